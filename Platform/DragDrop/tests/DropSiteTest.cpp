@@ -1,0 +1,31 @@
+#include "DragDrop/DropSite.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace dragdrop;
+
+TEST(DragDropMapping, ActionsModifiersAndEffects) {
+    EXPECT_EQ(EffectsOfActions(GDK_ACTION_COPY | GDK_ACTION_MOVE), 3u);
+    EXPECT_EQ(EffectsOfActions(GDK_ACTION_LINK), 4u);
+    EXPECT_EQ(EffectsOfActions(GDK_ACTION_ASK), 7u);
+    for (uint32_t effect : {1u, 2u, 4u}) EXPECT_EQ(EffectsOfActions(ActionOfEffect(effect)), effect);
+    EXPECT_EQ(ActionOfEffect(0), 0u);
+    EXPECT_EQ(KeyStateOfModifiers(GDK_BUTTON1_MASK | GDK_CONTROL_MASK), 0x09u);
+    EXPECT_EQ(KeyStateOfModifiers(GDK_BUTTON3_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK), 0x26u);
+}
+
+TEST(DragDropMapping, UriStreamReadsThroughGio) {
+    const auto path = std::filesystem::temp_directory_path() / ("uristream-" + std::to_string(::getpid()));
+    std::ofstream(path) << "twelve bytes";
+    auto stream = UriStream::Open("file://" + path.string());
+    ASSERT_TRUE(stream);
+    char buffer[64];
+    EXPECT_EQ(stream->Read(buffer, sizeof buffer), 12);
+    EXPECT_EQ(stream->Read(buffer, sizeof buffer), 0);
+    EXPECT_FALSE(UriStream::Open("file:///no/such/file"));
+    std::filesystem::remove(path);
+}
