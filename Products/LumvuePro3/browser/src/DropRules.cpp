@@ -113,10 +113,10 @@ bool IsProgramTarget(const std::wstring& path) {
 
 DropMenuChoice BuildDropMenu(uint32_t allowed, uint32_t defaultEffect, bool programTarget) {
     DropMenuChoice menu;
-    // The menu's order: open with the program, move, copy, link, cancel (2126 is never shown).
-    if (programTarget) menu.commands.push_back(kDropCmdOpenWithProgram);
+    // The menu's order: move, copy or open with the program, link, cancel (2126 is never shown).
     if (allowed & kDropEffectMove) menu.commands.push_back(kDropCmdMove);
     if ((allowed & kDropEffectCopy) && !programTarget) menu.commands.push_back(kDropCmdCopy);
+    if (programTarget) menu.commands.push_back(kDropCmdOpenWithProgram);
     if (allowed & kDropEffectLink) menu.commands.push_back(kDropCmdLink);
     menu.commands.push_back(kDropCmdCancel);
     switch (defaultEffect) {
