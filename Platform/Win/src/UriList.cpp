@@ -24,7 +24,7 @@ int HexValue(char c) {
 std::string PercentEncode(std::string_view bytes) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
-    out.reserve(bytes.size());
+    out.reserve(bytes.size() + bytes.size() / 4);
     for (unsigned char c : bytes) {
         if (IsUnreserved(c)) out += char(c);
         else out += {'%', hex[c >> 4], hex[c & 15]};
@@ -52,6 +52,9 @@ std::string FileUri(std::wstring_view path) { return "file://" + PercentEncode(W
 
 std::string WriteUriList(const std::vector<std::wstring>& paths) {
     std::string out;
+    size_t guess = 0;
+    for (const std::wstring& path : paths) guess += path.size() + 12;
+    out.reserve(guess);
     for (const std::wstring& path : paths) {
         if (path.empty()) continue;
         out += FileUri(path);

@@ -30,16 +30,33 @@ std::optional<std::string> NextNarrowPath(win::ByteCursor& in) {
 }  // namespace
 
 std::vector<uint8_t> WriteDropFiles(const std::vector<std::wstring>& paths) {
-    std::vector<uint8_t> out(kDropFilesHeaderSize, 0);
+    size_t units = 1;
+    for (const std::wstring& path : paths)
+        if (!path.empty()) units += path.size() * 2 + 1;  // at most two units a character
+    std::vector<uint8_t> out(kDropFilesHeaderSize + 2 * units, 0);
     win::Store32(out.data(), uint32_t(kDropFilesHeaderSize), win::ByteOrder::Little);
     win::Store32(out.data() + 16, 1, win::ByteOrder::Little);  // wide characters
+    uint8_t* at = out.data() + kDropFilesHeaderSize;
+    const auto put = [&at](uint32_t unit) {
+        at[0] = uint8_t(unit);
+        at[1] = uint8_t(unit >> 8);
+        at += 2;
+    };
     for (const std::wstring& path : paths) {
         if (path.empty()) continue;
-        const std::vector<uint8_t> bytes = win::WideToUtf16LE(path, true);
-        out.insert(out.end(), bytes.begin(), bytes.end());
+        for (wchar_t c : path) {
+            const uint32_t code = uint32_t(c);
+            if (code >= 0x10000 && code <= 0x10FFFF) {
+                put(0xD800 + ((code - 0x10000) >> 10));
+                put(0xDC00 + ((code - 0x10000) & 0x3FF));
+            } else {
+                put(code > 0x10FFFF ? 0xFFFD : code);
+            }
+        }
+        put(0);
     }
-    out.push_back(0);
-    out.push_back(0);
+    put(0);
+    out.resize(size_t(at - out.data()));
     return out;
 }
 

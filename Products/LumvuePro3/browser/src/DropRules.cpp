@@ -11,27 +11,51 @@
 #include <fstream>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include "Browser/DropFormats.h"
-#include "Shell/FileOperations.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-bool SamePath(const std::wstring& a, const std::wstring& b) {
-    return fs::path(a).lexically_normal() == fs::path(b).lexically_normal();
+struct FileID {
+    dev_t dev;
+    ino_t ino;
+    bool operator==(const FileID&) const = default;
+};
+
+std::optional<FileID> IdentityOf(const std::wstring& path) {
+    struct stat st;
+    if (::stat(fs::path(path).c_str(), &st) != 0) return std::nullopt;
+    return FileID{st.st_dev, st.st_ino};
 }
 
-// The rule that decides one dragged path against one folder; nullopt when none fits.
-std::optional<uint32_t> PathRule(const DropTargetFacts& target, const std::wstring& folder, const std::wstring& path) {
-    for (const std::wstring& root : target.fixedRoots)
-        if (!root.empty() && SamePath(path, root)) return kDropEffectNone;
-    if (SamePath(path, folder)) return kDropEffectNone;
-    const fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty() && shell::SameFile(parent, folder)) return kDropEffectNone;
-    if (shell::IsSameOrInside(folder, path)) return kDropEffectLink;
-    return std::nullopt;
+// The identities of a folder and of each of its ancestors, links resolved: a dragged path with
+// one of them is the folder or holds it.
+std::vector<FileID> AncestorsOf(const std::wstring& folder) {
+    std::vector<FileID> ids;
+    std::error_code ec;
+    fs::path at = fs::canonical(fs::path(folder), ec);
+    if (ec) return ids;
+    for (;;) {
+        if (auto id = IdentityOf(at.wstring())) ids.push_back(*id);
+        if (at == at.root_path() || at.empty()) break;
+        at = at.parent_path();
+    }
+    return ids;
+}
+
+std::wstring_view ParentOf(std::wstring_view path) {
+    while (path.size() > 1 && path.back() == L'/') path.remove_suffix(1);
+    const size_t slash = path.rfind(L'/');
+    if (slash == std::wstring_view::npos) return {};
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+std::wstring_view WithoutTrailingSlash(std::wstring_view path) {
+    while (path.size() > 1 && path.back() == L'/') path.remove_suffix(1);
+    return path;
 }
 
 }  // namespace
@@ -52,9 +76,29 @@ uint32_t ComputeTargetEffects(const DropTargetFacts& target, DragDataKind kind,
         return target.isFolder && hasOnlineDropContext ? (requested & kDropEffectCopy) : kDropEffectNone;
     if (dragged.empty()) return kDropEffectNone;
     if (!target.isFolder) return target.isProgram ? (requested & kDropEffectCopy) : kDropEffectNone;
-    for (const std::wstring& folder : target.folders)
-        for (const std::wstring& path : dragged)
-            if (const auto effect = PathRule(target, folder, path)) return *effect & requested;
+    // Each path costs one stat (its parents are asked once each), so a drag of thousands of
+    // items stays quick over a new target.
+    for (const std::wstring& folder : target.folders) {
+        const std::wstring_view folderKey = WithoutTrailingSlash(folder);
+        const std::optional<FileID> folderID = IdentityOf(folder);
+        const std::vector<FileID> ancestors = AncestorsOf(folder);
+        std::unordered_map<std::wstring, bool> parentIsFolder;
+        for (const std::wstring& path : dragged) {
+            const std::wstring_view key = WithoutTrailingSlash(path);
+            for (const std::wstring& root : target.fixedRoots)
+                if (!root.empty() && key == WithoutTrailingSlash(root)) return kDropEffectNone;
+            if (key == folderKey) return kDropEffectNone;
+            const std::wstring parent(ParentOf(key));
+            auto known = parentIsFolder.find(parent);
+            if (known == parentIsFolder.end()) {
+                const auto id = parent.empty() ? std::nullopt : IdentityOf(parent);
+                known = parentIsFolder.emplace(parent, id && folderID && *id == *folderID).first;
+            }
+            if (known->second) return kDropEffectNone;  // it lies in the folder already
+            if (const auto id = IdentityOf(path); id && std::find(ancestors.begin(), ancestors.end(), *id) != ancestors.end())
+                return kDropEffectLink & requested;  // the folder is the dragged one or lies below it
+        }
+    }
     return requested;
 }
 
@@ -65,6 +109,30 @@ bool AllOnSameVolume(const std::vector<std::wstring>& dragged, const std::wstrin
         struct stat st;
         return ::lstat(fs::path(path).c_str(), &st) == 0 && st.st_dev == target.st_dev;
     });
+}
+
+uint32_t DragOverDecisions::Allowed(const DropTargetFacts& target, DragDataKind kind,
+                                    const std::vector<std::wstring>& dragged, uint32_t requested,
+                                    bool hasOnlineDropContext) {
+    std::wstring key = std::to_wstring(kind) + L'|' + std::to_wstring(requested) + L'|' +
+                       std::to_wstring(hasOnlineDropContext) + L'|' + std::to_wstring(target.isFolder) +
+                       std::to_wstring(target.allowsChanges) + std::to_wstring(target.isProgram);
+    for (const std::wstring& folder : target.folders) key += L'|' + folder;
+    for (const std::wstring& root : target.fixedRoots) key += L'*' + root;
+    if (key != m_allowedKey) {
+        m_allowed = ComputeTargetEffects(target, kind, dragged, requested, hasOnlineDropContext);
+        m_allowedKey = std::move(key);
+    }
+    return m_allowed;
+}
+
+bool DragOverDecisions::SameVolume(const std::vector<std::wstring>& dragged, const std::wstring& targetPath) {
+    const std::wstring key = L"|" + targetPath;
+    if (key != m_volumeKey) {
+        m_sameVolume = AllOnSameVolume(dragged, targetPath);
+        m_volumeKey = key;
+    }
+    return m_sameVolume;
 }
 
 uint32_t ChooseDropEffect(uint32_t allowed, uint32_t keyState, bool sameVolume) {

@@ -37,6 +37,25 @@ uint32_t ComputeTargetEffects(const DropTargetFacts& target, DragDataKind kind,
                               const std::vector<std::wstring>& dragged, uint32_t requested,
                               bool hasOnlineDropContext);
 
+// The two costly answers of a motion event, kept for the target they were given for: a drag of
+// thousands of items stats each path once per target, and further motion over that target only
+// applies the keys. Reset when the dragged data changes.
+class DragOverDecisions {
+public:
+    void Reset() {
+        m_allowedKey.clear();
+        m_volumeKey.clear();
+    }
+    uint32_t Allowed(const DropTargetFacts& target, DragDataKind kind, const std::vector<std::wstring>& dragged,
+                     uint32_t requested, bool hasOnlineDropContext);
+    bool SameVolume(const std::vector<std::wstring>& dragged, const std::wstring& targetPath);
+
+private:
+    std::wstring m_allowedKey, m_volumeKey;
+    uint32_t m_allowed = 0;
+    bool m_sameVolume = false;
+};
+
 // Whether every dragged path lies on the file system (st_dev) of `targetPath`; false for none.
 bool AllOnSameVolume(const std::vector<std::wstring>& dragged, const std::wstring& targetPath);
 

@@ -258,6 +258,7 @@ DragDataKind CMyDropTargetHandler::KindOfData() const {
 
 bool CMyDropTargetHandler::ReadData(IDropDataSource* data, bool writeVirtualFiles) {
     if (!data) return false;
+    m_decisions.Reset();
     m_reader.Read(*data);
     return m_reader.ExtractFileList(writeVirtualFiles, false);
 }
@@ -289,13 +290,13 @@ uint32_t CMyDropTargetHandler::GetTargetEffects(const DirEntryRefCountPtr& targe
     facts.allowsChanges = !real->IsReadOnlyLocation(0, true);
     facts.isProgram = !facts.isFolder && IsProgramTarget(real->GetPath());
     facts.folders = {real->GetPath()};
-    return ComputeTargetEffects(facts, KindOfData(), m_reader.GetFileList(), requested, GetOnlineDropContext() != nullptr);
+    return m_decisions.Allowed(facts, KindOfData(), m_reader.GetFileList(), requested, GetOnlineDropContext() != nullptr);
 }
 
 uint32_t CMyDropTargetHandler::ChooseDefaultEffect(const DirEntryRefCountPtr& target, uint32_t allowed,
                                                    uint32_t keyState) {
     if (target.IsNull()) return kDropEffectNone;
-    const bool sameVolume = AllOnSameVolume(m_reader.GetFileList(), ResolvedTarget(target)->GetPath());
+    const bool sameVolume = m_decisions.SameVolume(m_reader.GetFileList(), ResolvedTarget(target)->GetPath());
     return ChooseDropEffect(allowed, keyState, sameVolume);
 }
 
@@ -385,6 +386,7 @@ void CMyDropTargetHandler::OnDragLeave(wxWindow*) {
     m_scrollTimer.Stop();
     m_scrollWindow = nullptr;
     m_reader.Clear();
+    m_decisions.Reset();
     m_lastAllowed = kDropEffectNone;
 }
 

@@ -113,6 +113,7 @@ private:
     bool DropOnFolder(wxWindow* window, const DirEntryRefCountPtr& target, uint32_t effect);
 
     CDropData m_reader;
+    DragOverDecisions m_decisions;
     CDirRefTable m_created, m_changed, m_dropped;
     wxTimer m_scrollTimer;
     wxWindow* m_scrollWindow = nullptr;
