@@ -17,6 +17,7 @@
 
 #include "Browser/DirEntriesData.h"
 #include "Browser/DropData.h"
+#include "Browser/DropFormats.h"
 #include "Browser/DropRules.h"
 #include "Data/DirRefTable.h"
 #include "DragDrop/DropSite.h"
@@ -105,10 +106,11 @@ public:
 
 protected:
     DragDataKind KindOfData() const;
+    // Reads the drag's data into the reader and extracts its file list.
+    bool ReadData(IDropDataSource* data, bool writeVirtualFiles);
     CDataManager* m_dataManager;
 
 private:
-    bool ReadData(IDropDataSource* data, bool writeVirtualFiles);
     void OnScrollTimer();
     bool DropOnFolder(wxWindow* window, const DirEntryRefCountPtr& target, uint32_t effect);
 
