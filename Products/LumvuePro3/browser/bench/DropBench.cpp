@@ -57,6 +57,22 @@ void BM_DragOverNewTarget(benchmark::State& state) {
 }
 BENCHMARK(BM_DragOverNewTarget)->Unit(benchmark::kMillisecond);
 
+// Moving over another folder in the same drag: the paths were read at the first target.
+void BM_DragOverOtherTarget(benchmark::State& state) {
+    Fixture& f = Shared();
+    DropTargetFacts a = TargetOf(f), b = TargetOf(f);
+    b.folders = {(f.root / "photos").wstring()};
+    DragOverDecisions decisions;
+    decisions.Allowed(a, kDragFiles, f.paths, 7, false);
+    bool flip = false;
+    for (auto _ : state) {
+        const DropTargetFacts& target = (flip = !flip) ? b : a;
+        const uint32_t allowed = decisions.Allowed(target, kDragFiles, f.paths, 7, false);
+        benchmark::DoNotOptimize(ChooseDropEffect(allowed, 0, decisions.SameVolume(f.paths, target.folders[0])));
+    }
+}
+BENCHMARK(BM_DragOverOtherTarget)->Unit(benchmark::kMillisecond);
+
 // Each further motion event over that folder (the keys may change between them).
 void BM_DragOverEvent(benchmark::State& state) {
     Fixture& f = Shared();

@@ -67,24 +67,46 @@ DragDataKind ComputeDragDataKind(int64_t categoryID, int32_t rating, bool hasOnl
     return kDragFiles;
 }
 
+std::vector<DraggedPath> ReadDraggedPaths(const std::vector<std::wstring>& dragged) {
+    std::vector<DraggedPath> facts(dragged.size());
+    for (size_t i = 0; i < dragged.size(); ++i) {
+        const fs::path path(dragged[i]);
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        DraggedPath& f = facts[i];
+        f.exists = true;
+        f.device = uint64_t(st.st_dev);
+        if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0) continue;  // a link to nothing
+        f.isFolder = S_ISDIR(st.st_mode);
+        f.targetDevice = uint64_t(st.st_dev);
+        f.targetInode = uint64_t(st.st_ino);
+    }
+    return facts;
+}
+
 uint32_t ComputeTargetEffects(const DropTargetFacts& target, DragDataKind kind,
                               const std::vector<std::wstring>& dragged, uint32_t requested,
                               bool hasOnlineDropContext) {
+    return ComputeTargetEffects(target, kind, dragged, ReadDraggedPaths(dragged), requested, hasOnlineDropContext);
+}
+
+uint32_t ComputeTargetEffects(const DropTargetFacts& target, DragDataKind kind, const std::vector<std::wstring>& dragged,
+                              const std::vector<DraggedPath>& facts, uint32_t requested, bool hasOnlineDropContext) {
     if (kind == kDragCategory || kind == kDragRating)
         return target.allowsChanges ? (requested & kDropEffectMove) : kDropEffectNone;
     if (kind == kDragOnlineItems)
         return target.isFolder && hasOnlineDropContext ? (requested & kDropEffectCopy) : kDropEffectNone;
     if (dragged.empty()) return kDropEffectNone;
     if (!target.isFolder) return target.isProgram ? (requested & kDropEffectCopy) : kDropEffectNone;
-    // Each path costs one stat (its parents are asked once each), so a drag of thousands of
-    // items stays quick over a new target.
+    // The paths were read once for the drag; here only each distinct parent folder is asked, so
+    // a drag of thousands of items stays quick over a new target.
     for (const std::wstring& folder : target.folders) {
         const std::wstring_view folderKey = WithoutTrailingSlash(folder);
         const std::optional<FileID> folderID = IdentityOf(folder);
         const std::vector<FileID> ancestors = AncestorsOf(folder);
         std::unordered_map<std::wstring, bool> parentIsFolder;
-        for (const std::wstring& path : dragged) {
-            const std::wstring_view key = WithoutTrailingSlash(path);
+        for (size_t i = 0; i < dragged.size(); ++i) {
+            const std::wstring_view key = WithoutTrailingSlash(dragged[i]);
             for (const std::wstring& root : target.fixedRoots)
                 if (!root.empty() && key == WithoutTrailingSlash(root)) return kDropEffectNone;
             if (key == folderKey) return kDropEffectNone;
@@ -95,7 +117,9 @@ uint32_t ComputeTargetEffects(const DropTargetFacts& target, DragDataKind kind,
                 known = parentIsFolder.emplace(parent, id && folderID && *id == *folderID).first;
             }
             if (known->second) return kDropEffectNone;  // it lies in the folder already
-            if (const auto id = IdentityOf(path); id && std::find(ancestors.begin(), ancestors.end(), *id) != ancestors.end())
+            const DraggedPath& f = i < facts.size() ? facts[i] : DraggedPath();
+            if (f.isFolder && std::find(ancestors.begin(), ancestors.end(),
+                                        FileID{dev_t(f.targetDevice), ino_t(f.targetInode)}) != ancestors.end())
                 return kDropEffectLink & requested;  // the folder is the dragged one or lies below it
         }
     }
@@ -103,12 +127,22 @@ uint32_t ComputeTargetEffects(const DropTargetFacts& target, DragDataKind kind,
 }
 
 bool AllOnSameVolume(const std::vector<std::wstring>& dragged, const std::wstring& targetPath) {
+    return AllOnSameVolume(ReadDraggedPaths(dragged), targetPath);
+}
+
+bool AllOnSameVolume(const std::vector<DraggedPath>& facts, const std::wstring& targetPath) {
     struct stat target;
-    if (dragged.empty() || ::stat(fs::path(targetPath).c_str(), &target) != 0) return false;
-    return std::all_of(dragged.begin(), dragged.end(), [&](const std::wstring& path) {
-        struct stat st;
-        return ::lstat(fs::path(path).c_str(), &st) == 0 && st.st_dev == target.st_dev;
-    });
+    if (facts.empty() || ::stat(fs::path(targetPath).c_str(), &target) != 0) return false;
+    return std::all_of(facts.begin(), facts.end(),
+                       [&](const DraggedPath& f) { return f.exists && f.device == uint64_t(target.st_dev); });
+}
+
+const std::vector<DraggedPath>& DragOverDecisions::FactsOf(const std::vector<std::wstring>& dragged) {
+    if (!m_haveFacts) {
+        m_facts = ReadDraggedPaths(dragged);
+        m_haveFacts = true;
+    }
+    return m_facts;
 }
 
 uint32_t DragOverDecisions::Allowed(const DropTargetFacts& target, DragDataKind kind,
@@ -120,7 +154,7 @@ uint32_t DragOverDecisions::Allowed(const DropTargetFacts& target, DragDataKind 
     for (const std::wstring& folder : target.folders) key += L'|' + folder;
     for (const std::wstring& root : target.fixedRoots) key += L'*' + root;
     if (key != m_allowedKey) {
-        m_allowed = ComputeTargetEffects(target, kind, dragged, requested, hasOnlineDropContext);
+        m_allowed = ComputeTargetEffects(target, kind, dragged, FactsOf(dragged), requested, hasOnlineDropContext);
         m_allowedKey = std::move(key);
     }
     return m_allowed;
@@ -129,7 +163,7 @@ uint32_t DragOverDecisions::Allowed(const DropTargetFacts& target, DragDataKind 
 bool DragOverDecisions::SameVolume(const std::vector<std::wstring>& dragged, const std::wstring& targetPath) {
     const std::wstring key = L"|" + targetPath;
     if (key != m_volumeKey) {
-        m_sameVolume = AllOnSameVolume(dragged, targetPath);
+        m_sameVolume = AllOnSameVolume(FactsOf(dragged), targetPath);
         m_volumeKey = key;
     }
     return m_sameVolume;

@@ -111,7 +111,7 @@ TEST(DropEffectChoice, BaseChoiceAndKeys) {
 
 TEST_F(DropRules, SameVolumeIsTheMountedFileSystem) {
     EXPECT_TRUE(AllOnSameVolume({W(root_ / "src" / "a.jpg")}, W(root_ / "dst")));
-    EXPECT_FALSE(AllOnSameVolume({}, W(root_ / "dst")));
+    EXPECT_FALSE(AllOnSameVolume(std::vector<std::wstring>{}, W(root_ / "dst")));
     EXPECT_FALSE(AllOnSameVolume({W(root_ / "missing")}, W(root_ / "dst")));
     struct stat proc, tmp;
     if (::stat("/proc", &proc) == 0 && ::stat(root_.c_str(), &tmp) == 0 && proc.st_dev != tmp.st_dev) {

@@ -37,12 +37,27 @@ uint32_t ComputeTargetEffects(const DropTargetFacts& target, DragDataKind kind,
                               const std::vector<std::wstring>& dragged, uint32_t requested,
                               bool hasOnlineDropContext);
 
+// What the rules ask of each dragged path, read once per drag (one lstat each, a stat more only
+// for a link).
+struct DraggedPath {
+    bool exists = false;
+    bool isFolder = false;     // links followed
+    uint64_t device = 0;       // of the item itself (a link's own file system)
+    uint64_t targetDevice = 0, targetInode = 0;  // links followed
+};
+std::vector<DraggedPath> ReadDraggedPaths(const std::vector<std::wstring>& dragged);
+uint32_t ComputeTargetEffects(const DropTargetFacts& target, DragDataKind kind, const std::vector<std::wstring>& dragged,
+                              const std::vector<DraggedPath>& facts, uint32_t requested, bool hasOnlineDropContext);
+bool AllOnSameVolume(const std::vector<DraggedPath>& facts, const std::wstring& targetPath);
+
 // The two costly answers of a motion event, kept for the target they were given for: a drag of
 // thousands of items stats each path once per target, and further motion over that target only
 // applies the keys. Reset when the dragged data changes.
 class DragOverDecisions {
 public:
     void Reset() {
+        m_facts.clear();
+        m_haveFacts = false;
         m_allowedKey.clear();
         m_volumeKey.clear();
     }
@@ -51,6 +66,9 @@ public:
     bool SameVolume(const std::vector<std::wstring>& dragged, const std::wstring& targetPath);
 
 private:
+    const std::vector<DraggedPath>& FactsOf(const std::vector<std::wstring>& dragged);
+    std::vector<DraggedPath> m_facts;
+    bool m_haveFacts = false;
     std::wstring m_allowedKey, m_volumeKey;
     uint32_t m_allowed = 0;
     bool m_sameVolume = false;
