@@ -128,6 +128,13 @@ struct DropSite::Impl {
         self->leaveIdle = g_idle_add(LeaveLater, self);
     }
 
+    // The widget went first: nothing is left to disconnect.
+    static void WidgetGone(gpointer data, GObject*) {
+        auto* self = static_cast<Impl*>(data);
+        self->widget = nullptr;
+        self->handlers.clear();
+    }
+
     static gboolean OnDrop(GtkWidget*, GdkDragContext* ctx, gint x, gint y, guint time, Impl* self) {
         if (self->leaveIdle) {
             g_source_remove(self->leaveIdle);
@@ -167,12 +174,16 @@ DropSite::DropSite(void* widget, IDropSiteClient& client) : m_impl(std::make_uni
         g_signal_connect(w, "drag-leave", G_CALLBACK(Impl::OnLeave), self),
         g_signal_connect(w, "drag-drop", G_CALLBACK(Impl::OnDrop), self),
     };
+    g_object_weak_ref(G_OBJECT(w), Impl::WidgetGone, self);
 }
 
 DropSite::~DropSite() {
     if (m_impl->leaveIdle) g_source_remove(m_impl->leaveIdle);
-    for (gulong id : m_impl->handlers) g_signal_handler_disconnect(m_impl->widget, id);
-    gtk_drag_dest_unset(m_impl->widget);
+    if (m_impl->widget) {
+        g_object_weak_unref(G_OBJECT(m_impl->widget), Impl::WidgetGone, m_impl.get());
+        for (gulong id : m_impl->handlers) g_signal_handler_disconnect(m_impl->widget, id);
+        gtk_drag_dest_unset(m_impl->widget);
+    }
     if (m_impl->context) g_object_unref(m_impl->context);
 }
 

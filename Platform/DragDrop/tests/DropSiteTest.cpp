@@ -29,3 +29,28 @@ TEST(DragDropMapping, UriStreamReadsThroughGio) {
     EXPECT_FALSE(UriStream::Open("file:///no/such/file"));
     std::filesystem::remove(path);
 }
+
+namespace {
+struct NullClient : IDropSiteClient {
+    std::vector<std::string> Formats() override { return {"text/uri-list"}; }
+    uint32_t Enter(const Snapshot&, const DragState&, int, int) override { return 0; }
+    uint32_t Over(const DragState&, int, int) override { return 0; }
+    uint32_t Drop(const DragState&, uint32_t, int, int) override { return 0; }
+    void Leave() override {}
+};
+}  // namespace
+
+TEST(DragDropSite, OutlivesItsWidget) {
+    if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
+    NullClient client;
+    GtkWidget* widget = gtk_label_new("x");
+    g_object_ref_sink(widget);
+    auto site = std::make_unique<DropSite>(widget, client);
+    g_object_unref(widget);  // gone before the site
+    site.reset();
+    GtkWidget* kept = gtk_label_new("y");
+    g_object_ref_sink(kept);
+    { DropSite other(kept, client); }
+    EXPECT_EQ(gtk_drag_dest_get_target_list(kept), nullptr);
+    g_object_unref(kept);
+}
