@@ -121,8 +121,13 @@ class CountingStream : public LibRaw_buffer_datastream {
 public:
     using LibRaw_buffer_datastream::LibRaw_buffer_datastream;
     int read(void* ptr, size_t size, size_t count) override {
+        const INT64 before = tell();
         const int got = LibRaw_buffer_datastream::read(ptr, size, count);
         if (got >= 0 && size_t(got) < count) missing += uint64_t(count - size_t(got)) * size;
+        // What could not be read is zeros, not whatever the loader's buffer held: a cut file
+        // then decodes the same in every process.
+        const size_t copied = size_t(std::max<INT64>(0, tell() - before)), wanted = size * count;
+        if (ptr && copied < wanted) std::memset(static_cast<uint8_t*>(ptr) + copied, 0, wanted - copied);
         return got;
     }
     int get_char() override {
@@ -308,9 +313,10 @@ int32_t RawImage::Unpack() {
     const int r = raw_->unpack();
     if (int32_t code = Code(r); code) return code;
     // Raw data that ends before the loader's last read was cut off: what the loader did not read
-    // is not the picture. A little is allowed for loaders that read a block ahead at the end.
+    // is not the picture. A little is allowed for loaders that read a block ahead at the end
+    // (Panasonic's reads 16 KiB blocks: its last may lie partly past the data).
     const libraw_image_sizes_t& s = raw_->imgdata.sizes;
-    const uint64_t slack = std::max<uint64_t>(64 << 10, uint64_t(s.raw_width) * s.raw_height * 2 / 64);
+    const uint64_t slack = std::max<uint64_t>(32 << 10, uint64_t(s.raw_width) * s.raw_height * 2 / 64);
     if (stream_->missing > slack) return PI_E_CORRUPT;
     unpacked_ = true;
     // LibRaw keeps the values as read beside the raw data; a develop scales its working copy.
