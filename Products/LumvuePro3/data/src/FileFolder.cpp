@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "Data/DataManager.h"
+#include "Data/FolderFactory.h"
 #include "Data/Mounts.h"
 #include "Win/TextCodec.h"
 
@@ -136,7 +138,8 @@ bool CFileFolder::HasChildren(bool withFiles, bool includeHidden, bool useCache)
 int CFileFolder::GetDriveType() {
     int type = m_driveType.load(std::memory_order_acquire);
     if (type == 0) {
-        type = GetPathDriveType(GetPath());
+        // The factory's mount table, the one its roots come from.
+        type = GetDataManager().GetFolderFactory().GetDriveType(GetPath());
         m_driveType.store(type, std::memory_order_release);
     }
     return type;
