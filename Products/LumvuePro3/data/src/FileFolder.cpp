@@ -145,7 +145,7 @@ int CFileFolder::GetDriveType() {
     return type;
 }
 
-CFileFolder::Rights CFileFolder::GetRights() {
+CFileFolder::Rights CFileFolder::GetRights() const {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
     const int64_t ns = int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
@@ -190,13 +190,15 @@ struct ThreadFolder {
     }
 };
 
+// The folder the calling thread last asked about; reopened with the folder's rights.
+thread_local ThreadFolder t_folder;
+
 }  // namespace
 
 void CFileFolder::GetCapabilities(CDirEntry& item, ItemCapabilities& out) {
     const Rights rights = GetRights();
     const FindData& data = item.GetFindData();
-    thread_local ThreadFolder folder;
-    const int fd = folder.Open(m_serial, rights.readAt, m_childPrefix);
+    const int fd = t_folder.Open(m_serial, rights.readAt, m_childPrefix);
     const std::string name = win::WideToUtf8(item.GetName());
     // A mount point stays where it is (EBUSY).
     bool change = rights.changeable && (data.device == 0 || data.device == rights.device);
@@ -210,6 +212,17 @@ void CFileFolder::GetCapabilities(CDirEntry& item, ItemCapabilities& out) {
     out.canDelete = out.canRename = out.canMove = change;
     out.canCopy = fd >= 0 && faccessat(fd, name.c_str(), data.IsDirectory() ? R_OK | X_OK : R_OK, AT_EACCESS) == 0;
     out.isFileSystem = true;
+}
+
+bool CFileFolder::Exists(const std::wstring& path) const {
+    const std::string utf8 = win::WideToUtf8(path);
+    const size_t prefix = m_childPrefix.size();
+    if (utf8.size() > prefix && utf8.compare(0, prefix, m_childPrefix) == 0 && utf8.find('/', prefix) == std::string::npos) {
+        const int fd = t_folder.Open(m_serial, GetRights().readAt, m_childPrefix);
+        struct stat st;
+        if (fd >= 0) return fstatat(fd, utf8.c_str() + prefix, &st, 0) == 0;
+    }
+    return CVirtualFolder::Exists(path);
 }
 
 DirEntryRefCountPtr CFileFolder::ResolveFolderShortcut(CDirEntry& item, bool refresh) {
