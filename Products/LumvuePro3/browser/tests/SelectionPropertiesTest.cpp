@@ -11,6 +11,7 @@
 
 #include "Data/Asset.h"
 #include "Data/DirRefTable.h"
+#include "Data/FileFolder.h"
 #include "Data/FolderFactory.h"
 #include "Data/VirtualFolder.h"
 #include "SelectionTestSupport.h"
@@ -159,6 +160,17 @@ TEST_F(SelectionPropertiesTest, AMissingFileAndAReadOnlyOne) {
     EXPECT_EQ(WEXITSTATUS(status), 1 | 2 | 4);
 }
 
+// The folder that holds a drive's root, counting how often it is asked whether the root is there.
+class CountingFolder : public CFileFolder {
+public:
+    using CFileFolder::CFileFolder;
+    bool Exists(const std::wstring& path) const override {
+        ++asked;
+        return CFileFolder::Exists(path);
+    }
+    mutable int asked = 0;
+};
+
 TEST_F(SelectionPropertiesTest, TheRootOfASlowDriveIsNeverAskedWhetherItIsThere) {
     DeviceTree dev;
     const fs::path stick = scratch.Make("stick"), disc = scratch.Make("disc"), disk = scratch.Make("disk");
@@ -172,22 +184,25 @@ TEST_F(SelectionPropertiesTest, TheRootOfASlowDriveIsNeverAskedWhetherItIsThere)
     struct Case {
         const char* name;
         fs::path root;
-        int32_t allExist;
-    } cases[] = {{"removable", stick, 1}, {"optical", disc, 1}, {"fixed", disk, 0}};
+        bool asked;
+    } cases[] = {{"removable", stick, false}, {"optical", disc, false}, {"fixed", disk, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CDirRefTable table = Table({c.root});
-        std::shared_ptr<CAsset> asset = table.GetAt(0)->GetAsset();
+        DirEntryRefCountPtr root = Item(c.root);
+        auto holder = std::make_shared<CountingFolder>(manager, scratch.Path().wstring());
+        root->SetParentFolder(holder);
+        std::shared_ptr<CAsset> asset = root->GetAsset();
         ASSERT_TRUE(asset);
+        CDirRefTable table;
+        table.Add(root);
         CSelectionProperties p = Evaluate(table);
         EXPECT_EQ(p.GetAnyVolumeRoot(), 1);
         EXPECT_EQ(p.GetAnyReadOnly(), 0);
-        // Nothing read the root's file-system record...
+        EXPECT_EQ(p.GetAllExist(), 1);
+        EXPECT_EQ(holder->asked, c.asked ? 1 : 0);
+        // Nor was the root's own file-system record read.
         CDBTimestamp modified;
-        EXPECT_EQ(asset->GetModifiedTime(modified, 1), c.allExist == 0);
-        // ...nor looked for it: a root that went away still reads as there.
-        fs::remove(c.root);
-        EXPECT_EQ(Evaluate(table).GetAllExist(), c.allExist);
+        EXPECT_EQ(asset->GetModifiedTime(modified, 1), c.asked);
     }
 }
 
