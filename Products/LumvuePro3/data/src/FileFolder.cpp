@@ -215,12 +215,13 @@ void CFileFolder::GetCapabilities(CDirEntry& item, ItemCapabilities& out) {
 }
 
 bool CFileFolder::Exists(const std::wstring& path) const {
-    const std::string utf8 = win::WideToUtf8(path);
-    const size_t prefix = m_childPrefix.size();
-    if (utf8.size() > prefix && utf8.compare(0, prefix, m_childPrefix) == 0 && utf8.find('/', prefix) == std::string::npos) {
+    const std::wstring& folder = GetPath();
+    const size_t prefix = folder == L"/" ? 1 : folder.size() + 1;
+    if (path.size() > prefix && path.compare(0, folder.size(), folder) == 0 && path[prefix - 1] == L'/' &&
+        path.find(L'/', prefix) == std::wstring::npos) {
         const int fd = t_folder.Open(m_serial, GetRights().readAt, m_childPrefix);
         struct stat st;
-        if (fd >= 0) return fstatat(fd, utf8.c_str() + prefix, &st, 0) == 0;
+        if (fd >= 0) return fstatat(fd, win::WideToUtf8(std::wstring_view(path).substr(prefix)).c_str(), &st, 0) == 0;
     }
     return CVirtualFolder::Exists(path);
 }
