@@ -2,6 +2,8 @@
 // folder takes, its catalog folder record's marks and sort, and folder shortcuts.
 #include "Data/DirEntry.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "Data/Asset.h"
@@ -109,6 +111,27 @@ bool CDirEntry::IsReadOnlyLocation(int32_t /*reserved*/, bool useTarget) {
     ItemCapabilities answers;
     parent->GetCapabilities(*this, answers);
     return !answers.canRename && !answers.canDelete && !answers.canMove;
+}
+
+bool CDirEntry::IsInFileSystem() {
+    bool canDelete = false, canRename = false, canMove = false, canCopy = false, isFileSystem = false;
+    GetCapabilities(canDelete, canRename, canMove, canCopy, isFileSystem);
+    return isFileSystem;
+}
+
+bool CDirEntry::IsReadOnly() {
+    const std::shared_ptr<CAsset> asset = GetAsset();
+    bool readOnly = false;
+    return asset && asset->IsReadOnly(readOnly, 0) && readOnly;
+}
+
+bool CDirEntry::Exists(bool refresh) {
+    if (const std::shared_ptr<CAsset> asset = GetAsset()) return asset->Exists(refresh);
+    // A folder: the folder that holds it answers, else the disk.
+    const std::wstring path = GetPath();
+    if (const std::shared_ptr<CVirtualFolder> parent = GetParentFolder()) return parent->Exists(path);
+    struct stat st;
+    return lstat(win::WideToUtf8(path).c_str(), &st) == 0;
 }
 
 namespace {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "Data/DataManager.h"
+#include "Data/FolderFactory.h"
 #include "Data/Mounts.h"
 #include "Win/TextCodec.h"
 
@@ -136,13 +138,14 @@ bool CFileFolder::HasChildren(bool withFiles, bool includeHidden, bool useCache)
 int CFileFolder::GetDriveType() {
     int type = m_driveType.load(std::memory_order_acquire);
     if (type == 0) {
-        type = GetPathDriveType(GetPath());
+        // The factory's mount table, the one its roots come from.
+        type = GetDataManager().GetFolderFactory().GetDriveType(GetPath());
         m_driveType.store(type, std::memory_order_release);
     }
     return type;
 }
 
-CFileFolder::Rights CFileFolder::GetRights() {
+CFileFolder::Rights CFileFolder::GetRights() const {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
     const int64_t ns = int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
@@ -187,13 +190,15 @@ struct ThreadFolder {
     }
 };
 
+// The folder the calling thread last asked about; reopened with the folder's rights.
+thread_local ThreadFolder t_folder;
+
 }  // namespace
 
 void CFileFolder::GetCapabilities(CDirEntry& item, ItemCapabilities& out) {
     const Rights rights = GetRights();
     const FindData& data = item.GetFindData();
-    thread_local ThreadFolder folder;
-    const int fd = folder.Open(m_serial, rights.readAt, m_childPrefix);
+    const int fd = t_folder.Open(m_serial, rights.readAt, m_childPrefix);
     const std::string name = win::WideToUtf8(item.GetName());
     // A mount point stays where it is (EBUSY).
     bool change = rights.changeable && (data.device == 0 || data.device == rights.device);
@@ -207,6 +212,18 @@ void CFileFolder::GetCapabilities(CDirEntry& item, ItemCapabilities& out) {
     out.canDelete = out.canRename = out.canMove = change;
     out.canCopy = fd >= 0 && faccessat(fd, name.c_str(), data.IsDirectory() ? R_OK | X_OK : R_OK, AT_EACCESS) == 0;
     out.isFileSystem = true;
+}
+
+bool CFileFolder::Exists(const std::wstring& path) const {
+    const std::wstring& folder = GetPath();
+    const size_t prefix = folder == L"/" ? 1 : folder.size() + 1;
+    if (path.size() > prefix && path.compare(0, folder.size(), folder) == 0 && path[prefix - 1] == L'/' &&
+        path.find(L'/', prefix) == std::wstring::npos) {
+        const int fd = t_folder.Open(m_serial, GetRights().readAt, m_childPrefix);
+        struct stat st;
+        if (fd >= 0) return fstatat(fd, win::WideToUtf8(std::wstring_view(path).substr(prefix)).c_str(), &st, 0) == 0;
+    }
+    return CVirtualFolder::Exists(path);
 }
 
 DirEntryRefCountPtr CFileFolder::ResolveFolderShortcut(CDirEntry& item, bool refresh) {

@@ -170,6 +170,17 @@ void CFolderFactory::SetMountSource(std::function<std::vector<MountEntry>()> sou
     RefreshItemRoots();
 }
 
+int CFolderFactory::GetDriveType(const std::wstring& path) {
+    std::string sysRoot;
+    {
+        std::lock_guard lock(m_lock);
+        sysRoot = m_volumeSources.sysRoot;
+    }
+    const std::vector<MountEntry> mounts = Mounts();
+    const MountEntry* mount = FindMount(mounts, path);
+    return mount ? GetMountDriveType(*mount, sysRoot) : kDriveNoRoot;
+}
+
 std::vector<MountEntry> CFolderFactory::Mounts() const {
     return m_mountSource ? m_mountSource() : ReadMountEntries();
 }

@@ -21,6 +21,14 @@ void CSortedIntArray::Add(int32_t value) {
     ++m_count;
 }
 
+bool CSortedIntArray::AddOnce(int32_t value) {
+    // Appending after the last value is the usual case, and needs no search.
+    const int32_t last = m_count == 0 ? 0 : m_more.empty() ? m_first : m_more.back();
+    if (m_count != 0 && value <= last && Contains(value)) return false;
+    Add(value);
+    return true;
+}
+
 bool CSortedIntArray::Remove(int32_t value) {
     if (m_count == 0) return false;
     if (m_first == value) {

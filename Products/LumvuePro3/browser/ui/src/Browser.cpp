@@ -266,6 +266,7 @@ void CBrowser::SelectAfterBrowse(const std::wstring& path) {
     const size_t slash = path.find_last_of(L'/');
     const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash ? slash : 1);
     if (folder == browsedFolder_ && fileList_->SelectPath(path)) {
+        m_fileListSelectionStale = true;
         m_bFocusPending = false;
         m_pendingFocusItem.clear();
         return;
@@ -388,8 +389,10 @@ void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
             const auto task = browseManager_->GetTaskList().Find(static_cast<const CBrowseScanTask*>(taskID));
             if (!task) return;
             fileList_->SetItems(task->GetItems());
+            m_fileListSelectionStale = true;
             UpdateListSizeText(kPaneFileList);  // the status bar counts and sizes the new list
             if (m_bFocusPending && fileList_->SelectPath(m_pendingFocusItem)) {
+                m_fileListSelectionStale = true;
                 m_bFocusPending = false;
                 m_pendingFocusItem.clear();
             }

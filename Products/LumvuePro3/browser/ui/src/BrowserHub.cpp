@@ -274,6 +274,7 @@ void CBrowser::OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRe
     CDirRefTable listed = fileList_->GetItems();
     for (int i = 0; i < items.GetCount(); ++i) listed.Add(items.GetAt(i));
     fileList_->SetItems(listed);
+    m_fileListSelectionStale = true;
     UpdateListSizeText(kPaneFileList);
 }
 
@@ -288,6 +289,7 @@ void CBrowser::RemoveDirEntries(const CDirRefTable& items) {
     }
     if (kept.GetCount() == listed.GetCount()) return;  // none of them is listed
     fileList_->SetItems(kept);
+    m_fileListSelectionStale = true;
     UpdateListSizeText(kPaneFileList);
 }
 
@@ -301,6 +303,7 @@ void CBrowser::OnDirEntriesChanged(const CDirRefTable& items) {
 }
 
 void CBrowser::OnSelectionChanged(const CDirRefTable& selection) {
+    m_fileListSelectionStale = true;
     FolderChangedUT update;
     update.kind = kUpdateCurrentItemChanged;
     update.entry = fileList_->GetFocusedItem();
@@ -310,9 +313,25 @@ void CBrowser::OnSelectionChanged(const CDirRefTable& selection) {
 }
 
 void CBrowser::SetPendingSelection(const CDirRefTable& items) {
-    m_pendingSelectionIds.clear();
+    m_pendingSelectionIds.Clear();
     for (int i = 0; i < items.GetCount(); ++i)
-        if (const DirEntryRefCountPtr item = items.GetAt(i)) m_pendingSelectionIds.push_back(item->GetUniqueID());
+        if (const DirEntryRefCountPtr item = items.GetAt(i)) {
+            // The first item takes the focus, as a saved selection without a focused row does.
+            if (m_pendingSelectionIds.focus == -1) m_pendingSelectionIds.focus = item->GetUniqueID();
+            m_pendingSelectionIds.ids.insert(item->GetUniqueID());
+        }
+    m_pendingSelectionIds.valid = true;
+}
+
+void CBrowser::EvaluateSelection(const CDirRefTable& items) {
+    // The file list is the only pane with a selection of its own so far.
+    m_fileListSelection.Evaluate(items, 0);
+    m_fileListSelectionStale = false;
+}
+
+const CSelectionProperties& CBrowser::GetFileListSelectionProperties() {
+    if (m_fileListSelectionStale) EvaluateSelection(fileList_->GetSelectedItems());
+    return m_fileListSelection;
 }
 
 void CBrowser::GetItems(int source, CDirRefTable& items, bool selected) {

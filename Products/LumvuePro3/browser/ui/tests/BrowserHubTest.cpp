@@ -235,9 +235,16 @@ TEST_F(BrowserHub, ActivationRegistersTheRequestHandlerAndUsesTheRememberedPaneO
     browser->GetFocusedItem(item, kSourceFocusedPane);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->GetPath(), L"/photos/p2.jpg");
+    // The command rules' summary of the selection, and the selection the next listing takes.
+    EXPECT_EQ(browser->GetFileListSelectionProperties().GetItemCount(), 2);
+    EXPECT_EQ(browser->GetFileListSelectionProperties().GetAnyFile(), 1);
+    browser->SetPendingSelection(list->GetSelectedItems());
+    EXPECT_EQ(browser->GetPendingSelection().ids.size(), 2u);
+    EXPECT_EQ(browser->GetPendingSelection().focus, list->GetItems().GetAt(0)->GetUniqueID());
 
     // New Window opens a frame on the single selected item only.
     list->SetItemState(0, 0, wxLIST_STATE_SELECTED);
+    EXPECT_EQ(browser->GetFileListSelectionProperties().GetItemCount(), 1);
     wxCommandEvent newWindow(wxEVT_MENU, kFileNewWindowCommand);
     browser->ProcessWindowEvent(newWindow);
     ASSERT_EQ(app_.opened.size(), 1u);

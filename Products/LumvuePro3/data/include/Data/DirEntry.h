@@ -135,6 +135,17 @@ public:
     // neither renaming, deleting nor moving it. An item no folder holds is not. With
     // `useTarget` a shortcut with a target answers for its target. (`reserved` is not read.)
     bool IsReadOnlyLocation(int32_t reserved, bool useTarget);
+    // Whether the item is of the file system (the last answer of GetCapabilities).
+    bool IsInFileSystem();
+    // The file's read-only attribute, worked out once by its asset and kept; a folder has none.
+    bool IsReadOnly();
+    // The file's catalog record forbids changing it in place: its read-only attribute.
+    bool IsRestricted() { return IsReadOnly(); }
+    // Whether the item's file or folder is there, with `refresh` looked for afresh (through
+    // the folder that holds it, so archive members answer too).
+    bool Exists(bool refresh);
+    // Whether the item can be kept out of the catalog: only a folder with a folder object can.
+    bool CanBeExcluded() { return GetFolder() != nullptr; }
     // Whether the item's file carries EXIF, IPTC, or the plain comment the catalog keeps as
     // text (CAsset::HasExif and the others; mode 3 never reads the file). False without an asset.
     bool HasExif(bool& present, int mode);

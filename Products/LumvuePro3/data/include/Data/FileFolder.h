@@ -58,6 +58,9 @@ public:
     DirEntryRefCountPtr ResolveFolderShortcut(CDirEntry& item, bool refresh) override;
     // A directory itself, not a link to one nor an archive.
     bool IsBrowsableFolder(const std::wstring& path) override;
+    // A child of this folder is looked up from the folder itself: one name, not the whole path
+    // (a selection asks it of every item afresh).
+    bool Exists(const std::wstring& path) const override;
 
     // How long the folder's own rights are kept: a list asks for thousands of items at once.
     static constexpr int64_t kRightsLifetimeNs = 1'000'000'000;
@@ -70,7 +73,7 @@ private:
         uid_t owner = 0;
         dev_t device = 0;
     };
-    Rights GetRights();
+    Rights GetRights() const;
 
     struct Probe {
         bool done = false;
@@ -84,8 +87,8 @@ private:
     Probe m_folderProbe;
     int m_children[2][2] = {{-1, -1}, {-1, -1}};  // [withFiles][includeHidden]: -1 unknown
     std::atomic<int> m_driveType{0};
-    std::mutex m_rightsLock;
-    Rights m_rights;
+    mutable std::mutex m_rightsLock;
+    mutable Rights m_rights;
     const std::string m_childPrefix;  // the folder's path in UTF-8 with "/"
     const uint64_t m_serial;          // of this folder object, unique in the process
 };

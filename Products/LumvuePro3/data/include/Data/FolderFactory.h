@@ -181,6 +181,8 @@ public:
 
     // The mount table the factory describes volumes from; tests give their own.
     void SetMountSource(std::function<std::vector<MountEntry>()> source, VolumeSources sources = {});
+    // The drive type (Mounts.h) of the mount that holds `path`, from that same table.
+    int GetDriveType(const std::wstring& path);
 
 private:
     const std::shared_ptr<CRootInfo>& EnsureRootInfo(const std::wstring& key);

@@ -16,6 +16,8 @@ class CSortedIntArray {
 public:
     // Keeps the values in ascending order; a value already present is added again.
     void Add(int32_t value);
+    // Adds the value unless it is present; false when it was.
+    bool AddOnce(int32_t value);
     bool Remove(int32_t value);
     bool Contains(int32_t value) const;
     int32_t GetCount() const { return m_count; }

@@ -23,6 +23,7 @@
 #include "Browser/StatusTexts.h"
 #include "Browser/IBrowser.h"
 #include "Browser/RequestObjects.h"
+#include "Browser/SelectionProperties.h"
 #include "Chrome/ToolBarModel.h"
 #include "ChromeUI/ChromeState.h"
 #include "Data/BrowseParams.h"
@@ -30,6 +31,7 @@
 #include "Foundation/ThreadStore.h"
 #include "Options/ThumbnailOptions.h"
 #include "FileList/FileListMessages.h"
+#include "FileList/SavedSelection.h"
 
 class CBrowseAndScanManager;
 class CDataManager;
@@ -152,6 +154,7 @@ public:
     void NotifyKind37() override { NotifyKind(kUpdateKind37); }
     void OnOptionsUpdated(int value, bool refresh) override;
     void SetPendingSelection(const CDirRefTable& items) override;
+    void EvaluateSelection(const CDirRefTable& items) override;
     void NotifyKinds46And45() override;
     void StartTimer(const std::wstring& text) override;
     void StopTimer(int flag) override;
@@ -165,6 +168,11 @@ public:
     void PostCommand() override;
     wxWindow* GetFocusedPaneWnd() override;
     bool GetSingleSelectedItem(DirEntryRefCountPtr& item) override;
+    // The summary of the file list's selection that the command rules read; brought up to date
+    // when read after the selection changed (a "select all" changes it once per row).
+    const CSelectionProperties& GetFileListSelectionProperties();
+    // The selection the file list takes after its next listing.
+    const SavedSelection& GetPendingSelection() const { return m_pendingSelectionIds; }
     void GetCurrentFolder(DirEntryRefCountPtr& item) override { item = m_currentFolder; }
     void SetCurrentFolder(const DirEntryRefCountPtr& item) override;
     int ShowFrame() override;
@@ -380,7 +388,9 @@ private:
     int m_nFocusPane = kPaneFileList;
     wxWindow* m_hLastFocusPane = nullptr;
     DirEntryRefCountPtr m_currentFolder;
-    std::vector<int32_t> m_pendingSelectionIds;
+    SavedSelection m_pendingSelectionIds;
+    CSelectionProperties m_fileListSelection{kPaneFileList};
+    bool m_fileListSelectionStale = true;
     std::wstring m_strClipboardText;
     bool m_bHiddenForComparison = false;
     bool m_bNoBarState = false;
