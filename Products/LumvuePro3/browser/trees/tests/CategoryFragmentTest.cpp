@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BrowserTrees/CategoryTreeCache.h"
 #include "CategoryTestSupport.h"
 #include "Data/CategoryTreeXml.h"
 #include "Data/MetadataValue.h"
@@ -172,6 +173,36 @@ TEST_F(FragmentTest, FragmentsOfTheWriterReadBackToTheSameAssignment) {
     auto* alps = tree->FindByName(tree->GetRoot(), L"Alps", true);
     ASSERT_NE(alps, nullptr);
     EXPECT_EQ(CCategoryTree::GetNodeName(CCategoryTree::GetParent(alps)), L"Trips");
+}
+
+// The hook runs on a scanner thread: it only posts; the tree changes when the post runs.
+TEST_F(FragmentTest, TheCacheSharesOneTreePerCatalogAndTheHookOnlyPosts) {
+    std::vector<std::function<void()>> posted;
+    CCategoryTreeCache cache([&](std::function<void()> task) { posted.push_back(std::move(task)); });
+    const DirEntryRefCountPtr item(new AssetItem(L"a.jpg", m_asset, m_manager.get()));
+    const std::string text = kHead + "<Categories><Category Assigned=\"1\">Trips</Category></Categories>";
+    EXPECT_EQ(cache.Get(m_manager.get(), false), nullptr);
+    EXPECT_EQ(cache.PostFragment(item, text), 0) << "no tree is built for the hook";
+    EXPECT_TRUE(posted.empty());
+
+    std::shared_ptr<CCategoryTree> tree = cache.Get(m_manager.get(), true);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(cache.Get(m_manager.get(), false), tree);
+    EXPECT_EQ(cache.PostFragment(item, text), 1);
+    EXPECT_EQ(AssignedNames(m_asset), std::set<std::wstring>{L"Alps"}) << "nothing before the post runs";
+    ASSERT_EQ(posted.size(), 1u);
+    posted[0]();
+    EXPECT_EQ(AssignedNames(m_asset), std::set<std::wstring>{L"Trips"});
+
+    // The catalog closes: holders keep a whole tree, a late post reaches nothing.
+    EXPECT_EQ(cache.PostFragment(item, kHead + "<Categories/>"), 1);
+    cache.Remove(m_manager.get());
+    EXPECT_EQ(cache.Get(m_manager.get(), false), nullptr);
+    EXPECT_NE(tree->FindChildByName(nullptr, L"Trips"), nullptr);
+    const std::weak_ptr<CCategoryTree> gone = std::exchange(tree, nullptr);
+    EXPECT_TRUE(gone.expired());
+    posted[1]();
+    EXPECT_EQ(AssignedNames(m_asset), std::set<std::wstring>{L"Trips"});
 }
 
 }  // namespace

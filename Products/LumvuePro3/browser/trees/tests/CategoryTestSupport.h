@@ -18,7 +18,8 @@
 
 // A file item whose catalog asset is known.
 struct AssetItem : CDirEntry {
-    AssetItem(const std::wstring& name, int64_t asset) : CDirEntry(L"/c/" + name, FindData{name, 0u}), asset(asset) {}
+    AssetItem(const std::wstring& name, int64_t asset, CDataManager* owner = nullptr)
+        : CDirEntry(L"/c/" + name, FindData{name, 0u}, owner), asset(asset) {}
     int64_t GetAssetID(bool) override { return asset; }
     int64_t asset;
 };
