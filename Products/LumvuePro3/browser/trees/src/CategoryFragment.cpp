@@ -122,6 +122,10 @@ bool CategoryFragment::Read(const std::string& text, std::vector<FragmentCategor
         return false;
     StartXerces();
     try {
+        // Before the parser, which keeps pointers to both.
+        SecurityManager security;
+        security.setEntityExpansionLimit(0);
+        CountingErrors errors;
         XercesDOMParser parser;
         parser.setValidationScheme(XercesDOMParser::Val_Never);
         parser.setDoNamespaces(false);
@@ -129,10 +133,7 @@ bool CategoryFragment::Read(const std::string& text, std::vector<FragmentCategor
         parser.setLoadExternalDTD(false);
         parser.setDisableDefaultEntityResolution(true);
         parser.setCreateEntityReferenceNodes(false);
-        SecurityManager security;
-        security.setEntityExpansionLimit(0);
         parser.setSecurityManager(&security);
-        CountingErrors errors;
         parser.setErrorHandler(&errors);
         MemBufInputSource input(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "foo");
         parser.parse(input);
@@ -172,7 +173,7 @@ bool CategoryFragment::Resolve(CCategoryTree& tree, CCategoryTree::CCategoryTree
 
 int32_t CCategoryTree::ApplyCategoriesXml(const DirEntryRefCountPtr& item, const std::string& text) {
     assert(OnOwnThread());
-    if (!item || item->IsExcluded() || item->GetAssetID(false) == 0) return 0;
+    if (!item || item->IsExcluded() || item->GetAssetID(true) <= 0) return 0;
     std::vector<FragmentCategory> elements;
     if (!CategoryFragment::Read(text, elements)) return 0;
     std::vector<int64_t> assigned;

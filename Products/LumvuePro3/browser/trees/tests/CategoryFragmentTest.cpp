@@ -63,6 +63,8 @@ TEST_F(FragmentTest, FragmentsReplaceTheAssignmentByTheCategoriesTheyName) {
          1, {L"Trips"}},
         {"only the first text names", "<Category Assigned=\"1\">Trips<Category Assigned=\"0\">Alps</Category>more</Category>",
          1, {L"Trips"}},
+        {"character references in a name", "<Category Assigned=\"1\">Fish &amp; Chips&#x21;</Category>", 1,
+         {L"Fish & Chips!"}},
         {"an empty list uncategorizes", "", 1, {}},
     };
     for (const FragmentCase& c : cases) {
