@@ -59,8 +59,7 @@ bool CCategoryTree::IsEditable(const CTree::Node* node) {
 }
 
 CCategoryTree::CCategoryTreeNode* CCategoryTree::MakeNode(const CDBCategoryRec& record) {
-    auto* node = new CCategoryTreeNode(std::make_unique<CCategory>(record));
-    return node;
+    return new CCategoryTreeNode(std::make_unique<CCategory>(record));
 }
 
 void CCategoryTree::AppendNode(CCategoryTreeNode* parent, CCategoryTreeNode* node) {

@@ -130,7 +130,6 @@ public:
     std::vector<CategoryComboItem> FillComboLevel(const CTree::Node* node = nullptr) const;
 
 private:
-    friend class CategoryFragment;
     static CCategoryTreeNode* Cast(CTree::Node* node) { return static_cast<CCategoryTreeNode*>(node); }
     CCategoryTreeNode* MakeNode(const CDBCategoryRec& record);
     void Forget(CTree::Node* node);
