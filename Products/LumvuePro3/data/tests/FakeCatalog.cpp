@@ -587,7 +587,9 @@ int32_t FakeCatalog::MergeCategories(int64_t id, int64_t into) {
 int32_t FakeCatalog::GetCategoryStatusList(int64_t, const std::vector<int64_t>& ids, int32_t& some, int32_t& all) {
     ENTER("GetCategoryStatusList");
     some = all = 0;
-    for (const auto& [category, assets] : categoryAssets) {
+    // Not a structured binding: clang 14 cannot capture one in a lambda.
+    for (const auto& entry : categoryAssets) {
+        const std::set<int64_t>& assets = entry.second;
         const auto held = std::count_if(ids.begin(), ids.end(), [&](int64_t id) { return assets.contains(id); });
         if (held != 0) ++(size_t(held) == ids.size() ? all : some);
     }
