@@ -125,11 +125,14 @@ protected:
         m_manager = std::make_unique<CDataManager>(&m_catalog);
         m_manager->OpenDatabase();
         m_manager->GetMetadataHandler();
-        m_options = new CCategoryTreeOptions(L"Software\\Lumvue\\ProviderTest");
+        // The handle never owns its group: the fixture does.
+        m_group = std::make_unique<CCategoryTreeOptions>(L"Software\\Lumvue\\ProviderTest");
+        m_options = m_group.get();
     }
     void TearDown() override {
         m_provider.reset();
         m_options = nullptr;
+        m_group.reset();
         m_manager.reset();
         SetDataManagerHooks(DataManagerHooks{});
         SetDefaultResourceModule(nullptr);
@@ -171,6 +174,7 @@ protected:
     ResourceModule m_module;
     ProviderCatalog m_catalog;
     std::unique_ptr<CDataManager> m_manager;
+    std::unique_ptr<CCategoryTreeOptions> m_group;
     OptionsPtr<CCategoryTreeOptions> m_options;
     std::unique_ptr<Provider> m_provider;
 };
