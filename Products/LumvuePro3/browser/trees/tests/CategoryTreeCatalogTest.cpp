@@ -21,6 +21,13 @@ std::set<std::wstring> CategoriesOf(RealCatalog& real, int64_t asset) {
     return names;
 }
 
+std::vector<std::wstring> ChildNames(const CTree::Node* node) {
+    std::vector<std::wstring> names;
+    for (auto* child = CCategoryTree::GetFirstChild(node); child; child = CCategoryTree::GetNextSibling(child))
+        names.push_back(CCategoryTree::GetNodeName(child));
+    return names;
+}
+
 TEST(CategoryTreeCatalog, ChangesReachTheCatalogAndAFreshTreeReadsThemBack) {
     RealCatalog real;
     auto tree = CCategoryTree::Build(real.manager.get());
@@ -44,12 +51,20 @@ TEST(CategoryTreeCatalog, ChangesReachTheCatalogAndAFreshTreeReadsThemBack) {
     ASSERT_EQ(tree->RenameCategory(anna, L"Anne"), 1);
     ASSERT_EQ(tree->DeleteCategory(tree->FindChildByName(nullptr, L"Events"), true), 1);
     ASSERT_EQ(tree->RenameCategory(tree->FindChildByName(nullptr, L"Other"), L"Misc"), 1);
+    CCategoryTree::CCategoryTreeNode* copy = nullptr;
+    ASSERT_EQ(tree->CopyCategory(tree->FindChildByName(nullptr, L"Misc"), alps, copy), 1);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(ChildNames(copy), std::vector<std::wstring>{L"Zermatt"});
 
     auto again = CCategoryTree::Build(real.manager.get());
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again->FindChildByName(again->FindChildByName(nullptr, L"People"), L"Anne"), nullptr);
     EXPECT_EQ(again->FindChildByName(nullptr, L"Events"), nullptr);
-    EXPECT_NE(again->FindChildByName(nullptr, L"Misc"), nullptr) << "a top category's rename";
+    auto* misc = again->FindChildByName(nullptr, L"Misc");
+    ASSERT_NE(misc, nullptr) << "a top category's rename";
+    auto* copied = again->FindChildByName(misc, L"Alps");
+    ASSERT_NE(copied, nullptr) << "the copy";
+    EXPECT_NE(again->FindChildByName(copied, L"Zermatt"), nullptr);
     auto* moved = again->FindChildByName(nullptr, L"Alps");
     ASSERT_NE(moved, nullptr) << "a branch of its own";
     int32_t icon = 0;
