@@ -134,6 +134,11 @@ bool MetadataField::FindLookupItemByWideName(const std::wstring& text, CDBLookup
     return FindItem([&](const CDBLookupListItemRec& item) { return item.Value == text; }, out);
 }
 
+std::vector<CDBLookupListItemRec> MetadataField::GetLookupItems() const {
+    std::shared_lock lock(m_listLock);
+    return m_list;
+}
+
 bool MetadataField::FindLookupItemByID(int64_t id, CDBLookupListItemRec* out) const {
     return FindItem([&](const CDBLookupListItemRec& item) { return item.ID == id; }, out);
 }

@@ -35,6 +35,8 @@ constexpr int32_t kCommentField = 52;
 constexpr int32_t kReleaseDateField = 359;
 constexpr int32_t kCreatedDateField = 361;
 constexpr int32_t kCategoryField = 23;
+// Field 23 is read into a buffer of this many bytes.
+constexpr size_t kFragmentLimit = 10240;
 
 std::wstring Trimmed(std::wstring text, size_t limit) {
     if (text.size() > limit) text.resize(limit);
@@ -304,8 +306,12 @@ void SetFieldFromOwnItem(const VykMetadataItem* source, const DirEntryRefCountPt
     const std::vector<std::string> values = source->Values();
     std::string joined;
     for (const std::string& v : values) joined += (joined.empty() ? "" : ",") + v;
-    // Categories belong to the category tree, which takes them from the catalog, not into a value.
-    if (field == kCategoryField) return;
+    // Categories belong to the category tree, which takes the fragment, not into a value.
+    if (field == kCategoryField) {
+        if (const auto hook = GetDataManagerHooks().AddToCategoryTree; hook && item && joined.size() <= kFragmentLimit)
+            hook(item, joined);
+        return;
+    }
     MetadataValue value;
     switch (definition->GetKind()) {
         case MetadataField::kInteger:

@@ -469,6 +469,75 @@ int32_t FakeCatalog::GetCategoryIDByRootID(int64_t rootID, int64_t& id) {
 int32_t FakeCatalog::DeleteCategoryRoot(int64_t rootID) {
     ENTER("DeleteCategoryRoot");
     std::erase_if(categories, [&](const auto& entry) { return entry.second.RootID == rootID; });
+    EraseByID(categoryRoots, rootID);
+    return kOK;
+}
+
+int32_t FakeCatalog::GetCategoryRootList(std::vector<CDBCategoryRootRec>& out) {
+    ENTER("GetCategoryRootList");
+    out = categoryRoots;
+    return kOK;
+}
+
+int32_t FakeCatalog::AddCategoryRoot(CDBCategoryRootRec& root, int64_t& top, bool createTop) {
+    ENTER("AddCategoryRoot");
+    root.ID = NextID();
+    categoryRoots.push_back(root);
+    top = 0;
+    if (createTop) {
+        CDBCategoryRec record;
+        record.ID = top = NextID();
+        record.RootID = root.ID;
+        record.Name = root.Name;
+        record.IconID = root.IconID;
+        categories[record.ID] = record;
+    }
+    return kOK;
+}
+
+int32_t FakeCatalog::EditCategoryRoot(const CDBCategoryRootRec& root, bool) {
+    ENTER("EditCategoryRoot");
+    return ReplaceByID(categoryRoots, root);
+}
+
+namespace {
+// The category and everything below it, parents first.
+std::vector<int64_t> Subtree(const std::map<int64_t, CDBCategoryRec>& categories, int64_t top) {
+    std::vector<int64_t> ids{top};
+    for (size_t i = 0; i < ids.size(); ++i)
+        for (const auto& [id, record] : categories)
+            if (record.ParentID == ids[i]) ids.push_back(id);
+    return ids;
+}
+}  // namespace
+
+int32_t FakeCatalog::GetCategoryTree(int64_t, int64_t category, int32_t, CDBCategoryTree& tree) {
+    ENTER("GetCategoryTree");
+    if (!categories.contains(category)) return kNotFound;
+    for (int64_t id : Subtree(categories, category)) tree.Add(id, new CDBCategoryRec(categories[id]));
+    return kOK;
+}
+
+int32_t FakeCatalog::MoveCategoryTree(int64_t category, int64_t root, int64_t parent, int64_t) {
+    ENTER("MoveCategoryTree");
+    if (!categories.contains(category)) return kNotFound;
+    categories[category].ParentID = parent;
+    for (int64_t id : Subtree(categories, category)) categories[id].RootID = root;
+    return kOK;
+}
+
+int32_t FakeCatalog::CopyCategoryTree(int64_t category, int64_t root, int64_t parent, int64_t, int64_t& newID) {
+    ENTER("CopyCategoryTree");
+    if (!categories.contains(category)) return kNotFound;
+    std::map<int64_t, int64_t> copies{{categories[category].ParentID, parent}};
+    for (int64_t id : Subtree(categories, category)) {
+        CDBCategoryRec copy = categories[id];
+        copy.ID = copies[id] = NextID();
+        copy.ParentID = copies[copy.ParentID];
+        copy.RootID = root;
+        categories[copy.ID] = copy;
+    }
+    newID = copies[category];
     return kOK;
 }
 
@@ -518,7 +587,9 @@ int32_t FakeCatalog::MergeCategories(int64_t id, int64_t into) {
 int32_t FakeCatalog::GetCategoryStatusList(int64_t, const std::vector<int64_t>& ids, int32_t& some, int32_t& all) {
     ENTER("GetCategoryStatusList");
     some = all = 0;
-    for (const auto& [category, assets] : categoryAssets) {
+    // Not a structured binding: clang 14 cannot capture one in a lambda.
+    for (const auto& entry : categoryAssets) {
+        const std::set<int64_t>& assets = entry.second;
         const auto held = std::count_if(ids.begin(), ids.end(), [&](int64_t id) { return assets.contains(id); });
         if (held != 0) ++(size_t(held) == ids.size() ? all : some);
     }

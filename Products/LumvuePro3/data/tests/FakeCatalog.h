@@ -60,6 +60,7 @@ public:
     std::vector<CDBAssetTypeRec> assetTypes;
     std::vector<CDBFolderRootRec> roots;
     std::map<int64_t, CDBCategoryRec> categories;
+    std::vector<CDBCategoryRootRec> categoryRoots;
     std::map<int64_t, std::set<int64_t>> categoryAssets;
     std::map<std::pair<int64_t, int64_t>, int32_t> sortOrders;  // by category and asset
     std::map<int64_t, CDBThumbnailRec> thumbnails;  // by thumbnail ID
@@ -115,6 +116,12 @@ public:
     int32_t DeleteCategory(int64_t, int32_t) override;
     int32_t GetCategoryIDByRootID(int64_t, int64_t&) override;
     int32_t DeleteCategoryRoot(int64_t) override;
+    int32_t GetCategoryRootList(std::vector<CDBCategoryRootRec>&) override;
+    int32_t AddCategoryRoot(CDBCategoryRootRec&, int64_t&, bool) override;
+    int32_t EditCategoryRoot(const CDBCategoryRootRec&, bool) override;
+    int32_t GetCategoryTree(int64_t, int64_t, int32_t, CDBCategoryTree&) override;
+    int32_t MoveCategoryTree(int64_t, int64_t, int64_t, int64_t) override;
+    int32_t CopyCategoryTree(int64_t, int64_t, int64_t, int64_t, int64_t&) override;
     int32_t AddAssetsToCategory(int64_t, const std::vector<int64_t>&, bool) override;
     int32_t RemoveAssetsFromCategory(int64_t, const std::vector<int64_t>&) override;
     int32_t AreAssetsInCategories(const CDBIDVector&, bool&) override;

@@ -3,11 +3,14 @@
 // and tests stand in for it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Data/DirEntryRefCountPtr.h"
 
+class CCategoryTree;
+class CDataManager;
 class IBrowser;
 class wxWindow;
 
@@ -31,6 +34,9 @@ public:
     virtual bool DeferCloseToImport(IBrowser* frame) { return false; }
     // Closes the record of `frame`: its other frames, the frame's saves, and the frame.
     virtual void CloseFrameRecord(IBrowser* frame) = 0;
+    // The category tree of the catalog of `dataManager`, shared with every tree control over it;
+    // with `build` made on first request, else null while there is none.
+    virtual std::shared_ptr<CCategoryTree> GetCategoryTree(CDataManager* dataManager, bool build) { return nullptr; }
     // Counts a plain command the frame ran (the usage tracker).
     virtual void CountCommand(int command) {}
     // The about box and the start-up wizard over `owner`; false when there is none to show.

@@ -99,6 +99,11 @@ void ItemUpdated(const DirEntryRefCountPtr& item) {
     one.Add(item);
     records->PostChangedDirEntriesToFrames(one);
 }
+// A category fragment read on a scanner thread goes to the tree on the user-interface thread.
+int32_t AddToCategoryTree(const DirEntryRefCountPtr& item, const std::string& fragment) {
+    CFrameRecords* records = g_records.load();
+    return records ? records->CategoryTrees().PostFragment(item, fragment) : 0;
+}
 bool MayOpenCatalog() { return true; }
 // The catalog not opened, repaired or damaged at start is reported once the frame is up (the message asks nothing,
 // and start-up opens the catalog before any frame).
@@ -159,6 +164,7 @@ void InstallDataLayerHooks(CWindowRegistry& windows, CFrameRecords& records, con
     hooks.ShowOriginalsMessage = Cancelled;
     hooks.ConfirmOriginals = Declined;
     hooks.OnItemUpdated = ItemUpdated;
+    hooks.AddToCategoryTree = AddToCategoryTree;
     hooks.ShowMessage = ShowMessage;
     SetDataManagerHooks(hooks);
     InstallFileOperationWindows();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <wx/app.h>
+
 #include "BrowserUI/Browser.h"
 #include "Data/ArchiveFolder.h"
 #include "Data/BrowseAndScanManager.h"
@@ -12,7 +14,11 @@
 #include "Data/ImageCache.h"
 #include "LumvueAppUI/WindowRegistry.h"
 
-CFrameRecords::CFrameRecords(CWindowRegistry& windows) : windows_(windows) {}
+CFrameRecords::CFrameRecords(CWindowRegistry& windows)
+    : windows_(windows), categoryTrees_([](std::function<void()> task) {
+          // The toolkit queues it for its own thread; without an application nothing runs.
+          if (wxTheApp) wxTheApp->CallAfter(std::move(task));
+      }) {}
 
 CFrameRecords::~CFrameRecords() {
     for (const auto& record : records_) {
@@ -133,6 +139,7 @@ bool CFrameRecords::ReleaseDataManager(CDataManager* dataManager) {
     if (it == dataManagers_.end()) return false;  // not ours, or closed already
     // Its archives' passwords go with it.
     CArchiveFolder::Passwords().RemoveEntriesOf(dataManager);
+    categoryTrees_.Remove(dataManager);
     dataManagers_.erase(it);
     return true;
 }

@@ -238,6 +238,26 @@ TEST_F(FrameRecordsTest, DataManagerClosesWithItsLastRecord) {
     second->Destroy();
 }
 
+// The category tree of a catalog goes with its data manager; a holder keeps a whole tree.
+TEST_F(FrameRecordsTest, CategoryTreeLeavesWithItsDataManager) {
+    struct RootsCatalog : CNullCatalog {
+        int32_t GetCategoryRootList(std::vector<CDBCategoryRootRec>&) override { return 513; }
+        int32_t AddCategoryRoot(CDBCategoryRootRec&, int64_t&, bool) override { return 513; }
+    } catalog;
+    CDataManager* manager = records_.AdoptDataManager(std::make_unique<CDataManager>(&catalog));
+    auto* browser = new RecordingBrowser("Lumvue Pro", L"Software\\Test");
+    records_.Add(browser, manager);
+    EXPECT_EQ(records_.CategoryTrees().Get(manager, false), nullptr) << "built only when asked to";
+    const std::shared_ptr<CCategoryTree> tree = records_.CategoryTrees().Get(manager, true);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(records_.CategoryTrees().Get(manager, false), tree);
+    EXPECT_TRUE(records_.Remove(browser));
+    EXPECT_EQ(records_.DataManagerCount(), 0u);
+    EXPECT_EQ(records_.CategoryTrees().Get(manager, false), nullptr);
+    EXPECT_EQ(tree->GetRoot(), tree->FindByID(tree->GetRoot(), 0, true));
+    browser->Destroy();
+}
+
 // A record over a data manager gives its browser frame two browse-and-scan managers; the frame
 // lists a folder through the task messages, and closing the record stops its work before the
 // managers and the data manager go.

@@ -25,7 +25,8 @@ struct DataManagerHooks {
     void* (*GetBackgroundEngine)();                                         // 11
     void (*OnFileOperationBegin)();                                         // 12
     void (*OnFileOperationEnd)();                                           // 13
-    int32_t (*AddToCategoryTree)(const DirEntryRefCountPtr&, int32_t);      // 14
+    // The category fragment of a file's embedded catalog data (UTF-8 XML, at most 10,240 bytes).
+    int32_t (*AddToCategoryTree)(const DirEntryRefCountPtr&, const std::string& fragment);  // 14
     void (*ShowCharacterError)(void* owner);                                // 15
     int32_t (*ShowOriginalsMessage)(void* owner, int32_t kind);             // 16
     void (*ShowCountWarning)(const int32_t*);                               // 17

@@ -67,6 +67,8 @@ public:
     bool FindLookupItemByName(const std::wstring& text, CDBLookupListItemRec* out) const;
     bool FindLookupItemByWideName(const std::wstring& text, CDBLookupListItemRec* out) const;
     bool FindLookupItemByID(int64_t id, CDBLookupListItemRec* out) const;
+    // A copy of the lookup list, in list order (empty without one).
+    std::vector<CDBLookupListItemRec> GetLookupItems() const;
     // The item whose wide name is `text`; when there is none, `add` makes it (filling its ID)
     // and the list keeps it. One lock covers both, so two threads never add one name twice.
     template <class Add>

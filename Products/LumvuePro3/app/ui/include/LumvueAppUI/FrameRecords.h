@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "BrowserTrees/CategoryTreeCache.h"
 #include "Data/DirEntryRefCountPtr.h"
 #include "LumvueAppUI/BrowserViewerTreo.h"
 
@@ -53,6 +54,8 @@ public:
     bool ReleaseDataManager(CDataManager* dataManager);
     size_t DataManagerCount() const { return dataManagers_.size(); }
     bool OwnsDataManager(const CDataManager* dataManager) const;
+    // The category tree of each catalog; a data manager's tree leaves with it.
+    CCategoryTreeCache& CategoryTrees() { return categoryTrees_; }
 
     // Broadcasts. "Frames" are the browser and viewer frames; some reach browser frames only.
     void NotifyDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) const;
@@ -80,4 +83,5 @@ private:
     mutable std::mutex recordsLock_;
     std::vector<CBrowserViewerTreo> records_;
     std::vector<std::unique_ptr<CDataManager>> dataManagers_;
+    CCategoryTreeCache categoryTrees_;  // after the managers: the trees go first
 };

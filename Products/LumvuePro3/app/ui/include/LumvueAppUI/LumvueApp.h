@@ -130,8 +130,12 @@ public:
     void OnPrivateFolderClosed() { m_records.OnPrivateFolderClosed(); }
     void ClosePrivateFolderInFrames() { m_records.ClosePrivateFolderInFrames(); }
 
+    // The category tree of the catalog of `dataManager`, shared; with `build` made when there is
+    // none yet (ILumvueApp).
+    std::shared_ptr<CCategoryTree> GetCategoryTree(CDataManager* dataManager, bool build) override {
+        return m_records.CategoryTrees().Get(dataManager, build);
+    }
     // Seams answering "none" until their subsystems come.
-    void* GetCategoryTree() const { return nullptr; }
     void* GetOvalinkClient() const { return nullptr; }
     bool RunStartupWizard() { return false; }
     // A viewer of its own: a new frame record whose browser frame stays hidden, and its viewer.

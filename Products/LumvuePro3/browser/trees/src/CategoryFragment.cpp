@@ -1,0 +1,198 @@
+// The category fragment of a file's embedded catalog data:
+//   <Categories><Category Assigned="0">People<Category Assigned="1">Anna</Category></Category></Categories>
+// It travels inside image files, so it is read as outside input: bounded size and nesting, no
+// document type, no entity of any kind resolved, nothing fetched. The whole fragment is read and
+// every category it names found or made before the file's assignment is touched; the assignment
+// is then replaced, and put back as it was when the catalog refuses a step.
+#include <algorithm>
+#include <cassert>
+#include <cwctype>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax/ErrorHandler.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+
+#include "BrowserTrees/CategoryTree.h"
+#include "Data/DirEntry.h"
+#include "Data/MetadataValue.h"
+#include "Win/TextCodec.h"
+
+using namespace xercesc;
+
+// One "Category" element as read: its name (empty when it has none), whether the file belongs
+// to it, and its sub-categories.
+struct FragmentCategory {
+    std::wstring name;
+    bool assigned = false;
+    std::vector<FragmentCategory> children;
+};
+
+class CategoryFragment {
+public:
+    // False when the text is no fragment we take: too long, not UTF-8 text, a document type,
+    // a parse error, no "Categories" element, or nesting deeper than the limit.
+    static bool Read(const std::string& text, std::vector<FragmentCategory>& out);
+    // Finds or makes each named category below `parent` and collects the assigned ones; false
+    // when the catalog refused to make one.
+    static bool Resolve(CCategoryTree& tree, CCategoryTree::CCategoryTreeNode* parent,
+                        const std::vector<FragmentCategory>& elements, std::vector<int64_t>& assigned);
+};
+
+namespace {
+
+void StartXerces() {
+    static std::once_flag once;
+    std::call_once(once, [] { XMLPlatformUtils::Initialize(); });
+}
+
+std::wstring W(const XMLCh* text) {
+    if (!text) return {};
+    return win::Utf8ToWide(win::Utf16ToUtf8(reinterpret_cast<const char16_t*>(text)));
+}
+
+bool NamedNoCase(const DOMNode* node, const char16_t* name) {
+    const auto* own = reinterpret_cast<const char16_t*>(node->getNodeName());
+    for (; *own && *name; ++own, ++name)
+        if (std::towlower(wint_t(*own)) != std::towlower(wint_t(*name))) return false;
+    return *own == 0 && *name == 0;
+}
+
+bool IsCategory(const DOMNode* node) { return node->getNodeType() == DOMNode::ELEMENT_NODE && NamedNoCase(node, u"Category"); }
+
+class CountingErrors : public ErrorHandler {
+public:
+    void warning(const SAXParseException&) override {}
+    void error(const SAXParseException&) override { ++count; }
+    void fatalError(const SAXParseException&) override { ++count; }
+    void resetErrors() override { count = 0; }
+    int count = 0;
+};
+
+bool HasDocumentType(const std::string& text) {
+    static const char kMark[] = "<!doctype";
+    const auto found = std::search(text.begin(), text.end(), kMark, kMark + sizeof kMark - 1,
+                                   [](char a, char b) { return std::tolower(uint8_t(a)) == b; });
+    return found != text.end() || text.find("<!ENTITY") != std::string::npos;
+}
+
+bool Collect(const DOMElement* element, int depth, FragmentCategory& out) {
+    if (depth > CCategoryTree::kMaxFragmentDepth) return false;
+    static const std::u16string kAssigned = u"Assigned";
+    out.assigned = W(element->getAttribute(reinterpret_cast<const XMLCh*>(kAssigned.c_str()))) == L"1";
+    bool named = false;
+    for (const DOMNode* child = element->getFirstChild(); child; child = child->getNextSibling()) {
+        if (IsCategory(child)) {
+            out.children.emplace_back();
+            if (!Collect(static_cast<const DOMElement*>(child), depth + 1, out.children.back())) return false;
+        } else if (!named) {
+            // The first other node names the category through its character data; an element
+            // there has none, and the category stays unnamed.
+            named = true;
+            const DOMNode::NodeType type = child->getNodeType();
+            if (type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE) out.name = W(child->getNodeValue());
+        }
+    }
+    return true;
+}
+
+const DOMElement* FindCategories(const DOMNode* node, int depth) {
+    if (depth > CCategoryTree::kMaxFragmentDepth + 1) return nullptr;
+    for (const DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling()) {
+        if (child->getNodeType() != DOMNode::ELEMENT_NODE) continue;
+        if (NamedNoCase(child, u"Categories")) return static_cast<const DOMElement*>(child);
+        if (const DOMElement* found = FindCategories(child, depth + 1)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool CategoryFragment::Read(const std::string& text, std::vector<FragmentCategory>& out) {
+    out.clear();
+    // A NUL means another encoding than UTF-8, which the checks below could not see through.
+    if (text.empty() || text.size() > CCategoryTree::kMaxFragmentBytes || text.find('\0') != std::string::npos ||
+        HasDocumentType(text))
+        return false;
+    StartXerces();
+    try {
+        // Before the parser, which keeps pointers to both.
+        SecurityManager security;
+        security.setEntityExpansionLimit(0);
+        CountingErrors errors;
+        XercesDOMParser parser;
+        parser.setValidationScheme(XercesDOMParser::Val_Never);
+        parser.setDoNamespaces(false);
+        parser.setDoSchema(false);
+        parser.setLoadExternalDTD(false);
+        parser.setDisableDefaultEntityResolution(true);
+        parser.setCreateEntityReferenceNodes(false);
+        parser.setSecurityManager(&security);
+        parser.setErrorHandler(&errors);
+        MemBufInputSource input(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "foo");
+        parser.parse(input);
+        const DOMDocument* document = parser.getDocument();
+        if (errors.count != 0 || parser.getErrorCount() != 0 || !document || document->getDoctype()) return false;
+        const DOMElement* categories = FindCategories(document, 0);
+        if (!categories) return false;
+        for (const DOMNode* child = categories->getFirstChild(); child; child = child->getNextSibling()) {
+            if (!IsCategory(child)) continue;
+            out.emplace_back();
+            if (!Collect(static_cast<const DOMElement*>(child), 1, out.back())) return false;
+        }
+        return true;
+    } catch (...) {
+        // Xerces reports out-of-memory and broken input by throwing.
+        return false;
+    }
+}
+
+bool CategoryFragment::Resolve(CCategoryTree& tree, CCategoryTree::CCategoryTreeNode* parent,
+                               const std::vector<FragmentCategory>& elements, std::vector<int64_t>& assigned) {
+    for (const FragmentCategory& element : elements) {
+        // No name: no category, and nothing below it.
+        if (element.name.empty()) continue;
+        CCategoryTree::CCategoryTreeNode* node = tree.FindChildByName(parent, element.name);
+        if (!node) {
+            const CCategory* above = parent ? parent->GetCategory() : nullptr;
+            node = tree.AddCategory(parent, element.name, above ? above->GetTreeValue() : CCategoryTree::kDefaultIcon);
+            if (!node) return false;
+        }
+        const int64_t id = node->GetCategory()->GetID();
+        if (element.assigned && std::find(assigned.begin(), assigned.end(), id) == assigned.end()) assigned.push_back(id);
+        if (!Resolve(tree, node, element.children, assigned)) return false;
+    }
+    return true;
+}
+
+int32_t CCategoryTree::ApplyCategoriesXml(const DirEntryRefCountPtr& item, const std::string& text) {
+    assert(OnOwnThread());
+    if (!item || item->IsExcluded() || item->GetAssetID(true) <= 0) return 0;
+    std::vector<FragmentCategory> elements;
+    if (!CategoryFragment::Read(text, elements)) return 0;
+    std::vector<int64_t> assigned;
+    if (!CategoryFragment::Resolve(*this, nullptr, elements, assigned)) return 0;
+
+    CDirRefTable items;
+    items.Add(item);
+    std::vector<CategoryEntry> before;
+    if (!m_model->GetAssignedCategories(item, before)) return 0;
+    const auto assign = [&](const std::vector<int64_t>& ids) {
+        for (int64_t id : ids)
+            if (!m_model->AssignCategories(id, items, nullptr)) return false;
+        return true;
+    };
+    if (!m_model->Uncategorize(items, true)) return 0;
+    if (assign(assigned)) return 1;
+    std::vector<int64_t> old;
+    for (const CategoryEntry& entry : before) old.push_back(entry.id);
+    m_model->Uncategorize(items, true);
+    assign(old);
+    return 0;
+}
