@@ -17,6 +17,8 @@
 wxDEFINE_EVENT(EVT_VIEWER_ZOOM_PERCENT, wxCommandEvent);
 
 namespace {
+constexpr int kListExtra = 24;
+
 struct Button {
     int command;
     const char* icon;
@@ -65,11 +67,11 @@ CViewModeToolbar::CViewModeToolbar(wxWindow* parent, const wxString& name, const
     m_slider->SetShowList(true);
     m_slider->SetLogarithmic(true);
     m_slider->SetRange(kViewModeSliderMin, kViewModeSliderMax, 100);
-    m_slider->Create(this, kViewModeSliderId, wxPoint(400, 0), m_slider->GetPreferredSize());
+    // The slider's list is widened so that "10000%" shows whole beside its button.
+    m_slider->Create(this, kViewModeSliderId, wxPoint(400, 0), m_slider->GetPreferredSize() + wxSize(kListExtra, 0));
     m_slider->SetName("ThumbSizeCtrl");
     m_slider->SetPosition(m_slider->PosFromZoom(100));
-    // The percent text fits the list's width in the small font ("10000%" included).
-    if (wxWindow* list = m_slider->GetList()) list->SetFont(GetFont().Smaller());
+    if (wxWindow* list = m_slider->GetList()) list->SetSize(list->GetSize() + wxSize(kListExtra, 0));
     ApplySchemeColours();
     Bind(EVT_CONTROL_NOTIFY, &CViewModeToolbar::OnSliderChanged, this);
     Bind(wxEVT_PAINT, &CViewModeToolbar::OnEraseBackground, this);
@@ -102,16 +104,16 @@ void CViewModeToolbar::OnEraseBackground(wxPaintEvent&) {
 }
 
 wxSize CViewModeToolbar::DoGetBestSize() const {
-    int height = m_slider->GetPreferredSize().y;
+    int height = m_slider->GetSize().y;
     for (CLumvueToolBar* bar : {m_main, m_middle, m_right}) height = std::max(height, bar->GetBestSize().y);
     return wxSize(m_main->GetBestSize().x + m_middle->GetBestSize().x + m_right->GetBestSize().x +
-                      m_slider->GetPreferredSize().x,
+                      m_slider->GetSize().x,
                   height);
 }
 
 bool CViewModeToolbar::Layout() {
     const wxSize client = GetClientSize();
-    const wxSize right = m_right->GetBestSize(), middle = m_middle->GetBestSize(), slider = m_slider->GetPreferredSize();
+    const wxSize right = m_right->GetBestSize(), middle = m_middle->GetBestSize(), slider = m_slider->GetSize();
     const int row = std::max({m_main->GetBestSize().y, slider.y, client.y});
     const auto centred = [row](int height) { return (row - height) / 2; };
     // From the right: a pane narrower than the parts gives the main bar no room, never a
