@@ -1108,3 +1108,48 @@ TEST_F(ViewerFrame, DisplayCommandsSetTheToolsResamplingAndZoomToTheSelection) {
     viewer->Destroy();
     Settle(3);
 }
+
+namespace {
+
+// Pixels of two shots that differ by more than 8 in a channel.
+int Differing(const wxImage& a, const wxImage& b) {
+    if (!a.IsOk() || a.GetSize() != b.GetSize()) return -1;
+    int differing = 0;
+    const unsigned char *p = a.GetData(), *q = b.GetData();
+    for (size_t i = 0; i < size_t(a.GetWidth()) * size_t(a.GetHeight()); ++i)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(p[i * 3 + c]) - int(q[i * 3 + c])) > 8) {
+                ++differing;
+                break;
+            }
+    return differing;
+}
+
+}  // namespace
+
+// A pan moves what the window shows and paints only the uncovered bands: after pans in every
+// direction the window looks exactly as a whole repaint at the same place draws it.
+TEST_F(ViewerFrame, PannedPictureLooksAsAWholeRepaint) {
+    LoadCodecPlugIns(folder_ / "journal");
+    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 3000, 2000));
+    ZoomFromToolbar(viewer, 200);
+    WaitForPicture(viewer);
+    ImageView* view = viewer->GetImageView();
+    wxWindow* window = view->GetWindow();
+    view->ScrollTo(POINT{1000, 700});
+    window->Update();
+    for (const wxPoint& step : {wxPoint(37, 0), wxPoint(0, 23), wxPoint(-16, -16), wxPoint(-5, 11), wxPoint(120, -90)}) {
+        view->ScrollBy(step.x, step.y);
+        window->Update();
+    }
+    // Shot at once: nothing else may paint in between.
+    const wxImage panned = Capture(window);
+    window->Refresh(false);
+    window->Update();
+    Settle(5);
+    const wxImage whole = Capture(window);
+    ASSERT_TRUE(panned.IsOk());
+    EXPECT_EQ(Differing(panned, whole), 0);
+    viewer->Destroy();
+    Settle(3);
+}
