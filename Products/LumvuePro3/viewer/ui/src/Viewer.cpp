@@ -73,6 +73,10 @@ constexpr int kCategoryAccelDelayMs = 200;
 constexpr int kThreadPriorityHighest = 2;
 // Continuous keyboard scrolling, one step per refresh of the monitor.
 constexpr int kTimerKeyScroll = 107;
+// A zoom above 100 % paints first by pixel replication; the display's resampling refines it
+// this long after the last zoom.
+constexpr int kTimerRefineZoom = 108, kRefineZoomMs = 150;
+constexpr int kReplicateResampling = 2;
 
 std::atomic<int> g_creatingViewers{0};
 
@@ -418,7 +422,7 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     if (m_pOptions) {
         const int tool = m_pOptions->GetViewerOptions().Lock()->m_viewTool;
         SetViewTool(tool == 2 ? 2 : tool == 1 ? 1 : 0);
-        if (m_pImageView) m_pImageView->SetResampleMode(m_pOptions->GetDisplayOptions().Lock()->m_viewingResampleLevel);
+        if (m_pImageView) m_pImageView->SetResampleMode(DisplayResampling());
     }
     ApplyClippingMarks();
     Bind(EVT_VIEWER_ZOOM_PERCENT, &Viewer::OnZoomPercent, this, kViewerZoomPercentMessage);
@@ -674,6 +678,12 @@ void Viewer::OnTimer(wxTimerEvent& event) {
             break;
         case kTimerReapplyFullScreen: SetFullScreen(true); break;
         case kTimerKeyScroll: KeyScrollTick(uint32_t(wxGetLocalTimeMillis().GetLo())); break;
+        case kTimerRefineZoom:
+            if (m_pImageView && DisplayResampling() != kReplicateResampling) {
+                m_pImageView->SetResampleMode(DisplayResampling());
+                if (wxWindow* window = m_pImageView->GetWindow()) window->Refresh(false);
+            }
+            break;
         default: break;  // the other timers start with the features that arm them
     }
 }
@@ -1358,6 +1368,10 @@ CLumvueDockingControlBar* Viewer::BottomToolbar() const { return m_wndViewModeTo
 
 bool Viewer::PlugInViewShowsItem() const { return m_pPlugInView && m_pPlugInView->IsShown(); }
 
+int Viewer::DisplayResampling() const {
+    return m_pOptions ? m_pOptions->GetDisplayOptions().Lock()->m_viewingResampleLevel : kReplicateResampling;
+}
+
 void Viewer::SetZoom(double zoom, bool) {
     m_lastZoom = zoom;
     ++m_zoomChanges;
@@ -1365,6 +1379,10 @@ void Viewer::SetZoom(double zoom, bool) {
     if (m_wndViewModeToolbar) m_wndViewModeToolbar->SetZoom(zoom);
     if (m_pImageView) {
         m_settingZoom = true;  // the view's own move report is not a pan of the user's
+        if (zoom > 1.0 && DisplayResampling() != kReplicateResampling) {
+            m_pImageView->SetResampleMode(kReplicateResampling);
+            StartTimer(kTimerRefineZoom, kRefineZoomMs);
+        }
         m_pImageView->SetZoom(zoom);
         m_pImageView->PositionImageWindow();
         m_settingZoom = false;

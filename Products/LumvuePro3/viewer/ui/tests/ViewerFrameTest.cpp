@@ -33,6 +33,7 @@
 #include "ViewerPanesUI/ImageViewWnd.h"
 #include "Data/DirEntry.h"
 #include "LooksRight.h"
+#include "ShotTheme.h"
 #include "Notify/ViewerUpdates.h"
 #include "Options/Options.h"
 #include "ReferenceImage.h"
@@ -175,14 +176,7 @@ protected:
 };
 
 TEST_F(ViewerFrame, PanesAtTheirSidesAndTheFrameLooksAsItsReference) {
-    // LUMVUE_SHOT_THEME=dark draws the toolkit's widgets in the dark variant of the test theme
-    // (for looking at the picture; the reference is the light one).
-    const char* variant = std::getenv("LUMVUE_SHOT_THEME");
-    const bool dark = variant && std::string(variant) == "dark";
-    if (dark)
-        gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
-                                                  GTK_STYLE_PROVIDER(gtk_css_provider_get_named("Adwaita", "dark")),
-                                                  GTK_STYLE_PROVIDER_PRIORITY_THEME + 1);
+    const bool dark = UseShotTheme();
     Viewer* viewer = MakeViewer();
     wxAuiManager& manager = viewer->Manager();
     struct Side {
@@ -798,7 +792,8 @@ void WaitForPicture(Viewer* viewer) {
         IViewerDocument* shown = viewer->Documents().m_pImage;
         if (shown && shown->IsPageDecoded() && !viewer->GetImageView()->IsDecodeThreadRunning()) break;
     }
-    Settle(10);
+    // Long enough for the refined paint that follows a zoom above 100 %.
+    Settle(25);
 }
 
 Viewer* OpenCard(Viewer* viewer, const fs::path& card) {

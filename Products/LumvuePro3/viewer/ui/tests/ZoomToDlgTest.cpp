@@ -11,7 +11,14 @@
 #include <wx/frame.h>
 #include <wx/radiobut.h>
 
+#include <cstdlib>
+
+#include <gtk/gtk.h>
+
 #include "FoundationUI/WindowHelpers.h"
+#include "LooksRight.h"
+#include "ShotTheme.h"
+#include "ScreenCapture.h"
 #include "ViewerUI/ZoomToDlg.h"
 #include "WindowTesting.h"
 
@@ -93,6 +100,23 @@ TEST_F(ZoomToDialog, ListHoldsTheStepsOnlyForAPercentageAndASixthCharacterNeverC
     EXPECT_TRUE(fit->Accept());
     EXPECT_EQ(fit->GetChoice(), kZoomChoiceHeight);
     EXPECT_TRUE(fit->GetKeepZoom());
+}
+
+// The dialog's controls lie inside it and its labels read well, in the light and (with
+// LUMVUE_SHOT_THEME=dark) the dark variant of the theme.
+TEST_F(ZoomToDialog, LooksRight) {
+    const bool dark = UseShotTheme();
+    auto dialog = Make(kZoomChoicePercent, 2.0);
+    dialog->Move(20, 20);
+    dialog->Show();
+    Settle(20);
+    const wxImage shot = CaptureFromScreen(dialog.get());
+    ASSERT_TRUE(shot.IsOk());
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        shot.SaveFile(std::string(dir) + (dark ? "/zoom-to-dark.png" : "/zoom-to.png"), wxBITMAP_TYPE_PNG);
+    EXPECT_TRUE(looks::ControlsInsideTheirWindows(dialog.get()));
+    EXPECT_TRUE(looks::LabelsAreReadable(dialog.get(), shot, dialog->GetScreenPosition()));
+    dialog->Hide();
 }
 
 }  // namespace

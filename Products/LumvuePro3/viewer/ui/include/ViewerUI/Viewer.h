@@ -311,6 +311,8 @@ private:
     void ShowUnavailable();
     void ChooseFit(int mode);
     bool PlugInViewShowsItem() const;
+    // "ViewingResampleLevel": 0 and 1 interpolate above 100 %, 2 replicates.
+    int DisplayResampling() const;
     void RecordPan(bool forced);
     void RestorePan();
     void UpdateZoomPane();
