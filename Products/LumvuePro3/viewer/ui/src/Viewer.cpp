@@ -996,6 +996,8 @@ int Viewer::OpenItems(const CDirRefTable& items, int start, bool clearFirst) {
         m_documents->ReleaseKeptDocument();
     }
     m_list.OpenItems(items, start, clearFirst);
+    // The release of the click that opened the list elsewhere is not a click in the picture.
+    if (m_pVImageView) m_pVImageView->SwallowFirstLeftUp();
     if (m_list.IsEmpty()) {
         UpdateTitle();
         return 1;
@@ -1017,6 +1019,7 @@ int Viewer::OpenFiles(const OpenFilesRequest& request) {
     DataManagerImageSource source(*m_pDataManager);
     const bool replacing = request.insertMode == kInsertReplace;
     const int start = m_list.OpenFiles(request, source);
+    if (m_pVImageView) m_pVImageView->SwallowFirstLeftUp();
     if (!replacing) {
         // Insertion moved the positions the read-ahead and kept documents were taken for.
         m_documents->ReleaseReadAheadDocument();

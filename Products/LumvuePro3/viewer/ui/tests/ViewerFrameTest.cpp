@@ -1148,3 +1148,42 @@ TEST_F(ViewerFrame, PannedPictureLooksAsAWholeRepaint) {
     viewer->Destroy();
     Settle(3);
 }
+
+// The view's mouse rules: the release of the click that opened the list is swallowed (no zoom
+// with the zoom tool), a click of its own zooms; a right drag starts taking the file out from 10
+// pixels on, and the press after it clears the flag.
+TEST_F(ViewerFrame, ViewSwallowsTheOpeningReleaseAndStartsADragOutAtTenPixels) {
+    LoadCodecPlugIns(folder_ / "journal");
+    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 3000, 2000));
+    Run(viewer, kViewerZoomToolCommand);
+    VImageView* view = viewer->GetVImageView();
+    wxWindow* window = view->GetWindow();
+    const auto send = [window](wxEventType type, int x, int y, bool right = false) {
+        wxMouseEvent mouse(type);
+        mouse.m_x = x;
+        mouse.m_y = y;
+        mouse.m_rightDown = right;
+        mouse.SetEventObject(window);
+        window->ProcessWindowEvent(mouse);
+    };
+    const double fit = view->GetZoom();
+    send(wxEVT_LEFT_UP, 50, 50);
+    EXPECT_DOUBLE_EQ(view->GetZoom(), fit) << "the opening release is swallowed";
+    send(wxEVT_LEFT_DOWN, 50, 50);
+    send(wxEVT_LEFT_UP, 50, 50);
+    EXPECT_EQ(ZoomPercentOf(view->GetZoom()), NextZoomPercent(fit, true)) << "a click of the view's own zooms in";
+
+    Run(viewer, kViewerHandToolCommand);
+    struct Row {
+        int dx, dy;
+        bool started;
+    } rows[] = {{9, 9, false}, {-9, 0, false}, {10, 0, true}, {0, -10, true}, {9, 12, true}};
+    for (const Row& row : rows) {
+        send(wxEVT_RIGHT_DOWN, 100, 100, true);
+        EXPECT_FALSE(view->IsDragStarted());
+        send(wxEVT_MOTION, 100 + row.dx, 100 + row.dy, true);
+        EXPECT_EQ(view->IsDragStarted(), row.started) << row.dx << ", " << row.dy;
+    }
+    viewer->Destroy();
+    Settle(3);
+}
