@@ -673,8 +673,10 @@ void Viewer::OnTimer(wxTimerEvent& event) {
             break;
         case kTimerMaximising: m_bMaximising = false; break;
         case kTimerSurveyZoom:
-            if (m_wndSurveyBar && m_manager.GetPane(m_wndSurveyBar).IsShown() && m_pImageView)
+            if (m_wndSurveyBar && m_manager.GetPane(m_wndSurveyBar).IsShown() && m_pImageView) {
+                m_wndSurveyBar->SetZoom(ZoomPercentOf(m_pImageView->GetZoom()));
                 m_wndSurveyBar->Refresh();
+            }
             break;
         case kTimerReapplyFullScreen: SetFullScreen(true); break;
         case kTimerKeyScroll: KeyScrollTick(uint32_t(wxGetLocalTimeMillis().GetLo())); break;
