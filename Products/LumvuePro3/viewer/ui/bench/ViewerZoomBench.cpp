@@ -241,14 +241,6 @@ void BM_ViewerPan16(benchmark::State& state) {
     ImageView* view = shown.View();
     view->ScrollTo(POINT{0, 0});
     int direction = 16;
-    double area = 0;
-    int paints = 0;
-    view->GetWindow()->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
-        e.Skip();
-        const wxRect box = view->GetWindow()->GetUpdateRegion().GetBox();
-        area += double(box.width) * box.height;
-        ++paints;
-    });
     for (auto _ : state) {
         // Back and forth inside the scroll range.
         if (view->GetScrollPosition().x + direction > view->GetScrollLimit().x || view->GetScrollPosition().x + direction < 0)
@@ -257,7 +249,6 @@ void BM_ViewerPan16(benchmark::State& state) {
         view->GetWindow()->Update();
     }
     state.SetLabel(shown.Label());
-    state.counters["painted_px"] = paints ? area / paints : 0;
 }
 BENCHMARK(BM_ViewerPan16)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.3);
 
