@@ -278,11 +278,28 @@ struct Hive::Statements {
 
 Hive::Hive(HiveKind kind, std::string path, sqlite3* db, bool readOnly)
     : kind_(kind), path_(std::move(path)), db_(db), readOnly_(readOnly), owner_(getpid()),
-      st_(std::make_unique<Statements>()) {}
+      st_(std::make_unique<Statements>()) {
+    if (!readOnly_) writerTurnFd_ = ::open((path_ + ".writers").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+}
 
 Hive::~Hive() {
     st_.reset();
     sqlite3_close(db_);
+    if (writerTurnFd_ >= 0) ::close(writerTurnFd_);
+}
+
+void Hive::TakeWriterTurn() {
+    if (writerTurnFd_ < 0 || holdsWriterTurn_ || owner_ != getpid()) return;
+    while (flock(writerTurnFd_, LOCK_EX) != 0) {
+        if (errno != EINTR) return;  // SQLite's own locking still keeps the data safe
+    }
+    holdsWriterTurn_ = true;
+}
+
+void Hive::EndWriterTurn() {
+    if (!holdsWriterTurn_) return;
+    flock(writerTurnFd_, LOCK_UN);
+    holdsWriterTurn_ = false;
 }
 
 DWORD Hive::Prepare(bool& damaged) {
@@ -412,11 +429,13 @@ DWORD Hive::Write(FunctionRef<DWORD()> body, bool oneChange) {
         Use(st_->release).Run();
         return err;
     }
-    if (DWORD err = Use(st_->begin).Run(); err != ERROR_SUCCESS) return err;
-    DWORD err = body();
+    TakeWriterTurn();
+    DWORD err = Use(st_->begin).Run();
+    if (err == ERROR_SUCCESS) err = body();
     if (err == ERROR_SUCCESS) err = Use(st_->pruneChanges).Int(1, kKeptChanges).Run();
     if (err == ERROR_SUCCESS) err = Use(st_->commit).Run();
     if (err != ERROR_SUCCESS && !sqlite3_get_autocommit(db_)) Use(st_->rollback).Run();
+    EndWriterTurn();
     return err;
 }
 
@@ -425,7 +444,9 @@ void Hive::BeginBatch() {
     std::lock_guard lock(mutex_);
     if (batchDepth_++ > 0 || !Writable()) return;
     // When the transaction cannot begin, the writes of the batch run one by one.
+    TakeWriterTurn();
     batchOpen_ = Use(st_->begin).Run() == ERROR_SUCCESS;
+    if (!batchOpen_) EndWriterTurn();
 }
 
 DWORD Hive::EndBatch() {
@@ -444,6 +465,7 @@ DWORD Hive::EndBatch() {
             batchWrote_ = false;
             if (err == ERROR_SUCCESS) err = Use(st_->commit).Run();
             if (err != ERROR_SUCCESS && !sqlite3_get_autocommit(db_)) Use(st_->rollback).Run();
+            EndWriterTurn();
         }
     }
     batch_.unlock();

@@ -117,6 +117,12 @@ private:
     // A value of `key` was written or deleted: at once, or once per key when the batch ends.
     DWORD ValueChanged(int64_t key, const std::string& keyPath);
     DWORD AddChange(const std::string& path, DWORD kind);
+    // Writers of all processes take turns on the hive's ".writers" file: SQLite's busy
+    // wait polls with growing sleeps, so one process writing steadily could starve
+    // another past the busy timeout. Held from the write's BEGIN to its end; readers
+    // and openers never wait for it.
+    void TakeWriterTurn();
+    void EndWriterTurn();
 
     const HiveKind kind_;
     const std::string path_;
@@ -130,6 +136,8 @@ private:
     std::map<int64_t, std::string> batchValueKeys_;  // keys whose values the batch changed
     std::mutex mutex_;
     std::unique_ptr<Statements> st_;
+    int writerTurnFd_ = -1;  // -1 when the file cannot be opened
+    bool holdsWriterTurn_ = false;
 };
 
 // The hive's file name in the hive folder.
