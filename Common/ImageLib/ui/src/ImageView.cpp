@@ -10,9 +10,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/region.h>
 #include <wx/settings.h>
 
@@ -50,12 +53,31 @@ public:
             wxPaintDC dc(this);
             if (!view_)
                 return;
-            const wxRect box = GetUpdateRegion().GetBox();
-            view_->Paint(dc, GetUpdateRegion());
+            const wxSize client = GetClientSize();
+            if (client.x <= 0 || client.y <= 0)
+                return;
+            if (!buffer_.IsOk() || buffer_.GetSize() != client) {
+                buffer_ = wxBitmap(client);
+                spare_ = wxBitmap(client);
+                dirty_ = wxRegion(0, 0, client.x, client.y);
+            }
+            // Only what changed is painted anew, into the kept picture; the screen gets a copy.
+            const wxRegion update = GetUpdateRegion();
+            wxRegion changed(dirty_);
+            changed.Intersect(update);
+            wxMemoryDC kept(buffer_);
+            const wxRect box = changed.GetBox();
+            // Rectangle by rectangle: the two bands of a diagonal move are not their bounding box.
+            for (wxRegionIterator it(changed); it; ++it) {
+                view_->Paint(kept, wxRegion(it.GetRect()));
+                kept.DestroyClippingRegion();
+            }
+            dirty_.Subtract(changed);
+            const wxRect shown = update.GetBox();
+            dc.Blit(shown.x, shown.y, shown.width, shown.height, &kept, shown.x, shown.y);
             // A partial paint draws the plain picture: one whole redraw shortly after brings the
             // enhancement back everywhere at once.
-            const wxSize client = GetClientSize();
-            if (view_->IsEnhancementOn() && (box.width < client.x || box.height < client.y))
+            if (view_->IsEnhancementOn() && !changed.IsEmpty() && (box.width < client.x || box.height < client.y))
                 redraw_.StartOnce(kRedrawMs);
         });
         Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
@@ -133,12 +155,47 @@ public:
         }
     }
     void Detach() { view_ = nullptr; }
+    // Everything the view invalidates is painted anew at the next paint.
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override {
+        if (rect)
+            dirty_.Union(*rect);
+        else
+            dirty_ = wxRegion(wxRect(GetClientSize()));
+        wxWindow::Refresh(eraseBackground, rect);
+    }
+    // GTK 3 keeps no window contents on a scroll (it repaints the whole window): the kept picture
+    // moves instead, and only the band the move uncovers is painted from the page.
+    void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override {
+        const wxSize client = GetClientSize();
+        if (!buffer_.IsOk() || buffer_.GetSize() != client || std::abs(dx) >= client.x || std::abs(dy) >= client.y) {
+            Refresh(false);
+            return;
+        }
+        {
+            wxMemoryDC from(buffer_), to(spare_);
+            to.Blit(dx, dy, client.x, client.y, &from, 0, 0);
+        }
+        std::swap(buffer_, spare_);
+        dirty_.Offset(dx, dy);
+        dirty_.Intersect(wxRect(client));
+        if (dx > 0)
+            dirty_.Union(wxRect(0, 0, dx, client.y));
+        else if (dx < 0)
+            dirty_.Union(wxRect(client.x + dx, 0, -dx, client.y));
+        if (dy > 0)
+            dirty_.Union(wxRect(0, 0, client.x, dy));
+        else if (dy < 0)
+            dirty_.Union(wxRect(0, client.y + dy, client.x, -dy));
+        wxWindow::Refresh(false);
+    }
     wxTimer& Animation() { return animation_; }
     wxTimer& AutoScroll() { return autoScroll_; }
 
 private:
     ImageView* view_;
     wxTimer animation_, autoScroll_, redraw_;
+    wxBitmap buffer_, spare_;  // the window's picture, and the one a scroll copies it into
+    wxRegion dirty_;           // what the kept picture does not show as it is now
 };
 
 // Runs on the loader thread: only queues events for the window. Each event carries the loader run

@@ -210,6 +210,7 @@ public:
     // Set when the view scrolled while a tool was on, so that a subclass can tell a right drag
     // from a right click; cleared when the right button goes down.
     bool ScrolledWithTool() const { return scrolledWithTool_; }
+    void ClearScrolledWithTool() { scrolledWithTool_ = false; }
     bool IsPanning() const { return panning_; }
     bool IsSelecting() const { return selecting_; }
     // Sets the cursor for the mouse at client point (x, y); the chosen one is kept for asking.

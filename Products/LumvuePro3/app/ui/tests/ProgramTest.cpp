@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -1025,6 +1026,93 @@ TEST_F(ProgramTest, FileArgumentShowsInTheViewerAndASecondStartHandsItsFileOver)
     for (int i = 0; i < 50 && !(shown = Near(MiddleOf(Shot(viewer)), grey)); ++i) std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(shown) << "the hand-over's own file, not the first folder's c.jpg";
 
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(first), 0) << ReadFile(log);
+}
+
+namespace {
+
+// How many pixels differ by more than 24 in a channel between two shots inside `box`.
+int DifferingIn(const wxImage& a, const wxImage& b, const wxRect& box) {
+    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return -1;
+    int differing = 0;
+    for (int y = box.GetTop(); y <= box.GetBottom(); ++y)
+        for (int x = box.GetLeft(); x <= box.GetRight(); ++x)
+            if (std::abs(a.GetRed(x, y) - b.GetRed(x, y)) > 24 || std::abs(a.GetGreen(x, y) - b.GetGreen(x, y)) > 24 ||
+                std::abs(a.GetBlue(x, y) - b.GetBlue(x, y)) > 24)
+                ++differing;
+    return differing;
+}
+
+}  // namespace
+
+// In the viewer opened by a file argument, Ctrl+wheel, the bottom tool bar's zoom slider and
+// View > Zoom To each zoom: the picture and the status bar's zoom pane change; a percentage of
+// 100 typed in the dialog shows as the actual-size key (Ctrl+0) shows it.
+TEST_F(ProgramTest, ViewerZoomsByWheelSliderAndZoomToDialog) {
+    StoreNormalPlacement();
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
+    fs::create_directories(root_ / "shots");
+    wxImage card(3000, 2000, false);
+    unsigned char* data = card.GetData();
+    for (int y = 0; y < 2000; ++y)
+        for (int x = 0; x < 3000; ++x, data += 3) {
+            const bool grid = x % 100 < 4 || y % 100 < 4;
+            data[0] = grid ? 250 : (unsigned char)(40 + x * 160 / 3000);
+            data[1] = grid ? 250 : (unsigned char)(40 + y * 160 / 2000);
+            data[2] = grid ? 250 : 90;
+        }
+    ASSERT_TRUE(card.SaveFile((root_ / "shots" / "card.jpg").string(), wxBITMAP_TYPE_JPEG));
+    const fs::path log = root_ / "first.log";
+    const pid_t first = Start({"card.jpg"}, log, root_ / "shots");
+    const std::string viewer = FindWindow(first, "^card\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(1500ms);
+    // The status bar's zoom pane, and the middle of the picture.
+    wxImage before = Shot(viewer, "fit.png");
+    ASSERT_TRUE(before.IsOk());
+    const wxRect zoomPane(before.GetWidth() - 160, before.GetHeight() - 20, 100, 18);
+    const wxRect picture(before.GetWidth() / 2 - 100, before.GetHeight() / 2 - 100, 200, 200);
+    const auto changed = [&](const char* name, const std::function<void()>& act) {
+        act();
+        wxImage after;
+        bool moved = false;
+        for (int i = 0; i < 30 && !moved; ++i) {
+            std::this_thread::sleep_for(100ms);
+            after = Shot(viewer, name);
+            moved = DifferingIn(before, after, zoomPane) > 10 && DifferingIn(before, after, picture) > 100;
+        }
+        before = after;
+        return moved;
+    };
+    EXPECT_TRUE(changed("wheel.png", [&] {
+        Output("xdotool mousemove --window " + viewer + " " + std::to_string(picture.x + 100) + " " +
+               std::to_string(picture.y + 100) + " keydown ctrl click 4 keyup ctrl");
+    })) << "Ctrl+wheel";
+    // The slider sits left of the right tool bar in the bottom bar: a click right of the middle of
+    // its track zooms in.
+    EXPECT_TRUE(changed("slider.png", [&] {
+        Output("xdotool mousemove --window " + viewer + " " + std::to_string(before.GetWidth() - 232) + " " +
+               std::to_string(before.GetHeight() - 37) + " click 1");
+    })) << "slider";
+    EXPECT_TRUE(changed("zoom-to.png", [&] {
+        std::string dialog;
+        for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+            Output("xdotool windowfocus --sync " + viewer + " key alt+v");
+            std::this_thread::sleep_for(300ms);
+            Output("xdotool key z");
+            dialog = FindWindow(first, "^Zoom To$");
+        }
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+        Output("xdotool windowfocus --sync " + dialog + " key alt+z");
+        std::this_thread::sleep_for(200ms);
+        Output("xdotool key ctrl+a type 100");
+        Output("xdotool key Return");
+    })) << "View > Zoom To";
+    const wxImage typed = before;
+    Output("xdotool windowfocus --sync " + viewer + " key ctrl+0");
+    std::this_thread::sleep_for(800ms);
+    EXPECT_LT(DifferingIn(typed, Shot(viewer, "actual.png"), zoomPane), 5) << "100 % both ways";
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(first), 0) << ReadFile(log);
 }

@@ -30,6 +30,16 @@ MENU = [
         ("&Automatic Advance", 2243),
         ("Advance &Settings...", 2357),
         None,
+        ("Zoom &In", 2238),
+        ("Zoom &Out", 2239),
+        ("Actual &Size", 2254),
+        ("Fit &Width", 2300),
+        ("Fit &Height", 2301),
+        ("Fit &Picture", 2253),
+        ("&Zoom To...", 2302),
+        ("&Keep Zoom", 2277),
+        ("Pan &Lock", 2160),
+        None,
         ("Always on &Top", 200),
         ("&Customize...", 2349),
     ]),
@@ -46,11 +56,21 @@ MENU = [
         None,
         ("Re&load", 2237),
     ]),
+    ("&Display", [
+        ("&Hand Tool", 2371),
+        ("&Selection Tool", 2372),
+        ("&Zoom Tool", 2373),
+        ("Zoom to Se&lection", 2338),
+        None,
+        ("&Resampling Quality", 2340),
+        ("&Under-exposure Warning", 2093),
+        ("&Over-exposure Warning", 2095),
+    ]),
 ]
 
 # flags:key:command as the chrome's ParseShortcuts reads them (0 = no modifier, 2 Ctrl; 27 Escape, 350 F11,
-# 86 V, 313 Home, 312 End).
-ACCELERATORS = "0:350:2242;0:27:2240;2:86:2273;0:313:2234;0:312:2236"
+# 86 V, 313 Home, 312 End, 61 '=' and 45 '-' for the zoom steps, 48 '0' actual size, 57 '9' fit).
+ACCELERATORS = "0:350:2242;0:27:2240;2:86:2273;0:313:2234;0:312:2236;2:61:2238;2:45:2239;2:48:2254;2:57:2253"
 
 
 def text(s):

@@ -9,6 +9,8 @@
 
 #include <wx/accel.h>
 #include <wx/clipbrd.h>
+#include <wx/display.h>
+#include <wx/utils.h>
 #include <wx/dataobj.h>
 #include <wx/app.h>
 #include <wx/log.h>
@@ -48,6 +50,9 @@
 #include "ViewerHelpers/FlipDelay.h"
 #include "ViewerHelpersUI/ImageFlipperDlg.h"
 #include "ViewerHelpersUI/ViewerHelperEvents.h"
+#include "Viewer/ZoomSteps.h"
+#include "ViewerUI/ViewModeToolbar.h"
+#include "ViewerUI/ZoomToDlg.h"
 
 namespace {
 // The clipboard holds a file list.
@@ -60,6 +65,12 @@ constexpr const char* kBottomToolbarName = "Bottom Toolbar";
 constexpr const char* kImageName = "Image";
 constexpr int kCategoryAccelDelayMs = 200;
 constexpr int kThreadPriorityHighest = 2;
+// Continuous keyboard scrolling, one step per refresh of the monitor.
+constexpr int kTimerKeyScroll = 107;
+// A zoom above 100 % paints first by pixel replication; the display's resampling refines it
+// this long after the last zoom.
+constexpr int kTimerRefineZoom = 108, kRefineZoomMs = 150;
+constexpr int kReplicateResampling = 2;
 
 std::atomic<int> g_creatingViewers{0};
 
@@ -79,6 +90,17 @@ bool IsCheckCommand(int command) {
         case kViewerPropertiesCommand:
         case kViewerPageViewCommand:
         case kViewerAutoAdvanceCommand:
+        case kViewerActualSizeCommand:
+        case kViewerFitWidthCommand:
+        case kViewerFitHeightCommand:
+        case kViewerFitWholeCommand:
+        case kViewerKeepZoomCommand:
+        case kViewerPanLockCommand:
+        case kViewerHandToolCommand:
+        case kViewerSelectionToolCommand:
+        case kViewerZoomToolCommand:
+        case kViewerUnderExposureCommand:
+        case kViewerOverExposureCommand:
         case kCommandFullScreen: return true;
         default: return false;
     }
@@ -129,7 +151,7 @@ public:
     bool IsEditMode() const override { return m_viewer.m_bEditMode; }
     bool ReadAheadEnabled() const override { return Option(&CViewerOptions::GetViewerSSReadAhead, 1) != 0; }
     bool CacheBehindEnabled() const override { return Option(&CViewerOptions::GetViewerSSCacheBehind, 1) != 0; }
-    int FitMode() const override { return m_viewer.m_zoomMode; }
+    int FitMode() const override { return m_viewer.m_zoom.mode; }
     void GetImageArea(int& width, int& height) const override {
         const wxSize size = m_viewer.m_wndImageView ? m_viewer.m_wndImageView->GetClientSize() : wxSize();
         width = size.x, height = size.y;
@@ -191,7 +213,7 @@ public:
     }
     BackgroundDecodeFacts DecodeFacts(IViewerDocument& readAhead) const override {
         BackgroundDecodeFacts facts;
-        facts.fitMode = m_viewer.m_zoomMode;
+        facts.fitMode = m_viewer.m_zoom.mode;
         GetImageArea(facts.areaWidth, facts.areaHeight);
         facts.imageWidth = readAhead.GetFileWidth();
         facts.imageHeight = readAhead.GetFileHeight();
@@ -245,7 +267,9 @@ Viewer::Viewer(CDBNotificationHandlers* notifications, COptions* options, CLumvu
       m_pDataManager(dataManager),
       m_pBrowseAndScanManager(browseManager),
       m_pImageCache(imageCache) {
-    if (m_pOptions) m_zoomMode = m_pOptions->GetViewerOptions().Lock()->GetViewerZoomMode();
+    // Pan lock is saved but every start begins without it.
+    if (m_pOptions) m_zoom.mode = m_pOptions->GetViewerOptions().Lock()->GetViewerZoomMode();
+    m_keyScrollTimer.SetOwner(this, kTimerKeyScroll);
     m_developGroups = ReadDevelopGroups(m_keyPath.c_str());
     m_bridge = std::make_unique<ViewerFrameBridge>(*this);
     m_decoderEvents = std::make_unique<CViewerEventPoster>(this);
@@ -304,7 +328,7 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
 
     // Status bar with the indicators in pane 1000.
     m_pStatusBar = new CLumvueStatusBar(this);
-    m_pStatusBar->SetPanes({0, CLumvueStatusBar::kIndicatorPane}, {-1, 0});
+    m_pStatusBar->SetPanes({0, kViewerZoomPane, CLumvueStatusBar::kIndicatorPane}, {-1, 70, 0});
     m_pStatusBar->SetOptions(m_pOptions);
     m_pStatusBar->LoadIndicatorIcons(resources);
     SetStatusBar(m_pStatusBar);
@@ -315,16 +339,20 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     m_wndMenuBar->SetMode(1);
     m_manager.AddPane(m_wndMenuBar, wxAuiPaneInfo().Name(kMenuBarName).ToolbarPane().Top().Layer(0).Row(0).Gripper(false)
                                         .Dockable(false).Floatable(false).Resizable(true));
-    m_wndViewModeToolbar = new CLumvueDockingControlBar(this, kBottomToolbarName);
+    m_wndViewModeToolbar = new CViewModeToolbar(this, kBottomToolbarName, resources);
     m_wndViewModeToolbar->SetId(kViewerBottomToolbarId);
-    m_wndViewModeToolbar->SetBackgroundColour(UiColour(GetUiModeBarColor9()));
+    const int barHeight = std::max(28, m_wndViewModeToolbar->GetBestSize().y);
     m_manager.AddPane(m_wndViewModeToolbar, wxAuiPaneInfo().Name(kBottomToolbarName).Bottom().Layer(1).CaptionVisible(false)
-                                                .CloseButton(false).PaneBorder(false).MinSize(-1, 28).BestSize(-1, 28)
-                                                .Floatable(false));
+                                                .CloseButton(false).PaneBorder(false).MinSize(-1, barHeight)
+                                                .BestSize(-1, barHeight).Floatable(false));
 
     // The image window is the frame's first pane.
     CViewerOptions* viewerOptions = m_pOptions ? m_pOptions->GetViewerOptions().GetPointer() : nullptr;
-    m_wndImageView = new CImageViewWnd(this, this, viewerOptions);
+    m_wndImageView = new CImageViewWnd(this, this, viewerOptions, [this](wxWindow* parent) {
+        auto view = std::make_unique<VImageView>(parent, this);
+        m_pVImageView = view.get();
+        return view;
+    });
     m_pImageView = m_wndImageView->GetImageView();
     m_manager.AddPane(m_wndImageView, wxAuiPaneInfo().Name(kImageName).CenterPane());
 
@@ -382,6 +410,25 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     if (m_wndImageView) m_wndImageView->Bind(wxEVT_MOUSEWHEEL, &Viewer::OnImageWheel, this);
     if (m_pImageView && m_pImageView->GetWindow() && m_pImageView->GetWindow() != m_wndImageView)
         m_pImageView->GetWindow()->Bind(wxEVT_MOUSEWHEEL, &Viewer::OnImageWheel, this);
+    // The view's own mouse rules run before the image window's.
+    if (m_pVImageView) m_pVImageView->AttachRouting();
+    // The display settings of the options: the pointer tool, the resampling and the warnings.
+    if (m_pOptions) {
+        const int tool = m_pOptions->GetViewerOptions().Lock()->m_viewTool;
+        SetViewTool(tool == 2 ? 2 : tool == 1 ? 1 : 0);
+        if (m_pImageView) m_pImageView->SetResampleMode(DisplayResampling());
+    }
+    ApplyClippingMarks();
+    Bind(EVT_VIEWER_ZOOM_PERCENT, &Viewer::OnZoomPercent, this, kViewerZoomPercentMessage);
+    // A released arrow stops its direction; wherever the focus is in the frame.
+    for (wxWindow* window : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(m_wndImageView),
+                             m_pImageView ? m_pImageView->GetWindow() : nullptr})
+        if (window) window->Bind(wxEVT_KEY_UP, &Viewer::OnScrollKeyUp, this);
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
+        e.Skip();
+        if (!e.GetActive()) StopKeyScrolling();
+    });
+    UpdateZoomPane();
     Bind(EVT_VIEWER_HELPER, &Viewer::OnBackgroundDecoder, this, kDecodeFinishedEvent);
     Bind(EVT_VIEWER_HELPER, &Viewer::OnBackgroundDecoder, this, kReadAheadEvent);
     return true;
@@ -582,7 +629,8 @@ bool Viewer::OnIdleTurn() {
         return false;
     }
     if (m_wndPageView && m_manager.GetPane(m_wndPageView).IsShown()) m_wndPageView->UpdateFirstVisiblePage();
-    return m_bKeyUp || m_bKeyDown || m_bKeyLeft || m_bKeyRight;
+    // Held arrows scroll on the refresh timer: the idle turn never asks for more idle time.
+    return false;
 }
 
 void Viewer::StartTimer(int id, int periodMs) {
@@ -619,10 +667,19 @@ void Viewer::OnTimer(wxTimerEvent& event) {
             break;
         case kTimerMaximising: m_bMaximising = false; break;
         case kTimerSurveyZoom:
-            if (m_wndSurveyBar && m_manager.GetPane(m_wndSurveyBar).IsShown() && m_pImageView)
+            if (m_wndSurveyBar && m_manager.GetPane(m_wndSurveyBar).IsShown() && m_pImageView) {
+                m_wndSurveyBar->SetZoom(ZoomPercentOf(m_pImageView->GetZoom()));
                 m_wndSurveyBar->Refresh();
+            }
             break;
         case kTimerReapplyFullScreen: SetFullScreen(true); break;
+        case kTimerKeyScroll: KeyScrollTick(uint32_t(wxGetLocalTimeMillis().GetLo())); break;
+        case kTimerRefineZoom:
+            if (m_pImageView && DisplayResampling() != kReplicateResampling) {
+                m_pImageView->SetResampleMode(DisplayResampling());
+                if (wxWindow* window = m_pImageView->GetWindow()) window->Refresh(false);
+            }
+            break;
         default: break;  // the other timers start with the features that arm them
     }
 }
@@ -634,7 +691,7 @@ void Viewer::OnSize(wxSizeEvent& event) {
     state.editMode = m_bEditMode;
     state.plugInViewShowsItem = m_pPlugInView && m_pPlugInView->IsShown();
     state.autoAdvanceRunning = m_advance->IsRunning();
-    state.zoomMode = m_zoomMode;
+    state.zoomMode = m_zoom.mode;
     state.visible = IsShown();
     state.hasCaption = !IsFullScreen();
     const ResizeSteps steps = DecideResize(state);
@@ -644,12 +701,15 @@ void Viewer::OnSize(wxSizeEvent& event) {
         return;
     }
     if (steps.stopAutoAdvance) m_advance->StopAutoAdvance();
-    if (steps.refit && m_wndImageView) m_wndImageView->Refresh();
+    if (steps.refit && m_wndImageView) {
+        if (m_zoom.RefitsOnResize()) CallAfter([this] { ApplyFit(); });
+        m_wndImageView->Refresh();
+    }
     if (steps.showSizeGrip && m_pStatusBar) m_pStatusBar->ShowSizeGrip(*steps.showSizeGrip);
 }
 
 void Viewer::OnKillFocus(wxFocusEvent& event) {
-    m_bKeyUp = m_bKeyDown = m_bKeyLeft = m_bKeyRight = false;
+    StopKeyScrolling();
     event.Skip();
 }
 
@@ -723,6 +783,28 @@ void Viewer::OnCommand(wxCommandEvent& event) {
         case kOrderPreviousCommand: OnOrderStep(command == kOrderPreviousCommand); break;
         case kPasteCommand: PasteFiles(); break;
         case kOpenCommand: OpenWithDialog(); break;
+        case kViewerActualSizeCommand:
+            m_zoom.ChooseFit(kFitActualSize);
+            SetZoom(1.0, true);
+            UpdateZoomPane();
+            break;
+        case kViewerFitWidthCommand: ChooseFit(kFitWidth); break;
+        case kViewerFitHeightCommand: ChooseFit(kFitHeight); break;
+        case kViewerFitWholeCommand: ChooseFit(kFitWhole); break;
+        case kViewerZoomInCommand:
+        case kViewerZoomOutCommand:
+            if (CanZoom(command == kViewerZoomInCommand)) ZoomStep(command == kViewerZoomInCommand);
+            break;
+        case kViewerZoomToCommand: ZoomToDialog(); break;
+        case kViewerZoomToSelectionCommand: ZoomToSelection(); break;
+        case kViewerKeepZoomCommand: OnZoomKeep(); break;
+        case kViewerPanLockCommand: OnTogglePanLock(); break;
+        case kViewerHandToolCommand:
+        case kViewerSelectionToolCommand:
+        case kViewerZoomToolCommand: SetViewTool(command - kViewerHandToolCommand); break;
+        case kViewerResampleCommand: StepResampleLevel(); break;
+        case kViewerUnderExposureCommand:
+        case kViewerOverExposureCommand: ToggleExposureWarning(command == kViewerOverExposureCommand); break;
         case wxID_EXIT: Close(); break;
         default: event.Skip(); break;
     }
@@ -759,6 +841,49 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
         case kPreviousPageCommandId:
         case kLastPageCommandId: event.Enable(IsNavigationCommandEnabled(command, CurrentNavigationState())); break;
         case kOpenCommand: event.Enable(!m_bEditMode); break;
+        case kViewerActualSizeCommand:
+        case kViewerFitWidthCommand:
+        case kViewerFitHeightCommand:
+        case kViewerFitWholeCommand: {
+            const int mode = command == kViewerActualSizeCommand ? kFitActualSize
+                             : command == kViewerFitWidthCommand ? kFitWidth
+                             : command == kViewerFitHeightCommand ? kFitHeight : kFitWhole;
+            event.Enable(!PlugInViewShowsItem());
+            event.Check(m_zoom.mode == mode);
+            break;
+        }
+        case kViewerZoomInCommand:
+        case kViewerZoomOutCommand: event.Enable(CanZoom(command == kViewerZoomInCommand)); break;
+        case kViewerZoomToCommand: event.Enable(!PlugInViewShowsItem() && m_documents->m_pImage); break;
+        case kViewerZoomToSelectionCommand: {
+            const RECT s = m_pImageView ? m_pImageView->GetSelection() : RECT{};
+            event.Enable(!PlugInViewShowsItem() && m_pImageView && m_pImageView->GetImage() && s.right > s.left);
+            break;
+        }
+        case kViewerKeepZoomCommand:
+            event.Enable(!PlugInViewShowsItem());
+            event.Check(m_zoom.mode == kFitKeepZoom && !PlugInViewShowsItem());
+            break;
+        case kViewerPanLockCommand:
+            event.Enable(!PlugInViewShowsItem());
+            event.Check(m_zoom.panLock);
+            break;
+        case kViewerHandToolCommand:
+        case kViewerSelectionToolCommand:
+        case kViewerZoomToolCommand:
+            event.Enable(!PlugInViewShowsItem());
+            event.Check(!PlugInViewShowsItem() && m_pVImageView &&
+                        m_pVImageView->GetTool() == command - kViewerHandToolCommand);
+            break;
+        case kViewerResampleCommand: event.Enable(!m_bEditMode); break;
+        case kViewerUnderExposureCommand:
+        case kViewerOverExposureCommand: {
+            const bool loaded = m_pImageView && m_pImageView->GetImage();
+            event.Enable(loaded && !PlugInViewShowsItem());
+            const ClippingMarks& marks = m_pImageView ? m_pImageView->GetClippingMarks() : ClippingMarks{};
+            event.Check(command == kViewerOverExposureCommand ? marks.highlights : marks.shadows);
+            break;
+        }
         case kPasteCommand: {
             // A pasted picture (not a file) waits for its save dialog: only files are taken.
             NavigationState state;
@@ -867,6 +992,8 @@ int Viewer::OpenItems(const CDirRefTable& items, int start, bool clearFirst) {
         m_documents->ReleaseKeptDocument();
     }
     m_list.OpenItems(items, start, clearFirst);
+    // The release of the click that opened the list elsewhere is not a click in the picture.
+    if (m_pVImageView) m_pVImageView->SwallowFirstLeftUp();
     if (m_list.IsEmpty()) {
         UpdateTitle();
         return 1;
@@ -888,6 +1015,7 @@ int Viewer::OpenFiles(const OpenFilesRequest& request) {
     DataManagerImageSource source(*m_pDataManager);
     const bool replacing = request.insertMode == kInsertReplace;
     const int start = m_list.OpenFiles(request, source);
+    if (m_pVImageView) m_pVImageView->SwallowFirstLeftUp();
     if (!replacing) {
         // Insertion moved the positions the read-ahead and kept documents were taken for.
         m_documents->ReleaseReadAheadDocument();
@@ -948,6 +1076,8 @@ int Viewer::ShowItemAt(int index, int flag) {
     m_list.SetCurrent(index);
     if (m_pImageView) {
         m_pImageView->SetImage(document->GetImage(), 0, -1);
+        ApplyFit();
+        RestorePan();
         // A document not decoded yet decodes in the view's own loader, started on the next turn.
         if (!document->IsPageDecoded()) StartTimer(kTimerStartDecode, 0);
     }
@@ -1086,15 +1216,18 @@ void Viewer::OnCharHook(wxKeyEvent& event) {
     const POINT limit = m_pImageView && m_pImageView->GetImage() ? m_pImageView->GetScrollLimit() : POINT{0, 0};
     const KeyAction action = MapViewerKey(viewerKey, limit.x > 0 || limit.y > 0, false);
     switch (action.scroll) {
-        case ScrollFlag::left: m_bKeyLeft = true; break;
-        case ScrollFlag::right: m_bKeyRight = true; break;
-        case ScrollFlag::up: m_bKeyUp = true; break;
-        case ScrollFlag::down: m_bKeyDown = true; break;
+        case ScrollFlag::left: m_keys.left = true; break;
+        case ScrollFlag::right: m_keys.right = true; break;
+        case ScrollFlag::up: m_keys.up = true; break;
+        case ScrollFlag::down: m_keys.down = true; break;
         case ScrollFlag::none: break;
+    }
+    if (action.scroll != ScrollFlag::none) {
+        StartKeyScrolling();
+        return;  // the view scrolls on the refresh timer
     }
     if (action.command == kNavigateNextCommand) OnNext();
     if (action.command == kNavigatePreviousCommand) OnPrevious();
-    if (action.scroll != ScrollFlag::none) event.Skip();  // the view scrolls
 }
 
 void Viewer::OnImageWheel(wxMouseEvent& event) {
@@ -1112,7 +1245,11 @@ void Viewer::OnImageWheel(wxMouseEvent& event) {
         case kNavigatePreviousCommand: OnPrevious(); break;
         case kNextPageCommandId:
         case kPreviousPageCommandId: OnPageStep(command); break;
-        default: break;  // the zoom steps come with the zoom commands
+        case kWheelZoomAwayCommand:
+        case kWheelZoomTowardsCommand:
+            if (CanZoom(command == kWheelZoomAwayCommand)) ZoomStep(command == kWheelZoomAwayCommand);
+            break;
+        default: break;
     }
 }
 
@@ -1222,3 +1359,345 @@ void Viewer::OnAbout() {
 }
 
 void Viewer::AdoptOptions() { m_ownedOptions.reset(m_pOptions); }
+
+CLumvueDockingControlBar* Viewer::BottomToolbar() const { return m_wndViewModeToolbar; }
+
+bool Viewer::PlugInViewShowsItem() const { return m_pPlugInView && m_pPlugInView->IsShown(); }
+
+int Viewer::DisplayResampling() const {
+    return m_pOptions ? m_pOptions->GetDisplayOptions().Lock()->m_viewingResampleLevel : kReplicateResampling;
+}
+
+void Viewer::SetZoom(double zoom, bool) {
+    m_lastZoom = zoom;
+    ++m_zoomChanges;
+    // The slider moves without notifying: no zoom comes back from it.
+    if (m_wndViewModeToolbar) m_wndViewModeToolbar->SetZoom(zoom);
+    if (m_pImageView) {
+        m_settingZoom = true;  // the view's own move report is not a pan of the user's
+        if (zoom > 1.0 && DisplayResampling() != kReplicateResampling) {
+            m_pImageView->SetResampleMode(kReplicateResampling);
+            StartTimer(kTimerRefineZoom, kRefineZoomMs);
+        }
+        m_pImageView->SetZoom(zoom);
+        m_pImageView->PositionImageWindow();
+        m_settingZoom = false;
+    }
+    if (!m_zoom.fixedZoom) RestorePan();
+    UpdateZoomPane();
+    if (m_wndSurveyBar && m_manager.GetPane(m_wndSurveyBar).IsShown()) m_wndSurveyBar->SetZoom(ZoomPercentOf(zoom));
+    RecordPan(false);
+}
+
+wxSize Viewer::GetImageArea() {
+    if (!m_wndImageView) return wxSize();
+    const bool fullScreenArea = m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetViewerFullScreenMode() &&
+                                !m_manager.GetPane(m_wndMenuBar).IsShown();
+    if (fullScreenArea) {
+        bool docked = false;
+        for (const PaneCommand& pane : kPaneCommands)
+            if (wxWindow* window = PaneWindow(pane.command)) docked |= m_manager.GetPane(window).IsShown();
+        if (!docked) {
+            wxRect rect = m_wndImageView->GetScreenRect();
+            const int display = wxDisplay::GetFromWindow(m_wndImageView);
+            if (display != wxNOT_FOUND) {
+                const wxRect monitor = wxDisplay(unsigned(display)).GetGeometry();
+                rect.width = std::min(rect.width, monitor.width);
+                rect.height = std::min(rect.height, monitor.height);
+            }
+            return rect.GetSize();
+        }
+    }
+    return m_wndImageView->GetClientSize();
+}
+
+wxSize Viewer::GetFitArea() {
+    return m_zoom.mode >= kFitWidth && m_zoom.mode <= kFitWhole ? GetImageArea() : wxSize(0, 0);
+}
+
+ImageView* Viewer::ApplyFit() {
+    IViewerDocument* shown = m_documents->m_pImage;
+    if (!shown || !m_pImageView) return m_pImageView;
+    if (m_zoom.mode == kFitKeepZoom) {
+        SetZoom(m_lastZoom, false);
+        return m_pImageView;
+    }
+    const SIZE page = ShownPageSize(shown->GetFileWidth(), shown->GetFileHeight(), shown->GetRotation());
+    const wxSize area = GetImageArea();
+    FitInput in;
+    in.mode = m_zoom.mode;
+    in.imageWidth = int(page.cx);
+    in.imageHeight = int(page.cy);
+    in.areaWidth = area.x;
+    in.areaHeight = area.y;
+    in.currentZoom = m_pImageView->GetZoom();
+    if (m_pOptions) {
+        auto options = m_pOptions->GetViewerOptions();
+        auto locked = options.Lock();
+        in.autoShrink = locked->GetViewerAutoShrink() != 0;
+        in.autoZoom = locked->GetViewerAutoZoom() != 0;
+    }
+    if (const auto zoom = ComputeFitZoom(in)) SetZoom(*zoom, false);
+    return m_pImageView;
+}
+
+bool Viewer::RefitImage() {
+    if (!m_zoom.RefitsOnResize() || !m_documents->m_pImage) return false;
+    ApplyFit();
+    return true;
+}
+
+void Viewer::ChooseFit(int mode) {
+    m_zoom.ChooseFit(mode);
+    ApplyFit();
+    UpdateZoomPane();
+}
+
+bool Viewer::CanZoom(bool in) const {
+    if (!m_pImageView || !m_pImageView->GetImage() || PlugInViewShowsItem()) return false;
+    const int percent = ZoomPercentOf(m_pImageView->GetZoom());
+    return in ? percent < GetMaxZoomPercent() : percent > GetMinZoomPercent();
+}
+
+void Viewer::ZoomStep(bool in) {
+    if (!m_pImageView || !m_pImageView->GetImage()) return;
+    SetZoom(NextZoomPercent(m_pImageView->GetZoom(), in) / 100.0, true);
+    RecordPan(false);
+    m_zoom.ZoomStepped();
+}
+
+void Viewer::ZoomInAtPoint(POINT pressed) {
+    if (!m_pImageView || !m_pImageView->GetImage()) return;
+    wxWindow* window = m_pImageView->GetWindow();
+    const POINT scrollBefore = m_pImageView->GetScrollPosition();
+    const double zoomBefore = m_pImageView->GetZoom();
+    if (window) window->Freeze();
+    if (CanZoom(true)) ZoomStep(true);
+    const SIZE client{m_wndImageView->GetClientSize().x, m_wndImageView->GetClientSize().y};
+    const POINT move = ScrollToKeepPressedPoint(pressed, scrollBefore, zoomBefore, m_pImageView->GetScrollPosition(),
+                                                m_pImageView->GetZoom(), client);
+    m_pImageView->ScrollBy(int(move.x), int(move.y));
+    if (window) {
+        window->Thaw();
+        window->Refresh(false);
+        window->Update();
+    }
+    m_zoom.ZoomStepped();
+}
+
+void Viewer::ZoomToSelection() {
+    if (!m_pImageView || !m_pImageView->GetImage()) return;
+    const RECT selection = m_pImageView->GetSelection();
+    if (selection.right <= selection.left || selection.bottom <= selection.top) return;
+    // The view's selection is exclusive at its right and bottom.
+    const RECT inclusive{selection.left, selection.top, selection.right - 1, selection.bottom - 1};
+    m_pImageView->ClearSelection();
+    const wxSize area = GetImageArea();
+    const auto zoom = ZoomForSelection(area.x, area.y, inclusive);
+    if (!zoom) return;
+    SetZoom(*zoom, true);
+    const wxSize client = m_wndImageView->GetClientSize();
+    const POINT target = ScrollToCentreSelection(inclusive, *zoom, SIZE{client.x, client.y}, m_pImageView->GetScrollLimit());
+    if (m_pVImageView) m_pVImageView->ScrollToPosition(target);
+    m_pImageView->PositionImageWindow();
+    m_zoom.ZoomStepped();
+}
+
+void Viewer::SetZoomTenths(int tenths, double previous) {
+    if (!m_bDevelopMode) m_zoom.ZoomFromSurvey(previous);
+    SetZoom(tenths / 10.0 / 100.0, false);
+}
+
+void Viewer::ZoomTo(double factor, double scale) {
+    const double previous = m_pImageView ? m_pImageView->GetZoom() : 1.0;
+    SetZoomTenths(int(factor * scale * 1000 + 0.5), previous);
+}
+
+void Viewer::OnZoomPercent(wxCommandEvent& event) {
+    SetZoom(event.GetInt() / 100.0, true);
+    m_zoom.ZoomStepped();
+}
+
+void Viewer::OnZoomKeep() {
+    if (m_zoom.KeepZoom()) {
+        // A read-ahead decoded for the old fit is decoded again for the kept zoom.
+        m_advance->ReadAhead();
+        UpdateZoomPane();
+    }
+}
+
+void Viewer::OnTogglePanLock() {
+    if (m_bEditMode) return;
+    const bool keepZoom = !m_zoom.panLock && m_zoom.mode == kFitKeepZoom;
+    m_zoom.TogglePanLock();
+    if (keepZoom) OnZoomKeep();
+    // Saved, though every start reads it as off.
+    if (m_pOptions) m_pOptions->GetViewerOptions().Lock()->m_panLock = m_zoom.panLock ? 1 : 0;
+    RecordPan(true);
+}
+
+void Viewer::ZoomToDialog() {
+    if (!m_pImageView || !m_documents->m_pImage) return;
+    CZoomToDlg dialog(this);
+    const int mode = m_zoom.mode;
+    dialog.SetChoice(mode == kFitWidth ? kZoomChoiceWidth : mode == kFitHeight ? kZoomChoiceHeight
+                     : mode == kFitWhole ? kZoomChoiceWhole : kZoomChoicePercent);
+    dialog.SetZoom(m_pImageView->GetZoom());
+    dialog.SetKeepZoom(mode == kFitKeepZoom);
+    m_bModalDialogOpen = true;
+    const int answer = dialog.ShowModal();
+    m_bModalDialogOpen = false;
+    if (answer != wxID_OK) return;
+    switch (dialog.GetChoice()) {
+        case kZoomChoiceWidth: ChooseFit(kFitWidth); break;
+        case kZoomChoiceHeight: ChooseFit(kFitHeight); break;
+        case kZoomChoiceWhole: ChooseFit(kFitWhole); break;
+        default:
+            m_zoom.ChooseFit(kFitActualSize);
+            SetZoom(dialog.GetZoom(), true);
+            m_zoom.ZoomStepped();
+            break;
+    }
+    if (dialog.GetKeepZoom()) OnZoomKeep();
+    UpdateZoomPane();
+}
+
+void Viewer::RecordPan(bool forced) {
+    if (m_zoom.panLock && !forced) return;
+    IViewerDocument* shown = m_documents->m_pImage;
+    if (!shown || !m_pImageView) return;
+    PanFacts facts;
+    facts.hasImage = m_pImageView->GetImage() != nullptr;
+    facts.shownPage = ShownPageSize(shown->GetFileWidth(), shown->GetFileHeight(), shown->GetRotation());
+    facts.zoom = m_pImageView->GetZoom();
+    facts.scroll = m_pImageView->GetScrollPosition();
+    facts.limit = m_pImageView->GetScrollLimit();
+    m_pan = RecordPanPosition(facts);
+}
+
+void Viewer::RestorePan() {
+    IViewerDocument* shown = m_documents->m_pImage;
+    if (!shown || !m_pImageView || !m_pImageView->GetImage()) return;
+    const SIZE page = ShownPageSize(shown->GetFileWidth(), shown->GetFileHeight(), shown->GetRotation());
+    const POINT move = RestorePanScroll(m_pan, page, m_pImageView->GetZoom(), m_pImageView->GetScrollPosition(),
+                                        m_pImageView->GetScrollLimit());
+    m_settingZoom = true;
+    m_pImageView->ScrollBy(int(move.x), int(move.y));
+    m_settingZoom = false;
+}
+
+void Viewer::OnImageViewMoved() {
+    if (m_settingZoom) return;
+    RecordPan(false);
+    if (m_wndSurveyBar && m_manager.GetPane(m_wndSurveyBar).IsShown()) StartTimer(kTimerSurveyZoom, 100);
+}
+
+void Viewer::UpdateZoomPane() {
+    if (!m_pStatusBar) return;
+    const int field = m_pStatusBar->GetFieldsCount() > 1 ? 1 : 0;
+    const bool shows = m_pImageView && m_pImageView->GetImage();
+    m_pStatusBar->SetStatusText(shows ? wxString::Format("%d%%", ZoomPercentOf(m_pImageView->GetZoom())) : wxString(), field);
+}
+
+void Viewer::OnImageDoubleClick() {
+    wxCommandEvent command(wxEVT_MENU, kCommandManageMode);
+    command.SetEventObject(this);
+    GetEventHandler()->ProcessEvent(command);
+}
+
+void Viewer::SetViewTool(int tool) {
+    if (!m_pVImageView) return;
+    m_pVImageView->SetTool(tool);
+    if (m_pOptions) m_pOptions->GetViewerOptions().Lock()->m_viewTool = tool;
+}
+
+void Viewer::StepResampleLevel() {
+    if (m_bEditMode || !m_pOptions) return;
+    int level = 0;
+    {
+        auto display = m_pOptions->GetDisplayOptions();
+        auto locked = display.Lock();
+        const int now = locked->m_viewingResampleLevel;
+        level = now == 0 ? 2 : now == 2 ? 1 : now == 1 ? 0 : 2;
+        locked->m_viewingResampleLevel = level;
+    }
+    if (m_pImageView) {
+        m_pImageView->SetResampleMode(level);
+        if (wxWindow* window = m_pImageView->GetWindow()) window->Refresh(false);
+    }
+}
+
+void Viewer::ApplyClippingMarks() {
+    if (!m_pImageView || !m_pOptions) return;
+    ClippingMarks marks;
+    {
+        auto viewer = m_pOptions->GetViewerOptions();
+        auto locked = viewer.Lock();
+        marks.shadows = locked->m_ueWarning != 0;
+        marks.highlights = locked->m_oeWarning != 0;
+        marks.shadowThreshold = locked->m_ueThreshold;
+        marks.highlightThreshold = locked->m_oeThreshold;
+    }
+    m_pImageView->SetClippingMarks(marks);
+}
+
+void Viewer::ToggleExposureWarning(bool over) {
+    if (!m_pOptions) return;
+    {
+        auto viewer = m_pOptions->GetViewerOptions();
+        auto locked = viewer.Lock();
+        int& flag = over ? locked->m_oeWarning : locked->m_ueWarning;
+        flag = flag ? 0 : 1;
+    }
+    ApplyClippingMarks();
+    if (m_pImageView) m_pImageView->Redraw();
+    // The viewer options are saved at once.
+    m_pOptions->GetViewerOptions().Lock()->Save();
+}
+
+void Viewer::StartKeyScrolling() {
+    if (!m_keys.Any() || m_keyScrollTimer.IsRunning()) return;
+    int refresh = 60;
+    const int display = wxDisplay::GetFromWindow(this);
+    if (display != wxNOT_FOUND) {
+        const int rate = wxDisplay(unsigned(display)).GetCurrentMode().refresh;
+        if (rate > 0) refresh = rate;
+    }
+    KeyScrollTick(uint32_t(wxGetLocalTimeMillis().GetLo()));
+    m_keyScrollTimer.Start(std::max(1, 1000 / refresh));
+}
+
+void Viewer::StopKeyScrolling() {
+    m_keys.Clear();
+    m_keyScrollTimer.Stop();
+    m_scroller.Step(m_keys, 0, SIZE{}, false, false);  // forgets the timing
+}
+
+void Viewer::KeyScrollTick(uint32_t nowMs) {
+    if (!m_keys.Any() || !m_pImageView) {
+        StopKeyScrolling();
+        return;
+    }
+    const wxSize client = m_wndImageView->GetClientSize();
+    const POINT step = m_scroller.Step(m_keys, nowMs, SIZE{client.x, client.y}, wxGetKeyState(WXK_SHIFT),
+                                       wxGetKeyState(WXK_CONTROL));
+    m_pImageView->ScrollBy(int(step.x), int(step.y));
+    // The frame paints now, once per refresh.
+    if (wxWindow* window = m_pImageView->GetWindow()) window->Update();
+}
+
+void Viewer::OnScrollKeyUp(wxKeyEvent& event) {
+    event.Skip();
+    switch (event.GetKeyCode()) {
+        case WXK_LEFT:
+        case WXK_NUMPAD4: m_keys.left = false; break;
+        case WXK_RIGHT:
+        case WXK_NUMPAD6: m_keys.right = false; break;
+        case WXK_UP:
+        case WXK_NUMPAD8: m_keys.up = false; break;
+        case WXK_DOWN:
+        case WXK_NUMPAD2: m_keys.down = false; break;
+        default: return;
+    }
+    if (!m_keys.Any()) StopKeyScrolling();
+}

@@ -15,7 +15,11 @@
 
 #include <wx/accel.h>
 #include <wx/dnd.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/image.h>
+#include <wx/radiobut.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include "BrowserUI/DropTarget.h"
@@ -31,6 +35,7 @@
 #include "ViewerPanesUI/ImageViewWnd.h"
 #include "Data/DirEntry.h"
 #include "LooksRight.h"
+#include "ShotTheme.h"
 #include "Notify/ViewerUpdates.h"
 #include "Options/Options.h"
 #include "ReferenceImage.h"
@@ -43,6 +48,11 @@
 #include "ViewerPanesUI/SurveyBar.h"
 #include "PropertiesUI/PropertyBar2.h"
 #include "ViewerUI/Viewer.h"
+#include "ViewerUI/ViewModeToolbar.h"
+#include "ViewerUI/ZoomToDlg.h"
+#include "Viewer/ZoomSteps.h"
+#include "ControlsUI/ZoomSlider.h"
+#include "FoundationUI/WindowHelpers.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "PlugIns/PlugInManager.h"
@@ -186,14 +196,7 @@ protected:
 };
 
 TEST_F(ViewerFrame, PanesAtTheirSidesAndTheFrameLooksAsItsReference) {
-    // LUMVUE_SHOT_THEME=dark draws the toolkit's widgets in the dark variant of the test theme
-    // (for looking at the picture; the reference is the light one).
-    const char* variant = std::getenv("LUMVUE_SHOT_THEME");
-    const bool dark = variant && std::string(variant) == "dark";
-    if (dark)
-        gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
-                                                  GTK_STYLE_PROVIDER(gtk_css_provider_get_named("Adwaita", "dark")),
-                                                  GTK_STYLE_PROVIDER_PRIORITY_THEME + 1);
+    const bool dark = UseShotTheme();
     Viewer* viewer = MakeViewer();
     wxAuiManager& manager = viewer->Manager();
     struct Side {
@@ -221,7 +224,9 @@ TEST_F(ViewerFrame, PanesAtTheirSidesAndTheFrameLooksAsItsReference) {
     EXPECT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerAlwaysOnTopCommand));
     EXPECT_EQ(viewer->Shortcuts(), (std::vector<ShortcutEntry>{{0, WXK_F11, 2242}, {0, WXK_ESCAPE, 2240},
                                                                {wxACCEL_CTRL, 'V', 2273}, {0, WXK_HOME, 2234},
-                                                               {0, WXK_END, 2236}}));
+                                                               {0, WXK_END, 2236}, {wxACCEL_CTRL, '=', 2238},
+                                                               {wxACCEL_CTRL, '-', 2239}, {wxACCEL_CTRL, '0', 2254},
+                                                               {wxACCEL_CTRL, '9', 2253}}));
 
     Settle(20);
     // Nothing shown yet: the pane has only its no-selection tab.
@@ -777,3 +782,427 @@ TEST_F(ViewerFrame, WheelOverThePictureSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+// A test card written by the toolkit's JPEG writer: soft gradients, a grid every 100 pixels and
+// a green square of 100 x 100 in the middle.
+fs::path WriteCard(const fs::path& folder, const char* name, int width, int height) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
+    wxImage picture(width, height, false);
+    unsigned char* data = picture.GetData();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, data += 3) {
+            const bool grid = x % 100 < 3 || y % 100 < 3;
+            const bool square = std::abs(x - width / 2) < 50 && std::abs(y - height / 2) < 50;
+            data[0] = square ? 30 : grid ? 250 : (unsigned char)(60 + x * 120 / width);
+            data[1] = square ? 220 : grid ? 250 : (unsigned char)(60 + y * 120 / height);
+            data[2] = square ? 30 : grid ? 250 : 110;
+        }
+    const fs::path path = folder / name;
+    EXPECT_TRUE(picture.SaveFile(path.string(), wxBITMAP_TYPE_JPEG));
+    return path;
+}
+
+// Lets the shown picture finish decoding at its zoom.
+void WaitForPicture(Viewer* viewer) {
+    for (int i = 0; i < 400; ++i) {
+        Settle(2);
+        IViewerDocument* shown = viewer->Documents().m_pImage;
+        if (shown && shown->IsPageDecoded() && !viewer->GetImageView()->IsDecodeThreadRunning()) break;
+    }
+    // Long enough for the refined paint that follows a zoom above 100 %.
+    Settle(25);
+}
+
+Viewer* OpenCard(Viewer* viewer, const fs::path& card) {
+    CDirRefTable items;
+    items.Add(Item(card.wstring().c_str()));
+    EXPECT_EQ(viewer->OpenItems(items, 0), 1);
+    WaitForPicture(viewer);
+    return viewer;
+}
+
+void ZoomFromToolbar(Viewer* viewer, int percent) {
+    wxCommandEvent zoom(EVT_VIEWER_ZOOM_PERCENT, kViewerZoomPercentMessage);
+    zoom.SetInt(percent);
+    viewer->ProcessWindowEvent(zoom);
+}
+
+void TurnWheel(Viewer* viewer, int rotation, bool ctrl) {
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelRotation = rotation;
+    wheel.m_wheelDelta = 120;
+    wheel.m_controlDown = ctrl;
+    wheel.SetEventObject(viewer->ImageWindow());
+    viewer->ImageWindow()->ProcessWindowEvent(wheel);
+}
+
+// The dialog of `T` once it shows, then `act` on it.
+template <typename T>
+void WhenShown(std::function<void(T*)> act) {
+    auto attempt = std::make_shared<std::function<void(int)>>();
+    *attempt = [act, attempt](int left) {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<T*>(window); dialog && dialog->IsModal()) return act(dialog);
+        if (left > 0) wxTheApp->CallAfter([attempt, left] { (*attempt)(left - 1); });
+    };
+    wxTheApp->CallAfter([attempt] { (*attempt)(200); });
+}
+
+}  // namespace
+
+// A 3000 x 2000 picture at the fit, at 100 % and at 400 %, each as its reference.
+TEST_F(ViewerFrame, PictureAtFitActualSizeAndFourTimesLooksAsItsReferences) {
+    LoadCodecPlugIns(folder_ / "journal");
+    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 3000, 2000));
+    const wxSize area = viewer->GetImageArea();
+    EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), std::min(area.x / 3000.0, area.y / 2000.0));
+    EXPECT_TRUE(Checked(viewer, kViewerFitWholeCommand));
+    const auto shot = [&](const char* name) {
+        const wxImage image = Capture(viewer->ImageWindow());
+        if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) image.SaveFile(std::string(dir) + "/" + name + ".png");
+        return image;
+    };
+    EXPECT_TRUE(MatchesReference(shot("viewer-zoom-fit"), "viewer-zoom-fit"));
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Capture(viewer).SaveFile(std::string(dir) + "/viewer-zoom-frame.png");
+    Run(viewer, kViewerActualSizeCommand);
+    WaitForPicture(viewer);
+    EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), 1.0);
+    EXPECT_TRUE(Checked(viewer, kViewerActualSizeCommand));
+    EXPECT_FALSE(Checked(viewer, kViewerFitWholeCommand));
+    EXPECT_TRUE(MatchesReference(shot("viewer-zoom-100"), "viewer-zoom-100"));
+    ZoomFromToolbar(viewer, 400);
+    WaitForPicture(viewer);
+    EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), 4.0);
+    EXPECT_TRUE(MatchesReference(shot("viewer-zoom-400"), "viewer-zoom-400"));
+    viewer->Destroy();
+    Settle(3);
+}
+
+// Ctrl+wheel steps through the zoom table; the slider and the status bar follow. The slider
+// moved by the user zooms once, and the zoom never moves it back.
+TEST_F(ViewerFrame, CtrlWheelStepsTheZoomAndTheSliderFollowsWithoutFeedback) {
+    LoadCodecPlugIns(folder_ / "journal");
+    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 3000, 2000));
+    CZoomSlider* slider = viewer->ViewModeToolbar()->Slider();
+    ImageView* view = viewer->GetImageView();
+    Run(viewer, kViewerActualSizeCommand);
+    struct Step {
+        int rotation;
+        int percent;
+    } steps[] = {{120, 150}, {120, 200}, {-120, 150}, {-120, 100}, {-120, 70}};
+    for (const Step& step : steps) {
+        TurnWheel(viewer, step.rotation, true);
+        EXPECT_EQ(ZoomPercentOf(view->GetZoom()), step.percent);
+        EXPECT_EQ(slider->GetPos(), slider->PosFromZoom(step.percent)) << step.percent;
+        EXPECT_EQ(viewer->StatusBar()->GetStatusText(1), wxString::Format("%d%%", step.percent));
+    }
+    EXPECT_TRUE(viewer->ZoomState().fixedZoom) << "a zoom step is not undone by the next resize";
+    EXPECT_EQ(viewer->GetCurrentIndex(), 0) << "Ctrl+wheel never steps to another picture";
+
+    // The slider's end of a drag: one zoom, to the slider's percent, and the slider stays put.
+    const int changes = viewer->ZoomChanges();
+    const int target = slider->PosFromZoom(300) + 7;
+    slider->GetSlider()->SetPos(target, true);
+    Settle(5);
+    EXPECT_EQ(viewer->ZoomChanges(), changes + 1);
+    EXPECT_EQ(slider->GetPos(), target);
+    EXPECT_EQ(ZoomPercentOf(view->GetZoom()), slider->GetZoom());
+
+    // A drag of the thumb with the mouse: the zoom follows it, each move zooms once.
+    viewer->Raise();
+    Settle(5);
+    CZoomSliderCtrl* track = slider->GetSlider();
+    const wxRect thumb(track->GetScreenPosition() + wxPoint(track->Track().ThumbRect().left, 0), wxSize(9, track->GetSize().y));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(thumb.GetLeft() + 4, thumb.GetTop() + thumb.GetHeight() / 2);
+    Settle(3);
+    const int before = viewer->ZoomChanges();
+    mouse.MouseDown();
+    Settle(3);
+    for (int dx = 5; dx <= 30; dx += 5) {
+        mouse.MouseMove(thumb.GetLeft() + 4 - dx, thumb.GetTop() + thumb.GetHeight() / 2);
+        Settle(3);
+    }
+    mouse.MouseUp();
+    Settle(5);
+    EXPECT_GT(viewer->ZoomChanges(), before);
+    EXPECT_LT(slider->GetPos(), target) << "the thumb went left";
+    EXPECT_EQ(ZoomPercentOf(view->GetZoom()), slider->GetZoom());
+    viewer->Destroy();
+    Settle(3);
+}
+
+// View > Zoom To opens the dialog: a typed percentage zooms, its keep check keeps the zoom, a
+// fit choice fits.
+TEST_F(ViewerFrame, ZoomToDialogFromTheMenuZoomsAndKeeps) {
+    LoadCodecPlugIns(folder_ / "journal");
+    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 3000, 2000));
+    ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerZoomToCommand));
+    ASSERT_TRUE(Enabled(viewer, kViewerZoomToCommand));
+    bool listed = false;
+    WhenShown<CZoomToDlg>([&](CZoomToDlg* dialog) {
+        // Opened at fit: the fit choice is checked and the list is empty until a percentage is chosen.
+        listed = dialog->Radio(kZoomToFitWholeRadio)->GetValue() && dialog->PercentBox()->GetCount() == 0;
+        dialog->Radio(kZoomToPercentRadio)->SetValue(true);
+        dialog->PercentBox()->ChangeValue("250");
+        dialog->KeepBox()->SetValue(true);
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        dialog->ProcessWindowEvent(ok);
+    });
+    Run(viewer, kViewerZoomToCommand);
+    EXPECT_TRUE(listed);
+    EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), 2.5);
+    EXPECT_EQ(viewer->ZoomState().mode, kFitKeepZoom);
+    EXPECT_TRUE(Checked(viewer, kViewerKeepZoomCommand));
+    EXPECT_TRUE(viewer->ZoomState().fixedZoom);
+
+    bool keptShown = false;
+    WhenShown<CZoomToDlg>([&](CZoomToDlg* dialog) {
+        // The kept zoom opens with its check ticked and the percentage listed.
+        keptShown = dialog->KeepBox()->GetValue() && dialog->Radio(kZoomToPercentRadio)->GetValue() &&
+                    dialog->PercentBox()->GetValue() == "250";
+        dialog->KeepBox()->SetValue(false);
+        dialog->Radio(kZoomToFitWidthRadio)->SetValue(true);
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        dialog->ProcessWindowEvent(ok);
+    });
+    Run(viewer, kViewerZoomToCommand);
+    EXPECT_TRUE(keptShown);
+    EXPECT_EQ(viewer->ZoomState().mode, kFitWidth);
+    EXPECT_FALSE(viewer->ZoomState().fixedZoom);
+    EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), std::min(1.0, viewer->GetImageArea().x / 3000.0));
+    viewer->Destroy();
+    Settle(3);
+}
+
+// Under- and over-exposure warnings mark a card's dark and bright patches at thresholds 10 and
+// 245 and leave its mid-grey alone; the options keep the switches.
+TEST_F(ViewerFrame, ExposureWarningsMarkTheDarkAndBrightPatches) {
+    LoadCodecPlugIns(folder_ / "journal");
+    {
+        auto locked = options_->GetViewerOptions().Lock();
+        locked->m_ueThreshold = 10;
+        locked->m_oeThreshold = 245;
+    }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
+    wxImage card(300, 100, false);
+    card.SetRGB(wxRect(0, 0, 100, 100), 4, 4, 4);
+    card.SetRGB(wxRect(100, 0, 100, 100), 128, 128, 128);
+    card.SetRGB(wxRect(200, 0, 100, 100), 252, 252, 252);
+    const fs::path path = folder_ / "patches.jpg";
+    ASSERT_TRUE(card.SaveFile(path.string(), wxBITMAP_TYPE_JPEG));
+    Viewer* viewer = MakeViewer();
+    EXPECT_FALSE(Enabled(viewer, kViewerUnderExposureCommand)) << "no picture yet";
+    OpenCard(viewer, path);
+    Run(viewer, kViewerActualSizeCommand);
+    WaitForPicture(viewer);
+    const wxRect placed = viewer->GetImageView()->GetWindow()->GetScreenRect();
+    const auto pixel = [&](const wxImage& shot, int x) {
+        const wxPoint at = placed.GetPosition() - viewer->ImageWindow()->GetScreenPosition() + wxPoint(x, 50);
+        return wxColour(shot.GetRed(at.x, at.y), shot.GetGreen(at.x, at.y), shot.GetBlue(at.x, at.y));
+    };
+    const wxImage before = Capture(viewer->ImageWindow());
+    ASSERT_TRUE(Enabled(viewer, kViewerUnderExposureCommand));
+    Run(viewer, kViewerUnderExposureCommand);
+    Run(viewer, kViewerOverExposureCommand);
+    Settle(10);
+    EXPECT_TRUE(Checked(viewer, kViewerUnderExposureCommand));
+    EXPECT_TRUE(Checked(viewer, kViewerOverExposureCommand));
+    EXPECT_EQ(options_->GetViewerOptions().Lock()->m_ueWarning, 1);
+    EXPECT_EQ(options_->GetViewerOptions().Lock()->m_oeWarning, 1);
+    const wxImage after = Capture(viewer->ImageWindow());
+    EXPECT_NE(pixel(after, 50), pixel(before, 50)) << "the dark patch is marked";
+    EXPECT_NE(pixel(after, 250), pixel(before, 250)) << "the bright patch is marked";
+    EXPECT_EQ(pixel(after, 150), pixel(before, 150)) << "mid-grey is not";
+    Run(viewer, kViewerOverExposureCommand);
+    Settle(10);
+    EXPECT_EQ(pixel(Capture(viewer->ImageWindow()), 250), pixel(before, 250));
+    viewer->Destroy();
+    Settle(3);
+}
+
+// Scroll-to stays inside the scroll range; held arrows scroll on the refresh timer until released
+// or until the frame loses the focus; pan lock brings the next picture to the same place.
+TEST_F(ViewerFrame, ScrollingStaysInRangeAndPanLockKeepsThePlace) {
+    LoadCodecPlugIns(folder_ / "journal");
+    const fs::path a = WriteCard(folder_, "a.jpg", 3000, 2000);
+    const fs::path b = WriteCard(folder_, "b.jpg", 3000, 2000);
+    Viewer* viewer = MakeViewer();
+    CDirRefTable items;
+    items.Add(Item(a.wstring().c_str()));
+    items.Add(Item(b.wstring().c_str()));
+    ASSERT_EQ(viewer->OpenItems(items, 0), 1);
+    WaitForPicture(viewer);
+    Run(viewer, kViewerActualSizeCommand);
+    VImageView* view = viewer->GetVImageView();
+    const POINT limit = view->GetScrollLimit();
+    ASSERT_GT(limit.x, 0);
+    view->ScrollToPosition(POINT{-40, -7});
+    EXPECT_EQ(view->GetScrollPosition(), (POINT{0, 0}));
+    view->ScrollToPosition(POINT{1000000, 1000000});
+    EXPECT_EQ(view->GetScrollPosition(), limit);
+    view->ScrollToPosition(POINT{0, 0});
+
+    PressKey(viewer, WXK_RIGHT);
+    EXPECT_TRUE(viewer->IsKeyScrolling());
+    Settle(10);
+    EXPECT_GT(view->GetScrollPosition().x, 0);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 0) << "a picture larger than the window scrolls";
+    wxKeyEvent up(wxEVT_KEY_UP);
+    up.m_keyCode = WXK_RIGHT;
+    up.SetEventObject(viewer);
+    viewer->ProcessWindowEvent(up);
+    EXPECT_FALSE(viewer->IsKeyScrolling());
+    const LONG stopped = view->GetScrollPosition().x;
+    Settle(5);
+    EXPECT_EQ(view->GetScrollPosition().x, stopped);
+    PressKey(viewer, WXK_DOWN);
+    wxFocusEvent lost(wxEVT_KILL_FOCUS);
+    viewer->ProcessWindowEvent(lost);
+    EXPECT_FALSE(viewer->IsKeyScrolling());
+    EXPECT_FALSE(viewer->HeldScrollKeys().Any());
+
+    // Pan lock on at (600, 400): the next picture of the same size opens there.
+    view->ScrollToPosition(POINT{600, 400});
+    Run(viewer, kViewerPanLockCommand);
+    EXPECT_TRUE(Checked(viewer, kViewerPanLockCommand));
+    view->ScrollToPosition(POINT{0, 0});  // moves after the lock are not recorded
+    Run(viewer, kViewerNextCommand);
+    WaitForPicture(viewer);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    EXPECT_EQ(view->GetScrollPosition(), (POINT{600, 400}));
+    viewer->Destroy();
+    Settle(3);
+}
+
+// The pointer tools, the resampling level and the zoom to a selection from the menus.
+TEST_F(ViewerFrame, DisplayCommandsSetTheToolsResamplingAndZoomToTheSelection) {
+    LoadCodecPlugIns(folder_ / "journal");
+    Viewer* viewer = MakeViewer();
+    EXPECT_FALSE(Enabled(viewer, kViewerZoomInCommand)) << "no picture";
+    EXPECT_FALSE(Enabled(viewer, kViewerZoomToSelectionCommand));
+    // 0, 2, 1 and back to 0.
+    std::vector<int> levels;
+    for (int i = 0; i < 3; ++i) {
+        Run(viewer, kViewerResampleCommand);
+        levels.push_back(options_->GetDisplayOptions().Lock()->m_viewingResampleLevel);
+    }
+    EXPECT_EQ(levels, (std::vector<int>{2, 1, 0}));
+    OpenCard(viewer, WriteCard(folder_, "card.jpg", 3000, 2000));
+    for (int command : {kViewerSelectionToolCommand, kViewerZoomToolCommand, kViewerHandToolCommand}) {
+        Run(viewer, command);
+        for (int other : {kViewerHandToolCommand, kViewerSelectionToolCommand, kViewerZoomToolCommand})
+            EXPECT_EQ(Checked(viewer, other), other == command) << command << " " << other;
+        EXPECT_EQ(options_->GetViewerOptions().Lock()->m_viewTool, command - kViewerHandToolCommand);
+    }
+    // A 50 x 50 rectangle drawn with the selection tool, then View > Zoom to Selection.
+    Run(viewer, kViewerSelectionToolCommand);
+    VImageView* view = viewer->GetVImageView();
+    view->OnLButtonDown(20, 20, false);
+    view->OnMouseMove(40, 40);
+    view->OnLButtonUp(40, 40);
+    const RECT selection = view->GetSelection();
+    ASSERT_GT(selection.right, selection.left);
+    ASSERT_TRUE(Enabled(viewer, kViewerZoomToSelectionCommand));
+    Run(viewer, kViewerZoomToSelectionCommand);
+    const wxSize area = viewer->GetImageArea();
+    const double expected = *ZoomForSelection(area.x, area.y, RECT{selection.left, selection.top, selection.right - 1,
+                                                                  selection.bottom - 1});
+    EXPECT_DOUBLE_EQ(view->GetZoom(), expected);
+    EXPECT_TRUE(viewer->ZoomState().fixedZoom);
+    const RECT cleared = view->GetSelection();
+    EXPECT_FALSE(cleared.right > cleared.left) << "the selection is used up";
+    // The zoom tool: a click zooms in a step at the pressed point.
+    Run(viewer, kViewerZoomToolCommand);
+    const int percent = ZoomPercentOf(view->GetZoom());
+    viewer->ZoomInAtPoint(POINT{30, 30});
+    EXPECT_EQ(ZoomPercentOf(view->GetZoom()), NextZoomPercent(percent / 100.0, true));
+    viewer->Destroy();
+    Settle(3);
+}
+
+namespace {
+
+// Pixels of two shots that differ by more than 8 in a channel.
+int Differing(const wxImage& a, const wxImage& b) {
+    if (!a.IsOk() || a.GetSize() != b.GetSize()) return -1;
+    int differing = 0;
+    const unsigned char *p = a.GetData(), *q = b.GetData();
+    for (size_t i = 0; i < size_t(a.GetWidth()) * size_t(a.GetHeight()); ++i)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(p[i * 3 + c]) - int(q[i * 3 + c])) > 8) {
+                ++differing;
+                break;
+            }
+    return differing;
+}
+
+}  // namespace
+
+// A pan moves what the window shows and paints only the uncovered bands: after pans in every
+// direction the window looks exactly as a whole repaint at the same place draws it.
+TEST_F(ViewerFrame, PannedPictureLooksAsAWholeRepaint) {
+    LoadCodecPlugIns(folder_ / "journal");
+    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 3000, 2000));
+    ZoomFromToolbar(viewer, 200);
+    WaitForPicture(viewer);
+    ImageView* view = viewer->GetImageView();
+    wxWindow* window = view->GetWindow();
+    view->ScrollTo(POINT{1000, 700});
+    window->Update();
+    for (const wxPoint& step : {wxPoint(37, 0), wxPoint(0, 23), wxPoint(-16, -16), wxPoint(-5, 11), wxPoint(120, -90)}) {
+        view->ScrollBy(step.x, step.y);
+        window->Update();
+    }
+    // Shot at once: nothing else may paint in between.
+    const wxImage panned = Capture(window);
+    window->Refresh(false);
+    window->Update();
+    Settle(5);
+    const wxImage whole = Capture(window);
+    ASSERT_TRUE(panned.IsOk());
+    EXPECT_EQ(Differing(panned, whole), 0);
+    viewer->Destroy();
+    Settle(3);
+}
+
+// The view's mouse rules: the release of the click that opened the list is swallowed (no zoom
+// with the zoom tool), a click of its own zooms; a right drag starts taking the file out from 10
+// pixels on, and the press after it clears the flag.
+TEST_F(ViewerFrame, ViewSwallowsTheOpeningReleaseAndStartsADragOutAtTenPixels) {
+    LoadCodecPlugIns(folder_ / "journal");
+    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 3000, 2000));
+    Run(viewer, kViewerZoomToolCommand);
+    VImageView* view = viewer->GetVImageView();
+    wxWindow* window = view->GetWindow();
+    const auto send = [window](wxEventType type, int x, int y, bool right = false) {
+        wxMouseEvent mouse(type);
+        mouse.m_x = x;
+        mouse.m_y = y;
+        mouse.m_rightDown = right;
+        mouse.SetEventObject(window);
+        window->ProcessWindowEvent(mouse);
+    };
+    const double fit = view->GetZoom();
+    send(wxEVT_LEFT_UP, 50, 50);
+    EXPECT_DOUBLE_EQ(view->GetZoom(), fit) << "the opening release is swallowed";
+    send(wxEVT_LEFT_DOWN, 50, 50);
+    send(wxEVT_LEFT_UP, 50, 50);
+    EXPECT_EQ(ZoomPercentOf(view->GetZoom()), NextZoomPercent(fit, true)) << "a click of the view's own zooms in";
+
+    Run(viewer, kViewerHandToolCommand);
+    struct Row {
+        int dx, dy;
+        bool started;
+    } rows[] = {{9, 9, false}, {-9, 0, false}, {10, 0, true}, {0, -10, true}, {9, 12, true}};
+    for (const Row& row : rows) {
+        send(wxEVT_RIGHT_DOWN, 100, 100, true);
+        EXPECT_FALSE(view->IsDragStarted());
+        send(wxEVT_MOTION, 100 + row.dx, 100 + row.dy, true);
+        EXPECT_EQ(view->IsDragStarted(), row.started) << row.dx << ", " << row.dy;
+    }
+    viewer->Destroy();
+    Settle(3);
+}

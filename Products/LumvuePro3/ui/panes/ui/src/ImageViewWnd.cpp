@@ -41,12 +41,12 @@ private:
 
 }  // namespace
 
-CImageViewWnd::CImageViewWnd(wxWindow* frame, IViewerHost* host, CViewerOptions* options)
+CImageViewWnd::CImageViewWnd(wxWindow* frame, IViewerHost* host, CViewerOptions* options, ViewMaker makeView)
     : wxWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN | wxBORDER_SUNKEN),
       m_host(host), m_options(options) {
     // wxGTK3 has no separate erase: the paint handler fills the background first.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    m_view = std::make_unique<ImageView>(this);
+    m_view = makeView ? makeView(this) : std::make_unique<ImageView>(this);
     m_drop = std::make_unique<FileDrop>(host);
     m_dropTarget = std::make_unique<CMyDropTarget>();
     m_dropTarget->Register(this, m_drop.get());

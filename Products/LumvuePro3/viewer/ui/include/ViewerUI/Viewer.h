@@ -19,11 +19,14 @@
 #include "Data/DirRefTable.h"
 #include "Foundation/Observer.h"
 #include "Viewer/AutoAdvance.h"
+#include "Viewer/FitCalculator.h"
+#include "Viewer/KeyboardScroll.h"
 #include "Viewer/ImageList.h"
 #include "Viewer/NavigationRules.h"
 #include "Viewer/ViewerDocuments.h"
 #include "Viewer/ViewerRules.h"
 #include "ViewerPanesUI/ViewerHost.h"
+#include "ViewerUI/VImageView.h"
 
 class CBrowseAndScanManager;
 class CDBNotificationHandlers;
@@ -47,6 +50,7 @@ class CBackgroundDecoder;
 class IBackgroundDecodeSink;
 class CViewerEventPoster;
 class CViewerHelperEvent;
+class CViewModeToolbar;
 class ResourceModule;
 
 // What the viewer asks of the application that holds its frame record.
@@ -76,6 +80,16 @@ inline constexpr int kViewerNextCommand = 1992, kViewerPreviousCommand = 1993, k
 inline constexpr int kViewerAutoAdvanceCommand = 2243, kViewerAutoAdvanceSettingsCommand = 2357, kViewerAboutCommand = 2231;
 inline constexpr int kViewerMenu = 405, kViewerAccelerators = 552;
 inline constexpr int kViewerBottomToolbarId = 21964;
+// The zoom commands and the display commands.
+inline constexpr int kViewerZoomInCommand = 2238, kViewerZoomOutCommand = 2239, kViewerActualSizeCommand = 2254,
+                     kViewerFitWidthCommand = 2300, kViewerFitHeightCommand = 2301, kViewerFitWholeCommand = 2253,
+                     kViewerZoomToCommand = 2302, kViewerZoomToSelectionCommand = 2338, kViewerKeepZoomCommand = 2277,
+                     kViewerPanLockCommand = 2160;
+inline constexpr int kViewerHandToolCommand = 2371, kViewerSelectionToolCommand = 2372, kViewerZoomToolCommand = 2373,
+                     kViewerResampleCommand = 2340, kViewerUnderExposureCommand = 2093,
+                     kViewerOverExposureCommand = 2095;
+// The status bar's zoom pane.
+inline constexpr int kViewerZoomPane = 21971;
 // The mode bar's four mode commands (WM_USER + 700 to 703).
 inline constexpr int kViewerModeCommandFirst = 0x400 + 700;
 // Window messages of the frame (wxThreadEvent ids): an asset notification of the catalog
@@ -92,7 +106,7 @@ inline constexpr unsigned kViewerUnavailableMessage = 1511;
 // Shown when no dropped file could be opened.
 inline constexpr unsigned kViewerDropFailedMessage = 656;
 
-class Viewer : public wxFrame, public IBrowser, public Observer, public IViewerHost {
+class Viewer : public wxFrame, public IBrowser, public Observer, public IViewerHost, public IViewerImageFrame {
 public:
     // In the order of the frame record: the notification handlers (may be null), the options, the
     // colour manager (null until colour management comes), the data manager, the record's
@@ -156,7 +170,11 @@ public:
 
     // IViewerHost: the panes and the image window.
     wxWindow* GetViewerWindow() override { return this; }
-    void ZoomTo(double, double) override {}
+    // The survey pane's zoom: `factor` x `scale`.
+    void ZoomTo(double factor, double scale) override;
+    void OnImageDoubleClick() override;
+    // Fits again after a resize in the fit modes while the zoom is not fixed.
+    bool RefitImage() override;
     void OnPageCommand(int command) override { OnPageStep(command); }
     void OnNext() override;
     void OnPrevious() override;
@@ -172,13 +190,45 @@ public:
     void OpenWithDialog();
     void ToggleFullScreen() override { SetFullScreen(!IsFullScreen()); }
 
+    // Every zoom change goes through here: the view, the tool bar's slider, the status bar and
+    // the survey pane follow, and the pan position is kept. `fromOutside` is passed by the
+    // callers and changes nothing.
+    void SetZoom(double zoom, bool fromOutside = true);
+    // Applies the zoom of the fit mode to the current picture; the image view.
+    ImageView* ApplyFit();
+    // The room the picture has; the fit modes 1-3 give it, the others 0 x 0.
+    wxSize GetImageArea();
+    wxSize GetFitArea();
+    // IViewerImageFrame: the view's zoom tool and selection.
+    void ZoomToSelection() override;
+    void ZoomStep(bool in) override;
+    void ZoomInAtPoint(POINT pressed) override;
+    void StartDragOut() override {}  // dragging the item out comes with the drag source
+    void OnImageViewMoved() override;
+    // The survey pane's zoom in tenths of a percent; from exactly 100 % the zoom becomes fixed.
+    void SetZoomTenths(int tenths, double previous);
+    void OnZoomKeep();
+    void OnTogglePanLock();
+    void ZoomToDialog();
+    const ZoomModeState& ZoomState() const { return m_zoom; }
+    double LastZoom() const { return m_lastZoom; }
+    PanPosition GetPanPosition() const { return m_pan; }
+    // How many zooms SetZoom applied.
+    int ZoomChanges() const { return m_zoomChanges; }
+    VImageView* GetVImageView() const { return m_pVImageView; }
+    CViewModeToolbar* ViewModeToolbar() const { return m_wndViewModeToolbar; }
+    // Continuous keyboard scrolling: the held arrows and one tick of the refresh timer.
+    ScrollKeys& HeldScrollKeys() { return m_keys; }
+    bool IsKeyScrolling() const { return m_keyScrollTimer.IsRunning(); }
+    void KeyScrollTick(uint32_t nowMs);
+
     // The bars and panes.
     wxAuiManager& Manager() { return m_manager; }
     CLumvueMenuAndModeBar* MenuStrip() const { return m_wndMenuBar; }
     CLumvueStatusBar* StatusBar() const { return m_pStatusBar; }
     CImageViewWnd* ImageWindow() const { return m_wndImageView; }
     ImageView* GetImageView() const { return m_pImageView; }
-    CLumvueDockingControlBar* BottomToolbar() const { return m_wndViewModeToolbar; }
+    CLumvueDockingControlBar* BottomToolbar() const;
     CHistogramBar* HistogramBar() const { return m_wndHistogramBar; }
     CSurveyBar* SurveyBar() const { return m_wndSurveyBar; }
     CMagnifyBar* MagnifyBar() const { return m_wndMagnifyBar; }
@@ -259,6 +309,22 @@ private:
     NavigationState CurrentNavigationState();
     // Tells the user nothing can be shown; the list stays.
     void ShowUnavailable();
+    void ChooseFit(int mode);
+    bool PlugInViewShowsItem() const;
+    // "ViewingResampleLevel": 0 and 1 interpolate above 100 %, 2 replicates.
+    int DisplayResampling() const;
+    void RecordPan(bool forced);
+    void RestorePan();
+    void UpdateZoomPane();
+    bool CanZoom(bool in) const;
+    void SetViewTool(int tool);
+    void StepResampleLevel();
+    void ToggleExposureWarning(bool over);
+    void ApplyClippingMarks();
+    void OnZoomPercent(wxCommandEvent& event);
+    void OnScrollKeyUp(wxKeyEvent& event);
+    void StartKeyScrolling();
+    void StopKeyScrolling();
     friend class ViewerFrameBridge;
 
     Observable m_observable;
@@ -266,7 +332,7 @@ private:
     IViewerFrameOwner* m_owner;
     wxAuiManager m_manager;
     CLumvueMenuAndModeBar* m_wndMenuBar = nullptr;
-    CLumvueDockingControlBar* m_wndViewModeToolbar = nullptr;  // "Bottom Toolbar"
+    CViewModeToolbar* m_wndViewModeToolbar = nullptr;  // "Bottom Toolbar"
     CLumvueStatusBar* m_pStatusBar = nullptr;
     CSurveyBar* m_wndSurveyBar = nullptr;
     CHistogramBar* m_wndHistogramBar = nullptr;
@@ -276,6 +342,7 @@ private:
     CImageViewWnd* m_wndImageView = nullptr;
     CPlugInView* m_pPlugInView = nullptr;
     ImageView* m_pImageView = nullptr;
+    VImageView* m_pVImageView = nullptr;
     MenuModel m_menus;
     std::vector<ShortcutEntry> m_shortcuts;
     std::map<int, std::unique_ptr<wxTimer>> m_timers;
@@ -297,8 +364,14 @@ private:
     bool m_bBarStateLoaded = false;
     bool m_bMenuBarHidden = false;
     bool m_bMaximising = false;
-    int m_zoomMode = 3;
-    bool m_bKeyUp = false, m_bKeyDown = false, m_bKeyLeft = false, m_bKeyRight = false;
+    ZoomModeState m_zoom;
+    double m_lastZoom = 1.0;
+    PanPosition m_pan;
+    int m_zoomChanges = 0;
+    bool m_settingZoom = false;
+    ScrollKeys m_keys;
+    KeyboardScroller m_scroller;
+    wxTimer m_keyScrollTimer;
     CChangedItems m_changedItems;
     DevelopGroupSelection m_developGroups;
     std::unique_ptr<ViewerFrameBridge> m_bridge;

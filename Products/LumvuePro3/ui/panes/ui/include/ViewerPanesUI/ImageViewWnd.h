@@ -3,6 +3,7 @@
 // files to the viewer.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <wx/window.h>
@@ -16,7 +17,9 @@ class ImageView;
 
 class CImageViewWnd : public wxWindow {
 public:
-    CImageViewWnd(wxWindow* frame, IViewerHost* host, CViewerOptions* options);
+    // `makeView` makes the view the window holds (its parent is this window); none: the plain view.
+    using ViewMaker = std::function<std::unique_ptr<ImageView>(wxWindow* parent)>;
+    CImageViewWnd(wxWindow* frame, IViewerHost* host, CViewerOptions* options, ViewMaker makeView = {});
     ~CImageViewWnd() override;
 
     ImageView* GetImageView() const { return m_view.get(); }

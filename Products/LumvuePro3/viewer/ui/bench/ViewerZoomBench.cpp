@@ -1,0 +1,372 @@
+// Zoom and pan of the viewer on a 6000 x 4000 JPEG (written by cjpeg in the setup) in a frame of
+// 1920 x 1080, each beside a plain peer in the same run:
+// - a pan of 16 pixels at 100 % and at 400 % to the end of its paint; the peer keeps the whole
+//   picture as one wxBitmap and blits the visible part with wxDC::Blit (at 400 % it stretches the
+//   visible quarter, a bitmap of the whole zoomed picture being 6 GB);
+// - one zoom step (fit to the next step, 100 % to 150 %) to the first complete paint; the peer
+//   rescales the visible part with wxImage::Scale(wxIMAGE_QUALITY_BILINEAR);
+// - continuous keyboard scrolling for 2 s, frames painted per second; the peer scrolls 16 pixels
+//   on a timer at the refresh interval and blits.
+// Needs a display: run under xvfb-run.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/timer.h>
+
+#include "Chrome/UiColorScheme.h"
+#include "Data/DirEntry.h"
+#include "Foundation/ResourceModule.h"
+#include "ImageDocument/Image.h"
+#include "ImageLib/DIBManager.h"
+#include "ImageLibUI/ImageView.h"
+#include "Options/Options.h"
+#include "Options/ViewerOptions.h"
+#include "PlugIns/PlugInManager.h"
+#include "ViewerPanesUI/ImageViewWnd.h"
+#include "ViewerUI/Viewer.h"
+#include "Viewer/ZoomSteps.h"
+#include "ViewerPanesUI/HistogramBar.h"
+#include "ViewerPanesUI/MagnifyBar.h"
+#include "ViewerPanesUI/SurveyBar.h"
+#include "PropertiesUI/PropertyBar2.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::wstring kKey = L"Software\\Vyk Systems\\ViewerZoomBench";
+constexpr int kWidth = 6000, kHeight = 4000, kViewWidth = 1920, kViewHeight = 1080;
+
+struct Setup {
+    bool ok = false;
+    fs::path folder, jpeg;
+    CPlugInManager plugIns;
+    ResourceModule bundle;
+    wxImage picture;  // the peer's copy
+    Setup() {
+        if (!std::getenv("DISPLAY")) return;
+        folder = fs::temp_directory_path() / ("viewer-zoom-bench-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        ::setenv("LUMVUE_REGISTRY_DIR", folder.c_str(), 1);
+        ::setenv("GDK_BACKEND", "x11", 1);
+        if (!wxTheApp) {
+            static int argc = 1;
+            static char name[] = "ViewerZoomBench";
+            static char* argv[] = {name, nullptr};
+            wxApp::SetInstance(new wxApp);
+            if (!wxEntryStart(argc, argv)) return;
+            wxTheApp->CallOnInit();
+        }
+        FillUiColorSchemeTable();
+        SetUiColorScheme(GetDefaultUiColorScheme());
+        std::wstring error;
+        LoadResourceFiles(LUMVUE_BUNDLE, bundle, error);
+        InitDIBManager();
+        PlugInHostInfo host;
+        host.maker = L"Vyk Systems";
+        host.product = L"Lumvue Bench";
+        host.defaultFolders = false;
+        host.journalFolder = (folder / "journal").string();
+        plugIns.Init(host, 1);
+        plugIns.SetQuietMode();
+        plugIns.AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
+        plugIns.LoadPlugIns();
+        SetImagePlugInManager(&plugIns);
+        ok = Write();
+    }
+    ~Setup() { fs::remove_all(folder); }
+    bool Write() {
+        const fs::path ppm = folder / "picture.ppm";
+        picture.Create(kWidth, kHeight, false);
+        unsigned char* data = picture.GetData();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x, data += 3) {
+                const int noise = (x * 7919 + y * 104729) % 23;
+                data[0] = uint8_t(x * 255 / kWidth + noise);
+                data[1] = uint8_t(y * 255 / kHeight + noise);
+                data[2] = uint8_t(((x / 64 + y / 64) & 1) * 120 + noise * 3);
+            }
+        {
+            std::ofstream out(ppm, std::ios::binary);
+            out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
+            out.write(reinterpret_cast<const char*>(picture.GetData()), std::streamsize(size_t(kWidth) * kHeight * 3));
+        }
+        jpeg = folder / "picture.jpg";
+        const std::string command = "cjpeg -quality 90 -outfile '" + jpeg.string() + "' '" + ppm.string() + "'";
+        const bool written = std::system(command.c_str()) == 0;
+        fs::remove(ppm);
+        return written;
+    }
+};
+
+Setup& S() {
+    static Setup setup;
+    return setup;
+}
+
+void Turn() {
+    wxTheApp->ProcessPendingEvents();
+    wxYield();
+}
+
+template <class Done>
+void RunUntil(Done done) {
+    while (!done()) {
+        Turn();
+        if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
+int RefreshRate() {
+    const int rate = wxDisplay(0u).GetCurrentMode().refresh;
+    return rate > 0 ? rate : 60;
+}
+
+// The viewer with only its image window and bottom bar, sized so that the image window is
+// 1920 x 1080, showing the picture completely decoded at `percent` (0: fit).
+struct ShownViewer {
+    COptions options{kKey};
+    Viewer* viewer = nullptr;
+    bool painted = false;
+    explicit ShownViewer(int percent) {
+        viewer = new Viewer(nullptr, &options, nullptr, nullptr, nullptr, nullptr, kKey);
+        viewer->LoadFrame(kViewerMenu, &S().bundle);
+        const std::pair<int, wxWindow*> panes[] = {{kViewerHistogramCommand, viewer->HistogramBar()},
+                                                   {kViewerSurveyCommand, viewer->SurveyBar()},
+                                                   {kViewerMagnifierCommand, viewer->MagnifyBar()},
+                                                   {kViewerPropertiesCommand, viewer->PropertyBar()}};
+        for (const auto& [command, pane] : panes) {
+            wxCommandEvent toggle(wxEVT_MENU, command);
+            if (pane && viewer->Manager().GetPane(pane).IsShown()) viewer->ProcessWindowEvent(toggle);
+        }
+        viewer->SetSize(0, 0, kViewWidth, kViewHeight);
+        viewer->Show();
+        for (int i = 0; i < 20; ++i) Turn();
+        const wxSize client = viewer->ImageWindow()->GetClientSize();
+        viewer->SetSize(0, 0, kViewWidth * 2 - client.x, kViewHeight * 2 - client.y);
+        for (int i = 0; i < 20; ++i) Turn();
+        CDirRefTable items;
+        FindData data;
+        data.name = S().jpeg.filename().wstring();
+        items.Add(DirEntryRefCountPtr(new CDirEntry(S().jpeg.wstring(), std::move(data))));
+        viewer->OpenItems(items, 0);
+        Settle();
+        if (percent > 0) viewer->SetZoom(percent / 100.0);
+        Settle();
+        View()->GetWindow()->Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
+            e.Skip();
+            painted = true;
+        });
+    }
+    ~ShownViewer() {
+        viewer->Destroy();
+        for (int i = 0; i < 10; ++i) Turn();
+    }
+    ImageView* View() const { return viewer->GetImageView(); }
+    void Settle() {
+        for (int i = 0; i < 20; ++i) Turn();
+        RunUntil([this] {
+            IViewerDocument* shown = viewer->Documents().m_pImage;
+            return shown && shown->IsPageDecoded() && !View()->IsDecodeThreadRunning();
+        });
+        for (int i = 0; i < 10; ++i) Turn();
+    }
+    std::string Label() const {
+        const wxSize client = viewer->ImageWindow()->GetClientSize();
+        return std::to_string(client.x) + " x " + std::to_string(client.y);
+    }
+};
+
+// The plain peer: a window that blits the visible part of one bitmap of the picture.
+struct PlainPeer {
+    wxFrame* frame = nullptr;
+    wxWindow* window = nullptr;
+    wxBitmap bitmap;
+    double zoom = 1.0;
+    wxPoint scroll{0, 0};
+    bool painted = false;
+    PlainPeer() {
+        bitmap = wxBitmap(S().picture);
+        frame = new wxFrame(nullptr, wxID_ANY, "Plain", wxPoint(0, 0), wxSize(kViewWidth, kViewHeight));
+        window = new wxWindow(frame, wxID_ANY);
+        window->SetBackgroundStyle(wxBG_STYLE_PAINT);
+        window->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxPaintDC dc(window);
+            wxMemoryDC source(bitmap);
+            const wxSize size = window->GetClientSize();
+            if (zoom == 1.0)
+                dc.Blit(0, 0, size.x, size.y, &source, scroll.x, scroll.y);
+            else
+                dc.StretchBlit(0, 0, size.x, size.y, &source, int(scroll.x / zoom), int(scroll.y / zoom), int(size.x / zoom),
+                               int(size.y / zoom));
+            painted = true;
+        });
+        frame->Show();
+        for (int i = 0; i < 20; ++i) Turn();
+        const wxSize client = window->GetClientSize();
+        frame->SetSize(0, 0, kViewWidth * 2 - client.x, kViewHeight * 2 - client.y);
+        for (int i = 0; i < 20; ++i) Turn();
+    }
+    ~PlainPeer() {
+        frame->Destroy();
+        for (int i = 0; i < 10; ++i) Turn();
+    }
+    void Pan(int dx) {
+        scroll.x += dx;
+        painted = false;
+        window->Refresh(false);
+        window->Update();
+    }
+};
+
+void BM_ViewerPan16(benchmark::State& state) {
+    if (!S().ok) return state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+    ShownViewer shown(int(state.range(0)));
+    ImageView* view = shown.View();
+    view->ScrollTo(POINT{0, 0});
+    int direction = 16;
+    for (auto _ : state) {
+        // Back and forth inside the scroll range.
+        if (view->GetScrollPosition().x + direction > view->GetScrollLimit().x || view->GetScrollPosition().x + direction < 0)
+            direction = -direction;
+        view->ScrollBy(direction, 0);
+        view->GetWindow()->Update();
+    }
+    state.SetLabel(shown.Label());
+}
+BENCHMARK(BM_ViewerPan16)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.3);
+
+void BM_PeerBitmapBlitPan16(benchmark::State& state) {
+    if (!S().ok) return state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+    PlainPeer peer;
+    peer.zoom = state.range(0) / 100.0;
+    int direction = 16;
+    const int limit = int(kWidth * peer.zoom) - peer.window->GetClientSize().x;
+    for (auto _ : state) {
+        if (peer.scroll.x + direction > limit || peer.scroll.x + direction < 0) direction = -direction;
+        peer.Pan(direction);
+    }
+}
+BENCHMARK(BM_PeerBitmapBlitPan16)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.3);
+
+// From fit (0) or 100 % to the next step, to the end of the first paint at the new zoom.
+void BM_ViewerZoomStep(benchmark::State& state) {
+    if (!S().ok) return state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+    const int from = int(state.range(0));
+    ShownViewer shown(from);
+    const double start = shown.View()->GetZoom();
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.viewer->SetZoom(start);
+        shown.Settle();
+        shown.painted = false;
+        state.ResumeTiming();
+        shown.viewer->ZoomStep(true);
+        shown.View()->GetWindow()->Update();
+        RunUntil([&] { return shown.painted; });
+    }
+    state.SetLabel(shown.Label() + ", " + std::to_string(ZoomPercentOf(start)) + " % to " +
+                   std::to_string(NextZoomPercent(start, true)) + " %");
+}
+BENCHMARK(BM_ViewerZoomStep)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.3);
+
+void BM_PeerBilinearScaleZoomStep(benchmark::State& state) {
+    if (!S().ok) return state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+    PlainPeer peer;
+    const wxSize size = peer.window->GetClientSize();
+    const double fit = std::min(double(size.x) / kWidth, double(size.y) / kHeight);
+    const double from = state.range(0) == 0 ? fit : 1.0;
+    const double to = NextZoomPercent(from, true) / 100.0;
+    wxBitmap scaled;
+    peer.window->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        if (!scaled.IsOk()) return e.Skip();
+        wxPaintDC dc(peer.window);
+        dc.DrawBitmap(scaled, 0, 0);
+        peer.painted = true;
+    });
+    for (auto _ : state) {
+        // The visible part of the picture at the new zoom, around the centre.
+        const int w = std::min(kWidth, int(size.x / to)), h = std::min(kHeight, int(size.y / to));
+        const wxImage part = S().picture.GetSubImage(wxRect((kWidth - w) / 2, (kHeight - h) / 2, w, h));
+        scaled = wxBitmap(part.Scale(int(w * to), int(h * to), wxIMAGE_QUALITY_BILINEAR));
+        peer.painted = false;
+        peer.window->Refresh(false);
+        peer.window->Update();
+        RunUntil([&] { return peer.painted; });
+    }
+}
+BENCHMARK(BM_PeerBilinearScaleZoomStep)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.3);
+
+// Right held for 2 s at 100 %: frames painted per second beside the display's refresh rate.
+void BM_ViewerKeyboardScroll2s(benchmark::State& state) {
+    if (!S().ok) return state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+    ShownViewer shown(100);
+    shown.View()->ScrollTo(POINT{0, 0});
+    int frames = 0;
+    shown.View()->GetWindow()->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        e.Skip();
+        ++frames;
+    });
+    double seconds = 0;
+    for (auto _ : state) {
+        frames = 0;
+        const auto begin = std::chrono::steady_clock::now();
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_RIGHT;
+        key.SetEventObject(shown.viewer);
+        shown.viewer->ProcessWindowEvent(key);
+        RunUntil([&] { return std::chrono::steady_clock::now() - begin >= std::chrono::seconds(2); });
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        wxKeyEvent up(wxEVT_KEY_UP);
+        up.m_keyCode = WXK_RIGHT;
+        up.SetEventObject(shown.viewer);
+        shown.viewer->ProcessWindowEvent(up);
+    }
+    state.counters["fps"] = frames / seconds;
+    state.counters["refresh"] = RefreshRate();
+}
+BENCHMARK(BM_ViewerKeyboardScroll2s)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PeerTimerBlitScroll2s(benchmark::State& state) {
+    if (!S().ok) return state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+    PlainPeer peer;
+    int frames = 0;
+    peer.window->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        e.Skip();
+        ++frames;
+    });
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (peer.scroll.x + 16 < kWidth - peer.window->GetClientSize().x) peer.Pan(16);
+    });
+    double seconds = 0;
+    for (auto _ : state) {
+        frames = 0;
+        const auto begin = std::chrono::steady_clock::now();
+        timer.Start(std::max(1, 1000 / RefreshRate()));
+        RunUntil([&] { return std::chrono::steady_clock::now() - begin >= std::chrono::seconds(2); });
+        timer.Stop();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
+    state.counters["fps"] = frames / seconds;
+    state.counters["refresh"] = RefreshRate();
+}
+BENCHMARK(BM_PeerTimerBlitScroll2s)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
