@@ -185,7 +185,12 @@ CMultiValuePickerDialog::CMultiValuePickerDialog(IBrowser* frame, const CDirRefT
     }
 }
 
-CMultiValuePickerDialog::~CMultiValuePickerDialog() { m_assignedList->SetImageList(nullptr, wxIMAGE_LIST_SMALL); }
+// The lists tell of deselected rows while they are destroyed: no handler may look at them then.
+CMultiValuePickerDialog::~CMultiValuePickerDialog() {
+    m_closing = true;
+    m_assignedList->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
+    DestroyChildren();
+}
 
 int CMultiValuePickerDialog::ShowMessage(const wxString& text) {
     return wxMessageBox(text, Str(kMessageCaption, L"Lumvue Pro"), wxOK, this);
@@ -261,6 +266,7 @@ void CMultiValuePickerDialog::MoveSelected(bool toAssigned) {
 }
 
 void CMultiValuePickerDialog::UpdateButtons() {
+    if (m_closing) return;
     m_add->Enable(m_availableList->GetSelectedItemCount() > 0);
     m_remove->Enable(m_assignedList->GetSelectedItemCount() > 0);
     bool allSome = true;
@@ -373,6 +379,11 @@ CMasterMultiValuePickerDialog::CMasterMultiValuePickerDialog(CDataManager* manag
     m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& e) { UpdateButtons(), e.Skip(); });
 }
 
+CMasterMultiValuePickerDialog::~CMasterMultiValuePickerDialog() {
+    m_closing = true;
+    DestroyChildren();
+}
+
 int CMasterMultiValuePickerDialog::ShowMessage(const wxString& text) {
     return wxMessageBox(text, Str(kMessageCaption, L"Lumvue Pro"), wxOK, this);
 }
@@ -414,6 +425,7 @@ std::vector<int32_t> CMasterMultiValuePickerDialog::SelectedRows() const {
 }
 
 void CMasterMultiValuePickerDialog::UpdateButtons() {
+    if (m_closing) return;
     m_addButton->Enable(!TrimSpaces(m_name->GetValue().ToStdWstring()).empty());
     const bool selected = m_list->GetSelectedItemCount() > 0;
     m_renameButton->Enable(selected && m_fromList);

@@ -3,6 +3,7 @@
 // and buttons record edits that reach the catalog on OK only.
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
 #include <wx/uiaction.h>
 
 #include <cstdlib>
@@ -94,6 +95,14 @@ protected:
 }  // namespace
 
 TEST(MultiValuePickerWindow, DoubleClicksMoveValuesAndOkWritesEveryItem) {
+    // LUMVUE_SHOT_THEME=dark draws the widgets in the test theme's dark variant, for looking at
+    // the picture (the reference is the light one).
+    const char* variant = std::getenv("LUMVUE_SHOT_THEME");
+    const bool dark = variant && std::string(variant) == "dark";
+    if (dark)
+        gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
+                                                  GTK_STYLE_PROVIDER(gtk_css_provider_get_named("Adwaita", "dark")),
+                                                  GTK_STYLE_PROVIDER_PRIORITY_THEME + 1);
     Scene s;
     // The property list's list button: its frame, the selection, its group, the row's field and owner.
     auto* dialog = new TestPicker(nullptr, s.items, 4, 22, nullptr, &s.owner, 1, "Keywords", &s.f.manager);
@@ -110,11 +119,20 @@ TEST(MultiValuePickerWindow, DoubleClicksMoveValuesAndOkWritesEveryItem) {
     EXPECT_FALSE(dialog->FindWindow(CMultiValuePickerDialog::kAddButton)->IsEnabled());
 
     // The all/some icons: a held by some, b by all.
+    if (!dark) {
+        EXPECT_TRUE(MatchesReference(CaptureFromScreen(assigned), "multi-value-picker-assigned"));
+    }
+    // With a row chosen in each list every button is live.
+    available->SelectOnly(0);
+    assigned->SelectOnly(0);
+    Settle(5);
+    EXPECT_TRUE(dialog->FindWindow(CMultiValuePickerDialog::kAssignAllButton)->IsEnabled());
     const wxImage shot = CaptureFromScreen(dialog);
     EXPECT_TRUE(looks::ControlsInsideTheirWindows(dialog));
     EXPECT_TRUE(looks::LabelsAreReadable(dialog, shot, dialog->GetScreenPosition()));
-    EXPECT_TRUE(MatchesReference(CaptureFromScreen(assigned), "multi-value-picker-assigned"));
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(wxString(dir) + "/multi-value-picker.png", wxBITMAP_TYPE_PNG);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(wxString(dir) + (dark ? "/multi-value-picker-dark.png" : "/multi-value-picker.png"), wxBITMAP_TYPE_PNG);
+    available->SelectOnly(-1);
+    assigned->SelectOnly(-1);
 
     // a out by a double click, and back: held by both.
     DoubleClickRow(assigned, 0);

@@ -104,6 +104,7 @@ private:
     wxStaticText* m_unreadNote = nullptr;
     std::vector<wxWindow*> m_legend;
     MultiValueWriteResult m_written;
+    bool m_closing = false;
 };
 
 class CMasterMultiValuePickerDialog : public wxDialog {
@@ -113,6 +114,7 @@ public:
 
     CMasterMultiValuePickerDialog(CDataManager* manager, wxWindow* parent, int32_t group, int32_t fieldIndex,
                                   int32_t fromList, CMultiValueOwner* owner, const wxString& title);
+    ~CMasterMultiValuePickerDialog() override;
 
     wxListCtrl* GetValueList() const { return m_list; }
     wxTextCtrl* GetNameEdit() const { return m_name; }
@@ -146,4 +148,5 @@ private:
     CMultiValueOwner* m_owner;
     wxString m_title;
     wxTextCtrl* m_name = nullptr;
+    bool m_closing = false;
 };
