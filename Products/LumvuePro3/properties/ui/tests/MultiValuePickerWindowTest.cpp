@@ -3,11 +3,11 @@
 // and buttons record edits that reach the catalog on OK only.
 #include <gtest/gtest.h>
 
-#include <gtk/gtk.h>
 #include <wx/uiaction.h>
 
 #include <cstdlib>
 
+#include "Browser/IBrowser.h"
 #include "LooksRight.h"
 #include "PropertiesUI/MultiValuePickers.h"
 #include "PropsFixture.h"
@@ -95,14 +95,6 @@ protected:
 }  // namespace
 
 TEST(MultiValuePickerWindow, DoubleClicksMoveValuesAndOkWritesEveryItem) {
-    // LUMVUE_SHOT_THEME=dark draws the widgets in the test theme's dark variant, for looking at
-    // the picture (the reference is the light one).
-    const char* variant = std::getenv("LUMVUE_SHOT_THEME");
-    const bool dark = variant && std::string(variant) == "dark";
-    if (dark)
-        gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
-                                                  GTK_STYLE_PROVIDER(gtk_css_provider_get_named("Adwaita", "dark")),
-                                                  GTK_STYLE_PROVIDER_PRIORITY_THEME + 1);
     Scene s;
     // The property list's list button: its frame, the selection, its group, the row's field and owner.
     auto* dialog = new TestPicker(nullptr, s.items, 4, 22, nullptr, &s.owner, 1, "Keywords", &s.f.manager);
@@ -119,9 +111,7 @@ TEST(MultiValuePickerWindow, DoubleClicksMoveValuesAndOkWritesEveryItem) {
     EXPECT_FALSE(dialog->FindWindow(CMultiValuePickerDialog::kAddButton)->IsEnabled());
 
     // The all/some icons: a held by some, b by all.
-    if (!dark) {
-        EXPECT_TRUE(MatchesReference(CaptureFromScreen(assigned), "multi-value-picker-assigned"));
-    }
+    EXPECT_TRUE(MatchesReference(CaptureFromScreen(assigned), "multi-value-picker-assigned"));
     // With a row chosen in each list every button is live.
     available->SelectOnly(0);
     assigned->SelectOnly(0);
@@ -130,7 +120,7 @@ TEST(MultiValuePickerWindow, DoubleClicksMoveValuesAndOkWritesEveryItem) {
     const wxImage shot = CaptureFromScreen(dialog);
     EXPECT_TRUE(looks::ControlsInsideTheirWindows(dialog));
     EXPECT_TRUE(looks::LabelsAreReadable(dialog, shot, dialog->GetScreenPosition()));
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(wxString(dir) + (dark ? "/multi-value-picker-dark.png" : "/multi-value-picker.png"), wxBITMAP_TYPE_PNG);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(wxString(dir) + "/multi-value-picker.png", wxBITMAP_TYPE_PNG);
     available->SelectOnly(-1);
     assigned->SelectOnly(-1);
 
@@ -157,6 +147,28 @@ TEST(MultiValuePickerWindow, DoubleClicksMoveValuesAndOkWritesEveryItem) {
     EXPECT_TRUE(dialog->messages.empty());
     dialog->Destroy();
     Settle(2);
+}
+
+TEST(MultiValuePickerWindow, ModalWithTheFramesDataManagerReturnsOkAfterWriting) {
+    Scene s;
+    struct Frame : IBrowser {
+        CDataManager* manager = nullptr;
+        CDataManager* GetDataManager() override { return manager; }
+    } frame;
+    frame.manager = &s.f.manager;
+    // The catalog page's call: its frame, no data manager of its own, group 2.
+    TestPicker dialog(&frame, s.items, 2, 22, nullptr, &s.owner, 1, "Keywords");
+    wxTheApp->CallAfter([&] {
+        Settle(5);
+        dialog.GetAvailableList()->SelectOnly(1);  // d
+        Press(&dialog, CMultiValuePickerDialog::kAddButton);
+        Press(&dialog, wxID_OK);
+    });
+    EXPECT_EQ(dialog.DoModal(), wxID_OK);
+    EXPECT_EQ(dialog.GetValueText(), "a, b, d");
+    EXPECT_EQ(Held(s.items.GetAt(0)), (Names{L"a", L"b", L"d"}));
+    EXPECT_EQ(Held(s.items.GetAt(1)), (Names{L"b", L"d"}));
+    EXPECT_EQ(dialog.GetWriteResult().written, 2);
 }
 
 TEST(MultiValuePickerWindow, OkKeepsAPartialValueOnItsItemAndReportsFailuresOnce) {
