@@ -14,12 +14,14 @@
 #include "Data/DataManager.h"
 #include "Data/MetadataHandler.h"
 #include "Foundation/ResourceModule.h"
+#include "FoundationUI/HtmlHelp.h"
 
 namespace {
 
 constexpr int kImageSize = 16;
 constexpr UINT kHeldByAllIcon = 359, kHeldBySomeIcon = 358;
 constexpr UINT kMessageCaption = 1034, kWriteFailedOne = 870;
+constexpr DWORD kHelpContext = 150;
 
 wxString Str(UINT id, const wchar_t* fallback) {
     const std::wstring text = LoadResourceString(nullptr, id);
@@ -169,8 +171,7 @@ CMultiValuePickerDialog::CMultiValuePickerDialog(IBrowser* frame, const CDirRefT
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveSelected(false); }, kRemoveButton);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnEditList(); }, kEditListButton);
     Bind(wxEVT_BUTTON, &CMultiValuePickerDialog::OnAssignToAll, this, kAssignAllButton);
-    // The suite's help is not part of this build: the button stays, disabled.
-    FindWindow(wxID_HELP)->Disable();
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenHelpTopic(kHelpContext, this); }, wxID_HELP);
     m_availableList->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { MoveSelected(true); });
     m_assignedList->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { MoveSelected(false); });
     m_assignedList->Bind(wxEVT_LIST_KEY_DOWN, [this](wxListEvent& e) {
@@ -371,7 +372,7 @@ CMasterMultiValuePickerDialog::CMasterMultiValuePickerDialog(CDataManager* manag
         const std::vector<int32_t> rows = SelectedRows();
         if (!rows.empty()) m_list->EditLabel(rows.front());
     }, kRenameButton);
-    FindWindow(wxID_HELP)->Disable();
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenHelpTopic(kHelpContext, this); }, wxID_HELP);
     m_name->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateButtons(); });
     m_list->Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, &CMasterMultiValuePickerDialog::OnBeginEdit, this);
     m_list->Bind(wxEVT_LIST_END_LABEL_EDIT, &CMasterMultiValuePickerDialog::OnEndEdit, this);

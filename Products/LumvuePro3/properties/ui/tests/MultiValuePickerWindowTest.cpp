@@ -238,6 +238,35 @@ TEST(MultiValuePickerWindow, ListEditorRecordsEditsAndAppliesThemOnOkOnly) {
     Settle(2);
 }
 
+TEST(MultiValuePickerWindow, WithoutTheListFlagADescriptionAndOnlyAdding) {
+    Scene s;
+    auto* dialog = new TestPicker(nullptr, s.items, 4, 22, nullptr, &s.owner, 0, "Keywords", &s.f.manager);
+    dialog->Show();
+    Settle();
+    wxWindow* description = dialog->FindWindow(CMultiValuePickerDialog::kDescription);
+    EXPECT_TRUE(description->IsShown());
+    EXPECT_EQ(description->GetLabel().Find("%s"), wxNOT_FOUND);
+    EXPECT_FALSE(dialog->FindWindow(CMultiValuePickerDialog::kLegendFirst)->IsShown());
+    EXPECT_FALSE(dialog->FindWindow(CMultiValuePickerDialog::kAssignAllButton)->IsShown());
+    EXPECT_TRUE(dialog->FindWindow(wxID_HELP)->IsShown());
+    EXPECT_TRUE(looks::ControlsInsideTheirWindows(dialog));
+    dialog->master = [&](CMasterMultiValuePickerDialog& master) {
+        master.Show();
+        Settle();
+        EXPECT_FALSE(master.FindWindow(CMasterMultiValuePickerDialog::kRenameButton)->IsShown());
+        EXPECT_FALSE(master.FindWindow(CMasterMultiValuePickerDialog::kDeleteButton)->IsShown());
+        EXPECT_FALSE(master.GetValueList()->HasFlag(wxLC_EDIT_LABELS));
+        master.GetNameEdit()->ChangeValue("sea");
+        master.OnAdd();
+        Press(&master, wxID_OK);
+        return wxID_OK;
+    };
+    Press(dialog, CMultiValuePickerDialog::kEditListButton);
+    EXPECT_EQ(Shown(dialog->GetAvailableList()), (Names{L"c", L"d", L"sea"}));
+    dialog->Destroy();
+    Settle(2);
+}
+
 TEST(MultiValuePickerWindow, ListEditorRefusesWithItsMessages) {
     Scene s;
     s.owner.Reload(&s.f.manager);
