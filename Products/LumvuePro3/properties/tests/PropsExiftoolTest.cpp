@@ -1,4 +1,4 @@
-// IPTC keywords that WriteValues writes into JPEGs through the file writers, read back by exiftool.
+// IPTC keywords that WriteValues and the value picker write into JPEGs through the file writers, read back by exiftool.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 // and buttons record edits that reach the catalog on OK only.
 #include <gtest/gtest.h>
 
+#include <wx/menu.h>
 #include <wx/uiaction.h>
 
 #include <cstdlib>
@@ -77,8 +78,13 @@ public:
     using CMultiValuePickerDialog::CMultiValuePickerDialog;
     std::function<int(CMasterMultiValuePickerDialog&)> master;
     std::vector<wxString> messages;
+    int menus = 0;
 
 protected:
+    int TrackContextMenu(wxMenu& menu) override {
+        ++menus;
+        return menu.FindItem(CMultiValuePickerDialog::kHeldByAllCommand) ? CMultiValuePickerDialog::kHeldByAllCommand : 0;
+    }
     int RunMasterDialog(CMasterMultiValuePickerDialog& dialog) override { return master ? master(dialog) : wxID_CANCEL; }
     int ShowMessage(const wxString& text) override { return messages.push_back(text), wxOK; }
 };
@@ -220,6 +226,16 @@ TEST(MultiValuePickerWindow, ListEditorRecordsEditsAndAppliesThemOnOkOnly) {
             Press(&master, CMasterMultiValuePickerDialog::kDeleteButton);
             EXPECT_EQ(Shown(list), (Names{L"ocean", L"b", L"d", L"sea"}));
             EXPECT_EQ(s.f.Names(), (Names{L"d", L"c", L"b", L"a"}));  // nothing yet
+            master.GetNameEdit()->SetValue("lake");  // every button live for the picture
+            Settle(5);
+            EXPECT_TRUE(master.FindWindow(CMasterMultiValuePickerDialog::kAddButton)->IsEnabled());
+            const wxImage shot = CaptureFromScreen(&master);
+            master.GetNameEdit()->SetValue("");
+            EXPECT_FALSE(master.FindWindow(CMasterMultiValuePickerDialog::kAddButton)->IsEnabled());
+            EXPECT_TRUE(looks::ControlsInsideTheirWindows(&master));
+            EXPECT_TRUE(looks::LabelsAreReadable(&master, shot, master.GetScreenPosition()));
+            if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+                shot.SaveFile(wxString(dir) + "/multi-value-list-editor.png", wxBITMAP_TYPE_PNG);
             Press(&master, ok ? wxID_OK : wxID_CANCEL);
             return ok ? wxID_OK : wxID_CANCEL;
         };
@@ -234,6 +250,40 @@ TEST(MultiValuePickerWindow, ListEditorRecordsEditsAndAppliesThemOnOkOnly) {
     EXPECT_EQ(Shown(dialog->GetAssignedList()), (Names{L"b", L"ocean"}));
     EXPECT_EQ(dialog->GetModel().Assigned()[1].image, MultiValueAssignment::kHeldBySome);
     EXPECT_EQ(Shown(dialog->GetAvailableList()), (Names{L"d", L"sea"}));
+    dialog->Destroy();
+    Settle(2);
+}
+
+TEST(MultiValuePickerWindow, SomeValuesGoToAllByMenuOrButton) {
+    Scene s;
+    s.items.Add(MakeItem(L"2.jpg"));  // holds nothing: b becomes partial too
+    auto* dialog = new TestPicker(nullptr, s.items, 4, 22, nullptr, &s.owner, 1, "Keywords", &s.f.manager);
+    dialog->Show();
+    Settle();
+    CMultiValueListCtrl* assigned = dialog->GetAssignedList();
+    auto rightClick = [&](long row) {
+        wxListEvent click(wxEVT_LIST_ITEM_RIGHT_CLICK, assigned->GetId());
+        click.m_itemIndex = row;
+        click.SetEventObject(assigned);
+        assigned->GetEventHandler()->ProcessEvent(click);
+    };
+    rightClick(0);
+    EXPECT_EQ(dialog->menus, 1);
+    EXPECT_EQ(dialog->GetModel().Assigned()[0].image, MultiValueAssignment::kHeldByAll);
+    rightClick(0);  // held by all now: no menu
+    EXPECT_EQ(dialog->menus, 1);
+    wxWindow* toAll = dialog->FindWindow(CMultiValuePickerDialog::kAssignAllButton);
+    assigned->SelectOnly(0);
+    Settle(5);
+    EXPECT_FALSE(toAll->IsEnabled());
+    assigned->SelectOnly(1);
+    Settle(5);
+    EXPECT_TRUE(toAll->IsEnabled());
+    Press(dialog, CMultiValuePickerDialog::kAssignAllButton);
+    EXPECT_EQ(dialog->GetModel().Assigned()[1].image, MultiValueAssignment::kHeldByAll);
+    EXPECT_FALSE(toAll->IsEnabled());
+    Press(dialog, wxID_OK);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Held(s.items.GetAt(i)), (Names{L"a", L"b"})) << i;
     dialog->Destroy();
     Settle(2);
 }
