@@ -13,6 +13,7 @@
 #include "HexEscapes.h"
 #include "Foundation/TextHelpers.h"
 #include "Win/TextCodec.h"
+#include "Win/UriList.h"
 
 namespace fs = std::filesystem;
 
@@ -66,20 +67,6 @@ std::string PathOf(LPCITEMIDLIST list) {
     std::string path;
     for (const std::string& c : Components(list)) path += "/" + c;
     return path.empty() ? "/" : path;
-}
-
-bool IsUnreserved(unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
-}
-
-std::string PercentEncode(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (IsUnreserved(c)) out += char(c);
-        else out += {'%', hex[c >> 4], hex[c & 15]};
-    }
-    return out;
 }
 
 DWORD AttributesOf(const std::string& path) {
@@ -227,7 +214,7 @@ HRESULT CreateShortcut(LPCITEMIDLIST target, const wchar_t* shortcutPath, const 
     if (!target || !shortcutPath) return E_INVALIDARG;
     fs::path file(win::WideToUtf8(shortcutPath));
     std::string text = "[Desktop Entry]\nType=Link\nName=" + file.stem().string() + "\nURL=file://" +
-                       PercentEncode(PathOf(target)) + "\n";
+                       win::PercentEncode(PathOf(target)) + "\n";
     if (description && *description) {
         std::string comment = win::WideToUtf8(description);
         for (char& c : comment)

@@ -3,6 +3,7 @@
 #include "ImageLib/DIBManager.h"
 #include "ImageLibUI/DrawDIB.h"
 #include "ImageViewCore/ClipboardDIB.h"
+#include "Win/UriList.h"
 
 #include <cstring>
 #include <utility>
@@ -82,8 +83,10 @@ bool CopyImageToClipboard(const CDIBPtr& picture, const std::wstring& path) {
         composite->Add(data, format == &PngFormat());
     }
     if (!path.empty()) {
-        auto* files = new wxFileDataObject;  // text/uri-list
-        files->AddFile(wxString(path));
+        // The file as a file manager pastes it, through the one uri-list writer.
+        const std::string uris = win::WriteUriList({path});
+        auto* files = new wxCustomDataObject(wxDataFormat("text/uri-list"));
+        files->SetData(uris.size(), uris.data());
         composite->Add(files);
     }
     wxClipboardLocker locker;

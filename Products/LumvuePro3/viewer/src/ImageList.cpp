@@ -10,6 +10,7 @@
 #include "Data/VirtualFolder.h"
 #include "Win/CrtRandom.h"
 #include "Win/TextCodec.h"
+#include "Win/UriList.h"
 #include "Win/WinTime.h"
 
 namespace {
@@ -37,50 +38,7 @@ OpenFilesRequest CommandLineRequest(const std::vector<std::wstring>& files, bool
     return request;
 }
 
-std::vector<std::wstring> LocalPathsFromUriList(const std::string& text) {
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    std::vector<std::wstring> paths;
-    size_t begin = 0;
-    while (begin < text.size()) {
-        size_t end = text.find('\n', begin);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(begin, end - begin);
-        begin = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        constexpr std::string_view kScheme = "file://";
-        if (line.size() <= kScheme.size() || line.compare(0, kScheme.size(), kScheme) != 0) continue;
-        std::string rest = line.substr(kScheme.size());
-        const size_t slash = rest.find('/');
-        if (slash == std::string::npos) continue;
-        const std::string host = rest.substr(0, slash);
-        if (!host.empty() && host != "localhost") continue;  // a file of another machine
-        std::string path;
-        bool broken = false;
-        for (size_t i = slash; i < rest.size(); ++i) {
-            if (rest[i] != '%') {
-                path += rest[i];
-                continue;
-            }
-            const int high = i + 2 < rest.size() ? hex(rest[i + 1]) : -1, low = high >= 0 ? hex(rest[i + 2]) : -1;
-            if (low < 0) {
-                broken = true;
-                break;
-            }
-            path += char(high * 16 + low);
-            i += 2;
-        }
-        // A decoded NUL would cut the path short and name another file.
-        if (broken || path.find('\0') != std::string::npos) continue;
-        paths.push_back(win::Utf8ToWide(path));
-    }
-    return paths;
-}
+std::vector<std::wstring> LocalPathsFromUriList(const std::string& text) { return win::ReadUriList(text).files; }
 
 DirEntryRefCountPtr DataManagerImageSource::Resolve(const std::wstring& path) {
     // Outside input: the path must name something that exists now.

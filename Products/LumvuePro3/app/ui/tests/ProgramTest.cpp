@@ -834,6 +834,93 @@ TEST_F(ProgramTest, ViewPropertiesShowsTheSelectedFilesPane) {
     EXPECT_EQ(ReadAppDword(L"DefaultPropertyTab"), 4u);
 }
 
+// View › Folders hides the folder pane and shows it again; the layout saved through
+// View › Workspaces › Workspaces... is listed in that pop-up after a restart and loads from there,
+// and Reset Workspace brings the default back.
+TEST_F(ProgramTest, ViewMenuTogglesPanesAndAWorkspaceIsListedAfterARestart) {
+    StoreNormalPlacement();
+    const fs::path log = root_ / "workspaces.log";
+    pid_t pid = Start({}, log);
+    std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(1s);
+    const double tolerated = 400;
+    const std::string initial = (root_ / "initial.png").string(), hidden = (root_ / "hidden.png").string();
+    Shot(frame, "initial.png");
+    auto keys = [&](const std::string& sequence) {
+        Output("xdotool windowfocus --sync " + frame + " key alt+v");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key --delay 150 " + sequence);
+        std::this_thread::sleep_for(500ms);
+    };
+    // The look differs from `reference` by well more than noise (a tab of the left group goes).
+    auto changesFrom = [&](const std::string& reference) {
+        double differing = -1;
+        for (int i = 0; i < 50 && differing < 3 * tolerated; ++i) {
+            std::this_thread::sleep_for(100ms);
+            differing = Differing(frame, reference);
+        }
+        return differing >= 3 * tolerated;
+    };
+
+    keys("o");  // View › Folders
+    ASSERT_TRUE(changesFrom(initial)) << "the folder pane hides";
+    Shot(frame, "hidden.png");
+    keys("o");
+    EXPECT_LT(WaitForLook(frame, initial, tolerated), tolerated) << "and shows again";
+    keys("o");
+    EXPECT_LT(WaitForLook(frame, hidden, tolerated), tolerated);
+
+    // Saved as "Mine" through the dialog.
+    keys("w w");
+    const std::string dialog = FindWindow(pid, "^Workspaces$");
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+    // The name typed into its field, as a person clicks into it and types.
+    Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 100 52 click 1");
+    std::this_thread::sleep_for(200ms);
+    Output("xdotool type --delay 50 Mine");
+    Output("xdotool key --delay 150 alt+s Return");
+    auto closes = [&](const std::string& window) {
+        bool closed = false;
+        for (int i = 0; i < 100 && !closed; ++i) {
+            std::this_thread::sleep_for(50ms);
+            closed = Output("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") == std::string::npos;
+        }
+        return closed;
+    };
+    ASSERT_TRUE(closes(dialog));
+    // The frame says the workspace was saved in a box of its own title, which Return closes.
+    std::string box;
+    for (int i = 0; i < 100 && box.empty(); ++i) {
+        std::istringstream ids(Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+                                      " --name '^Lumvue Pro$' 2>/dev/null"));
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty() && id != frame) box = id;
+        if (box.empty()) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(box.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    const wxImage told = Shot(box, "told.png");
+    EXPECT_TRUE(looks::TextIsReadable(told, wxRect(0, 0, told.GetWidth(), told.GetHeight() / 2))) << "the saved note";
+    Output("xdotool windowfocus --sync " + box + " key Return");
+    ASSERT_TRUE(closes(box));
+    keys("w r");  // Reset Workspace
+    EXPECT_LT(WaitForLook(frame, initial, tolerated), tolerated) << "the default layout";
+    ASSERT_TRUE(CloseWindow(frame));
+    ASSERT_EQ(Wait(pid), 0) << ReadFile(log);
+
+    // After a restart the pop-up lists it below its separator, and choosing it loads it.
+    pid = Start({}, log);
+    frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(1s);
+    EXPECT_LT(WaitForLook(frame, initial, tolerated), tolerated) << "the reset layout was kept";
+    keys("w Down Down Down Return");
+    EXPECT_LT(WaitForLook(frame, hidden, tolerated), tolerated) << "the workspace listed last loads";
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
 TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
     StoreNormalPlacement();
     const fs::path log = root_ / "options.log";

@@ -43,6 +43,7 @@
 #include "ViewerPanesUI/PageView.h"
 #include "ViewerPanesUI/PlugInView.h"
 #include "ViewerPanesUI/SurveyBar.h"
+#include "BrowserUI/DropTarget.h"
 #include "PropertiesUI/PropertyBar2.h"
 #include "ViewerHelpers/FlipDelay.h"
 #include "ViewerHelpersUI/ImageFlipperDlg.h"
@@ -50,14 +51,7 @@
 
 namespace {
 // The clipboard holds a file list.
-bool ClipboardOffersFiles() {
-    bool offers = false;
-    if (wxTheClipboard->Open()) {
-        offers = wxTheClipboard->IsSupported(wxDataFormat("text/uri-list"));
-        wxTheClipboard->Close();
-    }
-    return offers;
-}
+bool ClipboardOffersFiles() { return CanPasteFromClipboard(true); }
 
 constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
 constexpr const wchar_t* kChromeKind = L"Viewer";
@@ -1164,16 +1158,13 @@ void Viewer::DropFiles(const std::vector<std::wstring>& paths) {
 bool Viewer::PasteFiles() {
     if (m_bEditMode) return false;
     wxBusyCursor busy;
+    // The program's one reader of pasted and dropped files: whole paths, local files only.
     std::vector<std::wstring> paths;
-    if (wxTheClipboard->Open()) {
-        // The raw file list: whole paths, and only local files.
-        const wxDataFormat uriList("text/uri-list");
-        if (wxTheClipboard->IsSupported(uriList)) {
-            wxCustomDataObject data(uriList);
-            if (wxTheClipboard->GetData(data) && data.GetSize() > 0)
-                paths = LocalPathsFromUriList(std::string(static_cast<const char*>(data.GetData()), data.GetSize()));
-        }
-        wxTheClipboard->Close();
+    {
+        auto clipboard = ClipboardDropSource();
+        CDropData reader;
+        reader.Read(*clipboard);
+        if (reader.ExtractFileList(false, false)) paths = reader.GetFileList();
     }
     if (paths.empty()) return false;
     OpenFilesRequest request;

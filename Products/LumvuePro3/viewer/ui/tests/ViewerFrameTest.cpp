@@ -18,6 +18,8 @@
 #include <wx/image.h>
 #include <wx/weakref.h>
 
+#include "BrowserUI/DropTarget.h"
+#include "Win/UriList.h"
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/ChromeState.h"
 #include "ChromeUI/LumvueMenuBar.h"
@@ -50,6 +52,24 @@
 #include "WindowTesting.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// A drag's data that offers the files as the desktop's file list.
+class UriListDrop : public IDropDataSource {
+public:
+    explicit UriListDrop(const std::vector<std::wstring>& paths) : m_text(win::WriteUriList(paths)) {}
+    bool HasFormat(const std::string& format) override { return format == "text/uri-list"; }
+    std::optional<std::vector<uint8_t>> GetData(const std::string& format) override {
+        if (!HasFormat(format)) return std::nullopt;
+        return std::vector<uint8_t>(m_text.begin(), m_text.end());
+    }
+
+private:
+    std::string m_text;
+};
+
+}  // namespace
 
 namespace {
 
@@ -690,11 +710,10 @@ TEST_F(ViewerFrame, DroppedFileWithALongPathOpens) {
     ASSERT_GE(path.size(), 260u);
     CDataManager dataManager;
     Viewer* viewer = MakeViewer(&dataManager);
-    auto* target = dynamic_cast<wxFileDropTarget*>(viewer->ImageWindow()->GetDropTarget());
+    CMyDropTargetHandler* target = viewer->ImageWindow()->GetDropHandler();
     ASSERT_NE(target, nullptr);
-    wxArrayString names;
-    names.Add(wxString(path));
-    target->OnDropFiles(10, 10, names);
+    UriListDrop names({path});
+    EXPECT_TRUE(target->OnDrop(viewer->ImageWindow(), &names, kDropEffectCopy, wxPoint(10, 10)));
     ASSERT_EQ(viewer->GetItemCount(), 1);
     EXPECT_EQ(viewer->GetCurrentDirEntry()->GetPath(), path);
     viewer->Destroy();

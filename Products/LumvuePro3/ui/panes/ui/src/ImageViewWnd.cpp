@@ -1,8 +1,8 @@
 #include "ViewerPanesUI/ImageViewWnd.h"
 
 #include <wx/dcbuffer.h>
-#include <wx/dnd.h>
 
+#include "BrowserUI/DropTarget.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ImageLibUI/ImageView.h"
 #include "Options/ViewerOptions.h"
@@ -10,18 +10,32 @@
 
 namespace {
 
-class FileDrop : public wxFileDropTarget {
+// Files dropped onto the viewer are opened there; only files on disk count (virtual files of
+// another program would be gone with the drag).
+class FileDrop : public CMyDropTargetHandler {
 public:
-    explicit FileDrop(IViewerHost* host) : m_host(host) {}
-    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
-        if (!m_host) return false;
+    explicit FileDrop(IViewerHost* host) : CMyDropTargetHandler(nullptr), m_host(host) {}
+    bool HitTestDropTarget(DirEntryRefCountPtr& target, const wxPoint*, int32_t, DragDataKind) override {
+        target = DirEntryRefCountPtr();
+        return false;
+    }
+    uint32_t OnDragOver(wxWindow*, IDropDataSource*, uint32_t, wxPoint) override {
+        return m_host && HasFiles() ? kDropEffectCopy : kDropEffectNone;
+    }
+    int32_t OnDropEx(wxWindow*, IDropDataSource*, uint32_t, uint32_t, wxPoint) override { return -1; }
+    bool OnDrop(wxWindow* window, IDropDataSource* data, uint32_t effect, wxPoint) override {
         std::vector<std::wstring> paths;
-        for (const wxString& name : names) paths.push_back(name.ToStdWstring());
+        if (effect != kDropEffectNone && m_host && ReadData(data, false) && HasFiles()) paths = GetReader().GetFileList();
+        OnDragLeave(window);
+        if (paths.empty()) return false;
         m_host->DropFiles(paths);
         return true;
     }
 
 private:
+    bool HasFiles() const {
+        return !GetReader().GetFileList().empty() && !(GetReader().GetFlags() & kDropVirtualFiles);
+    }
     IViewerHost* m_host;
 };
 
@@ -33,7 +47,9 @@ CImageViewWnd::CImageViewWnd(wxWindow* frame, IViewerHost* host, CViewerOptions*
     // wxGTK3 has no separate erase: the paint handler fills the background first.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_view = std::make_unique<ImageView>(this);
-    SetDropTarget(new FileDrop(host));
+    m_drop = std::make_unique<FileDrop>(host);
+    m_dropTarget = std::make_unique<CMyDropTarget>();
+    m_dropTarget->Register(this, m_drop.get());
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
         wxAutoBufferedPaintDC dc(this);
         DrawBackground(dc);
@@ -47,7 +63,10 @@ CImageViewWnd::CImageViewWnd(wxWindow* frame, IViewerHost* host, CViewerOptions*
     if (wxWindow* inner = m_view->GetWindow(); inner && inner != this) BindMouse(inner);
 }
 
-CImageViewWnd::~CImageViewWnd() { m_view.reset(); }
+CImageViewWnd::~CImageViewWnd() {
+    m_dropTarget.reset();
+    m_view.reset();
+}
 
 void CImageViewWnd::BindMouse(wxWindow* window) {
     window->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) {

@@ -21,6 +21,8 @@
 #include "ViewerPanesUI/EditPanes.h"
 #include "ViewerPanesUI/HistogramBar.h"
 #include "ViewerPanesUI/ImageViewWnd.h"
+#include "BrowserUI/DropTarget.h"
+#include "Win/UriList.h"
 #include "ViewerPanesUI/MagnifyBar.h"
 #include "ViewerPanesUI/PageView.h"
 #include "ViewerPanesUI/SurveyBar.h"
@@ -29,6 +31,24 @@
 #include "WindowTesting.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// A drag's data that offers the files as the desktop's file list.
+class UriListDrop : public IDropDataSource {
+public:
+    explicit UriListDrop(const std::vector<std::wstring>& paths) : m_text(win::WriteUriList(paths)) {}
+    bool HasFormat(const std::string& format) override { return format == "text/uri-list"; }
+    std::optional<std::vector<uint8_t>> GetData(const std::string& format) override {
+        if (!HasFormat(format)) return std::nullopt;
+        return std::vector<uint8_t>(m_text.begin(), m_text.end());
+    }
+
+private:
+    std::string m_text;
+};
+
+}  // namespace
 
 namespace {
 
@@ -395,11 +415,9 @@ TEST_F(ViewerPanes, ImageWindowBackgroundGesturesAndDrops) {
     EXPECT_EQ(viewer.fullScreenToggles, 1);
     EXPECT_EQ(menus, 1);
 
-    wxArrayString files;
-    files.Add("/photos/a.jpg");
-    files.Add("/photos/b.tif");
-    ASSERT_NE(window->GetDropTarget(), nullptr);
-    static_cast<wxFileDropTarget*>(window->GetDropTarget())->OnDropFiles(10, 10, files);
+    ASSERT_NE(window->GetDropHandler(), nullptr);
+    UriListDrop files({L"/photos/a.jpg", L"/photos/b.tif"});
+    EXPECT_TRUE(window->GetDropHandler()->OnDrop(window, &files, kDropEffectCopy, wxPoint(10, 10)));
     EXPECT_EQ(viewer.dropped, (std::vector<std::wstring>{L"/photos/a.jpg", L"/photos/b.tif"}));
 }
 

@@ -10,6 +10,8 @@
 #include "ViewerPanesUI/ViewerHost.h"
 
 class CViewerOptions;
+class CMyDropTarget;
+class CMyDropTargetHandler;
 class ImageView;
 
 class CImageViewWnd : public wxWindow {
@@ -18,6 +20,8 @@ public:
     ~CImageViewWnd() override;
 
     ImageView* GetImageView() const { return m_view.get(); }
+    // The handler of drops onto the view (files open in the viewer).
+    CMyDropTargetHandler* GetDropHandler() const { return m_drop.get(); }
     void SetPaintBackground(bool on) { m_paintBackground = on; }
     // Fills the client area with the background colour of the moment.
     void DrawBackground(wxDC& dc);
@@ -29,5 +33,7 @@ private:
     IViewerHost* m_host;
     CViewerOptions* m_options;
     std::unique_ptr<ImageView> m_view;
+    std::unique_ptr<CMyDropTargetHandler> m_drop;
+    std::unique_ptr<CMyDropTarget> m_dropTarget;
     bool m_paintBackground = true;
 };

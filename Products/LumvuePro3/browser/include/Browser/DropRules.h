@@ -1,0 +1,124 @@
+// The decisions of a drop target that need no window: the kind of the dragged data, the effects
+// a target allows, the effect the keys choose, the right-button drop menu and the auto-scroll
+// steps near a window's edges.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The kinds of dragged data, as hit tests and owners see them.
+enum DragDataKind : int {
+    kDragFiles = 0,
+    kDragCategory = 1,
+    kDragRating = 2,
+    kDragOnlineItems = 3,
+};
+// A rating 0-5 wins over a category id above 0, which wins over online items.
+DragDataKind ComputeDragDataKind(int64_t categoryID, int32_t rating, bool hasOnlineItems);
+
+// What the effect rules need of the item under the cursor.
+struct DropTargetFacts {
+    bool isFolder = false;         // a folder that accepts items
+    bool allowsChanges = false;    // for category and rating drops
+    bool isProgram = false;        // a program that dropped files are handed to
+    // The folders the items would land in: the target itself, or each folder the private-folder
+    // root lists.
+    std::vector<std::wstring> folders;
+    // Paths a drag never lands on: the private-folder root's and the offline-media root's.
+    std::vector<std::wstring> fixedRoots;
+};
+
+// The effects the target allows out of `requested`. For files onto a folder, per folder and per
+// dragged path the first rule that fits decides: a dragged fixed root, the folder itself or an
+// item that already lies in it gives none; a folder that is the dragged folder or lies below it
+// (device and inode of each ancestor, so a way in through a link counts) gives link only.
+uint32_t ComputeTargetEffects(const DropTargetFacts& target, DragDataKind kind,
+                              const std::vector<std::wstring>& dragged, uint32_t requested,
+                              bool hasOnlineDropContext);
+
+// What the rules ask of each dragged path, read once per drag (one lstat each, a stat more only
+// for a link).
+struct DraggedPath {
+    bool exists = false;
+    bool isFolder = false;     // links followed
+    uint64_t device = 0;       // of the item itself (a link's own file system)
+    uint64_t targetDevice = 0, targetInode = 0;  // links followed
+};
+std::vector<DraggedPath> ReadDraggedPaths(const std::vector<std::wstring>& dragged);
+uint32_t ComputeTargetEffects(const DropTargetFacts& target, DragDataKind kind, const std::vector<std::wstring>& dragged,
+                              const std::vector<DraggedPath>& facts, uint32_t requested, bool hasOnlineDropContext);
+bool AllOnSameVolume(const std::vector<DraggedPath>& facts, const std::wstring& targetPath);
+
+// The two costly answers of a motion event, kept for the target they were given for: a drag of
+// thousands of items stats each path once per target, and further motion over that target only
+// applies the keys. Reset when the dragged data changes.
+class DragOverDecisions {
+public:
+    void Reset() {
+        m_facts.clear();
+        m_haveFacts = false;
+        m_allowedKey.clear();
+        m_volumeKey.clear();
+    }
+    uint32_t Allowed(const DropTargetFacts& target, DragDataKind kind, const std::vector<std::wstring>& dragged,
+                     uint32_t requested, bool hasOnlineDropContext);
+    bool SameVolume(const std::vector<std::wstring>& dragged, const std::wstring& targetPath);
+
+private:
+    const std::vector<DraggedPath>& FactsOf(const std::vector<std::wstring>& dragged);
+    std::vector<DraggedPath> m_facts;
+    bool m_haveFacts = false;
+    std::wstring m_allowedKey, m_volumeKey;
+    uint32_t m_allowed = 0;
+    bool m_sameVolume = false;
+};
+
+// Whether every dragged path lies on the file system (st_dev) of `targetPath`; false for none.
+bool AllOnSameVolume(const std::vector<std::wstring>& dragged, const std::wstring& targetPath);
+
+// The base choice (copy, or move where both are allowed and every path is on the target's file
+// system; else move, else link), then the keys, each only when its effect is allowed: Ctrl and
+// Shift link, Ctrl copy, Shift move, Alt link.
+uint32_t ChooseDropEffect(uint32_t allowed, uint32_t keyState, bool sameVolume);
+
+// A program that dropped files are handed to: a regular file that the user may execute and that
+// is an ELF image, or a ".desktop" launcher of type Application.
+bool IsProgramTarget(const std::wstring& path);
+
+// The right-button drop menu (menu 408): the commands kept, in the menu's order, and the default.
+enum DropMenuCommand : int {
+    kDropCmdOpenWithProgram = 2125,
+    kDropCmdRemoved = 2126,
+    kDropCmdMove = 2127,
+    kDropCmdCopy = 2128,
+    kDropCmdLink = 2129,
+    kDropCmdCancel = 2130,
+};
+struct DropMenuChoice {
+    std::vector<int> commands;
+    int defaultCommand = kDropCmdCancel;
+};
+DropMenuChoice BuildDropMenu(uint32_t allowed, uint32_t defaultEffect, bool programTarget);
+// 2125 and 2128 copy, 2127 move, 2129 link; anything else none.
+uint32_t EffectOfDropCommand(int command);
+
+// Auto-scroll: a point within 16 pixels of an edge of the client area starts the timer (first
+// after 300 ms); each step scrolls by a line toward the nearer edge zone (33 pixels) and comes
+// again sooner the closer the cursor is: 3 x (50 - speed) ms, never below 15 ms.
+inline constexpr int kAutoScrollEdge = 16;
+inline constexpr int kAutoScrollZone = 33;
+inline constexpr int kAutoScrollFirstPeriod = 300;
+inline constexpr int kAutoScrollMinPeriod = 15;
+bool IsInAutoScrollEdge(int x, int y, int width, int height);
+struct AutoScrollStep {
+    int dx = 0;  // the distance: negative scrolls left or up, positive right or down
+    int dy = 0;
+    int period = 0;  // the next step's period in ms; 0 when no axis scrolls
+};
+AutoScrollStep ComputeAutoScroll(int x, int y, int width, int height);
+
+// A custom-sort token of this process: unique in it and carrying its process id, so that a drag
+// from another running instance is never taken for one of ours.
+uint32_t MakeCustomSortToken();
+bool IsOwnCustomSortToken(uint32_t token);

@@ -1,0 +1,186 @@
+#include "Browser/DropRules.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Browser/DropFormats.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DropRules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("droprules-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "src" / "sub");
+        fs::create_directories(root_ / "dst");
+        std::ofstream(root_ / "src" / "a.jpg") << "a";
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    std::wstring W(const fs::path& p) const { return p.wstring(); }
+    DropTargetFacts Folder(const fs::path& p) const {
+        DropTargetFacts facts;
+        facts.isFolder = true;
+        facts.folders = {W(p)};
+        return facts;
+    }
+    fs::path root_;
+};
+
+constexpr uint32_t kAll = kDropEffectCopy | kDropEffectMove | kDropEffectLink;
+
+}  // namespace
+
+TEST(DropKind, RatingWinsThenCategoryThenOnline) {
+    struct Case {
+        int64_t category;
+        int32_t rating;
+        bool online;
+        DragDataKind kind;
+    };
+    for (const Case& c : {Case{0, 0, false, kDragRating}, Case{7, 5, true, kDragRating}, Case{7, -1, true, kDragCategory},
+                          Case{-3, -1, true, kDragOnlineItems}, Case{0, 6, false, kDragFiles},
+                          Case{0, -1, false, kDragFiles}})
+        EXPECT_EQ(ComputeDragDataKind(c.category, c.rating, c.online), c.kind) << c.category << " " << c.rating;
+}
+
+TEST_F(DropRules, FolderTargets) {
+    const std::wstring file = W(root_ / "src" / "a.jpg"), folder = W(root_ / "src");
+    // Elsewhere: every requested effect stays.
+    EXPECT_EQ(ComputeTargetEffects(Folder(root_ / "dst"), kDragFiles, {file}, kAll, false), kAll);
+    // Onto the folder that already holds it: nothing.
+    EXPECT_EQ(ComputeTargetEffects(Folder(root_ / "src"), kDragFiles, {file}, kAll, false), kDropEffectNone);
+    // A folder onto its own subfolder, also when reached through a link: link only.
+    EXPECT_EQ(ComputeTargetEffects(Folder(root_ / "src" / "sub"), kDragFiles, {folder}, kAll, false), kDropEffectLink);
+    fs::create_directory_symlink(root_ / "src" / "sub", root_ / "dst" / "way-in");
+    EXPECT_EQ(ComputeTargetEffects(Folder(root_ / "dst" / "way-in"), kDragFiles, {folder}, kAll, false),
+              kDropEffectLink);
+    // A fixed root dragged: nothing; no files: nothing.
+    DropTargetFacts withRoot = Folder(root_ / "dst");
+    withRoot.fixedRoots = {folder};
+    EXPECT_EQ(ComputeTargetEffects(withRoot, kDragFiles, {folder}, kAll, false), kDropEffectNone);
+    EXPECT_EQ(ComputeTargetEffects(Folder(root_ / "dst"), kDragFiles, {}, kAll, false), kDropEffectNone);
+}
+
+TEST_F(DropRules, OtherPayloadsAndItemTargets) {
+    DropTargetFacts item;
+    EXPECT_EQ(ComputeTargetEffects(item, kDragFiles, {L"/x"}, kAll, false), kDropEffectNone);
+    item.isProgram = true;
+    EXPECT_EQ(ComputeTargetEffects(item, kDragFiles, {L"/x"}, kAll, false), kDropEffectCopy);
+    EXPECT_EQ(ComputeTargetEffects(item, kDragOnlineItems, {}, kAll, true), kDropEffectNone);
+    item.allowsChanges = true;
+    EXPECT_EQ(ComputeTargetEffects(item, kDragCategory, {}, kAll, false), kDropEffectMove);
+    item.allowsChanges = false;
+    EXPECT_EQ(ComputeTargetEffects(item, kDragRating, {}, kAll, false), kDropEffectNone);
+    const DropTargetFacts folder = Folder(root_);
+    EXPECT_EQ(ComputeTargetEffects(folder, kDragOnlineItems, {}, kAll, true), kDropEffectCopy);
+    EXPECT_EQ(ComputeTargetEffects(folder, kDragOnlineItems, {}, kAll, false), kDropEffectNone);
+}
+
+TEST(DropEffectChoice, BaseChoiceAndKeys) {
+    struct Case {
+        uint32_t allowed, keys;
+        bool sameVolume;
+        uint32_t effect;
+    };
+    const uint32_t C = kDropEffectCopy, M = kDropEffectMove, L = kDropEffectLink;
+    const Case cases[] = {
+        {kAll, 0, true, M},  // within one file system: move
+        {kAll, 0, false, C},  // to another: copy
+        {kAll, kKeyControl, true, C},
+        {kAll, kKeyShift, false, M},
+        {kAll, kKeyControl | kKeyShift, true, L},
+        {kAll, kKeyAlt, false, L},
+        {kAll, kKeyAlt | kKeyShift, true, M},  // Alt counts only alone
+        {C | M, kKeyAlt, true, M},  // a key whose effect is not allowed changes nothing
+        {C | M, kKeyControl | kKeyShift, false, C},
+        {M, kKeyControl, false, M},
+        {L, 0, true, L},
+        {L, kKeyShift, true, L},
+        {0, kKeyControl, true, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseDropEffect(c.allowed, c.keys, c.sameVolume), c.effect) << c.allowed << " keys " << c.keys;
+}
+
+TEST_F(DropRules, SameVolumeIsTheMountedFileSystem) {
+    EXPECT_TRUE(AllOnSameVolume({W(root_ / "src" / "a.jpg")}, W(root_ / "dst")));
+    EXPECT_FALSE(AllOnSameVolume(std::vector<std::wstring>{}, W(root_ / "dst")));
+    EXPECT_FALSE(AllOnSameVolume({W(root_ / "missing")}, W(root_ / "dst")));
+    struct stat proc, tmp;
+    if (::stat("/proc", &proc) == 0 && ::stat(root_.c_str(), &tmp) == 0 && proc.st_dev != tmp.st_dev) {
+        EXPECT_FALSE(AllOnSameVolume({W(root_ / "src" / "a.jpg")}, L"/proc"));
+    }
+}
+
+TEST_F(DropRules, ProgramTargets) {
+    const fs::path script = root_ / "run.sh", launcher = root_ / "app.desktop", link = root_ / "link.desktop";
+    std::ofstream(script) << "#!/bin/sh\n";
+    fs::permissions(script, fs::perms::owner_all);
+    std::ofstream(launcher) << "[Desktop Entry]\nType=Application\nExec=true\n";
+    std::ofstream(link) << "[Desktop Entry]\nType=Link\nURL=file:///\n";
+    EXPECT_TRUE(IsProgramTarget(L"/bin/true"));
+    EXPECT_FALSE(IsProgramTarget(W(script)));  // executable, but no ELF image
+    EXPECT_TRUE(IsProgramTarget(W(launcher)));
+    EXPECT_FALSE(IsProgramTarget(W(link)));
+    EXPECT_FALSE(IsProgramTarget(W(root_ / "src" / "a.jpg")));
+    EXPECT_FALSE(IsProgramTarget(W(root_)));
+}
+
+TEST(DropMenu, ItemsAndDefault) {
+    const uint32_t C = kDropEffectCopy, M = kDropEffectMove, L = kDropEffectLink;
+    // A program target offers 2125 in place of 2128 and defaults to it where copy was the default.
+    const DropMenuChoice program = BuildDropMenu(C, C, true);
+    EXPECT_EQ(program.commands, (std::vector<int>{2125, 2130}));
+    EXPECT_EQ(program.defaultCommand, 2125);
+    const DropMenuChoice all = BuildDropMenu(C | M | L, M, false);
+    EXPECT_EQ(all.commands, (std::vector<int>{2127, 2128, 2129, 2130}));
+    EXPECT_EQ(all.defaultCommand, 2127);
+    EXPECT_EQ(BuildDropMenu(L, L, false).commands, (std::vector<int>{2129, 2130}));
+    EXPECT_EQ(BuildDropMenu(C | L, C, false).defaultCommand, 2128);
+    EXPECT_EQ(BuildDropMenu(0, 0, false).defaultCommand, 2130);
+    for (auto [command, effect] : {std::pair{2125, C}, {2128, C}, {2127, M}, {2129, L}, {2126, 0u}, {2130, 0u}, {0, 0u}})
+        EXPECT_EQ(EffectOfDropCommand(command), effect) << command;
+}
+
+TEST(AutoScroll, PeriodsAndDirections) {
+    struct Case {
+        int x, y;
+        int dxSign, dySign, period;
+    };
+    // A 400 x 300 client area.
+    const Case cases[] = {
+        {5, 150, -1, 0, 66},     // 5 pixels inside the left edge
+        {32, 150, -1, 0, 147},   // 32 inside
+        {0, 150, -1, 0, 51},     // the edge
+        {-60, 150, -1, 0, 15},   // 60 outside: clamped
+        {395, 150, 1, 0, 66},    // the right edge
+        {200, 2, 0, -1, 57},     // the top: 3 x (50 - 31)
+        {200, 150, 0, 0, 0},     // the middle
+        {5, 295, -1, 1, 66},     // a corner: the horizontal distance sets the speed
+    };
+    for (const Case& c : cases) {
+        const AutoScrollStep step = ComputeAutoScroll(c.x, c.y, 400, 300);
+        EXPECT_EQ((step.dx > 0) - (step.dx < 0), c.dxSign) << c.x << "," << c.y;
+        EXPECT_EQ((step.dy > 0) - (step.dy < 0), c.dySign) << c.x << "," << c.y;
+        EXPECT_EQ(step.period, c.period) << c.x << "," << c.y;
+    }
+    EXPECT_TRUE(IsInAutoScrollEdge(15, 100, 400, 300));
+    EXPECT_FALSE(IsInAutoScrollEdge(16, 100, 400, 300));
+    EXPECT_TRUE(IsInAutoScrollEdge(200, 290, 400, 300));
+}
+
+TEST(CustomSortToken, UniqueAndOfThisProcess) {
+    const uint32_t a = MakeCustomSortToken(), b = MakeCustomSortToken();
+    EXPECT_NE(a, b);
+    EXPECT_NE(a, 0u);
+    EXPECT_TRUE(IsOwnCustomSortToken(a));
+    EXPECT_FALSE(IsOwnCustomSortToken(0));
+    EXPECT_FALSE(IsOwnCustomSortToken(((uint32_t(::getpid()) + 1) << 8) | 1));
+}

@@ -1,0 +1,525 @@
+#include "BrowserUI/DropTarget.h"
+
+#include <glib.h>
+#include <gio/gdesktopappinfo.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+
+#include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/menu.h>
+#include <wx/toplevel.h>
+#include <wx/window.h>
+
+#include "Browser/DropFormats.h"
+#include "Controls/menus/Menu.h"
+#include "Controls/menus/MenuTemplate.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "Data/FileOperation.h"
+#include "DataUI/FileOperationDialogs.h"
+#include "Foundation/ResourceModule.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "Options/Options.h"
+#include "Options/TreeOptions.h"
+#include "Win/TextCodec.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr UINT kDropMenu = 408;
+constexpr UINT kTextDropFailed = 973;
+constexpr UINT kTextCaption = 100;
+
+DirEntriesDataObject* g_currentDrag = nullptr;
+// The effect a target of ours carried out for a drag of ours (such a drop fetches no data, so
+// the toolkit's source learns nothing of it).
+uint32_t g_ownDropEffect = 0;
+bool g_ownDropDone = false;
+CMyDropTargetHandler* g_scrollHandler = nullptr;
+
+// A snapshot of an outside drag; virtual contents come through GIO.
+class SnapshotSource : public IDropDataSource {
+public:
+    explicit SnapshotSource(dragdrop::Snapshot data) : m_data(std::move(data)) {}
+    bool HasFormat(const std::string& format) override { return m_data.count(format) != 0; }
+    std::optional<std::vector<uint8_t>> GetData(const std::string& format) override {
+        const auto it = m_data.find(format);
+        if (it == m_data.end()) return std::nullopt;
+        return it->second;
+    }
+    std::unique_ptr<IDropStream> OpenStream(const std::string& uri) override {
+        struct Stream : IDropStream {
+            std::unique_ptr<dragdrop::UriStream> in;
+            long Read(void* buffer, size_t size) override { return in->Read(buffer, size); }
+        };
+        auto in = dragdrop::UriStream::Open(uri);
+        if (!in) return nullptr;
+        auto stream = std::make_unique<Stream>();
+        stream->in = std::move(in);
+        return stream;
+    }
+
+private:
+    dragdrop::Snapshot m_data;
+};
+
+// A data object of this process, read where it lives.
+class ObjectSource : public IDropDataSource {
+public:
+    explicit ObjectSource(const wxDataObject& object) : m_object(object) {}
+    bool HasFormat(const std::string& format) override {
+        return m_object.IsSupported(wxDataFormat(wxString::FromUTF8(format)), wxDataObject::Get);
+    }
+    std::optional<std::vector<uint8_t>> GetData(const std::string& format) override {
+        const wxDataFormat id(wxString::FromUTF8(format));
+        if (!m_object.IsSupported(id, wxDataObject::Get)) return std::nullopt;
+        std::vector<uint8_t> bytes(m_object.GetDataSize(id));
+        if (bytes.empty() || !m_object.GetDataHere(id, bytes.data())) return std::nullopt;
+        return bytes;
+    }
+
+private:
+    const wxDataObject& m_object;
+};
+
+class ClipboardSource : public IDropDataSource {
+public:
+    bool HasFormat(const std::string& format) override {
+        wxClipboardLocker locker;
+        return !!locker && wxTheClipboard->IsSupported(wxDataFormat(wxString::FromUTF8(format)));
+    }
+    std::optional<std::vector<uint8_t>> GetData(const std::string& format) override {
+        wxClipboardLocker locker;
+        const wxDataFormat id(wxString::FromUTF8(format));
+        if (!locker || !wxTheClipboard->IsSupported(id)) return std::nullopt;
+        wxCustomDataObject data(id);
+        if (!wxTheClipboard->GetData(data)) return std::nullopt;
+        const auto* bytes = static_cast<const uint8_t*>(data.GetData());
+        return std::vector<uint8_t>(bytes, bytes + data.GetSize());
+    }
+};
+
+wxPoint CursorIn(wxWindow* window) { return window->ScreenToClient(wxGetMousePosition()); }
+
+DirEntryRefCountPtr ResolvedTarget(const DirEntryRefCountPtr& target) {
+    if (!target.IsNull() && target->IsShortcut()) {
+        DirEntryRefCountPtr real = target->ResolveShortcut();
+        if (!real.IsNull()) return real;
+    }
+    return target;
+}
+
+void ReapChild(GPid pid, gint, gpointer) { g_spawn_close_pid(pid); }
+
+// Starts `program` with `path` as its one argument, in the program's folder, without a shell; a
+// launcher starts through GIO.
+bool StartProgramWithPath(const std::wstring& program, const std::wstring& path) {
+    const fs::path file(program);
+    if (file.extension() == ".desktop") {
+        GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(file.c_str());
+        if (!info) return false;
+        GFile* argument = g_file_new_for_path(fs::path(path).c_str());
+        GList* files = g_list_append(nullptr, argument);
+        const gboolean started = g_app_info_launch(G_APP_INFO(info), files, nullptr, nullptr);
+        g_list_free(files);
+        g_object_unref(argument);
+        g_object_unref(info);
+        return started;
+    }
+    const std::string programBytes = file.string(), argumentBytes = fs::path(path).string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, file.parent_path().c_str());
+    char* argv[] = {const_cast<char*>(programBytes.c_str()), const_cast<char*>(argumentBytes.c_str()), nullptr};
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, programBytes.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) return false;
+    g_child_watch_add(pid, ReapChild, nullptr);  // the main loop reaps it
+    return true;
+}
+
+std::wstring FallbackMenuText(int command) {
+    switch (command) {
+        case kDropCmdMove: return L"&Move Here";
+        case kDropCmdCopy: return L"&Copy Here";
+        case kDropCmdOpenWithProgram: return L"&Open with This Program";
+        case kDropCmdLink: return L"Create &Link Here";
+        default: return L"Cancel";
+    }
+}
+
+// Menu 408's first submenu, with only the kept commands; the default command carries a check
+// mark's place as the first item's focus on GTK has no bold form.
+void FillDropMenu(wxMenu& menu, const DropMenuChoice& choice) {
+    const auto kept = [&](int command) {
+        return std::find(choice.commands.begin(), choice.commands.end(), command) != choice.commands.end();
+    };
+    std::vector<std::pair<int, std::wstring>> items;
+    if (const auto stream = LoadMenuTemplate(nullptr, kDropMenu)) {
+        for (const MenuTemplateItem& item : *stream)
+            if (item.level == 1 && !(item.flags & MF_POPUP)) items.emplace_back((item.flags & MF_SEPARATOR) ? 0 : int(item.command), item.text);
+    }
+    if (items.empty())
+        for (int command : choice.commands) items.emplace_back(command, FallbackMenuText(command));
+    bool previousSeparator = true;
+    for (const auto& [command, text] : items) {
+        if (command == 0) {
+            if (!previousSeparator) menu.AppendSeparator();
+            previousSeparator = true;
+            continue;
+        }
+        if (!kept(command)) continue;
+        menu.Append(command, wxString(text));
+        previousSeparator = false;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CMyDropTarget
+
+CMyDropTarget::CMyDropTarget() = default;
+
+CMyDropTarget::~CMyDropTarget() { Revoke(); }
+
+bool CMyDropTarget::Register(wxWindow* window, vyk::IDropTargetHandler* handler) {
+    Revoke();
+    if (!window || !handler || !window->GetHandle()) return false;
+    m_window = window;
+    m_handler = handler;
+    m_site = std::make_unique<dragdrop::DropSite>(window->GetHandle(), *this);
+    return true;
+}
+
+void CMyDropTarget::Revoke() {
+    m_site.reset();
+    m_data.reset();
+}
+
+std::vector<std::string> CMyDropTarget::Formats() { return DropDataFormats(); }
+
+uint32_t CMyDropTarget::Enter(const dragdrop::Snapshot& data, const dragdrop::DragState& state, int, int) {
+    if (state.ownProcess && g_currentDrag) m_data = std::make_unique<ObjectSource>(*g_currentDrag);
+    else m_data = std::make_unique<SnapshotSource>(data);
+    // A source that asks the user is taken as a right-button drag: the drop shows the menu.
+    m_rightDrag = (state.keyState & kKeyRightButton) || state.ask;
+    const uint32_t keys = state.keyState | (m_rightDrag ? uint32_t(kKeyRightButton) : 0u);
+    return m_handler->OnDragEnter(m_window, m_data.get(), keys, CursorIn(m_window));
+}
+
+uint32_t CMyDropTarget::Over(const dragdrop::DragState& state, int, int) {
+    const wxPoint point = CursorIn(m_window);
+    m_handler->OnDragScroll(m_window, state.keyState, point);
+    return m_handler->OnDragOver(m_window, m_data.get(), state.keyState, point);
+}
+
+uint32_t CMyDropTarget::Drop(const dragdrop::DragState& state, uint32_t effect, int, int) {
+    const wxPoint point = CursorIn(m_window);
+    uint32_t done = 0;
+    const int32_t chosen = m_handler->OnDropEx(m_window, m_data.get(), effect, state.sourceEffects, point);
+    if (chosen != -1) done = uint32_t(chosen);
+    else done = m_handler->OnDrop(m_window, m_data.get(), effect, point) ? effect : kDropEffectNone;
+    if (state.ownProcess) {
+        g_ownDropEffect = done;
+        g_ownDropDone = true;
+    }
+    m_data.reset();
+    return done;
+}
+
+void CMyDropTarget::Leave() {
+    m_handler->OnDragLeave(m_window);
+    m_data.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// CMyDropTargetHandler
+
+CMyDropTargetHandler::CMyDropTargetHandler(CDataManager* dataManager) : m_dataManager(dataManager) {
+    m_scrollTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnScrollTimer(); });
+}
+
+CMyDropTargetHandler::~CMyDropTargetHandler() {
+    m_scrollTimer.Stop();
+    if (g_scrollHandler == this) g_scrollHandler = nullptr;
+}
+
+DragDataKind CMyDropTargetHandler::KindOfData() const {
+    return ComputeDragDataKind(m_reader.GetCategoryID(), m_reader.GetRating(), m_reader.GetOnlineItems());
+}
+
+bool CMyDropTargetHandler::ReadData(IDropDataSource* data, bool writeVirtualFiles) {
+    if (!data) return false;
+    m_decisions.Reset();
+    m_reader.Read(*data);
+    return m_reader.ExtractFileList(writeVirtualFiles, false);
+}
+
+uint32_t CMyDropTargetHandler::OnDragEnter(wxWindow* window, IDropDataSource* data, uint32_t keyState, wxPoint point) {
+    m_rightDrag = (keyState & kKeyRightButton) != 0;
+    if (!ReadData(data, false)) return kDropEffectNone;
+    return OnDragOver(window, data, keyState, point);
+}
+
+uint32_t CMyDropTargetHandler::OnDragOver(wxWindow*, IDropDataSource*, uint32_t keyState, wxPoint point) {
+    const DragDataKind kind = KindOfData();
+    DirEntryRefCountPtr target;
+    if (!HitTestDropTarget(target, &point, -1, kind) || target.IsNull()) {
+        m_lastAllowed = kDropEffectNone;
+        return kDropEffectNone;
+    }
+    m_lastAllowed = GetTargetEffects(target, kDropEffectCopy | kDropEffectMove | kDropEffectLink);
+    const uint32_t effect = m_lastAllowed ? ChooseDefaultEffect(target, m_lastAllowed, keyState) : kDropEffectNone;
+    HitTestDropTarget(target, &point, int32_t(effect), kDragFiles);
+    return effect;
+}
+
+uint32_t CMyDropTargetHandler::GetTargetEffects(const DirEntryRefCountPtr& target, uint32_t requested) {
+    if (target.IsNull()) return kDropEffectNone;
+    const DirEntryRefCountPtr real = ResolvedTarget(target);
+    DropTargetFacts facts;
+    facts.isFolder = real->IsFolder();
+    facts.allowsChanges = !real->IsReadOnlyLocation(0, true);
+    facts.isProgram = !facts.isFolder && IsProgramTarget(real->GetPath());
+    facts.folders = {real->GetPath()};
+    return m_decisions.Allowed(facts, KindOfData(), m_reader.GetFileList(), requested, GetOnlineDropContext() != nullptr);
+}
+
+uint32_t CMyDropTargetHandler::ChooseDefaultEffect(const DirEntryRefCountPtr& target, uint32_t allowed,
+                                                   uint32_t keyState) {
+    if (target.IsNull()) return kDropEffectNone;
+    const bool sameVolume = m_decisions.SameVolume(m_reader.GetFileList(), ResolvedTarget(target)->GetPath());
+    return ChooseDropEffect(allowed, keyState, sameVolume);
+}
+
+int CMyDropTargetHandler::TrackDropMenu(wxWindow* window, wxMenu& menu, wxPoint screenPoint) {
+    const int command = window->GetPopupMenuSelectionFromUser(menu, window->ScreenToClient(screenPoint));
+    return command == wxID_NONE ? 0 : command;
+}
+
+int32_t CMyDropTargetHandler::OnDropEx(wxWindow* window, IDropDataSource* data, uint32_t defaultEffect,
+                                       uint32_t effects, wxPoint point) {
+    if (!m_rightDrag) return -1;
+    DirEntryRefCountPtr target;
+    if (!HitTestDropTarget(target, &point, -1, KindOfData()) || target.IsNull()) {
+        OnDragLeave(window);
+        return kDropEffectNone;
+    }
+    const uint32_t allowed = GetTargetEffects(target, effects);
+    const DirEntryRefCountPtr real = ResolvedTarget(target);
+    const bool program = !real->IsFolder() && IsProgramTarget(real->GetPath());
+    const DropMenuChoice choice = BuildDropMenu(allowed, defaultEffect, program);
+    wxMenu menu;
+    FillDropMenu(menu, choice);
+    const uint32_t effect = EffectOfDropCommand(TrackDropMenu(window, menu, window->ClientToScreen(point)));
+    return OnDrop(window, data, effect, point) ? int32_t(effect) : int32_t(kDropEffectNone);
+}
+
+bool CMyDropTargetHandler::OnDrop(wxWindow* window, IDropDataSource* data, uint32_t effect, wxPoint point) {
+    struct LeaveOnReturn {
+        CMyDropTargetHandler* handler;
+        wxWindow* window;
+        ~LeaveOnReturn() { handler->OnDragLeave(window); }
+    } leave{this, window};
+    if (effect == kDropEffectNone) return true;
+    if (!ReadData(data, true)) return false;
+    const DragDataKind kind = KindOfData();
+    DirEntryRefCountPtr target;
+    if (!HitTestDropTarget(target, &point, -1, kind) || target.IsNull()) return false;
+    if (kind == kDragCategory || kind == kDragRating) return true;  // the owner carries these out
+    if (kind == kDragOnlineItems) return false;  // downloads need the online transfer model
+    const DirEntryRefCountPtr real = ResolvedTarget(target);
+    if (!real->IsFolder()) {
+        const std::wstring program = real->GetPath();
+        if (IsProgramTarget(program))
+            for (const std::wstring& path : m_reader.GetFileList()) StartProgramWithPath(program, path);
+        return false;  // a moving source keeps its files
+    }
+    return DropOnFolder(window, real, effect);
+}
+
+bool CMyDropTargetHandler::DropOnFolder(wxWindow* window, const DirEntryRefCountPtr& target, uint32_t effect) {
+    if (wxTopLevelWindow* frame = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window))) frame->Raise();
+    if (!m_dataManager) return false;
+    CDirRefTable items;
+    for (const std::wstring& path : m_reader.GetFileList()) {
+        DirEntryRefCountPtr item = m_dataManager->GetDirEntry(path);
+        if (!item.IsNull()) items.Add(item);
+    }
+    if (items.GetCount() == 0) return false;
+    CFileOperationRequest request;
+    request.owner = window;
+    request.target = target;
+    request.SetItems(items);
+    InitFileOperationCallbacks(request, window);
+    // Copies written from virtual files are temporary: the operation may take them as they are.
+    if (m_reader.GetFlags() & kDropTemporaryFiles) request.flags |= 0x80;
+    request.operation = effect == kDropEffectMove ? kFileOpMove : effect == kDropEffectLink ? kFileOpShortcut : kFileOpCopy;
+    if (request.operation == kFileOpCopy && m_options &&
+        m_options->GetFileOperationOptions().Lock()->m_copyPreserveDBInfo == 0)
+        request.flags |= kFileOpNoCatalogCopy;
+    int32_t result = 0;
+    const bool done = m_dataManager->DoFileOperation(&request, nullptr, &result);
+    if (done) {
+        request.GetResultItems(false, &m_created, &m_changed, &m_dropped);
+    } else if (result != kFileOpCancelled && result != kFileOpTargetExists) {
+        std::wstring text = LoadResourceString(nullptr, kTextDropFailed);
+        if (text.empty()) text = L"The items could not be dropped into \"%s\".";
+        if (const size_t at = text.find(L"%s"); at != std::wstring::npos) text.replace(at, 2, target->GetDisplayName());
+        ShowMessageBox(window, text, LoadResourceString(nullptr, kTextCaption), MB_OK | MB_ICONERROR);
+    }
+    return done;
+}
+
+void CMyDropTargetHandler::OnDragLeave(wxWindow*) {
+    DirEntryRefCountPtr none;
+    HitTestDropTarget(none, nullptr, -1, kDragFiles);
+    if (g_scrollHandler == this) g_scrollHandler = nullptr;
+    m_scrollTimer.Stop();
+    m_scrollWindow = nullptr;
+    m_reader.Clear();
+    m_decisions.Reset();
+    m_lastAllowed = kDropEffectNone;
+}
+
+uint32_t CMyDropTargetHandler::OnDragScroll(wxWindow* window, uint32_t, wxPoint point) {
+    const wxSize size = window->GetClientSize();
+    if (IsInAutoScrollEdge(point.x, point.y, size.x, size.y)) {
+        g_scrollHandler = this;
+        m_scrollWindow = window;
+        if (!m_scrollTimer.IsRunning()) m_scrollTimer.StartOnce(kAutoScrollFirstPeriod);
+    }
+    return kDropEffectNone;
+}
+
+void CMyDropTargetHandler::OnScrollTimer() {
+    m_scrollTimer.Stop();
+    if (g_scrollHandler != this || !m_scrollWindow) return;
+    const wxPoint point = CursorIn(m_scrollWindow);
+    const wxSize size = m_scrollWindow->GetClientSize();
+    const AutoScrollStep step = ComputeAutoScroll(point.x, point.y, size.x, size.y);
+    if (step.dx != 0 || step.dy != 0) ScrollWindowBy(m_scrollWindow, step.dx, step.dy);
+    if (step.period > 0) m_scrollTimer.StartOnce(step.period);
+}
+
+void CMyDropTargetHandler::ScrollWindowBy(wxWindow* window, int dx, int dy) {
+    const auto send = [window](wxEventType type, int orientation) {
+        wxScrollWinEvent event(type, 0, orientation);
+        event.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(event);
+    };
+    if (dx != 0) send(dx > 0 ? wxEVT_SCROLLWIN_LINEDOWN : wxEVT_SCROLLWIN_LINEUP, wxHORIZONTAL);
+    if (dy != 0) send(dy > 0 ? wxEVT_SCROLLWIN_LINEDOWN : wxEVT_SCROLLWIN_LINEUP, wxVERTICAL);
+}
+
+// ---------------------------------------------------------------------------------------------
+// DirEntriesDataObject
+
+DirEntriesDataObject::DirEntriesDataObject(bool clipboard, bool cut) : m_clipboard(clipboard), m_cut(cut) {}
+
+std::vector<std::string> DirEntriesDataObject::FormatNames(Direction dir) const {
+    if (dir == Set) return {dropformat::kInShellDragLoop};
+    return m_content.Formats(m_clipboard);
+}
+
+wxDataFormat DirEntriesDataObject::GetPreferredFormat(Direction dir) const {
+    return wxDataFormat(wxString::FromUTF8(FormatNames(dir).front()));
+}
+
+size_t DirEntriesDataObject::GetFormatCount(Direction dir) const { return FormatNames(dir).size(); }
+
+void DirEntriesDataObject::GetAllFormats(wxDataFormat* formats, Direction dir) const {
+    for (const std::string& name : FormatNames(dir)) *formats++ = wxDataFormat(wxString::FromUTF8(name));
+}
+
+size_t DirEntriesDataObject::GetDataSize(const wxDataFormat& format) const {
+    const auto bytes = m_content.DataFor(format.GetId().utf8_string(), m_cut);
+    return bytes ? bytes->size() : 0;
+}
+
+bool DirEntriesDataObject::GetDataHere(const wxDataFormat& format, void* buffer) const {
+    const auto bytes = m_content.DataFor(format.GetId().utf8_string(), m_cut);
+    if (!bytes || bytes->empty()) return false;
+    std::memcpy(buffer, bytes->data(), bytes->size());
+    return true;
+}
+
+bool DirEntriesDataObject::SetData(const wxDataFormat& format, size_t len, const void* buf) {
+    if (format.GetId().utf8_string() != dropformat::kInShellDragLoop) return false;
+    const auto value = ReadDropValue32(std::span(static_cast<const uint8_t*>(buf), len));
+    if (!value) return false;
+    m_content.SetInShellDragLoop(*value);
+    return true;
+}
+
+DirEntriesDataObject* CurrentDragData() { return g_currentDrag; }
+
+// ---------------------------------------------------------------------------------------------
+// CDropSource
+
+CDropSource::CDropSource(DirEntriesDataObject& data, wxWindow* window) : wxDropSource(data, window), m_items(data) {}
+
+uint32_t CDropSource::DoDragDrop(uint32_t allowedEffects) {
+    g_currentDrag = &m_items;
+    g_ownDropDone = false;
+    g_ownDropEffect = 0;
+    const wxDragResult result =
+        wxDropSource::DoDragDrop((allowedEffects & kDropEffectMove) ? wxDrag_AllowMove : wxDrag_CopyOnly);
+    g_currentDrag = nullptr;
+    const uint32_t ended = 0;  // the drag loop is over
+    m_items.SetData(wxDataFormat(dropformat::kInShellDragLoop), sizeof ended, &ended);
+    if (g_ownDropDone) {
+        g_ownDropDone = false;
+        return g_ownDropEffect;
+    }
+    switch (result) {
+        case wxDragCopy: return kDropEffectCopy;
+        case wxDragMove: return kDropEffectMove;
+        case wxDragLink: return kDropEffectLink;
+        default: return kDropEffectNone;
+    }
+}
+
+bool CDropSource::GiveFeedback(wxDragResult) { return false; }  // the toolkit's cursors
+
+CDropSource::Continue CDropSource::QueryContinueDrag(bool escapePressed, uint32_t keyState) {
+    if (escapePressed) return Continue::Cancel;
+    if (keyState & (kKeyLeftButton | kKeyRightButton)) return Continue::Go;
+    return Continue::Drop;
+}
+
+std::unique_ptr<CDropSource> CreateDropSource(DirEntriesDataObject& data, wxWindow* window) {
+    return std::make_unique<CDropSource>(data, window);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The clipboard
+
+bool CopyItemsToClipboard(const CDirRefTable& items, bool cut) {
+    auto* data = new DirEntriesDataObject(true, cut);
+    if (!data->SetEntries(items) || !data->GetContent().PathsFor(dropformat::kUriList)) {
+        delete data;
+        return false;
+    }
+    wxClipboardLocker locker;
+    if (!locker) {
+        delete data;
+        return false;
+    }
+    return wxTheClipboard->SetData(data);
+}
+
+std::unique_ptr<IDropDataSource> ClipboardDropSource() { return std::make_unique<ClipboardSource>(); }
+
+bool CanPasteFromClipboard(bool filesOnly) {
+    ClipboardSource clipboard;
+    return CanPasteFromClipboard(clipboard, filesOnly);
+}
