@@ -96,13 +96,13 @@ int32_t CMultiValueOwner::BuildRecordsForSelection(const CDirRefTable& selection
 
 MultiValueWriteResult CMultiValueOwner::WriteValues(bool hasPartial, const CDirRefTable& selection,
                                                     const AssignedMultiValues& values, CDataManager* manager,
-                                                    IFolderWatchControl* watch) {
+                                                    IFolderWatchControl* watch, bool keepUnknown) {
     MultiValueWriteResult result;
     CMetadataHandler* handler = manager ? manager->GetMetadataHandler() : nullptr;
     const MetadataField* field = handler ? handler->GetField(m_fieldIndex) : nullptr;
     if (!field || selection.GetCount() == 0) return result;
     const int32_t count = int32_t(selection.GetCount());
-    const bool perItem = hasPartial && count > 1;
+    const bool perItem = (hasPartial && count > 1) || keepUnknown;
 
     MetadataValueArray shared;
     BuildRecords(values, shared);
@@ -118,9 +118,12 @@ MultiValueWriteResult CMultiValueOwner::WriteValues(bool hasPartial, const CDirR
             for (const AssignedMultiValue& value : values) {
                 const bool holds = std::any_of(held.begin(), held.end(),
                                                [&](const CDBLookupListItemRec& r) { return r.ID == value.itemID; });
-                if (!value.partial || holds) kept.push_back(value);
+                if (!value.partial || holds || !(hasPartial && count > 1)) kept.push_back(value);
             }
             BuildRecords(kept, records);
+            if (keepUnknown)
+                for (const CDBLookupListItemRec& r : held)
+                    if (r.ID == 0 ? !r.Value.empty() : !FindCached(r.ID)) records.push_back(r);
         }
         MetadataValue value;
         // A field that takes no list is never written (an unbound value would clear it).

@@ -1,10 +1,12 @@
-// IPTC keywords that WriteValues writes into JPEGs through the file writers, read back by exiftool.
+// IPTC keywords that WriteValues and the value picker write into JPEGs through the file writers, read back by exiftool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "CodecPlugIns.h"
 #include "Data/Asset.h"
+#include "Properties/MultiValueAssignment.h"
 #include "Properties/MultiValueOwner.h"
 #include "SchemeCatalog.h"
 #include "ScratchFolder.h"
@@ -35,4 +37,52 @@ TEST(CMultiValueOwner, KeywordsWrittenToAFileAsExiftoolReadsThem) {
         EXPECT_EQ(ToolOutput("exiftool -s3 -sep ', ' -charset iptc=UTF8 -IPTC:Keywords '" + photo + "'"),
                   "harbour, gulls, caf\xc3\xa9")
             << photo;
+}
+
+TEST(MultiValueAssignment, PickedKeywordsAsExiftoolReadsThemOtherTagsKept) {
+    CodecPlugIns();
+    SchemeManager data;
+    data.manager.SetImageTest([](const std::wstring&) { return true; });
+    ScratchFolder folder;
+    CDirRefTable selection;
+    std::vector<std::string> photos;
+    for (const char* name : {"one.jpg", "two.jpg"}) {
+        photos.push_back((folder.path() / name).string());
+        ASSERT_EQ(std::system(("convert -size 16x12 gradient:red-blue '" + photos.back() + "'").c_str()), 0);
+        ASSERT_EQ(std::system(("exiftool -q -overwrite_original -IPTC:City=Oslo -IPTC:By-line=Kari '" +
+                               photos.back() + "'").c_str()),
+                  0);
+        selection.Add(data.manager.GetDirEntry(win::Utf8ToWide(photos.back())));
+    }
+    CMultiValueOwner owner(358);
+    owner.Reload(&data.manager);
+    AssignedMultiValues first, second;
+    owner.ParseValues(L"harbour, gulls", nullptr, first, &data.manager);
+    owner.ParseValues(L"gulls", nullptr, second, &data.manager);
+    owner.AddItem(L"caf\u00e9", &data.manager);
+    CDirRefTable one, two;
+    one.Add(selection.GetAt(0));
+    two.Add(selection.GetAt(1));
+    ASSERT_EQ(owner.WriteValues(false, one, first, &data.manager).written, 1);
+    ASSERT_EQ(owner.WriteValues(false, two, second, &data.manager).written, 1);
+
+    // The picker: harbour held by one file, gulls by both; café given to both.
+    MultiValueAssignment model;
+    model.Fill(selection, 358, owner);
+    ASSERT_EQ(model.Assigned().size(), 2u);
+    EXPECT_EQ(model.Assigned()[0].image, MultiValueAssignment::kHeldBySome);
+    ASSERT_EQ(model.Available().size(), 1u);
+    model.Move(true, {0});
+    const MultiValueWriteResult result = model.Write(&owner, &data.manager, nullptr);
+    EXPECT_EQ(result.written, 2);
+    EXPECT_EQ(result.failed, 0);
+    const std::string expected[] = {R"([{"Keywords":["harbour","gulls","café"]}])", R"([{"Keywords":["gulls","café"]}])"};
+    for (size_t i = 0; i < photos.size(); ++i) {
+        std::string json = ToolOutput("exiftool -j -charset iptc=UTF8 -IPTC:Keywords '" + photos[i] + "'");
+        json.erase(std::remove_if(json.begin(), json.end(), [](char c) { return c == ' ' || c == '\n'; }), json.end());
+        const size_t source = json.find("\"SourceFile\"");
+        if (source != std::string::npos) json.erase(source, json.find(',', source) - source + 1);
+        EXPECT_EQ(json, expected[i]) << photos[i];
+        EXPECT_EQ(ToolOutput("exiftool -s3 -IPTC:City -IPTC:By-line '" + photos[i] + "'"), "Oslo\nKari") << photos[i];
+    }
 }

@@ -71,9 +71,11 @@ public:
     int32_t BuildRecordsForSelection(const CDirRefTable& selection, bool singleOnly, const AssignedMultiValues& values,
                                      MetadataValueArray& records) const;
     // Writes the list to every item. With `hasPartial` and several items, a partial value stays
-    // only on the items that hold it; with one item every value is written.
+    // only on the items that hold it; with one item every value is written. With `keepUnknown`
+    // the values an item holds that the cache lacks stay on it, after the written ones.
     MultiValueWriteResult WriteValues(bool hasPartial, const CDirRefTable& selection, const AssignedMultiValues& values,
-                                      CDataManager* manager, IFolderWatchControl* watch = nullptr);
+                                      CDataManager* manager, IFolderWatchControl* watch = nullptr,
+                                      bool keepUnknown = false);
 
     // No catalogued asset holds the item in the field (ID 0 always unused).
     static bool IsValueUnusedInField(CDataManager* manager, int32_t fieldIndex, int64_t itemID);
