@@ -224,14 +224,19 @@ int CDBFolderTable::FindChildUnlocked(int64_t parentId, const std::wstring& name
 #else
     auto matches = [&] { return SameName(GetStringField("NAME"), name); };
 #endif
-    int r = SeekDouble(parentId);
-    for (; r == 0; r = SeekNextDouble(parentId)) {
+    // The children's records from one walk of the parent's keys (a seek per child decoded a
+    // leaf page each time), read in the tag's order until the name matches.
+    if (int r = WritePendingRecord(); r != CDBS_SUCCESS) return r;
+    std::vector<std::pair<int64_t, long>> children;
+    if (int r = TagRecordsOfKeys(tag, {parentId}, children); r < 0) return MapCodeBaseResult(r);
+    for (const auto& [parent, record] : children) {
+        if (int r = d4go(data, record); r < 0) return MapCodeBaseResult(r);
         if (matches()) {
             folderId = GetInt64Field("FOLDER_ID");
             return CDBS_SUCCESS;
         }
     }
-    return r < 0 ? MapCodeBaseResult(r) : CDBS_SUCCESS;
+    return CDBS_SUCCESS;
 }
 
 int CDBFolderTable::FindChildByName(int64_t parentId, const wchar_t* name, int64_t& folderId) {
