@@ -85,8 +85,12 @@ build-fuzz: bootstrap
 run-fuzz: build-fuzz
 	$(STEP) 'bash scripts/fuzz build-fuzz $(FUZZ_SECONDS)'
 
+# Every benchmark, then the ratios docs/catalog-bench.md states are checked against this run.
 bench: build
-	@for b in $$(find $(BUILD)/bin -name '*_bench' -type f -executable | sort); do echo "== $$b"; $$b || exit 1; done
+	@rm -rf $(BUILD)/bench-results && mkdir -p $(BUILD)/bench-results
+	@for b in $$(find $(BUILD)/bin -name '*_bench' -type f -executable | sort); do echo "== $$b"; \
+	  $$b --benchmark_out=$(BUILD)/bench-results/$$(basename $$b).json --benchmark_out_format=json || exit 1; done
+	@python3 scripts/bench-ratios docs/catalog-bench.md $(BUILD)/bench-results
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz

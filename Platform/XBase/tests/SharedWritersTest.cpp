@@ -1,6 +1,7 @@
 // Writers in other processes: killed (SIGKILL) at random points, the next opener must find a
 // sound index that names every counted record once in every tag it belongs to; running
 // together, every tag stays equal to a sort of the records and a reader never meets damage.
+#include "OutsideReaders.h"
 #include "TestUtil.h"
 
 #include <algorithm>
@@ -180,48 +181,6 @@ protected:
     }
 };
 
-// Perl's index_dump walks every tag as the engine does; python3-dbfread reads every record.
-void ExpectOtherReadersAgree(const std::string& base, const std::string& what = {}) {
-    SCOPED_TRACE(what);
-    CODE4* c = code4init();
-    DATA4* d = d4open(c, base.c_str());
-    ASSERT_NE(d, nullptr);
-    const long count = d4recCount(d);
-    std::vector<std::pair<std::string, std::vector<long>>> walks;
-    for (TAG4* t = d4tagNext(d, nullptr); t; t = d4tagNext(d, t)) {
-        d4tagSelect(d, t);
-        walks.push_back({t4alias(t), {}});
-        for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) walks.back().second.push_back(d4recNo(d));
-    }
-    code4initUndo(c);
-    if (Available("perl -MXBase::Index -e 1")) {
-        // Every tag in one run of Perl's XBase::Index (as index_dump walks one): "TAG record" lines.
-        std::string tags, script = "use XBase::Index; my ($f, @t) = @ARGV; for my $t (@t) { my $i = XBase::Index->new($f, tag => $t, "
-                                   "type => ($t eq q(NAME_TAG) ? q(C) : q(N))) or die XBase::Index->errstr; $i->prepare_select or die $i->errstr; "
-                                   "while (my @d = $i->fetch) { print \"$t $d[-1]\\n\" } die $i->errstr if $i->errstr }";
-        for (const auto& [tag, recs] : walks) tags += " " + tag;
-        int status = 0;
-        std::string out = RunCommand("perl -e '" + script + "' " + base + ".cdx" + tags + " 2>&1", status);
-        ASSERT_EQ(status, 0) << out;
-        std::map<std::string, std::vector<long>> dumped;
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);)
-            dumped[line.substr(0, line.find(' '))].push_back(std::stol(line.substr(line.rfind(' ') + 1)));
-        for (const auto& [tag, recs] : walks) EXPECT_EQ(dumped[tag], recs) << tag;
-    } else {
-        ADD_FAILURE() << "Perl XBase missing (scripts/bootstrap installs it)";
-    }
-    if (Available("/usr/bin/python3 -c 'import dbfread'")) {
-        int status = 0;
-        std::string out = RunCommand("/usr/bin/python3 -c \"import dbfread,sys; t=dbfread.DBF(sys.argv[1], load=True, "
-                                     "ignore_missing_memofile=True); print(len(t.records)+len(t.deleted))\" " + base + ".dbf 2>&1", status);
-        ASSERT_EQ(status, 0) << out;
-        EXPECT_EQ(std::stol(out), count) << out;
-    } else {
-        ADD_FAILURE() << "python3-dbfread missing (scripts/bootstrap installs it)";
-    }
-}
-
 TEST_F(SharedWriters, KilledWritersLeaveASoundIndex) {
     struct Row {
         const char* what;
@@ -262,7 +221,7 @@ TEST_F(SharedWriters, KilledWritersLeaveASoundIndex) {
             if (HasFatalFailure()) return;
             // What the opener with write access left: no record past the count for readers
             // that read to the end of the file, and every tag walked alike.
-            ExpectOtherReadersAgree(F("crash"), what);
+            ExpectOtherReadersAgree({F("crash")}, what);
             if (HasFatalFailure()) return;
         }
     }
@@ -287,7 +246,7 @@ TEST_F(SharedWriters, TwoWritersKeepEveryTagSorted) {
         }
         Verify("round " + std::to_string(round), true);
         if (HasFatalFailure()) return;
-        if (round == 0) ExpectOtherReadersAgree(F("crash"));
+        if (round == 0) ExpectOtherReadersAgree({F("crash")});
     }
 }
 

@@ -251,6 +251,8 @@ struct Sqlite {
              "INTEGER)");
         for (const char* index :
              {"CREATE INDEX name_tag ON asset(upper(name))", "CREATE INDEX f_id_tag ON asset(folder_id)",
+              // what a careful engineer gives the look-up of a file by folder and name
+              "CREATE INDEX folder_name ON asset(folder_id, upper(name))",
               "CREATE INDEX ftypid_tag ON asset(file_tp_id)", "CREATE INDEX image_type ON asset(image_type)",
               "CREATE INDEX sort_order ON asset(sort_order)", "CREATE INDEX rating ON asset(rating)",
               "CREATE INDEX ftmodified ON asset(ftmodified)", "CREATE INDEX ftcreated ON asset(ftcreated)",
@@ -573,7 +575,7 @@ BENCHMARK(BM_FindAssetByName)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_FindAssetByName_Sqlite(benchmark::State& state) {
     Sqlite& s = FilledSqlite();
     sqlite3_stmt *exact = nullptr, *prefix = nullptr;
-    s.Prepare(&exact, "SELECT asset_id FROM asset WHERE upper(name) = upper(?1) AND folder_id = ?2 AND name = ?1");
+    s.Prepare(&exact, "SELECT asset_id FROM asset WHERE folder_id = ?2 AND upper(name) = upper(?1) AND name = ?1");
     s.Prepare(&prefix, "SELECT asset_id FROM asset WHERE upper(name) >= ?1 AND upper(name) < ?1 || x'ff' AND vykonline <> 1");
     std::mt19937 random(3);
     for (auto _ : state) {

@@ -9,7 +9,9 @@
 // 1-3 of 30 categories, a catalog date within 2015-2020 and a rating of 0-5 (5 for one
 // in ten). Both sides read the same columns of the assets they find.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -515,6 +517,33 @@ void BM_ParityOpen_SQLite(benchmark::State& state) {
     }
 }
 
+// ---- the machine's floor of the catalog's read path ----
+// One pread of a whole Asset record for one record in ten (the share of the rating search),
+// in record order, from the file the catalog searches: what reading each found record where
+// it stands costs on this machine before any decoding.
+void BM_ParityCeiling_ReadOneRecordInTen(benchmark::State& state) {
+    const fs::path file = fs::path(Filled().catalog.folder) / "Asset.dbf";
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    unsigned char header[12] = {};
+    if (fd < 0 || ::pread(fd, header, sizeof header, 0) != ssize_t(sizeof header)) {
+        state.SkipWithError("cannot read Asset.dbf");
+        if (fd >= 0) ::close(fd);
+        return;
+    }
+    const uint32_t count = header[4] | header[5] << 8 | header[6] << 16 | uint32_t(header[7]) << 24;
+    const size_t headerLen = header[8] | header[9] << 8, recordLen = header[10] | header[11] << 8;
+    std::vector<char> record(recordLen);
+    long read = 0;
+    for (auto _ : state) {
+        read = 0;
+        for (uint32_t r = 0; r < count; r += 10)
+            read += ::pread(fd, record.data(), recordLen, off_t(headerLen + r * recordLen)) == ssize_t(recordLen);
+        benchmark::DoNotOptimize(record.data());
+    }
+    ::close(fd);
+    state.counters["found"] = double(read);
+}
+
 #define PARITY(name) BENCHMARK(BM_Parity##name)->Unit(benchmark::kMillisecond)
 PARITY(Folder_Catalog);
 PARITY(FolderSearch_Catalog);
@@ -523,6 +552,7 @@ PARITY(Month_Catalog);
 PARITY(Month_SQLite);
 PARITY(Rating_Catalog);
 PARITY(Rating_SQLite);
+PARITY(Ceiling_ReadOneRecordInTen);
 PARITY(RatingInFolder_Catalog);
 PARITY(RatingInFolder_SQLite);
 PARITY(Category_Catalog);

@@ -1,6 +1,7 @@
 // Asset writers killed at random points (SIGKILL, 20 seeds): the catalog reopens, every
 // table passes the engine's index check, and no row names a missing asset, because an
-// add makes the Asset row before what names it and a delete removes it last.
+// add makes the Asset row before what names it and a delete removes it last. After each
+// reopen, dbfread and Perl's XBase read the written tables as the engine does.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -32,6 +33,7 @@
 #include "Catalog/tables/DBTypeTables.h"
 #include "CatalogTestUtil.h"
 #include "XBase/XBase.h"
+#include "../../../../Platform/XBase/tests/OutsideReaders.h"
 
 using namespace cattest;
 
@@ -42,7 +44,12 @@ namespace {
 // entries, so an unflushed batch is not lost as a whole: its assets may survive with or
 // without their rows in other tables. What a flush made durable is whole, and the check
 // removes every row of the lost batch that names no asset.
-class AssetCrashTest : public CatalogTest, public testing::WithParamInterface<bool> {};
+class AssetCrashTest : public CatalogTest, public testing::WithParamInterface<bool> {
+protected:
+    // Reopens the catalog after a kill and checks it from inside; `files` gets the tables
+    // the writer wrote, for the outside readers.
+    void CheckReopened(unsigned seed, bool batch, int64_t folderId, std::vector<std::string>& files);
+};
 
 INSTANTIATE_TEST_SUITE_P(Modes, AssetCrashTest, testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Batch" : "Shared"; });
@@ -128,57 +135,69 @@ TEST_P(AssetCrashTest, KilledIngestLeavesNoRowWithoutItsAsset) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
 
-        CDBConnection c;
-        ASSERT_EQ(c.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
-        CDBTableManager* m = c.GetCore().GetTableManager();
-        CDBAssetTable* assets = m->GetAssetTable();
-        std::vector<CDBTableBase*> tables = {assets, m->GetLookupValueItemTable(), m->GetJoinCategoryAssetTable(),
-                                             m->GetJoinAssetFTSSearchWordTable(), m->GetThumbTable(1)};
-        for (const auto& spec : assetschema::SubTables()) tables.push_back(assets->GetSubTable(spec.name));
-        for (CDBTableBase* table : tables) {
-            ASSERT_NE(table, nullptr);
-            INDEX4* index = d4index(table->GetData(), nullptr);
-            ASSERT_NE(index, nullptr);
-            EXPECT_EQ(i4check(index), 0) << table->GetAlias();
-        }
-        int orphans = -1;
-        ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
-        CDBFieldSetFieldRec make, keywords;
-        ASSERT_EQ(m->GetFieldSetFieldTable()->GetFieldByClientID(54, make), CDBS_SUCCESS);
-        ASSERT_EQ(m->GetFieldSetFieldTable()->GetFieldByClientID(assetschema::kKeywordsClientID, keywords),
-                  CDBS_SUCCESS);
-        auto expectWhole = [&](const CDBAssetRec& a) {
-            EXPECT_EQ(assets->HasSubTableRecord(a.AssetID, make.FieldSetTableID), 1) << a.AssetID;
-            bool has = false;
-            ASSERT_EQ(m->GetLookupValueItemTable()->HasValue(a.AssetID, keywords.ID, &has), CDBS_SUCCESS);
-            EXPECT_TRUE(has) << a.AssetID;
-        };
-        const std::wstring prefix = L"s" + std::to_wstring(seed) + L"-";
-        if (!batch) {
-            EXPECT_EQ(orphans, 0);
-            // An add or delete the kill cut short was undone or finished at the reopen: every
-            // asset is whole or absent, and no intent is left.
-            CollectionClass<CDBAssetRec> live;
-            ASSERT_EQ(assets->GetAssetsInFolder(folderId, 0, live), CDBS_SUCCESS);
-            for (CDBAssetRec* a = live.GetFirst(); a; a = live.GetNext())
-                if (a->Name.rfind(prefix, 0) == 0) expectWhole(*a);
-            for (const auto& entry : std::filesystem::directory_iterator(folder))
-                EXPECT_EQ(entry.path().filename().string().rfind(".asset-intent-", 0), std::string::npos) << entry.path();
-            continue;
-        }
-        ASSERT_EQ(assets->CheckCrossTableRules(1, &orphans), CDBS_SUCCESS);
-        ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
+        // The reopen with write access recovers; the outside readers then read what it left.
+        std::vector<std::string> files;
+        CheckReopened(seed, batch, folderId, files);
+        if (HasFatalFailure()) return;
+        xbtest::ExpectOtherReadersAgree(files, "seed " + std::to_string(seed));
+        if (HasFatalFailure()) return;
+    }
+}
+
+void AssetCrashTest::CheckReopened(unsigned seed, bool batch, int64_t folderId, std::vector<std::string>& files) {
+    const std::wstring wide = folder.wstring();
+    CDBConnection c;
+    ASSERT_EQ(c.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+    CDBTableManager* m = c.GetCore().GetTableManager();
+    CDBAssetTable* assets = m->GetAssetTable();
+    std::vector<CDBTableBase*> tables = {assets, m->GetLookupValueItemTable(), m->GetJoinCategoryAssetTable(),
+                                         m->GetJoinAssetFTSSearchWordTable(), m->GetThumbTable(1)};
+    for (const auto& spec : assetschema::SubTables()) tables.push_back(assets->GetSubTable(spec.name));
+    for (CDBTableBase* table : tables) {
+        ASSERT_NE(table, nullptr);
+        std::string file = d4fileName(table->GetData());
+        files.push_back(file.substr(0, file.size() - 4));
+        INDEX4* index = d4index(table->GetData(), nullptr);
+        ASSERT_NE(index, nullptr);
+        EXPECT_EQ(i4check(index), 0) << table->GetAlias();
+    }
+    int orphans = -1;
+    ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
+    CDBFieldSetFieldRec make, keywords;
+    ASSERT_EQ(m->GetFieldSetFieldTable()->GetFieldByClientID(54, make), CDBS_SUCCESS);
+    ASSERT_EQ(m->GetFieldSetFieldTable()->GetFieldByClientID(assetschema::kKeywordsClientID, keywords),
+              CDBS_SUCCESS);
+    auto expectWhole = [&](const CDBAssetRec& a) {
+        EXPECT_EQ(assets->HasSubTableRecord(a.AssetID, make.FieldSetTableID), 1) << a.AssetID;
+        bool has = false;
+        ASSERT_EQ(m->GetLookupValueItemTable()->HasValue(a.AssetID, keywords.ID, &has), CDBS_SUCCESS);
+        EXPECT_TRUE(has) << a.AssetID;
+    };
+    const std::wstring prefix = L"s" + std::to_wstring(seed) + L"-";
+    if (!batch) {
         EXPECT_EQ(orphans, 0);
-        // What the flushes made durable is whole: each such asset has its sub-table value
-        // and keyword.
-        int flushed = 0;
-        std::ifstream((folder / "flushed").string()) >> flushed;
-        std::filesystem::remove(folder / "flushed");
+        // An add or delete the kill cut short was undone or finished at the reopen: every
+        // asset is whole or absent, and no intent is left.
         CollectionClass<CDBAssetRec> live;
         ASSERT_EQ(assets->GetAssetsInFolder(folderId, 0, live), CDBS_SUCCESS);
         for (CDBAssetRec* a = live.GetFirst(); a; a = live.GetNext())
-            if (a->Name.rfind(prefix, 0) == 0 && std::stoi(a->Name.substr(prefix.size())) < flushed) expectWhole(*a);
+            if (a->Name.rfind(prefix, 0) == 0) expectWhole(*a);
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            EXPECT_EQ(entry.path().filename().string().rfind(".asset-intent-", 0), std::string::npos) << entry.path();
+        return;
     }
+    ASSERT_EQ(assets->CheckCrossTableRules(1, &orphans), CDBS_SUCCESS);
+    ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
+    EXPECT_EQ(orphans, 0);
+    // What the flushes made durable is whole: each such asset has its sub-table value
+    // and keyword.
+    int flushed = 0;
+    std::ifstream((folder / "flushed").string()) >> flushed;
+    std::filesystem::remove(folder / "flushed");
+    CollectionClass<CDBAssetRec> live;
+    ASSERT_EQ(assets->GetAssetsInFolder(folderId, 0, live), CDBS_SUCCESS);
+    for (CDBAssetRec* a = live.GetFirst(); a; a = live.GetNext())
+        if (a->Name.rfind(prefix, 0) == 0 && std::stoi(a->Name.substr(prefix.size())) < flushed) expectWhole(*a);
 }
 
 }  // namespace

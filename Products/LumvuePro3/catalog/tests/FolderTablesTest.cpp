@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
 #include <set>
 
 #include "Catalog/connection/DBConnection.h"
@@ -514,6 +515,45 @@ TEST_F(FolderTablesTest, BackupLocationsGiveRootsAndFolders) {
     EXPECT_EQ(c.folders.AddRootFromSpec(L"Disc1,0001", root), CDBS_BAD_FOLDER_PATH);
     for (const wchar_t* location : {L"<D,1,CD/DVD,x>:\\..\\img.jpg", L"<D,1,CD/DVD,x>:\\a\\.\\img.jpg"})
         EXPECT_EQ(c.folders.GetOrCreateFolderFromLocation(location, root, 0, folder), CDBS_BAD_FOLDER_PATH);
+}
+
+// Walks down a random tree of 400 folders give every folder below the start once, parents
+// before children and children in the order they were made, whether a level's children come
+// from a seek per parent or from one walk of the parent tag (levels of many folders).
+TEST_F(FolderTablesTest, SubtreeWalksFollowTheTreeAsMade) {
+    FolderCatalog c(core.get());
+    int64_t top = 0;
+    const int64_t root = c.Root(L"C:", L"Local", L"1", &top);
+    std::vector<int64_t> ids{top};
+    std::vector<std::wstring> paths{L"\\"};
+    std::map<int64_t, std::vector<int64_t>> children;
+    std::mt19937 random(106);
+    for (int i = 0; i < 400; ++i) {
+        // Most new folders go below recent ones, so the tree has both deep and wide parts.
+        const size_t parent = random() % 3 ? ids.size() - 1 - random() % std::min<size_t>(ids.size(), 8)
+                                           : random() % ids.size();
+        const std::wstring path = paths[parent] + L"f" + std::to_wstring(i) + L"\\";
+        const int64_t id = c.Path(root, path.c_str());
+        ASSERT_NE(id, 0);
+        children[ids[parent]].push_back(id);
+        ids.push_back(id);
+        paths.push_back(path);
+    }
+    auto expected = [&](int64_t start) {
+        std::vector<int64_t> out, stack{start};
+        while (!stack.empty()) {
+            const int64_t id = stack.back();
+            stack.pop_back();
+            out.push_back(id);
+            const auto& below = children[id];
+            stack.insert(stack.end(), below.rbegin(), below.rend());
+        }
+        return out;
+    };
+    for (size_t start : {size_t(0), size_t(1), size_t(17), size_t(200), ids.size() - 1}) {
+        SCOPED_TRACE(start);
+        EXPECT_EQ(c.Subtree(ids[start]), expected(ids[start]));
+    }
 }
 
 TEST_F(FolderTablesTest, LoopsInTheRecordsEndWalks) {

@@ -21,6 +21,7 @@
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/RequestLayerCatalog.h"
+#include "Data/Thumbnails.h"
 #include "FakeCatalog.h"
 #include "Foundation/ResourceModule.h"
 
@@ -484,6 +485,82 @@ TYPED_TEST(CatalogRequestsTest, StreamedSearchInBatches) {
 
 // A catalog is never made from an empty or relative path (an empty one once made a catalog in
 // the root folder): the catalog's refusal comes back, and nothing is made in the working folder.
+// The catalog's scan state word as the scan reads it: each bit the catalog sets for a case is
+// the bit the scan acts on for that case, and each switch of the request reaches the check it
+// is routed to (embedded data to the EXIF-scanned flag, import EXIF to thumbnail definition 1).
+TEST(RequestLayerCatalog, ScanStateBitsMeanToTheScanWhatTheCatalogMeans) {
+    RealBackend backend;
+    ICatalog& catalog = backend.Catalog();
+    const int64_t folder = backend.Folder();
+    ASSERT_NE(backend.Asset(folder, L"first.jpg"), 0);  // makes the file type
+    CDBTimestamp scanned;
+    scanned.SetValue(133000000000000000ull);
+    // An asset scanned at `scanned`, of 1600 x 1200, with thumbnails of definitions 1 and 2 of
+    // the given sizes (0: none).
+    auto asset = [&](const std::wstring& name, int32_t first, int32_t second) {
+        CDBAssetRec rec;
+        rec.FolderID = folder;
+        rec.FileTypeID = backend.fileType;
+        rec.Name = name;
+        rec.FileModified = rec.LastScanComplete = scanned;
+        rec.Width = 1600;
+        rec.Height = 1200;
+        int64_t id = 0;
+        EXPECT_EQ(catalog.AddAsset(rec, id), 513);
+        for (auto [definition, side] : {std::pair{int64_t(1), first}, {int64_t(2), second}}) {
+            if (!side) continue;
+            CDBThumbnailRec thumb;
+            thumb.AssetID = id;
+            thumb.ThumbDefnID = definition;
+            thumb.Width = side;
+            thumb.Height = side * 3 / 4;
+            const uint8_t bytes[] = {1, 2, 3};
+            thumb.SetData(bytes, sizeof bytes);
+            EXPECT_EQ(catalog.SetThumbnailInfo(thumb), 513);
+        }
+    };
+    asset(L"unthumbed.jpg", 0, 0);
+    asset(L"small.jpg", 40, 0);
+    asset(L"second-small.jpg", 160, 40);
+    asset(L"served.jpg", 160, 160);
+
+    enum Switch { kShown = 1, kImportExif = 2, kEmbeddedData = 4 };
+    const struct Case {
+        const char* what;
+        int64_t folder;
+        const wchar_t* name;
+        int64_t modifiedLater;  // 100-ns units after the scan
+        int switches;
+        uint16_t state;
+    } cases[] = {
+        {"no folder", 0, L"a.jpg", 0, 0, 0x4},
+        {"not catalogued: make and write", folder, L"missing.jpg", 0, 0, kStateWrite},
+        {"changed since its scan: make", folder, L"unthumbed.jpg", 10000000, 0, kStateMake},
+        {"catalogued and unchanged, thumbnails not shown", folder, L"unthumbed.jpg", 0, kImportExif, 0},
+        {"embedded data wants the EXIF scan", folder, L"unthumbed.jpg", 0, kEmbeddedData, kStateMake},
+        {"no thumbnail of definition 1: make", folder, L"unthumbed.jpg", 0, kShown | kImportExif, kStateMake},
+        {"definition 1 too small: whole picture", folder, L"small.jpg", 0, kShown | kImportExif, kStateFullDecode},
+        {"definition 2 off the box: stored route", folder, L"second-small.jpg", 0, kShown | kImportExif, kStateStored},
+        {"definition 1 not asked: the missing definition 2 decides", folder, L"small.jpg", 0, kShown, kStateMake},
+        {"both serve", folder, L"served.jpg", 0, kShown | kImportExif, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDBAssetRec rec;
+        rec.FolderID = c.folder;
+        rec.Name = c.name;
+        rec.FileModified.SetValue(scanned.GetValue() + uint64_t(c.modifiedLater));
+        ScanInfoRequest request;
+        request.thumbnailsShown = c.switches & kShown;
+        request.importExif = c.switches & kImportExif;
+        request.embeddedData = c.switches & kEmbeddedData;
+        request.thumbnailWidth = 160;
+        request.thumbnailHeight = 120;
+        ASSERT_EQ(catalog.GetScanInfo({&rec}, request), 513);
+        EXPECT_EQ(rec.UpdateStatus, c.state);
+    }
+}
+
 TEST(RequestLayerCatalog, NoCatalogAtAnEmptyOrRelativePath) {
     RealBackend backend;
     const fs::path cwd = fs::current_path();

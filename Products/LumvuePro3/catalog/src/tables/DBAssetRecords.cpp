@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 #include <variant>
@@ -425,10 +426,27 @@ int CDBAssetTable::CollectLocalAssetsByName(const wchar_t* word, CDBIDVector& id
     // A key shorter than the tag's matches every name that begins with it.
     std::string prefix = win::SimpleUpperUtf8(win::WideToUtf8(word));
     if (prefix.size() > 240) prefix.resize(240);
-    int r = SeekString(prefix);
-    for (; r == 0; r = SeekNextString(prefix))
+    // The records of the keys that begin with it from one walk of the tag (a seek to each next
+    // match decoded a leaf page each time), then each one read.
+    if (int r = WritePendingRecord(); r != CDBS_SUCCESS) return r;
+    struct Prefix {
+        const std::string* text;
+        std::vector<long> records;
+    } match{&prefix, {}};
+    int r = t4keyScan(tag, prefix.data(), int(prefix.size()),
+                      [](void* context, const char* key, long record) -> int {
+                          auto& m = *static_cast<Prefix*>(context);
+                          if (std::memcmp(key, m.text->data(), m.text->size()) != 0) return 1;
+                          m.records.push_back(record);
+                          return 0;
+                      },
+                      &match);
+    if (r < 0) return MapCodeBaseResult(r);
+    for (long record : match.records) {
+        if ((r = d4go(data, record)) < 0) return MapCodeBaseResult(r);
         if (!d4deleted(data) && GetIntField("VYKONLINE") != 1) ids.Add(GetInt64Field("ASSET_ID"));
-    return r < 0 ? MapCodeBaseResult(r) : CDBS_SUCCESS;
+    }
+    return CDBS_SUCCESS;
 }
 
 // ---- writes ----

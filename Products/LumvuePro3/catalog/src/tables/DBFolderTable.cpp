@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "Catalog/records/AssetRecords.h"
 #include "Catalog/records/EntityRecords.h"
@@ -222,14 +224,19 @@ int CDBFolderTable::FindChildUnlocked(int64_t parentId, const std::wstring& name
 #else
     auto matches = [&] { return SameName(GetStringField("NAME"), name); };
 #endif
-    int r = SeekDouble(parentId);
-    for (; r == 0; r = SeekNextDouble(parentId)) {
+    // The children's records from one walk of the parent's keys (a seek per child decoded a
+    // leaf page each time), read in the tag's order until the name matches.
+    if (int r = WritePendingRecord(); r != CDBS_SUCCESS) return r;
+    std::vector<std::pair<int64_t, long>> children;
+    if (int r = TagRecordsOfKeys(tag, {parentId}, children); r < 0) return MapCodeBaseResult(r);
+    for (const auto& [parent, record] : children) {
+        if (int r = d4go(data, record); r < 0) return MapCodeBaseResult(r);
         if (matches()) {
             folderId = GetInt64Field("FOLDER_ID");
             return CDBS_SUCCESS;
         }
     }
-    return r < 0 ? MapCodeBaseResult(r) : CDBS_SUCCESS;
+    return CDBS_SUCCESS;
 }
 
 int CDBFolderTable::FindChildByName(int64_t parentId, const wchar_t* name, int64_t& folderId) {
@@ -261,8 +268,39 @@ int CDBFolderTable::GetChildren(int64_t parentId, CollectionClass<CDBFolderRec>&
 }
 
 int CDBFolderTable::Walk(int64_t folderId, std::vector<int64_t>& ids) {
-    return recordops::WalkTree(*this, folderId, [&](int64_t id, std::vector<int64_t>& below) { return ChildIDs(id, below); },
-                               ids);
+    ids.clear();
+    int result = recordops::GoToID(*this, folderId);
+    if (result != CDBS_SUCCESS) return result;
+    if ((result = WritePendingRecord()) != CDBS_SUCCESS) return result;
+    DATA4* data = GetData();
+    TAG4* tag = GetTag("PRID_TAG");
+    if (!tag) return CDBS_TAG_NOT_FOUND;
+    // The children of a whole level from the parent tag's keys at once (a seek per child
+    // decoded a leaf page each time), then the order of a walk down one branch at a time.
+    std::unordered_map<int64_t, std::vector<int64_t>> children;
+    std::unordered_set<int64_t> seen{folderId};
+    std::vector<int64_t> level{folderId};
+    while (!level.empty()) {
+        std::vector<std::pair<int64_t, long>> found;
+        if (int r = TagRecordsOfKeys(tag, level, found); r < 0) return MapCodeBaseResult(r);
+        level.clear();
+        for (const auto& [parent, record] : found) {
+            if (int r = d4go(data, record); r < 0) return MapCodeBaseResult(r);
+            const int64_t child = GetInt64Field("FOLDER_ID");
+            if (!seen.insert(child).second) return recordops::ReportLoop(*this, child);
+            children[parent].push_back(child);
+            level.push_back(child);
+        }
+    }
+    std::vector<int64_t> stack{folderId};
+    while (!stack.empty()) {
+        const int64_t id = stack.back();
+        stack.pop_back();
+        ids.push_back(id);
+        if (auto it = children.find(id); it != children.end())
+            stack.insert(stack.end(), it->second.rbegin(), it->second.rend());
+    }
+    return CDBS_SUCCESS;
 }
 
 int CDBFolderTable::GetSubtreeIDs(int64_t folderId, CDBIDVector& ids) {

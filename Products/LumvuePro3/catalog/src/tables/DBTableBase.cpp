@@ -731,46 +731,57 @@ int CDBTableBase::RecordNumbersOfIDs(const std::vector<int64_t>& ids, std::vecto
     if (int r = WritePendingRecord(); r != CDBS_SUCCESS) return e4write;
     TAG4* tag = GetTag("ID_TAG");
     if (!tag) return e4tagName;
-    // A descent per id costs about what a walk of 32 keys does.
-    if (ids.size() * 32 <= size_t(std::max(0L, d4recCount(GetData())))) {
-        for (int64_t id : ids) {
-            const double value = double(id);
-            if (int r = TagRecordsInRange(tag, &value, false, &value, false, records); r < 0) return r;
-        }
-    } else {
-        // Many ids for the table's size: one walk of the tag from the smallest, matched against
-        // the ids' keys in order (the keys sort as the numbers do), instead of a descent per id.
-        struct Match {
-            std::vector<std::string> keys;
-            size_t next = 0;
-            std::vector<long>* out;
-        } match{{}, 0, &records};
-        std::vector<int64_t> sorted(ids);
-        std::sort(sorted.begin(), sorted.end());
-        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-        std::string key(size_t(std::max(t4keyLen(tag), 8)), '\0');
-        for (int64_t id : sorted) {
+    std::vector<std::pair<int64_t, long>> found;
+    if (int r = TagRecordsOfKeys(tag, ids, found); r < 0) return r;
+    for (const auto& [id, record] : found) records.push_back(record);
+    std::sort(records.begin(), records.end());
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+    return 0;
+}
+
+int CDBTableBase::TagRecordsOfKeys(TAG4* tag, const std::vector<int64_t>& ids,
+                                   std::vector<std::pair<int64_t, long>>& out) {
+    std::vector<int64_t> sorted(ids);
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    // A descent costs about what a walk of 32 keys does: ids closer than that to the one
+    // before are found by walking on from it, the others by a descent of their own. (Keys are
+    // about as dense as the ids: an id tag holds one per id, a parent tag one per child.)
+    constexpr int64_t kWalkGap = 32;
+    struct Match {
+        std::vector<std::string> keys;
+        std::vector<int64_t> ids;
+        size_t next = 0;
+        std::vector<std::pair<int64_t, long>>* out;
+    } match{{}, {}, 0, &out};
+    std::string key(size_t(std::max(t4keyLen(tag), 8)), '\0');
+    for (size_t first = 0, last; first < sorted.size(); first = last) {
+        for (last = first + 1; last < sorted.size() && sorted[last] - sorted[last - 1] <= kWalkGap;) ++last;
+        match.keys.clear();
+        match.ids.assign(sorted.begin() + ptrdiff_t(first), sorted.begin() + ptrdiff_t(last));
+        match.next = 0;
+        for (int64_t id : match.ids) {
             const int n = t4keyDouble(tag, double(id), key.data());
             if (n <= 0) return e4parm;
             match.keys.emplace_back(key.data(), size_t(n));
         }
-        const std::string& first = match.keys.front();
-        int r = t4keyScan(tag, first.data(), int(first.size()),
-                          [](void* context, const char* k, long record) -> int {
-                              auto& m = *static_cast<Match*>(context);
-                              while (m.next < m.keys.size() &&
-                                     std::memcmp(k, m.keys[m.next].data(), m.keys[m.next].size()) > 0)
-                                  ++m.next;
-                              if (m.next == m.keys.size()) return 1;
-                              if (std::memcmp(k, m.keys[m.next].data(), m.keys[m.next].size()) == 0)
-                                  m.out->push_back(record);
-                              return 0;
-                          },
-                          &match);
+        // One walk from the run's first key, matched against its keys in order (they sort as
+        // the numbers do), ended past its last.
+        const std::string& from = match.keys.front();
+        const int r = t4keyScan(tag, from.data(), int(from.size()),
+                                [](void* context, const char* k, long record) -> int {
+                                    auto& m = *static_cast<Match*>(context);
+                                    while (m.next < m.keys.size() &&
+                                           std::memcmp(k, m.keys[m.next].data(), m.keys[m.next].size()) > 0)
+                                        ++m.next;
+                                    if (m.next == m.keys.size()) return 1;
+                                    if (std::memcmp(k, m.keys[m.next].data(), m.keys[m.next].size()) == 0)
+                                        m.out->emplace_back(m.ids[m.next], record);
+                                    return 0;
+                                },
+                                &match);
         if (r < 0) return r;
     }
-    std::sort(records.begin(), records.end());
-    records.erase(std::unique(records.begin(), records.end()), records.end());
     return 0;
 }
 

@@ -62,14 +62,15 @@ enum : int32_t { kCatalogStepFull = 1, kCatalogStepUnavailable = 2, kCatalogStep
 inline constexpr uint32_t kOrderedScanMask1 = 0x200000, kOrderedScanMask2 = 0x1;
 // The further columns of a developed RAW file.
 inline constexpr uint32_t kDevelopedRawMask2 = 0xA;
-// Bits of the state word the catalog's scan-info request answers.
+// Bits of the state word the catalog's scan-info request answers, by what the catalog found.
+// 0x4 (the record names no folder or no name) is not acted on.
 enum : uint16_t {
-    kStateMake = 0x1,         // no usable thumbnail: make it now
-    kStateWrite = 0x2,        // the record changed: make it now and write the record back
-    kStateStored = 0x10,      // take the stored thumbnail
-    kStateFullDecode = 0x20,  // make it now from the whole picture
-    kStateRefineUnavailable = 0x40,  // an unavailable item's stored thumbnail is to be refined later
-    kStateRefine = 0x80,      // the stored one came from the file's embedded thumbnail: refine it later
+    kStateMake = 0x1,   // changed since its scan, a flag the request wants is unset, or no thumbnail: make it now
+    kStateWrite = 0x2,  // the catalog has no asset of this folder and name: make it now and write the record
+    kStateStored = 0x10,      // the stored second thumbnail does not serve the box: the stored-thumbnail route
+    kStateFullDecode = 0x20,  // the stored first thumbnail is too small: make it now from the whole picture
+    kStateRefineUnavailable = 0x40,  // the first thumbnail came embedded: an unavailable item's is refined later
+    kStateRefine = 0x80,             // the second thumbnail came embedded: refine it later
 };
 
 // The catalog step's answers: how an item's first thumbnail is got.

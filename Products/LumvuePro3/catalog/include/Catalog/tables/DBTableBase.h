@@ -171,6 +171,10 @@ public:
     // The record numbers of the ids by the id tag's keys, in record order (an id without a
     // record has none). 0, or the engine's code.
     int RecordNumbersOfIDs(const std::vector<int64_t>& ids, std::vector<long>& records);
+    // The records keyed by each of `ids` in a tag of numbers, as (id, record) pairs appended in
+    // the tag's order (ids ascending, one id's records as the tag holds them), without any
+    // record read. 0, or the engine's code.
+    static int TagRecordsOfKeys(TAG4* tag, const std::vector<int64_t>& ids, std::vector<std::pair<int64_t, long>>& out);
     // Writes the record this handle changed and has not written yet (as a seek does first),
     // so that a walk of the tags' keys sees it.
     int WritePendingRecord();
