@@ -13,22 +13,22 @@ namespace {
 const char* const kBoxLabels[kViewerPageBoxCount] = {
     "Always on top",
     "Start in full screen",
-    "Hide the cursor in full screen",
-    "Close the viewer after deleting",
-    "Move through all pictures of the folder",
-    "Show the full path in the caption",
-    "Show a placeholder while decoding",
-    "Decode the next picture ahead",
-    "Keep the previous picture decoded",
-    "Use Glimvex to open pictures",
+    "No cursor in full screen",
+    "Close after deleting",
+    "All pictures of the folder",
+    "Full path in the caption",
+    "Placeholder while decoding",
+    "Decode the next ahead",
+    "Keep the previous one",
+    "Use Glimvex",
     "Sharpen",
 };
 
-const char* const kChoiceTitles[kViewerPageChoiceCount] = {"Resampling", "When the viewer starts", "Dropped files"};
+const char* const kChoiceTitles[kViewerPageChoiceCount] = {"Resampling", "On start", "Dropped files"};
 const char* const kChoiceLabels[kViewerPageChoiceCount][3] = {
     {"Fast", "Smooth", "Best"},
-    {"Show the picture at once", "Restore the last layout first"},
-    {"Replace the pictures viewed", "Add them after the current picture"},
+    {"Picture at once", "Last layout first"},
+    {"Replace the pictures", "Add after the current"},
 };
 
 }  // namespace
@@ -56,22 +56,27 @@ void COptionsNewViewerDlg::CreateControls() {
                                          kViewerSSReadAhead, kViewerSSCacheBehind});
     column->Add(rows, 0, wxEXPAND);
 
-    auto* choices = new wxBoxSizer(wxHORIZONTAL);
+    // The resampling levels side by side over the full width, the two modes below.
+    auto* modes = new wxBoxSizer(wxHORIZONTAL);
     for (int choice = 0; choice < kViewerPageChoiceCount; ++choice) {
         const ViewerChoiceRow& row = ViewerChoiceRows()[size_t(choice)];
-        auto* group = new wxStaticBoxSizer(wxVERTICAL, this, kChoiceTitles[choice]);
+        const bool across = choice == kViewingResampleLevel;
+        auto* group = new wxStaticBoxSizer(across ? wxHORIZONTAL : wxVERTICAL, this, kChoiceTitles[choice]);
         for (int i = 0; i < row.buttonCount; ++i)
             group->Add(new wxRadioButton(group->GetStaticBox(), row.controls[size_t(i)], kChoiceLabels[choice][i],
                                          wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0),
-                       0, wxLEFT | wxRIGHT | wxTOP, 5);
+                       across ? 1 : 0, wxLEFT | wxRIGHT | wxTOP | (across ? wxBOTTOM : 0), 5);
         // The toolkit keeps one button of a group checked: this one, never shown, takes the
         // check when the stored value has no button.
         m_none[choice] = new wxRadioButton(group->GetStaticBox(), wxID_ANY, wxString());
         m_none[choice]->Hide();
-        group->AddSpacer(5);
-        choices->Add(group, 1, wxEXPAND | wxALL, 3);
+        if (!across) group->AddSpacer(5);
+        if (across)
+            column->Add(group, 0, wxEXPAND | wxALL, 3);
+        else
+            modes->Add(group, 1, wxEXPAND | wxALL, 3);
     }
-    column->Add(choices, 0, wxEXPAND);
+    column->Add(modes, 0, wxEXPAND);
     SetSizer(column);
 }
 

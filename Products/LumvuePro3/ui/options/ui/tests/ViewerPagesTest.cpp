@@ -1,0 +1,261 @@
+// The viewer pages reached as a person reaches them: the browser frame's Tools > Options..., the
+// Viewer page or the Viewer Window page below it, changes, OK. The frame's option groups hold the
+// changes at once, its hive once the frame saved them after OK.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/radiobut.h>
+#include <wx/uiaction.h>
+
+#include "BrowserUI/Browser.h"
+#include "ControlsUI/choosers/ColorBtn.h"
+#include "Foundation/RegistryKey.h"
+#include "ImageLibUI/ImageOpenDialog.h"
+#include "LooksRight.h"
+#include "OptionsDialogUI/OptionsDlg.h"
+#include "OptionsDialogUI/OptionsNewViewerDlg.h"
+#include "OptionsDialogUI/OptionsNewViewerWndDlg.h"
+#include "OptionsTestHelpers.h"
+#include "Options/Options.h"
+#include "ReferenceImage.h"
+#include "Win/TextCodec.h"
+#include "WindowTesting.h"
+
+namespace {
+
+using namespace options_testing;
+
+constexpr int kToolsOptions = 2100;
+
+template <class T>
+T* FindTopLevel() {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* found = dynamic_cast<T*>(window); found && found->IsShown()) return found;
+    return nullptr;
+}
+
+bool IsRadioChecked(wxWindow* page, int id) { return wxDynamicCast(page->FindWindow(id), wxRadioButton)->GetValue(); }
+
+// Runs `steps` once a modal top-level window of type T is up (and, for the colour drop-down,
+// holds the mouse).
+template <class T>
+class WhenModal : public wxTimer {
+public:
+    explicit WhenModal(std::function<void(T*)> step) : m_step(std::move(step)) { Start(50); }
+    void Notify() override {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dlg = dynamic_cast<T*>(window); dlg && dlg->IsModal() && (!needsCapture || dlg->HasCapture())) {
+                Stop();
+                ran = true;
+                m_step(dlg);
+                return;
+            }
+    }
+    bool needsCapture = false;
+    bool ran = false;
+
+private:
+    std::function<void(T*)> m_step;
+};
+
+class ViewerPagesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        UseTestResources();
+        char pattern[] = "/tmp/lumvue-viewer-pages-XXXXXX";
+        m_dir = ::mkdtemp(pattern);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    // Opens Tools > Options... on a browser frame saving into `key`, selects `page` and runs
+    // `steps` on it inside the dialog's loop; the steps end the dialog. `before` runs on the
+    // frame's options first.
+    template <class Page>
+    void ThroughToolsOptions(const wchar_t* key, std::function<void(COptions&)> before,
+                             std::function<void(COptionsDlg&, Page&)> steps) {
+        auto* browser = new CBrowser("options", key);
+        browser->Show();
+        Settle(10);
+        if (before) before(*browser->GetOptions());
+        bool reached = false;
+        browser->CallAfter([&] {
+            Settle(3);
+            COptionsDlg* dialog = FindTopLevel<COptionsDlg>();
+            if (!dialog || !dialog->IsModal()) {
+                ADD_FAILURE() << "Tools > Options... shows no options dialog";
+                return;
+            }
+            EXPECT_NE(dialog->GetSelectedPage(), nullptr) << "the dialog opens on a page";
+            const auto item = dialog->Tree().FindPage(Page::kPageNumber);
+            if (item == COptionsPageTree::kNoItem) {
+                ADD_FAILURE() << "no page " << Page::kPageNumber;
+                dialog->EndModal(wxID_CANCEL);
+                return;
+            }
+            dialog->GetTree()->SelectItem(dialog->GetTreeItem(item));
+            Settle(3);
+            auto* page = dynamic_cast<Page*>(dialog->GetSelectedPage());
+            if (!page) {
+                ADD_FAILURE() << "page " << Page::kPageNumber << " is not shown";
+                dialog->EndModal(wxID_CANCEL);
+                return;
+            }
+            reached = true;
+            steps(*dialog, *page);
+            if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+        });
+        wxCommandEvent command(wxEVT_MENU, kToolsOptions);
+        browser->GetEventHandler()->ProcessEvent(command);
+        EXPECT_TRUE(reached);
+        browser->Destroy();
+        Settle(5);
+    }
+
+    std::filesystem::path m_dir;
+};
+
+}  // namespace
+
+TEST_F(ViewerPagesTest, ViewerPageWritesTheFastViewerSwitch) {
+    constexpr const wchar_t* kKey = L"Software\\Vyk Systems\\ViewerPageTest";
+    ThroughToolsOptions<COptionsNewViewerDlg>(
+        kKey,
+        [](COptions& options) {
+            // A level no button shows, and a drop mode of 0: neither shows a checked button.
+            options.GetDisplayOptions().Lock()->m_viewingResampleLevel = 5;
+            options.GetViewerOptions().Lock()->m_dropTargetMode = 0;
+        },
+        [](COptionsDlg& dialog, COptionsNewViewerDlg& page) {
+            // The viewer page hangs at the root, the window page below it.
+            EXPECT_EQ(dialog.GetTree()->GetItemParent(
+                          dialog.GetTreeItem(dialog.Tree().FindPage(COptionsNewViewerWndDlg::kPageNumber))),
+                      dialog.GetTreeItem(dialog.Tree().FindPage(COptionsNewViewerDlg::kPageNumber)));
+            for (const auto& row : ViewerPageBoxRows())
+                EXPECT_EQ(page.FindWindow(row.control)->IsShown(), row.control != 21993) << row.access.name;
+            for (int id : {3163, 3164, 3272, 3168, 3169}) EXPECT_FALSE(page.IsChecked(id)) << id;
+            EXPECT_TRUE(page.IsChecked(3165));
+            const wxImage shot = Capture(&dialog, "options-viewer");
+            ASSERT_TRUE(shot.IsOk());
+            EXPECT_TRUE(MatchesReference(shot, "options-viewer"));
+            EXPECT_TRUE(looks::LabelsAreReadable(page.FindWindow(3170)->GetParent(), shot, dialog.GetScreenPosition()));
+            EXPECT_TRUE(looks::LabelsAreReadable(page.FindWindow(3174)->GetParent(), shot, dialog.GetScreenPosition()));
+            EXPECT_TRUE(looks::ControlsInsideTheirWindows(&dialog));
+
+            auto* glimvex = wxDynamicCast(page.FindWindow(3373), wxCheckBox);
+            ASSERT_TRUE(glimvex->GetValue());
+            glimvex->SetValue(false);
+            wxDynamicCast(page.FindWindow(3167), wxRadioButton)->SetValue(true);
+            Click(&dialog, wxID_OK);
+        });
+    RegistryKey key;
+    ASSERT_EQ(key.Open(HKEY_CURRENT_USER, kKey), ERROR_SUCCESS);
+    EXPECT_EQ(key.GetDWORD(L"UseSnapvu", 7), 0u);
+    EXPECT_EQ(key.GetDWORD(L"ViewerStartupMode", 7), 0u);
+    EXPECT_EQ(key.GetDWORD(L"ViewingResampleLevel", 7), 0u) << "a level no button showed is written as 0";
+    EXPECT_EQ(key.GetDWORD(L"ViewerDropTargetMode", 7), 0u);
+}
+
+TEST_F(ViewerPagesTest, ViewerWindowPageEnablingColourAndPicture) {
+    constexpr const wchar_t* kKey = L"Software\\Vyk Systems\\ViewerWindowPageTest";
+    const std::wstring before = win::Utf8ToWide((m_dir / "old.png").string());
+    const std::filesystem::path picture = m_dir / "back.png";
+    {
+        wxImage image(24, 16);
+        image.SetRGB(wxRect(0, 0, 24, 16), 20, 120, 200);
+        ASSERT_TRUE(image.SaveFile(picture.string(), wxBITMAP_TYPE_PNG));
+    }
+    ThroughToolsOptions<COptionsNewViewerWndDlg>(
+        kKey,
+        [&](COptions& options) {
+            auto lock = options.GetViewerOptions().Lock();
+            lock->m_backgroundImage = before;
+            lock->m_autoShrink = 0;
+            lock->m_autoZoom = 0;
+        },
+        [&](COptionsDlg& dialog, COptionsNewViewerWndDlg& page) {
+            auto* zoomMode = wxDynamicCast(page.FindWindow(COptionsNewViewerWndDlg::kZoomMode), wxChoice);
+            auto* autoFit = wxDynamicCast(page.FindWindow(COptionsNewViewerWndDlg::kAutoFit), wxChoice);
+            EXPECT_EQ(zoomMode->GetSelection(), 3);
+            EXPECT_EQ(autoFit->GetSelection(), wxNOT_FOUND) << "neither shrink nor zoom stored";
+            EXPECT_TRUE(IsRadioChecked(&page, COptionsNewViewerWndDlg::kStyleDefault));
+            const wxImage shot = Capture(&dialog, "options-viewer-window");
+            ASSERT_TRUE(shot.IsOk());
+            EXPECT_TRUE(MatchesReference(shot, "options-viewer-window"));
+            EXPECT_TRUE(looks::LabelsAreReadable(page.FindWindow(COptionsNewViewerWndDlg::kZoomMode)->GetParent(), shot,
+                                                 dialog.GetScreenPosition()));
+            EXPECT_TRUE(looks::ControlsInsideTheirWindows(&dialog));
+
+            // The automatic fitting follows the zoom mode.
+            for (int mode = 0; mode < int(zoomMode->GetCount()); ++mode) {
+                zoomMode->SetSelection(mode);
+                wxCommandEvent change(wxEVT_CHOICE, COptionsNewViewerWndDlg::kZoomMode);
+                change.SetEventObject(zoomMode);
+                change.SetInt(mode);
+                zoomMode->GetEventHandler()->ProcessEvent(change);
+                const bool on = mode >= 1 && mode <= 3;
+                EXPECT_EQ(autoFit->IsThisEnabled(), on) << mode;
+                EXPECT_EQ(page.FindWindow(COptionsNewViewerWndDlg::kAutoFitLabel)->IsThisEnabled(), on) << mode;
+            }
+            zoomMode->SetSelection(1);
+            wxCommandEvent change(wxEVT_CHOICE, COptionsNewViewerWndDlg::kZoomMode);
+            change.SetEventObject(zoomMode);
+            zoomMode->GetEventHandler()->ProcessEvent(change);
+            autoFit->SetSelection(kAutoFitZoomOnly);
+            wxCommandEvent fit(wxEVT_CHOICE, COptionsNewViewerWndDlg::kAutoFit);
+            fit.SetEventObject(autoFit);
+            autoFit->GetEventHandler()->ProcessEvent(fit);
+
+            // The colour button: its drop-down picks the third swatch, the colour style is checked.
+            auto* colour = wxDynamicCast(page.FindWindow(COptionsNewViewerWndDlg::kColour), CColorBtn);
+            WhenModal<CColorBtnDlg> pick([](CColorBtnDlg* dlg) {
+                wxWindow* item = dlg->FindWindow(CColorBtnDlg::kFirstColorId + 2);
+                wxUIActionSimulator sim;
+                sim.MouseMove(item->GetScreenRect().GetPosition() + wxPoint(5, 5));
+                sim.MouseClick();
+            });
+            pick.needsCapture = true;
+            {
+                wxUIActionSimulator sim;
+                sim.MouseMove(colour->GetScreenRect().GetPosition() + wxPoint(10, 10));
+                sim.MouseClick();
+            }
+            for (int i = 0; i < 100 && !(pick.ran && IsRadioChecked(&page, COptionsNewViewerWndDlg::kStyleColour)); ++i)
+                Settle(2);
+            EXPECT_TRUE(pick.ran) << "no colour drop-down";
+            EXPECT_TRUE(IsRadioChecked(&page, COptionsNewViewerWndDlg::kStyleColour));
+            EXPECT_EQ(colour->currentColor, RGB(0, 128, 0));
+
+            // The picture chooser cancelled: the picture style is checked, the path stays.
+            WhenModal<CImageOpenDialog> cancel([](CImageOpenDialog* dlg) { dlg->EndModal(wxID_CANCEL); });
+            Click(&page, COptionsNewViewerWndDlg::kChooseImage);
+            EXPECT_TRUE(cancel.ran);
+            EXPECT_TRUE(IsRadioChecked(&page, COptionsNewViewerWndDlg::kStyleImage));
+            EXPECT_EQ(page.Values().image, before);
+            // Chosen: the picture's path.
+            WhenModal<CImageOpenDialog> choose([&](CImageOpenDialog* dlg) {
+                dlg->SelectPath(win::Utf8ToWide(picture.string()));
+                dlg->EndModal(wxID_OK);
+            });
+            Click(&page, COptionsNewViewerWndDlg::kChooseImage);
+            EXPECT_TRUE(choose.ran);
+            // The colour stays chosen while the picture style is on: both are written.
+            Click(&dialog, wxID_OK);
+        });
+    RegistryKey key;
+    ASSERT_EQ(key.Open(HKEY_CURRENT_USER, kKey), ERROR_SUCCESS);
+    EXPECT_EQ(key.GetDWORD(L"ViewerBackgroundStyle", 7), 2u);
+    EXPECT_EQ(key.GetDWORD(L"ViewerBackgroundColour", 7), DWORD(RGB(0, 128, 0)));
+    EXPECT_EQ(key.GetDWORD(L"ViewerZoomMode", 7), 1u);
+    EXPECT_EQ(key.GetDWORD(L"ViewerAutoShrink", 7), 0u);
+    EXPECT_EQ(key.GetDWORD(L"ViewerAutoZoom", 7), 1u);
+    std::wstring stored;
+    EXPECT_EQ(key.QueryStringValue(L"ViewerBackgroundImage", stored), ERROR_SUCCESS);
+    EXPECT_EQ(stored, win::Utf8ToWide(picture.string()));
+}
