@@ -13,7 +13,6 @@
 #include <wx/radiobut.h>
 #include <wx/uiaction.h>
 
-#include "BrowserUI/Browser.h"
 #include "ControlsUI/choosers/ColorBtn.h"
 #include "Foundation/RegistryKey.h"
 #include "ImageLibUI/ImageOpenDialog.h"
@@ -24,21 +23,13 @@
 #include "OptionsTestHelpers.h"
 #include "Options/Options.h"
 #include "ReferenceImage.h"
+#include "ToolsOptions.h"
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
 namespace {
 
 using namespace options_testing;
-
-constexpr int kToolsOptions = 2100;
-
-template <class T>
-T* FindTopLevel() {
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* found = dynamic_cast<T*>(window); found && found->IsShown()) return found;
-    return nullptr;
-}
 
 bool IsRadioChecked(wxWindow* page, int id) { return wxDynamicCast(page->FindWindow(id), wxRadioButton)->GetValue(); }
 
@@ -74,50 +65,6 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(m_dir); }
 
-    // Opens Tools > Options... on a browser frame saving into `key`, selects `page` and runs
-    // `steps` on it inside the dialog's loop; the steps end the dialog. `before` runs on the
-    // frame's options first.
-    template <class Page>
-    void ThroughToolsOptions(const wchar_t* key, std::function<void(COptions&)> before,
-                             std::function<void(COptionsDlg&, Page&)> steps) {
-        auto* browser = new CBrowser("options", key);
-        browser->Show();
-        Settle(10);
-        if (before) before(*browser->GetOptions());
-        bool reached = false;
-        browser->CallAfter([&] {
-            Settle(3);
-            COptionsDlg* dialog = FindTopLevel<COptionsDlg>();
-            if (!dialog || !dialog->IsModal()) {
-                ADD_FAILURE() << "Tools > Options... shows no options dialog";
-                return;
-            }
-            EXPECT_NE(dialog->GetSelectedPage(), nullptr) << "the dialog opens on a page";
-            const auto item = dialog->Tree().FindPage(Page::kPageNumber);
-            if (item == COptionsPageTree::kNoItem) {
-                ADD_FAILURE() << "no page " << Page::kPageNumber;
-                dialog->EndModal(wxID_CANCEL);
-                return;
-            }
-            dialog->GetTree()->SelectItem(dialog->GetTreeItem(item));
-            Settle(3);
-            auto* page = dynamic_cast<Page*>(dialog->GetSelectedPage());
-            if (!page) {
-                ADD_FAILURE() << "page " << Page::kPageNumber << " is not shown";
-                dialog->EndModal(wxID_CANCEL);
-                return;
-            }
-            reached = true;
-            steps(*dialog, *page);
-            if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
-        });
-        wxCommandEvent command(wxEVT_MENU, kToolsOptions);
-        browser->GetEventHandler()->ProcessEvent(command);
-        EXPECT_TRUE(reached);
-        browser->Destroy();
-        Settle(5);
-    }
-
     std::filesystem::path m_dir;
 };
 
@@ -125,7 +72,7 @@ protected:
 
 TEST_F(ViewerPagesTest, ViewerPageWritesTheFastViewerSwitch) {
     constexpr const wchar_t* kKey = L"Software\\Vyk Systems\\ViewerPageTest";
-    ThroughToolsOptions<COptionsNewViewerDlg>(
+    RunToolsOptions<COptionsNewViewerDlg>(
         kKey,
         [](COptions& options) {
             // A level no button shows, and a drop mode of 0: neither shows a checked button.
@@ -171,7 +118,7 @@ TEST_F(ViewerPagesTest, ViewerWindowPageEnablingColourAndPicture) {
         image.SetRGB(wxRect(0, 0, 24, 16), 20, 120, 200);
         ASSERT_TRUE(image.SaveFile(picture.string(), wxBITMAP_TYPE_PNG));
     }
-    ThroughToolsOptions<COptionsNewViewerWndDlg>(
+    RunToolsOptions<COptionsNewViewerWndDlg>(
         kKey,
         [&](COptions& options) {
             auto lock = options.GetViewerOptions().Lock();
