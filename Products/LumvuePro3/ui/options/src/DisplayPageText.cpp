@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cwctype>
+#include <cwchar>
 
 #include "Options/DisplayOptions.h"
 
@@ -68,9 +68,8 @@ bool HasTimeDesignator(const SYSTEMTIME& now, const UserLocale& locale) {
 
 FormatTextCheck CheckFormatText(const std::wstring& typed, long caret, const std::wstring& lastAccepted,
                                 const wchar_t* letters) {
-    const std::wstring allowed(letters);
     for (wchar_t c : typed)
-        if (IsAsciiLetterOrDigit(c) && allowed.find(c) == std::wstring::npos)
+        if (IsAsciiLetterOrDigit(c) && !std::wcschr(letters, c))
             return {false, lastAccepted, caret > 0 ? caret - 1 : 0};
     return {true, typed, caret};
 }
@@ -83,16 +82,21 @@ std::wstring FormatPreview(const std::wstring& label, bool ownFormats, const std
         if (text.size() > chars - 1) text.resize(chars - 1);
         return text;
     };
-    std::wstring when;
+    std::wstring preview;
+    preview.reserve(label.size() + 64);
+    preview += label;
+    preview += L": ";
     if (ownFormats) {
         const UserLocale& locale = GetUserLocale();
         const std::wstring date = dateFormat.empty() ? std::wstring() : cut(FormatTimePattern(dateFormat, sample, locale), 261);
         const std::wstring time = timeFormat.empty() ? std::wstring() : cut(FormatTimePattern(timeFormat, sample, locale), 261);
-        when = !date.empty() && !time.empty() ? date + L" " + time : date.empty() ? time : date;
+        preview += date;
+        if (!date.empty() && !time.empty()) preview += L' ';
+        preview += time;
     } else {
-        when = cut(FormatDateTime(sample, TRUE, TRUE), 256);
+        preview += cut(FormatDateTime(sample, TRUE, TRUE), 256);
     }
-    return label + L": " + when;
+    return preview;
 }
 
 FormatSavePlan PlanFormatSave(int choice, int loadedChoice, const std::wstring& date, const std::wstring& loadedDate,
