@@ -206,3 +206,39 @@ TEST_F(ViewerPagesTest, ViewerWindowPageEnablingColourAndPicture) {
     EXPECT_EQ(key.QueryStringValue(L"ViewerBackgroundImage", stored), ERROR_SUCCESS);
     EXPECT_EQ(stored, win::Utf8ToWide(picture.string()));
 }
+
+TEST_F(ViewerPagesTest, RestoreChecksTheDefaultButtonsAndKeepsThePicture) {
+    constexpr const wchar_t* kKey = L"Software\\Vyk Systems\\ViewerRestoreTest";
+    RunToolsOptions<COptionsNewViewerDlg>(
+        kKey,
+        [](COptions& options) {
+            auto viewer = options.GetViewerOptions().Lock();
+            viewer->m_startupMode = 0;
+            viewer->m_dropTargetMode = 1;
+            viewer->m_backgroundImage = L"/pictures/back.png";
+            viewer->m_backgroundStyle = 2;
+            options.GetDisplayOptions().Lock()->m_viewingResampleLevel = 2;
+        },
+        [](COptionsDlg& dialog, COptionsNewViewerDlg& page) {
+            EXPECT_TRUE(page.IsChecked(3272));
+            EXPECT_TRUE(page.IsChecked(3167));
+            EXPECT_TRUE(page.IsChecked(3168));
+            dialog.RestoreAllDefaults();
+            for (int id : {3163, 3165, 3169}) EXPECT_TRUE(page.IsChecked(id)) << id;
+            auto* window = dynamic_cast<COptionsNewViewerWndDlg*>(
+                dialog.GetPage(dialog.Tree().FindPage(COptionsNewViewerWndDlg::kPageNumber)));
+            ASSERT_NE(window, nullptr);
+            EXPECT_TRUE(IsRadioChecked(window, COptionsNewViewerWndDlg::kStyleDefault));
+            EXPECT_EQ(window->Values().image, L"/pictures/back.png");
+            Click(&dialog, wxID_OK);
+        });
+    RegistryKey key;
+    ASSERT_EQ(key.Open(HKEY_CURRENT_USER, kKey), ERROR_SUCCESS);
+    EXPECT_EQ(key.GetDWORD(L"ViewerStartupMode", 7), 1u);
+    EXPECT_EQ(key.GetDWORD(L"ViewerDropTargetMode", 7), 2u);
+    EXPECT_EQ(key.GetDWORD(L"ViewingResampleLevel", 7), 0u);
+    EXPECT_EQ(key.GetDWORD(L"ViewerBackgroundStyle", 7), 0u);
+    std::wstring image;
+    EXPECT_EQ(key.QueryStringValue(L"ViewerBackgroundImage", image), ERROR_SUCCESS);
+    EXPECT_EQ(image, L"/pictures/back.png");
+}
