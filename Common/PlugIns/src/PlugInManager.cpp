@@ -679,6 +679,8 @@ void CPlugInManager::ReloadDecoderOptions() {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     for (ID_PlugIn* d : decoders_)
         if (d->IsUsable() && d->GetProcAddress("ReloadOptions")) d->ReloadOptions();
+    // The workers read the settings when they started: new ones read them again.
+    if (pool_) pool_->RetireAll();
 }
 
 // ---- Encoders ---------------------------------------------------------------------------

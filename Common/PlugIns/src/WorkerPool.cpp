@@ -178,17 +178,24 @@ WorkerPool::Lease WorkerPool::Acquire() {
         }
         if (workers_.size() + starting_ < maxWorkers_) {
             ++starting_;
+            const uint64_t generation = generation_;
             hold.unlock();
             auto w = PlugInWorker::Start(program_, memoryLimit_);
             hold.lock();
             --starting_;
             if (!w) return {};
-            workers_.push_back(w);
+            if (generation == generation_) workers_.push_back(w);
             return Lease{w, std::unique_lock<std::mutex>(w->CallLock())};
         }
         // Every worker is busy: wait for one (calls do not report their end to the pool).
         freed_.wait_for(hold, std::chrono::milliseconds(5));
     }
+}
+
+void WorkerPool::RetireAll() {
+    std::lock_guard<std::mutex> hold(lock_);
+    ++generation_;
+    workers_.clear();  // callers and open images keep theirs alive until they let go
 }
 
 std::vector<pid_t> WorkerPool::Pids() const {

@@ -21,6 +21,7 @@
 #include "ReplyMessages.h"
 #include "PlugIns/MetadataWire.h"
 #include "PlugIns/WorkerPool.h"
+#include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
 namespace {
@@ -1212,4 +1213,40 @@ TEST_F(IsolationTest, ArchiveMembersEqualTheDirectPath) {
     EXPECT_GE(progressed, 1) << "the callback was heard";
     EXPECT_GE(asked, 1) << "the encrypted fixtures asked for their password";
     EXPECT_TRUE(faults_.empty());
+}
+
+// A changed decoder setting reaches the decodes that run in workers: reloading the options retires
+// the workers, which read the settings only when they start.
+TEST_F(IsolationTest, ReloadedOptionsReachAWorkerStartedBefore) {
+    const fs::path jpeg = dir_ / "turned.jpg";
+    // Stored 40 x 20, tagged to be turned a quarter (orientation 6).
+    ASSERT_EQ(std::system(("convert -size 40x20 xc:red '" + jpeg.string() + "' && exiftool -q -overwrite_original "
+                           "-Orientation=6 -n '" + jpeg.string() + "'").c_str()),
+              0);
+    Manager().AddPlugInFolder(W(fs::path(LUMVUE_CODEC_PLUGINS)).c_str());
+    Start();
+    const auto f = Make("turned.jpg", ReadFile(jpeg));
+    const Decoded upright = Decode(*f);
+    ASSERT_TRUE(upright.isolated);
+    ASSERT_EQ(upright.page, 0);
+    EXPECT_EQ(upright.pageInfo.width, 20);
+    EXPECT_EQ(upright.pageInfo.height, 40);
+    ASSERT_FALSE(Manager().GetWorkerPool()->Pids().empty()) << "the worker stays for the next decode";
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Vyk Systems\\PlugIns\\IDE_VykStd", 0, nullptr, 0,
+                              KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD off = 0;
+    ASSERT_EQ(RegSetValueExW(key, L"ExifRotate", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    Manager().ReloadDecoderOptions();
+    EXPECT_TRUE(Manager().GetWorkerPool()->Pids().empty()) << "the idle worker ends at once";
+
+    const Decoded stored = Decode(*f);
+    ASSERT_TRUE(stored.isolated);
+    ASSERT_EQ(stored.page, 0);
+    EXPECT_EQ(stored.pageInfo.width, 40);
+    EXPECT_EQ(stored.pageInfo.height, 20);
 }

@@ -171,7 +171,8 @@ public:
     int IsImageFileName(const wchar_t* path) const { return IsDecodableExtension(path) ? 1 : 0; }
     // Filter for the file dialogs: mode 0 the all-images entry, mode 1 one entry per format.
     int BuildDecoderFilter(const ResourceModule* instance, wchar_t* buffer, int size, int mode) const;
-    // Calls ReloadOptions of every loaded decoder that has it.
+    // Calls ReloadOptions of every loaded decoder that has it, and retires the workers so that
+    // every later decode in a worker reads the new settings.
     void ReloadDecoderOptions();
 
     // ---- Encoder look-ups --------------------------------------------------------------

@@ -116,6 +116,10 @@ public:
     void SetMemoryLimit(uint64_t bytes) { memoryLimit_ = bytes; }
     void SetMaxWorkers(size_t count) { maxWorkers_ = count ? count : 1; }
     void SetIdleTime(std::chrono::milliseconds idle) { idle_ = idle; }
+    // Retires every worker: an idle one ends now, a busy one after its current call (its caller
+    // holds it), one that holds open images once they are closed. The next call starts a fresh
+    // worker, which reads the plug-ins' settings anew.
+    void RetireAll();
     // The live workers' process ids (tests kill one mid-call).
     std::vector<pid_t> Pids() const;
     const std::string& Program() const { return program_; }
@@ -129,6 +133,8 @@ private:
     std::condition_variable freed_;
     std::vector<std::shared_ptr<PlugInWorker>> workers_;
     size_t starting_ = 0;
+    // Counts RetireAll calls: a worker whose start began before one serves its call and is not kept.
+    uint64_t generation_ = 0;
 };
 
 // "lumvue-plugin-host" beside the running program.

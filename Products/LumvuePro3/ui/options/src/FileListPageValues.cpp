@@ -2,25 +2,9 @@
 
 #include "OptionsDialog/OptionsPageTable.h"
 #include "Options/Options.h"
+#include "GroupValue.h"
 
 namespace {
-
-// One value of a group: its handle is taken from the container for each access and the lock
-// held only for the read or the write.
-template <class Group, OptionsPtr<Group> (COptions::*Get)(), int Group::*Member>
-int ReadValue(COptions& options) {
-    OptionsPtr<Group> group = (options.*Get)();
-    auto lock = group.Lock();
-    Group* object = lock.Get();
-    return object ? object->*Member : 0;
-}
-
-template <class Group, OptionsPtr<Group> (COptions::*Get)(), int Group::*Member>
-void WriteValue(COptions& options, int value) {
-    OptionsPtr<Group> group = (options.*Get)();
-    auto lock = group.Lock();
-    if (Group* object = lock.Get()) object->*Member = value;
-}
 
 template <int CFileListOptions::*Member>
 constexpr OptionValueAccess FileList(const char* name) {

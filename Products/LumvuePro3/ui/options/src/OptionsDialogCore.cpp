@@ -91,7 +91,13 @@ void COptionsDialogCore::WriteLastPage() {
 }
 
 COptionsDialogCore::Item COptionsDialogCore::SelectInitialPage() {
-    const Item item = m_tree.FindPage(m_nInitialPage);
+    Item item = m_tree.FindPage(m_nInitialPage);
+    // A page this program does not have (or not on this screen) opens the first one instead of
+    // an empty dialog.
+    if (item == kNoItem) {
+        const std::vector<Item> order = m_tree.WalkOrder();
+        if (!order.empty()) item = order.front();
+    }
     if (item != kNoItem) SelectItem(item);
     return item;
 }

@@ -231,14 +231,14 @@ TEST_F(OptionsDialogCoreTest, InitialPage) {
         int opener;    // 0: none
         int fromBrowser;
         int initial;
-        bool selected;
+        int shown;  // the page selected: the initial one, else the first of the tree
     } cases[] = {
-        {"none stored, browser", 0, 0, 1, kBrowserOptionsPage, true},
-        {"none stored, viewer", 0, 0, 0, kViewerOptionsPage, true},
-        {"stored 131", 131, 0, 1, 131, true},
-        {"the opener's 124 over stored 131", 131, 124, 0, 124, true},
-        {"stored 171 names no page", 171, 0, 1, 171, false},
-        {"stored dither page without its row", kDitherOptionsPage, 0, 1, kDitherOptionsPage, false},
+        {"none stored, browser", 0, 0, 1, kBrowserOptionsPage, kBrowserOptionsPage},
+        {"none stored, viewer", 0, 0, 0, kViewerOptionsPage, kViewerOptionsPage},
+        {"stored 131", 131, 0, 1, 131, 131},
+        {"the opener's 124 over stored 131", 131, 124, 0, 124, 124},
+        {"stored 171 names no page", 171, 0, 1, 171, 136},
+        {"stored dither page without its row", kDitherOptionsPage, 0, 1, kDitherOptionsPage, 136},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,12 +254,15 @@ TEST_F(OptionsDialogCoreTest, InitialPage) {
         dialog.ReadLastPage();
         EXPECT_EQ(dialog.GetInitialPage(), c.initial);
         const auto item = dialog.SelectInitialPage();
-        EXPECT_EQ(item != COptionsDialogCore::kNoItem, c.selected);
-        if (c.selected) EXPECT_EQ(dialog.Tree().GetPage(dialog.selected)->GetPageNumber(), c.initial);
-        else EXPECT_EQ(dialog.selected, COptionsDialogCore::kNoItem);
-        // Without a selection nothing is remembered, and help opens the default context.
-        EXPECT_EQ(dialog.GetHelpContext(), c.selected ? GetOptionsHelpContext(c.initial) : kDefaultOptionsHelpContext);
+        ASSERT_NE(item, COptionsDialogCore::kNoItem);
+        EXPECT_EQ(dialog.Tree().GetPage(dialog.selected)->GetPageNumber(), c.shown);
+        EXPECT_EQ(dialog.GetHelpContext(), GetOptionsHelpContext(c.shown));
     }
+    // An empty tree selects nothing, and help opens the default context.
+    RecordedDialog empty(1);
+    empty.ReadLastPage();
+    EXPECT_EQ(empty.SelectInitialPage(), COptionsDialogCore::kNoItem);
+    EXPECT_EQ(empty.GetHelpContext(), kDefaultOptionsHelpContext);
 }
 
 TEST_F(OptionsDialogCoreTest, LastPageNameIsUtf16WithItsTerminatorAsSqliteReadsIt) {

@@ -88,7 +88,8 @@ public:
     void ReadLastPage();
     // The selected page's number and name; nothing without a selection. Failures are ignored.
     void WriteLastPage();
-    // Selects the first item of the walk that shows the initial page; kNoItem when none does.
+    // Selects the first item of the walk that shows the initial page, else the walk's first item;
+    // kNoItem only for an empty tree.
     Item SelectInitialPage();
 
     // Leaving `item` in the tree: false keeps the user on it.

@@ -1,6 +1,9 @@
+#include "OptionsDialogUI/OptionsDisplayDitherDlg.h"
 #include "OptionsDialogUI/OptionsDlg.h"
 #include "OptionsDialogUI/OptionsNewFilelistDlg.h"
 #include "OptionsDialogUI/OptionsNewThumbnailDisplayDlg.h"
+#include "OptionsDialogUI/OptionsNewViewerDlg.h"
+#include "OptionsDialogUI/OptionsNewViewerWndDlg.h"
 #include "OptionsDialogUI/OptionsThumbnailAppearance.h"
 
 namespace {
@@ -20,11 +23,16 @@ COptionsDlgTemplate* MakeThumbnailDisplayPage(const OptionsPageContext& c) {
 COptionsDlgTemplate* MakeThumbnailAppearancePage(const OptionsPageContext& c) {
     return new COptionsThumbnailAppearance(c.options);
 }
+COptionsDlgTemplate* MakeDitherPage(const OptionsPageContext& c) { return new COptionsDisplayDitherDlg(c.options); }
+COptionsDlgTemplate* MakeViewerPage(const OptionsPageContext& c) { return new COptionsNewViewerDlg(c.options); }
+COptionsDlgTemplate* MakeViewerWindowPage(const OptionsPageContext& c) {
+    return new COptionsNewViewerWndDlg(c.options);
+}
 const PageFactoryEntry kPageFactories[] = {
-    {136, nullptr},   {132, nullptr}, {126, nullptr}, {10543, nullptr}, {135, MakeFileListPage},
+    {136, nullptr},   {132, MakeDitherPage}, {126, nullptr}, {10543, nullptr}, {135, MakeFileListPage},
     {124, MakeThumbnailDisplayPage},   {176, MakeThumbnailAppearancePage}, {138, nullptr}, {134, nullptr},   {151, nullptr},
     {130, nullptr},   {131, nullptr}, {10532, nullptr}, {10546, nullptr}, {125, nullptr},
-    {172, nullptr},   {127, nullptr}, {129, nullptr}, {128, nullptr},   {21908, nullptr},
+    {172, nullptr},   {127, nullptr}, {129, MakeViewerPage}, {128, MakeViewerWindowPage},   {21908, nullptr},
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "OptionsDialogUI/OptionsNewFilelistDlg.h"
 #include "OptionsDialogUI/OptionsThumbnailAppearance.h"
 #include "OptionsTestHelpers.h"
+#include "ToolsOptions.h"
 #include "Options/Options.h"
 #include "WindowTesting.h"
 
@@ -22,14 +23,6 @@ namespace {
 using namespace options_testing;
 
 constexpr const wchar_t* kKey = L"Software\\Vyk Systems\\OptionsFromTheBrowserTest";
-constexpr int kToolsOptions = 2100;
-
-template <class T>
-T* FindTopLevel() {
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* found = dynamic_cast<T*>(window); found && found->IsShown()) return found;
-    return nullptr;
-}
 
 }  // namespace
 

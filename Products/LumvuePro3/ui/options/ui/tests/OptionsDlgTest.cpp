@@ -313,9 +313,9 @@ TEST_F(OptionsDlgTest, DitherPageByScreenDepth) {
         dialog.SetInitialPage(kDitherOptionsPage);
         dialog.OnInitDialog();
         EXPECT_EQ(dialog.Tree().GetCount(), pages);
-        EXPECT_EQ(dialog.GetSelectedPage() != nullptr, pages == 20) << "a page number without its page selects none";
-        if (pages == 19) {
-            EXPECT_TRUE(dialog.GetCaption()->GetLabel().empty()) << "the page area stays empty";
-        }
+        // Without the dither page the dialog opens on the first page of the tree.
+        ASSERT_NE(dialog.GetSelectedPage(), nullptr);
+        EXPECT_EQ(dialog.GetSelectedPage()->GetPageNumber(), pages == 20 ? kDitherOptionsPage : 136);
+        EXPECT_FALSE(dialog.GetCaption()->GetLabel().empty());
     }
 }
