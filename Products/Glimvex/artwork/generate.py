@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the fast viewer's artwork that is loaded by number and writes its menus, as resource-bundle
-files of 1033/ (docs/resources.md): the frame icon 128, the tool-bar strips 131 and 133 (24 by 24
+files of 1033/ (docs/resources.md): the frame icon 128, the About box's picture 127, the tool-bar strips 131 and 133 (24 by 24
 images on magenta, the colour the bars mask), the themed menus' glyphs 605 and 606 (black on white),
 and the menus 4401 (the frame's menu bar) and 4402 (the view's pop-up menu). Shapes and file writers are the controls' generator's.
 Usage: generate.py <artwork folder>
@@ -142,6 +142,8 @@ def main(artwork):
                       lambda c, x: rotate(c, x, True), lambda c, x: rotate(c, x, False),
                       lambda c, x: magnifier(c, x, True), lambda c, x: magnifier(c, x, False), cross])
     art.write(os.path.join(bundle, 'bitmaps', '131.bmp'), art.bitmap(first, 24))
+    # The About box's picture: the frame icon large.
+    art.write(os.path.join(bundle, 'bitmaps', '127.bmp'), art.bitmap(frame_icon(96, 96), 24))
     second = strip(3, [lambda c, x: None, open_in, open_in])
     art.write(os.path.join(bundle, 'bitmaps', '133.bmp'), art.bitmap(second, 24))
     # The themed menus' check mark and submenu arrow.
