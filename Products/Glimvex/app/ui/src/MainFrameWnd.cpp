@@ -5,6 +5,7 @@
 
 #include <wx/dc.h>
 #include <wx/display.h>
+#include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/toplevel.h>
@@ -91,6 +92,7 @@ CMainFrameWnd::CMainFrameWnd(glimvex::ViewerSettings& settings, std::wstring vie
     : settings_(settings), viewerKey_(std::move(viewerKey)) {
     menu_.LoadMenu(kMenuId);
     fitMode_ = settings_.AutoFitWindow ? 3 : 2;
+    isViewable = [](const std::wstring& path) { return glimvex::IsViewableFile(path.c_str()); };
     handToMainProgram = [](const std::vector<std::wstring>& arguments) { glimvex::HandOverToMainProgram(arguments); };
     showMessage = [this](UINT text, UINT caption) {
         wxMessageBox(wxString(Text(text)), wxString(Text(caption)), wxOK | wxICON_INFORMATION, GetHwnd());
@@ -355,7 +357,7 @@ void CMainFrameWnd::OnCursorMoved() {
 
 void CMainFrameWnd::OpenPath(std::wstring path) {
     path = Unquoted(path);
-    if (!glimvex::IsViewableFile(path.c_str())) return;
+    if (!isViewable || !isViewable(path)) return;
     if (view_) {
         if (view_->IsDiscoveryRunning()) {
             view_->StopDiscovery({PendingAction::kOpen, path, 0});
@@ -456,13 +458,14 @@ void CMainFrameWnd::ShowOpenDialog() {
 void CMainFrameWnd::OnHandOver(WPARAM, const std::wstring& text) {
     const std::wstring path = Unquoted(text);
     if (path.empty()) return;
-    if (glimvex::IsViewableFile(path.c_str())) {
+    if (isViewable && isViewable(path)) {
         if (wxTopLevelWindow* top = Top(GetHwnd(), 0)) {
             // Only the window itself may come forward (another process may not raise it).
             top->Show();
             if (top->IsIconized()) top->Iconize(false);
             top->Raise();
-            top->RequestUserAttention();
+            // The toolkit's request yields to the running loop (and fails without one).
+            if (wxEventLoopBase::GetActive()) top->RequestUserAttention();
         }
         OpenPath(path);
         return;

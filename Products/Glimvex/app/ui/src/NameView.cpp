@@ -10,6 +10,7 @@
 #include <wx/window.h>
 
 #include "Foundation/ResourceModule.h"
+#include "GlimvexApp/FileSysEntry.h"
 #include "GlimvexApp/MainProgramLink.h"
 #include "GlimvexApp/ViewerSettings.h"
 #include "GlimvexAppUI/MainFrameWnd.h"
@@ -55,6 +56,14 @@ void CNameView::ApplyBackground() {
 }
 
 void CNameView::Reload() {
+    // The status bar tells the file's name, size and date, as the entry writes them.
+    glimvex::CFileSysEntry entry(path_.c_str());
+    CStatusBar& status = frame_.GetStatusBar();
+    status.ResetPanes();
+    status.SetPaneText(0, entry.GetDisplayName());
+    status.SetPaneText(1, entry.GetSizeText());
+    status.SetPaneText(2, entry.GetDateText());
+    status.SetPaneCount(3);
     // The folder is watched a moment after the file is shown, as after a listing.
     frame_.SetTimer(CMainFrameWnd::kWatchTimer, 1000);
     if (GetHwnd()) GetHwnd()->Refresh();

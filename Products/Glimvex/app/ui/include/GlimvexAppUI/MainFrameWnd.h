@@ -129,6 +129,10 @@ public:
     std::function<void(const std::vector<std::wstring>& arguments)> handToMainProgram;
     std::function<void(UINT text, UINT caption)> showMessage;
     std::function<void()> showAbout;
+    std::function<bool(const std::wstring& path)> isViewable;
+
+    // The close went through: the placement and settings are saved and the loop ends.
+    bool IsClosed() const { return closed_; }
 
 private:
     // WM_CLOSE and WM_DESTROY: the close once the view lets it go (now or when its threads end).
