@@ -508,6 +508,8 @@ LRESULT CMainFrameWnd::OnCloseRequest() {
 }
 
 void CMainFrameWnd::OnKeyDown(WPARAM key, LPARAM flags, bool alt) {
+    // Alt alone works the menu bar when it is released.
+    altAlone_ = key == VK_MENU && !settings_.FullScreen;
     if (settings_.FullScreen && alt) return;  // no menu bar in full screen
     if (key == VK_ESCAPE && !alt) {
         if (settings_.FullScreen) {
@@ -523,18 +525,17 @@ void CMainFrameWnd::OnKeyDown(WPARAM key, LPARAM flags, bool alt) {
         OnCommand(MAKEWPARAM(kOpen, 0), 0);
         return;
     }
+    if (key == VK_MENU) return;
+    // A mnemonic of the bar with Alt opens its drop-down (the system's keyboard menu command).
     if (alt && menuBar_.GetHwnd()) {
-        // Alt and F10 alone, and the bar's mnemonics, work the menu bar.
-        bool mnemonic = false;
-        for (int i = 0; i < menuBar_.GetItemCount() && !mnemonic; ++i) {
+        for (int i = 0; i < menuBar_.GetItemCount(); ++i) {
             const std::wstring& text = menuBar_.GetItemText(i);
             const size_t amp = text.find(L'&');
-            mnemonic = amp != std::wstring::npos && amp + 1 < text.size() &&
-                       std::towupper(wint_t(text[amp + 1])) == wint_t(key);
-        }
-        if (key == VK_MENU || key == VK_F10 || mnemonic) {
-            menuBar_.WndProc(WM_SYSKEYDOWN, key, flags);
-            return;
+            if (amp != std::wstring::npos && amp + 1 < text.size() &&
+                std::towupper(wint_t(text[amp + 1])) == wint_t(key)) {
+                WndProc(WM_SYSCOMMAND, SC_KEYMENU, LPARAM(std::towlower(wint_t(key))));
+                return;
+            }
         }
     }
     if (key == VK_F10 && menuBar_.GetHwnd() && !settings_.FullScreen) {
@@ -730,7 +731,8 @@ LRESULT CMainFrameWnd::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN: OnKeyDown(wParam, lParam, false); return 0;
     case WM_SYSKEYDOWN: OnKeyDown(wParam, lParam, true); return 0;
     case WM_KEYUP:
-        if ((wParam == VK_MENU || wParam == VK_F10) && menuBar_.GetHwnd() && !settings_.FullScreen)
+        if (wParam == VK_MENU && std::exchange(altAlone_, false)) return WndProc(WM_SYSCOMMAND, SC_KEYMENU, 0);
+        if (wParam == VK_F10 && menuBar_.GetHwnd() && !settings_.FullScreen)
             return menuBar_.WndProc(message, wParam, lParam);
         return view_ ? view_->WndProc(message, wParam, lParam) : 0;
     case WM_RBUTTONDOWN: return 0;

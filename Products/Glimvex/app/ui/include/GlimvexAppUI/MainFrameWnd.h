@@ -161,6 +161,7 @@ private:
     bool imageCommandsDisabled_ = false;
     bool closed_ = false;
     bool cursorHidden_ = false;
+    bool altAlone_ = false;  // Alt is down and no other key came since
     // The placement saved when full screen was entered.
     bool placementSaved_ = false;
     glimvex::StoredPlacement fullScreenPlacement_;
