@@ -14,6 +14,7 @@
 #include <gtk/gtk.h>
 
 #include "Foundation/ResourceModule.h"
+#include "FoundationUI/AssociationQuestion.h"
 #include "GlimvexApp/FileKinds.h"
 #include "GlimvexApp/MainProgramLink.h"
 #include "GlimvexFramework/AboutBox.h"
@@ -94,13 +95,20 @@ CMainFrameWnd::CMainFrameWnd(glimvex::ViewerSettings& settings, std::wstring vie
     fitMode_ = settings_.AutoFitWindow ? 3 : 2;
     isViewable = [](const std::wstring& path) { return glimvex::IsViewableFile(path.c_str()); };
     handToMainProgram = [](const std::vector<std::wstring>& arguments) { glimvex::HandOverToMainProgram(arguments); };
+    startAssociationCheck = [this](int flag, shell::AssociationCheck::Store store) {
+        const std::filesystem::path folder = shell::AssociationCheck::ProgramFolder();
+        associationCheck_.Start(flag, folder / "Resources" / "LumvuePro.sip", folder / "Glimvex",
+                                AssociationQuestionFor(L"Lumvue Pro"), std::move(store));
+    };
     showMessage = [this](UINT text, UINT caption) {
         wxMessageBox(wxString(Text(text)), wxString(Text(caption)), wxOK | wxICON_INFORMATION, GetHwnd());
     };
 }
 
 CMainFrameWnd::~CMainFrameWnd() {
+    volumes_.Stop();
     watcher_.Stop();
+    associationCheck_.Join();
     view_.reset();
     menu_.DestroyMenu();
     if (GetHwnd()) Destroy();
@@ -166,6 +174,11 @@ void CMainFrameWnd::OnCreated() {
     menu_.EnableMenuItem(kHelp, MF_GRAYED);
     UpdateCommandStates();
     RecalcLayout();
+    // Removed drives reach the frame as its drive message, on the user-interface thread.
+    HWND window = frame;
+    volumes_.Start([window](int event, const std::string& root) {
+        PostMessageWithText(window, kDriveMessage, WPARAM(event), win::Utf8ToWide(root));
+    });
 }
 
 void CMainFrameWnd::SetCheck(UINT command, bool checked) { menu_.CheckMenuItem(command, checked ? MF_CHECKED : 0); }
@@ -478,7 +491,7 @@ void CMainFrameWnd::OnDriveEvent(const std::wstring& root, int event) {
     if (root == lastDrivePath_ && event == lastDriveEvent_) return;
     lastDrivePath_ = root;
     lastDriveEvent_ = event;
-    if (event != kMediaRemoved && event != kDriveRemoved) return;
+    if (event != shell::VolumeMonitor::kMediaRemoved && event != shell::VolumeMonitor::kDriveRemoved) return;
     if (!view_ || !PathLiesBelow(view_->GetCurrentPath(), root)) return;
     StopFolderWatch();
     if (showMessage) showMessage(kDriveGoneText, kDriveGoneCaption);
@@ -557,7 +570,16 @@ void CMainFrameWnd::OnTimer(UINT_PTR id) {
             GetHwnd()->SetFocus();
         }
         return;
-    case kAssociationTimer: KillTimer(kAssociationTimer); return;
+    case kAssociationTimer: {
+        KillTimer(kAssociationTimer);
+        if (!settings_.VerifyFileAssocs || !startAssociationCheck) return;
+        // The answer is stored here, on the user-interface thread.
+        glimvex::ViewerSettings* settings = &settings_;
+        startAssociationCheck(int(settings_.VerifyFileAssocs), [settings](int flag) {
+            GetApp()->CallAfter([settings, flag] { settings->VerifyFileAssocs = DWORD(flag); });
+        });
+        return;
+    }
     case kWatchTimer:
         KillTimer(kWatchTimer);
         RestartFolderWatch();

@@ -471,3 +471,24 @@ TEST_F(MainFrame, TwentyFilesInASubfolderAreOneFolderChange) {
     EXPECT_EQ(std::count(log_.begin(), log_.end(), "OnFolderChanged"), 1);
     EXPECT_FALSE(frame_->GetFolderWatcher().IsWatching()) << "stopped until the view watches again";
 }
+
+TEST_F(MainFrame, TheAssociationCheckRunsOnceWhenAskedAndItsAnswerIsStoredHere) {
+    int started = 0;
+    std::thread check;
+    frame_->startAssociationCheck = [&](int flag, shell::AssociationCheck::Store store) {
+        ++started;
+        EXPECT_EQ(flag, 1);
+        check = std::thread([store] { store(0); });  // answered "do not check again"
+    };
+    settings_.VerifyFileAssocs = 1;
+    frame_->SetTimer(CMainFrameWnd::kAssociationTimer, 10);
+    PumpUntil([this] { return settings_.VerifyFileAssocs == 0; }, 2000);
+    if (check.joinable()) check.join();
+    EXPECT_EQ(settings_.VerifyFileAssocs, 0u);
+    Pump(100);
+    EXPECT_EQ(started, 1) << "once";
+    // With the flag clear nothing is checked.
+    frame_->SetTimer(CMainFrameWnd::kAssociationTimer, 10);
+    Pump(100);
+    EXPECT_EQ(started, 1);
+}

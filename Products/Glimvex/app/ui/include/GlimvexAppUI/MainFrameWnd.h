@@ -19,6 +19,8 @@
 #include "GlimvexFramework/StatusBar.h"
 #include "GlimvexFramework/ToolBar.h"
 #include "GlimvexFramework/Win.h"
+#include "Shell/AssociationCheck.h"
+#include "Shell/VolumeMonitor.h"
 
 class CMainFrameWnd : public CWin {
 public:
@@ -33,8 +35,6 @@ public:
     static constexpr UINT kOpenLaterMessage = WM_USER + 105; // text: the path
     static constexpr UINT kFolderChangedMessage = WM_APP + 4;
     static constexpr UINT kDriveMessage = WM_APP + 11;       // wParam: the event; text: the mount's root
-    // Drive events.
-    static constexpr int kMediaRemoved = 64, kDriveRemoved = 128;
     // Timers of the frame.
     static constexpr UINT_PTR kCursorTimer = 102, kAssociationTimer = 103, kWatchTimer = 104, kDiscoveryTimer = 105,
                               kFolderChangeTimer = 106;
@@ -130,6 +130,8 @@ public:
     std::function<void(UINT text, UINT caption)> showMessage;
     std::function<void()> showAbout;
     std::function<bool(const std::wstring& path)> isViewable;
+    // Runs the file-type check with the settings' flag; `store` takes the answer from its thread.
+    std::function<void(int flag, shell::AssociationCheck::Store store)> startAssociationCheck;
 
     // The close went through: the placement and settings are saved and the loop ends.
     bool IsClosed() const { return closed_; }
@@ -154,6 +156,8 @@ private:
     std::vector<glimvex::ToolBarButton> firstButtons_, secondButtons_;
     BCMenu menu_;
     glimvex::FolderWatcher watcher_;
+    shell::AssociationCheck associationCheck_;
+    shell::VolumeMonitor volumes_;
     uint16_t viewCounter_ = 0;
     bool busy_ = false;
     int fitMode_ = 3;
