@@ -16,6 +16,7 @@
 #include "Foundation/FileVersion.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/ThreadLib.h"
+#include "FoundationUI/UiThread.h"
 #include "GlimvexApp/FileKinds.h"
 #include "GlimvexApp/FileSysEntry.h"
 #include "GlimvexApp/MainProgramLink.h"
@@ -138,6 +139,8 @@ bool CLumvueSnapvuApp::CreateFrame() {
 
 void CLumvueSnapvuApp::ExitInstance() {
     server_.Stop();
+    // A question of the file-type check still open is answered "cancel": its thread can end.
+    SetUiThreadShuttingDown(true);
     SetMainFrame(nullptr);
     frame_.reset();
     if (threadsStarted_) ThreadLib::Shutdown();

@@ -55,6 +55,14 @@ protected:
         fs::permissions(bin_ / "LumvuePro3", fs::perms::owner_all);
         picture_ = (root_ / "pictures/red.jpg").string();
         Output("convert -size 64x48 xc:'#d02020' " + picture_);
+        // No question of the file-type check over the windows the tests look at.
+        SetVerifyFileAssocs(0);
+    }
+    void SetVerifyFileAssocs(DWORD value) {
+        SetValue(HKEY_CURRENT_USER, glimvex::kApplicationKey, L"VerifyFileAssocs", REG_DWORD, &value, sizeof value);
+        // The application key is read only when the viewer key exists.
+        const int32_t shown = 1;
+        SetValue(HKEY_CURRENT_USER, glimvex::kViewerKey, L"ShowToolbar", REG_BINARY, &shown, sizeof shown);
     }
 
     // The stand-in's folder and argument vector once it ran, waiting up to 5 s.
@@ -359,6 +367,23 @@ TEST_F(GlimvexProgram, OptionsDialogFromAltO) {
     EXPECT_DOUBLE_EQ(gamma, 1.2);
     RegCloseKey(key);
     registry::CloseHives();
+}
+
+// With the check asked for, the file-type question comes once, a moment after the start.
+TEST_F(GlimvexProgram, TheFileTypeQuestionComesOnceAfterTheStart) {
+    SetVerifyFileAssocs(1);
+    const fs::path log = root_ / "question.log";
+    const pid_t viewer = Start({picture_}, log, {}, LUMVUE_GLIMVEX);
+    const std::string frame = FindFrame(viewer);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    const std::string question = FindDialog(viewer, "^Lumvue Pro$", frame);
+    ASSERT_FALSE(question.empty()) << ReadFile(log);
+    // Answered "no", and not asked again during this run.
+    Keys(question, "Escape");
+    std::this_thread::sleep_for(2s);
+    EXPECT_TRUE(Output("xdotool search --onlyvisible --name '^Lumvue Pro$' 2>/dev/null").empty());
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(viewer), 1) << ReadFile(log);
 }
 
 // A first viewer that holds the lock but does not listen: the file is dropped, the start ends with
