@@ -183,6 +183,13 @@ void CMainFrameWnd::OnCreated() {
 
 void CMainFrameWnd::SetCheck(UINT command, bool checked) { menu_.CheckMenuItem(command, checked ? MF_CHECKED : 0); }
 
+void CMainFrameWnd::Place(CWin& window, const RECT& r) {
+    // A window already there is left alone (a move costs the toolkit a new allocation).
+    if (window.GetHwnd() && window.GetHwnd()->GetRect() == wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top))
+        return;
+    window.SetWindowRect(r.left, r.top, r.right, r.bottom, TRUE);
+}
+
 RECT CMainFrameWnd::GetViewRect() const {
     if (!GetHwnd()) return {};
     const wxSize client = GetHwnd()->GetClientSize();
@@ -198,16 +205,25 @@ void CMainFrameWnd::RecalcLayout() {
     const RECT viewRect = GetViewRect();
     wxSize before;
     if (view_ && view_->GetHwnd()) before = view_->GetHwnd()->GetClientSize();
-    statusBar_.SetFont();
+    // The bars take the scheme's font when it changed (setting a font re-measures a bar); the
+    // status bar then places itself, else it is put at the bottom here.
     const wxFont font = SchemeFont();
-    firstBar_.GetHwnd()->SetFont(font);
-    secondBar_.GetHwnd()->SetFont(font);
-    menuBar_.SetFont();
-
+    if (!fontApplied_ || font != appliedFont_) {
+        statusBar_.SetFont();
+        firstBar_.GetHwnd()->SetFont(font);
+        secondBar_.GetHwnd()->SetFont(font);
+        menuBar_.SetFont();
+        menuButtonHeight_ = menuBar_.GetButtonHeight();
+        appliedFont_ = font;
+        fontApplied_ = true;
+    } else if (statusBar_.GetHwnd()->IsShown()) {
+        const wxSize client = frame->GetClientSize();
+        Place(statusBar_, {0, client.y - statusBar_.GetBarHeight(), client.x, client.y});
+    }
     glimvex::FrameLayoutInput in;
     in.clientWidth = frame->GetClientSize().x;
     in.clientHeight = viewRect.bottom;
-    in.menuButtonHeight = menuBar_.GetButtonHeight();
+    in.menuButtonHeight = menuButtonHeight_;
     in.toolBarHeight = firstBar_.GetHeight();
     in.secondBarWidth = secondBar_.GetMaxWidth();
     in.statusHeight = 0;  // the view rectangle ends above the status bar already
@@ -215,14 +231,11 @@ void CMainFrameWnd::RecalcLayout() {
     in.statusShown = false;
     in.fullScreen = settings_.FullScreen != 0;
     const glimvex::FrameLayout layout = glimvex::ComputeFrameLayout(in);
-    auto place = [](CWin& window, const RECT& r) {
-        window.SetWindowRect(r.left, r.top, r.right, r.bottom, TRUE);
-    };
-    if (layout.placeMenuBar) place(menuBar_, layout.menuBar);
-    place(firstBar_, layout.firstBar);
-    place(secondBar_, layout.secondBar);
+    if (layout.placeMenuBar) Place(menuBar_, layout.menuBar);
+    Place(firstBar_, layout.firstBar);
+    Place(secondBar_, layout.secondBar);
     if (layout.placeView && view_ && view_->GetHwnd() && glimvex::ViewNeedsMove(before.x, before.y, layout.view)) {
-        place(*view_, layout.view);
+        Place(*view_, layout.view);
         view_->Refit();
     }
 }

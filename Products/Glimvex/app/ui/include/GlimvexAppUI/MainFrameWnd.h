@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <wx/font.h>
+
 #include "Controls/menus/BCMenu.h"
 #include "GlimvexApp/ViewerSettings.h"
 #include "GlimvexAppUI/FrameView.h"
@@ -145,6 +147,7 @@ private:
     void UpdateCommandStates();
     void SetCheck(UINT command, bool checked);
     void RememberNormalRect();
+    static void Place(CWin& window, const RECT& r);
     std::wstring Text(UINT id) const;
 
     glimvex::ViewerSettings& settings_;
@@ -177,6 +180,10 @@ private:
     // The last drive report.
     std::wstring lastDrivePath_;
     int lastDriveEvent_ = 0;
+    // The font the bars were last given.
+    wxFont appliedFont_;
+    bool fontApplied_ = false;
+    int menuButtonHeight_ = 0;  // measured in that font
     // The tool tip's text, valid after the request returns.
     std::wstring tipText_;
 };
