@@ -106,6 +106,8 @@ CMainFrameWnd::CMainFrameWnd(glimvex::ViewerSettings& settings, std::wstring vie
 }
 
 CMainFrameWnd::~CMainFrameWnd() {
+    // The window's destruction below is no close request: nothing is saved, no quit is posted.
+    closed_ = true;
     volumes_.Stop();
     watcher_.Stop();
     associationCheck_.Join();
