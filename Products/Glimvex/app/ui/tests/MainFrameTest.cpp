@@ -86,6 +86,7 @@ public:
     void ShowOptions() override { log_.push_back("ShowOptions"); }
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_KEYDOWN) log_.push_back("key " + std::to_string(wParam));
+        if (message == WM_SYSKEYDOWN) log_.push_back("alt key " + std::to_string(wParam));
         return CWin::WndProc(message, wParam, lParam);
     }
 
@@ -491,4 +492,22 @@ TEST_F(MainFrame, TheAssociationCheckRunsOnceWhenAskedAndItsAnswerIsStoredHere) 
     frame_->SetTimer(CMainFrameWnd::kAssociationTimer, 10);
     Pump(100);
     EXPECT_EQ(started, 1);
+}
+
+TEST_F(MainFrame, AltAloneWorksTheMenuBarAndAltWithAnotherKeyGoesToTheView) {
+    Show();
+    frame_->WndProc(WM_SYSKEYDOWN, VK_MENU, 0x20000001);
+    frame_->WndProc(WM_KEYUP, VK_MENU, LPARAM(0xC0000001u));
+    Pump(100);
+    EXPECT_EQ(frame_->GetMenuBar().Keys().HotItem(), 0) << "the first item is hot";
+    frame_->GetMenuBar().SetHotItem(-1);  // the bar's own keys are its tests'
+
+    // Alt+O is no mnemonic of the bar: the view has it, and the release does not work the bar.
+    log_.clear();
+    frame_->WndProc(WM_SYSKEYDOWN, VK_MENU, 0x20000001);
+    frame_->WndProc(WM_SYSKEYDOWN, 'O', 0x20000001);
+    frame_->WndProc(WM_KEYUP, VK_MENU, LPARAM(0xC0000001u));
+    Pump(100);
+    EXPECT_EQ(frame_->GetMenuBar().Keys().HotItem(), -1);
+    EXPECT_TRUE(Logged("alt key " + std::to_string('O')));
 }
