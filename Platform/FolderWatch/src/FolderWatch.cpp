@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 
 namespace folderwatch {
 
@@ -18,6 +20,21 @@ constexpr uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED
                                 IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 using Clock = std::chrono::steady_clock;
+
+// A subfolder's watch: a link is never followed to a folder elsewhere.
+constexpr uint32_t kSubfolderMask = kWatchMask | IN_DONT_FOLLOW;
+
+// Whether `folder` holds at most `bound` folders below it (links not followed).
+bool SubfoldersWithin(const std::string& folder, size_t bound) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    size_t count = 0;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error)) {
+        if (it->is_directory(error) && !it->is_symlink(error) && ++count > bound) return false;
+    }
+    return true;
+}
 
 int MsUntil(Clock::time_point when) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count();
@@ -31,17 +48,24 @@ FolderWatch::~FolderWatch() { Stop(); }
 void FolderWatch::CloseDescriptors() {
     if (m_inotify >= 0) ::close(m_inotify);
     if (m_wake >= 0) ::close(m_wake);
-    m_inotify = m_wake = -1;
+    m_inotify = m_wake = m_rootWatch = -1;
 }
 
-bool FolderWatch::Start(const std::string& folder, Callback callback, int settleMs) {
+bool FolderWatch::Start(const std::string& folder, Callback callback, int settleMs, Scope scope) {
     Stop();
     m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (m_inotify < 0 || m_wake < 0 || ::inotify_add_watch(m_inotify, folder.c_str(), kWatchMask) < 0) {
+    m_rootWatch = m_inotify < 0 ? -1 : ::inotify_add_watch(m_inotify, folder.c_str(), kWatchMask);
+    if (m_inotify < 0 || m_wake < 0 || m_rootWatch < 0) {
         CloseDescriptors();
         return false;
     }
+    m_folders.clear();
+    m_folders[m_rootWatch] = folder;
+    m_watched.store(1, std::memory_order_release);
+    // Over the bound the tree is not watched at all, rather than a part of it chosen by chance.
+    m_subtree = scope == Scope::Subtree && SubfoldersWithin(folder, kMaxSubtreeFolders - 1);
+    if (m_subtree) AddSubfolders(folder);
     m_stop.store(false, std::memory_order_release);
     m_finished.store(false, std::memory_order_release);
     m_callback = std::move(callback);
@@ -58,6 +82,21 @@ void FolderWatch::Stop() {
     }
     CloseDescriptors();
     m_callback = nullptr;
+}
+
+bool FolderWatch::AddSubfolders(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error)) {
+        if (!it->is_directory(error) || it->is_symlink(error)) continue;
+        if (m_folders.size() >= kMaxSubtreeFolders) return false;
+        const std::string path = it->path().string();
+        const int watch = ::inotify_add_watch(m_inotify, path.c_str(), kSubfolderMask);
+        if (watch >= 0) m_folders[watch] = path;
+    }
+    m_watched.store(m_folders.size(), std::memory_order_release);
+    return true;
 }
 
 void FolderWatch::Run(int settleMs) {
@@ -78,8 +117,23 @@ void FolderWatch::Run(int settleMs) {
             while ((got = ::read(m_inotify, buffer, sizeof buffer)) > 0) {
                 for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= got;) {
                     const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                    if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) ended = true;
+                    const bool gone = event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT);
+                    if (gone && event->wd == m_rootWatch) ended = true;
                     else changed = true;  // IN_Q_OVERFLOW too: the folder is listed again
+                    if (m_subtree && (event->mask & IN_IGNORED)) {
+                        m_folders.erase(event->wd);
+                        m_watched.store(m_folders.size(), std::memory_order_release);
+                    }
+                    // A folder made or moved in below is watched with what it holds already.
+                    if (m_subtree && (event->mask & IN_ISDIR) && (event->mask & (IN_CREATE | IN_MOVED_TO)) &&
+                        event->len > 0 && m_folders.count(event->wd) && m_folders.size() < kMaxSubtreeFolders) {
+                        const std::string path = m_folders[event->wd] + "/" + event->name;
+                        const int watch = ::inotify_add_watch(m_inotify, path.c_str(), kSubfolderMask);
+                        if (watch >= 0) {
+                            m_folders[watch] = path;
+                            AddSubfolders(path);
+                        }
+                    }
                     at += ssize_t(sizeof(inotify_event)) + event->len;
                 }
             }

@@ -127,3 +127,61 @@ TEST_F(FolderWatchTest, StopReturnsPromptlyAndRefusalsStartNothing) {
     ASSERT_EQ(Shell("touch " + Q("y.jpg")), 0);
     EXPECT_TRUE(m_recorder.WaitFor(1));
 }
+
+TEST_F(FolderWatchTest, ASubtreeWatchSeesSubfoldersMadeLaterButNoLinkedFolders) {
+    fs::create_directories(m_dir / "sub/deeper");
+    fs::path elsewhere = m_dir.string() + "-elsewhere";
+    fs::create_directory(elsewhere);
+    fs::create_directory_symlink(elsewhere, m_dir / "link");
+    ASSERT_TRUE(m_watch.Start(m_dir.string(), std::ref(m_recorder), 50, folderwatch::Scope::Subtree));
+    EXPECT_EQ(m_watch.WatchedFolders(), 3u) << "the folder, sub and sub/deeper; not the link";
+
+    struct Row {
+        const char* what;
+        std::string command;
+        bool reported;
+    };
+    const Row rows[] = {
+        {"a file two levels down", "printf x > " + Q("sub/deeper/a.jpg"), true},
+        {"a folder made below", "mkdir " + Q("sub/new"), true},
+        {"a file in the folder made after the start", "sleep 0.1; printf x > " + Q("sub/new/b.jpg"), true},
+        {"a file behind the link", "printf x > '" + (elsewhere / "c.jpg").string() + "'", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::this_thread::sleep_for(150ms);  // the previous report has settled
+        const size_t before = m_recorder.Events().size();
+        ASSERT_EQ(Shell(row.command), 0);
+        if (row.reported) EXPECT_TRUE(m_recorder.WaitFor(before + 1, 3s));
+        else {
+            std::this_thread::sleep_for(300ms);
+            EXPECT_EQ(m_recorder.Events().size(), before);
+        }
+    }
+    // A subfolder removed is a change, never the end of the watch.
+    ASSERT_EQ(Shell("rm -r " + Q("sub")), 0);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(m_watch.IsRunning());
+    for (Event e : m_recorder.Events()) EXPECT_EQ(e, Event::Changed);
+    m_watch.Stop();
+    fs::remove_all(elsewhere);
+}
+
+TEST_F(FolderWatchTest, ATreeOverTheBoundIsWatchedAsTheFolderAlone) {
+    ASSERT_EQ(Shell("cd '" + m_dir.string() + "' && mkdir -p $(seq -f 'd%g' 1 " +
+                    std::to_string(FolderWatch::kMaxSubtreeFolders) + ")"), 0);
+    ASSERT_TRUE(m_watch.Start(m_dir.string(), std::ref(m_recorder), 50, folderwatch::Scope::Subtree));
+    EXPECT_EQ(m_watch.WatchedFolders(), 1u);
+    ASSERT_EQ(Shell("printf x > " + Q("d7/a.jpg")), 0);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(m_recorder.Events().empty()) << "below is not watched";
+    ASSERT_EQ(Shell("printf x > " + Q("top.jpg")), 0);
+    EXPECT_TRUE(m_recorder.WaitFor(1));
+    m_watch.Stop();
+
+    // One folder fewer and the whole tree is watched.
+    fs::remove(m_dir / "d1");
+    fs::remove(m_dir / "top.jpg");
+    ASSERT_TRUE(m_watch.Start(m_dir.string(), std::ref(m_recorder), 50, folderwatch::Scope::Subtree));
+    EXPECT_EQ(m_watch.WatchedFolders(), FolderWatch::kMaxSubtreeFolders);
+}

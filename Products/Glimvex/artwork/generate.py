@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the fast viewer's artwork that is loaded by number and writes its menus, as resource-bundle
-files of 1033/ (docs/resources.md): the frame icon 128, the tool-bar strips 131 and 133 (24 by 24
+files of 1033/ (docs/resources.md): the frame icon 128, the About box's picture 127, the tool-bar strips 131 and 133 (24 by 24
 images on magenta, the colour the bars mask), the themed menus' glyphs 605 and 606 (black on white),
 and the menus 4401 (the frame's menu bar) and 4402 (the view's pop-up menu). Shapes and file writers are the controls' generator's.
 Usage: generate.py <artwork folder>
@@ -24,10 +24,12 @@ BAR_INK = (130, 176, 232)
 BAR_RED = (232, 72, 60)
 
 
-def frame_icon(w, h):
-    """A picture in a frame: a mountain under a sun."""
+def frame_icon(w, h, mat=None):
+    """A picture in a frame: a mountain under a sun; on a mat of the colour given, else on nothing."""
     s = w / 32
     c = art.Canvas(w, h)
+    if mat:
+        c.fill(art.box(0, 0, w, h), mat)
     c.fill(art.box(2 * s, 5 * s, 30 * s, 27 * s), INK)
     c.fill(art.box(4 * s, 7 * s, 28 * s, 25 * s), (232, 240, 250))
     c.fill(art.disc(21 * s, 12 * s, 3 * s), ACCENT)
@@ -120,7 +122,7 @@ def menu_4401():
                   (0, 4415, 'F&ull Screen\tF'), (0, 4410, 'Re&fresh\tF5'), SEPARATOR, (0, 32795, '&Tool Bar'),
                   (MF_END, 32788, '&Status Bar')]
     tools_items = [(0, 32802, '&Options...\tAlt+O'), (MF_END, 32800, '&File Associations...')]
-    help_items = [(0, 4426, '&Help\tF1'), SEPARATOR, (MF_END, 104, '&About Glimvex...')]
+    help_items = [(0, 4426, '&Help\tF1'), SEPARATOR, (MF_END, 106, '&About Glimvex...')]
     return ([(MF_POPUP, None, '&File')] + file_items + [(MF_POPUP, None, '&Edit')] + edit_items +
             [(MF_POPUP, None, '&View')] + view_items + [(MF_POPUP, None, '&Tools')] + tools_items +
             [(MF_POPUP | MF_END, None, '&Help')] + help_items)
@@ -142,6 +144,8 @@ def main(artwork):
                       lambda c, x: rotate(c, x, True), lambda c, x: rotate(c, x, False),
                       lambda c, x: magnifier(c, x, True), lambda c, x: magnifier(c, x, False), cross])
     art.write(os.path.join(bundle, 'bitmaps', '131.bmp'), art.bitmap(first, 24))
+    # The About box's picture: the frame icon large.
+    art.write(os.path.join(bundle, 'bitmaps', '127.bmp'), art.bitmap(frame_icon(96, 96, (200, 204, 210)), 24))
     second = strip(3, [lambda c, x: None, open_in, open_in])
     art.write(os.path.join(bundle, 'bitmaps', '133.bmp'), art.bitmap(second, 24))
     # The themed menus' check mark and submenu arrow.

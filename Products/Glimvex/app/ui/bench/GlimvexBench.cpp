@@ -1,8 +1,9 @@
 // Start-up of Glimvex with a picture, from spawn to the first completed paint of its frame (goal:
 // at most 1.3 times the bare wxWidgets program that opens one frame and exits after its first
-// paint, run beside it); and a hand-over, from the second start's spawn to the event in the first
-// viewer (goal: at most 100 ms), beside a bare connect to the viewer's channel. Needs a display:
-// run under xvfb-run. The plug-in scan's cache is warm after the first repetition.
+// paint, run beside it); and a hand-over, from the second start's spawn to the file shown in the
+// first viewer's frame (its caption names it; goal: at most 100 ms), beside a bare connect and send
+// of the same message on the viewer's channel. Needs a display: run under xvfb-run. The plug-in
+// scan's cache is warm after the first repetition.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -22,7 +23,10 @@
 #include <string>
 #include <thread>
 
+#include "GlimvexApp/StartDecision.h"
 #include "Instance/Instance.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
 
 extern char** environ;
 
@@ -30,6 +34,16 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
 
 std::string Read(const fs::path& file) {
     std::ifstream in(file);
@@ -49,8 +63,23 @@ struct Folders {
         ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        // No file-type question over the frames: the check is off (read with the viewer key).
+        const DWORD off = 0;
+        const int32_t shown = 1;
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, glimvex::kApplicationKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr) == ERROR_SUCCESS) {
+            RegSetValueExW(key, L"VerifyFileAssocs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
+            RegCloseKey(key);
+        }
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, glimvex::kViewerKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr) == ERROR_SUCCESS) {
+            RegSetValueExW(key, L"ShowToolbar", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&shown), sizeof shown);
+            RegCloseKey(key);
+        }
+        registry::CloseHives();
         picture = (root / "picture.jpg").string();
-        std::ofstream(picture) << "a picture";  // the viewer does not open it yet
+        std::system(("convert -size 64x48 xc:'#d02020' '" + picture + "'").c_str());
     }
     ~Folders() { fs::remove_all(root); }
     fs::path root;
@@ -117,13 +146,21 @@ struct FirstViewer {
         // Serving once its channel accepts.
         const std::string socket = instance::RuntimeFolder() + "/Snapvu_of_LumvuePro30.sock";
         for (int i = 0; i < 500 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Its frame, whose caption names the file shown.
+        for (int i = 0; i < 500 && window.empty(); ++i) {
+            window = Output("xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name ' - Glimvex$' 2>/dev/null");
+            window = window.substr(0, window.find('\n'));
+            if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
+    std::string Caption() const { return Output("xdotool getwindowname " + window + " 2>/dev/null"); }
     ~FirstViewer() {
         ::kill(pid, SIGTERM);
         ::waitpid(pid, nullptr, 0);
     }
     fs::path log;
     pid_t pid;
+    std::string window;
 };
 
 FirstViewer& First() {
@@ -137,17 +174,19 @@ void BM_SecondStartToFirstViewer(benchmark::State& state) {
     const fs::path log = Shared().root / "second.log";
     static long n = 0;  // a new file each time, across repetitions
     for (auto _ : state) {
-        const std::string file = (Shared().root / ("handed-" + std::to_string(++n) + ".jpg")).string();
-        const std::string expected = " " + file + "\n";
+        const std::string name = "handed-" + std::to_string(++n) + ".jpg";
+        const std::string file = (Shared().root / name).string();
+        fs::copy_file(Shared().picture, file, fs::copy_options::overwrite_existing);
+        const std::string expected = name + " - Glimvex";
         const auto spawned = Clock::now();
         const pid_t pid = Spawn(LUMVUE_GLIMVEX, file, log);
-        // The event has reached the first viewer's frame when it logs the file.
-        while (Read(first.log).find(expected) == std::string::npos) {
+        // The file is shown when the first viewer's caption names it (polled through xdotool, a
+        // few milliseconds a look).
+        while (first.Caption().find(expected) == std::string::npos) {
             if (Clock::now() - spawned > std::chrono::seconds(10)) {
-                state.SkipWithError("the first viewer did not hear of the file");
+                state.SkipWithError("the first viewer did not show the file");
                 break;
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         const auto arrived = Clock::now();
         ::waitpid(pid, nullptr, 0);
@@ -156,6 +195,21 @@ void BM_SecondStartToFirstViewer(benchmark::State& state) {
 }
 BENCHMARK(BM_SecondStartToFirstViewer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)
     ->ReportAggregatesOnly(true)->UseManualTime();
+
+// The channel's floor beside it: a connect and send of the same hand-over, answered by the first
+// viewer's channel thread.
+void BM_BareSendOnViewerChannel(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) return state.SkipWithError("no display: run under xvfb-run");
+    First();
+    instance::Message message;
+    message.message = instance::kFastViewerHandOver;
+    message.payload = Shared().picture;
+    for (auto _ : state)
+        if (instance::SendHandOver("Snapvu_of_LumvuePro30", message) != instance::SendResult::Taken)
+            state.SkipWithError("not taken");
+}
+BENCHMARK(BM_BareSendOnViewerChannel)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The channel's floor: a connect to the first viewer's socket, closed unsent.
 void BM_BareConnectToViewerChannel(benchmark::State& state) {

@@ -16,12 +16,16 @@
 #include "Foundation/FileVersion.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/ThreadLib.h"
+#include "FoundationUI/UiThread.h"
 #include "GlimvexApp/FileKinds.h"
 #include "GlimvexApp/FileSysEntry.h"
 #include "GlimvexApp/MainProgramLink.h"
 #include "GlimvexApp/StartDecision.h"
 #include "GlimvexApp/ViewerSettings.h"
-#include "GlimvexFramework/WinClass.h"
+#include "GlimvexAppUI/NameView.h"
+#include "GlimvexFramework/MenuBar.h"
+#include "GlimvexViewerUI/ThemedMenus.h"
+#include "Controls/menus/BCMenu.h"
 #include "GtkTheme/ProgramClass.h"
 #include "GtkTheme/ProgramIcons.h"
 #include "ImageDocument/Image.h"
@@ -33,8 +37,6 @@
 
 namespace {
 
-constexpr int kFrameIcon = 128;
-
 void Log(const std::wstring& line) { std::fprintf(stderr, "Glimvex: %s\n", win::WideToUtf8(line).c_str()); }
 
 std::wstring VersionText(CFileVersionInfo& info, int (CFileVersionInfo::*get)(wchar_t*, int)) {
@@ -44,110 +46,6 @@ std::wstring VersionText(CFileVersionInfo& info, int (CFileVersionInfo::*get)(wc
 }
 
 }  // namespace
-
-HWND CSnapvuFrame::CreateFrame(const std::wstring& caption) {
-    CWinClass frameClass(kClassName);
-    frameClass.SetWndClass(48, CS_DBLCLKS, nullptr, 0, 0, GetApp()->GetInstanceHandle(), nullptr, wxCURSOR_ARROW,
-                           nullptr, nullptr, kClassName, nullptr);
-    if (!frameClass.Register()) return nullptr;
-    if (!CreateEx(0, kClassName, caption.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800, 600,
-                  nullptr, 0, nullptr))
-        return nullptr;
-    SetIconSmall(kFrameIcon);
-    SetIconLarge(kFrameIcon);
-    GetHwnd()->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
-    ShowWindow(SW_SHOWNORMAL);
-    // A frame without child windows gets no keys from the toolkit unless its client area can take
-    // the focus (Alt+O opens the options).
-    if (GtkWidget* client = GetHwnd()->m_wxwindow) {
-        gtk_widget_set_can_focus(client, TRUE);
-        gtk_widget_grab_focus(client);
-    }
-    return GetHwnd();
-}
-
-LRESULT CSnapvuFrame::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_SNAPVU_HANDOVER: {
-        // The viewer's own frame opens the file; this one tells the log and comes forward.
-        const auto* path = reinterpret_cast<const std::wstring*>(lParam);
-        Log(L"hand-over " + std::to_wstring(wParam) + L" " + (path ? *path : std::wstring()));
-        if (path) OpenPath(*path);
-        if (auto* top = dynamic_cast<wxTopLevelWindow*>(GetHwnd())) {
-            top->Raise();
-            top->RequestUserAttention();
-        }
-        return 0;
-    }
-    case WM_SYSKEYDOWN:
-        // Alt+O, as the viewer window has it.
-        if (wParam == 'O') {
-            ShowOptions();
-            return 0;
-        }
-        return CWin::WndProc(message, wParam, lParam);
-    case WM_COMMAND:
-        if (LOWORD(wParam) == kOptionsCommand) {
-            ShowOptions();
-            return 0;
-        }
-        return CWin::WndProc(message, wParam, lParam);
-    case glimvex::kOptionsChangedMessage:
-        // The viewer window applies them once it exists; this frame only tells the log.
-        Log(L"options applied");
-        return 0;
-    case WM_DESTROY:
-        if (CLumvueSnapvuApp* app = GetSnapvuApp())
-            glimvex::ViewerSettings::Instance().Save(app->GetViewerKey().c_str());
-        PostQuitMessage(0);
-        return 0;
-    default: return CWin::WndProc(message, wParam, lParam);
-    }
-}
-
-void CSnapvuFrame::ShowOptions() {
-    glimvex::ViewerSettings& settings = glimvex::ViewerSettings::Instance();
-    settings.ShowOptionsDialog(GetHwnd(), true);
-    // What was confirmed is kept at once, as the viewer window keeps it.
-    if (CLumvueSnapvuApp* app = GetSnapvuApp()) settings.Save(app->GetViewerKey().c_str());
-}
-
-void CSnapvuFrame::OpenPath(const std::wstring& path) {
-    path_ = path;
-    if (GetHwnd()) GetHwnd()->Refresh();
-}
-
-void CSnapvuFrame::OnPaint(wxDC& dc) {
-    // The start-up benchmark: the clock once the first paint has completed, then the end.
-    if (!painted_ && std::getenv("LUMVUE_EXIT_AT_IDLE")) {
-        GetApp()->CallAfter([] {
-            const auto at = std::chrono::steady_clock::now().time_since_epoch();
-            std::fprintf(stderr, "startup: painted at %lld ns\n",
-                         static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(at).count()));
-            PostQuitMessage(0);
-        });
-    }
-    painted_ = true;
-    dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
-    dc.Clear();
-    if (path_.empty()) return;
-    // The file's name in the middle, its folder below it.
-    const std::filesystem::path file(win::WideToUtf8(path_));
-    const wxSize client = GetHwnd()->GetClientSize();
-    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
-    font.SetPointSize(font.GetPointSize() * 3 / 2);
-    font.MakeBold();
-    dc.SetFont(font);
-    const wxString name = wxString::FromUTF8(file.filename().string());
-    const wxSize nameSize = dc.GetTextExtent(name);
-    dc.DrawText(name, (client.x - nameSize.x) / 2, client.y / 2 - nameSize.y);
-    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
-    dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-    const wxString folder = wxString::FromUTF8(file.parent_path().string());
-    const wxSize folderSize = dc.GetTextExtent(folder);
-    dc.DrawText(folder, (client.x - folderSize.x) / 2, client.y / 2 + 4);
-}
 
 CLumvueSnapvuApp::CLumvueSnapvuApp(HINSTANCE instance, std::vector<std::wstring> arguments, std::filesystem::path program)
     : CApp(instance), arguments_(std::move(arguments)), program_(std::move(program)) {}
@@ -175,6 +73,9 @@ int CLumvueSnapvuApp::InitInstance() {
     }
     language_ = std::move(bundle.module);
     SetLanguageModule(language_.get());
+    // The frame's menus come from the bundle and drop down in the dark look.
+    BCMenu::SetResourceModule(language_.get());
+    CMenuBar::SetLevelPainter(PaintThemedLevel);
 
     texts_ = glimvex::LoadViewerTexts(language_.get());
     if (!texts_.product.empty()) productName_ = texts_.product;
@@ -208,29 +109,38 @@ int CLumvueSnapvuApp::InitInstance() {
     // Another start's file reaches the frame on the user-interface thread; the server thread
     // only queues it.
     server_.Start(glimvex::kViewerInstance, [this](const instance::Message& message) {
-        if (message.message == glimvex::kHandOverMessage)
-            Post(nullptr, WM_SNAPVU_HANDOVER, message.wParam, 0, win::Utf8ToWide(message.payload), true);
+        if (message.message == glimvex::kHandOverMessage) {
+            Log(L"hand-over " + std::to_wstring(message.wParam) + L" " + win::Utf8ToWide(message.payload));
+            Post(nullptr, CMainFrameWnd::kHandOverMessage, message.wParam, 0, win::Utf8ToWide(message.payload), true);
+        }
         return instance::kReplyTaken;
     });
     return 0;
 }
 
 bool CLumvueSnapvuApp::CreateFrame() {
-    frame_ = std::make_unique<CSnapvuFrame>();
+    frame_ = std::make_unique<CMainFrameWnd>(glimvex::ViewerSettings::Instance(), viewerKey_);
+    frame_->makeView = [](CMainFrameWnd& frame, const std::wstring& path, int) {
+        return std::make_unique<CNameView>(frame, path);
+    };
     SetMainFrame(frame_.get());
-    if (!arguments_.empty()) frame_->OpenPath(arguments_.front());
-    if (!frame_->CreateFrame(texts_.frameCaption)) {
+    if (!frame_->Create()) {
         wxMessageBox("Failed to create Frame window", "ERROR", wxOK | wxICON_ERROR);
         SetMainFrame(nullptr);
         frame_.reset();
         PostQuitMessage(0);
         return false;
     }
+    if (!arguments_.empty()) frame_->OpenPath(arguments_.front());
+    // The association check runs once, a moment after the start.
+    frame_->SetTimer(CMainFrameWnd::kAssociationTimer, 1500);
     return true;
 }
 
 void CLumvueSnapvuApp::ExitInstance() {
     server_.Stop();
+    // A question of the file-type check still open is answered "cancel": its thread can end.
+    SetUiThreadShuttingDown(true);
     SetMainFrame(nullptr);
     frame_.reset();
     if (threadsStarted_) ThreadLib::Shutdown();
@@ -239,6 +149,8 @@ void CLumvueSnapvuApp::ExitInstance() {
     glimvex::CFileSysEntry::SetTextModule(nullptr);
     if (plugIns_) plugIns_->Shutdown();
     plugIns_.reset();
+    CMenuBar::SetLevelPainter(nullptr);
+    BCMenu::SetResourceModule(nullptr);
     SetLanguageModule(nullptr);
     language_.reset();
     if (imagesStarted_) ShutdownDIBManager();
@@ -247,7 +159,7 @@ void CLumvueSnapvuApp::ExitInstance() {
 
 CLumvueSnapvuApp* GetSnapvuApp() { return dynamic_cast<CLumvueSnapvuApp*>(GetApp()); }
 
-CSnapvuFrame* GetSnapvuFrame() {
+CMainFrameWnd* GetSnapvuFrame() {
     CLumvueSnapvuApp* app = GetSnapvuApp();
     return app ? app->GetFrame() : nullptr;
 }

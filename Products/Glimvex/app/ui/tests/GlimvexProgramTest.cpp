@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -54,6 +55,14 @@ protected:
         fs::permissions(bin_ / "LumvuePro3", fs::perms::owner_all);
         picture_ = (root_ / "pictures/red.jpg").string();
         Output("convert -size 64x48 xc:'#d02020' " + picture_);
+        // No question of the file-type check over the windows the tests look at.
+        SetVerifyFileAssocs(0);
+    }
+    void SetVerifyFileAssocs(DWORD value) {
+        SetValue(HKEY_CURRENT_USER, glimvex::kApplicationKey, L"VerifyFileAssocs", REG_DWORD, &value, sizeof value);
+        // The application key is read only when the viewer key exists.
+        const int32_t shown = 1;
+        SetValue(HKEY_CURRENT_USER, glimvex::kViewerKey, L"ShowToolbar", REG_BINARY, &shown, sizeof shown);
     }
 
     // The stand-in's folder and argument vector once it ran, waiting up to 5 s.
@@ -87,7 +96,43 @@ protected:
         SetValue(HKEY_LOCAL_MACHINE, glimvex::kApplicationKey, L"InstallDir", REG_SZ, text.c_str(),
                  DWORD((text.size() + 1) * sizeof(char16_t)));
     }
-    std::string FindFrame(pid_t pid) { return FindWindow(pid, "^Glimvex$"); }
+    // The frame's caption names the file it shows.
+    std::string FindFrame(pid_t pid) { return FindWindow(pid, " - Glimvex$"); }
+    static std::string Title(const std::string& window) {
+        std::string title = Output("xdotool getwindowname " + window + " 2>/dev/null");
+        while (!title.empty() && (title.back() == '\n' || title.back() == '\r')) title.pop_back();
+        return title;
+    }
+    static bool WaitForTitle(const std::string& window, const std::string& title) {
+        for (int i = 0; i < 150 && Title(window) != title; ++i) std::this_thread::sleep_for(20ms);
+        return Title(window) == title;
+    }
+    // The visible window of that title that is not `frame`; empty when none came within 10 s.
+    std::string FindDialog(pid_t pid, const std::string& title, const std::string& frame) {
+        for (int i = 0; i < 200; ++i) {
+            std::istringstream ids(Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+                                          " --name '" + title + "' 2>/dev/null"));
+            for (std::string id; std::getline(ids, id);)
+                if (id != frame) return id;
+            std::this_thread::sleep_for(50ms);
+        }
+        return {};
+    }
+    static void Keys(const std::string& window, const std::string& keys) {
+        Output("xdotool windowfocus --sync " + window + " key --clearmodifiers --delay 200 " + keys);
+    }
+    // The four-byte values of the viewer key, by name, as the hive holds them.
+    std::map<std::string, int32_t> StoredValues() {
+        std::map<std::string, int32_t> values;
+        std::istringstream rows(Output("sqlite3 -separator ' ' '" + (root_ / "reg/user.db").string() +
+                                       "' \"select name, hex(data) from vals where length(data) = 4\""));
+        for (std::string name, hex; rows >> name >> hex;) {
+            uint32_t v = 0;
+            for (int i = 3; i >= 0; --i) v = (v << 8) | uint32_t(std::stoul(hex.substr(size_t(i) * 2, 2), nullptr, 16));
+            values[name] = int32_t(v);
+        }
+        return values;
+    }
     // A screenshot of the frame kept for a person to look at (LUMVUE_KEEP_SHOTS names a folder).
     wxImage Look(const std::string& frame, const std::string& name) {
         wxImage shot = Shot(frame, name);
@@ -160,53 +205,114 @@ TEST_F(GlimvexProgram, StartsThatGoToTheMainProgram) {
     EXPECT_FALSE(FakeRun(200ms));
 }
 
-// The first start shows its frame; a second hands its file over and ends; closing the frame ends
-// the first with 1. The frame follows the light and the dark theme.
-TEST_F(GlimvexProgram, FrameHandOverAndClose) {
+// The first start shows its frame with its bars; a second start's picture is opened in it (its
+// caption names it), a second start's PDF goes to the main program and the first closes. The frame
+// looks the same in the light and the dark theme (its bars and view draw the viewer's own look).
+TEST_F(GlimvexProgram, FrameBarsHandOversAndClose) {
+    Output("touch -t 202601021530 " + picture_);  // the status bar's date
+    const std::string other = (root_ / "pictures/other.jpg").string();
+    fs::copy_file(picture_, other);
+    const std::string pdf = (root_ / "pictures/leaflet.pdf").string();
+    fs::copy_file(picture_, pdf);
     for (const char* theme : {"Adwaita", "Adwaita:dark"}) {
         SCOPED_TRACE(theme);
         SetEnvironment("GTK_THEME", theme);
         const fs::path log = root_ / "first.log";
         fs::remove(log);
-        // The program as it is built, as `make glimvex FILE=<picture>` starts it.
-        const pid_t first = Start({picture_}, log, {}, LUMVUE_GLIMVEX);
+        // From the test's folder, whose main program is the stand-in.
+        const pid_t first = Start({picture_}, log);
         const std::string frame = FindFrame(first);
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        EXPECT_EQ(Title(frame), "red.jpg - Glimvex");
         // A dock ties the window to its menu entry by the class the entry names.
         const std::string entryClass =
             testing_program::DesktopEntryValue(LUMVUE_DESKTOP_DIR "/glimvex.desktop", "StartupWMClass");
         EXPECT_EQ(entryClass, "Glimvex");
         EXPECT_EQ(testing_program::WindowClass(frame), std::pair(entryClass, entryClass));
-        std::this_thread::sleep_for(300ms);  // painted
+        // The menu bar, both tool bars, the view and the status bar, as the reference has them (the
+        // folder's name under the file's differs from run to run).
+        EXPECT_LT(WaitForLook(frame, GLIMVEX_APP_REFERENCES "/glimvex-frame.png", 1500), 1500);
         const wxImage shot = Look(frame, std::string("glimvex-") + (theme[7] ? "dark" : "light") + ".png");
         ASSERT_TRUE(shot.IsOk());
-        EXPECT_EQ(shot.GetWidth(), 800);
-        EXPECT_EQ(shot.GetHeight(), 600);
-        const double luminance = [&] {
-            const wxColour c = looks::PixelAt(shot, 20, 20);
-            return looks::Luminance(c.Red(), c.Green(), c.Blue());
-        }();
-        if (theme[7]) EXPECT_LT(luminance, 0.2) << "the dark theme's window colour";
-        else EXPECT_GT(luminance, 0.8) << "the light theme's window colour";
-        // The file it shows is named in the middle, readable on the theme's colour.
-        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(340, 270, 120, 30))) << "the file's name";
+        EXPECT_EQ(shot.GetWidth(), 640);
+        EXPECT_EQ(shot.GetHeight(), 480);
+        const wxColour bar = looks::PixelAt(shot, 320, 40);
+        EXPECT_LT(looks::Luminance(bar.Red(), bar.Green(), bar.Blue()), 0.3) << "the bars' dark look";
+        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(0, 0, 200, 20))) << "the menu bar";
+        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(280, 225, 80, 30))) << "the file's name";
+        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(0, 460, 300, 20))) << "the status bar";
 
-        // A second start while it runs: the first hears of the file with the second's number.
-        const std::string other = (root_ / "pictures/other.jpg").string();
+        // A second start's picture: the first shows it.
         EXPECT_EQ(Run({other}), 0) << ReadFile(root_ / "second.log");
-        const std::regex handed("handed over ([0-9]+) " + other);
-        std::smatch sent;
-        const std::string second = ReadFile(root_ / "second.log");
-        ASSERT_TRUE(std::regex_search(second, sent, handed)) << second;
-        const std::string expected = "hand-over " + sent[1].str() + " " + other;
-        for (int i = 0; i < 100 && ReadFile(log).find(expected) == std::string::npos; ++i)
-            std::this_thread::sleep_for(20ms);
-        EXPECT_NE(ReadFile(log).find(expected), std::string::npos) << ReadFile(log);
+        EXPECT_TRUE(WaitForTitle(frame, "other.jpg - Glimvex")) << ReadFile(log);
         EXPECT_FALSE(FakeRun(100ms)) << "nothing went to the main program";
-        fs::remove(root_ / "second.log");
-
-        ASSERT_TRUE(CloseWindow(frame));
+        // A second start's PDF: the first hands it to the main program and ends.
+        EXPECT_EQ(Run({pdf}), 0) << ReadFile(root_ / "second.log");
+        const auto run = FakeRun();
+        ASSERT_TRUE(run) << ReadFile(log);
+        EXPECT_EQ(std::vector<std::string>(run->begin() + 1, run->end()), std::vector<std::string>{pdf});
         EXPECT_EQ(Wait(first), 1) << ReadFile(log);
+        fs::remove(root_ / "second.log");
+    }
+}
+
+// Ctrl+O opens the file dialog in the shown file's folder; cancelled, the picture stays. Escape
+// closes the program, and the hive holds where the frame was.
+TEST_F(GlimvexProgram, OpenDialogEscapeAndThePlacement) {
+    const fs::path log = root_ / "keys.log";
+    const pid_t viewer = Start({picture_}, log, {}, LUMVUE_GLIMVEX);
+    const std::string frame = FindFrame(viewer);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    Output("xdotool windowmove --sync " + frame + " 50 60 windowsize --sync " + frame + " 700 500");
+    std::this_thread::sleep_for(300ms);
+    Keys(frame, "ctrl+o");
+    const std::string dialog = FindDialog(viewer, "^Open a Picture$", frame);
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+    Keys(dialog, "Escape");
+    for (int i = 0; i < 100 && !Output("xdotool search --onlyvisible --name '^Open a Picture$' 2>/dev/null").empty(); ++i)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(Output("xdotool search --onlyvisible --name '^Open a Picture$' 2>/dev/null").empty());
+    EXPECT_EQ(Title(frame), "red.jpg - Glimvex") << "a cancel with a picture shown keeps it";
+
+    Keys(frame, "Escape");
+    EXPECT_EQ(Wait(viewer), 1) << ReadFile(log);
+    const auto values = StoredValues();
+    EXPECT_EQ(values.at("PViewWndPos"), 5);
+    EXPECT_EQ(values.at("ViewWndPosX"), 50);
+    EXPECT_EQ(values.at("ViewWndPosY"), 60);
+    EXPECT_EQ(values.at("ViewWndWidth"), 700);
+    EXPECT_EQ(values.at("ViewWndHeight"), 500);
+    EXPECT_EQ(values.at("FullScreen"), 0);
+}
+
+// The About box from the Help menu, in both themes: the product, its picture; OK and Escape end it.
+TEST_F(GlimvexProgram, AboutBoxFromTheHelpMenu) {
+    for (const char* theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        SetEnvironment("GTK_THEME", theme);
+        const fs::path log = root_ / "about.log";
+        const pid_t viewer = Start({picture_}, log, {}, LUMVUE_GLIMVEX);
+        const std::string frame = FindFrame(viewer);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        Keys(frame, "alt+h a");
+        const std::string box = FindDialog(viewer, "^About Glimvex$", frame);
+        ASSERT_FALSE(box.empty()) << ReadFile(log);
+        std::this_thread::sleep_for(300ms);  // painted
+        const bool dark = theme[7];
+        const wxImage shot = Look(box, std::string("glimvex-about-") + (dark ? "dark" : "light") + ".png");
+        ASSERT_TRUE(shot.IsOk());
+        const wxColour back = looks::Background(shot, wxRect(0, 0, shot.GetWidth(), shot.GetHeight()));
+        const double luminance = looks::Luminance(back.Red(), back.Green(), back.Blue());
+        if (dark) EXPECT_LT(luminance, 0.3) << "the dark theme's dialog colour";
+        else EXPECT_GT(luminance, 0.7) << "the light theme's dialog colour";
+        EXPECT_TRUE(looks::HasContent(shot, wxRect(16, 16, 80, 80), back)) << "the picture";
+        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(110, 10, shot.GetWidth() - 120, 70))) << "the texts";
+        Keys(box, dark ? "Escape" : "Return");
+        for (int i = 0; i < 100 && !Output("xdotool search --onlyvisible --name '^About Glimvex$' 2>/dev/null").empty(); ++i)
+            std::this_thread::sleep_for(20ms);
+        EXPECT_TRUE(Output("xdotool search --onlyvisible --name '^About Glimvex$' 2>/dev/null").empty());
+        ASSERT_TRUE(CloseWindow(frame));
+        EXPECT_EQ(Wait(viewer), 1) << ReadFile(log);
     }
 }
 
@@ -261,6 +367,23 @@ TEST_F(GlimvexProgram, OptionsDialogFromAltO) {
     EXPECT_DOUBLE_EQ(gamma, 1.2);
     RegCloseKey(key);
     registry::CloseHives();
+}
+
+// With the check asked for, the file-type question comes once, a moment after the start.
+TEST_F(GlimvexProgram, TheFileTypeQuestionComesOnceAfterTheStart) {
+    SetVerifyFileAssocs(1);
+    const fs::path log = root_ / "question.log";
+    const pid_t viewer = Start({picture_}, log, {}, LUMVUE_GLIMVEX);
+    const std::string frame = FindFrame(viewer);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    const std::string question = FindDialog(viewer, "^Lumvue Pro$", frame);
+    ASSERT_FALSE(question.empty()) << ReadFile(log);
+    // Answered "no", and not asked again during this run.
+    Keys(question, "Escape");
+    std::this_thread::sleep_for(2s);
+    EXPECT_TRUE(Output("xdotool search --onlyvisible --name '^Lumvue Pro$' 2>/dev/null").empty());
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(viewer), 1) << ReadFile(log);
 }
 
 // A first viewer that holds the lock but does not listen: the file is dropped, the start ends with

@@ -408,6 +408,12 @@ void CWin::Bind(HWND window, const WNDCLASSEXW& wc) {
         mouse(e, self && self->doubleClicks_ ? asDouble : asPress);
     };
     window->Bind(wxEVT_MOTION, [mouse](wxMouseEvent& e) { mouse(e, WM_MOUSEMOVE); });
+    // A pointer that jumps into the window brings only the crossing, no motion; the system sends a
+    // mouse move at the point of entry, which hot tracking relies on.
+    window->Bind(wxEVT_ENTER_WINDOW, [mouse](wxMouseEvent& e) {
+        mouse(e, WM_MOUSEMOVE);
+        e.Skip();
+    });
     window->Bind(wxEVT_LEFT_DOWN, [mouse](wxMouseEvent& e) { mouse(e, WM_LBUTTONDOWN); });
     window->Bind(wxEVT_LEFT_UP, [mouse](wxMouseEvent& e) { mouse(e, WM_LBUTTONUP); });
     window->Bind(wxEVT_RIGHT_DOWN, [mouse](wxMouseEvent& e) { mouse(e, WM_RBUTTONDOWN); });

@@ -213,9 +213,8 @@ TEST_F(MenuBarWindow, SetMenuCutsLongTextsAndRefusesAnItemWithoutText) {
     EXPECT_EQ(bar.GetItemCount(), 1) << "the buttons made before the failure remain";
 }
 
-// Disabled: on a fresh display, in a process of its own, the bar sees no pointer motion and no item
-// turns hot; after another test of the process has opened a drop-down it passes. Not yet found.
-TEST_F(MenuBarWindow, DISABLED_TheMouseHotTracksTheItems) {
+// The pointer jumps onto the bar in one move (it brings a crossing and no motion), and off again.
+TEST_F(MenuBarWindow, TheMouseHotTracksTheItems) {
     const RECT tools = bar.GetItemRect(3);
     const wxPoint over = bar.GetHwnd()->ClientToScreen(wxPoint((tools.left + tools.right) / 2, 8));
     Shell("xdotool mousemove " + std::to_string(over.x) + " " + std::to_string(over.y));

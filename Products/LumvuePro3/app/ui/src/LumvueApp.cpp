@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <mutex>
 
-#include <wx/richmsgdlg.h>
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "BrowserUI/Browser.h"
@@ -32,6 +31,7 @@
 #include "ImageLib/DIBManager.h"
 #include "PlugIns/PlugInManager.h"
 #include "Foundation/ThreadLib.h"
+#include "FoundationUI/AssociationQuestion.h"
 #include "FoundationUI/UiThread.h"
 #include "FoundationUI/WindowPlacement.h"
 #include "LumvueApp/StartupSteps.h"
@@ -67,30 +67,6 @@ void ApplyColorManagement(const std::wstring& input, const std::wstring& monitor
         g_colour = {input, monitor, intent, on, useEmbedded, true};
     }
     if (CLumvueApp* app = CLumvueApp::Get()) app->HandOverColourSettings();
-}
-
-// The question of the file-type check, asked on the user-interface thread; a shut-down that begins
-// while it waits answers "cancel".
-shell::AssociationAnswer AskAboutAssociations(const std::vector<std::string>& types, bool& keepChecking) {
-    auto answer = shell::AssociationAnswer::Cancel;
-    bool keep = keepChecking;
-    const bool asked = RunOnUiThreadAndWait([&] {
-        wxString list;
-        for (const std::string& type : types) list += (list.empty() ? "" : ", ") + wxString::FromUTF8(type);
-        // Owned by no frame: a frame that closes while the question is open would delete it,
-        // and it lives on this stack.
-        wxRichMessageDialog dialog(nullptr,
-                                   wxString(CLumvueApp::ApplicationTitle()) +
-                                       "'s viewer is not the default program for these picture types: " + list +
-                                       ".\nMake it their default?",
-                                   CLumvueApp::ApplicationTitle(), wxYES_NO | wxICON_QUESTION | wxDIALOG_NO_PARENT);
-        dialog.ShowCheckBox("Check the picture types at every start", keep);
-        answer = dialog.ShowModal() == wxID_YES ? shell::AssociationAnswer::Yes : shell::AssociationAnswer::No;
-        keep = dialog.IsCheckBoxChecked();
-    });
-    if (!asked) return shell::AssociationAnswer::Cancel;
-    keepChecking = keep;
-    return answer;
 }
 
 }  // namespace
@@ -207,9 +183,9 @@ bool CLumvueApp::OnInit() {
     m_trayWnd = trayWnd;
     RefreshTrayWindow();
     // Once per start, on a thread of idle priority; the answer is stored here, on this thread.
-    const std::filesystem::path programFolder = CAssociationCheck::ProgramFolder();
+    const std::filesystem::path programFolder = shell::AssociationCheck::ProgramFolder();
     m_associationCheck.Start(m_globalOptions->m_verifyFileAssocs, programFolder / "Resources" / "LumvuePro.sip",
-                             programFolder / "Glimvex", AskAboutAssociations, [this](int flag) {
+                             programFolder / "Glimvex", AssociationQuestionFor(ApplicationTitle()), [this](int flag) {
                                  CallAfter([this, flag] {
                                      if (m_globalOptions) m_globalOptions->m_verifyFileAssocs = flag;
                                  });

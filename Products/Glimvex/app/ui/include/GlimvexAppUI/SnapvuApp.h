@@ -7,35 +7,13 @@
 #include <vector>
 
 #include "GlimvexApp/StartSteps.h"
+#include "GlimvexAppUI/MainFrameWnd.h"
 #include "GlimvexFramework/App.h"
 #include "GlimvexFramework/Win.h"
 #include "Instance/Instance.h"
 
 class CPlugInManager;
 class ResourceModule;
-
-// WM_USER+104: a file another start handed over (lParam: the path, a const std::wstring*).
-inline constexpr UINT WM_SNAPVU_HANDOVER = WM_USER + 104;
-
-// The main frame until the viewer's own one comes: captioned string 103, it names the file it was
-// given (or handed over later), closes on WM_CLOSE and then ends the loop.
-class CSnapvuFrame : public CWin {
-public:
-    static constexpr const wchar_t* kClassName = L"SnapvuMainFrame-LumvuePro30";
-    // The options command of the viewer's menus (Alt+O reaches it too).
-    static constexpr UINT kOptionsCommand = 32802;
-    HWND CreateFrame(const std::wstring& caption);
-    void OpenPath(const std::wstring& path);
-    const std::wstring& GetPath() const { return path_; }
-    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void OnPaint(wxDC& dc) override;
-    // The options dialog over this frame; what it confirmed is saved.
-    void ShowOptions();
-
-private:
-    std::wstring path_;
-    bool painted_ = false;
-};
 
 class CLumvueSnapvuApp : public CApp {
 public:
@@ -58,7 +36,7 @@ public:
     const std::wstring& GetAssociationFile() const { return associationFile_; }
     const std::vector<std::wstring>& GetArguments() const { return arguments_; }
     CPlugInManager* GetPlugInManager() const { return plugIns_.get(); }
-    CSnapvuFrame* GetFrame() const { return frame_.get(); }
+    CMainFrameWnd* GetFrame() const { return frame_.get(); }
 
 private:
     std::vector<std::wstring> arguments_;
@@ -73,12 +51,12 @@ private:
     bool imagesStarted_ = false;
     bool threadsStarted_ = false;
     instance::HandOverServer server_;
-    std::unique_ptr<CSnapvuFrame> frame_;
+    std::unique_ptr<CMainFrameWnd> frame_;
 };
 
 // The application object and its main frame, for every part of the viewer.
 CLumvueSnapvuApp* GetSnapvuApp();
-CSnapvuFrame* GetSnapvuFrame();
+CMainFrameWnd* GetSnapvuFrame();
 
 // The program entry after the arguments are read: where the start goes, and a run of the viewer
 // when it stays here. `argc`/`argv` start the toolkit.

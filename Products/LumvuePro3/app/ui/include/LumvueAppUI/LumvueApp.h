@@ -15,7 +15,7 @@
 #include "Data/CatalogAccess.h"
 #include "Foundation/ResourceModule.h"
 #include "Instance/Instance.h"
-#include "LumvueApp/AssociationCheck.h"
+#include "Shell/AssociationCheck.h"
 #include "LumvueApp/CommandLine.h"
 #include "LumvueApp/ILumvueApp.h"
 #include "LumvueAppUI/BrowserViewerTreo.h"
@@ -207,7 +207,7 @@ private:
     CWindowRegistry m_windows;
     CFrameRecords m_records{m_windows};
     wxWeakRef<CTrayWnd> m_trayWnd;  // the hidden main window; the toolkit owns it
-    CAssociationCheck m_associationCheck;
+    shell::AssociationCheck m_associationCheck;
     bool m_trayFromCommandLine = false;
     std::atomic<bool> m_holdHandOver = false;
     bool m_restart = false, m_busy = false, m_xercesStarted = false, m_exitAtIdle = false;

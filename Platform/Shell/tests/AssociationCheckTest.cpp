@@ -1,4 +1,4 @@
-#include "LumvueApp/AssociationCheck.h"
+#include "Shell/AssociationCheck.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(AssociationCheckTest, AClearFlagStartsNoThread) {
-    CAssociationCheck check;
+    shell::AssociationCheck check;
     std::atomic<int> asked = 0;
     EXPECT_FALSE(check.Start(0, m_description, m_viewer, [&](const auto&, bool&) {
         ++asked;
@@ -46,7 +46,7 @@ TEST_F(AssociationCheckTest, AClearFlagStartsNoThread) {
 TEST_F(AssociationCheckTest, TheAnswerIsStoredFromTheThreadAndShutDownJoins) {
     std::promise<int> stored;
     {
-        CAssociationCheck check;
+        shell::AssociationCheck check;
         ASSERT_TRUE(check.Start(1, m_description, m_viewer, [](const auto& types, bool& keepChecking) {
             EXPECT_EQ(types, std::vector<std::string>{"application/x-lumvue-check"});
             keepChecking = false;
@@ -62,7 +62,7 @@ TEST_F(AssociationCheckTest, TheAnswerIsStoredFromTheThreadAndShutDownJoins) {
 TEST_F(AssociationCheckTest, AQuestionCancelledByShutDownStoresNothing) {
     std::promise<shell::AssociationAnswer> shutDown;
     std::atomic<bool> storedAnything = false;
-    CAssociationCheck check;
+    shell::AssociationCheck check;
     std::promise<void> asking;
     ASSERT_TRUE(check.Start(1, m_description, m_viewer, [&](const auto&, bool&) {
         asking.set_value();
@@ -74,8 +74,8 @@ TEST_F(AssociationCheckTest, AQuestionCancelledByShutDownStoresNothing) {
     EXPECT_FALSE(storedAnything);
 }
 
-TEST(AssociationCheck, AMissingViewerAsksNothing) {
-    CAssociationCheck check;
+TEST(AssociationCheckThread, AMissingViewerAsksNothing) {
+    shell::AssociationCheck check;
     std::atomic<int> asked = 0;
     ASSERT_TRUE(check.Start(1, "/nonexistent/LumvuePro.sip", "/nonexistent/Glimvex", [&](const auto&, bool&) {
         ++asked;

@@ -1,10 +1,12 @@
-#include "LumvueApp/AssociationCheck.h"
+#include "Shell/AssociationCheck.h"
 
 #include <pthread.h>
 #include <sched.h>
 
-bool CAssociationCheck::Start(int verifyFlag, std::filesystem::path description, std::filesystem::path viewer,
-                              shell::AssociationQuestion ask, Store store) {
+namespace shell {
+
+bool AssociationCheck::Start(int verifyFlag, std::filesystem::path description, std::filesystem::path viewer,
+                             AssociationQuestion ask, Store store) {
     if (!verifyFlag || m_started) return false;
     m_started = true;
     m_thread = std::thread([verifyFlag, description = std::move(description), viewer = std::move(viewer),
@@ -13,17 +15,19 @@ bool CAssociationCheck::Start(int verifyFlag, std::filesystem::path description,
         sched_param idle{};
         pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);  // lowering needs no privilege
         int flag = verifyFlag;
-        if (shell::VerifyAssociations(description, 0, viewer, &flag, ask) == 0 && store) store(flag);
+        if (VerifyAssociations(description, 0, viewer, &flag, ask) == 0 && store) store(flag);
     });
     return true;
 }
 
-void CAssociationCheck::Join() {
+void AssociationCheck::Join() {
     if (m_thread.joinable()) m_thread.join();
 }
 
-std::filesystem::path CAssociationCheck::ProgramFolder() {
+std::filesystem::path AssociationCheck::ProgramFolder() {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::path() : self.parent_path();
 }
+
+}  // namespace shell
