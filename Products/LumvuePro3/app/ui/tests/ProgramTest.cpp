@@ -943,7 +943,8 @@ TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
     ASSERT_TRUE(shot.IsOk());
     EXPECT_GT(shot.GetWidth(), 500);
     EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(4, shot.GetHeight() - 40, 180, 36))) << "restore-all button";
-    // Escape closes it; the remembered page is the one shown (none while the program has no pages).
+    // Escape closes it; the remembered page is the one shown. The browser asks for its own page,
+    // which the program does not have yet, so the dialog opens on the tree's first page, the file list's.
     Output("xdotool windowfocus --sync " + dialog + " key Escape");
     bool closed = false;
     for (int i = 0; i < 100 && !closed; ++i) {
@@ -953,10 +954,7 @@ TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
     EXPECT_TRUE(closed) << ReadFile(log);
     ::kill(pid, SIGTERM);
     Wait(pid);
-    const DWORD page = ReadAppDword(L"LastOptionPage");
-    if (page != 0xffffffff) {
-        EXPECT_EQ(page, 126u) << "the browser opens on its own page";
-    }
+    EXPECT_EQ(ReadAppDword(L"LastOptionPage"), 135u);
 }
 
 namespace {
