@@ -26,11 +26,14 @@ void AutoAdvance::StopAutoAdvance() {
 }
 
 void AutoAdvance::AutoAdvanceStep() {
-    // Paused, or the current image still decoding: the timer stays armed and tries again.
-    if (m_bAdvancePaused) return;
-    IViewerDocument* current = m_documents.m_pImage;
-    if (current && (m_documents.m_pWorkerImage == current || m_host.IsShownImageDecoding())) return;
+    // Paused, or the current image still decoding: the timer stays armed and tries again (the
+    // host's timer fires once, so it is started anew).
     const AutoAdvanceSettings settings = m_host.AdvanceSettings();
+    IViewerDocument* current = m_documents.m_pImage;
+    if (m_bAdvancePaused || (current && (m_documents.m_pWorkerImage == current || m_host.IsShownImageDecoding()))) {
+        if (m_bAutoAdvance) m_host.StartAdvanceTimer(settings.flipDelayMs);
+        return;
+    }
     IViewerDocument* next = m_documents.m_pReadAheadImage;
     if (settings.waitForReady && next && m_documents.m_pWorkerImage == next) {
         m_bWaitingForNext = true;

@@ -23,6 +23,7 @@ public:
     int CurrentIndex() const override { return current; }
     bool IsEditMode() const override { return editMode; }
     bool IsPlugInViewShown() const override { return false; }
+    bool IsShownImageDecoding() const override { return shownDecoding; }
     int PlugInViewIndex() const override { return plugInIndex; }
     void SelectPage(int page) override {
         if (auto* shown = static_cast<FakeDocument*>(docs.m_pImage)) shown->page = page;
@@ -56,7 +57,7 @@ public:
     ViewerDocuments& docs;
     AutoAdvanceSettings settings;
     int count = 5, current = 0, plugInIndex = -1;
-    bool editMode = false, timerWorks = true, timerArmed = false;
+    bool editMode = false, timerWorks = true, timerArmed = false, shownDecoding = false;
     int lastPeriod = 0, rebuilds = 0;
     std::vector<int> order, pagesShown, itemsShown, opened;
 };
@@ -202,15 +203,24 @@ TEST_F(Advance, WaitingForTheReadAhead) {
     }
 }
 
-TEST_F(Advance, PauseKeepsTheTimerAndDoesNothing) {
+// The host's timer fires once: a step that must wait starts it again, or the advance stalls.
+TEST_F(Advance, PauseAndAShownImageStillDecodingKeepTheTimerArmed) {
     Show();
     targets.table[{0, true}] = 1;
     advance.StartAutoAdvance();
     docs.StopBackgroundDecode();
     advance.m_bAdvancePaused = true;
+    list.timerArmed = false;  // it fired
     advance.AutoAdvanceStep();
     EXPECT_TRUE(list.timerArmed);
     EXPECT_TRUE(list.itemsShown.empty());
+    advance.m_bAdvancePaused = false;
+    list.shownDecoding = true;
+    list.timerArmed = false;
+    advance.AutoAdvanceStep();
+    EXPECT_TRUE(list.timerArmed);
+    EXPECT_TRUE(list.itemsShown.empty());
+    list.shownDecoding = false;
     advance.m_bAdvancePaused = false;
     advance.AutoAdvanceStep();
     EXPECT_EQ(list.itemsShown, std::vector<int>{1});

@@ -609,6 +609,11 @@ void Viewer::GetSelection(CDirRefTable& selection) {
     if (const DirEntryRefCountPtr current = GetCurrentDirEntry()) selection.Add(current);
 }
 
+void Viewer::GetItems(int source, CDirRefTable& items, bool) {
+    items.RemoveAll();
+    if (source == kSourceFileList || source == kSourceFocusedPane || source == kSourceFocusedPaneOrList) GetSelection(items);
+}
+
 void Viewer::ScheduleCategoryAccelUpdate() {
     if (m_accelLimiter.Request()) StartTimer(kTimerCategoryAccel, kCategoryAccelDelayMs);
 }
@@ -1084,8 +1089,17 @@ int Viewer::ShowItemAt(int index, int flag) {
     // The next step is warm too: its read-ahead starts now.
     m_advance->ReadAhead();
     m_advance->OnItemShown();
-    // The title and the status bar follow once the picture is painted.
-    CallAfter([this] { UpdateTitle(); });
+    // The title, the status bar and the panes (the properties among them) follow once the
+    // picture is painted.
+    const bool another = index != previousIndex || !previous;
+    CallAfter([this, another] {
+        UpdateTitle();
+        if (!another) return;
+        auto changed = std::make_unique<FolderChangedUT>();
+        changed->kind = kUpdateCurrentItemChanged;
+        changed->entry = GetCurrentDirEntry();
+        Notify(std::move(changed));
+    });
     (void)flag;
     return 1;
 }

@@ -402,6 +402,27 @@ std::vector<std::wstring> WriteJpegs(const fs::path& folder, std::initializer_li
     return paths;
 }
 
+// The properties pane shows the item the viewer shows, and follows a step to the next.
+TEST_F(ViewerFrame, PropertiesPaneFollowsTheItemShown) {
+    LoadCodecPlugIns(folder_ / "journal");
+    Viewer* viewer = MakeViewer();
+    CDirRefTable items;
+    const std::vector<std::wstring> paths = WriteJpegs(folder_, {"a.jpg", "b.jpg"});
+    for (const std::wstring& path : paths) items.Add(Item(path.c_str()));
+    auto shownInPane = [&] {
+        CDirRefTable selection;
+        viewer->PropertyBar()->GetSelection(selection);
+        return selection.GetCount() == 1 ? selection.GetAt(0)->GetPath() : std::wstring();
+    };
+    viewer->OpenItems(items, 0);
+    for (int i = 0; i < 100 && shownInPane() != paths[0]; ++i) Settle(1);
+    EXPECT_EQ(shownInPane(), paths[0]);
+    EXPECT_NE(viewer->PropertyBar()->GetCurrentTab(), kTabNoSelection);
+    Run(viewer, kViewerNextCommand);
+    for (int i = 0; i < 100 && shownInPane() != paths[1]; ++i) Settle(1);
+    EXPECT_EQ(shownInPane(), paths[1]);
+}
+
 TEST_F(ViewerFrame, AutomaticAdvanceStepsThroughTheListAndItsSettingsOpenTheDialog) {
     LoadCodecPlugIns(folder_ / "journal");
     options_->GetViewerOptions().Lock()->SetViewerSSFlipDelay(20);

@@ -153,6 +153,8 @@ public:
     void OnPrivateFolderClosed() override {}
     bool OnIdleTurn() override;
     void GetSelection(CDirRefTable& selection) override;
+    // The viewer's list and panes hold one item: the one shown.
+    void GetItems(int source, CDirRefTable& items, bool selected) override;
     void ScheduleCategoryAccelUpdate() override;
     void NotifyRefresh() override;
     COptions* GetOptions() override { return m_pOptions; }
