@@ -29,7 +29,10 @@ TEST_F(ZipLoading, LibzipComesWithTheFirstArchive) {
             const bool loaded = Plugin().module != nullptr && !Mapped("libzip.so");
             Handle handle;
             const bool opened = Open(path, handle) == AMP_OK;
-            std::_Exit(!before && loaded && opened && Mapped("libzip.so") ? 0 : 1);
+            const bool ok = !before && loaded && opened && Mapped("libzip.so");
+            std::error_code ignored;
+            fs::remove_all(dir_, ignored);  // the child ends without its fixture's tear-down
+            std::_Exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
