@@ -65,7 +65,7 @@ int CBaseCategoryTreeCtrl::AddIcon(UINT id) {
 }
 
 void CBaseCategoryTreeCtrl::LoadImages() {
-    m_images.RemoveAll();
+    m_images.Create(kIconSize, kIconSize, false, kCategoryIconCount);
     for (int i = 0; i < kCategoryIconCount; ++i) AddIcon(kFirstCategoryIcon + UINT(i));
     SetNormalImageList(&m_images);
 }

@@ -204,3 +204,26 @@ TEST_F(CategoryTrees, PaneHeadsOpenAsTheStoredStatesSayAndKeepTheirChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// With icons, the rows' pictures come from the program's bundle: a rating row shows its own.
+TEST_F(CategoryTrees, RatingRowsShowTheBundlesIcons) {
+    ResourceModule bundle;
+    std::wstring error;
+    ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle, error)) << error.size();
+    const ResourceModule* saved = GetDefaultResourceModule();
+    SetDefaultResourceModule(&bundle);
+    CBaseCategoryTreeCtrl* control = Make(0x7DF | CBaseCategoryTreeCtrl::kImages);
+    SetDefaultResourceModule(saved);
+    const TreeItem star = control->GetChildItem(control->GetHeadItem(CBaseCategoryTreeCtrl::kRatingsText));
+    const int image = control->SpecialOf(star)->GetImage();
+    ASSERT_GE(image, 0);
+    const wxImage picture = control->GetNormalImageList()->GetBitmap(image).ConvertToImage();
+    ASSERT_TRUE(picture.HasAlpha());
+    int opaque = 0;
+    for (int i = 0; i < picture.GetWidth() * picture.GetHeight(); ++i) opaque += picture.GetAlpha()[i] > 128;
+    EXPECT_GT(opaque, 20);
+}
+
+}  // namespace
