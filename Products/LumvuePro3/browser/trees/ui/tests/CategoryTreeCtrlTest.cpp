@@ -227,3 +227,105 @@ TEST_F(CategoryTrees, RatingRowsShowTheBundlesIcons) {
 }
 
 }  // namespace
+
+#include "BrowserTreesUI/CategoryTreeState.h"
+
+namespace {
+
+// The kept state across a rebuild: by the rows' texts, exactly.
+TEST_F(CategoryTrees, KeptStateComesBackAfterARebuildByTheRowsTexts) {
+    Node* people = tree->FindChildByName(nullptr, L"People");
+    // An old catalog's sibling that differs from Anna only in case (the model refuses such a new
+    // name, so it goes into the tree alone).
+    CDBCategoryRec record;
+    record.ID = 900001;
+    record.Name = L"anna";
+    tree->AppendNode(people, new Node(std::make_unique<CCategory>(record)));
+    ASSERT_TRUE(tree->AddCategory(tree->FindByName(tree->GetRoot(), L"Rome", true), L"Forum", 0));
+
+    using C = CBaseCategoryTreeCtrl;
+    const struct {
+        const char* what;
+        int capture, restore;
+        const wchar_t* rename;  // Places becomes this between capture and restore
+        bool placesOpen, lowerAnnaSelected, ratingsOpen;
+    } cases[] = {
+        {"all", CategoryTreeState::kAll, CategoryTreeState::kAll, nullptr, true, true, false},
+        {"selection only", CategoryTreeState::kAll, CategoryTreeState::kSelection, nullptr, false, true, true},
+        {"renamed parent", CategoryTreeState::kAll, CategoryTreeState::kAll, L"Sites", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBaseCategoryTreeCtrl* control = Make(0x7DF);
+        const TreeItem head = control->GetHeadItem(C::kCategoriesText);
+        const TreeItem peopleRow = control->FindCategoryItem(people);
+        TreeItem lower, upper;
+        for (TreeItem row = control->GetChildItem(peopleRow); row; row = control->GetNextSiblingItem(row))
+            (control->GetItemText(row) == "anna" ? lower : upper) = row;
+        ASSERT_TRUE(lower && upper);
+        Node* places = tree->FindChildByName(nullptr, L"Places");
+        control->Expand(head);
+        control->Expand(control->FindCategoryItem(places));
+        control->Expand(control->FindCategoryItem(tree->FindByName(tree->GetRoot(), L"Rome", true)));
+        control->Expand(control->GetHeadItem(C::kRatingsText), CTreeCtrl::ExpandCode::Collapse);
+        control->AddToSelection(lower);
+        control->SelectCaret(lower);
+
+        CategoryTreeState state;
+        state.Capture(*control, c.capture);
+        if (c.rename) {
+            ASSERT_EQ(tree->RenameCategory(places, c.rename), 1);
+        }
+        control->BuildTree();  // every row anew; the ratings head opens as built
+        control->Expand(control->GetHeadItem(C::kRatingsText));
+        state.Restore(*control, c.restore);
+
+        const TreeItem placesRow = control->FindCategoryItem(places);
+        EXPECT_EQ(control->IsItemExpanded(placesRow), c.placesOpen);
+        // A renamed category's children stay collapsed as well.
+        EXPECT_FALSE(c.rename && control->IsItemExpanded(control->GetChildItem(placesRow)));
+        EXPECT_EQ(control->IsItemExpanded(control->GetHeadItem(C::kRatingsText)), c.ratingsOpen);
+        std::vector<std::string> selected;
+        for (const TreeItem& row : control->GetSelectedItems()) selected.push_back(control->GetItemText(row).ToStdString());
+        EXPECT_EQ(selected, std::vector<std::string>{"anna"}) << "not its sibling Anna";
+        EXPECT_EQ(control->GetItemText(control->GetCaretItem()), "anna");
+        if (c.rename) {
+            ASSERT_EQ(tree->RenameCategory(places, L"Places"), 1);
+        }
+        control->Destroy();
+    }
+}
+
+// A selected row whose last name the rebuilt tree does not list yet is asked of the control.
+TEST_F(CategoryTrees, AMissingLastNameIsLookedUpBelowItsParent) {
+    class Lazy : public CBaseCategoryTreeCtrl {
+    public:
+        using CBaseCategoryTreeCtrl::CBaseCategoryTreeCtrl;
+        std::vector<std::wstring> asked;
+        TreeItem FindMissingChild(const TreeItem& parent, const std::wstring& name) override {
+            asked.push_back(name);
+            return CBaseCategoryTreeCtrl::FindMissingChild(parent, name);
+        }
+    };
+    auto* control = new Lazy(window, &frame, tree, nullptr, 0x004);
+    control->BuildTree();
+    const TreeItem anna = control->FindCategoryItem(tree->FindByName(tree->GetRoot(), L"Anna", true));
+    control->AddToSelection(anna);
+    CategoryTreeState state;
+    state.Capture(*control, CategoryTreeState::kSelection);
+    // The rows of People are gone as if not filled yet; the look-up answers none, and nothing
+    // else is selected.
+    control->DeleteNodeItem(tree->FindByName(tree->GetRoot(), L"Anna", true));
+    state.Restore(*control);
+    EXPECT_EQ(control->asked, std::vector<std::wstring>{L"Anna"});
+    EXPECT_EQ(control->GetSelectedCount(), 0u);
+    // Filled again: found.
+    control->InsertCategoryItem(tree->FindByName(tree->GetRoot(), L"Anna", true), tree->FindChildByName(nullptr, L"People"));
+    control->asked.clear();
+    state.Restore(*control);
+    ASSERT_EQ(control->GetSelectedCount(), 1u);
+    EXPECT_EQ(control->GetItemText(control->GetSelectedItems()[0]), "Anna");
+    EXPECT_TRUE(control->asked.empty()) << "the whole path matched";
+}
+
+}  // namespace

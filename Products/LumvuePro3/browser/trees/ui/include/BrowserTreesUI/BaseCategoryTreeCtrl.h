@@ -79,6 +79,11 @@ public:
     void DeleteNodeItem(CCategoryTree::CCategoryTreeNode* node);
     // The first child whose text equals `text` exactly (case counts).
     TreeItem FindChildItemByText(const TreeItem& parent, const wxString& text) const;
+    // A child named `name` that a rebuilt tree may not list yet (kept state asks for it); the
+    // category rows are all listed, so this is the listed child.
+    virtual TreeItem FindMissingChild(const TreeItem& parent, const std::wstring& name) {
+        return FindChildItemByText(parent, wxString(name));
+    }
 
     // The selection, sorted out: categories, rating values and saved-search names; `flags` gets
     // 1 image well, 2 uncategorised, 4 ratings, 8 tagged, 0x20 embed pending.
