@@ -329,3 +329,44 @@ TEST_F(CategoryTrees, AMissingLastNameIsLookedUpBelowItsParent) {
 }
 
 }  // namespace
+
+#include <wx/uiaction.h>
+
+namespace {
+
+// Real clicks: a category takes the selection; a click on a head's title moves none and leaves
+// it open; a click at the head's left end opens and closes it.
+TEST_F(CategoryTrees, ClicksSelectCategoriesAndHeadsTakeNoSelection) {
+    CBaseCategoryTreeCtrl* control = Make(0x7DF);
+    window->Raise();
+    Settle(10);
+    using C = CBaseCategoryTreeCtrl;
+    const TreeItem head = control->GetHeadItem(C::kCategoriesText);
+    control->ExpandAll(head);
+    Settle(10);
+    auto click = [&](const wxPoint& at) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(control->ClientToScreen(at));
+        Settle(3);
+        sim.MouseClick();
+        Settle(8);
+    };
+    const TreeItem anna = control->FindCategoryItem(tree->FindByName(tree->GetRoot(), L"Anna", true));
+    const wxRect annaText = control->GetItemRect(anna, true);
+    ASSERT_FALSE(annaText.IsEmpty());
+    click(wxPoint(annaText.x + 8, annaText.y + annaText.height / 2));
+    ASSERT_EQ(control->GetSelectedCount(), 1u);
+    EXPECT_EQ(control->GetSelectedCategory() ? control->GetSelectedCategory()->GetName() : L"", L"Anna");
+
+    const wxRect row = control->GetItemRect(head);
+    click(wxPoint(row.x + 60, row.y + row.height / 2));
+    EXPECT_TRUE(control->IsItemExpanded(head)) << "the title does not toggle";
+    ASSERT_EQ(control->GetSelectedCount(), 1u) << "a head moves no selection";
+    EXPECT_TRUE(control->IsItemSelected(anna));
+    click(wxPoint(row.x + C::kHeadToggleLeft + 4, row.y + row.height / 2));
+    EXPECT_FALSE(control->IsItemExpanded(head)) << "the left end toggles";
+    click(wxPoint(row.x + C::kHeadToggleLeft + 4, row.y + row.height / 2));
+    EXPECT_TRUE(control->IsItemExpanded(head)) << "and back";
+}
+
+}  // namespace
