@@ -5,7 +5,14 @@
 #include "Browser/IBrowser.h"
 
 CCategoryTreeBar::CCategoryTreeBar(wxWindow* parent, IBrowser* frame, TreeSource source)
-    : CLumvueDockingControlBar(parent, "CategoryTree"), m_frame(frame), m_source(std::move(source)) {}
+    : CLumvueDockingControlBar(parent, "CategoryTree"), m_frame(frame), m_source(std::move(source)) {
+    // The pane may be shown before the frame's catalog is open: its tree comes once there is one.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        if (!m_tree || m_tree->GetCategoryTree() || !m_source) return;
+        if (std::shared_ptr<CCategoryTree> tree = m_source()) m_tree->SetCategoryTree(std::move(tree));
+    });
+}
 
 void CCategoryTreeBar::CreateContent() {
     m_tree = new CCategoryTreeCtrl(this, m_frame, m_source ? m_source() : nullptr,

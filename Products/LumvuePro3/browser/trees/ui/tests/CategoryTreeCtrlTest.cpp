@@ -370,3 +370,25 @@ TEST_F(CategoryTrees, ClicksSelectCategoriesAndHeadsTakeNoSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pane shown before the frame's catalog is open shows its categories once it is.
+TEST_F(CategoryTrees, APaneShownBeforeTheCatalogTakesItsTreeLater) {
+    std::shared_ptr<CCategoryTree> open;  // no catalog yet
+    auto* pane = new CCategoryTreeBar(window, &frame, [&open] { return open; });
+    pane->SetSize(window->GetClientSize());
+    CCategoryTreeCtrl* control = pane->GetTree();
+    Settle(5);
+    const auto head = [control] { return control->GetHeadItem(CBaseCategoryTreeCtrl::kCategoriesText); };
+    EXPECT_FALSE(control->GetChildItem(head()));
+    open = tree;
+    wxWakeUpIdle();
+    Settle(10);
+    EXPECT_EQ(control->GetCategoryTree(), tree);
+    EXPECT_EQ(control->GetItemText(control->GetChildItem(head())), "Events");
+    EXPECT_TRUE(control->IsItemExpanded(head()));
+    pane->Destroy();
+}
+
+}  // namespace
