@@ -375,7 +375,8 @@ TEST_F(ProgramTest, CatalogThatCannotBeOpened) {
     ASSERT_FALSE(message.empty()) << "message 17095";
     Output("xdotool windowfocus --sync " + message.substr(0, message.find('\n')) + " key Return");
     const double tolerated = 400;
-    const double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures.png", tolerated);
+    // Without a catalog the category pane has no categories under its head.
+    const double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures-no-catalog.png", tolerated);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     EXPECT_EQ(ReadFile(file), "not a catalog");
