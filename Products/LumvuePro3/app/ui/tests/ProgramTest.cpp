@@ -153,6 +153,35 @@ TEST_F(ProgramTest, FrameHandOverAndClose) {
     EXPECT_EQ(Run({"/kill"}), 0);
 }
 
+// The category pane of a first start shows the tree of the new catalog: its heads and, under
+// Categories, the four roots the catalog was made with; in the light and the dark theme alike.
+TEST_F(ProgramTest, CategoryPaneShowsTheRootsOfANewCatalog) {
+    StoreNormalPlacement();
+    const char* saved = std::getenv("GTK_THEME");
+    const std::string before = saved ? saved : "";
+    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
+        ::setenv("GTK_THEME", theme.c_str(), 1);
+        const fs::path log = root_ / "categories.log";
+        const pid_t pid = Start({}, log);
+        const std::string frame = FindFrame(pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        std::string name = "browser-categories-" + theme + ".png";
+        std::replace(name.begin(), name.end(), ':', '-');
+        const double tolerated = 400;
+        const double differing = WaitForLook(frame, std::string(LUMVUE_TEST_DATA "/") + name, tolerated);
+        EXPECT_GE(differing, 0) << theme;
+        EXPECT_LT(differing, tolerated) << theme;
+        // The head's title and the four roots below it read well.
+        const wxImage shot = Shot(frame);
+        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(840, 122, 120, 22))) << theme << ": the categories head";
+        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(836, 156, 100, 78))) << theme << ": the roots";
+        ASSERT_TRUE(CloseWindow(frame));
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    }
+    if (saved) ::setenv("GTK_THEME", before.c_str(), 1);
+    else ::unsetenv("GTK_THEME");
+}
+
 TEST_F(ProgramTest, BrowserListsThePicturesFolderWithThumbnails) {
     StoreNormalPlacement();
     // Three pictures of one colour each, larger than the thumbnail cell.
@@ -346,7 +375,8 @@ TEST_F(ProgramTest, CatalogThatCannotBeOpened) {
     ASSERT_FALSE(message.empty()) << "message 17095";
     Output("xdotool windowfocus --sync " + message.substr(0, message.find('\n')) + " key Return");
     const double tolerated = 400;
-    const double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures.png", tolerated);
+    // Without a catalog the category pane has no categories under its head.
+    const double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures-no-catalog.png", tolerated);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     EXPECT_EQ(ReadFile(file), "not a catalog");

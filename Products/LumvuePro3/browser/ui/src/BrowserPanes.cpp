@@ -7,9 +7,11 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "BrowserTreesUI/CategoryTreeBar.h"
 #include "BrowserUI/Browser.h"
 #include "ChromeUI/DockingPanes.h"
 #include "ChromeUI/TaskPaneBar.h"
+#include "LumvueApp/ILumvueApp.h"
 #include "PropertiesUI/PropertyBar2.h"
 
 namespace {
@@ -49,12 +51,20 @@ CLumvueDockingControlBar* MakeTaskPane(CBrowser&, wxWindow* parent) {
     return new CTaskPaneBar(parent, UserDataFolder());
 }
 
+CLumvueDockingControlBar* MakeCategoryPane(CBrowser& frame, wxWindow* parent) {
+    return new CCategoryTreeBar(parent, &frame, [&frame]() -> std::shared_ptr<CCategoryTree> {
+        ILumvueApp* app = GetLumvueApp();
+        return app ? app->GetCategoryTree(frame.GetDataManager(), true) : nullptr;
+    });
+}
+
 }  // namespace
 
 const std::vector<BrowserPaneMaker>& BrowserPaneMakers() {
     static const std::vector<BrowserPaneMaker> makers = {
         {"TaskPane", MakeTaskPane},
         {"Properties", MakePropertiesPane},
+        {"CategoryTree", MakeCategoryPane},
     };
     return makers;
 }

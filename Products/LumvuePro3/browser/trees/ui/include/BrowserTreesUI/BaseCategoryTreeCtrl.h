@@ -1,0 +1,152 @@
+// The tree of one catalog's categories together with the other things the manage mode picks
+// files by: ratings, the special sets, metadata field groups and saved searches, each group under
+// a head row. Category rows carry their CCategoryTreeNode as item data, every other row its
+// CCategoryTreeBaseItem (owned here). Texts and icons are asked of the control when the toolkit
+// shows a row; head rows are drawn by the control's draw hook.
+//
+// The control holds its category tree through a counted handle: the application's cache may let
+// go of a tree while a window still shows it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "BrowserTrees/CategoryTree.h"
+#include "BrowserTrees/CategoryTreeItems.h"
+#include "BrowserTreesUI/BaseTreeCtrl.h"
+
+class IBrowser;
+
+class CBaseCategoryTreeCtrl : public CBaseTreeCtrl {
+public:
+    // Style flags: which heads the tree has and how it looks.
+    enum : int {
+        kMetadataHead = 0x001,
+        kSpecialSetsHead = 0x002,
+        kCategoriesHead = 0x004,
+        kRatingsHead = 0x008,
+        kTallHeads = 0x010,       // head rows two rows high, on a band of the tree's background
+        kImages = 0x020,          // rows carry icons
+        kCheckStates = 0x040,     // rows carry state images given by the derived control
+        kSchemeColours = 0x080,   // colours of the colour scheme; heads drawn by the control
+        kSavedSearchesHead = 0x100,
+        kHeadButtons = 0x200,
+        kClickSelects = 0x400,    // a click on an ordinary row goes on to selection
+    };
+    // The head texts (string ids), which also name the heads here.
+    static constexpr UINT kCategoriesText = 1389, kRatingsText = 1391, kSpecialSetsText = 1386, kMetadataText = 193,
+                          kSavedSearchesText = 21472;
+    // The command of the saved-searches head's clickable text when there are none.
+    static constexpr int32_t kNewSavedSearchCommand = 21476;
+    static constexpr UINT kNoSavedSearchesText = 21511;
+    // The first of the eleven category icons; a branch's icon id minus this is its image index.
+    static constexpr UINT kFirstCategoryIcon = 17213;
+    static constexpr int kCategoryIconCount = 11;
+
+    CBaseCategoryTreeCtrl(wxWindow* parent, IBrowser* frame, std::shared_ptr<CCategoryTree> tree, wxWindow* companion,
+                          int style, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+                          const wxSize& size = wxDefaultSize);
+    ~CBaseCategoryTreeCtrl() override;
+
+    // Every row again: heads, their items and the categories of the tree.
+    virtual void BuildTree();
+    // The saved-search rows again; with none, one clickable text.
+    virtual void RefreshSavedSearches();
+    bool IsBuilt() const { return m_built; }
+    int GetStyle() const { return m_style; }
+    IBrowser* GetFrame() const { return m_frame; }
+    const std::shared_ptr<CCategoryTree>& GetCategoryTree() const { return m_tree; }
+    // A new tree (after a catalog switch); rebuilds.
+    void SetCategoryTree(std::shared_ptr<CCategoryTree> tree);
+
+    // The head row named by its text id; none when the style has no such head.
+    TreeItem GetHeadItem(UINT textID) const;
+    // The row's special item, or null for a category row and a row without data.
+    CCategoryTreeBaseItem* SpecialOf(const TreeItem& item) const;
+    bool IsSpecialItem(const TreeItem& item) const { return SpecialOf(item) != nullptr; }
+    // The row's category node, or null for a special row.
+    CCategoryTree::CCategoryTreeNode* CategoryNodeOf(const TreeItem& item) const;
+    TreeItem FindCategoryItem(const CCategoryTree::CCategoryTreeNode* node) const { return FindItemOfNode(node); }
+
+    // Category rows: one node under its parent's row (the categories head for a top category);
+    // false when the parent has no row.
+    bool InsertCategoryItem(CCategoryTree::CCategoryTreeNode* node, CCategoryTree::CCategoryTreeNode* parent);
+    // The node, its subtree, and its children sorted by name.
+    bool InsertCategorySubtree(CCategoryTree::CCategoryTreeNode* node, CCategoryTree::CCategoryTreeNode* parent);
+    void DeleteNodeItem(CCategoryTree::CCategoryTreeNode* node);
+    // The first child whose text equals `text` exactly (case counts).
+    TreeItem FindChildItemByText(const TreeItem& parent, const wxString& text) const;
+    // A child named `name` that a rebuilt tree may not list yet (kept state asks for it); the
+    // category rows are all listed, so this is the listed child.
+    virtual TreeItem FindMissingChild(const TreeItem& parent, const std::wstring& name) {
+        return FindChildItemByText(parent, wxString(name));
+    }
+
+    // The selection, sorted out: categories, rating values and saved-search names; `flags` gets
+    // 1 image well, 2 uncategorised, 4 ratings, 8 tagged, 0x20 embed pending.
+    enum : int { kPickedImageWell = 1, kPickedUncategorized = 2, kPickedRatings = 4, kPickedTagged = 8,
+                 kPickedValues = 0x10, kPickedEmbedPending = 0x20 };
+    void CollectSelection(std::vector<CCategory>& categories, std::vector<int32_t>& ratings,
+                          std::vector<std::wstring>& savedSearches, int& flags) const;
+
+    // The caret's category (null for none or a special row) and the caret's special kind (-1).
+    CCategory* GetSelectedCategory() const;
+    int32_t GetSelectedKind() const;
+
+    // The scheme's colours again: the band of entry 201 behind the rows.
+    void ApplySchemeColors();
+
+    bool CanSelectItem(const TreeItem& item) const override;
+    bool IsFullRowItem(const TreeItem& item) const override;
+    int GetFullRowItemRows() const override { return m_style & kTallHeads ? 2 : 1; }
+    void ExpandAll(const TreeItem& item) override;
+    bool OnItemClicked(const TreeItem& item) override;
+
+    // The x range (from the row's left) where a click toggles a head.
+    static constexpr int kHeadToggleLeft = 5, kHeadToggleRight = 21;
+
+protected:
+    void OnDrawItem(TreeDrawItem& draw) override;
+    void OnItemDeleting(const TreeItem& item) override;
+    bool OnLeftPress(const wxPoint& point, const wxMouseEvent& event) override;
+    // The state of a new row with check states; none here.
+    virtual unsigned GetItemCheckState(const TreeItem& item) { return 0; }
+    virtual unsigned GetCheckStateMask() { return 0; }
+    // The saved-search names (sorted); none until saved searches are stored.
+    virtual std::vector<std::wstring> ListSavedSearches() { return {}; }
+
+private:
+    void ClearRows();
+    TreeItem InsertSpecial(std::unique_ptr<CCategoryTreeBaseItem> item, const TreeItem& parent, int children = 0);
+    void LoadImages();
+    int AddIcon(UINT id);
+    void DrawHead(TreeDrawItem& draw);
+    wxString RowText(const TreeItem& item) const;
+    int RowImage(const TreeItem& item) const;
+
+    class Source : public ITreeItemSource {
+    public:
+        explicit Source(CBaseCategoryTreeCtrl& tree) : m_tree(tree) {}
+        wxString GetItemText(const TreeItem& item) override { return m_tree.RowText(item); }
+        int GetItemImage(const TreeItem& item, bool) override { return m_tree.RowImage(item); }
+
+    private:
+        CBaseCategoryTreeCtrl& m_tree;
+    };
+
+    Source m_source{*this};
+    IBrowser* m_frame;
+    std::shared_ptr<CCategoryTree> m_tree;
+    int m_style;
+    bool m_built = false;
+    wxImageList m_images;
+    int m_savedSearchImage = -1;
+    // The special rows' items, owned here, and their rows.
+    std::unordered_map<const CCategoryTreeBaseItem*, std::unique_ptr<CCategoryTreeBaseItem>> m_items;
+    std::unordered_map<const CCategoryTreeBaseItem*, TreeItem> m_specialRows;
+    std::unordered_map<UINT, TreeItem> m_heads;
+    wxPoint m_press;  // the left press being handled
+};

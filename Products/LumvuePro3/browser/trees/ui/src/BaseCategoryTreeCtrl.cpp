@@ -1,0 +1,408 @@
+#include "BrowserTreesUI/BaseCategoryTreeCtrl.h"
+
+#include <wx/dc.h>
+
+#include <algorithm>
+
+#include "ChromeUI/UiDrawing.h"
+#include "Controls/AlphaBitmapHelper.h"
+#include "ControlsUI/AlphaBitmap.h"
+#include "Foundation/ResourceModule.h"
+
+namespace {
+
+using Node = CCategoryTree::CCategoryTreeNode;
+
+// The rating icons (1 to 5, then no rating) and the special sets' icons, in row order.
+constexpr UINT kRatingIcons[6] = {2115, 2116, 2117, 2118, 2119, 355};
+constexpr UINT kSpecialIcons[4] = {353, 21834, 354, 10658};
+constexpr UINT kSavedSearchIcon = 21477;
+// The metadata head's groups: the configurable and the full field set.
+constexpr UINT kConfiguredFieldsText = 195, kAllFieldsText = 172;
+constexpr int kIconSize = 16;
+
+bool LessByName(const Node* a, const Node* b) {
+    return CCategoryTree::GetNodeName(a) < CCategoryTree::GetNodeName(b);
+}
+
+}  // namespace
+
+CBaseCategoryTreeCtrl::CBaseCategoryTreeCtrl(wxWindow* parent, IBrowser* frame, std::shared_ptr<CCategoryTree> tree,
+                                             wxWindow* companion, int style, wxWindowID id, const wxPoint& pos,
+                                             const wxSize& size)
+    : CBaseTreeCtrl(parent, id, companion, pos, size, style & kTallHeads ? wxDV_VARIABLE_LINE_HEIGHT : 0),
+      m_frame(frame), m_tree(std::move(tree)), m_style(style), m_images(kIconSize, kIconSize, false, 1) {
+    SetItemSource(&m_source);
+    SetDragDropEnabled(false);
+}
+
+CBaseCategoryTreeCtrl::~CBaseCategoryTreeCtrl() {
+    // The rows go before the items their data points at.
+    SetItemSource(nullptr);
+    DeleteAllItems();
+}
+
+void CBaseCategoryTreeCtrl::SetCategoryTree(std::shared_ptr<CCategoryTree> tree) {
+    m_tree = std::move(tree);
+    BuildTree();
+}
+
+// ---- building ----
+
+int CBaseCategoryTreeCtrl::AddIcon(UINT id) {
+    CAlphaBitmapHelper helper;
+    HBITMAP section = helper.LoadIconBitmap(nullptr, id, kIconSize, kIconSize, false);
+    wxBitmap bitmap = section ? AlphaBitmapFromSection(section) : wxBitmap();
+    if (section) DeleteObject(section);
+    if (!bitmap.IsOk() || bitmap.GetWidth() != kIconSize || bitmap.GetHeight() != kIconSize) {
+        // A missing picture keeps its slot, so the indexes of the others stay as counted.
+        wxImage blank(kIconSize, kIconSize);
+        blank.InitAlpha();
+        std::fill_n(blank.GetAlpha(), kIconSize * kIconSize, 0);
+        bitmap = wxBitmap(blank);
+    }
+    return m_images.Add(bitmap);
+}
+
+void CBaseCategoryTreeCtrl::LoadImages() {
+    m_images.Create(kIconSize, kIconSize, false, kCategoryIconCount);
+    for (int i = 0; i < kCategoryIconCount; ++i) AddIcon(kFirstCategoryIcon + UINT(i));
+    SetNormalImageList(&m_images);
+}
+
+void CBaseCategoryTreeCtrl::ClearRows() {
+    ClearSelection();
+    DeleteAllItems();
+    m_items.clear();
+    m_specialRows.clear();
+    m_heads.clear();
+    m_savedSearchImage = -1;
+}
+
+TreeItem CBaseCategoryTreeCtrl::InsertSpecial(std::unique_ptr<CCategoryTreeBaseItem> item, const TreeItem& parent,
+                                              int children) {
+    TreeItemSpec spec;
+    spec.textCallback = true;
+    spec.imageCallback = (m_style & kImages) != 0;
+    spec.children = children;
+    spec.data = reinterpret_cast<uintptr_t>(item.get());
+    if (item->GetKind() == CCategoryTreeBaseItem::kHead && (m_style & kTallHeads)) spec.integral = 2;
+    const TreeItem row = InsertItem(spec, parent);
+    if (!row) return {};
+    if ((m_style & kCheckStates) && item->GetKind() != CCategoryTreeBaseItem::kHead)
+        SetItemState(row, GetItemCheckState(row), GetCheckStateMask());
+    m_specialRows[item.get()] = row;
+    m_items.emplace(item.get(), std::move(item));
+    return row;
+}
+
+void CBaseCategoryTreeCtrl::BuildTree() {
+    SetRedraw(false);
+    ClearRows();
+    if (m_style & kImages) LoadImages();
+
+    // The heads in their order; the special sets stand last.
+    const std::pair<int, UINT> heads[] = {{kCategoriesHead, kCategoriesText},
+                                          {kRatingsHead, kRatingsText},
+                                          {kMetadataHead, kMetadataText},
+                                          {kSavedSearchesHead, kSavedSearchesText},
+                                          {kSpecialSetsHead, kSpecialSetsText}};
+    for (const auto& [bit, text] : heads)
+        if (m_style & bit) m_heads[text] = InsertSpecial(std::make_unique<CCategoryTreeHeadItem>(text, -1), {}, 1);
+
+    if (const TreeItem head = GetHeadItem(kSavedSearchesText)) {
+        if (m_style & kImages) m_savedSearchImage = AddIcon(kSavedSearchIcon);
+        RefreshSavedSearches();
+        (void)head;
+    }
+    if (const TreeItem head = GetHeadItem(kSpecialSetsText)) {
+        int images[4] = {-1, -1, -1, -1};
+        if (m_style & kImages)
+            for (int i = 0; i < 4; ++i) images[i] = AddIcon(kSpecialIcons[i]);
+        InsertSpecial(std::make_unique<CCategoryTreeImageWellItem>(images[0]), head);
+        InsertSpecial(std::make_unique<CCategoryTreeEmbedPendingItem>(images[1]), head);
+        InsertSpecial(std::make_unique<CCategoryTreeUncategorizedItem>(images[2]), head);
+        InsertSpecial(std::make_unique<CCategoryTreeTaggedItem>(images[3]), head);
+    }
+    if (const TreeItem head = GetHeadItem(kRatingsText)) {
+        // 1 to 5, then the files without a rating (value 0).
+        for (int i = 0; i < 6; ++i) {
+            const int image = m_style & kImages ? AddIcon(kRatingIcons[i]) : -1;
+            InsertSpecial(std::make_unique<CCategoryTreeRatingItem>(i < 5 ? i + 1 : 0, image), head);
+        }
+    }
+    if (const TreeItem head = GetHeadItem(kMetadataText)) {
+        const int image = m_style & kImages ? AddIcon(kSavedSearchIcon) : -1;
+        InsertSpecial(std::make_unique<CCategoryTreeSpecialItem>(CCategoryTreeBaseItem::kFieldGroup,
+                                                                 kConfiguredFieldsText, image),
+                      head);
+        InsertSpecial(std::make_unique<CCategoryTreeSpecialItem>(CCategoryTreeBaseItem::kFieldGroup, kAllFieldsText,
+                                                                 image),
+                      head);
+    }
+    if (GetHeadItem(kCategoriesText) && m_tree) {
+        std::vector<Node*> tops;
+        for (Node* n = CCategoryTree::GetFirstChild(m_tree->GetRoot()); n; n = CCategoryTree::GetNextSibling(n))
+            tops.push_back(n);
+        std::stable_sort(tops.begin(), tops.end(), LessByName);
+        for (Node* top : tops) InsertCategorySubtree(top, nullptr);
+    }
+    if (m_style & kSchemeColours) ApplySchemeColors();
+    SetRedraw(true);
+    m_built = true;
+    RedrawCompanion();
+}
+
+void CBaseCategoryTreeCtrl::RefreshSavedSearches() {
+    const TreeItem head = GetHeadItem(kSavedSearchesText);
+    if (!head) return;
+    std::vector<std::wstring> selected;
+    while (const TreeItem child = GetChildItem(head)) {
+        const CCategoryTreeBaseItem* item = SpecialOf(child);
+        if (item && item->GetKind() == CCategoryTreeBaseItem::kSavedSearch && IsItemSelected(child))
+            selected.push_back(item->GetText());
+        DeleteItem(child);
+    }
+    const std::vector<std::wstring> names = ListSavedSearches();
+    if (names.empty()) {
+        InsertSpecial(std::make_unique<CCategoryTreeClickableTextItem>(kNoSavedSearchesText, kNewSavedSearchCommand,
+                                                                       this, m_savedSearchImage),
+                      head);
+        return;
+    }
+    for (const std::wstring& name : names) {
+        const TreeItem row = InsertSpecial(
+            std::make_unique<CCategoryTreeBaseItem>(CCategoryTreeBaseItem::kSavedSearch, name, m_savedSearchImage),
+            head);
+        for (const std::wstring& old : selected)
+            if (wxString(old).IsSameAs(wxString(name), false)) AddToSelection(row);
+    }
+    SortChildren(head);
+}
+
+bool CBaseCategoryTreeCtrl::InsertCategoryItem(Node* node, Node* parent) {
+    const TreeItem head = GetHeadItem(kCategoriesText);
+    if (!head) return true;
+    if (!node) return false;
+    const TreeItem parentRow = !parent || parent == (m_tree ? m_tree->GetRoot() : nullptr) ? head : FindItemOfNode(parent);
+    if (!parentRow) return false;
+    TreeItemSpec spec;
+    spec.textCallback = true;
+    spec.imageCallback = (m_style & kImages) != 0;
+    spec.data = reinterpret_cast<uintptr_t>(node);
+    const TreeItem row = InsertItem(spec, parentRow);
+    if (!row) return false;
+    if (m_style & kCheckStates) SetItemState(row, GetItemCheckState(row), GetCheckStateMask());
+    MapNode(node, row);
+    RedrawCompanion();
+    return true;
+}
+
+bool CBaseCategoryTreeCtrl::InsertCategorySubtree(Node* node, Node* parent) {
+    if (!InsertCategoryItem(node, parent)) return false;
+    std::vector<Node*> children;
+    for (Node* c = CCategoryTree::GetFirstChild(node); c; c = CCategoryTree::GetNextSibling(c)) children.push_back(c);
+    std::stable_sort(children.begin(), children.end(), LessByName);
+    for (Node* c : children) InsertCategorySubtree(c, node);
+    return true;
+}
+
+void CBaseCategoryTreeCtrl::DeleteNodeItem(Node* node) {
+    if (const TreeItem row = FindItemOfNode(node)) DeleteItem(row);
+    UnmapNode(node);
+    RedrawCompanion();
+}
+
+TreeItem CBaseCategoryTreeCtrl::FindChildItemByText(const TreeItem& parent, const wxString& text) const {
+    for (TreeItem c = GetChildItem(parent); c; c = GetNextSiblingItem(c))
+        if (RowText(c) == text) return c;
+    return {};
+}
+
+void CBaseCategoryTreeCtrl::OnItemDeleting(const TreeItem& item) {
+    CBaseTreeCtrl::OnItemDeleting(item);
+    const uintptr_t data = GetItemData(item);
+    const auto* special = reinterpret_cast<const CCategoryTreeBaseItem*>(data);
+    if (auto it = m_specialRows.find(special); it != m_specialRows.end()) {
+        m_specialRows.erase(it);
+        for (auto h = m_heads.begin(); h != m_heads.end(); ++h)
+            if (h->second == item) {
+                m_heads.erase(h);
+                break;
+            }
+        m_items.erase(special);
+    } else if (data) {
+        UnmapNode(reinterpret_cast<const void*>(data));
+    }
+}
+
+// ---- queries ----
+
+TreeItem CBaseCategoryTreeCtrl::GetHeadItem(UINT textID) const {
+    const auto it = m_heads.find(textID);
+    return it == m_heads.end() || !it->second.IsOk() ? TreeItem() : it->second;
+}
+
+CCategoryTreeBaseItem* CBaseCategoryTreeCtrl::SpecialOf(const TreeItem& item) const {
+    if (!item) return nullptr;
+    const auto* data = reinterpret_cast<const CCategoryTreeBaseItem*>(GetItemData(item));
+    const auto it = m_items.find(data);
+    return it == m_items.end() ? nullptr : it->second.get();
+}
+
+Node* CBaseCategoryTreeCtrl::CategoryNodeOf(const TreeItem& item) const {
+    if (!item || SpecialOf(item)) return nullptr;
+    auto* node = reinterpret_cast<Node*>(GetItemData(item));
+    return node && FindItemOfNode(node) == item ? node : nullptr;
+}
+
+CCategory* CBaseCategoryTreeCtrl::GetSelectedCategory() const {
+    const TreeItem caret = GetSelectedOrCaretItem(nullptr);
+    if (!CanSelectItem(caret)) return nullptr;
+    return CCategoryTree::GetNodeCategory(CategoryNodeOf(caret));
+}
+
+int32_t CBaseCategoryTreeCtrl::GetSelectedKind() const {
+    const CCategoryTreeBaseItem* item = SpecialOf(GetSelectedOrCaretItem(nullptr));
+    return item ? item->GetKind() : -1;
+}
+
+bool CBaseCategoryTreeCtrl::CanSelectItem(const TreeItem& item) const {
+    if (!item || !GetItemData(item)) return false;
+    if (const CCategoryTreeBaseItem* special = SpecialOf(item)) {
+        switch (special->GetKind()) {
+            case CCategoryTreeBaseItem::kHead:
+            case CCategoryTreeBaseItem::kFieldGroup:
+            case CCategoryTreeBaseItem::kMetadataField:
+            case CCategoryTreeBaseItem::kClickableText:
+                return false;
+            default:
+                return true;
+        }
+    }
+    return true;
+}
+
+bool CBaseCategoryTreeCtrl::IsFullRowItem(const TreeItem& item) const {
+    const CCategoryTreeBaseItem* special = SpecialOf(item);
+    return special && special->GetKind() == CCategoryTreeBaseItem::kHead;
+}
+
+void CBaseCategoryTreeCtrl::ExpandAll(const TreeItem& item) {
+    Expand(item);
+    for (TreeItem c = GetChildItem(item); c; c = GetNextSiblingItem(c)) {
+        if (!ItemHasChildren(c)) continue;
+        // Metadata rows stay closed: opening them would start loading their values.
+        if (CategoryNodeOf(c) || IsFullRowItem(c)) ExpandAll(c);
+    }
+}
+
+void CBaseCategoryTreeCtrl::CollectSelection(std::vector<CCategory>& categories, std::vector<int32_t>& ratings,
+                                             std::vector<std::wstring>& savedSearches, int& flags) const {
+    flags = 0;
+    for (const TreeItem& item : GetSelectedItems()) {
+        if (const CCategoryTreeBaseItem* special = SpecialOf(item)) {
+            switch (special->GetKind()) {
+                case CCategoryTreeBaseItem::kRating:
+                    flags |= kPickedRatings;
+                    ratings.push_back(static_cast<const CCategoryTreeRatingItem*>(special)->GetRating());
+                    break;
+                case CCategoryTreeBaseItem::kImageWell: flags |= kPickedImageWell; break;
+                case CCategoryTreeBaseItem::kEmbedPending: flags |= kPickedEmbedPending; break;
+                case CCategoryTreeBaseItem::kUncategorized: flags |= kPickedUncategorized; break;
+                case CCategoryTreeBaseItem::kTagged: flags |= kPickedTagged; break;
+                case CCategoryTreeBaseItem::kSavedSearch: savedSearches.push_back(special->GetText()); break;
+                default: break;
+            }
+        } else if (CCategory* category = CCategoryTree::GetNodeCategory(CategoryNodeOf(item))) {
+            categories.push_back(*category);
+        }
+    }
+}
+
+// ---- texts, pictures, drawing ----
+
+wxString CBaseCategoryTreeCtrl::RowText(const TreeItem& item) const {
+    if (const CCategoryTreeBaseItem* special = SpecialOf(item)) return wxString(special->GetText());
+    if (Node* node = CategoryNodeOf(item)) return wxString(CCategoryTree::GetNodeName(node));
+    return {};
+}
+
+int CBaseCategoryTreeCtrl::RowImage(const TreeItem& item) const {
+    if (const CCategoryTreeBaseItem* special = SpecialOf(item)) return special->GetImage();
+    Node* node = CategoryNodeOf(item);
+    const CCategory* category = CCategoryTree::GetNodeCategory(node);
+    int32_t icon = 0;
+    if (!category || !m_tree || !m_tree->LookupRootIcon(category->GetRootCategoryID(), icon)) return -1;
+    const int index = icon - int32_t(kFirstCategoryIcon);
+    return index >= 0 && index < kCategoryIconCount ? index : -1;
+}
+
+void CBaseCategoryTreeCtrl::ApplySchemeColors() {
+    ApplySchemeColours();
+    SetTreeBackColour(UiColour(GetUiCategoryItemBackColor()));
+    Refresh(false);
+}
+
+void CBaseCategoryTreeCtrl::OnDrawItem(TreeDrawItem& draw) {
+    CBaseTreeCtrl::OnDrawItem(draw);
+    if (m_built && IsFullRowItem(draw.item) && (m_style & kSchemeColours)) DrawHead(draw);
+}
+
+void CBaseCategoryTreeCtrl::DrawHead(TreeDrawItem& draw) {
+    draw.skipDefault = true;
+    wxDC& dc = *draw.dc;
+    // The toolkit gives the cell the width the renderer asked for; the band runs to the right
+    // end of the view.
+    wxRect row = draw.cell;
+    row.width = std::max(row.width, GetClientSize().x - row.x - 2);
+    if (m_style & kTallHeads) {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(UiColour(GetUiCategoryItemBackColor())));
+        dc.DrawRectangle(row);
+        row.Deflate(0, 5);
+    }
+    dc.GradientFillLinear(row, UiColour(GetUiHeaderTopColor()), UiColour(GetUiHeaderBottomColor()), wxSOUTH);
+    if (GetCaretItem() == draw.item && HasFocus()) {
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.SetPen(wxPen(UiColour(GetUiTreeSecondaryTextColor()), 1, wxPENSTYLE_DOT));
+        dc.DrawRectangle(row.Inflate(1, 1).Deflate(1, 1));
+    }
+    // The toolkit draws the head's expander left of the cell, as on every other row.
+    wxRect text = row;
+    text.x += kHeadToggleLeft;
+    text.width = std::max(0, text.width - kHeadToggleLeft - 7);
+    dc.SetTextForeground(UiColour(GetUiHeaderTextColor()));
+    dc.SetFont(GetFont().Bold());
+    const wxString label = wxControl::Ellipsize(RowText(draw.item), dc, wxELLIPSIZE_END, text.width);
+    dc.DrawLabel(label, text, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+}
+
+// ---- clicks ----
+
+bool CBaseCategoryTreeCtrl::OnLeftPress(const wxPoint& point, const wxMouseEvent& event) {
+    m_press = point;
+    return CBaseTreeCtrl::OnLeftPress(point, event);
+}
+
+bool CBaseCategoryTreeCtrl::OnItemClicked(const TreeItem& item) {
+    SelectCaret(item);
+    const CCategoryTreeBaseItem* special = SpecialOf(item);
+    if (special && special->GetKind() == CCategoryTreeBaseItem::kClickableText) {
+        const auto* text = static_cast<const CCategoryTreeClickableTextItem*>(special);
+        auto* target = static_cast<wxWindow*>(text->GetTarget());
+        if (target) {
+            wxCommandEvent command(wxEVT_MENU, text->GetCommand());
+            command.SetEventObject(this);
+            wxQueueEvent(target->GetEventHandler(), command.Clone());
+        }
+        return true;
+    }
+    if (!special || special->GetKind() != CCategoryTreeBaseItem::kHead) return (m_style & kClickSelects) != 0;
+    // A head opens and closes from its box; elsewhere it does nothing.
+    const int x = m_press.x - GetItemRect(item).x;
+    if (x >= kHeadToggleLeft && x <= kHeadToggleRight) Expand(item, ExpandCode::Toggle);
+    Refresh(false);
+    RedrawCompanion();
+    return false;
+}

@@ -1,0 +1,394 @@
+// The category trees on a small real catalog made through the request layer: the heads each
+// style asks for and their order, the rating rows, the clickable text's command, what may be
+// selected and what a selection hands on, and the heads' expansion kept in the options.
+#include "BrowserTreesUI/BaseCategoryTreeCtrl.h"
+#include "BrowserTreesUI/CategoryTreeBar.h"
+#include "BrowserTreesUI/CategoryTreeCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Browser/IBrowser.h"
+#include "Options/Options.h"
+#include "Options/TreeOptions.h"
+#include "RealCatalog.h"
+#include "WindowTesting.h"
+
+namespace {
+
+using Node = CCategoryTree::CCategoryTreeNode;
+
+class Frame : public IBrowser {
+public:
+    COptions* options = nullptr;
+    COptions* GetOptions() override { return options; }
+};
+
+class CategoryTrees : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree = CCategoryTree::Build(real.manager.get());
+        ASSERT_TRUE(tree);
+        Node* people = tree->FindChildByName(nullptr, L"People");
+        Node* places = tree->FindChildByName(nullptr, L"Places");
+        ASSERT_TRUE(people && places);
+        ASSERT_TRUE(tree->AddCategory(people, L"Anna", 0));
+        ASSERT_TRUE(tree->AddCategory(places, L"Rome", 0));
+        window = new wxFrame(nullptr, wxID_ANY, "categories", wxPoint(0, 0), wxSize(300, 560));
+        window->Show();
+    }
+    void TearDown() override {
+        window->Destroy();
+        Settle(5);
+    }
+    CBaseCategoryTreeCtrl* Make(int style) {
+        auto* control = new CBaseCategoryTreeCtrl(window, &frame, tree, nullptr, style);
+        control->SetSize(window->GetClientSize());
+        control->BuildTree();
+        Settle(5);
+        return control;
+    }
+    // The head ids of the top rows, in order.
+    static std::vector<UINT> Heads(const CBaseCategoryTreeCtrl& control) {
+        const UINT ids[] = {CBaseCategoryTreeCtrl::kCategoriesText, CBaseCategoryTreeCtrl::kRatingsText,
+                            CBaseCategoryTreeCtrl::kMetadataText, CBaseCategoryTreeCtrl::kSavedSearchesText,
+                            CBaseCategoryTreeCtrl::kSpecialSetsText};
+        std::vector<UINT> order;
+        for (TreeItem row = control.GetRootItem(); row; row = control.GetNextSiblingItem(row))
+            for (UINT id : ids)
+                if (control.GetHeadItem(id) == row) order.push_back(id);
+        return order;
+    }
+    static std::vector<std::wstring> Names(const CBaseCategoryTreeCtrl& control, const TreeItem& parent) {
+        std::vector<std::wstring> names;
+        for (TreeItem row = control.GetChildItem(parent); row; row = control.GetNextSiblingItem(row))
+            names.push_back(CCategoryTree::GetNodeName(control.CategoryNodeOf(row)));
+        return names;
+    }
+
+    RealCatalog real;
+    std::shared_ptr<CCategoryTree> tree;
+    Frame frame;
+    wxFrame* window = nullptr;
+};
+
+TEST_F(CategoryTrees, EachStyleHasItsHeadsInOrder) {
+    using C = CBaseCategoryTreeCtrl;
+    const struct {
+        int style;
+        std::vector<UINT> heads;
+    } cases[] = {
+        {0x09F, {C::kCategoriesText, C::kRatingsText, C::kMetadataText, C::kSpecialSetsText}},
+        {0x7DF, {C::kCategoriesText, C::kRatingsText, C::kMetadataText, C::kSavedSearchesText, C::kSpecialSetsText}},
+        {0x004, {C::kCategoriesText}},
+    };
+    for (const auto& c : cases) {
+        CBaseCategoryTreeCtrl* control = Make(c.style);
+        EXPECT_EQ(Heads(*control), c.heads) << std::hex << c.style;
+        // The categories under their head, each level by name; Anna below People.
+        const TreeItem head = control->GetHeadItem(C::kCategoriesText);
+        EXPECT_EQ(Names(*control, head), (std::vector<std::wstring>{L"Events", L"Other", L"People", L"Places"}));
+        const TreeItem people = control->FindCategoryItem(tree->FindChildByName(nullptr, L"People"));
+        EXPECT_EQ(Names(*control, people), std::vector<std::wstring>{L"Anna"});
+        EXPECT_TRUE(control->IsFullRowItem(head));
+        EXPECT_EQ(control->GetItemIntegral(head), c.style & C::kTallHeads ? 2 : 1);
+        control->Destroy();
+    }
+}
+
+TEST_F(CategoryTrees, RatingsRunOneToFiveThenUnrated) {
+    CBaseCategoryTreeCtrl* control = Make(0x09F);
+    std::vector<int32_t> ratings;
+    for (TreeItem row = control->GetChildItem(control->GetHeadItem(CBaseCategoryTreeCtrl::kRatingsText)); row;
+         row = control->GetNextSiblingItem(row)) {
+        const auto* item = dynamic_cast<const CCategoryTreeRatingItem*>(control->SpecialOf(row));
+        ASSERT_NE(item, nullptr);
+        ratings.push_back(item->GetRating());
+    }
+    EXPECT_EQ(ratings, (std::vector<int32_t>{1, 2, 3, 4, 5, 0}));
+}
+
+TEST_F(CategoryTrees, WithoutSavedSearchesTheClickableTextSendsItsCommand) {
+    CBaseCategoryTreeCtrl* control = Make(0x7DF);
+    int sent = 0;
+    control->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++sent; }, CBaseCategoryTreeCtrl::kNewSavedSearchCommand);
+    const TreeItem head = control->GetHeadItem(CBaseCategoryTreeCtrl::kSavedSearchesText);
+    const TreeItem text = control->GetChildItem(head);
+    ASSERT_TRUE(text);
+    EXPECT_FALSE(control->GetNextSiblingItem(text)) << "one row only";
+    ASSERT_EQ(control->SpecialOf(text)->GetKind(), CCategoryTreeBaseItem::kClickableText);
+    EXPECT_TRUE(control->OnItemClicked(text));
+    Settle(5);
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(control->GetSelectedCount(), 0u) << "the text is not selectable";
+}
+
+TEST_F(CategoryTrees, SelectableRowsAndWhatTheSelectionHandsOn) {
+    CBaseCategoryTreeCtrl* control = Make(0x7DF);
+    using C = CBaseCategoryTreeCtrl;
+    const TreeItem ratings = control->GetHeadItem(C::kRatingsText);
+    const TreeItem special = control->GetHeadItem(C::kSpecialSetsText);
+    const TreeItem metadata = control->GetHeadItem(C::kMetadataText);
+    const TreeItem anna = control->FindCategoryItem(tree->FindByName(tree->GetRoot(), L"Anna", true));
+    ASSERT_TRUE(anna);
+    const struct {
+        TreeItem row;
+        bool selectable;
+    } rows[] = {{ratings, false}, {special, false}, {metadata, false}, {control->GetChildItem(metadata), false},
+                {control->GetChildItem(ratings), true}, {control->GetChildItem(special), true}, {anna, true}, {{}, false}};
+    for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(control->CanSelectItem(rows[i].row), rows[i].selectable) << i;
+
+    // A head takes no selection, by click or by the map.
+    EXPECT_FALSE(control->SelectByClick(ratings, false));
+    control->AddToSelection(anna);
+    control->AddToSelection(control->GetChildItem(ratings));  // 1 star
+    TreeItem unrated = control->GetChildItem(ratings);
+    while (control->GetNextSiblingItem(unrated)) unrated = control->GetNextSiblingItem(unrated);
+    control->AddToSelection(unrated);
+    control->AddToSelection(control->GetChildItem(special));  // image well
+    std::vector<CCategory> categories;
+    std::vector<int32_t> values;
+    std::vector<std::wstring> searches;
+    int flags = -1;
+    control->CollectSelection(categories, values, searches, flags);
+    ASSERT_EQ(categories.size(), 1u);
+    EXPECT_EQ(categories[0].GetName(), L"Anna");
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(values, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(flags, C::kPickedRatings | C::kPickedImageWell);
+    EXPECT_TRUE(searches.empty());
+}
+
+TEST_F(CategoryTrees, TheTreeOutlivesTheCacheAndARebuildTakesTheNewOne) {
+    CBaseCategoryTreeCtrl* control = Make(0x004);
+    std::weak_ptr<CCategoryTree> held = tree;
+    tree.reset();  // the cache let go: the window still shows its tree
+    ASSERT_FALSE(held.expired());
+    EXPECT_EQ(control->GetItemText(control->GetChildItem(control->GetHeadItem(CBaseCategoryTreeCtrl::kCategoriesText))),
+              "Events");
+    std::shared_ptr<CCategoryTree> fresh = CCategoryTree::Build(real.manager.get());
+    ASSERT_TRUE(fresh->AddCategory(nullptr, L"Archive", 0));
+    control->SetCategoryTree(fresh);
+    EXPECT_TRUE(held.expired());
+    const TreeItem head = control->GetHeadItem(CBaseCategoryTreeCtrl::kCategoriesText);
+    EXPECT_EQ(Names(*control, head), (std::vector<std::wstring>{L"Archive", L"Events", L"Other", L"People", L"Places"}));
+}
+
+TEST_F(CategoryTrees, PaneHeadsOpenAsTheStoredStatesSayAndKeepTheirChanges) {
+    COptions options(L"Software\\LumvueTest\\CategoryTree");
+    options.GetCategoryTreeOptions().Lock()->m_expandedStates = 5;  // special sets and categories
+    frame.options = &options;
+    auto* pane = new CCategoryTreeBar(window, &frame, [this] { return tree; });
+    pane->SetSize(window->GetClientSize());
+    CCategoryTreeCtrl* control = pane->GetTree();
+    ASSERT_NE(control, nullptr);
+    Settle(5);
+    using C = CBaseCategoryTreeCtrl;
+    const struct {
+        UINT head;
+        bool open;
+    } heads[] = {{C::kSpecialSetsText, true}, {C::kCategoriesText, true}, {C::kRatingsText, false},
+                 {C::kMetadataText, false}, {C::kSavedSearchesText, false}};
+    for (const auto& h : heads) EXPECT_EQ(control->IsItemExpanded(control->GetHeadItem(h.head)), h.open) << h.head;
+    EXPECT_EQ(control->GetExpandedStates(), 5);
+    // The user opens the ratings: the word follows.
+    control->Expand(control->GetHeadItem(C::kRatingsText));
+    Settle(5);
+    EXPECT_EQ(options.GetCategoryTreeOptions().Lock()->m_expandedStates, 7);
+    pane->Destroy();
+}
+
+}  // namespace
+
+namespace {
+
+// With icons, the rows' pictures come from the program's bundle: a rating row shows its own.
+TEST_F(CategoryTrees, RatingRowsShowTheBundlesIcons) {
+    ResourceModule bundle;
+    std::wstring error;
+    ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle, error)) << error.size();
+    const ResourceModule* saved = GetDefaultResourceModule();
+    SetDefaultResourceModule(&bundle);
+    CBaseCategoryTreeCtrl* control = Make(0x7DF | CBaseCategoryTreeCtrl::kImages);
+    SetDefaultResourceModule(saved);
+    const TreeItem star = control->GetChildItem(control->GetHeadItem(CBaseCategoryTreeCtrl::kRatingsText));
+    const int image = control->SpecialOf(star)->GetImage();
+    ASSERT_GE(image, 0);
+    const wxImage picture = control->GetNormalImageList()->GetBitmap(image).ConvertToImage();
+    ASSERT_TRUE(picture.HasAlpha());
+    int opaque = 0;
+    for (int i = 0; i < picture.GetWidth() * picture.GetHeight(); ++i) opaque += picture.GetAlpha()[i] > 128;
+    EXPECT_GT(opaque, 20);
+}
+
+}  // namespace
+
+#include "BrowserTreesUI/CategoryTreeState.h"
+
+namespace {
+
+// The kept state across a rebuild: by the rows' texts, exactly.
+TEST_F(CategoryTrees, KeptStateComesBackAfterARebuildByTheRowsTexts) {
+    Node* people = tree->FindChildByName(nullptr, L"People");
+    // An old catalog's sibling that differs from Anna only in case (the model refuses such a new
+    // name, so it goes into the tree alone).
+    CDBCategoryRec record;
+    record.ID = 900001;
+    record.Name = L"anna";
+    tree->AppendNode(people, new Node(std::make_unique<CCategory>(record)));
+    ASSERT_TRUE(tree->AddCategory(tree->FindByName(tree->GetRoot(), L"Rome", true), L"Forum", 0));
+
+    using C = CBaseCategoryTreeCtrl;
+    const struct {
+        const char* what;
+        int capture, restore;
+        const wchar_t* rename;  // Places becomes this between capture and restore
+        bool placesOpen, lowerAnnaSelected, ratingsOpen;
+    } cases[] = {
+        {"all", CategoryTreeState::kAll, CategoryTreeState::kAll, nullptr, true, true, false},
+        {"selection only", CategoryTreeState::kAll, CategoryTreeState::kSelection, nullptr, false, true, true},
+        {"renamed parent", CategoryTreeState::kAll, CategoryTreeState::kAll, L"Sites", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBaseCategoryTreeCtrl* control = Make(0x7DF);
+        const TreeItem head = control->GetHeadItem(C::kCategoriesText);
+        const TreeItem peopleRow = control->FindCategoryItem(people);
+        TreeItem lower, upper;
+        for (TreeItem row = control->GetChildItem(peopleRow); row; row = control->GetNextSiblingItem(row))
+            (control->GetItemText(row) == "anna" ? lower : upper) = row;
+        ASSERT_TRUE(lower && upper);
+        Node* places = tree->FindChildByName(nullptr, L"Places");
+        control->Expand(head);
+        control->Expand(control->FindCategoryItem(places));
+        control->Expand(control->FindCategoryItem(tree->FindByName(tree->GetRoot(), L"Rome", true)));
+        control->Expand(control->GetHeadItem(C::kRatingsText), CTreeCtrl::ExpandCode::Collapse);
+        control->AddToSelection(lower);
+        control->SelectCaret(lower);
+
+        CategoryTreeState state;
+        state.Capture(*control, c.capture);
+        if (c.rename) {
+            ASSERT_EQ(tree->RenameCategory(places, c.rename), 1);
+        }
+        control->BuildTree();  // every row anew; the ratings head opens as built
+        control->Expand(control->GetHeadItem(C::kRatingsText));
+        state.Restore(*control, c.restore);
+
+        const TreeItem placesRow = control->FindCategoryItem(places);
+        EXPECT_EQ(control->IsItemExpanded(placesRow), c.placesOpen);
+        // A renamed category's children stay collapsed as well.
+        EXPECT_FALSE(c.rename && control->IsItemExpanded(control->GetChildItem(placesRow)));
+        EXPECT_EQ(control->IsItemExpanded(control->GetHeadItem(C::kRatingsText)), c.ratingsOpen);
+        std::vector<std::string> selected;
+        for (const TreeItem& row : control->GetSelectedItems()) selected.push_back(control->GetItemText(row).ToStdString());
+        EXPECT_EQ(selected, std::vector<std::string>{"anna"}) << "not its sibling Anna";
+        EXPECT_EQ(control->GetItemText(control->GetCaretItem()), "anna");
+        if (c.rename) {
+            ASSERT_EQ(tree->RenameCategory(places, L"Places"), 1);
+        }
+        control->Destroy();
+    }
+}
+
+// A selected row whose last name the rebuilt tree does not list yet is asked of the control.
+TEST_F(CategoryTrees, AMissingLastNameIsLookedUpBelowItsParent) {
+    class Lazy : public CBaseCategoryTreeCtrl {
+    public:
+        using CBaseCategoryTreeCtrl::CBaseCategoryTreeCtrl;
+        std::vector<std::wstring> asked;
+        TreeItem FindMissingChild(const TreeItem& parent, const std::wstring& name) override {
+            asked.push_back(name);
+            return CBaseCategoryTreeCtrl::FindMissingChild(parent, name);
+        }
+    };
+    auto* control = new Lazy(window, &frame, tree, nullptr, 0x004);
+    control->BuildTree();
+    const TreeItem anna = control->FindCategoryItem(tree->FindByName(tree->GetRoot(), L"Anna", true));
+    control->AddToSelection(anna);
+    CategoryTreeState state;
+    state.Capture(*control, CategoryTreeState::kSelection);
+    // The rows of People are gone as if not filled yet; the look-up answers none, and nothing
+    // else is selected.
+    control->DeleteNodeItem(tree->FindByName(tree->GetRoot(), L"Anna", true));
+    state.Restore(*control);
+    EXPECT_EQ(control->asked, std::vector<std::wstring>{L"Anna"});
+    EXPECT_EQ(control->GetSelectedCount(), 0u);
+    // Filled again: found.
+    control->InsertCategoryItem(tree->FindByName(tree->GetRoot(), L"Anna", true), tree->FindChildByName(nullptr, L"People"));
+    control->asked.clear();
+    state.Restore(*control);
+    ASSERT_EQ(control->GetSelectedCount(), 1u);
+    EXPECT_EQ(control->GetItemText(control->GetSelectedItems()[0]), "Anna");
+    EXPECT_TRUE(control->asked.empty()) << "the whole path matched";
+}
+
+}  // namespace
+
+#include <wx/uiaction.h>
+
+namespace {
+
+// Real clicks: a category takes the selection; a click on a head's title moves none and leaves
+// it open; a click at the head's left end opens and closes it.
+TEST_F(CategoryTrees, ClicksSelectCategoriesAndHeadsTakeNoSelection) {
+    CBaseCategoryTreeCtrl* control = Make(0x7DF);
+    window->Raise();
+    Settle(10);
+    using C = CBaseCategoryTreeCtrl;
+    const TreeItem head = control->GetHeadItem(C::kCategoriesText);
+    control->ExpandAll(head);
+    Settle(10);
+    auto click = [&](const wxPoint& at) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(control->ClientToScreen(at));
+        Settle(3);
+        sim.MouseClick();
+        Settle(8);
+    };
+    const TreeItem anna = control->FindCategoryItem(tree->FindByName(tree->GetRoot(), L"Anna", true));
+    const wxRect annaText = control->GetItemRect(anna, true);
+    ASSERT_FALSE(annaText.IsEmpty());
+    click(wxPoint(annaText.x + 8, annaText.y + annaText.height / 2));
+    ASSERT_EQ(control->GetSelectedCount(), 1u);
+    EXPECT_EQ(control->GetSelectedCategory() ? control->GetSelectedCategory()->GetName() : L"", L"Anna");
+
+    const wxRect row = control->GetItemRect(head);
+    click(wxPoint(row.x + 60, row.y + row.height / 2));
+    EXPECT_TRUE(control->IsItemExpanded(head)) << "the title does not toggle";
+    ASSERT_EQ(control->GetSelectedCount(), 1u) << "a head moves no selection";
+    EXPECT_TRUE(control->IsItemSelected(anna));
+    click(wxPoint(row.x + C::kHeadToggleLeft + 4, row.y + row.height / 2));
+    EXPECT_FALSE(control->IsItemExpanded(head)) << "the left end toggles";
+    click(wxPoint(row.x + C::kHeadToggleLeft + 4, row.y + row.height / 2));
+    EXPECT_TRUE(control->IsItemExpanded(head)) << "and back";
+}
+
+}  // namespace
+
+namespace {
+
+// A pane shown before the frame's catalog is open shows its categories once it is.
+TEST_F(CategoryTrees, APaneShownBeforeTheCatalogTakesItsTreeLater) {
+    std::shared_ptr<CCategoryTree> open;  // no catalog yet
+    auto* pane = new CCategoryTreeBar(window, &frame, [&open] { return open; });
+    pane->SetSize(window->GetClientSize());
+    CCategoryTreeCtrl* control = pane->GetTree();
+    Settle(5);
+    const auto head = [control] { return control->GetHeadItem(CBaseCategoryTreeCtrl::kCategoriesText); };
+    EXPECT_FALSE(control->GetChildItem(head()));
+    open = tree;
+    wxWakeUpIdle();
+    Settle(10);
+    EXPECT_EQ(control->GetCategoryTree(), tree);
+    EXPECT_EQ(control->GetItemText(control->GetChildItem(head())), "Events");
+    EXPECT_TRUE(control->IsItemExpanded(head()));
+    pane->Destroy();
+}
+
+}  // namespace
