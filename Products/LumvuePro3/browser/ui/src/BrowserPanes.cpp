@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserTreesUI/FolderTreeBar.h"
 #include "ChromeUI/DockingPanes.h"
 #include "ChromeUI/TaskPaneBar.h"
 #include "PropertiesUI/PropertyBar2.h"
@@ -43,6 +44,10 @@ CLumvueDockingControlBar* MakePropertiesPane(CBrowser& frame, wxWindow* parent) 
     return new CPropertyBar2(parent, nullptr, &frame);
 }
 
+CLumvueDockingControlBar* MakeFolderTreePane(CBrowser& frame, wxWindow* parent) {
+    return new CFolderTreeBar(parent, &frame);
+}
+
 CLumvueDockingControlBar* MakeTaskPane(CBrowser&, wxWindow* parent) {
     std::error_code error;
     std::filesystem::create_directories(UserDataFolder(), error);
@@ -55,6 +60,7 @@ const std::vector<BrowserPaneMaker>& BrowserPaneMakers() {
     static const std::vector<BrowserPaneMaker> makers = {
         {"TaskPane", MakeTaskPane},
         {"Properties", MakePropertiesPane},
+        {"FolderTree", MakeFolderTreePane},
     };
     return makers;
 }
