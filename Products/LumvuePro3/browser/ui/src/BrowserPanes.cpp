@@ -10,6 +10,7 @@
 #include "BrowserUI/Browser.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "ChromeUI/DockingPanes.h"
+#include "Data/DataManager.h"
 #include "ChromeUI/TaskPaneBar.h"
 #include "PropertiesUI/PropertyBar2.h"
 
@@ -45,7 +46,11 @@ CLumvueDockingControlBar* MakePropertiesPane(CBrowser& frame, wxWindow* parent) 
 }
 
 CLumvueDockingControlBar* MakeFolderTreePane(CBrowser& frame, wxWindow* parent) {
-    return new CFolderTreeBar(parent, &frame);
+    auto* pane = new CFolderTreeBar(parent, &frame);
+    // A folder listed before the pane was made: the tree opens at it.
+    if (CDataManager* manager = frame.GetDataManager(); manager && !frame.GetBrowsedFolder().empty())
+        pane->ShowFolder(manager->GetDirEntry(frame.GetBrowsedFolder()));
+    return pane;
 }
 
 CLumvueDockingControlBar* MakeTaskPane(CBrowser&, wxWindow* parent) {
