@@ -790,17 +790,14 @@ DWORD ReadAppDword(const wchar_t* name) {
 TEST_F(ProgramTest, AFolderClickedInTheFoldersPaneListsItsPictures) {
     StoreNormalPlacement();
     // The tree stands on the home folder: Pictures is one of its folders here, as on a desktop.
-    const fs::path home = root_ / "home", pictures = home / "Pictures";
+    const fs::path pictures = root_ / "home/Pictures";
     fs::create_directories(pictures / "trip");
     std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
     Output("convert -size 480x360 xc:'#d02020' " + (pictures / "a-red.jpg").string());
     for (const auto& [name, colour] : {std::pair{"beach", "#2040d0"}, std::pair{"dune", "#d0a020"}})
         Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (pictures / "trip" / name).string() + ".jpg");
     const fs::path log = root_ / "folders.log";
-    const std::string realHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-    ::setenv("HOME", home.c_str(), 1);
     const pid_t pid = Start({}, log);
-    ::setenv("HOME", realHome.c_str(), 1);
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
