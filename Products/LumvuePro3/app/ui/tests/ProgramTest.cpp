@@ -785,8 +785,8 @@ DWORD ReadAppDword(const wchar_t* name) {
 }
 }  // namespace
 
-// The Folders pane shows the folder tree open at the listed Pictures folder; a sub-folder clicked
-// there is listed in the file list, its pictures in place of the folder's own.
+// The Folders pane shows the folder tree of the home folder; Pictures opened there and its
+// sub-folder clicked, the file list lists the sub-folder's pictures in place of the folder's own.
 TEST_F(ProgramTest, AFolderClickedInTheFoldersPaneListsItsPictures) {
     StoreNormalPlacement();
     // The tree stands on the home folder: Pictures is one of its folders here, as on a desktop.
