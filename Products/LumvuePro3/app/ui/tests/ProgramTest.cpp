@@ -43,6 +43,9 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+// The row of the Pictures folder's sub-folder "trip" in the Folders pane, in frame coordinates.
+const wxPoint kHomeExpander(33, 122), kPicturesExpander(49, 143);
+const wxRect kTripRow(96, 154, 36, 20);
 
 using testing_program::Output;
 using testing_program::ReadFile;
@@ -811,6 +814,54 @@ DWORD ReadAppDword(const wchar_t* name) {
     return value;
 }
 }  // namespace
+
+// The Folders pane shows the folder tree of the home folder; Pictures opened there and its
+// sub-folder clicked, the file list lists the sub-folder's pictures in place of the folder's own.
+TEST_F(ProgramTest, AFolderClickedInTheFoldersPaneListsItsPictures) {
+    StoreNormalPlacement();
+    // The tree stands on the home folder: Pictures is one of its folders here, as on a desktop.
+    const fs::path pictures = root_ / "home/Pictures";
+    fs::create_directories(pictures / "trip");
+    std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
+    Output("convert -size 480x360 xc:'#d02020' " + (pictures / "a-red.jpg").string());
+    for (const auto& [name, colour] : {std::pair{"beach", "#2040d0"}, std::pair{"dune", "#d0a020"}})
+        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (pictures / "trip" / name).string() + ".jpg");
+    const fs::path log = root_ / "folders.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    const double tolerated = 400;
+    double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-folder-tree.png", tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    // The home folder opened, then Pictures, by their expand buttons, as a person opens them.
+    auto click = [&](int x, int y) {
+        Output("xdotool mousemove --window " + frame + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        std::this_thread::sleep_for(800ms);
+    };
+    click(kHomeExpander.x, kHomeExpander.y);
+    click(kPicturesExpander.x, kPicturesExpander.y);
+    const wxImage before = Shot(frame);
+    EXPECT_TRUE(looks::TextIsReadable(before, kTripRow)) << "the sub-folder's name in the tree";
+
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kTripRow.x + 10) + " " +
+           std::to_string(kTripRow.y + kTripRow.height / 2) + " click 1");
+    differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-folder-trip.png", tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    // Two pictures now, one under the other, the first the blue beach.
+    const wxImage after = Shot(frame);
+    const wxColour list = looks::PixelAt(after, 600, 600);
+    EXPECT_TRUE(looks::HasContent(after, wxRect(240, 64, 160, 160), list));
+    EXPECT_TRUE(looks::HasContent(after, wxRect(240, 255, 160, 160), list));
+    EXPECT_FALSE(looks::HasContent(after, wxRect(240, 446, 160, 160), list)) << "the folder's own picture has gone";
+    const wxColour beach = looks::PixelAt(after, 320, 130);
+    EXPECT_GT(beach.Blue(), 150);
+    EXPECT_LT(beach.Red(), 80);
+
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
 
 // View › Properties shows the properties pane, a tab beside the categories; a picture clicked in the list
 // shows its file tab, a click on the empty list the no-selection tab; the menu hides it again.

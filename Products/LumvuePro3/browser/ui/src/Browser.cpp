@@ -10,6 +10,7 @@
 #include <wx/artprov.h>
 
 #include "BrowserUI/FileListView.h"
+#include "BrowserTreesUI/FolderTreeBar.h"
 #include "LumvueApp/CategoryAccelUpdater.h"
 #include "LumvueApp/CrossModeNotificationFilter.h"
 #include "LumvueApp/ILumvueApp.h"
@@ -222,13 +223,29 @@ bool CBrowser::BrowseFolder(const std::wstring& path) {
     if (!dataManager_ || !browseManager_) return false;
     const DirEntryRefCountPtr folder = dataManager_->GetDirEntry(path);
     if (!folder || !folder->IsFolder()) return false;
-    browsedFolder_ = folder->GetPath();
+    CDirRefTable folders;
+    folders.Add(folder);
+    BrowseFolders(folders);
+    // The folder tree walks to what the list now shows.
+    if (auto* tree = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"))) tree->ShowFolder(folder);
+    return true;
+}
+
+void CBrowser::BrowseItems(const CDirRefTable& items, int, int) {
+    CDirRefTable folders;
+    for (int i = 0; i < items.GetCount(); ++i)
+        if (const DirEntryRefCountPtr item = items.GetAt(i); item && item->IsFolder(true, true)) folders.Add(item);
+    BrowseFolders(folders);
+}
+
+void CBrowser::BrowseFolders(const CDirRefTable& folders) {
+    if (!browseManager_ || folders.GetCount() == 0) return;
+    browsedFolder_ = folders.GetAt(0)->GetPath();
     CBrowseParam param;
-    param.folders.Add(folder);
+    param.folders = folders;
     param.hasFolders = 1;
     param.browseKind = kBrowseFolders;
     browseManager_->StartBrowse(param, &browseWindow_);
-    return true;
 }
 
 bool CBrowser::BrowseDefaultFolder() {

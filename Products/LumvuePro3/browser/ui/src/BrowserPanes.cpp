@@ -8,9 +8,11 @@
 #include <wx/stattext.h>
 
 #include "BrowserTreesUI/CategoryTreeBar.h"
+#include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserUI/Browser.h"
 #include "ChromeUI/DockingPanes.h"
 #include "ChromeUI/TaskPaneBar.h"
+#include "Data/DataManager.h"
 #include "LumvueApp/ILumvueApp.h"
 #include "PropertiesUI/PropertyBar2.h"
 
@@ -45,6 +47,14 @@ CLumvueDockingControlBar* MakePropertiesPane(CBrowser& frame, wxWindow* parent) 
     return new CPropertyBar2(parent, nullptr, &frame);
 }
 
+CLumvueDockingControlBar* MakeFolderTreePane(CBrowser& frame, wxWindow* parent) {
+    auto* pane = new CFolderTreeBar(parent, &frame);
+    // A folder listed before the pane was made: the tree opens at it.
+    if (CDataManager* manager = frame.GetDataManager(); manager && !frame.GetBrowsedFolder().empty())
+        pane->ShowFolder(manager->GetDirEntry(frame.GetBrowsedFolder()));
+    return pane;
+}
+
 CLumvueDockingControlBar* MakeTaskPane(CBrowser&, wxWindow* parent) {
     std::error_code error;
     std::filesystem::create_directories(UserDataFolder(), error);
@@ -65,6 +75,7 @@ const std::vector<BrowserPaneMaker>& BrowserPaneMakers() {
         {"TaskPane", MakeTaskPane},
         {"Properties", MakePropertiesPane},
         {"CategoryTree", MakeCategoryPane},
+        {"FolderTree", MakeFolderTreePane},
     };
     return makers;
 }

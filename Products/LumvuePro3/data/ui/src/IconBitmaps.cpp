@@ -7,7 +7,7 @@
 
 #include "Data/IconRef.h"
 
-wxBitmap GetSystemIconBitmap(int32_t index, int size) {
+wxBitmap SystemIconBitmap(int32_t index, int size) {
     static std::map<std::pair<int32_t, int>, wxBitmap> cache;
     const auto key = std::make_pair(index, size);
     if (const auto it = cache.find(key); it != cache.end()) return it->second;

@@ -92,14 +92,16 @@ protected:
         registry::CloseHives();
         root_ = fs::temp_directory_path() / (prefix_ + "-" + std::to_string(::getpid()));
         fs::remove_all(root_);
-        for (const char* sub : {"reg", "run", "cache", "config", "data", "tmp", "elsewhere", "pictures"})
+        for (const char* sub : {"reg", "run", "cache", "config", "data", "tmp", "elsewhere", "pictures", "home"})
             fs::create_directories(root_ / sub);
         // Programs that list the pictures folder at start find one of the test's own.
         std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << (root_ / "pictures").string() << "\"\n";
         fs::permissions(root_ / "run", fs::perms::owner_all);
         const std::pair<const char*, const char*> vars[] = {
             {"LUMVUE_REGISTRY_DIR", "reg"}, {"XDG_RUNTIME_DIR", "run"}, {"XDG_CACHE_HOME", "cache"},
-            {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},  {"TMPDIR", "tmp"}};
+            {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},  {"TMPDIR", "tmp"},
+            // The folder tree stands on the home folder: the tester's own is not shown.
+            {"HOME", "home"}};
         for (const auto& [name, sub] : vars) SetEnvironment(name, (root_ / sub).string());
         ::unsetenv("LUMVUE_EXIT_AT_IDLE");
     }

@@ -58,7 +58,7 @@ CBaseFolderTreeCtrl::CBaseFolderTreeCtrl(wxWindow* parent, IBrowser* frame, CDir
     m_icons.Create(IconRef::kSmall, IconRef::kSmall, false, 8);
     // The folder icon first: the tree leaves room for icons only once its list holds one.
     const int32_t folder = GetSystemIconIndex(GetIconForName(L"folder", true, false));
-    if (const wxBitmap bitmap = GetSystemIconBitmap(folder, IconRef::kSmall); bitmap.IsOk())
+    if (const wxBitmap bitmap = SystemIconBitmap(folder, IconRef::kSmall); bitmap.IsOk())
         m_iconSlots.emplace(folder, m_icons.Add(bitmap));
     SetNormalImageList(&m_icons);
     Bind(EVT_FOLDER_TREE_POST, &CBaseFolderTreeCtrl::OnPosted, this);
@@ -375,7 +375,7 @@ int CBaseFolderTreeCtrl::NodeImage(const TreeItem& item) {
     const int32_t index = m_model->GetNodeIconIndex(node);
     if (index < 0) return -1;
     if (const auto it = m_iconSlots.find(index); it != m_iconSlots.end()) return it->second;
-    const wxBitmap bitmap = GetSystemIconBitmap(index, IconRef::kSmall);
+    const wxBitmap bitmap = SystemIconBitmap(index, IconRef::kSmall);
     const int slot = bitmap.IsOk() ? m_icons.Add(bitmap) : -1;
     m_iconSlots.emplace(index, slot);
     return slot;

@@ -138,6 +138,8 @@ public:
     // until its subsystem comes.
     int GetConsumerValue() override { return m_nConsumerValue; }
     void SetConsumerValue(int value) override { m_nConsumerValue = value; }
+    // The folders of `items` (folder shortcuts included) are listed; other items are left out.
+    void BrowseItems(const CDirRefTable& items, int, int) override;
     void RefreshFolders(int value) override;
     void RefreshCategories(int value) override;
     void PostUpdate(UpdateType* update) override;
@@ -353,6 +355,7 @@ private:
     bool TryBefore(wxEvent& event) override;
     void MakeAudioTempFile();
     void BrowseUp();
+    void BrowseFolders(const CDirRefTable& folders);
 
     void OnClose(wxCloseEvent& event);
     void OnFirstPaint(wxPaintEvent& event);

@@ -8,4 +8,4 @@
 
 // The bitmap of the icon at `index` (GetSystemIconIndex) drawn `size` pixels square; a null
 // bitmap for an unknown index or an icon the theme does not have.
-wxBitmap GetSystemIconBitmap(int32_t index, int size);
+wxBitmap SystemIconBitmap(int32_t index, int size);
