@@ -10,6 +10,7 @@
 #include "BrowserUI/Browser.h"
 #include "ChromeUI/DockingPanes.h"
 #include "ChromeUI/TaskPaneBar.h"
+#include "BrowserUI/PreviewBar.h"
 #include "PropertiesUI/PropertyBar2.h"
 
 namespace {
@@ -43,6 +44,10 @@ CLumvueDockingControlBar* MakePropertiesPane(CBrowser& frame, wxWindow* parent) 
     return new CPropertyBar2(parent, nullptr, &frame);
 }
 
+CLumvueDockingControlBar* MakePreviewPane(CBrowser& frame, wxWindow* parent) {
+    return new CPreviewBar(parent, &frame);
+}
+
 CLumvueDockingControlBar* MakeTaskPane(CBrowser&, wxWindow* parent) {
     std::error_code error;
     std::filesystem::create_directories(UserDataFolder(), error);
@@ -55,6 +60,7 @@ const std::vector<BrowserPaneMaker>& BrowserPaneMakers() {
     static const std::vector<BrowserPaneMaker> makers = {
         {"TaskPane", MakeTaskPane},
         {"Properties", MakePropertiesPane},
+        {"Preview", MakePreviewPane},
     };
     return makers;
 }
