@@ -209,7 +209,16 @@ void CPreviewCtrl::OnDoubleClick(wxMouseEvent&) {
 
 // -- CPreviewBar --
 
-CPreviewBar::CPreviewBar(wxWindow* parent, IBrowser* frame) : CLumvueDockingControlBar(parent, "Preview"), m_frame(frame) {}
+CPreviewBar::CPreviewBar(wxWindow* parent, IBrowser* frame) : CLumvueDockingControlBar(parent, "Preview"), m_frame(frame) {
+    // The control loads nothing while hidden: the item chosen meanwhile loads once it shows.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
+        e.Skip();
+        if (e.IsShown())
+            CallAfter([this] {
+                if (m_ctrl && m_current) m_ctrl->Update(m_current, false, false);
+            });
+    });
+}
 
 CPreviewBar::~CPreviewBar() = default;
 
