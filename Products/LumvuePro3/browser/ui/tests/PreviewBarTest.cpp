@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <wx/app.h>
@@ -22,9 +24,11 @@
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLibUI/ImageView.h"
+#include "LooksRight.h"
 #include "Notify/UpdateKinds.h"
 #include "Notify/ViewerUpdates.h"
 #include "PlugIns/PlugInManager.h"
+#include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
@@ -71,6 +75,13 @@ protected:
             ASSERT_TRUE(picture.SaveFile((*dir_ / ("p" + std::to_string(i) + ".jpg")).string(), wxBITMAP_TYPE_JPEG));
         }
         std::ofstream(*dir_ / "notes.txt") << "not a picture";
+        // A landscape picture of four coloured quarters.
+        wxImage quarters(400, 240);
+        quarters.SetRGB(wxRect(0, 0, 200, 120), 208, 32, 32);
+        quarters.SetRGB(wxRect(200, 0, 200, 120), 32, 160, 32);
+        quarters.SetRGB(wxRect(0, 120, 200, 120), 32, 64, 208);
+        quarters.SetRGB(wxRect(200, 120, 200, 120), 240, 220, 40);
+        ASSERT_TRUE(quarters.SaveFile((*dir_ / "quarters.jpg").string(), wxBITMAP_TYPE_JPEG));
     }
     static void TearDownTestSuite() {
         SetImagePlugInManager(nullptr);
@@ -225,6 +236,43 @@ TEST_F(PreviewBarTest, NotificationsFromAWorkerAreHandledOnThePanesThread) {
     worker.join();
     ASSERT_TRUE(PumpUntil([&] { return bar_->GetCurrentItem() == items.back() && Decoded(); }));
     EXPECT_EQ(fs::path(ShownPath()), *dir_ / "p9.jpg");
+}
+
+// The window's picture as the X server shows it.
+wxImage Capture(const wxWindow& window) {
+    const wxPoint at = window.GetScreenPosition();
+    const wxSize size = window.GetSize();
+    const std::string path = "/tmp/lumvue-preview-" + std::to_string(::getpid()) + ".png";
+    const std::string command = "import -window root -crop " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                                "+" + std::to_string(at.x) + "+" + std::to_string(at.y) + " +repage " + path;
+    if (std::system(command.c_str()) != 0) return wxImage();
+    wxImage image(path, wxBITMAP_TYPE_PNG);
+    fs::remove(path);
+    return image;
+}
+
+TEST_F(PreviewBarTest, FitsTheLandscapePictureCentredInThePane) {
+    CPreviewCtrl& ctrl = *bar_->GetPreviewCtrl();
+    Notify(*bar_, kUpdateCurrentItemChanged, Item("quarters.jpg"));
+    ASSERT_TRUE(PumpUntil([&] { return Decoded(); }));
+    PumpFor(200);
+    const wxImage shot = Capture(ctrl);
+    ASSERT_TRUE(shot.IsOk());
+    const wxSize client = ctrl.GetClientSize();
+    // The width fills the pane; the background shows above and below.
+    const int height = client.x * 240 / 400, top = (client.y - height) / 2;
+    const wxColour back = looks::PixelAt(shot, client.x / 2, top / 2);
+    EXPECT_EQ(looks::PixelAt(shot, client.x / 2, client.y - top / 2), back);
+    for (const auto& [x, y, colour] : {std::tuple{client.x / 4, top + height / 4, wxColour(208, 32, 32)},
+                                       std::tuple{client.x * 3 / 4, top + height / 4, wxColour(32, 160, 32)},
+                                       std::tuple{client.x / 4, top + height * 3 / 4, wxColour(32, 64, 208)},
+                                       std::tuple{client.x * 3 / 4, top + height * 3 / 4, wxColour(240, 220, 40)}}) {
+        const wxColour pixel = looks::PixelAt(shot, x, y);
+        EXPECT_NEAR(pixel.Red(), colour.Red(), 16) << x << "," << y;
+        EXPECT_NEAR(pixel.Green(), colour.Green(), 16) << x << "," << y;
+        EXPECT_NEAR(pixel.Blue(), colour.Blue(), 16) << x << "," << y;
+    }
+    EXPECT_TRUE(MatchesReference(shot, "browser-preview-fit"));
 }
 
 }  // namespace
