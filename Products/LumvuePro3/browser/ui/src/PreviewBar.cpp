@@ -1,6 +1,7 @@
 #include "BrowserUI/PreviewBar.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <wx/app.h>
 #include <wx/sizer.h>

@@ -19,6 +19,7 @@
 #include <wx/image.h>
 
 #include "Browser/IBrowser.h"
+#include "Chrome/UiColorScheme.h"
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
 #include "ImageDocument/Image.h"
@@ -91,6 +92,9 @@ protected:
         delete dir_;
     }
     void SetUp() override {
+        // The pane takes the scheme's image-view background: the default scheme, whatever ran before.
+        SetUiColorScheme(GetDefaultUiColorScheme());
+        FillUiColorSchemeTable();
         frame_ = new wxFrame(nullptr, wxID_ANY, "preview", wxDefaultPosition, wxSize(300, 260));
         bar_ = new CPreviewBar(frame_, &browser_);
         frame_->Show();
