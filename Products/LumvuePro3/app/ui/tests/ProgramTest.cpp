@@ -446,7 +446,8 @@ TEST_F(ProgramTest, StoredSchemeColoursTheChrome) {
         auto at = [&image](int x, int y) { return RGB(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)); };
         SetUiColorScheme(scheme);
         EXPECT_EQ(at(300, image.GetHeight() - 10), GetUiStyleFillColor()) << "status bar, scheme " << scheme;
-        EXPECT_EQ(at(100, 400), GetUiPaneBackColor()) << "pane, scheme " << scheme;
+        // The preview pane, with nothing focused yet, shows the scheme's image-view background.
+        EXPECT_EQ(at(100, 500), GetUiImageViewBackColor()) << "preview pane, scheme " << scheme;
 
         if (scheme == 0) {
             // Alt+F opens the first menu: a new override-redirect window on the screen.
