@@ -868,6 +868,19 @@ TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
     EXPECT_NE(top, middle);
     Output("xdotool mousemove --window " + frame + " 314 320 click 1");
     EXPECT_TRUE(paneShows(0x20, 0xa0, 0x20)) << "the green picture";
+    // View › Preview hides the pane; the picture clicked meanwhile shows once the pane is back.
+    auto viewPreview = [&] {
+        Output("xdotool windowfocus --sync " + frame + " key alt+v");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key r");
+        std::this_thread::sleep_for(500ms);
+    };
+    viewPreview();
+    EXPECT_FALSE(paneShows(0x20, 0xa0, 0x20)) << "the pane is hidden";
+    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    std::this_thread::sleep_for(300ms);
+    viewPreview();
+    EXPECT_TRUE(paneShows(0xd0, 0x20, 0x20)) << "the red picture once the pane shows again";
     ASSERT_TRUE(CloseWindow(frame));
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
