@@ -28,6 +28,8 @@
 #include "LooksRight.h"
 #include "Notify/UpdateKinds.h"
 #include "Notify/ViewerUpdates.h"
+#include "Options/BrowserOptions.h"
+#include "Options/Options.h"
 #include "PlugIns/PlugInManager.h"
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
@@ -43,8 +45,10 @@ public:
         asked.push_back(source);
         item = focused;
     }
+    COptions* GetOptions() override { return options; }
     DirEntryRefCountPtr focused;
     std::vector<int> asked;
+    COptions* options = nullptr;
 };
 
 class PreviewBarTest : public ::testing::Test {
@@ -277,6 +281,31 @@ TEST_F(PreviewBarTest, FitsTheLandscapePictureCentredInThePane) {
         EXPECT_NEAR(pixel.Blue(), colour.Blue(), 16) << x << "," << y;
     }
     EXPECT_TRUE(MatchesReference(shot, "browser-preview-fit"));
+}
+
+// "PreviewMode" 1: half size, centred, whatever the pane's size.
+TEST_F(PreviewBarTest, HalfSizeModeShowsThePictureAtHalfItsSize) {
+    COptions options(L"Software\\Vyk Systems\\Lumvue Test\\Preview");
+    {
+        auto group = options.GetBrowserOptions();
+        auto lock = group.Lock();
+        ASSERT_NE(lock.Get(), nullptr);
+        lock.Get()->m_previewMode = 1;
+    }
+    browser_.options = &options;
+    CPreviewCtrl& ctrl = *bar_->GetPreviewCtrl();
+    Notify(*bar_, kUpdateCurrentItemChanged, Item("quarters.jpg"));
+    ASSERT_TRUE(PumpUntil([&] { return Decoded(); }));
+    PumpFor(100);
+    EXPECT_DOUBLE_EQ(ctrl.GetImageView().GetZoom(), 0.5);
+    const wxWindow* inner = ctrl.GetImageView().GetWindow();
+    EXPECT_EQ(inner->GetSize(), wxSize(200, 120));
+    const wxSize client = ctrl.GetClientSize();
+    EXPECT_EQ(inner->GetPosition(), wxPoint((client.x - 200) / 2, (client.y - 120) / 2));
+    // The options go before the pane does.
+    Notify(*bar_, kUpdateCurrentItemChanged, DirEntryRefCountPtr());
+    PumpFor(50);
+    browser_.options = nullptr;
 }
 
 }  // namespace
