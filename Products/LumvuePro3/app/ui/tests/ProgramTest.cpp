@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <chrono>
 #include <cstdio>
@@ -478,7 +479,8 @@ TEST_F(ProgramTest, StoredSchemeColoursTheChrome) {
         auto at = [&image](int x, int y) { return RGB(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)); };
         SetUiColorScheme(scheme);
         EXPECT_EQ(at(300, image.GetHeight() - 10), GetUiStyleFillColor()) << "status bar, scheme " << scheme;
-        EXPECT_EQ(at(100, 400), GetUiPaneBackColor()) << "pane, scheme " << scheme;
+        // The preview pane, with nothing focused yet, shows the scheme's image-view background.
+        EXPECT_EQ(at(100, 500), GetUiImageViewBackColor()) << "preview pane, scheme " << scheme;
 
         if (scheme == 0) {
             // Alt+F opens the first menu: a new override-redirect window on the screen.
@@ -914,6 +916,54 @@ TEST_F(ProgramTest, ViewPropertiesShowsTheSelectedFilesPane) {
     ASSERT_TRUE(CloseWindow(frame));
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     EXPECT_EQ(ReadAppDword(L"DefaultPropertyTab"), 4u);
+}
+
+// A picture clicked in the list is painted, fitted, in the Preview pane once the preview delay has
+// passed; a click on another picture replaces it.
+TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
+    StoreNormalPlacement();
+    for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"}})
+        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+    const fs::path log = root_ / "preview.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    const double tolerated = 400;
+    ASSERT_LT(WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated), tolerated);
+    // The middle of the pane (left, below the folders) takes the picture's colour.
+    auto paneShows = [&](int red, int green, int blue) {
+        for (int i = 0; i < 100; ++i) {
+            const wxColour pixel = looks::PixelAt(Shot(frame), 114, 533);
+            if (std::abs(pixel.Red() - red) < 24 && std::abs(pixel.Green() - green) < 24 &&
+                std::abs(pixel.Blue() - blue) < 24)
+                return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    };
+    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    EXPECT_TRUE(paneShows(0xd0, 0x20, 0x20)) << "the red picture";
+    const wxImage shot = Shot(frame, "preview-red.png");
+    // Fitted: the pane's background shows above and below the landscape picture.
+    const wxColour top = looks::PixelAt(shot, 114, 400), middle = looks::PixelAt(shot, 114, 533);
+    EXPECT_NE(top, middle);
+    Output("xdotool mousemove --window " + frame + " 314 320 click 1");
+    EXPECT_TRUE(paneShows(0x20, 0xa0, 0x20)) << "the green picture";
+    // View › Preview hides the pane; the picture clicked meanwhile shows once the pane is back.
+    auto viewPreview = [&] {
+        Output("xdotool windowfocus --sync " + frame + " key alt+v");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key r");
+        std::this_thread::sleep_for(500ms);
+    };
+    viewPreview();
+    EXPECT_FALSE(paneShows(0x20, 0xa0, 0x20)) << "the pane is hidden";
+    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    std::this_thread::sleep_for(300ms);
+    viewPreview();
+    EXPECT_TRUE(paneShows(0xd0, 0x20, 0x20)) << "the red picture once the pane shows again";
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
 
 // View › Folders hides the folder pane and shows it again; the layout saved through

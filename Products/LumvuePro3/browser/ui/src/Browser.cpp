@@ -11,6 +11,7 @@
 
 #include "BrowserUI/FileListView.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
+#include "BrowserUI/PreviewBar.h"
 #include "LumvueApp/CategoryAccelUpdater.h"
 #include "LumvueApp/CrossModeNotificationFilter.h"
 #include "LumvueApp/ILumvueApp.h"
@@ -137,8 +138,10 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     SetStatusBar(statusBar_);
     CreateDockingPanes();
     DockPanes();
-    // The properties pane hears of the frame's updates.
+    // The properties and preview panes hear of the frame's updates (until the frame goes: its
+    // destructor lets go of every observer).
     if (propertyBar_) AddObserver(propertyBar_);
+    if (auto* preview = dynamic_cast<CPreviewBar*>(FindDockingPane("Preview"))) AddObserver(preview);
     fileList_ = new CFileListView(this, kThumbWidth, kThumbHeight);
     // The captions take the scheme's text colour with its background: the toolkit's own text
     // colour is meant for its own (light) background and vanishes on a dark scheme.

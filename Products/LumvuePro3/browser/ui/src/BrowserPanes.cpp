@@ -10,6 +10,7 @@
 #include "BrowserTreesUI/CategoryTreeBar.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/PreviewBar.h"
 #include "ChromeUI/DockingPanes.h"
 #include "ChromeUI/TaskPaneBar.h"
 #include "Data/DataManager.h"
@@ -55,6 +56,10 @@ CLumvueDockingControlBar* MakeFolderTreePane(CBrowser& frame, wxWindow* parent) 
     return pane;
 }
 
+CLumvueDockingControlBar* MakePreviewPane(CBrowser& frame, wxWindow* parent) {
+    return new CPreviewBar(parent, &frame);
+}
+
 CLumvueDockingControlBar* MakeTaskPane(CBrowser&, wxWindow* parent) {
     std::error_code error;
     std::filesystem::create_directories(UserDataFolder(), error);
@@ -76,6 +81,7 @@ const std::vector<BrowserPaneMaker>& BrowserPaneMakers() {
         {"Properties", MakePropertiesPane},
         {"CategoryTree", MakeCategoryPane},
         {"FolderTree", MakeFolderTreePane},
+        {"Preview", MakePreviewPane},
     };
     return makers;
 }
