@@ -56,6 +56,7 @@ public:
         shown.push_back(index);
     }
     void ShowNoImage() override { ++noImage; }
+    Display GetDisplay() const override { return display; }
 
     // Waits for the next message posted to the view or the frame.
     bool NextPosted(Posted& out, int timeoutMs = 10000) {
@@ -103,6 +104,7 @@ public:
     std::mutex lock;
     int current = 0;
     int readAheadBusy = 0;
+    Display display{1920, 1080, 24};
     int statusUpdates = 0, statusTimers = 0, watchStops = 0, cleared = 0, noImage = 0;
     std::vector<std::pair<UINT, UINT>> messages;
     std::vector<int> shown;

@@ -110,6 +110,12 @@ public:
     virtual void ShowImageAt(int index) = 0;
     // No file left: the "no image" title and status texts.
     virtual void ShowNoImage() = 0;
+
+    // The display nearest the view's window: its size and colour depth.
+    struct Display {
+        int width = 0, height = 0, depth = 24;
+    };
+    virtual Display GetDisplay() const = 0;
 };
 
 }  // namespace glimvex
