@@ -27,12 +27,10 @@ bool CThreadControlBase::IsRunning() const { return idle_.load(std::memory_order
 bool CThreadControlBase::IsStopRequested() const { return keepGoing_.load(std::memory_order_acquire) == 0; }
 
 void CThreadControlBase::Finish() {
-    // Once idle shows the UI thread may delete the control: post from copies.
-    Poster poster = poster_;
-    const UINT message = message_;
-    const LPARAM self = reinterpret_cast<LPARAM>(this);
+    // Posted while still running: whoever waits for idle (the end's handler, the owner's
+    // destructor) knows that the worker touches nothing of theirs once it shows.
+    if (poster_) poster_(message_, 0, reinterpret_cast<LPARAM>(this));
     idle_.store(1, std::memory_order_release);
-    if (poster) poster(message, 0, self);
 }
 
 uintptr_t CThreadControlBase::GetResult() const { return result_.load(std::memory_order_acquire); }

@@ -105,6 +105,8 @@ void CFolderDiscovery::StopDiscovery(PendingAction action) {
 
 void CFolderDiscovery::OnListingEnded(LPARAM control) {
     if (!control_ || control != reinterpret_cast<LPARAM>(control_)) return;
+    // The worker posts this just before its last touch of the control.
+    while (control_->IsRunning()) std::this_thread::yield();
     view_.StartStatusTimer();
     if (view_.IsReadAheadBusy()) {
         view_.PostToView(CDiscoverThreadControl::kEndMessage, 0, control);

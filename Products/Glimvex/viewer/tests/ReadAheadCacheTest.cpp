@@ -126,7 +126,10 @@ TEST_F(ReadAheadTest, TheNextPictureIsDecodedIntoItsEntry) {
     Fill(six, {"p0.jpg", "p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg", "p5.jpg"});
     CRACBImageCachingManager stepping(six);
     for (int index = 0; index < 6; ++index) {
-        six.SetCurrentIndex(index);
+        {
+            std::lock_guard lock(six.lock);
+            six.SetCurrentIndex(index);
+        }
         stepping.ReadAhead(index, 6, 0, false);
         WaitIdle(stepping);
     }
@@ -276,7 +279,10 @@ TEST_F(ReadAheadTest, SteppingStoppingAndRefreshingAtOnce) {
     for (int step = 0; step < 200; ++step) {
         const int index = int(random() % 6);
         cache.Stop();
-        view.SetCurrentIndex(index);  // the fake's index is only written here and read under the lock
+        {
+            std::lock_guard lock(view.lock);
+            view.SetCurrentIndex(index);
+        }
         cache.ReadAhead(index, 6, int(random() % 2), true);
         if (step % 7 == 0) WaitIdle(cache);
     }

@@ -41,7 +41,8 @@ public:
     virtual void RequestStop(uintptr_t result);
     virtual bool IsRunning() const;
     virtual bool IsStopRequested() const;
-    // The worker's last touch of the control: once idle shows, the control may be deleted.
+    // The worker's last touch of the control: posts the end, then shows idle; from then on the
+    // control may be deleted.
     virtual void Finish();
     virtual uintptr_t GetResult() const;
     virtual void Begin();
