@@ -257,6 +257,22 @@ TEST_F(ReadAheadTest, DestroyingTheCacheMidDecodeEndsTheWorker) {
     }
 }
 
+TEST_F(ReadAheadTest, AStopEndsTheDecodeAndStoresNothing) {
+    FakeView view;
+    Fill(view, {"p0.jpg", "big.jpg"});
+    CRACBImageCachingManager cache(view);
+    cache.ReadAhead(0, 2, 0, false);
+    EXPECT_TRUE(cache.IsBusy());
+    cache.Stop();
+    WaitIdle(cache);
+    EXPECT_FALSE(Decoded(view, 1));
+    // The next request starts a new worker, which finishes.
+    cache.ReadAhead(0, 2, 0, false);
+    WaitIdle(cache);
+    EXPECT_EQ(cache.WorkersStarted(), 2);
+    EXPECT_TRUE(Decoded(view, 1));
+}
+
 TEST_F(ReadAheadTest, SteppingStoppingAndRefreshingAtOnce) {
     FakeView view;
     Fill(view, {"p0.jpg", "p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg", "p5.jpg"});
