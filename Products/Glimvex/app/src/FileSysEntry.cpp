@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
+#include <cwchar>
 
 #include "Foundation/NumberFormat.h"
 #include "Foundation/ResourceModule.h"
@@ -33,7 +34,10 @@ std::wstring FileNameOf(const std::wstring& path) {
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-CFileSysEntry::CFileSysEntry(const wchar_t* path) : path_(path ? path : L"") {}
+CFileSysEntry::CFileSysEntry(const wchar_t* path) : path_(path ? path : L"") {
+    const size_t slash = path_.find_last_of(L"/\\");
+    nameStart_ = slash == std::wstring::npos ? 0 : slash + 1;
+}
 
 CFileSysEntry::~CFileSysEntry() = default;
 
@@ -88,15 +92,15 @@ const std::wstring& CFileSysEntry::GetDisplayName() {
 void CFileSysEntry::FillInfoTexts() { GetFileInfoTexts(path_, dateText_, sizeText_, displayName_, g_textModule); }
 
 bool CFileSysEntry::HasSameName(const CFileSysEntry& other) const {
-    return FileNameOf(path_) == FileNameOf(other.path_);
+    return std::wcscmp(GetFileName(), other.GetFileName()) == 0;
 }
 
 bool CFileSysEntry::IsBefore(const CFileSysEntry& other) const {
-    return StrCmpLogicalW(FileNameOf(path_).c_str(), FileNameOf(other.path_).c_str()) < 0;
+    return StrCmpLogicalW(GetFileName(), other.GetFileName()) < 0;
 }
 
 int CompareEntries(const CFileSysEntry& a, const CFileSysEntry& b) {
-    return StrCmpLogicalW(FileNameOf(a.GetPath()).c_str(), FileNameOf(b.GetPath()).c_str());
+    return StrCmpLogicalW(a.GetFileName(), b.GetFileName());
 }
 
 void SortEntries(std::vector<CFileSysEntry*>& entries) {

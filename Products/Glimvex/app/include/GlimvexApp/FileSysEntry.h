@@ -22,6 +22,8 @@ public:
     CFileSysEntry& operator=(const CFileSysEntry&) = delete;
 
     const std::wstring& GetPath() const { return path_; }
+    // The file name part of the path (the path never changes, so it is found once).
+    const wchar_t* GetFileName() const { return path_.c_str() + nameStart_; }
     // The picture over the path, made on first use; made anew when the reload flag is set.
     Image* GetImage();
     // Takes a picture decoded elsewhere; 0 (the caller keeps it) when one exists and the reload
@@ -51,6 +53,7 @@ private:
     DWORD reload_ = 0;
     std::unique_ptr<Image> image_;
     std::wstring path_;
+    size_t nameStart_ = 0;
     int raw_ = -1;
     std::wstring sizeText_, dateText_, displayName_;
 };

@@ -8,19 +8,7 @@
 #include <string>
 
 #include "GlimvexFramework/Win.h"
-
-// What the frame does once a running discovery has stopped.
-struct PendingAction {
-    enum Kind : int {
-        kClose = 4,       // the frame closes
-        kCloseView = 5,   // the view goes (the shown file's drive was removed)
-        kHandOver = 6,    // a later start's file is taken
-        kOpen = 8,        // a file is opened
-    };
-    int kind = 0;
-    std::wstring path;  // kHandOver and kOpen
-    WPARAM number = 0;  // kHandOver: the start's number
-};
+#include "GlimvexViewer/PendingAction.h"
 
 class CFrameView : public CWin {
 public:
