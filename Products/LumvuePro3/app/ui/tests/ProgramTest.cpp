@@ -873,18 +873,14 @@ TEST_F(ProgramTest, CatalogPageKeepsATypedCaptionAndOpensTheKeywordPicker) {
     EXPECT_TRUE(looks::TextIsReadable(shot, caption)) << "the caption is shown again";
 
     // The keywords button: the picker over the selected picture.
-    Output("xdotool mousemove --window " + frame + " 1004 328 click 1");
-    std::string picker;
-    for (int i = 0; i < 50 && picker.empty(); ++i) {
-        std::this_thread::sleep_for(100ms);
-        picker = FindWindow(pid, "^Assign Keywords$");
-    }
+    Output("xdotool mousemove --window " + frame + " 1004 304 click 1");
+    const std::string picker = FindWindow(pid, "^Assign Keywords$");
     ASSERT_FALSE(picker.empty()) << ReadFile(log);
     std::this_thread::sleep_for(500ms);
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
         Shot(picker).SaveFile(wxString(dir) + "/program-keyword-picker.png", wxBITMAP_TYPE_PNG);
     ASSERT_TRUE(CloseWindow(picker));
-    for (int i = 0; i < 50 && !FindWindow(pid, "^Assign Keywords$").empty(); ++i) std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(500ms);
 
     ASSERT_TRUE(CloseWindow(frame));
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);

@@ -111,8 +111,16 @@ CPropsDatabaseDlg::CPropsDatabaseDlg(CPropertyBar2* pane, IBrowser* frame, wxWin
                                       wxRE_MULTILINE | wxRE_READONLY | wxBORDER_SIMPLE);
     grid->Add(m_categories, 1, wxEXPAND);
 
+    // The fields keep one font size whether they show a value or the italic multiple-values text,
+    // so the page is measured once with the font it shows.
+    for (wxWindow* field : std::initializer_list<wxWindow*>{m_texts[0], m_texts[1], m_texts[2], m_date, m_keywords,
+                                                            m_categories})
+        field->SetFont(m_normal);
+    // Fixed minimum sizes: the toolkit's best sizes of realised fields drift from layout to layout.
+    for (wxWindow* field : std::initializer_list<wxWindow*>{m_texts[0], m_texts[1], m_texts[2], m_date})
+        field->SetMinSize(wxSize(60, field->GetBestSize().y));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(grid, 1, wxALL | wxEXPAND, 8);
+    sizer->Add(grid, 0, wxALL | wxEXPAND, 8);
     SetSizer(sizer);
     SetSize(wxSize(200, sizer->GetMinSize().y));
     ApplyColours();
@@ -184,6 +192,13 @@ void CPropsDatabaseDlg::Refresh() {
     m_requests->SetRequest(std::move(items));
 }
 
+// The fields' heights are known only once the toolkit has realised them: the page asks its sizer
+// each time, and fills the host when it is shorter.
+int CPropsDatabaseDlg::GetPageHeight() {
+    const int wanted = GetSizer()->CalcMin().y;
+    return GetParent() && wanted < GetParent()->GetClientSize().y ? kFillHeight : wanted;
+}
+
 void CPropsDatabaseDlg::ReloadKeywordList() { Reload(DataManager()); }
 
 void CPropsDatabaseDlg::PostResult(std::unique_ptr<PropsResult> result) {
@@ -208,6 +223,7 @@ void CPropsDatabaseDlg::OnResult(wxThreadEvent& event) {
             break;
         default: break;  // rating and tag have no controls on this page
     }
+    Layout();
 }
 
 void CPropsDatabaseDlg::SetItalic(wxWindow* window, bool italic) {

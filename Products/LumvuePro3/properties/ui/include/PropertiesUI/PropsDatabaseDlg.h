@@ -34,6 +34,7 @@ public:
 
     void Refresh() override;
     bool IsApplicable(const CDirRefTable& selection) override;
+    int GetPageHeight() override;
     void Commit() override { CommitAll(); }
     void CommitAll();
     void ReloadKeywordList();
