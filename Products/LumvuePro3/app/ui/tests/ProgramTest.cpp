@@ -966,6 +966,57 @@ TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
 
+// The catalog tab of View › Properties: a caption typed for one picture and ended with Enter is
+// shown again after the other picture was selected; the keywords button opens the keyword picker.
+TEST_F(ProgramTest, CatalogPageKeepsATypedCaptionAndOpensTheKeywordPicker) {
+    StoreNormalPlacement();
+    for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"}})
+        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+    const fs::path log = root_ / "catalog-page.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    const double tolerated = 400;
+    ASSERT_LT(WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated), tolerated);
+    Output("xdotool windowfocus --sync " + frame + " key alt+v");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key p");
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    std::this_thread::sleep_for(1500ms);
+    const wxRect caption(895, 126, 105, 16);
+    wxImage shot = Shot(frame);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(wxString(dir) + "/program-catalog-page.png", wxBITMAP_TYPE_PNG);
+    EXPECT_FALSE(looks::TextIsReadable(shot, caption)) << "no caption yet";
+
+    Output("xdotool mousemove --window " + frame + " 950 138 click 1");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool type --delay 30 Harbour");
+    Output("xdotool key Return");
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool mousemove --window " + frame + " 314 330 click 1");
+    std::this_thread::sleep_for(1000ms);
+    EXPECT_FALSE(looks::TextIsReadable(Shot(frame), caption)) << "the other picture has no caption";
+    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    std::this_thread::sleep_for(1500ms);
+    shot = Shot(frame);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(wxString(dir) + "/program-catalog-caption.png", wxBITMAP_TYPE_PNG);
+    EXPECT_TRUE(looks::TextIsReadable(shot, caption)) << "the caption is shown again";
+
+    // The keywords button: the picker over the selected picture.
+    Output("xdotool mousemove --window " + frame + " 1004 304 click 1");
+    const std::string picker = FindWindow(pid, "^Assign Keywords$");
+    ASSERT_FALSE(picker.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(500ms);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        Shot(picker).SaveFile(wxString(dir) + "/program-keyword-picker.png", wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(CloseWindow(picker));
+    std::this_thread::sleep_for(500ms);
+
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
 // View › Folders hides the folder pane and shows it again; the layout saved through
 // View › Workspaces › Workspaces... is listed in that pop-up after a restart and loads from there,
 // and Reset Workspace brings the default back.

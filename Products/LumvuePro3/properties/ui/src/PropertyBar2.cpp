@@ -2,6 +2,7 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/menu.h>
+#include <wx/richtext/richtextctrl.h>
 #include <wx/thread.h>
 
 #include "Browser/IBrowser.h"
@@ -16,6 +17,7 @@
 #include "PropertiesUI/PlainPropertyPage.h"
 #include "PropertiesUI/PropertyDialog.h"
 #include "PropertiesUI/PropertyTabCtrl.h"
+#include "PropertiesUI/PropsDatabaseDlg.h"
 
 namespace {
 
@@ -67,8 +69,9 @@ CPropertyBar2::CPropertyBar2(wxWindow* parent, CDataManager* dataManager, IBrows
     });
     Bind(wxEVT_THREAD, &CPropertyBar2::OnRefreshAll, this, kPaneRefreshAllMessage);
     Bind(wxEVT_THREAD, [this](wxThreadEvent&) { RefreshPages(false); }, kPaneRefreshPagesMessage);
-    // The catalog page's keyword list comes with that page.
-    Bind(wxEVT_THREAD, [](wxThreadEvent&) {}, kPaneReloadKeywordsMessage);
+    Bind(wxEVT_THREAD, [this](wxThreadEvent&) {
+        if (auto* catalog = dynamic_cast<CPropsDatabaseDlg*>(GetPage(PageSlot::Catalog))) catalog->ReloadKeywordList();
+    }, kPaneReloadKeywordsMessage);
     Bind(wxEVT_THREAD, &CPropertyBar2::OnForeignUpdate, this, kPaneForeignUpdateMessage);
     Bind(EVT_PROPERTY_TAB_CHANGED, &CPropertyBar2::OnTabSelChange, this, kPropertyTabCtrlId);
     // Key events of the pages reach the pane before the frame's key table.
@@ -334,13 +337,16 @@ bool CPropertyBar2::IsCatalogPageFocused() {
     return false;
 }
 
-// The catalog page brings its tree and its keywords box; until then there are none.
+// The catalog page has no category tree of its own yet.
 wxWindow* CPropertyBar2::GetCategoryTree() {
     EnsureContent();
     return nullptr;
 }
 
-wxWindow* CPropertyBar2::GetKeywordsEdit() { return nullptr; }
+wxWindow* CPropertyBar2::GetKeywordsEdit() {
+    auto* catalog = dynamic_cast<CPropsDatabaseDlg*>(GetPage(PageSlot::Catalog));
+    return catalog ? static_cast<wxWindow*>(catalog->GetKeywordsEdit()) : nullptr;
+}
 
 void CPropertyBar2::SelectPreviousTab() {
     if (m_tabs) m_tabs->ActivatePreviousTab();
@@ -376,8 +382,9 @@ bool CPropertyBar2::TranslateNavigationKey(const wxKeyEvent& event) {
     return true;
 }
 
-CPropertyDialog* DefaultPropertyPages(PageSlot slot, CPropertyBar2* pane, IBrowser*, wxWindow* host) {
+CPropertyDialog* DefaultPropertyPages(PageSlot slot, CPropertyBar2* pane, IBrowser* frame, wxWindow* host) {
     switch (slot) {
+        case PageSlot::Catalog: return new CPropsDatabaseDlg(pane, frame, host);
         case PageSlot::NoSelection:
             return new CPlainPropertyPage(
                 pane, host, [](const CDirRefTable&) { return true; },

@@ -130,6 +130,6 @@ private:
     wxButton* m_menuButton = nullptr;
 };
 
-// The pages of the pane until each page's own kind exists: the no-selection page and a file page
-// that names the selected items (the first five); every other slot stays empty.
+// The pages of the pane until each page's own kind exists: the catalog page, the no-selection page
+// and a file page that names the selected items (the first five); every other slot stays empty.
 CPropertyDialog* DefaultPropertyPages(PageSlot slot, CPropertyBar2* pane, IBrowser* frame, wxWindow* host);

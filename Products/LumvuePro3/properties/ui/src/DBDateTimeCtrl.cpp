@@ -1,0 +1,94 @@
+#include "PropertiesUI/DBDateTimeCtrl.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/sizer.h>
+
+namespace {
+
+wxDateTime ToDateTime(const SYSTEMTIME& t) {
+    return wxDateTime(wxDateTime::wxDateTime_t(t.wDay), wxDateTime::Month(t.wMonth - 1), int(t.wYear),
+                      wxDateTime::wxDateTime_t(t.wHour), wxDateTime::wxDateTime_t(t.wMinute),
+                      wxDateTime::wxDateTime_t(t.wSecond));
+}
+
+}  // namespace
+
+CDBDateTimeCtrl::CDBDateTimeCtrl(wxWindow* parent, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_date = new wxDatePickerCtrl(this, wxID_ANY, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
+                                         wxDP_DROPDOWN | wxDP_ALLOWNONE | wxDP_SHOWCENTURY);
+    m_time = new wxTimePickerCtrl(this, wxID_ANY);
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(m_date, 1, wxEXPAND);
+    sizer->Add(m_time, 0, wxEXPAND | wxLEFT, 4);
+    SetSizer(sizer);
+    SetMinSize(wxSize(60, sizer->GetMinSize().y));
+    Bind(wxEVT_PAINT, &CDBDateTimeCtrl::OnPaint, this);
+    // A click on the flat text enters the control; the page decides whether it may (it asks
+    // before a multi-valued date is overwritten).
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) {
+        wxCommandEvent enter(wxEVT_BUTTON, GetId());
+        enter.SetEventObject(this);
+        ProcessWindowEvent(enter);
+    });
+    Engage(false);
+}
+
+void CDBDateTimeCtrl::SetNone(const wxString& text) {
+    m_noneText = text;
+    m_date->SetValue(wxDefaultDateTime);
+    UpdateText();
+}
+
+void CDBDateTimeCtrl::SetValue(const SYSTEMTIME& time) {
+    const wxDateTime value = ToDateTime(time);
+    m_noneText.clear();
+    m_date->SetValue(value);
+    m_time->SetValue(value);
+    UpdateText();
+}
+
+bool CDBDateTimeCtrl::GetValue(SYSTEMTIME& time) const {
+    const wxDateTime date = m_date->GetValue();
+    if (!date.IsValid()) return false;
+    const wxDateTime clock = m_time->GetValue();
+    time = {};
+    time.wYear = WORD(date.GetYear());
+    time.wMonth = WORD(date.GetMonth() + 1);
+    time.wDay = WORD(date.GetDay());
+    time.wDayOfWeek = WORD(date.GetWeekDay());
+    if (clock.IsValid()) {
+        time.wHour = WORD(clock.GetHour());
+        time.wMinute = WORD(clock.GetMinute());
+        time.wSecond = WORD(clock.GetSecond());
+    }
+    return true;
+}
+
+void CDBDateTimeCtrl::Engage(bool engaged) {
+    m_engaged = engaged;
+    m_date->Show(engaged);
+    m_time->Show(engaged);
+    Layout();
+    Refresh();
+    if (engaged) m_date->SetFocus();
+}
+
+void CDBDateTimeCtrl::UpdateText() {
+    SYSTEMTIME time;
+    if (GetValue(time)) m_text = ToDateTime(time).Format("%x %X");
+    else m_text = m_noneText;
+    Refresh();
+}
+
+void CDBDateTimeCtrl::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
+    if (m_engaged) return;
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(GetForegroundColour());
+    const wxSize size = GetClientSize();
+    dc.DrawText(m_text, kTextIndent, (size.y - dc.GetCharHeight()) / 2);
+}
