@@ -313,6 +313,9 @@ int ImageView::SetImage(Image* image, int flags, int page) {
     Image* old = image_;
     const bool ownedOld = ownsImage_;
     image_ = image;
+    // The docked magnifier draws from the view's picture: it must never keep the one that goes.
+    if (magnifierWindow_)
+        magnifierWindow_->SetDocument(magnifierOn_ ? image_ : nullptr);
     shownPage_ = 0;
     animationWaiting_ = false;
     if (window_ && window_->Animation().IsRunning()) {

@@ -80,6 +80,26 @@ TEST_F(CompanionTest, MagnifierFollowsTheMouse) {
     view->EnableMagnifier(false);
 }
 
+// The docked lens draws the view's picture: a new picture replaces the one the view let go of.
+TEST_F(CompanionTest, MagnifierDrawsThePictureTheViewShows) {
+    MagnifierSettings settings;
+    settings.docked = true;
+    view->SetMagnifierSettings(settings);
+    MagnifyWindow* docked = CreateMagnifierWindow(frame);
+    view->SetMagnifierWindow(docked);
+    view->EnableMagnifier(true);
+    EXPECT_EQ(docked->GetDocument(), view->GetImage());
+    auto* next = new Image;
+    next->SetFromDIB(Noise(300, 150, 24));
+    view->SetImage(next, ImageView::kOwnsImage);  // the first picture is deleted here
+    EXPECT_EQ(docked->GetDocument(), next);
+    wxBitmap bitmap(docked->GetClientSize());
+    wxMemoryDC dc(bitmap);
+    docked->PaintTo(dc);
+    view->EnableMagnifier(false);
+    EXPECT_EQ(docked->GetDocument(), nullptr);
+}
+
 // The lens's outline: outside the ellipse the parent shows, on the screen and in what the window
 // paints as its outline changes.
 TEST_F(CompanionTest, MagnifierOutlineShowsTheParentOutsideTheEllipse) {

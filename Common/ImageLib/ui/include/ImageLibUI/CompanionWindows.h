@@ -40,6 +40,7 @@ public:
     explicit MagnifyWindow(wxWindow* parent);
     void SetSettings(const MagnifierSettings& settings);
     void SetDocument(Image* image);
+    Image* GetDocument() const { return image_; }
     void SetViewZoom(double zoom) { viewZoom_ = zoom; }
     void SetCentre(POINT centre);
     POINT GetCentre() const { return centre_; }

@@ -165,8 +165,10 @@ protected:
     // A visible window of `pid` whose title matches `title` (a regular expression), found as a
     // person would find it; empty after 10 s without one.
     std::string FindWindow(pid_t pid, const std::string& title) {
-        for (int i = 0; i < 200; ++i) {
-            std::string id = Output("xdotool search --all --sync --onlyvisible --pid " + std::to_string(pid) +
+        // `--sync` alone would wait for ever for a window that never comes (a program that died).
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::string id = Output("timeout 1 xdotool search --all --sync --onlyvisible --pid " + std::to_string(pid) +
                                     " --name '" + title + "' 2>/dev/null | head -1");
             if (!id.empty()) return id.substr(0, id.find('\n'));
             std::this_thread::sleep_for(50ms);
