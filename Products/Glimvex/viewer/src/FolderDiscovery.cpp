@@ -200,7 +200,7 @@ int CFolderDiscovery::DiscoverFolder(CDiscoverThreadControl& control) {
         return 0;
     }
     if (self.IsFirstListing()) return self.FirstListing(control, folder, name, path);
-    return self.Refresh(control, folder, path);
+    return self.Refresh(control, folder);
 }
 
 int CFolderDiscovery::FirstListing(CDiscoverThreadControl& control, const std::wstring& folder,
@@ -219,12 +219,14 @@ int CFolderDiscovery::FirstListing(CDiscoverThreadControl& control, const std::w
             if (++appended % kStatusEvery == 0) view_.PostStatusUpdate();
         });
     if (!complete || control.IsStopRequested()) return 0;
+    // Sorted and the index moved with its entry in one hold, so that no reader sees the index on
+    // the wrong entry. The search is not cut short by a stop: the table is sorted already.
     std::lock_guard lock(view_.ViewLock());
-    view_.Entries().Sort();
-    // Sorted and the index found again in one hold, so that no reader sees the index on the wrong entry.
-    for (int i = 0; i < view_.Entries().GetCount(); ++i) {
-        if (control.IsStopRequested()) return 0;
-        if (view_.Entries().GetAt(i)->GetPath() == path) {
+    CFEntryTable& entries = view_.Entries();
+    const CFileSysEntry* current = entries.GetAt(view_.GetCurrentIndex());
+    entries.Sort();
+    for (int i = 0; i < entries.GetCount(); ++i) {
+        if (entries.GetAt(i) == current) {
             view_.SetCurrentIndex(i);
             break;
         }
@@ -232,7 +234,7 @@ int CFolderDiscovery::FirstListing(CDiscoverThreadControl& control, const std::w
     return 1;
 }
 
-int CFolderDiscovery::Refresh(CDiscoverThreadControl& control, const std::wstring& folder, const std::wstring& path) {
+int CFolderDiscovery::Refresh(CDiscoverThreadControl& control, const std::wstring& folder) {
     CFEntryTable listing(32);
     struct Cleanup {
         CFEntryTable& table;
@@ -249,7 +251,9 @@ int CFolderDiscovery::Refresh(CDiscoverThreadControl& control, const std::wstrin
     }
     CFEntryTable& entries = view_.Entries();
     // One pass: below p the table already equals the listing. Only this thread changes the table
-    // while it lists, so it reads it without the lock; every change is made under the lock.
+    // while it lists, so it reads it without the lock; every change is made under the lock, and the
+    // current index moves with its entry in the same hold, so a stop anywhere leaves it right.
+    std::wstring lostCurrent;
     for (int p = 0; p < std::max(entries.GetCount(), listing.GetCount()); ) {
         if (control.IsStopRequested()) return 0;
         CFileSysEntry* have = entries.GetAt(p);
@@ -261,21 +265,27 @@ int CFolderDiscovery::Refresh(CDiscoverThreadControl& control, const std::wstrin
             auto* entry = new CFileSysEntry(found->GetPath().c_str());
             std::lock_guard lock(view_.ViewLock());
             entries.InsertAt(p, entry);
+            if (p <= view_.GetCurrentIndex()) view_.SetCurrentIndex(view_.GetCurrentIndex() + 1);
             ++p;
         } else {
             std::lock_guard lock(view_.ViewLock());
             if (entries.GetCount() < 2) break;
+            const int current = view_.GetCurrentIndex();
+            // A table left unsorted by a stopped first listing can hold the current file twice
+            // for a while; the copy kept takes its place below.
+            if (p == current) lostCurrent = have->GetPath();
             entries.RemoveAt(p);
             delete have;
+            if (p < current || current >= entries.GetCount()) view_.SetCurrentIndex(std::max(0, current - 1));
         }
     }
     std::lock_guard lock(view_.ViewLock());
-    view_.SetCurrentIndex(0);
-    for (int i = 0; i < entries.GetCount(); ++i) {
-        if (control.IsStopRequested()) return 0;
-        if (entries.GetAt(i)->GetPath() == path) {
-            view_.SetCurrentIndex(i);
-            break;
+    if (!lostCurrent.empty()) {
+        for (int i = 0; i < entries.GetCount(); ++i) {
+            if (entries.GetAt(i)->GetPath() == lostCurrent) {
+                view_.SetCurrentIndex(i);
+                break;
+            }
         }
     }
     firstListing_.store(false, std::memory_order_release);

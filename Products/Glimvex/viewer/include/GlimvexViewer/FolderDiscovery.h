@@ -69,10 +69,7 @@ private:
     static uint32_t DiscoveryThreadMain(void* control);
     int FirstListing(CDiscoverThreadControl& control, const std::wstring& folder, const std::wstring& name,
                      const std::wstring& path);
-    int Refresh(CDiscoverThreadControl& control, const std::wstring& folder, const std::wstring& path);
-    // Under the lock: the current index becomes the entry with exactly this path (unchanged when
-    // none has it); false on a stop.
-    bool FindCurrent(CDiscoverThreadControl& control, const std::wstring& path);
+    int Refresh(CDiscoverThreadControl& control, const std::wstring& folder);
 
     IViewTable& view_;
     std::atomic<bool> firstListing_{false};
