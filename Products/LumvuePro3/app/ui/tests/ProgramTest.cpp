@@ -45,7 +45,7 @@ namespace {
 
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 // The row of the Pictures folder's sub-folder "trip" in the Folders pane, in frame coordinates.
-const wxPoint kHomeExpander(33, 122), kPicturesExpander(49, 143);
+const wxPoint kPicturesExpander(49, 143);
 const wxRect kTripRow(96, 154, 36, 20);
 
 using testing_program::Output;
@@ -817,8 +817,8 @@ DWORD ReadAppDword(const wchar_t* name) {
 }
 }  // namespace
 
-// The Folders pane shows the folder tree of the home folder; Pictures opened there and its
-// sub-folder clicked, the file list lists the sub-folder's pictures in place of the folder's own.
+// The Folders pane shows the folder tree of the home folder, opened at the listed Pictures; Pictures
+// opened there and its sub-folder clicked, the file list lists the sub-folder's pictures in place of the folder's own.
 TEST_F(ProgramTest, AFolderClickedInTheFoldersPaneListsItsPictures) {
     StoreNormalPlacement();
     // The tree stands on the home folder: Pictures is one of its folders here, as on a desktop.
@@ -836,12 +836,12 @@ TEST_F(ProgramTest, AFolderClickedInTheFoldersPaneListsItsPictures) {
     double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-folder-tree.png", tolerated);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
-    // The home folder opened, then Pictures, by their expand buttons, as a person opens them.
+    // The tree opened at the listed folder, Pictures, inside the home folder; Pictures is opened by
+    // its expand button, as a person opens it.
     auto click = [&](int x, int y) {
         Output("xdotool mousemove --window " + frame + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
         std::this_thread::sleep_for(800ms);
     };
-    click(kHomeExpander.x, kHomeExpander.y);
     click(kPicturesExpander.x, kPicturesExpander.y);
     const wxImage before = Shot(frame);
     EXPECT_TRUE(looks::TextIsReadable(before, kTripRow)) << "the sub-folder's name in the tree";

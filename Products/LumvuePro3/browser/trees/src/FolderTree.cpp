@@ -45,12 +45,20 @@ DirEntryRefCountPtr FolderItemOf(const DirEntryRefCountPtr& item) {
     return item;
 }
 
+// A fixed root (the desktop's) belongs to no item cache; the folder it carries knows the manager.
+CDataManager* ManagerOf(const DirEntryRefCountPtr& root) {
+    if (!root) return nullptr;
+    if (CDataManager* manager = root->GetDataManager()) return manager;
+    const std::shared_ptr<CVirtualFolder> folder = root->GetFolder();
+    return folder ? &folder->GetDataManager() : nullptr;
+}
+
 }  // namespace
 
 CFolderTree::CFolderTree(const DirEntryRefCountPtr& root, int showArchives, int skipFolderTest, int showHidden,
                          int useCatalogAnswers)
     : CDirEntryTree(NewNode(root)),
-      m_manager(root ? root->GetDataManager() : nullptr),
+      m_manager(ManagerOf(root)),
       m_useCatalog(useCatalogAnswers),
       m_showArchives(showArchives),
       m_showHidden(showHidden),

@@ -281,7 +281,16 @@ int CFolderTree::WalkToEntry(const DirEntryRefCountPtr& item, std::unique_ptr<IF
     for (DirEntryRefCountPtr step = item;;) {
         if (job->IsCancelled()) return 0;
         step = GetParentItem(step);
-        if (!step) return 0;
+        if (!step) {
+            // A virtual top (the desktop's root) is no folder's parent: until it is listed, the
+            // home folder below it is not known either, so it is listed once and the climb redone.
+            if (IsPopulated(GetRoot())) return 0;
+            PopulateNode(GetRoot(), 0, job);
+            if (job->IsCancelled() || !IsPopulated(GetRoot())) return 0;
+            ancestors.clear();
+            step = item;
+            continue;
+        }
         known = FindNodeRef(step);
         if (known) break;
         ancestors.push_back(step);

@@ -406,6 +406,35 @@ TEST_F(FolderTreeTest, WalksBuildThePathAndAFilteredOutItemEndsWithANullNode) {
     tree->RemoveObserver(&m_seen);
 }
 
+// The frame's tree stands on the desktop's virtual root, which is no folder's parent: a walk
+// asked for before anything was listed lists that root to find the home folder below it.
+TEST_F(FolderTreeTest, AWalkFromTheUnlistedDesktopRootReachesAFolderInTheHomeFolder) {
+    const fs::path home = m_scratch.Make("home");
+    m_scratch.Make("home/Pictures/trip");
+    const char* oldHome = getenv("HOME");
+    const std::string keep = oldHome ? oldHome : "";
+    setenv("HOME", home.c_str(), 1);
+    {
+        CDataManager manager;
+        const DirEntryRefCountPtr top = manager.GetFolderFactory().GetSpecialEntry(CFolderFactory::kTopRootEntry);
+        ASSERT_TRUE(top);
+        GatedTree tree(top, 0, 1, 0, 0);
+        tree.AddObserver(&m_seen);
+        const fs::path trip = home / "Pictures/trip";
+        tree.SelectEntry(manager.GetDirEntry(trip.wstring()));
+        ASSERT_TRUE(WaitUntil([&] { return m_seen.Count(kUpdateTreeBrowseFinished) == 1; }));
+        m_seen.With([&](auto& seen) {
+            EXPECT_EQ(seen.back().node ? tree.GetNodePath(seen.back().node.Get()) : L"", trip.wstring());
+            return 0;
+        });
+        tree.RemoveObserver(&m_seen);
+    }
+    if (oldHome)
+        setenv("HOME", keep.c_str(), 1);
+    else
+        unsetenv("HOME");
+}
+
 TEST_F(FolderTreeTest, EasySelectWithoutKeepCancelsListingAndWalksWithKeepRunsBeside) {
     m_scratch.Make("slow/x");
     m_scratch.Make("deep/slow/y");
