@@ -11,7 +11,7 @@
 #include "FileList/OpenFolderGeometry.h"
 #include "FileList/ThumbnailPixels.h"
 #include "FileListUI/FolderDrawing.h"
-#include "FileListUI/SystemIcons.h"
+#include "DataUI/IconBitmaps.h"
 #include "FileListUI/ThumbnailText.h"
 #include "Foundation/BitmapHelpers.h"
 #include "ImageLib/DIBManager.h"
@@ -299,11 +299,11 @@ void CThumbnail::DrawMissingPicture(wxDC& dc, const RECT& box, int overlayIndex,
     const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
     const int k = FetchIconIndex();
     if (k != -1) {
-        if (const wxBitmap& icon = GetSystemIconBitmap(k, IconRef::kLarge); icon.IsOk())
+        if (const wxBitmap& icon = SystemIconBitmap(k, IconRef::kLarge); icon.IsOk())
             dc.DrawBitmap(icon, cx - 16, cy - 16, true);
     } else if (folder) {
         // At its own size.
-        if (const wxBitmap& icon = GetIconBitmap(FetchIcon(1)); icon.IsOk())
+        if (const wxBitmap& icon = SystemIconBitmap(FetchIcon(1)); icon.IsOk())
             dc.DrawBitmap(icon, cx - 16, cy - 16, true);
     }
     DrawShortcut(dc, cx - 16, cy, overlayIndex);

@@ -20,7 +20,7 @@
 #include "ChromeUI/UiDrawing.h"
 #include "FileList/OpenFolderGeometry.h"
 #include "FileListUI/FolderDrawing.h"
-#include "FileListUI/SystemIcons.h"
+#include "DataUI/IconBitmaps.h"
 #include "FileListUI/Thumbnail.h"
 #include "FileListUI/ThumbnailText.h"
 #include "ImageLib/DIBManager.h"
@@ -549,14 +549,14 @@ TEST_F(Renderer, TileTextsStopWhenTheColumnsWholeLinesAreUsed) {
 }
 
 TEST(SystemIcons, TableIndexesGiveKeptBitmapsAtTheirSize) {
-    EXPECT_FALSE(GetSystemIconBitmap(-1, 32).IsOk());
-    EXPECT_FALSE(GetSystemIconBitmap(1 << 30, 32).IsOk());
+    EXPECT_FALSE(SystemIconBitmap(-1, 32).IsOk());
+    EXPECT_FALSE(SystemIconBitmap(1 << 30, 32).IsOk());
     const int index = GetSystemIconIndex(IconRef{L"folder", 0, IconRef::kLarge});
-    const wxBitmap& large = GetSystemIconBitmap(index, 32);
+    const wxBitmap& large = SystemIconBitmap(index, 32);
     ASSERT_TRUE(large.IsOk());
     EXPECT_EQ(large.GetSize(), wxSize(32, 32));
-    EXPECT_EQ(&GetSystemIconBitmap(index, 32), &large);
-    EXPECT_EQ(GetSystemIconBitmap(index, 16).GetSize(), wxSize(16, 16));
+    EXPECT_EQ(&SystemIconBitmap(index, 32), &large);
+    EXPECT_EQ(SystemIconBitmap(index, 16).GetSize(), wxSize(16, 16));
 }
 
 TEST_F(Renderer, TheDropTargetsLabelTakesTheSelectionTextColour) {

@@ -1,11 +1,16 @@
-// The pixels of the data layer's icon references: a bitmap per reference index and size, made
-// once from the desktop's icon theme and kept. For the window thread only.
+// The pixels of the data layer's icon references: a bitmap per reference index and size, theme
+// icons through the desktop's icon theme, bundle icons through the resource module. Made once per
+// index and size and kept for the life of the process (user-interface thread only).
 #pragma once
 
 #include <wx/bitmap.h>
 
 #include <cstdint>
 
-// The bitmap of the icon at `index` (GetSystemIconIndex) drawn `size` pixels square; a null
-// bitmap for an unknown index or an icon the theme does not have.
-wxBitmap SystemIconBitmap(int32_t index, int size);
+#include "Data/IconRef.h"
+
+// The bitmap of table index `index` (GetSystemIconIndex) drawn `size` pixels square; an invalid
+// bitmap for -1, an index not in the table or an icon that cannot be found.
+const wxBitmap& SystemIconBitmap(int32_t index, int size);
+// The bitmap of a reference at its own size.
+const wxBitmap& SystemIconBitmap(const IconRef& icon);
