@@ -9,6 +9,7 @@
 
 #include "Data/DirEntryRefCountPtr.h"
 
+class CGlobalOptions;
 class CCategoryTree;
 class CDataManager;
 class IBrowser;
@@ -42,6 +43,8 @@ public:
     // The about box and the start-up wizard over `owner`; false when there is none to show.
     virtual bool ShowAboutBox(wxWindow* owner) { return false; }
     virtual bool RunStartupWizard(wxWindow* owner) { return false; }
+    // The application's own option group (start-up, tray, tips); null when there is none.
+    virtual CGlobalOptions* GetGlobalOptions() const { return nullptr; }
 };
 
 // The application the frames ask; null before it starts and after it ends (tests set theirs).

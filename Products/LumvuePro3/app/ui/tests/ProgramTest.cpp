@@ -1,6 +1,8 @@
 // LumvuePro3 started as `make run` starts it, in hermetic registry, XDG and runtime folders.
 #include <gtest/gtest.h>
 
+#include "Foundation/RegistryKey.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -815,6 +817,17 @@ DWORD ReadAppDword(const wchar_t* name) {
     }
     return value;
 }
+std::wstring ReadAppString(const wchar_t* name) {
+    registry::CloseHives();
+    RegistryKey key;
+    std::wstring text;
+    if (key.Open(HKEY_CURRENT_USER, kAppKey) != ERROR_SUCCESS || key.QueryStringValue(name, text) != ERROR_SUCCESS)
+        text.clear();
+    return text;
+}
+// Where the display page of the options dialog has its gamma box and edit, and OK from the
+// dialog's bottom right.
+const wxPoint kGammaBox(231, 96), kGammaEdit(277, 129), kOkFromRight(235, 28);
 }  // namespace
 
 // The Folders pane shows the folder tree of the home folder, opened at the listed Pictures; Pictures
@@ -1125,18 +1138,39 @@ TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
     ASSERT_TRUE(shot.IsOk());
     EXPECT_GT(shot.GetWidth(), 500);
     EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(4, shot.GetHeight() - 40, 180, 36))) << "restore-all button";
-    // Escape closes it; the remembered page is the one shown. The browser asks for its own page,
-    // which the program does not have yet, so the dialog opens on the tree's first page, the file list's.
-    Output("xdotool windowfocus --sync " + dialog + " key Escape");
+    // The browser asks for its own page, which the program does not have yet, so the dialog opens
+    // on the tree's first page, Display. Gamma on, a gamma of 4 typed: OK refuses with a message and
+    // the dialog stays; 1.2 typed, OK closes it and the gamma is kept.
+    auto isOpen = [&] { return Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") != std::string::npos; };
+    auto clickAt = [&](int x, int y) {
+        Output("xdotool mousemove --window " + dialog + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        std::this_thread::sleep_for(300ms);
+    };
+    auto typeGamma = [&](const std::string& text) {
+        clickAt(kGammaEdit.x, kGammaEdit.y);
+        Output("xdotool key --window " + dialog + " ctrl+a");
+        Output("xdotool type --window " + dialog + " " + text);
+        std::this_thread::sleep_for(300ms);
+    };
+    clickAt(kGammaBox.x, kGammaBox.y);
+    typeGamma("4");
+    clickAt(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y);
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool key Return");  // the message's OK
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(isOpen()) << "a gamma of 4 keeps the dialog open";
+    typeGamma("1.2");
+    clickAt(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y);
     bool closed = false;
     for (int i = 0; i < 100 && !closed; ++i) {
         std::this_thread::sleep_for(50ms);
-        closed = Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") == std::string::npos;
+        closed = !isOpen();
     }
     EXPECT_TRUE(closed) << ReadFile(log);
     ::kill(pid, SIGTERM);
     Wait(pid);
-    EXPECT_EQ(ReadAppDword(L"LastOptionPage"), 135u);
+    EXPECT_EQ(ReadAppString(L"GammaVal"), L"1.200000");
+    EXPECT_EQ(ReadAppDword(L"LastOptionPage"), 136u);
 }
 
 namespace {

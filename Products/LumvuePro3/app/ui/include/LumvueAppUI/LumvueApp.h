@@ -57,7 +57,7 @@ public:
 
     // Settings and identity.
     const wchar_t* GetRegistryKeyPath() const;
-    CGlobalOptions* GetGlobalOptions() const { return m_globalOptions.get(); }
+    CGlobalOptions* GetGlobalOptions() const override { return m_globalOptions.get(); }
     const ResourceModule* GetResourceModule() const { return m_start.resources.get(); }
     unsigned GetLanguageCode() const { return m_start.language; }
     static const wchar_t* ApplicationTitle();

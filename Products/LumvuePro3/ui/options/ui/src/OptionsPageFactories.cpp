@@ -1,5 +1,7 @@
+#include "LumvueApp/ILumvueApp.h"
 #include "OptionsDialogUI/OptionsDisplayDitherDlg.h"
 #include "OptionsDialogUI/OptionsDlg.h"
+#include "OptionsDialogUI/OptionsNewDisplayDlg.h"
 #include "OptionsDialogUI/OptionsNewFilelistDlg.h"
 #include "OptionsDialogUI/OptionsNewThumbnailDisplayDlg.h"
 #include "OptionsDialogUI/OptionsNewViewerDlg.h"
@@ -23,13 +25,17 @@ COptionsDlgTemplate* MakeThumbnailDisplayPage(const OptionsPageContext& c) {
 COptionsDlgTemplate* MakeThumbnailAppearancePage(const OptionsPageContext& c) {
     return new COptionsThumbnailAppearance(c.options);
 }
+COptionsDlgTemplate* MakeDisplayPage(const OptionsPageContext& c) {
+    ILumvueApp* app = GetLumvueApp();
+    return new COptionsNewDisplayDlg(c.options, app ? app->GetGlobalOptions() : nullptr);
+}
 COptionsDlgTemplate* MakeDitherPage(const OptionsPageContext& c) { return new COptionsDisplayDitherDlg(c.options); }
 COptionsDlgTemplate* MakeViewerPage(const OptionsPageContext& c) { return new COptionsNewViewerDlg(c.options); }
 COptionsDlgTemplate* MakeViewerWindowPage(const OptionsPageContext& c) {
     return new COptionsNewViewerWndDlg(c.options);
 }
 const PageFactoryEntry kPageFactories[] = {
-    {136, nullptr},   {132, MakeDitherPage}, {126, nullptr}, {10543, nullptr}, {135, MakeFileListPage},
+    {136, MakeDisplayPage},   {132, MakeDitherPage}, {126, nullptr}, {10543, nullptr}, {135, MakeFileListPage},
     {124, MakeThumbnailDisplayPage},   {176, MakeThumbnailAppearancePage}, {138, nullptr}, {134, nullptr},   {151, nullptr},
     {130, nullptr},   {131, nullptr}, {10532, nullptr}, {10546, nullptr}, {125, nullptr},
     {172, nullptr},   {127, nullptr}, {129, MakeViewerPage}, {128, MakeViewerWindowPage},   {21908, nullptr},
