@@ -113,6 +113,8 @@ PView::PView(CViewFrame& frame, const std::wstring& path, int index)
         });
         // The decode of the shown page ended: the frame starts the read-ahead.
         window->Bind(EVT_IMAGEVIEW_DECODE_ENDED, [this](wxCommandEvent& e) {
+            // The decode has read what the probe did not know (a TIFF's page count).
+            UpdateStatus(0);
             ::PostMessage(frame_.FrameWindow().GetHwnd(), kDecodeEndedMessage, WPARAM(e.GetInt()), 0);
         }, int(kDecodeEndedMessage));
     }
@@ -333,6 +335,9 @@ int PView::LoadEntry(int index) {
     if (!CanOpenImage(image_)) {
         image_ = nullptr;
         imageView_->SetImage(nullptr, ImageView::kKeepPages);
+        PlaceImageWindow();
+        // The entry's texts with the loading text in the size pane.
+        UpdateStatus(1);
         ::PostMessage(frame_.FrameWindow().GetHwnd(), kDecodeEndedMessage, 0, 0);
         return 0;
     }
