@@ -229,8 +229,8 @@ TEST_F(GlimvexProgram, FrameBarsHandOversAndClose) {
             testing_program::DesktopEntryValue(LUMVUE_DESKTOP_DIR "/glimvex.desktop", "StartupWMClass");
         EXPECT_EQ(entryClass, "Glimvex");
         EXPECT_EQ(testing_program::WindowClass(frame), std::pair(entryClass, entryClass));
-        // The menu bar, both tool bars, the view and the status bar, as the reference has them (the
-        // folder's name under the file's differs from run to run).
+        // The menu bar, both tool bars, the view with the picture and the status bar, as the
+        // reference has them (the status bar's date differs from run to run).
         EXPECT_LT(WaitForLook(frame, GLIMVEX_APP_REFERENCES "/glimvex-frame.png", 1500), 1500);
         const wxImage shot = Look(frame, std::string("glimvex-") + (theme[7] ? "dark" : "light") + ".png");
         ASSERT_TRUE(shot.IsOk());
@@ -239,7 +239,9 @@ TEST_F(GlimvexProgram, FrameBarsHandOversAndClose) {
         const wxColour bar = looks::PixelAt(shot, 320, 40);
         EXPECT_LT(looks::Luminance(bar.Red(), bar.Green(), bar.Blue()), 0.3) << "the bars' dark look";
         EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(0, 0, 200, 20))) << "the menu bar";
-        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(280, 225, 80, 30))) << "the file's name";
+        const wxColour picture = looks::PixelAt(shot, 320, 240);
+        EXPECT_GT(picture.Red(), 180) << "the picture, at its own size in the middle";
+        EXPECT_LT(picture.Green(), 80);
         EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(0, 460, 300, 20))) << "the status bar";
 
         // A second start's picture: the first shows it.

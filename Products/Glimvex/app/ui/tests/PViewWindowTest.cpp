@@ -13,6 +13,7 @@
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <wx/imagpng.h>
 #include <wx/window.h>
 
 #include "Controls/menus/BCMenu.h"
@@ -58,6 +59,7 @@ protected:
         std::ofstream(d + "/p12.jpg") << "not a picture at all\n";
         ::setenv("LUMVUE_REGISTRY_DIR", (root_ / "reg").c_str(), 1);
         registry::CloseHives();
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
         InitDIBManager();
         manager_ = new CPlugInManager;
         ASSERT_EQ(glimvex::LoadStandardPlugIns(*manager_, nullptr,
