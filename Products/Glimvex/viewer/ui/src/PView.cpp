@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cwchar>
+#include <vector>
 
 #include <wx/brush.h>
 #include <wx/dc.h>
@@ -349,7 +350,14 @@ void PView::ShowImageAt(int index) {
     // The picture shown so far belongs to its entry, which the read-ahead may fill once it is no
     // longer the current one: the image view lets go of it while it still is.
     StopReadAhead();
-    if (imageView_) {
+    bool same = false;
+    {
+        std::lock_guard lock(lock_);
+        const CFileSysEntry* entry = table_.GetAt(index);
+        same = index == current_ && entry && !entry->NeedsReload() && imageView_ &&
+               imageView_->GetImage() == image_ && image_;
+    }
+    if (imageView_ && !same) {
         imageView_->StopDecodeThread();
         Image* old = imageView_->GetImage();
         if (old && !old->IsPageDecoded(-1)) old->Reset(false);
@@ -767,9 +775,14 @@ void PView::UpdateStatus(int loading) {
         frame_.SetBusy(false);
         if (GetHwnd()) GetHwnd()->SetCursor(wxCursor(wxCURSOR_ARROW));
     }
-    if (HWND frame = frame_.FrameWindow().GetHwnd())
-        frame->SetLabel(wxString(Format300(L"%s - %s", name, Text(kProgramName))));
+    if (HWND frame = frame_.FrameWindow().GetHwnd()) {
+        const wxString title(Format300(L"%s - %s", name, Text(kProgramName)));
+        if (frame->GetLabel() != title) frame->SetLabel(title);
+    }
+    // The bar is painted again only when a text changed.
     CStatusBar& status = frame_.GetStatusBar();
+    std::vector<std::wstring> before;
+    for (int pane = 0; pane < 6; ++pane) before.emplace_back(status.GetPaneBuffer(pane));
     wchar_t text[300];
     std::swprintf(text, 300, L"%d/%d", index + 1, count);
     status.SetPaneText(0, text);
@@ -787,7 +800,9 @@ void PView::UpdateStatus(int loading) {
     status.SetPaneText(4, date);
     std::swprintf(text, 300, L"%d%%", int(zoom_ * 100));
     status.SetPaneText(5, text);
-    status.SetPaneCount(7);
+    bool changed = status.GetPaneCount() != 7;
+    for (int pane = 0; pane < 6 && !changed; ++pane) changed = before[size_t(pane)] != status.GetPaneBuffer(pane);
+    if (changed) status.SetPaneCount(7);
 }
 
 // ---- Input -----------------------------------------------------------------------------------
