@@ -287,6 +287,44 @@ TEST_F(GlimvexProgram, OpenDialogEscapeAndThePlacement) {
     EXPECT_EQ(values.at("FullScreen"), 0);
 }
 
+// The keys of the view in the program as started: Home, Space, End and Backspace step through the
+// folder; F enters full screen and Escape leaves it, then closes.
+TEST_F(GlimvexProgram, KeysStepThroughTheFolder) {
+    Output("convert -size 64x48 xc:'#2020d0' " + (root_ / "pictures/blue.jpg").string());
+    Output("convert -size 900x700 xc:'#20d020' " + (root_ / "pictures/green.jpg").string());
+    const fs::path log = root_ / "keys.log";
+    const pid_t viewer = Start({picture_}, log, {}, LUMVUE_GLIMVEX);
+    const std::string frame = FindFrame(viewer);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    EXPECT_EQ(Title(frame), "red.jpg - Glimvex");
+    std::this_thread::sleep_for(800ms);  // the folder is listed
+    const std::pair<const char*, const char*> steps[] = {
+        {"Home", "blue.jpg"}, {"space", "green.jpg"}, {"End", "red.jpg"}, {"BackSpace", "green.jpg"},
+        {"space", "red.jpg"}, {"space", "blue.jpg"},  // from the last: the first
+    };
+    for (const auto& [key, shown] : steps) {
+        Keys(frame, key);
+        EXPECT_TRUE(WaitForTitle(frame, std::string(shown) + " - Glimvex")) << key << ": " << Title(frame);
+    }
+    const std::string screen = Output("xdotool getdisplaygeometry");
+    Keys(frame, "f");
+    std::string geometry;
+    for (int i = 0; i < 100; ++i) {
+        geometry = Output("xdotool getwindowgeometry " + frame);
+        if (geometry.find(screen.substr(0, screen.find(' ')) + "x") != std::string::npos) break;
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_NE(geometry.find("Geometry: " + screen.substr(0, screen.find(' ')) + "x"), std::string::npos)
+        << geometry << " on " << screen;
+    Keys(frame, "Escape");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(Title(frame), "blue.jpg - Glimvex") << "Escape left full screen, the viewer runs";
+    Keys(frame, "Escape");
+    EXPECT_EQ(Wait(viewer), 1) << ReadFile(log);
+    fs::remove(root_ / "pictures/blue.jpg");
+    fs::remove(root_ / "pictures/green.jpg");
+}
+
 // The About box from the Help menu, in both themes: the product, its picture; OK and Escape end it.
 TEST_F(GlimvexProgram, AboutBoxFromTheHelpMenu) {
     for (const char* theme : {"Adwaita", "Adwaita:dark"}) {
