@@ -210,6 +210,14 @@ TEST_F(PViewWindow, FirstPictureFittedThenKeysStepThroughTheFolder) {
         EXPECT_NEAR(picture.Green(), 120, 12);
         EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(0, shot.GetHeight() - 20, 300, 20))) << "the status bar";
 
+        // The keypad's / is actual size, its * fits again.
+        Keys("KP_Divide");
+        EXPECT_DOUBLE_EQ(view_->GetImageView()->GetZoom(), 1.0);
+        EXPECT_EQ(frame_->GetFitMode(), 2);
+        Keys("KP_Multiply");
+        EXPECT_DOUBLE_EQ(view_->GetImageView()->GetZoom(), fit);
+        EXPECT_EQ(frame_->GetFitMode(), 3);
+
         Keys("space");
         EXPECT_EQ(Title(), "p02.jpg - Glimvex");
         EXPECT_EQ(Pane(0), "2/12");
