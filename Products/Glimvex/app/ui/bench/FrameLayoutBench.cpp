@@ -12,7 +12,7 @@
 #include "Foundation/ResourceModule.h"
 #include "GlimvexApp/ViewerSettings.h"
 #include "GlimvexAppUI/MainFrameWnd.h"
-#include "GlimvexAppUI/NameView.h"
+#include "GlimvexViewerUI/PView.h"
 #include "GlimvexFramework/App.h"
 #include "GlimvexFramework/MenuBar.h"
 #include "GlimvexFramework/StatusBar.h"
@@ -47,7 +47,9 @@ void BM_FrameRecalcLayout(benchmark::State& state) {
     auto frame = std::make_unique<CMainFrameWnd>(settings, L"SOFTWARE\\Lumvue Bench\\Frame");
     frame->isViewable = [](const std::wstring&) { return true; };
     frame->makeView = [](CMainFrameWnd& owner, const std::wstring& path, int) {
-        return std::make_unique<CNameView>(owner, path);
+        auto view = std::make_unique<PView>(owner, path, 0);
+        view->askFileGone = [](const std::wstring&, const std::wstring&) { return false; };  // no such file here
+        return view;
     };
     frame->startAssociationCheck = nullptr;
     if (!frame->Create()) return state.SkipWithError("no frame");

@@ -447,6 +447,22 @@ void CMainFrameWnd::EnableImageCommands(bool disable) {
     if (!disable) UpdateCommandStates();
 }
 
+void CMainFrameWnd::ApplyFrameOptions() {
+    if (!settings_.FullScreen) {
+        ShowToolbars();
+        ShowStatusBar();
+    }
+    SetCheck(kToggleToolbar, settings_.ShowToolbar != 0);
+    SetCheck(kToggleStatus, settings_.ShowStatus != 0);
+    RelayoutAndRepaint();
+}
+
+void CMainFrameWnd::ShowOptionsDialog(CWin& owner) {
+    settings_.ShowOptionsDialog(owner.GetHwnd(), true);
+    // What was confirmed is kept at once.
+    settings_.Save(viewerKey_.c_str());
+}
+
 void CMainFrameWnd::RelayoutAndRepaint() {
     RecalcLayout();
     if (view_) view_->Refit();
@@ -565,6 +581,11 @@ void CMainFrameWnd::OnKeyDown(WPARAM key, LPARAM flags, bool alt) {
                 return;
             }
         }
+    }
+    // Shift+F10 is the view's context menu, at its centre.
+    if (key == VK_F10 && wxGetKeyState(WXK_SHIFT)) {
+        if (view_) view_->WndProc(WM_CONTEXTMENU, 0, LPARAM(-1));
+        return;
     }
     if (key == VK_F10 && menuBar_.GetHwnd() && !settings_.FullScreen) {
         menuBar_.WndProc(WM_KEYDOWN, key, flags);

@@ -22,7 +22,7 @@
 #include "GlimvexApp/MainProgramLink.h"
 #include "GlimvexApp/StartDecision.h"
 #include "GlimvexApp/ViewerSettings.h"
-#include "GlimvexAppUI/NameView.h"
+#include "GlimvexViewerUI/PView.h"
 #include "GlimvexFramework/MenuBar.h"
 #include "GlimvexViewerUI/ThemedMenus.h"
 #include "Controls/menus/BCMenu.h"
@@ -121,7 +121,7 @@ int CLumvueSnapvuApp::InitInstance() {
 bool CLumvueSnapvuApp::CreateFrame() {
     frame_ = std::make_unique<CMainFrameWnd>(glimvex::ViewerSettings::Instance(), viewerKey_);
     frame_->makeView = [](CMainFrameWnd& frame, const std::wstring& path, int) {
-        return std::make_unique<CNameView>(frame, path);
+        return std::make_unique<PView>(frame, path, 0);
     };
     SetMainFrame(frame_.get());
     if (!frame_->Create()) {

@@ -229,8 +229,8 @@ TEST_F(GlimvexProgram, FrameBarsHandOversAndClose) {
             testing_program::DesktopEntryValue(LUMVUE_DESKTOP_DIR "/glimvex.desktop", "StartupWMClass");
         EXPECT_EQ(entryClass, "Glimvex");
         EXPECT_EQ(testing_program::WindowClass(frame), std::pair(entryClass, entryClass));
-        // The menu bar, both tool bars, the view and the status bar, as the reference has them (the
-        // folder's name under the file's differs from run to run).
+        // The menu bar, both tool bars, the view with the picture and the status bar, as the
+        // reference has them (the status bar's date differs from run to run).
         EXPECT_LT(WaitForLook(frame, GLIMVEX_APP_REFERENCES "/glimvex-frame.png", 1500), 1500);
         const wxImage shot = Look(frame, std::string("glimvex-") + (theme[7] ? "dark" : "light") + ".png");
         ASSERT_TRUE(shot.IsOk());
@@ -239,7 +239,9 @@ TEST_F(GlimvexProgram, FrameBarsHandOversAndClose) {
         const wxColour bar = looks::PixelAt(shot, 320, 40);
         EXPECT_LT(looks::Luminance(bar.Red(), bar.Green(), bar.Blue()), 0.3) << "the bars' dark look";
         EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(0, 0, 200, 20))) << "the menu bar";
-        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(280, 225, 80, 30))) << "the file's name";
+        const wxColour picture = looks::PixelAt(shot, 320, 240);
+        EXPECT_GT(picture.Red(), 180) << "the picture, at its own size in the middle";
+        EXPECT_LT(picture.Green(), 80);
         EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(0, 460, 300, 20))) << "the status bar";
 
         // A second start's picture: the first shows it.
@@ -283,6 +285,44 @@ TEST_F(GlimvexProgram, OpenDialogEscapeAndThePlacement) {
     EXPECT_EQ(values.at("ViewWndWidth"), 700);
     EXPECT_EQ(values.at("ViewWndHeight"), 500);
     EXPECT_EQ(values.at("FullScreen"), 0);
+}
+
+// The keys of the view in the program as started: Home, Space, End and Backspace step through the
+// folder; F enters full screen and Escape leaves it, then closes.
+TEST_F(GlimvexProgram, KeysStepThroughTheFolder) {
+    Output("convert -size 64x48 xc:'#2020d0' " + (root_ / "pictures/blue.jpg").string());
+    Output("convert -size 900x700 xc:'#20d020' " + (root_ / "pictures/green.jpg").string());
+    const fs::path log = root_ / "keys.log";
+    const pid_t viewer = Start({picture_}, log, {}, LUMVUE_GLIMVEX);
+    const std::string frame = FindFrame(viewer);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    EXPECT_EQ(Title(frame), "red.jpg - Glimvex");
+    std::this_thread::sleep_for(800ms);  // the folder is listed
+    const std::pair<const char*, const char*> steps[] = {
+        {"Home", "blue.jpg"}, {"space", "green.jpg"}, {"End", "red.jpg"}, {"BackSpace", "green.jpg"},
+        {"space", "red.jpg"}, {"space", "blue.jpg"},  // from the last: the first
+    };
+    for (const auto& [key, shown] : steps) {
+        Keys(frame, key);
+        EXPECT_TRUE(WaitForTitle(frame, std::string(shown) + " - Glimvex")) << key << ": " << Title(frame);
+    }
+    const std::string screen = Output("xdotool getdisplaygeometry");
+    Keys(frame, "f");
+    std::string geometry;
+    for (int i = 0; i < 100; ++i) {
+        geometry = Output("xdotool getwindowgeometry " + frame);
+        if (geometry.find(screen.substr(0, screen.find(' ')) + "x") != std::string::npos) break;
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_NE(geometry.find("Geometry: " + screen.substr(0, screen.find(' ')) + "x"), std::string::npos)
+        << geometry << " on " << screen;
+    Keys(frame, "Escape");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(Title(frame), "blue.jpg - Glimvex") << "Escape left full screen, the viewer runs";
+    Keys(frame, "Escape");
+    EXPECT_EQ(Wait(viewer), 1) << ReadFile(log);
+    fs::remove(root_ / "pictures/blue.jpg");
+    fs::remove(root_ / "pictures/green.jpg");
 }
 
 // The About box from the Help menu, in both themes: the product, its picture; OK and Escape end it.

@@ -119,6 +119,8 @@ void CToolBar::EnableButton(UINT command) {
     }
     for (size_t i = 0; i < items_.size(); ++i)
         if (!items_[i].separator && items_[i].command == command) {
+            // A button that is enabled already is not painted again.
+            if (items_[i].state & kButtonEnabled) break;
             items_[i].state |= kButtonEnabled;
             RefreshItem(int(i));
             break;
@@ -133,6 +135,7 @@ void CToolBar::DisableButton(UINT command) {
     }
     for (size_t i = 0; i < items_.size(); ++i)
         if (!items_[i].separator && items_[i].command == command) {
+            if (!(items_[i].state & (kButtonEnabled | kButtonPressed)) && hot_ != int(i)) break;
             items_[i].state &= ~(kButtonEnabled | kButtonPressed);
             if (hot_ == int(i)) hot_ = -1;
             RefreshItem(int(i));

@@ -97,6 +97,15 @@ WPARAM VirtualKeyOf(int code) {
     case WXK_SUBTRACT:
     case WXK_NUMPAD_SUBTRACT:
     case '-': return VK_SUBTRACT;
+    // The keypad's * and /, and the main keyboard's =, / and \ by the system's codes.
+    case WXK_MULTIPLY:
+    case WXK_NUMPAD_MULTIPLY:
+    case '*': return 0x6A;
+    case WXK_DIVIDE:
+    case WXK_NUMPAD_DIVIDE: return 0x6F;
+    case '=': return 0xBB;
+    case '/': return 0xBF;
+    case '\\': return 0xDC;
     default: return 0;
     }
 }

@@ -13,7 +13,7 @@
 
 #include "Controls/menus/BCMenu.h"
 #include "GlimvexApp/ViewerSettings.h"
-#include "GlimvexAppUI/FrameView.h"
+#include "GlimvexViewerUI/FrameView.h"
 #include "GlimvexFramework/BarRules.h"
 #include "GlimvexFramework/FolderWatcher.h"
 #include "GlimvexFramework/FrameRules.h"
@@ -24,7 +24,7 @@
 #include "Shell/AssociationCheck.h"
 #include "Shell/VolumeMonitor.h"
 
-class CMainFrameWnd : public CWin {
+class CMainFrameWnd : public CWin, public CViewFrame {
 public:
     static constexpr const wchar_t* kClassName = L"SnapvuMainFrame-LumvuePro30";
     static constexpr int kFrameIcon = 128;
@@ -73,18 +73,22 @@ public:
 
     // The client area above the status bar; all zero when nothing remains.
     RECT GetViewRect() const;
-    CMenu* GetMenu() { return &menu_; }
+    CMenu* GetMenu() override { return &menu_; }
+    CWin& FrameWindow() override { return *this; }
     CFrameView* GetView() const { return view_.get(); }
     void RecalcLayout();
-    void SetFullScreen(bool enter);
+    void SetFullScreen(bool enter) override;
     // Shows `path` (quotes around it are dropped); a file the viewer cannot show is ignored.
     void OpenPath(std::wstring path);
     void NewView(const std::wstring& path);
     void CloseView();
     // True greys the image commands and their tool-bar buttons, false enables them.
-    void EnableImageCommands(bool disable);
+    void EnableImageCommands(bool disable) override;
+    // The bars shown or hidden as the settings say, and the layout again.
+    void ApplyFrameOptions() override;
+    void ShowOptionsDialog(CWin& owner) override;
     void RelayoutAndRepaint();
-    void StopFolderWatch();
+    void StopFolderWatch() override;
     void RestartFolderWatch();
     void OnWallpaper(int) {}
     void ShowAbout();
@@ -98,26 +102,27 @@ public:
     // file on it. The same report twice in a row is handled once.
     void OnDriveEvent(const std::wstring& root, int event);
     // The cursor moved in full screen: shown again and hidden after a second of rest.
-    void OnCursorMoved();
+    void OnCursorMoved() override;
 
     // Placement in the settings.
     void SavePlacement();
     // Moves the frame to the saved rectangle; `monitor` gets the nearest display's rectangle.
     void MoveToSavedRect(RECT& monitor);
     void RestorePlacement();
-    void EnableToolButton(UINT command);
-    void DisableToolButton(UINT command);
+    void EnableToolButton(UINT command) override;
+    void DisableToolButton(UINT command) override;
 
     // The frame's state as the placement reads it.
     glimvex::FramePlacement ReadPlacement() const;
-    bool IsBusy() const { return busy_; }
-    void SetBusy(bool busy) { busy_ = busy; }
-    int GetFitMode() const { return fitMode_; }
+    bool IsBusy() const override { return busy_; }
+    void SetBusy(bool busy) override { busy_ = busy; }
+    int GetFitMode() const override { return fitMode_; }
+    void SetFitMode(int mode) override { fitMode_ = mode; }
     uint16_t GetViewCounter() const { return viewCounter_; }
     CMenuBar& GetMenuBar() { return menuBar_; }
     CToolBar& GetFirstToolBar() { return firstBar_; }
     CToolBar& GetSecondToolBar() { return secondBar_; }
-    CStatusBar& GetStatusBar() { return statusBar_; }
+    CStatusBar& GetStatusBar() override { return statusBar_; }
     glimvex::FolderWatcher& GetFolderWatcher() { return watcher_; }
     static std::vector<glimvex::ToolBarButton> FirstBarButtons();
     static std::vector<glimvex::ToolBarButton> SecondBarButtons();

@@ -67,7 +67,8 @@ inline constexpr WPARAM SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 
 inline constexpr UINT CS_DBLCLKS = 0x0008;
 
 // Window styles that decide what kind of window creation makes.
-inline constexpr DWORD WS_CHILD = 0x40000000u, WS_VISIBLE = 0x10000000u, WS_OVERLAPPEDWINDOW = 0x00CF0000u;
+inline constexpr DWORD WS_CHILD = 0x40000000u, WS_VISIBLE = 0x10000000u, WS_CLIPCHILDREN = 0x02000000u,
+                        WS_OVERLAPPEDWINDOW = 0x00CF0000u;
 inline constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200u;
 inline constexpr int CW_USEDEFAULT = int(0x80000000u);
 

@@ -7,10 +7,41 @@
 #include <cstdint>
 #include <string>
 
+#include "GlimvexFramework/View.h"
 #include "GlimvexFramework/Win.h"
 #include "GlimvexViewer/PendingAction.h"
 
-class CFrameView : public CWin {
+class CMenu;
+class CStatusBar;
+
+// What the view asks of the frame that shows it.
+class CViewFrame {
+public:
+    virtual ~CViewFrame() = default;
+    virtual CWin& FrameWindow() = 0;
+    virtual CStatusBar& GetStatusBar() = 0;
+    virtual CMenu* GetMenu() = 0;
+    // Set while a picture is loaded: the view shows the wait cursor.
+    virtual bool IsBusy() const = 0;
+    virtual void SetBusy(bool busy) = 0;
+    // 2 actual size, 3 fit.
+    virtual int GetFitMode() const = 0;
+    virtual void SetFitMode(int mode) = 0;
+    virtual void SetFullScreen(bool enter) = 0;
+    virtual void EnableToolButton(UINT command) = 0;
+    virtual void DisableToolButton(UINT command) = 0;
+    // The image commands greyed while a picture loads (or cannot be shown).
+    virtual void EnableImageCommands(bool disable) = 0;
+    // The frame's own options again (bars, layout) after the options dialog.
+    virtual void ApplyFrameOptions() = 0;
+    // The mouse moved: a cursor hidden in full screen shows again, and hides after a rest.
+    virtual void OnCursorMoved() = 0;
+    virtual void StopFolderWatch() = 0;
+    // The options dialog over the frame; `owner` hears when it was confirmed.
+    virtual void ShowOptionsDialog(CWin& owner) = 0;
+};
+
+class CFrameView : public CView {
 public:
     ~CFrameView() override = default;
 
