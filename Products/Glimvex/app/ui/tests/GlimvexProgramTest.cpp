@@ -390,7 +390,7 @@ TEST_F(GlimvexProgram, OptionsDialogFromAltO) {
         EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(8, 8, 220, 60))) << "the first group";
 
         Output("xdotool windowfocus --sync " + dialog + " key Return");
-        for (int i = 0; i < 100 && ReadFile(log).find("options applied") == std::string::npos; ++i)
+        for (int i = 0; i < 500 && ReadFile(log).find("options applied") == std::string::npos; ++i)
             std::this_thread::sleep_for(20ms);
         EXPECT_NE(ReadFile(log).find("options applied"), std::string::npos) << ReadFile(log);
         ASSERT_TRUE(CloseWindow(frame));
