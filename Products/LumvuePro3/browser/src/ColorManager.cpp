@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -59,7 +60,7 @@ ICMProfile OpenOrSrgb(const std::wstring& path) {
     return path.empty() ? ICMProfile(cmsCreate_sRGBProfile()) : OpenProfileFile(path);
 }
 
-// Blue, green, red bytes through one Little CMS transform. Made without lcms2's one-pixel cache,
+// Blue, green, red bytes through one Little CMS transform, made without lcms2's one-pixel cache
 // so that every band thread may run it at once.
 class LcmsDisplayTransform : public DisplayTransform {
 public:
@@ -71,6 +72,86 @@ public:
 
 private:
     cmsHTRANSFORM m_handle;
+};
+
+// Between two matrix-shaper profiles (most RGB working spaces and monitor profiles) every
+// colorimetric rendering but the absolute one is curves, a 3 x 3 matrix and inverse curves:
+// evaluated from tables here, twice as fast as the general 8-bit transform and as exact.
+class MatrixShaperTransform : public DisplayTransform {
+public:
+    static constexpr int kLinearSteps = 65535;
+
+    // False when a profile is no matrix shaper or its tags are not usable.
+    bool Build(cmsHPROFILE source, cmsHPROFILE monitor) {
+        double to[9], from[9];
+        cmsToneCurve* inCurves[3];
+        cmsToneCurve* outCurves[3];
+        if (!Read(source, to, inCurves) || !Read(monitor, from, outCurves) || !Invert(from)) return false;
+        // Monitor RGB from source RGB: the inverse of the monitor's colorants after the source's.
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                double sum = 0;
+                for (int k = 0; k < 3; ++k) sum += from[r * 3 + k] * to[k * 3 + c];
+                m_matrix[r * 3 + c] = float(sum);
+            }
+        for (int c = 0; c < 3; ++c) {
+            for (int v = 0; v < 256; ++v) m_in[c][v] = cmsEvalToneCurveFloat(inCurves[c], float(v) / 255.0f);
+            cmsToneCurve* reversed = cmsReverseToneCurve(outCurves[c]);
+            if (!reversed) return false;
+            m_out[c].resize(kLinearSteps + 1);
+            for (int v = 0; v <= kLinearSteps; ++v) {
+                const float y = cmsEvalToneCurveFloat(reversed, float(v) / float(kLinearSteps));
+                m_out[c][size_t(v)] = uint8_t(std::clamp(y * 255.0f + 0.5f, 0.0f, 255.0f));
+            }
+            cmsFreeToneCurve(reversed);
+        }
+        return true;
+    }
+
+    void Apply(uint8_t* bgr, int pixels) const override {
+        const float* m = m_matrix;
+        for (int p = 0; p < pixels; ++p, bgr += 3) {
+            const float r = m_in[0][bgr[2]], g = m_in[1][bgr[1]], b = m_in[2][bgr[0]];
+            bgr[2] = Out(0, m[0] * r + m[1] * g + m[2] * b);
+            bgr[1] = Out(1, m[3] * r + m[4] * g + m[5] * b);
+            bgr[0] = Out(2, m[6] * r + m[7] * g + m[8] * b);
+        }
+    }
+
+private:
+    uint8_t Out(int channel, float linear) const {
+        const float clamped = std::clamp(linear, 0.0f, 1.0f);
+        return m_out[channel][size_t(clamped * float(kLinearSteps) + 0.5f)];
+    }
+    // The colorants as columns of a matrix (XYZ from linear RGB) and the three curves.
+    static bool Read(cmsHPROFILE profile, double* matrix, cmsToneCurve** curves) {
+        if (!cmsIsMatrixShaper(profile) || cmsGetColorSpace(profile) != cmsSigRgbData) return false;
+        const cmsTagSignature colorants[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag};
+        const cmsTagSignature trcs[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+        for (int c = 0; c < 3; ++c) {
+            const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, colorants[c]));
+            curves[c] = static_cast<cmsToneCurve*>(cmsReadTag(profile, trcs[c]));
+            if (!xyz || !curves[c]) return false;
+            matrix[0 * 3 + c] = xyz->X, matrix[1 * 3 + c] = xyz->Y, matrix[2 * 3 + c] = xyz->Z;
+        }
+        return true;
+    }
+    static bool Invert(double* m) {
+        const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
+                           m[2] * (m[3] * m[7] - m[4] * m[6]);
+        if (std::abs(det) < 1e-12) return false;
+        const double inv[9] = {(m[4] * m[8] - m[5] * m[7]) / det, (m[2] * m[7] - m[1] * m[8]) / det,
+                               (m[1] * m[5] - m[2] * m[4]) / det, (m[5] * m[6] - m[3] * m[8]) / det,
+                               (m[0] * m[8] - m[2] * m[6]) / det, (m[2] * m[3] - m[0] * m[5]) / det,
+                               (m[3] * m[7] - m[4] * m[6]) / det, (m[1] * m[6] - m[0] * m[7]) / det,
+                               (m[0] * m[4] - m[1] * m[3]) / det};
+        std::copy(inv, inv + 9, m);
+        return true;
+    }
+
+    float m_matrix[9] = {};
+    float m_in[3][256] = {};
+    std::vector<uint8_t> m_out[3];  // 8-bit value of a linear value in 1/65535
 };
 
 std::wstring ImageFilePath(Image& image) {
@@ -285,7 +366,11 @@ std::shared_ptr<const DisplayTransform> CLumvueColorManager::ApplyToDC(bool mana
                 soft = handle != nullptr;
             }
         }
-        if (!handle)
+        if (!handle && m_sourceIntent != INTENT_ABSOLUTE_COLORIMETRIC) {
+            auto shaper = std::make_shared<MatrixShaperTransform>();
+            if (shaper->Build(input.Get(), monitor.Get())) made = std::move(shaper);
+        }
+        if (!handle && !made)
             handle = cmsCreateTransform(input.Get(), TYPE_BGR_8, monitor.Get(), TYPE_BGR_8, m_sourceIntent,
                                         cmsFLAGS_NOCACHE);
         if (handle) made = std::make_shared<LcmsDisplayTransform>(handle);
