@@ -88,14 +88,22 @@ public:
         cmsToneCurve* outCurves[3];
         if (!Read(source, to, inCurves) || !Read(monitor, from, outCurves) || !Invert(from)) return false;
         // Monitor RGB from source RGB: the inverse of the monitor's colorants after the source's.
+        double matrix[9];
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c) {
                 double sum = 0;
                 for (int k = 0; k < 3; ++k) sum += from[r * 3 + k] * to[k * 3 + c];
-                m_matrix[r * 3 + c] = float(sum);
+                matrix[r * 3 + c] = sum;
+            }
+        // Each source channel's share of the three monitor channels, in fixed point: a pixel
+        // costs three table reads and six additions.
+        for (int c = 0; c < 3; ++c)
+            for (int v = 0; v < 256; ++v) {
+                const double linear = cmsEvalToneCurveFloat(inCurves[c], float(v) / 255.0f);
+                for (int out = 0; out < 3; ++out)
+                    m_share[c][v][out] = int32_t(std::lround(matrix[out * 3 + c] * linear * kLinearSteps * kExtra));
             }
         for (int c = 0; c < 3; ++c) {
-            for (int v = 0; v < 256; ++v) m_in[c][v] = cmsEvalToneCurveFloat(inCurves[c], float(v) / 255.0f);
             cmsToneCurve* reversed = cmsReverseToneCurve(outCurves[c]);
             if (!reversed) return false;
             m_out[c].resize(kLinearSteps + 1);
@@ -109,19 +117,21 @@ public:
     }
 
     void Apply(uint8_t* bgr, int pixels) const override {
-        const float* m = m_matrix;
         for (int p = 0; p < pixels; ++p, bgr += 3) {
-            const float r = m_in[0][bgr[2]], g = m_in[1][bgr[1]], b = m_in[2][bgr[0]];
-            bgr[2] = Out(0, m[0] * r + m[1] * g + m[2] * b);
-            bgr[1] = Out(1, m[3] * r + m[4] * g + m[5] * b);
-            bgr[0] = Out(2, m[6] * r + m[7] * g + m[8] * b);
+            const int32_t* r = m_share[0][bgr[2]];
+            const int32_t* g = m_share[1][bgr[1]];
+            const int32_t* b = m_share[2][bgr[0]];
+            bgr[2] = Out(0, r[0] + g[0] + b[0]);
+            bgr[1] = Out(1, r[1] + g[1] + b[1]);
+            bgr[0] = Out(2, r[2] + g[2] + b[2]);
         }
     }
 
 private:
-    uint8_t Out(int channel, float linear) const {
-        const float clamped = std::clamp(linear, 0.0f, 1.0f);
-        return m_out[channel][size_t(clamped * float(kLinearSteps) + 0.5f)];
+    static constexpr int kExtra = 16;  // fraction bits below the linear steps
+    uint8_t Out(int channel, int32_t sum) const {
+        const int32_t linear = (sum + kExtra / 2) / kExtra;
+        return m_out[channel][size_t(linear < 0 ? 0 : linear > kLinearSteps ? kLinearSteps : linear)];
     }
     // The colorants as columns of a matrix (XYZ from linear RGB) and the three curves.
     static bool Read(cmsHPROFILE profile, double* matrix, cmsToneCurve** curves) {
@@ -149,8 +159,7 @@ private:
         return true;
     }
 
-    float m_matrix[9] = {};
-    float m_in[3][256] = {};
+    int32_t m_share[3][256][3] = {};  // source channel, value, monitor channel
     std::vector<uint8_t> m_out[3];  // 8-bit value of a linear value in 1/65535
 };
 
