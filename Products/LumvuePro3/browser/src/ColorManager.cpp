@@ -106,11 +106,12 @@ public:
         for (int c = 0; c < 3; ++c) {
             cmsToneCurve* reversed = cmsReverseToneCurve(outCurves[c]);
             if (!reversed) return false;
-            m_out[c].resize(kLinearSteps + 1);
-            for (int v = 0; v <= kLinearSteps; ++v) {
-                const float y = cmsEvalToneCurveFloat(reversed, float(v) / float(kLinearSteps));
-                m_out[c][size_t(v)] = uint8_t(std::clamp(y * 255.0f + 0.5f, 0.0f, 255.0f));
-            }
+            auto encode = [&](double linear) {
+                const float y = cmsEvalToneCurveFloat(reversed, float(linear));
+                return uint8_t(std::clamp(y * 255.0f + 0.5f, 0.0f, 255.0f));
+            };
+            for (int v = 0; v <= kCoarseSteps; ++v) m_coarse[c][v] = encode(double(v) / kCoarseSteps);
+            for (int v = 0; v <= kFineSteps; ++v) m_fine[c][v] = encode(double(v) / kLinearSteps);
             cmsFreeToneCurve(reversed);
         }
         return true;
@@ -129,9 +130,17 @@ public:
 
 private:
     static constexpr int kExtra = 16;  // fraction bits below the linear steps
+    // Monitor curves are steepest near black: the darkest 1/64 of the linear range is looked up
+    // in steps of 1/65535, the rest in steps of 1/4096; both tables stay in the first-level cache.
+    static constexpr int kCoarseSteps = 4096, kFineSteps = 1024;
     uint8_t Out(int channel, int32_t sum) const {
-        const int32_t linear = (sum + kExtra / 2) / kExtra;
-        return m_out[channel][size_t(linear < 0 ? 0 : linear > kLinearSteps ? kLinearSteps : linear)];
+        if (sum < kFineSteps * kExtra) {
+            const int32_t linear = (sum + kExtra / 2) / kExtra;
+            return m_fine[channel][linear < 0 ? 0 : linear];
+        }
+        constexpr int64_t whole = int64_t(kLinearSteps) * kExtra;
+        const int64_t coarse = (int64_t(sum) * kCoarseSteps + whole / 2) / whole;
+        return m_coarse[channel][coarse > kCoarseSteps ? kCoarseSteps : coarse];
     }
     // The colorants as columns of a matrix (XYZ from linear RGB) and the three curves.
     static bool Read(cmsHPROFILE profile, double* matrix, cmsToneCurve** curves) {
@@ -160,7 +169,8 @@ private:
     }
 
     int32_t m_share[3][256][3] = {};  // source channel, value, monitor channel
-    std::vector<uint8_t> m_out[3];  // 8-bit value of a linear value in 1/65535
+    uint8_t m_fine[3][kFineSteps + 1] = {};      // linear values 0 .. 1024 / 65535
+    uint8_t m_coarse[3][kCoarseSteps + 1] = {};  // linear values in 1/4096
 };
 
 std::wstring ImageFilePath(Image& image) {

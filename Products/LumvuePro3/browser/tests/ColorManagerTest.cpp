@@ -46,8 +46,8 @@ void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
 }
 
 // An RGB matrix-shaper profile of the given white point and primaries with a gamma of 2.2.
-cmsHPROFILE MakeRgb(cmsCIExyY white, cmsCIExyYTRIPLE primaries) {
-    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+cmsHPROFILE MakeRgb(cmsCIExyY white, cmsCIExyYTRIPLE primaries, double exponent = 2.2) {
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, exponent);
     cmsToneCurve* curves[3] = {gamma, gamma, gamma};
     cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
     cmsFreeToneCurve(gamma);
@@ -417,6 +417,40 @@ TEST_F(ColorManagerTest, PatchMatchesTificc) {
         for (size_t i = 0; i < rgb.size(); i += 3)
             for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(bgr[i + 2 - c]) - int(peer[i + c])));
         EXPECT_LE(worst, 1) << "intent " << intent;
+    }
+}
+
+// Between matrix-shaper profiles the manager's own tables stand in for Little CMS: equal within a
+// level over the whole cube, also on a monitor of a pure gamma, steepest near black.
+TEST_F(ColorManagerTest, MatrixShaperTransformEqualsLittleCms) {
+    WriteBytes(Profile("gamma18.icc"),
+               ProfileBytes(MakeRgb({0.3127, 0.3290, 1.0}, {{0.63, 0.34, 1.0}, {0.31, 0.595, 1.0}, {0.155, 0.07, 1.0}}, 1.8)));
+    for (const char* monitor : {"srgb.icc", "gamma18.icc"}) {
+        Set([&](CColorMgtOptions& o) {
+            o.m_enabled = 1, o.m_basicIntent = 1, o.m_inputProfile = Profile("adobe.icc").wstring();
+            o.m_monitorProfile = Profile(monitor).wstring();
+        });
+        CLumvueColorManager manager;
+        manager.Init(options_.get());
+        manager.SetPurgeFlag(false);
+        const auto transform = manager.ApplyToDC(true);
+        ASSERT_TRUE(transform);
+        cmsHPROFILE in = cmsOpenProfileFromFile(Profile("adobe.icc").c_str(), "r");
+        cmsHPROFILE out = cmsOpenProfileFromFile(Profile(monitor).c_str(), "r");
+        cmsHTRANSFORM peer = cmsCreateTransform(in, TYPE_BGR_8, out, TYPE_BGR_8, INTENT_RELATIVE_COLORIMETRIC, 0);
+        std::vector<uint8_t> ours, theirs;
+        for (int r = 0; r < 256; r += 3)
+            for (int g = 0; g < 256; g += 3)
+                for (int b = 0; b < 256; b += 3) ours.insert(ours.end(), {uint8_t(b), uint8_t(g), uint8_t(r)});
+        theirs.resize(ours.size());
+        cmsDoTransform(peer, ours.data(), theirs.data(), cmsUInt32Number(ours.size() / 3));
+        transform->Apply(ours.data(), int(ours.size() / 3));
+        int worst = 0;
+        for (size_t i = 0; i < ours.size(); ++i) worst = std::max(worst, std::abs(int(ours[i]) - int(theirs[i])));
+        EXPECT_LE(worst, 1) << monitor;
+        cmsDeleteTransform(peer);
+        cmsCloseProfile(in);
+        cmsCloseProfile(out);
     }
 }
 
