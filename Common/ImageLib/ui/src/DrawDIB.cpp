@@ -2,6 +2,7 @@
 
 #include "EffectsUI/DrawImage.h"
 #include "EffectsUI/ScaledDrawingDC.h"
+#include "Effects/DisplayRows.h"
 #include "FoundationUI/SystemUI.h"
 #include "ImageLib/BitDepth.h"
 #include "ImageLib/DIBManager.h"
@@ -31,6 +32,27 @@ CDIBPtr Drawable(const CDIBPtr& image) {
 int DrawWhole(wxDC& dc, const CDIBPtr& image, int x, int y) {
     const int w = image->GetWidth(), h = image->GetHeight();
     return IP_DrawImage(dc, x, y, w, h, &image->GetBitmapInfo()->bmiHeader, image->GetBits(), 0, 0, w, h, 0) > 0;
+}
+
+// The rows of one paint path, through the transform, then onto the context.
+int DrawTransformed(PaintPath path, wxDC& dc, int x, int y, int width, int height, const DrawSource& source,
+                    const ExposureWarning& warning, const GammaTable* gamma, const DisplayTransform& transform,
+                    ScaledRows* kept) {
+    ScaledRows rows;
+    int made = 0;
+    switch (path) {
+    case PaintPath::Replicate: made = DrawReplicated(rows, source, width, height, warning, gamma); break;
+    case PaintPath::InterpolateA: made = DrawLinear(rows, source, width, height, gamma); break;
+    case PaintPath::InterpolateB: made = DrawCubic(rows, source, width, height, gamma); break;
+    default: made = DrawReduced(rows, source, width, height, warning, gamma); break;
+    }
+    if (!made)
+        return 0;
+    TransformRows(rows, transform);
+    const int drawn = PutScaledRows(dc, x, y, rows);
+    if (kept)
+        *kept = std::move(rows);
+    return drawn > 0;
 }
 
 }  // namespace
@@ -75,9 +97,12 @@ int DrawDIBPart(const CDIBPtr& image, wxDC& dc, int x, int y, int width, int hei
 }
 
 int DrawDIBPartBy(PaintPath path, const CDIBPtr& image, wxDC& dc, const RECT& dest, const RECT& source,
-                  const ClippingMarks& marks, const GammaTable* gamma, ScaledRows* kept) {
+                  const ClippingMarks& marks, const GammaTable* gamma, ScaledRows* kept,
+                  const DisplayTransform* transform) {
     const int width = dest.right - dest.left, height = dest.bottom - dest.top;
     const int sourceWidth = source.right - source.left, sourceHeight = source.bottom - source.top;
+    if (path == PaintPath::Copy && transform)
+        path = PaintPath::Replicate;  // the rows must pass through the transform
     if (path == PaintPath::Copy)
         return DrawDIBPart(image, dc, dest.left, dest.top, width, height, source.left, source.top, sourceWidth,
                            sourceHeight);
@@ -95,6 +120,11 @@ int DrawDIBPartBy(PaintPath path, const CDIBPtr& image, wxDC& dc, const RECT& de
                     sizeof(RGBQUAD) * size_t(GetHeaderNumColors(header)));
     const int x = dest.left, y = dest.top, left = source.left, top = source.top;
     const int low = marks.shadows, high = marks.highlights;
+    if (transform)
+        return DrawTransformed(path, dc, x, y, width, height,
+                               DrawSource{header, bits, palette, left, top, sourceWidth, sourceHeight, 0},
+                               ExposureWarning{low, high, marks.shadowThreshold, marks.highlightThreshold}, gamma,
+                               *transform, kept);
     switch (path) {
     case PaintPath::Replicate:
         return DrawPixelReplicated(dc, x, y, width, height, header, bits, palette, left, top, sourceWidth,

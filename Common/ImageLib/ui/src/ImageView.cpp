@@ -683,7 +683,14 @@ void ImageView::PaintPicture(wxDC& dc, const wxRect& box, wxRegion& rest) {
     const CDIBPtr enhanced = enhancer_.IsEnabled() ? enhancer_.GetResult() : CDIBPtr();
     const bool useEnhanced = !enhanced.IsNull() && geometry_.Zoom() < 1.0 && enhancer_.Destination() == dest &&
                              enhancer_.Source() == source;
-    if (useEnhanced) {
+    const DisplayTransform* transform = transform_.get();
+    if (useEnhanced && transform && !enhancer_.ScreenSized()) {
+        // A filtered page picture holds the file's colours: it passes the transform at its own size.
+        const RECT part{dest.left, dest.top, dest.left + (source.right - source.left),
+                        dest.top + (source.bottom - source.top)};
+        DrawDIBPartBy(PaintPath::Copy, enhanced, dc, part, source, {}, nullptr, nullptr, transform);
+    } else if (useEnhanced) {
+        // A screen-sized one was made from rows that had passed the gamma and the transform.
         if (enhancer_.ScreenSized())
             DrawDIBPart(enhanced, dc, dest.left, dest.top, enhanced->GetWidth(), enhanced->GetHeight(), 0, 0, 0, 0);
         else
@@ -692,9 +699,10 @@ void ImageView::PaintPicture(wxDC& dc, const wxRect& box, wxRegion& rest) {
     } else {
         const GammaTable* gamma = ActiveGamma();
         const PaintPath path = ChoosePaintPath(SIZE{LONG(dr - dl), LONG(db - dt)}, SIZE{LONG(sr - sl), LONG(sb - st)},
-                                               int(u), resampleMode_, marks_.Any(), gamma || enhancedBlit_);
+                                               int(u), resampleMode_, marks_.Any(), gamma || transform || enhancedBlit_);
         ScaledRows rows;
-        DrawDIBPartBy(path, picture_, dc, dest, source, marks_, gamma, path == PaintPath::Reduce ? &rows : nullptr);
+        DrawDIBPartBy(path, picture_, dc, dest, source, marks_, gamma, path == PaintPath::Reduce ? &rows : nullptr,
+                      transform);
         const wxSize client = window_ ? window_->GetClientSize() : wxSize();
         const bool whole = box.x <= 0 && box.y <= 0 && box.width >= client.x && box.height >= client.y;
         // A partial paint never starts a job; the whole redraw after it does.
@@ -715,11 +723,13 @@ void ImageView::PaintPlaceholder(wxDC& dc, wxRegion& rest) {
     const wxSize client = window_ ? window_->GetClientSize() : wxSize();
     const GammaTable* gamma = ActiveGamma();
     const PreviewDraw draw = PlanPreviewDraw(placeholderMode_, strip, SIZE{client.x, client.y},
-                                             SIZE{placeholder_->GetWidth(), placeholder_->GetHeight()}, gamma != nullptr);
+                                             SIZE{placeholder_->GetWidth(), placeholder_->GetHeight()},
+                                             gamma != nullptr || transform_);
     if (!draw.drawn)
         return;
     dc.SetDeviceClippingRegion(rest);
-    DrawDIBPartBy(draw.path, placeholder_, dc, draw.dest, draw.source, ClippingMarks{}, gamma);
+    DrawDIBPartBy(draw.path, placeholder_, dc, draw.dest, draw.source, ClippingMarks{}, gamma, nullptr,
+                  transform_.get());
     dc.DestroyClippingRegion();
     rest.Subtract(wxRect(draw.dest.left, draw.dest.top, draw.dest.right - draw.dest.left, draw.dest.bottom - draw.dest.top));
 }
@@ -997,6 +1007,13 @@ void ImageView::SetResampleMode(int mode) {
 void ImageView::SetGamma(double gamma) {
     gamma_.SetGamma(gamma);
     Redraw();
+}
+
+void ImageView::SetDisplayTransform(std::shared_ptr<const DisplayTransform> transform) {
+    if (transform == transform_)
+        return;
+    transform_ = std::move(transform);
+    Redraw();  // an enhanced picture made through the old transform is stale
 }
 
 void ImageView::SetClippingMarks(const ClippingMarks& marks) {

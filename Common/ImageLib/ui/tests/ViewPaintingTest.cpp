@@ -70,6 +70,32 @@ TEST_F(PaintingTest, GammaAppliesAtOneToOneWithoutTheCopy) {
     EXPECT_EQ(At(view->Painted(64, 48), 10, 10), wxColour(table.Table8(100), table.Table8(150), table.Table8(200)));
 }
 
+// A display transform runs over the painted rows after the gamma, at every zoom, from every
+// thread of the paint; without one the picture is drawn as it is.
+TEST_F(PaintingTest, DisplayTransformRunsAfterTheGamma) {
+    struct Invert : DisplayTransform {
+        void Apply(uint8_t* bgr, int pixels) const override {
+            for (int i = 0; i < pixels * 3; ++i) bgr[i] = uint8_t(255 - bgr[i]);
+        }
+    };
+    Show(Flat24(64, 48, 200, 150, 100), 1.0);
+    view->SetDisplayTransform(std::make_shared<Invert>());
+    GammaTable table;
+    table.SetGamma(2.2);
+    for (double zoom : {1.0, 0.5, 3.0}) {
+        view->SetZoom(zoom);
+        view->ScrollTo(POINT{0, 0});
+        EXPECT_EQ(At(view->Painted(64, 48), 10, 10), wxColour(155, 105, 55)) << zoom;
+    }
+    view->SetZoom(1.0);
+    view->SetGamma(2.2);
+    EXPECT_EQ(At(view->Painted(64, 48), 10, 10),
+              wxColour(255 - table.Table8(100), 255 - table.Table8(150), 255 - table.Table8(200)));
+    view->SetGamma(1.0);
+    view->SetDisplayTransform(nullptr);
+    EXPECT_EQ(At(view->Painted(64, 48), 10, 10), wxColour(100, 150, 200));
+}
+
 // With the enhanced-picture blit option a 1:1 paint goes through area averaging, which must still
 // give every pixel as it is.
 TEST_F(PaintingTest, EnhancedPictureBlitDrawsOneToOneByAveragingExactly) {

@@ -320,6 +320,11 @@ bool CICMCache::ForgetFile(const std::wstring& imagePath, bool deleteFile) {
     return !file.empty() && unlink(Utf8(file).c_str()) == 0;
 }
 
+void CICMCache::ForgetIndex() {
+    std::lock_guard lock(g_lock);
+    g_index.clear();
+}
+
 bool CICMCache::TransformForDisplay(const CDIBPtr& source, const CDIBPtr& destination, const wchar_t* sourceProfile) {
     if (source.IsNull() || destination.IsNull() || source->GetPixelFormat() != PF_RGB24 ||
         destination->GetPixelFormat() != PF_RGB24 || source->GetWidth() != destination->GetWidth() ||

@@ -4,6 +4,7 @@
 #include "Effects/ScaledDrawing.h"
 #include "ImageDocument/PageHandles.h"
 #include "ImageLib/DIB.h"
+#include "ImageLib/DisplayTransform.h"
 #include "ImageOps/ImagePtr.h"
 #include "ImageViewCore/ViewGeometry.h"
 
@@ -21,9 +22,11 @@ int DrawDIBPart(const CDIBPtr& image, wxDC& dc, int x, int y, int width, int hei
 // The part `source` of the image into `dest` of the context by one paint path: a pixel copy, pixel
 // replication, interpolating filter A (linear) or B (cubic), or area averaging. Replication and
 // averaging show the clipping marks; every path but the copy applies `gamma` when given. Area
-// averaging hands the rows it drew to `kept` when given. 1 drawn, 0 not.
+// averaging hands the rows it drew to `kept` when given. A display transform, when given, runs
+// over the rows after the gamma (a copy is then drawn by replication at equal size). 1 drawn, 0 not.
 int DrawDIBPartBy(PaintPath path, const CDIBPtr& image, wxDC& dc, const RECT& dest, const RECT& source,
-                  const ClippingMarks& marks = {}, const GammaTable* gamma = nullptr, ScaledRows* kept = nullptr);
+                  const ClippingMarks& marks = {}, const GammaTable* gamma = nullptr, ScaledRows* kept = nullptr,
+                  const DisplayTransform* transform = nullptr);
 
 // A vector page drawn over the window colour into a new 24-bit picture of `size`; empty on failure.
 CDIBPtr RenderVectorPage(HENHMETAFILE page, SIZE size);

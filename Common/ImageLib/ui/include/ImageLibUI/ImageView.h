@@ -7,6 +7,7 @@
 #include "ImageLibUI/CompanionWindows.h"
 #include "ImageLib/DIB.h"
 #include "Effects/ScaledDrawing.h"
+#include "ImageLib/DisplayTransform.h"
 #include "ImageLib/GammaTable.h"
 #include "ImageViewCore/DecodeLoader.h"
 #include "ImageViewCore/SelectionModel.h"
@@ -102,6 +103,10 @@ public:
     // Painting options. A gamma other than 1.0 passes every drawn pixel through its table.
     void SetGamma(double gamma);
     double GetGamma() const { return gamma_.GetGamma(); }
+    // The display transform (colour management) run over the painted rows after the gamma table;
+    // null paints without one. A change redraws the window.
+    void SetDisplayTransform(std::shared_ptr<const DisplayTransform> transform);
+    const std::shared_ptr<const DisplayTransform>& GetDisplayTransform() const { return transform_; }
     void SetClippingMarks(const ClippingMarks& marks);
     const ClippingMarks& GetClippingMarks() const { return marks_; }
     // The background: a solid colour (black at first), or a document whose first page is tiled
@@ -133,9 +138,10 @@ public:
     // 3 filter A (reductions always average).
     bool SetPlaceholder(const CDIBPtr& picture, int mode = 2);
 
-    // Scrolls by (dx, dy) within the limits; returns the move made.
-    POINT ScrollBy(int dx, int dy);
-    POINT ScrollTo(POINT target);
+    // Scrolls by (dx, dy) within the limits; returns the move made. Every scroll of the view
+    // (panning, the selection's auto-scroll) goes through it, so that a subclass sees them all.
+    virtual POINT ScrollBy(int dx, int dy);
+    virtual POINT ScrollTo(POINT target);
     POINT GetScrollPosition() const { return geometry_.ScrollPosition(); }
     POINT GetScrollLimit() const { return geometry_.ScrollLimit(); }
     // The scroll position as a fraction of the zoomed page; (0, 0) without a document.
@@ -263,6 +269,7 @@ private:
     int resampleMode_ = 2;
     int shownPage_ = 0;
     GammaTable gamma_;
+    std::shared_ptr<const DisplayTransform> transform_;
     ClippingMarks marks_;
     wxColour background_{0, 0, 0};
     Image* backgroundImage_ = nullptr;

@@ -22,6 +22,7 @@ struct ColorMgtSettings {
     bool enabled = false, enabledPreview = false, proof = false, useEmbedded = false;
     std::wstring inputProfile, monitorProfile, proofProfile, printerProfile;
     int basicIntent = 0, proofIntent = 0;
+    bool operator==(const ColorMgtSettings&) const = default;
 };
 // Fills the record from the settings: the proof intent when proofing, else the basic intent.
 void FillColorMgtRecord(const ColorMgtSettings& settings, ColorMgtRecord& record);

@@ -133,6 +133,8 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
                          {-1, 120, 120, 0});
     // The indicators show by the thumbnail overlay switches, in the bundle's images.
     options_ = std::make_unique<COptions>(keyPath_);
+    colorManager_ = std::make_unique<CLumvueColorManager>();
+    colorManager_->Init(options_.get());
     statusBar_->SetOptions(options_.get());
     statusBar_->LoadIndicatorIcons();
     SetStatusBar(statusBar_);
@@ -212,6 +214,7 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
     // The scans that fill the cache end before the record may let it go.
     if (browseManager_) browseManager_->CancelAllAndWait();
     dataManager_ = dataManager;
+    if (colorManager_) colorManager_->SetDataManager(dataManager);
     browseManager_ = browseManager;
     windowId_ = windowId;
     browseWindow_ = reinterpret_cast<void*>(uintptr_t(windowId));

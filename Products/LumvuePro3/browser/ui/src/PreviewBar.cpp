@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include "Browser/ColorManager.h"
 #include "Browser/IBrowser.h"
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
@@ -156,6 +157,7 @@ void CPreviewCtrl::Load() {
     const std::wstring path = m_item->GetPath();
     auto* image = new Image(path.c_str());
     m_view->SetImage(image, ImageView::kNoRepaint | ImageView::kOwnsImage, -1);
+    ApplyColorManagement();
     m_loaded = true;
     ++m_loads;
     ApplyZoom();
@@ -169,6 +171,17 @@ void CPreviewCtrl::Load() {
         m_view->StartDecodeThread();
     }
     if (wxWindow* inner = m_view->GetWindow()) inner->Refresh();
+}
+
+void CPreviewCtrl::ApplyColorManagement() {
+    CLumvueColorManager* manager = m_frame ? m_frame->GetColorManager() : nullptr;
+    Image* image = m_view->GetImage();
+    if (!manager || !image || !manager->IsEnabledAndPreview()) {
+        m_view->SetDisplayTransform(nullptr);
+        return;
+    }
+    manager->SetupSourceColorSpace(image);
+    m_view->SetDisplayTransform(manager->ApplyToDC(true));
 }
 
 void CPreviewCtrl::ApplyZoom() {

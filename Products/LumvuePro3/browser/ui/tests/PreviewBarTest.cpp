@@ -18,6 +18,9 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include <lcms2.h>
+
+#include "Browser/ColorManager.h"
 #include "Browser/IBrowser.h"
 #include "Chrome/UiColorScheme.h"
 #include "Data/DirEntry.h"
@@ -29,6 +32,7 @@
 #include "Notify/UpdateKinds.h"
 #include "Notify/ViewerUpdates.h"
 #include "Options/BrowserOptions.h"
+#include "Options/DisplayOptions.h"
 #include "Options/Options.h"
 #include "PlugIns/PlugInManager.h"
 #include "ReferenceImage.h"
@@ -46,7 +50,9 @@ public:
         item = focused;
     }
     COptions* GetOptions() override { return options; }
+    CLumvueColorManager* GetColorManager() override { return colors; }
     DirEntryRefCountPtr focused;
+    CLumvueColorManager* colors = nullptr;
     std::vector<int> asked;
     COptions* options = nullptr;
 };
@@ -306,6 +312,47 @@ TEST_F(PreviewBarTest, HalfSizeModeShowsThePictureAtHalfItsSize) {
     Notify(*bar_, kUpdateCurrentItemChanged, DirEntryRefCountPtr());
     PumpFor(50);
     browser_.options = nullptr;
+}
+
+// With colour management of previews on, the pane paints through the frame's colour manager.
+TEST_F(PreviewBarTest, ColourManagedPreviewPaintsThroughTheFramesManager) {
+    const cmsCIExyY white{0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE wide{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &wide, curves);
+    cmsFreeToneCurve(curve);
+    const fs::path input = *dir_ / "wide.icc";
+    cmsSaveProfileToFile(profile, input.c_str());
+    cmsCloseProfile(profile);
+
+    COptions options(L"Software\\Vyk Systems\\Lumvue Test\\PreviewColour");
+    auto colours = [&](int enabled, int preview) {
+        auto group = options.GetColorMgtOptions();
+        auto lock = group.Lock();
+        lock->m_enabled = enabled, lock->m_enabledPreview = preview, lock->m_inputProfile = input.wstring();
+    };
+    colours(1, 1);
+    {
+        CLumvueColorManager manager;
+        manager.Init(&options);
+        manager.SetPurgeFlag(false);
+        browser_.options = &options;
+        browser_.colors = &manager;
+        CPreviewCtrl& ctrl = *bar_->GetPreviewCtrl();
+        Notify(*bar_, kUpdateCurrentItemChanged, Item("quarters.jpg"));
+        ASSERT_TRUE(PumpUntil([&] { return Decoded(); }));
+        EXPECT_TRUE(ctrl.GetImageView().GetDisplayTransform());
+        // Managed display only: previews stay as they are.
+        colours(1, 0);
+        ctrl.Update(bar_->GetCurrentItem(), true, false);
+        ASSERT_TRUE(PumpUntil([&] { return ctrl.LoadCount() == 2 && Decoded(); }));
+        EXPECT_FALSE(ctrl.GetImageView().GetDisplayTransform());
+        Notify(*bar_, kUpdateCurrentItemChanged, DirEntryRefCountPtr());
+        PumpFor(50);
+        browser_.colors = nullptr;
+        browser_.options = nullptr;
+    }
 }
 
 }  // namespace

@@ -170,6 +170,9 @@ public:
     // picture, or settings with key 0, leave it as it is. With `useEmbedded` only when the
     // settings take embedded profiles.
     void ApplyColorManagement(CDIBPtr& image, const DirEntryRefCountPtr& item, bool useEmbedded);
+    // The profile cache of the settings in force (null before the first settings): the views'
+    // colour management shares it.
+    std::shared_ptr<CICMCache> GetColorCache() const { return ColorCache(); }
 
 private:
     // The cached item of the path, else a new one of the entry, cached.

@@ -87,6 +87,8 @@ public:
     // Drops the path from the no-profile list and the index; with `deleteFile` also deletes
     // its cache file and answers whether that worked, else whether the path was listed.
     bool ForgetFile(const std::wstring& imagePath, bool deleteFile);
+    // Forgets which cache file belongs to which image (after the folder was emptied).
+    static void ForgetIndex();
 
     // Converts a 24-bit image into `destination` (a copy of it) with the destination profile.
     bool TransformForDisplay(const CDIBPtr& source, const CDIBPtr& destination, const wchar_t* sourceProfile);

@@ -1,5 +1,7 @@
 #include "ViewerUI/Viewer.h"
 
+#include "Browser/ColorManager.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -267,6 +269,12 @@ Viewer::Viewer(CDBNotificationHandlers* notifications, COptions* options, CLumvu
       m_pDataManager(dataManager),
       m_pBrowseAndScanManager(browseManager),
       m_pImageCache(imageCache) {
+    if (!m_pColorManager && m_pOptions) {
+        m_ownColorManager = std::make_unique<CLumvueColorManager>();
+        m_ownColorManager->SetDataManager(m_pDataManager);
+        m_ownColorManager->Init(m_pOptions);
+        m_pColorManager = m_ownColorManager.get();
+    }
     // Pan lock is saved but every start begins without it.
     if (m_pOptions) m_zoom.mode = m_pOptions->GetViewerOptions().Lock()->GetViewerZoomMode();
     m_keyScrollTimer.SetOwner(this, kTimerKeyScroll);
@@ -291,6 +299,8 @@ Viewer::~Viewer() {
         m_pImageView->StopDecodeThread();
         m_pImageView->SetImage(nullptr, ImageView::kNoRepaint, -1);
     }
+    m_pColorManager = nullptr;
+    m_ownColorManager.reset();  // before the options it reads
     m_advance.reset();
     m_pBackgroundDecoder.reset();  // joined: it posts nothing more
     m_documents.reset();
@@ -1080,6 +1090,7 @@ int Viewer::ShowItemAt(int index, int flag) {
     documents.SetShownDocument(document);
     m_list.SetCurrent(index);
     if (m_pImageView) {
+        ApplyColorManagement(document->GetImage());
         m_pImageView->SetImage(document->GetImage(), 0, -1);
         ApplyFit();
         RestorePan();
@@ -1188,6 +1199,7 @@ void Viewer::OnBackgroundDecoder(CViewerHelperEvent& event) {
     IViewerDocument* document = m_documents->Adopt(std::make_unique<ImageViewerDocument>(std::move(finished)));
     m_documents->SetShownDocument(document);
     if (m_pImageView) {
+        ApplyColorManagement(document->GetImage());
         m_pImageView->SetImage(document->GetImage(), 0, -1);
         m_pImageView->ScrollTo(scroll);
     }
@@ -1370,6 +1382,16 @@ void Viewer::OnAbout() {
     if (running) m_advance->StopAutoAdvance();
     if (m_owner) m_owner->ShowAboutBox(this);
     if (running) m_advance->StartAutoAdvance();
+}
+
+void Viewer::ApplyColorManagement(Image* image) {
+    if (!m_pImageView) return;
+    if (!m_pColorManager || !image || !m_pColorManager->IsEnabled()) {
+        m_pImageView->SetDisplayTransform(nullptr);
+        return;
+    }
+    m_pColorManager->SetupSourceColorSpace(image);
+    m_pImageView->SetDisplayTransform(m_pColorManager->ApplyToDC(true));
 }
 
 void Viewer::AdoptOptions() { m_ownedOptions.reset(m_pOptions); }

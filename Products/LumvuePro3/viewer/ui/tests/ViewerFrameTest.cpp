@@ -2,6 +2,8 @@
 // records, the category accelerator timer, closing its frame record, and the bar state.
 #include <gtest/gtest.h>
 
+#include <lcms2.h>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -37,6 +39,7 @@
 #include "LooksRight.h"
 #include "ShotTheme.h"
 #include "Notify/ViewerUpdates.h"
+#include "Options/DisplayOptions.h"
 #include "Options/Options.h"
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
@@ -686,6 +689,44 @@ TEST_F(ViewerFrame, OpenedFileShowsInItsFolderAndStepsReuseTheDocumentsHeld) {
     EXPECT_EQ(viewer->Documents().m_pImage->GetCurrentPage(), 0);
     Settle(5);
     EXPECT_TRUE(viewer->GetTitle().StartsWith(L"a.jpg"));
+    viewer->Destroy();
+    Settle(3);
+}
+
+// With colour management on, the viewer's own manager gives the view the picture's display
+// transform; switched off, the next picture is painted as it is.
+TEST_F(ViewerFrame, ShownPicturesPaintThroughTheColourManager) {
+    LoadCodecPlugIns(folder_ / "journal");
+    fs::create_directories(folder_ / "pictures");
+    const std::vector<std::wstring> paths = WriteJpegs(folder_ / "pictures", {"a.jpg", "b.jpg"});
+    const cmsCIExyY white{0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE wide{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &wide, curves);
+    cmsFreeToneCurve(curve);
+    cmsSaveProfileToFile(profile, (folder_ / "wide.icc").c_str());
+    cmsCloseProfile(profile);
+    auto colours = [&](int enabled) {
+        auto group = options_->GetColorMgtOptions();
+        auto lock = group.Lock();
+        lock->m_enabled = enabled;
+        lock->m_inputProfile = (folder_ / "wide.icc").wstring();
+    };
+    colours(1);
+    CDataManager dataManager;
+    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    Viewer* viewer = MakeViewer(&dataManager);
+    ASSERT_NE(viewer->GetColorManager(), nullptr);
+    OpenFilesRequest request;
+    request.paths = {paths[0]};
+    request.flags = kOpenFilesViewAll;
+    EXPECT_EQ(viewer->OpenFiles(request), 1);
+    EXPECT_TRUE(viewer->GetImageView()->GetDisplayTransform());
+    colours(0);
+    PressKey(viewer, WXK_RIGHT);
+    EXPECT_EQ(ShownName(viewer), L"b.jpg");
+    EXPECT_FALSE(viewer->GetImageView()->GetDisplayTransform());
     viewer->Destroy();
     Settle(3);
 }

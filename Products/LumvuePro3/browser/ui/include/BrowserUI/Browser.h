@@ -17,6 +17,7 @@
 #include <wx/timer.h>
 
 #include "Browser/BrowserUpdates.h"
+#include "Browser/ColorManager.h"
 #include "Browser/FrameLayout.h"
 #include "Browser/FrameMessages.h"
 #include "Browser/FrameRules.h"
@@ -189,6 +190,7 @@ public:
     wxWindow* GetFrameWnd() override { return this; }
     COptions* GetOptions() override { return options_.get(); }
     CDataManager* GetDataManager() override { return dataManager_; }
+    CLumvueColorManager* GetColorManager() override { return colorManager_.get(); }
     CDBNotificationHandlers* GetNotificationHandlers() override { return m_pNotificationHandlers; }
     CBrowseAndScanManager* GetBrowseManager() override { return browseManager_; }
     CImageCache* GetImageCache() override { return imageCache_; }
@@ -377,6 +379,8 @@ private:
     CPropertyBar2* propertyBar_ = nullptr;
     std::wstring keyPath_;
     std::unique_ptr<COptions> options_;
+    // After the options: it reads them until it goes.
+    std::unique_ptr<CLumvueColorManager> colorManager_;
     std::vector<ShortcutEntry> shortcuts_;
     StartupSplit split_;
     std::chrono::steady_clock::time_point shownAt_;

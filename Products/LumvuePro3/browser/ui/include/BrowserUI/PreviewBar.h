@@ -41,6 +41,9 @@ public:
     void ApplyZoom();
     // Centres the image view's window at the zoomed image's size within the client area.
     void LayoutViews();
+    // The frame's colour manager prepares the shown image when colour management of previews is
+    // on: the view then paints through its display transform.
+    void ApplyColorManagement();
 
 private:
     void Load();

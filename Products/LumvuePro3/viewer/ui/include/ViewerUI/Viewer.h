@@ -164,6 +164,9 @@ public:
     CBrowseAndScanManager* GetBrowseAndScanManager() const { return m_pBrowseAndScanManager; }
     CImageCache* GetImageCache() const { return m_pImageCache; }
     CLumvueColorManager* GetColorManager() const { return m_pColorManager; }
+    // The colour manager prepares the image shown when colour management is on: the view then
+    // paints through its display transform (none when it is off).
+    void ApplyColorManagement(Image* image);
     CDBNotificationHandlers* GetNotificationHandlers() const { return nullptr; }  // the viewer hands none on
     void SetNotificationHandlers(CDBNotificationHandlers* handlers) { m_pNotificationHandlers = handlers; }
 
@@ -354,6 +357,8 @@ private:
     CDBNotificationHandlers* m_pNotificationHandlers;
     COptions* m_pOptions;
     CLumvueColorManager* m_pColorManager;
+    // The viewer's own manager when none was handed in (made with the options and data manager).
+    std::unique_ptr<CLumvueColorManager> m_ownColorManager;
     CDataManager* m_pDataManager;
     CBrowseAndScanManager* m_pBrowseAndScanManager;
     CImageCache* m_pImageCache;
