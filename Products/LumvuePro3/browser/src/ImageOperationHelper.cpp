@@ -23,7 +23,19 @@ namespace {
 constexpr uint16_t kOrientationTag = 274;
 constexpr int kPlugInTextLimit = 500;
 
-std::wstring Text(unsigned id) { return LoadResourceString(nullptr, id); }
+// A text of the language bundle, with its English form when the bundle lacks it.
+std::wstring Text(unsigned id) {
+    std::wstring text = LoadResourceString(nullptr, id);
+    if (!text.empty()) return text;
+    switch (id) {
+        case CImageOperationHelper::kNoTemporaryFileTextID:
+            return L"No temporary file could be created in the folder of the output file.";
+        case CImageOperationHelper::kReplaceFailedTextID:
+            return L"The output file could not be replaced with the new image.";
+        default:
+            return L"The image could not be saved.";
+    }
+}
 
 // The list's EXIF with Orientation 1, for pictures that the decoder (or develop) already turned.
 void MarkUpright(CMetadataList* list) {

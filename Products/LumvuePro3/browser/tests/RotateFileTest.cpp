@@ -209,6 +209,29 @@ TEST_F(RotateFileTest, FaultAtEveryFileCallLeavesOldOrNewFile) {
     }
 }
 
+// With plug-in calls isolated, the transform runs in a worker process, which writes the
+// program's temporary file through its descriptor; a file the transform cannot read fails the
+// rotation and stays as it was.
+TEST_F(RotateFileTest, TransformInWorkerProcess) {
+    auto isolated = Env().MakeManager(true, LUMVUE_DOC_PLUGINS, true);
+    SetImagePlugInManager(isolated.get());
+    const fs::path folder = FreshFolder("worker");
+    const fs::path photo = MakeCameraJpeg(folder / "photo.jpg", 6);
+    Shell("jpegtran -rotate 90 -trim " + Q(photo) + " > " + Q(Env().dir / "peer.jpg"));
+    EXPECT_EQ(Rotate(photo, 90), 1);
+    EXPECT_EQ(Djpeg(photo), Djpeg(Env().dir / "peer.jpg"));
+    EXPECT_EQ(Tag(photo, "Orientation"), "1");
+
+    const fs::path broken = folder / "broken.jpg";
+    std::vector<uint8_t> bytes = BytesOf(photo);
+    bytes.resize(bytes.size() / 2);
+    std::ofstream(broken, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    EXPECT_EQ(Rotate(broken, 90), 0);
+    EXPECT_EQ(BytesOf(broken), bytes);
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"broken.jpg", "photo.jpg"}));
+    SetImagePlugInManager(Env().manager.get());
+}
+
 }  // namespace
 
 DocumentEnvironment& Env() { return *g_env; }
