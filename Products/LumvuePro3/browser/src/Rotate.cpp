@@ -7,6 +7,7 @@
 #include "Browser/ImageOperationHelper.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Data/MetadataField.h"
 #include "Data/MetadataHandler.h"
 #include "Data/MetadataValue.h"
 #include "Data/Originals.h"
@@ -194,7 +195,12 @@ void CPendingFieldValues::ApplyTo(const DirEntryRefCountPtr& item) const {
         MetadataValue value;
         bool set = false;
         switch (v.kind) {
-            case Kind::Text: set = value.SetFromText(field, v.text); break;
+            case Kind::Text:
+                // A text field takes the text itself, a list field the lookup item of that name.
+                set = field->GetKind() == MetadataField::kText || field->GetKind() == MetadataField::kText2
+                          ? value.SetString(field, v.text)
+                          : value.SetFromText(field, v.text) && !value.IsEmpty();
+                break;
             case Kind::Int: set = value.SetInt(field, int32_t(uint32_t(v.number))); break;
             case Kind::Int64: set = value.SetInt64(field, uint32_t(v.number), uint32_t(v.number >> 32)); break;
         }

@@ -18,6 +18,7 @@ DocumentEnvironment* const g_env =
 
 class RotateFileTest : public ::testing::Test {
 protected:
+    void SetUp() override { manager_.GetMetadataHandler()->Load({}); }
     DirEntryRefCountPtr Item(const fs::path& path) { return manager_.GetDirEntry(W(path)); }
     int Rotate(const fs::path& path, unsigned angle, int lossless = 1, int keepOriginal = 0) {
         return CRotate::RotateFile(Item(path), angle, 0, lossless, nullptr, nullptr, 1, keepOriginal);
@@ -48,9 +49,11 @@ TEST_F(RotateFileTest, LosslessQuarterTurnMatchesJpegtranAndUpdatesExif) {
     EXPECT_NE(Tag(photo, "SubSecTime"), "12");
     EXPECT_EQ(Tag(photo, "Software"), "Lumvue Pro");
     EXPECT_EQ(Names(folder), std::vector<std::string>{"photo.jpg"});
-    if (Defines(CRotate::kOrientationField)) {
-        EXPECT_EQ(Field(photo, CRotate::kOrientationField), L"1");
-    }
+    // The catalog fields follow the tags.
+    ASSERT_TRUE(Defines(CRotate::kOrientationField));
+    EXPECT_EQ(Field(photo, CRotate::kOrientationField), L"1");
+    EXPECT_EQ(Field(photo, CRotate::kSoftwareField), L"Lumvue Pro");
+    EXPECT_EQ(Field(photo, CRotate::kSubSecTimeField), win::Utf8ToWide(Tag(photo, "SubSecTime")));
 }
 
 TEST_F(RotateFileTest, MissingStampTagsAreAddedAsText) {
