@@ -235,6 +235,25 @@ TEST_F(RotateFileTest, TransformInWorkerProcess) {
     SetImagePlugInManager(Env().manager.get());
 }
 
+// The decoding path with plug-in calls isolated: pages of 8 and 16 bits a channel decoded and
+// encoded in worker processes (each page with its metadata list, into the temporary file's
+// descriptor), turned as ImageMagick turns them.
+TEST_F(RotateFileTest, DecodingPathInWorkerProcess) {
+    auto isolated = Env().MakeManager(true, LUMVUE_DOC_PLUGINS, true);
+    SetImagePlugInManager(isolated.get());
+    const fs::path folder = FreshFolder("worker-decode");
+    for (const char* depth : {"8", "16"}) {
+        SCOPED_TRACE(depth);
+        const fs::path png = folder / (std::string("deep") + depth + ".png");
+        Shell(std::string("convert -size 40x24 gradient:red-blue -depth ") + depth + " " + Q(png));
+        const std::string expected = Shell("convert " + Q(png) + " -rotate 90 -depth 16 rgb:- | md5sum");
+        ASSERT_EQ(Rotate(png, 90), 1);
+        EXPECT_EQ(Shell("convert " + Q(png) + " -depth 16 rgb:- | md5sum"), expected);
+        EXPECT_EQ(Shell("identify -format '%z' " + Q(png)), depth) << "the depth is kept";
+    }
+    SetImagePlugInManager(Env().manager.get());
+}
+
 }  // namespace
 
 DocumentEnvironment& Env() { return *g_env; }
