@@ -165,7 +165,6 @@ bool CImageOperationHelper::SaveImageToFile(const DirEntryRefCountPtr& sourceIte
         CDirRefTable* table = existed ? replacedItems : newItems;
         if (!item.IsNull() && table) table->Add(item);
     }
-    (void)frame;
     return true;
 }
 
