@@ -2,8 +2,9 @@
 // a lossless quarter turn of a JPEG with its EXIF update against `jpegtran -rotate 90 -trim
 // -copy all` (goal: at most 1.3 times its time), and a PNG turned through decoding against
 // `vips rot` (goal: at most 2 times). Both tools run as processes, as a user would run them; our
-// rotation replaces the file durably (one sync of the file and of its folder), theirs write a
-// new file.
+// plug-in calls run in worker processes, as the program makes them (the pixels travel through
+// their memory files), and our rotation replaces the file durably (one sync of the file and of
+// its folder), where the tools write a new file.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -29,9 +30,8 @@ struct Pictures {
         char tmpl[] = "/tmp/lumvue-rotate-bench-XXXXXX";
         folder = ::mkdtemp(tmpl);
         InitDIBManager();
-        isolated = MakeManager(true);
-        inProcess = MakeManager(false);
-        SetImagePlugInManager(isolated.get());
+        manager = MakeManager();
+        SetImagePlugInManager(manager.get());
         // 6000 x 4000 of smooth gradients and noise, as a camera's picture compresses.
         const std::string jpeg = (folder / "master.jpg").string(), png = (folder / "master.png").string();
         Shell("convert -size 6000x4000 gradient:navy-orange -attenuate 0.3 +noise Gaussian -quality 92 " + jpeg);
@@ -41,12 +41,12 @@ struct Pictures {
     }
     ~Pictures() {
         SetImagePlugInManager(nullptr);
-        isolated.reset();
-        inProcess.reset();
+        manager.reset();
         fs::remove_all(folder);
     }
-    // The program's manager over the codec plug-ins, with its calls in worker processes or here.
-    std::unique_ptr<CPlugInManager> MakeManager(bool workers) {
+    // The program's manager over the codec plug-ins, its calls in worker processes as the
+    // program makes them.
+    std::unique_ptr<CPlugInManager> MakeManager() const {
         auto m = std::make_unique<CPlugInManager>();
         PlugInHostInfo host;
         host.maker = L"Vyk Systems";
@@ -56,7 +56,7 @@ struct Pictures {
         host.journalFolder = (folder / "journal").string();
         m->Init(host, 1);
         m->SetQuietMode();
-        m->SetHandleExceptions(workers);
+        m->SetHandleExceptions(true);
         m->AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
         m->LoadPlugIns();
         return m;
@@ -71,7 +71,7 @@ struct Pictures {
         return path;
     }
     fs::path folder;
-    std::unique_ptr<CPlugInManager> isolated, inProcess;
+    std::unique_ptr<CPlugInManager> manager;
     CDataManager data;
 };
 
@@ -80,9 +80,8 @@ Pictures& ThePictures() {
     return pictures;
 }
 
-void RotateOurs(benchmark::State& state, const char* master, const char* name, bool workers) {
+void RotateOurs(benchmark::State& state, const char* master, const char* name) {
     Pictures& p = ThePictures();
-    SetImagePlugInManager(workers ? p.isolated.get() : p.inProcess.get());
     for (auto _ : state) {
         state.PauseTiming();
         const fs::path path = p.Fresh(master, name);
@@ -99,14 +98,11 @@ void RotatePeer(benchmark::State& state, const std::string& command) {
         if (std::system(full.c_str()) != 0) state.SkipWithError("the tool failed");
 }
 
-// The transform runs in a worker process, as the program runs it.
-void BM_LosslessJpeg_Ours(benchmark::State& state) { RotateOurs(state, "master.jpg", "ours.jpg", true); }
+void BM_LosslessJpeg_Ours(benchmark::State& state) { RotateOurs(state, "master.jpg", "ours.jpg"); }
 void BM_LosslessJpeg_Jpegtran(benchmark::State& state) {
     RotatePeer(state, "jpegtran -rotate 90 -trim -copy all -outfile peer.jpg master.jpg");
 }
-// Decoding and encoding in this process: a page with its metadata list does not reach the
-// encoder in a worker yet.
-void BM_DecodedPng_Ours(benchmark::State& state) { RotateOurs(state, "master.png", "ours.png", false); }
+void BM_DecodedPng_Ours(benchmark::State& state) { RotateOurs(state, "master.png", "ours.png"); }
 void BM_DecodedPng_VipsRot(benchmark::State& state) { RotatePeer(state, "vips rot master.png peer.png d90"); }
 
 BENCHMARK(BM_LosslessJpeg_Ours)->Unit(benchmark::kMillisecond)->Iterations(8);
