@@ -1,4 +1,5 @@
 // The output of an image operation written over a file, checked with tools we did not write.
+#include "Browser/IBrowser.h"
 #include "Browser/ImageOperationHelper.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/DirEntry.h"
@@ -139,6 +140,25 @@ TEST_F(OutputFileTest, NoPageImageFailsWithoutText) {
                                         finalPath_, existed_, false));
     EXPECT_TRUE(error_.empty());
     EXPECT_EQ(Names(folder), std::vector<std::string>{"photo.jpg"});
+}
+
+// The frame hears of the output's item; a missing output or frame does nothing.
+TEST_F(OutputFileTest, RefreshTellsTheFrameAboutTheOutput) {
+    struct Frame : IBrowser {
+        void RefreshItems(const CDirRefTable& items) override {
+            for (int i = 0; i < items.GetCount(); ++i) paths.push_back(items.GetAt(i)->GetPath());
+        }
+        std::vector<std::wstring> paths;
+    } frame;
+    const fs::path folder = FreshFolder("output-refresh");
+    MakeCameraJpeg(folder / "out.jpg", 1);
+    CImageOperationHelper::RefreshOutputFolder(W(folder / "out.jpg"), &manager_, &frame);
+    CImageOperationHelper::RefreshOutputFolder(W(folder / "missing.jpg"), &manager_, &frame);
+    CImageOperationHelper::RefreshOutputFolder(W(folder / "out.jpg"), &manager_, nullptr);
+    EXPECT_EQ(frame.paths, std::vector<std::wstring>{W(folder / "out.jpg")});
+    EXPECT_FALSE(CImageOperationHelper::UpdateCatalogForOutput({}, W(folder / "out.jpg"), true, &manager_));
+    EXPECT_FALSE(CImageOperationHelper::UpdateCatalogForOutput(manager_.GetDirEntry(W(folder / "out.jpg")),
+                                                               W(folder / "missing.jpg"), true, &manager_));
 }
 
 // A failure at any file-system call leaves the output as it was or wholly written, and no
