@@ -466,11 +466,13 @@ void SessionFinish(win::ByteCursor& in) {
     Reply(session.module->finish(session.session, *hasProgress ? &progress : nullptr));
 }
 
-void JpegTrans(win::ByteCursor& in) {
+void JpegTrans(win::ByteCursor& in, Message& message) {
     const Module* m = ReadModule(in);
     std::string source, target;
     bool hasSource = false, hasTarget = false;
-    const bool textsOk = ReadOptionalText(in, source, hasSource) && ReadOptionalText(in, target, hasTarget);
+    UniqueFd file;
+    const bool textsOk =
+        ReadOptionalText(in, source, hasSource) && ReadTargetPath(in, message, target, hasTarget, file);
     const auto code = in.i32();
     const auto hasProgress = in.u32(), wantsError = in.u32();
     if (!m || !textsOk || !code || !hasProgress || !wantsError || !in.empty()) return Reply(PI_E_BAD_ARGUMENT);
@@ -936,7 +938,7 @@ void Serve(Message& message) {
         case Op::Encode:
             return Encode(in, message);
         case Op::JpegTrans:
-            return JpegTrans(in);
+            return JpegTrans(in, message);
         case Op::ArchiveOpen:
         case Op::ArchiveCreate:
             return ArchiveOpen(in, Op(*op) == Op::ArchiveCreate);

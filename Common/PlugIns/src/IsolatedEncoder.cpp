@@ -238,12 +238,14 @@ int32_t IE_PlugIn::JpegTransInWorker(const wchar_t* source, const wchar_t* targe
     Writer w(Op::JpegTrans);
     w.U32(uint32_t(start.module));
     OptionalText(w, source);
-    OptionalText(w, target);
+    // A target that is the program's temporary file goes as its descriptor, written in place.
+    std::vector<int> fds;
+    TargetPath(w, target, fds);
     w.I32(code).U32(progress ? 1 : 0).U32(errorText ? 1 : 0);
     Reply reply;
     CountCall();
     const int32_t r = isolated::Call(*this, worker, e_.jpegTransW ? "JPEGTransW" : "JPEGTrans", Op::JpegTrans,
-                                     w, {}, file, reply, progress, context);
+                                     w, fds, file, reply, progress, context);
     if (errorText && !worker.IsDead()) {
         std::wstring text = reply.errorText;
         text.resize(std::min<size_t>(text.size(), IEP_JPEGTRANS_ERROR_UNITS - 1));

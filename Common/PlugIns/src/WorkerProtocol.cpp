@@ -397,8 +397,13 @@ DibParts PackedDibParts(std::span<const uint8_t> block) {
         default:
             return {};
     }
+    // The plain rows of the image library's deep layouts: 16-bit grey (1000) and 16 bits a
+    // channel (1001), which the decoders give for high-bit-depth requests.
+    constexpr uint32_t kGray16 = 1000, kSixteenBitsPerChannel = 1001;
     uint64_t masks = 0;
     if (*compression == 3 && *size == sizeof(BITMAPINFOHEADER)) masks = 12;  // BI_BITFIELDS after a plain header
+    else if (*compression == kGray16 && *bits == 16) masks = 0;
+    else if (*compression == kSixteenBitsPerChannel && (*bits == 48 || *bits == 64)) masks = 0;
     else if (*compression != 0 && *compression != 3) return {};
     const uint64_t rows = uint64_t(*height < 0 ? -int64_t(*height) : int64_t(*height));
     const uint64_t stride = (uint64_t(*width) * *bits + 31) / 32 * 4;

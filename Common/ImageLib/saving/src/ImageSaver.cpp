@@ -11,7 +11,7 @@
 #include "ImageDocument/ImageLoadOptions.h"
 #include "Metadata/MetadataList.h"
 #include "PixelChoice.h"
-#include "TemporaryFile.h"
+#include "ImageSaving/TargetWriter.h"
 #include "PlugIns/PlugInKinds.h"
 #include "PlugIns/PlugInManager.h"
 #include "Win/AtomicFile.h"
@@ -32,13 +32,19 @@ CImageSaver::CImageSaver() = default;
 
 CImageSaver::~CImageSaver() { Abort(); }
 
-int CImageSaver::Open(uint32_t formatId, const wchar_t* path) {
+int CImageSaver::Open(uint32_t formatId, const wchar_t* path) { return OpenTarget(formatId, path, true); }
+
+int CImageSaver::OpenReplacing(uint32_t formatId, const wchar_t* path) { return OpenTarget(formatId, path, false); }
+
+int CImageSaver::OpenTarget(uint32_t formatId, const wchar_t* path, bool carryOver) {
     if (!path) return -7;
     if (session_ || sessionMode_ || !target_.empty()) return -6;
     formatIndex_ = -1;
     lastError_ = 0;
     pagesWritten_ = pagesEncoded_ = 0;
-    newFile_ = !Exists(path);
+    replacesFile_ = Exists(path);
+    newFile_ = !carryOver || !replacesFile_;
+    keepTimes_ = carryOver;
     CPlugInManager* manager = GetImagePlugInManager();
     encoder_ = manager ? manager->FindEncoderByFormat(formatId, &formatIndex_) : nullptr;
     if (!encoder_) return -1;
@@ -201,7 +207,7 @@ int CImageSaver::Close(PI_ProgressCallback progress, void* context, int discard,
         DeleteOutput();
         return discard ? -8 : outcome;
     }
-    const bool keep = !newFile_ && originals;
+    const bool keep = replacesFile_ && originals;
     if (keep && !originals->BeforeFileChange(target_, argument != 0))
         return -8;  // the Abort that follows removes the temporary file
     if (int r = ReplaceTarget(); r) {
@@ -231,7 +237,7 @@ void CImageSaver::DeleteOutput() {
 
 // A replaced target keeps its permission bits and its times.
 int CImageSaver::ReplaceTarget() {
-    const bool done = output_ && output_->Commit(true);
+    const bool done = output_ && output_->Commit(keepTimes_);
     output_.reset();
     outputPath_.clear();
     return done ? 0 : -8;

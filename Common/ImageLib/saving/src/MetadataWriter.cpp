@@ -12,7 +12,7 @@
 #include "PlugIns/PlugIn.h"
 #include "PlugIns/PlugInKinds.h"
 #include "PlugIns/PlugInManager.h"
-#include "TemporaryFile.h"
+#include "ImageSaving/TargetWriter.h"
 #include "Win/TextCodec.h"
 
 namespace {
@@ -73,6 +73,16 @@ int MapResult(int32_t r) {
     return 1;
 }
 
+// The document's metadata list (its current page, else an empty list) with `item` added or,
+// without one, every item of `kind` removed.
+CMetadataList* EditedList(Image& document, const MetadataKind& kind, MD_MetadataItem* item) {
+    CMetadataList* list = document.GetPageMetadata(document.GetCurrentPage());
+    if (!list) list = new CMetadataList;
+    if (item) list->AddItem(item);
+    else list->RemoveItemsOfType(kind);
+    return list;
+}
+
 // Adds `item` (or, without one, removes every item of `kind`) and writes the list.
 int WriteList(const wchar_t* path, int32_t value, const MetadataKind& kind, MD_MetadataItem* item,
               PI_ProgressCallback progress, void* context) {
@@ -94,12 +104,8 @@ int WriteList(const wchar_t* path, int32_t value, const MetadataKind& kind, MD_M
     CMetadataList* list = nullptr;
     {
         Image document(path);
-        list = document.GetPageMetadata(document.GetCurrentPage());
+        list = EditedList(document, kind, item);
     }
-    if (!list) list = new CMetadataList;
-    if (item) list->AddItem(item);
-    else list->RemoveItemsOfType(kind);
-
     SaveProgressStage stage{progress, context, 0, 1};
     const IEP_Progress record = saving::ProgressRecord(stage);
     int32_t r;
@@ -213,6 +219,31 @@ int WriteExifMetadataToFile(const wchar_t* path, int32_t page, const ExifMetadat
                             PI_ProgressCallback progress, void* context) {
     const int r = WriteExifMetadata(path, page, table, progress, context);
     return r == 1 ? -8 : r;
+}
+
+int WriteExifMetadataToTarget(saving::TargetWriter& file, uint32_t formatId, int32_t page, const ExifMetadata& table,
+                              PI_ProgressCallback progress, void* context) {
+    if (!file.IsOpen()) return -7;
+    CPlugInManager* manager = GetImagePlugInManager();
+    int index = -1;
+    IE_PlugIn* encoder = manager ? manager->FindEncoderByFormat(formatId, &index) : nullptr;
+    if (!encoder || IsRawDecoderPlugIn(encoder)) return -3;
+    if (!encoder->SupportsMetadata(formatId, md::kExif)) return -5;
+    // The name stays the same while the plug-in rewrites the file in place.
+    const std::wstring name = file.EncoderPath();
+    CExifMetadataItem* item = new CExifMetadataItem(table);
+    CMetadataList* list = nullptr;
+    {
+        const std::unique_ptr<Image> document = file.OpenDocument();
+        list = EditedList(*document, md::kExif, item);
+    }
+    item->Release();
+    SaveProgressStage stage{progress, context, 0, 1};
+    const IEP_Progress record = saving::ProgressRecord(stage);
+    const int32_t r = encoder->SetMetadataListW(name.c_str(), page, list, &record);
+    list->Release();
+    const int mapped = MapResult(r);
+    return mapped == 1 ? -8 : mapped;
 }
 
 int WriteFileSoundItem(const wchar_t* path, int32_t flags, const wchar_t* soundPath, PI_ProgressCallback progress,

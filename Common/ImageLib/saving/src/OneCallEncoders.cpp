@@ -7,7 +7,7 @@
 #include "PlugIns/PlugIn.h"
 #include "PlugIns/PlugInKinds.h"
 #include "PlugIns/PlugInManager.h"
-#include "TemporaryFile.h"
+#include "ImageSaving/TargetWriter.h"
 #include "Win/GlobalMemory.h"
 
 namespace {

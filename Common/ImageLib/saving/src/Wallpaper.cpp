@@ -14,7 +14,7 @@
 #include "ImageSaving/ImageSaver.h"
 #include "Registry/Registry.h"
 #include "Shell/Folders.h"
-#include "TemporaryFile.h"
+#include "ImageSaving/TargetWriter.h"
 #include "Win/MulDiv.h"
 #include "Win/TextCodec.h"
 

@@ -129,6 +129,8 @@ public:
     int FindExtension(const std::string& extension) const;
     bool HasEncodeParamsDialog() const { return e_.showParams != nullptr; }
     bool CanWritePages() const { return e_.start || e_.startW; }
+    // The module exports a lossless JPEG transform ("JPEGTransW" or "JPEGTrans").
+    bool HasJpegTransform() const { return e_.jpegTransW || e_.jpegTrans; }
 
     int32_t GetDefaultEncodeParams(uint32_t formatId, uint32_t* size, void* block);
     int32_t ShowEncodeParamsDialog(uint32_t formatId, PI_HWND parent, void* block);

@@ -22,7 +22,9 @@ namespace plugin_worker {
 
 // Limits of one message; a larger one is refused by both sides.
 constexpr size_t kMaxMessage = 64 * 1024;
-constexpr int kMaxDescriptors = 2;
+// The most a request carries: a one-call encode into the program's temporary file sends the
+// page's rows, its metadata list and the target.
+constexpr int kMaxDescriptors = 3;
 constexpr uint32_t kMaxKinds = 64;
 constexpr uint32_t kMaxText = 16 * 1024;
 constexpr uint32_t kMaxStrips = 256;

@@ -40,6 +40,10 @@ public:
     CImageSaver& operator=(const CImageSaver&) = delete;
 
     int Open(uint32_t formatId, const wchar_t* path);
+    // The same for output that takes the place of whatever file is at `path`: its pages are not
+    // carried over and its times not kept (its permission bits are), and Close replaces it by one
+    // rename. -8 when the temporary file cannot be made.
+    int OpenReplacing(uint32_t formatId, const wchar_t* path);
     // Page `page` of the output. An existing file's earlier pages are carried over first; a new
     // file takes its pages in order with mode 1.
     int WritePage(int page, int mode, const IEP_PageW* record, const void* block, PI_ProgressCallback progress,
@@ -68,6 +72,7 @@ public:
     std::wstring GetTemporaryPath() const;
 
 private:
+    int OpenTarget(uint32_t formatId, const wchar_t* path, bool carryOver);
     int ReplaceTarget();
     void DeleteOutput();
 
@@ -81,6 +86,8 @@ private:
     int pagesWritten_ = 0;
     int pagesEncoded_ = 0;
     bool newFile_ = true;
+    bool replacesFile_ = false;  // an existing target is replaced (whether or not carried over)
+    bool keepTimes_ = true;
     std::wstring target_;
     std::unique_ptr<saving::TargetWriter> output_;
     std::wstring outputPath_;  // what the encoder was given, kept for the session's life

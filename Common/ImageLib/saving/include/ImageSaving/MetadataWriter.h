@@ -19,6 +19,9 @@
 
 class IE_PlugIn;
 class MD_MetadataItem;
+namespace saving {
+class TargetWriter;
+}
 
 // 1 when the encoder for the file's type takes the kind and the file opens for writing; 0
 // otherwise; -3 for a path without extension.
@@ -79,6 +82,11 @@ inline int EmbedAudio(const wchar_t* path, int32_t flags, const wchar_t* wavPath
 // 0, or a negative code (a failed write, 1 above, is -8 here).
 int WriteExifMetadataToFile(const wchar_t* path, int32_t page, const ExifMetadata& table,
                             PI_ProgressCallback progress = nullptr, void* context = nullptr);
+// The same into the file a target writer holds, before it replaces its target: the encoder of
+// `formatId` rewrites it in place, whatever its name. -3 no encoder for the format (or a RAW
+// one), -5 the encoder does not take EXIF, -7 nothing open.
+int WriteExifMetadataToTarget(saving::TargetWriter& file, uint32_t formatId, int32_t page, const ExifMetadata& table,
+                              PI_ProgressCallback progress = nullptr, void* context = nullptr);
 // A null sound path removes the sound. 0 on success.
 int WriteFileSoundItem(const wchar_t* path, int32_t flags, const wchar_t* soundPath, PI_ProgressCallback progress,
                        void* context);

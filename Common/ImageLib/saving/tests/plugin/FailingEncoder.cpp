@@ -36,3 +36,8 @@ PI_EXPORT int32_t IEP_ImageEncodeW(const IEP_TargetW* target, const void*, const
     std::fclose(f);
     return fail ? -1001 : PI_OK;
 }
+PI_EXPORT int32_t IEP_GetError(int32_t code, char* buffer, int32_t size) {
+    if (!buffer || size <= 0) return PI_E_BAD_ARGUMENT;
+    std::snprintf(buffer, size_t(size), "The picture was left half-written (%d).", int(code));
+    return PI_OK;
+}

@@ -1330,3 +1330,54 @@ TEST_F(ProgramTest, ViewerZoomsByWheelSliderAndZoomToDialog) {
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(first), 0) << ReadFile(log);
 }
+
+// Tools › Rotate Clockwise on the focused picture of the list: the file turns in place (without
+// recompression, its EXIF brought up to date, as exiftool reads it) and its thumbnail with it.
+TEST_F(ProgramTest, ToolsRotateClockwiseTurnsTheFocusedFileAndItsThumbnail) {
+    StoreNormalPlacement();
+    // Red on the left, blue on the right: turned clockwise, red is on top.
+    const fs::path photo = root_ / "pictures" / "turn.jpg";
+    Output("convert -size 240x368 xc:'#d02020' xc:'#2040d0' +append -quality 95 " + photo.string());
+    Output("exiftool -q -overwrite_original -n -Orientation=1 -ExifImageWidth=480 -ExifImageHeight=368 " +
+           photo.string());
+    const fs::path log = root_ / "rotate.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    auto near = [](const wxColour& c, int r, int g, int b) {
+        return std::abs(c.Red() - r) < 40 && std::abs(c.Green() - g) < 40 && std::abs(c.Blue() - b) < 40;
+    };
+    auto thumbnailShows = [&](bool turned) {
+        for (int i = 0; i < 100; ++i) {
+            const wxImage shot = Shot(frame, turned ? "rotated.png" : "unrotated.png");
+            const wxColour top = looks::PixelAt(shot, 320, 80), bottom = looks::PixelAt(shot, 320, 175);
+            const wxColour left = looks::PixelAt(shot, 250, 128), right = looks::PixelAt(shot, 390, 128);
+            if (turned ? near(top, 0xd0, 0x20, 0x20) && near(bottom, 0x20, 0x40, 0xd0) && !near(left, 0xd0, 0x20, 0x20)
+                       : near(left, 0xd0, 0x20, 0x20) && near(right, 0x20, 0x40, 0xd0))
+                return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    };
+    ASSERT_TRUE(thumbnailShows(false)) << ReadFile(log);
+    // The picture clicked takes the focus; then Tools › Rotate Clockwise from the keyboard.
+    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool windowfocus --sync " + frame + " key alt+t");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key c");
+    std::string size;
+    for (int i = 0; i < 100 && size != "368 480\n"; ++i) {
+        std::this_thread::sleep_for(100ms);
+        size = Output("identify -format '%w %h\\n' " + photo.string());
+    }
+    EXPECT_EQ(size, "368 480\n") << ReadFile(log);
+    EXPECT_EQ(Output("exiftool -n -s3 -Orientation -ExifImageWidth -ExifImageHeight " + photo.string()),
+              "1\n368\n480\n");
+    EXPECT_TRUE(thumbnailShows(true)) << "the thumbnail turned with the file";
+    // Nothing else is left in the folder (the kept original lies in the originals folder).
+    for (const auto& entry : fs::directory_iterator(root_ / "pictures"))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}

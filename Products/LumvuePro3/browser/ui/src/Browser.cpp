@@ -8,7 +8,9 @@
 #include <wx/accel.h>
 #include <wx/app.h>
 #include <wx/artprov.h>
+#include <wx/msgdlg.h>
 
+#include "Browser/Rotate.h"
 #include "BrowserUI/FileListView.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserUI/PreviewBar.h"
@@ -29,6 +31,7 @@
 #include "Data/DirRefTable.h"
 #include "Data/ImageCache.h"
 #include "Foundation/ItemIdList.h"
+#include "ImageDocument/Image.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowPlacement.h"
 #include "Options/BrowserOptions.h"
@@ -52,6 +55,9 @@ constexpr int kThumbWidth = 160;
 constexpr int kThumbHeight = 120;
 // Tools > Options...: the options dialog.
 constexpr int kToolsOptionsCommand = 2100;
+// Tools > Rotate Clockwise and Rotate Counter-clockwise: the focused file turned in place.
+constexpr int kRotateClockwiseCommand = 2155;
+constexpr int kRotateCounterClockwiseCommand = 2156;
 
 // The tool bar's commands until the frame's commands arrive with their subsystems.
 struct ToolCommand {
@@ -107,7 +113,11 @@ MenuModel SkeletonMenus() {
                                                    MenuItem::Command(kViewResetCommand, L"&Reset Workspace"),
                                                    MenuItem::Command(kSecondWorkspaceCommand, L"&Large Thumbnails"),
                                                    MenuItem::Separator()}));
-    m.menus.push_back(MenuItem::Popup(L"&Tools", {MenuItem::Command(kToolsOptionsCommand, L"&Options...")}));
+    m.menus.push_back(MenuItem::Popup(L"&Tools", {MenuItem::Command(kRotateClockwiseCommand, L"Rotate &Clockwise"),
+                                                  MenuItem::Command(kRotateCounterClockwiseCommand,
+                                                                    L"Rotate Counter-clock&wise"),
+                                                  MenuItem::Separator(),
+                                                  MenuItem::Command(kToolsOptionsCommand, L"&Options...")}));
     return m;
 }
 double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
@@ -173,6 +183,14 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     Bind(wxEVT_CLOSE_WINDOW, &CBrowser::OnClose, this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Customize(); }, kViewCustomizeCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunOptionsDialog(*this, *options_, 1); }, kToolsOptionsCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RotateFocusedItem(90); }, kRotateClockwiseCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RotateFocusedItem(270); }, kRotateCounterClockwiseCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [this](wxUpdateUIEvent& e) {
+             const DirEntryRefCountPtr item = fileList_->GetFocusedItem();
+             e.Enable(item && !item->IsFolder());
+         },
+         kRotateClockwiseCommand, kRotateCounterClockwiseCommand);
     BindHub();
     BindLayout();
     BindMessages();
@@ -297,6 +315,30 @@ void CBrowser::SelectAfterBrowse(const std::wstring& path) {
     m_bFocusPending = true;
     m_pendingFocusItem = path;
     if (!folder.empty() && folder != browsedFolder_) BrowseFolder(folder);
+}
+
+bool CBrowser::RotateFocusedItem(unsigned angle) {
+    const DirEntryRefCountPtr item = fileList_->GetFocusedItem();
+    if (!item || item->IsFolder()) return false;
+    // The commands rotate without recompression where they can and keep the original.
+    if (!CRotate::RotateFile(item, angle, 0, 1, nullptr, nullptr, 1, 1)) {
+        wxMessageBox(wxString::Format(L"\"%s\" could not be rotated.", item->GetName().c_str()), L"Rotate",
+                     wxOK | wxICON_ERROR, this);
+        return false;
+    }
+    // The old thumbnail goes; the new one comes from the rotated file (the catalog keeps it too).
+    if (imageCache_) {
+        imageCache_->Remove(item);
+        Image picture(item->GetPath().c_str());
+        ImageLoadOptions options;
+        options.width = thumbSize_.cx;
+        options.height = thumbSize_.cy;
+        if (picture.Decode(options)) imageCache_->StoreFromSource(item, picture, true, true, false);
+    }
+    CDirRefTable changed;
+    changed.Add(item);
+    OnDirEntriesChanged(changed);
+    return true;
 }
 
 void CBrowser::AddButton(CLumvueToolBar& bar, int command) {

@@ -244,6 +244,10 @@ public:
     // Opens the customisation dialog (command 2016); on closing the bar and the shortcuts take
     // its choice, the chrome state is saved and the other browser frames get the shared keys.
     void Customize();
+    // Tools > Rotate Clockwise (90) and Rotate Counter-clockwise (270): turns the file of the
+    // list's focused item in place and shows its new thumbnail; false (after telling the user)
+    // when the file could not be rotated, and when no file has the focus.
+    bool RotateFocusedItem(unsigned angle);
     // The tool bar's buttons and the shortcuts as the dialog leaves them.
     void ApplyCustomization(const std::vector<int>& buttons, const std::vector<ShortcutEntry>& shortcuts);
     // Shared shortcuts (commands 8000 to 9500) from another frame's dialog replace this frame's own.

@@ -1,11 +1,17 @@
 // The file an encoder writes in place of its target: the atomic writer's hidden temporary file
 // beside the target, which the encoder reaches by the name of its descriptor and which replaces
-// the target only at Commit (one sync of the file, one rename, one sync of the folder).
+// the target only at Commit (one sync of the file, one rename, one sync of the folder). Besides
+// the saver, the writers that replace a user's file with a new version of it (a lossless
+// transform, a metadata update) go through it, so that the file's name always names a complete
+// file.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Win/AtomicFile.h"
+
+class Image;
 
 namespace saving {
 
@@ -29,6 +35,9 @@ public:
     bool Commit(bool keepTime);
     // Removes the temporary file; the target stays as it was.
     void Discard();
+    // What the temporary file holds now as an image document, its decoder chosen by the target's
+    // name (the temporary file's own name ends in random letters); null when none is open.
+    std::unique_ptr<Image> OpenDocument() const;
 
 private:
     AtomicFile file_;

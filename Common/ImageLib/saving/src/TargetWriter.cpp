@@ -1,10 +1,12 @@
-#include "TemporaryFile.h"
+#include "ImageSaving/TargetWriter.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ImageDocument/Image.h"
+#include "ImageDocument/ImageSource.h"
 #include "Win/TextCodec.h"
 
 namespace saving {
@@ -32,7 +34,26 @@ bool CopyContents(int from, int to) {
     }
 }
 
+// The temporary file read under the target's name.
+class TemporaryFileSource : public FileImageSource {
+public:
+    TemporaryFileSource(const std::wstring& file, std::wstring name)
+        : FileImageSource(file.c_str()), name_(std::move(name)) {}
+    const wchar_t* GetName(int* notAFile) override {
+        if (notAFile) *notAFile = 0;
+        return name_.c_str();
+    }
+
+private:
+    std::wstring name_;
+};
+
 }  // namespace
+
+std::unique_ptr<Image> TargetWriter::OpenDocument() const {
+    if (!IsOpen()) return nullptr;
+    return std::make_unique<Image>(new TemporaryFileSource(encoderPath_, target_), true);
+}
 
 bool TargetWriter::Open(const std::wstring& target) {
     std::error_code error;
