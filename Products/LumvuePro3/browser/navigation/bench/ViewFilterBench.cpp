@@ -109,3 +109,26 @@ void ViewFilterBrowseCallReturns(benchmark::State& state) {
 BENCHMARK(ViewFilterBrowseCallReturns)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
+
+namespace {
+
+// The manager's own call alone, for the figure above: what handing a request over costs.
+void StartBrowseCallReturns(benchmark::State& state) {
+    Fixture f;
+    CBrowseParam a, b;
+    a.folders.Add(f.Folder(BigFolder().path));
+    b.folders.Add(f.Folder(SecondFolder().path));
+    a.hasFolders = b.hasFolders = 1;
+    const BrowseWindow window = &f.window;
+    bool flip = false;
+    for (auto _ : state) {
+        const int before = Finished::Get().Count();
+        f.frame.manager.StartBrowse((flip = !flip) ? a : b, &window);
+        state.PauseTiming();
+        if (!Finished::Get().WaitPast(before)) state.SkipWithError("no finish");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(StartBrowseCallReturns)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "BrowserNavigation/ViewFilter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Browser/BrowserUpdates.h"
 #include "Browser/IBrowser.h"
@@ -62,6 +63,7 @@ CViewFilter::~CViewFilter() {
     delete m_cancelValue;
     std::lock_guard guard(GroupTableLock());
     m_groups.reset();
+    m_retired.reset();
 }
 
 void CViewFilter::Init(IBrowser* frame, IViewFilterList* list, BrowseWindow window, IViewFilterFrame* frameSide,
@@ -254,8 +256,19 @@ void CViewFilter::BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges
 // -- Listing ---------------------------------------------------------------------------------
 
 void CViewFilter::EmptyGroupTable() {
-    std::lock_guard guard(GroupTableLock());
-    m_groups->RemoveAll();
+    std::unique_ptr<CGroupTable> old;
+    {
+        std::lock_guard guard(GroupTableLock());
+        if (m_groups->GetTotalItemCount(true) == 0) return;
+        // A fresh table at once; the old one's items are let go by the browse thread that brings
+        // the next listing (thousands of releases would hold up the user-interface thread).
+        old = std::exchange(m_groups, std::make_unique<CGroupTable>(m_groups->GetField(), m_groups->GetDateMode(),
+                                                                    m_groups->IsDescending()));
+        if (!m_retired) {
+            m_retired = std::move(old);
+            return;
+        }
+    }
 }
 
 CBrowseParam CViewFilter::BaseRequest() {
@@ -923,5 +936,11 @@ void CViewFilter::OnTakeGroups(void* context, CGroupTable* groups) {
         delete groups;
         return;
     }
-    filter->SetGroupTable(groups ? groups : nullptr);
+    std::unique_ptr<CGroupTable> retired;
+    {
+        std::lock_guard guard(GroupTableLock());
+        retired = std::move(filter->m_retired);
+    }
+    retired.reset();  // outside the lock, on this thread
+    filter->SetGroupTable(groups);
 }

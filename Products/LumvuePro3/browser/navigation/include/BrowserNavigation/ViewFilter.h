@@ -254,6 +254,8 @@ private:
     IViewFilterControl* m_control = nullptr;
     CThreadStore m_threads;
     std::unique_ptr<CGroupTable> m_groups;
+    // An emptied table whose items the next listing's browse thread lets go (GroupTableLock()).
+    std::unique_ptr<CGroupTable> m_retired;
     int32_t m_toc = 0;
     CDirRefTable m_folders;
     std::vector<CCategory> m_categories;
