@@ -11,19 +11,10 @@
 #include "Data/Category.h"
 #include "Data/DirRefTable.h"
 #include "Foundation/Observer.h"
+#include "Notify/FoldersUpdated.h"  // kind 18
 #include "Notify/UpdateKinds.h"
 
 class CHistoryItem;
-
-// Kind 18: the two ints the caller of BrowseFolders passed, and a copy of the new selection.
-class FoldersUpdatedUT : public UpdateType {
-public:
-    FoldersUpdatedUT(const CDirRefTable& folders, int32_t first, int32_t second)
-        : UpdateType(kUpdateFoldersUpdated), first(first), second(second), folders(folders) {}
-    int32_t first;
-    int32_t second;
-    CDirRefTable folders;
-};
 
 // Kind 21: `item` is valid only during the notification (it may be deleted right after);
 // `restore` is 1 for the state restored at start-up, 0 for a step through the history.
