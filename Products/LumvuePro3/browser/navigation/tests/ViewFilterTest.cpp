@@ -7,7 +7,9 @@
 #include "BrowserNavigation/NavigationUpdates.h"
 #include "BrowserNavigation/ViewFilterSnapshot.h"
 #include "Data/GroupTable.h"
+#include "Data/Mounts.h"
 #include "Options/FileListOptions.h"
+#include "TestVolumes.h"
 #include "ViewFilterTesting.h"
 
 using namespace navtest;
@@ -203,6 +205,42 @@ TEST(ViewFilter, RemoveDeletedFoldersClearsTheHistory) {
     EXPECT_TRUE(f.filter.IsFolderSelected(kept));
     EXPECT_FALSE(f.filter.IsFolderSelected(gone));
     EXPECT_EQ(f.frame.kinds, std::vector<int32_t>{kUpdateDirEntriesDeleted});
+}
+
+// Of the new folders only the first on a CD-ROM or removable drive, in table order, is examined:
+// its warning shows, the other's does not.
+TEST(ViewFilter, OnlyTheFirstExcludedDriveFolderIsExamined) {
+    Fixture f;
+    DeviceTree dev;
+    const std::wstring cd = dev.Dir("media/cd"), stick = dev.Dir("media/stick");
+    std::vector<MountEntry> mounts{Mount(L"/", L"ext4", dev.Device("vda1", "5d1e0c2a-7b3f-4a9e-8c6d-2f4b1a0e9d83"), 1),
+                                   Mount(cd, L"iso9660", dev.Device("sr0", "0012-ABCD"), 0),
+                                   Mount(stick, L"vfat", dev.Device("sdb1", "1111-2222"), 17)};
+    f.data.GetFolderFactory().SetMountSource([&mounts] { return mounts; }, dev.Sources());
+    const DirEntryRefCountPtr disc = f.data.GetDirEntry(cd), usb = f.data.GetDirEntry(stick);
+    ASSERT_TRUE(disc && usb);
+    ASSERT_EQ(disc->GetDriveType(), kDriveCdRom);
+    ASSERT_EQ(usb->GetDriveType(), kDriveRemovable);
+    struct Case {
+        const char* what;
+        std::vector<DirEntryRefCountPtr> folders;
+        int cd, removable;
+    };
+    const Case cases[] = {
+        {"CD-ROM first", {disc, usb}, 1, 0},
+        {"removable first", {usb, disc}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        f.filter.BrowseFolders(CDirRefTable(), 0, 0);  // nothing selected: both are new
+        f.panes.cdWarnings = f.panes.removableWarnings = 0;
+        CDirRefTable folders;
+        for (const auto& folder : c.folders) folders.Add(folder);
+        f.filter.BrowseFolders(folders, 0, 0);
+        EXPECT_EQ(f.panes.cdWarnings, c.cd) << c.what;
+        EXPECT_EQ(f.panes.removableWarnings, c.removable) << c.what;
+        EXPECT_EQ(f.filter.GetFolderCount(), 2) << c.what << ": the CD dialog's other choices list on";
+    }
+    f.frame.manager.CancelAllAndWait();
 }
 
 // The stop update ends the busy state and marks the work as stale; other kinds change nothing.
