@@ -8,6 +8,9 @@
 #include "BrowserNavigation/ViewFilterSnapshot.h"
 #include "Data/GroupTable.h"
 #include "Data/Mounts.h"
+#include "Foundation/ItemIdList.h"
+#include "Options/BrowserOptions.h"
+#include "Options/ItemIdListCheck.h"
 #include "Options/FileListOptions.h"
 #include "TestVolumes.h"
 #include "ViewFilterTesting.h"
@@ -241,6 +244,58 @@ TEST(ViewFilter, OnlyTheFirstExcludedDriveFolderIsExamined) {
         EXPECT_EQ(f.filter.GetFolderCount(), 2) << c.what << ": the CD dialog's other choices list on";
     }
     f.frame.manager.CancelAllAndWait();
+}
+
+// A default folder that went away: message 17161 with its path, then the user's Pictures folder
+// is listed and becomes the default.
+TEST(ViewFilter, AMissingDefaultFolderFallsBackToThePicturesFolder) {
+    UseOwnRegistry();
+    Finished::Install();
+    CViewFilter::InstallViewCallbacks();
+    TempFolder config(0, "config"), pictures(2, "pictures"), gone(0, "gone");
+    std::ofstream(config.path / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.path.string() << "\"\n";
+    const char* oldConfig = ::getenv("XDG_CONFIG_HOME");
+    const std::string savedConfig = oldConfig ? oldConfig : "";
+    ::setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
+    struct Messages : Panes {
+        void ShowNoSuchFolder(const std::wstring& path) override { shown.push_back(path); }
+        std::vector<std::wstring> shown;
+    } panes;
+    CDataManager data;
+    Frame frame(&data);
+    List list;
+    int window = 0;
+    {
+        LPITEMIDLIST missing = GetItemIdListFromPath(gone.path.wstring().c_str());
+        ASSERT_NE(missing, nullptr);
+        frame.options.GetBrowserOptions().Lock()->SetDefaultFolderPIDL(missing);
+        FreeItemIdList(missing);
+    }
+    fs::remove_all(gone.path);
+    {
+        CViewFilter filter;
+        filter.Init(&frame, &list, &window, &panes);
+        const int before = Finished::Get().Count();
+        EXPECT_EQ(filter.Start({}, true), 1);
+        EXPECT_EQ(panes.shown, std::vector<std::wstring>{gone.path.wstring()});
+        ASSERT_EQ(filter.GetFolderCount(), 1);
+        CDirRefTable folders;
+        filter.GetFolders(folders, true);
+        EXPECT_EQ(folders.GetAt(0)->GetPath(), pictures.path.wstring());
+        LPITEMIDLIST now = nullptr;
+        frame.options.GetBrowserOptions().Lock()->GetDefaultFolderPIDL(&now);
+        EXPECT_EQ(GetFileSystemPath(now), pictures.path.wstring()) << "the new default";
+        FreeItemIdList(now);
+        ASSERT_TRUE(Finished::Get().WaitPast(before));
+        CDirRefTable listed;
+        filter.GetListedItems(listed);
+        EXPECT_EQ(listed.GetCount(), 2);
+        frame.manager.CancelAllAndWait();
+    }
+    if (oldConfig)
+        ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
 }
 
 // The stop update ends the busy state and marks the work as stale; other kinds change nothing.
