@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/event.h>
 
+#include "BrowserNavigation/ViewFilter.h"
 #include "BrowserUI/Browser.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
@@ -75,16 +76,6 @@ void OnItemUpdated(BrowseWindow window, DirEntryRefCountPtr* item) {
 }
 void OnCount(BrowseWindow window, int32_t number) { PostToWindow(window, Message(kThumbnailCountMessage, number)); }
 
-// The view callbacks until the navigation subsystem comes: nothing is filtered out, and the
-// views take what the browser frame reads from its task.
-void FilterNothing(void*, CDirRefTable* source, CDirRefTable* destination, int32_t) {
-    if (!source || !destination) return;
-    std::lock_guard guard(ViewFilterGroupTableLock());
-    for (int32_t i = 0; i < source->GetCount(); ++i) destination->Add(source->GetAt(i));
-}
-void TakeFiltered(void*, CDirRefTable*) {}
-void BrowseDone(void*) {}
-
 // The data manager's hooks. Those whose subsystem is missing answer the neutral value.
 void ItemsChanged(CDirRefTable* items) {
     if (CFrameRecords* records = g_records.load(); records && items) records->PostChangedDirEntriesToFrames(*items);
@@ -140,13 +131,8 @@ int32_t CancelWrongPassword(std::wstring*, int32_t*, void*) { return 0; }
 
 }  // namespace
 
-std::recursive_mutex& ViewFilterGroupTableLock() {
-    static std::recursive_mutex lock;
-    return lock;
-}
-
 void InstallDataLayerHooks(CWindowRegistry& windows, CFrameRecords& records, const std::wstring& keyPath) {
-    ViewFilterGroupTableLock();
+    GroupTableLock();
     g_options = std::make_unique<COptions>(keyPath);
     g_windows = &windows;
     g_records = &records;
@@ -182,11 +168,8 @@ void InstallDataLayerHooks(CWindowRegistry& windows, CFrameRecords& records, con
     notify.count = OnCount;
     CBrowseAndScanManager::SetNotifyCallbacks(notify);
 
-    BrowseViewCallbacks view;
-    view.filter = FilterNothing;
-    view.takeFiltered = TakeFiltered;
-    view.browseDone = BrowseDone;
-    CBrowseAndScanManager::SetViewCallbacks(view);
+    // The views' side of every browse: the view filter of the frame that owns the manager.
+    CViewFilter::InstallViewCallbacks();
 }
 
 void RemoveDataLayerHooks() {

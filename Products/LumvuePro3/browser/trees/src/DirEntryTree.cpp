@@ -2,6 +2,7 @@
 #include "BrowserTrees/DirEntryTree.h"
 
 #include "Data/DirEntry.h"
+#include "Notify/FoldersUpdated.h"
 #include "Notify/ViewerUpdates.h"
 
 CDirEntryTree::CDirEntryTree(CDirEntryTreeNode* root) : m_root(root) {
@@ -216,6 +217,11 @@ int32_t CDirEntryTree::Update(Observable* /*source*/, UpdateType* update) {
     case kUpdateDirEntriesChanged:
     case kUpdateDirEntriesRefreshed:
         OnDirEntriesChanged(static_cast<DirEntriesChangedUT&>(*update).entries);
+        return 1;
+    case kUpdateFoldersUpdated:
+        // The view filter lists other folders: the tree selects them, the caret on the first.
+        if (const auto* folders = dynamic_cast<const FoldersUpdatedUT*>(update))
+            OnFoldersUpdated(folders->folders, 0, 0, 1);
         return 1;
     default:
         return 0;

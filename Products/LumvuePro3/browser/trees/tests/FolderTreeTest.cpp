@@ -17,6 +17,7 @@
 #include "Data/FolderFactory.h"
 #include "Data/Mounts.h"
 #include "Foundation/ItemIdList.h"
+#include "Notify/FoldersUpdated.h"
 #include "Notify/ViewerUpdates.h"
 
 namespace {
@@ -294,6 +295,12 @@ TEST_F(FolderTreeTest, RequestsForKnownNodesAnnounceTheirKinds) {
         {[&] { tree->SetEntriesSelected(items); }, {kUpdateTreeMarkNodesSelected}},
         {[&] { tree->SelectEntry(items.GetAt(0)); }, {kUpdateTreeCaretNode}},
         {[&] { tree->OnFoldersUpdated(items, 1, 1, 1); }, {kUpdateTreeSelectNodes, kUpdateTreeSelectNodes}},
+        // The view filter's kind 18 takes the same way, without the first announcement.
+        {[&] {
+             FoldersUpdatedUT update(items, 0, 0);
+             tree->Update(nullptr, &update);
+         },
+         {kUpdateTreeSelectNodes}},
         {[&] { tree->OnDirEntriesChanged(items); }, {kUpdateTreeNodesChanged}},
         {[&] { tree->NotifyChildrenReannounced(nullptr); }, {kUpdateTreeNodeReannounced}},
     };

@@ -154,6 +154,8 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     // destructor lets go of every observer).
     if (propertyBar_) AddObserver(propertyBar_);
     if (auto* preview = dynamic_cast<CPreviewBar*>(FindDockingPane("Preview"))) AddObserver(preview);
+    // The view filter hears the frame's kinds (stop, searches, swapped and changed items).
+    AddObserver(m_viewFilter.get());
     fileList_ = new CFileListView(this, kThumbWidth, kThumbHeight);
     // The captions take the scheme's text colour with its background: the toolkit's own text
     // colour is meant for its own (light) background and vanishes on a dark scheme.
@@ -236,6 +238,11 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
     browseManager_ = browseManager;
     windowId_ = windowId;
     browseWindow_ = reinterpret_cast<void*>(uintptr_t(windowId));
+    // The view filter lists through this manager and reports to the frame's window.
+    if (browseManager_)
+        m_viewFilter->Init(this, &m_viewFilterList, browseWindow_);
+    else
+        m_viewFilter->AttachToManager(nullptr);
     imageCache_ = dataManager_ && browseManager_ ? imageCache : nullptr;
     // The cache holds thumbnails of the frame's cell size.
     if (imageCache_) imageCache_->SetBudget(thumbSize_.cx, thumbSize_.cy, true);
@@ -264,23 +271,48 @@ void CBrowser::BrowseItems(const CDirRefTable& items, int, int) {
 
 void CBrowser::BrowseFolders(const CDirRefTable& folders) {
     if (!browseManager_ || folders.GetCount() == 0) return;
+    // A folder asked for before the first listing starts the filter without its default folder.
+    if (!m_viewFilter->IsStarted()) m_viewFilter->Start({}, false);
     browsedFolder_ = folders.GetAt(0)->GetPath();
-    CBrowseParam param;
-    param.folders = folders;
-    param.hasFolders = 1;
-    param.browseKind = kBrowseFolders;
-    browseManager_->StartBrowse(param, &browseWindow_);
+    m_viewFilter->BrowseFolders(folders, 0, 0);
+}
+
+void CBrowser::BrowseQuery(CQuerySource* source) {
+    auto* query = dynamic_cast<CategoryQuerySource*>(source);
+    if (!query || !browseManager_) return;
+    if (!m_viewFilter->IsStarted()) m_viewFilter->Start({}, false);
+    browsedFolder_.clear();
+    m_viewFilter->BrowseCategories(&query->categories, query->browsingType, &query->values, &query->ratings,
+                                   query->value);
 }
 
 bool CBrowser::BrowseDefaultFolder() {
-    LPITEMIDLIST list = nullptr;
-    {
-        COptions options(keyPath_);
-        options.GetBrowserOptions().Lock()->GetDefaultFolderPIDL(&list);
+    if (!dataManager_ || !browseManager_) return false;
+    if (!m_viewFilter->Start({}, true)) return false;
+    CDirRefTable folders;
+    m_viewFilter->GetFolders(folders, true);
+    if (folders.GetCount() == 0) return false;
+    browsedFolder_ = folders.GetAt(0)->GetPath();
+    if (auto* tree = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"))) tree->ShowFolder(folders.GetAt(0));
+    return true;
+}
+
+void CBrowser::ViewFilterList::PostListChanged(int32_t wparam) {
+    if (wparam == 1) {
+        frame.fileList_->SetItems(CDirRefTable());
+        frame.m_fileListSelectionStale = true;
+        frame.UpdateListSizeText(kPaneFileList);
+        return;
     }
-    const std::wstring path = list ? GetFileSystemPath(list) : std::wstring();
-    FreeItemIdList(list);
-    return !path.empty() && BrowseFolder(path);
+    frame.ShowViewFilterListing();
+}
+
+void CBrowser::ShowViewFilterListing() {
+    CDirRefTable items;
+    m_viewFilter->GetListedItems(items);
+    fileList_->SetItems(items);
+    m_fileListSelectionStale = true;
+    UpdateListSizeText(kPaneFileList);  // the status bar counts and sizes the new list
 }
 
 void CBrowser::OnFirstPaint(wxPaintEvent& event) {
@@ -453,9 +485,8 @@ void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
             const void* taskID = event.GetPayload<const void*>();
             const auto task = browseManager_->GetTaskList().Find(static_cast<const CBrowseScanTask*>(taskID));
             if (!task) return;
-            fileList_->SetItems(task->GetItems());
-            m_fileListSelectionStale = true;
-            UpdateListSizeText(kPaneFileList);  // the status bar counts and sizes the new list
+            // The listing is in the view filter's group table (its hooks took it).
+            ShowViewFilterListing();
             if (m_bFocusPending && fileList_->SelectPath(m_pendingFocusItem)) {
                 m_fileListSelectionStale = true;
                 m_bFocusPending = false;

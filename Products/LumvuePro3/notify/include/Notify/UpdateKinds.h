@@ -23,8 +23,10 @@ enum UpdateKind : int32_t {
     kUpdateDirEntriesChanged = 15,    // DirEntriesChangedUT: items changed (the frame's copy)
     kUpdateDirEntrySwapped = 16,      // DirEntrySwappedUT: one item stands for another
     kUpdateDirEntriesRefreshed = 17,  // DirEntriesChangedUT: items were refreshed (the frame's copy)
+    kUpdateFoldersUpdated = 18,       // FoldersUpdatedUT: the view filter lists other folders
     kUpdateFoldersRefresh = 19,       // FoldersRefreshUT: the folder trees are reread
     kUpdateBrowseFinished = 20,       // plain: the browser frame has refilled its file list
+    kUpdateHistoryInvoked = 21,       // HistoryInvokedUT: a history item (or the restored state) is current
     kUpdateCalendarSelDateRanges = 26,  // CalendarSelDateRangesUpdatedUT: the calendar source's ranges
     kUpdateCalendarDateRangePicked = 27,  // CalendarSelDateRangesUpdatedUT: one range was picked
     kUpdateSearch = 29,               // SearchUpdatedUT: the search pane starts a search
@@ -38,6 +40,8 @@ enum UpdateKind : int32_t {
     kUpdateKind38 = 38,               // plain: IBrowser::NotifyKind38
     kUpdateFileListRefresh = 39,      // plain: the file list is refreshed
     kUpdateSearchTextCleared = 40,    // plain: the frame's search text was emptied
+    kUpdateCategoriesRemoved = 41,    // CategoriesUpdatedUT: categories left the view filter's selection
+    kUpdateCategoriesBrowsed = 42,    // CategoriesUpdatedUT: the view filter lists another category selection
     kUpdateCategoriesRefresh = 43,    // CategoriesRefreshUT: the category trees are reread
     kUpdateRefresh = 44,              // plain: the frame asks its panes to refresh
     kUpdateKind45 = 45,               // plain: the second of IBrowser::NotifyKinds46And45
@@ -76,8 +80,10 @@ inline constexpr UpdateKindRow kUpdateKindRows[] = {
     {kUpdateDirEntriesChanged, "DirEntriesChangedUT"},
     {kUpdateDirEntrySwapped, "DirEntrySwappedUT"},
     {kUpdateDirEntriesRefreshed, "DirEntriesChangedUT"},
+    {kUpdateFoldersUpdated, "FoldersUpdatedUT"},
     {kUpdateFoldersRefresh, "FoldersRefreshUT"},
     {kUpdateBrowseFinished, "UpdateType"},
+    {kUpdateHistoryInvoked, "HistoryInvokedUT"},
     {kUpdateCalendarSelDateRanges, "CalendarSelDateRangesUpdatedUT"},
     {kUpdateCalendarDateRangePicked, "CalendarSelDateRangesUpdatedUT"},
     {kUpdateSearch, "SearchUpdatedUT"},
@@ -91,6 +97,8 @@ inline constexpr UpdateKindRow kUpdateKindRows[] = {
     {kUpdateKind38, "UpdateType"},
     {kUpdateFileListRefresh, "UpdateType"},
     {kUpdateSearchTextCleared, "UpdateType"},
+    {kUpdateCategoriesRemoved, "CategoriesUpdatedUT"},
+    {kUpdateCategoriesBrowsed, "CategoriesUpdatedUT"},
     {kUpdateCategoriesRefresh, "CategoriesRefreshUT"},
     {kUpdateRefresh, "UpdateType"},
     {kUpdateKind45, "UpdateType"},

@@ -1,10 +1,9 @@
 // What the program installs into the data layer at start: the data manager's hooks with its
 // messages, the windows of file operations, the private-folder prompts, the task messages of the browse-and-scan managers (posted through
-// the window registry) and the view callbacks; and the image plug-ins the documents decode with.
+// the window registry) and the view filter's listing hooks; and the image plug-ins the documents decode with.
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 
 class CFrameRecords;
@@ -17,9 +16,6 @@ class CWindowRegistry;
 void InstallDataLayerHooks(CWindowRegistry& windows, CFrameRecords& records, const std::wstring& keyPath);
 // Takes the hooks out again (the program is ending): later calls reach no window.
 void RemoveDataLayerHooks();
-
-// The lock of the views' group tables and item containers, made at start.
-std::recursive_mutex& ViewFilterGroupTableLock();
 
 // The image manager, and the image plug-ins of the program's and the user's plug-in folders,
 // loaded and handed to the image documents; null when the plug-in manager cannot start (no

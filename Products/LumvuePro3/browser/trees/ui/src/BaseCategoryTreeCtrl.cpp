@@ -1,5 +1,8 @@
 #include "BrowserTreesUI/BaseCategoryTreeCtrl.h"
 
+#include "Browser/IBrowser.h"
+#include "BrowserTrees/CategoryQuerySource.h"
+
 #include <wx/dc.h>
 
 #include <algorithm>
@@ -254,6 +257,18 @@ Node* CBaseCategoryTreeCtrl::CategoryNodeOf(const TreeItem& item) const {
     if (!item || SpecialOf(item)) return nullptr;
     auto* node = reinterpret_cast<Node*>(GetItemData(item));
     return node && FindItemOfNode(node) == item ? node : nullptr;
+}
+
+void CBaseCategoryTreeCtrl::BrowseSelection() {
+    if (!m_frame) return;
+    CategoryQuerySource source;
+    std::vector<std::wstring> savedSearches;
+    CollectSelection(source.categories, source.ratings, savedSearches, source.browsingType);
+    // The picked bits are the browsing type's; values are not among the rows collected here.
+    source.browsingType &= ~kPickedValues;
+    if (source.categories.empty() && source.ratings.empty() && source.browsingType == 0) return;
+    if (!source.ratings.empty()) source.browsingType |= kPickedRatings;
+    m_frame->BrowseQuery(&source);
 }
 
 CCategory* CBaseCategoryTreeCtrl::GetSelectedCategory() const {

@@ -3,6 +3,7 @@
 #include <wx/sizer.h>
 
 #include "Browser/IBrowser.h"
+#include "ControlsUI/ControlEvents.h"
 
 CCategoryTreeBar::CCategoryTreeBar(wxWindow* parent, IBrowser* frame, TreeSource source)
     : CLumvueDockingControlBar(parent, "CategoryTree"), m_frame(frame), m_source(std::move(source)) {
@@ -18,6 +19,21 @@ void CCategoryTreeBar::CreateContent() {
     m_tree = new CCategoryTreeCtrl(this, m_frame, m_source ? m_source() : nullptr,
                                    m_frame ? m_frame->GetOptions() : nullptr);
     m_tree->BuildTree();
+    // The tree's selection is what the file list shows: a click lists it at once, a keyboard
+    // move once the keys rest.
+    Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& event) {
+        if (event.Message() != kTreeSelChangedMessage || event.Sender() != m_tree) {
+            event.Skip();
+            return;
+        }
+        if (event.First() == kTreeSelByKeyboard) {
+            m_browseTimer.StartOnce(kKeyboardRestMs);
+        } else {
+            m_browseTimer.Stop();
+            CallAfter([this] { m_tree->BrowseSelection(); });
+        }
+    });
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_tree->BrowseSelection(); }, kBrowseTimer);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_tree, 1, wxEXPAND);
     SetSizer(sizer);

@@ -2,6 +2,7 @@
 // style asks for and their order, the rating rows, the clickable text's command, what may be
 // selected and what a selection hands on, and the heads' expansion kept in the options.
 #include "BrowserTreesUI/BaseCategoryTreeCtrl.h"
+#include "BrowserTrees/CategoryQuerySource.h"
 #include "BrowserTreesUI/CategoryTreeBar.h"
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
 
@@ -27,6 +28,10 @@ class Frame : public IBrowser {
 public:
     COptions* options = nullptr;
     COptions* GetOptions() override { return options; }
+    void BrowseQuery(CQuerySource* source) override {
+        if (auto* query = dynamic_cast<CategoryQuerySource*>(source)) queries.push_back(*query);
+    }
+    std::vector<CategoryQuerySource> queries;
 };
 
 class CategoryTrees : public ::testing::Test {
@@ -372,6 +377,38 @@ TEST_F(CategoryTrees, ClicksSelectCategoriesAndHeadsTakeNoSelection) {
 }  // namespace
 
 namespace {
+
+// In the pane a click on a category hands that category to the frame to list; a click on a head
+// hands nothing.
+TEST_F(CategoryTrees, APaneClickHandsTheCategoryToTheFrame) {
+    auto* pane = new CCategoryTreeBar(window, &frame, [this] { return tree; });
+    pane->SetSize(window->GetClientSize());
+    CCategoryTreeCtrl* control = pane->GetTree();
+    window->Raise();
+    Settle(10);
+    const TreeItem head = control->GetHeadItem(CBaseCategoryTreeCtrl::kCategoriesText);
+    control->ExpandAll(head);
+    Settle(10);
+    auto click = [&](const wxPoint& at) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(control->ClientToScreen(at));
+        Settle(3);
+        sim.MouseClick();
+        Settle(8);
+    };
+    const wxRect row = control->GetItemRect(head);
+    click(wxPoint(row.x + 60, row.y + row.height / 2));
+    EXPECT_TRUE(frame.queries.empty());
+    const TreeItem rome = control->FindCategoryItem(tree->FindByName(tree->GetRoot(), L"Rome", true));
+    const wxRect text = control->GetItemRect(rome, true);
+    ASSERT_FALSE(text.IsEmpty());
+    click(wxPoint(text.x + 8, text.y + text.height / 2));
+    ASSERT_EQ(frame.queries.size(), 1u);
+    ASSERT_EQ(frame.queries[0].categories.size(), 1u);
+    EXPECT_EQ(frame.queries[0].categories[0].GetName(), L"Rome");
+    EXPECT_EQ(frame.queries[0].browsingType, 0);
+    pane->Destroy();
+}
 
 // A pane shown before the frame's catalog is open shows its categories once it is.
 TEST_F(CategoryTrees, APaneShownBeforeTheCatalogTakesItsTreeLater) {

@@ -25,6 +25,8 @@
 #include "Browser/IBrowser.h"
 #include "Browser/RequestObjects.h"
 #include "Browser/SelectionProperties.h"
+#include "BrowserNavigation/ViewFilter.h"
+#include "BrowserTrees/CategoryQuerySource.h"
 #include "Chrome/ToolBarModel.h"
 #include "ChromeUI/ChromeState.h"
 #include "Data/BrowseParams.h"
@@ -125,10 +127,13 @@ public:
     // `imageCache` is the frame record's (the frame shows its thumbnails from it); null detaches.
     void AttachData(CDataManager* dataManager, CBrowseAndScanManager* browseManager, uint32_t windowId,
                     CImageCache* imageCache);
-    // Lists `path` and scans what it lists; false when the folder cannot be had.
+    // Lists `path` through the view filter and scans what it lists; false when the folder cannot
+    // be had.
     bool BrowseFolder(const std::wstring& path);
-    // The default folder of the browser options (the user's pictures folder).
+    // The view filter's first listing (its default folder, the user's pictures folder), or the
+    // default folder again once it has started.
     bool BrowseDefaultFolder();
+    CViewFilter* GetViewFilter() override { return m_viewFilter.get(); }
     CFileListView* GetFileList() const { return fileList_; }
     const std::wstring& GetBrowsedFolder() const { return browsedFolder_; }
 
@@ -141,6 +146,8 @@ public:
     void SetConsumerValue(int value) override { m_nConsumerValue = value; }
     // The folders of `items` (folder shortcuts included) are listed; other items are left out.
     void BrowseItems(const CDirRefTable& items, int, int) override;
+    // The category tree's selection (a CategoryQuerySource) goes to the view filter.
+    void BrowseQuery(CQuerySource* source) override;
     void RefreshFolders(int value) override;
     void RefreshCategories(int value) override;
     void PostUpdate(UpdateType* update) override;
@@ -368,6 +375,14 @@ private:
     void OnDirEntryTable(wxThreadEvent& event);
     void OnBrowseMessage(wxThreadEvent& event);
 
+    // The file list as the view filter sees it: the listing changed, or shows nothing.
+    struct ViewFilterList : IViewFilterList {
+        explicit ViewFilterList(CBrowser& frame) : frame(frame) {}
+        void PostListChanged(int32_t wparam) override;
+        CBrowser& frame;
+    };
+    void ShowViewFilterListing();
+
     wxAuiManager manager_;
     CFileListView* fileList_ = nullptr;
     CDataManager* dataManager_ = nullptr;
@@ -441,4 +456,7 @@ private:
     int m_statusRebuilds = 0;
     wxTimer m_taskPaneTimer{this, kTaskPaneTimer};
     CThreadStore m_threadStore;
+    // Made with the frame and bound to its managers when they are attached; goes before them.
+    ViewFilterList m_viewFilterList{*this};
+    std::unique_ptr<CViewFilter> m_viewFilter = std::make_unique<CViewFilter>();
 };

@@ -92,6 +92,10 @@ public:
     void CollectSelection(std::vector<CCategory>& categories, std::vector<int32_t>& ratings,
                           std::vector<std::wstring>& savedSearches, int& flags) const;
 
+    // Hands the selection to the frame to list (IBrowser::BrowseQuery); nothing when it selects
+    // nothing the catalog can list.
+    void BrowseSelection();
+
     // The caret's category (null for none or a special row) and the caret's special kind (-1).
     CCategory* GetSelectedCategory() const;
     int32_t GetSelectedKind() const;

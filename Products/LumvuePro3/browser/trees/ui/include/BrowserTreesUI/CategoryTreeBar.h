@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include <wx/timer.h>
+
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
 #include "ChromeUI/DockingPanes.h"
 
@@ -19,6 +21,8 @@ public:
     CCategoryTreeCtrl* GetTree();
     // Takes the tree of the catalog now open and builds the rows again.
     void Rebuild();
+    // A keyboard move browses once the keys rest this long (timer 1991); a click at once.
+    static constexpr int kBrowseTimer = 1991, kKeyboardRestMs = 300;
 
 protected:
     void CreateContent() override;
@@ -27,4 +31,5 @@ private:
     IBrowser* m_frame;
     TreeSource m_source;
     CCategoryTreeCtrl* m_tree = nullptr;
+    wxTimer m_browseTimer{this, kBrowseTimer};
 };

@@ -1,0 +1,279 @@
+// The view filter: what the manage mode's file list shows. The browser frame owns one and routes
+// every request of its panes through it (folders from the folder trees, a category selection from
+// the category tree, date ranges from the calendar, searches, and the combined mode of selective
+// browsing). It keeps the selection of each kind and the mode word that says which kinds are in
+// force, turns them into one listing request that the browse-and-scan manager runs on its thread,
+// and tells the other panes what it did through the frame's Observable.
+//
+// Threads: every operation runs on the frame's user-interface thread and returns at once. The
+// listing hooks (InstallViewCallbacks) run on the manager's browse thread; they and the filter's
+// own accesses reach the group table inside GroupTableLock().
+//
+// What the file list reads of it (the controller's side):
+//   grouped listing:   GetGroupTable() inside GroupTableLock(), or GetListedItems(), CopyGroupTableTo()
+//   custom order:      GetOwnOrder() (the one container listed keeps an order of its own)
+//   empty-list text:   GetMode() and HasSelection() (the text id is the caller's rule)
+//   list changed:      IViewFilterList::PostListChanged(wparam), wparam 1 for an empty list
+// What the trees, the calendar and the search panes call (through the frame):
+//   BrowseFolders, BrowseCategories, BrowseDateRanges, SearchFromParams, Update (kinds 29, 30, 32)
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "BrowserNavigation/CatalogRequest.h"
+#include "BrowserTrees/CategoryTree.h"
+#include "BrowserTrees/Interlocked.h"
+#include "BrowserTrees/MetadataTreeProvider.h"
+#include "Data/BrowseAndScanManager.h"
+#include "Data/DirRefTable.h"
+#include "Foundation/Observer.h"
+#include "Foundation/ThreadStore.h"
+
+class CDataManager;
+class CGroupTable;
+class COptions;
+class IBrowser;
+class SearchUpdatedUT;
+class SimpleSearchUT;
+
+// The one lock of the view filters' group tables, shared with the browse threads and the
+// classification workers. Made at first use; the application makes it at start.
+std::recursive_mutex& GroupTableLock();
+
+// The file list's side: its controller and the window the listings report to.
+class IViewFilterList {
+public:
+    virtual ~IViewFilterList() = default;
+    // The listing changed (WM_APP+2): wparam 1 says the list shows nothing. User-interface thread.
+    virtual void PostListChanged(int32_t wparam) = 0;
+    // The group table was replaced or grew; may come from the browse thread, so it posts.
+    virtual void RedrawList() {}
+    // The mode or the selection changed: the controller reads the filter again.
+    virtual void UpdateController() {}
+    // The controller re-reads its items (after a rebuild of the groups).
+    virtual void RefreshController() {}
+    // The controller's part of a request (display fields, metadata tags of the selected values).
+    virtual void FillRequest(CBrowseParam&) {}
+};
+
+// The view filter control (path box and quick search box) as the filter sees it.
+class IViewFilterControl {
+public:
+    virtual ~IViewFilterControl() = default;
+    virtual void UpdateControl() {}
+    virtual bool HasFocus() { return false; }
+};
+
+// The frame's panes and dialogs that the filter asks for.
+class IViewFilterFrame {
+public:
+    virtual ~IViewFilterFrame() = default;
+    // Pane ids: 2001 folder tree, 2002 category tree, 2005 calendar.
+    virtual bool IsPaneVisible(int32_t /*paneID*/) { return false; }
+    // Fills the selections from the panes (entering or leaving the combined mode).
+    virtual void CollectPaneFolders(CDirRefTable&) {}
+    virtual void CollectPaneCategories(std::vector<CCategory>&, std::vector<int32_t>& /*ratings*/,
+                                       CMetadataTreeProvider::ValueTable&, int32_t& /*browsingType*/) {}
+    virtual void CollectPaneDateRanges(std::vector<CCalendarDateRange>&) {}
+    virtual void OnViewModeChanged() {}
+    // Catalogues the disc in the drive; nonzero when it did.
+    virtual int32_t CatalogueNorrith() { return 0; }
+    // The excluded-drive warnings (modal over the frame): the CD one answers 1 when the user
+    // chose to catalogue the disc.
+    virtual void ShowRemovableDriveWarning() {}
+    virtual int32_t ShowCDDriveWarning() { return 0; }
+    // A default folder that no longer exists (message 17161 with its path).
+    virtual void ShowNoSuchFolder(const std::wstring& /*path*/) {}
+};
+
+// One state of the filter in its history.
+class CHistoryItem {
+public:
+    int32_t mode = kInitialMode;
+    int32_t browsingType = 0;
+    CDirRefTable folders;
+    std::vector<CCategory> categories;
+    std::vector<int32_t> ratings;
+    CMetadataTreeProvider::ValueTable values;
+    std::vector<CCalendarDateRange> dateRanges;
+};
+using HistoryStack = std::vector<std::unique_ptr<CHistoryItem>>;  // the top is the back
+
+class CViewFilter : public Observer {
+public:
+    using ValueTable = CMetadataTreeProvider::ValueTable;
+    // The manager's browse requests report to this window.
+    CViewFilter();
+    virtual ~CViewFilter();
+    CViewFilter(const CViewFilter&) = delete;
+    CViewFilter& operator=(const CViewFilter&) = delete;
+
+    // Binds the frame (Observable, options, data and browse-and-scan manager), the file list and
+    // the window the listings report to. `frameSide` and `control` may be null.
+    void Init(IBrowser* frame, IViewFilterList* list, BrowseWindow window, IViewFilterFrame* frameSide = nullptr,
+              IViewFilterControl* control = nullptr);
+    // Enables the filter and runs the first listing: `folder`, else the default folder. 1 done.
+    int32_t Start(const DirEntryRefCountPtr& folder, bool browse);
+    bool IsStarted() const { return m_enabled != 0; }
+
+    // The browse operations; each does nothing before Start.
+    void BrowseFolders(const CDirRefTable& folders, int32_t a, int32_t b);
+    void BrowseCategories(const std::vector<CCategory>* categories, int32_t browsingType, const ValueTable* values,
+                          const std::vector<int32_t>* ratings, int32_t value);
+    void BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges, int32_t ignored = 0);
+    // The search listings (mode 8): the search pane's update, saved searches, the quick search.
+    void SearchFromUpdate(const SearchUpdatedUT& search);
+    void SearchFromParams(const std::vector<CSingleSearchParam>& searches);
+    void SearchFromText(const std::wstring& text, int32_t value);
+
+    void Refresh(int32_t a, int32_t b);
+    void RefreshOrRegroup(int32_t a);
+    void ToggleCombinedMode(bool browse);
+    void SetModeFlags(int32_t bits, bool on);
+    void RemoveCategories(const std::vector<CCategory>& categories, const ValueTable& values);
+    void RemoveDeletedFolders(const CDirRefTable& deleted);
+    void RemovePrivateFolders();
+    void OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, int32_t flag);
+    void BrowseParent();
+    int32_t CanBrowseParent();
+
+    // History: the current state onto the back stack (unless guarded or a request is prepared).
+    void PushHistory();
+    void InvokeHistoryItem(const CHistoryItem& item);
+    HistoryStack& BackStack() { return m_back; }
+    HistoryStack& ForwardStack() { return m_forward; }
+
+    // Observer: the frame's kinds 15, 16, 19, 29, 30, 32 and 43; others are ignored.
+    int32_t Update(Observable* source, UpdateType* update) override;
+
+    // Getters.
+    int32_t GetMode() const { return m_mode; }
+    int32_t GetPreviousMode() const { return m_previousMode; }
+    bool HasMode(int32_t bits) const { return (m_mode & bits) == bits; }
+    bool IsCombined() const { return (m_mode & kModeCombined) != 0; }
+    void GetFolders(CDirRefTable& out, bool force) const;
+    int32_t GetFolderCount() const { return m_folders.GetCount(); }
+    void GetCategories(std::vector<CCategory>& out) const;
+    void GetMetadataValues(ValueTable& out) const;
+    void GetDateRanges(std::vector<CCalendarDateRange>& out) const;
+    int32_t GetDateRangeCount() const { return int32_t(m_dateRanges.size()); }
+    int32_t GetSelectionCount() const;
+    bool HasSelection() const;
+    bool IsFolderSelected(const DirEntryRefCountPtr& item) const;
+    bool IsSingleFolderMode() const;
+    bool IsGrouped() const;
+    // The node of the application's category tree; null without a tree or when it is unknown.
+    const CCategoryTree::CCategoryTreeNode* FindCategoryByID(int64_t id) const;
+    void SetCategoryTree(std::shared_ptr<CCategoryTree> tree) { m_categoryTree = std::move(tree); }
+    int32_t GetBrowsingType() const { return m_browsingType; }
+    const std::vector<int32_t>& GetRatings() const { return m_ratings; }
+    int32_t IsBusy() const { return m_busy.load(); }
+    int32_t GetCatalogFilter() const { return m_catalogFilter; }
+    int32_t GetOwnOrder() const { return m_ownOrder; }
+    void SetOwnOrder(int32_t value) { m_ownOrder = value; }
+    int32_t IsSingleContainer() const { return m_singleContainer; }
+    int32_t IsSingleCategory() const { return m_singleCategory; }
+    int32_t GetTOC() const { return m_toc; }
+    void ToggleTOC() { m_toc = !m_toc; }
+    bool ControlHasFocus() const { return m_control && m_control->HasFocus(); }
+    void SetFolderSort(int32_t tag, bool reverse);
+
+    // The group table (inside GroupTableLock()).
+    CGroupTable* GetGroupTable() const { return m_groups.get(); }
+    void SetGroupTable(CGroupTable* groups);  // takes it; null only empties the table
+    void AddItems(const CDirRefTable& items);
+    void RemoveItems(const CDirRefTable& items);
+    void GetListedItems(CDirRefTable& out) const;
+    void CopyGroupTableTo(CGroupTable& other) const;
+
+    // The worker threads' side: the cancel flag (1: work for the previous selection is stale),
+    // the worker count the destructor waits on, the request-busy count.
+    SharedBlockPtr<std::atomic<int32_t>> GetCancelFlag() const { return m_cancel; }
+    CWhenZero<unsigned char>& WorkerCount() { return m_workers; }
+    CWhenZero<int32_t>& RequestBusy() { return m_requestBusy; }
+    CThreadStore& ClassificationThreads() { return m_threads; }
+
+    // The hooks of the browse-and-scan manager (group, filter, take filtered, browse done, take
+    // groups) for every manager; each manager's contexts name its frame's filter.
+    static void InstallViewCallbacks();
+    // The manager's contexts for this filter (all five); null detaches the manager.
+    void AttachToManager(CBrowseAndScanManager* manager);
+
+    // Restores a captured selection (the snapshot's side).
+    friend class CViewFilterSnapshot;
+
+private:
+    // The selection setters (cancel, store, mode word, Refresh).
+    int32_t SetFolders(const CDirRefTable& folders);
+    void SetCategories(const std::vector<CCategory>* categories, const ValueTable* values, int32_t browsingType,
+                       const std::vector<int32_t>* ratings);
+    void SetDateRanges(const std::vector<CCalendarDateRange>& ranges);
+    int32_t CheckExcludedDrives(const CDirRefTable& folders);
+    void FolderListing(int32_t a, int32_t b);
+    void CatalogListing();
+    void StartSearch(CBrowseParam& param, bool needsCalendar);
+    void Regroup();
+    void EmptyGroupTable();
+    void StopClassification() { m_threads.StopAllThreads(0); }
+    void SetCancel(int32_t value) { m_cancel->store(value, std::memory_order_release); }
+    CBrowseParam BaseRequest();
+    CatalogRequestOptions RequestOptions();
+    void Notify(UpdateType& update);
+    void StartRequest(const CBrowseParam& param);
+    bool IsSameFolder(const DirEntryRefCountPtr& a, const DirEntryRefCountPtr& b) const;
+    void ApplyState(const CHistoryItem& item);
+    CHistoryItem CurrentState() const;
+    // Removes the folders matching `drop` from `folders`; true when any went.
+    template <class Drop>
+    static bool DropFolders(CDirRefTable& folders, Drop drop);
+    template <class Drop>
+    void DropFromHistory(Drop drop);
+
+    static void OnGroup(void* context, CGroupTable* groups, CDirRefTable* items, int32_t flag);
+    static void OnFilter(void* context, CDirRefTable* source, CDirRefTable* destination, int32_t);
+    static void OnTakeFiltered(void* context, CDirRefTable* items);
+    static void OnBrowseDone(void* context);
+    static void OnTakeGroups(void* context, CGroupTable* groups);
+
+    int32_t m_historyGuard = 1;
+    int32_t m_ownOrder = 0;
+    int32_t m_singleContainer = 0;
+    int32_t m_singleCategory = 0;
+    std::atomic<int32_t> m_busy{0};  // cleared by the browse-done hook on the browse thread
+    int32_t m_catalogFilter = 0;
+    int32_t m_mode = kInitialMode;
+    int32_t m_previousMode = kInitialPreviousMode;
+    IBrowser* m_frame = nullptr;
+    IViewFilterList* m_list = nullptr;
+    BrowseWindow m_window = nullptr;
+    IViewFilterFrame* m_frameSide = nullptr;
+    IViewFilterControl* m_control = nullptr;
+    CThreadStore m_threads;
+    std::unique_ptr<CGroupTable> m_groups;
+    // An emptied table whose items the next listing's browse thread lets go (GroupTableLock()).
+    std::unique_ptr<CGroupTable> m_retired;
+    int32_t m_toc = 0;
+    CDirRefTable m_folders;
+    std::vector<CCategory> m_categories;
+    std::vector<int32_t> m_ratings;
+    ValueTable m_values;
+    int32_t m_browsingType = 0;
+    std::vector<CCalendarDateRange> m_dateRanges;
+    CDataManager* m_dataManager = nullptr;
+    CBrowseAndScanManager* m_manager = nullptr;
+    std::shared_ptr<CCategoryTree> m_categoryTree;
+    HistoryStack m_back;
+    HistoryStack m_forward;
+    CWhenZero<unsigned char> m_workers{0, true};
+    // Written here on the user-interface thread, read by the workers: an atomic behind the handle.
+    SharedBlockPtr<std::atomic<int32_t>> m_cancel;
+    std::atomic<int32_t>* m_cancelValue = nullptr;  // owned; the handle never deletes it
+    CWhenZero<int32_t> m_requestBusy{0, true};
+    int32_t m_enabled = 0;
+    // A sort-override that makes the sort read as tag 2 for this listing.
+    int32_t m_sortOverride = 0;
+};
