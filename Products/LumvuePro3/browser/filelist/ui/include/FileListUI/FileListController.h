@@ -22,6 +22,7 @@
 #include <wx/event.h>
 
 #include "Browser/SelectionProperties.h"
+#include "ControlsUI/WindowFader.h"
 #include "Data/DirRefTable.h"
 #include "FileList/AFLDirEntryMap.h"
 #include "FileList/AdvancedFileListView.h"
@@ -33,7 +34,6 @@
 #include "Foundation/Observer.h"
 
 class CLumvueColorManager;
-class CWindowFader;
 class IBrowser;
 
 namespace filelist_detail {
