@@ -13,7 +13,7 @@
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/ImageCache.h"
-#include "Notify/FileListUpdates.h"
+#include "Browser/BrowserUpdates.h"
 #include "Notify/ViewerUpdates.h"
 #include "Options/Options.h"
 
@@ -37,6 +37,15 @@ std::wstring ParentPath(const std::wstring& path) {
     return std::filesystem::path(path).parent_path().wstring();
 }
 
+// Search results whose table travels with them (the sender's table is gone once it returns).
+struct OwnedSearchResults : SearchResultsUT {
+    OwnedSearchResults(int32_t kind, const CDirRefTable* from) : SearchResultsUT(kind, nullptr) {
+        if (from) table = *from;
+        results = &table;
+    }
+    CDirRefTable table;
+};
+
 // A copy of an update that outlives its sender's stack: the kinds' own records copied whole.
 std::shared_ptr<UpdateType> CopyUpdate(const UpdateType& update) {
     if (auto* added = dynamic_cast<const DirEntriesAddedUT*>(&update)) return std::make_shared<DirEntriesAddedUT>(*added);
@@ -46,7 +55,8 @@ std::shared_ptr<UpdateType> CopyUpdate(const UpdateType& update) {
         return std::make_shared<DirEntriesChangedUT>(*changed);
     if (auto* swapped = dynamic_cast<const DirEntrySwappedUT*>(&update))
         return std::make_shared<DirEntrySwappedUT>(*swapped);
-    if (auto* results = dynamic_cast<const SearchResultsUT*>(&update)) return std::make_shared<SearchResultsUT>(*results);
+    if (auto* results = dynamic_cast<const SearchResultsUT*>(&update))
+        return std::make_shared<OwnedSearchResults>(results->kind, results->results);
     if (auto* options = dynamic_cast<const OptionsUpdatedUT*>(&update))
         return std::shared_ptr<UpdateType>(options->Clone());
     return std::make_shared<UpdateType>(update.kind);
@@ -666,11 +676,11 @@ int32_t CFileListController::HandleUpdate(UpdateType& update) {
             return 0;
         case kUpdateDirEntrySwapped:
             if (auto* swapped = dynamic_cast<DirEntrySwappedUT*>(&update)) {
-                if (swapped->oldItem && swapped->newItem && m_groups.Contains(swapped->oldItem)) {
-                    m_groups.ReplaceItem(swapped->oldItem, swapped->newItem);
+                if (swapped->oldEntry && swapped->newEntry && m_groups.Contains(swapped->oldEntry)) {
+                    m_groups.ReplaceItem(swapped->oldEntry, swapped->newEntry);
                     RebuildItemMap();
                     ResetThumbnailRequests(true);
-                    Redraw(swapped->newItem);
+                    Redraw(swapped->newEntry);
                 }
                 return 1;
             }
@@ -684,7 +694,7 @@ int32_t CFileListController::HandleUpdate(UpdateType& update) {
         case kUpdateSearchResults:
         case kUpdateSearchFinished:
             if (auto* results = dynamic_cast<SearchResultsUT*>(&update))
-                SearchResults(results->results, kind == kUpdateSearchFinished);
+                SearchResults(results->results ? *results->results : CDirRefTable(), kind == kUpdateSearchFinished);
             return 0;
         case kUpdateListFilterReset:
             if (m_list) m_list->ShowBusy(false);

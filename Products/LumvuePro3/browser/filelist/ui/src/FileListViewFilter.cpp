@@ -6,14 +6,12 @@
 #include "Data/DirEntry.h"
 
 void CFolderListingViewFilter::SetListing(const CDirRefTable& folders, const CDirRefTable& items) {
-    {
-        std::lock_guard guard(*m_lock);
-        m_folders = folders;
-        m_groups.RemoveAll();
-        m_groups.AddItemsAsBlock(items);
-    }
-    // Outside the lock: the list copies the table again from its handler.
-    if (m_refresh) m_refresh();
+    // The frame hands the finished listing to its list itself; nothing changes the table on its
+    // own here, so the refresh handler is never called.
+    std::lock_guard guard(*m_lock);
+    m_folders = folders;
+    m_groups.RemoveAll();
+    m_groups.AddItemsAsBlock(items);
 }
 
 void CFolderListingViewFilter::Clear() {

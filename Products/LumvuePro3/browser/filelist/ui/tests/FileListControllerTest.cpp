@@ -18,7 +18,7 @@
 #include "FileListUI/FileListController.h"
 #include "Foundation/ThreadLib.h"
 #include "ImageLib/DIBManager.h"
-#include "Notify/FileListUpdates.h"
+#include "Browser/BrowserUpdates.h"
 #include "Notify/ViewerUpdates.h"
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
@@ -489,17 +489,16 @@ TEST(FileListControllerTest, RemovingWithoutSelectionOrUnlistedItems) {
 
     // A swap of an item that is not listed does nothing; of a listed one, its rows are redrawn.
     DirEntrySwappedUT swapped;
-    swapped.kind = kUpdateDirEntrySwapped;
-    swapped.oldItem = MakeItem(L"/other/x.jpg");
-    swapped.newItem = MakeItem(L"/other/y.jpg");
+    swapped.oldEntry = MakeItem(L"/other/x.jpg");
+    swapped.newEntry = MakeItem(L"/other/y.jpg");
     f.list.redrawn.clear();
     EXPECT_EQ(f.controller.Update(nullptr, &swapped), 1);
     EXPECT_TRUE(f.list.redrawn.empty());
     std::vector<int32_t> rows;
-    EXPECT_FALSE(f.controller.GetRowsOfItem(swapped.newItem->GetUniqueID(), rows));
-    swapped.oldItem = items.GetAt(0);
+    EXPECT_FALSE(f.controller.GetRowsOfItem(swapped.newEntry->GetUniqueID(), rows));
+    swapped.oldEntry = items.GetAt(0);
     EXPECT_EQ(f.controller.Update(nullptr, &swapped), 1);
-    EXPECT_TRUE(f.controller.GetRowsOfItem(swapped.newItem->GetUniqueID(), rows));
+    EXPECT_TRUE(f.controller.GetRowsOfItem(swapped.newEntry->GetUniqueID(), rows));
     EXPECT_EQ(f.list.redrawn, std::vector<int>{0});
     EXPECT_EQ(f.list.builds, builds);
 
@@ -510,11 +509,11 @@ TEST(FileListControllerTest, RemovingWithoutSelectionOrUnlistedItems) {
 }
 
 TEST(FileListControllerTest, SearchResultsAccumulateAndACompleteResultAloneReplacesTheListing) {
-    auto results = [](int kind, const CDirRefTable& items) {
-        SearchResultsUT update;
-        update.kind = kind;
-        update.results = items;
-        return update;
+    // The tables outlive their updates, as the sender's do.
+    std::vector<std::unique_ptr<CDirRefTable>> tables;
+    auto results = [&](int kind, const CDirRefTable& items) {
+        tables.push_back(std::make_unique<CDirRefTable>(items));
+        return SearchResultsUT(kind, tables.back().get());
     };
     Fixture f;
     f.Show(MakeItems(5, L"/old"));
