@@ -459,7 +459,8 @@ TEST(FileListControllerTest, OptionChangesDropCachedImagesOrOnlyRepaint) {
 }
 
 // Kinds 13, 14 and 15 notified from two workers while the user-interface loop handles them:
-// the workers only queue copies; everything else runs here.
+// the workers only queue copies; everything else runs here. Under ThreadSanitizer this is also
+// the lock-order check of the controller lock against the view filter's and the tables' locks.
 TEST(FileListControllerTest, UpdatesFromWorkersAreHandledOnTheUserInterfaceThread) {
     Fixture f;
     const DirEntryRefCountPtr folder = MakeItem(L"/photos", true);
@@ -486,6 +487,10 @@ TEST(FileListControllerTest, UpdatesFromWorkersAreHandledOnTheUserInterfaceThrea
             deleted.entries = Table({item});
             f.filter.Remove(deleted.entries);  // the listing changes on the worker too
             subject.NotifyObservers(&deleted);
+            // The locked reader of the groups, as the frame's browse completion calls it: the
+            // controller lock, then the table's, while the loop takes the filter's and the tables'.
+            CDirRefTable listed;
+            f.controller.GetItemsLocked(listed, true, round % 2 == 0);
         }
         --running;
     };
