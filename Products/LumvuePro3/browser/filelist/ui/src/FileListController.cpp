@@ -737,8 +737,11 @@ int32_t CFileListController::ItemsAdded(const DirEntriesAddedUT& update) {
                 if (!source || source->GetFolderKind() == FolderKindPrivateRoot) continue;
                 const bool sameFile = CFolderListingViewFilter::IsSamePath(source->GetPath(), parentPath);
                 if (!sameFile) continue;
-                // The listing holds the data manager's item of the path: select that one.
-                if (m_pDataManager)
+                // A parent that is another item than the source (same file, other ID) was not listed
+                // through it: the listing holds the data manager's item of the path.
+                const DirEntryRefCountPtr parent =
+                    m_pDataManager ? m_pDataManager->GetDirEntry(parentPath) : DirEntryRefCountPtr();
+                if (m_pDataManager && (!parent || parent->GetUniqueID() != source->GetUniqueID()))
                     if (DirEntryRefCountPtr listed = m_pDataManager->GetDirEntry(item->GetPath())) item = listed;
                 ids.push_back(item->GetUniqueID());
             }
