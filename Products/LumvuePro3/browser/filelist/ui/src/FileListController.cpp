@@ -109,6 +109,13 @@ int32_t DeferredResult(int32_t kind) {
     }
 }
 
+uint64_t TotalSize(const CDirRefTable& items) {
+    uint64_t size = 0;
+    for (int i = 0; i < items.GetCount(); ++i)
+        if (const DirEntryRefCountPtr item = items.GetAt(i)) size += item->GetFileSize();
+    return size;
+}
+
 // Removed items by ID and by path: a notification may carry other handles of listed files.
 class RemovedSet {
 public:
@@ -533,10 +540,7 @@ void CFileListController::OnSelectionChanged() {
     CDirRefTable selection;
     GetSelection(selection);
     m_selectionProperties.Evaluate(selection, m_filter ? m_filter->GetState() : 0);
-    uint64_t size = 0;
-    for (int i = 0; i < selection.GetCount(); ++i)
-        if (const DirEntryRefCountPtr item = selection.GetAt(i)) size += item->GetFileSize();
-    m_selectionSize = size;
+    m_selectionSize = TotalSize(selection);
     if (m_pFrame) m_pFrame->OnSelectionChanged(selection);
 }
 
@@ -713,10 +717,7 @@ int32_t CFileListController::HandleUpdate(UpdateType& update) {
 void CFileListController::OnSelectionSizeChanged() {
     CDirRefTable selection;
     GetSelection(selection);
-    uint64_t size = 0;
-    for (int i = 0; i < selection.GetCount(); ++i)
-        if (const DirEntryRefCountPtr item = selection.GetAt(i)) size += item->GetFileSize();
-    m_selectionSize = size;
+    m_selectionSize = TotalSize(selection);
 }
 
 int32_t CFileListController::ItemsAdded(const DirEntriesAddedUT& update) {
