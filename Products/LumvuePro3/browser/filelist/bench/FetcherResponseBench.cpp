@@ -120,7 +120,7 @@ void BM_NewPageWhileDecoding(benchmark::State& state) {
         CImageCache cache(&files.manager, 4ull << 30);
         TimingMaker maker(&cache);
         maker.watched = files.snapshot.items[kOldPage]->GetUniqueID();
-        ThumbnailFetcher fetcher(&maker, {[](bool) { return SIZE{80, 60}; }, [] { return BOOL(0); }, [](int32_t) {}});
+        ThumbnailFetcher fetcher(&maker, {[](bool) { return SIZE{80, 60}; }, [] { return BOOL(0); }, [](int32_t) {}, {}});
         fetcher.Publish(std::make_shared<ItemSnapshot>(files.snapshot));
         fetcher.Queue().PostRange(0, kOldPage - 1, 1, kOldPage);
         while (!maker.decoding.load()) std::this_thread::yield();
@@ -140,7 +140,7 @@ void BM_StopDuringDecode(benchmark::State& state) {
     for (auto _ : state) {
         CImageCache cache(&files.manager, 4ull << 30);
         TimingMaker maker(&cache);
-        ThumbnailFetcher fetcher(&maker, {[](bool) { return SIZE{80, 60}; }, [] { return BOOL(0); }, [](int32_t) {}});
+        ThumbnailFetcher fetcher(&maker, {[](bool) { return SIZE{80, 60}; }, [] { return BOOL(0); }, [](int32_t) {}, {}});
         fetcher.Publish(std::make_shared<ItemSnapshot>(files.snapshot));
         fetcher.Queue().PostRange(0, kOldPage - 1, 1, kOldPage);
         while (!maker.decoding.load()) std::this_thread::yield();

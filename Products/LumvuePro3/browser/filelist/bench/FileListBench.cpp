@@ -45,7 +45,7 @@ void BM_FetchRangeCached(benchmark::State& state) {
     CachedPage& page = Page();
     CImageCacheThumbnailMaker maker(&page.cache);
     ThumbnailFetcher fetcher(&maker, {[](bool fixed) { return fixed ? SIZE{80, 60} : SIZE{160, 120}; },
-                                      [] { return BOOL(1); }, [](int32_t) {}});
+                                      [] { return BOOL(1); }, [](int32_t) {}, {}});
     for (auto _ : state) benchmark::DoNotOptimize(fetcher.FetchRange(*page.snapshot, 0, 999, 1, SIZE{80, 60}));
     state.SetItemsProcessed(state.iterations() * 1000);
 }

@@ -12,6 +12,8 @@
 
 #include "Browser/Rotate.h"
 #include "BrowserUI/FileListView.h"
+#include "FileListUI/FileListController.h"
+#include "FileListUI/FileListViewFilter.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserUI/PreviewBar.h"
 #include "LumvueApp/CategoryAccelUpdater.h"
@@ -244,6 +246,7 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
     else
         m_viewFilter->AttachToManager(nullptr);
     imageCache_ = dataManager_ && browseManager_ ? imageCache : nullptr;
+    AttachFileListController();
     // The cache holds thumbnails of the frame's cell size.
     if (imageCache_) imageCache_->SetBudget(thumbSize_.cx, thumbSize_.cy, true);
     fileList_->SetImageCache(imageCache_);
@@ -274,6 +277,7 @@ void CBrowser::BrowseFolders(const CDirRefTable& folders) {
     // A folder asked for before the first listing starts the filter without its default folder.
     if (!m_viewFilter->IsStarted()) m_viewFilter->Start({}, false);
     browsedFolder_ = folders.GetAt(0)->GetPath();
+    browsedFolders_ = folders;
     m_viewFilter->BrowseFolders(folders, 0, 0);
 }
 
@@ -282,6 +286,7 @@ void CBrowser::BrowseQuery(CQuerySource* source) {
     if (!query || !browseManager_) return;
     if (!m_viewFilter->IsStarted()) m_viewFilter->Start({}, false);
     browsedFolder_.clear();
+    browsedFolders_ = {};
     m_viewFilter->BrowseCategories(&query->categories, query->browsingType, &query->values, &query->ratings,
                                    query->value);
 }
@@ -311,6 +316,10 @@ void CBrowser::ShowViewFilterListing() {
     CDirRefTable items;
     m_viewFilter->GetListedItems(items);
     fileList_->SetItems(items);
+    if (fileListController_) {
+        listing_->SetListing(browsedFolders_, items);
+        fileListController_->ShowListingFinished(false, false, {}, {});
+    }
     m_fileListSelectionStale = true;
     UpdateListSizeText(kPaneFileList);  // the status bar counts and sizes the new list
 }
@@ -500,6 +509,32 @@ void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
             if (const auto item = event.GetPayload<BrowseItemPayload>(); item && *item)
                 fileList_->ShowThumbnail((*item)->GetUniqueID());
             break;
-        default: break;  // tables and progress: nothing shows them yet
+        case kPartialTableMessage:
+        case kFilteredTableMessage:
+            // A listing in steps: the list shows each table as it comes.
+            if (const auto table = event.GetPayload<BrowseTablePayload>(); table && fileListController_) {
+                listing_->SetListing(browsedFolders_, *table);
+                fileListController_->ShowListing();
+            }
+            break;
+        case kScanResultsMessage:
+            if (fileListController_) {
+                if (const auto table = event.GetPayload<BrowseTablePayload>()) listing_->SetListing(browsedFolders_, *table);
+                fileListController_->ShowListingFinished(false, false, {}, {});
+            }
+            break;
+        default: break;  // progress: nothing shows it yet
     }
+}
+
+void CBrowser::AttachFileListController() {
+    if (fileListController_) {
+        RemoveObserver(fileListController_.get());
+        fileListController_.reset();
+    }
+    listing_.reset();
+    if (!dataManager_ || !browseManager_) return;
+    listing_ = std::make_unique<CFolderListingViewFilter>();
+    fileListController_ = std::make_unique<CFileListController>(this, nullptr, listing_.get());
+    AddObserver(fileListController_.get());
 }
