@@ -1,6 +1,9 @@
 #include "FileList/AdvancedFileListLayout.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "Foundation/BitmapHelpers.h"
 
 #include "Foundation/ResourceModule.h"
 
@@ -99,6 +102,41 @@ std::vector<Item_Tag> BuildRows(const std::vector<ListGroup>& groups, bool group
     return rows;
 }
 
+COLORREF TintLabelColor(int style, COLORREF back, COLORREF label, COLORREF schemeLabel, COLORREF labelBase) {
+    if (style == 0 || label == 0) return back;
+    if (style == 1) return schemeLabel;
+    const double r = GetRValue(label) / 255.0, g = GetGValue(label) / 255.0, b = GetBValue(label) / 255.0;
+    const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    double hue = 0;
+    if (mx > mn) {
+        const double d = mx - mn;
+        if (mx == r) hue = std::fmod((g - b) / d, 6.0);
+        else if (mx == g) hue = (b - r) / d + 2;
+        else hue = (r - g) / d + 4;
+        hue *= 60;
+        if (hue < 0) hue += 360;
+    }
+    const double value = std::max({GetRValue(labelBase), GetGValue(labelBase), GetBValue(labelBase)}) / 255.0;
+    const double saturation = std::clamp(1.2 - value, 0.0, 1.0);
+    // HSV back to RGB.
+    const double c = value * saturation, x = c * (1 - std::fabs(std::fmod(hue / 60, 2.0) - 1)), m = value - c;
+    double rr = 0, gg = 0, bb = 0;
+    if (hue < 60) rr = c, gg = x;
+    else if (hue < 120) rr = x, gg = c;
+    else if (hue < 180) gg = c, bb = x;
+    else if (hue < 240) gg = x, bb = c;
+    else if (hue < 300) rr = x, bb = c;
+    else rr = c, bb = x;
+    auto channel = [](double v) { return BYTE(std::clamp(int((v) * 255.0 + 0.5), 0, 255)); };
+    const COLORREF tinted = RGB(channel(rr + m), channel(gg + m), channel(bb + m));
+    return BlendColors(tinted, labelBase, 0.5);
+}
+
+COLORREF SortColumnTint(COLORREF cell, COLORREF sortColumn) {
+    return RGB((GetRValue(cell) + GetRValue(sortColumn)) / 2, (GetGValue(cell) + GetGValue(sortColumn)) / 2,
+               (GetBValue(cell) + GetBValue(sortColumn)) / 2);
+}
+
 RECT ThumbnailRect(const RECT& row, SIZE cell, bool thumbsWithDetails) {
     if (thumbsWithDetails) return row;
     const int dx = ((row.right - row.left) - cell.cx) / 2;
@@ -109,7 +147,7 @@ RECT ThumbnailRect(const RECT& row, SIZE cell, bool thumbsWithDetails) {
     return r;
 }
 
-std::vector<GroupRange> VisibleGroupRanges(const std::vector<Item_Tag>& rows, bool grouped, int firstRow,
+std::vector<GroupRange> VisibleGroupRanges(std::span<const Item_Tag> rows, bool grouped, int firstRow,
                                            int lastRow) {
     std::vector<GroupRange> out;
     const int count = int(rows.size());
@@ -136,7 +174,7 @@ std::vector<GroupRange> VisibleGroupRanges(const std::vector<Item_Tag>& rows, bo
     return out;
 }
 
-CVisibleRangeArray VisibleItemRanges(const std::vector<Item_Tag>& rows, bool grouped, int firstRow, int lastRow) {
+CVisibleRangeArray VisibleItemRanges(std::span<const Item_Tag> rows, bool grouped, int firstRow, int lastRow) {
     CVisibleRangeArray out;
     const int count = int(rows.size());
     firstRow = std::max(firstRow, 0);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,13 @@ struct ListGroup {
 std::vector<Item_Tag> BuildRows(const std::vector<ListGroup>& groups, bool grouped,
                                 const std::vector<std::wstring>& collapsed);
 
+// The colour of a cell with colour label `label` (0 for none) over `back` for highlight style
+// `style`: the back colour for style 0 or no label, the scheme's label colour `schemeLabel` for
+// style 1, else the label's hue at the value of `labelBase`, blended half and half with it.
+COLORREF TintLabelColor(int style, COLORREF back, COLORREF label, COLORREF schemeLabel, COLORREF labelBase);
+// Each channel of an unselected cell of the sort column averaged with the sort-column colour.
+COLORREF SortColumnTint(COLORREF cell, COLORREF sortColumn);
+
 // The thumbnail's rectangle in a row wider or taller than the cell: centred, then moved left by a
 // quarter of the spare width (the thumbnails-with-details row is used as it is).
 RECT ThumbnailRect(const RECT& row, SIZE cell, bool thumbsWithDetails);
@@ -47,10 +55,10 @@ struct GroupRange {
 
 // The (group, first, last) triples of the rows first..last (row numbers of `rows`): one for an
 // ungrouped list, one per expanded group that meets the rows otherwise, clipped to them.
-std::vector<GroupRange> VisibleGroupRanges(const std::vector<Item_Tag>& rows, bool grouped, int firstRow,
+std::vector<GroupRange> VisibleGroupRanges(std::span<const Item_Tag> rows, bool grouped, int firstRow,
                                            int lastRow);
 // The same rows as runs of item positions numbered through all groups without header rows.
-CVisibleRangeArray VisibleItemRanges(const std::vector<Item_Tag>& rows, bool grouped, int firstRow, int lastRow);
+CVisibleRangeArray VisibleItemRanges(std::span<const Item_Tag> rows, bool grouped, int firstRow, int lastRow);
 
 // The ranges in view, written on the user-interface thread and taken by the thumbnail thread.
 class VisibleRangeStore {

@@ -64,10 +64,6 @@ CDIBPtr RunGamma(const CDIBPtr& picture, double gamma) {
     return out.IsNull() ? picture : out;
 }
 
-// A few pages of cells at any thumbnail size.
-constexpr size_t kDrawnEntries = 256;
-constexpr size_t kDrawnBytes = size_t(32) << 20;
-
 }  // namespace
 
 ThumbFontRecord MakeThumbFontRecord(const wxFont& font) {
@@ -313,12 +309,8 @@ const wxBitmap* CThumbnail::DrawnPicture(const CDIBPtr& picture, int w, int h, i
     if (w <= 0 || h <= 0) return nullptr;
     // The image style leaves a gamma of about 1 alone; the folder styles always filter.
     const bool filter = (how & kDrawnFolder) || std::fabs(m_gamma - 1.0) > 0.001;
-    const DrawnKey key{picture.GetIdentity(), w, h, how, filter ? m_gamma : 1.0};
-    const uint64_t tick = ++m_drawTick;
-    if (auto it = m_drawn.find(key); it != m_drawn.end()) {
-        it->second.used = tick;
-        return &it->second.bitmap;
-    }
+    const CDeviceBitmapCache::Key key{picture.GetIdentity(), w, h, how, filter ? m_gamma : 1.0};
+    if (const wxBitmap* kept = m_cache->Find(key)) return kept;
     CDIBPtr source = filter ? RunGamma(picture, m_gamma) : picture;
     if (how & kDrawnCut) {
         // The dimmed copy; the cache's picture stays as it is.
@@ -345,17 +337,7 @@ const wxBitmap* CThumbnail::DrawnPicture(const CDIBPtr& picture, int w, int h, i
         }
     }
     if (!bitmap.IsOk()) return nullptr;  // tried again next time
-    const size_t bytes = size_t(bitmap.GetWidth()) * size_t(bitmap.GetHeight()) * 4;
-    // The least recently drawn go first, so that a few pages of cells stay.
-    while (!m_drawn.empty() && (m_drawn.size() >= kDrawnEntries || m_drawnBytes + bytes > kDrawnBytes)) {
-        auto oldest = m_drawn.begin();
-        for (auto it = m_drawn.begin(); it != m_drawn.end(); ++it)
-            if (it->second.used < oldest->second.used) oldest = it;
-        m_drawnBytes -= oldest->second.bytes;
-        m_drawn.erase(oldest);
-    }
-    m_drawnBytes += bytes;
-    return &m_drawn.emplace(key, DrawnEntry{picture, bitmap, tick, bytes}).first->second.bitmap;
+    return m_cache->Insert(key, picture, bitmap, m_cacheItem);
 }
 
 bool CThumbnail::DrawPicture(wxDC& dc, const CDIBPtr& picture, const RECT& dest, int how) {
