@@ -99,7 +99,9 @@ CAdvancedFileListCtrl::CAdvancedFileListCtrl(wxWindow* parent, CFileListControll
       m_items(items),
       m_owner(owner),
       m_busyTimer(this, kBusyTimer),
-      m_overlayImages(16, 16, true) {
+      m_overlayImages(16, 16, true),
+      m_measureBitmap(1, 1) {
+    m_measure.SelectObject(m_measureBitmap);
     SetName("Advanced File List");
     // Three fonts from the list font: the label font one pixel smaller, the items' copy and bold.
     m_listFontCopy = GetListFont();
@@ -134,12 +136,22 @@ CAdvancedFileListCtrl::CAdvancedFileListCtrl(wxWindow* parent, CFileListControll
 
 CAdvancedFileListCtrl::~CAdvancedFileListCtrl() {
     m_busyTimer.Stop();
-    SaveColumnOrder();
+    if (!m_shutdown) SaveColumnOrder();
 }
 
 void CAdvancedFileListCtrl::Shutdown() {
+    // The column order is kept while the controller still lives; after this the window asks
+    // nothing of it, since it may be deleted before the window is.
+    if (m_shutdown) return;
+    SaveColumnOrder();
     m_shutdown = true;
     m_busyTimer.Stop();
+    m_controller = nullptr;
+    m_items = nullptr;
+    m_owner = nullptr;
+    m_painter.Init(nullptr, nullptr, nullptr, MakeThumbFontRecord(m_labelFont), MakeThumbFontRecord(m_listFontCopy), 1.0,
+                   &m_overlayImages);
+    SetRows({}, false);
 }
 
 // ---------------------------------------------------------------- colours and styles
@@ -170,8 +182,13 @@ SIZE CAdvancedFileListCtrl::ThumbSize() {
 
 SIZE CAdvancedFileListCtrl::PainterCell() {
     const SIZE thumb = ThumbSize();
-    const RECT r = m_painter.GetItemSize(thumb.cx, thumb.cy, CellKind());
-    return SIZE{r.right - r.left, r.bottom - r.top};
+    const int kind = CellKind();
+    const RECT r = m_painter.GetItemSize(thumb.cx, thumb.cy, kind);
+    int bottom = r.bottom;
+    // The grouped list keeps the thumbnails' label inside the cell.
+    if (kind == 0 && m_controller && m_controller->GetShowLabels())
+        bottom = std::max<int>(bottom, m_painter.GetLabelRect(thumb.cx, thumb.cy, kind).bottom);
+    return SIZE{r.right - r.left, bottom - r.top};
 }
 
 void CAdvancedFileListCtrl::ApplyStyle() {
@@ -180,6 +197,10 @@ void CAdvancedFileListCtrl::ApplyStyle() {
     const int style = Style();
     SetViewMode(LayoutKindForStyle(style, m_controller && m_controller->IsFilmstripMode()));
     if (IsPictureStyle(style)) UpdateCellSize();
+    // The detail styles keep their own widths (the picture's cell is part of the first column's).
+    if ((style == 1 || style == 5) && m_controller)
+        for (int c = 0; c < Header()->GetColumnCount() && c < m_controller->GetColumnCount(); ++c)
+            Header()->SetColumnWidth(c, m_controller->GetColumnWidth(c));
     ApplyColumnWidths();
 }
 
@@ -498,16 +519,26 @@ int CAdvancedFileListCtrl::HitTestGroupPart(POINT pt, int row) { return CGroupin
 
 int CAdvancedFileListCtrl::GetLabelWidth(int row) {
     CGroupingListModel& m = Model();
-    if (!m.IsValidRow(row) || m.Row(row).type != 2) return CGroupingListCtrl::GetLabelWidth(row);
+    if (!m.IsValidRow(row)) return 0;
+    Item_Tag& t = m.Row(row);
+    wxDC& dc = m_measure;
+    if (t.type != 2) {
+        // The list style's column: the small icon, its gap and the name.
+        int group = 0, position = 0;
+        GetItemAtRow(row, &group, &position);
+        dc.SetFont(m_listFontCopy);
+        t.labelWidth = 18 + dc.GetTextExtent(ItemName(group, position)).x + 6;
+        return t.labelWidth;
+    }
     std::wstring caption;
-    GetGroupText(m.Row(row).group, caption);
-    wxMemoryDC dc;
+    GetGroupText(t.group, caption);
     dc.SetFont(m_boldFont);
     int width = dc.GetTextExtent(caption).x;
     dc.SetFont(m_listFontCopy);
-    width += dc.GetTextExtent(L" " + GroupCountText(m.Row(row).itemCount, m.Row(row).selectedCount)).x;
-    m.Row(row).labelWidth = width;
-    return width;
+    width += dc.GetTextExtent(L" " + GroupCountText(t.itemCount, t.selectedCount)).x;
+    // The rounded header's insets, the button and the line before the caption.
+    t.labelWidth = width + 5 + 5 + 20 + 13 + 6 + 5;
+    return t.labelWidth;
 }
 
 bool CAdvancedFileListCtrl::GetGroupText(int groupKey, std::wstring& text) {
@@ -693,6 +724,7 @@ void CAdvancedFileListCtrl::DrawThumbnailRow(wxDC& dc, const wxRect& rect, int r
 
 void CAdvancedFileListCtrl::DrawDetailRow(wxDC& dc, const wxRect& rect, int row, int group, int position) {
     const bool thumbsPlus = Model().GetViewMode() == 4;
+    const bool grid = !thumbsPlus && m_controller && m_controller->GetShowGrid();
     const int count = Header()->GetColumnCount();
     const SIZE thumb = ThumbSize();
     const SIZE cell = PainterCell();
@@ -717,7 +749,12 @@ void CAdvancedFileListCtrl::DrawDetailRow(wxDC& dc, const wxRect& rect, int row,
         if (column == 0) {
             // Left of the name's background (the icon's place): the row's normal colour.
             dc.SetBrush(wxBrush(Wx(m_controller ? m_controller->GetThumbnailBackColor() : BackColor())));
-            dc.DrawRectangle(cellRect.x, cellRect.y, kSmallIcon + 4, cellRect.height);
+            dc.DrawRectangle(cellRect.x, cellRect.y, kSmallIcon + 4, cellRect.height - (grid ? 1 : 0));
+        }
+        // The grid's lines stay visible between the cells.
+        if (grid) {
+            fill.width -= 1;
+            fill.height -= 1;
         }
         dc.SetBrush(wxBrush(Wx(back)));
         dc.DrawRectangle(fill);

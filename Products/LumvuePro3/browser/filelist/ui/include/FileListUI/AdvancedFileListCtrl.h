@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/dcmemory.h>
 #include <wx/imaglist.h>
 #include <wx/timer.h>
 
@@ -180,6 +181,8 @@ private:
     wxTimer m_busyTimer;
     wxFont m_labelFont, m_listFontCopy, m_boldFont;
     wxImageList m_overlayImages;
+    wxBitmap m_measureBitmap;
+    wxMemoryDC m_measure;  // measures labels outside painting
     int m_hotItemRow = -1;
     int m_hoverRow = -1;
     int m_listMessage[3] = {1319, -1, 0};
