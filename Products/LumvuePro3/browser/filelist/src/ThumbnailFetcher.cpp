@@ -117,6 +117,7 @@ void ThumbnailFetcher::Run() {
     ThumbRequest request;
     int32_t direction = 0;
     while (m_queue.Wait(request, direction)) {
+        if (m_hooks.turn) m_hooks.turn();
         const std::shared_ptr<const ItemSnapshot> items = Current();
         if (m_mode.load()) {
             const SIZE size = m_hooks.thumbSize ? m_hooks.thumbSize(true) : SIZE{80, 80};

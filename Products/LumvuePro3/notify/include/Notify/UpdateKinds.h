@@ -23,8 +23,10 @@ enum UpdateKind : int32_t {
     kUpdateDirEntriesChanged = 15,    // DirEntriesChangedUT: items changed (the frame's copy)
     kUpdateDirEntrySwapped = 16,      // DirEntrySwappedUT: one item stands for another
     kUpdateDirEntriesRefreshed = 17,  // DirEntriesChangedUT: items were refreshed (the frame's copy)
+    kUpdateListingStarts = 18,        // plain: a new listing is about to be built
     kUpdateFoldersRefresh = 19,       // FoldersRefreshUT: the folder trees are reread
     kUpdateBrowseFinished = 20,       // plain: the browser frame has refilled its file list
+    kUpdateKind21 = 21,               // plain: a new listing is about to be built
     kUpdateCalendarSelDateRanges = 26,  // CalendarSelDateRangesUpdatedUT: the calendar source's ranges
     kUpdateCalendarDateRangePicked = 27,  // CalendarSelDateRangesUpdatedUT: one range was picked
     kUpdateSearch = 29,               // SearchUpdatedUT: the search pane starts a search
@@ -38,6 +40,8 @@ enum UpdateKind : int32_t {
     kUpdateKind38 = 38,               // plain: IBrowser::NotifyKind38
     kUpdateFileListRefresh = 39,      // plain: the file list is refreshed
     kUpdateSearchTextCleared = 40,    // plain: the frame's search text was emptied
+    kUpdateKind41 = 41,               // plain: a new listing is about to be built
+    kUpdateKind42 = 42,               // plain: a new listing is about to be built
     kUpdateCategoriesRefresh = 43,    // CategoriesRefreshUT: the category trees are reread
     kUpdateRefresh = 44,              // plain: the frame asks its panes to refresh
     kUpdateKind45 = 45,               // plain: the second of IBrowser::NotifyKinds46And45
@@ -45,6 +49,7 @@ enum UpdateKind : int32_t {
     kUpdateFilterObject = 48,         // plain: a filter object was given to the view filter
     kUpdateFileListSync = 61,         // FileListSyncUT: copy one frame's file-list settings
     kUpdateCalendarDescriptionSync = 62,  // CalendarDescriptionSyncUT: an event's description changed
+    kUpdateFileListLayout = 64,       // plain: the file list's layout is to be redone
     kUpdateTreeExpandNodes = 65,      // TreeUT: expand these nodes' items
     kUpdateTreeMarkNodesSelected = 66,  // TreeUT: mark these nodes' items selected
     kUpdateTreeCaretNode = 67,        // TreeUT: make this node's item the caret
@@ -76,8 +81,10 @@ inline constexpr UpdateKindRow kUpdateKindRows[] = {
     {kUpdateDirEntriesChanged, "DirEntriesChangedUT"},
     {kUpdateDirEntrySwapped, "DirEntrySwappedUT"},
     {kUpdateDirEntriesRefreshed, "DirEntriesChangedUT"},
+    {kUpdateListingStarts, "UpdateType"},
     {kUpdateFoldersRefresh, "FoldersRefreshUT"},
     {kUpdateBrowseFinished, "UpdateType"},
+    {kUpdateKind21, "UpdateType"},
     {kUpdateCalendarSelDateRanges, "CalendarSelDateRangesUpdatedUT"},
     {kUpdateCalendarDateRangePicked, "CalendarSelDateRangesUpdatedUT"},
     {kUpdateSearch, "SearchUpdatedUT"},
@@ -91,6 +98,8 @@ inline constexpr UpdateKindRow kUpdateKindRows[] = {
     {kUpdateKind38, "UpdateType"},
     {kUpdateFileListRefresh, "UpdateType"},
     {kUpdateSearchTextCleared, "UpdateType"},
+    {kUpdateKind41, "UpdateType"},
+    {kUpdateKind42, "UpdateType"},
     {kUpdateCategoriesRefresh, "CategoriesRefreshUT"},
     {kUpdateRefresh, "UpdateType"},
     {kUpdateKind45, "UpdateType"},
@@ -98,6 +107,7 @@ inline constexpr UpdateKindRow kUpdateKindRows[] = {
     {kUpdateFilterObject, "UpdateType"},
     {kUpdateFileListSync, "FileListSyncUT"},
     {kUpdateCalendarDescriptionSync, "CalendarDescriptionSyncUT"},
+    {kUpdateFileListLayout, "UpdateType"},
     {kUpdateTreeExpandNodes, "TreeUT"},
     {kUpdateTreeMarkNodesSelected, "TreeUT"},
     {kUpdateTreeCaretNode, "TreeUT"},

@@ -70,6 +70,9 @@ public:
         std::function<BOOL()> useEmbedded;
         // A thumbnail was made for the item of this unique ID. Runs on the fetcher's thread.
         std::function<void(int32_t id)> made;
+        // The worker took a request and is about to walk it (the list hands over the ranges it
+        // shows). Runs on the fetcher's thread.
+        std::function<void()> turn;
     };
 
     // Starts the thread "ThumbFetcherThreadFunc" through the thread layer; without a thread

@@ -45,6 +45,11 @@ CFileListControllerBase::CFileListControllerBase(IFileListFrame* browser, Option
         return Read(m_fileListOptions, [](CFileListOptions& o) { return o.m_useEmbeddedThumbnails; });
     };
     hooks.made = [this](int32_t id) { PostItemUpdated(id); };
+    // Only for a controller that asked for the turns: the call reads the object's virtual table,
+    // which must not change under the fetcher (that controller ends the fetcher first).
+    hooks.turn = [this] {
+        if (m_wantsFetcherTurns.load()) OnFetcherTurn();
+    };
     m_fetcher = std::make_unique<ThumbnailFetcher>(m_maker.get(), std::move(hooks));
 }
 
@@ -526,6 +531,11 @@ void CFileListControllerBase::ClearItems() {
     m_items.RemoveAll();
     m_groups.RemoveAll();
     PublishItems();
+}
+
+void CFileListControllerBase::EndThumbnailFetcher() {
+    StopThumbnailThread(2000);
+    m_fetcher.reset();  // the join, whatever the limit gave
 }
 
 BOOL CFileListControllerBase::StopThumbnailThread(uint32_t timeoutMs) {

@@ -214,6 +214,12 @@ public:
     void SetItems(const CDirRefTable& items);
 
 protected:
+    // The fetcher's thread took a request (ThumbnailFetcher::Hooks::turn). A controller that
+    // overrides it must end the fetcher in its own destructor (EndThumbnailFetcher).
+    virtual void OnFetcherTurn() {}
+    void WantFetcherTurns() { m_wantsFetcherTurns.store(true); }
+    // Stops the fetcher and waits for its thread to end; nothing is fetched from then on.
+    void EndThumbnailFetcher();
     int FocusedIndex() { return m_pList ? m_pList->GetFocusedItem() : -1; }
     // One value of an option group, read under its lock.
     template <class T, class F>
@@ -259,6 +265,7 @@ private:
     std::mutex m_windowLock;  // the list window as the fetcher's reports reach it
     wxWindow* m_postWindow = nullptr;
     std::unique_ptr<CImageCacheThumbnailMaker> m_maker;
+    std::atomic<bool> m_wantsFetcherTurns{false};
     // Last: started when everything it reads exists, ended before anything goes.
     std::unique_ptr<ThumbnailFetcher> m_fetcher;
 };

@@ -1,0 +1,652 @@
+// The manage-mode list controller against a fake grouped list, a fake view filter and a frame
+// that records what it is told.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <unordered_set>
+#include <thread>
+
+#include <wx/app.h>
+
+#include "Browser/IBrowser.h"
+#include "Data/DirEntry.h"
+#include "Data/ImageCache.h"
+#include "FileListUI/FileListController.h"
+#include "Foundation/ThreadLib.h"
+#include "ImageLib/DIBManager.h"
+#include "Browser/BrowserUpdates.h"
+#include "Notify/ViewerUpdates.h"
+#include "Options/Options.h"
+#include "Registry/RegistryStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Environment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        ThreadLib::Init(0);
+        InitDIBManager();
+        char tmpl[] = "/tmp/lumvue-flcontroller-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        ::setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
+        registry::CloseHives();
+    }
+    void TearDown() override {
+        registry::CloseHives();
+        fs::remove_all(dir);
+    }
+    fs::path dir;
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+// The grouped list as the controller sees it: rows from the group table (a rebuild forgets the
+// selection and puts the focus mark on the first row), one focus, any number of selected rows.
+class FakeList : public IAdvancedFileListView {
+public:
+    // IFileListView.
+    int GetItemCount() override { return int(rows.size()); }
+    int GetView() override { return 0; }
+    int GetTopIndex() override { return 0; }
+    int FindNearestItem(POINT) override { return 0; }
+    int GetItemsPerRow() override { return 4; }
+    int GetRowsPerPage() override { return 3; }
+    uint32_t GetItemState(int index, uint32_t mask) override {
+        return ((selected.count(index) ? kSelected : 0) | (focused == index ? kFocused : 0)) & mask;
+    }
+    void SetItemState(int index, uint32_t state, uint32_t mask) override {
+        if (index < 0 || index >= int(rows.size())) return;
+        if (mask & kSelected) {
+            if (state & kSelected)
+                selected.insert(index);
+            else
+                selected.erase(index);
+        }
+        if ((mask & kFocused) && (state & kFocused)) focused = index;
+    }
+    int GetSelectedCount() override { return int(selected.size()); }
+    int GetNextSelected(int after) override {
+        const auto it = selected.upper_bound(after);
+        return it == selected.end() ? -1 : *it;
+    }
+    int GetFocusedItem() override { return focused; }
+    void EnsureVisible(int index) override { visible.push_back(index); }
+    int GetSelectionMark() override { return -1; }
+    void SetSelectionMark(int) override {}
+    int GetSelectionAnchor() override { return anchor; }
+    void SetSelectionAnchor(int index) override { anchor = index; }
+    void RedrawItemNow(int index) override { redrawn.push_back(index); }
+    void RedrawItems(int first, int) override { redrawn.push_back(first); }
+    void RedrawAll() override {}
+    bool GetItemRect(int, RECT*) override { return false; }
+    RECT GetClientRect() override { return RECT{0, 0, 100, 100}; }
+    int HeaderHitTest(POINT) override { return -1; }
+    bool IsEditingLabel() override { return false; }
+    bool HasFocus() override { return false; }
+    void SetFocus() override {}
+
+    // IAdvancedFileListView.
+    void ApplyStyle() override { ++styles; }
+    void OnOptionsChanged() override { ++optionsChanged; }
+    void RefreshCellSize() override {}
+    void SetListAnimations(bool) override {}
+    void BuildRows(CGroupTable* groups) override {
+        ++builds;
+        rows.clear();
+        selected.clear();
+        const bool grouped = groups->IsGrouped();
+        for (int g = 0; g < groups->GetGroupCount(); ++g) {
+            if (grouped) rows.emplace_back(g, -1);
+            for (int i = 0; i < groups->GetItemCount(g, true); ++i) rows.emplace_back(g, i);
+        }
+        focused = rows.empty() ? -1 : 0;
+    }
+    void ClearRows() override { rows.clear(); }
+    void RememberCollapsedGroups() override {}
+    void SetRedraw(bool) override {}
+    void InvalidateAll(bool) override { ++invalidated; }
+    void UpdateNow() override {}
+    bool GetItemAtRow(int row, int* group, int* position) override {
+        if (row < 0 || row >= int(rows.size()) || rows[size_t(row)].second < 0) return false;
+        *group = rows[size_t(row)].first;
+        *position = rows[size_t(row)].second;
+        return true;
+    }
+    int GetGroupOfRow(int row) override { return row < 0 || row >= int(rows.size()) ? -1 : rows[size_t(row)].first; }
+    bool IsRowSelected(int row) override { return selected.count(row) != 0; }
+    bool IsRowDropHighlighted(int) override { return false; }
+    bool IsRowVisible(int row) override { return row >= 0 && row < 5; }
+    void FocusRow(int row) override { focused = row; }
+    void SelectRowByStep(int) override {}
+    void DeselectAll() override { selected.clear(); }
+    void PostRedrawRow(int row) override { redrawn.push_back(row); }
+    void PostSelectionChanged(int, bool) override {}
+    void PostRefresh() override {}
+    void RequestVisibleRanges(bool) override { ++rangeRequests; }
+    bool TakeChangedRanges(CVisibleRangeArray& out) override {
+        ++taken;
+        if (onTake) onTake();
+        const bool changed = rangesChanged;
+        if (changed) out = ranges;
+        rangesChanged = false;
+        return changed;
+    }
+    void UpdateColumns(bool) override { ++columnUpdates; }
+    void InsertColumns() override {}
+    void DeleteColumns() override {}
+    void SetColumnOrder(int, const int*) override {}
+    void SaveColumnOrder() override {}
+    void AutoFitColumns() override {}
+    void StoreListMessage(int stringID, int argument, int iconFlag) override { message = {stringID, argument, iconFlag}; }
+    void ShowBusy(bool show) override { busy = show; }
+    bool IsBusyShown() override { return busy; }
+    void RedrawInsertionMark(int, bool) override {}
+    void EndLabelEdit(bool) override {}
+    bool IsListShown() override { return shown; }
+    RECT GetListScreenRect() override { return RECT{0, 0, 100, 100}; }
+    void Shutdown() override { ++shutdowns; }
+
+    std::set<int> Selected() const { return selected; }
+
+    std::vector<std::pair<int, int>> rows;
+    std::set<int> selected;
+    int focused = -1, anchor = -1;
+    std::vector<int> visible, redrawn;
+    int styles = 0, optionsChanged = 0, builds = 0, invalidated = 0, columnUpdates = 0, rangeRequests = 0;
+    int shutdowns = 0;
+    std::atomic<int> taken{0};
+    std::function<void()> onTake;
+    CVisibleRangeArray ranges;
+    bool rangesChanged = false;
+    std::array<int, 3> message{1319, -1, 0};
+    bool busy = false, shown = true;
+};
+
+// The view filter: a table the test fills, its source folders and its own lock.
+class FakeFilter : public IFileListViewFilter {
+public:
+    void CopyGroupTable(CGroupTable& target) override {
+        std::lock_guard guard(lock);
+        target.CopyFrom(&table);
+    }
+    bool IsFolderShown(const DirEntryRefCountPtr& folder) override {
+        std::lock_guard guard(lock);
+        for (int i = 0; i < folders.GetCount(); ++i)
+            if (CFolderListingViewFilter::IsSameFile(folders.GetAt(i), folder)) return true;
+        return false;
+    }
+    void GetSourceFolders(CDirRefTable& out) override {
+        std::lock_guard guard(lock);
+        for (int i = 0; i < folders.GetCount(); ++i) out.Add(folders.GetAt(i));
+    }
+    bool IsCustomOrderAllowed() override { return false; }
+    int32_t GetListMessage() override { return 1319; }
+    int32_t GetState() override { return 0; }
+    bool Sort(int32_t tag, BOOL reverse) override {
+        sorts.emplace_back(tag, reverse);
+        return true;
+    }
+    void SetRefreshHandler(std::function<void()> handler) override { refresh = std::move(handler); }
+
+    // An ungrouped listing of `items`.
+    void List(const CDirRefTable& items) {
+        std::lock_guard guard(lock);
+        table.RemoveAll();
+        table.AddItemsAsBlock(items);
+    }
+    void Remove(const CDirRefTable& items) {
+        std::lock_guard guard(lock);
+        table.RemoveItems(items);
+    }
+
+    std::recursive_mutex lock;
+    CGroupTable table;
+    CDirRefTable folders;
+    std::vector<std::pair<int32_t, BOOL>> sorts;
+    std::function<void()> refresh;
+};
+
+class Frame : public IBrowser {
+public:
+    Frame() : options(L"Software\\LumvueTest\\Controller" + std::to_wstring(++s_frames)), cache(nullptr, 64ull << 20) {}
+    COptions* GetOptions() override { return &options; }
+    CImageCache* GetImageCache() override { return &cache; }
+    void OnSelectionChanged(const CDirRefTable& selection) override { selections.push_back(selection.GetCount()); }
+
+    static inline int s_frames = 0;
+    COptions options;
+    CImageCache cache;
+    std::vector<int> selections;
+};
+
+// Counts the faders it would start.
+class Controller : public CFileListController {
+public:
+    Controller(Frame& frame, FakeFilter& filter) : CFileListController(&frame, nullptr, &filter) {}
+    int faders = 0;
+
+protected:
+    std::unique_ptr<CWindowFader> MakeFader() override {
+        ++faders;
+        return {};
+    }
+};
+
+DirEntryRefCountPtr MakeItem(const std::wstring& path, bool folder = false) {
+    FindData data;
+    data.name = fs::path(path).filename().wstring();
+    if (folder) data.attributes = kAttrDirectory;
+    return DirEntryRefCountPtr(new CDirEntry(path, data));
+}
+
+CDirRefTable MakeItems(int count, const std::wstring& folder = L"/photos") {
+    CDirRefTable items;
+    for (int i = 0; i < count; ++i) items.Add(MakeItem(folder + L"/p" + std::to_wstring(100 + i) + L".jpg"));
+    return items;
+}
+
+CDirRefTable Table(std::initializer_list<DirEntryRefCountPtr> items) {
+    CDirRefTable table;
+    for (const auto& item : items) table.Add(item);
+    return table;
+}
+
+struct Fixture {
+    Fixture() : controller(frame, filter) { controller.SetListWindow(&list, nullptr, false); }
+    ~Fixture() { controller.SetListWindow(nullptr, nullptr, false); }
+
+    void Show(const CDirRefTable& items) {
+        filter.List(items);
+        controller.ShowListing();
+    }
+    void Select(std::initializer_list<int> rows, int focus) {
+        for (int row : rows) list.selected.insert(row);
+        list.focused = focus;
+    }
+
+    Frame frame;
+    FakeFilter filter;
+    FakeList list;
+    Controller controller;
+};
+
+TEST(FileListControllerTest, AnEmptyListingShowsTheMessageOfItsRatingView) {
+    struct Case {
+        int rating;
+        std::array<int, 3> message;  // string id, argument, icon flag
+    } cases[] = {{0, {208, 1397, 1}},  {1, {208, 2115, 1}}, {2, {208, 2116, 1}}, {3, {208, 2117, 1}},
+                 {4, {208, 2118, 1}},  {5, {208, 2119, 1}}, {6, {208, 211, 1}},  {7, {208, 155, 1}},
+                 {8, {208, 210, 1}},   {9, {208, 1399, 1}}, {10, {212, 42, 1}},  {11, {1319, -1, 0}},
+                 {-1, {1319, -1, 0}}};
+    for (const Case& c : cases) {
+        Fixture f;
+        {
+            auto lock = f.frame.options.GetFileListOptions().Lock();
+            lock->m_viewByRating = c.rating;
+            lock->m_viewByCategoryID = 42;
+        }
+        f.controller.ShowListingFinished(false, false, {}, {});
+        EXPECT_EQ(f.list.message, c.message) << c.rating;
+        EXPECT_EQ(f.controller.GetEmptyText(), c.message[0]) << c.rating;
+    }
+}
+
+TEST(FileListControllerTest, AnItemInTwoGroupsIsSelectedInBothRowsAndFocusedOnTheLowest) {
+    Fixture f;
+    const DirEntryRefCountPtr folder = MakeItem(L"/photos/sub", true), a = MakeItem(L"/photos/a.jpg"),
+                              b = MakeItem(L"/photos/b.jpg");
+    {
+        std::lock_guard guard(f.filter.lock);
+        f.filter.table.SetField(CDirEntry::kNameField);
+        // Folders and files without a value fall into two groups; `a` is put into the first too.
+        f.filter.table.AddItemsWithoutValues(Table({folder, a, b}));
+        f.filter.table.InsertItem(0, 1, a);
+        ASSERT_EQ(f.filter.table.GetGroupCount(), 2);
+    }
+    f.controller.ShowListing();
+    std::vector<int32_t> rows;
+    ASSERT_TRUE(f.controller.GetRowsOfItem(a->GetUniqueID(), rows));
+    ASSERT_EQ(rows.size(), 2u);
+
+    SavedSelection memory;
+    memory.ids = {a->GetUniqueID()};
+    memory.focus = a->GetUniqueID();
+    memory.valid = true;
+    f.controller.SetPendingSelection(memory);
+    f.controller.RestoreSelection(-1, true);
+    EXPECT_EQ(f.list.Selected(), (std::set<int>{rows[0], rows[1]}));
+    EXPECT_EQ(f.list.focused, std::min(rows[0], rows[1]));
+    EXPECT_FALSE(f.controller.GetCurrentSelectionMemory().valid);  // applied once, then cleared
+
+    // The selection counts the item once.
+    CDirRefTable selection;
+    EXPECT_EQ(f.controller.GetSelection(selection), 1);
+    EXPECT_EQ(f.controller.GetSelectionKind(), CFileListController::kOneItem);
+
+    // Rows: header, the folder, `a`; header, `a`, `b`.
+    ASSERT_EQ(rows, (std::vector<int32_t>{2, 4}));
+
+    // With the focus on a group header no focus ID is stored: the first selected item's is.
+    f.list.selected = {1, 5};
+    f.list.focused = 3;
+    SavedSelection saved;
+    f.controller.SaveSelection(&saved);
+    EXPECT_TRUE(saved.valid);
+    EXPECT_EQ(saved.focus, folder->GetUniqueID());
+    EXPECT_EQ(saved.ids, (std::unordered_set<int32_t>{folder->GetUniqueID(), b->GetUniqueID()}));
+}
+
+TEST(FileListControllerTest, AHiddenListStartsNoFader) {
+    for (bool shown : {false, true}) {
+        Fixture f;
+        f.list.shown = shown;
+        f.Show(MakeItems(3));
+        EXPECT_EQ(f.controller.faders, shown ? 1 : 0);
+        // A listing that waits for a pending selection starts none either.
+        SavedSelection pending;
+        pending.valid = true;
+        f.controller.SetPendingSelection(pending);
+        f.controller.ShowListingFinished(false, false, {}, {});
+        EXPECT_EQ(f.controller.faders, shown ? 1 : 0);
+    }
+}
+
+TEST(FileListControllerTest, SortingAndViewStyles) {
+    Fixture f;
+    {
+        auto lock = f.frame.options.GetFileListOptions().Lock();
+        ColumnInfoTable columns;
+        for (int32_t tag : {4, 9, 10}) columns.Add(new ColumnInfo{tag, 1, -1});
+        lock->SetColumns(columns);
+    }
+    auto reverse = [&] { return f.frame.options.GetFileListOptions().Lock()->m_sortReverse; };
+    f.controller.SortByColumn(1);
+    int column = -1;
+    ASSERT_TRUE(f.controller.GetSortColumn(&column));
+    EXPECT_EQ(column, 1);
+    EXPECT_EQ(reverse(), 0);
+    f.controller.SortByColumn(1);  // the same column: only the direction flips
+    EXPECT_EQ(reverse(), 1);
+    f.controller.SortByColumn(1);
+    EXPECT_EQ(reverse(), 0);
+    f.controller.SortByColumn(1);
+    f.controller.SortByColumn(2);  // another column: forwards again
+    ASSERT_TRUE(f.controller.GetSortColumn(&column));
+    EXPECT_EQ(column, 2);
+    EXPECT_EQ(reverse(), 0);
+    EXPECT_FALSE(f.filter.sorts.empty());
+
+    for (int style = 0; style <= 5; ++style) {
+        const int before = f.list.columnUpdates;
+        f.controller.SetViewStyle(style, false);
+        EXPECT_EQ(f.controller.GetViewStyle(), style);
+        EXPECT_EQ(f.list.columnUpdates - before, style == 1 || style == 5 ? 1 : 0) << style;
+    }
+}
+
+TEST(FileListControllerTest, ItemsAddedToAFolderNotShownChangeNothing) {
+    Fixture f;
+    const CDirRefTable items = MakeItems(4);
+    f.filter.folders.Add(MakeItem(L"/photos", true));
+    f.Show(items);
+    f.Select({1, 2}, 2);
+    const int builds = f.list.builds;
+
+    DirEntriesAddedUT added;
+    added.kind = kUpdateDirEntriesAdded;
+    added.folder = MakeItem(L"/elsewhere", true);
+    added.entries = MakeItems(2, L"/elsewhere");
+    added.flag = 1;
+    EXPECT_EQ(f.controller.Update(nullptr, &added), 1);
+    EXPECT_EQ(f.list.builds, builds);
+    EXPECT_EQ(f.list.Selected(), (std::set<int>{1, 2}));
+
+    // Into the shown folder without the select flag: the selection and the focus stay.
+    const CDirRefTable more = MakeItems(2, L"/photos/more");
+    CDirRefTable all = items;
+    all.Add(MakeItem(L"/photos/zzz.jpg"));
+    f.filter.List(all);
+    added.folder = f.filter.folders.GetAt(0);
+    added.entries = Table({all.GetAt(4)});
+    added.flag = 0;
+    EXPECT_EQ(f.controller.Update(nullptr, &added), 1);
+    EXPECT_EQ(f.list.builds, builds + 1);
+    EXPECT_EQ(f.list.Selected(), (std::set<int>{1, 2}));
+    EXPECT_EQ(f.list.focused, 2);
+
+    // With the select flag the new items are selected, the first focused.
+    CDirRefTable newer = Table({MakeItem(L"/photos/n1.jpg"), MakeItem(L"/photos/n2.jpg")});
+    for (int i = 0; i < newer.GetCount(); ++i) all.Add(newer.GetAt(i));
+    f.filter.List(all);
+    added.entries = newer;
+    added.flag = 1;
+    EXPECT_EQ(f.controller.Update(nullptr, &added), 1);
+    EXPECT_EQ(f.list.Selected(), (std::set<int>{5, 6}));
+    EXPECT_EQ(f.list.focused, 5);
+}
+
+TEST(FileListControllerTest, RemovingItemsMovesTheFocusToTheNearestRemainingRow) {
+    struct Case {
+        const char* name;
+        std::vector<int> selected;
+        int focus;
+        std::vector<int> removed;
+        int focusAfter;              // row after the removal
+        std::set<int> selectedAfter;  // rows after the removal
+    } cases[] = {
+        {"focused item removed: the next row below", {2, 4}, 2, {2}, 2, {3}},
+        {"the last rows removed: the nearest above", {4, 5}, 5, {4, 5}, 3, {3}},
+        {"focus kept on a surviving item", {1, 3}, 3, {1}, 2, {2}},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        const CDirRefTable items = MakeItems(6);
+        f.Show(items);
+        for (int row : c.selected) f.list.selected.insert(row);
+        f.list.focused = c.focus;
+        CDirRefTable removed;
+        for (int row : c.removed) removed.Add(items.GetAt(row));
+        f.filter.Remove(removed);
+        DirEntriesDeletedUT deleted;
+        deleted.kind = kUpdateDirEntriesDeleted;
+        deleted.entries = removed;
+        EXPECT_EQ(f.controller.Update(nullptr, &deleted), 1) << c.name;
+        EXPECT_EQ(f.list.focused, c.focusAfter) << c.name;
+        EXPECT_EQ(f.list.Selected(), c.selectedAfter) << c.name;
+    }
+}
+
+TEST(FileListControllerTest, RemovingWithoutSelectionOrUnlistedItems) {
+    Fixture f;
+    const CDirRefTable items = MakeItems(4);
+    f.Show(items);
+    int builds = f.list.builds;
+
+    // Nothing selected: the list is refreshed and nothing gets selected.
+    f.list.selected.clear();
+    f.filter.Remove(Table({items.GetAt(1)}));
+    DirEntriesDeletedUT deleted;
+    deleted.kind = kUpdateDirEntriesDeleted;
+    deleted.entries = Table({items.GetAt(1)});
+    EXPECT_EQ(f.controller.Update(nullptr, &deleted), 1);
+    EXPECT_EQ(f.list.builds, builds + 1);
+    EXPECT_TRUE(f.list.Selected().empty());
+    EXPECT_EQ(f.list.rows.size(), 3u);
+
+    // Items not listed: 0, and the list stays as it was.
+    builds = f.list.builds;
+    f.list.selected = {0, 2};
+    deleted.entries = MakeItems(2, L"/other");
+    EXPECT_EQ(f.controller.Update(nullptr, &deleted), 0);
+    EXPECT_EQ(f.list.builds, builds);
+    EXPECT_EQ(f.list.Selected(), (std::set<int>{0, 2}));
+
+    // A swap of an item that is not listed does nothing; of a listed one, its rows are redrawn.
+    DirEntrySwappedUT swapped;
+    swapped.oldEntry = MakeItem(L"/other/x.jpg");
+    swapped.newEntry = MakeItem(L"/other/y.jpg");
+    f.list.redrawn.clear();
+    EXPECT_EQ(f.controller.Update(nullptr, &swapped), 1);
+    EXPECT_TRUE(f.list.redrawn.empty());
+    std::vector<int32_t> rows;
+    EXPECT_FALSE(f.controller.GetRowsOfItem(swapped.newEntry->GetUniqueID(), rows));
+    swapped.oldEntry = items.GetAt(0);
+    EXPECT_EQ(f.controller.Update(nullptr, &swapped), 1);
+    EXPECT_TRUE(f.controller.GetRowsOfItem(swapped.newEntry->GetUniqueID(), rows));
+    EXPECT_EQ(f.list.redrawn, std::vector<int>{0});
+    EXPECT_EQ(f.list.builds, builds);
+
+    // Null and unknown updates are not handled.
+    EXPECT_EQ(f.controller.Update(nullptr, nullptr), 0);
+    UpdateType unknown(kUpdateTreeNodeAdded);
+    EXPECT_EQ(f.controller.Update(nullptr, &unknown), 0);
+}
+
+TEST(FileListControllerTest, SearchResultsAccumulateAndACompleteResultAloneReplacesTheListing) {
+    // The tables outlive their updates, as the sender's do.
+    std::vector<std::unique_ptr<CDirRefTable>> tables;
+    auto results = [&](int kind, const CDirRefTable& items) {
+        tables.push_back(std::make_unique<CDirRefTable>(items));
+        return SearchResultsUT(kind, tables.back().get());
+    };
+    Fixture f;
+    f.Show(MakeItems(5, L"/old"));
+    UpdateType start(kUpdateSearch);
+    EXPECT_EQ(f.controller.Update(nullptr, &start), 0);
+    EXPECT_TRUE(f.list.busy);
+    auto first = results(kUpdateSearchResults, MakeItems(2, L"/a"));
+    auto second = results(kUpdateSearchResults, MakeItems(3, L"/b"));
+    f.controller.Update(nullptr, &first);
+    EXPECT_FALSE(f.list.busy);
+    EXPECT_TRUE(f.controller.IsSearchInProgress());
+    f.controller.Update(nullptr, &second);
+    EXPECT_EQ(f.list.rows.size(), 5u);
+    auto complete = results(kUpdateSearchFinished, MakeItems(1, L"/c"));
+    f.controller.Update(nullptr, &complete);
+    EXPECT_EQ(f.list.rows.size(), 6u);  // appended to the batches
+    EXPECT_FALSE(f.controller.IsSearchInProgress());
+    int column = -1;
+    EXPECT_FALSE(f.controller.GetSortColumn(&column));  // a result is not sorted by a column
+
+    // A search that was stopped keeps the flag: its next batch is appended without clearing.
+    f.controller.Update(nullptr, &start);
+    f.controller.Update(nullptr, &first);
+    UpdateType stopped(kUpdateListFilterReset);
+    f.controller.Update(nullptr, &stopped);
+    EXPECT_TRUE(f.controller.IsSearchInProgress());
+
+    Fixture g;
+    g.Show(MakeItems(5, L"/old"));
+    auto alone = results(kUpdateSearchFinished, MakeItems(2, L"/c"));
+    g.controller.Update(nullptr, &alone);
+    EXPECT_EQ(g.list.rows.size(), 2u);  // the listing replaced
+    EXPECT_EQ(g.controller.GetListingSize(), 0u);
+}
+
+TEST(FileListControllerTest, OptionChangesDropCachedImagesOrOnlyRepaint) {
+    Fixture f;
+    const CDirRefTable items = MakeItems(3);
+    f.Show(items);
+    auto fill = [&] {
+        for (int i = 0; i < items.GetCount(); ++i) {
+            CDIBPtr image = GetDIBManager()->CreateDIB(8, 8, 24);
+            f.frame.cache.Store(items.GetAt(i), image, true, false);
+        }
+        return f.frame.cache.GetCount();
+    };
+    ASSERT_EQ(fill(), 3);
+    OptionsUpdatedUT colours(0x200, &f.frame.options, nullptr);
+    int invalidated = f.list.invalidated;
+    EXPECT_EQ(f.controller.Update(nullptr, &colours), 1);
+    EXPECT_EQ(f.list.invalidated, invalidated + 1);
+    EXPECT_EQ(f.list.optionsChanged, 0);
+    EXPECT_EQ(f.frame.cache.GetCount(), 3);
+
+    OptionsUpdatedUT look(0x400, &f.frame.options, nullptr);
+    EXPECT_EQ(f.controller.Update(nullptr, &look), 1);
+    EXPECT_EQ(f.list.optionsChanged, 1);
+    EXPECT_EQ(f.frame.cache.GetCount(), 3);
+
+    OptionsUpdatedUT thumbnails(0x80000 | 0x40 | 0x8, &f.frame.options, nullptr);
+    EXPECT_EQ(f.controller.Update(nullptr, &thumbnails), 1);
+    EXPECT_EQ(f.list.optionsChanged, 2);
+    EXPECT_EQ(f.frame.cache.GetCount(), 0);
+}
+
+// Kinds 13, 14 and 15 notified from two workers while the user-interface loop handles them:
+// the workers only queue copies; everything else runs here.
+TEST(FileListControllerTest, UpdatesFromWorkersAreHandledOnTheUserInterfaceThread) {
+    Fixture f;
+    const DirEntryRefCountPtr folder = MakeItem(L"/photos", true);
+    f.filter.folders.Add(folder);
+    const CDirRefTable items = MakeItems(40);
+    f.Show(items);
+    Frame& subject = f.frame;
+    subject.AddObserver(&f.controller);
+    std::atomic<int> running{2};
+    auto worker = [&](int seed) {
+        for (int round = 0; round < 30; ++round) {
+            const DirEntryRefCountPtr item = items.GetAt((seed * 7 + round) % items.GetCount());
+            DirEntriesAddedUT added;
+            added.kind = kUpdateDirEntriesAdded;
+            added.folder = folder;
+            added.entries = Table({item});
+            subject.NotifyObservers(&added);
+            DirEntriesChangedUT changed;
+            changed.kind = kUpdateDirEntriesChanged;
+            changed.entries = Table({item});
+            subject.NotifyObservers(&changed);
+            DirEntriesDeletedUT deleted;
+            deleted.kind = kUpdateDirEntriesDeleted;
+            deleted.entries = Table({item});
+            f.filter.Remove(deleted.entries);  // the listing changes on the worker too
+            subject.NotifyObservers(&deleted);
+        }
+        --running;
+    };
+    std::thread a(worker, 1), b(worker, 2);
+    f.list.selected = {1, 3};
+    f.list.focused = 3;
+    while (running.load() > 0) {
+        wxTheApp->ProcessPendingEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    a.join();
+    b.join();
+    wxTheApp->ProcessPendingEvents();
+    subject.RemoveObserver(&f.controller);
+    // The listing the workers left is what the list shows.
+    CGroupTable left;
+    f.filter.CopyGroupTable(left);
+    EXPECT_EQ(int(f.list.rows.size()), left.GetTotalItemCount(true));
+}
+
+// The fetcher takes the list's ranges while the controller goes: the list window must outlive it.
+TEST(FileListControllerTest, TheFetcherEndsBeforeTheListGoes) {
+    Frame frame;
+    FakeFilter filter;
+    auto controller = std::make_unique<Controller>(frame, filter);
+    auto* list = new FakeList;
+    std::atomic<bool> inside{false};
+    list->onTake = [&] {
+        inside.store(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        list->ranges.push_back(Range_Tag{0, 1});  // reads and writes the list while the controller goes
+    };
+    list->rangesChanged = true;
+    controller->SetListWindow(list, nullptr, true);
+    filter.List(MakeItems(3));
+    controller->ShowListing();
+    controller->PostThumbnailRange(0, 2, 4, 3);
+    for (int i = 0; i < 500 && !inside.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(inside.load());
+    controller.reset();  // joins the fetcher, then deletes the list
+}
+
+}  // namespace
