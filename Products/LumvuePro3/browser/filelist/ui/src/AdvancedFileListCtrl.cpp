@@ -523,11 +523,11 @@ int CAdvancedFileListCtrl::GetLabelWidth(int row) {
     Item_Tag& t = m.Row(row);
     wxDC& dc = m_measure;
     if (t.type != 2) {
-        // The list style's column: the small icon, its gap and the name.
+        // The list style: the name; the model adds the small icon and its gap.
         int group = 0, position = 0;
         GetItemAtRow(row, &group, &position);
         dc.SetFont(m_listFontCopy);
-        t.labelWidth = 18 + dc.GetTextExtent(ItemName(group, position)).x + 6;
+        t.labelWidth = dc.GetTextExtent(ItemName(group, position)).x + 6;  // the icon column comes on top
         return t.labelWidth;
     }
     std::wstring caption;

@@ -84,6 +84,7 @@ int CThumbnail::Init(IThumbnailInterface* controller, const ThumbFontRecord& inf
     m_controller = controller;
     m_infoFont = infoFont;
     m_labelFont = labelFont;
+    m_labelWidths.clear();
     m_overlays = overlays;
     SetGamma(gamma);
     m_backColor = controller ? controller->GetThumbnailBackColor() : CLR_INVALID;
@@ -432,8 +433,19 @@ void CThumbnail::DrawLabel(wxDC& dc, UINT flags, const std::wstring& label) {
     DCState state(dc);
     if (m_labelFont.font.IsOk()) dc.SetFont(m_labelFont.font);
     dc.SetTextForeground(UiColour(TextColour(flags, m_controller->GetLabelTextColor())));
+    // The widths of the label font are kept: a scrolling list paints the same names frame after
+    // frame, and every measure lays the text out again.
+    const bool keep = m_labelFont.font.IsOk();  // else the DC's own font, which may change
+    auto measure = [&](const std::wstring& text) {
+        if (!keep) return dc.GetTextExtent(wxString(text)).x;
+        if (auto it = m_labelWidths.find(text); it != m_labelWidths.end()) return it->second;
+        if (m_labelWidths.size() >= 8192) m_labelWidths.clear();
+        const int width = dc.GetTextExtent(wxString(text)).x;
+        m_labelWidths.emplace(text, width);
+        return width;
+    };
     DrawBoxText(dc, r, label, m_mode == kThumbModeTiles ? kThumbAlignLeft : kThumbAlignCenter, true,
-                m_labelFont.height);
+                m_labelFont.height, measure);
 }
 
 int CThumbnail::DrawDetailsCell(wxDC& dc, int itemIndex, int w, int h, int x, int y, int right, int bottom, UINT flags,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <unordered_map>
 #include <tuple>
 #include <string>
 #include <utility>
@@ -171,6 +172,8 @@ protected:
     CDeviceBitmapCache m_ownCache;
     CDeviceBitmapCache* m_cache = &m_ownCache;
     int32_t m_cacheItem = -1;
+    // Text widths in the label font (forgotten when the fonts change).
+    std::unordered_map<std::wstring, int> m_labelWidths;
 };
 
 // The grouped file list's renderer: items by (group, item) through the item controller, the
