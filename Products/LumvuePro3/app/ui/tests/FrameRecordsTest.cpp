@@ -19,6 +19,8 @@
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/DirRefTable.h"
+#include "FakeAdvancedList.h"
+#include "FileListUI/FileListController.h"
 #include "Foundation/ThreadLib.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "LumvueAppUI/DataWiring.h"
@@ -301,6 +303,26 @@ TEST_F(FrameRecordsTest, RecordsBrowseThroughTheirManagers) {
     }
     ASSERT_EQ(browser->GetFileList()->GetItemCount(), 3);
     EXPECT_EQ(browser->GetFileList()->GetItemText(0), "a.txt") << "listed by name";
+
+    // The frame's list controller has the same listing; removing the focused one of three
+    // selected items keeps the other two selected and moves the focus to the next row.
+    CFileListController* controller = browser->GetFileListController();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->GetItemCount(1), 3);
+    FakeList list;
+    controller->SetListWindow(&list, nullptr, false);
+    controller->ShowListing();
+    list.selected = {0, 1, 2};
+    list.focused = 1;
+    const DirEntryRefCountPtr gone = controller->GetItemOfRow(1), kept = controller->GetItemOfRow(2);
+    CDirRefTable removed;
+    removed.Add(gone);
+    browser->CBrowser::RemoveDirEntries(removed);  // the frame's own, not the recording
+    EXPECT_EQ(controller->GetItemCount(1), 2);
+    EXPECT_EQ(list.selected, (std::set<int>{0, 1}));
+    EXPECT_EQ(list.focused, 1);
+    EXPECT_EQ(controller->GetItemOfRow(1), kept);
+    controller->SetListWindow(nullptr, nullptr, false);
     EXPECT_FALSE(browser->BrowseFolder(win::Utf8ToWide((folder / "missing").string())));
 
     EXPECT_TRUE(records_.Remove(browser));

@@ -10,6 +10,8 @@
 #include <wx/artprov.h>
 
 #include "BrowserUI/FileListView.h"
+#include "FileListUI/FileListController.h"
+#include "FileListUI/FileListViewFilter.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserUI/PreviewBar.h"
 #include "LumvueApp/CategoryAccelUpdater.h"
@@ -216,6 +218,7 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
     windowId_ = windowId;
     browseWindow_ = reinterpret_cast<void*>(uintptr_t(windowId));
     imageCache_ = dataManager_ && browseManager_ ? imageCache : nullptr;
+    AttachFileListController();
     // The cache holds thumbnails of the frame's cell size.
     if (imageCache_) imageCache_->SetBudget(thumbSize_.cx, thumbSize_.cy, true);
     fileList_->SetImageCache(imageCache_);
@@ -244,6 +247,7 @@ void CBrowser::BrowseItems(const CDirRefTable& items, int, int) {
 void CBrowser::BrowseFolders(const CDirRefTable& folders) {
     if (!browseManager_ || folders.GetCount() == 0) return;
     browsedFolder_ = folders.GetAt(0)->GetPath();
+    browsedFolders_ = folders;
     CBrowseParam param;
     param.folders = folders;
     param.hasFolders = 1;
@@ -409,6 +413,10 @@ void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
             const auto task = browseManager_->GetTaskList().Find(static_cast<const CBrowseScanTask*>(taskID));
             if (!task) return;
             fileList_->SetItems(task->GetItems());
+            if (fileListController_) {
+                listing_->SetListing(browsedFolders_, task->GetItems());
+                fileListController_->ShowListingFinished(false, false, {}, {});
+            }
             m_fileListSelectionStale = true;
             UpdateListSizeText(kPaneFileList);  // the status bar counts and sizes the new list
             if (m_bFocusPending && fileList_->SelectPath(m_pendingFocusItem)) {
@@ -424,6 +432,32 @@ void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
             if (const auto item = event.GetPayload<BrowseItemPayload>(); item && *item)
                 fileList_->ShowThumbnail((*item)->GetUniqueID());
             break;
-        default: break;  // tables and progress: nothing shows them yet
+        case kPartialTableMessage:
+        case kFilteredTableMessage:
+            // A listing in steps: the list shows each table as it comes.
+            if (const auto table = event.GetPayload<BrowseTablePayload>(); table && fileListController_) {
+                listing_->SetListing(browsedFolders_, *table);
+                fileListController_->ShowListing();
+            }
+            break;
+        case kScanResultsMessage:
+            if (fileListController_) {
+                if (const auto table = event.GetPayload<BrowseTablePayload>()) listing_->SetListing(browsedFolders_, *table);
+                fileListController_->ShowListingFinished(false, false, {}, {});
+            }
+            break;
+        default: break;  // progress: nothing shows it yet
     }
+}
+
+void CBrowser::AttachFileListController() {
+    if (fileListController_) {
+        RemoveObserver(fileListController_.get());
+        fileListController_.reset();
+    }
+    listing_.reset();
+    if (!dataManager_ || !browseManager_) return;
+    listing_ = std::make_unique<CFolderListingViewFilter>();
+    fileListController_ = std::make_unique<CFileListController>(this, nullptr, listing_.get());
+    AddObserver(fileListController_.get());
 }

@@ -10,6 +10,8 @@
 #include <wx/wupdlock.h>
 
 #include "BrowserUI/Browser.h"
+#include "FileListUI/FileListController.h"
+#include "FileListUI/FileListViewFilter.h"
 #include "BrowserUI/FileListView.h"
 #include "ChromeUI/DockingPanes.h"
 #include "Data/BrowseAndScanManager.h"
@@ -271,6 +273,15 @@ void CBrowser::OnDirEntrySwapped(const DirEntryRefCountPtr& oldItem, const DirEn
 void CBrowser::OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) {
     // Until the view filter comes, the list takes the items added to the folder it shows.
     if (!folder || folder->GetPath() != browsedFolder_ || items.GetCount() == 0) return;
+    if (fileListController_) {
+        listing_->AddItems(items);
+        DirEntriesAddedUT added;
+        added.kind = kUpdateDirEntriesAdded;
+        added.folder = folder;
+        added.entries = items;
+        added.flag = select ? 1 : 0;
+        fileListController_->Update(this, &added);
+    }
     CDirRefTable listed = fileList_->GetItems();
     for (int i = 0; i < items.GetCount(); ++i) listed.Add(items.GetAt(i));
     fileList_->SetItems(listed);
@@ -286,6 +297,13 @@ void CBrowser::RemoveDirEntries(const CDirRefTable& items) {
         bool gone = false;
         for (int j = 0; j < items.GetCount() && !gone; ++j) gone = items.GetAt(j) == item;
         if (!gone) kept.Add(item);
+    }
+    if (fileListController_) {
+        listing_->RemoveItems(items);
+        DirEntriesDeletedUT deleted;
+        deleted.kind = kUpdateDirEntriesDeleted;
+        deleted.entries = items;
+        fileListController_->Update(this, &deleted);
     }
     if (kept.GetCount() == listed.GetCount()) return;  // none of them is listed
     fileList_->SetItems(kept);

@@ -20,6 +20,11 @@ void CFolderListingViewFilter::Clear() {
     m_groups.RemoveAll();
 }
 
+void CFolderListingViewFilter::AddItems(const CDirRefTable& items) {
+    std::lock_guard guard(*m_lock);
+    m_groups.AddItemsAsBlock(items);
+}
+
 void CFolderListingViewFilter::RemoveItems(const CDirRefTable& items) {
     std::lock_guard guard(*m_lock);
     m_groups.RemoveItems(items);

@@ -16,6 +16,7 @@
 #include "Data/DirEntry.h"
 #include "Data/ImageCache.h"
 #include "FileListUI/FileListController.h"
+#include "FakeAdvancedList.h"
 #include "Foundation/ThreadLib.h"
 #include "ImageLib/DIBManager.h"
 #include "Browser/BrowserUpdates.h"
@@ -45,128 +46,6 @@ public:
     fs::path dir;
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
-
-// The grouped list as the controller sees it: rows from the group table (a rebuild forgets the
-// selection and puts the focus mark on the first row), one focus, any number of selected rows.
-class FakeList : public IAdvancedFileListView {
-public:
-    // IFileListView.
-    int GetItemCount() override { return int(rows.size()); }
-    int GetView() override { return 0; }
-    int GetTopIndex() override { return 0; }
-    int FindNearestItem(POINT) override { return 0; }
-    int GetItemsPerRow() override { return 4; }
-    int GetRowsPerPage() override { return 3; }
-    uint32_t GetItemState(int index, uint32_t mask) override {
-        return ((selected.count(index) ? kSelected : 0) | (focused == index ? kFocused : 0)) & mask;
-    }
-    void SetItemState(int index, uint32_t state, uint32_t mask) override {
-        if (index < 0 || index >= int(rows.size())) return;
-        if (mask & kSelected) {
-            if (state & kSelected)
-                selected.insert(index);
-            else
-                selected.erase(index);
-        }
-        if ((mask & kFocused) && (state & kFocused)) focused = index;
-    }
-    int GetSelectedCount() override { return int(selected.size()); }
-    int GetNextSelected(int after) override {
-        const auto it = selected.upper_bound(after);
-        return it == selected.end() ? -1 : *it;
-    }
-    int GetFocusedItem() override { return focused; }
-    void EnsureVisible(int index) override { visible.push_back(index); }
-    int GetSelectionMark() override { return -1; }
-    void SetSelectionMark(int) override {}
-    int GetSelectionAnchor() override { return anchor; }
-    void SetSelectionAnchor(int index) override { anchor = index; }
-    void RedrawItemNow(int index) override { redrawn.push_back(index); }
-    void RedrawItems(int first, int) override { redrawn.push_back(first); }
-    void RedrawAll() override {}
-    bool GetItemRect(int, RECT*) override { return false; }
-    RECT GetClientRect() override { return RECT{0, 0, 100, 100}; }
-    int HeaderHitTest(POINT) override { return -1; }
-    bool IsEditingLabel() override { return false; }
-    bool HasFocus() override { return false; }
-    void SetFocus() override {}
-
-    // IAdvancedFileListView.
-    void ApplyStyle() override { ++styles; }
-    void OnOptionsChanged() override { ++optionsChanged; }
-    void RefreshCellSize() override {}
-    void SetListAnimations(bool) override {}
-    void BuildRows(CGroupTable* groups) override {
-        ++builds;
-        rows.clear();
-        selected.clear();
-        const bool grouped = groups->IsGrouped();
-        for (int g = 0; g < groups->GetGroupCount(); ++g) {
-            if (grouped) rows.emplace_back(g, -1);
-            for (int i = 0; i < groups->GetItemCount(g, true); ++i) rows.emplace_back(g, i);
-        }
-        focused = rows.empty() ? -1 : 0;
-    }
-    void ClearRows() override { rows.clear(); }
-    void RememberCollapsedGroups() override {}
-    void SetRedraw(bool) override {}
-    void InvalidateAll(bool) override { ++invalidated; }
-    void UpdateNow() override {}
-    bool GetItemAtRow(int row, int* group, int* position) override {
-        if (row < 0 || row >= int(rows.size()) || rows[size_t(row)].second < 0) return false;
-        *group = rows[size_t(row)].first;
-        *position = rows[size_t(row)].second;
-        return true;
-    }
-    int GetGroupOfRow(int row) override { return row < 0 || row >= int(rows.size()) ? -1 : rows[size_t(row)].first; }
-    bool IsRowSelected(int row) override { return selected.count(row) != 0; }
-    bool IsRowDropHighlighted(int) override { return false; }
-    bool IsRowVisible(int row) override { return row >= 0 && row < 5; }
-    void FocusRow(int row) override { focused = row; }
-    void SelectRowByStep(int) override {}
-    void DeselectAll() override { selected.clear(); }
-    void PostRedrawRow(int row) override { redrawn.push_back(row); }
-    void PostSelectionChanged(int, bool) override {}
-    void PostRefresh() override {}
-    void RequestVisibleRanges(bool) override { ++rangeRequests; }
-    bool TakeChangedRanges(CVisibleRangeArray& out) override {
-        ++taken;
-        if (onTake) onTake();
-        const bool changed = rangesChanged;
-        if (changed) out = ranges;
-        rangesChanged = false;
-        return changed;
-    }
-    void UpdateColumns(bool) override { ++columnUpdates; }
-    void InsertColumns() override {}
-    void DeleteColumns() override {}
-    void SetColumnOrder(int, const int*) override {}
-    void SaveColumnOrder() override {}
-    void AutoFitColumns() override {}
-    void StoreListMessage(int stringID, int argument, int iconFlag) override { message = {stringID, argument, iconFlag}; }
-    void ShowBusy(bool show) override { busy = show; }
-    bool IsBusyShown() override { return busy; }
-    void RedrawInsertionMark(int, bool) override {}
-    void EndLabelEdit(bool) override {}
-    bool IsListShown() override { return shown; }
-    RECT GetListScreenRect() override { return RECT{0, 0, 100, 100}; }
-    void Shutdown() override { ++shutdowns; }
-
-    std::set<int> Selected() const { return selected; }
-
-    std::vector<std::pair<int, int>> rows;
-    std::set<int> selected;
-    int focused = -1, anchor = -1;
-    std::vector<int> visible, redrawn;
-    int styles = 0, optionsChanged = 0, builds = 0, invalidated = 0, columnUpdates = 0, rangeRequests = 0;
-    int shutdowns = 0;
-    std::atomic<int> taken{0};
-    std::function<void()> onTake;
-    CVisibleRangeArray ranges;
-    bool rangesChanged = false;
-    std::array<int, 3> message{1319, -1, 0};
-    bool busy = false, shown = true;
-};
 
 // The view filter: a table the test fills, its source folders and its own lock.
 class FakeFilter : public IFileListViewFilter {
@@ -580,7 +459,8 @@ TEST(FileListControllerTest, OptionChangesDropCachedImagesOrOnlyRepaint) {
 }
 
 // Kinds 13, 14 and 15 notified from two workers while the user-interface loop handles them:
-// the workers only queue copies; everything else runs here.
+// the workers only queue copies; everything else runs here. Under ThreadSanitizer this is also
+// the lock-order check of the controller lock against the view filter's and the tables' locks.
 TEST(FileListControllerTest, UpdatesFromWorkersAreHandledOnTheUserInterfaceThread) {
     Fixture f;
     const DirEntryRefCountPtr folder = MakeItem(L"/photos", true);
@@ -607,6 +487,10 @@ TEST(FileListControllerTest, UpdatesFromWorkersAreHandledOnTheUserInterfaceThrea
             deleted.entries = Table({item});
             f.filter.Remove(deleted.entries);  // the listing changes on the worker too
             subject.NotifyObservers(&deleted);
+            // The locked reader of the groups, as the frame's browse completion calls it: the
+            // controller lock, then the table's, while the loop takes the filter's and the tables'.
+            CDirRefTable listed;
+            f.controller.GetItemsLocked(listed, true, round % 2 == 0);
         }
         --running;
     };

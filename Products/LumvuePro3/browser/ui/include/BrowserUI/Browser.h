@@ -36,7 +36,9 @@
 class CBrowseAndScanManager;
 class CDataManager;
 class CDirRefTable;
+class CFileListController;
 class CFileListView;
+class CFolderListingViewFilter;
 class CImageCache;
 class CLumvueDockingControlBar;
 class wxMenu;
@@ -129,6 +131,10 @@ public:
     // The default folder of the browser options (the user's pictures folder).
     bool BrowseDefaultFolder();
     CFileListView* GetFileList() const { return fileList_; }
+    // The controller of the file list and the listing it shows (null while no data is attached).
+    // The list window is attached to the controller with CFileListController::SetListWindow.
+    CFileListController* GetFileListController() const { return fileListController_.get(); }
+    CFolderListingViewFilter* GetListing() const { return listing_.get(); }
     const std::wstring& GetBrowsedFolder() const { return browsedFolder_; }
 
     using IBrowser::BrowseFolder;
@@ -356,6 +362,8 @@ private:
     void MakeAudioTempFile();
     void BrowseUp();
     void BrowseFolders(const CDirRefTable& folders);
+    // Makes the list controller and its listing for the attached data (drops them without).
+    void AttachFileListController();
 
     void OnClose(wxCloseEvent& event);
     void OnFirstPaint(wxPaintEvent& event);
@@ -371,6 +379,11 @@ private:
     void* browseWindow_ = nullptr;  // the window id as the tasks carry it
     CScanParam scanParam_;
     std::wstring browsedFolder_;
+    CDirRefTable browsedFolders_;
+    // The listing of the browsed folders and the list's controller over it; the controller goes
+    // first (it reads the listing).
+    std::unique_ptr<CFolderListingViewFilter> listing_;
+    std::unique_ptr<CFileListController> fileListController_;
     CLumvueMenuAndModeBar* strip_ = nullptr;
     CLumvueToolBar* toolBar_ = nullptr;
     CLumvueStatusBar* statusBar_ = nullptr;

@@ -53,6 +53,8 @@ public:
     // A browse finished: the folders listed and their items, in list order.
     void SetListing(const CDirRefTable& folders, const CDirRefTable& items);
     void Clear();
+    // Items came into one of the folders: they join the listing.
+    void AddItems(const CDirRefTable& items);
     // Items left the folders (deleted, moved away): they leave the listing.
     void RemoveItems(const CDirRefTable& items);
 
