@@ -270,8 +270,17 @@ TEST(AdvancedFileListWindow, GridHotHeaderPressedSortEmptyAndLongNames) {
     // A hot group header (whole header) and a hot button.
     f.Style(0);
     f.Build();
+    const wxImage plain = f.Picture();
     f.list->SetHotHeaderRow(0, false);
-    Paste(gallery, f.Picture(), cell.x, 0);
+    const wxImage hot = f.Picture();
+    Paste(gallery, hot, cell.x, 0);
+    // The hot header is lighter than the same header when it is not hot (white at alpha 50 over
+    // the light header of scheme 0 adds a few levels per channel).
+    RECT header;
+    ASSERT_TRUE(f.list->GetItemRect(0, &header));
+    const int hx = 200, hy = (header.top + header.bottom) / 2 + 3;
+    EXPECT_GT(int(hot.GetRed(hx, hy)) + hot.GetGreen(hx, hy) + hot.GetBlue(hx, hy),
+              int(plain.GetRed(hx, hy)) + plain.GetGreen(hx, hy) + plain.GetBlue(hx, hy) + 5);
     f.list->SetHotHeaderRow(-1, false);
 
     // A pressed header item with the sort triangle.
