@@ -62,7 +62,7 @@ struct Fixture {
                                              std::lock_guard guard(madeLock);
                                              made.push_back(id);
                                          },
-                                         {}}};
+                                         nullptr}};
 };
 
 // The plans called on the test's own thread: the fetcher's thread is ended first, so that it
@@ -216,7 +216,7 @@ TEST(ThumbnailFetcherTest, AShortStopPollsAtMostTwiceAndDestructionStillWaits) {
     maker.blockUntilReleased = true;  // a decode that reads no cancel
     auto made = std::make_unique<std::vector<int32_t>>();
     auto fetcher = std::make_unique<ThumbnailFetcher>(
-        &maker, ThumbnailFetcher::Hooks{nullptr, nullptr, [&](int32_t id) { made->push_back(id); }, {}});
+        &maker, ThumbnailFetcher::Hooks{nullptr, nullptr, [&](int32_t id) { made->push_back(id); }, nullptr});
     fetcher->Publish(MakeSnapshot(4));
     fetcher->Queue().PostRange(0, 3, 2, 2);
     while (!maker.decoding.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

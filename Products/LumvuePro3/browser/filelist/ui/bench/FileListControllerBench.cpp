@@ -1,8 +1,8 @@
 // The list controller: a listing of 10 000 items in 50 groups shown (the view filter's table
 // copied, the row map, the grouping list's rows), beside a bare copy of the same group table; then
-// 1 000 of those items removed while 500 are selected (kind 14: the selection remembered, the
-// listing copied again, the selection applied), beside the same removals from a group table
-// without a list. Run under xvfb-run.
+// 1 000 of those items removed while 500 are selected (kind 14 after the view filter dropped them:
+// the selection remembered, the listing copied again, the selection applied), beside the same
+// removals from a group table without a list. Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <wx/frame.h>
@@ -168,15 +168,17 @@ void BM_RemoveItemsWithSelection(benchmark::State& state) {
         for (int row = 1; row < int(s.list->rows.size()) && int(s.list->selected.size()) < kSelected; row += 7)
             if (s.list->rows[size_t(row)].second >= 0) s.list->selected.insert(row);
         s.list->focused = *s.list->selected.begin();
-        state.ResumeTiming();
+        // The frame's view filter drops the items before it notifies: not the controller's work.
         {
             std::lock_guard guard(s.filter.lock);
             s.filter.table.RemoveItems(removed);
         }
+        state.ResumeTiming();
         s.controller->Update(nullptr, &update);
     }
 }
-BENCHMARK(BM_RemoveItemsWithSelection)->Unit(benchmark::kMillisecond);
+// Each turn pays the group table's slow removals untimed: a few turns only.
+BENCHMARK(BM_RemoveItemsWithSelection)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The peer: the same removals from the group table, without a list.
 void BM_BareGroupTableRemovals(benchmark::State& state) {
@@ -189,6 +191,6 @@ void BM_BareGroupTableRemovals(benchmark::State& state) {
         table.RemoveItems(removed);
     }
 }
-BENCHMARK(BM_BareGroupTableRemovals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareGroupTableRemovals)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -109,6 +109,13 @@ int32_t DeferredResult(int32_t kind) {
     }
 }
 
+uint64_t TotalSize(const CDirRefTable& items) {
+    uint64_t size = 0;
+    for (int i = 0; i < items.GetCount(); ++i)
+        if (const DirEntryRefCountPtr item = items.GetAt(i)) size += item->GetFileSize();
+    return size;
+}
+
 // Removed items by ID and by path: a notification may carry other handles of listed files.
 class RemovedSet {
 public:
@@ -533,10 +540,7 @@ void CFileListController::OnSelectionChanged() {
     CDirRefTable selection;
     GetSelection(selection);
     m_selectionProperties.Evaluate(selection, m_filter ? m_filter->GetState() : 0);
-    uint64_t size = 0;
-    for (int i = 0; i < selection.GetCount(); ++i)
-        if (const DirEntryRefCountPtr item = selection.GetAt(i)) size += item->GetFileSize();
-    m_selectionSize = size;
+    m_selectionSize = TotalSize(selection);
     if (m_pFrame) m_pFrame->OnSelectionChanged(selection);
 }
 
@@ -713,10 +717,7 @@ int32_t CFileListController::HandleUpdate(UpdateType& update) {
 void CFileListController::OnSelectionSizeChanged() {
     CDirRefTable selection;
     GetSelection(selection);
-    uint64_t size = 0;
-    for (int i = 0; i < selection.GetCount(); ++i)
-        if (const DirEntryRefCountPtr item = selection.GetAt(i)) size += item->GetFileSize();
-    m_selectionSize = size;
+    m_selectionSize = TotalSize(selection);
 }
 
 int32_t CFileListController::ItemsAdded(const DirEntriesAddedUT& update) {
@@ -737,8 +738,11 @@ int32_t CFileListController::ItemsAdded(const DirEntriesAddedUT& update) {
                 if (!source || source->GetFolderKind() == FolderKindPrivateRoot) continue;
                 const bool sameFile = CFolderListingViewFilter::IsSamePath(source->GetPath(), parentPath);
                 if (!sameFile) continue;
-                // The listing holds the data manager's item of the path: select that one.
-                if (m_pDataManager)
+                // A parent that is another item than the source (same file, other ID) was not listed
+                // through it: the listing holds the data manager's item of the path.
+                const DirEntryRefCountPtr parent =
+                    m_pDataManager ? m_pDataManager->GetDirEntry(parentPath) : DirEntryRefCountPtr();
+                if (m_pDataManager && (!parent || parent->GetUniqueID() != source->GetUniqueID()))
                     if (DirEntryRefCountPtr listed = m_pDataManager->GetDirEntry(item->GetPath())) item = listed;
                 ids.push_back(item->GetUniqueID());
             }

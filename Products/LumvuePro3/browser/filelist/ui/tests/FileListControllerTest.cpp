@@ -269,6 +269,30 @@ TEST(FileListControllerTest, SortingAndViewStyles) {
     }
 }
 
+TEST(FileListControllerTest, ASelectionChangeSumsItsSizesAndTellsTheFrame) {
+    Fixture f;
+    CDirRefTable items;
+    for (uint64_t size : {1000u, 20000u, 300000u}) {
+        FindData data;
+        data.name = L"s" + std::to_wstring(size) + L".jpg";
+        data.size = size;
+        items.Add(DirEntryRefCountPtr(new CDirEntry(L"/photos/" + data.name, data)));
+    }
+    f.Show(items);
+    f.controller.ResetSizes();
+    EXPECT_EQ(f.controller.GetListingSize(), 321000u);
+    f.Select({0, 2}, 2);
+    f.controller.OnSelectionChanged();
+    EXPECT_EQ(f.controller.GetSelectionSize(), 301000u);
+    EXPECT_EQ(f.frame.selections, std::vector<int>{2});
+    EXPECT_EQ(f.controller.GetSelectionProperties().GetItemCount(), 2);
+    EXPECT_EQ(f.controller.GetFocusedItem(), items.GetAt(2));
+    EXPECT_TRUE(f.controller.IsFocusOnLastRow());
+    EXPECT_EQ(f.controller.GetSelectionKind(), CFileListController::kSeveralItems);
+    f.controller.ResetSizes();
+    EXPECT_EQ(f.controller.GetSelectionSize(), 0u);
+}
+
 TEST(FileListControllerTest, ItemsAddedToAFolderNotShownChangeNothing) {
     Fixture f;
     const CDirRefTable items = MakeItems(4);
