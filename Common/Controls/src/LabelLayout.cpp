@@ -117,12 +117,22 @@ std::vector<POINT> GroupingGlyphPixels(int kind, int cx, int cy) {
 }
 
 std::wstring FitText(std::wstring text, int width, const std::function<int(const std::wstring&)>& measure) {
-    if (measure(text) <= width)
+    const int full = measure(text);
+    if (full <= width)
         return text;
     static constexpr std::wstring_view dots = L"...";
-    text += dots;
-    while (text.size() > dots.size() && measure(text) > width) {
-        text.erase(text.size() - dots.size() - 1, 1);
+    if (text.empty()) return std::wstring(dots);
+    // The longest prefix that fits with the dots. Every measure lays the text out again and a
+    // list paints many cut names a frame, so the search starts where the width's share of the
+    // text ends and steps from there (a text's width grows with its length).
+    const size_t n = text.size();
+    auto fits = [&](size_t m) { return measure(text.substr(0, m) + std::wstring(dots)) <= width; };
+    size_t k = std::min(n - 1, size_t(double(n) * std::max(0, width) / std::max(1, full)));
+    if (fits(k)) {
+        while (k + 1 < n && fits(k + 1)) ++k;
+    } else {
+        while (k > 0 && !fits(k - 1)) --k;
+        if (k > 0) --k;
     }
-    return text;
+    return text.substr(0, k) + std::wstring(dots);
 }

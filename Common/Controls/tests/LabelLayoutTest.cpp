@@ -162,4 +162,14 @@ TEST(FitText, KeepsFittingTextAndEndsLongOnesInDots) {
     EXPECT_EQ(FitText(L"a longer caption", 70, measure), L"a longe...");
     EXPECT_EQ(FitText(L"abc", 5, measure), L"...");  // stops at the dots alone
     EXPECT_EQ(FitText(L"", 0, measure), L"");
+    // Uneven widths (wide 'W', narrow 'i'): the cut is the longest prefix that fits, whether the
+    // search starts above or below it.
+    const auto uneven = [](const std::wstring& s) {
+        int w = 0;
+        for (wchar_t c : s) w += c == L'W' ? 20 : c == L'i' ? 2 : 7;
+        return w;
+    };
+    EXPECT_EQ(FitText(L"WWWWiiiiiiii", 90, uneven), L"WWW...");    // share guessed too long
+    EXPECT_EQ(FitText(L"iiiiiiiiWWWW", 60, uneven), L"iiiiiiiiW...");  // guessed too short
+    EXPECT_EQ(FitText(L"WWWWWWWW", 21, uneven), L"...");
 }

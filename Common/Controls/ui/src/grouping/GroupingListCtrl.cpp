@@ -36,6 +36,12 @@ public:
     int BaseLabelWidth(int row) { return CGroupingListModel::GetLabelWidth(row); }
     int BaseItemPart(POINT pt, int row) { return CGroupingListModel::HitTestItemPart(pt, row); }
     int BaseGroupPart(POINT pt, int row) { return CGroupingListModel::HitTestGroupPart(pt, row); }
+    int BaseHitTest(POINT& pt, int* row, int* rowType, int* part, bool ignoreMargin) {
+        return CGroupingListModel::HitTest(pt, row, rowType, part, ignoreMargin);
+    }
+    int HitTest(POINT& pt, int* row, int* rowType, int* part, bool ignoreMargin) override {
+        return m_list->HitTest(pt, row, rowType, part, ignoreMargin);
+    }
 
     int GetLabelWidth(int row) override { return m_list->GetLabelWidth(row); }
     bool GetGroupText(int key, std::wstring& text) override { return m_list->GetGroupText(key, text); }
@@ -93,6 +99,11 @@ CGroupingListHeaderCtrl::CGroupingListHeaderCtrl(CGroupingListCtrl* list, wxWind
     : CHeaderWnd(list, id), m_list(list) {}
 
 void CGroupingListHeaderCtrl::DrawRest(wxDC& dc, const wxRect& rect) { m_list->DrawHeaderRest(dc, rect); }
+
+void CGroupingListHeaderCtrl::DrawColumn(wxDC& dc, const wxRect& rect, int column, bool hot) {
+    if (!m_list->DrawHeaderItem(dc, rect, column, hot, PressedColumn() == column))
+        CHeaderWnd::DrawColumn(dc, rect, column, hot);
+}
 
 // ---------------------------------------------------------------- the list
 
@@ -352,6 +363,7 @@ void CGroupingListCtrl::Render(wxDC& paint) {
     CBufferMemDC memDC(paint, client, Wx(GetBkColor()));
     wxDC& dc = *memDC;
     CGroupingListModel& m = *m_model;
+    DrawBackground(dc);
     if (m_animRow >= 0) {
         RenderAnimationFrame(dc);
     } else if (m.ItemCount() > 0 && m.FirstVisibleRow() >= 0) {
@@ -480,6 +492,12 @@ void CGroupingListCtrl::DrawRow(wxDC& dc, const wxRect& rect, int row) {
 }
 
 void CGroupingListCtrl::DrawOverlay(wxDC& dc) { DrawBand(dc); }
+
+void CGroupingListCtrl::DrawBackground(wxDC&) {}
+
+int CGroupingListCtrl::HitTest(POINT& pt, int* row, int* rowType, int* part, bool ignoreMargin) {
+    return m_model->BaseHitTest(pt, row, rowType, part, ignoreMargin);
+}
 
 void CGroupingListCtrl::DrawBand(wxDC& dc) {
     if (!m_model->IsBandVisible()) return;

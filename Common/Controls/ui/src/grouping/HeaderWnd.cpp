@@ -118,8 +118,10 @@ void CHeaderWnd::OnMouse(wxMouseEvent& event) {
             m_dragging = ColumnAt(x);
         }
         if (m_resizing >= 0 || m_dragging >= 0) CaptureMouse();
+        if (m_dragging >= 0) Refresh();  // the pressed face
     } else if (event.LeftUp()) {
         if (HasCapture()) ReleaseMouse();
+        if (m_dragging >= 0) Refresh();
         const bool moved = std::abs(x - m_pressX) > 5;
         if (m_dragging >= 0 && !moved && ColumnAt(x) == m_dragging) {
             ColumnClicked(m_dragging);

@@ -33,6 +33,7 @@ public:
 
 protected:
     void DrawRest(wxDC& dc, const wxRect& rect) override;
+    void DrawColumn(wxDC& dc, const wxRect& rect, int column, bool hot) override;
 
 private:
     CGroupingListCtrl* m_list;
@@ -90,6 +91,8 @@ public:
     COLORREF HighlightColor() const { return m_crHighlight; }
 
     // ---- what subclasses override ----
+    // `pt` in client coordinates, turned into content coordinates; the part, row -1 for none.
+    virtual int HitTest(POINT& pt, int* row, int* rowType, int* part, bool ignoreMargin);
     virtual COLORREF GetBkColor() const { return m_crBack; }
     virtual int GetLabelWidth(int row);
     virtual bool GetGroupText(int groupKey, std::wstring& text);
@@ -97,8 +100,14 @@ public:
     virtual int HitTestItemPart(POINT pt, int row);
     virtual int HitTestGroupPart(POINT pt, int row);
     virtual void DrawOverlay(wxDC& dc);
+    // Under the rows, after the buffer is filled with the back colour (grids, empty texts).
+    virtual void DrawBackground(wxDC& dc);
     // The part of the header right of the last column.
     virtual void DrawHeaderRest(wxDC& dc, const wxRect& rect);
+    // One header item; false leaves it to the header's own face.
+    virtual bool DrawHeaderItem(wxDC& /*dc*/, const wxRect& /*rect*/, int /*column*/, bool /*hot*/, bool /*pressed*/) {
+        return false;
+    }
     void GetTocCountFormats(std::wstring& plural, std::wstring& singular) override;
     std::wstring GetTocEmptyText() override;
 

@@ -34,6 +34,8 @@ public:
     void SetOrder(const std::vector<int>& order);
     int TotalWidth() const;
     int HotColumn() const { return m_hot; }
+    // The column held down by the mouse (not being resized), -1 none.
+    int PressedColumn() const { return m_dragging; }
     // The column (index) whose display cell holds x, -1 past the last.
     int ColumnAt(int x) const;
     wxRect ColumnRect(int column) const;

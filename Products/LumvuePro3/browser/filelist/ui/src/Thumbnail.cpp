@@ -64,10 +64,6 @@ CDIBPtr RunGamma(const CDIBPtr& picture, double gamma) {
     return out.IsNull() ? picture : out;
 }
 
-// A few pages of cells at any thumbnail size.
-constexpr size_t kDrawnEntries = 256;
-constexpr size_t kDrawnBytes = size_t(32) << 20;
-
 }  // namespace
 
 ThumbFontRecord MakeThumbFontRecord(const wxFont& font) {
@@ -88,6 +84,7 @@ int CThumbnail::Init(IThumbnailInterface* controller, const ThumbFontRecord& inf
     m_controller = controller;
     m_infoFont = infoFont;
     m_labelFont = labelFont;
+    m_labelWidths.clear();
     m_overlays = overlays;
     SetGamma(gamma);
     m_backColor = controller ? controller->GetThumbnailBackColor() : CLR_INVALID;
@@ -313,12 +310,8 @@ const wxBitmap* CThumbnail::DrawnPicture(const CDIBPtr& picture, int w, int h, i
     if (w <= 0 || h <= 0) return nullptr;
     // The image style leaves a gamma of about 1 alone; the folder styles always filter.
     const bool filter = (how & kDrawnFolder) || std::fabs(m_gamma - 1.0) > 0.001;
-    const DrawnKey key{picture.GetIdentity(), w, h, how, filter ? m_gamma : 1.0};
-    const uint64_t tick = ++m_drawTick;
-    if (auto it = m_drawn.find(key); it != m_drawn.end()) {
-        it->second.used = tick;
-        return &it->second.bitmap;
-    }
+    const CDeviceBitmapCache::Key key{picture.GetIdentity(), w, h, how, filter ? m_gamma : 1.0};
+    if (const wxBitmap* kept = m_cache->Find(key)) return kept;
     CDIBPtr source = filter ? RunGamma(picture, m_gamma) : picture;
     if (how & kDrawnCut) {
         // The dimmed copy; the cache's picture stays as it is.
@@ -345,17 +338,7 @@ const wxBitmap* CThumbnail::DrawnPicture(const CDIBPtr& picture, int w, int h, i
         }
     }
     if (!bitmap.IsOk()) return nullptr;  // tried again next time
-    const size_t bytes = size_t(bitmap.GetWidth()) * size_t(bitmap.GetHeight()) * 4;
-    // The least recently drawn go first, so that a few pages of cells stay.
-    while (!m_drawn.empty() && (m_drawn.size() >= kDrawnEntries || m_drawnBytes + bytes > kDrawnBytes)) {
-        auto oldest = m_drawn.begin();
-        for (auto it = m_drawn.begin(); it != m_drawn.end(); ++it)
-            if (it->second.used < oldest->second.used) oldest = it;
-        m_drawnBytes -= oldest->second.bytes;
-        m_drawn.erase(oldest);
-    }
-    m_drawnBytes += bytes;
-    return &m_drawn.emplace(key, DrawnEntry{picture, bitmap, tick, bytes}).first->second.bitmap;
+    return m_cache->Insert(key, picture, bitmap, m_cacheItem);
 }
 
 bool CThumbnail::DrawPicture(wxDC& dc, const CDIBPtr& picture, const RECT& dest, int how) {
@@ -450,8 +433,19 @@ void CThumbnail::DrawLabel(wxDC& dc, UINT flags, const std::wstring& label) {
     DCState state(dc);
     if (m_labelFont.font.IsOk()) dc.SetFont(m_labelFont.font);
     dc.SetTextForeground(UiColour(TextColour(flags, m_controller->GetLabelTextColor())));
+    // The widths of the label font are kept: a scrolling list paints the same names frame after
+    // frame, and every measure lays the text out again.
+    const bool keep = m_labelFont.font.IsOk();  // else the DC's own font, which may change
+    auto measure = [&](const std::wstring& text) {
+        if (!keep) return dc.GetTextExtent(wxString(text)).x;
+        if (auto it = m_labelWidths.find(text); it != m_labelWidths.end()) return it->second;
+        if (m_labelWidths.size() >= 8192) m_labelWidths.clear();
+        const int width = dc.GetTextExtent(wxString(text)).x;
+        m_labelWidths.emplace(text, width);
+        return width;
+    };
     DrawBoxText(dc, r, label, m_mode == kThumbModeTiles ? kThumbAlignLeft : kThumbAlignCenter, true,
-                m_labelFont.height);
+                m_labelFont.height, measure);
 }
 
 int CThumbnail::DrawDetailsCell(wxDC& dc, int itemIndex, int w, int h, int x, int y, int right, int bottom, UINT flags,

@@ -75,12 +75,17 @@ int MeasureBoxText(wxDC& dc, int width, const std::wstring& text, int lineHeight
 }
 
 int DrawBoxText(wxDC& dc, const RECT& rect, const std::wstring& text, UINT align, bool singleLine, int lineHeight) {
+    Measurer measure(dc);
+    return DrawBoxText(dc, rect, text, align, singleLine, lineHeight, std::ref(measure));
+}
+
+int DrawBoxText(wxDC& dc, const RECT& rect, const std::wstring& text, UINT align, bool singleLine, int lineHeight,
+                const std::function<int(const std::wstring&)>& measure) {
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     if (width <= 0 || text.empty()) return 0;
     lineHeight = std::max(1, lineHeight);
     const int maxLines = singleLine ? 1 : std::max(1, height / lineHeight);
-    Measurer measure(dc);
-    const std::vector<std::wstring> lines = WrapTextLines(text, width, maxLines, std::ref(measure));
+    const std::vector<std::wstring> lines = WrapTextLines(text, width, maxLines, measure);
     int y = rect.top;
     if (singleLine) y = rect.top + (height - lineHeight) / 2;
     // Clipping costs as much as the text: only lines that would leave the box get it.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <unordered_map>
 #include <tuple>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 
 #include "FileList/ThumbnailGeometry.h"
 #include "FileListUI/AFLThumbnailController.h"
+#include "FileListUI/DeviceBitmapCache.h"
 #include "FileListUI/DropShadow.h"
 #include "FileListUI/ThumbnailInterface.h"
 
@@ -53,6 +55,11 @@ public:
     int Init(IThumbnailInterface* controller, const ThumbFontRecord& infoFont, const ThumbFontRecord& labelFont,
              double gamma, wxImageList* overlays);
     void SetGamma(double gamma);
+    // Draws from the view's converted-picture cache (not owned; null: the renderer's own), and
+    // the item the next drawn pictures belong to (-1 none), so that the view can drop them.
+    void SetBitmapCache(CDeviceBitmapCache* cache) { m_cache = cache ? cache : &m_ownCache; }
+    CDeviceBitmapCache* GetBitmapCache() const { return m_cache; }
+    void SetCacheItem(int32_t item) { m_cacheItem = item; }
     double GetGamma() const { return m_gamma; }
     bool IsInitialised() const { return m_initialised != 0; }
 
@@ -161,22 +168,12 @@ protected:
     wxImageList* m_overlays = nullptr;
     CDropShadow m_shadow;
     int m_originX = 0, m_originY = 0;
-    struct DrawnKey {
-        uintptr_t picture;
-        int w, h, how;
-        double gamma;
-        auto operator<=>(const DrawnKey&) const = default;
-    };
-    // The source is held so that its identity is not reused while the entry lives.
-    struct DrawnEntry {
-        CDIBPtr source;
-        wxBitmap bitmap;
-        uint64_t used = 0;
-        size_t bytes = 0;
-    };
-    std::map<DrawnKey, DrawnEntry> m_drawn;
-    uint64_t m_drawTick = 0;
-    size_t m_drawnBytes = 0;
+    // The converted pictures: the view's cache when it gives one, else the renderer's own.
+    CDeviceBitmapCache m_ownCache;
+    CDeviceBitmapCache* m_cache = &m_ownCache;
+    int32_t m_cacheItem = -1;
+    // Text widths in the label font (forgotten when the fonts change).
+    std::unordered_map<std::wstring, int> m_labelWidths;
 };
 
 // The grouped file list's renderer: items by (group, item) through the item controller, the

@@ -21,5 +21,8 @@ enum ThumbTextAlign : UINT { kThumbAlignLeft = 0x0, kThumbAlignCenter = 0x1, kTh
 // colours; `singleLine` keeps one line centred vertically. Only the lines the box holds are
 // drawn. Answers the height used.
 int DrawBoxText(wxDC& dc, const RECT& rect, const std::wstring& text, UINT align, bool singleLine, int lineHeight);
+// The same with the caller's measure of the DC's font (a renderer keeps the widths it measured).
+int DrawBoxText(wxDC& dc, const RECT& rect, const std::wstring& text, UINT align, bool singleLine, int lineHeight,
+                const std::function<int(const std::wstring&)>& measure);
 // The height the wrapped text takes in a box of that width.
 int MeasureBoxText(wxDC& dc, int width, const std::wstring& text, int lineHeight);

@@ -1,0 +1,203 @@
+// The owner-drawn list window of the manage-mode file list, on the grouping list: rows built
+// from the controller's group table, the layout kind and cell size of the six view styles,
+// group headers, thumbnail, detail, list and icon rows, the owner-drawn column header, the grid,
+// the empty list's message, the busy bar, and the visible item ranges that feed the thumbnail
+// fetcher. Painting reads only what is cached: a thumbnail that is not in the image cache paints
+// the item's icon or the empty frame and is left to the fetcher, which names the item again once
+// it is made.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/dcmemory.h>
+#include <wx/imaglist.h>
+#include <wx/timer.h>
+
+#include "ControlsUI/grouping/GroupingListCtrl.h"
+#include "FileList/AdvancedFileListLayout.h"
+#include "FileList/AdvancedFileListView.h"
+#include "FileListUI/DeviceBitmapCache.h"
+#include "FileListUI/Thumbnail.h"
+
+class CEZSnakeCtrl;
+class CFileListControllerBase;
+class CGroupTable;
+
+// What the list asks of the manage-mode controller beyond its base and the thumbnail questions.
+class IAdvancedFileListOwner {
+public:
+    virtual ~IAdvancedFileListOwner() = default;
+    // The items in view in the picture styles, and the most cells the window holds.
+    virtual void SetVisibleRanges(const std::vector<AdvancedFileList::GroupRange>& ranges, int maxCells) = 0;
+    virtual bool GetGroupName(int group, std::wstring& name) = 0;
+    // False when there is no such category.
+    virtual bool GetCategoryName(int category, std::wstring& name) = 0;
+    // The frame shows its own order: the header shows no sort mark.
+    virtual bool IsCustomSortOrder() = 0;
+};
+
+class CAdvancedFileListCtrl : public CGroupingListCtrl, public IAdvancedFileListView {
+public:
+    static constexpr int kControlId = 114;
+    static constexpr int kBusyTimer = 690;
+
+    CAdvancedFileListCtrl(wxWindow* parent, CFileListControllerBase* controller, IAFLThumnailController* items,
+                          IAdvancedFileListOwner* owner, wxWindowID id = kControlId);
+    ~CAdvancedFileListCtrl() override;
+
+    // ---- base overrides ----
+    int HitTest(POINT& pt, int* row, int* rowType, int* part, bool ignoreMargin) override;
+    COLORREF GetBkColor() const override;
+    int GetLabelWidth(int row) override;
+    bool GetGroupText(int groupKey, std::wstring& text) override;
+    void DrawRow(wxDC& dc, const wxRect& rect, int row) override;
+    int HitTestItemPart(POINT pt, int row) override;
+    int HitTestGroupPart(POINT pt, int row) override;
+    void DrawBackground(wxDC& dc) override;
+    void DrawHeaderRest(wxDC& dc, const wxRect& rect) override;
+    bool DrawHeaderItem(wxDC& dc, const wxRect& rect, int column, bool hot, bool pressed) override;
+
+    // ---- IFileListView ----
+    int GetItemCount() override { return Model().RowCount(); }
+    int GetView() override { return Model().GetViewMode(); }
+    int GetTopIndex() override { return Model().GetFirstVisibleRow(); }
+    int FindNearestItem(POINT point) override;
+    int GetItemsPerRow() override { return Model().CellsPerLine(); }
+    int GetRowsPerPage() override;
+    uint32_t GetItemState(int index, uint32_t mask) override;
+    void SetItemState(int index, uint32_t state, uint32_t mask) override;
+    int GetSelectedCount() override { return Model().GetSelectedCount(); }
+    int GetNextSelected(int after) override;
+    int GetFocusedItem() override { return Model().GetFocusedRow(); }
+    void EnsureVisible(int index) override { Model().EnsureRowVisible(index, false); }
+    int GetSelectionMark() override { return Model().GetAnchorRow(); }
+    void SetSelectionMark(int index) override { Model().SetAnchorRow(index); }
+    int GetSelectionAnchor() override { return Model().GetAnchorRow(); }
+    void SetSelectionAnchor(int index) override { Model().SetAnchorRow(index); }
+    void RedrawItemNow(int index) override;
+    void RedrawItems(int first, int last) override;
+    void RedrawAll() override { InvalidateList(); }
+    bool GetItemRect(int index, RECT* rect) override;
+    RECT GetClientRect() override;
+    int HeaderHitTest(POINT point) override;
+    bool IsEditingLabel() override { return false; }
+    bool HasFocus() override;
+    void SetFocus() override { wxWindow::SetFocus(); }
+
+    // ---- IAdvancedFileListView ----
+    void ApplyStyle() override;
+    void OnOptionsChanged() override;
+    void RefreshCellSize() override;
+    void SetListAnimations(bool on) override { Model().m_bAnimate = on; }
+    void BuildRows(CGroupTable* groups) override;
+    void ClearRows() override;
+    void RememberCollapsedGroups() override;
+    void SetRedraw(bool on) override;
+    void InvalidateAll(bool erase) override;
+    void UpdateNow() override { Update(); }
+    bool GetItemAtRow(int row, int* group, int* position) override;
+    int GetGroupOfRow(int row) override;
+    bool IsRowSelected(int row) override { return Model().IsRowSelected(row); }
+    bool IsRowDropHighlighted(int row) override;
+    bool IsRowVisible(int row) override;
+    void FocusRow(int row) override;
+    void SelectRowByStep(int step) override;
+    void DeselectAll() override;
+    void PostRedrawRow(int row) override;
+    void PostSelectionChanged(int row, bool rowsChanged) override;
+    void PostRefresh() override;
+    void RequestVisibleRanges(bool sendNow) override;
+    bool TakeChangedRanges(CVisibleRangeArray& ranges) override { return m_ranges.Take(ranges); }
+    void UpdateColumns(bool recreate) override;
+    void InsertColumns() override;
+    void DeleteColumns() override;
+    void SetColumnOrder(int count, const int* order) override;
+    void SaveColumnOrder() override;
+    void AutoFitColumns() override;
+    void StoreListMessage(int stringID, int argument, int iconFlag) override;
+    void ShowBusy(bool show) override;
+    bool IsBusyShown() override;
+    void RedrawInsertionMark(int row, bool after) override { DrawInsertionMark(row, row < 0, after); }
+    void EndLabelEdit(bool) override {}
+    bool IsListShown() override { return IsShownOnScreen(); }
+    RECT GetListScreenRect() override;
+    void Shutdown() override;
+
+    // ---- own ----
+    void UpdateCellSize();
+    void AutoFitColumn(int column);
+    // The status text for other windows (kinds 0 to 10 of the empty list).
+    bool GetEmptyListText(int kind, int argument, std::wstring& text);
+    RECT GetThumbnailRect(int row);
+    RECT GetImageRect();
+    // The group header under the cursor (-1 none), and whether the cursor is on its button.
+    void SetHotHeaderRow(int row, bool onButton);
+    int GetHotHeaderRow() const { return m_hotHeaderRow; }
+    // The colour scheme or colour handling changed: the converted pictures go.
+    void ColorsChanged();
+    void ApplySchemeColors();
+
+    CDeviceBitmapCache& BitmapCache() { return m_bitmaps; }
+    CAFLThumbnail& Painter() { return m_painter; }
+    const AdvancedFileList::VisibleRangeStore& Ranges() const { return m_ranges; }
+    int RowsChanged() const { return m_rowsChanged; }
+    void ClearRowsChanged() { m_rowsChanged = 0; }
+    // Paints handled by the window's paint handler, and full repaints the icon style asked for.
+    int PaintCount() const { return m_paintCount; }
+    int RepaintRequests() const { return m_repaintRequests; }
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnNotify(CControlEvent& event);
+    void ReportVisibleRanges();
+    int Style();
+    int CellKind();
+    SIZE ThumbSize();
+    // The cell of the style without margins (the painter's item size).
+    SIZE PainterCell();
+    int32_t ItemId(int group, int position);
+    void DropItemOfRow(int row);
+    void DrawGroupHeader(wxDC& dc, const wxRect& rect, int row);
+    void DrawThumbnailRow(wxDC& dc, const wxRect& rect, int row, int group, int position);
+    void DrawDetailRow(wxDC& dc, const wxRect& rect, int row, int group, int position);
+    void DrawListRow(wxDC& dc, const wxRect& rect, int row, int group, int position);
+    void DrawIconRow(wxDC& dc, const wxRect& rect, int row, int group, int position);
+    void DrawEmptyList(wxDC& dc);
+    void DrawGrid(wxDC& dc);
+    // The cell colours of an item (kinds 1 and 4, the list and icon rows).
+    void CellColors(int row, int column, bool thumbsPlus, COLORREF* back, COLORREF* text);
+    std::wstring ItemName(int group, int position);
+    std::wstring ListMessage();
+    UINT ItemDrawFlags(int row, int group, int position);
+
+    CFileListControllerBase* m_controller;
+    IAFLThumnailController* m_items;
+    IAdvancedFileListOwner* m_owner;
+    int m_rowsChanged = 0;
+    CAFLThumbnail m_painter;
+    CEZSnakeCtrl* m_busy = nullptr;
+    wxTimer m_busyTimer;
+    wxFont m_labelFont, m_listFontCopy, m_boldFont;
+    wxImageList m_overlayImages;
+    wxBitmap m_measureBitmap;
+    wxMemoryDC m_measure;  // measures labels outside painting
+    int m_hotItemRow = -1;
+    int m_hoverRow = -1;
+    int m_listMessage[3] = {1319, -1, 0};
+    int m_hotHeaderRow = -1;
+    bool m_hotOnButton = false;
+    AdvancedFileList::VisibleRangeStore m_ranges;
+    std::vector<std::wstring> m_collapsedGroups;
+    CDeviceBitmapCache m_bitmaps;
+    int m_sortColumn = -1;
+    int m_sortImage = -1;  // 0 up, 1 down, -1 none
+    std::vector<int> m_savedOrder;
+    bool m_paintedEmpty = false;
+    bool m_shutdown = false;
+    wxRect m_clipBox;
+    int m_paintCount = 0;
+    int m_repaintRequests = 0;
+    bool m_fullRepaintAsked = false;
+};

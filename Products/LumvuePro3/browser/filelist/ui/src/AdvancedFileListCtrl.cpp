@@ -1,0 +1,1139 @@
+#include "FileListUI/AdvancedFileListCtrl.h"
+
+#include <algorithm>
+
+#include <wx/artprov.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
+
+#include "Chrome/UiColorScheme.h"
+#include "ControlsUI/DrawingHelpers.h"
+#include "ControlsUI/EZSnakeCtrl.h"
+#include "Data/DirEntry.h"
+#include "Data/GroupTable.h"
+#include "FileListUI/FileListControllerBase.h"
+#include "DataUI/IconBitmaps.h"
+#include "Foundation/BitmapHelpers.h"
+#include "Foundation/ResourceModule.h"
+
+using namespace AdvancedFileList;
+
+namespace {
+
+wxColour Wx(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
+wxRect Wx(const RECT& r) { return wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+RECT Rect(const wxRect& r) { return RECT{r.x, r.y, r.x + r.width, r.y + r.height}; }
+COLORREF Entry(int n) { return GetUiColorEntry(n); }
+
+constexpr int kSmallIcon = 16;
+constexpr int kLargeIcon = 32;
+
+// The text cut to a width: a path keeps its end, other texts their start.
+wxString FitCaption(wxDC& dc, const std::wstring& text, int width) {
+    const bool path = text.find(L'/') != std::wstring::npos;
+    return wxControl::Ellipsize(text, dc, path ? wxELLIPSIZE_MIDDLE : wxELLIPSIZE_END, std::max(0, width));
+}
+
+// Lines of as many characters as fit into `width` each.
+std::vector<wxString> WrapByCharacter(wxDC& dc, const wxString& text, int width) {
+    std::vector<wxString> lines;
+    wxString line;
+    for (wxUniChar c : text) {
+        wxString next = line + c;
+        if (!line.empty() && dc.GetTextExtent(next).x > width) {
+            lines.push_back(line);
+            line = c;
+        } else {
+            line = next;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// Word-wrapped lines within `width` (a word longer than the width stands alone).
+std::vector<wxString> WrapWords(wxDC& dc, const wxString& text, int width) {
+    std::vector<wxString> lines;
+    wxString line;
+    wxString word;
+    auto flush = [&] {
+        if (word.empty()) return;
+        const wxString next = line.empty() ? word : line + " " + word;
+        if (!line.empty() && dc.GetTextExtent(next).x > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = next;
+        }
+        word.clear();
+    };
+    for (wxUniChar c : text) {
+        if (c == ' ')
+            flush();
+        else
+            word += c;
+    }
+    flush();
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+void DrawLines(wxDC& dc, const std::vector<wxString>& lines, const wxRect& area, bool centre) {
+    const int h = dc.GetCharHeight();
+    int y = area.y;
+    for (const wxString& line : lines) {
+        const int w = dc.GetTextExtent(line).x;
+        dc.DrawText(line, centre ? area.x + (area.width - w) / 2 : area.x, y);
+        y += h;
+    }
+}
+
+}  // namespace
+
+CAdvancedFileListCtrl::CAdvancedFileListCtrl(wxWindow* parent, CFileListControllerBase* controller,
+                                             IAFLThumnailController* items, IAdvancedFileListOwner* owner, wxWindowID id)
+    : CGroupingListCtrl(parent, id),
+      m_controller(controller),
+      m_items(items),
+      m_owner(owner),
+      m_busyTimer(this, kBusyTimer),
+      m_overlayImages(16, 16, true),
+      m_measureBitmap(1, 1) {
+    m_measure.SelectObject(m_measureBitmap);
+    SetName("Advanced File List");
+    // Three fonts from the list font: the label font one pixel smaller, the items' copy and bold.
+    m_listFontCopy = GetListFont();
+    m_labelFont = m_listFontCopy;
+    m_boldFont = m_listFontCopy.Bold();
+    const wxBitmap shortcut = wxArtProvider::GetBitmap(wxART_GO_FORWARD, wxART_OTHER, wxSize(16, 16));
+    if (shortcut.IsOk()) m_overlayImages.Add(shortcut);
+    m_painter.Init(m_items, m_controller, m_controller ? m_controller->GetOptions() : nullptr,
+                   MakeThumbFontRecord(m_labelFont), MakeThumbFontRecord(m_listFontCopy),
+                   m_controller ? m_controller->GetDisplayGamma() : 1.0, &m_overlayImages);
+    m_painter.SetBitmapCache(&m_bitmaps);
+    ApplySchemeColors();
+    InsertColumns();
+    if (m_controller) {
+        const std::vector<int> order = m_controller->GetColumnOrder();
+        if (!order.empty() && int(order.size()) == Header()->GetColumnCount()) Header()->SetOrder(order);
+    }
+    ApplyStyle();
+
+    Bind(wxEVT_PAINT, &CAdvancedFileListCtrl::OnPaint, this);
+    Bind(EVT_CONTROL_NOTIFY, &CAdvancedFileListCtrl::OnNotify, this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent& event) {
+        if (event.GetId() == kBusyTimer && m_busy) m_busy->StepIt();
+        else event.Skip();
+    });
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
+        ApplySchemeColors();
+        ColorsChanged();
+        event.Skip();
+    });
+}
+
+CAdvancedFileListCtrl::~CAdvancedFileListCtrl() {
+    m_busyTimer.Stop();
+    if (!m_shutdown) SaveColumnOrder();
+}
+
+void CAdvancedFileListCtrl::Shutdown() {
+    // The column order is kept while the controller still lives; after this the window asks
+    // nothing of it, since it may be deleted before the window is.
+    if (m_shutdown) return;
+    SaveColumnOrder();
+    m_shutdown = true;
+    m_busyTimer.Stop();
+    m_controller = nullptr;
+    m_items = nullptr;
+    m_owner = nullptr;
+    m_painter.Init(nullptr, nullptr, nullptr, MakeThumbFontRecord(m_labelFont), MakeThumbFontRecord(m_listFontCopy), 1.0,
+                   &m_overlayImages);
+    SetRows({}, false);
+}
+
+// ---------------------------------------------------------------- colours and styles
+
+void CAdvancedFileListCtrl::ApplySchemeColors() {
+    SetColors(Entry(70), Entry(71), Entry(72), Entry(73));
+    SetNavigationButtonColors(Entry(74), Entry(75), Entry(76), Entry(77), Entry(78), Entry(79));
+}
+
+void CAdvancedFileListCtrl::ColorsChanged() {
+    m_bitmaps.Clear();
+    InvalidateList();
+}
+
+COLORREF CAdvancedFileListCtrl::GetBkColor() const {
+    return m_controller ? m_controller->GetThumbnailBackColor() : BackColor();
+}
+
+int CAdvancedFileListCtrl::Style() { return m_controller ? m_controller->GetViewStyle() : 0; }
+
+int CAdvancedFileListCtrl::CellKind() { return CellKindForStyle(Style()); }
+
+SIZE CAdvancedFileListCtrl::ThumbSize() {
+    wxSize size(160, 120);
+    if (m_controller) m_controller->GetThumbSize(&size);
+    return SIZE{size.x, size.y};
+}
+
+SIZE CAdvancedFileListCtrl::PainterCell() {
+    const SIZE thumb = ThumbSize();
+    const int kind = CellKind();
+    const RECT r = m_painter.GetItemSize(thumb.cx, thumb.cy, kind);
+    int bottom = r.bottom;
+    // The grouped list keeps the thumbnails' label inside the cell.
+    if (kind == 0 && m_controller && m_controller->GetShowLabels())
+        bottom = std::max<int>(bottom, m_painter.GetLabelRect(thumb.cx, thumb.cy, kind).bottom);
+    return SIZE{r.right - r.left, bottom - r.top};
+}
+
+void CAdvancedFileListCtrl::ApplyStyle() {
+    if (m_controller) m_controller->HideInfoTip();
+    if (IsShownOnScreen()) wxWindow::SetFocus();
+    const int style = Style();
+    SetViewMode(LayoutKindForStyle(style, m_controller && m_controller->IsFilmstripMode()));
+    if (IsPictureStyle(style)) UpdateCellSize();
+    // The detail styles keep their own widths (the picture's cell is part of the first column's).
+    if ((style == 1 || style == 5) && m_controller)
+        for (int c = 0; c < Header()->GetColumnCount() && c < m_controller->GetColumnCount(); ++c)
+            Header()->SetColumnWidth(c, m_controller->GetColumnWidth(c));
+    ApplyColumnWidths();
+}
+
+void CAdvancedFileListCtrl::UpdateCellSize() {
+    if (m_controller) {
+        wxSize spacing(10, 10);
+        m_controller->GetThumbSpacing(&spacing);
+        Model().SetSpacing(spacing.x);
+    }
+    const SIZE cell = PainterCell();
+    const int margin = CellKind() == 2 ? 0 : Model().GetCellMargin();
+    m_bitmaps.Clear();  // a new size: every picture converts again
+    Model().SetCellSize(SIZE{cell.cx + 2 * margin, cell.cy + 2 * margin});
+}
+
+void CAdvancedFileListCtrl::RefreshCellSize() {
+    const int style = Style();
+    if (style < 0 || style > 5) return;
+    if (IsPictureStyle(style)) UpdateCellSize();
+    if (style == 5) UpdateColumns(false);
+}
+
+void CAdvancedFileListCtrl::OnOptionsChanged() {
+    if (m_controller) m_painter.SetGamma(m_controller->GetDisplayGamma());
+    m_bitmaps.Clear();
+    ApplyStyle();
+}
+
+// ---------------------------------------------------------------- rows
+
+void CAdvancedFileListCtrl::BuildRows(CGroupTable* groups) {
+    std::vector<ListGroup> list;
+    bool grouped = false;
+    if (groups) {
+        grouped = groups->IsGrouped();
+        const int count = groups->GetGroupCount();
+        list.reserve(size_t(std::max(0, count)));
+        for (int g = 0; g < count; ++g) {
+            ListGroup entry;
+            groups->GetGroupName(g, entry.name);
+            entry.itemCount = groups->GetItemCount(g, true);
+            list.push_back(std::move(entry));
+        }
+    }
+    SetRows(AdvancedFileList::BuildRows(list, grouped, m_collapsedGroups), grouped);
+    m_rowsChanged = 1;
+    m_collapsedGroups.clear();
+    ReportVisibleRanges();
+}
+
+void CAdvancedFileListCtrl::ClearRows() {
+    SetRows({}, false);
+    m_ranges.Set({});
+}
+
+void CAdvancedFileListCtrl::RememberCollapsedGroups() {
+    m_collapsedGroups.clear();
+    const CGroupingListModel& m = Model();
+    for (int i = 0; i < m.RowCount(); ++i) {
+        const Item_Tag& t = m.Row(i);
+        std::wstring name;
+        if (t.type == 2 && !t.expanded && m_owner && m_owner->GetGroupName(t.group, name))
+            m_collapsedGroups.push_back(name);
+    }
+}
+
+bool CAdvancedFileListCtrl::GetItemAtRow(int row, int* group, int* position) {
+    const CGroupingListModel& m = Model();
+    if (!m.IsValidRow(row) || m.Row(row).type != 1) return false;
+    const Item_Tag& t = m.Row(row);
+    if (group) *group = m.IsGrouping() && m.IsValidRow(t.group) ? m.Row(t.group).group : 0;
+    if (position) *position = t.index;
+    return true;
+}
+
+int CAdvancedFileListCtrl::GetGroupOfRow(int row) {
+    const CGroupingListModel& m = Model();
+    if (!m.IsValidRow(row)) return -1;
+    if (!m.IsGrouping()) return 0;
+    return m.GetGroupKeyOfRow(row);
+}
+
+bool CAdvancedFileListCtrl::IsRowDropHighlighted(int row) {
+    return Model().IsValidRow(row) && Model().GetDropTargetRow() == row;
+}
+
+bool CAdvancedFileListCtrl::IsRowVisible(int row) {
+    RECT r;
+    if (!Model().IsValidRow(row) || !Model().Row(row).laidOut || !Model().GetRowRect(row, &r, true)) return false;
+    const wxRect list = ListRect();
+    return r.right > list.x && r.left < list.GetRight() + 1 && r.bottom > list.y && r.top < list.GetBottom() + 1;
+}
+
+int32_t CAdvancedFileListCtrl::ItemId(int group, int position) {
+    if (!m_controller) return -1;
+    const DirEntryRefCountPtr item = m_controller->GetGroupItem(group, position);
+    return item ? item->GetUniqueID() : -1;
+}
+
+std::wstring CAdvancedFileListCtrl::ItemName(int group, int position) {
+    std::wstring name;
+    if (m_controller) m_controller->AppendGroupItemName(group, position, name);
+    return name;
+}
+
+void CAdvancedFileListCtrl::DropItemOfRow(int row) {
+    int group = 0, position = 0;
+    if (GetItemAtRow(row, &group, &position)) m_bitmaps.DropItem(ItemId(group, position));
+}
+
+void CAdvancedFileListCtrl::FocusRow(int row) {
+    CGroupingListModel& m = Model();
+    if (!m.IsValidRow(row)) return;
+    m.DeselectAll();
+    m.SetFocusedRow(row);
+    m.SelectRow(row, true, true);
+    m.EnsureRowVisible(row, false);
+    InvalidateList();
+}
+
+void CAdvancedFileListCtrl::SelectRowByStep(int step) {
+    // 1 the next item, 2 the previous one, 0 the first.
+    CGroupingListModel& m = Model();
+    if (m.ItemCount() == 0) return;
+    int row = m.GetFocusedRow();
+    auto isItem = [&](int r) { return m.IsValidRow(r) && m.Row(r).type == 1; };
+    if (step == 0 || !m.IsValidRow(row)) {
+        row = 0;
+        while (m.IsValidRow(row) && !isItem(row)) ++row;
+    } else {
+        const int delta = step == 2 ? -1 : 1;
+        int next = row + delta;
+        while (m.IsValidRow(next) && !isItem(next)) next += delta;
+        if (isItem(next)) row = next;
+    }
+    FocusRow(row);
+}
+
+void CAdvancedFileListCtrl::DeselectAll() {
+    Model().DeselectAll();
+    InvalidateList();
+}
+
+void CAdvancedFileListCtrl::SetRedraw(bool on) {
+    if (!on && !IsFrozen()) Freeze();
+    if (on && IsFrozen()) Thaw();
+}
+
+void CAdvancedFileListCtrl::InvalidateAll(bool erase) {
+    Header()->Refresh(erase);
+    Refresh(erase);
+}
+
+// ---------------------------------------------------------------- list-view operations
+
+int CAdvancedFileListCtrl::FindNearestItem(POINT point) {
+    POINT pt = point;
+    int row = -1, type = 0, part = 0;
+    HitTest(pt, &row, &type, &part, true);
+    if (row >= 0) return row;
+    const int first = Model().GetFirstVisibleItemRow();
+    return first;
+}
+
+int CAdvancedFileListCtrl::GetRowsPerPage() { return Model().LinesForHeight(ListRect().height); }
+
+uint32_t CAdvancedFileListCtrl::GetItemState(int index, uint32_t mask) {
+    uint32_t state = 0;
+    if (Model().IsRowFocused(index)) state |= kFocused;
+    if (Model().IsRowSelected(index)) state |= kSelected;
+    return state & mask;
+}
+
+void CAdvancedFileListCtrl::SetItemState(int index, uint32_t state, uint32_t mask) {
+    CGroupingListModel& m = Model();
+    if (index == -1) {  // every row
+        if (mask & kSelected) (state & kSelected) ? m.SelectAll() : m.DeselectAll();
+        InvalidateList();
+        return;
+    }
+    if (!m.IsValidRow(index)) return;
+    if (mask & kSelected) (state & kSelected) ? m.SelectRow(index, false, false) : m.DeselectRow(index);
+    if ((mask & kFocused) && (state & kFocused)) m.SetFocusedRow(index);
+    m.RedrawDirtyRows();
+    RedrawItems(index, index);
+}
+
+int CAdvancedFileListCtrl::GetNextSelected(int after) {
+    const std::set<int>& rows = Model().SelectedRows();
+    auto it = rows.upper_bound(after);
+    return it == rows.end() ? -1 : *it;
+}
+
+void CAdvancedFileListCtrl::RedrawItemNow(int index) {
+    DropItemOfRow(index);
+    RECT r;
+    if (Model().GetRowRect(index, &r, true)) {
+        RefreshRect(Wx(r), false);
+        Update();
+    }
+}
+
+void CAdvancedFileListCtrl::RedrawItems(int first, int last) {
+    for (int row = std::max(0, first); row <= last && Model().IsValidRow(row); ++row) {
+        DropItemOfRow(row);
+        RECT r;
+        if (Model().GetRowRect(row, &r, true)) RefreshRect(Wx(r), false);
+    }
+}
+
+bool CAdvancedFileListCtrl::GetItemRect(int index, RECT* rect) {
+    return rect && Model().GetRowRect(index, rect, true);
+}
+
+RECT CAdvancedFileListCtrl::GetClientRect() { return Rect(ListRect()); }
+
+int CAdvancedFileListCtrl::HeaderHitTest(POINT point) {
+    if (!Model().IsHeaderShown() || point.y < 0 || point.y >= CHeaderWnd::kHeight) return -1;
+    return Header()->ColumnAt(point.x + Model().HScroll().pos);
+}
+
+bool CAdvancedFileListCtrl::HasFocus() {
+    const wxWindow* focus = wxWindow::FindFocus();
+    return focus == this;
+}
+
+RECT CAdvancedFileListCtrl::GetListScreenRect() {
+    const wxPoint origin = ClientToScreen(wxPoint(0, 0));
+    const wxSize size = wxWindow::GetClientSize();
+    return RECT{origin.x, origin.y, origin.x + size.x, origin.y + size.y};
+}
+
+// ---------------------------------------------------------------- posted requests
+
+void CAdvancedFileListCtrl::PostRedrawRow(int row) {
+    CallAfter([this, row] {
+        if (!m_shutdown) RedrawItems(row, row);
+    });
+}
+
+void CAdvancedFileListCtrl::PostSelectionChanged(int row, bool rowsChanged) {
+    CallAfter([this, row, rowsChanged] {
+        if (m_shutdown) return;
+        CControlEvent event(WM_GL_SELCHANGED, this);
+        event.WithInts(row, rowsChanged ? 1 : 0);
+        GetEventHandler()->ProcessEvent(event);
+    });
+}
+
+void CAdvancedFileListCtrl::PostRefresh() {
+    CallAfter([this] {
+        if (m_shutdown) return;
+        const wxSize size = wxWindow::GetClientSize();
+        Model().Relayout(size.x, size.y, true);
+        Model().UpdateScrollBars();
+        InvalidateAll(true);
+    });
+}
+
+void CAdvancedFileListCtrl::RequestVisibleRanges(bool sendNow) {
+    if (sendNow) {
+        ReportVisibleRanges();
+        return;
+    }
+    CallAfter([this] {
+        if (!m_shutdown) ReportVisibleRanges();
+    });
+}
+
+void CAdvancedFileListCtrl::OnNotify(CControlEvent& event) {
+    event.Skip();
+    if (event.Message() == WM_GL_VISIBLERANGE) ReportVisibleRanges();
+}
+
+void CAdvancedFileListCtrl::ReportVisibleRanges() {
+    CGroupingListModel& m = Model();
+    const int first = m.FirstVisibleRow(), last = m.LastVisibleRow();
+    const std::span<const Item_Tag> rows =
+        m.RowCount() > 0 ? std::span<const Item_Tag>(&m.Row(0), size_t(m.RowCount())) : std::span<const Item_Tag>();
+    if (IsPictureStyle(Style()) && m_owner && !m_shutdown) {
+        const int cells = m.LinesForHeight(ListRect().height) * std::max(1, m.CellsPerLine());
+        m_owner->SetVisibleRanges(VisibleGroupRanges(rows, m.IsGrouping(), first, last), cells);
+    }
+    m_ranges.Set(VisibleItemRanges(rows, m.IsGrouping(), first, last));
+}
+
+// ---------------------------------------------------------------- geometry
+
+RECT CAdvancedFileListCtrl::GetThumbnailRect(int row) {
+    RECT r{};
+    if (!Model().GetRowRect(row, &r, true)) return r;
+    return ThumbnailRect(r, PainterCell(), Style() == 5);
+}
+
+RECT CAdvancedFileListCtrl::GetImageRect() {
+    const SIZE thumb = ThumbSize();
+    return m_painter.GetImageRect(thumb.cx, thumb.cy, Style() == 4 ? 1 : 0);
+}
+
+void CAdvancedFileListCtrl::SetHotHeaderRow(int row, bool onButton) {
+    if (row == m_hotHeaderRow && onButton == m_hotOnButton) return;
+    const int previous = m_hotHeaderRow;
+    m_hotHeaderRow = row;
+    m_hotOnButton = onButton;
+    for (int r : {previous, row}) {
+        RECT rc;
+        if (r >= 0 && Model().GetRowRect(r, &rc, true)) RefreshRect(Wx(rc), false);
+    }
+}
+
+int CAdvancedFileListCtrl::HitTest(POINT& pt, int* row, int* rowType, int* part, bool ignoreMargin) {
+    return CGroupingListCtrl::HitTest(pt, row, rowType, part, ignoreMargin);
+}
+int CAdvancedFileListCtrl::HitTestItemPart(POINT pt, int row) { return CGroupingListCtrl::HitTestItemPart(pt, row); }
+int CAdvancedFileListCtrl::HitTestGroupPart(POINT pt, int row) { return CGroupingListCtrl::HitTestGroupPart(pt, row); }
+
+int CAdvancedFileListCtrl::GetLabelWidth(int row) {
+    CGroupingListModel& m = Model();
+    if (!m.IsValidRow(row)) return 0;
+    Item_Tag& t = m.Row(row);
+    wxDC& dc = m_measure;
+    if (t.type != 2) {
+        // The list style: the name; the model adds the small icon and its gap.
+        int group = 0, position = 0;
+        GetItemAtRow(row, &group, &position);
+        dc.SetFont(m_listFontCopy);
+        t.labelWidth = dc.GetTextExtent(ItemName(group, position)).x + 6;  // the icon column comes on top
+        return t.labelWidth;
+    }
+    std::wstring caption;
+    GetGroupText(t.group, caption);
+    dc.SetFont(m_boldFont);
+    int width = dc.GetTextExtent(caption).x;
+    dc.SetFont(m_listFontCopy);
+    width += dc.GetTextExtent(L" " + GroupCountText(t.itemCount, t.selectedCount)).x;
+    // The rounded header's insets, the button and the line before the caption.
+    t.labelWidth = width + 5 + 5 + 20 + 13 + 6 + 5;
+    return t.labelWidth;
+}
+
+bool CAdvancedFileListCtrl::GetGroupText(int groupKey, std::wstring& text) {
+    return m_owner && m_owner->GetGroupName(groupKey, text);
+}
+
+// ---------------------------------------------------------------- painting
+
+void CAdvancedFileListCtrl::OnPaint(wxPaintEvent&) {
+    ++m_paintCount;
+    wxPaintDC paint(this);
+    m_clipBox = GetUpdateRegion().GetBox();
+    Render(paint);
+    m_clipBox = wxRect();
+}
+
+void CAdvancedFileListCtrl::DrawBackground(wxDC& dc) {
+    if (Model().RowCount() == 0) {
+        DrawEmptyList(dc);
+        return;
+    }
+    if (m_paintedEmpty) {
+        // The message's band below the header goes with the first paint that has rows.
+        m_paintedEmpty = false;
+        const int top = Model().ListTop();
+        RefreshRect(wxRect(0, top + 10, wxWindow::GetClientSize().x, 20), true);
+    }
+    if (Model().GetViewMode() == 1 && m_controller && m_controller->GetShowGrid()) DrawGrid(dc);
+}
+
+void CAdvancedFileListCtrl::DrawGrid(wxDC& dc) {
+    CGroupingListModel& m = Model();
+    const wxSize size = wxWindow::GetClientSize();
+    dc.SetPen(wxPen(Wx(Entry(20)), 1));
+    const int rowHeight = CGroupingListModel::kListRowHeight;
+    const int hpos = m.HScroll().pos;
+    // Bands: the whole list when ungrouped, else from below each header to the next header.
+    std::vector<std::pair<int, int>> bands;
+    if (!m.IsGrouping()) {
+        bands.push_back({m.ListTop(), size.y});
+    } else {
+        for (int i = 0; i < m.RowCount(); ++i) {
+            if (m.Row(i).type != 2) continue;
+            RECT h;
+            m.GetRowRect(i, &h, true);
+            const int top = h.bottom;
+            int bottom = size.y;
+            const int next = i + 1 + m.Row(i).itemCount;
+            if (m.IsValidRow(next)) {
+                RECT n;
+                m.GetRowRect(next, &n, true);
+                bottom = n.top;
+            }
+            if (bottom > m.ListTop() && top < size.y) bands.push_back({std::max(top, m.ListTop()), bottom});
+            if (top >= size.y) break;
+        }
+    }
+    const std::vector<int>& order = Header()->GetOrder();
+    for (auto [top, bottom] : bands) {
+        int x = -hpos;
+        for (int column : order) {
+            x += Header()->GetColumnWidth(column);
+            dc.DrawLine(x - 1, top, x - 1, bottom);
+        }
+        for (int y = top + rowHeight - 1; y < bottom; y += rowHeight) dc.DrawLine(0, y, size.x, y);
+    }
+}
+
+std::wstring CAdvancedFileListCtrl::ListMessage() {
+    const int id = m_listMessage[0], argument = m_listMessage[1];
+    std::wstring category;
+    const bool found = id == 212 && argument != -1 && m_owner && m_owner->GetCategoryName(argument, category);
+    return ListMessageText(id, argument, found ? &category : nullptr);
+}
+
+void CAdvancedFileListCtrl::DrawEmptyList(wxDC& dc) {
+    m_paintedEmpty = true;
+    const wxSize size = wxWindow::GetClientSize();
+    const COLORREF back = m_controller ? m_controller->GetThumbnailBackColor() : BackColor();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(Wx(back)));
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    const int top = (Model().IsHeaderShown() ? CHeaderWnd::kHeight : 0) + 10;
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    dc.SetTextForeground(Wx(m_controller ? m_controller->GetLabelTextColor() : TextColor()));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    const wxString text = ListMessage();
+    const int margin = 10;
+    const int width = std::max(1, size.x - 2 * margin);
+    if (!m_listMessage[2]) {
+        DrawLines(dc, WrapWords(dc, text, width), wxRect(margin, top, width, size.y - top), true);
+        return;
+    }
+    const wxBitmap icon = wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX, wxSize(kLargeIcon, kLargeIcon));
+    const int iconSize = kLargeIcon;
+    const int textWidth = dc.GetTextExtent(text).x;
+    if (textWidth + iconSize + 8 > width) {
+        // Icon centred on top, the text below it.
+        if (icon.IsOk()) dc.DrawBitmap(icon, (size.x - iconSize) / 2, top, true);
+        DrawLines(dc, WrapWords(dc, text, width), wxRect(margin, top + iconSize + 4, width, size.y), true);
+    } else {
+        const int blockWidth = iconSize + 8 + textWidth;
+        const int x = (size.x - blockWidth) / 2;
+        if (icon.IsOk()) dc.DrawBitmap(icon, x, top, true);
+        DrawLines(dc, WrapWords(dc, text, width - iconSize - 8),
+                  wxRect(x + iconSize + 8, top + iconSize / 4, textWidth, size.y), false);
+    }
+}
+
+UINT CAdvancedFileListCtrl::ItemDrawFlags(int row, int group, int position) {
+    UINT flags = 0;
+    const CGroupingListModel& m = Model();
+    if (m.IsRowSelected(row)) flags |= kThumbSelected;
+    if (IsRowDropHighlighted(row)) flags |= kThumbDropTarget;
+    if (m.IsRowFocused(row)) flags |= kThumbFocused;
+    if (HasFocus()) flags |= kThumbListFocus;
+    if (m_controller && m_controller->IsGroupItemFolder(group, position)) flags |= kThumbFolder;
+    return flags;
+}
+
+void CAdvancedFileListCtrl::CellColors(int row, int column, bool thumbsPlus, COLORREF* back, COLORREF* text) {
+    const bool selected = Model().IsRowSelected(row) || IsRowDropHighlighted(row);
+    const COLORREF normalBack = m_controller ? m_controller->GetThumbnailBackColor() : BackColor();
+    const COLORREF normalText = m_controller ? m_controller->GetLabelTextColor() : TextColor();
+    const bool fullRow = m_controller ? m_controller->GetFullRowSelect() : true;
+    *back = TintLabelColor(m_controller ? m_controller->GetHighlightStyle() : 0, normalBack, 0, Entry(18), Entry(17));
+    *text = normalText;
+    if (selected) {
+        const bool focus = HasFocus();
+        if (thumbsPlus) {
+            *back = BlendColors(Entry(focus ? 10 : 11), normalBack, 0.7);
+            return;
+        }
+        if (fullRow || column <= 0) {
+            *back = Entry(focus ? 10 : 11);
+            *text = Entry(focus ? 12 : 13);
+            return;
+        }
+    }
+    int sortColumn = -1;
+    if (column >= 0 && m_controller && m_controller->GetHighlightSortColumn() && m_controller->GetSortColumn(&sortColumn) &&
+        sortColumn == column)
+        *back = SortColumnTint(*back, Entry(19));
+}
+
+void CAdvancedFileListCtrl::DrawRow(wxDC& dc, const wxRect& rect, int row) {
+    const CGroupingListModel& m = Model();
+    if (!m.IsValidRow(row)) return;
+    if (m.Row(row).type == 2) {
+        DrawGroupHeader(dc, rect, row);
+        return;
+    }
+    int group = 0, position = 0;
+    if (!GetItemAtRow(row, &group, &position)) return;
+    dc.SetFont(m_listFontCopy);
+    switch (m.GetViewMode()) {
+    case 1:
+    case 4:
+        DrawDetailRow(dc, rect, row, group, position);
+        break;
+    case 2:
+        DrawListRow(dc, rect, row, group, position);
+        break;
+    case 3:
+        DrawIconRow(dc, rect, row, group, position);
+        break;
+    default:
+        DrawThumbnailRow(dc, rect, row, group, position);
+        break;
+    }
+}
+
+void CAdvancedFileListCtrl::DrawThumbnailRow(wxDC& dc, const wxRect& rect, int row, int group, int position) {
+    const SIZE thumb = ThumbSize();
+    const int margin = Model().GetCellMargin();
+    const RECT cell = Rect(wxRect(rect).Deflate(margin));
+    const int overlay = m_controller && m_controller->IsShortcut(-1) ? 0 : -1;
+    m_painter.SetCacheItem(ItemId(group, position));
+    m_painter.Draw(dc, Style() == 4 ? 1 : 0, group, position, thumb.cx, thumb.cy, cell, ItemDrawFlags(row, group, position),
+                   overlay, ItemName(group, position));
+    m_painter.SetCacheItem(-1);
+}
+
+void CAdvancedFileListCtrl::DrawDetailRow(wxDC& dc, const wxRect& rect, int row, int group, int position) {
+    const bool thumbsPlus = Model().GetViewMode() == 4;
+    const bool grid = !thumbsPlus && m_controller && m_controller->GetShowGrid();
+    const int count = Header()->GetColumnCount();
+    const SIZE thumb = ThumbSize();
+    const SIZE cell = PainterCell();
+    int x = rect.x;
+    for (int column : Header()->GetOrder()) {
+        if (column < 0 || column >= count) continue;
+        const int width = Header()->GetColumnWidth(column);
+        if (width <= 0) continue;
+        const wxRect cellRect(x, rect.y, width, rect.height);
+        x += width;
+        COLORREF back, text;
+        CellColors(row, column, thumbsPlus, &back, &text);
+        wxRect fill = cellRect;
+        wxRect content = cellRect;
+        if (column == 0) {
+            fill.x += kSmallIcon + 4;
+            fill.width -= kSmallIcon + 4;
+            content.x += 4;
+            content.width -= 4;
+        }
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        if (column == 0) {
+            // Left of the name's background (the icon's place): the row's normal colour.
+            dc.SetBrush(wxBrush(Wx(m_controller ? m_controller->GetThumbnailBackColor() : BackColor())));
+            dc.DrawRectangle(cellRect.x, cellRect.y, kSmallIcon + 4, cellRect.height - (grid ? 1 : 0));
+        }
+        // The grid's lines stay visible between the cells.
+        if (grid) {
+            fill.width -= 1;
+            fill.height -= 1;
+        }
+        dc.SetBrush(wxBrush(Wx(back)));
+        dc.DrawRectangle(fill);
+        wxRect textRect = content;
+        if (column == 0) {
+            if (thumbsPlus) {
+                m_painter.SetCacheItem(ItemId(group, position));
+                m_painter.DrawDetailsCell(dc, group, position, thumb.cx, thumb.cy, content.x, content.y,
+                                          content.x + cell.cx, content.GetBottom() + 1, ItemDrawFlags(row, group, position),
+                                          -1, back);
+                m_painter.SetCacheItem(-1);
+                textRect.x = content.x + cell.cx;
+                textRect.width = cellRect.GetRight() + 1 - textRect.x;
+            } else if (m_items) {
+                const wxBitmap& icon = SystemIconBitmap(m_items->GetItemIcon(group, position, 0));
+                if (icon.IsOk()) dc.DrawBitmap(icon, content.x, content.y + (content.height - kSmallIcon) / 2, true);
+                textRect.x = content.x + 18;
+                textRect.width = cellRect.GetRight() + 1 - textRect.x;
+            }
+        }
+        const bool right = m_controller && m_controller->GetColumnAlignment(column) != 0;
+        if (right)
+            textRect.width -= 10;
+        else if (column != 0) {
+            textRect.x += 10;
+            textRect.width -= 10;
+        }
+        std::wstring value;
+        if (m_controller) m_controller->GetGroupColumnText(group, position, column, value);
+        dc.SetTextForeground(Wx(text));
+        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        wxDCClipper clip(dc, textRect);
+        if (thumbsPlus) {
+            std::vector<wxString> lines = WrapWords(dc, value, std::max(1, textRect.width));
+            const int lineHeight = dc.GetCharHeight();
+            const int maxLines = std::max(1, textRect.height / std::max(1, lineHeight));
+            if (int(lines.size()) > maxLines) lines.resize(size_t(maxLines));
+            const int height = int(lines.size()) * lineHeight;
+            DrawLines(dc, lines, wxRect(textRect.x, textRect.y + (textRect.height - height) / 2, textRect.width, height),
+                      false);
+        } else {
+            const wxString shown = wxControl::Ellipsize(value, dc, wxELLIPSIZE_END, std::max(0, textRect.width));
+            dc.DrawLabel(shown, textRect, (right ? wxALIGN_RIGHT : wxALIGN_LEFT) | wxALIGN_CENTER_VERTICAL);
+        }
+    }
+    if (Model().IsRowFocused(row)) {
+        const wxRect frame(rect.x, rect.y, std::min(rect.width, x - rect.x), rect.height);
+        DrawDottedFrame(dc, frame, Wx(m_controller ? m_controller->GetLabelTextColor() : TextColor()), true, wxColour());
+    }
+}
+
+void CAdvancedFileListCtrl::DrawListRow(wxDC& dc, const wxRect& rect, int row, int group, int position) {
+    COLORREF back, text;
+    CellColors(row, -1, false, &back, &text);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(Wx(back)));
+    dc.DrawRectangle(rect);
+    if (m_items) {
+        const wxBitmap& icon = SystemIconBitmap(m_items->GetItemIcon(group, position, 0));
+        if (icon.IsOk()) dc.DrawBitmap(icon, rect.x, rect.y + (rect.height - kSmallIcon) / 2, true);
+    }
+    const wxRect textRect(rect.x + 18, rect.y, std::max(0, rect.width - 18), rect.height);
+    dc.SetTextForeground(Wx(text));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.DrawLabel(wxControl::Ellipsize(ItemName(group, position), dc, wxELLIPSIZE_END, textRect.width), textRect,
+                 wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+    if (Model().IsRowFocused(row)) DrawDottedFrame(dc, rect, Wx(text), true, wxColour());
+}
+
+void CAdvancedFileListCtrl::DrawIconRow(wxDC& dc, const wxRect& rect, int row, int group, int position) {
+    const bool selected = Model().IsRowSelected(row);
+    const bool focus = HasFocus();
+    if (m_items) {
+        const wxBitmap& icon = SystemIconBitmap(m_items->GetItemIcon(group, position, 1));
+        if (icon.IsOk()) {
+            wxBitmap shown = icon;
+            if (selected && focus) {
+                // Blended half with the selection colour, as a selected icon shows.
+                wxImage image = icon.ConvertToImage();
+                const COLORREF sel = Entry(10);
+                for (int y = 0; y < image.GetHeight(); ++y)
+                    for (int x = 0; x < image.GetWidth(); ++x)
+                        image.SetRGB(x, y, (image.GetRed(x, y) + GetRValue(sel)) / 2,
+                                     (image.GetGreen(x, y) + GetGValue(sel)) / 2, (image.GetBlue(x, y) + GetBValue(sel)) / 2);
+                shown = wxBitmap(image);
+            }
+            dc.DrawBitmap(shown, rect.x + (rect.width - kLargeIcon) / 2, rect.y + 2, true);
+        }
+    }
+    COLORREF back, text;
+    CellColors(row, -1, false, &back, &text);
+    if (!selected) back = TintLabelColor(m_controller ? m_controller->GetHighlightStyle() : 0,
+                                         m_controller ? m_controller->GetThumbnailBackColor() : BackColor(), 0,
+                                         Entry(18), Entry(17));
+    const std::wstring name = ItemName(group, position);
+    const int labelWidth = std::max(1, rect.width - 10);
+    wxRect label(rect.x + 5, rect.y + 38, labelWidth, dc.GetCharHeight());
+    dc.SetTextForeground(Wx(text));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(Wx(back)));
+    const bool focused = Model().IsRowFocused(row);
+    if (focused && dc.GetTextExtent(name).x > labelWidth) {
+        const std::vector<wxString> lines = WrapByCharacter(dc, name, labelWidth);
+        label.height = int(lines.size()) * dc.GetCharHeight();
+        const wxRect client(wxPoint(0, 0), wxWindow::GetClientSize());
+        const bool inClient = client.Contains(label);
+        const bool inClip = m_clipBox.IsEmpty() || m_clipBox.Contains(label);
+        // A name the paint's clip box cuts asks for one full repaint; one the client area cuts is
+        // drawn clipped, since no repaint would show more of it.
+        if (inClient && !inClip && !m_fullRepaintAsked) {
+            m_fullRepaintAsked = true;
+            ++m_repaintRequests;
+            CallAfter([this] {
+                if (!m_shutdown) Refresh(false);
+            });
+        }
+        if (inClip) m_fullRepaintAsked = false;
+        dc.DrawRectangle(label);
+        DrawLines(dc, lines, label, true);
+        DrawDottedFrame(dc, label, Wx(text), true, wxColour());
+        return;
+    }
+    if (selected || back != BackColor()) dc.DrawRectangle(label);
+    const wxString shown = wxControl::Ellipsize(name, dc, wxELLIPSIZE_END, labelWidth);
+    dc.DrawLabel(shown, label, wxALIGN_CENTER_HORIZONTAL | wxALIGN_TOP);
+    if (focused) DrawDottedFrame(dc, label, Wx(text), true, wxColour());
+}
+
+void CAdvancedFileListCtrl::DrawGroupHeader(wxDC& dc, const wxRect& rowRect, int row) {
+    const Item_Tag& t = Model().Row(row);
+    const wxRect rc = wxRect(rowRect).Deflate(5, 2);
+    if (rc.width <= 0 || rc.height <= 0) return;
+    const COLORREF top = Entry(82), bottom = Entry(83), textColor = Entry(84);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(Wx(top)));
+    dc.DrawRoundedRectangle(rc, 6);
+    // The gradient inside, line by line, cut at the rounded corners.
+    const wxRect inner = wxRect(rc).Deflate(1, 2);
+    const int radius = 5;
+    for (int y = 0; y < inner.height; ++y) {
+        const double f = inner.height > 1 ? double(y) / (inner.height - 1) : 0;
+        const wxColour c(BYTE(GetRValue(top) + (GetRValue(bottom) - GetRValue(top)) * f),
+                         BYTE(GetGValue(top) + (GetGValue(bottom) - GetGValue(top)) * f),
+                         BYTE(GetBValue(top) + (GetBValue(bottom) - GetBValue(top)) * f));
+        int inset = 0;
+        const int fromEdge = std::min(y, inner.height - 1 - y);
+        if (fromEdge < radius) {
+            const double dy = radius - fromEdge - 0.5;
+            inset = int(radius - std::sqrt(std::max(0.0, double(radius * radius) - dy * dy)) + 0.5);
+        }
+        dc.SetPen(wxPen(c));
+        dc.DrawLine(inner.x + inset, inner.y + y, inner.GetRight() + 1 - inset, inner.y + y);
+    }
+    // The expand button: a double chevron, up when open.
+    const wxRect button(rc.x + 5, rc.y + (rc.height - 20) / 2, 20, 20);
+    dc.SetPen(wxPen(Wx(textColor), 3));
+    const int cx = button.x + 10;
+    for (int k = 0; k < 2; ++k) {
+        const int y = button.y + 6 + k * 6;
+        if (t.expanded) {
+            dc.DrawLine(cx - 4, y + 4, cx, y);
+            dc.DrawLine(cx, y, cx + 4, y + 4);
+        } else {
+            dc.DrawLine(cx - 4, y, cx, y + 4);
+            dc.DrawLine(cx, y + 4, cx + 4, y);
+        }
+    }
+    // A 2-pixel 3D line between the button and the caption.
+    const int lineX = button.GetRight() + 5;
+    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_3DSHADOW)));
+    dc.DrawLine(lineX, rc.y + 3, lineX, rc.GetBottom() - 2);
+    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_3DHIGHLIGHT)));
+    dc.DrawLine(lineX + 1, rc.y + 3, lineX + 1, rc.GetBottom() - 2);
+    // Caption in bold, the count after it in the list font.
+    std::wstring caption;
+    GetGroupText(t.group, caption);
+    const std::wstring count = L" " + GroupCountText(t.itemCount, t.selectedCount);
+    const int textX = lineX + 8;
+    const int room = rc.GetRight() - 6 - textX;
+    dc.SetFont(m_listFontCopy);
+    const int countWidth = dc.GetTextExtent(count).x;
+    dc.SetFont(m_boldFont);
+    wxString shownCaption = caption;
+    if (dc.GetTextExtent(shownCaption).x + countWidth > room) shownCaption = FitCaption(dc, caption, room - countWidth);
+    const wxSize captionSize = dc.GetTextExtent(shownCaption);
+    dc.SetTextForeground(Wx(textColor));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    const int textY = rc.y + (rc.height - captionSize.y) / 2;
+    {
+        wxDCClipper clip(dc, wxRect(textX, rc.y, std::max(0, room), rc.height));
+        dc.DrawText(shownCaption, textX, textY);
+        dc.SetFont(m_listFontCopy);
+        const int countY = rc.y + (rc.height - dc.GetCharHeight()) / 2;
+        dc.DrawText(count, textX + captionSize.x, countY);
+    }
+    if (row == m_hotHeaderRow) {
+        const wxRect area = m_hotOnButton ? button : rc;
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(wxColour(255, 255, 255, 50)));
+        if (m_hotOnButton)
+            dc.DrawRectangle(area);
+        else
+            dc.DrawRoundedRectangle(area, 6);
+    }
+    if (Model().IsRowFocused(row))
+        DrawDottedFrame(dc, wxRect(textX - 2, textY - 1, captionSize.x + 4, captionSize.y + 2), Wx(textColor), true,
+                        wxColour());
+}
+
+// ---------------------------------------------------------------- column header
+
+void CAdvancedFileListCtrl::InsertColumns() {
+    CHeaderWnd* header = Header();
+    while (header->GetColumnCount() > 0) header->DeleteColumn(header->GetColumnCount() - 1);
+    if (!m_controller) return;
+    const int count = m_controller->GetColumnCount();
+    for (int c = 0; c < count; ++c) {
+        std::wstring title;
+        m_controller->GetColumnTitle(c, title);
+        header->InsertColumn(c, title, m_controller->GetColumnWidth(c));
+    }
+    const wxSize size = wxWindow::GetClientSize();
+    header->SetSize(0, 0, std::max(size.x, header->TotalWidth()), CHeaderWnd::kHeight);
+    Model().OnHScroll(GL_THUMBTRACK, 0);
+    UpdateColumns(false);
+    ApplyColumnWidths();
+}
+
+void CAdvancedFileListCtrl::UpdateColumns(bool recreate) {
+    if (recreate) {
+        InsertColumns();
+        return;
+    }
+    m_sortColumn = -1;
+    m_sortImage = -1;
+    int column = -1;
+    if (m_controller && !(m_owner && m_owner->IsCustomSortOrder()) && m_controller->GetSortColumn(&column) &&
+        column >= 0 && column < Header()->GetColumnCount()) {
+        m_sortColumn = column;
+        m_sortImage = m_controller->GetSortReverse() ? 1 : 0;
+        const int style = Style();
+        if (style == 1 || style == 5) Header()->SetColumnWidth(column, m_controller->GetColumnWidth(column));
+    }
+    Header()->Refresh();
+}
+
+void CAdvancedFileListCtrl::DeleteColumns() {
+    CHeaderWnd* header = Header();
+    while (header->GetColumnCount() > 0) header->DeleteColumn(header->GetColumnCount() - 1);
+    ApplyColumnWidths();
+}
+
+void CAdvancedFileListCtrl::SetColumnOrder(int count, const int* order) {
+    if (!order || count != Header()->GetColumnCount()) return;
+    Header()->SetOrder(std::vector<int>(order, order + count));
+    ApplyColumnWidths();
+}
+
+void CAdvancedFileListCtrl::SaveColumnOrder() {
+    const std::vector<int>& order = Header()->GetOrder();
+    if (m_controller && !order.empty() && int(order.size()) == m_controller->GetColumnCount())
+        m_controller->SetColumnOrder(order.data());
+}
+
+void CAdvancedFileListCtrl::AutoFitColumn(int column) {
+    const int mode = Model().GetViewMode();
+    if ((mode != 1 && mode != 4) || column < 0 || column >= Header()->GetColumnCount()) return;
+    wxMemoryDC dc;
+    dc.SetFont(GetFont());
+    int width = dc.GetTextExtent(Header()->GetColumnText(column)).x + (column == m_sortColumn ? 30 : 0);
+    dc.SetFont(m_listFontCopy);
+    const SIZE cell = PainterCell();
+    CGroupingListModel& m = Model();
+    for (int row = 0; row < m.RowCount(); ++row) {
+        int group = 0, position = 0;
+        if (!GetItemAtRow(row, &group, &position)) continue;
+        std::wstring text;
+        if (m_controller) m_controller->GetGroupColumnText(group, position, column, text);
+        int w = dc.GetTextExtent(text).x;
+        if (column == 0) w += mode == 4 ? cell.cx : kSmallIcon + 4 + 18;
+        width = std::max(width, w + 20);
+    }
+    Header()->SetColumnWidth(column, width);
+}
+
+void CAdvancedFileListCtrl::AutoFitColumns() {
+    wxBusyCursor wait;
+    for (int c = 0; c < Header()->GetColumnCount(); ++c) AutoFitColumn(c);
+    ApplyColumnWidths();
+}
+
+bool CAdvancedFileListCtrl::DrawHeaderItem(wxDC& dc, const wxRect& rect, int column, bool, bool pressed) {
+    const COLORREF text = Entry(84);
+    COLORREF top = Entry(82), bottom = Entry(83);
+    if (pressed) {
+        top = BlendColors(top, text, 0.9);
+        bottom = BlendColors(bottom, text, 0.9);
+    }
+    DrawGradientFill(dc, rect, Wx(top), Wx(bottom), false, false);
+    // The divider at the right edge.
+    DrawGradientFill(dc, wxRect(rect.GetRight(), rect.y, 1, rect.height), Wx(BlendColors(Entry(82), text, 0.8)),
+                     Wx(BlendColors(Entry(83), text, 0.8)), false, false);
+    const bool sorted = column == m_sortColumn && m_sortImage >= 0;
+    wxRect textRect = wxRect(rect).Deflate(4, 0);
+    if (pressed) textRect.Offset(1, 1);
+    if (sorted) textRect.width -= 32;
+    const int format = m_controller ? m_controller->GetColumnAlignment(column) : 0;
+    const int align = format == 1 ? wxALIGN_RIGHT : format == 2 ? wxALIGN_CENTER_HORIZONTAL : wxALIGN_LEFT;
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(Wx(text));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    const wxString shown = wxControl::Ellipsize(Header()->GetColumnText(column), dc, wxELLIPSIZE_END,
+                                                std::max(0, textRect.width));
+    dc.DrawLabel(shown, textRect, align | wxALIGN_CENTER_VERTICAL);
+    if (sorted) {
+        int cx;
+        if (align != wxALIGN_LEFT)
+            cx = rect.GetRight() + 1 - 24;
+        else
+            cx = std::min(rect.GetRight() + 1 - 20, textRect.x + dc.GetTextExtent(shown).x + 20);
+        const COLORREF mark = BlendColors(Entry(82), text, 0.4);
+        dc.SetPen(wxPen(Wx(mark)));
+        dc.SetBrush(wxBrush(Wx(mark)));
+        const int y = rect.y + 7;
+        wxPoint tri[3];
+        if (m_sortImage == 1) {  // down
+            tri[0] = wxPoint(cx - 4, y);
+            tri[1] = wxPoint(cx + 4, y);
+            tri[2] = wxPoint(cx, y + 4);
+        } else {
+            tri[0] = wxPoint(cx - 4, y + 4);
+            tri[1] = wxPoint(cx + 4, y + 4);
+            tri[2] = wxPoint(cx, y);
+        }
+        dc.DrawPolygon(3, tri);
+    }
+    return true;
+}
+
+void CAdvancedFileListCtrl::DrawHeaderRest(wxDC& dc, const wxRect& rect) {
+    DrawGradientFill(dc, rect, Wx(Entry(82)), Wx(Entry(83)), false, false);
+}
+
+// ---------------------------------------------------------------- messages and busy bar
+
+void CAdvancedFileListCtrl::StoreListMessage(int stringID, int argument, int iconFlag) {
+    m_listMessage[0] = stringID;
+    m_listMessage[1] = argument;
+    m_listMessage[2] = iconFlag;
+}
+
+bool CAdvancedFileListCtrl::GetEmptyListText(int kind, int argument, std::wstring& text) {
+    std::wstring category;
+    if (kind == 10 && m_owner) m_owner->GetCategoryName(argument, category);
+    text = EmptyListText(kind, category);
+    return !text.empty();
+}
+
+void CAdvancedFileListCtrl::ShowBusy(bool show) {
+    if (!show) {
+        if (m_busy) m_busy->Hide();
+        m_busyTimer.Stop();
+        return;
+    }
+    if (!m_busy) {
+        m_busy = new CEZSnakeCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(100, 10));
+        m_busy->SetWindowStyleFlag(m_busy->GetWindowStyleFlag() | wxBORDER_SIMPLE);
+        m_busy->SetBkColor(GetUiSystemColor(kSysBtnFace));
+        const COLORREF highlight = RGB(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT).Red(),
+                                       wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT).Green(),
+                                       wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT).Blue());
+        m_busy->SetSnakeColors(highlight, LightenColor(highlight, 0.5));
+    }
+    const int top = (Model().IsHeaderShown() ? CHeaderWnd::kHeight : 0) + 30;
+    m_busy->SetSize((wxWindow::GetClientSize().x - 100) / 2, top, 100, 10);
+    m_busy->Reset();
+    m_busy->Show();
+    m_busyTimer.Start(25);
+}
+
+bool CAdvancedFileListCtrl::IsBusyShown() { return m_busy && m_busy->IsShown(); }
