@@ -213,6 +213,8 @@ void Viewer::RunChromeStep(ChromeStep step, bool enter, bool& frozen) {
             const wxRect monitor = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetGeometry();
             if (GetRect() != monitor) SetSize(monitor);
             Raise();
+            // The keys (Escape among them) go to the frame, not to a field of a pane that kept the focus.
+            if (m_wndImageView) m_wndImageView->SetFocus();
             break;
         }
         case ChromeStep::restorePlacement: {
