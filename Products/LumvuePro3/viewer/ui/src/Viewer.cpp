@@ -101,6 +101,9 @@ bool IsCheckCommand(int command) {
         case kViewerZoomToolCommand:
         case kViewerUnderExposureCommand:
         case kViewerOverExposureCommand:
+        case kViewerStatusBarCommand:
+        case kViewerToolBarCommand:
+        case kViewerFilmstripCommand:
         case kCommandFullScreen: return true;
         default: return false;
     }
