@@ -164,6 +164,8 @@ void CLumvueStatusBar::DrawPane(wxDC& dc, int field) {
 }
 
 void CLumvueStatusBar::SetPaneProgress(int field, int range, bool withText) {
+    if (range <= 0 && m_progressRange <= 0) return;  // off already
+    if (range > 0 && range == m_progressRange && field == m_progressField && withText == m_progressText) return;
     m_progressField = range > 0 ? field : -1;
     m_progressRange = range > 0 ? range : -1;
     m_progressText = withText;

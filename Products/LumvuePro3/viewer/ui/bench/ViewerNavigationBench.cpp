@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -273,13 +274,18 @@ void BM_ViewerUpdateStatusBar(benchmark::State& state) {
     }
     COptions options(kKey);
     Viewer* viewer = ShownViewer(options);
-    for (auto _ : state) viewer->UpdateStatusBar();
+    // Each rebuild follows a step to the other item: the position and name change.
+    int step = 0;
+    for (auto _ : state) {
+        viewer->Images().SetCurrent(++step % 2);
+        viewer->UpdateStatusBar();
+    }
     viewer->Destroy();
     for (int i = 0; i < 10; ++i) Turn();
 }
 BENCHMARK(BM_ViewerUpdateStatusBar)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinWarmUpTime(0.2);
 
-// The peer: a plain wxStatusBar of eleven fields given the same eleven texts.
+// The peer: a plain wxStatusBar of eleven fields given the same eleven texts of the two items in turn.
 void BM_PeerPlainStatusBarTexts(benchmark::State& state) {
     if (!S().ok) {
         state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
@@ -287,15 +293,22 @@ void BM_PeerPlainStatusBarTexts(benchmark::State& state) {
     }
     COptions options(kKey);
     Viewer* viewer = ShownViewer(options);
-    viewer->UpdateStatusBar();
-    const auto texts = viewer->LastStatusLayout().texts;
+    std::array<std::array<std::wstring, kViewerStatusPanes>, 2> texts;
+    for (int item = 0; item < 2; ++item) {
+        viewer->Images().SetCurrent(item);
+        viewer->UpdateStatusBar();
+        texts[size_t(item)] = viewer->LastStatusLayout().texts;
+    }
     viewer->Destroy();
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Plain", wxDefaultPosition, wxSize(kFrameWidth, kFrameHeight));
     wxStatusBar* bar = frame->CreateStatusBar(kViewerStatusPanes);
     frame->Show();
     for (int i = 0; i < 20; ++i) Turn();
-    for (auto _ : state)
-        for (int pane = 0; pane < kViewerStatusPanes; ++pane) bar->SetStatusText(texts[size_t(pane)], pane);
+    int step = 0;
+    for (auto _ : state) {
+        const auto& shown = texts[size_t(++step % 2)];
+        for (int pane = 0; pane < kViewerStatusPanes; ++pane) bar->SetStatusText(shown[size_t(pane)], pane);
+    }
     frame->Destroy();
     for (int i = 0; i < 10; ++i) Turn();
 }
@@ -329,6 +342,7 @@ void BM_ViewerEnterFullScreenToPaint(benchmark::State& state) {
         wxCommandEvent command(wxEVT_MENU, kCommandFullScreen);
         viewer->ProcessWindowEvent(command);
     };
+    double switching = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (viewer->IsFullScreen()) {
@@ -339,9 +353,13 @@ void BM_ViewerEnterFullScreenToPaint(benchmark::State& state) {
         for (int i = 0; i < 3; ++i) Turn();
         watch.painted = false;
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         toggle();
+        switching += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         watch.Wait();
     }
+    // How much of it the mode change itself takes (the rest is the decode and paint at the new size).
+    state.counters["switch_ms"] = benchmark::Counter(switching / double(state.iterations()));
     viewer->Destroy();
     for (int i = 0; i < 10; ++i) Turn();
 }

@@ -405,6 +405,7 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
         Bind(wxEVT_THREAD, &Viewer::OnDirEntryTable, this, message);
     Bind(wxEVT_THREAD, &Viewer::OnAssetUpdated, this, kViewerAssetUpdatedMessage);
+    Bind(wxEVT_THREAD, [this](wxThreadEvent&) { UpdateStatusBar(); }, kViewerRebuildStatusMessage);
     Bind(wxEVT_THREAD, &Viewer::OnNextImageReady, this, kViewerNextImageReadyMessage);
     Bind(wxEVT_CHAR_HOOK, &Viewer::OnCharHook, this);
     // The middle button toggles full screen on the frame (the image window sends its own).
@@ -639,7 +640,7 @@ void Viewer::OnDirEntriesRefreshed(const CDirRefTable& items) {
     Notify(std::move(update));
     // The status bar shows the current item's facts: refreshed once when it is among them.
     const DirEntryRefCountPtr current = GetCurrentDirEntry();
-    if (current && m_pStatusBar && m_pStatusBar->IsShown() && items.FindIndex(current) >= 0) m_pStatusBar->Refresh();
+    if (current && m_pStatusBar && m_pStatusBar->IsShown() && items.FindIndex(current) >= 0) UpdateStatusBar();
 }
 
 void Viewer::GetSelection(CDirRefTable& selection) {

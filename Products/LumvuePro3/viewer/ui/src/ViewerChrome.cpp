@@ -202,8 +202,8 @@ void Viewer::RunChromeStep(ChromeStep step, bool enter, bool& frozen) {
             ShowBar(kBarToolbar, false);
             break;
         case ChromeStep::showPanesByEntries:
+            // Laid out once, with the picture's step.
             for (int bar : {kBarHistogram, kBarSurvey, kBarMagnifier, kBarProperties}) ShowBar(bar, entry(bar) != 0);
-            m_manager.Update();
             break;
         case ChromeStep::startPointerTimer: StartTimer(kTimerHidePointer, kHidePointerMs); break;
         case ChromeStep::placeOverMonitor: {
@@ -575,10 +575,22 @@ void Viewer::UpdateStatusBar() {
     facts.iconWidth = m_typeIcon.IsOk() ? m_typeIcon.GetWidth() : 0;
     auto measure = m_measure;
     std::optional<wxClientDC> dc;
+    const wxFont font = m_pStatusBar->GetFont();
     if (!measure) {
-        dc.emplace(m_pStatusBar);
-        dc->SetFont(m_pStatusBar->GetFont());
-        measure = [&dc](const std::wstring& text) { return dc->GetTextExtent(text).x; };
+        // A step changes few texts: each width is measured once for the bar's font.
+        if (!(font == m_measuredFont)) {
+            m_measured.clear();
+            m_measuredFont = font;
+        }
+        measure = [this, &dc, &font](const std::wstring& text) {
+            if (const auto it = m_measured.find(text); it != m_measured.end()) return it->second;
+            if (!dc) {
+                dc.emplace(m_pStatusBar);
+                dc->SetFont(font);
+            }
+            if (m_measured.size() > 256) m_measured.clear();
+            return m_measured[text] = dc->GetTextExtent(text).x;
+        };
     }
     const int reserved = m_pStatusBar->Indicators().PaneWidth();
     m_statusLayout = BuildViewerStatus(facts, m_statusStrings, measure, m_pStatusBar->GetClientSize().x, reserved);
@@ -592,7 +604,9 @@ void Viewer::UpdateStatusBar() {
     } else {
         std::vector<int> widths(l.widths.begin(), l.widths.end());
         widths[kPaneStretch] = reserved;
-        m_pStatusBar->SetStatusWidths(int(widths.size()), widths.data());
+        bool same = true;
+        for (int pane = 0; pane < kViewerStatusPanes && same; ++pane) same = m_pStatusBar->GetStatusWidth(pane) == widths[size_t(pane)];
+        if (!same) m_pStatusBar->SetStatusWidths(int(widths.size()), widths.data());
     }
     // The progress bar stays only while the shown picture still decodes.
     const bool decoded = !m_pImageView || !m_pImageView->GetImage() ||
@@ -609,8 +623,9 @@ void Viewer::UpdateStatusBar() {
         if (pane != kPaneStretch) m_pStatusBar->SetStatusText(l.texts[size_t(pane)], pane);
     }
     m_pStatusBar->SetPaneTip(kPaneCaption, l.captionTip);
-    m_pStatusBar->SetPaneIcon(kPaneName, m_typeIcon);
-    m_pStatusBar->Refresh(false);
+    const wxBitmap* shownIcon = m_pStatusBar->PaneIcon(kPaneName);
+    if ((shownIcon == nullptr) == m_typeIcon.IsOk() || (shownIcon && !shownIcon->IsSameAs(m_typeIcon)))
+        m_pStatusBar->SetPaneIcon(kPaneName, m_typeIcon);
     if (GetCurrentDirEntry() && m_dateDisplayActive) UpdateStatusDate();
 }
 
@@ -645,7 +660,6 @@ void Viewer::UpdateStatusDate() {
     if (!m_pStatusBar) return;
     if (m_pStatusBar->GetFieldsCount() > kPaneDate) m_pStatusBar->SetStatusText(m_dateText, kPaneDate);
     if (captionChanged) UpdateStatusBar();
-    m_pStatusBar->Refresh(false);
 }
 
 void Viewer::UpdateLoadProgress() {

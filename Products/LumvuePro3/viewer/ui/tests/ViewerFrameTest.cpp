@@ -1506,3 +1506,36 @@ TEST_F(ViewerFrame, StatusBarShowsThePictureAndTheProgressOfALargeDecode) {
     viewer->Destroy();
     Settle(3);
 }
+
+// Display > Use as Background makes the shown picture the background (style 2, its path); Remove
+// Background takes it away; a background file that is gone leaves the colour without a message.
+TEST_F(ViewerFrame, BackgroundCommandsSetAndRemoveThePicture) {
+    LoadCodecPlugIns(folder_ / "journal");
+    const fs::path card = WriteCard(folder_, "card.jpg", 300, 200);
+    Viewer* viewer = OpenCard(MakeViewer(), card);
+    for (int i = 0; i < 50 && viewer->GetImageView()->IsDecodeThreadRunning(); ++i) Settle(2);
+    auto style = [&] { return options_->GetViewerOptions().Lock()->GetViewerBackgroundStyle(); };
+    ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerUseAsBackgroundCommand));
+    EXPECT_FALSE(Enabled(viewer, kViewerRemoveBackgroundCommand));
+    ASSERT_TRUE(Enabled(viewer, kViewerUseAsBackgroundCommand));
+    Run(viewer, kViewerUseAsBackgroundCommand);
+    EXPECT_EQ(style(), 2);
+    EXPECT_EQ(options_->GetViewerOptions().Lock()->GetViewerBackgroundImage(), card.wstring());
+    EXPECT_NE(viewer->BackgroundImage(), nullptr);
+    EXPECT_TRUE(Enabled(viewer, kViewerRemoveBackgroundCommand));
+    Run(viewer, kViewerRemoveBackgroundCommand);
+    EXPECT_EQ(style(), 0);
+    EXPECT_EQ(viewer->BackgroundImage(), nullptr);
+    // A stored background that is gone: the colour, and nothing kept.
+    {
+        auto options = options_->GetViewerOptions();
+        auto locked = options.Lock();
+        locked->SetViewerBackgroundStyle(2);
+        locked->SetViewerBackgroundImage((folder_ / "gone.jpg").wstring());
+    }
+    wxDisplayChangedEvent changed;
+    viewer->ProcessWindowEvent(changed);
+    EXPECT_EQ(viewer->BackgroundImage(), nullptr);
+    viewer->Destroy();
+    Settle(3);
+}

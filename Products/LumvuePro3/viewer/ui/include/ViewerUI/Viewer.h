@@ -6,11 +6,13 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <wx/aui/framemanager.h>
+#include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
@@ -104,6 +106,8 @@ inline constexpr int kViewerModeCommandFirst = 0x400 + 700;
 // (GetInt() the value); 20148 and 20149 are the browser's kDirEntriesChangedMessage and
 // kChangedDirEntriesMessage with a DirEntryTablePayload.
 inline constexpr int kViewerAssetUpdatedMessage = 20147;
+// Rebuilds the status bar (WM_USER + 190).
+inline constexpr int kViewerRebuildStatusMessage = 0x400 + 190;
 // The decode worker's report (GetInt() 1 when its document is completely decoded, else 0;
 // GetExtraLong() the worker's run, so that a report of an earlier run is known).
 inline constexpr int kViewerNextImageReadyMessage = 0x8000 + 192;
@@ -454,6 +458,8 @@ private:
     std::wstring m_dateText, m_captionText, m_iconPath;
     wxBitmap m_typeIcon;
     std::function<int(const std::wstring&)> m_measure;
+    std::unordered_map<std::wstring, int> m_measured;  // text widths in m_measuredFont
+    wxFont m_measuredFont;
     ViewerStatusLayout m_statusLayout;
     ViewerStatusStrings m_statusStrings;
     std::unique_ptr<Image> m_pBackgroundImage;
