@@ -1261,7 +1261,6 @@ TEST_F(ProgramTest, ViewerZoomsByWheelSliderAndZoomToDialog) {
         for (int i = 0; i < 30 && !moved; ++i) {
             std::this_thread::sleep_for(100ms);
             after = Shot(viewer, name);
-            fprintf(stderr, "DBG %s before %dx%d after %dx%d zone %d pic %d\n", name, before.GetWidth(), before.GetHeight(), after.GetWidth(), after.GetHeight(), DifferingIn(before, after, zoomPane), DifferingIn(before, after, picture));
             moved = DifferingIn(before, after, zoomPane) > 10 && DifferingIn(before, after, picture) > 100;
         }
         before = after;
