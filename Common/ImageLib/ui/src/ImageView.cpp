@@ -389,6 +389,8 @@ void ImageView::SetZoom(double zoom) {
     OnViewChanged();
 }
 
+int ImageView::GetPictureHeight() const { return picture_.IsNull() ? 0 : picture_->GetHeight(); }
+
 int ImageView::BeginDecodeRequest(bool invalidateScalable, bool begin) {
     if (!image_)
         return 0;

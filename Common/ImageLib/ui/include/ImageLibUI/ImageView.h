@@ -88,6 +88,10 @@ public:
     // Stops the loader between two calls and joins it; the document is the view's again after it.
     void StopDecodeThread();
     bool IsDecodeThreadRunning() const { return loader_.Running(); }
+    // The shown page's decode as this thread has been told of it: the rows of the picture done,
+    // and the picture's height (0 while the page's header is not read yet).
+    int GetDecodedRows() const { return int(decoded_.bottom); }
+    int GetPictureHeight() const;
     void SetDecodePacing(int firstSliceMs, int laterSliceMs, int stepTargetMs);
 
     int StartAnimation();

@@ -1285,7 +1285,8 @@ TEST_F(ProgramTest, ViewerZoomsByWheelSliderAndZoomToDialog) {
     // The status bar's zoom pane, and the middle of the picture.
     wxImage before = Shot(viewer, "fit.png");
     ASSERT_TRUE(before.IsOk());
-    const wxRect zoomPane(before.GetWidth() - 160, before.GetHeight() - 20, 100, 18);
+    // The zoom pane is the sixth of the status bar's; where it lies depends on the texts before it.
+    const wxRect zoomPane(0, before.GetHeight() - 20, 700, 18);
     const wxRect picture(before.GetWidth() / 2 - 100, before.GetHeight() / 2 - 100, 200, 200);
     const auto changed = [&](const char* name, const std::function<void()>& act) {
         act();
@@ -1380,4 +1381,59 @@ TEST_F(ProgramTest, ToolsRotateClockwiseTurnsTheFocusedFileAndItsThumbnail) {
         EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
     ASSERT_TRUE(CloseWindow(frame));
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
+// In the viewer opened by a file argument, F11 enters full screen over the whole screen and
+// Escape leaves it; View > Status Bar and View > Histogram hide and show their bars. Each state
+// looks as its reference.
+TEST_F(ProgramTest, ViewerFullScreenAndBarCommandsFromTheMenu) {
+    StoreNormalPlacement();
+    const wxColour green(40, 200, 40);
+    WriteColouredJpegs(root_ / "shots", {{"b.jpg", green}});
+    const fs::path log = root_ / "first.log";
+    const pid_t first = Start({"b.jpg"}, log, root_ / "shots");
+    const std::string viewer = FindWindow(first, "^b\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    const double tolerated = 1024 * 700 * 0.02;
+    const auto looks = [&](const char* reference, double tolerance) {
+        const double differing = WaitForLook(viewer, std::string(LUMVUE_TEST_DATA "/") + reference, tolerance);
+        EXPECT_GE(differing, 0) << reference;
+        EXPECT_LT(differing, tolerance) << reference;
+    };
+    looks("viewer-file-argument.png", tolerated);
+    const wxSize windowed = Shot(viewer).GetSize();
+
+    Output("xdotool windowfocus --sync " + viewer + " key F11");
+    wxSize size;
+    for (int i = 0; i < 50 && (size = Shot(viewer).GetSize()) == windowed; ++i) std::this_thread::sleep_for(100ms);
+    const std::string screen = Output("xdotool getdisplaygeometry");
+    EXPECT_EQ(std::to_string(size.x) + " " + std::to_string(size.y) + "\n", screen) << "the whole screen";
+    looks("viewer-full-screen.png", size.x * size.y * 0.02);
+    const wxImage full = Shot(viewer);
+    EXPECT_TRUE(Near(wxColour(full.GetRed(size.x / 2, 10), full.GetGreen(size.x / 2, 10), full.GetBlue(size.x / 2, 10)),
+                     *wxBLACK))
+        << "the background above the picture";
+
+    Output("xdotool windowfocus --sync " + viewer + " key Escape");
+    for (int i = 0; i < 50 && (size = Shot(viewer).GetSize()) != windowed; ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(size, windowed);
+    looks("viewer-file-argument.png", tolerated);
+    EXPECT_FALSE(FindWindow(first, "^b\\.jpg - Lumvue Pro$").empty()) << "still the viewer, not manage mode";
+
+    const auto menu = [&](const char* key) {
+        Output("xdotool windowfocus --sync " + viewer + " key alt+v");
+        std::this_thread::sleep_for(300ms);
+        Output(std::string("xdotool key ") + key);
+        std::this_thread::sleep_for(500ms);
+    };
+    menu("u");  // Status Bar
+    looks("viewer-no-status-bar.png", tolerated);
+    menu("u");
+    looks("viewer-file-argument.png", tolerated);
+    menu("h");  // Histogram
+    looks("viewer-no-histogram.png", tolerated);
+    menu("h");
+    looks("viewer-file-argument.png", tolerated);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(first), 0) << ReadFile(log);
 }

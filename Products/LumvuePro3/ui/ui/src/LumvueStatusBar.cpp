@@ -72,6 +72,7 @@ CLumvueStatusBar::~CLumvueStatusBar() { m_hover.Stop(); }
 void CLumvueStatusBar::SetPanes(const std::vector<int>& ids, const std::vector<int>& widths) {
     m_ids = ids;
     m_paneIcons.assign(ids.size(), wxBitmap());
+    m_paneTips.assign(ids.size(), wxString());
     std::vector<int> w(widths);
     w.resize(ids.size(), -1);
     const int indicator = FieldOf(kIndicatorPane);
@@ -138,6 +139,10 @@ void CLumvueStatusBar::DrawPane(wxDC& dc, int field) {
     if (!GetFieldRect(field, rect) || rect.IsEmpty()) return;
     if (GetStatusStyle(field) != wxSB_FLAT) DrawRectFrame(dc, rect, GetUiBorderColor());
     rect = ContentRect(field);
+    if (field == ProgressPane()) {
+        DrawProgress(dc, rect);
+        return;
+    }
     if (field < int(m_ids.size()) && m_ids[size_t(field)] == kIndicatorPane) {
         if (m_readout) {
             DrawReadout(dc, rect);
@@ -156,6 +161,57 @@ void CLumvueStatusBar::DrawPane(wxDC& dc, int field) {
     }
     dc.DrawText(text, x, rect.y + (rect.height - dc.GetCharHeight()) / 2);
     dc.DestroyClippingRegion();
+}
+
+void CLumvueStatusBar::SetPaneProgress(int field, int range, bool withText) {
+    if (range <= 0 && m_progressRange <= 0) return;  // off already
+    if (range > 0 && range == m_progressRange && field == m_progressField && withText == m_progressText) return;
+    m_progressField = range > 0 ? field : -1;
+    m_progressRange = range > 0 ? range : -1;
+    m_progressText = withText;
+    Refresh(false);
+}
+
+void CLumvueStatusBar::SetPaneProgressPos(int position) {
+    if (position == m_progressPos) return;
+    m_progressPos = position;
+    if (ProgressPane() >= 0) Refresh(false);
+}
+
+void CLumvueStatusBar::DrawProgress(wxDC& dc, const wxRect& rect) {
+    const int range = std::max(m_progressRange, 1);
+    const int done = int(int64_t(rect.width) * std::clamp(m_progressPos, 0, range) / range);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(UiColour(GetUiListSelectionColor())));
+    dc.DrawRectangle(rect.x, rect.y, done, rect.height);
+    dc.SetBrush(wxNullBrush);
+    dc.SetPen(wxNullPen);
+    if (!m_progressText) return;
+    dc.SetTextForeground(UiColour(GetUiPaneTextColor()));
+    const wxString text = wxString::Format("%d%%", int(int64_t(m_progressPos) * 100 / range));
+    const wxSize extent = dc.GetTextExtent(text);
+    dc.SetClippingRegion(rect);
+    dc.DrawText(text, rect.x + (rect.width - extent.x) / 2, rect.y + (rect.height - extent.y) / 2);
+    dc.DestroyClippingRegion();
+}
+
+void CLumvueStatusBar::SetPaneBorderless(int field, bool borderless) {
+    const int count = GetFieldsCount();
+    if (field < 0 || field >= count || IsPaneBorderless(field) == borderless) return;
+    std::vector<int> styles(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) styles[size_t(i)] = GetStatusStyle(i);
+    styles[size_t(field)] = borderless ? wxSB_FLAT : wxSB_NORMAL;
+    SetStatusStyles(count, styles.data());
+    Refresh(false);
+}
+
+bool CLumvueStatusBar::IsPaneBorderless(int field) const {
+    return field >= 0 && field < GetFieldsCount() && GetStatusStyle(field) == wxSB_FLAT;
+}
+
+void CLumvueStatusBar::SetPaneTip(int field, const wxString& tip) {
+    if (field < 0 || field >= int(m_paneTips.size())) return;
+    m_paneTips[size_t(field)] = tip;
 }
 
 void CLumvueStatusBar::SetPaneIcon(int field, const wxBitmap& icon) {
@@ -265,6 +321,7 @@ void CLumvueStatusBar::OnHover(wxTimerEvent&) {
             m_tip = Text(21263);
         }
     }
+    if (m_tip.empty() && field >= 0 && field < int(m_paneTips.size())) m_tip = m_paneTips[size_t(field)];
     // The file list's info tip takes over here once it exists; until then a plain tool tip.
     if (m_tip.empty()) {
         UnsetToolTip();

@@ -4,11 +4,15 @@
 // peer: tjDecompress2 at the nearest DCT scaling factor, wxImage to wxBitmap, painted in a
 // wxPanel, without read-ahead; and ours with read-ahead off, the file in the page cache. Needs a
 // display: run under xvfb-run.
+// With the same picture shown: the status bar's rebuild of a step beside a plain wxStatusBar
+// given the same eleven texts, and entering full screen until the first complete paint at fit
+// beside the same picture fitted again and repainted without the mode change.
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +25,7 @@
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/statusbr.h>
 
 #include "Chrome/UiColorScheme.h"
 #include "Data/DirEntry.h"
@@ -32,6 +37,7 @@
 #include "Options/ViewerOptions.h"
 #include "PlugIns/PlugInManager.h"
 #include "ViewerPanesUI/ImageViewWnd.h"
+#include "ChromeUI/LumvueStatusBar.h"
 #include "ViewerUI/Viewer.h"
 #include "Win/TextCodec.h"
 
@@ -240,5 +246,143 @@ void BM_PeerPlainViewerNext(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) Turn();
 }
 BENCHMARK(BM_PeerPlainViewerNext)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
+
+// A viewer at fit with the first picture shown and decoded.
+Viewer* ShownViewer(COptions& options) {
+    options.GetViewerOptions().Lock()->SetViewerZoomMode(3);
+    auto* viewer = new Viewer(nullptr, &options, nullptr, nullptr, nullptr, nullptr, kKey);
+    viewer->LoadFrame(kViewerMenu, &S().bundle);
+    viewer->SetSize(0, 0, kFrameWidth, kFrameHeight);
+    viewer->Show();
+    for (int i = 0; i < 20; ++i) Turn();
+    CDirRefTable items;
+    for (const fs::path& path : S().jpegs) items.Add(Item(path));
+    viewer->OpenItems(items, 0);
+    RunUntil([&] {
+        ImageView* view = viewer->ImageWindow()->GetImageView();
+        return view->GetImage() && !view->IsDecodeThreadRunning() && view->GetImage()->IsDecodeComplete();
+    });
+    for (int i = 0; i < 10; ++i) Turn();
+    return viewer;
+}
+
+// The status bar's rebuild of a navigation step: eleven panes, the type icon unchanged.
+void BM_ViewerUpdateStatusBar(benchmark::State& state) {
+    if (!S().ok) {
+        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+        return;
+    }
+    COptions options(kKey);
+    Viewer* viewer = ShownViewer(options);
+    // Each rebuild follows a step to the other item: the position and name change.
+    int step = 0;
+    for (auto _ : state) {
+        viewer->Images().SetCurrent(++step % 2);
+        viewer->UpdateStatusBar();
+    }
+    viewer->Destroy();
+    for (int i = 0; i < 10; ++i) Turn();
+}
+BENCHMARK(BM_ViewerUpdateStatusBar)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinWarmUpTime(0.2);
+
+// The peer: a plain wxStatusBar of eleven fields given the same eleven texts of the two items in turn.
+void BM_PeerPlainStatusBarTexts(benchmark::State& state) {
+    if (!S().ok) {
+        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+        return;
+    }
+    COptions options(kKey);
+    Viewer* viewer = ShownViewer(options);
+    std::array<std::array<std::wstring, kViewerStatusPanes>, 2> texts;
+    for (int item = 0; item < 2; ++item) {
+        viewer->Images().SetCurrent(item);
+        viewer->UpdateStatusBar();
+        texts[size_t(item)] = viewer->LastStatusLayout().texts;
+    }
+    viewer->Destroy();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Plain", wxDefaultPosition, wxSize(kFrameWidth, kFrameHeight));
+    wxStatusBar* bar = frame->CreateStatusBar(kViewerStatusPanes);
+    frame->Show();
+    for (int i = 0; i < 20; ++i) Turn();
+    int step = 0;
+    for (auto _ : state) {
+        const auto& shown = texts[size_t(++step % 2)];
+        for (int pane = 0; pane < kViewerStatusPanes; ++pane) bar->SetStatusText(shown[size_t(pane)], pane);
+    }
+    frame->Destroy();
+    for (int i = 0; i < 10; ++i) Turn();
+}
+BENCHMARK(BM_PeerPlainStatusBarTexts)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinWarmUpTime(0.2);
+
+// Waits for the image window's next paint once the view is not decoding.
+struct PaintWatch {
+    Viewer* viewer;
+    bool painted = false;
+    explicit PaintWatch(Viewer* v) : viewer(v) {
+        viewer->ImageWindow()->GetImageView()->GetWindow()->Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
+            e.Skip();
+            painted = true;
+        });
+    }
+    void Wait() {
+        RunUntil([&] { return painted && !viewer->ImageWindow()->GetImageView()->IsDecodeThreadRunning(); });
+    }
+};
+
+// Entering full screen (2242) until the first complete paint of the 24-megapixel picture at fit.
+void BM_ViewerEnterFullScreenToPaint(benchmark::State& state) {
+    if (!S().ok) {
+        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+        return;
+    }
+    COptions options(kKey);
+    Viewer* viewer = ShownViewer(options);
+    PaintWatch watch(viewer);
+    auto toggle = [&] {
+        wxCommandEvent command(wxEVT_MENU, kCommandFullScreen);
+        viewer->ProcessWindowEvent(command);
+    };
+    double switching = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (viewer->IsFullScreen()) {
+            toggle();
+            watch.painted = false;
+            watch.Wait();
+        }
+        for (int i = 0; i < 3; ++i) Turn();
+        watch.painted = false;
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        toggle();
+        switching += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        watch.Wait();
+    }
+    // How much of it the mode change itself takes (the rest is the decode and paint at the new size).
+    state.counters["switch_ms"] = benchmark::Counter(switching / double(state.iterations()));
+    viewer->Destroy();
+    for (int i = 0; i < 10; ++i) Turn();
+}
+BENCHMARK(BM_ViewerEnterFullScreenToPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
+
+// The peer: the same picture fitted again and repainted in the captioned window.
+void BM_PeerFitRepaint(benchmark::State& state) {
+    if (!S().ok) {
+        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+        return;
+    }
+    COptions options(kKey);
+    Viewer* viewer = ShownViewer(options);
+    PaintWatch watch(viewer);
+    for (auto _ : state) {
+        watch.painted = false;
+        viewer->ApplyFit();
+        viewer->ImageWindow()->GetImageView()->GetWindow()->Refresh();
+        watch.Wait();
+    }
+    viewer->Destroy();
+    for (int i = 0; i < 10; ++i) Turn();
+}
+BENCHMARK(BM_PeerFitRepaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
 
 }  // namespace

@@ -20,6 +20,8 @@ MENU = [
     ("&View", [
         ("&Return to Manage Mode\tEsc", 2240),
         ("&Full Screen\tF11", 2242),
+        ("Stat&us Bar", 2247),
+        ("Tool &Bar", 2252),
         None,
         ("&Histogram", 2088),
         ("&Navigator", 2314),
@@ -34,7 +36,7 @@ MENU = [
         ("Zoom &Out", 2239),
         ("Actual &Size", 2254),
         ("Fit &Width", 2300),
-        ("Fit &Height", 2301),
+        ("Fit H&eight", 2301),
         ("Fit &Picture", 2253),
         ("&Zoom To...", 2302),
         ("&Keep Zoom", 2277),
@@ -65,6 +67,9 @@ MENU = [
         ("&Resampling Quality", 2340),
         ("&Under-exposure Warning", 2093),
         ("&Over-exposure Warning", 2095),
+        None,
+        ("Use as &Background", 2286),
+        ("Remove Bac&kground", 2308),
     ]),
 ]
 

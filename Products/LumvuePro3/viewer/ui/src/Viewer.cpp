@@ -103,6 +103,9 @@ bool IsCheckCommand(int command) {
         case kViewerZoomToolCommand:
         case kViewerUnderExposureCommand:
         case kViewerOverExposureCommand:
+        case kViewerStatusBarCommand:
+        case kViewerToolBarCommand:
+        case kViewerFilmstripCommand:
         case kCommandFullScreen: return true;
         default: return false;
     }
@@ -338,7 +341,10 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
 
     // Status bar with the indicators in pane 1000.
     m_pStatusBar = new CLumvueStatusBar(this);
-    m_pStatusBar->SetPanes({0, kViewerZoomPane, CLumvueStatusBar::kIndicatorPane}, {-1, 70, 0});
+    std::vector<int> paneIds(std::begin(kViewerStatusIndicatorIds), std::end(kViewerStatusIndicatorIds));
+    paneIds[kPaneStretch] = CLumvueStatusBar::kIndicatorPane;
+    m_pStatusBar->SetPanes(paneIds, std::vector<int>(kViewerStatusPanes, 0));
+    m_statusStrings = LoadViewerStatusStrings(resources);
     m_pStatusBar->SetOptions(m_pOptions);
     m_pStatusBar->LoadIndicatorIcons(resources);
     SetStatusBar(m_pStatusBar);
@@ -409,12 +415,22 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
         Bind(wxEVT_THREAD, &Viewer::OnDirEntryTable, this, message);
     Bind(wxEVT_THREAD, &Viewer::OnAssetUpdated, this, kViewerAssetUpdatedMessage);
+    Bind(wxEVT_THREAD, [this](wxThreadEvent&) { UpdateStatusBar(); }, kViewerRebuildStatusMessage);
     Bind(wxEVT_THREAD, &Viewer::OnNextImageReady, this, kViewerNextImageReadyMessage);
     Bind(wxEVT_CHAR_HOOK, &Viewer::OnCharHook, this);
+    // The middle button toggles full screen on the frame (the image window sends its own).
+    Bind(wxEVT_MIDDLE_DOWN, &Viewer::OnMiddleDown, this);
+    Bind(wxEVT_DISPLAY_CHANGED, &Viewer::OnDisplayChanged, this);
+    Bind(wxEVT_AUI_PANE_CLOSE, [this](wxAuiManagerEvent& event) {
+        if (event.GetPane()) OnPaneClosed(event.GetPane()->window);
+        event.Skip();
+    });
+    ApplyBackground(false);
     // Once the shown picture is decoded, the next one is read ahead.
     if (m_pImageView) m_pImageView->SetNotifyTarget(this);
     Bind(EVT_IMAGEVIEW_DECODE_ENDED, [this](wxCommandEvent& event) {
         if (event.GetInt() && !m_bEditMode) m_advance->ReadAhead();
+        OnPictureReady();
     });
     // The wheel over the picture steps, pages or zooms.
     if (m_wndImageView) m_wndImageView->Bind(wxEVT_MOUSEWHEEL, &Viewer::OnImageWheel, this);
@@ -491,10 +507,45 @@ wxWindow* Viewer::PaneWindow(int command) const {
 
 void Viewer::TogglePane(int command) {
     wxWindow* window = PaneWindow(command);
-    if (!window) return;
+    if (!window || !PaneToggleActs(command, m_bEditMode, m_advance->IsRunning())) return;
+    // The magnifier needs a picture in the view.
+    if (command == kViewerMagnifierCommand && !(m_pImageView && m_pImageView->GetImage())) return;
     wxAuiPaneInfo& pane = m_manager.GetPane(window);
-    pane.Show(!pane.IsShown());
+    const bool show = !pane.IsShown();
+    const int bar = command == kViewerHistogramCommand    ? kBarHistogram
+                    : command == kViewerSurveyCommand     ? kBarSurvey
+                    : command == kViewerMagnifierCommand  ? kBarMagnifier
+                    : command == kViewerPropertiesCommand ? kBarProperties
+                                                          : kBarPageView;
+    if (m_pOptions) m_pOptions->GetViewerOptions().Lock()->SetPaneVisible(bar, show ? 1 : 0);
+    pane.Show(show);
     m_manager.Update();
+    if (!show) return;
+    if (command == kViewerHistogramCommand) FeedHistogram();
+    if (command == kViewerSurveyCommand && m_wndSurveyBar && m_pImageView) {
+        m_wndSurveyBar->SetZoom(ZoomPercentOf(m_pImageView->GetZoom()));
+        m_wndSurveyBar->Refresh();
+    }
+    if (command == kViewerPageViewCommand) SyncPageView();
+}
+
+void Viewer::FeedHistogram() {
+    if (!m_wndHistogramBar || !PaneShown(m_wndHistogramBar) || !m_pImageView) return;
+    Image* image = m_pImageView->GetImage();
+    // The page the view shows, once the view's decode no longer writes into it.
+    if (!image || m_pImageView->IsDecodeThreadRunning()) return;
+    const CDIBPtr page = image->GetPageDIB(m_pImageView->GetShownPage());
+    if (!page.IsNull()) m_wndHistogramBar->SetImage(page);
+}
+
+void Viewer::OnPictureReady() {
+    FeedHistogram();
+    UpdateStatusBar();
+    // The date pane starts with the first picture shown and follows every rebuild from then on.
+    if (!m_dateDisplayActive) {
+        m_dateDisplayActive = true;
+        StartTimer(kTimerStatusDate, 300);
+    }
 }
 
 void Viewer::LoadBarState() {
@@ -538,27 +589,15 @@ void Viewer::TakeSharedShortcuts(const std::vector<ShortcutEntry>& shared) {
 }
 
 int Viewer::ShowFrame() {
-    UpdateTitle();
-    ShowWindow(this, RestoreModeWindowPlacement(m_keyPath.c_str(), kModeWndPos, this));
+    if (m_pImageView && m_pImageView->GetImage()) {
+        RestoreWindowAndShow();
+    } else {
+        UpdateTitle();
+        ShowWindow(this, RestoreModeWindowPlacement(m_keyPath.c_str(), kModeWndPos, this));
+    }
     Raise();
     SetFocus();
     return 1;
-}
-
-void Viewer::UpdateTitle() {
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
-    wxString title = L"Lumvue Pro";
-    if (item) {
-        const bool fullPath = m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetViewerShowFullPath();
-        title = wxString(fullPath ? item->GetPath() : item->GetName()) + L" - " + title;
-    }
-    SetTitle(title);
-}
-
-void Viewer::SetFullScreen(bool on) {
-    if (on == IsFullScreen()) return;
-    ShowFullScreen(on);
-    SetShortcuts(m_shortcuts);  // Escape's command follows
 }
 
 DirEntryRefCountPtr Viewer::GetCurrentDirEntry() const { return m_list.GetCurrentDirEntry(); }
@@ -611,7 +650,7 @@ void Viewer::OnDirEntriesRefreshed(const CDirRefTable& items) {
     Notify(std::move(update));
     // The status bar shows the current item's facts: refreshed once when it is among them.
     const DirEntryRefCountPtr current = GetCurrentDirEntry();
-    if (current && m_pStatusBar && m_pStatusBar->IsShown() && items.FindIndex(current) >= 0) m_pStatusBar->Refresh();
+    if (current && m_pStatusBar && m_pStatusBar->IsShown() && items.FindIndex(current) >= 0) UpdateStatusBar();
 }
 
 void Viewer::GetSelection(CDirRefTable& selection) {
@@ -687,7 +726,11 @@ void Viewer::OnTimer(wxTimerEvent& event) {
                 m_wndSurveyBar->Refresh();
             }
             break;
-        case kTimerReapplyFullScreen: SetFullScreen(true); break;
+        case kTimerReapplyFullScreen:
+            SetFullScreen(m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetViewerFullScreenMode(), false);
+            break;
+        case kTimerHidePointer: HidePointer(); break;
+        case kTimerStatusDate: UpdateStatusDate(); break;
         case kTimerKeyScroll: KeyScrollTick(uint32_t(wxGetLocalTimeMillis().GetLo())); break;
         case kTimerRefineZoom:
             if (m_pImageView && DisplayResampling() != kReplicateResampling) {
@@ -747,15 +790,21 @@ void Viewer::OnAssetUpdated(wxThreadEvent& event) {
 
 void Viewer::OnPaneShown(wxCommandEvent& event) {
     // The histogram pane was shown or hidden (the layout is being updated: never update it from
-    // here). The pane gets its data with the shown image, which it asks for when shown.
+    // here): the pane gets the shown page on the next turn.
+    if (event.GetInt()) CallAfter([this] { FeedHistogram(); });
     event.Skip();
 }
 
 void Viewer::OnCommand(wxCommandEvent& event) {
     const int command = event.GetId();
     switch (command) {
-        case kCommandFullScreen: SetFullScreen(!IsFullScreen()); break;
-        case kCommandLeaveFullScreen: SetFullScreen(false); break;
+        case kCommandFullScreen: OnToggleFullScreen(); break;
+        case kCommandLeaveFullScreen: OnExitFullScreen(); break;
+        case kViewerStatusBarCommand: OnToggleBar(kBarStatusbar); break;
+        case kViewerToolBarCommand: OnToggleBar(kBarToolbar); break;
+        case kViewerFilmstripCommand: OnToggleFilmstrip(); break;
+        case kViewerUseAsBackgroundCommand: UseAsBackground(); break;
+        case kViewerRemoveBackgroundCommand: RemoveBackground(); break;
         case kCommandManageMode:
         case kModeBrowseCommand:
             if (m_bEditMode) break;
@@ -829,9 +878,45 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
     const int command = event.GetId();
     switch (command) {
         case kCommandFullScreen:
-            event.Enable(true);
+            event.Enable(!m_bDevelopMode);
             event.Check(IsFullScreen());
             break;
+        case kCommandLeaveFullScreen: event.Enable(IsFullScreen() && !m_bEditMode); break;
+        case kViewerStatusBarCommand:
+        case kViewerToolBarCommand:
+            event.Enable(!m_bEditMode);
+            event.Check(IsBarShown(command == kViewerStatusBarCommand ? kBarStatusbar : kBarToolbar));
+            break;
+        // The filmstrip pane is not made yet: nothing to show.
+        case kViewerFilmstripCommand: event.Enable(false); break;
+        case kViewerUseAsBackgroundCommand: {
+            Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
+            event.Enable(!m_bEditMode && image && image->GetFormatIDRaw() != 0 && !m_pImageView->IsDecodeThreadRunning());
+            break;
+        }
+        case kViewerRemoveBackgroundCommand:
+            event.Enable(!m_bEditMode && m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetViewerBackgroundStyle() == 2);
+            break;
+        case kViewerHistogramCommand:
+        case kViewerSurveyCommand:
+        case kViewerMagnifierCommand:
+        case kViewerPropertiesCommand:
+        case kViewerPageViewCommand: {
+            PaneCommandFacts facts;
+            facts.editMode = m_bEditMode;
+            facts.plugInViewShowsItem = PlugInViewShowsItem();
+            facts.hasCurrentItem = GetCurrentDirEntry() != nullptr;
+            Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
+            facts.hasCurrentImage = image != nullptr;
+            facts.pageCount = image ? image->GetPageCount() : 0;
+            facts.autoAdvanceRunning = m_advance->IsRunning();
+            facts.paneShown = PaneShown(PaneWindow(command));
+            const CommandState state = PaneCommandState(command, facts);
+            // Without a picture the page view has nothing to show: disabled rather than left as it was.
+            event.Enable(state.update && state.enabled);
+            event.Check(state.update && state.checked);
+            break;
+        }
         case kCommandManageMode:
         case kModeBrowseCommand: event.Enable(m_owner != nullptr && !m_bEditMode); break;
         case kModeViewCommand:
@@ -924,18 +1009,6 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
                                : state.count >= 2 ? state.current + 1 : state.current;
             (previous ? state.orderPreviousTarget : state.orderNextTarget) = target;
             event.Enable(IsNavigationCommandEnabled(command, state));
-            break;
-        }
-        case kViewerHistogramCommand:
-        case kViewerSurveyCommand:
-        case kViewerMagnifierCommand:
-        case kViewerPropertiesCommand:
-        case kViewerPageViewCommand: {
-            wxWindow* window = PaneWindow(command);
-            // The page view has something to show only for a picture of several pages.
-            const bool usable = command != kViewerPageViewCommand || (m_wndPageView && m_wndPageView->GetPageCount() > 1);
-            event.Enable(usable);
-            event.Check(window && m_manager.GetPane(window).IsShown());
             break;
         }
         default:
@@ -1105,6 +1178,9 @@ int Viewer::ShowItemAt(int index, int flag) {
     const bool another = index != previousIndex || !previous;
     CallAfter([this, another] {
         UpdateTitle();
+        UpdateStatusBar();
+        SyncPageView();
+        FeedHistogram();
         if (!another) return;
         auto changed = std::make_unique<FolderChangedUT>();
         changed->kind = kUpdateCurrentItemChanged;
@@ -1118,7 +1194,8 @@ int Viewer::ShowItemAt(int index, int flag) {
 void Viewer::ShowUnavailable() {
     std::wstring text = LoadResourceString(nullptr, kViewerUnavailableMessage);
     if (text.empty()) text = L"The picture cannot be shown: its file or medium is not available.";
-    if (m_pStatusBar) m_pStatusBar->SetStatusText(text, 0);
+    // In the description pane, where an image's error text goes.
+    if (m_pStatusBar) m_pStatusBar->SetStatusText(text, m_pStatusBar->GetFieldsCount() > kPaneDescription ? kPaneDescription : 0);
 }
 
 void Viewer::OnNext() {
@@ -1221,6 +1298,15 @@ void Viewer::OnCharHook(wxKeyEvent& event) {
         default: break;
     }
     if (key != NavigationKey::other) m_documents->Interrupt().OnKey(key);
+    // While P is held the status bar names the full path.
+    if (event.GetKeyCode() == 'P' && !event.HasAnyModifiers() && !dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) {
+        if (!m_pHeld) {
+            m_pHeld = true;
+            UpdateStatusBar();
+        }
+        event.Skip();
+        return;
+    }
     // The moves and scroll keys, unless a field has the focus or a modifier is held.
     ViewerKey viewerKey = ViewerKey::other;
     switch (event.GetKeyCode()) {
@@ -1570,6 +1656,7 @@ void Viewer::OnTogglePanLock() {
     // Saved, though every start reads it as off.
     if (m_pOptions) m_pOptions->GetViewerOptions().Lock()->m_panLock = m_zoom.panLock ? 1 : 0;
     RecordPan(true);
+    UpdateStatusBar();  // the zoom pane's "*"
 }
 
 void Viewer::ZoomToDialog() {
@@ -1628,12 +1715,7 @@ void Viewer::OnImageViewMoved() {
     if (m_wndSurveyBar && m_manager.GetPane(m_wndSurveyBar).IsShown()) StartTimer(kTimerSurveyZoom, 100);
 }
 
-void Viewer::UpdateZoomPane() {
-    if (!m_pStatusBar) return;
-    const int field = m_pStatusBar->GetFieldsCount() > 1 ? 1 : 0;
-    const bool shows = m_pImageView && m_pImageView->GetImage();
-    m_pStatusBar->SetStatusText(shows ? wxString::Format("%d%%", ZoomPercentOf(m_pImageView->GetZoom())) : wxString(), field);
-}
+void Viewer::UpdateZoomPane() { UpdateStatusBar(); }
 
 void Viewer::OnImageDoubleClick() {
     wxCommandEvent command(wxEVT_MENU, kCommandManageMode);
@@ -1725,6 +1807,8 @@ void Viewer::KeyScrollTick(uint32_t nowMs) {
 void Viewer::OnScrollKeyUp(wxKeyEvent& event) {
     event.Skip();
     switch (event.GetKeyCode()) {
+        case WXK_SHIFT:
+        case 'P': OnFrameKeyUp(event); return;
         case WXK_LEFT:
         case WXK_NUMPAD4: m_keys.left = false; break;
         case WXK_RIGHT:

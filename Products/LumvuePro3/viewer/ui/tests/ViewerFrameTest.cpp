@@ -16,6 +16,7 @@
 #include <gtk/gtk.h>
 
 #include <wx/accel.h>
+#include <wx/display.h>
 #include <wx/dnd.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -56,6 +57,7 @@
 #include "Viewer/ZoomSteps.h"
 #include "ControlsUI/ZoomSlider.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "Foundation/NumberFormat.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "PlugIns/PlugInManager.h"
@@ -746,13 +748,13 @@ TEST_F(ViewerFrame, UnavailableItemKeepsThePreviousPicture) {
     Run(viewer, kViewerNextCommand);
     EXPECT_EQ(viewer->GetCurrentIndex(), 0);
     EXPECT_EQ(viewer->Documents().m_pImage, shown);
-    EXPECT_TRUE(viewer->StatusBar()->GetStatusText(0).empty());
+    EXPECT_EQ(viewer->StatusBar()->GetStatusText(kPaneDescription).Find("not available"), wxNOT_FOUND);
 
     CDirRefTable gone;
     gone.Add(Item(paths[1].c_str()));
     Viewer* fresh = MakeViewer();
     EXPECT_EQ(fresh->OpenItems(gone, 0), 0);
-    EXPECT_FALSE(fresh->StatusBar()->GetStatusText(0).empty());
+    EXPECT_NE(fresh->StatusBar()->GetStatusText(kPaneDescription).Find("not available"), wxNOT_FOUND);
     // An empty list: 1, nothing shown, and the moves do nothing.
     EXPECT_EQ(fresh->OpenItems(CDirRefTable(), 0), 1);
     Run(fresh, kViewerNextCommand);
@@ -958,7 +960,7 @@ TEST_F(ViewerFrame, CtrlWheelStepsTheZoomAndTheSliderFollowsWithoutFeedback) {
         TurnWheel(viewer, step.rotation, true);
         EXPECT_EQ(ZoomPercentOf(view->GetZoom()), step.percent);
         EXPECT_EQ(slider->GetPos(), slider->PosFromZoom(step.percent)) << step.percent;
-        EXPECT_EQ(viewer->StatusBar()->GetStatusText(1), wxString::Format("%d%%", step.percent));
+        EXPECT_EQ(viewer->StatusBar()->GetStatusText(kPaneZoom), wxString::Format("%d%%", step.percent));
     }
     EXPECT_TRUE(viewer->ZoomState().fixedZoom) << "a zoom step is not undone by the next resize";
     EXPECT_EQ(viewer->GetCurrentIndex(), 0) << "Ctrl+wheel never steps to another picture";
@@ -1265,6 +1267,316 @@ TEST_F(ViewerFrame, ViewSwallowsTheOpeningReleaseAndStartsADragOutAtTenPixels) {
         send(wxEVT_MOTION, 100 + row.dx, 100 + row.dy, true);
         EXPECT_EQ(view->IsDragStarted(), row.started) << row.dx << ", " << row.dy;
     }
+    viewer->Destroy();
+    Settle(3);
+}
+
+namespace {
+
+// Whether the frame's bar is shown, as a person sees it.
+bool MenuStripShown(Viewer* viewer) { return viewer->Manager().GetPane(viewer->MenuStrip()).IsShown(); }
+bool ToolBarShown(Viewer* viewer) { return viewer->Manager().GetPane(viewer->BottomToolbar()).IsShown(); }
+
+wxRect ScreenRect() {
+    const int index = wxDisplay::GetFromPoint(wxPoint(0, 0));
+    return wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetGeometry();
+}
+
+// The shot of the frame or of the whole screen, saved for looking at with LUMVUE_SHOT_DIR.
+wxImage Shot(wxWindow* window, const std::string& name, bool dark) {
+    const wxImage shot = Capture(window);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        shot.SaveFile(std::string(dir) + "/" + name + (dark ? "-dark" : "") + ".png", wxBITMAP_TYPE_PNG);
+    return shot;
+}
+
+void PressF11(Viewer* viewer) {
+    // Through the frame's keys: the accelerator of F11 sends 2242.
+    viewer->Raise();
+    viewer->SetFocus();
+    Settle(5);
+    wxUIActionSimulator keys;
+    keys.Char(WXK_F11);
+    for (int i = 0; i < 50 && !viewer->IsFullScreen(); ++i) Settle(2);
+}
+
+void PressEscape(Viewer* viewer) {
+    viewer->SetFocus();
+    Settle(5);
+    wxUIActionSimulator keys;
+    keys.Char(WXK_ESCAPE);
+    for (int i = 0; i < 50 && viewer->IsFullScreen(); ++i) Settle(2);
+}
+
+}  // namespace
+
+// F11 takes the frame to full screen: no menu strip, status or tool bar, the whole screen, a black
+// background around the picture; Escape brings the placement and the bars back.
+TEST_F(ViewerFrame, FullScreenHidesTheBarsCoversTheScreenAndEscapeComesBack) {
+    const bool dark = UseShotTheme();
+    LoadCodecPlugIns(folder_ / "journal");
+    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 300, 200));
+    Settle(10);
+    const wxRect windowed = viewer->GetRect();
+    ASSERT_TRUE(MenuStripShown(viewer) && ToolBarShown(viewer) && viewer->StatusBar()->IsShown());
+    const wxImage before = Shot(viewer, "viewer-windowed", dark);
+    ASSERT_TRUE(before.IsOk());
+
+    PressF11(viewer);
+    ASSERT_TRUE(viewer->IsFullScreen());
+    Settle(20);
+    EXPECT_FALSE(MenuStripShown(viewer));
+    EXPECT_FALSE(ToolBarShown(viewer));
+    EXPECT_FALSE(viewer->StatusBar()->IsShown());
+    EXPECT_EQ(viewer->GetRect(), ScreenRect());
+    EXPECT_TRUE(Checked(viewer, kCommandFullScreen));
+    {
+        auto options = options_->GetViewerOptions();
+        auto locked = options.Lock();
+        EXPECT_EQ(locked->GetViewerFullScreenMode(), 1);
+        EXPECT_EQ(locked->GetPaneVisible(kBarStatusbar), 1) << "the windowed bars are recorded";
+        EXPECT_EQ(locked->GetPaneVisible(kBarToolbar), 1);
+    }
+    const wxImage full = Shot(viewer, "viewer-full-screen", dark);
+    ASSERT_TRUE(full.IsOk());
+    // Around the 300 x 200 picture the image window is black.
+    const wxPoint corner = viewer->ImageWindow()->GetScreenPosition() - viewer->GetScreenPosition() + wxPoint(8, 8);
+    EXPECT_EQ(wxColour(full.GetRed(corner.x, corner.y), full.GetGreen(corner.x, corner.y), full.GetBlue(corner.x, corner.y)),
+              *wxBLACK);
+    if (!dark) {
+        EXPECT_TRUE(MatchesReference(full, "viewer-full-screen"));
+    }
+
+    PressEscape(viewer);
+    ASSERT_FALSE(viewer->IsFullScreen()) << "Escape leaves full screen before it returns to manage mode";
+    Settle(20);
+    EXPECT_TRUE(owner_.calls.empty()) << "not back to manage mode";
+    EXPECT_TRUE(MenuStripShown(viewer));
+    EXPECT_TRUE(ToolBarShown(viewer));
+    EXPECT_TRUE(viewer->StatusBar()->IsShown());
+    EXPECT_EQ(viewer->GetRect(), windowed);
+    EXPECT_EQ(options_->GetViewerOptions().Lock()->GetViewerFullScreenMode(), 0);
+    const wxImage after = Shot(viewer, "viewer-windowed-again", dark);
+    EXPECT_TRUE(looks::LabelsAreReadable(viewer, after, viewer->GetScreenPosition()));
+    if (!dark) {
+        EXPECT_TRUE(MatchesReference(after, "viewer-windowed"));
+    }
+    viewer->Destroy();
+    Settle(3);
+}
+
+// The status bar and tool bar commands: in the captioned window they write their entries; in
+// full screen they only show or hide, and leaving full screen shows the windowed choice again.
+TEST_F(ViewerFrame, BarCommandsWriteTheirEntriesOnlyInTheCaptionedWindow) {
+    Viewer* viewer = MakeViewer();
+    auto entry = [&](int bar) { return options_->GetViewerOptions().Lock()->GetPaneVisible(bar); };
+    ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerStatusBarCommand));
+    ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerToolBarCommand));
+    EXPECT_TRUE(Checked(viewer, kViewerStatusBarCommand));
+    Run(viewer, kViewerStatusBarCommand);
+    EXPECT_FALSE(viewer->StatusBar()->IsShown());
+    EXPECT_FALSE(Checked(viewer, kViewerStatusBarCommand));
+    EXPECT_EQ(entry(kBarStatusbar), 0);
+    Run(viewer, kViewerToolBarCommand);
+    EXPECT_FALSE(ToolBarShown(viewer));
+    EXPECT_EQ(entry(kBarToolbar), 0);
+    Run(viewer, kViewerToolBarCommand);
+    EXPECT_TRUE(ToolBarShown(viewer));
+    EXPECT_EQ(entry(kBarToolbar), 1);
+
+    Run(viewer, kCommandFullScreen);
+    ASSERT_TRUE(viewer->IsFullScreen());
+    Run(viewer, kViewerStatusBarCommand);
+    EXPECT_TRUE(viewer->StatusBar()->IsShown()) << "shown in full screen";
+    EXPECT_EQ(entry(kBarStatusbar), 0) << "the windowed entry stays";
+    Run(viewer, kCommandLeaveFullScreen);
+    ASSERT_FALSE(viewer->IsFullScreen());
+    EXPECT_FALSE(viewer->StatusBar()->IsShown()) << "the windowed choice again";
+    // Entering again with the mode remembered does not record the bars once more.
+    options_->GetViewerOptions().Lock()->SetViewerFullScreenMode(1);
+    Run(viewer, kViewerStatusBarCommand);
+    EXPECT_EQ(entry(kBarStatusbar), 1);
+    options_->GetViewerOptions().Lock()->SetPaneVisible(kBarStatusbar, 0);
+    Run(viewer, kCommandFullScreen);
+    EXPECT_EQ(entry(kBarStatusbar), 0);
+    Run(viewer, kCommandLeaveFullScreen);
+    // A closed floating tool bar clears its entry.
+    EXPECT_TRUE(viewer->OnPaneClosed(viewer->BottomToolbar()));
+    EXPECT_EQ(entry(kBarToolbar), 0);
+    // The filmstrip does not exist yet: its command is disabled, and it never shows in full screen.
+    EXPECT_FALSE(Enabled(viewer, kViewerFilmstripCommand));
+    viewer->Destroy();
+    Settle(3);
+}
+
+// View > Histogram hides and shows the pane, which then holds the shown picture's histogram; the
+// choice is there again when the frame is made anew.
+TEST_F(ViewerFrame, HistogramCommandTogglesAFilledPaneAndTheChoiceSurvivesARestart) {
+    LoadCodecPlugIns(folder_ / "journal");
+    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 300, 200));
+    for (int i = 0; i < 50 && viewer->GetImageView()->IsDecodeThreadRunning(); ++i) Settle(2);
+    Settle(10);
+    CHistogramBar* histogram = viewer->HistogramBar();
+    ASSERT_TRUE(Checked(viewer, kViewerHistogramCommand));
+    auto filled = [&] {
+        if (!histogram->GetDisplay()) return false;
+        const HistogramPicture picture = histogram->GetDisplay()->Plot().Paint(RECT{0, 0, 200, 100});
+        return !picture.text && !picture.curves.empty();
+    };
+    EXPECT_TRUE(filled()) << "the pane shows the picture's histogram";
+    Run(viewer, kViewerHistogramCommand);
+    EXPECT_FALSE(Checked(viewer, kViewerHistogramCommand));
+    EXPECT_FALSE(viewer->Manager().GetPane(histogram).IsShown());
+    EXPECT_EQ(options_->GetViewerOptions().Lock()->GetPaneVisible(kBarHistogram), 0);
+    Run(viewer, kViewerHistogramCommand);
+    Settle(5);
+    EXPECT_TRUE(Checked(viewer, kViewerHistogramCommand));
+    EXPECT_TRUE(filled());
+    Run(viewer, kViewerHistogramCommand);
+    viewer->Close(true);
+    Settle(5);
+    Viewer* fresh = MakeViewer();
+    EXPECT_FALSE(fresh->Manager().GetPane(fresh->HistogramBar()).IsShown());
+    EXPECT_FALSE(Checked(fresh, kViewerHistogramCommand));
+    Run(fresh, kViewerHistogramCommand);
+    fresh->Close(true);
+    Settle(5);
+    Viewer* third = MakeViewer();
+    EXPECT_TRUE(third->Manager().GetPane(third->HistogramBar()).IsShown());
+    third->Destroy();
+    Settle(3);
+}
+
+// The middle button over the picture toggles full screen; in full screen the pointer hides after
+// a second over the picture and comes back on a move of more than 3 pixels.
+TEST_F(ViewerFrame, MiddleButtonTogglesFullScreenAndThePointerHides) {
+    LoadCodecPlugIns(folder_ / "journal");
+    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 300, 200));
+    wxWindow* picture = viewer->GetImageView()->GetWindow();
+    auto middle = [&] {
+        wxMouseEvent press(wxEVT_MIDDLE_DOWN);
+        press.SetEventObject(picture);
+        picture->ProcessWindowEvent(press);
+        Settle(10);
+    };
+    middle();
+    ASSERT_TRUE(viewer->IsFullScreen());
+    wxUIActionSimulator mouse;
+    const wxPoint centre = picture->GetScreenRect().GetPosition() + wxPoint(150, 100);
+    mouse.MouseMove(centre);
+    Settle(5);
+    for (int i = 0; i < 100 && !viewer->IsPointerHidden(); ++i) {
+        wxMilliSleep(20);
+        Settle(1);
+    }
+    EXPECT_TRUE(viewer->IsPointerHidden());
+    mouse.MouseMove(centre + wxPoint(3, -3));
+    Settle(5);
+    EXPECT_TRUE(viewer->IsPointerHidden()) << "3 pixels keep it hidden";
+    mouse.MouseMove(centre + wxPoint(4, 0));
+    Settle(5);
+    EXPECT_FALSE(viewer->IsPointerHidden()) << "4 pixels bring it back";
+    middle();
+    EXPECT_FALSE(viewer->IsFullScreen());
+    // Without "ViewerBlankCursor" the pointer stays.
+    options_->GetViewerOptions().Lock()->SetViewerBlankCursor(0);
+    middle();
+    ASSERT_TRUE(viewer->IsFullScreen());
+    mouse.MouseMove(centre);
+    for (int i = 0; i < 70; ++i) {
+        wxMilliSleep(20);
+        Settle(1);
+    }
+    EXPECT_FALSE(viewer->IsPointerHidden());
+    viewer->Destroy();
+    Settle(3);
+}
+
+// The status bar of a loaded picture: position, size, description, zoom and the load time; P held
+// shows the full path, and the progress pane shows while a large picture decodes.
+TEST_F(ViewerFrame, StatusBarShowsThePictureAndTheProgressOfALargeDecode) {
+    LoadCodecPlugIns(folder_ / "journal");
+    const fs::path card = WriteCard(folder_, "card.jpg", 300, 200);
+    Viewer* viewer = OpenCard(MakeViewer(), card);
+    for (int i = 0; i < 50 && viewer->GetImageView()->IsDecodeThreadRunning(); ++i) Settle(2);
+    Settle(5);
+    CLumvueStatusBar* bar = viewer->StatusBar();
+    ASSERT_EQ(bar->GetFieldsCount(), kViewerStatusPanes);
+    EXPECT_EQ(bar->GetStatusText(kPanePosition), "1/1");
+    EXPECT_EQ(bar->GetStatusText(kPaneSize), wxString(FormatByteSize(nullptr, int64_t(fs::file_size(card)))));
+    EXPECT_NE(bar->GetStatusText(kPaneDescription).Find("300"), wxNOT_FOUND);
+    EXPECT_EQ(bar->GetStatusText(kPaneZoom), "100%");
+    EXPECT_FALSE(bar->GetStatusText(kPaneLoadTime).empty());
+    EXPECT_TRUE(bar->GetStatusText(kPaneDate).StartsWith("Taken: "));
+    EXPECT_EQ(bar->ProgressPane(), -1);
+    EXPECT_TRUE(viewer->GetTitle().StartsWith(card.wstring() + L" - ") || viewer->GetTitle().StartsWith(L"card.jpg - "));
+    // P held: the full path; released: the name again.
+    const wxString name = bar->GetStatusText(kPaneName);
+    wxKeyEvent down(wxEVT_CHAR_HOOK);
+    down.m_keyCode = 'P';
+    viewer->ProcessWindowEvent(down);
+    EXPECT_EQ(bar->GetStatusText(kPaneName), wxString(card.wstring()));
+    wxKeyEvent up(wxEVT_KEY_UP);
+    up.m_keyCode = 'P';
+    viewer->ProcessWindowEvent(up);
+    EXPECT_EQ(bar->GetStatusText(kPaneName), name);
+    // Pan lock puts "*" before the zoom.
+    Run(viewer, kViewerPanLockCommand);
+    EXPECT_EQ(bar->GetStatusText(kPaneZoom), "*100%");
+    Run(viewer, kViewerPanLockCommand);
+
+    // A 24-megapixel picture at actual size (decoded whole): the progress pane while the view
+    // decodes it, the load time after.
+    Run(viewer, kViewerActualSizeCommand);
+    const std::wstring large = win::Utf8ToWide(Write24MegapixelJpeg(folder_).string());
+    CDirRefTable items;
+    items.Add(Item(large.c_str()));
+    ASSERT_EQ(viewer->OpenItems(items, 0), 1);
+    int seen = -1, highest = 0;
+    for (int i = 0; i < 3000; ++i) {
+        Settle(1);
+        if (bar->ProgressPane() == kPaneLoadTime) seen = kPaneLoadTime, highest = std::max(highest, bar->GetPaneProgressPos());
+        if (!viewer->GetImageView()->IsDecodeThreadRunning() && i > 20 && viewer->GetImageView()->GetImage()->IsDecodeComplete()) break;
+    }
+    EXPECT_EQ(seen, kPaneLoadTime) << "the progress pane shows during the decode";
+    EXPECT_GT(highest, 0);
+    EXPECT_LE(highest, kLoadProgressRange);
+    Settle(10);
+    EXPECT_EQ(bar->ProgressPane(), -1) << "and goes when it is done";
+    EXPECT_NE(bar->GetStatusText(kPaneDescription).Find("6000"), wxNOT_FOUND);
+    viewer->Destroy();
+    Settle(3);
+}
+
+// Display > Use as Background makes the shown picture the background (style 2, its path); Remove
+// Background takes it away; a background file that is gone leaves the colour without a message.
+TEST_F(ViewerFrame, BackgroundCommandsSetAndRemoveThePicture) {
+    LoadCodecPlugIns(folder_ / "journal");
+    const fs::path card = WriteCard(folder_, "card.jpg", 300, 200);
+    Viewer* viewer = OpenCard(MakeViewer(), card);
+    for (int i = 0; i < 50 && viewer->GetImageView()->IsDecodeThreadRunning(); ++i) Settle(2);
+    auto style = [&] { return options_->GetViewerOptions().Lock()->GetViewerBackgroundStyle(); };
+    ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerUseAsBackgroundCommand));
+    EXPECT_FALSE(Enabled(viewer, kViewerRemoveBackgroundCommand));
+    ASSERT_TRUE(Enabled(viewer, kViewerUseAsBackgroundCommand));
+    Run(viewer, kViewerUseAsBackgroundCommand);
+    EXPECT_EQ(style(), 2);
+    EXPECT_EQ(options_->GetViewerOptions().Lock()->GetViewerBackgroundImage(), card.wstring());
+    EXPECT_NE(viewer->BackgroundImage(), nullptr);
+    EXPECT_TRUE(Enabled(viewer, kViewerRemoveBackgroundCommand));
+    Run(viewer, kViewerRemoveBackgroundCommand);
+    EXPECT_EQ(style(), 0);
+    EXPECT_EQ(viewer->BackgroundImage(), nullptr);
+    // A stored background that is gone: the colour, and nothing kept.
+    {
+        auto options = options_->GetViewerOptions();
+        auto locked = options.Lock();
+        locked->SetViewerBackgroundStyle(2);
+        locked->SetViewerBackgroundImage((folder_ / "gone.jpg").wstring());
+    }
+    wxDisplayChangedEvent changed;
+    viewer->ProcessWindowEvent(changed);
+    EXPECT_EQ(viewer->BackgroundImage(), nullptr);
     viewer->Destroy();
     Settle(3);
 }

@@ -115,6 +115,8 @@ void CHistogramBar::CreateContent() {
     auto& plot = m_display->Plot();
     plot.marginLeft = 5, plot.marginTop = 5, plot.marginRight = 5, plot.marginBottom = 2;
     m_settings = new CHistogramSettingsWnd(this, m_display, m_options, this);
+    // The channels of the boxes from the start: a pane shown with the frame gets no show event.
+    m_settings->ApplyChoice();
     Route(m_display);
     Route(m_settings);
     Recolour();

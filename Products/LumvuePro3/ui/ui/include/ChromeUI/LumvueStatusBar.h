@@ -91,6 +91,19 @@ public:
     bool HasContextMenu() const { return m_contextMenu; }
     void SetStatusText(const wxString& text, int field = 0);
 
+    // A progress bar over pane `field` (range 0 to `range`, its percentage written on it with
+    // `withText`); a range of -1 takes it away. The position is kept while the bar is off.
+    void SetPaneProgress(int field, int range, bool withText);
+    void SetPaneProgressPos(int position);
+    int GetPaneProgressPos() const { return m_progressPos; }
+    // The pane that shows the bar, -1 for none.
+    int ProgressPane() const { return m_progressRange > 0 ? m_progressField : -1; }
+    // A pane without its frame (a pane of width 0, the activity panes), or with it.
+    void SetPaneBorderless(int field, bool borderless);
+    bool IsPaneBorderless(int field) const;
+    // The tool tip while the pointer rests on pane `field`; empty for none.
+    void SetPaneTip(int field, const wxString& tip);
+
     // The whole bar into `dc` (the paint handler and the picture tests).
     void PaintTo(wxDC& dc);
     // The info tip's text while hovering pane 1001 or 1002, empty for none.
@@ -103,6 +116,7 @@ private:
     void DrawIndicators(wxDC& dc);
     void DrawReadout(wxDC& dc, const wxRect& rect);
     void DrawSizeGrip(wxDC& dc);
+    void DrawProgress(wxDC& dc, const wxRect& rect);
     void OnPaint(wxPaintEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
@@ -112,6 +126,9 @@ private:
 
     std::vector<int> m_ids;
     std::vector<wxBitmap> m_paneIcons;  // by field
+    std::vector<wxString> m_paneTips;   // by field
+    int m_progressField = -1, m_progressRange = -1, m_progressPos = 0;
+    bool m_progressText = false;
     StatusIndicators m_indicators;
     std::function<std::optional<OverlaySwitches>()> m_overlays;
     std::function<void(int, wxPoint)> m_onIndicator;

@@ -19,6 +19,8 @@ public:
     virtual void StartDragOut() = 0;
     // The view scrolled or zoomed.
     virtual void OnImageViewMoved() = 0;
+    // The view's decode went one step further (the progress pane follows).
+    virtual void OnDecodeProgress() {}
 };
 
 inline constexpr int kRightDragDistance = 10;
@@ -44,6 +46,9 @@ public:
 
     void OnViewChanged() override;
     void OnSelectionMade() override;
+    void OnDecodeStep() override {
+        if (m_frame) m_frame->OnDecodeProgress();
+    }
 
 private:
     IViewerImageFrame* m_frame;

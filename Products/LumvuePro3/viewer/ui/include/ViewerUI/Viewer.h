@@ -5,11 +5,14 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <wx/aui/framemanager.h>
+#include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
@@ -20,6 +23,8 @@
 #include "Foundation/Observer.h"
 #include "Viewer/AutoAdvance.h"
 #include "Viewer/FitCalculator.h"
+#include "Viewer/FrameChrome.h"
+#include "Viewer/StatusBarModel.h"
 #include "Viewer/KeyboardScroll.h"
 #include "Viewer/ImageList.h"
 #include "Viewer/NavigationRules.h"
@@ -44,7 +49,9 @@ class CPageView;
 class CPlugInView;
 class CPropertyBar2;
 class CSurveyBar;
+class Image;
 class ImageView;
+class wxDisplayChangedEvent;
 class ViewerFrameBridge;
 class CBackgroundDecoder;
 class IBackgroundDecodeSink;
@@ -88,14 +95,19 @@ inline constexpr int kViewerZoomInCommand = 2238, kViewerZoomOutCommand = 2239, 
 inline constexpr int kViewerHandToolCommand = 2371, kViewerSelectionToolCommand = 2372, kViewerZoomToolCommand = 2373,
                      kViewerResampleCommand = 2340, kViewerUnderExposureCommand = 2093,
                      kViewerOverExposureCommand = 2095;
-// The status bar's zoom pane.
-inline constexpr int kViewerZoomPane = 21971;
+// The status bar's zoom pane (pane 5 of the eleven).
+inline constexpr int kViewerZoomPane = 2346;
+// The bars: status bar, tool bar, filmstrip; leaving full screen; the background image.
+inline constexpr int kViewerStatusBarCommand = 2247, kViewerToolBarCommand = 2252, kViewerFilmstripCommand = 21812;
+inline constexpr int kViewerUseAsBackgroundCommand = 2286, kViewerRemoveBackgroundCommand = 2308;
 // The mode bar's four mode commands (WM_USER + 700 to 703).
 inline constexpr int kViewerModeCommandFirst = 0x400 + 700;
 // Window messages of the frame (wxThreadEvent ids): an asset notification of the catalog
 // (GetInt() the value); 20148 and 20149 are the browser's kDirEntriesChangedMessage and
 // kChangedDirEntriesMessage with a DirEntryTablePayload.
 inline constexpr int kViewerAssetUpdatedMessage = 20147;
+// Rebuilds the status bar (WM_USER + 190).
+inline constexpr int kViewerRebuildStatusMessage = 0x400 + 190;
 // The decode worker's report (GetInt() 1 when its document is completely decoded, else 0;
 // GetExtraLong() the worker's run, so that a report of an earlier run is known).
 inline constexpr int kViewerNextImageReadyMessage = 0x8000 + 192;
@@ -125,7 +137,33 @@ public:
     void UpdateTitle();
     // Full screen is the frame without its caption; no flag of ours says so.
     bool IsFullScreen() override { return wxTopLevelWindow::IsFullScreen(); }
-    void SetFullScreen(bool on);
+    // Enters or leaves full screen on the frame's monitor; `arrangeBars` records and hides the
+    // bars on entry (0 re-applies the state and leaves the bars as they are).
+    void SetFullScreen(bool on, bool arrangeBars = true);
+    // Before the browser hands its items over: the bars, or full screen when it was left so.
+    void PrepareShow(bool hideToolbarOnly);
+    // Shows the frame for its first picture: the stored placement, full screen, the fit.
+    void RestoreWindowAndShow();
+    // The filmstrip follows the list and the mode; it never shows in full screen.
+    void UpdateFilmstrip(int selectMode);
+    void SetFilmstripExpanded(bool expanded);
+    bool IsFilmstripExpanded() const { return m_filmstripExpanded; }
+    // The eleven panes of the status bar from the current item (nothing while it is hidden).
+    void UpdateStatusBar();
+    // The date pane by "StatusbarDateType" (timer 104).
+    void UpdateStatusDate();
+    // The progress pane during the shown picture's decode.
+    void UpdateLoadProgress();
+    // A floating pane's window closes: the tool bar's entry is cleared. Always true.
+    bool OnPaneClosed(wxWindow* pane);
+    // The pointer was hidden over the picture in full screen.
+    bool IsPointerHidden() const { return m_pointerHidden; }
+    // The page-view pane follows the pages of the current image.
+    void SyncPageView();
+    // How the status bar measures its texts (the bar's font by default); tests set a fixed one.
+    void SetStatusMeasurer(std::function<int(const std::wstring&)> measure) { m_measure = std::move(measure); }
+    const ViewerStatusLayout& LastStatusLayout() const { return m_statusLayout; }
+    Image* BackgroundImage() const { return m_pBackgroundImage.get(); }
     DirEntryRefCountPtr GetCurrentDirEntry() const;
 
     // Saves the bar state into "Viewer"; the page view is never saved visible.
@@ -193,7 +231,8 @@ public:
     bool PasteFiles();
     // The open dialog's file opens after the current item.
     void OpenWithDialog();
-    void ToggleFullScreen() override { SetFullScreen(!IsFullScreen()); }
+    void ToggleFullScreen() override { OnToggleFullScreen(); }
+    void OnViewerMouseMove(const wxPoint& point, bool shift) override;
 
     // Every zoom change goes through here: the view, the tool bar's slider, the status bar and
     // the survey pane follow, and the pan position is kept. `fromOutside` is passed by the
@@ -210,6 +249,7 @@ public:
     void ZoomInAtPoint(POINT pressed) override;
     void StartDragOut() override {}  // dragging the item out comes with the drag source
     void OnImageViewMoved() override;
+    void OnDecodeProgress() override { UpdateLoadProgress(); }
     // The survey pane's zoom in tenths of a percent; from exactly 100 % the zoom becomes fixed.
     void SetZoomTenths(int tenths, double previous);
     void OnZoomKeep();
@@ -328,6 +368,30 @@ private:
     void ApplyClippingMarks();
     void OnZoomPercent(wxCommandEvent& event);
     void OnScrollKeyUp(wxKeyEvent& event);
+    void OnToggleFullScreen();
+    void OnExitFullScreen();
+    void OnToggleBar(int bar);
+    void OnToggleFilmstrip();
+    // `frozen` is set while the frame's redraw is off (the caller's guard thaws it).
+    void RunChromeStep(ChromeStep step, bool enter, bool& frozen);
+    void ShowBar(int bar, bool show);
+    bool IsBarShown(int bar) const;
+    void ApplyBackground(bool fullScreen);
+    void LoadBackgroundImage();
+    void UseAsBackground();
+    void RemoveBackground();
+    void OnDisplayChanged(wxDisplayChangedEvent& event);
+    void OnMiddleDown(wxMouseEvent& event);
+    void HidePointer();
+    void ShowPointer();
+    void OnFrameKeyUp(wxKeyEvent& event);
+    void ShowPixelInfo(const wxPoint& point);
+    ViewerStatusFacts StatusFacts();
+    bool PaneShown(wxWindow* pane) const;
+    // The histogram pane gets the page the view shows.
+    void FeedHistogram();
+    // The shown picture is decoded: the panes and the status bar follow.
+    void OnPictureReady();
     void StartKeyScrolling();
     void StopKeyScrolling();
     friend class ViewerFrameBridge;
@@ -387,6 +451,24 @@ private:
     std::unique_ptr<ViewerDocuments> m_documents;
     std::unique_ptr<AutoAdvance> m_advance;
     bool m_closing = false;
+    // Full screen: the pointer hidden by timer 102 and where it was; the re-apply flag of a
+    // display change; the last pointer seen during the automatic advance.
+    bool m_pointerHidden = false;
+    wxPoint m_hiddenAt;
+    wxPoint m_lastAdvancePointer{-1, -1};
+    bool m_reapplyFullScreen = false;
+    bool m_filmstripExpanded = true;
+    bool m_pHeld = false;
+    bool m_dateDisplayActive = false;
+    std::wstring m_dateText, m_captionText, m_iconPath;
+    wxBitmap m_typeIcon;
+    std::function<int(const std::wstring&)> m_measure;
+    std::unordered_map<std::wstring, int> m_measured;  // text widths in m_measuredFont
+    wxFont m_measuredFont;
+    ViewerStatusLayout m_statusLayout;
+    ViewerStatusStrings m_statusStrings;
+    std::unique_ptr<Image> m_pBackgroundImage;
+    std::vector<wxWindow*> m_listObjects;  // floating windows hidden when the viewer was left
     bool m_notifying = false;  // inside Notify's call of the observers
     std::unique_ptr<COptions> m_ownedOptions;  // last: every window that reads the options is gone first
 };
