@@ -16,8 +16,14 @@
 #include "Data/DirEntryRefCountPtr.h"
 #include "Properties/PropertyListLayout.h"
 
+class CDataManager;
+class CPropertyComboBox;
+class CPropertyDateTime;
+class CPropertyEdit;
+class CPropertyMultiValueEditCtrl;
 class COptions;
 class IBrowser;
+class MetadataValue;
 
 namespace lumvue {
 
@@ -64,9 +70,20 @@ public:
     int GetSelectedIndex() const { return m_selected; }
     int GetTotalLines() const { return m_totalLines; }
     int GetScrollLine() const { return int(GetVisibleRowsBegin()); }
-    // The in-place editors come with the editing; until then there is none to open or close.
-    void BeginEdit() {}
-    void EndEdit() {}
+    // Opens the in-place editor of the selected row when it is editable.
+    void BeginEdit();
+    // Commits an open editor; the pages call it before they refill the rows.
+    void EndEdit();
+    // The editor's close: with a commit, its content is written into the current file.
+    void OnEditDone(bool commit);
+    // The "..." button of the field: the value picker for the current file.
+    void OpenValuePicker(int32_t fieldIndex);
+    // The editor shown now; null when none is.
+    wxWindow* GetOpenEditor() const;
+    CPropertyEdit* GetTextEditor() const { return m_edit; }
+    CPropertyMultiValueEditCtrl* GetMultiValueEditor() const { return m_multiEdit; }
+    CPropertyComboBox* GetComboEditor() const { return m_combo; }
+    CPropertyDateTime* GetDateEditor() const { return m_date; }
     // Scrolls two lines per event, against the wheel's direction, whatever its delta.
     bool OnMouseWheel(int delta);
 
@@ -92,6 +109,9 @@ public:
 protected:
     // Shows the menu at the client point and answers the chosen command (0: none).
     virtual int TrackContextMenu(wxMenu& menu, const wxPoint& point);
+    virtual void ShowMessage(const wxString& text);
+    // Asks about separators in the field's values before it is edited; 1 when the edit may go on.
+    virtual int32_t CheckSeparators(int32_t fieldIndex, bool& pairChanged);
 
 private:
     wxCoord OnGetRowHeight(size_t) const override { return GetLinePitch(); }
@@ -112,8 +132,20 @@ private:
     void HideUnusedListButtons();
     void SaveGroupStates();
     int ScrollOffset() const { return GetLinePitch() * GetScrollLine(); }
+    CDataManager* GetDataManager() const;
+    CPropertyListItem* SelectedRow() const;
+    // Where an editor goes over the row's value cell.
+    wxRect EditorPlace(const CPropertyListItem& row) const;
+    void OpenTextEditor(CPropertyListItem& row, const wxString& text);
+    // The row's value as the current file holds it now.
+    void ReloadRowValue(CPropertyListItem& row);
+    void NotifyFileChanged();
 
     std::unique_ptr<CPropertyItemArray> m_ownedItems;
+    CPropertyEdit* m_edit = nullptr;
+    CPropertyMultiValueEditCtrl* m_multiEdit = nullptr;
+    CPropertyComboBox* m_combo = nullptr;
+    CPropertyDateTime* m_date = nullptr;
     int m_labelWidth = 0;
     wxFont m_font, m_boldFont;
     int m_rowHeight = 16;
