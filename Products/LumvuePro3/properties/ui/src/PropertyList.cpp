@@ -438,7 +438,9 @@ void CPropertyList::OnPaint(wxPaintEvent&) {
 }
 
 void CPropertyList::OnSize(wxSizeEvent& event) {
-    EndEdit();
+    // Only a real resize ends an edit: the toolkit also repeats the size it has.
+    if (event.GetSize() != m_lastSize) EndEdit();
+    m_lastSize = event.GetSize();
     if (event.GetSize().x > 0 && event.GetSize().y > 0) UpdateScrollBar();
     event.Skip();
 }
@@ -595,7 +597,11 @@ void CPropertyList::OnKeyDown(wxKeyEvent& event) {
     PropertyKey key;
     switch (event.GetKeyCode()) {
     case WXK_RETURN:
-    case WXK_NUMPAD_ENTER: BeginEdit(); event.Skip(); return;
+    case WXK_NUMPAD_ENTER:
+        BeginEdit();
+        // The key that opened an editor is spent; otherwise it goes on (a dialog's default button).
+        if (!GetOpenEditor()) event.Skip();
+        return;
     case WXK_HOME: key = PropertyKey::kHome; break;
     case WXK_END: key = PropertyKey::kEnd; break;
     case WXK_UP: key = PropertyKey::kUp; break;

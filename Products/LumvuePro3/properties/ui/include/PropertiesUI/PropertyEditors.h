@@ -69,7 +69,7 @@ public:
     void SetText(const wxString& text) { ChangeValue(text); }
     void SetAutoComplete(bool on) { m_autoComplete = on; }
     void SkipNextChange() { m_skipNext = true; }
-    // Completes the last name of the text when the caret is at its end.
+    // Completes the name at the caret from the owner's names (in the owner's order, exact case).
     void OnTextChanged();
 
 protected:

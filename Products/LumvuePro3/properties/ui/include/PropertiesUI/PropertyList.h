@@ -30,6 +30,9 @@ namespace lumvue {
 // The "..." button right of a multi-valued row; it keeps the field index it serves.
 class CListButton : public CVykButtonST {
 public:
+    // Clicked only: the keys stay with the list.
+    bool AcceptsFocus() const override { return false; }
+    bool AcceptsFocusFromKeyboard() const override { return false; }
     int32_t m_fieldIndex = -1;
 };
 
@@ -50,6 +53,11 @@ public:
 
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxDefaultSize);
+    // The list keeps the keyboard focus itself, as a list box does, whatever children it has
+    // (its buttons and hidden editors would otherwise take or refuse it).
+    void SetFocus() override { SetFocusIgnoringChildren(); }
+    bool AcceptsFocus() const override { return true; }
+    void SetCanFocus(bool) override { wxVScrolledWindow::SetCanFocus(true); }
 
     // The rows; the list owns every row added. Call Refresh after changing them.
     CPropertyItemArray* m_items;
@@ -152,6 +160,7 @@ private:
     int m_selected = 0;
     std::vector<CListButton*> m_buttons;
     int m_totalLines = 0;
+    wxSize m_lastSize;
     DirEntryRefCountPtr m_currentFile;
     IBrowser* m_frame;
     bool m_dragging = false;
