@@ -1,6 +1,7 @@
 #include "PropertiesUI/PropertyEditors.h"
 
 #include <wx/combo.h>
+#include <wx/dateevt.h>
 
 #include "Properties/MultiValueOwner.h"
 
@@ -44,7 +45,7 @@ void CPropertyEditorClose::CloseEditor(bool cancel) {
 }
 
 void CPropertyEditorClose::FocusLeft(wxWindow* to) {
-    if (m_closing || !m_self->IsShown()) return;
+    if (m_closing || !m_self->IsShown() || HoldsFocusElsewhere()) return;
     if (to) {
         if (!IsInside(to, m_self)) CloseEditor(false);
         return;
@@ -53,7 +54,7 @@ void CPropertyEditorClose::FocusLeft(wxWindow* to) {
     // that went to no window of ours (a drop-down's own list) keeps the editor open.
     m_self->CallAfter([this] {
         wxWindow* focus = wxWindow::FindFocus();
-        if (focus && !IsInside(focus, m_self)) CloseEditor(false);
+        if (focus && !IsInside(focus, m_self) && !HoldsFocusElsewhere()) CloseEditor(false);
     });
 }
 
@@ -186,20 +187,36 @@ CPropertyDateTime::CPropertyDateTime(wxWindow* parent, wxWindowID id) : CDBDateT
     Bind(wxEVT_CHAR_HOOK, &CPropertyDateTime::OnKey, this);
     BindKillFocusBelow(this, [this](wxFocusEvent& event) {
         event.Skip();
-        if (!m_calendarOpen) FocusLeft(event.GetWindow());
+        FocusLeft(event.GetWindow());
     });
-    // The calendar of the date picker: opening it moves the focus into it and keeps the edit;
-    // its closing (a day was picked) commits.
-    Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& event) {
+    // The date picker's drop-down calendar: opening it moves the focus into it and keeps the
+    // edit; a day picked in it (the calendar then closes) commits.
+    for (wxWindow* w : GetDatePicker()->GetChildren())
+        if (!m_combo) m_combo = dynamic_cast<wxComboCtrl*>(w);
+    if (m_combo) {
+        m_combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& event) {
+            event.Skip();
+            m_calendarOpen = true;
+        });
+        m_combo->Bind(wxEVT_COMBOBOX_CLOSEUP, [this](wxCommandEvent& event) {
+            event.Skip();
+            CalendarClosed();
+        });
+    }
+    GetDatePicker()->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent& event) {
         event.Skip();
-        m_calendarOpen = true;
+        if (IsCalendarOpen()) CalendarClosed();
     });
-    Bind(wxEVT_COMBOBOX_CLOSEUP, [this](wxCommandEvent& event) {
-        event.Skip();
-        if (!m_calendarOpen) return;
-        m_calendarOpen = false;
-        // The picker takes the picked day after its calendar closed.
-        CallAfter([this] { CloseEditor(false); });
+}
+
+bool CPropertyDateTime::IsCalendarOpen() const { return m_calendarOpen || (m_combo && m_combo->IsPopupShown()); }
+
+void CPropertyDateTime::CalendarClosed() {
+    m_calendarOpen = false;
+    // The picker takes the picked day once its calendar's event is over.
+    CallAfter([this] {
+        if (m_combo && m_combo->IsPopupShown()) m_combo->HidePopup();
+        CloseEditor(false);
     });
 }
 
@@ -214,7 +231,7 @@ void CPropertyDateTime::Open(const SYSTEMTIME& time, const wxRect& place) {
 }
 
 void CPropertyDateTime::OnKey(wxKeyEvent& event) {
-    if (m_calendarOpen) {
+    if (IsCalendarOpen()) {
         event.Skip();
         return;
     }

@@ -29,6 +29,7 @@
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
 #include "ScreenCapture.h"
+#include "PropertyEditingTesting.h"
 #include "WindowTesting.h"
 #include "Win/WinTime.h"
 
@@ -37,62 +38,6 @@ using lumvue::CPropertyList;
 namespace {
 
 const std::wstring kKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
-
-class EditFrame : public IBrowser {
-public:
-    EditFrame(CDataManager* manager, COptions* options) : m_manager(manager), m_options(options) {}
-    CDataManager* GetDataManager() override { return m_manager; }
-    COptions* GetOptions() override { return m_options; }
-    int StopFolderWatchers() override { return ++stops, 0; }
-    void StartFolderWatchers() override { ++starts; }
-    void OnDirEntriesChanged(const CDirRefTable& items) override { changed += items.GetCount(); }
-    int stops = 0, starts = 0, changed = 0;
-
-private:
-    CDataManager* m_manager;
-    COptions* m_options;
-};
-
-class TestList : public CPropertyList {
-public:
-    using CPropertyList::CPropertyList;
-    std::vector<wxString> messages;
-
-protected:
-    void ShowMessage(const wxString& text) override { messages.push_back(text); }
-};
-
-class TestConflictDlg : public CIptcSeperatorConflictDlg {
-public:
-    using CIptcSeperatorConflictDlg::CIptcSeperatorConflictDlg;
-    std::vector<wxString> messages;
-
-protected:
-    void ShowMessage(const wxString& text) override { messages.push_back(text); }
-};
-
-std::wstring ValueOf(const DirEntryRefCountPtr& item, int32_t field) {
-    MetadataValue value;
-    std::wstring text;
-    if (item->GetMetadataValue(field, value, 0, true)) value.GetText(text);
-    return text;
-}
-
-template <class T>
-T* FindBelow(wxWindow* root) {
-    for (wxWindow* child : root->GetChildren()) {
-        if (auto* found = dynamic_cast<T*>(child)) return found;
-        if (T* found = FindBelow<T>(child)) return found;
-    }
-    return nullptr;
-}
-
-template <class T>
-T* FindTopLevel() {
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* found = dynamic_cast<T*>(window)) return found;
-    return nullptr;
-}
 
 class PropertyEditingWindow : public testing::Test {
 protected:
@@ -157,18 +102,11 @@ protected:
         const RECT cell = m_list->m_items->GetItem(row)->GetValueRect(0);
         return m_list->ClientToScreen(wxPoint(cell.left + 10, (cell.top + cell.bottom) / 2));
     }
-    void Key(int key) {
-        wxUIActionSimulator().Char(key);
-        Settle(8);
-    }
-    void Type(const char* text) {
-        wxUIActionSimulator().Text(text);
-        Settle(8);
-    }
     void Click(const wxPoint& at) {
-        m_sim.MouseMove(at);
+        wxUIActionSimulator sim;
+        sim.MouseMove(at);
         Settle(3);
-        m_sim.MouseClick();
+        sim.MouseClick();
         Settle(8);
     }
 
@@ -181,7 +119,6 @@ protected:
     DirEntryRefCountPtr m_file = MakeItem(L"photo.jpg");
     TestList* m_list = nullptr;
     wxFrame* m_window = nullptr;
-    wxUIActionSimulator m_sim;
 };
 
 }  // namespace
@@ -257,6 +194,8 @@ TEST_F(PropertyEditingWindow, OpeningTheCalendarKeepsTheEditPickingADayCommits) 
     combo->ShowPopup();
     Settle(10);
     EXPECT_TRUE(date->IsCalendarOpen());
+    // The focus went into the calendar: that is no end of the edit.
+    Settle(10);
     EXPECT_EQ(m_list->GetOpenEditor(), date) << "opening the calendar committed";
     EXPECT_EQ(ValueOf(m_file, 18), L"");
     auto* calendar = dynamic_cast<wxCalendarCtrl*>(combo->GetPopupControl()->GetControl());
@@ -321,12 +260,9 @@ TEST_F(PropertyEditingWindow, KeywordsAreTypedWithCompletionAndTheButtonOpensThe
     EXPECT_EQ(names, (std::vector<std::wstring>{L"harbour", L"gulls", L"north"}));
 
     wxString title;
-    wxTheApp->CallAfter([&] {
-        Settle(5);
-        if (auto* picker = FindTopLevel<CMultiValuePickerDialog>()) {
-            title = picker->GetTitle();
-            picker->EndModal(wxID_CANCEL);
-        }
+    WhenShown<CMultiValuePickerDialog>([&](CMultiValuePickerDialog* picker) {
+        title = picker->GetTitle();
+        picker->EndModal(wxID_CANCEL);
     });
     lumvue::CListButton* button = m_list->GetListButton(0);
     ASSERT_TRUE(button);
@@ -335,16 +271,14 @@ TEST_F(PropertyEditingWindow, KeywordsAreTypedWithCompletionAndTheButtonOpensThe
     press.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(press);
     Settle(5);
-    EXPECT_EQ(title, "IPTC Keywords");
+    // The picker puts its verb before the list's title: the group's name, the field's capitalised.
+    EXPECT_EQ(title, "Assign IPTC Keywords");
 }
 
 TEST_F(PropertyEditingWindow, SeparatorsInKeywordsAskFirstAndARefusalOpensNoEditor) {
     SetList(m_data.handler, m_file, 358, {{m_ids[L"harbour"], L"harbour"}, {m_ids[L"gulls, terns"], L"gulls, terns"}});
     bool asked = false;
-    wxTheApp->CallAfter([&] {
-        Settle(5);
-        auto* dialog = FindTopLevel<CIptcSeperatorConflictDlg>();
-        if (!dialog) return;
+    WhenShown<CIptcSeperatorConflictDlg>([&](CIptcSeperatorConflictDlg* dialog) {
         asked = true;
         static_cast<wxRadioButton*>(dialog->FindWindow(CIptcSeperatorConflictDlg::kRefuse))->SetValue(true);
         wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);

@@ -31,6 +31,8 @@ protected:
     void Cleared() { m_cancelled = false; }
     // Focus left the editor for `to` (may be null): it closes unless `to` belongs to it.
     void FocusLeft(wxWindow* to);
+    // True while a part of the editor outside its window (a drop-down calendar) has the focus.
+    virtual bool HoldsFocusElsewhere() const { return false; }
 
 private:
     wxWindow* m_self;
@@ -94,9 +96,14 @@ class CPropertyDateTime : public CDBDateTimeCtrl, public CPropertyEditorClose {
 public:
     explicit CPropertyDateTime(wxWindow* parent, wxWindowID id = kPropertyDateId);
     void Open(const SYSTEMTIME& time, const wxRect& place);
-    bool IsCalendarOpen() const { return m_calendarOpen; }
+    bool IsCalendarOpen() const;
+
+protected:
+    bool HoldsFocusElsewhere() const override { return IsCalendarOpen(); }
 
 private:
     void OnKey(wxKeyEvent& event);
+    void CalendarClosed();
+    class wxComboCtrl* m_combo = nullptr;
     bool m_calendarOpen = false;
 };
