@@ -371,6 +371,12 @@ void CPropertyList::CopyAllProperties() {
 }
 
 void CPropertyList::ApplyButtonColors() {
+    // The text editors take the colours of the editable value cells they cover.
+    for (wxWindow* editor : std::initializer_list<wxWindow*>{m_edit, m_multiEdit}) {
+        if (!editor) continue;
+        editor->SetBackgroundColour(UiColour(GetUiPropertyValueBackColor()));
+        editor->SetForegroundColour(UiColour(GetUiPropertyTextColor()));
+    }
     for (CListButton* button : m_buttons)
         button->SetColorScheme(GetUiPropertyBackColor(), GetUiPropertyEditTextColor(), GetUiPropertyEditBorderColor(),
                                GetUiPaneHotColor(), true);

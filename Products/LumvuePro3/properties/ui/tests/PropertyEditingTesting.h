@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include "Browser/IBrowser.h"
@@ -73,18 +74,27 @@ T* FindTopLevel() {
     return nullptr;
 }
 
-// Runs `act` once a window of type T is shown (a modal dialog that is about to run).
+// Runs `act` once a window of type T is shown (a modal dialog that is about to run): a timer
+// looks for it every 20 ms for 10 s, in whatever event loop runs then.
 template <class T>
-void WhenShown(std::function<void(T*)> act, int tries = 300) {
-    wxTheApp->CallAfter([act, tries] {
-        if (T* window = FindTopLevel<T>()) {
-            Settle(3);
-            act(window);
-        } else if (tries > 0) {
-            wxMilliSleep(10);
-            WhenShown<T>(act, tries - 1);
+void WhenShown(std::function<void(T*)> act) {
+    class Poll : public wxTimer {
+    public:
+        explicit Poll(std::function<void(T*)> act) : m_act(std::move(act)) { Start(20); }
+        void Notify() override {
+            T* window = FindTopLevel<T>();
+            if (!window && ++m_ticks < 500) return;
+            Stop();
+            // Gone from the loop before the act, which may run a loop of its own.
+            wxTheApp->CallAfter([this] { delete this; });
+            if (window) m_act(window);
         }
-    });
+
+    private:
+        std::function<void(T*)> m_act;
+        int m_ticks = 0;
+    };
+    new Poll(std::move(act));
 }
 
 inline void Key(int key) {

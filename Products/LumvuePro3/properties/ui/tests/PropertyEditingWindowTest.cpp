@@ -19,6 +19,7 @@
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "LooksRight.h"
+#include "PinnedColours.h"
 #include "Options/Options.h"
 #include "Properties/IptcSeparatorConflict.h"
 #include "PropertiesUI/IptcSeperatorConflictDlg.h"
@@ -43,6 +44,9 @@ class PropertyEditingWindow : public testing::Test {
 protected:
     void SetUp() override {
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        SetUiSystemColorProvider(PinnedSystemColour);
+        FillUiColorSchemeTable();
+        ApplyUiColorScheme(2);
         char folder[] = "/tmp/lumvue-propedit-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         m_registry = folder;
@@ -96,6 +100,8 @@ protected:
         registry::CloseHives();
         std::filesystem::remove_all(m_registry);
         unsetenv("LUMVUE_REGISTRY_DIR");
+        SetUiSystemColorProvider(nullptr);
+        SetUiColorScheme(2);
     }
     // The row's value cell, on the screen.
     wxPoint ValuePoint(int row) const {
@@ -289,7 +295,7 @@ TEST_F(PropertyEditingWindow, SeparatorsInKeywordsAskFirstAndARefusalOpensNoEdit
     Key(WXK_RETURN);
     EXPECT_TRUE(asked);
     EXPECT_EQ(m_list->GetOpenEditor(), nullptr);
-    EXPECT_EQ(ValueOf(m_file, 358), L"harbour, gulls, terns");
+    EXPECT_EQ(ListIDs(m_file, 358), (std::vector<int64_t>{m_ids[L"harbour"], m_ids[L"gulls, terns"]}));
     EXPECT_EQ(m_options->GetPropertiesOptions().Lock()->GetConflictAction(358), 1);
 }
 
