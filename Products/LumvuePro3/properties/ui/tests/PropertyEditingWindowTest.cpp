@@ -361,3 +361,47 @@ TEST_F(PropertyEditingWindow, AnOpenTextEditorLooksRight) {
     EXPECT_TRUE(MatchesReference(shot, "property-list-text-editor"));
     Key(WXK_ESCAPE);
 }
+
+TEST_F(PropertyEditingWindow, AFailedWriteShowsTheMessageAndTheStoredValue) {
+    static_cast<PropsItem*>(m_file.operator->())->refuseWrites = true;
+    m_list->SelectItem(0);
+    Key(WXK_RETURN);
+    Type("refused");
+    Key(WXK_RETURN);
+    ASSERT_EQ(m_list->messages.size(), 1u);
+    EXPECT_EQ(m_list->messages[0], "The values could not be written to \"IPTC\".");
+    EXPECT_EQ(ValueOf(m_file, 19), L"Old caption");
+    EXPECT_EQ(m_list->m_items->GetItem(0)->GetValueText(), L"Old caption") << "the row shows what the file holds";
+    EXPECT_EQ(m_frame->changed, 0);
+    EXPECT_EQ(m_frame->stops, 1);
+    EXPECT_EQ(m_frame->starts, 1);
+}
+
+TEST_F(PropertyEditingWindow, ALookupRowListsTheItemsAndItsLastEntryClearsTheValue) {
+    const int64_t red = m_data.AddName(L"red"), blue = m_data.AddName(L"blue");
+    SetList(m_data.handler, m_file, 22, {{blue, L"blue"}});
+    m_list->m_items->AddItem(new CPropertyListItemSingleLookupList(nullptr, 0, 22, L"Colour", L"blue", true));
+    m_list->Refresh();
+    m_list->SelectItem(m_list->m_items->GetCount() - 1);
+    Key(WXK_RETURN);
+    CPropertyComboBox* combo = m_list->GetComboEditor();
+    ASSERT_EQ(m_list->GetOpenEditor(), combo);
+    ASSERT_EQ(combo->GetCount(), 3u);
+    EXPECT_EQ(combo->GetString(0), "red");
+    EXPECT_EQ(combo->GetString(1), "blue");
+    EXPECT_EQ(combo->GetString(2), "(none)");
+    EXPECT_EQ(combo->GetSelection(), 1);
+    combo->SetSelection(0);
+    Key(WXK_RETURN);
+    EXPECT_EQ(ListIDs(m_file, 22), (std::vector<int64_t>{red}));
+    Key(WXK_RETURN);
+    ASSERT_EQ(m_list->GetOpenEditor(), combo);
+    combo->SetSelection(2);
+    Key(WXK_ESCAPE);
+    EXPECT_EQ(ListIDs(m_file, 22), (std::vector<int64_t>{red})) << "Escape writes nothing";
+    Key(WXK_RETURN);
+    combo->SetSelection(2);
+    Key(WXK_RETURN);
+    EXPECT_EQ(ListIDs(m_file, 22), (std::vector<int64_t>{0}));
+    EXPECT_EQ(m_list->m_items->GetItem(m_list->m_items->GetCount() - 1)->GetValueText(), L"(none)");
+}
