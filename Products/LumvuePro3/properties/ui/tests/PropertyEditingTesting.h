@@ -3,6 +3,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -74,27 +76,32 @@ T* FindTopLevel() {
     return nullptr;
 }
 
+// The searches WhenShown started that still run; a test's end stops them.
+inline std::vector<std::unique_ptr<wxTimer>>& Searches() {
+    static std::vector<std::unique_ptr<wxTimer>> searches;
+    return searches;
+}
+inline void StopSearches() { Searches().clear(); }
+
 // Runs `act` once a window of type T is shown (a modal dialog that is about to run): a timer
 // looks for it every 20 ms for 10 s, in whatever event loop runs then.
 template <class T>
 void WhenShown(std::function<void(T*)> act) {
-    class Poll : public wxTimer {
+    class Search : public wxTimer {
     public:
-        explicit Poll(std::function<void(T*)> act) : m_act(std::move(act)) { Start(20); }
+        explicit Search(std::function<void(T*)> act) : m_act(std::move(act)) { Start(20); }
         void Notify() override {
             T* window = FindTopLevel<T>();
             if (!window && ++m_ticks < 500) return;
             Stop();
-            // Gone from the loop before the act, which may run a loop of its own.
-            wxTheApp->CallAfter([this] { delete this; });
-            if (window) m_act(window);
+            if (window && m_act) std::exchange(m_act, nullptr)(window);
         }
 
     private:
         std::function<void(T*)> m_act;
         int m_ticks = 0;
     };
-    new Poll(std::move(act));
+    Searches().push_back(std::make_unique<Search>(std::move(act)));
 }
 
 inline void Key(int key) {

@@ -92,6 +92,7 @@ protected:
 
     }
     void TearDown() override {
+        StopSearches();
         m_window->Destroy();
         Settle(3);
         m_frame.reset();
@@ -404,4 +405,25 @@ TEST_F(PropertyEditingWindow, ALookupRowListsTheItemsAndItsLastEntryClearsTheVal
     Key(WXK_RETURN);
     EXPECT_EQ(ListIDs(m_file, 22), (std::vector<int64_t>{0}));
     EXPECT_EQ(m_list->m_items->GetItem(m_list->m_items->GetCount() - 1)->GetValueText(), L"(none)");
+}
+
+TEST_F(PropertyEditingWindow, ARememberedRefusalOpensNeitherTheDialogNorTheEditor) {
+    SetList(m_data.handler, m_file, 358, {{m_ids[L"gulls, terns"], L"gulls, terns"}});
+    {
+        const OptionsPtr<CPropertiesOptions> properties = m_options->GetPropertiesOptions();
+        auto lock = properties.Lock();
+        lock->SetConflictDontAskAgain(nullptr, 1);
+        lock->SetConflictAction(nullptr, 1);
+    }
+    bool asked = false;
+    WhenShown<CIptcSeperatorConflictDlg>([&](CIptcSeperatorConflictDlg* dialog) {
+        asked = true;
+        dialog->EndModal(wxID_OK);
+    });
+    m_list->SelectItem(3);
+    Key(WXK_RETURN);
+    Settle(20);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(m_list->GetOpenEditor(), nullptr);
+    EXPECT_EQ(ListIDs(m_file, 358), (std::vector<int64_t>{m_ids[L"gulls, terns"]}));
 }
