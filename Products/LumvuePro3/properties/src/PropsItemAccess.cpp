@@ -10,6 +10,20 @@ bool ReadField(const DirEntryRefCountPtr& item, int32_t field, MetadataValue& va
 }
 
 bool WriteField(const DirEntryRefCountPtr& item, int32_t field, const MetadataValue& value) {
+    if (!StoreField(item, field, value)) return false;
+    // The item's own write is no outside change: take the new file date into the record.
+    if (IsFileField(field) && item->GetAsset()) AcceptFileDate(item);
+    return true;
+}
+
+void AcceptFileDate(const DirEntryRefCountPtr& item) {
+    const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
+    if (!asset) return;
+    asset->RefreshFromFileSystem();
+    asset->UpdateCatalog(false, true);
+}
+
+bool StoreField(const DirEntryRefCountPtr& item, int32_t field, const MetadataValue& value) {
     if (!item) return false;
     const std::shared_ptr<CAsset> asset = item->GetAsset();
     if (!asset) return item->SetMetadataValue(field, value, 0, false);
@@ -29,9 +43,6 @@ bool WriteField(const DirEntryRefCountPtr& item, int32_t field, const MetadataVa
         return false;
     }
     asset->SetMetadataValue(field, value, 2, true);
-    // The item's own write is no outside change: take the new file date into the record.
-    asset->RefreshFromFileSystem();
-    asset->UpdateCatalog(false, true);
     return true;
 }
 

@@ -10,7 +10,13 @@
 namespace props {
 
 bool ReadField(const DirEntryRefCountPtr& item, int32_t field, MetadataValue& value, int32_t mode);
+// StoreField, then for a field kept in the file AcceptFileDate.
 bool WriteField(const DirEntryRefCountPtr& item, int32_t field, const MetadataValue& value);
+// The value into the catalog, or into the file and then the item's record; a failed file write
+// gives the item its old value back.
+bool StoreField(const DirEntryRefCountPtr& item, int32_t field, const MetadataValue& value);
+// The file's date and attributes into the record, and the record into the catalog.
+void AcceptFileDate(const DirEntryRefCountPtr& item);
 // Roots of volumes keep no catalog values; an item no data manager keeps has no catalog.
 bool CanHoldCatalogData(const DirEntryRefCountPtr& item);
 // Fields kept in the file itself, whose write changes the file's date.

@@ -49,8 +49,9 @@ struct PropsCatalog : FakeCatalog {
     std::map<int32_t, int32_t> kinds{{17, MetadataField::kText},     {18, MetadataField::kDateTime},
                                      {19, MetadataField::kText},     {20, MetadataField::kText},
                                      {21, MetadataField::kInteger},  {22, MetadataField::kOpenList},
-                                     {24, MetadataField::kYesNo},    {358, MetadataField::kOpenList}};
-    std::map<int32_t, int64_t> listIDs{{22, 7022}, {358, 7358}};
+                                     {24, MetadataField::kYesNo},    {358, MetadataField::kOpenList},
+                                     {356, MetadataField::kOpenList2}};
+    std::map<int32_t, int64_t> listIDs{{22, 7022}, {358, 7358}, {356, 7356}};
     std::map<std::pair<std::string, std::wstring>, int> holders;
     bool failQueries = false;
 };

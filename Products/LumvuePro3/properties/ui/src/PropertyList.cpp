@@ -10,7 +10,20 @@
 #include <wx/settings.h>
 #include <wx/time.h>
 
+#include <wx/msgdlg.h>
+
 #include "Browser/IBrowser.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "Data/DirRefTable.h"
+#include "Data/MetadataHandler.h"
+#include "Foundation/NumberFormat.h"
+#include "Properties/IptcSeparatorConflict.h"
+#include "Properties/PropertyEditing.h"
+#include "PropertiesUI/IptcSeperatorConflictDlg.h"
+#include "PropertiesUI/MultiValuePickers.h"
+#include "PropertiesUI/PropertyEditors.h"
+#include "Win/WinTime.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Controls/menus/MenuTemplate.h"
 #include "Foundation/ResourceModule.h"
@@ -205,6 +218,31 @@ bool CPropertyList::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
         button->m_fieldIndex = m_listButtonFields[i];
         m_buttons.push_back(button);
     }
+    m_edit = new CPropertyEdit;
+    m_edit->Create(this);
+    m_edit->SetFont(m_font);
+    m_combo = new CPropertyComboBox;
+    m_combo->Create(this);
+    if (m_multiValueEditor) {
+        m_multiEdit = new CPropertyMultiValueEditCtrl;
+        m_multiEdit->Create(this);
+        m_multiEdit->SetFont(m_font);
+    }
+    Bind(EVT_PROPERTY_EDIT_DONE, [this](wxCommandEvent& event) { OnEditDone(event.GetInt() != 0); });
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
+        const int index = event.GetId() - kFirstListButtonID;
+        if (CListButton* button = GetListButton(index))
+            OpenValuePicker(button->m_fieldIndex);
+        else
+            event.Skip();
+    });
+    for (const wxEventType type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
+                                   wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
+                                   wxEVT_SCROLLWIN_THUMBTRACK})
+        Bind(wxEventTypeTag<wxScrollWinEvent>(type), [this](wxScrollWinEvent& event) {
+            EndEdit();
+            event.Skip();
+        });
     m_totalLines = CountLines(*m_items);
     UpdateScrollBar();
     ApplyButtonColors();
@@ -313,6 +351,7 @@ void CPropertyList::SelectItem(int index) {
 }
 
 bool CPropertyList::OnMouseWheel(int delta) {
+    EndEdit();
     int line = GetScrollLine();
     if (delta > 0) line -= 2;
     if (delta < 0) line += 2;
@@ -332,6 +371,12 @@ void CPropertyList::CopyAllProperties() {
 }
 
 void CPropertyList::ApplyButtonColors() {
+    // The text editors take the colours of the editable value cells they cover.
+    for (wxWindow* editor : std::initializer_list<wxWindow*>{m_edit, m_multiEdit}) {
+        if (!editor) continue;
+        editor->SetBackgroundColour(UiColour(GetUiPropertyValueBackColor()));
+        editor->SetForegroundColour(UiColour(GetUiPropertyTextColor()));
+    }
     for (CListButton* button : m_buttons)
         button->SetColorScheme(GetUiPropertyBackColor(), GetUiPropertyEditTextColor(), GetUiPropertyEditBorderColor(),
                                GetUiPaneHotColor(), true);
@@ -399,13 +444,17 @@ void CPropertyList::OnPaint(wxPaintEvent&) {
 }
 
 void CPropertyList::OnSize(wxSizeEvent& event) {
-    EndEdit();
+    // Only a real resize ends an edit: the toolkit also repeats the size it has.
+    if (event.GetSize() != m_lastSize) EndEdit();
+    m_lastSize = event.GetSize();
     if (event.GetSize().x > 0 && event.GetSize().y > 0) UpdateScrollBar();
     event.Skip();
 }
 
 void CPropertyList::OnLeftDown(wxMouseEvent& event) {
     event.Skip();
+    // The open editor commits before the click does anything else.
+    EndEdit();
     SetFocus();
     const wxPoint at = event.GetPosition();
     if (IsOnSplitter(at.x, m_labelWidth)) {
@@ -461,6 +510,7 @@ void CPropertyList::OnLeftDoubleClick(wxMouseEvent& event) {
 
 void CPropertyList::OnRightDown(wxMouseEvent& event) {
     event.Skip();
+    EndEdit();
     SetFocus();
     const ItemHit hit = ItemFromPoint(*m_items, event.GetX(), event.GetY(), ScrollOffset());
     if (hit.hit == kHitLabel || hit.hit == kHitValue) SelectItem(hit.index);
@@ -553,7 +603,11 @@ void CPropertyList::OnKeyDown(wxKeyEvent& event) {
     PropertyKey key;
     switch (event.GetKeyCode()) {
     case WXK_RETURN:
-    case WXK_NUMPAD_ENTER: BeginEdit(); event.Skip(); return;
+    case WXK_NUMPAD_ENTER:
+        BeginEdit();
+        // The key that opened an editor is spent; otherwise it goes on (a dialog's default button).
+        if (!GetOpenEditor()) event.Skip();
+        return;
     case WXK_HOME: key = PropertyKey::kHome; break;
     case WXK_END: key = PropertyKey::kEnd; break;
     case WXK_UP: key = PropertyKey::kUp; break;
@@ -569,5 +623,271 @@ void CPropertyList::OnKeyDown(wxKeyEvent& event) {
 }
 
 void CPropertyList::OnWheel(wxMouseEvent& event) { OnMouseWheel(event.GetWheelRotation()); }
+
+// In-place editing.
+
+namespace {
+
+wxString Text(UINT id, const wchar_t* fallback) {
+    const std::wstring text = LoadResourceString(nullptr, id);
+    return text.empty() ? wxString(fallback) : wxString(text);
+}
+
+// The frame's side of a write: its watchers, its notices and the failure message.
+class ListWriteBackFrame : public IWriteBackFrame {
+public:
+    ListWriteBackFrame(IBrowser* frame, const DirEntryRefCountPtr& file, std::function<void()> failed)
+        : m_frame(frame), m_file(file), m_failed(std::move(failed)) {}
+    void SuspendFolderWatch() override { m_frame->StopFolderWatchers(); }
+    void ResumeFolderWatch() override { m_frame->StartFolderWatchers(); }
+    void PostChangedPath(const std::wstring& path) override {
+        wxWindow* window = m_frame->GetFrameWnd();
+        if (!window) return;
+        auto* notice = new wxThreadEvent(wxEVT_THREAD, kChangedPathMessage);
+        notice->SetPayload(ChangedPathNotice{path, 0});
+        wxQueueEvent(window, notice);
+    }
+    void OnItemChanged() override {
+        CDirRefTable items;
+        items.Add(m_file);
+        m_frame->OnDirEntriesChanged(items);
+    }
+    void ShowWriteFailure() override { m_failed(); }
+
+private:
+    IBrowser* m_frame;
+    DirEntryRefCountPtr m_file;
+    std::function<void()> m_failed;
+};
+
+SYSTEMTIME Now() {
+    const wxDateTime now = wxDateTime::Now();
+    SYSTEMTIME t{};
+    t.wYear = WORD(now.GetYear());
+    t.wMonth = WORD(now.GetMonth() + 1);
+    t.wDay = WORD(now.GetDay());
+    t.wHour = WORD(now.GetHour());
+    t.wMinute = WORD(now.GetMinute());
+    t.wSecond = WORD(now.GetSecond());
+    return t;
+}
+
+}  // namespace
+
+CDataManager* CPropertyList::GetDataManager() const { return m_frame ? m_frame->GetDataManager() : nullptr; }
+
+CPropertyListItem* CPropertyList::SelectedRow() const {
+    CPropertyListItem* row = m_items->GetItem(m_selected);
+    return row && row->IsSelected() ? row : nullptr;
+}
+
+wxWindow* CPropertyList::GetOpenEditor() const {
+    for (wxWindow* editor : std::initializer_list<wxWindow*>{m_edit, m_multiEdit, m_combo, m_date})
+        if (editor && editor->IsShown()) return editor;
+    return nullptr;
+}
+
+wxRect CPropertyList::EditorPlace(const CPropertyListItem& row) const {
+    const RECT r = row.GetValueRect(ScrollOffset());
+    return wxRect(r.left - 5, r.top - 1, r.right - r.left + 5, r.bottom - r.top + 2);
+}
+
+void CPropertyList::OpenTextEditor(CPropertyListItem& row, const wxString& text) {
+    m_edit->SetNumeric(row.IsNumeric());
+    m_edit->SetTextLimit(row.GetTextLimit());
+    m_edit->Open(text, EditorPlace(row));
+}
+
+int32_t CPropertyList::CheckSeparators(int32_t fieldIndex, bool& pairChanged) {
+    const OptionsPtr<CPropertiesOptions> options = PropertiesOptionsOf(m_frame);
+    return CheckIptcSeparatorConflict(
+        fieldIndex, m_currentFile, options,
+        [&](MetadataValueArray& records, std::vector<uint32_t>& flags, bool& changed) {
+            CIptcSeperatorConflictDlg dialog(fieldIndex, m_currentFile, &records, &flags, this, m_frame);
+            dialog.ShowModal();
+            changed = dialog.GetPairChanged();
+            return dialog.GetResult();
+        },
+        pairChanged, GetDataManager());
+}
+
+void CPropertyList::BeginEdit() {
+    CPropertyListItem* row = SelectedRow();
+    if (!row || !row->IsEditable()) return;
+    EndEdit();
+    switch (row->GetEditKind()) {
+    case kEditText: {
+        wxString text(row->GetValueText());
+        if (!row->IsMultiValue() || !m_multiEdit) {
+            OpenTextEditor(*row, text);
+            return;
+        }
+        const int32_t field = row->GetFieldIndex();
+        if (std::find(m_listButtonFields.begin(), m_listButtonFields.end(), field) != m_listButtonFields.end()) {
+            bool pairChanged = false;
+            if (!CheckSeparators(field, pairChanged)) return;
+            if (pairChanged) NotifyFileChanged();
+            MetadataValue value;
+            MetadataValueArray list;
+            if (m_currentFile && m_currentFile->GetMetadataValue(field, value, 0, true) && value.GetList(list)) {
+                text.clear();
+                for (size_t i = 0; i < list.size(); ++i) text += (i ? L", " : L"") + list[i].Value;
+            }
+        }
+        row->Reload(GetDataManager());
+        m_multiEdit->SetOwner(row);
+        m_multiEdit->SetNumeric(false);
+        m_multiEdit->SetTextLimit(row->GetTextLimit());
+        m_multiEdit->Open(text, EditorPlace(*row));
+        return;
+    }
+    case kEditDate: {
+        if (!m_date) {
+            m_date = new CPropertyDateTime(this);
+            m_date->SetFont(m_font);
+        }
+        SYSTEMTIME date{};
+        row->GetDate(date);
+        m_date->Open(IsValidSystemTime(date) ? date : Now(), EditorPlace(*row));
+        return;
+    }
+    case kEditLookupList: {
+        m_combo->Clear();
+        int selected = 0;
+        CDataManager* manager = GetDataManager();
+        CMetadataHandler* handler = manager ? manager->GetMetadataHandler() : nullptr;
+        const int64_t listID = handler ? handler->GetFieldLinkedDBID(row->GetFieldIndex()) : 0;
+        std::vector<CDBLookupListItemRec> items;
+        if (listID != 0 && manager->GetAssetStore() && manager->GetAssetStore()->GetLookupListItems(listID, items) &&
+            !items.empty()) {
+            for (size_t i = 0; i < items.size(); ++i) {
+                m_combo->Append(wxString(items[i].Value));
+                if (items[i].Value == row->GetValueText()) selected = int(i);
+            }
+            m_combo->Append(Text(kClearLookupEntryString, L"(none)"));
+            row->SetLookupItems(std::move(items));
+        } else {
+            row->SetLookupItems({});
+        }
+        if (m_combo->GetCount() > 0) m_combo->SetSelection(selected);
+        m_combo->Open(EditorPlace(*row));
+        return;
+    }
+    case kEditCheckBox: {
+        m_combo->Clear();
+        const wxString yes = Text(kChoiceYesString, L"yes");
+        m_combo->Append(Text(kChoiceNoString, L"no"));
+        m_combo->Append(yes);
+        m_combo->SetSelection(wxString(row->GetValueText()) == yes ? 1 : 0);
+        m_combo->Open(EditorPlace(*row));
+        return;
+    }
+    }
+}
+
+void CPropertyList::EndEdit() {
+    if (wxWindow* editor = GetOpenEditor())
+        if (auto* close = dynamic_cast<CPropertyEditorClose*>(editor)) close->CloseEditor(false);
+}
+
+void CPropertyList::OnEditDone(bool commit) {
+    CPropertyListItem* row = SelectedRow();
+    const PropertyEditKind kind = row ? row->GetEditKind() : kEditText;
+    EditContent content;
+    if (commit && kind == kEditDate && m_date) {
+        content.hasDate = m_date->GetValue(content.date);
+        // The date editor lives for one committed edit; it goes once its event is over.
+        CPropertyDateTime* date = m_date;
+        m_date = nullptr;
+        CallAfter([date] { date->Destroy(); });
+    }
+    if (!commit || !m_frame || !row) return;
+    CDataManager* manager = GetDataManager();
+    CMetadataHandler* handler = manager ? manager->GetMetadataHandler() : nullptr;
+    const MetadataField* field = handler ? handler->GetField(row->GetFieldIndex()) : nullptr;
+    if (kind == kEditText) {
+        content.text = (row->IsMultiValue() && m_multiEdit ? m_multiEdit->GetValue() : m_edit->GetValue()).ToStdWstring();
+        row->SetValueText(content.text);
+    } else if (kind != kEditDate) {
+        content.text = m_combo->GetStringSelection().ToStdWstring();
+        content.entry = m_combo->GetSelection();
+        row->SetValueText(content.text);
+    }
+    MetadataValue value;
+    const EditBuild build = BuildEditValue(*row, field, content, manager, m_currentFile, value);
+    if (build == EditBuild::kInvalidNumber) {
+        // Nothing is written: the editor opens again with the text for the user to mend.
+        ShowMessage(Text(kInvalidNumberString, L"Please enter a whole number."));
+        ReloadRowValue(*row);
+        OpenTextEditor(*row, content.text);
+        return;
+    }
+    if (build == EditBuild::kValue) {
+        DirEntryWriteBackItem item(m_currentFile);
+        ListWriteBackFrame frame(m_frame, m_currentFile, [&] {
+            const wxString group = m_group >= 0 && m_group < CMetadataHandler::kGroupCount && handler
+                                       ? wxString(handler->GetGroupName(m_group))
+                                       : wxString();
+            ShowMessage(wxString::Format(Text(kWriteFailedString, L"The values could not be written to \"%s\"."), group));
+        });
+        // After a failure the row shows what the file still holds, not the refused text.
+        if (!WriteBack(item, frame, row->GetFieldIndex(), value)) ReloadRowValue(*row);
+    }
+    Repaint();
+}
+
+void CPropertyList::ReloadRowValue(CPropertyListItem& row) {
+    MetadataValue value;
+    const bool read = m_currentFile && m_currentFile->GetMetadataValue(row.GetFieldIndex(), value, 0, true);
+    if (row.GetEditKind() == kEditDate) {
+        uint64_t time = 0;
+        SYSTEMTIME date{};
+        if (read && value.GetInt64(&time) && time != 0) {
+            const FILETIME ft{DWORD(time), DWORD(time >> 32)};
+            FileTimeToSystemTime(&ft, &date);
+        }
+        row.SetDate(date);
+        return;
+    }
+    std::wstring text;
+    if (read) value.GetText(text);
+    row.SetValueText(text);
+}
+
+void CPropertyList::NotifyFileChanged() {
+    if (!m_frame || !m_currentFile) return;
+    CDirRefTable items;
+    items.Add(m_currentFile);
+    m_frame->OnDirEntriesChanged(items);
+}
+
+void CPropertyList::OpenValuePicker(int32_t fieldIndex) {
+    EndEdit();
+    CDataManager* manager = GetDataManager();
+    CMetadataHandler* handler = manager ? manager->GetMetadataHandler() : nullptr;
+    const std::wstring fieldName = handler ? handler->GetFieldName(fieldIndex) : std::wstring();
+    const std::wstring groupName = m_group != -1 && handler && m_group >= 0 && m_group < CMetadataHandler::kGroupCount
+                                       ? handler->GetGroupName(m_group)
+                                       : std::wstring();
+    const wxString title(ValuePickerTitle(groupName, fieldName));
+    CPropertyListItem* row = nullptr;
+    for (int i = 0; i < m_items->GetCount() && !row; ++i)
+        if (m_items->GetItem(i)->GetFieldIndex() == fieldIndex && !m_items->GetItem(i)->IsHeader()) row = m_items->GetItem(i);
+    if (!row || !row->IsEditable() || !m_currentFile) return;
+    row->Reload(manager);
+    CDirRefTable files;
+    files.Add(m_currentFile);
+    CMultiValuePickerDialog dialog(m_frame, files, m_group, fieldIndex, this, row, 1, title);
+    if (dialog.DoModal() != wxID_OK) return;
+    MetadataValue value;
+    std::wstring text;
+    if (m_currentFile->GetMetadataValue(fieldIndex, value, 0, true) && value.GetText(text)) row->SetValueText(text);
+    NotifyFileChanged();
+    Repaint();
+}
+
+void CPropertyList::ShowMessage(const wxString& text) {
+    wxMessageBox(text, Text(1034, L"Lumvue Pro"), wxOK | wxICON_EXCLAMATION, this);
+}
 
 }  // namespace lumvue

@@ -20,6 +20,7 @@
 #include "ChromeUI/UiDrawing.h"
 #include "Foundation/ResourceModule.h"
 #include "LooksRight.h"
+#include "PinnedColours.h"
 #include "Options/Options.h"
 #include "PropertiesUI/PropertyList.h"
 #include "Registry/RegistryStore.h"
@@ -120,14 +121,6 @@ struct Window {
 };
 
 
-// Scheme 3's system colours pinned, so that no picture follows the desktop.
-COLORREF PinnedSystemColour(int n) {
-    static const std::map<int, COLORREF> colours = {{kSysWindow, 0xffffff},    {kSysWindowText, 0x000000},
-                                                    {kSysBtnText, 0x000000},   {kSysBtnFace, 0xf0f0f0},
-                                                    {kSysHighlight, 0xd77800}, {kSysGrayText, 0x6d6d6d}};
-    const auto it = colours.find(n);
-    return it == colours.end() ? 0 : it->second;
-}
 
 class PropertyListWindow : public testing::Test {
 protected:

@@ -16,14 +16,23 @@
 #include "Data/DirEntryRefCountPtr.h"
 #include "Properties/PropertyListLayout.h"
 
+class CDataManager;
+class CPropertyComboBox;
+class CPropertyDateTime;
+class CPropertyEdit;
+class CPropertyMultiValueEditCtrl;
 class COptions;
 class IBrowser;
+class MetadataValue;
 
 namespace lumvue {
 
 // The "..." button right of a multi-valued row; it keeps the field index it serves.
 class CListButton : public CVykButtonST {
 public:
+    // Clicked only: the keys stay with the list.
+    bool AcceptsFocus() const override { return false; }
+    bool AcceptsFocusFromKeyboard() const override { return false; }
     int32_t m_fieldIndex = -1;
 };
 
@@ -44,6 +53,11 @@ public:
 
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxDefaultSize);
+    // The list keeps the keyboard focus itself, as a list box does, whatever children it has
+    // (its buttons and hidden editors would otherwise take or refuse it).
+    void SetFocus() override { SetFocusIgnoringChildren(); }
+    bool AcceptsFocus() const override { return true; }
+    void SetCanFocus(bool) override { wxVScrolledWindow::SetCanFocus(true); }
 
     // The rows; the list owns every row added. Call Refresh after changing them.
     CPropertyItemArray* m_items;
@@ -64,9 +78,20 @@ public:
     int GetSelectedIndex() const { return m_selected; }
     int GetTotalLines() const { return m_totalLines; }
     int GetScrollLine() const { return int(GetVisibleRowsBegin()); }
-    // The in-place editors come with the editing; until then there is none to open or close.
-    void BeginEdit() {}
-    void EndEdit() {}
+    // Opens the in-place editor of the selected row when it is editable.
+    void BeginEdit();
+    // Commits an open editor; the pages call it before they refill the rows.
+    void EndEdit();
+    // The editor's close: with a commit, its content is written into the current file.
+    void OnEditDone(bool commit);
+    // The "..." button of the field: the value picker for the current file.
+    void OpenValuePicker(int32_t fieldIndex);
+    // The editor shown now; null when none is.
+    wxWindow* GetOpenEditor() const;
+    CPropertyEdit* GetTextEditor() const { return m_edit; }
+    CPropertyMultiValueEditCtrl* GetMultiValueEditor() const { return m_multiEdit; }
+    CPropertyComboBox* GetComboEditor() const { return m_combo; }
+    CPropertyDateTime* GetDateEditor() const { return m_date; }
     // Scrolls two lines per event, against the wheel's direction, whatever its delta.
     bool OnMouseWheel(int delta);
 
@@ -92,6 +117,9 @@ public:
 protected:
     // Shows the menu at the client point and answers the chosen command (0: none).
     virtual int TrackContextMenu(wxMenu& menu, const wxPoint& point);
+    virtual void ShowMessage(const wxString& text);
+    // Asks about separators in the field's values before it is edited; 1 when the edit may go on.
+    virtual int32_t CheckSeparators(int32_t fieldIndex, bool& pairChanged);
 
 private:
     wxCoord OnGetRowHeight(size_t) const override { return GetLinePitch(); }
@@ -112,14 +140,27 @@ private:
     void HideUnusedListButtons();
     void SaveGroupStates();
     int ScrollOffset() const { return GetLinePitch() * GetScrollLine(); }
+    CDataManager* GetDataManager() const;
+    CPropertyListItem* SelectedRow() const;
+    // Where an editor goes over the row's value cell.
+    wxRect EditorPlace(const CPropertyListItem& row) const;
+    void OpenTextEditor(CPropertyListItem& row, const wxString& text);
+    // The row's value as the current file holds it now.
+    void ReloadRowValue(CPropertyListItem& row);
+    void NotifyFileChanged();
 
     std::unique_ptr<CPropertyItemArray> m_ownedItems;
+    CPropertyEdit* m_edit = nullptr;
+    CPropertyMultiValueEditCtrl* m_multiEdit = nullptr;
+    CPropertyComboBox* m_combo = nullptr;
+    CPropertyDateTime* m_date = nullptr;
     int m_labelWidth = 0;
     wxFont m_font, m_boldFont;
     int m_rowHeight = 16;
     int m_selected = 0;
     std::vector<CListButton*> m_buttons;
     int m_totalLines = 0;
+    wxSize m_lastSize;
     DirEntryRefCountPtr m_currentFile;
     IBrowser* m_frame;
     bool m_dragging = false;
