@@ -2,6 +2,8 @@
 // records, the category accelerator timer, closing its frame record, and the bar state.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <lcms2.h>
 
 #include <unistd.h>
@@ -1470,11 +1472,18 @@ TEST_F(ViewerFrame, MiddleButtonTogglesFullScreenAndThePointerHides) {
         Settle(1);
     }
     EXPECT_TRUE(viewer->IsPointerHidden());
+    // A loaded machine delivers the moves late: each is given time to arrive.
+    auto settleFor = [](int ms, const std::function<bool()>& done = {}) {
+        for (int waited = 0; waited < ms && !(done && done()); waited += 20) {
+            wxMilliSleep(20);
+            Settle(1);
+        }
+    };
     mouse.MouseMove(centre + wxPoint(3, -3));
-    Settle(5);
+    settleFor(300);
     EXPECT_TRUE(viewer->IsPointerHidden()) << "3 pixels keep it hidden";
     mouse.MouseMove(centre + wxPoint(4, 0));
-    Settle(5);
+    settleFor(3000, [&] { return !viewer->IsPointerHidden(); });
     EXPECT_FALSE(viewer->IsPointerHidden()) << "4 pixels bring it back";
     middle();
     EXPECT_FALSE(viewer->IsFullScreen());
