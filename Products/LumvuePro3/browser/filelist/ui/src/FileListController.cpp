@@ -158,6 +158,9 @@ CFileListController::CFileListController(IBrowser* frame, CLumvueColorManager* c
       m_filter(filter),
       m_pColorManager(colourManager) {
     WantFetcherTurns();
+    // The grouped list hands the fetcher (group, first, last) parts at the cell size; the
+    // base's fixed-size range requests would never name them.
+    SetThumbMode(0);
     if (m_filter) m_filter->SetRefreshHandler([this] { RefreshFromGroupTable(); });
 }
 
@@ -590,6 +593,31 @@ BOOL CFileListController::GetItemPath(int group, int index, std::wstring& out) {
     return 1;
 }
 
+CDIBPtr CFileListController::GetDisplayThumbnail(int group, int item, int) {
+    return CachedImage(GetGroupItem(group, item), false);
+}
+CDIBPtr CFileListController::GetThumbnail(int group, int item, int) { return CachedImage(GetGroupItem(group, item), true); }
+
+int CFileListController::GetItemIconIndex(int group, int item) {
+    const DirEntryRefCountPtr entry = GetGroupItem(group, item);
+    return entry ? entry->GetIconIndex(false) : -1;
+}
+
+IconRef CFileListController::GetItemIcon(int group, int item, BOOL large) {
+    const DirEntryRefCountPtr entry = GetGroupItem(group, item);
+    return entry ? entry->GetIcon(large != 0) : IconRef();
+}
+
+SIZE CFileListController::GetOriginalImageSize(int group, int item) { return OriginalSizeOf(GetGroupItem(group, item)); }
+
+BOOL CFileListController::GetThumbsModeItemText(int group, int item, int i, std::wstring& out) {
+    return m_texts.GetThumbsModeItemText(GetGroupItem(group, item), i, out);
+}
+
+BOOL CFileListController::GetTilesModeItemText(int group, int item, int i, std::wstring& out) {
+    return m_texts.GetTilesModeItemText(GetGroupItem(group, item), i, out);
+}
+
 int CFileListController::GetItemCount(BOOL includeFolders) { return m_groups.GetTotalItemCount(includeFolders != 0); }
 
 // -- Window pass-throughs --
@@ -621,6 +649,13 @@ bool CFileListController::TakeChangedRanges(CVisibleRangeArray& ranges) {
 
 void CFileListController::SetVisibleRanges(const std::vector<IntTriple_tag>& ranges, int cells) {
     if (ThumbnailFetcher* fetcher = GetFetcher()) fetcher->Queue().PostList(ranges, cells);
+}
+
+void CFileListController::SetVisibleRanges(const std::vector<AdvancedFileList::GroupRange>& ranges, int maxCells) {
+    std::vector<IntTriple_tag> triples;
+    triples.reserve(ranges.size());
+    for (const AdvancedFileList::GroupRange& range : ranges) triples.push_back({range.group, range.first, range.last});
+    SetVisibleRanges(triples, maxCells);
 }
 
 void CFileListController::ResetThumbnailRequests(bool sendNow) {

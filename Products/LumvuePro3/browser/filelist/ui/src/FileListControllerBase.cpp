@@ -119,8 +119,7 @@ IconRef CFileListControllerBase::GetItemIcon(int index, BOOL large) {
     return item ? item->GetIcon(large != 0) : IconRef();
 }
 
-CDIBPtr CFileListControllerBase::CachedImage(int index, bool resolve) {
-    DirEntryRefCountPtr item = GetItem(index);
+CDIBPtr CFileListControllerBase::CachedImage(DirEntryRefCountPtr item, bool resolve) {
     CImageCache* cache = m_pBrowser ? m_pBrowser->GetImageCache() : nullptr;
     if (!item || !cache) return {};
     if (resolve && item->IsShortcut()) {
@@ -131,12 +130,13 @@ CDIBPtr CFileListControllerBase::CachedImage(int index, bool resolve) {
     if (!folderThumbnails && item->IsFolder(false, true)) return {};
     const SIZE size = ThumbCell(false);
     CDIBPtr image;
-    if (!cache->Lookup(item, size.cx, size.cy, image, false)) return {};
+    // Cached only: a miss would load on the painting thread; the fetcher makes the picture.
+    if (!cache->Lookup(item, size.cx, size.cy, image, true)) return {};
     return image;
 }
 
-CDIBPtr CFileListControllerBase::GetDisplayThumbnail(int index, int) { return CachedImage(index, false); }
-CDIBPtr CFileListControllerBase::GetThumbnail(int index, int) { return CachedImage(index, true); }
+CDIBPtr CFileListControllerBase::GetDisplayThumbnail(int index, int) { return CachedImage(GetItem(index), false); }
+CDIBPtr CFileListControllerBase::GetThumbnail(int index, int) { return CachedImage(GetItem(index), true); }
 
 BOOL CFileListControllerBase::GetShowLabels() {
     return Read(ThumbnailOptions(), [](CThumbnailOptions& o) { return o.m_showLabels; });
@@ -161,10 +161,14 @@ BOOL CFileListControllerBase::SetColorManagement(wxDC&, BOOL) { return 0; }
 
 void CFileListControllerBase::GetOriginalImageSize(wxSize* size, int index) {
     if (!size) return;
-    *size = wxSize(0, 0);
-    const DirEntryRefCountPtr item = GetItem(index);
+    const SIZE original = OriginalSizeOf(GetItem(index));
+    *size = wxSize(original.cx, original.cy);
+}
+
+SIZE CFileListControllerBase::OriginalSizeOf(const DirEntryRefCountPtr& item) {
     int32_t width = 0, height = 0;
-    if (item && item->GetWidth(width, 3) && item->GetHeight(height, 3)) *size = wxSize(width, height);
+    if (item && item->GetWidth(width, 3) && item->GetHeight(height, 3)) return SIZE{width, height};
+    return SIZE{0, 0};
 }
 
 COLORREF CFileListControllerBase::GetFocusBackColor() { return GetUiColorEntry(kFocusBackEntry); }

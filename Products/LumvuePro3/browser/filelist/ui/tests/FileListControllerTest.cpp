@@ -11,6 +11,8 @@
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
 
 #include "Browser/IBrowser.h"
 #include "Data/DirEntry.h"
@@ -482,6 +484,39 @@ TEST(FileListControllerTest, OptionChangesDropCachedImagesOrOnlyRepaint) {
     EXPECT_EQ(f.frame.cache.GetCount(), 0);
 }
 
+// The painter's questions by (group, position): a cached picture is answered, a miss is never
+// loaded while painting (the loader stays untouched; the fetcher makes the picture).
+TEST(FileListControllerTest, PaintingAnswersFromTheCacheOnlyAndNeverLoads) {
+    Fixture f;
+    int loads = 0;
+    f.frame.cache.SetLoader([&](const DirEntryRefCountPtr&, int32_t, int32_t) {
+        ++loads;
+        return GetDIBManager()->CreateDIB(8, 8, 24);
+    });
+    const CDirRefTable items = MakeItems(2);
+    f.Show(items);
+    const CDIBPtr cached = GetDIBManager()->CreateDIB(8, 8, 24);
+    ASSERT_TRUE(f.frame.cache.Store(items.GetAt(0), cached, true, false));
+
+    EXPECT_EQ(f.controller.GetThumbnail(0, 0, 0).Get(), cached.Get());
+    EXPECT_EQ(f.controller.GetDisplayThumbnail(0, 0, 0).Get(), cached.Get());
+    EXPECT_TRUE(f.controller.GetThumbnail(0, 1, 0).IsNull());
+    EXPECT_TRUE(f.controller.GetDisplayThumbnail(0, 1, 0).IsNull());
+    EXPECT_TRUE(f.controller.CFileListControllerBase::GetThumbnail(1, 0).IsNull());
+    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(f.frame.cache.GetCount(), 1);
+
+    // Outside the table: nothing, and no item asked.
+    EXPECT_TRUE(f.controller.GetThumbnail(3, 0, 0).IsNull());
+    EXPECT_EQ(f.controller.GetItemIconIndex(0, 7), -1);
+    const SIZE none = f.controller.GetOriginalImageSize(0, 7);
+    EXPECT_EQ(none.cx, 0);
+    EXPECT_EQ(none.cy, 0);
+    std::wstring text;
+    EXPECT_EQ(f.controller.GetThumbsModeItemText(0, 7, 0, text), 0);
+    EXPECT_EQ(f.controller.GetItemIconIndex(0, 1), items.GetAt(1)->GetIconIndex(false));
+}
+
 // Kinds 13, 14 and 15 notified from two workers while the user-interface loop handles them:
 // the workers only queue copies; everything else runs here. Under ThreadSanitizer this is also
 // the lock-order check of the controller lock against the view filter's and the tables' locks.
@@ -558,3 +593,89 @@ TEST(FileListControllerTest, TheFetcherEndsBeforeTheListGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels within a small distance of the colour.
+int CountColour(const wxImage& image, const wxColour& colour) {
+    int count = 0;
+    const unsigned char* p = image.GetData();
+    for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i, p += 3)
+        if (std::abs(p[0] - colour.Red()) < 12 && std::abs(p[1] - colour.Green()) < 12 &&
+            std::abs(p[2] - colour.Blue()) < 12)
+            ++count;
+    return count;
+}
+
+CDIBPtr SolidPicture(int32_t w, int32_t h, const wxColour& colour) {
+    CDIBPtr dib = GetDIBManager()->CreateDIB(std::max(1, w), std::max(1, h), 24);
+    for (int y = 0; y < dib->GetHeight(); ++y) {
+        uint8_t* p = dib->GetScanLine(dib->MemoryRowOf(y));
+        for (int x = 0; x < dib->GetWidth(); ++x) {
+            p[3 * x + 0] = colour.Blue();
+            p[3 * x + 1] = colour.Green();
+            p[3 * x + 2] = colour.Red();
+        }
+    }
+    return dib;
+}
+
+}  // namespace
+
+// The controller driving the real list: a cached picture is painted at once, the others are
+// made by the fetcher off the user-interface thread and painted when they come.
+TEST(FileListControllerTest, TheListPaintsCachedPicturesAndTheFetcherMakesTheRest) {
+    const wxColour cachedColour(200, 30, 40), madeColour(30, 190, 60);
+    const std::thread::id uiThread = std::this_thread::get_id();
+    Frame frame;
+    std::atomic<int> loads{0}, uiLoads{0};
+    frame.cache.SetLoader([&](const DirEntryRefCountPtr&, int32_t w, int32_t h) {
+        ++loads;
+        if (std::this_thread::get_id() == uiThread) ++uiLoads;
+        return SolidPicture(w, h, madeColour);
+    });
+    FakeFilter filter;
+    auto* window = new wxFrame(nullptr, wxID_ANY, "list", wxDefaultPosition, wxSize(640, 480));
+    {
+        Controller controller(frame, filter);
+        auto* list = new CAdvancedFileListCtrl(window, &controller, &controller, &controller);
+        list->Model().m_bAnimate = false;
+        list->SetSize(0, 0, 600, 420);
+        controller.SetListWindow(list, list, false);
+        window->Show();
+        wxTheApp->Yield(true);
+
+        const CDirRefTable items = MakeItems(6);
+        wxSize cell;
+        controller.GetThumbSize(&cell);
+        ASSERT_TRUE(frame.cache.Store(items.GetAt(0), SolidPicture(cell.x, cell.y, cachedColour), true, false));
+        filter.List(items);
+        controller.ShowListing();
+        auto picture = [&] {
+            wxBitmap bitmap(list->GetClientSize().x, list->GetClientSize().y, 24);
+            {
+                wxMemoryDC dc(bitmap);
+                list->Render(dc);
+            }
+            return bitmap.ConvertToImage();
+        };
+        EXPECT_GT(CountColour(picture(), cachedColour), 100) << "the cached picture is painted";
+        EXPECT_EQ(uiLoads.load(), 0) << "painting never loads";
+
+        for (int i = 0; i < 400 && frame.cache.GetCount() < items.GetCount(); ++i) {
+            wxTheApp->Yield(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(frame.cache.GetCount(), items.GetCount()) << "the fetcher makes the visible items' pictures";
+        EXPECT_GE(loads.load(), items.GetCount() - 1);
+        wxTheApp->Yield(true);
+        EXPECT_GT(CountColour(picture(), madeColour), 5 * 100) << "the made pictures are painted";
+        EXPECT_EQ(uiLoads.load(), 0);
+
+        EXPECT_TRUE(controller.StopThumbnailThread(2000));
+        controller.SetListWindow(nullptr, nullptr, false);
+        list->Shutdown();
+    }
+    window->Destroy();
+    wxTheApp->ProcessPendingEvents();
+}

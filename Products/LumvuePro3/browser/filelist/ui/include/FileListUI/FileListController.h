@@ -29,6 +29,7 @@
 #include "FileList/FileListViewState.h"
 #include "FileList/SavedSelection.h"
 #include "FileListUI/AFLThumbnailController.h"
+#include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListControllerBase.h"
 #include "FileListUI/FileListViewFilter.h"
 #include "Foundation/Observer.h"
@@ -60,7 +61,8 @@ class CFileListController : public Observer,
                             private filelist_detail::BrowserFrameLink,
                             public CFileListControllerBase,
                             public IAFLThumnailController,
-                            public IFileListStateHost {
+                            public IFileListStateHost,
+                            public IAdvancedFileListOwner {
 public:
     // The "selection kind" answers.
     enum { kNoSelection = -1, kOneItem = 0, kSeveralItems = 1 };
@@ -134,7 +136,7 @@ public:
     bool GetRowsOfItem(int32_t id, std::vector<int32_t>& rows) const { return m_rowMap.Lookup(id, rows); }
     // The item of a row; empty for a header row or a row outside the list.
     DirEntryRefCountPtr GetItemOfRow(int row);
-    bool GetGroupName(int group, std::wstring& name);
+    bool GetGroupName(int group, std::wstring& name) override;
     BOOL GetItemPath(int group, int index, std::wstring& out);
     int GetItemCount(BOOL includeFolders) override;
 
@@ -143,6 +145,11 @@ public:
     void RedrawItemById(int id) override;
     bool TakeChangedRanges(CVisibleRangeArray& ranges);
     void SetVisibleRanges(const std::vector<IntTriple_tag>& ranges, int cells);
+    // IAdvancedFileListOwner: the list's visible (group, first, last) parts go to the fetcher.
+    void SetVisibleRanges(const std::vector<AdvancedFileList::GroupRange>& ranges, int maxCells) override;
+    // No category store is reached from here yet: the message shows without the name.
+    bool GetCategoryName(int, std::wstring&) override { return false; }
+    bool IsCustomSortOrder() override { return false; }
     void ResetThumbnailRequests(bool sendNow);
     void FocusListWindow();
     void RedrawInsertionMark(int row, bool previous);
@@ -166,15 +173,15 @@ public:
     BOOL HandleOverlayClick(int, const wxRect&, const wxPoint&, BOOL) override { return 0; }
     void OnBeginDrag() override {}
 
-    // IAFLThumnailController: the painter's questions by (group, position); empty answers until
-    // the overlays and thumbnails of the grouped list are answered here.
-    CDIBPtr GetDisplayThumbnail(int, int, int) override { return {}; }
-    CDIBPtr GetThumbnail(int, int, int) override { return {}; }
-    int GetItemIconIndex(int, int) override { return -1; }
-    IconRef GetItemIcon(int, int, BOOL) override { return {}; }
-    SIZE GetOriginalImageSize(int, int) override { return SIZE{0, 0}; }
-    BOOL GetThumbsModeItemText(int, int, int, std::wstring&) override { return 0; }
-    BOOL GetTilesModeItemText(int, int, int, std::wstring&) override { return 0; }
+    // IAFLThumnailController: the painter's questions by (group, position), answered from the
+    // listed item; pictures come from the image cache only (a miss paints the item's icon).
+    CDIBPtr GetDisplayThumbnail(int group, int item, int flags) override;
+    CDIBPtr GetThumbnail(int group, int item, int flags) override;
+    int GetItemIconIndex(int group, int item) override;
+    IconRef GetItemIcon(int group, int item, BOOL large) override;
+    SIZE GetOriginalImageSize(int group, int item) override;
+    BOOL GetThumbsModeItemText(int group, int item, int i, std::wstring& out) override;
+    BOOL GetTilesModeItemText(int group, int item, int i, std::wstring& out) override;
     void DrawItemOverlays(int, int, wxDC&, const wxRect&, BOOL) override {}
     using CFileListControllerBase::GetDisplayThumbnail;
     using CFileListControllerBase::GetThumbnail;

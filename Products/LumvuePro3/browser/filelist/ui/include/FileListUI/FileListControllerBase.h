@@ -238,7 +238,11 @@ protected:
     CMetadataHandler* MetadataHandler();
     // The thumbnail cell of the options, with or without the fixed 80-pixel size.
     SIZE ThumbCell(bool fixed);
-    CDIBPtr CachedImage(int index, bool resolve);
+    // The item's cached picture at the cell size, or empty: painting never loads, a miss is left
+    // to the fetcher. With `resolve` a shortcut's target is asked.
+    CDIBPtr CachedImage(DirEntryRefCountPtr item, bool resolve);
+    // The item's picture size from its metadata; 0 x 0 when unknown.
+    static SIZE OriginalSizeOf(const DirEntryRefCountPtr& item);
 
     IFileListView* m_pList = nullptr;
     wxWindow* m_listWindow = nullptr;
