@@ -51,6 +51,7 @@
 #include "Registry/Registry.h"
 #include "Shell/FileOperations.h"
 #include "ImageDocument/Image.h"
+#include "ImageDocument/ImageSource.h"
 #include "Win/TextCodec.h"
 
 using glimvex::CFileSysEntry;
@@ -323,8 +324,11 @@ void PView::StartReadAhead() {
 
 bool PView::CanOpenImage(Image* image) {
     if (!image) return false;
+    // The source's own name: the descriptor is filled only once the picture was opened.
+    int notAFile = 0;
+    const wchar_t* name = image->GetSource() ? image->GetSource()->GetName(&notAFile) : nullptr;
     const IDP_SourceDescriptorW* source = image->GetSourceDescriptor();
-    const std::wstring path = source && source->name ? source->name : L"";
+    const std::wstring path = name ? name : source && source->name ? source->name : L"";
     if (image == probed_ && path == probedPath_) return probedResult_;
     // A picture of its own: the shown one may be decoding on the loader.
     Image probe(path.c_str());
@@ -1123,7 +1127,7 @@ bool PView::ConfirmLeaveImage() {
 
 Image* PView::CreateImageFromDIB(const CDIBPtr& picture) {
     auto* image = new Image();
-    if (image->SetFromDIB(picture) != 0) {
+    if (!image->SetFromDIB(picture)) {
         delete image;
         return nullptr;
     }
