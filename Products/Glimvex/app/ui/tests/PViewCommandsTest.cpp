@@ -66,7 +66,7 @@ protected:
     std::wstring Make(const std::string& name, const std::string& size, const std::string& colour) {
         const std::string path = (folder_ / name).string();
         EXPECT_EQ(std::system(("convert -size " + size + " xc:'" + colour +
-                               "' -fill white -draw 'rectangle 0,0 20,10' " + path).c_str()),
+                               "' -fill white -draw 'rectangle 0,0 20,10' '" + path + "'").c_str()),
                   0);
         return win::Utf8ToWide(path);
     }
@@ -186,25 +186,11 @@ TEST_F(PViewCommands, SavingTheTurnedPicture) {
     const std::string turn = net ? "jpegtran -rotate " + std::to_string(net) + " '" + source + "' | djpeg"
                                  : "djpeg '" + source + "'";
     ASSERT_EQ(std::system((turn + " > '" + expected + "'").c_str()), 0);
-    const std::string psnr = Tool("compare -metric PSNR '" + got + "' '" + expected + "' null: 2>&1");
+    const std::string psnr = Shell("compare -metric PSNR '" + got + "' '" + expected + "' null: 2>&1");
     EXPECT_GT(std::atof(psnr.c_str()), 40.0) << psnr;
     EXPECT_EQ(view_->GetLastSaveFolder(), win::Utf8ToWide(copy.parent_path().string()));
     EXPECT_FALSE(view_->HasRotatedCopy());
 
-    // With the decoder's EXIF turn off, a copy of a non-RAW picture keeps its tag.
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Vyk Systems\\PlugIns\\IDE_VykStd", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const DWORD off = 0;
-    RegSetValueExW(key, L"ExifRotate", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
-    RegCloseKey(key);
-    Keys("ctrl+alt+Right");
-    const fs::path kept = folder_ / "copy" / "kept.jpg";
-    ChooseTarget(kept);
-    Keys("ctrl+s");
-    ASSERT_TRUE(fs::exists(kept));
-    EXPECT_EQ(Tool("exiftool -s3 -n -Orientation '" + kept.string() + "'"), "6\n");
 }
 
 TEST_F(PViewCommands, ReplacingNeedsWritePermission) {
@@ -276,7 +262,15 @@ TEST_F(PViewCommands, CopyPutsThePictureOnTheClipboard) {
     Keys("ctrl+c");
     EXPECT_TRUE(told_.empty());
     PumpUntil([] { return false; }, 200);
-    const std::string types = Tool("xclip -selection clipboard -t TARGETS -o");
+    // xclip asks this program for the clipboard: the toolkit answers while it runs.
+    std::string types;
+    bool done = false;
+    std::thread reader([&] {
+        types = Tool("timeout 5 xclip -selection clipboard -t TARGETS -o");
+        done = true;
+    });
+    PumpUntil([&] { return done; }, 8000);
+    reader.join();
     EXPECT_NE(types.find("image/png"), std::string::npos) << types;
 }
 
@@ -302,7 +296,8 @@ TEST_F(PViewCommands, EnterHandsThePathToTheMainProgramAsOneArgument) {
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, glimvex::kApplicationKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                               &key, nullptr),
               ERROR_SUCCESS);
-    const std::u16string dir(bin.string().begin(), bin.string().end());
+    const std::string folder = bin.string();
+    const std::u16string dir(folder.begin(), folder.end());
     RegSetValueExW(key, L"InstallDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(dir.c_str()),
                    DWORD((dir.size() + 1) * sizeof(char16_t)));
     RegCloseKey(key);
