@@ -20,19 +20,30 @@
 namespace {
 
 // The desktop's trash of these tests is their own: the toolkit reads the data folder once, before
-// any test runs, so it is set when the program loads.
-const bool kOwnDataHome = [] {
+// any test runs, so it is set when the program loads and removed when the tests end.
+std::string MakeOwnDataHome() {
     char pattern[] = "/tmp/lumvue-pview-data-XXXXXX";
-    if (const char* made = ::mkdtemp(pattern)) {
-        ::setenv("XDG_DATA_HOME", made, 1);
-        static const std::string folder = made;
-        std::atexit([] {
-            std::error_code error;
-            std::filesystem::remove_all(folder, error);
-        });
+    const char* made = ::mkdtemp(pattern);
+    if (!made) return "";
+    ::setenv("XDG_DATA_HOME", made, 1);
+    // A run that only lists the tests ends through exit; a run of tests through the environment.
+    std::atexit([] {
+        std::error_code error;
+        if (const char* home = std::getenv("XDG_DATA_HOME"); home && std::string(home).starts_with("/tmp/lumvue-pview-data-"))
+            fs::remove_all(home, error);
+    });
+    return made;
+}
+const std::string kOwnDataHome = MakeOwnDataHome();
+
+class RemoveOwnDataHome : public ::testing::Environment {
+public:
+    void TearDown() override {
+        std::error_code error;
+        if (!kOwnDataHome.empty()) fs::remove_all(kOwnDataHome, error);
     }
-    return true;
-}();
+};
+[[maybe_unused]] auto* const kDataHomeCleanUp = ::testing::AddGlobalTestEnvironment(new RemoveOwnDataHome);
 
 std::string Tool(const std::string& command) { return Shell(command + " 2>/dev/null"); }
 
