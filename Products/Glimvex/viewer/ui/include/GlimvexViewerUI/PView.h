@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "GlimvexViewer/FileTable.h"
 #include "GlimvexViewer/FolderDiscovery.h"
@@ -17,6 +18,8 @@
 #include "ImageLib/DIB.h"
 
 class CMenu;
+struct CSaveAsRequest;
+class wxTimer;
 class Image;
 class PVImageView;
 
@@ -37,7 +40,7 @@ public:
     // The frame's view.
     const std::wstring& GetCurrentPath() const override;
     bool Offers(UINT command) const override;
-    bool ConfirmLeaveImage() override { return true; }
+    bool ConfirmLeaveImage() override;
     bool IsDiscoveryRunning() const override { return discovery_ && discovery_->IsDiscovering(); }
     void StopDiscovery(PendingAction action) override;
     void StartDiscovery() override;
@@ -49,23 +52,23 @@ public:
     void Refit() override { OnLayout(); }
     void OnFolderChanged() override;
     void Print() override {}
-    void SetWallpaper(int) override {}
+    void SetWallpaper(int flags) override;
     void ZoomIn() override;
     void ZoomOut() override;
     void ActualSize() override;
     void FitImage() override;
     void Refresh() override;
-    void CopyToClipboard() override {}
+    void CopyToClipboard() override;
     void ToggleFullScreen() override;
-    void SaveImage(int) override {}
+    void SaveImage(int asCopy) override { SaveImageFile(asCopy != 0); }
     void GoPrevious() override;
     void GoNext() override;
     void GoFirst() override;
     void GoLast() override;
     void GoPage(UINT command) override;
-    void DeleteCurrent() override {}
-    void RotateRight() override {}
-    void RotateLeft() override {}
+    void DeleteCurrent() override { DeleteCurrentFile(); }
+    void RotateRight() override { Rotate(90); }
+    void RotateLeft() override { Rotate(-90); }
     void OpenInMainProgram() override;
     void OpenInMainProgramPlain() override;
     void PerformAssociations() override {}
@@ -96,6 +99,35 @@ public:
     void ShowContextMenu(POINT screen);
     // Whether the picture's file can be opened (asked once per picture).
     bool CanOpenImage(Image* image);
+
+    // The image commands. Each answers 1 when done.
+    int Rotate(int angle);
+    int ShowRotated(const CDIBPtr& picture);
+    static Image* CreateImageFromDIB(const CDIBPtr& picture);
+    CDIBPtr GetFullSizeImage();
+    int DecodeFullSize(Image* image, int page, bool deep);
+    int SaveImageFile(bool asCopy);
+    int RunSave(CSaveAsRequest& request);
+    int DeleteCurrentFile();
+    // Closes the viewer once the main program runs, or after the wait (timers, never a sleep).
+    void WaitAndClose();
+    bool IsWaitingForMainProgram() const { return waitTimer_ != nullptr; }
+    bool IsRawEntry();
+    static int ReadExifRotateSetting();
+    // The turn of the held copy against the file (0 without one).
+    int GetRotation() const { return rotated_.IsNull() ? 0 : rotation_; }
+    bool HasRotatedCopy() const { return !rotated_.IsNull(); }
+    const std::wstring& GetLastSaveFolder() const { return lastSaveFolder_; }
+
+    // Questions and messages of the commands (tests replace them). The leave dialog answers
+    // IDOK, IDCANCEL, 1006 (save a copy) or 1007 (discard); `okEnabled` false for a RAW entry.
+    std::function<int(bool okEnabled)> askLeave;
+    // A yes/no question: true for yes.
+    std::function<bool(const std::wstring& text, const std::wstring& caption)> askYesNo;
+    // A message by its text and caption ids.
+    std::function<void(UINT textId, UINT captionId)> tell;
+    // Moving a file to the trash: 0, or the code (50 where the file system has none).
+    std::function<DWORD(const std::wstring& path)> trash;
 
     // What the tests and the frame read.
     PVImageView* GetImageView() const { return imageView_; }
@@ -165,4 +197,11 @@ private:
     std::wstring probedPath_;
     bool probedResult_ = false;
     std::wstring currentPath_;
+    int rotation_ = 0;
+    // The wait for the main program: the probe every 300 ms, then the close a second later.
+    std::unique_ptr<wxTimer> waitTimer_;
+    int waited_ = 0;
+    void OpenInMain(std::vector<std::wstring> arguments);
+    void ShowInfo(UINT textId, UINT captionId, long style);
+    void AfterWait();
 };
