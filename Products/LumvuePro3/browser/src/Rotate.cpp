@@ -33,7 +33,7 @@ constexpr uint16_t kDateTimeTag = 0x0132;
 constexpr uint16_t kSubSecTimeTag = 0x9290;
 constexpr uint16_t kPixelXTag = 0xA002;
 constexpr uint16_t kPixelYTag = 0xA003;
-constexpr uint16_t kShortType = 3, kAsciiType = 2;
+constexpr uint16_t kAsciiType = 2;
 
 // The plug-ins' transform code: 5, 6, 7 for a quarter, half and three-quarter turn; 0 leaves
 // the picture as it is. Whole turns count off first, so 450 turns as 90 does (as the decoding
