@@ -374,7 +374,7 @@ TEST_F(PViewCommands, WallpaperGoesToTheDesktopAndComesBack) {
     g_free(path);
     EXPECT_EQ(file, kOwnDataHome + "/lumvue/Vyk Wallpaper.bmp");
     EXPECT_EQ(Background(settings, "picture-uri-dark"), uri);
-    EXPECT_EQ(Tool("identify -format '%m %wx%h' '" + file + "'"), "BMP 1620x1080");
+    EXPECT_EQ(Tool("identify -format '%m %wx%h' '" + file + "'"), "BMP3 1620x1080");
     // The picture's colour reaches the file (ImageMagick reads it).
     EXPECT_EQ(Tool("convert '" + file + "' -crop 1x1+800+800 -format '%[fx:int(255*g)>120 && int(255*r)<80]' info:"), "1");
 
@@ -402,7 +402,8 @@ TEST_F(PViewCommands, TheAssociationCommandMakesGlimvexTheDefault) {
 
     const std::wstring a = Make("a.jpg", "120x80", "rgb(40,40,160)");
     OpenFile(a, 1);
-    EXPECT_TRUE(Greyed(*frame_, 32800));  // no description beside this test program
+    view_->programFolder = folder_;  // no description here: not offered
+    EXPECT_FALSE(view_->Offers(32800));
     std::vector<std::string> listed;
     bool cameIn = false;
     view_->programFolder = program;
