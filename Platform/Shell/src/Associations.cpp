@@ -45,24 +45,19 @@ std::vector<std::pair<std::string, std::string>> FindForeignDefaults(const Assoc
     return foreign;
 }
 
-int VerifyAssociations(const std::filesystem::path& descriptionFile, int /*mode*/,
-                       const std::filesystem::path& viewerPath, int* flag, const AssociationQuestion& ask) {
-    if (!flag || !*flag || !ask) return 1;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(viewerPath, ec) || access(viewerPath.c_str(), X_OK) != 0) return 1;
-    AssociationDescription description;
-    std::wstring error;
-    if (!ReadAssociationDescription(descriptionFile, description, error)) return 2;
-    const auto foreign = FindForeignDefaults(description);
-    if (foreign.empty()) return 1;
+namespace {
 
+// Asks about `types` once and, on a yes, makes each one's desktop entry its default. 0 with `*flag`
+// as the user left it; 1 when the question was cancelled.
+int AskAndSetDefaults(const std::vector<std::pair<std::string, std::string>>& types, int* flag,
+                      const AssociationQuestion& ask) {
     std::vector<std::string> mimeTypes;
-    for (const auto& entry : foreign) mimeTypes.push_back(entry.first);
-    bool keepChecking = true;
+    for (const auto& entry : types) mimeTypes.push_back(entry.first);
+    bool keepChecking = *flag != 0;
     const AssociationAnswer answer = ask(mimeTypes, keepChecking);
     if (answer == AssociationAnswer::Cancel) return 1;
     if (answer == AssociationAnswer::Yes) {
-        for (const auto& [mime, desktop] : foreign) {
+        for (const auto& [mime, desktop] : types) {
             GDesktopAppInfo* app = g_desktop_app_info_new(desktop.c_str());
             if (!app) continue;  // our entry is not installed: that type stays as it is
             GError* setError = nullptr;
@@ -73,6 +68,36 @@ int VerifyAssociations(const std::filesystem::path& descriptionFile, int /*mode*
     }
     *flag = keepChecking ? 1 : 0;
     return 0;
+}
+
+bool ViewerRuns(const std::filesystem::path& viewerPath) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(viewerPath, ec) && access(viewerPath.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+int VerifyAssociations(const std::filesystem::path& descriptionFile, int /*mode*/,
+                       const std::filesystem::path& viewerPath, int* flag, const AssociationQuestion& ask) {
+    if (!flag || !*flag || !ask) return 1;
+    if (!ViewerRuns(viewerPath)) return 1;
+    AssociationDescription description;
+    std::wstring error;
+    if (!ReadAssociationDescription(descriptionFile, description, error)) return 2;
+    const auto foreign = FindForeignDefaults(description);
+    if (foreign.empty()) return 1;
+    return AskAndSetDefaults(foreign, flag, ask);
+}
+
+int PerformAssociations(const std::filesystem::path& descriptionFile, int /*mode*/,
+                        const std::filesystem::path& viewerPath, int* flag, const AssociationQuestion& ask) {
+    if (!flag || !ask || !ViewerRuns(viewerPath)) return 1;
+    AssociationDescription description;
+    std::wstring error;
+    if (!ReadAssociationDescription(descriptionFile, description, error)) return 2;
+    if (description.types.empty()) return 1;
+    // Asked for by the user: every type of the description, also those already ours.
+    return AskAndSetDefaults(description.types, flag, ask);
 }
 
 }  // namespace shell

@@ -114,4 +114,37 @@ TEST_F(AssociationCheck, AMissingViewerOrAClearFlagAsksNothing) {
     EXPECT_NE(DefaultFor("image/png"), "glimvex.desktop");
 }
 
+TEST_F(AssociationCheck, TheAskedForSetUpListsEveryTypeWhateverTheFlag) {
+    shell::AssociationDescription description;
+    std::wstring error;
+    ASSERT_TRUE(shell::ReadAssociationDescription(kDescription, description, error));
+    size_t listed = 0;
+    bool cameIn = true;
+    auto ask = [&](const std::vector<std::string>& types, bool& keepChecking) {
+        listed = types.size();
+        cameIn = keepChecking;
+        keepChecking = true;
+        return shell::AssociationAnswer::Yes;
+    };
+    int flag = 0;  // the start-up check is off: the command still asks
+    EXPECT_EQ(shell::PerformAssociations(kDescription, 1, viewer, &flag, ask), 0);
+    EXPECT_EQ(listed, description.types.size());
+    EXPECT_FALSE(cameIn);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(DefaultFor("image/png"), "glimvex.desktop");
+    // Already ours: asked again all the same.
+    listed = 0;
+    EXPECT_EQ(shell::PerformAssociations(kDescription, 1, viewer, &flag, ask), 0);
+    EXPECT_EQ(listed, description.types.size());
+
+    auto cancel = [](const std::vector<std::string>&, bool& keepChecking) {
+        keepChecking = false;
+        return shell::AssociationAnswer::Cancel;
+    };
+    EXPECT_NE(shell::PerformAssociations(kDescription, 1, viewer, &flag, cancel), 0);
+    EXPECT_NE(shell::PerformAssociations("/nonexistent/LumvuePro.sip", 1, viewer, &flag, ask), 0);
+    EXPECT_NE(shell::PerformAssociations(kDescription, 1, viewer.parent_path() / "NoSuchViewer", &flag, ask), 0);
+    EXPECT_EQ(flag, 1);
+}
+
 }  // namespace

@@ -156,6 +156,8 @@ void SetWallpaperBackend(IWallpaperBackend* backend) {
     chosen = backend;
 }
 
+bool HaveWallpaperBackend() { return Backend() != nullptr; }
+
 std::wstring WallpaperFilePath() {
     std::error_code error;
     const std::filesystem::path folder = shell::BaseFolderPath(shell::BaseFolder::Data, error);

@@ -35,4 +35,11 @@ using AssociationQuestion =
 int VerifyAssociations(const std::filesystem::path& descriptionFile, int mode, const std::filesystem::path& viewerPath,
                        int* flag, const AssociationQuestion& ask);
 
+// The set-up the user asks for: one question listing every type of `descriptionFile`; a yes makes
+// our desktop entries their defaults. `*flag` comes in as the stored start-up check flag and goes
+// out as the user left it. 0 when the user answered (store `*flag`); 1 when the viewer is missing,
+// the description has no types or the question was cancelled; 2 when the description does not read.
+int PerformAssociations(const std::filesystem::path& descriptionFile, int mode, const std::filesystem::path& viewerPath,
+                        int* flag, const AssociationQuestion& ask);
+
 }  // namespace shell

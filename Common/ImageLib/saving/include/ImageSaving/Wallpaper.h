@@ -34,6 +34,8 @@ public:
 std::unique_ptr<IWallpaperBackend> MakeGSettingsWallpaperBackend();
 // The backend the setter uses (not owned; null: GSettings when the schema exists).
 void SetWallpaperBackend(IWallpaperBackend* backend);
+// A backend exists: the setter can hand a picture to the desktop.
+bool HaveWallpaperBackend();
 
 inline constexpr int kWallpaperTile = 0x1, kWallpaperRotateLeft = 0x2, kWallpaperRotateRight = 0x4,
                      kWallpaperRotate180 = 0x8, kWallpaperFit = 0x10, kWallpaperStretch = 0x20;

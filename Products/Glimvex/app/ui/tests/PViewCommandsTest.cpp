@@ -10,6 +10,8 @@
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
+#include <gio/gio.h>
+
 #include "GlimvexApp/StartDecision.h"
 #include "GlimvexViewer/ImageCommandRules.h"
 #include "ImageSaving/SaveAs.h"
@@ -19,13 +21,16 @@
 
 namespace {
 
-// The desktop's trash of these tests is their own: the toolkit reads the data folder once, before
-// any test runs, so it is set when the program loads and removed when the tests end.
+// The desktop's trash, default programs and background of these tests are their own: the toolkit
+// reads the data and configuration folders and picks the settings store once, before any test
+// runs, so they are set when the program loads and removed when the tests end.
 std::string MakeOwnDataHome() {
     char pattern[] = "/tmp/lumvue-pview-data-XXXXXX";
     const char* made = ::mkdtemp(pattern);
     if (!made) return "";
     ::setenv("XDG_DATA_HOME", made, 1);
+    ::setenv("XDG_CONFIG_HOME", (std::string(made) + "/config").c_str(), 1);
+    ::setenv("GSETTINGS_BACKEND", "memory", 1);
     // A run that only lists the tests ends through exit; a run of tests through the environment.
     std::atexit([] {
         std::error_code error;
@@ -335,6 +340,88 @@ TEST_F(PViewCommands, EnterHandsThePathToTheMainProgramAsOneArgument) {
     EXPECT_GE(waited.count(), 600);
     EXPECT_TRUE(painted);
     ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+}  // namespace
+
+namespace {
+
+std::string Background(GSettings* settings, const char* key) {
+    gchar* value = g_settings_get_string(settings, key);
+    std::string text = value ? value : "";
+    g_free(value);
+    return text;
+}
+
+bool Greyed(CMainFrameWnd& frame, UINT command) {
+    return (frame.GetMenu()->GetMenuState(command, MF_BYCOMMAND) & MF_GRAYED) != 0;
+}
+
+TEST_F(PViewCommands, WallpaperGoesToTheDesktopAndComesBack) {
+    GSettings* settings = g_settings_new("org.gnome.desktop.background");
+    g_settings_set_string(settings, "picture-uri", "file:///usr/share/before.png");
+    g_settings_set_string(settings, "picture-options", "zoom");
+    const std::wstring a = Make("a.jpg", "240x160", "rgb(40,160,40)");
+    OpenFile(a, 1);
+    for (UINT command : {4403u, 4404u, 4405u, 32772u}) EXPECT_FALSE(Greyed(*frame_, command)) << command;
+    EXPECT_TRUE(Greyed(*frame_, 4400));  // printing stays off
+
+    Keys("ctrl+alt+w");  // scaled to the screen
+    const std::string uri = Background(settings, "picture-uri");
+    gchar* path = g_filename_from_uri(uri.c_str(), nullptr, nullptr);
+    ASSERT_NE(path, nullptr) << uri;
+    const std::string file = path;
+    g_free(path);
+    EXPECT_EQ(file, kOwnDataHome + "/lumvue/Vyk Wallpaper.bmp");
+    EXPECT_EQ(Background(settings, "picture-uri-dark"), uri);
+    EXPECT_EQ(Tool("identify -format '%m %wx%h' '" + file + "'"), "BMP3 1620x1080");
+    // The picture's colour reaches the file (ImageMagick reads it).
+    EXPECT_EQ(Tool("convert '" + file + "' -crop 1x1+800+800 -format '%[fx:int(255*g)>120 && int(255*r)<80]' info:"), "1");
+
+    Keys("ctrl+r");  // the one before comes back
+    EXPECT_EQ(Background(settings, "picture-uri"), "file:///usr/share/before.png");
+    EXPECT_EQ(Background(settings, "picture-options"), "zoom");
+    EXPECT_TRUE(told_.empty());
+    g_object_unref(settings);
+}
+
+TEST_F(PViewCommands, TheAssociationCommandMakesGlimvexTheDefault) {
+    // A program folder of its own: the description, a viewer, and our desktop entry installed.
+    const fs::path program = folder_ / "program";
+    fs::create_directories(program / "Resources");
+    fs::copy_file(fs::path(GLIMVEX_RESOURCES).parent_path().parent_path() / "LumvuePro.sip", program / "Resources" / "LumvuePro.sip");
+    std::ofstream(program / "Glimvex") << "#!/bin/sh\n";
+    ::chmod((program / "Glimvex").c_str(), 0755);
+    const fs::path applications = fs::path(kOwnDataHome) / "applications";
+    fs::create_directories(applications);
+    fs::copy_file(fs::path(LUMVUE_DESKTOP_DIR) / "glimvex.desktop",
+                  applications / "glimvex.desktop", fs::copy_options::overwrite_existing);
+    // The desktop takes an entry only when its program is on the path.
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    ::setenv("PATH", (program.string() + ":" + oldPath).c_str(), 1);
+
+    const std::wstring a = Make("a.jpg", "120x80", "rgb(40,40,160)");
+    OpenFile(a, 1);
+    view_->programFolder = folder_;  // no description here: not offered
+    EXPECT_FALSE(view_->Offers(32800));
+    std::vector<std::string> listed;
+    bool cameIn = false;
+    view_->programFolder = program;
+    view_->askAssociations = [&](const std::vector<std::string>& types, bool& keepChecking) {
+        listed = types;
+        cameIn = keepChecking;
+        keepChecking = false;
+        return shell::AssociationAnswer::Yes;
+    };
+    EXPECT_TRUE(view_->Offers(32800));
+    glimvex::ViewerSettings::Instance().VerifyFileAssocs = 1;
+    ::PostMessage(frame_->GetHwnd(), WM_COMMAND, MAKEWPARAM(32800, 0), 0);
+    PumpUntil([&] { return !listed.empty(); }, 3000);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "image/jpeg"), listed.end());
+    EXPECT_TRUE(cameIn);
+    EXPECT_EQ(glimvex::ViewerSettings::Instance().VerifyFileAssocs, 0u);  // as the user left it
+    EXPECT_NE(Tool("gio mime image/jpeg").find("glimvex.desktop"), std::string::npos) << Tool("gio mime image/jpeg");
+    ::setenv("PATH", oldPath.c_str(), 1);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ inline constexpr UINT kPrint = 4400, kWallpaperCentred = 4403, kWallpaperTiled =
                       kFirst = 4420, kLast = 4421, kPagePrevious = 4422, kPageNext = 4423, kPageFirst = 4424,
                       kPageLast = 4425, kHelp = 4426, kWallpaperScaled = 32772, kDelete = 32778,
                       kToggleStatus = 32788, kToggleToolbar = 32795, kRotateRight = 32796, kRotateLeft = 32797,
-                      kOptions = 32802, kFit = 32803, kOpenMain = 32804;
+                      kAssociations = 32800, kOptions = 32802, kFit = 32803, kOpenMain = 32804;
 }
 
 }  // namespace glimvex

@@ -39,6 +39,7 @@
 #include "GlimvexFramework/WinClass.h"
 #include "GlimvexViewerUI/PVImageView.h"
 #include "GlimvexViewerUI/ThemedMenus.h"
+#include "FoundationUI/AssociationQuestion.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "GlimvexApp/StartDecision.h"
 #include "GlimvexViewer/ImageCommandRules.h"
@@ -46,9 +47,11 @@
 #include "ImageLibUI/SaveAsDialog.h"
 #include "ImageOps/GeometryOps.h"
 #include "ImageSaving/SaveAs.h"
+#include "ImageSaving/Wallpaper.h"
 #include "Metadata/MetadataList.h"
 #include "Metadata/RawChains.h"
 #include "Registry/Registry.h"
+#include "Shell/AssociationCheck.h"
 #include "Shell/FileOperations.h"
 #include "ImageDocument/Image.h"
 #include "ImageDocument/ImageSource.h"
@@ -62,9 +65,15 @@ namespace {
 
 constexpr const wchar_t* kClassName = L"PView";
 
-// Printing does nothing in the viewer; the wallpaper and the associations are left to the main program.
-constexpr UINT kNotOffered[] = {cmd::kPrint, cmd::kWallpaperCentred, cmd::kWallpaperTiled, cmd::kWallpaperRestore,
-                                cmd::kWallpaperScaled, 32800};
+// Printing does nothing in the viewer.
+constexpr UINT kNotOffered[] = {cmd::kPrint};
+// The wallpaper commands need a desktop that takes a background.
+constexpr UINT kWallpaperCommands[] = {cmd::kWallpaperCentred, cmd::kWallpaperTiled, cmd::kWallpaperRestore,
+                                       cmd::kWallpaperScaled};
+// The file-type description beside the program, as the start-up check reads it.
+std::filesystem::path AssociationFile(const std::filesystem::path& programFolder) {
+    return programFolder / "Resources" / "LumvuePro.sip";
+}
 
 // The bundle's texts write %s for a text; the C library's wide formatting reads that as a byte
 // string, so it becomes %ls.
@@ -227,6 +236,12 @@ const std::wstring& PView::GetCurrentPath() const {
 }
 
 bool PView::Offers(UINT command) const {
+    if (std::find(std::begin(kWallpaperCommands), std::end(kWallpaperCommands), command) != std::end(kWallpaperCommands))
+        return HaveWallpaperBackend();
+    if (command == cmd::kAssociations) {
+        std::error_code error;
+        return std::filesystem::is_regular_file(AssociationFile(programFolder), error);
+    }
     return std::find(std::begin(kNotOffered), std::end(kNotOffered), command) == std::end(kNotOffered);
 }
 
@@ -1279,7 +1294,23 @@ int PView::SaveImageFile(bool asCopy) {
     return 1;
 }
 
-void PView::SetWallpaper(int) {}
+void PView::SetWallpaper(int flags) {
+    if (!imageView_ || !CanOpenImage(image_)) return;
+    const ViewerSettings& s = ViewerSettings::Instance();
+    const double gamma = s.GammaEnable ? s.GammaFactor : 1.0;
+    const RECT selection = imageView_->GetSelectionRect(1);
+    const bool selected = selection.right > selection.left && selection.bottom > selection.top;
+    const std::wstring path = GetCurrentPath();
+    SetDesktopWallpaper(CApp::GetLanguageModule(), GetHwnd(), nullptr, flags < 0 ? nullptr : path.c_str(), nullptr,
+                        flags < 0 ? 0 : flags, gamma, selected ? &selection : nullptr);
+}
+
+void PView::PerformAssociations() {
+    int flag = int(ViewerSettings::Instance().VerifyFileAssocs);
+    const shell::AssociationQuestion ask = askAssociations ? askAssociations : AssociationQuestionFor(L"Lumvue Pro");
+    if (shell::PerformAssociations(AssociationFile(programFolder), 1, programFolder / "Glimvex", &flag, ask) == 0)
+        ViewerSettings::Instance().VerifyFileAssocs = DWORD(flag);
+}
 
 void PView::CopyToClipboard() {
     if (!imageView_ || !CanOpenImage(image_)) return;

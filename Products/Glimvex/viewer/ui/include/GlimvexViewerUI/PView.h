@@ -4,6 +4,7 @@
 // frame's status texts and menu states.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include "GlimvexViewer/ViewRules.h"
 #include "GlimvexViewerUI/FrameView.h"
 #include "ImageLib/DIB.h"
+#include "Shell/AssociationCheck.h"
 
 class CMenu;
 struct CSaveAsRequest;
@@ -71,7 +73,7 @@ public:
     void RotateLeft() override { Rotate(-90); }
     void OpenInMainProgram() override;
     void OpenInMainProgramPlain() override;
-    void PerformAssociations() override {}
+    void PerformAssociations() override;
     void ShowOptions() override;
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint(wxDC&) override {}
@@ -128,6 +130,10 @@ public:
     std::function<void(UINT textId, UINT captionId)> tell;
     // Moving a file to the trash: 0, or the code (50 where the file system has none).
     std::function<DWORD(const std::wstring& path)> trash;
+    // The file-type question of the association set-up.
+    shell::AssociationQuestion askAssociations;
+    // Where the program and its file-type description lie (tests point it at their own).
+    std::filesystem::path programFolder = shell::AssociationCheck::ProgramFolder();
 
     // What the tests and the frame read.
     PVImageView* GetImageView() const { return imageView_; }
