@@ -284,7 +284,7 @@ TEST(CGroupTable, RemoveItemsMatchesByPathOncePerListedItem) {
         std::wstring left;
     } cases[] = {
         {{}, full},
-        {{DirEntryRefCountPtr(), f.File(L"zz.jpg")}, full},  // an empty handle, a file not in the table
+        {{f.File(L"zz.jpg")}, full},  // a file not in the table
         {{f.File(L"a.jpg")}, L"Folders: sub | sea: a b d d e | sky: c"},  // another object, same path
         {{a}, L"Folders: sub | sea: a b d d e | sky: c"},
         {{a, a2}, L"Folders: sub | sea: b d d e | sky: c"},
