@@ -1,10 +1,12 @@
 // Sorting 10,000 items by name and by capture date, and grouping them by month, each beside
-// std::sort of the bare keys; the merge of 100,000 combined-search results, per item.
+// std::sort of the bare keys; the removal of every tenth item from the list's group table, beside
+// the same removal from a vector of the bare paths; the merge of 100,000 combined-search results, per item.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Data/DataManager.h"
@@ -111,6 +113,41 @@ void BM_GroupItemsByMonth(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GroupItemsByMonth)->Unit(benchmark::kMillisecond);
+
+constexpr int kRemovedStep = 10;
+
+void BM_RemoveItemsFromGroupTable(benchmark::State& state) {
+    CDirRefTable removed;
+    for (int i = 0; i < kItems; i += kRemovedStep) removed.Add(Data().table.GetAt(i));
+    CGroupTable groups;
+    for (auto _ : state) {
+        state.PauseTiming();
+        groups.RemoveAll();
+        groups.AddItemsAsBlock(Data().table);
+        state.ResumeTiming();
+        groups.RemoveItems(removed);
+        benchmark::DoNotOptimize(groups.GetItemCount(0, true));
+    }
+    state.SetItemsProcessed(state.iterations() * kItems);
+}
+BENCHMARK(BM_RemoveItemsFromGroupTable)->Unit(benchmark::kMillisecond);
+
+// The peer: the same paths in a vector, the removed ones looked up in a hash set.
+void BM_RemoveBarePaths(benchmark::State& state) {
+    std::vector<std::wstring> paths, removed;
+    for (int i = 0; i < kItems; ++i) paths.push_back(Data().table.GetAt(i)->GetPath());
+    for (int i = 0; i < kItems; i += kRemovedStep) removed.push_back(paths[size_t(i)]);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::wstring> copy(paths);
+        state.ResumeTiming();
+        const std::unordered_set<std::wstring> gone(removed.begin(), removed.end());
+        std::erase_if(copy, [&](const std::wstring& path) { return gone.contains(path); });
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kItems);
+}
+BENCHMARK(BM_RemoveBarePaths)->Unit(benchmark::kMillisecond);
 
 // A combined search of four runs of 25,000 results each: two "all of" runs that share half
 // their assets, then two added runs over the same assets (the second repeats the first).

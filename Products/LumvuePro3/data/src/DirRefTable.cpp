@@ -32,6 +32,19 @@ int CDirRefTable::RemoveAt(int index) {
     return index;
 }
 
+int CDirRefTable::RemoveFlagged(const std::vector<bool>& drop) {
+    int kept = 0;
+    for (int i = 0; i < m_count; ++i) {
+        if (size_t(i) < drop.size() && drop[size_t(i)]) continue;
+        if (kept != i) m_items[kept] = std::move(m_items[i]);
+        ++kept;
+    }
+    const int removed = m_count - kept;
+    for (int i = kept; i < m_count; ++i) m_items[i] = DirEntryRefCountPtr();
+    m_count = kept;
+    return removed;
+}
+
 void CDirRefTable::SortByPath() { Base::Sort(); }
 
 void CDirRefTable::Reserve(int capacity) {

@@ -1,6 +1,7 @@
 #include "Data/GroupTable.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "Foundation/ResourceModule.h"
 
@@ -190,19 +191,39 @@ void CGroupTable::RemoveItem(int32_t group, int32_t index) {
 }
 
 void CGroupTable::RemoveItems(const CDirRefTable& items) {
+    // Each listed item takes out, in every group, the last item of its path still there. So a
+    // path listed k times takes a group's last k items of that path: count the listed paths
+    // once, then walk each group from its end while the path's count lasts, and close the
+    // gaps in one pass. (Comparing every pair built two path strings per pair.)
+    struct Wanted {
+        int32_t listed = 0;
+        int32_t group = -1;  // the group `taken` counts for
+        int32_t taken = 0;
+    };
+    std::unordered_map<std::wstring, Wanted> wanted;
+    for (int n = 0; n < items.GetCount(); ++n)
+        if (const DirEntryRefCountPtr item = items.GetAt(n)) ++wanted[item->GetPath()].listed;
+    if (wanted.empty()) return;
     std::lock_guard lock(m_lock);
-    for (int n = 0; n < items.GetCount(); ++n) {
-        const DirEntryRefCountPtr wanted = items.GetAt(n);
-        if (!wanted) continue;
-        for (int32_t g = int32_t(m_groups.size()) - 1; g >= 0; --g) {
-            CGroup& group = *m_groups[size_t(g)];
-            for (int32_t i = group.GetItemCount() - 1; i >= 0; --i) {
-                if (!IsSameItem(group.GetItem(i), wanted)) continue;
-                group.RemoveItem(i);
-                DropIfEmpty(g);
-                break;
-            }
+    std::vector<bool> drop;
+    for (int32_t g = int32_t(m_groups.size()) - 1; g >= 0; --g) {
+        CGroup& group = *m_groups[size_t(g)];
+        drop.assign(size_t(group.GetItemCount()), false);
+        bool any = false;
+        for (int32_t i = group.GetItemCount() - 1; i >= 0; --i) {
+            const DirEntryRefCountPtr item = group.GetItem(i);
+            if (!item) continue;
+            const auto it = wanted.find(item->GetPath());
+            if (it == wanted.end()) continue;
+            Wanted& w = it->second;
+            if (w.group != g) w.group = g, w.taken = 0;
+            if (w.taken == w.listed) continue;
+            ++w.taken;
+            drop[size_t(i)] = any = true;
         }
+        if (!any) continue;
+        group.Items().RemoveFlagged(drop);
+        DropIfEmpty(g);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "Data/GroupTable.h"
@@ -248,6 +249,61 @@ TEST(CGroupTable, FirstItemsRemovalAndCopies) {
     EXPECT_EQ(Names(copy).size(), 3u) << "the copy keeps its own groups";
     EXPECT_FALSE(table.GetItem(5, 0));
     EXPECT_FALSE(table.GetItem(0, 9));
+}
+
+// Removal matches by path as well as by object, once per listed item in every group, and
+// takes a group's last matching item first; what it leaves keeps its order.
+TEST(CGroupTable, RemoveItemsMatchesByPathOncePerListedItem) {
+    Fixture f;
+    // Tags tell apart objects that share a path: a2 is a second object for "a.jpg".
+    const DirEntryRefCountPtr a = f.File(L"a.jpg"), a2 = f.File(L"a.jpg"), b = f.File(L"b.jpg"),
+                              c = f.File(L"c.jpg"), d = f.File(L"d.jpg"), e = f.File(L"e.jpg"),
+                              sub = f.Folder(L"sub");
+    const std::vector<std::pair<DirEntryRefCountPtr, std::wstring>> tags{
+        {a, L"a"}, {a2, L"a2"}, {b, L"b"}, {c, L"c"}, {d, L"d"}, {e, L"e"}, {sub, L"sub"}};
+    f.SetKeywords(a, {L"sea", L"sky"});
+    f.SetKeywords(c, {L"sky"});
+    for (const DirEntryRefCountPtr& item : {a2, b, d, e}) f.SetKeywords(item, {L"sea"});
+    const auto describe = [&](CGroupTable& table) {
+        std::wstring out;
+        for (int32_t g = 0; g < table.GetGroupCount(); ++g) {
+            std::wstring name;
+            table.GetGroupName(g, name);
+            out += (g ? L" | " : L"") + name + L":";
+            for (int32_t i = 0; i < table.GetItemCount(g, true); ++i) {
+                const DirEntryRefCountPtr item = table.GetItem(g, i);
+                for (const auto& [tagged, tag] : tags)
+                    if (tagged.operator->() == item.operator->()) out += L" " + tag;
+            }
+        }
+        return out;
+    };
+    const std::wstring full = L"Folders: sub | sea: a b a2 d d e | sky: a c";
+    const struct {
+        std::vector<DirEntryRefCountPtr> removed;
+        std::wstring left;
+    } cases[] = {
+        {{}, full},
+        {{f.File(L"zz.jpg")}, full},  // a file not in the table
+        {{f.File(L"a.jpg")}, L"Folders: sub | sea: a b d d e | sky: c"},  // another object, same path
+        {{a}, L"Folders: sub | sea: a b d d e | sky: c"},
+        {{a, a2}, L"Folders: sub | sea: b d d e | sky: c"},
+        {{a, a, a}, L"Folders: sub | sea: b d d e | sky: c"},  // more than the table holds
+        {{d}, L"Folders: sub | sea: a b a2 d e | sky: a c"},
+        {{e, d, d, b}, L"Folders: sub | sea: a a2 | sky: a c"},
+        {{sub, c}, L"sea: a b a2 d d e | sky: a"},  // an emptied group leaves
+        {{c, a, b, a, d, e, d, sub}, L""},
+    };
+    for (const auto& test : cases) {
+        CGroupTable table(22, -1, false);
+        for (const DirEntryRefCountPtr& item : {sub, a, b, a2, c, d, d, e}) table.AddItem(item);
+        ASSERT_EQ(describe(table), full);
+        CDirRefTable removed;
+        for (const DirEntryRefCountPtr& item : test.removed) removed.Add(item);
+        table.RemoveItems(removed);
+        EXPECT_EQ(describe(table), test.left) << test.removed.size() << " removed";
+        EXPECT_EQ(table.GetGroupCount(), int32_t(std::count(test.left.begin(), test.left.end(), L':')));
+    }
 }
 
 TEST(CGroupTable, ThreadsFillAndReadOneTable) {

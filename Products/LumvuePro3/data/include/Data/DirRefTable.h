@@ -26,6 +26,9 @@ public:
     // Removes the handle at `index`; an index below 0 gives 0 and one at or past the
     // count gives the count, changing nothing.
     int RemoveAt(int index);
+    // Removes in one pass every handle whose flag is set (the flags run beside the handles);
+    // the others keep their order. Returns how many went.
+    int RemoveFlagged(const std::vector<bool>& drop);
 
     using Base::Sort;
     void SortByPath();

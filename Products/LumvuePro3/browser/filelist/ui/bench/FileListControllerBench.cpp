@@ -177,7 +177,7 @@ void BM_RemoveItemsWithSelection(benchmark::State& state) {
         s.controller->Update(nullptr, &update);
     }
 }
-// Each turn pays the group table's slow removals untimed: a few turns only.
+// Each turn refills the list and its selection untimed: a few turns only.
 BENCHMARK(BM_RemoveItemsWithSelection)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The peer: the same removals from the group table, without a list.
