@@ -1327,7 +1327,8 @@ TEST_F(ProgramTest, ViewerZoomsByWheelSliderAndZoomToDialog) {
     const wxImage typed = before;
     Output("xdotool windowfocus --sync " + viewer + " key ctrl+0");
     std::this_thread::sleep_for(800ms);
-    EXPECT_LT(DifferingIn(typed, Shot(viewer, "actual.png"), zoomPane), 5) << "100 % both ways";
+    // The picture is the same both ways (the status bar's load time may differ between the two).
+    EXPECT_LT(DifferingIn(typed, Shot(viewer, "actual.png"), picture), 5) << "100 % both ways";
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(first), 0) << ReadFile(log);
 }

@@ -1361,7 +1361,9 @@ TEST_F(ViewerFrame, FullScreenHidesTheBarsCoversTheScreenAndEscapeComesBack) {
     const wxImage after = Shot(viewer, "viewer-windowed-again", dark);
     EXPECT_TRUE(looks::LabelsAreReadable(viewer, after, viewer->GetScreenPosition()));
     if (!dark) {
-        EXPECT_TRUE(MatchesReference(after, "viewer-windowed"));
+        // Without the status bar, whose texts (the folder's name, the load time) differ by run.
+        const int statusTop = viewer->StatusBar()->GetScreenPosition().y - viewer->GetScreenPosition().y;
+        EXPECT_TRUE(MatchesReference(after.GetSubImage(wxRect(0, 0, after.GetWidth(), statusTop)), "viewer-windowed"));
     }
     viewer->Destroy();
     Settle(3);
