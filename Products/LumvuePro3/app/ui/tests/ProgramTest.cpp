@@ -1326,9 +1326,15 @@ TEST_F(ProgramTest, ViewerZoomsByWheelSliderAndZoomToDialog) {
     })) << "View > Zoom To";
     const wxImage typed = before;
     Output("xdotool windowfocus --sync " + viewer + " key ctrl+0");
-    std::this_thread::sleep_for(800ms);
-    // The picture is the same both ways (the status bar's load time may differ between the two).
-    EXPECT_LT(DifferingIn(typed, Shot(viewer, "actual.png"), picture), 5) << "100 % both ways";
+    // The picture is the same both ways (the status bar's load time may differ between the two);
+    // a loaded machine may take a while to paint it again.
+    int differing = 0;
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::sleep_for(200ms);
+        differing = DifferingIn(typed, Shot(viewer, "actual.png"), picture);
+        if (differing < 5) break;
+    }
+    EXPECT_LT(differing, 5) << "100 % both ways";
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(first), 0) << ReadFile(log);
 }
