@@ -25,7 +25,7 @@
 #include "Options/Options.h"
 #include "PageValidator.h"
 #include "PlugIns/PlugInManager.h"
-#include "Registry/Registry.h"
+#include "Foundation/RegistryKey.h"
 #include "Win/WinError.h"
 #include "Win/WinTime.h"
 
@@ -37,24 +37,14 @@ constexpr UINT kStatusbarDateLabels[] = {17059, 17060, 17061, 17074, 861};
 
 // A DWORD of HKCU; `fallback` when it cannot be read. Reading never creates the key.
 DWORD ReadUserDword(const wchar_t* path, const wchar_t* name, DWORD fallback) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return fallback;
-    DWORD value = 0, size = sizeof value, type = 0;
-    const LONG status = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-    RegCloseKey(key);
-    return status == ERROR_SUCCESS && type == REG_DWORD && size == sizeof value ? value : fallback;
+    RegistryKey key;
+    return key.OpenReadKey(HKEY_CURRENT_USER, path) == ERROR_SUCCESS ? key.GetDWORD(name, fallback) : fallback;
 }
 
 // Writes a DWORD of HKCU, making the key when it is missing; false when refused.
 bool WriteUserDword(const wchar_t* path, const wchar_t* name, DWORD value) {
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
-        return false;
-    const bool written =
-        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    return written;
+    RegistryKey key;
+    return key.CreateWriteKey(HKEY_CURRENT_USER, path) == ERROR_SUCCESS && key.SetDWORD(name, value) == ERROR_SUCCESS;
 }
 
 }  // namespace
