@@ -14,12 +14,11 @@
 #include <wx/app.h>
 
 #include "BrowserUI/Browser.h"
-#include "BrowserUI/FileListView.h"
 #include "Data/ArchiveFolder.h"
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/DirRefTable.h"
-#include "FakeAdvancedList.h"
+#include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListController.h"
 #include "Foundation/ThreadLib.h"
 #include "FoundationUI/WindowHelpers.h"
@@ -297,32 +296,33 @@ TEST_F(FrameRecordsTest, RecordsBrowseThroughTheirManagers) {
     EXPECT_NE(record.m_browseManagers[0], record.m_browseManagers[1]);
 
     ASSERT_TRUE(browser->BrowseFolder(win::Utf8ToWide(folder.string())));
+    CFileListController* controller = browser->GetFileListController();
+    ASSERT_NE(controller, nullptr);
     for (int i = 0; i < 250 && browser->GetFileList()->GetItemCount() < 3; ++i) {
         wxTheApp->ProcessPendingEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ASSERT_EQ(browser->GetFileList()->GetItemCount(), 3);
-    EXPECT_EQ(browser->GetFileList()->GetItemText(0), "a.txt") << "listed by name";
+    ASSERT_EQ(browser->GetFileList()->GetItemCount(), 3) << "a row each";
+    ASSERT_EQ(controller->GetItemCount(1), 3);
+    EXPECT_EQ(controller->GetItemOfRow(0)->GetName(), L"a.txt") << "listed by name";
 
-    // The frame's list controller has the same listing; removing the focused one of three
-    // selected items keeps the other two selected and moves the focus to the next row.
-    CFileListController* controller = browser->GetFileListController();
-    ASSERT_NE(controller, nullptr);
-    EXPECT_EQ(controller->GetItemCount(1), 3);
-    FakeList list;
-    controller->SetListWindow(&list, nullptr, false);
-    controller->ShowListing();
-    list.selected = {0, 1, 2};
-    list.focused = 1;
-    const DirEntryRefCountPtr gone = controller->GetItemOfRow(1), kept = controller->GetItemOfRow(2);
+    // Removing the focused one of three selected items keeps the other two selected and moves
+    // the focus to the next row.
+    std::vector<int32_t> ids;
+    for (int row = 0; row < 3; ++row) ids.push_back(controller->GetItemOfRow(row)->GetUniqueID());
+    controller->SelectIdentifiersFocus(ids, ids[1]);
+    const DirEntryRefCountPtr first = controller->GetItemOfRow(0), gone = controller->GetItemOfRow(1),
+                              kept = controller->GetItemOfRow(2);
     CDirRefTable removed;
     removed.Add(gone);
     browser->CBrowser::RemoveDirEntries(removed);  // the frame's own, not the recording
     EXPECT_EQ(controller->GetItemCount(1), 2);
-    EXPECT_EQ(list.selected, (std::set<int>{0, 1}));
-    EXPECT_EQ(list.focused, 1);
+    CDirRefTable selection;
+    ASSERT_EQ(controller->GetSelection(selection), 2);
+    EXPECT_EQ(selection.GetAt(0), first);
+    EXPECT_EQ(selection.GetAt(1), kept);
+    EXPECT_EQ(browser->GetFileList()->GetFocusedItem(), 1);
     EXPECT_EQ(controller->GetItemOfRow(1), kept);
-    controller->SetListWindow(nullptr, nullptr, false);
     EXPECT_FALSE(browser->BrowseFolder(win::Utf8ToWide((folder / "missing").string())));
 
     EXPECT_TRUE(records_.Remove(browser));

@@ -780,6 +780,18 @@ bool CViewFilter::IsFolderSelected(const DirEntryRefCountPtr& item) const {
     return false;
 }
 
+bool CViewFilter::IsFolderShown(const DirEntryRefCountPtr& folder) {
+    if (!folder || !(m_mode & (kModeFolders | kModeCombined))) return false;
+    for (int32_t i = 0; i < m_folders.GetCount(); ++i)
+        if (IsSameFolder(m_folders.GetAt(i), folder) || IsSameFileItem(m_folders.GetAt(i), folder)) return true;
+    return false;
+}
+
+void CViewFilter::RefreshController() {
+    if (m_list) m_list->RefreshController();
+    if (m_refresh) m_refresh();
+}
+
 bool CViewFilter::IsSingleFolderMode() const {
     return (m_mode & kModeFolders) && !(m_mode & (kModeCategories | kModeCalendar)) && m_folders.GetCount() == 1;
 }
@@ -848,7 +860,7 @@ int32_t CViewFilter::Update(Observable*, UpdateType* update) {
                 hidden = !item->GetName().empty() && item->GetName()[0] == L'.';
         if (!hidden) break;
         Regroup();
-        if (m_list) m_list->RefreshController();
+        RefreshController();
         break;
     }
     case kUpdateDirEntrySwapped: {

@@ -5,7 +5,7 @@
 #include <wx/textctrl.h>
 
 #include "BrowserUI/Browser.h"
-#include "BrowserUI/FileListView.h"
+#include "FileListUI/AdvancedFileListCtrl.h"
 #include "Data/DirEntry.h"
 #include "Foundation/NumberFormat.h"
 #include "Foundation/ResourceModule.h"
@@ -79,7 +79,7 @@ void CBrowser::OnCharHook(wxKeyEvent& event) {
     // The keyboard's history keys go back and forward; there is no history yet.
     if (event.GetKeyCode() == WXK_BROWSER_BACK || event.GetKeyCode() == WXK_BROWSER_FORWARD) return;
     KeyState state;
-    state.fileListEditing = fileList_->GetEditControl() != nullptr;
+    state.fileListEditing = fileList_->IsEditingLabel();
     state.modalActive = m_bModalActive;
     state.key = event.GetKeyCode();
     const int modifiers = event.GetModifiers();
@@ -192,7 +192,7 @@ void CBrowser::UpdateListSizeText(int listKind) {
     // Only the file list so far: the baskets come with their subsystems.
     if (listKind != kPaneFileList) return;
     m_threadStore.StopAllThreads(0);
-    auto* job = new ListSizeJob{CThreadStore::QuitPtr(new CThreadStore::CQuitThread), fileList_->GetItems(), this};
+    auto* job = new ListSizeJob{CThreadStore::QuitPtr(new CThreadStore::CQuitThread), ListedItems(), this};
     CThreadStore::QuitPtr record = job->record;
     const uint32_t tid = ThreadLib::CreateSuspendedThread(ListSizeWorker, job);
     if (!tid) {

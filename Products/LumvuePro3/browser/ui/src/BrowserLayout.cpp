@@ -10,7 +10,7 @@
 
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserPanes.h"
-#include "BrowserUI/FileListView.h"
+#include "FileListUI/AdvancedFileListCtrl.h"
 #include "BrowserUI/SelectProfileDlg.h"
 #include "ChromeUI/DockingPanes.h"
 #include "ChromeUI/LumvueMenuBar.h"

@@ -59,7 +59,7 @@ public:
     bool IsFolderShown(const DirEntryRefCountPtr& folder) override {
         std::lock_guard guard(lock);
         for (int i = 0; i < folders.GetCount(); ++i)
-            if (CFolderListingViewFilter::IsSameFile(folders.GetAt(i), folder)) return true;
+            if (IsSameFileItem(folders.GetAt(i), folder)) return true;
         return false;
     }
     void GetSourceFolders(CDirRefTable& out) override {

@@ -14,12 +14,14 @@
 //   custom order:      GetOwnOrder() (the one container listed keeps an order of its own)
 //   empty-list text:   GetMode() and HasSelection() (the text id is the caller's rule)
 //   list changed:      IViewFilterList::PostListChanged(wparam), wparam 1 for an empty list
+// The controller reads it through IFileListViewFilter, which the filter implements.
 // What the trees, the calendar and the search panes call (through the frame):
 //   BrowseFolders, BrowseCategories, BrowseDateRanges, SearchFromParams, Update (kinds 29, 30, 32)
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "BrowserTrees/MetadataTreeProvider.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DirRefTable.h"
+#include "FileList/FileListViewFilter.h"
 #include "Foundation/Observer.h"
 #include "Foundation/ThreadStore.h"
 
@@ -103,7 +106,7 @@ public:
 };
 using HistoryStack = std::vector<std::unique_ptr<CHistoryItem>>;  // the top is the back
 
-class CViewFilter : public Observer {
+class CViewFilter : public Observer, public IFileListViewFilter {
 public:
     using ValueTable = CMetadataTreeProvider::ValueTable;
     // The manager's browse requests report to this window.
@@ -190,6 +193,18 @@ public:
     void GetListedItems(CDirRefTable& out) const;
     void CopyGroupTableTo(CGroupTable& other) const;
 
+    // IFileListViewFilter: the file list controller's side. The source folders are those of the
+    // folder modes; an own order (a category's custom order) allows custom ordering; an empty
+    // listing says message 1319; sorting is the browse request's (nothing sorts here).
+    void CopyGroupTable(CGroupTable& target) override { CopyGroupTableTo(target); }
+    bool IsFolderShown(const DirEntryRefCountPtr& folder) override;
+    void GetSourceFolders(CDirRefTable& out) override { GetFolders(out, false); }
+    bool IsCustomOrderAllowed() override { return m_ownOrder != 0; }
+    int32_t GetListMessage() override { return kNoItemsMessage; }
+    int32_t GetState() override { return 0; }
+    bool Sort(int32_t, BOOL) override { return false; }
+    void SetRefreshHandler(std::function<void()> refresh) override { m_refresh = std::move(refresh); }
+
     // The worker threads' side: the cancel flag (1: work for the previous selection is stale),
     // the worker count the destructor waits on, the request-busy count.
     SharedBlockPtr<std::atomic<int32_t>> GetCancelFlag() const { return m_cancel; }
@@ -223,6 +238,8 @@ private:
     CBrowseParam BaseRequest();
     CatalogRequestOptions RequestOptions();
     void Notify(UpdateType& update);
+    // The table changed without a new listing: the list and the controller read it again.
+    void RefreshController();
     void StartRequest(const CBrowseParam& param);
     bool IsSameFolder(const DirEntryRefCountPtr& a, const DirEntryRefCountPtr& b) const;
     void ApplyState(const CHistoryItem& item);
@@ -249,6 +266,7 @@ private:
     int32_t m_previousMode = kInitialPreviousMode;
     IBrowser* m_frame = nullptr;
     IViewFilterList* m_list = nullptr;
+    std::function<void()> m_refresh;  // the controller's, user-interface thread
     BrowseWindow m_window = nullptr;
     IViewFilterFrame* m_frameSide = nullptr;
     IViewFilterControl* m_control = nullptr;
