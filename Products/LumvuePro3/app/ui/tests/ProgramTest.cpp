@@ -49,6 +49,9 @@ constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3"
 // The row of the Pictures folder's sub-folder "trip" in the Folders pane, in frame coordinates.
 const wxPoint kPicturesExpander(49, 143);
 const wxRect kTripRow(96, 154, 36, 20);
+// The picture of the file list's first cell, in frame coordinates, and the distance to the next.
+const wxPoint kFirstCell(242, 82);
+constexpr int kCellPitch = 118;
 
 using testing_program::Output;
 using testing_program::ReadFile;
@@ -206,14 +209,20 @@ TEST_F(ProgramTest, BrowserListsThePicturesFolderWithThumbnails) {
     double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures.png", tolerated);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
-    // Each item, one under the other, shows its picture and a caption one can read on the list.
+    // Each item, side by side in name order, shows its picture in its own colour and a caption
+    // one can read on the list.
     const wxImage shot = Shot(frame);
     ExpectReadableChrome(shot);
-    const wxColour list = looks::PixelAt(shot, 1000, 650);
-    for (int row = 0; row < 3; ++row) {
-        SCOPED_TRACE(pictures[row].first);
-        EXPECT_TRUE(looks::HasContent(shot, wxRect(228, 64 + 191 * row, 172, 160), list));
-        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(232, 232 + 191 * row, 168, 22)));
+    const wxColour list = looks::PixelAt(shot, 600, 600);
+    const wxColour colours[] = {{0xd0, 0x20, 0x20}, {0x20, 0xa0, 0x20}, {0x20, 0x40, 0xd0}};
+    for (int cell = 0; cell < 3; ++cell) {
+        SCOPED_TRACE(pictures[cell].first);
+        EXPECT_TRUE(looks::HasContent(shot, wxRect(kFirstCell.x + kCellPitch * cell, kFirstCell.y, 100, 75), list));
+        const wxColour middle = looks::PixelAt(shot, kFirstCell.x + kCellPitch * cell + 50, kFirstCell.y + 37);
+        EXPECT_LT(std::abs(middle.Red() - colours[cell].Red()) + std::abs(middle.Green() - colours[cell].Green()) +
+                      std::abs(middle.Blue() - colours[cell].Blue()),
+                  60);
+        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(kFirstCell.x - 4 + kCellPitch * cell, kFirstCell.y + 86, 108, 20)));
     }
 
     // A later start's "/si" of one of them selects it.

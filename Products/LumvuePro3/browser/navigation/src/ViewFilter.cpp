@@ -14,6 +14,7 @@
 #include "Data/DirEntry.h"
 #include "Data/GroupTable.h"
 #include "Data/MetadataHandler.h"
+#include "Data/MetadataSorter.h"
 #include "Data/Mounts.h"
 #include "Foundation/ItemIdList.h"
 #include "Options/BrowserOptions.h"
@@ -829,6 +830,27 @@ void CViewFilter::AddItems(const CDirRefTable& items) {
 void CViewFilter::RemoveItems(const CDirRefTable& items) {
     std::lock_guard guard(GroupTableLock());
     m_groups->RemoveItems(items);
+}
+
+bool CViewFilter::Sort(int32_t tag, BOOL reverse) {
+    std::lock_guard guard(GroupTableLock());
+    if (m_groups->GetTotalItemCount(true) == 0) return false;
+    m_groups->SortGroupItems(m_dataManager, tag, reverse ? 1 : 0, 0, 0, 0, 0, 3);
+    return true;
+}
+
+void CViewFilter::SortFolderListing() {
+    COptions* options = m_frame ? m_frame->GetOptions() : nullptr;
+    if (!options || m_mode != kModeFolders || m_sortOverride) return;
+    int32_t tag = CMetadataSorter::kSortByName;
+    BOOL reverse = 0;
+    {
+        auto fileList = options->GetFileListOptions();
+        auto lock = Locked(fileList);
+        lock->GetSortFieldTag(tag);
+        reverse = lock->m_sortReverse ? 1 : 0;
+    }
+    Sort(tag, reverse);
 }
 
 void CViewFilter::GetListedItems(CDirRefTable& out) const {

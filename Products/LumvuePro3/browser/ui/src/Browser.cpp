@@ -296,15 +296,20 @@ void CBrowser::ViewFilterList::PostListChanged(int32_t) {
 }
 
 void CBrowser::ShowViewFilterListing() {
+    m_viewFilter->SortFolderListing();
     fileListController_->ShowListingFinished(false, false, {}, {});
     m_fileListSelectionStale = true;
     UpdateListSizeText(kPaneFileList);  // the status bar counts and sizes the new list
 }
 
 void CBrowser::OnFirstPaint(wxPaintEvent& event) {
-    fileList_->Unbind(wxEVT_PAINT, &CBrowser::OnFirstPaint, this);
     event.Skip();
+    // Unbound after the paint: the list's own paint handlers send it events of their own, and
+    // a handler unbound while they run leaves the toolkit's table of handlers in disorder.
+    if (m_firstPaintSeen) return;
+    m_firstPaintSeen = true;
     CallAfter([this] {
+        fileList_->Unbind(wxEVT_PAINT, &CBrowser::OnFirstPaint, this);
         split_.paintMs = MsBetween(shownAt_, std::chrono::steady_clock::now());
         split_.painted = true;
         wxWakeUpIdle();

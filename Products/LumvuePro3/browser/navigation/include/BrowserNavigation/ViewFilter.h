@@ -195,14 +195,18 @@ public:
 
     // IFileListViewFilter: the file list controller's side. The source folders are those of the
     // folder modes; an own order (a category's custom order) allows custom ordering; an empty
-    // listing says message 1319; sorting is the browse request's (nothing sorts here).
+    // listing says message 1319; Sort orders every group's items by a field (the data manager
+    // reads the fields).
     void CopyGroupTable(CGroupTable& target) override { CopyGroupTableTo(target); }
     bool IsFolderShown(const DirEntryRefCountPtr& folder) override;
     void GetSourceFolders(CDirRefTable& out) override { GetFolders(out, false); }
     bool IsCustomOrderAllowed() override { return m_ownOrder != 0; }
     int32_t GetListMessage() override { return kNoItemsMessage; }
     int32_t GetState() override { return 0; }
-    bool Sort(int32_t, BOOL) override { return false; }
+    bool Sort(int32_t tag, BOOL reverse) override;
+    // A folder listing in the file list's sort order (its field and direction in the options);
+    // other listings keep the order their request gave, and so does a folder's own order.
+    void SortFolderListing();
     void SetRefreshHandler(std::function<void()> refresh) override { m_refresh = std::move(refresh); }
 
     // The worker threads' side: the cancel flag (1: work for the previous selection is stale),

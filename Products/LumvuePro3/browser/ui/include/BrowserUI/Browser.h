@@ -424,6 +424,7 @@ private:
     std::unique_ptr<CLumvueColorManager> colorManager_;
     std::vector<ShortcutEntry> shortcuts_;
     StartupSplit split_;
+    bool m_firstPaintSeen = false;
     std::chrono::steady_clock::time_point shownAt_;
     std::function<void(CBrowser*)> closeHandler_;
     bool m_bFocusPending = false;
