@@ -873,13 +873,13 @@ TEST_F(ProgramTest, AFolderClickedInTheFoldersPaneListsItsPictures) {
     differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-folder-trip.png", tolerated);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
-    // Two pictures now, one under the other, the first the blue beach.
+    // Two pictures now, side by side, the first the blue beach.
     const wxImage after = Shot(frame);
     const wxColour list = looks::PixelAt(after, 600, 600);
-    EXPECT_TRUE(looks::HasContent(after, wxRect(240, 64, 160, 160), list));
-    EXPECT_TRUE(looks::HasContent(after, wxRect(240, 255, 160, 160), list));
-    EXPECT_FALSE(looks::HasContent(after, wxRect(240, 446, 160, 160), list)) << "the folder's own picture has gone";
-    const wxColour beach = looks::PixelAt(after, 320, 130);
+    for (int cell = 0; cell < 3; ++cell)
+        EXPECT_EQ(looks::HasContent(after, wxRect(kFirstCell.x + kCellPitch * cell, kFirstCell.y, 100, 75), list), cell < 2)
+            << cell << (cell == 2 ? ": the folder's own picture has gone" : "");
+    const wxColour beach = looks::PixelAt(after, kFirstCell.x + 50, kFirstCell.y + 37);
     EXPECT_GT(beach.Blue(), 150);
     EXPECT_LT(beach.Red(), 80);
 
@@ -969,7 +969,8 @@ TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
     // Fitted: the pane's background shows above and below the landscape picture.
     const wxColour top = looks::PixelAt(shot, 114, 400), middle = looks::PixelAt(shot, 114, 533);
     EXPECT_NE(top, middle);
-    Output("xdotool mousemove --window " + frame + " 314 320 click 1");
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + kCellPitch + 50) + " " +
+           std::to_string(kFirstCell.y + 37) + " click 1");
     EXPECT_TRUE(paneShows(0x20, 0xa0, 0x20)) << "the green picture";
     // View › Preview hides the pane; the picture clicked meanwhile shows once the pane is back.
     auto viewPreview = [&] {
@@ -1016,7 +1017,8 @@ TEST_F(ProgramTest, CatalogPageKeepsATypedCaptionAndOpensTheKeywordPicker) {
     Output("xdotool type --delay 30 Harbour");
     Output("xdotool key Return");
     std::this_thread::sleep_for(500ms);
-    Output("xdotool mousemove --window " + frame + " 314 330 click 1");
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + kCellPitch + 50) + " " +
+           std::to_string(kFirstCell.y + 37) + " click 1");
     std::this_thread::sleep_for(1000ms);
     EXPECT_FALSE(looks::TextIsReadable(Shot(frame), caption)) << "the other picture has no caption";
     Output("xdotool mousemove --window " + frame + " 314 144 click 1");
@@ -1367,8 +1369,9 @@ TEST_F(ProgramTest, ToolsRotateClockwiseTurnsTheFocusedFileAndItsThumbnail) {
     auto thumbnailShows = [&](bool turned) {
         for (int i = 0; i < 100; ++i) {
             const wxImage shot = Shot(frame, turned ? "rotated.png" : "unrotated.png");
-            const wxColour top = looks::PixelAt(shot, 320, 80), bottom = looks::PixelAt(shot, 320, 175);
-            const wxColour left = looks::PixelAt(shot, 250, 128), right = looks::PixelAt(shot, 390, 128);
+            const int x = kFirstCell.x, y = kFirstCell.y;
+            const wxColour top = looks::PixelAt(shot, x + 50, y + 8), bottom = looks::PixelAt(shot, x + 50, y + 67);
+            const wxColour left = looks::PixelAt(shot, x + 8, y + 37), right = looks::PixelAt(shot, x + 92, y + 37);
             if (turned ? near(top, 0xd0, 0x20, 0x20) && near(bottom, 0x20, 0x40, 0xd0) && !near(left, 0xd0, 0x20, 0x20)
                        : near(left, 0xd0, 0x20, 0x20) && near(right, 0x20, 0x40, 0xd0))
                 return true;
@@ -1452,4 +1455,61 @@ TEST_F(ProgramTest, ViewerFullScreenAndBarCommandsFromTheMenu) {
     looks("viewer-file-argument.png", tolerated);
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(first), 0) << ReadFile(log);
+}
+
+// The pictures of the Pictures folder show as thumbnails in the file list, in the light and the
+// dark theme alike; a click on one selects it, and the status bar and the properties pane follow.
+TEST_F(ProgramTest, AThumbnailClickedInTheListIsSelectedAndTheStatusBarAndPropertiesFollow) {
+    StoreNormalPlacement();
+    const std::vector<std::pair<std::string, wxColour>> pictures = {{"p1-red.jpg", wxColour(0xd0, 0x20, 0x20)},
+                                                                    {"p2-green.jpg", wxColour(0x20, 0xa0, 0x20)},
+                                                                    {"p3-blue.jpg", wxColour(0x20, 0x40, 0xd0)},
+                                                                    {"p4-yellow.jpg", wxColour(0xd0, 0xc0, 0x20)}};
+    WriteColouredJpegs(root_ / "pictures", pictures);
+    const char* saved = std::getenv("GTK_THEME");
+    const std::string before = saved ? saved : "";
+    const wxRect countPane(2, 681, 110, 16);
+    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        ::setenv("GTK_THEME", theme.c_str(), 1);
+        std::string suffix = theme + ".png";
+        std::replace(suffix.begin(), suffix.end(), ':', '-');
+        const fs::path log = root_ / "list.log";
+        const pid_t pid = Start({}, log);
+        const std::string frame = FindFrame(pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        const double tolerated = 400;
+        double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-list-" + suffix, tolerated);
+        EXPECT_GE(differing, 0);
+        EXPECT_LT(differing, tolerated);
+        // Each cell, in name order, shows its own picture.
+        const wxImage listed = Shot(frame, "listed.png");
+        for (size_t cell = 0; cell < pictures.size(); ++cell)
+            EXPECT_TRUE(Near(looks::PixelAt(listed, kFirstCell.x + kCellPitch * int(cell) + 50, kFirstCell.y + 37),
+                             pictures[cell].second))
+                << pictures[cell].first;
+        EXPECT_TRUE(looks::TextIsReadable(listed, countPane)) << "the list's count";
+
+        // View › Properties shows the pane; then the third picture is clicked.
+        Output("xdotool windowfocus --sync " + frame + " key alt+v");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key p");
+        std::this_thread::sleep_for(500ms);
+        Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 2 * kCellPitch + 50) + " " +
+               std::to_string(kFirstCell.y + 37) + " click 1");
+        differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-list-clicked-" + suffix, tolerated);
+        EXPECT_GE(differing, 0);
+        EXPECT_LT(differing, tolerated);
+        const wxImage clicked = Shot(frame, "clicked.png");
+        EXPECT_GT(DifferingIn(listed, clicked, countPane), 20) << "the status bar counts the selection";
+        EXPECT_TRUE(looks::TextIsReadable(clicked, countPane)) << "the selection's count";
+        EXPECT_TRUE(looks::TextIsReadable(clicked, wxRect(800, 115, 200, 30))) << "the item's name on the file page";
+        EXPECT_TRUE(Near(looks::PixelAt(clicked, kFirstCell.x + 2 * kCellPitch + 50, kFirstCell.y + 37),
+                         pictures[2].second))
+            << "the selected picture still shows";
+        ASSERT_TRUE(CloseWindow(frame));
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    }
+    if (saved) ::setenv("GTK_THEME", before.c_str(), 1);
+    else ::unsetenv("GTK_THEME");
 }

@@ -835,7 +835,16 @@ void CViewFilter::RemoveItems(const CDirRefTable& items) {
 bool CViewFilter::Sort(int32_t tag, BOOL reverse) {
     std::lock_guard guard(GroupTableLock());
     if (m_groups->GetTotalItemCount(true) == 0) return false;
-    m_groups->SortGroupItems(m_dataManager, tag, reverse ? 1 : 0, 0, 0, 0, 0, 3);
+    if (m_groups->IsGrouped()) {
+        m_groups->SortGroupItems(m_dataManager, tag, reverse ? 1 : 0, 0, 0, 0, 0, 3);
+        return true;
+    }
+    // One ungrouped block: folders first (in either direction), as the listings come.
+    CDirRefTable items;
+    m_groups->GetAllItems(items);
+    items.Sort(m_dataManager, tag, reverse ? 1 : 0, 0, 0, 0, 1, 3);
+    m_groups->RemoveAll();
+    m_groups->AddItemsAsBlock(items);
     return true;
 }
 

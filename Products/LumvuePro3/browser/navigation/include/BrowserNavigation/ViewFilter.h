@@ -196,7 +196,7 @@ public:
     // IFileListViewFilter: the file list controller's side. The source folders are those of the
     // folder modes; an own order (a category's custom order) allows custom ordering; an empty
     // listing says message 1319; Sort orders every group's items by a field (the data manager
-    // reads the fields).
+    // reads the fields), an ungrouped listing with its folders first.
     void CopyGroupTable(CGroupTable& target) override { CopyGroupTableTo(target); }
     bool IsFolderShown(const DirEntryRefCountPtr& folder) override;
     void GetSourceFolders(CDirRefTable& out) override { GetFolders(out, false); }
