@@ -1459,57 +1459,66 @@ TEST_F(ProgramTest, ViewerFullScreenAndBarCommandsFromTheMenu) {
 
 // The pictures of the Pictures folder show as thumbnails in the file list, in the light and the
 // dark theme alike; a click on one selects it, and the status bar and the properties pane follow.
-TEST_F(ProgramTest, AThumbnailClickedInTheListIsSelectedAndTheStatusBarAndPropertiesFollow) {
+// Each theme on a first start of its own (the pane shown stays shown at the next start).
+class ProgramThemeTest : public ProgramTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(ProgramThemeTest, AThumbnailClickedInTheListIsSelectedAndTheStatusBarAndPropertiesFollow) {
     StoreNormalPlacement();
     const std::vector<std::pair<std::string, wxColour>> pictures = {{"p1-red.jpg", wxColour(0xd0, 0x20, 0x20)},
                                                                     {"p2-green.jpg", wxColour(0x20, 0xa0, 0x20)},
                                                                     {"p3-blue.jpg", wxColour(0x20, 0x40, 0xd0)},
                                                                     {"p4-yellow.jpg", wxColour(0xd0, 0xc0, 0x20)}};
     WriteColouredJpegs(root_ / "pictures", pictures);
+    // The catalog page shows the files' date: one that does not change by run.
+    for (const auto& picture : pictures)
+        Output("touch -d '2024-05-01 10:00:00' " + (root_ / "pictures" / picture.first).string());
+    const std::string theme = GetParam();
     const char* saved = std::getenv("GTK_THEME");
     const std::string before = saved ? saved : "";
+    ::setenv("GTK_THEME", theme.c_str(), 1);
+    std::string suffix = theme + ".png";
+    std::replace(suffix.begin(), suffix.end(), ':', '-');
     const wxRect countPane(2, 681, 110, 16);
-    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
-        SCOPED_TRACE(theme);
-        ::setenv("GTK_THEME", theme.c_str(), 1);
-        std::string suffix = theme + ".png";
-        std::replace(suffix.begin(), suffix.end(), ':', '-');
-        const fs::path log = root_ / "list.log";
-        const pid_t pid = Start({}, log);
-        const std::string frame = FindFrame(pid);
-        ASSERT_FALSE(frame.empty()) << ReadFile(log);
-        const double tolerated = 400;
-        double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-list-" + suffix, tolerated);
-        EXPECT_GE(differing, 0);
-        EXPECT_LT(differing, tolerated);
-        // Each cell, in name order, shows its own picture.
-        const wxImage listed = Shot(frame, "listed.png");
-        for (size_t cell = 0; cell < pictures.size(); ++cell)
-            EXPECT_TRUE(Near(looks::PixelAt(listed, kFirstCell.x + kCellPitch * int(cell) + 50, kFirstCell.y + 37),
-                             pictures[cell].second))
-                << pictures[cell].first;
-        EXPECT_TRUE(looks::TextIsReadable(listed, countPane)) << "the list's count";
+    const fs::path log = root_ / "list.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    const double tolerated = 400;
+    double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-list-" + suffix, tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    // Each cell, in name order, shows its own picture.
+    const wxImage listed = Shot(frame, "listed.png");
+    for (size_t cell = 0; cell < pictures.size(); ++cell)
+        EXPECT_TRUE(Near(looks::PixelAt(listed, kFirstCell.x + kCellPitch * int(cell) + 50, kFirstCell.y + 37),
+                         pictures[cell].second))
+            << pictures[cell].first;
+    EXPECT_TRUE(looks::TextIsReadable(listed, countPane)) << "the list's count";
 
-        // View › Properties shows the pane; then the third picture is clicked.
-        Output("xdotool windowfocus --sync " + frame + " key alt+v");
-        std::this_thread::sleep_for(300ms);
-        Output("xdotool key p");
-        std::this_thread::sleep_for(500ms);
-        Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 2 * kCellPitch + 50) + " " +
-               std::to_string(kFirstCell.y + 37) + " click 1");
-        differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-list-clicked-" + suffix, tolerated);
-        EXPECT_GE(differing, 0);
-        EXPECT_LT(differing, tolerated);
-        const wxImage clicked = Shot(frame, "clicked.png");
-        EXPECT_GT(DifferingIn(listed, clicked, countPane), 20) << "the status bar counts the selection";
-        EXPECT_TRUE(looks::TextIsReadable(clicked, countPane)) << "the selection's count";
-        EXPECT_TRUE(looks::TextIsReadable(clicked, wxRect(800, 115, 200, 30))) << "the item's name on the file page";
-        EXPECT_TRUE(Near(looks::PixelAt(clicked, kFirstCell.x + 2 * kCellPitch + 50, kFirstCell.y + 37),
-                         pictures[2].second))
-            << "the selected picture still shows";
-        ASSERT_TRUE(CloseWindow(frame));
-        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
-    }
+    // View › Properties shows the pane; then the third picture is clicked.
+    Output("xdotool windowfocus --sync " + frame + " key alt+v");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key p");
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 2 * kCellPitch + 50) + " " +
+           std::to_string(kFirstCell.y + 37) + " click 1");
+    differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-list-clicked-" + suffix, tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    const wxImage clicked = Shot(frame, "clicked.png");
+    EXPECT_GT(DifferingIn(listed, clicked, countPane), 20) << "the status bar counts the selection";
+    EXPECT_TRUE(looks::TextIsReadable(clicked, countPane)) << "the selection's count";
+    EXPECT_GT(DifferingIn(listed, clicked, wxRect(800, 115, 220, 300)), 500) << "the properties pane's page";
+    EXPECT_TRUE(looks::TextIsReadable(clicked, wxRect(804, 122, 76, 20))) << "the catalog page's caption field";
+    EXPECT_TRUE(Near(looks::PixelAt(clicked, kFirstCell.x + 2 * kCellPitch + 50, kFirstCell.y + 37), pictures[2].second))
+        << "the selected picture still shows";
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     if (saved) ::setenv("GTK_THEME", before.c_str(), 1);
     else ::unsetenv("GTK_THEME");
 }
+
+INSTANTIATE_TEST_SUITE_P(Themes, ProgramThemeTest, testing::Values("Adwaita", "Adwaita:dark"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param == "Adwaita" ? std::string("Light") : std::string("Dark");
+                         });
