@@ -223,6 +223,14 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
                           CImageCache* imageCache) {
     // The scans that fill the cache end before the record may let it go.
     if (browseManager_) browseManager_->CancelAllAndWait();
+    if (!dataManager && dataManager_) {
+        // The data manager's items may not outlive it here (an item let go after it asks it
+        // for its cache): the list-size worker's, the listing, and the tables of items queued
+        // to the frame by the scans that have now ended, go while it lives.
+        m_threadStore.StopAllThreads(1);
+        DeletePendingEvents();
+        m_viewFilter->SetGroupTable(nullptr);
+    }
     dataManager_ = dataManager;
     if (colorManager_) colorManager_->SetDataManager(dataManager);
     browseManager_ = browseManager;

@@ -191,7 +191,9 @@ uint32_t ListSizeWorker(void* data) {
 void CBrowser::UpdateListSizeText(int listKind) {
     // Only the file list so far: the baskets come with their subsystems.
     if (listKind != kPaneFileList) return;
-    m_threadStore.StopAllThreads(0);
+    // The previous worker ends first (it asks for the stop at every item): one left running
+    // could post to the frame after it has gone, since the frame waits only for those it keeps.
+    m_threadStore.StopAllThreads(1);
     auto* job = new ListSizeJob{CThreadStore::QuitPtr(new CThreadStore::CQuitThread), ListedItems(), this};
     CThreadStore::QuitPtr record = job->record;
     const uint32_t tid = ThreadLib::CreateSuspendedThread(ListSizeWorker, job);
