@@ -34,16 +34,21 @@ const uint8_t* PageCache::Put(const void* owner, uint32_t offset, const uint8_t*
         lru_.splice(lru_.begin(), lru_, it->second);
     } else {
         if (map_.size() >= capacity_ && !lru_.empty()) {
-            // Full: the least recent page's entry takes the new page (no allocation per page).
+            // Full: the least recent page's entry and look-up node take the new page (no
+            // allocation per page).
             auto last = std::prev(lru_.end());
-            map_.erase(last->key);
+            auto node = map_.extract(last->key);
             if (--owned_[last->key.owner] == 0) owned_.erase(last->key.owner);
             lru_.splice(lru_.begin(), lru_, last);
+            lru_.front().key = {owner, offset};
+            node.key() = lru_.front().key;
+            node.mapped() = lru_.begin();
+            map_.insert(std::move(node));
         } else {
             lru_.emplace_front();
+            lru_.front().key = {owner, offset};
+            map_.emplace(lru_.front().key, lru_.begin());
         }
-        lru_.front().key = {owner, offset};
-        map_.emplace(lru_.front().key, lru_.begin());
         ++owned_[owner];
     }
     lru_.front().stamp = stamp;
