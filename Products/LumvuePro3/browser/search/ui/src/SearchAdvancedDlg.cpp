@@ -20,7 +20,7 @@ wxString Text(UINT id) { return LoadResourceString(nullptr, id); }
 }  // namespace
 
 CSearchAdvancedDlg::CSearchAdvancedDlg(CDataManager* database, wxWindow* parent)
-    : CResizingDialog(kTemplate, parent, Text(kCriterionPickerCaption)), m_database(database), m_model(database, *this) {
+    : CResizingPanel(kTemplate, parent), m_database(database), m_model(database, *this) {
     SetClientSize(360, 160);
     m_list = new CSearchAdvancedListView(this, kList, m_model, database);
     m_list->SetSize(8, 8, 260, 144);
@@ -52,8 +52,8 @@ CSearchAdvancedDlg::~CSearchAdvancedDlg() {
 }
 
 void CSearchAdvancedDlg::OnInitDialog() {
-    CResizingDialog::OnInitDialog();
-    SetResizable(true, true);
+    CResizingPanel::OnInitDialog();
+    HideGrip();
     AddAnchor(kList, 1, 1);
     AddAnchor(kAdd, 2, 0);
     AddAnchor(kRemove, 2, 0);
