@@ -16,6 +16,7 @@
 #include "FileListUI/FileListViewFilter.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserUI/PreviewBar.h"
+#include "BrowserSearch/SearchUpdated.h"
 #include "LumvueApp/CategoryAccelUpdater.h"
 #include "LumvueApp/CrossModeNotificationFilter.h"
 #include "LumvueApp/ILumvueApp.h"
@@ -291,6 +292,20 @@ void CBrowser::BrowseQuery(CQuerySource* source) {
                                    query->value);
 }
 
+void CBrowser::StartSearch(SearchUpdatedUT* search) {
+    if (!search || !browseManager_) return;
+    if (!m_viewFilter->IsStarted()) m_viewFilter->Start({}, false);
+    browsedFolder_.clear();
+    browsedFolders_ = {};
+    m_searchRunning = true;
+    Notify(*search);
+}
+
+void CBrowser::StopSearch() {
+    m_searchRunning = false;
+    NotifyKind(kUpdateListFilterReset);
+}
+
 bool CBrowser::BrowseDefaultFolder() {
     if (!dataManager_ || !browseManager_) return false;
     if (!m_viewFilter->Start({}, true)) return false;
@@ -303,6 +318,11 @@ bool CBrowser::BrowseDefaultFolder() {
 }
 
 void CBrowser::ViewFilterList::PostListChanged(int32_t wparam) {
+    // A search's listing has come: the search pane goes back to idle.
+    if (frame.m_searchRunning) {
+        frame.m_searchRunning = false;
+        frame.CallAfter([f = &frame] { f->NotifyKind(kUpdateBrowseFinished); });
+    }
     if (wparam == 1) {
         frame.fileList_->SetItems(CDirRefTable());
         frame.m_fileListSelectionStale = true;

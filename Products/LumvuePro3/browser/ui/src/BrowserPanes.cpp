@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "BrowserSearchUI/SearchBar.h"
 #include "BrowserTreesUI/CategoryTreeBar.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserUI/Browser.h"
@@ -73,6 +74,8 @@ CLumvueDockingControlBar* MakeCategoryPane(CBrowser& frame, wxWindow* parent) {
     });
 }
 
+CLumvueDockingControlBar* MakeSearchPane(CBrowser& frame, wxWindow* parent) { return new CSearchBar(parent, &frame); }
+
 }  // namespace
 
 const std::vector<BrowserPaneMaker>& BrowserPaneMakers() {
@@ -82,6 +85,7 @@ const std::vector<BrowserPaneMaker>& BrowserPaneMakers() {
         {"CategoryTree", MakeCategoryPane},
         {"FolderTree", MakeFolderTreePane},
         {"Preview", MakePreviewPane},
+        {"Search", MakeSearchPane},
     };
     return makers;
 }

@@ -299,6 +299,11 @@ CSearchBar::CSearchBar(wxWindow* parent, IBrowser* frame) : CLumvueDockingContro
         FillRectSolid(dc, wxRect(GetClientSize()), GetUiStyleFace2Color());
     });
     Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});
+    // Shown, the quick search's file-name field takes the keys (after the base made the content).
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown()) CallAfter([this] { FocusQuickSearch(); });
+    });
 }
 
 CSearchBar::~CSearchBar() = default;

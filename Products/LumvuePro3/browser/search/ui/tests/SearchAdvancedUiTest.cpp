@@ -56,13 +56,13 @@ protected:
         if (host) host->Destroy();
         host = new wxFrame(nullptr, wxID_ANY, "Advanced search");
         auto dialog = std::make_unique<CSearchAdvancedDlg>(nullptr, host);
+        dialog->InitDialog();  // anchored at its own size, then widened as the pane does
         dialog->pickFields = [this](std::vector<const MetadataField*>& picked) {
             for (const auto& f : fields) picked.push_back(f.get());
             return true;
         };
         host->SetClientSize(420, 160);
         dialog->SetSize(0, 0, 420, 160);
-        dialog->InitDialog();
         host->Move(40, 40);
         host->Show();
         Settle();

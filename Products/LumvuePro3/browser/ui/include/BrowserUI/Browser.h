@@ -158,6 +158,10 @@ public:
     void RefreshCategories(int value) override;
     void PostUpdate(UpdateType* update) override;
     void OnDirEntriesUpdated(const CDirRefTable& items) override;
+    // The search pane's criteria go to the view filter (an observer of the frame), which lists
+    // what the catalog finds; a stop resets the list's filter (kind 32).
+    void StartSearch(SearchUpdatedUT* search) override;
+    void StopSearch() override;
     void OnDirEntrySwapped(const DirEntryRefCountPtr& oldItem, const DirEntryRefCountPtr& newItem) override;
     void OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) override;
     void RemoveDirEntries(const CDirRefTable& items) override;
@@ -434,6 +438,7 @@ private:
     bool m_bHiddenForComparison = false;
     bool m_bNoBarState = false;
     bool m_bModalActive = false;
+    bool m_searchRunning = false;  // a search was started and its listing has not come yet
     ThumbSize thumbSize_;
     int m_lastAppliedSync = 0;
     wxTimer m_clipboardTimer{this, kClipboardTimer};
