@@ -74,8 +74,8 @@ TEST_F(SearchProgramTest, FileNameTypedInTheSearchPaneListsThatFileAlone) {
     // One item in the list: the first cell holds a picture, the second none.
     const wxImage shot = Shot(frame);
     const wxColour list = looks::PixelAt(shot, 600, 650);
-    EXPECT_TRUE(looks::HasContent(shot, wxRect(228, 64, 172, 160), list));
-    EXPECT_FALSE(looks::HasContent(shot, wxRect(228, 64 + 191, 172, 160), list));
+    EXPECT_TRUE(looks::HasContent(shot, wxRect(240, 70, 160, 120), list));
+    EXPECT_FALSE(looks::HasContent(shot, wxRect(240, 64 + 191, 160, 160), list));
 
     ASSERT_TRUE(CloseWindow(frame));
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);

@@ -17,6 +17,7 @@
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserUI/PreviewBar.h"
 #include "BrowserSearch/SearchUpdated.h"
+#include "BrowserSearchUI/SearchBar.h"
 #include "LumvueApp/CategoryAccelUpdater.h"
 #include "LumvueApp/CrossModeNotificationFilter.h"
 #include "LumvueApp/ILumvueApp.h"
@@ -219,6 +220,9 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
 CBrowser::~CBrowser() {
     // The workers first: they end before anything they might still reach.
     m_threadStore.StopAllThreads(1);
+    // The search pane's content observes the frame and writes its options: it goes while both
+    // are still here (the panes themselves go with the frame's windows, after our members).
+    if (auto* search = dynamic_cast<CSearchBar*>(FindDockingPane("Search"))) search->DestroyContent();
     m_clipboardTimer.Stop();
     m_categoryKeysTimer.Stop();
     m_pCrossModeFilter.reset();
@@ -318,15 +322,11 @@ bool CBrowser::BrowseDefaultFolder() {
 }
 
 void CBrowser::ViewFilterList::PostListChanged(int32_t wparam) {
-    // A search's listing has come: the search pane goes back to idle.
-    if (frame.m_searchRunning) {
-        frame.m_searchRunning = false;
-        frame.CallAfter([f = &frame] { f->NotifyKind(kUpdateBrowseFinished); });
-    }
     if (wparam == 1) {
         frame.fileList_->SetItems(CDirRefTable());
         frame.m_fileListSelectionStale = true;
         frame.UpdateListSizeText(kPaneFileList);
+        frame.SearchListed();
         return;
     }
     frame.ShowViewFilterListing();
@@ -342,6 +342,14 @@ void CBrowser::ShowViewFilterListing() {
     }
     m_fileListSelectionStale = true;
     UpdateListSizeText(kPaneFileList);  // the status bar counts and sizes the new list
+    SearchListed();
+}
+
+void CBrowser::SearchListed() {
+    // A search's listing has come: the search pane goes back to idle.
+    if (!m_searchRunning) return;
+    m_searchRunning = false;
+    NotifyKind(kUpdateBrowseFinished);
 }
 
 void CBrowser::OnFirstPaint(wxPaintEvent& event) {

@@ -306,7 +306,7 @@ CSearchBar::CSearchBar(wxWindow* parent, IBrowser* frame) : CLumvueDockingContro
     });
 }
 
-CSearchBar::~CSearchBar() = default;
+CSearchBar::~CSearchBar() = default;  // a frame that goes first destroys the content itself
 
 void CSearchBar::CreateContent() {
     m_main = new CSearchMainWnd(m_frame, this);
@@ -318,6 +318,12 @@ void CSearchBar::CreateContent() {
         m_main->RestoreState(*m_pending);
         m_pending.reset();
     }
+}
+
+void CSearchBar::DestroyContent() {
+    if (!m_main) return;
+    m_main->Destroy();
+    m_main = nullptr;
 }
 
 void CSearchBar::FocusQuickSearch() {

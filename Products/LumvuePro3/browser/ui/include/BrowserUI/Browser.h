@@ -394,6 +394,7 @@ private:
         CBrowser& frame;
     };
     void ShowViewFilterListing();
+    void SearchListed();
 
     wxAuiManager manager_;
     CFileListView* fileList_ = nullptr;

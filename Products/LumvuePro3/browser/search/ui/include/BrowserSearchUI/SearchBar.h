@@ -118,6 +118,9 @@ public:
     // Applied at once, or kept and applied when the content is made.
     void RestoreState(const SearchPaneStatePtr& state);
     bool HasPendingState() const { return m_pending != nullptr; }
+    // Destroys the content while the frame is whole (its options kept, its observer list left);
+    // the frame calls it as it goes.
+    void DestroyContent();
 
 protected:
     void CreateContent() override;
