@@ -31,7 +31,10 @@ bool CSearchPaneController::Search() {
     record.kind = kUpdateSearch;
     record.flags = 0;
     m_host.SetSearching(true);
-    m_quick.FillSearch(record);
+    if (!m_quick.FillSearch(record)) {
+        m_host.SetSearching(false);
+        return false;
+    }
     if (m_host.GetSearchScope() == 1) {
         if (!m_basic.FillSearch(record)) {
             if (!m_host.Ask(kSearchEverythingQuestion)) {

@@ -27,7 +27,7 @@ struct FakeGroups : ISearchQuickGroup, ISearchAdvancedGroup, ISearchPaneHost {
     CSearchQuickModel quickModel;
     CSearchBasicModel basicModel;
     std::vector<CDBQueryPhraseRec> advancedPhrases;
-    bool advancedGoesBack = false;
+    bool advancedGoesBack = false, quickRefuses = false;
     int32_t scope = 0;
     // What the frame and the user do.
     std::vector<UINT> asked;
@@ -37,7 +37,10 @@ struct FakeGroups : ISearchQuickGroup, ISearchAdvancedGroup, ISearchPaneHost {
     std::vector<bool> searching;
     int32_t expanded = 7, stored = -1;
 
-    void FillSearch(SearchUpdatedUT& record) override { quickModel.FillSearch(record, {19, 20, 22, 7}); }
+    bool FillSearch(SearchUpdatedUT& record) override {
+        quickModel.FillSearch(record, {19, 20, 22, 7});
+        return quickRefuses == false;
+    }
     void SetScope(int32_t s) override { scope = s; }
     void Reset() override {
         ++resets;
@@ -166,11 +169,14 @@ TEST(SearchPane, AbandonedSearchesReturnToIdle) {
             EXPECT_EQ(g.searching, (std::vector<bool>{true, false}));
         }
     }
-    Pane pane;
-    pane.groups.advancedGoesBack = true;
-    EXPECT_FALSE(pane.controller.OnCommand(SearchCommand::Search));
-    EXPECT_FALSE(pane.groups.started.has_value());
-    EXPECT_EQ(pane.groups.searching, (std::vector<bool>{true, false}));
+    for (bool quickRefuses : {false, true}) {
+        Pane pane;
+        pane.groups.advancedGoesBack = !quickRefuses;
+        pane.groups.quickRefuses = quickRefuses;
+        EXPECT_FALSE(pane.controller.OnCommand(SearchCommand::Search));
+        EXPECT_FALSE(pane.groups.started.has_value());
+        EXPECT_EQ(pane.groups.searching, (std::vector<bool>{true, false}));
+    }
 }
 
 // The pre-scan runs only for searched folders while the fast option is off.

@@ -46,7 +46,8 @@ using SearchPaneStatePtr = std::shared_ptr<SearchPaneState>;
 class ISearchQuickGroup {
 public:
     virtual ~ISearchQuickGroup() = default;
-    virtual void FillSearch(SearchUpdatedUT& record) = 0;
+    // False when a value was refused (the search does not run).
+    virtual bool FillSearch(SearchUpdatedUT& record) = 0;
     virtual void SetScope(int32_t scope) = 0;
     virtual void Reset() = 0;
     virtual void SaveState(QuickSearchState& state) = 0;

@@ -60,6 +60,7 @@ CSearchQuickDlg::CSearchQuickDlg(IBrowser* frame, wxWindow* parent) : CResizingP
     m_options = new CChoiceWindowBtn(this, kOptions, wxEmptyString, wxPoint(184, 20), wxSize(30, 28));
     new wxStaticText(this, kFileNameLabel, _("File name:"), wxPoint(6, 52), wxSize(170, 16));
     m_fileName = new wxComboBox(this, kFileName, wxEmptyString, wxPoint(6, 68), wxSize(174, 28));
+    m_fileName->SetMaxLength(CSearchQuickModel::kMaxFileName);
     m_assetOption = new CChoiceWindowBtn(this, kAssetOption, wxEmptyString, wxPoint(184, 68), wxSize(30, 28));
     m_whole = new CVykRadioButton();
     m_whole->Create(this, kWholeCatalog, _("The whole catalog"), wxPoint(6, 100), wxSize(208, 20), wxRB_GROUP);
@@ -164,8 +165,8 @@ void CSearchQuickDlg::SetScope(int32_t scope) {
     if (scopeChanged) scopeChanged();
 }
 
-void CSearchQuickDlg::FillSearch(SearchUpdatedUT& record) {
-    TakeValues();
+bool CSearchQuickDlg::FillSearch(SearchUpdatedUT& record) {
+    if (!TakeValues()) return false;
     if (const std::wstring key = KeyPath(); !key.empty()) {
         WxComboList text(m_text), name(m_fileName);
         SaveSearchHistory(text, key, CSearchQuickModel::kTextHistory);
@@ -180,6 +181,7 @@ void CSearchQuickDlg::FillSearch(SearchUpdatedUT& record) {
         fields.slot22 = handler->GetSlotDBID(22);
     }
     m_model.FillSearch(record, fields);
+    return true;
 }
 
 void CSearchQuickDlg::Reset() {

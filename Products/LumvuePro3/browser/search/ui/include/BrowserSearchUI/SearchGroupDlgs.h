@@ -44,7 +44,7 @@ public:
     std::function<void()> scopeChanged;
 
     // ISearchQuickGroup.
-    void FillSearch(SearchUpdatedUT& record) override;
+    bool FillSearch(SearchUpdatedUT& record) override;
     void SetScope(int32_t scope) override;
     void Reset() override;
     void SaveState(QuickSearchState& state) override;
