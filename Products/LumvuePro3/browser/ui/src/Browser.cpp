@@ -521,7 +521,8 @@ void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
             // The listing is in the task: show it, then have the same task scan it.
             const void* taskID = event.GetPayload<const void*>();
             const auto task = browseManager_->GetTaskList().Find(static_cast<const CBrowseScanTask*>(taskID));
-            if (!task) return;
+            // A search's task may be gone when its end arrives: the search is over all the same.
+            if (!task) return SearchListed();
             // The listing is in the view filter's group table (its hooks took it).
             ShowViewFilterListing();
             if (m_bFocusPending && fileList_->SelectPath(m_pendingFocusItem)) {

@@ -16,6 +16,7 @@
 #include "ChromeUI/TaskPaneBar.h"
 #include "Data/DataManager.h"
 #include "LumvueApp/ILumvueApp.h"
+#include "Options/GlobalOptions.h"
 #include "PropertiesUI/PropertyBar2.h"
 
 namespace {
@@ -74,7 +75,12 @@ CLumvueDockingControlBar* MakeCategoryPane(CBrowser& frame, wxWindow* parent) {
     });
 }
 
-CLumvueDockingControlBar* MakeSearchPane(CBrowser& frame, wxWindow* parent) { return new CSearchBar(parent, &frame); }
+CLumvueDockingControlBar* MakeSearchPane(CBrowser& frame, wxWindow* parent) {
+    std::wstring savedSearches;
+    if (ILumvueApp* app = GetLumvueApp(); app && app->GetGlobalOptions())
+        app->GetGlobalOptions()->GetSavedSearchesFolder(savedSearches);
+    return new CSearchBar(parent, &frame, savedSearches);
+}
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // The search pane: the docking pane, its main window and the command buttons.
 #include "BrowserSearchUI/SearchBar.h"
 
+#include <algorithm>
+
 #include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
@@ -77,7 +79,7 @@ void CSearchControlButtonsDlg::ApplyColours() {
 
 // -- Main window --
 
-CSearchMainWnd::CSearchMainWnd(IBrowser* frame, wxWindow* parent)
+CSearchMainWnd::CSearchMainWnd(IBrowser* frame, wxWindow* parent, const std::wstring& savedSearches)
     : wxWindow(parent, kMainWndId, wxDefaultPosition, parent->GetClientSize(), wxCLIP_CHILDREN | wxBORDER_NONE),
       m_frame(frame) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -108,6 +110,11 @@ CSearchMainWnd::CSearchMainWnd(IBrowser* frame, wxWindow* parent)
     }
     m_tasks->UnlockUpdate();
 
+    m_saved = new CSavedSearchWnd(savedSearches, static_cast<ISavedSearchGroups&>(*this), this);
+    m_saved->InitDialog();
+    m_saved->announce = [this](SavedSearchUT& update) {
+        if (m_frame) m_frame->PostUpdate(&update);
+    };
     m_buttons = new CSearchControlButtonsDlg(this);
     m_buttons->InitDialog();
     m_buttons->command = [this](SearchCommand command) { m_controller->OnCommand(command); };
@@ -160,8 +167,11 @@ void CSearchMainWnd::OnSize(wxSizeEvent& event) {
     event.Skip();
     const wxSize client = GetClientSize();
     const int buttons = m_buttons->GetButton(CSearchControlButtonsDlg::kSearch)->GetSize().y + 4;
-    m_buttons->SetSize(0, std::max(0, client.y - buttons), client.x, buttons);
-    m_tasks->SetSize(0, 0, client.x, std::max(0, client.y - buttons));
+    const int bottom = std::max(0, client.y - buttons);
+    const int top = std::clamp(m_saved->GetPreferredHeight(), 0, bottom);
+    m_buttons->SetSize(0, bottom, client.x, buttons);
+    m_saved->SetSize(0, 0, client.x, top);
+    m_tasks->SetSize(0, top, client.x, std::max(0, bottom - top));
 }
 
 void CSearchMainWnd::LayOutScope() {
@@ -218,6 +228,11 @@ void CSearchMainWnd::FocusQuickSearch() {
 int32_t CSearchMainWnd::Update(Observable*, UpdateType* update) {
     if (!update) return 1;
     switch (update->kind) {
+    case kUpdateSavedSearch:
+        // Saved searches were saved, renamed or deleted elsewhere: the names again.
+        if (auto* saved = dynamic_cast<SavedSearchUT*>(update); saved && saved->action >= 1 && saved->action <= 3)
+            CallAfter([this] { m_saved->RefreshNames(); });
+        break;
     case kUpdateBrowseFinished:
         CallAfter([this] { LayOutScope(); });
         [[fallthrough]];
@@ -289,9 +304,24 @@ void CSearchMainWnd::RestoreState(const AdvancedSearchState& state) {
     m_advanced->SetModified(true);
 }
 
+void CSearchMainWnd::WriteTo(SavedSearch& record) {
+    m_quick->SaveToSavedSearch(record);
+    m_basic->SaveToSavedSearch(record);
+    m_advanced->WriteCriteria(record);
+}
+
+void CSearchMainWnd::ReadFrom(const SavedSearch& record) {
+    m_quick->LoadFromSavedSearch(record);
+    m_basic->LoadFromSavedSearch(record);
+    m_advanced->LoadCriteria(record);
+}
+
+void CSearchMainWnd::ResetGroups() { m_controller->ResetGroups(); }
+
 // -- The pane --
 
-CSearchBar::CSearchBar(wxWindow* parent, IBrowser* frame) : CLumvueDockingControlBar(parent, "Search"), m_frame(frame) {
+CSearchBar::CSearchBar(wxWindow* parent, IBrowser* frame, std::wstring savedSearches)
+    : CLumvueDockingControlBar(parent, "Search"), m_frame(frame), m_savedSearches(std::move(savedSearches)) {
     SetMinSize(wxSize(kMinWidth, kMinHeight));
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
@@ -309,7 +339,7 @@ CSearchBar::CSearchBar(wxWindow* parent, IBrowser* frame) : CLumvueDockingContro
 CSearchBar::~CSearchBar() = default;  // a frame that goes first destroys the content itself
 
 void CSearchBar::CreateContent() {
-    m_main = new CSearchMainWnd(m_frame, this);
+    m_main = new CSearchMainWnd(m_frame, this, m_savedSearches);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_main, 1, wxEXPAND);
     SetSizer(sizer);

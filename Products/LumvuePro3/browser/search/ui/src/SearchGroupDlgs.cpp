@@ -1,7 +1,11 @@
 // The quick and basic search groups.
 #include "BrowserSearchUI/SearchGroupDlgs.h"
 
+#include <algorithm>
+
 #include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/textdlg.h>
 #include <wx/artprov.h>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
@@ -12,7 +16,9 @@
 #include "BrowserSearch/SearchUpdated.h"
 #include "BrowserTreesUI/FolderTreeChooserDlg.h"
 #include "Chrome/UiColorScheme.h"
+#include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/ButtonST.h"
+#include "ControlsUI/FlatComboBox.h"
 #include "ControlsUI/VykRadioButton.h"
 #include "ControlsUI/lists/ChoiceWindow.h"
 #include "Data/DataManager.h"
@@ -410,4 +416,131 @@ void CSearchBasicDlg::RestoreState(const BasicSearchState& state) {
     ShowRows();
     for (size_t i = 0; i < state.folders.size() && i < m_model.Folders().size(); ++i)
         if (state.folders[i].selected) m_folderList->SetSelection(int(i));
+}
+
+void CSearchQuickDlg::SaveToSavedSearch(SavedSearch& saved) {
+    TakeValues();
+    m_model.SaveToSavedSearch(saved);
+}
+
+void CSearchQuickDlg::LoadFromSavedSearch(const SavedSearch& saved) {
+    m_model.LoadFromSavedSearch(saved);
+    ShowValues();
+    if (SearchOptionsLock lock(m_frame); lock) lock->m_searchType = m_model.GetScope();
+    if (scopeChanged) scopeChanged();
+}
+
+void CSearchBasicDlg::SaveToSavedSearch(SavedSearch& saved) {
+    saved.categoryFlags |= GetFlags();
+    for (const DirEntryRefCountPtr& folder : m_model.Folders()) saved.folders.push_back(folder->GetPath());
+    m_model.SetChanged(false);
+}
+
+void CSearchBasicDlg::LoadFromSavedSearch(const SavedSearch& saved) {
+    m_model.ClearLists();
+    CDataManager* data = m_frame ? m_frame->GetDataManager() : nullptr;
+    // A folder that no longer exists is skipped.
+    for (const std::wstring& path : saved.folders)
+        if (!path.empty() && data)
+            if (DirEntryRefCountPtr item = data->GetDirEntry(path)) m_model.AddFolder(item, false);
+    SetFlags(saved.categoryFlags);
+    m_model.SetChanged(false);
+    ShowRows();
+}
+
+// -- Saved searches --
+
+CSavedSearchWnd::CSavedSearchWnd(const std::wstring& folder, ISavedSearchGroups& groups, wxWindow* parent)
+    : CResizingPanel(kTemplate, parent), m_folder(folder) {
+    SetClientSize(220, m_height);
+    m_list = std::make_unique<CSavedSearchList>(m_folder, groups);
+    m_names = new CFlatComboBox();
+    m_names->Create(this, kNames, wxPoint(4, 4), wxSize(128, 26));
+    m_menu = new CVykButtonST();
+    m_menu->Create(this, kMenu, _("Save"), wxPoint(136, 4), wxSize(48, 26));
+    m_menu->SetToolTip(_("Save the search"));
+    m_delete = new CVykButtonST();
+    m_delete->Create(this, kDelete, L"\u00D7", wxPoint(188, 4), wxSize(28, 26));
+    m_delete->SetToolTip(_("Delete the chosen saved search"));
+    ColourButtons({m_menu, m_delete});
+    // The names in the scheme's list colours; a scheme switched later reaches them on a paint.
+    auto colourNames = [this] {
+        m_names->SetBackgroundColour(UiColour(GetUiColorEntry(52)));
+        m_names->SetForegroundColour(UiColour(GetUiColorEntry(53)));
+    };
+    colourNames();
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [this, colourNames](wxSysColourChangedEvent& event) {
+        colourNames();
+        ColourButtons({m_menu, m_delete});
+        event.Skip();
+    });
+
+    m_list->showMessage = [this](UINT id) {
+        if (showMessage) return showMessage(id);
+        wxMessageBox(Text(id), wxTheApp->GetAppDisplayName(), wxOK | wxICON_WARNING, this);
+    };
+    m_list->ask = [this](UINT id) {
+        if (ask) return ask(id);
+        return wxMessageBox(Text(id), wxTheApp->GetAppDisplayName(), wxYES_NO | wxICON_QUESTION, this) == wxYES;
+    };
+    m_list->askName = [this](const std::wstring& proposed) {
+        if (askName) return askName(proposed);
+        wxTextEntryDialog dialog(this, _("Name of the saved search:"), _("Save Search"), proposed);
+        dialog.SetMaxLength(128);
+        return dialog.ShowModal() == wxID_OK ? dialog.GetValue().ToStdWstring() : std::wstring();
+    };
+    m_list->announce = [this](SavedSearchUT& update) {
+        if (announce) announce(update);
+    };
+    m_names->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
+        const int at = m_names->GetSelection();
+        if (at < 0) return;
+        const std::wstring name = m_names->GetString(unsigned(at)).ToStdWstring();
+        m_list->Load(name, true);  // a failed read chooses nothing
+        ShowNames();
+    });
+    m_menu->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        wxMenu menu;
+        menu.Append(kSave, _("&Save"));
+        menu.Append(kSaveAs, _("Save &As..."));
+        menu.Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunCommand(e.GetId()); });
+        PopupMenu(&menu, m_menu->GetPosition() + wxPoint(0, m_menu->GetSize().y));
+    });
+    m_delete->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        m_list->DeleteSelected();
+        ShowNames();
+    });
+    if (folder.empty()) Disable();
+    RefreshNames();
+}
+
+CSavedSearchWnd::~CSavedSearchWnd() = default;
+
+void CSavedSearchWnd::OnInitDialog() {
+    CResizingPanel::OnInitDialog();
+    HideGrip();
+    AddAnchor(kNames, kAnchorStretch, kAnchorFixed);
+    AddAnchor(kMenu, kAnchorMove, kAnchorFixed);
+    AddAnchor(kDelete, kAnchorMove, kAnchorFixed);
+}
+
+void CSavedSearchWnd::RefreshNames() {
+    m_list->RefreshNames();
+    ShowNames();
+}
+
+void CSavedSearchWnd::ShowNames() {
+    m_names->Clear();
+    for (const std::wstring& name : m_list->Names()) m_names->Append(name);
+    const auto& names = m_list->Names();
+    const auto at = std::find(names.begin(), names.end(), m_list->Selected());
+    if (at != names.end()) m_names->SetSelection(int(at - names.begin()));
+    m_names->Enable(!names.empty());
+    m_delete->Enable(!m_list->Selected().empty());
+}
+
+void CSavedSearchWnd::RunCommand(int command) {
+    if (command == kSave) m_list->SaveSelected();
+    else if (command == kSaveAs) m_list->SaveAs();
+    ShowNames();
 }

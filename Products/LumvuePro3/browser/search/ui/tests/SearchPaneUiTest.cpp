@@ -17,6 +17,7 @@
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/ButtonST.h"
+#include "ControlsUI/FlatComboBox.h"
 #include "ControlsUI/lists/TaskWnd.h"
 #include "Data/MetadataField.h"
 #include "Notify/UpdateKinds.h"
@@ -38,6 +39,10 @@ class FakeFrame : public IBrowser {
 public:
     COptions* GetOptions() override { return &options; }
     void StartSearch(SearchUpdatedUT* search) override { started = *search; }
+    void PostUpdate(UpdateType* update) override {
+        if (update->kind == kUpdateSavedSearch) ++savedSearchUpdates;
+        NotifyObservers(update);
+    }
     void StopSearch() override {
         ++stops;
         UpdateType stopped(kUpdateListFilterReset);
@@ -46,7 +51,7 @@ public:
 
     COptions options{kKey};
     std::optional<SearchUpdatedUT> started;
-    int stops = 0;
+    int stops = 0, savedSearchUpdates = 0;
 };
 
 class SearchPaneUi : public testing::Test {
@@ -70,7 +75,7 @@ protected:
     // The pane in a window of its own, not shown yet.
     CSearchBar* Make() {
         host_ = new wxFrame(nullptr, wxID_ANY, "Search");
-        auto* pane = new CSearchBar(host_, frame_.get());
+        auto* pane = new CSearchBar(host_, frame_.get(), (folder_ / "saved").wstring());
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(pane, 1, wxEXPAND);
         host_->SetSizer(sizer);
@@ -184,6 +189,14 @@ TEST_F(SearchPaneUi, SearchButtonAndEnterHandTheFrameTheCriteria) {
     Click(main->GetButtons(), CSearchControlButtonsDlg::kStop);
     EXPECT_TRUE(search->IsEnabled()) << "kind 32 ends the search";
     EXPECT_FALSE(stop->IsEnabled());
+    for (int32_t kind : {kUpdateBrowseFinished, kUpdateSearchFinished}) {
+        Click(main->GetButtons(), CSearchControlButtonsDlg::kSearch);
+        EXPECT_FALSE(search->IsEnabled());
+        UpdateType ended(kind);
+        frame_->NotifyObservers(&ended);
+        EXPECT_TRUE(search->IsEnabled()) << kind << " ends the search";
+        EXPECT_FALSE(stop->IsEnabled()) << kind;
+    }
 
     frame_->started.reset();
     wxKeyEvent enter(wxEVT_CHAR_HOOK);
@@ -216,4 +229,31 @@ TEST_F(SearchPaneUi, AdvancedGroupAddsACriterion) {
     ASSERT_TRUE(frame_->started.has_value());
     EXPECT_EQ(frame_->started->phrases.size(), 1u);
     advanced->GetModel().RemoveAll();
+}
+
+// The strip above the groups saves the pane's content under a name, announces it once (kind 47),
+// and choosing the name later brings the content back into the groups.
+TEST_F(SearchPaneUi, SavedSearchStripSavesAndLoads) {
+    CSearchBar* pane = Make();
+    ShowPane(pane);
+    CSearchMainWnd* main = pane->GetMainWnd();
+    CSavedSearchWnd* strip = main->GetSavedSearches();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->IsShownOnScreen());
+    strip->askName = [](const std::wstring&) { return std::wstring(L"harbour walk"); };
+    main->GetQuickDlg()->GetTextField()->SetValue("gulls");
+    strip->RunCommand(CSavedSearchWnd::kSave);  // none chosen: Save As
+    EXPECT_EQ(frame_->savedSearchUpdates, 1);
+    Settle(3);
+    ASSERT_EQ(strip->GetNames()->GetCount(), 1u);
+    EXPECT_EQ(strip->GetNames()->GetString(0), "harbour walk");
+
+    main->GetQuickDlg()->Reset();
+    EXPECT_EQ(main->GetQuickDlg()->GetTextField()->GetValue(), "");
+    strip->GetNames()->SetSelection(0);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, CSavedSearchWnd::kNames);
+    chosen.SetEventObject(strip->GetNames());
+    strip->GetNames()->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(main->GetQuickDlg()->GetTextField()->GetValue(), "gulls");
+    EXPECT_EQ(strip->GetList().Selected(), L"harbour walk");
 }

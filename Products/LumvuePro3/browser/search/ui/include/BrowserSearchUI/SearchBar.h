@@ -8,10 +8,12 @@
 #include <wx/window.h>
 
 #include "BrowserNavigationUI/ResizingDialog.h"
+#include "BrowserSearch/SavedSearchList.h"
 #include "BrowserSearch/SearchPane.h"
 #include "ChromeUI/DockingPanes.h"
 #include "Foundation/Observer.h"
 
+class CSavedSearchWnd;
 class CSearchAdvancedDlg;
 class CSearchBasicDlg;
 class CSearchQuickDlg;
@@ -39,9 +41,14 @@ private:
     CVykButtonST* m_newSearch = nullptr;
 };
 
-class CSearchMainWnd : public wxWindow, public Observer, private ISearchPaneHost, private ISearchAdvancedGroup {
+class CSearchMainWnd : public wxWindow,
+                       public Observer,
+                       private ISearchPaneHost,
+                       private ISearchAdvancedGroup,
+                       private ISavedSearchGroups {
 public:
-    CSearchMainWnd(IBrowser* frame, wxWindow* parent);
+    // `savedSearches` is the saved-searches folder (empty: none).
+    CSearchMainWnd(IBrowser* frame, wxWindow* parent, const std::wstring& savedSearches = {});
     ~CSearchMainWnd() override;
 
     CTaskWnd* GetTaskWnd() const { return m_tasks; }
@@ -49,6 +56,7 @@ public:
     CSearchBasicDlg* GetBasicDlg() const { return m_basic; }
     CSearchAdvancedDlg* GetAdvancedDlg() const { return m_advanced; }
     CSearchControlButtonsDlg* GetButtons() const { return m_buttons; }
+    CSavedSearchWnd* GetSavedSearches() const { return m_saved; }
     CSearchPaneController& GetController() { return *m_controller; }
     int GetGroup(int index) const { return m_groups[index]; }
 
@@ -82,6 +90,10 @@ private:
     void RemoveCriteria() override;
     void SaveState(AdvancedSearchState& state) override;
     void RestoreState(const AdvancedSearchState& state) override;
+    // ISavedSearchGroups over the three groups.
+    void WriteTo(SavedSearch& record) override;
+    void ReadFrom(const SavedSearch& record) override;
+    void ResetGroups() override;
 
     void OnSize(wxSizeEvent& event);
     void ApplyColours();
@@ -93,6 +105,7 @@ private:
     CSearchBasicDlg* m_basic = nullptr;
     CSearchAdvancedDlg* m_advanced = nullptr;
     CSearchControlButtonsDlg* m_buttons = nullptr;
+    CSavedSearchWnd* m_saved = nullptr;
     int m_groups[3] = {};
     std::unique_ptr<CSearchPaneController> m_controller;
     bool m_observing = false;
@@ -102,7 +115,7 @@ class CSearchBar : public CLumvueDockingControlBar {
 public:
     static constexpr int kMinWidth = 220, kMinHeight = 130;
 
-    CSearchBar(wxWindow* parent, IBrowser* frame);
+    CSearchBar(wxWindow* parent, IBrowser* frame, std::wstring savedSearches = {});
     ~CSearchBar() override;
 
     // Null until the pane was first shown.
@@ -127,6 +140,7 @@ protected:
 
 private:
     IBrowser* m_frame;
+    std::wstring m_savedSearches;
     CSearchMainWnd* m_main = nullptr;
     SearchPaneStatePtr m_pending;
 };

@@ -4,10 +4,14 @@
 
 #include <functional>
 
+#include <memory>
+
 #include "BrowserNavigationUI/ResizingDialog.h"
+#include "BrowserSearch/SavedSearchList.h"
 #include "BrowserSearch/SearchPane.h"
 
 class CChoiceWindowBtn;
+class CFlatComboBox;
 class CVykButtonST;
 class CVykRadioButton;
 class IBrowser;
@@ -38,6 +42,8 @@ public:
     int32_t GetFlags();
     void SetFlags(int32_t flags);
     void Focus();
+    void SaveToSavedSearch(SavedSearch& saved);
+    void LoadFromSavedSearch(const SavedSearch& saved);
 
     // Enter starts the search; the scope changed (the pane shows or hides the basic group).
     std::function<void()> runSearch;
@@ -97,6 +103,9 @@ public:
     int AddCategory(const CCategory* category, bool report);
     int AddFolder(const DirEntryRefCountPtr& item, bool report);
     void AddFolders();
+    // Folders by path; categories need the category tree, which the pane cannot reach yet.
+    void SaveToSavedSearch(SavedSearch& saved);
+    void LoadFromSavedSearch(const SavedSearch& saved);
     void RemoveCategory();
     void RemoveFolder();
 
@@ -131,4 +140,41 @@ private:
     CVykButtonST* m_removeFolder = nullptr;
     CChoiceWindowBtn* m_categoryOption = nullptr;
     CChoiceWindowBtn* m_folderOptions = nullptr;
+};
+
+// The saved-searches strip above the groups: the names, a menu button (Save, Save As) and a
+// delete button.
+class CSavedSearchWnd : public CResizingPanel {
+public:
+    enum { kTemplate = 21411, kNames = 10430, kMenu = 21413, kDelete = 10403, kSave = 21415, kSaveAs = 21416 };
+
+    // An empty folder path leaves the strip disabled.
+    CSavedSearchWnd(const std::wstring& folder, ISavedSearchGroups& groups, wxWindow* parent);
+    ~CSavedSearchWnd() override;
+
+    CSavedSearchList& GetList() { return *m_list; }
+    CFlatComboBox* GetNames() const { return m_names; }
+    void RefreshNames();
+    void RunCommand(int command);
+    int GetPreferredHeight() const { return m_height; }
+
+    // The questions and messages; replaced by tests.
+    std::function<std::wstring(const std::wstring&)> askName;
+    std::function<bool(UINT)> ask;
+    std::function<void(UINT)> showMessage;
+    // Kind 47 for the frame's observers.
+    std::function<void(SavedSearchUT&)> announce;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    void ShowNames();
+
+    SavedSearchFolder m_folder;
+    std::unique_ptr<CSavedSearchList> m_list;
+    CFlatComboBox* m_names = nullptr;
+    CVykButtonST* m_menu = nullptr;
+    CVykButtonST* m_delete = nullptr;
+    int m_height = 34;
 };
