@@ -407,11 +407,8 @@ void CSearchBasicDlg::SaveState(BasicSearchState& state) {
 }
 
 void CSearchBasicDlg::RestoreState(const BasicSearchState& state) {
-    m_model.RestoreState(state, [&state](int64_t) -> const CCategory* {
-        // Categories come back through the category tree, which the pane cannot reach yet.
-        (void)state;
-        return nullptr;
-    });
+    // Categories come back through the category tree, which the pane cannot reach yet.
+    m_model.RestoreState(state, [](int64_t) -> const CCategory* { return nullptr; });
     SetFlags(m_model.GetFlags());
     ShowRows();
     for (size_t i = 0; i < state.folders.size() && i < m_model.Folders().size(); ++i)
