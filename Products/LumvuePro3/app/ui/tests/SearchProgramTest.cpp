@@ -1,5 +1,6 @@
 // The search pane in the started program: View › Search shows it beside the categories, a file
-// name typed into its quick search and Enter list the one catalogued picture of that name.
+// name typed into its quick search and Enter list the one catalogued picture of that name; the
+// advanced group's Add button adds a criterion.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -76,6 +77,23 @@ TEST_F(SearchProgramTest, FileNameTypedInTheSearchPaneListsThatFileAlone) {
     const wxColour list = looks::PixelAt(shot, 600, 650);
     EXPECT_TRUE(looks::HasContent(shot, wxRect(240, 70, 160, 120), list));
     EXPECT_FALSE(looks::HasContent(shot, wxRect(240, 64 + 191, 160, 160), list));
+
+    // The advanced group's Add button picks a field; its criterion shows as a sentence in the list.
+    const wxRect criteria(812, 352, 136, 130);
+    EXPECT_FALSE(looks::HasContent(shot, criteria, looks::PixelAt(shot, criteria.x + 4, criteria.y + 100)));
+    Output("xdotool mousemove --window " + frame + " 985 363 click 1");
+    const std::string picker = FindWindow(pid, "^Choose Search Fields$");
+    ASSERT_FALSE(picker.empty()) << ReadFile(log);
+    // The first field ticked (the list has the keys when the picker opens), then OK.
+    std::this_thread::sleep_for(800ms);
+    Output("xdotool windowfocus --sync " + picker + " key Home space");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool windowfocus --sync " + picker + " key Return");
+    differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-search-criterion.png", tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    const wxImage added = Shot(frame);
+    EXPECT_TRUE(looks::TextIsReadable(added, wxRect(criteria.x, criteria.y, criteria.width, 22))) << "the criterion's sentence";
 
     ASSERT_TRUE(CloseWindow(frame));
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
