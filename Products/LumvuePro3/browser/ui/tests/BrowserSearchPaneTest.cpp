@@ -62,3 +62,23 @@ TEST_F(BrowserSearchPane, ViewSearchShowsThePaneWithItsGroups) {
     browser->Close(true);
     Settle(3);
 }
+
+// Find (2035, the task pane's Search task) shows the pane, and leaves it shown when it is.
+TEST_F(BrowserSearchPane, FindShowsThePane) {
+    auto* browser = new CBrowser("find", L"Software\\Vyk Systems\\BrowserSearchPaneTest");
+    browser->SetSize(wxSize(900, 600));
+    browser->Show();
+    Settle(3);
+    for (int round = 0; round < 2; ++round) {
+        wxCommandEvent find(wxEVT_MENU, kFindCommand);
+        find.SetEventObject(browser);
+        browser->ProcessWindowEvent(find);
+        Settle(10);
+        auto* pane = dynamic_cast<CSearchBar*>(browser->FindDockingPane("Search"));
+        ASSERT_NE(pane, nullptr);
+        EXPECT_TRUE(pane->IsShownOnScreen()) << round;
+        EXPECT_NE(pane->GetMainWnd(), nullptr);
+    }
+    browser->Close(true);
+    Settle(3);
+}

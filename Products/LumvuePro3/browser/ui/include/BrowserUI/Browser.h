@@ -60,6 +60,9 @@ class CrossModeNotificationFilter;
 inline constexpr int kViewCustomizeCommand = 2016;
 // View › Properties: shows or hides the properties pane.
 inline constexpr int kViewPropertiesCommand = 2003;
+// View › Search shows or hides the search pane; Find (the task pane's Search task) shows it.
+inline constexpr int kSearchPaneCommand = 2007;
+inline constexpr int kFindCommand = 2035;
 
 // Window messages (wxThreadEvent ids) that bring a frame a table of changed items to refresh:
 // from the application's broadcast, and from the catalog's changed-file notices (WM_USER + 19125).
