@@ -36,14 +36,16 @@ install: build
 uninstall:
 	@PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" bash scripts/uninstall
 
-# After the normal build, its tests run while the sanitizer and fuzz builds are made (one after
-# the other, so that two builds never share the processors); then the sanitizer tests and the
-# fuzz targets run side by side. Each step's output is shown when the step ends.
+# After the normal build its window tests run first, alone: they drive real windows and wait for
+# paints, which a machine busy compiling delays. Then its other tests run while the sanitizer and
+# fuzz builds are made (one after the other, so that two builds never share the processors); then
+# the sanitizer tests and the fuzz targets run side by side. Each step's output is shown when the
+# step ends.
 test: build
 	@$(MAKE) --no-print-directory -j 8 --keep-going --output-sync=target LANES=1 test-unit test-gui test-asan test-tsan fuzz
 
 ifdef LANES
-test-gui: | test-unit
+test-unit build-asan: | test-gui
 build-tsan: | build-asan
 build-fuzz: | build-tsan
 run-asan run-tsan run-fuzz: | build-asan build-tsan build-fuzz

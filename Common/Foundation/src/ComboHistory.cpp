@@ -1,14 +1,29 @@
 #include "Foundation/ComboHistory.h"
 
+#include <cwctype>
+
 #include "Win/TextCodec.h"
 
-std::vector<uint8_t> BuildComboHistory(IComboList& combo, bool moveCurrentToTop, UINT maxItems, UINT maxBytes) {
+namespace {
+
+bool SameText(const std::wstring& a, const std::wstring& b, bool ignoreCase) {
+    if (!ignoreCase) return a == b;
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::towlower(wint_t(a[i])) != std::towlower(wint_t(b[i]))) return false;
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> BuildComboHistory(IComboList& combo, bool moveCurrentToTop, UINT maxItems, UINT maxBytes,
+                                       bool ignoreCase) {
     if (moveCurrentToTop) {
         int sel = combo.GetSelection();
         std::wstring current = sel <= 0 ? combo.GetEditText().substr(0, 259) : combo.GetString(sel);
         if (!current.empty()) {
             for (int i = 0; i < combo.GetCount(); ++i) {
-                if (combo.GetString(i) == current) {
+                if (SameText(combo.GetString(i), current, ignoreCase)) {
                     combo.Delete(i);
                     break;
                 }

@@ -1024,3 +1024,11 @@ void CPlugInManager::SetQuarantineDialog(QuarantineDialogFn fn) { g_quarantineDi
 int CPlugInManager::ShowQuarantineDialog(void* owner) {
     return g_quarantineDialog ? g_quarantineDialog(*this, owner) : -1;
 }
+
+int GetExifRotateSetting() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kStandardDecoderKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return 1;
+    const int value = int(ReadDword(key, L"ExifRotate", 1));
+    RegCloseKey(key);
+    return value;
+}

@@ -20,8 +20,7 @@ const uint8_t* PageCache::Find(const void* owner, uint32_t offset, uint32_t need
     auto it = map_.find({owner, offset});
     if (it == map_.end()) return nullptr;
     if (it->second->stamp < need) {
-        lru_.erase(it->second);
-        map_.erase(it);
+        Forget(it->second);
         return nullptr;
     }
     lru_.splice(lru_.begin(), lru_, it->second);
@@ -34,9 +33,23 @@ const uint8_t* PageCache::Put(const void* owner, uint32_t offset, const uint8_t*
     if (it != map_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second);
     } else {
-        lru_.emplace_front();
-        lru_.front().key = {owner, offset};
-        map_.emplace(lru_.front().key, lru_.begin());
+        if (map_.size() >= capacity_ && !lru_.empty()) {
+            // Full: the least recent page's entry and look-up node take the new page (no
+            // allocation per page).
+            auto last = std::prev(lru_.end());
+            auto node = map_.extract(last->key);
+            if (--owned_[last->key.owner] == 0) owned_.erase(last->key.owner);
+            lru_.splice(lru_.begin(), lru_, last);
+            lru_.front().key = {owner, offset};
+            node.key() = lru_.front().key;
+            node.mapped() = lru_.begin();
+            map_.insert(std::move(node));
+        } else {
+            lru_.emplace_front();
+            lru_.front().key = {owner, offset};
+            map_.emplace(lru_.front().key, lru_.begin());
+        }
+        ++owned_[owner];
     }
     lru_.front().stamp = stamp;
     std::memcpy(lru_.front().bytes.data(), bytes, sizeof(Page));
@@ -44,31 +57,38 @@ const uint8_t* PageCache::Put(const void* owner, uint32_t offset, const uint8_t*
     return lru_.front().bytes.data();
 }
 
+void PageCache::Forget(std::list<Entry>::iterator it) {
+    map_.erase(it->key);
+    if (--owned_[it->key.owner] == 0) owned_.erase(it->key.owner);
+    lru_.erase(it);
+}
+
 void PageCache::Drop(const void* owner, uint64_t from, uint64_t to) {
-    if (to > from && (to - from) / sizeof(Page) <= map_.size()) {  // a short range: by look-up
+    auto held = owned_.find(owner);
+    if (held == owned_.end() || to <= from) return;
+    if ((to - from) / sizeof(Page) <= held->second) {  // a short range: by look-up
         for (uint64_t at = (from + sizeof(Page) - 1) / sizeof(Page) * sizeof(Page); at < to && at <= UINT32_MAX; at += sizeof(Page)) {
             auto it = map_.find({owner, static_cast<uint32_t>(at)});
-            if (it == map_.end()) continue;
-            lru_.erase(it->second);
-            map_.erase(it);
+            if (it != map_.end()) Forget(it->second);
         }
         return;
     }
-    for (auto it = lru_.begin(); it != lru_.end();) {
-        if (it->key.owner == owner && it->key.offset >= from && it->key.offset < to) {
-            map_.erase(it->key);
-            it = lru_.erase(it);
-        } else {
+    size_t left = held->second;  // the walk ends at the owner's last page
+    for (auto it = lru_.begin(); it != lru_.end() && left > 0;) {
+        if (it->key.owner != owner) {
             ++it;
+            continue;
         }
+        --left;
+        if (it->key.offset >= from && it->key.offset < to)
+            Forget(it++);
+        else
+            ++it;
     }
 }
 
 void PageCache::Trim() {
-    while (map_.size() > capacity_) {
-        map_.erase(lru_.back().key);
-        lru_.pop_back();
-    }
+    while (map_.size() > capacity_) Forget(std::prev(lru_.end()));
 }
 
 }  // namespace xbase

@@ -51,9 +51,14 @@ private:
     };
     void Trim();
 
+    void Forget(std::list<Entry>::iterator it);
+
     size_t capacity_ = 0;
     std::list<Entry> lru_;  // most recent first
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> map_;
+    // Pages held per owner: dropping an index's pages (at every close) looks no further than
+    // its own, and not at all when the cache holds none of them.
+    std::unordered_map<const void*, size_t> owned_;
 };
 
 }  // namespace xbase

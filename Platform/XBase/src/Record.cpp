@@ -264,7 +264,11 @@ DATA4::CachedRecord* CacheSlot(DATA4* d, long rec) {
     return &d->cache[static_cast<size_t>(rec) % slots];
 }
 
-void ForgetCachedRecords(DATA4* d) { d->cache.clear(); }
+void ForgetCachedRecords(DATA4* d) {
+    // Records moved (a pack or a zap): what was learnt of their places is gone too.
+    d->cache.clear();
+    ++d->code->generation;
+}
 
 int ReadRecord(DATA4* d, long rec) {
     if (rec > d->recCount) RefreshCount(d);
@@ -940,6 +944,15 @@ int t4keyDouble(TAG4* t, double value, char* key) {
     const std::string k = t->keyType == 'L' ? std::string(value != 0 ? "T" : "F") : EncodeDoubleKey(value);
     std::memcpy(key, k.data(), k.size());
     return static_cast<int>(k.size());
+}
+
+int d4seenChanges(DATA4* d, uint64_t* generation) {
+    if (!d || !generation) return e4parm;
+    int rc = RefreshCount(d);
+    if (rc == 0) rc = SyncIndex(d);
+    if (rc) return rc;
+    *generation = d->code->generation;
+    return 0;
 }
 
 int t4keyScan(TAG4* t, const char* from, int fromLen, int (*visit)(void* context, const char* key, long recNo),

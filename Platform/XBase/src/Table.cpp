@@ -352,6 +352,8 @@ void LoadedIndex(DATA4* d, uint32_t counter) {
         if (t.get() == d->selected) d->cursorValid = false;
 }
 
+constexpr uint64_t kSmallIndexBytes = 64 * 1024;
+
 // Reads the directory and the tag headers into the cache; the whole file into `whole` (journal
 // applied) when a journal is pending or the directory does not read from its first 64 KiB.
 int ReadIndexHead(DATA4* d, std::vector<CdxTagHeader>& headers, uint32_t& counter, std::vector<uint8_t>& whole) {
@@ -365,12 +367,28 @@ int ReadIndexHead(DATA4* d, std::vector<CdxTagHeader>& headers, uint32_t& counte
     whole.clear();
     std::string err;
     std::vector<uint32_t> offsets;
-    const CdxPageRead read = [d](uint32_t off) { return FilePage(d, off); };
-    bool readWhole = uint64_t(size) < 2 * kCdxPage || !CachePages(d, 0, std::min<uint64_t>(uint64_t(size), 64 * 1024), 0) ||
-                     JournalPending(d) ||
+    // The first 64 KiB in one read. An index no larger goes into the cache whole (its walks
+    // then read nothing more); of a larger one only the pages the open looks at: putting the
+    // first 128 pages of each large table of a catalog cost more than reading them, and each
+    // table's pushed out the others'.
+    std::vector<uint8_t> head;
+    uint32_t headStamp = 0;
+    const bool haveHead = uint64_t(size) >= 2 * kCdxPage &&
+                          ReadPages(d, 0, std::min<uint64_t>(uint64_t(size), 64 * 1024), head);
+    if (haveHead) headStamp = win::Load32(head.data() + kCdxCounterOffset, win::ByteOrder::Little);
+    if (haveHead && head.size() <= kSmallIndexBytes)
+        for (uint64_t p = 0; p + kCdxPage <= head.size(); p += kCdxPage)
+            d->code->pages.Put(ix, static_cast<uint32_t>(p), head.data() + p, headStamp);
+    auto headPage = [&](uint32_t off) -> const uint8_t* {
+        if (const uint8_t* p = HeldPage(ix, off)) return p;
+        if (uint64_t{off} + kCdxPage <= head.size()) return d->code->pages.Put(ix, off, head.data() + off, headStamp);
+        return CachePages(d, off, kCdxPage, 0) ? HeldPage(ix, off) : nullptr;
+    };
+    const CdxPageRead read = [&](uint32_t off) { return headPage(off); };
+    bool readWhole = !haveHead || !headPage(0) || JournalPending(d) ||
                      ReadCdxTagOffsets(read, ix->fileSize, path, offsets, err) != 0;
     for (uint32_t off : offsets)
-        if (!readWhole && !(HeldPage(ix, off) && HeldPage(ix, off + kCdxPage))) readWhole = !CachePages(d, off, 2 * kCdxPage, 0);
+        if (!readWhole && !(headPage(off) && headPage(off + kCdxPage))) readWhole = true;
     if (readWhole) {
         std::vector<uint32_t> targets;
         if (int rc = ReadIndexFile(d, whole, targets, ix->pendingRecords)) return rc;

@@ -22,9 +22,11 @@ public:
     virtual void Append(const std::wstring& text) = 0;
 };
 
-// Moves the current text to the top when asked, keeps at most maxItems items
-// and as many as fit in maxBytes (0 = no limit) and returns the stored bytes.
-std::vector<uint8_t> BuildComboHistory(IComboList& combo, bool moveCurrentToTop, UINT maxItems, UINT maxBytes);
+// Moves the current text to the top when asked (its older entry goes, found exactly or, with
+// `ignoreCase`, without letter case), keeps at most maxItems items and as many as fit in maxBytes
+// (0 = no limit) and returns the stored bytes.
+std::vector<uint8_t> BuildComboHistory(IComboList& combo, bool moveCurrentToTop, UINT maxItems, UINT maxBytes,
+                                       bool ignoreCase = false);
 
 // Appends each stored text to the list, up to the first empty one.
 void FillComboHistory(IComboList& combo, const uint8_t* data, size_t size);

@@ -314,6 +314,12 @@ private:
     std::vector<ZO_DidiVa*> commands_;
 };
 
+// The standard image plug-in's settings key under HKEY_CURRENT_USER.
+inline constexpr const wchar_t* kStandardDecoderKey = L"Software\\Vyk Systems\\PlugIns\\IDE_VykStd";
+// Its "ExifRotate" setting, read without creating the key: non-zero when the decoder turns images
+// upright by their orientation. 1 when the key or a DWORD value cannot be read.
+int GetExifRotateSetting();
+
 // Kinds (mask bits) a plug-in file exports, from its ELF dynamic symbol table, without loading
 // it. False when the file is not an ELF shared library of this machine.
 bool ReadPlugInExports(const std::string& path, uint32_t& kinds);

@@ -108,9 +108,9 @@ ViewKeyAction MapViewKey(const ViewKeyInput& in) {
     case 'T': return in.ctrl && in.shift ? post(kToggleToolbar) : ViewKeyAction{};
     case 'W':
         if (!in.ctrl) return {};
-        if (in.shift && in.alt) return post(kWallpaperTiled);
+        if (in.shift && in.alt) return post(kWallpaperCentred);
         if (in.alt) return post(kWallpaperScaled);
-        if (in.shift) return post(kWallpaperCentred);
+        if (in.shift) return post(kWallpaperTiled);
         return {ViewKeyAction::kCloseFrame};
     case 107:
     case 187: return post(kZoomIn);

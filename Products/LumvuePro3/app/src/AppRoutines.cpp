@@ -51,13 +51,6 @@ bool ReadDwordValue(HKEY root, const wchar_t* subKey, const wchar_t* name, DWORD
     return true;
 }
 
-int GetExifRotateSetting() {
-    DWORD value = 1;
-    return ReadDwordValue(HKEY_CURRENT_USER, L"Software\\Vyk Systems\\PlugIns\\IDE_VykStd", L"ExifRotate", value)
-               ? int(value)
-               : 1;
-}
-
 bool GetPathFromPidl(LPCITEMIDLIST list, std::wstring& out) {
     out.clear();
     if (!list) return false;

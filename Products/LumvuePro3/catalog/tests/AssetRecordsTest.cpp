@@ -5,11 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
 #include <vector>
+
+#include <algorithm>
+#include <functional>
 
 #include "AssetTestFixture.h"
 
@@ -686,6 +691,62 @@ TEST_F(AssetRecordsTest, TwoThreadsAddingTheSameNamesLeaveNoDuplicate) {
     EXPECT_EQ(results[1], 0);
     Connect();
     ExpectNoDuplicates(m);
+}
+
+// The record numbers of many ids come from one walk of the id tag, kept for the next request:
+// what another connection or this one changed since must show in the next answer as a handle
+// that never walked the tag gives it (one id at a time).
+TEST_F(AssetRecordsTest, RecordsOfIDsFollowChangesOfEveryHandle) {
+    std::vector<int64_t> ids;
+    for (int i = 0; i < 40; ++i) {
+        int64_t id = 0;
+        ASSERT_EQ(Add(L"n" + std::to_wstring(i) + L".jpg", &id), CDBS_SUCCESS);
+        ids.push_back(id);
+    }
+    CDBConnection other, fresh;
+    ASSERT_EQ(other.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS) << Log();
+    CDBAssetTable* theirs = other.GetCore().GetTableManager()->GetAssetTable();
+    auto recordsOf = [](CDBAssetTable* table, const std::vector<int64_t>& of) {
+        std::vector<long> records;
+        EXPECT_EQ(table->RecordNumbersOfIDs(of, records), 0);
+        return records;
+    };
+    auto oneByOne = [&](const std::vector<int64_t>& of) {
+        EXPECT_EQ(fresh.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS) << Log();
+        CDBAssetTable* table = fresh.GetCore().GetTableManager()->GetAssetTable();
+        std::vector<long> all;
+        for (int64_t id : of)
+            for (long record : recordsOf(table, {id})) all.push_back(record);
+        fresh.Disconnect();
+        std::sort(all.begin(), all.end());
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        return all;
+    };
+    auto askFor = ids;
+    askFor.push_back(ids.back() + 1000);  // no such asset
+    ASSERT_EQ(recordsOf(assets, askFor).size(), 40u);
+    const std::vector<std::function<void()>> changes = {
+        [&] {  // another connection appends
+            int64_t id = 0;
+            CDBAssetRec rec;
+            Prepare(rec, folderB, L"theirs.jpg");
+            ASSERT_EQ(theirs->AddRecord(rec), CDBS_SUCCESS);
+            ids.push_back(id = rec.AssetID);
+        },
+        [&] { ASSERT_EQ(theirs->DeleteAsset(ids[3], 0), CDBS_SUCCESS); },  // deletes: the count stays
+        [&] {  // this connection appends
+            int64_t id = 0;
+            ASSERT_EQ(Add(L"mine.jpg", &id), CDBS_SUCCESS);
+            ids.push_back(id);
+        },
+        [&] { ASSERT_EQ(assets->DeleteAsset(ids[5], 0), CDBS_SUCCESS); },
+        [&] { ASSERT_EQ(d4pack(assets->GetData()), 0); },  // every record moves
+    };
+    for (size_t step = 0; step < changes.size(); ++step) {
+        changes[step]();
+        EXPECT_EQ(recordsOf(assets, ids), oneByOne(ids)) << "after change " << step;
+        EXPECT_EQ(recordsOf(theirs, ids), oneByOne(ids)) << "after change " << step;
+    }
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST_F(MainFrame, EveryCommandReachesItsViewOperationAndConfirmedOnesOnlyAfterAY
         bool confirmed;
     };
     const Row rows[] = {
-        {4400, "Print", true},           {4403, "SetWallpaper 0", true},    {4404, "SetWallpaper 1", true},
+        {4400, "Print", true},           {4403, "SetWallpaper 1", true},    {4404, "SetWallpaper 0", true},
         {4405, "SetWallpaper -1", true}, {32772, "SetWallpaper 16", true},  {4406, "ZoomOut", false},
         {4407, "ZoomIn", false},         {4408, "ActualSize", false},       {32803, "FitImage", false},
         {4410, "Refresh", true},         {4414, "CopyToClipboard", false},  {4415, "ToggleFullScreen", false},

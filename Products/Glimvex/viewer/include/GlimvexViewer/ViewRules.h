@@ -63,7 +63,7 @@ UINT WheelCommand(int delta, bool ctrl, bool shift);
 
 // Commands the view posts to its frame.
 namespace view_command {
-inline constexpr UINT kPrint = 4400, kWallpaperCentred = 4403, kWallpaperTiled = 4404, kWallpaperRestore = 4405,
+inline constexpr UINT kPrint = 4400, kWallpaperTiled = 4403, kWallpaperCentred = 4404, kWallpaperRestore = 4405,
                       kZoomOut = 4406, kZoomIn = 4407, kActualSize = 4408, kRefresh = 4410, kClose = 4412,
                       kCopy = 4414, kFullScreen = 4415, kSaveAs = 4416, kPrevious = 4417, kNext = 4418,
                       kFirst = 4420, kLast = 4421, kPagePrevious = 4422, kPageNext = 4423, kPageFirst = 4424,

@@ -50,6 +50,7 @@
 #include "ImageSaving/Wallpaper.h"
 #include "Metadata/MetadataList.h"
 #include "Metadata/RawChains.h"
+#include "PlugIns/PlugInManager.h"
 #include "Registry/Registry.h"
 #include "Shell/AssociationCheck.h"
 #include "Shell/FileOperations.h"
@@ -1075,18 +1076,6 @@ bool PView::IsRawEntry() {
     return entry && entry->IsRawFile() != 0;
 }
 
-int PView::ReadExifRotateSetting() {
-    // Read without creating the key: a missing key is the decoder's default, on.
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Vyk Systems\\PlugIns\\IDE_VykStd", 0, KEY_READ, &key) !=
-        ERROR_SUCCESS)
-        return 1;
-    DWORD value = 1, size = sizeof value, type = 0;
-    const LONG result = RegQueryValueExW(key, L"ExifRotate", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS && size == sizeof value ? int(value) : 1;
-}
-
 void PView::ShowInfo(UINT textId, UINT captionId, long style) {
     if (tell) return tell(textId, captionId);
     wxMessageBox(wxString(Text(textId)), wxString(Text(captionId)), wxOK | style, frame_.FrameWindow().GetHwnd());
@@ -1278,7 +1267,7 @@ int PView::SaveImageFile(bool asCopy) {
     request.extraOption = 0;
     // Replacing the file goes without the dialog; a copy always asks where.
     request.silent = rotated && !asCopy ? 1 : 0;
-    if (metadata && request.keepMetadata && (IsRawEntry() || ReadExifRotateSetting() != 0))
+    if (metadata && request.keepMetadata && (IsRawEntry() || GetExifRotateSetting() != 0))
         SetUprightOrientation(metadata);
     const int saved = RunSave(request);
     if (metadata) metadata->Release();

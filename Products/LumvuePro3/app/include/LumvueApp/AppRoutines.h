@@ -25,11 +25,6 @@ std::wstring GetUserDataFolder();
 // four-byte REG_DWORD value cannot be read.
 bool ReadDwordValue(HKEY root, const wchar_t* subKey, const wchar_t* name, DWORD& value);
 
-// The standard image plug-in's "ExifRotate" setting (HKEY_CURRENT_USER
-// "Software\Vyk Systems\PlugIns\IDE_VykStd", read only): non-zero when its decoder turns images
-// upright by their orientation. 1 when the key or a DWORD value cannot be read.
-int GetExifRotateSetting();
-
 // The file-system path of `list`, or the display name of a virtual item (computer, network) that
 // has none; false, with `out` empty, when neither can be had.
 bool GetPathFromPidl(LPCITEMIDLIST list, std::wstring& out);

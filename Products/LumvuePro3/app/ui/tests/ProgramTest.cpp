@@ -1308,6 +1308,14 @@ TEST_F(ProgramTest, ViewerZoomsByWheelSliderAndZoomToDialog) {
             after = Shot(viewer, name);
             moved = DifferingIn(before, after, zoomPane) > 10 && DifferingIn(before, after, picture) > 100;
         }
+        // A loaded machine may show a step of the repaint: the state counts once it holds still.
+        for (int i = 0; i < 30 && moved; ++i) {
+            std::this_thread::sleep_for(100ms);
+            wxImage again = Shot(viewer, name);
+            const bool still = DifferingIn(after, again, picture) == 0;
+            after = again;
+            if (still) break;
+        }
         before = after;
         return moved;
     };

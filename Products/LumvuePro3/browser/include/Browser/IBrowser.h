@@ -33,6 +33,7 @@ class COptions;
 class CQuerySource;
 class CViewFilter;
 class SavedSearch;
+class SearchUpdatedUT;
 class wxWindow;
 
 // The date of a calendar event as the description sync carries it.
@@ -78,6 +79,10 @@ public:
     virtual void PostUpdate(UpdateType*) {}
     virtual void BrowseDateRanges(const std::vector<CCalendarDateRange>&) {}
     virtual void OnDirEntriesUpdated(const CDirRefTable&) {}
+    // The search pane's criteria (kind 29) go to the frame's observers, which run the search;
+    // the end comes back as kind 20, 32 or 33. Stopping notifies kind 32.
+    virtual void StartSearch(SearchUpdatedUT*) {}
+    virtual void StopSearch() {}
     // `newItem` now stands where `oldItem` was listed.
     virtual void OnDirEntrySwapped(const DirEntryRefCountPtr& oldItem, const DirEntryRefCountPtr& newItem) {}
     // Items below `folder` were added; with `select` the frame selects them.

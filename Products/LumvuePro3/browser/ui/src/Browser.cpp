@@ -15,6 +15,8 @@
 #include "FileListUI/FileListController.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserUI/PreviewBar.h"
+#include "BrowserSearch/SearchUpdated.h"
+#include "BrowserSearchUI/SearchBar.h"
 #include "LumvueApp/CategoryAccelUpdater.h"
 #include "LumvueApp/CrossModeNotificationFilter.h"
 #include "LumvueApp/ILumvueApp.h"
@@ -203,6 +205,9 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
 CBrowser::~CBrowser() {
     // The workers first: they end before anything they might still reach.
     m_threadStore.StopAllThreads(1);
+    // The search pane's content observes the frame and writes its options: it goes while both
+    // are still here (the panes themselves go with the frame's windows, after our members).
+    if (auto* search = dynamic_cast<CSearchBar*>(FindDockingPane("Search"))) search->DestroyContent();
     m_clipboardTimer.Stop();
     m_categoryKeysTimer.Stop();
     m_pCrossModeFilter.reset();
@@ -287,6 +292,20 @@ void CBrowser::BrowseQuery(CQuerySource* source) {
                                    query->value);
 }
 
+void CBrowser::StartSearch(SearchUpdatedUT* search) {
+    if (!search || !browseManager_) return;
+    if (!m_viewFilter->IsStarted()) m_viewFilter->Start({}, false);
+    browsedFolder_.clear();
+    browsedFolders_ = {};
+    m_searchRunning = true;
+    Notify(*search);
+}
+
+void CBrowser::StopSearch() {
+    m_searchRunning = false;
+    NotifyKind(kUpdateListFilterReset);
+}
+
 bool CBrowser::BrowseDefaultFolder() {
     if (!dataManager_ || !browseManager_) return false;
     if (!m_viewFilter->Start({}, true)) return false;
@@ -308,6 +327,14 @@ void CBrowser::ShowViewFilterListing() {
     fileListController_->ShowListingFinished(false, false, {}, {});
     m_fileListSelectionStale = true;
     UpdateListSizeText(kPaneFileList);  // the status bar counts and sizes the new list
+    SearchListed();
+}
+
+void CBrowser::SearchListed() {
+    // A search's listing has come: the search pane goes back to idle.
+    if (!m_searchRunning) return;
+    m_searchRunning = false;
+    NotifyKind(kUpdateBrowseFinished);
 }
 
 void CBrowser::OnFirstPaint(wxPaintEvent& event) {
@@ -483,7 +510,8 @@ void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
             // The listing is in the task: show it, then have the same task scan it.
             const void* taskID = event.GetPayload<const void*>();
             const auto task = browseManager_->GetTaskList().Find(static_cast<const CBrowseScanTask*>(taskID));
-            if (!task) return;
+            // A search's task may be gone when its end arrives: the search is over all the same.
+            if (!task) return SearchListed();
             // The listing is in the view filter's group table (its hooks took it).
             ShowViewFilterListing();
             if (m_bFocusPending && SelectListedPath(m_pendingFocusItem)) {

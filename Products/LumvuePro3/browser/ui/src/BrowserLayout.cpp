@@ -8,6 +8,7 @@
 #include <wx/generic/msgdlgg.h>
 #include <wx/tokenzr.h>
 
+#include "BrowserSearchUI/SearchBar.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserPanes.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
@@ -460,6 +461,17 @@ void CBrowser::BindLayout() {
         ShowPane(*spec, true, true);
         if (wxWindow* pane = FindDockingPane(spec->name)) pane->Raise();
     }, kFirstPaneShow, kLastPaneShow);
+    // Find: the search pane, shown beside the categories; from the file list it takes the
+    // selected folders into its basic search.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        const DockingPaneSpec* spec = PaneOfCommand(kSearchPaneCommand);
+        auto* search = spec ? dynamic_cast<CSearchBar*>(FindDockingPane(spec->name)) : nullptr;
+        if (!search) return;
+        const bool fromFileList = m_nFocusPane == kPaneFileList;
+        ShowPane(*spec, true, true);
+        if (fromFileList) search->ShowSearch(4);
+        search->FocusQuickSearch();
+    }, kFindCommand);
 
     const std::pair<int, std::function<wxWindow*()>> bars[] = {{kViewMenuBarCommand, [this] { return (wxWindow*)strip_; }},
                                                                {kViewStatusBarCommand, [this] { return (wxWindow*)statusBar_; }},

@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "BrowserSearchUI/SearchBar.h"
 #include "BrowserTreesUI/CategoryTreeBar.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserUI/Browser.h"
@@ -15,6 +16,7 @@
 #include "ChromeUI/TaskPaneBar.h"
 #include "Data/DataManager.h"
 #include "LumvueApp/ILumvueApp.h"
+#include "Options/GlobalOptions.h"
 #include "PropertiesUI/PropertyBar2.h"
 
 namespace {
@@ -73,6 +75,13 @@ CLumvueDockingControlBar* MakeCategoryPane(CBrowser& frame, wxWindow* parent) {
     });
 }
 
+CLumvueDockingControlBar* MakeSearchPane(CBrowser& frame, wxWindow* parent) {
+    std::wstring savedSearches;
+    if (ILumvueApp* app = GetLumvueApp(); app && app->GetGlobalOptions())
+        app->GetGlobalOptions()->GetSavedSearchesFolder(savedSearches);
+    return new CSearchBar(parent, &frame, savedSearches);
+}
+
 }  // namespace
 
 const std::vector<BrowserPaneMaker>& BrowserPaneMakers() {
@@ -82,6 +91,7 @@ const std::vector<BrowserPaneMaker>& BrowserPaneMakers() {
         {"CategoryTree", MakeCategoryPane},
         {"FolderTree", MakeFolderTreePane},
         {"Preview", MakePreviewPane},
+        {"Search", MakeSearchPane},
     };
     return makers;
 }

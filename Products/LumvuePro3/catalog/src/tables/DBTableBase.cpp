@@ -727,16 +727,66 @@ int CDBTableBase::WritePendingRecord() {
     return r < 0 ? MapCodeBaseResult(r) : CDBS_SUCCESS;
 }
 
+namespace {
+uint64_t KeyBits(const char* key) {
+    uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits = bits << 8 | uint8_t(key[i]);
+    return bits;
+}
+}  // namespace
+
 int CDBTableBase::RecordNumbersOfIDs(const std::vector<int64_t>& ids, std::vector<long>& records) {
     if (int r = WritePendingRecord(); r != CDBS_SUCCESS) return e4write;
     TAG4* tag = GetTag("ID_TAG");
     if (!tag) return e4tagName;
-    std::vector<std::pair<int64_t, long>> found;
-    if (int r = TagRecordsOfKeys(tag, ids, found); r < 0) return r;
-    for (const auto& [id, record] : found) records.push_back(record);
+    uint64_t generation = 0;
+    if (int r = d4seenChanges(m_data, &generation); r < 0) return r;
+    IDRecords& known = m_idRecords;
+    if (known.current && (known.generation != generation || known.data != m_data)) {
+        known.current = false;
+        known.keys = {};
+    }
+    // Many ids for the table's size: one walk of every key costs about what finding them does,
+    // and it serves the next requests too while nothing changes.
+    constexpr size_t kDense = 32;
+    if (!known.current && t4keyLen(tag) == 8 && ids.size() * kDense >= size_t(std::max(0L, d4recCount(m_data)))) {
+        known.keys.clear();
+        const int r = t4keyScan(tag, nullptr, 0,
+                                [](void* context, const char* key, long record) -> int {
+                                    static_cast<IDRecords*>(context)->keys.emplace_back(KeyBits(key), record);
+                                    return 0;
+                                },
+                                &known);
+        if (r < 0) {
+            known.keys = {};
+            return r;
+        }
+        // Taken as current only when nothing moved while the walk ran.
+        uint64_t after = 0;
+        known.current = d4seenChanges(m_data, &after) == 0 && after == generation;
+        known.generation = generation;
+        known.data = m_data;
+        for (int64_t id : ids) LookUpKnown(tag, known.keys, id, records);
+        if (!known.current) known.keys = {};
+    } else if (known.current) {
+        for (int64_t id : ids) LookUpKnown(tag, known.keys, id, records);
+    } else {
+        std::vector<std::pair<int64_t, long>> found;
+        if (int r = TagRecordsOfKeys(tag, ids, found); r < 0) return r;
+        for (const auto& [id, record] : found) records.push_back(record);
+    }
     std::sort(records.begin(), records.end());
     records.erase(std::unique(records.begin(), records.end()), records.end());
     return 0;
+}
+
+void CDBTableBase::LookUpKnown(TAG4* tag, const std::vector<std::pair<uint64_t, long>>& keys, int64_t id,
+                               std::vector<long>& records) {
+    char key[8];
+    if (t4keyDouble(tag, double(id), key) != 8) return;
+    const uint64_t bits = KeyBits(key);
+    auto at = std::lower_bound(keys.begin(), keys.end(), std::pair<uint64_t, long>(bits, 0));
+    for (; at != keys.end() && at->first == bits; ++at) records.push_back(at->second);
 }
 
 int CDBTableBase::TagRecordsOfKeys(TAG4* tag, const std::vector<int64_t>& ids,

@@ -46,6 +46,7 @@ enum UpdateKind : int32_t {
     kUpdateRefresh = 44,              // plain: the frame asks its panes to refresh
     kUpdateKind45 = 45,               // plain: the second of IBrowser::NotifyKinds46And45
     kUpdateKind46 = 46,               // plain: the first of IBrowser::NotifyKinds46And45
+    kUpdateSavedSearch = 47,          // SavedSearchUT: saved searches were saved, renamed or deleted
     kUpdateFilterObject = 48,         // plain: a filter object was given to the view filter
     kUpdateFileListSync = 61,         // FileListSyncUT: copy one frame's file-list settings
     kUpdateCalendarDescriptionSync = 62,  // CalendarDescriptionSyncUT: an event's description changed
@@ -104,6 +105,7 @@ inline constexpr UpdateKindRow kUpdateKindRows[] = {
     {kUpdateRefresh, "UpdateType"},
     {kUpdateKind45, "UpdateType"},
     {kUpdateKind46, "UpdateType"},
+    {kUpdateSavedSearch, "SavedSearchUT"},
     {kUpdateFilterObject, "UpdateType"},
     {kUpdateFileListSync, "FileListSyncUT"},
     {kUpdateCalendarDescriptionSync, "CalendarDescriptionSyncUT"},

@@ -522,10 +522,7 @@ void Viewer::TogglePane(int command) {
     m_manager.Update();
     if (!show) return;
     if (command == kViewerHistogramCommand) FeedHistogram();
-    if (command == kViewerSurveyCommand && m_wndSurveyBar && m_pImageView) {
-        m_wndSurveyBar->SetZoom(ZoomPercentOf(m_pImageView->GetZoom()));
-        m_wndSurveyBar->Refresh();
-    }
+    if (command == kViewerSurveyCommand) FeedSurvey();
     if (command == kViewerPageViewCommand) SyncPageView();
 }
 
@@ -538,8 +535,21 @@ void Viewer::FeedHistogram() {
     if (!page.IsNull()) m_wndHistogramBar->SetImage(page);
 }
 
-void Viewer::OnPictureReady() {
+void Viewer::FeedSurvey() {
+    if (!m_wndSurveyBar || !PaneShown(m_wndSurveyBar) || !m_pImageView) return;
+    // Like the histogram, the navigator takes the picture once the decode no longer writes into it.
+    if (m_pImageView->GetImage() && !m_pImageView->IsDecodeThreadRunning()) m_wndSurveyBar->UpdateSurvey();
+    m_wndSurveyBar->SetZoom(ZoomPercentOf(m_pImageView->GetZoom()));
+    m_wndSurveyBar->Refresh();
+}
+
+void Viewer::FeedPanes() {
     FeedHistogram();
+    FeedSurvey();
+}
+
+void Viewer::OnPictureReady() {
+    FeedPanes();
     UpdateStatusBar();
     // The date pane starts with the first picture shown and follows every rebuild from then on.
     if (!m_dateDisplayActive) {
@@ -791,7 +801,7 @@ void Viewer::OnAssetUpdated(wxThreadEvent& event) {
 void Viewer::OnPaneShown(wxCommandEvent& event) {
     // The histogram pane was shown or hidden (the layout is being updated: never update it from
     // here): the pane gets the shown page on the next turn.
-    if (event.GetInt()) CallAfter([this] { FeedHistogram(); });
+    if (event.GetInt()) CallAfter([this] { FeedPanes(); });
     event.Skip();
 }
 
@@ -1180,7 +1190,7 @@ int Viewer::ShowItemAt(int index, int flag) {
         UpdateTitle();
         UpdateStatusBar();
         SyncPageView();
-        FeedHistogram();
+        FeedPanes();
         if (!another) return;
         auto changed = std::make_unique<FolderChangedUT>();
         changed->kind = kUpdateCurrentItemChanged;

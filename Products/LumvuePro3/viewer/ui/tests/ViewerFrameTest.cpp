@@ -52,6 +52,8 @@
 #include "ViewerPanesUI/MagnifyBar.h"
 #include "ViewerPanesUI/PageView.h"
 #include "ViewerPanesUI/SurveyBar.h"
+#include "ImageLibUI/CompanionWindows.h"
+#include "ViewerPanes/PaneRules.h"
 #include "PropertiesUI/PropertyBar2.h"
 #include "ViewerUI/Viewer.h"
 #include "ViewerUI/ViewModeToolbar.h"
@@ -1448,6 +1450,34 @@ TEST_F(ViewerFrame, HistogramCommandTogglesAFilledPaneAndTheChoiceSurvivesAResta
     Viewer* third = MakeViewer();
     EXPECT_TRUE(third->Manager().GetPane(third->HistogramBar()).IsShown());
     third->Destroy();
+    Settle(3);
+}
+
+// The navigator pane shows the picture on screen (resampled to its size) and the view's zoom, at
+// first show and again after View > Navigator hides and shows it.
+TEST_F(ViewerFrame, NavigatorPaneShowsThePictureAndTheZoom) {
+    LoadCodecPlugIns(folder_ / "journal");
+    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 300, 200));
+    for (int i = 0; i < 50 && viewer->GetImageView()->IsDecodeThreadRunning(); ++i) Settle(2);
+    Settle(10);
+    CSurveyBar* navigator = viewer->SurveyBar();
+    ASSERT_TRUE(viewer->Manager().GetPane(navigator).IsShown());
+    auto filled = [&] {
+        for (int i = 0; i < 50; ++i) {
+            if (navigator->GetSurvey() && !navigator->GetSurvey()->GetDisplayPicture().IsNull()) return true;
+            Settle(2);
+        }
+        return false;
+    };
+    EXPECT_TRUE(filled()) << "the pane shows the picture";
+    EXPECT_EQ(navigator->GetControls()->Slider()->GetValue(),
+              SurveySliderPos(ZoomPercentOf(viewer->GetImageView()->GetZoom())));
+    Run(viewer, kViewerSurveyCommand);
+    EXPECT_FALSE(viewer->Manager().GetPane(navigator).IsShown());
+    Run(viewer, kViewerSurveyCommand);
+    Settle(5);
+    EXPECT_TRUE(filled());
+    viewer->Destroy();
     Settle(3);
 }
 

@@ -44,7 +44,7 @@ public:
 
     // Commands the frame knows.
     enum Command : UINT {
-        kAbout = 104, kAboutToo = 106, kPrint = 4400, kWallpaperCentred = 4403, kWallpaperTiled = 4404,
+        kAbout = 104, kAboutToo = 106, kPrint = 4400, kWallpaperTiled = 4403, kWallpaperCentred = 4404,
         kWallpaperRestore = 4405, kZoomOut = 4406, kZoomIn = 4407, kActualSize = 4408, kRefresh = 4410,
         kExit = 4412, kCopy = 4414, kFullScreen = 4415, kSaveAs = 4416, kPrevious = 4417, kNext = 4418,
         kFirst = 4420, kLast = 4421, kPageFirst = 4422, kPageLast = 4425, kHelp = 4426, kOpen = 4427,

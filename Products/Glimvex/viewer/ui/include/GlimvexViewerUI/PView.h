@@ -115,7 +115,6 @@ public:
     void WaitAndClose();
     bool IsWaitingForMainProgram() const { return waitTimer_ != nullptr; }
     bool IsRawEntry();
-    static int ReadExifRotateSetting();
     // The turn of the held copy against the file (0 without one).
     int GetRotation() const { return rotated_.IsNull() ? 0 : rotation_; }
     bool HasRotatedCopy() const { return !rotated_.IsNull(); }

@@ -46,8 +46,8 @@ CSizeGrip::CSizeGrip(wxWindow* parent, wxWindowID id)
 
 void CSizeGrip::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
-    FillRectSolid(dc, wxRect(GetClientSize()), GetUiSearchPanelColor());
-    DrawSizeGrip(dc, wxRect(GetClientSize()), GetUiSearchTextColor());
+    FillRectSolid(dc, wxRect(this->GetClientSize()), GetUiSearchPanelColor());
+    DrawSizeGrip(dc, wxRect(this->GetClientSize()), GetUiSearchTextColor());
 }
 
 void CSizeGrip::OnLeftDown(wxMouseEvent& event) {
@@ -58,24 +58,25 @@ void CSizeGrip::OnLeftDown(wxMouseEvent& event) {
     gtk_window_begin_resize_drag(GTK_WINDOW(widget), GDK_WINDOW_EDGE_SOUTH_EAST, 1, at.x, at.y, GDK_CURRENT_TIME);
 }
 
-CResizingDialog::CResizingDialog(int templateId, wxWindow* parent, const wxString& title)
-    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_templateId(templateId) {
+template <class Base>
+void TResizingWindow<Base>::Setup() {
     // The dialog paints its own ground, leaving out the excluded controls: nothing is erased first.
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    Bind(wxEVT_INIT_DIALOG, &CResizingDialog::OnInitDialogEvent, this);
-    Bind(wxEVT_SIZE, &CResizingDialog::OnSize, this);
-    Bind(wxEVT_PAINT, &CResizingDialog::OnPaint, this);
+    this->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    this->Bind(wxEVT_INIT_DIALOG, &TResizingWindow::OnInitDialogEvent, this);
+    this->Bind(wxEVT_SIZE, &TResizingWindow::OnSize, this);
+    this->Bind(wxEVT_PAINT, &TResizingWindow::OnPaint, this);
 }
 
-void CResizingDialog::OnInitDialogEvent(wxInitDialogEvent& event) {
+template <class Base>
+void TResizingWindow<Base>::OnInitDialogEvent(wxInitDialogEvent& event) {
     if (!m_initialised) OnInitDialog();
     event.Skip();
 }
 
-void CResizingDialog::OnInitDialog() {
-    m_initialWindow = GetSize();
-    m_initialClient = ToSize(GetClientSize());
+template <class Base>
+void TResizingWindow<Base>::OnInitDialog() {
+    m_initialWindow = this->GetSize();
+    m_initialClient = ToSize(this->GetClientSize());
     m_grip = new CSizeGrip(this, kGripId);
     m_grip->SetSize(ToWx(GripRect(m_initialClient, {CSizeGrip::kSize, CSizeGrip::kSize})));
     m_grip->Raise();
@@ -85,58 +86,67 @@ void CResizingDialog::OnInitDialog() {
     m_initialised = true;
 }
 
-bool CResizingDialog::AddAnchor(int id, int horizontalRule, int verticalRule, bool excludeFromErase) {
-    wxWindow* control = FindWindow(id);
+template <class Base>
+bool TResizingWindow<Base>::AddAnchor(int id, int horizontalRule, int verticalRule, bool excludeFromErase) {
+    wxWindow* control = this->FindWindow(id);
     if (!control || control->GetParent() != this) return false;
     // Anchors are taken while the dialog initialises, at its initial client size.
     const RECT rect = ToRect(control->GetRect());
-    const SIZE client = m_initialised ? m_initialClient : ToSize(GetClientSize());
+    const SIZE client = m_initialised ? m_initialClient : ToSize(this->GetClientSize());
     m_anchors.push_back(MakeResizeAnchor(id, horizontalRule, verticalRule, rect, client, excludeFromErase));
     m_placed.push_back(rect);
     return true;
 }
 
-void CResizingDialog::SetResizable(bool horizontal, bool vertical) {
+template <class Base>
+void TResizingWindow<Base>::SetResizable(bool horizontal, bool vertical) {
     m_horizontal = horizontal;
     m_vertical = vertical;
     if (m_initialised) ApplySizeLimits();
 }
 
-void CResizingDialog::ApplySizeLimits() {
-    SetMinSize(m_initialWindow);
-    SetMaxSize(wxSize(m_horizontal ? -1 : m_initialWindow.x, m_vertical ? -1 : m_initialWindow.y));
+template <class Base>
+void TResizingWindow<Base>::ApplySizeLimits() {
+    // A child is sized by its host; only a window of its own keeps its limits.
+    if (!this->IsTopLevel()) return;
+    this->SetMinSize(m_initialWindow);
+    this->SetMaxSize(wxSize(m_horizontal ? -1 : m_initialWindow.x, m_vertical ? -1 : m_initialWindow.y));
 }
 
-void CResizingDialog::HideGrip() {
+template <class Base>
+void TResizingWindow<Base>::HideGrip() {
     if (m_grip) m_grip->Hide();
 }
 
-void CResizingDialog::OnSize(wxSizeEvent& event) {
+template <class Base>
+void TResizingWindow<Base>::OnSize(wxSizeEvent& event) {
     event.Skip();
     if (m_initialised) LayOutAnchors();
 }
 
-void CResizingDialog::LayOutAnchors() {
+template <class Base>
+void TResizingWindow<Base>::LayOutAnchors() {
     if (m_anchors.empty()) return;
     // Never laid out below the initial size, whatever size the window manager gave.
-    const SIZE client = ClampDialogSize(ToSize(GetClientSize()), m_initialClient, true, true);
+    const SIZE client = ClampDialogSize(ToSize(this->GetClientSize()), m_initialClient, true, true);
     const std::vector<RECT> rects = AnchoredRects(m_anchors, m_initialClient, client);
     CWindowControlHost host(this);
-    Freeze();
+    this->Freeze();
     for (size_t i = 0; i < rects.size(); ++i) {
         if (rects[i] == m_placed[i]) continue;
         host.MoveControl(m_anchors[i].id, rects[i]);
         m_placed[i] = rects[i];
     }
-    Thaw();
+    this->Thaw();
 }
 
-void CResizingDialog::ApplySchemeColours() {
+template <class Base>
+void TResizingWindow<Base>::ApplySchemeColours() {
     const COLORREF back = GetUiSearchPanelColor();
     if (back == m_appliedBack) return;
     m_appliedBack = back;
-    SetBackgroundColour(UiColour(back));
-    SetForegroundColour(UiColour(GetUiSearchTextColor()));
+    this->SetBackgroundColour(UiColour(back));
+    this->SetForegroundColour(UiColour(GetUiSearchTextColor()));
     auto walk = [&](auto&& self, wxWindow* parent) -> void {
         for (wxWindow* child : parent->GetChildren()) {
             if (child->IsTopLevel() || child == m_grip) continue;
@@ -155,17 +165,21 @@ void CResizingDialog::ApplySchemeColours() {
     walk(walk, this);
 }
 
-void CResizingDialog::OnPaint(wxPaintEvent&) {
+template <class Base>
+void TResizingWindow<Base>::OnPaint(wxPaintEvent&) {
     // A scheme switched since the last paint reaches the controls here.
     ApplySchemeColours();
     wxPaintDC dc(this);
-    wxRegion ground{wxRect(GetClientSize())};
+    wxRegion ground{wxRect(this->GetClientSize())};
     for (size_t i = 0; i < m_anchors.size(); ++i) {
         if (!m_anchors[i].excludeFromErase) continue;
         if (m_anchors[i].id == kGripId && !(m_grip && m_grip->IsShown())) continue;
         ground.Subtract(ToWx(m_placed[i]));
     }
     dc.SetDeviceClippingRegion(ground);
-    FillRectSolid(dc, wxRect(GetClientSize()), GetUiSearchPanelColor());
+    FillRectSolid(dc, wxRect(this->GetClientSize()), GetUiSearchPanelColor());
     dc.DestroyClippingRegion();
 }
+
+template class TResizingWindow<wxDialog>;
+template class TResizingWindow<wxPanel>;

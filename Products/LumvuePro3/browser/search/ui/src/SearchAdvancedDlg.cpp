@@ -20,14 +20,15 @@ wxString Text(UINT id) { return LoadResourceString(nullptr, id); }
 }  // namespace
 
 CSearchAdvancedDlg::CSearchAdvancedDlg(CDataManager* database, wxWindow* parent)
-    : CResizingDialog(kTemplate, parent, Text(kCriterionPickerCaption)), m_database(database), m_model(database, *this) {
-    SetClientSize(360, 160);
+    : CResizingPanel(kTemplate, parent), m_database(database), m_model(database, *this) {
+    // Laid out for the search pane's narrowest width; the anchors widen the list.
+    SetClientSize(220, 150);
     m_list = new CSearchAdvancedListView(this, kList, m_model, database);
-    m_list->SetSize(8, 8, 260, 144);
+    m_list->SetSize(6, 6, 142, 138);
     m_add = new CVykButtonST();
-    m_add->Create(this, kAdd, _("Add..."), wxPoint(276, 8), wxSize(76, 28));
+    m_add->Create(this, kAdd, _("Add..."), wxPoint(152, 6), wxSize(62, 28));
     m_remove = new CVykButtonST();
-    m_remove->Create(this, kRemove, _("Remove"), wxPoint(276, 42), wxSize(76, 28));
+    m_remove->Create(this, kRemove, _("Remove"), wxPoint(152, 40), wxSize(62, 28));
     m_remove->Disable();
     ApplyColours();
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
@@ -52,8 +53,8 @@ CSearchAdvancedDlg::~CSearchAdvancedDlg() {
 }
 
 void CSearchAdvancedDlg::OnInitDialog() {
-    CResizingDialog::OnInitDialog();
-    SetResizable(true, true);
+    CResizingPanel::OnInitDialog();
+    HideGrip();
     AddAnchor(kList, 1, 1);
     AddAnchor(kAdd, 2, 0);
     AddAnchor(kRemove, 2, 0);

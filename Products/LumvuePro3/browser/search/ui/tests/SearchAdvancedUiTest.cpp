@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/frame.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
@@ -44,18 +45,26 @@ protected:
             fields.back()->SetDBID(700 + i);
         }
     }
-    void TearDown() override { SetDefaultResourceModule(saved); }
+    void TearDown() override {
+        if (host) host->Destroy();
+        SetDefaultResourceModule(saved);
+    }
 
-    // The dialog with the four criteria added through its add button.
+    // The dialog with the four criteria added through its add button, in a window of its own as
+    // the search pane holds it.
     std::unique_ptr<CSearchAdvancedDlg> Open() {
-        auto dialog = std::make_unique<CSearchAdvancedDlg>(nullptr, nullptr);
+        if (host) host->Destroy();
+        host = new wxFrame(nullptr, wxID_ANY, "Advanced search");
+        auto dialog = std::make_unique<CSearchAdvancedDlg>(nullptr, host);
+        dialog->InitDialog();  // anchored at its own size, then widened as the pane does
         dialog->pickFields = [this](std::vector<const MetadataField*>& picked) {
             for (const auto& f : fields) picked.push_back(f.get());
             return true;
         };
-        dialog->SetClientSize(420, 160);
-        dialog->Move(40, 40);
-        dialog->Show();
+        host->SetClientSize(420, 160);
+        dialog->SetSize(0, 0, 420, 160);
+        host->Move(40, 40);
+        host->Show();
         Settle();
         Click(dialog.get(), CSearchAdvancedDlg::kAdd);
         auto& model = dialog->GetModel();
@@ -77,6 +86,7 @@ protected:
         window->GetEventHandler()->ProcessEvent(event);
     }
 
+    wxFrame* host = nullptr;
     ResourceModule texts;
     const ResourceModule* saved = nullptr;
     std::vector<std::unique_ptr<MetadataField>> fields;

@@ -60,6 +60,9 @@ class CrossModeNotificationFilter;
 inline constexpr int kViewCustomizeCommand = 2016;
 // View › Properties: shows or hides the properties pane.
 inline constexpr int kViewPropertiesCommand = 2003;
+// View › Search shows or hides the search pane; Find (the task pane's Search task) shows it.
+inline constexpr int kSearchPaneCommand = 2007;
+inline constexpr int kFindCommand = 2035;
 
 // Window messages (wxThreadEvent ids) that bring a frame a table of changed items to refresh:
 // from the application's broadcast, and from the catalog's changed-file notices (WM_USER + 19125).
@@ -160,6 +163,10 @@ public:
     void RefreshCategories(int value) override;
     void PostUpdate(UpdateType* update) override;
     void OnDirEntriesUpdated(const CDirRefTable& items) override;
+    // The search pane's criteria go to the view filter (an observer of the frame), which lists
+    // what the catalog finds; a stop resets the list's filter (kind 32).
+    void StartSearch(SearchUpdatedUT* search) override;
+    void StopSearch() override;
     void OnDirEntrySwapped(const DirEntryRefCountPtr& oldItem, const DirEntryRefCountPtr& newItem) override;
     void OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) override;
     void RemoveDirEntries(const CDirRefTable& items) override;
@@ -399,6 +406,7 @@ private:
         void PostListChanged(int32_t wparam) override;
         CBrowser& frame;
     };
+    void SearchListed();
 
     wxAuiManager manager_;
     CAdvancedFileListCtrl* fileList_ = nullptr;
@@ -444,6 +452,7 @@ private:
     bool m_bHiddenForComparison = false;
     bool m_bNoBarState = false;
     bool m_bModalActive = false;
+    bool m_searchRunning = false;  // a search was started and its listing has not come yet
     ThumbSize thumbSize_;
     int m_lastAppliedSync = 0;
     wxTimer m_clipboardTimer{this, kClipboardTimer};

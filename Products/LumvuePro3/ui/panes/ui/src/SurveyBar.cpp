@@ -1,5 +1,8 @@
 #include "ViewerPanesUI/SurveyBar.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
@@ -94,7 +97,9 @@ void CSurveyBar::UpdateSurvey() {
         m_survey->SetView(m_view);
         Route(m_survey);
     }
-    m_survey->SetPicture(image->GetPageDIB());
+    const CDIBPtr page = image->GetPageDIB();
+    m_pictureSize = page.IsNull() ? wxSize() : wxSize(page->GetWidth(), page->GetHeight());
+    m_survey->SetPicture(page);
     Arrange();
 }
 
@@ -102,6 +107,16 @@ void CSurveyBar::Arrange() {
     if (!m_controls) return;
     const wxSize size = GetClientSize();
     const int height = std::max(0, size.y - CSurveyWindowControls::kHeight);
-    if (m_survey) m_survey->SetSize(0, 0, size.x, height);
+    if (m_survey) {
+        // The picture keeps its shape: fitted into the area above the strip and centred there.
+        wxRect area(0, 0, size.x, height);
+        if (m_pictureSize.x > 0 && m_pictureSize.y > 0 && size.x > 0 && height > 0) {
+            const double scale = std::min(double(size.x) / m_pictureSize.x, double(height) / m_pictureSize.y);
+            const int w = std::max(1, int(std::lround(m_pictureSize.x * scale)));
+            const int h = std::max(1, int(std::lround(m_pictureSize.y * scale)));
+            area = wxRect((size.x - w) / 2, (height - h) / 2, w, h);
+        }
+        m_survey->SetSize(area);
+    }
     m_controls->SetSize(0, height, size.x, CSurveyWindowControls::kHeight);
 }

@@ -390,6 +390,10 @@ private:
     bool PaneShown(wxWindow* pane) const;
     // The histogram pane gets the page the view shows.
     void FeedHistogram();
+    // The navigator pane gets the shown picture and the zoom.
+    void FeedSurvey();
+    // Every shown pane that follows the picture gets it.
+    void FeedPanes();
     // The shown picture is decoded: the panes and the status bar follow.
     void OnPictureReady();
     void StartKeyScrolling();

@@ -5,11 +5,16 @@
 //
 // A derived dialog creates its controls, then anchors them in its OnInitDialog after the base's
 // (which runs when the dialog is first shown, or from InitDialog()).
+//
+// The same rules serve a dialog that lives inside another window (the search pane's groups): that
+// one is a CResizingPanel, a child window, whose host calls InitDialog() once it is placed.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include <wx/dialog.h>
+#include <wx/panel.h>
 
 #include "BrowserNavigation/AnchorLayout.h"
 
@@ -25,12 +30,17 @@ private:
     void OnLeftDown(wxMouseEvent& event);
 };
 
-class CResizingDialog : public wxDialog {
+template <class Base>
+class TResizingWindow : public Base {
 public:
     static constexpr int kGripId = 17733;
 
-    // `templateId` names the dialog's layout in the language bundle; `title` is its caption.
-    CResizingDialog(int templateId, wxWindow* parent, const wxString& title = wxString());
+    // `templateId` names the dialog's layout in the language bundle; the rest makes the window.
+    template <class... Args>
+    explicit TResizingWindow(int templateId, Args&&... args)
+        : Base(std::forward<Args>(args)...), m_templateId(templateId) {
+        Setup();
+    }
 
     int GetTemplateId() const { return m_templateId; }
 
@@ -57,6 +67,7 @@ protected:
     virtual void OnInitDialog();
 
 private:
+    void Setup();
     void OnInitDialogEvent(wxInitDialogEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnPaint(wxPaintEvent& event);
@@ -75,4 +86,19 @@ private:
     CSizeGrip* m_grip = nullptr;
     bool m_initialised = false;
     COLORREF m_appliedBack = 0xffffffff;  // the dialog colour the controls wear, none yet
+};
+
+class CResizingDialog : public TResizingWindow<wxDialog> {
+public:
+    // `title` is the dialog's caption.
+    CResizingDialog(int templateId, wxWindow* parent, const wxString& title = wxString())
+        : TResizingWindow(templateId, parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
+                          wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {}
+};
+
+// A resizing dialog that is a child of its host: it never limits its own size.
+class CResizingPanel : public TResizingWindow<wxPanel> {
+public:
+    CResizingPanel(int templateId, wxWindow* parent, wxWindowID id = wxID_ANY)
+        : TResizingWindow(templateId, parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE) {}
 };

@@ -1,4 +1,5 @@
-// The advanced search group: the criteria list with its add and remove buttons.
+// The advanced search group: the criteria list with its add and remove buttons. A child of the
+// search pane's task window; its host calls InitDialog() once it is placed.
 #pragma once
 
 #include <functional>
@@ -11,7 +12,7 @@ class CDataManager;
 class CSearchAdvancedListView;
 class CVykButtonST;
 
-class CSearchAdvancedDlg : public CResizingDialog, private ISearchAdvancedHost {
+class CSearchAdvancedDlg : public CResizingPanel, private ISearchAdvancedHost {
 public:
     enum { kTemplate = 231, kList = 3782, kAdd = 3793, kRemove = 3794 };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "OptionsDialogUI/OptionsDlgTemplate.h"
+#include "PlugIns/PlugInManager.h"
 #include "Win/WinTypes.h"
 
 class CGlobalOptions;
@@ -27,7 +28,7 @@ public:
                          kStatusbarDate = 3714, kExifRotate = 3727, kRawEmbedded = 22014, kRawDecoded = 22015;
     // Where the two values outside the option groups live.
     static constexpr const wchar_t* kUpdateKey = L"Software\\Vyk Systems\\LM\\Wsrytj Zcc\\02Nqvl3";
-    static constexpr const wchar_t* kDecoderKey = L"Software\\Vyk Systems\\PlugIns\\IDE_VykStd";
+    static constexpr const wchar_t* kDecoderKey = kStandardDecoderKey;
 
     // `global` is the application's own group (the screen-capture tips); null leaves that box at
     // its default and unsaved.

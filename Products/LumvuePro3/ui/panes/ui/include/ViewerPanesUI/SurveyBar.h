@@ -53,4 +53,5 @@ private:
     ImageView* m_view = nullptr;
     SurveyWindow* m_survey = nullptr;
     CSurveyWindowControls* m_controls = nullptr;
+    wxSize m_pictureSize;  // of the page the survey shows
 };

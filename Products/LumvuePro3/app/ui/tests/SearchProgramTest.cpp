@@ -1,0 +1,100 @@
+// The search pane in the started program: View › Search shows it beside the categories, a file
+// name typed into its quick search and Enter list the one catalogued picture of that name; the
+// advanced group's Add button adds a criterion.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "FoundationUI/WindowPlacement.h"
+#include "LooksRight.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+
+using testing_program::Output;
+using testing_program::ReadFile;
+
+class SearchProgramTest : public testing_program::ProgramHarness {
+protected:
+    SearchProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
+    void SetUp() override {
+        ProgramHarness::SetUp();
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const DWORD off = 0;  // no picture-type question
+        RegSetValueExW(key, L"VerifyFileAssocs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
+        // The frame opens normal at 1024 × 700 in the top-left corner, where the references expect it.
+        WINDOWPLACEMENT placement;
+        placement.showCmd = SW_SHOWNORMAL;
+        placement.rcNormalPosition = {0, 0, 1024, 700};
+        const auto bytes = PlacementToBytes(placement);
+        RegSetValueExW(key, L"ModeWndPos", 0, REG_BINARY, bytes.data(), DWORD(bytes.size()));
+        RegCloseKey(key);
+        registry::CloseHives();
+    }
+};
+
+}  // namespace
+
+TEST_F(SearchProgramTest, FileNameTypedInTheSearchPaneListsThatFileAlone) {
+    for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"},
+                                       std::pair{"c-blue", "#2040d0"}})
+        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+    const fs::path log = root_ / "search.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    // The three pictures are listed, and so catalogued by the listing's scan.
+    const double tolerated = 400;
+    ASSERT_LT(WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures.png", tolerated), tolerated);
+
+    // View › Search: the pane shows with the quick search's file-name field taking the keys.
+    Output("xdotool windowfocus --sync " + frame + " key alt+v");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key s");
+    std::this_thread::sleep_for(800ms);
+    double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-search-pane.png", tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+
+    Output("xdotool type --delay 40 'b-green*'");
+    Output("xdotool key Return");
+    differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-search-found.png", tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    // One item in the list: the first cell holds a picture, the one beside it none.
+    const wxImage shot = Shot(frame);
+    const wxColour list = looks::PixelAt(shot, 600, 650);
+    EXPECT_TRUE(looks::HasContent(shot, wxRect(242, 82, 100, 75), list));
+    EXPECT_FALSE(looks::HasContent(shot, wxRect(360, 82, 100, 75), list));
+
+    // The advanced group's Add button picks a field; its criterion shows as a sentence in the list.
+    const wxRect criteria(812, 352, 136, 130);
+    EXPECT_FALSE(looks::HasContent(shot, criteria, looks::PixelAt(shot, criteria.x + 4, criteria.y + 100)));
+    Output("xdotool mousemove --window " + frame + " 985 363 click 1");
+    const std::string picker = FindWindow(pid, "^Choose Search Fields$");
+    ASSERT_FALSE(picker.empty()) << ReadFile(log);
+    // The first field ticked (the list has the keys when the picker opens), then OK.
+    std::this_thread::sleep_for(800ms);
+    Output("xdotool windowfocus --sync " + picker + " key Home space");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool windowfocus --sync " + picker + " key Return");
+    differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-search-criterion.png", tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    const wxImage added = Shot(frame);
+    EXPECT_TRUE(looks::TextIsReadable(added, wxRect(criteria.x, criteria.y, criteria.width, 22))) << "the criterion's sentence";
+
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
