@@ -8,7 +8,6 @@
 
 #include "BrowserUI/Browser.h"
 #include "Data/ArchiveFolder.h"
-#include "Data/DirEntry.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
 #include "Data/DirRefTable.h"
@@ -165,22 +164,15 @@ void CFrameRecords::RemoveDirEntriesFromFrames(const CDirRefTable& items) const 
 }
 
 int CFrameRecords::PostToFrames(int message, const CDirRefTable& items) const {
-    // Items of a data manager go to its own frames only: another record's frame may hold its
-    // copy after that manager closed, and an item let go then asks its gone manager.
-    CDataManager* owner = nullptr;
-    for (int i = 0; i < items.GetCount() && !owner; ++i)
-        if (const DirEntryRefCountPtr item = items.GetAt(i)) owner = item->GetDataManager();
     int posted = 0;
     std::lock_guard lock(recordsLock_);
-    for (const auto& record : records_) {
-        if (owner && record.m_pDataManager != owner) continue;
+    for (const auto& record : records_)
         for (uint32_t id : {record.m_browserWindowId, record.m_viewerWindowId}) {
             if (!id) continue;
             auto* event = new wxThreadEvent(wxEVT_THREAD, message);
             event->SetPayload(DirEntryTablePayload(std::make_shared<const CDirRefTable>(items)));
             if (windows_.Post(id, event)) ++posted;
         }
-    }
     return posted;
 }
 

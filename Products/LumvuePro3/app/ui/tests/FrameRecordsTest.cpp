@@ -262,32 +262,6 @@ TEST_F(FrameRecordsTest, CategoryTreeLeavesWithItsDataManager) {
     browser->Destroy();
 }
 
-// A table of a data manager's items reaches only the frames of that manager's records: another
-// record's frame could hold its copy after the manager closed.
-TEST_F(FrameRecordsTest, ItemsOfADataManagerReachOnlyItsFrames) {
-    CDataManager* first = records_.AdoptDataManager(std::make_unique<CDataManager>());
-    CDataManager* second = records_.AdoptDataManager(std::make_unique<CDataManager>());
-    auto* own = new RecordingBrowser("Lumvue Pro", L"Software\\Test");
-    auto* other = new RecordingBrowser("Lumvue Pro", L"Software\\Test");
-    records_.Add(own, first);
-    records_.Add(other, second);
-    {
-        CDirRefTable items;
-        items.Add(first->GetDirEntry(win::Utf8ToWide(fs::temp_directory_path().string())));
-        ASSERT_TRUE(items.GetAt(0));
-        EXPECT_EQ(records_.PostChangedDirEntriesToFrames(items), 1) << "not the frames without data either";
-        Deliver();
-    }
-    EXPECT_EQ(own->calls.lines.size(), 1u);
-    for (const Calls* calls : {&other->calls, &browsers_[0]->calls, &browsers_[1]->calls, &viewer_->calls})
-        EXPECT_TRUE(calls->lines.empty());
-    for (RecordingBrowser* browser : {own, other}) {
-        EXPECT_TRUE(records_.Remove(browser));
-        browser->Destroy();
-    }
-    wxTheApp->ProcessIdle();
-}
-
 // A record over a data manager gives its browser frame two browse-and-scan managers; the frame
 // lists a folder through the task messages, and closing the record stops its work before the
 // managers and the data manager go.
@@ -374,6 +348,10 @@ TEST_F(FrameRecordsTest, RecordsBrowseThroughTheirManagers) {
         EXPECT_EQ(controller->GetItemOfRow(5), kept);
     }
     EXPECT_FALSE(browser->BrowseFolder(win::Utf8ToWide((folder / "missing").string())));
+    // The scans end, and the tables of items they posted to every frame are handled, while the
+    // data manager lives.
+    for (const auto& manager : record.m_browseManagers) manager->CancelAllAndWait();
+    wxTheApp->ProcessPendingEvents();
 
     EXPECT_TRUE(records_.Remove(browser));
     EXPECT_EQ(records_.DataManagerCount(), 0u);

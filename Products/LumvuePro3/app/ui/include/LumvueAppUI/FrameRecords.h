@@ -61,8 +61,7 @@ public:
     void NotifyDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) const;
     void RemoveDirEntriesFromFrames(const CDirRefTable& items) const;  // browser frames
     // Each frame gets its own copy of the table in a message (20148, 20149); a frame that is
-    // gone by then never sees it. Items of a data manager reach only the frames of its records.
-    // Returns how many frames it was posted to. Any thread.
+    // gone by then never sees it. Returns how many frames it was posted to. Any thread.
     int PostDirEntriesToFrames(const CDirRefTable& items) const;
     int PostChangedDirEntriesToFrames(const CDirRefTable& items) const;
     void NotifyDirEntrySwapped(const DirEntryRefCountPtr& oldItem, const DirEntryRefCountPtr& newItem) const;
