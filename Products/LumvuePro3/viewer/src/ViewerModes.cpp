@@ -44,6 +44,8 @@ bool ViewerModeState::FilterEnded(bool staysOpen) {
 }
 
 ModeBarAction OnModeBarButton(ViewerModeState& state, int button, const ModeBarFacts& facts) {
+    // While leaving edit mode asks about the edits, the buttons wait for its answer.
+    if (state.queryInProgress) return ModeBarAction::nothing;
     const bool inEdit = state.editMode;
     const ModeBarAction leave = state.developMode ? ModeBarAction::endDevelop : ModeBarAction::leaveEdit;
     switch (button) {

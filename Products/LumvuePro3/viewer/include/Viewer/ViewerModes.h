@@ -14,6 +14,10 @@
 inline constexpr int kModeManage = 0, kModeView = 1, kModeEdit = 2, kModeOnline = 3;
 // The menu of each mode.
 inline constexpr int kViewModeMenu = 405, kEditModeMenu = 21957, kDevelopModeMenu = 21958;
+// The commands of the modes: edit (from develop mode: edit the developed image), leave edit mode,
+// and the edit history's undo, redo and undo all.
+inline constexpr int kCommandEdit = 2356, kCommandLeaveEdit = 2195, kCommandUndo = 2311, kCommandRedo = 2312,
+                     kCommandUndoAll = 21948;
 // The main pane id that the edit view takes during edit mode.
 inline constexpr int kMainPaneId = 59648;
 
@@ -41,6 +45,7 @@ struct ViewerModeState {
     bool documentReplaced = false, imageModified = false, pageModified = false;
     int savedPaneControlId = 0;
     bool editPanelFloating = false, previewFloating = false;
+    bool enginePaused = false;
     std::optional<SavedZoomState> savedZoom;
 
     int Menu() const { return developMode ? kDevelopModeMenu : editMode ? kEditModeMenu : kViewModeMenu; }

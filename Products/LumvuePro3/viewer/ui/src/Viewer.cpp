@@ -54,6 +54,7 @@
 #include "ViewerHelpersUI/ViewerHelperEvents.h"
 #include "Viewer/ZoomSteps.h"
 #include "ViewerUI/ViewModeToolbar.h"
+#include "ViewerUI/ViewerHostCallbacks.h"
 #include "ViewerUI/ZoomToDlg.h"
 
 namespace {
@@ -297,6 +298,8 @@ Viewer::Viewer(CDBNotificationHandlers* notifications, COptions* options, CLumvu
 }
 
 Viewer::~Viewer() {
+    // A frame that goes in edit or develop mode lets the engine run again.
+    PauseEngine(false);
     // The decode worker is joined and the view lets go of the documents before they are freed.
     if (m_pImageView) {
         m_pImageView->StopDecodeThread();
@@ -350,6 +353,7 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     SetStatusBar(m_pStatusBar);
 
     // Menu strip with the mode bar, then the "Bottom Toolbar" pane.
+    m_resources = resources;
     if (const auto stream = LoadMenuTemplate(resources, UINT(menuId))) m_menus = MenuFromTemplate(*stream);
     m_wndMenuBar = new CLumvueMenuAndModeBar(this, m_menus, FrameKind::viewer);
     m_wndMenuBar->SetMode(1);
@@ -458,6 +462,12 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     Bind(EVT_VIEWER_HELPER, &Viewer::OnBackgroundDecoder, this, kDecodeFinishedEvent);
     Bind(EVT_VIEWER_HELPER, &Viewer::OnBackgroundDecoder, this, kReadAheadEvent);
     return true;
+}
+
+void Viewer::LoadModeMenu(int menuId) {
+    if (const auto stream = LoadMenuTemplate(m_resources, UINT(menuId))) m_menus = MenuFromTemplate(*stream);
+    m_wndMenuBar->SetMenus(m_menus);
+    m_manager.Update();
 }
 
 CLumvueDockingControlBar* Viewer::MakePane(wxWindow* parent, const wxString& name) {
@@ -805,13 +815,16 @@ void Viewer::OnCommand(wxCommandEvent& event) {
         case kViewerFilmstripCommand: OnToggleFilmstrip(); break;
         case kViewerUseAsBackgroundCommand: UseAsBackground(); break;
         case kViewerRemoveBackgroundCommand: RemoveBackground(); break;
-        case kCommandManageMode:
+        case kCommandManageMode: ReturnFromViewer(); break;
         case kModeBrowseCommand:
-            if (m_bEditMode) break;
-            if (!m_bDevelopMode) SaveBarState();
-            if (m_owner) m_owner->ShowManageMode(this);
-            break;
-        case kModeViewCommand: break;  // the viewer is in view mode
+        case kModeViewCommand:
+        case kModeEditCommand:
+        case kModeOnlineCommand: OnModeBar(command - kModeBrowseCommand); break;
+        case kCommandEdit:
+        case kCommandLeaveEdit:
+        case kCommandUndo:
+        case kCommandRedo:
+        case kCommandUndoAll: OnModeCommand(command); break;
         case kViewerAlwaysOnTopCommand:
             if (m_pOptions) {
                 auto options = m_pOptions->GetViewerOptions();
@@ -917,8 +930,15 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
             event.Check(state.update && state.checked);
             break;
         }
-        case kCommandManageMode:
-        case kModeBrowseCommand: event.Enable(m_owner != nullptr && !m_bEditMode); break;
+        case kCommandManageMode: event.Enable(m_owner != nullptr && !m_bEditMode); break;
+        case kModeBrowseCommand: event.Enable(m_owner != nullptr && !m_modes.queryInProgress); break;
+        case kModeEditCommand:
+        case kModeOnlineCommand:
+        case kCommandEdit:
+        case kCommandLeaveEdit:
+        case kCommandUndo:
+        case kCommandRedo:
+        case kCommandUndoAll: event.Enable(IsModeCommandEnabled(command)); break;
         case kModeViewCommand:
         case kViewerCustomizeCommand:
         case wxID_EXIT: event.Enable(true); break;
@@ -1055,8 +1075,12 @@ void Viewer::OnClose(wxCloseEvent& event) {
             return;
         }
     }
+    if (m_modes.editMode && !CloseInEditMode()) {
+        if (event.CanVeto()) event.Veto();
+        return;
+    }
     // View mode: the bars, the placement (not in full screen) and the options are kept.
-    SaveBarState();
+    if (!m_modes.editMode) SaveBarState();
     if (!IsFullScreen()) SaveWindowPlacement(m_keyPath.c_str(), kModeWndPos, this);
     if (m_pPropertyBar) m_pPropertyBar->SaveState();
     if (m_pOptions) m_pOptions->SaveAll();
@@ -1268,6 +1292,7 @@ void Viewer::OnBackgroundDecoder(CViewerHelperEvent& event) {
         if (event.image) m_documents->TakeReadAheadResult(std::make_unique<ImageViewerDocument>(std::move(event.image)));
         return;
     }
+    if (m_modes.developMode) return OnDevelopDecoderEvent(event);
     m_documents->OnBackgroundDecoderFinished(event.generation);
     if (m_bEditMode || !decoder->IsDone()) return;
     std::unique_ptr<Image> finished = decoder->TakeImage();
