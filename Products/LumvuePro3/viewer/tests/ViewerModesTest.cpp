@@ -106,6 +106,14 @@ TEST(ViewerModes, ModeBarButtonsByMode) {
         {true, false, false, kModeOnline, ModeBarAction::leaveEdit, kModeOnline},
         {true, true, false, kModeEdit, ModeBarAction::nothing, kModeView},
     };
+    // While leaving edit mode asks about the edits, no button acts.
+    for (int button : {kModeManage, kModeView, kModeEdit, kModeOnline}) {
+        ViewerModeState asking;
+        asking.EnterEdit(false);
+        asking.queryInProgress = true;
+        EXPECT_EQ(OnModeBarButton(asking, button, {}), ModeBarAction::nothing) << button;
+        EXPECT_EQ(asking.returnMode, kModeView);
+    }
     for (const Case& c : cases) {
         ViewerModeState state;
         state.editMode = c.edit;

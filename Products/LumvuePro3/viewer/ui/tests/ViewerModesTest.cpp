@@ -310,6 +310,9 @@ TEST_F(ViewerModes, LeavingWithEditsAsksAndCancelKeepsEditMode) {
 TEST_F(ViewerModes, OnlineModeKeepsTheViewerShown) {
     Viewer* viewer = MakeViewer();
     EXPECT_FALSE(Enabled(viewer, kModeOnlineCommand));
+    Settle(20);
+    EXPECT_FALSE(viewer->MenuStrip()->GetModeBar()->FindWindow(kModeOnlineCommand)->IsEnabled());
+    EXPECT_TRUE(viewer->MenuStrip()->GetModeBar()->FindWindow(kModeEditCommand)->IsEnabled());
     Run(viewer, kModeOnlineCommand);
     EXPECT_TRUE(viewer->IsShown());
     Run(viewer, kCommandEdit);
