@@ -6,7 +6,9 @@
 // display: run under xvfb-run.
 // With the same picture shown: the status bar's rebuild of a step beside a plain wxStatusBar
 // given the same eleven texts, and entering full screen until the first complete paint at fit
-// beside the same picture fitted again and repainted without the mode change.
+// beside the same picture fitted again and repainted without the mode change. Leaving edit mode
+// without changes (over the scripted editor) until view mode's picture is painted, beside the
+// next step of the same run.
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
@@ -38,6 +40,7 @@
 #include "PlugIns/PlugInManager.h"
 #include "ViewerPanesUI/ImageViewWnd.h"
 #include "ChromeUI/LumvueStatusBar.h"
+#include "Viewer/EditManager.h"
 #include "ViewerUI/Viewer.h"
 #include "Win/TextCodec.h"
 
@@ -384,5 +387,35 @@ void BM_PeerFitRepaint(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) Turn();
 }
 BENCHMARK(BM_PeerFitRepaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
+
+// Leaving edit mode without changes, from the command to the paint of view mode's picture.
+void BM_ViewerLeaveEditModeUnchanged(benchmark::State& state) {
+    if (!S().ok) {
+        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+        return;
+    }
+    COptions options(kKey);
+    Viewer* viewer = ShownViewer(options);
+    FakeEditManager editor;
+    viewer->SetEditManager(&editor);
+    PaintWatch watch(viewer);
+    auto run = [&](int command) {
+        wxCommandEvent event(wxEVT_MENU, command);
+        viewer->ProcessWindowEvent(event);
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        run(kCommandEdit);
+        for (int i = 0; i < 5; ++i) Turn();
+        watch.painted = false;
+        state.ResumeTiming();
+        run(kCommandLeaveEdit);
+        watch.Wait();
+    }
+    if (viewer->Modes().editMode) state.SkipWithError("edit mode was not left");
+    viewer->Destroy();
+    for (int i = 0; i < 10; ++i) Turn();
+}
+BENCHMARK(BM_ViewerLeaveEditModeUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
 
 }  // namespace
