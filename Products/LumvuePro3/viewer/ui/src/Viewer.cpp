@@ -465,9 +465,12 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
 }
 
 void Viewer::LoadModeMenu(int menuId) {
-    if (const auto stream = LoadMenuTemplate(m_resources, UINT(menuId))) m_menus = MenuFromTemplate(*stream);
+    // The menus of the three modes are read once; the caller lays the frame out.
+    auto [known, added] = m_modeMenus.try_emplace(menuId);
+    if (added)
+        if (const auto stream = LoadMenuTemplate(m_resources, UINT(menuId))) known->second = MenuFromTemplate(*stream);
+    m_menus = known->second;
     m_wndMenuBar->SetMenus(m_menus);
-    m_manager.Update();
 }
 
 CLumvueDockingControlBar* Viewer::MakePane(wxWindow* parent, const wxString& name) {
@@ -1589,7 +1592,8 @@ ImageView* Viewer::ApplyFit() {
 }
 
 bool Viewer::RefitImage() {
-    if (!m_zoom.RefitsOnResize() || !m_documents->m_pImage) return false;
+    // In edit mode the picture waits at view mode's zoom for the way back, which then paints at once.
+    if (m_bEditMode || !m_zoom.RefitsOnResize() || !m_documents->m_pImage) return false;
     ApplyFit();
     return true;
 }

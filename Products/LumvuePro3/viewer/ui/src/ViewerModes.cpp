@@ -6,6 +6,7 @@
 
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
+#include <wx/wupdlock.h>
 
 #include "ChromeUI/ChromeState.h"
 #include "FoundationUI/WindowPlacement.h"
@@ -272,21 +273,28 @@ int Viewer::LeaveEditMode() {
     PauseEngine(false);
     if (m_modes.developMode && m_pBackgroundDecoder) m_pBackgroundDecoder->Cancel();
     TearDownEditMode();
-    // View mode's layout comes back as it was left (the edit panes hide with it).
-    if (!m_viewPerspective.empty()) m_manager.LoadPerspective(m_viewPerspective, false);
-    m_manager.GetPane(m_wndEditPanel).Hide();
-    m_manager.Update();
     const std::optional<SavedZoomState> zoom = m_modes.savedZoom;
     m_modes.LeaveEdit();
     m_modes.savedZoom.reset();
-    SetModeMenu();
-    m_wndMenuBar->SetMode(m_modes.ModeBarButton());
+    {
+        // One layout and one paint for the menu, the bars and the panes.
+        wxWindowUpdateLocker frozen(this);
+        SetModeMenu();
+        m_wndMenuBar->SetMode(m_modes.ModeBarButton());
+        // View mode's layout comes back as it was left (the edit panes hide with it).
+        if (!m_viewPerspective.empty()) m_manager.LoadPerspective(m_viewPerspective, false);
+        m_manager.GetPane(m_wndEditPanel).Hide();
+        m_manager.Update();
+    }
     if (zoom) {
+        // Develop mode's fit gives way to view mode's zoom again.
         m_zoom.ChooseFit(zoom->fitMode);
         m_zoom.fixedZoom = zoom->fixedZoom;
-        if (zoom->fixedZoom) SetZoom(zoom->zoom);
+        if (zoom->fixedZoom)
+            SetZoom(zoom->zoom);
+        else if (m_pImageView && m_pImageView->GetImage())
+            ApplyFit();
     }
-    if (m_pImageView && m_pImageView->GetImage() && !m_modes.documentReplaced) ApplyFit();
     switch (returnMode) {
         case kModeManage:
             m_modes.leaving = true;
@@ -371,6 +379,7 @@ void Viewer::SwitchEditToDevelop() {
     m_pEditMgr->HoldRedraw(false);
     RequestDevelopImage();
     SetModeMenu();
+    m_manager.Update();
 }
 
 void Viewer::SwitchDevelopToEdit() {

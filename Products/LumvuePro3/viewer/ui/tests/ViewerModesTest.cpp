@@ -27,6 +27,7 @@
 #include "ViewerPanesUI/EditPanes.h"
 #include "ViewerPanesUI/HistogramBar.h"
 #include "ViewerUI/Viewer.h"
+#include "ViewerUI/ViewerHostCallbacks.h"
 #include "ViewerTesting.h"
 
 namespace {
@@ -184,6 +185,16 @@ TEST_F(ViewerModes, EditModeLaysOutItsWindowsAndLeavingRestoresViewMode) {
     EXPECT_TRUE(MenuHas(viewer, kViewerAlwaysOnTopCommand));
     EXPECT_EQ(viewer->MenuStrip()->GetModeBar()->GetMode(), kModeView);
     EXPECT_TRUE(editor_.working.IsNull());
+
+    // The second entry puts the edit windows back where they were left.
+    Run(viewer, kCommandEdit);
+    Settle(10);
+    EXPECT_TRUE(viewer->Manager().GetPane(viewer->EditPanel()).IsShown());
+    EXPECT_EQ(viewer->Manager().GetPane(viewer->EditPanel()).dock_direction, wxAUI_DOCK_LEFT);
+    EXPECT_EQ(viewer->EditPanel()->GetSize().x, 298);
+    EXPECT_FALSE(viewer->Manager().GetPane(viewer->PreviewWindow()).IsShown());
+    Run(viewer, kCommandLeaveEdit);
+    EXPECT_EQ(ShownPanes(viewer), viewPanes);
     viewer->Destroy();
 }
 
@@ -357,4 +368,22 @@ TEST_F(ViewerModes, HostCallbacksOfTheFrame) {
     EXPECT_EQ(viewer->GetDrawingToolHost()->GetEditManager(), &editor_);
     EXPECT_EQ(viewer->GetDrawingToolHost()->GetToolFrame(), static_cast<wxWindow*>(viewer));
     viewer->Destroy();
+}
+
+// The progress pane repaints after a move of more than 1000 (of 10000), at 0 and near the end.
+TEST(ViewerProgressPane, RepaintsOnlyOnLargeMovesAndAtItsEnds) {
+    struct Case {
+        int done, total, lastShown, value;
+        bool repaint;
+    };
+    const Case cases[] = {
+        {5, 0, -1, 0, true},        {0, 100, 500, 0, true},       {10, 100, 500, 1000, false},
+        {16, 100, 500, 1600, true}, {91, 100, 8000, 9100, true},  {100, 100, 9100, 10000, false},
+        {50, 100, 4500, 5000, false},
+    };
+    for (const Case& c : cases) {
+        const ProgressStep step = StepProgressPane(c.done, c.total, c.lastShown);
+        EXPECT_EQ(step.value, c.value) << c.done << "/" << c.total;
+        EXPECT_EQ(step.repaint, c.repaint) << c.done << "/" << c.total;
+    }
 }

@@ -502,6 +502,7 @@ private:
     bool& m_bDevelopMode = m_modes.developMode;
     IEditManager* m_pEditMgr = nullptr;
     const ResourceModule* m_resources = nullptr;
+    std::map<int, MenuModel> m_modeMenus;
     std::unique_ptr<ViewerHostCallbacks> m_hostCallbacks;
     CViewerUndoList m_quickEdits;
     CEditPanel* m_wndEditPanel = nullptr;
