@@ -828,6 +828,8 @@ void Viewer::OnCommand(wxCommandEvent& event) {
         case kCommandUndo:
         case kCommandRedo:
         case kCommandUndoAll: OnModeCommand(command); break;
+        case kCommandCloseViewer:
+        case kCommandCloseViewerToo: CloseViewer(); break;
         case kViewerAlwaysOnTopCommand:
             if (m_pOptions) {
                 auto options = m_pOptions->GetViewerOptions();
@@ -942,6 +944,8 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
         case kCommandUndo:
         case kCommandRedo:
         case kCommandUndoAll: event.Enable(IsModeCommandEnabled(command)); break;
+        case kCommandCloseViewer:
+        case kCommandCloseViewerToo: event.Enable(!m_closing); break;
         case kModeViewCommand:
         case kViewerCustomizeCommand:
         case wxID_EXIT: event.Enable(true); break;

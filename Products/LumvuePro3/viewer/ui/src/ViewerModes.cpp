@@ -593,6 +593,24 @@ bool Viewer::SwitchToOnlineMode() {
     return true;
 }
 
+void Viewer::CloseViewer() {
+    if (m_closing) return;
+    if (m_modes.editMode) {
+        // Develop mode and a filter still at work end through the editor, which reports back.
+        if (m_pEditMgr && (m_modes.developMode || (m_modes.filterProgress && m_modes.unappliedEdit)))
+            m_pEditMgr->CloseOpenFilter(0, 0);
+        if (m_modes.editMode) LeaveEditMode();
+        return;
+    }
+    bool cancelled = false;
+    if (!QuerySaveChanges(&cancelled, false)) return;
+    SaveBarState();
+    if (m_owner)
+        SwitchToManageMode();
+    else
+        Close();
+}
+
 void Viewer::ReturnFromViewer() {
     if (m_modes.editMode) return;
     if (!m_modes.developMode) SaveBarState();

@@ -348,6 +348,20 @@ TEST_F(ViewerModes, EscapeReturnsFromViewModeOnly) {
     viewer->Destroy();
 }
 
+// Closing the viewer leaves edit mode first, then hands the window to the browser frame.
+TEST_F(ViewerModes, CloseViewerLeavesEditModeThenGoesToTheBrowser) {
+    Viewer* viewer = MakeViewer();
+    Run(viewer, kCommandEdit);
+    ASSERT_TRUE(viewer->Modes().editMode);
+    Run(viewer, kCommandCloseViewer);
+    EXPECT_FALSE(viewer->Modes().editMode);
+    EXPECT_TRUE(viewer->IsShown());
+    Run(viewer, kCommandCloseViewerToo);
+    EXPECT_EQ(owner_.calls, (std::vector<std::string>{"manage"}));
+    EXPECT_FALSE(viewer->IsShown());
+    viewer->Destroy();
+}
+
 // The tool callbacks choose the brush size by the tool, and a busy editor takes an export itself.
 TEST_F(ViewerModes, HostCallbacksOfTheFrame) {
     Viewer* viewer = MakeViewer();

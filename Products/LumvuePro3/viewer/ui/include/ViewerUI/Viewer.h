@@ -356,6 +356,9 @@ public:
     // False when there is no online frame: the viewer stays as it was.
     bool SwitchToOnlineMode();
     void ReturnFromViewer();
+    // Commands 2232 and 2352: edit mode ends first; view mode goes to the browser frame, or closes
+    // the frame record without one.
+    void CloseViewer();
     CViewerUndoList& QuickEdits() { return m_quickEdits; }
     CEditPanel* EditPanel() const { return m_wndEditPanel; }
     CPreviewWnd* PreviewWindow() const { return m_wndPreview; }
