@@ -552,6 +552,7 @@ void Viewer::FeedHistogram() {
 }
 
 void Viewer::OnPictureReady() {
+    if (m_bEditMode) LoadEditImage();
     FeedHistogram();
     UpdateStatusBar();
     // The date pane starts with the first picture shown and follows every rebuild from then on.
@@ -1158,8 +1159,10 @@ int Viewer::ShowItemAt(int index, int flag) {
     const int previousIndex = m_list.Current();
     IViewerDocument* previous = documents.m_pImage;
     IViewerDocument* document = nullptr;
-    // A step ends the decode of the item it leaves: a held key never queues decodes.
+    // A step ends the decode of the item it leaves: a held key never queues decodes. In develop
+    // mode the develop decode of the item left ends too; its late events are dropped.
     if (m_pImageView) m_pImageView->StopDecodeThread();
+    if (m_bDevelopMode && m_pBackgroundDecoder) m_pBackgroundDecoder->Cancel();
     if (documents.m_pWorkerImage && documents.m_pWorkerImage != documents.m_pReadAheadImage) documents.StopBackgroundDecode();
     const ShowSource source = ChooseShowSource(index, documents.m_nReadAheadIndex, documents.m_pReadAheadImage != nullptr,
                                                documents.m_nCachedIndex, documents.m_pCachedImage != nullptr);
@@ -1218,6 +1221,7 @@ int Viewer::ShowItemAt(int index, int flag) {
         changed->entry = GetCurrentDirEntry();
         Notify(std::move(changed));
     });
+    if (m_bEditMode) OnEditItemShown();
     (void)flag;
     return 1;
 }

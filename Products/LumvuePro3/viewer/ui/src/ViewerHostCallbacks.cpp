@@ -161,11 +161,19 @@ int ViewerHostCallbacks::IsHistogramPaneVisible() {
 }
 
 void ViewerHostCallbacks::OnEditNotify(int kind, const void* record) { AssertUiThread(), m_viewer.OnEditNotify(kind, record); }
-void ViewerHostCallbacks::Next() { m_viewer.OnNext(); }
-void ViewerHostCallbacks::Previous() { m_viewer.OnPrevious(); }
+// The editor's steps to other items: unsaved edits of the item left are asked about first.
+bool ViewerHostCallbacks::MayLeaveItem() {
+    bool cancelled = false;
+    return m_viewer.QuerySaveChanges(&cancelled, false);
+}
+
+void ViewerHostCallbacks::Next() { GoTo(m_viewer.GetCurrentIndex() + 1); }
+void ViewerHostCallbacks::Previous() { GoTo(m_viewer.GetCurrentIndex() - 1); }
 
 void ViewerHostCallbacks::GoTo(int index) {
-    if (index >= 0 && index < m_viewer.GetItemCount()) m_viewer.ShowItemAt(index);
+    AssertUiThread();
+    if (index < 0 || index >= m_viewer.GetItemCount() || index == m_viewer.GetCurrentIndex() || !MayLeaveItem()) return;
+    m_viewer.ShowItemAt(index);
 }
 
 void ViewerHostCallbacks::OnDevelopImageDecoded(const CImagePtr& image) {

@@ -258,6 +258,13 @@ int Viewer::LoadEditImage() {
     return 1;
 }
 
+void Viewer::OnEditItemShown() {
+    m_quickEdits.Clear();
+    m_modes.developImageArrived = false;
+    LoadEditImage();
+    if (m_modes.developMode) RequestDevelopImage();
+}
+
 void Viewer::SetModeMenu() {
     LoadModeMenu(m_modes.Menu());
 }

@@ -348,6 +348,29 @@ TEST_F(ViewerModes, EscapeReturnsFromViewModeOnly) {
     viewer->Destroy();
 }
 
+// The editor's step to another item shows it and hands the editor its picture.
+TEST_F(ViewerModes, EditorStepsToAnotherItem) {
+    Viewer* viewer = MakeViewer();
+    Run(viewer, kCommandEdit);
+    ASSERT_TRUE(viewer->Modes().editMode);
+    const CDIB* first = editor_.working.GetDIB().Get();
+    // Unsaved edits are asked about first: cancel stays on the item with its edits.
+    viewer->GetHostCallbacks()->OnFilterApplied(Picture(96, 64), CImagePtr(), L"Sharpen", 0);
+    AnswerSaveQuery(2);
+    viewer->GetHostCallbacks()->Next();
+    Settle(5);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    EXPECT_EQ(viewer->GetHostCallbacks()->GetUndoPosition(), 1);
+    AnswerSaveQuery(CSaveChangesDlg::kDiscard);
+    viewer->GetHostCallbacks()->GoTo(1);
+    WaitForPicture(viewer);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    EXPECT_TRUE(viewer->Modes().editMode);
+    ASSERT_FALSE(editor_.working.IsNull());
+    EXPECT_NE(editor_.working.GetDIB().Get(), first);
+    viewer->Destroy();
+}
+
 // Closing the viewer leaves edit mode first, then hands the window to the browser frame.
 TEST_F(ViewerModes, CloseViewerLeavesEditModeThenGoesToTheBrowser) {
     Viewer* viewer = MakeViewer();

@@ -463,6 +463,8 @@ private:
     void PauseEngine(bool pause);
     CImagePtr CurrentDisplayImage() const;
     int LoadEditImage();
+    // Edit or develop mode shows another item: the editor gets it, develop mode asks its decode.
+    void OnEditItemShown();
     void TearDownEditMode();
     void OnDevelopDecoderEvent(CViewerHelperEvent& event);
 

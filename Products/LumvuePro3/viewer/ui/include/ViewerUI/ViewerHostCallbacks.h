@@ -86,6 +86,7 @@ public:
     int ShownProgress() const { return m_shownProgress; }
 
 private:
+    bool MayLeaveItem();
     Viewer& m_viewer;
     int m_editCursor = 0, m_toolActive = 0, m_toolKind = 0, m_brushSlot = 0;
     int m_progressDialog = 0, m_shownProgress = -1;
