@@ -1298,12 +1298,13 @@ void Viewer::OnBackgroundDecoder(CViewerHelperEvent& event) {
     CBackgroundDecoder* decoder = m_pBackgroundDecoder.get();
     // A result of a cancelled or later-replaced job is dropped (the event frees its image).
     if (!decoder || !decoder->IsCurrent(event.generation)) return;
+    // Develop mode's decodes, finished or handed over, are the editor's develop images.
+    if (m_modes.developMode) return OnDevelopDecoderEvent(event);
     if (event.GetId() == kReadAheadEvent) {
         // The event's image becomes a document of the frame's, here on its own thread.
         if (event.image) m_documents->TakeReadAheadResult(std::make_unique<ImageViewerDocument>(std::move(event.image)));
         return;
     }
-    if (m_modes.developMode) return OnDevelopDecoderEvent(event);
     m_documents->OnBackgroundDecoderFinished(event.generation);
     if (m_bEditMode || !decoder->IsDone()) return;
     std::unique_ptr<Image> finished = decoder->TakeImage();

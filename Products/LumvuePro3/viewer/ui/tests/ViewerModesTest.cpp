@@ -282,6 +282,14 @@ TEST_F(ViewerModes, LateDevelopDecodeIsDropped) {
         viewer->ProcessWindowEvent(late);
     }
     EXPECT_EQ(editor_.calls, before);
+    // A decode of the current request reaches it, as the full-size develop source.
+    viewer->GetBackgroundDecoder()->Start(kDecodeReadAhead | kDecodePageMode2, viewer->GetImageView()->GetImage(),
+                                          viewer->BackgroundDecodeSink(), 0, 0);
+    for (int i = 0; i < 300 && editor_.calls.size() == before.size(); ++i) Settle(1);
+    ASSERT_GT(editor_.calls.size(), before.size());
+    EXPECT_EQ(editor_.calls[before.size()], "source");
+    // The editor was told of the develop image once, on entry.
+    EXPECT_EQ(std::count(editor_.calls.begin(), editor_.calls.end(), "new image"), 1);
     viewer->Destroy();
 }
 
