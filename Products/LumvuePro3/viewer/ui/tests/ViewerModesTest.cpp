@@ -379,6 +379,38 @@ TEST_F(ViewerModes, EditorStepsToAnotherItem) {
     viewer->Destroy();
 }
 
+// Edit mode from full screen gets the frame's caption back; leaving toward view mode returns to
+// full screen. A frame closed in edit mode lets the background engine run again.
+TEST_F(ViewerModes, FullScreenComesBackAndClosingInEditModeResumesTheEngine) {
+    Viewer* viewer = MakeViewer();
+    viewer->SetFullScreen(true);
+    Settle(20);
+    ASSERT_TRUE(viewer->IsFullScreen());
+    Run(viewer, kCommandEdit);
+    Settle(20);
+    EXPECT_FALSE(viewer->IsFullScreen());
+    EXPECT_EQ(owner_.paused, 1);
+    Run(viewer, kCommandLeaveEdit);
+    Settle(20);
+    EXPECT_TRUE(viewer->IsFullScreen());
+    viewer->SetFullScreen(false);
+    Settle(20);
+
+    Run(viewer, kCommandEdit);
+    ASSERT_EQ(owner_.paused, 1);
+    editor_.script.mayEnd = false;
+    EXPECT_FALSE(viewer->Close());
+    Settle(3);
+    EXPECT_TRUE(viewer->Modes().editMode);
+    EXPECT_EQ(owner_.paused, 1);
+    editor_.script.mayEnd = true;
+    wxWeakRef<wxFrame> gone(viewer);
+    viewer->Close();
+    Settle(5);
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(owner_.paused, 0);
+}
+
 // Closing the viewer leaves edit mode first, then hands the window to the browser frame.
 TEST_F(ViewerModes, CloseViewerLeavesEditModeThenGoesToTheBrowser) {
     Viewer* viewer = MakeViewer();
