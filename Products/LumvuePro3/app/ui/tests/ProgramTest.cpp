@@ -1260,6 +1260,42 @@ int DifferingIn(const wxImage& a, const wxImage& b, const wxRect& box) {
 
 }  // namespace
 
+// In the viewer opened by a file argument, the mode bar's edit button does nothing while no editor
+// is installed, and Escape hands the window to the browser frame: the browser is mapped and the
+// viewer is not.
+TEST_F(ProgramTest, FileArgumentViewerHandsTheWindowToTheBrowserByEscape) {
+    StoreNormalPlacement();
+    WriteColouredJpegs(root_ / "shots", {{"a.jpg", wxColour(200, 40, 40)}});
+    const fs::path log = root_ / "first.log";
+    const pid_t first = Start({"a.jpg"}, log, root_ / "shots");
+    const std::string viewer = FindWindow(first, "^a\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    const auto viewable = [](const std::string& window) {
+        return Output("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") != std::string::npos;
+    };
+    // The mode bar's "Edit" button, as a person clicks it.
+    Output("xdotool mousemove --window " + viewer + " 963 15 click 1");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(viewable(viewer));
+    EXPECT_EQ(FindWindow(first, "^a\\.jpg - Lumvue Pro$"), viewer);
+
+    Output("xdotool windowfocus --sync " + viewer + " key Escape");
+    std::string browser;
+    for (int i = 0; i < 100 && (browser.empty() || viewable(viewer)); ++i) {
+        std::this_thread::sleep_for(50ms);
+        const std::string shown = Output("xdotool search --all --onlyvisible --pid " + std::to_string(first) +
+                                         " --name 'Lumvue Pro' 2>/dev/null");
+        browser.clear();
+        std::istringstream ids(shown);
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty() && id != viewer && viewable(id)) browser = id;
+    }
+    EXPECT_FALSE(browser.empty()) << ReadFile(log);
+    EXPECT_FALSE(viewable(viewer));
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(first), 0) << ReadFile(log);
+}
+
 // In the viewer opened by a file argument, Ctrl+wheel, the bottom tool bar's zoom slider and
 // View > Zoom To each zoom: the picture and the status bar's zoom pane change; a percentage of
 // 100 typed in the dialog shows as the actual-size key (Ctrl+0) shows it.

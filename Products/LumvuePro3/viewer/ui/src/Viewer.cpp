@@ -54,6 +54,7 @@
 #include "ViewerHelpersUI/ViewerHelperEvents.h"
 #include "Viewer/ZoomSteps.h"
 #include "ViewerUI/ViewModeToolbar.h"
+#include "ViewerUI/ViewerHostCallbacks.h"
 #include "ViewerUI/ZoomToDlg.h"
 
 namespace {
@@ -297,6 +298,8 @@ Viewer::Viewer(CDBNotificationHandlers* notifications, COptions* options, CLumvu
 }
 
 Viewer::~Viewer() {
+    // A frame that goes in edit or develop mode lets the engine run again.
+    PauseEngine(false);
     // The decode worker is joined and the view lets go of the documents before they are freed.
     if (m_pImageView) {
         m_pImageView->StopDecodeThread();
@@ -350,6 +353,7 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     SetStatusBar(m_pStatusBar);
 
     // Menu strip with the mode bar, then the "Bottom Toolbar" pane.
+    m_resources = resources;
     if (const auto stream = LoadMenuTemplate(resources, UINT(menuId))) m_menus = MenuFromTemplate(*stream);
     m_wndMenuBar = new CLumvueMenuAndModeBar(this, m_menus, FrameKind::viewer);
     m_wndMenuBar->SetMode(1);
@@ -460,6 +464,15 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     return true;
 }
 
+void Viewer::LoadModeMenu(int menuId) {
+    // The menus of the three modes are read once; the caller lays the frame out.
+    auto [known, added] = m_modeMenus.try_emplace(menuId);
+    if (added)
+        if (const auto stream = LoadMenuTemplate(m_resources, UINT(menuId))) known->second = MenuFromTemplate(*stream);
+    m_menus = known->second;
+    m_wndMenuBar->SetMenus(m_menus);
+}
+
 CLumvueDockingControlBar* Viewer::MakePane(wxWindow* parent, const wxString& name) {
     CViewerOptions* viewerOptions = m_pOptions ? m_pOptions->GetViewerOptions().GetPointer() : nullptr;
     if (name == "Histogram") {
@@ -549,6 +562,7 @@ void Viewer::FeedPanes() {
 }
 
 void Viewer::OnPictureReady() {
+    if (m_bEditMode) LoadEditImage();
     FeedPanes();
     UpdateStatusBar();
     // The date pane starts with the first picture shown and follows every rebuild from then on.
@@ -815,13 +829,18 @@ void Viewer::OnCommand(wxCommandEvent& event) {
         case kViewerFilmstripCommand: OnToggleFilmstrip(); break;
         case kViewerUseAsBackgroundCommand: UseAsBackground(); break;
         case kViewerRemoveBackgroundCommand: RemoveBackground(); break;
-        case kCommandManageMode:
+        case kCommandManageMode: ReturnFromViewer(); break;
         case kModeBrowseCommand:
-            if (m_bEditMode) break;
-            if (!m_bDevelopMode) SaveBarState();
-            if (m_owner) m_owner->ShowManageMode(this);
-            break;
-        case kModeViewCommand: break;  // the viewer is in view mode
+        case kModeViewCommand:
+        case kModeEditCommand:
+        case kModeOnlineCommand: OnModeBar(command - kModeBrowseCommand); break;
+        case kCommandEdit:
+        case kCommandLeaveEdit:
+        case kCommandUndo:
+        case kCommandRedo:
+        case kCommandUndoAll: OnModeCommand(command); break;
+        case kCommandCloseViewer:
+        case kCommandCloseViewerToo: CloseViewer(); break;
         case kViewerAlwaysOnTopCommand:
             if (m_pOptions) {
                 auto options = m_pOptions->GetViewerOptions();
@@ -927,8 +946,17 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
             event.Check(state.update && state.checked);
             break;
         }
-        case kCommandManageMode:
-        case kModeBrowseCommand: event.Enable(m_owner != nullptr && !m_bEditMode); break;
+        case kCommandManageMode: event.Enable(m_owner != nullptr && !m_bEditMode); break;
+        case kModeBrowseCommand: event.Enable(m_owner != nullptr && !m_modes.queryInProgress); break;
+        case kModeEditCommand:
+        case kModeOnlineCommand:
+        case kCommandEdit:
+        case kCommandLeaveEdit:
+        case kCommandUndo:
+        case kCommandRedo:
+        case kCommandUndoAll: event.Enable(IsModeCommandEnabled(command)); break;
+        case kCommandCloseViewer:
+        case kCommandCloseViewerToo: event.Enable(!m_closing); break;
         case kModeViewCommand:
         case kViewerCustomizeCommand:
         case wxID_EXIT: event.Enable(true); break;
@@ -1065,8 +1093,12 @@ void Viewer::OnClose(wxCloseEvent& event) {
             return;
         }
     }
+    if (m_modes.editMode && !CloseInEditMode()) {
+        if (event.CanVeto()) event.Veto();
+        return;
+    }
     // View mode: the bars, the placement (not in full screen) and the options are kept.
-    SaveBarState();
+    if (!m_modes.editMode) SaveBarState();
     if (!IsFullScreen()) SaveWindowPlacement(m_keyPath.c_str(), kModeWndPos, this);
     if (m_pPropertyBar) m_pPropertyBar->SaveState();
     if (m_pOptions) m_pOptions->SaveAll();
@@ -1137,8 +1169,10 @@ int Viewer::ShowItemAt(int index, int flag) {
     const int previousIndex = m_list.Current();
     IViewerDocument* previous = documents.m_pImage;
     IViewerDocument* document = nullptr;
-    // A step ends the decode of the item it leaves: a held key never queues decodes.
+    // A step ends the decode of the item it leaves: a held key never queues decodes. In develop
+    // mode the develop decode of the item left ends too; its late events are dropped.
     if (m_pImageView) m_pImageView->StopDecodeThread();
+    if (m_bDevelopMode && m_pBackgroundDecoder) m_pBackgroundDecoder->Cancel();
     if (documents.m_pWorkerImage && documents.m_pWorkerImage != documents.m_pReadAheadImage) documents.StopBackgroundDecode();
     const ShowSource source = ChooseShowSource(index, documents.m_nReadAheadIndex, documents.m_pReadAheadImage != nullptr,
                                                documents.m_nCachedIndex, documents.m_pCachedImage != nullptr);
@@ -1197,6 +1231,7 @@ int Viewer::ShowItemAt(int index, int flag) {
         changed->entry = GetCurrentDirEntry();
         Notify(std::move(changed));
     });
+    if (m_bEditMode) OnEditItemShown();
     (void)flag;
     return 1;
 }
@@ -1273,6 +1308,8 @@ void Viewer::OnBackgroundDecoder(CViewerHelperEvent& event) {
     CBackgroundDecoder* decoder = m_pBackgroundDecoder.get();
     // A result of a cancelled or later-replaced job is dropped (the event frees its image).
     if (!decoder || !decoder->IsCurrent(event.generation)) return;
+    // Develop mode's decodes, finished or handed over, are the editor's develop images.
+    if (m_modes.developMode) return OnDevelopDecoderEvent(event);
     if (event.GetId() == kReadAheadEvent) {
         // The event's image becomes a document of the frame's, here on its own thread.
         if (event.image) m_documents->TakeReadAheadResult(std::make_unique<ImageViewerDocument>(std::move(event.image)));
@@ -1574,7 +1611,8 @@ ImageView* Viewer::ApplyFit() {
 }
 
 bool Viewer::RefitImage() {
-    if (!m_zoom.RefitsOnResize() || !m_documents->m_pImage) return false;
+    // In edit mode the picture waits at view mode's zoom for the way back, which then paints at once.
+    if (m_bEditMode || !m_zoom.RefitsOnResize() || !m_documents->m_pImage) return false;
     ApplyFit();
     return true;
 }
