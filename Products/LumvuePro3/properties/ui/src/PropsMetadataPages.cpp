@@ -1,6 +1,8 @@
 #include "PropertiesUI/PropsMetadataPages.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include <wx/log.h>
 #include <wx/statline.h>
@@ -50,6 +52,26 @@ bool HoldsIptc(const DirEntryRefCountPtr& item) {
 CMetadataHandler* HandlerOf(IBrowser* frame) {
     CDataManager* manager = frame ? frame->GetDataManager() : nullptr;
     return manager ? manager->GetMetadataHandler() : nullptr;
+}
+
+// The file's metadata read into the item's values once per version of the file: the three pages
+// refresh together, and a list that wrote a field changed the file, which is then read again.
+void EnsureScanned(const DirEntryRefCountPtr& item) {
+    struct Version {
+        std::wstring path;
+        std::filesystem::file_time_type time;
+        uintmax_t size = 0;
+        bool operator==(const Version&) const = default;
+    };
+    static Version last;  // the user-interface thread's
+    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    if (!asset) return;
+    std::error_code error;
+    const std::filesystem::path file(item->GetPath());
+    Version now{item->GetPath(), std::filesystem::last_write_time(file, error), 0};
+    if (!error) now.size = std::filesystem::file_size(file, error);
+    if (error || now == last) return;
+    if (asset->ScanMetadata(-1)) last = now;
 }
 
 }  // namespace
@@ -105,6 +127,7 @@ void CPropsListPage::Refresh() {
     // A damaged file must not take the pane down: its page stays empty.
     try {
         if (item && ShowsItem(item)) {
+            EnsureScanned(item);
             BuildRows(item);
             shown = true;
         }
