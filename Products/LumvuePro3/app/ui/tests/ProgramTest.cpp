@@ -1072,7 +1072,11 @@ TEST_F(ProgramTest, PropertiesPaneShowsAndWritesThePicturesMetadata) {
     std::this_thread::sleep_for(1000ms);
     Output("xdotool mousemove --window " + frame + " 314 144 click 1");
     std::this_thread::sleep_for(2000ms);
-    save(frame, "program-properties-exif.png");
+    // The EXIF tab, the preferred one: the artist and the exposure time in their rows.
+    const wxRect artistValue(975, 303, 45, 16), exposureValue(975, 345, 45, 16);
+    wxImage shot = save(frame, "program-properties-exif.png");
+    EXPECT_TRUE(looks::TextIsReadable(shot, artistValue)) << "the artist";
+    EXPECT_TRUE(looks::TextIsReadable(shot, exposureValue)) << "the exposure time";
 
     // The artist's row, Enter, a new name, Enter: written into the file.
     Output("xdotool mousemove --window " + frame + " 850 311 click 1");
@@ -1103,6 +1107,37 @@ TEST_F(ProgramTest, PropertiesPaneShowsAndWritesThePicturesMetadata) {
     std::this_thread::sleep_for(1500ms);
     EXPECT_EQ(Output("exiftool -s3 -IPTC:Keywords '" + photo.string() + "'"), "gulls, harbour\n");
     save(frame, "program-properties-keywords-written.png");
+
+    // The custom tab and its menu.
+    Output("xdotool mousemove --window " + frame + " 1008 663 click 1");
+    std::this_thread::sleep_for(1000ms);
+    shot = save(frame, "program-properties-custom.png");
+    EXPECT_FALSE(looks::TextIsReadable(shot, wxRect(930, 113, 90, 16))) << "the catalog's title";
+    Output("xdotool mousemove --window " + frame + " 1005 663 click 1");
+    std::this_thread::sleep_for(600ms);
+    save(frame, "program-properties-custom-menu.png");
+    Output("xdotool key Down Return");
+    const std::string layout = FindWindow(pid, "^Choose Fields$");
+    ASSERT_FALSE(layout.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(800ms);
+    save(layout, "program-properties-layout.png");
+    // The first field of the File group that the layout lacks: checked, added, OK.
+    Output("xdotool mousemove --window " + layout + " 18 40 click 1");
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool mousemove --window " + layout + " 55 82 click 1");
+    std::this_thread::sleep_for(300ms);
+    save(layout, "program-properties-layout-checked.png");
+    Output("xdotool mousemove --window " + layout + " 332 97 click 1");
+    std::this_thread::sleep_for(300ms);
+    // Moved to the top, before every title.
+    Output("xdotool mousemove --window " + layout + " 332 217 click --repeat 40 --delay 40 1");
+    std::this_thread::sleep_for(300ms);
+    save(layout, "program-properties-layout-added.png");
+    Output("xdotool mousemove --window " + layout + " 611 435 click 1");
+    std::this_thread::sleep_for(1000ms);
+    shot = save(frame, "program-properties-custom-added.png");
+    // The folder is the first row now, above the catalog's title.
+    EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(930, 113, 90, 16))) << "the folder's row";
 
     ASSERT_TRUE(CloseWindow(frame));
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);

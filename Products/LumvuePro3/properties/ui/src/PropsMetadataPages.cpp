@@ -223,9 +223,15 @@ void CPropsCustomDlg::BuildRows(const DirEntryRefCountPtr& item) {
     rules.pageEditable = !item->IsReadOnly();
     rules.iptcWritable = CanWriteIptc(path.c_str()) == 1;
     rules.exifWritable = CanWriteExif(path.c_str()) == 1;
+    // The type takes a kind when the handler lists it for the type; a handler that was given no
+    // plug-in formats knows none, so a file that holds the kind or whose encoder writes it counts too.
     if (const std::shared_ptr<CAsset> asset = item->GetAsset()) {
-        rules.iptcSupported = asset->SupportsMetadataKind(md::kIptc);
-        rules.exifSupported = asset->SupportsMetadataKind(md::kExif);
+        bool present = false;
+        rules.iptcSupported = asset->SupportsMetadataKind(md::kIptc) || rules.iptcWritable ||
+                              (item->HasIptc(present, 0) && present);
+        present = false;
+        rules.exifSupported = asset->SupportsMetadataKind(md::kExif) || rules.exifWritable ||
+                              (item->HasExif(present, 0) && present);
     }
     rules.readOnlyLocation = item->IsReadOnlyLocation(0, true);
     // One copy of the layout per refresh, taken under the options' lock.
