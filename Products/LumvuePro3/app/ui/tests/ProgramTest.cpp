@@ -1143,6 +1143,66 @@ TEST_F(ProgramTest, PropertiesPaneShowsAndWritesThePicturesMetadata) {
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
 
+// The viewer on a picture tagged by exiftool: View › Properties docks the pane for the shown image,
+// and its EXIF tab shows the artist and the exposure time.
+TEST_F(ProgramTest, ViewerPropertiesPaneShowsTheShownPicturesExif) {
+    StoreNormalPlacement();
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const DWORD exif = 8;
+        RegSetValueExW(key, L"DefaultPropertyTab", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&exif), sizeof exif);
+        RegCloseKey(key);
+        registry::CloseHives();
+    }
+    const fs::path photo = root_ / "pictures" / "a-red.jpg";
+    Output("convert -size 480x360 xc:'#d02020' " + photo.string());
+    ASSERT_EQ(Output("exiftool -q -q -overwrite_original -Artist='Kari Nordmann' -ExposureTime=1/250 '" + photo.string() +
+                     "'; echo $?"),
+              "0\n");
+    const fs::path log = root_ / "viewer-properties.log";
+    const pid_t pid = Start({"a-red.jpg"}, log, root_ / "pictures");
+    const std::string viewer = FindWindow(pid, "^a-red\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    // The pane is docked on the right from the start; View › Properties hides it and shows it
+    // again ("P" is also Fit Picture's key: the first press selects Properties, Return runs it).
+    const wxRect caption(722, 40, 90, 10), artist(897, 245, 110, 16), exposure(897, 287, 110, 16);
+    wxImage shot;
+    auto paneShown = [&](bool shown) {
+        for (int i = 0; i < 40; ++i) {
+            shot = Shot(viewer);
+            if (looks::TextIsReadable(shot, caption) == shown) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    };
+    ASSERT_TRUE(paneShown(true)) << ReadFile(log);
+    auto viewProperties = [&] {
+        Output("xdotool windowfocus --sync " + viewer + " key alt+v");
+        std::this_thread::sleep_for(400ms);
+        Output("xdotool key p");
+        std::this_thread::sleep_for(400ms);
+        Output("xdotool key Return");
+        std::this_thread::sleep_for(500ms);
+    };
+    viewProperties();
+    EXPECT_TRUE(paneShown(false)) << "View › Properties hides the pane";
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        shot.SaveFile(wxString(dir) + "/program-viewer-hidden.png", wxBITMAP_TYPE_PNG);
+    viewProperties();
+    ASSERT_TRUE(paneShown(true)) << "and shows it again";
+    std::this_thread::sleep_for(1000ms);
+    shot = Shot(viewer);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        shot.SaveFile(wxString(dir) + "/program-viewer-properties.png", wxBITMAP_TYPE_PNG);
+    // The EXIF tab of the shown picture: the artist and the exposure time.
+    EXPECT_TRUE(looks::TextIsReadable(shot, artist)) << "the artist";
+    EXPECT_TRUE(looks::TextIsReadable(shot, exposure)) << "the exposure time";
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
 // View › Folders hides the folder pane and shows it again; the layout saved through
 // View › Workspaces › Workspaces... is listed in that pop-up after a restart and loads from there,
 // and Reset Workspace brings the default back.

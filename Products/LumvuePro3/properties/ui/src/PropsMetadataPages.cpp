@@ -49,8 +49,14 @@ bool HoldsIptc(const DirEntryRefCountPtr& item) {
     return IsImage(item) && item->HasIptc(present, 0) && present;
 }
 
-CMetadataHandler* HandlerOf(IBrowser* frame) {
+// The frame's data manager, else the pane's (a frame that does not answer it).
+CDataManager* ManagerOf(IBrowser* frame, CPropertyBar2* pane) {
     CDataManager* manager = frame ? frame->GetDataManager() : nullptr;
+    return manager ? manager : pane ? pane->GetDataManager() : nullptr;
+}
+
+CMetadataHandler* HandlerOf(IBrowser* frame, CPropertyBar2* pane) {
+    CDataManager* manager = ManagerOf(frame, pane);
     return manager ? manager->GetMetadataHandler() : nullptr;
 }
 
@@ -147,7 +153,7 @@ CPropsExifDlg::CPropsExifDlg(CPropertyBar2* pane, IBrowser* frame, wxWindow* hos
     : CPropsListPage(pane, frame, host), m_summary(summary) {
     if (m_summary) m_line = new wxStaticLine(this, 3620, wxPoint(0, 2), wxSize(200, 2));
     CreateList(false, summary, kExifListGroup, nullptr, false);
-    if (CMetadataHandler* handler = HandlerOf(frame)) {
+    if (CMetadataHandler* handler = HandlerOf(frame, pane)) {
         m_tree = std::make_unique<MetadataFieldTree>();
         handler->BuildFieldTree(*m_tree, kExifFieldMask, 0, nullptr);
     }
@@ -173,7 +179,7 @@ wxRect CPropsExifDlg::ListPlace() const {
 bool CPropsExifDlg::ShowsItem(const DirEntryRefCountPtr& item) { return m_tree && HoldsExif(item); }
 
 void CPropsExifDlg::BuildRows(const DirEntryRefCountPtr& item) {
-    const CMetadataHandler* handler = HandlerOf(m_frame);
+    const CMetadataHandler* handler = HandlerOf(m_frame, GetPane());
     if (!handler) return;
     const std::wstring path = item->GetPath();
     const bool readOnly = item->IsReadOnly() || CanWriteExif(path.c_str()) != 1;
@@ -203,7 +209,7 @@ void CPropsIptcDlg::BuildRows(const DirEntryRefCountPtr& item) {
 // ---- CPropsCustomDlg ----
 
 CPropsCustomDlg::CPropsCustomDlg(CPropertyBar2* pane, IBrowser* frame, wxWindow* host)
-    : CPropsListPage(pane, frame, host), m_handler(HandlerOf(frame)) {
+    : CPropsListPage(pane, frame, host), m_handler(HandlerOf(frame, pane)) {
     const std::vector<int32_t> buttons = {props::kIptcKeywordsField, props::kIptcSupplementalCategoryField,
                                           CMetadataHandler::kKeywordListField};
     CreateList(true, false, -1, &buttons, true);
@@ -242,8 +248,9 @@ void CPropsCustomDlg::BuildRows(const DirEntryRefCountPtr& item) {
 }
 
 void CPropsCustomDlg::ChooseLayout() {
-    if (!m_frame || !m_frame->GetDataManager() || !m_frame->GetOptions()) return;
-    CCustomPropsPickerDlg picker(m_frame->GetDataManager(), m_frame->GetOptions()->GetGenericOptions(),
+    CDataManager* manager = ManagerOf(m_frame, GetPane());
+    if (!manager || !m_frame || !m_frame->GetOptions()) return;
+    CCustomPropsPickerDlg picker(manager, m_frame->GetOptions()->GetGenericOptions(),
                                  m_frame->GetFrameWnd());
     if (picker.ShowModal() == wxID_OK) Refresh();
 }
