@@ -25,6 +25,7 @@ struct Registry {
         handler.Load();
         handler.BuildFieldTree(tree, 2, 0, nullptr);
         CGenericOptions::GetDefaultPropertyPaneInfo(layout);
+        layout.m_owner = 1;  // the defaults are new entries of its own
     }
     CMetadataHandler handler;
     MetadataFieldTree tree;

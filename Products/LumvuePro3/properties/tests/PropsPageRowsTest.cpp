@@ -190,6 +190,7 @@ TEST(PropsPageRows, IptcLayoutIsFixedAndFollowsTheWritePermission) {
 TEST(PropsPageRows, CustomLayoutRules) {
     Registry r;
     CPropertyPaneInfoTable layout;
+    layout.m_owner = 1;
     // Fields before any title, then a title and fields below it.
     for (int32_t id : {19, 4}) layout.Add(new CCustomPropertyData(id, 1, 0, L"", 0));
     layout.Add(new CCustomPropertyData(0, 0, 1, L"Pictures", 1));
@@ -236,6 +237,7 @@ TEST(PropsPageRows, CustomLayoutRules) {
     props::CustomRowRules location = writable;
     location.readOnlyLocation = true;
     CPropertyPaneInfoTable catalog;
+    catalog.m_owner = 1;
     catalog.Add(new CCustomPropertyData(19, 2, 0, L"", 0));
     catalog.Add(new CCustomPropertyData(366, 4, 0, L"", 0));
     CPropertyItemArray rows;
