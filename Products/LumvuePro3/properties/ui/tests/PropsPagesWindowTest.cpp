@@ -28,6 +28,7 @@
 #include "PinnedColours.h"
 #include "Properties/PropertyPaneRules.h"
 #include "PropertiesUI/PropertyBar2.h"
+#include "PropertiesUI/PropertyEditors.h"
 #include "PropertiesUI/PropertyList.h"
 #include "PropertiesUI/PropertyTabCtrl.h"
 #include "PropertiesUI/PropsInfoPages.h"
@@ -344,4 +345,30 @@ TEST_F(PropsPagesWindow, SummaryAndImagePageMatchTheirReferences) {
             EXPECT_TRUE(looks::ControlsInsideTheirWindows(page));
         }
     }
+}
+
+// A value typed into a row is written before the pane moves to the next picture, so moving on never
+// loses it.
+TEST_F(PropsPagesWindow, MovingToTheNextPictureWritesTheOpenEdit) {
+    const fs::path first = Tagged("first.jpg", "'-Artist=Kari Nordmann'");
+    const fs::path second = Tagged("second.jpg", "-Artist=Ola");
+    Docked d(&m_data->manager);
+    d.Select({ItemOf(first)});
+    d.ShowTab(kTabExif);
+    lumvue::CPropertyList* exif = d.ListOf(PageSlot::Exif);
+    ASSERT_NE(exif, nullptr);
+    const CPropertyListItem* artist = RowOf(exif, kArtistField);
+    ASSERT_NE(artist, nullptr);
+    exif->SelectItem(exif->m_items->IndexOf(artist));
+    exif->BeginEdit();
+    Settle(3);
+    ASSERT_NE(exif->GetTextEditor(), nullptr);
+    ASSERT_EQ(exif->GetOpenEditor(), exif->GetTextEditor());
+    exif->GetTextEditor()->ChangeValue("Siri Nordmann");
+    d.Select({ItemOf(second)});
+    EXPECT_EQ(exif->GetOpenEditor(), nullptr);
+    EXPECT_EQ(Tag(first, "-IFD0:Artist"), "Siri Nordmann");
+    EXPECT_EQ(Tag(second, "-IFD0:Artist"), "Ola");
+    ASSERT_NE(RowOf(exif, kArtistField), nullptr);
+    EXPECT_EQ(RowOf(exif, kArtistField)->GetValueText(), L"Ola");
 }
