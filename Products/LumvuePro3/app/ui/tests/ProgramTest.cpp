@@ -1030,6 +1030,179 @@ TEST_F(ProgramTest, CatalogPageKeepsATypedCaptionAndOpensTheKeywordPicker) {
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
 
+// The properties pane over a picture tagged by exiftool: its EXIF tab shows the artist and the
+// exposure, an artist typed into the EXIF list and a keyword picked on the IPTC tab land in the
+// file as exiftool reads them.
+TEST_F(ProgramTest, PropertiesPaneShowsAndWritesThePicturesMetadata) {
+    StoreNormalPlacement();
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const DWORD exif = 8;
+        RegSetValueExW(key, L"DefaultPropertyTab", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&exif), sizeof exif);
+        RegCloseKey(key);
+        registry::CloseHives();
+    }
+    for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"}})
+        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+    const fs::path photo = root_ / "pictures" / "a-red.jpg";
+    ASSERT_EQ(Output("exiftool -q -q -overwrite_original -Artist='Kari Nordmann' -ExposureTime=1/250 -FNumber=5.6 "
+                     "-IPTC:Keywords=gulls '" + photo.string() + "'; echo $?"),
+              "0\n");
+    // The other picture's keyword: the catalog learns it when that picture is shown.
+    const fs::path other = root_ / "pictures" / "b-green.jpg";
+    ASSERT_EQ(Output("exiftool -q -q -overwrite_original -IPTC:Keywords=harbour '" + other.string() + "'; echo $?"), "0\n");
+    const fs::path log = root_ / "properties-metadata.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    const double tolerated = 400;
+    ASSERT_LT(WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated), tolerated);
+    auto save = [&](const std::string& window, const char* name) {
+        wxImage shot = Shot(window);
+        if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(wxString(dir) + "/" + name, wxBITMAP_TYPE_PNG);
+        return shot;
+    };
+    Output("xdotool windowfocus --sync " + frame + " key alt+v");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key p");
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool mousemove --window " + frame + " 314 330 click 1");
+    std::this_thread::sleep_for(1000ms);
+    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    std::this_thread::sleep_for(2000ms);
+    // The EXIF tab, the preferred one: the artist and the exposure time in their rows.
+    const wxRect artistValue(975, 303, 45, 16), exposureValue(975, 345, 45, 16);
+    wxImage shot = save(frame, "program-properties-exif.png");
+    EXPECT_TRUE(looks::TextIsReadable(shot, artistValue)) << "the artist";
+    EXPECT_TRUE(looks::TextIsReadable(shot, exposureValue)) << "the exposure time";
+
+    // The artist's row, Enter, a new name, Enter: written into the file.
+    Output("xdotool mousemove --window " + frame + " 850 311 click 1");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key Return");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key ctrl+a");
+    Output("xdotool type --delay 30 'Ola Nordmann'");
+    Output("xdotool key Return");
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(Output("exiftool -s3 -Artist '" + photo.string() + "'"), "Ola Nordmann\n");
+    save(frame, "program-properties-artist.png");
+
+    // The IPTC tab.
+    Output("xdotool mousemove --window " + frame + " 967 663 click 1");
+    std::this_thread::sleep_for(1000ms);
+    save(frame, "program-properties-iptc.png");
+    // The keywords' "..." button: the value picker.
+    Output("xdotool mousemove --window " + frame + " 1011 349 click 1");
+    const std::string picker = FindWindow(pid, "^Assign IPTC Keywords$");
+    ASSERT_FALSE(picker.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(800ms);
+    save(picker, "program-properties-keywords.png");
+    // The other picture's keyword moves over by a double click; OK writes both.
+    Output("xdotool mousemove --window " + picker + " 40 30 click --repeat 2 --delay 80 1");
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool mousemove --window " + picker + " 352 306 click 1");
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(Output("exiftool -s3 -IPTC:Keywords '" + photo.string() + "'"), "gulls, harbour\n");
+    save(frame, "program-properties-keywords-written.png");
+
+    // The custom tab and its menu.
+    Output("xdotool mousemove --window " + frame + " 1008 663 click 1");
+    std::this_thread::sleep_for(1000ms);
+    shot = save(frame, "program-properties-custom.png");
+    EXPECT_FALSE(looks::TextIsReadable(shot, wxRect(930, 113, 90, 16))) << "the catalog's title";
+    Output("xdotool mousemove --window " + frame + " 1005 663 click 1");
+    std::this_thread::sleep_for(600ms);
+    save(frame, "program-properties-custom-menu.png");
+    Output("xdotool key Down Return");
+    const std::string layout = FindWindow(pid, "^Choose Fields$");
+    ASSERT_FALSE(layout.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(800ms);
+    save(layout, "program-properties-layout.png");
+    // The first field of the File group that the layout lacks: checked, added, OK.
+    Output("xdotool mousemove --window " + layout + " 18 40 click 1");
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool mousemove --window " + layout + " 55 82 click 1");
+    std::this_thread::sleep_for(300ms);
+    save(layout, "program-properties-layout-checked.png");
+    Output("xdotool mousemove --window " + layout + " 332 97 click 1");
+    std::this_thread::sleep_for(300ms);
+    // Moved to the top, before every title.
+    Output("xdotool mousemove --window " + layout + " 332 217 click --repeat 40 --delay 40 1");
+    std::this_thread::sleep_for(300ms);
+    save(layout, "program-properties-layout-added.png");
+    Output("xdotool mousemove --window " + layout + " 611 435 click 1");
+    std::this_thread::sleep_for(1000ms);
+    shot = save(frame, "program-properties-custom-added.png");
+    // The folder is the first row now, above the catalog's title.
+    EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(930, 113, 90, 16))) << "the folder's row";
+
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
+// The viewer on a picture tagged by exiftool: View › Properties docks the pane for the shown image,
+// and its EXIF tab shows the artist and the exposure time.
+TEST_F(ProgramTest, ViewerPropertiesPaneShowsTheShownPicturesExif) {
+    StoreNormalPlacement();
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const DWORD exif = 8;
+        RegSetValueExW(key, L"DefaultPropertyTab", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&exif), sizeof exif);
+        RegCloseKey(key);
+        registry::CloseHives();
+    }
+    const fs::path photo = root_ / "pictures" / "a-red.jpg";
+    Output("convert -size 480x360 xc:'#d02020' " + photo.string());
+    ASSERT_EQ(Output("exiftool -q -q -overwrite_original -Artist='Kari Nordmann' -ExposureTime=1/250 '" + photo.string() +
+                     "'; echo $?"),
+              "0\n");
+    const fs::path log = root_ / "viewer-properties.log";
+    const pid_t pid = Start({"a-red.jpg"}, log, root_ / "pictures");
+    const std::string viewer = FindWindow(pid, "^a-red\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    // The pane is docked on the right from the start; View › Properties hides it and shows it
+    // again ("P" is also Fit Picture's key: the first press selects Properties, Return runs it).
+    const wxRect caption(722, 40, 90, 10), artist(897, 245, 110, 16), exposure(897, 287, 110, 16);
+    wxImage shot;
+    auto paneShown = [&](bool shown) {
+        for (int i = 0; i < 40; ++i) {
+            shot = Shot(viewer);
+            if (looks::TextIsReadable(shot, caption) == shown) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    };
+    ASSERT_TRUE(paneShown(true)) << ReadFile(log);
+    auto viewProperties = [&] {
+        Output("xdotool windowfocus --sync " + viewer + " key alt+v");
+        std::this_thread::sleep_for(400ms);
+        Output("xdotool key p");
+        std::this_thread::sleep_for(400ms);
+        Output("xdotool key Return");
+        std::this_thread::sleep_for(500ms);
+    };
+    viewProperties();
+    EXPECT_TRUE(paneShown(false)) << "View › Properties hides the pane";
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        shot.SaveFile(wxString(dir) + "/program-viewer-hidden.png", wxBITMAP_TYPE_PNG);
+    viewProperties();
+    ASSERT_TRUE(paneShown(true)) << "and shows it again";
+    std::this_thread::sleep_for(1000ms);
+    shot = Shot(viewer);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        shot.SaveFile(wxString(dir) + "/program-viewer-properties.png", wxBITMAP_TYPE_PNG);
+    // The EXIF tab of the shown picture: the artist and the exposure time.
+    EXPECT_TRUE(looks::TextIsReadable(shot, artist)) << "the artist";
+    EXPECT_TRUE(looks::TextIsReadable(shot, exposure)) << "the exposure time";
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
 // View › Folders hides the folder pane and shows it again; the layout saved through
 // View › Workspaces › Workspaces... is listed in that pop-up after a restart and loads from there,
 // and Reset Workspace brings the default back.
