@@ -31,6 +31,7 @@
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DirRefTable.h"
 #include "Foundation/Observer.h"
+#include "Foundation/Table.h"
 #include "Foundation/ThreadStore.h"
 
 class CDataManager;
@@ -90,18 +91,29 @@ public:
     virtual void ShowNoSuchFolder(const std::wstring& /*path*/) {}
 };
 
-// One state of the filter in its history.
+// One state of the filter in its history: a copy of the selection of every kind with the mode
+// word, so that a step back restores the combined mode, a calendar or a category view exactly.
+// Categories are kept by id: the item outlives changes to the category model.
 class CHistoryItem {
 public:
-    int32_t mode = kInitialMode;
+    CDirRefTable folders;  // handles shared with the filter
     int32_t browsingType = 0;
-    CDirRefTable folders;
-    std::vector<CCategory> categories;
+    std::vector<int64_t> categoryIDs;
     std::vector<int32_t> ratings;
-    CMetadataTreeProvider::ValueTable values;
+    CMetadataTreeProvider::ValueTable values;  // copies of the value nodes
     std::vector<CCalendarDateRange> dateRanges;
+    int32_t mode = kInitialMode;
 };
-using HistoryStack = std::vector<std::unique_ptr<CHistoryItem>>;  // the top is the back
+
+// Last in, first out; owns its items.
+class HistoryStack : public Stack<CHistoryItem, CHistoryItem*> {
+public:
+    HistoryStack() : Stack(kInitialCapacity, [](CHistoryItem* item) { delete item; }) { m_owner = 1; }
+    HistoryStack(const HistoryStack&) = delete;
+    HistoryStack& operator=(const HistoryStack&) = delete;
+    void Push(std::unique_ptr<CHistoryItem> item) { Stack::Push(item.release()); }
+    bool IsEmpty() const { return GetCount() == 0; }
+};
 
 class CViewFilter : public Observer {
 public:
@@ -141,11 +153,29 @@ public:
     void BrowseParent();
     int32_t CanBrowseParent();
 
-    // History: the current state onto the back stack (unless guarded or a request is prepared).
+    // History. PushHistory records the current state on the back stack before a change (not
+    // while a search request is prepared) and empties the forward stack. GoBack and GoForward
+    // hand the top of their stack to the frame's IBrowser::BrowseFolder, which calls
+    // InvokeHistoryItem; false, with nothing changed, when the stack is empty.
     void PushHistory();
+    bool GoBack();
+    bool GoForward();
+    // Cancels every browse-and-scan task first.
+    bool CancelAndGoBack();
+    bool CanGoBack() const { return !m_back.IsEmpty(); }
+    bool CanGoForward() const { return !m_forward.IsEmpty(); }
+    // Makes `item` current (it stays the caller's) and tells the observers (kind 21).
     void InvokeHistoryItem(const CHistoryItem& item);
     HistoryStack& BackStack() { return m_back; }
     HistoryStack& ForwardStack() { return m_forward; }
+
+    // Persistence: Save writes the mode word, the table-of-contents flag and, with the browser
+    // option "StartInLastDir", the selection under the application key in one registry
+    // transaction; the destructor calls it. Init reads them back.
+    void Save();
+    // The metadata value nodes of the store and of the history are checked against this
+    // provider's fields; without one, stored metadata values are not restored.
+    void SetMetadataTreeProvider(CMetadataTreeProvider* provider) { m_metadataProvider = provider; }
 
     // Observer: the frame's kinds 15, 16, 19, 29, 30, 32 and 43; others are ignored.
     int32_t Update(Observable* source, UpdateType* update) override;
@@ -225,8 +255,14 @@ private:
     void Notify(UpdateType& update);
     void StartRequest(const CBrowseParam& param);
     bool IsSameFolder(const DirEntryRefCountPtr& a, const DirEntryRefCountPtr& b) const;
-    void ApplyState(const CHistoryItem& item);
-    CHistoryItem CurrentState() const;
+    std::unique_ptr<CHistoryItem> CurrentState() const;
+    // The filter's one way of stepping: `from` gives its top to the frame, `to` gets the
+    // current state when `record` holds.
+    bool Step(HistoryStack& from, HistoryStack& to, bool record);
+    // The category of an id: the category tree's node, else the category model's record.
+    bool LookUpCategory(int64_t id, CCategory& out) const;
+    void Restore();
+    std::wstring KeyPath() const;
     // Removes the folders matching `drop` from `folders`; true when any went.
     template <class Drop>
     static bool DropFolders(CDirRefTable& folders, Drop drop);
@@ -266,6 +302,9 @@ private:
     CDataManager* m_dataManager = nullptr;
     CBrowseAndScanManager* m_manager = nullptr;
     std::shared_ptr<CCategoryTree> m_categoryTree;
+    CMetadataTreeProvider* m_metadataProvider = nullptr;
+    bool m_restored = false;           // Init read the registry
+    bool m_restoredSelection = false;  // with "StartInLastDir": Start lists what was read
     HistoryStack m_back;
     HistoryStack m_forward;
     CWhenZero<unsigned char> m_workers{0, true};
