@@ -11,6 +11,8 @@
 #include "BrowserNavigation/NavigationUpdates.h"
 #include "BrowserNavigation/ViewFilterSnapshot.h"
 #include "BrowserNavigation/ViewFilterStore.h"
+#include "Data/DirEntry.h"
+#include "Data/FolderFactory.h"
 #include "Data/NorrithFolders.h"
 #include "Foundation/ItemIdList.h"
 #include "Foundation/RegistryKey.h"
@@ -400,7 +402,7 @@ TEST(ViewFilterPersistence, TheNextStartHoldsTheSameSelection) {
 }
 
 // A catalogued-disc folder whose catalog id cannot be read is left out (0 would restore the
-// root of all discs); folders that went away are dropped one by one; when none is left of what
+// root of all discs), and so is the private folders' root; folders that went away are dropped one by one; when none is left of what
 // the counts promised, the user's pictures folder takes their place.
 TEST(ViewFilterPersistence, WhatCannotBeRestoredIsLeftOut) {
     Stored stored(true);
@@ -410,6 +412,12 @@ TEST(ViewFilterPersistence, WhatCannotBeRestoredIsLeftOut) {
         Stored::Run run(stored);
         CDirRefTable folders;
         folders.Add(MakeNorrithEntry(stored.data, L"Holiday Disc\\day1", false));  // no catalog: no id
+        // Private folders are never written down.
+        const DirEntryRefCountPtr privateRoot =
+            stored.data.GetFolderFactory().GetSpecialEntry(CFolderFactory::kPrivateRootEntry);
+        ASSERT_TRUE(privateRoot);
+        ASSERT_EQ(privateRoot->GetItemKind(), CDirEntry::kItemPrivateFolderRoot);
+        folders.Add(privateRoot);
         folders.Add(stored.data.GetDirEntry(gone->path.wstring()));
         folders.Add(stored.data.GetDirEntry(kept.path.wstring()));
         CViewFilterSnapshot set;
