@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "BrowserNavigation/CatalogRequest.h"
@@ -176,6 +177,14 @@ public:
     // The metadata value nodes of the store and of the history are checked against this
     // provider's fields; without one, stored metadata values are not restored.
     void SetMetadataTreeProvider(CMetadataTreeProvider* provider) { m_metadataProvider = provider; }
+
+    // Captions: what the caption bar says the list shows (with one folder listed, its path and,
+    // when asked, its icon index), and the caption's image id. The parts are also used alone.
+    void GetCaption(std::wstring& text, int32_t* icon = nullptr) const;
+    int32_t GetCaptionImageID() const;
+    void GetFolderCaption(std::wstring& text) const;
+    void GetCategoryCaption(std::wstring& text) const;
+    void GetDateRangeCaption(std::wstring& text) const;
 
     // Observer: the frame's kinds 15, 16, 19, 29, 30, 32 and 43; others are ignored.
     int32_t Update(Observable* source, UpdateType* update) override;
