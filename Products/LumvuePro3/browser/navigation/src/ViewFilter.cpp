@@ -1164,18 +1164,27 @@ void CViewFilter::InstallViewCallbacks() {
     CBrowseAndScanManager::SetViewCallbacks(view);
 }
 
-void CViewFilter::OnGroup(void*, CGroupTable* groups, CDirRefTable* items, int32_t) {
+void CViewFilter::OnGroup(void* context, CGroupTable* groups, CDirRefTable* items, int32_t flag) {
     if (!groups || !items) return;
-    std::lock_guard guard(GroupTableLock());
-    if (!groups->IsGrouped()) {
-        groups->AddItemsAsBlock(*items);
+    if (auto* filter = static_cast<CViewFilter*>(context)) {
+        // A table no one else sees yet: its own lock serves the workers.
+        filter->ClassifyBatch(groups, *items, flag);
         return;
     }
-    for (int32_t i = 0; i < items->GetCount(); ++i) groups->AddItem(items->GetAt(i));
+    // A manager without a view filter lists everything.
+    if (!groups->IsGrouped())
+        groups->AddItemsAsBlock(*items);
+    else
+        for (int32_t i = 0; i < items->GetCount(); ++i) groups->AddItem(items->GetAt(i));
 }
 
-void CViewFilter::OnFilter(void*, CDirRefTable* source, CDirRefTable* destination, int32_t) {
+void CViewFilter::OnFilter(void* context, CDirRefTable* source, CDirRefTable* destination, int32_t) {
     if (!source || !destination) return;
+    if (auto* filter = static_cast<CViewFilter*>(context)) {
+        CDirRefTable sidecars;  // not shown, not kept
+        filter->FilterByFileType(*source, *destination, sidecars, false);
+        return;
+    }
     for (int32_t i = 0; i < source->GetCount(); ++i) destination->Add(source->GetAt(i));
 }
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "BrowserNavigation/CatalogRequest.h"
+#include "BrowserNavigation/ListingWork.h"
 #include "BrowserTrees/CategoryTree.h"
 #include "BrowserTrees/Interlocked.h"
 #include "BrowserTrees/MetadataTreeProvider.h"
@@ -236,6 +237,14 @@ public:
     CWhenZero<int32_t>& RequestBusy() { return m_requestBusy; }
     CThreadStore& ClassificationThreads() { return m_threads; }
 
+    // Listing post-processing (the browse thread). FilterByFileType keeps what the file-type
+    // view settings show (the calendar's own rule while date ranges are listed) and moves the
+    // ".thm" and ".xmp" sidecars that are not shown into `sidecars`; ClassifyBatch sorts the
+    // survivors of a batch into `groups`, a large batch on the filter's worker threads.
+    void FilterByFileType(const CDirRefTable& source, CDirRefTable& result, CDirRefTable& sidecars,
+                          bool clear) const;
+    void ClassifyBatch(CGroupTable* groups, const CDirRefTable& items, int32_t flag);
+
     // The hooks of the browse-and-scan manager (group, filter, take filtered, browse done, take
     // groups) for every manager; each manager's contexts name its frame's filter.
     static void InstallViewCallbacks();
@@ -278,6 +287,18 @@ private:
     template <class Drop>
     void DropFromHistory(Drop drop);
 
+    struct FileTypeView {
+        bool all = true, images = true, media = true, archives = true, folders = true;
+        bool hidden = false, thm = false, xmp = false;
+        bool calendar = false;  // the calendar's rule: visible images only
+    };
+    FileTypeView ReadFileTypeView() const;
+    bool PassesFileType(const FileTypeView& view, const DirEntryRefCountPtr& item) const;
+    bool IsImageItem(const DirEntryRefCountPtr& item) const;
+    static bool IsArchiveItem(const DirEntryRefCountPtr& item);
+    void ClassifyRange(CGroupTable& groups, const CDirRefTable& items, int32_t first, int32_t end,
+                       const FileTypeView& view) const;
+
     static void OnGroup(void* context, CGroupTable* groups, CDirRefTable* items, int32_t flag);
     static void OnFilter(void* context, CDirRefTable* source, CDirRefTable* destination, int32_t);
     static void OnTakeFiltered(void* context, CDirRefTable* items);
@@ -298,6 +319,8 @@ private:
     IViewFilterFrame* m_frameSide = nullptr;
     IViewFilterControl* m_control = nullptr;
     CThreadStore m_threads;
+    // The classification threads; they only run inside ClassifyBatch.
+    std::unique_ptr<CListingPool> m_pool = std::make_unique<CListingPool>();
     std::unique_ptr<CGroupTable> m_groups;
     // An emptied table whose items the next listing's browse thread lets go (GroupTableLock()).
     std::unique_ptr<CGroupTable> m_retired;

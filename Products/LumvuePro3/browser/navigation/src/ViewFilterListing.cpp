@@ -1,0 +1,136 @@
+// What the browse thread hands the view filter: the file-type view settings applied to listed
+// items, the ".thm" and ".xmp" sidecars moved aside, and the survivors sorted into the group
+// table, large batches on the filter's worker threads.
+#include <algorithm>
+#include <cwctype>
+#include <thread>
+
+#include "BrowserNavigation/ListingWork.h"
+#include "BrowserNavigation/ViewFilter.h"
+#include "Browser/IBrowser.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "Data/GroupTable.h"
+#include "Options/FileListOptions.h"
+#include "Options/Options.h"
+#include "Options/TreeOptions.h"
+
+namespace {
+
+// The extension of a name, compared without case.
+bool HasExtension(const std::wstring& name, const wchar_t* extension) {
+    const size_t dot = name.rfind(L'.');
+    if (dot == std::wstring::npos) return false;
+    const std::wstring_view ext(name.c_str() + dot + 1);
+    const std::wstring_view wanted(extension);
+    return ext.size() == wanted.size() &&
+           std::equal(ext.begin(), ext.end(), wanted.begin(),
+                      [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
+}
+
+bool IsHidden(const DirEntryRefCountPtr& item) {
+    const FindData& data = item->GetFindData();
+    return (data.attributes & kAttrHidden) || (!data.name.empty() && data.name[0] == L'.');
+}
+
+}  // namespace
+
+CViewFilter::FileTypeView CViewFilter::ReadFileTypeView() const {
+    FileTypeView view;
+    COptions* options = m_frame ? m_frame->GetOptions() : nullptr;
+    if (!options) return view;
+    {
+        auto fileList = options->GetFileListOptions();
+        auto lock = fileList.Lock();
+        view.all = lock->m_showAllFiles != 0;
+        view.images = lock->m_showImageFiles != 0;
+        view.media = lock->m_showMediaFiles != 0;
+        view.archives = lock->m_showArchiveFiles != 0;
+        view.folders = lock->m_showFolders != 0;
+        view.hidden = lock->m_showHiddenFiles != 0;
+        view.thm = lock->m_showThmFiles != 0;
+        view.xmp = lock->m_showXmpFiles != 0;
+    }
+    bool calendarFilters = false;
+    if (auto calendar = options->GetCalendarViewOptions(); !!calendar)
+        calendarFilters = calendar.Lock()->m_useFileListFilters != 0;
+    view.calendar = HasMode(kModeCalendar) && !m_dateRanges.empty() && !calendarFilters;
+    return view;
+}
+
+bool CViewFilter::IsImageItem(const DirEntryRefCountPtr& item) const {
+    CDataManager* manager = item->GetDataManager() ? item->GetDataManager() : m_dataManager;
+    return !item->IsFolder() && manager && manager->IsImageFile(item->GetName());
+}
+
+bool CViewFilter::IsArchiveItem(const DirEntryRefCountPtr& item) {
+    DirEntryRefCountPtr target = item;
+    if (item->IsShortcut())
+        if (DirEntryRefCountPtr resolved = item->ResolveShortcut()) target = resolved;
+    return target->IsContainerFile();
+}
+
+bool CViewFilter::PassesFileType(const FileTypeView& view, const DirEntryRefCountPtr& item) const {
+    if (!item) return false;
+    if (view.calendar) return IsImageItem(item) && !IsArchiveItem(item) && (view.hidden || !IsHidden(item));
+    if (!view.hidden && IsHidden(item)) return false;
+    if (view.all) return true;
+    // The data layer knows no media files: the media switch keeps nothing of its own.
+    if (view.folders && item->IsFolder(true, true)) return true;
+    if (view.archives && IsArchiveItem(item)) return true;
+    return view.images && IsImageItem(item) && !IsArchiveItem(item);
+}
+
+void CViewFilter::FilterByFileType(const CDirRefTable& source, CDirRefTable& result, CDirRefTable& sidecars,
+                                   bool clear) const {
+    const FileTypeView view = ReadFileTypeView();
+    if (clear) result.RemoveAll();
+    CDirRefTable kept;
+    for (int32_t i = 0; i < source.GetCount(); ++i)
+        if (const DirEntryRefCountPtr item = source.GetAt(i); PassesFileType(view, item)) kept.Add(item);
+    const bool thmAside = !view.thm && (view.all || view.images);
+    for (int32_t i = 0; i < kept.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = kept.GetAt(i);
+        const std::wstring name = item->GetName();
+        if ((thmAside && HasExtension(name, L"thm")) || (!view.xmp && HasExtension(name, L"xmp")))
+            sidecars.Add(item);
+        else
+            result.Add(item);
+    }
+}
+
+void CViewFilter::ClassifyRange(CGroupTable& groups, const CDirRefTable& items, int32_t first, int32_t end,
+                                const FileTypeView& view) const {
+    for (int32_t i = first; i < end; ++i) {
+        const DirEntryRefCountPtr item = items.GetAt(i);
+        if (!PassesFileType(view, item)) continue;
+        const std::wstring name = item->GetName();
+        if ((!view.thm && HasExtension(name, L"thm")) || (!view.xmp && HasExtension(name, L"xmp"))) continue;
+        groups.AddItem(item);  // the table's own lock
+    }
+}
+
+void CViewFilter::ClassifyBatch(CGroupTable* groups, const CDirRefTable& items, int32_t) {
+    if (!groups || items.GetCount() == 0) return;
+    const FileTypeView view = ReadFileTypeView();
+    if (!groups->IsGrouped()) {
+        // Nothing to sort into groups: one block, in the listing's order.
+        CDirRefTable kept;
+        for (int32_t i = 0; i < items.GetCount(); ++i) {
+            const DirEntryRefCountPtr item = items.GetAt(i);
+            if (!PassesFileType(view, item)) continue;
+            const std::wstring name = item->GetName();
+            if ((!view.thm && HasExtension(name, L"thm")) || (!view.xmp && HasExtension(name, L"xmp"))) continue;
+            kept.Add(item);
+        }
+        groups->AddItemsAsBlock(kept);
+        return;
+    }
+    const auto parts = SplitListing(items.GetCount(), int32_t(std::max(1u, std::thread::hardware_concurrency())));
+    std::vector<std::function<void()>> tasks;
+    for (const auto& [first, end] : parts)
+        tasks.emplace_back([this, groups, &items, first = first, end = end, &view] {
+            ClassifyRange(*groups, items, first, end, view);
+        });
+    m_pool->Run(tasks);
+}
