@@ -134,3 +134,55 @@ void CViewFilter::ClassifyBatch(CGroupTable* groups, const CDirRefTable& items, 
         });
     m_pool->Run(tasks);
 }
+
+void CViewFilter::Regroup(int32_t a, int32_t b) {
+    int32_t field = -1, byID = 0, reverse = 0;
+    if (COptions* options = m_frame ? m_frame->GetOptions() : nullptr) {
+        auto fileList = options->GetFileListOptions();
+        auto lock = fileList.Lock();
+        field = lock->m_groupingFieldTag;
+        byID = lock->m_groupByID;
+        reverse = lock->m_groupReverse;
+    }
+    // Dates (field 76) group by the chosen granularity; other fields have none.
+    const int32_t dateMode = field == 76 ? byID : 0;
+    {
+        std::lock_guard guard(GroupTableLock());
+        if (m_groups) {
+            CDirRefTable items;
+            m_groups->GetAllItems(items);
+            m_groups->RemoveAll();
+            m_groups->SetField(field);
+            m_groups->SetDateMode(dateMode);
+            m_groups->SetDescendingFlag(reverse != 0);
+            CGroupTable& groups = *m_groups;
+            const auto parts =
+                SplitListing(items.GetCount(), int32_t(std::max(1u, std::thread::hardware_concurrency())));
+            std::vector<std::function<void()>> tasks;
+            for (const auto& [first, end] : parts)
+                tasks.emplace_back([&groups, &items, first = first, end = end] {
+                    for (int32_t i = first; i < end; ++i) groups.AddItem(items.GetAt(i));  // the table's own lock
+                });
+            m_pool->Run(tasks);
+        }
+    }
+    SortGroups(0, a != 0, b);
+}
+
+void CViewFilter::SortGroups(int32_t a, bool post, int32_t wparam) {
+    int32_t tag = 4, reverse = 0, groupArchives = 0;
+    if (COptions* options = m_frame ? m_frame->GetOptions() : nullptr) {
+        auto fileList = options->GetFileListOptions();
+        auto lock = fileList.Lock();
+        tag = lock->m_sortFieldTag;  // as stored: the own-order override does not apply here
+        reverse = lock->m_sortReverse;
+        groupArchives = lock->m_groupArchives;
+    }
+    m_sortOverride = m_ownOrder && a ? 1 : 0;
+    {
+        std::lock_guard guard(GroupTableLock());
+        if (m_groups)
+            m_groups->SortGroupItems(m_dataManager, tag, reverse, groupArchives, 1, a, m_singleCategory && a ? 1 : 0, 1);
+    }
+    if (post && m_list) m_list->PostListChanged(wparam);
+}

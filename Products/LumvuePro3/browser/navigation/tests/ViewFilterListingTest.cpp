@@ -3,6 +3,9 @@
 // workers into a grouped table, every item once.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "BrowserNavigation/ListingWork.h"
 #include "Data/DirEntry.h"
 #include "Data/FindData.h"
@@ -124,4 +127,97 @@ TEST(ViewFilterListing, ALargeBatchIsClassifiedOnTheWorkers) {
     plain.GetAllItems(block);
     ASSERT_EQ(block.GetCount(), 990);
     EXPECT_EQ(block.GetAt(8)->GetName(), L"p9.jpg");
+}
+
+// A real folder through the browse-and-scan manager: 300 pictures listed, the three ".thm" and
+// two ".XMP" sidecars beside them are not.
+TEST(ViewFilterListing, AFolderListsWithoutItsSidecars) {
+    Fixture f;
+    TempFolder folder(300);
+    for (const char* name : {"p1.thm", "p2.THM", "IMG_1.thm", "p1.xmp", "p2.XMP"})
+        std::ofstream(folder.path / name) << "x";
+    const int before = Finished::Get().Count();
+    f.filter.BrowseFolders(f.Table({f.Folder(folder.path)}), 0, 0);
+    ASSERT_TRUE(Finished::Get().WaitPast(before));
+    CDirRefTable listed;
+    f.filter.GetListedItems(listed);
+    EXPECT_EQ(listed.GetCount(), 300);
+    for (int32_t i = 0; i < listed.GetCount(); ++i) EXPECT_TRUE(listed.GetAt(i)->GetName().ends_with(L".jpg"));
+}
+
+// Regrouping the listed items on the workers gives the table that one thread adding them in
+// order gives, for each grouping and direction.
+TEST(ViewFilterListing, RegroupMatchesAGroupingOnOneThread) {
+    Fixture f;
+    CDirRefTable items;
+    for (int i = 0; i < 1000; ++i) items.Add(Item(std::wstring(1, wchar_t(L'a' + i % 26)) + std::to_wstring(i) + L".jpg"));
+    f.filter.SetGroupTable(new CGroupTable());
+    f.filter.AddItems(items);
+    struct Case {
+        int32_t field, byID, reverse;
+    };
+    for (const Case c : {Case{4, 0, 0}, Case{4, 0, 1}, Case{76, 2, 0}, Case{76, 3, 1}, Case{-1, 0, 0}}) {
+        {
+            auto lock = f.frame.options.GetFileListOptions().Lock();
+            lock->m_groupingFieldTag = c.field;
+            lock->m_groupByID = c.byID;
+            lock->m_groupReverse = c.reverse;
+        }
+        f.list.posted.clear();
+        f.filter.Regroup(1, 5);
+        EXPECT_EQ(f.list.posted, std::vector<int32_t>{5});
+        CGroupTable reference(c.field, c.field == 76 ? c.byID : 0, c.reverse != 0);
+        for (int32_t i = 0; i < items.GetCount(); ++i) reference.AddItem(items.GetAt(i));
+        reference.SortGroupItems(&f.data, 4, 0, 0, 1, 0, 0, 1);
+        std::lock_guard guard(GroupTableLock());
+        CGroupTable& groups = *f.filter.GetGroupTable();
+        ASSERT_EQ(groups.GetGroupCount(), reference.GetGroupCount()) << c.field;
+        for (int32_t g = 0; g < groups.GetGroupCount(); ++g) {
+            std::wstring name, expected;
+            groups.GetGroupName(g, name);
+            reference.GetGroupName(g, expected);
+            EXPECT_EQ(name, expected) << c.field << " group " << g;
+            ASSERT_EQ(groups.GetItemCount(g, true), reference.GetItemCount(g, true));
+            for (int32_t i = 0; i < groups.GetItemCount(g, true); ++i)
+                EXPECT_EQ(groups.GetItem(g, i).GetPointer(), reference.GetItem(g, i).GetPointer());
+        }
+    }
+    auto lock = f.frame.options.GetFileListOptions().Lock();
+    lock->m_groupingFieldTag = -1;
+    lock->m_groupByID = lock->m_groupReverse = 0;
+}
+
+// The browse thread hands over classified batches while the user-interface thread regroups and
+// the list reads the table: no race, no deadlock, and the last table holds its batch once.
+TEST(ViewFilterListing, BatchesRegroupingAndReadingAtOnce) {
+    Fixture f;
+    CDirRefTable batch;
+    for (int i = 0; i < 1000; ++i) batch.Add(Item(L"q" + std::to_wstring(i) + L".jpg"));
+    f.frame.options.GetFileListOptions().Lock()->m_groupingFieldTag = 4;
+    std::atomic<bool> done{false};
+    std::thread browse([&] {
+        for (int round = 0; round < 20; ++round) {
+            auto* groups = new CGroupTable(4, 0, false);
+            f.filter.ClassifyBatch(groups, batch, 0);
+            f.filter.SetGroupTable(groups);
+        }
+        done = true;
+    });
+    int reads = 0;
+    while (!done) {
+        f.filter.Regroup(0, 0);
+        CDirRefTable listed;
+        f.filter.GetListedItems(listed);
+        EXPECT_LE(listed.GetCount(), 1000);
+        ++reads;
+    }
+    browse.join();
+    CDirRefTable distinct;
+    {
+        std::lock_guard guard(GroupTableLock());
+        f.filter.GetGroupTable()->GetDistinctItems(distinct);
+    }
+    EXPECT_EQ(distinct.GetCount(), 1000);
+    EXPECT_GT(reads, 0);
+    f.frame.options.GetFileListOptions().Lock()->m_groupingFieldTag = -1;
 }

@@ -244,6 +244,13 @@ public:
     void FilterByFileType(const CDirRefTable& source, CDirRefTable& result, CDirRefTable& sidecars,
                           bool clear) const;
     void ClassifyBatch(CGroupTable* groups, const CDirRefTable& items, int32_t flag);
+    // The user changed the grouping (field, "GroupByID" for dates, "GroupReverse"): the listed
+    // items are sorted into groups again on the workers, inside GroupTableLock(), then
+    // SortGroups (0, a, b).
+    void Regroup(int32_t a, int32_t b);
+    // Sorts the groups' items by the stored sort; `post` tells the list afterwards (with
+    // `wparam`), outside the lock.
+    void SortGroups(int32_t a, bool post, int32_t wparam);
 
     // The hooks of the browse-and-scan manager (group, filter, take filtered, browse done, take
     // groups) for every manager; each manager's contexts name its frame's filter.
