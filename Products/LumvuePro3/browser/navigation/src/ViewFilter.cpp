@@ -326,6 +326,7 @@ void CViewFilter::StartRequest(const CBrowseParam& param) {
 
 void CViewFilter::Refresh(int32_t a, int32_t b) {
     SetCancel(1);
+    m_listsDateRanges.store(HasMode(kModeCalendar) && !m_dateRanges.empty(), std::memory_order_release);
     if (m_control) m_control->UpdateControl();
     EmptyGroupTable();
     int32_t viewByRating = -1, viewByCategory = -1;

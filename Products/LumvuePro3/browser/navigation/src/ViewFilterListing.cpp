@@ -54,7 +54,8 @@ CViewFilter::FileTypeView CViewFilter::ReadFileTypeView() const {
     bool calendarFilters = false;
     if (auto calendar = options->GetCalendarViewOptions(); !!calendar)
         calendarFilters = calendar.Lock()->m_useFileListFilters != 0;
-    view.calendar = HasMode(kModeCalendar) && !m_dateRanges.empty() && !calendarFilters;
+    // The selection is the user-interface thread's: the browse thread reads what Refresh noted.
+    view.calendar = m_listsDateRanges.load(std::memory_order_acquire) && !calendarFilters;
     return view;
 }
 
@@ -99,40 +100,40 @@ void CViewFilter::FilterByFileType(const CDirRefTable& source, CDirRefTable& res
     }
 }
 
-void CViewFilter::ClassifyRange(CGroupTable& groups, const CDirRefTable& items, int32_t first, int32_t end,
+bool CViewFilter::IsShown(const FileTypeView& view, const DirEntryRefCountPtr& item) const {
+    if (!PassesFileType(view, item)) return false;
+    const std::wstring name = item->GetName();
+    return !(!view.thm && HasExtension(name, L"thm")) && !(!view.xmp && HasExtension(name, L"xmp"));
+}
+
+void CViewFilter::ClassifyRange(CDirRefTable& shown, const CDirRefTable& items, int32_t first, int32_t end,
                                 const FileTypeView& view) const {
-    for (int32_t i = first; i < end; ++i) {
-        const DirEntryRefCountPtr item = items.GetAt(i);
-        if (!PassesFileType(view, item)) continue;
-        const std::wstring name = item->GetName();
-        if ((!view.thm && HasExtension(name, L"thm")) || (!view.xmp && HasExtension(name, L"xmp"))) continue;
-        groups.AddItem(item);  // the table's own lock
-    }
+    for (int32_t i = first; i < end; ++i)
+        if (const DirEntryRefCountPtr item = items.GetAt(i); IsShown(view, item)) shown.Add(item);
 }
 
 void CViewFilter::ClassifyBatch(CGroupTable* groups, const CDirRefTable& items, int32_t) {
     if (!groups || items.GetCount() == 0) return;
     const FileTypeView view = ReadFileTypeView();
-    if (!groups->IsGrouped()) {
-        // Nothing to sort into groups: one block, in the listing's order.
-        CDirRefTable kept;
-        for (int32_t i = 0; i < items.GetCount(); ++i) {
-            const DirEntryRefCountPtr item = items.GetAt(i);
-            if (!PassesFileType(view, item)) continue;
-            const std::wstring name = item->GetName();
-            if ((!view.thm && HasExtension(name, L"thm")) || (!view.xmp && HasExtension(name, L"xmp"))) continue;
-            kept.Add(item);
-        }
-        groups->AddItemsAsBlock(kept);
-        return;
-    }
+    // The tests of each item (a shortcut may be resolved on the disk) run on the workers, part by
+    // part; the table takes the survivors on this thread in the listing's order, since its own
+    // lock covers the whole of each addition (its grouping included) and workers adding at once
+    // would only wait for one another.
     const auto parts = SplitListing(items.GetCount(), int32_t(std::max(1u, std::thread::hardware_concurrency())));
+    std::vector<CDirRefTable> shown(parts.size());
     std::vector<std::function<void()>> tasks;
-    for (const auto& [first, end] : parts)
-        tasks.emplace_back([this, groups, &items, first = first, end = end, &view] {
-            ClassifyRange(*groups, items, first, end, view);
+    for (size_t p = 0; p < parts.size(); ++p)
+        tasks.emplace_back([this, &shown, &items, &view, p, first = parts[p].first, end = parts[p].second] {
+            ClassifyRange(shown[p], items, first, end, view);
         });
     m_pool->Run(tasks);
+    for (const CDirRefTable& part : shown) {
+        if (!groups->IsGrouped()) {
+            groups->AddItemsAsBlock(part);  // one block, in the listing's order
+            continue;
+        }
+        for (int32_t i = 0; i < part.GetCount(); ++i) groups->AddItem(part.GetAt(i));
+    }
 }
 
 void CViewFilter::Regroup(int32_t a, int32_t b) {
@@ -155,15 +156,8 @@ void CViewFilter::Regroup(int32_t a, int32_t b) {
             m_groups->SetField(field);
             m_groups->SetDateMode(dateMode);
             m_groups->SetDescendingFlag(reverse != 0);
-            CGroupTable& groups = *m_groups;
-            const auto parts =
-                SplitListing(items.GetCount(), int32_t(std::max(1u, std::thread::hardware_concurrency())));
-            std::vector<std::function<void()>> tasks;
-            for (const auto& [first, end] : parts)
-                tasks.emplace_back([&groups, &items, first = first, end = end] {
-                    for (int32_t i = first; i < end; ++i) groups.AddItem(items.GetAt(i));  // the table's own lock
-                });
-            m_pool->Run(tasks);
+            // One thread: the table's own lock covers each whole addition, grouping included.
+            for (int32_t i = 0; i < items.GetCount(); ++i) m_groups->AddItem(items.GetAt(i));
         }
     }
     SortGroups(0, a != 0, b);

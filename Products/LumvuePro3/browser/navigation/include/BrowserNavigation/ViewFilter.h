@@ -303,7 +303,8 @@ private:
     bool PassesFileType(const FileTypeView& view, const DirEntryRefCountPtr& item) const;
     bool IsImageItem(const DirEntryRefCountPtr& item) const;
     static bool IsArchiveItem(const DirEntryRefCountPtr& item);
-    void ClassifyRange(CGroupTable& groups, const CDirRefTable& items, int32_t first, int32_t end,
+    bool IsShown(const FileTypeView& view, const DirEntryRefCountPtr& item) const;
+    void ClassifyRange(CDirRefTable& shown, const CDirRefTable& items, int32_t first, int32_t end,
                        const FileTypeView& view) const;
 
     static void OnGroup(void* context, CGroupTable* groups, CDirRefTable* items, int32_t flag);
@@ -316,7 +317,9 @@ private:
     int32_t m_ownOrder = 0;
     int32_t m_singleContainer = 0;
     int32_t m_singleCategory = 0;
-    std::atomic<int32_t> m_busy{0};  // cleared by the browse-done hook on the browse thread
+    std::atomic<int32_t> m_busy{0};
+    // Calendar mode with date ranges selected, as the last Refresh saw it (read by the hooks).
+    std::atomic<bool> m_listsDateRanges{false};  // cleared by the browse-done hook on the browse thread
     int32_t m_catalogFilter = 0;
     int32_t m_mode = kInitialMode;
     int32_t m_previousMode = kInitialPreviousMode;
