@@ -696,7 +696,7 @@ void CViewFilter::OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDi
                 break;
             }
         }
-        if (collected.GetCount() > 0) AddItems(collected);
+        if (collected.GetCount() > 0) AddListedItems(collected);
     }
     DirEntriesAddedUT update;
     update.kind = kUpdateDirEntriesAdded;
@@ -1075,6 +1075,9 @@ void CViewFilter::AddItems(const CDirRefTable& items) {
 void CViewFilter::RemoveItems(const CDirRefTable& items) {
     std::lock_guard guard(GroupTableLock());
     m_groups->RemoveItems(items);
+    // The running listing forgets them too, so that its next batch does not bring them back.
+    if (m_manager)
+        for (int32_t i = 0; i < items.GetCount(); ++i) m_manager->RemoveFromListing(items.GetAt(i));
 }
 
 void CViewFilter::GetListedItems(CDirRefTable& out) const {

@@ -10,6 +10,7 @@
 #include "Browser/IBrowser.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Data/CategoryModel.h"
 #include "Data/GroupTable.h"
 #include "Options/FileListOptions.h"
 #include "Options/Options.h"
@@ -179,4 +180,50 @@ void CViewFilter::SortGroups(int32_t a, bool post, int32_t wparam) {
             m_groups->SortGroupItems(m_dataManager, tag, reverse, groupArchives, 1, a, m_singleCategory && a ? 1 : 0, 1);
     }
     if (post && m_list) m_list->PostListChanged(wparam);
+}
+
+void CViewFilter::AddListedItems(const CDirRefTable& items) {
+    CDirRefTable shown, sidecars;
+    FilterByFileType(items, shown, sidecars, true);
+    if (shown.GetCount() == 0) return;
+    {
+        std::lock_guard guard(GroupTableLock());
+        for (int32_t i = 0; i < shown.GetCount(); ++i) {
+            m_groups->AddItem(shown.GetAt(i));
+            if (m_manager) m_manager->AddToListing(shown.GetAt(i));
+        }
+    }
+    if (m_list) m_list->RedrawList();
+}
+
+void CViewFilter::SetGroupReverse(bool post, int32_t wparam) {
+    int32_t reverse = 0;
+    if (COptions* options = m_frame ? m_frame->GetOptions() : nullptr)
+        reverse = options->GetFileListOptions().Lock()->m_groupReverse;
+    {
+        std::lock_guard guard(GroupTableLock());
+        if (m_groups) m_groups->SetDescending(reverse != 0);
+    }
+    if (post && m_list) m_list->PostListChanged(wparam);
+}
+
+void CViewFilter::ClearOwnOrder() {
+    m_ownOrder = 0;
+    if (m_singleCategory) {
+        if (m_categories.empty() || !m_dataManager) return;
+        CCategoryModel model(m_dataManager);
+        CDBCategoryRec record;
+        if (model.GetCategoryInfo(m_categories.front().GetID(), record) != 1) return;
+        record.Attributes &= ~8;  // the category's own order
+        model.EditCategory(record);
+        return;
+    }
+    {
+        std::lock_guard guard(GroupTableLock());
+        if (m_groups->GetTotalItemCount(true) == 0) return;
+    }
+    // The listed folder forgets its own order and its remembered sort.
+    if (IsSingleFolderMode())
+        if (const DirEntryRefCountPtr folder = m_folders.GetAt(0)) folder->SetFolderTypeFlag(false);
+    SetFolderSort(-1, false);
 }

@@ -221,3 +221,25 @@ TEST(ViewFilterListing, BatchesRegroupingAndReadingAtOnce) {
     EXPECT_GT(reads, 0);
     f.frame.options.GetFileListOptions().Lock()->m_groupingFieldTag = -1;
 }
+
+// Items that appear in a listed folder pass the same settings; removed ones leave the table.
+TEST(ViewFilterListing, ItemsAddedAndRemovedLater) {
+    Fixture f;
+    TempFolder folder(2);
+    const int before = Finished::Get().Count();
+    const DirEntryRefCountPtr listed = f.Folder(folder.path);
+    f.filter.BrowseFolders(f.Table({listed}), 0, 0);
+    ASSERT_TRUE(Finished::Get().WaitPast(before));
+    for (const char* name : {"new.jpg", "new.thm", ".new.jpg"}) std::ofstream(folder.path / name) << "x";
+    CDirRefTable added;
+    for (const char* name : {"new.jpg", "new.thm", ".new.jpg"}) added.Add(f.Folder(folder.path / name));
+    f.filter.OnDirEntriesAdded(listed, added, 0);
+    CDirRefTable now;
+    f.filter.GetListedItems(now);
+    ASSERT_EQ(now.GetCount(), 3);
+    EXPECT_EQ(now.GetAt(2)->GetName(), L"new.jpg");
+    f.filter.RemoveItems(f.Table({added.GetAt(0)}));
+    now.RemoveAll();
+    f.filter.GetListedItems(now);
+    EXPECT_EQ(now.GetCount(), 2);
+}

@@ -251,6 +251,12 @@ public:
     // Sorts the groups' items by the stored sort; `post` tells the list afterwards (with
     // `wparam`), outside the lock.
     void SortGroups(int32_t a, bool post, int32_t wparam);
+    // "GroupReverse" applied to the shown groups.
+    void SetGroupReverse(bool post, int32_t wparam);
+    // Items that appeared in a listed folder: filtered, added, and put into the running listing.
+    void AddListedItems(const CDirRefTable& items);
+    // The shown container (one category, or the listed folder) drops its own order.
+    void ClearOwnOrder();
 
     // The hooks of the browse-and-scan manager (group, filter, take filtered, browse done, take
     // groups) for every manager; each manager's contexts name its frame's filter.
