@@ -913,6 +913,8 @@ void CViewFilter::Restore() {
     key.Close();
     m_mode = int32_t(store.mode);
     m_toc = int32_t(store.toc);
+    // A search is not stored: the list would stay empty under its caption. The folders come back.
+    if (m_mode & kModeSearch) m_mode = kModeFolders;
     if (!lastDir || !m_dataManager) return;
     m_restoredSelection = true;
 

@@ -498,3 +498,26 @@ TEST(ViewFilterPersistence, OffKeepsOnlyTheMode) {
     EXPECT_EQ(next.filter->GetTOC(), 1);
     EXPECT_EQ(next.filter->GetFolderCount(), 0);
 }
+
+// A program closed on a search result starts on the folders: the search itself is not stored.
+TEST(ViewFilterPersistence, ASearchIsNotRestoredAsAnEmptyList) {
+    Stored stored(true);
+    TempFolder a(0);
+    {
+        Stored::Run run(stored);
+        run.filter->Start({}, false);
+        run.filter->BrowseFolders([&] {
+            CDirRefTable t;
+            t.Add(stored.data.GetDirEntry(a.path.wstring()));
+            return t;
+        }(), 0, 0);
+        run.filter->SearchFromText(L"sea", 0);
+        EXPECT_EQ(run.filter->GetMode(), kModeSearch);
+    }
+    Stored::Run next(stored);
+    EXPECT_EQ(next.filter->GetMode(), kModeFolders);
+    CDirRefTable folders;
+    next.filter->GetFolders(folders, true);
+    ASSERT_EQ(folders.GetCount(), 1);
+    EXPECT_EQ(folders.GetAt(0)->GetPath(), a.path.wstring());
+}
