@@ -878,6 +878,74 @@ TEST_F(ProgramTest, AFolderClickedInTheFoldersPaneListsItsPictures) {
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
 
+// With "StartInLastDir" on: Back (Alt+Left) lists the folder before; the mouse's side buttons and
+// the View menu step too; the next start lists at once the folder shown when the program closed.
+TEST_F(ProgramTest, BackAndForwardStepThroughFoldersAndTheLastOneComesBack) {
+    StoreNormalPlacement();
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const DWORD on = 1;
+        RegSetValueExW(key, L"StartInLastDir", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+        RegCloseKey(key);
+        registry::CloseHives();
+    }
+    const fs::path pictures = root_ / "home/Pictures";
+    fs::create_directories(pictures / "trip");
+    std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
+    Output("convert -size 480x360 xc:'#d02020' " + (pictures / "a-red.jpg").string());
+    for (const auto& [name, colour] : {std::pair{"beach", "#2040d0"}, std::pair{"dune", "#d0a020"}})
+        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (pictures / "trip" / name).string() + ".jpg");
+    // The second row of the list: Pictures shows its red picture there (under the folder "trip"),
+    // trip its yellow dune (under the blue beach).
+    auto secondRow = [&](const std::string& frame) { return looks::PixelAt(Shot(frame), 320, 320); };
+    auto isRed = [](const wxColour& c) { return c.Red() > 150 && c.Green() < 80 && c.Blue() < 80; };
+    auto isYellow = [](const wxColour& c) { return c.Red() > 150 && c.Green() > 120 && c.Blue() < 80; };
+    auto waitFor = [&](const std::string& frame, auto test) {
+        for (int i = 0; i < 100; ++i) {
+            if (test(secondRow(frame))) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    };
+
+    const fs::path log = root_ / "history.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    ASSERT_TRUE(waitFor(frame, isRed)) << "the Pictures folder first";
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kPicturesExpander.x) + " " +
+           std::to_string(kPicturesExpander.y) + " click 1");
+    std::this_thread::sleep_for(800ms);
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kTripRow.x + 10) + " " +
+           std::to_string(kTripRow.y + kTripRow.height / 2) + " click 1");
+    ASSERT_TRUE(waitFor(frame, isYellow)) << "trip listed";
+
+    Output("xdotool windowfocus --sync " + frame + " key alt+Left");
+    EXPECT_TRUE(waitFor(frame, isRed)) << "Back lists Pictures again";
+    // The mouse's side buttons over the list (X buttons 9 and 8), then View › Forward.
+    Output("xdotool mousemove --window " + frame + " 600 500 click 9");
+    EXPECT_TRUE(waitFor(frame, isYellow)) << "the forward button lists trip again";
+    Output("xdotool mousemove --window " + frame + " 600 500 click 8");
+    EXPECT_TRUE(waitFor(frame, isRed)) << "the back button lists Pictures";
+    Output("xdotool windowfocus --sync " + frame + " key alt+v");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key f");
+    EXPECT_TRUE(waitFor(frame, isYellow)) << "View › Forward lists trip";
+
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+
+    const fs::path again = root_ / "again.log";
+    const pid_t next = Start({}, again);
+    const std::string second = FindFrame(next);
+    ASSERT_FALSE(second.empty()) << ReadFile(again);
+    EXPECT_TRUE(waitFor(second, isYellow)) << "the last folder at once";
+    ASSERT_TRUE(CloseWindow(second));
+    EXPECT_EQ(Wait(next), 0) << ReadFile(again);
+}
+
 // View › Properties shows the properties pane, a tab beside the categories; a picture clicked in the list
 // shows its file tab, a click on the empty list the no-selection tab; the menu hides it again.
 // The preferred tab read at the start is written back at the close.
