@@ -1,4 +1,5 @@
 #include "LumvueApp/ILumvueApp.h"
+#include "OptionsDialogUI/OptionsColorMgtDlg.h"
 #include "OptionsDialogUI/OptionsDisplayDitherDlg.h"
 #include "OptionsDialogUI/OptionsDlg.h"
 #include "OptionsDialogUI/OptionsNewDisplayDlg.h"
@@ -34,11 +35,14 @@ COptionsDlgTemplate* MakeViewerPage(const OptionsPageContext& c) { return new CO
 COptionsDlgTemplate* MakeViewerWindowPage(const OptionsPageContext& c) {
     return new COptionsNewViewerWndDlg(c.options);
 }
+COptionsDlgTemplate* MakeColorMgtPage(const OptionsPageContext& c) {
+    return new COptionsColorMgtDlg(c.dialog, c.options, 0);
+}
 const PageFactoryEntry kPageFactories[] = {
     {136, MakeDisplayPage},   {132, MakeDitherPage}, {126, nullptr}, {10543, nullptr}, {135, MakeFileListPage},
     {124, MakeThumbnailDisplayPage},   {176, MakeThumbnailAppearancePage}, {138, nullptr}, {134, nullptr},   {151, nullptr},
     {130, nullptr},   {131, nullptr}, {10532, nullptr}, {10546, nullptr}, {125, nullptr},
-    {172, nullptr},   {127, nullptr}, {129, MakeViewerPage}, {128, MakeViewerWindowPage},   {21908, nullptr},
+    {172, MakeColorMgtPage},   {127, nullptr}, {129, MakeViewerPage}, {128, MakeViewerWindowPage},   {21908, nullptr},
 };
 
 }  // namespace
