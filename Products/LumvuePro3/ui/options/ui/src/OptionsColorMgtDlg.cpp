@@ -80,47 +80,48 @@ int COptionsColorMgtDlg::DoModal() {
 }
 
 void COptionsColorMgtDlg::CreateControls() {
+    // The switch with the two list buttons on its right, the profiles, then soft proofing.
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(new wxCheckBox(this, kEnabled, "Use color management"), 0, wxALL, 6);
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(new wxCheckBox(this, kEnabled, "Use color management"), 0, wxALIGN_CENTER_VERTICAL);
+    top->AddStretchSpacer();
+    top->Add(new wxButton(this, kProfileList, "List Profiles..."), 0, wxRIGHT, 6);
+    top->Add(new wxButton(this, kResetProfiles, "Reset Profiles"));
+    column->Add(top, 0, wxEXPAND | wxALL, 6);
 
     auto* profiles = new wxStaticBoxSizer(wxVERTICAL, this, "Profiles");
     wxWindow* box = profiles->GetStaticBox();
-    auto* grid = new wxFlexGridSizer(2, 6, 8);
+    auto* grid = new wxFlexGridSizer(2, 4, 8);
     grid->AddGrowableCol(1);
-    auto row = [&](int label, const char* text, int control) {
-        grid->Add(new wxStaticText(box, label, text), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(new wxChoice(box, control, wxDefaultPosition, wxSize(260, -1)), 1, wxEXPAND);
+    auto row = [](wxWindow* parent, wxFlexGridSizer* into, int label, const char* text, int control) {
+        into->Add(new wxStaticText(parent, label, text), 0, wxALIGN_CENTER_VERTICAL);
+        into->Add(new wxChoice(parent, control, wxDefaultPosition, wxSize(240, -1)), 1, wxEXPAND);
     };
-    row(kInputLabel, "Input profile:", kInputProfile);
-    row(kIntentLabel, "Rendering intent:", kBasicIntent);
-    row(kMonitorLabel, "Monitor profile", kMonitorProfile);
-    row(kPrinterLabel, "Printer profile", kPrinterProfile);
-    profiles->Add(grid, 0, wxEXPAND | wxALL, 6);
-    profiles->Add(new wxCheckBox(box, kUseEmbedded, "Use profiles embedded in pictures"), 0,
-                  wxLEFT | wxRIGHT | wxBOTTOM, 6);
+    row(box, grid, kInputLabel, "Input profile", kInputProfile);
+    row(box, grid, kIntentLabel, "Rendering intent", kBasicIntent);
+    row(box, grid, kMonitorLabel, "Monitor profile", kMonitorProfile);
+    row(box, grid, kPrinterLabel, "Printer profile", kPrinterProfile);
+    profiles->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
+    auto* switches = new wxBoxSizer(wxHORIZONTAL);
+    switches->Add(new wxCheckBox(box, kUseEmbedded, "Use embedded profiles"), 0, wxRIGHT, 16);
+    switches->Add(new wxCheckBox(box, kPreview, "Color-manage previews"));
+    profiles->Add(switches, 0, wxALL, 6);
     column->Add(profiles, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
 
-    auto* proof = new wxStaticBoxSizer(wxVERTICAL, this, "Soft proofing");
+    auto* proof = new wxStaticBoxSizer(wxHORIZONTAL, this, "Soft proofing");
     wxWindow* proofBox = proof->GetStaticBox();
-    auto* choice = new wxBoxSizer(wxHORIZONTAL);
+    auto* choice = new wxBoxSizer(wxVERTICAL);
     choice->Add(new wxRadioButton(proofBox, kProofOff, "Off", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0,
-                wxRIGHT, 16);
+                wxBOTTOM, 6);
     choice->Add(new wxRadioButton(proofBox, kProofOn, "On"));
     proof->Add(choice, 0, wxALL, 6);
-    auto* proofGrid = new wxFlexGridSizer(2, 6, 8);
+    auto* proofGrid = new wxFlexGridSizer(2, 4, 8);
     proofGrid->AddGrowableCol(1);
-    proofGrid->Add(new wxStaticText(proofBox, kProofProfileLabel, "Proof profile:"), 0, wxALIGN_CENTER_VERTICAL);
-    proofGrid->Add(new wxChoice(proofBox, kProofProfile, wxDefaultPosition, wxSize(260, -1)), 1, wxEXPAND);
-    proofGrid->Add(new wxStaticText(proofBox, kProofIntentLabel, "Proof intent:"), 0, wxALIGN_CENTER_VERTICAL);
-    proofGrid->Add(new wxChoice(proofBox, kProofIntent), 1, wxEXPAND);
-    proof->Add(proofGrid, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
+    row(proofBox, proofGrid, kProofProfileLabel, "Proof profile", kProofProfile);
+    row(proofBox, proofGrid, kProofIntentLabel, "Proof intent", kProofIntent);
+    proof->Add(proofGrid, 1, wxEXPAND | wxALL, 6);
     column->Add(proof, 0, wxEXPAND | wxALL, 6);
 
-    column->Add(new wxCheckBox(this, kPreview, "Color-manage the preview"), 0, wxLEFT | wxRIGHT, 6);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kProfileList, "List Profiles..."), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, kResetProfiles, "Reset Profiles"));
-    column->Add(buttons, 0, wxALL, 6);
     if (m_alone) {
         // Only a page that runs alone has the dialog's own buttons.
         auto* end = new wxBoxSizer(wxHORIZONTAL);
