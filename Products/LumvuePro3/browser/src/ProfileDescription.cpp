@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cwchar>
 #include <vector>
 
 #include <lcms2.h>
@@ -46,9 +48,17 @@ cmsHPROFILE OpenChecked(cmsContext context, const uint8_t* bytes, size_t size) {
     return cmsOpenProfileFromMemTHR(context, bytes, cmsUInt32Number(*declared));
 }
 
-// One text of the tag table, English first; false when the profile has no such tag.
+// One text of the tag table, English first; false when the profile has no such tag. Most texts
+// fit the first buffer; a longer one is asked for its size.
 bool InfoText(cmsHPROFILE profile, cmsInfoType type, std::wstring& text) {
     text.clear();
+    wchar_t small[256];
+    const cmsUInt32Number got = cmsGetProfileInfo(profile, type, "en", "US", small, sizeof small);
+    if (got < sizeof(wchar_t)) return false;
+    if (got < sizeof small) {
+        text.assign(small, wcsnlen(small, got / sizeof(wchar_t)));
+        return true;
+    }
     const cmsUInt32Number needed = cmsGetProfileInfo(profile, type, "en", "US", nullptr, 0);
     if (needed < sizeof(wchar_t) || needed > (1u << 20)) return false;
     std::vector<wchar_t> buffer(needed / sizeof(wchar_t) + 1, L'\0');
@@ -69,17 +79,25 @@ bool ReadProfileDescription(const uint8_t* bytes, size_t size, std::wstring& tex
     return !text.empty();
 }
 
+namespace {
+
+void FillInfo(cmsHPROFILE profile, ProfileInfo& info) {
+    info.hasDescription = InfoText(profile, cmsInfoDescription, info.description);
+    info.hasManufacturer = InfoText(profile, cmsInfoManufacturer, info.manufacturer);
+    info.hasModel = InfoText(profile, cmsInfoModel, info.model);
+    info.intent = cmsGetHeaderRenderingIntent(profile);
+    info.deviceClass = uint32_t(cmsGetDeviceClass(profile));
+    info.colorSpace = uint32_t(cmsGetColorSpace(profile));
+}
+
+}  // namespace
+
 bool ReadProfileInfo(const uint8_t* bytes, size_t size, ProfileInfo& info) {
     info = ProfileInfo{};
     QuietContext context;
     Profile profile(OpenChecked(context.handle, bytes, size));
     if (!profile.handle) return false;
-    info.hasDescription = InfoText(profile.handle, cmsInfoDescription, info.description);
-    info.hasManufacturer = InfoText(profile.handle, cmsInfoManufacturer, info.manufacturer);
-    info.hasModel = InfoText(profile.handle, cmsInfoModel, info.model);
-    info.intent = cmsGetHeaderRenderingIntent(profile.handle);
-    info.deviceClass = uint32_t(cmsGetDeviceClass(profile.handle));
-    info.colorSpace = uint32_t(cmsGetColorSpace(profile.handle));
+    FillInfo(profile.handle, info);
     return true;
 }
 
@@ -105,6 +123,30 @@ bool ReadProfileFile(const std::wstring& path, std::vector<uint8_t>& bytes, size
 
 bool ReadProfileInfo(const std::wstring& path, ProfileInfo& info) {
     info = ProfileInfo{};
-    std::vector<uint8_t> bytes;
-    return ReadProfileFile(path, bytes) && ReadProfileInfo(bytes.data(), bytes.size(), info);
+    // The same checks as for bytes, on the file's header and size: Little CMS then reads the tag
+    // table and the few tags asked for from the same stream, not the whole file (a page lists
+    // every profile). Never a FIFO or a device.
+    static thread_local QuietContext context;
+    if (!context.handle) return false;
+    const int fd = ::open(win::WideToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
+    uint8_t header[4];
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 132 &&
+              uint64_t(st.st_size) <= kMaxDescribedProfileBytes && ::pread(fd, header, sizeof header, 0) == 4;
+    if (ok) {
+        win::ByteCursor cursor(header, sizeof header, win::ByteOrder::Big);
+        const auto declared = cursor.u32();
+        ok = declared && *declared >= 132 && *declared <= uint64_t(st.st_size);
+    }
+    FILE* stream = ok ? ::fdopen(fd, "rb") : nullptr;
+    if (!stream) {
+        ::close(fd);
+        return false;
+    }
+    // The profile owns the stream from here and closes it with itself.
+    Profile profile(cmsOpenProfileFromStreamTHR(context.handle, stream, "r"));
+    if (!profile.handle) return false;
+    FillInfo(profile.handle, info);
+    return true;
 }

@@ -1,5 +1,10 @@
 #include "OptionsDialog/ColorMgtPageValues.h"
 
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cstring>
 #include <cwctype>
 #include <filesystem>
 #include <system_error>
@@ -14,18 +19,20 @@
 
 namespace {
 
+std::wint_t Lower(wchar_t c) {
+    // Paths are mostly ASCII: those letters without the locale's table.
+    if (c < 0x80) return std::wint_t(c >= L'A' && c <= L'Z' ? c + (L'a' - L'A') : c);
+    return std::towlower(std::wint_t(c));
+}
+
 int CompareNoCase(const std::wstring& a, const std::wstring& b) {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        const auto x = std::towlower(std::wint_t(a[i])), y = std::towlower(std::wint_t(b[i]));
+        if (a[i] == b[i]) continue;
+        const std::wint_t x = Lower(a[i]), y = Lower(b[i]);
         if (x != y) return x < y ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
-}
-
-bool HasExtension(const std::wstring& name, const wchar_t* extension) {
-    const size_t length = std::char_traits<wchar_t>::length(extension);
-    return name.size() > length && win::EqualsNoCase(std::wstring_view(name).substr(name.size() - length), extension);
 }
 
 std::wstring Label(UINT id) { return LoadResourceString(nullptr, id); }
@@ -71,11 +78,14 @@ int EntryOfPath(const std::vector<std::wstring>& list, const std::wstring& path)
 }  // namespace
 
 void CSortStringArray::Sort() {
-    if (size() < 2) return;
-    bool swapped = true;
-    while (swapped) {
-        swapped = false;
-        for (size_t i = 0; i + 1 < size(); ++i) swapped |= CompareAndSwap(i);
+    // Passes until one swaps nothing. Behind the last swap of a pass everything is in place, so
+    // the next pass stops there: the same result with fewer compares.
+    size_t end = size();
+    while (end > 1) {
+        size_t lastSwap = 0;
+        for (size_t i = 0; i + 1 < end; ++i)
+            if (CompareAndSwap(i)) lastSwap = i + 1;
+        end = lastSwap;
     }
 }
 
@@ -86,22 +96,29 @@ bool CSortStringArray::CompareAndSwap(size_t i) {
 }
 
 bool FindProfiles(const std::vector<std::wstring>& folders, CSortStringArray& list) {
-    namespace fs = std::filesystem;
     list.clear();
     for (const std::wstring& folder : folders) {
+        DIR* dir = ::opendir(win::WideToUtf8(folder).c_str());
+        if (!dir) continue;
+        std::wstring base = folder;
+        if (!base.empty() && base.back() != L'/') base += L'/';
         std::vector<std::wstring> icc, icm;
-        std::error_code error;
-        for (fs::directory_iterator it(fs::path(win::WideToUtf8(folder)), error), end; !error && it != end;
-             it.increment(error)) {
-            std::error_code kind;
-            if (!it->is_regular_file(kind)) continue;
-            const std::wstring name = win::Utf8ToWide(it->path().filename().string());
-            std::wstring path = folder;
-            if (!path.empty() && path.back() != L'/') path += L'/';
-            path += name;
-            if (HasExtension(name, L".icc")) icc.push_back(std::move(path));
-            else if (HasExtension(name, L".icm")) icm.push_back(std::move(path));
+        while (const dirent* entry = ::readdir(dir)) {
+            const size_t length = std::strlen(entry->d_name);
+            if (length < 5) continue;  // a name before ".icc"
+            const char* dot = entry->d_name + length - 4;
+            const bool isIcc = ::strcasecmp(dot, ".icc") == 0, isIcm = !isIcc && ::strcasecmp(dot, ".icm") == 0;
+            if (!isIcc && !isIcm) continue;
+            // Regular files only; a link counts as what it names.
+            bool regular = entry->d_type == DT_REG;
+            if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+                struct stat st {};
+                regular = ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+            }
+            if (!regular) continue;
+            (isIcc ? icc : icm).push_back(base + win::Utf8ToWide(entry->d_name));
         }
+        ::closedir(dir);
         list.insert(list.end(), icc.begin(), icc.end());
         list.insert(list.end(), icm.begin(), icm.end());
     }
