@@ -828,6 +828,8 @@ std::wstring ReadAppString(const wchar_t* name) {
 // Where the display page of the options dialog has its gamma box and edit, and OK from the
 // dialog's bottom right.
 const wxPoint kGammaBox(231, 96), kGammaEdit(277, 129), kOkFromRight(235, 28);
+// Where the tree has the colour management page, and that page its switch and input profile box.
+const wxPoint kColourPageItem(120, 115), kColourSwitch(229, 82), kInputProfileBox(538, 146);
 }  // namespace
 
 // The Folders pane shows the folder tree of the home folder, opened at the listed Pictures; Pictures
@@ -1171,6 +1173,64 @@ TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
     Wait(pid);
     EXPECT_EQ(ReadAppString(L"GammaVal"), L"1.200000");
     EXPECT_EQ(ReadAppDword(L"LastOptionPage"), 136u);
+}
+
+// Tools > Options..., Color Management in the tree, colour management ticked and the profile of
+// the user's own profile folder chosen as the input profile, OK: the hive holds both.
+TEST_F(ProgramTest, ColourManagementPageStoresTheChosenInputProfile) {
+    StoreNormalPlacement();
+    // The user's folder sorts before the system's: its profile is the box's first entry.
+    fs::create_directories(root_ / "data/icc");
+    fs::copy_file("/usr/share/color/icc/sRGB.icc", root_ / "data/icc/AMade.icc");
+    const fs::path log = root_ / "colour.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    std::string dialog;
+    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+        Output("xdotool windowfocus --sync " + frame + " key alt+t");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key o");
+        dialog = FindWindow(pid, "^Options$");
+    }
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    auto clickAt = [&](const wxPoint& at) {
+        Output("xdotool mousemove --window " + dialog + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
+               " click 1");
+        std::this_thread::sleep_for(400ms);
+    };
+    clickAt(kColourPageItem);
+    clickAt(kColourSwitch);
+    clickAt(kInputProfileBox);  // the list opens at the chosen sRGB entry
+    Output("xdotool key Home");
+    std::this_thread::sleep_for(200ms);
+    Output("xdotool key Return");
+    std::this_thread::sleep_for(300ms);
+    const wxImage shot = Shot(dialog, "colour-page.png");
+    ASSERT_TRUE(shot.IsOk());
+    clickAt(wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
+    bool closed = false;
+    for (int i = 0; i < 100 && !closed; ++i) {
+        std::this_thread::sleep_for(50ms);
+        closed = Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") == std::string::npos;
+    }
+    EXPECT_TRUE(closed) << ReadFile(log);
+    ::kill(pid, SIGTERM);
+    Wait(pid);
+    registry::CloseHives();
+    // As sqlite3 reads the hive: the switch as a 32-bit 1, the path as UTF-16LE with its terminator.
+    const std::string rows = Output("sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() +
+                                    "' \"SELECT v.name, hex(v.data) FROM vals v WHERE v.name IN "
+                                    "('ColorMgt-Enabled', 'ColorMgt-InputProfile') ORDER BY v.name\"");
+    std::string path16;
+    for (unsigned char c : (root_ / "data/icc/AMade.icc").string() + std::string(1, '\0')) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%02X00", c);
+        path16 += hex;
+    }
+    EXPECT_EQ(rows, "ColorMgt-Enabled|01000000\nColorMgt-InputProfile|" + path16 + "\n") << ReadFile(log);
 }
 
 namespace {
