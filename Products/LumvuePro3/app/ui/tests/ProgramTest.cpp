@@ -829,7 +829,7 @@ std::wstring ReadAppString(const wchar_t* name) {
 // dialog's bottom right.
 const wxPoint kGammaBox(231, 96), kGammaEdit(277, 129), kOkFromRight(235, 28);
 // Where the tree has the colour management page, and that page its switch and input profile box.
-const wxPoint kColourPageItem(120, 115), kColourSwitch(229, 82), kInputProfileBox(538, 146);
+const wxPoint kColourPageItem(120, 138), kColourSwitch(229, 82), kInputProfileBox(538, 146);
 }  // namespace
 
 // The Folders pane shows the folder tree of the home folder, opened at the listed Pictures; Pictures
