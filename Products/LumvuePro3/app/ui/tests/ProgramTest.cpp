@@ -828,8 +828,9 @@ std::wstring ReadAppString(const wchar_t* name) {
 // Where the display page of the options dialog has its gamma box and edit, and OK from the
 // dialog's bottom right.
 const wxPoint kGammaBox(231, 96), kGammaEdit(277, 129), kOkFromRight(235, 28);
-// Where the tree has the colour management page, and that page its switch and input profile box.
-const wxPoint kColourPageItem(120, 138), kColourSwitch(229, 82), kInputProfileBox(538, 146);
+// Where the tree has the display and the colour management page, and that page its switch and
+// input profile box.
+const wxPoint kDisplayPageItem(90, 23), kColourPageItem(120, 161), kColourSwitch(229, 82), kInputProfileBox(538, 146);
 }  // namespace
 
 // The Folders pane shows the folder tree of the home folder, opened at the listed Pictures; Pictures
@@ -1140,9 +1141,9 @@ TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
     ASSERT_TRUE(shot.IsOk());
     EXPECT_GT(shot.GetWidth(), 500);
     EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(4, shot.GetHeight() - 40, 180, 36))) << "restore-all button";
-    // The browser asks for its own page, which the program does not have yet, so the dialog opens
-    // on the tree's first page, Display. Gamma on, a gamma of 4 typed: OK refuses with a message and
-    // the dialog stays; 1.2 typed, OK closes it and the gamma is kept.
+    // The browser opens the dialog on its own page; Display, the tree's first, is clicked. Gamma on,
+    // a gamma of 4 typed: OK refuses with a message and the dialog stays; 1.2 typed, OK closes it
+    // and the gamma is kept.
     auto isOpen = [&] { return Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") != std::string::npos; };
     auto clickAt = [&](int x, int y) {
         Output("xdotool mousemove --window " + dialog + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
@@ -1154,6 +1155,7 @@ TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
         Output("xdotool type --window " + dialog + " " + text);
         std::this_thread::sleep_for(300ms);
     };
+    clickAt(kDisplayPageItem.x, kDisplayPageItem.y);
     clickAt(kGammaBox.x, kGammaBox.y);
     typeGamma("4");
     clickAt(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y);

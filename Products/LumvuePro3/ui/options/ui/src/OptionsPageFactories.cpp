@@ -3,6 +3,7 @@
 #include "OptionsDialogUI/OptionsDisplayDitherDlg.h"
 #include "OptionsDialogUI/OptionsDlg.h"
 #include "OptionsDialogUI/OptionsFolderDlg.h"
+#include "OptionsDialogUI/OptionsNewBrowserDlg.h"
 #include "OptionsDialogUI/OptionsNewDisplayDlg.h"
 #include "OptionsDialogUI/OptionsNewFilelistDlg.h"
 #include "OptionsDialogUI/OptionsNewThumbnailDisplayDlg.h"
@@ -39,9 +40,13 @@ COptionsDlgTemplate* MakeViewerWindowPage(const OptionsPageContext& c) {
 COptionsDlgTemplate* MakeColorMgtPage(const OptionsPageContext& c) {
     return new COptionsColorMgtDlg(c.dialog, c.options, 0);
 }
+COptionsDlgTemplate* MakeBrowserPage(const OptionsPageContext& c) {
+    ILumvueApp* app = GetLumvueApp();
+    return new COptionsNewBrowserDlg(c.options, app ? app->GetGlobalOptions() : nullptr);
+}
 COptionsDlgTemplate* MakeFolderPage(const OptionsPageContext& c) { return new COptionsFolderDlg(c.options); }
 const PageFactoryEntry kPageFactories[] = {
-    {136, MakeDisplayPage},   {132, MakeDitherPage}, {126, nullptr}, {10543, nullptr}, {135, MakeFileListPage},
+    {136, MakeDisplayPage},   {132, MakeDitherPage}, {126, MakeBrowserPage}, {10543, nullptr}, {135, MakeFileListPage},
     {124, MakeThumbnailDisplayPage},   {176, MakeThumbnailAppearancePage}, {138, nullptr}, {134, nullptr},   {151, MakeFolderPage},
     {130, nullptr},   {131, nullptr}, {10532, nullptr}, {10546, nullptr}, {125, nullptr},
     {172, MakeColorMgtPage},   {127, nullptr}, {129, MakeViewerPage}, {128, MakeViewerWindowPage},   {21908, nullptr},
