@@ -828,9 +828,10 @@ std::wstring ReadAppString(const wchar_t* name) {
 // Where the display page of the options dialog has its gamma box and edit, and OK from the
 // dialog's bottom right.
 const wxPoint kGammaBox(231, 96), kGammaEdit(277, 129), kOkFromRight(235, 28);
-// Where the tree has the display and the colour management page, and that page its switch and
-// input profile box.
-const wxPoint kDisplayPageItem(90, 23), kColourPageItem(120, 161), kColourSwitch(229, 82), kInputProfileBox(538, 146);
+// Where the tree has the display and the colour management page, the browser page its tray icon
+// box, and the colour page its switch and input profile box.
+const wxPoint kDisplayPageItem(90, 23), kTrayIconBox(231, 96), kColourPageItem(120, 161), kColourSwitch(229, 82),
+    kInputProfileBox(538, 146);
 }  // namespace
 
 // The Folders pane shows the folder tree of the home folder, opened at the listed Pictures; Pictures
@@ -1233,6 +1234,46 @@ TEST_F(ProgramTest, ColourManagementPageStoresTheChosenInputProfile) {
         path16 += hex;
     }
     EXPECT_EQ(rows, "ColorMgt-Enabled|01000000\nColorMgt-InputProfile|" + path16 + "\n") << ReadFile(log);
+}
+
+// Tools > Options... opens on the browser's own page; the tray icon ticked and OK: the icon
+// registers with the panel at once and the hive holds the switch.
+TEST_F(ProgramTest, BrowserPageTurnsTheTrayIconOn) {
+    StoreNormalPlacement();
+    FakeTrayPanel panel;
+    ASSERT_TRUE(panel.Ready()) << "no bus for the tray";
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", panel.Address().c_str(), 1);
+    const fs::path log = root_ / "tray-option.log";
+    const pid_t pid = Start({}, log);
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    std::string dialog;
+    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+        Output("xdotool windowfocus --sync " + frame + " key alt+t");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key o");
+        dialog = FindWindow(pid, "^Options$");
+    }
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    const wxImage shot = Shot(dialog, "browser-page.png");
+    ASSERT_TRUE(shot.IsOk());
+    auto clickAt = [&](const wxPoint& at) {
+        Output("xdotool mousemove --window " + dialog + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
+               " click 1");
+        std::this_thread::sleep_for(400ms);
+    };
+    clickAt(kTrayIconBox);
+    clickAt(wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
+    EXPECT_FALSE(panel.WaitForItem().empty()) << "the icon registers with the panel" << ReadFile(log);
+    ::kill(pid, SIGTERM);
+    Wait(pid);
+    registry::CloseHives();
+    const std::string row = Output("sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() +
+                                   "' \"SELECT name, hex(data) FROM vals WHERE name = 'ShowTrayIcon'\"");
+    EXPECT_EQ(row, "ShowTrayIcon|01000000\n") << ReadFile(log);
 }
 
 namespace {
