@@ -1,4 +1,4 @@
-// The folder page's values over a fresh options container in a registry of the test's own: each
+// The folder and details pages' values over a fresh options container in a registry of the test's own: each
 // value changed alone writes only itself, the missing-value and restore columns, and restore then
 // nothing saved leaves every value as it was.
 #include <gtest/gtest.h>
@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <string>
 
+#include "OptionsDialog/DetailsPageValues.h"
 #include "OptionsDialog/FolderPageValues.h"
 #include "Options/BrowserOptions.h"
+#include "Options/FileListOptions.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
 #include "Registry/RegistryStore.h"
@@ -67,5 +69,26 @@ TEST_F(FolderPageValuesTest, EachValueAloneWritesOnlyItself) {
         EXPECT_EQ(Stored(options), wanted);
         // The groups themselves: the archives switch lives in the browser group.
         EXPECT_EQ(options.GetBrowserOptions().Lock()->m_showArchivesInTree, changed == kFolderShowArchives ? 1 : 0);
+    }
+}
+
+// The details page: as loaded writes nothing; each box alone writes only its own value of the
+// file-list group.
+TEST_F(FolderPageValuesTest, DetailsBoxesEachWriteOnlyThemselves) {
+    int CFileListOptions::* const members[] = {&CFileListOptions::m_fullRowSelect, &CFileListOptions::m_showGrid,
+                                                &CFileListOptions::m_columnAutoWidth,
+                                                &CFileListOptions::m_highlightSortColumn};
+    for (int changed = 0; changed < kDetailsPageValueCount; ++changed) {
+        SCOPED_TRACE(DetailsPageRows()[size_t(changed)].access.name);
+        COptions options(L"Software\\Vyk Systems\\DetailsPage" + std::to_wstring(changed));
+        CDetailsPageValues values;
+        values.Load(options);
+        EXPECT_EQ(values.Current(), (CDetailsPageValues::Values{1, 0, 0, 1}));
+        EXPECT_EQ(values.Save(options), 0);
+        values[changed] = 1 - values[changed];
+        EXPECT_EQ(values.Save(options), 1);
+        auto lock = options.GetFileListOptions().Lock();
+        for (int i = 0; i < kDetailsPageValueCount; ++i)
+            EXPECT_EQ(lock.Get()->*members[i], (i == changed) != (i == kDetailsFullRowSelect || i == kDetailsHighlightSortColumn) ? 1 : 0) << i;
     }
 }

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "OptionsDialog/FileListPageValues.h"
+#include "OptionsDialog/SwitchPageValues.h"
 
 class COptions;
 
@@ -20,28 +20,9 @@ enum FolderPageValue : int {
 
 // The five values in the order the page loads and saves them, each with its check box and the
 // value restore-defaults gives it.
-struct FolderPageRow {
-    OptionValueAccess access;
-    int control;
-    int restoreValue;
-};
-const std::array<FolderPageRow, kFolderPageValueCount>& FolderPageRows();
+const std::array<SwitchPageRow, kFolderPageValueCount>& FolderPageRows();
 
-class CFolderPageValues {
+class CFolderPageValues : public CSwitchPageValues<kFolderPageValueCount> {
 public:
-    using Values = std::array<int, kFolderPageValueCount>;
-
-    // Reads every value into both copies.
-    void Load(COptions& options);
-    // Writes each value that differs from its loaded copy; how many were written.
-    int Save(COptions& options);
-    // The restore-defaults column; writes nothing.
-    void RestoreDefaults();
-
-    int& operator[](int value) { return m_current[size_t(value)]; }
-    const Values& Current() const { return m_current; }
-    const Values& Loaded() const { return m_loaded; }
-
-private:
-    Values m_current{}, m_loaded{};
+    CFolderPageValues() : CSwitchPageValues(FolderPageRows()) {}
 };

@@ -1,5 +1,6 @@
 #include "LumvueApp/ILumvueApp.h"
 #include "OptionsDialogUI/OptionsColorMgtDlg.h"
+#include "OptionsDialogUI/OptionsDetailsDlg.h"
 #include "OptionsDialogUI/OptionsDisplayDitherDlg.h"
 #include "OptionsDialogUI/OptionsDlg.h"
 #include "OptionsDialogUI/OptionsFolderDlg.h"
@@ -44,10 +45,13 @@ COptionsDlgTemplate* MakeBrowserPage(const OptionsPageContext& c) {
     ILumvueApp* app = GetLumvueApp();
     return new COptionsNewBrowserDlg(c.options, app ? app->GetGlobalOptions() : nullptr);
 }
+COptionsDlgTemplate* MakeDetailsPage(const OptionsPageContext& c) {
+    return new COptionsDetailsDlg(c.options, c.dataManager);
+}
 COptionsDlgTemplate* MakeFolderPage(const OptionsPageContext& c) { return new COptionsFolderDlg(c.options); }
 const PageFactoryEntry kPageFactories[] = {
     {136, MakeDisplayPage},   {132, MakeDitherPage}, {126, MakeBrowserPage}, {10543, nullptr}, {135, MakeFileListPage},
-    {124, MakeThumbnailDisplayPage},   {176, MakeThumbnailAppearancePage}, {138, nullptr}, {134, nullptr},   {151, MakeFolderPage},
+    {124, MakeThumbnailDisplayPage},   {176, MakeThumbnailAppearancePage}, {138, MakeDetailsPage}, {134, nullptr},   {151, MakeFolderPage},
     {130, nullptr},   {131, nullptr}, {10532, nullptr}, {10546, nullptr}, {125, nullptr},
     {172, MakeColorMgtPage},   {127, nullptr}, {129, MakeViewerPage}, {128, MakeViewerWindowPage},   {21908, nullptr},
 };
