@@ -830,7 +830,7 @@ std::wstring ReadAppString(const wchar_t* name) {
 const wxPoint kGammaBox(231, 96), kGammaEdit(277, 129), kOkFromRight(235, 28);
 // Where the tree has the display and the colour management page, the browser page its tray icon
 // box, and the colour page its switch and input profile box.
-const wxPoint kDisplayPageItem(90, 23), kTrayIconBox(231, 96), kColourPageItem(120, 184), kColourSwitch(229, 82),
+const wxPoint kDisplayPageItem(90, 23), kTrayIconBox(231, 96), kColourPageItem(120, 207), kColourSwitch(229, 82),
     kInputProfileBox(538, 146);
 }  // namespace
 
