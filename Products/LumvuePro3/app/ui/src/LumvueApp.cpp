@@ -36,6 +36,7 @@
 #include "FoundationUI/WindowPlacement.h"
 #include "LumvueApp/StartupSteps.h"
 #include "Metadata/MetadataStrings.h"
+#include "OptionsDialogUI/OptionsColorMgtDlg.h"
 #include "Options/AppHooks.h"
 #include "Options/GenericOptions.h"
 #include "Options/GlobalOptions.h"
@@ -146,6 +147,7 @@ bool CLumvueApp::OnInit() {
 
     auto optionsStart = std::chrono::steady_clock::now();
     SetColorManagement();
+    InstallColorOptionsDialog();
     m_globalOptions = std::make_unique<CGlobalOptions>(GetRegistryKeyPath());
     IsFirstRun();
     m_optionsMs = MsSince(optionsStart);

@@ -828,6 +828,10 @@ std::wstring ReadAppString(const wchar_t* name) {
 // Where the display page of the options dialog has its gamma box and edit, and OK from the
 // dialog's bottom right.
 const wxPoint kGammaBox(231, 96), kGammaEdit(277, 129), kOkFromRight(235, 28);
+// Where the tree has the display and the colour management page, the browser page its tray icon
+// box, and the colour page its switch and input profile box.
+const wxPoint kDisplayPageItem(90, 23), kTrayIconBox(231, 96), kColourPageItem(120, 207), kColourSwitch(229, 82),
+    kInputProfileBox(538, 146);
 }  // namespace
 
 // The Folders pane shows the folder tree of the home folder, opened at the listed Pictures; Pictures
@@ -1379,9 +1383,9 @@ TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
     ASSERT_TRUE(shot.IsOk());
     EXPECT_GT(shot.GetWidth(), 500);
     EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(4, shot.GetHeight() - 40, 180, 36))) << "restore-all button";
-    // The browser asks for its own page, which the program does not have yet, so the dialog opens
-    // on the tree's first page, Display. Gamma on, a gamma of 4 typed: OK refuses with a message and
-    // the dialog stays; 1.2 typed, OK closes it and the gamma is kept.
+    // The browser opens the dialog on its own page; Display, the tree's first, is clicked. Gamma on,
+    // a gamma of 4 typed: OK refuses with a message and the dialog stays; 1.2 typed, OK closes it
+    // and the gamma is kept.
     auto isOpen = [&] { return Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") != std::string::npos; };
     auto clickAt = [&](int x, int y) {
         Output("xdotool mousemove --window " + dialog + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
@@ -1393,6 +1397,7 @@ TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
         Output("xdotool type --window " + dialog + " " + text);
         std::this_thread::sleep_for(300ms);
     };
+    clickAt(kDisplayPageItem.x, kDisplayPageItem.y);
     clickAt(kGammaBox.x, kGammaBox.y);
     typeGamma("4");
     clickAt(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y);
@@ -1412,6 +1417,104 @@ TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
     Wait(pid);
     EXPECT_EQ(ReadAppString(L"GammaVal"), L"1.200000");
     EXPECT_EQ(ReadAppDword(L"LastOptionPage"), 136u);
+}
+
+// Tools > Options..., Color Management in the tree, colour management ticked and the profile of
+// the user's own profile folder chosen as the input profile, OK: the hive holds both.
+TEST_F(ProgramTest, ColourManagementPageStoresTheChosenInputProfile) {
+    StoreNormalPlacement();
+    // The user's folder sorts before the system's: its profile is the box's first entry.
+    fs::create_directories(root_ / "data/icc");
+    fs::copy_file("/usr/share/color/icc/sRGB.icc", root_ / "data/icc/AMade.icc");
+    const fs::path log = root_ / "colour.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    std::string dialog;
+    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+        Output("xdotool windowfocus --sync " + frame + " key alt+t");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key o");
+        dialog = FindWindow(pid, "^Options$");
+    }
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    auto clickAt = [&](const wxPoint& at) {
+        Output("xdotool mousemove --window " + dialog + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
+               " click 1");
+        std::this_thread::sleep_for(400ms);
+    };
+    clickAt(kColourPageItem);
+    clickAt(kColourSwitch);
+    clickAt(kInputProfileBox);  // the list opens at the chosen sRGB entry
+    Output("xdotool key Home");
+    std::this_thread::sleep_for(200ms);
+    Output("xdotool key Return");
+    std::this_thread::sleep_for(300ms);
+    const wxImage shot = Shot(dialog, "colour-page.png");
+    ASSERT_TRUE(shot.IsOk());
+    clickAt(wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
+    bool closed = false;
+    for (int i = 0; i < 100 && !closed; ++i) {
+        std::this_thread::sleep_for(50ms);
+        closed = Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") == std::string::npos;
+    }
+    EXPECT_TRUE(closed) << ReadFile(log);
+    ::kill(pid, SIGTERM);
+    Wait(pid);
+    registry::CloseHives();
+    // As sqlite3 reads the hive: the switch as a 32-bit 1, the path as UTF-16LE with its terminator.
+    const std::string rows = Output("sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() +
+                                    "' \"SELECT v.name, hex(v.data) FROM vals v WHERE v.name IN "
+                                    "('ColorMgt-Enabled', 'ColorMgt-InputProfile') ORDER BY v.name\"");
+    std::string path16;
+    for (unsigned char c : (root_ / "data/icc/AMade.icc").string() + std::string(1, '\0')) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%02X00", c);
+        path16 += hex;
+    }
+    EXPECT_EQ(rows, "ColorMgt-Enabled|01000000\nColorMgt-InputProfile|" + path16 + "\n") << ReadFile(log);
+}
+
+// Tools > Options... opens on the browser's own page; the tray icon ticked and OK: the icon
+// registers with the panel at once and the hive holds the switch.
+TEST_F(ProgramTest, BrowserPageTurnsTheTrayIconOn) {
+    StoreNormalPlacement();
+    FakeTrayPanel panel;
+    ASSERT_TRUE(panel.Ready()) << "no bus for the tray";
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", panel.Address().c_str(), 1);
+    const fs::path log = root_ / "tray-option.log";
+    const pid_t pid = Start({}, log);
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    std::string dialog;
+    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+        Output("xdotool windowfocus --sync " + frame + " key alt+t");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key o");
+        dialog = FindWindow(pid, "^Options$");
+    }
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    const wxImage shot = Shot(dialog, "browser-page.png");
+    ASSERT_TRUE(shot.IsOk());
+    auto clickAt = [&](const wxPoint& at) {
+        Output("xdotool mousemove --window " + dialog + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
+               " click 1");
+        std::this_thread::sleep_for(400ms);
+    };
+    clickAt(kTrayIconBox);
+    clickAt(wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
+    EXPECT_FALSE(panel.WaitForItem().empty()) << "the icon registers with the panel" << ReadFile(log);
+    ::kill(pid, SIGTERM);
+    Wait(pid);
+    registry::CloseHives();
+    const std::string row = Output("sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() +
+                                   "' \"SELECT name, hex(data) FROM vals WHERE name = 'ShowTrayIcon'\"");
+    EXPECT_EQ(row, "ShowTrayIcon|01000000\n") << ReadFile(log);
 }
 
 namespace {
