@@ -54,6 +54,7 @@
 #include "ViewerHelpersUI/ViewerHelperEvents.h"
 #include "Viewer/ZoomSteps.h"
 #include "ViewerUI/ViewModeToolbar.h"
+#include "ViewerUI/ViewerThumbnailListWrapper.h"
 #include "ViewerUI/ZoomToDlg.h"
 
 namespace {
@@ -391,6 +392,10 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
         }
         m_manager.AddPane(window, info);
     }
+
+    // The filmstrip, hidden until its command or its stored state shows it.
+    m_wndFilmstrip = new CViewerThumbnailListWrapper(this, this);
+    m_manager.AddPane(m_wndFilmstrip, m_wndFilmstrip->MakeFilmstripPaneInfo());
 
     // The plug-in view waits hidden for an item a pane plug-in shows.
     CBrowserOptions* browserOptions = m_pOptions ? m_pOptions->GetBrowserOptions().GetPointer() : nullptr;
@@ -887,8 +892,10 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
             event.Enable(!m_bEditMode);
             event.Check(IsBarShown(command == kViewerStatusBarCommand ? kBarStatusbar : kBarToolbar));
             break;
-        // The filmstrip pane is not made yet: nothing to show.
-        case kViewerFilmstripCommand: event.Enable(false); break;
+        case kViewerFilmstripCommand:
+            event.Enable(!IsFullScreen());
+            event.Check(m_wndFilmstrip && m_manager.GetPane(m_wndFilmstrip).IsShown());
+            break;
         case kViewerUseAsBackgroundCommand: {
             Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
             event.Enable(!m_bEditMode && image && image->GetFormatIDRaw() != 0 && !m_pImageView->IsDecodeThreadRunning());
@@ -1170,6 +1177,7 @@ int Viewer::ShowItemAt(int index, int flag) {
         // A document not decoded yet decodes in the view's own loader, started on the next turn.
         if (!document->IsPageDecoded()) StartTimer(kTimerStartDecode, 0);
     }
+    SelectInFilmstrip();
     // The next step is warm too: its read-ahead starts now.
     m_advance->ReadAhead();
     m_advance->OnItemShown();

@@ -58,6 +58,7 @@ class IBackgroundDecodeSink;
 class CViewerEventPoster;
 class CViewerHelperEvent;
 class CViewModeToolbar;
+class CViewerThumbnailListWrapper;
 class ResourceModule;
 
 // What the viewer asks of the application that holds its frame record.
@@ -148,6 +149,9 @@ public:
     void UpdateFilmstrip(int selectMode);
     void SetFilmstripExpanded(bool expanded);
     bool IsFilmstripExpanded() const { return m_filmstripExpanded; }
+    CViewerThumbnailListWrapper* Filmstrip() const { return m_wndFilmstrip; }
+    // The strip selects the current item, centred, without showing it again.
+    void SelectInFilmstrip();
     // The eleven panes of the status bar from the current item (nothing while it is hidden).
     void UpdateStatusBar();
     // The date pane by "StatusbarDateType" (timer 104).
@@ -402,6 +406,7 @@ private:
     wxAuiManager m_manager;
     CLumvueMenuAndModeBar* m_wndMenuBar = nullptr;
     CViewModeToolbar* m_wndViewModeToolbar = nullptr;  // "Bottom Toolbar"
+    CViewerThumbnailListWrapper* m_wndFilmstrip = nullptr;
     CLumvueStatusBar* m_pStatusBar = nullptr;
     CSurveyBar* m_wndSurveyBar = nullptr;
     CHistogramBar* m_wndHistogramBar = nullptr;
