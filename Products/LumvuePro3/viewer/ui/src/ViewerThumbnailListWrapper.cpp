@@ -94,6 +94,8 @@ CFilmstripCaption::CFilmstripCaption(CViewerThumbnailListWrapper* pane)
     Bind(wxEVT_PAINT, &CFilmstripCaption::OnPaint, this);
     Bind(wxEVT_SIZE, &CFilmstripCaption::OnSize, this);
     Bind(wxEVT_LEFT_DOWN, &CFilmstripCaption::OnLeftDown, this);
+    // A quick second press on a button is a press too, not a double click that is lost.
+    Bind(wxEVT_LEFT_DCLICK, &CFilmstripCaption::OnLeftDown, this);
     Bind(wxEVT_MOTION, &CFilmstripCaption::OnMotion, this);
     Bind(wxEVT_LEAVE_WINDOW, &CFilmstripCaption::OnLeave, this);
 }
