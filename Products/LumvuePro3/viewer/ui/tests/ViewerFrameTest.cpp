@@ -1407,8 +1407,11 @@ TEST_F(ViewerFrame, BarCommandsWriteTheirEntriesOnlyInTheCaptionedWindow) {
     // A closed floating tool bar clears its entry.
     EXPECT_TRUE(viewer->OnPaneClosed(viewer->BottomToolbar()));
     EXPECT_EQ(entry(kBarToolbar), 0);
-    // The filmstrip does not exist yet: its command is disabled, and it never shows in full screen.
+    // The filmstrip's command works in the captioned window only; it never shows in full screen.
+    EXPECT_TRUE(Enabled(viewer, kViewerFilmstripCommand));
+    viewer->SetFullScreen(true);
     EXPECT_FALSE(Enabled(viewer, kViewerFilmstripCommand));
+    viewer->SetFullScreen(false);
     viewer->Destroy();
     Settle(3);
 }
