@@ -8,14 +8,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include <wx/accel.h>
 #include <wx/image.h>
 #include <wx/uiaction.h>
 
 #include "Chrome/UiColorScheme.h"
+#include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/ImageCache.h"
+#include "Foundation/ThreadLib.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "LooksRight.h"
@@ -60,6 +63,7 @@ protected:
         SetUiColorScheme(GetDefaultUiColorScheme());
         LoadCodecPlugIns();
         options_ = std::make_unique<COptions>(kKey);
+        dataManager_.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
         cache_ = std::make_unique<CImageCache>(nullptr, 64ull << 20);
     }
     void TearDown() override {
@@ -71,6 +75,8 @@ protected:
     }
     static void LoadCodecPlugIns() {
         static CPlugInManager* manager = [] {
+            // The thumbnail fetcher's thread comes from the thread layer, as in the program.
+            ThreadLib::Init(0);
             InitDIBManager();
             auto* plugIns = new CPlugInManager;
             PlugInHostInfo host;
@@ -88,24 +94,31 @@ protected:
         }();
         (void)manager;
     }
-    // Five JPEGs of clearly different colours.
-    CDirRefTable WritePictures() {
+    // Five JPEGs of clearly different colours in the test's folder; their paths by name.
+    std::vector<std::wstring> WritePictures() {
         if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
         const unsigned char colours[5][3] = {{200, 40, 40}, {40, 160, 40}, {40, 60, 200}, {220, 200, 40}, {150, 60, 180}};
-        CDirRefTable items;
+        std::vector<std::wstring> paths;
+        fs::create_directories(folder_ / "pictures");
         for (int i = 0; i < 5; ++i) {
             wxImage picture(120, 80, false);
             picture.SetRGB(wxRect(0, 0, 120, 80), colours[i][0], colours[i][1], colours[i][2]);
-            const fs::path path = folder_ / ("p" + std::to_string(i) + ".jpg");
+            const fs::path path = folder_ / "pictures" / ("p" + std::to_string(i) + ".jpg");
             EXPECT_TRUE(picture.SaveFile(path.string(), wxBITMAP_TYPE_JPEG));
-            FindData data;
-            data.name = path.filename().wstring();
-            items.Add(DirEntryRefCountPtr(new CDirEntry(path.wstring(), std::move(data))));
+            paths.push_back(path.wstring());
         }
-        return items;
+        return paths;
+    }
+    // The viewer opened on one picture with its folder, as the program opens a file argument: the
+    // items are the data manager's, whose image test lets the image cache decode them.
+    void OpenWithFolder(Viewer* viewer, const std::wstring& path) {
+        OpenFilesRequest request;
+        request.paths = {path};
+        request.flags = kOpenFilesViewAll;
+        EXPECT_EQ(viewer->OpenFiles(request), 1);
     }
     Viewer* MakeViewer() {
-        auto* viewer = new Viewer(nullptr, options_.get(), nullptr, nullptr, nullptr, cache_.get(), kKey);
+        auto* viewer = new Viewer(nullptr, options_.get(), nullptr, &dataManager_, nullptr, cache_.get(), kKey);
         EXPECT_TRUE(viewer->LoadFrame(kViewerMenu, &bundle_));
         viewer->SetSize(0, 0, 1024, 700);
         viewer->Show();
@@ -122,14 +135,15 @@ protected:
         wxCommandEvent event(wxEVT_MENU, command);
         viewer->ProcessWindowEvent(event);
     }
-    // Waits until every item's thumbnail is in the cache and painted.
+    // Waits until every item's thumbnail is in the cache, then paints them.
     void WaitForThumbnails(CRawProcessFileList* strip) {
-        for (int round = 0; round < 300; ++round) {
-            int cached = 0;
-            for (int i = 0; i < strip->Strip().Count(); ++i) cached += strip->GetThumbnail(i, 0).IsNull() ? 0 : 1;
-            if (cached == strip->Strip().Count()) break;
+        int cached = 0;
+        for (int round = 0; round < 300 && cached < strip->Strip().Count(); ++round) {
             Settle(1);
+            cached = 0;
+            for (int i = 0; i < strip->Strip().Count(); ++i) cached += strip->GetThumbnail(i, 0).IsNull() ? 0 : 1;
         }
+        EXPECT_EQ(cached, strip->Strip().Count()) << "the fetcher filled the cache";
         strip->GetStripCtrl()->Refresh();
         Settle(10);
     }
@@ -145,6 +159,7 @@ protected:
     fs::path folder_;
     ResourceModule bundle_;
     std::unique_ptr<COptions> options_;
+    CDataManager dataManager_;
     std::unique_ptr<CImageCache> cache_;
 };
 
@@ -165,7 +180,7 @@ TEST_F(FilmstripPane, ShowsTheViewersPicturesAndFollowsClicksKeysAndTheCaption) 
                         ShortcutEntry{wxACCEL_CTRL, 'F', kViewerFilmstripCommand}),
               viewer->Shortcuts().end());
 
-    viewer->OpenItems(WritePictures(), 2);
+    OpenWithFolder(viewer, WritePictures()[2]);
     Settle(10);
     ASSERT_TRUE(Enabled(viewer, kViewerFilmstripCommand));
     Run(viewer, kViewerFilmstripCommand);
