@@ -199,8 +199,10 @@ wxAuiPaneInfo CViewerThumbnailListWrapper::MakeFilmstripPaneInfo() const {
     return wxAuiPaneInfo()
         .Name(kPaneName)
         .Bottom()
-        .Layer(0)
-        .Row(1)  // its own row, outside the bottom panes
+        // Along the frame's bottom edge: outside the docked panes (layer 0), whose row it spans,
+        // and just inside the bottom tool bar (layer 1, row 0).
+        .Layer(1)
+        .Row(1)
         .CaptionVisible(false)
         .CloseButton(false)
         .PaneBorder(false)
