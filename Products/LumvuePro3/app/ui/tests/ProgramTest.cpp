@@ -1246,6 +1246,80 @@ TEST_F(ProgramTest, FileArgumentShowsInTheViewerAndASecondStartHandsItsFileOver)
 
 namespace {
 
+// The middle of the pixels near `colour` inside `box` of a shot; (-1, -1) when there are fewer
+// than 100 (a thumbnail, not a stray pixel).
+wxPoint CentreOf(const wxImage& shot, const wxRect& box, const wxColour& colour) {
+    if (!shot.IsOk()) return wxPoint(-1, -1);
+    const wxRect inside = box.Intersect(wxRect(shot.GetSize()));
+    long sx = 0, sy = 0, n = 0;
+    for (int y = inside.GetTop(); y <= inside.GetBottom(); ++y)
+        for (int x = inside.GetLeft(); x <= inside.GetRight(); ++x)
+            if (Near(wxColour(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)), colour)) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+    return n < 100 ? wxPoint(-1, -1) : wxPoint(int(sx / n), int(sy / n));
+}
+
+}  // namespace
+
+// In the viewer opened by a file argument, Ctrl+F (View > Filmstrip) shows the strip along the
+// frame's bottom with the folder's pictures in name order; a click on a thumbnail shows that picture.
+TEST_F(ProgramTest, FilmstripOfTheFileArgumentsFolderShowsAClickedPicture) {
+    StoreNormalPlacement();
+    const wxColour red(200, 40, 40), green(40, 200, 40), blue(40, 40, 200);
+    WriteColouredJpegs(root_ / "shots", {{"a.jpg", red}, {"b.jpg", green}, {"c.jpg", blue}});
+    const fs::path log = root_ / "first.log";
+    const pid_t first = Start({"b.jpg"}, log, root_ / "shots");
+    const std::string viewer = FindWindow(first, "^b\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    bool shown = false;
+    for (int i = 0; i < 50 && !(shown = Near(MiddleOf(Shot(viewer)), green)); ++i) std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(shown);
+    // The strip's row: below the picture, above the bottom tool bar and the status bar.
+    const wxImage before = Shot(viewer);
+    const wxRect strip(0, before.GetHeight() - 220, 400, 200);
+    // A point of the shown picture, which the strip leaves where it is.
+    const wxPoint picture = CentreOf(before, wxRect(before.GetWidth() / 4, 0, before.GetWidth() / 2, strip.y), green);
+    ASSERT_GE(picture.x, 0);
+    const auto colourAt = [&](const wxImage& shot) {
+        return shot.IsOk() ? wxColour(shot.GetRed(picture.x, picture.y), shot.GetGreen(picture.x, picture.y),
+                                      shot.GetBlue(picture.x, picture.y))
+                           : wxColour();
+    };
+    EXPECT_EQ(CentreOf(before, strip, red), wxPoint(-1, -1)) << "no strip before the command";
+
+    Output("xdotool windowfocus --sync " + viewer + " key ctrl+f");
+    wxPoint a(-1, -1), b(-1, -1), c(-1, -1);
+    for (int i = 0; i < 80 && (a.x < 0 || b.x < 0 || c.x < 0); ++i) {
+        std::this_thread::sleep_for(100ms);
+        const wxImage shot = Shot(viewer);
+        a = CentreOf(shot, strip, red);
+        b = CentreOf(shot, strip, green);
+        c = CentreOf(shot, strip, blue);
+    }
+    ASSERT_GE(a.x, 0) << "a.jpg's thumbnail";
+    ASSERT_GE(b.x, 0) << "b.jpg's thumbnail";
+    ASSERT_GE(c.x, 0) << "c.jpg's thumbnail";
+    EXPECT_LT(a.x, b.x);
+    EXPECT_LT(b.x, c.x);
+    EXPECT_NEAR(a.y, b.y, 3) << "one row";
+    EXPECT_NEAR(b.y, c.y, 3) << "one row";
+
+    Output("xdotool mousemove --window " + viewer + " " + std::to_string(a.x) + " " + std::to_string(a.y) + " click 1");
+    EXPECT_FALSE(FindWindow(first, "^a\\.jpg - Lumvue Pro$").empty()) << ReadFile(log);
+    shown = false;
+    for (int i = 0; i < 50 && !(shown = Near(colourAt(Shot(viewer)), red)); ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(shown) << "the clicked thumbnail's picture";
+    EXPECT_TRUE(Near(colourAt(Shot(viewer)), red)) << "one step: the click showed its picture and stays there";
+
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(first), 0) << ReadFile(log);
+}
+
+namespace {
+
 // How many pixels differ by more than 24 in a channel between two shots inside `box`.
 int DifferingIn(const wxImage& a, const wxImage& b, const wxRect& box) {
     if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return -1;

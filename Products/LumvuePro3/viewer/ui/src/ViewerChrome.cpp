@@ -157,6 +157,11 @@ void Viewer::SelectInFilmstrip() {
     strip->SetFollow(true);
 }
 
+void Viewer::ReleaseImageCache() {
+    if (m_wndFilmstrip) m_wndFilmstrip->DeleteStrip();
+    m_pImageCache = nullptr;
+}
+
 void Viewer::SetFilmstripExpanded(bool expanded) {
     m_filmstripExpanded = expanded;
     if (m_pOptions) m_pOptions->GetViewerOptions().Lock()->m_showRawProcessingThumbs = expanded ? 1 : 0;

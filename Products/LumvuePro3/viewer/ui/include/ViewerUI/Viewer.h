@@ -205,6 +205,9 @@ public:
     CDataManager* GetDataManager() const { return m_pDataManager; }
     CBrowseAndScanManager* GetBrowseAndScanManager() const { return m_pBrowseAndScanManager; }
     CImageCache* GetImageCache() const { return m_pImageCache; }
+    // The frame record lets go of its image cache before this frame goes: the filmstrip, whose
+    // fetcher fills the cache, ends first and nothing reaches the cache from then on.
+    void ReleaseImageCache();
     CLumvueColorManager* GetColorManager() const { return m_pColorManager; }
     // The colour manager prepares the image shown when colour management is on: the view then
     // paints through its display transform (none when it is off).
