@@ -1089,6 +1089,8 @@ int Viewer::OpenItems(const CDirRefTable& items, int start, bool clearFirst) {
     m_list.OpenItems(items, start, clearFirst);
     // The release of the click that opened the list elsewhere is not a click in the picture.
     if (m_pVImageView) m_pVImageView->SwallowFirstLeftUp();
+    // The strip lists the new items (shown by its stored setting, never in full screen).
+    UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
     if (m_list.IsEmpty()) {
         UpdateTitle();
         return 1;
@@ -1116,6 +1118,7 @@ int Viewer::OpenFiles(const OpenFilesRequest& request) {
         m_documents->ReleaseReadAheadDocument();
         m_documents->ReleaseKeptDocument();
     }
+    UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
     if (m_list.IsEmpty()) {
         UpdateTitle();
         return 0;

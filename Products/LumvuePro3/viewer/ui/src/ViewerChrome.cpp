@@ -142,6 +142,8 @@ void Viewer::UpdateFilmstrip(int selectMode) {
     // Filling and selecting the current item is no pick of the user's: nothing is shown again.
     if (CRawProcessFileList* strip = m_wndFilmstrip->GetStrip()) {
         strip->SetFollow(false);
+        // Filling adds to the strip's items: the old ones go first.
+        m_wndFilmstrip->ClearStrip();
         m_wndFilmstrip->FillStrip(m_list.Items(), selectMode);
         m_wndFilmstrip->SelectStripItem(GetCurrentDirEntry(), true);
         strip->SetFollow(true);
@@ -239,6 +241,8 @@ void Viewer::RunChromeStep(ChromeStep step, bool enter, bool& frozen) {
             m_bMenuBarHidden = true;
             ShowBar(kBarStatusbar, false);
             ShowBar(kBarToolbar, false);
+            // Its stored setting stays: leaving full screen shows it again.
+            if (m_wndFilmstrip) m_manager.GetPane(m_wndFilmstrip).Hide();
             break;
         case ChromeStep::showPanesByEntries:
             // Laid out once, with the picture's step.

@@ -180,12 +180,20 @@ TEST_F(FilmstripPane, ShowsTheViewersPicturesAndFollowsClicksKeysAndTheCaption) 
                         ShortcutEntry{wxACCEL_CTRL, 'F', kViewerFilmstripCommand}),
               viewer->Shortcuts().end());
 
+    // Opened items show in the strip by its stored setting (shown by default); the command hides
+    // it and shows it again.
     OpenWithFolder(viewer, WritePictures()[2]);
     Settle(10);
+    EXPECT_TRUE(viewer->Manager().GetPane(pane).IsShown());
     ASSERT_TRUE(Enabled(viewer, kViewerFilmstripCommand));
+    Run(viewer, kViewerFilmstripCommand);
+    Settle(5);
+    EXPECT_FALSE(viewer->Manager().GetPane(pane).IsShown());
+    EXPECT_EQ(options_->GetViewerOptions().Lock()->GetPaneVisible(kBarFilmstrip), 0);
     Run(viewer, kViewerFilmstripCommand);
     Settle(10);
     ASSERT_TRUE(viewer->Manager().GetPane(pane).IsShown());
+    EXPECT_EQ(options_->GetViewerOptions().Lock()->GetPaneVisible(kBarFilmstrip), 1);
     EXPECT_EQ(pane->GetSize().y, filmstrip::kExpandedHeight);
     CRawProcessFileList* strip = pane->GetStrip();
     ASSERT_NE(strip, nullptr);
