@@ -1186,10 +1186,11 @@ void WriteColouredJpegs(const fs::path& folder, const std::vector<std::pair<std:
     }
 }
 
-// The colour at the middle of the viewer's image area.
+// The colour at a point of the viewer's image area: the middle of the frame's width, a quarter
+// down (the docked panes and the filmstrip take the frame's lower half).
 wxColour MiddleOf(const wxImage& shot) {
     if (!shot.IsOk()) return wxColour();
-    const int x = shot.GetWidth() / 2, y = shot.GetHeight() / 2;
+    const int x = shot.GetWidth() / 2, y = shot.GetHeight() / 4;
     return wxColour(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y));
 }
 
@@ -1264,8 +1265,9 @@ wxPoint CentreOf(const wxImage& shot, const wxRect& box, const wxColour& colour)
 
 }  // namespace
 
-// In the viewer opened by a file argument, Ctrl+F (View > Filmstrip) shows the strip along the
-// frame's bottom with the folder's pictures in name order; a click on a thumbnail shows that picture.
+// In the viewer opened by a file argument, the filmstrip along the frame's bottom lists the
+// folder's pictures in name order (shown by default); Ctrl+F (View > Filmstrip) hides it and shows
+// it again, and a click on a thumbnail shows that picture.
 TEST_F(ProgramTest, FilmstripOfTheFileArgumentsFolderShowsAClickedPicture) {
     StoreNormalPlacement();
     const wxColour red(200, 40, 40), green(40, 200, 40), blue(40, 40, 200);
@@ -1274,31 +1276,19 @@ TEST_F(ProgramTest, FilmstripOfTheFileArgumentsFolderShowsAClickedPicture) {
     const pid_t first = Start({"b.jpg"}, log, root_ / "shots");
     const std::string viewer = FindWindow(first, "^b\\.jpg - Lumvue Pro$");
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
-    bool shown = false;
-    for (int i = 0; i < 50 && !(shown = Near(MiddleOf(Shot(viewer)), green)); ++i) std::this_thread::sleep_for(100ms);
-    ASSERT_TRUE(shown);
     // The strip's row: below the picture, above the bottom tool bar and the status bar.
-    const wxImage before = Shot(viewer);
-    const wxRect strip(0, before.GetHeight() - 220, 400, 200);
-    // A point of the shown picture, which the strip leaves where it is.
-    const wxPoint picture = CentreOf(before, wxRect(before.GetWidth() / 4, 0, before.GetWidth() / 2, strip.y), green);
-    ASSERT_GE(picture.x, 0);
-    const auto colourAt = [&](const wxImage& shot) {
-        return shot.IsOk() ? wxColour(shot.GetRed(picture.x, picture.y), shot.GetGreen(picture.x, picture.y),
-                                      shot.GetBlue(picture.x, picture.y))
-                           : wxColour();
-    };
-    EXPECT_EQ(CentreOf(before, strip, red), wxPoint(-1, -1)) << "no strip before the command";
-
-    Output("xdotool windowfocus --sync " + viewer + " key ctrl+f");
+    const wxRect strip(0, 700 - 220, 400, 200);
     wxPoint a(-1, -1), b(-1, -1), c(-1, -1);
-    for (int i = 0; i < 80 && (a.x < 0 || b.x < 0 || c.x < 0); ++i) {
-        std::this_thread::sleep_for(100ms);
-        const wxImage shot = Shot(viewer);
-        a = CentreOf(shot, strip, red);
-        b = CentreOf(shot, strip, green);
-        c = CentreOf(shot, strip, blue);
-    }
+    const auto findThumbnails = [&] {
+        for (int i = 0; i < 80 && (a.x < 0 || b.x < 0 || c.x < 0); ++i) {
+            std::this_thread::sleep_for(100ms);
+            const wxImage shot = Shot(viewer);
+            a = CentreOf(shot, strip, red);
+            b = CentreOf(shot, strip, green);
+            c = CentreOf(shot, strip, blue);
+        }
+    };
+    findThumbnails();
     ASSERT_GE(a.x, 0) << "a.jpg's thumbnail";
     ASSERT_GE(b.x, 0) << "b.jpg's thumbnail";
     ASSERT_GE(c.x, 0) << "c.jpg's thumbnail";
@@ -1306,10 +1296,29 @@ TEST_F(ProgramTest, FilmstripOfTheFileArgumentsFolderShowsAClickedPicture) {
     EXPECT_LT(b.x, c.x);
     EXPECT_NEAR(a.y, b.y, 3) << "one row";
     EXPECT_NEAR(b.y, c.y, 3) << "one row";
+    // A point of the shown picture, above the strip.
+    const wxImage before = Shot(viewer);
+    const wxPoint picture = CentreOf(before, wxRect(before.GetWidth() / 4, 0, before.GetWidth() / 2, strip.y), green);
+    ASSERT_GE(picture.x, 0);
+    const auto colourAt = [&](const wxImage& shot) {
+        return shot.IsOk() ? wxColour(shot.GetRed(picture.x, picture.y), shot.GetGreen(picture.x, picture.y),
+                                      shot.GetBlue(picture.x, picture.y))
+                           : wxColour();
+    };
+
+    Output("xdotool windowfocus --sync " + viewer + " key ctrl+f");
+    bool hidden = false;
+    for (int i = 0; i < 50 && !(hidden = CentreOf(Shot(viewer), strip, red).x < 0); ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(hidden) << "Ctrl+F hides the strip";
+    Output("xdotool windowfocus --sync " + viewer + " key ctrl+f");
+    a = b = c = wxPoint(-1, -1);
+    findThumbnails();
+    ASSERT_GE(a.x, 0) << "Ctrl+F shows the strip again";
+    ASSERT_GE(c.x, 0);
 
     Output("xdotool mousemove --window " + viewer + " " + std::to_string(a.x) + " " + std::to_string(a.y) + " click 1");
     EXPECT_FALSE(FindWindow(first, "^a\\.jpg - Lumvue Pro$").empty()) << ReadFile(log);
-    shown = false;
+    bool shown = false;
     for (int i = 0; i < 50 && !(shown = Near(colourAt(Shot(viewer)), red)); ++i) std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(shown) << "the clicked thumbnail's picture";
     EXPECT_TRUE(Near(colourAt(Shot(viewer)), red)) << "one step: the click showed its picture and stays there";
