@@ -1214,7 +1214,8 @@ TEST_F(ProgramTest, FileArgumentShowsInTheViewerAndASecondStartHandsItsFileOver)
     const std::string viewer = FindWindow(first, "^b\\.jpg - Lumvue Pro$");
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
     const double tolerated = 1024 * 700 * 0.02;
-    const double differing = WaitForLook(viewer, LUMVUE_TEST_DATA "/viewer-file-argument.png", tolerated);
+    // The folder's three pictures in the filmstrip, the second one shown.
+    const double differing = WaitForLook(viewer, LUMVUE_TEST_DATA "/viewer-file-argument-folder.png", tolerated);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     EXPECT_TRUE(Near(MiddleOf(Shot(viewer)), green));
@@ -1370,7 +1371,8 @@ TEST_F(ProgramTest, ViewerZoomsByWheelSliderAndZoomToDialog) {
     ASSERT_TRUE(before.IsOk());
     // The zoom pane is the sixth of the status bar's; where it lies depends on the texts before it.
     const wxRect zoomPane(0, before.GetHeight() - 20, 700, 18);
-    const wxRect picture(before.GetWidth() / 2 - 100, before.GetHeight() / 2 - 100, 200, 200);
+    // The picture's part of the image area, above the docked panes and the filmstrip.
+    const wxRect picture(before.GetWidth() / 2 - 100, before.GetHeight() / 4 - 75, 200, 150);
     const auto changed = [&](const char* name, const std::function<void()>& act) {
         act();
         wxImage after;
@@ -1484,13 +1486,17 @@ TEST_F(ProgramTest, ViewerFullScreenAndBarCommandsFromTheMenu) {
     const pid_t first = Start({"b.jpg"}, log, root_ / "shots");
     const std::string viewer = FindWindow(first, "^b\\.jpg - Lumvue Pro$");
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    // The pointer away from the picture in every state (the filmstrip's empty end, in full screen
+    // the properties pane): the magnifier shows what lies under it, the same in every look.
+    Output("xdotool mousemove --window " + viewer + " 1010 600");
     const double tolerated = 1024 * 700 * 0.02;
     const auto looks = [&](const char* reference, double tolerance) {
         const double differing = WaitForLook(viewer, std::string(LUMVUE_TEST_DATA "/") + reference, tolerance);
         EXPECT_GE(differing, 0) << reference;
         EXPECT_LT(differing, tolerance) << reference;
     };
-    looks("viewer-file-argument.png", tolerated);
+    // The magnifier stays empty until the frame is laid out again (leaving full screen does it).
+    looks("viewer-file-argument-start.png", tolerated);
     const wxSize windowed = Shot(viewer).GetSize();
 
     Output("xdotool windowfocus --sync " + viewer + " key F11");

@@ -1089,7 +1089,8 @@ int Viewer::OpenItems(const CDirRefTable& items, int start, bool clearFirst) {
     m_list.OpenItems(items, start, clearFirst);
     // The release of the click that opened the list elsewhere is not a click in the picture.
     if (m_pVImageView) m_pVImageView->SwallowFirstLeftUp();
-    // The strip lists the new items (shown by its stored setting, never in full screen).
+    // The strip lists the new items (shown by its stored setting, never in full screen); the
+    // picture then fits the image area that is left.
     UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
     if (m_list.IsEmpty()) {
         UpdateTitle();
