@@ -1530,10 +1530,11 @@ void WriteColouredJpegs(const fs::path& folder, const std::vector<std::pair<std:
     }
 }
 
-// The colour at the middle of the viewer's image area.
+// The colour at a point of the viewer's image area: the middle of the frame's width, a quarter
+// down (the docked panes and the filmstrip take the frame's lower half).
 wxColour MiddleOf(const wxImage& shot) {
     if (!shot.IsOk()) return wxColour();
-    const int x = shot.GetWidth() / 2, y = shot.GetHeight() / 2;
+    const int x = shot.GetWidth() / 2, y = shot.GetHeight() / 4;
     return wxColour(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y));
 }
 
@@ -1557,7 +1558,8 @@ TEST_F(ProgramTest, FileArgumentShowsInTheViewerAndASecondStartHandsItsFileOver)
     const std::string viewer = FindWindow(first, "^b\\.jpg - Lumvue Pro$");
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
     const double tolerated = 1024 * 700 * 0.02;
-    const double differing = WaitForLook(viewer, LUMVUE_TEST_DATA "/viewer-file-argument.png", tolerated);
+    // The folder's three pictures in the filmstrip, the second one shown.
+    const double differing = WaitForLook(viewer, LUMVUE_TEST_DATA "/viewer-file-argument-folder.png", tolerated);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     EXPECT_TRUE(Near(MiddleOf(Shot(viewer)), green));
@@ -1583,6 +1585,88 @@ TEST_F(ProgramTest, FileArgumentShowsInTheViewerAndASecondStartHandsItsFileOver)
     shown = false;
     for (int i = 0; i < 50 && !(shown = Near(MiddleOf(Shot(viewer)), grey)); ++i) std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(shown) << "the hand-over's own file, not the first folder's c.jpg";
+
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(first), 0) << ReadFile(log);
+}
+
+namespace {
+
+// The middle of the pixels near `colour` inside `box` of a shot; (-1, -1) when there are fewer
+// than 100 (a thumbnail, not a stray pixel).
+wxPoint CentreOf(const wxImage& shot, const wxRect& box, const wxColour& colour) {
+    if (!shot.IsOk()) return wxPoint(-1, -1);
+    const wxRect inside = box.Intersect(wxRect(shot.GetSize()));
+    long sx = 0, sy = 0, n = 0;
+    for (int y = inside.GetTop(); y <= inside.GetBottom(); ++y)
+        for (int x = inside.GetLeft(); x <= inside.GetRight(); ++x)
+            if (Near(wxColour(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)), colour)) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+    return n < 100 ? wxPoint(-1, -1) : wxPoint(int(sx / n), int(sy / n));
+}
+
+}  // namespace
+
+// In the viewer opened by a file argument, the filmstrip along the frame's bottom lists the
+// folder's pictures in name order (shown by default); Ctrl+F (View > Filmstrip) hides it and shows
+// it again, and a click on a thumbnail shows that picture.
+TEST_F(ProgramTest, FilmstripOfTheFileArgumentsFolderShowsAClickedPicture) {
+    StoreNormalPlacement();
+    const wxColour red(200, 40, 40), green(40, 200, 40), blue(40, 40, 200);
+    WriteColouredJpegs(root_ / "shots", {{"a.jpg", red}, {"b.jpg", green}, {"c.jpg", blue}});
+    const fs::path log = root_ / "first.log";
+    const pid_t first = Start({"b.jpg"}, log, root_ / "shots");
+    const std::string viewer = FindWindow(first, "^b\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    // The strip's row: below the picture, above the bottom tool bar and the status bar.
+    const wxRect strip(0, 700 - 220, 400, 200);
+    wxPoint a(-1, -1), b(-1, -1), c(-1, -1);
+    const auto findThumbnails = [&] {
+        for (int i = 0; i < 80 && (a.x < 0 || b.x < 0 || c.x < 0); ++i) {
+            std::this_thread::sleep_for(100ms);
+            const wxImage shot = Shot(viewer);
+            a = CentreOf(shot, strip, red);
+            b = CentreOf(shot, strip, green);
+            c = CentreOf(shot, strip, blue);
+        }
+    };
+    findThumbnails();
+    ASSERT_GE(a.x, 0) << "a.jpg's thumbnail";
+    ASSERT_GE(b.x, 0) << "b.jpg's thumbnail";
+    ASSERT_GE(c.x, 0) << "c.jpg's thumbnail";
+    EXPECT_LT(a.x, b.x);
+    EXPECT_LT(b.x, c.x);
+    EXPECT_NEAR(a.y, b.y, 3) << "one row";
+    EXPECT_NEAR(b.y, c.y, 3) << "one row";
+    // A point of the shown picture, above the strip.
+    const wxImage before = Shot(viewer);
+    const wxPoint picture = CentreOf(before, wxRect(before.GetWidth() / 4, 0, before.GetWidth() / 2, strip.y), green);
+    ASSERT_GE(picture.x, 0);
+    const auto colourAt = [&](const wxImage& shot) {
+        return shot.IsOk() ? wxColour(shot.GetRed(picture.x, picture.y), shot.GetGreen(picture.x, picture.y),
+                                      shot.GetBlue(picture.x, picture.y))
+                           : wxColour();
+    };
+
+    Output("xdotool windowfocus --sync " + viewer + " key ctrl+f");
+    bool hidden = false;
+    for (int i = 0; i < 50 && !(hidden = CentreOf(Shot(viewer), strip, red).x < 0); ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(hidden) << "Ctrl+F hides the strip";
+    Output("xdotool windowfocus --sync " + viewer + " key ctrl+f");
+    a = b = c = wxPoint(-1, -1);
+    findThumbnails();
+    ASSERT_GE(a.x, 0) << "Ctrl+F shows the strip again";
+    ASSERT_GE(c.x, 0);
+
+    Output("xdotool mousemove --window " + viewer + " " + std::to_string(a.x) + " " + std::to_string(a.y) + " click 1");
+    EXPECT_FALSE(FindWindow(first, "^a\\.jpg - Lumvue Pro$").empty()) << ReadFile(log);
+    bool shown = false;
+    for (int i = 0; i < 50 && !(shown = Near(colourAt(Shot(viewer)), red)); ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(shown) << "the clicked thumbnail's picture";
+    EXPECT_TRUE(Near(colourAt(Shot(viewer)), red)) << "one step: the click showed its picture and stays there";
 
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(first), 0) << ReadFile(log);
@@ -1667,7 +1751,8 @@ TEST_F(ProgramTest, ViewerZoomsByWheelSliderAndZoomToDialog) {
     ASSERT_TRUE(before.IsOk());
     // The zoom pane is the sixth of the status bar's; where it lies depends on the texts before it.
     const wxRect zoomPane(0, before.GetHeight() - 20, 700, 18);
-    const wxRect picture(before.GetWidth() / 2 - 100, before.GetHeight() / 2 - 100, 200, 200);
+    // The picture's part of the image area, above the docked panes and the filmstrip.
+    const wxRect picture(before.GetWidth() / 2 - 100, before.GetHeight() / 4 - 75, 200, 150);
     const auto changed = [&](const char* name, const std::function<void()>& act) {
         act();
         wxImage after;
@@ -1789,13 +1874,17 @@ TEST_F(ProgramTest, ViewerFullScreenAndBarCommandsFromTheMenu) {
     const pid_t first = Start({"b.jpg"}, log, root_ / "shots");
     const std::string viewer = FindWindow(first, "^b\\.jpg - Lumvue Pro$");
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    // The pointer away from the picture in every state (the filmstrip's empty end, in full screen
+    // the properties pane): the magnifier shows what lies under it, the same in every look.
+    Output("xdotool mousemove --window " + viewer + " 1010 600");
     const double tolerated = 1024 * 700 * 0.02;
     const auto looks = [&](const char* reference, double tolerance) {
         const double differing = WaitForLook(viewer, std::string(LUMVUE_TEST_DATA "/") + reference, tolerance);
         EXPECT_GE(differing, 0) << reference;
         EXPECT_LT(differing, tolerance) << reference;
     };
-    looks("viewer-file-argument.png", tolerated);
+    // The magnifier stays empty until the frame is laid out again (leaving full screen does it).
+    looks("viewer-file-argument-start.png", tolerated);
     const wxSize windowed = Shot(viewer).GetSize();
 
     Output("xdotool windowfocus --sync " + viewer + " key F11");

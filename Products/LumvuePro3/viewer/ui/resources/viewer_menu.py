@@ -23,6 +23,7 @@ MENU = [
         ("&Full Screen\tF11", 2242),
         ("Stat&us Bar", 2247),
         ("Tool &Bar", 2252),
+        ("Fil&mstrip\tCtrl+F", 21812),
         None,
         ("&Histogram", 2088),
         ("&Navigator", 2314),
@@ -109,8 +110,8 @@ DEVELOP_MENU = [
 ]
 
 # flags:key:command as the chrome's ParseShortcuts reads them (0 = no modifier, 2 Ctrl; 27 Escape, 350 F11,
-# 86 V, 313 Home, 312 End, 61 '=' and 45 '-' for the zoom steps, 48 '0' actual size, 57 '9' fit).
-ACCELERATORS = "0:350:2242;0:27:2240;2:86:2273;0:313:2234;0:312:2236;2:61:2238;2:45:2239;2:48:2254;2:57:2253"
+# 86 V, 70 F the filmstrip, 313 Home, 312 End, 61 '=' and 45 '-' for the zoom steps, 48 '0' actual size, 57 '9' fit).
+ACCELERATORS = "0:350:2242;0:27:2240;2:86:2273;2:70:21812;0:313:2234;0:312:2236;2:61:2238;2:45:2239;2:48:2254;2:57:2253"
 
 
 def text(s):

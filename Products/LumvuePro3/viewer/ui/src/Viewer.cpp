@@ -55,6 +55,7 @@
 #include "Viewer/ZoomSteps.h"
 #include "ViewerUI/ViewModeToolbar.h"
 #include "ViewerUI/ViewerHostCallbacks.h"
+#include "ViewerUI/ViewerThumbnailListWrapper.h"
 #include "ViewerUI/ZoomToDlg.h"
 
 namespace {
@@ -395,6 +396,10 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
         }
         m_manager.AddPane(window, info);
     }
+
+    // The filmstrip, hidden until its command or its stored state shows it.
+    m_wndFilmstrip = new CViewerThumbnailListWrapper(this, this);
+    m_manager.AddPane(m_wndFilmstrip, m_wndFilmstrip->MakeFilmstripPaneInfo());
 
     // The plug-in view waits hidden for an item a pane plug-in shows.
     CBrowserOptions* browserOptions = m_pOptions ? m_pOptions->GetBrowserOptions().GetPointer() : nullptr;
@@ -916,8 +921,10 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
             event.Enable(!m_bEditMode);
             event.Check(IsBarShown(command == kViewerStatusBarCommand ? kBarStatusbar : kBarToolbar));
             break;
-        // The filmstrip pane is not made yet: nothing to show.
-        case kViewerFilmstripCommand: event.Enable(false); break;
+        case kViewerFilmstripCommand:
+            event.Enable(!IsFullScreen());
+            event.Check(m_wndFilmstrip && m_manager.GetPane(m_wndFilmstrip).IsShown());
+            break;
         case kViewerUseAsBackgroundCommand: {
             Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
             event.Enable(!m_bEditMode && image && image->GetFormatIDRaw() != 0 && !m_pImageView->IsDecodeThreadRunning());
@@ -1124,6 +1131,9 @@ int Viewer::OpenItems(const CDirRefTable& items, int start, bool clearFirst) {
     m_list.OpenItems(items, start, clearFirst);
     // The release of the click that opened the list elsewhere is not a click in the picture.
     if (m_pVImageView) m_pVImageView->SwallowFirstLeftUp();
+    // The strip lists the new items (shown by its stored setting, never in full screen); the
+    // picture then fits the image area that is left.
+    UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
     if (m_list.IsEmpty()) {
         UpdateTitle();
         return 1;
@@ -1151,6 +1161,7 @@ int Viewer::OpenFiles(const OpenFilesRequest& request) {
         m_documents->ReleaseReadAheadDocument();
         m_documents->ReleaseKeptDocument();
     }
+    UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
     if (m_list.IsEmpty()) {
         UpdateTitle();
         return 0;
@@ -1214,6 +1225,7 @@ int Viewer::ShowItemAt(int index, int flag) {
         // A document not decoded yet decodes in the view's own loader, started on the next turn.
         if (!document->IsPageDecoded()) StartTimer(kTimerStartDecode, 0);
     }
+    SelectInFilmstrip();
     // The next step is warm too: its read-ahead starts now.
     m_advance->ReadAhead();
     m_advance->OnItemShown();

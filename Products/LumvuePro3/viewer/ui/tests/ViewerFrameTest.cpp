@@ -215,7 +215,7 @@ TEST_F(ViewerFrame, PanesAtTheirSidesAndTheFrameLooksAsItsReference) {
     EXPECT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kCommandFullScreen));
     EXPECT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerAlwaysOnTopCommand));
     EXPECT_EQ(viewer->Shortcuts(), (std::vector<ShortcutEntry>{{0, WXK_F11, 2242}, {0, WXK_ESCAPE, 2240},
-                                                               {wxACCEL_CTRL, 'V', 2273}, {0, WXK_HOME, 2234},
+                                                               {wxACCEL_CTRL, 'V', 2273}, {wxACCEL_CTRL, 'F', 21812}, {0, WXK_HOME, 2234},
                                                                {0, WXK_END, 2236}, {wxACCEL_CTRL, '=', 2238},
                                                                {wxACCEL_CTRL, '-', 2239}, {wxACCEL_CTRL, '0', 2254},
                                                                {wxACCEL_CTRL, '9', 2253}}));
@@ -1343,8 +1343,11 @@ TEST_F(ViewerFrame, BarCommandsWriteTheirEntriesOnlyInTheCaptionedWindow) {
     // A closed floating tool bar clears its entry.
     EXPECT_TRUE(viewer->OnPaneClosed(viewer->BottomToolbar()));
     EXPECT_EQ(entry(kBarToolbar), 0);
-    // The filmstrip does not exist yet: its command is disabled, and it never shows in full screen.
+    // The filmstrip's command works in the captioned window only; it never shows in full screen.
+    EXPECT_TRUE(Enabled(viewer, kViewerFilmstripCommand));
+    viewer->SetFullScreen(true);
     EXPECT_FALSE(Enabled(viewer, kViewerFilmstripCommand));
+    viewer->SetFullScreen(false);
     viewer->Destroy();
     Settle(3);
 }

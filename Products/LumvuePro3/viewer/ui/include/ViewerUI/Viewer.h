@@ -67,6 +67,7 @@ class IBackgroundDecodeSink;
 class CViewerEventPoster;
 class CViewerHelperEvent;
 class CViewModeToolbar;
+class CViewerThumbnailListWrapper;
 class ResourceModule;
 
 // What the viewer asks of the application that holds its frame record.
@@ -161,6 +162,9 @@ public:
     void UpdateFilmstrip(int selectMode);
     void SetFilmstripExpanded(bool expanded);
     bool IsFilmstripExpanded() const { return m_filmstripExpanded; }
+    CViewerThumbnailListWrapper* Filmstrip() const { return m_wndFilmstrip; }
+    // The strip selects the current item, centred, without showing it again.
+    void SelectInFilmstrip();
     // The eleven panes of the status bar from the current item (nothing while it is hidden).
     void UpdateStatusBar();
     // The date pane by "StatusbarDateType" (timer 104).
@@ -214,6 +218,9 @@ public:
     CDataManager* GetDataManager() const { return m_pDataManager; }
     CBrowseAndScanManager* GetBrowseAndScanManager() const { return m_pBrowseAndScanManager; }
     CImageCache* GetImageCache() const { return m_pImageCache; }
+    // The frame record lets go of its image cache before this frame goes: the filmstrip, whose
+    // fetcher fills the cache, ends first and nothing reaches the cache from then on.
+    void ReleaseImageCache();
     CLumvueColorManager* GetColorManager() const { return m_pColorManager; }
     // The colour manager prepares the image shown when colour management is on: the view then
     // paints through its display transform (none when it is off).
@@ -478,6 +485,7 @@ private:
     wxAuiManager m_manager;
     CLumvueMenuAndModeBar* m_wndMenuBar = nullptr;
     CViewModeToolbar* m_wndViewModeToolbar = nullptr;  // "Bottom Toolbar"
+    CViewerThumbnailListWrapper* m_wndFilmstrip = nullptr;
     CLumvueStatusBar* m_pStatusBar = nullptr;
     CSurveyBar* m_wndSurveyBar = nullptr;
     CHistogramBar* m_wndHistogramBar = nullptr;
