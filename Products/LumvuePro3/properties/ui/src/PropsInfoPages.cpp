@@ -92,7 +92,11 @@ wxString CPropsFactsPage::GetValue(int control) const {
 
 void CPropsFactsPage::SetValue(int control, const wxString& text) {
     for (wxStaticText* value : m_values)
-        if (value->GetId() == control && value->GetLabel() != text) value->SetLabel(text);
+        if (value->GetId() == control && value->GetLabel() != text) {
+            value->SetLabel(text);
+            // A label that does not resize itself keeps the best size of its first text otherwise.
+            value->InvalidateBestSize();
+        }
 }
 
 void CPropsFactsPage::ClearValues() {
