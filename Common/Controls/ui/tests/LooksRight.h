@@ -128,7 +128,15 @@ inline ::testing::AssertionResult LabelsAreReadable(const wxWindow* top, const w
             if (drawsLabel && !child->GetLabel().empty()) {
                 wxRect rect = DrawnRect(child);
                 rect.SetPosition(child->GetScreenPosition() - origin);
-                if (!wxRect(shot.GetSize()).Contains(rect)) {
+                // A label of a scrolled page that its windows show only in part (or not at all) is
+                // read once it is scrolled into view; a window too small for its controls is
+                // ControlsInsideTheirWindows' to find.
+                wxRect seen = rect;
+                for (const wxWindow* up = parent; up && up != top && !up->IsTopLevel(); up = up->GetParent())
+                    seen.Intersect(wxRect(up->GetScreenPosition() + up->GetClientAreaOrigin() - origin, up->GetClientSize()));
+                if (seen != rect) {
+                    // partly or wholly scrolled out of sight
+                } else if (!wxRect(shot.GetSize()).Contains(rect)) {
                     unreadable += " '" + child->GetLabel().ToStdString() + "' lies outside the picture;";
                 } else if (const auto readable = TextIsReadable(shot, rect); !readable)
                     unreadable += " '" + child->GetLabel().ToStdString() + "': " + readable.message() + ";";

@@ -48,18 +48,22 @@ void SetColorProfileFolders(std::vector<std::wstring> folders) {
     g_foldersSet = true;
 }
 
+std::vector<std::wstring> GetColorProfileFolders() {
+    std::lock_guard<std::mutex> lock(g_foldersLock);
+    if (!g_foldersSet) {
+        g_folders = DefaultProfileFolders();
+        g_foldersSet = true;
+    }
+    return g_folders;
+}
+
 bool IsInColorProfileFolder(const wchar_t* path) {
     namespace fs = std::filesystem;
     if (!path || !*path) return false;
     std::error_code error;
     const fs::path file = fs::weakly_canonical(fs::path(win::WideToUtf8(path)), error);
     if (error) return false;
-    std::lock_guard<std::mutex> lock(g_foldersLock);
-    if (!g_foldersSet) {
-        g_folders = DefaultProfileFolders();
-        g_foldersSet = true;
-    }
-    for (const std::wstring& folder : g_folders) {
+    for (const std::wstring& folder : GetColorProfileFolders()) {
         const fs::path base = fs::weakly_canonical(fs::path(win::WideToUtf8(folder)), error);
         if (error) continue;
         // Component by component, so "/icc-evil" is not inside "/icc".

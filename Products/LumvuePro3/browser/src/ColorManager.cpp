@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -24,25 +25,6 @@
 #include "Win/TextCodec.h"
 
 namespace {
-
-// Reads a whole regular file of at most `cap` bytes; never a FIFO or a device.
-bool ReadRegularFile(const std::wstring& path, size_t cap, std::vector<uint8_t>& bytes) {
-    const int fd = open(win::WideToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat info {};
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && size_t(info.st_size) <= cap;
-    if (ok) {
-        bytes.resize(size_t(info.st_size));
-        size_t done = 0;
-        while (ok && done < bytes.size()) {
-            const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
-            ok = got > 0;
-            if (ok) done += size_t(got);
-        }
-    }
-    close(fd);
-    return ok;
-}
 
 // The identity of a profile file in a transform's key: a rewritten file makes a new transform.
 void FileStamp(const std::wstring& path, int64_t& size, int64_t& modified) {
@@ -404,7 +386,7 @@ std::shared_ptr<const DisplayTransform> CLumvueColorManager::ApplyToDC(bool mana
 bool CLumvueColorManager::GetProfileDescription(const std::wstring& path, std::wstring& text) {
     text.clear();
     std::vector<uint8_t> bytes;
-    return ReadRegularFile(path, kMaxProfileBytes, bytes) && ReadProfileDescription(bytes.data(), bytes.size(), text);
+    return ReadProfileFile(path, bytes, kMaxProfileBytes) && ReadProfileDescription(bytes.data(), bytes.size(), text);
 }
 
 std::wstring CLumvueColorManager::GetCachedProfilePath(Image& image) {
@@ -436,7 +418,20 @@ bool CLumvueColorManager::RemoveCachedProfile(const std::wstring& path) {
     return lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && unlink(file.c_str()) == 0;
 }
 
-int CLumvueColorManager::OpenOptionsDialog() { return kOptionsDialogCancel; }
+namespace {
+std::atomic<ColorOptionsDialogRunner> g_colorOptionsDialog{nullptr};
+}  // namespace
+
+void SetColorOptionsDialogRunner(ColorOptionsDialogRunner runner) { g_colorOptionsDialog = runner; }
+
+int CLumvueColorManager::OpenOptionsDialog(wxWindow* parent) {
+    ColorOptionsDialogRunner run = g_colorOptionsDialog;
+    if (!run || !m_options || !HasSettings()) return kOptionsDialogCancel;
+    bool modified = false;
+    return run(parent, m_options, IsCompareManager(), SettingsIndex(), &modified) == kOptionsDialogOK
+               ? kOptionsDialogOK
+               : kOptionsDialogCancel;
+}
 
 bool CLumvueColorManager::IsEnabled() const { return HasSettings() && Settings().enabled; }
 bool CLumvueColorManager::IsEnabledAndPreview() const {

@@ -301,6 +301,39 @@ TEST_F(ColorManagerTest, GettersWithoutSettingsAnswerNothing) {
     EXPECT_TRUE(compare.GetPurgeFlag());
 }
 
+// The opener runs the registered dialog on the manager's own settings: the default page for the
+// plain manager, the comparison page of its index for a comparison manager.
+TEST_F(ColorManagerTest, OptionsDialogRunsOnTheManagersSettings) {
+    struct Run {
+        bool compare;
+        int index;
+    };
+    static std::vector<Run> runs;
+    static int answer = CLumvueColorManager::kOptionsDialogOK;
+    runs.clear();
+    SetColorOptionsDialogRunner([](wxWindow*, COptions*, bool compare, int index, bool* modified) {
+        runs.push_back({compare, index});
+        *modified = true;
+        return answer;
+    });
+    CLumvueColorManager plain;
+    plain.Init(options_.get());
+    EXPECT_EQ(plain.OpenOptionsDialog(), CLumvueColorManager::kOptionsDialogOK);
+    CLumvueCompareColorManager compare;
+    compare.Init(options_.get(), 3);
+    answer = CLumvueColorManager::kOptionsDialogCancel;
+    EXPECT_EQ(compare.OpenOptionsDialog(), CLumvueColorManager::kOptionsDialogCancel);
+    CLumvueColorManager none;
+    none.Init(nullptr);
+    EXPECT_EQ(none.OpenOptionsDialog(), CLumvueColorManager::kOptionsDialogCancel) << "no settings, no dialog";
+    SetColorOptionsDialogRunner(nullptr);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_FALSE(runs[0].compare);
+    EXPECT_EQ(runs[0].index, -1);
+    EXPECT_TRUE(runs[1].compare);
+    EXPECT_EQ(runs[1].index, 3);
+}
+
 TEST_F(ColorManagerTest, DescriptionsThroughTheTagTable) {
     const std::wstring longText(300, L'x');
     cmsHPROFILE v2 = MakeAdobeLike();

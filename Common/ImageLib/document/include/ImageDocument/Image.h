@@ -53,6 +53,8 @@ CPlugInManager* GetImagePlugInManager();
 // The folders a colour-profile path from develop settings or embedded data must lie in.
 // Default: the XDG and system ICC folders.
 void SetColorProfileFolders(std::vector<std::wstring> folders);
+// The folders in force, in search order (the colour options page lists their profiles).
+std::vector<std::wstring> GetColorProfileFolders();
 bool IsInColorProfileFolder(const wchar_t* path);
 
 // The component image interface over a document.

@@ -45,6 +45,8 @@ public:
     virtual bool RunStartupWizard(wxWindow* owner) { return false; }
     // The application's own option group (start-up, tray, tips); null when there is none.
     virtual CGlobalOptions* GetGlobalOptions() const { return nullptr; }
+    // Shows or hides the tray icon as the global options now ask.
+    virtual void RefreshTrayWindow() {}
 };
 
 // The application the frames ask; null before it starts and after it ends (tests set theirs).

@@ -36,6 +36,7 @@
 #include "FoundationUI/WindowPlacement.h"
 #include "LumvueApp/StartupSteps.h"
 #include "Metadata/MetadataStrings.h"
+#include "OptionsDialogUI/OptionsColorMgtDlg.h"
 #include "Options/AppHooks.h"
 #include "Options/GenericOptions.h"
 #include "Options/GlobalOptions.h"
@@ -146,6 +147,7 @@ bool CLumvueApp::OnInit() {
 
     auto optionsStart = std::chrono::steady_clock::now();
     SetColorManagement();
+    InstallColorOptionsDialog();
     m_globalOptions = std::make_unique<CGlobalOptions>(GetRegistryKeyPath());
     IsFirstRun();
     m_optionsMs = MsSince(optionsStart);
@@ -450,6 +452,10 @@ void CLumvueApp::ShowFrames(bool show) {
 bool CLumvueApp::CanCloseFrameRecord(CBrowser* browser) const { return !m_busy && GetBrowserFrame(browser) != nullptr; }
 
 void CLumvueApp::CloseFrameRecord(CBrowser* browser) {
+    // The viewer's filmstrip fetches into the record's image cache, which goes with the record.
+    for (const auto& r : m_records.All())
+        if (r.m_pBrowser == browser)
+            if (auto* viewer = dynamic_cast<Viewer*>(r.m_pViewer)) viewer->ReleaseImageCache();
     CBrowserViewerTreo record;
     if (!m_records.Remove(browser, &record)) return;
     if (!m_records.OwnsDataManager(m_dataManager)) {
@@ -557,8 +563,9 @@ Viewer* CLumvueApp::MakeViewer(CBrowser* browser) {
         if (r.m_pBrowser == browser) record = &r;
     if (!record) return nullptr;
     // The viewer keeps its own option container; colour management has no manager yet.
+    // The record's image cache: a folder the browser listed fills the filmstrip without decoding again.
     auto* viewer = new Viewer(m_notifications.get(), new COptions(GetRegistryKeyPath()), nullptr, record->m_pDataManager,
-                              record->m_browseManagers[0].get(), nullptr, GetRegistryKeyPath(), this);
+                              record->m_browseManagers[0].get(), record->m_imageCache.get(), GetRegistryKeyPath(), this);
     viewer->AdoptOptions();
     // Mode changes do not restore the bar state yet: every new viewer restores it itself.
     if (!viewer->LoadFrame(kViewerMenu, GetResourceModule(), true)) {

@@ -837,6 +837,10 @@ std::wstring ReadAppString(const wchar_t* name) {
 // Where the display page of the options dialog has its gamma box and edit, and OK from the
 // dialog's bottom right.
 const wxPoint kGammaBox(231, 96), kGammaEdit(277, 129), kOkFromRight(235, 28);
+// Where the tree has the display and the colour management page, the browser page its tray icon
+// box, and the colour page its switch and input profile box.
+const wxPoint kDisplayPageItem(90, 23), kTrayIconBox(231, 96), kColourPageItem(120, 207), kColourSwitch(229, 82),
+    kInputProfileBox(538, 146);
 }  // namespace
 
 // The Folders pane shows the folder tree of the home folder, opened at the listed Pictures; Pictures
@@ -885,6 +889,74 @@ TEST_F(ProgramTest, AFolderClickedInTheFoldersPaneListsItsPictures) {
 
     ASSERT_TRUE(CloseWindow(frame));
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
+// With "StartInLastDir" on: Back (Alt+Left) lists the folder before; the mouse's side buttons and
+// the View menu step too; the next start lists at once the folder shown when the program closed.
+TEST_F(ProgramTest, BackAndForwardStepThroughFoldersAndTheLastOneComesBack) {
+    StoreNormalPlacement();
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const DWORD on = 1;
+        RegSetValueExW(key, L"StartInLastDir", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+        RegCloseKey(key);
+        registry::CloseHives();
+    }
+    const fs::path pictures = root_ / "home/Pictures";
+    fs::create_directories(pictures / "trip");
+    std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
+    Output("convert -size 480x360 xc:'#d02020' " + (pictures / "a-red.jpg").string());
+    for (const auto& [name, colour] : {std::pair{"beach", "#2040d0"}, std::pair{"dune", "#d0a020"}})
+        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (pictures / "trip" / name).string() + ".jpg");
+    // The second row of the list: Pictures shows its red picture there (under the folder "trip"),
+    // trip its yellow dune (under the blue beach).
+    auto secondRow = [&](const std::string& frame) { return looks::PixelAt(Shot(frame), 320, 320); };
+    auto isRed = [](const wxColour& c) { return c.Red() > 150 && c.Green() < 80 && c.Blue() < 80; };
+    auto isYellow = [](const wxColour& c) { return c.Red() > 150 && c.Green() > 120 && c.Blue() < 80; };
+    auto waitFor = [&](const std::string& frame, auto test) {
+        for (int i = 0; i < 100; ++i) {
+            if (test(secondRow(frame))) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    };
+
+    const fs::path log = root_ / "history.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    ASSERT_TRUE(waitFor(frame, isRed)) << "the Pictures folder first";
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kPicturesExpander.x) + " " +
+           std::to_string(kPicturesExpander.y) + " click 1");
+    std::this_thread::sleep_for(800ms);
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kTripRow.x + 10) + " " +
+           std::to_string(kTripRow.y + kTripRow.height / 2) + " click 1");
+    ASSERT_TRUE(waitFor(frame, isYellow)) << "trip listed";
+
+    Output("xdotool windowfocus --sync " + frame + " key alt+Left");
+    EXPECT_TRUE(waitFor(frame, isRed)) << "Back lists Pictures again";
+    // The mouse's side buttons over the list (X buttons 9 and 8), then View › Forward.
+    Output("xdotool mousemove --window " + frame + " 600 500 click 9");
+    EXPECT_TRUE(waitFor(frame, isYellow)) << "the forward button lists trip again";
+    Output("xdotool mousemove --window " + frame + " 600 500 click 8");
+    EXPECT_TRUE(waitFor(frame, isRed)) << "the back button lists Pictures";
+    Output("xdotool windowfocus --sync " + frame + " key alt+v");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key f");
+    EXPECT_TRUE(waitFor(frame, isYellow)) << "View › Forward lists trip";
+
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+
+    const fs::path again = root_ / "again.log";
+    const pid_t next = Start({}, again);
+    const std::string second = FindFrame(next);
+    ASSERT_FALSE(second.empty()) << ReadFile(again);
+    EXPECT_TRUE(waitFor(second, isYellow)) << "the last folder at once";
+    ASSERT_TRUE(CloseWindow(second));
+    EXPECT_EQ(Wait(next), 0) << ReadFile(again);
 }
 
 // View › Properties shows the properties pane, a tab beside the categories; a picture clicked in the list
@@ -1041,6 +1113,179 @@ TEST_F(ProgramTest, CatalogPageKeepsATypedCaptionAndOpensTheKeywordPicker) {
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
 
+// The properties pane over a picture tagged by exiftool: its EXIF tab shows the artist and the
+// exposure, an artist typed into the EXIF list and a keyword picked on the IPTC tab land in the
+// file as exiftool reads them.
+TEST_F(ProgramTest, PropertiesPaneShowsAndWritesThePicturesMetadata) {
+    StoreNormalPlacement();
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const DWORD exif = 8;
+        RegSetValueExW(key, L"DefaultPropertyTab", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&exif), sizeof exif);
+        RegCloseKey(key);
+        registry::CloseHives();
+    }
+    for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"}})
+        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+    const fs::path photo = root_ / "pictures" / "a-red.jpg";
+    ASSERT_EQ(Output("exiftool -q -q -overwrite_original -Artist='Kari Nordmann' -ExposureTime=1/250 -FNumber=5.6 "
+                     "-IPTC:Keywords=gulls '" + photo.string() + "'; echo $?"),
+              "0\n");
+    // The other picture's keyword: the catalog learns it when that picture is shown.
+    const fs::path other = root_ / "pictures" / "b-green.jpg";
+    ASSERT_EQ(Output("exiftool -q -q -overwrite_original -IPTC:Keywords=harbour '" + other.string() + "'; echo $?"), "0\n");
+    const fs::path log = root_ / "properties-metadata.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    const double tolerated = 400;
+    ASSERT_LT(WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated), tolerated);
+    auto save = [&](const std::string& window, const char* name) {
+        wxImage shot = Shot(window);
+        if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(wxString(dir) + "/" + name, wxBITMAP_TYPE_PNG);
+        return shot;
+    };
+    Output("xdotool windowfocus --sync " + frame + " key alt+v");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key p");
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool mousemove --window " + frame + " 314 330 click 1");
+    std::this_thread::sleep_for(1000ms);
+    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    std::this_thread::sleep_for(2000ms);
+    // The EXIF tab, the preferred one: the artist and the exposure time in their rows.
+    const wxRect artistValue(975, 303, 45, 16), exposureValue(975, 345, 45, 16);
+    wxImage shot = save(frame, "program-properties-exif.png");
+    EXPECT_TRUE(looks::TextIsReadable(shot, artistValue)) << "the artist";
+    EXPECT_TRUE(looks::TextIsReadable(shot, exposureValue)) << "the exposure time";
+
+    // The artist's row, Enter, a new name, Enter: written into the file.
+    Output("xdotool mousemove --window " + frame + " 850 311 click 1");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key Return");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key ctrl+a");
+    Output("xdotool type --delay 30 'Ola Nordmann'");
+    Output("xdotool key Return");
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(Output("exiftool -s3 -Artist '" + photo.string() + "'"), "Ola Nordmann\n");
+    save(frame, "program-properties-artist.png");
+
+    // The IPTC tab.
+    Output("xdotool mousemove --window " + frame + " 967 663 click 1");
+    std::this_thread::sleep_for(1000ms);
+    save(frame, "program-properties-iptc.png");
+    // The keywords' "..." button: the value picker.
+    Output("xdotool mousemove --window " + frame + " 1011 349 click 1");
+    const std::string picker = FindWindow(pid, "^Assign IPTC Keywords$");
+    ASSERT_FALSE(picker.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(800ms);
+    save(picker, "program-properties-keywords.png");
+    // The other picture's keyword moves over by a double click; OK writes both.
+    Output("xdotool mousemove --window " + picker + " 40 30 click --repeat 2 --delay 80 1");
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool mousemove --window " + picker + " 352 306 click 1");
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(Output("exiftool -s3 -IPTC:Keywords '" + photo.string() + "'"), "gulls, harbour\n");
+    save(frame, "program-properties-keywords-written.png");
+
+    // The custom tab and its menu.
+    Output("xdotool mousemove --window " + frame + " 1008 663 click 1");
+    std::this_thread::sleep_for(1000ms);
+    shot = save(frame, "program-properties-custom.png");
+    EXPECT_FALSE(looks::TextIsReadable(shot, wxRect(930, 113, 90, 16))) << "the catalog's title";
+    Output("xdotool mousemove --window " + frame + " 1005 663 click 1");
+    std::this_thread::sleep_for(600ms);
+    save(frame, "program-properties-custom-menu.png");
+    Output("xdotool key Down Return");
+    const std::string layout = FindWindow(pid, "^Choose Fields$");
+    ASSERT_FALSE(layout.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(800ms);
+    save(layout, "program-properties-layout.png");
+    // The first field of the File group that the layout lacks: checked, added, OK.
+    Output("xdotool mousemove --window " + layout + " 18 40 click 1");
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool mousemove --window " + layout + " 55 82 click 1");
+    std::this_thread::sleep_for(300ms);
+    save(layout, "program-properties-layout-checked.png");
+    Output("xdotool mousemove --window " + layout + " 332 97 click 1");
+    std::this_thread::sleep_for(300ms);
+    // Moved to the top, before every title.
+    Output("xdotool mousemove --window " + layout + " 332 217 click --repeat 40 --delay 40 1");
+    std::this_thread::sleep_for(300ms);
+    save(layout, "program-properties-layout-added.png");
+    Output("xdotool mousemove --window " + layout + " 611 435 click 1");
+    std::this_thread::sleep_for(1000ms);
+    shot = save(frame, "program-properties-custom-added.png");
+    // The folder is the first row now, above the catalog's title.
+    EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(930, 113, 90, 16))) << "the folder's row";
+
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
+// The viewer on a picture tagged by exiftool: View › Properties docks the pane for the shown image,
+// and its EXIF tab shows the artist and the exposure time.
+TEST_F(ProgramTest, ViewerPropertiesPaneShowsTheShownPicturesExif) {
+    StoreNormalPlacement();
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const DWORD exif = 8;
+        RegSetValueExW(key, L"DefaultPropertyTab", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&exif), sizeof exif);
+        RegCloseKey(key);
+        registry::CloseHives();
+    }
+    const fs::path photo = root_ / "pictures" / "a-red.jpg";
+    Output("convert -size 480x360 xc:'#d02020' " + photo.string());
+    ASSERT_EQ(Output("exiftool -q -q -overwrite_original -Artist='Kari Nordmann' -ExposureTime=1/250 '" + photo.string() +
+                     "'; echo $?"),
+              "0\n");
+    const fs::path log = root_ / "viewer-properties.log";
+    const pid_t pid = Start({"a-red.jpg"}, log, root_ / "pictures");
+    const std::string viewer = FindWindow(pid, "^a-red\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    // The pane is docked on the right from the start; View › Properties hides it and shows it
+    // again ("P" is also Fit Picture's key: the first press selects Properties, Return runs it).
+    const wxRect caption(722, 40, 90, 10), artist(897, 245, 110, 16), exposure(897, 287, 110, 16);
+    wxImage shot;
+    auto paneShown = [&](bool shown) {
+        for (int i = 0; i < 40; ++i) {
+            shot = Shot(viewer);
+            if (looks::TextIsReadable(shot, caption) == shown) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    };
+    ASSERT_TRUE(paneShown(true)) << ReadFile(log);
+    auto viewProperties = [&] {
+        Output("xdotool windowfocus --sync " + viewer + " key alt+v");
+        std::this_thread::sleep_for(400ms);
+        Output("xdotool key p");
+        std::this_thread::sleep_for(400ms);
+        Output("xdotool key Return");
+        std::this_thread::sleep_for(500ms);
+    };
+    viewProperties();
+    EXPECT_TRUE(paneShown(false)) << "View › Properties hides the pane";
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        shot.SaveFile(wxString(dir) + "/program-viewer-hidden.png", wxBITMAP_TYPE_PNG);
+    viewProperties();
+    ASSERT_TRUE(paneShown(true)) << "and shows it again";
+    std::this_thread::sleep_for(1000ms);
+    shot = Shot(viewer);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        shot.SaveFile(wxString(dir) + "/program-viewer-properties.png", wxBITMAP_TYPE_PNG);
+    // The EXIF tab of the shown picture: the artist and the exposure time.
+    EXPECT_TRUE(looks::TextIsReadable(shot, artist)) << "the artist";
+    EXPECT_TRUE(looks::TextIsReadable(shot, exposure)) << "the exposure time";
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
 // View › Folders hides the folder pane and shows it again; the layout saved through
 // View › Workspaces › Workspaces... is listed in that pop-up after a restart and loads from there,
 // and Reset Workspace brings the default back.
@@ -1149,9 +1394,9 @@ TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
     ASSERT_TRUE(shot.IsOk());
     EXPECT_GT(shot.GetWidth(), 500);
     EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(4, shot.GetHeight() - 40, 180, 36))) << "restore-all button";
-    // The browser asks for its own page, which the program does not have yet, so the dialog opens
-    // on the tree's first page, Display. Gamma on, a gamma of 4 typed: OK refuses with a message and
-    // the dialog stays; 1.2 typed, OK closes it and the gamma is kept.
+    // The browser opens the dialog on its own page; Display, the tree's first, is clicked. Gamma on,
+    // a gamma of 4 typed: OK refuses with a message and the dialog stays; 1.2 typed, OK closes it
+    // and the gamma is kept.
     auto isOpen = [&] { return Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") != std::string::npos; };
     auto clickAt = [&](int x, int y) {
         Output("xdotool mousemove --window " + dialog + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
@@ -1163,6 +1408,7 @@ TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
         Output("xdotool type --window " + dialog + " " + text);
         std::this_thread::sleep_for(300ms);
     };
+    clickAt(kDisplayPageItem.x, kDisplayPageItem.y);
     clickAt(kGammaBox.x, kGammaBox.y);
     typeGamma("4");
     clickAt(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y);
@@ -1184,6 +1430,104 @@ TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
     EXPECT_EQ(ReadAppDword(L"LastOptionPage"), 136u);
 }
 
+// Tools > Options..., Color Management in the tree, colour management ticked and the profile of
+// the user's own profile folder chosen as the input profile, OK: the hive holds both.
+TEST_F(ProgramTest, ColourManagementPageStoresTheChosenInputProfile) {
+    StoreNormalPlacement();
+    // The user's folder sorts before the system's: its profile is the box's first entry.
+    fs::create_directories(root_ / "data/icc");
+    fs::copy_file("/usr/share/color/icc/sRGB.icc", root_ / "data/icc/AMade.icc");
+    const fs::path log = root_ / "colour.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    std::string dialog;
+    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+        Output("xdotool windowfocus --sync " + frame + " key alt+t");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key o");
+        dialog = FindWindow(pid, "^Options$");
+    }
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    auto clickAt = [&](const wxPoint& at) {
+        Output("xdotool mousemove --window " + dialog + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
+               " click 1");
+        std::this_thread::sleep_for(400ms);
+    };
+    clickAt(kColourPageItem);
+    clickAt(kColourSwitch);
+    clickAt(kInputProfileBox);  // the list opens at the chosen sRGB entry
+    Output("xdotool key Home");
+    std::this_thread::sleep_for(200ms);
+    Output("xdotool key Return");
+    std::this_thread::sleep_for(300ms);
+    const wxImage shot = Shot(dialog, "colour-page.png");
+    ASSERT_TRUE(shot.IsOk());
+    clickAt(wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
+    bool closed = false;
+    for (int i = 0; i < 100 && !closed; ++i) {
+        std::this_thread::sleep_for(50ms);
+        closed = Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") == std::string::npos;
+    }
+    EXPECT_TRUE(closed) << ReadFile(log);
+    ::kill(pid, SIGTERM);
+    Wait(pid);
+    registry::CloseHives();
+    // As sqlite3 reads the hive: the switch as a 32-bit 1, the path as UTF-16LE with its terminator.
+    const std::string rows = Output("sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() +
+                                    "' \"SELECT v.name, hex(v.data) FROM vals v WHERE v.name IN "
+                                    "('ColorMgt-Enabled', 'ColorMgt-InputProfile') ORDER BY v.name\"");
+    std::string path16;
+    for (unsigned char c : (root_ / "data/icc/AMade.icc").string() + std::string(1, '\0')) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%02X00", c);
+        path16 += hex;
+    }
+    EXPECT_EQ(rows, "ColorMgt-Enabled|01000000\nColorMgt-InputProfile|" + path16 + "\n") << ReadFile(log);
+}
+
+// Tools > Options... opens on the browser's own page; the tray icon ticked and OK: the icon
+// registers with the panel at once and the hive holds the switch.
+TEST_F(ProgramTest, BrowserPageTurnsTheTrayIconOn) {
+    StoreNormalPlacement();
+    FakeTrayPanel panel;
+    ASSERT_TRUE(panel.Ready()) << "no bus for the tray";
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", panel.Address().c_str(), 1);
+    const fs::path log = root_ / "tray-option.log";
+    const pid_t pid = Start({}, log);
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    std::string dialog;
+    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+        Output("xdotool windowfocus --sync " + frame + " key alt+t");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key o");
+        dialog = FindWindow(pid, "^Options$");
+    }
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    const wxImage shot = Shot(dialog, "browser-page.png");
+    ASSERT_TRUE(shot.IsOk());
+    auto clickAt = [&](const wxPoint& at) {
+        Output("xdotool mousemove --window " + dialog + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
+               " click 1");
+        std::this_thread::sleep_for(400ms);
+    };
+    clickAt(kTrayIconBox);
+    clickAt(wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
+    EXPECT_FALSE(panel.WaitForItem().empty()) << "the icon registers with the panel" << ReadFile(log);
+    ::kill(pid, SIGTERM);
+    Wait(pid);
+    registry::CloseHives();
+    const std::string row = Output("sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() +
+                                   "' \"SELECT name, hex(data) FROM vals WHERE name = 'ShowTrayIcon'\"");
+    EXPECT_EQ(row, "ShowTrayIcon|01000000\n") << ReadFile(log);
+}
+
 namespace {
 
 // Pictures of one colour each, written as JPEGs by the toolkit's own writer.
@@ -1197,10 +1541,11 @@ void WriteColouredJpegs(const fs::path& folder, const std::vector<std::pair<std:
     }
 }
 
-// The colour at the middle of the viewer's image area.
+// The colour at a point of the viewer's image area: the middle of the frame's width, a quarter
+// down (the docked panes and the filmstrip take the frame's lower half).
 wxColour MiddleOf(const wxImage& shot) {
     if (!shot.IsOk()) return wxColour();
-    const int x = shot.GetWidth() / 2, y = shot.GetHeight() / 2;
+    const int x = shot.GetWidth() / 2, y = shot.GetHeight() / 4;
     return wxColour(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y));
 }
 
@@ -1224,7 +1569,8 @@ TEST_F(ProgramTest, FileArgumentShowsInTheViewerAndASecondStartHandsItsFileOver)
     const std::string viewer = FindWindow(first, "^b\\.jpg - Lumvue Pro$");
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
     const double tolerated = 1024 * 700 * 0.02;
-    const double differing = WaitForLook(viewer, LUMVUE_TEST_DATA "/viewer-file-argument.png", tolerated);
+    // The folder's three pictures in the filmstrip, the second one shown.
+    const double differing = WaitForLook(viewer, LUMVUE_TEST_DATA "/viewer-file-argument-folder.png", tolerated);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     EXPECT_TRUE(Near(MiddleOf(Shot(viewer)), green));
@@ -1257,6 +1603,88 @@ TEST_F(ProgramTest, FileArgumentShowsInTheViewerAndASecondStartHandsItsFileOver)
 
 namespace {
 
+// The middle of the pixels near `colour` inside `box` of a shot; (-1, -1) when there are fewer
+// than 100 (a thumbnail, not a stray pixel).
+wxPoint CentreOf(const wxImage& shot, const wxRect& box, const wxColour& colour) {
+    if (!shot.IsOk()) return wxPoint(-1, -1);
+    const wxRect inside = box.Intersect(wxRect(shot.GetSize()));
+    long sx = 0, sy = 0, n = 0;
+    for (int y = inside.GetTop(); y <= inside.GetBottom(); ++y)
+        for (int x = inside.GetLeft(); x <= inside.GetRight(); ++x)
+            if (Near(wxColour(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)), colour)) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+    return n < 100 ? wxPoint(-1, -1) : wxPoint(int(sx / n), int(sy / n));
+}
+
+}  // namespace
+
+// In the viewer opened by a file argument, the filmstrip along the frame's bottom lists the
+// folder's pictures in name order (shown by default); Ctrl+F (View > Filmstrip) hides it and shows
+// it again, and a click on a thumbnail shows that picture.
+TEST_F(ProgramTest, FilmstripOfTheFileArgumentsFolderShowsAClickedPicture) {
+    StoreNormalPlacement();
+    const wxColour red(200, 40, 40), green(40, 200, 40), blue(40, 40, 200);
+    WriteColouredJpegs(root_ / "shots", {{"a.jpg", red}, {"b.jpg", green}, {"c.jpg", blue}});
+    const fs::path log = root_ / "first.log";
+    const pid_t first = Start({"b.jpg"}, log, root_ / "shots");
+    const std::string viewer = FindWindow(first, "^b\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    // The strip's row: below the picture, above the bottom tool bar and the status bar.
+    const wxRect strip(0, 700 - 220, 400, 200);
+    wxPoint a(-1, -1), b(-1, -1), c(-1, -1);
+    const auto findThumbnails = [&] {
+        for (int i = 0; i < 80 && (a.x < 0 || b.x < 0 || c.x < 0); ++i) {
+            std::this_thread::sleep_for(100ms);
+            const wxImage shot = Shot(viewer);
+            a = CentreOf(shot, strip, red);
+            b = CentreOf(shot, strip, green);
+            c = CentreOf(shot, strip, blue);
+        }
+    };
+    findThumbnails();
+    ASSERT_GE(a.x, 0) << "a.jpg's thumbnail";
+    ASSERT_GE(b.x, 0) << "b.jpg's thumbnail";
+    ASSERT_GE(c.x, 0) << "c.jpg's thumbnail";
+    EXPECT_LT(a.x, b.x);
+    EXPECT_LT(b.x, c.x);
+    EXPECT_NEAR(a.y, b.y, 3) << "one row";
+    EXPECT_NEAR(b.y, c.y, 3) << "one row";
+    // A point of the shown picture, above the strip.
+    const wxImage before = Shot(viewer);
+    const wxPoint picture = CentreOf(before, wxRect(before.GetWidth() / 4, 0, before.GetWidth() / 2, strip.y), green);
+    ASSERT_GE(picture.x, 0);
+    const auto colourAt = [&](const wxImage& shot) {
+        return shot.IsOk() ? wxColour(shot.GetRed(picture.x, picture.y), shot.GetGreen(picture.x, picture.y),
+                                      shot.GetBlue(picture.x, picture.y))
+                           : wxColour();
+    };
+
+    Output("xdotool windowfocus --sync " + viewer + " key ctrl+f");
+    bool hidden = false;
+    for (int i = 0; i < 50 && !(hidden = CentreOf(Shot(viewer), strip, red).x < 0); ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(hidden) << "Ctrl+F hides the strip";
+    Output("xdotool windowfocus --sync " + viewer + " key ctrl+f");
+    a = b = c = wxPoint(-1, -1);
+    findThumbnails();
+    ASSERT_GE(a.x, 0) << "Ctrl+F shows the strip again";
+    ASSERT_GE(c.x, 0);
+
+    Output("xdotool mousemove --window " + viewer + " " + std::to_string(a.x) + " " + std::to_string(a.y) + " click 1");
+    EXPECT_FALSE(FindWindow(first, "^a\\.jpg - Lumvue Pro$").empty()) << ReadFile(log);
+    bool shown = false;
+    for (int i = 0; i < 50 && !(shown = Near(colourAt(Shot(viewer)), red)); ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(shown) << "the clicked thumbnail's picture";
+    EXPECT_TRUE(Near(colourAt(Shot(viewer)), red)) << "one step: the click showed its picture and stays there";
+
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(first), 0) << ReadFile(log);
+}
+
+namespace {
+
 // How many pixels differ by more than 24 in a channel between two shots inside `box`.
 int DifferingIn(const wxImage& a, const wxImage& b, const wxRect& box) {
     if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return -1;
@@ -1270,6 +1698,42 @@ int DifferingIn(const wxImage& a, const wxImage& b, const wxRect& box) {
 }
 
 }  // namespace
+
+// In the viewer opened by a file argument, the mode bar's edit button does nothing while no editor
+// is installed, and Escape hands the window to the browser frame: the browser is mapped and the
+// viewer is not.
+TEST_F(ProgramTest, FileArgumentViewerHandsTheWindowToTheBrowserByEscape) {
+    StoreNormalPlacement();
+    WriteColouredJpegs(root_ / "shots", {{"a.jpg", wxColour(200, 40, 40)}});
+    const fs::path log = root_ / "first.log";
+    const pid_t first = Start({"a.jpg"}, log, root_ / "shots");
+    const std::string viewer = FindWindow(first, "^a\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    const auto viewable = [](const std::string& window) {
+        return Output("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") != std::string::npos;
+    };
+    // The mode bar's "Edit" button, as a person clicks it.
+    Output("xdotool mousemove --window " + viewer + " 963 15 click 1");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(viewable(viewer));
+    EXPECT_EQ(FindWindow(first, "^a\\.jpg - Lumvue Pro$"), viewer);
+
+    Output("xdotool windowfocus --sync " + viewer + " key Escape");
+    std::string browser;
+    for (int i = 0; i < 100 && (browser.empty() || viewable(viewer)); ++i) {
+        std::this_thread::sleep_for(50ms);
+        const std::string shown = Output("xdotool search --all --onlyvisible --pid " + std::to_string(first) +
+                                         " --name 'Lumvue Pro' 2>/dev/null");
+        browser.clear();
+        std::istringstream ids(shown);
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty() && id != viewer && viewable(id)) browser = id;
+    }
+    EXPECT_FALSE(browser.empty()) << ReadFile(log);
+    EXPECT_FALSE(viewable(viewer));
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(first), 0) << ReadFile(log);
+}
 
 // In the viewer opened by a file argument, Ctrl+wheel, the bottom tool bar's zoom slider and
 // View > Zoom To each zoom: the picture and the status bar's zoom pane change; a percentage of
@@ -1298,7 +1762,8 @@ TEST_F(ProgramTest, ViewerZoomsByWheelSliderAndZoomToDialog) {
     ASSERT_TRUE(before.IsOk());
     // The zoom pane is the sixth of the status bar's; where it lies depends on the texts before it.
     const wxRect zoomPane(0, before.GetHeight() - 20, 700, 18);
-    const wxRect picture(before.GetWidth() / 2 - 100, before.GetHeight() / 2 - 100, 200, 200);
+    // The picture's part of the image area, above the docked panes and the filmstrip.
+    const wxRect picture(before.GetWidth() / 2 - 100, before.GetHeight() / 4 - 75, 200, 150);
     const auto changed = [&](const char* name, const std::function<void()>& act) {
         act();
         wxImage after;
@@ -1421,13 +1886,17 @@ TEST_F(ProgramTest, ViewerFullScreenAndBarCommandsFromTheMenu) {
     const pid_t first = Start({"b.jpg"}, log, root_ / "shots");
     const std::string viewer = FindWindow(first, "^b\\.jpg - Lumvue Pro$");
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    // The pointer away from the picture in every state (the filmstrip's empty end, in full screen
+    // the properties pane): the magnifier shows what lies under it, the same in every look.
+    Output("xdotool mousemove --window " + viewer + " 1010 600");
     const double tolerated = 1024 * 700 * 0.02;
     const auto looks = [&](const char* reference, double tolerance) {
         const double differing = WaitForLook(viewer, std::string(LUMVUE_TEST_DATA "/") + reference, tolerance);
         EXPECT_GE(differing, 0) << reference;
         EXPECT_LT(differing, tolerance) << reference;
     };
-    looks("viewer-file-argument.png", tolerated);
+    // The magnifier stays empty until the frame is laid out again (leaving full screen does it).
+    looks("viewer-file-argument-start.png", tolerated);
     const wxSize windowed = Shot(viewer).GetSize();
 
     Output("xdotool windowfocus --sync " + viewer + " key F11");

@@ -26,6 +26,14 @@ class CICMCache;
 class COptions;
 class ICMProfileImage;
 class Image;
+class wxWindow;
+
+// What runs the colour options dialog: the user-interface library registers it at start. `index`
+// is the comparison instance for `compare`, else -1; answers the dialog's end and, through
+// `modified`, whether anything was saved.
+using ColorOptionsDialogRunner = int (*)(wxWindow* parent, COptions* options, bool compare, int index,
+                                         bool* modified);
+void SetColorOptionsDialogRunner(ColorOptionsDialogRunner runner);
 
 // Intents 0..3 of the settings as Little CMS intents: perceptual, relative colorimetric,
 // saturation, absolute colorimetric; anything else is perceptual.
@@ -76,9 +84,11 @@ public:
     // Deletes the cache file of that name (an image path known to the cache, or a profile file
     // name whose file lies in the cache folder). True when a file was deleted.
     bool RemoveCachedProfile(const std::wstring& path);
-    // The colour options dialog; answers kOptionsDialogCancel while no dialog exists.
+    // The colour options dialog over `parent`, run alone on the settings the manager is bound to
+    // (a comparison manager's: the comparison page of its index). After OK the next setup or
+    // paint follows the new settings. kOptionsDialogCancel without settings or dialog.
     static constexpr int kOptionsDialogOK = 1, kOptionsDialogCancel = 2;
-    int OpenOptionsDialog();
+    int OpenOptionsDialog(wxWindow* parent = nullptr);
 
     // 0 or empty while the manager has no settings.
     bool IsEnabled() const;
@@ -104,6 +114,9 @@ public:
     size_t GetTransformBuilds() const { return m_builds; }
 
 protected:
+    // The comparison instance the manager edits (-1: the default page).
+    virtual bool IsCompareManager() const { return false; }
+    virtual int SettingsIndex() const { return -1; }
     void BindSettings(OptionsPtr<CColorMgtOptions> settings);
     ColorMgtSettings Settings() const;
 
@@ -141,6 +154,10 @@ public:
     // An index outside 0..3 keeps the default settings and never purges the cache.
     void Init(COptions* options, int index);
     int GetIndex() const { return m_index; }
+
+protected:
+    bool IsCompareManager() const override { return true; }
+    int SettingsIndex() const override { return m_index; }
 
 private:
     int m_index = -1;

@@ -6,6 +6,7 @@
 #include "Browser/BrowserUpdates.h"
 #include "Browser/IBrowser.h"
 #include "BrowserNavigation/NavigationUpdates.h"
+#include "BrowserNavigation/ViewFilterStore.h"
 #include "BrowserSearch/SearchUpdated.h"
 #include "BrowserTrees/CategoryTree.h"
 #include "Data/CategoryModel.h"
@@ -16,6 +17,12 @@
 #include "Data/MetadataHandler.h"
 #include "Data/MetadataSorter.h"
 #include "Data/Mounts.h"
+#include "Data/AssetStore.h"
+#include "Data/FolderFactory.h"
+#include "Data/NorrithFolders.h"
+#include "Data/VirtualFolder.h"
+#include "Foundation/RegistryKey.h"
+#include "Foundation/Trace.h"
 #include "Foundation/ItemIdList.h"
 #include "Options/BrowserOptions.h"
 #include "Options/FileListOptions.h"
@@ -23,6 +30,7 @@
 #include "Options/Options.h"
 #include "Options/SpecialFolders.h"
 #include "Options/TreeOptions.h"
+#include "Registry/RegistryStore.h"
 
 namespace {
 
@@ -32,6 +40,8 @@ constexpr int32_t kPrivateFolderKind = 7, kPrivateDataFolderKind = 8;
 constexpr int32_t kFolderTreePane = 2001, kCategoryTreePane = 2002, kCalendarPane = 2005;
 // The file list option whose tag stands for "sort as the container says".
 constexpr int32_t kOwnSortTag = 2;
+// "None of the saved folders could be found" (the text travels as the argument).
+constexpr int32_t kMessageNoFolderRestored = 29;
 
 template <class Group>
 auto Locked(Group group) {
@@ -62,9 +72,13 @@ CViewFilter::~CViewFilter() {
     m_workers.GetZeroEvent().Wait();
     m_cancel.Release();
     delete m_cancelValue;
-    std::lock_guard guard(GroupTableLock());
-    m_groups.reset();
-    m_retired.reset();
+    {
+        std::lock_guard guard(GroupTableLock());
+        m_groups.reset();
+        m_retired.reset();
+    }
+    // Last, once no thread of the filter runs any more.
+    Save();
 }
 
 void CViewFilter::Init(IBrowser* frame, IViewFilterList* list, BrowseWindow window, IViewFilterFrame* frameSide,
@@ -76,6 +90,11 @@ void CViewFilter::Init(IBrowser* frame, IViewFilterList* list, BrowseWindow wind
     m_control = control;
     m_dataManager = frame ? frame->GetDataManager() : nullptr;
     AttachToManager(frame ? frame->GetBrowseManager() : nullptr);
+    // The saved state once, before anything is listed (a frame binds again for a new manager).
+    if (!m_restored && m_frame) {
+        m_restored = true;
+        Restore();
+    }
 }
 
 void CViewFilter::AttachToManager(CBrowseAndScanManager* manager) {
@@ -100,6 +119,19 @@ int32_t CViewFilter::Start(const DirEntryRefCountPtr& folder, bool browse) {
         if (browse) {
             one.Add(folder);
             BrowseFolders(one, 0, 0);
+        }
+        return 1;
+    }
+    if (m_restoredSelection) {
+        m_restoredSelection = false;  // the default folder from now on
+        // The selection the filter had when it was last closed: listed, and announced so that the
+        // trees and the calendar select it.
+        if (m_list) m_list->UpdateController();
+        if (browse) {
+            const std::unique_ptr<CHistoryItem> item = CurrentState();
+            Refresh(0, 0);
+            HistoryInvokedUT update(item.get(), &item->folders, 1);
+            Notify(update);
         }
         return 1;
     }
@@ -295,6 +327,7 @@ void CViewFilter::StartRequest(const CBrowseParam& param) {
 
 void CViewFilter::Refresh(int32_t a, int32_t b) {
     SetCancel(1);
+    m_listsDateRanges.store(HasMode(kModeCalendar) && !m_dateRanges.empty(), std::memory_order_release);
     if (m_control) m_control->UpdateControl();
     EmptyGroupTable();
     int32_t viewByRating = -1, viewByCategory = -1;
@@ -589,11 +622,12 @@ bool CViewFilter::DropFolders(CDirRefTable& folders, Drop drop) {
 template <class Drop>
 void CViewFilter::DropFromHistory(Drop drop) {
     for (HistoryStack* stack : {&m_back, &m_forward})
-        for (size_t i = stack->size(); i-- > 0;) {
-            CHistoryItem& item = *(*stack)[i];
+        for (int32_t i = stack->GetCount(); i-- > 0;) {
+            CHistoryItem& item = *stack->GetAt(i);
             DropFolders(item.folders, drop);
-            // An item left without folders goes, whatever it listed (categories, dates too).
-            if (item.folders.GetCount() == 0) stack->erase(stack->begin() + ptrdiff_t(i));
+            // An item left without folders goes, whatever it listed (categories, dates too): the
+            // item of a category or calendar browse goes at the first deletion.
+            if (item.folders.GetCount() == 0) stack->DeleteAt(i);
         }
 }
 
@@ -663,7 +697,7 @@ void CViewFilter::OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDi
                 break;
             }
         }
-        if (collected.GetCount() > 0) AddItems(collected);
+        if (collected.GetCount() > 0) AddListedItems(collected);
     }
     DirEntriesAddedUT update;
     update.kind = kUpdateDirEntriesAdded;
@@ -707,40 +741,265 @@ void CViewFilter::SetFolderSort(int32_t tag, bool reverse) {
 
 // -- History ---------------------------------------------------------------------------------
 
-CHistoryItem CViewFilter::CurrentState() const {
-    CHistoryItem item;
-    item.mode = m_mode;
-    item.browsingType = m_browsingType;
-    item.folders = m_folders;
-    item.categories = m_categories;
-    item.ratings = m_ratings;
-    item.values = m_values;
-    item.dateRanges = m_dateRanges;
+std::unique_ptr<CHistoryItem> CViewFilter::CurrentState() const {
+    auto item = std::make_unique<CHistoryItem>();
+    item->folders = m_folders;
+    item->browsingType = m_browsingType;
+    for (const CCategory& category : m_categories) item->categoryIDs.push_back(category.GetID());
+    item->ratings = m_ratings;
+    for (const auto& value : m_values)
+        if (value) item->values.push_back(std::make_shared<CMetadataValueNode>(*value));
+    item->dateRanges = m_dateRanges;
+    item->mode = m_mode;
     return item;
 }
 
-void CViewFilter::ApplyState(const CHistoryItem& item) {
-    m_mode = item.mode;
-    m_browsingType = item.browsingType;
-    m_folders = item.folders;
-    m_categories = item.categories;
-    m_ratings = item.ratings;
-    m_values = item.values;
-    m_dateRanges = item.dateRanges;
+void CViewFilter::PushHistory() {
+    m_forward.RemoveAll();
+    if (m_requestBusy.Get() != 0) return;
+    m_back.Push(CurrentState());
 }
 
-void CViewFilter::PushHistory() {
-    if (m_requestBusy.Get() != 0) return;
-    m_back.push_back(std::make_unique<CHistoryItem>(CurrentState()));
-    m_forward.clear();
+bool CViewFilter::Step(HistoryStack& from, HistoryStack& to, bool record) {
+    if (from.IsEmpty()) return false;
+    if (record) to.Push(CurrentState());
+    // The item stays on its stack while it is browsed (the observers may read it), then goes.
+    CHistoryItem* item = from.Top();
+    if (m_frame)
+        m_frame->BrowseFolder(*item);
+    else
+        InvokeHistoryItem(*item);
+    from.Pop();
+    return true;
+}
+
+bool CViewFilter::GoBack() { return Step(m_back, m_forward, m_requestBusy.Get() == 0); }
+
+bool CViewFilter::GoForward() { return Step(m_forward, m_back, true); }
+
+bool CViewFilter::CancelAndGoBack() {
+    if (m_manager) m_manager->CancelAll();
+    return GoBack();
+}
+
+bool CViewFilter::LookUpCategory(int64_t id, CCategory& out) const {
+    if (m_categoryTree) {
+        const CCategoryTree::CCategoryTreeNode* node = FindCategoryByID(id);
+        if (!node || !node->GetCategory()) return false;
+        out = *node->GetCategory();
+        return true;
+    }
+    // Without the application's tree the category model answers (a frame that never showed
+    // its category tree).
+    if (!m_dataManager) return false;
+    CDBCategoryRec record;
+    if (CCategoryModel(m_dataManager).GetCategoryInfo(id, record) != 1) return false;
+    out = CCategory(record);
+    return true;
 }
 
 void CViewFilter::InvokeHistoryItem(const CHistoryItem& item) {
-    ApplyState(item);
-    SetCancel(1);
+    m_folders = item.folders;
+    m_browsingType = item.browsingType;
+    m_categories.clear();
+    for (int64_t id : item.categoryIDs) {
+        CCategory category;
+        if (LookUpCategory(id, category)) m_categories.push_back(category);
+    }
+    m_ratings = item.ratings;
+    m_dateRanges = item.dateRanges;
+    m_values.clear();
+    for (const auto& value : item.values) {
+        if (!value) continue;
+        // A value of the configurable set whose field was taken out of that set since is dropped.
+        if (value->GetSetFlag() != 0 && (!m_metadataProvider || !m_metadataProvider->HasField(value->GetFieldIndex())))
+            continue;
+        m_values.push_back(std::make_shared<CMetadataValueNode>(*value));
+    }
+    if ((m_mode ^ item.mode) & kModeCombined) {
+        m_previousMode = m_mode;
+        if (m_list) m_list->UpdateController();
+    }
+    m_mode = item.mode;
     Refresh(0, 0);
-    HistoryInvokedUT update(&item, 0);
+    HistoryInvokedUT update(&item, &item.folders, 0);
     Notify(update);
+}
+
+// -- Persistence -----------------------------------------------------------------------------
+
+namespace {
+
+// The item kinds that are folders of their own wherever they lie.
+bool IsFixedKind(int32_t kind) {
+    return kind == 1 || kind == 2 || kind == 3 || kind == 7 || kind == 9 || kind == 11;
+}
+
+}  // namespace
+
+void CViewFilter::Save() {
+    COptions* options = m_frame ? m_frame->GetOptions() : nullptr;
+    if (!options) return;
+    bool lastDir = false;
+    std::wstring path;
+    {
+        auto browser = options->GetBrowserOptions();
+        auto lock = Locked(browser);
+        lastDir = lock->m_startInLastDir != 0;
+        path = lock->GetKeyPath();
+    }
+    ViewFilterStore store;
+    store.mode = uint32_t(m_mode);
+    store.toc = uint32_t(m_toc);
+    if (lastDir) {
+        for (int32_t i = 0; i < m_folders.GetCount(); ++i) {
+            DirEntryRefCountPtr folder = m_folders.GetAt(i);
+            if (folder && folder->IsShortcut())
+                if (DirEntryRefCountPtr target = folder->ResolveShortcut()) folder = target;
+            if (!folder) continue;
+            const int32_t kind = folder->GetFolderKind();
+            // Private folders are never written down.
+            if (folder->GetItemKind() == CDirEntry::kItemPrivateFolderRoot || kind == kPrivateFolderKind ||
+                kind == kPrivateDataFolderKind)
+                continue;
+            if (kind == FolderKindOffline) {
+                store.discFolders.push_back(0);
+            } else if (kind == FolderKindNorrith) {
+                const auto disc = std::dynamic_pointer_cast<CNorrith>(folder->GetFolder());
+                const int64_t id = disc ? disc->GetItemsCatalogFolderID() : 0;
+                // 0 would restore the root of all discs: a disc folder without its id is left out.
+                if (id > 0)
+                    store.discFolders.push_back(id);
+                else
+                    DebugTrace(L"CViewFilter::Save: no catalog id for %ls", folder->GetPath().c_str());
+            } else if (kind == FolderKindArchive) {
+                store.archiveFolders.push_back(folder->GetPath());
+            } else if (LPITEMIDLIST list = GetItemIdListFromPath(folder->GetPath().c_str())) {
+                const auto* bytes = reinterpret_cast<const uint8_t*>(list);
+                store.folderLists.emplace_back(bytes, bytes + GetItemIdListSize(list));
+                FreeItemIdList(list);
+            }
+        }
+        store.browsingType = uint32_t(m_browsingType);
+        for (const CCategory& category : m_categories) store.categories.push_back(category.GetID());
+        store.ratings = m_ratings;
+        CMetadataTreeProvider::WriteSelection(m_values, store.metadata);
+        for (const CCalendarDateRange& range : m_dateRanges) {
+            CDBTimestamp start, end;
+            range.GetStartDate(start);
+            range.GetEndDate(end);
+            store.dateRanges.push_back({start.GetValue(), end.GetValue()});
+        }
+    }
+    RegistryKey key;
+    if (key.Open(HKEY_CURRENT_USER, path.c_str()) != ERROR_SUCCESS) return;
+    registry::WriteBatch batch;  // one durable transaction for all the values
+    store.Write(key, lastDir);
+}
+
+void CViewFilter::Restore() {
+    COptions* options = m_frame ? m_frame->GetOptions() : nullptr;
+    if (!options) return;
+    bool lastDir = false;
+    std::wstring path;
+    {
+        auto browser = options->GetBrowserOptions();
+        auto lock = Locked(browser);
+        lastDir = lock->m_startInLastDir != 0;
+        path = lock->GetKeyPath();
+    }
+    RegistryKey key;
+    if (key.Open(HKEY_CURRENT_USER, path.c_str()) != ERROR_SUCCESS) return;
+    const ViewFilterStore store = ViewFilterStore::Read(key, lastDir);
+    key.Close();
+    m_mode = int32_t(store.mode);
+    m_toc = int32_t(store.toc);
+    // A search is not stored: the list would stay empty under its caption. The folders come back.
+    if (m_mode & kModeSearch) m_mode = kModeFolders;
+    if (!lastDir || !m_dataManager) return;
+    m_restoredSelection = true;
+
+    m_folders.RemoveAll();
+    CAssetStore* assets = m_dataManager->GetAssetStore();
+    for (int64_t id : store.discFolders) {
+        if (id == 0) {
+            m_folders.Add(m_dataManager->GetFolderFactory().GetSpecialEntry(CFolderFactory::kOfflineMediaEntry));
+            continue;
+        }
+        CDBFolderRec record;
+        CDBFolderRootRec root;
+        std::wstring inside;
+        if (!assets || !assets->GetFolderInfoByID(id, record) || !assets->GetFolderRootRec(record.RootID, root) ||
+            !assets->GetFolderPath(id, inside))
+            continue;
+        if (!inside.empty() && (inside.back() == L'\\' || inside.back() == L'/')) inside.pop_back();
+        const bool isRoot = inside.empty();
+        if (!isRoot && inside.front() != L'\\') inside.insert(inside.begin(), L'\\');
+        m_folders.Add(MakeNorrithEntry(*m_dataManager, root.Name + inside, isRoot));
+    }
+    for (const std::wstring& archive : store.archiveFolders)
+        if (DirEntryRefCountPtr folder = m_dataManager->GetDirEntry(archive)) m_folders.Add(folder);
+    for (const std::vector<uint8_t>& list : store.folderLists) {
+        // A list that is no well-formed path of folders names nothing here.
+        if (!IsValidItemIdList(list.data(), list.size())) continue;
+        const std::wstring folderPath = GetPathFromItemIdList(reinterpret_cast<LPCITEMIDLIST>(list.data()));
+        DirEntryRefCountPtr folder = folderPath.empty() ? DirEntryRefCountPtr() : m_dataManager->GetDirEntry(folderPath);
+        if (!folder) continue;
+        const int32_t drive = folder->GetDriveType();
+        bool keep = true;
+        if (drive >= kDriveRemovable && drive <= kDriveCdRom)
+            keep = folder->Exists(true);
+        else if (drive == 0 || drive == 1)
+            keep = IsFixedKind(folder->GetItemKind());
+        if (keep) m_folders.Add(folder);
+    }
+    auto pictures = [this] {
+        LPITEMIDLIST list = nullptr;
+        if (GetMyPicturesIDList(&list) && list)
+            if (DirEntryRefCountPtr folder = m_dataManager->GetDirEntry(GetFileSystemPath(list))) m_folders.Add(folder);
+        FreeItemIdList(list);
+    };
+    if (store.promisedFolders >= 1 && m_folders.GetCount() == 0) {
+        if (const auto show = GetDataManagerHooks().ShowMessage)
+            show(kMessageNoFolderRestored,
+                 L"The folders shown when the program was last closed no longer exist. Your Pictures folder is "
+                 L"shown instead.");
+        pictures();
+    }
+
+    m_browsingType = int32_t(store.browsingType);
+    if (!store.categories.empty()) {
+        m_categories.clear();
+        for (int64_t id : store.categories) {
+            // An id the catalog does not know (now) still gives a category, which then matches
+            // nothing; it keeps its id, so that the next save does not lose it.
+            CDBCategoryRec record;
+            if (CCategoryModel(m_dataManager).GetCategoryInfo(id, record) != 1) {
+                record = CDBCategoryRec();
+                record.ID = id;
+            }
+            m_categories.emplace_back(record);
+        }
+    }
+    if (!store.ratings.empty()) m_ratings = store.ratings;
+    if (!store.metadata.empty() && m_metadataProvider) {
+        ValueTable values;
+        m_metadataProvider->ReadSelection(store.metadata.data(), store.metadata.size(), values);
+        m_values = std::move(values);
+    }
+    if (!store.dateRanges.empty()) {
+        m_dateRanges.clear();
+        for (const ViewFilterStore::DateRange& stored : store.dateRanges) {
+            CDBTimestamp start, end;
+            start.SetValue(stored.start);
+            end.SetValue(stored.end);
+            CCalendarDateRange range;
+            range.SetStartDate(start);
+            range.SetEndDate(end);
+            m_dateRanges.push_back(range);
+        }
+    }
+    if (store.allCountsZero && m_folders.GetCount() == 0) pictures();
 }
 
 // -- Getters ---------------------------------------------------------------------------------
@@ -803,7 +1062,8 @@ bool CViewFilter::IsGrouped() const {
 }
 
 const CCategoryTree::CCategoryTreeNode* CViewFilter::FindCategoryByID(int64_t id) const {
-    return m_categoryTree ? m_categoryTree->FindByID(nullptr, id, true) : nullptr;
+    // From the root, through the whole tree (a null start finds nothing).
+    return m_categoryTree ? m_categoryTree->FindByID(m_categoryTree->GetRoot(), id, true) : nullptr;
 }
 
 // -- Group table -----------------------------------------------------------------------------
@@ -830,6 +1090,9 @@ void CViewFilter::AddItems(const CDirRefTable& items) {
 void CViewFilter::RemoveItems(const CDirRefTable& items) {
     std::lock_guard guard(GroupTableLock());
     m_groups->RemoveItems(items);
+    // The running listing forgets them too, so that its next batch does not bring them back.
+    if (m_manager)
+        for (int32_t i = 0; i < items.GetCount(); ++i) m_manager->RemoveFromListing(items.GetAt(i));
 }
 
 bool CViewFilter::Sort(int32_t tag, BOOL reverse) {
@@ -950,18 +1213,27 @@ void CViewFilter::InstallViewCallbacks() {
     CBrowseAndScanManager::SetViewCallbacks(view);
 }
 
-void CViewFilter::OnGroup(void*, CGroupTable* groups, CDirRefTable* items, int32_t) {
+void CViewFilter::OnGroup(void* context, CGroupTable* groups, CDirRefTable* items, int32_t flag) {
     if (!groups || !items) return;
-    std::lock_guard guard(GroupTableLock());
-    if (!groups->IsGrouped()) {
-        groups->AddItemsAsBlock(*items);
+    if (auto* filter = static_cast<CViewFilter*>(context)) {
+        // A table no one else sees yet: its own lock serves the workers.
+        filter->ClassifyBatch(groups, *items, flag);
         return;
     }
-    for (int32_t i = 0; i < items->GetCount(); ++i) groups->AddItem(items->GetAt(i));
+    // A manager without a view filter lists everything.
+    if (!groups->IsGrouped())
+        groups->AddItemsAsBlock(*items);
+    else
+        for (int32_t i = 0; i < items->GetCount(); ++i) groups->AddItem(items->GetAt(i));
 }
 
-void CViewFilter::OnFilter(void*, CDirRefTable* source, CDirRefTable* destination, int32_t) {
+void CViewFilter::OnFilter(void* context, CDirRefTable* source, CDirRefTable* destination, int32_t) {
     if (!source || !destination) return;
+    if (auto* filter = static_cast<CViewFilter*>(context)) {
+        CDirRefTable sidecars;  // not shown, not kept
+        filter->FilterByFileType(*source, *destination, sidecars, false);
+        return;
+    }
     for (int32_t i = 0; i < source->GetCount(); ++i) destination->Add(source->GetAt(i));
 }
 

@@ -1,3 +1,4 @@
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -118,7 +119,7 @@ TEST(ViewFilter, BrowseOperationsNotifyAndRecordHistory) {
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].GetID(), 1);
     // Before each browse but the first: the start-up state is not a step of its own.
-    EXPECT_EQ(f.filter.BackStack().size(), 1u);
+    EXPECT_EQ(f.filter.BackStack().GetCount(), 1);
     f.frame.RemoveObserver(&probe);
 }
 
@@ -128,7 +129,7 @@ TEST(ViewFilter, SetModeFlagsRecordsHistoryOnlyWhenTheWordChanges) {
         int32_t bits;
         bool on;
         int32_t mode;
-        size_t history;
+        int history;
     };
     const Case cases[] = {
         {kModeFolders, true, kModeFolders, 0},  // already set
@@ -141,7 +142,7 @@ TEST(ViewFilter, SetModeFlagsRecordsHistoryOnlyWhenTheWordChanges) {
         const int before = f.panes.modeChanges;
         f.filter.SetModeFlags(c.bits, c.on);
         EXPECT_EQ(f.filter.GetMode(), c.mode) << c.bits << c.on;
-        EXPECT_EQ(f.filter.BackStack().size(), c.history) << c.bits << c.on;
+        EXPECT_EQ(f.filter.BackStack().GetCount(), c.history) << c.bits << c.on;
         EXPECT_EQ(f.panes.modeChanges, before + 1);  // asked every time
     }
 }
@@ -191,19 +192,19 @@ TEST(ViewFilter, RemoveDeletedFoldersClearsTheHistory) {
         return history;
     };
     f.filter.BrowseFolders(f.Table({gone, kept}), 0, 0);
-    f.filter.BackStack().clear();
-    f.filter.BackStack().push_back(item({gone}));
-    f.filter.BackStack().push_back(item({kept, gone}));
-    f.filter.BackStack().push_back(item({}));  // a category browse
-    f.filter.BackStack().push_back(item({gone}));
-    f.filter.ForwardStack().push_back(item({gone}));
-    f.filter.ForwardStack().push_back(item({kept}));
+    f.filter.BackStack().RemoveAll();
+    f.filter.BackStack().Push(item({gone}));
+    f.filter.BackStack().Push(item({kept, gone}));
+    f.filter.BackStack().Push(item({}));  // a category browse
+    f.filter.BackStack().Push(item({gone}));
+    f.filter.ForwardStack().Push(item({gone}));
+    f.filter.ForwardStack().Push(item({kept}));
     f.frame.kinds.clear();
     f.filter.RemoveDeletedFolders(f.Table({gone}));
-    ASSERT_EQ(f.filter.BackStack().size(), 1u);
-    EXPECT_EQ(f.filter.BackStack()[0]->folders.GetCount(), 1);
-    EXPECT_EQ(f.filter.BackStack()[0]->folders.GetAt(0).GetPointer(), kept.GetPointer());
-    ASSERT_EQ(f.filter.ForwardStack().size(), 1u);
+    ASSERT_EQ(f.filter.BackStack().GetCount(), 1);
+    EXPECT_EQ(f.filter.BackStack().GetAt(0)->folders.GetCount(), 1);
+    EXPECT_EQ(f.filter.BackStack().GetAt(0)->folders.GetAt(0).GetPointer(), kept.GetPointer());
+    ASSERT_EQ(f.filter.ForwardStack().GetCount(), 1);
     EXPECT_EQ(f.filter.GetFolderCount(), 1);
     EXPECT_TRUE(f.filter.IsFolderSelected(kept));
     EXPECT_FALSE(f.filter.IsFolderSelected(gone));
@@ -257,6 +258,7 @@ TEST(ViewFilter, AMissingDefaultFolderFallsBackToThePicturesFolder) {
     const char* oldConfig = ::getenv("XDG_CONFIG_HOME");
     const std::string savedConfig = oldConfig ? oldConfig : "";
     ::setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
+    g_reload_user_special_dirs_cache();  // an earlier test may have asked for the folders
     struct Messages : Panes {
         void ShowNoSuchFolder(const std::wstring& path) override { shown.push_back(path); }
         std::vector<std::wstring> shown;
@@ -296,6 +298,7 @@ TEST(ViewFilter, AMissingDefaultFolderFallsBackToThePicturesFolder) {
         ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
     else
         ::unsetenv("XDG_CONFIG_HOME");
+    g_reload_user_special_dirs_cache();
 }
 
 // The stop update ends the busy state and marks the work as stale; other kinds change nothing.
@@ -313,11 +316,11 @@ TEST(ViewFilter, UpdateHandlesItsKindsOnly) {
     EXPECT_EQ(f.filter.GetMode(), mode);
 
     SimpleSearchUT search(L"p0", 0);
-    const size_t history = f.filter.BackStack().size();
+    const int history = f.filter.BackStack().GetCount();
     f.filter.Update(&f.frame, &search);
     EXPECT_EQ(f.filter.GetMode(), kModeSearch);
     EXPECT_EQ(f.filter.GetCatalogFilter(), 1);
-    EXPECT_EQ(f.filter.BackStack().size(), history + 1);
+    EXPECT_EQ(f.filter.BackStack().GetCount(), history + 1);
     EXPECT_EQ(f.filter.GetCancelFlag()->load(), 0);  // a search starts fresh work
 }
 
@@ -327,8 +330,9 @@ TEST(ViewFilter, BrowseFoldersFillsTheGroupTable) {
     Fixture f;
     TempFolder folder(3);
     const int before = Finished::Get().Count();
+    // (Busy is not asked here: the browse thread may have listed three files and cleared it
+    // before the call returns.)
     f.filter.BrowseFolders(f.Table({f.Folder(folder.path)}), 0, 0);
-    EXPECT_EQ(f.filter.IsBusy(), 1);
     ASSERT_TRUE(Finished::Get().WaitPast(before));
     CDirRefTable listed;
     f.filter.GetListedItems(listed);

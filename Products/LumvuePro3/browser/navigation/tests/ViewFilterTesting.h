@@ -67,21 +67,31 @@ struct Finished {
 };
 
 struct Frame : IBrowser, Observer {
-    explicit Frame(CDataManager* data) : data(data), manager(data) { AddObserver(this); }
+    explicit Frame(CDataManager* data, const wchar_t* keyPath = L"Software\\Lumvue Tests\\ViewFilter")
+        : data(data), options(keyPath), manager(data) {
+        AddObserver(this);
+    }
     ~Frame() override { RemoveAllObservers(); }
     COptions* GetOptions() override { return &options; }
     CDataManager* GetDataManager() override { return data; }
     CBrowseAndScanManager* GetBrowseManager() override { return &manager; }
     void BrowseItems(const CDirRefTable& items, int, int) override { browsed.push_back(items); }
+    // The frame's way of stepping through the history: the filter makes the item current.
+    void BrowseFolder(const CHistoryItem& item) override {
+        ++historyBrowses;
+        if (filter) filter->InvokeHistoryItem(item);
+    }
     int32_t Update(Observable*, UpdateType* update) override {
         kinds.push_back(update->kind);
         return 1;
     }
     CDataManager* data;
-    COptions options{L"Software\\Lumvue Tests\\ViewFilter"};
+    COptions options;
     CBrowseAndScanManager manager;
     std::vector<int32_t> kinds;
     std::vector<CDirRefTable> browsed;
+    CViewFilter* filter = nullptr;
+    int historyBrowses = 0;
 };
 
 struct List : IViewFilterList {
@@ -130,6 +140,7 @@ struct Fixture {
         Finished::Install();
         CViewFilter::InstallViewCallbacks();
         filter.Init(&frame, &list, &window, &panes);
+        frame.filter = &filter;
         frame.AddObserver(&filter);
         filter.Start({}, false);
     }

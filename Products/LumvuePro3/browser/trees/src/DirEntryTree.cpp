@@ -3,6 +3,7 @@
 
 #include "Data/DirEntry.h"
 #include "Notify/FoldersUpdated.h"
+#include "Notify/HistoryInvoked.h"
 #include "Notify/ViewerUpdates.h"
 
 CDirEntryTree::CDirEntryTree(CDirEntryTreeNode* root) : m_root(root) {
@@ -223,6 +224,12 @@ int32_t CDirEntryTree::Update(Observable* /*source*/, UpdateType* update) {
         if (const auto* folders = dynamic_cast<const FoldersUpdatedUT*>(update))
             OnFoldersUpdated(folders->folders, 0, 0, 1);
         return 1;
+    case kUpdateHistoryInvoked:
+        // A step through the history (or the restored state): the tree selects its folders, and
+        // leaves the kind to the others.
+        if (const auto* history = dynamic_cast<const HistoryInvokedUT*>(update))
+            OnFoldersUpdated(*history->folders, history->restore, 0, 1);
+        return 0;
     default:
         return 0;
     }

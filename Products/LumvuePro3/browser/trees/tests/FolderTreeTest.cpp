@@ -18,6 +18,7 @@
 #include "Data/Mounts.h"
 #include "Foundation/ItemIdList.h"
 #include "Notify/FoldersUpdated.h"
+#include "Notify/HistoryInvoked.h"
 #include "Notify/ViewerUpdates.h"
 
 namespace {
@@ -299,6 +300,13 @@ TEST_F(FolderTreeTest, RequestsForKnownNodesAnnounceTheirKinds) {
         {[&] {
              FoldersUpdatedUT update(items, 0, 0);
              tree->Update(nullptr, &update);
+         },
+         {kUpdateTreeSelectNodes}},
+        // A step through the view filter's history (kind 21) selects its folders and is left to
+        // the others.
+        {[&] {
+             HistoryInvokedUT update(nullptr, &items, 0);
+             EXPECT_EQ(tree->Update(nullptr, &update), 0);
          },
          {kUpdateTreeSelectNodes}},
         {[&] { tree->OnDirEntriesChanged(items); }, {kUpdateTreeNodesChanged}},

@@ -49,11 +49,15 @@ constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
 constexpr const wchar_t* kChromeKind = L"Browser";
 constexpr const char* kToolBarName = "ToolBar";
 // The default keys, as the chrome stores keys: Ctrl+Q exits (the key the File menu shows).
-// F11 enters full screen and Escape leaves it; Tab and Shift+Tab walk the panes.
-constexpr const wchar_t* kDefaultShortcuts = L"2:81:5006;0:350:2075;0:27:2162;0:9:2235;4:9:2229";
+// F11 enters full screen and Escape leaves it; Tab and Shift+Tab walk the panes; Alt+Left and
+// Alt+Right go back and forward.
+constexpr const wchar_t* kDefaultShortcuts =
+    L"2:81:5006;0:350:2075;0:27:2162;0:9:2235;4:9:2229;1:314:5107;1:316:5106";
 static_assert(wxACCEL_CTRL == 2 && wxACCEL_SHIFT == 4 && wxID_EXIT == 5006 && WXK_F11 == 350 && WXK_ESCAPE == 27 &&
               WXK_TAB == 9);
-// The thumbnail cell the scan makes.
+static_assert(wxACCEL_ALT == 1 && WXK_LEFT == 314 && WXK_RIGHT == 316 && wxID_BACKWARD == 5107 &&
+              wxID_FORWARD == 5106);
+// The thumbnail cell of the file list.
 constexpr int kThumbWidth = 160;
 constexpr int kThumbHeight = 120;
 // Tools > Options...: the options dialog.
@@ -203,6 +207,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
 }
 
 CBrowser::~CBrowser() {
+    m_historyButtons.reset();
     // The workers first: they end before anything they might still reach.
     m_threadStore.StopAllThreads(1);
     // The search pane's content observes the frame and writes its options: it goes while both
@@ -309,13 +314,37 @@ void CBrowser::StopSearch() {
 bool CBrowser::BrowseDefaultFolder() {
     if (!dataManager_ || !browseManager_) return false;
     if (!m_viewFilter->Start({}, true)) return false;
+    return FollowViewFilter();
+}
+
+bool CBrowser::FollowViewFilter() {
     CDirRefTable folders;
     m_viewFilter->GetFolders(folders, true);
+    browsedFolders_ = folders;
+    browsedFolder_ = folders.GetCount() ? folders.GetAt(0)->GetPath() : std::wstring();
     if (folders.GetCount() == 0) return false;
-    browsedFolder_ = folders.GetAt(0)->GetPath();
     if (auto* tree = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"))) tree->ShowFolder(folders.GetAt(0));
     return true;
 }
+
+void CBrowser::BrowseFolder(const CHistoryItem& item) {
+    if (!browseManager_) return;
+    ClearSearchText();
+    m_viewFilter->InvokeHistoryItem(item);
+    FollowViewFilter();
+}
+
+void CBrowser::GoBack() {
+    if (browseManager_) m_viewFilter->GoBack();
+}
+
+void CBrowser::GoForward() {
+    if (browseManager_) m_viewFilter->GoForward();
+}
+
+bool CBrowser::CanGoBack() const { return browseManager_ && m_viewFilter->CanGoBack(); }
+
+bool CBrowser::CanGoForward() const { return browseManager_ && m_viewFilter->CanGoForward(); }
 
 void CBrowser::ViewFilterList::PostListChanged(int32_t) {
     // 1 says the filter emptied its table: the copy shows nothing either way.

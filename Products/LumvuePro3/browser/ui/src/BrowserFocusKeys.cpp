@@ -76,8 +76,12 @@ void CBrowser::FocusPane() {
 // -- Keys ---------------------------------------------------------------------------------------
 
 void CBrowser::OnCharHook(wxKeyEvent& event) {
-    // The keyboard's history keys go back and forward; there is no history yet.
-    if (event.GetKeyCode() == WXK_BROWSER_BACK || event.GetKeyCode() == WXK_BROWSER_FORWARD) return;
+    // The keyboard's history keys go back and forward where there is history; taken either way.
+    if (event.GetKeyCode() == WXK_BROWSER_BACK || event.GetKeyCode() == WXK_BROWSER_FORWARD) {
+        if (event.GetKeyCode() == WXK_BROWSER_BACK ? CanGoBack() : CanGoForward())
+            event.GetKeyCode() == WXK_BROWSER_BACK ? GoBack() : GoForward();
+        return;
+    }
     KeyState state;
     state.fileListEditing = fileList_->IsEditingLabel();
     state.modalActive = m_bModalActive;
@@ -209,4 +213,19 @@ void CBrowser::UpdateListSizeText(int listKind) {
 void CBrowser::OnListSize(wxThreadEvent& event) {
     m_listSizeText = event.GetString();
     ScheduleStatusBar();  // the count text shows the list's size
+}
+
+// -- Mouse buttons 4 and 5 ----------------------------------------------------------------------
+
+// The side buttons reach the window under the pointer, never its frame: they are taken here
+// for every window of this frame, as the history steps, and handled either way.
+int CBrowser::HistoryButtons::FilterEvent(wxEvent& event) {
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_AUX1_DOWN && type != wxEVT_AUX2_DOWN && type != wxEVT_AUX1_DCLICK && type != wxEVT_AUX2_DCLICK)
+        return Event_Skip;
+    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (!window || wxGetTopLevelParent(window) != &frame) return Event_Skip;
+    const bool back = type == wxEVT_AUX1_DOWN || type == wxEVT_AUX1_DCLICK;
+    if (back ? frame.CanGoBack() : frame.CanGoForward()) back ? frame.GoBack() : frame.GoForward();
+    return Event_Processed;
 }

@@ -61,9 +61,12 @@ void CBrowser::BindHub() {
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { BrowseDefaultFolder(); }, wxID_HOME);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(browseManager_ && browsedFolder_.size() > 1); }, wxID_UP);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(browseManager_ != nullptr); }, wxID_HOME);
-    // No browse history yet: back and forward have nowhere to go.
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, wxID_BACKWARD);
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, wxID_FORWARD);
+    // The view filter's history: offered only where it has somewhere to go.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { GoBack(); }, wxID_BACKWARD);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { GoForward(); }, wxID_FORWARD);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanGoBack()); }, wxID_BACKWARD);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanGoForward()); }, wxID_FORWARD);
+    m_historyButtons = std::make_unique<HistoryButtons>(*this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         DirEntryRefCountPtr item;
         ILumvueApp* app = GetLumvueApp();

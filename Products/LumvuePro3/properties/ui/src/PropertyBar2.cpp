@@ -18,6 +18,8 @@
 #include "PropertiesUI/PropertyDialog.h"
 #include "PropertiesUI/PropertyTabCtrl.h"
 #include "PropertiesUI/PropsDatabaseDlg.h"
+#include "PropertiesUI/PropsInfoPages.h"
+#include "PropertiesUI/PropsMetadataPages.h"
 
 namespace {
 
@@ -292,7 +294,19 @@ void CPropertyBar2::OnMenuButton() {
     }
     // One pixel below the button's bottom-left corner.
     const wxPoint at = ScreenToClient(m_menuButton->ClientToScreen(wxPoint(0, m_menuButton->GetSize().y + 1)));
-    PopupMenu(&menu, at);
+    const int command = GetPopupMenuSelectionFromUser(menu, at);
+    if (command == wxID_NONE) return;
+    // The layout command belongs to the custom page; any other goes to the frame.
+    if (auto* custom = dynamic_cast<CPropsCustomDlg*>(GetPage(PageSlot::Custom));
+        custom && command == CPropsCustomDlg::kChooseLayoutCommand) {
+        custom->ChooseLayout();
+        return;
+    }
+    if (m_frame && m_frame->GetFrameWnd()) {
+        wxCommandEvent event(wxEVT_MENU, command);
+        event.SetEventObject(this);
+        m_frame->GetFrameWnd()->GetEventHandler()->ProcessEvent(event);
+    }
 }
 
 void CPropertyBar2::ReselectCurrentTab(int) {
@@ -385,10 +399,7 @@ bool CPropertyBar2::TranslateNavigationKey(const wxKeyEvent& event) {
 CPropertyDialog* DefaultPropertyPages(PageSlot slot, CPropertyBar2* pane, IBrowser* frame, wxWindow* host) {
     switch (slot) {
         case PageSlot::Catalog: return new CPropsDatabaseDlg(pane, frame, host);
-        case PageSlot::NoSelection:
-            return new CPlainPropertyPage(
-                pane, host, [](const CDirRefTable&) { return true; },
-                [](const CDirRefTable&) { return wxString(L"No item is selected."); }, kFillHeight);
+        case PageSlot::NoSelection: return new CPropsNoSel(pane, host);
         case PageSlot::File:
             return new CPlainPropertyPage(
                 pane, host, [](const CDirRefTable& selection) { return selection.GetCount() > 0; },
@@ -400,8 +411,14 @@ CPropertyDialog* DefaultPropertyPages(PageSlot slot, CPropertyBar2* pane, IBrows
                     if (selection.GetCount() > 5)
                         text += wxString::Format(L"and %d more", selection.GetCount() - 5);
                     return text.Trim();
-                },
-                kFillHeight);
+                });
+        case PageSlot::Image: return new CPropsImageDlg(pane, host);
+        case PageSlot::MediaAudio: return new CPropsMediaDlg(pane, host, false);
+        case PageSlot::MediaVideo: return new CPropsMediaDlg(pane, host, true);
+        case PageSlot::Exif: return new CPropsExifDlg(pane, frame, host, false);
+        case PageSlot::ExifSummary: return new CPropsExifDlg(pane, frame, host, true);
+        case PageSlot::Iptc: return new CPropsIptcDlg(pane, frame, host);
+        case PageSlot::Custom: return new CPropsCustomDlg(pane, frame, host);
         default: return nullptr;
     }
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the picture of every item in the options dialog's tree: a settings sheet (a page with
-a dark outline and a blue cog), icon group 305 of 16 and 32 pixels in the resource bundle
+a dark outline and a blue cog), icon group 305 of 16 and 32 pixels in the resource bundle; and the
+browser page's folder button, a yellow folder, icon group 306
 (docs/resources.md). The shapes, sampling and writers are the controls' artwork generator's;
 every run writes the same bytes. Usage: page_icon.py <bundle folder, e.g. Resources/1033>
 """
@@ -17,6 +18,7 @@ art = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(art)
 
 ICON_ID = 305
+FOLDER_ICON_ID = 306
 OUTLINE = (40, 40, 48)
 
 
@@ -49,9 +51,22 @@ def page(size):
     return c
 
 
+def folder(size):
+    s = size / 16
+    c = art.Canvas(size, size)
+    scaled = lambda shape: (lambda x, y: shape(x / s, y / s))
+    c.fill(scaled(art.union(art.box(1, 3, 7, 6), art.box(1, 4.5, 15, 14))), (120, 90, 20))
+    c.fill(scaled(art.box(2, 4, 6, 6)), (240, 200, 90))
+    c.fill(scaled(art.box(2, 5.5, 14, 13)), (250, 210, 100))
+    c.fill(scaled(art.box(2, 7, 14, 13)), (235, 185, 60))
+    return c
+
+
 def main(bundle):
     art.write(os.path.join(bundle, 'icons', f'{ICON_ID}.ico'),
               art.icon_group(lambda w, h: page(w), [(16, 16), (32, 32)]))
+    art.write(os.path.join(bundle, 'icons', f'{FOLDER_ICON_ID}.ico'),
+              art.icon_group(lambda w, h: folder(w), [(16, 16), (32, 32)]))
 
 
 if __name__ == '__main__':

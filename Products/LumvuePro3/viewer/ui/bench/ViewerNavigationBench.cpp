@@ -6,7 +6,10 @@
 // display: run under xvfb-run.
 // With the same picture shown: the status bar's rebuild of a step beside a plain wxStatusBar
 // given the same eleven texts, and entering full screen until the first complete paint at fit
-// beside the same picture fitted again and repainted without the mode change.
+// beside the same picture fitted again and repainted without the mode change. Leaving edit mode
+// without changes (over the scripted editor) until view mode's picture is painted, beside the
+// next step of the same run. Entering develop mode on a 24 MP Bayer DNG until the editor has its
+// first develop image, beside LibRaw's `dcraw_emu -h` (half size) on the same file.
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
@@ -38,6 +41,10 @@
 #include "PlugIns/PlugInManager.h"
 #include "ViewerPanesUI/ImageViewWnd.h"
 #include "ChromeUI/LumvueStatusBar.h"
+#include "DngWriter.h"
+#include "ChromeUI/LumvueMenuBar.h"
+#include "Viewer/EditManager.h"
+#include "Viewer/HostCallbacks.h"
 #include "ViewerUI/Viewer.h"
 #include "Win/TextCodec.h"
 
@@ -384,5 +391,108 @@ void BM_PeerFitRepaint(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) Turn();
 }
 BENCHMARK(BM_PeerFitRepaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
+
+// Leaving edit mode without changes, from the command to the paint of view mode's picture.
+void BM_ViewerLeaveEditModeUnchanged(benchmark::State& state) {
+    if (!S().ok) {
+        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+        return;
+    }
+    COptions options(kKey);
+    Viewer* viewer = ShownViewer(options);
+    FakeEditManager editor;
+    viewer->SetEditManager(&editor);
+    PaintWatch watch(viewer);
+    auto run = [&](int command) {
+        wxCommandEvent event(wxEVT_MENU, command);
+        viewer->ProcessWindowEvent(event);
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        run(kCommandEdit);
+        for (int i = 0; i < 5; ++i) Turn();
+        watch.painted = false;
+        state.ResumeTiming();
+        run(kCommandLeaveEdit);
+        watch.Wait();
+    }
+    if (viewer->Modes().editMode) state.SkipWithError("edit mode was not left");
+    viewer->Destroy();
+    for (int i = 0; i < 10; ++i) Turn();
+}
+BENCHMARK(BM_ViewerLeaveEditModeUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
+
+// The DNG, written once per run by the RAW plug-in's test writer.
+const fs::path& DevelopDng() {
+    static const fs::path path = [] {
+        SyntheticDngDescription spec;
+        spec.width = kWidth;
+        spec.height = kHeight;
+        const fs::path file = S().folder / "develop.dng";
+        return WriteBayerDng(file.string(), spec) ? file : fs::path();
+    }();
+    return path;
+}
+
+// From the mode bar's edit button to the editor's first develop image (view mode shows the DNG,
+// decoded, before each step).
+void BM_ViewerEnterDevelopModeToFirstImage(benchmark::State& state) {
+    if (!S().ok || DevelopDng().empty()) {
+        state.SkipWithError("no display, no cjpeg or no DNG");
+        return;
+    }
+    COptions options(kKey);
+    options.GetViewerOptions().Lock()->SetViewerZoomMode(3);
+    auto* viewer = new Viewer(nullptr, &options, nullptr, nullptr, nullptr, nullptr, kKey);
+    viewer->LoadFrame(kViewerMenu, &S().bundle);
+    viewer->SetSize(0, 0, kFrameWidth, kFrameHeight);
+    viewer->Show();
+    for (int i = 0; i < 20; ++i) Turn();
+    CDirRefTable items;
+    items.Add(Item(DevelopDng()));
+    viewer->OpenItems(items, 0);
+    RunUntil([&] {
+        ImageView* view = viewer->ImageWindow()->GetImageView();
+        return view->GetImage() && !view->IsDecodeThreadRunning() && view->GetImage()->IsDecodeComplete();
+    });
+    FakeEditManager editor;
+    viewer->SetEditManager(&editor);
+    auto handedIn = [&] {
+        for (const std::string& call : editor.calls)
+            if (call.rfind("source", 0) == 0) return true;
+        return false;
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (viewer->Modes().editMode) {
+            DevelopDoneResult closing;
+            closing.closing = 1;
+            viewer->OnDoneDevelopMode(closing);
+        }
+        for (int i = 0; i < 3; ++i) Turn();
+        editor.calls.clear();
+        state.ResumeTiming();
+        wxCommandEvent edit(wxEVT_MENU, kModeEditCommand);
+        viewer->ProcessWindowEvent(edit);
+        RunUntil(handedIn);
+    }
+    if (!viewer->Modes().developMode) state.SkipWithError("develop mode was not entered");
+    state.counters["request"] = double(viewer->LastDevelopRequest().code);
+    viewer->Destroy();
+    for (int i = 0; i < 10; ++i) Turn();
+}
+BENCHMARK(BM_ViewerEnterDevelopModeToFirstImage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
+
+// The peer: LibRaw's half-size decode of the same file.
+void BM_PeerDcrawEmuHalfSize(benchmark::State& state) {
+    if (!S().ok || DevelopDng().empty() || std::system("command -v dcraw_emu > /dev/null 2>&1") != 0) {
+        state.SkipWithError("no DNG or no dcraw_emu (libraw-bin)");
+        return;
+    }
+    const std::string command = "dcraw_emu -h -Z - '" + DevelopDng().string() + "' > /dev/null 2>&1";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) state.SkipWithError("dcraw_emu failed");
+}
+BENCHMARK(BM_PeerDcrawEmuHalfSize)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
 
 }  // namespace

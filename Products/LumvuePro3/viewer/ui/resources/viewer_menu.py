@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the viewer's menu 405 and its accelerator table 552 into the resource bundle.
+"""Writes the viewer's menus (405 view mode, 21957 edit mode, 21958 develop mode) and its accelerator
+table 552 into the resource bundle.
 
 Run from the repository root: python3 Products/LumvuePro3/viewer/ui/resources/viewer_menu.py
 """
@@ -22,6 +23,7 @@ MENU = [
         ("&Full Screen\tF11", 2242),
         ("Stat&us Bar", 2247),
         ("Tool &Bar", 2252),
+        ("Fil&mstrip\tCtrl+F", 21812),
         None,
         ("&Histogram", 2088),
         ("&Navigator", 2314),
@@ -57,6 +59,8 @@ MENU = [
         ("&Last Page", 2251),
         None,
         ("Re&load", 2237),
+        None,
+        ("&Edit Image", 2356),
     ]),
     ("&Display", [
         ("&Hand Tool", 2371),
@@ -73,9 +77,41 @@ MENU = [
     ]),
 ]
 
+# Edit mode: the edit history and leaving; the zoom of the edit view.
+EDIT_MENU = [
+    ("&Edit", [
+        ("&Undo", 2311),
+        ("&Redo", 2312),
+        ("Undo &All", 21948),
+        None,
+        ("&Done Editing", 2195),
+    ]),
+    ("&View", [
+        ("Zoom &In", 2238),
+        ("Zoom &Out", 2239),
+        ("Actual &Size", 2254),
+        ("Fit &Picture", 2253),
+    ]),
+]
+
+# Develop mode: on to edit mode with the developed picture, or done.
+DEVELOP_MENU = [
+    ("&Develop", [
+        ("&Edit the Developed Picture", 2356),
+        None,
+        ("&Done Developing", 2195),
+    ]),
+    ("&View", [
+        ("Zoom &In", 2238),
+        ("Zoom &Out", 2239),
+        ("Actual &Size", 2254),
+        ("Fit &Picture", 2253),
+    ]),
+]
+
 # flags:key:command as the chrome's ParseShortcuts reads them (0 = no modifier, 2 Ctrl; 27 Escape, 350 F11,
-# 86 V, 313 Home, 312 End, 61 '=' and 45 '-' for the zoom steps, 48 '0' actual size, 57 '9' fit).
-ACCELERATORS = "0:350:2242;0:27:2240;2:86:2273;0:313:2234;0:312:2236;2:61:2238;2:45:2239;2:48:2254;2:57:2253"
+# 86 V, 70 F the filmstrip, 313 Home, 312 End, 61 '=' and 45 '-' for the zoom steps, 48 '0' actual size, 57 '9' fit).
+ACCELERATORS = "0:350:2242;0:27:2240;2:86:2273;2:70:21812;0:313:2234;0:312:2236;2:61:2238;2:45:2239;2:48:2254;2:57:2253"
 
 
 def text(s):
@@ -97,7 +133,8 @@ def items(entries):
 
 def main():
     bundle = Path(sys.argv[1] if len(sys.argv) > 1 else "Resources/1033")
-    (bundle / "menus" / "405.menu").write_bytes(struct.pack("<HH", 0, 0) + items(MENU))
+    for number, menu in ((405, MENU), (21957, EDIT_MENU), (21958, DEVELOP_MENU)):
+        (bundle / "menus" / f"{number}.menu").write_bytes(struct.pack("<HH", 0, 0) + items(menu))
     (bundle / "data" / "552.bin").write_bytes(ACCELERATORS.encode("ascii"))
 
 

@@ -54,6 +54,8 @@
 #include "ViewerHelpersUI/ViewerHelperEvents.h"
 #include "Viewer/ZoomSteps.h"
 #include "ViewerUI/ViewModeToolbar.h"
+#include "ViewerUI/ViewerHostCallbacks.h"
+#include "ViewerUI/ViewerThumbnailListWrapper.h"
 #include "ViewerUI/ZoomToDlg.h"
 
 namespace {
@@ -297,6 +299,8 @@ Viewer::Viewer(CDBNotificationHandlers* notifications, COptions* options, CLumvu
 }
 
 Viewer::~Viewer() {
+    // A frame that goes in edit or develop mode lets the engine run again.
+    PauseEngine(false);
     // The decode worker is joined and the view lets go of the documents before they are freed.
     if (m_pImageView) {
         m_pImageView->StopDecodeThread();
@@ -350,6 +354,7 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     SetStatusBar(m_pStatusBar);
 
     // Menu strip with the mode bar, then the "Bottom Toolbar" pane.
+    m_resources = resources;
     if (const auto stream = LoadMenuTemplate(resources, UINT(menuId))) m_menus = MenuFromTemplate(*stream);
     m_wndMenuBar = new CLumvueMenuAndModeBar(this, m_menus, FrameKind::viewer);
     m_wndMenuBar->SetMode(1);
@@ -391,6 +396,10 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
         }
         m_manager.AddPane(window, info);
     }
+
+    // The filmstrip, hidden until its command or its stored state shows it.
+    m_wndFilmstrip = new CViewerThumbnailListWrapper(this, this);
+    m_manager.AddPane(m_wndFilmstrip, m_wndFilmstrip->MakeFilmstripPaneInfo());
 
     // The plug-in view waits hidden for an item a pane plug-in shows.
     CBrowserOptions* browserOptions = m_pOptions ? m_pOptions->GetBrowserOptions().GetPointer() : nullptr;
@@ -458,6 +467,15 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     Bind(EVT_VIEWER_HELPER, &Viewer::OnBackgroundDecoder, this, kDecodeFinishedEvent);
     Bind(EVT_VIEWER_HELPER, &Viewer::OnBackgroundDecoder, this, kReadAheadEvent);
     return true;
+}
+
+void Viewer::LoadModeMenu(int menuId) {
+    // The menus of the three modes are read once; the caller lays the frame out.
+    auto [known, added] = m_modeMenus.try_emplace(menuId);
+    if (added)
+        if (const auto stream = LoadMenuTemplate(m_resources, UINT(menuId))) known->second = MenuFromTemplate(*stream);
+    m_menus = known->second;
+    m_wndMenuBar->SetMenus(m_menus);
 }
 
 CLumvueDockingControlBar* Viewer::MakePane(wxWindow* parent, const wxString& name) {
@@ -549,6 +567,7 @@ void Viewer::FeedPanes() {
 }
 
 void Viewer::OnPictureReady() {
+    if (m_bEditMode) LoadEditImage();
     FeedPanes();
     UpdateStatusBar();
     // The date pane starts with the first picture shown and follows every rebuild from then on.
@@ -815,13 +834,18 @@ void Viewer::OnCommand(wxCommandEvent& event) {
         case kViewerFilmstripCommand: OnToggleFilmstrip(); break;
         case kViewerUseAsBackgroundCommand: UseAsBackground(); break;
         case kViewerRemoveBackgroundCommand: RemoveBackground(); break;
-        case kCommandManageMode:
+        case kCommandManageMode: ReturnFromViewer(); break;
         case kModeBrowseCommand:
-            if (m_bEditMode) break;
-            if (!m_bDevelopMode) SaveBarState();
-            if (m_owner) m_owner->ShowManageMode(this);
-            break;
-        case kModeViewCommand: break;  // the viewer is in view mode
+        case kModeViewCommand:
+        case kModeEditCommand:
+        case kModeOnlineCommand: OnModeBar(command - kModeBrowseCommand); break;
+        case kCommandEdit:
+        case kCommandLeaveEdit:
+        case kCommandUndo:
+        case kCommandRedo:
+        case kCommandUndoAll: OnModeCommand(command); break;
+        case kCommandCloseViewer:
+        case kCommandCloseViewerToo: CloseViewer(); break;
         case kViewerAlwaysOnTopCommand:
             if (m_pOptions) {
                 auto options = m_pOptions->GetViewerOptions();
@@ -897,8 +921,10 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
             event.Enable(!m_bEditMode);
             event.Check(IsBarShown(command == kViewerStatusBarCommand ? kBarStatusbar : kBarToolbar));
             break;
-        // The filmstrip pane is not made yet: nothing to show.
-        case kViewerFilmstripCommand: event.Enable(false); break;
+        case kViewerFilmstripCommand:
+            event.Enable(!IsFullScreen());
+            event.Check(m_wndFilmstrip && m_manager.GetPane(m_wndFilmstrip).IsShown());
+            break;
         case kViewerUseAsBackgroundCommand: {
             Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
             event.Enable(!m_bEditMode && image && image->GetFormatIDRaw() != 0 && !m_pImageView->IsDecodeThreadRunning());
@@ -927,8 +953,17 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
             event.Check(state.update && state.checked);
             break;
         }
-        case kCommandManageMode:
-        case kModeBrowseCommand: event.Enable(m_owner != nullptr && !m_bEditMode); break;
+        case kCommandManageMode: event.Enable(m_owner != nullptr && !m_bEditMode); break;
+        case kModeBrowseCommand: event.Enable(m_owner != nullptr && !m_modes.queryInProgress); break;
+        case kModeEditCommand:
+        case kModeOnlineCommand:
+        case kCommandEdit:
+        case kCommandLeaveEdit:
+        case kCommandUndo:
+        case kCommandRedo:
+        case kCommandUndoAll: event.Enable(IsModeCommandEnabled(command)); break;
+        case kCommandCloseViewer:
+        case kCommandCloseViewerToo: event.Enable(!m_closing); break;
         case kModeViewCommand:
         case kViewerCustomizeCommand:
         case wxID_EXIT: event.Enable(true); break;
@@ -1065,8 +1100,12 @@ void Viewer::OnClose(wxCloseEvent& event) {
             return;
         }
     }
+    if (m_modes.editMode && !CloseInEditMode()) {
+        if (event.CanVeto()) event.Veto();
+        return;
+    }
     // View mode: the bars, the placement (not in full screen) and the options are kept.
-    SaveBarState();
+    if (!m_modes.editMode) SaveBarState();
     if (!IsFullScreen()) SaveWindowPlacement(m_keyPath.c_str(), kModeWndPos, this);
     if (m_pPropertyBar) m_pPropertyBar->SaveState();
     if (m_pOptions) m_pOptions->SaveAll();
@@ -1092,6 +1131,9 @@ int Viewer::OpenItems(const CDirRefTable& items, int start, bool clearFirst) {
     m_list.OpenItems(items, start, clearFirst);
     // The release of the click that opened the list elsewhere is not a click in the picture.
     if (m_pVImageView) m_pVImageView->SwallowFirstLeftUp();
+    // The strip lists the new items (shown by its stored setting, never in full screen); the
+    // picture then fits the image area that is left.
+    UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
     if (m_list.IsEmpty()) {
         UpdateTitle();
         return 1;
@@ -1119,6 +1161,7 @@ int Viewer::OpenFiles(const OpenFilesRequest& request) {
         m_documents->ReleaseReadAheadDocument();
         m_documents->ReleaseKeptDocument();
     }
+    UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
     if (m_list.IsEmpty()) {
         UpdateTitle();
         return 0;
@@ -1137,8 +1180,10 @@ int Viewer::ShowItemAt(int index, int flag) {
     const int previousIndex = m_list.Current();
     IViewerDocument* previous = documents.m_pImage;
     IViewerDocument* document = nullptr;
-    // A step ends the decode of the item it leaves: a held key never queues decodes.
+    // A step ends the decode of the item it leaves: a held key never queues decodes. In develop
+    // mode the develop decode of the item left ends too; its late events are dropped.
     if (m_pImageView) m_pImageView->StopDecodeThread();
+    if (m_bDevelopMode && m_pBackgroundDecoder) m_pBackgroundDecoder->Cancel();
     if (documents.m_pWorkerImage && documents.m_pWorkerImage != documents.m_pReadAheadImage) documents.StopBackgroundDecode();
     const ShowSource source = ChooseShowSource(index, documents.m_nReadAheadIndex, documents.m_pReadAheadImage != nullptr,
                                                documents.m_nCachedIndex, documents.m_pCachedImage != nullptr);
@@ -1180,6 +1225,7 @@ int Viewer::ShowItemAt(int index, int flag) {
         // A document not decoded yet decodes in the view's own loader, started on the next turn.
         if (!document->IsPageDecoded()) StartTimer(kTimerStartDecode, 0);
     }
+    SelectInFilmstrip();
     // The next step is warm too: its read-ahead starts now.
     m_advance->ReadAhead();
     m_advance->OnItemShown();
@@ -1197,6 +1243,7 @@ int Viewer::ShowItemAt(int index, int flag) {
         changed->entry = GetCurrentDirEntry();
         Notify(std::move(changed));
     });
+    if (m_bEditMode) OnEditItemShown();
     (void)flag;
     return 1;
 }
@@ -1273,6 +1320,8 @@ void Viewer::OnBackgroundDecoder(CViewerHelperEvent& event) {
     CBackgroundDecoder* decoder = m_pBackgroundDecoder.get();
     // A result of a cancelled or later-replaced job is dropped (the event frees its image).
     if (!decoder || !decoder->IsCurrent(event.generation)) return;
+    // Develop mode's decodes, finished or handed over, are the editor's develop images.
+    if (m_modes.developMode) return OnDevelopDecoderEvent(event);
     if (event.GetId() == kReadAheadEvent) {
         // The event's image becomes a document of the frame's, here on its own thread.
         if (event.image) m_documents->TakeReadAheadResult(std::make_unique<ImageViewerDocument>(std::move(event.image)));
@@ -1574,7 +1623,8 @@ ImageView* Viewer::ApplyFit() {
 }
 
 bool Viewer::RefitImage() {
-    if (!m_zoom.RefitsOnResize() || !m_documents->m_pImage) return false;
+    // In edit mode the picture waits at view mode's zoom for the way back, which then paints at once.
+    if (m_bEditMode || !m_zoom.RefitsOnResize() || !m_documents->m_pImage) return false;
     ApplyFit();
     return true;
 }

@@ -33,6 +33,8 @@
 #include "ViewerPanesUI/PlugInView.h"
 #include "ViewerPanesUI/SurveyBar.h"
 #include "ViewerUI/ViewModeToolbar.h"
+#include "ViewerUI/RawProcessFileList.h"
+#include "ViewerUI/ViewerThumbnailListWrapper.h"
 #include "ViewerUI/Viewer.h"
 #include "ImageLib/DIB.h"
 #include "Win/WinTime.h"
@@ -46,7 +48,6 @@ constexpr int kStatusDateMs = 300;
 constexpr int kReapplyFullScreenMs = 100;
 // The floating panes fade to 64 away from the pointer, to 255 over it; 25 % and 10 % a step.
 constexpr int kFadeStart = 0, kFadeAway = 64, kFadeOver = 255, kFadeIn = 25, kFadeOut = 10;
-constexpr int kFilmstripCollapsed = 22, kFilmstripExpanded = 117;
 constexpr unsigned kNoDateString = 860;
 constexpr unsigned kDateLabelStrings[] = {17059, 17060, 17061, 17074, 861};
 constexpr unsigned kColourLabelStrings[] = {756, 757, 758};
@@ -123,26 +124,66 @@ bool Viewer::OnPaneClosed(wxWindow* pane) {
 }
 
 void Viewer::UpdateFilmstrip(int selectMode) {
-    // The filmstrip pane is not made yet; its visibility rule is already the one it will follow.
-    (void)selectMode;
+    if (!m_wndFilmstrip) return;
+    const int entry = m_pOptions ? m_pOptions->GetViewerOptions().Lock()->GetPaneVisible(kBarFilmstrip) : 0;
+    wxAuiPaneInfo& pane = m_manager.GetPane(m_wndFilmstrip);
+    if (!FilmstripVisible(entry, IsFullScreen())) {
+        if (pane.IsShown()) {
+            pane.Hide();
+            m_wndFilmstrip->ClearStrip();
+            m_manager.Update();
+        }
+        return;
+    }
+    m_wndFilmstrip->SetExpanded(m_filmstripExpanded);
+    const int height = filmstrip::PaneHeight(m_filmstripExpanded);
+    pane.Show().MinSize(-1, height).BestSize(-1, height);
+    m_manager.Update();
+    // Filling and selecting the current item is no pick of the user's: nothing is shown again.
+    if (CRawProcessFileList* strip = m_wndFilmstrip->GetStrip()) {
+        strip->SetFollow(false);
+        // Filling adds to the strip's items: the old ones go first.
+        m_wndFilmstrip->ClearStrip();
+        m_wndFilmstrip->FillStrip(m_list.Items(), selectMode);
+        m_wndFilmstrip->SelectStripItem(GetCurrentDirEntry(), true);
+        strip->SetFollow(true);
+    }
+}
+
+void Viewer::SelectInFilmstrip() {
+    if (!m_wndFilmstrip || !m_manager.GetPane(m_wndFilmstrip).IsShown()) return;
+    CRawProcessFileList* strip = m_wndFilmstrip->GetStrip();
+    if (!strip) return;
+    strip->SetFollow(false);
+    m_wndFilmstrip->SelectStripItem(GetCurrentDirEntry(), true);
+    strip->SetFollow(true);
+}
+
+void Viewer::ReleaseImageCache() {
+    if (m_wndFilmstrip) m_wndFilmstrip->DeleteStrip();
+    m_pImageCache = nullptr;
 }
 
 void Viewer::SetFilmstripExpanded(bool expanded) {
     m_filmstripExpanded = expanded;
     if (m_pOptions) m_pOptions->GetViewerOptions().Lock()->m_showRawProcessingThumbs = expanded ? 1 : 0;
-    (void)kFilmstripCollapsed, (void)kFilmstripExpanded;  // the pane's heights once it exists
+    if (m_wndFilmstrip) {
+        m_wndFilmstrip->SetExpanded(expanded);
+        const int height = filmstrip::PaneHeight(expanded);
+        m_manager.GetPane(m_wndFilmstrip).MinSize(-1, height).BestSize(-1, height);
+    }
     m_manager.Update();
 }
 
 void Viewer::OnToggleFilmstrip() {
-    if (!m_pOptions) return;
+    if (!m_pOptions || IsFullScreen()) return;
+    const bool show = !(m_wndFilmstrip && m_manager.GetPane(m_wndFilmstrip).IsShown());
     {
         auto options = m_pOptions->GetViewerOptions();
         auto locked = options.Lock();
-        locked->SetPaneVisible(kBarFilmstrip, 1);
-        locked->m_showRawProcessingThumbs = 1;
+        locked->SetPaneVisible(kBarFilmstrip, show ? 1 : 0);
+        if (show) m_filmstripExpanded = locked->m_showRawProcessingThumbs != 0;
     }
-    m_filmstripExpanded = true;
     UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
 }
 
@@ -200,6 +241,8 @@ void Viewer::RunChromeStep(ChromeStep step, bool enter, bool& frozen) {
             m_bMenuBarHidden = true;
             ShowBar(kBarStatusbar, false);
             ShowBar(kBarToolbar, false);
+            // Its stored setting stays: leaving full screen shows it again.
+            if (m_wndFilmstrip) m_manager.GetPane(m_wndFilmstrip).Hide();
             break;
         case ChromeStep::showPanesByEntries:
             // Laid out once, with the picture's step.

@@ -69,6 +69,7 @@
 #include "ViewerHelpersUI/ImageFlipperDlg.h"
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
+#include "ViewerTesting.h"
 
 namespace fs = std::filesystem;
 
@@ -93,12 +94,6 @@ private:
 namespace {
 
 const std::wstring kKey = L"Software\\Vyk Systems\\ViewerFrameTest";
-
-DirEntryRefCountPtr Item(const wchar_t* path) {
-    FindData data;
-    data.name = path;
-    return DirEntryRefCountPtr(new CDirEntry(path, std::move(data)));
-}
 
 // The other frames of the record, and what the application is asked.
 struct FakeOwner : IViewerFrameOwner {
@@ -136,18 +131,6 @@ struct Recorder : Observer {
         return 1;
     }
 };
-
-wxImage Capture(wxWindow* window) {
-    const wxPoint at = window->GetScreenPosition();
-    const wxSize size = window->GetSize();
-    const std::string path = (fs::temp_directory_path() / ("lumvue-viewer-" + std::to_string(::getpid()) + ".png")).string();
-    const std::string command = "import -window root -crop " + std::to_string(size.x) + "x" + std::to_string(size.y) + "+" +
-                                std::to_string(at.x) + "+" + std::to_string(at.y) + " +repage " + path;
-    if (std::system(command.c_str()) != 0) return wxImage();
-    wxImage image(path, wxBITMAP_TYPE_PNG);
-    fs::remove(path);
-    return image;
-}
 
 // The item after the current one of a forward advance with wrap.
 int StepFrom(Viewer* viewer) { return (viewer->GetCurrentIndex() + 1) % viewer->GetItemCount(); }
@@ -232,7 +215,7 @@ TEST_F(ViewerFrame, PanesAtTheirSidesAndTheFrameLooksAsItsReference) {
     EXPECT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kCommandFullScreen));
     EXPECT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerAlwaysOnTopCommand));
     EXPECT_EQ(viewer->Shortcuts(), (std::vector<ShortcutEntry>{{0, WXK_F11, 2242}, {0, WXK_ESCAPE, 2240},
-                                                               {wxACCEL_CTRL, 'V', 2273}, {0, WXK_HOME, 2234},
+                                                               {wxACCEL_CTRL, 'V', 2273}, {wxACCEL_CTRL, 'F', 21812}, {0, WXK_HOME, 2234},
                                                                {0, WXK_END, 2236}, {wxACCEL_CTRL, '=', 2238},
                                                                {wxACCEL_CTRL, '-', 2239}, {wxACCEL_CTRL, '0', 2254},
                                                                {wxACCEL_CTRL, '9', 2253}}));
@@ -393,24 +376,6 @@ TEST_F(ViewerFrame, ViewMenuCommandsActOrAreDisabled) {
     Settle(3);
 }
 
-void LoadCodecPlugIns(const fs::path& journal);
-
-// Small JPEGs of one colour each, named as given, in `folder`.
-std::vector<std::wstring> WriteJpegs(const fs::path& folder, std::initializer_list<const char*> names) {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
-    std::vector<std::wstring> paths;
-    int shade = 0;
-    for (const char* name : names) {
-        wxImage picture(96, 64, false);
-        const unsigned char level = (unsigned char)(60 + 60 * shade++);
-        picture.SetRGB(wxRect(0, 0, 96, 64), level, (unsigned char)(255 - level), 128);
-        const fs::path path = folder / name;
-        EXPECT_TRUE(picture.SaveFile(path.string(), wxBITMAP_TYPE_JPEG));
-        paths.push_back(path.wstring());
-    }
-    return paths;
-}
-
 // The properties pane shows the item the viewer shows, and follows a step to the next.
 TEST_F(ViewerFrame, PropertiesPaneFollowsTheItemShown) {
     LoadCodecPlugIns(folder_ / "journal");
@@ -487,27 +452,6 @@ TEST_F(ViewerFrame, AutomaticAdvanceStepsThroughTheListAndItsSettingsOpenTheDial
     EXPECT_TRUE(viewer->Advance().IsRunning());
     viewer->Destroy();
     Settle(3);
-}
-
-// The codec plug-ins, loaded once for the program (decodes run in their worker processes).
-void LoadCodecPlugIns(const fs::path& journal) {
-    static CPlugInManager* manager = [&] {
-        InitDIBManager();
-        auto* plugIns = new CPlugInManager;
-        PlugInHostInfo host;
-        host.maker = L"Vyk Systems";
-        host.product = L"Lumvue Test";
-        host.versionText = L"3.0";
-        host.defaultFolders = false;
-        host.journalFolder = journal.string();
-        plugIns->Init(host, 1);
-        plugIns->SetQuietMode();
-        plugIns->AddPlugInFolder(LUMVUE_CODEC_PLUGINS L"");
-        plugIns->LoadPlugIns();
-        SetImagePlugInManager(plugIns);
-        return plugIns;
-    }();
-    (void)manager;
 }
 
 // A 24-megapixel photograph-like JPEG written by the toolkit's own JPEG writer.
@@ -873,16 +817,6 @@ fs::path WriteCard(const fs::path& folder, const char* name, int width, int heig
 }
 
 // Lets the shown picture finish decoding at its zoom.
-void WaitForPicture(Viewer* viewer) {
-    for (int i = 0; i < 400; ++i) {
-        Settle(2);
-        IViewerDocument* shown = viewer->Documents().m_pImage;
-        if (shown && shown->IsPageDecoded() && !viewer->GetImageView()->IsDecodeThreadRunning()) break;
-    }
-    // Long enough for the refined paint that follows a zoom above 100 %.
-    Settle(25);
-}
-
 Viewer* OpenCard(Viewer* viewer, const fs::path& card) {
     CDirRefTable items;
     items.Add(Item(card.wstring().c_str()));
@@ -1409,8 +1343,11 @@ TEST_F(ViewerFrame, BarCommandsWriteTheirEntriesOnlyInTheCaptionedWindow) {
     // A closed floating tool bar clears its entry.
     EXPECT_TRUE(viewer->OnPaneClosed(viewer->BottomToolbar()));
     EXPECT_EQ(entry(kBarToolbar), 0);
-    // The filmstrip does not exist yet: its command is disabled, and it never shows in full screen.
+    // The filmstrip's command works in the captioned window only; it never shows in full screen.
+    EXPECT_TRUE(Enabled(viewer, kViewerFilmstripCommand));
+    viewer->SetFullScreen(true);
     EXPECT_FALSE(Enabled(viewer, kViewerFilmstripCommand));
+    viewer->SetFullScreen(false);
     viewer->Destroy();
     Settle(3);
 }

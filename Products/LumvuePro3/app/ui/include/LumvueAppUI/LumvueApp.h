@@ -111,7 +111,7 @@ public:
     void CloseAllBrowserFrames();
     CWindowRegistry& Windows() { return m_windows; }
     // Shows or hides the icon in the notification area as the options say.
-    void RefreshTrayWindow();
+    void RefreshTrayWindow() override;
     CTrayWnd* GetTrayWindow() const { return m_trayWnd.get(); }
     // A frame no longer uses `dataManager`: it closes once no frame record uses it.
     void ReleaseDataManager(CDataManager* dataManager) { m_records.ReleaseDataManager(dataManager); }

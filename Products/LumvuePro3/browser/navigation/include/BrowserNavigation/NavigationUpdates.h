@@ -12,19 +12,8 @@
 #include "Data/DirRefTable.h"
 #include "Foundation/Observer.h"
 #include "Notify/FoldersUpdated.h"  // kind 18
+#include "Notify/HistoryInvoked.h"  // kind 21
 #include "Notify/UpdateKinds.h"
-
-class CHistoryItem;
-
-// Kind 21: `item` is valid only during the notification (it may be deleted right after);
-// `restore` is 1 for the state restored at start-up, 0 for a step through the history.
-class HistoryInvokedUT : public UpdateType {
-public:
-    HistoryInvokedUT(const CHistoryItem* item, int32_t restore)
-        : UpdateType(kUpdateHistoryInvoked), item(item), restore(restore) {}
-    const CHistoryItem* item;
-    int32_t restore;
-};
 
 // Kinds 41 (value 1, no browsing type) and 42 (BrowseCategories' last int and browsing type).
 // The tables are views: never null, owned by the sender, valid during the notification only.

@@ -24,9 +24,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "BrowserNavigation/CatalogRequest.h"
+#include "BrowserNavigation/ListingWork.h"
 #include "BrowserTrees/CategoryTree.h"
 #include "BrowserTrees/Interlocked.h"
 #include "BrowserTrees/MetadataTreeProvider.h"
@@ -34,6 +36,7 @@
 #include "Data/DirRefTable.h"
 #include "FileList/FileListViewFilter.h"
 #include "Foundation/Observer.h"
+#include "Foundation/Table.h"
 #include "Foundation/ThreadStore.h"
 
 class CDataManager;
@@ -93,18 +96,29 @@ public:
     virtual void ShowNoSuchFolder(const std::wstring& /*path*/) {}
 };
 
-// One state of the filter in its history.
+// One state of the filter in its history: a copy of the selection of every kind with the mode
+// word, so that a step back restores the combined mode, a calendar or a category view exactly.
+// Categories are kept by id: the item outlives changes to the category model.
 class CHistoryItem {
 public:
-    int32_t mode = kInitialMode;
+    CDirRefTable folders;  // handles shared with the filter
     int32_t browsingType = 0;
-    CDirRefTable folders;
-    std::vector<CCategory> categories;
+    std::vector<int64_t> categoryIDs;
     std::vector<int32_t> ratings;
-    CMetadataTreeProvider::ValueTable values;
+    CMetadataTreeProvider::ValueTable values;  // copies of the value nodes
     std::vector<CCalendarDateRange> dateRanges;
+    int32_t mode = kInitialMode;
 };
-using HistoryStack = std::vector<std::unique_ptr<CHistoryItem>>;  // the top is the back
+
+// Last in, first out; owns its items.
+class HistoryStack : public Stack<CHistoryItem, CHistoryItem*> {
+public:
+    HistoryStack() : Stack(kInitialCapacity, [](CHistoryItem* item) { delete item; }) { m_owner = 1; }
+    HistoryStack(const HistoryStack&) = delete;
+    HistoryStack& operator=(const HistoryStack&) = delete;
+    void Push(std::unique_ptr<CHistoryItem> item) { Stack::Push(item.release()); }
+    bool IsEmpty() const { return GetCount() == 0; }
+};
 
 class CViewFilter : public Observer, public IFileListViewFilter {
 public:
@@ -144,11 +158,37 @@ public:
     void BrowseParent();
     int32_t CanBrowseParent();
 
-    // History: the current state onto the back stack (unless guarded or a request is prepared).
+    // History. PushHistory records the current state on the back stack before a change (not
+    // while a search request is prepared) and empties the forward stack. GoBack and GoForward
+    // hand the top of their stack to the frame's IBrowser::BrowseFolder, which calls
+    // InvokeHistoryItem; false, with nothing changed, when the stack is empty.
     void PushHistory();
+    bool GoBack();
+    bool GoForward();
+    // Cancels every browse-and-scan task first.
+    bool CancelAndGoBack();
+    bool CanGoBack() const { return !m_back.IsEmpty(); }
+    bool CanGoForward() const { return !m_forward.IsEmpty(); }
+    // Makes `item` current (it stays the caller's) and tells the observers (kind 21).
     void InvokeHistoryItem(const CHistoryItem& item);
     HistoryStack& BackStack() { return m_back; }
     HistoryStack& ForwardStack() { return m_forward; }
+
+    // Persistence: Save writes the mode word, the table-of-contents flag and, with the browser
+    // option "StartInLastDir", the selection under the application key in one registry
+    // transaction; the destructor calls it. Init reads them back.
+    void Save();
+    // The metadata value nodes of the store and of the history are checked against this
+    // provider's fields; without one, stored metadata values are not restored.
+    void SetMetadataTreeProvider(CMetadataTreeProvider* provider) { m_metadataProvider = provider; }
+
+    // Captions: what the caption bar says the list shows (with one folder listed, its path and,
+    // when asked, its icon index), and the caption's image id. The parts are also used alone.
+    void GetCaption(std::wstring& text, int32_t* icon = nullptr) const;
+    int32_t GetCaptionImageID() const;
+    void GetFolderCaption(std::wstring& text) const;
+    void GetCategoryCaption(std::wstring& text) const;
+    void GetDateRangeCaption(std::wstring& text) const;
 
     // Observer: the frame's kinds 15, 16, 19, 29, 30, 32 and 43; others are ignored.
     int32_t Update(Observable* source, UpdateType* update) override;
@@ -216,6 +256,27 @@ public:
     CWhenZero<int32_t>& RequestBusy() { return m_requestBusy; }
     CThreadStore& ClassificationThreads() { return m_threads; }
 
+    // Listing post-processing (the browse thread). FilterByFileType keeps what the file-type
+    // view settings show (the calendar's own rule while date ranges are listed) and moves the
+    // ".thm" and ".xmp" sidecars that are not shown into `sidecars`; ClassifyBatch sorts the
+    // survivors of a batch into `groups`, a large batch on the filter's worker threads.
+    void FilterByFileType(const CDirRefTable& source, CDirRefTable& result, CDirRefTable& sidecars,
+                          bool clear) const;
+    void ClassifyBatch(CGroupTable* groups, const CDirRefTable& items, int32_t flag);
+    // The user changed the grouping (field, "GroupByID" for dates, "GroupReverse"): the listed
+    // items are sorted into groups again on the workers, inside GroupTableLock(), then
+    // SortGroups (0, a, b).
+    void Regroup(int32_t a, int32_t b);
+    // Sorts the groups' items by the stored sort; `post` tells the list afterwards (with
+    // `wparam`), outside the lock.
+    void SortGroups(int32_t a, bool post, int32_t wparam);
+    // "GroupReverse" applied to the shown groups.
+    void SetGroupReverse(bool post, int32_t wparam);
+    // Items that appeared in a listed folder: filtered, added, and put into the running listing.
+    void AddListedItems(const CDirRefTable& items);
+    // The shown container (one category, or the listed folder) drops its own order.
+    void ClearOwnOrder();
+
     // The hooks of the browse-and-scan manager (group, filter, take filtered, browse done, take
     // groups) for every manager; each manager's contexts name its frame's filter.
     static void InstallViewCallbacks();
@@ -246,13 +307,32 @@ private:
     void RefreshController();
     void StartRequest(const CBrowseParam& param);
     bool IsSameFolder(const DirEntryRefCountPtr& a, const DirEntryRefCountPtr& b) const;
-    void ApplyState(const CHistoryItem& item);
-    CHistoryItem CurrentState() const;
+    std::unique_ptr<CHistoryItem> CurrentState() const;
+    // The filter's one way of stepping: `from` gives its top to the frame, `to` gets the
+    // current state when `record` holds.
+    bool Step(HistoryStack& from, HistoryStack& to, bool record);
+    // The category of an id: the category tree's node, else the category model's record.
+    bool LookUpCategory(int64_t id, CCategory& out) const;
+    void Restore();
+    std::wstring KeyPath() const;
     // Removes the folders matching `drop` from `folders`; true when any went.
     template <class Drop>
     static bool DropFolders(CDirRefTable& folders, Drop drop);
     template <class Drop>
     void DropFromHistory(Drop drop);
+
+    struct FileTypeView {
+        bool all = true, images = true, media = true, archives = true, folders = true;
+        bool hidden = false, thm = false, xmp = false;
+        bool calendar = false;  // the calendar's rule: visible images only
+    };
+    FileTypeView ReadFileTypeView() const;
+    bool PassesFileType(const FileTypeView& view, const DirEntryRefCountPtr& item) const;
+    bool IsImageItem(const DirEntryRefCountPtr& item) const;
+    static bool IsArchiveItem(const DirEntryRefCountPtr& item);
+    bool IsShown(const FileTypeView& view, const DirEntryRefCountPtr& item) const;
+    void ClassifyRange(CDirRefTable& shown, const CDirRefTable& items, int32_t first, int32_t end,
+                       const FileTypeView& view) const;
 
     static void OnGroup(void* context, CGroupTable* groups, CDirRefTable* items, int32_t flag);
     static void OnFilter(void* context, CDirRefTable* source, CDirRefTable* destination, int32_t);
@@ -264,7 +344,9 @@ private:
     int32_t m_ownOrder = 0;
     int32_t m_singleContainer = 0;
     int32_t m_singleCategory = 0;
-    std::atomic<int32_t> m_busy{0};  // cleared by the browse-done hook on the browse thread
+    std::atomic<int32_t> m_busy{0};
+    // Calendar mode with date ranges selected, as the last Refresh saw it (read by the hooks).
+    std::atomic<bool> m_listsDateRanges{false};  // cleared by the browse-done hook on the browse thread
     int32_t m_catalogFilter = 0;
     int32_t m_mode = kInitialMode;
     int32_t m_previousMode = kInitialPreviousMode;
@@ -275,6 +357,8 @@ private:
     IViewFilterFrame* m_frameSide = nullptr;
     IViewFilterControl* m_control = nullptr;
     CThreadStore m_threads;
+    // The classification threads; they only run inside ClassifyBatch.
+    std::unique_ptr<CListingPool> m_pool = std::make_unique<CListingPool>();
     std::unique_ptr<CGroupTable> m_groups;
     // An emptied table whose items the next listing's browse thread lets go (GroupTableLock()).
     std::unique_ptr<CGroupTable> m_retired;
@@ -288,6 +372,9 @@ private:
     CDataManager* m_dataManager = nullptr;
     CBrowseAndScanManager* m_manager = nullptr;
     std::shared_ptr<CCategoryTree> m_categoryTree;
+    CMetadataTreeProvider* m_metadataProvider = nullptr;
+    bool m_restored = false;           // Init read the registry
+    bool m_restoredSelection = false;  // with "StartInLastDir": Start lists what was read
     HistoryStack m_back;
     HistoryStack m_forward;
     CWhenZero<unsigned char> m_workers{0, true};

@@ -14,6 +14,7 @@
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
 
+#include <wx/eventfilter.h>
 #include <wx/timer.h>
 
 #include "Browser/BrowserUpdates.h"
@@ -139,6 +140,14 @@ public:
     // default folder again once it has started.
     bool BrowseDefaultFolder();
     CViewFilter* GetViewFilter() override { return m_viewFilter.get(); }
+    // The Back and Forward commands (menu, tool bar, Alt+Left and Alt+Right, the keyboard's and
+    // the mouse's history buttons): a step through the view filter's history.
+    void GoBack();
+    void GoForward();
+    bool CanGoBack() const;
+    bool CanGoForward() const;
+    // IBrowser: shows a recorded selection again (the view filter's steps call it).
+    void BrowseFolder(const CHistoryItem& item) override;
     // The file list of the centre pane and its controller, which shows the view filter's listing.
     // A new controller takes the list whenever data is attached (its thumbnail fetcher keeps the
     // image cache it was made with); there is always one.
@@ -407,6 +416,15 @@ private:
         CBrowser& frame;
     };
     void SearchListed();
+    // The browsed folders become the view filter's; false when it lists none.
+    bool FollowViewFilter();
+    // Mouse buttons 4 and 5 over any window of the frame.
+    struct HistoryButtons : wxEventFilter {
+        explicit HistoryButtons(CBrowser& frame) : frame(frame) { wxEvtHandler::AddFilter(this); }
+        ~HistoryButtons() override { wxEvtHandler::RemoveFilter(this); }
+        int FilterEvent(wxEvent& event) override;
+        CBrowser& frame;
+    };
 
     wxAuiManager manager_;
     CAdvancedFileListCtrl* fileList_ = nullptr;
@@ -490,5 +508,6 @@ private:
     CThreadStore m_threadStore;
     // Made with the frame and bound to its managers when they are attached; goes before them.
     ViewFilterList m_viewFilterList{*this};
+    std::unique_ptr<HistoryButtons> m_historyButtons;
     std::unique_ptr<CViewFilter> m_viewFilter = std::make_unique<CViewFilter>();
 };

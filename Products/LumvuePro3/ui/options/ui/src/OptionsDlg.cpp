@@ -13,6 +13,8 @@
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/SystemUI.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "LumvueApp/ILumvueApp.h"
+#include "Options/GlobalOptions.h"
 #include "Options/Options.h"
 
 namespace {
@@ -240,6 +242,13 @@ OptionsDialogOutcome RunOptionsDialog(COptionsDlg& dialog, IBrowser& frame, COpt
     outcome.filtersChanged = dialog.GetFiltersChanged();
     if (outcome.result == kOptionsDlgOK) {
         options.SaveAll();
+        // The browser page edits the application's own group: stored now (the log-on entry with
+        // it) and the tray icon shown or hidden at once.
+        if (outcome.changeFlags & int(kChangeBrowser))
+            if (ILumvueApp* app = GetLumvueApp()) {
+                if (CGlobalOptions* global = app->GetGlobalOptions()) global->Save();
+                app->RefreshTrayWindow();
+            }
         frame.OnOptionsUpdated(outcome.changeFlags, false);
     }
     return outcome;

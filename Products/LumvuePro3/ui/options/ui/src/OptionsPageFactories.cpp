@@ -1,6 +1,11 @@
 #include "LumvueApp/ILumvueApp.h"
+#include "OptionsDialogUI/OptionsColorMgtDlg.h"
+#include "OptionsDialogUI/OptionsDetailsDlg.h"
 #include "OptionsDialogUI/OptionsDisplayDitherDlg.h"
 #include "OptionsDialogUI/OptionsDlg.h"
+#include "OptionsDialogUI/OptionsFolderDlg.h"
+#include "OptionsDialogUI/OptionsNewBrowserDlg.h"
+#include "OptionsDialogUI/OptionsNewUIDlg.h"
 #include "OptionsDialogUI/OptionsNewDisplayDlg.h"
 #include "OptionsDialogUI/OptionsNewFilelistDlg.h"
 #include "OptionsDialogUI/OptionsNewThumbnailDisplayDlg.h"
@@ -34,11 +39,23 @@ COptionsDlgTemplate* MakeViewerPage(const OptionsPageContext& c) { return new CO
 COptionsDlgTemplate* MakeViewerWindowPage(const OptionsPageContext& c) {
     return new COptionsNewViewerWndDlg(c.options);
 }
+COptionsDlgTemplate* MakeColorMgtPage(const OptionsPageContext& c) {
+    return new COptionsColorMgtDlg(c.dialog, c.options, 0);
+}
+COptionsDlgTemplate* MakeBrowserPage(const OptionsPageContext& c) {
+    ILumvueApp* app = GetLumvueApp();
+    return new COptionsNewBrowserDlg(c.options, app ? app->GetGlobalOptions() : nullptr);
+}
+COptionsDlgTemplate* MakeDetailsPage(const OptionsPageContext& c) {
+    return new COptionsDetailsDlg(c.options, c.dataManager);
+}
+COptionsDlgTemplate* MakeUIPage(const OptionsPageContext& c) { return new COptionsNewUIDlg(c.options, c.frame); }
+COptionsDlgTemplate* MakeFolderPage(const OptionsPageContext& c) { return new COptionsFolderDlg(c.options); }
 const PageFactoryEntry kPageFactories[] = {
-    {136, MakeDisplayPage},   {132, MakeDitherPage}, {126, nullptr}, {10543, nullptr}, {135, MakeFileListPage},
-    {124, MakeThumbnailDisplayPage},   {176, MakeThumbnailAppearancePage}, {138, nullptr}, {134, nullptr},   {151, nullptr},
+    {136, MakeDisplayPage},   {132, MakeDitherPage}, {126, MakeBrowserPage}, {10543, nullptr}, {135, MakeFileListPage},
+    {124, MakeThumbnailDisplayPage},   {176, MakeThumbnailAppearancePage}, {138, MakeDetailsPage}, {134, MakeUIPage},   {151, MakeFolderPage},
     {130, nullptr},   {131, nullptr}, {10532, nullptr}, {10546, nullptr}, {125, nullptr},
-    {172, nullptr},   {127, nullptr}, {129, MakeViewerPage}, {128, MakeViewerWindowPage},   {21908, nullptr},
+    {172, MakeColorMgtPage},   {127, nullptr}, {129, MakeViewerPage}, {128, MakeViewerWindowPage},   {21908, nullptr},
 };
 
 }  // namespace

@@ -57,7 +57,7 @@ inline void UseTestResources() {
         SetDefaultResourceModule(m.get());
         const fs::path path = fs::read_symlink("/proc/self/exe").replace_extension(".htb");
         const fs::path own = path.string() + "." + std::to_string(::getpid());
-        WriteHelpBook(own, {101000, 102000, 102100, 103000, 103100, 103300, 112000});
+        WriteHelpBook(own, {101000, 102000, 102100, 103000, 103100, 103300, 111000, 112000});
         fs::rename(own, path);
         return m;
     }();

@@ -83,6 +83,8 @@ void CSurveyBar::CreateContent() {
     m_controls = new CSurveyWindowControls(this);
     Route(m_controls);
     Arrange();
+    // A picture shown before the pane's first show is taken now.
+    if (m_view && m_view->GetImage() && !m_view->IsDecodeThreadRunning()) UpdateSurvey();
 }
 
 void CSurveyBar::SetZoom(double percent) {

@@ -49,7 +49,8 @@ public:
     std::optional<COLORREF> GetBackgroundColor() const;
 
 protected:
-    void Rebuild();
+    // A new menu rebuilds the buttons through the most derived strip, which keeps its own parts.
+    virtual void Rebuild();
 
     MenuModel m_menus;
     FrameKind m_kind;
@@ -65,6 +66,6 @@ public:
     CModeBarStandIn* GetModeBar() const { return m_modeBar; }
 
 private:
-    void Rebuild();
+    void Rebuild() override;
     CModeBarStandIn* m_modeBar;
 };

@@ -29,11 +29,20 @@
 #include "Viewer/ImageList.h"
 #include "Viewer/NavigationRules.h"
 #include "Viewer/ViewerDocuments.h"
+#include "Viewer/ViewerModes.h"
+#include "ViewerHelpers/ViewerUndoList.h"
 #include "Viewer/ViewerRules.h"
 #include "ViewerPanesUI/ViewerHost.h"
 #include "ViewerUI/VImageView.h"
 
 class CBrowseAndScanManager;
+class CEditPanel;
+class CPreviewWnd;
+class IEditManager;
+class IHostAppCB;
+class IDrawingToolHostApp;
+class ViewerHostCallbacks;
+struct DevelopDoneResult;
 class CDBNotificationHandlers;
 class CDataManager;
 class CHistogramBar;
@@ -58,12 +67,17 @@ class IBackgroundDecodeSink;
 class CViewerEventPoster;
 class CViewerHelperEvent;
 class CViewModeToolbar;
+class CViewerThumbnailListWrapper;
 class ResourceModule;
 
 // What the viewer asks of the application that holds its frame record.
 class IViewerFrameOwner {
 public:
     virtual ~IViewerFrameOwner() = default;
+    // The record's online frame shown in place of `viewer`; false when there is none.
+    virtual bool ShowOnlineMode(wxFrame* viewer) { return false; }
+    // The background engine rests while edit or develop mode runs.
+    virtual void SetBackgroundEnginePaused(bool paused) {}
     // A modal job runs: the frame refuses to close.
     virtual bool IsBusyWithModalJob() const = 0;
     // Closes the record of `viewer`: its browser and online frames and the viewer itself, and the
@@ -148,6 +162,9 @@ public:
     void UpdateFilmstrip(int selectMode);
     void SetFilmstripExpanded(bool expanded);
     bool IsFilmstripExpanded() const { return m_filmstripExpanded; }
+    CViewerThumbnailListWrapper* Filmstrip() const { return m_wndFilmstrip; }
+    // The strip selects the current item, centred, without showing it again.
+    void SelectInFilmstrip();
     // The eleven panes of the status bar from the current item (nothing while it is hidden).
     void UpdateStatusBar();
     // The date pane by "StatusbarDateType" (timer 104).
@@ -201,6 +218,9 @@ public:
     CDataManager* GetDataManager() const { return m_pDataManager; }
     CBrowseAndScanManager* GetBrowseAndScanManager() const { return m_pBrowseAndScanManager; }
     CImageCache* GetImageCache() const { return m_pImageCache; }
+    // The frame record lets go of its image cache before this frame goes: the filmstrip, whose
+    // fetcher fills the cache, ends first and nothing reaches the cache from then on.
+    void ReleaseImageCache();
     CLumvueColorManager* GetColorManager() const { return m_pColorManager; }
     // The colour manager prepares the image shown when colour management is on: the view then
     // paints through its display transform (none when it is off).
@@ -313,6 +333,46 @@ public:
     // While set, another viewer is being created (a scoped guard sets it).
     static bool IsCreatingViewer();
 
+    // The working modes: view, edit (the edit manager's windows take the client area) and
+    // develop (edit mode with the develop group open), and the hand-over to the other frames.
+    // Without an edit manager neither edit nor develop mode can be entered.
+    void SetEditManager(IEditManager* editor) { m_pEditMgr = editor; }
+    IEditManager* GetEditManager() const { return m_pEditMgr; }
+    const ViewerModeState& Modes() const { return m_modes; }
+    // The editing components' view of the frame.
+    IHostAppCB* GetHostCallbacks();
+    IDrawingToolHostApp* GetDrawingToolHost();
+    int EnterEditMode();
+    // 1 when edit mode was left, 0 when the user kept it.
+    int LeaveEditMode();
+    void EnterDevelopMode(int entryValue);
+    void SwitchEditToDevelop();
+    void SwitchDevelopToEdit();
+    void RequestDevelopImage();
+    // A decoded develop image for the edit manager; 1 when it was handed in.
+    int OnDevelopImageDecoded(const CImagePtr& image, bool fullSize);
+    void OnDoneDevelopMode(DevelopDoneResult& result);
+    void OnEditNotify(int kind, const void* record);
+    void OnFilterApplied(const CImagePtr& image, const std::wstring& description, bool keepOpen);
+    int OnFilterEnded(bool cancelled);
+    int RequestLeaveEditMode();
+    bool QuerySaveChanges(bool* cancelled, bool warnStorage);
+    // The mode bar's buttons (0 manage, 1 view, 2 edit, 3 online).
+    void OnModeBar(int button);
+    void SwitchToManageMode();
+    // False when there is no online frame: the viewer stays as it was.
+    bool SwitchToOnlineMode();
+    void ReturnFromViewer();
+    // Commands 2232 and 2352: edit mode ends first; view mode goes to the browser frame, or closes
+    // the frame record without one.
+    void CloseViewer();
+    CViewerUndoList& QuickEdits() { return m_quickEdits; }
+    CEditPanel* EditPanel() const { return m_wndEditPanel; }
+    CPreviewWnd* PreviewWindow() const { return m_wndPreview; }
+    CHistogramBar* EditHistogramBar() const { return m_pEditHistogramBar; }
+    // The last develop decode asked (code, width, height), for the frame's tests and traces.
+    const DevelopRequest& LastDevelopRequest() const { return m_lastDevelopRequest; }
+
 private:
     // The pane of each toggle command.
     struct PaneCommand {
@@ -399,6 +459,25 @@ private:
     void StartKeyScrolling();
     void StopKeyScrolling();
     friend class ViewerFrameBridge;
+    friend class ViewerHostCallbacks;
+    friend class ViewerSaveQuery;
+    friend class ViewerDevelopDone;
+    void LoadModeMenu(int menuId);
+    void OnModeCommand(int command);
+    bool IsModeCommandEnabled(int command);
+    // WM_CLOSE in edit mode: false keeps the frame open in edit mode.
+    bool CloseInEditMode();
+    void CreateEditWindows();
+    void SetModeMenu();
+    void StopWorkForTransition();
+    // The background engine rests while edit or develop mode runs (once however they nest).
+    void PauseEngine(bool pause);
+    CImagePtr CurrentDisplayImage() const;
+    int LoadEditImage();
+    // Edit or develop mode shows another item: the editor gets it, develop mode asks its decode.
+    void OnEditItemShown();
+    void TearDownEditMode();
+    void OnDevelopDecoderEvent(CViewerHelperEvent& event);
 
     Observable m_observable;
     std::wstring m_keyPath;
@@ -406,6 +485,7 @@ private:
     wxAuiManager m_manager;
     CLumvueMenuAndModeBar* m_wndMenuBar = nullptr;
     CViewModeToolbar* m_wndViewModeToolbar = nullptr;  // "Bottom Toolbar"
+    CViewerThumbnailListWrapper* m_wndFilmstrip = nullptr;
     CLumvueStatusBar* m_pStatusBar = nullptr;
     CSurveyBar* m_wndSurveyBar = nullptr;
     CHistogramBar* m_wndHistogramBar = nullptr;
@@ -434,7 +514,20 @@ private:
     int m_newDocuments = 0;
     int m_nCachedIndex = -1, m_nReadAheadIndex = -1;
     int m_nWaitTask = -1;
-    bool m_bEditMode = false, m_bDevelopMode = false;
+    ViewerModeState m_modes;
+    bool& m_bEditMode = m_modes.editMode;
+    bool& m_bDevelopMode = m_modes.developMode;
+    IEditManager* m_pEditMgr = nullptr;
+    const ResourceModule* m_resources = nullptr;
+    std::map<int, MenuModel> m_modeMenus;
+    std::unique_ptr<ViewerHostCallbacks> m_hostCallbacks;
+    CViewerUndoList m_quickEdits;
+    CEditPanel* m_wndEditPanel = nullptr;
+    CPreviewWnd* m_wndPreview = nullptr;
+    CHistogramBar* m_pEditHistogramBar = nullptr;
+    wxString m_viewPerspective;  // view mode's layout while edit mode runs
+    bool m_editFromFullScreen = false;
+    DevelopRequest m_lastDevelopRequest;
     bool m_bModalDialogOpen = false;
     bool m_bBarStateLoaded = false;
     bool m_bMenuBarHidden = false;

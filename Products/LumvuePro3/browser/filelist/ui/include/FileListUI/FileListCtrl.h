@@ -1,0 +1,94 @@
+// The list window of the file lists beside the manage mode's (the viewer's filmstrip first): the
+// controller's items as ungrouped rows of the grouping list, drawn through the thumbnail renderer
+// from the image cache only, with single or multiple selection, a focus item, and the input
+// hooks that a list of its own kind replaces. The film-strip layout puts every item on one row.
+#pragma once
+
+#include <wx/font.h>
+
+#include "ControlsUI/grouping/GroupingListCtrl.h"
+#include "FileList/FileListView.h"
+#include "FileListUI/DeviceBitmapCache.h"
+#include "FileListUI/Thumbnail.h"
+
+class CFileListControllerBase;
+
+class CFileListCtrl : public CGroupingListCtrl, public IFileListView {
+public:
+    // `filmstrip`: one row of cells that scrolls sideways.
+    CFileListCtrl(wxWindow* parent, wxWindowID id, CFileListControllerBase* controller, bool filmstrip);
+    ~CFileListCtrl() override;
+
+    // The controller's item count; the focus goes to `focus` when it is an item (else none).
+    void UpdateItemCount(int focus);
+    void SetCellSize(const wxSize& cell);
+    void SetSingleSelection(bool on) { m_single = on; }
+    bool IsSingleSelection() const { return m_single; }
+    // The item under a client point, -1 for none.
+    int HitTestItem(const wxPoint& point) const;
+    // Focuses and selects `index` (the other selections stay) and scrolls it into view.
+    void FocusAndSelect(int index, bool ensureVisible = true);
+    // Moves the focus only.
+    void FocusItem(int index);
+    void ClearSelections();
+    // Scrolls sideways so that the item's cell lies at the centre of the client area.
+    void CentreItem(int index);
+    int HorizontalPosition() const { return Model().HScroll().pos; }
+    int ItemCount() const { return Model().ItemCount(); }
+    // The focus and selection as they are now count as known: the item-changed hook hears
+    // nothing of them (a selection the program made, not the user).
+    void ForgetChanges();
+
+    // ---- IFileListView ----
+    int GetItemCount() override { return Model().ItemCount(); }
+    int GetView() override { return 0; }
+    int GetTopIndex() override { return std::max(0, Model().FirstVisibleRow()); }
+    int FindNearestItem(POINT point) override;
+    int GetItemsPerRow() override;
+    int GetRowsPerPage() override { return 1; }
+    uint32_t GetItemState(int index, uint32_t mask) override;
+    void SetItemState(int index, uint32_t state, uint32_t mask) override;
+    int GetSelectedCount() override { return Model().GetSelectedCount(); }
+    int GetNextSelected(int after) override;
+    int GetFocusedItem() override { return Model().GetFocusedRow(); }
+    void EnsureVisible(int index) override;
+    int GetSelectionMark() override { return Model().GetAnchorRow(); }
+    void SetSelectionMark(int index) override { Model().SetAnchorRow(index); }
+    int GetSelectionAnchor() override { return Model().GetAnchorRow(); }
+    void SetSelectionAnchor(int index) override { Model().SetAnchorRow(index); }
+    void RedrawItemNow(int index) override;
+    void RedrawItems(int first, int last) override;
+    void RedrawAll() override { InvalidateList(); }
+    bool GetItemRect(int index, RECT* rect) override;
+    RECT GetClientRect() override;
+    int HeaderHitTest(POINT) override { return -1; }
+    bool IsEditingLabel() override { return false; }
+    bool HasFocus() override;
+    void SetFocus() override { wxWindow::SetFocus(); }
+
+    CDeviceBitmapCache& BitmapCache() { return m_bitmaps; }
+
+protected:
+    // The input hooks; each answers true when it handled the event (the list's own handling
+    // then does not run).
+    virtual bool OnLeftDown(wxMouseEvent& event);
+    virtual bool OnLeftDoubleClick(wxMouseEvent& event);
+    virtual bool OnRightDown(wxMouseEvent& event);
+    virtual bool OnKeyDown(wxKeyEvent& event);
+    // The focused or a selected item changed (`index` the focus).
+    virtual bool OnItemChanged(int index);
+
+    void DrawRow(wxDC& dc, const wxRect& rect, int row) override;
+    CFileListControllerBase* Controller() const { return m_controller; }
+    // Tells the item-changed hook of a change of focus or selection since the last call.
+    void FollowChange();
+
+private:
+
+    CFileListControllerBase* m_controller;
+    CThumbnail m_painter;
+    CDeviceBitmapCache m_bitmaps;
+    bool m_single = true;
+    int m_lastFocus = -1;
+    size_t m_lastSelected = 0;
+};

@@ -1,0 +1,203 @@
+#include "FileListUI/FileListCtrl.h"
+
+#include <algorithm>
+
+#include <wx/settings.h>
+
+#include "FileListUI/FileListControllerBase.h"
+
+namespace {
+
+RECT Rect(const wxRect& r) { return RECT{r.x, r.y, r.x + r.width, r.y + r.height}; }
+
+// Film-strip rows are layout kind 5 of the grouping list; the other lists use the grid.
+constexpr int kGridMode = 0, kStripMode = 5;
+
+}  // namespace
+
+CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id, CFileListControllerBase* controller, bool filmstrip)
+    : CGroupingListCtrl(parent, id), m_controller(controller) {
+    SetViewMode(filmstrip ? kStripMode : kGridMode);
+    Model().SetSpacing(0);
+    Model().m_bAnimate = false;
+    const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    m_painter.Init(controller, MakeThumbFontRecord(font), MakeThumbFontRecord(font),
+                   controller ? controller->GetDisplayGamma() : 1.0, nullptr);
+    m_painter.SetBitmapCache(&m_bitmaps);
+    if (controller) SetColors(controller->GetThumbnailBackColor(), controller->GetLabelTextColor(), BackColor(), HighlightColor());
+
+    // The hooks run before the grouping list's own handling, which they may keep from running.
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+        if (!OnLeftDown(e)) e.Skip();
+    });
+    Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) {
+        if (!OnLeftDoubleClick(e)) e.Skip();
+    });
+    Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) {
+        if (!OnRightDown(e)) e.Skip();
+    });
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+        if (!OnKeyDown(e)) e.Skip();
+    });
+    Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& e) {
+        e.Skip();
+        if (e.Message() == WM_GL_SELCHANGED || e.Message() == WM_GL_FOCUSCHANGING) CallAfter([this] { FollowChange(); });
+    });
+}
+
+CFileListCtrl::~CFileListCtrl() = default;
+
+void CFileListCtrl::UpdateItemCount(int focus) {
+    const int count = m_controller ? m_controller->GetItemCount(1) : 0;
+    std::vector<Item_Tag> rows(size_t(std::max(0, count)));
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].index = int(i);
+    SetRows(std::move(rows), false);
+    if (focus >= 0 && focus < count) Model().SetFocusedRow(focus);
+    ForgetChanges();  // a new count is no change of the user's
+    m_bitmaps.Clear();
+    InvalidateList();
+}
+
+void CFileListCtrl::SetCellSize(const wxSize& cell) {
+    Model().SetCellSize(SIZE{std::max(1, cell.x), std::max(1, cell.y)});
+    InvalidateList();
+}
+
+int CFileListCtrl::HitTestItem(const wxPoint& point) const {
+    for (int row = std::max(0, Model().FirstVisibleRow()); row >= 0 && row <= Model().LastVisibleRow(); ++row) {
+        RECT r;
+        if (Model().GetRowRect(row, &r, true) && point.x >= r.left && point.x < r.right && point.y >= r.top &&
+            point.y < r.bottom)
+            return row;
+    }
+    return -1;
+}
+
+void CFileListCtrl::FocusItem(int index) {
+    if (!Model().IsValidRow(index)) return;
+    const int old = Model().GetFocusedRow();
+    Model().SetFocusedRow(index);
+    RedrawItems(old, old);
+    RedrawItems(index, index);
+}
+
+void CFileListCtrl::FocusAndSelect(int index, bool ensureVisible) {
+    if (!Model().IsValidRow(index)) return;
+    Model().SelectRow(index, true, true);
+    FocusItem(index);
+    if (ensureVisible) EnsureVisible(index);
+}
+
+void CFileListCtrl::ClearSelections() {
+    if (Model().GetSelectedCount() == 0) return;
+    Model().DeselectAll();
+    InvalidateList();
+}
+
+void CFileListCtrl::CentreItem(int index) {
+    if (!Model().IsValidRow(index)) return;
+    const int cell = std::max(1, int(Model().GetCellSize(Model().GetViewMode()).cx));
+    const int inView = std::max(1, Model().ClientSize().cx / cell);
+    // The strip scrolls by whole cells: the item's cell is the middle one of those in view.
+    Model().ScrollRowToLeft(std::clamp(index - (inView - 1) / 2, 0, Model().RowCount() - 1));
+}
+
+int CFileListCtrl::FindNearestItem(POINT point) {
+    if (Model().RowCount() == 0) return -1;
+    const int hit = HitTestItem(wxPoint(point.x, point.y));
+    return hit >= 0 ? hit : std::max(0, Model().FirstVisibleRow());
+}
+
+int CFileListCtrl::GetItemsPerRow() {
+    const int cell = std::max(1, int(Model().GetCellSize(Model().GetViewMode()).cx));
+    return std::max(1, Model().ClientSize().cx / cell + 1);
+}
+
+uint32_t CFileListCtrl::GetItemState(int index, uint32_t mask) {
+    uint32_t state = 0;
+    if (Model().IsRowFocused(index)) state |= kFocused;
+    if (Model().IsRowSelected(index)) state |= kSelected;
+    return state & mask;
+}
+
+void CFileListCtrl::SetItemState(int index, uint32_t state, uint32_t mask) {
+    if (!Model().IsValidRow(index)) return;
+    if (mask & kSelected) {
+        if (state & kSelected)
+            Model().SelectRow(index, false, false);
+        else
+            Model().DeselectRow(index);
+    }
+    if ((mask & kFocused) && (state & kFocused)) Model().SetFocusedRow(index);
+    RedrawItems(index, index);
+}
+
+int CFileListCtrl::GetNextSelected(int after) {
+    const auto& rows = Model().SelectedRows();
+    const auto it = rows.upper_bound(after);
+    return it == rows.end() ? -1 : *it;
+}
+
+void CFileListCtrl::EnsureVisible(int index) {
+    if (Model().IsValidRow(index) && Model().EnsureRowVisible(index, false)) InvalidateList();
+}
+
+void CFileListCtrl::RedrawItemNow(int index) {
+    RedrawItems(index, index);
+    Update();
+}
+
+void CFileListCtrl::RedrawItems(int first, int last) {
+    for (int i = std::max(0, first); i <= last && Model().IsValidRow(i); ++i) {
+        RECT r;
+        if (Model().GetRowRect(i, &r, true)) RefreshRect(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top), false);
+    }
+}
+
+bool CFileListCtrl::GetItemRect(int index, RECT* rect) { return rect && Model().GetRowRect(index, rect, true); }
+
+RECT CFileListCtrl::GetClientRect() { return Rect(ListRect()); }
+
+bool CFileListCtrl::HasFocus() { return wxWindow::HasFocus(); }
+
+bool CFileListCtrl::OnLeftDown(wxMouseEvent& event) {
+    if (!m_single) return false;
+    // One item at most is selected: a click selects the item hit, Ctrl and Shift add nothing.
+    SetFocus();
+    const int hit = HitTestItem(event.GetPosition());
+    if (hit < 0) return true;
+    ClearSelections();
+    FocusAndSelect(hit);
+    FollowChange();
+    return true;
+}
+
+bool CFileListCtrl::OnLeftDoubleClick(wxMouseEvent&) { return false; }
+bool CFileListCtrl::OnRightDown(wxMouseEvent&) { return false; }
+bool CFileListCtrl::OnKeyDown(wxKeyEvent&) { return false; }
+bool CFileListCtrl::OnItemChanged(int) { return false; }
+
+void CFileListCtrl::ForgetChanges() {
+    m_lastFocus = Model().GetFocusedRow();
+    m_lastSelected = Model().SelectedRows().size();
+}
+
+void CFileListCtrl::FollowChange() {
+    const int focus = Model().GetFocusedRow();
+    const size_t selected = Model().SelectedRows().size();
+    if (focus == m_lastFocus && selected == m_lastSelected) return;
+    m_lastFocus = focus;
+    m_lastSelected = selected;
+    if (focus >= 0) OnItemChanged(focus);
+}
+
+void CFileListCtrl::DrawRow(wxDC& dc, const wxRect& rect, int row) {
+    if (!m_controller || row >= m_controller->GetItemCount(1)) return;
+    wxSize thumb(60, 60);
+    m_controller->GetThumbSize(&thumb);
+    UINT flags = 0;
+    if (Model().IsRowSelected(row)) flags |= kThumbSelected;
+    if (Model().IsRowFocused(row)) flags |= kThumbFocused;
+    if (HasFocus()) flags |= kThumbListFocus;
+    m_painter.Draw(dc, 0, row, thumb.x, thumb.y, Rect(rect), flags, -1, std::wstring());
+}

@@ -1,0 +1,63 @@
+#include "OptionsDialogUI/OptionsDetailsDlg.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+
+#include "OptionsDialog/OptionsPageTable.h"
+#include "OptionsDialogUI/OptionsDlg.h"
+#include "Options/Options.h"
+#include "PropertiesUI/PropertyPickers.h"
+
+COptionsDetailsDlg::COptionsDetailsDlg(COptions* options, CDataManager* dataManager)
+    : COptionsDlgTemplate(kPageNumber, kNameId, options), m_dataManager(dataManager) {}
+
+COptionsDetailsDlg::~COptionsDetailsDlg() = default;
+
+void COptionsDetailsDlg::CreateControls() {
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto* view = new wxStaticBoxSizer(wxVERTICAL, this, "Details view");
+    wxWindow* box = view->GetStaticBox();
+    const std::pair<int, const char*> boxes[] = {{kShowGrid, "Grid lines"},
+                                                 {kFullRowSelect, "Select whole rows"},
+                                                 {kColumnAutoWidth, "Fit the columns to their contents"},
+                                                 {kHighlightSortColumn, "Highlight the sort column"}};
+    for (const auto& [id, label] : boxes) view->Add(new wxCheckBox(box, id, label), 0, wxLEFT | wxRIGHT | wxTOP, 5);
+    view->Add(new wxButton(box, kColumns, "Columns..."), 0, wxALL, 5);
+    column->Add(view, 0, wxEXPAND | wxALL, 3);
+    SetSizer(column);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnColumns(); }, kColumns);
+    // The picker lists the data manager's fields: without one there is nothing to pick.
+    FindWindow(kColumns)->Enable(m_dataManager != nullptr);
+}
+
+void COptionsDetailsDlg::ShowValues() {
+    for (int i = 0; i < kDetailsPageValueCount; ++i)
+        wxDynamicCast(FindWindow(m_values.RowsOf()[size_t(i)].control), wxCheckBox)->SetValue(m_values[i] != 0);
+}
+
+void COptionsDetailsDlg::LoadOptions() {
+    m_values.Load(*GetOptions());
+    ShowValues();
+}
+
+void COptionsDetailsDlg::SaveOptions() {
+    for (int i = 0; i < kDetailsPageValueCount; ++i)
+        m_values[i] = wxDynamicCast(FindWindow(m_values.RowsOf()[size_t(i)].control), wxCheckBox)->GetValue() ? 1 : 0;
+    if (m_values.Save(*GetOptions()) > 0) SetModified(1);
+}
+
+void COptionsDetailsDlg::RestoreDefaults() {
+    m_values.RestoreDefaults();
+    ShowValues();
+}
+
+void COptionsDetailsDlg::OnColumns() {
+    if (!m_dataManager) return;
+    CPropertyPickerDialog picker(m_dataManager, GetOptions()->GetFileListOptions(), nullptr);
+    if (picker.ShowModal() != wxID_OK) return;
+    if (COptionsDlg* dialog = GetOptionsDlg()) dialog->SetFieldsChanged(1);
+}
+
+void COptionsDetailsDlg::AddChangeFlags(int* flags) { *flags |= int(kChangeDetails); }

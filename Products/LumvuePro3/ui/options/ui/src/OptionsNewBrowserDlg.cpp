@@ -1,0 +1,134 @@
+#include "OptionsDialogUI/OptionsNewBrowserDlg.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/icon.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+#include "ChromeUI/UiDrawing.h"
+#include "Controls/AlphaBitmapHelper.h"
+#include "ControlsUI/AlphaBitmap.h"
+#include "ControlsUI/ParentBackground.h"
+#include "Foundation/ResourceModule.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "LumvueApp/AppRoutines.h"
+#include "OptionsDialog/OptionsPageTable.h"
+#include "Options/Options.h"
+#include "PageValidator.h"
+
+int ShowItemIdListPath(wxWindow* window, LPCITEMIDLIST list) {
+    std::wstring text;
+    if (!window || !list || !GetPathFromPidl(list, text)) return 0;
+    window->SetLabel(text);
+    return 1;
+}
+
+COptionsNewBrowserDlg::COptionsNewBrowserDlg(COptions* options, CGlobalOptions* global)
+    : COptionsDlgTemplate(kPageNumber, kNameId, options), m_global(global), m_applyScheme(&ApplyUiColorScheme) {}
+
+COptionsNewBrowserDlg::~COptionsNewBrowserDlg() {
+    if (HasWindow())
+        if (wxWindow* button = FindWindow(kPickFolder)) DestroyButtonImageList(button);
+}
+
+void COptionsNewBrowserDlg::CreateControls() {
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto box = [&](const char* title, std::initializer_list<std::tuple<int, const char*, int*, int>> rows) {
+        auto* group = new wxStaticBoxSizer(wxVERTICAL, this, title);
+        for (const auto& [id, label, member, indent] : rows) {
+            auto* check = new wxCheckBox(group->GetStaticBox(), id, label);
+            if (member) check->SetValidator(IntValidator(member));
+            auto* row = new wxBoxSizer(wxHORIZONTAL);
+            row->AddSpacer(indent);
+            row->Add(check);
+            group->Add(row, 0, wxLEFT | wxRIGHT | wxTOP, 5);
+        }
+        column->Add(group, 0, wxEXPAND | wxALL, 3);
+        return group;
+    };
+    box("Notification area", {{kShowTrayIcon, "Show an icon in the notification area", &m_values[kBrowserShowTrayIcon], 0},
+                              {kRunInTray, "Keep running there when the last window closes", &m_values[kBrowserRunInTray], 24},
+                              {kRunOnStartup, "Start there when I log on", &m_values[kBrowserRunOnStartup], 24}})
+        ->AddSpacer(5);
+    wxStaticBoxSizer* start =
+        box("Start", {{kStartInLastDir, "Start in the folder shown last", nullptr, 0}});
+    auto* folderRow = new wxBoxSizer(wxHORIZONTAL);
+    folderRow->Add(new wxStaticText(start->GetStaticBox(), wxID_ANY, "Default folder:"), 0,
+                   wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    m_folderText = new wxStaticText(start->GetStaticBox(), kDefaultFolder, wxString(), wxDefaultPosition,
+                                    wxSize(300, -1), wxST_ELLIPSIZE_END | wxST_NO_AUTORESIZE);
+    folderRow->Add(m_folderText, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    folderRow->Add(new wxButton(start->GetStaticBox(), kPickFolder, wxString(), wxDefaultPosition, wxDefaultSize,
+                                wxBU_EXACTFIT));
+    start->Add(folderRow, 0, wxEXPAND | wxALL, 5);
+    box("Window", {{kFullPathInTitle, "Show the full path in the title bar", &m_values[kBrowserFullPathInTitle], 0},
+                   {kClearHistory, "Clear the history on exit", &m_values[kBrowserClearHistory], 0},
+                   {kExceptionFilter, "Report a crash with the program's own handler", &m_values[kBrowserExceptionFilter], 0}})
+        ->AddSpacer(5);
+    SetSizer(column);
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnTrayIcon(); }, kShowTrayIcon);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPickFolder(); }, kPickFolder);
+}
+
+bool COptionsNewBrowserDlg::OnInitDialog() {
+    COptionsDlgTemplate::OnInitDialog();
+    CAlphaBitmapHelper helper;
+    if (HBITMAP section = helper.LoadIconBitmap(nullptr, kFolderIcon, 16, 16, false)) {
+        const wxBitmap bitmap = AlphaBitmapFromSection(section);
+        DeleteObject(section);
+        if (bitmap.IsOk()) {
+            wxIcon icon;
+            icon.CopyFromBitmap(bitmap);
+            SetButtonIcon(FindWindow(kPickFolder), icon);
+        }
+    }
+    return true;
+}
+
+void COptionsNewBrowserDlg::EnableTraySwitches(bool on) {
+    FindWindow(kRunInTray)->Enable(on);
+    FindWindow(kRunOnStartup)->Enable(on);
+}
+
+void COptionsNewBrowserDlg::ShowFolder() { ShowItemIdListPath(m_folderText, m_values.Folder()); }
+
+void COptionsNewBrowserDlg::LoadOptions() {
+    m_values.Load(*GetOptions(), m_global);
+    wxDynamicCast(FindWindow(kStartInLastDir), wxCheckBox)->SetValue(m_values[kBrowserStartInLastDir] != 0);
+    EnableTraySwitches(m_values[kBrowserShowTrayIcon] != 0);
+    ShowFolder();
+}
+
+void COptionsNewBrowserDlg::OnTrayIcon() {
+    UpdateData(true);
+    const bool on = m_values[kBrowserShowTrayIcon] != 0;
+    m_values.SetTrayIcon(on);
+    EnableTraySwitches(on);
+    if (!on) UpdateData(false);
+}
+
+void COptionsNewBrowserDlg::OnPickFolder() {
+    ITEMIDLIST* picked = nullptr;
+    if (!BrowseForFolder(this, LoadResourceString(nullptr, kPickerTitle).c_str(), m_values.Folder(), &picked, false))
+        return;
+    m_values.SetFolder(picked);
+    FreeItemIdList(picked);
+    ShowFolder();
+}
+
+void COptionsNewBrowserDlg::SaveOptions() {
+    m_values[kBrowserStartInLastDir] = wxDynamicCast(FindWindow(kStartInLastDir), wxCheckBox)->GetValue() ? 1 : 0;
+    if (m_values.Save(*GetOptions(), m_global, m_applyScheme) > 0) SetModified(1);
+}
+
+void COptionsNewBrowserDlg::RestoreDefaults() {
+    m_values.RestoreDefaults();
+    wxDynamicCast(FindWindow(kStartInLastDir), wxCheckBox)->SetValue(false);
+    EnableTraySwitches(false);
+    ShowFolder();
+    UpdateData(false);
+}
+
+void COptionsNewBrowserDlg::AddChangeFlags(int* flags) { *flags |= int(kChangeBrowser); }

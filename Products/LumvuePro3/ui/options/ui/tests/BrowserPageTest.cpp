@@ -1,0 +1,151 @@
+// The browser page reached through the browser frame's Tools > Options...: the tray switches follow
+// the tray icon box (unticking clears them), the folder picker runs in its modal loop and the
+// chosen folder shows in the page, and restore shows the pictures folder.
+#include <gtk/gtk.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <wx/checkbox.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+
+#include "LooksRight.h"
+#include "OptionsDialog/OptionsPageTable.h"
+#include "OptionsDialogUI/OptionsDlg.h"
+#include "OptionsDialogUI/OptionsNewBrowserDlg.h"
+#include "OptionsTestHelpers.h"
+#include "Options/BrowserOptions.h"
+#include "Options/Options.h"
+#include "Options/SpecialFolders.h"
+#include "ReferenceImage.h"
+#include "ToolsOptions.h"
+#include "Win/TextCodec.h"
+#include "WindowTesting.h"
+
+namespace {
+
+using namespace options_testing;
+using Page = COptionsNewBrowserDlg;
+
+wxCheckBox* Box(wxWindow& page, int id) { return wxDynamicCast(page.FindWindow(id), wxCheckBox); }
+
+void Toggle(wxWindow& page, int id) {
+    wxCheckBox* box = Box(page, id);
+    ASSERT_NE(box, nullptr);
+    box->SetValue(!box->GetValue());
+    wxCommandEvent event(wxEVT_CHECKBOX, id);
+    event.SetEventObject(box);
+    event.SetInt(box->GetValue());
+    box->GetEventHandler()->ProcessEvent(event);
+}
+
+// Answers the folder picker from inside its modal loop: the folder chosen and accepted as the
+// native dialog's own OK does.
+class PickerAnswer : public wxTimer {
+public:
+    explicit PickerAnswer(std::string folder) : m_folder(std::move(folder)) { Start(50); }
+    void Notify() override {
+        // The native picker is a GTK file chooser dialog of its own.
+        GtkWidget* chooser = nullptr;
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* at = windows; at; at = at->next)
+            if (GTK_IS_FILE_CHOOSER_DIALOG(at->data) && gtk_widget_get_visible(GTK_WIDGET(at->data)))
+                chooser = GTK_WIDGET(at->data);
+        g_list_free(windows);
+        if (!chooser) {
+            if (--m_tries <= 0) Stop();
+            return;
+        }
+        Stop();
+        gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), m_folder.c_str());
+        seen = true;
+        g_idle_add(
+            [](gpointer widget) -> gboolean {
+                gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_ACCEPT);
+                return G_SOURCE_REMOVE;
+            },
+            chooser);
+    }
+    bool seen = false;
+
+private:
+    std::string m_folder;
+    int m_tries = 100;
+};
+
+class BrowserPageTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        UseTestResources();
+        char pattern[] = "/tmp/lumvue-browser-ui-XXXXXX";
+        m_folder = ::mkdtemp(pattern);
+        fs::create_directories(m_folder / "Chosen");
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+    fs::path m_folder;
+};
+
+}  // namespace
+
+TEST_F(BrowserPageTest, TraySwitchesAndTheFolderPicker) {
+    std::wstring stored;
+    RunToolsOptions<Page>(
+        L"Software\\Vyk Systems\\BrowserPageUiTest",
+        [&](COptions& options) {
+            // A fixed default folder, so that the picture does not depend on the machine.
+            LPITEMIDLIST list = GetItemIdListFromPath(L"/usr/share/color/icc");
+            options.GetBrowserOptions().Lock()->SetDefaultFolderPIDL(list);
+            FreeItemIdList(list);
+        },
+        [&](COptionsDlg& dialog, Page& page) {
+            EXPECT_EQ(page.FindWindow(Page::kDefaultFolder)->GetLabel(), "/usr/share/color/icc");
+            EXPECT_FALSE(page.FindWindow(Page::kRunInTray)->IsEnabled());
+            Settle(5);
+            const wxImage shot = Capture(&dialog, "options-browser");
+            ASSERT_TRUE(shot.IsOk());
+            EXPECT_TRUE(MatchesReference(shot, "options-browser"));
+            EXPECT_TRUE(looks::ControlsInsideTheirWindows(&dialog));
+
+            Toggle(page, Page::kShowTrayIcon);
+            EXPECT_TRUE(page.FindWindow(Page::kRunInTray)->IsEnabled());
+            EXPECT_TRUE(page.FindWindow(Page::kRunOnStartup)->IsEnabled());
+            Toggle(page, Page::kRunInTray);
+            Toggle(page, Page::kRunOnStartup);
+            Toggle(page, Page::kShowTrayIcon);
+            EXPECT_FALSE(page.FindWindow(Page::kRunInTray)->IsEnabled());
+            EXPECT_FALSE(Box(page, Page::kRunInTray)->GetValue()) << "unticking the icon clears its switches";
+            EXPECT_FALSE(Box(page, Page::kRunOnStartup)->GetValue());
+
+            PickerAnswer answer((m_folder / "Chosen").string());
+            Click(&page, Page::kPickFolder);
+            EXPECT_TRUE(answer.seen) << "the folder picker was shown";
+            EXPECT_EQ(page.FindWindow(Page::kDefaultFolder)->GetLabel(), (m_folder / "Chosen").string());
+            Click(&dialog, wxID_OK);
+            auto* options = dialog.GetOptions();
+            LPITEMIDLIST list = nullptr;
+            options->GetBrowserOptions().Lock()->GetDefaultFolderPIDL(&list);
+            stored = GetPathFromItemIdList(list);
+            FreeItemIdList(list);
+        });
+    EXPECT_EQ(stored, win::Utf8ToWide((m_folder / "Chosen").string()));
+}
+
+TEST_F(BrowserPageTest, RestoreShowsThePicturesFolder) {
+    RunToolsOptions<Page>(L"Software\\Vyk Systems\\BrowserPageRestoreUiTest", nullptr,
+                          [&](COptionsDlg& dialog, Page& page) {
+                              page.RestoreDefaults();
+                              LPITEMIDLIST pictures = nullptr;
+                              ASSERT_TRUE(GetMyPicturesIDList(&pictures));
+                              EXPECT_EQ(page.FindWindow(Page::kDefaultFolder)->GetLabel().ToStdWstring(),
+                                        GetPathFromItemIdList(pictures));
+                              FreeItemIdList(pictures);
+                              EXPECT_FALSE(Box(page, Page::kExceptionFilter)->GetValue());
+                              EXPECT_FALSE(Box(page, Page::kStartInLastDir)->GetValue());
+                              Click(&dialog, wxID_CANCEL);
+                          });
+}

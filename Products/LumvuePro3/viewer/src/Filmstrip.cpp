@@ -1,0 +1,238 @@
+#include "Viewer/Filmstrip.h"
+
+#include <algorithm>
+
+#include "Data/DirEntry.h"
+#include "Data/ItemQueries.h"
+#include "ImageDocument/Image.h"
+
+namespace filmstrip {
+
+namespace {
+
+class ProgramItemTests : public IItemTests {
+public:
+    bool IsSupported(const DirEntryRefCountPtr& item) override {
+        if (!item || item->IsFolder()) return false;
+        return itemquery::HasMediaType(*item.GetPointer()) || Image::IsSupportedImageFile(item->GetPath().c_str());
+    }
+    bool IsAudioOrVideo(const DirEntryRefCountPtr& item) override { return item && itemquery::HasMediaType(*item.GetPointer()); }
+    // The file items keep no stored kind of their asset yet: nothing is excluded by it.
+    bool IsSecondExcluded(const DirEntryRefCountPtr&) override { return false; }
+    bool IsSame(const DirEntryRefCountPtr& a, const DirEntryRefCountPtr& b) override {
+        return a && b && a->IsSameItem(*b.GetPointer());
+    }
+};
+
+bool Contains(const RECT& r, POINT pt) { return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom; }
+
+}  // namespace
+
+IItemTests& FileItemTests() {
+    static ProgramItemTests tests;
+    return tests;
+}
+
+// ---- StripModel -------------------------------------------------------------------------------
+
+void StripModel::ClearItems() {
+    m_shown.RemoveAll();
+    m_all.RemoveAll();
+}
+
+void StripModel::SetItems(const CDirRefTable& table, int mode) {
+    m_shown.RemoveAll();
+    m_mode = mode;
+    for (int i = 0; i < table.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = table.GetAt(i);
+        if (m_tests.IsSupported(item)) m_all.Add(item);
+    }
+    Rebuild(mode);
+}
+
+int StripModel::Rebuild(int mode, const DirEntryRefCountPtr& remembered) {
+    m_shown.RemoveAll();
+    m_shown.Reserve(m_all.GetCount());
+    for (int i = 0; i < m_all.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = m_all.GetAt(i);
+        if (mode != kModeView && (m_tests.IsAudioOrVideo(item) || m_tests.IsSecondExcluded(item))) continue;
+        m_shown.Add(item);
+    }
+    m_mode = mode;
+    return remembered ? FindShown(remembered) : -1;
+}
+
+int StripModel::FindShown(const DirEntryRefCountPtr& item) const {
+    for (int i = 0; i < m_shown.GetCount(); ++i)
+        if (m_tests.IsSame(m_shown.GetAt(i), item)) return i;
+    return -1;
+}
+
+bool StripModel::InsertAfter(const DirEntryRefCountPtr& existing, const DirEntryRefCountPtr& added, int* focus) {
+    if (!existing || !added || !m_tests.IsSupported(added)) return false;
+    int inAll = -1;
+    for (int i = 0; i < m_all.GetCount() && inAll < 0; ++i)
+        if (m_tests.IsSame(m_all.GetAt(i), existing)) inAll = i;
+    const int inShown = FindShown(existing);
+    if (inAll < 0 || inShown < 0) return false;
+    m_all.InsertAt(inAll + 1, added);
+    m_shown.InsertAt(inShown + 1, added);
+    if (focus && *focus >= 0 && inShown + 1 <= *focus) ++*focus;
+    return true;
+}
+
+int StripModel::OpenItem(int focus, IStripViewer& viewer) {
+    if (focus < 0 || focus >= m_shown.GetCount() || !m_follow) return 0;
+    if (m_mode == kModeView) {
+        viewer.ShowStripItem(m_shown.GetAt(focus));
+        return 0;
+    }
+    const bool interior = focus != 0 && focus != m_shown.GetCount() - 1;
+    return viewer.GoToStripIndex(focus, interior);
+}
+
+bool StripModel::CanSwitchTo(int* index, IStripViewer& viewer) {
+    if (m_mode == kModeView || !index) return true;
+    const int viewerIndex = viewer.ViewerIndexOf(m_shown.GetAt(*index));
+    int moved = 0;
+    if (!viewer.CheckMoveTarget(viewerIndex, &moved)) return false;
+    *index += moved;
+    return true;
+}
+
+// ---- Keys and steps ---------------------------------------------------------------------------
+
+int NavigateTarget(StripKey key, int from, int count) {
+    if (count <= 0) return -1;
+    const int last = count - 1;
+    switch (key) {
+        case StripKey::pageUp:
+        case StripKey::home: return 0;
+        case StripKey::pageDown:
+        case StripKey::end: return last;
+        case StripKey::left: return std::max(0, from - 1);
+        case StripKey::right: return from >= last ? last : from + 1;
+        case StripKey::up:
+        case StripKey::down: return std::clamp(from, 0, last);
+    }
+    return from;
+}
+
+int StepNextTarget(int focus, int count, bool skip) {
+    const int target = focus + 1 + (skip ? 1 : 0);
+    return target < count ? target : -1;
+}
+
+int StepPreviousTarget(int focus) { return focus > 0 ? focus - 1 : -1; }
+
+// ---- Layout -----------------------------------------------------------------------------------
+
+bool Overflows(int count, int clientWidth, bool expanded) {
+    return expanded && int64_t(count) * kStripCell > clientWidth;
+}
+
+int FixedLayoutHeight(int count, int clientWidth) {
+    return count >= 0 && Overflows(count, clientWidth) ? kFixedHeightOverflow : kFixedHeight;
+}
+
+int CentredScroll(int cellLeft, int cellWidth, int clientWidth, int contentWidth) {
+    const int target = cellLeft + cellWidth / 2 - clientWidth / 2;
+    return std::clamp(target, 0, std::max(0, contentWidth - clientWidth));
+}
+
+CaptionLayout LayoutCaption(int w, int p, int n) {
+    CaptionLayout c;
+    c.previousButton = RECT{w / 2 - 5 - p - 19, kButtonTop, w / 2 - 5, kButtonBottom};
+    c.previousArrow = RECT{c.previousButton.left, kButtonTop, c.previousButton.left + 16, kButtonBottom};
+    c.nextButton = RECT{w / 2 + 5, kButtonTop, w / 2 + 25 + n, kButtonBottom};
+    c.nextArrow = RECT{c.nextButton.right - 16, kButtonTop, c.nextButton.right, kButtonBottom};
+    c.toggle = RECT{w - 32, kButtonTop, w - 16, kButtonBottom};
+    return c;
+}
+
+bool HitTestButton(const CaptionLayout& layout, int command, POINT pt) {
+    switch (command) {
+        case kNextCommand: return Contains(layout.nextButton, pt);
+        case kPreviousCommand: return Contains(layout.previousButton, pt);
+        case kToggleButton: return Contains(layout.toggle, pt);
+        default: return false;  // the spare rectangles stay empty
+    }
+}
+
+ArrowLook ArrowsFor(int focus, int count) {
+    ArrowLook look;
+    look.previousDisabled = focus == 0;
+    look.nextDisabled = count > 0 && focus == count - 1;
+    return look;
+}
+
+bool CaptionHover::Move(const CaptionLayout& layout, POINT pt) {
+    const bool toggle = Contains(layout.toggle, pt), previous = Contains(layout.previousButton, pt),
+               next = Contains(layout.nextButton, pt);
+    const bool changed = toggle != m_toggle || previous != m_previous || next != m_next;
+    m_toggle = toggle;
+    m_previous = previous;
+    m_next = next;
+    return changed;
+}
+
+bool CaptionHover::Leave() {
+    m_toggle = m_previous = m_next = m_tracking = false;
+    return true;
+}
+
+// ---- Develop settings -------------------------------------------------------------------------
+
+std::wstring FormatInserts(const std::wstring& format, const std::vector<std::wstring>& inserts) {
+    std::wstring out;
+    out.reserve(format.size() + 16);
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == L'%' && i + 1 < format.size() && format[i + 1] >= L'1' && format[i + 1] <= L'9') {
+            const size_t n = size_t(format[i + 1] - L'1');
+            if (n < inserts.size()) out += inserts[n];
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+DevelopApplyResult ApplyDevelopSettings(const CDirRefTable& selected, IDevelopApplyHost& host,
+                                        const DevelopApplyTexts& texts) {
+    DevelopApplyResult result;
+    const int total = selected.GetCount();
+    for (int i = 0; i < total; ++i) {
+        host.SetProgressText(FormatInserts(texts.format, {texts.item, std::to_wstring(i + 1), texts.of, std::to_wstring(total)}));
+        const DirEntryRefCountPtr item = selected.GetAt(i);
+        if (!item) continue;
+        if (host.IsCurrentItem(item)) {
+            host.ApplyToCurrent();
+            ++result.changed;
+        } else {
+            std::wstring text;
+            // An item whose settings cannot be written or stored is counted, and the rest go on.
+            if (host.MergeSettings(item, text) && host.StoreSettings(item, text)) {
+                ++result.changed;
+                if (host.TakesDevelopSettings(item))
+                    host.RebuildThumbnail(item);
+                else
+                    host.RecordChanged(item);
+            } else {
+                if (result.notChanged++ == 0) result.firstFailedPath = item->GetPath();
+            }
+        }
+        host.SetProgress(i, total);
+    }
+    return result;
+}
+
+std::wstring DevelopApplyFailureMessage(const DevelopApplyResult& result) {
+    if (result.notChanged == 0) return {};
+    std::wstring text = result.notChanged == 1 ? L"The develop settings of 1 item could not be changed:\n"
+                                               : L"The develop settings of " + std::to_wstring(result.notChanged) +
+                                                     L" items could not be changed. The first one:\n";
+    return text + result.firstFailedPath;
+}
+
+}  // namespace filmstrip

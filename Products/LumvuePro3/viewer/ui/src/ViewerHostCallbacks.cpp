@@ -1,0 +1,212 @@
+#include "ViewerUI/ViewerHostCallbacks.h"
+
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/thread.h>
+
+#include "ChromeUI/LumvueStatusBar.h"
+#include "Data/DirEntry.h"
+#include "Data/ItemQueries.h"
+#include "Foundation/ResourceModule.h"
+#include "Viewer/EditManager.h"
+#include "Viewer/StatusBarModel.h"
+#include "ViewerPanesUI/EditPanes.h"
+#include "ViewerPanesUI/HistogramBar.h"
+#include "ViewerUI/Viewer.h"
+
+namespace {
+constexpr int kProgressRange = 10000, kProgressRepaintStep = 1000;
+
+// Every callback runs on the UI thread; a component's worker reaches the frame through
+// RunOnUiThreadAndWait.
+void AssertUiThread() { wxASSERT_MSG(wxThread::IsMain(), "a host callback ran off the UI thread"); }
+}  // namespace
+
+ProgressStep StepProgressPane(int done, int total, int lastShown) {
+    const int value = total <= 0 ? 0 : int(int64_t(done) * kProgressRange / total);
+    const bool moved = value - lastShown > kProgressRepaintStep || value == 0 ||
+                       value >= kProgressRange - kProgressRepaintStep;
+    return {value, moved && value <= kProgressRange - 1};
+}
+
+int ViewerHostCallbacks::StepProgress(int done, int total) {
+    AssertUiThread();
+    const ProgressStep step = StepProgressPane(done, total, m_shownProgress);
+    CLumvueStatusBar* bar = m_viewer.StatusBar();
+    if (bar) bar->SetPaneProgressPos(step.value);
+    if (step.repaint) {
+        m_shownProgress = step.value;
+        if (bar && !m_viewer.m_modes.unappliedEdit) bar->Update();
+    }
+    return 1;
+}
+
+void ViewerHostCallbacks::BeginProgress(int dialogMode, const wchar_t*) {
+    AssertUiThread();
+    m_progressDialog = dialogMode;
+    m_shownProgress = -1;
+    if (CLumvueStatusBar* bar = m_viewer.StatusBar(); bar && bar->IsShown())
+        bar->SetPaneProgress(kPaneLoadTime, kProgressRange, false);
+    if (m_viewer.m_modes.unappliedEdit) m_viewer.m_modes.filterProgress = true;
+}
+
+void ViewerHostCallbacks::EndProgress() {
+    AssertUiThread();
+    if (CLumvueStatusBar* bar = m_viewer.StatusBar()) bar->SetPaneProgress(kPaneLoadTime, -1, false);
+    m_viewer.m_modes.filterProgress = false;
+}
+
+void ViewerHostCallbacks::OnFilterApplied(const CImagePtr& image, const CImagePtr& second, const std::wstring& description,
+                                          int keepOpen) {
+    AssertUiThread();
+    // A result with neither image is void.
+    if (image.IsNull() && second.IsNull()) return;
+    m_viewer.OnFilterApplied(image.IsNull() ? second : image, description, keepOpen != 0);
+}
+
+int ViewerHostCallbacks::OnFilterCancelled() { return AssertUiThread(), m_viewer.OnFilterEnded(true); }
+int ViewerHostCallbacks::OnFilterClosed() { return AssertUiThread(), m_viewer.OnFilterEnded(false); }
+void ViewerHostCallbacks::OnDoneDevelopMode(DevelopDoneResult& result) { AssertUiThread(), m_viewer.OnDoneDevelopMode(result); }
+
+void ViewerHostCallbacks::Undo() { m_viewer.OnModeCommand(kCommandUndo); }
+void ViewerHostCallbacks::Redo() { m_viewer.OnModeCommand(kCommandRedo); }
+int ViewerHostCallbacks::GetUndoPosition() { return m_viewer.m_quickEdits.GetCount(); }
+int ViewerHostCallbacks::CanRedo() { return m_viewer.m_quickEdits.CanRedo() ? 1 : 0; }
+const wchar_t* ViewerHostCallbacks::GetUndoName() {
+    return m_viewer.m_quickEdits.GetCount() ? m_viewer.m_quickEdits.GetUndoText() : nullptr;
+}
+const wchar_t* ViewerHostCallbacks::GetRedoName() { return m_viewer.m_quickEdits.GetRedoText(); }
+
+int ViewerHostCallbacks::ExportDevelopedImage(std::wstring settings) {
+    AssertUiThread();
+    // A busy editor takes the request itself; the export dialog comes with the batch RAW export.
+    if (m_viewer.m_modes.editMode && m_viewer.m_pEditMgr && m_viewer.m_pEditMgr->IsBusy()) return 0;
+    (void)settings;
+    return 0;
+}
+
+int ViewerHostCallbacks::ConfirmLeaveItem() {
+    AssertUiThread();
+    if (!m_viewer.GetCurrentDirEntry()) return 0;
+    std::wstring text = LoadResourceString(nullptr, 205);
+    if (text.empty()) text = L"Leave this picture with its changes unapplied?";
+    return wxMessageBox(text, m_viewer.GetTitle(), wxOK | wxCANCEL, &m_viewer) == wxOK ? 0 : 1;
+}
+
+int ViewerHostCallbacks::ShowPreviewWindow(int show) {
+    AssertUiThread();
+    CPreviewWnd* preview = m_viewer.PreviewWindow();
+    if (!preview) return 0;
+    m_viewer.Manager().GetPane(preview).Show(show != 0);
+    m_viewer.Manager().Update();
+    return 1;
+}
+
+HostWindowHandle ViewerHostCallbacks::SetEditViewState(const wchar_t* text, int flag) {
+    SetEditViewStateQuiet(text, flag);
+    return nullptr;
+}
+
+void ViewerHostCallbacks::SetEditViewStateQuiet(const wchar_t*, int) {
+    AssertUiThread();
+    m_viewer.m_modes.unappliedEdit = true;
+}
+
+void ViewerHostCallbacks::RebuildEditPreview(int) {
+    if (!m_viewer.m_modes.developMode) ShowPreviewWindow(0);
+}
+
+int ViewerHostCallbacks::RequestLeaveEditMode() { return AssertUiThread(), m_viewer.RequestLeaveEditMode(); }
+
+int ViewerHostCallbacks::ShowToolCursor(int on) {
+    if (!m_toolActive) return 0;
+    m_editCursor = on;
+    if (!on) UpdateBrushCursor();
+    return 1;
+}
+
+int ViewerHostCallbacks::GetEditViewValue() { return m_viewer.IsEnabled() ? 0 : 999999; }
+void ViewerHostCallbacks::ZoomIn() { m_viewer.OnEditNotify(4, nullptr); }
+void ViewerHostCallbacks::ZoomOut() { m_viewer.OnEditNotify(5, nullptr); }
+
+void ViewerHostCallbacks::SetFixedZoom(int value) {
+    if (!m_viewer.m_modes.developMode) m_viewer.m_zoom.fixedZoom = value != 0;
+}
+
+int ViewerHostCallbacks::SelectEditTool(int tool, int) {
+    m_toolActive = m_viewer.m_modes.developMode ? 1 : 0;
+    m_toolKind = tool;
+    if (tool == 19 || tool == 24) m_toolActive = 1;
+    m_editCursor = 0;
+    UpdateBrushCursor();
+    return 0;
+}
+
+void ViewerHostCallbacks::UpdateBrushCursor() {
+    // The brush outline itself is drawn by the edit view once it comes; the size slot is chosen here.
+    m_brushSlot = BrushSizeSlotForToolKind(m_toolKind);
+}
+
+void ViewerHostCallbacks::SetHistogramMode(int mode) {
+    CHistogramBar* bar = m_viewer.EditHistogramBar();
+    if (!bar) return;
+    const unsigned title = mode == 1 ? (m_viewer.m_modes.developMode ? 10944 : 10945) : mode == 2 ? 987 : 10946;
+    const std::wstring text = LoadResourceString(nullptr, title);
+    m_viewer.Manager().GetPane(bar).Caption(text.empty() ? wxString(L"Histogram") : wxString(text));
+}
+
+int ViewerHostCallbacks::IsHistogramPaneVisible() {
+    CHistogramBar* bar = m_viewer.EditHistogramBar();
+    return bar && m_viewer.Manager().GetPane(bar).IsShown() ? 1 : 0;
+}
+
+void ViewerHostCallbacks::OnEditNotify(int kind, const void* record) { AssertUiThread(), m_viewer.OnEditNotify(kind, record); }
+// The editor's steps to other items: unsaved edits of the item left are asked about first.
+bool ViewerHostCallbacks::MayLeaveItem() {
+    bool cancelled = false;
+    return m_viewer.QuerySaveChanges(&cancelled, false);
+}
+
+void ViewerHostCallbacks::Next() { GoTo(m_viewer.GetCurrentIndex() + 1); }
+void ViewerHostCallbacks::Previous() { GoTo(m_viewer.GetCurrentIndex() - 1); }
+
+void ViewerHostCallbacks::GoTo(int index) {
+    AssertUiThread();
+    if (index < 0 || index >= m_viewer.GetItemCount() || index == m_viewer.GetCurrentIndex() || !MayLeaveItem()) return;
+    m_viewer.ShowItemAt(index);
+}
+
+void ViewerHostCallbacks::OnDevelopImageDecoded(const CImagePtr& image) {
+    AssertUiThread();
+    if (m_viewer.m_pEditMgr && m_viewer.m_pEditMgr->IsBusy()) {
+        m_viewer.m_pEditMgr->KeepPendingImage(image);
+        return;
+    }
+    m_viewer.OnDevelopImageDecoded(image, !image.IsNull());
+}
+
+void ViewerHostCallbacks::SwitchDevelopToEdit() { AssertUiThread(), m_viewer.SwitchDevelopToEdit(); }
+void ViewerHostCallbacks::SwitchEditToDevelop() { AssertUiThread(), m_viewer.SwitchEditToDevelop(); }
+
+int ViewerHostCallbacks::IsCurrentItemSavable(int* out) {
+    const DirEntryRefCountPtr item = m_viewer.GetCurrentDirEntry();
+    if (!item) return 0;
+    if (out) *out = itemquery::IsSavableFormat(*item.GetPointer()) ? 1 : 0;
+    return 1;
+}
+
+IEditManager* ViewerHostCallbacks::GetEditManager() { return m_viewer.m_pEditMgr; }
+
+CImagePtr* ViewerHostCallbacks::GetToolImage(CImagePtr* out) {
+    if (!out) return out;
+    *out = m_viewer.m_quickEdits.GetCount() && !m_viewer.m_modes.developMode ? m_viewer.m_quickEdits.Current()
+                                                                               : m_viewer.CurrentDisplayImage();
+    return out;
+}
+
+int ViewerHostCallbacks::ApplyToolImage(const CImagePtr& image, int, int value, int) {
+    OnFilterApplied(image, image, L"", value);
+    return 1;
+}
+
+HostWindowHandle ViewerHostCallbacks::GetToolFrame() { return static_cast<wxWindow*>(&m_viewer); }

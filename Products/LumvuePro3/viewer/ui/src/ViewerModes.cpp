@@ -1,0 +1,689 @@
+// The frame's working modes: edit and develop mode in the frame's own window, the question about
+// unsaved edits, the develop image and its return, and the hand-over to the other frames.
+#include "ViewerUI/Viewer.h"
+
+#include <unistd.h>
+
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+#include <wx/wupdlock.h>
+
+#include "ChromeUI/ChromeState.h"
+#include "FoundationUI/WindowPlacement.h"
+#include "ChromeUI/LumvueMenuBar.h"
+#include "ChromeUI/LumvueStatusBar.h"
+#include "Data/DirEntry.h"
+#include "Data/ItemQueries.h"
+#include "Foundation/DeltaTimer.h"
+#include "Foundation/ResourceModule.h"
+#include "ImageDocument/Image.h"
+#include "ImageLibUI/ImageView.h"
+#include "Options/Options.h"
+#include "Viewer/EditManager.h"
+#include "Viewer/HostCallbacks.h"
+#include "ViewerHelpers/BackgroundDecoder.h"
+#include "ViewerHelpersUI/SaveChangesDlg.h"
+#include "ViewerHelpersUI/ViewerHelperEvents.h"
+#include "ViewerPanesUI/EditPanes.h"
+#include "ViewerPanesUI/HistogramBar.h"
+#include "ViewerPanesUI/ImageViewWnd.h"
+#include "ViewerUI/ViewerHostCallbacks.h"
+#include "ViewerUI/ViewModeToolbar.h"
+
+namespace {
+
+constexpr const wchar_t* kEditModeChrome = L"EditMode";
+constexpr const char* kEditPanelName = "EditPanel";
+constexpr const char* kPreviewName = "EditPreview";
+constexpr const char* kEditHistogramName = "EditHistogram";
+constexpr unsigned kEditPanelCaption = 21865, kPreviewCaption = 765;
+constexpr int kEditPanelHeight = 525;
+constexpr int kEditPanelId = 251, kPreviewId = 252, kEditHistogramId = 2800;
+
+wxString Text(unsigned id, const wchar_t* fallback) {
+    const std::wstring text = LoadResourceString(nullptr, id);
+    return text.empty() ? wxString(fallback) : wxString(text);
+}
+
+// The edit panes' places as the manager writes them, one per line.
+wxString SaveEditPanes(wxAuiManager& manager, std::initializer_list<wxWindow*> panes) {
+    wxString text;
+    for (wxWindow* pane : panes)
+        if (pane) text += manager.SavePaneInfo(manager.GetPane(pane)) + "\n";
+    return text;
+}
+
+void LoadEditPanes(wxAuiManager& manager, const wxString& text) {
+    for (const wxString& line : wxSplit(text, '\n', 0)) {
+        if (line.empty()) continue;
+        wxAuiPaneInfo loaded;
+        manager.LoadPaneInfo(line, loaded);
+        wxAuiPaneInfo& pane = manager.GetPane(loaded.name);
+        if (!pane.IsOk()) continue;
+        wxWindow* window = pane.window;
+        manager.LoadPaneInfo(line, pane);
+        pane.window = window;  // the text names the pane; the window stays the live one
+    }
+}
+
+}  // namespace
+
+// The dialogs and saves that the question about unsaved edits asks for.
+class ViewerSaveQuery : public ISaveQueryHost {
+public:
+    explicit ViewerSaveQuery(Viewer& viewer) : m_viewer(viewer), m_item(viewer.GetCurrentDirEntry()) {}
+    bool CurrentIsRaw() override { return m_item && itemquery::IsRaw(*m_item.GetPointer()); }
+    int StorageModel() override { return m_item ? itemquery::StorageModelQuery(*m_item.GetPointer()) : 0; }
+    bool IsReadOnly() override { return m_item && ::access(wxString(m_item->GetPath()).utf8_str(), W_OK) != 0; }
+    int AskRaw() override {
+        const int answer = wxMessageBox(Text(721, L"Save the changes to this picture?"), Text(722, L"Lumvue Pro"),
+                                        wxYES_NO | wxCANCEL | wxICON_QUESTION, &m_viewer);
+        return answer == wxYES ? 23 : answer == wxNO ? 24 : 25;
+    }
+    int AskStorageModel(bool copySaving) override {
+        // The storage-model warning is the browser helpers' dialog; until it comes, the question
+        // with its three answers stands in, and nothing is asked when only a copy could be saved.
+        if (copySaving) return 1;
+        wxMessageDialog dialog(&m_viewer, Text(285, L"The original of this picture is kept. Save the edits as a copy?"),
+                               Text(722, L"Lumvue Pro"), wxYES_NO | wxCANCEL | wxICON_WARNING);
+        dialog.SetYesNoCancelLabels(_("Save a &Copy"), _("&Discard"), _("Cancel"));
+        const int answer = dialog.ShowModal();
+        return answer == wxID_YES ? 2 : answer == wxID_NO ? 1 : 0;
+    }
+    int AskSaveChanges() override {
+        const bool savable = m_item && itemquery::IsSavableFormat(*m_item.GetPointer());
+        CSaveChangesDlg dialog(&m_viewer, m_viewer.m_bEditMode ? 1 : 0, !savable);
+        return dialog.ShowModal();
+    }
+    void ShowReadOnly() override {
+        wxMessageBox(Text(141, L"The file is read-only."), Text(2, L"Lumvue Pro"), wxOK | wxICON_INFORMATION, &m_viewer);
+    }
+    void ApplyOpenFilter() override {
+        if (m_viewer.m_pEditMgr) m_viewer.m_pEditMgr->ApplyOpenFilter();
+    }
+    bool SaveImage(bool useDefaults, bool addSavedCopy) override {
+        return m_viewer.GetHostCallbacks()->SaveImage(useDefaults, L"", nullptr, 0, 0, addSavedCopy, 0) != 0;
+    }
+    void ReopenIfOtherFile() override {}
+    void InsertSavedCopy() override {}
+    int HistoryCount() override { return m_viewer.m_quickEdits.GetCount(); }
+    void ClearHistory() override { m_viewer.m_quickEdits.Clear(); }
+
+private:
+    Viewer& m_viewer;
+    DirEntryRefCountPtr m_item;
+};
+
+// The frame's side of taking the developed image back.
+class ViewerDevelopDone : public IDevelopDoneHost {
+public:
+    explicit ViewerDevelopDone(Viewer& viewer) : m_viewer(viewer), m_timer(L"Viewer::OnDoneDevelopMode") {}
+    bool OpenFilterChangedSettings() override { return !m_viewer.m_pEditMgr || m_viewer.m_pEditMgr->OpenFilterChangedSettings(); }
+    void ShowResultImage(const CImagePtr& image) override {
+        if (m_viewer.m_pEditMgr && !image.IsNull()) m_viewer.m_pEditMgr->SetWorkingImage(image);
+    }
+    void SetUndoLabel(const std::wstring&) override {}
+    bool GetDevelopSettingsText(std::wstring& text) override {
+        return m_viewer.m_pEditMgr && m_viewer.m_pEditMgr->GetDevelopSettingsText(text);
+    }
+    void StoreRawParameters(const std::wstring& settings) override {
+        if (IViewerDocument* document = m_viewer.m_documents->m_pImage) document->SetDevelopSettings(settings);
+    }
+    int MaxDisplayThumbSize() override { return 320; }
+    CImagePtr GetDevelopedImage() override {
+        const wxSize area = m_viewer.m_wndImageView ? m_viewer.m_wndImageView->GetClientSize() : wxSize();
+        return m_viewer.m_pEditMgr ? m_viewer.m_pEditMgr->GetDevelopedImage(area.x, area.y) : CImagePtr();
+    }
+    bool RenderingExcluded() override { return true; }
+    // The catalog's rendering store comes with the data manager's rendering records.
+    void StoreRendering(const CImagePtr&, const std::wstring&, int) override {}
+    void RecordChangedItem() override {
+        if (const DirEntryRefCountPtr item = m_viewer.GetCurrentDirEntry()) m_viewer.RecordChangedItem(item, itemquery::IsSavableFormat(*item.GetPointer()));
+    }
+    bool HasDocument() override { return m_viewer.m_pImageView && m_viewer.m_pImageView->GetImage(); }
+    void ReplaceDocumentPage(const CImagePtr& image) override {
+        Image* shown = m_viewer.m_pImageView->GetImage();
+        shown->SetFromDIB(image.GetDIB());
+        m_viewer.m_pImageView->SetImage(shown, 0);
+    }
+    void ReplaceCatalogPreview(const CImagePtr&) override {}
+    void StampFileTimes() override {}
+    void LeaveEditMode() override { m_viewer.LeaveEditMode(); }
+    void Trace(const wchar_t* label) override { m_timer.Trace(label, true, true); }
+
+private:
+    Viewer& m_viewer;
+    DeltaTimer m_timer;
+};
+
+IHostAppCB* Viewer::GetHostCallbacks() {
+    if (!m_hostCallbacks) m_hostCallbacks = std::make_unique<ViewerHostCallbacks>(*this);
+    return m_hostCallbacks.get();
+}
+
+IDrawingToolHostApp* Viewer::GetDrawingToolHost() {
+    GetHostCallbacks();
+    return m_hostCallbacks.get();
+}
+
+CImagePtr Viewer::CurrentDisplayImage() const {
+    Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
+    return image ? CImagePtr(image->GetPageDIB()) : CImagePtr();
+}
+
+void Viewer::PauseEngine(bool pause) {
+    if (m_modes.enginePaused == pause) return;
+    m_modes.enginePaused = pause;
+    if (m_owner) m_owner->SetBackgroundEnginePaused(pause);
+}
+
+void Viewer::StopWorkForTransition() {
+    m_advance->StopAutoAdvance();
+    // The decoder's late events carry the old generation and are dropped.
+    if (m_pBackgroundDecoder) m_pBackgroundDecoder->Cancel();
+}
+
+void Viewer::CreateEditWindows() {
+    if (m_wndEditPanel) return;
+    const int width = EditPanelWidth(ReadStoredEditPanelWidth(m_keyPath), GetDPI().x > 0 ? GetDPI().x : 96);
+    m_wndEditPanel = new CEditPanel(this);
+    m_wndEditPanel->SetId(kEditPanelId);
+    m_manager.AddPane(m_wndEditPanel, m_wndEditPanel->MakePaneInfo(Text(kEditPanelCaption, L"Edit"))
+                                          .Name(kEditPanelName).Left().Layer(0).Position(0).LeftDockable().RightDockable()
+                                          .TopDockable(false).BottomDockable(false).BestSize(width, kEditPanelHeight)
+                                          .MinSize(width, 200).Hide());
+    m_wndPreview = new CPreviewWnd(this);
+    m_wndPreview->SetId(kPreviewId);
+    // It floats at the frame's right, left of the edit panel's width; it shows with a filter.
+    const wxPoint origin = ClientToScreen(wxPoint(GetClientSize().x - width - 200, 200));
+    m_manager.AddPane(m_wndPreview, wxAuiPaneInfo().Name(kPreviewName).Caption(Text(kPreviewCaption, L"Preview"))
+                                        .Float().Dockable(false).FloatingPosition(origin).FloatingSize(200, 300).Hide());
+    m_pEditHistogramBar = new CHistogramBar(this, true);
+    m_pEditHistogramBar->SetId(kEditHistogramId);
+    m_pEditHistogramBar->SetViewerOptions(m_pOptions ? m_pOptions->GetViewerOptions().GetPointer() : nullptr);
+    m_manager.AddPane(m_pEditHistogramBar, m_pEditHistogramBar->MakePaneInfo(wxEmptyString).Name(kEditHistogramName).Float()
+                                               .FloatingPosition(ClientToScreen(wxPoint(100, 100))).FloatingSize(200, 200)
+                                               .Hide());
+}
+
+int Viewer::EnterEditMode() {
+    if (!m_pEditMgr || m_closing) return 0;
+    PauseEngine(true);
+    m_modes.documentReplaced = false;
+    StopWorkForTransition();
+    const bool develop = m_modes.developMode;
+    m_modes.EnterEdit(develop);
+    m_wndMenuBar->SetMode(m_modes.ModeBarButton());
+    const bool first = !m_wndEditPanel;
+    CreateEditWindows();
+    m_editFromFullScreen = IsFullScreen();
+    if (m_editFromFullScreen) SetFullScreen(false, false);
+    m_viewPerspective = m_manager.SavePerspective();
+    m_pEditMgr->Prepare(GetHostCallbacks(), !m_modes.oneShot);
+    m_pEditMgr->SetDisplayFlags(0, 1);
+
+    // View mode's bars and panes make room for the edit windows.
+    m_manager.GetPane(m_wndViewModeToolbar).Hide();
+    if (m_modes.returnMode == kModeView)
+        for (const PaneCommand& pane : kPaneCommands)
+            if (wxWindow* window = PaneWindow(pane.command)) m_manager.GetPane(window).Hide();
+    SetModeMenu();
+    if (!first) {
+        const ChromeState saved = LoadChromeState(m_keyPath, kEditModeChrome);
+        if (!saved.layout.empty()) LoadEditPanes(m_manager, saved.layout);
+    }
+    m_manager.GetPane(m_wndEditPanel).Show();
+    m_manager.GetPane(m_pEditHistogramBar).Hide();
+    if (m_pStatusBar) m_pStatusBar->Show();
+    m_manager.Update();
+    m_modes.editWindowsCreated = true;
+    if (m_pStatusBar) m_pStatusBar->SetPaneProgress(kPaneLoadTime, 10000, false);
+    if (develop) {
+        m_modes.savedZoom = SavedZoomState{m_zoom.mode, m_zoom.fixedZoom, m_lastZoom, 0};
+        m_zoom.ChooseFit(kFitWhole);
+    } else {
+        LoadEditImage();
+    }
+    return 1;
+}
+
+int Viewer::LoadEditImage() {
+    if (!m_modes.editMode) return 1;
+    const CImagePtr image = CurrentDisplayImage();
+    if (image.IsNull()) return 0;
+    IViewerDocument* document = m_documents->m_pImage;
+    m_modes.developImageArrived = document && !m_modes.pageModified &&
+                                  m_documents->IsSameSize(document, image->GetWidth(), image->GetHeight());
+    m_pEditMgr->SetWorkingImage(m_quickEdits.GetCount() ? m_quickEdits.Current() : image);
+    return 1;
+}
+
+void Viewer::OnEditItemShown() {
+    m_quickEdits.Clear();
+    m_modes.developImageArrived = false;
+    LoadEditImage();
+    if (m_modes.developMode) RequestDevelopImage();
+}
+
+void Viewer::SetModeMenu() {
+    LoadModeMenu(m_modes.Menu());
+}
+
+int Viewer::LeaveEditMode() {
+    if (!m_modes.editMode) return 1;
+    m_modes.queryInProgress = true;
+    bool cancelled = false;
+    const bool go = QuerySaveChanges(&cancelled, false);
+    m_modes.queryInProgress = false;
+    if (!go) return 0;
+    const int returnMode = m_modes.returnMode;
+    PauseEngine(false);
+    if (m_modes.developMode && m_pBackgroundDecoder) m_pBackgroundDecoder->Cancel();
+    TearDownEditMode();
+    const std::optional<SavedZoomState> zoom = m_modes.savedZoom;
+    m_modes.LeaveEdit();
+    m_modes.savedZoom.reset();
+    {
+        // One layout and one paint for the menu, the bars and the panes.
+        wxWindowUpdateLocker frozen(this);
+        SetModeMenu();
+        m_wndMenuBar->SetMode(m_modes.ModeBarButton());
+        // View mode's layout comes back as it was left (the edit panes hide with it).
+        if (!m_viewPerspective.empty()) m_manager.LoadPerspective(m_viewPerspective, false);
+        m_manager.GetPane(m_wndEditPanel).Hide();
+        m_manager.Update();
+    }
+    if (zoom) {
+        // Develop mode's fit gives way to view mode's zoom again.
+        m_zoom.ChooseFit(zoom->fitMode);
+        m_zoom.fixedZoom = zoom->fixedZoom;
+        if (zoom->fixedZoom)
+            SetZoom(zoom->zoom);
+        else if (m_pImageView && m_pImageView->GetImage())
+            ApplyFit();
+    }
+    switch (returnMode) {
+        case kModeManage:
+            m_modes.leaving = true;
+            if (m_modes.leavingToManage) {
+                SaveBarState();
+                SwitchToManageMode();
+            } else {
+                ReturnFromViewer();
+            }
+            m_modes.leaving = false;
+            break;
+        case kModeOnline:
+            m_modes.leaving = true;
+            SwitchToOnlineMode();
+            m_modes.leaving = false;
+            break;
+        default:
+            if (m_editFromFullScreen) SetFullScreen(true, true);
+            break;
+    }
+    m_editFromFullScreen = false;
+    return 1;
+}
+
+void Viewer::TearDownEditMode() {
+    if (m_pEditMgr) m_pEditMgr->ClearImages();
+    if (!m_wndEditPanel) return;
+    SaveChromeState(m_keyPath, kEditModeChrome,
+                    ChromeState{SaveEditPanes(m_manager, {m_wndEditPanel, m_wndPreview, m_pEditHistogramBar}), {}, {}});
+    m_modes.editPanelFloating = m_manager.GetPane(m_wndEditPanel).IsFloating();
+    m_modes.previewFloating = m_manager.GetPane(m_wndPreview).IsFloating();
+    m_manager.GetPane(m_wndPreview).Hide();
+    m_manager.GetPane(m_pEditHistogramBar).Hide();
+}
+
+void Viewer::EnterDevelopMode(int entryValue) {
+    if (!m_pEditMgr) return;
+    DeltaTimer timer(L"Viewer::EnterDevelopMode");
+    if (m_quickEdits.GetCount()) {
+        bool cancelled = false;
+        if (!QuerySaveChanges(&cancelled, true)) {
+            m_modes.developSession = m_modes.developMode = false;
+            return;
+        }
+    }
+    PauseEngine(true);
+    if (m_pBackgroundDecoder) m_pBackgroundDecoder->Cancel();
+    m_modes.BeginDevelop(entryValue);
+    m_quickEdits.Clear();
+    if (!EnterEditMode()) {
+        m_modes.LeaveEdit();
+        m_modes.developSession = false;
+        PauseEngine(false);
+        return;
+    }
+    m_pEditMgr->HoldRedraw(true);
+    m_pEditMgr->SetDisplayFlags(1, 1);
+    m_pEditMgr->OpenFilterGroup(L"DEVELOP", -1, 0, 1);
+    LoadEditImage();
+    if (const CImagePtr image = CurrentDisplayImage(); !image.IsNull()) m_pEditMgr->DevelopModeSetSourceDIB(image, !m_modes.developImageArrived);
+    m_pEditMgr->HoldRedraw(false);
+    RequestDevelopImage();
+    if (m_modes.developImageArrived && !m_modes.developImageDelivered) {
+        m_pEditMgr->DevelopModeNewImageArrived();
+        m_modes.developImageDelivered = true;
+    }
+}
+
+void Viewer::SwitchEditToDevelop() {
+    if (!m_modes.editMode || m_modes.developMode) return;
+    bool cancelled = false;
+    if (!QuerySaveChanges(&cancelled, true)) return;
+    PauseEngine(true);
+    m_modes.BeginDevelop(1);
+    m_quickEdits.Clear();
+    m_modes.documentReplaced = false;
+    wxBusyCursor wait;
+    m_pEditMgr->HoldRedraw(true);
+    m_pEditMgr->SetDisplayFlags(1, 1);
+    m_pEditMgr->OpenFilterGroup(L"DEVELOP", -1, 0, 1);
+    LoadEditImage();
+    m_pEditMgr->HoldRedraw(false);
+    RequestDevelopImage();
+    SetModeMenu();
+    m_manager.Update();
+}
+
+void Viewer::SwitchDevelopToEdit() {
+    if (!m_modes.developMode || !GetCurrentDirEntry()) return;
+    if (m_pBackgroundDecoder) m_pBackgroundDecoder->Cancel();
+    const CImagePtr source = m_modes.developImageArrived ? m_pEditMgr->GetDevelopSource() : CImagePtr();
+    if (m_pEditMgr->IsBusy()) {
+        // The switch happens on a later call, once the editor is done.
+        m_pEditMgr->RearmSwitchTimer();
+        return;
+    }
+    m_pEditMgr->DropPreview();
+    wxBusyCursor wait;
+    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    const bool changed = m_pEditMgr->HasChangedDevelopSettings();
+    std::wstring settings;
+    if (changed && m_pEditMgr->GetDevelopSettingsText(settings))
+        if (IViewerDocument* document = m_documents->m_pImage) document->SetDevelopSettings(settings);
+    // The develop processor renders the source with the settings once it comes with the develop
+    // page; until then the editor's image or the one shown is the edit's first image.
+    const bool savable = itemquery::IsSavableFormat(*item.GetPointer());
+    CImagePtr result = !source.IsNull() && (!savable || changed) ? source : CImagePtr();
+    if (result.IsNull()) result = m_quickEdits.GetCount() ? m_quickEdits.Current() : CurrentDisplayImage();
+    if (result.IsNull()) return;
+    m_pEditMgr->ClearImages();
+    m_modes.DevelopToEdit();
+    m_pEditMgr->SetDisplayFlags(0, 1);
+    m_pEditMgr->SetWorkingImage(result);
+    SetModeMenu();
+    m_manager.Update();
+}
+
+void Viewer::RequestDevelopImage() {
+    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    Image* shown = m_pImageView ? m_pImageView->GetImage() : nullptr;
+    if (!item || !m_pEditMgr) return;
+    DevelopRequestFacts facts;
+    facts.arrived = m_modes.developImageArrived;
+    facts.raw = itemquery::IsRaw(*item.GetPointer());
+    facts.storedSettings = m_documents->m_pImage && m_documents->m_pImage->HasDevelopSettings();
+    facts.developQuery = m_pEditMgr->WantsSizedDevelopDecode();
+    facts.newDocument = shown != nullptr;
+    const wxSize area = GetImageArea();
+    facts.areaWidth = area.x, facts.areaHeight = area.y;
+    const DevelopRequest request = ChooseDevelopRequest(facts);
+    if (!request.send) return;
+    m_lastDevelopRequest = request;
+    // The decode reads the file of the image it is given: the shown one names the current item.
+    if (shown && m_pBackgroundDecoder)
+        m_pBackgroundDecoder->Start(request.code, shown, BackgroundDecodeSink(), request.width, request.height);
+}
+
+void Viewer::OnDevelopDecoderEvent(CViewerHelperEvent& event) {
+    std::shared_ptr<Image> image = std::move(event.image);
+    if (event.GetId() == kDecodeFinishedEvent) {
+        if (!m_pBackgroundDecoder->IsDone()) return;
+        image = m_pBackgroundDecoder->TakeImage();
+        m_modes.pageModified = false;
+    }
+    if (!image) return;
+    const CImagePtr page(image->GetPageDIB());
+    if (page.IsNull()) return;
+    if (m_pEditMgr->IsBusy()) {
+        m_pEditMgr->KeepPendingImage(page);
+        return;
+    }
+    IViewerDocument* document = m_documents->m_pImage;
+    OnDevelopImageDecoded(page, document && !m_modes.pageModified &&
+                                    m_documents->IsSameSize(document, page->GetWidth(), page->GetHeight()));
+}
+
+int Viewer::OnDevelopImageDecoded(const CImagePtr& image, bool fullSize) {
+    if (!m_pEditMgr || image.IsNull() || m_pEditMgr->RefusesNewSource()) return 0;
+    m_modes.developImageArrived = fullSize;
+    m_pEditMgr->DevelopModeSetSourceDIB(image, !fullSize);
+    if (!m_modes.developImageDelivered) {
+        m_pEditMgr->DevelopModeNewImageArrived();
+        m_modes.developImageDelivered = true;
+    }
+    if (m_pBackgroundDecoder) m_pBackgroundDecoder->Cancel();
+    RequestDevelopImage();
+    return 1;
+}
+
+void Viewer::OnDoneDevelopMode(DevelopDoneResult& result) {
+    ViewerDevelopDone host(*this);
+    TakeDevelopedImageBack(m_modes, result, host);
+}
+
+void Viewer::OnEditNotify(int kind, const void* record) {
+    switch (kind) {
+        case 1:
+        case 2:
+            if (m_pStatusBar && m_pStatusBar->IsShown()) m_pStatusBar->Refresh();
+            break;
+        case 3:
+            m_modes.developSession = false;
+            break;
+        case 4: ZoomStep(true); break;
+        case 5: ZoomStep(false); break;
+        case 6:
+            m_zoom.ChooseFit(kFitWhole);
+            if (!m_modes.developMode) m_zoom.fixedZoom = false;
+            ApplyFit();
+            break;
+        case 7:
+            m_zoom.ChooseFit(kFitActualSize);
+            SetZoom(1.0, true);
+            break;
+        default: break;
+    }
+    (void)record;
+}
+
+void Viewer::OnFilterApplied(const CImagePtr& image, const std::wstring& description, bool keepOpen) {
+    if (!image.IsNull()) {
+        m_quickEdits.Push(image, description.c_str());
+        if (m_pEditMgr) {
+            m_pEditMgr->SetWorkingImage(image);
+            m_pEditMgr->Refresh();
+        }
+        m_modes.imageModified = true;
+    }
+    if (m_pStatusBar && m_pStatusBar->IsShown()) m_pStatusBar->SetPaneProgressPos(0);
+    if (!keepOpen && m_wndPreview) {
+        m_manager.GetPane(m_wndPreview).Hide();
+        m_manager.Update();
+    }
+    if (m_modes.FilterEnded(keepOpen)) LeaveEditMode();
+}
+
+int Viewer::OnFilterEnded(bool cancelled) {
+    (void)cancelled;
+    if (m_wndPreview) {
+        m_manager.GetPane(m_wndPreview).Hide();
+        m_manager.Update();
+    }
+    if (m_modes.FilterEnded(false)) LeaveEditMode();
+    return 1;
+}
+
+int Viewer::RequestLeaveEditMode() {
+    if (!m_modes.editMode) return 1;
+    if (!LeaveEditMode()) return 0;
+    SetFocus();
+    return 1;
+}
+
+bool Viewer::QuerySaveChanges(bool* cancelled, bool warnStorage) {
+    ViewerSaveQuery host(*this);
+    return ::QuerySaveChanges(m_modes, host, cancelled, warnStorage);
+}
+
+void Viewer::OnModeBar(int button) {
+    ModeBarFacts facts;
+    facts.editorBusy = m_pEditMgr && m_pEditMgr->IsBusy();
+    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    facts.hasItem = item != nullptr;
+    facts.storageModel = item ? itemquery::StorageModelQuery(*item.GetPointer()) : 0;
+    switch (OnModeBarButton(m_modes, button, facts)) {
+        case ModeBarAction::leaveEdit:
+            m_modes.leavingToManage = m_modes.returnMode == kModeManage;
+            LeaveEditMode();
+            m_modes.leavingToManage = false;
+            break;
+        case ModeBarAction::endDevelop:
+            // The editor ends develop mode and reports its closing result back.
+            m_modes.leavingToManage = m_modes.returnMode == kModeManage;
+            m_pEditMgr->CloseOpenFilter(1, 0);
+            if (m_modes.editMode) LeaveEditMode();
+            m_modes.leavingToManage = false;
+            break;
+        case ModeBarAction::switchToManage:
+            SaveBarState();
+            SwitchToManageMode();
+            break;
+        case ModeBarAction::switchToOnline:
+            SaveBarState();
+            SwitchToOnlineMode();
+            break;
+        case ModeBarAction::enterEdit:
+        case ModeBarAction::enterDevelop:
+            if (!m_pEditMgr || !item || m_pImageView->GetImage() == nullptr) break;
+            if (!IsFullScreen()) SaveWindowPlacement(m_keyPath.c_str(), L"ModeWndPos", this);
+            if (button == kModeEdit && facts.storageModel == 0) {
+                m_modes.developMode = true;
+                EnterDevelopMode(1);
+            } else {
+                EnterEditMode();
+            }
+            break;
+        case ModeBarAction::nothing: break;
+    }
+}
+
+void Viewer::SwitchToManageMode() {
+    bool cancelled = false;
+    if (!QuerySaveChanges(&cancelled, false)) return;
+    StopWorkForTransition();
+    if (m_modes.editMode && !LeaveEditMode()) return;
+    // The browser shows before the viewer hides: the screen is never empty.
+    if (m_owner) m_owner->ShowManageMode(this);
+}
+
+bool Viewer::SwitchToOnlineMode() {
+    bool cancelled = false;
+    if (!QuerySaveChanges(&cancelled, false)) return false;
+    // Without an online frame nothing is stopped and the viewer stays as it is.
+    if (!m_owner || !m_owner->ShowOnlineMode(this)) return false;
+    StopWorkForTransition();
+    return true;
+}
+
+void Viewer::CloseViewer() {
+    if (m_closing) return;
+    if (m_modes.editMode) {
+        // Develop mode and a filter still at work end through the editor, which reports back.
+        if (m_pEditMgr && (m_modes.developMode || (m_modes.filterProgress && m_modes.unappliedEdit)))
+            m_pEditMgr->CloseOpenFilter(0, 0);
+        if (m_modes.editMode) LeaveEditMode();
+        return;
+    }
+    bool cancelled = false;
+    if (!QuerySaveChanges(&cancelled, false)) return;
+    SaveBarState();
+    if (m_owner)
+        SwitchToManageMode();
+    else
+        Close();
+}
+
+void Viewer::ReturnFromViewer() {
+    if (m_modes.editMode) return;
+    if (!m_modes.developMode) SaveBarState();
+    SwitchToManageMode();
+}
+
+void Viewer::OnModeCommand(int command) {
+    switch (command) {
+        case kCommandEdit:
+            if (m_modes.developMode) {
+                SwitchDevelopToEdit();
+            } else if (!m_modes.editMode && IsModeCommandEnabled(command)) {
+                if (!IsFullScreen()) SaveWindowPlacement(m_keyPath.c_str(), L"ModeWndPos", this);
+                m_modes.returnMode = kModeView;
+                EnterEditMode();
+            }
+            break;
+        case kCommandLeaveEdit:
+            if (m_modes.developMode)
+                OnModeBar(kModeView);
+            else if (m_modes.editMode)
+                LeaveEditMode();
+            break;
+        case kCommandUndo:
+        case kCommandUndoAll:
+        case kCommandRedo: {
+            if (!m_modes.editMode || m_modes.developMode || !m_pEditMgr) break;
+            CImagePtr image = command == kCommandRedo  ? m_quickEdits.Redo()
+                              : command == kCommandUndo ? m_quickEdits.Undo()
+                                                        : m_quickEdits.UndoAll();
+            // Back at the start: the item's own picture again.
+            if (image.IsNull()) image = CurrentDisplayImage();
+            m_pEditMgr->SetWorkingImage(image);
+            m_pEditMgr->Refresh();
+            break;
+        }
+        default: break;
+    }
+}
+
+bool Viewer::IsModeCommandEnabled(int command) {
+    const bool canEnter = m_pEditMgr && GetCurrentDirEntry() && m_pImageView && m_pImageView->GetImage() &&
+                          !PlugInViewShowsItem();
+    switch (command) {
+        case kModeEditCommand: return !m_modes.editMode && canEnter && !m_modes.queryInProgress;
+        // The online frame comes with the online browser.
+        case kModeOnlineCommand: return false;
+        case kCommandEdit: return m_modes.developMode || (!m_modes.editMode && canEnter);
+        case kCommandLeaveEdit: return m_modes.editMode && !m_modes.unappliedEdit;
+        case kCommandUndo:
+        case kCommandUndoAll: return m_modes.editMode && !m_modes.developMode && m_quickEdits.GetCount() > 0;
+        case kCommandRedo: return m_modes.editMode && !m_modes.developMode && m_quickEdits.CanRedo();
+        default: return false;
+    }
+}
+
+bool Viewer::CloseInEditMode() {
+    if (m_pEditMgr && !m_pEditMgr->MayEndEditMode()) return false;
+    if (m_modes.developMode && m_pBackgroundDecoder) m_pBackgroundDecoder->Cancel();
+    if (m_modes.savedZoom) {
+        m_zoom.ChooseFit(m_modes.savedZoom->fitMode);
+        m_zoom.fixedZoom = m_modes.savedZoom->fixedZoom;
+    }
+    m_modes.developImageArrived = false;
+    TearDownEditMode();
+    // A frame closed in edit mode lets the engine run again.
+    PauseEngine(false);
+    return true;
+}

@@ -1,0 +1,276 @@
+// The viewer's filmstrip: shown and hidden by its command, the current item selected in it, its
+// thumbnails from the image cache, a click on a thumbnail or on the caption's next button moving
+// the viewer exactly one step, its keys, and its collapsed caption.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <wx/accel.h>
+#include <wx/image.h>
+#include <wx/uiaction.h>
+
+#include "Chrome/UiColorScheme.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "Data/ImageCache.h"
+#include "Foundation/ThreadLib.h"
+#include "ImageDocument/Image.h"
+#include "ImageLib/DIBManager.h"
+#include "LooksRight.h"
+#include "Notify/ViewerUpdates.h"
+#include "Options/Options.h"
+#include "PlugIns/PlugInManager.h"
+#include "ReferenceImage.h"
+#include "Registry/RegistryStore.h"
+#include "ScreenCapture.h"
+#include "ShotTheme.h"
+#include "ChromeUI/LumvueMenuBar.h"
+#include "ViewerUI/RawProcessFileList.h"
+#include "ViewerUI/Viewer.h"
+#include "ViewerUI/ViewerThumbnailListWrapper.h"
+#include "WindowTesting.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::wstring kKey = L"Software\\Vyk Systems\\FilmstripPaneTest";
+
+// Counts the viewer's changes of its current item.
+struct StepCounter : Observer {
+    int steps = 0;
+    int32_t Update(Observable*, UpdateType* update) override {
+        if (update && update->kind == kUpdateCurrentItemChanged) ++steps;
+        return 1;
+    }
+};
+
+class FilmstripPane : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("filmstrip-pane-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+        ::setenv("LUMVUE_REGISTRY_DIR", folder_.c_str(), 1);
+        registry::CloseHives();
+        std::wstring error;
+        ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle_, error));
+        FillUiColorSchemeTable();
+        SetUiColorScheme(GetDefaultUiColorScheme());
+        LoadCodecPlugIns();
+        options_ = std::make_unique<COptions>(kKey);
+        dataManager_.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+        cache_ = std::make_unique<CImageCache>(nullptr, 64ull << 20);
+    }
+    void TearDown() override {
+        cache_.reset();
+        options_.reset();
+        registry::CloseHives();
+        ::unsetenv("LUMVUE_REGISTRY_DIR");
+        fs::remove_all(folder_);
+    }
+    static void LoadCodecPlugIns() {
+        static CPlugInManager* manager = [] {
+            // The thumbnail fetcher's thread comes from the thread layer, as in the program.
+            ThreadLib::Init(0);
+            InitDIBManager();
+            auto* plugIns = new CPlugInManager;
+            PlugInHostInfo host;
+            host.maker = L"Vyk Systems";
+            host.product = L"Lumvue Test";
+            host.versionText = L"3.0";
+            host.defaultFolders = false;
+            host.journalFolder = (fs::temp_directory_path() / "filmstrip-pane-journal").string();
+            plugIns->Init(host, 1);
+            plugIns->SetQuietMode();
+            plugIns->AddPlugInFolder(LUMVUE_CODEC_PLUGINS L"");
+            plugIns->LoadPlugIns();
+            SetImagePlugInManager(plugIns);
+            return plugIns;
+        }();
+        (void)manager;
+    }
+    // Five JPEGs of clearly different colours in the test's folder; their paths by name.
+    std::vector<std::wstring> WritePictures() {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
+        const unsigned char colours[5][3] = {{200, 40, 40}, {40, 160, 40}, {40, 60, 200}, {220, 200, 40}, {150, 60, 180}};
+        std::vector<std::wstring> paths;
+        fs::create_directories(folder_ / "pictures");
+        for (int i = 0; i < 5; ++i) {
+            wxImage picture(120, 80, false);
+            picture.SetRGB(wxRect(0, 0, 120, 80), colours[i][0], colours[i][1], colours[i][2]);
+            const fs::path path = folder_ / "pictures" / ("p" + std::to_string(i) + ".jpg");
+            EXPECT_TRUE(picture.SaveFile(path.string(), wxBITMAP_TYPE_JPEG));
+            paths.push_back(path.wstring());
+        }
+        return paths;
+    }
+    // The viewer opened on one picture with its folder, as the program opens a file argument: the
+    // items are the data manager's, whose image test lets the image cache decode them.
+    void OpenWithFolder(Viewer* viewer, const std::wstring& path) {
+        OpenFilesRequest request;
+        request.paths = {path};
+        request.flags = kOpenFilesViewAll;
+        EXPECT_EQ(viewer->OpenFiles(request), 1);
+    }
+    Viewer* MakeViewer() {
+        auto* viewer = new Viewer(nullptr, options_.get(), nullptr, &dataManager_, nullptr, cache_.get(), kKey);
+        EXPECT_TRUE(viewer->LoadFrame(kViewerMenu, &bundle_));
+        viewer->SetSize(0, 0, 1024, 700);
+        viewer->Show();
+        Settle(10);
+        return viewer;
+    }
+    static bool Enabled(Viewer* viewer, int command) {
+        wxUpdateUIEvent update(command);
+        update.SetEventObject(viewer);
+        viewer->ProcessWindowEvent(update);
+        return update.GetSetEnabled() && update.GetEnabled();
+    }
+    static void Run(Viewer* viewer, int command) {
+        wxCommandEvent event(wxEVT_MENU, command);
+        viewer->ProcessWindowEvent(event);
+    }
+    // Waits until every item's thumbnail is in the cache, then paints them.
+    void WaitForThumbnails(CRawProcessFileList* strip) {
+        int cached = 0;
+        for (int round = 0; round < 300 && cached < strip->Strip().Count(); ++round) {
+            Settle(1);
+            cached = 0;
+            for (int i = 0; i < strip->Strip().Count(); ++i) cached += strip->GetThumbnail(i, 0).IsNull() ? 0 : 1;
+        }
+        EXPECT_EQ(cached, strip->Strip().Count()) << "the fetcher filled the cache";
+        strip->GetStripCtrl()->Refresh();
+        Settle(10);
+    }
+    static void ClickAt(wxWindow* window, const wxPoint& client) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(window->ClientToScreen(client));
+        Settle(3);
+        sim.MouseClick();
+        Settle(5);
+    }
+    static wxPoint Centre(const RECT& r) { return wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+    fs::path folder_;
+    ResourceModule bundle_;
+    std::unique_ptr<COptions> options_;
+    CDataManager dataManager_;
+    std::unique_ptr<CImageCache> cache_;
+};
+
+}  // namespace
+
+TEST_F(FilmstripPane, ShowsTheViewersPicturesAndFollowsClicksKeysAndTheCaption) {
+    const bool dark = UseShotTheme();
+    Viewer* viewer = MakeViewer();
+    StepCounter counter;
+    viewer->GetObservable().AddObserver(&counter);
+    CViewerThumbnailListWrapper* pane = viewer->Filmstrip();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_FALSE(viewer->Manager().GetPane(pane).IsShown());
+    EXPECT_FALSE(viewer->Manager().GetPane(pane).IsFloatable());
+    // View › Filmstrip is in the menu and on Ctrl+F.
+    EXPECT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerFilmstripCommand));
+    EXPECT_NE(std::find(viewer->Shortcuts().begin(), viewer->Shortcuts().end(),
+                        ShortcutEntry{wxACCEL_CTRL, 'F', kViewerFilmstripCommand}),
+              viewer->Shortcuts().end());
+
+    // Opened items show in the strip by its stored setting (shown by default); the command hides
+    // it and shows it again.
+    OpenWithFolder(viewer, WritePictures()[2]);
+    Settle(10);
+    EXPECT_TRUE(viewer->Manager().GetPane(pane).IsShown());
+    ASSERT_TRUE(Enabled(viewer, kViewerFilmstripCommand));
+    Run(viewer, kViewerFilmstripCommand);
+    Settle(5);
+    EXPECT_FALSE(viewer->Manager().GetPane(pane).IsShown());
+    EXPECT_EQ(options_->GetViewerOptions().Lock()->GetPaneVisible(kBarFilmstrip), 0);
+    Run(viewer, kViewerFilmstripCommand);
+    Settle(10);
+    ASSERT_TRUE(viewer->Manager().GetPane(pane).IsShown());
+    EXPECT_EQ(options_->GetViewerOptions().Lock()->GetPaneVisible(kBarFilmstrip), 1);
+    EXPECT_EQ(pane->GetSize().y, filmstrip::kExpandedHeight);
+    CRawProcessFileList* strip = pane->GetStrip();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->Strip().Count(), 5);
+    // The current item is selected; filling the strip showed nothing again.
+    EXPECT_EQ(strip->FocusedIndex(), 2);
+    EXPECT_TRUE(strip->GetStripCtrl()->GetItemState(2, IFileListView::kSelected));
+    EXPECT_TRUE(strip->Follow());
+    Settle(20);
+    counter.steps = 0;
+
+    WaitForThumbnails(strip);
+    const wxImage shot = CaptureFromScreen(pane);
+    ASSERT_TRUE(shot.IsOk());
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        shot.SaveFile(std::string(dir) + (dark ? "/filmstrip-expanded-dark.png" : "/filmstrip-expanded.png"),
+                      wxBITMAP_TYPE_PNG);
+    EXPECT_TRUE(looks::ControlsInsideTheirWindows(pane));
+    if (!dark) {
+        EXPECT_TRUE(MatchesReference(shot, "filmstrip-expanded"));
+    }
+
+    // The caption's next button: one step, to the next picture, selected in the strip.
+    ClickAt(pane->Caption(), Centre(pane->Caption()->Layout().nextButton));
+    Settle(20);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 3);
+    EXPECT_EQ(counter.steps, 1);
+    EXPECT_EQ(strip->FocusedIndex(), 3);
+    EXPECT_TRUE(pane->HitTestButton(filmstrip::kNextCommand, nullptr));
+
+    // A click on the first thumbnail in view shows it, in one step.
+    counter.steps = 0;
+    const int top = strip->GetStripCtrl()->GetTopIndex();
+    ASSERT_NE(top, 3);
+    RECT first{};
+    ASSERT_TRUE(strip->GetStripCtrl()->GetItemRect(top, &first));
+    ClickAt(strip->GetStripCtrl(), Centre(first));
+    Settle(20);
+    EXPECT_EQ(viewer->GetCurrentIndex(), top);
+    EXPECT_EQ(counter.steps, 1);
+
+    // Keys of the strip: Right, End, Left, Home.
+    strip->GetStripCtrl()->SetFocus();
+    Settle(3);
+    wxUIActionSimulator keys;
+    const std::pair<int, int> presses[] = {{WXK_HOME, 0}, {WXK_RIGHT, 1}, {WXK_END, 4}, {WXK_LEFT, 3}, {WXK_HOME, 0}};
+    for (auto [key, index] : presses) {
+        keys.Char(key);
+        Settle(10);
+        EXPECT_EQ(viewer->GetCurrentIndex(), index) << key;
+        EXPECT_EQ(strip->FocusedIndex(), index) << key;
+    }
+
+    // The toggle collapses the pane to its caption.
+    ClickAt(pane->Caption(), Centre(pane->Caption()->Layout().toggle));
+    Settle(10);
+    EXPECT_FALSE(pane->IsExpanded());
+    EXPECT_FALSE(viewer->IsFilmstripExpanded());
+    EXPECT_EQ(pane->GetSize().y, filmstrip::kCollapsedHeight);
+    EXPECT_FALSE(strip->GetStripCtrl()->IsShown());
+    const wxImage collapsed = CaptureFromScreen(pane);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        collapsed.SaveFile(std::string(dir) + (dark ? "/filmstrip-collapsed-dark.png" : "/filmstrip-collapsed.png"),
+                           wxBITMAP_TYPE_PNG);
+    if (!dark) {
+        EXPECT_TRUE(MatchesReference(collapsed, "filmstrip-collapsed"));
+    }
+    ClickAt(pane->Caption(), Centre(pane->Caption()->Layout().toggle));
+    Settle(10);
+    EXPECT_TRUE(pane->IsExpanded());
+    EXPECT_EQ(pane->GetSize().y, filmstrip::kExpandedHeight);
+
+    // The command hides the strip again.
+    Run(viewer, kViewerFilmstripCommand);
+    Settle(5);
+    EXPECT_FALSE(viewer->Manager().GetPane(pane).IsShown());
+    viewer->GetObservable().RemoveObserver(&counter);
+    viewer->Destroy();
+    Settle(5);
+}

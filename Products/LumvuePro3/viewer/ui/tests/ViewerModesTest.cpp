@@ -1,0 +1,466 @@
+// The frame's working modes driven by its commands and mode bar over a scripted editor: edit mode's
+// windows and layout and the way back, develop mode's entry and its hand-over to edit mode, the
+// question about unsaved edits, and handing the window to the browser and online frames.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/aui/framemanager.h>
+#include <wx/frame.h>
+#include <wx/weakref.h>
+
+#include "Chrome/UiColorScheme.h"
+#include "ChromeUI/LumvueMenuBar.h"
+#include "ChromeUI/LumvueStatusBar.h"
+#include "LooksRight.h"
+#include "Options/Options.h"
+#include "ReferenceImage.h"
+#include "Registry/RegistryStore.h"
+#include "ShotTheme.h"
+#include "Viewer/EditManager.h"
+#include "Viewer/HostCallbacks.h"
+#include "ViewerHelpers/BackgroundDecoder.h"
+#include "ViewerHelpersUI/SaveChangesDlg.h"
+#include "ViewerHelpersUI/ViewerHelperEvents.h"
+#include "ViewerPanesUI/EditPanes.h"
+#include "ViewerPanesUI/HistogramBar.h"
+#include "ViewerUI/Viewer.h"
+#include "ViewerUI/ViewerHostCallbacks.h"
+#include "ViewerTesting.h"
+
+namespace {
+
+const std::wstring kKey = L"Software\\Vyk Systems\\ViewerModesTest";
+
+CImagePtr Picture(int width, int height) { return CImagePtr(GetDIBManager()->CreateDIB(width, height, 24)); }
+
+// The record's browser frame stands beside the viewer; the owner hands over as the application does.
+struct HandOverOwner : IViewerFrameOwner {
+    wxWeakRef<wxFrame> browser;
+    std::vector<std::string> calls;
+    int paused = 0;
+    bool IsBusyWithModalJob() const override { return false; }
+    void CloseViewerRecord(wxFrame* viewer) override { viewer->Destroy(); }
+    void ShowManageMode(wxFrame* viewer) override {
+        calls.push_back("manage");
+        browser->SetSize(viewer->GetRect());
+        browser->Show();
+        viewer->Hide();
+    }
+    void SetBackgroundEnginePaused(bool on) override { paused += on ? 1 : -1; }
+};
+
+class ViewerModes : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        folder_ = fs::temp_directory_path() / ("viewer-modes-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+        ::setenv("LUMVUE_REGISTRY_DIR", folder_.c_str(), 1);
+        registry::CloseHives();
+        std::wstring error;
+        ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle_, error));
+        FillUiColorSchemeTable();
+        SetUiColorScheme(GetDefaultUiColorScheme());
+        options_ = std::make_unique<COptions>(kKey);
+        LoadCodecPlugIns(folder_ / "journal");
+        owner_.browser = new wxFrame(nullptr, wxID_ANY, "Browser");
+    }
+    void TearDown() override {
+        if (owner_.browser) owner_.browser->Destroy();
+        Settle(3);
+        options_.reset();
+        registry::CloseHives();
+        ::unsetenv("LUMVUE_REGISTRY_DIR");
+        fs::remove_all(folder_);
+    }
+    // A viewer on one small picture, with the scripted editor.
+    Viewer* MakeViewer(bool withEditor = true) {
+        auto* viewer = new Viewer(nullptr, options_.get(), nullptr, nullptr, nullptr, nullptr, kKey, &owner_);
+        EXPECT_TRUE(viewer->LoadFrame(kViewerMenu, &bundle_));
+        viewer->SetSize(0, 0, 1024, 700);
+        viewer->Show();
+        if (withEditor) viewer->SetEditManager(&editor_);
+        CDirRefTable items;
+        for (const std::wstring& path : WriteJpegs(folder_, {"a.jpg", "b.jpg"})) items.Add(Item(path.c_str()));
+        EXPECT_EQ(viewer->OpenItems(items, 0), 1);
+        WaitForPicture(viewer);
+        return viewer;
+    }
+    static bool Enabled(Viewer* viewer, int command) {
+        wxUpdateUIEvent update(command);
+        update.SetEventObject(viewer);
+        viewer->ProcessWindowEvent(update);
+        return update.GetSetEnabled() && update.GetEnabled();
+    }
+    static void Run(Viewer* viewer, int command) {
+        wxCommandEvent event(wxEVT_MENU, command);
+        viewer->ProcessWindowEvent(event);
+        Settle(5);
+    }
+    static bool MenuHas(Viewer* viewer, int command) { return viewer->MenuStrip()->GetMenus().Contains(command); }
+    // The view-mode panes and bars that are shown.
+    static std::vector<std::string> ShownPanes(Viewer* viewer) {
+        std::vector<std::string> names;
+        wxAuiPaneInfoArray& panes = viewer->Manager().GetAllPanes();
+        for (size_t i = 0; i < panes.GetCount(); ++i)
+            if (panes[i].IsShown()) names.push_back(panes[i].name.ToStdString());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Answers the save-changes dialog once it shows.
+    static void AnswerSaveQuery(int answer) {
+        auto attempt = std::make_shared<std::function<void(int)>>();
+        *attempt = [answer, attempt](int left) {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<CSaveChangesDlg*>(window); dialog && dialog->IsModal())
+                    return dialog->EndModal(answer);
+            if (left > 0) wxTheApp->CallAfter([attempt, left] { (*attempt)(left - 1); });
+        };
+        wxTheApp->CallAfter([attempt] { (*attempt)(300); });
+    }
+
+    fs::path folder_;
+    ResourceModule bundle_;
+    std::unique_ptr<COptions> options_;
+    HandOverOwner owner_;
+    FakeEditManager editor_;
+};
+
+}  // namespace
+
+// Edit mode from the Image menu: the edit panel docks at the left at its width (298 on the
+// 96 dpi test screen), view mode's panes and tool bar make room, the edit menu and the mode bar's
+// edit button show and the engine rests; leaving brings view mode's layout back as it was.
+TEST_F(ViewerModes, EditModeLaysOutItsWindowsAndLeavingRestoresViewMode) {
+    const bool dark = UseShotTheme();
+    Viewer* viewer = MakeViewer();
+    const std::vector<std::string> viewPanes = ShownPanes(viewer);
+    EXPECT_TRUE(MenuHas(viewer, kCommandEdit));
+    ASSERT_TRUE(Enabled(viewer, kCommandEdit));
+    EXPECT_FALSE(Enabled(viewer, kCommandLeaveEdit));
+
+    Run(viewer, kCommandEdit);
+    ASSERT_TRUE(viewer->Modes().editMode);
+    EXPECT_FALSE(viewer->Modes().developMode);
+    EXPECT_EQ(owner_.paused, 1);
+    EXPECT_EQ(viewer->MenuStrip()->GetModeBar()->GetMode(), kModeEdit);
+    EXPECT_TRUE(MenuHas(viewer, kCommandLeaveEdit));
+    EXPECT_FALSE(MenuHas(viewer, kViewerAlwaysOnTopCommand));
+    EXPECT_EQ(editor_.host, viewer->GetHostCallbacks());
+    EXPECT_FALSE(editor_.working.IsNull());
+    Settle(20);
+    const wxAuiPaneInfo& panel = viewer->Manager().GetPane(viewer->EditPanel());
+    EXPECT_TRUE(panel.IsShown());
+    EXPECT_EQ(panel.dock_direction, wxAUI_DOCK_LEFT);
+    EXPECT_EQ(viewer->EditPanel()->GetSize().x, 298);
+    EXPECT_EQ(viewer->EditPanel()->GetId(), 251);
+    EXPECT_EQ(viewer->PreviewWindow()->GetId(), 252);
+    EXPECT_FALSE(viewer->Manager().GetPane(viewer->PreviewWindow()).IsShown());
+    EXPECT_FALSE(viewer->Manager().GetPane(viewer->EditHistogramBar()).IsShown());
+    EXPECT_FALSE(viewer->Manager().GetPane(viewer->HistogramBar()).IsShown());
+    EXPECT_FALSE(viewer->Manager().GetPane(viewer->BottomToolbar()).IsShown());
+    // Neither entering again nor the mode bar's edit button does anything now.
+    EXPECT_FALSE(Enabled(viewer, kModeEditCommand));
+
+    const wxImage shot = Capture(viewer);
+    ASSERT_TRUE(shot.IsOk());
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        shot.SaveFile(std::string(dir) + (dark ? "/viewer-edit-mode-dark.png" : "/viewer-edit-mode.png"), wxBITMAP_TYPE_PNG);
+    EXPECT_TRUE(looks::ControlsInsideTheirWindows(viewer));
+    EXPECT_TRUE(looks::LabelsAreReadable(viewer, shot, viewer->GetScreenPosition()));
+    // The status bar holds the test's folder (its process number) and the load time: left out.
+    if (!dark) {
+        const int barTop = viewer->StatusBar()->GetScreenPosition().y - viewer->GetScreenPosition().y;
+        EXPECT_TRUE(MatchesReference(shot.GetSubImage(wxRect(0, 0, shot.GetWidth(), barTop)), "viewer-edit-mode"));
+    }
+
+    ASSERT_TRUE(Enabled(viewer, kCommandLeaveEdit));
+    Run(viewer, kCommandLeaveEdit);
+    EXPECT_FALSE(viewer->Modes().editMode);
+    EXPECT_EQ(owner_.paused, 0);
+    EXPECT_EQ(ShownPanes(viewer), viewPanes);
+    EXPECT_TRUE(MenuHas(viewer, kViewerAlwaysOnTopCommand));
+    EXPECT_EQ(viewer->MenuStrip()->GetModeBar()->GetMode(), kModeView);
+    EXPECT_TRUE(editor_.working.IsNull());
+
+    // The second entry puts the edit windows back where they were left.
+    Run(viewer, kCommandEdit);
+    Settle(10);
+    EXPECT_TRUE(viewer->Manager().GetPane(viewer->EditPanel()).IsShown());
+    EXPECT_EQ(viewer->Manager().GetPane(viewer->EditPanel()).dock_direction, wxAUI_DOCK_LEFT);
+    EXPECT_EQ(viewer->EditPanel()->GetSize().x, 298);
+    EXPECT_FALSE(viewer->Manager().GetPane(viewer->PreviewWindow()).IsShown());
+    Run(viewer, kCommandLeaveEdit);
+    EXPECT_EQ(ShownPanes(viewer), viewPanes);
+    viewer->Destroy();
+}
+
+// Without an editor neither mode can be entered: their commands are disabled and do nothing.
+TEST_F(ViewerModes, WithoutAnEditorTheModesAreDisabled) {
+    Viewer* viewer = MakeViewer(false);
+    EXPECT_FALSE(Enabled(viewer, kCommandEdit));
+    EXPECT_FALSE(Enabled(viewer, kModeEditCommand));
+    Run(viewer, kModeEditCommand);
+    Run(viewer, kCommandEdit);
+    EXPECT_FALSE(viewer->Modes().editMode);
+    EXPECT_FALSE(viewer->EditPanel());
+    viewer->Destroy();
+}
+
+// The mode bar's edit button opens develop mode for a picture without a kept original: the develop
+// group opens, the image reaches the editor once, and the menu is develop mode's. Editing the
+// developed picture goes on in edit mode; the manage button then leaves for the browser frame,
+// which shows at the viewer's place before the viewer hides.
+TEST_F(ViewerModes, DevelopThenEditThenManage) {
+    const bool dark = UseShotTheme();
+    Viewer* viewer = MakeViewer();
+    ASSERT_TRUE(Enabled(viewer, kModeEditCommand));
+    Run(viewer, kModeEditCommand);
+    ASSERT_TRUE(viewer->Modes().developMode);
+    EXPECT_TRUE(viewer->Modes().oneShot);
+    EXPECT_EQ(viewer->Modes().developEntry, 1);
+    EXPECT_TRUE(MenuHas(viewer, kCommandEdit));
+    EXPECT_FALSE(MenuHas(viewer, kCommandUndo));
+    EXPECT_EQ(std::count(editor_.calls.begin(), editor_.calls.end(), "open DEVELOP"), 1);
+    EXPECT_EQ(std::count(editor_.calls.begin(), editor_.calls.end(), "new image"), 1);
+    Settle(20);
+    const wxImage shot = Capture(viewer);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        shot.SaveFile(std::string(dir) + (dark ? "/viewer-develop-mode-dark.png" : "/viewer-develop-mode.png"), wxBITMAP_TYPE_PNG);
+
+    Run(viewer, kCommandEdit);
+    EXPECT_FALSE(viewer->Modes().developMode);
+    EXPECT_TRUE(viewer->Modes().editMode);
+    EXPECT_TRUE(MenuHas(viewer, kCommandUndo));
+    EXPECT_EQ(viewer->Modes().developEntry, 1);
+
+    const wxRect place = viewer->GetRect();
+    Run(viewer, kModeBrowseCommand);
+    EXPECT_FALSE(viewer->Modes().editMode);
+    EXPECT_EQ(viewer->Modes().developEntry, 0);
+    EXPECT_EQ(owner_.calls, (std::vector<std::string>{"manage"}));
+    EXPECT_FALSE(viewer->IsShown());
+    EXPECT_TRUE(owner_.browser->IsShown());
+    EXPECT_EQ(owner_.browser->GetRect(), place);
+    EXPECT_EQ(owner_.paused, 0);
+    viewer->Destroy();
+}
+
+// Develop mode's closing result ends it by itself (develop mode is one-shot); a result that only
+// reports keeps it.
+TEST_F(ViewerModes, DevelopResultClosesDevelopMode) {
+    Viewer* viewer = MakeViewer();
+    Run(viewer, kModeEditCommand);
+    ASSERT_TRUE(viewer->Modes().developMode);
+    DevelopDoneResult report;
+    report.keep = 1;
+    viewer->GetHostCallbacks()->OnDoneDevelopMode(report);
+    EXPECT_TRUE(viewer->Modes().developMode);
+    DevelopDoneResult closing;
+    closing.closing = 1;
+    viewer->GetHostCallbacks()->OnDoneDevelopMode(closing);
+    EXPECT_FALSE(viewer->Modes().editMode);
+    EXPECT_TRUE(MenuHas(viewer, kViewerAlwaysOnTopCommand));
+    viewer->Destroy();
+}
+
+// A decode of an earlier develop request reports after the decoder was stopped: it never reaches
+// the editor.
+TEST_F(ViewerModes, LateDevelopDecodeIsDropped) {
+    Viewer* viewer = MakeViewer();
+    Run(viewer, kModeEditCommand);
+    ASSERT_TRUE(viewer->Modes().developMode);
+    const std::vector<std::string> before = editor_.calls;
+    for (int id : {kDecodeFinishedEvent, kReadAheadEvent}) {
+        CViewerHelperEvent late(EVT_VIEWER_HELPER, id);
+        late.generation = viewer->GetBackgroundDecoder()->GetGeneration() + 7;
+        late.image = std::make_shared<Image>();
+        late.image->SetFromDIB(Picture(16, 16).GetDIB());
+        viewer->ProcessWindowEvent(late);
+    }
+    EXPECT_EQ(editor_.calls, before);
+    // A decode of the current request reaches it, as the full-size develop source.
+    viewer->GetBackgroundDecoder()->Start(kDecodeReadAhead | kDecodePageMode2, viewer->GetImageView()->GetImage(),
+                                          viewer->BackgroundDecodeSink(), 0, 0);
+    for (int i = 0; i < 300 && editor_.calls.size() == before.size(); ++i) Settle(1);
+    ASSERT_GT(editor_.calls.size(), before.size());
+    EXPECT_EQ(editor_.calls[before.size()], "source");
+    // The editor was told of the develop image once, on entry.
+    EXPECT_EQ(std::count(editor_.calls.begin(), editor_.calls.end(), "new image"), 1);
+    viewer->Destroy();
+}
+
+// Unsaved edits ask before edit mode ends: cancel keeps the mode and the edits, discard leaves.
+TEST_F(ViewerModes, LeavingWithEditsAsksAndCancelKeepsEditMode) {
+    Viewer* viewer = MakeViewer();
+    Run(viewer, kCommandEdit);
+    ASSERT_TRUE(viewer->Modes().editMode);
+    IHostAppCB* host = viewer->GetHostCallbacks();
+    host->OnFilterApplied(Picture(96, 64), CImagePtr(), L"Sharpen", 0);
+    EXPECT_EQ(host->GetUndoPosition(), 1);
+    EXPECT_STREQ(host->GetUndoName(), L"Sharpen");
+    EXPECT_TRUE(Enabled(viewer, kCommandUndo));
+    const std::vector<std::string> panes = ShownPanes(viewer);
+
+    AnswerSaveQuery(2);
+    Run(viewer, kCommandLeaveEdit);
+    EXPECT_TRUE(viewer->Modes().editMode);
+    EXPECT_EQ(host->GetUndoPosition(), 1);
+    EXPECT_EQ(ShownPanes(viewer), panes);
+    // Leaving for the browser asks too; cancel keeps everything.
+    AnswerSaveQuery(2);
+    Run(viewer, kModeBrowseCommand);
+    EXPECT_TRUE(viewer->Modes().editMode);
+    EXPECT_TRUE(viewer->IsShown());
+    EXPECT_TRUE(owner_.calls.empty());
+
+    AnswerSaveQuery(CSaveChangesDlg::kDiscard);
+    Run(viewer, kCommandLeaveEdit);
+    EXPECT_FALSE(viewer->Modes().editMode);
+    EXPECT_EQ(host->GetUndoPosition(), 0);
+    viewer->Destroy();
+}
+
+// Online mode has no frame yet: its button is disabled, and its message leaves the viewer shown
+// (from edit mode, in view mode) with nothing stopped for good.
+TEST_F(ViewerModes, OnlineModeKeepsTheViewerShown) {
+    Viewer* viewer = MakeViewer();
+    EXPECT_FALSE(Enabled(viewer, kModeOnlineCommand));
+    Settle(20);
+    EXPECT_FALSE(viewer->MenuStrip()->GetModeBar()->FindWindow(kModeOnlineCommand)->IsEnabled());
+    EXPECT_TRUE(viewer->MenuStrip()->GetModeBar()->FindWindow(kModeEditCommand)->IsEnabled());
+    Run(viewer, kModeOnlineCommand);
+    EXPECT_TRUE(viewer->IsShown());
+    Run(viewer, kCommandEdit);
+    Run(viewer, kModeOnlineCommand);
+    EXPECT_FALSE(viewer->Modes().editMode);
+    EXPECT_TRUE(viewer->IsShown());
+    EXPECT_EQ(owner_.paused, 0);
+    EXPECT_TRUE(owner_.calls.empty());
+    viewer->Destroy();
+}
+
+// Escape returns to the browser from view mode and does nothing in edit mode.
+TEST_F(ViewerModes, EscapeReturnsFromViewModeOnly) {
+    Viewer* viewer = MakeViewer();
+    Run(viewer, kCommandEdit);
+    Run(viewer, kCommandManageMode);
+    EXPECT_TRUE(viewer->IsShown());
+    Run(viewer, kCommandLeaveEdit);
+    Run(viewer, kCommandManageMode);
+    EXPECT_EQ(owner_.calls, (std::vector<std::string>{"manage"}));
+    EXPECT_FALSE(viewer->IsShown());
+    viewer->Destroy();
+}
+
+// The editor's step to another item shows it and hands the editor its picture.
+TEST_F(ViewerModes, EditorStepsToAnotherItem) {
+    Viewer* viewer = MakeViewer();
+    Run(viewer, kCommandEdit);
+    ASSERT_TRUE(viewer->Modes().editMode);
+    const CDIB* first = editor_.working.GetDIB().Get();
+    // Unsaved edits are asked about first: cancel stays on the item with its edits.
+    viewer->GetHostCallbacks()->OnFilterApplied(Picture(96, 64), CImagePtr(), L"Sharpen", 0);
+    AnswerSaveQuery(2);
+    viewer->GetHostCallbacks()->Next();
+    Settle(5);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    EXPECT_EQ(viewer->GetHostCallbacks()->GetUndoPosition(), 1);
+    AnswerSaveQuery(CSaveChangesDlg::kDiscard);
+    viewer->GetHostCallbacks()->GoTo(1);
+    WaitForPicture(viewer);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    EXPECT_TRUE(viewer->Modes().editMode);
+    ASSERT_FALSE(editor_.working.IsNull());
+    EXPECT_NE(editor_.working.GetDIB().Get(), first);
+    viewer->Destroy();
+}
+
+// Edit mode from full screen gets the frame's caption back; leaving toward view mode returns to
+// full screen. A frame closed in edit mode lets the background engine run again.
+TEST_F(ViewerModes, FullScreenComesBackAndClosingInEditModeResumesTheEngine) {
+    Viewer* viewer = MakeViewer();
+    viewer->SetFullScreen(true);
+    Settle(20);
+    ASSERT_TRUE(viewer->IsFullScreen());
+    Run(viewer, kCommandEdit);
+    Settle(20);
+    EXPECT_FALSE(viewer->IsFullScreen());
+    EXPECT_EQ(owner_.paused, 1);
+    Run(viewer, kCommandLeaveEdit);
+    Settle(20);
+    EXPECT_TRUE(viewer->IsFullScreen());
+    viewer->SetFullScreen(false);
+    Settle(20);
+
+    Run(viewer, kCommandEdit);
+    ASSERT_EQ(owner_.paused, 1);
+    editor_.script.mayEnd = false;
+    EXPECT_FALSE(viewer->Close());
+    Settle(3);
+    EXPECT_TRUE(viewer->Modes().editMode);
+    EXPECT_EQ(owner_.paused, 1);
+    editor_.script.mayEnd = true;
+    wxWeakRef<wxFrame> gone(viewer);
+    viewer->Close();
+    Settle(5);
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(owner_.paused, 0);
+}
+
+// Closing the viewer leaves edit mode first, then hands the window to the browser frame.
+TEST_F(ViewerModes, CloseViewerLeavesEditModeThenGoesToTheBrowser) {
+    Viewer* viewer = MakeViewer();
+    Run(viewer, kCommandEdit);
+    ASSERT_TRUE(viewer->Modes().editMode);
+    Run(viewer, kCommandCloseViewer);
+    EXPECT_FALSE(viewer->Modes().editMode);
+    EXPECT_TRUE(viewer->IsShown());
+    Run(viewer, kCommandCloseViewerToo);
+    EXPECT_EQ(owner_.calls, (std::vector<std::string>{"manage"}));
+    EXPECT_FALSE(viewer->IsShown());
+    viewer->Destroy();
+}
+
+// The tool callbacks choose the brush size by the tool, and a busy editor takes an export itself.
+TEST_F(ViewerModes, HostCallbacksOfTheFrame) {
+    Viewer* viewer = MakeViewer();
+    Run(viewer, kCommandEdit);
+    IHostAppCB* host = viewer->GetHostCallbacks();
+    EXPECT_EQ(host->IsHostReady(), 1);
+    EXPECT_EQ(host->GetUndoName(), nullptr);
+    EXPECT_EQ(host->CanRedo(), 0);
+    int savable = -1;
+    EXPECT_EQ(host->IsCurrentItemSavable(&savable), 1);
+    EXPECT_EQ(savable, 1);
+    editor_.script.busy = true;
+    EXPECT_EQ(host->ExportDevelopedImage(L"<s/>"), 0);
+    editor_.script.busy = false;
+    EXPECT_EQ(host->StepProgress(5, 0), 1);
+    EXPECT_EQ(viewer->GetDrawingToolHost()->GetToolForeground(), 255);
+    EXPECT_EQ(viewer->GetDrawingToolHost()->GetToolBackground(), 65280);
+    EXPECT_EQ(viewer->GetDrawingToolHost()->GetEditManager(), &editor_);
+    EXPECT_EQ(viewer->GetDrawingToolHost()->GetToolFrame(), static_cast<wxWindow*>(viewer));
+    viewer->Destroy();
+}
+
+// The progress pane repaints after a move of more than 1000 (of 10000), at 0 and near the end.
+TEST(ViewerProgressPane, RepaintsOnlyOnLargeMovesAndAtItsEnds) {
+    struct Case {
+        int done, total, lastShown, value;
+        bool repaint;
+    };
+    const Case cases[] = {
+        {5, 0, -1, 0, true},        {0, 100, 500, 0, true},       {10, 100, 500, 1000, false},
+        {16, 100, 500, 1600, true}, {91, 100, 8000, 9100, true},  {100, 100, 9100, 10000, false},
+        {50, 100, 4500, 5000, false},
+    };
+    for (const Case& c : cases) {
+        const ProgressStep step = StepProgressPane(c.done, c.total, c.lastShown);
+        EXPECT_EQ(step.value, c.value) << c.done << "/" << c.total;
+        EXPECT_EQ(step.repaint, c.repaint) << c.done << "/" << c.total;
+    }
+}

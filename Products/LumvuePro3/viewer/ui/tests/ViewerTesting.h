@@ -1,0 +1,95 @@
+// Helpers of the viewer frame's window tests: items, pictures, the codec plug-ins, waiting for
+// the shown picture and taking a picture of a window.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <wx/image.h>
+
+#include "Data/DirEntry.h"
+#include "ImageDocument/Image.h"
+#include "ImageLib/DIBManager.h"
+#include "ImageLibUI/ImageView.h"
+#include "PlugIns/PlugInManager.h"
+#include "ViewerUI/Viewer.h"
+#include "WindowTesting.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+DirEntryRefCountPtr Item(const wchar_t* path) {
+    FindData data;
+    data.name = path;
+    return DirEntryRefCountPtr(new CDirEntry(path, std::move(data)));
+}
+
+// Small JPEGs of one colour each, named as given, in `folder`.
+std::vector<std::wstring> WriteJpegs(const fs::path& folder, std::initializer_list<const char*> names) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
+    std::vector<std::wstring> paths;
+    int shade = 0;
+    for (const char* name : names) {
+        wxImage picture(96, 64, false);
+        const unsigned char level = (unsigned char)(60 + 60 * shade++);
+        picture.SetRGB(wxRect(0, 0, 96, 64), level, (unsigned char)(255 - level), 128);
+        const fs::path path = folder / name;
+        EXPECT_TRUE(picture.SaveFile(path.string(), wxBITMAP_TYPE_JPEG));
+        paths.push_back(path.wstring());
+    }
+    return paths;
+}
+
+// The codec plug-ins, loaded once for the program (decodes run in their worker processes).
+void LoadCodecPlugIns(const fs::path& journal) {
+    static CPlugInManager* manager = [&] {
+        InitDIBManager();
+        auto* plugIns = new CPlugInManager;
+        PlugInHostInfo host;
+        host.maker = L"Vyk Systems";
+        host.product = L"Lumvue Test";
+        host.versionText = L"3.0";
+        host.defaultFolders = false;
+        host.journalFolder = journal.string();
+        plugIns->Init(host, 1);
+        plugIns->SetQuietMode();
+        plugIns->AddPlugInFolder(LUMVUE_CODEC_PLUGINS L"");
+        plugIns->LoadPlugIns();
+        SetImagePlugInManager(plugIns);
+        return plugIns;
+    }();
+    (void)manager;
+}
+
+wxImage Capture(wxWindow* window) {
+    const wxPoint at = window->GetScreenPosition();
+    const wxSize size = window->GetSize();
+    const std::string path = (fs::temp_directory_path() / ("lumvue-viewer-" + std::to_string(::getpid()) + ".png")).string();
+    const std::string command = "import -window root -crop " + std::to_string(size.x) + "x" + std::to_string(size.y) + "+" +
+                                std::to_string(at.x) + "+" + std::to_string(at.y) + " +repage " + path;
+    if (std::system(command.c_str()) != 0) return wxImage();
+    wxImage image(path, wxBITMAP_TYPE_PNG);
+    fs::remove(path);
+    return image;
+}
+
+// Until the shown picture is decoded and painted.
+void WaitForPicture(Viewer* viewer) {
+    for (int i = 0; i < 400; ++i) {
+        Settle(2);
+        IViewerDocument* shown = viewer->Documents().m_pImage;
+        if (shown && shown->IsPageDecoded() && !viewer->GetImageView()->IsDecodeThreadRunning()) break;
+    }
+    // Long enough for the refined paint that follows a zoom above 100 %.
+    Settle(25);
+}
+
+}  // namespace
