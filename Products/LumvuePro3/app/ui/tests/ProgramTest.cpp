@@ -910,9 +910,11 @@ TEST_F(ProgramTest, BackAndForwardStepThroughFoldersAndTheLastOneComesBack) {
     Output("convert -size 480x360 xc:'#d02020' " + (pictures / "a-red.jpg").string());
     for (const auto& [name, colour] : {std::pair{"beach", "#2040d0"}, std::pair{"dune", "#d0a020"}})
         Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (pictures / "trip" / name).string() + ".jpg");
-    // The second row of the list: Pictures shows its red picture there (under the folder "trip"),
-    // trip its yellow dune (under the blue beach).
-    auto secondRow = [&](const std::string& frame) { return looks::PixelAt(Shot(frame), 320, 320); };
+    // The second cell of the list: Pictures shows its red picture there (after the folder "trip"),
+    // trip its yellow dune (after the blue beach).
+    auto secondRow = [&](const std::string& frame) {
+        return looks::PixelAt(Shot(frame), kFirstCell.x + kCellPitch + 50, kFirstCell.y + 37);
+    };
     auto isRed = [](const wxColour& c) { return c.Red() > 150 && c.Green() < 80 && c.Blue() < 80; };
     auto isYellow = [](const wxColour& c) { return c.Red() > 150 && c.Green() > 120 && c.Blue() < 80; };
     auto waitFor = [&](const std::string& frame, auto test) {
@@ -1151,9 +1153,12 @@ TEST_F(ProgramTest, PropertiesPaneShowsAndWritesThePicturesMetadata) {
     std::this_thread::sleep_for(300ms);
     Output("xdotool key p");
     std::this_thread::sleep_for(500ms);
-    Output("xdotool mousemove --window " + frame + " 314 330 click 1");
+    // b-green in the list's second cell, then a-red in its first.
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + kCellPitch + 50) + " " +
+           std::to_string(kFirstCell.y + 37) + " click 1");
     std::this_thread::sleep_for(1000ms);
-    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 50) + " " +
+           std::to_string(kFirstCell.y + 37) + " click 1");
     std::this_thread::sleep_for(2000ms);
     // The EXIF tab, the preferred one: the artist and the exposure time in their rows.
     const wxRect artistValue(975, 303, 45, 16), exposureValue(975, 345, 45, 16);
