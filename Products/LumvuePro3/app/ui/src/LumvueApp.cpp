@@ -11,7 +11,7 @@
 
 #include "BrowserUI/Browser.h"
 #include "BrowserNavigationUI/FileListImageLists.h"
-#include "BrowserUI/FileListView.h"
+#include "FileListUI/AdvancedFileListCtrl.h"
 #include "Catalog/records/DBStatus.h"
 #include "Catalog/requests/RequestLayer.h"
 #include "Catalog/tables/CatalogStrings.h"
@@ -411,7 +411,7 @@ void CLumvueApp::OnThumbnailsShownIdle(wxIdleEvent& event) {
     // Each made thumbnail arrives as an event, so an idle turn follows the last one.
     event.Skip();
     const CBrowser* browser = GetActiveBrowserFrame();
-    const CFileListView* list = browser ? browser->GetFileList() : nullptr;
+    const CAdvancedFileListCtrl* list = browser ? browser->GetFileList() : nullptr;
     if (!list || list->CountThumbnails() < m_exitAtThumbnails) return;
     Unbind(wxEVT_IDLE, &CLumvueApp::OnThumbnailsShownIdle, this);
     const auto shownAt = std::chrono::steady_clock::now().time_since_epoch();

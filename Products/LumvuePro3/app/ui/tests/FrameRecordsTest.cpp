@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,14 +13,15 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/image.h>
 
 #include "BrowserUI/Browser.h"
-#include "BrowserUI/FileListView.h"
 #include "Data/ArchiveFolder.h"
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/DirRefTable.h"
-#include "FakeAdvancedList.h"
+#include "Data/FileOperation.h"
+#include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListController.h"
 #include "Foundation/ThreadLib.h"
 #include "FoundationUI/WindowHelpers.h"
@@ -287,7 +289,15 @@ TEST_F(FrameRecordsTest, RecordsBrowseThroughTheirManagers) {
     EXPECT_EQ(hooks.ReadSetting(), 1) << "ExifRotate without a stored value";
     const fs::path folder = fs::temp_directory_path() / ("frame-records-" + std::to_string(::getpid()));
     fs::create_directories(folder);
-    for (const char* name : {"b.txt", "a.txt", "c.txt"}) std::ofstream(folder / name) << name;
+    // Twenty small pictures, made out of name order.
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
+    for (int i = 19; i >= 0; --i) {
+        wxImage picture(48, 32);
+        picture.SetRGB(wxRect(0, 0, 48, 32), 10 * i, 120, 200 - 5 * i);
+        char name[16];
+        std::snprintf(name, sizeof name, "p%02d.jpg", i);
+        ASSERT_TRUE(picture.SaveFile((folder / name).string(), wxBITMAP_TYPE_JPEG));
+    }
 
     CDataManager* data = records_.AdoptDataManager(std::make_unique<CDataManager>());
     auto* browser = new RecordingBrowser("Lumvue Pro", L"Software\\Test");
@@ -297,33 +307,51 @@ TEST_F(FrameRecordsTest, RecordsBrowseThroughTheirManagers) {
     EXPECT_NE(record.m_browseManagers[0], record.m_browseManagers[1]);
 
     ASSERT_TRUE(browser->BrowseFolder(win::Utf8ToWide(folder.string())));
-    for (int i = 0; i < 250 && browser->GetFileList()->GetItemCount() < 3; ++i) {
+    CFileListController* controller = browser->GetFileListController();
+    ASSERT_NE(controller, nullptr);
+    for (int i = 0; i < 250 && browser->GetFileList()->GetItemCount() < 20; ++i) {
         wxTheApp->ProcessPendingEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ASSERT_EQ(browser->GetFileList()->GetItemCount(), 3);
-    EXPECT_EQ(browser->GetFileList()->GetItemText(0), "a.txt") << "listed by name";
+    ASSERT_EQ(browser->GetFileList()->GetItemCount(), 20) << "a row each";
+    ASSERT_EQ(controller->GetItemCount(1), 20);
+    EXPECT_EQ(controller->GetItemOfRow(0)->GetName(), L"p00.jpg") << "listed by name";
 
-    // The frame's list controller has the same listing; removing the focused one of three
-    // selected items keeps the other two selected and moves the focus to the next row.
-    CFileListController* controller = browser->GetFileListController();
-    ASSERT_NE(controller, nullptr);
-    EXPECT_EQ(controller->GetItemCount(1), 3);
-    FakeList list;
-    controller->SetListWindow(&list, nullptr, false);
-    controller->ShowListing();
-    list.selected = {0, 1, 2};
-    list.focused = 1;
-    const DirEntryRefCountPtr gone = controller->GetItemOfRow(1), kept = controller->GetItemOfRow(2);
-    CDirRefTable removed;
-    removed.Add(gone);
-    browser->CBrowser::RemoveDirEntries(removed);  // the frame's own, not the recording
-    EXPECT_EQ(controller->GetItemCount(1), 2);
-    EXPECT_EQ(list.selected, (std::set<int>{0, 1}));
-    EXPECT_EQ(list.focused, 1);
-    EXPECT_EQ(controller->GetItemOfRow(1), kept);
-    controller->SetListWindow(nullptr, nullptr, false);
+    // Three selected, the focus on the middle one; its file is deleted through the file layer and
+    // the removal handed to the frames: the other two stay selected, the focus moves to the next
+    // row. (In a block: the items held here go while their data manager lives.)
+    {
+        std::vector<int32_t> ids;
+        for (int row = 4; row <= 6; ++row) ids.push_back(controller->GetItemOfRow(row)->GetUniqueID());
+        controller->SelectIdentifiersFocus(ids, ids[1]);
+        const DirEntryRefCountPtr first = controller->GetItemOfRow(4), gone = controller->GetItemOfRow(5),
+                                  kept = controller->GetItemOfRow(6);
+        CFileOperationRequest request;
+        request.operation = kFileOpDelete;
+        request.flags = kFileOpPermanent;
+        request.target = data->GetDirEntry(win::Utf8ToWide(folder.string()));
+        request.ui.confirm = [](void*, int32_t, const std::wstring&) { return int32_t(1); };
+        request.AddEntry(gone);
+        int32_t result = -1;
+        data->DoFileOperation(&request, nullptr, &result);
+        ASSERT_EQ(result, 0);
+        EXPECT_FALSE(fs::exists(win::WideToUtf8(gone->GetPath())));
+        CDirRefTable removed;
+        removed.Add(gone);
+        browser->CBrowser::RemoveDirEntries(removed);  // the frame's own, not the recording
+        EXPECT_EQ(controller->GetItemCount(1), 19);
+        CDirRefTable selection;
+        ASSERT_EQ(controller->GetSelection(selection), 2);
+        EXPECT_EQ(selection.GetAt(0), first);
+        EXPECT_EQ(selection.GetAt(1), kept);
+        EXPECT_EQ(browser->GetFileList()->GetFocusedItem(), 5);
+        EXPECT_EQ(controller->GetItemOfRow(5), kept);
+    }
     EXPECT_FALSE(browser->BrowseFolder(win::Utf8ToWide((folder / "missing").string())));
+    // The scans end, and the tables of items they posted to every frame are handled, while the
+    // data manager lives.
+    for (const auto& manager : record.m_browseManagers) manager->CancelAllAndWait();
+    wxTheApp->ProcessPendingEvents();
 
     EXPECT_TRUE(records_.Remove(browser));
     EXPECT_EQ(records_.DataManagerCount(), 0u);

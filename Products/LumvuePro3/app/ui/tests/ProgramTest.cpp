@@ -49,6 +49,9 @@ constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3"
 // The row of the Pictures folder's sub-folder "trip" in the Folders pane, in frame coordinates.
 const wxPoint kPicturesExpander(49, 143);
 const wxRect kTripRow(96, 154, 36, 20);
+// The picture of the file list's first cell, in frame coordinates, and the distance to the next.
+const wxPoint kFirstCell(242, 82);
+constexpr int kCellPitch = 118;
 
 using testing_program::Output;
 using testing_program::ReadFile;
@@ -206,14 +209,20 @@ TEST_F(ProgramTest, BrowserListsThePicturesFolderWithThumbnails) {
     double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures.png", tolerated);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
-    // Each item, one under the other, shows its picture and a caption one can read on the list.
+    // Each item, side by side in name order, shows its picture in its own colour and a caption
+    // one can read on the list.
     const wxImage shot = Shot(frame);
     ExpectReadableChrome(shot);
-    const wxColour list = looks::PixelAt(shot, 1000, 650);
-    for (int row = 0; row < 3; ++row) {
-        SCOPED_TRACE(pictures[row].first);
-        EXPECT_TRUE(looks::HasContent(shot, wxRect(228, 64 + 191 * row, 172, 160), list));
-        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(232, 232 + 191 * row, 168, 22)));
+    const wxColour list = looks::PixelAt(shot, 600, 600);
+    const wxColour colours[] = {{0xd0, 0x20, 0x20}, {0x20, 0xa0, 0x20}, {0x20, 0x40, 0xd0}};
+    for (int cell = 0; cell < 3; ++cell) {
+        SCOPED_TRACE(pictures[cell].first);
+        EXPECT_TRUE(looks::HasContent(shot, wxRect(kFirstCell.x + kCellPitch * cell, kFirstCell.y, 100, 75), list));
+        const wxColour middle = looks::PixelAt(shot, kFirstCell.x + kCellPitch * cell + 50, kFirstCell.y + 37);
+        EXPECT_LT(std::abs(middle.Red() - colours[cell].Red()) + std::abs(middle.Green() - colours[cell].Green()) +
+                      std::abs(middle.Blue() - colours[cell].Blue()),
+                  60);
+        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(kFirstCell.x - 4 + kCellPitch * cell, kFirstCell.y + 86, 108, 20)));
     }
 
     // A later start's "/si" of one of them selects it.
@@ -868,13 +877,13 @@ TEST_F(ProgramTest, AFolderClickedInTheFoldersPaneListsItsPictures) {
     differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-folder-trip.png", tolerated);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
-    // Two pictures now, one under the other, the first the blue beach.
+    // Two pictures now, side by side, the first the blue beach.
     const wxImage after = Shot(frame);
     const wxColour list = looks::PixelAt(after, 600, 600);
-    EXPECT_TRUE(looks::HasContent(after, wxRect(240, 64, 160, 160), list));
-    EXPECT_TRUE(looks::HasContent(after, wxRect(240, 255, 160, 160), list));
-    EXPECT_FALSE(looks::HasContent(after, wxRect(240, 446, 160, 160), list)) << "the folder's own picture has gone";
-    const wxColour beach = looks::PixelAt(after, 320, 130);
+    for (int cell = 0; cell < 3; ++cell)
+        EXPECT_EQ(looks::HasContent(after, wxRect(kFirstCell.x + kCellPitch * cell, kFirstCell.y, 100, 75), list), cell < 2)
+            << cell << (cell == 2 ? ": the folder's own picture has gone" : "");
+    const wxColour beach = looks::PixelAt(after, kFirstCell.x + 50, kFirstCell.y + 37);
     EXPECT_GT(beach.Blue(), 150);
     EXPECT_LT(beach.Red(), 80);
 
@@ -901,9 +910,11 @@ TEST_F(ProgramTest, BackAndForwardStepThroughFoldersAndTheLastOneComesBack) {
     Output("convert -size 480x360 xc:'#d02020' " + (pictures / "a-red.jpg").string());
     for (const auto& [name, colour] : {std::pair{"beach", "#2040d0"}, std::pair{"dune", "#d0a020"}})
         Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (pictures / "trip" / name).string() + ".jpg");
-    // The second row of the list: Pictures shows its red picture there (under the folder "trip"),
-    // trip its yellow dune (under the blue beach).
-    auto secondRow = [&](const std::string& frame) { return looks::PixelAt(Shot(frame), 320, 320); };
+    // The second cell of the list: Pictures shows its red picture there (after the folder "trip"),
+    // trip its yellow dune (after the blue beach).
+    auto secondRow = [&](const std::string& frame) {
+        return looks::PixelAt(Shot(frame), kFirstCell.x + kCellPitch + 50, kFirstCell.y + 37);
+    };
     auto isRed = [](const wxColour& c) { return c.Red() > 150 && c.Green() < 80 && c.Blue() < 80; };
     auto isYellow = [](const wxColour& c) { return c.Red() > 150 && c.Green() > 120 && c.Blue() < 80; };
     auto waitFor = [&](const std::string& frame, auto test) {
@@ -1032,7 +1043,8 @@ TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
     // Fitted: the pane's background shows above and below the landscape picture.
     const wxColour top = looks::PixelAt(shot, 114, 400), middle = looks::PixelAt(shot, 114, 533);
     EXPECT_NE(top, middle);
-    Output("xdotool mousemove --window " + frame + " 314 320 click 1");
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + kCellPitch + 50) + " " +
+           std::to_string(kFirstCell.y + 37) + " click 1");
     EXPECT_TRUE(paneShows(0x20, 0xa0, 0x20)) << "the green picture";
     // View › Preview hides the pane; the picture clicked meanwhile shows once the pane is back.
     auto viewPreview = [&] {
@@ -1079,7 +1091,8 @@ TEST_F(ProgramTest, CatalogPageKeepsATypedCaptionAndOpensTheKeywordPicker) {
     Output("xdotool type --delay 30 Harbour");
     Output("xdotool key Return");
     std::this_thread::sleep_for(500ms);
-    Output("xdotool mousemove --window " + frame + " 314 330 click 1");
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + kCellPitch + 50) + " " +
+           std::to_string(kFirstCell.y + 37) + " click 1");
     std::this_thread::sleep_for(1000ms);
     EXPECT_FALSE(looks::TextIsReadable(Shot(frame), caption)) << "the other picture has no caption";
     Output("xdotool mousemove --window " + frame + " 314 144 click 1");
@@ -1140,9 +1153,12 @@ TEST_F(ProgramTest, PropertiesPaneShowsAndWritesThePicturesMetadata) {
     std::this_thread::sleep_for(300ms);
     Output("xdotool key p");
     std::this_thread::sleep_for(500ms);
-    Output("xdotool mousemove --window " + frame + " 314 330 click 1");
+    // b-green in the list's second cell, then a-red in its first.
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + kCellPitch + 50) + " " +
+           std::to_string(kFirstCell.y + 37) + " click 1");
     std::this_thread::sleep_for(1000ms);
-    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 50) + " " +
+           std::to_string(kFirstCell.y + 37) + " click 1");
     std::this_thread::sleep_for(2000ms);
     // The EXIF tab, the preferred one: the artist and the exposure time in their rows.
     const wxRect artistValue(975, 303, 45, 16), exposureValue(975, 345, 45, 16);
@@ -1831,8 +1847,9 @@ TEST_F(ProgramTest, ToolsRotateClockwiseTurnsTheFocusedFileAndItsThumbnail) {
     auto thumbnailShows = [&](bool turned) {
         for (int i = 0; i < 100; ++i) {
             const wxImage shot = Shot(frame, turned ? "rotated.png" : "unrotated.png");
-            const wxColour top = looks::PixelAt(shot, 320, 80), bottom = looks::PixelAt(shot, 320, 175);
-            const wxColour left = looks::PixelAt(shot, 250, 128), right = looks::PixelAt(shot, 390, 128);
+            const int x = kFirstCell.x, y = kFirstCell.y;
+            const wxColour top = looks::PixelAt(shot, x + 50, y + 8), bottom = looks::PixelAt(shot, x + 50, y + 67);
+            const wxColour left = looks::PixelAt(shot, x + 8, y + 37), right = looks::PixelAt(shot, x + 92, y + 37);
             if (turned ? near(top, 0xd0, 0x20, 0x20) && near(bottom, 0x20, 0x40, 0xd0) && !near(left, 0xd0, 0x20, 0x20)
                        : near(left, 0xd0, 0x20, 0x20) && near(right, 0x20, 0x40, 0xd0))
                 return true;
@@ -1921,3 +1938,69 @@ TEST_F(ProgramTest, ViewerFullScreenAndBarCommandsFromTheMenu) {
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(first), 0) << ReadFile(log);
 }
+
+// The pictures of the Pictures folder show as thumbnails in the file list, in the light and the
+// dark theme alike; a click on one selects it, and the status bar and the properties pane follow.
+// Each theme on a first start of its own (the pane shown stays shown at the next start).
+class ProgramThemeTest : public ProgramTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(ProgramThemeTest, AThumbnailClickedInTheListIsSelectedAndTheStatusBarAndPropertiesFollow) {
+    StoreNormalPlacement();
+    const std::vector<std::pair<std::string, wxColour>> pictures = {{"p1-red.jpg", wxColour(0xd0, 0x20, 0x20)},
+                                                                    {"p2-green.jpg", wxColour(0x20, 0xa0, 0x20)},
+                                                                    {"p3-blue.jpg", wxColour(0x20, 0x40, 0xd0)},
+                                                                    {"p4-yellow.jpg", wxColour(0xd0, 0xc0, 0x20)}};
+    WriteColouredJpegs(root_ / "pictures", pictures);
+    // The catalog page shows the files' date: one that does not change by run.
+    for (const auto& picture : pictures)
+        Output("touch -d '2024-05-01 10:00:00' " + (root_ / "pictures" / picture.first).string());
+    const std::string theme = GetParam();
+    const char* saved = std::getenv("GTK_THEME");
+    const std::string before = saved ? saved : "";
+    ::setenv("GTK_THEME", theme.c_str(), 1);
+    std::string suffix = theme + ".png";
+    std::replace(suffix.begin(), suffix.end(), ':', '-');
+    const wxRect countPane(2, 681, 110, 16);
+    const fs::path log = root_ / "list.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    const double tolerated = 400;
+    double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-list-" + suffix, tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    // Each cell, in name order, shows its own picture.
+    const wxImage listed = Shot(frame, "listed.png");
+    for (size_t cell = 0; cell < pictures.size(); ++cell)
+        EXPECT_TRUE(Near(looks::PixelAt(listed, kFirstCell.x + kCellPitch * int(cell) + 50, kFirstCell.y + 37),
+                         pictures[cell].second))
+            << pictures[cell].first;
+    EXPECT_TRUE(looks::TextIsReadable(listed, countPane)) << "the list's count";
+
+    // View › Properties shows the pane; then the third picture is clicked.
+    Output("xdotool windowfocus --sync " + frame + " key alt+v");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key p");
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 2 * kCellPitch + 50) + " " +
+           std::to_string(kFirstCell.y + 37) + " click 1");
+    differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-list-clicked-" + suffix, tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    const wxImage clicked = Shot(frame, "clicked.png");
+    EXPECT_GT(DifferingIn(listed, clicked, countPane), 20) << "the status bar counts the selection";
+    EXPECT_TRUE(looks::TextIsReadable(clicked, countPane)) << "the selection's count";
+    EXPECT_GT(DifferingIn(listed, clicked, wxRect(800, 115, 220, 300)), 500) << "the properties pane's page";
+    EXPECT_TRUE(looks::TextIsReadable(clicked, wxRect(804, 122, 76, 20))) << "the catalog page's caption field";
+    EXPECT_TRUE(Near(looks::PixelAt(clicked, kFirstCell.x + 2 * kCellPitch + 50, kFirstCell.y + 37), pictures[2].second))
+        << "the selected picture still shows";
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    if (saved) ::setenv("GTK_THEME", before.c_str(), 1);
+    else ::unsetenv("GTK_THEME");
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ProgramThemeTest, testing::Values("Adwaita", "Adwaita:dark"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param == "Adwaita" ? std::string("Light") : std::string("Dark");
+                         });

@@ -72,11 +72,11 @@ TEST_F(SearchProgramTest, FileNameTypedInTheSearchPaneListsThatFileAlone) {
     differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-search-found.png", tolerated);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
-    // One item in the list: the first cell holds a picture, the second none.
+    // One item in the list: the first cell holds a picture, the one beside it none.
     const wxImage shot = Shot(frame);
     const wxColour list = looks::PixelAt(shot, 600, 650);
-    EXPECT_TRUE(looks::HasContent(shot, wxRect(240, 70, 160, 120), list));
-    EXPECT_FALSE(looks::HasContent(shot, wxRect(240, 64 + 191, 160, 160), list));
+    EXPECT_TRUE(looks::HasContent(shot, wxRect(242, 82, 100, 75), list));
+    EXPECT_FALSE(looks::HasContent(shot, wxRect(360, 82, 100, 75), list));
 
     // The advanced group's Add button picks a field; its criterion shows as a sentence in the list.
     const wxRect criteria(812, 352, 136, 130);

@@ -212,13 +212,15 @@ CVisibleRangeArray VisibleItemRanges(std::span<const Item_Tag> rows, bool groupe
 void VisibleRangeStore::Set(CVisibleRangeArray ranges) {
     std::lock_guard guard(m_lock);
     m_ranges = std::move(ranges);
-    if (!m_ranges.empty()) m_changed = true;
+    if (!m_ranges.empty())
+        for (bool& changed : m_changed) changed = true;
 }
 
-bool VisibleRangeStore::Take(CVisibleRangeArray& out) {
+bool VisibleRangeStore::Take(CVisibleRangeArray& out, int reader) {
+    if (reader < 0 || reader >= kReaders) return false;
     std::lock_guard guard(m_lock);
-    if (!m_changed) return false;
-    m_changed = false;
+    if (!m_changed[reader]) return false;
+    m_changed[reader] = false;
     if (&out != &m_ranges) out = m_ranges;
     return true;
 }

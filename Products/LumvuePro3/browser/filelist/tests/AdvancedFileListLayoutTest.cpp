@@ -115,6 +115,24 @@ TEST(AdvancedFileListLayout, RangeStoreHandsEachChangeOnceAcrossThreads) {
     EXPECT_EQ(store.Current(), (CVisibleRangeArray{{1999, 2008}}));
 }
 
+TEST(AdvancedFileListLayout, RangeStoreTellsTheFetcherAndTheScanApart) {
+    // The fetcher takes the ranges at every turn; the scan, asking between items, must still see
+    // the change the fetcher took, and each of them only once.
+    VisibleRangeStore store;
+    CVisibleRangeArray fetched, scanned;
+    store.Set({{4, 9}});
+    ASSERT_TRUE(store.Take(fetched, VisibleRangeStore::kFetcher));
+    EXPECT_FALSE(store.Take(fetched, VisibleRangeStore::kFetcher));
+    ASSERT_TRUE(store.Take(scanned, VisibleRangeStore::kScan));
+    EXPECT_EQ(scanned, (CVisibleRangeArray{{4, 9}}));
+    EXPECT_FALSE(store.Take(scanned, VisibleRangeStore::kScan));
+    store.Set({{20, 29}});
+    ASSERT_TRUE(store.Take(scanned, VisibleRangeStore::kScan));
+    ASSERT_TRUE(store.Take(fetched));
+    EXPECT_EQ(fetched, scanned);
+    EXPECT_FALSE(store.Take(scanned, VisibleRangeStore::kReaders)) << "no such reader";
+}
+
 class Strings : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -15,6 +15,7 @@
 #include "Data/DirEntry.h"
 #include "Data/GroupTable.h"
 #include "Data/MetadataHandler.h"
+#include "Data/MetadataSorter.h"
 #include "Data/Mounts.h"
 #include "Data/AssetStore.h"
 #include "Data/FolderFactory.h"
@@ -1039,6 +1040,18 @@ bool CViewFilter::IsFolderSelected(const DirEntryRefCountPtr& item) const {
     return false;
 }
 
+bool CViewFilter::IsFolderShown(const DirEntryRefCountPtr& folder) {
+    if (!folder || !(m_mode & (kModeFolders | kModeCombined))) return false;
+    for (int32_t i = 0; i < m_folders.GetCount(); ++i)
+        if (IsSameFolder(m_folders.GetAt(i), folder) || IsSameFileItem(m_folders.GetAt(i), folder)) return true;
+    return false;
+}
+
+void CViewFilter::RefreshController() {
+    if (m_list) m_list->RefreshController();
+    if (m_refresh) m_refresh();
+}
+
 bool CViewFilter::IsSingleFolderMode() const {
     return (m_mode & kModeFolders) && !(m_mode & (kModeCategories | kModeCalendar)) && m_folders.GetCount() == 1;
 }
@@ -1082,6 +1095,36 @@ void CViewFilter::RemoveItems(const CDirRefTable& items) {
         for (int32_t i = 0; i < items.GetCount(); ++i) m_manager->RemoveFromListing(items.GetAt(i));
 }
 
+bool CViewFilter::Sort(int32_t tag, BOOL reverse) {
+    std::lock_guard guard(GroupTableLock());
+    if (m_groups->GetTotalItemCount(true) == 0) return false;
+    if (m_groups->IsGrouped()) {
+        m_groups->SortGroupItems(m_dataManager, tag, reverse ? 1 : 0, 0, 0, 0, 0, 3);
+        return true;
+    }
+    // One ungrouped block: folders first (in either direction), as the listings come.
+    CDirRefTable items;
+    m_groups->GetAllItems(items);
+    items.Sort(m_dataManager, tag, reverse ? 1 : 0, 0, 0, 0, 1, 3);
+    m_groups->RemoveAll();
+    m_groups->AddItemsAsBlock(items);
+    return true;
+}
+
+void CViewFilter::SortFolderListing() {
+    COptions* options = m_frame ? m_frame->GetOptions() : nullptr;
+    if (!options || m_mode != kModeFolders || m_sortOverride) return;
+    int32_t tag = CMetadataSorter::kSortByName;
+    BOOL reverse = 0;
+    {
+        auto fileList = options->GetFileListOptions();
+        auto lock = Locked(fileList);
+        lock->GetSortFieldTag(tag);
+        reverse = lock->m_sortReverse ? 1 : 0;
+    }
+    Sort(tag, reverse);
+}
+
 void CViewFilter::GetListedItems(CDirRefTable& out) const {
     std::lock_guard guard(GroupTableLock());
     m_groups->GetAllItems(out);
@@ -1111,7 +1154,7 @@ int32_t CViewFilter::Update(Observable*, UpdateType* update) {
                 hidden = !item->GetName().empty() && item->GetName()[0] == L'.';
         if (!hidden) break;
         Regroup();
-        if (m_list) m_list->RefreshController();
+        RefreshController();
         break;
     }
     case kUpdateDirEntrySwapped: {

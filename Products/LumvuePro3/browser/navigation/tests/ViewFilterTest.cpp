@@ -342,6 +342,58 @@ TEST(ViewFilter, BrowseFoldersFillsTheGroupTable) {
     EXPECT_TRUE(f.filter.IsSingleFolderMode());
 }
 
+// What the file list's controller reads: the shown folder (also under another name of it), the
+// folder listing in the options' sort order (reversed too), and the list refreshed when the
+// filter regroups on its own.
+TEST(ViewFilter, TheFileListSideOfAFolderListing) {
+    Fixture f;
+    TempFolder folder(0);
+    for (const char* name : {"b10.jpg", "a.jpg", "b9.jpg"}) std::ofstream(folder.path / name) << "x";
+    fs::create_directories(folder.path / "sub");
+    const fs::path link = folder.path.string() + "-link";
+    fs::create_directory_symlink(folder.path, link);
+    IFileListViewFilter& seam = f.filter;
+    EXPECT_FALSE(seam.IsFolderShown(f.Folder(folder.path))) << "nothing listed yet";
+    const int before = Finished::Get().Count();
+    f.filter.BrowseFolders(f.Table({f.Folder(folder.path)}), 0, 0);
+    ASSERT_TRUE(Finished::Get().WaitPast(before));
+    EXPECT_TRUE(seam.IsFolderShown(f.Folder(folder.path)));
+    EXPECT_TRUE(seam.IsFolderShown(f.Folder(link))) << "the same folder by another name";
+    EXPECT_FALSE(seam.IsFolderShown(f.Folder(folder.path / "sub")));
+    CDirRefTable sources;
+    seam.GetSourceFolders(sources);
+    ASSERT_EQ(sources.GetCount(), 1);
+    EXPECT_EQ(sources.GetAt(0)->GetPath(), folder.path.wstring());
+
+    auto order = [&] {
+        CGroupTable copy;
+        seam.CopyGroupTable(copy);
+        CDirRefTable items;
+        copy.GetAllItems(items);
+        std::vector<std::wstring> names;
+        for (int32_t i = 0; i < items.GetCount(); ++i) names.push_back(items.GetAt(i)->GetName());
+        return names;
+    };
+    f.filter.SortFolderListing();
+    EXPECT_EQ(order(), (std::vector<std::wstring>{L"sub", L"a.jpg", L"b9.jpg", L"b10.jpg"}))
+        << "folders first, numbers in names as people read them";
+    f.frame.options.GetFileListOptions().Lock()->m_sortReverse = 1;
+    f.filter.SortFolderListing();
+    EXPECT_EQ(order().back(), L"a.jpg");
+
+    int refreshes = 0;
+    seam.SetRefreshHandler([&] { ++refreshes; });
+    DirEntriesChangedUT changed;
+    changed.kind = kUpdateDirEntriesChanged;
+    changed.entries = f.Table({DirEntryRefCountPtr(new CDirEntry((folder.path / ".hidden").wstring(), FindData{L".hidden"}))});
+    f.filter.Update(nullptr, &changed);
+    EXPECT_EQ(refreshes, 1) << "a hidden file changed: the filter regrouped";
+    seam.SetRefreshHandler({});
+    f.filter.Update(nullptr, &changed);
+    EXPECT_EQ(refreshes, 1);
+    fs::remove(link);
+}
+
 // The snapshot gives back what it took and is empty afterwards; the combined bit moves the old
 // word into the previous mode word.
 TEST(ViewFilterSnapshot, CaptureRestoreAndModeWords) {

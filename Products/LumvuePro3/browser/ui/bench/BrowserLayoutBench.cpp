@@ -13,7 +13,7 @@
 
 #include "BenchToolkit.h"
 #include "BrowserUI/Browser.h"
-#include "BrowserUI/FileListView.h"
+#include "../tests/FrameListing.h"
 #include "ChromeUI/DockingPanes.h"
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
@@ -42,7 +42,7 @@ struct Frame {
             data.modified = 1700000000 + i;
             items.Add(DirEntryRefCountPtr(new CDirEntry(L"/photos/" + data.name, data)));
         }
-        browser->GetFileList()->SetItems(items);
+        ShowListing(*browser, items);
         // The list lays its 10,000 rows out on its first paint: done before anything is timed.
         SettleOnScreen(browser);
     }

@@ -11,9 +11,8 @@
 #include <wx/msgdlg.h>
 
 #include "Browser/Rotate.h"
-#include "BrowserUI/FileListView.h"
+#include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListController.h"
-#include "FileListUI/FileListViewFilter.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserUI/PreviewBar.h"
 #include "BrowserSearch/SearchUpdated.h"
@@ -164,25 +163,11 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     if (auto* preview = dynamic_cast<CPreviewBar*>(FindDockingPane("Preview"))) AddObserver(preview);
     // The view filter hears the frame's kinds (stop, searches, swapped and changed items).
     AddObserver(m_viewFilter.get());
-    fileList_ = new CFileListView(this, kThumbWidth, kThumbHeight);
-    // The captions take the scheme's text colour with its background: the toolkit's own text
-    // colour is meant for its own (light) background and vanishes on a dark scheme.
-    auto schemeColours = [this] {
-        fileList_->SetBackgroundColour(UiColour(GetUiThumbViewBackColor()));
-        fileList_->SetForegroundColour(UiColour(GetUiThumbnailTextColor()));
-    };
-    schemeColours();
-    fileList_->Bind(wxEVT_SYS_COLOUR_CHANGED, [schemeColours](wxSysColourChangedEvent& e) {
-        schemeColours();
-        e.Skip();
-    });
+    // The list paints in the scheme's colours itself; its controller comes with the data (a first
+    // one now, so that the list always has one).
+    fileList_ = new CAdvancedFileListCtrl(this, nullptr, nullptr, nullptr);
     manager_.AddPane(fileList_, wxAuiPaneInfo().Name("FileList").CenterPane());
-    // The list's selection reaches the frame's observers (the properties pane follows it).
-    for (const auto& type : {wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_DESELECTED})
-        fileList_->Bind(type, [this](wxListEvent& e) {
-            e.Skip();
-            OnSelectionChanged(fileList_->GetSelectedItems());
-        });
+    AttachFileListController();
     const auto built = std::chrono::steady_clock::now();
     LoadDockState();
     split_.artMs = MsBetween(started, built);
@@ -197,7 +182,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RotateFocusedItem(270); }, kRotateCounterClockwiseCommand);
     Bind(wxEVT_UPDATE_UI,
          [this](wxUpdateUIEvent& e) {
-             const DirEntryRefCountPtr item = fileList_->GetFocusedItem();
+             const DirEntryRefCountPtr item = FocusedListItem();
              e.Enable(item && !item->IsFolder());
          },
          kRotateClockwiseCommand, kRotateCounterClockwiseCommand);
@@ -217,8 +202,8 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     scanParam_.useEmbeddedThumbnails = 1;
     scanParam_.thumbnailsForFolders = 1;
     // The scan does first what the list shows.
-    scanParam_.visibleRange = &CFileListView::VisibleRangeCallback;
-    scanParam_.context = fileList_;
+    scanParam_.visibleRange = &CScanVisibleRanges::Callback;
+    scanParam_.context = &m_scanRanges;
 }
 
 CBrowser::~CBrowser() {
@@ -233,6 +218,9 @@ CBrowser::~CBrowser() {
     m_pCrossModeFilter.reset();
     RemoveAllObservers();
     if (!m_audioTempFile.empty()) ::unlink(m_audioTempFile.c_str());
+    // The controller reads the view filter, which goes before it as a member; the scans that
+    // ask it for the list's items see it go first.
+    DropFileListController();
     AttachData(nullptr, nullptr, 0, nullptr);
     // The bar outlives our members: it must not read the options once they are gone.
     statusBar_->SetOptions(nullptr);
@@ -245,6 +233,14 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
                           CImageCache* imageCache) {
     // The scans that fill the cache end before the record may let it go.
     if (browseManager_) browseManager_->CancelAllAndWait();
+    if (!dataManager && dataManager_) {
+        // The data manager's items may not outlive it here (an item let go after it asks it
+        // for its cache): the list-size worker's, the listing, and the tables of items queued
+        // to the frame by the scans that have now ended, go while it lives.
+        m_threadStore.StopAllThreads(1);
+        DeletePendingEvents();
+        m_viewFilter->SetGroupTable(nullptr);
+    }
     dataManager_ = dataManager;
     if (colorManager_) colorManager_->SetDataManager(dataManager);
     browseManager_ = browseManager;
@@ -256,10 +252,10 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
     else
         m_viewFilter->AttachToManager(nullptr);
     imageCache_ = dataManager_ && browseManager_ ? imageCache : nullptr;
-    AttachFileListController();
     // The cache holds thumbnails of the frame's cell size.
     if (imageCache_) imageCache_->SetBudget(thumbSize_.cx, thumbSize_.cy, true);
-    fileList_->SetImageCache(imageCache_);
+    // A controller for the new data (the destructor has let the last one go already).
+    if (fileListController_) AttachFileListController();
     scanParam_.imageCache = imageCache_;
 }
 
@@ -350,25 +346,14 @@ bool CBrowser::CanGoBack() const { return browseManager_ && m_viewFilter->CanGoB
 
 bool CBrowser::CanGoForward() const { return browseManager_ && m_viewFilter->CanGoForward(); }
 
-void CBrowser::ViewFilterList::PostListChanged(int32_t wparam) {
-    if (wparam == 1) {
-        frame.fileList_->SetItems(CDirRefTable());
-        frame.m_fileListSelectionStale = true;
-        frame.UpdateListSizeText(kPaneFileList);
-        frame.SearchListed();
-        return;
-    }
+void CBrowser::ViewFilterList::PostListChanged(int32_t) {
+    // 1 says the filter emptied its table: the copy shows nothing either way.
     frame.ShowViewFilterListing();
 }
 
 void CBrowser::ShowViewFilterListing() {
-    CDirRefTable items;
-    m_viewFilter->GetListedItems(items);
-    fileList_->SetItems(items);
-    if (fileListController_) {
-        listing_->SetListing(browsedFolders_, items);
-        fileListController_->ShowListingFinished(false, false, {}, {});
-    }
+    m_viewFilter->SortFolderListing();
+    fileListController_->ShowListingFinished(false, false, {}, {});
     m_fileListSelectionStale = true;
     UpdateListSizeText(kPaneFileList);  // the status bar counts and sizes the new list
     SearchListed();
@@ -382,9 +367,13 @@ void CBrowser::SearchListed() {
 }
 
 void CBrowser::OnFirstPaint(wxPaintEvent& event) {
-    fileList_->Unbind(wxEVT_PAINT, &CBrowser::OnFirstPaint, this);
     event.Skip();
+    // Unbound after the paint: the list's own paint handlers send it events of their own, and
+    // a handler unbound while they run leaves the toolkit's table of handlers in disorder.
+    if (m_firstPaintSeen) return;
+    m_firstPaintSeen = true;
     CallAfter([this] {
+        fileList_->Unbind(wxEVT_PAINT, &CBrowser::OnFirstPaint, this);
         split_.paintMs = MsBetween(shownAt_, std::chrono::steady_clock::now());
         split_.painted = true;
         wxWakeUpIdle();
@@ -404,7 +393,7 @@ void CBrowser::SelectAfterBrowse(const std::wstring& path) {
     // Selected as soon as the listing of its folder arrives (now, when that folder is shown).
     const size_t slash = path.find_last_of(L'/');
     const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash ? slash : 1);
-    if (folder == browsedFolder_ && fileList_->SelectPath(path)) {
+    if (folder == browsedFolder_ && SelectListedPath(path)) {
         m_fileListSelectionStale = true;
         m_bFocusPending = false;
         m_pendingFocusItem.clear();
@@ -416,7 +405,7 @@ void CBrowser::SelectAfterBrowse(const std::wstring& path) {
 }
 
 bool CBrowser::RotateFocusedItem(unsigned angle) {
-    const DirEntryRefCountPtr item = fileList_->GetFocusedItem();
+    const DirEntryRefCountPtr item = FocusedListItem();
     if (!item || item->IsFolder()) return false;
     // The commands rotate without recompression where they can and keep the original.
     if (!CRotate::RotateFile(item, angle, 0, 1, nullptr, nullptr, 1, 1)) {
@@ -554,45 +543,71 @@ void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
             if (!task) return SearchListed();
             // The listing is in the view filter's group table (its hooks took it).
             ShowViewFilterListing();
-            if (m_bFocusPending && fileList_->SelectPath(m_pendingFocusItem)) {
+            if (m_bFocusPending && SelectListedPath(m_pendingFocusItem)) {
                 m_fileListSelectionStale = true;
                 m_bFocusPending = false;
                 m_pendingFocusItem.clear();
             }
+            // The scan counts in its task's table; the list's ranges name items of the listing.
+            m_scanRanges.SetScanTable(*task);
             browseManager_->StartScanForTask(&scanParam_, taskID);
             break;
         }
-        case kItemUpdatedByIDMessage: fileList_->ShowThumbnail(event.GetInt()); break;
+        // A made thumbnail: the list paints it (the scan's pictures are in the image cache).
+        case kItemUpdatedByIDMessage: fileListController_->RedrawItemById(event.GetInt()); break;
         case kItemUpdatedMessage:
             if (const auto item = event.GetPayload<BrowseItemPayload>(); item && *item)
-                fileList_->ShowThumbnail((*item)->GetUniqueID());
+                fileListController_->RedrawItemById((*item)->GetUniqueID());
             break;
         case kPartialTableMessage:
         case kFilteredTableMessage:
-            // A listing in steps: the list shows each table as it comes.
-            if (const auto table = event.GetPayload<BrowseTablePayload>(); table && fileListController_) {
-                listing_->SetListing(browsedFolders_, *table);
-                fileListController_->ShowListing();
-            }
+            // A listing in steps: the filter's hooks took each table before it was posted.
+            fileListController_->ShowListing();
             break;
-        case kScanResultsMessage:
-            if (fileListController_) {
-                if (const auto table = event.GetPayload<BrowseTablePayload>()) listing_->SetListing(browsedFolders_, *table);
-                fileListController_->ShowListingFinished(false, false, {}, {});
-            }
-            break;
+        case kScanResultsMessage: fileListController_->ShowListingFinished(false, false, {}, {}); break;
         default: break;  // progress: nothing shows it yet
     }
 }
 
+void CBrowser::DropFileListController() {
+    m_scanRanges.SetController(nullptr);
+    if (!fileListController_) return;
+    RemoveObserver(fileListController_.get());
+    fileListController_.reset();  // the list is shut down and shows nothing
+}
+
 void CBrowser::AttachFileListController() {
-    if (fileListController_) {
-        RemoveObserver(fileListController_.get());
-        fileListController_.reset();
-    }
-    listing_.reset();
-    if (!dataManager_ || !browseManager_) return;
-    listing_ = std::make_unique<CFolderListingViewFilter>();
-    fileListController_ = std::make_unique<CFileListController>(this, nullptr, listing_.get());
+    DropFileListController();
+    auto controller = std::make_unique<CFileListController>(this, colorManager_.get(), m_viewFilter.get());
+    fileList_->AttachController(controller.get(), controller.get(), controller.get());
+    controller->SetListWindow(fileList_, fileList_, false);
+    fileListController_ = std::move(controller);
     AddObserver(fileListController_.get());
+    m_scanRanges.SetController(fileListController_.get());
+}
+
+CDirRefTable CBrowser::ListedItems() const {
+    CDirRefTable items;
+    if (fileListController_) fileListController_->GetItemsLocked(items, true, false);
+    return items;
+}
+
+CDirRefTable CBrowser::SelectedItems() const {
+    CDirRefTable items;
+    if (fileListController_) fileListController_->GetSelection(items);
+    return items;
+}
+
+DirEntryRefCountPtr CBrowser::FocusedListItem() const {
+    return fileListController_ ? fileListController_->GetFocusedItem() : DirEntryRefCountPtr();
+}
+
+bool CBrowser::SelectListedPath(const std::wstring& path) {
+    const CDirRefTable listed = ListedItems();
+    for (int i = 0; i < listed.GetCount(); ++i)
+        if (const DirEntryRefCountPtr item = listed.GetAt(i); item && item->GetPath() == path) {
+            fileListController_->SelectIdentifiers({item->GetUniqueID()});
+            return true;
+        }
+    return false;
 }

@@ -5,7 +5,7 @@
 #include <wx/textctrl.h>
 
 #include "BrowserUI/Browser.h"
-#include "BrowserUI/FileListView.h"
+#include "FileListUI/AdvancedFileListCtrl.h"
 #include "Data/DirEntry.h"
 #include "Foundation/NumberFormat.h"
 #include "Foundation/ResourceModule.h"
@@ -83,7 +83,7 @@ void CBrowser::OnCharHook(wxKeyEvent& event) {
         return;
     }
     KeyState state;
-    state.fileListEditing = fileList_->GetEditControl() != nullptr;
+    state.fileListEditing = fileList_->IsEditingLabel();
     state.modalActive = m_bModalActive;
     state.key = event.GetKeyCode();
     const int modifiers = event.GetModifiers();
@@ -195,8 +195,10 @@ uint32_t ListSizeWorker(void* data) {
 void CBrowser::UpdateListSizeText(int listKind) {
     // Only the file list so far: the baskets come with their subsystems.
     if (listKind != kPaneFileList) return;
-    m_threadStore.StopAllThreads(0);
-    auto* job = new ListSizeJob{CThreadStore::QuitPtr(new CThreadStore::CQuitThread), fileList_->GetItems(), this};
+    // The previous worker ends first (it asks for the stop at every item): one left running
+    // could post to the frame after it has gone, since the frame waits only for those it keeps.
+    m_threadStore.StopAllThreads(1);
+    auto* job = new ListSizeJob{CThreadStore::QuitPtr(new CThreadStore::CQuitThread), ListedItems(), this};
     CThreadStore::QuitPtr record = job->record;
     const uint32_t tid = ThreadLib::CreateSuspendedThread(ListSizeWorker, job);
     if (!tid) {

@@ -11,8 +11,7 @@
 
 #include "BrowserUI/Browser.h"
 #include "FileListUI/FileListController.h"
-#include "FileListUI/FileListViewFilter.h"
-#include "BrowserUI/FileListView.h"
+#include "FileListUI/AdvancedFileListCtrl.h"
 #include "ChromeUI/DockingPanes.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DirEntry.h"
@@ -155,7 +154,8 @@ void CBrowser::ApplyFileListSync(const FileListSyncUT& sync) {
         }
         if (imageCache_) imageCache_->SetBudget(thumbSize_.cx, thumbSize_.cy, false);
     }
-    if (sync.flags & kSyncResort) fileList_->Resort();
+    // Another frame's sort: the list reads the filter's listing again.
+    if (sync.flags & kSyncResort) fileListController_->RefreshFromGroupTable();
     m_lastAppliedSync = sync.flags;
 }
 
@@ -274,62 +274,41 @@ void CBrowser::OnDirEntrySwapped(const DirEntryRefCountPtr& oldItem, const DirEn
 }
 
 void CBrowser::OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) {
-    // Until the view filter comes, the list takes the items added to the folder it shows.
-    if (!folder || folder->GetPath() != browsedFolder_ || items.GetCount() == 0) return;
-    if (fileListController_) {
-        listing_->AddItems(items);
-        DirEntriesAddedUT added;
-        added.kind = kUpdateDirEntriesAdded;
-        added.folder = folder;
-        added.entries = items;
-        added.flag = select ? 1 : 0;
-        fileListController_->Update(this, &added);
-    }
-    CDirRefTable listed = fileList_->GetItems();
-    for (int i = 0; i < items.GetCount(); ++i) listed.Add(items.GetAt(i));
-    fileList_->SetItems(listed);
+    if (!folder || items.GetCount() == 0) return;
+    // The filter takes the items of a folder it shows, then tells the observers (kind 13): the
+    // list's controller copies the listing again and selects them when asked to.
+    m_viewFilter->OnDirEntriesAdded(folder, items, select ? 1 : 0);
     m_fileListSelectionStale = true;
     UpdateListSizeText(kPaneFileList);
 }
 
 void CBrowser::RemoveDirEntries(const CDirRefTable& items) {
-    const CDirRefTable& listed = fileList_->GetItems();
-    CDirRefTable kept;
-    for (int i = 0; i < listed.GetCount(); ++i) {
-        const DirEntryRefCountPtr item = listed.GetAt(i);
-        bool gone = false;
-        for (int j = 0; j < items.GetCount() && !gone; ++j) gone = items.GetAt(j) == item;
-        if (!gone) kept.Add(item);
-    }
-    if (fileListController_) {
-        listing_->RemoveItems(items);
-        DirEntriesDeletedUT deleted;
-        deleted.kind = kUpdateDirEntriesDeleted;
-        deleted.entries = items;
-        fileListController_->Update(this, &deleted);
-    }
-    if (kept.GetCount() == listed.GetCount()) return;  // none of them is listed
-    fileList_->SetItems(kept);
+    m_viewFilter->RemoveItems(items);
+    DirEntriesDeletedUT deleted;
+    deleted.kind = kUpdateDirEntriesDeleted;
+    deleted.entries = items;
+    // The controller keeps the selection and moves the focus off removed rows.
+    if (!fileListController_->Update(this, &deleted)) return;  // none of them is listed
     m_fileListSelectionStale = true;
     UpdateListSizeText(kPaneFileList);
 }
 
 void CBrowser::OnDirEntriesChanged(const CDirRefTable& items) {
+    // The list's controller hears it too and paints the items again.
     DirEntriesChangedUT update;
     update.kind = kUpdateDirEntriesRefreshed;
     update.entries = items;
     Notify(update);
-    for (int i = 0; i < items.GetCount(); ++i)
-        if (const DirEntryRefCountPtr item = items.GetAt(i)) fileList_->ShowThumbnail(item->GetUniqueID());
 }
 
-void CBrowser::OnSelectionChanged(const CDirRefTable& selection) {
+void CBrowser::OnSelectionChanged(const CDirRefTable&) {
     m_fileListSelectionStale = true;
     FolderChangedUT update;
     update.kind = kUpdateCurrentItemChanged;
-    update.entry = fileList_->GetFocusedItem();
+    update.entry = FocusedListItem();
     Notify(update);
-    fileList_->Refresh();
+    // A click at a time or all at once: one rebuild of the status bar after them.
+    ScheduleStatusBar();
     NotifyInterfaceListeners(kSelectionChangedInterface, 0);
 }
 
@@ -351,7 +330,7 @@ void CBrowser::EvaluateSelection(const CDirRefTable& items) {
 }
 
 const CSelectionProperties& CBrowser::GetFileListSelectionProperties() {
-    if (m_fileListSelectionStale) EvaluateSelection(fileList_->GetSelectedItems());
+    if (m_fileListSelectionStale) EvaluateSelection(SelectedItems());
     return m_fileListSelection;
 }
 
@@ -363,7 +342,7 @@ void CBrowser::GetItems(int source, CDirRefTable& items, bool selected) {
         case kSourceBurnBasketOrPane:
         case kSourceViewFilter:
             // The file list is the only list so far: the baskets and trees come later.
-            items = selected && source != kSourceViewFilter ? fileList_->GetSelectedItems() : fileList_->GetItems();
+            items = selected && source != kSourceViewFilter ? SelectedItems() : ListedItems();
             break;
         case kSourceCurrentFolder:
             items = CDirRefTable();
@@ -388,12 +367,12 @@ void CBrowser::GetFocusedItem(DirEntryRefCountPtr& item, int source) {
         item = m_currentFolder;
     } else if (source == kSourceFileList || source == kSourceFocusedPane || source == kSourceFocusedPaneOrList ||
                source == kSourceBurnBasketOrPane) {
-        if (DirEntryRefCountPtr focused = fileList_->GetFocusedItem()) item = std::move(focused);
+        if (DirEntryRefCountPtr focused = FocusedListItem()) item = std::move(focused);
     }
 }
 
 bool CBrowser::GetSingleSelectedItem(DirEntryRefCountPtr& item) {
-    const CDirRefTable selected = fileList_->GetSelectedItems();
+    const CDirRefTable selected = SelectedItems();
     if (selected.GetCount() != 1) return false;
     item = selected.GetAt(0);
     return true;
@@ -404,7 +383,7 @@ bool CBrowser::OnOverlayClicked(const DirEntryRefCountPtr& item, int x, int y, i
     facts.empty = !item;
     // The marks' tests and the panes they open come with the file list and the panes; until
     // then only the tag and rotation commands have somewhere to go.
-    facts.selectionCount = fileList_->GetSelectedItemCount();
+    facts.selectionCount = fileListController_->GetSelectedCount();
     switch (DecideOverlayClick(kind, flag != 0, facts)) {
         case OverlayAction::kTagSelection: QueueEvent(new wxCommandEvent(wxEVT_MENU, kTagCommand)); return true;
         case OverlayAction::kRotateFlipCommand:

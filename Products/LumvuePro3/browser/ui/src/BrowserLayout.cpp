@@ -11,7 +11,7 @@
 #include "BrowserSearchUI/SearchBar.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserPanes.h"
-#include "BrowserUI/FileListView.h"
+#include "FileListUI/AdvancedFileListCtrl.h"
 #include "BrowserUI/SelectProfileDlg.h"
 #include "ChromeUI/DockingPanes.h"
 #include "ChromeUI/LumvueMenuBar.h"

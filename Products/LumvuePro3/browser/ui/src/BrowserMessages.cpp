@@ -4,7 +4,7 @@
 #include <wx/menu.h>
 
 #include "BrowserUI/Browser.h"
-#include "BrowserUI/FileListView.h"
+#include "FileListUI/AdvancedFileListCtrl.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "ChromeUI/LumvueToolBar.h"
 #include "Data/DirRefTable.h"
@@ -27,14 +27,6 @@ void CBrowser::BindMessages() {
             m_taskPaneTimer.Stop();
         }
     });
-    // The list's selection changes, a click at a time or all at once: one rebuild after them.
-    const auto selectionChanged = [this](wxListEvent& e) {
-        e.Skip();
-        ScheduleStatusBar();
-    };
-    fileList_->Bind(wxEVT_LIST_ITEM_SELECTED, selectionChanged);
-    fileList_->Bind(wxEVT_LIST_ITEM_DESELECTED, selectionChanged);
-    fileList_->Bind(wxEVT_LIST_ITEM_FOCUSED, selectionChanged);
     for (wxWindow* bar : {static_cast<wxWindow*>(toolBar_), static_cast<wxWindow*>(strip_)})
         bar->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
             ShowBarContextMenu(e.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : e.GetPosition());

@@ -4,7 +4,7 @@
 #include <wx/dcclient.h>
 
 #include "BrowserUI/Browser.h"
-#include "BrowserUI/FileListView.h"
+#include "FileListUI/AdvancedFileListCtrl.h"
 #include "ChromeUI/LumvueStatusBar.h"
 #include "ChromeUI/TaskPaneBar.h"
 #include "ControlsUI/lists/TaskWnd.h"
@@ -53,7 +53,7 @@ void CBrowser::UpdateStatusBar(const CDirRefTable& selection) {
     ++m_statusRebuilds;
     StatusInput input;
     // The baskets keep no lists of their own yet: every pane counts the file list.
-    input.listCount = fileList_->GetItems().GetCount();
+    input.listCount = ListedItems().GetCount();
     input.selectedCount = selection.GetCount();
     for (int i = 0; i < selection.GetCount(); ++i) {
         const DirEntryRefCountPtr item = selection.GetAt(i);
@@ -125,7 +125,7 @@ void CBrowser::UpdateTaskPaneState() {
         if (pane.window == focused) kind = pane.kind;
     TaskSelection selection;
     if (kind == kPaneFileList) {
-        const CDirRefTable selected = fileList_->GetSelectedItems();
+        const CDirRefTable selected = SelectedItems();
         selection.count = selected.GetCount();
         bool files = false;
         for (int i = 0; i < selected.GetCount(); ++i) {

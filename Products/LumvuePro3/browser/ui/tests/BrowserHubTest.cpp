@@ -10,7 +10,8 @@
 #include <filesystem>
 
 #include "BrowserUI/Browser.h"
-#include "BrowserUI/FileListView.h"
+#include "FileListUI/FileListController.h"
+#include "FrameListing.h"
 #include "ChromeUI/LumvueToolBar.h"
 #include "Data/DirEntry.h"
 #include "Foundation/ThreadLib.h"
@@ -217,10 +218,12 @@ TEST_F(BrowserHub, ActivationRegistersTheRequestHandlerAndUsesTheRememberedPaneO
     tags->Release();
 
     // With two items selected.
-    CFileListView* list = browser->GetFileList();
-    list->SetItems(Items(3));
-    list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    list->SetItemState(2, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    CFileListController* list = browser->GetFileListController();
+    const CDirRefTable items = Items(3);
+    ShowListing(*browser, items);
+    list->SelectIdentifiersFocus({items.GetAt(0)->GetUniqueID(), items.GetAt(2)->GetUniqueID()},
+                                 items.GetAt(2)->GetUniqueID());
+    Settle(3);  // the list's selection notice
     auto* selected = static_cast<RequestObjectIDirRefTable*>(
         static_cast<RequestObjectBase*>(browser->QueryInterface(kRequestSelectedItems)));
     ASSERT_NE(selected, nullptr);
@@ -238,12 +241,15 @@ TEST_F(BrowserHub, ActivationRegistersTheRequestHandlerAndUsesTheRememberedPaneO
     // The command rules' summary of the selection, and the selection the next listing takes.
     EXPECT_EQ(browser->GetFileListSelectionProperties().GetItemCount(), 2);
     EXPECT_EQ(browser->GetFileListSelectionProperties().GetAnyFile(), 1);
-    browser->SetPendingSelection(list->GetSelectedItems());
+    CDirRefTable selection;
+    list->GetSelection(selection);
+    browser->SetPendingSelection(selection);
     EXPECT_EQ(browser->GetPendingSelection().ids.size(), 2u);
-    EXPECT_EQ(browser->GetPendingSelection().focus, list->GetItems().GetAt(0)->GetUniqueID());
+    EXPECT_EQ(browser->GetPendingSelection().focus, items.GetAt(0)->GetUniqueID());
 
     // New Window opens a frame on the single selected item only.
-    list->SetItemState(0, 0, wxLIST_STATE_SELECTED);
+    list->SelectIdentifiers({items.GetAt(2)->GetUniqueID()});
+    Settle(3);
     EXPECT_EQ(browser->GetFileListSelectionProperties().GetItemCount(), 1);
     wxCommandEvent newWindow(wxEVT_MENU, kFileNewWindowCommand);
     browser->ProcessWindowEvent(newWindow);
@@ -332,24 +338,27 @@ TEST_F(BrowserHub, TheSoundFileIsPrivateAndGoesWithTheFrame) {
 
 TEST_F(BrowserHub, ItemsRemovedAndTheListSizeWorker) {
     CBrowser* browser = Open("sizes");
-    CFileListView* list = browser->GetFileList();
+    CFileListController* list = browser->GetFileListController();
     const CDirRefTable items = Items(4);
-    list->SetItems(items);
+    ShowListing(*browser, items);
     browser->UpdateListSizeText(kPaneFileList);
     for (int i = 0; i < 100 && browser->ListSizeText().empty(); ++i) Settle(1);
     EXPECT_FALSE(browser->ListSizeText().empty());
 
     // Items that are not listed change nothing (not even the size text).
     const wxString before = browser->ListSizeText();
-    browser->RemoveDirEntries(Items(2));
-    EXPECT_EQ(list->GetItems().GetCount(), 4);
+    CDirRefTable elsewhere;
+    elsewhere.Add(DirEntryRefCountPtr(new CDirEntry(L"/elsewhere/p0.jpg", FindData{L"p0.jpg"})));
+    browser->RemoveDirEntries(elsewhere);
+    EXPECT_EQ(list->GetItemCount(TRUE), 4);
+    EXPECT_EQ(browser->ListSizeText(), before);
     CDirRefTable gone;
     gone.Add(items.GetAt(1));
     browser->RemoveDirEntries(gone);
-    EXPECT_EQ(list->GetItems().GetCount(), 3);
+    EXPECT_EQ(list->GetItemCount(TRUE), 3);
 
     // A worker still running when the frame goes is waited for.
-    list->SetItems(Items(20000));
+    ShowListing(*browser, Items(20000));
     browser->UpdateListSizeText(kPaneFileList);
     Destroy(browser);
 }

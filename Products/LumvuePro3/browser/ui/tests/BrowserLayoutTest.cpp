@@ -16,7 +16,9 @@
 #include <wx/timer.h>
 
 #include "BrowserUI/Browser.h"
-#include "BrowserUI/FileListView.h"
+#include "FileListUI/AdvancedFileListCtrl.h"
+#include "FileListUI/FileListController.h"
+#include "FrameListing.h"
 #include "BrowserUI/SelectProfileDlg.h"
 #include "ChromeUI/DockingPanes.h"
 #include "ControlsUI/lists/TaskWnd.h"
@@ -380,16 +382,18 @@ TEST_F(BrowserLayout, StatusBarAndMessages) {
         folderData.attributes = kAttrDirectory;
         listed.Add(DirEntryRefCountPtr(new CDirEntry(L"/photos/Holidays", folderData)));
         listed.Add(DirEntryRefCountPtr(new CDirEntry(L"/photos/a.jpg", FindData{L"a.jpg"})));
-        browser->GetFileList()->SetItems(listed);
-        ASSERT_TRUE(browser->GetFileList()->SelectPath(L"/photos/Holidays"));
-        browser->UpdateStatusBar(browser->GetFileList()->GetSelectedItems());
+        ShowListing(*browser, listed);
+        browser->GetFileListController()->SelectIdentifiers({listed.GetAt(0)->GetUniqueID()});
+        CDirRefTable selection;
+        ASSERT_EQ(browser->GetFileListController()->GetSelection(selection), 1);
+        browser->UpdateStatusBar(selection);
         EXPECT_EQ(browser->StatusTexts()[0], L"1 item selected");
         EXPECT_EQ(browser->StatusTexts()[1], L"Holidays");
         const int nameField = 1;  // after the count's pane
         EXPECT_EQ(bar.GetStatusText(nameField), "Holidays");
         EXPECT_TRUE(bar.PaneIcon(nameField)) << "the folder's icon";
         EXPECT_FALSE(bar.PaneIcon(0));
-        browser->GetFileList()->SetItems(CDirRefTable());
+        ShowListing(*browser, CDirRefTable());
         Settle(3);  // the rebuild the selection scheduled has run
     }
 

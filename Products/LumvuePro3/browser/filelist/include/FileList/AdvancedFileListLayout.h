@@ -60,19 +60,21 @@ std::vector<GroupRange> VisibleGroupRanges(std::span<const Item_Tag> rows, bool 
 // The same rows as runs of item positions numbered through all groups without header rows.
 CVisibleRangeArray VisibleItemRanges(std::span<const Item_Tag> rows, bool grouped, int firstRow, int lastRow);
 
-// The ranges in view, written on the user-interface thread and taken by the thumbnail thread.
+// The ranges in view, written on the user-interface thread and taken by the thumbnail thread
+// and the folder scan, each of which is told of a change once.
 class VisibleRangeStore {
 public:
-    // The changed flag is set when there is at least one range.
+    enum Reader { kFetcher, kScan, kReaders };
+    // The readers' changed flags are set when there is at least one range.
     void Set(CVisibleRangeArray ranges);
-    // True with a copy when they changed since the last take.
-    bool Take(CVisibleRangeArray& out);
+    // True with a copy when they changed since this reader's last take.
+    bool Take(CVisibleRangeArray& out, int reader = kFetcher);
     CVisibleRangeArray Current() const;
 
 private:
     mutable std::mutex m_lock;
     CVisibleRangeArray m_ranges;
-    bool m_changed = false;
+    bool m_changed[kReaders] = {};
 };
 
 // The count text after a group's caption: 190 / 189 with the count while nothing of the group is

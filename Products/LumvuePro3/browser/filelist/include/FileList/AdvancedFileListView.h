@@ -59,9 +59,10 @@ public:
     virtual void RequestVisibleRanges(bool sendNow) = 0;
 
     // The item positions in view (numbered through all groups without headers), for the
-    // thumbnail thread: true with a copy when they changed since the last call. Callable from
-    // any thread; the list guards the ranges with its own lock.
-    virtual bool TakeChangedRanges(CVisibleRangeArray& ranges) = 0;
+    // thumbnail thread and the folder scan: true with a copy when they changed since that
+    // reader's last call. Callable from any thread; the list guards the ranges with its own lock.
+    enum RangeReader { kFetcherRanges = 0, kScanRanges = 1 };
+    virtual bool TakeChangedRanges(CVisibleRangeArray& ranges, int reader = kFetcherRanges) = 0;
 
     // The column header: the items again (`recreate`) or only their formats, widths and sort
     // mark; all items again; the stored order.

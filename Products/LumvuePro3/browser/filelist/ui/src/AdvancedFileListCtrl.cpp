@@ -109,17 +109,9 @@ CAdvancedFileListCtrl::CAdvancedFileListCtrl(wxWindow* parent, CFileListControll
     m_boldFont = m_listFontCopy.Bold();
     const wxBitmap shortcut = wxArtProvider::GetBitmap(wxART_GO_FORWARD, wxART_OTHER, wxSize(16, 16));
     if (shortcut.IsOk()) m_overlayImages.Add(shortcut);
-    m_painter.Init(m_items, m_controller, m_controller ? m_controller->GetOptions() : nullptr,
-                   MakeThumbFontRecord(m_labelFont), MakeThumbFontRecord(m_listFontCopy),
-                   m_controller ? m_controller->GetDisplayGamma() : 1.0, &m_overlayImages);
     m_painter.SetBitmapCache(&m_bitmaps);
     ApplySchemeColors();
-    InsertColumns();
-    if (m_controller) {
-        const std::vector<int> order = m_controller->GetColumnOrder();
-        if (!order.empty() && int(order.size()) == Header()->GetColumnCount()) Header()->SetOrder(order);
-    }
-    ApplyStyle();
+    AttachController(controller, items, owner);
 
     Bind(wxEVT_PAINT, &CAdvancedFileListCtrl::OnPaint, this);
     Bind(EVT_CONTROL_NOTIFY, &CAdvancedFileListCtrl::OnNotify, this);
@@ -139,6 +131,30 @@ CAdvancedFileListCtrl::~CAdvancedFileListCtrl() {
     if (!m_shutdown) SaveColumnOrder();
 }
 
+void CAdvancedFileListCtrl::AttachController(CFileListControllerBase* controller, IAFLThumnailController* items,
+                                             IAdvancedFileListOwner* owner) {
+    m_controller = controller;
+    m_items = items;
+    m_owner = owner;
+    m_shutdown = false;
+    m_painter.Init(m_items, m_controller, m_controller ? m_controller->GetOptions() : nullptr,
+                   MakeThumbFontRecord(m_labelFont), MakeThumbFontRecord(m_listFontCopy),
+                   m_controller ? m_controller->GetDisplayGamma() : 1.0, &m_overlayImages);
+    // The pictures and rows were the previous controller's.
+    m_bitmaps.Clear();
+    m_shownThumbnails.clear();
+    SetRows({}, false);
+    m_ranges.Set({});
+    m_collapsedGroups.clear();
+    m_hotHeaderRow = m_hotItemRow = m_hoverRow = -1;
+    InsertColumns();
+    if (m_controller) {
+        const std::vector<int> order = m_controller->GetColumnOrder();
+        if (!order.empty() && int(order.size()) == Header()->GetColumnCount()) Header()->SetOrder(order);
+    }
+    ApplyStyle();
+}
+
 void CAdvancedFileListCtrl::Shutdown() {
     // The column order is kept while the controller still lives; after this the window asks
     // nothing of it, since it may be deleted before the window is.
@@ -152,6 +168,7 @@ void CAdvancedFileListCtrl::Shutdown() {
     m_painter.Init(nullptr, nullptr, nullptr, MakeThumbFontRecord(m_labelFont), MakeThumbFontRecord(m_listFontCopy), 1.0,
                    &m_overlayImages);
     SetRows({}, false);
+    m_shownThumbnails.clear();
 }
 
 // ---------------------------------------------------------------- colours and styles
@@ -253,6 +270,7 @@ void CAdvancedFileListCtrl::BuildRows(CGroupTable* groups) {
 
 void CAdvancedFileListCtrl::ClearRows() {
     SetRows({}, false);
+    m_shownThumbnails.clear();
     m_ranges.Set({});
 }
 
@@ -716,10 +734,16 @@ void CAdvancedFileListCtrl::DrawThumbnailRow(wxDC& dc, const wxRect& rect, int r
     const int margin = Model().GetCellMargin();
     const RECT cell = Rect(wxRect(rect).Deflate(margin));
     const int overlay = m_controller && m_controller->IsShortcut(-1) ? 0 : -1;
-    m_painter.SetCacheItem(ItemId(group, position));
+    const int32_t id = ItemId(group, position);
+    m_painter.SetCacheItem(id);
+    const uint64_t pictures = m_painter.PicturesDrawn();
     m_painter.Draw(dc, Style() == 4 ? 1 : 0, group, position, thumb.cx, thumb.cy, cell, ItemDrawFlags(row, group, position),
                    overlay, ItemName(group, position));
     m_painter.SetCacheItem(-1);
+    if (m_painter.PicturesDrawn() != pictures)
+        m_shownThumbnails.insert(id);
+    else
+        m_shownThumbnails.erase(id);
 }
 
 void CAdvancedFileListCtrl::DrawDetailRow(wxDC& dc, const wxRect& rect, int row, int group, int position) {

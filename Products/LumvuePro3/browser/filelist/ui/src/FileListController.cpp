@@ -9,7 +9,9 @@
 
 #include "Browser/IBrowser.h"
 #include "Chrome/UiColorScheme.h"
+#include "ControlsUI/ControlEvents.h"
 #include "ControlsUI/WindowFader.h"
+#include "Controls/grouping/GroupingListModel.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/ImageCache.h"
@@ -177,6 +179,7 @@ CFileListController::~CFileListController() {
         m_list = nullptr;
     }
     wxWindow* window = m_window;
+    if (window) window->Unbind(EVT_CONTROL_NOTIFY, &CFileListController::OnListNotify, this);
     m_window = nullptr;
     SetList(nullptr, nullptr);
     if (list) list->Shutdown();
@@ -193,9 +196,16 @@ void CFileListController::SetListWindow(IAdvancedFileListView* list, wxWindow* w
         std::lock_guard guard(m_lock);
         m_list = list;
     }
+    if (m_window) m_window->Unbind(EVT_CONTROL_NOTIFY, &CFileListController::OnListNotify, this);
     m_window = window;
+    if (m_window) m_window->Bind(EVT_CONTROL_NOTIFY, &CFileListController::OnListNotify, this);
     m_ownsList = list && owned;
     SetList(list, window);
+}
+
+void CFileListController::OnListNotify(CControlEvent& event) {
+    event.Skip();  // the list and its parents see it too
+    if (event.Message() == WM_GL_SELCHANGED && event.Sender() == m_window) OnSelectionChanged();
 }
 
 std::unique_ptr<CWindowFader> CFileListController::MakeFader() {
@@ -238,8 +248,12 @@ void CFileListController::RebuildItemMap() {
             flat.Add(item);
         }
     }
-    // The base's index-based answers and the fetcher see the items without the header rows.
-    m_items = flat;
+    // The base's index-based answers and the fetcher see the items without the header rows;
+    // the scan names the visible ones from another thread.
+    {
+        std::lock_guard guard(m_lock);
+        m_items = flat;
+    }
     RebuildIdMap();
     PublishItems();
 }
@@ -647,6 +661,18 @@ bool CFileListController::TakeChangedRanges(CVisibleRangeArray& ranges) {
     return m_list && m_list->TakeChangedRanges(ranges);
 }
 
+bool CFileListController::TakeVisibleItems(std::vector<int32_t>& ids) {
+    std::lock_guard guard(m_lock);
+    CVisibleRangeArray ranges;
+    if (!m_list || !m_list->TakeChangedRanges(ranges, IAdvancedFileListView::kScanRanges)) return false;
+    ids.clear();
+    for (const Range_Tag& range : ranges)
+        for (int32_t position = std::max(0, range.first); position <= range.last && position < m_items.GetCount();
+             ++position)
+            if (const DirEntryRefCountPtr item = m_items.GetAt(position)) ids.push_back(item->GetUniqueID());
+    return true;
+}
+
 void CFileListController::SetVisibleRanges(const std::vector<IntTriple_tag>& ranges, int cells) {
     if (ThumbnailFetcher* fetcher = GetFetcher()) fetcher->Queue().PostList(ranges, cells);
 }
@@ -771,7 +797,7 @@ int32_t CFileListController::ItemsAdded(const DirEntriesAddedUT& update) {
                 // A private-folder root stands for its target folder, which the data layer does
                 // not name yet: such a source is skipped.
                 if (!source || source->GetFolderKind() == FolderKindPrivateRoot) continue;
-                const bool sameFile = CFolderListingViewFilter::IsSamePath(source->GetPath(), parentPath);
+                const bool sameFile = IsSameFilePath(source->GetPath(), parentPath);
                 if (!sameFile) continue;
                 // A parent that is another item than the source (same file, other ID) was not listed
                 // through it: the listing holds the data manager's item of the path.

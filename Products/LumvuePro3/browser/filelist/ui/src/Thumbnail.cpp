@@ -346,6 +346,7 @@ bool CThumbnail::DrawPicture(wxDC& dc, const CDIBPtr& picture, const RECT& dest,
     const wxBitmap* bitmap = DrawnPicture(picture, dest.right - dest.left, dest.bottom - dest.top, how);
     if (!bitmap) return false;
     dc.DrawBitmap(*bitmap, dest.left, dest.top, false);
+    ++m_picturesDrawn;
     return true;
 }
 

@@ -95,12 +95,13 @@ public:
     void PostSelectionChanged(int, bool) override {}
     void PostRefresh() override {}
     void RequestVisibleRanges(bool) override { ++rangeRequests; }
-    bool TakeChangedRanges(CVisibleRangeArray& out) override {
-        ++taken;
+    bool TakeChangedRanges(CVisibleRangeArray& out, int reader = kFetcherRanges) override {
+        bool& flag = reader == kScanRanges ? scanRangesChanged : rangesChanged;
+        if (reader != kScanRanges) ++taken;
         if (onTake) onTake();
-        const bool changed = rangesChanged;
+        const bool changed = flag;
         if (changed) out = ranges;
-        rangesChanged = false;
+        flag = false;
         return changed;
     }
     void UpdateColumns(bool) override { ++columnUpdates; }
@@ -130,6 +131,7 @@ public:
     std::function<void()> onTake;
     CVisibleRangeArray ranges;
     bool rangesChanged = false;
+    bool scanRangesChanged = false;
     std::array<int, 3> message{1319, -1, 0};
     bool busy = false, shown = true;
 };

@@ -18,6 +18,7 @@
 #include "Data/DirEntry.h"
 #include "Data/ImageCache.h"
 #include "FileListUI/FileListController.h"
+#include "FileListUI/ScanVisibleRanges.h"
 #include "FakeAdvancedList.h"
 #include "Foundation/ThreadLib.h"
 #include "ImageLib/DIBManager.h"
@@ -59,7 +60,7 @@ public:
     bool IsFolderShown(const DirEntryRefCountPtr& folder) override {
         std::lock_guard guard(lock);
         for (int i = 0; i < folders.GetCount(); ++i)
-            if (CFolderListingViewFilter::IsSameFile(folders.GetAt(i), folder)) return true;
+            if (IsSameFileItem(folders.GetAt(i), folder)) return true;
         return false;
     }
     void GetSourceFolders(CDirRefTable& out) override {
@@ -676,6 +677,74 @@ TEST(FileListControllerTest, TheListPaintsCachedPicturesAndTheFetcherMakesTheRes
         controller.SetListWindow(nullptr, nullptr, false);
         list->Shutdown();
     }
+    window->Destroy();
+    wxTheApp->ProcessPendingEvents();
+}
+
+TEST(FileListControllerTest, ANewControllerTakesTheListHearsItsClicksAndTellsTheScanWhatIsInView) {
+    Frame frame;
+    FakeFilter filter;
+    const CDirRefTable items = MakeItems(40);
+    filter.List(items);
+    // The scan counts in a table of its own order: here the listing's reversed.
+    CDirRefTable reversed;
+    for (int i = items.GetCount() - 1; i >= 0; --i) reversed.Add(items.GetAt(i));
+    auto* window = new wxFrame(nullptr, wxID_ANY, "list", wxDefaultPosition, wxSize(640, 480));
+    auto* list = new CAdvancedFileListCtrl(window, nullptr, nullptr, nullptr);
+    list->Model().m_bAnimate = false;
+    list->SetSize(0, 0, 600, 420);
+    window->Show();
+    wxTheApp->Yield(true);
+    CScanVisibleRanges scan;
+    CVisibleRangeArray ranges;
+    EXPECT_FALSE(scan.Take(ranges)) << "no controller yet";
+    // A frame makes a new controller for new data; the list serves each in turn.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Controller controller(frame, filter);
+        list->AttachController(&controller, &controller, &controller);
+        controller.SetListWindow(list, list, false);
+        scan.SetController(&controller);
+        scan.SetScanTable(reversed);
+        controller.ShowListing();
+        ASSERT_EQ(list->GetItemCount(), items.GetCount());
+
+        // A click on the third cell selects its item, and the frame hears of the selection.
+        frame.selections.clear();
+        RECT cell{};
+        ASSERT_TRUE(list->GetItemRect(2, &cell));
+        const wxPoint at((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+        for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+            wxMouseEvent click(type);
+            click.SetPosition(at);
+            click.m_leftDown = type == wxEVT_LEFT_DOWN;
+            click.SetEventObject(list);
+            list->ProcessWindowEvent(click);
+        }
+        for (int i = 0; i < 20 && frame.selections.empty(); ++i) wxTheApp->Yield(true);
+        ASSERT_FALSE(frame.selections.empty());
+        EXPECT_EQ(frame.selections.back(), 1);
+        CDirRefTable selection;
+        ASSERT_EQ(controller.GetSelection(selection), 1);
+        EXPECT_EQ(selection.GetAt(0), items.GetAt(2));
+
+        // The fetcher takes the ranges at its turns; the scan still hears of them, once, as
+        // positions in its own table: the first items in view are the last of the reversed table.
+        CVisibleRangeArray fetched;
+        controller.TakeChangedRanges(fetched);
+        list->RequestVisibleRanges(true);
+        ASSERT_TRUE(scan.Take(ranges));
+        ASSERT_EQ(ranges.size(), 1u);
+        EXPECT_EQ(ranges[0].last, items.GetCount() - 1);
+        const int inView = ranges[0].last - ranges[0].first + 1;
+        EXPECT_GT(inView, 2);
+        EXPECT_LT(inView, items.GetCount()) << "only what the window shows";
+        EXPECT_FALSE(scan.Take(ranges)) << "told once";
+
+        scan.SetController(nullptr);
+        EXPECT_TRUE(controller.StopThumbnailThread(2000));
+    }
+    EXPECT_EQ(list->GetItemCount(), 0) << "the last controller took its rows with it";
     window->Destroy();
     wxTheApp->ProcessPendingEvents();
 }

@@ -14,12 +14,14 @@
 //   custom order:      GetOwnOrder() (the one container listed keeps an order of its own)
 //   empty-list text:   GetMode() and HasSelection() (the text id is the caller's rule)
 //   list changed:      IViewFilterList::PostListChanged(wparam), wparam 1 for an empty list
+// The controller reads it through IFileListViewFilter, which the filter implements.
 // What the trees, the calendar and the search panes call (through the frame):
 //   BrowseFolders, BrowseCategories, BrowseDateRanges, SearchFromParams, Update (kinds 29, 30, 32)
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +34,7 @@
 #include "BrowserTrees/MetadataTreeProvider.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DirRefTable.h"
+#include "FileList/FileListViewFilter.h"
 #include "Foundation/Observer.h"
 #include "Foundation/Table.h"
 #include "Foundation/ThreadStore.h"
@@ -117,7 +120,7 @@ public:
     bool IsEmpty() const { return GetCount() == 0; }
 };
 
-class CViewFilter : public Observer {
+class CViewFilter : public Observer, public IFileListViewFilter {
 public:
     using ValueTable = CMetadataTreeProvider::ValueTable;
     // The manager's browse requests report to this window.
@@ -230,6 +233,22 @@ public:
     void GetListedItems(CDirRefTable& out) const;
     void CopyGroupTableTo(CGroupTable& other) const;
 
+    // IFileListViewFilter: the file list controller's side. The source folders are those of the
+    // folder modes; an own order (a category's custom order) allows custom ordering; an empty
+    // listing says message 1319; Sort orders every group's items by a field (the data manager
+    // reads the fields), an ungrouped listing with its folders first.
+    void CopyGroupTable(CGroupTable& target) override { CopyGroupTableTo(target); }
+    bool IsFolderShown(const DirEntryRefCountPtr& folder) override;
+    void GetSourceFolders(CDirRefTable& out) override { GetFolders(out, false); }
+    bool IsCustomOrderAllowed() override { return m_ownOrder != 0; }
+    int32_t GetListMessage() override { return kNoItemsMessage; }
+    int32_t GetState() override { return 0; }
+    bool Sort(int32_t tag, BOOL reverse) override;
+    // A folder listing in the file list's sort order (its field and direction in the options);
+    // other listings keep the order their request gave, and so does a folder's own order.
+    void SortFolderListing();
+    void SetRefreshHandler(std::function<void()> refresh) override { m_refresh = std::move(refresh); }
+
     // The worker threads' side: the cancel flag (1: work for the previous selection is stale),
     // the worker count the destructor waits on, the request-busy count.
     SharedBlockPtr<std::atomic<int32_t>> GetCancelFlag() const { return m_cancel; }
@@ -284,6 +303,8 @@ private:
     CBrowseParam BaseRequest();
     CatalogRequestOptions RequestOptions();
     void Notify(UpdateType& update);
+    // The table changed without a new listing: the list and the controller read it again.
+    void RefreshController();
     void StartRequest(const CBrowseParam& param);
     bool IsSameFolder(const DirEntryRefCountPtr& a, const DirEntryRefCountPtr& b) const;
     std::unique_ptr<CHistoryItem> CurrentState() const;
@@ -331,6 +352,7 @@ private:
     int32_t m_previousMode = kInitialPreviousMode;
     IBrowser* m_frame = nullptr;
     IViewFilterList* m_list = nullptr;
+    std::function<void()> m_refresh;  // the controller's, user-interface thread
     BrowseWindow m_window = nullptr;
     IViewFilterFrame* m_frameSide = nullptr;
     IViewFilterControl* m_control = nullptr;

@@ -36,13 +36,13 @@
 #include "Options/ThumbnailOptions.h"
 #include "FileList/FileListMessages.h"
 #include "FileList/SavedSelection.h"
+#include "FileListUI/ScanVisibleRanges.h"
 
 class CBrowseAndScanManager;
 class CDataManager;
 class CDirRefTable;
+class CAdvancedFileListCtrl;
 class CFileListController;
-class CFileListView;
-class CFolderListingViewFilter;
 class CImageCache;
 class CLumvueDockingControlBar;
 class wxMenu;
@@ -148,11 +148,13 @@ public:
     bool CanGoForward() const;
     // IBrowser: shows a recorded selection again (the view filter's steps call it).
     void BrowseFolder(const CHistoryItem& item) override;
-    CFileListView* GetFileList() const { return fileList_; }
-    // The controller of the file list and the listing it shows (null while no data is attached).
-    // The list window is attached to the controller with CFileListController::SetListWindow.
+    // The file list of the centre pane and its controller, which shows the view filter's listing.
+    // A new controller takes the list whenever data is attached (its thumbnail fetcher keeps the
+    // image cache it was made with); there is always one.
+    CAdvancedFileListCtrl* GetFileList() const { return fileList_; }
     CFileListController* GetFileListController() const { return fileListController_.get(); }
-    CFolderListingViewFilter* GetListing() const { return listing_.get(); }
+    // The file list shows the view filter's listing again (its list-changed notice).
+    void ShowViewFilterListing();
     const std::wstring& GetBrowsedFolder() const { return browsedFolder_; }
 
     using IBrowser::BrowseFolder;
@@ -391,8 +393,16 @@ private:
     void MakeAudioTempFile();
     void BrowseUp();
     void BrowseFolders(const CDirRefTable& folders);
-    // Makes the list controller and its listing for the attached data (drops them without).
+    // Makes a new controller of the file list for the attached data; DropFileListController
+    // lets it go (the list shows nothing then).
     void AttachFileListController();
+    void DropFileListController();
+    // The file list's items, its selection and focused item (through its controller).
+    CDirRefTable ListedItems() const;
+    CDirRefTable SelectedItems() const;
+    DirEntryRefCountPtr FocusedListItem() const;
+    // Selects and focuses the listed item of `path`; false when it is not listed.
+    bool SelectListedPath(const std::wstring& path);
 
     void OnClose(wxCloseEvent& event);
     void OnFirstPaint(wxPaintEvent& event);
@@ -405,7 +415,6 @@ private:
         void PostListChanged(int32_t wparam) override;
         CBrowser& frame;
     };
-    void ShowViewFilterListing();
     void SearchListed();
     // The browsed folders become the view filter's; false when it lists none.
     bool FollowViewFilter();
@@ -418,7 +427,7 @@ private:
     };
 
     wxAuiManager manager_;
-    CFileListView* fileList_ = nullptr;
+    CAdvancedFileListCtrl* fileList_ = nullptr;
     CDataManager* dataManager_ = nullptr;
     CBrowseAndScanManager* browseManager_ = nullptr;
     CImageCache* imageCache_ = nullptr;  // the frame record's
@@ -427,10 +436,10 @@ private:
     CScanParam scanParam_;
     std::wstring browsedFolder_;
     CDirRefTable browsedFolders_;
-    // The listing of the browsed folders and the list's controller over it; the controller goes
-    // first (it reads the listing).
-    std::unique_ptr<CFolderListingViewFilter> listing_;
+    // The list's controller over the view filter's listing; the destructor lets it go before
+    // the filter. The scan asks the list's visible items through it.
     std::unique_ptr<CFileListController> fileListController_;
+    CScanVisibleRanges m_scanRanges;
     CLumvueMenuAndModeBar* strip_ = nullptr;
     CLumvueToolBar* toolBar_ = nullptr;
     CLumvueStatusBar* statusBar_ = nullptr;
@@ -441,6 +450,7 @@ private:
     std::unique_ptr<CLumvueColorManager> colorManager_;
     std::vector<ShortcutEntry> shortcuts_;
     StartupSplit split_;
+    bool m_firstPaintSeen = false;
     std::chrono::steady_clock::time_point shownAt_;
     std::function<void(CBrowser*)> closeHandler_;
     bool m_bFocusPending = false;

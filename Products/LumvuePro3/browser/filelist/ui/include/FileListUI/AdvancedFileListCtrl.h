@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <wx/dcmemory.h>
@@ -46,6 +47,10 @@ public:
     CAdvancedFileListCtrl(wxWindow* parent, CFileListControllerBase* controller, IAFLThumnailController* items,
                           IAdvancedFileListOwner* owner, wxWindowID id = kControlId);
     ~CAdvancedFileListCtrl() override;
+    // Another controller takes the list (a frame makes a new one for new data); the rows, the
+    // converted pictures and the columns are made again for it. Null pointers leave it empty.
+    void AttachController(CFileListControllerBase* controller, IAFLThumnailController* items,
+                          IAdvancedFileListOwner* owner);
 
     // ---- base overrides ----
     int HitTest(POINT& pt, int* row, int* rowType, int* part, bool ignoreMargin) override;
@@ -109,7 +114,11 @@ public:
     void PostSelectionChanged(int row, bool rowsChanged) override;
     void PostRefresh() override;
     void RequestVisibleRanges(bool sendNow) override;
-    bool TakeChangedRanges(CVisibleRangeArray& ranges) override { return m_ranges.Take(ranges); }
+    bool TakeChangedRanges(CVisibleRangeArray& ranges, int reader = kFetcherRanges) override {
+        static_assert(int(kFetcherRanges) == int(AdvancedFileList::VisibleRangeStore::kFetcher) &&
+                      int(kScanRanges) == int(AdvancedFileList::VisibleRangeStore::kScan));
+        return m_ranges.Take(ranges, reader);
+    }
     void UpdateColumns(bool recreate) override;
     void InsertColumns() override;
     void DeleteColumns() override;
@@ -140,6 +149,8 @@ public:
     void ApplySchemeColors();
 
     CDeviceBitmapCache& BitmapCache() { return m_bitmaps; }
+    // The items whose cell showed their thumbnail when it was last painted (picture styles).
+    int CountThumbnails() const { return int(m_shownThumbnails.size()); }
     CAFLThumbnail& Painter() { return m_painter; }
     const AdvancedFileList::VisibleRangeStore& Ranges() const { return m_ranges; }
     int RowsChanged() const { return m_rowsChanged; }
@@ -191,6 +202,7 @@ private:
     AdvancedFileList::VisibleRangeStore m_ranges;
     std::vector<std::wstring> m_collapsedGroups;
     CDeviceBitmapCache m_bitmaps;
+    std::unordered_set<int32_t> m_shownThumbnails;  // item IDs
     int m_sortColumn = -1;
     int m_sortImage = -1;  // 0 up, 1 down, -1 none
     std::vector<int> m_savedOrder;

@@ -31,9 +31,10 @@
 #include "FileListUI/AFLThumbnailController.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListControllerBase.h"
-#include "FileListUI/FileListViewFilter.h"
+#include "FileList/FileListViewFilter.h"
 #include "Foundation/Observer.h"
 
+class CControlEvent;
 class CLumvueColorManager;
 class IBrowser;
 
@@ -77,7 +78,8 @@ public:
     ~CFileListController() override;
 
     // The list window. With `owned` the controller deletes it (through `window` when given).
-    // The frame calls this once the window exists; null detaches.
+    // The frame calls this once the window exists; null detaches. The window's selection
+    // notices (WM_GL_SELCHANGED) reach OnSelectionChanged while it is attached.
     void SetListWindow(IAdvancedFileListView* list, wxWindow* window, bool owned);
     IAdvancedFileListView* GetAdvancedList() { return m_list; }
     IFileListViewFilter* GetViewFilter() { return m_filter; }
@@ -144,6 +146,9 @@ public:
     void RedrawItems(const CDirRefTable& items);
     void RedrawItemById(int id) override;
     bool TakeChangedRanges(CVisibleRangeArray& ranges);
+    // The folder scan's side of the visible ranges: true when they changed since the scan last
+    // asked, with the items in view by ID in list order. Callable from any thread.
+    bool TakeVisibleItems(std::vector<int32_t>& ids);
     void SetVisibleRanges(const std::vector<IntTriple_tag>& ranges, int cells);
     // IAdvancedFileListOwner: the list's visible (group, first, last) parts go to the fetcher.
     void SetVisibleRanges(const std::vector<AdvancedFileList::GroupRange>& ranges, int maxCells) override;
@@ -220,6 +225,7 @@ private:
     void ApplyEmptyListMessage();
     void OnSelectionSizeChanged();
     void StartFader();
+    void OnListNotify(CControlEvent& event);
 
     IBrowser* m_pFrame;
     IFileListViewFilter* m_filter;

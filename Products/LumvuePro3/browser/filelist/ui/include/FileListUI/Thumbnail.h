@@ -62,6 +62,8 @@ public:
     void SetCacheItem(int32_t item) { m_cacheItem = item; }
     double GetGamma() const { return m_gamma; }
     bool IsInitialised() const { return m_initialised != 0; }
+    // Pictures drawn so far (an item painted with its icon or an empty frame adds none).
+    uint64_t PicturesDrawn() const { return m_picturesDrawn; }
 
     // One item in thumbnails (0) or tiles (1) mode into itemRect. Answers 1.
     int Draw(wxDC& dc, int mode, int itemIndex, int w, int h, const RECT& itemRect, UINT flags, int overlayIndex,
@@ -156,6 +158,7 @@ protected:
     void DrawOffscreen(wxDC& dc, int x, int y, int width, int height, int copyWidth, int copyHeight, Body body);
 
     int m_initialised = 0;
+    uint64_t m_picturesDrawn = 0;
     int m_mode = 0;
     IThumbnailInterface* m_controller = nullptr;
     ThumbFontRecord m_infoFont;
