@@ -3,6 +3,8 @@
 #include "ControlsUI/Label.h"
 #include "ControlsUI/ParentBackground.h"
 
+#include <algorithm>
+
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
@@ -25,8 +27,11 @@ bool CVykRadioButton::Create(wxWindow* parent, wxWindowID id, const wxString& ca
     if (!wxRadioButton::Create(parent, id, wxEmptyString, pos, wxSize(MarkWidth, size.y), style))
         return false;
     m_caption = caption;
-    m_captionWindow = new CRadioCaption(this, wxPoint(pos.x + MarkWidth, pos.y),
-                                        wxSize(std::max(0, size.x - MarkWidth), size.y));
+    // The toolkit's mark may take more room than asked for (its own padding): the caption starts
+    // where the mark ends, never under it.
+    const int mark = std::max(MarkWidth, GetBestSize().x);
+    SetSize(mark, size.y);
+    m_captionWindow = new CRadioCaption(this, wxPoint(pos.x + mark, pos.y), wxSize(std::max(0, size.x - mark), size.y));
     return true;
 }
 

@@ -78,7 +78,7 @@ TEST(LabelsGallery, MatchesTheReference) {
     links[2]->Disable();
 
     auto* radio = new CVykRadioButton;
-    radio->Create(panel, wxID_ANY, "A radio caption long enough to wrap", wxPoint(10, 92), wxSize(140, 36), wxRB_GROUP);
+    radio->Create(panel, wxID_ANY, "A radio caption long enough to wrap", wxPoint(10, 92), wxSize(152, 36), wxRB_GROUP);
     radio->SetFont(font);
     auto* quiet = new CVykRadioButton;
     quiet->Create(panel, wxID_ANY, "Disabled", wxPoint(10, 128), wxSize(140, 20));
