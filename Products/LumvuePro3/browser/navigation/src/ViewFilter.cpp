@@ -835,19 +835,21 @@ bool IsFixedKind(int32_t kind) {
     return kind == 1 || kind == 2 || kind == 3 || kind == 7 || kind == 9 || kind == 11;
 }
 
+// "StartInLastDir", and the browser options' key, under which the selection is stored.
+bool StartsInLastFolder(COptions& options, std::wstring& keyPath) {
+    auto browser = options.GetBrowserOptions();
+    auto lock = Locked(browser);
+    keyPath = lock->GetKeyPath();
+    return lock->m_startInLastDir != 0;
+}
+
 }  // namespace
 
 void CViewFilter::Save() {
     COptions* options = m_frame ? m_frame->GetOptions() : nullptr;
     if (!options) return;
-    bool lastDir = false;
     std::wstring path;
-    {
-        auto browser = options->GetBrowserOptions();
-        auto lock = Locked(browser);
-        lastDir = lock->m_startInLastDir != 0;
-        path = lock->GetKeyPath();
-    }
+    const bool lastDir = StartsInLastFolder(*options, path);
     ViewFilterStore store;
     store.mode = uint32_t(m_mode);
     store.toc = uint32_t(m_toc);
@@ -900,14 +902,8 @@ void CViewFilter::Save() {
 void CViewFilter::Restore() {
     COptions* options = m_frame ? m_frame->GetOptions() : nullptr;
     if (!options) return;
-    bool lastDir = false;
     std::wstring path;
-    {
-        auto browser = options->GetBrowserOptions();
-        auto lock = Locked(browser);
-        lastDir = lock->m_startInLastDir != 0;
-        path = lock->GetKeyPath();
-    }
+    const bool lastDir = StartsInLastFolder(*options, path);
     RegistryKey key;
     if (key.Open(HKEY_CURRENT_USER, path.c_str()) != ERROR_SUCCESS) return;
     const ViewFilterStore store = ViewFilterStore::Read(key, lastDir);
