@@ -194,10 +194,15 @@ bool CLumvueApp::OnInit() {
                              });
 
     // Step 12: later starts hand their command lines over from here on.
-    Bind(wxEVT_THREAD, [this](wxThreadEvent& event) { ProcessHandOver(event.GetString().ToStdWstring()); },
+    Bind(wxEVT_THREAD,
+         [this](wxThreadEvent& event) {
+             m_handOverBacklog.Leave();
+             ProcessHandOver(event.GetString().ToStdWstring());
+         },
          int(instance::kForwardCommandLine));
     const bool serving = m_server.Start(startup::kInstanceName, [this](const instance::Message& message) {
         if (m_holdHandOver) return instance::kReplyHeld;
+        m_handOverBacklog.Enter();
         auto* event = new wxThreadEvent(wxEVT_THREAD, int(message.message));
         event->SetString(wxString::FromUTF8(message.payload.data(), message.payload.size()));
         // Queued from the channel's thread to the application, which outlives the channel: no
@@ -470,6 +475,7 @@ void CLumvueApp::CloseFrameRecord(CBrowser* browser) {
     // The last record closes the program, unless the tray keeps it running.
     if (m_records.Empty() && !(m_trayWnd && m_trayWnd->HasTrayIcon() && m_globalOptions && m_globalOptions->m_runInTray)) {
         // No hand-over is taken once the program is closing.
+        m_handOverBacklog.Close();
         m_server.Stop();
         if (m_trayWnd) m_trayWnd->Close(true);
         ExitMainLoop();
@@ -652,6 +658,7 @@ int CLumvueApp::OnExit() {
     SetUiThreadShuttingDown(true);
     SetLumvueApp(nullptr);
     m_associationCheck.Join();  // before the options it reports to
+    m_handOverBacklog.Close();
     m_server.Stop();
     SetInsertDiscPrompt(nullptr);  // before the data manager goes with the records
     while (!m_records.Empty()) m_records.Remove(m_records.All().front().m_pBrowser);

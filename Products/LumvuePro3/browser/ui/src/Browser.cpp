@@ -37,6 +37,7 @@
 #include "ImageDocument/Image.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowPlacement.h"
+#include "FoundationUI/UiThread.h"
 #include "Options/BrowserOptions.h"
 #include "Options/ItemIdListCheck.h"
 #include "Options/Options.h"
@@ -238,7 +239,7 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
         // for its cache): the list-size worker's, the listing, and the tables of items queued
         // to the frame by the scans that have now ended, go while it lives.
         m_threadStore.StopAllThreads(1);
-        DeletePendingEvents();
+        DropQueuedEvents(*this);
         m_viewFilter->SetGroupTable(nullptr);
     }
     dataManager_ = dataManager;
