@@ -609,6 +609,8 @@ TEST_F(ViewerFrame, OpenedFileShowsInItsFolderAndStepsReuseTheDocumentsHeld) {
     CDataManager dataManager;
     dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
     Viewer* viewer = MakeViewer(&dataManager);
+    // The panes reach the data manager through the frame's interface.
+    EXPECT_EQ(static_cast<IBrowser*>(viewer)->GetDataManager(), &dataManager);
     OpenFilesRequest request;
     request.paths = {paths[2]};
     request.flags = kOpenFilesViewAll;

@@ -216,6 +216,8 @@ public:
     // The frame keeps the option container it was made with and deletes it with itself.
     void AdoptOptions();
     CDataManager* GetDataManager() const { return m_pDataManager; }
+    // IBrowser: the panes ask the frame through the interface.
+    CDataManager* GetDataManager() override { return m_pDataManager; }
     CBrowseAndScanManager* GetBrowseAndScanManager() const { return m_pBrowseAndScanManager; }
     CImageCache* GetImageCache() const { return m_pImageCache; }
     // The frame record lets go of its image cache before this frame goes: the filmstrip, whose
