@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -166,6 +167,7 @@ bool CLumvueApp::OnInit() {
     ThreadLib::Init(uint16_t(m_start.language));
     InstallDataLayerHooks(m_windows, m_records, GetRegistryKeyPath());
     m_plugIns = StartImagePlugIns();
+    WatchDecoderOpensOn(std::this_thread::get_id());
     if (!m_plugIns) startup::LogLine(L"the image plug-ins could not be started");
     // Archive folders: their temporary folder lives in our runtime folder (the lock is held).
     if (!m_runtimeFolder.empty() &&
@@ -657,6 +659,9 @@ int CLumvueApp::OnExit() {
     // options, the XML parser.
     SetUiThreadShuttingDown(true);
     SetLumvueApp(nullptr);
+    // Browsing decodes on workers; a picture opened here held the window still while it decoded.
+    if (const int opens = DecoderOpensOnWatchedThread())
+        startup::LogLine(L"the user-interface thread opened " + std::to_wstring(opens) + L" pictures");
     m_associationCheck.Join();  // before the options it reports to
     m_handOverBacklog.Close();
     m_server.Stop();

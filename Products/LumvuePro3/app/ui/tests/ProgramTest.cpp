@@ -2004,3 +2004,108 @@ INSTANTIATE_TEST_SUITE_P(Themes, ProgramThemeTest, testing::Values("Adwaita", "A
                          [](const testing::TestParamInfo<std::string>& info) {
                              return info.param == "Adwaita" ? std::string("Light") : std::string("Dark");
                          });
+
+namespace {
+
+// A picture of a large folder: a magenta top half that marks a shown picture, and a bottom half
+// whose colour spells the picture's number (13 levels per channel).
+constexpr int kLevels = 13;
+wxColour NumberColour(int number) {
+    auto level = [](int value) { return static_cast<unsigned char>(40 + 16 * value); };
+    return wxColour(level(number % kLevels), level(number / kLevels % kLevels), level(number / (kLevels * kLevels)));
+}
+// The number a colour spells, or -1 when it spells none.
+int NumberOf(const wxColour& colour) {
+    int number = 0;
+    for (const int channel : {colour.Blue(), colour.Green(), colour.Red()}) {
+        const int level = (channel - 40 + 8) / 16;
+        if (channel < 32 || level >= kLevels || std::abs(40 + 16 * level - channel) > 6) return -1;
+        number = number * kLevels + level;
+    }
+    return number;
+}
+bool IsMarker(const wxColour& colour) { return colour.Red() > 220 && colour.Green() < 40 && colour.Blue() > 220; }
+
+}  // namespace
+
+// The numbers of the pictures wholly in view, row by row, read at the cells' middles between `top`
+// and `bottom`; a cell without its marker or number reads -1.
+std::vector<std::vector<int>> NumbersInView(const wxImage& shot, int columns, int top, int bottom) {
+    std::vector<std::vector<int>> rows;
+    const int x0 = kFirstCell.x + 50;
+    for (int y = top; y < bottom; ++y) {
+        if (!IsMarker(looks::PixelAt(shot, x0, y))) continue;
+        int end = y;
+        while (end < bottom && IsMarker(looks::PixelAt(shot, x0, end))) ++end;
+        // A marker cut by the list's top or a number cut by its bottom is not wholly in view.
+        const bool whole = y > top && end + 24 < bottom && end - y > 20;
+        if (whole) {
+            std::vector<int> row;
+            for (int c = 0; c < columns; ++c) {
+                const int x = x0 + c * kCellPitch;
+                row.push_back(IsMarker(looks::PixelAt(shot, x, (y + end) / 2)) ? NumberOf(looks::PixelAt(shot, x, end + 12)) : -1);
+            }
+            rows.push_back(row);
+        }
+        y = end;
+    }
+    return rows;
+}
+
+// A Pictures folder of 2,000 pictures: the list jumps to its middle, where every thumbnail in view
+// shows its own picture, in order, and the user-interface thread opened no picture on the way.
+TEST_F(ProgramTest, TwoThousandPicturesJumpToTheMiddleWithEveryThumbnailInViewPainted) {
+    StoreNormalPlacement();
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    constexpr int kPictures = 2000;
+    for (int number = 0; number < kPictures; ++number) {
+        wxImage picture(240, 160, false);
+        picture.SetRGB(wxRect(0, 0, 240, 80), 255, 0, 255);
+        const wxColour colour = NumberColour(number);
+        picture.SetRGB(wxRect(0, 80, 240, 80), colour.Red(), colour.Green(), colour.Blue());
+        char name[32];
+        std::snprintf(name, sizeof name, "p%04d.jpg", number);
+        ASSERT_TRUE(picture.SaveFile((folder / name).string(), wxBITMAP_TYPE_JPEG));
+    }
+    const fs::path log = root_ / "large.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    // The list's rows lie between the frame's tool bar and status bar; its scroll bar at the right.
+    const int top = kFirstCell.y - 16, bottom = 676;
+    const wxPoint trough(781, (top + bottom) / 2);
+    constexpr int kColumns = 4;
+    // Every picture wholly in view shows, each row continuing the one above, no cell left empty.
+    auto inOrder = [&](const std::vector<std::vector<int>>& rows) {
+        if (rows.size() < 3) return false;
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < kColumns; ++c)
+                if (rows[r][c] < 0 || rows[r][c] != rows[0][0] + int(r) * kColumns + c) return false;
+        return true;
+    };
+    std::vector<std::vector<int>> rows;
+    for (int i = 0; i < 50 && !inOrder(rows); ++i) {
+        std::this_thread::sleep_for(200ms);
+        rows = NumbersInView(Shot(frame, "start.png"), kColumns, top, bottom);
+    }
+    ASSERT_TRUE(inOrder(rows)) << "the first pictures did not all show";
+    EXPECT_EQ(rows[0][0], 0);
+
+    // A click in the middle of the scroll bar's trough jumps there.
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(trough.x) + " " + std::to_string(trough.y) +
+           " click 1");
+    rows.clear();
+    for (int i = 0; i < 50 && !(inOrder(rows) && rows[0][0] > 0); ++i) {
+        std::this_thread::sleep_for(200ms);
+        rows = NumbersInView(Shot(frame, "middle.png"), kColumns, top, bottom);
+    }
+    ASSERT_TRUE(inOrder(rows)) << "the pictures in the middle did not all show";
+    EXPECT_GT(rows[0][0], kPictures / 2 - 300);
+    EXPECT_LT(rows[0][0], kPictures / 2 + 300);
+
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    EXPECT_EQ(ReadFile(log).find("the user-interface thread opened"), std::string::npos) << ReadFile(log);
+}
