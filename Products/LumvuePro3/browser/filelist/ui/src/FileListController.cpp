@@ -170,6 +170,7 @@ CFileListController::~CFileListController() {
     // The fetcher first: it takes the list's ranges and posts redraws to the list window, so it
     // must have ended before either goes.
     EndThumbnailFetcher();
+    AttachPointerHooks(nullptr);
     if (m_filter) m_filter->SetRefreshHandler({});
     DestroyFader();
     IAdvancedFileListView* list = nullptr;
@@ -201,6 +202,7 @@ void CFileListController::SetListWindow(IAdvancedFileListView* list, wxWindow* w
     if (m_window) m_window->Bind(EVT_CONTROL_NOTIFY, &CFileListController::OnListNotify, this);
     m_ownsList = list && owned;
     SetList(list, window);
+    AttachPointerHooks(window);
 }
 
 void CFileListController::OnListNotify(CControlEvent& event) {

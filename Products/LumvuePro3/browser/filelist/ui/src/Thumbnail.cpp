@@ -557,8 +557,10 @@ BOOL CAFLThumbnail::FetchThumbsText(int i, std::wstring& out) {
 BOOL CAFLThumbnail::FetchTilesText(int i, std::wstring& out) {
     return m_itemController ? m_itemController->GetTilesModeItemText(m_group, m_item, i, out) : 0;
 }
-void CAFLThumbnail::DrawOverlays(wxDC& dc, const wxRect& rect, BOOL selected) {
-    if (m_itemController) m_itemController->DrawItemOverlays(m_group, m_item, dc, rect, selected);
+// The grouped list's overlays sit over the picture: its controller places them by the picture's
+// rectangle, which is also where its clicks are tested.
+void CAFLThumbnail::DrawOverlays(wxDC& dc, const wxRect&, BOOL selected) {
+    if (m_itemController) m_itemController->DrawItemOverlays(m_group, m_item, dc, ToWx(GetImageRectAt()), selected);
 }
 COLORREF CAFLThumbnail::FrameColor() { return m_controller ? m_controller->GetItemFrameColor(-1) : 0; }
 
