@@ -13,6 +13,10 @@
 
 #include "ControlsUI/menus/BCMenuDraw.h"
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 namespace {
 
 constexpr int kAnchorOffset = 16;
@@ -261,6 +265,11 @@ void CThumbnailInfoTips::ShowRendered(wxPoint anchor, bool autoHide, wxWindow* o
         path.AddRoundedRectangle(0, 0, size.x, size.y, Corner(size));
         m_window->SetShape(path);
     }
+#ifdef __WXGTK__
+    // The tip's text is its window's name, so that screen readers and window tools read it.
+    if (GtkWidget* widget = m_window->GetHandle(); widget && GTK_IS_WINDOW(widget))
+        gtk_window_set_title(GTK_WINDOW(widget), wxString(m_text).utf8_str());
+#endif
     m_window->Show();
     m_window->Refresh();
     m_timer.Stop();
