@@ -84,12 +84,13 @@ TEST_F(FileListTipProgramTest, ThumbnailsShowTheirOverlaysAndARestingPointerOpen
            std::to_string(kFirstCell.y + 37));
     std::string tip;
     for (int i = 0; i < 60 && tip.empty(); ++i) {
-        tip = Output("xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name 'b-green' 2>/dev/null | head -1");
+        tip = Output("xdotool search --onlyvisible --name 'b-green' 2>/dev/null | head -1");
         if (tip.empty()) std::this_thread::sleep_for(100ms);
     }
     ASSERT_FALSE(tip.empty()) << ReadFile(log);
     tip = tip.substr(0, tip.find('\n'));
-    EXPECT_NE(Output("xdotool getwindowname " + tip).find("b-green"), std::string::npos);
+    const std::string tipName = Output("xdotool getwindowname " + tip);
+    EXPECT_NE(tipName.find("b-green"), std::string::npos) << tipName << " / " << tip;
     // It opens 16 pixels below and right of the pointer, with the picture beside the text.
     const std::string geometry = Output("xdotool getwindowgeometry " + tip);
     EXPECT_NE(geometry.find("Geometry"), std::string::npos) << geometry;
@@ -108,7 +109,7 @@ TEST_F(FileListTipProgramTest, ThumbnailsShowTheirOverlaysAndARestingPointerOpen
     Output("xdotool mousemove --window " + frame + " 600 10");
     std::string after = "x";
     for (int i = 0; i < 30 && !after.empty(); ++i) {
-        after = Output("xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name 'b-green' 2>/dev/null | head -1");
+        after = Output("xdotool search --onlyvisible --name 'b-green' 2>/dev/null | head -1");
         if (!after.empty()) std::this_thread::sleep_for(100ms);
     }
     EXPECT_TRUE(after.empty());

@@ -239,7 +239,7 @@ void CThumbnailInfoTips::ShowRendered(wxPoint anchor, bool autoHide, wxWindow* o
     }
     if (!m_window) {
         m_owner = owner;
-        m_window = new wxPopupWindow(owner, wxBORDER_NONE);
+        m_window = new wxPopupWindow(owner, wxBORDER_NONE | wxFRAME_SHAPED);
         if (owner->IsTransparentBackgroundSupported()) m_window->SetBackgroundStyle(wxBG_STYLE_TRANSPARENT);
         else m_window->SetBackgroundStyle(wxBG_STYLE_PAINT);
         m_window->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
