@@ -7,9 +7,6 @@
 namespace {
 
 constexpr int kIconSize = 16;
-// Half opacity for the status icons of an item that is not hot; the tag, developed, edited and
-// turn icons stay opaque because they are controls.
-constexpr uint8_t kDimAlpha = 150;
 
 RECT Spot(int left, int top) { return {left, top, left + kIconSize, top + kIconSize}; }
 
@@ -55,7 +52,7 @@ std::vector<OverlayStamp> PlanOverlays(const OverlayHotSpots& spots, const Overl
                                        const OverlayItemState& item, bool fullOpacity) {
     std::vector<OverlayStamp> out;
     if (!AnyOverlayOn(switches)) return out;
-    const uint8_t dim = fullOpacity ? 255 : kDimAlpha;
+    const uint8_t dim = fullOpacity ? 255 : kDimmedOverlayAlpha;
     auto add = [&](int overlaySwitch, int icon, uint8_t alpha) {
         const RECT& r = FindHotSpot(spots, overlaySwitch)->rect;
         out.push_back({icon, int(r.left), int(r.top), alpha});

@@ -83,6 +83,9 @@ struct OverlayItemState {
     bool rotationShownOnly = false;
 };
 
+// The alpha of the status icons of an item that is not drawn at full opacity.
+inline constexpr uint8_t kDimmedOverlayAlpha = 150;
+
 struct OverlayStamp {
     int icon;  // OverlayIcon, or kOwnIcon
     int x, y;  // relative to the picture

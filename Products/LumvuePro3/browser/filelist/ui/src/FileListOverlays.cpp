@@ -35,16 +35,29 @@ constexpr int32_t kCdRomDrive = 5;
 // How long the pointer rests on an item before its tip opens.
 constexpr int kHoverMs = 500;
 
-// The overlay pictures, loaded once from the bundle; a missing one stays invalid and is skipped.
-const std::array<wxBitmap, kOverlayIconCount>& OverlayBitmaps() {
-    static const std::array<wxBitmap, kOverlayIconCount> icons = [] {
-        std::array<wxBitmap, kOverlayIconCount> out;
+// The overlay pictures, loaded once from the bundle, at full opacity and with the dimmed alpha
+// already applied (scaling the alpha at every paint would convert each icon each time); a missing
+// one stays invalid and is skipped.
+struct OverlayBitmapSet {
+    std::array<wxBitmap, kOverlayIconCount> full, dimmed;
+    uint8_t dimmedAlpha = 0;
+};
+const OverlayBitmapSet& OverlayBitmaps(uint8_t dimmedAlpha) {
+    static const OverlayBitmapSet icons = [dimmedAlpha] {
+        OverlayBitmapSet out;
+        out.dimmedAlpha = dimmedAlpha;
         CAlphaBitmapHelper helper;
         for (int i = 0; i < kOverlayIconCount; ++i) {
             HBITMAP section = helper.LoadIconBitmap(nullptr, kOverlayIconIds[i], kIconSize, kIconSize, false);
             if (!section) continue;
-            out[size_t(i)] = AlphaBitmapFromSection(section);
+            out.full[size_t(i)] = AlphaBitmapFromSection(section);
             DeleteObject(section);
+            wxImage image = out.full[size_t(i)].ConvertToImage();
+            if (!image.HasAlpha()) continue;
+            unsigned char* alpha = image.GetAlpha();
+            for (size_t p = 0, n = size_t(image.GetWidth()) * size_t(image.GetHeight()); p < n; ++p)
+                alpha[p] = uint8_t(alpha[p] * dimmedAlpha / 255);
+            out.dimmed[size_t(i)] = wxBitmap(image, 32);
         }
         return out;
     }();
@@ -238,7 +251,7 @@ void CFileListController::DrawItemOverlays(int group, int item, wxDC& dc, const 
     const OverlaySwitches switches = CurrentOverlaySwitches();
     if (!AnyOverlayOn(switches)) return;
     const OverlayHotSpots spots = ::LayoutHotSpots(image.width, image.height);
-    const auto& icons = OverlayBitmaps();
+    const OverlayBitmapSet& icons = OverlayBitmaps(kDimmedOverlayAlpha);
     for (const OverlayStamp& stamp : PlanOverlays(spots, switches, OverlayStateOf(entry), fullOpacity != 0)) {
         const int x = image.x + stamp.x, y = image.y + stamp.y;
         if (stamp.icon == kOwnIcon) {
@@ -246,8 +259,8 @@ void CFileListController::DrawItemOverlays(int group, int item, wxDC& dc, const 
                 dc.DrawBitmap(own, x, y, true);
             continue;
         }
-        const wxBitmap& icon = icons[size_t(stamp.icon)];
-        if (icon.IsOk()) DrawAlphaBitmap(dc, 0, 0, 0, 0, x, y, icon, Normal, stamp.alpha);
+        const wxBitmap& icon = (stamp.alpha == 255 ? icons.full : icons.dimmed)[size_t(stamp.icon)];
+        if (icon.IsOk()) DrawAlphaBitmap(dc, 0, 0, 0, 0, x, y, icon, Normal, 255);
     }
 }
 
