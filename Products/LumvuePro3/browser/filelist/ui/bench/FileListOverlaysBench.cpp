@@ -110,7 +110,7 @@ void BM_DrawOverlaysOfAPage(benchmark::State& state) {
     Setup& s = Shared();
     wxMemoryDC dc(Page());
     for (auto _ : state)
-        for (int i = 0; i < kCells; ++i) s.controller.DrawItemOverlays(0, i, dc, Setup::Cell(i), 0);
+        for (int i = 0; i < kCells; ++i) s.controller.DrawOverlays(0, i, dc, Setup::Cell(i), 0);
 }
 BENCHMARK(BM_DrawOverlaysOfAPage)->Unit(benchmark::kMillisecond);
 

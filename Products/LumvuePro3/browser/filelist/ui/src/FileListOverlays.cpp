@@ -17,6 +17,7 @@
 #include "Data/MetadataValue.h"
 #include "DataUI/IconBitmaps.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
+#include "Foundation/ResourceModule.h"
 #include "FileListUI/FileListController.h"
 #include "FileListUI/ThumbnailInfoTips.h"
 #include "ImageDocument/Image.h"
@@ -35,32 +36,34 @@ constexpr int32_t kCdRomDrive = 5;
 // How long the pointer rests on an item before its tip opens.
 constexpr int kHoverMs = 500;
 
-// The overlay pictures, loaded once from the bundle, at full opacity and with the dimmed alpha
-// already applied (scaling the alpha at every paint would convert each icon each time); a missing
-// one stays invalid and is skipped.
+// The overlay pictures, loaded from the bundle once per bundle, at full opacity and with the
+// dimmed alpha already applied (scaling the alpha at every paint would convert each icon each
+// time); a missing one stays invalid and is skipped. User-interface thread only.
 struct OverlayBitmapSet {
     std::array<wxBitmap, kOverlayIconCount> full, dimmed;
-    uint8_t dimmedAlpha = 0;
+    const ResourceModule* module = nullptr;
+    bool loaded = false;
 };
-const OverlayBitmapSet& OverlayBitmaps(uint8_t dimmedAlpha) {
-    static const OverlayBitmapSet icons = [dimmedAlpha] {
-        OverlayBitmapSet out;
-        out.dimmedAlpha = dimmedAlpha;
-        CAlphaBitmapHelper helper;
-        for (int i = 0; i < kOverlayIconCount; ++i) {
-            HBITMAP section = helper.LoadIconBitmap(nullptr, kOverlayIconIds[i], kIconSize, kIconSize, false);
-            if (!section) continue;
-            out.full[size_t(i)] = AlphaBitmapFromSection(section);
-            DeleteObject(section);
-            wxImage image = out.full[size_t(i)].ConvertToImage();
-            if (!image.HasAlpha()) continue;
-            unsigned char* alpha = image.GetAlpha();
-            for (size_t p = 0, n = size_t(image.GetWidth()) * size_t(image.GetHeight()); p < n; ++p)
-                alpha[p] = uint8_t(alpha[p] * dimmedAlpha / 255);
-            out.dimmed[size_t(i)] = wxBitmap(image, 32);
-        }
-        return out;
-    }();
+const OverlayBitmapSet& OverlayBitmaps() {
+    static OverlayBitmapSet icons;
+    const ResourceModule* module = GetDefaultResourceModule();
+    if (icons.loaded && icons.module == module) return icons;
+    icons = OverlayBitmapSet();
+    icons.module = module;
+    icons.loaded = true;
+    CAlphaBitmapHelper helper;
+    for (int i = 0; i < kOverlayIconCount; ++i) {
+        HBITMAP section = helper.LoadIconBitmap(nullptr, kOverlayIconIds[i], kIconSize, kIconSize, false);
+        if (!section) continue;
+        icons.full[size_t(i)] = AlphaBitmapFromSection(section);
+        DeleteObject(section);
+        wxImage image = icons.full[size_t(i)].ConvertToImage();
+        if (!image.HasAlpha()) continue;
+        unsigned char* alpha = image.GetAlpha();
+        for (size_t p = 0, n = size_t(image.GetWidth()) * size_t(image.GetHeight()); p < n; ++p)
+            alpha[p] = uint8_t(alpha[p] * kDimmedOverlayAlpha / 255);
+        icons.dimmed[size_t(i)] = wxBitmap(image, 32);
+    }
     return icons;
 }
 
@@ -245,13 +248,13 @@ OverlayItemState CFileListController::OverlayStateOf(const DirEntryRefCountPtr& 
     return s;
 }
 
-void CFileListController::DrawItemOverlays(int group, int item, wxDC& dc, const wxRect& image, BOOL fullOpacity) {
+void CFileListController::DrawOverlays(int group, int item, wxDC& dc, const wxRect& image, BOOL fullOpacity) {
     const DirEntryRefCountPtr entry = GetGroupItem(group, item);
     if (!entry) return;
     const OverlaySwitches switches = CurrentOverlaySwitches();
     if (!AnyOverlayOn(switches)) return;
     const OverlayHotSpots spots = ::LayoutHotSpots(image.width, image.height);
-    const OverlayBitmapSet& icons = OverlayBitmaps(kDimmedOverlayAlpha);
+    const OverlayBitmapSet& icons = OverlayBitmaps();
     for (const OverlayStamp& stamp : PlanOverlays(spots, switches, OverlayStateOf(entry), fullOpacity != 0)) {
         const int x = image.x + stamp.x, y = image.y + stamp.y;
         if (stamp.icon == kOwnIcon) {

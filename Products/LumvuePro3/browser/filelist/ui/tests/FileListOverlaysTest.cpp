@@ -174,7 +174,7 @@ TEST(FileListOverlays, EveryIconOverAPlainThumbnailAtFullAndDimmedOpacity) {
                 dc.SetPen(*wxTRANSPARENT_PEN);
                 dc.SetBrush(wxBrush(wxColour(90, 140, 190)));
                 dc.DrawRectangle(10, 10, 100, 100);
-                f.controller.DrawItemOverlays(0, 0, dc, wxRect(10, 10, 100, 100), full);
+                f.controller.DrawOverlays(0, 0, dc, wxRect(10, 10, 100, 100), full);
             }
             const std::string name =
                 std::string("overlays-") + (full ? "full" : "dim") + (excluded ? "-excluded" : "-tagged");
@@ -187,7 +187,7 @@ TEST(FileListOverlays, EveryIconOverAPlainThumbnailAtFullAndDimmedOpacity) {
         wxMemoryDC dc(bitmap);
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
-        f.controller.DrawItemOverlays(group, item, dc, wxRect(10, 10, 100, 100), 1);
+        f.controller.DrawOverlays(group, item, dc, wxRect(10, 10, 100, 100), 1);
         dc.SelectObject(wxNullBitmap);
         const wxImage image = bitmap.ConvertToImage();
         for (int y = 0; y < 120; ++y)

@@ -183,23 +183,17 @@ public:
 
     // IAFLThumnailController: the painter's questions by (group, position), answered from the
     // listed item; pictures come from the image cache only (a miss paints the item's icon).
-    CDIBPtr GetDisplayThumbnail(int group, int item, int flags) override;
-    CDIBPtr GetThumbnail(int group, int item, int flags) override;
+    CDIBPtr GetThumbnailImage(int group, int item) override;
+    CDIBPtr GetThumbnailImageLarge(int group, int item) override;
     int GetItemIconIndex(int group, int item) override;
     IconRef GetItemIcon(int group, int item, BOOL large) override;
-    SIZE GetOriginalImageSize(int group, int item) override;
-    BOOL GetThumbsModeItemText(int group, int item, int i, std::wstring& out) override;
-    BOOL GetTilesModeItemText(int group, int item, int i, std::wstring& out) override;
+    SIZE GetItemDimensions(int group, int item) override;
+    BOOL GetThumbsLineText(int group, int item, int line, std::wstring& out) override;
+    BOOL GetTilesLineText(int group, int item, int line, std::wstring& out) override;
     // Draws the item's status icons over its picture, whose rectangle is `image`.
-    void DrawItemOverlays(int group, int item, wxDC& dc, const wxRect& image, BOOL fullOpacity) override;
-    using CFileListControllerBase::GetDisplayThumbnail;
-    using CFileListControllerBase::GetThumbnail;
+    void DrawOverlays(int group, int item, wxDC& dc, const wxRect& image, BOOL fullOpacity) override;
     using CFileListControllerBase::GetItemIconIndex;
     using CFileListControllerBase::GetItemIcon;
-    using CFileListControllerBase::GetOriginalImageSize;
-    using CFileListControllerBase::GetThumbsModeItemText;
-    using CFileListControllerBase::GetTilesModeItemText;
-    using CFileListControllerBase::DrawItemOverlays;
 
     bool IsSearchInProgress() const { return m_searchInProgress != 0; }
 
