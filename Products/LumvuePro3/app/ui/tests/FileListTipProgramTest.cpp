@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -92,8 +93,15 @@ TEST_F(FileListTipProgramTest, ThumbnailsShowTheirOverlaysAndARestingPointerOpen
     const std::string tipName = Output("xdotool getwindowname " + tip);
     EXPECT_NE(tipName.find("b-green"), std::string::npos) << tipName << " / " << tip;
     // It opens 16 pixels below and right of the pointer, with the picture beside the text.
-    const std::string geometry = Output("xdotool getwindowgeometry " + tip);
-    EXPECT_NE(geometry.find("Geometry"), std::string::npos) << geometry;
+    auto position = [](const std::string& window) {
+        int x = -1, y = -1;
+        const std::string text = Output("xdotool getwindowgeometry " + window);
+        const size_t at = text.find("Position: ");
+        if (at != std::string::npos) std::sscanf(text.c_str() + at, "Position: %d,%d", &x, &y);
+        return wxPoint(x, y);
+    };
+    const wxPoint framePosition = position(frame), tipPosition = position(tip);
+    EXPECT_EQ(tipPosition, framePosition + wxPoint(kFirstCell.x + kCellPitch + 50 + 16, kFirstCell.y + 37 + 16));
     const wxImage tipShot = Shot(tip, "tip.png");
     ASSERT_TRUE(tipShot.IsOk());
     EXPECT_GT(tipShot.GetWidth(), 200);

@@ -87,7 +87,16 @@ public:
         this->image = image;
         return 1;
     }
-    int shown = 0;
+    int ShowGroupTip(const std::wstring& title, const std::wstring&, const CDirRefTable& items,
+                     const std::vector<wxBitmap>& pictures, wxPoint anchor, bool, bool, wxWindow*) override {
+        ++groupTips;
+        text = title;
+        groupItems = items.GetCount();
+        groupPictures = int(pictures.size());
+        this->anchor = anchor;
+        return 1;
+    }
+    int shown = 0, groupTips = 0, groupItems = 0, groupPictures = 0;
     std::wstring text;
     DirEntryRefCountPtr item;
     wxPoint anchor;
@@ -320,6 +329,18 @@ TEST(FileListOverlays, TheItemTipGetsItsTextAnchorFlagsAndPreview) {
     const int shown = tips.shown;
     EXPECT_FALSE(f.controller.ShowItemInfoTip(0, 7, L"none", wxPoint(1, 1), nullptr));
     EXPECT_EQ(tips.shown, shown);
+    // A group's tip gets every item of the group and at most four pictures.
+    CDirRefTable many;
+    for (int i = 0; i < 6; ++i) many.Add(MakeItem(L"/photos/g" + std::to_wstring(i) + L".jpg"));
+    f.filter.table.RemoveAll();
+    f.filter.table.AddItemsAsBlock(many);
+    f.controller.ShowListing();
+    ASSERT_TRUE(f.controller.ShowGroupInfoTip(0, wxPoint(5, 6), nullptr));
+    EXPECT_EQ(tips.groupItems, 6);
+    EXPECT_EQ(tips.groupPictures, 4);
+    EXPECT_EQ(tips.anchor, wxPoint(5, 6));
+    EXPECT_FALSE(f.controller.ShowGroupInfoTip(3, wxPoint(5, 6), nullptr));
+    EXPECT_EQ(tips.groupTips, 1);
     f.controller.SetInfoTips(nullptr);
 }
 
