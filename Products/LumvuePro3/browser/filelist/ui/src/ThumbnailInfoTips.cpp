@@ -11,6 +11,8 @@
 #include <wx/settings.h>
 #include <wx/tokenzr.h>
 
+#include "Chrome/UiColorScheme.h"
+#include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/menus/BCMenuDraw.h"
 
 #ifdef __WXGTK__
@@ -26,6 +28,8 @@ constexpr int kPad = 8;
 constexpr int kShadow = 4;
 constexpr double kCornerPercent = 0.05;
 constexpr unsigned char kBodyAlpha = 235;
+// The colour scheme's tip entries: the body's gradient from top to bottom, and the text.
+constexpr int kTipTopEntry = 133, kTipBottomEntry = 134, kTipTextEntry = 135;
 
 // The gap between the boxes of a group tip and its edges, by the number of boxes.
 int GroupGap(int boxes) { return boxes <= 1 ? 57 : boxes == 2 ? 4 : 5; }
@@ -65,11 +69,11 @@ void DrawBody(wxGraphicsContext& gc, wxSize body, bool withShadow) {
             gc.SetBrush(wxBrush(wxColour(0, 0, 0, (unsigned char)(60 / i))));
             gc.DrawRoundedRectangle(i, i, body.x, body.y, r);
         }
-    const wxColour top = wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK);
-    const wxColour bottom(top.Red() * 9 / 10, top.Green() * 9 / 10, top.Blue() * 9 / 10);
+    const wxColour top = UiColour(GetUiColorEntry(kTipTopEntry)), bottom = UiColour(GetUiColorEntry(kTipBottomEntry));
+    const wxColour ink = UiColour(GetUiColorEntry(kTipTextEntry));
     gc.SetBrush(gc.CreateLinearGradientBrush(0, 0, 0, body.y, wxColour(top.Red(), top.Green(), top.Blue(), kBodyAlpha),
                                              wxColour(bottom.Red(), bottom.Green(), bottom.Blue(), kBodyAlpha)));
-    gc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_3DSHADOW), 2));
+    gc.SetPen(wxPen(wxColour(ink.Red(), ink.Green(), ink.Blue(), 110), 2));
     gc.DrawRoundedRectangle(1, 1, body.x - 2, body.y - 2, r);
 }
 
@@ -152,7 +156,7 @@ wxBitmap CThumbnailInfoTips::RenderTextTip(const std::wstring& text, const wxIma
         DrawBody(*gc, body, withShadow);
         if (fitted.IsOk()) gc->DrawBitmap(wxBitmap(fitted), kPad, (body.y - pictureH) / 2, pictureW, pictureH);
         if (!text.empty()) {
-            gc->SetFont(font, wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
+            gc->SetFont(font, UiColour(GetUiColorEntry(kTipTextEntry)));
             gc->DrawText(text, textLeft, (body.y - textSize.y) / 2);
         }
     }
@@ -176,7 +180,7 @@ wxBitmap CThumbnailInfoTips::RenderGroupTip(const std::wstring& title, const std
     std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
     if (!gc) return canvas;
     DrawBody(*gc, body, withShadow);
-    const wxColour ink = wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT);
+    const wxColour ink = UiColour(GetUiColorEntry(kTipTextEntry));
     dc.SetFont(bold);
     gc->SetFont(bold, ink);
     gc->DrawText(TrimTitle(dc, title, width - 2 * kPad), kPad, kPad);
@@ -187,7 +191,7 @@ wxBitmap CThumbnailInfoTips::RenderGroupTip(const std::wstring& title, const std
     const int boxesWidth = n * kGroupBox + (n - 1) * gap;
     int x = (width - boxesWidth) / 2;
     for (int i = 0; i < n; ++i, x += kGroupBox + gap) {
-        gc->SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_3DSHADOW), 1));
+        gc->SetPen(wxPen(wxColour(ink.Red(), ink.Green(), ink.Blue(), 90), 1));
         gc->SetBrush(*wxTRANSPARENT_BRUSH);
         gc->DrawRectangle(x, boxTop, kGroupBox - 1, kGroupBox - 1);
         if (size_t(i) >= boxes.size() || !boxes[size_t(i)].IsOk()) continue;

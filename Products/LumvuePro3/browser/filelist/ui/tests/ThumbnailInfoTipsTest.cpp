@@ -5,7 +5,9 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
+#include "Chrome/UiColorScheme.h"
 #include "FileListUI/ThumbnailInfoTips.h"
+#include "ReferenceImage.h"
 
 namespace {
 
@@ -99,6 +101,37 @@ TEST(ThumbnailInfoTips, ShowRefusesEmptyTipsHidesAndRestartsItsTimer) {
         tips.Hide();
     }
     frame->Destroy();
+}
+
+// The rendered looks with their alpha, in the light (0) and dark (2) schemes: a text tip, a picture
+// tip, a group tip of three (one without a picture) and a tip without a picture beside its text.
+TEST(ThumbnailInfoTips, RenderedLooksInTwoSchemes) {
+    SetUiSystemColorProvider([](int c) -> COLORREF {
+        switch (c) {
+            case kSysWindow: return RGB(255, 255, 255);
+            case kSysWindowText: return RGB(0, 0, 0);
+            case kSysHighlight: return RGB(51, 102, 204);
+            default: return RGB(212, 208, 200);
+        }
+    });
+    for (int scheme : {0, 2}) {
+        SetUiColorScheme(scheme);
+        const wxImage picture = Plain(160, 120);
+        const std::vector<wxBitmap> boxes = {wxBitmap(Plain(160, 120)), wxBitmap(), wxBitmap(Plain(90, 120))};
+        const std::pair<const char*, wxBitmap> looks[] = {
+            {"text", CThumbnailInfoTips::RenderTextTip(L"Name: a.jpg\nSize: 2.3 KB", wxImage(), true)},
+            {"picture", CThumbnailInfoTips::RenderTextTip(L"Name: a.jpg", picture, true)},
+            {"group", CThumbnailInfoTips::RenderGroupTip(L"/home/someone/Pictures/trip", L"3", boxes, 3, true)},
+        };
+        for (const auto& [name, bitmap] : looks) {
+            const wxImage image = bitmap.ConvertToImage();
+            ASSERT_TRUE(image.HasAlpha()) << name;
+            const std::string reference = std::string("info-tip-") + name + "-scheme" + std::to_string(scheme);
+            EXPECT_TRUE(MatchesReference(image, reference)) << reference;
+        }
+    }
+    SetUiColorScheme(0);
+    SetUiSystemColorProvider(nullptr);
 }
 
 }  // namespace
