@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "Data/MetadataField.h"
 #include "Data/MetadataHandler.h"
 #include "FileList/TilesPickerModel.h"
 #include "Foundation/ResourceModule.h"
+#include "Registry/RegistryStore.h"
 
 namespace {
 
@@ -245,6 +250,37 @@ TEST(TilesPickerModel, CountsMovesRemovalAndTheStoredTable) {
     int32_t tag = -1;
     options.GetThumbTag(0, tag);
     EXPECT_EQ(tag, top);
+
+    // The hive as sqlite3 reads it after the options are saved.
+    options.Save();
+    registry::CloseHives();
+    const char* dir = std::getenv("LUMVUE_REGISTRY_DIR");
+    ASSERT_NE(dir, nullptr);
+    std::map<std::string, uint32_t> values;
+    {
+        const std::string command = std::string("sqlite3 -separator ' ' '") + dir +
+                                    "/user.db' \"SELECT v.name, hex(v.data) FROM keys k JOIN vals v ON v.key = k.id "
+                                    "WHERE k.name = 'TilesPicker' AND v.name LIKE 'Thumbs%'\"";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char name[128], hex[64];
+        while (std::fscanf(pipe, "%127s %63s", name, hex) == 2) {
+            uint32_t value = 0;
+            for (int i = 3; i >= 0; --i) value = value * 256 + uint32_t(std::stoul(std::string(hex + i * 2, 2), nullptr, 16));
+            values[name] = value;
+        }
+        ::pclose(pipe);
+    }
+    EXPECT_EQ(values["ThumbsModeItemCount"], rows - 1);
+    for (size_t i = 0; i + 1 < rows; ++i) {
+        char key[32];
+        std::snprintf(key, sizeof key, "Thumbs%02zuTag", i);
+        EXPECT_EQ(values[key], uint32_t(model.List()[i].field)) << key;
+        std::snprintf(key, sizeof key, "Thumbs%02zuCount", i);
+        EXPECT_EQ(values[key], uint32_t(model.List()[i].count)) << key;
+        std::snprintf(key, sizeof key, "Thumbs%02zuGroup", i);
+        EXPECT_EQ(values[key], uint32_t(model.List()[i].group)) << key;
+    }
 }
 
 TEST(TilesPickerModel, TheInfoTipModeHasNoCountColumn) {
