@@ -106,6 +106,7 @@ TEST(ThumbnailInfoTips, ShowRefusesEmptyTipsHidesAndRestartsItsTimer) {
 // The rendered looks with their alpha, in the light (0) and dark (2) schemes: a text tip, a picture
 // tip, a group tip of three (one without a picture) and a tip without a picture beside its text.
 TEST(ThumbnailInfoTips, RenderedLooksInTwoSchemes) {
+    // System colours pinned as the renderer's pictures pin them.
     SetUiSystemColorProvider([](int c) -> COLORREF {
         switch (c) {
             case kSysWindow: return RGB(255, 255, 255);
@@ -130,8 +131,8 @@ TEST(ThumbnailInfoTips, RenderedLooksInTwoSchemes) {
             EXPECT_TRUE(MatchesReference(image, reference)) << reference;
         }
     }
+    // The pinned system colours stay: they are the other pictures' of this binary too.
     SetUiColorScheme(0);
-    SetUiSystemColorProvider(nullptr);
 }
 
 }  // namespace
