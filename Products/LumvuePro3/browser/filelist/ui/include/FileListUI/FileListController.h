@@ -27,6 +27,7 @@
 #include "FileList/AFLDirEntryMap.h"
 #include "FileList/AdvancedFileListView.h"
 #include "FileList/FileListViewState.h"
+#include "FileList/OverlayHotSpots.h"
 #include "FileList/SavedSelection.h"
 #include "FileListUI/AFLThumbnailController.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
@@ -36,6 +37,8 @@
 
 class CControlEvent;
 class CLumvueColorManager;
+class CThumbnailInfoTips;
+class FileListPointerHooks;
 class IBrowser;
 
 namespace filelist_detail {
@@ -180,24 +183,46 @@ public:
 
     // IAFLThumnailController: the painter's questions by (group, position), answered from the
     // listed item; pictures come from the image cache only (a miss paints the item's icon).
-    CDIBPtr GetDisplayThumbnail(int group, int item, int flags) override;
-    CDIBPtr GetThumbnail(int group, int item, int flags) override;
+    CDIBPtr GetThumbnailImage(int group, int item) override;
+    CDIBPtr GetThumbnailImageLarge(int group, int item) override;
     int GetItemIconIndex(int group, int item) override;
     IconRef GetItemIcon(int group, int item, BOOL large) override;
-    SIZE GetOriginalImageSize(int group, int item) override;
-    BOOL GetThumbsModeItemText(int group, int item, int i, std::wstring& out) override;
-    BOOL GetTilesModeItemText(int group, int item, int i, std::wstring& out) override;
-    void DrawItemOverlays(int, int, wxDC&, const wxRect&, BOOL) override {}
-    using CFileListControllerBase::GetDisplayThumbnail;
-    using CFileListControllerBase::GetThumbnail;
+    SIZE GetItemDimensions(int group, int item) override;
+    BOOL GetThumbsLineText(int group, int item, int line, std::wstring& out) override;
+    BOOL GetTilesLineText(int group, int item, int line, std::wstring& out) override;
+    // Draws the item's status icons over its picture, whose rectangle is `image`.
+    void DrawOverlays(int group, int item, wxDC& dc, const wxRect& image, BOOL fullOpacity) override;
     using CFileListControllerBase::GetItemIconIndex;
     using CFileListControllerBase::GetItemIcon;
-    using CFileListControllerBase::GetOriginalImageSize;
-    using CFileListControllerBase::GetThumbsModeItemText;
-    using CFileListControllerBase::GetTilesModeItemText;
-    using CFileListControllerBase::DrawItemOverlays;
 
     bool IsSearchInProgress() const { return m_searchInProgress != 0; }
+
+    // Overlays, their clicks and the hover tips (FileListOverlays.cpp). The hot spots follow the
+    // list's picture rectangle; relaid on every style or size change.
+    void LayoutHotSpots();
+    const OverlayHotSpots& GetHotSpots() const { return m_hotSpots; }
+    // A click on an item's picture whose top-left is `origin`: the frame's answer for a handled
+    // spot, else 0.
+    int OverlayClick(int group, int index, wxPoint origin, wxPoint point, bool rowSelected);
+    // True when a double click at `point` is the tag box's and must not open the item.
+    bool TagBoxActivate(wxPoint origin, wxPoint point, int group, int index);
+    void GetInfoTipText(int group, int index, std::wstring& text, int size);
+    using CFileListControllerBase::GetInfoTipText;
+    // Shows the item's tip at `anchor` (screen); false when the item gets none.
+    bool ShowItemInfoTip(int group, int index, const std::wstring& text, wxPoint anchor, wxWindow* list);
+    bool ShowGroupInfoTip(int group, wxPoint anchor, wxWindow* list);
+    void HideInfoTip() override;
+    // The tip object; the controller makes its own on first use unless one is given (not owned).
+    void SetInfoTips(CThumbnailInfoTips* tips);
+    CThumbnailInfoTips* GetInfoTips();
+    // The picture of the item's tip: the stored large thumbnail when the options keep one, else
+    // its first page decoded for a 320 x 320 box. Empty when the file cannot be read.
+    wxImage TipPicture(const DirEntryRefCountPtr& item);
+    // What the overlays show of an item.
+    virtual OverlayItemState OverlayStateOf(const DirEntryRefCountPtr& item);
+    OverlaySwitches CurrentOverlaySwitches();
+    // Follows the pointer over `window` (null: over none).
+    void AttachPointerHooks(wxWindow* window);
 
 protected:
     // The fade over a new listing; the tests count it instead.
@@ -248,6 +273,11 @@ private:
     SavedSelection m_pendingSelection;
     int32_t m_tocAutoHide = 0, m_selectiveAutoHide = 0;
     CVisibleRangeArray m_takenRanges;  // under the controller lock
+    OverlayHotSpots m_hotSpots = ::LayoutHotSpots(0, 0);
+    CThumbnailInfoTips* m_tips = nullptr;
+    std::shared_ptr<CThumbnailInfoTips> m_ownTips;
+    // The list window's pointer: hover tips, overlay clicks, the tag box's double click.
+    std::shared_ptr<FileListPointerHooks> m_pointer;
     // Receives the copies of updates notified on other threads.
     wxEvtHandler m_updates;
 };
