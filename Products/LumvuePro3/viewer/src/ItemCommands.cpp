@@ -1,7 +1,9 @@
 #include "Viewer/ItemCommands.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "Data/DirEntry.h"
 #include "Data/FileOperation.h"
 #include "Viewer/ImageList.h"
 
@@ -41,6 +43,12 @@ CommandState ItemCommandState(int command, const ItemCommandFacts& f) {
         case kCopyToCommand:
         case kMoveToCommand: return Enabled(f.hasItem && f.canMoveOrCopy);
         case kDefaultEditorCommand: return Enabled(!f.developMode && EditorApplies(f));
+        case kEndSelectionCommand: return Enabled(f.selectionNotEmpty && !f.plugInViewShowsItem);
+        case kPauseAdvanceCommand: return Enabled(!f.advancePaused);
+        case kResumeAdvanceCommand: return Enabled(f.advancePaused);
+        case kFocusPageViewCommand:
+        case kMinimiseCommand:
+        case kNoEffectCommand: return Enabled(true);
         default: {
             CommandState none;
             none.update = false;
@@ -97,4 +105,40 @@ std::wstring RenameFieldText(const std::wstring& fileName, bool hideExtension) {
 std::wstring RenameTarget(const std::wstring& typed, const std::wstring& keptExtension, bool hideExtension) {
     if (!hideExtension || keptExtension.empty()) return typed;
     return NameExtensionOf(typed) == keptExtension ? typed : typed + keptExtension;
+}
+
+WatchMerge MergeWatchedItems(ImageList& list, const CDirRefTable& incoming, bool ignoreOpen, bool sort,
+                             const std::function<bool(const std::wstring&)>& readable) {
+    WatchMerge merge;
+    CDirRefTable items = list.Items();
+    const DirEntryRefCountPtr current = list.GetCurrentDirEntry();
+    DirEntryRefCountPtr first;
+    for (int i = 0; i < incoming.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = incoming.GetAt(i);
+        if (!item) continue;
+        const std::wstring path = item->GetPath();
+        bool held = false;
+        for (int j = 0; j < items.GetCount() && !held; ++j) held = items.GetAt(j)->GetPath() == path;
+        if (held || (ignoreOpen && readable && !readable(path))) continue;
+        items.Add(item);
+        if (!first) first = item;
+        ++merge.appended;
+    }
+    if (!merge.appended) return merge;
+    if (sort) {
+        std::vector<DirEntryRefCountPtr> ordered;
+        for (int i = 0; i < items.GetCount(); ++i) ordered.push_back(items.GetAt(i));
+        std::stable_sort(ordered.begin(), ordered.end(), [](const DirEntryRefCountPtr& a, const DirEntryRefCountPtr& b) {
+            return a->GetName() < b->GetName();
+        });
+        items = CDirRefTable();
+        for (const DirEntryRefCountPtr& item : ordered) items.Add(item);
+    }
+    int start = 0;
+    for (int i = 0; i < items.GetCount(); ++i) {
+        if (current && items.GetAt(i) == current) start = i;
+        if (items.GetAt(i) == first) merge.target = i;
+    }
+    list.OpenItems(items, start, true);
+    return merge;
 }

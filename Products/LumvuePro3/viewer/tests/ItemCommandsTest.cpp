@@ -101,6 +101,21 @@ TEST(ItemCommandRules, FolderWatchIsCheckedWhileWatching) {
     EXPECT_TRUE(ItemCommandState(kFolderWatchCommand, f).checked);
 }
 
+TEST(ItemCommandRules, SmallCommandsFollowTheSelectionAndThePause) {
+    ItemCommandFacts f;
+    EXPECT_FALSE(On(kEndSelectionCommand, f));
+    f.selectionNotEmpty = true;
+    EXPECT_TRUE(On(kEndSelectionCommand, f));
+    f.plugInViewShowsItem = true;
+    EXPECT_FALSE(On(kEndSelectionCommand, f));
+    EXPECT_TRUE(On(kPauseAdvanceCommand, f));
+    EXPECT_FALSE(On(kResumeAdvanceCommand, f));
+    f.advancePaused = true;
+    EXPECT_FALSE(On(kPauseAdvanceCommand, f));
+    EXPECT_TRUE(On(kResumeAdvanceCommand, f));
+    for (int command : {kFocusPageViewCommand, kMinimiseCommand, kNoEffectCommand}) EXPECT_TRUE(On(command, ItemCommandFacts{}));
+}
+
 TEST(DeleteFlags, RecycleBinConfirmationAndModifierKeys) {
     struct Row {
         bool bin, confirm, confirmReadOnly, shift, ctrl;
@@ -198,4 +213,36 @@ TEST(RenameNames, HiddenExtensionsComeBack) {
     EXPECT_EQ(RenameTarget(L"sea.png", L".jpg", true), L"sea.png.jpg");
     EXPECT_EQ(RenameTarget(L"sea.png", L".jpg", false), L"sea.png");
     EXPECT_EQ(RenameTarget(L"sea", L"", true), L"sea");
+}
+
+TEST(WatchedFolder, NewItemsJoinTheListOnce) {
+    auto item = [](const wchar_t* name) {
+        FindData data;
+        data.name = name;
+        return DirEntryRefCountPtr(new CDirEntry(std::wstring(L"/p/") + name, std::move(data)));
+    };
+    struct Row {
+        const char* name;
+        bool ignoreOpen, sort;
+        const wchar_t* names;
+        int target, current;
+    };
+    const Row rows[] = {
+        {"appended in order", false, false, L"134502", 2, 1},
+        {"held open items passed over", true, false, L"13452", 2, 1},
+        {"sorted by name", false, true, L"012345", 4, 3},
+    };
+    for (const Row& r : rows) {
+        ImageList list = ListOf(4, 1);  // 0 1 2 3, the current item 1
+        list.RemoveAt(0);
+        list.RemoveAt(1);                // 1 3, the current one 3
+        CDirRefTable incoming;
+        for (const wchar_t* name : {L"1.jpg", L"4.jpg", L"5.jpg", L"0.jpg", L"2.jpg"}) incoming.Add(item(name));
+        const WatchMerge merge = MergeWatchedItems(list, incoming, r.ignoreOpen, r.sort,
+                                                   [](const std::wstring& path) { return !path.ends_with(L"0.jpg"); });
+        EXPECT_EQ(Names(list), r.names) << r.name;
+        EXPECT_EQ(merge.target, r.target) << r.name;
+        EXPECT_EQ(list.GetCurrentDirEntry()->GetName(), L"3.jpg") << r.name;
+        EXPECT_EQ(list.Current(), r.current) << r.name;
+    }
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "Data/DirRefTable.h"
 #include "Viewer/FrameChrome.h"
 
 class ImageList;
@@ -20,6 +21,10 @@ inline constexpr int kCaptionCommand = 2263, kTagToggleCommand = 12210, kRenameC
 // The file: delete, copy to and move to, the default editor and the configured editors.
 inline constexpr int kDeleteFileCommand = 2261, kCopyToCommand = 2274, kMoveToCommand = 2275,
                      kDefaultEditorCommand = 2138, kFirstEditorCommand = 33000, kLastEditorCommand = 33999;
+// The small commands: end the selection, pause and resume the automatic advance, the focus to
+// the page-view pane, minimise, and one accepted without an effect.
+inline constexpr int kEndSelectionCommand = 2279, kPauseAdvanceCommand = 2353, kResumeAdvanceCommand = 2354,
+                     kFocusPageViewCommand = 2324, kMinimiseCommand = 2327, kNoEffectCommand = 2332;
 inline bool IsRatingCommand(int command) { return command >= kRateFirstCommand && command <= kRateLastCommand; }
 inline bool IsEditorCommand(int command) { return command >= kFirstEditorCommand && command <= kLastEditorCommand; }
 
@@ -42,6 +47,8 @@ struct ItemCommandFacts {
     // refuses audio and video files.
     bool editorExists = false, editorRefusesMedia = false;
     bool itemIsDecodableImage = false, itemIsMedia = false;
+    bool selectionNotEmpty = false;  // the image view's selection rectangle
+    bool advancePaused = false;      // the advance's steps are held (its timer runs on)
 };
 // `update` false: the command is not one of these.
 CommandState ItemCommandState(int command, const ItemCommandFacts& facts);
@@ -72,3 +79,15 @@ bool DropGoneReadAhead(ImageList& list, int readAheadIndex);
 std::wstring NameExtensionOf(const std::wstring& fileName);
 std::wstring RenameFieldText(const std::wstring& fileName, bool hideExtension);
 std::wstring RenameTarget(const std::wstring& typed, const std::wstring& keptExtension, bool hideExtension);
+
+// The watched folder's items joining the list (after the items whose files are gone left it):
+// an item whose path the list holds already (exact comparison) is passed over, and so is one that
+// `readable` refuses when `ignoreOpen` is set; the others are appended. With `sort` the list is
+// put in name order afterwards. `target` is where the first appended item stands (-1: none
+// appended); the current item keeps its place in the list's order.
+struct WatchMerge {
+    int appended = 0;
+    int target = -1;
+};
+WatchMerge MergeWatchedItems(ImageList& list, const CDirRefTable& incoming, bool ignoreOpen, bool sort,
+                             const std::function<bool(const std::wstring&)>& readable);

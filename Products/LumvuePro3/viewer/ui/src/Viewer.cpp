@@ -904,7 +904,9 @@ void Viewer::OnCommand(wxCommandEvent& event) {
         case kViewerUnderExposureCommand:
         case kViewerOverExposureCommand: ToggleExposureWarning(command == kViewerOverExposureCommand); break;
         case wxID_EXIT: Close(); break;
-        default: event.Skip(); break;
+        default:
+            if (!OnItemCommand(command)) event.Skip();
+            break;
     }
 }
 
@@ -1057,6 +1059,7 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
             break;
         }
         default:
+            if (UpdateItemCommand(event)) break;
             // The menus' other commands come with their features: until then they are disabled.
             if (m_menus.Contains(command) || command == kModeEditCommand || command == kModeOnlineCommand)
                 event.Enable(false);
@@ -1357,6 +1360,7 @@ void Viewer::OnCharHook(wxKeyEvent& event) {
         default: break;
     }
     if (key != NavigationKey::other) m_documents->Interrupt().OnKey(key);
+    if (OnItemKey(event)) return;
     // While P is held the status bar names the full path.
     if (event.GetKeyCode() == 'P' && !event.HasAnyModifiers() && !dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) {
         if (!m_pHeld) {

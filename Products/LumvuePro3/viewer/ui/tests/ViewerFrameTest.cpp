@@ -2,6 +2,7 @@
 // records, the category accelerator timer, closing its frame record, and the bar state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <lcms2.h>
@@ -67,6 +68,7 @@
 #include "PlugIns/PlugInManager.h"
 #include "ViewerHelpers/BackgroundDecoder.h"
 #include "ViewerHelpersUI/ImageFlipperDlg.h"
+#include "Win/FileFaults.h"
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
 #include "ViewerTesting.h"
@@ -111,6 +113,12 @@ struct FakeOwner : IViewerFrameOwner {
             }
     }
     void ShowManageMode(wxFrame*) override { calls.push_back("manage mode"); }
+    void PostItemsToFrames(const CDirRefTable& items) override {
+        for (int i = 0; i < items.GetCount(); ++i) calls.push_back("changed " + fs::path(items.GetAt(i)->GetPath()).filename().string());
+    }
+    void RemoveItemsFromFrames(const CDirRefTable& items) override {
+        for (int i = 0; i < items.GetCount(); ++i) calls.push_back("removed " + fs::path(items.GetAt(i)->GetPath()).filename().string());
+    }
 };
 
 // Hears the viewer's records: their kinds and what they carried.
@@ -1555,6 +1563,168 @@ TEST_F(ViewerFrame, BackgroundCommandsSetAndRemoveThePicture) {
     wxDisplayChangedEvent changed;
     viewer->ProcessWindowEvent(changed);
     EXPECT_EQ(viewer->BackgroundImage(), nullptr);
+    viewer->Destroy();
+    Settle(3);
+}
+
+namespace {
+
+std::wstring ListNames(Viewer* viewer) {
+    std::wstring names;
+    for (int i = 0; i < viewer->GetItemCount(); ++i) names += viewer->Images().GetAt(i)->GetName() + L" ";
+    return names;
+}
+
+}  // namespace
+
+// The list steps of the item commands: a read-ahead file deleted behind the viewer's back leaves
+// the list, a reload reads the file again at the same zoom, and removing the current item shows
+// the next one (the one before at the end) until the list is empty.
+TEST_F(ViewerFrame, RemoveReloadAndGoneFilesKeepTheViewerOnASensibleItem) {
+    LoadCodecPlugIns(folder_ / "journal");
+    fs::create_directories(folder_ / "pictures");
+    const std::vector<std::wstring> paths = WriteJpegs(folder_ / "pictures", {"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
+    CDataManager dataManager;
+    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    Viewer* viewer = MakeViewer(&dataManager);
+    OpenFilesRequest request;
+    request.paths = {paths[1]};
+    request.flags = kOpenFilesViewAll;
+    ASSERT_EQ(viewer->OpenFiles(request), 1);
+    WaitForPicture(viewer);
+    ASSERT_EQ(viewer->Documents().m_nReadAheadIndex, 2);
+
+    fs::remove(paths[2]);
+    viewer->CheckFileGone();
+    EXPECT_EQ(ListNames(viewer), L"a.jpg b.jpg d.jpg ");
+    EXPECT_EQ(ShownName(viewer), L"b.jpg");
+    EXPECT_EQ(viewer->Documents().m_nReadAheadIndex, -1) << "the gone file's read-ahead is dropped";
+
+    viewer->SetZoom(2.0);
+    const int made = viewer->NewDocumentsMade();
+    Run(viewer, kReloadCurrentCommand);
+    WaitForPicture(viewer);
+    EXPECT_EQ(viewer->NewDocumentsMade(), made + 1) << "the file is read again";
+    EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), 2.0);
+    EXPECT_EQ(ShownName(viewer), L"b.jpg");
+
+    EXPECT_TRUE(Enabled(viewer, kRemoveFromListCommand));
+    Run(viewer, kRemoveFromListCommand);  // the middle: the next one
+    EXPECT_EQ(ListNames(viewer), L"a.jpg d.jpg ");
+    EXPECT_EQ(ShownName(viewer), L"d.jpg");
+    viewer->RemoveCurrent(true);  // the end: the one before
+    EXPECT_EQ(ShownName(viewer), L"a.jpg");
+    ASSERT_NE(viewer->GetImageView()->GetImage(), nullptr);
+    viewer->RemoveCurrent(false);  // the last one
+    EXPECT_EQ(viewer->GetItemCount(), 0);
+    EXPECT_EQ(viewer->GetImageView()->GetImage(), nullptr);
+    EXPECT_EQ(viewer->Documents().m_pImage, nullptr);
+    for (int command : {kRemoveFromListCommand, kCloseListCommand, kReloadCurrentCommand, kDeleteFileCommand,
+                        kRenameCommand, kCopyImageCommand, 2117})
+        EXPECT_FALSE(Enabled(viewer, command)) << command;
+    Settle(3);
+    EXPECT_TRUE(viewer->GetTitle().StartsWith(L"Lumvue")) << viewer->GetTitle();
+    viewer->Destroy();
+    Settle(3);
+}
+
+// Rename takes the typed name on disk and in the status bar; a delete that fails leaves file,
+// list and picture as they were; Shift+Ctrl deletes for good without asking and shows the next one,
+// and the other frames hear of the gone item.
+TEST_F(ViewerFrame, RenameAndDeleteTheShownFile) {
+    LoadCodecPlugIns(folder_ / "journal");
+    const fs::path pictures = folder_ / "pictures";
+    fs::create_directories(pictures);
+    const std::vector<std::wstring> paths = WriteJpegs(pictures, {"a.jpg", "b.jpg", "c.jpg"});
+    CDataManager dataManager;
+    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    Viewer* viewer = MakeViewer(&dataManager);
+    OpenFilesRequest request;
+    request.paths = {paths[1]};
+    request.flags = kOpenFilesViewAll;
+    ASSERT_EQ(viewer->OpenFiles(request), 1);
+    WaitForPicture(viewer);
+
+    EXPECT_TRUE(Enabled(viewer, kRenameCommand));
+    ASSERT_TRUE(viewer->RenameCurrentTo(L"sea.jpg"));
+    Settle(5);
+    EXPECT_TRUE(fs::exists(pictures / "sea.jpg"));
+    EXPECT_FALSE(fs::exists(paths[1]));
+    EXPECT_EQ(ShownName(viewer), L"sea.jpg");
+    EXPECT_EQ(viewer->StatusBar()->GetStatusText(kPaneName), L"sea.jpg");
+    EXPECT_TRUE(viewer->GetTitle().StartsWith(L"sea.jpg")) << viewer->GetTitle();
+    // A name with a separator is refused by the data layer; nothing moves.
+    EXPECT_FALSE(viewer->RenameCurrentTo(L"../out.jpg"));
+    EXPECT_TRUE(fs::exists(pictures / "sea.jpg"));
+    EXPECT_FALSE(fs::exists(folder_ / "out.jpg"));
+
+    // The trash refuses: nothing changes, the picture still shows.
+    win::InjectFileFault(win::FileCall::Trash, 1, EIO);
+    viewer->DeleteCurrent(false, true);
+    win::InjectFileFault(win::FileCall::Trash, 0, 0);
+    WaitForPicture(viewer);
+    EXPECT_TRUE(fs::exists(pictures / "sea.jpg"));
+    EXPECT_EQ(ListNames(viewer), L"a.jpg sea.jpg c.jpg ");
+    EXPECT_EQ(ShownName(viewer), L"sea.jpg");
+    EXPECT_NE(viewer->GetImageView()->GetImage(), nullptr);
+    // A folder the user may not change (an unprivileged user only: root writes anyway).
+    if (::geteuid() != 0) {
+        fs::permissions(pictures, fs::perms::owner_read | fs::perms::owner_exec);
+        viewer->DeleteCurrent(false, true);
+        fs::permissions(pictures, fs::perms::owner_all);
+        WaitForPicture(viewer);
+        EXPECT_TRUE(fs::exists(pictures / "sea.jpg"));
+        EXPECT_EQ(ListNames(viewer), L"a.jpg sea.jpg c.jpg ");
+        EXPECT_NE(viewer->GetImageView()->GetImage(), nullptr);
+    }
+
+    owner_.calls.clear();
+    viewer->DeleteCurrent(true, true);
+    WaitForPicture(viewer);
+    EXPECT_FALSE(fs::exists(pictures / "sea.jpg"));
+    EXPECT_EQ(ListNames(viewer), L"a.jpg c.jpg ");
+    EXPECT_EQ(ShownName(viewer), L"c.jpg");
+    EXPECT_NE(std::find(owner_.calls.begin(), owner_.calls.end(), "removed sea.jpg"), owner_.calls.end());
+    viewer->Destroy();
+    Settle(3);
+}
+
+// Copy puts the shown picture on the desktop clipboard: xclip's PNG has its pixels.
+TEST_F(ViewerFrame, CopyPutsThePictureOnTheClipboard) {
+    if (std::system("command -v xclip >/dev/null") != 0) GTEST_SKIP() << "xclip missing";
+    LoadCodecPlugIns(folder_ / "journal");
+    // A picture whose pixels a lossless format keeps: four coloured quarters.
+    wxImage quarters(64, 48, false);
+    quarters.SetRGB(wxRect(0, 0, 32, 24), 200, 30, 30);
+    quarters.SetRGB(wxRect(32, 0, 32, 24), 30, 200, 30);
+    quarters.SetRGB(wxRect(0, 24, 32, 24), 30, 30, 200);
+    quarters.SetRGB(wxRect(32, 24, 32, 24), 240, 240, 20);
+    const fs::path source = folder_ / "quarters.png";
+    ASSERT_TRUE(quarters.SaveFile(source.string(), wxBITMAP_TYPE_PNG));
+    CDataManager dataManager;
+    Viewer* viewer = MakeViewer(&dataManager);
+    CDirRefTable shown;
+    shown.Add(Item(source.wstring().c_str()));
+    ASSERT_EQ(viewer->OpenItems(shown, 0), 1);
+    WaitForPicture(viewer);
+    ASSERT_TRUE(Enabled(viewer, kCopyImageCommand));
+    Run(viewer, kCopyImageCommand);
+    // xclip asks this process for the picture: the loop serves it meanwhile.
+    const fs::path out = folder_ / "clip.png", done = folder_ / "clip.done";
+    ASSERT_EQ(std::system(("(xclip -selection clipboard -t image/png -o > " + out.string() + "; touch " + done.string() +
+                           ") &").c_str()),
+              0);
+    for (int round = 0; round < 300 && !fs::exists(done); ++round) Settle(1);
+    ASSERT_TRUE(fs::exists(done));
+    wxImage pasted;
+    ASSERT_TRUE(pasted.LoadFile(out.string(), wxBITMAP_TYPE_PNG));
+    ASSERT_EQ(pasted.GetSize(), quarters.GetSize());
+    int differing = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            differing += pasted.GetRed(x, y) != quarters.GetRed(x, y) || pasted.GetGreen(x, y) != quarters.GetGreen(x, y) ||
+                         pasted.GetBlue(x, y) != quarters.GetBlue(x, y);
+    EXPECT_EQ(differing, 0);
     viewer->Destroy();
     Settle(3);
 }

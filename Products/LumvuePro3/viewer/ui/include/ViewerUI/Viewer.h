@@ -27,6 +27,7 @@
 #include "Viewer/StatusBarModel.h"
 #include "Viewer/KeyboardScroll.h"
 #include "Viewer/ImageList.h"
+#include "Viewer/ItemCommands.h"
 #include "Viewer/NavigationRules.h"
 #include "Viewer/ViewerDocuments.h"
 #include "Viewer/ViewerModes.h"
@@ -89,6 +90,10 @@ public:
     virtual void ShareKeyboardShortcuts(wxFrame* from, const std::vector<ShortcutEntry>& shared) {}
     // The application's about box over `owner`; false when it has none.
     virtual bool ShowAboutBox(wxWindow* owner) { return false; }
+    // Items whose catalog data or name the viewer changed, and items whose files it deleted:
+    // every other frame hears of them.
+    virtual void PostItemsToFrames(const CDirRefTable& items) {}
+    virtual void RemoveItemsFromFrames(const CDirRefTable& items) {}
 };
 
 // The viewer's commands that this frame handles itself.
@@ -327,6 +332,27 @@ public:
     // Shows the item at `index` (the read-ahead or kept document when it is that item's); 0 when
     // nothing could be shown, and the previous document stays.
     int ShowItemAt(int index, int flag = 0);
+    // The commands on the current item and its file (ItemCommands.h); false for another command.
+    bool OnItemCommand(int command);
+    bool UpdateItemCommand(wxUpdateUIEvent& event);
+    ItemCommandFacts ItemFacts();
+    void OnRating(int command);
+    void ToggleTag();
+    // Asks for the new name; RenameCurrentTo renames the current item's file in its folder
+    // (false when the data layer refused).
+    void RenameCurrent();
+    bool RenameCurrentTo(const std::wstring& name);
+    // The picture, or the selected part of it, on the clipboard.
+    void CopyImage();
+    // Deletes the current item's file as the file-operation options say (Shift: for good,
+    // Ctrl: without asking); the next item shows once the file is gone.
+    void DeleteCurrent(bool shift, bool ctrl);
+    // The list steps the commands share.
+    void RemoveCurrent(bool clearWhenEmpty);
+    void ClearViewer();
+    void ReloadCurrent(bool keepPosition, bool keepZoom);
+    // Items whose files went behind the viewer's back leave the list.
+    void CheckFileGone();
     // How many documents the show step made anew (each one a decode).
     int NewDocumentsMade() const { return m_newDocuments; }
 
@@ -404,6 +430,9 @@ private:
     void OnNextImageReady(wxThreadEvent& event);
     void OnBackgroundDecoder(CViewerHelperEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    // The keys of the item commands (Delete, the ratings); false for other keys.
+    bool OnItemKey(const wxKeyEvent& event);
+    void TellFramesOfChange(const DirEntryRefCountPtr& item);
     // The page commands; nothing for an animated document or a page out of range.
     void OnPageStep(int command);
     void OnImageWheel(wxMouseEvent& event);
