@@ -20,6 +20,7 @@ MENU = [
         ("&Delete", 2261),
         ("&Remove from List", 2255),
         ("Close the L&ist", 2256),
+        ("&Watch a Folder...", 2283),
         None,
         ("&Close Viewer", 5006),
     ]),

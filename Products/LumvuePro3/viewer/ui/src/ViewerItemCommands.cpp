@@ -1,6 +1,9 @@
 // The viewer's commands on the item it shows and on its file: rating, tag, rename, copy of the
 // picture, delete, and the list steps they share (remove the current item, clear the viewer,
 // reload, the file-gone check).
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include <wx/kbdstate.h>
@@ -21,6 +24,8 @@
 #include "Options/TreeOptions.h"
 #include "Options/ViewerOptions.h"
 #include "Viewer/ItemCommands.h"
+#include "ViewerHelpers/FolderWatcher.h"
+#include "ViewerHelpersUI/FolderWatchDlg.h"
 #include "ViewerPanesUI/ImageViewWnd.h"
 #include "ViewerPanesUI/PageView.h"
 #include "ViewerUI/Viewer.h"
@@ -53,6 +58,7 @@ ItemCommandFacts Viewer::ItemFacts() {
         f.isLocalFile = fileSystem;
     }
     f.advancePaused = m_advance->m_bAdvancePaused;
+    f.watching = IsWatchingFolder();
     if (m_pImageView) {
         const RECT selection = m_pImageView->GetSelection();
         f.selectionNotEmpty = selection.right > selection.left && selection.bottom > selection.top;
@@ -102,6 +108,7 @@ bool Viewer::OnItemCommand(int command) {
             return true;
         case kMinimiseCommand: Iconize(true); return true;
         case kNoEffectCommand: return true;
+        case kFolderWatchCommand: ToggleFolderWatch(); return true;
         default: return false;
     }
 }
@@ -113,13 +120,15 @@ bool Viewer::UpdateItemCommand(wxUpdateUIEvent& event) {
                        command == kCloseListCommand || command == kReloadCurrentCommand ||
                        command == kDeleteFileCommand || command == kEndSelectionCommand ||
                        command == kPauseAdvanceCommand || command == kResumeAdvanceCommand ||
-                       command == kFocusPageViewCommand || command == kMinimiseCommand || command == kNoEffectCommand;
+                       command == kFocusPageViewCommand || command == kMinimiseCommand || command == kNoEffectCommand ||
+                       command == kFolderWatchCommand;
     if (!built) return false;
     const CommandState state = ItemCommandState(command, ItemFacts());
     // The commands that do nothing in edit mode are off there.
     const bool viewOnly = command != kTagToggleCommand && !IsRatingCommand(command) && command != kPauseAdvanceCommand &&
                           command != kResumeAdvanceCommand && command != kMinimiseCommand && command != kNoEffectCommand;
     event.Enable(state.enabled && !(viewOnly && m_bEditMode));
+    if (command == kFolderWatchCommand) event.Check(state.checked);
     return true;
 }
 
@@ -348,4 +357,135 @@ bool Viewer::OnItemKey(const wxKeyEvent& event) {
         return true;
     }
     return false;
+}
+
+// ---- The watched folder ----
+
+namespace {
+
+// The watcher's lists reach the frame's thread as its window message 1025.
+class ViewerFolderSink : public IFolderListSink {
+public:
+    explicit ViewerFolderSink(wxEvtHandler* frame) : m_frame(frame) {}
+    void OnFolderList(int message, std::unique_ptr<CDirRefTable> list) override {
+        if (!list) return;
+        auto* event = new wxThreadEvent(wxEVT_THREAD, message);
+        event->SetPayload(DirEntryTablePayload(std::shared_ptr<const CDirRefTable>(std::move(list))));
+        wxQueueEvent(m_frame, event);
+    }
+
+private:
+    wxEvtHandler* m_frame;
+};
+
+}  // namespace
+
+bool Viewer::IsWatchingFolder() const { return m_folderWatch && m_folderWatch->IsWatching(); }
+
+void Viewer::ToggleFolderWatch() {
+    if (IsWatchingFolder()) {
+        m_folderWatch->Stop();
+        return;
+    }
+    EnsureFolderWatcher();
+    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    m_folderWatch->m_szFolder = item ? fs::path(item->GetPath()).parent_path().wstring() : std::wstring();
+    if (m_pOptions) {
+        auto options = m_pOptions->GetViewerOptions();
+        auto locked = options.Lock();
+        m_folderWatch->m_bSort = locked->m_syncSort;
+        m_folderWatch->m_bShowNew = locked->m_syncShowNewImmed;
+        m_folderWatch->m_bIgnoreOpen = locked->m_syncIgnoreOpen;
+    }
+    const bool advancing = m_advance->IsRunning();
+    m_advance->StopAutoAdvance();
+    m_bModalDialogOpen = true;
+    const bool accepted = ShowFolderWatchDialog(*m_folderWatch, this);
+    m_bModalDialogOpen = false;
+    if (accepted) StartFolderWatch(m_folderWatch->m_szFolder, m_folderWatch->m_bShowNew, m_folderWatch->m_bIgnoreOpen,
+                                   m_folderWatch->m_bSort);
+    if (advancing) m_advance->StartAutoAdvance();
+}
+
+void Viewer::EnsureFolderWatcher() {
+    if (m_folderWatch) return;
+    m_folderSink = std::make_unique<ViewerFolderSink>(this);
+    m_folderLister = std::make_unique<CDataFolderLister>(m_pDataManager);
+    m_folderWatch = std::make_unique<CFolderWatcher>();
+    m_folderWatch->m_pSink = m_folderSink.get();
+}
+
+bool Viewer::StartFolderWatch(const std::wstring& folder, bool showNew, bool ignoreOpen, bool sort) {
+    EnsureFolderWatcher();
+    m_folderWatch->m_szFolder = folder;
+    m_folderWatch->m_bShowNew = showNew;
+    m_folderWatch->m_bIgnoreOpen = ignoreOpen;
+    m_folderWatch->m_bSort = sort;
+    if (m_pOptions) {
+        auto options = m_pOptions->GetViewerOptions();
+        auto locked = options.Lock();
+        locked->m_syncSort = sort;
+        locked->m_syncShowNewImmed = showNew;
+        locked->m_syncIgnoreOpen = ignoreOpen;
+    }
+    // Another folder than the shown picture's: the list starts afresh with the folder's pictures.
+    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    std::error_code error;
+    if (!item || !fs::equivalent(fs::path(item->GetPath()).parent_path(), fs::path(folder), error)) ClearViewer();
+    return m_folderWatch->Start(m_folderLister.get()) != 0;
+}
+
+void Viewer::OnWatchedItems(wxThreadEvent& event) {
+    const auto table = event.GetPayload<DirEntryTablePayload>();
+    if (!table || !m_folderWatch) return;
+    const bool advancing = m_advance->IsRunning();
+    m_advance->StopAutoAdvance();
+    // The items whose files went leave the list first.
+    ViewerDocuments& documents = *m_documents;
+    const int before = m_list.GetCount();
+    for (int i = m_list.GetLast(); i >= 0; --i) {
+        if (m_list.GetAt(i)->Exists(true)) continue;
+        if (i == m_list.Current()) {
+            RemoveCurrent(false);
+            continue;
+        }
+        const int current = m_list.Current();
+        const RemovalPlan plan = PlanRemoveCurrent(m_list.GetCount(), i, documents.m_nReadAheadIndex, documents.m_nCachedIndex);
+        if (plan.readAhead < 0) documents.ReleaseReadAheadDocument();
+        else documents.m_nReadAheadIndex = plan.readAhead;
+        if (plan.cached < 0) documents.ReleaseKeptDocument();
+        else documents.m_nCachedIndex = plan.cached;
+        m_list.RemoveAt(i);
+        m_list.SetCurrent(i < current ? current - 1 : current);
+    }
+    const bool wasEmpty = m_list.IsEmpty();
+    // A file another program still writes is not readable yet: it waits for the next list.
+    auto readable = [](const std::wstring& path) {
+        const int fd = ::open(fs::path(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return false;
+        ::close(fd);
+        return true;
+    };
+    const int current = m_list.Current();
+    const WatchMerge merge = MergeWatchedItems(m_list, *table, m_folderWatch->m_bIgnoreOpen, m_folderWatch->m_bSort, readable);
+    if (merge.appended || m_list.GetCount() != before) {
+        // The positions the slots were taken for have moved.
+        if (m_list.Current() != current) {
+            documents.ReleaseReadAheadDocument();
+            documents.ReleaseKeptDocument();
+        }
+        UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
+    }
+    if ((m_folderWatch->m_bShowNew || wasEmpty) && merge.target >= 0) {
+        ShowItemAt(merge.target, 1);
+    } else if (merge.appended) {
+        // The slots follow the new list.
+        const bool readAhead = !m_pOptions || m_pOptions->GetViewerOptions().Lock()->GetViewerSSReadAhead();
+        const bool cacheBehind = !m_pOptions || m_pOptions->GetViewerOptions().Lock()->GetViewerSSCacheBehind();
+        if (readAhead) documents.ReleaseReadAheadDocument();
+        if (cacheBehind) documents.ReleaseKeptDocument();
+    }
+    UpdateStatusBar();
+    UpdateTitle();
+    if (advancing) m_advance->StartAutoAdvance();
 }

@@ -219,14 +219,14 @@ TEST_F(ViewerFrame, PanesAtTheirSidesAndTheFrameLooksAsItsReference) {
     EXPECT_EQ(viewer->BottomToolbar()->GetId(), kViewerBottomToolbarId);
     EXPECT_FALSE(viewer->PlugInView()->IsShown());
     // Menu 405 and table 552 come from the bundle; F11 is full screen, Escape manage mode, Ctrl+V
-    // pastes, Home and End go to the first and last picture.
+    // pastes, Home and End go to the first and last picture, F2 renames.
     EXPECT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kCommandFullScreen));
     EXPECT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerAlwaysOnTopCommand));
     EXPECT_EQ(viewer->Shortcuts(), (std::vector<ShortcutEntry>{{0, WXK_F11, 2242}, {0, WXK_ESCAPE, 2240},
                                                                {wxACCEL_CTRL, 'V', 2273}, {wxACCEL_CTRL, 'F', 21812}, {0, WXK_HOME, 2234},
                                                                {0, WXK_END, 2236}, {wxACCEL_CTRL, '=', 2238},
                                                                {wxACCEL_CTRL, '-', 2239}, {wxACCEL_CTRL, '0', 2254},
-                                                               {wxACCEL_CTRL, '9', 2253}}));
+                                                               {wxACCEL_CTRL, '9', 2253}, {0, WXK_F2, 2262}}));
 
     Settle(20);
     // Nothing shown yet: the pane has only its no-selection tab.
@@ -1725,6 +1725,46 @@ TEST_F(ViewerFrame, CopyPutsThePictureOnTheClipboard) {
             differing += pasted.GetRed(x, y) != quarters.GetRed(x, y) || pasted.GetGreen(x, y) != quarters.GetGreen(x, y) ||
                          pasted.GetBlue(x, y) != quarters.GetBlue(x, y);
     EXPECT_EQ(differing, 0);
+    viewer->Destroy();
+    Settle(3);
+}
+
+// A watched folder: its pictures replace a list from elsewhere, a picture written into it later
+// joins the list and shows, a deleted one leaves it; the command is checked while watching and
+// stops the watch.
+TEST_F(ViewerFrame, WatchedFolderBringsItsNewPicturesIn) {
+    LoadCodecPlugIns(folder_ / "journal");
+    const fs::path watched = folder_ / "watched", other = folder_ / "other";
+    fs::create_directories(watched);
+    fs::create_directories(other);
+    WriteJpegs(watched, {"a.jpg", "c.jpg"});
+    const std::vector<std::wstring> elsewhere = WriteJpegs(other, {"x.jpg"});
+    CDataManager dataManager;
+    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    Viewer* viewer = MakeViewer(&dataManager);
+    CDirRefTable shown;
+    shown.Add(Item(elsewhere[0].c_str()));
+    ASSERT_EQ(viewer->OpenItems(shown, 0), 1);
+    EXPECT_FALSE(Checked(viewer, kFolderWatchCommand));
+    ASSERT_TRUE(viewer->StartFolderWatch(watched.wstring(), true, true, true));
+    auto waitFor = [&](const std::wstring& names) {
+        for (int round = 0; round < 400 && ListNames(viewer) != names; ++round) Settle(1);
+        return ListNames(viewer);
+    };
+    EXPECT_EQ(waitFor(L"a.jpg c.jpg "), L"a.jpg c.jpg ");
+    EXPECT_TRUE(Checked(viewer, kFolderWatchCommand));
+    WriteJpegs(watched, {"b.jpg"});
+    EXPECT_EQ(waitFor(L"a.jpg b.jpg c.jpg "), L"a.jpg b.jpg c.jpg ") << "sorted in";
+    EXPECT_EQ(ShownName(viewer), L"b.jpg") << "the new picture shows at once";
+    fs::remove(watched / "a.jpg");
+    EXPECT_EQ(waitFor(L"b.jpg c.jpg "), L"b.jpg c.jpg ");
+    EXPECT_EQ(ShownName(viewer), L"b.jpg");
+    Run(viewer, kFolderWatchCommand);
+    EXPECT_FALSE(viewer->IsWatchingFolder());
+    EXPECT_FALSE(Checked(viewer, kFolderWatchCommand));
+    WriteJpegs(watched, {"d.jpg"});
+    Settle(50);
+    EXPECT_EQ(ListNames(viewer), L"b.jpg c.jpg ") << "no watch, no new pictures";
     viewer->Destroy();
     Settle(3);
 }

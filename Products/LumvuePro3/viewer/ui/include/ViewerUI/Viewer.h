@@ -64,6 +64,9 @@ class ImageView;
 class wxDisplayChangedEvent;
 class ViewerFrameBridge;
 class CBackgroundDecoder;
+class CDataFolderLister;
+class CFolderWatcher;
+class IFolderListSink;
 class IBackgroundDecodeSink;
 class CViewerEventPoster;
 class CViewerHelperEvent;
@@ -353,6 +356,11 @@ public:
     void ReloadCurrent(bool keepPosition, bool keepZoom);
     // Items whose files went behind the viewer's back leave the list.
     void CheckFileGone();
+    // The watched folder: command 2283 asks for it (or stops the watch); its pictures join the
+    // list as they come (the watcher's message 1025).
+    void ToggleFolderWatch();
+    bool StartFolderWatch(const std::wstring& folder, bool showNew, bool ignoreOpen, bool sort);
+    bool IsWatchingFolder() const;
     // How many documents the show step made anew (each one a decode).
     int NewDocumentsMade() const { return m_newDocuments; }
 
@@ -433,6 +441,8 @@ private:
     // The keys of the item commands (Delete, the ratings); false for other keys.
     bool OnItemKey(const wxKeyEvent& event);
     void TellFramesOfChange(const DirEntryRefCountPtr& item);
+    void EnsureFolderWatcher();
+    void OnWatchedItems(wxThreadEvent& event);
     // The page commands; nothing for an animated document or a page out of range.
     void OnPageStep(int command);
     void OnImageWheel(wxMouseEvent& event);
@@ -596,5 +606,9 @@ private:
     std::unique_ptr<Image> m_pBackgroundImage;
     std::vector<wxWindow*> m_listObjects;  // floating windows hidden when the viewer was left
     bool m_notifying = false;  // inside Notify's call of the observers
+    // The watched folder; stopped (its thread joined) first when the frame goes.
+    std::unique_ptr<IFolderListSink> m_folderSink;
+    std::unique_ptr<CDataFolderLister> m_folderLister;
+    std::unique_ptr<CFolderWatcher> m_folderWatch;
     std::unique_ptr<COptions> m_ownedOptions;  // last: every window that reads the options is gone first
 };
