@@ -79,6 +79,7 @@ MENU = [
         ]),
         ("Ta&g", 12210),
         ("&Copy Picture", 2260),
+        ("Cu&t File", 2281),
         None,
         ("&Edit Image", 2356),
     ]),

@@ -10,6 +10,8 @@
 #include <wx/textdlg.h>
 #include <wx/textentry.h>
 
+#include "Browser/DropFormats.h"
+#include "BrowserUI/DropTarget.h"
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
@@ -35,8 +37,14 @@
 namespace fs = std::filesystem;
 
 namespace {
-// Shown when the picture cannot be put on the clipboard.
-constexpr unsigned kCopyFailedMessage = 605;
+// Shown when the picture, or the file, cannot be put on the clipboard.
+constexpr unsigned kCopyFailedMessage = 605, kClipboardBusyMessage = 655;
+
+void ShowMessage(wxWindow* owner, unsigned id, const wchar_t* fallback) {
+    std::wstring text = LoadResourceString(nullptr, id);
+    if (text.empty()) text = fallback;
+    ShowMessageBox(owner, text, text, MB_OK);
+}
 }  // namespace
 
 ItemCommandFacts Viewer::ItemFacts() {
@@ -79,6 +87,7 @@ bool Viewer::OnItemCommand(int command) {
         case kTagToggleCommand: ToggleTag(); return true;
         case kRenameCommand: RenameCurrent(); return true;
         case kCopyImageCommand: CopyImage(); return true;
+        case kCutFileCommand: CutFile(); return true;
         case kRemoveFromListCommand:
             if (!m_bEditMode && QuerySaveChanges(nullptr, false)) RemoveCurrent(true);
             return true;
@@ -116,7 +125,7 @@ bool Viewer::OnItemCommand(int command) {
 bool Viewer::UpdateItemCommand(wxUpdateUIEvent& event) {
     const int command = event.GetId();
     const bool built = IsRatingCommand(command) || command == kTagToggleCommand || command == kRenameCommand ||
-                       command == kCopyImageCommand || command == kRemoveFromListCommand ||
+                       command == kCopyImageCommand || command == kCutFileCommand || command == kRemoveFromListCommand ||
                        command == kCloseListCommand || command == kReloadCurrentCommand ||
                        command == kDeleteFileCommand || command == kEndSelectionCommand ||
                        command == kPauseAdvanceCommand || command == kResumeAdvanceCommand ||
@@ -209,12 +218,36 @@ void Viewer::CopyImage() {
     }
     const DirEntryRefCountPtr item = GetCurrentDirEntry();
     if (picture.IsNull() || !CopyImageToClipboard(picture, item ? item->GetPath() : std::wstring())) {
-        std::wstring text = LoadResourceString(nullptr, kCopyFailedMessage);
-        if (text.empty()) text = L"The picture could not be put on the clipboard.";
-        ShowMessageBox(this, text, text, MB_OK);
+        ShowMessage(this, kCopyFailedMessage, L"The picture could not be put on the clipboard.");
         return;
     }
     if (!image->IsPageDecoded()) ReloadCurrent(false, true);
+}
+
+void Viewer::CutFile() {
+    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    if (m_bEditMode || !item || !ItemCommandState(kCutFileCommand, ItemFacts()).enabled) return;
+    CDirRefTable table;
+    table.Add(item);
+    if (!CopyItemsToClipboard(table, true)) {
+        ShowMessage(this, kClipboardBusyMessage, L"The clipboard cannot be opened.");
+        return;
+    }
+    RemoveCurrent(true);
+}
+
+uint32_t Viewer::DragOut() {
+    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    if (!item) return kDropEffectNone;
+    CDirRefTable table;
+    table.Add(item);
+    DirEntriesDataObject data;
+    if (!data.SetEntries(table)) return kDropEffectNone;
+    CDropSource source(data, this);
+    const uint32_t effect = source.DoDragDrop(data.GetAllowedEffects());
+    // The file went elsewhere: the list follows, as after a remove.
+    if (effect == kDropEffectMove) RemoveCurrent(true);
+    return effect;
 }
 
 void Viewer::DeleteCurrent(bool shift, bool ctrl) {

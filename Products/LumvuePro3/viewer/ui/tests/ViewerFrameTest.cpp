@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <lcms2.h>
 
@@ -1765,6 +1768,97 @@ TEST_F(ViewerFrame, WatchedFolderBringsItsNewPicturesIn) {
     WriteJpegs(watched, {"d.jpg"});
     Settle(50);
     EXPECT_EQ(ListNames(viewer), L"b.jpg c.jpg ") << "no watch, no new pictures";
+    viewer->Destroy();
+    Settle(3);
+}
+
+namespace {
+
+// Runs a shell command on a thread while the toolkit's loop turns (a drag and a selection request
+// need the loop).
+std::string RunBesideLoop(const std::string& command) {
+    std::atomic<bool> finished{false};
+    std::string out;
+    std::thread runner([&] {
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[512];
+            while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+            ::pclose(pipe);
+        }
+        finished = true;
+    });
+    for (int round = 0; round < 3000 && !finished; ++round) {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    runner.join();
+    return out;
+}
+
+// A plain drop target of the toolkit: it takes the desktop's file list.
+class FileListTarget : public wxFileDropTarget {
+public:
+    std::vector<std::wstring> files;
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
+        for (const wxString& name : names) files.push_back(name.ToStdWstring());
+        return true;
+    }
+};
+
+std::string ScreenPoint(wxWindow* window, int x, int y) {
+    const wxPoint p = window->ClientToScreen(wxPoint(x, y));
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
+}  // namespace
+
+// Cut puts the file on the clipboard as a file manager's cut and takes it out of the list; a
+// right-drag of the picture hands its file to another window as the desktop's file list.
+TEST_F(ViewerFrame, CutAndDragOutHandTheFileToTheDesktop) {
+    if (std::system("command -v xclip >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "xclip or xdotool missing";
+    LoadCodecPlugIns(folder_ / "journal");
+    const fs::path pictures = folder_ / "pictures";
+    fs::create_directories(pictures);
+    const std::vector<std::wstring> paths = WriteJpegs(pictures, {"a.jpg", "b.jpg", "c.jpg"});
+    CDataManager dataManager;
+    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    Viewer* viewer = MakeViewer(&dataManager);
+    OpenFilesRequest request;
+    request.paths = {paths[0]};
+    request.flags = kOpenFilesViewAll;
+    ASSERT_EQ(viewer->OpenFiles(request), 1);
+    WaitForPicture(viewer);
+
+    ASSERT_TRUE(Enabled(viewer, kCutFileCommand));
+    Run(viewer, kCutFileCommand);
+    EXPECT_EQ(ListNames(viewer), L"b.jpg c.jpg ");
+    EXPECT_TRUE(fs::exists(paths[0])) << "the paste moves it, not the cut";
+    const std::string copied = RunBesideLoop("timeout 10 xclip -selection clipboard -t x-special/gnome-copied-files -o");
+    EXPECT_EQ(copied.rfind("cut\nfile://", 0), 0u) << copied;
+    EXPECT_NE(copied.find("/a.jpg"), std::string::npos) << copied;
+    WaitForPicture(viewer);
+
+    // The drop target's window beside the viewer.
+    auto* targetFrame = new wxFrame(nullptr, wxID_ANY, "target", wxPoint(1040, 0), wxSize(220, 300));
+    auto* targetWindow = new wxPanel(targetFrame);
+    auto* target = new FileListTarget;
+    targetWindow->SetDropTarget(target);
+    targetFrame->Show();
+    Settle(20);
+    wxWindow* picture = viewer->GetImageView()->GetImageWindow();
+    const wxSize size = picture->GetClientSize();
+    std::string script = "xdotool mousemove " + ScreenPoint(picture, size.x / 2, size.y / 2) + " sleep 0.2 mousedown 3";
+    for (int step = 1; step <= 4; ++step)
+        script += " mousemove " + ScreenPoint(picture, size.x / 2 + 10 * step, size.y / 2) + " sleep 0.1";
+    for (int step = 1; step <= 4; ++step) script += " mousemove " + ScreenPoint(targetWindow, 150 - 10 * step, 100) + " sleep 0.15";
+    script += " mousemove " + ScreenPoint(targetWindow, 100, 101) + " sleep 0.3 mouseup 3";
+    RunBesideLoop(script);
+    for (int round = 0; round < 200 && target->files.empty(); ++round) Settle(1);
+    ASSERT_EQ(target->files.size(), 1u);
+    EXPECT_EQ(target->files[0], paths[1]);
+    EXPECT_EQ(ListNames(viewer), L"b.jpg c.jpg ") << "a copying drop keeps the item";
+    targetFrame->Destroy();
     viewer->Destroy();
     Settle(3);
 }

@@ -275,7 +275,10 @@ public:
     void ZoomToSelection() override;
     void ZoomStep(bool in) override;
     void ZoomInAtPoint(POINT pressed) override;
-    void StartDragOut() override {}  // dragging the item out comes with the drag source
+    // The image view's right-drag: the current item's file goes out as the desktop's file list;
+    // a drop that moved it takes the item out of the list. The drop's effect (0 for none).
+    void StartDragOut() override { DragOut(); }
+    uint32_t DragOut();
     void OnImageViewMoved() override;
     void OnDecodeProgress() override { UpdateLoadProgress(); }
     // The survey pane's zoom in tenths of a percent; from exactly 100 % the zoom becomes fixed.
@@ -347,6 +350,8 @@ public:
     bool RenameCurrentTo(const std::wstring& name);
     // The picture, or the selected part of it, on the clipboard.
     void CopyImage();
+    // The file on the clipboard to be moved by the paste; the item leaves the list.
+    void CutFile();
     // Deletes the current item's file as the file-operation options say (Shift: for good,
     // Ctrl: without asking); the next item shows once the file is gone.
     void DeleteCurrent(bool shift, bool ctrl);
