@@ -10,7 +10,8 @@ from pathlib import Path
 
 MF_POPUP, MF_END = 0x10, 0x80
 
-# (text, command) or (text, [items]) or None for a separator.
+# (text, command) or (text, [items]) or None for a separator. A mnemonic letter is used once per
+# menu: the View menu's later items have none, its letters being taken.
 MENU = [
     ("&File", [
         ("&Open...", 2258),
@@ -38,8 +39,8 @@ MENU = [
         ("Pa&ges", 2310),
         None,
         ("&Automatic Advance", 2243),
-        ("Pa&use Advance", 2353),
-        ("Resume Ad&vance", 2354),
+        ("Pause Advance", 2353),
+        ("Resume Advance", 2354),
         ("Advance &Settings...", 2357),
         None,
         ("Zoom &In", 2238),
@@ -53,7 +54,7 @@ MENU = [
         ("Pan &Lock", 2160),
         None,
         ("Always on &Top", 200),
-        ("Mi&nimize", 2327),
+        ("Minimize", 2327),
         ("&Customize...", 2349),
     ]),
     ("&Image", [
@@ -79,7 +80,7 @@ MENU = [
         ]),
         ("Ta&g", 12210),
         ("&Copy Picture", 2260),
-        ("Cu&t File", 2281),
+        ("C&ut File", 2281),
         None,
         ("&Edit Image", 2356),
     ]),

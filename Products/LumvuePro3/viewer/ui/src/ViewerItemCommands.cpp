@@ -275,6 +275,8 @@ void Viewer::DeleteCurrent(bool shift, bool ctrl) {
         exitAfterDelete = m_pOptions->GetViewerOptions().Lock()->GetViewerExitAfterDelete();
     }
     InitFileOperationCallbacks(request, this);
+    // One file goes at once: no progress window flashes up for it.
+    request.ui.createProgress = nullptr;
     int32_t result = kFileOpFailed;
     const bool ran = !request.target.IsNull() && m_pDataManager->DoFileOperation(&request, nullptr, &result);
     if (ran && result == 0 && !item->Exists(true)) {
