@@ -36,6 +36,7 @@
 #include "Chrome/UiColorScheme.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Data/ImageCache.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
@@ -526,8 +527,10 @@ void BM_ViewerDeleteToTrashAndShowNext(benchmark::State& state) {
         locked->SetViewerSSReadAhead(1);
         locked->SetViewerSSCacheBehind(1);
     }
+    // The data manager and the thumbnail cache of a frame record, as the program gives them.
     CDataManager dataManager;
-    auto* viewer = new Viewer(nullptr, &options, nullptr, &dataManager, nullptr, nullptr, kKey);
+    CImageCache cache(nullptr, 64ull << 20);
+    auto* viewer = new Viewer(nullptr, &options, nullptr, &dataManager, nullptr, &cache, kKey);
     viewer->LoadFrame(kViewerMenu, &S().bundle);
     viewer->SetSize(0, 0, kFrameWidth, kFrameHeight);
     viewer->Show();
@@ -561,6 +564,7 @@ void BM_ViewerDeleteToTrashAndShowNext(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["decodes"] = viewer->NewDocumentsMade();
+    viewer->ReleaseImageCache();
     viewer->Destroy();
     for (int i = 0; i < 10; ++i) Turn();
     fs::remove_all(S().folder / "data" / "Trash");
