@@ -26,6 +26,8 @@ CommandState ItemCommandState(int command, const ItemCommandFacts& f) {
     if (IsRatingCommand(command) || command == kCaptionCommand || command == kTagToggleCommand)
         return Enabled(f.hasItem && !f.changeProtected);
     if (IsEditorCommand(command)) return Enabled(EditorApplies(f));
+    if ((command >= 8000 && command <= 9500) || command == kRemoveAllCategoriesCommand)
+        return Enabled(f.hasItem && !f.changeProtected);
     switch (command) {
         case kRenameCommand: return Enabled(f.hasItem && f.canRename);
         case kCutFileCommand: return Enabled(f.hasItem && f.isFile && f.isLocalFile);
@@ -141,4 +143,11 @@ WatchMerge MergeWatchedItems(ImageList& list, const CDirRefTable& incoming, bool
     }
     list.OpenItems(items, start, true);
     return merge;
+}
+
+std::vector<int64_t> UncategorizableAssets(const std::vector<CategoryTarget>& items) {
+    std::vector<int64_t> ids;
+    for (const CategoryTarget& item : items)
+        if (item.assetId > 0 && !item.refusesChanges) ids.push_back(item.assetId);
+    return ids;
 }

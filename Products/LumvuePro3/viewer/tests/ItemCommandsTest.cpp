@@ -246,3 +246,17 @@ TEST(WatchedFolder, NewItemsJoinTheListOnce) {
         EXPECT_EQ(list.Current(), r.current) << r.name;
     }
 }
+
+TEST(CategoryCommands, AssignmentFollowsTheRatingRuleAndRemoveAllSkipsRefusingItems) {
+    for (int command : {8000, 8123, 9500, kRemoveAllCategoriesCommand}) {
+        EXPECT_TRUE(On(command, Shown())) << command;
+        ItemCommandFacts locked = Shown();
+        locked.changeProtected = true;
+        EXPECT_FALSE(On(command, locked)) << command;
+        EXPECT_FALSE(On(command, ItemCommandFacts{})) << command;
+    }
+    EXPECT_FALSE(ItemCommandState(7999, Shown()).update);
+    // No catalog record (0), a record that refuses changes, and two that take them.
+    EXPECT_EQ(UncategorizableAssets({{0, false}, {17, true}, {23, false}, {5, false}}), (std::vector<int64_t>{23, 5}));
+    EXPECT_TRUE(UncategorizableAssets({{0, false}}).empty());
+}

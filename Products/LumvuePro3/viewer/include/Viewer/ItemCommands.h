@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Data/DirRefTable.h"
 #include "Viewer/FrameChrome.h"
@@ -91,3 +92,13 @@ struct WatchMerge {
 };
 WatchMerge MergeWatchedItems(ImageList& list, const CDirRefTable& incoming, bool ignoreOpen, bool sort,
                              const std::function<bool(const std::wstring&)>& readable);
+
+// Removing every category from the shown items: only items that accept catalog changes and have a
+// catalog record lose their assignments. The asset numbers to hand to the catalog.
+struct CategoryTarget {
+    int64_t assetId = 0;
+    bool refusesChanges = false;
+};
+std::vector<int64_t> UncategorizableAssets(const std::vector<CategoryTarget>& items);
+// The category commands (8000 to 9500, and removing them all) follow the rating's rule.
+inline constexpr int kRemoveAllCategoriesCommand = 9501;

@@ -79,6 +79,7 @@ MENU = [
             ("&5 Stars (5)", 2119),
         ]),
         ("Ta&g", 12210),
+        ("Remove All Categ&ories", 9501),
         ("&Copy Picture", 2260),
         ("C&ut File", 2281),
         None,

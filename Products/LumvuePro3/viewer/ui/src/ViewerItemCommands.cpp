@@ -13,6 +13,7 @@
 #include "Browser/DropFormats.h"
 #include "BrowserUI/DropTarget.h"
 #include "Data/Asset.h"
+#include "Data/AssetStore.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/FileOperation.h"
@@ -118,6 +119,7 @@ bool Viewer::OnItemCommand(int command) {
         case kMinimiseCommand: Iconize(true); return true;
         case kNoEffectCommand: return true;
         case kFolderWatchCommand: ToggleFolderWatch(); return true;
+        case kRemoveAllCategoriesCommand: RemoveAllCategories(); return true;
         default: return false;
     }
 }
@@ -130,7 +132,7 @@ bool Viewer::UpdateItemCommand(wxUpdateUIEvent& event) {
                        command == kDeleteFileCommand || command == kEndSelectionCommand ||
                        command == kPauseAdvanceCommand || command == kResumeAdvanceCommand ||
                        command == kFocusPageViewCommand || command == kMinimiseCommand || command == kNoEffectCommand ||
-                       command == kFolderWatchCommand;
+                       command == kFolderWatchCommand || command == kRemoveAllCategoriesCommand;
     if (!built) return false;
     const CommandState state = ItemCommandState(command, ItemFacts());
     // The commands that do nothing in edit mode are off there.
@@ -165,6 +167,22 @@ void Viewer::ToggleTag() {
     if (!asset || !asset->GetTagged(tagged, 0) || !asset->SetTagged(!tagged, 0)) return;
     TellFramesOfChange(item);
     UpdateStatusBar();
+}
+
+void Viewer::RemoveAllCategories() {
+    CDirRefTable items;
+    GetSelection(items);
+    if (!items.GetCount() || !ItemCommandState(kRemoveAllCategoriesCommand, ItemFacts()).enabled) return;
+    std::vector<CategoryTarget> targets;
+    for (int i = 0; i < items.GetCount(); ++i)
+        targets.push_back({items.GetAt(i)->GetAssetID(true), items.GetAt(i)->IsRestricted()});
+    const std::vector<int64_t> ids = UncategorizableAssets(targets);
+    CAssetStore* store = m_pDataManager && m_pDataManager->HasAssetStore() ? m_pDataManager->GetAssetStore() : nullptr;
+    if (store && !ids.empty() && store->UncategorizeAssets(ids, false))
+        for (int i = 0; i < items.GetCount(); ++i)
+            if (targets[size_t(i)].assetId > 0 && !targets[size_t(i)].refusesChanges) items.GetAt(i)->SetCategorised(false);
+    OnDirEntriesRefreshed(items);
+    NotifyRefresh();
 }
 
 void Viewer::RenameCurrent() {

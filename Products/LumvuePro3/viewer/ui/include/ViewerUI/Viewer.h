@@ -344,6 +344,8 @@ public:
     ItemCommandFacts ItemFacts();
     void OnRating(int command);
     void ToggleTag();
+    // Every category of the shown item goes (items without a catalog record keep theirs).
+    void RemoveAllCategories();
     // Asks for the new name; RenameCurrentTo renames the current item's file in its folder
     // (false when the data layer refused).
     void RenameCurrent();
