@@ -177,6 +177,8 @@ private:
     bool IsBusyWithModalJob() const override { return m_busy; }
     void CloseViewerRecord(wxFrame* viewer) override;
     void ShowManageMode(wxFrame* viewer) override;
+    void PostItemsToFrames(const CDirRefTable& items) override { PostDirEntriesToFrames(items); }
+    void RemoveItemsFromFrames(const CDirRefTable& items) override { RemoveDirEntriesFromFrames(items); }
     Viewer* MakeViewer(CBrowser* browser);
     void OpenViewerFromBrowser(CBrowser* browser);
     void OnIdle(wxIdleEvent& event);
