@@ -1,4 +1,5 @@
 #include "LumvueApp/ILumvueApp.h"
+#include "OptionsDialogUI/OptionsCalendarDlg.h"
 #include "OptionsDialogUI/OptionsColorMgtDlg.h"
 #include "OptionsDialogUI/OptionsDetailsDlg.h"
 #include "OptionsDialogUI/OptionsDisplayDitherDlg.h"
@@ -7,10 +8,12 @@
 #include "OptionsDialogUI/OptionsNewBrowserDlg.h"
 #include "OptionsDialogUI/OptionsNewUIDlg.h"
 #include "OptionsDialogUI/OptionsNewDisplayDlg.h"
+#include "OptionsDialogUI/OptionsNewFileMgmtDlg.h"
 #include "OptionsDialogUI/OptionsNewFilelistDlg.h"
 #include "OptionsDialogUI/OptionsNewThumbnailDisplayDlg.h"
 #include "OptionsDialogUI/OptionsNewViewerDlg.h"
 #include "OptionsDialogUI/OptionsNewViewerWndDlg.h"
+#include "OptionsDialogUI/OptionsPropertyPaneDlg.h"
 #include "OptionsDialogUI/OptionsThumbnailAppearance.h"
 
 namespace {
@@ -51,10 +54,17 @@ COptionsDlgTemplate* MakeDetailsPage(const OptionsPageContext& c) {
 }
 COptionsDlgTemplate* MakeUIPage(const OptionsPageContext& c) { return new COptionsNewUIDlg(c.options, c.frame); }
 COptionsDlgTemplate* MakeFolderPage(const OptionsPageContext& c) { return new COptionsFolderDlg(c.options); }
+COptionsDlgTemplate* MakeQuickSearchPage(const OptionsPageContext& c) { return new COptionsQuickSearchDlg(c.options); }
+COptionsDlgTemplate* MakeFileMgmtPage(const OptionsPageContext& c) { return new COptionsNewFileMgmtDlg(c.options); }
+COptionsDlgTemplate* MakePropertyPanePage(const OptionsPageContext& c) {
+    return new COptionsPropertyPaneDlg(c.options, c.dataManager);
+}
+COptionsDlgTemplate* MakeCategoriesPage(const OptionsPageContext& c) { return new COptionsCategoriesDlg(c.options); }
+COptionsDlgTemplate* MakeCalendarPage(const OptionsPageContext& c) { return new COptionsCalendarDlg(c.options); }
 const PageFactoryEntry kPageFactories[] = {
-    {136, MakeDisplayPage},   {132, MakeDitherPage}, {126, MakeBrowserPage}, {10543, nullptr}, {135, MakeFileListPage},
+    {136, MakeDisplayPage},   {132, MakeDitherPage}, {126, MakeBrowserPage}, {10543, MakeQuickSearchPage}, {135, MakeFileListPage},
     {124, MakeThumbnailDisplayPage},   {176, MakeThumbnailAppearancePage}, {138, MakeDetailsPage}, {134, MakeUIPage},   {151, MakeFolderPage},
-    {130, nullptr},   {131, nullptr}, {10532, nullptr}, {10546, nullptr}, {125, nullptr},
+    {130, MakeCategoriesPage},   {131, MakeCalendarPage}, {10532, nullptr}, {10546, MakePropertyPanePage}, {125, MakeFileMgmtPage},
     {172, MakeColorMgtPage},   {127, nullptr}, {129, MakeViewerPage}, {128, MakeViewerWindowPage},   {21908, nullptr},
 };
 
