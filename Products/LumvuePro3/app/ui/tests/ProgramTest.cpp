@@ -837,10 +837,11 @@ std::wstring ReadAppString(const wchar_t* name) {
 // Where the display page of the options dialog has its gamma box and edit, and OK from the
 // dialog's bottom right.
 const wxPoint kGammaBox(231, 96), kGammaEdit(277, 129), kOkFromRight(235, 28);
-// Where the tree has the display and the colour management page, the browser page its tray icon
-// box, and the colour page its switch and input profile box.
-const wxPoint kDisplayPageItem(90, 23), kTrayIconBox(231, 96), kColourPageItem(120, 207), kColourSwitch(229, 82),
-    kInputProfileBox(538, 146);
+// Where the tree has the display, colour management and file management pages, the browser page
+// its tray icon box, the colour page its switch and input profile box, and the file management
+// page its separator edit.
+const wxPoint kDisplayPageItem(90, 23), kTrayIconBox(231, 96), kColourPageItem(120, 322), kColourSwitch(229, 82),
+    kInputProfileBox(538, 146), kFileMgmtPageItem(118, 299), kSeparatorEdit(462, 316);
 }  // namespace
 
 // The Folders pane shows the folder tree of the home folder, opened at the listed Pictures; Pictures
@@ -1531,6 +1532,54 @@ TEST_F(ProgramTest, BrowserPageTurnsTheTrayIconOn) {
     const std::string row = Output("sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() +
                                    "' \"SELECT name, hex(data) FROM vals WHERE name = 'ShowTrayIcon'\"");
     EXPECT_EQ(row, "ShowTrayIcon|01000000\n") << ReadFile(log);
+}
+
+// Tools > Options..., File Management in the tree, the separator cleared (the page warns at once,
+// the warning is dismissed) and "-" typed, OK: the hive holds the separator's code.
+TEST_F(ProgramTest, FileManagementPageStoresTheRenameSeparator) {
+    StoreNormalPlacement();
+    const fs::path log = root_ / "separator.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    std::string dialog;
+    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+        Output("xdotool windowfocus --sync " + frame + " key alt+t");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key o");
+        dialog = FindWindow(pid, "^Options$");
+    }
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    auto clickAt = [&](const wxPoint& at) {
+        Output("xdotool mousemove --window " + dialog + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
+               " click 1");
+        std::this_thread::sleep_for(400ms);
+    };
+    clickAt(kFileMgmtPageItem);
+    clickAt(kSeparatorEdit);
+    Output("xdotool key --window " + dialog + " End BackSpace");
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool key Return");  // the warning's OK
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool type --window " + dialog + " -");
+    std::this_thread::sleep_for(300ms);
+    const wxImage shot = Shot(dialog, "file-management-page.png");
+    ASSERT_TRUE(shot.IsOk());
+    clickAt(wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
+    bool closed = false;
+    for (int i = 0; i < 100 && !closed; ++i) {
+        std::this_thread::sleep_for(50ms);
+        closed = Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") == std::string::npos;
+    }
+    EXPECT_TRUE(closed) << ReadFile(log);
+    ::kill(pid, SIGTERM);
+    Wait(pid);
+    registry::CloseHives();
+    const std::string row = Output("sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() +
+                                   "' \"SELECT name, hex(data) FROM vals WHERE name = 'RenameSeparator'\"");
+    EXPECT_EQ(row, "RenameSeparator|2D000000\n") << ReadFile(log);
 }
 
 namespace {

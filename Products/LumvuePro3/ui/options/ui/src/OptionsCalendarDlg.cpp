@@ -26,8 +26,9 @@ void COptionsCalendarDlg::CreateControls() {
 
     auto* field = new wxStaticBoxSizer(wxVERTICAL, this, "Place pictures by");
     wxWindow* box = field->GetStaticBox();
-    const char* const fields[] = {"The date the file was changed", "The date the picture was taken",
-                                  "The date the file was made", "The date the file was last opened"};
+    // In the order of kCalendarDateFields: IPTC date, EXIF date taken, file made, file changed.
+    const char* const fields[] = {"The date of the IPTC information", "The date the picture was taken",
+                                  "The date the file was made", "The date the file was last changed"};
     for (size_t i = 0; i < kCalendarDateFields.size(); ++i)
         field->Add(new wxRadioButton(box, kCalendarDateFields[i].control, fields[i], wxDefaultPosition, wxDefaultSize,
                                      i == 0 ? wxRB_GROUP : 0),

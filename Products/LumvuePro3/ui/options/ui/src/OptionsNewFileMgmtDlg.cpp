@@ -51,16 +51,19 @@ void COptionsNewFileMgmtDlg::CreateControls() {
                                    IntValidator(&m_values[kFileMgmtCollideAction]));
     column->Add(collide, 0, wxEXPAND | wxALL, 3);
     SetSizer(column);
-    Bind(wxEVT_TEXT, [this](wxCommandEvent&) { CheckSeparator(); }, kSeparator);
+    Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+        // The edit puts the caret after the typed character once this returns: select again then.
+        if (!CheckSeparator()) CallAfter([this] { m_separator->SelectAll(); });
+    }, kSeparator);
 }
 
 bool COptionsNewFileMgmtDlg::OnInitDialog() {
     COptionsDlgTemplate::OnInitDialog();
-    // Setting the text runs the check, so a stored separator that the rule refuses warns at once.
+    // Setting the text (even an empty one) runs the check, so a stored separator that the rule
+    // refuses warns at once.
     const wchar_t stored = m_values.LoadedSeparator();
     m_separator->SetMaxLength(1);
     m_separator->SetValue(stored ? wxString(wxUniChar(stored)) : wxString());
-    if (!stored) CheckSeparator();  // an empty SetValue sends no change
     return true;
 }
 

@@ -84,12 +84,11 @@ TEST_F(CalendarPageTest, DateFieldOutsideTheFourStays) {
             EXPECT_TRUE(Control<wxRadioButton>(page, Page::kClock12)->GetValue());
             Choose(page, Page::kClock24);
             Click(&dialog, wxID_OK);
+            auto lock = kept->GetCalendarViewOptions().Lock();
+            EXPECT_EQ(lock->m_group, 3);
+            EXPECT_EQ(lock->m_field, 99);
+            EXPECT_EQ(lock->m_use24HourClock, 1);
         });
-    ASSERT_NE(kept, nullptr);
-    auto lock = kept->GetCalendarViewOptions().Lock();
-    EXPECT_EQ(lock->m_group, 3);
-    EXPECT_EQ(lock->m_field, 99);
-    EXPECT_EQ(lock->m_use24HourClock, 1);
 }
 
 TEST_F(CalendarPageTest, LaterFieldChangesOnlyTheTag) {
@@ -117,12 +116,11 @@ TEST_F(CalendarPageTest, LaterFieldChangesOnlyTheTag) {
             Choose(page, 3152);
             Click(&dialog, wxID_OK);
             flags = dialog.GetChangeFlags();
+            auto lock = kept->GetCalendarViewOptions().Lock();
+            EXPECT_EQ(lock->m_group, 1);
+            EXPECT_EQ(lock->m_field, 10);
+            EXPECT_EQ(lock->m_useFileListFilters, 0);
         });
-    ASSERT_NE(kept, nullptr);
-    auto lock = kept->GetCalendarViewOptions().Lock();
-    EXPECT_EQ(lock->m_group, 1);
-    EXPECT_EQ(lock->m_field, 10);
-    EXPECT_EQ(lock->m_useFileListFilters, 0);
     EXPECT_EQ(flags & int(kChangeCalendar), int(kChangeCalendar));
 }
 
@@ -150,12 +148,11 @@ TEST_F(CalendarPageTest, CategoriesTooltipFollowsEasySelect) {
             ClickBox(page, Page::kConfirmFileRemoval);
             Click(&dialog, wxID_OK);
             flags = dialog.GetChangeFlags();
+            auto lock = kept->GetCategoryTreeOptions().Lock();
+            EXPECT_EQ(lock->m_showEasySelect, 0);
+            EXPECT_EQ(lock->m_easySelectTooltip, 0);
+            EXPECT_EQ(lock->m_confirmFileRemoval, 0);
+            EXPECT_EQ(lock->m_confirmDelWithAssigned, 1);
         });
-    ASSERT_NE(kept, nullptr);
-    auto lock = kept->GetCategoryTreeOptions().Lock();
-    EXPECT_EQ(lock->m_showEasySelect, 0);
-    EXPECT_EQ(lock->m_easySelectTooltip, 0);
-    EXPECT_EQ(lock->m_confirmFileRemoval, 0);
-    EXPECT_EQ(lock->m_confirmDelWithAssigned, 1);
     EXPECT_EQ(flags & int(kChangeCategories), int(kChangeCategories));
 }
