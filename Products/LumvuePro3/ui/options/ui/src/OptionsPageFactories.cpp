@@ -1,4 +1,5 @@
 #include "LumvueApp/ILumvueApp.h"
+#include "OptionsDialogUI/OptionsBurnBasketDlg.h"
 #include "OptionsDialogUI/OptionsCalendarDlg.h"
 #include "OptionsDialogUI/OptionsColorMgtDlg.h"
 #include "OptionsDialogUI/OptionsDetailsDlg.h"
@@ -61,10 +62,11 @@ COptionsDlgTemplate* MakePropertyPanePage(const OptionsPageContext& c) {
 }
 COptionsDlgTemplate* MakeCategoriesPage(const OptionsPageContext& c) { return new COptionsCategoriesDlg(c.options); }
 COptionsDlgTemplate* MakeCalendarPage(const OptionsPageContext& c) { return new COptionsCalendarDlg(c.options); }
+COptionsDlgTemplate* MakeBurnBasketPage(const OptionsPageContext& c) { return new COptionsBurnBasketDlg(c.options); }
 const PageFactoryEntry kPageFactories[] = {
     {136, MakeDisplayPage},   {132, MakeDitherPage}, {126, MakeBrowserPage}, {10543, MakeQuickSearchPage}, {135, MakeFileListPage},
     {124, MakeThumbnailDisplayPage},   {176, MakeThumbnailAppearancePage}, {138, MakeDetailsPage}, {134, MakeUIPage},   {151, MakeFolderPage},
-    {130, MakeCategoriesPage},   {131, MakeCalendarPage}, {10532, nullptr}, {10546, MakePropertyPanePage}, {125, MakeFileMgmtPage},
+    {130, MakeCategoriesPage},   {131, MakeCalendarPage}, {10532, MakeBurnBasketPage}, {10546, MakePropertyPanePage}, {125, MakeFileMgmtPage},
     {172, MakeColorMgtPage},   {127, nullptr}, {129, MakeViewerPage}, {128, MakeViewerWindowPage},   {21908, nullptr},
 };
 
