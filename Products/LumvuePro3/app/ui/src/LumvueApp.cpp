@@ -36,6 +36,7 @@
 #include "FoundationUI/WindowPlacement.h"
 #include "LumvueApp/StartupSteps.h"
 #include "Metadata/MetadataStrings.h"
+#include "Online/OnlineOptions.h"
 #include "OptionsDialogUI/OptionsColorMgtDlg.h"
 #include "Options/AppHooks.h"
 #include "Options/GenericOptions.h"
@@ -147,6 +148,7 @@ bool CLumvueApp::OnInit() {
 
     auto optionsStart = std::chrono::steady_clock::now();
     SetColorManagement();
+    RegisterOnlineOptions<COnlineOptions>();
     InstallColorOptionsDialog();
     m_globalOptions = std::make_unique<CGlobalOptions>(GetRegistryKeyPath());
     IsFirstRun();

@@ -6,6 +6,7 @@
 #include "OptionsDialogUI/OptionsDisplayDitherDlg.h"
 #include "OptionsDialogUI/OptionsDlg.h"
 #include "OptionsDialogUI/OptionsFolderDlg.h"
+#include "OptionsDialogUI/OptionsLumvueOnlineDlg.h"
 #include "OptionsDialogUI/OptionsNewBrowserDlg.h"
 #include "OptionsDialogUI/OptionsNewUIDlg.h"
 #include "OptionsDialogUI/OptionsNewDisplayDlg.h"
@@ -63,11 +64,12 @@ COptionsDlgTemplate* MakePropertyPanePage(const OptionsPageContext& c) {
 COptionsDlgTemplate* MakeCategoriesPage(const OptionsPageContext& c) { return new COptionsCategoriesDlg(c.options); }
 COptionsDlgTemplate* MakeCalendarPage(const OptionsPageContext& c) { return new COptionsCalendarDlg(c.options); }
 COptionsDlgTemplate* MakeBurnBasketPage(const OptionsPageContext& c) { return new COptionsBurnBasketDlg(c.options); }
+COptionsDlgTemplate* MakeOnlinePage(const OptionsPageContext& c) { return new COptionsLumvueOnlineDlg(c.options); }
 const PageFactoryEntry kPageFactories[] = {
     {136, MakeDisplayPage},   {132, MakeDitherPage}, {126, MakeBrowserPage}, {10543, MakeQuickSearchPage}, {135, MakeFileListPage},
     {124, MakeThumbnailDisplayPage},   {176, MakeThumbnailAppearancePage}, {138, MakeDetailsPage}, {134, MakeUIPage},   {151, MakeFolderPage},
     {130, MakeCategoriesPage},   {131, MakeCalendarPage}, {10532, MakeBurnBasketPage}, {10546, MakePropertyPanePage}, {125, MakeFileMgmtPage},
-    {172, MakeColorMgtPage},   {127, nullptr}, {129, MakeViewerPage}, {128, MakeViewerWindowPage},   {21908, nullptr},
+    {172, MakeColorMgtPage},   {127, nullptr}, {129, MakeViewerPage}, {128, MakeViewerWindowPage},   {21908, MakeOnlinePage},
 };
 
 }  // namespace
