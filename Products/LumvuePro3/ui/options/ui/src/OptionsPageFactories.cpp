@@ -8,6 +8,7 @@
 #include "OptionsDialogUI/OptionsFolderDlg.h"
 #include "OptionsDialogUI/OptionsLumvueOnlineDlg.h"
 #include "OptionsDialogUI/OptionsNewBrowserDlg.h"
+#include "OptionsDialogUI/OptionsNewDatabaseDlg.h"
 #include "OptionsDialogUI/OptionsNewUIDlg.h"
 #include "OptionsDialogUI/OptionsNewDisplayDlg.h"
 #include "OptionsDialogUI/OptionsNewFileMgmtDlg.h"
@@ -64,12 +65,16 @@ COptionsDlgTemplate* MakePropertyPanePage(const OptionsPageContext& c) {
 COptionsDlgTemplate* MakeCategoriesPage(const OptionsPageContext& c) { return new COptionsCategoriesDlg(c.options); }
 COptionsDlgTemplate* MakeCalendarPage(const OptionsPageContext& c) { return new COptionsCalendarDlg(c.options); }
 COptionsDlgTemplate* MakeBurnBasketPage(const OptionsPageContext& c) { return new COptionsBurnBasketDlg(c.options); }
+COptionsDlgTemplate* MakeDatabasePage(const OptionsPageContext& c) {
+    ILumvueApp* app = GetLumvueApp();
+    return new COptionsNewDatabaseDlg(c.options, app ? app->GetGlobalOptions() : nullptr, c.frame);
+}
 COptionsDlgTemplate* MakeOnlinePage(const OptionsPageContext& c) { return new COptionsLumvueOnlineDlg(c.options); }
 const PageFactoryEntry kPageFactories[] = {
     {136, MakeDisplayPage},   {132, MakeDitherPage}, {126, MakeBrowserPage}, {10543, MakeQuickSearchPage}, {135, MakeFileListPage},
     {124, MakeThumbnailDisplayPage},   {176, MakeThumbnailAppearancePage}, {138, MakeDetailsPage}, {134, MakeUIPage},   {151, MakeFolderPage},
     {130, MakeCategoriesPage},   {131, MakeCalendarPage}, {10532, MakeBurnBasketPage}, {10546, MakePropertyPanePage}, {125, MakeFileMgmtPage},
-    {172, MakeColorMgtPage},   {127, nullptr}, {129, MakeViewerPage}, {128, MakeViewerWindowPage},   {21908, MakeOnlinePage},
+    {172, MakeColorMgtPage},   {127, MakeDatabasePage}, {129, MakeViewerPage}, {128, MakeViewerWindowPage},   {21908, MakeOnlinePage},
 };
 
 }  // namespace
