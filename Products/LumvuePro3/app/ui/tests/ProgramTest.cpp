@@ -837,11 +837,12 @@ std::wstring ReadAppString(const wchar_t* name) {
 // Where the display page of the options dialog has its gamma box and edit, and OK from the
 // dialog's bottom right.
 const wxPoint kGammaBox(231, 96), kGammaEdit(277, 129), kOkFromRight(235, 28);
-// Where the tree has the display, colour management and file management pages, the browser page
-// its tray icon box, the colour page its switch and input profile box, and the file management
-// page its separator edit.
-const wxPoint kDisplayPageItem(90, 23), kTrayIconBox(231, 96), kColourPageItem(120, 322), kColourSwitch(229, 82),
-    kInputProfileBox(538, 146), kFileMgmtPageItem(118, 299), kSeparatorEdit(462, 316);
+// Where the tree has the display, colour management, file management and burn basket pages, the
+// browser page its tray icon box, the colour page its switch and input profile box, the file
+// management page its separator edit and the burn basket page its "both" mode.
+const wxPoint kDisplayPageItem(90, 23), kTrayIconBox(231, 96), kColourPageItem(120, 345), kColourSwitch(229, 82),
+    kInputProfileBox(538, 146), kFileMgmtPageItem(118, 322), kSeparatorEdit(462, 316), kBurnBasketPageItem(100, 276),
+    kBothModes(262, 135);
 }  // namespace
 
 // The Folders pane shows the folder tree of the home folder, opened at the listed Pictures; Pictures
@@ -1534,6 +1535,37 @@ TEST_F(ProgramTest, BrowserPageTurnsTheTrayIconOn) {
     EXPECT_EQ(row, "ShowTrayIcon|01000000\n") << ReadFile(log);
 }
 
+namespace {
+
+// Opens Tools > Options... from the keyboard; the dialog's window (as `find` finds it), or empty.
+template <class Find>
+std::string OpenToolsOptions(const std::string& frame, Find&& find) {
+    std::string dialog;
+    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+        Output("xdotool windowfocus --sync " + frame + " key alt+t");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key o");
+        dialog = find();
+    }
+    return dialog;
+}
+
+void ClickIn(const std::string& window, const wxPoint& at) {
+    Output("xdotool mousemove --window " + window + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
+           " click 1");
+    std::this_thread::sleep_for(400ms);
+}
+
+bool WaitUntilClosed(const std::string& window) {
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(50ms);
+        if (Output("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") == std::string::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 // Tools > Options..., File Management in the tree, the separator cleared (the page warns at once,
 // the warning is dismissed) and "-" typed, OK: the hive holds the separator's code.
 TEST_F(ProgramTest, FileManagementPageStoresTheRenameSeparator) {
@@ -1543,22 +1575,11 @@ TEST_F(ProgramTest, FileManagementPageStoresTheRenameSeparator) {
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     std::this_thread::sleep_for(300ms);
-    std::string dialog;
-    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
-        Output("xdotool windowfocus --sync " + frame + " key alt+t");
-        std::this_thread::sleep_for(300ms);
-        Output("xdotool key o");
-        dialog = FindWindow(pid, "^Options$");
-    }
+    const std::string dialog = OpenToolsOptions(frame, [&] { return FindWindow(pid, "^Options$"); });
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     std::this_thread::sleep_for(300ms);
-    auto clickAt = [&](const wxPoint& at) {
-        Output("xdotool mousemove --window " + dialog + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
-               " click 1");
-        std::this_thread::sleep_for(400ms);
-    };
-    clickAt(kFileMgmtPageItem);
-    clickAt(kSeparatorEdit);
+    ClickIn(dialog, kFileMgmtPageItem);
+    ClickIn(dialog, kSeparatorEdit);
     Output("xdotool key --window " + dialog + " End BackSpace");
     std::this_thread::sleep_for(500ms);
     Output("xdotool key Return");  // the warning's OK
@@ -1567,19 +1588,41 @@ TEST_F(ProgramTest, FileManagementPageStoresTheRenameSeparator) {
     std::this_thread::sleep_for(300ms);
     const wxImage shot = Shot(dialog, "file-management-page.png");
     ASSERT_TRUE(shot.IsOk());
-    clickAt(wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
-    bool closed = false;
-    for (int i = 0; i < 100 && !closed; ++i) {
-        std::this_thread::sleep_for(50ms);
-        closed = Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") == std::string::npos;
-    }
-    EXPECT_TRUE(closed) << ReadFile(log);
+    ClickIn(dialog, wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
+    EXPECT_TRUE(WaitUntilClosed(dialog)) << ReadFile(log);
     ::kill(pid, SIGTERM);
     Wait(pid);
     registry::CloseHives();
     const std::string row = Output("sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() +
                                    "' \"SELECT name, hex(data) FROM vals WHERE name = 'RenameSeparator'\"");
     EXPECT_EQ(row, "RenameSeparator|2D000000\n") << ReadFile(log);
+}
+
+// Tools > Options..., Burn Basket in the tree, discs recognised by both, OK: the basket's key in the
+// hive holds the mode.
+TEST_F(ProgramTest, BurnBasketPageStoresTheDiscMode) {
+    StoreNormalPlacement();
+    const fs::path log = root_ / "burn.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    const std::string dialog = OpenToolsOptions(frame, [&] { return FindWindow(pid, "^Options$"); });
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    ClickIn(dialog, kBurnBasketPageItem);
+    ClickIn(dialog, kBothModes);
+    const wxImage shot = Shot(dialog, "burn-basket-page.png");
+    ASSERT_TRUE(shot.IsOk());
+    ClickIn(dialog, wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
+    EXPECT_TRUE(WaitUntilClosed(dialog)) << ReadFile(log);
+    ::kill(pid, SIGTERM);
+    Wait(pid);
+    registry::CloseHives();
+    const std::string row = Output("sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() +
+                                   "' \"SELECT k.name, v.name, hex(v.data) FROM vals v JOIN keys k ON v.key = k.id "
+                                   "WHERE v.name = 'NorrithIdMode'\"");
+    EXPECT_EQ(row, "BurnBasket|NorrithIdMode|02000000\n") << ReadFile(log);
 }
 
 namespace {

@@ -35,7 +35,7 @@ public:
             return;
         }
         seen = true;
-        m_tries = 100;
+        m_tries = 400;  // a loaded machine takes seconds to list a folder
         if (m_folder.empty()) {
             Stop();
             Respond(GTK_RESPONSE_CANCEL);
