@@ -13,7 +13,7 @@
 #include "Options/AppHooks.h"
 #include "Options/BurnBasketOptions.h"
 #include "Options/Options.h"
-#include "Registry/RegistryStore.h"
+#include "TempHive.h"
 
 namespace fs = std::filesystem;
 
@@ -21,22 +21,16 @@ namespace {
 
 std::vector<int> g_modes;
 
-class BurnBasketPageValuesTest : public testing::Test {
+class BurnBasketPageValuesTest : public TempHiveTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lumvue-burn-page-XXXXXX";
-        m_root = ::mkdtemp(pattern);
-        ::setenv("LUMVUE_REGISTRY_DIR", m_root.c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
-        registry::CloseHives();
+        TempHiveTest::SetUp();
         SetNorrithIdModeHook([](int mode) { g_modes.push_back(mode); });
     }
     void TearDown() override {
         SetNorrithIdModeHook(nullptr);
-        registry::CloseHives();
-        fs::remove_all(m_root);
+        TempHiveTest::TearDown();
     }
-    fs::path m_root;
 };
 
 }  // namespace

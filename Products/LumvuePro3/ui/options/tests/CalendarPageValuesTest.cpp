@@ -11,26 +11,13 @@
 #include "OptionsDialog/CalendarPageValues.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
-#include "Registry/RegistryStore.h"
+#include "TempHive.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class CalendarPageValuesTest : public testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/lumvue-calendar-page-XXXXXX";
-        m_root = ::mkdtemp(pattern);
-        ::setenv("LUMVUE_REGISTRY_DIR", m_root.c_str(), 1);
-        registry::CloseHives();
-    }
-    void TearDown() override {
-        registry::CloseHives();
-        fs::remove_all(m_root);
-    }
-    fs::path m_root;
-};
+using CalendarPageValuesTest = TempHiveTest;
 
 template <class Values>
 void EachValueAloneWritesOnlyItself(const wchar_t* key, const typename Values::Values& fresh,

@@ -15,7 +15,7 @@
 #include "Options/GlobalOptions.h"
 #include "Options/Options.h"
 #include "Options/PropertiesOptions.h"
-#include "Registry/RegistryStore.h"
+#include "TempHive.h"
 
 namespace fs = std::filesystem;
 
@@ -23,21 +23,7 @@ namespace {
 
 constexpr FILETIME kPicked{0x11111111, 0x01D00000}, kNow{0x22222222, 0x01D80000};
 
-class DatabasePageValuesTest : public testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/lumvue-database-page-XXXXXX";
-        m_root = ::mkdtemp(pattern);
-        ::setenv("LUMVUE_REGISTRY_DIR", m_root.c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
-        registry::CloseHives();
-    }
-    void TearDown() override {
-        registry::CloseHives();
-        fs::remove_all(m_root);
-    }
-    fs::path m_root;
-};
+using DatabasePageValuesTest = TempHiveTest;
 
 }  // namespace
 

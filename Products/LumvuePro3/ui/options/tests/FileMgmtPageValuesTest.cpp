@@ -15,24 +15,14 @@
 #include "Options/GenericOptions.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
-#include "Registry/RegistryStore.h"
+#include "TempHive.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class FileMgmtPageValuesTest : public testing::Test {
+class FileMgmtPageValuesTest : public TempHiveTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/lumvue-filemgmt-page-XXXXXX";
-        m_root = ::mkdtemp(pattern);
-        ::setenv("LUMVUE_REGISTRY_DIR", m_root.c_str(), 1);
-        registry::CloseHives();
-    }
-    void TearDown() override {
-        registry::CloseHives();
-        fs::remove_all(m_root);
-    }
     static CFileMgmtPageValues::Values Stored(COptions& options) {
         CFileMgmtPageValues values;
         values.LoadAll(options);
@@ -41,7 +31,6 @@ protected:
     static wchar_t StoredSeparator(COptions& options) {
         return options.GetFileOperationOptions().Lock()->m_renameSeparator;
     }
-    fs::path m_root;
 };
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "OptionsDialog/OnlinePageValues.h"
 #include "Options/AppHooks.h"
 #include "Options/Options.h"
-#include "Registry/RegistryStore.h"
+#include "TempHive.h"
 
 namespace fs = std::filesystem;
 
@@ -30,21 +30,12 @@ Stored Read(COptions& options) {
             lock->GetRatingConversion()};
 }
 
-class OnlinePageValuesTest : public testing::Test {
+class OnlinePageValuesTest : public TempHiveTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lumvue-online-page-XXXXXX";
-        m_root = ::mkdtemp(pattern);
-        ::setenv("LUMVUE_REGISTRY_DIR", m_root.c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
-        registry::CloseHives();
+        TempHiveTest::SetUp();
         RegisterOnlineOptions<COnlineOptions>();
     }
-    void TearDown() override {
-        registry::CloseHives();
-        fs::remove_all(m_root);
-    }
-    fs::path m_root;
 };
 
 }  // namespace

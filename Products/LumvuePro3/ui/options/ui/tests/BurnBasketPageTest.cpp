@@ -15,6 +15,7 @@
 #include "OptionsDialogUI/OptionsBurnBasketDlg.h"
 #include "OptionsDialogUI/OptionsDlg.h"
 #include "OptionsTestHelpers.h"
+#include "PageTesting.h"
 #include "Options/BurnBasketOptions.h"
 #include "Options/Options.h"
 #include "PickerAnswer.h"
@@ -86,12 +87,7 @@ TEST_F(BurnBasketPageTest, RestoreThenCancelKeepsAllButTheViewerWarning) {
             lock->m_tempFolder = L"/tmp/Burns";  // a folder of its own for the picture
         },
         [&](COptionsDlg& dialog, Page& page) {
-            Settle(5);
-            const wxImage shot = Capture(&dialog, "options-burn-basket");
-            ASSERT_TRUE(shot.IsOk());
-            EXPECT_TRUE(MatchesReference(shot, "options-burn-basket"));
-            EXPECT_TRUE(looks::ControlsInsideTheirWindows(&dialog));
-            EXPECT_TRUE(looks::LabelsAreReadable(&dialog, shot, dialog.GetScreenPosition()));
+            ShootPage(dialog, "options-burn-basket");
             page.RestoreDefaults();
             EXPECT_EQ(wxDynamicCast(page.FindWindow(Page::kMode), wxRadioBox)->GetSelection(), 1);
             EXPECT_TRUE(wxDynamicCast(page.FindWindow(Page::kShowWelcomePage), wxCheckBox)->GetValue());

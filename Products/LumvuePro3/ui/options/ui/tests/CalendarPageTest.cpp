@@ -12,6 +12,7 @@
 #include "OptionsDialogUI/OptionsCalendarDlg.h"
 #include "OptionsDialogUI/OptionsDlg.h"
 #include "OptionsTestHelpers.h"
+#include "PageTesting.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
 #include "ReferenceImage.h"
@@ -21,39 +22,6 @@
 namespace {
 
 using namespace options_testing;
-
-template <class T>
-T* Control(wxWindow& page, int id) {
-    return wxDynamicCast(page.FindWindow(id), T);
-}
-
-void Choose(wxWindow& page, int id) {
-    auto* radio = Control<wxRadioButton>(page, id);
-    ASSERT_NE(radio, nullptr) << id;
-    radio->SetValue(true);
-    wxCommandEvent event(wxEVT_RADIOBUTTON, id);
-    event.SetEventObject(radio);
-    radio->GetEventHandler()->ProcessEvent(event);
-}
-
-void ClickBox(wxWindow& page, int id) {
-    wxCheckBox* box = Control<wxCheckBox>(page, id);
-    ASSERT_NE(box, nullptr) << id;
-    box->SetValue(!box->GetValue());
-    wxCommandEvent event(wxEVT_CHECKBOX, id);
-    event.SetEventObject(box);
-    event.SetInt(box->GetValue());
-    box->GetEventHandler()->ProcessEvent(event);
-}
-
-void Shoot(COptionsDlg& dialog, const std::string& name) {
-    Settle(5);
-    const wxImage shot = Capture(&dialog, name);
-    ASSERT_TRUE(shot.IsOk());
-    EXPECT_TRUE(MatchesReference(shot, name));
-    EXPECT_TRUE(looks::ControlsInsideTheirWindows(&dialog));
-    EXPECT_TRUE(looks::LabelsAreReadable(&dialog, shot, dialog.GetScreenPosition()));
-}
 
 class CalendarPageTest : public testing::Test {
 protected:
@@ -82,7 +50,7 @@ TEST_F(CalendarPageTest, DateFieldOutsideTheFourStays) {
                 EXPECT_FALSE(Control<wxRadioButton>(page, field.control)->GetValue()) << field.control;
             EXPECT_EQ(Control<wxChoice>(page, Page::kStartOfWeek)->GetStringSelection(), "Monday");
             EXPECT_TRUE(Control<wxRadioButton>(page, Page::kClock12)->GetValue());
-            Choose(page, Page::kClock24);
+            ChooseRadio(page, Page::kClock24);
             Click(&dialog, wxID_OK);
             auto lock = kept->GetCalendarViewOptions().Lock();
             EXPECT_EQ(lock->m_group, 3);
@@ -105,15 +73,15 @@ TEST_F(CalendarPageTest, LaterFieldChangesOnlyTheTag) {
         },
         [&](COptionsDlg& dialog, Page& page) {
             EXPECT_TRUE(Control<wxRadioButton>(page, 3153)->GetValue());
-            Shoot(dialog, "options-calendar");
-            Choose(page, 3152);
+            ShootPage(dialog, "options-calendar");
+            ChooseRadio(page, 3152);
             EXPECT_EQ(page.Values()[kCalendarGroup], 1);
             EXPECT_EQ(page.Values()[kCalendarTag], 10);
-            Choose(page, Page::kUseFilters);
+            ChooseRadio(page, Page::kUseFilters);
             page.RestoreDefaults();
             EXPECT_TRUE(Control<wxRadioButton>(page, 3151)->GetValue());
             EXPECT_TRUE(Control<wxRadioButton>(page, Page::kNoFilters)->GetValue());
-            Choose(page, 3152);
+            ChooseRadio(page, 3152);
             Click(&dialog, wxID_OK);
             flags = dialog.GetChangeFlags();
             auto lock = kept->GetCalendarViewOptions().Lock();
@@ -138,14 +106,14 @@ TEST_F(CalendarPageTest, CategoriesTooltipFollowsEasySelect) {
             auto* tooltip = Control<wxCheckBox>(page, Page::kEasySelectTooltip);
             EXPECT_FALSE(tooltip->IsEnabled());
             EXPECT_TRUE(tooltip->GetValue()) << "disabled, it keeps its stored state";
-            ClickBox(page, Page::kEasySelect);
+            ToggleBox(page, Page::kEasySelect);
             EXPECT_TRUE(tooltip->IsEnabled());
-            Shoot(dialog, "options-categories");
-            ClickBox(page, Page::kEasySelectTooltip);
-            ClickBox(page, Page::kEasySelect);
+            ShootPage(dialog, "options-categories");
+            ToggleBox(page, Page::kEasySelectTooltip);
+            ToggleBox(page, Page::kEasySelect);
             EXPECT_FALSE(tooltip->IsEnabled());
             EXPECT_FALSE(tooltip->GetValue()) << "clearing easy-select keeps the mark";
-            ClickBox(page, Page::kConfirmFileRemoval);
+            ToggleBox(page, Page::kConfirmFileRemoval);
             Click(&dialog, wxID_OK);
             flags = dialog.GetChangeFlags();
             auto lock = kept->GetCategoryTreeOptions().Lock();

@@ -20,6 +20,7 @@
 #include "OptionsDialogUI/OptionsDlg.h"
 #include "OptionsDialogUI/OptionsNewDatabaseDlg.h"
 #include "OptionsTestHelpers.h"
+#include "PageTesting.h"
 #include "Options/FileListOptions.h"
 #include "Options/GlobalOptions.h"
 #include "Options/Options.h"
@@ -47,27 +48,6 @@ public:
     mutable CGlobalOptions global;
 };
 
-struct Messages {
-    Messages() {
-        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
-            shown.push_back(text);
-            return IDOK;
-        });
-    }
-    ~Messages() { SetMessageBoxHandler(nullptr); }
-    std::vector<std::wstring> shown;
-};
-
-void ClickBox(wxWindow& page, int id) {
-    auto* box = wxDynamicCast(page.FindWindow(id), wxCheckBox);
-    ASSERT_NE(box, nullptr) << id;
-    box->SetValue(!box->GetValue());
-    wxCommandEvent event(wxEVT_CHECKBOX, id);
-    event.SetEventObject(box);
-    event.SetInt(box->GetValue());
-    box->GetEventHandler()->ProcessEvent(event);
-}
-
 class DatabasePageTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -88,7 +68,7 @@ protected:
 TEST_F(DatabasePageTest, FolderInAnotherCaseIsStored) {
     FakeApp app(L"Software\\Vyk Systems\\DatabasePageFolderTest");
     app.global.SetDBPath((m_folder / "Catalog").wstring());
-    Messages messages;
+    PageMessages messages;
     RunToolsOptions<Page>(
         L"Software\\Vyk Systems\\DatabasePageFolderTest", nullptr, [&](COptionsDlg& dialog, Page& page) {
             EXPECT_EQ(page.FindWindow(Page::kFolder)->GetLabel(), (m_folder / "Catalog").string());
@@ -124,19 +104,16 @@ TEST_F(DatabasePageTest, EnablingDateModeAndExif) {
             EXPECT_TRUE(wxDynamicCast(page.FindWindow(Page::kDateRadio2), wxRadioButton)->GetValue());
             EXPECT_TRUE(page.FindWindow(Page::kDate)->IsEnabled());
             EXPECT_TRUE(page.FindWindow(Page::kBackupInterval)->IsEnabled());
-            Settle(5);
-            const wxImage shot = Capture(&dialog, "options-catalog");
-            ASSERT_TRUE(shot.IsOk());
-            EXPECT_TRUE(MatchesReference(shot, "options-catalog"));
-            EXPECT_TRUE(looks::ControlsInsideTheirWindows(&dialog));
-            ClickBox(page, Page::kBackupReminder);
+            // The disabled excluded-folders button is in the picture.
+            ShootPage(dialog, "options-catalog", false);
+            ToggleBox(page, Page::kBackupReminder);
             EXPECT_FALSE(page.FindWindow(Page::kBackupInterval)->IsEnabled());
             EXPECT_FALSE(page.FindWindow(Page::kIntervalLabel)->IsEnabled());
-            ClickBox(page, Page::kBackupReminder);
-            ClickBox(page, Page::kDateMode);
+            ToggleBox(page, Page::kBackupReminder);
+            ToggleBox(page, Page::kDateMode);
             for (int id : {Page::kDateRadio0, Page::kDateRadio1, Page::kDateRadio2, Page::kDate, Page::kTime})
                 EXPECT_FALSE(page.FindWindow(id)->IsEnabled()) << id;
-            ClickBox(page, Page::kDateMode);
+            ToggleBox(page, Page::kDateMode);
             dialog.GetOptions()->GetFileListOptions().Lock()->m_dbDateMode = 0;
             Click(&dialog, wxID_OK);
             EXPECT_EQ(dialog.GetOptions()->GetFileListOptions().Lock()->m_dbDateMode, 3) << "written on every OK";
@@ -146,7 +123,7 @@ TEST_F(DatabasePageTest, EnablingDateModeAndExif) {
     EXPECT_EQ(flags & int(kChangeDatabaseAlternative), 0);
     RunToolsOptions<Page>(L"Software\\Vyk Systems\\DatabasePageRulesTest", nullptr,
                           [&](COptionsDlg& dialog, Page& page) {
-                              ClickBox(page, Page::kImportExif);
+                              ToggleBox(page, Page::kImportExif);
                               Click(&dialog, wxID_OK);
                               flags = dialog.GetChangeFlags();
                           });

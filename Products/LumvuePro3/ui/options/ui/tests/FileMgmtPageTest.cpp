@@ -15,6 +15,7 @@
 #include "OptionsDialogUI/OptionsNewFileMgmtDlg.h"
 #include "OptionsDialogUI/OptionsPropertyPaneDlg.h"
 #include "OptionsTestHelpers.h"
+#include "PageTesting.h"
 #include "Options/BrowserOptions.h"
 #include "Options/GenericOptions.h"
 #include "Options/Options.h"
@@ -27,49 +28,7 @@ namespace {
 
 using namespace options_testing;
 
-template <class T>
-T* Control(wxWindow& page, int id) {
-    return wxDynamicCast(page.FindWindow(id), T);
-}
-
-void ClickBox(wxWindow& page, int id) {
-    wxCheckBox* box = Control<wxCheckBox>(page, id);
-    ASSERT_NE(box, nullptr) << id;
-    box->SetValue(!box->GetValue());
-    wxCommandEvent event(wxEVT_CHECKBOX, id);
-    event.SetEventObject(box);
-    event.SetInt(box->GetValue());
-    box->GetEventHandler()->ProcessEvent(event);
-}
-
-// The messages the pages show (text id by text), answered OK.
-struct Messages {
-    Messages() {
-        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring& caption, UINT type) {
-            shown.push_back(text);
-            captions.push_back(caption);
-            types.push_back(type);
-            return IDOK;
-        });
-    }
-    ~Messages() { SetMessageBoxHandler(nullptr); }
-    std::vector<std::wstring> shown, captions;
-    std::vector<UINT> types;
-};
-
 std::wstring Text(UINT id) { return LoadResourceString(nullptr, id); }
-
-// `readable` false where a disabled button is in the picture (its grey text is meant to be faint).
-void Shoot(COptionsDlg& dialog, const std::string& name, bool readable = true) {
-    Settle(5);
-    const wxImage shot = Capture(&dialog, name);
-    ASSERT_TRUE(shot.IsOk());
-    EXPECT_TRUE(MatchesReference(shot, name));
-    EXPECT_TRUE(looks::ControlsInsideTheirWindows(&dialog));
-    if (readable) {
-        EXPECT_TRUE(looks::LabelsAreReadable(&dialog, shot, dialog.GetScreenPosition()));
-    }
-}
 
 class FileMgmtPageTest : public testing::Test {
 protected:
@@ -93,8 +52,8 @@ TEST_F(FileMgmtPageTest, RefusedSeparatorKeepsTheDialogOnThePage) {
             auto* edit = Control<wxTextCtrl>(page, Page::kSeparator);
             ASSERT_NE(edit, nullptr);
             EXPECT_EQ(edit->GetValue(), "_");
-            Shoot(dialog, "options-file-management");
-            Messages messages;
+            ShootPage(dialog, "options-file-management");
+            PageMessages messages;
             edit->SetValue("/");
             ASSERT_EQ(messages.shown.size(), 1u);
             EXPECT_EQ(messages.shown[0], Text(Page::kBadSeparatorMessage));
@@ -106,7 +65,7 @@ TEST_F(FileMgmtPageTest, RefusedSeparatorKeepsTheDialogOnThePage) {
             edit->GetSelection(&from, &to);
             EXPECT_EQ(from, 0);
             EXPECT_EQ(to, 1) << "selected, so the next key replaces it";
-            ClickBox(page, Page::kConfirmDelete);
+            ToggleBox(page, Page::kConfirmDelete);
             Click(&dialog, wxID_OK);
             EXPECT_TRUE(dialog.IsModal()) << "OK after the warning keeps the dialog open";
             EXPECT_EQ(dialog.GetSelectedPage(), &page);
@@ -127,7 +86,7 @@ TEST_F(FileMgmtPageTest, RefusedSeparatorKeepsTheDialogOnThePage) {
 // A stored separator the rule refuses warns as soon as the page shows it.
 TEST_F(FileMgmtPageTest, StoredRefusedSeparatorWarnsAtOnce) {
     using Page = COptionsNewFileMgmtDlg;
-    Messages messages;
+    PageMessages messages;
     RunToolsOptions<Page>(
         L"Software\\Vyk Systems\\FileMgmtStoredSeparatorTest",
         [&](COptions& options) { options.GetFileOperationOptions().Lock()->m_renameSeparator = 0; },
@@ -151,10 +110,10 @@ TEST_F(FileMgmtPageTest, QuickSearchWritesTheCheckedBits) {
         },
         [&](COptionsDlg& dialog, Page& page) {
             for (int id : CQuickSearchPageValues::kControls) EXPECT_TRUE(Control<wxCheckBox>(page, id)->GetValue()) << id;
-            Shoot(dialog, "options-quick-search");
+            ShootPage(dialog, "options-quick-search");
             page.RestoreDefaults();
             EXPECT_TRUE(Control<wxCheckBox>(page, 10556)->GetValue()) << "restore leaves the boxes";
-            ClickBox(page, 10556);
+            ToggleBox(page, 10556);
             Click(&dialog, wxID_OK);
             flags = dialog.GetChangeFlags();
             EXPECT_EQ(kept->GetBrowserOptions().Lock()->m_simpleSearch, 12);
@@ -180,15 +139,15 @@ TEST_F(FileMgmtPageTest, PropertyPaneTitleSavedWhileDisabled) {
             EXPECT_TRUE(title->IsEnabled());
             // The test's frame has no catalog, so the picker button is disabled.
             EXPECT_FALSE(page.FindWindow(Page::kProperties)->IsEnabled());
-            Shoot(dialog, "options-property-pane", false);
+            ShootPage(dialog, "options-property-pane", false);
             title->SetValue("Ours");
-            ClickBox(page, Page::kShowPane);
+            ToggleBox(page, Page::kShowPane);
             EXPECT_FALSE(title->IsEnabled());
             EXPECT_FALSE(page.FindWindow(Page::kProperties)->IsEnabled());
             page.RestoreDefaults();
             EXPECT_TRUE(Control<wxCheckBox>(page, Page::kShowPane)->GetValue());
             EXPECT_FALSE(title->IsEnabled()) << "restore leaves the enabling";
-            ClickBox(page, Page::kShowPane);
+            ToggleBox(page, Page::kShowPane);
             Click(&dialog, wxID_OK);
             flags = dialog.GetChangeFlags();
             EXPECT_EQ(kept->GetGenericOptions().Lock()->m_paneTitle, L"Ours");

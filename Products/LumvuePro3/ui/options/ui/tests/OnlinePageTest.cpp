@@ -17,6 +17,7 @@
 #include "OptionsDialogUI/OptionsDlg.h"
 #include "OptionsDialogUI/OptionsLumvueOnlineDlg.h"
 #include "OptionsTestHelpers.h"
+#include "PageTesting.h"
 #include "Options/AppHooks.h"
 #include "Options/Options.h"
 #include "PickerAnswer.h"
@@ -93,12 +94,7 @@ TEST_F(OnlinePageTest, RestoreResetsOnlyTheFolder) {
             lock->SetRatingConversion(1);
         },
         [&](COptionsDlg& dialog, Page& page) {
-            Settle(5);
-            const wxImage shot = Capture(&dialog, "options-online");
-            ASSERT_TRUE(shot.IsOk());
-            EXPECT_TRUE(MatchesReference(shot, "options-online"));
-            EXPECT_TRUE(looks::ControlsInsideTheirWindows(&dialog));
-            EXPECT_TRUE(looks::LabelsAreReadable(&dialog, shot, dialog.GetScreenPosition()));
+            ShootPage(dialog, "options-online");
             wxDynamicCast(page.FindWindow(Page::kPause), wxCheckBox)->SetValue(false);
             Radio(page, Page::kRatingFirst)->SetValue(true);
             page.RestoreDefaults();
