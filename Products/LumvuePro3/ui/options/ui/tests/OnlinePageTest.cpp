@@ -60,6 +60,14 @@ TEST_F(OnlinePageTest, PickerAndTheRatingRule) {
             lock->SetRatingConversion(2);
         },
         [&](COptionsDlg& dialog, Page& page) {
+            // The program's tree: the four small pages in their rows, the online page last.
+            const auto& roots = dialog.Tree().GetChildren(COptionsPageTree::kNoItem);
+            ASSERT_FALSE(roots.empty());
+            EXPECT_EQ(dialog.Tree().GetPage(roots.back())->GetPageNumber(), Page::kPageNumber);
+            std::vector<int> numbers;
+            for (auto item : roots) numbers.push_back(dialog.Tree().GetPage(item)->GetPageNumber());
+            EXPECT_EQ(numbers, (std::vector<int>{136, 126, 135, 134, 151, 130, 131, 10532, 10546, 125, 172, 127, 129,
+                                                 21908}));
             EXPECT_FALSE(Radio(page, Page::kRatingFirst)->GetValue());
             EXPECT_FALSE(Radio(page, Page::kRatingSecond)->GetValue()) << "2 checks neither";
             auto* folder = wxDynamicCast(page.FindWindow(Page::kFolder), wxTextCtrl);
