@@ -164,9 +164,10 @@ void COptionsNewDatabaseDlg::LoadOptions() {
     m_values.Load(*GetOptions(), m_global);
     m_folder->SetLabel(m_values.m_folder);
     m_dateOn = m_values.DateModeOn() ? 1 : 0;
-    m_dateRadio = m_values.DateRadio();
+    // A stored mode past the three buttons leaves them as they are.
+    const int radio = m_values.DateRadio();
     const int ids[] = {kDateRadio0, kDateRadio1, kDateRadio2};
-    if (m_dateRadio >= 0 && m_dateRadio < 3) wxDynamicCast(FindWindow(ids[m_dateRadio]), wxRadioButton)->SetValue(true);
+    if (radio >= 0 && radio < 3) wxDynamicCast(FindWindow(ids[radio]), wxRadioButton)->SetValue(true);
     wxDynamicCast(FindWindow(kBackupInterval), wxChoice)->SetSelection(m_values.m_current.backupInterval);
     ShowDate(m_values.m_specificDateTime);
 }
@@ -187,7 +188,9 @@ void COptionsNewDatabaseDlg::SaveOptions() {
 void COptionsNewDatabaseDlg::RestoreDefaults() {
     m_folder->SetLabel(CDatabasePageValues::DefaultFolder());
     m_values.m_current = CDatabasePageValues::RestoreFields();
+    // Date mode 0: the box cleared and the first radio button.
     m_dateOn = 0;
+    wxDynamicCast(FindWindow(kDateRadio0), wxRadioButton)->SetValue(true);
     wxDynamicCast(FindWindow(kBackupInterval), wxChoice)->SetSelection(m_values.m_current.backupInterval);
     ShowDate(LocalNowAsFileTime());
     UpdateData(false);

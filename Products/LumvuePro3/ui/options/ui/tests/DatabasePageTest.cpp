@@ -129,3 +129,33 @@ TEST_F(DatabasePageTest, EnablingDateModeAndExif) {
                           });
     EXPECT_EQ(flags & int(kChangeDatabaseAlternative), int(kChangeDatabaseAlternative)) << "switched on";
 }
+
+// Restore shows the default folder and the restore column, clears the date mode and disables its
+// controls, and writes nothing; Cancel keeps the stored folder.
+TEST_F(DatabasePageTest, RestoreWritesNothing) {
+    FakeApp app(L"Software\\Vyk Systems\\DatabasePageRestoreTest");
+    app.global.SetDBPath((m_folder / "Catalog").wstring());
+    RunToolsOptions<Page>(
+        L"Software\\Vyk Systems\\DatabasePageRestoreTest",
+        [&](COptions& options) {
+            auto lock = options.GetFileListOptions().Lock();
+            lock->m_dbDateMode = 2;
+            lock->m_importExifMetadata = 0;
+        },
+        [&](COptionsDlg& dialog, Page& page) {
+            ToggleBox(page, Page::kBackupReminder);
+            page.RestoreDefaults();
+            EXPECT_EQ(page.FindWindow(Page::kFolder)->GetLabel().ToStdWstring(), CDatabasePageValues::DefaultFolder());
+            EXPECT_FALSE(wxDynamicCast(page.FindWindow(Page::kDateMode), wxCheckBox)->GetValue());
+            EXPECT_TRUE(wxDynamicCast(page.FindWindow(Page::kDateRadio0), wxRadioButton)->GetValue());
+            for (int id : {Page::kDateRadio0, Page::kDateRadio1, Page::kDateRadio2, Page::kDate, Page::kTime})
+                EXPECT_FALSE(page.FindWindow(id)->IsEnabled()) << id;
+            EXPECT_TRUE(page.FindWindow(Page::kBackupInterval)->IsEnabled());
+            EXPECT_TRUE(wxDynamicCast(page.FindWindow(Page::kImportExif), wxCheckBox)->GetValue());
+            Click(&dialog, wxID_CANCEL);
+            EXPECT_EQ(dialog.GetOptions()->GetFileListOptions().Lock()->m_importExifMetadata, 0);
+        });
+    std::wstring stored;
+    app.global.GetDBPath(stored);
+    EXPECT_EQ(stored, (m_folder / "Catalog").wstring());
+}

@@ -46,7 +46,7 @@ private:
     CGlobalOptions* m_global;
     IBrowser* m_frame;  // handed to the excluded-folders dialog
     CDatabasePageValues m_values;
-    int m_dateOn = 0, m_dateRadio = 0;
+    int m_dateOn = 0;  // 3727, through its validator
     bool m_exifSwitchedOn = false;
     wxStaticText* m_folder = nullptr;
     wxDatePickerCtrl* m_date = nullptr;
