@@ -37,6 +37,7 @@
 #include "FoundationUI/WindowPlacement.h"
 #include "LumvueApp/StartupSteps.h"
 #include "Metadata/MetadataStrings.h"
+#include "Online/OnlineOptions.h"
 #include "OptionsDialogUI/OptionsColorMgtDlg.h"
 #include "Options/AppHooks.h"
 #include "Options/GenericOptions.h"
@@ -148,6 +149,7 @@ bool CLumvueApp::OnInit() {
 
     auto optionsStart = std::chrono::steady_clock::now();
     SetColorManagement();
+    RegisterOnlineOptions<COnlineOptions>();
     InstallColorOptionsDialog();
     m_globalOptions = std::make_unique<CGlobalOptions>(GetRegistryKeyPath());
     IsFirstRun();

@@ -60,6 +60,12 @@ class ProgramTest : public testing_program::ProgramHarness {
 protected:
     ProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
 
+    // Starts the program (its log in `logName`), opens Tools > Options... from the keyboard, runs
+    // `steps` on the dialog's window, clicks OK and ends the program; then the rows that `query`
+    // selects from the user hive, as sqlite3 reads them.
+    std::string ThroughToolsOptions(const char* logName, const std::string& query,
+                                    const std::function<void(const std::string& dialog)>& steps);
+
     // The picture-type check asks its question once Glimvex is built beside the program; these
     // tests are about other things, so it is off unless a test turns it on.
     void SetUp() override {
@@ -837,10 +843,12 @@ std::wstring ReadAppString(const wchar_t* name) {
 // Where the display page of the options dialog has its gamma box and edit, and OK from the
 // dialog's bottom right.
 const wxPoint kGammaBox(231, 96), kGammaEdit(277, 129), kOkFromRight(235, 28);
-// Where the tree has the display and the colour management page, the browser page its tray icon
-// box, and the colour page its switch and input profile box.
-const wxPoint kDisplayPageItem(90, 23), kTrayIconBox(231, 96), kColourPageItem(120, 207), kColourSwitch(229, 82),
-    kInputProfileBox(538, 146);
+// Where the tree has the display, colour management, file management and burn basket pages, the
+// browser page its tray icon box, the colour page its switch and input profile box, the file
+// management page its separator edit and the burn basket page its "both" mode.
+const wxPoint kDisplayPageItem(90, 23), kTrayIconBox(231, 96), kColourPageItem(120, 345), kColourSwitch(229, 82),
+    kInputProfileBox(538, 146), kFileMgmtPageItem(118, 322), kSeparatorEdit(462, 316), kBurnBasketPageItem(100, 276),
+    kBothModes(262, 135);
 }  // namespace
 
 // The Folders pane shows the folder tree of the home folder, opened at the listed Pictures; Pictures
@@ -1531,6 +1539,86 @@ TEST_F(ProgramTest, BrowserPageTurnsTheTrayIconOn) {
     const std::string row = Output("sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() +
                                    "' \"SELECT name, hex(data) FROM vals WHERE name = 'ShowTrayIcon'\"");
     EXPECT_EQ(row, "ShowTrayIcon|01000000\n") << ReadFile(log);
+}
+
+namespace {
+
+void ClickIn(const std::string& window, const wxPoint& at) {
+    Output("xdotool mousemove --window " + window + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
+           " click 1");
+    std::this_thread::sleep_for(400ms);
+}
+
+}  // namespace
+
+std::string ProgramTest::ThroughToolsOptions(const char* logName, const std::string& query,
+                                             const std::function<void(const std::string& dialog)>& steps) {
+    StoreNormalPlacement();
+    const fs::path log = root_ / logName;
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    if (frame.empty()) {
+        ADD_FAILURE() << "no frame: " << ReadFile(log);
+        return {};
+    }
+    std::this_thread::sleep_for(300ms);
+    std::string dialog;
+    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+        Output("xdotool windowfocus --sync " + frame + " key alt+t");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key o");
+        dialog = FindWindow(pid, "^Options$");
+    }
+    if (dialog.empty()) {
+        ADD_FAILURE() << "no options dialog: " << ReadFile(log);
+        return {};
+    }
+    std::this_thread::sleep_for(300ms);
+    steps(dialog);
+    const wxImage shot = Shot(dialog, "options-through-tools.png");
+    EXPECT_TRUE(shot.IsOk());
+    if (shot.IsOk()) ClickIn(dialog, wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
+    bool closed = false;
+    for (int i = 0; i < 100 && !closed; ++i) {
+        std::this_thread::sleep_for(50ms);
+        closed = Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") == std::string::npos;
+    }
+    EXPECT_TRUE(closed) << ReadFile(log);
+    ::kill(pid, SIGTERM);
+    Wait(pid);
+    registry::CloseHives();
+    return Output("sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() + "' \"" + query + "\"");
+}
+
+// Tools > Options..., File Management in the tree, the separator cleared (the page warns at once,
+// the warning is dismissed) and "-" typed, OK: the hive holds the separator's code.
+TEST_F(ProgramTest, FileManagementPageStoresTheRenameSeparator) {
+    const std::string row = ThroughToolsOptions(
+        "separator.log", "SELECT name, hex(data) FROM vals WHERE name = 'RenameSeparator'",
+        [&](const std::string& dialog) {
+            ClickIn(dialog, kFileMgmtPageItem);
+            ClickIn(dialog, kSeparatorEdit);
+            Output("xdotool key --window " + dialog + " End BackSpace");
+            std::this_thread::sleep_for(500ms);
+            Output("xdotool key Return");  // the warning's OK
+            std::this_thread::sleep_for(500ms);
+            Output("xdotool type --window " + dialog + " -");
+            std::this_thread::sleep_for(300ms);
+        });
+    EXPECT_EQ(row, "RenameSeparator|2D000000\n");
+}
+
+// Tools > Options..., Burn Basket in the tree, discs recognised by both, OK: the basket's key in the
+// hive holds the mode.
+TEST_F(ProgramTest, BurnBasketPageStoresTheDiscMode) {
+    const std::string row = ThroughToolsOptions(
+        "burn.log",
+        "SELECT k.name, v.name, hex(v.data) FROM vals v JOIN keys k ON v.key = k.id WHERE v.name = 'NorrithIdMode'",
+        [&](const std::string& dialog) {
+            ClickIn(dialog, kBurnBasketPageItem);
+            ClickIn(dialog, kBothModes);
+        });
+    EXPECT_EQ(row, "BurnBasket|NorrithIdMode|02000000\n");
 }
 
 namespace {
