@@ -146,9 +146,13 @@ TEST_F(DesktopApps, AFileIsNeverRunAndAMissingOneFails) {
     const int result = shell::RunShellVerb(nullptr, tool.wstring(), root_.wstring(), L"open");
     std::this_thread::sleep_for(300ms);
     EXPECT_FALSE(fs::exists(mark));
-    if (result != shell::kShellVerbDone) {
-        EXPECT_TRUE(result == shell::kShellVerbRefused || result == shell::kShellVerbNoAssociation) << result;
-    }
+    // Whatever the desktop offers for scripts (an editor, a terminal one that cannot start), the
+    // script itself never runs.
+    (void)result;
+    // A program of no application's type is refused, not started.
+    const fs::path program = root_ / "program";
+    fs::copy_file("/bin/true", program);
+    EXPECT_EQ(shell::RunShellVerb(nullptr, program.wstring(), root_.wstring(), L"open"), shell::kShellVerbRefused);
     EXPECT_EQ(shell::RunShellVerb(nullptr, (root_ / "gone.jpg").wstring(), root_.wstring(), L"open"), shell::kShellVerbFailed);
     EXPECT_EQ(shell::RunShellVerb(nullptr, L"", L"", L"open"), shell::kShellVerbFailed);
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/modalhook.h>
 
@@ -21,6 +22,7 @@
 #include "FakeAdvancedList.h"
 #include "FileListUI/FileListCommands.h"
 #include "FileListUI/FileListController.h"
+#include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/ThreadLib.h"
 #include "Controls/menus/Menu.h"
@@ -52,6 +54,7 @@ public:
         registry::CloseHives();
         std::wstring error;
         ASSERT_TRUE(LoadResourceFiles(LUMVUE_RESOURCES, g_texts, error)) << win::WideToUtf8(error);
+        ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_RESOURCES) / "strings.txt", g_texts, error)) << win::WideToUtf8(error);
         SetDefaultResourceModule(&g_texts);
         // Names show without the extensions of known types, so a shown name can hide one.
         CExtensionTable::Get().SetShowsAllExtensions(false);
@@ -170,7 +173,8 @@ protected:
 
 // A folder of the test's own with its files, listed ungrouped or in two groups.
 struct Fixture {
-    explicit Fixture(std::initializer_list<const char*> names) : controller(frame, filter) {
+    explicit Fixture(std::initializer_list<const char*> names)
+        : window(new wxFrame(nullptr, wxID_ANY, "list")), controller(frame, filter) {
         folder = g_root / ("tree" + std::to_string(++s_count));
         fs::create_directories(folder);
         for (const char* name : names) {
@@ -180,14 +184,18 @@ struct Fixture {
             items.Add(frame.manager.GetDirEntry(path.wstring()));
         }
         frame.current = frame.manager.GetDirEntry(folder.wstring());
-        controller.SetListWindow(&list, nullptr, false);
+        // The window owns the warnings; the fake list stands for its rows.
+        controller.SetListWindow(&list, window, false);
         // The frame's listing takes what is added, as the view filter does.
         frame.added = [this](const CDirRefTable& added) {
             for (int i = 0; i < added.GetCount(); ++i) items.Add(added.GetAt(i));
             Show();
         };
     }
-    ~Fixture() { controller.SetListWindow(nullptr, nullptr, false); }
+    ~Fixture() {
+        controller.SetListWindow(nullptr, nullptr, false);
+        window->Destroy();
+    }
     void Show(bool grouped = false) {
         filter.table.RemoveAll();
         if (grouped) {
@@ -212,6 +220,7 @@ struct Fixture {
     }
 
     static inline int s_count = 0;
+    wxFrame* window;
     Frame frame;
     Filter filter;
     FakeList list;
@@ -348,14 +357,10 @@ TEST(FileListCommands, DeletedFilesLandInTheTrashOrAreGoneWithShift) {
         f.Select({0});
         f.controller.DeleteSelection();
         EXPECT_FALSE(fs::exists(f.folder / name));
-        // The desktop's own view of the trash.
-        std::string listed;
-        if (FILE* p = ::popen(("XDG_DATA_HOME='" + (g_root / "data").string() + "' gio list trash:// 2>/dev/null").c_str(), "r")) {
-            char buffer[512];
-            while (size_t n = std::fread(buffer, 1, sizeof buffer, p)) listed.append(buffer, n);
-            ::pclose(p);
-        }
-        EXPECT_EQ(listed.find(name) != std::string::npos, !shift) << listed;
+        // The trash as the freedesktop.org layout gives it (gio's trash:// needs a gvfs daemon).
+        const fs::path trash = g_root / "data/Trash";
+        EXPECT_EQ(fs::exists(trash / "files" / name), !shift);
+        EXPECT_EQ(fs::exists(trash / "info" / (name + ".trashinfo")), !shift);
     }
 }
 
