@@ -22,6 +22,9 @@
 #include "DataUI/ValidateFileName.h"
 #include "FileListUI/FileListController.h"
 #include "FileListUI/GenericProgressDlg.h"
+#include "FileListUI/SaveClipboardImage.h"
+#include "BrowserTreesUI/CopyPaste.h"
+#include "ImageLibUI/Clipboard.h"
 #include "Foundation/ResourceModule.h"
 #include "PlugIns/PlugInManager.h"
 #include "Shell/ShellVerb.h"
@@ -273,6 +276,35 @@ void CFileListController::CreateNewFolder() {
     // The user names it at once.
     std::vector<int32_t> rows;
     if (GetRowsOfItem(created->GetUniqueID(), rows) && !rows.empty()) StartLabelEdit(rows.front());
+}
+
+void CFileListController::PasteIntoFolder(const DirEntryRefCountPtr& folder) {
+    if (!folder) return;
+    if (CCopyPaste::Paste(folder, m_window, true)) return;
+    // An archive's folder (kind 7) takes no new file.
+    if (!IsClipboardImageAvailable() || folder->GetFolderKind() == 7) return;
+    CDataManager* manager = folder->GetDataManager();
+    if (!manager) manager = m_pDataManager;
+    if (!manager || !m_pFrame) return;
+    wchar_t separator = L'_';
+    int format = 0;
+    {
+        auto lock = m_pFrame->GetOptions()->GetFileOperationOptions().Lock();
+        if (CFileOperationOptions* o = lock.Get()) {
+            separator = o->m_renameSeparator;
+            format = o->m_saveClipFormatID;
+        }
+    }
+    std::wstring path;
+    if (!SaveClipboardImage(m_window, manager->GetPlugInManager(), folder->GetPath(), Text(kPastedImageName), separator,
+                            format, path))
+        return;
+    // Announced only where the folder is listed.
+    const DirEntryRefCountPtr item = manager->GetDirEntry(path);
+    if (!item || !m_filter || !m_filter->IsFolderShown(folder)) return;
+    CDirRefTable added;
+    added.Add(item);
+    m_pFrame->OnDirEntriesAdded(folder, added, true);
 }
 
 // ---------------------------------------------------------------- in-place names

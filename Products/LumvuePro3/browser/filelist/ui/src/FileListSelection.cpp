@@ -52,6 +52,7 @@ bool IsListCommand(int id) {
     case kFileListRenameCommand:
     case kFileListDeleteCommand:
     case kFileListNewFolderCommand:
+    case kFileListPasteCommand:
     case kFileListSelectAllCommand:
     case kFileListSelectImagesCommand:
     case kFileListInvertCommand:
@@ -156,7 +157,9 @@ int CFileListController::ChooseContextSubmenu(int x, int y) {
     if (count == 1) {
         int part = 0;
         const int row = RowAtPoint(POINT{x, y}, &part);
-        const DirEntryRefCountPtr item = part == 2 ? DirEntryRefCountPtr() : GetItemOfRow(row);
+        // The grouping list reports part 2 for every place of a cell outside its picture (and for
+        // the whole row in the text styles): only a point off every item row shows no menu.
+        const DirEntryRefCountPtr item = GetItemOfRow(row);
         if (!item) return -1;
         if (item->IsFolder(true, true)) return kFolderSubmenu;
         return IsImageItem(item) ? kImageSubmenu : kFileSubmenu;
@@ -307,6 +310,12 @@ void CFileListController::OnListCommand(wxCommandEvent& event) {
     case kFileListRenameCommand: RenameFocusedItem(); return;
     case kFileListDeleteCommand: DeleteSelection(); return;
     case kFileListNewFolderCommand: CreateNewFolder(); return;
+    case kFileListPasteCommand: {
+        DirEntryRefCountPtr folder;
+        if (m_pFrame) m_pFrame->GetCurrentFolder(folder);
+        PasteIntoFolder(folder);
+        return;
+    }
     case kFileListSelectAllCommand: SelectAllFiles(); return;
     case kFileListSelectImagesCommand: SelectAllImages(); return;
     case kFileListInvertCommand: InvertSelection(); return;

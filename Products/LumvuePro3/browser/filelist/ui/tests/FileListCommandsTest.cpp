@@ -22,6 +22,7 @@
 #include "FakeAdvancedList.h"
 #include "FileListUI/FileListCommands.h"
 #include "FileListUI/FileListController.h"
+#include "FileListUI/SaveClipboardImage.h"
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/ThreadLib.h"
@@ -534,4 +535,34 @@ TEST(FileListCommands, TheMenusOfTheBundleHaveTheirSubmenus) {
         for (const MenuTemplateItem& item : *items) top += item.level == 0 && (item.flags & MF_POPUP);
         EXPECT_EQ(top, submenus) << menu;
     }
+}
+
+// The pasted picture takes a free name, and a file that appears under that name while the
+// picture is written is never replaced.
+TEST(FileListCommands, APastedPictureTakesAFreeNameAndReplacesNothing) {
+    const fs::path folder = g_root / "paste";
+    fs::create_directories(folder);
+    std::ofstream(folder / "Pasted Image.png") << "older";
+    auto write = [&](const std::wstring& path) {
+        // Another program takes the next free name meanwhile.
+        std::ofstream(folder / "Pasted Image_2.png") << "theirs";
+        std::ofstream(fs::path(path)) << "picture";
+        return 0;
+    };
+    const std::wstring made = SaveImageUnderFreeName(folder.wstring(), L"Pasted Image.png", L'_', write);
+    EXPECT_EQ(made, (folder / "Pasted Image_3.png").wstring());
+    auto content = [](const fs::path& path) {
+        std::ifstream in(path);
+        std::string text;
+        std::getline(in, text);
+        return text;
+    };
+    EXPECT_EQ(content(folder / "Pasted Image.png"), "older");
+    EXPECT_EQ(content(folder / "Pasted Image_2.png"), "theirs");
+    EXPECT_EQ(content(folder / "Pasted Image_3.png"), "picture");
+    // A writer that fails leaves nothing behind, not even its temporary file.
+    EXPECT_TRUE(SaveImageUnderFreeName(folder.wstring(), L"Other.png", L'_', [](const std::wstring&) { return -1; }).empty());
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 3);
 }

@@ -217,6 +217,8 @@ public:
     int32_t DeleteItems(const CDirRefTable& items);
     void DeleteSelection();
     void CreateNewFolder();
+    // The file clipboard's files, else its picture as a new file, into the folder.
+    void PasteIntoFolder(const DirEntryRefCountPtr& folder);
     // Ratings 0 to 5 of the items (folders, after a question, with their files).
     void ApplyRating(int rating, const CDirRefTable& items);
 
