@@ -150,7 +150,8 @@ TEST_F(FileListCommandsProgramTest, RenameNamesInPlaceWithLabelsAndInTheDialogWi
             const std::string dialog = FindWindow(pid, "^Rename$");
             ASSERT_FALSE(dialog.empty()) << "the rename dialog";
         }
-        Output("xdotool key ctrl+a type " + to);
+        Output("xdotool key ctrl+a");
+        Output("xdotool type " + to);
         Output("xdotool key Return");
         EXPECT_TRUE(WaitFor([&] { return fs::exists(root_ / "pictures" / to) && !fs::exists(from); }))
             << labels << ReadFile(log_);

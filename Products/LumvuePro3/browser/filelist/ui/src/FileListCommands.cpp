@@ -312,6 +312,16 @@ void CFileListController::PasteIntoFolder(const DirEntryRefCountPtr& folder) {
 void CFileListController::StartLabelEdit(int row) {
     if (!m_window || !m_list || row < 0 || size_t(row) >= m_rows.size()) return;
     m_editRow = row;
+    // After the menu that asked for it has closed and given the focus back, or the editor would
+    // lose it at once.
+    std::weak_ptr<int> alive = m_alive;
+    m_window->CallAfter([this, alive, row] {
+        if (!alive.expired() && m_editRow == row) OpenLabelEditor(row);
+    });
+}
+
+void CFileListController::OpenLabelEditor(int row) {
+    if (!m_window || !m_list || row < 0 || size_t(row) >= m_rows.size() || m_labelEditor) return;
     RECT r{};
     if (!m_list->GetItemRect(row, &r)) return;
     const DirEntryRefCountPtr item = GetItemOfRow(row);

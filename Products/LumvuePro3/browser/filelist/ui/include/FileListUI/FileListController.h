@@ -300,6 +300,7 @@ private:
     void OnListKey(wxKeyEvent& event);
     void OnListContextMenu(wxContextMenuEvent& event);
     void OnListCommand(wxCommandEvent& event);
+    void OpenLabelEditor(int row);
 
     IBrowser* m_pFrame;
     IFileListViewFilter* m_filter;
@@ -331,4 +332,6 @@ private:
     wxWindow* m_labelEditor = nullptr;
     bool m_hideEditCommand = false;
     bool m_menuFromKeyboard = false;
+    // Calls queued on the list window run only while this lives.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
