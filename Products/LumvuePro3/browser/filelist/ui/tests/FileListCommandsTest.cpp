@@ -56,12 +56,8 @@ public:
         std::wstring error;
         ASSERT_TRUE(LoadResourceFiles(LUMVUE_RESOURCES, g_texts, error)) << win::WideToUtf8(error);
         ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_RESOURCES) / "strings.txt", g_texts, error)) << win::WideToUtf8(error);
-        SetDefaultResourceModule(&g_texts);
-        // Names show without the extensions of known types, so a shown name can hide one.
-        CExtensionTable::Get().SetShowsAllExtensions(false);
     }
     void TearDown() override {
-        SetDefaultResourceModule(nullptr);
         registry::CloseHives();
         fs::remove_all(g_root);
     }
@@ -176,6 +172,11 @@ protected:
 struct Fixture {
     explicit Fixture(std::initializer_list<const char*> names)
         : window(new wxFrame(nullptr, wxID_ANY, "list")), controller(frame, filter) {
+        // The bundle's texts and menus, and names without the extensions of known types (so a
+        // shown name can hide one), for this fixture's life only.
+        previousTexts = GetDefaultResourceModule();
+        SetDefaultResourceModule(&g_texts);
+        CExtensionTable::Get().SetShowsAllExtensions(false);
         folder = g_root / ("tree" + std::to_string(++s_count));
         fs::create_directories(folder);
         for (const char* name : names) {
@@ -196,6 +197,8 @@ struct Fixture {
     ~Fixture() {
         controller.SetListWindow(nullptr, nullptr, false);
         window->Destroy();
+        CExtensionTable::Get().SetShowsAllExtensions(true);
+        SetDefaultResourceModule(previousTexts);
     }
     void Show(bool grouped = false) {
         filter.table.RemoveAll();
@@ -221,6 +224,7 @@ struct Fixture {
     }
 
     static inline int s_count = 0;
+    const ResourceModule* previousTexts = nullptr;
     wxFrame* window;
     Frame frame;
     Filter filter;
