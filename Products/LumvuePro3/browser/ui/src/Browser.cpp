@@ -599,6 +599,13 @@ CDirRefTable CBrowser::SelectedItems() const {
     return items;
 }
 
+void CBrowser::OpenViewer(CDirRefTable, int, bool, int, int, int, int) {
+    // The application hands the record's viewer the window on the mode bar's view command.
+    wxCommandEvent view(wxEVT_MENU, kModeViewCommand);
+    view.SetEventObject(this);
+    GetEventHandler()->AddPendingEvent(view);
+}
+
 DirEntryRefCountPtr CBrowser::FocusedListItem() const {
     return fileListController_ ? fileListController_->GetFocusedItem() : DirEntryRefCountPtr();
 }

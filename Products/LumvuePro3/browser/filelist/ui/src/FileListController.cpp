@@ -181,6 +181,7 @@ CFileListController::~CFileListController() {
     }
     wxWindow* window = m_window;
     if (window) window->Unbind(EVT_CONTROL_NOTIFY, &CFileListController::OnListNotify, this);
+    BindCommandInput(window, false);
     m_window = nullptr;
     SetList(nullptr, nullptr);
     if (list) list->Shutdown();
@@ -198,8 +199,10 @@ void CFileListController::SetListWindow(IAdvancedFileListView* list, wxWindow* w
         m_list = list;
     }
     if (m_window) m_window->Unbind(EVT_CONTROL_NOTIFY, &CFileListController::OnListNotify, this);
+    BindCommandInput(m_window, false);
     m_window = window;
     if (m_window) m_window->Bind(EVT_CONTROL_NOTIFY, &CFileListController::OnListNotify, this);
+    BindCommandInput(m_window, true);
     m_ownsList = list && owned;
     SetList(list, window);
     AttachPointerHooks(window);

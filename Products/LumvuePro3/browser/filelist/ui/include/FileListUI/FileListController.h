@@ -224,6 +224,74 @@ public:
     // Follows the pointer over `window` (null: over none).
     void AttachPointerHooks(wxWindow* window);
 
+    // ---- Commands on the items (FileListCommands.cpp) ----
+    // Menu and message ids the commands use.
+    static constexpr int kContextMenu = 410, kOnlineContextMenu = 21894;
+    static constexpr int kNoFileText = 51, kDeleteFailedText = 1491, kPastedImageName = 963;
+    static constexpr int kRateSubfoldersText = 1068, kHideCommandText = 21779;
+    static constexpr int kRatingDoneMessage = 10143;
+    void OpenFocused();
+    void ShellOpenFocused();
+    void OpenViewerOnSelection();
+    void RenameFocusedItem();
+    // The file operation's result; 0 without an item at (group, index).
+    int32_t RenameItem(int group, int index, const std::wstring& newName);
+    // The name typed for the item, with the extension its shown name hides, to RenameItem when it
+    // differs and is a valid name; true when renamed.
+    bool CommitNewName(int group, int index, const std::wstring& typed);
+    int32_t DeleteItems(const CDirRefTable& items);
+    void DeleteSelection();
+    void CreateNewFolder();
+    // The file clipboard's files, else its picture as a new file, into the folder.
+    void PasteIntoFolder(const DirEntryRefCountPtr& folder);
+    // Ratings 0 to 5 of the items (folders, after a question, with their files).
+    void ApplyRating(int rating, const CDirRefTable& items);
+
+    // ---- Selection commands and context menus (FileListSelection.cpp) ----
+    enum Criterion { kNotFolder = 0, kImage = 1, kRating = 2, kInFolder = 3, kTagged = 4 };
+    void SelectByCriterion(int kind, int value, bool scrollToFirst);
+    bool MatchesCriterion(const DirEntryRefCountPtr& item, int kind, int value);
+    void SelectAllFiles() { SelectByCriterion(kNotFolder, 0, false); }
+    void SelectAllImages() { SelectByCriterion(kImage, 0, false); }
+    void SelectByRating(int rating) { SelectByCriterion(kRating, rating, false); }
+    void SelectTagged() { SelectByCriterion(kTagged, 0, false); }
+    void InvertSelection();
+    int GetContextMenuId() override { return kContextMenu; }
+    // The list's menu at a point of the list window.
+    void ContextMenu(int x, int y);
+    // The submenu of menu 410 for the selection and the row under the point; -1 for none.
+    int ChooseContextSubmenu(int x, int y);
+    // The flags of the last delete request; the row being named in place (-1 for none).
+    uint32_t GetLastDeleteFlags() const { return m_lastDeleteFlags; }
+    int GetEditRow() const { return m_editRow; }
+
+protected:
+    // What the commands ask of the desktop and the user; the tests answer them.
+    virtual bool IsShiftDown();
+    virtual bool IsCtrlDown();
+    virtual int ShowMessage(int stringID, long style);
+    // Dialog 114 on `name`; true for OK.
+    virtual bool AskNewName(std::wstring& name);
+    virtual int RunShellVerbFor(const std::wstring& path, const std::wstring& folder, const std::wstring& verb);
+    virtual bool ChooseApplication(const std::wstring& path);
+    virtual bool ShowShellMenu(const std::vector<std::wstring>& paths, wxPoint screen);
+    // The popup of submenu `submenu` of `menuId` at a list point; the chosen command is run.
+    virtual void ShowListMenu(int menuId, int submenu, wxPoint point);
+    // The in-place editor over the row (the list's label edit).
+    virtual void StartLabelEdit(int row);
+    // The decoder's entry flags of the item's format; 0 without a decoder.
+    virtual uint32_t DecoderFlagsOf(const DirEntryRefCountPtr& item);
+    virtual bool IsImageItem(const DirEntryRefCountPtr& item);
+    // The rating work over the items, run on the calling thread below 51 items (`withProgress`
+    // false) and in the progress dialog otherwise.
+    virtual void RunRating(struct RatingWorkerParam& param, bool withProgress);
+    // The item's rating (-1 for none) and tag from its catalog record.
+    virtual int RatingOf(const DirEntryRefCountPtr& item);
+    virtual bool IsTaggedItem(const DirEntryRefCountPtr& item);
+    // The row under a list point and its part (2: outside the item's cell); -1 for none.
+    virtual int RowAtPoint(POINT point, int* part);
+    int FirstSelectedRow();
+
 protected:
     // The fade over a new listing; the tests count it instead.
     virtual std::unique_ptr<CWindowFader> MakeFader();
@@ -251,6 +319,13 @@ private:
     void OnSelectionSizeChanged();
     void StartFader();
     void OnListNotify(CControlEvent& event);
+    // Double click, Enter, Delete, F2, the context menu and the menus' commands of the list window.
+    void BindCommandInput(wxWindow* window, bool bind);
+    void OnListDoubleClick(wxMouseEvent& event);
+    void OnListKey(wxKeyEvent& event);
+    void OnListContextMenu(wxContextMenuEvent& event);
+    void OnListCommand(wxCommandEvent& event);
+    void OpenLabelEditor(int row);
 
     IBrowser* m_pFrame;
     IFileListViewFilter* m_filter;
@@ -280,4 +355,13 @@ private:
     std::shared_ptr<FileListPointerHooks> m_pointer;
     // Receives the copies of updates notified on other threads.
     wxEvtHandler m_updates;
+    // The commands' state: the flags of the last delete request, the row being named in place and
+    // its editor, whether the next menu leaves out its edit command, a menu asked from the keyboard.
+    uint32_t m_lastDeleteFlags = 0;
+    int m_editRow = -1;
+    wxWindow* m_labelEditor = nullptr;
+    bool m_hideEditCommand = false;
+    bool m_menuFromKeyboard = false;
+    // Calls queued on the list window run only while this lives.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
