@@ -5,7 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -23,8 +25,10 @@ namespace {
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 
 // Where the page's name value and its Read-only box lie in the frame of 1024 × 700.
-const wxRect kNameValue(870, 112, 140, 20);
-const wxPoint kReadOnlyBox(812, 300);
+const wxRect kNameValue(876, 120, 140, 18);
+const wxPoint kReadOnlyBox(816, 281);
+// The created, modified and accessed values (the first and last show the moment of the run).
+const wxRect kVaryingDates(876, 204, 148, 62);
 
 using testing_program::Output;
 using testing_program::ReadFile;
@@ -50,6 +54,36 @@ protected:
         registry::CloseHives();
     }
     static std::string Mode(const fs::path& file) { return Output("stat -c %A '" + file.string() + "'"); }
+
+    // Waits up to 10 s for the frame to look like the reference outside the page's created and
+    // accessed rows, which show the moment of the run (the file system sets the creation time);
+    // pixels differing by more than 10 % count. LUMVUE_UPDATE_REFERENCES=1 makes the look the
+    // reference. The differing pixels, -1 when a picture could not be read.
+    double WaitForLookBesideTheDates(const std::string& frame, const std::string& reference, double tolerated) {
+        if (const char* update = std::getenv("LUMVUE_UPDATE_REFERENCES"); update && std::string(update) == "1") {
+            std::this_thread::sleep_for(5s);
+            Output("import -window " + frame + " " + reference);
+            return 0;
+        }
+        const wxImage wanted(reference, wxBITMAP_TYPE_PNG);
+        double differing = -1;
+        for (int i = 0; i < 50; ++i) {
+            const wxImage shot = Shot(frame);
+            if (!wanted.IsOk() || !shot.IsOk() || shot.GetSize() != wanted.GetSize()) return -1;
+            differing = 0;
+            for (int y = 0; y < shot.GetHeight(); ++y)
+                for (int x = 0; x < shot.GetWidth(); ++x) {
+                    if (kVaryingDates.Contains(x, y)) continue;
+                    const int d = std::max({std::abs(shot.GetRed(x, y) - wanted.GetRed(x, y)),
+                                            std::abs(shot.GetGreen(x, y) - wanted.GetGreen(x, y)),
+                                            std::abs(shot.GetBlue(x, y) - wanted.GetBlue(x, y))});
+                    if (d > 25) ++differing;
+                }
+            if (differing < tolerated) return differing;
+            std::this_thread::sleep_for(200ms);
+        }
+        return differing;
+    }
 };
 
 }  // namespace
@@ -72,7 +106,7 @@ TEST_F(FilePageProgramTest, ViewPropertiesShowsThePicturesFileFactsAndReadOnlyTa
     Output("xdotool key p");
     std::this_thread::sleep_for(500ms);
     Output("xdotool mousemove --window " + frame + " 314 144 click 1");
-    double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-file-page.png", tolerated);
+    double differing = WaitForLookBesideTheDates(frame, LUMVUE_TEST_DATA "/browser-file-page.png", tolerated);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     const wxImage shot = Shot(frame);
@@ -94,7 +128,7 @@ TEST_F(FilePageProgramTest, ViewPropertiesShowsThePicturesFileFactsAndReadOnlyTa
            "', 'wb'); w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000); w.writeframes(bytes(8000))\"");
     // The green picture has its sound: the audio page with the player shows below the file page.
     Output("xdotool mousemove --window " + frame + " 410 120 click 1");
-    differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-audio-page.png", tolerated);
+    differing = WaitForLookBesideTheDates(frame, LUMVUE_TEST_DATA "/browser-audio-page.png", tolerated);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
 

@@ -169,6 +169,7 @@ void CPropsFileDlg::Refresh() {
     ShowDate(m_accessed, texts.accessed);
     m_readOnly->Enable(texts.readOnly.enabled);
     m_readOnly->Set3StateValue(StateOf(texts.readOnly.state));
+    m_readOnlyMixed = texts.readOnly.state == props::BoxState::Indeterminate;
     m_hidden->Set3StateValue(StateOf(texts.hidden.state));
     // The folder walk starts a second after the last change of the selection.
     m_timer.Stop();
@@ -208,8 +209,9 @@ void CPropsFileDlg::OnSizeResult(wxThreadEvent& event) {
 
 void CPropsFileDlg::OnReadOnlyClicked(wxCommandEvent&) {
     CPropertyBar2* pane = GetPane();
-    // The user sets one state for all: an indeterminate box becomes checked.
-    const bool readOnly = m_readOnly->Get3StateValue() != wxCHK_UNCHECKED;
+    // The user sets one state for all: a click on the mixed state makes every item read-only
+    // (the toolkit would go to unchecked from there).
+    const bool readOnly = m_readOnlyMixed || m_readOnly->Get3StateValue() != wxCHK_UNCHECKED;
     if (pane && pane->GetSelectionCount() > 0) {
         CDirRefTable selection;
         pane->GetSelection(selection);

@@ -12,6 +12,7 @@
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/mediactrl.h>
 #include <wx/uiaction.h>
 
 #include "Browser/IBrowser.h"
@@ -329,7 +330,8 @@ TEST_F(PropsPagesWindow, DamagedMetadataRefreshesWithoutHarm) {
 TEST_F(PropsPagesWindow, SummaryAndImagePageMatchTheirReferences) {
     const fs::path photo = Tagged("photo.jpg", "-Make=Acme -Model=Z7 -ExposureTime=1/250 -FNumber=5.6 -ISO=200 "
                                                "-XResolution=300 -YResolution=300 -ResolutionUnit=inches");
-    Docked d(&m_data->manager);
+    // Tall enough for every page of the file tab, so that each is seen whole.
+    Docked d(&m_data->manager, wxSize(760, 760));
     d.Select({ItemOf(photo)});
     d.ShowTab(kTabFile);
     auto* image = dynamic_cast<CPropsImageDlg*>(d.pane->GetPage(PageSlot::Image));
@@ -496,6 +498,11 @@ TEST_F(PropsPagesWindow, AudioPagePlaysAPrivateCopyOfTheSoundBesideThePicture) {
     EXPECT_EQ(fs::file_size(copy), fs::file_size(m_folder.path() / "voice.wav"));
     EXPECT_EQ(copy.filename().string().rfind("LumvueAudio", 0), 0u);
     EXPECT_EQ(copy.extension(), ".wav");
+    EXPECT_TRUE(page->GetPlayButton()->IsEnabled());
+    // The player has loaded the copy (with no sound card GStreamer plays into a fake sink): it
+    // knows the half second the sound lasts.
+    for (int i = 0; i < 60 && page->GetPlayer()->Length() <= 0; ++i) Settle(5);
+    EXPECT_NEAR(double(page->GetPlayer()->Length()), 500.0, 50.0);
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
         CaptureFromScreen(page).SaveFile(std::string(dir) + "/audio-page.png", wxBITMAP_TYPE_PNG);
 

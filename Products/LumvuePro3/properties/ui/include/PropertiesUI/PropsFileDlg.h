@@ -56,6 +56,7 @@ private:
     CDBDateEdit* m_accessed;
     wxCheckBox* m_readOnly;
     wxCheckBox* m_hidden;
+    bool m_readOnlyMixed = false;  // the read-only box shows the mixed state
     wxTimer m_timer;
     CThreadStore m_workers;
     CThreadStore::QuitPtr m_current;  // the worker whose results count
