@@ -65,6 +65,7 @@ protected:
             Output("import -window " + frame + " " + reference);
             return 0;
         }
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
         const wxImage wanted(reference, wxBITMAP_TYPE_PNG);
         double differing = -1;
         for (int i = 0; i < 50; ++i) {
