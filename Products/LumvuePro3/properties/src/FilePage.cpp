@@ -47,6 +47,24 @@ AttributeBox BoxOf(bool allowed, bool some, bool someNot) {
 
 }  // namespace
 
+void GetFileAttributeFlags(const DirEntryRefCountPtr& item, bool& readOnly, bool& hidden) {
+    readOnly = hidden = false;
+    if (!item) return;
+    const std::wstring path = item->GetPath();
+    const size_t slash = path.rfind(L'/');
+    struct stat st;
+    if (stat(win::WideToUtf8(path).c_str(), &st) == 0) {
+        readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+        hidden = path.size() > slash + 1 && path[slash + 1] == L'.';
+        return;
+    }
+    if (const std::shared_ptr<CAsset> asset = item->GetAsset()) {
+        bool flag = false;
+        if (asset->IsReadOnly(flag, 3)) readOnly = flag;
+        if (asset->IsHidden(flag, 3)) hidden = flag;
+    }
+}
+
 FileItemFacts FileFactsOf(const DirEntryRefCountPtr& item) {
     FileItemFacts facts;
     if (!item) return facts;
@@ -64,9 +82,7 @@ FileItemFacts FileFactsOf(const DirEntryRefCountPtr& item) {
     if (!asset) return facts;
     facts.typeName = asset->GetTypeName();
     facts.isArchive = asset->IsArchive();
-    bool flag = false;
-    if (asset->IsHidden(flag, 0)) facts.hidden = flag;
-    if (asset->IsReadOnly(flag, 0)) facts.readOnly = flag;
+    GetFileAttributeFlags(item, facts.readOnly, facts.hidden);
     double size = 0;
     if (!facts.isFolder && asset->GetFileSize(size, 0) && size > 0) facts.knownSize = uint64_t(size);
     if (!asset->GetCreatedTime(facts.created, 0)) facts.created.Clear();

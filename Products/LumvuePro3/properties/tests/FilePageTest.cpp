@@ -181,6 +181,11 @@ TEST(FilePageTexts, FactsOfItems) {
     EXPECT_FALSE(shown.modified.IsEmpty());
     EXPECT_FALSE(props::DateText(shown.modified).empty());
     EXPECT_TRUE(props::FileFactsOf(dm.manager.GetDirEntry((tree.root / ".hidden.jpg").wstring())).hidden);
+    // The flags come from the file as it is now, also when it changed behind the item's back.
+    const DirEntryRefCountPtr item = dm.manager.GetDirEntry((tree.root / "shown.jpg").wstring());
+    EXPECT_FALSE(props::FileFactsOf(item).readOnly);
+    fs::permissions(tree.root / "shown.jpg", fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_TRUE(props::FileFactsOf(item).readOnly);
     // A file deleted after its item was made.
     tree.Write("gone.jpg", 5);
     const DirEntryRefCountPtr gone = dm.manager.GetDirEntry((tree.root / "gone.jpg").wstring());

@@ -34,6 +34,10 @@ struct FileItemFacts {
     CDBTimestamp created, modified, accessed;
 };
 
+// The item's read-only and hidden flags: from the file itself (read-only is no write bit, hidden
+// a name starting with a dot), else as the item keeps them when the file cannot be reached.
+void GetFileAttributeFlags(const DirEntryRefCountPtr& item, bool& readOnly, bool& hidden);
+
 // Reads the facts of a pane item.
 FileItemFacts FileFactsOf(const DirEntryRefCountPtr& item);
 

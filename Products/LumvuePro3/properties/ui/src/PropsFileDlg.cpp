@@ -35,10 +35,14 @@ wxCheckBoxState StateOf(props::BoxState state) {
     }
 }
 
-void ShowDate(CDBDateEdit* edit, const std::wstring& text) {
-    // The page's texts are formatted already: an empty one is no date.
-    if (text.empty()) edit->SetDate(nullptr, wxEmptyString);
-    else edit->SetDate(nullptr, wxString(text));
+// A zero time (none, or unreadable) shows the no-date marker.
+void ShowDate(CDBDateEdit* edit, const CDBTimestamp& time) {
+    if (time.IsEmpty()) {
+        edit->SetDate(nullptr, wxEmptyString);
+        return;
+    }
+    const SYSTEMTIME shown = time.GetSystemTime();
+    edit->SetDate(&shown, wxEmptyString);
 }
 
 }  // namespace
@@ -164,9 +168,12 @@ void CPropsFileDlg::Refresh() {
     set(m_size, texts.size);
     m_location->SetText(wxString(texts.location));
     m_location->wxWindow::Refresh();
-    ShowDate(m_created, texts.created);
-    ShowDate(m_modified, texts.modified);
-    ShowDate(m_accessed, texts.accessed);
+    // Dates show for one item only.
+    const props::FileItemFacts none;
+    const props::FileItemFacts& one = facts.size() == 1 ? facts.front() : none;
+    ShowDate(m_created, one.created);
+    ShowDate(m_modified, one.modified);
+    ShowDate(m_accessed, one.accessed);
     m_readOnly->Enable(texts.readOnly.enabled);
     m_readOnly->Set3StateValue(StateOf(texts.readOnly.state));
     m_readOnlyMixed = texts.readOnly.state == props::BoxState::Indeterminate;

@@ -35,6 +35,7 @@
 #include "PropertiesUI/PropertyEditors.h"
 #include "PropertiesUI/PropertyList.h"
 #include "PropertiesUI/PropertyTabCtrl.h"
+#include "PropertiesUI/DBDateEdit.h"
 #include "PropertiesUI/PropsAudioDlg.h"
 #include "PropertiesUI/PropsFileDlg.h"
 #include "PropertiesUI/PropsInfoPages.h"
@@ -415,6 +416,9 @@ TEST_F(PropsPagesWindow, FilePageShowsThePictureAndSetsReadOnlyOnEvery) {
     EXPECT_EQ(page->GetText(CPropsFileDlg::kSize), wxString(FormatByteSize(nullptr, int64_t(fs::file_size(first)))));
     EXPECT_NE(page->GetText(CPropsFileDlg::kModified), "---");
     EXPECT_FALSE(page->GetText(CPropsFileDlg::kModified).empty());
+    SYSTEMTIME modified;
+    ASSERT_TRUE(page->GetDate(CPropsFileDlg::kModified)->GetDate(modified));
+    EXPECT_GE(modified.wYear, 2024);
     EXPECT_TRUE(page->GetReadOnlyBox()->IsEnabled());
     EXPECT_FALSE(page->GetHiddenBox()->IsEnabled());
     EXPECT_EQ(page->GetReadOnlyBox()->Get3StateValue(), wxCHK_UNCHECKED);
@@ -425,6 +429,9 @@ TEST_F(PropsPagesWindow, FilePageShowsThePictureAndSetsReadOnlyOnEvery) {
     d.Select({ItemOf(first), ItemOf(second)});
     EXPECT_EQ(page->GetText(CPropsFileDlg::kName), "2 files, 0 folders");
     EXPECT_EQ(page->GetText(CPropsFileDlg::kModified), "---");
+    SYSTEMTIME none;
+    EXPECT_FALSE(page->GetDate(CPropsFileDlg::kModified)->GetDate(none));
+    EXPECT_FALSE(page->GetDate(CPropsFileDlg::kModified)->CopyDate()) << "no date: nothing is copied";
     ASSERT_EQ(page->GetReadOnlyBox()->Get3StateValue(), wxCHK_UNDETERMINED);
     Click(page->GetReadOnlyBox());
     Settle(5);

@@ -7,6 +7,8 @@
 
 class CDBDateEdit : public wxTextCtrl {
 public:
+    static constexpr int kCopyCommand = 2487;
+
     CDBDateEdit(wxWindow* parent, wxWindowID id);
 
     // Shows `text` when not empty, else the date formatted with date and time; a null date shows
@@ -14,6 +16,8 @@ public:
     void SetDate(const SYSTEMTIME* date, const wxString& text);
     // False while no date is shown.
     bool GetDate(SYSTEMTIME& date) const;
+    // The shown date onto the clipboard (as the date record and as text); nothing for no date.
+    bool CopyDate();
 
 private:
     SYSTEMTIME m_date{};
