@@ -145,6 +145,10 @@ TEST(ViewFilterCatalog, WordSearchListsTheAssetWhoseCaptionHoldsTheWord) {
     constexpr int32_t kCaptionClientID = 19;
     ASSERT_TRUE(fields.contains(kCaptionClientID));
     const int64_t caption = fields.at(kCaptionClientID).dbID;
+    // The quick search also names the keyword list, whose values none of these assets has.
+    constexpr int32_t kKeywordsClientID = 22;
+    ASSERT_TRUE(fields.contains(kKeywordsClientID));
+    const int64_t keywords = fields.at(kKeywordsClientID).dbID;
 
     const struct Case {
         const char* what;
@@ -165,18 +169,20 @@ TEST(ViewFilterCatalog, WordSearchListsTheAssetWhoseCaptionHoldsTheWord) {
     CViewFilter filter;
     filter.Init(&frame, &list, &window);
     filter.Start({}, false);
-    for (const Case& c : cases) {
-        SearchUpdatedUT search;
-        search.words = c.words;
-        search.pattern = c.pattern;
-        search.wordFields = {caption};
-        search.flags = uint16_t(kSearchWordsInFields | kSearchWholeCatalog);
-        const int before = Finished::Get().Count();
-        filter.SearchFromUpdate(search);
-        ASSERT_TRUE(Finished::Get().WaitPast(before)) << c.what;
-        CDirRefTable listed;
-        filter.GetListedItems(listed);
-        EXPECT_EQ(Names(listed), c.expected) << c.what;
-    }
+    for (const Case& c : cases)
+        for (const int64_t list : {int64_t(0), keywords}) {
+            SearchUpdatedUT search;
+            search.words = c.words;
+            search.pattern = c.pattern;
+            search.wordFields = {caption};
+            search.wordField = list;
+            search.flags = uint16_t(kSearchWordsInFields | kSearchWholeCatalog);
+            const int before = Finished::Get().Count();
+            filter.SearchFromUpdate(search);
+            ASSERT_TRUE(Finished::Get().WaitPast(before)) << c.what;
+            CDirRefTable listed;
+            filter.GetListedItems(listed);
+            EXPECT_EQ(Names(listed), c.expected) << c.what << (list ? ", with the keyword list" : "");
+        }
     frame.manager.CancelAllAndWait();
 }
