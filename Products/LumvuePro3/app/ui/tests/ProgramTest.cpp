@@ -388,13 +388,17 @@ TEST_F(ProgramTest, CatalogThatCannotBeOpened) {
     const pid_t first = Start({}, log);
     const std::string frame = FindFrame(first);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    // The message box bears the program's name, as the frame does: it is the other window of that name.
     std::string message;
     for (int i = 0; i < 100 && message.empty(); ++i) {
-        message = Output("xdotool search --all --onlyvisible --pid " + std::to_string(first) + " --name '^Lumvue$' 2>/dev/null | head -1");
+        std::istringstream windows(Output("xdotool search --all --onlyvisible --pid " + std::to_string(first) +
+                                          " --name '^Lumvue Pro$' 2>/dev/null"));
+        for (std::string id; std::getline(windows, id) && message.empty();)
+            if (id != frame) message = id;
         std::this_thread::sleep_for(50ms);
     }
     ASSERT_FALSE(message.empty()) << "message 17095";
-    Output("xdotool windowfocus --sync " + message.substr(0, message.find('\n')) + " key Return");
+    Output("xdotool windowfocus --sync " + message + " key Return");
     const double tolerated = 400;
     // Without a catalog the category pane has no categories under its head.
     const double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures-no-catalog.png", tolerated);
