@@ -10,6 +10,7 @@
 
 #include "BrowserSearchUI/SearchBar.h"
 #include "BrowserUI/Browser.h"
+#include "FileListUI/FileListController.h"
 #include "BrowserUI/BrowserPanes.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "BrowserUI/SelectProfileDlg.h"

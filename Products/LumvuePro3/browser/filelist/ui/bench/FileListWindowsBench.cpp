@@ -123,14 +123,12 @@ void BM_UpdateTocPane500Groups(benchmark::State& state) {
         // Names of 500 different first letters, two each: 500 groups.
         std::lock_guard guard(filter.lock);
         filter.table.SetField(CDirEntry::kNameField);
-        CDirRefTable items;
         for (int g = 0; g < 500; ++g)
             for (int i = 0; i < 2; ++i) {
                 FindData data;
                 data.name = std::wstring(1, wchar_t(0x4E00 + g)) + std::to_wstring(i) + L".jpg";
-                items.Add(DirEntryRefCountPtr(new CDirEntry(L"/photos/" + data.name, data)));
+                filter.table.AddItem(DirEntryRefCountPtr(new CDirEntry(L"/photos/" + data.name, data)));
             }
-        filter.table.AddItemsWithoutValues(items);
     }
     wxFrame* frame = ShownFrame(wxSize(1000, 600));
     {

@@ -57,6 +57,7 @@ CAFLTOCPane::CAFLTOCPane(wxWindow* wrapper, wxWindow* list, std::wstring keyPath
 }
 
 CAFLTOCPane::~CAFLTOCPane() {
+    m_testTimers = nullptr;  // a test's clock may be gone already
     for (wxTimer& t : m_timers) t.Stop();
     // The pinned width, not the strip the pane may be closed to.
     WriteTocPaneSettings(m_keyPath, {m_slide.PinnedWidth(), m_slide.IsAutoHide()});

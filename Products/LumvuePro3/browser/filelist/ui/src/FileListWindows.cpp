@@ -105,8 +105,9 @@ bool CFileListController::CreateWindows(wxWindow* area, wxWindow* frameRecordWin
 
     // The bars: a bar that cannot be made fails the frame, the windows made so far stay for the
     // destructor.
-    w.topBar = new CFileListToolBar(w.wrapper, FileListWindows::kTopBarId);
-    w.topBar->SetName(CFileListToolBar::Title());
+    w.topBar = new CFileListToolBar(w.wrapper);
+    w.topBar->SetName(FileListWindows::kTopBarName);
+    w.topBar->SetLabel(CFileListToolBar::Title());
     if (!LoadFileListToolBar(*w.topBar, FileListWindows::kTopBarResource, FileListWindows::kTopBarBitmap, w.images,
                              w.error)) {
         std::fprintf(stderr, "Lumvue: %ls\n", w.error.c_str());
@@ -118,7 +119,8 @@ bool CFileListController::CreateWindows(wxWindow* area, wxWindow* frameRecordWin
             w.labelled = true;
         }
     }
-    w.bottomBar = new CLumvueToolBar(w.wrapper, FileListWindows::kBottomBarId);
+    w.bottomBar = new CLumvueToolBar(w.wrapper);
+    w.bottomBar->SetName(FileListWindows::kBottomBarName);
     if (!LoadFileListToolBar(*w.bottomBar, FileListWindows::kBottomBarResource, FileListWindows::kBottomBarResource,
                              w.images, w.error)) {
         std::fprintf(stderr, "Lumvue: %ls\n", w.error.c_str());

@@ -49,10 +49,11 @@ CWrapperWnd::CWrapperWnd(wxWindow* parent, COptions* options)
     Bind(wxEVT_PAINT, &CWrapperWnd::OnPaint, this);
     // The file-list bar reports its showing and hiding (its own check box, the frame's menu).
     Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& event) {
-        if (event.Message() == kFileListToolBarShownMessage)
-            ShowToolbar(event.First() != 0);
-        else
-            event.Skip();
+        if (event.Message() != kFileListToolBarShownMessage) return event.Skip();
+        // Only what the bar shows now is stored: a notice queued before a later change is stale,
+        // and following it would start the two changes chasing each other.
+        const bool shown = event.First() != 0;
+        if (m_children.toolBar && m_children.toolBar->IsShown() == shown) ShowToolbar(shown);
     });
 }
 

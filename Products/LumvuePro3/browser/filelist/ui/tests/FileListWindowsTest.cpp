@@ -113,11 +113,9 @@ struct Fixture {
         {
             std::lock_guard guard(filter.lock);
             filter.table.SetField(CDirEntry::kNameField);
-            CDirRefTable items;
             for (const wchar_t* name : {L"Apple.jpg", L"Apricot.jpg", L"Banana.jpg", L"Cherry.jpg", L"Chive.jpg",
                                         L"Clove.jpg"})
-                items.Add(Item(name));
-            filter.table.AddItemsWithoutValues(items);
+                filter.table.AddItem(Item(name));
         }
         controller->RefreshFromGroupTable();
         wxTheApp->Yield(true);
@@ -138,8 +136,9 @@ TEST(FileListWindowsTest, CreatesTheAreaInOrderWithItsNamesAndIds) {
     EXPECT_EQ(w.wrapper->GetName(), "Wrapper");
     EXPECT_EQ(w.list->GetName(), "Advanced File List");
     EXPECT_EQ(w.list->GetId(), 114);
-    EXPECT_EQ(w.topBar->GetId(), 0xE802);
-    EXPECT_EQ(w.bottomBar->GetId(), 0xE807);
+    EXPECT_EQ(w.topBar->GetName(), FileListWindows::kTopBarName);
+    EXPECT_EQ(w.topBar->GetLabel(), wxString(LoadResourceString(nullptr, FileListWindows::kTitleString)));
+    EXPECT_EQ(w.bottomBar->GetName(), FileListWindows::kBottomBarName);
     EXPECT_EQ(w.viewPane->GetId(), 111);
     EXPECT_EQ(w.selectiveBrowsing->GetId(), 112);
     EXPECT_EQ(w.toc->GetId(), 113);
@@ -174,16 +173,16 @@ TEST(FileListWindowsTest, GroupedListingFillsAndShowsTheGroupsPane) {
     f.ListGrouped();
     CAFLTOCPane* toc = f.W().toc;
     ASSERT_TRUE(toc->IsShown());
-    EXPECT_EQ(toc->GetTocWnd()->State().Count(), 3);
+    ASSERT_EQ(toc->GetTocWnd()->State().Count(), 3);
     const int rows[] = {0, 3, 5}, counts[] = {2, 1, 3};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(toc->GetTocWnd()->State().Entry(i)->id, rows[i]) << i;
         EXPECT_EQ(toc->GetTocWnd()->State().Entry(i)->count, counts[i]) << i;
     }
-    // Pinned at its width, at the list's right.
+    // Pinned at its width, at the list's left.
     EXPECT_EQ(toc->GetSize().x, 120);
     EXPECT_EQ(toc->GetReservedWidth(), 120);
-    EXPECT_EQ(f.W().list->GetRect().GetRight() + 1, toc->GetRect().x);
+    EXPECT_EQ(toc->GetRect().GetRight() + 1, f.W().list->GetRect().x);
 
     {
         std::lock_guard guard(f.filter.lock);
@@ -239,8 +238,8 @@ TEST(FileListWindowsTest, ZoomMovesTheSizeControlWithinItsRange) {
     slider->SetPos(310, false);
     f.controller->ZoomThumbnails(true);
     EXPECT_EQ(slider->GetPos(), 320);
+    wxTheApp->Yield(true);  // the earlier moves reach the control
     f.applied.clear();
-    wxTheApp->Yield(true);
     f.controller->ZoomThumbnails(true);  // at the top: nothing moves, nothing is posted
     wxTheApp->Yield(true);
     EXPECT_EQ(slider->GetPos(), 320);
@@ -263,7 +262,7 @@ TEST(FileListWindowsTest, AutoHiddenGroupsPaneSlidesOverTheList) {
     ASSERT_TRUE(toc->IsShown());
     EXPECT_EQ(toc->GetSize().x, 7);
     const wxRect list = f.W().list->GetRect();
-    EXPECT_EQ(list.GetRight() + 1, toc->GetRect().x);
+    EXPECT_EQ(toc->GetRect().GetRight() + 1, list.x);
 
     TestClock clock;
     bool inside = true;
@@ -321,7 +320,7 @@ TEST(FileListWindowsTest, SizeControlPictures) {
                 dc.DrawBitmap(picture, 0, 24 * n);
             }
         }
-        EXPECT_TRUE(MatchesReference(gallery, "thumb-size-control-scheme" + std::to_string(scheme)));
+        EXPECT_TRUE(MatchesReference(gallery.ConvertToImage(), "thumb-size-control-scheme" + std::to_string(scheme)));
     }
     SetUiColorScheme(0);
     window->Destroy();

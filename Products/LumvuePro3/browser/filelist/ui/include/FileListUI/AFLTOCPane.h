@@ -75,8 +75,9 @@ private:
     CSelectiveBrowsingInfoPane* m_info = nullptr;
     CTOCListBox* m_toc = nullptr;
     bool m_grouped = false;
-    TocPaneSlide m_slide;
+    // The timers outlive the sliding, which stops them when it goes.
     wxTimer m_timers[4];
     ISliderTimers* m_testTimers = nullptr;
     std::function<bool()> m_pointerInside;
+    TocPaneSlide m_slide;
 };

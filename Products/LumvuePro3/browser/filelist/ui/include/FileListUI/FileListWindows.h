@@ -22,8 +22,12 @@ class CFilterCaptionBar;
 class CFileListController;
 
 struct FileListWindows {
-    static constexpr int kTopBarResource = 475, kTopBarBitmap = 10708, kTopBarId = 0xE802, kTitleString = 1082;
-    static constexpr int kBottomBarResource = 21810, kBottomBarId = 0xE807;
+    // The bars' control ids of the docking kit (0xE802, 0xE807) lie above the toolkit's range of
+    // window ids: the bars are known by these names instead.
+    static constexpr int kTopBarResource = 475, kTopBarBitmap = 10708, kTitleString = 1082;
+    static constexpr int kBottomBarResource = 21810;
+    static constexpr const char* kTopBarName = "FileListToolBar";
+    static constexpr const char* kBottomBarName = "FileListBottomBar";
     static constexpr int kCustomizeCommand = 2016, kCustomizeLabel = 1043;
     static constexpr int kCaptionBarId = 115;
     static constexpr std::array<unsigned, 17> kOverlayIcons = {2115, 2116, 2117,  2118,  2119,  2134,  2133, 2132, 2192,

@@ -59,6 +59,9 @@ public:
     CBaseThumbSizeCtrl(wxWindow* parent, wxWindowID id, const COLORREF* background);
     ~CBaseThumbSizeCtrl() override;
 
+    // The size operations share their names with the window's own geometry.
+    using wxWindow::GetSize;
+    using wxWindow::SetSize;
     virtual void DrawBackground(wxDC& dc, const wxRect& rect);
     virtual void GetSize(int& width, int& height) { ReadSize(width, height); }
     virtual void SetSize(int size) { WriteSize(size); }
@@ -118,6 +121,8 @@ public:
     CThumbSizeCtrl(wxWindow* parent, COptions* options, std::function<void(bool final)> apply,
                    const COLORREF* background);
 
+    using wxWindow::GetSize;
+    using wxWindow::SetSize;
     void GetSize(int& width, int& height) override { ReadSize(width, height); }
     void SetSize(int size) override;
     void Commit() override;
