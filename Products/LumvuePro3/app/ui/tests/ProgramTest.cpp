@@ -50,7 +50,7 @@ constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3"
 const wxPoint kPicturesExpander(49, 143);
 const wxRect kTripRow(96, 154, 36, 20);
 // The picture of the file list's first cell, in frame coordinates, and the distance to the next.
-const wxPoint kFirstCell(242, 82);
+const wxPoint kFirstCell(243, 112);
 constexpr int kCellPitch = 118;
 
 using testing_program::Output;
