@@ -4,6 +4,10 @@
 
 #include <cstdio>
 
+#include <wx/image.h>
+#include <wx/mstream.h>
+#include <wx/wupdlock.h>
+
 #include "BrowserNavigationUI/FileListToolBar.h"
 #include "BrowserNavigationUI/FilterCaptionBar.h"
 #include "Browser/IBrowser.h"
@@ -27,19 +31,14 @@ namespace {
 
 constexpr int kZoomStep = 20;
 
-// A 32-bit image strip's cell as a bitmap with its alpha.
-wxBitmap Cell(const CDIB& strip, int x, int width, int height) {
-    wxImage image(width, height);
-    image.InitAlpha();
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = strip.GetScanLine(strip.MemoryRowOf(y));
-        for (int i = 0; i < width; ++i) {
-            const uint8_t* p = row + 4 * (x + i);
-            image.SetRGB(i, y, p[2], p[1], p[0]);
-            image.SetAlpha(i, y, p[3]);
-        }
-    }
-    return wxBitmap(image);
+// The strip as the toolkit reads a 32-bit bitmap file, alpha included.
+wxImage ReadStrip(UINT id) {
+    std::vector<uint8_t> bytes;
+    if (!LoadResourceBytes(nullptr, ResourceModule::Kind::Bitmap, id, bytes)) return {};
+    wxMemoryInputStream in(bytes.data(), bytes.size());
+    wxImage image;
+    if (!image.LoadFile(in, wxBITMAP_TYPE_BMP)) return {};
+    return image;
 }
 
 std::wstring BarKind(const std::wstring& profile) { return L"FileList" + profile; }
@@ -56,11 +55,10 @@ bool LoadFileListToolBar(CLumvueToolBar& bar, int resource, int bitmap, std::map
         error = L"tool bar " + std::to_wstring(resource) + L" is missing from the resources";
         return false;
     }
-    const CDIBPtr strip = LoadBitmapResource(nullptr, UINT(bitmap));
+    const wxImage strip = ReadStrip(UINT(bitmap));
     int buttons = 0;
     for (UINT command : layout->commands) buttons += command != 0;
-    if (strip.IsNull() || strip->GetBitCount() != 32 || strip->GetWidth() < buttons * layout->imageWidth ||
-        strip->GetHeight() < layout->imageHeight) {
+    if (!strip.IsOk() || strip.GetWidth() < buttons * layout->imageWidth || strip.GetHeight() < layout->imageHeight) {
         error = L"bitmap " + std::to_wstring(bitmap) + L" of tool bar " + std::to_wstring(resource) +
                 L" is missing or does not fit it";
         return false;
@@ -71,7 +69,8 @@ bool LoadFileListToolBar(CLumvueToolBar& bar, int resource, int bitmap, std::map
             bar.AddSeparator();
             continue;
         }
-        const wxBitmap image = Cell(*strip, cell++ * layout->imageWidth, layout->imageWidth, layout->imageHeight);
+        const wxBitmap image(strip.GetSubImage(wxRect(cell++ * layout->imageWidth, 0, layout->imageWidth,
+                                                      layout->imageHeight)));
         images[int(command)] = image;
         bar.AddCommand(int(command), wxBitmapBundle(image), wxString(LoadResourceString(nullptr, command)));
     }
@@ -217,9 +216,13 @@ void CFileListController::UpdateTocPane() {
         m_groups.GetGroupName(int32_t(i), groups[i].name);
     }
     if (toc) {
+        // One repaint for the whole refill.
+        wxWindowUpdateLocker batch(toc);
         toc->ResetContent();
-        for (const TocEntry& entry : BuildTocEntries(groups)) toc->AddItem({entry.firstRow, entry.count}, entry.name);
-        toc->Refresh();
+        std::vector<std::pair<TOCItem_Tag, std::wstring>> entries;
+        for (TocEntry& entry : BuildTocEntries(groups))
+            entries.push_back({{entry.firstRow, entry.count}, std::move(entry.name)});
+        toc->AddItems(entries);
     }
     pane->SetListingGrouped(true);
     if (!wasGrouped) m_windows->wrapper->RecalcChildLayout(false);

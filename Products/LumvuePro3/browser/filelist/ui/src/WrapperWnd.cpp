@@ -1,5 +1,7 @@
 #include "FileListUI/WrapperWnd.h"
 
+#include <algorithm>
+
 #include <wx/dcbuffer.h>
 #include <wx/wupdlock.h>
 
@@ -21,7 +23,10 @@ constexpr int kRingEntry = 69;
 
 int BarHeight(wxWindow* bar) { return bar->GetBestSize().y + 3; }
 
-wxRect ToWx(const RECT& r) { return wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+// A client smaller than the bars leaves nothing for the rest: an empty rectangle, never a negative one.
+wxRect ToWx(const RECT& r) {
+    return wxRect(r.left, r.top, std::max(int(r.right - r.left), 0), std::max(int(r.bottom - r.top), 0));
+}
 
 void Apply(wxWindow* window, const ChildPlacement& placement) {
     if (!window) return;
