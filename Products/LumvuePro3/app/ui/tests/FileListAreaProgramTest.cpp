@@ -87,12 +87,13 @@ TEST_F(FileListAreaProgramTest, TheCompleteAreaInTheLightAndTheDarkScheme) {
 }
 
 TEST_F(FileListAreaProgramTest, TheViewMenuHidesAndShowsTheBarAboveTheList) {
+    SetValue(L"ColorScheme", 2);
     const fs::path log = root_ / "bars.log";
     const pid_t pid = Start({}, log);
     const std::string frame = FindWindow(pid, "^Lumvue Pro$");
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
-    ASSERT_LT(WaitForLook(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme0.png", tolerated), tolerated);
+    ASSERT_LT(WaitForLook(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated), tolerated);
     auto toggle = [&] {
         Output("xdotool windowfocus --sync " + frame + " key alt+v");
         std::this_thread::sleep_for(300ms);
@@ -106,9 +107,52 @@ TEST_F(FileListAreaProgramTest, TheViewMenuHidesAndShowsTheBarAboveTheList) {
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     toggle();
-    differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme0.png", tolerated);
+    differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
+namespace {
+
+DWORD StoredThumbWidth(const wchar_t* keyPath) {
+    registry::CloseHives();
+    HKEY key = nullptr;
+    DWORD value = 0, size = sizeof value, type = 0;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        if (RegQueryValueExW(key, L"ThumbWidth", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+            ERROR_SUCCESS)
+            value = 0;
+        RegCloseKey(key);
+    }
+    return value;
+}
+
+}  // namespace
+
+// The slider of the bottom row dragged to the right and let go: the list shows the pictures at the
+// larger cell, and the size is stored for the next start.
+TEST_F(FileListAreaProgramTest, TheSizeSliderDraggedListsAtTheNewSizeAndIsKept) {
+    SetValue(L"ColorScheme", 2);
+    const fs::path log = root_ / "slider.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    const double tolerated = 400;
+    ASSERT_LT(WaitForLook(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated), tolerated);
+    // The thumb of the size 100 sits near the slider's left end, right of the smaller icon.
+    Output("xdotool mousemove --window " + frame + " 725 661 mousedown 1");
+    std::this_thread::sleep_for(100ms);
+    for (int x = 730; x <= 760; x += 5) {
+        Output("xdotool mousemove --window " + frame + " " + std::to_string(x) + " 661");
+        std::this_thread::sleep_for(40ms);
+    }
+    Output("xdotool mouseup 1");
+    const double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-file-list-larger.png", tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    EXPECT_GT(StoredThumbWidth(kAppKey), 100u);
 }
