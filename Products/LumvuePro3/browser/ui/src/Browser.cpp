@@ -378,7 +378,7 @@ void CBrowser::OnFirstPaint(wxPaintEvent& event) {
     if (m_firstPaintSeen) return;
     m_firstPaintSeen = true;
     CallAfter([this] {
-        fileList_->Unbind(wxEVT_PAINT, &CBrowser::OnFirstPaint, this);
+        if (fileList_) fileList_->Unbind(wxEVT_PAINT, &CBrowser::OnFirstPaint, this);
         split_.paintMs = MsBetween(shownAt_, std::chrono::steady_clock::now());
         split_.painted = true;
         wxWakeUpIdle();

@@ -47,6 +47,15 @@ CAFLTOCPane::CAFLTOCPane(wxWindow* wrapper, wxWindow* list, std::wstring keyPath
     // Bound after the base's handlers, so these run first: the sliding is the pane's own.
     Bind(wxEVT_SIZE, &CAFLTOCPane::OnSize, this);
     Bind(wxEVT_MOTION, &CAFLTOCPane::OnMotion, this);
+    // The grip dragged to a new width: the wrapper lays the area out again once the base has
+    // taken the width.
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+        e.Skip();
+        CallAfter([this] {
+            m_slide.SetPinnedWidth(GetWidth());
+            m_wrapper->SendSizeEvent();
+        });
+    });
     Bind(wxEVT_TIMER, &CAFLTOCPane::OnTimer, this);
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& e) {
         ApplyColors();
@@ -60,12 +69,12 @@ CAFLTOCPane::~CAFLTOCPane() {
     m_testTimers = nullptr;  // a test's clock may be gone already
     for (wxTimer& t : m_timers) t.Stop();
     // The pinned width, not the strip the pane may be closed to.
-    WriteTocPaneSettings(m_keyPath, {m_slide.PinnedWidth(), m_slide.IsAutoHide()});
+    WriteTocPaneSettings(m_keyPath, {GetWidth(), m_slide.IsAutoHide()});
 }
 
 int CAFLTOCPane::GetReservedWidth() const {
     if (!m_grouped) return 0;
-    return m_slide.IsAutoHide() ? kCollapsedPaneWidth : m_slide.PinnedWidth();
+    return m_slide.IsAutoHide() ? kCollapsedPaneWidth : GetWidth();
 }
 
 void CAFLTOCPane::SetAutoHideOn(bool on) {
@@ -138,11 +147,21 @@ void CAFLTOCPane::OnSize(wxSizeEvent& event) {
 }
 
 void CAFLTOCPane::OnMotion(wxMouseEvent& event) {
+    m_slide.SetPinnedWidth(GetWidth());
     m_slide.OnPointerOver();
     event.Skip();
 }
 
-void CAFLTOCPane::OnTimer(wxTimerEvent& event) { m_slide.OnTimer(event.GetId()); }
+void CAFLTOCPane::OnTimer(wxTimerEvent& event) {
+    m_slide.SetPinnedWidth(GetWidth());
+    const wxTimer* timer = &event.GetTimer();
+    if (timer >= &m_timers[0] && timer <= &m_timers[3]) return m_slide.OnTimer(event.GetId());
+    // The base's own sliding timers (its grip hover, a click on the grip, its auto-hide switch):
+    // the pane slides by its own rules, so they stop here; a hover or a click starts the watch.
+    event.GetTimer().Stop();
+    if (event.GetId() == TocPaneSlide::kWatchClosed || event.GetId() == TocPaneSlide::kOpening)
+        m_slide.OnPointerOver();
+}
 
 void CAFLTOCPane::OnNotify(CControlEvent& event) {
     if (event.Message() == kChosenMessage && m_jump) m_jump(int(event.First()));

@@ -37,7 +37,8 @@ public:
     bool IsListingGrouped() const { return m_grouped; }
     // What the wrapper reserves: 0 ungrouped, the strip with auto-hide, else the pinned width.
     int GetReservedWidth() const;
-    int GetPinnedWidth() const { return m_slide.PinnedWidth(); }
+    // The base's width: the grip's drag and the wrapper's shrinking change it.
+    int GetPinnedWidth() const { return GetWidth(); }
     bool IsAutoHideOn() const { return m_slide.IsAutoHide(); }
     void SetAutoHideOn(bool on);
     // Slid open (or sliding) over the list while auto-hide is on.
