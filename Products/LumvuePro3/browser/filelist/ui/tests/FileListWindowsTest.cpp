@@ -279,7 +279,12 @@ TEST(FileListWindowsTest, AutoHiddenGroupsPaneSlidesOverTheList) {
     f.controller->RelayoutWrapper();
     EXPECT_EQ(toc->GetSize().x, 120);
 
+    // The pointer leaves while the grip is dragged (the pane holds the pointer): it stays open.
     inside = false;
+    toc->CaptureMouse();
+    toc->FireTimer(TocPaneSlide::kWatchOpen);
+    EXPECT_EQ(toc->Slide().GetState(), TocPaneSlide::kOpen);
+    toc->ReleaseMouse();
     toc->FireTimer(TocPaneSlide::kWatchOpen);
     for (int i = 0; i < 5 && clock.running.count(TocPaneSlide::kClosing); ++i) toc->FireTimer(TocPaneSlide::kClosing);
     EXPECT_EQ(toc->GetSize().x, 7);
