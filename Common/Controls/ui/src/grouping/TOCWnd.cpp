@@ -57,6 +57,11 @@ int CTOCListBox::AddItem(const TOCItem_Tag& entry, const std::wstring& text) {
     return index;
 }
 
+void CTOCListBox::AddItems(const std::vector<std::pair<TOCItem_Tag, std::wstring>>& entries) {
+    for (const auto& [entry, text] : entries) m_state.AddItem(entry, text);
+    wxVListBox::SetItemCount(size_t(m_state.Count()));
+}
+
 void CTOCListBox::ResetContent() {
     m_state.ResetContent();
     wxVListBox::SetItemCount(0);

@@ -50,7 +50,7 @@ constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3"
 const wxPoint kPicturesExpander(49, 143);
 const wxRect kTripRow(96, 154, 36, 20);
 // The picture of the file list's first cell, in frame coordinates, and the distance to the next.
-const wxPoint kFirstCell(242, 82);
+const wxPoint kFirstCell(243, 112);
 constexpr int kCellPitch = 118;
 
 using testing_program::Output;
@@ -802,14 +802,15 @@ TEST_F(ProgramTest, FullScreenKeyAndEscape) {
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     std::this_thread::sleep_for(1s);
     // The menu titles at the top left, and the folder pane's caption below the tool bar.
-    const wxRect menus(4, 4, 220, 20), folders(4, 66, 100, 14);
+    const wxRect menus(4, 4, 220, 20), toolsTitle(92, 4, 40, 20), folders(4, 66, 100, 14);
     ASSERT_TRUE(looks::TextIsReadable(Shot(frame), menus)) << "menu titles before";
     Output("xdotool windowfocus --sync " + frame + " key F11");
     bool hidden = false;
     for (int i = 0; i < 50 && !hidden; ++i) {
         std::this_thread::sleep_for(100ms);
         const wxImage shot = Shot(frame);
-        hidden = !looks::TextIsReadable(shot, menus) && !looks::TextIsReadable(shot, folders);
+        // The file list's own bar takes the menu bar's place: its buttons end before "Tools".
+        hidden = !looks::TextIsReadable(shot, toolsTitle) && !looks::TextIsReadable(shot, folders);
     }
     EXPECT_TRUE(hidden) << "F11 leaves only the file list";
     Output("xdotool windowfocus --sync " + frame + " key Escape");

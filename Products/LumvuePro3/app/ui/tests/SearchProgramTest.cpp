@@ -74,9 +74,9 @@ TEST_F(SearchProgramTest, FileNameTypedInTheSearchPaneListsThatFileAlone) {
     EXPECT_LT(differing, tolerated);
     // One item in the list: the first cell holds a picture, the one beside it none.
     const wxImage shot = Shot(frame);
-    const wxColour list = looks::PixelAt(shot, 600, 650);
-    EXPECT_TRUE(looks::HasContent(shot, wxRect(242, 82, 100, 75), list));
-    EXPECT_FALSE(looks::HasContent(shot, wxRect(360, 82, 100, 75), list));
+    const wxColour list = looks::PixelAt(shot, 600, 600);
+    EXPECT_TRUE(looks::HasContent(shot, wxRect(243, 112, 100, 75), list));
+    EXPECT_FALSE(looks::HasContent(shot, wxRect(361, 112, 100, 75), list));
 
     // The advanced group's Add button picks a field; its criterion shows as a sentence in the list.
     const wxRect criteria(812, 352, 136, 130);

@@ -13,6 +13,7 @@
 #include "Browser/Rotate.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListController.h"
+#include "FileListUI/FileListWindows.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserUI/PreviewBar.h"
 #include "BrowserSearch/SearchUpdated.h"
@@ -113,7 +114,9 @@ MenuModel SkeletonMenus() {
     }
     view.push_back(MenuItem::Popup(L"B&ars", {check(kViewMenuBarCommand, L"&Menu Bar"),
                                               check(kViewToolBarCommand, L"&Tool Bar"),
-                                              check(kViewStatusBarCommand, L"&Status Bar")}));
+                                              check(kViewStatusBarCommand, L"&Status Bar"),
+                                              check(kViewFileListUpperBarCommand, L"File List &Upper Bar"),
+                                              check(kViewFileListLowerBarCommand, L"File List &Lower Bar")}));
     view.push_back(MenuItem::Separator());
     view.push_back(check(kViewFullScreenCommand, L"Full Scr&een\tF11"));
     view.push_back(check(kViewMaximizeFileListCommand, L"Ma&ximize File List"));
@@ -166,8 +169,6 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     AddObserver(m_viewFilter.get());
     // The list paints in the scheme's colours itself; its controller comes with the data (a first
     // one now, so that the list always has one).
-    fileList_ = new CAdvancedFileListCtrl(this, nullptr, nullptr, nullptr);
-    manager_.AddPane(fileList_, wxAuiPaneInfo().Name("FileList").CenterPane());
     AttachFileListController();
     const auto built = std::chrono::steady_clock::now();
     LoadDockState();
@@ -220,7 +221,9 @@ CBrowser::~CBrowser() {
     RemoveAllObservers();
     if (!m_audioTempFile.empty()) ::unlink(m_audioTempFile.c_str());
     // The controller reads the view filter, which goes before it as a member; the scans that
-    // ask it for the list's items see it go first.
+    // ask it for the list's items see it go first. The file-list area goes with it.
+    if (wxWindow* area = FileListArea()) manager_.DetachPane(area);
+    fileList_ = nullptr;
     DropFileListController();
     AttachData(nullptr, nullptr, 0, nullptr);
     // The bar outlives our members: it must not read the options once they are gone.
@@ -228,7 +231,9 @@ CBrowser::~CBrowser() {
     manager_.UnInit();
 }
 
-wxWindow* CBrowser::FileListArea() const { return fileList_; }
+wxWindow* CBrowser::FileListArea() const {
+    return fileListController_ ? fileListController_->GetWrapperWnd() : nullptr;
+}
 
 void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* browseManager, uint32_t windowId,
                           CImageCache* imageCache) {
@@ -374,7 +379,7 @@ void CBrowser::OnFirstPaint(wxPaintEvent& event) {
     if (m_firstPaintSeen) return;
     m_firstPaintSeen = true;
     CallAfter([this] {
-        fileList_->Unbind(wxEVT_PAINT, &CBrowser::OnFirstPaint, this);
+        if (fileList_) fileList_->Unbind(wxEVT_PAINT, &CBrowser::OnFirstPaint, this);
         split_.paintMs = MsBetween(shownAt_, std::chrono::steady_clock::now());
         split_.painted = true;
         wxWakeUpIdle();
@@ -578,10 +583,22 @@ void CBrowser::DropFileListController() {
 }
 
 void CBrowser::AttachFileListController() {
+    // The windows of the file-list area outlive the controllers: each new one takes them over.
+    std::unique_ptr<FileListWindows> windows;
+    if (fileListController_) windows = fileListController_->ReleaseWindows();
     DropFileListController();
     auto controller = std::make_unique<CFileListController>(this, colorManager_.get(), m_viewFilter.get());
-    fileList_->AttachController(controller.get(), controller.get(), controller.get());
-    controller->SetListWindow(fileList_, fileList_, false);
+    if (windows) {
+        controller->AdoptWindows(std::move(windows));
+    } else {
+        CFileListController::WindowSetup setup;
+        setup.keyPath = keyPath_;
+        setup.applyThumbnailSize = [this](bool final) { ApplyThumbnailSize(final); };
+        // A missing bar or image is named on the error stream; the list itself still shows.
+        m_fileListWindowsMade = controller->CreateWindows(this, nullptr, std::move(setup));
+        manager_.AddPane(controller->GetWrapperWnd(), wxAuiPaneInfo().Name("FileList").CenterPane());
+    }
+    fileList_ = controller->GetWindows()->list;
     fileListController_ = std::move(controller);
     AddObserver(fileListController_.get());
     m_scanRanges.SetController(fileListController_.get());

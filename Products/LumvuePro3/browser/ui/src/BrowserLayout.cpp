@@ -10,6 +10,7 @@
 
 #include "BrowserSearchUI/SearchBar.h"
 #include "BrowserUI/Browser.h"
+#include "FileListUI/FileListController.h"
 #include "BrowserUI/BrowserPanes.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "BrowserUI/SelectProfileDlg.h"
@@ -239,7 +240,7 @@ void CBrowser::SetFullScreenMode(bool on) {
         m_fullScreenBars.clear();
         wxAuiPaneInfoArray& panes = manager_.GetAllPanes();
         for (size_t i = 0; i < panes.GetCount(); ++i) {
-            if (panes[i].window == fileList_) continue;
+            if (panes[i].window == FileListArea()) continue;
             m_fullScreenBars.emplace_back(panes[i].window, panes[i].IsShown());
             panes[i].Hide();
         }
@@ -483,9 +484,21 @@ void CBrowser::BindLayout() {
             e.Check(window == statusBar_ ? statusBar_->IsShown() : manager_.GetPane(window).IsShown());
         }, command);
     }
-    // The file list's own tool bars come with the view-pane host.
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, kViewFileListUpperBarCommand,
-         kViewFileListLowerBarCommand);
+    // The file list's own tool bars, above and below the list.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        if (fileListController_) fileListController_->ToggleTopToolBar();
+    }, kViewFileListUpperBarCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        if (fileListController_) fileListController_->ToggleBottomToolBar();
+    }, kViewFileListLowerBarCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+        e.Enable(fileListController_ && fileListController_->GetWindows());
+        e.Check(fileListController_ && fileListController_->IsTopToolBarVisible());
+    }, kViewFileListUpperBarCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+        e.Enable(fileListController_ && fileListController_->GetWindows());
+        e.Check(fileListController_ && fileListController_->IsBottomToolBarVisible());
+    }, kViewFileListLowerBarCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(manager_.GetPane(toolBar_).IsShown()); },
          kViewCustomizeCommand);
 

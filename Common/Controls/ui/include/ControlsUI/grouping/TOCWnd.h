@@ -11,6 +11,8 @@
 #include <wx/vlbox.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 // What the table of contents asks of its owner (the owner's value-returning messages).
 class ITocOwner {
@@ -30,6 +32,8 @@ public:
 
     void SetItemCount(int n) { (void)n; }
     int AddItem(const TOCItem_Tag& entry, const std::wstring& text);
+    // Many entries at once: the list's rows are counted once, not after each.
+    void AddItems(const std::vector<std::pair<TOCItem_Tag, std::wstring>>& entries);
     void ResetContent();
     // False (and nothing repainted) when the range is unchanged.
     bool SetRange(int first, int firstMode, int last, int lastMode);

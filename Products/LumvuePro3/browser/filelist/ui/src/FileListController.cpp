@@ -1,4 +1,6 @@
 #include "FileListUI/FileListController.h"
+#include "FileListUI/FileListWindows.h"
+#include "FileListUI/WrapperWnd.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -191,6 +193,8 @@ CFileListController::~CFileListController() {
         else
             delete list;
     }
+    // The rest of the file-list area goes with its wrapper.
+    if (m_windows && m_windows->wrapper) m_windows->wrapper->Destroy();
 }
 
 void CFileListController::SetListWindow(IAdvancedFileListView* list, wxWindow* window, bool owned) {
@@ -270,12 +274,14 @@ void CFileListController::BuildListRows() {
     m_list->SetRedraw(true);
     m_list->InvalidateAll(true);
     m_list->UpdateNow();
+    UpdateTocPane();
 }
 
 void CFileListController::RefreshStep() {
     CopyFilterTable();
     RebuildItemMap();
     if (m_list) m_list->BuildRows(&m_groups);
+    UpdateTocPane();
 }
 
 void CFileListController::RefreshFromGroupTable() { RefreshStep(); }

@@ -430,6 +430,7 @@ private:
 
     wxAuiManager manager_;
     CAdvancedFileListCtrl* fileList_ = nullptr;
+    bool m_fileListWindowsMade = false;  // every bar and image of the file-list area was found
     CDataManager* dataManager_ = nullptr;
     CBrowseAndScanManager* browseManager_ = nullptr;
     CImageCache* imageCache_ = nullptr;  // the frame record's

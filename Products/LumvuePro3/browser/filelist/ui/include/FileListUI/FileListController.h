@@ -40,6 +40,7 @@ class CLumvueColorManager;
 class CThumbnailInfoTips;
 class FileListPointerHooks;
 class IBrowser;
+struct FileListWindows;
 
 namespace filelist_detail {
 // What the controller base asks of its frame, answered by the browser frame's IBrowser and the
@@ -265,6 +266,42 @@ public:
     uint32_t GetLastDeleteFlags() const { return m_lastDeleteFlags; }
     int GetEditRow() const { return m_editRow; }
 
+    // The windows of the file-list area (FileListWindows.cpp): the wrapper inside `area` and
+    // everything it lays out, the list included; `frameRecordWindow` (may be null) moves into the
+    // wrapper. False when a tool bar cannot be made; what exists then goes with the controller.
+    struct WindowSetup {
+        std::wstring keyPath;  // the application key of the panes' settings
+        bool onlineMode = false;
+        std::function<void(bool final)> applyThumbnailSize;
+        std::function<wxWindow*(wxWindow* parent)> makePreview;
+    };
+    bool CreateWindows(wxWindow* area, wxWindow* frameRecordWindow, WindowSetup setup);
+    // A new controller of the same frame takes the windows over (the frame makes one for new
+    // data): the list stays where it is.
+    std::unique_ptr<FileListWindows> ReleaseWindows();
+    void AdoptWindows(std::unique_ptr<FileListWindows> windows);
+    FileListWindows* GetWindows() const { return m_windows.get(); }
+    wxWindow* GetWrapperWnd() const;
+    void UpdateTocPane();
+    void SetTocPaneRange(int a, int b, int c, int d);
+    void ResetTocPane();
+    void RefreshSelectiveBrowsingPane();
+    void RefreshTocPane();
+    void RelayoutWrapper();
+    void ResizeWrapper();
+    void ToggleTopToolBar();
+    void ToggleBottomToolBar();
+    void ShowTopToolBar(bool show);
+    void ShowBottomToolBar(bool show);
+    bool IsTopToolBarVisible() const;
+    bool IsBottomToolBarVisible() const;
+    // Both bars' state under `profile` (the chrome's saved bar state); true only when every step
+    // succeeded, a missing bar failing its steps.
+    bool LoadToolBarState(const std::wstring& profile, int index, int id);
+    bool SaveToolBarState(const std::wstring& profile, int index, int id);
+    // The size control up or down by 20, within its range.
+    void ZoomThumbnails(bool larger);
+
 protected:
     // What the commands ask of the desktop and the user; the tests answer them.
     virtual bool IsShiftDown();
@@ -364,4 +401,5 @@ private:
     bool m_menuFromKeyboard = false;
     // Calls queued on the list window run only while this lives.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    std::unique_ptr<FileListWindows> m_windows;
 };

@@ -1,0 +1,158 @@
+// The file-list area of the started program over a Pictures folder of twelve made JPEGs grouped
+// by their first letters: the bar above the list, the groups pane beside it, the bottom bar with
+// the thumbnail-size control, in the light and the dark scheme; View › Bars › File List Upper Bar hides
+// the bar above the list and shows it again.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <wx/image.h>
+
+#include "FoundationUI/WindowPlacement.h"
+#include "LooksRight.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+
+using testing_program::Output;
+using testing_program::ReadFile;
+
+class FileListAreaProgramTest : public testing_program::ProgramHarness {
+protected:
+    FileListAreaProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
+    void SetUp() override {
+        ProgramHarness::SetUp();
+        SetValue(L"VerifyFileAssocs", 0);  // no picture-type question
+        SetValue(L"GroupingFieldTag", 4);  // the file names' first letters
+        WINDOWPLACEMENT placement;
+        placement.showCmd = SW_SHOWNORMAL;
+        placement.rcNormalPosition = {0, 0, 1024, 700};
+        const auto bytes = PlacementToBytes(placement);
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, L"ModeWndPos", 0, REG_BINARY, bytes.data(), DWORD(bytes.size()));
+        RegCloseKey(key);
+        registry::CloseHives();
+        // Five, four and three pictures of one colour per letter.
+        const std::pair<const char*, const char*> letters[] = {{"a", "#d02020"}, {"b", "#20a020"}, {"c", "#2040d0"}};
+        const int counts[] = {5, 4, 3};
+        for (int l = 0; l < 3; ++l)
+            for (int i = 0; i < counts[l]; ++i)
+                Output(std::string("convert -size 240x180 xc:'") + letters[l].second + "' " +
+                       (root_ / "pictures" / (std::string(letters[l].first) + std::to_string(i + 1))).string() + ".jpg");
+    }
+    void SetValue(const wchar_t* name, DWORD value) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        RegCloseKey(key);
+        registry::CloseHives();
+    }
+};
+
+}  // namespace
+
+TEST_F(FileListAreaProgramTest, TheCompleteAreaInTheLightAndTheDarkScheme) {
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        SetValue(L"ColorScheme", DWORD(scheme));
+        const fs::path log = root_ / ("area" + std::to_string(scheme) + ".log");
+        const pid_t pid = Start({}, log);
+        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        // The pictures arrive with their thumbnails; one missing differs by about 7,500 pixels.
+        const double tolerated = 400;
+        const std::string reference = std::string(LUMVUE_TEST_DATA "/browser-file-list-area-scheme") +
+                                      std::to_string(scheme) + ".png";
+        const double differing = WaitForLook(frame, reference, tolerated);
+        EXPECT_GE(differing, 0);
+        EXPECT_LT(differing, tolerated);
+        const wxImage shot = Shot(frame);
+        // The groups pane's entries and the bars' row read well.
+        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(240, 170, 100, 100))) << "groups pane";
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    }
+}
+
+TEST_F(FileListAreaProgramTest, TheViewMenuHidesAndShowsTheBarAboveTheList) {
+    SetValue(L"ColorScheme", 2);
+    const fs::path log = root_ / "bars.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    const double tolerated = 400;
+    ASSERT_LT(WaitForLook(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated), tolerated);
+    auto toggle = [&] {
+        Output("xdotool windowfocus --sync " + frame + " key alt+v");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key a");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key u");
+        std::this_thread::sleep_for(600ms);
+    };
+    toggle();
+    double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-file-list-no-upper-bar.png", tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    toggle();
+    differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
+namespace {
+
+DWORD StoredThumbWidth(const wchar_t* keyPath) {
+    registry::CloseHives();
+    HKEY key = nullptr;
+    DWORD value = 0, size = sizeof value, type = 0;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        if (RegQueryValueExW(key, L"ThumbWidth", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+            ERROR_SUCCESS)
+            value = 0;
+        RegCloseKey(key);
+    }
+    return value;
+}
+
+}  // namespace
+
+// The slider of the bottom row dragged to the right and let go: the list shows the pictures at the
+// larger cell, and the size is stored for the next start.
+TEST_F(FileListAreaProgramTest, TheSizeSliderDraggedListsAtTheNewSizeAndIsKept) {
+    SetValue(L"ColorScheme", 2);
+    const fs::path log = root_ / "slider.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    const double tolerated = 400;
+    ASSERT_LT(WaitForLook(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated), tolerated);
+    // The thumb of the size 100 sits near the slider's left end, right of the smaller icon.
+    Output("xdotool mousemove --window " + frame + " 725 661 mousedown 1");
+    std::this_thread::sleep_for(100ms);
+    for (int x = 730; x <= 760; x += 5) {
+        Output("xdotool mousemove --window " + frame + " " + std::to_string(x) + " 661");
+        std::this_thread::sleep_for(40ms);
+    }
+    Output("xdotool mouseup 1");
+    const double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-file-list-larger.png", tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    EXPECT_GT(StoredThumbWidth(kAppKey), 100u);
+}
