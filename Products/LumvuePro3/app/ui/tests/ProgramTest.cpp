@@ -2168,8 +2168,8 @@ TEST_F(ProgramTest, TwoThousandPicturesJumpToTheMiddleWithEveryThumbnailInViewPa
     const pid_t pid = Start({}, log);
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    // The list's rows lie between the frame's tool bar and status bar; its scroll bar at the right.
-    const int top = kFirstCell.y - 16, bottom = 676;
+    // The list's rows lie between its upper and lower bars; its scroll bar at the right.
+    const int top = kFirstCell.y - 16, bottom = 646;
     const wxPoint trough(781, (top + bottom) / 2);
     constexpr int kColumns = 4;
     // Every picture wholly in view shows, each row continuing the one above, no cell left empty.
