@@ -1,5 +1,6 @@
 #include "FileListUI/AdvancedFileListCtrl.h"
 
+
 #include <algorithm>
 
 #include <wx/artprov.h>
@@ -14,6 +15,7 @@
 #include "Data/DirEntry.h"
 #include "Data/GroupTable.h"
 #include "FileListUI/FileListControllerBase.h"
+#include "FileListUI/ListMessage.h"
 #include "DataUI/IconBitmaps.h"
 #include "Foundation/BitmapHelpers.h"
 #include "Foundation/ResourceModule.h"
@@ -51,43 +53,6 @@ std::vector<wxString> WrapByCharacter(wxDC& dc, const wxString& text, int width)
     }
     if (!line.empty()) lines.push_back(line);
     return lines;
-}
-
-// Word-wrapped lines within `width` (a word longer than the width stands alone).
-std::vector<wxString> WrapWords(wxDC& dc, const wxString& text, int width) {
-    std::vector<wxString> lines;
-    wxString line;
-    wxString word;
-    auto flush = [&] {
-        if (word.empty()) return;
-        const wxString next = line.empty() ? word : line + " " + word;
-        if (!line.empty() && dc.GetTextExtent(next).x > width) {
-            lines.push_back(line);
-            line = word;
-        } else {
-            line = next;
-        }
-        word.clear();
-    };
-    for (wxUniChar c : text) {
-        if (c == ' ')
-            flush();
-        else
-            word += c;
-    }
-    flush();
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
-void DrawLines(wxDC& dc, const std::vector<wxString>& lines, const wxRect& area, bool centre) {
-    const int h = dc.GetCharHeight();
-    int y = area.y;
-    for (const wxString& line : lines) {
-        const int w = dc.GetTextExtent(line).x;
-        dc.DrawText(line, centre ? area.x + (area.width - w) / 2 : area.x, y);
-        y += h;
-    }
 }
 
 }  // namespace
@@ -634,36 +599,10 @@ std::wstring CAdvancedFileListCtrl::ListMessage() {
 
 void CAdvancedFileListCtrl::DrawEmptyList(wxDC& dc) {
     m_paintedEmpty = true;
-    const wxSize size = wxWindow::GetClientSize();
     const COLORREF back = m_controller ? m_controller->GetThumbnailBackColor() : BackColor();
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(Wx(back)));
-    dc.DrawRectangle(0, 0, size.x, size.y);
-    const int top = (Model().IsHeaderShown() ? CHeaderWnd::kHeight : 0) + 10;
-    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
-    dc.SetTextForeground(Wx(m_controller ? m_controller->GetLabelTextColor() : TextColor()));
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    const wxString text = ListMessage();
-    const int margin = 10;
-    const int width = std::max(1, size.x - 2 * margin);
-    if (!m_listMessage[2]) {
-        DrawLines(dc, WrapWords(dc, text, width), wxRect(margin, top, width, size.y - top), true);
-        return;
-    }
-    const wxBitmap icon = wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX, wxSize(kLargeIcon, kLargeIcon));
-    const int iconSize = kLargeIcon;
-    const int textWidth = dc.GetTextExtent(text).x;
-    if (textWidth + iconSize + 8 > width) {
-        // Icon centred on top, the text below it.
-        if (icon.IsOk()) dc.DrawBitmap(icon, (size.x - iconSize) / 2, top, true);
-        DrawLines(dc, WrapWords(dc, text, width), wxRect(margin, top + iconSize + 4, width, size.y), true);
-    } else {
-        const int blockWidth = iconSize + 8 + textWidth;
-        const int x = (size.x - blockWidth) / 2;
-        if (icon.IsOk()) dc.DrawBitmap(icon, x, top, true);
-        DrawLines(dc, WrapWords(dc, text, width - iconSize - 8),
-                  wxRect(x + iconSize + 8, top + iconSize / 4, textWidth, size.y), false);
-    }
+    const COLORREF text = m_controller ? m_controller->GetLabelTextColor() : TextColor();
+    PaintListMessage(dc, wxWindow::GetClientSize(), Model().IsHeaderShown() ? CHeaderWnd::kHeight : 0, ListMessage(),
+                     m_listMessage[2] != 0, back, text);
 }
 
 UINT CAdvancedFileListCtrl::ItemDrawFlags(int row, int group, int position) {

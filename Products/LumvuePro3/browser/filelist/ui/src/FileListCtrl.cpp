@@ -5,6 +5,8 @@
 #include <wx/settings.h>
 
 #include "FileListUI/FileListControllerBase.h"
+#include "FileListUI/ListMessage.h"
+#include "Foundation/ResourceModule.h"
 
 namespace {
 
@@ -200,4 +202,13 @@ void CFileListCtrl::DrawRow(wxDC& dc, const wxRect& rect, int row) {
     if (Model().IsRowFocused(row)) flags |= kThumbFocused;
     if (HasFocus()) flags |= kThumbListFocus;
     m_painter.Draw(dc, 0, row, thumb.x, thumb.y, Rect(rect), flags, -1, std::wstring());
+}
+
+void CFileListCtrl::DrawBackground(wxDC& dc) {
+    CGroupingListCtrl::DrawBackground(dc);
+    if (Model().RowCount() > 0) return;
+    const COLORREF back = m_controller ? m_controller->GetThumbnailBackColor() : BackColor();
+    const COLORREF text = m_controller ? m_controller->GetLabelTextColor() : TextColor();
+    PaintListMessage(dc, wxWindow::GetClientSize(), Model().IsHeaderShown() ? CHeaderWnd::kHeight : 0,
+                     LoadResourceString(nullptr, UINT(m_emptyText)), false, back, text);
 }

@@ -38,6 +38,9 @@ public:
     // The focus and selection as they are now count as known: the item-changed hook hears
     // nothing of them (a selection the program made, not the user).
     void ForgetChanges();
+    // The text painted 10 pixels below the header while there are no items (string id).
+    void SetEmptyText(int stringID) { m_emptyText = stringID; }
+    int GetEmptyText() const { return m_emptyText; }
 
     // ---- IFileListView ----
     int GetItemCount() override { return Model().ItemCount(); }
@@ -79,6 +82,7 @@ protected:
     virtual bool OnItemChanged(int index);
 
     void DrawRow(wxDC& dc, const wxRect& rect, int row) override;
+    void DrawBackground(wxDC& dc) override;
     CFileListControllerBase* Controller() const { return m_controller; }
     // Tells the item-changed hook of a change of focus or selection since the last call.
     void FollowChange();
@@ -91,4 +95,5 @@ private:
     bool m_single = true;
     int m_lastFocus = -1;
     size_t m_lastSelected = 0;
+    int m_emptyText = 1319;
 };
