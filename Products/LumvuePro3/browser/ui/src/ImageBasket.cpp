@@ -42,7 +42,8 @@ public:
         SetSingleSelection(false);
         Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& e) {
             e.Skip();
-            if (e.Message() == WM_GL_BEGINDRAG) CallAfter([this] { m_basket->OnBeginDrag(); });
+            // Now, while the button is down: the toolkit's drag starts from the pointer's event.
+            if (e.Message() == WM_GL_BEGINDRAG) m_basket->OnBeginDrag();
         });
     }
 
