@@ -4,6 +4,7 @@
 
 #include <wx/settings.h>
 
+#include "FileList/FileListViewInput.h"
 #include "FileListUI/FileListControllerBase.h"
 #include "FileListUI/ListMessage.h"
 #include "Foundation/ResourceModule.h"
@@ -18,7 +19,7 @@ constexpr int kGridMode = 0, kStripMode = 5;
 }  // namespace
 
 CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id, CFileListControllerBase* controller, bool filmstrip)
-    : CGroupingListCtrl(parent, id), m_controller(controller) {
+    : CGroupingListCtrl(parent, id), m_controller(controller), m_filmstrip(filmstrip) {
     SetViewMode(filmstrip ? kStripMode : kGridMode);
     Model().SetSpacing(0);
     Model().m_bAnimate = false;
@@ -39,8 +40,13 @@ CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id, CFileListControlle
         if (!OnRightDown(e)) e.Skip();
     });
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-        if (!OnKeyDown(e)) e.Skip();
+        if (!OnKeyDown(e) && !NavigateByKey(e.GetKeyCode(), e.ShiftDown(), e.ControlDown())) e.Skip();
     });
+    Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
+        const wxChar c = e.GetUnicodeKey();
+        if (m_single || c == WXK_NONE || c == ' ' || c < 32 || e.ControlDown() || !TypeAhead(wchar_t(c))) e.Skip();
+    });
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_typed.clear(); }, kTypeAheadTimer);
     Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& e) {
         e.Skip();
         if (e.Message() == WM_GL_SELCHANGED || e.Message() == WM_GL_FOCUSCHANGING) CallAfter([this] { FollowChange(); });
@@ -111,8 +117,73 @@ int CFileListCtrl::FindNearestItem(POINT point) {
 }
 
 int CFileListCtrl::GetItemsPerRow() {
+    if (!m_filmstrip) return std::max(1, Model().CellsPerLine());
     const int cell = std::max(1, int(Model().GetCellSize(Model().GetViewMode()).cx));
     return std::max(1, Model().ClientSize().cx / cell + 1);
+}
+
+int CFileListCtrl::GetRowsPerPage() {
+    return m_filmstrip ? 1 : std::max(1, Model().LinesForHeight(ListRect().height));
+}
+
+bool CFileListCtrl::NavigateByKey(int keyCode, bool shift, bool ctrl) {
+    using filelist_input::NavKey;
+    NavKey key;
+    switch (keyCode) {
+        case WXK_PAGEUP: key = NavKey::prior; break;
+        case WXK_PAGEDOWN: key = NavKey::next; break;
+        case WXK_HOME: key = NavKey::home; break;
+        case WXK_END: key = NavKey::end; break;
+        case WXK_LEFT: key = NavKey::left; break;
+        case WXK_UP: key = NavKey::up; break;
+        case WXK_RIGHT: key = NavKey::right; break;
+        case WXK_DOWN: key = NavKey::down; break;
+        default: return false;
+    }
+    if (m_single || !m_controller || !m_controller->IsPictureMode()) return false;
+    const int from = std::max(0, GetFocusedItem());
+    const int target = filelist_input::NavigationTarget(key, from, ItemCount(), GetItemsPerRow(), GetRowsPerPage(),
+                                                        m_controller->IsFilmstripMode() != 0);
+    if (target < 0) return true;
+    if (!shift && !ctrl && target != from) {
+        Model().DeselectAll();
+        Model().SelectRow(target, false, false);
+    }
+    if (target != from) FocusItem(target);
+    SelectRangeTo(target, shift, ctrl);
+    EnsureVisible(target);
+    InvalidateList();
+    FollowChange();
+    return true;
+}
+
+bool CFileListCtrl::SelectRangeTo(int item, bool shift, bool ctrl) {
+    const filelist_input::RangeSelection range =
+        filelist_input::SelectRangeTo(item, Model().GetAnchorRow(), ItemCount(), shift, ctrl);
+    if (range.newAnchor) Model().SetAnchorRow(item);
+    if (!range.selectRange) return false;
+    if (range.deselectOthers) Model().DeselectAll();
+    for (int i = range.first; i <= range.last; ++i) Model().SelectRow(i, false, false);
+    InvalidateList();
+    return true;
+}
+
+bool CFileListCtrl::TypeAhead(wchar_t c) {
+    if (!m_controller) return false;
+    m_typed += c;
+    m_typeTimer.StartOnce(600);
+    const int found = filelist_input::TypeAheadFind(m_typed, GetFocusedItem(), ItemCount(), [this](int i) {
+        std::wstring name;
+        m_controller->GetItemName(i, name);
+        return name;
+    });
+    if (found < 0) return true;
+    Model().DeselectAll();
+    FocusAndSelect(found);
+    Model().SetAnchorRow(found);
+    InvalidateList();
+    FollowChange();
+    return true;
 }
 
 uint32_t CFileListCtrl::GetItemState(int index, uint32_t mask) {

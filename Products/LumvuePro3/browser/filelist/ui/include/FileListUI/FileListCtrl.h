@@ -5,6 +5,7 @@
 #pragma once
 
 #include <wx/font.h>
+#include <wx/timer.h>
 
 #include "ControlsUI/grouping/GroupingListCtrl.h"
 #include "FileList/FileListView.h"
@@ -38,6 +39,15 @@ public:
     // The focus and selection as they are now count as known: the item-changed hook hears
     // nothing of them (a selection the program made, not the user).
     void ForgetChanges();
+    // The keyboard's own moves of a list with multiple selection (the picture styles): true when
+    // the key was a navigation key and was handled.
+    bool NavigateByKey(int keyCode, bool shift, bool ctrl);
+    // Shift: the range from the anchor to `item` is selected (the rest deselected unless Ctrl);
+    // else `item` becomes the anchor. True when a range was selected.
+    bool SelectRangeTo(int item, bool shift, bool ctrl);
+    // Type-ahead: `c` appended to the text typed in the last 600 ms; the first item whose name
+    // starts with it becomes the only selected and focused one. True when one was found.
+    bool TypeAhead(wchar_t c);
     // The text painted 10 pixels below the header while there are no items (string id).
     void SetEmptyText(int stringID) { m_emptyText = stringID; }
     int GetEmptyText() const { return m_emptyText; }
@@ -48,7 +58,7 @@ public:
     int GetTopIndex() override { return std::max(0, Model().FirstVisibleRow()); }
     int FindNearestItem(POINT point) override;
     int GetItemsPerRow() override;
-    int GetRowsPerPage() override { return 1; }
+    int GetRowsPerPage() override;
     uint32_t GetItemState(int index, uint32_t mask) override;
     void SetItemState(int index, uint32_t state, uint32_t mask) override;
     int GetSelectedCount() override { return Model().GetSelectedCount(); }
@@ -96,4 +106,10 @@ private:
     int m_lastFocus = -1;
     size_t m_lastSelected = 0;
     int m_emptyText = 1319;
+    bool m_filmstrip;
+    std::wstring m_typed;
+    wxTimer m_typeTimer{this, kTypeAheadTimer};
+
+public:
+    static constexpr int kTypeAheadTimer = 699;
 };
