@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "Notify/UpdateKinds.h"
+#include "Notify/ViewerUpdates.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
@@ -93,6 +95,28 @@ bool SavePaths(HKEY root, const std::wstring& applicationKey, const std::vector<
         }
     }
     return batch.End() == ERROR_SUCCESS;
+}
+
+std::unique_ptr<UpdateType> CopyForLater(const UpdateType& update, int32_t* answer) {
+    if (answer) *answer = 0;
+    switch (update.kind) {
+        case kUpdateDirEntriesDeleted:
+            if (answer) *answer = 1;
+            if (auto* deleted = dynamic_cast<const DirEntriesDeletedUT*>(&update))
+                return std::make_unique<DirEntriesDeletedUT>(*deleted);
+            return nullptr;
+        case kUpdateDirEntriesChanged:
+            if (answer) *answer = 1;
+            if (auto* changed = dynamic_cast<const DirEntriesChangedUT*>(&update))
+                return std::make_unique<DirEntriesChangedUT>(*changed);
+            return nullptr;
+        case kUpdateOptions:
+            if (auto* options = dynamic_cast<const OptionsUpdatedUT*>(&update);
+                options && (options->changedFlags & (0x40 | 0x400 | 0x2000)))
+                return std::make_unique<UpdateType>(kUpdateOptions);
+            return nullptr;
+        default: return nullptr;
+    }
 }
 
 }  // namespace image_basket

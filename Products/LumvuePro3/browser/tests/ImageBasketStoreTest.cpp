@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "Browser/ImageBasketStore.h"
+#include "Data/DataManager.h"
+#include "Notify/UpdateKinds.h"
+#include "Notify/ViewerUpdates.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -205,6 +213,67 @@ TEST(ImageBasketOrder, SelectionAfterDeletionMovesTheFocus) {
     auto d = run({1, 3, 4}, 1);  // the focus first: nothing above survives, later ones do not exist
     EXPECT_EQ(d.focusTarget, -1);
     EXPECT_EQ(d.fallbackRow, 1);
+}
+
+// Kinds 14 and 15 copied on a worker while the basket's thread reorders its entries and works
+// through the copies: the copy owns its table, so the sender's may change or go at once.
+TEST(ImageBasketUpdates, CopiesFromAWorkerWhileTheBasketReorders) {
+    const fs::path root = fs::temp_directory_path() / ("basket-updates-" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    CDataManager manager;
+    std::vector<DirEntryRefCountPtr> entries;
+    for (int i = 0; i < 20; ++i) {
+        const fs::path file = root / (std::to_string(i) + ".jpg");
+        FILE* f = std::fopen(file.c_str(), "w");
+        std::fclose(f);
+        entries.push_back(manager.GetDirEntry(file.wstring()));
+    }
+    std::mutex lock;
+    std::deque<std::unique_ptr<UpdateType>> posted;
+    std::thread worker([&] {
+        for (int i = 0; i < 500; ++i) {
+            DirEntriesChangedUT changed;
+            changed.kind = i % 2 ? kUpdateDirEntriesChanged : kUpdateDirEntriesDeleted;
+            changed.entries.Add(manager.GetDirEntry((root / (std::to_string(i % 20) + ".jpg")).wstring()));
+            DirEntriesDeletedUT deleted;
+            deleted.kind = kUpdateDirEntriesDeleted;
+            deleted.entries = changed.entries;
+            int32_t answer = 0;
+            auto copy = image_basket::CopyForLater(i % 2 ? static_cast<UpdateType&>(changed) : deleted, &answer);
+            EXPECT_EQ(answer, 1);
+            std::lock_guard hold(lock);
+            posted.push_back(std::move(copy));
+        }
+    });
+    int seen = 0;
+    for (int round = 0; seen < 500; ++round) {
+        image_basket::MoveToIndex(entries, {round % 5, 7, 12}, (round * 3) % 18);
+        std::unique_ptr<UpdateType> next;
+        {
+            std::lock_guard hold(lock);
+            if (!posted.empty()) {
+                next = std::move(posted.front());
+                posted.pop_front();
+            }
+        }
+        if (!next) continue;
+        ++seen;
+        const CDirRefTable* table = nullptr;
+        if (auto* d = dynamic_cast<DirEntriesDeletedUT*>(next.get())) table = &d->entries;
+        if (auto* c = dynamic_cast<DirEntriesChangedUT*>(next.get())) table = &c->entries;
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->GetCount(), 1);
+    }
+    worker.join();
+    EXPECT_EQ(entries.size(), 20u);
+
+    // Kind 36 is kept as a plain update only for the masks that change the basket's list.
+    OptionsUpdatedUT options(0x400, nullptr, nullptr);
+    EXPECT_EQ(image_basket::CopyForLater(options, nullptr)->kind, kUpdateOptions);
+    OptionsUpdatedUT other(0x1, nullptr, nullptr);
+    EXPECT_EQ(image_basket::CopyForLater(other, nullptr), nullptr);
+    EXPECT_EQ(image_basket::CopyForLater(UpdateType(11), nullptr), nullptr);
+    fs::remove_all(root);
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Foundation/Observer.h"
 #include "Registry/Registry.h"
 
 namespace image_basket {
@@ -80,5 +83,10 @@ AfterDeletion SelectionAfterDeletion(const std::vector<int>& selected, int focus
     out.fallbackRow = f;
     return out;
 }
+
+// What the basket keeps of a notification for its own thread, on whatever thread it comes: a
+// copy of kinds 14 and 15, a plain kind 36 when the options' mask has 0x40, 0x400 or 0x2000,
+// else nothing. `answer` is the notification's answer (1 for kinds 14 and 15).
+std::unique_ptr<UpdateType> CopyForLater(const UpdateType& update, int32_t* answer);
 
 }  // namespace image_basket

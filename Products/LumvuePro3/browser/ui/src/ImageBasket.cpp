@@ -87,7 +87,7 @@ CImageBasket::CImageBasket(IBrowser* frame)
 }
 
 CImageBasket::~CImageBasket() {
-    *m_alive = false;
+    m_alive = false;
     m_dropTarget.Revoke();
     EndThumbnailFetcher();
     SetList(nullptr, nullptr);
@@ -392,37 +392,19 @@ void CImageBasket::OnDragLeave(wxWindow* window) {
 
 int32_t CImageBasket::Update(Observable*, UpdateType* update) {
     if (!update) return 0;
-    UpdateType* copy = nullptr;
     int32_t answer = 0;
-    switch (update->kind) {
-        case kUpdateDirEntriesDeleted:
-            if (auto* deleted = dynamic_cast<DirEntriesDeletedUT*>(update)) copy = new DirEntriesDeletedUT(*deleted);
-            answer = 1;
-            break;
-        case kUpdateDirEntriesChanged:
-            if (auto* changed = dynamic_cast<DirEntriesChangedUT*>(update)) copy = new DirEntriesChangedUT(*changed);
-            answer = 1;
-            break;
-        case kUpdateOptions:
-            if (auto* options = dynamic_cast<OptionsUpdatedUT*>(update);
-                options && (options->changedFlags & (0x40 | 0x400 | 0x2000)))
-                copy = new UpdateType(kUpdateOptions);
-            break;
-        default: break;
-    }
-    if (!copy) return answer;
+    std::unique_ptr<UpdateType> copy = image_basket::CopyForLater(*update, &answer);
+    if (!copy || !m_alive) return answer;
     auto* event = new wxThreadEvent(wxEVT_THREAD, kDeferredUpdate);
     // The event owns the copy: freed when handled, and with the event if the window is gone.
-    event->SetPayload(std::shared_ptr<UpdateType>(copy));
-    std::weak_ptr<bool> alive = m_alive;
-    if (!alive.expired()) QueueEvent(event);
-    else delete event;
+    event->SetPayload(std::shared_ptr<UpdateType>(std::move(copy)));
+    QueueEvent(event);
     return answer;
 }
 
 void CImageBasket::OnDeferred(wxThreadEvent& event) {
     const auto update = event.GetPayload<std::shared_ptr<UpdateType>>();
-    if (!update || !*m_alive) return;
+    if (!update || !m_alive) return;
     if (auto* deleted = dynamic_cast<DirEntriesDeletedUT*>(update.get()); deleted && update->kind == kUpdateDirEntriesDeleted)
         ItemsDeleted(deleted->entries);
     else if (auto* changed = dynamic_cast<DirEntriesChangedUT*>(update.get()))

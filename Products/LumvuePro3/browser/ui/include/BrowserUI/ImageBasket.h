@@ -4,6 +4,7 @@
 // of the frame; its pane builds it on the first show.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -127,8 +128,8 @@ private:
     bool m_internalDrag = false;
     uint64_t m_selectionSize = 0;
     std::function<bool()> m_ask;
-    // Whether the window lives, for the posted updates.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // False once the window goes: no update is posted to it from then on.
+    std::atomic<bool> m_alive{true};
 };
 
 // The pane of the basket: the basket is made on the first show and loads what was stored.
