@@ -347,6 +347,30 @@ TEST_F(ImageBasketTest, EmptyBasketPaintsItsTextAndItemsRemoveIt) {
     EXPECT_EQ(basket_->GetList()->GetEmptyText(), CImageBasket::kEmptyText);
 }
 
+// The list's answers to components: the focused item (an empty handle when none), the selection
+// (null when nothing is selected), nothing for another id.
+TEST_F(ImageBasketTest, RequestsForTheFocusAndTheSelection) {
+    CFileListCtrl* list = basket_->GetList();
+    RequestObjectBase* answer = list->HandleRequest(kRequestFocusedItem);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_FALSE(static_cast<RequestObjectIDirEntry*>(answer)->entry);
+    answer->Release();
+    EXPECT_EQ(list->HandleRequest(kRequestSelectedItems), nullptr);
+    EXPECT_EQ(list->HandleRequest(kRequestMetadataTagList), nullptr);
+
+    basket_->AddItems(Pictures("abc"));
+    Select({0, 2}, 2);
+    answer = list->HandleRequest(kRequestFocusedItem);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_TRUE(static_cast<RequestObjectIDirEntry*>(answer)->entry);
+    answer->Release();
+    answer = list->HandleRequest(kRequestSelectedItems);
+    ASSERT_NE(answer, nullptr);
+    ASSERT_NE(static_cast<RequestObjectIDirRefTable*>(answer)->table, nullptr);
+    EXPECT_EQ(static_cast<RequestObjectIDirRefTable*>(answer)->table->items.GetCount(), 2);
+    answer->Release();
+}
+
 TEST_F(ImageBasketTest, DeleteDialogStoresItsChoice) {
     for (int choice : {0, 1}) {
         CImageBasketDeleteDialog dialog(window_, choice);

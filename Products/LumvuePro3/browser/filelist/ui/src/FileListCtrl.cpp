@@ -283,3 +283,13 @@ void CFileListCtrl::DrawBackground(wxDC& dc) {
     PaintListMessage(dc, wxWindow::GetClientSize(), Model().IsHeaderShown() ? CHeaderWnd::kHeight : 0,
                      LoadResourceString(nullptr, UINT(m_emptyText)), false, back, text);
 }
+
+RequestObjectBase* CFileListCtrl::HandleRequest(const PI_GUID& id) {
+    CDirRefTable selected;
+    DirEntryRefCountPtr focused;
+    if (m_controller) {
+        if (SameGuid(id, kRequestSelectedItems)) m_controller->GetSelectedItems(&selected);
+        focused = m_controller->GetFocusedItem();
+    }
+    return AnswerItemRequest(id, focused, selected);
+}

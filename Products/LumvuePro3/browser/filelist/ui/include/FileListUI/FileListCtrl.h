@@ -7,6 +7,7 @@
 #include <wx/font.h>
 #include <wx/timer.h>
 
+#include "Browser/RequestObjects.h"
 #include "ControlsUI/grouping/GroupingListCtrl.h"
 #include "FileList/FileListView.h"
 #include "FileListUI/DeviceBitmapCache.h"
@@ -14,7 +15,7 @@
 
 class CFileListControllerBase;
 
-class CFileListCtrl : public CGroupingListCtrl, public IFileListView {
+class CFileListCtrl : public CGroupingListCtrl, public IFileListView, public IRequestHandler {
 public:
     // `filmstrip`: one row of cells that scrolls sideways.
     CFileListCtrl(wxWindow* parent, wxWindowID id, CFileListControllerBase* controller, bool filmstrip);
@@ -80,6 +81,9 @@ public:
     void SetFocus() override { wxWindow::SetFocus(); }
 
     CDeviceBitmapCache& BitmapCache() { return m_bitmaps; }
+
+    // The controller's focused item and selection for a component's request; null otherwise.
+    RequestObjectBase* HandleRequest(const PI_GUID& id) override;
 
 protected:
     // The input hooks; each answers true when it handled the event (the list's own handling
