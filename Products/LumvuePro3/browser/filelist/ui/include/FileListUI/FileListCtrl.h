@@ -81,6 +81,7 @@ public:
     void SetFocus() override { wxWindow::SetFocus(); }
 
     CDeviceBitmapCache& BitmapCache() { return m_bitmaps; }
+    CListThumbnail& Painter() { return m_painter; }
 
     // The controller's focused item and selection for a component's request; null otherwise.
     RequestObjectBase* HandleRequest(const PI_GUID& id) override;
@@ -104,7 +105,7 @@ protected:
 private:
 
     CFileListControllerBase* m_controller;
-    CThumbnail m_painter;
+    CListThumbnail m_painter;
     CDeviceBitmapCache m_bitmaps;
     bool m_single = true;
     int m_lastFocus = -1;
