@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <set>
 
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 
 #include "Browser/IBrowser.h"
 #include "Browser/ImageBasketStore.h"
+#include "Controls/menus/Menu.h"
+#include "Controls/menus/MenuTemplate.h"
 #include "BrowserUI/Browser.h"
 #include "Data/DataManager.h"
 #include "Foundation/ResourceModule.h"
@@ -116,6 +119,15 @@ bool CImageBasket::Create(wxWindow* parent, wxWindowID id) {
         if (m_list) m_list->SetFocus();
     });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RemoveOrClear(); }, kRemoveOrClearCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RemoveOrClear(); }, kClearCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RemoveSelected(); }, kRemoveSelectedCommand);
+    m_list->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
+        const std::unique_ptr<wxMenu> menu = BuildContextMenu();
+        if (!menu || menu->GetMenuItemCount() == 0) return;
+        wxPoint at = e.GetPosition();
+        at = at == wxDefaultPosition ? wxPoint(0, 0) : ScreenToClient(at);
+        PopupMenu(menu.get(), at);
+    });
     Bind(wxEVT_THREAD, &CImageBasket::OnDeferred, this, kDeferredUpdate);
     // The drop site needs the realised window.
     m_list->Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
@@ -126,6 +138,26 @@ bool CImageBasket::Create(wxWindow* parent, wxWindowID id) {
         if (m_list) m_dropTarget.Register(m_list, this);
     });
     return true;
+}
+
+std::unique_ptr<wxMenu> CImageBasket::BuildContextMenu() {
+    auto menu = std::make_unique<wxMenu>();
+    const auto stream = LoadMenuTemplate(nullptr, kContextMenu);
+    if (!stream) return menu;
+    bool separator = true;
+    for (const MenuTemplateItem& item : *stream) {
+        if (item.level != 1 || (item.flags & MF_POPUP)) continue;
+        if (item.flags & MF_SEPARATOR) {
+            if (!separator) menu->AppendSeparator();
+            separator = true;
+            continue;
+        }
+        menu->Append(int(item.command), wxString(item.text));
+        separator = false;
+    }
+    if (menu->FindItem(kRemoveSelectedCommand)) menu->Enable(kRemoveSelectedCommand, GetSelectedCount() > 0);
+    if (menu->FindItem(kClearCommand)) menu->Enable(kClearCommand, Count() > 0);
+    return menu;
 }
 
 void CImageBasket::GetThumbSize(wxSize* size) {

@@ -15,6 +15,7 @@
 
 #include <wx/frame.h>
 #include <wx/dcmemory.h>
+#include <wx/menu.h>
 #include <wx/radiobut.h>
 
 #include "Browser/IBrowser.h"
@@ -345,6 +346,37 @@ TEST_F(ImageBasketTest, EmptyBasketPaintsItsTextAndItemsRemoveIt) {
     EXPECT_TRUE(inkInRows(empty, 10, 30));
     EXPECT_FALSE(inkInRows(filled, 10, 30) && !inkInRows(filled, 0, 10)) << "the text goes with the first item";
     EXPECT_EQ(basket_->GetList()->GetEmptyText(), CImageBasket::kEmptyText);
+}
+
+// The context menu of the bundle: remove the selection (only with one), clear (only with items);
+// its commands reach the basket.
+TEST_F(ImageBasketTest, ContextMenuCommands) {
+    ResourceModule resources;
+    std::wstring error;
+    ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, resources, error)) << wxString(error);
+    SetDefaultResourceModule(&resources);
+    struct Restore {
+        ~Restore() { SetDefaultResourceModule(nullptr); }
+    } restore;
+    std::unique_ptr<wxMenu> menu = basket_->BuildContextMenu();
+    ASSERT_NE(menu->FindItem(CImageBasket::kRemoveSelectedCommand), nullptr);
+    ASSERT_NE(menu->FindItem(CImageBasket::kClearCommand), nullptr);
+    EXPECT_FALSE(menu->IsEnabled(CImageBasket::kRemoveSelectedCommand));
+    EXPECT_FALSE(menu->IsEnabled(CImageBasket::kClearCommand));
+
+    basket_->AddItems(Pictures("abc"));
+    Select({1}, 1);
+    menu = basket_->BuildContextMenu();
+    EXPECT_TRUE(menu->IsEnabled(CImageBasket::kRemoveSelectedCommand));
+    EXPECT_TRUE(menu->IsEnabled(CImageBasket::kClearCommand));
+    wxCommandEvent remove(wxEVT_MENU, CImageBasket::kRemoveSelectedCommand);
+    basket_->ProcessWindowEvent(remove);
+    EXPECT_EQ(Names(), "ac");
+    basket_->GetList()->ClearSelections();
+    basket_->SetAskHook([] { return true; });
+    wxCommandEvent clear(wxEVT_MENU, CImageBasket::kClearCommand);
+    basket_->ProcessWindowEvent(clear);
+    EXPECT_EQ(Names(), "");
 }
 
 // The list's answers to components: the focused item (an empty handle when none), the selection

@@ -24,6 +24,7 @@
 
 class CBrowser;
 class IBrowser;
+class wxMenu;
 class wxRadioButton;
 
 class CImageBasket : public wxWindow,
@@ -37,6 +38,8 @@ public:
     static constexpr int kEmptyText = 1067, kClearQuestion = 755, kCaption = 1011;
     static constexpr int kContextMenu = 411;
     static constexpr int kSpacing = 5;
+    // The frame's commands that the basket's menu carries.
+    static constexpr int kClearCommand = 2382, kRemoveSelectedCommand = 2384;
 
     explicit CImageBasket(IBrowser* frame);
     ~CImageBasket() override;
@@ -61,6 +64,8 @@ public:
     int Count() const { return int(m_entries.size()); }
     // The question of RemoveOrClear; tests answer it (true: Yes).
     void SetAskHook(std::function<bool()> ask) { m_ask = std::move(ask); }
+    // The context menu (411's first popup), its items enabled for the basket as it is now.
+    std::unique_ptr<wxMenu> BuildContextMenu();
     // Moves the selection before `index` (the end of a reorder drag).
     void MoveSelectionTo(int index);
     // Where a drag at a client point of the list would insert.
