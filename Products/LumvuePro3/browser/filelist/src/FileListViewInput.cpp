@@ -55,4 +55,14 @@ int TypeAheadFind(const std::wstring& text, int focused, int count, const std::f
     return -1;
 }
 
+std::wstring NameAfterEdit(const std::wstring& displayName, const std::wstring& fileName, const std::wstring& typed) {
+    auto lower = [](std::wstring t) {
+        for (wchar_t& c : t) c = wchar_t(std::towlower(c));
+        return t;
+    };
+    if (lower(displayName) == lower(fileName)) return typed;
+    const size_t dot = fileName.rfind(L'.');
+    return dot == std::wstring::npos ? typed : typed + fileName.substr(dot);
+}
+
 }  // namespace filelist_input

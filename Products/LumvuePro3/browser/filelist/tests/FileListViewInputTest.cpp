@@ -57,3 +57,10 @@ TEST(FileListViewInput, TypeAheadFindsFromTheFocusAndWraps) {
     EXPECT_EQ(TypeAheadFind(L"ap", 0, 5, name), 0);   // two letters: the focus itself counts
     EXPECT_EQ(TypeAheadFind(L"zz", 0, 5, name), -1);
 }
+
+TEST(FileListViewInput, NameAfterEditKeepsAHiddenExtension) {
+    EXPECT_EQ(NameAfterEdit(L"photo", L"photo.jpg", L"trip"), L"trip.jpg");
+    EXPECT_EQ(NameAfterEdit(L"Photo.JPG", L"photo.jpg", L"trip.png"), L"trip.png");  // shown whole
+    EXPECT_EQ(NameAfterEdit(L"archive", L"archive.tar.gz", L"old"), L"old.gz");      // from the last dot
+    EXPECT_EQ(NameAfterEdit(L"Readme file", L"README", L"notes"), L"notes");         // no extension
+}

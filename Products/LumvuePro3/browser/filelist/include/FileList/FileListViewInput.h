@@ -30,4 +30,9 @@ RangeSelection SelectRangeTo(int item, int anchor, int count, bool shift, bool c
 // to the focus; -1 when none.
 int TypeAheadFind(const std::wstring& text, int focused, int count, const std::function<std::wstring(int)>& name);
 
+// The file name a label edit asks for: when the label shows the name without its extension (the
+// display name differs from the file name, case ignored), the file name's extension (from its
+// last dot) is put back after the typed text.
+std::wstring NameAfterEdit(const std::wstring& displayName, const std::wstring& fileName, const std::wstring& typed);
+
 }  // namespace filelist_input

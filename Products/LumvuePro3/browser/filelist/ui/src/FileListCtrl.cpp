@@ -5,6 +5,8 @@
 #include <wx/settings.h>
 
 #include "FileList/FileListViewInput.h"
+#include "BrowserNavigationUI/ListViewEdit.h"
+#include "DataUI/ValidateFileName.h"
 #include "FileListUI/FileListControllerBase.h"
 #include "FileListUI/ListMessage.h"
 #include "Foundation/ResourceModule.h"
@@ -47,6 +49,7 @@ CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id, CFileListControlle
         if (m_single || c == WXK_NONE || c == ' ' || c < 32 || e.ControlDown() || !TypeAhead(wchar_t(c))) e.Skip();
     });
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_typed.clear(); }, kTypeAheadTimer);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { EditLabel(GetFocusedItem()); }, kReopenEditTimer);
     Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& e) {
         e.Skip();
         if (e.Message() == WM_GL_SELCHANGED || e.Message() == WM_GL_FOCUSCHANGING) CallAfter([this] { FollowChange(); });
@@ -292,4 +295,52 @@ RequestObjectBase* CFileListCtrl::HandleRequest(const PI_GUID& id) {
         focused = m_controller->GetFocusedItem();
     }
     return AnswerItemRequest(id, focused, selected);
+}
+
+bool CFileListCtrl::EditLabel(int index) {
+    if (!m_controller || m_editor || index < 0 || index >= ItemCount()) return false;
+    const bool picture = m_controller->IsThumbnailsMode() || m_controller->IsTilesMode();
+    if ((picture && !m_controller->GetShowLabels()) || !m_controller->CanRename(index)) return false;
+    RECT cell{};
+    if (!Model().GetRowRect(index, &cell, true)) return false;
+    wxSize thumb(60, 60);
+    m_controller->GetThumbSize(&thumb);
+    const RECT label = m_painter.GetLabelRect(thumb.x, thumb.y, 0);
+    RECT place{cell.left + label.left, cell.top + label.top, cell.left + label.right, cell.top + label.bottom};
+    if (place.bottom - place.top < 8) place = RECT{cell.left, cell.bottom - 24, cell.right, cell.bottom};
+    std::wstring name;
+    m_controller->GetItemName(index, name);
+    m_editIndex = index;
+    m_editor = new CListViewEdit(this, wxID_ANY, name, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    m_editor->SetMaxLength(255);  // the longest file name
+    m_editor->SetRect(place);
+    m_editor->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CallAfter([this] { EndLabelEdit(false); }); });
+    m_editor->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+        if (e.GetKeyCode() == WXK_ESCAPE) CallAfter([this] { EndLabelEdit(true); });
+        else e.Skip();
+    });
+    m_editor->SetFocus();
+    m_editor->SelectAll();
+    return true;
+}
+
+bool CFileListCtrl::EndLabelEdit(bool cancel) {
+    if (!m_editor) return false;
+    const std::wstring typed = m_editor->GetValue().ToStdWstring();
+    m_editor->Destroy();
+    m_editor = nullptr;
+    const int index = m_editIndex;
+    m_editIndex = -1;
+    wxWindow::SetFocus();
+    if (cancel || !m_controller || index < 0 || index >= ItemCount()) return false;
+    std::wstring display, path;
+    m_controller->GetItemName(index, display);
+    m_controller->GetItemPath(index, path);
+    const std::wstring fileName = path.substr(path.rfind(L'/') + 1);
+    const std::wstring name = filelist_input::NameAfterEdit(display, fileName, typed.substr(0, 260));
+    bool renamed = false;
+    if (typed != display && ValidateFileName(nullptr, this, name)) renamed = m_controller->RenameItem(index, name) != 0;
+    if (!renamed) m_reopenTimer.StartOnce(1);
+    RedrawItems(index, index);
+    return renamed;
 }

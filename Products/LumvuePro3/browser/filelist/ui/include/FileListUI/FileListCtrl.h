@@ -14,6 +14,7 @@
 #include "FileListUI/Thumbnail.h"
 
 class CFileListControllerBase;
+class CListViewEdit;
 
 class CFileListCtrl : public CGroupingListCtrl, public IFileListView, public IRequestHandler {
 public:
@@ -46,6 +47,14 @@ public:
     // Shift: the range from the anchor to `item` is selected (the rest deselected unless Ctrl);
     // else `item` becomes the anchor. True when a range was selected.
     bool SelectRangeTo(int item, bool shift, bool ctrl);
+    // Label editing: the editor over the item's label with its display name; false when the
+    // list shows no labels in a picture style or the controller refuses a rename.
+    bool EditLabel(int index);
+    // Ends the edit: a cancelled one changes nothing; otherwise the typed name (with a hidden
+    // extension put back) is checked and handed to the controller, and an unchanged, refused or
+    // failed name opens the editor again. True when the item was renamed.
+    bool EndLabelEdit(bool cancel);
+    CListViewEdit* LabelEditor() const { return m_editor; }
     // Type-ahead: `c` appended to the text typed in the last 600 ms; the first item whose name
     // starts with it becomes the only selected and focused one. True when one was found.
     bool TypeAhead(wchar_t c);
@@ -76,7 +85,7 @@ public:
     bool GetItemRect(int index, RECT* rect) override;
     RECT GetClientRect() override;
     int HeaderHitTest(POINT) override { return -1; }
-    bool IsEditingLabel() override { return false; }
+    bool IsEditingLabel() override { return m_editor != nullptr; }
     bool HasFocus() override;
     void SetFocus() override { wxWindow::SetFocus(); }
 
@@ -116,5 +125,10 @@ private:
     wxTimer m_typeTimer{this, kTypeAheadTimer};
 
 public:
-    static constexpr int kTypeAheadTimer = 699;
+    static constexpr int kTypeAheadTimer = 699, kReopenEditTimer = 2;
+
+private:
+    CListViewEdit* m_editor = nullptr;
+    int m_editIndex = -1;
+    wxTimer m_reopenTimer{this, kReopenEditTimer};
 };
