@@ -59,7 +59,7 @@ std::vector<wxString> WrapByCharacter(wxDC& dc, const wxString& text, int width)
 
 CAdvancedFileListCtrl::CAdvancedFileListCtrl(wxWindow* parent, CFileListControllerBase* controller,
                                              IAFLThumnailController* items, IAdvancedFileListOwner* owner, wxWindowID id)
-    : CGroupingListCtrl(parent, id),
+    : CGroupingFileListView<IAdvancedFileListView>(parent, id),
       m_controller(controller),
       m_items(items),
       m_owner(owner),
@@ -349,56 +349,6 @@ int CAdvancedFileListCtrl::FindNearestItem(POINT point) {
 }
 
 int CAdvancedFileListCtrl::GetRowsPerPage() { return Model().LinesForHeight(ListRect().height); }
-
-uint32_t CAdvancedFileListCtrl::GetItemState(int index, uint32_t mask) {
-    uint32_t state = 0;
-    if (Model().IsRowFocused(index)) state |= kFocused;
-    if (Model().IsRowSelected(index)) state |= kSelected;
-    return state & mask;
-}
-
-void CAdvancedFileListCtrl::SetItemState(int index, uint32_t state, uint32_t mask) {
-    CGroupingListModel& m = Model();
-    if (index == -1) {  // every row
-        if (mask & kSelected) (state & kSelected) ? m.SelectAll() : m.DeselectAll();
-        InvalidateList();
-        return;
-    }
-    if (!m.IsValidRow(index)) return;
-    if (mask & kSelected) (state & kSelected) ? m.SelectRow(index, false, false) : m.DeselectRow(index);
-    if ((mask & kFocused) && (state & kFocused)) m.SetFocusedRow(index);
-    m.RedrawDirtyRows();
-    RedrawItems(index, index);
-}
-
-int CAdvancedFileListCtrl::GetNextSelected(int after) {
-    const std::set<int>& rows = Model().SelectedRows();
-    auto it = rows.upper_bound(after);
-    return it == rows.end() ? -1 : *it;
-}
-
-void CAdvancedFileListCtrl::RedrawItemNow(int index) {
-    DropItemOfRow(index);
-    RECT r;
-    if (Model().GetRowRect(index, &r, true)) {
-        RefreshRect(Wx(r), false);
-        Update();
-    }
-}
-
-void CAdvancedFileListCtrl::RedrawItems(int first, int last) {
-    for (int row = std::max(0, first); row <= last && Model().IsValidRow(row); ++row) {
-        DropItemOfRow(row);
-        RECT r;
-        if (Model().GetRowRect(row, &r, true)) RefreshRect(Wx(r), false);
-    }
-}
-
-bool CAdvancedFileListCtrl::GetItemRect(int index, RECT* rect) {
-    return rect && Model().GetRowRect(index, rect, true);
-}
-
-RECT CAdvancedFileListCtrl::GetClientRect() { return Rect(ListRect()); }
 
 int CAdvancedFileListCtrl::HeaderHitTest(POINT point) {
     if (!Model().IsHeaderShown() || point.y < 0 || point.y >= CHeaderWnd::kHeight) return -1;

@@ -21,7 +21,7 @@ constexpr int kGridMode = 0, kStripMode = 5;
 }  // namespace
 
 CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id, CFileListControllerBase* controller, bool filmstrip)
-    : CGroupingListCtrl(parent, id), m_controller(controller), m_filmstrip(filmstrip) {
+    : CGroupingFileListView<IFileListView>(parent, id), m_controller(controller), m_filmstrip(filmstrip) {
     SetViewMode(filmstrip ? kStripMode : kGridMode);
     Model().SetSpacing(0);
     Model().m_bAnimate = false;
@@ -189,50 +189,9 @@ bool CFileListCtrl::TypeAhead(wchar_t c) {
     return true;
 }
 
-uint32_t CFileListCtrl::GetItemState(int index, uint32_t mask) {
-    uint32_t state = 0;
-    if (Model().IsRowFocused(index)) state |= kFocused;
-    if (Model().IsRowSelected(index)) state |= kSelected;
-    return state & mask;
-}
-
-void CFileListCtrl::SetItemState(int index, uint32_t state, uint32_t mask) {
-    if (!Model().IsValidRow(index)) return;
-    if (mask & kSelected) {
-        if (state & kSelected)
-            Model().SelectRow(index, false, false);
-        else
-            Model().DeselectRow(index);
-    }
-    if ((mask & kFocused) && (state & kFocused)) Model().SetFocusedRow(index);
-    RedrawItems(index, index);
-}
-
-int CFileListCtrl::GetNextSelected(int after) {
-    const auto& rows = Model().SelectedRows();
-    const auto it = rows.upper_bound(after);
-    return it == rows.end() ? -1 : *it;
-}
-
 void CFileListCtrl::EnsureVisible(int index) {
     if (Model().IsValidRow(index) && Model().EnsureRowVisible(index, false)) InvalidateList();
 }
-
-void CFileListCtrl::RedrawItemNow(int index) {
-    RedrawItems(index, index);
-    Update();
-}
-
-void CFileListCtrl::RedrawItems(int first, int last) {
-    for (int i = std::max(0, first); i <= last && Model().IsValidRow(i); ++i) {
-        RECT r;
-        if (Model().GetRowRect(i, &r, true)) RefreshRect(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top), false);
-    }
-}
-
-bool CFileListCtrl::GetItemRect(int index, RECT* rect) { return rect && Model().GetRowRect(index, rect, true); }
-
-RECT CFileListCtrl::GetClientRect() { return Rect(ListRect()); }
 
 bool CFileListCtrl::HasFocus() { return wxWindow::HasFocus(); }
 

@@ -76,13 +76,9 @@ public:
     BOOL CanRename(int) override { return 0; }
     void OnBeginDrag() override;
     int GetContextMenuId() override { return kContextMenu; }
-    BOOL IsThumbnailsMode() override { return 1; }
-    BOOL IsDetailsMode() override { return 0; }
-    BOOL IsTilesMode() override { return 0; }
-    BOOL IsThumbsPlusMode() override { return 0; }
-    BOOL IsPictureMode() override { return 1; }
-    BOOL IsFilmstripMode() override { return 0; }
+    // Thumbnails only: the style tests of the base follow the style.
     int GetViewStyle() override { return kThumbnails; }
+    BOOL IsFilmstripMode() override { return 0; }
     void GetThumbSpacing(wxSize* size) override {
         if (size) *size = wxSize(kSpacing, kSpacing);
     }

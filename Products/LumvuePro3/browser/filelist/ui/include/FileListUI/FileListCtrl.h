@@ -8,15 +8,14 @@
 #include <wx/timer.h>
 
 #include "Browser/RequestObjects.h"
-#include "ControlsUI/grouping/GroupingListCtrl.h"
-#include "FileList/FileListView.h"
+#include "FileListUI/GroupingFileListView.h"
 #include "FileListUI/DeviceBitmapCache.h"
 #include "FileListUI/Thumbnail.h"
 
 class CFileListControllerBase;
 class CListViewEdit;
 
-class CFileListCtrl : public CGroupingListCtrl, public IFileListView, public IRequestHandler {
+class CFileListCtrl : public CGroupingFileListView<IFileListView>, public IRequestHandler {
 public:
     // `filmstrip`: one row of cells that scrolls sideways.
     CFileListCtrl(wxWindow* parent, wxWindowID id, CFileListControllerBase* controller, bool filmstrip);
@@ -69,25 +68,10 @@ public:
     int FindNearestItem(POINT point) override;
     int GetItemsPerRow() override;
     int GetRowsPerPage() override;
-    uint32_t GetItemState(int index, uint32_t mask) override;
-    void SetItemState(int index, uint32_t state, uint32_t mask) override;
-    int GetSelectedCount() override { return Model().GetSelectedCount(); }
-    int GetNextSelected(int after) override;
-    int GetFocusedItem() override { return Model().GetFocusedRow(); }
     void EnsureVisible(int index) override;
-    int GetSelectionMark() override { return Model().GetAnchorRow(); }
-    void SetSelectionMark(int index) override { Model().SetAnchorRow(index); }
-    int GetSelectionAnchor() override { return Model().GetAnchorRow(); }
-    void SetSelectionAnchor(int index) override { Model().SetAnchorRow(index); }
-    void RedrawItemNow(int index) override;
-    void RedrawItems(int first, int last) override;
-    void RedrawAll() override { InvalidateList(); }
-    bool GetItemRect(int index, RECT* rect) override;
-    RECT GetClientRect() override;
     int HeaderHitTest(POINT) override { return -1; }
     bool IsEditingLabel() override { return m_editor != nullptr; }
     bool HasFocus() override;
-    void SetFocus() override { wxWindow::SetFocus(); }
 
     CDeviceBitmapCache& BitmapCache() { return m_bitmaps; }
     CListThumbnail& Painter() { return m_painter; }
