@@ -40,6 +40,26 @@ TEST(BitmapHelpers, BlendColors) {
     EXPECT_EQ(BlendColors(RGB(1, 2, 3), RGB(9, 8, 7), 0.0), RGB(9, 8, 7));
 }
 
+// Back colour, the scheme's label colour (18) and the label's hue at the value of the label
+// base (17), blended with that base; fixed colours worked out by hand.
+TEST(BitmapHelpers, TintLabelColor) {
+    const COLORREF back = RGB(1, 2, 3), scheme = RGB(9, 9, 9);
+    struct Case {
+        int style;
+        COLORREF label, base, expected;
+    };
+    const Case cases[] = {
+        {0, RGB(255, 0, 0), RGB(200, 200, 200), back},         // no highlighting
+        {2, 0, RGB(200, 200, 200), back},                      // no label
+        {1, RGB(255, 0, 0), RGB(200, 200, 200), scheme},       // the scheme's label colour
+        {2, RGB(255, 0, 0), RGB(200, 200, 200), RGB(200, 158, 158)},  // V 0.78, S 0.42
+        {2, RGB(0, 255, 0), RGB(51, 51, 51), RGB(25, 51, 25)},         // V 0.2: S capped at 1
+        {3, RGB(40, 80, 200), RGB(128, 128, 128), RGB(83, 94, 128)},   // hue 225
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TintLabelColor(c.style, back, c.label, scheme, c.base), c.expected) << c.style << " " << c.label;
+}
+
 TEST(BitmapHelpers, Rectangles) {
     RECT r;
     NormalizeRect(&r, 10, 20, 0, 5);

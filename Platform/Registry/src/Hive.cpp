@@ -416,8 +416,34 @@ DWORD Hive::Absent(int64_t key, DWORD absent) {
     return err != ERROR_SUCCESS ? err : absent;
 }
 
+namespace {
+
+std::atomic<bool> g_faultArmed{false};
+std::mutex g_faultLock;
+int g_faultRemaining = 0;
+DWORD g_faultError = 0;
+
+bool WriteFault(DWORD& err) {
+    if (!g_faultArmed.load(std::memory_order_relaxed)) return false;
+    std::lock_guard hold(g_faultLock);
+    if (g_faultRemaining <= 0 || --g_faultRemaining > 0) return false;
+    g_faultArmed.store(false, std::memory_order_relaxed);
+    err = g_faultError;
+    return true;
+}
+
+}  // namespace
+
+void InjectWriteFault(int nth, DWORD err) {
+    std::lock_guard hold(g_faultLock);
+    g_faultRemaining = nth;
+    g_faultError = err;
+    g_faultArmed.store(nth > 0, std::memory_order_relaxed);
+}
+
 DWORD Hive::Write(FunctionRef<DWORD()> body, bool oneChange) {
     if (!Writable()) return ERROR_ACCESS_DENIED;
+    if (DWORD err = 0; WriteFault(err)) return err;
     Counters().writes.fetch_add(1, std::memory_order_relaxed);
     batchWrote_ = batchWrote_ || batchOpen_;
     if (batchOpen_ && oneChange) return body();  // one statement is atomic by itself
@@ -449,11 +475,20 @@ void Hive::BeginBatch() {
     if (!batchOpen_) EndWriterTurn();
 }
 
-DWORD Hive::EndBatch() {
+DWORD Hive::EndBatch(bool cancel) {
     DWORD err = ERROR_SUCCESS;
     {
         std::lock_guard lock(mutex_);
-        if (--batchDepth_ == 0 && batchOpen_) {
+        if (cancel && !batchOpen_) err = ERROR_INVALID_FUNCTION;
+        batchCancelled_ = batchCancelled_ || (cancel && batchOpen_);
+        if (--batchDepth_ == 0 && batchOpen_ && batchCancelled_) {
+            batchOpen_ = false;
+            batchCancelled_ = false;
+            batchWrote_ = false;
+            batchValueKeys_.clear();
+            err = Use(st_->rollback).Run();
+            EndWriterTurn();
+        } else if (batchDepth_ == 0 && batchOpen_) {
             batchOpen_ = false;
             const uint64_t now = NowTicks();
             for (const auto& [key, path] : batchValueKeys_) {

@@ -93,7 +93,8 @@ public:
     // A write batch of this thread: every write until the outermost EndBatch is one
     // transaction (each write a savepoint inside it). Writes of other threads wait.
     void BeginBatch();
-    DWORD EndBatch();
+    // `cancel`: the outermost batch rolls back instead of committing.
+    DWORD EndBatch(bool cancel = false);
 
     // Folds the write-ahead log into the file and truncates it, when no other process
     // is using the hive; a key handle left open may keep the connection past closing.
@@ -133,6 +134,7 @@ private:
     int batchDepth_ = 0;
     bool batchOpen_ = false;  // the batch's transaction began
     bool batchWrote_ = false;  // and wrote something (else it ends without pruning)
+    bool batchCancelled_ = false;  // an inner batch was cancelled: the outermost rolls back
     std::map<int64_t, std::string> batchValueKeys_;  // keys whose values the batch changed
     std::mutex mutex_;
     std::unique_ptr<Statements> st_;

@@ -137,4 +137,11 @@ DWORD WriteBatch::End() {
     return err;
 }
 
+DWORD WriteBatch::Cancel() {
+    if (!hive_) return ERROR_INVALID_FUNCTION;
+    DWORD err = hive_->EndBatch(true);
+    hive_.reset();
+    return err;
+}
+
 }  // namespace registry

@@ -282,6 +282,68 @@ TEST_F(RegistryTest, WriteBatchIsOneTransactionDurableWhenTheOutermostEnds) {
     EXPECT_EQ(after.writes - before.writes, 3u);
 }
 
+// A cancelled batch keeps nothing, also of an inner batch's writes, and leaves the hive
+// file as it was; the store's write seam fails one chosen write and changes nothing.
+TEST_F(RegistryTest, CancelledBatchLeavesTheHiveAsItWas) {
+    HKEY key = Create(HKEY_CURRENT_USER, L"Software\\Lumvue");
+    ASSERT_EQ(SetDword(key, L"Kept", 7), ERROR_SUCCESS);
+    RegCloseKey(key);
+    open_.clear();
+    registry::CloseHives();
+    const fs::path hive = fs::path(dir_) / "user.db";
+    auto bytes = [&] {
+        std::ifstream in(hive, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+    ASSERT_FALSE(before.empty());
+
+    key = Create(HKEY_CURRENT_USER, L"Software\\Lumvue");
+    {
+        registry::WriteBatch batch;
+        {
+            registry::WriteBatch inner;
+            ASSERT_EQ(SetDword(key, L"Inner", 1), ERROR_SUCCESS);
+        }
+        ASSERT_EQ(RegDeleteValueW(key, L"Kept"), ERROR_SUCCESS);
+        ASSERT_EQ(SetDword(key, L"New", 2), ERROR_SUCCESS);
+        EXPECT_EQ(batch.Cancel(), DWORD(ERROR_SUCCESS));
+        EXPECT_EQ(batch.Cancel(), DWORD(ERROR_INVALID_FUNCTION));  // already ended
+    }
+    EXPECT_EQ(GetDword(key, L"Kept", 0), 7u);
+    EXPECT_EQ(GetDword(key, L"New", 0), 0u);
+    EXPECT_EQ(GetDword(key, L"Inner", 0), 0u);
+
+    // The second write from now fails with the chosen error and writes nothing.
+    registry::InjectWriteFault(2, ERROR_DISK_FULL);
+    EXPECT_EQ(SetDword(key, L"First", 1), ERROR_SUCCESS);
+    EXPECT_EQ(SetDword(key, L"Second", 2), DWORD(ERROR_DISK_FULL));
+    EXPECT_EQ(SetDword(key, L"Third", 3), ERROR_SUCCESS);
+    EXPECT_EQ(GetDword(key, L"Second", 0), 0u);
+    ASSERT_EQ(RegDeleteValueW(key, L"First"), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteValueW(key, L"Third"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    open_.clear();
+    registry::CloseHives();
+    // Writes that ran leave a changed file; the check is of the cancelled batch alone.
+    key = Create(HKEY_CURRENT_USER, L"Software\\Lumvue");
+    RegCloseKey(key);
+    open_.clear();
+    registry::CloseHives();
+    const std::string middle = bytes();
+    key = Create(HKEY_CURRENT_USER, L"Software\\Lumvue");
+    {
+        registry::WriteBatch batch;
+        ASSERT_EQ(SetDword(key, L"Gone", 1), ERROR_SUCCESS);
+        ASSERT_EQ(RegDeleteValueW(key, L"Kept"), ERROR_SUCCESS);
+        batch.Cancel();
+    }
+    RegCloseKey(key);
+    open_.clear();
+    registry::CloseHives();
+    EXPECT_TRUE(bytes() == middle) << "the cancelled batch changed the hive file";
+}
+
 TEST_F(RegistryTest, WritesOfOtherThreadsWaitForTheBatch) {
     HKEY key = Create(HKEY_CURRENT_USER, L"Software\\Lumvue");
     std::atomic<bool> written{false};

@@ -34,6 +34,11 @@ inline BOOL SetAlphaChannel(HBITMAP bitmap, BYTE alpha) { return SetAlpha(bitmap
 COLORREF LightenColor(COLORREF colour, double factor);
 // Each channel is (int)(weight x first + (1 - weight) x second), truncated.
 COLORREF BlendColors(COLORREF first, COLORREF second, double weight);
+// The colour of a cell with colour label `label` (0 for none) over `back` for highlight style
+// `style`: the back colour for style 0 or no label, the scheme's label colour `schemeLabel` for
+// style 1, else the label's hue with saturation min(1, 1.2 - V) at the value V of `labelBase`,
+// blended half and half with `labelBase`.
+COLORREF TintLabelColor(int style, COLORREF back, COLORREF label, COLORREF schemeLabel, COLORREF labelBase);
 
 void NormalizeRect(RECT* out, int x1, int y1, int x2, int y2);
 // Orders the rectangle, then clips it to the bounds; the result may be empty.

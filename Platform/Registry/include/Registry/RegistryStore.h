@@ -39,6 +39,10 @@ struct StoreCounts {
 };
 StoreCounts Counts();
 
+// A seam for tests: the `nth` write call (1-based) of this process from now on fails with `err`
+// and changes nothing; 0 disarms it. Off unless a test arms it.
+void InjectWriteFault(int nth, DWORD err);
+
 class Hive;
 
 // Makes every write of this thread to the hive of `root` one transaction, durable
@@ -56,6 +60,10 @@ public:
     // Ends the batch now; the result of the commit of the outermost batch (0 for an
     // inner one, or when the hive could not be opened and the writes failed anyway).
     DWORD End();
+    // Ends the batch with nothing of it kept: every write since the outermost batch of this
+    // thread began is undone (an inner batch cancels the outer one's writes too). When the
+    // hive could not begin the transaction the writes already stand: ERROR_INVALID_FUNCTION.
+    DWORD Cancel();
 
 private:
     std::shared_ptr<Hive> hive_;

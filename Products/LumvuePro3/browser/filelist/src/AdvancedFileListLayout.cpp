@@ -102,36 +102,6 @@ std::vector<Item_Tag> BuildRows(const std::vector<ListGroup>& groups, bool group
     return rows;
 }
 
-COLORREF TintLabelColor(int style, COLORREF back, COLORREF label, COLORREF schemeLabel, COLORREF labelBase) {
-    if (style == 0 || label == 0) return back;
-    if (style == 1) return schemeLabel;
-    const double r = GetRValue(label) / 255.0, g = GetGValue(label) / 255.0, b = GetBValue(label) / 255.0;
-    const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
-    double hue = 0;
-    if (mx > mn) {
-        const double d = mx - mn;
-        if (mx == r) hue = std::fmod((g - b) / d, 6.0);
-        else if (mx == g) hue = (b - r) / d + 2;
-        else hue = (r - g) / d + 4;
-        hue *= 60;
-        if (hue < 0) hue += 360;
-    }
-    const double value = std::max({GetRValue(labelBase), GetGValue(labelBase), GetBValue(labelBase)}) / 255.0;
-    const double saturation = std::clamp(1.2 - value, 0.0, 1.0);
-    // HSV back to RGB.
-    const double c = value * saturation, x = c * (1 - std::fabs(std::fmod(hue / 60, 2.0) - 1)), m = value - c;
-    double rr = 0, gg = 0, bb = 0;
-    if (hue < 60) rr = c, gg = x;
-    else if (hue < 120) rr = x, gg = c;
-    else if (hue < 180) gg = c, bb = x;
-    else if (hue < 240) gg = x, bb = c;
-    else if (hue < 300) rr = x, bb = c;
-    else rr = c, bb = x;
-    auto channel = [](double v) { return BYTE(std::clamp(int((v) * 255.0 + 0.5), 0, 255)); };
-    const COLORREF tinted = RGB(channel(rr + m), channel(gg + m), channel(bb + m));
-    return BlendColors(tinted, labelBase, 0.5);
-}
-
 COLORREF SortColumnTint(COLORREF cell, COLORREF sortColumn) {
     return RGB((GetRValue(cell) + GetRValue(sortColumn)) / 2, (GetGValue(cell) + GetGValue(sortColumn)) / 2,
                (GetBValue(cell) + GetBValue(sortColumn)) / 2);

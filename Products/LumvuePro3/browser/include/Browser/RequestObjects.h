@@ -85,3 +85,10 @@ public:
     virtual RequestObjectBase* HandleRequest(const PI_GUID& id) = 0;
     void* Request(const PI_GUID& id) final { return HandleRequest(id); }
 };
+
+// The answers every list gives about its items: the focused item (an empty handle when none) for
+// kRequestFocusedItem, the selection (null when nothing is selected) for kRequestSelectedItems,
+// null for any other id. Without `convert` (no data manager to hand the items over) the objects
+// come without their items.
+RequestObjectBase* AnswerItemRequest(const PI_GUID& id, const DirEntryRefCountPtr& focused,
+                                     const CDirRefTable& selected, bool convert = true);

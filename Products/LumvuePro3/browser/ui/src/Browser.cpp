@@ -1,4 +1,5 @@
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/ImageBasket.h"
 
 #include <unistd.h>
 
@@ -523,6 +524,9 @@ void CBrowser::OnClose(wxCloseEvent& event) {
     }
     SaveWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
     if (propertyBar_) propertyBar_->SaveState();
+    // A basket never shown this run leaves the stored one as it was.
+    if (auto* basket = dynamic_cast<CImageBasketBar*>(FindDockingPane("ImageBasket")); basket && basket->GetBasket())
+        basket->GetBasket()->SaveBasket();
     // The layout saved while minimised stays the last real one.
     if (!m_bLayoutSavedMinimized) SaveChrome();
     if (closeHandler_) {
@@ -635,4 +639,10 @@ bool CBrowser::SelectListedPath(const std::wstring& path) {
             return true;
         }
     return false;
+}
+
+void CBrowser::OnPrivateFolderClosed() {
+    // No private item stays in view in the basket.
+    if (auto* basket = dynamic_cast<CImageBasketBar*>(FindDockingPane("ImageBasket")); basket && basket->GetBasket())
+        basket->GetBasket()->RemovePrivateItems();
 }

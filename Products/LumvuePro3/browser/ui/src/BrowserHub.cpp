@@ -400,20 +400,12 @@ RequestObjectBase* CBrowser::HandleRequest(const PI_GUID& id) {
         // The browser options keep no tags of their own yet: an empty list.
         return new RequestObjectMetadataTagList;
     }
-    if (SameGuid(id, kRequestFocusedItem)) {
-        auto* answer = new RequestObjectIDirEntry;
+    if (SameGuid(id, kRequestFocusedItem) || SameGuid(id, kRequestSelectedItems)) {
         DirEntryRefCountPtr item;
-        GetFocusedItem(item, kSourceFocusedPane);
-        if (item && dataManager_) answer->entry = CIDirEntryRefCountPtr(item, item->GetPath(), nullptr);
-        return answer;
-    }
-    if (SameGuid(id, kRequestSelectedItems)) {
+        if (SameGuid(id, kRequestFocusedItem)) GetFocusedItem(item, kSourceFocusedPane);
         CDirRefTable selected;
-        GetItems(kSourceFileList, selected, true);
-        if (selected.GetCount() < 1) return nullptr;
-        auto* answer = new RequestObjectIDirRefTable;
-        if (dataManager_) answer->SetTable(new CIDirRefTable(selected));
-        return answer;
+        if (SameGuid(id, kRequestSelectedItems)) GetItems(kSourceFileList, selected, true);
+        return AnswerItemRequest(id, item, selected, dataManager_ != nullptr);
     }
     // The component host's item table: there is no component host yet.
     return nullptr;

@@ -11,6 +11,7 @@
 #include "BrowserTreesUI/CategoryTreeBar.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/PreviewBar.h"
 #include "ChromeUI/DockingPanes.h"
 #include "ChromeUI/TaskPaneBar.h"
@@ -62,6 +63,10 @@ CLumvueDockingControlBar* MakePreviewPane(CBrowser& frame, wxWindow* parent) {
     return new CPreviewBar(parent, &frame);
 }
 
+CLumvueDockingControlBar* MakeImageBasketPane(CBrowser& frame, wxWindow* parent) {
+    return new CImageBasketBar(parent, &frame);
+}
+
 CLumvueDockingControlBar* MakeTaskPane(CBrowser&, wxWindow* parent) {
     std::error_code error;
     std::filesystem::create_directories(UserDataFolder(), error);
@@ -92,6 +97,7 @@ const std::vector<BrowserPaneMaker>& BrowserPaneMakers() {
         {"FolderTree", MakeFolderTreePane},
         {"Preview", MakePreviewPane},
         {"Search", MakeSearchPane},
+        {"ImageBasket", MakeImageBasketPane},
     };
     return makers;
 }

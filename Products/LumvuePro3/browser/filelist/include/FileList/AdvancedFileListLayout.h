@@ -34,10 +34,6 @@ struct ListGroup {
 std::vector<Item_Tag> BuildRows(const std::vector<ListGroup>& groups, bool grouped,
                                 const std::vector<std::wstring>& collapsed);
 
-// The colour of a cell with colour label `label` (0 for none) over `back` for highlight style
-// `style`: the back colour for style 0 or no label, the scheme's label colour `schemeLabel` for
-// style 1, else the label's hue at the value of `labelBase`, blended half and half with it.
-COLORREF TintLabelColor(int style, COLORREF back, COLORREF label, COLORREF schemeLabel, COLORREF labelBase);
 // Each channel of an unselected cell of the sort column averaged with the sort-column colour.
 COLORREF SortColumnTint(COLORREF cell, COLORREF sortColumn);
 

@@ -1,5 +1,6 @@
 #include "FileListUI/AdvancedFileListCtrl.h"
 
+
 #include <algorithm>
 
 #include <wx/artprov.h>
@@ -14,6 +15,7 @@
 #include "Data/DirEntry.h"
 #include "Data/GroupTable.h"
 #include "FileListUI/FileListControllerBase.h"
+#include "FileListUI/ListMessage.h"
 #include "DataUI/IconBitmaps.h"
 #include "Foundation/BitmapHelpers.h"
 #include "Foundation/ResourceModule.h"
@@ -53,48 +55,11 @@ std::vector<wxString> WrapByCharacter(wxDC& dc, const wxString& text, int width)
     return lines;
 }
 
-// Word-wrapped lines within `width` (a word longer than the width stands alone).
-std::vector<wxString> WrapWords(wxDC& dc, const wxString& text, int width) {
-    std::vector<wxString> lines;
-    wxString line;
-    wxString word;
-    auto flush = [&] {
-        if (word.empty()) return;
-        const wxString next = line.empty() ? word : line + " " + word;
-        if (!line.empty() && dc.GetTextExtent(next).x > width) {
-            lines.push_back(line);
-            line = word;
-        } else {
-            line = next;
-        }
-        word.clear();
-    };
-    for (wxUniChar c : text) {
-        if (c == ' ')
-            flush();
-        else
-            word += c;
-    }
-    flush();
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
-void DrawLines(wxDC& dc, const std::vector<wxString>& lines, const wxRect& area, bool centre) {
-    const int h = dc.GetCharHeight();
-    int y = area.y;
-    for (const wxString& line : lines) {
-        const int w = dc.GetTextExtent(line).x;
-        dc.DrawText(line, centre ? area.x + (area.width - w) / 2 : area.x, y);
-        y += h;
-    }
-}
-
 }  // namespace
 
 CAdvancedFileListCtrl::CAdvancedFileListCtrl(wxWindow* parent, CFileListControllerBase* controller,
                                              IAFLThumnailController* items, IAdvancedFileListOwner* owner, wxWindowID id)
-    : CGroupingListCtrl(parent, id),
+    : CGroupingFileListView<IAdvancedFileListView>(parent, id),
       m_controller(controller),
       m_items(items),
       m_owner(owner),
@@ -385,56 +350,6 @@ int CAdvancedFileListCtrl::FindNearestItem(POINT point) {
 
 int CAdvancedFileListCtrl::GetRowsPerPage() { return Model().LinesForHeight(ListRect().height); }
 
-uint32_t CAdvancedFileListCtrl::GetItemState(int index, uint32_t mask) {
-    uint32_t state = 0;
-    if (Model().IsRowFocused(index)) state |= kFocused;
-    if (Model().IsRowSelected(index)) state |= kSelected;
-    return state & mask;
-}
-
-void CAdvancedFileListCtrl::SetItemState(int index, uint32_t state, uint32_t mask) {
-    CGroupingListModel& m = Model();
-    if (index == -1) {  // every row
-        if (mask & kSelected) (state & kSelected) ? m.SelectAll() : m.DeselectAll();
-        InvalidateList();
-        return;
-    }
-    if (!m.IsValidRow(index)) return;
-    if (mask & kSelected) (state & kSelected) ? m.SelectRow(index, false, false) : m.DeselectRow(index);
-    if ((mask & kFocused) && (state & kFocused)) m.SetFocusedRow(index);
-    m.RedrawDirtyRows();
-    RedrawItems(index, index);
-}
-
-int CAdvancedFileListCtrl::GetNextSelected(int after) {
-    const std::set<int>& rows = Model().SelectedRows();
-    auto it = rows.upper_bound(after);
-    return it == rows.end() ? -1 : *it;
-}
-
-void CAdvancedFileListCtrl::RedrawItemNow(int index) {
-    DropItemOfRow(index);
-    RECT r;
-    if (Model().GetRowRect(index, &r, true)) {
-        RefreshRect(Wx(r), false);
-        Update();
-    }
-}
-
-void CAdvancedFileListCtrl::RedrawItems(int first, int last) {
-    for (int row = std::max(0, first); row <= last && Model().IsValidRow(row); ++row) {
-        DropItemOfRow(row);
-        RECT r;
-        if (Model().GetRowRect(row, &r, true)) RefreshRect(Wx(r), false);
-    }
-}
-
-bool CAdvancedFileListCtrl::GetItemRect(int index, RECT* rect) {
-    return rect && Model().GetRowRect(index, rect, true);
-}
-
-RECT CAdvancedFileListCtrl::GetClientRect() { return Rect(ListRect()); }
-
 int CAdvancedFileListCtrl::HeaderHitTest(POINT point) {
     if (!Model().IsHeaderShown() || point.y < 0 || point.y >= CHeaderWnd::kHeight) return -1;
     return Header()->ColumnAt(point.x + Model().HScroll().pos);
@@ -646,36 +561,10 @@ std::wstring CAdvancedFileListCtrl::ListMessage() {
 
 void CAdvancedFileListCtrl::DrawEmptyList(wxDC& dc) {
     m_paintedEmpty = true;
-    const wxSize size = wxWindow::GetClientSize();
     const COLORREF back = m_controller ? m_controller->GetThumbnailBackColor() : BackColor();
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(Wx(back)));
-    dc.DrawRectangle(0, 0, size.x, size.y);
-    const int top = (Model().IsHeaderShown() ? CHeaderWnd::kHeight : 0) + 10;
-    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
-    dc.SetTextForeground(Wx(m_controller ? m_controller->GetLabelTextColor() : TextColor()));
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    const wxString text = ListMessage();
-    const int margin = 10;
-    const int width = std::max(1, size.x - 2 * margin);
-    if (!m_listMessage[2]) {
-        DrawLines(dc, WrapWords(dc, text, width), wxRect(margin, top, width, size.y - top), true);
-        return;
-    }
-    const wxBitmap icon = wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX, wxSize(kLargeIcon, kLargeIcon));
-    const int iconSize = kLargeIcon;
-    const int textWidth = dc.GetTextExtent(text).x;
-    if (textWidth + iconSize + 8 > width) {
-        // Icon centred on top, the text below it.
-        if (icon.IsOk()) dc.DrawBitmap(icon, (size.x - iconSize) / 2, top, true);
-        DrawLines(dc, WrapWords(dc, text, width), wxRect(margin, top + iconSize + 4, width, size.y), true);
-    } else {
-        const int blockWidth = iconSize + 8 + textWidth;
-        const int x = (size.x - blockWidth) / 2;
-        if (icon.IsOk()) dc.DrawBitmap(icon, x, top, true);
-        DrawLines(dc, WrapWords(dc, text, width - iconSize - 8),
-                  wxRect(x + iconSize + 8, top + iconSize / 4, textWidth, size.y), false);
-    }
+    const COLORREF text = m_controller ? m_controller->GetLabelTextColor() : TextColor();
+    PaintListMessage(dc, wxWindow::GetClientSize(), Model().IsHeaderShown() ? CHeaderWnd::kHeight : 0, ListMessage(),
+                     m_listMessage[2] != 0, back, text);
 }
 
 UINT CAdvancedFileListCtrl::ItemDrawFlags(int row, int group, int position) {

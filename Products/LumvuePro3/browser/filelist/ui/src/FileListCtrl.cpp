@@ -4,7 +4,12 @@
 
 #include <wx/settings.h>
 
+#include "FileList/FileListViewInput.h"
+#include "BrowserNavigationUI/ListViewEdit.h"
+#include "DataUI/ValidateFileName.h"
 #include "FileListUI/FileListControllerBase.h"
+#include "FileListUI/ListMessage.h"
+#include "Foundation/ResourceModule.h"
 
 namespace {
 
@@ -16,7 +21,7 @@ constexpr int kGridMode = 0, kStripMode = 5;
 }  // namespace
 
 CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id, CFileListControllerBase* controller, bool filmstrip)
-    : CGroupingListCtrl(parent, id), m_controller(controller) {
+    : CGroupingFileListView<IFileListView>(parent, id), m_controller(controller), m_filmstrip(filmstrip) {
     SetViewMode(filmstrip ? kStripMode : kGridMode);
     Model().SetSpacing(0);
     Model().m_bAnimate = false;
@@ -37,8 +42,14 @@ CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id, CFileListControlle
         if (!OnRightDown(e)) e.Skip();
     });
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-        if (!OnKeyDown(e)) e.Skip();
+        if (!OnKeyDown(e) && !NavigateByKey(e.GetKeyCode(), e.ShiftDown(), e.ControlDown())) e.Skip();
     });
+    Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
+        const wxChar c = e.GetUnicodeKey();
+        if (m_single || c == WXK_NONE || c == ' ' || c < 32 || e.ControlDown() || !TypeAhead(wchar_t(c))) e.Skip();
+    });
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_typed.clear(); }, kTypeAheadTimer);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { EditLabel(GetFocusedItem()); }, kReopenEditTimer);
     Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& e) {
         e.Skip();
         if (e.Message() == WM_GL_SELCHANGED || e.Message() == WM_GL_FOCUSCHANGING) CallAfter([this] { FollowChange(); });
@@ -109,54 +120,78 @@ int CFileListCtrl::FindNearestItem(POINT point) {
 }
 
 int CFileListCtrl::GetItemsPerRow() {
+    if (!m_filmstrip) return std::max(1, Model().CellsPerLine());
     const int cell = std::max(1, int(Model().GetCellSize(Model().GetViewMode()).cx));
     return std::max(1, Model().ClientSize().cx / cell + 1);
 }
 
-uint32_t CFileListCtrl::GetItemState(int index, uint32_t mask) {
-    uint32_t state = 0;
-    if (Model().IsRowFocused(index)) state |= kFocused;
-    if (Model().IsRowSelected(index)) state |= kSelected;
-    return state & mask;
+int CFileListCtrl::GetRowsPerPage() {
+    return m_filmstrip ? 1 : std::max(1, Model().LinesForHeight(ListRect().height));
 }
 
-void CFileListCtrl::SetItemState(int index, uint32_t state, uint32_t mask) {
-    if (!Model().IsValidRow(index)) return;
-    if (mask & kSelected) {
-        if (state & kSelected)
-            Model().SelectRow(index, false, false);
-        else
-            Model().DeselectRow(index);
+bool CFileListCtrl::NavigateByKey(int keyCode, bool shift, bool ctrl) {
+    using filelist_input::NavKey;
+    NavKey key;
+    switch (keyCode) {
+        case WXK_PAGEUP: key = NavKey::prior; break;
+        case WXK_PAGEDOWN: key = NavKey::next; break;
+        case WXK_HOME: key = NavKey::home; break;
+        case WXK_END: key = NavKey::end; break;
+        case WXK_LEFT: key = NavKey::left; break;
+        case WXK_UP: key = NavKey::up; break;
+        case WXK_RIGHT: key = NavKey::right; break;
+        case WXK_DOWN: key = NavKey::down; break;
+        default: return false;
     }
-    if ((mask & kFocused) && (state & kFocused)) Model().SetFocusedRow(index);
-    RedrawItems(index, index);
+    if (m_single || !m_controller || !m_controller->IsPictureMode()) return false;
+    const int from = std::max(0, GetFocusedItem());
+    const int target = filelist_input::NavigationTarget(key, from, ItemCount(), GetItemsPerRow(), GetRowsPerPage(),
+                                                        m_controller->IsFilmstripMode() != 0);
+    if (target < 0) return true;
+    if (!shift && !ctrl && target != from) {
+        Model().DeselectAll();
+        Model().SelectRow(target, false, false);
+    }
+    if (target != from) FocusItem(target);
+    SelectRangeTo(target, shift, ctrl);
+    EnsureVisible(target);
+    InvalidateList();
+    FollowChange();
+    return true;
 }
 
-int CFileListCtrl::GetNextSelected(int after) {
-    const auto& rows = Model().SelectedRows();
-    const auto it = rows.upper_bound(after);
-    return it == rows.end() ? -1 : *it;
+bool CFileListCtrl::SelectRangeTo(int item, bool shift, bool ctrl) {
+    const filelist_input::RangeSelection range =
+        filelist_input::SelectRangeTo(item, Model().GetAnchorRow(), ItemCount(), shift, ctrl);
+    if (range.newAnchor) Model().SetAnchorRow(item);
+    if (!range.selectRange) return false;
+    if (range.deselectOthers) Model().DeselectAll();
+    for (int i = range.first; i <= range.last; ++i) Model().SelectRow(i, false, false);
+    InvalidateList();
+    return true;
+}
+
+bool CFileListCtrl::TypeAhead(wchar_t c) {
+    if (!m_controller) return false;
+    m_typed += c;
+    m_typeTimer.StartOnce(600);
+    const int found = filelist_input::TypeAheadFind(m_typed, GetFocusedItem(), ItemCount(), [this](int i) {
+        std::wstring name;
+        m_controller->GetItemName(i, name);
+        return name;
+    });
+    if (found < 0) return true;
+    Model().DeselectAll();
+    FocusAndSelect(found);
+    Model().SetAnchorRow(found);
+    InvalidateList();
+    FollowChange();
+    return true;
 }
 
 void CFileListCtrl::EnsureVisible(int index) {
     if (Model().IsValidRow(index) && Model().EnsureRowVisible(index, false)) InvalidateList();
 }
-
-void CFileListCtrl::RedrawItemNow(int index) {
-    RedrawItems(index, index);
-    Update();
-}
-
-void CFileListCtrl::RedrawItems(int first, int last) {
-    for (int i = std::max(0, first); i <= last && Model().IsValidRow(i); ++i) {
-        RECT r;
-        if (Model().GetRowRect(i, &r, true)) RefreshRect(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top), false);
-    }
-}
-
-bool CFileListCtrl::GetItemRect(int index, RECT* rect) { return rect && Model().GetRowRect(index, rect, true); }
-
-RECT CFileListCtrl::GetClientRect() { return Rect(ListRect()); }
 
 bool CFileListCtrl::HasFocus() { return wxWindow::HasFocus(); }
 
@@ -200,4 +235,71 @@ void CFileListCtrl::DrawRow(wxDC& dc, const wxRect& rect, int row) {
     if (Model().IsRowFocused(row)) flags |= kThumbFocused;
     if (HasFocus()) flags |= kThumbListFocus;
     m_painter.Draw(dc, 0, row, thumb.x, thumb.y, Rect(rect), flags, -1, std::wstring());
+}
+
+void CFileListCtrl::DrawBackground(wxDC& dc) {
+    CGroupingListCtrl::DrawBackground(dc);
+    if (Model().RowCount() > 0) return;
+    const COLORREF back = m_controller ? m_controller->GetThumbnailBackColor() : BackColor();
+    const COLORREF text = m_controller ? m_controller->GetLabelTextColor() : TextColor();
+    PaintListMessage(dc, wxWindow::GetClientSize(), Model().IsHeaderShown() ? CHeaderWnd::kHeight : 0,
+                     LoadResourceString(nullptr, UINT(m_emptyText)), false, back, text);
+}
+
+RequestObjectBase* CFileListCtrl::HandleRequest(const PI_GUID& id) {
+    CDirRefTable selected;
+    DirEntryRefCountPtr focused;
+    if (m_controller) {
+        if (SameGuid(id, kRequestSelectedItems)) m_controller->GetSelectedItems(&selected);
+        focused = m_controller->GetFocusedItem();
+    }
+    return AnswerItemRequest(id, focused, selected);
+}
+
+bool CFileListCtrl::EditLabel(int index) {
+    if (!m_controller || m_editor || index < 0 || index >= ItemCount()) return false;
+    const bool picture = m_controller->IsThumbnailsMode() || m_controller->IsTilesMode();
+    if ((picture && !m_controller->GetShowLabels()) || !m_controller->CanRename(index)) return false;
+    RECT cell{};
+    if (!Model().GetRowRect(index, &cell, true)) return false;
+    wxSize thumb(60, 60);
+    m_controller->GetThumbSize(&thumb);
+    const RECT label = m_painter.GetLabelRect(thumb.x, thumb.y, 0);
+    RECT place{cell.left + label.left, cell.top + label.top, cell.left + label.right, cell.top + label.bottom};
+    if (place.bottom - place.top < 8) place = RECT{cell.left, cell.bottom - 24, cell.right, cell.bottom};
+    std::wstring name;
+    m_controller->GetItemName(index, name);
+    m_editIndex = index;
+    m_editor = new CListViewEdit(this, wxID_ANY, name, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    m_editor->SetMaxLength(255);  // the longest file name
+    m_editor->SetRect(place);
+    m_editor->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CallAfter([this] { EndLabelEdit(false); }); });
+    m_editor->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+        if (e.GetKeyCode() == WXK_ESCAPE) CallAfter([this] { EndLabelEdit(true); });
+        else e.Skip();
+    });
+    m_editor->SetFocus();
+    m_editor->SelectAll();
+    return true;
+}
+
+bool CFileListCtrl::EndLabelEdit(bool cancel) {
+    if (!m_editor) return false;
+    const std::wstring typed = m_editor->GetValue().ToStdWstring();
+    m_editor->Destroy();
+    m_editor = nullptr;
+    const int index = m_editIndex;
+    m_editIndex = -1;
+    wxWindow::SetFocus();
+    if (cancel || !m_controller || index < 0 || index >= ItemCount()) return false;
+    std::wstring display, path;
+    m_controller->GetItemName(index, display);
+    m_controller->GetItemPath(index, path);
+    const std::wstring fileName = path.substr(path.rfind(L'/') + 1);
+    const std::wstring name = filelist_input::NameAfterEdit(display, fileName, typed.substr(0, 260));
+    bool renamed = false;
+    if (typed != display && ValidateFileName(nullptr, this, name)) renamed = m_controller->RenameItem(index, name) != 0;
+    if (!renamed) m_reopenTimer.StartOnce(1);
+    RedrawItems(index, index);
+    return renamed;
 }

@@ -663,3 +663,11 @@ const CAFLThumbnail::FolderLayer* CAFLThumbnail::OpenFolderLayer(const RECT& P, 
     if (m_folderLayers.size() >= 16) m_folderLayers.clear();
     return &m_folderLayers.emplace(key, std::move(layer)).first->second;
 }
+
+RECT CListThumbnail::GetItemSize(int w, int h, int mode) {
+    RECT r = CThumbnail::GetItemSize(w, h, mode);
+    if (mode != kThumbModeThumbnails) return r;
+    const bool overlays = m_controller && m_controller->IsAnyOverlayShown();
+    r.bottom -= m_heightReduction * (overlays ? 2 : 1);
+    return r;
+}

@@ -218,6 +218,22 @@ protected:
     CThumbnail renderer;
 };
 
+// The plain lists' painter takes its reduction off the thumbnail cell once, twice with overlays,
+// and leaves the other kinds as they are.
+TEST_F(Renderer, ListPainterTakesTheHeightReductionOffThumbnailCells) {
+    CListThumbnail list;
+    list.Init(&owner, TestFont(), TestFont(), 1.0, nullptr);
+    list.SetHeightReduction(7);
+    for (int overlays : {0, 1}) {
+        owner.overlays = overlays;
+        const RECT plain = renderer.GetItemSize(100, 75, kThumbModeThumbnails);
+        const RECT reduced = list.GetItemSize(100, 75, kThumbModeThumbnails);
+        EXPECT_EQ(reduced.right, plain.right);
+        EXPECT_EQ(plain.bottom - reduced.bottom, overlays ? 14 : 7) << overlays;
+        EXPECT_EQ(list.GetItemSize(100, 75, kThumbModeTiles), renderer.GetItemSize(100, 75, kThumbModeTiles));
+    }
+}
+
 TEST_F(Renderer, GeometryFollowsTheOwnersSwitchesAndTheGroupedListLeavesOutTheLabel) {
     EXPECT_TRUE(renderer.IsInitialised());
     EXPECT_FALSE(CThumbnail().IsInitialised());

@@ -232,6 +232,8 @@ public:
     void PostCalendarDescriptionSync(const CalendarDateRecord& date, const std::wstring& description) override;
 
     void SelectAfterBrowse(const std::wstring& path) override;
+    // The image basket lets go of the private items.
+    void OnPrivateFolderClosed() override;
     bool OnIdleTurn() override { return false; }
 
     // Observer: kind 43 rebuilds the category keys, kind 61 from another frame takes its

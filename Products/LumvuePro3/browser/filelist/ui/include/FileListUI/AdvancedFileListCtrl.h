@@ -16,7 +16,7 @@
 #include <wx/imaglist.h>
 #include <wx/timer.h>
 
-#include "ControlsUI/grouping/GroupingListCtrl.h"
+#include "FileListUI/GroupingFileListView.h"
 #include "FileList/AdvancedFileListLayout.h"
 #include "FileList/AdvancedFileListView.h"
 #include "FileListUI/DeviceBitmapCache.h"
@@ -39,7 +39,7 @@ public:
     virtual bool IsCustomSortOrder() = 0;
 };
 
-class CAdvancedFileListCtrl : public CGroupingListCtrl, public IAdvancedFileListView {
+class CAdvancedFileListCtrl : public CGroupingFileListView<IAdvancedFileListView> {
 public:
     static constexpr int kControlId = 114;
     static constexpr int kBusyTimer = 690;
@@ -71,25 +71,10 @@ public:
     int FindNearestItem(POINT point) override;
     int GetItemsPerRow() override { return Model().CellsPerLine(); }
     int GetRowsPerPage() override;
-    uint32_t GetItemState(int index, uint32_t mask) override;
-    void SetItemState(int index, uint32_t state, uint32_t mask) override;
-    int GetSelectedCount() override { return Model().GetSelectedCount(); }
-    int GetNextSelected(int after) override;
-    int GetFocusedItem() override { return Model().GetFocusedRow(); }
     void EnsureVisible(int index) override { Model().EnsureRowVisible(index, false); }
-    int GetSelectionMark() override { return Model().GetAnchorRow(); }
-    void SetSelectionMark(int index) override { Model().SetAnchorRow(index); }
-    int GetSelectionAnchor() override { return Model().GetAnchorRow(); }
-    void SetSelectionAnchor(int index) override { Model().SetAnchorRow(index); }
-    void RedrawItemNow(int index) override;
-    void RedrawItems(int first, int last) override;
-    void RedrawAll() override { InvalidateList(); }
-    bool GetItemRect(int index, RECT* rect) override;
-    RECT GetClientRect() override;
     int HeaderHitTest(POINT point) override;
     bool IsEditingLabel() override { return false; }
     bool HasFocus() override;
-    void SetFocus() override { wxWindow::SetFocus(); }
 
     // ---- IAdvancedFileListView ----
     void ApplyStyle() override;
@@ -173,6 +158,7 @@ private:
     SIZE PainterCell();
     int32_t ItemId(int group, int position);
     void DropItemOfRow(int row);
+    void ForgetRowPicture(int row) override { DropItemOfRow(row); }
     void DrawGroupHeader(wxDC& dc, const wxRect& rect, int row);
     void DrawThumbnailRow(wxDC& dc, const wxRect& rect, int row, int group, int position);
     void DrawDetailRow(wxDC& dc, const wxRect& rect, int row, int group, int position);

@@ -104,6 +104,8 @@ public:
     // The modification date as a day count from 1899-12-30 (0 for no item).
     virtual double GetItemDate(int index);
     virtual BOOL CanRename(int index);
+    // Gives the item the file name `name`; false (nothing renamed) by default.
+    virtual BOOL RenameItem(int /*index*/, const std::wstring& /*name*/) { return 0; }
     virtual void OnMouseWheel(BOOL /*up*/) {}
     virtual void GetInfoTipText(int index, std::wstring& text, int size);
     virtual void ShowInfoTip(int index, const wchar_t* text, int x, int y);

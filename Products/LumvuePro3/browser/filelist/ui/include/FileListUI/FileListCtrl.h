@@ -5,15 +5,17 @@
 #pragma once
 
 #include <wx/font.h>
+#include <wx/timer.h>
 
-#include "ControlsUI/grouping/GroupingListCtrl.h"
-#include "FileList/FileListView.h"
+#include "Browser/RequestObjects.h"
+#include "FileListUI/GroupingFileListView.h"
 #include "FileListUI/DeviceBitmapCache.h"
 #include "FileListUI/Thumbnail.h"
 
 class CFileListControllerBase;
+class CListViewEdit;
 
-class CFileListCtrl : public CGroupingListCtrl, public IFileListView {
+class CFileListCtrl : public CGroupingFileListView<IFileListView>, public IRequestHandler {
 public:
     // `filmstrip`: one row of cells that scrolls sideways.
     CFileListCtrl(wxWindow* parent, wxWindowID id, CFileListControllerBase* controller, bool filmstrip);
@@ -38,6 +40,26 @@ public:
     // The focus and selection as they are now count as known: the item-changed hook hears
     // nothing of them (a selection the program made, not the user).
     void ForgetChanges();
+    // The keyboard's own moves of a list with multiple selection (the picture styles): true when
+    // the key was a navigation key and was handled.
+    bool NavigateByKey(int keyCode, bool shift, bool ctrl);
+    // Shift: the range from the anchor to `item` is selected (the rest deselected unless Ctrl);
+    // else `item` becomes the anchor. True when a range was selected.
+    bool SelectRangeTo(int item, bool shift, bool ctrl);
+    // Label editing: the editor over the item's label with its display name; false when the
+    // list shows no labels in a picture style or the controller refuses a rename.
+    bool EditLabel(int index);
+    // Ends the edit: a cancelled one changes nothing; otherwise the typed name (with a hidden
+    // extension put back) is checked and handed to the controller, and an unchanged, refused or
+    // failed name opens the editor again. True when the item was renamed.
+    bool EndLabelEdit(bool cancel);
+    CListViewEdit* LabelEditor() const { return m_editor; }
+    // Type-ahead: `c` appended to the text typed in the last 600 ms; the first item whose name
+    // starts with it becomes the only selected and focused one. True when one was found.
+    bool TypeAhead(wchar_t c);
+    // The text painted 10 pixels below the header while there are no items (string id).
+    void SetEmptyText(int stringID) { m_emptyText = stringID; }
+    int GetEmptyText() const { return m_emptyText; }
 
     // ---- IFileListView ----
     int GetItemCount() override { return Model().ItemCount(); }
@@ -45,28 +67,17 @@ public:
     int GetTopIndex() override { return std::max(0, Model().FirstVisibleRow()); }
     int FindNearestItem(POINT point) override;
     int GetItemsPerRow() override;
-    int GetRowsPerPage() override { return 1; }
-    uint32_t GetItemState(int index, uint32_t mask) override;
-    void SetItemState(int index, uint32_t state, uint32_t mask) override;
-    int GetSelectedCount() override { return Model().GetSelectedCount(); }
-    int GetNextSelected(int after) override;
-    int GetFocusedItem() override { return Model().GetFocusedRow(); }
+    int GetRowsPerPage() override;
     void EnsureVisible(int index) override;
-    int GetSelectionMark() override { return Model().GetAnchorRow(); }
-    void SetSelectionMark(int index) override { Model().SetAnchorRow(index); }
-    int GetSelectionAnchor() override { return Model().GetAnchorRow(); }
-    void SetSelectionAnchor(int index) override { Model().SetAnchorRow(index); }
-    void RedrawItemNow(int index) override;
-    void RedrawItems(int first, int last) override;
-    void RedrawAll() override { InvalidateList(); }
-    bool GetItemRect(int index, RECT* rect) override;
-    RECT GetClientRect() override;
     int HeaderHitTest(POINT) override { return -1; }
-    bool IsEditingLabel() override { return false; }
+    bool IsEditingLabel() override { return m_editor != nullptr; }
     bool HasFocus() override;
-    void SetFocus() override { wxWindow::SetFocus(); }
 
     CDeviceBitmapCache& BitmapCache() { return m_bitmaps; }
+    CListThumbnail& Painter() { return m_painter; }
+
+    // The controller's focused item and selection for a component's request; null otherwise.
+    RequestObjectBase* HandleRequest(const PI_GUID& id) override;
 
 protected:
     // The input hooks; each answers true when it handled the event (the list's own handling
@@ -79,6 +90,7 @@ protected:
     virtual bool OnItemChanged(int index);
 
     void DrawRow(wxDC& dc, const wxRect& rect, int row) override;
+    void DrawBackground(wxDC& dc) override;
     CFileListControllerBase* Controller() const { return m_controller; }
     // Tells the item-changed hook of a change of focus or selection since the last call.
     void FollowChange();
@@ -86,9 +98,21 @@ protected:
 private:
 
     CFileListControllerBase* m_controller;
-    CThumbnail m_painter;
+    CListThumbnail m_painter;
     CDeviceBitmapCache m_bitmaps;
     bool m_single = true;
     int m_lastFocus = -1;
     size_t m_lastSelected = 0;
+    int m_emptyText = 1319;
+    bool m_filmstrip;
+    std::wstring m_typed;
+    wxTimer m_typeTimer{this, kTypeAheadTimer};
+
+public:
+    static constexpr int kTypeAheadTimer = 699, kReopenEditTimer = 2;
+
+private:
+    CListViewEdit* m_editor = nullptr;
+    int m_editIndex = -1;
+    wxTimer m_reopenTimer{this, kReopenEditTimer};
 };

@@ -183,6 +183,18 @@ protected:
 // device context state saved and restored around each draw, no current-item colour, a frame in
 // the selection frame colour around selected items, and folders in the open style when the
 // thumbnail options ask for it.
+// The painter of the plain file lists: the thumbnail cell made lower by a reduction the import
+// dialog sets (twice over when overlays take room below the picture).
+class CListThumbnail : public CThumbnail {
+public:
+    void SetHeightReduction(int pixels) { m_heightReduction = pixels; }
+    int GetHeightReduction() const { return m_heightReduction; }
+    RECT GetItemSize(int w, int h, int mode) override;
+
+private:
+    int m_heightReduction = 0;
+};
+
 class CAFLThumbnail : public CThumbnail {
 public:
     CAFLThumbnail() = default;

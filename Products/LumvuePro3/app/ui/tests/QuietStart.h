@@ -1,0 +1,24 @@
+// The stored state the window tests of the started program begin from: no picture-type question,
+// and the frame normal at 1024 × 700 in the top-left corner, where the references expect it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "FoundationUI/WindowPlacement.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
+
+inline void StoreQuietNormalStart(const wchar_t* appKey) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, appKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD off = 0;
+    RegSetValueExW(key, L"VerifyFileAssocs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
+    WINDOWPLACEMENT placement;
+    placement.showCmd = SW_SHOWNORMAL;
+    placement.rcNormalPosition = {0, 0, 1024, 700};
+    const auto bytes = PlacementToBytes(placement);
+    RegSetValueExW(key, L"ModeWndPos", 0, REG_BINARY, bytes.data(), DWORD(bytes.size()));
+    RegCloseKey(key);
+    registry::CloseHives();
+}
