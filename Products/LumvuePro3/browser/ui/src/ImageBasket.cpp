@@ -533,7 +533,7 @@ CImageBasketBar::~CImageBasketBar() {
 CImageBasketDeleteDialog::CImageBasketDeleteDialog(wxWindow* parent, int choice)
     : wxDialog(parent, kTemplate, LoadResourceString(nullptr, CImageBasket::kCaption)), m_choice(choice) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    m_remove = new wxRadioButton(this, kRemoveId, LoadResourceString(nullptr, 1068), wxDefaultPosition,
+    m_remove = new wxRadioButton(this, kRemoveId, LoadResourceString(nullptr, 1070), wxDefaultPosition,
                                  wxDefaultSize, wxRB_GROUP);
     m_delete = new wxRadioButton(this, kDeleteId, LoadResourceString(nullptr, 1069));
     sizer->Add(m_remove, 0, wxALL, 8);
