@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "Browser/DropFormats.h"
+#include "Data/RootCaches.h"
 
 namespace fs = std::filesystem;
 
@@ -124,6 +125,19 @@ uint32_t ComputeTargetEffects(const DropTargetFacts& target, DragDataKind kind, 
         }
     }
     return requested;
+}
+
+bool IsAtOrAboveFolder(const std::wstring& item, const std::wstring& folder) {
+    std::error_code ec;
+    const fs::path realItem = fs::canonical(fs::path(item), ec);
+    if (ec) return false;
+    const fs::path realFolder = fs::canonical(fs::path(folder), ec);
+    if (ec) return false;
+    if (IsPathAtOrBelow(realFolder.wstring(), realItem.wstring())) return true;
+    const std::optional<FileID> id = IdentityOf(realItem.wstring());
+    if (!id) return false;
+    const std::vector<FileID> ancestors = AncestorsOf(realFolder.wstring());
+    return std::find(ancestors.begin(), ancestors.end(), *id) != ancestors.end();
 }
 
 bool AllOnSameVolume(const std::vector<std::wstring>& dragged, const std::wstring& targetPath) {

@@ -74,6 +74,11 @@ private:
     bool m_sameVolume = false;
 };
 
+// Whether `item` is `folder` or one of its ancestors, the test of a paste or drop into itself:
+// the paths compared by components once links are resolved, and the folder's ancestors by device
+// and inode (a way in through a link or a bind mount counts). A missing path is no ancestor.
+bool IsAtOrAboveFolder(const std::wstring& item, const std::wstring& folder);
+
 // Whether every dragged path lies on the file system (st_dev) of `targetPath`; false for none.
 bool AllOnSameVolume(const std::vector<std::wstring>& dragged, const std::wstring& targetPath);
 
