@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "Browser/DropFormats.h"
+#include "Data/Mounts.h"
 
 bool IsVolumeRootPath(const std::wstring& path) {
     const std::filesystem::path at(path);
@@ -39,4 +40,23 @@ std::wstring ShortcutFileName(const std::wstring& name, bool folder) {
     const size_t dot = name.rfind(L'.');
     if (dot == std::wstring::npos || dot == 0) return name + L".lnk";
     return name.substr(0, dot) + L".lnk";
+}
+
+uint32_t FavoritesDropEffect(const FavoriteRowFacts& row, uint32_t baseEffect, uint32_t keyState,
+                             bool addingRefused) {
+    if (row.hit && row.favorite) {
+        if (row.folder) return row.refusing ? uint32_t(kDropEffectNone) : baseEffect;
+        return row.program ? uint32_t(kDropEffectLink) : uint32_t(kDropEffectNone);
+    }
+    if (addingRefused) return kDropEffectNone;
+    if (row.hit && (keyState & (kKeyShift | kKeyControl))) return baseEffect;
+    return kDropEffectLink;
+}
+
+uint32_t PrivateFolderDropEffect(uint32_t effect, const std::vector<int>& sourceDriveTypes) {
+    if (effect == kDropEffectCopy) effect = kDropEffectMove;  // the private folder's default is a move
+    if (effect != kDropEffectMove) return effect;
+    for (int type : sourceDriveTypes)
+        if (type == kDriveRemovable || type == kDriveCdRom) return kDropEffectCopy;
+    return effect;
 }

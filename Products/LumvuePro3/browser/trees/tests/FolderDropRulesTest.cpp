@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Browser/DropFormats.h"
+#include "Data/Mounts.h"
 
 TEST(FolderDropRules, TheRowUnderTheCursorDecides) {
     struct Case {
@@ -61,4 +62,37 @@ TEST(FolderDropRules, VolumeRootsAreTheTopAndMountPoints) {
     EXPECT_FALSE(IsVolumeRootPath(L"/proc/self"));
     EXPECT_FALSE(IsVolumeRootPath(L"/usr/bin"));
     EXPECT_FALSE(IsVolumeRootPath(L"/no/such/folder"));
+}
+
+TEST(FolderDropRules, TheFavouritesTakeWhatTheirTargetsAllow) {
+    struct Case {
+        const char* what;
+        FavoriteRowFacts row;
+        uint32_t keys;
+        bool addingRefused;
+        uint32_t expected;
+    };
+    const uint32_t move = kDropEffectMove, link = kDropEffectLink, none = kDropEffectNone;
+    const Case cases[] = {
+        {"empty space", {}, 0, false, link},
+        {"empty space, Ctrl", {}, kKeyControl, false, link},
+        {"empty space, items in an archive", {}, 0, true, none},
+        {"the favourites folder", {true, false, true, false, false}, 0, false, link},
+        {"the favourites folder, Shift", {true, false, true, false, false}, kKeyShift, false, move},
+        {"the favourites folder, items in an archive", {true, false, true, false, false}, 0, true, none},
+        {"a favourite of a folder", {true, true, true, false, false}, 0, false, move},
+        {"a favourite of a read-only folder", {true, true, true, true, false}, 0, false, none},
+        {"a favourite of a program", {true, true, false, false, true}, 0, false, link},
+        {"a favourite of a picture", {true, true, false, false, false}, 0, false, none},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FavoritesDropEffect(c.row, move, c.keys, c.addingRefused), c.expected) << c.what;
+}
+
+TEST(FolderDropRules, ThePrivateFolderMovesFromFixedDisksAndCopiesFromRemovableOnes) {
+    EXPECT_EQ(PrivateFolderDropEffect(kDropEffectCopy, {kDriveFixed}), uint32_t(kDropEffectMove));
+    EXPECT_EQ(PrivateFolderDropEffect(kDropEffectMove, {kDriveFixed, kDriveFixed}), uint32_t(kDropEffectMove));
+    EXPECT_EQ(PrivateFolderDropEffect(kDropEffectMove, {kDriveFixed, kDriveRemovable}), uint32_t(kDropEffectCopy));
+    EXPECT_EQ(PrivateFolderDropEffect(kDropEffectMove, {kDriveCdRom}), uint32_t(kDropEffectCopy));
+    EXPECT_EQ(PrivateFolderDropEffect(kDropEffectLink, {kDriveCdRom}), uint32_t(kDropEffectLink));
+    EXPECT_EQ(PrivateFolderDropEffect(kDropEffectNone, {kDriveFixed}), uint32_t(kDropEffectNone));
 }

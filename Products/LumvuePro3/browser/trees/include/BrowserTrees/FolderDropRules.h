@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // What the rules ask of the row under the cursor.
 struct FolderRowFacts {
@@ -38,3 +39,21 @@ bool AsksBeforeTreeMove(bool draggedFromThisTree, uint32_t effect, int confirmMo
 // The shortcut a link drop makes for `name`: a folder gets ".lnk" appended ("lnk" alone after a
 // final period), a file has its extension replaced by "lnk".
 std::wstring ShortcutFileName(const std::wstring& name, bool folder);
+
+// What the favourites and private folder trees ask of the place under the cursor.
+struct FavoriteRowFacts {
+    bool hit = false;        // a row lies under the cursor
+    bool favorite = false;   // the row is an item inside the top folder (else the top folder itself)
+    bool folder = false;     // the item is a folder or a shortcut to one (the target answers)
+    bool refusing = false;   // that folder is of a fixed kind or not writable
+    bool program = false;    // the item (or its target) is a program that dropped files start
+};
+// A favourite pointing to a folder takes the base's effect unless the folder refuses; one
+// pointing to a program links; one pointing to any other file takes nothing. The top folder
+// links unless Shift or Ctrl is held; empty space always links. `addingRefused` (no file list, or
+// an item inside an archive) gives nothing for the top folder and empty space.
+uint32_t FavoritesDropEffect(const FavoriteRowFacts& row, uint32_t baseEffect, uint32_t keyState,
+                             bool addingRefused);
+// The private folder takes a move unless a dropped item lies on a removable or optical volume
+// (drive types of Data/Mounts.h): then the whole drop copies.
+uint32_t PrivateFolderDropEffect(uint32_t effect, const std::vector<int>& sourceDriveTypes);

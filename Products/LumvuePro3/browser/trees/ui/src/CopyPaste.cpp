@@ -104,8 +104,10 @@ bool CCutPasteDataSource::OnSetData(const std::string& format, const void* data,
         event->SetExtraLong(lParam);
         m_window->GetEventHandler()->QueueEvent(event);
     }
-    // Emptying the clipboard lets go of this object: nothing of it is used after.
-    if (g_current == this) EmptyOwnClipboard();
+    // Once the items moved or copied the cut is done with; after a failure it stays, so the marks
+    // and the clipboard still show what a new paste would take. Emptying the clipboard lets go of
+    // this object: nothing of it is used after.
+    if (wParam && g_current == this) EmptyOwnClipboard();
     return true;
 }
 

@@ -188,21 +188,22 @@ CFolderTreeCtrl::~CFolderTreeCtrl() {
 
 CMyDropTargetHandler& CFolderTreeCtrl::GetDropHandler() { return *m_dropHandler; }
 
+bool CFolderTreeCtrl::IsAtOrBelowKind(const TreeItem& item, int32_t kind) const {
+    for (TreeItem at = item; at; at = GetParentItem(at)) {
+        const DirEntryRefCountPtr entry = GetItemDirEntry(at);
+        if (!entry.IsNull() && entry->GetItemKind() == kind) return true;
+    }
+    return false;
+}
+
 bool CFolderTreeCtrl::IsFavoritesItem(const TreeItem& item) const {
     auto* folders = dynamic_cast<CFolderTree*>(GetModel());
     CDirEntryTreeNode* node = NodeOf(item);
-    if (!folders || !node) return false;
-    const DirEntryRefCountPtr entry = GetItemDirEntry(item);
-    return folders->IsInFavorites(node) != 0 ||
-           (!entry.IsNull() && entry->GetItemKind() == CDirEntry::kItemPrivateDirectory);
+    return (folders && node && folders->IsInFavorites(node) != 0) || IsAtOrBelowKind(item, CDirEntry::kItemPrivateDirectory);
 }
 
 bool CFolderTreeCtrl::IsInDiscs(const TreeItem& item) const {
-    for (TreeItem at = item; at; at = GetParentItem(at)) {
-        const DirEntryRefCountPtr entry = GetItemDirEntry(at);
-        if (!entry.IsNull() && entry->GetItemKind() == CDirEntry::kItemOfflineMediaRoot) return true;
-    }
-    return false;
+    return IsAtOrBelowKind(item, CDirEntry::kItemOfflineMediaRoot);
 }
 
 uint32_t CFolderTreeCtrl::GetDragEffects(const TreeItem& item) const {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <thread>
 
@@ -129,7 +130,7 @@ protected:
 }  // namespace
 
 TEST_F(CopyPasteTest, ACopyStaysOnTheClipboardAndXclipReadsItsUris) {
-    const fs::path photo = m_scratch.Write("src/photo été #1.jpg", "jpeg");
+    const fs::path photo = m_scratch.Write("src/photo #1 100%.jpg", "jpeg");
     const fs::path other = m_scratch.Write("src/b%20b.jpg", "jpeg");
     ASSERT_TRUE(CopyItemsForPaste(Items({photo, other}), false, &frame_));
 
@@ -231,4 +232,37 @@ TEST_F(CopyPasteTest, AFolderIsNeverPastedIntoItselfOrBelowItself) {
         }
     }
     EXPECT_TRUE(fs::exists(m_scratch.Path() / "p/pics2/pics/a.jpg"));
+}
+
+// Run as an unprivileged user by the test below (root writes into any folder): a cut pasted
+// into a read-only folder fails, every source file stays and the cut stays on the clipboard.
+TEST_F(CopyPasteTest, ReadOnlyTargetChild) {
+    if (!std::getenv("LUMVUE_READONLY_CHILD")) GTEST_SKIP() << "run by ACutIntoAReadOnlyFolderKeepsEverything";
+    ASSERT_NE(::geteuid(), 0u);
+    SetMessageBoxHandler([](wxWindow*, const std::wstring&, const std::wstring&, UINT type) {
+        return (type & 0xF) == MB_ABORTRETRYIGNORE ? IDABORT : IDOK;
+    });
+    const fs::path a = m_scratch.Write("src/a.jpg"), b = m_scratch.Write("src/b.jpg");
+    const fs::path locked = m_scratch.Make("locked");
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    ASSERT_TRUE(CopyItemsForPaste(Items({a, b}), true, &frame_));
+    EXPECT_FALSE(Paste(locked));
+    EXPECT_TRUE(fs::exists(a));
+    EXPECT_TRUE(fs::exists(b));
+    EXPECT_TRUE(fs::is_empty(locked));
+    Settle(5);
+    for (const auto& [clear, effect] : told_) EXPECT_EQ(clear, 0) << "the cut marks stay";
+    EXPECT_NE(CCutPasteDataSource::Current(), nullptr) << "the cut stays on the clipboard";
+    fs::permissions(locked, fs::perms::owner_all);
+}
+
+TEST_F(CopyPasteTest, ACutIntoAReadOnlyFolderKeepsEverything) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to drop to another user";
+    if (std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "no setpriv";
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string command = "cd /tmp && env HOME=/tmp TMPDIR=/tmp LUMVUE_READONLY_CHILD=1 setpriv --reuid=65534 "
+                                "--regid=65534 --clear-groups " + Quoted(self) +
+                                " --gtest_filter=CopyPasteTest.ReadOnlyTargetChild 2>&1";
+    const std::string out = RunBeside(command + "; echo \"exit=$?\"");
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
 }

@@ -80,7 +80,7 @@ protected:
             if (fs::path(tree_->GetItemDirEntry(v)->GetPath()).filename() == name) return v;
         return {};
     }
-    // The row at a path below the top row, each step loaded and expanded on the way.
+    // The row at a path below the top row ("top"), each step loaded and expanded on the way.
     TreeItem Row(const std::string& relative) {
         TreeItem at = tree_->GetRootItem();
         for (const auto& part : fs::path(relative)) {
@@ -124,14 +124,14 @@ TEST_F(FolderTreeDragDrop, EachRowTakesTheEffectItsKindAllows) {
         uint32_t keys, expected;
     };
     // One file system: the base's plain choice is a move, Ctrl copies, Shift moves.
-    const Case cases[] = {{"top/favourites", 0, kDropEffectLink},
-                          {"top/favourites", kKeyShift, kDropEffectMove},
-                          {"top/favourites", kKeyControl, kDropEffectCopy},
-                          {"top/favourites/trips", 0, kDropEffectLink},
-                          {"top/discs", 0, kDropEffectNone},
-                          {"top/discs/disc1", kKeyControl, kDropEffectNone},
-                          {"top/plain", 0, kDropEffectMove},
-                          {"top/plain", kKeyControl, kDropEffectCopy}};
+    const Case cases[] = {{"favourites", 0, kDropEffectLink},
+                          {"favourites", kKeyShift, kDropEffectMove},
+                          {"favourites", kKeyControl, kDropEffectCopy},
+                          {"favourites/trips", 0, kDropEffectLink},
+                          {"discs", 0, kDropEffectNone},
+                          {"discs/disc1", kKeyControl, kDropEffectNone},
+                          {"plain", 0, kDropEffectMove},
+                          {"plain", kKeyControl, kDropEffectCopy}};
     for (const Case& c : cases) {
         const TreeItem row = Row(c.row);
         ASSERT_TRUE(row) << c.row;
@@ -139,22 +139,22 @@ TEST_F(FolderTreeDragDrop, EachRowTakesTheEffectItsKindAllows) {
         EXPECT_FALSE(tree_->GetDropHilightItem()) << "the highlight goes with the drag";
     }
     // A folder dragged onto its own sub-folder: the drop layer's rule (link only) stays.
-    EXPECT_EQ(Over(Row("top/plain/inner"), 0, {(top_ / "plain").wstring()}), kDropEffectLink);
+    EXPECT_EQ(Over(Row("plain/inner"), 0, {(top_ / "plain").wstring()}), kDropEffectLink);
 }
 
 TEST_F(FolderTreeDragDrop, ADraggedFolderOffersWhatItsPlaceAllows) {
     ASSERT_NO_FATAL_FAILURE(Make());
     const uint32_t all = kDropEffectCopy | kDropEffectMove | kDropEffectLink;
-    EXPECT_EQ(tree_->GetDragEffects(Row("top/plain")), all);
-    EXPECT_EQ(tree_->GetDragEffects(Row("top/discs")) & kDropEffectLink, 0u);
-    EXPECT_EQ(tree_->GetDragEffects(Row("top/discs/disc1")) & kDropEffectLink, 0u);
-    EXPECT_EQ(tree_->GetDragEffects(Row("top/discs/disc1/photos")) & kDropEffectLink, uint32_t(kDropEffectLink));
+    EXPECT_EQ(tree_->GetDragEffects(Row("plain")), all);
+    EXPECT_EQ(tree_->GetDragEffects(Row("discs")) & kDropEffectLink, 0u);
+    EXPECT_EQ(tree_->GetDragEffects(Row("discs/disc1")) & kDropEffectLink, 0u);
+    EXPECT_EQ(tree_->GetDragEffects(Row("discs/disc1/photos")) & kDropEffectLink, uint32_t(kDropEffectLink));
 }
 
 TEST_F(FolderTreeDragDrop, RestingASecondOverACollapsedFolderExpandsItAShorterRestDoesNot) {
     ASSERT_NO_FATAL_FAILURE(Make());
-    const TreeItem plain = Row("top/plain");
-    const TreeItem inner = Row("top/plain/inner");
+    const TreeItem plain = Row("plain");
+    const TreeItem inner = Row("plain/inner");
     ASSERT_TRUE(inner);
     tree_->Expand(plain, CTreeCtrl::ExpandCode::Collapse);
     Settle(3);

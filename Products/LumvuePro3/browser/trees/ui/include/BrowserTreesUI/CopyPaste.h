@@ -43,8 +43,8 @@ public:
     bool GetDataHere(const wxDataFormat& format, void* buffer) const override;
 
     // A paste target reports what it did: for "Logical Performed DropEffect" the window hears
-    // (1, 1) after a copy, (1, 0) after a move and (0, 0) for anything else, and the clipboard is
-    // emptied. Returns true.
+    // (1, 1) after a copy, (1, 0) after a move and (0, 0) for anything else; after a copy or a
+    // move the clipboard is emptied (this object goes with it). Returns true.
     bool OnSetData(const std::string& format, const void* data, size_t size);
 
     // Hands `source` to the clipboard, which owns it from then on (also on failure).

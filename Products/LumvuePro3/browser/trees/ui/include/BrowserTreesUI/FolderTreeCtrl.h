@@ -63,6 +63,8 @@ private:
     void OnBrowseTimer(wxTimerEvent& event);
     void Browse();
     bool IsListed(const TreeItem& item) const;
+    // Whether the row or one of its ancestors has the item kind.
+    bool IsAtOrBelowKind(const TreeItem& item, int32_t kind) const;
 
     IBrowser* m_frame;
     wxTimer m_browseTimer;
