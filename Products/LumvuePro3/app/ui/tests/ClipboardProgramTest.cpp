@@ -63,18 +63,22 @@ TEST_F(ClipboardProgramTest, CtrlCOnAFolderAndCtrlVOnAnotherCopiesItThere) {
     const std::string frame = FindWindow(pid, "^Lumvue Pro$");
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     std::this_thread::sleep_for(3s);  // the tree opens at the listed Pictures
+    // The keys go to the frame with the focus; its activation gives the focus to the file list,
+    // so the frame is activated before the tree is clicked.
+    Output("xdotool windowfocus --sync " + frame);
+    std::this_thread::sleep_for(500ms);
 
     Click(frame, kPicturesExpander.x, kPicturesExpander.y);
     const int middle = kFirstSubFolderRow.y + kFirstSubFolderRow.height / 2;
-    Click(frame, kFirstSubFolderRow.x + 10, middle);  // beach
-    Output("xdotool windowfocus --sync " + frame + " key ctrl+c");
+    Click(frame, kFirstSubFolderRow.x + 10, middle);  // beach, listed: the tree keeps the focus
+    Output("xdotool key ctrl+c");
     std::this_thread::sleep_for(500ms);
     Click(frame, kFirstSubFolderRow.x + 10, middle + kFirstSubFolderRow.height);  // zoo
-    Output("xdotool windowfocus --sync " + frame + " key ctrl+v");
+    Output("xdotool key ctrl+v");
 
     const fs::path copied = pictures / "zoo/beach/sand.jpg";
     for (int i = 0; i < 100 && !fs::exists(copied); ++i) std::this_thread::sleep_for(100ms);
-    EXPECT_TRUE(fs::exists(copied));
+    EXPECT_TRUE(fs::exists(copied)) << ReadFile(log);
     EXPECT_TRUE(fs::exists(pictures / "beach/sand.jpg")) << "a copy keeps the original";
 
     ASSERT_TRUE(CloseWindow(frame));
