@@ -15,6 +15,7 @@
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/FileOperation.h"
+#include "DataUI/FileOperationDialogs.h"
 #include "Foundation/ThreadLib.h"
 
 namespace fs = std::filesystem;
@@ -67,7 +68,8 @@ void BM_PasteFromTheClipboard(benchmark::State& state) {
 }
 BENCHMARK(BM_PasteFromTheClipboard)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_TheSameRequestDirectly(benchmark::State& state) {
+void RunRequest(benchmark::State& state, bool windows) {
+    if (windows && !StartToolkit()) return state.SkipWithError("no display");
     Fixture& f = Shared();
     const CDirRefTable items = f.Items();
     for (auto _ : state) {
@@ -77,12 +79,18 @@ void BM_TheSameRequestDirectly(benchmark::State& state) {
         request.operation = kFileOpCopy;
         request.target = f.manager->GetDirEntry(target.wstring());
         request.SetItems(items);
+        if (windows) InitFileOperationCallbacks(request, nullptr);
         state.ResumeTiming();
         int32_t result = 0;
         if (!f.manager->DoFileOperation(&request, nullptr, &result)) return state.SkipWithError("request failed");
     }
 }
+// The bare request, and the same with the program's progress window and questions as the paste
+// fills them.
+void BM_TheSameRequestDirectly(benchmark::State& state) { RunRequest(state, false); }
+void BM_TheSameRequestWithItsWindows(benchmark::State& state) { RunRequest(state, true); }
 BENCHMARK(BM_TheSameRequestDirectly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TheSameRequestWithItsWindows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CpR(benchmark::State& state) {
     Fixture& f = Shared();

@@ -150,10 +150,11 @@ bool CopyItemsForPaste(const CDirRefTable& items, bool cut, IBrowser* frame) {
 PasteItems CollectPasteItems(CDataManager& dataManager, const std::vector<std::wstring>& paths,
                              const std::wstring& target) {
     PasteItems out;
+    const FolderAncestry ancestry(target);
     for (const std::wstring& path : paths) {
         DirEntryRefCountPtr item = dataManager.GetDirEntry(path);
         if (item.IsNull()) continue;
-        if (IsAtOrAboveFolder(path, target)) {
+        if (ancestry.IsAtOrAbove(path)) {
             out.intoItself = true;
             return out;
         }
@@ -168,7 +169,9 @@ bool CCopyPaste::Paste(CDataManager* dataManager, IBrowser* frame, wxWindow* own
                        int* content, bool refresh) {
     if (content) *content = 0;
     if (!dataManager || target.IsNull()) return false;
-    auto clipboard = ClipboardDropSource();
+    // Our own copy or cut is read where it lives, without a round trip through the X server.
+    CCutPasteDataSource* own = CCutPasteDataSource::Current();
+    auto clipboard = own ? DataObjectDropSource(*own) : ClipboardDropSource();
     CDropData reader;
     reader.Read(*clipboard);
     if (!reader.ExtractFileList(true, false) || reader.GetFileList().empty()) return false;
