@@ -2,11 +2,9 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
-#include <wx/settings.h>
+#include <gtk/gtk.h>
 
 #include "Browser/DropRules.h"
 #include "Browser/IBrowser.h"
@@ -176,6 +174,10 @@ CFolderTreeCtrl::CFolderTreeCtrl(wxWindow* parent, IBrowser* frame, CDirEntryTre
     }, kDragExpandTimerID);
     m_dropHandler = std::make_unique<DropHandler>(*this, frame ? frame->GetDataManager() : nullptr);
     if (frame) m_dropHandler->SetOptions(frame->GetOptions());
+    // The manage mode's tree drags its folders (the base leaves drag and drop off).
+    SetDragDropEnabled(true);
+    Bind(wxEVT_MOTION, &CFolderTreeCtrl::OnToolkitMotion, this);
+    if (wxWindow* main = GetMainWindow(); main && main != this) main->Bind(wxEVT_MOTION, &CFolderTreeCtrl::OnToolkitMotion, this);
     m_dropTarget = std::make_unique<CMyDropTarget>();
     m_dropTarget->Register(this, m_dropHandler.get());
 }
@@ -246,12 +248,20 @@ void CFolderTreeCtrl::OnMouseMove(const wxPoint& point, bool ctrl) {
         m_pressItem = {};
         return;
     }
-    const int dx = wxSystemSettings::GetMetric(wxSYS_DRAG_X), dy = wxSystemSettings::GetMetric(wxSYS_DRAG_Y);
-    if (std::abs(point.x - m_pressPoint.x) <= std::max(dx, 3) && std::abs(point.y - m_pressPoint.y) <= std::max(dy, 3))
-        return;
-    const TreeItem item = m_pressItem;
+    // The desktop's drag threshold.
+    if (!gtk_drag_check_threshold(GetHandle(), m_pressPoint.x, m_pressPoint.y, point.x, point.y)) return;
+    // The drag starts from the toolkit's own motion event that follows: the toolkit begins a
+    // drag only from inside one of its mouse events.
+    m_dragItem = m_pressItem;
     m_pressItem = {};
-    DragFolder(item);
+}
+
+void CFolderTreeCtrl::OnToolkitMotion(wxMouseEvent& event) {
+    event.Skip();
+    if (!m_dragItem) return;
+    const TreeItem item = m_dragItem;
+    m_dragItem = {};
+    if (event.LeftIsDown()) DragFolder(item);
 }
 
 void CFolderTreeCtrl::ShowFolder(const DirEntryRefCountPtr& folder) {

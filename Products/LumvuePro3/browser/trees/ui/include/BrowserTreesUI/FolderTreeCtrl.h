@@ -61,6 +61,7 @@ private:
     class DropHandler;
     friend class DropHandler;
     void OnBrowseTimer(wxTimerEvent& event);
+    void OnToolkitMotion(wxMouseEvent& event);
     void Browse();
     bool IsListed(const TreeItem& item) const;
     // Whether the row or one of its ancestors has the item kind.
@@ -75,6 +76,7 @@ private:
     // Where a left press on a row was, until the button goes up or a drag starts.
     TreeItem m_pressItem;
     wxPoint m_pressPoint;
+    TreeItem m_dragItem;  // moved far enough: the drag starts with the next motion event
     std::unique_ptr<DropHandler> m_dropHandler;
     std::unique_ptr<CMyDropTarget> m_dropTarget;
     bool m_clicked = false;
