@@ -2,10 +2,11 @@
 // as a defaults file (UTF-16LE after its byte-order mark) and as UTF-8 settings
 // text; each text is searched, a string value copied into a short buffer and
 // the cropped size changed.
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,13 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t bufferSize = size ? data[0] % 16 + 1 : 1;
     Exercise(win::Utf8ToWide(std::string_view(reinterpret_cast<const char*>(data), size)), bufferSize);
 
-    const int fd = memfd_create("defaults", MFD_CLOEXEC);
-    if (fd < 0) return 0;
-    if (write(fd, data, size) == static_cast<ssize_t>(size)) {
-        CDevelopSettingsText settings;
-        const std::wstring path = L"/proc/self/fd/" + std::to_wstring(fd);
-        Exercise(settings.LoadDefaultsFile(path.c_str(), nullptr), bufferSize);
+    // The reader takes only files inside a profile folder: the input goes into one of its own.
+    static const std::filesystem::path folder = [] {
+        const std::filesystem::path made =
+            std::filesystem::temp_directory_path() / ("develop-settings-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(made / "RAW Defaults");
+        return made;
+    }();
+    {
+        std::ofstream out(folder / "RAW Defaults" / "input.xml", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
-    close(fd);
+    CDevelopSettingsText settings;
+    Exercise(settings.LoadDefaultsFile(L"input.xml", folder.wstring().c_str()), bufferSize);
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "Foundation/DevelopSettingsText.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -106,16 +108,30 @@ void CDevelopSettingsText::SetCroppedSize(int width, int height) {
     if (!ReplaceInt(kHeightTag, height)) InsertInt(kHeightTag, height);
 }
 
-const std::wstring& CDevelopSettingsText::LoadDefaultsFile(const wchar_t* fileName, const wchar_t* folder) {
+const std::wstring& CDevelopSettingsText::LoadDefaultsFile(const wchar_t* fileName, const wchar_t* folder,
+                                                           const wchar_t* userFolder) {
     m_loaded.clear();
-    if (!fileName) return m_loaded;
-    std::wstring name = fileName;
-    std::wstring path = name.find(L'/') != std::wstring::npos
-                            ? name
-                            : std::wstring(folder ? folder : L"") + L"/RAW Defaults/" + name;
-    if (path.size() + 1 > MAX_PATH) return m_loaded;
+    if (!fileName || !*fileName) return m_loaded;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path defaults = fs::path(win::WideToUtf8(folder ? folder : L"")) / "RAW Defaults";
+    const fs::path named(win::WideToUtf8(fileName));
+    const fs::path wanted = named.is_absolute() ? named : defaults / named;
+    const fs::path path = fs::canonical(wanted, error);
+    if (error) return m_loaded;
+    // Inside one of the two folders, after every link and ".." is resolved.
+    auto inside = [&](const fs::path& root) {
+        std::error_code rootError;
+        const fs::path base = fs::canonical(root, rootError);
+        if (rootError || root.empty()) return false;
+        const auto [end, rest] = std::mismatch(base.begin(), base.end(), path.begin(), path.end());
+        return end == base.end() && rest != path.end();
+    };
+    if (!(folder && *folder && inside(defaults)) && !(userFolder && *userFolder && inside(fs::path(win::WideToUtf8(userFolder)))))
+        return m_loaded;
+    if (!fs::is_regular_file(path, error)) return m_loaded;
 
-    std::ifstream file(win::WideToUtf8(path), std::ios::binary);
+    std::ifstream file(path, std::ios::binary);
     if (!file) return m_loaded;
     file.seekg(0, std::ios::end);
     const std::streamoff size = file.tellg();

@@ -100,13 +100,54 @@ TEST_F(DefaultsFile, ReadsUtf16AfterTheByteOrderMark) {
     Write(dir / "nobom.xml", std::string("a\0b\0", 4));
     CDevelopSettingsText s;
     EXPECT_EQ(s.LoadDefaultsFile(L"cam.xml", dir.wstring().c_str()), L"<p>");
-    EXPECT_EQ(s.LoadDefaultsFile((dir / "nobom.xml").wstring().c_str(), L"/ignored"), L"b");
+    // A whole path is read only inside one of the two folders.
+    EXPECT_EQ(s.LoadDefaultsFile((dir / "nobom.xml").wstring().c_str(), L"/ignored"), L"");
+    EXPECT_EQ(s.LoadDefaultsFile((dir / "nobom.xml").wstring().c_str(), L"/ignored", dir.wstring().c_str()), L"b");
     EXPECT_EQ(s.LoadDefaultsFile(L"missing.xml", dir.wstring().c_str()), L"");
     EXPECT_EQ(s.LoadDefaultsFile(nullptr, dir.wstring().c_str()), L"");
     std::wstring longName(300, L'n');
     EXPECT_EQ(s.LoadDefaultsFile(longName.c_str(), dir.wstring().c_str()), L"");
     Write(dir / "RAW Defaults" / "empty.xml", "");
     EXPECT_EQ(s.LoadDefaultsFile(L"empty.xml", dir.wstring().c_str()), L"");
+}
+
+// The name comes from the picture's own metadata: only files inside the "RAW Defaults" folder or
+// the user's profile folder are read, whatever links or ".." the name holds.
+TEST_F(DefaultsFile, OnlyFilesInsideTheProfileFoldersAreRead) {
+    const std::string profile("\xFF\xFEo\0k\0", 6);
+    std::filesystem::create_directories(dir / "RAW Defaults" / "cams");
+    std::filesystem::create_directories(dir / "user");
+    std::filesystem::create_directories(dir / "outside");
+    Write(dir / "RAW Defaults" / "cams" / "x.xml", profile);
+    Write(dir / "user" / "mine.xml", profile);
+    Write(dir / "outside" / "secret.xml", profile);
+    std::filesystem::create_symlink(dir / "outside" / "secret.xml", dir / "RAW Defaults" / "link.xml");
+    std::filesystem::create_symlink(dir / "outside", dir / "RAW Defaults" / "linkdir");
+    const std::wstring folder = dir.wstring(), user = (dir / "user").wstring();
+    struct Row {
+        std::wstring name;
+        bool read;
+    };
+    const Row rows[] = {
+        {L"cams/x.xml", true},
+        {(dir / "RAW Defaults" / "cams" / "x.xml").wstring(), true},
+        {(dir / "user" / "mine.xml").wstring(), true},
+        {L"../outside/secret.xml", false},
+        {L"../../../../../../../../etc/passwd", false},
+        {L"/etc/passwd", false},
+        {(dir / "outside" / "secret.xml").wstring(), false},
+        {L"link.xml", false},
+        {L"linkdir/secret.xml", false},
+        {(dir / "user" / ".." / "outside" / "secret.xml").wstring(), false},
+        {L"cams", false},  // a folder
+        {L"", false},
+    };
+    CDevelopSettingsText s;
+    for (const Row& row : rows)
+        EXPECT_EQ(s.LoadDefaultsFile(row.name.c_str(), folder.c_str(), user.c_str()), row.read ? L"ok" : L"")
+            << std::string(row.name.begin(), row.name.end());
+    // Without a user folder only "RAW Defaults" counts.
+    EXPECT_EQ(s.LoadDefaultsFile((dir / "user" / "mine.xml").wstring().c_str(), folder.c_str()), L"");
 }
 
 }  // namespace

@@ -537,9 +537,24 @@ std::vector<ID_PlugIn*> CPlugInManager::GetDecoderCandidates(const IDP_SourceDes
     return out;
 }
 
+namespace {
+
+std::atomic<std::thread::id> g_watchedThread{};
+std::atomic<int> g_watchedOpens = 0;
+
+}  // namespace
+
+void WatchDecoderOpensOn(std::thread::id thread) {
+    g_watchedThread = thread;
+    g_watchedOpens = 0;
+}
+
+int DecoderOpensOnWatchedThread() { return g_watchedOpens; }
+
 ID_PlugIn* CPlugInManager::FindAndOpenDecoder(const IDP_SourceDescriptorW* source, ID_PlugIn* preferred,
                                               IDP_Handle* handle, bool hasName) {
     if (handle) *handle = nullptr;
+    if (std::this_thread::get_id() == g_watchedThread.load(std::memory_order_relaxed)) ++g_watchedOpens;
     const std::vector<ID_PlugIn*> chosen = GetDecoderCandidates(source, preferred, hasName);
     bool notTheirFormat = !chosen.empty();
     auto open = [&](ID_PlugIn* d) {

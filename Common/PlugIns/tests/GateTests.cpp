@@ -203,3 +203,24 @@ TEST_F(PlugInTest, AFileThatFailsToLoadIsNotTriedOnEveryCall) {
     EXPECT_EQ(d->CallCount(), 0u);
     EXPECT_EQ(Manager().LoadPlugInByName(L"ID_Broken.apl"), -1);
 }
+
+// Opens are counted on the watched thread only.
+TEST_F(PlugInTest, DecoderOpensAreCountedOnTheWatchedThreadOnly) {
+    Install("decoder", "ID_Test.apl");
+    Manager().LoadPlugIns();
+    IDP_SourceDescriptorW source = Source(L"/x/a.tst", "TST data");
+    auto openOnce = [&] {
+        IDP_Handle handle = nullptr;
+        if (ID_PlugIn* d = Manager().FindAndOpenDecoder(&source, nullptr, &handle, true)) d->CloseImage(handle);
+    };
+    WatchDecoderOpensOn(std::this_thread::get_id());
+    std::thread worker(openOnce);
+    worker.join();
+    EXPECT_EQ(DecoderOpensOnWatchedThread(), 0) << "a worker's open";
+    openOnce();
+    openOnce();
+    EXPECT_EQ(DecoderOpensOnWatchedThread(), 2);
+    WatchDecoderOpensOn({});
+    openOnce();
+    EXPECT_EQ(DecoderOpensOnWatchedThread(), 0);
+}

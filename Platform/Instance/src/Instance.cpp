@@ -8,9 +8,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -302,6 +304,51 @@ StartRole ClaimOrHandOver(InstanceLock& lock, const std::string& name, const Mes
         if (std::chrono::steady_clock::now() >= deadline) return StartRole::Failed;
         std::this_thread::sleep_for(kRetryPause);
     }
+}
+
+struct HandOverBacklog::State {
+    size_t limit;
+    std::chrono::milliseconds wait;
+    mutable std::mutex mutex;
+    std::condition_variable room;
+    size_t pending = 0;
+    bool closed = false;
+};
+
+HandOverBacklog::HandOverBacklog(size_t limit, std::chrono::milliseconds wait)
+    : state_(std::make_unique<State>()) {
+    state_->limit = std::max<size_t>(limit, 1);
+    state_->wait = wait;
+}
+
+HandOverBacklog::~HandOverBacklog() = default;
+
+void HandOverBacklog::Enter() {
+    std::unique_lock lock(state_->mutex);
+    // Past the wait the message is queued anyway: a stalled receiver slows senders, never fails them.
+    state_->room.wait_for(lock, state_->wait, [this] { return state_->closed || state_->pending < state_->limit; });
+    ++state_->pending;
+}
+
+void HandOverBacklog::Leave() {
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->pending > 0) --state_->pending;
+    }
+    state_->room.notify_one();
+}
+
+void HandOverBacklog::Close() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->closed = true;
+    }
+    state_->room.notify_all();
+}
+
+size_t HandOverBacklog::Pending() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->pending;
 }
 
 }  // namespace instance

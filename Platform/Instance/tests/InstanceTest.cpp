@@ -286,3 +286,33 @@ TEST(MainProgramSwitch, Table) {
         EXPECT_EQ(instance::MainProgramSwitchName(c.arg), std::wstring_view(c.name));
     }
 }
+
+// A sender waits while the receiver is behind, goes on as soon as one message is taken, and is
+// never held past the wait or once the receiver closes.
+TEST(HandOverBacklog, SendersWaitForRoomButNeverForEver) {
+    HandOverBacklog backlog(2, 5s);
+    backlog.Enter();
+    backlog.Enter();
+    std::atomic<bool> entered = false;
+    std::thread third([&] {
+        backlog.Enter();
+        entered = true;
+    });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(entered) << "a full backlog lets a third in";
+    backlog.Leave();
+    third.join();
+    EXPECT_EQ(backlog.Pending(), 2u);
+
+    std::thread fourth([&] { backlog.Enter(); });
+    backlog.Close();
+    fourth.join();  // a closed backlog keeps nobody waiting
+    EXPECT_EQ(backlog.Pending(), 3u);
+
+    HandOverBacklog stalled(1, 30ms);
+    stalled.Enter();
+    const auto start = std::chrono::steady_clock::now();
+    stalled.Enter();  // the receiver never takes one: the wait ends
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
+    EXPECT_EQ(stalled.Pending(), 2u);
+}

@@ -24,9 +24,13 @@ public:
     int GetCroppedSize(int& width, int& height) const;
     void SetCroppedSize(int width, int height);
 
-    // Reads "<folder>/RAW Defaults/<name>", or name itself when it holds a
-    // separator: UTF-16LE after a byte-order mark. Empty on any failure.
-    const std::wstring& LoadDefaultsFile(const wchar_t* fileName, const wchar_t* folder);
+    // Reads "<folder>/RAW Defaults/<name>" (a name with a separator: that path,
+    // a relative one below "RAW Defaults"): UTF-16LE after a byte-order mark.
+    // The name comes from a picture's own metadata, so only a file whose
+    // canonical path lies inside "<folder>/RAW Defaults" or inside `userFolder`
+    // is read. Empty on any failure and for every other file.
+    const std::wstring& LoadDefaultsFile(const wchar_t* fileName, const wchar_t* folder,
+                                         const wchar_t* userFolder = nullptr);
 
     const std::wstring& GetSettingsText() const { return m_settings; }
     const std::wstring& GetLoadedText() const { return m_loaded; }

@@ -56,3 +56,25 @@ void SetUiThreadShuttingDown(bool shuttingDown) {
     g_shuttingDown = shuttingDown;
     g_changed.notify_all();
 }
+
+namespace {
+
+// The queue of a handler is protected; a member pointer taken through a derived class reaches it
+// on any handler.
+struct QueueAccess : wxEvtHandler {
+    static constexpr auto kEvents = &QueueAccess::m_pendingEvents;
+    static constexpr auto kLock = &QueueAccess::m_pendingEventsLock;
+};
+
+}  // namespace
+
+void DropQueuedEvents(wxEvtHandler& handler) {
+    // The lock order of a queueing worker: the handler's queue, then the application's list.
+    wxCriticalSectionLocker lock(handler.*QueueAccess::kLock);
+    wxList*& events = handler.*QueueAccess::kEvents;
+    if (events) {
+        events->DeleteContents(true);
+        wxDELETE(events);
+    }
+    if (wxTheApp) wxTheApp->RemovePendingEventHandler(&handler);
+}

@@ -51,3 +51,36 @@ TEST(UiThread, ShutDownCancelsWaitingAndLaterCalls) {
     EXPECT_FALSE(ran);
     SetUiThreadShuttingDown(false);
 }
+
+// A worker queues an event just as the UI thread drops the handler's queue, many times over:
+// each time the application lists the handler only with an event to give it.
+TEST(UiThread, DroppedQueuesLeaveNoHandlerWithoutEvents) {
+    static std::atomic<int> emptyCalls;
+    emptyCalls = 0;
+    const auto previous = wxSetAssertHandler([](const wxString&, int, const wxString&, const wxString&,
+                                                const wxString& message) {
+        if (message.Contains("pending events")) ++emptyCalls;
+    });
+    wxEvtHandler handler;
+    handler.Bind(wxEVT_THREAD, [](wxThreadEvent&) {});
+    constexpr int kRounds = 20000;
+    std::atomic<int> round = 0, queued = 0;
+    std::thread worker([&] {
+        for (int r = 1; r <= kRounds; ++r) {
+            while (round < r) {}
+            handler.QueueEvent(new wxThreadEvent());
+            queued = r;
+        }
+    });
+    for (int r = 1; r <= kRounds; ++r) {
+        round = r;
+        DropQueuedEvents(handler);
+        while (queued < r) {}
+        // Bounded: a handler listed with an empty queue would keep the application's loop going.
+        for (int i = 0; i < 4 && wxTheApp->HasPendingEvents(); ++i) handler.ProcessPendingEvents();
+    }
+    worker.join();
+    wxSetAssertHandler(previous);
+    EXPECT_EQ(emptyCalls, 0);
+    EXPECT_FALSE(wxTheApp->HasPendingEvents());
+}

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Foundation/Table.h"
@@ -319,6 +320,12 @@ inline constexpr const wchar_t* kStandardDecoderKey = L"Software\\Vyk Systems\\P
 // Its "ExifRotate" setting, read without creating the key: non-zero when the decoder turns images
 // upright by their orientation. 1 when the key or a DWORD value cannot be read.
 int GetExifRotateSetting();
+
+// Pictures opened for decoding on one watched thread. The application watches its user-interface
+// thread, which browses without decoding (thumbnails come from workers); a count above zero is a
+// stall the user felt.
+void WatchDecoderOpensOn(std::thread::id thread);
+int DecoderOpensOnWatchedThread();
 
 // Kinds (mask bits) a plug-in file exports, from its ELF dynamic symbol table, without loading
 // it. False when the file is not an ELF shared library of this machine.

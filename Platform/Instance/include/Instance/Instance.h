@@ -103,6 +103,28 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// Bounds the hand-overs a server has answered taken and its user-interface thread has not run
+// yet. A flood of later starts then waits for room (never longer than `wait`, well inside a
+// sender's reply timeout), so a request to close is never queued behind thousands of others.
+class HandOverBacklog {
+public:
+    explicit HandOverBacklog(size_t limit = 8, std::chrono::milliseconds wait = std::chrono::seconds(2));
+    ~HandOverBacklog();
+    HandOverBacklog(const HandOverBacklog&) = delete;
+    HandOverBacklog& operator=(const HandOverBacklog&) = delete;
+    // On the server thread, before the message is queued.
+    void Enter();
+    // On the user-interface thread, as it takes one queued message.
+    void Leave();
+    // The program is closing: nobody waits any more (call before HandOverServer::Stop).
+    void Close();
+    size_t Pending() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 enum class SendResult { Taken, Held, NoServer, Failed };
 
 // Connects to the first instance of `name`, retrying until `wait` passes, sends the frame and

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cwchar>
 
 #include "Data/DataManager.h"
@@ -145,7 +146,11 @@ bool CAsset::RefreshFromFileSystem() {
     m_record.FileModified = TimestampOf(st.stx_mtime);
     m_record.FileCreated = TimestampOf((st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_mtime);
     m_record.FileAccessed = TimestampOf(st.stx_atime);
-    m_record.IsReadOnly = access(win::WideToUtf8(path).c_str(), W_OK) == 0 ? kDBNo : kDBYes;
+    // Read-only is the file's attribute, as SetReadOnly sets it: no write bit at all (whoever may
+    // write anyway, as root may), or a file system mounted read-only.
+    const bool noWriteBit = (st.stx_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    const bool readOnlyMount = access(win::WideToUtf8(path).c_str(), W_OK) != 0 && errno == EROFS;
+    m_record.IsReadOnly = noWriteBit || readOnlyMount ? kDBYes : kDBNo;
     const size_t slash = path.rfind(L'/');
     m_record.IsHidden = path.size() > slash + 1 && path[slash + 1] == L'.' ? kDBYes : kDBNo;
     m_record.PresentMask[0] |= kFileSystemColumns;

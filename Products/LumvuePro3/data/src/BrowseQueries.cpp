@@ -160,6 +160,13 @@ void AddCategories(const std::vector<CCategory>& categories, AssetQuery& query) 
     CAssetStore::AddQueryCategories(categories, query);
 }
 
+// The name mask comes first even when empty: a word must never be taken for it.
+void AddTexts(const std::wstring& mask, const std::vector<std::wstring>& words, AssetQuery& query) {
+    if (mask.empty() && words.empty()) return;
+    query.texts.push_back(mask);
+    query.texts.insert(query.texts.end(), words.begin(), words.end());
+}
+
 bool HasCriteria(const CBrowseParam& param) {
     return !param.categories.empty() || !param.dateRanges.empty() || !param.phrases.empty() ||
            !param.activities.empty() || !param.strings.empty() || !param.identifiers.empty() ||
@@ -177,10 +184,11 @@ AssetQuery SearchOf(const CBrowseParam& param) {
     }
     query.phrases = param.phrases;
     query.activities = param.activities;
-    if (!param.text.empty()) query.texts.push_back(param.text);
-    query.texts.insert(query.texts.end(), param.strings.begin(), param.strings.end());
-    if (!param.secondText.empty()) query.texts.push_back(param.secondText);
-    query.ids = param.identifiers;
+    std::vector<std::wstring> words = param.strings;
+    if (!param.secondText.empty()) words.push_back(param.secondText);
+    AddTexts(param.text, words, query);
+    // The identifiers name the fields the words are looked for in, not assets.
+    query.textFieldIDs = param.identifiers;
     query.values = {param.queryValues[0], param.queryValues[1], param.queryFlags, param.moreQueryValues[0],
                     param.moreQueryValues[1]};
     return query;
@@ -190,9 +198,8 @@ AssetQuery SearchOf(const CSingleSearchParam& search) {
     AssetQuery query;
     AddCategories(search.categories, query);
     query.phrases = search.phrases;
-    if (!search.text.empty()) query.texts.push_back(search.text);
-    query.texts.insert(query.texts.end(), search.strings.begin(), search.strings.end());
-    query.ids = search.identifiers;
+    AddTexts(search.text, search.strings, query);
+    query.textFieldIDs = search.identifiers;
     query.values = {search.values[0], search.values[1], search.flags & ~CSingleSearchParam::kAllOf, search.value};
     return query;
 }

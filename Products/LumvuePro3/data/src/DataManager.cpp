@@ -360,6 +360,9 @@ void CDataManager::RemoveDirEntry(const DirEntryRefCountPtr& item, bool removeRe
         if (CRootItemCache* cache = m_folderFactory->FindItemCache(path))
             cached = cache->ReleaseItem(path, item->GetUniqueID());
     }
+    // No cache holds it any more: a window that keeps it (a preview of a deleted file) must not
+    // reach this manager when it lets go, perhaps after the manager has gone.
+    if (!cached.IsNull()) cached->DetachFromDataManager();
     const DataManagerHooks& hooks = GetDataManagerHooks();
     if (notify && hooks.OnItemsChanged) {
         CDirRefTable changed;

@@ -24,16 +24,19 @@ int32_t ValueAt(const AssetQuery& query, size_t index) {
 }
 
 // The criteria as the catalog's search takes them: the first text is the name mask, the
-// others the words of an "any of" search; the numbers are the date field, a reserved value,
-// the search options and the two word-search options, in that order.
+// others the words of an "any of" search looked for in the text fields; the numbers are the date
+// field, a reserved value, the search options and the two word-search options (the first the
+// lookup field), in that order.
 CAsyncGetAssetListArgs SearchArgsOf(const AssetQuery& query) {
     CAsyncGetAssetListArgs args;
     if (!query.texts.empty()) {
         args.SearchText = query.texts.front();
         args.Strings.assign(query.texts.begin() + 1, query.texts.end());
     }
-    // The catalog's search wants some criterion: a query of none lists every asset by name.
-    const bool none = query.texts.empty() && query.folderIDs.empty() && query.categoryIDs.empty() &&
+    args.StringIDs = query.textFieldIDs;
+    // The catalog's search wants some criterion besides words: without one every asset is a
+    // candidate, by name.
+    const bool none = args.SearchText.empty() && query.folderIDs.empty() && query.categoryIDs.empty() &&
                       query.dateRanges.empty() && query.phrases.empty() && query.activities.empty();
     if (none) args.SearchText = L"*";
     args.FolderIDs = query.folderIDs;
@@ -119,7 +122,8 @@ int32_t CRequestLayerCatalog::GetAssetList(const AssetQuery& query, AssetRecordL
                                   DataOrNull(args.CategoryIDs), int(args.CategoryIDs.size()),
                                   DataOrNull(args.DateRanges), int(args.DateRanges.size()), args.Value8,
                                   DataOrNull(args.Phrases), int(args.Phrases.size()), DataOrNull(args.Activities),
-                                  int(args.Activities.size()), DataOrNull(words), int(words.size()), nullptr, 0,
+                                  int(args.Activities.size()), DataOrNull(words), int(words.size()),
+                                  DataOrNull(args.StringIDs), int(args.StringIDs.size()),
                                   args.StringOption1, uint32_t(args.SearchFlags), nullptr, 0, kQueryMask1,
                                   kQueryMask2, &found);
         });

@@ -270,6 +270,15 @@ TEST(CAsset, ReadOnlyChangesTheFileFirst) {
     ASSERT_EQ(stat((folder.root / "a.jpg").c_str(), &st), 0);
     EXPECT_NE(st.st_mode & S_IWUSR, 0u);
 
+    // Read from the file, the flag follows its write bits, also for root, who may write anyway.
+    for (const mode_t mode : {mode_t(0444), mode_t(0644), mode_t(0400), mode_t(0464)}) {
+        ASSERT_EQ(chmod((folder.root / "a.jpg").c_str(), mode), 0);
+        CAsset fresh(manager, folder.Path("a.jpg"), nullptr);
+        bool flag = false;
+        EXPECT_TRUE(fresh.IsReadOnly(flag, 0)) << std::oct << mode;
+        EXPECT_EQ(flag, (mode & 0222) == 0) << std::oct << mode;
+    }
+
     CAsset gone(manager, folder.Path("missing.jpg"), nullptr);
     EXPECT_FALSE(gone.SetReadOnly(true, 0));  // the file refused: the record stays as it was
     bool readOnly = true;

@@ -11,16 +11,6 @@
 
 namespace {
 
-// The folder for a burn's files, created when missing; empty without a data folder.
-std::wstring DefaultTempFolder() {
-    const std::wstring data = shell::DataHome();
-    if (data.empty()) return {};
-    std::wstring folder = data + L"/Vyk Systems/Burn Basket/30Pro";
-    std::error_code ec;
-    std::filesystem::create_directories(win::WideToUtf8(folder), ec);
-    return folder;
-}
-
 std::wstring DocumentsFolder() {
     std::wstring addressBarName, parsingName;
     GetMyDocumentsFolder(addressBarName, parsingName, nullptr);
@@ -29,6 +19,15 @@ std::wstring DocumentsFolder() {
 }
 
 }  // namespace
+
+std::wstring CBurnBasketOptions::DefaultTempFolder() {
+    const std::wstring data = shell::DataHome();
+    if (data.empty()) return {};
+    std::wstring folder = data + L"/Vyk Systems/Burn Basket/30Pro";
+    std::error_code ec;
+    std::filesystem::create_directories(win::WideToUtf8(folder), ec);
+    return folder;
+}
 
 CBurnBasketOptions::CBurnBasketOptions(std::wstring keyPath) : COptionsTemplate(HKEY_CURRENT_USER, std::move(keyPath)) {
     Load();

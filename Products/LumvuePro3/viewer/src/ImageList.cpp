@@ -94,6 +94,13 @@ int ImageList::IndexOf(const DirEntryRefCountPtr& item) const {
     return -1;
 }
 
+bool ImageList::RemoveAt(int index) {
+    if (index < 0 || index >= GetCount()) return false;
+    m_items.RemoveAt(index);
+    FreeRandomOrder();
+    return true;
+}
+
 void ImageList::Clear() {
     m_items = CDirRefTable();
     m_nCurrent = 0;

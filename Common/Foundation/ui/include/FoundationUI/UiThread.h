@@ -13,3 +13,11 @@ bool RunOnUiThreadAndWait(std::function<void()> work);
 // The application sets this as its shut-down begins: waiting callers are released with "cancel"
 // and later ones answer it at once. Clearing it lets calls run again.
 void SetUiThreadShuttingDown(bool shuttingDown);
+
+class wxEvtHandler;
+
+// Deletes the events queued to `handler` (on the UI thread) while workers may still queue more.
+// The toolkit's DeletePendingEvents takes the handler off the application's list before it locks
+// the queue: an event queued in between puts it back with its queue then deleted, and the
+// application calls it for ever, each time with no event. Here both happen under the queue's lock.
+void DropQueuedEvents(wxEvtHandler& handler);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -36,6 +37,7 @@
 #include "FoundationUI/WindowPlacement.h"
 #include "LumvueApp/StartupSteps.h"
 #include "Metadata/MetadataStrings.h"
+#include "Online/OnlineOptions.h"
 #include "OptionsDialogUI/OptionsColorMgtDlg.h"
 #include "Options/AppHooks.h"
 #include "Options/GenericOptions.h"
@@ -147,6 +149,7 @@ bool CLumvueApp::OnInit() {
 
     auto optionsStart = std::chrono::steady_clock::now();
     SetColorManagement();
+    RegisterOnlineOptions<COnlineOptions>();
     InstallColorOptionsDialog();
     m_globalOptions = std::make_unique<CGlobalOptions>(GetRegistryKeyPath());
     IsFirstRun();
@@ -166,6 +169,7 @@ bool CLumvueApp::OnInit() {
     ThreadLib::Init(uint16_t(m_start.language));
     InstallDataLayerHooks(m_windows, m_records, GetRegistryKeyPath());
     m_plugIns = StartImagePlugIns();
+    WatchDecoderOpensOn(std::this_thread::get_id());
     if (!m_plugIns) startup::LogLine(L"the image plug-ins could not be started");
     // Archive folders: their temporary folder lives in our runtime folder (the lock is held).
     if (!m_runtimeFolder.empty() &&
@@ -194,10 +198,15 @@ bool CLumvueApp::OnInit() {
                              });
 
     // Step 12: later starts hand their command lines over from here on.
-    Bind(wxEVT_THREAD, [this](wxThreadEvent& event) { ProcessHandOver(event.GetString().ToStdWstring()); },
+    Bind(wxEVT_THREAD,
+         [this](wxThreadEvent& event) {
+             m_handOverBacklog.Leave();
+             ProcessHandOver(event.GetString().ToStdWstring());
+         },
          int(instance::kForwardCommandLine));
     const bool serving = m_server.Start(startup::kInstanceName, [this](const instance::Message& message) {
         if (m_holdHandOver) return instance::kReplyHeld;
+        m_handOverBacklog.Enter();
         auto* event = new wxThreadEvent(wxEVT_THREAD, int(message.message));
         event->SetString(wxString::FromUTF8(message.payload.data(), message.payload.size()));
         // Queued from the channel's thread to the application, which outlives the channel: no
@@ -470,6 +479,7 @@ void CLumvueApp::CloseFrameRecord(CBrowser* browser) {
     // The last record closes the program, unless the tray keeps it running.
     if (m_records.Empty() && !(m_trayWnd && m_trayWnd->HasTrayIcon() && m_globalOptions && m_globalOptions->m_runInTray)) {
         // No hand-over is taken once the program is closing.
+        m_handOverBacklog.Close();
         m_server.Stop();
         if (m_trayWnd) m_trayWnd->Close(true);
         ExitMainLoop();
@@ -651,7 +661,11 @@ int CLumvueApp::OnExit() {
     // options, the XML parser.
     SetUiThreadShuttingDown(true);
     SetLumvueApp(nullptr);
+    // Browsing decodes on workers; a picture opened here held the window still while it decoded.
+    if (const int opens = DecoderOpensOnWatchedThread())
+        startup::LogLine(L"the user-interface thread opened " + std::to_wstring(opens) + L" pictures");
     m_associationCheck.Join();  // before the options it reports to
+    m_handOverBacklog.Close();
     m_server.Stop();
     SetInsertDiscPrompt(nullptr);  // before the data manager goes with the records
     while (!m_records.Empty()) m_records.Remove(m_records.All().front().m_pBrowser);

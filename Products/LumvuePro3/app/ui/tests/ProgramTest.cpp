@@ -60,6 +60,12 @@ class ProgramTest : public testing_program::ProgramHarness {
 protected:
     ProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
 
+    // Starts the program (its log in `logName`), opens Tools > Options... from the keyboard, runs
+    // `steps` on the dialog's window, clicks OK and ends the program; then the rows that `query`
+    // selects from the user hive, as sqlite3 reads them.
+    std::string ThroughToolsOptions(const char* logName, const std::string& query,
+                                    const std::function<void(const std::string& dialog)>& steps);
+
     // The picture-type check asks its question once Glimvex is built beside the program; these
     // tests are about other things, so it is off unless a test turns it on.
     void SetUp() override {
@@ -837,10 +843,12 @@ std::wstring ReadAppString(const wchar_t* name) {
 // Where the display page of the options dialog has its gamma box and edit, and OK from the
 // dialog's bottom right.
 const wxPoint kGammaBox(231, 96), kGammaEdit(277, 129), kOkFromRight(235, 28);
-// Where the tree has the display and the colour management page, the browser page its tray icon
-// box, and the colour page its switch and input profile box.
-const wxPoint kDisplayPageItem(90, 23), kTrayIconBox(231, 96), kColourPageItem(120, 207), kColourSwitch(229, 82),
-    kInputProfileBox(538, 146);
+// Where the tree has the display, colour management, file management and burn basket pages, the
+// browser page its tray icon box, the colour page its switch and input profile box, the file
+// management page its separator edit and the burn basket page its "both" mode.
+const wxPoint kDisplayPageItem(90, 23), kTrayIconBox(231, 96), kColourPageItem(120, 345), kColourSwitch(229, 82),
+    kInputProfileBox(538, 146), kFileMgmtPageItem(118, 322), kSeparatorEdit(462, 316), kBurnBasketPageItem(100, 276),
+    kBothModes(262, 135);
 }  // namespace
 
 // The Folders pane shows the folder tree of the home folder, opened at the listed Pictures; Pictures
@@ -993,9 +1001,11 @@ TEST_F(ProgramTest, ViewPropertiesShowsTheSelectedFilesPane) {
     viewProperties();
     // The first picture clicked: the pane names it on its file tab.
     Output("xdotool mousemove --window " + frame + " 314 144 click 1");
-    double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-properties-file.png", tolerated);
+    // The file page's three dates show the moment of the run (about 450 pixels of text).
+    const double datesVary = tolerated + 600;
+    double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-properties-file.png", datesVary);
     EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, tolerated);
+    EXPECT_LT(differing, datesVary);
     const wxImage shot = Shot(frame);
     EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(800, 115, 200, 30))) << "the item's name on the file page";
     // A click on the empty list: the no-selection tab.
@@ -1535,6 +1545,86 @@ TEST_F(ProgramTest, BrowserPageTurnsTheTrayIconOn) {
 
 namespace {
 
+void ClickIn(const std::string& window, const wxPoint& at) {
+    Output("xdotool mousemove --window " + window + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
+           " click 1");
+    std::this_thread::sleep_for(400ms);
+}
+
+}  // namespace
+
+std::string ProgramTest::ThroughToolsOptions(const char* logName, const std::string& query,
+                                             const std::function<void(const std::string& dialog)>& steps) {
+    StoreNormalPlacement();
+    const fs::path log = root_ / logName;
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    if (frame.empty()) {
+        ADD_FAILURE() << "no frame: " << ReadFile(log);
+        return {};
+    }
+    std::this_thread::sleep_for(300ms);
+    std::string dialog;
+    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+        Output("xdotool windowfocus --sync " + frame + " key alt+t");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key o");
+        dialog = FindWindow(pid, "^Options$");
+    }
+    if (dialog.empty()) {
+        ADD_FAILURE() << "no options dialog: " << ReadFile(log);
+        return {};
+    }
+    std::this_thread::sleep_for(300ms);
+    steps(dialog);
+    const wxImage shot = Shot(dialog, "options-through-tools.png");
+    EXPECT_TRUE(shot.IsOk());
+    if (shot.IsOk()) ClickIn(dialog, wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
+    bool closed = false;
+    for (int i = 0; i < 100 && !closed; ++i) {
+        std::this_thread::sleep_for(50ms);
+        closed = Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") == std::string::npos;
+    }
+    EXPECT_TRUE(closed) << ReadFile(log);
+    ::kill(pid, SIGTERM);
+    Wait(pid);
+    registry::CloseHives();
+    return Output("sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() + "' \"" + query + "\"");
+}
+
+// Tools > Options..., File Management in the tree, the separator cleared (the page warns at once,
+// the warning is dismissed) and "-" typed, OK: the hive holds the separator's code.
+TEST_F(ProgramTest, FileManagementPageStoresTheRenameSeparator) {
+    const std::string row = ThroughToolsOptions(
+        "separator.log", "SELECT name, hex(data) FROM vals WHERE name = 'RenameSeparator'",
+        [&](const std::string& dialog) {
+            ClickIn(dialog, kFileMgmtPageItem);
+            ClickIn(dialog, kSeparatorEdit);
+            Output("xdotool key --window " + dialog + " End BackSpace");
+            std::this_thread::sleep_for(500ms);
+            Output("xdotool key Return");  // the warning's OK
+            std::this_thread::sleep_for(500ms);
+            Output("xdotool type --window " + dialog + " -");
+            std::this_thread::sleep_for(300ms);
+        });
+    EXPECT_EQ(row, "RenameSeparator|2D000000\n");
+}
+
+// Tools > Options..., Burn Basket in the tree, discs recognised by both, OK: the basket's key in the
+// hive holds the mode.
+TEST_F(ProgramTest, BurnBasketPageStoresTheDiscMode) {
+    const std::string row = ThroughToolsOptions(
+        "burn.log",
+        "SELECT k.name, v.name, hex(v.data) FROM vals v JOIN keys k ON v.key = k.id WHERE v.name = 'NorrithIdMode'",
+        [&](const std::string& dialog) {
+            ClickIn(dialog, kBurnBasketPageItem);
+            ClickIn(dialog, kBothModes);
+        });
+    EXPECT_EQ(row, "BurnBasket|NorrithIdMode|02000000\n");
+}
+
+namespace {
+
 // Pictures of one colour each, written as JPEGs by the toolkit's own writer.
 void WriteColouredJpegs(const fs::path& folder, const std::vector<std::pair<std::string, wxColour>>& pictures) {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
@@ -2004,3 +2094,108 @@ INSTANTIATE_TEST_SUITE_P(Themes, ProgramThemeTest, testing::Values("Adwaita", "A
                          [](const testing::TestParamInfo<std::string>& info) {
                              return info.param == "Adwaita" ? std::string("Light") : std::string("Dark");
                          });
+
+namespace {
+
+// A picture of a large folder: a magenta top half that marks a shown picture, and a bottom half
+// whose colour spells the picture's number (13 levels per channel).
+constexpr int kLevels = 13;
+wxColour NumberColour(int number) {
+    auto level = [](int value) { return static_cast<unsigned char>(40 + 16 * value); };
+    return wxColour(level(number % kLevels), level(number / kLevels % kLevels), level(number / (kLevels * kLevels)));
+}
+// The number a colour spells, or -1 when it spells none.
+int NumberOf(const wxColour& colour) {
+    int number = 0;
+    for (const int channel : {colour.Blue(), colour.Green(), colour.Red()}) {
+        const int level = (channel - 40 + 8) / 16;
+        if (channel < 32 || level >= kLevels || std::abs(40 + 16 * level - channel) > 6) return -1;
+        number = number * kLevels + level;
+    }
+    return number;
+}
+bool IsMarker(const wxColour& colour) { return colour.Red() > 220 && colour.Green() < 40 && colour.Blue() > 220; }
+
+}  // namespace
+
+// The numbers of the pictures wholly in view, row by row, read at the cells' middles between `top`
+// and `bottom`; a cell without its marker or number reads -1.
+std::vector<std::vector<int>> NumbersInView(const wxImage& shot, int columns, int top, int bottom) {
+    std::vector<std::vector<int>> rows;
+    const int x0 = kFirstCell.x + 50;
+    for (int y = top; y < bottom; ++y) {
+        if (!IsMarker(looks::PixelAt(shot, x0, y))) continue;
+        int end = y;
+        while (end < bottom && IsMarker(looks::PixelAt(shot, x0, end))) ++end;
+        // A marker cut by the list's top or a number cut by its bottom is not wholly in view.
+        const bool whole = y > top && end + 24 < bottom && end - y > 20;
+        if (whole) {
+            std::vector<int> row;
+            for (int c = 0; c < columns; ++c) {
+                const int x = x0 + c * kCellPitch;
+                row.push_back(IsMarker(looks::PixelAt(shot, x, (y + end) / 2)) ? NumberOf(looks::PixelAt(shot, x, end + 12)) : -1);
+            }
+            rows.push_back(row);
+        }
+        y = end;
+    }
+    return rows;
+}
+
+// A Pictures folder of 2,000 pictures: the list jumps to its middle, where every thumbnail in view
+// shows its own picture, in order, and the user-interface thread opened no picture on the way.
+TEST_F(ProgramTest, TwoThousandPicturesJumpToTheMiddleWithEveryThumbnailInViewPainted) {
+    StoreNormalPlacement();
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    constexpr int kPictures = 2000;
+    for (int number = 0; number < kPictures; ++number) {
+        wxImage picture(240, 160, false);
+        picture.SetRGB(wxRect(0, 0, 240, 80), 255, 0, 255);
+        const wxColour colour = NumberColour(number);
+        picture.SetRGB(wxRect(0, 80, 240, 80), colour.Red(), colour.Green(), colour.Blue());
+        char name[32];
+        std::snprintf(name, sizeof name, "p%04d.jpg", number);
+        ASSERT_TRUE(picture.SaveFile((folder / name).string(), wxBITMAP_TYPE_JPEG));
+    }
+    const fs::path log = root_ / "large.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    // The list's rows lie between the frame's tool bar and status bar; its scroll bar at the right.
+    const int top = kFirstCell.y - 16, bottom = 676;
+    const wxPoint trough(781, (top + bottom) / 2);
+    constexpr int kColumns = 4;
+    // Every picture wholly in view shows, each row continuing the one above, no cell left empty.
+    auto inOrder = [&](const std::vector<std::vector<int>>& rows) {
+        if (rows.size() < 3) return false;
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < kColumns; ++c)
+                if (rows[r][c] < 0 || rows[r][c] != rows[0][0] + int(r) * kColumns + c) return false;
+        return true;
+    };
+    std::vector<std::vector<int>> rows;
+    for (int i = 0; i < 50 && !inOrder(rows); ++i) {
+        std::this_thread::sleep_for(200ms);
+        rows = NumbersInView(Shot(frame, "start.png"), kColumns, top, bottom);
+    }
+    ASSERT_TRUE(inOrder(rows)) << "the first pictures did not all show";
+    EXPECT_EQ(rows[0][0], 0);
+
+    // A click in the middle of the scroll bar's trough jumps there.
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(trough.x) + " " + std::to_string(trough.y) +
+           " click 1");
+    rows.clear();
+    for (int i = 0; i < 50 && !(inOrder(rows) && rows[0][0] > 0); ++i) {
+        std::this_thread::sleep_for(200ms);
+        rows = NumbersInView(Shot(frame, "middle.png"), kColumns, top, bottom);
+    }
+    ASSERT_TRUE(inOrder(rows)) << "the pictures in the middle did not all show";
+    EXPECT_GT(rows[0][0], kPictures / 2 - 300);
+    EXPECT_LT(rows[0][0], kPictures / 2 + 300);
+
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    EXPECT_EQ(ReadFile(log).find("the user-interface thread opened"), std::string::npos) << ReadFile(log);
+}

@@ -98,3 +98,55 @@ TEST_F(SearchProgramTest, FileNameTypedInTheSearchPaneListsThatFileAlone) {
     ASSERT_TRUE(CloseWindow(frame));
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
+
+// A word of one picture's caption typed into the quick search's words and Enter list that picture
+// alone: the caption is given on the catalog tab of View › Properties first.
+TEST_F(SearchProgramTest, WordOfACaptionTypedInTheSearchPaneListsThatPictureAlone) {
+    for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"},
+                                       std::pair{"c-blue", "#2040d0"}})
+        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+    const fs::path log = root_ / "search-word.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    const double tolerated = 400;
+    ASSERT_LT(WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures.png", tolerated), tolerated);
+
+    // The green picture's caption, typed on the catalog tab.
+    Output("xdotool windowfocus --sync " + frame + " key alt+v");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key p");
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool mousemove --window " + frame + " 410 120 click 1");
+    std::this_thread::sleep_for(1500ms);
+    Output("xdotool mousemove --window " + frame + " 950 138 click 1");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool type --delay 30 'Boats in the harbour'");
+    Output("xdotool key Return");
+    std::this_thread::sleep_for(800ms);
+
+    // View › Search; the word into "Words to find", then Enter.
+    Output("xdotool windowfocus --sync " + frame + " key alt+v");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key s");
+    std::this_thread::sleep_for(800ms);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Shot(frame).SaveFile(wxString(dir) + "/search-word-pane.png", wxBITMAP_TYPE_PNG);
+    Output("xdotool mousemove --window " + frame + " 875 198 click 1");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool type --delay 40 harbour");
+    Output("xdotool key Return");
+    // The list then holds the green picture alone, in its first cell.
+    const auto found = [&] {
+        const wxImage shot = Shot(frame);
+        const wxColour list = looks::PixelAt(shot, 600, 650);
+        const wxColour first = looks::PixelAt(shot, 292, 120);
+        return first.Green() > 140 && first.Red() < 80 && !looks::HasContent(shot, wxRect(360, 82, 100, 75), list);
+    };
+    bool listed = false;
+    for (int i = 0; i < 50 && !(listed = found()); ++i) std::this_thread::sleep_for(200ms);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Shot(frame).SaveFile(wxString(dir) + "/search-word-found.png", wxBITMAP_TYPE_PNG);
+    EXPECT_TRUE(listed) << "the green picture alone";
+
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}

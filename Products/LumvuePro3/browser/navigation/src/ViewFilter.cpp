@@ -493,7 +493,7 @@ void CViewFilter::SearchFromUpdate(const SearchUpdatedUT& search) {
     param.text = search.pattern;
     param.strings = search.words;
     param.identifiers = search.wordFields;
-    param.queryValues[0] = int32_t(search.wordField);
+    param.moreQueryValues[0] = int32_t(search.wordField);  // the word search's lookup field
     param.queryFlags = search.flags;
     StartSearch(param, true);
 }

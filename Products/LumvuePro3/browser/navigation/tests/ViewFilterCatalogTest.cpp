@@ -8,6 +8,7 @@
 #include "Catalog/tables/CatalogStrings.h"
 #include "Data/Asset.h"
 #include "Data/DataManagerHooks.h"
+#include "BrowserSearch/SavedSearchRun.h"
 #include "Data/RequestLayerCatalog.h"
 #include "Foundation/ResourceModule.h"
 #include "ViewFilterTesting.h"
@@ -55,12 +56,16 @@ struct SmallCatalog {
         EXPECT_EQ(catalog->AddCategory(rootID, top, 0, category, id), 513);
         return id;
     }
-    int64_t Asset(const fs::path& file) {
+    int64_t Asset(const fs::path& file, const std::wstring& caption = {}) {
         const std::shared_ptr<CAsset> asset = dm->GetDirEntry(file.wstring())->GetAsset();
         CDBAssetRec record;
         record.FolderID = asset ? asset->GetCatalogFolderID() : 0;
         record.FileTypeID = type;
         record.Name = file.filename().wstring();
+        if (!caption.empty()) {
+            record.Caption = caption;
+            record.ChangedMask[0] |= AssetMask1::Caption;
+        }
         int64_t id = 0;
         EXPECT_EQ(catalog->AddAsset(record, id), 513);
         return id;
@@ -120,4 +125,64 @@ TEST(ViewFilterCatalog, BrowseCategoriesListsTheCategorysAssets) {
         EXPECT_EQ(filter.GetCatalogFilter(), 1);
         frame.manager.CancelAllAndWait();
     }
+}
+
+// A word search of the search pane over the whole catalog: the word is looked for in the caption
+// field the pane names, and the asset whose caption holds it is listed alone, however many words
+// are given and whether or not a file-name pattern narrows the search.
+TEST(ViewFilterCatalog, WordSearchListsTheAssetWhoseCaptionHoldsTheWord) {
+    UseOwnRegistry();
+    Finished::Install();
+    CViewFilter::InstallViewCallbacks();
+    TempFolder pictures(4);
+    SmallCatalog small(pictures.path);
+    small.Asset(pictures.path / "p0.jpg", L"Boats in the harbour at dusk");
+    small.Asset(pictures.path / "p1.jpg", L"A walk in the forest");
+    small.Asset(pictures.path / "p2.jpg");
+    ClientID2DBFSFMap fields;
+    vClientID2LookupListID lists;
+    ASSERT_EQ(small.catalog->GetFieldSetFieldIDsOrderByClientID(fields, lists), 513);
+    constexpr int32_t kCaptionClientID = 19;
+    ASSERT_TRUE(fields.contains(kCaptionClientID));
+    const int64_t caption = fields.at(kCaptionClientID).dbID;
+    // The quick search also names the keyword list, whose values none of these assets has.
+    constexpr int32_t kKeywordsClientID = 22;
+    ASSERT_TRUE(fields.contains(kKeywordsClientID));
+    const int64_t keywords = fields.at(kKeywordsClientID).dbID;
+
+    const struct Case {
+        const char* what;
+        std::vector<std::wstring> words;
+        std::wstring pattern;
+        std::vector<std::wstring> expected;
+    } cases[] = {
+        {"one word", {L"harbour"}, L"", {L"p0.jpg"}},
+        {"two words, one held", {L"lighthouse", L"harbour"}, L"", {L"p0.jpg"}},
+        {"a word in two captions", {L"in"}, L"", {L"p0.jpg", L"p1.jpg"}},
+        {"a word and a matching name", {L"harbour"}, L"p0", {L"p0.jpg"}},
+        {"a word and another name", {L"harbour"}, L"p1", {}},
+        {"a word no caption holds", {L"lighthouse"}, L"", {}},
+    };
+    Frame frame(small.dm.get());
+    List list;
+    int window = 0;
+    CViewFilter filter;
+    filter.Init(&frame, &list, &window);
+    filter.Start({}, false);
+    for (const Case& c : cases)
+        for (const int64_t list : {int64_t(0), keywords}) {
+            SearchUpdatedUT search;
+            search.words = c.words;
+            search.pattern = c.pattern;
+            search.wordFields = {caption};
+            search.wordField = list;
+            search.flags = uint16_t(kSearchWordsInFields | kSearchWholeCatalog);
+            const int before = Finished::Get().Count();
+            filter.SearchFromUpdate(search);
+            ASSERT_TRUE(Finished::Get().WaitPast(before)) << c.what;
+            CDirRefTable listed;
+            filter.GetListedItems(listed);
+            EXPECT_EQ(Names(listed), c.expected) << c.what << (list ? ", with the keyword list" : "");
+        }
+    frame.manager.CancelAllAndWait();
 }

@@ -39,6 +39,7 @@
 #include "ImageDocument/Image.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowPlacement.h"
+#include "FoundationUI/UiThread.h"
 #include "Options/BrowserOptions.h"
 #include "Options/ItemIdListCheck.h"
 #include "Options/Options.h"
@@ -262,7 +263,7 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
         // for its cache): the list-size worker's, the listing, and the tables of items queued
         // to the frame by the scans that have now ended, go while it lives.
         m_threadStore.StopAllThreads(1);
-        DeletePendingEvents();
+        DropQueuedEvents(*this);
         m_viewFilter->SetGroupTable(nullptr);
     }
     dataManager_ = dataManager;
@@ -620,6 +621,13 @@ CDirRefTable CBrowser::SelectedItems() const {
     CDirRefTable items;
     if (fileListController_) fileListController_->GetSelection(items);
     return items;
+}
+
+void CBrowser::OpenViewer(CDirRefTable, int, bool, int, int, int, int) {
+    // The application hands the record's viewer the window on the mode bar's view command.
+    wxCommandEvent view(wxEVT_MENU, kModeViewCommand);
+    view.SetEventObject(this);
+    GetEventHandler()->AddPendingEvent(view);
 }
 
 DirEntryRefCountPtr CBrowser::FocusedListItem() const {

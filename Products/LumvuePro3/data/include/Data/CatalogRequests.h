@@ -37,9 +37,10 @@ struct AssetQuery {
     std::vector<CDBDateRangeRec> dateRanges;
     std::vector<CDBQueryPhraseRec> phrases;
     std::vector<CDBActivityQueryRec> activities;
-    std::vector<std::wstring> texts;
-    std::vector<int64_t> ids;
-    std::vector<int32_t> values;  // the caller's remaining numbers
+    std::vector<std::wstring> texts;  // the name mask (may be empty), then the words
+    std::vector<int64_t> ids;          // assets: those read, or those a search may answer
+    std::vector<int64_t> textFieldIDs;  // the catalog fields the words are looked for in
+    std::vector<int32_t> values;       // the caller's remaining numbers
 };
 
 // The assets a query found, in order.

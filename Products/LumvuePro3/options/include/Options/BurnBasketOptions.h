@@ -22,6 +22,10 @@ public:
     void Save() override;
     void SetDefaults() override;
 
+    // "Vyk Systems/Burn Basket/30Pro" below the user's data folder, made when missing; empty
+    // without a data folder.
+    static std::wstring DefaultTempFolder();
+
     // The basket's file-list group, made (and loaded) on first request.
     OptionsPtr<CFileListOptions> GetFileListOptions();
     // The file-list group when it was made (an empty handle otherwise); makes nothing.

@@ -14,10 +14,11 @@
 #include "Options/GenericOptions.h"
 #include "Options/Options.h"
 #include "Options/PropertiesOptions.h"
-#include "PropertiesUI/PlainPropertyPage.h"
 #include "PropertiesUI/PropertyDialog.h"
 #include "PropertiesUI/PropertyTabCtrl.h"
 #include "PropertiesUI/PropsDatabaseDlg.h"
+#include "PropertiesUI/PropsAudioDlg.h"
+#include "PropertiesUI/PropsFileDlg.h"
 #include "PropertiesUI/PropsInfoPages.h"
 #include "PropertiesUI/PropsMetadataPages.h"
 
@@ -400,18 +401,8 @@ CPropertyDialog* DefaultPropertyPages(PageSlot slot, CPropertyBar2* pane, IBrows
     switch (slot) {
         case PageSlot::Catalog: return new CPropsDatabaseDlg(pane, frame, host);
         case PageSlot::NoSelection: return new CPropsNoSel(pane, host);
-        case PageSlot::File:
-            return new CPlainPropertyPage(
-                pane, host, [](const CDirRefTable& selection) { return selection.GetCount() > 0; },
-                [](const CDirRefTable& selection) {
-                    wxString text;
-                    for (int i = 0; i < selection.GetCount() && i < 5; ++i)
-                        if (const DirEntryRefCountPtr item = selection.GetAt(i))
-                            text += wxString(item->GetName()) + "\n";
-                    if (selection.GetCount() > 5)
-                        text += wxString::Format(L"and %d more", selection.GetCount() - 5);
-                    return text.Trim();
-                });
+        case PageSlot::File: return new CPropsFileDlg(pane, host);
+        case PageSlot::AudioAnnotation: return new CPropsAudioDlg(pane, host);
         case PageSlot::Image: return new CPropsImageDlg(pane, host);
         case PageSlot::MediaAudio: return new CPropsMediaDlg(pane, host, false);
         case PageSlot::MediaVideo: return new CPropsMediaDlg(pane, host, true);

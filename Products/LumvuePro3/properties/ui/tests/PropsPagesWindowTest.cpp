@@ -12,6 +12,8 @@
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/mediactrl.h>
+#include <wx/uiaction.h>
 
 #include "Browser/IBrowser.h"
 #include "ChromeUI/UiDrawing.h"
@@ -19,7 +21,9 @@
 #include "Data/Asset.h"
 #include "Data/DirEntry.h"
 #include "Foundation/ResourceBundle.h"
+#include "Foundation/NumberFormat.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/ThreadLib.h"
 #include "LooksRight.h"
 #include "Metadata/MetadataStrings.h"
 #include "Notify/ViewerUpdates.h"
@@ -31,6 +35,9 @@
 #include "PropertiesUI/PropertyEditors.h"
 #include "PropertiesUI/PropertyList.h"
 #include "PropertiesUI/PropertyTabCtrl.h"
+#include "PropertiesUI/DBDateEdit.h"
+#include "PropertiesUI/PropsAudioDlg.h"
+#include "PropertiesUI/PropsFileDlg.h"
 #include "PropertiesUI/PropsInfoPages.h"
 #include "PropertiesUI/PropsMetadataPages.h"
 #include "ReferenceImage.h"
@@ -324,7 +331,8 @@ TEST_F(PropsPagesWindow, DamagedMetadataRefreshesWithoutHarm) {
 TEST_F(PropsPagesWindow, SummaryAndImagePageMatchTheirReferences) {
     const fs::path photo = Tagged("photo.jpg", "-Make=Acme -Model=Z7 -ExposureTime=1/250 -FNumber=5.6 -ISO=200 "
                                                "-XResolution=300 -YResolution=300 -ResolutionUnit=inches");
-    Docked d(&m_data->manager);
+    // Tall enough for every page of the file tab, so that each is seen whole.
+    Docked d(&m_data->manager, wxSize(760, 760));
     d.Select({ItemOf(photo)});
     d.ShowTab(kTabFile);
     auto* image = dynamic_cast<CPropsImageDlg*>(d.pane->GetPage(PageSlot::Image));
@@ -371,4 +379,152 @@ TEST_F(PropsPagesWindow, MovingToTheNextPictureWritesTheOpenEdit) {
     EXPECT_EQ(Tag(second, "-IFD0:Artist"), "Ola");
     ASSERT_NE(RowOf(exif, kArtistField), nullptr);
     EXPECT_EQ(RowOf(exif, kArtistField)->GetValueText(), L"Ola");
+}
+
+namespace {
+
+// A real click on the box's mark, as the user makes it.
+void Click(wxWindow* box) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(box->ClientToScreen(wxPoint(8, box->GetClientSize().y / 2)));
+    Settle(3);
+    sim.MouseClick();
+    Settle(8);
+}
+
+bool OwnerCanWrite(const fs::path& file) {
+    return (fs::status(file).permissions() & fs::perms::owner_write) != fs::perms::none;
+}
+
+}  // namespace
+
+// The file page for one picture: its name, folder, size and dates; for two of them, one read-only,
+// the count and an indeterminate box, whose click makes both read-only (as stat tells) and whose
+// next click gives the owner's write bit back.
+TEST_F(PropsPagesWindow, FilePageShowsThePictureAndSetsReadOnlyOnEvery) {
+    const fs::path first = Tagged("first.jpg", "-Make=Acme"), second = Tagged("second.jpg", "-Make=Acme");
+    fs::permissions(second, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    Docked d(&m_data->manager);
+    d.Select({ItemOf(first)});
+    d.ShowTab(kTabFile);
+    auto* page = dynamic_cast<CPropsFileDlg*>(d.pane->GetPage(PageSlot::File));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->IsShown());
+    EXPECT_EQ(page->GetText(CPropsFileDlg::kName), "first.jpg");
+    EXPECT_EQ(page->GetText(CPropsFileDlg::kLocation), wxString(m_folder.path().string()));
+    EXPECT_EQ(page->GetText(CPropsFileDlg::kSize), wxString(FormatByteSize(nullptr, int64_t(fs::file_size(first)))));
+    EXPECT_NE(page->GetText(CPropsFileDlg::kModified), "---");
+    EXPECT_FALSE(page->GetText(CPropsFileDlg::kModified).empty());
+    SYSTEMTIME modified;
+    ASSERT_TRUE(page->GetDate(CPropsFileDlg::kModified)->GetDate(modified));
+    EXPECT_GE(modified.wYear, 2024);
+    EXPECT_TRUE(page->GetReadOnlyBox()->IsEnabled());
+    EXPECT_FALSE(page->GetHiddenBox()->IsEnabled());
+    EXPECT_EQ(page->GetReadOnlyBox()->Get3StateValue(), wxCHK_UNCHECKED);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        CaptureFromScreen(page).SaveFile(std::string(dir) + "/file-page.png", wxBITMAP_TYPE_PNG);
+    EXPECT_TRUE(looks::ControlsInsideTheirWindows(page));
+
+    d.Select({ItemOf(first), ItemOf(second)});
+    EXPECT_EQ(page->GetText(CPropsFileDlg::kName), "2 files, 0 folders");
+    EXPECT_EQ(page->GetText(CPropsFileDlg::kModified), "---");
+    SYSTEMTIME none;
+    EXPECT_FALSE(page->GetDate(CPropsFileDlg::kModified)->GetDate(none));
+    EXPECT_FALSE(page->GetDate(CPropsFileDlg::kModified)->CopyDate()) << "no date: nothing is copied";
+    ASSERT_EQ(page->GetReadOnlyBox()->Get3StateValue(), wxCHK_UNDETERMINED);
+    Click(page->GetReadOnlyBox());
+    Settle(5);
+    EXPECT_FALSE(OwnerCanWrite(first));
+    EXPECT_FALSE(OwnerCanWrite(second));
+    EXPECT_EQ(page->GetReadOnlyBox()->Get3StateValue(), wxCHK_CHECKED);
+    Click(page->GetReadOnlyBox());
+    Settle(5);
+    EXPECT_TRUE(OwnerCanWrite(first));
+    EXPECT_TRUE(OwnerCanWrite(second));
+    EXPECT_EQ(page->GetReadOnlyBox()->Get3StateValue(), wxCHK_UNCHECKED);
+}
+
+// The folder walk replaces the known size a second after the selection settles; the page's workers
+// are gone once it has reported, and a new selection supersedes a running walk.
+TEST_F(PropsPagesWindow, FilePageAddsUpAFolderAfterTheDelay) {
+    ThreadLib::Init(0);  // the worker runs on the thread layer, as in the program
+    const fs::path folder = m_folder.path() / "album";
+    fs::create_directories(folder / "inner");
+    std::ofstream(folder / "a.bin", std::ios::binary) << std::string(3000, 'a');
+    std::ofstream(folder / "inner" / "b.bin", std::ios::binary) << std::string(5000, 'b');
+    Docked d(&m_data->manager);
+    d.Select({ItemOf(folder)});
+    d.ShowTab(kTabFile);
+    auto* page = dynamic_cast<CPropsFileDlg*>(d.pane->GetPage(PageSlot::File));
+    ASSERT_NE(page, nullptr);
+    const wxString known = page->GetText(CPropsFileDlg::kSize);
+    const wxString walked(FormatByteSize(nullptr, 8000));
+    EXPECT_NE(known, walked);
+    for (int i = 0; i < 40 && page->GetText(CPropsFileDlg::kSize) != walked; ++i) Settle(5);
+    EXPECT_EQ(page->GetText(CPropsFileDlg::kSize), walked);
+    for (int i = 0; i < 40 && page->GetWorkerCount() != 0; ++i) Settle(2);
+    EXPECT_EQ(page->GetWorkerCount(), 0u);
+}
+
+namespace {
+
+// A short mono wave of silence, 8 kHz, 16 bits.
+void WriteWave(const fs::path& path) {
+    const uint32_t samples = 4000, data = samples * 2;
+    std::ofstream out(path, std::ios::binary);
+    const auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out << "RIFF";
+    u32(36 + data);
+    out << "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(8000), u32(16000), u16(2), u16(16);
+    out << "data";
+    u32(data);
+    out << std::string(data, '\0');
+}
+
+}  // namespace
+
+// A picture with a ".wav" beside it shows the audio page, whose player gets a private copy (mode
+// 0600) and loads it; without the ".wav", or for two items, the page goes and so does the copy.
+TEST_F(PropsPagesWindow, AudioPagePlaysAPrivateCopyOfTheSoundBesideThePicture) {
+    const fs::path photo = Tagged("voice.jpg", "-Make=Acme"), other = Tagged("other.jpg", "-Make=Acme");
+    WriteWave(m_folder.path() / "voice.wav");
+    Docked d(&m_data->manager);
+    d.Select({ItemOf(photo)});
+    d.ShowTab(kTabFile);
+    auto* page = dynamic_cast<CPropsAudioDlg*>(d.pane->GetPage(PageSlot::AudioAnnotation));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->IsShown());
+    ASSERT_NE(page->GetPlayer(), nullptr);
+    const fs::path copy = page->GetSoundPath();
+    ASSERT_FALSE(copy.empty());
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_EQ(fs::status(copy).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::file_size(copy), fs::file_size(m_folder.path() / "voice.wav"));
+    EXPECT_EQ(copy.filename().string().rfind("LumvueAudio", 0), 0u);
+    EXPECT_EQ(copy.extension(), ".wav");
+    EXPECT_TRUE(page->GetPlayButton()->IsEnabled());
+    // The player has loaded the copy (with no sound card GStreamer plays into a fake sink): it
+    // knows the half second the sound lasts.
+    for (int i = 0; i < 60 && page->GetPlayer()->Length() <= 0; ++i) Settle(5);
+    EXPECT_NEAR(double(page->GetPlayer()->Length()), 500.0, 50.0);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        CaptureFromScreen(page).SaveFile(std::string(dir) + "/audio-page.png", wxBITMAP_TYPE_PNG);
+
+    // Two items: no audio page, and its copy is gone.
+    d.Select({ItemOf(photo), ItemOf(other)});
+    EXPECT_FALSE(page->IsShown());
+    EXPECT_FALSE(fs::exists(copy));
+    // The one picture again, then without its sound.
+    d.Select({ItemOf(photo)});
+    ASSERT_TRUE(page->IsShown());
+    const fs::path second = page->GetSoundPath();
+    EXPECT_TRUE(fs::exists(second));
+    fs::remove(m_folder.path() / "voice.wav");
+    d.Select({ItemOf(other)});
+    d.Select({ItemOf(photo)});
+    EXPECT_FALSE(page->IsShown());
+    EXPECT_FALSE(fs::exists(second));
 }

@@ -97,6 +97,9 @@ public:
     void OpenItems(const CDirRefTable& items, int start, bool clearFirst);
     // Puts `item` at `index` (a copy made by the storage-model check).
     void InsertAt(int index, const DirEntryRefCountPtr& item);
+    // Takes the item at `index` out and frees the random order; the current index is left as it
+    // is (the callers decide where it goes). False for an index outside the list.
+    bool RemoveAt(int index);
     // Adds the request's files (mode 0 empties the list first) and returns the position of its
     // start item, 0 when none was found; the random order is freed. Unresolvable paths are skipped.
     int OpenFiles(const OpenFilesRequest& request, IImageListSource& source);

@@ -9,9 +9,12 @@
 // beside the same picture fitted again and repainted without the mode change. Leaving edit mode
 // without changes (over the scripted editor) until view mode's picture is painted, beside the
 // next step of the same run. Entering develop mode on a 24 MP Bayer DNG until the editor has its
-// first develop image, beside LibRaw's `dcraw_emu -h` (half size) on the same file.
+// first develop image, beside LibRaw's `dcraw_emu -h` (half size) on the same file. Deleting the
+// shown picture to the trash until the next one (read ahead) is painted, beside GIO's trash of a
+// file of the same size (what `gio trash` calls); the warm next step above is the other summand.
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
+#include <gio/gio.h>
 
 #include <unistd.h>
 
@@ -31,7 +34,9 @@
 #include <wx/statusbr.h>
 
 #include "Chrome/UiColorScheme.h"
+#include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Data/ImageCache.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
@@ -68,6 +73,8 @@ struct Setup {
         fs::create_directories(folder);
         ::setenv("LUMVUE_REGISTRY_DIR", folder.c_str(), 1);
         ::setenv("GDK_BACKEND", "x11", 1);
+        // The deletes' trash lies in the bench's folder (GLib reads this once, at its first use).
+        ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
         static int argc = 1;
         static char name[] = "ViewerNavigationBench";
         static char* argv[] = {name, nullptr};
@@ -494,5 +501,92 @@ void BM_PeerDcrawEmuHalfSize(benchmark::State& state) {
         if (std::system(command.c_str()) != 0) state.SkipWithError("dcraw_emu failed");
 }
 BENCHMARK(BM_PeerDcrawEmuHalfSize)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
+
+// A copy of the first picture to be deleted, in a folder of its own; the trash emptied first.
+fs::path FreshVictim() {
+    const fs::path folder = S().folder / "victims";
+    fs::create_directories(folder);
+    fs::remove_all(S().folder / "data" / "Trash");
+    const fs::path victim = folder / "victim.jpg";
+    fs::copy_file(S().jpegs[0], victim, fs::copy_options::overwrite_existing);
+    return victim;
+}
+
+// Delete (to the trash, no question) of the shown picture until the next one, read ahead, is
+// painted.
+void BM_ViewerDeleteToTrashAndShowNext(benchmark::State& state) {
+    if (!S().ok) {
+        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+        return;
+    }
+    COptions options(kKey);
+    {
+        auto viewerOptions = options.GetViewerOptions();
+        auto locked = viewerOptions.Lock();
+        locked->SetViewerZoomMode(3);
+        locked->SetViewerSSReadAhead(1);
+        locked->SetViewerSSCacheBehind(1);
+    }
+    // The data manager and the thumbnail cache of a frame record, as the program gives them.
+    CDataManager dataManager;
+    CImageCache cache(nullptr, 64ull << 20);
+    auto* viewer = new Viewer(nullptr, &options, nullptr, &dataManager, nullptr, &cache, kKey);
+    viewer->LoadFrame(kViewerMenu, &S().bundle);
+    viewer->SetSize(0, 0, kFrameWidth, kFrameHeight);
+    viewer->Show();
+    bool painted = false;
+    viewer->ImageWindow()->GetImageView()->GetWindow()->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        e.Skip();
+        painted = true;
+    });
+    for (int i = 0; i < 20; ++i) Turn();
+    ViewerDocuments& documents = viewer->Documents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const fs::path victim = FreshVictim();
+        CDirRefTable items;
+        items.Add(dataManager.GetDirEntry(victim.wstring()));
+        items.Add(dataManager.GetDirEntry(S().jpegs[1].wstring()));
+        viewer->OpenItems(items, 0);
+        RunUntil([&] {
+            return documents.m_nReadAheadIndex == 1 && documents.m_pReadAheadImage &&
+                   documents.m_pReadAheadImage->IsPageDecoded() && !documents.m_pWorkerImage &&
+                   !viewer->ImageWindow()->GetImageView()->IsDecodeThreadRunning();
+        });
+        for (int i = 0; i < 3; ++i) Turn();
+        painted = false;
+        state.ResumeTiming();
+        viewer->DeleteCurrent(false, true);
+        viewer->ImageWindow()->GetImageView()->GetWindow()->Refresh();
+        RunUntil([&] { return painted; });
+        state.PauseTiming();
+        if (fs::exists(victim) || viewer->GetItemCount() != 1) state.SkipWithError("the picture was not deleted");
+        state.ResumeTiming();
+    }
+    state.counters["decodes"] = viewer->NewDocumentsMade();
+    viewer->ReleaseImageCache();
+    viewer->Destroy();
+    for (int i = 0; i < 10; ++i) Turn();
+    fs::remove_all(S().folder / "data" / "Trash");
+}
+BENCHMARK(BM_ViewerDeleteToTrashAndShowNext)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
+
+// The peer: GIO's trash of a file of the same size.
+void BM_PeerGioTrashSameSize(benchmark::State& state) {
+    if (!S().ok) {
+        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        const fs::path victim = FreshVictim();
+        state.ResumeTiming();
+        GFile* file = g_file_new_for_path(victim.c_str());
+        if (!g_file_trash(file, nullptr, nullptr)) state.SkipWithError("g_file_trash failed");
+        g_object_unref(file);
+    }
+    fs::remove_all(S().folder / "data" / "Trash");
+}
+BENCHMARK(BM_PeerGioTrashSameSize)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.2);
 
 }  // namespace

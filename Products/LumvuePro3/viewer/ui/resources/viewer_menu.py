@@ -10,11 +10,18 @@ from pathlib import Path
 
 MF_POPUP, MF_END = 0x10, 0x80
 
-# (text, command) or (text, [items]) or None for a separator.
+# (text, command) or (text, [items]) or None for a separator. A mnemonic letter is used once per
+# menu: the View menu's later items have none, its letters being taken.
 MENU = [
     ("&File", [
         ("&Open...", 2258),
         ("&Paste\tCtrl+V", 2273),
+        None,
+        ("Re&name...\tF2", 2262),
+        ("&Delete", 2261),
+        ("&Remove from List", 2255),
+        ("Close the L&ist", 2256),
+        ("&Watch a Folder...", 2283),
         None,
         ("&Close Viewer", 5006),
     ]),
@@ -32,6 +39,8 @@ MENU = [
         ("Pa&ges", 2310),
         None,
         ("&Automatic Advance", 2243),
+        ("Pause Advance", 2353),
+        ("Resume Advance", 2354),
         ("Advance &Settings...", 2357),
         None,
         ("Zoom &In", 2238),
@@ -45,6 +54,7 @@ MENU = [
         ("Pan &Lock", 2160),
         None,
         ("Always on &Top", 200),
+        ("Minimize", 2327),
         ("&Customize...", 2349),
     ]),
     ("&Image", [
@@ -60,6 +70,19 @@ MENU = [
         None,
         ("Re&load", 2237),
         None,
+        ("Ra&ting", [
+            ("&No Rating (0)", 2114),
+            ("&1 Star (1)", 2115),
+            ("&2 Stars (2)", 2116),
+            ("&3 Stars (3)", 2117),
+            ("&4 Stars (4)", 2118),
+            ("&5 Stars (5)", 2119),
+        ]),
+        ("Ta&g", 12210),
+        ("Remove All Categ&ories", 9501),
+        ("&Copy Picture", 2260),
+        ("C&ut File", 2281),
+        None,
         ("&Edit Image", 2356),
     ]),
     ("&Display", [
@@ -67,6 +90,7 @@ MENU = [
         ("&Selection Tool", 2372),
         ("&Zoom Tool", 2373),
         ("Zoom to Se&lection", 2338),
+        ("&End Selection", 2279),
         None,
         ("&Resampling Quality", 2340),
         ("&Under-exposure Warning", 2093),
@@ -110,8 +134,9 @@ DEVELOP_MENU = [
 ]
 
 # flags:key:command as the chrome's ParseShortcuts reads them (0 = no modifier, 2 Ctrl; 27 Escape, 350 F11,
-# 86 V, 70 F the filmstrip, 313 Home, 312 End, 61 '=' and 45 '-' for the zoom steps, 48 '0' actual size, 57 '9' fit).
-ACCELERATORS = "0:350:2242;0:27:2240;2:86:2273;2:70:21812;0:313:2234;0:312:2236;2:61:2238;2:45:2239;2:48:2254;2:57:2253"
+# 86 V, 70 F the filmstrip, 313 Home, 312 End, 61 '=' and 45 '-' for the zoom steps, 48 '0' actual size, 57 '9' fit,
+# 341 F2 rename). Delete and the rating digits are the frame's own keys: a field with the focus keeps them.
+ACCELERATORS = "0:350:2242;0:27:2240;2:86:2273;2:70:21812;0:313:2234;0:312:2236;2:61:2238;2:45:2239;2:48:2254;2:57:2253;0:341:2262"
 
 
 def text(s):

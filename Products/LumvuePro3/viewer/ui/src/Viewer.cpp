@@ -50,6 +50,8 @@
 #include "BrowserUI/DropTarget.h"
 #include "PropertiesUI/PropertyBar2.h"
 #include "ViewerHelpers/FlipDelay.h"
+#include "ViewerHelpers/FolderWatcher.h"
+#include "ViewerHelpersUI/FolderWatchDlg.h"
 #include "ViewerHelpersUI/ImageFlipperDlg.h"
 #include "ViewerHelpersUI/ViewerHelperEvents.h"
 #include "Viewer/ZoomSteps.h"
@@ -299,6 +301,7 @@ Viewer::Viewer(CDBNotificationHandlers* notifications, COptions* options, CLumvu
 }
 
 Viewer::~Viewer() {
+    m_folderWatch.reset();  // its thread posts nothing more
     // A frame that goes in edit or develop mode lets the engine run again.
     PauseEngine(false);
     // The decode worker is joined and the view lets go of the documents before they are freed.
@@ -426,6 +429,7 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     Bind(wxEVT_THREAD, &Viewer::OnAssetUpdated, this, kViewerAssetUpdatedMessage);
     Bind(wxEVT_THREAD, [this](wxThreadEvent&) { UpdateStatusBar(); }, kViewerRebuildStatusMessage);
     Bind(wxEVT_THREAD, &Viewer::OnNextImageReady, this, kViewerNextImageReadyMessage);
+    Bind(wxEVT_THREAD, &Viewer::OnWatchedItems, this, CFolderWatcher::kListMessage);
     Bind(wxEVT_CHAR_HOOK, &Viewer::OnCharHook, this);
     // The middle button toggles full screen on the frame (the image window sends its own).
     Bind(wxEVT_MIDDLE_DOWN, &Viewer::OnMiddleDown, this);
@@ -904,7 +908,9 @@ void Viewer::OnCommand(wxCommandEvent& event) {
         case kViewerUnderExposureCommand:
         case kViewerOverExposureCommand: ToggleExposureWarning(command == kViewerOverExposureCommand); break;
         case wxID_EXIT: Close(); break;
-        default: event.Skip(); break;
+        default:
+            if (!OnItemCommand(command)) event.Skip();
+            break;
     }
 }
 
@@ -1057,6 +1063,7 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
             break;
         }
         default:
+            if (UpdateItemCommand(event)) break;
             // The menus' other commands come with their features: until then they are disabled.
             if (m_menus.Contains(command) || command == kModeEditCommand || command == kModeOnlineCommand)
                 event.Enable(false);
@@ -1357,6 +1364,7 @@ void Viewer::OnCharHook(wxKeyEvent& event) {
         default: break;
     }
     if (key != NavigationKey::other) m_documents->Interrupt().OnKey(key);
+    if (OnItemKey(event)) return;
     // While P is held the status bar names the full path.
     if (event.GetKeyCode() == 'P' && !event.HasAnyModifiers() && !dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) {
         if (!m_pHeld) {

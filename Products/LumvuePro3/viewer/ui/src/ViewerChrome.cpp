@@ -135,10 +135,13 @@ void Viewer::UpdateFilmstrip(int selectMode) {
         }
         return;
     }
-    m_wndFilmstrip->SetExpanded(m_filmstripExpanded);
+    // A strip already shown at its height only takes the new list: the frame's layout stays.
     const int height = filmstrip::PaneHeight(m_filmstripExpanded);
-    pane.Show().MinSize(-1, height).BestSize(-1, height);
-    m_manager.Update();
+    if (!pane.IsShown() || m_wndFilmstrip->IsExpanded() != m_filmstripExpanded || pane.min_size.y != height) {
+        m_wndFilmstrip->SetExpanded(m_filmstripExpanded);
+        pane.Show().MinSize(-1, height).BestSize(-1, height);
+        m_manager.Update();
+    }
     // Filling and selecting the current item is no pick of the user's: nothing is shown again.
     if (CRawProcessFileList* strip = m_wndFilmstrip->GetStrip()) {
         strip->SetFollow(false);

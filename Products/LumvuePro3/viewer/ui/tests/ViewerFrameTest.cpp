@@ -2,7 +2,11 @@
 // records, the category accelerator timer, closing its frame record, and the bar state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <lcms2.h>
 
@@ -67,6 +71,7 @@
 #include "PlugIns/PlugInManager.h"
 #include "ViewerHelpers/BackgroundDecoder.h"
 #include "ViewerHelpersUI/ImageFlipperDlg.h"
+#include "Win/FileFaults.h"
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
 #include "ViewerTesting.h"
@@ -111,6 +116,12 @@ struct FakeOwner : IViewerFrameOwner {
             }
     }
     void ShowManageMode(wxFrame*) override { calls.push_back("manage mode"); }
+    void PostItemsToFrames(const CDirRefTable& items) override {
+        for (int i = 0; i < items.GetCount(); ++i) calls.push_back("changed " + fs::path(items.GetAt(i)->GetPath()).filename().string());
+    }
+    void RemoveItemsFromFrames(const CDirRefTable& items) override {
+        for (int i = 0; i < items.GetCount(); ++i) calls.push_back("removed " + fs::path(items.GetAt(i)->GetPath()).filename().string());
+    }
 };
 
 // Hears the viewer's records: their kinds and what they carried.
@@ -211,14 +222,14 @@ TEST_F(ViewerFrame, PanesAtTheirSidesAndTheFrameLooksAsItsReference) {
     EXPECT_EQ(viewer->BottomToolbar()->GetId(), kViewerBottomToolbarId);
     EXPECT_FALSE(viewer->PlugInView()->IsShown());
     // Menu 405 and table 552 come from the bundle; F11 is full screen, Escape manage mode, Ctrl+V
-    // pastes, Home and End go to the first and last picture.
+    // pastes, Home and End go to the first and last picture, F2 renames.
     EXPECT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kCommandFullScreen));
     EXPECT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerAlwaysOnTopCommand));
     EXPECT_EQ(viewer->Shortcuts(), (std::vector<ShortcutEntry>{{0, WXK_F11, 2242}, {0, WXK_ESCAPE, 2240},
                                                                {wxACCEL_CTRL, 'V', 2273}, {wxACCEL_CTRL, 'F', 21812}, {0, WXK_HOME, 2234},
                                                                {0, WXK_END, 2236}, {wxACCEL_CTRL, '=', 2238},
                                                                {wxACCEL_CTRL, '-', 2239}, {wxACCEL_CTRL, '0', 2254},
-                                                               {wxACCEL_CTRL, '9', 2253}}));
+                                                               {wxACCEL_CTRL, '9', 2253}, {0, WXK_F2, 2262}}));
 
     Settle(20);
     // Nothing shown yet: the pane has only its no-selection tab.
@@ -609,6 +620,8 @@ TEST_F(ViewerFrame, OpenedFileShowsInItsFolderAndStepsReuseTheDocumentsHeld) {
     CDataManager dataManager;
     dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
     Viewer* viewer = MakeViewer(&dataManager);
+    // The panes reach the data manager through the frame's interface.
+    EXPECT_EQ(static_cast<IBrowser*>(viewer)->GetDataManager(), &dataManager);
     OpenFilesRequest request;
     request.paths = {paths[2]};
     request.flags = kOpenFilesViewAll;
@@ -1555,6 +1568,299 @@ TEST_F(ViewerFrame, BackgroundCommandsSetAndRemoveThePicture) {
     wxDisplayChangedEvent changed;
     viewer->ProcessWindowEvent(changed);
     EXPECT_EQ(viewer->BackgroundImage(), nullptr);
+    viewer->Destroy();
+    Settle(3);
+}
+
+namespace {
+
+std::wstring ListNames(Viewer* viewer) {
+    std::wstring names;
+    for (int i = 0; i < viewer->GetItemCount(); ++i) names += viewer->Images().GetAt(i)->GetName() + L" ";
+    return names;
+}
+
+}  // namespace
+
+// The list steps of the item commands: a read-ahead file deleted behind the viewer's back leaves
+// the list, a reload reads the file again at the same zoom, and removing the current item shows
+// the next one (the one before at the end) until the list is empty.
+TEST_F(ViewerFrame, RemoveReloadAndGoneFilesKeepTheViewerOnASensibleItem) {
+    LoadCodecPlugIns(folder_ / "journal");
+    fs::create_directories(folder_ / "pictures");
+    const std::vector<std::wstring> paths = WriteJpegs(folder_ / "pictures", {"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
+    CDataManager dataManager;
+    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    Viewer* viewer = MakeViewer(&dataManager);
+    OpenFilesRequest request;
+    request.paths = {paths[1]};
+    request.flags = kOpenFilesViewAll;
+    ASSERT_EQ(viewer->OpenFiles(request), 1);
+    WaitForPicture(viewer);
+    ASSERT_EQ(viewer->Documents().m_nReadAheadIndex, 2);
+
+    fs::remove(paths[2]);
+    viewer->CheckFileGone();
+    EXPECT_EQ(ListNames(viewer), L"a.jpg b.jpg d.jpg ");
+    EXPECT_EQ(ShownName(viewer), L"b.jpg");
+    EXPECT_EQ(viewer->Documents().m_nReadAheadIndex, -1) << "the gone file's read-ahead is dropped";
+
+    viewer->SetZoom(2.0);
+    const int made = viewer->NewDocumentsMade();
+    Run(viewer, kReloadCurrentCommand);
+    WaitForPicture(viewer);
+    EXPECT_EQ(viewer->NewDocumentsMade(), made + 1) << "the file is read again";
+    EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), 2.0);
+    EXPECT_EQ(ShownName(viewer), L"b.jpg");
+
+    EXPECT_TRUE(Enabled(viewer, kRemoveFromListCommand));
+    Run(viewer, kRemoveFromListCommand);  // the middle: the next one
+    EXPECT_EQ(ListNames(viewer), L"a.jpg d.jpg ");
+    EXPECT_EQ(ShownName(viewer), L"d.jpg");
+    viewer->RemoveCurrent(true);  // the end: the one before
+    EXPECT_EQ(ShownName(viewer), L"a.jpg");
+    ASSERT_NE(viewer->GetImageView()->GetImage(), nullptr);
+    viewer->RemoveCurrent(false);  // the last one
+    EXPECT_EQ(viewer->GetItemCount(), 0);
+    EXPECT_EQ(viewer->GetImageView()->GetImage(), nullptr);
+    EXPECT_EQ(viewer->Documents().m_pImage, nullptr);
+    for (int command : {kRemoveFromListCommand, kCloseListCommand, kReloadCurrentCommand, kDeleteFileCommand,
+                        kRenameCommand, kCopyImageCommand, 2117})
+        EXPECT_FALSE(Enabled(viewer, command)) << command;
+    Settle(3);
+    EXPECT_TRUE(viewer->GetTitle().StartsWith(L"Lumvue")) << viewer->GetTitle();
+    viewer->Destroy();
+    Settle(3);
+}
+
+// Rename takes the typed name on disk and in the status bar; a delete that fails leaves file,
+// list and picture as they were; Shift+Ctrl deletes for good without asking and shows the next one,
+// and the other frames hear of the gone item.
+TEST_F(ViewerFrame, RenameAndDeleteTheShownFile) {
+    LoadCodecPlugIns(folder_ / "journal");
+    const fs::path pictures = folder_ / "pictures";
+    fs::create_directories(pictures);
+    const std::vector<std::wstring> paths = WriteJpegs(pictures, {"a.jpg", "b.jpg", "c.jpg"});
+    CDataManager dataManager;
+    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    Viewer* viewer = MakeViewer(&dataManager);
+    OpenFilesRequest request;
+    request.paths = {paths[1]};
+    request.flags = kOpenFilesViewAll;
+    ASSERT_EQ(viewer->OpenFiles(request), 1);
+    WaitForPicture(viewer);
+
+    EXPECT_TRUE(Enabled(viewer, kRenameCommand));
+    ASSERT_TRUE(viewer->RenameCurrentTo(L"sea.jpg"));
+    Settle(5);
+    EXPECT_TRUE(fs::exists(pictures / "sea.jpg"));
+    EXPECT_FALSE(fs::exists(paths[1]));
+    EXPECT_EQ(ShownName(viewer), L"sea.jpg");
+    EXPECT_EQ(viewer->StatusBar()->GetStatusText(kPaneName), L"sea.jpg");
+    EXPECT_TRUE(viewer->GetTitle().StartsWith(L"sea.jpg")) << viewer->GetTitle();
+    // A name with a separator is refused by the data layer; nothing moves.
+    EXPECT_FALSE(viewer->RenameCurrentTo(L"../out.jpg"));
+    EXPECT_TRUE(fs::exists(pictures / "sea.jpg"));
+    EXPECT_FALSE(fs::exists(folder_ / "out.jpg"));
+
+    // The trash refuses: nothing changes, the picture still shows.
+    win::InjectFileFault(win::FileCall::Trash, 1, EIO);
+    viewer->DeleteCurrent(false, true);
+    win::InjectFileFault(win::FileCall::Trash, 0, 0);
+    WaitForPicture(viewer);
+    EXPECT_TRUE(fs::exists(pictures / "sea.jpg"));
+    EXPECT_EQ(ListNames(viewer), L"a.jpg sea.jpg c.jpg ");
+    EXPECT_EQ(ShownName(viewer), L"sea.jpg");
+    EXPECT_NE(viewer->GetImageView()->GetImage(), nullptr);
+    // A folder the user may not change (an unprivileged user only: root writes anyway).
+    if (::geteuid() != 0) {
+        fs::permissions(pictures, fs::perms::owner_read | fs::perms::owner_exec);
+        viewer->DeleteCurrent(false, true);
+        fs::permissions(pictures, fs::perms::owner_all);
+        WaitForPicture(viewer);
+        EXPECT_TRUE(fs::exists(pictures / "sea.jpg"));
+        EXPECT_EQ(ListNames(viewer), L"a.jpg sea.jpg c.jpg ");
+        EXPECT_NE(viewer->GetImageView()->GetImage(), nullptr);
+    }
+
+    owner_.calls.clear();
+    viewer->DeleteCurrent(true, true);
+    WaitForPicture(viewer);
+    EXPECT_FALSE(fs::exists(pictures / "sea.jpg"));
+    EXPECT_EQ(ListNames(viewer), L"a.jpg c.jpg ");
+    EXPECT_EQ(ShownName(viewer), L"c.jpg");
+    EXPECT_NE(std::find(owner_.calls.begin(), owner_.calls.end(), "removed sea.jpg"), owner_.calls.end());
+    viewer->Destroy();
+    Settle(3);
+}
+
+// Copy puts the shown picture on the desktop clipboard: xclip's PNG has its pixels.
+TEST_F(ViewerFrame, CopyPutsThePictureOnTheClipboard) {
+    if (std::system("command -v xclip >/dev/null") != 0) GTEST_SKIP() << "xclip missing";
+    LoadCodecPlugIns(folder_ / "journal");
+    // A picture whose pixels a lossless format keeps: four coloured quarters.
+    wxImage quarters(64, 48, false);
+    quarters.SetRGB(wxRect(0, 0, 32, 24), 200, 30, 30);
+    quarters.SetRGB(wxRect(32, 0, 32, 24), 30, 200, 30);
+    quarters.SetRGB(wxRect(0, 24, 32, 24), 30, 30, 200);
+    quarters.SetRGB(wxRect(32, 24, 32, 24), 240, 240, 20);
+    const fs::path source = folder_ / "quarters.png";
+    ASSERT_TRUE(quarters.SaveFile(source.string(), wxBITMAP_TYPE_PNG));
+    CDataManager dataManager;
+    Viewer* viewer = MakeViewer(&dataManager);
+    CDirRefTable shown;
+    shown.Add(Item(source.wstring().c_str()));
+    ASSERT_EQ(viewer->OpenItems(shown, 0), 1);
+    WaitForPicture(viewer);
+    ASSERT_TRUE(Enabled(viewer, kCopyImageCommand));
+    Run(viewer, kCopyImageCommand);
+    // xclip asks this process for the picture: the loop serves it meanwhile.
+    const fs::path out = folder_ / "clip.png", done = folder_ / "clip.done";
+    ASSERT_EQ(std::system(("(xclip -selection clipboard -t image/png -o > " + out.string() + "; touch " + done.string() +
+                           ") &").c_str()),
+              0);
+    for (int round = 0; round < 300 && !fs::exists(done); ++round) Settle(1);
+    ASSERT_TRUE(fs::exists(done));
+    wxImage pasted;
+    ASSERT_TRUE(pasted.LoadFile(out.string(), wxBITMAP_TYPE_PNG));
+    ASSERT_EQ(pasted.GetSize(), quarters.GetSize());
+    int differing = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            differing += pasted.GetRed(x, y) != quarters.GetRed(x, y) || pasted.GetGreen(x, y) != quarters.GetGreen(x, y) ||
+                         pasted.GetBlue(x, y) != quarters.GetBlue(x, y);
+    EXPECT_EQ(differing, 0);
+    viewer->Destroy();
+    Settle(3);
+}
+
+// A watched folder: its pictures replace a list from elsewhere, a picture written into it later
+// joins the list and shows, a deleted one leaves it; the command is checked while watching and
+// stops the watch.
+TEST_F(ViewerFrame, WatchedFolderBringsItsNewPicturesIn) {
+    LoadCodecPlugIns(folder_ / "journal");
+    const fs::path watched = folder_ / "watched", other = folder_ / "other";
+    fs::create_directories(watched);
+    fs::create_directories(other);
+    WriteJpegs(watched, {"a.jpg", "c.jpg"});
+    const std::vector<std::wstring> elsewhere = WriteJpegs(other, {"x.jpg"});
+    CDataManager dataManager;
+    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    Viewer* viewer = MakeViewer(&dataManager);
+    CDirRefTable shown;
+    shown.Add(Item(elsewhere[0].c_str()));
+    ASSERT_EQ(viewer->OpenItems(shown, 0), 1);
+    EXPECT_FALSE(Checked(viewer, kFolderWatchCommand));
+    ASSERT_TRUE(viewer->StartFolderWatch(watched.wstring(), true, true, true));
+    auto waitFor = [&](const std::wstring& names) {
+        for (int round = 0; round < 400 && ListNames(viewer) != names; ++round) Settle(1);
+        return ListNames(viewer);
+    };
+    EXPECT_EQ(waitFor(L"a.jpg c.jpg "), L"a.jpg c.jpg ");
+    EXPECT_TRUE(Checked(viewer, kFolderWatchCommand));
+    WriteJpegs(watched, {"b.jpg"});
+    EXPECT_EQ(waitFor(L"a.jpg b.jpg c.jpg "), L"a.jpg b.jpg c.jpg ") << "sorted in";
+    EXPECT_EQ(ShownName(viewer), L"b.jpg") << "the new picture shows at once";
+    fs::remove(watched / "a.jpg");
+    EXPECT_EQ(waitFor(L"b.jpg c.jpg "), L"b.jpg c.jpg ");
+    EXPECT_EQ(ShownName(viewer), L"b.jpg");
+    Run(viewer, kFolderWatchCommand);
+    EXPECT_FALSE(viewer->IsWatchingFolder());
+    EXPECT_FALSE(Checked(viewer, kFolderWatchCommand));
+    WriteJpegs(watched, {"d.jpg"});
+    Settle(50);
+    EXPECT_EQ(ListNames(viewer), L"b.jpg c.jpg ") << "no watch, no new pictures";
+    viewer->Destroy();
+    Settle(3);
+}
+
+namespace {
+
+// Runs a shell command on a thread while the toolkit's loop turns (a drag and a selection request
+// need the loop).
+std::string RunBesideLoop(const std::string& command) {
+    std::atomic<bool> finished{false};
+    std::string out;
+    std::thread runner([&] {
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[512];
+            while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+            ::pclose(pipe);
+        }
+        finished = true;
+    });
+    for (int round = 0; round < 3000 && !finished; ++round) {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    runner.join();
+    return out;
+}
+
+// A plain drop target of the toolkit: it takes the desktop's file list.
+class FileListTarget : public wxFileDropTarget {
+public:
+    std::vector<std::wstring> files;
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
+        for (const wxString& name : names) files.push_back(name.ToStdWstring());
+        return true;
+    }
+};
+
+std::string ScreenPoint(wxWindow* window, int x, int y) {
+    const wxPoint p = window->ClientToScreen(wxPoint(x, y));
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
+}  // namespace
+
+// Cut puts the file on the clipboard as a file manager's cut and takes it out of the list; a
+// right-drag of the picture hands its file to another window as the desktop's file list.
+TEST_F(ViewerFrame, CutAndDragOutHandTheFileToTheDesktop) {
+    if (std::system("command -v xclip >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "xclip or xdotool missing";
+    LoadCodecPlugIns(folder_ / "journal");
+    const fs::path pictures = folder_ / "pictures";
+    fs::create_directories(pictures);
+    const std::vector<std::wstring> paths = WriteJpegs(pictures, {"a.jpg", "b.jpg", "c.jpg"});
+    CDataManager dataManager;
+    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    Viewer* viewer = MakeViewer(&dataManager);
+    OpenFilesRequest request;
+    request.paths = {paths[0]};
+    request.flags = kOpenFilesViewAll;
+    ASSERT_EQ(viewer->OpenFiles(request), 1);
+    WaitForPicture(viewer);
+
+    ASSERT_TRUE(Enabled(viewer, kCutFileCommand));
+    Run(viewer, kCutFileCommand);
+    EXPECT_EQ(ListNames(viewer), L"b.jpg c.jpg ");
+    EXPECT_TRUE(fs::exists(paths[0])) << "the paste moves it, not the cut";
+    const std::string copied = RunBesideLoop("timeout 10 xclip -selection clipboard -t x-special/gnome-copied-files -o");
+    EXPECT_EQ(copied.rfind("cut\nfile://", 0), 0u) << copied;
+    EXPECT_NE(copied.find("/a.jpg"), std::string::npos) << copied;
+    WaitForPicture(viewer);
+
+    // The drop target's window beside the viewer.
+    auto* targetFrame = new wxFrame(nullptr, wxID_ANY, "target", wxPoint(1040, 0), wxSize(220, 300));
+    auto* targetWindow = new wxPanel(targetFrame);
+    auto* target = new FileListTarget;
+    targetWindow->SetDropTarget(target);
+    targetFrame->Show();
+    Settle(20);
+    wxWindow* picture = viewer->GetImageView()->GetImageWindow();
+    const wxSize size = picture->GetClientSize();
+    std::string script = "xdotool mousemove " + ScreenPoint(picture, size.x / 2, size.y / 2) + " sleep 0.2 mousedown 3";
+    for (int step = 1; step <= 4; ++step)
+        script += " mousemove " + ScreenPoint(picture, size.x / 2 + 10 * step, size.y / 2) + " sleep 0.1";
+    for (int step = 1; step <= 4; ++step) script += " mousemove " + ScreenPoint(targetWindow, 150 - 10 * step, 100) + " sleep 0.15";
+    script += " mousemove " + ScreenPoint(targetWindow, 100, 101) + " sleep 0.3 mouseup 3";
+    RunBesideLoop(script);
+    for (int round = 0; round < 200 && target->files.empty(); ++round) Settle(1);
+    ASSERT_EQ(target->files.size(), 1u);
+    EXPECT_EQ(target->files[0], paths[1]);
+    EXPECT_EQ(ListNames(viewer), L"b.jpg c.jpg ") << "a copying drop keeps the item";
+    targetFrame->Destroy();
     viewer->Destroy();
     Settle(3);
 }

@@ -177,6 +177,8 @@ private:
     bool IsBusyWithModalJob() const override { return m_busy; }
     void CloseViewerRecord(wxFrame* viewer) override;
     void ShowManageMode(wxFrame* viewer) override;
+    void PostItemsToFrames(const CDirRefTable& items) override { PostDirEntriesToFrames(items); }
+    void RemoveItemsFromFrames(const CDirRefTable& items) override { RemoveDirEntriesFromFrames(items); }
     Viewer* MakeViewer(CBrowser* browser);
     void OpenViewerFromBrowser(CBrowser* browser);
     void OnIdle(wxIdleEvent& event);
@@ -204,6 +206,8 @@ private:
     wxTimer m_notificationTimer;                      // delivers notifications the layer held back
     CDataManager* m_dataManager = nullptr;  // the catalog's, kept by the frame records
     instance::HandOverServer m_server;
+    // Hand-overs taken and not yet run: a flood of later starts waits instead of burying a close.
+    instance::HandOverBacklog m_handOverBacklog;
     CWindowRegistry m_windows;
     CFrameRecords m_records{m_windows};
     wxWeakRef<CTrayWnd> m_trayWnd;  // the hidden main window; the toolkit owns it

@@ -84,14 +84,14 @@ public:
     BOOL HandleOverlayClick(int, const wxRect&, const wxPoint&, BOOL) override { return 0; }
     void OnBeginDrag() override {}
     CGroupTable* Groups() { return &m_groups; }
-    CDIBPtr GetDisplayThumbnail(int g, int i, int f) override { return GetThumbnail(g, i, f); }
-    CDIBPtr GetThumbnail(int, int item, int) override { return Pictures()[size_t(item % kPictures)]; }
+    CDIBPtr GetThumbnailImageLarge(int g, int i) override { return GetThumbnailImage(g, i); }
+    CDIBPtr GetThumbnailImage(int, int item) override { return Pictures()[size_t(item % kPictures)]; }
     int GetItemIconIndex(int, int) override { return -1; }
     IconRef GetItemIcon(int, int, BOOL) override { return {}; }
-    SIZE GetOriginalImageSize(int, int) override { return SIZE{100, 75}; }
-    BOOL GetThumbsModeItemText(int, int, int, std::wstring&) override { return 0; }
-    BOOL GetTilesModeItemText(int, int, int, std::wstring&) override { return 0; }
-    void DrawItemOverlays(int, int, wxDC&, const wxRect&, BOOL) override {}
+    SIZE GetItemDimensions(int, int) override { return SIZE{100, 75}; }
+    BOOL GetThumbsLineText(int, int, int, std::wstring&) override { return 0; }
+    BOOL GetTilesLineText(int, int, int, std::wstring&) override { return 0; }
+    void DrawOverlays(int, int, wxDC&, const wxRect&, BOOL) override {}
     void SetVisibleRanges(const std::vector<AdvancedFileList::GroupRange>&, int) override {}
     bool GetGroupName(int group, std::wstring& name) override { return m_groups.GetGroupName(group, name); }
     bool GetCategoryName(int, std::wstring&) override { return false; }

@@ -156,14 +156,14 @@ void FolderItem(benchmark::State& state, bool open) {
         lock->m_showThumbStyle = open ? 1 : 0;
     }
     struct Items : IAFLThumnailController {
-        CDIBPtr GetDisplayThumbnail(int, int, int) override { return picture; }
-        CDIBPtr GetThumbnail(int, int, int) override { return picture; }
+        CDIBPtr GetThumbnailImageLarge(int, int) override { return picture; }
+        CDIBPtr GetThumbnailImage(int, int) override { return picture; }
         int GetItemIconIndex(int, int) override { return -1; }
         IconRef GetItemIcon(int, int, BOOL) override { return {}; }
-        SIZE GetOriginalImageSize(int, int) override { return {1600, 1200}; }
-        BOOL GetThumbsModeItemText(int, int, int, std::wstring&) override { return 0; }
-        BOOL GetTilesModeItemText(int, int, int, std::wstring&) override { return 0; }
-        void DrawItemOverlays(int, int, wxDC&, const wxRect&, BOOL) override {}
+        SIZE GetItemDimensions(int, int) override { return {1600, 1200}; }
+        BOOL GetThumbsLineText(int, int, int, std::wstring&) override { return 0; }
+        BOOL GetTilesLineText(int, int, int, std::wstring&) override { return 0; }
+        void DrawOverlays(int, int, wxDC&, const wxRect&, BOOL) override {}
         CDIBPtr picture = Picture(kBoxW, kBoxH);
     } items;
     Owner owner;

@@ -518,6 +518,18 @@ RECT CAdvancedFileListCtrl::GetImageRect() {
     return m_painter.GetImageRect(thumb.cx, thumb.cy, Style() == 4 ? 1 : 0);
 }
 
+bool CAdvancedFileListCtrl::GetRowImageRect(int row, wxRect* image) {
+    const int style = Style();
+    RECT r{};
+    if (!image || (style != 0 && style != 4) || !Model().IsValidRow(row) || Model().Row(row).type == 2 ||
+        !Model().GetRowRect(row, &r, true))
+        return false;
+    const wxRect cell = wxRect(Wx(r)).Deflate(Model().GetCellMargin());
+    const RECT picture = GetImageRect();
+    *image = wxRect(cell.x + picture.left, cell.y + picture.top, picture.right - picture.left, picture.bottom - picture.top);
+    return true;
+}
+
 void CAdvancedFileListCtrl::SetHotHeaderRow(int row, bool onButton) {
     if (row == m_hotHeaderRow && onButton == m_hotOnButton) return;
     const int previous = m_hotHeaderRow;

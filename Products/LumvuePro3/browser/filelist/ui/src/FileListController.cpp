@@ -170,6 +170,7 @@ CFileListController::~CFileListController() {
     // The fetcher first: it takes the list's ranges and posts redraws to the list window, so it
     // must have ended before either goes.
     EndThumbnailFetcher();
+    AttachPointerHooks(nullptr);
     if (m_filter) m_filter->SetRefreshHandler({});
     DestroyFader();
     IAdvancedFileListView* list = nullptr;
@@ -180,6 +181,7 @@ CFileListController::~CFileListController() {
     }
     wxWindow* window = m_window;
     if (window) window->Unbind(EVT_CONTROL_NOTIFY, &CFileListController::OnListNotify, this);
+    BindCommandInput(window, false);
     m_window = nullptr;
     SetList(nullptr, nullptr);
     if (list) list->Shutdown();
@@ -197,10 +199,13 @@ void CFileListController::SetListWindow(IAdvancedFileListView* list, wxWindow* w
         m_list = list;
     }
     if (m_window) m_window->Unbind(EVT_CONTROL_NOTIFY, &CFileListController::OnListNotify, this);
+    BindCommandInput(m_window, false);
     m_window = window;
     if (m_window) m_window->Bind(EVT_CONTROL_NOTIFY, &CFileListController::OnListNotify, this);
+    BindCommandInput(m_window, true);
     m_ownsList = list && owned;
     SetList(list, window);
+    AttachPointerHooks(window);
 }
 
 void CFileListController::OnListNotify(CControlEvent& event) {
@@ -610,10 +615,16 @@ BOOL CFileListController::GetItemPath(int group, int index, std::wstring& out) {
     return 1;
 }
 
-CDIBPtr CFileListController::GetDisplayThumbnail(int group, int item, int) {
-    return CachedImage(GetGroupItem(group, item), false);
+// The tip's picture: the cached one, else the catalog's stored thumbnail (read here only, never
+// while painting).
+CDIBPtr CFileListController::GetThumbnailImageLarge(int group, int item) {
+    DirEntryRefCountPtr entry = GetGroupItem(group, item);
+    if (!entry) return {};
+    CDIBPtr picture = CachedImage(entry, true);
+    if (picture.IsNull() && !entry->GetCatalogThumbnail(picture, 0, 0)) picture = CDIBPtr();
+    return picture;
 }
-CDIBPtr CFileListController::GetThumbnail(int group, int item, int) { return CachedImage(GetGroupItem(group, item), true); }
+CDIBPtr CFileListController::GetThumbnailImage(int group, int item) { return CachedImage(GetGroupItem(group, item), true); }
 
 int CFileListController::GetItemIconIndex(int group, int item) {
     const DirEntryRefCountPtr entry = GetGroupItem(group, item);
@@ -625,14 +636,14 @@ IconRef CFileListController::GetItemIcon(int group, int item, BOOL large) {
     return entry ? entry->GetIcon(large != 0) : IconRef();
 }
 
-SIZE CFileListController::GetOriginalImageSize(int group, int item) { return OriginalSizeOf(GetGroupItem(group, item)); }
+SIZE CFileListController::GetItemDimensions(int group, int item) { return OriginalSizeOf(GetGroupItem(group, item)); }
 
-BOOL CFileListController::GetThumbsModeItemText(int group, int item, int i, std::wstring& out) {
-    return m_texts.GetThumbsModeItemText(GetGroupItem(group, item), i, out);
+BOOL CFileListController::GetThumbsLineText(int group, int item, int line, std::wstring& out) {
+    return m_texts.GetThumbsModeItemText(GetGroupItem(group, item), line, out);
 }
 
-BOOL CFileListController::GetTilesModeItemText(int group, int item, int i, std::wstring& out) {
-    return m_texts.GetTilesModeItemText(GetGroupItem(group, item), i, out);
+BOOL CFileListController::GetTilesLineText(int group, int item, int line, std::wstring& out) {
+    return m_texts.GetTilesModeItemText(GetGroupItem(group, item), line, out);
 }
 
 int CFileListController::GetItemCount(BOOL includeFolders) { return m_groups.GetTotalItemCount(includeFolders != 0); }

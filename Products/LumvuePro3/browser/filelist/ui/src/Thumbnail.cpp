@@ -538,9 +538,8 @@ int CAFLThumbnail::DrawDetailsCell(wxDC& dc, int group, int item, int w, int h, 
 
 CDIBPtr CAFLThumbnail::FetchPicture() {
     if (!m_itemController) return {};
-    return m_controller && m_controller->UsesDisplayThumbnail()
-               ? m_itemController->GetDisplayThumbnail(m_group, m_item, 1)
-               : m_itemController->GetThumbnail(m_group, m_item, 0);
+    // Painting takes the cached thumbnail only; the large one is for tips.
+    return m_itemController->GetThumbnailImage(m_group, m_item);
 }
 int CAFLThumbnail::FetchIconIndex() {
     return m_itemController ? m_itemController->GetItemIconIndex(m_group, m_item) : -1;
@@ -549,16 +548,18 @@ IconRef CAFLThumbnail::FetchIcon(BOOL large) {
     return m_itemController ? m_itemController->GetItemIcon(m_group, m_item, large) : IconRef{};
 }
 SIZE CAFLThumbnail::FetchOriginalSize() {
-    return m_itemController ? m_itemController->GetOriginalImageSize(m_group, m_item) : SIZE{};
+    return m_itemController ? m_itemController->GetItemDimensions(m_group, m_item) : SIZE{};
 }
 BOOL CAFLThumbnail::FetchThumbsText(int i, std::wstring& out) {
-    return m_itemController ? m_itemController->GetThumbsModeItemText(m_group, m_item, i, out) : 0;
+    return m_itemController ? m_itemController->GetThumbsLineText(m_group, m_item, i, out) : 0;
 }
 BOOL CAFLThumbnail::FetchTilesText(int i, std::wstring& out) {
-    return m_itemController ? m_itemController->GetTilesModeItemText(m_group, m_item, i, out) : 0;
+    return m_itemController ? m_itemController->GetTilesLineText(m_group, m_item, i, out) : 0;
 }
-void CAFLThumbnail::DrawOverlays(wxDC& dc, const wxRect& rect, BOOL selected) {
-    if (m_itemController) m_itemController->DrawItemOverlays(m_group, m_item, dc, rect, selected);
+// The grouped list's overlays sit over the picture: its controller places them by the picture's
+// rectangle, which is also where its clicks are tested.
+void CAFLThumbnail::DrawOverlays(wxDC& dc, const wxRect&, BOOL selected) {
+    if (m_itemController) m_itemController->DrawOverlays(m_group, m_item, dc, ToWx(GetImageRectAt()), selected);
 }
 COLORREF CAFLThumbnail::FrameColor() { return m_controller ? m_controller->GetItemFrameColor(-1) : 0; }
 

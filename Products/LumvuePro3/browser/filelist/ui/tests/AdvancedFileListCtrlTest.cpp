@@ -83,21 +83,21 @@ public:
     void SetPicture(int group, int item, CDIBPtr picture) { pictures[{group, item}] = std::move(picture); }
 
     // IAFLThumnailController.
-    CDIBPtr GetDisplayThumbnail(int group, int item, int flags) override { return GetThumbnail(group, item, flags); }
-    CDIBPtr GetThumbnail(int group, int item, int) override {
+    CDIBPtr GetThumbnailImageLarge(int group, int item) override { return GetThumbnailImage(group, item); }
+    CDIBPtr GetThumbnailImage(int group, int item) override {
         ++asked;
         auto it = pictures.find({group, item});
         return it == pictures.end() ? CDIBPtr() : it->second;
     }
     int GetItemIconIndex(int, int) override { return -1; }
     IconRef GetItemIcon(int, int, BOOL) override { return {}; }
-    SIZE GetOriginalImageSize(int, int) override { return SIZE{4, 3}; }
-    BOOL GetThumbsModeItemText(int, int, int, std::wstring&) override { return 0; }
-    BOOL GetTilesModeItemText(int group, int item, int i, std::wstring& out) override {
+    SIZE GetItemDimensions(int, int) override { return SIZE{4, 3}; }
+    BOOL GetThumbsLineText(int, int, int, std::wstring&) override { return 0; }
+    BOOL GetTilesLineText(int group, int item, int i, std::wstring& out) override {
         out = L"Line " + std::to_wstring(i + 1);
         return i < 2;
     }
-    void DrawItemOverlays(int, int, wxDC&, const wxRect&, BOOL) override {}
+    void DrawOverlays(int, int, wxDC&, const wxRect&, BOOL) override {}
 
     // IAdvancedFileListOwner.
     void SetVisibleRanges(const std::vector<AdvancedFileList::GroupRange>& ranges, int maxCells) override {

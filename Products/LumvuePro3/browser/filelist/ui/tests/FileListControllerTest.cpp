@@ -499,22 +499,22 @@ TEST(FileListControllerTest, PaintingAnswersFromTheCacheOnlyAndNeverLoads) {
     const CDIBPtr cached = GetDIBManager()->CreateDIB(8, 8, 24);
     ASSERT_TRUE(f.frame.cache.Store(items.GetAt(0), cached, true, false));
 
-    EXPECT_EQ(f.controller.GetThumbnail(0, 0, 0).Get(), cached.Get());
-    EXPECT_EQ(f.controller.GetDisplayThumbnail(0, 0, 0).Get(), cached.Get());
-    EXPECT_TRUE(f.controller.GetThumbnail(0, 1, 0).IsNull());
-    EXPECT_TRUE(f.controller.GetDisplayThumbnail(0, 1, 0).IsNull());
+    EXPECT_EQ(f.controller.GetThumbnailImage(0, 0).Get(), cached.Get());
+    EXPECT_EQ(f.controller.GetThumbnailImageLarge(0, 0).Get(), cached.Get());
+    EXPECT_TRUE(f.controller.GetThumbnailImage(0, 1).IsNull());
     EXPECT_TRUE(f.controller.CFileListControllerBase::GetThumbnail(1, 0).IsNull());
     EXPECT_EQ(loads, 0);
     EXPECT_EQ(f.frame.cache.GetCount(), 1);
 
     // Outside the table: nothing, and no item asked.
-    EXPECT_TRUE(f.controller.GetThumbnail(3, 0, 0).IsNull());
+    EXPECT_TRUE(f.controller.GetThumbnailImage(3, 0).IsNull());
+    EXPECT_TRUE(f.controller.GetThumbnailImageLarge(3, 0).IsNull());
     EXPECT_EQ(f.controller.GetItemIconIndex(0, 7), -1);
-    const SIZE none = f.controller.GetOriginalImageSize(0, 7);
+    const SIZE none = f.controller.GetItemDimensions(0, 7);
     EXPECT_EQ(none.cx, 0);
     EXPECT_EQ(none.cy, 0);
     std::wstring text;
-    EXPECT_EQ(f.controller.GetThumbsModeItemText(0, 7, 0, text), 0);
+    EXPECT_EQ(f.controller.GetThumbsLineText(0, 7, 0, text), 0);
     EXPECT_EQ(f.controller.GetItemIconIndex(0, 1), items.GetAt(1)->GetIconIndex(false));
 }
 

@@ -157,23 +157,23 @@ public:
 
 class ItemController : public IAFLThumnailController {
 public:
-    CDIBPtr GetDisplayThumbnail(int, int, int) override { return picture; }
-    CDIBPtr GetThumbnail(int group, int item, int) override {
+    CDIBPtr GetThumbnailImageLarge(int, int) override { return picture; }
+    CDIBPtr GetThumbnailImage(int group, int item) override {
         asked.emplace_back(group, item);
         return picture;
     }
     int GetItemIconIndex(int, int) override { return -1; }
     IconRef GetItemIcon(int, int, BOOL) override { return {}; }
-    SIZE GetOriginalImageSize(int, int) override { return {4000, 3000}; }
-    BOOL GetThumbsModeItemText(int, int, int, std::wstring& out) override {
+    SIZE GetItemDimensions(int, int) override { return {4000, 3000}; }
+    BOOL GetThumbsLineText(int, int, int, std::wstring& out) override {
         out = L"grouped";
         return 1;
     }
-    BOOL GetTilesModeItemText(int, int, int, std::wstring& out) override {
+    BOOL GetTilesLineText(int, int, int, std::wstring& out) override {
         out = L"grouped";
         return 1;
     }
-    void DrawItemOverlays(int, int, wxDC&, const wxRect&, BOOL) override { ++overlayCalls; }
+    void DrawOverlays(int, int, wxDC&, const wxRect&, BOOL) override { ++overlayCalls; }
 
     CDIBPtr picture;
     std::vector<std::pair<int, int>> asked;

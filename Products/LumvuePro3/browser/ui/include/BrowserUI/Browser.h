@@ -166,6 +166,8 @@ public:
     void SetConsumerValue(int value) override { m_nConsumerValue = value; }
     // The folders of `items` (folder shortcuts included) are listed; other items are left out.
     void BrowseItems(const CDirRefTable& items, int, int) override;
+    // The viewer of the frame's record opens on the list's focused item (the mode bar's view).
+    void OpenViewer(CDirRefTable items, int position, bool several, int, int, int, int) override;
     // The category tree's selection (a CategoryQuerySource) goes to the view filter.
     void BrowseQuery(CQuerySource* source) override;
     void RefreshFolders(int value) override;

@@ -16,6 +16,7 @@
 #include "LumvueApp/AppRoutines.h"
 #include "OptionsDialog/OptionsPageTable.h"
 #include "Options/Options.h"
+#include "FolderButtonIcon.h"
 #include "PageValidator.h"
 
 int ShowItemIdListPath(wxWindow* window, LPCITEMIDLIST list) {
@@ -74,16 +75,7 @@ void COptionsNewBrowserDlg::CreateControls() {
 
 bool COptionsNewBrowserDlg::OnInitDialog() {
     COptionsDlgTemplate::OnInitDialog();
-    CAlphaBitmapHelper helper;
-    if (HBITMAP section = helper.LoadIconBitmap(nullptr, kFolderIcon, 16, 16, false)) {
-        const wxBitmap bitmap = AlphaBitmapFromSection(section);
-        DeleteObject(section);
-        if (bitmap.IsOk()) {
-            wxIcon icon;
-            icon.CopyFromBitmap(bitmap);
-            SetButtonIcon(FindWindow(kPickFolder), icon);
-        }
-    }
+    SetFolderButtonIcon(FindWindow(kPickFolder));
     return true;
 }
 

@@ -1,16 +1,22 @@
 #include "LumvueApp/ILumvueApp.h"
+#include "OptionsDialogUI/OptionsBurnBasketDlg.h"
+#include "OptionsDialogUI/OptionsCalendarDlg.h"
 #include "OptionsDialogUI/OptionsColorMgtDlg.h"
 #include "OptionsDialogUI/OptionsDetailsDlg.h"
 #include "OptionsDialogUI/OptionsDisplayDitherDlg.h"
 #include "OptionsDialogUI/OptionsDlg.h"
 #include "OptionsDialogUI/OptionsFolderDlg.h"
+#include "OptionsDialogUI/OptionsLumvueOnlineDlg.h"
 #include "OptionsDialogUI/OptionsNewBrowserDlg.h"
+#include "OptionsDialogUI/OptionsNewDatabaseDlg.h"
 #include "OptionsDialogUI/OptionsNewUIDlg.h"
 #include "OptionsDialogUI/OptionsNewDisplayDlg.h"
+#include "OptionsDialogUI/OptionsNewFileMgmtDlg.h"
 #include "OptionsDialogUI/OptionsNewFilelistDlg.h"
 #include "OptionsDialogUI/OptionsNewThumbnailDisplayDlg.h"
 #include "OptionsDialogUI/OptionsNewViewerDlg.h"
 #include "OptionsDialogUI/OptionsNewViewerWndDlg.h"
+#include "OptionsDialogUI/OptionsPropertyPaneDlg.h"
 #include "OptionsDialogUI/OptionsThumbnailAppearance.h"
 
 namespace {
@@ -51,11 +57,24 @@ COptionsDlgTemplate* MakeDetailsPage(const OptionsPageContext& c) {
 }
 COptionsDlgTemplate* MakeUIPage(const OptionsPageContext& c) { return new COptionsNewUIDlg(c.options, c.frame); }
 COptionsDlgTemplate* MakeFolderPage(const OptionsPageContext& c) { return new COptionsFolderDlg(c.options); }
+COptionsDlgTemplate* MakeQuickSearchPage(const OptionsPageContext& c) { return new COptionsQuickSearchDlg(c.options); }
+COptionsDlgTemplate* MakeFileMgmtPage(const OptionsPageContext& c) { return new COptionsNewFileMgmtDlg(c.options); }
+COptionsDlgTemplate* MakePropertyPanePage(const OptionsPageContext& c) {
+    return new COptionsPropertyPaneDlg(c.options, c.dataManager);
+}
+COptionsDlgTemplate* MakeCategoriesPage(const OptionsPageContext& c) { return new COptionsCategoriesDlg(c.options); }
+COptionsDlgTemplate* MakeCalendarPage(const OptionsPageContext& c) { return new COptionsCalendarDlg(c.options); }
+COptionsDlgTemplate* MakeBurnBasketPage(const OptionsPageContext& c) { return new COptionsBurnBasketDlg(c.options); }
+COptionsDlgTemplate* MakeDatabasePage(const OptionsPageContext& c) {
+    ILumvueApp* app = GetLumvueApp();
+    return new COptionsNewDatabaseDlg(c.options, app ? app->GetGlobalOptions() : nullptr, c.frame);
+}
+COptionsDlgTemplate* MakeOnlinePage(const OptionsPageContext& c) { return new COptionsLumvueOnlineDlg(c.options); }
 const PageFactoryEntry kPageFactories[] = {
-    {136, MakeDisplayPage},   {132, MakeDitherPage}, {126, MakeBrowserPage}, {10543, nullptr}, {135, MakeFileListPage},
+    {136, MakeDisplayPage},   {132, MakeDitherPage}, {126, MakeBrowserPage}, {10543, MakeQuickSearchPage}, {135, MakeFileListPage},
     {124, MakeThumbnailDisplayPage},   {176, MakeThumbnailAppearancePage}, {138, MakeDetailsPage}, {134, MakeUIPage},   {151, MakeFolderPage},
-    {130, nullptr},   {131, nullptr}, {10532, nullptr}, {10546, nullptr}, {125, nullptr},
-    {172, MakeColorMgtPage},   {127, nullptr}, {129, MakeViewerPage}, {128, MakeViewerWindowPage},   {21908, nullptr},
+    {130, MakeCategoriesPage},   {131, MakeCalendarPage}, {10532, MakeBurnBasketPage}, {10546, MakePropertyPanePage}, {125, MakeFileMgmtPage},
+    {172, MakeColorMgtPage},   {127, MakeDatabasePage}, {129, MakeViewerPage}, {128, MakeViewerWindowPage},   {21908, MakeOnlinePage},
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "OptionsDialogUI/OptionsDlg.h"
 #include "OptionsDialogUI/OptionsNewBrowserDlg.h"
 #include "OptionsTestHelpers.h"
+#include "PickerAnswer.h"
 #include "Options/BrowserOptions.h"
 #include "Options/Options.h"
 #include "Options/SpecialFolders.h"
@@ -42,40 +43,6 @@ void Toggle(wxWindow& page, int id) {
     event.SetInt(box->GetValue());
     box->GetEventHandler()->ProcessEvent(event);
 }
-
-// Answers the folder picker from inside its modal loop: the folder chosen and accepted as the
-// native dialog's own OK does.
-class PickerAnswer : public wxTimer {
-public:
-    explicit PickerAnswer(std::string folder) : m_folder(std::move(folder)) { Start(50); }
-    void Notify() override {
-        // The native picker is a GTK file chooser dialog of its own.
-        GtkWidget* chooser = nullptr;
-        GList* windows = gtk_window_list_toplevels();
-        for (GList* at = windows; at; at = at->next)
-            if (GTK_IS_FILE_CHOOSER_DIALOG(at->data) && gtk_widget_get_visible(GTK_WIDGET(at->data)))
-                chooser = GTK_WIDGET(at->data);
-        g_list_free(windows);
-        if (!chooser) {
-            if (--m_tries <= 0) Stop();
-            return;
-        }
-        Stop();
-        gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), m_folder.c_str());
-        seen = true;
-        g_idle_add(
-            [](gpointer widget) -> gboolean {
-                gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_ACCEPT);
-                return G_SOURCE_REMOVE;
-            },
-            chooser);
-    }
-    bool seen = false;
-
-private:
-    std::string m_folder;
-    int m_tries = 100;
-};
 
 class BrowserPageTest : public testing::Test {
 protected:

@@ -27,6 +27,7 @@
 #include "Viewer/StatusBarModel.h"
 #include "Viewer/KeyboardScroll.h"
 #include "Viewer/ImageList.h"
+#include "Viewer/ItemCommands.h"
 #include "Viewer/NavigationRules.h"
 #include "Viewer/ViewerDocuments.h"
 #include "Viewer/ViewerModes.h"
@@ -63,6 +64,9 @@ class ImageView;
 class wxDisplayChangedEvent;
 class ViewerFrameBridge;
 class CBackgroundDecoder;
+class CDataFolderLister;
+class CFolderWatcher;
+class IFolderListSink;
 class IBackgroundDecodeSink;
 class CViewerEventPoster;
 class CViewerHelperEvent;
@@ -89,6 +93,10 @@ public:
     virtual void ShareKeyboardShortcuts(wxFrame* from, const std::vector<ShortcutEntry>& shared) {}
     // The application's about box over `owner`; false when it has none.
     virtual bool ShowAboutBox(wxWindow* owner) { return false; }
+    // Items whose catalog data or name the viewer changed, and items whose files it deleted:
+    // every other frame hears of them.
+    virtual void PostItemsToFrames(const CDirRefTable& items) {}
+    virtual void RemoveItemsFromFrames(const CDirRefTable& items) {}
 };
 
 // The viewer's commands that this frame handles itself.
@@ -216,6 +224,8 @@ public:
     // The frame keeps the option container it was made with and deletes it with itself.
     void AdoptOptions();
     CDataManager* GetDataManager() const { return m_pDataManager; }
+    // IBrowser: the panes ask the frame through the interface.
+    CDataManager* GetDataManager() override { return m_pDataManager; }
     CBrowseAndScanManager* GetBrowseAndScanManager() const { return m_pBrowseAndScanManager; }
     CImageCache* GetImageCache() const { return m_pImageCache; }
     // The frame record lets go of its image cache before this frame goes: the filmstrip, whose
@@ -267,7 +277,10 @@ public:
     void ZoomToSelection() override;
     void ZoomStep(bool in) override;
     void ZoomInAtPoint(POINT pressed) override;
-    void StartDragOut() override {}  // dragging the item out comes with the drag source
+    // The image view's right-drag: the current item's file goes out as the desktop's file list;
+    // a drop that moved it takes the item out of the list. The drop's effect (0 for none).
+    void StartDragOut() override { DragOut(); }
+    uint32_t DragOut();
     void OnImageViewMoved() override;
     void OnDecodeProgress() override { UpdateLoadProgress(); }
     // The survey pane's zoom in tenths of a percent; from exactly 100 % the zoom becomes fixed.
@@ -327,6 +340,36 @@ public:
     // Shows the item at `index` (the read-ahead or kept document when it is that item's); 0 when
     // nothing could be shown, and the previous document stays.
     int ShowItemAt(int index, int flag = 0);
+    // The commands on the current item and its file (ItemCommands.h); false for another command.
+    bool OnItemCommand(int command);
+    bool UpdateItemCommand(wxUpdateUIEvent& event);
+    ItemCommandFacts ItemFacts();
+    void OnRating(int command);
+    void ToggleTag();
+    // Every category of the shown item goes (items without a catalog record keep theirs).
+    void RemoveAllCategories();
+    // Asks for the new name; RenameCurrentTo renames the current item's file in its folder
+    // (false when the data layer refused).
+    void RenameCurrent();
+    bool RenameCurrentTo(const std::wstring& name);
+    // The picture, or the selected part of it, on the clipboard.
+    void CopyImage();
+    // The file on the clipboard to be moved by the paste; the item leaves the list.
+    void CutFile();
+    // Deletes the current item's file as the file-operation options say (Shift: for good,
+    // Ctrl: without asking); the next item shows once the file is gone.
+    void DeleteCurrent(bool shift, bool ctrl);
+    // The list steps the commands share.
+    void RemoveCurrent(bool clearWhenEmpty);
+    void ClearViewer();
+    void ReloadCurrent(bool keepPosition, bool keepZoom);
+    // Items whose files went behind the viewer's back leave the list.
+    void CheckFileGone();
+    // The watched folder: command 2283 asks for it (or stops the watch); its pictures join the
+    // list as they come (the watcher's message 1025).
+    void ToggleFolderWatch();
+    bool StartFolderWatch(const std::wstring& folder, bool showNew, bool ignoreOpen, bool sort);
+    bool IsWatchingFolder() const;
     // How many documents the show step made anew (each one a decode).
     int NewDocumentsMade() const { return m_newDocuments; }
 
@@ -404,6 +447,11 @@ private:
     void OnNextImageReady(wxThreadEvent& event);
     void OnBackgroundDecoder(CViewerHelperEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    // The keys of the item commands (Delete, the ratings); false for other keys.
+    bool OnItemKey(const wxKeyEvent& event);
+    void TellFramesOfChange(const DirEntryRefCountPtr& item);
+    void EnsureFolderWatcher();
+    void OnWatchedItems(wxThreadEvent& event);
     // The page commands; nothing for an animated document or a page out of range.
     void OnPageStep(int command);
     void OnImageWheel(wxMouseEvent& event);
@@ -567,5 +615,9 @@ private:
     std::unique_ptr<Image> m_pBackgroundImage;
     std::vector<wxWindow*> m_listObjects;  // floating windows hidden when the viewer was left
     bool m_notifying = false;  // inside Notify's call of the observers
+    // The watched folder; stopped (its thread joined) first when the frame goes.
+    std::unique_ptr<IFolderListSink> m_folderSink;
+    std::unique_ptr<CDataFolderLister> m_folderLister;
+    std::unique_ptr<CFolderWatcher> m_folderWatch;
     std::unique_ptr<COptions> m_ownedOptions;  // last: every window that reads the options is gone first
 };

@@ -16,15 +16,17 @@ class IAFLThumnailController {
 public:
     virtual ~IAFLThumnailController() = default;
 
-    // The item's picture for display, and its thumbnail; empty when there is none.
-    virtual CDIBPtr GetDisplayThumbnail(int group, int item, int flags) = 0;
-    virtual CDIBPtr GetThumbnail(int group, int item, int flags) = 0;
+    // The item's thumbnail from the image cache at the current size, empty when it is not there
+    // (painting never loads); and the large one for tips, which may read the catalog's store.
+    virtual CDIBPtr GetThumbnailImage(int group, int item) = 0;
+    virtual CDIBPtr GetThumbnailImageLarge(int group, int item) = 0;
     // Index in the process's icon table, or -1.
     virtual int GetItemIconIndex(int group, int item) = 0;
     virtual IconRef GetItemIcon(int group, int item, BOOL large) = 0;
-    virtual SIZE GetOriginalImageSize(int group, int item) = 0;
-    virtual BOOL GetThumbsModeItemText(int group, int item, int i, std::wstring& out) = 0;
-    virtual BOOL GetTilesModeItemText(int group, int item, int i, std::wstring& out) = 0;
-    // Draws the item's overlay icons inside the rectangle.
-    virtual void DrawItemOverlays(int group, int item, wxDC& dc, const wxRect& rect, BOOL selected) = 0;
+    // The item's pixel width and height; 0 x 0 when unknown.
+    virtual SIZE GetItemDimensions(int group, int item) = 0;
+    virtual BOOL GetThumbsLineText(int group, int item, int line, std::wstring& out) = 0;
+    virtual BOOL GetTilesLineText(int group, int item, int line, std::wstring& out) = 0;
+    // Draws the item's status icons over its picture, whose rectangle is `image`.
+    virtual void DrawOverlays(int group, int item, wxDC& dc, const wxRect& image, BOOL fullOpacity) = 0;
 };

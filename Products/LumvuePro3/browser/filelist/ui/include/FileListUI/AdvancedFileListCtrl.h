@@ -141,6 +141,9 @@ public:
     bool GetEmptyListText(int kind, int argument, std::wstring& text);
     RECT GetThumbnailRect(int row);
     RECT GetImageRect();
+    // The picture of an item row in client coordinates, where the painter puts it (thumbnails
+    // and tiles); false for other rows and styles.
+    bool GetRowImageRect(int row, wxRect* image);
     // The group header under the cursor (-1 none), and whether the cursor is on its button.
     void SetHotHeaderRow(int row, bool onButton);
     int GetHotHeaderRow() const { return m_hotHeaderRow; }

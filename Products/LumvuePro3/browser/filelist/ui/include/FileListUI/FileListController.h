@@ -27,6 +27,7 @@
 #include "FileList/AFLDirEntryMap.h"
 #include "FileList/AdvancedFileListView.h"
 #include "FileList/FileListViewState.h"
+#include "FileList/OverlayHotSpots.h"
 #include "FileList/SavedSelection.h"
 #include "FileListUI/AFLThumbnailController.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
@@ -36,6 +37,8 @@
 
 class CControlEvent;
 class CLumvueColorManager;
+class CThumbnailInfoTips;
+class FileListPointerHooks;
 class IBrowser;
 
 namespace filelist_detail {
@@ -180,24 +183,114 @@ public:
 
     // IAFLThumnailController: the painter's questions by (group, position), answered from the
     // listed item; pictures come from the image cache only (a miss paints the item's icon).
-    CDIBPtr GetDisplayThumbnail(int group, int item, int flags) override;
-    CDIBPtr GetThumbnail(int group, int item, int flags) override;
+    CDIBPtr GetThumbnailImage(int group, int item) override;
+    CDIBPtr GetThumbnailImageLarge(int group, int item) override;
     int GetItemIconIndex(int group, int item) override;
     IconRef GetItemIcon(int group, int item, BOOL large) override;
-    SIZE GetOriginalImageSize(int group, int item) override;
-    BOOL GetThumbsModeItemText(int group, int item, int i, std::wstring& out) override;
-    BOOL GetTilesModeItemText(int group, int item, int i, std::wstring& out) override;
-    void DrawItemOverlays(int, int, wxDC&, const wxRect&, BOOL) override {}
-    using CFileListControllerBase::GetDisplayThumbnail;
-    using CFileListControllerBase::GetThumbnail;
+    SIZE GetItemDimensions(int group, int item) override;
+    BOOL GetThumbsLineText(int group, int item, int line, std::wstring& out) override;
+    BOOL GetTilesLineText(int group, int item, int line, std::wstring& out) override;
+    // Draws the item's status icons over its picture, whose rectangle is `image`.
+    void DrawOverlays(int group, int item, wxDC& dc, const wxRect& image, BOOL fullOpacity) override;
     using CFileListControllerBase::GetItemIconIndex;
     using CFileListControllerBase::GetItemIcon;
-    using CFileListControllerBase::GetOriginalImageSize;
-    using CFileListControllerBase::GetThumbsModeItemText;
-    using CFileListControllerBase::GetTilesModeItemText;
-    using CFileListControllerBase::DrawItemOverlays;
 
     bool IsSearchInProgress() const { return m_searchInProgress != 0; }
+
+    // Overlays, their clicks and the hover tips (FileListOverlays.cpp). The hot spots follow the
+    // list's picture rectangle; relaid on every style or size change.
+    void LayoutHotSpots();
+    const OverlayHotSpots& GetHotSpots() const { return m_hotSpots; }
+    // A click on an item's picture whose top-left is `origin`: the frame's answer for a handled
+    // spot, else 0.
+    int OverlayClick(int group, int index, wxPoint origin, wxPoint point, bool rowSelected);
+    // True when a double click at `point` is the tag box's and must not open the item.
+    bool TagBoxActivate(wxPoint origin, wxPoint point, int group, int index);
+    void GetInfoTipText(int group, int index, std::wstring& text, int size);
+    using CFileListControllerBase::GetInfoTipText;
+    // Shows the item's tip at `anchor` (screen); false when the item gets none.
+    bool ShowItemInfoTip(int group, int index, const std::wstring& text, wxPoint anchor, wxWindow* list);
+    bool ShowGroupInfoTip(int group, wxPoint anchor, wxWindow* list);
+    void HideInfoTip() override;
+    // The tip object; the controller makes its own on first use unless one is given (not owned).
+    void SetInfoTips(CThumbnailInfoTips* tips);
+    CThumbnailInfoTips* GetInfoTips();
+    // The picture of the item's tip: the stored large thumbnail when the options keep one, else
+    // its first page decoded for a 320 x 320 box. Empty when the file cannot be read.
+    wxImage TipPicture(const DirEntryRefCountPtr& item);
+    // What the overlays show of an item.
+    virtual OverlayItemState OverlayStateOf(const DirEntryRefCountPtr& item);
+    OverlaySwitches CurrentOverlaySwitches();
+    // Follows the pointer over `window` (null: over none).
+    void AttachPointerHooks(wxWindow* window);
+
+    // ---- Commands on the items (FileListCommands.cpp) ----
+    // Menu and message ids the commands use.
+    static constexpr int kContextMenu = 410, kOnlineContextMenu = 21894;
+    static constexpr int kNoFileText = 51, kDeleteFailedText = 1491, kPastedImageName = 963;
+    static constexpr int kRateSubfoldersText = 1068, kHideCommandText = 21779;
+    static constexpr int kRatingDoneMessage = 10143;
+    void OpenFocused();
+    void ShellOpenFocused();
+    void OpenViewerOnSelection();
+    void RenameFocusedItem();
+    // The file operation's result; 0 without an item at (group, index).
+    int32_t RenameItem(int group, int index, const std::wstring& newName);
+    // The name typed for the item, with the extension its shown name hides, to RenameItem when it
+    // differs and is a valid name; true when renamed.
+    bool CommitNewName(int group, int index, const std::wstring& typed);
+    int32_t DeleteItems(const CDirRefTable& items);
+    void DeleteSelection();
+    void CreateNewFolder();
+    // The file clipboard's files, else its picture as a new file, into the folder.
+    void PasteIntoFolder(const DirEntryRefCountPtr& folder);
+    // Ratings 0 to 5 of the items (folders, after a question, with their files).
+    void ApplyRating(int rating, const CDirRefTable& items);
+
+    // ---- Selection commands and context menus (FileListSelection.cpp) ----
+    enum Criterion { kNotFolder = 0, kImage = 1, kRating = 2, kInFolder = 3, kTagged = 4 };
+    void SelectByCriterion(int kind, int value, bool scrollToFirst);
+    bool MatchesCriterion(const DirEntryRefCountPtr& item, int kind, int value);
+    void SelectAllFiles() { SelectByCriterion(kNotFolder, 0, false); }
+    void SelectAllImages() { SelectByCriterion(kImage, 0, false); }
+    void SelectByRating(int rating) { SelectByCriterion(kRating, rating, false); }
+    void SelectTagged() { SelectByCriterion(kTagged, 0, false); }
+    void InvertSelection();
+    int GetContextMenuId() override { return kContextMenu; }
+    // The list's menu at a point of the list window.
+    void ContextMenu(int x, int y);
+    // The submenu of menu 410 for the selection and the row under the point; -1 for none.
+    int ChooseContextSubmenu(int x, int y);
+    // The flags of the last delete request; the row being named in place (-1 for none).
+    uint32_t GetLastDeleteFlags() const { return m_lastDeleteFlags; }
+    int GetEditRow() const { return m_editRow; }
+
+protected:
+    // What the commands ask of the desktop and the user; the tests answer them.
+    virtual bool IsShiftDown();
+    virtual bool IsCtrlDown();
+    virtual int ShowMessage(int stringID, long style);
+    // Dialog 114 on `name`; true for OK.
+    virtual bool AskNewName(std::wstring& name);
+    virtual int RunShellVerbFor(const std::wstring& path, const std::wstring& folder, const std::wstring& verb);
+    virtual bool ChooseApplication(const std::wstring& path);
+    virtual bool ShowShellMenu(const std::vector<std::wstring>& paths, wxPoint screen);
+    // The popup of submenu `submenu` of `menuId` at a list point; the chosen command is run.
+    virtual void ShowListMenu(int menuId, int submenu, wxPoint point);
+    // The in-place editor over the row (the list's label edit).
+    virtual void StartLabelEdit(int row);
+    // The decoder's entry flags of the item's format; 0 without a decoder.
+    virtual uint32_t DecoderFlagsOf(const DirEntryRefCountPtr& item);
+    virtual bool IsImageItem(const DirEntryRefCountPtr& item);
+    // The rating work over the items, run on the calling thread below 51 items (`withProgress`
+    // false) and in the progress dialog otherwise.
+    virtual void RunRating(struct RatingWorkerParam& param, bool withProgress);
+    // The item's rating (-1 for none) and tag from its catalog record.
+    virtual int RatingOf(const DirEntryRefCountPtr& item);
+    virtual bool IsTaggedItem(const DirEntryRefCountPtr& item);
+    // The row under a list point and its part (2: outside the item's cell); -1 for none.
+    virtual int RowAtPoint(POINT point, int* part);
+    int FirstSelectedRow();
 
 protected:
     // The fade over a new listing; the tests count it instead.
@@ -226,6 +319,13 @@ private:
     void OnSelectionSizeChanged();
     void StartFader();
     void OnListNotify(CControlEvent& event);
+    // Double click, Enter, Delete, F2, the context menu and the menus' commands of the list window.
+    void BindCommandInput(wxWindow* window, bool bind);
+    void OnListDoubleClick(wxMouseEvent& event);
+    void OnListKey(wxKeyEvent& event);
+    void OnListContextMenu(wxContextMenuEvent& event);
+    void OnListCommand(wxCommandEvent& event);
+    void OpenLabelEditor(int row);
 
     IBrowser* m_pFrame;
     IFileListViewFilter* m_filter;
@@ -248,6 +348,20 @@ private:
     SavedSelection m_pendingSelection;
     int32_t m_tocAutoHide = 0, m_selectiveAutoHide = 0;
     CVisibleRangeArray m_takenRanges;  // under the controller lock
+    OverlayHotSpots m_hotSpots = ::LayoutHotSpots(0, 0);
+    CThumbnailInfoTips* m_tips = nullptr;
+    std::shared_ptr<CThumbnailInfoTips> m_ownTips;
+    // The list window's pointer: hover tips, overlay clicks, the tag box's double click.
+    std::shared_ptr<FileListPointerHooks> m_pointer;
     // Receives the copies of updates notified on other threads.
     wxEvtHandler m_updates;
+    // The commands' state: the flags of the last delete request, the row being named in place and
+    // its editor, whether the next menu leaves out its edit command, a menu asked from the keyboard.
+    uint32_t m_lastDeleteFlags = 0;
+    int m_editRow = -1;
+    wxWindow* m_labelEditor = nullptr;
+    bool m_hideEditCommand = false;
+    bool m_menuFromKeyboard = false;
+    // Calls queued on the list window run only while this lives.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

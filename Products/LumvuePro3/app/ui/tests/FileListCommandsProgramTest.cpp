@@ -1,0 +1,160 @@
+// The file list's commands in the started program: Enter opens the viewer, the list's context
+// menu deletes into the desktop's trash, and rename names a file in place or in the rename dialog.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <filesystem>
+#include <thread>
+
+#include <wx/image.h>
+
+#include "Foundation/RegistryKey.h"
+#include "FoundationUI/WindowPlacement.h"
+#include "LooksRight.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_program::Output;
+using testing_program::ReadFile;
+
+namespace {
+
+constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+// The picture of the list's first cell in frame coordinates, and the distance to the next.
+const wxPoint kFirstCell(242, 82);
+constexpr int kCellPitch = 118;
+
+class FileListCommandsProgramTest : public testing_program::ProgramHarness {
+protected:
+    FileListCommandsProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "filelist-commands") {}
+
+    void SetUp() override {
+        ProgramHarness::SetUp();
+        log_ = root_ / "program.log";
+        SetValue(L"VerifyFileAssocs", 0);
+        // No confirmation stands between the menu's delete and the trash.
+        SetValue(L"ConfirmDelete", 0);
+        WINDOWPLACEMENT placement;
+        placement.showCmd = SW_SHOWNORMAL;
+        placement.rcNormalPosition = {0, 0, 1024, 700};
+        const auto bytes = PlacementToBytes(placement);
+        HKEY key = OpenAppKey();
+        RegSetValueExW(key, L"ModeWndPos", 0, REG_BINARY, bytes.data(), DWORD(bytes.size()));
+        RegCloseKey(key);
+        registry::CloseHives();
+        for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"}})
+            Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+    }
+    HKEY OpenAppKey() {
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        return key;
+    }
+    void SetValue(const wchar_t* name, DWORD value) {
+        HKEY key = OpenAppKey();
+        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        RegCloseKey(key);
+        registry::CloseHives();
+    }
+    // Starts the program and waits for both thumbnails; the frame's window.
+    std::string StartWithThumbnails(pid_t& pid) {
+        pid = Start({}, log_);
+        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        if (frame.empty()) return {};
+        for (int i = 0; i < 200; ++i) {
+            const wxImage shot = Shot(frame);
+            const wxColour first = looks::PixelAt(shot, kFirstCell.x + 50, kFirstCell.y + 37);
+            const wxColour second = looks::PixelAt(shot, kFirstCell.x + kCellPitch + 50, kFirstCell.y + 37);
+            if (first.Red() > 150 && first.Green() < 80 && second.Green() > 120 && second.Red() < 80) return frame;
+            std::this_thread::sleep_for(50ms);
+        }
+        return {};
+    }
+    void Click(const std::string& frame, int cell, int button) {
+        Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + kCellPitch * cell + 50) + " " +
+               std::to_string(kFirstCell.y + 37) + " click " + std::to_string(button));
+        std::this_thread::sleep_for(400ms);
+    }
+    bool WaitFor(const std::function<bool()>& done) {
+        for (int i = 0; i < 100; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    void Finish(pid_t pid) {
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
+
+    fs::path log_;
+};
+
+}  // namespace
+
+TEST_F(FileListCommandsProgramTest, EnterAndADoubleClickOpenTheFocusedPictureInTheViewer) {
+    pid_t pid = 0;
+    const std::string frame = StartWithThumbnails(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    Click(frame, 1, 1);
+    Output("xdotool key Return");
+    std::string viewer;
+    ASSERT_TRUE(WaitFor([&] { return !(viewer = FindWindow(pid, "^Lumvue Pro$")).empty() && viewer != frame; }))
+        << ReadFile(log_);
+    // Back to the browser; a double click opens the viewer again.
+    Output("xdotool mousemove --window " + viewer + " 894 15 click 1");
+    ASSERT_TRUE(WaitFor([&] { return FindWindow(pid, "^Lumvue Pro$") == frame; }));
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 50) + " " +
+           std::to_string(kFirstCell.y + 37) + " click --repeat 2 --delay 80 1");
+    EXPECT_TRUE(WaitFor([&] { return FindWindow(pid, "^Lumvue Pro$") == viewer; })) << ReadFile(log_);
+    Finish(pid);
+}
+
+TEST_F(FileListCommandsProgramTest, TheContextMenusDeleteMovesThePictureToTheTrash) {
+    pid_t pid = 0;
+    const std::string frame = StartWithThumbnails(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    const fs::path photo = root_ / "pictures" / "a-red.jpg";
+    Click(frame, 0, 1);
+    Click(frame, 0, 3);
+    Output("xdotool key d");
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(photo); })) << ReadFile(log_);
+    EXPECT_TRUE(fs::exists(root_ / "data/Trash/files/a-red.jpg"));
+    // The list follows: the green picture moves into the first cell.
+    EXPECT_TRUE(WaitFor([&] {
+        const wxColour first = looks::PixelAt(Shot(frame), kFirstCell.x + 50, kFirstCell.y + 37);
+        return first.Green() > 120 && first.Red() < 80;
+    }));
+    Finish(pid);
+}
+
+TEST_F(FileListCommandsProgramTest, RenameNamesInPlaceWithLabelsAndInTheDialogWithout) {
+    for (DWORD labels : {1u, 0u}) {
+        SetValue(L"ShowLabels", labels);
+        pid_t pid = 0;
+        const std::string frame = StartWithThumbnails(pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+        const fs::path from = root_ / "pictures" / (labels ? "b-green.jpg" : "in-place.jpg");
+        const std::string to = labels ? "in-place.jpg" : "from-dialog.jpg";
+        Click(frame, 1, 1);
+        Click(frame, 1, 3);
+        Output("xdotool key n");
+        std::this_thread::sleep_for(500ms);
+        if (!labels) {
+            const std::string dialog = FindWindow(pid, "^Rename$");
+            ASSERT_FALSE(dialog.empty()) << "the rename dialog";
+        }
+        Output("xdotool key ctrl+a");
+        Output("xdotool type " + to);
+        Output("xdotool key Return");
+        EXPECT_TRUE(WaitFor([&] { return fs::exists(root_ / "pictures" / to) && !fs::exists(from); }))
+            << labels << ReadFile(log_);
+        Finish(pid);
+    }
+}

@@ -1,0 +1,127 @@
+// The file list of the started program: its thumbnails of the Pictures folder carry their status
+// icons, and the pointer resting on a thumbnail opens the item's tip with its name and picture.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "FoundationUI/WindowPlacement.h"
+#include "LooksRight.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+// The picture of the file list's first cell in frame coordinates, and the distance to the next.
+const wxPoint kFirstCell(242, 82);
+constexpr int kCellPitch = 118;
+
+using testing_program::Output;
+using testing_program::ReadFile;
+
+class FileListTipProgramTest : public testing_program::ProgramHarness {
+protected:
+    FileListTipProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
+    void SetUp() override {
+        ProgramHarness::SetUp();
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        auto dword = [&](const wchar_t* name, DWORD value) {
+            RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        };
+        dword(L"VerifyFileAssocs", 0);  // no picture-type question
+        // Tips with their text (one line: the name) and a picture.
+        dword(L"ShowTextInfoTips", 1);
+        dword(L"ShowTipThumbs", 1);
+        dword(L"InfoTipsModeItemCount", 1);
+        dword(L"InfoTips00Tag", 4);
+        dword(L"InfoTips00Group", 0);
+        dword(L"InfoTips00Count", 1);
+        WINDOWPLACEMENT placement;
+        placement.showCmd = SW_SHOWNORMAL;
+        placement.rcNormalPosition = {0, 0, 1024, 700};
+        const auto bytes = PlacementToBytes(placement);
+        RegSetValueExW(key, L"ModeWndPos", 0, REG_BINARY, bytes.data(), DWORD(bytes.size()));
+        RegCloseKey(key);
+        registry::CloseHives();
+    }
+};
+
+}  // namespace
+
+TEST_F(FileListTipProgramTest, ThumbnailsShowTheirOverlaysAndARestingPointerOpensTheTip) {
+    for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"},
+                                       std::pair{"c-blue", "#2040d0"}})
+        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+    const fs::path log = root_ / "tips.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    // The overlays are on by default: each untagged picture shows its empty tag box in the
+    // picture's bottom-right corner and its type icon in the top-right one.
+    const double tolerated = 400;
+    const double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures-overlays.png", tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    const wxImage shot = Shot(frame);
+    for (int cell = 0; cell < 3; ++cell) {
+        // The tag box is drawn dark on the picture's own colour.
+        const wxRect box(kFirstCell.x + kCellPitch * cell + 100 - 20, kFirstCell.y + 75 - 20, 16, 16);
+        const wxColour inside = looks::PixelAt(shot, box.x + 8, box.y + 8);
+        EXPECT_TRUE(looks::HasContent(shot, box, inside)) << cell;
+    }
+
+    // The pointer rests on the second thumbnail: its tip opens with the item's name.
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + kCellPitch + 50) + " " +
+           std::to_string(kFirstCell.y + 37));
+    std::string tip;
+    for (int i = 0; i < 60 && tip.empty(); ++i) {
+        tip = Output("xdotool search --onlyvisible --name 'b-green' 2>/dev/null | head -1");
+        if (tip.empty()) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(tip.empty()) << ReadFile(log);
+    tip = tip.substr(0, tip.find('\n'));
+    const std::string tipName = Output("xdotool getwindowname " + tip);
+    EXPECT_NE(tipName.find("b-green"), std::string::npos) << tipName << " / " << tip;
+    // It opens 16 pixels below and right of the pointer, with the picture beside the text.
+    auto position = [](const std::string& window) {
+        int x = -1, y = -1;
+        const std::string text = Output("xdotool getwindowgeometry " + window);
+        const size_t at = text.find("Position: ");
+        if (at != std::string::npos) std::sscanf(text.c_str() + at, "Position: %d,%d", &x, &y);
+        return wxPoint(x, y);
+    };
+    const wxPoint framePosition = position(frame), tipPosition = position(tip);
+    EXPECT_EQ(tipPosition, framePosition + wxPoint(kFirstCell.x + kCellPitch + 50 + 16, kFirstCell.y + 37 + 16));
+    const wxImage tipShot = Shot(tip, "tip.png");
+    ASSERT_TRUE(tipShot.IsOk());
+    EXPECT_GT(tipShot.GetWidth(), 200);
+    // The picture is the green of the file.
+    bool green = false;
+    for (int y = 0; y < tipShot.GetHeight() && !green; y += 4)
+        for (int x = 0; x < tipShot.GetWidth() && !green; x += 4)
+            green = tipShot.GetGreen(x, y) > 140 && tipShot.GetRed(x, y) < 60 && tipShot.GetBlue(x, y) < 60;
+    EXPECT_TRUE(green);
+    EXPECT_TRUE(looks::TextIsReadable(tipShot, wxRect(tipShot.GetWidth() - 110, 0, 110, tipShot.GetHeight())));
+
+    // Leaving the list closes it.
+    Output("xdotool mousemove --window " + frame + " 600 10");
+    std::string after = "x";
+    for (int i = 0; i < 30 && !after.empty(); ++i) {
+        after = Output("xdotool search --onlyvisible --name 'b-green' 2>/dev/null | head -1");
+        if (!after.empty()) std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_TRUE(after.empty());
+
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}

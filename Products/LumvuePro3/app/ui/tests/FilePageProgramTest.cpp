@@ -1,0 +1,138 @@
+// The file tab of the properties pane in the started program: View › Properties and a picture
+// clicked in the list show its name, size and dates; ticking Read-only takes the file's write bits
+// away and unticking gives the owner's back; a picture with a sound beside it shows the audio page.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "FoundationUI/WindowPlacement.h"
+#include "LooksRight.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+
+// Where the page's name value and its Read-only box lie in the frame of 1024 × 700.
+const wxRect kNameValue(876, 120, 140, 18);
+const wxPoint kReadOnlyBox(816, 281);
+// The created, modified and accessed values (the first and last show the moment of the run).
+const wxRect kVaryingDates(876, 204, 148, 62);
+
+using testing_program::Output;
+using testing_program::ReadFile;
+
+class FilePageProgramTest : public testing_program::ProgramHarness {
+protected:
+    FilePageProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
+    void SetUp() override {
+        ProgramHarness::SetUp();
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const DWORD off = 0;  // no picture-type question
+        RegSetValueExW(key, L"VerifyFileAssocs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
+        const DWORD file = 4;  // the file tab first
+        RegSetValueExW(key, L"DefaultPropertyTab", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&file), sizeof file);
+        WINDOWPLACEMENT placement;
+        placement.showCmd = SW_SHOWNORMAL;
+        placement.rcNormalPosition = {0, 0, 1024, 700};
+        const auto bytes = PlacementToBytes(placement);
+        RegSetValueExW(key, L"ModeWndPos", 0, REG_BINARY, bytes.data(), DWORD(bytes.size()));
+        RegCloseKey(key);
+        registry::CloseHives();
+    }
+    static std::string Mode(const fs::path& file) { return Output("stat -c %A '" + file.string() + "'"); }
+
+    // Waits up to 10 s for the frame to look like the reference outside the page's created and
+    // accessed rows, which show the moment of the run (the file system sets the creation time);
+    // pixels differing by more than 10 % count. LUMVUE_UPDATE_REFERENCES=1 makes the look the
+    // reference. The differing pixels, -1 when a picture could not be read.
+    double WaitForLookBesideTheDates(const std::string& frame, const std::string& reference, double tolerated) {
+        if (const char* update = std::getenv("LUMVUE_UPDATE_REFERENCES"); update && std::string(update) == "1") {
+            std::this_thread::sleep_for(5s);
+            Output("import -window " + frame + " " + reference);
+            return 0;
+        }
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        const wxImage wanted(reference, wxBITMAP_TYPE_PNG);
+        double differing = -1;
+        for (int i = 0; i < 50; ++i) {
+            const wxImage shot = Shot(frame);
+            if (!wanted.IsOk() || !shot.IsOk() || shot.GetSize() != wanted.GetSize()) return -1;
+            differing = 0;
+            for (int y = 0; y < shot.GetHeight(); ++y)
+                for (int x = 0; x < shot.GetWidth(); ++x) {
+                    if (kVaryingDates.Contains(x, y)) continue;
+                    const int d = std::max({std::abs(shot.GetRed(x, y) - wanted.GetRed(x, y)),
+                                            std::abs(shot.GetGreen(x, y) - wanted.GetGreen(x, y)),
+                                            std::abs(shot.GetBlue(x, y) - wanted.GetBlue(x, y))});
+                    if (d > 25) ++differing;
+                }
+            if (differing < tolerated) return differing;
+            std::this_thread::sleep_for(200ms);
+        }
+        return differing;
+    }
+};
+
+}  // namespace
+
+TEST_F(FilePageProgramTest, ViewPropertiesShowsThePicturesFileFactsAndReadOnlyTakesItsWriteBits) {
+    const fs::path red = root_ / "pictures" / "a-red.jpg", green = root_ / "pictures" / "b-green.jpg";
+    Output("convert -size 480x360 xc:'#d02020' '" + red.string() + "'");
+    Output("convert -size 480x360 xc:'#20a020' '" + green.string() + "'");
+    // Fixed times, so that the page's dates are the same in every run.
+    Output("touch -d '2021-06-05 14:30:00' '" + red.string() + "' '" + green.string() + "'");
+    const fs::path log = root_ / "filepage.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    const double tolerated = 400;
+    ASSERT_LT(WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated), tolerated);
+
+    Output("xdotool windowfocus --sync " + frame + " key alt+v");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key p");
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    double differing = WaitForLookBesideTheDates(frame, LUMVUE_TEST_DATA "/browser-file-page.png", tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    const wxImage shot = Shot(frame);
+    EXPECT_TRUE(looks::TextIsReadable(shot, kNameValue)) << "the name";
+    EXPECT_EQ(Mode(red), "-rw-r--r--\n");
+
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kReadOnlyBox.x) + " " +
+           std::to_string(kReadOnlyBox.y) + " click 1");
+    for (int i = 0; i < 50 && Mode(red) != "-r--r--r--\n"; ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(Mode(red), "-r--r--r--\n");
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kReadOnlyBox.x) + " " +
+           std::to_string(kReadOnlyBox.y) + " click 1");
+    for (int i = 0; i < 50 && Mode(red) != "-rw-r--r--\n"; ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(Mode(red), "-rw-r--r--\n");
+    EXPECT_EQ(Mode(green), "-rw-r--r--\n");
+
+    // A sound recorded for the green one, beside it, made now (the list shows the two pictures).
+    Output("python3 -c \"import wave; w = wave.open('" + (root_ / "pictures" / "b-green.wav").string() +
+           "', 'wb'); w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000); w.writeframes(bytes(8000))\"");
+    // The green picture has its sound: the audio page with the player shows below the file page.
+    Output("xdotool mousemove --window " + frame + " 410 120 click 1");
+    differing = WaitForLookBesideTheDates(frame, LUMVUE_TEST_DATA "/browser-audio-page.png", tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}

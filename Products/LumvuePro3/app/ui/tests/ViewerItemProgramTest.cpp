@@ -1,0 +1,104 @@
+// The viewer's commands on the shown picture in the started program: F2 renames its file in
+// place, Delete sends it to the desktop's trash and shows the next one, and a digit key rates the
+// picture in the catalog that the manage mode lists.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "FoundationUI/WindowPlacement.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+
+using testing_program::Output;
+using testing_program::ReadFile;
+
+class ViewerItemProgramTest : public testing_program::ProgramHarness {
+protected:
+    ViewerItemProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
+    void SetUp() override {
+        ProgramHarness::SetUp();
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const DWORD off = 0;  // no picture-type question
+        RegSetValueExW(key, L"VerifyFileAssocs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
+        WINDOWPLACEMENT placement;
+        placement.showCmd = SW_SHOWNORMAL;
+        placement.rcNormalPosition = {0, 0, 1024, 700};
+        const auto bytes = PlacementToBytes(placement);
+        RegSetValueExW(key, L"ModeWndPos", 0, REG_BINARY, bytes.data(), DWORD(bytes.size()));
+        RegCloseKey(key);
+        registry::CloseHives();
+    }
+};
+
+// The catalog's asset records as Debian's dbfread reads them: name and rating per line.
+std::string CatalogRatings(const fs::path& catalog) {
+    const std::string script = "import sys\nfrom dbfread import DBF\n"
+                               "for r in DBF(sys.argv[1], ignore_missing_memofile=True, char_decode_errors='replace'):\n"
+                               "    print(str(r['NAME']).strip() + '|' + str(r['RATING']).strip())\n";
+    return Output("/usr/bin/python3 -c \"" + script + "\" '" + (catalog / "Asset.dbf").string() + "' 2>&1");
+}
+
+}  // namespace
+
+TEST_F(ViewerItemProgramTest, RenameDeleteToTheTrashAndRatingFromTheKeys) {
+    if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
+    const fs::path shots = root_ / "shots";
+    fs::create_directories(shots);
+    for (const auto& [name, colour] : {std::pair{"a", "#c82828"}, std::pair{"b", "#28c828"}, std::pair{"c", "#2828c8"}})
+        Output(std::string("convert -size 480x320 xc:'") + colour + "' " + (shots / name).string() + ".jpg");
+    const fs::path log = root_ / "viewer-items.log";
+    const pid_t pid = Start({"b.jpg"}, log, shots);
+    const std::string viewer = FindWindow(pid, "^b\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(1s);
+
+    // F2: the rename field starts with the file's name; the typed one replaces it on disk.
+    Output("xdotool windowfocus --sync " + viewer + " key F2");
+    const std::string rename = FindWindow(pid, "^Rename$");
+    ASSERT_FALSE(rename.empty()) << ReadFile(log);
+    Output("xdotool windowfocus --sync " + rename + " key ctrl+a");
+    Output("xdotool type --delay 30 beach.jpg");
+    Output("xdotool key Return");
+    EXPECT_FALSE(FindWindow(pid, "^beach\\.jpg - Lumvue Pro$").empty()) << ReadFile(log);
+    EXPECT_TRUE(fs::exists(shots / "beach.jpg"));
+    EXPECT_FALSE(fs::exists(shots / "b.jpg"));
+
+    // Delete asks, Return says yes: the file is in the user's trash (the freedesktop layout that
+    // GIO writes, the info naming where it came from) and the next picture shows.
+    Output("xdotool windowfocus --sync " + viewer + " key Delete");
+    std::this_thread::sleep_for(800ms);
+    Output("xdotool key Return");
+    EXPECT_FALSE(FindWindow(pid, "^c\\.jpg - Lumvue Pro$").empty()) << ReadFile(log);
+    EXPECT_FALSE(fs::exists(shots / "beach.jpg"));
+    const fs::path trash = root_ / "data" / "Trash";
+    EXPECT_TRUE(fs::exists(trash / "files" / "beach.jpg"));
+    const std::string info = ReadFile(trash / "info" / "beach.jpg.trashinfo");
+    EXPECT_NE(info.find("\nPath=" + (shots / "beach.jpg").string() + "\n"), std::string::npos) << info;
+    // With the trash's own file list where the desktop offers it.
+    const std::string listed = Output("gio trash --list 2>/dev/null");
+    if (!listed.empty()) {
+        EXPECT_NE(listed.find("beach.jpg"), std::string::npos) << listed;
+    }
+
+    // The key 4 rates c.jpg; the manage mode (Escape) lists the catalog's record with it.
+    Output("xdotool windowfocus --sync " + viewer + " key 4");
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool key Escape");
+    EXPECT_FALSE(FindWindow(pid, "^Lumvue Pro$").empty()) << ReadFile(log);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    const std::string ratings = CatalogRatings(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default");
+    EXPECT_NE(ratings.find("c.jpg|4"), std::string::npos) << ratings;
+}

@@ -1,0 +1,336 @@
+// The selection commands of the manage-mode list, its context menus (menu 410 by the selection,
+// the desktop's file menu when wished) and the input that reaches the item commands. Rows are
+// found through the item map, so an item shown in several groups changes in all of its rows.
+#include <wx/menu.h>
+#include <wx/window.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "Browser/IBrowser.h"
+#include "Controls/menus/Menu.h"
+#include "Controls/menus/MenuTemplate.h"
+#include "ControlsUI/grouping/GroupingListCtrl.h"
+#include "Data/Asset.h"
+#include "Data/DirEntry.h"
+#include "FileListUI/FileListCommands.h"
+#include "FileListUI/FileListController.h"
+#include "Foundation/ResourceModule.h"
+
+namespace {
+
+constexpr int kHeaderSubmenu = 4, kNoSelectionSubmenu = 2, kFolderSubmenu = 1, kImageSubmenu = 0, kFileSubmenu = 3;
+constexpr uint32_t kFormatFlags4Or8 = 0x4 | 0x8;
+
+// Fills `menu` from the template's items after `at` that lie one level below `level`, to the end of
+// that level; `at` ends on the level's last item.
+void FillMenu(wxMenu& menu, const std::vector<MenuTemplateItem>& items, size_t& at, int level) {
+    for (++at; at < items.size() && items[at].level > level; ++at) {
+        const MenuTemplateItem& item = items[at];
+        if (item.level != level + 1) continue;
+        if (item.flags & MF_POPUP) {
+            auto* sub = new wxMenu;
+            size_t inner = at;
+            FillMenu(*sub, items, inner, item.level);
+            menu.AppendSubMenu(sub, wxString(item.text));
+            at = inner - 1;
+        } else if (item.command == 0 || (item.flags & MF_SEPARATOR)) {
+            menu.AppendSeparator();
+        } else {
+            menu.Append(int(item.command), wxString(item.text));
+        }
+    }
+}
+
+// The commands this list runs itself (until the frame runs them).
+bool IsListCommand(int id) {
+    switch (id) {
+    case kFileListOpenCommand:
+    case kFileListShellOpenCommand:
+    case kFileListViewCommand:
+    case kFileListEditCommand:
+    case kFileListRenameCommand:
+    case kFileListDeleteCommand:
+    case kFileListNewFolderCommand:
+    case kFileListPasteCommand:
+    case kFileListSelectAllCommand:
+    case kFileListSelectImagesCommand:
+    case kFileListInvertCommand:
+    case kFileListSelectTaggedCommand:
+    case kFileListFitColumnsCommand:
+    case kFileListResetColumnsCommand: return true;
+    default: return id >= kFileListRatingCommand && id <= kFileListRatingCommand + 5;
+    }
+}
+
+// Sets each command's state as the window and its parents answer the toolkit's update pass; a
+// command nobody answers is enabled only when the list runs it.
+void UpdateMenuCommandStates(wxMenu& menu, wxWindow* frame) {
+    for (wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSubMenu()) {
+            UpdateMenuCommandStates(*item->GetSubMenu(), frame);
+            continue;
+        }
+        if (item->IsSeparator()) continue;
+        wxUpdateUIEvent update(item->GetId());
+        update.SetEventObject(frame);
+        const bool answered = frame && frame->ProcessWindowEvent(update) && update.GetSetEnabled();
+        item->Enable(answered ? update.GetEnabled() : IsListCommand(item->GetId()));
+        if (update.GetSetChecked() && item->IsCheckable()) item->Check(update.GetChecked());
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- item questions
+
+int CFileListController::RatingOf(const DirEntryRefCountPtr& item) {
+    const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
+    int32_t rating = 0;
+    return asset && asset->GetRating(rating, 3) && rating > 0 ? rating : -1;
+}
+
+bool CFileListController::IsTaggedItem(const DirEntryRefCountPtr& item) {
+    const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
+    bool tagged = false;
+    return asset && asset->GetTagged(tagged, 3) && tagged;
+}
+
+int CFileListController::RowAtPoint(POINT point, int* part) {
+    int row = -1, type = 0;
+    *part = 0;
+    if (auto* grid = dynamic_cast<CGroupingListCtrl*>(m_window)) grid->HitTest(point, &row, &type, part, false);
+    return row;
+}
+
+bool CFileListController::MatchesCriterion(const DirEntryRefCountPtr& item, int kind, int value) {
+    if (!item) return false;
+    switch (kind) {
+    case kNotFolder: return !item->IsFolder(true, true);
+    case kImage: return IsImageItem(item) && !(DecoderFlagsOf(item) & kFormatFlags4Or8);
+    case kRating: return value == -1 ? RatingOf(item) < 0 : RatingOf(item) == value;
+    case kInFolder: return item->GetParentCatalogFolderID() == int64_t(int32_t(value));
+    case kTagged: return IsTaggedItem(item);
+    default: return false;
+    }
+}
+
+// ---------------------------------------------------------------- selection commands
+
+void CFileListController::SelectByCriterion(int kind, int value, bool scrollToFirst) {
+    if (!m_list) return;
+    bool scrolled = !scrollToFirst;
+    std::vector<int32_t> rows;
+    for (int g = 0; g < m_groups.GetGroupCount(); ++g) {
+        const int count = m_groups.GetItemCount(g, true);
+        for (int i = 0; i < count; ++i) {
+            const DirEntryRefCountPtr item = m_groups.GetItem(g, i);
+            if (!item || !m_rowMap.Lookup(item->GetUniqueID(), rows)) continue;
+            const bool match = MatchesCriterion(item, kind, value);
+            for (int32_t row : rows) m_list->SetItemState(row, match ? IFileListView::kSelected : 0, IFileListView::kSelected);
+            if (match && !scrolled && !rows.empty()) {
+                m_list->EnsureVisible(rows.front());
+                scrolled = true;
+            }
+        }
+    }
+    m_list->PostSelectionChanged(-1, true);
+    m_list->PostRefresh();
+}
+
+void CFileListController::InvertSelection() {
+    if (!m_list) return;
+    // Every row, group headers too.
+    const int count = m_list->GetItemCount();
+    for (int row = 0; row < count; ++row)
+        m_list->SetItemState(row, m_list->IsRowSelected(row) ? 0 : IFileListView::kSelected, IFileListView::kSelected);
+    m_list->PostSelectionChanged(-1, true);
+    m_list->PostRefresh();
+}
+
+// ---------------------------------------------------------------- context menus
+
+int CFileListController::ChooseContextSubmenu(int x, int y) {
+    CDirRefTable selection;
+    const int count = GetSelection(selection);
+    if (count == 0) return kNoSelectionSubmenu;
+    if (count == 1) {
+        int part = 0;
+        const int row = RowAtPoint(POINT{x, y}, &part);
+        // The grouping list reports part 2 for every place of a cell outside its picture (and for
+        // the whole row in the text styles): only a point off every item row shows no menu.
+        const DirEntryRefCountPtr item = GetItemOfRow(row);
+        if (!item) return -1;
+        if (item->IsFolder(true, true)) return kFolderSubmenu;
+        return IsImageItem(item) ? kImageSubmenu : kFileSubmenu;
+    }
+    bool anyNotImage = false;
+    for (int i = 0; i < selection.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = selection.GetAt(i);
+        if (item->IsFolder(true, true)) return kFolderSubmenu;
+        if (!IsImageItem(item)) anyNotImage = true;
+    }
+    return anyNotImage ? kFileSubmenu : kImageSubmenu;
+}
+
+void CFileListController::ContextMenu(int x, int y) {
+    if (!m_list) return;
+    const POINT point{x, y};
+    const wxPoint screen = m_window ? m_window->ClientToScreen(wxPoint(x, y)) : wxPoint(x, y);
+    const bool fromKeyboard = std::exchange(m_menuFromKeyboard, false);
+    if (m_list->HeaderHitTest(point) >= 0) {
+        ShowListMenu(kContextMenu, kHeaderSubmenu, wxPoint(x, y));
+        return;
+    }
+    CDirRefTable selection;
+    GetSelection(selection);
+    // Shift (not Shift+F10, the keyboard's menu key) or Ctrl wish the desktop's menu; the option
+    // turns the wish around.
+    bool desktop = (IsShiftDown() && !fromKeyboard) || IsCtrlDown();
+    if (m_pFrame && Read(m_pFrame->GetOptions()->GetGenericOptions(), [](CGenericOptions& o) { return o.m_showShellContextAsDefault; }))
+        desktop = !desktop;
+    if (desktop && selection.GetCount() > 0) {
+        std::vector<std::wstring> paths;
+        for (int i = 0; i < selection.GetCount(); ++i) {
+            const DirEntryRefCountPtr item = selection.GetAt(i);
+            if (!item->IsInFileSystem()) {
+                paths.clear();
+                break;
+            }
+            paths.push_back(item->GetPath(true));
+        }
+        if (!paths.empty()) {
+            ShowShellMenu(paths, screen);
+            return;
+        }
+    }
+    const int submenu = ChooseContextSubmenu(x, y);
+    if (submenu < 0) return;
+    if (m_pFrame) m_pFrame->EvaluateSelection(selection);
+    // The edit command stays only when an image of an editable format is selected.
+    bool editable = false;
+    for (int i = 0; i < selection.GetCount() && !editable; ++i)
+        editable = IsImageItem(selection.GetAt(i)) && !(DecoderFlagsOf(selection.GetAt(i)) & kFormatFlags4Or8);
+    m_hideEditCommand = !editable;
+    ShowListMenu(kContextMenu, submenu, wxPoint(x, y));
+}
+
+void CFileListController::ShowListMenu(int menuId, int submenu, wxPoint point) {
+    const bool hideEdit = std::exchange(m_hideEditCommand, false);
+    if (!m_window) return;
+    const auto items = LoadMenuTemplate(GetDefaultResourceModule(), UINT(menuId));
+    if (!items) return;
+    size_t at = 0;
+    int index = -1;
+    for (; at < items->size(); ++at)
+        if ((*items)[at].level == 0 && ++index == submenu) break;
+    if (at >= items->size() || !((*items)[at].flags & MF_POPUP)) return;
+    wxMenu menu;
+    FillMenu(menu, *items, at, 0);
+    if (menuId == kContextMenu && hideEdit && menu.GetMenuItemCount() > 1) {
+        const std::wstring edit = LoadResourceString(GetDefaultResourceModule(), UINT(kHideCommandText));
+        wxMenuItem* second = menu.FindItemByPosition(1);
+        if (!edit.empty() && second->GetItemLabelText().ToStdWstring().find(wxMenuItem::GetLabelText(edit).ToStdWstring()) !=
+                                 std::wstring::npos)
+            menu.Destroy(second);
+    }
+    // The update pass starts at the list, whose parents (the frame) answer their own commands.
+    UpdateMenuCommandStates(menu, m_window);
+    if (menu.GetMenuItemCount() > 0) m_window->PopupMenu(&menu, point);
+}
+
+// ---------------------------------------------------------------- input of the list window
+
+void CFileListController::BindCommandInput(wxWindow* window, bool bind) {
+    if (!window) return;
+    if (bind) {
+        window->Bind(wxEVT_LEFT_DCLICK, &CFileListController::OnListDoubleClick, this);
+        window->Bind(wxEVT_KEY_DOWN, &CFileListController::OnListKey, this);
+        window->Bind(wxEVT_CONTEXT_MENU, &CFileListController::OnListContextMenu, this);
+        window->Bind(wxEVT_MENU, &CFileListController::OnListCommand, this);
+        return;
+    }
+    window->Unbind(wxEVT_LEFT_DCLICK, &CFileListController::OnListDoubleClick, this);
+    window->Unbind(wxEVT_KEY_DOWN, &CFileListController::OnListKey, this);
+    window->Unbind(wxEVT_CONTEXT_MENU, &CFileListController::OnListContextMenu, this);
+    window->Unbind(wxEVT_MENU, &CFileListController::OnListCommand, this);
+    if (wxWindow* editor = std::exchange(m_labelEditor, nullptr)) editor->Destroy();
+}
+
+void CFileListController::OnListDoubleClick(wxMouseEvent& event) {
+    event.Skip();
+    int part = 0;
+    if (GetItemOfRow(RowAtPoint(POINT{event.GetX(), event.GetY()}, &part))) OpenFocused();
+}
+
+void CFileListController::OnListKey(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    if (m_labelEditor || event.AltDown()) return event.Skip();
+    if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
+        OpenFocused();
+    } else if (key == WXK_DELETE || key == WXK_NUMPAD_DELETE) {
+        DeleteSelection();
+    } else if (key == WXK_F2) {
+        RenameFocusedItem();
+    } else if ((key == WXK_F10 && event.ShiftDown()) || key == WXK_MENU) {
+        m_menuFromKeyboard = true;
+        RECT r{};
+        const int focused = m_list ? m_list->GetFocusedItem() : -1;
+        if (m_list && focused >= 0 && m_list->GetItemRect(focused, &r)) ContextMenu((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        else ContextMenu(0, 0);
+    } else {
+        event.Skip();
+    }
+}
+
+void CFileListController::OnListContextMenu(wxContextMenuEvent& event) {
+    if (!m_window) return;
+    wxPoint point = event.GetPosition();
+    if (point == wxDefaultPosition) {
+        m_menuFromKeyboard = true;
+        point = wxPoint(0, 0);
+    } else {
+        point = m_window->ScreenToClient(point);
+    }
+    ContextMenu(point.x, point.y);
+}
+
+void CFileListController::OnListCommand(wxCommandEvent& event) {
+    const int id = event.GetId();
+    switch (id) {
+    case kFileListOpenCommand: OpenFocused(); return;
+    case kFileListShellOpenCommand: ShellOpenFocused(); return;
+    case kFileListViewCommand: OpenViewerOnSelection(); return;
+    case kFileListEditCommand: {
+        const int row = FirstSelectedRow();
+        const DirEntryRefCountPtr item = row < 0 ? DirEntryRefCountPtr() : GetItemOfRow(row);
+        if (item) RunShellVerbFor(item->GetPath(true), std::filesystem::path(item->GetPath(true)).parent_path().wstring(), L"edit");
+        return;
+    }
+    case kFileListRenameCommand: RenameFocusedItem(); return;
+    case kFileListDeleteCommand: DeleteSelection(); return;
+    case kFileListNewFolderCommand: CreateNewFolder(); return;
+    case kFileListPasteCommand: {
+        DirEntryRefCountPtr folder;
+        if (m_pFrame) m_pFrame->GetCurrentFolder(folder);
+        PasteIntoFolder(folder);
+        return;
+    }
+    case kFileListSelectAllCommand: SelectAllFiles(); return;
+    case kFileListSelectImagesCommand: SelectAllImages(); return;
+    case kFileListInvertCommand: InvertSelection(); return;
+    case kFileListSelectTaggedCommand: SelectTagged(); return;
+    case kFileListFitColumnsCommand:
+        if (m_list) m_list->AutoFitColumns();
+        return;
+    case kFileListResetColumnsCommand: ResetColumns(true); return;
+    default:
+        if (id >= kFileListRatingCommand && id <= kFileListRatingCommand + 5) {
+            CDirRefTable selection;
+            GetSelection(selection);
+            ApplyRating(id - kFileListRatingCommand, selection);
+            return;
+        }
+        event.Skip();  // the frame's own
+    }
+}
