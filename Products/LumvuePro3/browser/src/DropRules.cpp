@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "Browser/DropFormats.h"
+#include "Data/RootCaches.h"
 
 namespace fs = std::filesystem;
 
@@ -124,6 +125,29 @@ uint32_t ComputeTargetEffects(const DropTargetFacts& target, DragDataKind kind, 
         }
     }
     return requested;
+}
+
+FolderAncestry::FolderAncestry(const std::wstring& folder) {
+    std::error_code ec;
+    const fs::path real = fs::canonical(fs::path(folder), ec);
+    if (ec) return;
+    m_realFolder = real.wstring();
+    for (const FileID& id : AncestorsOf(m_realFolder)) m_ancestors.emplace_back(uint64_t(id.dev), uint64_t(id.ino));
+}
+
+bool FolderAncestry::IsAtOrAbove(const std::wstring& item) const {
+    if (m_realFolder.empty()) return false;
+    std::error_code ec;
+    const fs::path realItem = fs::canonical(fs::path(item), ec);
+    if (ec) return false;
+    if (IsPathAtOrBelow(m_realFolder, realItem.wstring())) return true;
+    const std::optional<FileID> id = IdentityOf(realItem.wstring());
+    return id && std::find(m_ancestors.begin(), m_ancestors.end(),
+                           std::pair<uint64_t, uint64_t>(uint64_t(id->dev), uint64_t(id->ino))) != m_ancestors.end();
+}
+
+bool IsAtOrAboveFolder(const std::wstring& item, const std::wstring& folder) {
+    return FolderAncestry(folder).IsAtOrAbove(item);
 }
 
 bool AllOnSameVolume(const std::vector<std::wstring>& dragged, const std::wstring& targetPath) {

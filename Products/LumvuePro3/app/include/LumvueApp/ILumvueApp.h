@@ -12,6 +12,7 @@
 class CGlobalOptions;
 class CCategoryTree;
 class CDataManager;
+class CDirRefTable;
 class IBrowser;
 class wxWindow;
 
@@ -47,6 +48,11 @@ public:
     virtual CGlobalOptions* GetGlobalOptions() const { return nullptr; }
     // Shows or hides the tray icon as the global options now ask.
     virtual void RefreshTrayWindow() {}
+    // What every open frame is told after a paste or a drop: items added below `folder`, items
+    // gone, and items whose files changed (each frame gets its own copy).
+    virtual void NotifyDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) {}
+    virtual void RemoveDirEntriesFromFrames(const CDirRefTable& items) {}
+    virtual void PostDirEntriesToFrames(const CDirRefTable& items) {}
 };
 
 // The application the frames ask; null before it starts and after it ends (tests set theirs).

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The kinds of dragged data, as hit tests and owners see them.
@@ -72,6 +73,21 @@ private:
     std::wstring m_allowedKey, m_volumeKey;
     uint32_t m_allowed = 0;
     bool m_sameVolume = false;
+};
+
+// Whether `item` is `folder` or one of its ancestors, the test of a paste or drop into itself:
+// the paths compared by components once links are resolved, and the folder's ancestors by device
+// and inode (a way in through a link or a bind mount counts). A missing path is no ancestor.
+bool IsAtOrAboveFolder(const std::wstring& item, const std::wstring& folder);
+// The same test for many items against one folder, whose ancestry is read once.
+class FolderAncestry {
+public:
+    explicit FolderAncestry(const std::wstring& folder);
+    bool IsAtOrAbove(const std::wstring& item) const;
+
+private:
+    std::wstring m_realFolder;  // empty when the folder does not exist
+    std::vector<std::pair<uint64_t, uint64_t>> m_ancestors;  // device and inode, the folder first
 };
 
 // Whether every dragged path lies on the file system (st_dev) of `targetPath`; false for none.

@@ -15,7 +15,9 @@
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListController.h"
 #include "FileListUI/FileListWindows.h"
+#include "BrowserTreesUI/CopyPaste.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
+#include "BrowserTreesUI/FolderTreeCtrl.h"
 #include "BrowserUI/PreviewBar.h"
 #include "BrowserSearch/SearchUpdated.h"
 #include "BrowserSearchUI/SearchBar.h"
@@ -55,7 +57,7 @@ constexpr const char* kToolBarName = "ToolBar";
 // F11 enters full screen and Escape leaves it; Tab and Shift+Tab walk the panes; Alt+Left and
 // Alt+Right go back and forward.
 constexpr const wchar_t* kDefaultShortcuts =
-    L"2:81:5006;0:350:2075;0:27:2162;0:9:2235;4:9:2229;1:314:5107;1:316:5106";
+    L"2:81:5006;0:350:2075;0:27:2162;0:9:2235;4:9:2229;1:314:5107;1:316:5106;2:88:2103;2:67:2104;2:86:2105";
 static_assert(wxACCEL_CTRL == 2 && wxACCEL_SHIFT == 4 && wxID_EXIT == 5006 && WXK_F11 == 350 && WXK_ESCAPE == 27 &&
               WXK_TAB == 9);
 static_assert(wxACCEL_ALT == 1 && WXK_LEFT == 314 && WXK_RIGHT == 316 && wxID_BACKWARD == 5107 &&
@@ -63,6 +65,10 @@ static_assert(wxACCEL_ALT == 1 && WXK_LEFT == 314 && WXK_RIGHT == 316 && wxID_BA
 // The thumbnail cell of the file list.
 constexpr int kThumbWidth = 160;
 constexpr int kThumbHeight = 120;
+// Cut, Copy and Paste (Ctrl+X, C and V), carried out by the pane with the focus.
+constexpr int kEditCutCommand = 2103;
+constexpr int kEditCopyCommand = 2104;
+constexpr int kEditPasteCommand = 2105;
 // Tools > Options...: the options dialog.
 constexpr int kToolsOptionsCommand = 2100;
 // Tools > Rotate Clockwise and Rotate Counter-clockwise: the focused file turned in place.
@@ -189,6 +195,24 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
              e.Enable(item && !item->IsFolder());
          },
          kRotateClockwiseCommand, kRotateCounterClockwiseCommand);
+    // The clipboard commands go to the folder tree while it has the focus.
+    auto focusedFolderTree = [this]() -> CFolderTreeCtrl* {
+        auto* pane = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"));
+        return pane && pane->GetTree() && GetFocusedPaneWnd() == pane ? pane->GetTree() : nullptr;
+    };
+    Bind(wxEVT_MENU,
+         [focusedFolderTree](wxCommandEvent& e) {
+             if (CFolderTreeCtrl* tree = focusedFolderTree())
+                 e.GetId() == kEditPasteCommand ? tree->PasteIntoCaretFolder() : tree->CopyCaretFolder(e.GetId() == kEditCutCommand);
+         },
+         kEditCutCommand, kEditPasteCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [focusedFolderTree](wxUpdateUIEvent& e) {
+             const CFolderTreeCtrl* tree = focusedFolderTree();
+             e.Enable(tree && tree->HasCaretFolder());
+         },
+         kEditCutCommand, kEditPasteCommand);
+    Bind(EVT_CUT_PASTED, [this](wxCommandEvent& e) { StopTimer(e.GetInt()); });
     BindHub();
     BindLayout();
     BindMessages();

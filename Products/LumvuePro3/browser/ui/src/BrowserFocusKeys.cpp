@@ -5,6 +5,8 @@
 #include <wx/textctrl.h>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserTreesUI/FolderTreeBar.h"
+#include "BrowserTreesUI/FolderTreeCtrl.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "Data/DirEntry.h"
 #include "Foundation/NumberFormat.h"
@@ -82,6 +84,13 @@ void CBrowser::OnCharHook(wxKeyEvent& event) {
             event.GetKeyCode() == WXK_BROWSER_BACK ? GoBack() : GoForward();
         return;
     }
+    // A text field (a label edit among them) keeps its own clipboard keys.
+    if (event.GetModifiers() == wxMOD_CONTROL &&
+        (event.GetKeyCode() == 'C' || event.GetKeyCode() == 'V' || event.GetKeyCode() == 'X') &&
+        dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) {
+        event.DoAllowNextEvent();
+        return;
+    }
     KeyState state;
     state.fileListEditing = fileList_->IsEditingLabel();
     state.modalActive = m_bModalActive;
@@ -142,6 +151,8 @@ void CBrowser::StopTimer(int flag) {
     if (!flag) return;
     m_clipboardTimer.Stop();
     m_strClipboardText.clear();
+    if (auto* pane = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree")); pane && pane->GetTree())
+        pane->GetTree()->ClearCutMarks();
 }
 
 void CBrowser::OnTimer(wxTimerEvent& event) {

@@ -519,6 +519,10 @@ bool CopyItemsToClipboard(const CDirRefTable& items, bool cut) {
 
 std::unique_ptr<IDropDataSource> ClipboardDropSource() { return std::make_unique<ClipboardSource>(); }
 
+std::unique_ptr<IDropDataSource> DataObjectDropSource(const wxDataObject& object) {
+    return std::make_unique<ObjectSource>(object);
+}
+
 bool CanPasteFromClipboard(bool filesOnly) {
     ClipboardSource clipboard;
     return CanPasteFromClipboard(clipboard, filesOnly);

@@ -46,7 +46,8 @@ TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
     const std::vector<ShortcutEntry> defaultKeys{
         {wxACCEL_CTRL, 'Q', wxID_EXIT}, {0, WXK_F11, kViewFullScreenCommand}, {0, WXK_ESCAPE, kEscapeCommand},
         {0, WXK_TAB, kTabCommand},      {wxACCEL_SHIFT, WXK_TAB, kShiftTabCommand},
-        {wxACCEL_ALT, WXK_LEFT, wxID_BACKWARD}, {wxACCEL_ALT, WXK_RIGHT, wxID_FORWARD}};
+        {wxACCEL_ALT, WXK_LEFT, wxID_BACKWARD}, {wxACCEL_ALT, WXK_RIGHT, wxID_FORWARD},
+        {wxACCEL_CTRL, 'X', 2103},      {wxACCEL_CTRL, 'C', 2104}, {wxACCEL_CTRL, 'V', 2105}};
     EXPECT_EQ(browser->Shortcuts(), defaultKeys) << "the default keys";
     const std::vector<int> defaults = ButtonsOf(*browser->ToolBar());
     ASSERT_EQ(defaults, (std::vector<int>{wxID_BACKWARD, wxID_FORWARD, wxID_UP, wxID_HOME}));

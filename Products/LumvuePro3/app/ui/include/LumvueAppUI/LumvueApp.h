@@ -117,11 +117,11 @@ public:
     void ReleaseDataManager(CDataManager* dataManager) { m_records.ReleaseDataManager(dataManager); }
 
     // What every open frame is told (docs/startup.md, Frame records).
-    void NotifyDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) {
+    void NotifyDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) override {
         m_records.NotifyDirEntriesAdded(folder, items, select);
     }
-    void RemoveDirEntriesFromFrames(const CDirRefTable& items) { m_records.RemoveDirEntriesFromFrames(items); }
-    void PostDirEntriesToFrames(const CDirRefTable& items) { m_records.PostDirEntriesToFrames(items); }
+    void RemoveDirEntriesFromFrames(const CDirRefTable& items) override { m_records.RemoveDirEntriesFromFrames(items); }
+    void PostDirEntriesToFrames(const CDirRefTable& items) override { m_records.PostDirEntriesToFrames(items); }
     void PostChangedDirEntriesToFrames(const CDirRefTable& items) { m_records.PostChangedDirEntriesToFrames(items); }
     void NotifyDirEntrySwapped(const DirEntryRefCountPtr& oldItem, const DirEntryRefCountPtr& newItem) {
         m_records.NotifyDirEntrySwapped(oldItem, newItem);

@@ -280,7 +280,8 @@ void CFileListController::CreateNewFolder() {
 
 void CFileListController::PasteIntoFolder(const DirEntryRefCountPtr& folder) {
     if (!folder) return;
-    if (CCopyPaste::Paste(folder, m_window, true)) return;
+    CDataManager* clipboardManager = folder->GetDataManager() ? folder->GetDataManager() : m_pDataManager;
+    if (CCopyPaste::Paste(clipboardManager, m_pFrame, m_window, folder, nullptr, true)) return;
     // An archive's folder (kind 7) takes no new file.
     if (!IsClipboardImageAvailable() || folder->GetFolderKind() == 7) return;
     CDataManager* manager = folder->GetDataManager();

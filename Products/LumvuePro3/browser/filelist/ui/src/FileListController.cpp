@@ -416,8 +416,11 @@ void CFileListController::SetListAnimations(bool on) {
 
 void CFileListController::FinishLabelEdit() {
     if (!m_list) return;
+    // Only an edit that was open gives the focus back to the list: a listing started from a
+    // tree leaves the focus in the tree.
+    const bool editing = m_list->IsEditingLabel();
     m_list->EndLabelEdit(true);
-    m_list->SetFocus();
+    if (editing) m_list->SetFocus();
     m_list->InvalidateAll(false);
     RebuildItemMap();
 }

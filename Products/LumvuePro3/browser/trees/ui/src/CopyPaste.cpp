@@ -1,28 +1,247 @@
 #include "BrowserTreesUI/CopyPaste.h"
 
-#include <wx/clipbrd.h>
-#include <wx/dataobj.h>
+#include <cstring>
+#include <filesystem>
 
+#include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/window.h>
+
+#include "Browser/DropData.h"
+#include "Browser/DropFormats.h"
+#include "Browser/DropRules.h"
+#include "Browser/IBrowser.h"
+#include "BrowserTrees/FolderDropRules.h"
+#include "BrowserNavigation/ViewFilter.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/FileOperation.h"
+#include "Data/ImageCache.h"
+#include "DataUI/FileOperationDialogs.h"
+#include "Foundation/ResourceModule.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "LumvueApp/ILumvueApp.h"
+#include "Options/Options.h"
+#include "Options/TreeOptions.h"
 
-bool CCopyPaste::Paste(const DirEntryRefCountPtr& folder, wxWindow* owner, bool) {
-    CDataManager* manager = folder ? folder->GetDataManager() : nullptr;
-    if (!manager || !wxTheClipboard) return false;
-    wxFileDataObject files;
-    {
-        wxClipboardLocker locker;
-        if (!locker || !wxTheClipboard->IsSupported(wxDF_FILENAME) || !wxTheClipboard->GetData(files)) return false;
+wxDEFINE_EVENT(EVT_CUT_PASTED, wxCommandEvent);
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr UINT kTextPasteIntoItself = 625;
+constexpr UINT kTextCaption = 100;
+// What a paste target sets on the source to say what it did.
+constexpr const char* kPerformedDropEffect = "Logical Performed DropEffect";
+
+CCutPasteDataSource* g_current = nullptr;
+
+// The clipboard's text form: the paths, one a line.
+std::string TextOf(const DirEntriesData& content) {
+    std::string text;
+    const auto paths = content.PathsFor(dropformat::kFilesToCategory);
+    if (!paths) return text;
+    for (const std::wstring& path : *paths) {
+        if (!text.empty()) text += '\n';
+        text += fs::path(path).string();
     }
+    return text;
+}
+
+void EmptyOwnClipboard() {
+    wxClipboardLocker locker;
+    if (!!locker) wxTheClipboard->Clear();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CCutPasteDataSource
+
+CCutPasteDataSource::CCutPasteDataSource(wxWindow* window, bool cut)
+    : DirEntriesDataObject(true, cut), m_window(window), m_cut(cut) {}
+
+CCutPasteDataSource::~CCutPasteDataSource() {
+    if (g_current == this) g_current = nullptr;
+}
+
+size_t CCutPasteDataSource::GetFormatCount(Direction dir) const {
+    return DirEntriesDataObject::GetFormatCount(dir) + (dir == Get ? 1 : 0);
+}
+
+void CCutPasteDataSource::GetAllFormats(wxDataFormat* formats, Direction dir) const {
+    DirEntriesDataObject::GetAllFormats(formats, dir);
+    if (dir == Get) formats[DirEntriesDataObject::GetFormatCount(dir)] = wxDataFormat(wxDF_UNICODETEXT);
+}
+
+size_t CCutPasteDataSource::GetDataSize(const wxDataFormat& format) const {
+    if (format == wxDataFormat(wxDF_UNICODETEXT)) return TextOf(GetContent()).size();
+    return DirEntriesDataObject::GetDataSize(format);
+}
+
+bool CCutPasteDataSource::GetDataHere(const wxDataFormat& format, void* buffer) const {
+    if (format == wxDataFormat(wxDF_UNICODETEXT)) {
+        const std::string text = TextOf(GetContent());
+        if (text.empty()) return false;
+        std::memcpy(buffer, text.data(), text.size());
+        return true;
+    }
+    return DirEntriesDataObject::GetDataHere(format, buffer);
+}
+
+std::wstring CCutPasteDataSource::GetText() const { return wxString::FromUTF8(TextOf(GetContent())).ToStdWstring(); }
+
+bool CCutPasteDataSource::OnSetData(const std::string& format, const void* data, size_t size) {
+    if (format != kPerformedDropEffect) return true;
+    const auto effect = ReadDropValue32(std::span(static_cast<const uint8_t*>(data), size));
+    int wParam = 0, lParam = 0;
+    if (effect == kDropEffectCopy) wParam = lParam = 1;
+    else if (effect == kDropEffectMove) wParam = 1;
+    if (m_window) {
+        auto* event = new wxCommandEvent(EVT_CUT_PASTED);
+        event->SetInt(wParam);
+        event->SetExtraLong(lParam);
+        m_window->GetEventHandler()->QueueEvent(event);
+    }
+    // Once the items moved or copied the cut is done with; after a failure it stays, so the marks
+    // and the clipboard still show what a new paste would take. Emptying the clipboard lets go of
+    // this object: nothing of it is used after.
+    if (wParam && g_current == this) EmptyOwnClipboard();
+    return true;
+}
+
+bool CCutPasteDataSource::SetClipboard(CCutPasteDataSource* source) {
+    if (!source) return false;
+    wxClipboardLocker locker;
+    if (!locker) {
+        delete source;
+        return false;
+    }
+    if (!wxTheClipboard->SetData(source)) return false;  // the clipboard deleted it
+    g_current = source;
+    return true;
+}
+
+CCutPasteDataSource* CCutPasteDataSource::Current() { return g_current; }
+
+bool CopyItemsForPaste(const CDirRefTable& items, bool cut, IBrowser* frame) {
+    auto* source = new CCutPasteDataSource(frame ? frame->GetFrameWnd() : nullptr, cut);
+    if (!source->SetEntries(items) || !source->GetContent().PathsFor(dropformat::kUriList)) {
+        delete source;
+        return false;
+    }
+    const std::wstring text = source->GetText();
+    if (!CCutPasteDataSource::SetClipboard(source)) return false;
+    // The frame watches that the clipboard keeps the cut; the marks go when another program
+    // takes the clipboard.
+    if (frame) {
+        if (cut)
+            frame->StartTimer(text);
+        else
+            frame->StopTimer(1);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CCopyPaste
+
+PasteItems CollectPasteItems(CDataManager& dataManager, const std::vector<std::wstring>& paths,
+                             const std::wstring& target) {
+    PasteItems out;
+    const FolderAncestry ancestry(target);
+    for (const std::wstring& path : paths) {
+        DirEntryRefCountPtr item = dataManager.GetDirEntry(path);
+        if (item.IsNull()) continue;
+        if (ancestry.IsAtOrAbove(path)) {
+            out.intoItself = true;
+            return out;
+        }
+        if ((out.content & (kPastedFile | kPastedFolder)) != (kPastedFile | kPastedFolder))
+            out.content |= item->IsFolder(true, true) ? kPastedFolder : kPastedFile;
+        out.items.Add(item);
+    }
+    return out;
+}
+
+bool CCopyPaste::Paste(CDataManager* dataManager, IBrowser* frame, wxWindow* owner, const DirEntryRefCountPtr& target,
+                       int* content, bool refresh) {
+    if (content) *content = 0;
+    if (!dataManager || target.IsNull()) return false;
+    // Our own copy or cut is read where it lives, without a round trip through the X server.
+    CCutPasteDataSource* own = CCutPasteDataSource::Current();
+    auto clipboard = own ? DataObjectDropSource(*own) : ClipboardDropSource();
+    CDropData reader;
+    reader.Read(*clipboard);
+    if (!reader.ExtractFileList(true, false) || reader.GetFileList().empty()) return false;
+    uint32_t effect = kDropEffectCopy;
+    reader.GetPreferredDropEffect(effect);
+    const bool move = effect == kDropEffectMove;
+
+    PasteItems pasted = CollectPasteItems(*dataManager, reader.GetFileList(), target->GetPath());
+    if (pasted.intoItself) {
+        if (owner) MessageBoxID(nullptr, owner, kTextPasteIntoItself, LoadResourceString(nullptr, kTextCaption).c_str(),
+                                MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    if (pasted.items.GetCount() == 0) return false;
+    // A volume's root is never moved; a copy takes it as a folder.
+    if (move)
+        for (int i = 0; i < pasted.items.GetCount(); ++i)
+            if (IsVolumeRootPath(pasted.items.GetAt(i)->GetPath())) return false;
+
     CFileOperationRequest request;
-    request.operation = kFileOpCopy;
     request.owner = owner;
-    request.target = folder;
-    for (const wxString& path : files.GetFilenames())
-        if (const DirEntryRefCountPtr item = manager->GetDirEntry(path.ToStdWstring())) request.AddEntry(item);
-    if (request.GetEntryCount() == 0) return false;
-    int32_t result = kFileOpFailed;
-    manager->DoFileOperation(&request, nullptr, &result);
-    return !request.createdPaths.empty() || request.processed.GetCount() > 0;
+    request.operation = move ? kFileOpMove : kFileOpCopy;
+    request.target = target;
+    request.SetItems(pasted.items);
+    // Files written out from virtual contents are temporary: the operation may take them whole.
+    if (reader.GetFlags() & kDropTemporaryFiles) request.flags |= kFileOpFolderIncluded;
+    if (!move && frame && frame->GetOptions()) {
+        if (auto options = frame->GetOptions()->GetFileOperationOptions(); !!options)
+            if (options.Lock()->m_copyPreserveDBInfo == 0) request.flags |= kFileOpNoCatalogCopy;
+    }
+    InitFileOperationCallbacks(request, owner);
+    if (content) *content = pasted.content;
+
+    if (frame) frame->StopFolderWatchers();
+    int32_t result = 0;
+    const bool done = dataManager->DoFileOperation(&request, nullptr, &result);
+    if (frame) frame->StartFolderWatchers();
+
+    // The source of a cut of ours learns what the paste did; another program's source sees its
+    // files gone.
+    if (move) {
+        if (CCutPasteDataSource* source = CCutPasteDataSource::Current()) {
+            const uint32_t performed = done ? kDropEffectMove : kDropEffectNone;
+            source->OnSetData(kPerformedDropEffect, &performed, sizeof performed);
+        } else if (done) {
+            EmptyOwnClipboard();
+        }
+    }
+
+    // Whatever the operation changed is told, also after a partial failure.
+    CDirRefTable created, gone, replaced;
+    request.GetResultItems(false, &created, &gone, &replaced);
+    ILumvueApp* app = GetLumvueApp();
+    if (created.GetCount() > 0 && app) app->NotifyDirEntriesAdded(target, created, true);
+    if (gone.GetCount() > 0 && app) app->RemoveDirEntriesFromFrames(gone);
+    if (replaced.GetCount() > 0) {
+        if (CImageCache* cache = frame ? frame->GetImageCache() : nullptr)
+            for (int i = 0; i < replaced.GetCount(); ++i) cache->Remove(replaced.GetAt(i));
+        if (app) app->PostDirEntriesToFrames(replaced);
+    }
+    if (refresh && frame && (created.GetCount() > 0 || replaced.GetCount() > 0 || gone.GetCount() > 0)) {
+        if (CViewFilter* filter = frame->GetViewFilter()) {
+            CDirRefTable shown;
+            filter->GetFolders(shown, false);
+            for (int i = 0; i < shown.GetCount(); ++i)
+                if (!shown.GetAt(i).IsNull() && shown.GetAt(i)->IsSameItem(*target.GetPointer())) {
+                    frame->RefreshFileList();
+                    break;
+                }
+        }
+    }
+    return done;
 }

@@ -1,17 +1,268 @@
 #include "BrowserTreesUI/FolderTreeCtrl.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <gtk/gtk.h>
+
+#include "Browser/DropRules.h"
 #include "Browser/IBrowser.h"
+#include "BrowserNavigation/ViewFilter.h"
+#include "BrowserTrees/FolderDropRules.h"
 #include "BrowserTrees/FolderTree.h"
+#include "BrowserTreesUI/CopyPaste.h"
+#include "BrowserUI/DropTarget.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "Foundation/ResourceModule.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "LumvueApp/ILumvueApp.h"
+#include "Options/Options.h"
+#include "Options/TreeOptions.h"
+
+namespace {
+constexpr UINT kTextMoveQuestion = 1128;
+constexpr UINT kTextMoveCaption = 1127;
+
+// The view filter of the frame shows `folder`.
+bool IsShownInFrame(IBrowser* frame, const DirEntryRefCountPtr& folder) {
+    CViewFilter* filter = frame && !folder.IsNull() ? frame->GetViewFilter() : nullptr;
+    if (!filter) return false;
+    CDirRefTable shown;
+    filter->GetFolders(shown, false);
+    for (int i = 0; i < shown.GetCount(); ++i)
+        if (!shown.GetAt(i).IsNull() && shown.GetAt(i)->IsSameItem(*folder.GetPointer())) return true;
+    return false;
+}
+}  // namespace
+
+// The tree's part of the drop layer: the row under the cursor, the tree's own effect rules,
+// hover expansion and what the frames are told after a drop.
+class CFolderTreeCtrl::DropHandler : public CMyDropTargetHandler {
+public:
+    DropHandler(CFolderTreeCtrl& tree, CDataManager* manager) : CMyDropTargetHandler(manager), m_tree(tree) {}
+
+    bool HitTestDropTarget(DirEntryRefCountPtr& target, const wxPoint* point, int32_t highlight,
+                           DragDataKind) override {
+        target = {};
+        if (!point) {
+            m_tree.SelectDropTarget({});
+            return false;
+        }
+        const TreeItem item = m_tree.HitTest(*point);
+        if (item) target = m_tree.GetItemDirEntry(item);
+        if (highlight != -1 && item != m_tree.GetDropHilightItem())
+            m_tree.SelectDropTarget(highlight ? item : TreeItem());
+        return !target.IsNull();
+    }
+
+    uint32_t OnDragOver(wxWindow* window, IDropDataSource* data, uint32_t keyState, wxPoint point) override {
+        uint32_t effect = CMyDropTargetHandler::OnDragOver(window, data, keyState, point);
+        const TreeItem item = m_tree.HitTest(point);
+        if (!item) {
+            m_tree.m_lastDragKeys = keyState;
+            return effect;
+        }
+        const DirEntryRefCountPtr entry = m_tree.GetItemDirEntry(item);
+        const uint32_t both = kKeyLeftButton | kKeyRightButton;
+        if ((keyState & both) == both && (m_tree.m_lastDragKeys & both) != both) {
+            m_tree.m_dragHover = item;
+            m_tree.m_expandTimer.Stop();
+            m_tree.Expand(item, ExpandCode::Toggle);
+        }
+        if (!entry.IsNull()) {
+            FolderRowFacts row;
+            row.folder = entry->IsFolder(true, true);
+            if (row.folder) {
+                row.favorites = m_tree.IsFavoritesItem(item);
+                row.discs = m_tree.IsInDiscs(item);
+                if (item != m_tree.m_dragHover) {
+                    m_tree.m_dragHover = item;
+                    m_tree.m_expandTimer.StartOnce(kDragExpandMs);
+                }
+            } else {
+                DirEntryRefCountPtr real = entry->IsShortcut() ? entry->ResolveShortcut() : entry;
+                row.program = !real.IsNull() && IsProgramTarget(real->GetPath());
+            }
+            effect = FolderTreeDropEffect(row, effect, keyState);
+            m_tree.SelectDropTarget(effect ? item : TreeItem());
+        }
+        m_tree.m_lastDragKeys = keyState;
+        return effect;
+    }
+
+    void OnDragLeave(wxWindow* window) override {
+        m_tree.m_expandTimer.Stop();
+        m_tree.m_dragHover = {};
+        CMyDropTargetHandler::OnDragLeave(window);
+    }
+
+    bool OnDrop(wxWindow* window, IDropDataSource* data, uint32_t effect, wxPoint point) override {
+        int confirm = 0;
+        if (IBrowser* frame = m_tree.m_frame; frame && frame->GetOptions())
+            if (auto options = frame->GetOptions()->GetFolderTreeOptions(); !!options) confirm = options.Lock()->m_confirmMove;
+        if (AsksBeforeTreeMove(m_tree.m_dragSource, effect, confirm) &&
+            MessageBoxIDs(nullptr, &m_tree, kTextMoveQuestion, kTextMoveCaption, MB_ICONQUESTION | MB_OKCANCEL) != IDOK) {
+            OnDragLeave(window);
+            return false;
+        }
+        DirEntryRefCountPtr target;
+        HitTestDropTarget(target, &point, -1, kDragFiles);
+        if (!target.IsNull() && target->IsShortcut())
+            if (DirEntryRefCountPtr real = target->ResolveShortcut(); !real.IsNull()) target = real;
+        IBrowser* frame = m_tree.m_frame;
+        if (frame) frame->StopFolderWatchers();
+        const bool done = CMyDropTargetHandler::OnDrop(window, data, effect, point);
+        if (frame) frame->StartFolderWatchers();
+        if (done && GetOnlineDropContext() == nullptr && !target.IsNull() && target->IsFolder(true, true))
+            TellFrames(target, effect);
+        GetCreatedItems().RemoveAll();
+        GetChangedItems().RemoveAll();
+        GetDroppedItems().RemoveAll();
+        return done;
+    }
+
+private:
+    void TellFrames(const DirEntryRefCountPtr& target, uint32_t effect) {
+        ILumvueApp* app = GetLumvueApp();
+        if (effect == kDropEffectMove) {
+            // A source whose files are still there (a failed or refused move) loses nothing.
+            CDirRefTable gone;
+            const CDirRefTable& dropped = GetDroppedItems();
+            for (int i = 0; i < dropped.GetCount(); ++i) {
+                std::error_code ec;
+                if (!dropped.GetAt(i).IsNull() && !std::filesystem::exists(std::filesystem::path(dropped.GetAt(i)->GetPath()), ec))
+                    gone.Add(dropped.GetAt(i));
+            }
+            if (app && gone.GetCount() > 0) app->RemoveDirEntriesFromFrames(gone);
+        } else if (effect == kDropEffectLink && m_dataManager) {
+            const CDirRefTable& dropped = GetDroppedItems();
+            for (int i = 0; i < dropped.GetCount(); ++i) {
+                const DirEntryRefCountPtr& item = dropped.GetAt(i);
+                if (item.IsNull()) continue;
+                const std::wstring name = std::filesystem::path(item->GetPath()).filename().wstring();
+                const DirEntryRefCountPtr made =
+                    m_dataManager->GetDirEntry(target->GetPath() + L"/" + ShortcutFileName(name, item->IsFolder(true, true)));
+                if (!made.IsNull()) GetCreatedItems().Add(made);
+            }
+        } else if (effect != kDropEffectCopy) {
+            return;
+        }
+        if (app) {
+            if (GetCreatedItems().GetCount() > 0) app->NotifyDirEntriesAdded(target, GetCreatedItems(), true);
+            if (GetChangedItems().GetCount() > 0) app->PostDirEntriesToFrames(GetChangedItems());
+        }
+        if (IsShownInFrame(m_tree.m_frame, target)) m_tree.m_frame->RefreshFileList();
+    }
+
+    CFolderTreeCtrl& m_tree;
+};
 
 CFolderTreeCtrl::CFolderTreeCtrl(wxWindow* parent, IBrowser* frame, CDirEntryTree* model, wxWindow* companion,
                                  wxWindowID id, const wxPoint& pos, const wxSize& size)
     : CBaseFolderTreeCtrl(parent, frame, model, companion, kTopDesktop | kTopFavorites | kTopOfflineMedia, id, pos,
                           size),
-      m_browseTimer(this, kBrowseTimerID) {
+      m_frame(frame),
+      m_browseTimer(this, kBrowseTimerID),
+      m_expandTimer(this, kDragExpandTimerID) {
     Bind(wxEVT_TIMER, &CFolderTreeCtrl::OnBrowseTimer, this, kBrowseTimerID);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        m_expandTimer.Stop();
+        if (m_dragHover) Expand(m_dragHover, ExpandCode::Expand);
+        m_dragHover = {};
+    }, kDragExpandTimerID);
+    m_dropHandler = std::make_unique<DropHandler>(*this, frame ? frame->GetDataManager() : nullptr);
+    if (frame) m_dropHandler->SetOptions(frame->GetOptions());
+    // The manage mode's tree drags its folders (the base leaves drag and drop off).
+    SetDragDropEnabled(true);
+    Bind(wxEVT_MOTION, &CFolderTreeCtrl::OnToolkitMotion, this);
+    if (wxWindow* main = GetMainWindow(); main && main != this) main->Bind(wxEVT_MOTION, &CFolderTreeCtrl::OnToolkitMotion, this);
+    m_dropTarget = std::make_unique<CMyDropTarget>();
+    m_dropTarget->Register(this, m_dropHandler.get());
 }
 
-CFolderTreeCtrl::~CFolderTreeCtrl() { m_browseTimer.Stop(); }
+CFolderTreeCtrl::~CFolderTreeCtrl() {
+    m_browseTimer.Stop();
+    m_expandTimer.Stop();
+    m_dropTarget.reset();
+}
+
+CMyDropTargetHandler& CFolderTreeCtrl::GetDropHandler() { return *m_dropHandler; }
+
+bool CFolderTreeCtrl::IsAtOrBelowKind(const TreeItem& item, int32_t kind) const {
+    for (TreeItem at = item; at; at = GetParentItem(at)) {
+        const DirEntryRefCountPtr entry = GetItemDirEntry(at);
+        if (!entry.IsNull() && entry->GetItemKind() == kind) return true;
+    }
+    return false;
+}
+
+bool CFolderTreeCtrl::IsFavoritesItem(const TreeItem& item) const {
+    auto* folders = dynamic_cast<CFolderTree*>(GetModel());
+    CDirEntryTreeNode* node = NodeOf(item);
+    return (folders && node && folders->IsInFavorites(node) != 0) || IsAtOrBelowKind(item, CDirEntry::kItemPrivateDirectory);
+}
+
+bool CFolderTreeCtrl::IsInDiscs(const TreeItem& item) const {
+    return IsAtOrBelowKind(item, CDirEntry::kItemOfflineMediaRoot);
+}
+
+uint32_t CFolderTreeCtrl::GetDragEffects(const TreeItem& item) const {
+    const DirEntryRefCountPtr entry = GetItemDirEntry(item);
+    if (entry.IsNull()) return kDropEffectNone;
+    FolderDragFacts facts;
+    const TreeItem parent = GetParentItem(item);
+    const DirEntryRefCountPtr parentEntry = parent ? GetItemDirEntry(parent) : DirEntryRefCountPtr();
+    facts.discsRootOrChild = entry->GetItemKind() == CDirEntry::kItemOfflineMediaRoot ||
+                             (!parentEntry.IsNull() && parentEntry->GetItemKind() == CDirEntry::kItemOfflineMediaRoot);
+    facts.volumeRoot = IsVolumeRootPath(entry->GetPath());
+    facts.canCopy = entry->CanCopy();
+    facts.canMove = entry->CanMove();
+    return FolderDragEffects(facts);
+}
+
+uint32_t CFolderTreeCtrl::DragFolder(const TreeItem& item) {
+    const DirEntryRefCountPtr entry = GetItemDirEntry(item);
+    if (entry.IsNull()) return kDropEffectNone;
+    uint32_t done = kDropEffectNone;
+    DirEntriesDataObject data;
+    CDirRefTable items;
+    items.Add(entry);
+    if (data.SetEntries(items)) {
+        if (const uint32_t effects = GetDragEffects(item)) {
+            auto source = CreateDropSource(data, this);
+            m_dragSource = true;
+            done = source->DoDragDrop(effects);
+            m_dragSource = false;
+        }
+    }
+    if (m_frame) m_frame->NotifyKinds46And45();
+    return done;
+}
+
+void CFolderTreeCtrl::OnMouseMove(const wxPoint& point, bool ctrl) {
+    CBaseFolderTreeCtrl::OnMouseMove(point, ctrl);
+    if (!m_pressItem || !IsDragDropEnabled()) return;
+    if (!wxGetMouseState().LeftIsDown()) {
+        m_pressItem = {};
+        return;
+    }
+    // The desktop's drag threshold.
+    if (!gtk_drag_check_threshold(GetHandle(), m_pressPoint.x, m_pressPoint.y, point.x, point.y)) return;
+    // The drag starts from the toolkit's own motion event that follows: the toolkit begins a
+    // drag only from inside one of its mouse events.
+    m_dragItem = m_pressItem;
+    m_pressItem = {};
+}
+
+void CFolderTreeCtrl::OnToolkitMotion(wxMouseEvent& event) {
+    event.Skip();
+    if (!m_dragItem) return;
+    const TreeItem item = m_dragItem;
+    m_dragItem = {};
+    if (event.LeftIsDown()) DragFolder(item);
+}
 
 void CFolderTreeCtrl::ShowFolder(const DirEntryRefCountPtr& folder) {
     auto* folders = dynamic_cast<CFolderTree*>(GetModel());
@@ -33,6 +284,8 @@ bool CFolderTreeCtrl::OnItemClicked(const TreeItem& item) {
 }
 
 bool CFolderTreeCtrl::OnLeftPress(const wxPoint& point, const wxMouseEvent& event) {
+    m_pressItem = HitTest(point);
+    m_pressPoint = point;
     m_clicked = false;
     const bool handled = CBaseFolderTreeCtrl::OnLeftPress(point, event);
     if (m_clicked) {
@@ -57,4 +310,29 @@ void CFolderTreeCtrl::Browse() {
     m_browseTimer.Stop();
     if (const DirEntryRefCountPtr entry = GetItemDirEntry(GetCaretItem())) m_listedPath = entry->GetPath();
     BrowseSelection();
+}
+
+bool CFolderTreeCtrl::HasCaretFolder() const {
+    const DirEntryRefCountPtr entry = GetItemDirEntry(GetSelectedOrCaretItem(nullptr));
+    return !entry.IsNull() && !IsEditingLabel();
+}
+
+bool CFolderTreeCtrl::CopyCaretFolder(bool cut) {
+    if (IsEditingLabel()) return false;
+    const TreeItem item = GetSelectedOrCaretItem(nullptr);
+    const DirEntryRefCountPtr entry = GetItemDirEntry(item);
+    if (entry.IsNull()) return false;
+    CDirRefTable items;
+    items.Add(entry);
+    ClearCutMarks();
+    if (!CopyItemsForPaste(items, cut, m_frame)) return false;
+    if (cut) SetItemState(item, kTreeStateCut, kTreeStateCut);
+    return true;
+}
+
+bool CFolderTreeCtrl::PasteIntoCaretFolder(int* content) {
+    if (IsEditingLabel() || !m_frame) return false;
+    const DirEntryRefCountPtr entry = GetItemDirEntry(GetSelectedOrCaretItem(nullptr));
+    if (entry.IsNull()) return false;
+    return CCopyPaste::Paste(m_frame->GetDataManager(), m_frame, this, entry, content, true);
 }

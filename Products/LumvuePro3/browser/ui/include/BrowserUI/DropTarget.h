@@ -173,4 +173,6 @@ std::unique_ptr<CDropSource> CreateDropSource(DirEntriesDataObject& data, wxWind
 bool CopyItemsToClipboard(const CDirRefTable& items, bool cut);
 // The clipboard as a drop-data source, and the paste test over it.
 std::unique_ptr<IDropDataSource> ClipboardDropSource();
+// A data object of this process read where it lives (it must outlive the source).
+std::unique_ptr<IDropDataSource> DataObjectDropSource(const wxDataObject& object);
 bool CanPasteFromClipboard(bool filesOnly);

@@ -3,13 +3,21 @@
 // down a long list with the arrows lists the folder it stops on, not every folder on the way.
 #pragma once
 
+#include <memory>
+
 #include "BrowserTreesUI/BaseFolderTreeCtrl.h"
+
+class CMyDropTarget;
+class CMyDropTargetHandler;
 
 class CFolderTreeCtrl : public CBaseFolderTreeCtrl {
 public:
     // The rest after the last keyboard move before the caret's folder is browsed.
     static constexpr int kBrowseTimerID = 102;
     static constexpr int kKeyboardRestMs = 300;
+    // A drag resting over a folder this long expands it.
+    static constexpr int kDragExpandTimerID = 103;
+    static constexpr int kDragExpandMs = 1000;
 
     // `companion` is the easy-select strip beside the tree, or null.
     CFolderTreeCtrl(wxWindow* parent, IBrowser* frame, CDirEntryTree* model, wxWindow* companion,
@@ -22,17 +30,55 @@ public:
     // A keyboard move waits for its rest.
     bool IsBrowsePending() const { return m_browseTimer.IsRunning(); }
 
+    // The clipboard: the caret's folder copied or cut (a cut marks its row until the paste), and
+    // the clipboard's files pasted into the caret's folder. False when nothing was done.
+    bool CopyCaretFolder(bool cut);
+    bool PasteIntoCaretFolder(int* content = nullptr);
+    // A folder under the caret that the clipboard commands can take.
+    bool HasCaretFolder() const;
+
+    // Drag and drop: the window is a drop target for files and folders, and a row dragged with
+    // the left button drags its folder.
+    CMyDropTargetHandler& GetDropHandler();
+    TreeItem GetDragHoverItem() const { return m_dragHover; }
+    bool IsDragExpandPending() const { return m_expandTimer.IsRunning(); }
+    // The effects a drag of the row's folder offers.
+    uint32_t GetDragEffects(const TreeItem& item) const;
+    // Drags the row's folder; the effect carried out.
+    uint32_t DragFolder(const TreeItem& item);
+    // Whether the row is the favourites folder or lies in it.
+    bool IsFavoritesItem(const TreeItem& item) const;
+    // Whether the row is the catalogued discs' root or lies below it.
+    bool IsInDiscs(const TreeItem& item) const;
+
 protected:
     bool OnItemClicked(const TreeItem& item) override;
     bool OnLeftPress(const wxPoint& point, const wxMouseEvent& event) override;
     void OnCaretChanged(const TreeItem& item) override;
+    void OnMouseMove(const wxPoint& point, bool ctrl) override;
 
 private:
+    class DropHandler;
+    friend class DropHandler;
     void OnBrowseTimer(wxTimerEvent& event);
+    void OnToolkitMotion(wxMouseEvent& event);
     void Browse();
     bool IsListed(const TreeItem& item) const;
+    // Whether the row or one of its ancestors has the item kind.
+    bool IsAtOrBelowKind(const TreeItem& item, int32_t kind) const;
 
+    IBrowser* m_frame;
     wxTimer m_browseTimer;
+    wxTimer m_expandTimer;
+    TreeItem m_dragHover;
+    uint32_t m_lastDragKeys = 0;
+    bool m_dragSource = false;
+    // Where a left press on a row was, until the button goes up or a drag starts.
+    TreeItem m_pressItem;
+    wxPoint m_pressPoint;
+    TreeItem m_dragItem;  // moved far enough: the drag starts with the next motion event
+    std::unique_ptr<DropHandler> m_dropHandler;
+    std::unique_ptr<CMyDropTarget> m_dropTarget;
     bool m_clicked = false;
     // The folder the file list shows as far as this tree knows: a caret arriving on it browses nothing.
     std::wstring m_listedPath;
