@@ -106,7 +106,7 @@ TEST_F(SearchProgramTest, WordOfACaptionTypedInTheSearchPaneListsThatPictureAlon
     std::this_thread::sleep_for(300ms);
     Output("xdotool key p");
     std::this_thread::sleep_for(500ms);
-    Output("xdotool mousemove --window " + frame + " 410 120 click 1");
+    Output("xdotool mousemove --window " + frame + " 411 149 click 1");
     std::this_thread::sleep_for(1500ms);
     Output("xdotool mousemove --window " + frame + " 950 138 click 1");
     std::this_thread::sleep_for(300ms);
@@ -127,9 +127,9 @@ TEST_F(SearchProgramTest, WordOfACaptionTypedInTheSearchPaneListsThatPictureAlon
     // The list then holds the green picture alone, in its first cell.
     const auto found = [&] {
         const wxImage shot = Shot(frame);
-        const wxColour list = looks::PixelAt(shot, 600, 650);
-        const wxColour first = looks::PixelAt(shot, 292, 120);
-        return first.Green() > 140 && first.Red() < 80 && !looks::HasContent(shot, wxRect(360, 82, 100, 75), list);
+        const wxColour list = looks::PixelAt(shot, 600, 600);
+        const wxColour first = looks::PixelAt(shot, 293, 149);
+        return first.Green() > 140 && first.Red() < 80 && !looks::HasContent(shot, wxRect(361, 112, 100, 75), list);
     };
     bool listed = false;
     for (int i = 0; i < 50 && !(listed = found()); ++i) std::this_thread::sleep_for(200ms);
