@@ -129,6 +129,7 @@ MenuModel SkeletonMenus() {
                                                                     L"Rotate Counter-clock&wise"),
                                                   MenuItem::Separator(),
                                                   MenuItem::Command(kToolsOptionsCommand, L"&Options...")}));
+    AddViewCommandMenus(m);
     return m;
 }
 double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
@@ -189,6 +190,8 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
          },
          kRotateClockwiseCommand, kRotateCounterClockwiseCommand);
     BindHub();
+    BindViewCommands();
+    m_nSavedGroupingTag = options_->GetFileListOptions().Lock()->m_groupingFieldTag;
     BindLayout();
     BindMessages();
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
@@ -262,6 +265,7 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
     if (imageCache_) imageCache_->SetBudget(thumbSize_.cx, thumbSize_.cy, true);
     // A controller for the new data (the destructor has let the last one go already).
     if (fileListController_) AttachFileListController();
+    FillViewMenus();
     scanParam_.imageCache = imageCache_;
 }
 
