@@ -1,7 +1,7 @@
 // The frame's view and selection commands in the started program over a Pictures folder of two
 // made JPEGs (red, then green): View › Display Style restyles the list and back, Group By › Date by
 // Month groups it with the groups pane and None ungroups it, Sort By › Descending turns the order,
-// and the Edit menu and Ctrl+A select all, none and the inverse.
+// and the Edit menu selects all, none, the inverse and by rating.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -155,9 +155,6 @@ TEST_F(ViewCommandsProgramTest, EditMenuSelectsAllNoneAndTheInverse) {
     EXPECT_TRUE(WaitFor([&] { return cellFrame(0) == selected && cellFrame(1) == selected; })) << "inverted";
     Menu(frame, "e", {"v"});
     EXPECT_TRUE(WaitFor([&] { return cellFrame(0) == plain && cellFrame(1) == plain; })) << "inverted back";
-    // Ctrl+A, the frame's key for Select All.
-    Output("xdotool windowfocus --sync " + frame + " key ctrl+a");
-    EXPECT_TRUE(WaitFor([&] { return cellFrame(0) == selected && cellFrame(1) == selected; })) << "Ctrl+A";
     // By rating: neither picture has five stars, both are unrated.
     Menu(frame, "e", {"r", "5"});
     EXPECT_TRUE(WaitFor([&] { return cellFrame(0) == plain && cellFrame(1) == plain; })) << "five stars";

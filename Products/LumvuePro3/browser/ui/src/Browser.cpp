@@ -52,9 +52,9 @@ constexpr const wchar_t* kChromeKind = L"Browser";
 constexpr const char* kToolBarName = "ToolBar";
 // The default keys, as the chrome stores keys: Ctrl+Q exits (the key the File menu shows).
 // F11 enters full screen and Escape leaves it; Tab and Shift+Tab walk the panes; Alt+Left and
-// Alt+Right go back and forward; Ctrl+A selects every item of the list.
+// Alt+Right go back and forward.
 constexpr const wchar_t* kDefaultShortcuts =
-    L"2:81:5006;0:350:2075;0:27:2162;0:9:2235;4:9:2229;1:314:5107;1:316:5106;2:65:2037";
+    L"2:81:5006;0:350:2075;0:27:2162;0:9:2235;4:9:2229;1:314:5107;1:316:5106";
 static_assert(wxACCEL_CTRL == 2 && wxACCEL_SHIFT == 4 && wxID_EXIT == 5006 && WXK_F11 == 350 && WXK_ESCAPE == 27 &&
               WXK_TAB == 9);
 static_assert(wxACCEL_ALT == 1 && WXK_LEFT == 314 && WXK_RIGHT == 316 && wxID_BACKWARD == 5107 &&

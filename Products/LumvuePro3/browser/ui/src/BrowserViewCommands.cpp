@@ -88,7 +88,7 @@ constexpr const wchar_t* kSortMenu = L"Sort B&y";
 void AddViewCommandMenus(MenuModel& menus) {
     if (menus.menus.size() < 2) return;
     menus.menus.insert(menus.menus.begin() + 1,
-                       MenuItem::Popup(L"&Edit", {MenuItem::Command(kSelectAllCommand, L"Select &All\tCtrl+A"),
+                       MenuItem::Popup(L"&Edit", {MenuItem::Command(kSelectAllCommand, L"Select &All"),
                                                   MenuItem::Command(kSelectAllFilesCommand, L"Select All &Files"),
                                                   MenuItem::Command(kSelectAllImagesCommand, L"Select All &Images"),
                                                   MenuItem::Command(kSelectNoneCommand, L"Select &None"),
