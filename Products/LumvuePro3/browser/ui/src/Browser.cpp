@@ -136,6 +136,7 @@ MenuModel SkeletonMenus() {
                                                                     L"Rotate Counter-clock&wise"),
                                                   MenuItem::Separator(),
                                                   MenuItem::Command(kToolsOptionsCommand, L"&Options...")}));
+    AddViewCommandMenus(m);
     return m;
 }
 double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
@@ -214,6 +215,8 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
          kEditCutCommand, kEditPasteCommand);
     Bind(EVT_CUT_PASTED, [this](wxCommandEvent& e) { StopTimer(e.GetInt()); });
     BindHub();
+    BindViewCommands();
+    m_nSavedGroupingTag = options_->GetFileListOptions().Lock()->m_groupingFieldTag;
     BindLayout();
     BindMessages();
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
@@ -287,6 +290,7 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
     if (imageCache_) imageCache_->SetBudget(thumbSize_.cx, thumbSize_.cy, true);
     // A controller for the new data (the destructor has let the last one go already).
     if (fileListController_) AttachFileListController();
+    FillViewMenus();
     scanParam_.imageCache = imageCache_;
 }
 

@@ -66,7 +66,7 @@ TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
                 dialog->SelectButton(2 - step);
                 dialog->MoveSelected(-1);
             }
-            dialog->SelectMenu(1);  // View
+            dialog->SelectMenu(2);  // View (after File and Edit)
             dialog->SelectCommand(4);  // Customize...
             EXPECT_TRUE(dialog->AssignKey("Ctrl+Shift+C"));
             dialog->EndModal(wxID_CLOSE);

@@ -28,6 +28,7 @@
 #include "Browser/SelectionProperties.h"
 #include "BrowserNavigation/ViewFilter.h"
 #include "BrowserTrees/CategoryQuerySource.h"
+#include "Chrome/MenuModel.h"
 #include "Chrome/ToolBarModel.h"
 #include "ChromeUI/ChromeState.h"
 #include "Data/BrowseParams.h"
@@ -113,6 +114,8 @@ inline constexpr int kStartupStepMessage = 32780;
 
 // Hides the task pane's private-folder tasks (while private folders are not allowed).
 void HidePrivateFolderTasks(CTaskWnd& tasks);
+// The Edit menu (after File) and the View menu's style, grouping and sort submenus.
+void AddViewCommandMenus(MenuModel& menus);
 
 class CBrowser : public wxFrame, public IBrowser, public Observer, public IRequestHandler {
 public:
@@ -381,6 +384,19 @@ private:
     void AddButton(CLumvueToolBar& bar, int command);
 
     void BindHub();
+    // -- View and selection commands (BrowserViewCommands.cpp) --
+    void BindViewCommands();
+    // The grouping and sort submenus name the catalog's fields once data is attached.
+    void FillViewMenus();
+    // A view style, or the film strip with style 0: the preview pane, the grouping and the list follow.
+    void SetViewMode(int style, bool filmStrip);
+    void SetGrouping(int tag);
+    void ChooseGrouping(int command);
+    void ChooseSortColumn(int column);
+    void Resort();
+    bool IsCustomOrderShown() const;
+    // The Edit menu's selection commands on the file list.
+    void RunSelectionCommand(int command);
     void Notify(UpdateType& update);
     void NotifyKind(int32_t kind);
     void ApplyFileListSync(const FileListSyncUT& sync);
@@ -515,4 +531,8 @@ private:
     ViewFilterList m_viewFilterList{*this};
     std::unique_ptr<HistoryButtons> m_historyButtons;
     std::unique_ptr<CViewFilter> m_viewFilter = std::make_unique<CViewFilter>();
+    // The grouping the user chose, kept while the list style or the film strip suspends it.
+    int m_nSavedGroupingTag = -1;
+    // The list shows the hand-made order (not stored).
+    bool m_bCustomOrderShown = false;
 };

@@ -1,0 +1,82 @@
+// The rules of the browser frame's view commands that need no window: which style and grouping a
+// command names, what a change of style does to the film strip, the preview pane and the grouping,
+// how a sort column choice sets the direction, and which view-by value a command chooses.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+// View styles (the file-list options' "FLStyle") and the film strip.
+inline constexpr int kModeThumbnailCommand = 2009, kModeIconCommand = 2010, kModeListCommand = 2011,
+                     kModeDetailsCommand = 2012, kModeTilesCommand = 2013, kModeFilmstripCommand = 2014,
+                     kModeThumbsPlusCommand = 2015;
+inline constexpr int kListStyle = 2;
+
+struct ViewStyleChoice {
+    int style = 0;
+    bool filmStrip = false;
+};
+// The style of a view-style command; none for another id.
+std::optional<ViewStyleChoice> ViewStyleOfCommand(int command);
+// The command that carries the radio mark: the film strip while it is on, else the style's.
+int CheckedViewStyleCommand(int flStyle, bool filmStrip);
+
+// What a change of view style reads and writes of the options and the frame.
+struct ViewModeState {
+    int flStyle = 0;
+    bool filmStrip = false;      // "FilmstripMode"
+    bool previewVisible = true;  // "PreviewVisible": the preview pane was shown when the strip began
+    int groupingTag = -1;        // "GroupingFieldTag"
+    int savedGroupingTag = -1;   // the grouping the user chose, kept while a style suspends it
+    bool previewShown = true;    // the preview pane is shown now
+};
+// The effects of SetViewMode, in the order the frame carries them out.
+enum class ViewModeEffect { kHidePreview, kShowPreview, kSetGrouping, kRefreshController, kSetStyle, kRelayout,
+                            kRefreshView };
+struct ViewModeStep {
+    ViewModeState next;
+    int grouping = -1;  // the tag of kSetGrouping
+    std::vector<ViewModeEffect> effects;
+};
+// The film strip is entered with style 0 and `filmStrip`; the list style and the film strip
+// suspend the grouping, which the other styles restore.
+ViewModeStep SetViewMode(const ViewModeState& state, int style, bool filmStrip);
+
+// Grouping ("GroupingFieldTag", and "GroupByID" for dates).
+inline constexpr int kGroupingFirstCommand = 12150, kGroupingNoneCommand = 12170;
+inline constexpr int kGroupsAscendingCommand = 12171, kGroupsDescendingCommand = 12172;
+inline constexpr int kDateGroupingTag = 76;
+struct GroupingChoice {
+    int tag = -1;
+    int groupById = 0;
+    bool operator==(const GroupingChoice&) const = default;
+};
+std::optional<GroupingChoice> GroupingOfCommand(int command);
+// The command with the radio mark: the row of the tag (and "GroupByID" for dates); the
+// no-grouping command for -1 or a grouping no command names.
+int CheckedGroupingCommand(int tag, int groupById);
+// Grouping is off limits in the list style and the film strip, but for the no-grouping command.
+bool IsGroupingCommandEnabled(int command, int flStyle, bool filmStrip);
+
+// Sorting by a column of the column table (commands 2621 and up) and its direction.
+inline constexpr int kArrangeByFirstCommand = 2621, kArrangeByLastCommand = 2671;
+inline constexpr int kSortForwardCommand = 2401, kSortBackwardCommand = 2402;
+struct SortChoice {
+    int tag = 0;      // "SortFieldTag"
+    int reverse = 0;  // "SortReverse"
+    bool operator==(const SortChoice&) const = default;
+};
+// The sort after choosing `column` of `columnTags`: the current column keeps its direction,
+// another starts ascending. None when the column is not in the table.
+std::optional<SortChoice> SortByColumnChoice(const std::vector<int>& columnTags, SortChoice current,
+                                             bool customOrderShown, int column);
+// The column of the current sort tag; none while the custom order is shown or no column has it.
+std::optional<int> CurrentSortColumn(const std::vector<int>& columnTags, int sortTag, bool customOrderShown);
+
+// View-by filters ("ViewByRating"): the value a command chooses; none for another id.
+inline constexpr int kViewByAllCommand = 12077, kViewByLastCommand = 12094;
+inline constexpr int kViewByCategoryValue = 10;
+std::optional<int> ViewByValueOfCommand(int command);
+// The command with the radio mark for a view-by value (-1 for the category value, whose mark is
+// the category submenu's).
+int CheckedViewByCommand(int value);

@@ -1,0 +1,118 @@
+#include "Browser/ViewCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using E = ViewModeEffect;
+
+TEST(ViewCommands, StylesAndTheirRadioMark) {
+    struct Row {
+        int command, style;
+        bool filmStrip;
+    };
+    for (const Row& row : {Row{2009, 0, false}, Row{2010, 3, false}, Row{2011, 2, false}, Row{2012, 1, false},
+                           Row{2013, 4, false}, Row{2014, 0, true}, Row{2015, 5, false}}) {
+        const auto choice = ViewStyleOfCommand(row.command);
+        ASSERT_TRUE(choice) << row.command;
+        EXPECT_EQ(choice->style, row.style);
+        EXPECT_EQ(choice->filmStrip, row.filmStrip);
+        EXPECT_EQ(CheckedViewStyleCommand(row.style, row.filmStrip), row.command);
+    }
+    EXPECT_FALSE(ViewStyleOfCommand(2016));
+    EXPECT_FALSE(ViewStyleOfCommand(2008));
+    // The film strip's mark wins over the style it shows with.
+    EXPECT_EQ(CheckedViewStyleCommand(1, true), kModeFilmstripCommand);
+}
+
+TEST(ViewCommands, ListSuspendsTheGroupingAndThumbnailsRestoreIt) {
+    ViewModeState grouped;
+    grouped.groupingTag = grouped.savedGroupingTag = 76;
+    const ViewModeStep toList = SetViewMode(grouped, 2, false);
+    EXPECT_EQ(toList.next.groupingTag, -1);
+    EXPECT_EQ(toList.next.savedGroupingTag, 76);
+    EXPECT_EQ(toList.grouping, -1);
+    EXPECT_EQ(toList.effects, (std::vector<E>{E::kSetGrouping, E::kRefreshController, E::kSetStyle, E::kRelayout,
+                                             E::kRefreshView}));
+    const ViewModeStep back = SetViewMode(toList.next, 0, false);
+    EXPECT_EQ(back.next.groupingTag, 76);
+    EXPECT_EQ(back.grouping, 76);
+    EXPECT_EQ(back.next.flStyle, 0);
+    // Details over an ungrouped list that the user never grouped: the style alone.
+    const ViewModeStep details = SetViewMode(ViewModeState{}, 1, false);
+    EXPECT_EQ(details.effects, (std::vector<E>{E::kSetStyle, E::kRelayout, E::kRefreshView}));
+    EXPECT_EQ(details.next.flStyle, 1);
+}
+
+TEST(ViewCommands, FilmStripHidesThePreviewAndShowsItOnlyWhenItWasShown) {
+    for (bool shown : {true, false}) {
+        ViewModeState state;
+        state.previewShown = shown;
+        state.groupingTag = state.savedGroupingTag = 22;
+        const ViewModeStep enter = SetViewMode(state, 0, true);
+        EXPECT_TRUE(enter.next.filmStrip);
+        EXPECT_EQ(enter.next.previewVisible, shown);
+        EXPECT_FALSE(enter.next.previewShown);
+        EXPECT_EQ(enter.effects.front(), E::kHidePreview);
+        EXPECT_EQ(enter.next.groupingTag, -1) << "the strip shows no groups";
+        // Entering again while in the strip keeps what was stored.
+        EXPECT_EQ(SetViewMode(enter.next, 0, true).next.previewVisible, shown);
+        const ViewModeStep leave = SetViewMode(enter.next, 4, false);
+        EXPECT_FALSE(leave.next.filmStrip);
+        EXPECT_EQ(leave.next.previewShown, shown);
+        EXPECT_EQ(std::count(leave.effects.begin(), leave.effects.end(), E::kShowPreview), shown ? 1 : 0);
+        EXPECT_EQ(leave.next.groupingTag, 22);
+    }
+    // The strip flag with another style than thumbnails is no film strip.
+    EXPECT_FALSE(SetViewMode(ViewModeState{}, 1, true).next.filmStrip);
+}
+
+TEST(ViewCommands, GroupingTableAndItsMenuRules) {
+    EXPECT_EQ(GroupingOfCommand(12150), (GroupingChoice{22, 0}));
+    EXPECT_EQ(GroupingOfCommand(12155), (GroupingChoice{76, 1}));
+    EXPECT_EQ(GroupingOfCommand(12157), (GroupingChoice{76, 3}));
+    EXPECT_EQ(GroupingOfCommand(12162), (GroupingChoice{24, 0}));
+    for (int none : {12163, 12167, 12170}) EXPECT_EQ(GroupingOfCommand(none), (GroupingChoice{-1, 0})) << none;
+    EXPECT_FALSE(GroupingOfCommand(12149));
+    EXPECT_FALSE(GroupingOfCommand(12171));
+    // The mark: dates by their sub-mode, other fields by the tag alone.
+    EXPECT_EQ(CheckedGroupingCommand(76, 2), 12156);
+    EXPECT_EQ(CheckedGroupingCommand(4, 0), 12151);
+    EXPECT_EQ(CheckedGroupingCommand(-1, 0), kGroupingNoneCommand);
+    EXPECT_EQ(CheckedGroupingCommand(999, 0), kGroupingNoneCommand);
+    // Disabled in the list style and the film strip, but for no grouping.
+    EXPECT_TRUE(IsGroupingCommandEnabled(12150, 0, false));
+    EXPECT_FALSE(IsGroupingCommandEnabled(12150, 2, false));
+    EXPECT_FALSE(IsGroupingCommandEnabled(12155, 0, true));
+    EXPECT_TRUE(IsGroupingCommandEnabled(12170, 2, false));
+    EXPECT_TRUE(IsGroupingCommandEnabled(12170, 0, true));
+}
+
+TEST(ViewCommands, SortColumnKeepsTheDirectionOnlyForTheCurrentColumn) {
+    const std::vector<int> columns = {2, 4, 20};
+    // Current column 1 (tag 4) descending.
+    EXPECT_EQ(SortByColumnChoice(columns, {4, 1}, false, 1), (SortChoice{4, 1}));
+    EXPECT_EQ(SortByColumnChoice(columns, {4, 1}, false, 2), (SortChoice{20, 0}));
+    // With no current column (the custom order, or a field no column has) the direction stays.
+    EXPECT_EQ(SortByColumnChoice(columns, {4, 1}, true, 0), (SortChoice{2, 1}));
+    EXPECT_EQ(SortByColumnChoice(columns, {55, 1}, false, 0), (SortChoice{2, 1}));
+    EXPECT_FALSE(SortByColumnChoice(columns, {4, 0}, false, 3));
+    EXPECT_FALSE(SortByColumnChoice(columns, {4, 0}, false, -1));
+    EXPECT_EQ(CurrentSortColumn(columns, 20, false), 2);
+    EXPECT_FALSE(CurrentSortColumn(columns, 20, true));
+}
+
+TEST(ViewCommands, ViewByValues) {
+    struct Row {
+        int command, value;
+    };
+    for (const Row& row : {Row{12077, -1}, Row{12078, 0}, Row{12079, 0}, Row{12080, 6}, Row{12081, 1},
+                           Row{12085, 5}, Row{12086, 0}, Row{12087, 0}, Row{12091, 0}, Row{12092, 7},
+                           Row{12094, 9}})
+        EXPECT_EQ(ViewByValueOfCommand(row.command), row.value) << row.command;
+    EXPECT_FALSE(ViewByValueOfCommand(12076));
+    EXPECT_FALSE(ViewByValueOfCommand(12095));
+    for (int value : {-1, 0, 1, 5, 6, 7, 9}) EXPECT_EQ(ViewByValueOfCommand(CheckedViewByCommand(value)), value);
+    EXPECT_EQ(CheckedViewByCommand(0), 12086);
+    EXPECT_EQ(CheckedViewByCommand(kViewByCategoryValue), -1);
+}

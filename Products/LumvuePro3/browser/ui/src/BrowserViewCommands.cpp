@@ -1,0 +1,349 @@
+// The frame's commands that change how the file list shows its items (view styles, grouping,
+// sorting) and the Edit menu's selection commands. Each option access takes the group's lock for
+// one read or write only, before any other object is called.
+#include <algorithm>
+#include <string_view>
+
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+#include "Browser/ViewCommands.h"
+#include "BrowserUI/Browser.h"
+#include "ChromeUI/LumvueMenuBar.h"
+#include "Data/DataManager.h"
+#include "FileList/AdvancedFileListView.h"
+#include "FileListUI/FileListController.h"
+#include "Data/MetadataHandler.h"
+#include "Options/FileListOptions.h"
+#include "Options/Options.h"
+
+namespace {
+
+// The Edit menu's selection commands.
+constexpr int kSelectAllCommand = 2037, kSelectAllFilesCommand = 2038, kSelectAllImagesCommand = 2039,
+              kSelectNoneCommand = 2040, kInvertSelectionCommand = 2494;
+constexpr int kSelectRatingOneCommand = 2076, kSelectRatingZeroCommand = 2081;
+
+MenuItem Check(int command, const wchar_t* text) {
+    MenuItem item = MenuItem::Command(command, text);
+    item.checkable = true;
+    return item;
+}
+
+// The groupings the menu offers before the catalog names its fields: the dates.
+std::vector<MenuItem> DateGroupings() {
+    return {Check(12155, L"Date by &Day"), Check(12156, L"Date by &Month"), Check(12157, L"Date by &Year")};
+}
+
+// A wxUpdateUIEvent's tick only for a checkable item: the list's context menu asks the frame about
+// its own ids too, some of them the ids of these commands.
+void SetTick(wxUpdateUIEvent& event, bool on) {
+    if (auto* menu = dynamic_cast<wxMenu*>(event.GetEventObject())) {
+        const wxMenuItem* item = menu->FindItem(event.GetId());
+        if (!item || !item->IsCheckable()) return;
+    }
+    event.Check(on);
+}
+
+template <class F>
+auto ReadList(COptions* options, F read) -> decltype(read(std::declval<CFileListOptions&>())) {
+    using R = decltype(read(std::declval<CFileListOptions&>()));
+    if (!options) return R();
+    auto group = options->GetFileListOptions();
+    auto lock = group.Lock();
+    return lock.Get() ? read(*lock.Get()) : R();
+}
+template <class F>
+void WriteList(COptions* options, F write) {
+    if (!options) return;
+    auto group = options->GetFileListOptions();
+    auto lock = group.Lock();
+    if (CFileListOptions* o = lock.Get()) write(*o);
+}
+
+std::vector<int> ColumnTags(COptions* options) {
+    return ReadList(options, [](CFileListOptions& o) {
+        std::vector<int> tags;
+        for (int i = 0; i < o.GetColumnCount(); ++i) {
+            int32_t tag = -1;
+            o.GetColumnTag(i, tag);
+            tags.push_back(tag);
+        }
+        return tags;
+    });
+}
+
+MenuItem* FindPopup(std::vector<MenuItem>& items, const std::wstring& text) {
+    for (MenuItem& item : items)
+        if (item.popup && item.text == text) return &item;
+    return nullptr;
+}
+
+constexpr const wchar_t* kStylesMenu = L"&Display Style";
+constexpr const wchar_t* kGroupMenu = L"&Group By";
+constexpr const wchar_t* kSortMenu = L"Sort B&y";
+
+}  // namespace
+
+void AddViewCommandMenus(MenuModel& menus) {
+    if (menus.menus.size() < 2) return;
+    menus.menus.insert(menus.menus.begin() + 1,
+                       MenuItem::Popup(L"&Edit", {MenuItem::Command(kSelectAllCommand, L"Select &All"),
+                                                  MenuItem::Command(kSelectAllFilesCommand, L"Select All &Files"),
+                                                  MenuItem::Command(kSelectAllImagesCommand, L"Select All &Images"),
+                                                  MenuItem::Command(kSelectNoneCommand, L"Select &None"),
+                                                  MenuItem::Command(kInvertSelectionCommand, L"In&vert Selection"),
+                                                  MenuItem::Popup(L"Select by &Rating",
+                                                                  {MenuItem::Command(2076, L"&1 Star"),
+                                                                   MenuItem::Command(2077, L"&2 Stars"),
+                                                                   MenuItem::Command(2078, L"&3 Stars"),
+                                                                   MenuItem::Command(2079, L"&4 Stars"),
+                                                                   MenuItem::Command(2080, L"&5 Stars"),
+                                                                   MenuItem::Command(2081, L"&Unrated")})}));
+    std::vector<MenuItem>& view = menus.menus[2].items;
+    std::vector<MenuItem> groups = DateGroupings();
+    groups.push_back(MenuItem::Separator());
+    groups.push_back(Check(kGroupingNoneCommand, L"&None"));
+    groups.push_back(MenuItem::Separator());
+    groups.push_back(Check(kGroupsAscendingCommand, L"&Ascending"));
+    groups.push_back(Check(kGroupsDescendingCommand, L"D&escending"));
+    const std::vector<MenuItem> added = {
+        MenuItem::Popup(kStylesMenu, {Check(kModeThumbnailCommand, L"&Thumbnails"), Check(kModeIconCommand, L"&Icons"),
+                                      Check(kModeListCommand, L"&List"), Check(kModeDetailsCommand, L"&Details"),
+                                      Check(kModeTilesCommand, L"Til&es"), Check(kModeFilmstripCommand, L"&Film Strip"),
+                                      Check(kModeThumbsPlusCommand, L"Thumbnails &Plus")}),
+        MenuItem::Popup(kGroupMenu, groups),
+        MenuItem::Popup(kSortMenu, {Check(kSortForwardCommand, L"&Ascending"),
+                                    Check(kSortBackwardCommand, L"&Descending")}),
+        MenuItem::Separator()};
+    // After Back, Forward, Up, Home, Customize and their separator.
+    const size_t at = std::min<size_t>(view.size(), 6);
+    view.insert(view.begin() + long(at), added.begin(), added.end());
+}
+
+void CBrowser::FillViewMenus() {
+    CMetadataHandler* handler = dataManager_ ? dataManager_->GetMetadataHandler() : nullptr;
+    if (!strip_ || !handler) return;
+    MenuModel menus = strip_->GetMenus();
+    MenuItem* view = menus.menus.size() > 2 ? &menus.menus[2] : nullptr;
+    MenuItem* group = view ? FindPopup(view->items, kGroupMenu) : nullptr;
+    MenuItem* sort = view ? FindPopup(view->items, kSortMenu) : nullptr;
+    if (!group || !sort) return;
+    // The fields the catalog names, then the dates, as the table orders them.
+    std::vector<MenuItem> fields;
+    for (int command = kGroupingFirstCommand; command < kGroupingNoneCommand; ++command) {
+        const std::optional<GroupingChoice> choice = GroupingOfCommand(command);
+        if (!choice || choice->tag == -1 || choice->tag == kDateGroupingTag) continue;
+        const std::wstring name = handler->GetFieldName(choice->tag);
+        if (!name.empty()) fields.push_back(Check(command, name.c_str()));
+    }
+    std::vector<MenuItem> groups = DateGroupings();
+    groups.insert(groups.end(), fields.begin(), fields.end());
+    // What follows the fields (no grouping, the direction) stays as it is.
+    const auto tail = std::find_if(group->items.begin(), group->items.end(), [](const MenuItem& i) { return i.separator; });
+    groups.insert(groups.end(), tail, group->items.end());
+    group->items = std::move(groups);
+    // The columns of the column table, each a sort field.
+    std::vector<MenuItem> columns;
+    const std::vector<int> tags = ColumnTags(options_.get());
+    for (size_t i = 0; i < tags.size() && kArrangeByFirstCommand + int(i) <= kArrangeByLastCommand; ++i) {
+        const std::wstring name = handler->GetFieldName(tags[i]);
+        if (!name.empty()) columns.push_back(Check(kArrangeByFirstCommand + int(i), name.c_str()));
+    }
+    if (!columns.empty()) columns.push_back(MenuItem::Separator());
+    columns.push_back(Check(kSortForwardCommand, L"&Ascending"));
+    columns.push_back(Check(kSortBackwardCommand, L"&Descending"));
+    sort->items = std::move(columns);
+    strip_->SetMenus(std::move(menus));
+}
+
+void CBrowser::BindViewCommands() {
+    COptions* options = options_.get();
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent& e) {
+             const std::optional<ViewStyleChoice> choice = ViewStyleOfCommand(e.GetId());
+             if (!choice) return;
+             SetViewMode(choice->style, choice->filmStrip);
+             PostFileListSync(1);
+         },
+         kModeThumbnailCommand, kModeThumbsPlusCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [options](wxUpdateUIEvent& e) {
+             const auto [style, strip] =
+                 ReadList(options, [](CFileListOptions& o) { return std::pair(o.m_flStyle, o.m_filmStripMode != 0); });
+             SetTick(e, CheckedViewStyleCommand(style, strip) == e.GetId());
+         },
+         kModeThumbnailCommand, kModeThumbsPlusCommand);
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ChooseGrouping(e.GetId()); }, kGroupingFirstCommand,
+         kGroupingNoneCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [options](wxUpdateUIEvent& e) {
+             const auto [tag, byId] =
+                 ReadList(options, [](CFileListOptions& o) { return std::pair(o.m_groupingFieldTag, o.m_groupByID); });
+             const auto [style, strip] =
+                 ReadList(options, [](CFileListOptions& o) { return std::pair(o.m_flStyle, o.m_filmStripMode != 0); });
+             e.Enable(IsGroupingCommandEnabled(e.GetId(), style, strip));
+             SetTick(e, CheckedGroupingCommand(tag, byId) == e.GetId());
+         },
+         kGroupingFirstCommand, kGroupingNoneCommand);
+    Bind(wxEVT_MENU,
+         [this, options](wxCommandEvent& e) {
+             const int reverse = e.GetId() == kGroupsDescendingCommand ? 1 : 0;
+             WriteList(options, [&](CFileListOptions& o) { o.m_groupReverse = reverse; });
+             // Reorder the groups: pending work goes, the selection is kept for the new order.
+             CancelBrowsing();
+             if (fileListController_) fileListController_->SaveSelection(nullptr);
+             wxBusyCursor wait;
+             m_viewFilter->SetGroupReverse(true, 1);
+         },
+         kGroupsAscendingCommand, kGroupsDescendingCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [options](wxUpdateUIEvent& e) {
+             const int reverse = ReadList(options, [](CFileListOptions& o) { return o.m_groupReverse; });
+             SetTick(e, (reverse != 0) == (e.GetId() == kGroupsDescendingCommand));
+         },
+         kGroupsAscendingCommand, kGroupsDescendingCommand);
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ChooseSortColumn(e.GetId() - kArrangeByFirstCommand); },
+         kArrangeByFirstCommand, kArrangeByLastCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [this, options](wxUpdateUIEvent& e) {
+             const int tag = ReadList(options, [](CFileListOptions& o) { return o.m_sortFieldTag; });
+             const std::optional<int> column = CurrentSortColumn(ColumnTags(options), tag, IsCustomOrderShown());
+             SetTick(e, column && *column == e.GetId() - kArrangeByFirstCommand);
+         },
+         kArrangeByFirstCommand, kArrangeByLastCommand);
+    Bind(wxEVT_MENU,
+         [this, options](wxCommandEvent& e) {
+             const int reverse = e.GetId() == kSortBackwardCommand ? 1 : 0;
+             WriteList(options, [&](CFileListOptions& o) { o.m_sortReverse = reverse; });
+             Resort();
+         },
+         kSortForwardCommand, kSortBackwardCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [this, options](wxUpdateUIEvent& e) {
+             const int reverse = ReadList(options, [](CFileListOptions& o) { return o.m_sortReverse; });
+             e.Enable(!IsCustomOrderShown());
+             SetTick(e, (reverse != 0) == (e.GetId() == kSortBackwardCommand));
+         },
+         kSortForwardCommand, kSortBackwardCommand);
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kSelectAllCommand,
+         kSelectNoneCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kInvertSelectionCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kSelectRatingOneCommand,
+         kSelectRatingZeroCommand);
+}
+
+void CBrowser::SetViewMode(int style, bool filmStrip) {
+    COptions* options = options_.get();
+    const DockingPaneSpec* preview = nullptr;
+    for (const DockingPaneSpec& pane : DockingPanes())
+        if (std::string_view(pane.name) == "Preview") preview = &pane;
+    ViewModeState state;
+    WriteList(options, [&](CFileListOptions& o) {
+        state.flStyle = o.m_flStyle;
+        state.filmStrip = o.m_filmStripMode != 0;
+        state.previewVisible = o.m_previewVisible != 0;
+        state.groupingTag = o.m_groupingFieldTag;
+    });
+    state.savedGroupingTag = m_nSavedGroupingTag;
+    state.previewShown = preview && IsPaneVisible(*preview);
+    const ViewModeStep step = ::SetViewMode(state, style, filmStrip);
+    WriteList(options, [&](CFileListOptions& o) {
+        o.m_filmStripMode = step.next.filmStrip ? 1 : 0;
+        o.m_previewVisible = step.next.previewVisible ? 1 : 0;
+    });
+    m_nSavedGroupingTag = step.next.savedGroupingTag;
+    for (ViewModeEffect effect : step.effects) {
+        switch (effect) {
+        case ViewModeEffect::kHidePreview:
+        case ViewModeEffect::kShowPreview:
+            if (preview) ShowPane(*preview, effect == ViewModeEffect::kShowPreview, false);
+            break;
+        case ViewModeEffect::kSetGrouping: SetGrouping(step.grouping); break;
+        case ViewModeEffect::kRefreshController:
+            if (fileListController_) {
+                fileListController_->RefreshFromGroupTable();
+                fileListController_->RelayoutWrapper();
+            }
+            break;
+        case ViewModeEffect::kSetStyle:
+            if (fileListController_) fileListController_->SetViewStyle(style, false);
+            break;
+        case ViewModeEffect::kRelayout:
+            if (fileListController_) fileListController_->RelayoutWrapper();
+            break;
+        case ViewModeEffect::kRefreshView: RefreshView(); break;
+        }
+    }
+}
+
+void CBrowser::SetGrouping(int tag) {
+    WriteList(options_.get(), [&](CFileListOptions& o) { o.m_groupingFieldTag = tag; });
+    CancelBrowsing();
+    if (fileListController_) fileListController_->SaveSelection(nullptr);
+    wxBusyCursor wait;
+    m_viewFilter->Regroup(1, 1);
+}
+
+void CBrowser::ChooseGrouping(int command) {
+    const std::optional<GroupingChoice> choice = GroupingOfCommand(command);
+    if (!choice) return;
+    const GroupingChoice current =
+        ReadList(options_.get(), [](CFileListOptions& o) { return GroupingChoice{o.m_groupingFieldTag, o.m_groupByID}; });
+    if (current == *choice) return;
+    m_nSavedGroupingTag = choice->tag;
+    WriteList(options_.get(), [&](CFileListOptions& o) { o.m_groupByID = choice->groupById; });
+    SetGrouping(choice->tag);
+    // The groups pane beside the list comes and goes with the grouping.
+    if ((current.tag == -1) != (choice->tag == -1) && fileListController_) fileListController_->RelayoutWrapper();
+}
+
+bool CBrowser::IsCustomOrderShown() const { return m_bCustomOrderShown; }
+
+void CBrowser::ChooseSortColumn(int column) {
+    COptions* options = options_.get();
+    const SortChoice current =
+        ReadList(options, [](CFileListOptions& o) { return SortChoice{o.m_sortFieldTag, o.m_sortReverse}; });
+    const std::optional<SortChoice> next = SortByColumnChoice(ColumnTags(options), current, IsCustomOrderShown(), column);
+    if (!next) return;
+    WriteList(options, [&](CFileListOptions& o) { o.m_sortReverse = next->reverse; });
+    // The setter also forgets the cached index of the sort column.
+    WriteList(options, [&](CFileListOptions& o) { o.SetSortFieldTag(next->tag); });
+    m_bCustomOrderShown = false;
+    Resort();
+}
+
+void CBrowser::Resort() {
+    // Re-apply: pending work goes, the controller keeps its selection, the filter sorts its
+    // groups by the stored field and direction and tells the list.
+    CancelBrowsing();
+    if (fileListController_) fileListController_->SaveSelection(nullptr);
+    wxBusyCursor wait;
+    m_viewFilter->SortGroups(0, true, 1);
+}
+
+void CBrowser::RunSelectionCommand(int command) {
+    CFileListController* list = fileListController_.get();
+    IAdvancedFileListView* view = list ? list->GetAdvancedList() : nullptr;
+    if (!view) return;
+    switch (command) {
+    case kSelectAllCommand:
+    case kSelectNoneCommand:
+        view->SetItemState(-1, command == kSelectAllCommand ? IFileListView::kSelected : 0, IFileListView::kSelected);
+        view->PostSelectionChanged(-1, true);
+        view->PostRefresh();
+        break;
+    case kSelectAllFilesCommand: list->SelectAllFiles(); break;
+    case kSelectAllImagesCommand: list->SelectAllImages(); break;
+    case kInvertSelectionCommand: list->InvertSelection(); break;
+    default:
+        if (command >= kSelectRatingOneCommand && command <= kSelectRatingZeroCommand)
+            list->SelectByRating(command == kSelectRatingZeroCommand ? -1 : command - kSelectRatingOneCommand + 1);
+        break;
+    }
+    // The list keeps the focus after its selection changed, but for Select None.
+    if (command != kSelectNoneCommand) list->FocusListWindow();
+}
