@@ -17,6 +17,7 @@
 #include <wx/eventfilter.h>
 #include <wx/timer.h>
 
+#include "Browser/FolderChangeWatcher.h"
 #include "Browser/BrowserUpdates.h"
 #include "Browser/ColorManager.h"
 #include "Browser/FrameLayout.h"
@@ -395,6 +396,8 @@ private:
     void MakeAudioTempFile();
     void BrowseUp();
     void BrowseFolders(const CDirRefTable& folders);
+    // Watches the browsed folder alone (the list shows it again when another program changes it).
+    void WatchBrowsedFolder();
     // Makes a new controller of the file list for the attached data; DropFileListController
     // lets it go (the list shows nothing then).
     void AttachFileListController();
@@ -438,6 +441,7 @@ private:
     void* browseWindow_ = nullptr;  // the window id as the tasks carry it
     CScanParam scanParam_;
     std::wstring browsedFolder_;
+    std::vector<std::wstring> watchedFolders_;
     CDirRefTable browsedFolders_;
     // The list's controller over the view filter's listing; the destructor lets it go before
     // the filter. The scan asks the list's visible items through it.
@@ -513,4 +517,7 @@ private:
     ViewFilterList m_viewFilterList{*this};
     std::unique_ptr<HistoryButtons> m_historyButtons;
     std::unique_ptr<CViewFilter> m_viewFilter = std::make_unique<CViewFilter>();
+    // The watch of the folder the list shows; goes first, so no notice is queued to a frame
+    // that is going.
+    FolderChangeWatcher m_folderWatcher;
 };
