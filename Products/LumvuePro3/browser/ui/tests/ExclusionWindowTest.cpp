@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -189,6 +190,14 @@ TEST_F(ExclusionWindows, BusyDialogClosesOnlyOnTheDoneFlag) {
     Settle(3);
     EXPECT_FALSE(dialog->IsClosed());
     EXPECT_NE(dialog->Snake()->GetPos(), step);  // the bar moves on the timer
+    // A picture of the dialog for looking at it by eye (LUMVUE_SHOT names the file).
+    if (const char* shot = std::getenv("LUMVUE_SHOT")) {
+        const wxRect r = dialog->GetScreenRect();
+        const std::string command = "import -window root -crop " + std::to_string(r.width) + "x" +
+                                    std::to_string(r.height) + "+" + std::to_string(r.x) + "+" + std::to_string(r.y) +
+                                    " '" + shot + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
     flag->store(1);
     Settle(5);
     EXPECT_TRUE(dialog->IsClosed());
