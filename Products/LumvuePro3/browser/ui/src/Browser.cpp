@@ -190,7 +190,8 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     Bind(wxEVT_THREAD,
          [this](wxThreadEvent& e) {
              const auto notice = e.GetPayload<std::shared_ptr<FolderChangeNotice>>();
-             if (notice && notice->path == browsedFolder_) RefreshView();
+             // Listed again in place: browsing anew would add a history step per change.
+             if (notice && notice->path == browsedFolder_) m_viewFilter->Refresh(0, 0);
          },
          kFolderChangeMessage);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetFoldersExcluded(this, 1, SelectedItems(), this, 1, 0); },

@@ -157,6 +157,7 @@ public:
     // The file list shows the view filter's listing again (its list-changed notice).
     void ShowViewFilterListing();
     const std::wstring& GetBrowsedFolder() const { return browsedFolder_; }
+    bool IsWatchingFolder(const std::wstring& path) const { return m_folderWatcher.IsWatching(path); }
 
     using IBrowser::BrowseFolder;
     using wxFrame::Update;
