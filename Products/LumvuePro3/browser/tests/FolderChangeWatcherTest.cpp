@@ -136,9 +136,13 @@ TEST(FolderChangeWatcher, DestructorEndsEveryWatchWhileFoldersChange) {
     auto alive = std::make_shared<std::atomic<bool>>(true);
     std::atomic<bool> writing{true};
     std::thread writer([&] {
-        for (int round = 0; writing; ++round)
+        // Bursts with pauses longer than the settle delay, so that the watches report while
+        // they are being stopped.
+        for (int round = 0; writing; ++round) {
             for (int i = 0; i < 50 && writing; ++i)
                 std::ofstream(folders.root / ("w" + std::to_string(i)) / "f") << round;
+            std::this_thread::sleep_for(std::chrono::milliseconds(folderwatch::FolderWatch::kSettleMs + 50));
+        }
     });
     for (int round = 0; round < 3; ++round) {
         {
@@ -148,7 +152,7 @@ TEST(FolderChangeWatcher, DestructorEndsEveryWatchWhileFoldersChange) {
                           ++*notices;
                       }),
                       50);
-            std::this_thread::sleep_for(300ms);
+            std::this_thread::sleep_for(600ms);
             if (round == 1)
                 for (int i = 0; i < 50; i += 2) watcher.StopWatching(paths[i]);
         }
