@@ -153,7 +153,7 @@ void InstallDataLayerHooks(CWindowRegistry& windows, CFrameRecords& records, con
     hooks.AddToCategoryTree = AddToCategoryTree;
     hooks.ShowMessage = ShowMessage;
     SetDataManagerHooks(hooks);
-    InstallFileOperationWindows();
+    InstallFileOperationWindows(g_options.get());
     SetPrivateFolderDialogHooks(PrivateFolderDialogHooks{CancelPrompt, CancelPrompt, CancelWrongPassword});
 
     BrowseNotifyCallbacks notify;
