@@ -15,6 +15,7 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include "Controls/LabelLayout.h"
 #include "ControlsUI/Label.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
@@ -152,15 +153,18 @@ void ReplaceFileDlg::OnInitDialog() {
         wxWindow* box = column->GetStaticBox();
         std::wstring name, folder;
         source ? SplitSourcePath(name, folder) : SplitTargetPath(name, folder);
-        column->Add(new wxStaticText(box, source ? kSourceName : kTargetName, name, wxDefaultPosition, wxSize(260, -1),
+        column->Add(new wxStaticText(box, source ? kSourceName : kTargetName, name, wxDefaultPosition, wxSize(300, -1),
                                      wxST_ELLIPSIZE_MIDDLE), 0, wxEXPAND | wxALL, 2);
         column->Add(new wxStaticText(box, source ? kSourceFolder : kTargetFolder, folder, wxDefaultPosition,
-                                     wxSize(260, -1), wxST_ELLIPSIZE_MIDDLE), 0, wxEXPAND | wxALL, 2);
-        column->Add(new CLabel(box, source ? kSourceSize : kTargetSize, L" "), 0, wxEXPAND | wxALL, 2);
+                                     wxSize(300, -1), wxST_ELLIPSIZE_MIDDLE), 0, wxEXPAND | wxALL, 2);
+        // The labels draw their own text and say no size of their own: one line of text high.
+        const wxSize line(-1, GetCharHeight() + 6);
+        column->Add(new CLabel(box, source ? kSourceSize : kTargetSize, L" ", wxDefaultPosition, line, textfmt::SS_LEFTNOWORDWRAP), 0, wxEXPAND | wxALL, 2);
         if (images) {
-            column->Add(new CLabel(box, source ? kSourceDescription : kTargetDescription, L" "), 0, wxEXPAND | wxALL, 2);
+            column->Add(new CLabel(box, source ? kSourceDescription : kTargetDescription, L" ", wxDefaultPosition, line, textfmt::SS_LEFTNOWORDWRAP), 0,
+                        wxEXPAND | wxALL, 2);
             auto* panel = new wxPanel(box, source ? kSourceViewControl : kTargetViewControl, wxDefaultPosition,
-                                      wxSize(260, 200));
+                                      wxSize(300, 220));
             (source ? m_sourcePanel : m_targetPanel) = panel;
             column->Add(panel, 1, wxEXPAND | wxALL, 2);
         }
@@ -296,7 +300,9 @@ void ReplaceFileDlg::CompareFiles(bool show) {
         auto* label = dynamic_cast<CLabel*>(FindWindow(id));
         if (!label) return;
         label->SetText(text.empty() ? L" " : text);
-        if (colour != kCompareNoColour) label->SetBkColor(colour);
+        // The marking colours are light: black text reads on them in a dark theme too.
+        if (colour != kCompareNoColour) label->SetBkColor(colour).SetTextColor(RGB(0, 0, 0));
+
     };
     fill(kSourceSize, m_comparison.newSizeText, m_comparison.sizeLabels);
     fill(kTargetSize, m_comparison.existingSizeText, m_comparison.sizeLabels);
@@ -306,7 +312,7 @@ void ReplaceFileDlg::CompareFiles(bool show) {
         verdict->SetLabel(m_comparison.verdict);
         verdict->Wrap(560);
     }
-    Layout();
+    if (GetSizer()) GetSizer()->SetSizeHints(this);
 }
 
 void ReplaceFileDlg::End(int code) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "Data/DataManager.h"
 #include "Data/FileOperation.h"
 #include "DataUI/FileOperationDialogs.h"
+#include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
@@ -97,7 +99,7 @@ protected:
     }
     ReplaceFileDlg* Dialog(const std::string& name, int templateID) {
         auto* dialog = new ReplaceFileDlg(nullptr, manager.GetDirEntry(W(dir_ / "from" / name)), W(dir_ / "to"),
-                                          name, templateID, &manager, options_.get());
+                                          win::Utf8ToWide(name), templateID, &manager, options_.get());
         return dialog;
     }
     static void Pump(int times = 20) {
@@ -152,6 +154,8 @@ TEST_F(ReplaceDialog, RenameChecksTheTypedName) {
     EXPECT_EQ(dialog->GetTargetPath(), W(dir_ / "to" / "fresh.txt"));
     dialog->Destroy();
 
+    // An existing file an hour older: the new one is newer.
+    fs::last_write_time(dir_ / "to" / "a.txt", fs::last_write_time(dir_ / "from" / "a.txt") - std::chrono::hours(1));
     dialog = Dialog("a.txt", 220);
     auto* all = dynamic_cast<wxCheckBox*>(dialog->FindWindow(kReplaceApplyToAll));
     all->SetValue(true);
@@ -161,7 +165,7 @@ TEST_F(ReplaceDialog, RenameChecksTheTypedName) {
     EXPECT_EQ(dialog->GetEndCode(), kReplaceRename);
     EXPECT_TRUE(dialog->GetApplyToAll());
     EXPECT_EQ(dialog->GetTargetPath(), W(dir_ / "to" / "a_3.txt"));
-    EXPECT_EQ(dialog->GetComparison().verdictTexts.back(), 1145u) << "the plain dialog still compares dates";
+    EXPECT_EQ(dialog->GetComparison().verdictTexts, std::vector<UINT>{1155}) << "the plain dialog compares dates";
     dialog->Destroy();
 }
 
@@ -184,7 +188,6 @@ TEST_F(ReplaceDialog, DeletingAFileEndsWithSkip) {
 TEST_F(ReplaceDialog, ImagesSideBySide) {
     Picture(dir_ / "to" / "p.jpg", "120x90", "gradient:red-blue");
     Picture(dir_ / "from" / "p.jpg", "240x180", "gradient:yellow-green");
-    std::wstring folder = W(dir_ / "to");
     ReplaceFileDlg* dialog = Dialog("p.jpg", 221);
     dialog->SetPosition(wxPoint(20, 20));
     dialog->Show();
