@@ -200,8 +200,13 @@ bool CFileOperationProgress::Create(wxWindow* owner, int kind, CDataManager* man
     m_file = new wxGauge(m_dialog, kProgressFile, 1000);
     auto* cancel = new wxButton(m_dialog, wxID_CANCEL);
     sizer->Add(m_operation, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
-    sizer->Add(m_source, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
-    sizer->Add(m_target, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+    auto* folders = new wxFlexGridSizer(2, 4, 8);
+    folders->AddGrowableCol(1);
+    folders->Add(new wxStaticText(m_dialog, wxID_ANY, L"From:"));
+    folders->Add(m_source, 1, wxEXPAND);
+    folders->Add(new wxStaticText(m_dialog, wxID_ANY, L"To:"));
+    folders->Add(m_target, 1, wxEXPAND);
+    sizer->Add(folders, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
     sizer->Add(m_overall, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
     sizer->Add(m_file, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
     sizer->Add(m_remaining, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
