@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cwchar>
 
 #include <wx/app.h>
@@ -249,6 +250,11 @@ wxStaticText* CFileOperationProgress::GetText(int id) const {
 
 int32_t CFileOperationProgress::Notify(FileOperationProgress* record) {
     if (!record) return 0;
+    // A progress report pumps and redraws at most every 40 ms: doing it for each of many small
+    // files would cost more than copying them. Questions always pump first.
+    const auto now = std::chrono::steady_clock::now();
+    if (record->kind == 0 && now - m_lastPump < std::chrono::milliseconds(40)) return m_cancelled ? 0 : 1;
+    m_lastPump = now;
     if (m_dialog && wxTheApp) wxTheApp->SafeYieldFor(m_dialog, wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
     if (m_cancelled) return 0;
     switch (record->kind) {

@@ -4,6 +4,7 @@
 // user-interface callbacks with them; every message goes through ShowMessageBox.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -69,6 +70,7 @@ private:
     CDataManager* m_manager = nullptr;
     bool m_cancelled = false;
     bool m_replaceAll = false, m_renameAll = false, m_skipAll = false;
+    std::chrono::steady_clock::time_point m_lastPump{};
 };
 
 // What asks about a target that exists: the replace dialog unless a test puts its own in place.
