@@ -112,7 +112,7 @@ void MCImageView::FitBoth() {
 ReplaceFileDlg::ReplaceFileDlg(wxWindow* parent, const DirEntryRefCountPtr& source, const std::wstring& targetFolder,
                                const std::wstring& suggested, int templateID, CDataManager* manager, COptions* options,
                                DirEntryRefCountPtr existing)
-    : wxDialog(parent, wxID_ANY, Text(kTextCaption, L"Lumvue"), wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, wxID_ANY, L"Replace File", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_source(source), m_existing(std::move(existing)), m_suggested(suggested), m_templateID(templateID),
       m_manager(manager), m_options(options) {
