@@ -155,7 +155,7 @@ void InstallDataLayerHooks(CWindowRegistry& windows, CFrameRecords& records, con
     hooks.AddToCategoryTree = AddToCategoryTree;
     hooks.ShowMessage = ShowMessage;
     SetDataManagerHooks(hooks);
-    InstallFileOperationWindows();
+    InstallFileOperationWindows(g_options.get());
     SetPrivateFolderDialogHooks(PrivateFolderDialogHooks{CancelPrompt, CancelPrompt, CancelWrongPassword});
 
     BrowseNotifyCallbacks notify;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cwchar>
 
 #include <wx/app.h>
@@ -10,11 +11,22 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/thread.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <sys/stat.h>
 
 #include "Data/DirEntry.h"
+#include "Data/DataManager.h"
 #include "Data/FileOperationEngine.h"
+#include "Data/VirtualFolder.h"
+#include "DataUI/ReplaceFileDlg.h"
+#include "Foundation/FilesAndFolders.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "Options/Options.h"
+#include "Options/TreeOptions.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
@@ -24,9 +36,29 @@ enum : UINT {
     kTextBadName = 1119,
     kTextReadOnly = 1589,
     kTextReadOnlyCaption = 1591,
+    kTextTitleExtract = 14,
+    kTextExtracting = 209,
+    kTextCopying = 1130,
+    kTextMoving = 1131,
+    kTextWorking = 1132,
+    kTextLinking = 1133,
+    kTextRemaining = 1134,
+    kTextTitleCopy = 1135,
+    kTextTitleMove = 1136,
+};
+// Controls of the progress window.
+enum : int {
+    kProgressOperation = 3739,
+    kProgressOverall = 3740,
+    kProgressTarget = 3741,
+    kProgressSource = 3742,
+    kProgressRemaining = 3743,
+    kProgressFile = 3744,
 };
 
 std::atomic<void (*)(const DirEntryRefCountPtr&)> g_canceller{nullptr};
+std::atomic<COptions*> g_options{nullptr};
+ReplaceFileQuestion g_question;
 
 std::wstring Text(UINT id, const wchar_t* fallback) {
     std::wstring text = LoadResourceString(nullptr, id);
@@ -57,26 +89,36 @@ wxWindow* OwnerOf(const CFileOperationRequest* request) {
     return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
 }
 
-void CreateProgress(int32_t options, CFileOperationRequest* request, CDataManager*) {
+// The progress window's kind for a request's operation code.
+int KindOf(int32_t operation) {
+    switch (operation) {
+    case kFileOpCopy: return CFileOperationProgress::kCopy;
+    case kFileOpMove: return CFileOperationProgress::kMove;
+    case kFileOpShortcut: return CFileOperationProgress::kLink;
+    case kFileOpExtract: return CFileOperationProgress::kExtract;
+    default: return CFileOperationProgress::kOther;
+    }
+}
+
+void CreateProgress(int32_t options, CFileOperationRequest* request, CDataManager* manager) {
     const int32_t code = request->operation;
     if (!options || (code != kFileOpCopy && code != kFileOpMove && code != kFileOpExtract)) {
         request->progress = nullptr;
         request->progressContext = nullptr;
         return;
     }
-    auto* window = new CFileOperationProgressDlg(OwnerOf(request));
-    window->Show();
+    auto* window = new CFileOperationProgress;
+    window->Create(OwnerOf(request), KindOf(code), manager ? manager : request->manager, g_options.load());
     request->progress = FileOperationProgressCallback;
     request->progressContext = window;
 }
 
 void HideProgress(void* window) {
-    if (window) static_cast<CFileOperationProgressDlg*>(window)->Hide();
+    if (window && static_cast<CFileOperationProgress*>(window)->GetDialog())
+        static_cast<CFileOperationProgress*>(window)->GetDialog()->Hide();
 }
 
-void FreeProgress(void* context) {
-    if (context) static_cast<CFileOperationProgressDlg*>(context)->Destroy();
-}
+void FreeProgress(void* context) { delete static_cast<CFileOperationProgress*>(context); }
 
 void LoadCaption(std::wstring* text) {
     if (text) *text = Caption();
@@ -112,63 +154,220 @@ int32_t ReadOnlyWarning(void* owner) {
                : 0;
 }
 
+bool Exists(const std::wstring& path) {
+    struct stat info {};
+    return ::lstat(win::WideToUtf8(path).c_str(), &info) == 0;
+}
+
+const ReplaceFileQuestion& DefaultQuestion() {
+    static const ReplaceFileQuestion question = [](wxWindow* parent, const DirEntryRefCountPtr& source,
+                                                   std::wstring& target, const std::wstring& suggested, int& applyToAll) {
+        CDataManager* manager = source.IsNull() ? nullptr : source->GetDataManager();
+        return ShowReplaceFileDlg(parent, source, target, suggested, &applyToAll, manager, g_options.load());
+    };
+    return question;
+}
+
 void CancelBackgroundWork(const DirEntryRefCountPtr& item) {
     if (auto canceller = g_canceller.load()) canceller(item);
 }
 
 }  // namespace
 
-CFileOperationProgressDlg::CFileOperationProgressDlg(wxWindow* owner) : wxDialog(owner, wxID_ANY, Caption()) {
+CFileOperationProgress::~CFileOperationProgress() { Close(); }
+
+bool CFileOperationProgress::Create(wxWindow* owner, int kind, CDataManager* manager, COptions* options) {
+    Close();
+    m_owner = owner;
+    m_kind = kind;
+    m_manager = manager;
+    m_options = options;
+    m_cancelled = false;
+    const int collide = options ? options->GetMoveCopyOptions().Lock()->m_collideAction : 0;
+    m_replaceAll = collide == 2;
+    m_renameAll = collide == 1;
+    m_skipAll = collide == 3;
+
+    m_dialog = new wxDialog(owner, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxCAPTION);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    m_item = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(360, -1),
-                              wxST_ELLIPSIZE_MIDDLE);
-    m_gauge = new wxGauge(this, wxID_ANY, 1000);
-    auto* cancel = new wxButton(this, wxID_CANCEL);
-    cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Cancel(); });
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Cancel(); });
-    sizer->Add(m_item, 0, wxEXPAND | wxALL, 10);
-    sizer->Add(m_gauge, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    const auto text = [this](int id, long style) {
+        return new wxStaticText(m_dialog, id, wxString(), wxDefaultPosition, wxSize(380, -1), style);
+    };
+    m_operation = text(kProgressOperation, wxST_ELLIPSIZE_MIDDLE);
+    m_source = text(kProgressSource, wxST_ELLIPSIZE_START);
+    m_target = text(kProgressTarget, wxST_ELLIPSIZE_START);
+    m_remaining = text(kProgressRemaining, 0);
+    m_overall = new wxGauge(m_dialog, kProgressOverall, 1000);
+    m_file = new wxGauge(m_dialog, kProgressFile, 1000);
+    auto* cancel = new wxButton(m_dialog, wxID_CANCEL);
+    sizer->Add(m_operation, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+    auto* folders = new wxFlexGridSizer(2, 4, 8);
+    folders->AddGrowableCol(1);
+    folders->Add(new wxStaticText(m_dialog, wxID_ANY, L"From:"));
+    folders->Add(m_source, 1, wxEXPAND);
+    folders->Add(new wxStaticText(m_dialog, wxID_ANY, L"To:"));
+    folders->Add(m_target, 1, wxEXPAND);
+    sizer->Add(folders, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+    sizer->Add(m_overall, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+    sizer->Add(m_file, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+    sizer->Add(m_remaining, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
     sizer->Add(cancel, 0, wxALIGN_RIGHT | wxALL, 10);
-    SetSizerAndFit(sizer);
+    m_dialog->SetSizerAndFit(sizer);
+    // Any command of the dialog is its Cancel button.
+    m_dialog->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Cancel(); });
+    m_dialog->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Cancel(); });
+    // While the operation runs, nothing but this window takes input: the frame cannot be closed
+    // nor another command started under the running operation.
+    m_disabler = new wxWindowDisabler(m_dialog);
+    if (kind != kSilent) {
+        const UINT title = kind == kMove ? kTextTitleMove : kind == kExtract ? kTextTitleExtract : kTextTitleCopy;
+        m_dialog->SetTitle(Text(title, kind == kMove ? L"Moving" : kind == kExtract ? L"Extracting" : L"Copying"));
+        m_timer = new wxTimer(m_dialog);
+        m_dialog->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTimer(); }, m_timer->GetId());
+        m_timer->Start(500);
+    }
+    return true;
 }
 
-bool CFileOperationProgressDlg::Report(const FileOperationProgress& progress) {
-    if (!progress.item.IsNull()) m_item->SetLabel(progress.item->GetName());
-    // The whole request's share: the pieces done and the part of the piece in hand.
-    const double piece = progress.total ? double(progress.transferred) / double(progress.total) : 0.0;
-    const double done = progress.count > 0 ? (progress.index + std::min(piece, 1.0)) / progress.count : piece;
-    m_gauge->SetValue(int(std::min(done, 1.0) * 1000));
-    if (wxTheApp) wxTheApp->SafeYieldFor(this, wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
-    return !m_cancelled;
+void CFileOperationProgress::Close() {
+    if (!m_dialog) return;
+    if (m_timer) m_timer->Stop();
+    delete m_timer;
+    m_timer = nullptr;
+    delete m_disabler;
+    m_disabler = nullptr;
+    m_dialog->Destroy();
+    m_dialog = nullptr;
+}
+
+void CFileOperationProgress::OnTimer() {
+    if (m_dialog && !m_dialog->IsShown()) m_dialog->Show();
+}
+
+wxStaticText* CFileOperationProgress::GetText(int id) const {
+    return m_dialog ? dynamic_cast<wxStaticText*>(m_dialog->FindWindow(id)) : nullptr;
+}
+
+int32_t CFileOperationProgress::Notify(FileOperationProgress* record) {
+    if (!record) return 0;
+    // A progress report pumps and redraws at most every 40 ms: doing it for each of many small
+    // files would cost more than copying them. Questions always pump first.
+    const auto now = std::chrono::steady_clock::now();
+    if (record->kind == 0 && now - m_lastPump < std::chrono::milliseconds(40)) return m_cancelled ? 0 : 1;
+    m_lastPump = now;
+    if (m_dialog && wxTheApp) wxTheApp->SafeYieldFor(m_dialog, wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
+    if (m_cancelled) return 0;
+    switch (record->kind) {
+    case 0: return Progress(*record);
+    case 1: return Collision(*record);
+    default: return Error(*record);
+    }
+}
+
+int32_t CFileOperationProgress::Progress(const FileOperationProgress& record) {
+    if (!m_dialog) return 1;
+    const auto set = [](wxGauge* bar, uint64_t position, uint64_t total) {
+        // The bars count in thousandths, so that files above 2 GB fit the control's int range.
+        bar->SetValue(total ? int(std::min<uint64_t>(position, total) * 1000 / total) : 0);
+    };
+    set(m_overall, uint64_t(std::max(record.index, 0)), uint64_t(std::max(record.count, 0)));
+    set(m_file, record.transferred, record.total);
+    static constexpr UINT labels[] = {kTextCopying, kTextMoving, kTextLinking, kTextWorking, kTextCopying, kTextExtracting};
+    static constexpr const wchar_t* fallbacks[] = {L"Copying ", L"Moving ", L"Linking ", L"Working on ", L"Copying ",
+                                                   L"Extracting"};
+    const int kind = std::clamp(m_kind, 0, 5);
+    const std::wstring label = Text(labels[kind], fallbacks[kind]);
+    const std::wstring path = record.item.IsNull() ? std::wstring() : record.item->GetPath();
+    if (m_kind == kExtract) {
+        m_operation->SetLabel(label);
+        m_source->SetLabel(path);
+    } else {
+        m_operation->SetLabel(label + path);
+        std::wstring folder = path.substr(0, path.rfind(L'/') == std::wstring::npos ? 0 : path.rfind(L'/'));
+        if (!record.item.IsNull()) {
+            const auto parent = record.item->GetParentFolder();
+            if (parent && (parent->GetKind() == FolderKindPrivateArchive || parent->GetKind() == FolderKindPrivateRoot))
+                folder = LoadResourceString(nullptr, CDirEntry::kPrivateFolderNameID);
+        }
+        m_source->SetLabel(folder);
+    }
+    const size_t slash = record.targetFolder.rfind(L'/');
+    const std::wstring last = slash == std::wstring::npos ? record.targetFolder : record.targetFolder.substr(slash + 1);
+    if (!last.empty()) m_target->SetLabel(last);
+    m_remaining->SetLabel(WithArgument(Text(kTextRemaining, L"Files left: %s"),
+                                       std::to_wstring(std::max(record.count2 - record.index2, 0))));
+    return 1;
+}
+
+int32_t CFileOperationProgress::Collision(FileOperationProgress& record) {
+    if (m_skipAll) return -1;
+    const std::wstring own = record.item.IsNull() ? std::wstring() : record.item->GetName();
+    std::wstring scratch = own;
+    std::wstring& name = record.targetName ? *record.targetName : scratch;
+    if (m_replaceAll) return 2;
+    const std::wstring target = record.targetFolder + L"/" + name;
+    std::wstring suggested = name;
+    if (m_renameAll || Exists(target)) {
+        const wchar_t separator = m_options ? m_options->GetFileOperationOptions().Lock()->m_renameSeparator : L'_';
+        const std::wstring free = MakeUniqueFileName(target, separator, false);
+        suggested = NameOf(free);
+        if (m_renameAll) {
+            name = suggested;
+            return 2;
+        }
+    }
+    std::wstring path = record.targetFolder;
+    int applyToAll = 0;
+    const ReplaceFileQuestion& ask = g_question ? g_question : DefaultQuestion();
+    const int result = ask(m_dialog ? static_cast<wxWindow*>(m_dialog) : m_owner, record.item, path, suggested, applyToAll);
+    switch (result) {
+    case kReplaceCancel: m_cancelled = true; return 0;
+    case kReplaceReplace:
+        name = own;
+        m_replaceAll = m_replaceAll || applyToAll;
+        return 2;
+    case kReplaceSkip: m_skipAll = m_skipAll || applyToAll; return -1;
+    case kReplaceRename:
+        name = NameOf(path);
+        m_renameAll = m_renameAll || applyToAll;
+        return 2;
+    case kReplaceKeepSuggested:
+        name = suggested;
+        m_replaceAll = m_replaceAll || applyToAll;
+        return 2;
+    default: return -1;
+    }
+}
+
+int32_t CFileOperationProgress::Error(const FileOperationProgress& record) {
+    std::wstring message;
+    if (record.error != kFileOpSystemError || !record.systemError || !GetSystemErrorText(record.systemError, message))
+        return 2;
+    const std::wstring path = record.item.IsNull() ? std::wstring() : record.item->GetPath();
+    const std::wstring text = L"\"" + path + L"\": " + message;
+    switch (ShowMessageBox(m_dialog ? static_cast<wxWindow*>(m_dialog) : m_owner, text, Caption(),
+                           MB_ABORTRETRYIGNORE | MB_ICONWARNING | MB_DEFBUTTON2)) {
+    case IDRETRY: return 1;
+    case IDIGNORE: return -1;
+    default: m_cancelled = true; return 0;
+    }
 }
 
 int32_t FileOperationProgressCallback(FileOperationProgress* progress) {
     if (!progress) return 0;
-    auto* window = static_cast<CFileOperationProgressDlg*>(progress->context);
-    switch (progress->kind) {
-    case 0: return window ? (window->Report(*progress) ? 1 : 0) : 1;
-    case 1: {
-        const std::wstring name = progress->targetName ? *progress->targetName
-                                  : progress->item.IsNull() ? std::wstring() : progress->item->GetName();
-        switch (ShowMessageBox(window, WithArgument(Text(kTextFileExists, L"\"%s\" exists already."), name), Caption(),
-                               MB_YESNOCANCEL | MB_ICONQUESTION)) {
-        case IDYES: return 2;
-        case IDNO: return 3;
-        default: return 0;
-        }
-    }
-    default: {
-        std::wstring text;
-        if (!progress->systemError || !GetSystemErrorText(progress->systemError, text))
-            text = L"Error " + std::to_wstring(progress->error);
-        if (!progress->item.IsNull()) text = progress->item->GetName() + L"\n\n" + text;
-        switch (ShowMessageBox(window, text, Caption(), MB_ABORTRETRYIGNORE | MB_ICONERROR)) {
-        case IDRETRY: return 1;
-        case IDIGNORE: return 2;
-        default: return 0;
-        }
-    }
-    }
+    auto* window = static_cast<CFileOperationProgress*>(progress->context);
+    if (!window) return progress->kind == 0 ? 1 : 0;
+    const int32_t kind = progress->kind;
+    const int32_t answer = window->Notify(progress);
+    // The engine leaves an existing target on 3 and skips a failed piece on 2.
+    if (answer == -1) return kind == 1 ? 3 : 2;
+    return answer;
+}
+
+ReplaceFileQuestion SetReplaceFileQuestion(ReplaceFileQuestion question) {
+    ReplaceFileQuestion old = std::move(g_question);
+    g_question = std::move(question);
+    return old;
 }
 
 namespace {
@@ -195,7 +394,10 @@ void InitFileOperationCallbacks(CFileOperationRequest& request, wxWindow* owner)
     request.ui = WindowCallbacks();
 }
 
-void InstallFileOperationWindows() { InstallFileOperationCallbacks(WindowCallbacks()); }
+void InstallFileOperationWindows(COptions* options) {
+    g_options = options;
+    InstallFileOperationCallbacks(WindowCallbacks());
+}
 
 void RemoveFileOperationWindows() { InstallFileOperationCallbacks(FileOperationCallbacks{}); }
 
