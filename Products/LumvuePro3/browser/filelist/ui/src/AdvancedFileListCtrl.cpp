@@ -13,6 +13,7 @@
 #include "ControlsUI/EZSnakeCtrl.h"
 #include "Data/DirEntry.h"
 #include "Data/GroupTable.h"
+#include "FileList/FileListInput.h"
 #include "FileListUI/FileListControllerBase.h"
 #include "DataUI/IconBitmaps.h"
 #include "Foundation/BitmapHelpers.h"
@@ -99,6 +100,7 @@ CAdvancedFileListCtrl::CAdvancedFileListCtrl(wxWindow* parent, CFileListControll
       m_items(items),
       m_owner(owner),
       m_busyTimer(this, kBusyTimer),
+      m_typeAheadTimer(this, kTypeAheadTimer),
       m_overlayImages(16, 16, true),
       m_measureBitmap(1, 1) {
     m_measure.SelectObject(m_measureBitmap);
@@ -117,6 +119,23 @@ CAdvancedFileListCtrl::CAdvancedFileListCtrl(wxWindow* parent, CFileListControll
     Bind(EVT_CONTROL_NOTIFY, &CAdvancedFileListCtrl::OnNotify, this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent& event) {
         if (event.GetId() == kBusyTimer && m_busy) m_busy->StepIt();
+        else if (event.GetId() == kTypeAheadTimer) m_typeAhead.clear();  // the next character starts anew
+        else event.Skip();
+    });
+    Bind(wxEVT_CHAR, &CAdvancedFileListCtrl::OnChar, this);
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        DeliverIdle();
+    });
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+        if (event.GetId() == kCollapseAllCommand || event.GetId() == kExpandAllCommand)
+            SetAllGroupsExpanded(event.GetId() == kExpandAllCommand);
+        else
+            event.Skip();
+    });
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        if (event.GetId() == kCollapseAllCommand) event.Enable(CanCollapseAllGroups());
+        else if (event.GetId() == kExpandAllCommand) event.Enable(CanExpandAllGroups());
         else event.Skip();
     });
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
@@ -128,6 +147,7 @@ CAdvancedFileListCtrl::CAdvancedFileListCtrl(wxWindow* parent, CFileListControll
 
 CAdvancedFileListCtrl::~CAdvancedFileListCtrl() {
     m_busyTimer.Stop();
+    m_typeAheadTimer.Stop();
     if (!m_shutdown) SaveColumnOrder();
 }
 
@@ -162,6 +182,9 @@ void CAdvancedFileListCtrl::Shutdown() {
     SaveColumnOrder();
     m_shutdown = true;
     m_busyTimer.Stop();
+    m_typeAheadTimer.Stop();
+    m_typeAhead.clear();
+    m_typeAheadPending = false;
     m_controller = nullptr;
     m_items = nullptr;
     m_owner = nullptr;
@@ -493,11 +516,65 @@ void CAdvancedFileListCtrl::OnNotify(CControlEvent& event) {
     if (event.Message() == WM_GL_VISIBLERANGE) ReportVisibleRanges();
 }
 
+// ---------------------------------------------------------------- keys, idle and group commands
+
+namespace {
+std::span<const Item_Tag> RowsOf(const CGroupingListModel& m) {
+    return m.RowCount() > 0 ? std::span<const Item_Tag>(&m.Row(0), size_t(m.RowCount())) : std::span<const Item_Tag>();
+}
+}  // namespace
+
+void CAdvancedFileListCtrl::OnChar(wxKeyEvent& event) {
+    const wxChar c = event.GetUnicodeKey();
+    if (c == WXK_NONE || c < 32 || c == 127 || event.ControlDown() || event.AltDown() || m_shutdown) {
+        event.Skip();
+        return;
+    }
+    // Searched in the idle turn, once however many characters came in this one.
+    m_typeAhead += wchar_t(c);
+    m_typeAheadPending = true;
+    m_typeAheadTimer.StartOnce(AdvancedFileList::kTypeAheadMs);
+}
+
+void CAdvancedFileListCtrl::DeliverIdle() {
+    if (m_typeAheadPending) RunTypeAhead();
+}
+
+void CAdvancedFileListCtrl::RunTypeAhead() {
+    m_typeAheadPending = false;
+    if (m_typeAhead.empty() || !m_controller || m_shutdown) return;
+    const CGroupingListModel& m = Model();
+    const std::span<const Item_Tag> rows = RowsOf(m);
+    const int start = AdvancedFileList::TypeAheadStartRow(rows, m.GetFocusedRow(), m_typeAhead.size());
+    const int found = AdvancedFileList::FindTypeAheadRow(rows, start, m_typeAhead, [this](int row, std::wstring& name) {
+        int group = 0, position = 0;
+        if (!GetItemAtRow(row, &group, &position)) return false;
+        m_controller->AppendGroupItemName(group, position, name);
+        return true;
+    });
+    if (found < 0) return;
+    FocusRow(found);
+    PostSelectionChanged(found, false);
+}
+
+bool CAdvancedFileListCtrl::CanCollapseAllGroups() {
+    return AdvancedFileList::CanCollapseAllGroups(RowsOf(Model()), Model().IsGrouping());
+}
+
+bool CAdvancedFileListCtrl::CanExpandAllGroups() {
+    return AdvancedFileList::CanExpandAllGroups(RowsOf(Model()), Model().IsGrouping());
+}
+
+void CAdvancedFileListCtrl::SetAllGroupsExpanded(bool expanded) {
+    if (!Model().IsGrouping()) return;
+    Model().SetAllGroupsExpanded(expanded);
+    ReportVisibleRanges();
+}
+
 void CAdvancedFileListCtrl::ReportVisibleRanges() {
     CGroupingListModel& m = Model();
     const int first = m.FirstVisibleRow(), last = m.LastVisibleRow();
-    const std::span<const Item_Tag> rows =
-        m.RowCount() > 0 ? std::span<const Item_Tag>(&m.Row(0), size_t(m.RowCount())) : std::span<const Item_Tag>();
+    const std::span<const Item_Tag> rows = RowsOf(m);
     if (IsPictureStyle(Style()) && m_owner && !m_shutdown) {
         const int cells = m.LinesForHeight(ListRect().height) * std::max(1, m.CellsPerLine());
         m_owner->SetVisibleRanges(VisibleGroupRanges(rows, m.IsGrouping(), first, last), cells);

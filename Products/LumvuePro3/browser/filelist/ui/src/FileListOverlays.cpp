@@ -101,7 +101,7 @@ public:
         m_list->Bind(wxEVT_LEAVE_WINDOW, &FileListPointerHooks::OnLeave, this);
         m_list->Bind(wxEVT_LEFT_DOWN, &FileListPointerHooks::OnLeftDown, this);
         m_list->Bind(wxEVT_LEFT_DCLICK, &FileListPointerHooks::OnDoubleClick, this);
-        m_list->Bind(wxEVT_MOUSEWHEEL, &FileListPointerHooks::OnLeave, this);
+        m_list->Bind(wxEVT_MOUSEWHEEL, &FileListPointerHooks::OnWheel, this);
         m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ShowTip(); });
     }
     ~FileListPointerHooks() {
@@ -110,7 +110,7 @@ public:
         m_list->Unbind(wxEVT_LEAVE_WINDOW, &FileListPointerHooks::OnLeave, this);
         m_list->Unbind(wxEVT_LEFT_DOWN, &FileListPointerHooks::OnLeftDown, this);
         m_list->Unbind(wxEVT_LEFT_DCLICK, &FileListPointerHooks::OnDoubleClick, this);
-        m_list->Unbind(wxEVT_MOUSEWHEEL, &FileListPointerHooks::OnLeave, this);
+        m_list->Unbind(wxEVT_MOUSEWHEEL, &FileListPointerHooks::OnWheel, this);
     }
     wxWindow* Window() const { return m_list; }
 
@@ -139,6 +139,14 @@ private:
         m_row = -1;
         m_timer.Stop();
         m_controller->HideInfoTip();
+    }
+
+    // Ctrl with the wheel zooms the thumbnails (away from the user: larger) instead of scrolling.
+    void OnWheel(wxMouseEvent& event) {
+        OnLeave(event);
+        if (!event.ControlDown() || event.GetWheelRotation() == 0) return;
+        event.Skip(false);
+        m_controller->ZoomThumbnails(event.GetWheelRotation() > 0);
     }
 
     void ShowTip() {

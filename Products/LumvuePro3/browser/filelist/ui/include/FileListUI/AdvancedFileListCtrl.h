@@ -43,6 +43,9 @@ class CAdvancedFileListCtrl : public CGroupingListCtrl, public IAdvancedFileList
 public:
     static constexpr int kControlId = 114;
     static constexpr int kBusyTimer = 690;
+    static constexpr int kTypeAheadTimer = 699;
+    // The frame's and the group header's commands on every group.
+    static constexpr int kCollapseAllCommand = 12260, kExpandAllCommand = 12261;
 
     CAdvancedFileListCtrl(wxWindow* parent, CFileListControllerBase* controller, IAFLThumnailController* items,
                           IAdvancedFileListOwner* owner, wxWindowID id = kControlId);
@@ -136,6 +139,13 @@ public:
 
     // ---- own ----
     void UpdateCellSize();
+    // The idle turn's work: the type-ahead search for what was typed since the last turn.
+    void DeliverIdle();
+    // What the type-ahead has gathered; empty once the typing paused.
+    const std::wstring& TypeAheadText() const { return m_typeAhead; }
+    bool CanCollapseAllGroups();
+    bool CanExpandAllGroups();
+    void SetAllGroupsExpanded(bool expanded);
     void AutoFitColumn(int column);
     // The status text for other windows (kinds 0 to 10 of the empty list).
     bool GetEmptyListText(int kind, int argument, std::wstring& text);
@@ -165,6 +175,8 @@ public:
 private:
     void OnPaint(wxPaintEvent& event);
     void OnNotify(CControlEvent& event);
+    void OnChar(wxKeyEvent& event);
+    void RunTypeAhead();
     void ReportVisibleRanges();
     int Style();
     int CellKind();
@@ -193,6 +205,9 @@ private:
     CAFLThumbnail m_painter;
     CEZSnakeCtrl* m_busy = nullptr;
     wxTimer m_busyTimer;
+    wxTimer m_typeAheadTimer;
+    std::wstring m_typeAhead;
+    bool m_typeAheadPending = false;
     wxFont m_labelFont, m_listFontCopy, m_boldFont;
     wxImageList m_overlayImages;
     wxBitmap m_measureBitmap;

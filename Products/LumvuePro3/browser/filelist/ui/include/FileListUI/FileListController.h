@@ -356,6 +356,7 @@ private:
     void OnSelectionSizeChanged();
     void StartFader();
     void OnListNotify(CControlEvent& event);
+    void KeepRowsOfItemsInStep(int row, bool selectOthers);
     // Double click, Enter, Delete, F2, the context menu and the menus' commands of the list window.
     void BindCommandInput(wxWindow* window, bool bind);
     void OnListDoubleClick(wxMouseEvent& event);
