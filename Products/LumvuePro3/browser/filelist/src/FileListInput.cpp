@@ -1,5 +1,6 @@
 #include "FileList/FileListInput.h"
 
+#include <algorithm>
 #include <cwctype>
 
 namespace AdvancedFileList {
@@ -62,6 +63,53 @@ bool CanExpandAllGroups(std::span<const Item_Tag> rows, bool grouped) {
     for (const Item_Tag& t : rows)
         if (t.type == 2 && !t.expanded) return true;
     return false;
+}
+
+RECT LabelZone(const LabelGeometry& g) {
+    const RECT& c = g.cell;
+    // The small icon and its gaps before the name in details and the list; the large icon's
+    // height and gaps above it in icons (as the rows are painted).
+    constexpr int kSmallIcon = 20, kLargeIconTop = 38, kIconSide = 5;
+    RECT zone{};
+    switch (g.layoutKind) {
+    case 0:
+    case 4:
+    case 5:
+        zone = {c.left + g.pictureLabel.left, c.top + g.pictureLabel.top, c.left + g.pictureLabel.right,
+                c.top + g.pictureLabel.bottom};
+        break;
+    case 1: zone = {c.left + kSmallIcon, c.top, std::min<LONG>(c.right, g.firstColumnRight), c.bottom}; break;
+    case 2: zone = {c.left + kSmallIcon, c.top, c.right, c.bottom}; break;
+    case 3: zone = {c.left + kIconSide, c.top + kLargeIconTop, c.right - kIconSide, c.bottom}; break;
+    default: return {};
+    }
+    // Clipped to the cell; nothing left is no zone.
+    zone.left = std::max(zone.left, c.left);
+    zone.top = std::max(zone.top, c.top);
+    zone.right = std::min(zone.right, c.right);
+    zone.bottom = std::min(zone.bottom, c.bottom);
+    if (zone.right <= zone.left || zone.bottom <= zone.top) return {};
+    return zone;
+}
+
+RECT LabelEditorRect(const LabelGeometry& g) {
+    RECT r = LabelZone(g);
+    if (r.right <= r.left) {
+        r = g.cell;
+        r.top = std::max(r.top, r.bottom - g.lineHeight);
+    }
+    constexpr int kFrame = 6, kNarrowest = 40;
+    const int lines = IsMultiLineLabelEdit(g.layoutKind) ? 2 : 1;
+    const int height = g.lineHeight * lines + kFrame;
+    if (r.bottom - r.top < height) {
+        if (lines == 1) r.top -= (height - (r.bottom - r.top)) / 2;  // centred on the row
+        r.bottom = r.top + height;
+    } else if (lines == 1) {
+        r.top += (r.bottom - r.top - height) / 2;
+        r.bottom = r.top + height;
+    }
+    if (r.right - r.left < kNarrowest) r.right = r.left + kNarrowest;
+    return r;
 }
 
 int ClickToRenameDelayMs(int layoutKind) { return layoutKind >= 1 && layoutKind <= 4 ? 700 : 50; }

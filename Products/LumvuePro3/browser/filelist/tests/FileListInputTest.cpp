@@ -91,3 +91,48 @@ TEST(FileListInput, ClickToRenameDelayOfEachLayoutKind) {
     const int delays[] = {50, 700, 700, 700, 700, 50};
     for (int kind = 0; kind < 6; ++kind) EXPECT_EQ(ClickToRenameDelayMs(kind), delays[kind]) << kind;
 }
+
+TEST(FileListInput, LabelZoneAndEditorOfEveryLayoutKind) {
+    // A 100 x 120 cell at (10, 20) with a 16-pixel line; the painter's label at (4, 96)-(96, 116)
+    // of the cell; the details' first column ends at x 80.
+    auto geometry = [](int kind) {
+        LabelGeometry g;
+        g.layoutKind = kind;
+        g.cell = kind == 0 || kind == 3 || kind == 4 || kind == 5 ? RECT{10, 20, 110, 140} : RECT{10, 20, 300, 38};
+        g.pictureLabel = {4, 96, 96, 116};
+        g.lineHeight = 16;
+        g.firstColumnRight = 80;
+        return g;
+    };
+    struct Case {
+        int kind;
+        RECT zone;
+        RECT editor;
+        bool multiLine;
+    };
+    const Case cases[] = {
+        {0, {14, 116, 106, 136}, {14, 116, 106, 154}, true},   // thumbnails: two lines from the label's top
+        {5, {14, 116, 106, 136}, {14, 116, 106, 154}, true},   // the filmstrip's thumbnails
+        {4, {14, 116, 106, 136}, {14, 115, 106, 137}, false},  // tiles: one line centred on the label
+        {1, {30, 20, 80, 38}, {30, 18, 80, 40}, false},        // details: the first column after the icon
+        {2, {30, 20, 300, 38}, {30, 18, 300, 40}, false},      // list: after the small icon
+        {3, {15, 58, 105, 140}, {15, 58, 105, 140}, true},     // icons: below the large icon
+    };
+    for (const Case& c : cases) {
+        const LabelGeometry g = geometry(c.kind);
+        EXPECT_EQ(LabelZone(g), c.zone) << c.kind;
+        EXPECT_EQ(LabelEditorRect(g), c.editor) << c.kind;
+        EXPECT_EQ(IsMultiLineLabelEdit(c.kind), c.multiLine) << c.kind;
+    }
+    // A first column narrower than the icon leaves no zone; the editor still gets its least width.
+    LabelGeometry narrow = geometry(1);
+    narrow.firstColumnRight = 25;
+    EXPECT_EQ(LabelZone(narrow), RECT{});
+    const RECT editor = LabelEditorRect(narrow);
+    EXPECT_GE(editor.right - editor.left, 40);
+    // A label the painter puts outside the cell is clipped to it.
+    LabelGeometry outside = geometry(0);
+    outside.pictureLabel = {-10, 110, 130, 140};
+    EXPECT_EQ(LabelZone(outside), (RECT{10, 130, 110, 140}));
+    EXPECT_EQ(LabelZone(geometry(7)), RECT{});
+}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Controls/grouping/GroupingListModel.h"
+#include "Win/WinTypes.h"
 
 namespace AdvancedFileList {
 
@@ -35,5 +36,23 @@ bool CanExpandAllGroups(std::span<const Item_Tag> rows, bool grouped);
 // long in the row layouts (details, list, icons, tiles: kinds 1 to 4), where a double click is
 // the usual way to open, short in the thumbnail layouts (kinds 0 and 5).
 int ClickToRenameDelayMs(int layoutKind);
+
+// Where an item's name lies in its cell, for the click that renames and for the editor.
+struct LabelGeometry {
+    int layoutKind = 0;
+    RECT cell{};           // the item's cell in client coordinates, margins removed
+    RECT pictureLabel{};   // kinds 0, 4 and 5: the painter's label rectangle within the cell
+    int lineHeight = 0;    // the label font's line
+    int firstColumnRight = 0;  // details: the right edge of the first column in client coordinates
+};
+// The part of the cell that is the name: the painter's label in the picture layouts, the first
+// column after the small icon in details, the text after the small icon in the list, the text
+// below the large icon in icons. Empty where the cell has none.
+RECT LabelZone(const LabelGeometry& g);
+// The editor over the name: the label zone, at least one line and its frame high (two lines in
+// the multi-line kinds), never narrower than 40 pixels.
+RECT LabelEditorRect(const LabelGeometry& g);
+// The editor wraps the name in the thumbnail layouts and under large icons.
+inline bool IsMultiLineLabelEdit(int layoutKind) { return layoutKind == 0 || layoutKind == 3 || layoutKind == 5; }
 
 }  // namespace AdvancedFileList
