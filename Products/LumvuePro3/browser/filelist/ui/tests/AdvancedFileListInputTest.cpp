@@ -1,0 +1,314 @@
+// The list window's own input with real pointer and keys (XTest): the type-ahead search and its
+// pause, the group commands' enable rules, the click on a selected name that opens the editor
+// after the layout's wait, the double click that opens instead, Escape and rebuilds during an
+// edit, and Ctrl with the wheel.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/uiaction.h>
+
+#include "Browser/IBrowser.h"
+#include "BrowserNavigationUI/LabelEdit.h"
+#include "Data/DirEntry.h"
+#include "Data/GroupTable.h"
+#include "Data/ImageCache.h"
+#include "FileListUI/AdvancedFileListCtrl.h"
+#include "FileListUI/FileListController.h"
+#include "FileListUI/FileListWindows.h"
+#include "FileListUI/ThumbSizeCtrl.h"
+#include "FileListUI/WrapperWnd.h"
+#include "Foundation/ResourceModule.h"
+#include "Options/FileListOptions.h"
+#include "Options/Options.h"
+#include "Options/ThumbnailOptions.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int g_lists = 0;
+
+class Frame : public IBrowser {
+public:
+    Frame() : options(L"Software\\LumvueTest\\Input" + std::to_wstring(++g_lists)), cache(nullptr, 64ull << 20) {}
+    COptions* GetOptions() override { return &options; }
+    CImageCache* GetImageCache() override { return &cache; }
+    void OpenViewer(CDirRefTable items, int, bool, int, int, int, int) override { opened += items.GetCount(); }
+    COptions options;
+    CImageCache cache;
+    int opened = 0;
+};
+
+class Filter : public IFileListViewFilter {
+public:
+    void CopyGroupTable(CGroupTable& target) override {
+        std::lock_guard guard(lock);
+        target.CopyFrom(&table);
+    }
+    bool IsFolderShown(const DirEntryRefCountPtr&) override { return false; }
+    void GetSourceFolders(CDirRefTable&) override {}
+    bool IsCustomOrderAllowed() override { return false; }
+    int32_t GetListMessage() override { return 1319; }
+    int32_t GetState() override { return 0; }
+    bool Sort(int32_t, BOOL) override { return true; }
+    void SetRefreshHandler(std::function<void()>) override {}
+    std::recursive_mutex lock;
+    CGroupTable table;
+};
+
+// Real files, so that the names may be edited.
+struct Folder {
+    Folder() {
+        char pattern[] = "/tmp/lumvue-flinput-XXXXXX";
+        path = ::mkdtemp(pattern);
+    }
+    ~Folder() { fs::remove_all(path); }
+    DirEntryRefCountPtr Item(const std::wstring& name) {
+        std::ofstream(path / name) << "x";
+        FindData data;
+        data.name = name;
+        return DirEntryRefCountPtr(new CDirEntry((path / name).wstring(), data));
+    }
+    fs::path path;
+};
+
+// Lets the toolkit, the timers and the idle turn run for about `ms` milliseconds.
+void RunFor(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    do {
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        wxTheApp->ProcessIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < end);
+}
+
+struct Fixture {
+    Fixture() {
+        std::wstring error;
+        EXPECT_TRUE(LoadResourceFiles(LUMVUE_RESOURCES, module, error));
+        SetDefaultResourceModule(&module);
+        window = new wxFrame(nullptr, wxID_ANY, "file list input", wxPoint(0, 0), wxSize(800, 500));
+        controller = std::make_unique<CFileListController>(&frame, nullptr, &filter);
+        CFileListController::WindowSetup setup;
+        setup.keyPath = L"Software\\LumvueTest\\Input" + std::to_wstring(g_lists);
+        EXPECT_TRUE(controller->CreateWindows(window, nullptr, std::move(setup)));
+        if (controller->GetWrapperWnd()) controller->GetWrapperWnd()->SetSize(0, 0, 800, 460);
+        window->Show();
+        RunFor(100);
+        list = static_cast<CAdvancedFileListCtrl*>(controller->GetWindows()->list);
+    }
+    ~Fixture() {
+        RunFor(20);
+        controller.reset();
+        window->Destroy();
+        wxTheApp->ProcessPendingEvents();
+        SetDefaultResourceModule(nullptr);
+    }
+    void List(std::initializer_list<const wchar_t*> names, bool grouped) {
+        {
+            std::lock_guard guard(filter.lock);
+            filter.table.RemoveAll();
+            if (grouped) filter.table.SetField(CDirEntry::kNameField);
+            for (const wchar_t* name : names) filter.table.AddItem(folder.Item(name));
+        }
+        controller->RefreshFromGroupTable();
+        RunFor(50);
+    }
+    std::wstring NameOfRow(int row) {
+        int group = 0, position = 0;
+        std::wstring name;
+        if (list->GetItemAtRow(row, &group, &position)) controller->AppendGroupItemName(group, position, name);
+        return name;
+    }
+    wxPoint ScreenCentre(const RECT& r) { return list->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)); }
+    void ClickAt(wxPoint screen) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(screen);
+        RunFor(30);
+        sim.MouseClick();
+    }
+    void Type(const char* text) {
+        wxUIActionSimulator sim;
+        sim.Text(text);
+    }
+    bool EnabledCommand(int id) {
+        wxUpdateUIEvent event(id);
+        event.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(event);
+        return event.GetEnabled();
+    }
+
+    ResourceModule module;
+    Folder folder;
+    Frame frame;
+    Filter filter;
+    wxFrame* window = nullptr;
+    std::unique_ptr<CFileListController> controller;
+    CAdvancedFileListCtrl* list = nullptr;
+};
+
+TEST(AdvancedFileListInput, TypeAheadFindsThePrefixAndStartsAnewAfterAPause) {
+    Fixture f;
+    f.List({L"Apple.jpg", L"beach.jpg", L"ABBEY.jpg", L"abyss.jpg", L"Banana.jpg"}, false);
+    ASSERT_EQ(f.list->GetItemCount(), 5);
+    f.list->FocusRow(0);
+    f.list->SetFocus();
+    RunFor(50);
+    f.Type("ab");
+    RunFor(150);
+    // Both characters arrive before the pause: the first item after the focus with "ab".
+    EXPECT_EQ(f.list->TypeAheadText(), L"ab");
+    EXPECT_EQ(f.NameOfRow(f.list->GetFocusedItem()).substr(0, 5), L"ABBEY");
+    EXPECT_TRUE(f.list->IsRowSelected(f.list->GetFocusedItem()));
+    EXPECT_EQ(f.list->GetSelectedCount(), 1);
+    // After the pause a new search starts: "b" from after the focus, wrapping past the end.
+    RunFor(700);
+    EXPECT_TRUE(f.list->TypeAheadText().empty());
+    f.Type("b");
+    RunFor(100);
+    EXPECT_EQ(f.NameOfRow(f.list->GetFocusedItem()).substr(0, 6), L"Banana");
+    RunFor(700);
+    f.Type("b");
+    RunFor(100);
+    EXPECT_EQ(f.NameOfRow(f.list->GetFocusedItem()).substr(0, 5), L"beach");
+}
+
+TEST(AdvancedFileListInput, OnAGroupHeaderTheSearchStartsAfterIt) {
+    Fixture f;
+    f.List({L"Cherry.jpg", L"Chive.jpg", L"Clove.jpg", L"Apple.jpg"}, true);
+    // Rows: header A, Apple, header C, Cherry, Chive, Clove (grouped by name).
+    int header = -1;
+    for (int row = 0; row < f.list->GetItemCount(); ++row)
+        if (f.list->Model().Row(row).type == 2 && f.list->Model().Row(row + 1).type == 1 &&
+            f.NameOfRow(row + 1).substr(0, 2) == L"Ch")
+            header = row;
+    ASSERT_GE(header, 0);
+    f.list->Model().SetFocusedRow(header);
+    f.list->SetFocus();
+    RunFor(50);
+    // One character on a header: past the header and past the first item after it.
+    f.Type("c");
+    RunFor(100);
+    EXPECT_EQ(f.NameOfRow(f.list->GetFocusedItem()).substr(0, 5), L"Chive");
+}
+
+TEST(AdvancedFileListInput, GroupCommandsFollowTheGroupsAndDoNothingUngrouped) {
+    Fixture f;
+    f.List({L"a.jpg", L"b.jpg"}, false);
+    EXPECT_FALSE(f.EnabledCommand(CAdvancedFileListCtrl::kCollapseAllCommand));
+    EXPECT_FALSE(f.EnabledCommand(CAdvancedFileListCtrl::kExpandAllCommand));
+
+    f.List({L"Apple.jpg", L"Banana.jpg", L"Cherry.jpg"}, true);
+    EXPECT_TRUE(f.EnabledCommand(CAdvancedFileListCtrl::kCollapseAllCommand));
+    EXPECT_FALSE(f.EnabledCommand(CAdvancedFileListCtrl::kExpandAllCommand));
+    wxCommandEvent collapse(wxEVT_MENU, CAdvancedFileListCtrl::kCollapseAllCommand);
+    f.list->GetEventHandler()->ProcessEvent(collapse);
+    EXPECT_FALSE(f.EnabledCommand(CAdvancedFileListCtrl::kCollapseAllCommand));
+    EXPECT_TRUE(f.EnabledCommand(CAdvancedFileListCtrl::kExpandAllCommand));
+    for (int row = 0; row < f.list->GetItemCount(); ++row) {
+        const Item_Tag& t = f.list->Model().Row(row);
+        EXPECT_TRUE(t.type != 2 || !t.expanded) << row;
+    }
+    wxCommandEvent expand(wxEVT_MENU, CAdvancedFileListCtrl::kExpandAllCommand);
+    f.list->GetEventHandler()->ProcessEvent(expand);
+    EXPECT_TRUE(f.EnabledCommand(CAdvancedFileListCtrl::kCollapseAllCommand));
+    EXPECT_FALSE(f.EnabledCommand(CAdvancedFileListCtrl::kExpandAllCommand));
+}
+
+TEST(AdvancedFileListInput, AClickOnASelectedNameOpensTheEditorAfterTheLayoutsWait) {
+    Fixture f;
+    f.List({L"photo.jpg", L"other.jpg"}, false);
+    ASSERT_EQ(f.controller->GetViewStyle(), CFileListControllerBase::kThumbnails);
+    const RECT zone = f.list->LabelZoneOfRow(0);
+    ASSERT_LT(zone.left, zone.right);
+    // The first click selects; only a click on the name that is then selected renames.
+    f.ClickAt(f.ScreenCentre(zone));
+    RunFor(150);
+    EXPECT_TRUE(f.list->IsRowSelected(0));
+    EXPECT_EQ(f.list->GetLabelEditor(), nullptr);
+    RunFor(600);  // no double click
+    f.ClickAt(f.ScreenCentre(zone));
+    RunFor(150);  // thumbnails wait 50 ms
+    ASSERT_NE(f.list->GetLabelEditor(), nullptr);
+    EXPECT_EQ(f.list->GetLabelEditor()->GetId(), CAdvancedFileListCtrl::kLabelEditId);
+    EXPECT_TRUE(f.list->IsEditingLabel());
+    EXPECT_EQ(f.list->GetLabelEditor()->GetValue().ToStdWstring().substr(0, 5), L"photo");
+    // Escape closes it and renames nothing.
+    wxUIActionSimulator sim;
+    sim.Char(WXK_ESCAPE);
+    RunFor(150);
+    EXPECT_EQ(f.list->GetLabelEditor(), nullptr);
+    EXPECT_TRUE(fs::exists(f.folder.path / "photo.jpg"));
+    // Enter without a change opens the editor again.
+    f.list->BeginLabelEdit(0);
+    RunFor(50);
+    ASSERT_NE(f.list->GetLabelEditor(), nullptr);
+    sim.Char(WXK_RETURN);
+    RunFor(150);
+    EXPECT_NE(f.list->GetLabelEditor(), nullptr);
+    // A rebuild of the rows ends the edit before the rows go.
+    f.controller->RefreshFromGroupTable();
+    RunFor(50);
+    EXPECT_EQ(f.list->GetLabelEditor(), nullptr);
+    EXPECT_TRUE(fs::exists(f.folder.path / "photo.jpg"));
+}
+
+TEST(AdvancedFileListInput, InDetailsADoubleClickWithinTheWaitOpensInstead) {
+    Fixture f;
+    f.List({L"photo.jpg", L"other.jpg"}, false);
+    f.controller->SetViewStyle(CFileListControllerBase::kDetails, false);
+    RunFor(100);
+    f.list->FocusRow(0);
+    RunFor(50);
+    const RECT zone = f.list->LabelZoneOfRow(0);
+    ASSERT_LT(zone.left, zone.right);
+    f.ClickAt(f.ScreenCentre(zone));
+    RunFor(200);
+    EXPECT_TRUE(f.list->IsRenameTimerRunning());  // details wait 700 ms
+    EXPECT_EQ(f.list->GetLabelEditor(), nullptr);
+    RunFor(700);
+    ASSERT_NE(f.list->GetLabelEditor(), nullptr);
+    f.list->EndLabelEdit(true);
+    RunFor(600);
+
+    const int opened = f.frame.opened;
+    wxUIActionSimulator sim;
+    sim.MouseMove(f.ScreenCentre(zone));
+    RunFor(30);
+    sim.MouseDblClick();
+    RunFor(900);
+    EXPECT_EQ(f.list->GetLabelEditor(), nullptr);
+    EXPECT_GT(f.frame.opened, opened);
+
+    // Without click-to-rename no click opens the editor.
+    f.frame.options.GetFileListOptions().Lock()->m_clickToRename = 0;
+    RunFor(600);
+    f.ClickAt(f.ScreenCentre(zone));
+    RunFor(900);
+    EXPECT_EQ(f.list->GetLabelEditor(), nullptr);
+}
+
+TEST(AdvancedFileListInput, CtrlWheelAwayFromTheUserMakesTheThumbnailsLarger) {
+    Fixture f;
+    f.List({L"photo.jpg"}, false);
+    CThumbSliderCtrl* slider = f.controller->GetWindows()->thumbSize->GetSlider();
+    const int before = slider->Model().GetPos();
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelRotation = 120;
+    wheel.m_wheelDelta = 120;
+    wheel.m_controlDown = true;
+    wheel.SetEventObject(f.list);
+    f.list->GetEventHandler()->ProcessEvent(wheel);
+    RunFor(100);
+    EXPECT_GT(slider->Model().GetPos(), before);
+}
+
+}  // namespace
