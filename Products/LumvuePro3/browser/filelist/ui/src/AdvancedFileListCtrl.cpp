@@ -131,12 +131,13 @@ CAdvancedFileListCtrl::CAdvancedFileListCtrl(wxWindow* parent, CFileListControll
     Bind(wxEVT_LEFT_DCLICK, &CAdvancedFileListCtrl::OnDoubleClick, this);
     // Scrolling and resizing move the name from under the editor: the edit ends.
     Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& event) {
-        event.Skip();
+            event.Skip();
         EndLabelEdit(false);
     });
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
-        EndLabelEdit(false);
+        // The toolkit also lays the area out again, at the same size, when a child window appears.
+        if (m_editor && event.GetSize() != m_editListSize) EndLabelEdit(false);
     });
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         event.Skip();
@@ -682,6 +683,7 @@ bool CAdvancedFileListCtrl::BeginLabelEdit(int row) {
         return false;
     }
     m_editor = editor;
+    m_editListSize = GetSize();
     m_editCancelled = m_editByEnter = false;
     editor->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         // Seen before the editor's own handling ends the edit.

@@ -16,7 +16,9 @@
 
 #include "Browser/IBrowser.h"
 #include "BrowserNavigationUI/LabelEdit.h"
+#include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Data/ExtensionTable.h"
 #include "Data/GroupTable.h"
 #include "Data/ImageCache.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
@@ -40,9 +42,11 @@ public:
     Frame() : options(L"Software\\LumvueTest\\Input" + std::to_wstring(++g_lists)), cache(nullptr, 64ull << 20) {}
     COptions* GetOptions() override { return &options; }
     CImageCache* GetImageCache() override { return &cache; }
+    CDataManager* GetDataManager() override { return &manager; }
     void OpenViewer(CDirRefTable items, int, bool, int, int, int, int) override { opened += items.GetCount(); }
     COptions options;
     CImageCache cache;
+    CDataManager manager;
     int opened = 0;
 };
 
@@ -70,11 +74,9 @@ struct Folder {
         path = ::mkdtemp(pattern);
     }
     ~Folder() { fs::remove_all(path); }
-    DirEntryRefCountPtr Item(const std::wstring& name) {
+    DirEntryRefCountPtr Item(const std::wstring& name, CDataManager& manager) {
         std::ofstream(path / name) << "x";
-        FindData data;
-        data.name = name;
-        return DirEntryRefCountPtr(new CDirEntry((path / name).wstring(), data));
+        return manager.GetDirEntry((path / name).wstring());
     }
     fs::path path;
 };
@@ -95,14 +97,17 @@ struct Fixture {
         std::wstring error;
         EXPECT_TRUE(LoadResourceFiles(LUMVUE_RESOURCES, module, error));
         SetDefaultResourceModule(&module);
+        // Names shown without the extensions of known types, so that a shown name hides one.
+        CExtensionTable::Get().SetShowsAllExtensions(false);
         window = new wxFrame(nullptr, wxID_ANY, "file list input", wxPoint(0, 0), wxSize(800, 500));
         controller = std::make_unique<CFileListController>(&frame, nullptr, &filter);
         CFileListController::WindowSetup setup;
         setup.keyPath = L"Software\\LumvueTest\\Input" + std::to_wstring(g_lists);
         EXPECT_TRUE(controller->CreateWindows(window, nullptr, std::move(setup)));
-        if (controller->GetWrapperWnd()) controller->GetWrapperWnd()->SetSize(0, 0, 800, 460);
         window->Show();
-        RunFor(100);
+        // The area fills the frame before the tests start, so no later layout resizes the list.
+        window->SendSizeEvent();
+        RunFor(150);
         list = static_cast<CAdvancedFileListCtrl*>(controller->GetWindows()->list);
     }
     ~Fixture() {
@@ -110,6 +115,7 @@ struct Fixture {
         controller.reset();
         window->Destroy();
         wxTheApp->ProcessPendingEvents();
+        CExtensionTable::Get().SetShowsAllExtensions(true);
         SetDefaultResourceModule(nullptr);
     }
     void List(std::initializer_list<const wchar_t*> names, bool grouped) {
@@ -117,7 +123,7 @@ struct Fixture {
             std::lock_guard guard(filter.lock);
             filter.table.RemoveAll();
             if (grouped) filter.table.SetField(CDirEntry::kNameField);
-            for (const wchar_t* name : names) filter.table.AddItem(folder.Item(name));
+            for (const wchar_t* name : names) filter.table.AddItem(folder.Item(name, frame.manager));
         }
         controller->RefreshFromGroupTable();
         RunFor(50);
@@ -254,17 +260,32 @@ TEST(AdvancedFileListInput, AClickOnASelectedNameOpensTheEditorAfterTheLayoutsWa
     sim.Char(WXK_RETURN);
     RunFor(150);
     EXPECT_NE(f.list->GetLabelEditor(), nullptr);
-    // A rebuild of the rows ends the edit before the rows go.
-    f.controller->RefreshFromGroupTable();
-    RunFor(50);
+    // The new name keeps the extension the shown name hides.
+    f.Type("trip");
+    RunFor(100);
+    sim.Char(WXK_RETURN);
+    RunFor(150);
     EXPECT_EQ(f.list->GetLabelEditor(), nullptr);
-    EXPECT_TRUE(fs::exists(f.folder.path / "photo.jpg"));
+    EXPECT_TRUE(fs::exists(f.folder.path / "trip.jpg"));
+    EXPECT_FALSE(fs::exists(f.folder.path / "photo.jpg"));
+    // A rebuild of the rows commits the edit before the rows go.
+    f.list->FocusRow(1);
+    RunFor(50);
+    ASSERT_TRUE(f.list->BeginLabelEdit(1));
+    RunFor(50);
+    f.Type("sea");
+    RunFor(100);
+    f.controller->RefreshFromGroupTable();
+    RunFor(100);
+    EXPECT_EQ(f.list->GetLabelEditor(), nullptr);
+    EXPECT_TRUE(fs::exists(f.folder.path / "sea.jpg"));
+    EXPECT_FALSE(fs::exists(f.folder.path / "other.jpg"));
 }
 
-TEST(AdvancedFileListInput, InDetailsADoubleClickWithinTheWaitOpensInstead) {
+TEST(AdvancedFileListInput, InTheRowLayoutsADoubleClickWithinTheWaitOpensInstead) {
     Fixture f;
     f.List({L"photo.jpg", L"other.jpg"}, false);
-    f.controller->SetViewStyle(CFileListControllerBase::kDetails, false);
+    f.controller->SetViewStyle(CFileListControllerBase::kList, false);
     RunFor(100);
     f.list->FocusRow(0);
     RunFor(50);
@@ -272,7 +293,7 @@ TEST(AdvancedFileListInput, InDetailsADoubleClickWithinTheWaitOpensInstead) {
     ASSERT_LT(zone.left, zone.right);
     f.ClickAt(f.ScreenCentre(zone));
     RunFor(200);
-    EXPECT_TRUE(f.list->IsRenameTimerRunning());  // details wait 700 ms
+    EXPECT_TRUE(f.list->IsRenameTimerRunning());  // the row layouts wait 700 ms
     EXPECT_EQ(f.list->GetLabelEditor(), nullptr);
     RunFor(700);
     ASSERT_NE(f.list->GetLabelEditor(), nullptr);

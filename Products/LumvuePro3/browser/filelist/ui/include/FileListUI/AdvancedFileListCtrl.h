@@ -239,6 +239,7 @@ private:
     CLabelEdit* m_editor = nullptr;
     bool m_editCancelled = false;  // Escape
     bool m_editByEnter = false;
+    wxSize m_editListSize;  // the window's size when the edit began
     wxFont m_labelFont, m_listFontCopy, m_boldFont;
     wxImageList m_overlayImages;
     wxBitmap m_measureBitmap;
