@@ -696,6 +696,11 @@ bool CAdvancedFileListCtrl::BeginLabelEdit(int row) {
     editor->SetItem(row);
     editor->SetUnchanged(true);
     editor->SetFocus();
+    // The entry's focus-in may place the caret after the selection was set: the whole name is
+    // selected again once that is over, so that typing replaces it.
+    editor->CallAfter([editor] {
+        if (!editor->HasEnded()) editor->SelectAll();
+    });
     return true;
 }
 

@@ -67,6 +67,18 @@ public:
     CGroupTable table;
 };
 
+// The desktop's programs are not started: an open is counted.
+class Controller : public CFileListController {
+public:
+    Controller(Frame& frame, Filter& filter) : CFileListController(&frame, nullptr, &filter), m_frame(frame) {}
+    int RunShellVerbFor(const std::wstring&, const std::wstring&, const std::wstring&) override {
+        ++m_frame.opened;
+        return 0;
+    }
+    bool ChooseApplication(const std::wstring&) override { return false; }
+    Frame& m_frame;
+};
+
 // Real files, so that the names may be edited.
 struct Folder {
     Folder() {
@@ -100,7 +112,7 @@ struct Fixture {
         // Names shown without the extensions of known types, so that a shown name hides one.
         CExtensionTable::Get().SetShowsAllExtensions(false);
         window = new wxFrame(nullptr, wxID_ANY, "file list input", wxPoint(0, 0), wxSize(800, 500));
-        controller = std::make_unique<CFileListController>(&frame, nullptr, &filter);
+        controller = std::make_unique<Controller>(frame, filter);
         CFileListController::WindowSetup setup;
         setup.keyPath = L"Software\\LumvueTest\\Input" + std::to_wstring(g_lists);
         EXPECT_TRUE(controller->CreateWindows(window, nullptr, std::move(setup)));
@@ -157,7 +169,7 @@ struct Fixture {
     Frame frame;
     Filter filter;
     wxFrame* window = nullptr;
-    std::unique_ptr<CFileListController> controller;
+    std::unique_ptr<Controller> controller;
     CAdvancedFileListCtrl* list = nullptr;
 };
 
@@ -260,9 +272,16 @@ TEST(AdvancedFileListInput, AClickOnASelectedNameOpensTheEditorAfterTheLayoutsWa
     sim.Char(WXK_RETURN);
     RunFor(150);
     EXPECT_NE(f.list->GetLabelEditor(), nullptr);
-    // The new name keeps the extension the shown name hides.
+    // The new name keeps the extension the shown name hides (typed in the list's one-line editor).
+    f.list->EndLabelEdit(true);
+    f.controller->SetViewStyle(CFileListControllerBase::kList, false);
+    RunFor(100);
+    ASSERT_TRUE(f.list->BeginLabelEdit(0));
+    RunFor(100);
     f.Type("trip");
     RunFor(100);
+    ASSERT_NE(f.list->GetLabelEditor(), nullptr);
+    EXPECT_EQ(f.list->GetLabelEditor()->GetValue(), "trip");
     sim.Char(WXK_RETURN);
     RunFor(150);
     EXPECT_EQ(f.list->GetLabelEditor(), nullptr);
