@@ -6,6 +6,7 @@
 
 #include <wx/dcmemory.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include "Browser/IBrowser.h"
@@ -33,8 +34,8 @@ constexpr int kTipBufferSize = 1024;
 // Metadata fields the overlays read: the edited and developed marks, the pending turn.
 constexpr int32_t kEditedField = 27, kDevelopedField = 28, kOrientationField = 56;
 constexpr int32_t kCdRomDrive = 5;
-// How long the pointer rests on an item before its tip opens.
-constexpr int kHoverMs = 500;
+// How long the pointer rests on an item or a header before its tip opens.
+constexpr int kHoverMs = 400;
 
 // The overlay pictures, loaded from the bundle once per bundle, at full opacity and with the
 // dimmed alpha already applied (scaling the alpha at every paint would convert each icon each
@@ -150,14 +151,18 @@ private:
     }
 
     void ShowTip() {
-        if (m_row < 0 || !m_list->IsShownOnScreen()) return;
+        if (m_row < 0 || !m_list->IsShownOnScreen() || !m_list->Model().IsValidRow(m_row)) return;
+        // Never over a drag or a band being drawn.
+        if (m_list->HasCapture() || wxGetMouseState().LeftIsDown()) return;
         int group = 0, position = 0;
         const wxPoint anchor = m_list->ClientToScreen(m_point);
-        if (!m_list->GetItemAtRow(m_row, &group, &position)) return;
-        if (position < 0) {
-            m_controller->ShowGroupInfoTip(group, anchor, m_list);
+        const Item_Tag& row = m_list->Model().Row(m_row);
+        if (row.type == 2) {
+            // A collapsed group shows what it holds; an expanded one shows it already.
+            if (!row.expanded) m_controller->ShowGroupInfoTip(m_list->GetGroupOfRow(m_row), anchor, m_list);
             return;
         }
+        if (!m_list->GetItemAtRow(m_row, &group, &position)) return;
         std::wstring text;
         m_controller->GetInfoTipText(group, position, text, kTipBufferSize);
         m_controller->ShowItemInfoTip(group, position, text, anchor, m_list);
