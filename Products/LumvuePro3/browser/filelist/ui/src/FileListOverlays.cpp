@@ -17,6 +17,7 @@
 #include "Data/DirEntry.h"
 #include "Data/MetadataValue.h"
 #include "DataUI/IconBitmaps.h"
+#include "FileList/AdvancedFileListLayout.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "Foundation/ResourceModule.h"
 #include "FileListUI/FileListController.h"
@@ -386,6 +387,7 @@ bool CFileListController::ShowGroupInfoTip(int group, wxPoint anchor, wxWindow* 
     }
     std::wstring title;
     GetGroupName(group, title);
-    return GetInfoTips()->ShowGroupTip(title, std::to_wstring(count), items, pictures, anchor, autoHide, animate,
-                                       list) != 0;
+    // The count as the group's header words it ("(%d items)", "(%d item)").
+    return GetInfoTips()->ShowGroupTip(title, AdvancedFileList::GroupCountText(count, 0), items, pictures, anchor,
+                                       autoHide, animate, list) != 0;
 }

@@ -21,9 +21,11 @@
 #include "Data/ExtensionTable.h"
 #include "Data/GroupTable.h"
 #include "Data/ImageCache.h"
+#include "FileList/AdvancedFileListLayout.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListController.h"
 #include "FileListUI/FileListWindows.h"
+#include "FileListUI/ThumbnailInfoTips.h"
 #include "FileListUI/ThumbSizeCtrl.h"
 #include "FileListUI/WrapperWnd.h"
 #include "Foundation/ResourceModule.h"
@@ -77,6 +79,25 @@ public:
     }
     bool ChooseApplication(const std::wstring&) override { return false; }
     Frame& m_frame;
+};
+
+// Counts the group tips instead of showing them.
+class GroupTips : public CThumbnailInfoTips {
+public:
+    int ShowTip(const std::wstring&, const DirEntryRefCountPtr&, wxPoint, bool, bool, bool, bool, wxWindow*,
+                const wxImage&) override {
+        ++itemTips;
+        return 1;
+    }
+    int ShowGroupTip(const std::wstring&, const std::wstring& count, const CDirRefTable& items,
+                     const std::vector<wxBitmap>&, wxPoint, bool, bool, wxWindow*) override {
+        ++groupTips;
+        countText = count;
+        groupItems = items.GetCount();
+        return 1;
+    }
+    int itemTips = 0, groupTips = 0, groupItems = 0;
+    std::wstring countText;
 };
 
 // Real files, so that the names may be edited.
@@ -334,6 +355,42 @@ TEST(AdvancedFileListInput, InTheRowLayoutsADoubleClickWithinTheWaitOpensInstead
     f.ClickAt(f.ScreenCentre(zone));
     RunFor(900);
     EXPECT_EQ(f.list->GetLabelEditor(), nullptr);
+}
+
+TEST(AdvancedFileListInput, RestingOnACollapsedHeaderShowsItsGroupTipAndOnAnExpandedOneNothing) {
+    Fixture f;
+    f.frame.options.GetFileListOptions().Lock()->m_showInfoTips = 1;
+    GroupTips tips;
+    f.controller->SetInfoTips(&tips);
+    f.List({L"Apple.jpg", L"Apricot.jpg", L"Banana.jpg"}, true);
+    ASSERT_EQ(f.list->Model().Row(0).type, 2);
+    RECT header{};
+    ASSERT_TRUE(f.list->GetItemRect(0, &header));
+    const wxPoint onHeader = f.list->ClientToScreen(wxPoint(header.left + 40, (header.top + header.bottom) / 2));
+    wxUIActionSimulator sim;
+    // Expanded: nothing after the rest.
+    sim.MouseMove(onHeader + wxPoint(0, 1));
+    RunFor(30);
+    sim.MouseMove(onHeader);
+    RunFor(600);
+    EXPECT_EQ(tips.groupTips, 0);
+    // Collapsed: the group's tip with its count after 400 ms of rest.
+    f.list->SetAllGroupsExpanded(false);
+    RunFor(50);
+    ASSERT_TRUE(f.list->GetItemRect(0, &header));
+    sim.MouseMove(f.list->ClientToScreen(wxPoint(header.right - 60, header.bottom + 200)));
+    RunFor(50);
+    sim.MouseMove(f.list->ClientToScreen(wxPoint(header.left + 40, (header.top + header.bottom) / 2)));
+    RunFor(250);
+    EXPECT_EQ(tips.groupTips, 0);  // not before the rest is over
+    RunFor(400);
+    EXPECT_EQ(tips.groupTips, 1);
+    EXPECT_EQ(tips.groupItems, 2);
+    // The header's count wording (string 190 for several items) with the group's two.
+    EXPECT_EQ(tips.countText, AdvancedFileList::GroupCountText(2, 0));
+    EXPECT_NE(tips.countText.find(L"2 items"), std::wstring::npos);
+    EXPECT_EQ(tips.itemTips, 0);
+    f.controller->SetInfoTips(nullptr);
 }
 
 TEST(AdvancedFileListInput, CtrlWheelAwayFromTheUserMakesTheThumbnailsLarger) {
