@@ -393,6 +393,55 @@ TEST(AdvancedFileListInput, RestingOnACollapsedHeaderShowsItsGroupTipAndOnAnExpa
     f.controller->SetInfoTips(nullptr);
 }
 
+TEST(AdvancedFileListInput, AnItemInTwoGroupsIsSelectedAndDeselectedInBothRows) {
+    Fixture f;
+    FindData folderData, aData, bData;
+    folderData.name = L"sub";
+    folderData.attributes = kAttrDirectory;
+    aData.name = L"a.jpg";
+    bData.name = L"b.jpg";
+    const DirEntryRefCountPtr folder(new CDirEntry(L"/photos/sub", folderData)), a(new CDirEntry(L"/photos/a.jpg", aData)),
+        b(new CDirEntry(L"/photos/b.jpg", bData));
+    {
+        std::lock_guard guard(f.filter.lock);
+        f.filter.table.SetField(CDirEntry::kNameField);
+        CDirRefTable items;
+        for (const auto& item : {folder, a, b}) items.Add(item);
+        // Folders and files without a value fall into two groups; `a` is put into the first too.
+        f.filter.table.AddItemsWithoutValues(items);
+        f.filter.table.InsertItem(0, 1, a);
+    }
+    f.controller->RefreshFromGroupTable();
+    RunFor(50);
+    std::vector<int32_t> rows;
+    ASSERT_TRUE(f.controller->GetRowsOfItem(a->GetUniqueID(), rows));
+    ASSERT_EQ(rows.size(), 2u);
+    auto notify = [&](long row, long selectOthers) {
+        CControlEvent event(WM_GL_SELCHANGED, f.list);
+        event.WithInts(row, selectOthers);
+        f.list->GetEventHandler()->ProcessEvent(event);
+    };
+    // A click selected one row of `a`: its other row follows, focus and anchor stay.
+    f.list->Model().DeselectAll();
+    f.list->Model().SelectRow(rows[1], true, true);
+    const int focus = f.list->GetFocusedItem(), anchor = f.list->GetSelectionAnchor();
+    notify(-1, 1);
+    EXPECT_TRUE(f.list->IsRowSelected(rows[0]));
+    EXPECT_TRUE(f.list->IsRowSelected(rows[1]));
+    EXPECT_EQ(f.list->GetSelectedCount(), 2);
+    EXPECT_EQ(f.list->GetFocusedItem(), focus);
+    EXPECT_EQ(f.list->GetSelectionAnchor(), anchor);
+    // Ctrl+click took one row away: the other goes too.
+    f.list->Model().DeselectRow(rows[0]);
+    notify(rows[0], 0);
+    EXPECT_FALSE(f.list->IsRowSelected(rows[1]));
+    EXPECT_EQ(f.list->GetSelectedCount(), 0);
+    // A row of an older layout does nothing.
+    f.list->Model().SelectRow(rows[1], false, false);
+    notify(f.list->GetItemCount() + 5, 0);
+    EXPECT_TRUE(f.list->IsRowSelected(rows[1]));
+}
+
 TEST(AdvancedFileListInput, CtrlWheelAwayFromTheUserMakesTheThumbnailsLarger) {
     Fixture f;
     f.List({L"photo.jpg"}, false);
