@@ -153,8 +153,8 @@ private:
 
     void ShowTip() {
         if (m_row < 0 || !m_list->IsShownOnScreen() || !m_list->Model().IsValidRow(m_row)) return;
-        // Never over a drag or a band being drawn.
-        if (m_list->HasCapture() || wxGetMouseState().LeftIsDown()) return;
+        // Never over a drag, a band being drawn or a name being edited.
+        if (m_list->HasCapture() || wxGetMouseState().LeftIsDown() || m_list->IsEditingLabel()) return;
         int group = 0, position = 0;
         const wxPoint anchor = m_list->ClientToScreen(m_point);
         const Item_Tag& row = m_list->Model().Row(m_row);
