@@ -5,7 +5,6 @@
 #include <wx/app.h>
 #include <wx/event.h>
 
-#include "Browser/ExclusionController.h"
 #include "BrowserNavigation/ViewFilter.h"
 #include "BrowserUI/Browser.h"
 #include "Data/BrowseAndScanManager.h"
@@ -139,7 +138,6 @@ void InstallDataLayerHooks(CWindowRegistry& windows, CFrameRecords& records, con
     g_records = &records;
 
     DataManagerHooks hooks{};
-    hooks.OnCatalogCreated = CExclusionController::ApplyDefaultExclusions;
     hooks.OnItemsChanged = ItemsChanged;
     hooks.OnItemsAdded = ItemsAdded;
     hooks.CanOpenCatalog = MayOpenCatalog;
