@@ -1,5 +1,6 @@
 // The file list's commands in the started program: Enter opens the viewer, the list's context
-// menu deletes into the desktop's trash, and rename names a file in place or in the rename dialog.
+// menu deletes into the desktop's trash, rename names a file in place or in the rename dialog, a
+// click on a selected name renames it, and typing a name's start selects that item.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -157,4 +158,32 @@ TEST_F(FileListCommandsProgramTest, RenameNamesInPlaceWithLabelsAndInTheDialogWi
             << labels << ReadFile(log_);
         Finish(pid);
     }
+}
+
+TEST_F(FileListCommandsProgramTest, AClickOnTheSelectedNameRenamesAndTypingFindsAName) {
+    pid_t pid = 0;
+    const std::string frame = StartWithThumbnails(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    // The first click selects the red picture; a second one on its name, after a pause that
+    // makes it no double click, opens the editor.
+    Click(frame, 0, 1);
+    std::this_thread::sleep_for(700ms);
+    // The name's line below the picture, in the pointer's frame coordinates.
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 50) + " " +
+           std::to_string(kFirstCell.y + 128) + " click 1");
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool key ctrl+a");
+    Output("xdotool type trip.jpg");
+    Output("xdotool key Return");
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(root_ / "pictures" / "trip.jpg"); })) << ReadFile(log_);
+    EXPECT_FALSE(fs::exists(root_ / "pictures" / "a-red.jpg"));
+    std::this_thread::sleep_for(500ms);
+    // The list has the keys back: typing "b" focuses and selects only the green picture, which
+    // Delete then takes.
+    Output("xdotool type b");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key Delete");
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(root_ / "pictures" / "b-green.jpg"); })) << ReadFile(log_);
+    EXPECT_TRUE(fs::exists(root_ / "pictures" / "trip.jpg"));
+    Finish(pid);
 }

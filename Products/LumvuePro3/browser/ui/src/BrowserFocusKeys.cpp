@@ -98,6 +98,12 @@ void CBrowser::OnCharHook(wxKeyEvent& event) {
     const int modifiers = event.GetModifiers();
     state.flags = (modifiers & wxMOD_ALT ? kAccelAlt : 0) | (modifiers & wxMOD_CONTROL ? kAccelCtrl : 0) |
                   (modifiers & wxMOD_SHIFT ? kAccelShift : 0);
+    // The file list's in-place editor takes its own keys (it keeps Delete and the like from the
+    // frame itself): the key goes on to its entry, which types only when the hook is skipped.
+    if (state.fileListEditing) {
+        event.Skip();
+        return;
+    }
     int command = 0;
     switch (RouteKey(state, shortcuts_, &command)) {
         case KeyRoute::kToWindow: event.DoAllowNextEvent(); return;  // the focused window's alone

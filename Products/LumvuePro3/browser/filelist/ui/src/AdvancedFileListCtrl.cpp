@@ -14,6 +14,8 @@
 #include "ControlsUI/EZSnakeCtrl.h"
 #include "Data/DirEntry.h"
 #include "Data/GroupTable.h"
+#include "BrowserNavigationUI/LabelEdit.h"
+#include "BrowserNavigationUI/NavigationMessages.h"
 #include "FileListUI/FileListControllerBase.h"
 #include "FileListUI/ListMessage.h"
 #include "DataUI/IconBitmaps.h"
@@ -64,6 +66,8 @@ CAdvancedFileListCtrl::CAdvancedFileListCtrl(wxWindow* parent, CFileListControll
       m_items(items),
       m_owner(owner),
       m_busyTimer(this, kBusyTimer),
+      m_typeAheadTimer(this, kTypeAheadTimer),
+      m_renameTimer(this, kRenameTimer),
       m_overlayImages(16, 16, true),
       m_measureBitmap(1, 1) {
     m_measure.SelectObject(m_measureBitmap);
@@ -82,6 +86,37 @@ CAdvancedFileListCtrl::CAdvancedFileListCtrl(wxWindow* parent, CFileListControll
     Bind(EVT_CONTROL_NOTIFY, &CAdvancedFileListCtrl::OnNotify, this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent& event) {
         if (event.GetId() == kBusyTimer && m_busy) m_busy->StepIt();
+        else if (event.GetId() == kTypeAheadTimer) m_typeAhead.clear();  // the next character starts anew
+        else if (event.GetId() == kRenameTimer) BeginLabelEdit(std::exchange(m_labelClickRow, -1));
+        else event.Skip();
+    });
+    Bind(wxEVT_CHAR, &CAdvancedFileListCtrl::OnChar, this);
+    Bind(wxEVT_LEFT_DOWN, &CAdvancedFileListCtrl::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &CAdvancedFileListCtrl::OnLeftUp, this);
+    Bind(wxEVT_LEFT_DCLICK, &CAdvancedFileListCtrl::OnDoubleClick, this);
+    // Scrolling and resizing move the name from under the editor: the edit ends.
+    Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& event) {
+            event.Skip();
+        EndLabelEdit(false);
+    });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        // The toolkit also lays the area out again, at the same size, when a child window appears.
+        if (m_editor && event.GetSize() != m_editListSize) EndLabelEdit(false);
+    });
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        DeliverIdle();
+    });
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+        if (event.GetId() == kCollapseAllCommand || event.GetId() == kExpandAllCommand)
+            SetAllGroupsExpanded(event.GetId() == kExpandAllCommand);
+        else
+            event.Skip();
+    });
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        if (event.GetId() == kCollapseAllCommand) event.Enable(CanCollapseAllGroups());
+        else if (event.GetId() == kExpandAllCommand) event.Enable(CanExpandAllGroups());
         else event.Skip();
     });
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
@@ -93,6 +128,8 @@ CAdvancedFileListCtrl::CAdvancedFileListCtrl(wxWindow* parent, CFileListControll
 
 CAdvancedFileListCtrl::~CAdvancedFileListCtrl() {
     m_busyTimer.Stop();
+    m_typeAheadTimer.Stop();
+    m_renameTimer.Stop();
     if (!m_shutdown) SaveColumnOrder();
 }
 
@@ -127,6 +164,12 @@ void CAdvancedFileListCtrl::Shutdown() {
     SaveColumnOrder();
     m_shutdown = true;
     m_busyTimer.Stop();
+    m_typeAheadTimer.Stop();
+    m_typeAhead.clear();
+    m_typeAheadPending = false;
+    EndLabelEdit(true);
+    m_renameTimer.Stop();
+    m_labelClickRow = -1;
     m_controller = nullptr;
     m_items = nullptr;
     m_owner = nullptr;
@@ -214,6 +257,9 @@ void CAdvancedFileListCtrl::OnOptionsChanged() {
 // ---------------------------------------------------------------- rows
 
 void CAdvancedFileListCtrl::BuildRows(CGroupTable* groups) {
+    EndLabelEdit(false);
+    m_renameTimer.Stop();
+    m_labelClickRow = -1;
     std::vector<ListGroup> list;
     bool grouped = false;
     if (groups) {
@@ -234,6 +280,10 @@ void CAdvancedFileListCtrl::BuildRows(CGroupTable* groups) {
 }
 
 void CAdvancedFileListCtrl::ClearRows() {
+    // The edit is committed while its row still names its item.
+    EndLabelEdit(false);
+    m_renameTimer.Stop();
+    m_labelClickRow = -1;
     SetRows({}, false);
     m_shownThumbnails.clear();
     m_ranges.Set({});
@@ -406,13 +456,204 @@ void CAdvancedFileListCtrl::RequestVisibleRanges(bool sendNow) {
 void CAdvancedFileListCtrl::OnNotify(CControlEvent& event) {
     event.Skip();
     if (event.Message() == WM_GL_VISIBLERANGE) ReportVisibleRanges();
+    if (event.Message() == kLabelEditEndedMessage && m_editor && event.Sender() == m_editor) {
+        event.Skip(false);
+        OnLabelEditEnded();
+    }
+}
+
+// ---------------------------------------------------------------- keys, idle and group commands
+
+namespace {
+std::span<const Item_Tag> RowsOf(const CGroupingListModel& m) {
+    return m.RowCount() > 0 ? std::span<const Item_Tag>(&m.Row(0), size_t(m.RowCount())) : std::span<const Item_Tag>();
+}
+}  // namespace
+
+void CAdvancedFileListCtrl::OnChar(wxKeyEvent& event) {
+    const wxChar c = event.GetUnicodeKey();
+    if (m_editor || c == WXK_NONE || c < 32 || c == 127 || event.ControlDown() || event.AltDown() || m_shutdown) {
+        event.Skip();
+        return;
+    }
+    // Searched in the idle turn, once however many characters came in this one.
+    m_typeAhead += wchar_t(c);
+    m_typeAheadPending = true;
+    m_typeAheadTimer.StartOnce(AdvancedFileList::kTypeAheadMs);
+}
+
+void CAdvancedFileListCtrl::DeliverIdle() {
+    if (m_typeAheadPending) RunTypeAhead();
+}
+
+void CAdvancedFileListCtrl::RunTypeAhead() {
+    m_typeAheadPending = false;
+    if (m_typeAhead.empty() || !m_controller || m_shutdown) return;
+    const CGroupingListModel& m = Model();
+    const std::span<const Item_Tag> rows = RowsOf(m);
+    const int start = AdvancedFileList::TypeAheadStartRow(rows, m.GetFocusedRow(), m_typeAhead.size());
+    const int found = AdvancedFileList::FindTypeAheadRow(rows, start, m_typeAhead, [this](int row, std::wstring& name) {
+        int group = 0, position = 0;
+        if (!GetItemAtRow(row, &group, &position)) return false;
+        m_controller->AppendGroupItemName(group, position, name);
+        return true;
+    });
+    if (found < 0) return;
+    FocusRow(found);
+    PostSelectionChanged(found, false);
+}
+
+bool CAdvancedFileListCtrl::CanCollapseAllGroups() {
+    return AdvancedFileList::CanCollapseAllGroups(RowsOf(Model()), Model().IsGrouping());
+}
+
+bool CAdvancedFileListCtrl::CanExpandAllGroups() {
+    return AdvancedFileList::CanExpandAllGroups(RowsOf(Model()), Model().IsGrouping());
+}
+
+void CAdvancedFileListCtrl::SetAllGroupsExpanded(bool expanded) {
+    if (!Model().IsGrouping()) return;
+    Model().SetAllGroupsExpanded(expanded);
+    ReportVisibleRanges();
+}
+
+// ---------------------------------------------------------------- clicks and the in-place editor
+
+AdvancedFileList::LabelGeometry CAdvancedFileListCtrl::LabelGeometryOfRow(int row) {
+    AdvancedFileList::LabelGeometry g;
+    g.layoutKind = Model().GetViewMode();
+    RECT r{};
+    if (!Model().IsValidRow(row) || !Model().GetRowRect(row, &r, true)) return g;
+    if (IsPictureStyle(Style())) r = Rect(wxRect(Wx(r)).Deflate(Model().GetCellMargin()));
+    g.cell = r;
+    const SIZE thumb = ThumbSize();
+    if (IsPictureStyle(Style())) g.pictureLabel = m_painter.GetLabelRect(thumb.cx, thumb.cy, CellKind());
+    m_measure.SetFont(m_labelFont);
+    g.lineHeight = m_measure.GetCharHeight();
+    const std::vector<int> order = Header()->GetOrder();
+    g.firstColumnRight = order.empty() ? r.right : r.left + Header()->GetColumnWidth(order.front());
+    return g;
+}
+
+RECT CAdvancedFileListCtrl::LabelZoneOfRow(int row) {
+    if (!Model().IsValidRow(row) || Model().Row(row).type != 1) return {};
+    return AdvancedFileList::LabelZone(LabelGeometryOfRow(row));
+}
+
+void CAdvancedFileListCtrl::OnLeftDown(wxMouseEvent& event) {
+    // A second press within the wait is a double click's, not a rename.
+    m_renameTimer.Stop();
+    m_labelClickRow = -1;
+    if (m_editor) {
+        // Clicking away from the editor ends it through the focus it loses.
+        SetFocus();
+        return;
+    }
+    event.Skip();
+    if (!m_controller || !m_controller->GetClickToRename()) return;
+    POINT pt{event.GetX(), event.GetY()};
+    int row = -1, type = 0, part = 0;
+    HitTest(pt, &row, &type, &part, false);
+    // Only a name that was already selected before this press renames.
+    if (row >= 0 && type == 1 && part == kLabelPart && Model().IsRowSelected(row) && Model().GetSelectedCount() == 1)
+        m_labelClickRow = row;
+}
+
+void CAdvancedFileListCtrl::OnLeftUp(wxMouseEvent& event) {
+    event.Skip();
+    if (m_labelClickRow < 0) return;
+    POINT pt{event.GetX(), event.GetY()};
+    int row = -1, type = 0, part = 0;
+    HitTest(pt, &row, &type, &part, false);
+    if (row != m_labelClickRow || part != kLabelPart) {
+        m_labelClickRow = -1;
+        return;
+    }
+    m_renameTimer.StartOnce(AdvancedFileList::ClickToRenameDelayMs(Model().GetViewMode()));
+}
+
+void CAdvancedFileListCtrl::OnDoubleClick(wxMouseEvent& event) {
+    event.Skip();
+    m_renameTimer.Stop();
+    m_labelClickRow = -1;
+    EndLabelEdit(true);
+}
+
+bool CAdvancedFileListCtrl::HasFocusedEditor() { return m_editor && wxWindow::FindFocus() == m_editor; }
+
+bool CAdvancedFileListCtrl::BeginLabelEdit(int row) {
+    int group = 0, position = 0;
+    if (m_editor || m_shutdown || !m_owner || !GetItemAtRow(row, &group, &position) || !Model().IsRowSelected(row) ||
+        !m_owner->CanRenameInPlace(group, position))
+        return false;
+    Model().EnsureRowVisible(row, false);
+    const AdvancedFileList::LabelGeometry g = LabelGeometryOfRow(row);
+    const RECT r = AdvancedFileList::LabelEditorRect(g);
+    auto* editor = new CLabelEdit;
+    editor->SetMultiLine(AdvancedFileList::IsMultiLineLabelEdit(g.layoutKind));
+    // A name holds at most NAME_MAX bytes; the rename checks the whole path.
+    editor->SetByteLimit(NAME_MAX);
+    if (!editor->Create(this, kLabelEditId, Wx(r))) {
+        delete editor;
+        return false;
+    }
+    m_editor = editor;
+    m_editListSize = GetSize();
+    m_editCancelled = m_editByEnter = false;
+    editor->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        // Seen before the editor's own handling ends the edit.
+        const int key = event.GetKeyCode();
+        if (key == WXK_ESCAPE) m_editCancelled = true;
+        else if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) m_editByEnter = true;
+        event.Skip();
+    });
+    editor->SetTextAndSelect(wxString(ItemName(group, position)));
+    editor->SetItem(row);
+    editor->SetUnchanged(true);
+    editor->SetFocus();
+    // The entry's focus-in may place the caret after the selection was set: the whole name is
+    // selected again once that is over, so that typing replaces it.
+    editor->CallAfter([editor] {
+        if (!editor->HasEnded()) editor->SelectAll();
+    });
+    return true;
+}
+
+void CAdvancedFileListCtrl::EndLabelEdit(bool cancel) {
+    if (!m_editor) return;
+    if (cancel) m_editCancelled = true;
+    m_editor->EndEdit();  // reports through OnLabelEditEnded
+    if (m_editor) OnLabelEditEnded();
+}
+
+void CAdvancedFileListCtrl::OnLabelEditEnded() {
+    CLabelEdit* editor = std::exchange(m_editor, nullptr);
+    if (!editor) return;
+    const int row = editor->GetItem();
+    const std::wstring typed = editor->GetText().ToStdWstring();
+    const bool unchanged = editor->IsUnchanged(), byEnter = m_editByEnter;
+    const bool cancelled = m_editCancelled;
+    // The editor is still inside its own key or focus handler: it goes after them.
+    editor->Hide();
+    editor->CallAfter([editor] { editor->Destroy(); });
+    if (cancelled || m_shutdown || !m_owner) return;
+    int group = 0, position = 0;
+    if (!GetItemAtRow(row, &group, &position)) return;
+    const bool renamed = !unchanged && m_owner->RenameInPlace(group, position, typed);
+    // Enter on a name that was not taken (unchanged, invalid, refused) leaves the user naming it.
+    if (!renamed && byEnter) {
+        const int rows = Model().RowCount();
+        CallAfter([this, row, rows] {
+            if (!m_shutdown && Model().RowCount() == rows) BeginLabelEdit(row);
+        });
+    }
+    if (wxWindow::FindFocus() == nullptr || wxWindow::FindFocus() == editor) SetFocus();
 }
 
 void CAdvancedFileListCtrl::ReportVisibleRanges() {
     CGroupingListModel& m = Model();
     const int first = m.FirstVisibleRow(), last = m.LastVisibleRow();
-    const std::span<const Item_Tag> rows =
-        m.RowCount() > 0 ? std::span<const Item_Tag>(&m.Row(0), size_t(m.RowCount())) : std::span<const Item_Tag>();
+    const std::span<const Item_Tag> rows = RowsOf(m);
     if (IsPictureStyle(Style()) && m_owner && !m_shutdown) {
         const int cells = m.LinesForHeight(ListRect().height) * std::max(1, m.CellsPerLine());
         m_owner->SetVisibleRanges(VisibleGroupRanges(rows, m.IsGrouping(), first, last), cells);
@@ -459,7 +700,19 @@ void CAdvancedFileListCtrl::SetHotHeaderRow(int row, bool onButton) {
 int CAdvancedFileListCtrl::HitTest(POINT& pt, int* row, int* rowType, int* part, bool ignoreMargin) {
     return CGroupingListCtrl::HitTest(pt, row, rowType, part, ignoreMargin);
 }
-int CAdvancedFileListCtrl::HitTestItemPart(POINT pt, int row) { return CGroupingListCtrl::HitTestItemPart(pt, row); }
+int CAdvancedFileListCtrl::HitTestItemPart(POINT pt, int row) {
+    // `pt` in content coordinates, as the rows' cells are; the zone is found in client ones.
+    if (m_controller && m_controller->GetClickToRename() && Model().IsValidRow(row) && Model().Row(row).type == 1) {
+        RECT client{};
+        const Item_Tag& t = Model().Row(row);
+        if (Model().GetRowRect(row, &client, true)) {
+            const RECT zone = LabelZoneOfRow(row);
+            const POINT at{pt.x - t.left + client.left, pt.y - t.top + client.top};
+            if (at.x >= zone.left && at.x < zone.right && at.y >= zone.top && at.y < zone.bottom) return kLabelPart;
+        }
+    }
+    return CGroupingListCtrl::HitTestItemPart(pt, row);
+}
 int CAdvancedFileListCtrl::HitTestGroupPart(POINT pt, int row) { return CGroupingListCtrl::HitTestGroupPart(pt, row); }
 
 int CAdvancedFileListCtrl::GetLabelWidth(int row) {

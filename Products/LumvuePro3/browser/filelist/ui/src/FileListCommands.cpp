@@ -20,6 +20,7 @@
 #include "Data/FileOperation.h"
 #include "Data/FileOperationEngine.h"
 #include "DataUI/ValidateFileName.h"
+#include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListController.h"
 #include "FileListUI/GenericProgressDlg.h"
 #include "FileListUI/SaveClipboardImage.h"
@@ -164,7 +165,7 @@ void CFileListController::RenameFocusedItem() {
     const int row = FirstSelectedRow();
     if (row < 0) return;
     const DirEntryRefCountPtr item = GetItemOfRow(row);
-    if (!item->CanRename() || !item->Exists(true)) return;
+    if (!CanRenameInPlace(m_rows[size_t(row)].first, m_rows[size_t(row)].second)) return;
     if (Read(ThumbnailOptions(), [](CThumbnailOptions& o) { return o.m_showLabels; })) {
         StartLabelEdit(row);
         return;
@@ -173,6 +174,20 @@ void CFileListController::RenameFocusedItem() {
     if (name.size() > 259) name.resize(259);
     if (!AskNewName(name)) return;
     CommitNewName(m_rows[size_t(row)].first, m_rows[size_t(row)].second, name);
+}
+
+bool CFileListController::CanRenameInPlace(int group, int position) {
+    const DirEntryRefCountPtr item = GetGroupItem(group, position);
+    if (!item || !item->CanRename()) return false;
+    // An archive's members (kind 7 folders) are no files of their own on disk.
+    constexpr int kArchiveFolder = 7;
+    const DirEntryRefCountPtr folder = FolderOf(item);
+    return item->Exists(true) || item->GetFolderKind() == kArchiveFolder ||
+           (folder && folder->GetFolderKind() == kArchiveFolder);
+}
+
+bool CFileListController::RenameInPlace(int group, int position, const std::wstring& typed) {
+    return CommitNewName(group, position, typed);
 }
 
 bool CFileListController::CommitNewName(int group, int index, const std::wstring& typed) {
@@ -322,39 +337,7 @@ void CFileListController::StartLabelEdit(int row) {
 }
 
 void CFileListController::OpenLabelEditor(int row) {
-    if (!m_window || !m_list || row < 0 || size_t(row) >= m_rows.size() || m_labelEditor) return;
-    RECT r{};
-    if (!m_list->GetItemRect(row, &r)) return;
-    const DirEntryRefCountPtr item = GetItemOfRow(row);
-    if (!item) return;
-    const int group = m_rows[size_t(row)].first, index = m_rows[size_t(row)].second;
-    // The label line at the bottom of the cell.
-    const int height = m_window->GetCharHeight() + 8;
-    auto* edit = new wxTextCtrl(m_window, wxID_ANY, wxString(item->GetDisplayName()),
-                                wxPoint(r.left, std::max<int>(r.top, r.bottom - height)),
-                                wxSize(std::max<int>(80, r.right - r.left), height), wxTE_PROCESS_ENTER);
-    edit->SelectAll();
-    edit->SetFocus();
-    m_labelEditor = edit;
-    auto finish = [this, edit, group, index](bool commit) {
-        if (m_labelEditor != edit) return;
-        m_labelEditor = nullptr;
-        m_editRow = -1;
-        const std::wstring typed = edit->GetValue().ToStdWstring();
-        edit->Hide();
-        edit->CallAfter([edit] { edit->Destroy(); });
-        if (commit) CommitNewName(group, index, typed);
-        if (m_window) m_window->SetFocus();
-    };
-    edit->Bind(wxEVT_TEXT_ENTER, [finish](wxCommandEvent&) { finish(true); });
-    edit->Bind(wxEVT_KEY_DOWN, [finish](wxKeyEvent& e) {
-        if (e.GetKeyCode() == WXK_ESCAPE) finish(false);
-        else e.Skip();
-    });
-    edit->Bind(wxEVT_KILL_FOCUS, [finish](wxFocusEvent& e) {
-        e.Skip();
-        finish(true);
-    });
+    if (auto* list = dynamic_cast<CAdvancedFileListCtrl*>(m_window)) list->BeginLabelEdit(row);
 }
 
 // ---------------------------------------------------------------- rating

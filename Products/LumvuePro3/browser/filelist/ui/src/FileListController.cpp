@@ -214,7 +214,36 @@ void CFileListController::SetListWindow(IAdvancedFileListView* list, wxWindow* w
 
 void CFileListController::OnListNotify(CControlEvent& event) {
     event.Skip();  // the list and its parents see it too
-    if (event.Message() == WM_GL_SELCHANGED && event.Sender() == m_window) OnSelectionChanged();
+    if (event.Message() != WM_GL_SELCHANGED || event.Sender() != m_window) return;
+    KeepRowsOfItemsInStep(int(event.First()), event.Second() != 0);
+    OnSelectionChanged();
+}
+
+void CFileListController::KeepRowsOfItemsInStep(int row, bool selectOthers) {
+    // An item shown in several groups is selected in all of its rows or in none. (-1, true): every
+    // selected item's other rows join, focus and anchor stay; (row, false): the row was
+    // deselected and so are its item's others. A row of an older layout does nothing.
+    if (!m_list) return;
+    const int count = m_list->GetItemCount();
+    std::vector<int32_t> rows;
+    auto rowsOf = [&](int r) {
+        rows.clear();
+        const int32_t id = r >= 0 && r < count && size_t(r) < m_rows.size() ? IdOfRow(r) : -1;
+        return id >= 0 && GetRowsOfItem(id, rows) && rows.size() > 1;
+    };
+    if (row == -1 && selectOthers) {
+        std::vector<int> selected;
+        for (int r = m_list->GetNextSelected(-1); r >= 0; r = m_list->GetNextSelected(r)) selected.push_back(r);
+        for (int r : selected)
+            if (rowsOf(r))
+                for (int32_t other : rows)
+                    if (other != r && other < count && !m_list->IsRowSelected(other))
+                        m_list->SetItemState(other, IFileListView::kSelected, IFileListView::kSelected);
+    } else if (!selectOthers && rowsOf(row)) {
+        for (int32_t other : rows)
+            if (other != row && other < count && m_list->IsRowSelected(other))
+                m_list->SetItemState(other, 0, IFileListView::kSelected);
+    }
 }
 
 std::unique_ptr<CWindowFader> CFileListController::MakeFader() {

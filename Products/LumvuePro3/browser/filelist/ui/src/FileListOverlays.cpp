@@ -6,6 +6,7 @@
 
 #include <wx/dcmemory.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include "Browser/IBrowser.h"
@@ -16,6 +17,7 @@
 #include "Data/DirEntry.h"
 #include "Data/MetadataValue.h"
 #include "DataUI/IconBitmaps.h"
+#include "FileList/AdvancedFileListLayout.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "Foundation/ResourceModule.h"
 #include "FileListUI/FileListController.h"
@@ -33,8 +35,8 @@ constexpr int kTipBufferSize = 1024;
 // Metadata fields the overlays read: the edited and developed marks, the pending turn.
 constexpr int32_t kEditedField = 27, kDevelopedField = 28, kOrientationField = 56;
 constexpr int32_t kCdRomDrive = 5;
-// How long the pointer rests on an item before its tip opens.
-constexpr int kHoverMs = 500;
+// How long the pointer rests on an item or a header before its tip opens.
+constexpr int kHoverMs = 400;
 
 // The overlay pictures, loaded from the bundle once per bundle, at full opacity and with the
 // dimmed alpha already applied (scaling the alpha at every paint would convert each icon each
@@ -101,7 +103,7 @@ public:
         m_list->Bind(wxEVT_LEAVE_WINDOW, &FileListPointerHooks::OnLeave, this);
         m_list->Bind(wxEVT_LEFT_DOWN, &FileListPointerHooks::OnLeftDown, this);
         m_list->Bind(wxEVT_LEFT_DCLICK, &FileListPointerHooks::OnDoubleClick, this);
-        m_list->Bind(wxEVT_MOUSEWHEEL, &FileListPointerHooks::OnLeave, this);
+        m_list->Bind(wxEVT_MOUSEWHEEL, &FileListPointerHooks::OnWheel, this);
         m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ShowTip(); });
     }
     ~FileListPointerHooks() {
@@ -110,7 +112,7 @@ public:
         m_list->Unbind(wxEVT_LEAVE_WINDOW, &FileListPointerHooks::OnLeave, this);
         m_list->Unbind(wxEVT_LEFT_DOWN, &FileListPointerHooks::OnLeftDown, this);
         m_list->Unbind(wxEVT_LEFT_DCLICK, &FileListPointerHooks::OnDoubleClick, this);
-        m_list->Unbind(wxEVT_MOUSEWHEEL, &FileListPointerHooks::OnLeave, this);
+        m_list->Unbind(wxEVT_MOUSEWHEEL, &FileListPointerHooks::OnWheel, this);
     }
     wxWindow* Window() const { return m_list; }
 
@@ -141,15 +143,27 @@ private:
         m_controller->HideInfoTip();
     }
 
+    // Ctrl with the wheel zooms the thumbnails (away from the user: larger) instead of scrolling.
+    void OnWheel(wxMouseEvent& event) {
+        OnLeave(event);
+        if (!event.ControlDown() || event.GetWheelRotation() == 0) return;
+        event.Skip(false);
+        m_controller->ZoomThumbnails(event.GetWheelRotation() > 0);
+    }
+
     void ShowTip() {
-        if (m_row < 0 || !m_list->IsShownOnScreen()) return;
+        if (m_row < 0 || !m_list->IsShownOnScreen() || !m_list->Model().IsValidRow(m_row)) return;
+        // Never over a drag, a band being drawn or a name being edited.
+        if (m_list->HasCapture() || wxGetMouseState().LeftIsDown() || m_list->IsEditingLabel()) return;
         int group = 0, position = 0;
         const wxPoint anchor = m_list->ClientToScreen(m_point);
-        if (!m_list->GetItemAtRow(m_row, &group, &position)) return;
-        if (position < 0) {
-            m_controller->ShowGroupInfoTip(group, anchor, m_list);
+        const Item_Tag& row = m_list->Model().Row(m_row);
+        if (row.type == 2) {
+            // A collapsed group shows what it holds; an expanded one shows it already.
+            if (!row.expanded) m_controller->ShowGroupInfoTip(m_list->GetGroupOfRow(m_row), anchor, m_list);
             return;
         }
+        if (!m_list->GetItemAtRow(m_row, &group, &position)) return;
         std::wstring text;
         m_controller->GetInfoTipText(group, position, text, kTipBufferSize);
         m_controller->ShowItemInfoTip(group, position, text, anchor, m_list);
@@ -373,6 +387,7 @@ bool CFileListController::ShowGroupInfoTip(int group, wxPoint anchor, wxWindow* 
     }
     std::wstring title;
     GetGroupName(group, title);
-    return GetInfoTips()->ShowGroupTip(title, std::to_wstring(count), items, pictures, anchor, autoHide, animate,
-                                       list) != 0;
+    // The count as the group's header words it ("(%d items)", "(%d item)").
+    return GetInfoTips()->ShowGroupTip(title, AdvancedFileList::GroupCountText(count, 0), items, pictures, anchor,
+                                       autoHide, animate, list) != 0;
 }

@@ -254,7 +254,6 @@ void CFileListController::BindCommandInput(wxWindow* window, bool bind) {
     window->Unbind(wxEVT_KEY_DOWN, &CFileListController::OnListKey, this);
     window->Unbind(wxEVT_CONTEXT_MENU, &CFileListController::OnListContextMenu, this);
     window->Unbind(wxEVT_MENU, &CFileListController::OnListCommand, this);
-    if (wxWindow* editor = std::exchange(m_labelEditor, nullptr)) editor->Destroy();
 }
 
 void CFileListController::OnListDoubleClick(wxMouseEvent& event) {
@@ -265,7 +264,7 @@ void CFileListController::OnListDoubleClick(wxMouseEvent& event) {
 
 void CFileListController::OnListKey(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
-    if (m_labelEditor || event.AltDown()) return event.Skip();
+    if ((m_list && m_list->IsEditingLabel()) || event.AltDown()) return event.Skip();
     if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
         OpenFocused();
     } else if (key == WXK_DELETE || key == WXK_NUMPAD_DELETE) {

@@ -19,10 +19,12 @@
 #include "FileListUI/GroupingFileListView.h"
 #include "FileList/AdvancedFileListLayout.h"
 #include "FileList/AdvancedFileListView.h"
+#include "FileList/FileListInput.h"
 #include "FileListUI/DeviceBitmapCache.h"
 #include "FileListUI/Thumbnail.h"
 
 class CEZSnakeCtrl;
+class CLabelEdit;
 class CFileListControllerBase;
 class CGroupTable;
 
@@ -37,12 +39,24 @@ public:
     virtual bool GetCategoryName(int category, std::wstring& name) = 0;
     // The frame shows its own order: the header shows no sort mark.
     virtual bool IsCustomSortOrder() = 0;
+    // In-place naming: whether the item may be renamed there (the controller allows it and the
+    // file exists, or it lies in an archive), and the typed name given to the rename; true when
+    // the item was renamed.
+    virtual bool CanRenameInPlace(int /*group*/, int /*position*/) { return false; }
+    virtual bool RenameInPlace(int /*group*/, int /*position*/, const std::wstring& /*typed*/) { return false; }
 };
 
 class CAdvancedFileListCtrl : public CGroupingFileListView<IAdvancedFileListView> {
 public:
     static constexpr int kControlId = 114;
     static constexpr int kBusyTimer = 690;
+    static constexpr int kTypeAheadTimer = 699;
+    static constexpr int kRenameTimer = 700;
+    static constexpr int kLabelEditId = 99;
+    // The part HitTestItemPart gives a point on an item's name while clicks rename.
+    static constexpr int kLabelPart = 5;
+    // The frame's and the group header's commands on every group.
+    static constexpr int kCollapseAllCommand = 12260, kExpandAllCommand = 12261;
 
     CAdvancedFileListCtrl(wxWindow* parent, CFileListControllerBase* controller, IAFLThumnailController* items,
                           IAdvancedFileListOwner* owner, wxWindowID id = kControlId);
@@ -73,7 +87,7 @@ public:
     int GetRowsPerPage() override;
     void EnsureVisible(int index) override { Model().EnsureRowVisible(index, false); }
     int HeaderHitTest(POINT point) override;
-    bool IsEditingLabel() override { return false; }
+    bool IsEditingLabel() override { return m_editor != nullptr; }
     bool HasFocus() override;
 
     // ---- IAdvancedFileListView ----
@@ -114,13 +128,30 @@ public:
     void ShowBusy(bool show) override;
     bool IsBusyShown() override;
     void RedrawInsertionMark(int row, bool after) override { DrawInsertionMark(row, row < 0, after); }
-    void EndLabelEdit(bool) override {}
+    // Commits the open edit (or drops it when `cancel`); nothing without one.
+    void EndLabelEdit(bool cancel) override;
     bool IsListShown() override { return IsShownOnScreen(); }
     RECT GetListScreenRect() override;
     void Shutdown() override;
 
     // ---- own ----
     void UpdateCellSize();
+    // The idle turn's work: the type-ahead search for what was typed since the last turn.
+    void DeliverIdle();
+    // What the type-ahead has gathered; empty once the typing paused.
+    const std::wstring& TypeAheadText() const { return m_typeAhead; }
+    // The editor over the row's name, when the row is an item the owner lets be renamed.
+    bool BeginLabelEdit(int row);
+    bool HasFocusedEditor();
+    CLabelEdit* GetLabelEditor() const { return m_editor; }
+    // The row whose selected name the last button press hit (-1 none) and the click's timer.
+    int GetLabelClickRow() const { return m_labelClickRow; }
+    bool IsRenameTimerRunning() const { return m_renameTimer.IsRunning(); }
+    // The item's name in client coordinates (empty for other rows).
+    RECT LabelZoneOfRow(int row);
+    bool CanCollapseAllGroups();
+    bool CanExpandAllGroups();
+    void SetAllGroupsExpanded(bool expanded);
     void AutoFitColumn(int column);
     // The status text for other windows (kinds 0 to 10 of the empty list).
     bool GetEmptyListText(int kind, int argument, std::wstring& text);
@@ -150,6 +181,13 @@ public:
 private:
     void OnPaint(wxPaintEvent& event);
     void OnNotify(CControlEvent& event);
+    void OnChar(wxKeyEvent& event);
+    void RunTypeAhead();
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnDoubleClick(wxMouseEvent& event);
+    void OnLabelEditEnded();
+    AdvancedFileList::LabelGeometry LabelGeometryOfRow(int row);
     void ReportVisibleRanges();
     int Style();
     int CellKind();
@@ -179,6 +217,15 @@ private:
     CAFLThumbnail m_painter;
     CEZSnakeCtrl* m_busy = nullptr;
     wxTimer m_busyTimer;
+    wxTimer m_typeAheadTimer;
+    std::wstring m_typeAhead;
+    bool m_typeAheadPending = false;
+    wxTimer m_renameTimer;
+    int m_labelClickRow = -1;
+    CLabelEdit* m_editor = nullptr;
+    bool m_editCancelled = false;  // Escape
+    bool m_editByEnter = false;
+    wxSize m_editListSize;  // the window's size when the edit began
     wxFont m_labelFont, m_listFontCopy, m_boldFont;
     wxImageList m_overlayImages;
     wxBitmap m_measureBitmap;

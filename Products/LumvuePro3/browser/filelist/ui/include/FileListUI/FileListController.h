@@ -240,6 +240,9 @@ public:
     // The name typed for the item, with the extension its shown name hides, to RenameItem when it
     // differs and is a valid name; true when renamed.
     bool CommitNewName(int group, int index, const std::wstring& typed);
+    // IAdvancedFileListOwner: the list's in-place editor asks and commits through these.
+    bool CanRenameInPlace(int group, int position) override;
+    bool RenameInPlace(int group, int position, const std::wstring& typed) override;
     int32_t DeleteItems(const CDirRefTable& items);
     void DeleteSelection();
     void CreateNewFolder();
@@ -356,6 +359,7 @@ private:
     void OnSelectionSizeChanged();
     void StartFader();
     void OnListNotify(CControlEvent& event);
+    void KeepRowsOfItemsInStep(int row, bool selectOthers);
     // Double click, Enter, Delete, F2, the context menu and the menus' commands of the list window.
     void BindCommandInput(wxWindow* window, bool bind);
     void OnListDoubleClick(wxMouseEvent& event);
@@ -392,11 +396,10 @@ private:
     std::shared_ptr<FileListPointerHooks> m_pointer;
     // Receives the copies of updates notified on other threads.
     wxEvtHandler m_updates;
-    // The commands' state: the flags of the last delete request, the row being named in place and
-    // its editor, whether the next menu leaves out its edit command, a menu asked from the keyboard.
+    // The commands' state: the flags of the last delete request, the row being named in place,
+    // whether the next menu leaves out its edit command, a menu asked from the keyboard.
     uint32_t m_lastDeleteFlags = 0;
     int m_editRow = -1;
-    wxWindow* m_labelEditor = nullptr;
     bool m_hideEditCommand = false;
     bool m_menuFromKeyboard = false;
     // Calls queued on the list window run only while this lives.
