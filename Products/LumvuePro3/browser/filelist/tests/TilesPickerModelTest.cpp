@@ -35,11 +35,13 @@ Registry& Fields() {
     return registry;
 }
 
-CTilesInfoTable Table(std::initializer_list<std::array<int32_t, 3>> rows) {  // field, group, count
-    CTilesInfoTable table;
-    for (const auto& r : rows) table.Add(new CTilesInfo{r[0], r[1], r[2]});
-    return table;
-}
+// A stored table of (field, group, count) rows that owns its entries, as the options' tables do.
+struct Table : CTilesInfoTable {
+    Table(std::initializer_list<std::array<int32_t, 3>> rows) {
+        m_owner = 1;
+        for (const auto& r : rows) Add(new CTilesInfo{r[0], r[1], r[2]});
+    }
+};
 
 void ForEach(const Node& node, const std::function<void(const Node&)>& f) {
     for (const auto& child : node.children) {

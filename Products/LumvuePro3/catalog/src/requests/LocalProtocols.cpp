@@ -104,6 +104,8 @@ int CLocalProtocols::CloseIdleConnections(const std::wstring& path) {
 
 int CLocalProtocols::HoldConnection(CAssetDatabase* db) {
     const DeliveryAtEnd delivery(*this);
+    // The hold counts from before the connection shows as taken.
+    const int64_t from = m_clock.Now();
     CDBConnection* connection = nullptr;
     const int result = ToRequestCode(Obtain(db, &connection));
     if (result != CDBR_SUCCESS) {
@@ -111,7 +113,7 @@ int CLocalProtocols::HoldConnection(CAssetDatabase* db) {
         return result;
     }
     if (!connection) return CDBR_SUCCESS;
-    m_clock.Sleep(10, std::stop_token());
+    m_clock.Sleep(10, std::stop_token(), from);
     GiveBack(connection);
     return CDBR_SUCCESS;
 }

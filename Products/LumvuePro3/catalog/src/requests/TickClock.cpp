@@ -32,13 +32,13 @@ int CTickClock::WaitTick(int id, std::stop_token stop) {
     return int(passed);
 }
 
-bool CTickClock::Sleep(int ticks, std::stop_token stop) {
+bool CTickClock::Sleep(int ticks, std::stop_token stop, int64_t from) {
     std::unique_lock lock(m_lock);
     if (!IsManual()) {
         m_changed.wait_for(lock, stop, m_tick * ticks, [] { return false; });
         return !stop.stop_requested();
     }
-    const int64_t end = m_now + ticks;
+    const int64_t end = (from >= 0 ? from : m_now) + ticks;
     return m_changed.wait(lock, stop, [&] { return m_now >= end; });
 }
 

@@ -27,8 +27,10 @@ public:
     void Unregister(int id);
     // Waits for the next tick; the ticks passed since the last return, or 0 when stopped.
     int WaitTick(int id, std::stop_token stop);
-    // Waits the given number of ticks; false when stopped first.
-    bool Sleep(int ticks, std::stop_token stop);
+    // Waits the given number of ticks; false when stopped first. A manual clock counts them from
+    // `from` when given (a time read before the caller showed it would wait), so that a tick
+    // advanced between the two is not lost.
+    bool Sleep(int ticks, std::stop_token stop, int64_t from = -1);
 
     // Manual clock: moves time on and returns when every registered loop has handled it.
     void Advance(int ticks);
