@@ -9,6 +9,7 @@
 
 #include "FoundationUI/WindowPlacement.h"
 #include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
@@ -30,18 +31,7 @@ protected:
     ClipboardProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
     void SetUp() override {
         ProgramHarness::SetUp();
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        const DWORD off = 0;  // no picture-type question
-        RegSetValueExW(key, L"VerifyFileAssocs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
-        WINDOWPLACEMENT placement;
-        placement.showCmd = SW_SHOWNORMAL;
-        placement.rcNormalPosition = {0, 0, 1024, 700};
-        const auto bytes = PlacementToBytes(placement);
-        RegSetValueExW(key, L"ModeWndPos", 0, REG_BINARY, bytes.data(), DWORD(bytes.size()));
-        RegCloseKey(key);
-        registry::CloseHives();
+        StoreQuietNormalStart(kAppKey);
     }
     void Click(const std::string& frame, int x, int y) {
         Output("xdotool mousemove --window " + frame + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");

@@ -14,6 +14,7 @@
 #include "FoundationUI/WindowPlacement.h"
 #include "LooksRight.h"
 #include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
@@ -39,18 +40,7 @@ protected:
     void SetUp() override {
         ProgramHarness::SetUp();
         log_ = root_ / "program.log";
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        const DWORD off = 0;
-        RegSetValueExW(key, L"VerifyFileAssocs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
-        WINDOWPLACEMENT placement;
-        placement.showCmd = SW_SHOWNORMAL;
-        placement.rcNormalPosition = {0, 0, 1024, 700};
-        const auto bytes = PlacementToBytes(placement);
-        RegSetValueExW(key, L"ModeWndPos", 0, REG_BINARY, bytes.data(), DWORD(bytes.size()));
-        RegCloseKey(key);
-        registry::CloseHives();
+        StoreQuietNormalStart(kAppKey);
         // Taken in different months, so that a grouping by month gives two groups.
         for (const auto& [name, colour, date] : {std::tuple{"a-red", "#d02020", "2024:03:05 10:00:00"},
                                                  std::tuple{"b-green", "#20a020", "2024:07:09 10:00:00"}}) {
