@@ -55,35 +55,10 @@ protected:
     }
     static std::string Mode(const fs::path& file) { return Output("stat -c %A '" + file.string() + "'"); }
 
-    // Waits up to 10 s for the frame to look like the reference outside the page's created and
-    // accessed rows, which show the moment of the run (the file system sets the creation time);
-    // pixels differing by more than 10 % count. LUMVUE_UPDATE_REFERENCES=1 makes the look the
-    // reference. The differing pixels, -1 when a picture could not be read.
+    // The frame against a reference outside the page's created and accessed rows, which show the
+    // moment of the run (the file system sets the creation time).
     double WaitForLookBesideTheDates(const std::string& frame, const std::string& reference, double tolerated) {
-        if (const char* update = std::getenv("LUMVUE_UPDATE_REFERENCES"); update && std::string(update) == "1") {
-            std::this_thread::sleep_for(5s);
-            Output("import -window " + frame + " " + reference);
-            return 0;
-        }
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-        const wxImage wanted(reference, wxBITMAP_TYPE_PNG);
-        double differing = -1;
-        for (int i = 0; i < 50; ++i) {
-            const wxImage shot = Shot(frame);
-            if (!wanted.IsOk() || !shot.IsOk() || shot.GetSize() != wanted.GetSize()) return -1;
-            differing = 0;
-            for (int y = 0; y < shot.GetHeight(); ++y)
-                for (int x = 0; x < shot.GetWidth(); ++x) {
-                    if (kVaryingDates.Contains(x, y)) continue;
-                    const int d = std::max({std::abs(shot.GetRed(x, y) - wanted.GetRed(x, y)),
-                                            std::abs(shot.GetGreen(x, y) - wanted.GetGreen(x, y)),
-                                            std::abs(shot.GetBlue(x, y) - wanted.GetBlue(x, y))});
-                    if (d > 25) ++differing;
-                }
-            if (differing < tolerated) return differing;
-            std::this_thread::sleep_for(200ms);
-        }
-        return differing;
+        return WaitForLookOutside(frame, reference, tolerated, kVaryingDates);
     }
 };
 

@@ -1006,11 +1006,11 @@ TEST_F(ProgramTest, ViewPropertiesShowsTheSelectedFilesPane) {
     viewProperties();
     // The first picture clicked: the pane names it on its file tab.
     Output("xdotool mousemove --window " + frame + " 314 144 click 1");
-    // The file page's three dates show the moment of the run (about 450 pixels of text).
-    const double datesVary = tolerated + 600;
-    double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-properties-file.png", datesVary);
+    // Outside the file page's dates, which show the moment of the run.
+    const wxRect dates(876, 204, 148, 62);
+    double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-properties-file.png", tolerated, dates);
     EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, datesVary);
+    EXPECT_LT(differing, tolerated);
     const wxImage shot = Shot(frame);
     EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(800, 115, 200, 30))) << "the item's name on the file page";
     // A click on the empty list: the no-selection tab.

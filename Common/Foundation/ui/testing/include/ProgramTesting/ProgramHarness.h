@@ -210,6 +210,38 @@ protected:
         std::fprintf(stderr, "the window's look is kept in %s\n", kept.c_str());
         return differing;
     }
+    // WaitForLook for a window part of which shows the moment of the run (a file's dates): pixels
+    // inside `ignored` do not count, and a channel differing by more than 10 % makes a pixel differ.
+    double WaitForLookOutside(const std::string& window, const std::string& reference, double tolerated,
+                              const wxRect& ignored) {
+        if (const char* update = std::getenv("LUMVUE_UPDATE_REFERENCES"); update && std::string(update) == "1") {
+            std::this_thread::sleep_for(5s);
+            Output("import -window " + window + " " + reference);
+            return 0;
+        }
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        const wxImage wanted(reference, wxBITMAP_TYPE_PNG);
+        double differing = -1;
+        for (int i = 0; i < 50; ++i) {
+            const wxImage shot = Shot(window);
+            if (!wanted.IsOk() || !shot.IsOk() || shot.GetSize() != wanted.GetSize()) return -1;
+            differing = 0;
+            for (int y = 0; y < shot.GetHeight(); ++y)
+                for (int x = 0; x < shot.GetWidth(); ++x) {
+                    if (ignored.Contains(x, y)) continue;
+                    const int d = std::max({std::abs(shot.GetRed(x, y) - wanted.GetRed(x, y)),
+                                            std::abs(shot.GetGreen(x, y) - wanted.GetGreen(x, y)),
+                                            std::abs(shot.GetBlue(x, y) - wanted.GetBlue(x, y))});
+                    if (d > 25) ++differing;
+                }
+            if (differing < tolerated) return differing;
+            std::this_thread::sleep_for(200ms);
+        }
+        std::error_code kept;
+        Shot(window).SaveFile((fs::current_path(kept) / ("unmatched-" + fs::path(reference).filename().string())).string(),
+                              wxBITMAP_TYPE_PNG);
+        return differing;
+    }
     // The window as it is on the screen now.
     wxImage Shot(const std::string& window, const std::string& name = "looks.png") {
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
