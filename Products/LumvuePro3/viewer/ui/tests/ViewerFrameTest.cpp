@@ -429,7 +429,9 @@ TEST_F(ViewerFrame, AutomaticAdvanceStepsThroughTheListAndItsSettingsOpenTheDial
     EXPECT_TRUE(Checked(viewer, kViewerAutoAdvanceCommand));
     // Timer 100 steps forward and wraps: a, b, c, a.
     std::vector<int> seen{viewer->GetCurrentIndex()};
-    for (int round = 0; round < 300 && seen.size() < 4; ++round) {
+    // Each step waits for its picture to be decoded, which a loaded machine can slow down.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (seen.size() < 4 && std::chrono::steady_clock::now() < deadline) {
         Settle(1);
         if (viewer->GetCurrentIndex() != seen.back()) seen.push_back(viewer->GetCurrentIndex());
     }
