@@ -10,6 +10,10 @@ set(LUMVUE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Werror)
 # Reproducible floating point in pixel code: no fast-math, no contraction.
 add_compile_options(-ffp-contract=off -fno-fast-math)
 
+# Every test program links the libraries statically with their debug information; compressed,
+# the executables take a third of the disk, and debuggers and symbolizers read them as they are.
+add_link_options(-Wl,--compress-debug-sections=zlib)
+
 if(LUMVUE_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
