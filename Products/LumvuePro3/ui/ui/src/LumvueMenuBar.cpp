@@ -102,9 +102,13 @@ CLumvueMenuAndModeBar::CLumvueMenuAndModeBar(wxWindow* frame, const MenuModel& m
 
 void CLumvueMenuAndModeBar::Rebuild() {
     CLumvueMenuBar::Rebuild();
-    // The mode bar sits at the strip's right end with its own width.
+    // The mode bar sits at the strip's right end with its own width. Its window is one pixel
+    // lower than the buttons' ideal height, so that the strip keeps the height of its menu
+    // buttons and the frames below it keep their places; the bottom row it clips is the
+    // buttons' plain background.
     AddStretchSpacer();
-    m_modeBar->SetMinSize(m_modeBar->GetBestSize());
+    const wxSize bar = m_modeBar->GetBestSize();
+    m_modeBar->SetMinSize(wxSize(bar.x, bar.y - 1));
     AddControl(m_modeBar);
     Realize();
 }
