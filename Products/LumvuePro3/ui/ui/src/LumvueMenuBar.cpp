@@ -102,13 +102,12 @@ CLumvueMenuAndModeBar::CLumvueMenuAndModeBar(wxWindow* frame, const MenuModel& m
 
 void CLumvueMenuAndModeBar::Rebuild() {
     CLumvueMenuBar::Rebuild();
-    // The mode bar sits at the strip's right end with its own width. Its window is one pixel
-    // lower than the buttons' ideal height, so that the strip keeps the height of its menu
-    // buttons and the frames below it keep their places; the bottom row it clips is the
-    // buttons' plain background.
+    // The mode bar sits at the strip's right end with its own size. One pixel less below it than
+    // the strip's usual padding keeps the strip at the height of its menu buttons, so that the
+    // frames below keep their places.
     AddStretchSpacer();
-    const wxSize bar = m_modeBar->GetBestSize();
-    m_modeBar->SetMinSize(wxSize(bar.x, bar.y - 1));
+    m_modeBar->SetMinSize(m_modeBar->GetBestSize());
+    SetMargins(-1, -1, -1, FromDIP(1));
     AddControl(m_modeBar);
     Realize();
 }
