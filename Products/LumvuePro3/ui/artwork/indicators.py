@@ -157,14 +157,34 @@ def edited(size):
     return icon.canvas
 
 
+def no_rating(size):
+    """A grey star struck through: the rating is cleared."""
+    icon = Icon(size)
+    icon.fill(star(8, 7, 6.2, 2.8), (175, 180, 190))
+    icon.fill(segment(2.5, 13.5, 13.5, 2.5, 1.8), (210, 40, 40))
+    return icon.canvas
+
+
+def partly_tagged(size):
+    """A check box with a bar: some of the items are tagged, some are not."""
+    icon = Icon(size)
+    icon.fill(box(2.5, 2.5, 13.5, 13.5), (250, 250, 252))
+    icon.fill(box(5, 7, 11, 9), (60, 170, 70))
+    return icon.canvas
+
+
 DRAWINGS = [lambda n, k=k: rating(n, k) for k in range(1, 6)] + [
     metadata, categories, lambda n: speaker(n, False), lambda n: speaker(n, True), offline, excluded,
     lambda n: tag_box(n, True), lambda n: tag_box(n, False), lambda n: rotate(n, False), lambda n: rotate(n, True),
     developed, edited]
 
 
+# The rating popup's "no rating" and the tagging box's mixed state, beside the indicators.
+EXTRA = {2114: no_rating, 10825: partly_tagged}
+
+
 def main(bundle):
-    for number, draw in zip(ICON_IDS, DRAWINGS):
+    for number, draw in list(zip(ICON_IDS, DRAWINGS)) + list(EXTRA.items()):
         art.write(os.path.join(bundle, 'icons', f'{number}.ico'),
                   art.icon_group(lambda w, h, d=draw: d(w), [(16, 16), (32, 32)]))
 

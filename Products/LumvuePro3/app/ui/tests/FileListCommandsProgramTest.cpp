@@ -16,6 +16,7 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
+#include "QuietStart.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -108,7 +109,7 @@ TEST_F(FileListCommandsProgramTest, EnterAndADoubleClickOpenTheFocusedPictureInT
     ASSERT_TRUE(WaitFor([&] { return !(viewer = FindWindow(pid, "^Lumvue Pro$")).empty() && viewer != frame; }))
         << ReadFile(log_);
     // Back to the browser; a double click opens the viewer again.
-    Output("xdotool mousemove --window " + viewer + " 894 15 click 1");
+    Output("xdotool mousemove --window " + viewer + " " + ModeButtonAt(0) + " click 1");
     ASSERT_TRUE(WaitFor([&] { return FindWindow(pid, "^Lumvue Pro$") == frame; }));
     std::this_thread::sleep_for(300ms);
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 50) + " " +

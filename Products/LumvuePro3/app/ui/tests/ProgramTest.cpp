@@ -39,6 +39,7 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
+#include "QuietStart.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -582,7 +583,7 @@ TEST_F(ProgramTest, ViewButtonOpensTheViewerAndBrowseReturns) {
     // The mode bar's "View" button, as a person clicks it; the viewer takes the browser's place.
     std::string viewer;
     for (int i = 0; i < 100 && (viewer.empty() || viewer == browser); ++i) {
-        if (i % 20 == 0) Output("xdotool mousemove --window " + browser + " 934 15 click 1");
+        if (i % 20 == 0) Output("xdotool mousemove --window " + browser + " " + ModeButtonAt(1) + " click 1");
         std::this_thread::sleep_for(50ms);
         viewer = FindFrame(first);
     }
@@ -594,10 +595,10 @@ TEST_F(ProgramTest, ViewButtonOpensTheViewerAndBrowseReturns) {
     std::this_thread::sleep_for(500ms);
     ExpectReadableChrome(Shot(viewer));
 
-    // Its "Browse" button brings the browser back in its place.
+    // Its "Manage" button brings the browser back in its place.
     std::string shown;
     for (int i = 0; i < 100 && shown != browser; ++i) {
-        if (i % 20 == 0) Output("xdotool mousemove --window " + viewer + " 894 15 click 1");
+        if (i % 20 == 0) Output("xdotool mousemove --window " + viewer + " " + ModeButtonAt(0) + " click 1");
         std::this_thread::sleep_for(50ms);
         shown = FindFrame(first);
     }
@@ -1813,7 +1814,7 @@ TEST_F(ProgramTest, FileArgumentViewerHandsTheWindowToTheBrowserByEscape) {
         return Output("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") != std::string::npos;
     };
     // The mode bar's "Edit" button, as a person clicks it.
-    Output("xdotool mousemove --window " + viewer + " 963 15 click 1");
+    Output("xdotool mousemove --window " + viewer + " " + ModeButtonAt(2) + " click 1");
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(viewable(viewer));
     EXPECT_EQ(FindWindow(first, "^a\\.jpg - Lumvue Pro$"), viewer);

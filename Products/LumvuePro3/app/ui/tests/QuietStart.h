@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "FoundationUI/WindowPlacement.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
@@ -21,4 +23,13 @@ inline void StoreQuietNormalStart(const wchar_t* appKey) {
     RegSetValueExW(key, L"ModeWndPos", 0, REG_BINARY, bytes.data(), DWORD(bytes.size()));
     RegCloseKey(key);
     registry::CloseHives();
+}
+
+// The middle of the mode bar's buttons (manage, view, edit, online) in a frame 1024 pixels wide,
+// as a person clicks them.
+inline constexpr int kModeButtonX[4] = {764, 841, 907, 971};
+inline constexpr int kModeButtonY = 14;
+
+inline std::string ModeButtonAt(int mode) {
+    return std::to_string(kModeButtonX[mode]) + " " + std::to_string(kModeButtonY);
 }

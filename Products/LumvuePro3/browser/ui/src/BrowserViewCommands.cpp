@@ -9,6 +9,7 @@
 
 #include "Browser/ViewCommands.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/SetCaptionDlg.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "Data/DataManager.h"
 #include "FileList/AdvancedFileListView.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr int kSelectAllCommand = 2037, kSelectAllFilesCommand = 2038, kSelectAllImagesCommand = 2039,
               kSelectNoneCommand = 2040, kInvertSelectionCommand = 2494;
 constexpr int kSelectRatingOneCommand = 2076, kSelectRatingZeroCommand = 2081;
+constexpr int kSetCaptionCommand = 2412;
 
 MenuItem Check(int command, const wchar_t* text) {
     MenuItem item = MenuItem::Command(command, text);
@@ -99,7 +101,9 @@ void AddViewCommandMenus(MenuModel& menus) {
                                                                    MenuItem::Command(2078, L"&3 Stars"),
                                                                    MenuItem::Command(2079, L"&4 Stars"),
                                                                    MenuItem::Command(2080, L"&5 Stars"),
-                                                                   MenuItem::Command(2081, L"&Unrated")})}));
+                                                                   MenuItem::Command(2081, L"&Unrated")}),
+                                                  MenuItem::Separator(),
+                                                  MenuItem::Command(kSetCaptionCommand, L"&Captions...")}));
     std::vector<MenuItem>& view = menus.menus[2].items;
     std::vector<MenuItem> groups = DateGroupings();
     groups.push_back(MenuItem::Separator());
@@ -234,6 +238,17 @@ void CBrowser::BindViewCommands() {
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kInvertSelectionCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kSelectRatingOneCommand,
          kSelectRatingZeroCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunCaptionDialog(); }, kSetCaptionCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(SelectedItems().GetCount() > 0); }, kSetCaptionCommand);
+}
+
+void CBrowser::RunCaptionDialog() {
+    const CDirRefTable selected = SelectedItems();
+    if (selected.GetCount() == 0) return;
+    CSetCaptionDlg dialog(this, keyPath_);
+    dialog.SetLabel(selected.GetCount() == 1 ? L"&Caption:" : L"&Caption of the selected pictures:");
+    dialog.SetShowApplyToAll(selected.GetCount() > 1);
+    dialog.ShowModal();
 }
 
 void CBrowser::SetViewMode(int style, bool filmStrip) {

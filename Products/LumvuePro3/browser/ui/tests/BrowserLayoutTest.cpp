@@ -16,6 +16,7 @@
 #include <wx/timer.h>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/SetCaptionDlg.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListController.h"
 #include "FrameListing.h"
@@ -535,3 +536,36 @@ TEST_F(BrowserLayout, DefaultLayoutLooksAsItsReference) {
 }
 
 }  // namespace
+
+// Edit > Captions opens the caption dialog over the list's selection, with the apply-to-all box
+// only for more than one picture, and is disabled without a selection.
+TEST_F(BrowserLayout, EditCaptionsOpensTheCaptionDialogOverTheSelection) {
+    CBrowser* browser = Open("captions");
+    CDirRefTable listed;
+    listed.Add(DirEntryRefCountPtr(new CDirEntry(L"/photos/a.jpg", FindData{L"a.jpg"})));
+    listed.Add(DirEntryRefCountPtr(new CDirEntry(L"/photos/b.jpg", FindData{L"b.jpg"})));
+    ShowListing(*browser, listed);
+    EXPECT_FALSE(Enabled(browser, 2412)) << "nothing selected";
+    for (const std::vector<int>& pick : {std::vector<int>{0}, std::vector<int>{0, 1}}) {
+        std::vector<int32_t> ids;
+        for (int i : pick) ids.push_back(listed.GetAt(i)->GetUniqueID());
+        browser->GetFileListController()->SelectIdentifiers(ids);
+        ASSERT_TRUE(Enabled(browser, 2412));
+        bool opened = false, boxShown = false;
+        wxTheApp->CallAfter([&] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<CSetCaptionDlg*>(window)) {
+                    opened = true;
+                    boxShown = dialog->GetApplyToAllBox()->IsShown();
+                    dialog->EndModal(wxID_CANCEL);
+                }
+        });
+        wxCommandEvent command(wxEVT_MENU, 2412);
+        browser->ProcessWindowEvent(command);
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(boxShown, pick.size() > 1);
+    }
+    ShowListing(*browser, CDirRefTable());
+    Settle(3);
+    Close(browser);
+}

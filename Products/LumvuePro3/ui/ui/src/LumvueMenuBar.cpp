@@ -1,46 +1,10 @@
 #include "ChromeUI/LumvueMenuBar.h"
 
-#include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
 #include "ChromeUI/LumvueVisualStyle.h"
 #include "ChromeUI/UiDrawing.h"
-
-CModeBarStandIn::CModeBarStandIn(wxWindow* parent) : wxControl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE) {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    const wchar_t* names[] = {L"Browse", L"View", L"Edit", L"Online"};
-    for (int mode = 0; mode < 4; ++mode) {
-        auto* button = new wxButton(this, kModeBrowseCommand + mode, names[mode], wxDefaultPosition, wxDefaultSize,
-                                    wxBU_EXACTFIT | wxBORDER_NONE);
-        button->Bind(wxEVT_BUTTON, [this, mode](wxCommandEvent&) {
-            wxCommandEvent command(wxEVT_MENU, kModeBrowseCommand + mode);
-            command.SetEventObject(this);
-            wxWindow* frame = wxGetTopLevelParent(this);
-            if (frame) frame->GetEventHandler()->ProcessEvent(command);
-        });
-        row->Add(button, 0, wxEXPAND);
-    }
-    SetSizer(row);
-    Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& e) {
-        SetMode(m_mode);
-        e.Skip();
-    });
-    SetMode(0);
-}
-
-void CModeBarStandIn::SetMode(int mode) {
-    m_mode = mode;
-    // The mode bar's own colours: the current mode stands out.
-    SetBackgroundColour(UiColour(GetUiModeBarColor9()));
-    for (int i = 0; i < 4; ++i) {
-        wxWindow* button = FindWindow(kModeBrowseCommand + i);
-        if (!button) continue;
-        button->SetBackgroundColour(UiColour(i == mode ? GetUiModeBarColor3() : GetUiModeBarColor5()));
-        button->SetForegroundColour(UiColour(i == mode ? GetUiModeBarColor12() : GetUiModeBarColor1()));
-    }
-    Refresh();
-}
 
 CLumvueMenuBar::CLumvueMenuBar(wxWindow* parent, const MenuModel& menus, FrameKind kind)
     : wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_TEXT | wxAUI_TB_HORZ_LAYOUT),
@@ -118,8 +82,12 @@ std::optional<COLORREF> CLumvueMenuBar::GetBackgroundColor() const {
 }
 
 CLumvueMenuAndModeBar::CLumvueMenuAndModeBar(wxWindow* frame, const MenuModel& menus, FrameKind kind)
-    : CLumvueMenuBar(frame, menus, kind), m_modeBar(new CModeBarStandIn(this)) {
+    : CLumvueMenuBar(frame, menus, kind), m_modeBar(new CModeBar(this)) {
     Rebuild();
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
+        m_modeBar->ApplyColors();
+        event.Skip();
+    });
     // Alt+letter opens the menu of that mnemonic; plain F10 does nothing.
     frame->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         if (event.GetModifiers() == wxMOD_ALT && IsShown()) {
@@ -134,8 +102,12 @@ CLumvueMenuAndModeBar::CLumvueMenuAndModeBar(wxWindow* frame, const MenuModel& m
 
 void CLumvueMenuAndModeBar::Rebuild() {
     CLumvueMenuBar::Rebuild();
-    // The mode bar sits at the strip's right end, at the strip's height.
+    // The mode bar sits at the strip's right end with its own size. One pixel less below it than
+    // the strip's usual padding keeps the strip at the height of its menu buttons, so that the
+    // frames below keep their places.
     AddStretchSpacer();
+    m_modeBar->SetMinSize(m_modeBar->GetBestSize());
+    SetMargins(-1, -1, -1, FromDIP(1));
     AddControl(m_modeBar);
     Realize();
 }

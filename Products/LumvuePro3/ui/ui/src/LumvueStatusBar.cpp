@@ -53,12 +53,9 @@ int CLumvueStatusBar::LoadIndicatorIcons(const ResourceModule* module, double sc
     if (scale <= 0) scale = GetContentScaleFactor();
     const int factor = scale >= 2 ? 2 : 1;
     const int size = StatusIndicators::kIconSize * factor;
-    CAlphaBitmapHelper helper;
     int loaded = 0;
     for (int n = 0; n < StatusIndicators::kIconCount; ++n) {
-        HBITMAP section = helper.LoadIconBitmap(module, StatusIndicators::kIconIds[n], size, size, false);
-        m_icons[size_t(n)] = section ? AlphaBitmapFromSection(section) : wxBitmap();
-        if (section) DeleteObject(section);
+        m_icons[size_t(n)] = LoadUiIcon(module, StatusIndicators::kIconIds[n], size);
         if (!m_icons[size_t(n)].IsOk()) continue;
         m_icons[size_t(n)].SetScaleFactor(factor);
         ++loaded;

@@ -5,6 +5,8 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include "Controls/AlphaBitmapHelper.h"
+#include "ControlsUI/AlphaBitmap.h"
 #include "GtkTheme/ScreenCss.h"
 
 bool FillRectSolid(wxDC& dc, const wxRect& rect, COLORREF colour) {
@@ -75,4 +77,13 @@ void ApplyUiColorScheme(int scheme) {
         NotifyColoursChanged(top);
         top->Refresh();
     }
+}
+
+wxBitmap LoadUiIcon(const ResourceModule* module, UINT id, int size) {
+    CAlphaBitmapHelper helper;
+    HBITMAP section = helper.LoadIconBitmap(module, id, size, size, false);
+    if (!section) return wxBitmap();
+    wxBitmap bitmap = AlphaBitmapFromSection(section);
+    DeleteObject(section);
+    return bitmap;
 }

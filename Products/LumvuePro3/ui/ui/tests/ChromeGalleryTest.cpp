@@ -27,6 +27,7 @@
 #include "ChromeUI/TaskPaneBar.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/EZSnakeCtrl.h"
+#include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "LooksRight.h"
 #include "ScreenCapture.h"
@@ -166,11 +167,22 @@ protected:
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
         SetUiSystemColorProvider(PinnedSystemColour);
         FillUiColorSchemeTable();
+        // The program's texts, for the mode bar's captions.
+        static const ResourceModule strings = [] {
+            ResourceModule m;
+            std::wstring error;
+            EXPECT_TRUE(LoadStringTableFile(std::filesystem::path(LUMVUE_BUNDLE) / "strings.txt", m, error));
+            return m;
+        }();
+        previous_ = GetDefaultResourceModule();
+        SetDefaultResourceModule(&strings);
     }
     void TearDown() override {
+        SetDefaultResourceModule(previous_);
         SetUiSystemColorProvider(nullptr);
         SetUiColorScheme(2);
     }
+    const ResourceModule* previous_ = nullptr;
 };
 
 TEST_F(ChromeGallery, MatchesItsReferencesInEveryScheme) {
@@ -262,8 +274,8 @@ TEST_F(ChromeGallery, HidingTheStripHidesTheModeBar) {
     int mode = 0;
     gallery.frame->Bind(wxEVT_MENU, [&mode](wxCommandEvent& e) { mode = e.GetId(); }, kModeBrowseCommand,
                         kModeOnlineCommand);
-    wxCommandEvent click(wxEVT_BUTTON, kModeEditCommand);
-    gallery.strip->GetModeBar()->FindWindow(kModeEditCommand)->GetEventHandler()->ProcessEvent(click);
+    wxCommandEvent click(wxEVT_BUTTON, CModeBar::kButtonIds[2]);
+    gallery.strip->GetModeBar()->GetButton(2).GetEventHandler()->ProcessEvent(click);
     EXPECT_EQ(mode, kModeEditCommand);
     EXPECT_EQ(gallery.strip->MenuForMnemonic('v'), std::optional<size_t>(2));
     EXPECT_EQ(gallery.strip->MenuForMnemonic('q'), std::nullopt);

@@ -330,8 +330,8 @@ TEST_F(ViewerModes, OnlineModeKeepsTheViewerShown) {
     Viewer* viewer = MakeViewer();
     EXPECT_FALSE(Enabled(viewer, kModeOnlineCommand));
     Settle(20);
-    EXPECT_FALSE(viewer->MenuStrip()->GetModeBar()->FindWindow(kModeOnlineCommand)->IsEnabled());
-    EXPECT_TRUE(viewer->MenuStrip()->GetModeBar()->FindWindow(kModeEditCommand)->IsEnabled());
+    EXPECT_FALSE(viewer->MenuStrip()->GetModeBar()->GetButton(3).IsEnabled());
+    EXPECT_TRUE(viewer->MenuStrip()->GetModeBar()->GetButton(2).IsEnabled());
     Run(viewer, kModeOnlineCommand);
     EXPECT_TRUE(viewer->IsShown());
     Run(viewer, kCommandEdit);

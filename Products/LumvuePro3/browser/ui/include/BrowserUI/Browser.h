@@ -420,6 +420,8 @@ private:
     // The file list's items, its selection and focused item (through its controller).
     CDirRefTable ListedItems() const;
     CDirRefTable SelectedItems() const;
+    // Edit > Captions: the caption dialog over the selection.
+    void RunCaptionDialog();
     DirEntryRefCountPtr FocusedListItem() const;
     // Selects and focuses the listed item of `path`; false when it is not listed.
     bool SelectListedPath(const std::wstring& path);

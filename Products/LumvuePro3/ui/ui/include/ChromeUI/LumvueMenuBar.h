@@ -9,24 +9,8 @@
 #include <wx/control.h>
 
 #include "Chrome/MenuModel.h"
+#include "ChromeUI/ModeBar.h"
 #include "Win/WinTypes.h"
-
-// The mode commands the mode bar sends its frame (ids of wxEVT_MENU): browse, view, edit, online.
-inline constexpr int kModeBrowseCommand = 1724;
-inline constexpr int kModeViewCommand = 1725;
-inline constexpr int kModeEditCommand = 1726;
-inline constexpr int kModeOnlineCommand = 1727;
-
-// A stand-in for the browser helpers' mode bar: four plain buttons that send the mode commands.
-class CModeBarStandIn : public wxControl {
-public:
-    explicit CModeBarStandIn(wxWindow* parent);
-    void SetMode(int mode);
-    int GetMode() const { return m_mode; }
-
-private:
-    int m_mode = 0;
-};
 
 class CLumvueMenuBar : public wxAuiToolBar {
 public:
@@ -63,9 +47,9 @@ public:
     // Alt+mnemonics of the frame open the strip's menus.
     CLumvueMenuAndModeBar(wxWindow* frame, const MenuModel& menus, FrameKind kind);
     void SetMode(int mode) { m_modeBar->SetMode(mode); }
-    CModeBarStandIn* GetModeBar() const { return m_modeBar; }
+    CModeBar* GetModeBar() const { return m_modeBar; }
 
 private:
     void Rebuild() override;
-    CModeBarStandIn* m_modeBar;
+    CModeBar* m_modeBar;
 };

@@ -10,6 +10,8 @@
 
 #include "Chrome/UiColorScheme.h"
 
+class ResourceModule;
+
 inline wxColour UiColour(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 // A solid fill of the rectangle; true when drawn.
@@ -21,6 +23,10 @@ void DrawRectFrame(wxDC& dc, const wxRect& rect, COLORREF colour);
 // A size grip in the bottom-right corner of `grip`: three diagonal rows of dots (the status
 // bar's and the resizable dialogs').
 void DrawSizeGrip(wxDC& dc, const wxRect& grip, COLORREF colour);
+
+// The 32-bit image of icon group `id` at `size` pixels as a bitmap with alpha (module null: the
+// default one); invalid when the group has none.
+wxBitmap LoadUiIcon(const ResourceModule* module, UINT id, int size);
 
 // Scheme 3 reads the toolkit's system colours; the first-of-April rule reads the Ctrl key.
 void InstallUiColorSchemeSources();

@@ -1,0 +1,179 @@
+// The mode bar: which button a mode selects, the captions' font, the layout by ideal widths, the
+// commands a click sends the frame, and its picture in the light and the dark scheme.
+#include <gtest/gtest.h>
+
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/settings.h>
+
+#include "ChromeUI/LumvueMenuBar.h"
+#include "ChromeUI/ModeBar.h"
+#include "ChromeUI/UiDrawing.h"
+#include "Foundation/ResourceBundle.h"
+#include "Foundation/ResourceModule.h"
+#include "ReferenceImage.h"
+#include "WindowTesting.h"
+
+namespace {
+
+class ModeBarTest : public testing::Test {
+protected:
+    void SetUp() override {
+        static const ResourceModule bundle = [] {
+            ResourceModule m;
+            std::wstring error;
+            EXPECT_TRUE(LoadStringTableFile(std::filesystem::path(LUMVUE_BUNDLE) / "strings.txt", m, error));
+            return m;
+        }();
+        previous_ = GetDefaultResourceModule();
+        SetDefaultResourceModule(&bundle);
+        FillUiColorSchemeTable();
+        frame_ = new wxFrame(nullptr, wxID_ANY, "modes", wxPoint(0, 0), wxSize(600, 120));
+        bar_ = new CModeBar(frame_);
+        frame_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { sent_.push_back(e.GetId()); }, kModeBrowseCommand,
+                     kModeOnlineCommand);
+        frame_->Show();
+    }
+    void TearDown() override {
+        frame_->Destroy();
+        Settle(2);
+        SetDefaultResourceModule(previous_);
+        SetUiColorScheme(2);
+    }
+
+    std::vector<int> Selected() const {
+        std::vector<int> on;
+        for (int i = 0; i < CModeBar::kButtonCount; ++i)
+            if (bar_->GetButton(i).IsSelected()) on.push_back(i);
+        return on;
+    }
+
+    // A press and a release in the middle of button `index`, as the mouse gives them.
+    void Click(int index) {
+        CModeSwitchingButton& button = bar_->GetButton(index);
+        const wxPoint middle(button.GetSize().x / 2, button.GetSize().y / 2);
+        for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+            wxMouseEvent event(type);
+            event.SetEventObject(&button);
+            event.SetPosition(middle);
+            event.m_leftDown = type == wxEVT_LEFT_DOWN;
+            button.ProcessWindowEvent(event);
+        }
+    }
+
+    // The bar as its buttons paint it, on magenta so that a gap would show.
+    wxImage Draw() {
+        const RECT size = bar_->GetBarSize();
+        wxBitmap bitmap(size.right, size.bottom, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(wxBrush(wxColour(255, 0, 255)));
+            dc.Clear();
+            for (int i = 0; i < CModeBar::kButtonCount; ++i) {
+                CModeSwitchingButton& button = bar_->GetButton(i);
+                button.DrawItem(dc, button.GetRect(), 0);
+            }
+        }
+        return bitmap.ConvertToImage();
+    }
+
+    const ResourceModule* previous_ = nullptr;
+    wxFrame* frame_ = nullptr;
+    CModeBar* bar_ = nullptr;
+    std::vector<int> sent_;
+};
+
+}  // namespace
+
+TEST_F(ModeBarTest, ModeSelectsOneButtonOrNone) {
+    EXPECT_TRUE(Selected().empty()) << "nothing is selected before the first mode";
+    const struct {
+        int mode;
+        std::vector<int> selected;
+    } steps[] = {{0, {0}}, {3, {3}}, {5, {}}, {1, {1}}, {-1, {}}, {2, {2}}};
+    for (const auto& step : steps) {
+        bar_->SetMode(step.mode);
+        EXPECT_EQ(Selected(), step.selected) << step.mode;
+        EXPECT_EQ(bar_->GetMode(), step.mode);
+    }
+}
+
+TEST_F(ModeBarTest, CaptionFontIsTwelvePointsAtTheScreensResolution) {
+    for (const auto& [dpi, height] : {std::pair{96, -16}, {120, -20}, {144, -24}, {100, -16}}) {
+        const LOGFONTW font = CModeBar::CaptionFont(dpi);
+        EXPECT_EQ(font.lfHeight, height) << dpi;
+        EXPECT_EQ(font.lfWeight, 0);
+        EXPECT_EQ(font.lfCharSet, 1);
+        EXPECT_EQ(font.lfOutPrecision, 4);
+        EXPECT_NE(font.lfFaceName[0], L'\0') << "the desktop's face";
+    }
+    EXPECT_EQ(wxString(CModeBar::CaptionFont(96).lfFaceName),
+              wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFaceName());
+}
+
+TEST_F(ModeBarTest, ButtonsSitSideBySideAtTheirIdealWidths) {
+    EXPECT_EQ(bar_->GetHorizontalMargin(), 20);
+    EXPECT_EQ(bar_->GetVerticalMargin(), 5);
+    const RECT manage = bar_->GetButton(0).GetIdealRect();
+    int x = 0;
+    for (int i = 0; i < CModeBar::kButtonCount; ++i) {
+        const wxRect rect = bar_->GetButton(i).GetRect();
+        const RECT ideal = bar_->GetButton(i).GetIdealRect();
+        EXPECT_EQ(rect, wxRect(x, 0, ideal.right, manage.bottom)) << i;
+        EXPECT_GT(ideal.right, 40) << "a caption between the margins";
+        x += ideal.right;
+    }
+    EXPECT_EQ(bar_->GetBarWidth(), x);
+    const RECT size = bar_->GetBarSize();
+    EXPECT_EQ(size.left, 0);
+    EXPECT_EQ(size.top, 0);
+    EXPECT_EQ(size.bottom, manage.bottom);
+
+    // A longer caption (another language) widens its button and pushes the ones after it.
+    const int before = bar_->GetBarWidth();
+    const wxRect view = bar_->GetButton(1).GetRect();
+    const wxRect edit = bar_->GetButton(2).GetRect();
+    bar_->GetButton(1).SetLabel(bar_->GetButton(1).GetLabel() + " and compare");
+    bar_->LayOutButtons();
+    const int grown = bar_->GetButton(1).GetRect().width - view.width;
+    EXPECT_GT(grown, 20);
+    EXPECT_EQ(bar_->GetBarWidth(), before + grown);
+    EXPECT_EQ(bar_->GetButton(2).GetRect().x, edit.x + grown);
+    EXPECT_EQ(bar_->GetButton(0).GetRect().x, 0);
+}
+
+TEST_F(ModeBarTest, ClicksSendTheModeCommandsEvenForTheCurrentMode) {
+    bar_->SetMode(0);
+    for (int i : {0, 1, 2, 3, 0}) Click(i);
+    EXPECT_EQ(sent_, (std::vector<int>{kModeBrowseCommand, kModeViewCommand, kModeEditCommand, kModeOnlineCommand,
+                                        kModeBrowseCommand}));
+    EXPECT_EQ(Selected(), std::vector<int>{0}) << "the frame, not the bar, changes the mode";
+}
+
+TEST_F(ModeBarTest, TheFrameEnablesTheButtonsByTheModeCommands) {
+    frame_->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(e.GetId() != kModeOnlineCommand); },
+                 kModeBrowseCommand, kModeOnlineCommand);
+    frame_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(bar_->GetButton(i).IsEnabled()) << i;
+    EXPECT_FALSE(bar_->GetButton(3).IsEnabled());
+}
+
+TEST_F(ModeBarTest, StripHostsTheBarAtItsWidth) {
+    MenuModel menus;
+    menus.menus.push_back(MenuItem::Popup(L"&File", {MenuItem::Command(100, L"Open")}));
+    auto* strip = new CLumvueMenuAndModeBar(frame_, menus, FrameKind::browser);
+    strip->SetSize(0, 0, 600, 40);
+    strip->SetMode(2);
+    EXPECT_EQ(strip->GetModeBar()->GetMode(), 2);
+    EXPECT_EQ(strip->GetModeBar()->GetId(), CModeBar::kBarId);
+    EXPECT_EQ(strip->GetModeBar()->GetSize().x, strip->GetModeBar()->GetBarWidth());
+    EXPECT_EQ(strip->GetModeBar()->GetButton(2).GetLabel(), "Edit");
+}
+
+TEST_F(ModeBarTest, ManageModeMatchesItsReferences) {
+    bar_->SetMode(0);
+    for (int scheme : {0, 2}) {
+        ApplyUiColorScheme(scheme);
+        EXPECT_TRUE(MatchesReference(Draw(), "modebar-manage-scheme" + std::to_string(scheme)));
+    }
+}
