@@ -883,8 +883,13 @@ TEST_F(ProgramTest, AFolderClickedInTheFoldersPaneListsItsPictures) {
         std::this_thread::sleep_for(800ms);
     };
     click(kPicturesExpander.x, kPicturesExpander.y);
-    const wxImage before = Shot(frame);
-    EXPECT_TRUE(looks::TextIsReadable(before, kTripRow)) << "the sub-folder's name in the tree";
+    // The folder's children are listed on a worker: wait for the sub-folder's row to be drawn.
+    bool tripShown = false;
+    for (int i = 0; i < 50 && !tripShown; ++i) {
+        tripShown = looks::TextIsReadable(Shot(frame), kTripRow);
+        if (!tripShown) std::this_thread::sleep_for(200ms);
+    }
+    ASSERT_TRUE(tripShown) << "the sub-folder's name in the tree";
 
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kTripRow.x + 10) + " " +
            std::to_string(kTripRow.y + kTripRow.height / 2) + " click 1");
