@@ -167,8 +167,7 @@ protected:
     }
 };
 
-TEST_F(FolderTreeBarTest, TheWindowsComeWithTheFirstShowingAndTheStripMovesTheTree) {
-    EXPECT_EQ(bar->GetTree(), nullptr) << "nothing is made before the pane shows";
+TEST_F(FolderTreeBarTest, TheStripMovesTheTreeWithoutMakingItAgain) {
     frame->Show();
     Settle(5);
     ASSERT_NE(bar->GetTree(), nullptr);

@@ -164,6 +164,8 @@ protected:
     void AddToSelection(FolderTreeItem item) override;
 
     void Post(int id, std::shared_ptr<FolderTreePayload> payload = {});
+    // Expands the row with every closed row above it.
+    void ExpandShown(const TreeItem& item);
 
 private:
     void OnPosted(FolderTreeEvent& event);
