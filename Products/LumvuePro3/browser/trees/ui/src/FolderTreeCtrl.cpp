@@ -188,9 +188,12 @@ CFolderTreeCtrl::CFolderTreeCtrl(wxWindow* parent, IBrowser* frame, CDirEntryTre
     if (wxWindow* main = GetMainWindow(); main && main != this) main->Bind(wxEVT_MOTION, &CFolderTreeCtrl::OnToolkitMotion, this);
     m_dropTarget = std::make_unique<CMyDropTarget>();
     m_dropTarget->Register(this, m_dropHandler.get());
+    // The menu key gives the window's event; a right click on the rows the toolkit's own.
     Bind(wxEVT_CONTEXT_MENU, &CFolderTreeCtrl::OnContextMenu, this);
-    if (wxWindow* main = GetMainWindow(); main && main != this)
-        main->Bind(wxEVT_CONTEXT_MENU, &CFolderTreeCtrl::OnContextMenu, this);
+    Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
+        wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, GetId(), wxGetMousePosition());
+        OnContextMenu(menu);
+    });
     Bind(wxEVT_MENU, &CFolderTreeCtrl::OnCommand, this, kNewFolderCommand, kRenameCommand);
     Bind(wxEVT_MENU, &CFolderTreeCtrl::OnCommand, this, kCutCommand, kPasteCommand);
     // Expansions of the catalog's other frames come through the frame.
