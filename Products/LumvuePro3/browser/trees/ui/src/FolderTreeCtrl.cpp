@@ -406,6 +406,8 @@ bool CFolderTreeCtrl::PasteIntoCaretFolder(int* content) {
     if (IsEditingLabel() || !m_frame) return false;
     const DirEntryRefCountPtr entry = GetItemDirEntry(GetSelectedOrCaretItem(nullptr));
     if (entry.IsNull()) return false;
+    // Any paste ends a pending cut: its marks go.
+    ClearCutMarks();
     return CCopyPaste::Paste(m_frame->GetDataManager(), m_frame, this, entry, content, true);
 }
 
