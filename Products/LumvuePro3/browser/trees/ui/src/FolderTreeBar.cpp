@@ -109,7 +109,7 @@ bool CFolderTreeBar::Rename() { return m_tree && m_tree->Rename(); }
 bool CFolderTreeBar::AddToFavorites(const CDirRefTable& items) { return m_tree && m_tree->AddToFavorites(items); }
 
 void CFolderTreeBar::ClearCutMarks() {
-    if (m_tree) m_tree->ClearCutMarks();
+    if (m_tree) m_tree->ClearAllCutMarks();
 }
 
 bool CFolderTreeBar::IsEditingLabel() const { return m_tree && m_tree->IsEditingLabel(); }

@@ -396,10 +396,14 @@ bool CFolderTreeCtrl::CopyCaretFolder(bool cut) {
     if (entry.IsNull()) return false;
     CDirRefTable items;
     items.Add(entry);
-    ClearCutMarks();
+    ClearAllCutMarks();
     if (!CopyItemsForPaste(items, cut, m_frame)) return false;
     if (cut) SetItemState(item, kTreeStateCut, kTreeStateCut);
     return true;
+}
+
+void CFolderTreeCtrl::ClearAllCutMarks() {
+    for (TreeItem top = GetRootItem(); top; top = GetNextSiblingItem(top)) ClearCutMarks(top);
 }
 
 bool CFolderTreeCtrl::PasteIntoCaretFolder(int* content) {
@@ -407,7 +411,7 @@ bool CFolderTreeCtrl::PasteIntoCaretFolder(int* content) {
     const DirEntryRefCountPtr entry = GetItemDirEntry(GetSelectedOrCaretItem(nullptr));
     if (entry.IsNull()) return false;
     // Any paste ends a pending cut: its marks go.
-    ClearCutMarks();
+    ClearAllCutMarks();
     return CCopyPaste::Paste(m_frame->GetDataManager(), m_frame, this, entry, content, true);
 }
 

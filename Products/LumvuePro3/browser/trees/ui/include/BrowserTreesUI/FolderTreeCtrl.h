@@ -43,6 +43,8 @@ public:
     // the clipboard's files pasted into the caret's folder. False when nothing was done.
     bool CopyCaretFolder(bool cut);
     bool PasteIntoCaretFolder(int* content = nullptr);
+    // Every cut mark of the tree, below each of its top rows (the favourites and discs included).
+    void ClearAllCutMarks();
     // A folder under the caret that the clipboard commands can take.
     bool HasCaretFolder() const;
 
