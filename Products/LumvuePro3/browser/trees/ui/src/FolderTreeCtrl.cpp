@@ -329,12 +329,19 @@ void CFolderTreeCtrl::OnCaretChanged(const TreeItem& item) {
         m_browseTimer.StartOnce(kKeyboardRestMs);
 }
 
-void CFolderTreeCtrl::OnBrowseTimer(wxTimerEvent&) { Browse(); }
+void CFolderTreeCtrl::OnBrowseTimer(wxTimerEvent&) { Browse(true); }
 
-void CFolderTreeCtrl::Browse() {
+void CFolderTreeCtrl::Browse(bool keyboard) {
     m_browseTimer.Stop();
-    if (const DirEntryRefCountPtr entry = GetItemDirEntry(GetCaretItem())) m_listedPath = entry->GetPath();
+    const DirEntryRefCountPtr entry = GetItemDirEntry(GetCaretItem());
+    if (entry) m_listedPath = entry->GetPath();
     BrowseSelection();
+    // A shortcut to a file lists nothing; the frame still hears where the keys stopped.
+    if (keyboard && m_frame && entry && entry->IsShortcut() && !entry->IsFolder(true, true)) {
+        CDirRefTable items;
+        CollectSelectedEntries(items);
+        m_frame->NotifyFolderChanged(items);
+    }
 }
 
 bool CFolderTreeCtrl::OnItemExpanding(const TreeItem& item, bool expand) {

@@ -9,6 +9,7 @@
 #include "Browser/IBrowser.h"
 #include "BrowserTreesUI/FolderTreeCtrl.h"
 #include "ChromeUI/UiDrawing.h"
+#include "Foundation/ItemIdList.h"
 #include "TreeTestSupport.h"
 #include "WindowTesting.h"
 
@@ -18,6 +19,9 @@ class CatalogBrowser : public IBrowser {
 public:
     CDataManager* manager = nullptr;
     CDataManager* GetDataManager() override { return manager; }
+    void BrowseItems(const CDirRefTable& items, int, int) override { browsed.push_back(items.GetCount()); }
+    void NotifyFolderChanged(const CDirRefTable& items) override { told.push_back(items.GetCount()); }
+    std::vector<int> browsed, told;  // the number of items of each call
 };
 
 bool SettleUntil(const std::function<bool()>& done) {
@@ -46,7 +50,8 @@ struct TreeFrame {
         browser.manager = manager;
         const DirEntryRefCountPtr top = manager->GetDirEntry((root / "top").wstring());
         top->SetFixedItemKind(CDirEntry::kItemDesktop);
-        model = std::make_unique<CFolderTree>(manager->GetDirEntry(root.wstring()), 0, 0, 0, 0);
+        // As the pane makes it: items are not asked whether they are folders (favourites hold files).
+        model = std::make_unique<CFolderTree>(manager->GetDirEntry(root.wstring()), 0, 1, 0, 0);
         frame = new wxFrame(nullptr, wxID_ANY, "folders", wxPoint(x, 0), wxSize(260, 400));
         tree = new CFolderTreeCtrl(frame, &browser, model.get(), nullptr, wxID_ANY, wxPoint(0, 0), wxSize(260, 400));
         frame->Show();
@@ -217,6 +222,38 @@ TEST_F(FolderTreeStateTest, ARestoreWithoutPartsChangesNothingAndAnEmptyRecordCo
     Settle(3);
     EXPECT_FALSE(one->tree->IsItemExpanded(one->Top()));
     EXPECT_FALSE(one->tree->IsItemSelected(one->Row("c")));
+}
+
+TEST_F(FolderTreeStateTest, AKeyMoveOntoAShortcutToAFileBrowsesNothingButTellsTheFrame) {
+    // The favourites folder, at the tree's top, lists shortcuts to files too.
+    const fs::path favourites = m_scratch.Make("Favourites");
+    Item(favourites)->SetFixedItemKind(CDirEntry::kItemPrivateDirectory);
+    const fs::path photo = m_scratch.Write("photo.jpg");
+    ASSERT_GE(CreateShortcutToPath(photo.wstring().c_str(), (favourites / "photo.lnk").wstring().c_str(), nullptr), 0);
+    auto one = Open();
+    TreeItem folder;
+    ASSERT_TRUE(SettleUntil([&] {
+        for (TreeItem v = one->Top(); v && !folder; v = one->tree->GetNextSiblingItem(v))
+            if (one->tree->GetItemText(v) == "Favourites") folder = v;
+        return folder.IsOk();
+    }));
+    ASSERT_TRUE(one->Load(folder));
+    one->tree->Expand(folder);
+    Settle(3);
+    TreeItem link = one->tree->GetChildItem(folder);
+    ASSERT_TRUE(link.IsOk());
+    const wxRect row = one->tree->GetItemRect(folder, true);
+    wxUIActionSimulator sim;
+    sim.MouseMove(one->tree->ClientToScreen(wxPoint(row.x + 8, row.y + row.height / 2)));
+    Settle(3);
+    sim.MouseClick();
+    ASSERT_TRUE(SettleUntil([&] { return one->browser.browsed.size() == 1; })) << "the click lists the folder";
+    sim.Char(WXK_DOWN);
+    ASSERT_TRUE(SettleUntil([&] { return one->browser.told.size() == 1; }));
+    Settle(5);
+    EXPECT_EQ(one->tree->GetCaretItem(), link);
+    EXPECT_EQ(one->browser.browsed, std::vector<int>{1}) << "nothing more is listed";
+    EXPECT_EQ(one->browser.told, std::vector<int>{1});
 }
 
 // The application's part between the frames of one catalog: what one frame notifies of kind 63

@@ -107,7 +107,8 @@ private:
     void OnToolkitMotion(wxMouseEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnCommand(wxCommandEvent& event);
-    void Browse();
+    // `keyboard`: the selection came from a key move that has now rested.
+    void Browse(bool keyboard = false);
     // Tells the frame's observers (and so the catalog's other frames) of the user's expansion.
     void PostExpansionSync(const TreeItem& item, bool expanded);
     bool IsListed(const TreeItem& item) const;
