@@ -106,6 +106,10 @@ bool CFolderTreeBar::CanPaste() const { return m_tree && m_tree->HasCaretFolder(
 
 bool CFolderTreeBar::Rename() { return m_tree && m_tree->Rename(); }
 
+bool CFolderTreeBar::DeleteFolder() { return m_tree && m_tree->DeleteFolder(); }
+
+bool CFolderTreeBar::NewShortcut(wxWindow* owner) { return m_tree && m_tree->NewShortcut(owner); }
+
 bool CFolderTreeBar::AddToFavorites(const CDirRefTable& items) { return m_tree && m_tree->AddToFavorites(items); }
 
 void CFolderTreeBar::ClearCutMarks() {

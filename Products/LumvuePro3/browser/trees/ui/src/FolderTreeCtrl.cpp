@@ -21,6 +21,7 @@
 #include "Controls/menus/MenuTemplate.h"
 #include "Data/FileOperation.h"
 #include "Data/FolderFactory.h"
+#include "DataUI/FileOperationDialogs.h"
 #include "DataUI/NewShortcutDlg.h"
 #include "Foundation/ItemIdList.h"
 #include "Foundation/ResourceModule.h"
@@ -482,6 +483,8 @@ bool CFolderTreeCtrl::DeleteFolder() {
     CDirRefTable items;
     items.Add(entry);
     request.SetItems(items);
+    // The data layer's questions and progress show over the tree.
+    InitFileOperationCallbacks(request, this);
     request.target = m_frame && m_frame->GetDataManager()
                          ? m_frame->GetDataManager()->GetDirEntry(std::filesystem::path(entry->GetPath()).parent_path().wstring())
                          : DirEntryRefCountPtr();

@@ -107,6 +107,8 @@ TEST_F(FolderTreeBarOptionsTest, OperationsBeforeTheContentDoNothingAndTheLastSt
     EXPECT_FALSE(bar->Paste());
     EXPECT_FALSE(bar->CanPaste());
     EXPECT_FALSE(bar->Rename());
+    EXPECT_FALSE(bar->DeleteFolder());
+    EXPECT_FALSE(bar->NewShortcut());
     EXPECT_FALSE(bar->AddToFavorites(items));
     EXPECT_FALSE(bar->IsEditingLabel());
     bar->ClearCutMarks();
@@ -126,6 +128,37 @@ TEST_F(FolderTreeBarOptionsTest, OperationsBeforeTheContentDoNothingAndTheLastSt
     const std::unique_ptr<FolderTreeStateBase> saved = bar->SaveTreeState();
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->GetParts(), FolderTreeStateRecord::kAllParts);
+}
+
+TEST_F(FolderTreeBarOptionsTest, TheFolderCommandsActOnTheSelectedFolder) {
+    {
+        auto lock = browser.options.GetFileOperationOptions().Lock();
+        lock->m_useRecycleBin = 0;
+        lock->m_confirmDirectoryDelete = 0;
+    }
+    Make(0);
+    frame->Show();
+    ASSERT_TRUE(SettleUntil([&] { return bar->GetTree() != nullptr; }));
+    CFolderTreeCtrl* tree = bar->GetTree();
+    bar->RestoreTreeState(*Expanding("a"));
+    TreeItem a;
+    ASSERT_TRUE(SettleUntil([&] {
+        const DirEntryTreeNodeRef node = bar->GetFolderTree()->FindNodeRef(Item(m_top / "a"));
+        a = node ? tree->FindNodeItem(node.Get()) : TreeItem();
+        return a.IsOk();
+    }));
+    const TreeItem favourites = tree->GetParentItem(a);
+    tree->SelectCaret(favourites);
+    EXPECT_EQ(bar->GetSelectedFolder()->GetPath(), m_top.wstring());
+    EXPECT_FALSE(tree->CanDelete()) << "the favourites folder itself stays";
+    EXPECT_FALSE(tree->CanRename());
+    EXPECT_TRUE(tree->CanCreateIn());
+    tree->SelectCaret(a);
+    EXPECT_TRUE(tree->CanDelete());
+    EXPECT_TRUE(tree->CanRename());
+    EXPECT_TRUE(bar->DeleteFolder());
+    EXPECT_FALSE(fs::exists(m_top / "a"));
+    EXPECT_TRUE(fs::exists(m_top / "b"));
 }
 
 TEST_F(FolderTreeBarOptionsTest, TheStripFollowsTheFolderTreeOptionsNotice) {

@@ -44,6 +44,8 @@ public:
     bool Paste();
     bool CanPaste() const;
     bool Rename();
+    bool DeleteFolder();
+    bool NewShortcut(wxWindow* owner = nullptr);
     bool AddToFavorites(const CDirRefTable& items);
     void ClearCutMarks();
     bool IsEditingLabel() const;
