@@ -15,6 +15,9 @@
 #include "Options/BrowserOptions.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
+#include "LooksRight.h"
+#include "ReferenceImage.h"
+#include "ScreenCapture.h"
 #include "TreeTestSupport.h"
 #include "WindowTesting.h"
 
@@ -159,6 +162,41 @@ TEST_F(FolderTreeBarOptionsTest, TheFolderCommandsActOnTheSelectedFolder) {
     EXPECT_TRUE(bar->DeleteFolder());
     EXPECT_FALSE(fs::exists(m_top / "a"));
     EXPECT_TRUE(fs::exists(m_top / "b"));
+}
+
+TEST_F(FolderTreeBarOptionsTest, ThePaneShowsTheStripBesideTheTree) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    Make(0);
+    frame->Show();
+    ASSERT_TRUE(SettleUntil([&] { return bar->GetTree() != nullptr; }));
+    CFolderTreeCtrl* tree = bar->GetTree();
+    bar->RestoreTreeState(*Expanding("a"));
+    TreeItem a, b;
+    ASSERT_TRUE(SettleUntil([&] {
+        auto row = [&](const char* name) {
+            const DirEntryTreeNodeRef node = bar->GetFolderTree()->FindNodeRef(Item(m_top / name));
+            return node ? tree->FindNodeItem(node.Get()) : TreeItem();
+        };
+        a = row("a");
+        b = row("b");
+        return a && b && tree->IsItemExpanded(a);
+    }));
+    tree->AddToSelection(b);
+    tree->SetFocus();
+    frame->Refresh();
+    Settle(10);
+    const wxImage shot = CaptureFromScreen(frame);
+    ASSERT_TRUE(shot.IsOk()) << "import could not read the screen";
+    EXPECT_TRUE(MatchesReference(shot, "folder-pane-scheme0"));
+    const wxPoint origin = frame->GetScreenPosition();
+    for (const TreeItem& item : {a, b}) {
+        wxRect label = tree->GetItemRect(item, true);
+        label.Offset(tree->GetScreenPosition() - origin);
+        EXPECT_TRUE(looks::TextIsReadable(shot, label)) << tree->GetItemText(item);
+    }
+    const wxRect strip(bar->GetStrip()->GetScreenPosition() - origin, bar->GetStrip()->GetSize());
+    EXPECT_TRUE(looks::HasContent(shot, strip, looks::Background(shot, strip))) << "the strip's markers";
+    EXPECT_TRUE(looks::ControlsInsideTheirWindows(frame));
 }
 
 TEST_F(FolderTreeBarOptionsTest, TheStripFollowsTheFolderTreeOptionsNotice) {
