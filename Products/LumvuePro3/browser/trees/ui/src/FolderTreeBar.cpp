@@ -126,10 +126,8 @@ std::unique_ptr<FolderTreeStateBase> CFolderTreeBar::SaveTreeState() const {
 }
 
 void CFolderTreeBar::RestoreTreeState(const FolderTreeStateBase& state) {
-    if (m_tree && m_model) {
-        FolderTreeStateBase& applied = const_cast<FolderTreeStateBase&>(state);
-        applied.Restore(*m_tree, *m_model, m_frame ? m_frame->GetDataManager() : nullptr);
-    } else {
+    if (m_tree && m_model)
+        state.Restore(*m_tree, *m_model, m_frame ? m_frame->GetDataManager() : nullptr);
+    else
         m_pendingState = state.Clone();
-    }
 }

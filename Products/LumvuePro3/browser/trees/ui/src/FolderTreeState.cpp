@@ -45,19 +45,19 @@ void FolderTreeStateBase::CaptureExpansion(CBaseFolderTreeCtrl& tree) {
     DepthFirstTreeTraversal<TreeItem>(rows, consumer).Run();
 }
 
-void FolderTreeStateBase::Restore(CBaseFolderTreeCtrl& tree, CFolderTree& model, CDataManager*) {
+void FolderTreeStateBase::Restore(CBaseFolderTreeCtrl& tree, CFolderTree& model, CDataManager*) const {
     if (GetParts() & kExpansionPart) RestoreExpansion(tree, model);
     if (GetParts() & kSelectionPart) RestoreSelection(tree, model);
 }
 
-void FolderTreeStateBase::RestoreExpansion(CBaseFolderTreeCtrl& tree, CFolderTree& model) {
+void FolderTreeStateBase::RestoreExpansion(CBaseFolderTreeCtrl& tree, CFolderTree& model) const {
     TreeRows rows(tree);
     CollapseAllNodesConsumer consumer(tree);
     DepthFirstTreeTraversal<TreeItem>(rows, consumer).Run();
     if (GetExpandedEntries().GetCount() > 0) model.ExpandEntries(GetExpandedEntries());
 }
 
-void FolderTreeStateBase::RestoreSelection(CBaseFolderTreeCtrl& tree, CFolderTree& model) {
+void FolderTreeStateBase::RestoreSelection(CBaseFolderTreeCtrl& tree, CFolderTree& model) const {
     tree.CBaseTreeCtrl::ClearSelection();
     tree.SelectDropTarget({});
     TreeRows rows(tree);
@@ -68,7 +68,7 @@ void FolderTreeStateBase::RestoreSelection(CBaseFolderTreeCtrl& tree, CFolderTre
     if (GetHighlightedEntries().GetCount() > 0) model.SetEntriesSelected(GetHighlightedEntries());
 }
 
-void PrivateFolderTreeState::Restore(CBaseFolderTreeCtrl& tree, CFolderTree& model, CDataManager* manager) {
+void PrivateFolderTreeState::Restore(CBaseFolderTreeCtrl& tree, CFolderTree& model, CDataManager* manager) const {
     if ((GetParts() & kAllParts) == 0) return;
     if (manager) model.PopulatePrivateFolder(*manager);
     FolderTreeStateBase::Restore(tree, model, manager);

@@ -75,13 +75,13 @@ public:
     // Records the parts of `parts` (kSelectionPart, kExpansionPart) from the tree.
     virtual void Capture(CBaseFolderTreeCtrl& tree, CFolderTree& model, int parts);
     // Puts the recorded parts back; `manager` serves the trees that must open a folder first.
-    virtual void Restore(CBaseFolderTreeCtrl& tree, CFolderTree& model, CDataManager* manager);
+    virtual void Restore(CBaseFolderTreeCtrl& tree, CFolderTree& model, CDataManager* manager) const;
     virtual std::unique_ptr<FolderTreeStateBase> Clone() const = 0;
 
     virtual void CaptureSelection(CBaseFolderTreeCtrl& tree);
     virtual void CaptureExpansion(CBaseFolderTreeCtrl& tree);
-    virtual void RestoreSelection(CBaseFolderTreeCtrl& tree, CFolderTree& model);
-    virtual void RestoreExpansion(CBaseFolderTreeCtrl& tree, CFolderTree& model);
+    virtual void RestoreSelection(CBaseFolderTreeCtrl& tree, CFolderTree& model) const;
+    virtual void RestoreExpansion(CBaseFolderTreeCtrl& tree, CFolderTree& model) const;
 };
 
 class FolderTreeState : public FolderTreeStateBase {
@@ -98,7 +98,7 @@ public:
 // even fill the tree, so that a closed private folder is not asked for.
 class PrivateFolderTreeState : public FolderTreeStateBase {
 public:
-    void Restore(CBaseFolderTreeCtrl& tree, CFolderTree& model, CDataManager* manager) override;
+    void Restore(CBaseFolderTreeCtrl& tree, CFolderTree& model, CDataManager* manager) const override;
     std::unique_ptr<FolderTreeStateBase> Clone() const override {
         return std::make_unique<PrivateFolderTreeState>(*this);
     }
