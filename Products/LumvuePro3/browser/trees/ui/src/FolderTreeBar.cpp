@@ -30,13 +30,17 @@ CFolderTreeBar::CFolderTreeBar(wxWindow* parent, IBrowser* frame)
     if (m_frame && m_frame->GetDataManager() && !(noFolder && startInLastDir)) EnsureContent();
 }
 
-CFolderTreeBar::~CFolderTreeBar() {
+CFolderTreeBar::~CFolderTreeBar() { DestroyContent(); }
+
+void CFolderTreeBar::DestroyContent() {
     if (m_observing) m_frame->RemoveObserver(this);
+    m_observing = false;
     // The windows go before their model.
     delete m_strip;
     m_strip = nullptr;
     delete m_tree;
     m_tree = nullptr;
+    m_model.reset();
 }
 
 void CFolderTreeBar::CreateContent() {

@@ -24,6 +24,10 @@ public:
     CFolderTreeBar(wxWindow* parent, IBrowser* frame);
     ~CFolderTreeBar() override;
 
+    // Lets the windows and the model go while the frame they observe still lives (the frame's
+    // destructor calls it: the panes outlive the frame's own parts).
+    void DestroyContent();
+
     // Null until the first showing.
     CFolderTreeCtrl* GetTree() const { return m_tree; }
     CTreeCtrlSelector* GetStrip() const { return m_strip; }
