@@ -136,6 +136,8 @@ public:
     virtual void ShowPlugInView(const DirEntryRefCountPtr&) {}
     virtual void GetCurrentFolder(DirEntryRefCountPtr&) {}
     virtual void SetCurrentFolder(const DirEntryRefCountPtr&) {}
+    // A tree's keyboard selection came to rest on items it does not browse (a shortcut to a file).
+    virtual void NotifyFolderChanged(const CDirRefTable&) {}
     virtual void ExcludeItems(wxWindow*, int, const CDirRefTable&, bool, bool) {}
     virtual void ExcludeItem(const DirEntryRefCountPtr&, int, int, int, int) {}
     virtual int ShowFrame() { return 0; }

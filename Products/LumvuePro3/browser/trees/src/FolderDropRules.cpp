@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string_view>
 
 #include "Browser/DropFormats.h"
 #include "Data/Mounts.h"
@@ -40,6 +41,15 @@ std::wstring ShortcutFileName(const std::wstring& name, bool folder) {
     const size_t dot = name.rfind(L'.');
     if (dot == std::wstring::npos || dot == 0) return name + L".lnk";
     return name.substr(0, dot) + L".lnk";
+}
+
+std::wstring ProposedFavoriteName(const std::wstring& displayPath) {
+    std::wstring path = displayPath;
+    while (path.size() > 1 && path.back() == L'/') path.pop_back();
+    const size_t slash = path.rfind(L'/');
+    std::wstring title = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    std::erase_if(title, [](wchar_t c) { return std::wstring_view(L"\\/:*?\"<>|").find(c) != std::wstring_view::npos; });
+    return title;
 }
 
 uint32_t FavoritesDropEffect(const FavoriteRowFacts& row, uint32_t baseEffect, uint32_t keyState,

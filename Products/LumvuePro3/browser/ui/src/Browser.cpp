@@ -241,9 +241,11 @@ CBrowser::~CBrowser() {
     m_historyButtons.reset();
     // The workers first: they end before anything they might still reach.
     m_threadStore.StopAllThreads(1);
-    // The search pane's content observes the frame and writes its options: it goes while both
-    // are still here (the panes themselves go with the frame's windows, after our members).
+    // The search and folder panes' contents observe the frame (the search pane also writes its
+    // options): they go while both are still here (the panes themselves go with the frame's
+    // windows, after our members).
     if (auto* search = dynamic_cast<CSearchBar*>(FindDockingPane("Search"))) search->DestroyContent();
+    if (auto* folders = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"))) folders->DestroyContent();
     m_clipboardTimer.Stop();
     m_categoryKeysTimer.Stop();
     m_pCrossModeFilter.reset();

@@ -158,7 +158,7 @@ void CBrowser::StopTimer(int flag) {
     m_clipboardTimer.Stop();
     m_strClipboardText.clear();
     if (auto* pane = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree")); pane && pane->GetTree())
-        pane->GetTree()->ClearCutMarks();
+        pane->GetTree()->ClearAllCutMarks();
 }
 
 void CBrowser::OnTimer(wxTimerEvent& event) {

@@ -50,6 +50,7 @@ enum UpdateKind : int32_t {
     kUpdateFilterObject = 48,         // plain: a filter object was given to the view filter
     kUpdateFileListSync = 61,         // FileListSyncUT: copy one frame's file-list settings
     kUpdateCalendarDescriptionSync = 62,  // CalendarDescriptionSyncUT: an event's description changed
+    kUpdateFolderTreeExpansionSync = 63,  // FolderTreeExpansionSyncUT: a folder tree expanded or collapsed a folder
     kUpdateFileListLayout = 64,       // plain: the file list's layout is to be redone
     kUpdateTreeExpandNodes = 65,      // TreeUT: expand these nodes' items
     kUpdateTreeMarkNodesSelected = 66,  // TreeUT: mark these nodes' items selected
@@ -109,6 +110,7 @@ inline constexpr UpdateKindRow kUpdateKindRows[] = {
     {kUpdateFilterObject, "UpdateType"},
     {kUpdateFileListSync, "FileListSyncUT"},
     {kUpdateCalendarDescriptionSync, "CalendarDescriptionSyncUT"},
+    {kUpdateFolderTreeExpansionSync, "FolderTreeExpansionSyncUT"},
     {kUpdateFileListLayout, "UpdateType"},
     {kUpdateTreeExpandNodes, "TreeUT"},
     {kUpdateTreeMarkNodesSelected, "TreeUT"},

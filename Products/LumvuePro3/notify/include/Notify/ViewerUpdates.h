@@ -53,6 +53,8 @@ struct OptionsUpdatedUT : CrossModeUpdate {
     COptions* options = nullptr;  // not owned
     IBrowser* frame = nullptr;    // the sender, not owned; null when there is none
 };
+// The folder tree options changed.
+inline constexpr uint32_t kOptionsChangedFolderTree = 0x20;
 // The flags the viewer adds to what it sends of its own.
 inline constexpr uint32_t kOptionsChangedUiColours = 0x40;
 inline constexpr uint32_t kOptionsChangedColourManagement = 0x20000;

@@ -40,6 +40,10 @@ bool AsksBeforeTreeMove(bool draggedFromThisTree, uint32_t effect, int confirmMo
 // final period), a file has its extension replaced by "lnk".
 std::wstring ShortcutFileName(const std::wstring& name, bool folder);
 
+// The name first proposed for a favourite of the item shown as `displayPath`: its last part
+// without the characters no file name holds (a drive's colon among them).
+std::wstring ProposedFavoriteName(const std::wstring& displayPath);
+
 // What the favourites and private folder trees ask of the place under the cursor.
 struct FavoriteRowFacts {
     bool hit = false;        // a row lies under the cursor

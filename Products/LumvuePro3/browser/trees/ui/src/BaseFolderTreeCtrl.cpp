@@ -216,8 +216,10 @@ void CBaseFolderTreeCtrl::OnPosted(FolderTreeEvent& event) {
         break;
     }
     case kFolderTreeExpandNodes:
-        for (const DirEntryTreeNodeRef& n : p.nodes)
-            if (const TreeItem item = FindItemOfNode(n.Get()); item && !IsItemExpanded(item)) Expand(item);
+        for (const DirEntryTreeNodeRef& n : p.nodes) {
+            const TreeItem item = FindItemOfNode(n.Get());
+            if (item && !IsItemExpanded(item)) ExpandShown(item);
+        }
         if (!p.nodes.empty()) RedrawCompanion();
         break;
     case kFolderTreeMarkSelected:
@@ -451,7 +453,24 @@ TreeItem CBaseFolderTreeCtrl::ItemFromHandle(FolderTreeItem item) const {
     return TreeItem(static_cast<TreeNode*>(item));
 }
 void CBaseFolderTreeCtrl::ExpandItem(FolderTreeItem item) {
-    if (const TreeItem row = ItemFromHandle(item)) Expand(row);
+    if (const TreeItem row = ItemFromHandle(item)) ExpandShown(row);
+}
+
+void CBaseFolderTreeCtrl::ExpandShown(const TreeItem& item) {
+    // The toolkit opens no row under a closed one: the rows above open first.
+    std::vector<TreeItem> above;
+    for (TreeItem at = GetParentItem(item); at; at = GetParentItem(at)) above.push_back(at);
+    for (auto it = above.rbegin(); it != above.rend(); ++it)
+        if (!IsItemExpanded(*it)) Expand(*it);
+    // A folder not listed yet opens once the model has listed it, as a click would.
+    auto* folders = dynamic_cast<CFolderTree*>(m_model);
+    CDirEntryTreeNode* node = NodeOf(item);
+    if (!GetChildItem(item) && folders && node && !folders->IsPopulated(node)) {
+        BeginBusy();
+        folders->ExpandNode(node, 1);
+        return;
+    }
+    Expand(item);
 }
 void CBaseFolderTreeCtrl::SetItemSelectedState(FolderTreeItem item) {
     if (const TreeItem row = ItemFromHandle(item)) CBaseTreeCtrl::AddToSelection(row);

@@ -11,10 +11,19 @@
 #include "BrowserNavigation/ViewFilter.h"
 #include "BrowserTrees/FolderDropRules.h"
 #include "BrowserTrees/FolderTree.h"
+#include "BrowserTrees/FolderTreeStateRecord.h"
 #include "BrowserTreesUI/CopyPaste.h"
 #include "BrowserUI/DropTarget.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "BrowserTreesUI/AddToFavoritesDlg.h"
+#include "Controls/menus/Menu.h"
+#include "Controls/menus/MenuTemplate.h"
+#include "Data/FileOperation.h"
+#include "Data/FolderFactory.h"
+#include "DataUI/FileOperationDialogs.h"
+#include "DataUI/NewShortcutDlg.h"
+#include "Foundation/ItemIdList.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "LumvueApp/ILumvueApp.h"
@@ -180,9 +189,26 @@ CFolderTreeCtrl::CFolderTreeCtrl(wxWindow* parent, IBrowser* frame, CDirEntryTre
     if (wxWindow* main = GetMainWindow(); main && main != this) main->Bind(wxEVT_MOTION, &CFolderTreeCtrl::OnToolkitMotion, this);
     m_dropTarget = std::make_unique<CMyDropTarget>();
     m_dropTarget->Register(this, m_dropHandler.get());
+    // The menu key gives the window's event; a right click on the rows the toolkit's own.
+    Bind(wxEVT_CONTEXT_MENU, &CFolderTreeCtrl::OnContextMenu, this);
+    Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
+        wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, GetId(), wxGetMousePosition());
+        OnContextMenu(menu);
+    });
+    Bind(wxEVT_MENU, &CFolderTreeCtrl::OnCommand, this, kNewFolderCommand, kRenameCommand);
+    Bind(wxEVT_MENU, &CFolderTreeCtrl::OnCommand, this, kCutCommand, kPasteCommand);
+    // Expansions of the catalog's other frames come through the frame.
+    if (frame) m_observingFrame = frame->AddObserver(this) != 0;
+}
+
+void CFolderTreeCtrl::OnFolderTreeEvent(FolderTreeEvent& event) {
+    if (event.GetId() != kExpansionSyncMessage) return;
+    const FolderTreePayload& p = event.Payload();
+    ApplyExpansionSync(p.entry, p.value != 0);
 }
 
 CFolderTreeCtrl::~CFolderTreeCtrl() {
+    if (m_observingFrame) m_frame->RemoveObserver(this);
     m_browseTimer.Stop();
     m_expandTimer.Stop();
     m_dropTarget.reset();
@@ -304,12 +330,66 @@ void CFolderTreeCtrl::OnCaretChanged(const TreeItem& item) {
         m_browseTimer.StartOnce(kKeyboardRestMs);
 }
 
-void CFolderTreeCtrl::OnBrowseTimer(wxTimerEvent&) { Browse(); }
+void CFolderTreeCtrl::OnBrowseTimer(wxTimerEvent&) { Browse(true); }
 
-void CFolderTreeCtrl::Browse() {
+void CFolderTreeCtrl::Browse(bool keyboard) {
     m_browseTimer.Stop();
-    if (const DirEntryRefCountPtr entry = GetItemDirEntry(GetCaretItem())) m_listedPath = entry->GetPath();
+    const DirEntryRefCountPtr entry = GetItemDirEntry(GetCaretItem());
+    if (entry) m_listedPath = entry->GetPath();
     BrowseSelection();
+    // A shortcut to a file lists nothing; the frame still hears where the keys stopped.
+    if (keyboard && m_frame && entry && entry->IsShortcut() && !entry->IsFolder(true, true)) {
+        CDirRefTable items;
+        CollectSelectedEntries(items);
+        m_frame->NotifyFolderChanged(items);
+    }
+}
+
+bool CFolderTreeCtrl::OnItemExpanding(const TreeItem& item, bool expand) {
+    // Only the toolkit's own expansions (the user's) come here.
+    m_userExpandItem = item;
+    m_userExpandWant = expand;
+    return CBaseFolderTreeCtrl::OnItemExpanding(item, expand);
+}
+
+void CFolderTreeCtrl::OnItemExpanded(const TreeItem& item, bool expanded) {
+    CBaseFolderTreeCtrl::OnItemExpanded(item, expanded);
+    if (!item || item != m_userExpandItem || expanded != m_userExpandWant) return;
+    m_userExpandItem = {};
+    PostExpansionSync(item, expanded);
+}
+
+void CFolderTreeCtrl::PostExpansionSync(const TreeItem& item, bool expanded) {
+    const DirEntryRefCountPtr entry = GetItemDirEntry(item);
+    if (!m_frame || !NodeOf(item) || entry.IsNull()) return;
+    FolderTreeExpansionSyncUT sync(m_frame, m_frame->GetDataManager(), entry, expanded);
+    m_frame->NotifyObservers(&sync);
+}
+
+int32_t CFolderTreeCtrl::Update(Observable* source, UpdateType* update) {
+    if (!update) return 0;
+    if (m_frame && source == static_cast<Observable*>(m_frame)) {
+        if (update->kind != kUpdateFolderTreeExpansionSync) return 0;
+        auto* sync = dynamic_cast<FolderTreeExpansionSyncUT*>(update);
+        // Our own expansion coming back, or another catalog's folder: nothing to follow.
+        if (!sync || sync->source == m_frame || sync->catalog != m_frame->GetDataManager() || sync->entry.IsNull())
+            return 1;
+        auto payload = std::make_shared<FolderTreePayload>();
+        payload->entry = sync->entry;
+        payload->value = sync->expanded;
+        Post(kExpansionSyncMessage, std::move(payload));
+        return 1;
+    }
+    return CBaseFolderTreeCtrl::Update(source, update);
+}
+
+bool CFolderTreeCtrl::ApplyExpansionSync(const DirEntryRefCountPtr& entry, bool expanded) {
+    auto* folders = dynamic_cast<CFolderTree*>(GetModel());
+    if (!folders || entry.IsNull()) return false;
+    const DirEntryTreeNodeRef node = folders->FindNodeRef(entry);
+    const TreeItem item = node ? FindNodeItem(node.Get()) : TreeItem();
+    if (!item || IsItemExpanded(item) == expanded) return false;
+    return Expand(item, expanded ? ExpandCode::Expand : ExpandCode::Collapse);
 }
 
 bool CFolderTreeCtrl::HasCaretFolder() const {
@@ -324,15 +404,213 @@ bool CFolderTreeCtrl::CopyCaretFolder(bool cut) {
     if (entry.IsNull()) return false;
     CDirRefTable items;
     items.Add(entry);
-    ClearCutMarks();
+    ClearAllCutMarks();
     if (!CopyItemsForPaste(items, cut, m_frame)) return false;
     if (cut) SetItemState(item, kTreeStateCut, kTreeStateCut);
     return true;
+}
+
+void CFolderTreeCtrl::ClearAllCutMarks() {
+    for (TreeItem top = GetRootItem(); top; top = GetNextSiblingItem(top)) ClearCutMarks(top);
 }
 
 bool CFolderTreeCtrl::PasteIntoCaretFolder(int* content) {
     if (IsEditingLabel() || !m_frame) return false;
     const DirEntryRefCountPtr entry = GetItemDirEntry(GetSelectedOrCaretItem(nullptr));
     if (entry.IsNull()) return false;
+    // Any paste ends a pending cut: its marks go.
+    ClearAllCutMarks();
     return CCopyPaste::Paste(m_frame->GetDataManager(), m_frame, this, entry, content, true);
+}
+
+// ---- folder commands ----
+
+DirEntryRefCountPtr CFolderTreeCtrl::GetCommandEntry() const {
+    const TreeItem item = GetSelectedOrCaretItem(nullptr);
+    return item && NodeOf(item) ? GetItemDirEntry(item) : DirEntryRefCountPtr();
+}
+
+DirEntryRefCountPtr CFolderTreeCtrl::GetFavoritesFolder() const {
+    CDataManager* manager = m_frame ? m_frame->GetDataManager() : nullptr;
+    return manager ? manager->GetFolderFactory().GetSpecialEntry(CFolderFactory::kPrivateFolderEntry)
+                   : DirEntryRefCountPtr();
+}
+
+bool CFolderTreeCtrl::CanDelete() const {
+    const DirEntryRefCountPtr entry = GetCommandEntry();
+    if (entry.IsNull()) return false;
+    // The fixed folders (home, the top root, offline media, the favourites folder) stay.
+    return entry->GetItemKind() == CDirEntry::kItemOrdinary && entry->CanDelete();
+}
+
+bool CFolderTreeCtrl::CanRename() const {
+    const DirEntryRefCountPtr entry = GetCommandEntry();
+    return !entry.IsNull() && entry->GetItemKind() == CDirEntry::kItemOrdinary && entry->CanRename();
+}
+
+bool CFolderTreeCtrl::CanCreateIn() const {
+    const DirEntryRefCountPtr entry = GetCommandEntry();
+    return !entry.IsNull() && entry->CanCreateFolders();
+}
+
+bool CFolderTreeCtrl::DeleteFolder() {
+    const DirEntryRefCountPtr entry = GetCommandEntry();
+    if (entry.IsNull() || !CanDelete()) {
+        SelectDropTarget({});
+        return false;
+    }
+    int useRecycleBin = 1, confirmDelete = 1, confirmFolders = 1, confirmReadOnly = 1;
+    if (COptions* options = m_frame ? m_frame->GetOptions() : nullptr) {
+        auto lock = options->GetFileOperationOptions().Lock();
+        if (CFileOperationOptions* o = lock.Get()) {
+            useRecycleBin = o->m_useRecycleBin;
+            confirmDelete = o->m_confirmDelete;
+            confirmFolders = o->m_confirmDirectoryDelete;
+            confirmReadOnly = o->m_confirmReadOnly;
+        }
+    }
+    const wxMouseState keys = wxGetMouseState();
+    CFileOperationRequest request;
+    request.operation = kFileOpDelete;
+    request.owner = this;
+    if (!useRecycleBin || keys.ShiftDown()) request.flags |= kFileOpPermanent;
+    if (entry->IsFolder(true, false)) {
+        if (!confirmFolders || keys.ControlDown()) request.flags |= kFileOpNoConfirmFolders;
+    } else if (!confirmDelete || keys.ControlDown()) {
+        request.flags |= kFileOpNoConfirmFiles;
+    }
+    if (!confirmReadOnly) request.flags |= kFileOpNoConfirmReadOnly;
+    CDirRefTable items;
+    items.Add(entry);
+    request.SetItems(items);
+    // The data layer's questions and progress show over the tree.
+    InitFileOperationCallbacks(request, this);
+    request.target = m_frame && m_frame->GetDataManager()
+                         ? m_frame->GetDataManager()->GetDirEntry(std::filesystem::path(entry->GetPath()).parent_path().wstring())
+                         : DirEntryRefCountPtr();
+    int32_t result = kFileOpFailed;
+    if (CDataManager* manager = entry->GetDataManager(); manager && request.target)
+        manager->DoFileOperation(&request, nullptr, &result);
+    SelectDropTarget({});
+    SetFocus();
+    return result >= 0;
+}
+
+bool CFolderTreeCtrl::Rename() {
+    const TreeItem item = GetSelectedOrCaretItem(nullptr);
+    if (!item || !CanRename()) {
+        SelectDropTarget({});
+        return false;
+    }
+    return EditItem(item);
+}
+
+bool CFolderTreeCtrl::NewShortcut(wxWindow* owner) {
+    const DirEntryRefCountPtr entry = GetCommandEntry();
+    const bool made = !entry.IsNull() && RunNewShortcutWizard(entry, owner ? owner : this) != 0;
+    SelectDropTarget({});
+    return made;
+}
+
+bool CFolderTreeCtrl::AddToFavorites(const CDirRefTable& items) {
+    const DirEntryRefCountPtr favorites = GetFavoritesFolder();
+    if (items.GetCount() == 0 || favorites.IsNull()) return false;
+    std::wstring chosen;
+    if (items.GetCount() == 1) {
+        CAddToFavoritesDlg dialog(m_frame, this, items.GetAt(0));
+        if (dialog.ShowModal() != wxID_OK) {
+            SelectDropTarget({});
+            return false;
+        }
+        chosen = dialog.GetFavoriteName();
+    }
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(favorites->GetPath()), error);
+    CDirRefTable made;
+    CDataManager* manager = m_frame->GetDataManager();
+    for (int i = 0; i < items.GetCount(); ++i) {
+        const DirEntryRefCountPtr& item = items.GetAt(i);
+        if (item.IsNull()) continue;
+        const bool folder = item->IsFolder(false, true);
+        const std::wstring name = chosen.empty() ? std::filesystem::path(item->GetPath()).filename().wstring() : chosen;
+        const std::wstring link = favorites->GetPath() + L"/" + ShortcutFileName(name, folder);
+        // A favourite of the same name stays as it is.
+        if (std::filesystem::exists(std::filesystem::path(link), error)) continue;
+        if (CreateShortcutToPath(item->GetPath().c_str(), link.c_str(), nullptr) < 0) continue;
+        if (DirEntryRefCountPtr entry = manager->GetDirEntry(link)) made.Add(entry);
+    }
+    if (made.GetCount() > 0)
+        if (ILumvueApp* app = GetLumvueApp()) app->NotifyDirEntriesAdded(favorites, made, true);
+    SelectDropTarget({});
+    return made.GetCount() > 0;
+}
+
+std::unique_ptr<wxMenu> CFolderTreeCtrl::BuildContextMenu() {
+    auto menu = std::make_unique<wxMenu>();
+    const auto stream = LoadMenuTemplate(nullptr, kContextMenuID);
+    if (!stream) return menu;
+    bool separator = true;
+    for (const MenuTemplateItem& item : *stream) {
+        if (item.level != 1 || (item.flags & MF_POPUP)) continue;
+        if (item.flags & MF_SEPARATOR) {
+            if (!separator) menu->AppendSeparator();
+            separator = true;
+            continue;
+        }
+        menu->Append(int(item.command), wxString(item.text));
+        separator = false;
+    }
+    const bool entry = !GetCommandEntry().IsNull() && !IsEditingLabel();
+    const struct {
+        int command;
+        bool enabled;
+    } states[] = {
+        {kNewFolderCommand, CanCreateIn()}, {kNewShortcutCommand, CanCreateIn()},
+        {kAddToFavoritesCommand, entry && !GetFavoritesFolder().IsNull()},
+        {kDeleteCommand, CanDelete()},      {kRenameCommand, CanRename()},
+        {kCutCommand, entry},               {kCopyCommand, entry},
+        {kPasteCommand, entry},
+    };
+    for (const auto& state : states)
+        if (menu->FindItem(state.command)) menu->Enable(state.command, state.enabled);
+    return menu;
+}
+
+void CFolderTreeCtrl::OnContextMenu(wxContextMenuEvent& event) {
+    wxPoint at = event.GetPosition();
+    TreeItem item;
+    if (at == wxDefaultPosition) {
+        // From the keyboard: the caret's row, at the middle of its label.
+        item = GetCaretItem();
+        const wxRect label = item ? GetItemRect(item, true) : wxRect();
+        at = wxPoint(label.x + label.width / 2, label.y + label.height / 2);
+    } else {
+        at = ScreenToClient(at);
+        item = HitTest(at);
+    }
+    if (!item) return;
+    SelectDropTarget(item);
+    const std::unique_ptr<wxMenu> menu = BuildContextMenu();
+    if (menu->GetMenuItemCount() > 0) PopupMenu(menu.get(), at);
+    // A command of the menu has run by now; the highlight was only for the menu.
+    SelectDropTarget({});
+}
+
+void CFolderTreeCtrl::OnCommand(wxCommandEvent& event) {
+    switch (event.GetId()) {
+    case kNewFolderCommand: CreateNewFolder(); break;
+    case kNewShortcutCommand: NewShortcut(); break;
+    case kAddToFavoritesCommand: {
+        CDirRefTable items;
+        if (DirEntryRefCountPtr entry = GetCommandEntry()) items.Add(entry);
+        AddToFavorites(items);
+        break;
+    }
+    case kDeleteCommand: DeleteFolder(); break;
+    case kRenameCommand: Rename(); break;
+    case kCutCommand:
+    case kCopyCommand: CopyCaretFolder(event.GetId() == kCutCommand); break;
+    case kPasteCommand: PasteIntoCaretFolder(); break;
+    default: event.Skip(); break;
+    }
 }

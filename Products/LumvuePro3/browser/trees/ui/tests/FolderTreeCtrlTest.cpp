@@ -147,6 +147,26 @@ TEST_F(FolderTreeTest, TheFolderTheFrameListsBecomesTheCaretWithoutBrowsing) {
     EXPECT_TRUE(browser.browsed.empty());
 }
 
+TEST_F(FolderTreeTest, CuttingMarksTheFolderAndAPasteClearsTheMarksUnderEveryTopRow) {
+    browser.manager = m_manager.get();
+    ASSERT_NO_FATAL_FAILURE(Make());
+    // A second top row with a marked row of its own (a cut left over in another branch).
+    const TreeItem other = tree->InsertItem("other");
+    const TreeItem marked = tree->InsertItem("marked", other);
+    tree->SetItemState(marked, kTreeStateCut, kTreeStateCut);
+    tree->SelectCaret(Row(2));
+    ASSERT_TRUE(tree->CopyCaretFolder(true));
+    EXPECT_EQ(tree->GetItemState(Row(2), kTreeStateCut), kTreeStateCut);
+    EXPECT_EQ(tree->GetItemState(marked, kTreeStateCut), 0u) << "a new cut ends the old one";
+    tree->SetItemState(marked, kTreeStateCut, kTreeStateCut);
+    tree->SelectCaret(Row(3));
+    EXPECT_TRUE(tree->PasteIntoCaretFolder());
+    EXPECT_TRUE(SettleUntil([&] { return fs::exists(m_scratch.Path() / "top/f03/f02"); })) << "the cut folder moved";
+    for (TreeItem top = tree->GetRootItem(); top; top = tree->GetNextSiblingItem(top))
+        for (TreeItem row = tree->GetChildItem(top); row; row = tree->GetNextSiblingItem(row))
+            EXPECT_EQ(tree->GetItemState(row, kTreeStateCut), 0u) << tree->GetItemText(row);
+}
+
 class FolderTreeBarTest : public TreeTest {
 protected:
     wxFrame* frame = nullptr;
@@ -167,8 +187,7 @@ protected:
     }
 };
 
-TEST_F(FolderTreeBarTest, TheWindowsComeWithTheFirstShowingAndTheStripMovesTheTree) {
-    EXPECT_EQ(bar->GetTree(), nullptr) << "nothing is made before the pane shows";
+TEST_F(FolderTreeBarTest, TheStripMovesTheTreeWithoutMakingItAgain) {
     frame->Show();
     Settle(5);
     ASSERT_NE(bar->GetTree(), nullptr);

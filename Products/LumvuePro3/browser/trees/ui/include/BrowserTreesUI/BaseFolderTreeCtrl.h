@@ -36,6 +36,7 @@ enum : int {
     kFolderTreeCaretNode = 1040,       // a node whose row becomes the caret
     kFolderTreeOptionsChanged = 1093,  // for the derived trees: a followed option changed
     kFolderTreeBrowsed = 1715,         // for the derived trees: folders went to the frame
+    kExpansionSyncMessage = 1524,      // a folder and the expanded flag from another frame's tree
 };
 
 // What a posted event carries; the event owns it, so it goes with the event even when the window
@@ -45,6 +46,7 @@ struct FolderTreePayload {
     std::vector<DirEntryTreeNodeRef> nodes;
     int32_t value = 0, keepSelection = 0, setCaret = 0;
     std::unique_ptr<IFolderOperation> operation;
+    DirEntryRefCountPtr entry;
 };
 
 class FolderTreeEvent : public wxEvent {
@@ -162,6 +164,8 @@ protected:
     void AddToSelection(FolderTreeItem item) override;
 
     void Post(int id, std::shared_ptr<FolderTreePayload> payload = {});
+    // Expands the row with every closed row above it.
+    void ExpandShown(const TreeItem& item);
 
 private:
     void OnPosted(FolderTreeEvent& event);

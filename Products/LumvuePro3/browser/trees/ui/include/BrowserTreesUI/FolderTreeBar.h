@@ -8,18 +8,25 @@
 
 #include "ChromeUI/DockingPanes.h"
 #include "Data/DirEntryRefCountPtr.h"
+#include "Foundation/Observer.h"
 
+class CDirRefTable;
 class CFolderTree;
+class FolderTreeStateBase;
 class CFolderTreeCtrl;
 class CTreeCtrlSelector;
 class IBrowser;
 
-class CFolderTreeBar : public CLumvueDockingControlBar {
+class CFolderTreeBar : public CLumvueDockingControlBar, public Observer {
 public:
     static constexpr int kStripWidth = 20;
 
     CFolderTreeBar(wxWindow* parent, IBrowser* frame);
     ~CFolderTreeBar() override;
+
+    // Lets the windows and the model go while the frame they observe still lives (the frame's
+    // destructor calls it: the panes outlive the frame's own parts).
+    void DestroyContent();
 
     // Null until the first showing.
     CFolderTreeCtrl* GetTree() const { return m_tree; }
@@ -29,6 +36,29 @@ public:
 
     // The folder the frame now lists: the tree walks to it (kept for the first showing).
     void ShowFolder(const DirEntryRefCountPtr& folder);
+
+    // Follows the folder tree options (kind 36 with the folder tree's group changed).
+    int32_t Update(Observable* source, UpdateType* update) override;
+
+    // The frame's folder commands. Before the content exists they do nothing (and answer no).
+    CFolderTree* GetFolderTree() const { return m_tree ? m_model.get() : nullptr; }
+    // The drop-highlighted row's folder, else the caret's.
+    DirEntryRefCountPtr GetSelectedFolder() const;
+    bool CreateNewFolder();
+    bool Paste();
+    bool CanPaste() const;
+    bool Rename();
+    bool DeleteFolder();
+    bool NewShortcut(wxWindow* owner = nullptr);
+    bool AddToFavorites(const CDirRefTable& items);
+    void ClearCutMarks();
+    bool IsEditingLabel() const;
+
+    // The tree's expansion and selection, for the caller to keep (null before the content).
+    std::unique_ptr<FolderTreeStateBase> SaveTreeState() const;
+    // Applied at once, or kept (a copy) until the content is made; a later state replaces it.
+    void RestoreTreeState(const FolderTreeStateBase& state);
+    const FolderTreeStateBase* GetPendingState() const { return m_pendingState.get(); }
 
 protected:
     void CreateContent() override;
@@ -42,4 +72,6 @@ private:
     CTreeCtrlSelector* m_strip = nullptr;
     bool m_easySelect = true;
     DirEntryRefCountPtr m_pendingFolder;
+    std::unique_ptr<FolderTreeStateBase> m_pendingState;
+    bool m_observing = false;
 };

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include <wx/menu.h>
+
 #include "BrowserTreesUI/BaseFolderTreeCtrl.h"
 
 class CMyDropTarget;
@@ -27,6 +29,13 @@ public:
 
     // Walks to the folder the frame lists and makes it the caret without browsing it again.
     void ShowFolder(const DirEntryRefCountPtr& folder);
+    // Another frame's tree expanded or collapsed a folder (kind 63 through the frame); the rest
+    // goes to the base.
+    int32_t Update(Observable* source, UpdateType* update) override;
+    // Expands or collapses the folder's row as another frame's tree did; a folder without a
+    // loaded row is left alone. True when the row changed.
+    bool ApplyExpansionSync(const DirEntryRefCountPtr& entry, bool expanded);
+
     // A keyboard move waits for its rest.
     bool IsBrowsePending() const { return m_browseTimer.IsRunning(); }
 
@@ -34,8 +43,39 @@ public:
     // the clipboard's files pasted into the caret's folder. False when nothing was done.
     bool CopyCaretFolder(bool cut);
     bool PasteIntoCaretFolder(int* content = nullptr);
+    // Every cut mark of the tree, below each of its top rows (the favourites and discs included).
+    void ClearAllCutMarks();
     // A folder under the caret that the clipboard commands can take.
     bool HasCaretFolder() const;
+
+    // The folder commands on the command target: the drop-highlighted row, else the caret's.
+    enum : int {
+        kContextMenuID = 401,
+        kNewFolderCommand = 2025,
+        kNewShortcutCommand = 2026,
+        kAddToFavoritesCommand = 2027,
+        kDeleteCommand = 2031,
+        kRenameCommand = 2032,
+        kCutCommand = 2103,
+        kCopyCommand = 2104,
+        kPasteCommand = 2105,
+    };
+    DirEntryRefCountPtr GetCommandEntry() const;
+    bool DeleteFolder();
+    bool Rename();
+    // The new-shortcut dialog in the target folder, owned by `owner` (the tree when null).
+    bool NewShortcut(wxWindow* owner = nullptr);
+    // Shortcuts to `items` in the favourites folder; one item is named in the add-to-favourites
+    // dialog first. True when at least one favourite was made.
+    bool AddToFavorites(const CDirRefTable& items);
+    bool CanDelete() const;
+    bool CanRename() const;
+    bool CanCreateIn() const;
+    // The context menu of the row (menu 401 of the bundle), with each entry's state; the caller
+    // shows and owns it.
+    std::unique_ptr<wxMenu> BuildContextMenu();
+    // The favourites folder shortcuts go into (null without a catalog).
+    DirEntryRefCountPtr GetFavoritesFolder() const;
 
     // Drag and drop: the window is a drop target for files and folders, and a row dragged with
     // the left button drags its folder.
@@ -56,13 +96,21 @@ protected:
     bool OnLeftPress(const wxPoint& point, const wxMouseEvent& event) override;
     void OnCaretChanged(const TreeItem& item) override;
     void OnMouseMove(const wxPoint& point, bool ctrl) override;
+    bool OnItemExpanding(const TreeItem& item, bool expand) override;
+    void OnFolderTreeEvent(FolderTreeEvent& event) override;
+    void OnItemExpanded(const TreeItem& item, bool expanded) override;
 
 private:
     class DropHandler;
     friend class DropHandler;
     void OnBrowseTimer(wxTimerEvent& event);
     void OnToolkitMotion(wxMouseEvent& event);
-    void Browse();
+    void OnContextMenu(wxContextMenuEvent& event);
+    void OnCommand(wxCommandEvent& event);
+    // `keyboard`: the selection came from a key move that has now rested.
+    void Browse(bool keyboard = false);
+    // Tells the frame's observers (and so the catalog's other frames) of the user's expansion.
+    void PostExpansionSync(const TreeItem& item, bool expanded);
     bool IsListed(const TreeItem& item) const;
     // Whether the row or one of its ancestors has the item kind.
     bool IsAtOrBelowKind(const TreeItem& item, int32_t kind) const;
@@ -80,6 +128,11 @@ private:
     std::unique_ptr<DropHandler> m_dropHandler;
     std::unique_ptr<CMyDropTarget> m_dropTarget;
     bool m_clicked = false;
+    // The row the user asked to open or close; its change (at once, or once the model has listed
+    // it) is what the other frames hear of. Changes made by programs are not passed on.
+    TreeItem m_userExpandItem;
+    bool m_userExpandWant = false;
+    bool m_observingFrame = false;
     // The folder the file list shows as far as this tree knows: a caret arriving on it browses nothing.
     std::wstring m_listedPath;
 };

@@ -1,0 +1,89 @@
+// The folder tree's context menu in the started program: a sub-folder right-clicked in the Folders
+// pane and "Add to Favourites..." chosen opens the naming dialog with the folder's name; OK makes
+// the favourite, a link in the favourites folder that leads to the folder. The dialog is looked at
+// in the light and the dark theme.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "Foundation/ItemIdList.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+// The frame at 1024 × 700: Pictures's expand button in the tree, and its first sub-folder's row.
+const wxPoint kPicturesExpander(49, 143);
+const wxRect kFirstSubFolderRow(96, 154, 36, 20);
+// The dialog's line of the folder's path.
+const wxRect kPathText(46, 18, 340, 30);
+
+using testing_program::Output;
+using testing_program::ReadFile;
+
+class FolderTreeMenuProgramTest : public testing_program::ProgramHarness {
+protected:
+    FolderTreeMenuProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
+    void SetUp() override {
+        ProgramHarness::SetUp();
+        StoreQuietNormalStart(kAppKey);
+    }
+    void Click(const std::string& frame, int x, int y, int button = 1) {
+        Output("xdotool mousemove --window " + frame + " " + std::to_string(x) + " " + std::to_string(y) + " click " +
+               std::to_string(button));
+        std::this_thread::sleep_for(800ms);
+    }
+};
+
+}  // namespace
+
+TEST_F(FolderTreeMenuProgramTest, AddToFavouritesFromTheTreesMenuMakesALinkToTheFolder) {
+    const fs::path pictures = root_ / "home/Pictures";
+    fs::create_directories(pictures / "beach");
+    fs::create_directories(pictures / "zoo");
+    std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
+    const fs::path favourites = root_ / "data/lumvue/Favourites";
+    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        SetEnvironment("GTK_THEME", theme);
+        const fs::path log = root_ / "favourites.log";
+        const pid_t pid = Start({}, log);
+        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        std::this_thread::sleep_for(3s);  // the tree opens at the listed Pictures
+        Output("xdotool windowfocus --sync " + frame);
+        std::this_thread::sleep_for(500ms);
+        Click(frame, kPicturesExpander.x, kPicturesExpander.y);
+        // The menu of "beach"; its mnemonic chooses the entry.
+        Click(frame, kFirstSubFolderRow.x + 10, kFirstSubFolderRow.y + kFirstSubFolderRow.height / 2, 3);
+        Output("xdotool key v");
+        const std::string dialog = FindWindow(pid, "^Add to Favourites$");
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+        const std::string reference = std::string(LUMVUE_TEST_DATA "/add-to-favourites-") +
+                                      (theme == "Adwaita" ? "Adwaita" : "Adwaita-dark") + ".png";
+        const double tolerated = 300;
+        // The folder's path holds the test's own temporary folder.
+        const double differing = WaitForLookOutside(dialog, reference, tolerated, kPathText);
+        EXPECT_GE(differing, 0);
+        EXPECT_LT(differing, tolerated);
+        Output("xdotool windowfocus --sync " + dialog + " key Return");
+        const fs::path link = favourites / "beach.lnk";
+        for (int i = 0; i < 100 && !fs::exists(link); ++i) std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(fs::exists(link)) << ReadFile(log);
+        wchar_t* target = nullptr;
+        ASSERT_GE(ResolveShortcut(link.wstring().c_str(), &target, false, nullptr), 0);
+        EXPECT_EQ(std::wstring(target), (pictures / "beach").wstring());
+        delete[] target;
+        fs::remove(link);
+        ASSERT_TRUE(CloseWindow(frame));
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    }
+}
