@@ -203,7 +203,9 @@ CMoveCopyExtractFilesToDlg::CMoveCopyExtractFilesToDlg(wxWindow* parent, int ope
     sizer->Add(row, 0, wxEXPAND | wxALL, 10);
 
     auto* buttons = new wxStdDialogButtonSizer;
-    buttons->AddButton(new wxButton(this, wxID_OK));
+    auto* ok = new wxButton(this, wxID_OK);
+    ok->SetDefault();
+    buttons->AddButton(ok);
     buttons->AddButton(new wxButton(this, wxID_CANCEL));
     buttons->AddButton(new wxButton(this, wxID_HELP));
     buttons->Realize();
@@ -288,13 +290,11 @@ CMoveCopyExtractFilesToDlg::CMoveCopyExtractFilesToDlg(wxWindow* parent, int ope
 CMoveCopyExtractFilesToDlg::~CMoveCopyExtractFilesToDlg() {
     OnDestroyWindow();
     if (m_observing && m_frame) m_frame->RemoveObserver(this);
-    // The tree goes before its model.
-    if (m_tabs && m_tree) {
-        const int page = m_tabs->FindPage(m_tree);
-        if (page != wxNOT_FOUND) m_tabs->RemovePage(size_t(page));
-        delete m_tree;
-        m_tree = nullptr;
-    }
+    // The controls go while the dialog's members live (their last events still reach it), and
+    // the tree before its model.
+    m_closing = true;
+    DestroyChildren();
+    m_tree = nullptr;
 }
 
 void CMoveCopyExtractFilesToDlg::OnDestroyWindow() {
@@ -377,6 +377,7 @@ void CMoveCopyExtractFilesToDlg::FillHistoryList() {
 }
 
 void CMoveCopyExtractFilesToDlg::OnHistoryFocus(long row) {
+    if (m_closing) return;
     UpdateButtons();
     if (row < 0 || !m_manager) return;
     const std::wstring text = m_list->GetItemText(row).ToStdWstring();
@@ -420,6 +421,7 @@ void CMoveCopyExtractFilesToDlg::ShowPage(int page) {
 }
 
 void CMoveCopyExtractFilesToDlg::UpdateButtons() {
+    if (m_closing) return;
     m_ok->Enable(!Trimmed(DestinationText()).empty());
     m_remove->Enable(m_list->GetSelectedItemCount() > 0);
     const TreeItem caret = m_tree ? m_tree->GetCaretItem() : TreeItem();

@@ -120,6 +120,7 @@ private:
     DirEntryRefCountPtr m_createdFolder;
     bool m_observing = false;
     bool m_written = false;
+    bool m_closing = false;
 };
 
 // The list of the files an extraction could not write, one per line.
