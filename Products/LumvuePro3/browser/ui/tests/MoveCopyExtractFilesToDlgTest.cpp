@@ -302,23 +302,24 @@ TEST_F(MoveCopyDialog, ADoubleClickOnOneHistoryEntryPostsOk) {
 
 TEST_F(MoveCopyDialog, ATreeFolderBecomesTheDestinationAndEnablesOk) {
     m_scratch.Write("t/a/x.jpg");
-    m_scratch.Make("t/one");
     Open(CMoveCopyExtractFilesToDlg::kCopy, {"t/a/x.jpg"});
     Type("");
     Settle(2);
     EXPECT_FALSE(m_dialog->FindWindow(wxID_OK)->IsEnabled()) << "an empty destination";
     CBaseFolderTreeCtrl* tree = m_dialog->GetTree();
     ASSERT_NE(tree, nullptr);
-    // The walk to the scratch folder's "one" selects its row; the dialog reacts to the selection.
-    auto* model = dynamic_cast<CFolderTree*>(tree->GetModel());
-    ASSERT_NE(model, nullptr);
-    model->SelectEntry(Item(m_scratch.Path() / "t/one"));
-    ASSERT_TRUE(SettleUntil([&] {
-        return tree->GetItemDirEntry(tree->GetCaretItem()) &&
-               tree->GetItemDirEntry(tree->GetCaretItem())->GetPath() == (m_scratch.Path() / "t/one").wstring();
-    }));
-    m_dialog->OnTreeSelection();
-    EXPECT_EQ(m_dialog->GetCombo()->GetValue().ToStdString(), Scratch("t/one"));
+    // A real click on the first row (the home folder) selects it; the dialog follows the tree's news.
+    ASSERT_TRUE(SettleUntil(
+        [&] { return tree->GetRootItem().IsOk() && !tree->GetItemRect(tree->GetRootItem(), true).IsEmpty(); }));
+    const TreeItem row = tree->GetRootItem();
+    ASSERT_TRUE(tree->GetItemDirEntry(row));
+    const wxString home = tree->GetItemDirEntry(row)->GetPath();
+    const wxRect r = tree->GetItemRect(row, true);
+    wxUIActionSimulator sim;
+    sim.MouseMove(tree->ClientToScreen(wxPoint(r.x + 4, r.y + r.height / 2)));
+    Settle(3);
+    sim.MouseClick();
+    ASSERT_TRUE(SettleUntil([&] { return m_dialog->GetCombo()->GetValue() == home; }));
     EXPECT_TRUE(m_dialog->FindWindow(wxID_OK)->IsEnabled());
     EXPECT_TRUE(m_dialog->FindWindow(CMoveCopyExtractFilesToDlg::kNewFolderID)->IsEnabled());
 }
