@@ -3,6 +3,7 @@
 // are copied into it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -24,12 +25,14 @@ constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3"
 const wxPoint kFirstCell(243, 112);
 constexpr int kCellPitch = 118;
 
-class MoveCopyProgramTest : public testing_program::ProgramHarness {
+// Run in the light and the dark desktop theme; the dialog's picture is kept beside the output.
+class MoveCopyProgramTest : public testing_program::ProgramHarness, public testing::WithParamInterface<std::string> {
 protected:
     MoveCopyProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "move-copy") {}
 
     void SetUp() override {
         ProgramHarness::SetUp();
+        SetEnvironment("GTK_THEME", GetParam());
         log_ = root_ / "program.log";
         StoreQuietNormalStart(kAppKey);
         for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"}})
@@ -69,7 +72,7 @@ protected:
 
 }  // namespace
 
-TEST_F(MoveCopyProgramTest, CopyToFolderCopiesTheSelectionIntoANewTypedFolder) {
+TEST_P(MoveCopyProgramTest, CopyToFolderCopiesTheSelectionIntoANewTypedFolder) {
     const pid_t pid = Start({}, log_);
     const std::string frame = FindWindow(pid, "^Lumvue Pro$");
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
@@ -84,7 +87,9 @@ TEST_F(MoveCopyProgramTest, CopyToFolderCopiesTheSelectionIntoANewTypedFolder) {
     ASSERT_TRUE(WaitFor([&] { return (dialogs = Windows(pid, "^Copy to Folder$")).size() == 1; })) << ReadFile(log_);
     Shot(dialogs[0], "dialog.png");
     std::error_code ignored;
-    fs::copy_file(root_ / "dialog.png", fs::current_path(ignored) / "move-copy-dialog.png",
+    std::string theme = GetParam();
+    std::replace(theme.begin(), theme.end(), ':', '-');
+    fs::copy_file(root_ / "dialog.png", fs::current_path(ignored) / ("move-copy-" + theme + ".png"),
                   fs::copy_options::overwrite_existing, ignored);
 
     // The combo has the focus: the new folder is typed over what it shows.
@@ -110,3 +115,8 @@ TEST_F(MoveCopyProgramTest, CopyToFolderCopiesTheSelectionIntoANewTypedFolder) {
     ASSERT_TRUE(CloseWindow(frame));
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
+
+INSTANTIATE_TEST_SUITE_P(Themes, MoveCopyProgramTest, testing::Values("Adwaita", "Adwaita:dark"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param == "Adwaita" ? std::string("Light") : std::string("Dark");
+                         });

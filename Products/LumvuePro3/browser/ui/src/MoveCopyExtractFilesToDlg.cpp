@@ -195,6 +195,7 @@ CMoveCopyExtractFilesToDlg::CMoveCopyExtractFilesToDlg(wxWindow* parent, int ope
     m_remove = remove;
     row->Add(m_remove, 0);
     row->AddStretchSpacer();
+    row->AddSpacer(12);
     row->Add(new wxStaticText(this, wxID_ANY, L"If a file &exists:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     const wxString actions[] = {L"Ask me", L"Rename the new file", L"Replace the existing file", L"Skip the file"};
     m_collide = new wxChoice(this, kCollideID, wxDefaultPosition, wxDefaultSize, 4, actions);

@@ -19,6 +19,9 @@
 #include "LumvueApp/ILumvueApp.h"
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
+#include "ChromeUI/UiDrawing.h"
+#include "LooksRight.h"
+#include "ScreenCapture.h"
 #include "TreeTestSupport.h"
 #include "WindowTesting.h"
 
@@ -112,6 +115,11 @@ protected:
         for (int i = 0; i < 400 && !done(); ++i) Settle(1);
         return done();
     }
+
+    // Both pages in the test's theme (`look` names the pictures), with a tree row and a history entry selected so that every
+    // button is enabled (a disabled one is grey on purpose); the pictures are kept beside the
+    // test's output.
+    void CheckLooks(const char* look);
 
     std::unique_ptr<OptionsBrowser> m_browser = std::make_unique<OptionsBrowser>();
     std::unique_ptr<CFileOperationRequest> m_request;
@@ -323,6 +331,44 @@ TEST_F(MoveCopyDialog, ATreeFolderBecomesTheDestinationAndEnablesOk) {
     EXPECT_TRUE(m_dialog->FindWindow(wxID_OK)->IsEnabled());
     EXPECT_TRUE(m_dialog->FindWindow(CMoveCopyExtractFilesToDlg::kNewFolderID)->IsEnabled());
 }
+
+void MoveCopyDialog::CheckLooks(const char* look) {
+    // The trees paint with the program's colour scheme.
+    ApplyUiColorScheme(0);
+    m_scratch.Write("t/a/x.jpg");
+    m_scratch.Make("t/one");
+    ASSERT_TRUE(dh::Write(HKEY_CURRENT_USER, kKey, dh::kValueName,
+                          dh::Encode({{(m_scratch.Path() / "t/one").wstring(), {}, dh::kPathRecord}})));
+    Open(CMoveCopyExtractFilesToDlg::kMove, {"t/a/x.jpg"});
+    m_dialog->Raise();
+    CBaseFolderTreeCtrl* tree = m_dialog->GetTree();
+    ASSERT_TRUE(SettleUntil(
+        [&] { return tree->GetRootItem().IsOk() && !tree->GetItemRect(tree->GetRootItem(), true).IsEmpty(); }));
+    const wxRect r = tree->GetItemRect(tree->GetRootItem(), true);
+    wxUIActionSimulator sim;
+    sim.MouseMove(tree->ClientToScreen(wxPoint(r.x + 4, r.y + r.height / 2)));
+    Settle(3);
+    sim.MouseClick();
+    ASSERT_TRUE(
+        SettleUntil([&] { return m_dialog->FindWindow(CMoveCopyExtractFilesToDlg::kNewFolderID)->IsEnabled(); }));
+    m_dialog->GetHistoryList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    for (int page : {0, 1}) {
+        SCOPED_TRACE(page);
+        m_dialog->ShowPage(page);
+        Settle(10);
+        const wxImage shot = CaptureFromScreen(m_dialog.get());
+        ASSERT_TRUE(shot.IsOk());
+        wxString name = look;
+        name.Replace(":", "-");
+        shot.SaveFile(wxString::Format("move-copy-dialog-%s-%d.png", name, page), wxBITMAP_TYPE_PNG);
+        EXPECT_TRUE(looks::ControlsInsideTheirWindows(m_dialog.get()));
+        EXPECT_TRUE(looks::LabelsAreReadable(m_dialog.get(), shot, m_dialog->GetScreenPosition()));
+    }
+    EXPECT_EQ(m_dialog->GetTitle(), wxString(LoadResourceString(nullptr, 970).empty() ? L"Move to Folder"
+                                                                                      : LoadResourceString(nullptr, 970)));
+}
+
+TEST_F(MoveCopyDialog, BothPagesLookRight) { CheckLooks("Adwaita"); }
 
 TEST_F(MoveCopyDialog, TheExtractionErrorListShowsEachFailureOnItsOwnLine) {
     const std::vector<std::wstring> failures = {L"a.jpg: disk full", L"b.jpg: name refused"};
