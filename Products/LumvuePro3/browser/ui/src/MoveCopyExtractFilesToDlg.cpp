@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 
 #include "Browser/IBrowser.h"
 #include "BrowserTrees/FolderTree.h"
@@ -369,9 +370,13 @@ void CMoveCopyExtractFilesToDlg::OnTreeSelection() {
 void CMoveCopyExtractFilesToDlg::FillHistoryList() {
     m_list->DeleteAllItems();
     auto* icons = new wxImageList(16, 16);
+    // Folders mostly share one icon: each is added once.
+    std::unordered_map<int32_t, int> slots;
     for (size_t i = 0; i < m_loaded && i < m_entries.size(); ++i) {
-        const int image = icons->Add(RowBitmap(m_entries[i].iconIndex));
-        m_list->InsertItem(long(i), m_entries[i].entry.text, image);
+        const int32_t icon = m_entries[i].iconIndex;
+        auto slot = slots.find(icon);
+        if (slot == slots.end()) slot = slots.emplace(icon, icons->Add(RowBitmap(icon))).first;
+        m_list->InsertItem(long(i), m_entries[i].entry.text, slot->second);
     }
     m_list->AssignImageList(icons, wxIMAGE_LIST_SMALL);
     m_list->SetColumnWidth(0, std::max(40, m_tabs->GetClientSize().x - 16));
