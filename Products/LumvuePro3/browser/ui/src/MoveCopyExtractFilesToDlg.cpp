@@ -587,7 +587,10 @@ bool RunMoveCopyToFolder(wxWindow* owner, IBrowser* frame, CDataManager* manager
             if (options.Lock()->m_copyPreserveDBInfo == 0) request.flags |= kFileOpNoCatalogCopy;
     InitFileOperationCallbacks(request, owner);
     int32_t result = 0;
+    // The frame's own watchers would report the operation's changes a second time.
+    if (frame) frame->StopFolderWatchers();
     const bool done = manager->DoFileOperation(&request, nullptr, &result);
+    if (frame) frame->StartFolderWatchers();
     // Whatever the operation changed is told, also after a partial failure.
     CDirRefTable created, gone, replaced;
     request.GetResultItems(false, &created, &gone, &replaced);
