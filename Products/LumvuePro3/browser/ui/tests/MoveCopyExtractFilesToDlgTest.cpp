@@ -10,6 +10,7 @@
 #include <wx/uiaction.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "Browser/IBrowser.h"
 #include "BrowserTreesUI/BaseFolderTreeCtrl.h"
@@ -17,6 +18,8 @@
 #include "Data/VirtualFolder.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "LumvueApp/ILumvueApp.h"
+#include "Notify/UpdateKinds.h"
+#include "Notify/ViewerUpdates.h"
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
 #include "ChromeUI/UiDrawing.h"
@@ -369,6 +372,66 @@ void MoveCopyDialog::CheckLooks(const char* look) {
 }
 
 TEST_F(MoveCopyDialog, BothPagesLookRight) { CheckLooks("Adwaita"); }
+
+// The new-folder button makes a folder below the tree's selection (the first row, the home folder,
+// here a scratch folder) and the folder becomes the destination; the frame's next news of changed
+// items names the destination once. The dialog observes the frame only while it lives.
+TEST_F(MoveCopyDialog, ANewFolderBecomesTheDestinationAndTheFramesNewsFollowsOnce) {
+    // HOME comes back however the test ends.
+    struct Home {
+        std::optional<std::string> before;
+        Home() {
+            if (const char* saved = std::getenv("HOME")) before = saved;
+        }
+        ~Home() {
+            if (before) ::setenv("HOME", before->c_str(), 1);
+            else ::unsetenv("HOME");
+        }
+    } restore;
+    const fs::path home = m_scratch.Make("home");
+    ::setenv("HOME", home.c_str(), 1);
+    m_manager = std::make_unique<CDataManager>();  // its desktop is the new home
+    m_scratch.Write("t/a/x.jpg");
+    m_scratch.Make("t/other");
+    const int observers = m_browser->CountObservers();
+    Open(CMoveCopyExtractFilesToDlg::kCopy, {"t/a/x.jpg"});
+    EXPECT_EQ(m_browser->CountObservers(), observers + 1);
+    CBaseFolderTreeCtrl* tree = m_dialog->GetTree();
+    ASSERT_TRUE(SettleUntil(
+        [&] { return tree->GetRootItem().IsOk() && !tree->GetItemRect(tree->GetRootItem(), true).IsEmpty(); }));
+    ASSERT_EQ(tree->GetItemDirEntry(tree->GetRootItem())->GetPath(), home.wstring());
+    const wxRect r = tree->GetItemRect(tree->GetRootItem(), true);
+    wxUIActionSimulator sim;
+    sim.MouseMove(tree->ClientToScreen(wxPoint(r.x + 4, r.y + r.height / 2)));
+    Settle(3);
+    sim.MouseClick();
+    wxWindow* newFolder = m_dialog->FindWindow(CMoveCopyExtractFilesToDlg::kNewFolderID);
+    ASSERT_TRUE(SettleUntil([&] { return newFolder->IsEnabled(); }));
+    m_dialog->CreateNewFolder();
+    Settle(5);
+    std::vector<fs::path> made;
+    for (const auto& child : fs::directory_iterator(home))
+        if (child.path().filename().string()[0] != '.') made.push_back(child.path());  // the program's own data
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(m_dialog->GetCombo()->GetValue().ToStdString(), made[0].string());
+
+    // The frame reports the folder's new name: the destination follows, once.
+    auto report = [&](const fs::path& path) {
+        DirEntriesChangedUT update;
+        update.kind = kUpdateDirEntriesChanged;
+        update.entries.Add(Item(path));
+        m_browser->NotifyObservers(&update);
+        Settle(3);
+    };
+    report(m_scratch.Path() / "t/other");
+    EXPECT_EQ(m_dialog->GetCombo()->GetValue().ToStdString(), Scratch("t/other"));
+    report(m_scratch.Path() / "t/a");
+    EXPECT_EQ(m_dialog->GetCombo()->GetValue().ToStdString(), Scratch("t/other")) << "only while one is remembered";
+
+    m_dialog.reset();
+    Settle(2);
+    EXPECT_EQ(m_browser->CountObservers(), observers);
+}
 
 TEST_F(MoveCopyDialog, TheExtractionErrorListShowsEachFailureOnItsOwnLine) {
     const std::vector<std::wstring> failures = {L"a.jpg: disk full", L"b.jpg: name refused"};
