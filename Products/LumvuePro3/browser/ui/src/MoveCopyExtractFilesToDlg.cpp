@@ -17,9 +17,12 @@
 #include <unordered_map>
 
 #include "Browser/IBrowser.h"
+#include "BrowserUI/AlphaIconButton.h"
 #include "BrowserTrees/FolderTree.h"
 #include "BrowserTreesUI/BaseFolderTreeCtrl.h"
 #include "BrowserTreesUI/BaseTreeCtrl.h"
+#include "Controls/AlphaBitmapHelper.h"
+#include "ControlsUI/AlphaBitmap.h"
 #include "ControlsUI/ControlEvents.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
@@ -28,6 +31,7 @@
 #include "Data/IconRef.h"
 #include "DataUI/FileOperationDialogs.h"
 #include "DataUI/IconBitmaps.h"
+#include "Foundation/DibSection.h"
 #include "Foundation/FilesAndFolders.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/HtmlHelp.h"
@@ -46,6 +50,7 @@ namespace dh = destination_history;
 
 namespace {
 
+constexpr UINT kRemoveIcon = 301, kHistoryTabIcon = 302, kTreeTabIcon = 303;
 constexpr int kTextEmpty = 972, kTextIntoItself = 625, kTextNoItem = 646, kTextNotAccepted = 973,
               kTextCreate = 975, kTextRemoveTip = 1489, kTextCaption = 100;
 
@@ -93,6 +98,17 @@ bool EntryOf(const DirEntryRefCountPtr& item, DestinationComboEntry& out) {
     }
     out.iconIndex = item->GetIconIndex(false);
     return true;
+}
+
+// A 16 × 16 icon of the bundle with its alpha; the toolkit's stock picture `stock` without one.
+wxBitmap BundleIcon(UINT id, const wxArtID& stock) {
+    CAlphaBitmapHelper helper;
+    if (HBITMAP section = helper.LoadIconBitmap(nullptr, id, 16, 16, false)) {
+        const wxBitmap bitmap = AlphaBitmapFromSection(section);
+        DeleteObject(section);
+        if (bitmap.IsOk()) return bitmap;
+    }
+    return wxArtProvider::GetBitmap(stock, wxART_MENU, wxSize(16, 16));
 }
 
 // Posted by the frame's observer call, run on the dialog's thread.
@@ -161,8 +177,8 @@ CMoveCopyExtractFilesToDlg::CMoveCopyExtractFilesToDlg(wxWindow* parent, int ope
 
     m_tabs = new wxNotebook(this, kTabID, wxDefaultPosition, wxSize(420, 300));
     auto* images = new wxImageList(16, 16);
-    images->Add(wxArtProvider::GetBitmap(wxART_FOLDER, wxART_MENU, wxSize(16, 16)));
-    images->Add(wxArtProvider::GetBitmap(wxART_LIST_VIEW, wxART_MENU, wxSize(16, 16)));
+    images->Add(BundleIcon(kTreeTabIcon, wxART_FOLDER));
+    images->Add(BundleIcon(kHistoryTabIcon, wxART_LIST_VIEW));
     m_tabs->AssignImageList(images);
 
     // The tree page: every folder from the top root.
@@ -190,9 +206,11 @@ CMoveCopyExtractFilesToDlg::CMoveCopyExtractFilesToDlg(wxWindow* parent, int ope
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_newFolder = new wxButton(this, kNewFolderID, L"&New Folder");
     row->Add(m_newFolder, 0, wxRIGHT, 6);
-    auto* remove = new wxButton(this, kRemoveID, L"&Remove");
-    remove->SetBitmap(wxArtProvider::GetBitmap(wxART_DELETE, wxART_BUTTON, wxSize(16, 16)));
+    auto* remove = new CAlphaIconButton(this, kRemoveID, L"&Remove");
+    remove->SetIcon(kRemoveIcon);
     remove->SetToolTip(Text(kTextRemoveTip, L"Removes the selected entries from the history"));
+    // As tall as the toolkit's buttons beside it.
+    remove->SetMinSize(wxSize(remove->GetBestSize().x + 12, m_newFolder->GetBestSize().y));
     m_remove = remove;
     row->Add(m_remove, 0);
     row->AddStretchSpacer();

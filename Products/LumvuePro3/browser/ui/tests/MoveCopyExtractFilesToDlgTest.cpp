@@ -336,8 +336,16 @@ TEST_F(MoveCopyDialog, ATreeFolderBecomesTheDestinationAndEnablesOk) {
 }
 
 void MoveCopyDialog::CheckLooks(const char* look) {
-    // The trees paint with the program's colour scheme.
+    // The trees paint with the program's colour scheme; the icons come from the bundle.
     ApplyUiColorScheme(0);
+    ResourceModule bundle;
+    std::wstring error;
+    ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle, error));
+    SetDefaultResourceModule(&bundle);
+    struct Restore {
+        ResourceModule* module;
+        ~Restore() { SetDefaultResourceModule(module); }
+    } restore{&m_module};
     m_scratch.Write("t/a/x.jpg");
     m_scratch.Make("t/one");
     ASSERT_TRUE(dh::Write(HKEY_CURRENT_USER, kKey, dh::kValueName,
@@ -367,8 +375,8 @@ void MoveCopyDialog::CheckLooks(const char* look) {
         EXPECT_TRUE(looks::ControlsInsideTheirWindows(m_dialog.get()));
         EXPECT_TRUE(looks::LabelsAreReadable(m_dialog.get(), shot, m_dialog->GetScreenPosition()));
     }
-    EXPECT_EQ(m_dialog->GetTitle(), wxString(LoadResourceString(nullptr, 970).empty() ? L"Move to Folder"
-                                                                                      : LoadResourceString(nullptr, 970)));
+    EXPECT_EQ(m_dialog->GetTitle(), "Move to Folder");
+    m_dialog.reset();
 }
 
 TEST_F(MoveCopyDialog, BothPagesLookRight) { CheckLooks("Adwaita"); }
