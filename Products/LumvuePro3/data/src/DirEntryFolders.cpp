@@ -176,6 +176,11 @@ bool CDirEntry::CanCreateFiles(std::wstring* message) {
     return folder && folder->CanCreateFiles(message);
 }
 
+bool CDirEntry::CanCreateLinks(std::wstring* message) {
+    const std::shared_ptr<CVirtualFolder> folder = GetFolder();
+    return folder && folder->CanCreateLinks(message);
+}
+
 int32_t CDirEntry::GetDriveType() {
     const std::shared_ptr<CVirtualFolder> folder = GetFolder();
     return folder ? folder->GetDriveType() : 0;

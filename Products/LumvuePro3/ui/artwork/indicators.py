@@ -19,7 +19,8 @@ Canvas, disc, ring, box, segment, polygon, union = (art.Canvas, art.disc, art.ri
                                                    art.polygon, art.union)
 
 # The icon ids, image 0 first; the status bar and the overlays load them by these numbers.
-ICON_IDS = [2115, 2116, 2117, 2118, 2119, 2134, 2133, 2132, 2192, 4, 2427, 10658, 10657, 11025, 11014, 22021, 22022]
+ICON_IDS = [2115, 2116, 2117, 2118, 2119, 2134, 2133, 2132, 2192, 4, 2427, 10658, 10657, 11025, 11014, 22021, 22022,
+            301, 302, 303]
 
 OUTLINE = (40, 40, 48)
 
@@ -173,10 +174,32 @@ def partly_tagged(size):
     return icon.canvas
 
 
+def remove(size):
+    """A red cross: entries go from a list."""
+    icon = Icon(size)
+    icon.fill(union(segment(4, 4, 12, 12, 2.4), segment(12, 4, 4, 12, 2.4)), (210, 40, 40))
+    return icon.canvas
+
+
+def history(size):
+    """A clock face: the places used before."""
+    icon = Icon(size)
+    icon.fill(disc(8, 8, 6.5), (250, 250, 252))
+    icon.fill(union(segment(8, 8, 8, 4, 1.4), segment(8, 8, 11, 9.5, 1.4)), (60, 80, 140), outline=False)
+    return icon.canvas
+
+
+def folder(size):
+    """A folder: the tree of folders."""
+    icon = Icon(size)
+    icon.fill(union(box(1.5, 3.5, 7, 6), box(1.5, 5, 14.5, 13)), (240, 190, 80))
+    return icon.canvas
+
+
 DRAWINGS = [lambda n, k=k: rating(n, k) for k in range(1, 6)] + [
     metadata, categories, lambda n: speaker(n, False), lambda n: speaker(n, True), offline, excluded,
     lambda n: tag_box(n, True), lambda n: tag_box(n, False), lambda n: rotate(n, False), lambda n: rotate(n, True),
-    developed, edited]
+    developed, edited, remove, history, folder]
 
 
 # The rating popup's "no rating" and the tagging box's mixed state, beside the indicators.

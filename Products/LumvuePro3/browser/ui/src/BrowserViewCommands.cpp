@@ -10,6 +10,7 @@
 #include "Browser/ViewCommands.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/SetCaptionDlg.h"
+#include "BrowserUI/MoveCopyExtractFilesToDlg.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "Data/DataManager.h"
 #include "FileList/AdvancedFileListView.h"
@@ -25,6 +26,8 @@ constexpr int kSelectAllCommand = 2037, kSelectAllFilesCommand = 2038, kSelectAl
               kSelectNoneCommand = 2040, kInvertSelectionCommand = 2494;
 constexpr int kSelectRatingOneCommand = 2076, kSelectRatingZeroCommand = 2081;
 constexpr int kSetCaptionCommand = 2412;
+// The Edit menu's file commands over the list's selection.
+constexpr int kCopyToFolderCommand = 2033, kMoveToFolderCommand = 2034;
 
 MenuItem Check(int command, const wchar_t* text) {
     MenuItem item = MenuItem::Command(command, text);
@@ -103,7 +106,9 @@ void AddViewCommandMenus(MenuModel& menus) {
                                                                    MenuItem::Command(2080, L"&5 Stars"),
                                                                    MenuItem::Command(2081, L"&Unrated")}),
                                                   MenuItem::Separator(),
-                                                  MenuItem::Command(kSetCaptionCommand, L"&Captions...")}));
+                                                  MenuItem::Command(kSetCaptionCommand, L"&Captions..."),
+                                                  MenuItem::Command(kCopyToFolderCommand, L"&Copy to Folder..."),
+                                                  MenuItem::Command(kMoveToFolderCommand, L"&Move to Folder...")}));
     std::vector<MenuItem>& view = menus.menus[2].items;
     std::vector<MenuItem> groups = DateGroupings();
     groups.push_back(MenuItem::Separator());
@@ -233,6 +238,19 @@ void CBrowser::BindViewCommands() {
          },
          kSortForwardCommand, kSortBackwardCommand);
 
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent& e) {
+             CDirRefTable items;
+             if (fileListController_) fileListController_->GetSelection(items);
+             RunMoveCopyToFolder(this, this, dataManager_,
+                                 e.GetId() == kMoveToFolderCommand ? CMoveCopyExtractFilesToDlg::kMove
+                                                                   : CMoveCopyExtractFilesToDlg::kCopy,
+                                 items);
+         },
+         kCopyToFolderCommand, kMoveToFolderCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [this](wxUpdateUIEvent& e) { e.Enable(fileListController_ && fileListController_->GetSelectedCount() > 0); },
+         kCopyToFolderCommand, kMoveToFolderCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kSelectAllCommand,
          kSelectNoneCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kInvertSelectionCommand);

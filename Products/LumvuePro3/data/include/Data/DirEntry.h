@@ -159,6 +159,8 @@ public:
     int32_t GetItemOperationMask();
     bool CanCreateFolders(std::wstring* message = nullptr);
     bool CanCreateFiles(std::wstring* message = nullptr);
+    // The link test: the folder takes links to the items copied into it instead of copies.
+    bool CanCreateLinks(std::wstring* message = nullptr);
     // The drive type of the folder's mount (Mounts.h) and whether it is neither removable nor
     // a CD-ROM; 0 and false for a file.
     int32_t GetDriveType();

@@ -71,6 +71,8 @@ public:
     }
     virtual bool CanCreateFiles(std::wstring* /*message*/ = nullptr) { return false; }
     virtual bool CanCreateFolders(std::wstring* /*message*/ = nullptr) { return false; }
+    // Whether the folder holds links to what is copied into it instead of copies.
+    virtual bool CanCreateLinks(std::wstring* /*message*/ = nullptr) { return false; }
     virtual bool HasSubfolders() { return false; }
     // Folders that keep their items in archives of their own (the private folders) run file
     // requests and make new folders themselves; the others leave both to the file-operation layer.

@@ -1,0 +1,122 @@
+// Copy to Folder in the started program: both thumbnails selected, Edit › Copy to Folder… opens
+// the destination dialog, a new folder typed into its combo is created on request and both files
+// are copied into it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "LooksRight.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_program::Output;
+using testing_program::ReadFile;
+
+namespace {
+
+constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+const wxPoint kFirstCell(243, 112);
+constexpr int kCellPitch = 118;
+
+// Run in the light and the dark desktop theme; the dialog's picture is kept beside the output.
+class MoveCopyProgramTest : public testing_program::ProgramHarness, public testing::WithParamInterface<std::string> {
+protected:
+    MoveCopyProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "move-copy") {}
+
+    void SetUp() override {
+        ProgramHarness::SetUp();
+        SetEnvironment("GTK_THEME", GetParam());
+        log_ = root_ / "program.log";
+        StoreQuietNormalStart(kAppKey);
+        for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"}})
+            Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() +
+                   ".jpg");
+    }
+    bool WaitFor(const std::function<bool()>& done, int tenths = 100) {
+        for (int i = 0; i < tenths; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return done();
+    }
+    wxColour Cell(const std::string& frame, int cell) {
+        return looks::PixelAt(Shot(frame), kFirstCell.x + kCellPitch * cell + 50, kFirstCell.y + 37);
+    }
+    // The program's windows titled `title`.
+    std::vector<std::string> Windows(pid_t pid, const std::string& title) {
+        std::istringstream lines(Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '" +
+                                        title + "' 2>/dev/null"));
+        std::vector<std::string> ids;
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty()) ids.push_back(line);
+        return ids;
+    }
+    void Menu(const std::string& frame, const std::string& menu, std::initializer_list<const char*> keys) {
+        Output("xdotool windowfocus --sync " + frame + " key alt+" + menu);
+        for (const char* key : keys) {
+            std::this_thread::sleep_for(300ms);
+            Output(std::string("xdotool key ") + key);
+        }
+        std::this_thread::sleep_for(400ms);
+    }
+
+    fs::path log_;
+};
+
+}  // namespace
+
+TEST_P(MoveCopyProgramTest, CopyToFolderCopiesTheSelectionIntoANewTypedFolder) {
+    const pid_t pid = Start({}, log_);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    ASSERT_TRUE(WaitFor([&] {
+        const wxColour first = Cell(frame, 0), second = Cell(frame, 1);
+        return first.Red() > 150 && first.Green() < 80 && second.Green() > 120 && second.Red() < 80;
+    })) << "both thumbnails";
+
+    Menu(frame, "e", {"a"});  // Select All
+    Menu(frame, "e", {"c"});  // Copy to Folder...
+    std::vector<std::string> dialogs;
+    ASSERT_TRUE(WaitFor([&] { return (dialogs = Windows(pid, "^Copy to Folder$")).size() == 1; })) << ReadFile(log_);
+    Shot(dialogs[0], "dialog.png");
+    std::error_code ignored;
+    std::string theme = GetParam();
+    std::replace(theme.begin(), theme.end(), ':', '-');
+    fs::copy_file(root_ / "dialog.png", fs::current_path(ignored) / ("move-copy-" + theme + ".png"),
+                  fs::copy_options::overwrite_existing, ignored);
+
+    // The combo has the focus: the new folder is typed over what it shows.
+    const fs::path target = root_ / "elsewhere" / "new" / "copies";
+    Output("xdotool windowfocus --sync " + dialogs[0] + " key ctrl+a");
+    Output("xdotool type --delay 20 '" + target.string() + "'");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool windowfocus --sync " + dialogs[0] + " key Return");  // OK is the default button
+
+    // The folder is missing: the question whether to create it comes under the same title.
+    std::vector<std::string> question;
+    ASSERT_TRUE(WaitFor([&] {
+        question = Windows(pid, "^Copy to Folder$");
+        return question.size() == 2;
+    })) << ReadFile(log_);
+    const std::string box = question[0] == dialogs[0] ? question[1] : question[0];
+    Output("xdotool windowfocus --sync " + box + " key Return");
+
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(target / "a-red.jpg") && fs::exists(target / "b-green.jpg"); }))
+        << ReadFile(log_);
+    EXPECT_TRUE(fs::exists(root_ / "pictures" / "a-red.jpg")) << "a copy keeps the original";
+    EXPECT_TRUE(WaitFor([&] { return Windows(pid, "^Copy to Folder$").empty(); })) << "the dialog ended";
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, MoveCopyProgramTest, testing::Values("Adwaita", "Adwaita:dark"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param == "Adwaita" ? std::string("Light") : std::string("Dark");
+                         });
