@@ -21,6 +21,7 @@
 #include "Data/FileOperation.h"
 #include "DataUI/FileOperationDialogs.h"
 #include "Foundation/ResourceModule.h"
+#include "LumvueApp/ILumvueApp.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
@@ -377,6 +378,30 @@ bool CMyDropTargetHandler::DropOnFolder(wxWindow* window, const DirEntryRefCount
         ShowMessageBox(window, text, LoadResourceString(nullptr, kTextCaption), MB_OK | MB_ICONERROR);
     }
     return done;
+}
+
+void CMyDropTargetHandler::AnnounceFileDrop(const DirEntryRefCountPtr& folder, uint32_t effect) {
+    if (effect != kDropEffectMove && effect != kDropEffectCopy && effect != kDropEffectLink) return;
+    ILumvueApp* app = GetLumvueApp();
+    if (!app) return;
+    if (effect == kDropEffectMove) {
+        // A source whose files are still there (a failed or refused move) loses nothing.
+        CDirRefTable gone;
+        for (int i = 0; i < m_dropped.GetCount(); ++i) {
+            const DirEntryRefCountPtr& item = m_dropped.GetAt(i);
+            std::error_code ec;
+            if (!item.IsNull() && !fs::exists(fs::path(item->GetPath()), ec)) gone.Add(item);
+        }
+        if (gone.GetCount() > 0) app->RemoveDirEntriesFromFrames(gone);
+    }
+    if (m_created.GetCount() > 0) app->NotifyDirEntriesAdded(folder, m_created, true);
+    if (m_changed.GetCount() > 0) app->PostDirEntriesToFrames(m_changed);
+}
+
+void CMyDropTargetHandler::ClearDropResults() {
+    m_created.RemoveAll();
+    m_changed.RemoveAll();
+    m_dropped.RemoveAll();
 }
 
 void CMyDropTargetHandler::OnDragLeave(wxWindow*) {

@@ -105,6 +105,12 @@ public:
     bool IsAutoScrolling() const { return m_scrollTimer.IsRunning(); }
 
 protected:
+    // Tells every frame what a file drop into `folder` did with `effect`: a move loses the dropped
+    // items whose files are gone from where they were; a move, a copy or a link adds the created
+    // items (selected) below the folder and posts the changed ones.
+    void AnnounceFileDrop(const DirEntryRefCountPtr& folder, uint32_t effect);
+    // Empties the three result tables.
+    void ClearDropResults();
     DragDataKind KindOfData() const;
     // Reads the drag's data into the reader and extracts its file list.
     bool ReadData(IDropDataSource* data, bool writeVirtualFiles);
