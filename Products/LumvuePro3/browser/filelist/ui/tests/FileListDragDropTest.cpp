@@ -16,6 +16,7 @@
 #include "Browser/DropRules.h"
 #include "Browser/IBrowser.h"
 #include "BrowserUI/DropTarget.h"
+#include "Data/Asset.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/ImageCache.h"
@@ -27,6 +28,7 @@
 #include "LumvueApp/ILumvueApp.h"
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
+#include "RealCatalog.h"
 
 namespace fs = std::filesystem;
 
@@ -69,10 +71,13 @@ public:
 
 class Frame : public IBrowser {
 public:
-    Frame() : options(L"Software\\LumvueTest\\DragDrop" + std::to_wstring(++s_frames)), cache(nullptr, 16ull << 20) {}
+    explicit Frame(CDataManager* catalogued = nullptr)
+        : options(L"Software\\LumvueTest\\DragDrop" + std::to_wstring(++s_frames)),
+          cache(nullptr, 16ull << 20),
+          catalogued(catalogued) {}
     COptions* GetOptions() override { return &options; }
     CImageCache* GetImageCache() override { return &cache; }
-    CDataManager* GetDataManager() override { return &manager; }
+    CDataManager* GetDataManager() override { return catalogued ? catalogued : &manager; }
     void GetCurrentFolder(DirEntryRefCountPtr& folder) override { folder = current; }
     bool IsCustomOrderActive() override { return custom; }
     void ApplyCustomOrder() override { ++resorts; }
@@ -84,6 +89,7 @@ public:
     COptions options;
     CImageCache cache;
     CDataManager manager;
+    CDataManager* catalogued;
     DirEntryRefCountPtr current;
     bool custom = true;
     int resorts = 0, afterDrops = 0, operations = 0, dragStarts = 0;
@@ -143,15 +149,16 @@ protected:
 };
 
 struct Fixture {
-    explicit Fixture(int count, int perLine = 4) : window(new wxFrame(nullptr, wxID_ANY, "list")), controller(frame, filter) {
+    explicit Fixture(int count, int perLine = 4, CDataManager* catalogued = nullptr)
+        : window(new wxFrame(nullptr, wxID_ANY, "list")), frame(catalogued), controller(frame, filter) {
         folder = g_root / ("folder" + std::to_string(++s_count));
         fs::create_directories(folder);
         for (int i = 0; i < count; ++i) {
             const fs::path path = folder / ("p" + std::to_string(i) + ".jpg");
             std::ofstream(path) << "bytes";
-            items.Add(frame.manager.GetDirEntry(path.wstring()));
+            items.Add(frame.GetDataManager()->GetDirEntry(path.wstring()));
         }
-        frame.current = frame.manager.GetDirEntry(folder.wstring());
+        frame.current = frame.GetDataManager()->GetDirEntry(folder.wstring());
         controller.SetListWindow(&list, window, false);
         filter.table.AddItemsAsBlock(items);
         controller.ShowListing();
@@ -298,7 +305,7 @@ TEST(FileListDragDrop, MovesKeepTheSelectionsOrderAndNumberTheFolder) {
         // After the last item: the end of the folder.
         Fixture f(5);
         f.Select({0});
-        f.Drag({50, 40}, {{399, 100}});  // p4's cell is (0, 80)-(100, 160), past its middle
+        f.Drag({50, 40}, {{60, 100}});  // p4's cell is (0, 80)-(100, 160): past its middle
         EXPECT_EQ(f.Order(), "p1 p2 p3 p4 p0");
     }
 }
@@ -406,4 +413,37 @@ TEST(FileListDragDrop, FilesFromOutsideAreCopiedIntoTheShownFolderAndAnnounced) 
     EXPECT_EQ(f.app.removed, 0);
     EXPECT_EQ(f.frame.operations, 1);
     EXPECT_EQ(f.frame.afterDrops, 1);
+}
+
+// The folder's order as Debian's dbfread reads the catalog's asset table: each name with its
+// place; a second move that changes no place writes nothing.
+TEST(FileListDragDrop, TheFoldersOrderIsStoredInTheCatalogAndNotWrittenTwice) {
+    if (std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") != 0) GTEST_SKIP() << "python3-dbfread missing";
+    RealCatalog real;
+    Fixture f(5, 5, real.manager.get());
+    for (int i = 0; i < f.items.GetCount(); ++i) ASSERT_NE(f.items.GetAt(i)->GetAsset()->GetAssetID(2), 0);
+    const fs::path table = real.Folder() / "Asset.dbf";
+    const auto stored = [&] {
+        const std::string command = "/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\n"
+                                    "for r in sorted(DBF(sys.argv[1], encoding='utf-8'), key=lambda r: r['SORT_ORDER']):"
+                                    " print(r['NAME'].rstrip(), int(r['SORT_ORDER']))\" '" + table.string() + "' 2>&1";
+        std::string out;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+            ::pclose(pipe);
+        }
+        return out;
+    };
+    f.Select({3, 4});
+    f.Drag({350, 40}, {{10, 40}});
+    ASSERT_EQ(f.Order(), "p3 p4 p0 p1 p2");
+    EXPECT_EQ(stored(), "p3.jpg 1\np4.jpg 2\np0.jpg 3\np1.jpg 4\np2.jpg 5\n");
+    const auto written = fs::last_write_time(table);
+    // The same two dropped before the first row again: every place stays.
+    f.Select({0, 1});
+    f.Drag({50, 40}, {{5, 60}});
+    ASSERT_EQ(f.Order(), "p3 p4 p0 p1 p2");
+    EXPECT_EQ(fs::last_write_time(table), written);
+    EXPECT_EQ(stored(), "p3.jpg 1\np4.jpg 2\np0.jpg 3\np1.jpg 4\np2.jpg 5\n");
 }
