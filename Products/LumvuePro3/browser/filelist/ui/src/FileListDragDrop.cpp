@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include "Browser/DropRules.h"
