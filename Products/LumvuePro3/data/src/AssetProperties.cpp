@@ -267,11 +267,10 @@ int64_t CAsset::GetAssetID(int mode) {
 
 bool CAsset::SetCustomSortPosition(int32_t position, int64_t containerID, bool save) {
     if (IsExcluded()) return false;
-    bool held = false;  // the container already holds this position
+    bool held = false;  // this asset wrote the position to the container last
     {
         std::lock_guard lock(m_lock);
-        held = m_sortContainer == containerID && m_sortPosition.load(std::memory_order_relaxed) == position;
-        m_sortContainer = containerID;
+        held = m_savedSortContainer == containerID && m_savedSortPosition == position;
         m_sortPosition.store(position, std::memory_order_relaxed);
     }
     if (containerID == kFolderOrder) {
@@ -290,7 +289,11 @@ bool CAsset::SetCustomSortPosition(int32_t position, int64_t containerID, bool s
     if (!save || held) return true;
     CAssetStore* store = m_manager.GetAssetStore();
     const int64_t id = GetAssetID();
-    return store && id != 0 && store->SetSortOrder(containerID, id, position);
+    const bool written = store && id != 0 && store->SetSortOrder(containerID, id, position);
+    std::lock_guard lock(m_lock);
+    m_savedSortContainer = written ? containerID : -1;
+    m_savedSortPosition = position;
+    return written;
 }
 
 int64_t CAsset::GetFileTypeID() {

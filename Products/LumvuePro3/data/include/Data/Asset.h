@@ -405,7 +405,9 @@ private:
     mutable std::atomic<int8_t> m_isFolder{0};  // 0 unknown, 1 yes, -1 no
     std::atomic<int8_t> m_exists{0};             // the same convention
     std::atomic<int32_t> m_sortPosition{-1};
-    int64_t m_sortContainer = -1;  // whose order m_sortPosition is (under m_lock)
+    // The category this asset last wrote its position to, and that position (under m_lock).
+    int64_t m_savedSortContainer = -1;
+    int32_t m_savedSortPosition = -1;
     std::atomic<int64_t> m_formatColour{-2};  // -2 not yet asked, -1 none
     std::atomic<int32_t> m_formatFlags{-1};    // -1 not yet asked
     std::atomic<int8_t> m_metadataKinds{kKindsUnknown};

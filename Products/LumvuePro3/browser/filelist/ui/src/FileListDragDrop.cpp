@@ -10,6 +10,7 @@
 #include <wx/window.h>
 
 #include "Browser/DropRules.h"
+#include "ControlsUI/grouping/GroupingListCtrl.h"
 #include "Browser/IBrowser.h"
 #include "Browser/ImageBasketStore.h"
 #include "Data/Asset.h"
@@ -48,7 +49,16 @@ wxPoint CFileListController::PointerInList() {
 
 uint32_t CFileListController::RunDragLoop(DirEntriesDataObject& data) {
     std::unique_ptr<CDropSource> source = CreateDropSource(data, m_window);
-    return source ? source->DoDragDrop(data.GetAllowedEffects()) : 0;
+    if (!source) return 0;
+#ifdef __WXGTK__
+    // The pointer carries the dragged row and the count of the selection.
+    if (auto* grid = dynamic_cast<CGroupingListCtrl*>(m_window)) {
+        wxIcon icon;
+        icon.CopyFromBitmap(grid->BuildDragImage());
+        for (wxDragResult effect : {wxDragCopy, wxDragMove}) source->SetIcon(effect, icon);
+    }
+#endif
+    return source->DoDragDrop(data.GetAllowedEffects());
 }
 
 void CFileListController::BeginDrag() {
