@@ -1,6 +1,7 @@
 // A reorder in custom order against a real catalog: the last 100 items of a 10 000-item folder
-// moved to its front (every item gets a new place), beside the same 10 000 position writes issued
-// straight to the catalog's request layer, one request each (the layer has no batch of writes).
+// moved to its front (every item gets a new place), beside the same 10 000 position writes of the
+// catalog's records issued straight to its request layer, one request each (the layer has no batch
+// of writes).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -97,18 +98,18 @@ BENCHMARK(BM_MoveSelectionToFront)->Unit(benchmark::kMillisecond)->Iterations(3)
 // The peer: every asset's new place written straight through the request layer.
 void BM_DirectPositionWrites(benchmark::State& state) {
     World& w = TheWorld();
-    std::vector<int64_t> ids;
+    // The records as the catalog holds them, read once.
+    std::vector<CDBAssetRec> records(kItems);
     for (int i = 0; i < kItems; ++i)
-        ids.push_back(w.listing.table.GetItem(0, i)->GetAsset()->GetAssetID(1));
+        w.catalog.catalog->GetAssetRecord(w.listing.table.GetItem(0, i)->GetAsset()->GetAssetID(1), records[size_t(i)]);
     int32_t shift = 0;
     for (auto _ : state) {
         shift = (shift + kMoved) % kItems;
         for (int i = 0; i < kItems; ++i) {
-            CDBAssetRec record;
-            record.AssetID = ids[size_t(i)];
+            CDBAssetRec& record = records[size_t(i)];
             record.SortOrder = (i + shift) % kItems + 1;
-            record.PresentMask[0] = record.ChangedMask[0] = AssetMask1::SortOrder;
-            w.catalog.catalog->EditAsset(record);
+            record.ChangedMask[0] = AssetMask1::SortOrder;
+            if (w.catalog.catalog->EditAsset(record) != 513) state.SkipWithError("a write failed");
         }
     }
 }
