@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include <wx/frame.h>
 
@@ -446,4 +447,35 @@ TEST(FileListDragDrop, TheFoldersOrderIsStoredInTheCatalogAndNotWrittenTwice) {
     ASSERT_EQ(f.Order(), "p3 p4 p0 p1 p2");
     EXPECT_EQ(fs::last_write_time(table), written);
     EXPECT_EQ(stored(), "p3.jpg 1\np4.jpg 2\np0.jpg 3\np1.jpg 4\np2.jpg 5\n");
+}
+
+// In a category's listing the places go to the category's joins, and the category is marked as
+// having an order of its own.
+TEST(FileListDragDrop, ACategorysOrderGoesToItsJoinsAndMarksTheCategory) {
+    RealCatalog real;
+    Fixture f(4, 4, real.manager.get());
+    std::vector<int64_t> ids;
+    for (int i = 0; i < f.items.GetCount(); ++i) ids.push_back(f.items.GetAt(i)->GetAsset()->GetAssetID(2));
+    CDBCategoryRootRec root;
+    root.Name = L"Events";
+    int64_t top = 0, category = 0;
+    ASSERT_EQ(real.catalog->AddCategoryRoot(root, top, true), 513);
+    CDBCategoryRec record;
+    record.Name = L"Trip";
+    record.RootID = root.ID;
+    ASSERT_EQ(real.catalog->AddCategory(root.ID, top, -1, record, category), 513);
+    ASSERT_EQ(real.catalog->AddAssetsToCategory(category, ids, true), 513);
+    f.filter.category = category;
+
+    f.Select({2, 3});
+    f.Drag({250, 40}, {{10, 40}});
+    ASSERT_EQ(f.Order(), "p2 p3 p0 p1");
+    CDBCategoryRec after;
+    ASSERT_EQ(real.catalog->GetCategoryInfo(category, after), 513);
+    EXPECT_EQ(after.Attributes & 0x8, 0x8);
+    std::vector<CDBJoinCategoryAssetRec> joins;
+    ASSERT_EQ(real.catalog->GetCategoryAssetJoinList(category, false, joins), 513);
+    std::map<int64_t, int32_t> places;
+    for (const CDBJoinCategoryAssetRec& join : joins) places[join.AssetID] = join.SortOrder;
+    EXPECT_EQ(places, (std::map<int64_t, int32_t>{{ids[2], 1}, {ids[3], 2}, {ids[0], 3}, {ids[1], 4}}));
 }
