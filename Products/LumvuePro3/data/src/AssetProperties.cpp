@@ -267,11 +267,33 @@ int64_t CAsset::GetAssetID(int mode) {
 
 bool CAsset::SetCustomSortPosition(int32_t position, int64_t containerID, bool save) {
     if (IsExcluded()) return false;
-    m_sortPosition.store(position, std::memory_order_relaxed);
-    if (!save) return true;
+    bool held = false;  // this asset wrote the position to the container last
+    {
+        std::lock_guard lock(m_lock);
+        held = m_savedSortContainer == containerID && m_savedSortPosition == position;
+        m_sortPosition.store(position, std::memory_order_relaxed);
+    }
+    if (containerID == kFolderOrder) {
+        // The folder's order lives in the asset's own record; a place it already has is not
+        // written again (a reorder numbers the whole folder).
+        {
+            std::lock_guard lock(m_lock);
+            const bool known = (m_record.PresentMask[0] & AssetMask1::SortOrder) != 0;
+            if (known && m_record.SortOrder == position && !(m_record.ChangedMask[0] & AssetMask1::SortOrder))
+                return true;
+            m_record.SortOrder = position;
+            Store({0, AssetMask1::SortOrder});
+        }
+        return !save || Write(false);
+    }
+    if (!save || held) return true;
     CAssetStore* store = m_manager.GetAssetStore();
     const int64_t id = GetAssetID();
-    return store && id != 0 && store->SetSortOrder(containerID, id, position);
+    const bool written = store && id != 0 && store->SetSortOrder(containerID, id, position);
+    std::lock_guard lock(m_lock);
+    m_savedSortContainer = written ? containerID : -1;
+    m_savedSortPosition = position;
+    return written;
 }
 
 int64_t CAsset::GetFileTypeID() {

@@ -462,6 +462,14 @@ TEST(CAsset, ExistenceAddingAndSortPosition) {
     EXPECT_TRUE(catalog.sortOrders.empty());
     EXPECT_TRUE(a.SetCustomSortPosition(6, 77, true));
     EXPECT_EQ((catalog.sortOrders[{77, 5}]), 6);
+    // The place the asset wrote last is not written again (the marker shows a second write).
+    catalog.sortOrders[{77, 5}] = 99;
+    EXPECT_TRUE(a.SetCustomSortPosition(6, 77, true));
+    EXPECT_EQ((catalog.sortOrders[{77, 5}]), 99);
+    EXPECT_TRUE(a.SetCustomSortPosition(6, 78, true));
+    EXPECT_EQ((catalog.sortOrders[{78, 5}]), 6);
+    EXPECT_TRUE(a.SetCustomSortPosition(6, 77, true));
+    EXPECT_EQ((catalog.sortOrders[{77, 5}]), 6);
     EXPECT_TRUE(a.ClearCustomSortPosition(77, true));
     EXPECT_EQ((catalog.sortOrders[{77, 5}]), -1);
     EXPECT_EQ(a.GetCustomSortPosition(), -1);

@@ -103,6 +103,14 @@ public:
     virtual void SetPendingSelection(const CDirRefTable&) {}
     virtual void EvaluateSelection(const CDirRefTable&) {}
     virtual void NotifyKinds46And45() {}
+    // The file list's drags: whether the listing is shown in its own order (a drag inside the list
+    // reorders it), the listing sorted again after a reorder, the frame's turn after a drop, and
+    // the bracket around a drop's file operation.
+    virtual bool IsCustomOrderActive() { return false; }
+    virtual void ApplyCustomOrder() {}
+    virtual void OnAfterDrop() {}
+    virtual void BeginFileOperation() {}
+    virtual void EndFileOperation() {}
     virtual int GetViewFilterState() { return 0; }
     // Watches that the clipboard keeps holding `text`.
     virtual void StartTimer(const std::wstring&) {}

@@ -71,6 +71,9 @@ public:
         return id;
     }
 
+    // The catalog's folder, where its tables lie.
+    const std::filesystem::path& Folder() const { return m_folder; }
+
     std::unique_ptr<CRequestLayerCatalog> catalog;
     std::unique_ptr<CDataManager> manager;
 

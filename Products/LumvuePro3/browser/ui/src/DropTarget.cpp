@@ -21,6 +21,7 @@
 #include "Data/FileOperation.h"
 #include "DataUI/FileOperationDialogs.h"
 #include "Foundation/ResourceModule.h"
+#include "LumvueApp/ILumvueApp.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
@@ -243,12 +244,18 @@ void CMyDropTarget::Leave() {
 // ---------------------------------------------------------------------------------------------
 // CMyDropTargetHandler
 
-CMyDropTargetHandler::CMyDropTargetHandler(CDataManager* dataManager) : m_dataManager(dataManager) {
-    m_scrollTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnScrollTimer(); });
+CMyDropTargetHandler::CMyDropTargetHandler(CDataManager* dataManager) : m_dataManager(dataManager) {}
+
+wxTimer& CMyDropTargetHandler::ScrollTimer() {
+    if (!m_scrollTimer) {
+        m_scrollTimer = std::make_unique<wxTimer>();
+        m_scrollTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnScrollTimer(); });
+    }
+    return *m_scrollTimer;
 }
 
 CMyDropTargetHandler::~CMyDropTargetHandler() {
-    m_scrollTimer.Stop();
+    if (m_scrollTimer) m_scrollTimer->Stop();
     if (g_scrollHandler == this) g_scrollHandler = nullptr;
 }
 
@@ -379,11 +386,35 @@ bool CMyDropTargetHandler::DropOnFolder(wxWindow* window, const DirEntryRefCount
     return done;
 }
 
+void CMyDropTargetHandler::AnnounceFileDrop(const DirEntryRefCountPtr& folder, uint32_t effect) {
+    if (effect != kDropEffectMove && effect != kDropEffectCopy && effect != kDropEffectLink) return;
+    ILumvueApp* app = GetLumvueApp();
+    if (!app) return;
+    if (effect == kDropEffectMove) {
+        // A source whose files are still there (a failed or refused move) loses nothing.
+        CDirRefTable gone;
+        for (int i = 0; i < m_dropped.GetCount(); ++i) {
+            const DirEntryRefCountPtr& item = m_dropped.GetAt(i);
+            std::error_code ec;
+            if (!item.IsNull() && !fs::exists(fs::path(item->GetPath()), ec)) gone.Add(item);
+        }
+        if (gone.GetCount() > 0) app->RemoveDirEntriesFromFrames(gone);
+    }
+    if (m_created.GetCount() > 0) app->NotifyDirEntriesAdded(folder, m_created, true);
+    if (m_changed.GetCount() > 0) app->PostDirEntriesToFrames(m_changed);
+}
+
+void CMyDropTargetHandler::ClearDropResults() {
+    m_created.RemoveAll();
+    m_changed.RemoveAll();
+    m_dropped.RemoveAll();
+}
+
 void CMyDropTargetHandler::OnDragLeave(wxWindow*) {
     DirEntryRefCountPtr none;
     HitTestDropTarget(none, nullptr, -1, kDragFiles);
     if (g_scrollHandler == this) g_scrollHandler = nullptr;
-    m_scrollTimer.Stop();
+    if (m_scrollTimer) m_scrollTimer->Stop();
     m_scrollWindow = nullptr;
     m_reader.Clear();
     m_decisions.Reset();
@@ -395,19 +426,19 @@ uint32_t CMyDropTargetHandler::OnDragScroll(wxWindow* window, uint32_t, wxPoint 
     if (IsInAutoScrollEdge(point.x, point.y, size.x, size.y)) {
         g_scrollHandler = this;
         m_scrollWindow = window;
-        if (!m_scrollTimer.IsRunning()) m_scrollTimer.StartOnce(kAutoScrollFirstPeriod);
+        if (!ScrollTimer().IsRunning()) ScrollTimer().StartOnce(kAutoScrollFirstPeriod);
     }
     return kDropEffectNone;
 }
 
 void CMyDropTargetHandler::OnScrollTimer() {
-    m_scrollTimer.Stop();
+    ScrollTimer().Stop();
     if (g_scrollHandler != this || !m_scrollWindow) return;
     const wxPoint point = CursorIn(m_scrollWindow);
     const wxSize size = m_scrollWindow->GetClientSize();
     const AutoScrollStep step = ComputeAutoScroll(point.x, point.y, size.x, size.y);
     if (step.dx != 0 || step.dy != 0) ScrollWindowBy(m_scrollWindow, step.dx, step.dy);
-    if (step.period > 0) m_scrollTimer.StartOnce(step.period);
+    if (step.period > 0) ScrollTimer().StartOnce(step.period);
 }
 
 void CMyDropTargetHandler::ScrollWindowBy(wxWindow* window, int dx, int dy) {

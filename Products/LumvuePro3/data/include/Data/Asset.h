@@ -150,7 +150,10 @@ public:
     // (never a shortcut); 0 for an excluded item.
     int64_t GetAssetID(int mode);
     // The position in a container's custom order (-1: none); with `save` the catalog keeps it.
+    // The container is a category, or kFolderOrder for the order of the asset's own folder (kept
+    // in the asset's record). A saved position the container already holds is not written again.
     // Nothing changes for an excluded item.
+    static constexpr int64_t kFolderOrder = 0;
     bool SetCustomSortPosition(int32_t position, int64_t containerID, bool save);
     bool ClearCustomSortPosition(int64_t containerID, bool save) { return SetCustomSortPosition(-1, containerID, save); }
     int32_t GetCustomSortPosition() const { return m_sortPosition.load(std::memory_order_relaxed); }
@@ -402,6 +405,9 @@ private:
     mutable std::atomic<int8_t> m_isFolder{0};  // 0 unknown, 1 yes, -1 no
     std::atomic<int8_t> m_exists{0};             // the same convention
     std::atomic<int32_t> m_sortPosition{-1};
+    // The category this asset last wrote its position to, and that position (under m_lock).
+    int64_t m_savedSortContainer = -1;
+    int32_t m_savedSortPosition = -1;
     std::atomic<int64_t> m_formatColour{-2};  // -2 not yet asked, -1 none
     std::atomic<int32_t> m_formatFlags{-1};    // -1 not yet asked
     std::atomic<int8_t> m_metadataKinds{kKindsUnknown};

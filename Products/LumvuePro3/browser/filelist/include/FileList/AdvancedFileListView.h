@@ -82,6 +82,8 @@ public:
 
     // The in-list drop position: the mark at `row`, before or after it.
     virtual void RedrawInsertionMark(int row, bool after) = 0;
+    // The row that shows the drop highlight (-1: none); the list repaints the changed rows.
+    virtual void SetDropHighlightRow(int row) = 0;
     // An in-place label edit ends (committed or not).
     virtual void EndLabelEdit(bool commit) = 0;
 

@@ -26,6 +26,9 @@ public:
     // Appends the folders whose contents the listing shows.
     virtual void GetSourceFolders(CDirRefTable& out) = 0;
     virtual bool IsCustomOrderAllowed() = 0;
+    // The category whose members the listing shows alone (its own order is the category's); 0
+    // while it shows anything else.
+    virtual int64_t GetShownCategoryID() { return 0; }
     // The string id of the text an empty listing shows.
     virtual int32_t GetListMessage() = 0;
     // The state the selection summary is evaluated with.

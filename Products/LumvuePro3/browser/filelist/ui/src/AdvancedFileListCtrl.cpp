@@ -320,6 +320,16 @@ bool CAdvancedFileListCtrl::IsRowDropHighlighted(int row) {
     return Model().IsValidRow(row) && Model().GetDropTargetRow() == row;
 }
 
+void CAdvancedFileListCtrl::SetDropHighlightRow(int row) {
+    const int previous = Model().GetDropTargetRow();
+    if (previous == row) return;
+    if (Model().IsValidRow(row)) Model().SetDropTargetRow(row);
+    else Model().ClearDropTargetRow();
+    // The paint draws the highlight: both rows are repainted.
+    if (Model().IsValidRow(previous)) RedrawItems(previous, previous);
+    if (Model().IsValidRow(row)) RedrawItems(row, row);
+}
+
 bool CAdvancedFileListCtrl::IsRowVisible(int row) {
     RECT r;
     if (!Model().IsValidRow(row) || !Model().Row(row).laidOut || !Model().GetRowRect(row, &r, true)) return false;

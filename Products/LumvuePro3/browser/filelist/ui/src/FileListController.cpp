@@ -158,9 +158,11 @@ CFileListController::CFileListController(IBrowser* frame, CLumvueColorManager* c
       CFileListControllerBase(this, frame && frame->GetOptions() ? frame->GetOptions()->GetFileListOptions()
                                                                   : OptionsPtr<CFileListOptions>(),
                               0),
+      CMyDropTargetHandler(frame ? frame->GetDataManager() : nullptr),
       m_pFrame(frame),
       m_filter(filter),
       m_pColorManager(colourManager) {
+    if (frame) SetOptions(frame->GetOptions());
     WantFetcherTurns();
     // The grouped list hands the fetcher (group, first, last) parts at the cell size; the
     // base's fixed-size range requests would never name them.
@@ -172,6 +174,7 @@ CFileListController::~CFileListController() {
     // The fetcher first: it takes the list's ranges and posts redraws to the list window, so it
     // must have ended before either goes.
     EndThumbnailFetcher();
+    m_dropTarget.Revoke();
     AttachPointerHooks(nullptr);
     if (m_filter) m_filter->SetRefreshHandler({});
     DestroyFader();
@@ -210,11 +213,28 @@ void CFileListController::SetListWindow(IAdvancedFileListView* list, wxWindow* w
     m_ownsList = list && owned;
     SetList(list, window);
     AttachPointerHooks(window);
+    m_dropTarget.Revoke();
+    if (m_window) {
+        // The drop site needs the realised window: now when it is, else once it shows.
+        if (!m_dropTarget.Register(m_window, this)) {
+            std::weak_ptr<int> alive = m_alive;
+            wxWindow* target = m_window;
+            m_window->CallAfter([this, alive, target] {
+                if (!alive.expired() && m_window == target) m_dropTarget.Register(target, this);
+            });
+        }
+    }
 }
 
 void CFileListController::OnListNotify(CControlEvent& event) {
     event.Skip();  // the list and its parents see it too
-    if (event.Message() != WM_GL_SELCHANGED || event.Sender() != m_window) return;
+    if (event.Sender() != m_window) return;
+    // Now, while the button is down: the toolkit's drag starts from the pointer's event.
+    if (event.Message() == WM_GL_BEGINDRAG) {
+        BeginDrag();
+        return;
+    }
+    if (event.Message() != WM_GL_SELCHANGED) return;
     KeepRowsOfItemsInStep(int(event.First()), event.Second() != 0);
     OnSelectionChanged();
 }

@@ -17,7 +17,7 @@ class FakeList : public IAdvancedFileListView {
 public:
     // IFileListView.
     int GetItemCount() override { return int(rows.size()); }
-    int GetView() override { return 0; }
+    int GetView() override { return view; }
     int GetTopIndex() override { return 0; }
     int FindNearestItem(POINT) override { return 0; }
     int GetItemsPerRow() override { return 4; }
@@ -49,7 +49,11 @@ public:
     void RedrawItemNow(int index) override { redrawn.push_back(index); }
     void RedrawItems(int first, int) override { redrawn.push_back(first); }
     void RedrawAll() override {}
-    bool GetItemRect(int, RECT*) override { return false; }
+    bool GetItemRect(int index, RECT* rect) override {
+        if (!rect || index < 0 || size_t(index) >= rects.size()) return false;
+        *rect = rects[size_t(index)];
+        return true;
+    }
     RECT GetClientRect() override { return RECT{0, 0, 100, 100}; }
     int HeaderHitTest(POINT) override { return -1; }
     bool IsEditingLabel() override { return false; }
@@ -113,7 +117,8 @@ public:
     void StoreListMessage(int stringID, int argument, int iconFlag) override { message = {stringID, argument, iconFlag}; }
     void ShowBusy(bool show) override { busy = show; }
     bool IsBusyShown() override { return busy; }
-    void RedrawInsertionMark(int, bool) override {}
+    void RedrawInsertionMark(int row, bool after) override { marks.emplace_back(row, after); }
+    void SetDropHighlightRow(int row) override { dropHighlight = row; }
     void EndLabelEdit(bool) override {}
     bool IsListShown() override { return shown; }
     RECT GetListScreenRect() override { return RECT{0, 0, 100, 100}; }
@@ -134,5 +139,11 @@ public:
     bool scanRangesChanged = false;
     std::array<int, 3> message{1319, -1, 0};
     bool busy = false, shown = true;
+    // The layout kind, the rows' rectangles (none beyond), the marks asked in order and the drop
+    // highlight.
+    int view = 0;
+    std::vector<RECT> rects;
+    std::vector<std::pair<int, bool>> marks;
+    int dropHighlight = -1;
 };
 

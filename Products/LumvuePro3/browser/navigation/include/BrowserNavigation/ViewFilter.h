@@ -241,6 +241,9 @@ public:
     bool IsFolderShown(const DirEntryRefCountPtr& folder) override;
     void GetSourceFolders(CDirRefTable& out) override { GetFolders(out, false); }
     bool IsCustomOrderAllowed() override { return m_ownOrder != 0; }
+    int64_t GetShownCategoryID() override {
+        return m_singleCategory && !m_categories.empty() ? m_categories.front().GetID() : 0;
+    }
     int32_t GetListMessage() override { return kNoItemsMessage; }
     int32_t GetState() override { return 0; }
     bool Sort(int32_t tag, BOOL reverse) override;

@@ -126,26 +126,13 @@ public:
         if (frame) frame->StartFolderWatchers();
         if (done && GetOnlineDropContext() == nullptr && !target.IsNull() && target->IsFolder(true, true))
             TellFrames(target, effect);
-        GetCreatedItems().RemoveAll();
-        GetChangedItems().RemoveAll();
-        GetDroppedItems().RemoveAll();
+        ClearDropResults();
         return done;
     }
 
 private:
     void TellFrames(const DirEntryRefCountPtr& target, uint32_t effect) {
-        ILumvueApp* app = GetLumvueApp();
-        if (effect == kDropEffectMove) {
-            // A source whose files are still there (a failed or refused move) loses nothing.
-            CDirRefTable gone;
-            const CDirRefTable& dropped = GetDroppedItems();
-            for (int i = 0; i < dropped.GetCount(); ++i) {
-                std::error_code ec;
-                if (!dropped.GetAt(i).IsNull() && !std::filesystem::exists(std::filesystem::path(dropped.GetAt(i)->GetPath()), ec))
-                    gone.Add(dropped.GetAt(i));
-            }
-            if (app && gone.GetCount() > 0) app->RemoveDirEntriesFromFrames(gone);
-        } else if (effect == kDropEffectLink && m_dataManager) {
+        if (effect == kDropEffectLink && m_dataManager) {
             const CDirRefTable& dropped = GetDroppedItems();
             for (int i = 0; i < dropped.GetCount(); ++i) {
                 const DirEntryRefCountPtr& item = dropped.GetAt(i);
@@ -155,13 +142,10 @@ private:
                     m_dataManager->GetDirEntry(target->GetPath() + L"/" + ShortcutFileName(name, item->IsFolder(true, true)));
                 if (!made.IsNull()) GetCreatedItems().Add(made);
             }
-        } else if (effect != kDropEffectCopy) {
+        } else if (effect != kDropEffectMove && effect != kDropEffectCopy) {
             return;
         }
-        if (app) {
-            if (GetCreatedItems().GetCount() > 0) app->NotifyDirEntriesAdded(target, GetCreatedItems(), true);
-            if (GetChangedItems().GetCount() > 0) app->PostDirEntriesToFrames(GetChangedItems());
-        }
+        AnnounceFileDrop(target, effect);
         if (IsShownInFrame(m_tree.m_frame, target)) m_tree.m_frame->RefreshFileList();
     }
 

@@ -195,6 +195,8 @@ public:
     void SetPendingSelection(const CDirRefTable& items) override;
     void EvaluateSelection(const CDirRefTable& items) override;
     void NotifyKinds46And45() override;
+    bool IsCustomOrderActive() override { return IsCustomOrderShown(); }
+    void ApplyCustomOrder() override { Resort(); }
     void StartTimer(const std::wstring& text) override;
     void StopTimer(int flag) override;
     void GetItems(int source, CDirRefTable& items, bool selected) override;

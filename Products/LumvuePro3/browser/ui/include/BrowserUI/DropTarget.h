@@ -102,9 +102,15 @@ public:
     CDirRefTable& GetChangedItems() { return m_changed; }
     CDirRefTable& GetDroppedItems() { return m_dropped; }
     uint32_t GetLastAllowedEffects() const { return m_lastAllowed; }
-    bool IsAutoScrolling() const { return m_scrollTimer.IsRunning(); }
+    bool IsAutoScrolling() const { return m_scrollTimer && m_scrollTimer->IsRunning(); }
 
 protected:
+    // Tells every frame what a file drop into `folder` did with `effect`: a move loses the dropped
+    // items whose files are gone from where they were; a move, a copy or a link adds the created
+    // items (selected) below the folder and posts the changed ones.
+    void AnnounceFileDrop(const DirEntryRefCountPtr& folder, uint32_t effect);
+    // Empties the three result tables.
+    void ClearDropResults();
     DragDataKind KindOfData() const;
     // Reads the drag's data into the reader and extracts its file list.
     bool ReadData(IDropDataSource* data, bool writeVirtualFiles);
@@ -117,7 +123,10 @@ private:
     CDropData m_reader;
     DragOverDecisions m_decisions;
     CDirRefTable m_created, m_changed, m_dropped;
-    wxTimer m_scrollTimer;
+    // Made at the first scroll near an edge: a handler lives in windows' owners that may be made
+    // before the toolkit runs.
+    std::unique_ptr<wxTimer> m_scrollTimer;
+    wxTimer& ScrollTimer();
     wxWindow* m_scrollWindow = nullptr;
     bool m_rightDrag = false;
     uint32_t m_lastAllowed = 0;

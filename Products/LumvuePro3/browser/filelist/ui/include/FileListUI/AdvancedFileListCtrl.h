@@ -105,6 +105,7 @@ public:
     int GetGroupOfRow(int row) override;
     bool IsRowSelected(int row) override { return Model().IsRowSelected(row); }
     bool IsRowDropHighlighted(int row) override;
+    void SetDropHighlightRow(int row) override;
     bool IsRowVisible(int row) override;
     void FocusRow(int row) override;
     void SelectRowByStep(int step) override;

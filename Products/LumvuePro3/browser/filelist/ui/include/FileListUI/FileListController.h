@@ -22,6 +22,7 @@
 #include <wx/event.h>
 
 #include "Browser/SelectionProperties.h"
+#include "BrowserUI/DropTarget.h"
 #include "ControlsUI/WindowFader.h"
 #include "Data/DirRefTable.h"
 #include "FileList/AFLDirEntryMap.h"
@@ -67,7 +68,8 @@ class CFileListController : public Observer,
                             public CFileListControllerBase,
                             public IAFLThumnailController,
                             public IFileListStateHost,
-                            public IAdvancedFileListOwner {
+                            public IAdvancedFileListOwner,
+                            public CMyDropTargetHandler {
 public:
     // The "selection kind" answers.
     enum { kNoSelection = -1, kOneItem = 0, kSeveralItems = 1 };
@@ -158,7 +160,7 @@ public:
     void SetVisibleRanges(const std::vector<AdvancedFileList::GroupRange>& ranges, int maxCells) override;
     // No category store is reached from here yet: the message shows without the name.
     bool GetCategoryName(int, std::wstring&) override { return false; }
-    bool IsCustomSortOrder() override { return false; }
+    bool IsCustomSortOrder() override;
     void ResetThumbnailRequests(bool sendNow);
     void FocusListWindow();
     void RedrawInsertionMark(int row, bool previous);
@@ -180,7 +182,7 @@ public:
     BOOL IsUnTaggedOverlayShown() override;
     void DrawItemOverlays(int, wxDC&, const wxRect&, BOOL) override {}
     BOOL HandleOverlayClick(int, const wxRect&, const wxPoint&, BOOL) override { return 0; }
-    void OnBeginDrag() override {}
+    void OnBeginDrag() override { BeginDrag(); }
 
     // IAFLThumnailController: the painter's questions by (group, position), answered from the
     // listed item; pictures come from the image cache only (a miss paints the item's icon).
@@ -250,6 +252,27 @@ public:
     void PasteIntoFolder(const DirEntryRefCountPtr& folder);
     // Ratings 0 to 5 of the items (folders, after a question, with their files).
     void ApplyRating(int rating, const CDirRefTable& items);
+
+    // ---- Drag and drop (FileListDragDrop.cpp) ----
+    // The selection dragged out of the list; in custom order a drop inside the list moves it.
+    void BeginDrag();
+    uint32_t OnDragOver(wxWindow* window, IDropDataSource* data, uint32_t keyState, wxPoint point) override;
+    bool OnDrop(wxWindow* window, IDropDataSource* data, uint32_t effect, wxPoint point) override;
+    int32_t OnDropEx(wxWindow* window, IDropDataSource* data, uint32_t defaultEffect, uint32_t effects,
+                     wxPoint point) override;
+    void OnDragLeave(wxWindow* window) override;
+    bool HitTestDropTarget(DirEntryRefCountPtr& target, const wxPoint* point, int32_t highlight,
+                           DragDataKind kind) override;
+    void* GetOnlineDropContext() override { return nullptr; }
+    // Moves the selected items of the single group before position `target` of the group and
+    // stores the group's order (the shown category's, else each item's folder's).
+    void MoveSelectionTo(int target);
+    bool IsOwnDrag() const { return m_ownDrag; }
+    bool IsInDragLoop() const { return m_inDragLoop; }
+    int GetInsertionMark(bool* after = nullptr) const {
+        if (after) *after = m_insertionAfter > 0;
+        return m_insertionMark;
+    }
 
     // ---- Selection commands and context menus (FileListSelection.cpp) ----
     enum Criterion { kNotFolder = 0, kImage = 1, kRating = 2, kInFolder = 3, kTagged = 4 };
@@ -330,6 +353,12 @@ protected:
     virtual bool IsTaggedItem(const DirEntryRefCountPtr& item);
     // The row under a list point and its part (2: outside the item's cell); -1 for none.
     virtual int RowAtPoint(POINT point, int* part);
+    // The system's drag loop over the data object; the effect carried out (0 for none).
+    virtual uint32_t RunDragLoop(DirEntriesDataObject& data);
+    // Where the pointer is in the list window now (a drag's start).
+    virtual wxPoint PointerInList();
+    // Puts the items into the category (a category dropped on them).
+    virtual void AssignCategory(int64_t category, const CDirRefTable& items);
     int FirstSelectedRow();
 
 protected:
@@ -385,6 +414,10 @@ private:
     int m_searchInProgress = 0;
     int m_insertionMark = -1, m_insertionAfter = -1;
     int m_drawnMark = -1, m_drawnAfter = -1;
+    // A drag out of this list runs (also the re-entry guard), its system loop runs, its start.
+    bool m_ownDrag = false, m_inDragLoop = false;
+    wxPoint m_dragStart;
+    CMyDropTarget m_dropTarget;
     SavedSelection m_currentSelection;
     SavedSelection m_pendingSelection;
     int32_t m_tocAutoHide = 0, m_selectiveAutoHide = 0;
