@@ -18,6 +18,7 @@
 #include "BrowserTreesUI/CopyPaste.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserTreesUI/FolderTreeCtrl.h"
+#include "BrowserUI/ExcludedFoldersProgressDialog.h"
 #include "BrowserUI/PreviewBar.h"
 #include "BrowserSearch/SearchUpdated.h"
 #include "BrowserSearchUI/SearchBar.h"
@@ -74,6 +75,8 @@ constexpr int kToolsOptionsCommand = 2100;
 // Tools > Rotate Clockwise and Rotate Counter-clockwise: the focused file turned in place.
 constexpr int kRotateClockwiseCommand = 2155;
 constexpr int kRotateCounterClockwiseCommand = 2156;
+// Tools > Exclude from Catalog: the list's selected folders kept out of the catalog.
+constexpr int kExcludeFromCatalogCommand = 2546;
 
 // The tool bar's commands until the frame's commands arrive with their subsystems.
 struct ToolCommand {
@@ -134,6 +137,8 @@ MenuModel SkeletonMenus() {
     m.menus.push_back(MenuItem::Popup(L"&Tools", {MenuItem::Command(kRotateClockwiseCommand, L"Rotate &Clockwise"),
                                                   MenuItem::Command(kRotateCounterClockwiseCommand,
                                                                     L"Rotate Counter-clock&wise"),
+                                                  MenuItem::Command(kExcludeFromCatalogCommand,
+                                                                    L"&Exclude from Catalog"),
                                                   MenuItem::Separator(),
                                                   MenuItem::Command(kToolsOptionsCommand, L"&Options...")}));
     AddViewCommandMenus(m);
@@ -190,6 +195,23 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunOptionsDialog(*this, *options_, 1); }, kToolsOptionsCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RotateFocusedItem(90); }, kRotateClockwiseCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RotateFocusedItem(270); }, kRotateCounterClockwiseCommand);
+    Bind(wxEVT_THREAD,
+         [this](wxThreadEvent& e) {
+             const auto notice = e.GetPayload<std::shared_ptr<FolderChangeNotice>>();
+             // Listed again in place: browsing anew would add a history step per change.
+             if (notice && notice->path == browsedFolder_) m_viewFilter->Refresh(0, 0);
+         },
+         kFolderChangeMessage);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetFoldersExcluded(this, 1, SelectedItems(), this, 1, 0); },
+         kExcludeFromCatalogCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [this](wxUpdateUIEvent& e) {
+             const CDirRefTable items = SelectedItems();
+             bool folder = false;
+             for (int i = 0; i < items.GetCount() && !folder; ++i) folder = items.GetAt(i)->IsFolder();
+             e.Enable(folder);
+         },
+         kExcludeFromCatalogCommand);
     Bind(wxEVT_UPDATE_UI,
          [this](wxUpdateUIEvent& e) {
              const DirEntryRefCountPtr item = FocusedListItem();
@@ -320,6 +342,21 @@ void CBrowser::BrowseFolders(const CDirRefTable& folders) {
     browsedFolder_ = folders.GetAt(0)->GetPath();
     browsedFolders_ = folders;
     m_viewFilter->BrowseFolders(folders, 0, 0);
+    WatchBrowsedFolder();
+}
+
+void CBrowser::WatchBrowsedFolder() {
+    for (const std::wstring& watched : watchedFolders_)
+        if (watched != browsedFolder_) m_folderWatcher.StopWatching(watched);
+    watchedFolders_.clear();
+    if (browsedFolder_.empty()) return;
+    // The notice travels with the event and is freed with it, also when nobody handles it.
+    m_folderWatcher.StartWatching({browsedFolder_}, [this](std::unique_ptr<FolderChangeNotice> notice) {
+        auto* event = new wxThreadEvent(wxEVT_THREAD, kFolderChangeMessage);
+        event->SetPayload(std::shared_ptr<FolderChangeNotice>(std::move(notice)));
+        wxQueueEvent(this, event);
+    });
+    watchedFolders_.push_back(browsedFolder_);
 }
 
 void CBrowser::BrowseQuery(CQuerySource* source) {
@@ -357,6 +394,7 @@ bool CBrowser::FollowViewFilter() {
     m_viewFilter->GetFolders(folders, true);
     browsedFolders_ = folders;
     browsedFolder_ = folders.GetCount() ? folders.GetAt(0)->GetPath() : std::wstring();
+    WatchBrowsedFolder();
     if (folders.GetCount() == 0) return false;
     if (auto* tree = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"))) tree->ShowFolder(folders.GetAt(0));
     return true;

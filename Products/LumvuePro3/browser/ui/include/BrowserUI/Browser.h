@@ -17,6 +17,7 @@
 #include <wx/eventfilter.h>
 #include <wx/timer.h>
 
+#include "Browser/FolderChangeWatcher.h"
 #include "Browser/BrowserUpdates.h"
 #include "Browser/ColorManager.h"
 #include "Browser/FrameLayout.h"
@@ -159,6 +160,7 @@ public:
     // The file list shows the view filter's listing again (its list-changed notice).
     void ShowViewFilterListing();
     const std::wstring& GetBrowsedFolder() const { return browsedFolder_; }
+    bool IsWatchingFolder(const std::wstring& path) const { return m_folderWatcher.IsWatching(path); }
 
     using IBrowser::BrowseFolder;
     using wxFrame::Update;
@@ -413,6 +415,8 @@ private:
     void MakeAudioTempFile();
     void BrowseUp();
     void BrowseFolders(const CDirRefTable& folders);
+    // Watches the browsed folder alone (the list shows it again when another program changes it).
+    void WatchBrowsedFolder();
     // Makes a new controller of the file list for the attached data; DropFileListController
     // lets it go (the list shows nothing then).
     void AttachFileListController();
@@ -456,6 +460,7 @@ private:
     void* browseWindow_ = nullptr;  // the window id as the tasks carry it
     CScanParam scanParam_;
     std::wstring browsedFolder_;
+    std::vector<std::wstring> watchedFolders_;
     CDirRefTable browsedFolders_;
     // The list's controller over the view filter's listing; the destructor lets it go before
     // the filter. The scan asks the list's visible items through it.
@@ -535,4 +540,7 @@ private:
     int m_nSavedGroupingTag = -1;
     // The list shows the hand-made order (not stored).
     bool m_bCustomOrderShown = false;
+    // The watch of the folder the list shows; goes first, so no notice is queued to a frame
+    // that is going.
+    FolderChangeWatcher m_folderWatcher;
 };
