@@ -198,8 +198,11 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     Bind(wxEVT_THREAD,
          [this](wxThreadEvent& e) {
              const auto notice = e.GetPayload<std::shared_ptr<FolderChangeNotice>>();
-             // Listed again in place: browsing anew would add a history step per change.
-             if (notice && notice->path == browsedFolder_) m_viewFilter->Refresh(0, 0);
+             // Listed again in place (browsing anew would add a history step per change), read
+             // afresh from the disk, with the items still there selected and focused as before.
+             if (!notice || notice->path != browsedFolder_) return;
+             if (fileListController_) fileListController_->SaveSelection(nullptr);
+             m_viewFilter->RelistFolders();
          },
          kFolderChangeMessage);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetFoldersExcluded(this, 1, SelectedItems(), this, 1, 0); },

@@ -331,11 +331,20 @@ void CFileListController::ScrollFocusIntoView() {
     if (focused >= 0) m_list->EnsureVisible(focused);
 }
 
+SavedSelection CFileListController::SelectionToKeep() {
+    SavedSelection kept;
+    if (!m_currentSelection.valid && !m_pendingSelection.valid) SaveSelection(&kept);
+    // Nothing selected nor focused: the new rows start as they are.
+    if (kept.ids.empty() && kept.focus == -1) kept.Clear();
+    return kept;
+}
+
 void CFileListController::ShowListing() {
     if (m_list) {
         m_list->ShowBusy(false);
         m_list->UpdateColumns(false);
     }
+    if (!m_currentSelection.valid) m_currentSelection = SelectionToKeep();
     CopyFilterTable();
     RebuildItemMap();
     BuildListRows();
@@ -366,6 +375,7 @@ void CFileListController::ShowListingFinished(bool selectIdentifiers, bool selec
         m_list->ShowBusy(false);
         m_list->UpdateColumns(false);
     }
+    if (!selectIdentifiers && !selectWithFocus && !m_currentSelection.valid) m_currentSelection = SelectionToKeep();
     CopyFilterTable();
     RebuildItemMap();
     BuildListRows();

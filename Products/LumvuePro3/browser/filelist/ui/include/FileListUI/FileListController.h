@@ -344,6 +344,10 @@ private:
     void RefreshStep();
     void CopyFilterTable();
     void BuildListRows();
+    // The selection a new listing starts from when nothing else chose one: the rows are built
+    // anew for every listing of the same items too (a scan's results, a folder read again), and
+    // the items still there stay selected and focused.
+    SavedSelection SelectionToKeep();
     void ScrollFocusIntoView();
     void ApplyFocusToRow(int row);
     int32_t IdOfRow(int row);
