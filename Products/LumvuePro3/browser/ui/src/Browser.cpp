@@ -205,7 +205,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
              m_viewFilter->RelistFolders();
          },
          kFolderChangeMessage);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetFoldersExcluded(this, 1, SelectedItems(), this, 1, 0); },
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetFoldersExcluded(this, 1, SelectedItems(), 1, 0); },
          kExcludeFromCatalogCommand);
     Bind(wxEVT_UPDATE_UI,
          [this](wxUpdateUIEvent& e) {
@@ -346,6 +346,11 @@ void CBrowser::BrowseFolders(const CDirRefTable& folders) {
     browsedFolders_ = folders;
     m_viewFilter->BrowseFolders(folders, 0, 0);
     WatchBrowsedFolder();
+}
+
+int CBrowser::SetFoldersExcluded(wxWindow* owner, int exclude, const CDirRefTable& items, int showMessages,
+                                 int skipChecks) {
+    return ::SetFoldersExcluded(owner, exclude, items, this, showMessages, skipChecks);
 }
 
 void CBrowser::WatchBrowsedFolder() {

@@ -334,8 +334,9 @@ void CFileListController::ScrollFocusIntoView() {
 SavedSelection CFileListController::SelectionToKeep() {
     SavedSelection kept;
     if (!m_currentSelection.valid && !m_pendingSelection.valid) SaveSelection(&kept);
-    // Nothing selected nor focused: the new rows start as they are.
-    if (kept.ids.empty() && kept.focus == -1) kept.Clear();
+    // Nothing selected: the new rows start as the list makes them (a focus alone shows nothing
+    // in the panes that follow the selection, and re-applying it would).
+    if (kept.ids.empty()) kept.Clear();
     return kept;
 }
 

@@ -161,6 +161,8 @@ public:
     void ShowViewFilterListing();
     const std::wstring& GetBrowsedFolder() const { return browsedFolder_; }
     bool IsWatchingFolder(const std::wstring& path) const { return m_folderWatcher.IsWatching(path); }
+    int SetFoldersExcluded(wxWindow* owner, int exclude, const CDirRefTable& items, int showMessages,
+                           int skipChecks) override;
 
     using IBrowser::BrowseFolder;
     using wxFrame::Update;
