@@ -353,11 +353,28 @@ int CBrowser::SetFoldersExcluded(wxWindow* owner, int exclude, const CDirRefTabl
     return ::SetFoldersExcluded(owner, exclude, items, this, showMessages, skipChecks);
 }
 
+int CBrowser::StopFolderWatchers() {
+    if (m_watchStops++ > 0) return 0;
+    const int stopped = int(watchedFolders_.size());
+    for (const std::wstring& watched : watchedFolders_) m_folderWatcher.StopWatching(watched);
+    return stopped;
+}
+
+void CBrowser::StartFolderWatchers() {
+    if (m_watchStops == 0 || --m_watchStops > 0) return;
+    WatchBrowsedFolder();
+}
+
 void CBrowser::WatchBrowsedFolder() {
     for (const std::wstring& watched : watchedFolders_)
         if (watched != browsedFolder_) m_folderWatcher.StopWatching(watched);
     watchedFolders_.clear();
     if (browsedFolder_.empty()) return;
+    // Stopped for the frame's own write: the watch comes back when the write is done.
+    if (m_watchStops > 0) {
+        watchedFolders_.push_back(browsedFolder_);
+        return;
+    }
     // The notice travels with the event and is freed with it, also when nobody handles it.
     m_folderWatcher.StartWatching({browsedFolder_}, [this](std::unique_ptr<FolderChangeNotice> notice) {
         auto* event = new wxThreadEvent(wxEVT_THREAD, kFolderChangeMessage);
@@ -489,7 +506,10 @@ bool CBrowser::RotateFocusedItem(unsigned angle) {
     const DirEntryRefCountPtr item = FocusedListItem();
     if (!item || item->IsFolder()) return false;
     // The commands rotate without recompression where they can and keep the original.
-    if (!CRotate::RotateFile(item, angle, 0, 1, nullptr, nullptr, 1, 1)) {
+    StopFolderWatchers();
+    const bool rotated = CRotate::RotateFile(item, angle, 0, 1, nullptr, nullptr, 1, 1);
+    StartFolderWatchers();
+    if (!rotated) {
         wxMessageBox(wxString::Format(L"\"%s\" could not be rotated.", item->GetName().c_str()), L"Rotate",
                      wxOK | wxICON_ERROR, this);
         return false;

@@ -163,6 +163,10 @@ public:
     bool IsWatchingFolder(const std::wstring& path) const { return m_folderWatcher.IsWatching(path); }
     int SetFoldersExcluded(wxWindow* owner, int exclude, const CDirRefTable& items, int showMessages,
                            int skipChecks) override;
+    // The frame's own writes into the shown folder happen with its watch stopped (the write
+    // would come back as a change of another program); the calls nest.
+    int StopFolderWatchers() override;
+    void StartFolderWatchers() override;
 
     using IBrowser::BrowseFolder;
     using wxFrame::Update;
@@ -463,6 +467,7 @@ private:
     CScanParam scanParam_;
     std::wstring browsedFolder_;
     std::vector<std::wstring> watchedFolders_;
+    int m_watchStops = 0;  // StopFolderWatchers not yet matched by StartFolderWatchers
     CDirRefTable browsedFolders_;
     // The list's controller over the view filter's listing; the destructor lets it go before
     // the filter. The scan asks the list's visible items through it.
