@@ -1,6 +1,7 @@
 // The frame's Tools > Exclude from Catalog over the list's selected folder: it asks, runs the busy
 // dialog and keeps the folder out of the catalog (folder records in memory: the program opens no
-// catalog of its own at start yet). The frame watches the folder it shows while it lists it.
+// catalog of its own at start yet); Tools > Excluded Folders... shows the excluded-folders
+// dialog. The frame watches the folder it shows while it lists it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/modalhook.h>
 
 #include "BrowserUI/Browser.h"
@@ -27,6 +29,7 @@
 #include "LumvueAppUI/DataWiring.h"
 #include "LumvueAppUI/FrameRecords.h"
 #include "LumvueAppUI/WindowRegistry.h"
+#include "OptionsDialogUI/OptionsExclusionListDlg.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
@@ -104,6 +107,21 @@ TEST(FrameFolder, ToolsMenuExcludesTheSelectedFolder) {
             EXPECT_TRUE(trip->IsExcluded());
             EXPECT_FALSE(data->GetDirEntry(win::Utf8ToWide(pictures.string()))->IsExcluded());
         }
+
+        // Tools > Excluded Folders... shows the excluded-folders dialog.
+        bool shown = false;
+        browser->CallAfter([&] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<wxDialog*>(window);
+                    dialog && dialog->IsModal() && COptionsExclusionListDlg::InDialog(dialog)) {
+                    shown = true;
+                    dialog->EndModal(wxID_CANCEL);
+                }
+        });
+        wxCommandEvent open(wxEVT_MENU, 2540);
+        open.SetEventObject(browser);
+        browser->ProcessWindowEvent(open);
+        EXPECT_TRUE(shown);
 
         for (const auto& manager : record.m_browseManagers) manager->CancelAllAndWait();
         wxTheApp->ProcessPendingEvents();

@@ -19,6 +19,7 @@
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserTreesUI/FolderTreeCtrl.h"
 #include "BrowserUI/ExcludedFoldersProgressDialog.h"
+#include "OptionsDialogUI/OptionsExclusionListDlg.h"
 #include "BrowserUI/PreviewBar.h"
 #include "BrowserSearch/SearchUpdated.h"
 #include "BrowserSearchUI/SearchBar.h"
@@ -77,6 +78,8 @@ constexpr int kRotateClockwiseCommand = 2155;
 constexpr int kRotateCounterClockwiseCommand = 2156;
 // Tools > Exclude from Catalog: the list's selected folders kept out of the catalog.
 constexpr int kExcludeFromCatalogCommand = 2546;
+// Tools > Excluded Folders...: the folders the catalog leaves out, and the two drive options.
+constexpr int kExcludedFoldersCommand = 2540;
 
 // The tool bar's commands until the frame's commands arrive with their subsystems.
 struct ToolCommand {
@@ -139,6 +142,7 @@ MenuModel SkeletonMenus() {
                                                                     L"Rotate Counter-clock&wise"),
                                                   MenuItem::Command(kExcludeFromCatalogCommand,
                                                                     L"&Exclude from Catalog"),
+                                                  MenuItem::Command(kExcludedFoldersCommand, L"E&xcluded Folders..."),
                                                   MenuItem::Separator(),
                                                   MenuItem::Command(kToolsOptionsCommand, L"&Options...")}));
     AddViewCommandMenus(m);
@@ -205,6 +209,12 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
              m_viewFilter->RelistFolders();
          },
          kFolderChangeMessage);
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             // A change repaints the list (its items' exclusion marks).
+             if (RunExclusionListDialog(options_.get(), this) && fileListController_) fileListController_->InvalidateList();
+         },
+         kExcludedFoldersCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetFoldersExcluded(this, 1, SelectedItems(), 1, 0); },
          kExcludeFromCatalogCommand);
     Bind(wxEVT_UPDATE_UI,
