@@ -34,12 +34,13 @@ bool ContainsTif(std::wstring extension) {
     return extension.find(L"tif") != std::wstring::npos;
 }
 
-// Opening for writing is the test: nothing here waits for other programs.
+// Whether the file may be opened for writing, asked without opening it: closing a file opened
+// for writing counts as a write to every folder watch (the frame would list the folder again
+// each time the properties pane asks). Nothing here waits for other programs.
 bool OpensForWriting(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 struct EncoderChoice {

@@ -1,4 +1,7 @@
 // Metadata writes into existing files, read back by exiftool and djpeg.
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -92,6 +95,24 @@ TEST(MetadataWriter, ResultCodes) {
     EXPECT_EQ(CanWriteMetadataInPlace(noext.c_str(), md::kExif), -3);
     ExifMetadata table;
     EXPECT_EQ(WriteExifMetadataToFile(unknown.c_str(), 0, table), -3);
+}
+
+// Asking whether a file takes metadata must not look like a write to the folder's watchers (the
+// frame lists a folder again whenever another program writes a file there).
+TEST(MetadataWriter, AskingWhetherAFileIsWritableLeavesItsFolderQuiet) {
+    const fs::path dir = Folder("meta-quiet");
+    const fs::path path = MakeJpeg(dir, "photo.jpg");
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, dir.c_str(), IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_CREATE), 0);
+    EXPECT_EQ(CanWriteExif(W(path).c_str()), 1);
+    EXPECT_EQ(CanWriteTextItem(W(path).c_str()), 1);
+    alignas(inotify_event) char buffer[4096];
+    EXPECT_LE(::read(watch, buffer, sizeof buffer), 0) << "the probe wrote to the folder";
+    // The watch itself sees writes: a real one is reported.
+    std::ofstream(path, std::ios::app) << "";
+    EXPECT_GT(::read(watch, buffer, sizeof buffer), 0);
+    ::close(watch);
 }
 
 TEST(MetadataWriter, FailedRewriteLeavesTheFile) {

@@ -10,6 +10,7 @@
 #include "Data/Asset.h"
 #include "Data/AssetStore.h"
 #include "Data/DataManagerHooks.h"
+#include "Foundation/ItemIdList.h"
 #include "Foundation/PathStrings.h"
 #include "ImageDocument/Image.h"
 #include "PlugIns/PlugInManager.h"
@@ -117,6 +118,25 @@ void CDataManager::AddDirEntriesForFindData(const std::wstring& folder, std::vec
         else
             table.Add(DirEntryRefCountPtr(new CDirEntry(path, std::move(data), this)));
     }
+}
+
+DirEntryRefCountPtr CDataManager::GetFolderDirEntry(int64_t rootID, const std::wstring& storedPath) {
+    CAssetStore* store = GetAssetStore();
+    CDBFolderRootRec root;
+    if (!store || !store->GetFolderRootRec(rootID, root) || root.SysPath.empty()) return {};
+    std::wstring path = root.SysPath;
+    std::wstring below = storedPath;
+    while (!below.empty() && below.front() == L'/') below.erase(0, 1);
+    if (!below.empty()) {
+        if (path.back() != L'/') path += L'/';
+        path += below;
+    }
+    return GetDirEntry(path);
+}
+
+DirEntryRefCountPtr CDataManager::GetDirEntryFromPidl(const ITEMIDLIST* pidl) {
+    const std::wstring path = pidl ? GetPathFromItemIdList(pidl) : std::wstring();
+    return path.empty() ? DirEntryRefCountPtr() : GetDirEntry(path);
 }
 
 DirEntryRefCountPtr CDataManager::GetDirEntry(const std::wstring& path) {

@@ -206,8 +206,33 @@ int64_t CDirEntry::GetAssetID(bool lookUp) {
 }
 
 bool CDirEntry::IsExcluded() {
+    if (IsFolder()) {
+        if (std::shared_ptr<CVirtualFolder> folder = GetFolder()) return folder->IsExcluded(false);
+    } else if (IsFolderShortcut()) {
+        const DirEntryRefCountPtr target = ResolveFolderShortcut();
+        return target && target->IsExcluded();
+    }
     std::shared_ptr<CAsset> asset = GetAsset();
     return asset && asset->IsExcluded();
+}
+
+bool CDirEntry::CanBeExcluded() {
+    if (GetFolder()) return true;
+    const DirEntryRefCountPtr target = IsFolderShortcut() ? ResolveFolderShortcut() : DirEntryRefCountPtr();
+    return target && target->GetFolder() != nullptr;
+}
+
+bool CDirEntry::SetExcluded(bool excluded) {
+    std::shared_ptr<CVirtualFolder> folder = GetFolder();
+    if (!folder && IsFolderShortcut()) {
+        const DirEntryRefCountPtr target = ResolveFolderShortcut();
+        return target && target->SetExcluded(excluded);
+    }
+    if (!folder) return false;
+    if (folder->IsExcluded(false) == excluded) return true;
+    int64_t id = 0;
+    if (!folder->EnsureCatalogFolder(true, &id) || id == 0) return false;
+    return folder->SetExcluded(excluded) == 1;
 }
 
 std::shared_ptr<CVirtualFolder> CDirEntry::GetParentFolder() {

@@ -119,4 +119,7 @@ bool CFolderRecords::GetChildList(int64_t folderID, std::vector<CDBFolderRec>& c
     return OK(m_link.catalog.GetChildList(folderID, children));
 }
 bool CFolderRecords::GetExclusionPaths(std::vector<std::wstring>& paths) { return OK(m_link.catalog.GetExclusionPaths(paths)); }
+bool CFolderRecords::GetExclusionPaths(int64_t rootID, std::vector<std::wstring>& paths) {
+    return OK(m_link.catalog.GetRootExclusionPaths(rootID, paths));
+}
 bool CFolderRecords::RebindFolder(int64_t folderID, int64_t rootID) { return OK(m_link.catalog.RebindFolder(folderID, rootID)); }

@@ -139,6 +139,11 @@ int32_t CRequestLayerCatalog::GetExclusionPaths(std::vector<std::wstring>& paths
     });
 }
 
+int32_t CRequestLayerCatalog::GetRootExclusionPaths(int64_t rootID, std::vector<std::wstring>& paths) {
+    paths.clear();
+    return Run([&](Requests& r, CLocalDatabase* db) { return r.GetExclusionPaths(db, rootID, &paths); });
+}
+
 int32_t CRequestLayerCatalog::RebindFolder(int64_t folderID, int64_t rootID) {
     // The folder takes the place of the folder at its own path below the other root.
     return Run([&](Requests& r, CLocalDatabase* db) {

@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/event.h>
 
+#include "Browser/ExclusionController.h"
 #include "BrowserNavigation/ViewFilter.h"
 #include "BrowserUI/Browser.h"
 #include "Data/BrowseAndScanManager.h"
@@ -138,6 +139,7 @@ void InstallDataLayerHooks(CWindowRegistry& windows, CFrameRecords& records, con
     g_records = &records;
 
     DataManagerHooks hooks{};
+    hooks.OnCatalogCreated = CExclusionController::ApplyDefaultExclusions;
     hooks.OnItemsChanged = ItemsChanged;
     hooks.OnItemsAdded = ItemsAdded;
     hooks.CanOpenCatalog = MayOpenCatalog;

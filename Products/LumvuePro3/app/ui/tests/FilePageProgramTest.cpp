@@ -99,7 +99,8 @@ TEST_F(FilePageProgramTest, ViewPropertiesShowsThePicturesFileFactsAndReadOnlyTa
     EXPECT_EQ(Mode(red), "-rw-r--r--\n");
     EXPECT_EQ(Mode(green), "-rw-r--r--\n");
 
-    // A sound recorded for the green one, beside it, made now (the list shows the two pictures).
+    // A sound recorded for the green one, beside it, made now by another program: the list shows
+    // it beside the pictures once the folder's watch tells the frame.
     Output("python3 -c \"import wave; w = wave.open('" + (root_ / "pictures" / "b-green.wav").string() +
            "', 'wb'); w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000); w.writeframes(bytes(8000))\"");
     // The green picture has its sound: the audio page with the player shows below the file page.

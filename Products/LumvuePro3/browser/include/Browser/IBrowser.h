@@ -148,6 +148,18 @@ public:
     virtual void NotifyFolderChanged(const CDirRefTable&) {}
     virtual void ExcludeItems(wxWindow*, int, const CDirRefTable&, bool, bool) {}
     virtual void ExcludeItem(const DirEntryRefCountPtr&, int, int, int, int) {}
+    // Keeps folders out of the catalog (`exclude` 1) or takes them back (0) through the frame's
+    // exclusion controller; nonzero when done. A frame without a catalog of its own (the
+    // viewer's) changes nothing and answers 0.
+    virtual int SetFoldersExcluded(wxWindow*, int, const CDirRefTable&, int /*showMessages*/, int /*skipChecks*/) {
+        return 0;
+    }
+    virtual int SetFolderExcluded(wxWindow* owner, int exclude, const DirEntryRefCountPtr& item, int showMessages,
+                                  int skipChecks) {
+        CDirRefTable items;
+        items.Add(item);
+        return SetFoldersExcluded(owner, exclude, items, showMessages, skipChecks);
+    }
     virtual int ShowFrame() { return 0; }
     virtual CComponentManager* GetComponentManager() { return nullptr; }
     virtual void SetNotificationHandlers(CDBNotificationHandlers*) {}

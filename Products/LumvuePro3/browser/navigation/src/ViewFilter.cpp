@@ -358,6 +358,12 @@ void CViewFilter::Refresh(int32_t a, int32_t b) {
         m_list->PostListChanged(0);
 }
 
+void CViewFilter::RelistFolders() {
+    m_relist = true;
+    Refresh(0, 0);
+    m_relist = false;
+}
+
 void CViewFilter::FolderListing(int32_t a, int32_t b) {
     m_singleCategory = 0;
     StopClassification();
@@ -381,6 +387,7 @@ void CViewFilter::FolderListing(int32_t a, int32_t b) {
     param.hasFolders = param.folders.GetCount() > 0;
     param.queryValues[0] = a;
     param.queryValues[1] = b;
+    param.clear = m_relist ? 1 : 0;
     m_catalogFilter = 0;
     StartRequest(param);
 }

@@ -18,6 +18,8 @@
 #include "BrowserTreesUI/CopyPaste.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserTreesUI/FolderTreeCtrl.h"
+#include "BrowserUI/ExcludedFoldersProgressDialog.h"
+#include "OptionsDialogUI/OptionsExclusionListDlg.h"
 #include "BrowserUI/PreviewBar.h"
 #include "BrowserSearch/SearchUpdated.h"
 #include "BrowserSearchUI/SearchBar.h"
@@ -74,6 +76,10 @@ constexpr int kToolsOptionsCommand = 2100;
 // Tools > Rotate Clockwise and Rotate Counter-clockwise: the focused file turned in place.
 constexpr int kRotateClockwiseCommand = 2155;
 constexpr int kRotateCounterClockwiseCommand = 2156;
+// Tools > Exclude from Catalog: the list's selected folders kept out of the catalog.
+constexpr int kExcludeFromCatalogCommand = 2546;
+// Tools > Excluded Folders...: the folders the catalog leaves out, and the two drive options.
+constexpr int kExcludedFoldersCommand = 2540;
 
 // The tool bar's commands until the frame's commands arrive with their subsystems.
 struct ToolCommand {
@@ -134,6 +140,9 @@ MenuModel SkeletonMenus() {
     m.menus.push_back(MenuItem::Popup(L"&Tools", {MenuItem::Command(kRotateClockwiseCommand, L"Rotate &Clockwise"),
                                                   MenuItem::Command(kRotateCounterClockwiseCommand,
                                                                     L"Rotate Counter-clock&wise"),
+                                                  MenuItem::Command(kExcludeFromCatalogCommand,
+                                                                    L"&Exclude from Catalog"),
+                                                  MenuItem::Command(kExcludedFoldersCommand, L"E&xcluded Folders..."),
                                                   MenuItem::Separator(),
                                                   MenuItem::Command(kToolsOptionsCommand, L"&Options...")}));
     AddViewCommandMenus(m);
@@ -191,6 +200,32 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunOptionsDialog(*this, *options_, 1); }, kToolsOptionsCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RotateFocusedItem(90); }, kRotateClockwiseCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RotateFocusedItem(270); }, kRotateCounterClockwiseCommand);
+    Bind(wxEVT_THREAD,
+         [this](wxThreadEvent& e) {
+             const auto notice = e.GetPayload<std::shared_ptr<FolderChangeNotice>>();
+             // Listed again in place (browsing anew would add a history step per change), read
+             // afresh from the disk, with the items still there selected and focused as before.
+             if (!notice || notice->path != browsedFolder_) return;
+             if (fileListController_) fileListController_->SaveSelection(nullptr);
+             m_viewFilter->RelistFolders();
+         },
+         kFolderChangeMessage);
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             // A change repaints the list (its items' exclusion marks).
+             if (RunExclusionListDialog(options_.get(), this) && fileListController_) fileListController_->InvalidateList();
+         },
+         kExcludedFoldersCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetFoldersExcluded(this, 1, SelectedItems(), 1, 0); },
+         kExcludeFromCatalogCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [this](wxUpdateUIEvent& e) {
+             const CDirRefTable items = SelectedItems();
+             bool folder = false;
+             for (int i = 0; i < items.GetCount() && !folder; ++i) folder = items.GetAt(i)->IsFolder();
+             e.Enable(folder);
+         },
+         kExcludeFromCatalogCommand);
     Bind(wxEVT_UPDATE_UI,
          [this](wxUpdateUIEvent& e) {
              const DirEntryRefCountPtr item = FocusedListItem();
@@ -323,6 +358,43 @@ void CBrowser::BrowseFolders(const CDirRefTable& folders) {
     browsedFolder_ = folders.GetAt(0)->GetPath();
     browsedFolders_ = folders;
     m_viewFilter->BrowseFolders(folders, 0, 0);
+    WatchBrowsedFolder();
+}
+
+int CBrowser::SetFoldersExcluded(wxWindow* owner, int exclude, const CDirRefTable& items, int showMessages,
+                                 int skipChecks) {
+    return ::SetFoldersExcluded(owner, exclude, items, this, showMessages, skipChecks);
+}
+
+int CBrowser::StopFolderWatchers() {
+    if (m_watchStops++ > 0) return 0;
+    const int stopped = int(watchedFolders_.size());
+    for (const std::wstring& watched : watchedFolders_) m_folderWatcher.StopWatching(watched);
+    return stopped;
+}
+
+void CBrowser::StartFolderWatchers() {
+    if (m_watchStops == 0 || --m_watchStops > 0) return;
+    WatchBrowsedFolder();
+}
+
+void CBrowser::WatchBrowsedFolder() {
+    for (const std::wstring& watched : watchedFolders_)
+        if (watched != browsedFolder_) m_folderWatcher.StopWatching(watched);
+    watchedFolders_.clear();
+    if (browsedFolder_.empty()) return;
+    // Stopped for the frame's own write: the watch comes back when the write is done.
+    if (m_watchStops > 0) {
+        watchedFolders_.push_back(browsedFolder_);
+        return;
+    }
+    // The notice travels with the event and is freed with it, also when nobody handles it.
+    m_folderWatcher.StartWatching({browsedFolder_}, [this](std::unique_ptr<FolderChangeNotice> notice) {
+        auto* event = new wxThreadEvent(wxEVT_THREAD, kFolderChangeMessage);
+        event->SetPayload(std::shared_ptr<FolderChangeNotice>(std::move(notice)));
+        wxQueueEvent(this, event);
+    });
+    watchedFolders_.push_back(browsedFolder_);
 }
 
 void CBrowser::BrowseQuery(CQuerySource* source) {
@@ -360,6 +432,7 @@ bool CBrowser::FollowViewFilter() {
     m_viewFilter->GetFolders(folders, true);
     browsedFolders_ = folders;
     browsedFolder_ = folders.GetCount() ? folders.GetAt(0)->GetPath() : std::wstring();
+    WatchBrowsedFolder();
     if (folders.GetCount() == 0) return false;
     if (auto* tree = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"))) tree->ShowFolder(folders.GetAt(0));
     return true;
@@ -446,7 +519,10 @@ bool CBrowser::RotateFocusedItem(unsigned angle) {
     const DirEntryRefCountPtr item = FocusedListItem();
     if (!item || item->IsFolder()) return false;
     // The commands rotate without recompression where they can and keep the original.
-    if (!CRotate::RotateFile(item, angle, 0, 1, nullptr, nullptr, 1, 1)) {
+    StopFolderWatchers();
+    const bool rotated = CRotate::RotateFile(item, angle, 0, 1, nullptr, nullptr, 1, 1);
+    StartFolderWatchers();
+    if (!rotated) {
         wxMessageBox(wxString::Format(L"\"%s\" could not be rotated.", item->GetName().c_str()), L"Rotate",
                      wxOK | wxICON_ERROR, this);
         return false;

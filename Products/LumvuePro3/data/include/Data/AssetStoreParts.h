@@ -179,6 +179,8 @@ public:
     bool SetFolderExclusionState(int64_t folderID, bool excluded);
     bool GetChildList(int64_t folderID, std::vector<CDBFolderRec>& children);
     bool GetExclusionPaths(std::vector<std::wstring>& paths);
+    // One root's uppermost excluded folders, each as its path below the root.
+    bool GetExclusionPaths(int64_t rootID, std::vector<std::wstring>& paths);
     bool RebindFolder(int64_t folderID, int64_t rootID);
 
 private:

@@ -143,6 +143,8 @@ public:
     virtual int32_t MoveFolderTree(int64_t /*folderID*/, int64_t /*newParentID*/) { return 512; }
     virtual int32_t GetChildList(int64_t /*folderID*/, std::vector<CDBFolderRec>&) { return 512; }
     virtual int32_t GetExclusionPaths(std::vector<std::wstring>&) { return 512; }
+    // The uppermost excluded folders of one root, each as its path below the root.
+    virtual int32_t GetRootExclusionPaths(int64_t /*rootID*/, std::vector<std::wstring>&) { return 512; }
     virtual int32_t RebindFolder(int64_t /*folderID*/, int64_t /*rootID*/) { return 512; }
 
     // File types, asset types and field sets.

@@ -26,6 +26,7 @@
 #include "Data/MetadataHandler.h"
 #include "Data/VirtualFolder.h"
 
+struct ITEMIDLIST;
 class CAsset;
 class CDevelopedStore;
 class CPlugInManager;
@@ -81,6 +82,11 @@ public:
     // The item for an absolute path: the cached one, or a new one read from the disk.
     // Gives the empty handle for a path that does not exist or is too long.
     DirEntryRefCountPtr GetDirEntry(const std::wstring& path);
+    // The item of a folder as the catalog stores it: the root record's path joined with the path
+    // below the root (the root itself for an empty one). Empty for an unknown root.
+    DirEntryRefCountPtr GetFolderDirEntry(int64_t rootID, const std::wstring& storedPath);
+    // The item of a shell item list's file-system path; empty for one without a path.
+    DirEntryRefCountPtr GetDirEntryFromPidl(const ITEMIDLIST* pidl);
     // The cached item of a path, without asking the disk; empty when none is cached.
     DirEntryRefCountPtr FindCachedDirEntry(const std::wstring& path) const;
     // The folder factory: root records, volume root IDs, folder objects, drive changes.

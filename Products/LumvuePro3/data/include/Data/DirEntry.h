@@ -144,8 +144,9 @@ public:
     // Whether the item's file or folder is there, with `refresh` looked for afresh (through
     // the folder that holds it, so archive members answer too).
     bool Exists(bool refresh);
-    // Whether the item can be kept out of the catalog: only a folder with a folder object can.
-    bool CanBeExcluded() { return GetFolder() != nullptr; }
+    // Whether the item can be kept out of the catalog: a folder with a folder object, and a
+    // folder shortcut whose target is one.
+    bool CanBeExcluded();
     // Whether the item's file carries EXIF, IPTC, or the plain comment the catalog keeps as
     // text (CAsset::HasExif and the others; mode 3 never reads the file). False without an asset.
     bool HasExif(bool& present, int mode);
@@ -230,8 +231,17 @@ public:
     // The asset behind the item, made on first use and kept until the item moves or leaves its
     // data manager; null for an item that no data manager keeps and for items that are no file.
     virtual std::shared_ptr<CAsset> GetAsset();
-    // Whether the item's folder is kept out of the catalog (no asset: not excluded).
+    // Whether the item is kept out of the catalog: a folder answers by its own folder object, a
+    // folder shortcut by its target, a file by the folder that holds it (no asset: not excluded).
     bool IsExcluded();
+    // Keeps the folder out of the catalog or takes it back, adding its catalog record first
+    // when it has none. True when the folder already was so or now is; false for an item that
+    // cannot be excluded or a catalog that refuses.
+    bool SetExcluded(bool excluded);
+    // A folder shortcut's target shares its exclusion state: excluding the link excludes the
+    // folder it leads to. No other item has a linked folder.
+    bool HasLinkedFolder() { return IsFolderShortcut(); }
+    DirEntryRefCountPtr GetLinkedFolder() { return HasLinkedFolder() ? ResolveFolderShortcut() : DirEntryRefCountPtr(); }
     // The folder object the item lies in: the one that listed it from the catalog
     // (SetParentFolder), else its asset's; null for a free item.
     std::shared_ptr<CVirtualFolder> GetParentFolder();

@@ -98,6 +98,7 @@ public:
     int32_t MoveFolderTree(int64_t folderID, int64_t newParentID) override;
     int32_t GetChildList(int64_t folderID, std::vector<CDBFolderRec>&) override;
     int32_t GetExclusionPaths(std::vector<std::wstring>&) override;
+    int32_t GetRootExclusionPaths(int64_t rootID, std::vector<std::wstring>&) override;
     int32_t RebindFolder(int64_t folderID, int64_t rootID) override;
 
     // File types, asset types, field sets and lookup lists (RequestLayerCatalogTypes.cpp).

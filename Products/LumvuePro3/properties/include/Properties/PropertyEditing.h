@@ -99,9 +99,3 @@ private:
 // alone without a group); every word after the first starts in upper case.
 std::wstring ValuePickerTitle(const std::wstring& groupName, const std::wstring& fieldName);
 
-// A folder that changed behind the frame's watchers, handed to the frame window (which owns it).
-struct ChangedPathNotice {
-    std::wstring path;
-    int32_t kind = 0;
-};
-inline constexpr int kChangedPathMessage = 32772;

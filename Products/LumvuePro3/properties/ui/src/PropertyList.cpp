@@ -12,6 +12,7 @@
 
 #include <wx/msgdlg.h>
 
+#include "Browser/FolderChangeWatcher.h"
 #include "Browser/IBrowser.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
@@ -643,8 +644,10 @@ public:
     void PostChangedPath(const std::wstring& path) override {
         wxWindow* window = m_frame->GetFrameWnd();
         if (!window) return;
-        auto* notice = new wxThreadEvent(wxEVT_THREAD, kChangedPathMessage);
-        notice->SetPayload(ChangedPathNotice{path, 0});
+        // The frame's watch notice, of the type its handler reads (the folder changed behind
+        // the watch while it was suspended).
+        auto* notice = new wxThreadEvent(wxEVT_THREAD, kFolderChangeMessage);
+        notice->SetPayload(std::make_shared<FolderChangeNotice>(FolderChangeNotice{path, 0}));
         wxQueueEvent(window, notice);
     }
     void OnItemChanged() override {

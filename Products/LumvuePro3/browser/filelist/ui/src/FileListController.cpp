@@ -351,11 +351,21 @@ void CFileListController::ScrollFocusIntoView() {
     if (focused >= 0) m_list->EnsureVisible(focused);
 }
 
+SavedSelection CFileListController::SelectionToKeep() {
+    SavedSelection kept;
+    if (!m_currentSelection.valid && !m_pendingSelection.valid) SaveSelection(&kept);
+    // Nothing selected: the new rows start as the list makes them (a focus alone shows nothing
+    // in the panes that follow the selection, and re-applying it would).
+    if (kept.ids.empty()) kept.Clear();
+    return kept;
+}
+
 void CFileListController::ShowListing() {
     if (m_list) {
         m_list->ShowBusy(false);
         m_list->UpdateColumns(false);
     }
+    if (!m_currentSelection.valid) m_currentSelection = SelectionToKeep();
     CopyFilterTable();
     RebuildItemMap();
     BuildListRows();
@@ -386,6 +396,7 @@ void CFileListController::ShowListingFinished(bool selectIdentifiers, bool selec
         m_list->ShowBusy(false);
         m_list->UpdateColumns(false);
     }
+    if (!selectIdentifiers && !selectWithFocus && !m_currentSelection.valid) m_currentSelection = SelectionToKeep();
     CopyFilterTable();
     RebuildItemMap();
     BuildListRows();

@@ -148,6 +148,9 @@ public:
     void SearchFromText(const std::wstring& text, int32_t value);
 
     void Refresh(int32_t a, int32_t b);
+    // Refresh with the shown folders read afresh from the disk: the browse manager otherwise keeps
+    // the listing of a folder asked for again (another program changed the folder).
+    void RelistFolders();
     void RefreshOrRegroup(int32_t a);
     void ToggleCombinedMode(bool browse);
     void SetModeFlags(int32_t bits, bool on);
@@ -351,6 +354,8 @@ private:
     // Calendar mode with date ranges selected, as the last Refresh saw it (read by the hooks).
     std::atomic<bool> m_listsDateRanges{false};  // cleared by the browse-done hook on the browse thread
     int32_t m_catalogFilter = 0;
+    // The next folder listing drops the kept listings (RelistFolders).
+    bool m_relist = false;
     int32_t m_mode = kInitialMode;
     int32_t m_previousMode = kInitialPreviousMode;
     IBrowser* m_frame = nullptr;

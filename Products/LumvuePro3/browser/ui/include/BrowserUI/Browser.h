@@ -17,6 +17,7 @@
 #include <wx/eventfilter.h>
 #include <wx/timer.h>
 
+#include "Browser/FolderChangeWatcher.h"
 #include "Browser/BrowserUpdates.h"
 #include "Browser/ColorManager.h"
 #include "Browser/FrameLayout.h"
@@ -159,6 +160,13 @@ public:
     // The file list shows the view filter's listing again (its list-changed notice).
     void ShowViewFilterListing();
     const std::wstring& GetBrowsedFolder() const { return browsedFolder_; }
+    bool IsWatchingFolder(const std::wstring& path) const { return m_folderWatcher.IsWatching(path); }
+    int SetFoldersExcluded(wxWindow* owner, int exclude, const CDirRefTable& items, int showMessages,
+                           int skipChecks) override;
+    // The frame's own writes into the shown folder happen with its watch stopped (the write
+    // would come back as a change of another program); the calls nest.
+    int StopFolderWatchers() override;
+    void StartFolderWatchers() override;
 
     using IBrowser::BrowseFolder;
     using wxFrame::Update;
@@ -415,6 +423,8 @@ private:
     void MakeAudioTempFile();
     void BrowseUp();
     void BrowseFolders(const CDirRefTable& folders);
+    // Watches the browsed folder alone (the list shows it again when another program changes it).
+    void WatchBrowsedFolder();
     // Makes a new controller of the file list for the attached data; DropFileListController
     // lets it go (the list shows nothing then).
     void AttachFileListController();
@@ -460,6 +470,8 @@ private:
     void* browseWindow_ = nullptr;  // the window id as the tasks carry it
     CScanParam scanParam_;
     std::wstring browsedFolder_;
+    std::vector<std::wstring> watchedFolders_;
+    int m_watchStops = 0;  // StopFolderWatchers not yet matched by StartFolderWatchers
     CDirRefTable browsedFolders_;
     // The list's controller over the view filter's listing; the destructor lets it go before
     // the filter. The scan asks the list's visible items through it.
@@ -539,4 +551,7 @@ private:
     int m_nSavedGroupingTag = -1;
     // The list shows the hand-made order (not stored).
     bool m_bCustomOrderShown = false;
+    // The watch of the folder the list shows; goes first, so no notice is queued to a frame
+    // that is going.
+    FolderChangeWatcher m_folderWatcher;
 };

@@ -16,6 +16,7 @@
 #include "FolderButtonIcon.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "OptionsDialog/OptionsPageTable.h"
+#include "OptionsDialogUI/OptionsExclusionListDlg.h"
 #include "PageValidator.h"
 #include "Win/WinTime.h"
 
@@ -99,6 +100,7 @@ void COptionsNewDatabaseDlg::CreateControls() {
     SetSizer(column);
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPickFolder(); }, kPickFolder);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnExcludedFolders(); }, kExcludedFolders);
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { EnableBackup(); }, kBackupReminder);
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { EnableDate(); }, kDateMode);
 }
@@ -106,8 +108,6 @@ void COptionsNewDatabaseDlg::CreateControls() {
 bool COptionsNewDatabaseDlg::OnInitDialog() {
     COptionsDlgTemplate::OnInitDialog();
     SetFolderButtonIcon(FindWindow(kPickFolder));
-    // The excluded-folders dialog is not built yet: its button waits disabled.
-    FindWindow(kExcludedFolders)->Disable();
     EnableBackup();
     EnableDate();
     return true;
@@ -158,6 +158,13 @@ void COptionsNewDatabaseDlg::OnPickFolder() {
         FreeItemIdList(picked);
     }
     if (start) FreeItemIdList(start);
+}
+
+void COptionsNewDatabaseDlg::OnExcludedFolders() {
+    // Without a parent, as the frame's own command runs it; its changes mark this page.
+    bool modified = false;
+    COptionsExclusionListDlg::Run(nullptr, GetOptions(), m_frame, &modified);
+    if (modified) SetModified(1);
 }
 
 void COptionsNewDatabaseDlg::LoadOptions() {

@@ -72,7 +72,7 @@ TEST_F(DatabasePageTest, FolderInAnotherCaseIsStored) {
     RunToolsOptions<Page>(
         L"Software\\Vyk Systems\\DatabasePageFolderTest", nullptr, [&](COptionsDlg& dialog, Page& page) {
             EXPECT_EQ(page.FindWindow(Page::kFolder)->GetLabel(), (m_folder / "Catalog").string());
-            EXPECT_FALSE(page.FindWindow(Page::kExcludedFolders)->IsEnabled());
+            EXPECT_TRUE(page.FindWindow(Page::kExcludedFolders)->IsEnabled());
             PickerAnswer answer((m_folder / "CATALOG").string());
             Click(&page, Page::kPickFolder);
             EXPECT_TRUE(answer.seen) << "the folder picker was shown";
@@ -104,8 +104,7 @@ TEST_F(DatabasePageTest, EnablingDateModeAndExif) {
             EXPECT_TRUE(wxDynamicCast(page.FindWindow(Page::kDateRadio2), wxRadioButton)->GetValue());
             EXPECT_TRUE(page.FindWindow(Page::kDate)->IsEnabled());
             EXPECT_TRUE(page.FindWindow(Page::kBackupInterval)->IsEnabled());
-            // The disabled excluded-folders button is in the picture.
-            ShootPage(dialog, "options-catalog", false);
+            ShootPage(dialog, "options-catalog");
             ToggleBox(page, Page::kBackupReminder);
             EXPECT_FALSE(page.FindWindow(Page::kBackupInterval)->IsEnabled());
             EXPECT_FALSE(page.FindWindow(Page::kIntervalLabel)->IsEnabled());

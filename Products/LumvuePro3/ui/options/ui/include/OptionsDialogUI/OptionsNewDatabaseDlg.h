@@ -42,6 +42,7 @@ private:
     void ShowDate(const FILETIME& when);
     FILETIME PickedDate() const;
     void OnPickFolder();
+    void OnExcludedFolders();
 
     CGlobalOptions* m_global;
     IBrowser* m_frame;  // handed to the excluded-folders dialog

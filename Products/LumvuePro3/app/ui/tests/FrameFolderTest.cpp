@@ -1,0 +1,140 @@
+// The frame's Tools > Exclude from Catalog over the list's selected folder: it asks, runs the busy
+// dialog and keeps the folder out of the catalog (folder records in memory: the program opens no
+// catalog of its own at start yet); Tools > Excluded Folders... shows the excluded-folders
+// dialog. The frame watches the folder it shows while it lists it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+
+#include "BrowserUI/Browser.h"
+#include "BrowserUI/ExcludedFoldersProgressDialog.h"
+#include "ControlsUI/NoShowMessageBox.h"
+#include "Data/DataManagerHooks.h"
+#include "ExclusionTestSupport.h"
+#include "FileListUI/AdvancedFileListCtrl.h"
+#include "FileListUI/FileListController.h"
+#include "Foundation/ThreadLib.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "LumvueAppUI/DataWiring.h"
+#include "LumvueAppUI/FrameRecords.h"
+#include "LumvueAppUI/WindowRegistry.h"
+#include "OptionsDialogUI/OptionsExclusionListDlg.h"
+#include "Registry/RegistryStore.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Dialogs : wxModalDialogHook {
+    Dialogs() { Register(); }
+    ~Dialogs() override { Unregister(); }
+    int Enter(wxDialog* dialog) override {
+        if (dynamic_cast<COkCancelNoShowMessageBox*>(dialog)) {
+            shown.push_back("confirm");
+            return wxID_OK;
+        }
+        if (dynamic_cast<CExcludedFoldersProgressDialog*>(dialog)) shown.push_back("busy");
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+    std::vector<std::string> shown;
+};
+
+template <typename Done>
+bool WaitUntil(Done done) {
+    for (int i = 0; i < 250 && !done(); ++i) {
+        wxTheApp->ProcessPendingEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+}  // namespace
+
+TEST(FrameFolder, ToolsMenuExcludesTheSelectedFolder) {
+    const fs::path root = fs::temp_directory_path() / ("frame-folder-" + std::to_string(::getpid()));
+    const fs::path pictures = root / "Pictures";
+    fs::create_directories(pictures / "trip");
+    ::setenv("LUMVUE_REGISTRY_DIR", root.c_str(), 1);
+    // A new catalog keeps the temporary folder out: the pictures lie beside it, not inside.
+    fs::create_directories(root / "tmp");
+    const char* savedTmp = std::getenv("TMPDIR");
+    const std::string tmp = savedTmp ? savedTmp : "";
+    ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
+    for (const char* name : {"a.jpg", "b.jpg"}) std::ofstream(pictures / name) << "not decoded here";
+    ThreadLib::Init(0);
+    const MessageBoxHandler messages = SetMessageBoxHandler([](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
+        ADD_FAILURE() << win::WideToUtf8(text);
+        return IDOK;
+    });
+    {
+        CWindowRegistry windows;
+        CFrameRecords records{windows};
+        InstallDataLayerHooks(windows, records, L"Software\\Test");
+        ExclusionCatalog catalog;
+        CDataManager* data = records.AdoptDataManager(std::make_unique<ExclusionManager>(&catalog));
+        auto* browser = new CBrowser("Lumvue Pro", L"Software\\Test");
+        records.Add(browser, data);
+        const CBrowserViewerTreo& record = records.All().back();
+
+        ASSERT_TRUE(browser->BrowseFolder(win::Utf8ToWide(pictures.string())));
+        CFileListController* controller = browser->GetFileListController();
+        ASSERT_NE(controller, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return controller->GetItemCount(1) == 3; })) << controller->GetItemCount(1);
+        EXPECT_TRUE(browser->IsWatchingFolder(win::Utf8ToWide(pictures.string())));
+
+        {
+            Dialogs dialogs;
+            const DirEntryRefCountPtr trip = data->GetDirEntry(win::Utf8ToWide((pictures / "trip").string()));
+            ASSERT_TRUE(trip);
+            controller->SelectIdentifiersFocus({trip->GetUniqueID()}, trip->GetUniqueID());
+            wxCommandEvent command(wxEVT_MENU, 2546);
+            command.SetEventObject(browser);
+            browser->ProcessWindowEvent(command);
+            EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"confirm", "busy"}));
+            EXPECT_TRUE(trip->IsExcluded());
+            EXPECT_FALSE(data->GetDirEntry(win::Utf8ToWide(pictures.string()))->IsExcluded());
+        }
+
+        // Tools > Excluded Folders... shows the excluded-folders dialog.
+        bool shown = false;
+        browser->CallAfter([&] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<wxDialog*>(window);
+                    dialog && dialog->IsModal() && COptionsExclusionListDlg::InDialog(dialog)) {
+                    shown = true;
+                    dialog->EndModal(wxID_CANCEL);
+                }
+        });
+        wxCommandEvent open(wxEVT_MENU, 2540);
+        open.SetEventObject(browser);
+        browser->ProcessWindowEvent(open);
+        EXPECT_TRUE(shown);
+
+        for (const auto& manager : record.m_browseManagers) manager->CancelAllAndWait();
+        wxTheApp->ProcessPendingEvents();
+        EXPECT_TRUE(records.Remove(browser));
+        browser->Destroy();
+        wxTheApp->ProcessIdle();
+        RemoveDataLayerHooks();
+    }
+    SetMessageBoxHandler(messages);
+    ThreadLib::Shutdown();
+    registry::CloseHives();
+    ::unsetenv("LUMVUE_REGISTRY_DIR");
+    if (savedTmp) ::setenv("TMPDIR", tmp.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    fs::remove_all(root);
+}
