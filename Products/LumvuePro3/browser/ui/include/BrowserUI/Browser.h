@@ -117,6 +117,8 @@ void HidePrivateFolderTasks(CTaskWnd& tasks);
 // The Edit menu (after File) and the View menu's style, grouping and sort submenus.
 void AddViewCommandMenus(MenuModel& menus);
 
+class CViewFilterCtrl;
+
 class CBrowser : public wxFrame, public IBrowser, public Observer, public IRequestHandler {
 public:
     // `keyPath` is the application key under which "ModeWndPos" lives.
@@ -143,6 +145,10 @@ public:
     // default folder again once it has started.
     bool BrowseDefaultFolder();
     CViewFilter* GetViewFilter() override { return m_viewFilter.get(); }
+    void RunQuickSearch(const std::wstring& text) override;
+    void ShowQuickSearchOptions() override;
+    // The strip above the file list (path box, quick search box); null before the windows.
+    CViewFilterCtrl* GetViewFilterCtrl() const { return m_viewFilterCtrl; }
     // The Back and Forward commands (menu, tool bar, Alt+Left and Alt+Right, the keyboard's and
     // the mouse's history buttons): a step through the view filter's history.
     void GoBack();
@@ -531,6 +537,7 @@ private:
     ViewFilterList m_viewFilterList{*this};
     std::unique_ptr<HistoryButtons> m_historyButtons;
     std::unique_ptr<CViewFilter> m_viewFilter = std::make_unique<CViewFilter>();
+    CViewFilterCtrl* m_viewFilterCtrl = nullptr;  // a window of the file-list area
     // The grouping the user chose, kept while the list style or the film strip suspends it.
     int m_nSavedGroupingTag = -1;
     // The list shows the hand-made order (not stored).
