@@ -1,5 +1,7 @@
 #include "BrowserNavigationUI/FlatCombos.h"
 
+#include <gtk/gtk.h>
+
 #include <wx/dcclient.h>
 #include <wx/textctrl.h>
 
@@ -22,6 +24,22 @@ void FillSolid(wxDC& dc, const wxRect& rect, COLORREF colour) {
     dc.DrawRectangle(rect);
 }
 
+// The theme's entries are made for dialogs (34 pixels high in Adwaita): the strip's fields are as
+// compact as the bars around them, so the entry gives up its minimum height and most padding.
+void MakeEntryCompact(wxTextCtrl* text) {
+    GtkWidget* entry = text ? static_cast<GtkWidget*>(text->GetHandle()) : nullptr;
+    if (!entry) return;
+    static GtkCssProvider* const provider = [] {
+        GtkCssProvider* css = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(css, "entry { min-height: 0; padding-top: 2px; padding-bottom: 2px; border-width: 0; box-shadow: none; }", -1,
+                                        nullptr);
+        return css;
+    }();
+    gtk_style_context_add_provider(gtk_widget_get_style_context(entry), GTK_STYLE_PROVIDER(provider),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    text->InvalidateBestSize();
+}
+
 }  // namespace
 
 COLORREF CCustomColors::GetBackColor() const { return GetUiComboBackColor(); }
@@ -39,11 +57,17 @@ bool CMyComboBoxEx::Create(wxWindow* parent, wxWindowID id) {
     Unbind(wxEVT_PAINT, &CMyComboBoxEx::OnPaintFlat, this);
     Bind(wxEVT_PAINT, &CMyComboBoxEx::OnPaintFlat, this);
     Bind(wxEVT_MOTION, &CMyComboBoxEx::OnMouseMove, this);
-    if (wxTextCtrl* text = GetTextCtrl()) text->Bind(wxEVT_MOTION, &CMyComboBoxEx::OnMouseMove, this);
+    if (wxTextCtrl* text = GetTextCtrl()) {
+        text->Bind(wxEVT_MOTION, &CMyComboBoxEx::OnMouseMove, this);
+        MakeEntryCompact(text);
+    }
+    InvalidateBestSize();
     Bind(wxEVT_TIMER, &CMyComboBoxEx::OnHotTimer, this, kHotTimerId);
     ApplyColours();
     return true;
 }
+
+int CMyComboBoxEx::FieldHeight() const { return std::max(GetCharHeight() + 7, kIconSize + 6); }
 
 void CMyComboBoxEx::SetColors(CCustomColors* colors) {
     if (!colors || colors == m_colors.get()) return;
@@ -66,7 +90,7 @@ void CMyComboBoxEx::SetDrawnImage(int32_t index) {
     if (index == m_drawnImage) return;
     m_drawnImage = index;
     // The text moves right of the icon.
-    SetMargins(index >= 0 ? kIconMargin : 0, -1);
+    SetCustomPaintWidth(index >= 0 ? kIconMargin : 0);
     Refresh();
 }
 

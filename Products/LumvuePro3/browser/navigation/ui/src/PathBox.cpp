@@ -1,5 +1,6 @@
 #include "BrowserNavigationUI/PathBox.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -34,29 +35,11 @@ std::wstring Home() {
     return home ? std::filesystem::path(home).wstring() : std::wstring();
 }
 
-// The sub-folders of the folder typed so far, never a deeper walk.
+// The field's completions, asked for as the user types.
 class SubFolderCompleter : public wxTextCompleterSimple {
 public:
     void GetCompletions(const wxString& prefix, wxArrayString& res) override {
-        const std::wstring typed = prefix.ToStdWstring();
-        std::wstring target;
-        if (!PathBoxTarget(typed, Home(), target)) return;
-        const size_t slash = target.rfind(L'/');
-        const std::wstring folder = target.substr(0, slash + 1);
-        const std::wstring start = target.substr(slash + 1);
-        // What the user typed stays as typed; only the last part is completed.
-        const std::wstring typedFolder = typed.substr(0, typed.find_last_of(L"/\\") + 1);
-        std::error_code error;
-        for (std::filesystem::directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied,
-                                                    error),
-             end;
-             !error && it != end; it.increment(error)) {
-            if (!it->is_directory(error)) continue;
-            const std::wstring name = it->path().filename().wstring();
-            if (name.starts_with(start) && (!name.starts_with(L".") || start.starts_with(L".")))
-                res.push_back(typedFolder + name);
-        }
-        res.Sort();
+        for (const std::wstring& completion : SubFolderCompletions(prefix.ToStdWstring())) res.push_back(completion);
     }
 };
 
@@ -66,6 +49,30 @@ std::wstring PrivateRoot() {
 }
 
 }  // namespace
+
+std::vector<std::wstring> SubFolderCompletions(const std::wstring& typed) {
+    std::vector<std::wstring> out;
+    std::wstring target;
+    if (!PathBoxTarget(typed, Home(), target)) return out;
+    const size_t slash = target.rfind(L'/');
+    const std::wstring folder = target.substr(0, slash + 1);
+    const std::wstring start = target.substr(slash + 1);
+    // What the user typed stays as typed; only the last part is completed.
+    const std::wstring typedFolder = typed.substr(0, typed.find_last_of(L"/\\") + 1);
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied,
+                                                error),
+         end;
+         !error && it != end; it.increment(error)) {
+        if (!it->is_directory(error)) continue;
+        const std::wstring name = it->path().filename().wstring();
+        // Hidden folders only when the typed part asks for them.
+        if (name.starts_with(start) && (!name.starts_with(L".") || start.starts_with(L".")))
+            out.push_back(typedFolder + name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 bool HandleFieldEditingKey(wxTextEntry& field, const wxKeyEvent& key) {
     const int modifiers = key.GetModifiers();
@@ -125,10 +132,11 @@ bool CPathBox::Create(wxWindow* parent, wxWindowID id) {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     m_combo = new CMyComboBoxEx;
     if (!m_combo->Create(this, kComboId)) return false;
+    // The keys of the field come up to the box before the frame's accelerators see them.
+    Bind(wxEVT_CHAR_HOOK, &CPathBox::OnCharHook, this);
     m_combo->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     if (wxTextCtrl* text = m_combo->GetTextCtrl()) {
         text->AutoComplete(new SubFolderCompleter);
-        text->Bind(wxEVT_CHAR_HOOK, &CPathBox::OnCharHook, this);
     }
     m_combo->Bind(wxEVT_COMBOBOX, &CPathBox::OnSelected, this);
     m_combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& event) {
@@ -142,7 +150,7 @@ bool CPathBox::Create(wxWindow* parent, wxWindowID id) {
     return true;
 }
 
-int CPathBox::GetHeight() const { return m_combo ? m_combo->GetBestSize().y : 0; }
+int CPathBox::GetHeight() const { return m_combo ? m_combo->FieldHeight() : 0; }
 
 std::wstring CPathBox::RegistryPath() const {
     COptions* options = m_browser ? m_browser->GetOptions() : nullptr;
@@ -245,7 +253,8 @@ void CPathBox::SetPath(const std::wstring& text, int32_t mode, int32_t iconIndex
     m_itemIdList = itemIdList;
     if (!m_combo) return;
     const CViewFilter* filter = m_browser ? m_browser->GetViewFilter() : nullptr;
-    if (mode == kModeFolders && filter && filter->GetFolderCount() == 1) {
+    // Without a filter (a box of its own) folder mode is enough.
+    if (mode == kModeFolders && (!filter || filter->GetFolderCount() == 1)) {
         AddCurrentToHistory(iconIndex);
         return;
     }
@@ -306,7 +315,8 @@ bool CPathBox::Navigate(const std::wstring& text, const std::vector<uint8_t>& it
     std::wstring normal;
     DirEntryRefCountPtr item;
     if (known && manager && CDataManager::NormalisePath(path, normal)) item = manager->GetDirEntry(normal);
-    if (item && item->IsFolder(true, true)) {
+    // A cached item may outlive its folder: the disk is asked again.
+    if (item && item->IsFolder(true, true) && item->Exists(true)) {
         CDirRefTable table;
         table.Add(item);
         m_browser->BrowseItems(table, 0, 0);
@@ -320,7 +330,7 @@ bool CPathBox::Navigate(const std::wstring& text, const std::vector<uint8_t>& it
     if (manager && !m_path.empty())
         if (const DirEntryRefCountPtr current = manager->GetDirEntry(m_path)) icon = current->GetIconIndex(false);
     const CViewFilter* filter = m_browser ? m_browser->GetViewFilter() : nullptr;
-    if (filter && filter->GetMode() == kModeFolders && filter->GetFolderCount() == 1 && !m_path.empty())
+    if ((!filter || (filter->GetMode() == kModeFolders && filter->GetFolderCount() == 1)) && !m_path.empty())
         AddCurrentToHistory(icon);
     else
         m_combo->ChangeValue(m_path);

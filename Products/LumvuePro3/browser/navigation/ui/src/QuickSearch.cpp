@@ -26,6 +26,8 @@ bool CQuickSearch::Create(wxWindow* parent, wxWindowID id) {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     m_combo = new CQSComboBoxEx;
     if (!m_combo->Create(this, kComboId)) return false;
+    // The keys of the field come up to the box before the frame's accelerators see them.
+    Bind(wxEVT_CHAR_HOOK, &CQuickSearch::OnCharHook, this);
     m_combo->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     m_promptText = LoadResourceString(nullptr, kPromptText);
     m_current = m_promptText;
@@ -34,7 +36,6 @@ bool CQuickSearch::Create(wxWindow* parent, wxWindowID id) {
     m_clearText = LoadResourceString(nullptr, kClearText);
     Fill(false);
     if (wxTextCtrl* text = m_combo->GetTextCtrl()) {
-        text->Bind(wxEVT_CHAR_HOOK, &CQuickSearch::OnCharHook, this);
         // A click into the prompt empties the field.
         text->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
             if (m_prompt && m_combo->GetValue() == wxString(m_promptText)) m_combo->ChangeValue(wxString());
@@ -66,7 +67,7 @@ bool CQuickSearch::Create(wxWindow* parent, wxWindowID id) {
     return true;
 }
 
-int CQuickSearch::GetHeight() const { return m_combo ? m_combo->GetBestSize().y : 0; }
+int CQuickSearch::GetHeight() const { return m_combo ? m_combo->FieldHeight() : 0; }
 
 bool CQuickSearch::HasFocus() const {
     for (const wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())

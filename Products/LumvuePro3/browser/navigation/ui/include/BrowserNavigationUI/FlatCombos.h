@@ -44,6 +44,9 @@ public:
     void DeleteItem(unsigned int item);
     void ClearItems();
     bool IsHot() const { return m_hot; }
+    // The height the field is given: its text with a few pixels around (the toolkit's own combo
+    // height is that of a dialog's).
+    int FieldHeight() const;
 
     // The whole control into `dc` as it shows unfocused (the paint handler and picture tests).
     void DrawFlatTo(wxDC& dc);

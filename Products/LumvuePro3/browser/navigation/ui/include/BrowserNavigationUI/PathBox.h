@@ -90,6 +90,10 @@ private:
     bool m_saved = false;
 };
 
+// The sub-folders of the folder typed so far (one level, never a deeper walk), each as the typed
+// folder followed by the sub-folder's name; the path box's completion offers them.
+std::vector<std::wstring> SubFolderCompletions(const std::wstring& typed);
+
 // Keys that every editable field of the strip handles itself so that the frame's accelerators
 // never see them: Backspace, Delete and Ctrl+C, V, X and Z. True when `key` was one of them.
 bool HandleFieldEditingKey(wxTextEntry& field, const wxKeyEvent& key);
