@@ -80,7 +80,7 @@ TEST_F(FileListAreaProgramTest, TheCompleteAreaInTheLightAndTheDarkScheme) {
         EXPECT_LT(differing, tolerated);
         const wxImage shot = Shot(frame);
         // The groups pane's entries and the bars' row read well.
-        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(240, 170, 100, 100))) << "groups pane";
+        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(240, 200, 100, 100))) << "groups pane";
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     }

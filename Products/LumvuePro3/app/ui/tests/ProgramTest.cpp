@@ -50,7 +50,7 @@ constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3"
 const wxPoint kPicturesExpander(49, 143);
 const wxRect kTripRow(96, 154, 36, 20);
 // The picture of the file list's first cell, in frame coordinates, and the distance to the next.
-const wxPoint kFirstCell(243, 112);
+const wxPoint kFirstCell(243, 142);
 constexpr int kCellPitch = 118;
 
 using testing_program::Output;
@@ -1005,7 +1005,7 @@ TEST_F(ProgramTest, ViewPropertiesShowsTheSelectedFilesPane) {
     };
     viewProperties();
     // The first picture clicked: the pane names it on its file tab.
-    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    Output("xdotool mousemove --window " + frame + " 314 174 click 1");
     // Outside the file page's dates, which show the moment of the run.
     const wxRect dates(876, 204, 148, 62);
     double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-properties-file.png", tolerated, dates);
@@ -1052,7 +1052,7 @@ TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
         }
         return false;
     };
-    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    Output("xdotool mousemove --window " + frame + " 314 174 click 1");
     EXPECT_TRUE(paneShows(0xd0, 0x20, 0x20)) << "the red picture";
     const wxImage shot = Shot(frame, "preview-red.png");
     // Fitted: the pane's background shows above and below the landscape picture.
@@ -1070,7 +1070,7 @@ TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
     };
     viewPreview();
     EXPECT_FALSE(paneShows(0x20, 0xa0, 0x20)) << "the pane is hidden";
-    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    Output("xdotool mousemove --window " + frame + " 314 174 click 1");
     std::this_thread::sleep_for(300ms);
     viewPreview();
     EXPECT_TRUE(paneShows(0xd0, 0x20, 0x20)) << "the red picture once the pane shows again";
@@ -1094,7 +1094,7 @@ TEST_F(ProgramTest, CatalogPageKeepsATypedCaptionAndOpensTheKeywordPicker) {
     std::this_thread::sleep_for(300ms);
     Output("xdotool key p");
     std::this_thread::sleep_for(500ms);
-    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    Output("xdotool mousemove --window " + frame + " 314 174 click 1");
     std::this_thread::sleep_for(1500ms);
     const wxRect caption(895, 126, 105, 16);
     wxImage shot = Shot(frame);
@@ -1110,7 +1110,7 @@ TEST_F(ProgramTest, CatalogPageKeepsATypedCaptionAndOpensTheKeywordPicker) {
            std::to_string(kFirstCell.y + 37) + " click 1");
     std::this_thread::sleep_for(1000ms);
     EXPECT_FALSE(looks::TextIsReadable(Shot(frame), caption)) << "the other picture has no caption";
-    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    Output("xdotool mousemove --window " + frame + " 314 174 click 1");
     std::this_thread::sleep_for(1500ms);
     shot = Shot(frame);
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(wxString(dir) + "/program-catalog-caption.png", wxBITMAP_TYPE_PNG);
@@ -1954,7 +1954,7 @@ TEST_F(ProgramTest, ToolsRotateClockwiseTurnsTheFocusedFileAndItsThumbnail) {
     };
     ASSERT_TRUE(thumbnailShows(false)) << ReadFile(log);
     // The picture clicked takes the focus; then Tools › Rotate Clockwise from the keyboard.
-    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    Output("xdotool mousemove --window " + frame + " 314 174 click 1");
     std::this_thread::sleep_for(300ms);
     Output("xdotool windowfocus --sync " + frame + " key alt+t");
     std::this_thread::sleep_for(300ms);

@@ -63,6 +63,11 @@ bool CMyComboBoxEx::Create(wxWindow* parent, wxWindowID id) {
     }
     InvalidateBestSize();
     Bind(wxEVT_TIMER, &CMyComboBoxEx::OnHotTimer, this, kHotTimerId);
+    // The list is made at its first opening.
+    Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& event) {
+        event.Skip();
+        ApplyColours();
+    });
     ApplyColours();
     return true;
 }
@@ -83,6 +88,13 @@ void CMyComboBoxEx::ApplyColours() {
         text->SetBackgroundColour(back);
         text->SetForegroundColour(UiColour(GetEditTextColor()));
     }
+    // The list in the same colours.
+    if (wxComboPopup* popup = GetHandle() ? GetPopupControl() : nullptr)
+        if (wxWindow* list = popup->GetControl()) {
+            list->SetBackgroundColour(back);
+            list->SetForegroundColour(UiColour(GetEditTextColor()));
+            list->Refresh();
+        }
 }
 
 void CMyComboBoxEx::SetDrawnImage(int32_t index) {

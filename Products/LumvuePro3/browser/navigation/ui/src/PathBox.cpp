@@ -283,6 +283,7 @@ void CPathBox::AddCurrentToHistory(int32_t iconIndex) {
     m_combo->SetDrawnImage(iconIndex);
     m_combo->SetSelection(0);
     m_combo->ChangeValue(m_path);
+    m_combo->SetInsertionPointEnd();  // shown, not selected
 }
 
 void CPathBox::CancelEdit() {
@@ -370,6 +371,8 @@ void CPathBox::OnCharHook(wxKeyEvent& event) {
         return;
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER: {
+        // With the list open, Enter picks its highlighted entry.
+        if (IsDroppedDown()) return event.Skip();
         const std::wstring text = m_combo->GetValue().ToStdWstring();
         Navigate(text, {});
         m_combo->SelectAll();

@@ -187,7 +187,11 @@ void CQuickSearch::OnCharHook(wxKeyEvent& event) {
         if (m_browser) m_browser->CycleFocus(!event.ShiftDown());
         return;
     case WXK_RETURN:
-    case WXK_NUMPAD_ENTER: CallAfter([this] { Run(false); }); return;
+    case WXK_NUMPAD_ENTER:
+        // With the list open, Enter picks its highlighted entry.
+        if (IsDroppedDown()) return event.Skip();
+        CallAfter([this] { Run(false); });
+        return;
     case WXK_F4:
         if (IsDroppedDown())
             Cancel();
