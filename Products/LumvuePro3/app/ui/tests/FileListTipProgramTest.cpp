@@ -11,6 +11,7 @@
 #include "FoundationUI/WindowPlacement.h"
 #include "LooksRight.h"
 #include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
@@ -69,7 +70,7 @@ TEST_F(FileListTipProgramTest, ThumbnailsShowTheirOverlaysAndARestingPointerOpen
     // The overlays are on by default: each untagged picture shows its empty tag box in the
     // picture's bottom-right corner and its type icon in the top-right one.
     const double tolerated = 400;
-    const double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures-overlays.png", tolerated);
+    const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures-overlays.png", tolerated, kPathBoxText);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     const wxImage shot = Shot(frame);

@@ -14,6 +14,7 @@
 #include "FoundationUI/WindowPlacement.h"
 #include "LooksRight.h"
 #include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
@@ -58,7 +59,7 @@ protected:
     // The frame against a reference outside the page's created and accessed rows, which show the
     // moment of the run (the file system sets the creation time).
     double WaitForLookBesideTheDates(const std::string& frame, const std::string& reference, double tolerated) {
-        return WaitForLookOutside(frame, reference, tolerated, kVaryingDates);
+        return WaitForLookOutside(frame, reference, tolerated, {kVaryingDates, kPathBoxText});
     }
 };
 
@@ -75,7 +76,7 @@ TEST_F(FilePageProgramTest, ViewPropertiesShowsThePicturesFileFactsAndReadOnlyTa
     const std::string frame = FindWindow(pid, "^Lumvue Pro$");
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
-    ASSERT_LT(WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated), tolerated);
+    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated, kPathBoxText), tolerated);
 
     Output("xdotool windowfocus --sync " + frame + " key alt+v");
     std::this_thread::sleep_for(300ms);

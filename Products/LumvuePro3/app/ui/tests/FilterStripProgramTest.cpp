@@ -109,7 +109,8 @@ TEST_F(FilterStripProgramTest, TypedFolderIsListedAndStaysInTheHistoryAcrossARes
     ClickInto(frame, kPathBox);
     Output("xdotool key F4");
     std::this_thread::sleep_for(500ms);
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Shot(frame).SaveFile(wxString(dir) + "/strip-history.png", wxBITMAP_TYPE_PNG);
+    // The list is a window of its own above the frame: the whole screen shows it.
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Output(std::string("import -window root ") + dir + "/strip-history.png");
     Output("xdotool key Down Return");
     EXPECT_TRUE(WaitFor([&] { return ListsTrip(frame); })) << "the trip folder picked from the history";
     ASSERT_TRUE(CloseWindow(frame));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/gdicmn.h>
+
 #include "FoundationUI/WindowPlacement.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
@@ -22,3 +24,7 @@ inline void StoreQuietNormalStart(const wchar_t* appKey) {
     RegCloseKey(key);
     registry::CloseHives();
 }
+
+// The path box's text in the browser frame at that place and size: it names the test's own
+// temporary folder, which differs from run to run, so comparisons with references leave it out.
+inline const wxRect kPathBoxText(262, 68, 340, 22);

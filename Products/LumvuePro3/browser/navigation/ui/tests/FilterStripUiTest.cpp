@@ -18,6 +18,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
+#include <wx/tooltip.h>
 
 #include "Browser/IBrowser.h"
 #include "Chrome/UiColorScheme.h"
@@ -26,7 +27,10 @@
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
 #include "Data/RootFolders.h"
+#include "BrowserNavigation/FilterStrip.h"
+#include "LooksRight.h"
 #include "NavigationTesting.h"
+#include "ReferenceImage.h"
 #include "Options/BrowserOptions.h"
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
@@ -371,4 +375,57 @@ TEST_F(FilterStripUi, QuickSearchPromptHistoryAndFixedEntries) {
     field.GetEventHandler()->ProcessEvent(left);
     Settle(3);
     EXPECT_EQ(field.GetValue(), prompt);
+}
+
+// The strip as the screen shows it: in folder mode the path box with its folder's icon beside the
+// quick search box and no tip; combined, the filter's caption in bold with the whole caption as tip.
+TEST_F(FilterStripUi, FolderAndCombinedModesLookRight) {
+    CViewFilter filter;
+    frame_ = std::make_unique<FakeFrame>();
+    host_ = new wxFrame(nullptr, wxID_ANY, "strip", wxPoint(0, 0), wxSize(700, 60));
+    frame_->window = host_;
+    strip_ = new CViewFilterCtrl(&filter, frame_.get());
+    ASSERT_TRUE(strip_->Create(host_));
+    strip_->SetSize(0, 0, 700, strip_->GetDesiredHeight());
+    frame_->box = strip_->GetPathBox();
+    host_->Show();
+    Settle();
+    const std::wstring folder = T("y");
+    const DirEntryRefCountPtr item = frame_->manager.GetDirEntry(folder);
+    ASSERT_TRUE(item);
+    Box().SetPath(folder, 1, item->GetIconIndex(false), {});
+    host_->SetFocus();
+    Settle(10);
+    // The fixed folder name keeps the picture the same from run to run.
+    Box().GetComboBox()->ChangeValue("/pictures/holidays");
+    Box().GetComboBox()->SetInsertionPoint(0);
+    Settle(10);
+    const wxImage folderMode = CaptureClient(strip_);
+    ASSERT_TRUE(folderMode.IsOk());
+    EXPECT_TRUE(MatchesReference(folderMode, "filter-strip-folders"));
+    EXPECT_TRUE(looks::TextIsReadable(folderMode, wxRect(26, 4, 150, 20))) << "the path";
+    EXPECT_TRUE(Box().IsShown());
+    EXPECT_EQ(strip_->GetToolTip(), nullptr);
+
+    // The filter tells its control of each change; this one is on its own.
+    filter.SetModeFlags(kModeCombined, true);
+    strip_->UpdateFromFilter();
+    Settle(10);
+    EXPECT_FALSE(Box().IsShown());
+    ASSERT_FALSE(strip_->GetCaption().empty());
+    ASSERT_NE(strip_->GetToolTip(), nullptr);
+    EXPECT_EQ(strip_->GetToolTip()->GetTip().ToStdWstring(), FilterTipText(strip_->GetCaption()));
+    const wxImage combined = CaptureClient(strip_);
+    EXPECT_TRUE(MatchesReference(combined, "filter-strip-combined"));
+    EXPECT_TRUE(looks::TextIsReadable(combined, wxRect(24, 2, 200, 24))) << "the caption";
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) {
+        folderMode.SaveFile(wxString(dir) + "/strip-folders.png", wxBITMAP_TYPE_PNG);
+        combined.SaveFile(wxString(dir) + "/strip-combined.png", wxBITMAP_TYPE_PNG);
+    }
+    filter.SetModeFlags(kModeCombined, false);
+    strip_->UpdateFromFilter();
+    Settle(3);
+    EXPECT_TRUE(Box().IsShown());
+    EXPECT_EQ(strip_->GetToolTip(), nullptr);
+    Close();  // before the filter goes
 }
