@@ -21,6 +21,7 @@
 #include "BrowserUI/PreviewBar.h"
 #include "BrowserSearch/SearchUpdated.h"
 #include "BrowserSearchUI/SearchBar.h"
+#include "BrowserNavigationUI/PathBox.h"
 #include "BrowserNavigationUI/ViewFilterCtrl.h"
 #include "Browser/BrowserUpdates.h"
 #include "LumvueApp/CategoryAccelUpdater.h"
@@ -189,6 +190,12 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     fileList_->Bind(wxEVT_PAINT, &CBrowser::OnFirstPaint, this);
     Bind(wxEVT_CLOSE_WINDOW, &CBrowser::OnClose, this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Customize(); }, kViewCustomizeCommand);
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             if (CPathBox* box = m_viewFilterCtrl ? m_viewFilterCtrl->GetPathBox() : nullptr)
+                 box->ShowDropDown(!box->IsDroppedDown());
+         },
+         kPathBoxListCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunOptionsDialog(*this, *options_, 1); }, kToolsOptionsCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RotateFocusedItem(90); }, kRotateClockwiseCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RotateFocusedItem(270); }, kRotateCounterClockwiseCommand);

@@ -63,6 +63,10 @@ bool CMyComboBoxEx::Create(wxWindow* parent, wxWindowID id) {
     }
     InvalidateBestSize();
     Bind(wxEVT_TIMER, &CMyComboBoxEx::OnHotTimer, this, kHotTimerId);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        CallAfter([this] { ApplyIconRoom(); });
+    });
     // The list is made at its first opening.
     Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& event) {
         event.Skip();
@@ -101,9 +105,17 @@ void CMyComboBoxEx::SetDrawnImage(int32_t index) {
     if (!DrawsIcons()) index = -1;
     if (index == m_drawnImage) return;
     m_drawnImage = index;
-    // The text moves right of the icon.
-    SetCustomPaintWidth(index >= 0 ? kIconMargin : 0);
+    ApplyIconRoom();
     Refresh();
+}
+
+void CMyComboBoxEx::ApplyIconRoom() {
+    // The text moves right of the icon; a combo not laid out yet gets the room at its first size.
+    const wxSize size = GetClientSize();
+    const int room = m_drawnImage >= 0 ? kIconMargin : 0;
+    if (room == m_iconRoom || size.x <= 2 * (kIconMargin + size.y)) return;
+    m_iconRoom = room;
+    SetCustomPaintWidth(room);
 }
 
 void CMyComboBoxEx::SetItemImage(unsigned int item, int32_t index) {

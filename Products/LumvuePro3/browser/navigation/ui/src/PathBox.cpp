@@ -358,7 +358,8 @@ void CPathBox::OnSelected(wxCommandEvent& event) {
 void CPathBox::OnSize(wxSizeEvent& event) {
     event.Skip();
     const wxSize size = GetClientSize();
-    if (size.x <= 0 || !m_combo) return;
+    // Too narrow for the field beside its button (a strip not laid out yet): left as it is.
+    if (size.x <= 2 * size.y || !m_combo) return;
     m_combo->SetSize(0, 0, size.x, size.y);
     m_combo->SetPopupMaxHeight(kListBottom - size.y);
 }

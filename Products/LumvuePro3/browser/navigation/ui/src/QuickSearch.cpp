@@ -62,7 +62,7 @@ bool CQuickSearch::Create(wxWindow* parent, wxWindowID id) {
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         const wxSize size = GetClientSize();
-        if (size.x > 0 && m_combo) m_combo->SetSize(0, 0, size.x, size.y);
+        if (size.x > 2 * size.y && m_combo) m_combo->SetSize(0, 0, size.x, size.y);
     });
     return true;
 }

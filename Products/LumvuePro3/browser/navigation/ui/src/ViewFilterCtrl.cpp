@@ -89,7 +89,12 @@ void CViewFilterCtrl::LayoutChildren() {
     const FilterStripLayout layout =
         LayoutFilterStrip(width, m_pathBox->GetHeight(), m_quickSearch != nullptr, m_buttonShown, m_buttonWidth);
     m_pathBox->SetSize(ToRect(layout.pathBox));
-    if (m_quickSearch) m_quickSearch->SetSize(ToRect(layout.quickSearch));
+    if (m_quickSearch) {
+        // A strip too narrow for both leaves the quick search box out.
+        const wxRect quick = ToRect(layout.quickSearch);
+        m_quickSearch->Show(quick.width > 0 && m_caption.empty());
+        if (quick.width > 0) m_quickSearch->SetSize(quick);
+    }
     if (m_buttonShown) m_button->SetSize(ToRect(layout.button));
 }
 
@@ -122,7 +127,7 @@ void CViewFilterCtrl::UpdateFromFilter() {
     m_caption.clear();
     UnsetToolTip();
     m_pathBox->Show();
-    if (m_quickSearch) m_quickSearch->Show();
+    LayoutChildren();
     std::wstring text;
     int32_t icon = -1;
     m_filter->GetCaption(text, &icon);

@@ -98,6 +98,8 @@ inline constexpr int kPostedCommand = 2057;  // IBrowser::PostCommand
 inline constexpr int kViewMenuBarCommand = 2149, kViewStatusBarCommand = 2151, kViewToolBarCommand = 2154;
 inline constexpr int kViewFileListUpperBarCommand = 2152, kViewFileListLowerBarCommand = 2153;
 inline constexpr int kViewFullScreenCommand = 2075, kEscapeCommand = 2162, kViewMaximizeFileListCommand = 2181;
+// Opens the path box's list when it is closed, and closes it otherwise.
+inline constexpr int kPathBoxListCommand = 2194;
 inline constexpr int kViewResetCommand = 2107, kViewResetCommand2 = 21781, kSecondWorkspaceCommand = 21782;
 inline constexpr int kWorkspacesCommand = 2101, kWorkspacesCommand2 = 21780;
 inline constexpr int kTabCommand = 2235, kShiftTabCommand = 2229;

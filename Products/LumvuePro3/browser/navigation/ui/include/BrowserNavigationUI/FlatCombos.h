@@ -63,10 +63,12 @@ private:
     void OnMouseMove(wxMouseEvent& event);
     void OnHotTimer(wxTimerEvent& event);
     void ApplyColours();
+    void ApplyIconRoom();
 
     std::unique_ptr<CCustomColors> m_colors;
     std::vector<int32_t> m_images;
     int32_t m_drawnImage = -1;
+    int m_iconRoom = 0;  // the room left for the icon before the text
     bool m_hot = false;
     wxTimer m_hotTimer;
 };
