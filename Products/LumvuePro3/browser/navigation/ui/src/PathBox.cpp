@@ -358,8 +358,11 @@ void CPathBox::OnSelected(wxCommandEvent& event) {
 void CPathBox::OnSize(wxSizeEvent& event) {
     event.Skip();
     const wxSize size = GetClientSize();
-    // Too narrow for the field beside its button (a strip not laid out yet): left as it is.
-    if (size.x <= 2 * size.y || !m_combo) return;
+    if (!m_combo) return;
+    // Too narrow for the field beside its button (a strip not laid out yet): no field.
+    const bool fits = size.x > 2 * size.y;
+    m_combo->Show(fits);
+    if (!fits) return;
     m_combo->SetSize(0, 0, size.x, size.y);
     m_combo->SetPopupMaxHeight(kListBottom - size.y);
 }

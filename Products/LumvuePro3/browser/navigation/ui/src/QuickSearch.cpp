@@ -62,7 +62,11 @@ bool CQuickSearch::Create(wxWindow* parent, wxWindowID id) {
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         const wxSize size = GetClientSize();
-        if (size.x > 2 * size.y && m_combo) m_combo->SetSize(0, 0, size.x, size.y);
+        if (!m_combo) return;
+        // Too narrow for the field beside its button: no field.
+        const bool fits = size.x > 2 * size.y;
+        m_combo->Show(fits);
+        if (fits) m_combo->SetSize(0, 0, size.x, size.y);
     });
     return true;
 }

@@ -92,8 +92,9 @@ void CViewFilterCtrl::LayoutChildren() {
     if (m_quickSearch) {
         // A strip too narrow for both leaves the quick search box out.
         const wxRect quick = ToRect(layout.quickSearch);
-        m_quickSearch->Show(quick.width > 0 && m_caption.empty());
-        if (quick.width > 0) m_quickSearch->SetSize(quick);
+        const bool fits = quick.width > 2 * quick.height;
+        m_quickSearch->Show(fits && m_caption.empty());
+        if (fits) m_quickSearch->SetSize(quick);
     }
     if (m_buttonShown) m_button->SetSize(ToRect(layout.button));
 }
