@@ -13,6 +13,7 @@
 #include "FoundationUI/WindowPlacement.h"
 #include "LooksRight.h"
 #include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
@@ -75,12 +76,12 @@ TEST_F(FileListAreaProgramTest, TheCompleteAreaInTheLightAndTheDarkScheme) {
         const double tolerated = 400;
         const std::string reference = std::string(LUMVUE_TEST_DATA "/browser-file-list-area-scheme") +
                                       std::to_string(scheme) + ".png";
-        const double differing = WaitForLook(frame, reference, tolerated);
+        const double differing = WaitForLookOutside(frame, reference, tolerated, kPathBoxText);
         EXPECT_GE(differing, 0);
         EXPECT_LT(differing, tolerated);
         const wxImage shot = Shot(frame);
         // The groups pane's entries and the bars' row read well.
-        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(240, 170, 100, 100))) << "groups pane";
+        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(240, 200, 100, 100))) << "groups pane";
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     }
@@ -93,7 +94,7 @@ TEST_F(FileListAreaProgramTest, TheViewMenuHidesAndShowsTheBarAboveTheList) {
     const std::string frame = FindWindow(pid, "^Lumvue Pro$");
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
-    ASSERT_LT(WaitForLook(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated), tolerated);
+    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated, kPathBoxText), tolerated);
     auto toggle = [&] {
         Output("xdotool windowfocus --sync " + frame + " key alt+v");
         std::this_thread::sleep_for(300ms);
@@ -103,11 +104,11 @@ TEST_F(FileListAreaProgramTest, TheViewMenuHidesAndShowsTheBarAboveTheList) {
         std::this_thread::sleep_for(600ms);
     };
     toggle();
-    double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-file-list-no-upper-bar.png", tolerated);
+    double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-no-upper-bar.png", tolerated, kPathBoxText);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     toggle();
-    differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated);
+    differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated, kPathBoxText);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     EXPECT_EQ(Run({"/kill"}), 0);
@@ -140,7 +141,7 @@ TEST_F(FileListAreaProgramTest, TheSizeSliderDraggedListsAtTheNewSizeAndIsKept) 
     const std::string frame = FindWindow(pid, "^Lumvue Pro$");
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
-    ASSERT_LT(WaitForLook(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated), tolerated);
+    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated, kPathBoxText), tolerated);
     // The thumb of the size 100 sits near the slider's left end, right of the smaller icon.
     Output("xdotool mousemove --window " + frame + " 725 661 mousedown 1");
     std::this_thread::sleep_for(100ms);
@@ -149,7 +150,7 @@ TEST_F(FileListAreaProgramTest, TheSizeSliderDraggedListsAtTheNewSizeAndIsKept) 
         std::this_thread::sleep_for(40ms);
     }
     Output("xdotool mouseup 1");
-    const double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-file-list-larger.png", tolerated);
+    const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-larger.png", tolerated, kPathBoxText);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     EXPECT_EQ(Run({"/kill"}), 0);

@@ -28,7 +28,6 @@ namespace {
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 const std::wstring kFilesKey = std::wstring(kAppKey) + L"\\Image Basket\\Files";
 // The list's first cell and the distance to the next; the basket's first cell (frame coordinates).
-const wxPoint kFirstCell(243, 112);
 constexpr int kCellPitch = 118;
 const wxPoint kFirstBasketCell(47, 573);
 

@@ -11,6 +11,7 @@
 #include "FoundationUI/WindowPlacement.h"
 #include "LooksRight.h"
 #include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
@@ -21,7 +22,6 @@ namespace {
 
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 // The picture of the file list's first cell in frame coordinates, and the distance to the next.
-const wxPoint kFirstCell(243, 112);
 constexpr int kCellPitch = 118;
 
 using testing_program::Output;
@@ -69,7 +69,7 @@ TEST_F(FileListTipProgramTest, ThumbnailsShowTheirOverlaysAndARestingPointerOpen
     // The overlays are on by default: each untagged picture shows its empty tag box in the
     // picture's bottom-right corner and its type icon in the top-right one.
     const double tolerated = 400;
-    const double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures-overlays.png", tolerated);
+    const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures-overlays.png", tolerated, kPathBoxText);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     const wxImage shot = Shot(frame);

@@ -14,6 +14,7 @@
 #include "FoundationUI/WindowPlacement.h"
 #include "LooksRight.h"
 #include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
@@ -58,7 +59,7 @@ protected:
     // The frame against a reference outside the page's created and accessed rows, which show the
     // moment of the run (the file system sets the creation time).
     double WaitForLookBesideTheDates(const std::string& frame, const std::string& reference, double tolerated) {
-        return WaitForLookOutside(frame, reference, tolerated, kVaryingDates);
+        return WaitForLookOutside(frame, reference, tolerated, {kVaryingDates, kPathBoxText});
     }
 };
 
@@ -75,13 +76,13 @@ TEST_F(FilePageProgramTest, ViewPropertiesShowsThePicturesFileFactsAndReadOnlyTa
     const std::string frame = FindWindow(pid, "^Lumvue Pro$");
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
-    ASSERT_LT(WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated), tolerated);
+    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated, kPathBoxText), tolerated);
 
     Output("xdotool windowfocus --sync " + frame + " key alt+v");
     std::this_thread::sleep_for(300ms);
     Output("xdotool key p");
     std::this_thread::sleep_for(500ms);
-    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    Output("xdotool mousemove --window " + frame + " 314 174 click 1");
     double differing = WaitForLookBesideTheDates(frame, LUMVUE_TEST_DATA "/browser-file-page.png", tolerated);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
@@ -104,7 +105,7 @@ TEST_F(FilePageProgramTest, ViewPropertiesShowsThePicturesFileFactsAndReadOnlyTa
     Output("python3 -c \"import wave; w = wave.open('" + (root_ / "pictures" / "b-green.wav").string() +
            "', 'wb'); w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000); w.writeframes(bytes(8000))\"");
     // The green picture has its sound: the audio page with the player shows below the file page.
-    Output("xdotool mousemove --window " + frame + " 410 120 click 1");
+    Output("xdotool mousemove --window " + frame + " 410 150 click 1");
     differing = WaitForLookBesideTheDates(frame, LUMVUE_TEST_DATA "/browser-audio-page.png", tolerated);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);

@@ -22,7 +22,6 @@ using testing_program::ReadFile;
 namespace {
 
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
-const wxPoint kFirstCell(243, 112);
 constexpr int kCellPitch = 118;
 
 // Run in the light and the dark desktop theme; the dialog's picture is kept beside the output.

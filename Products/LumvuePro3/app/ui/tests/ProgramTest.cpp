@@ -36,6 +36,7 @@
 #include "LumvueApp/CommandLine.h"
 #include "LumvueApp/StartupSteps.h"
 #include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
@@ -51,7 +52,6 @@ constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3"
 const wxPoint kPicturesExpander(49, 143);
 const wxRect kTripRow(96, 154, 36, 20);
 // The picture of the file list's first cell, in frame coordinates, and the distance to the next.
-const wxPoint kFirstCell(243, 112);
 constexpr int kCellPitch = 118;
 
 using testing_program::Output;
@@ -132,7 +132,7 @@ TEST_F(ProgramTest, FrameHandOverAndClose) {
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     // The frame looks as it should once painted: compared with the reference within a tolerance.
     const double tolerated = 1024 * 700 * 0.02;
-    const double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-frame.png", tolerated);
+    const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-frame.png", tolerated, kPathBoxText);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     ExpectReadableChrome(Shot(frame));
@@ -184,7 +184,7 @@ TEST_F(ProgramTest, CategoryPaneShowsTheRootsOfANewCatalog) {
         std::string name = "browser-categories-" + theme + ".png";
         std::replace(name.begin(), name.end(), ':', '-');
         const double tolerated = 400;
-        const double differing = WaitForLook(frame, std::string(LUMVUE_TEST_DATA "/") + name, tolerated);
+        const double differing = WaitForLookOutside(frame, std::string(LUMVUE_TEST_DATA "/") + name, tolerated, kPathBoxText);
         EXPECT_GE(differing, 0) << theme;
         EXPECT_LT(differing, tolerated) << theme;
         // The head's title and the four roots below it read well.
@@ -213,7 +213,7 @@ TEST_F(ProgramTest, BrowserListsThePicturesFolderWithThumbnails) {
     // The items arrive with their thumbnails (the screenshot matches once all three are in). A
     // missing thumbnail differs by 19,200 pixels, the selection of one item by about 1,800.
     const double tolerated = 400;
-    double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures.png", tolerated);
+    double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures.png", tolerated, kPathBoxText);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     // Each item, side by side in name order, shows its picture in its own colour and a caption
@@ -234,7 +234,7 @@ TEST_F(ProgramTest, BrowserListsThePicturesFolderWithThumbnails) {
 
     // A later start's "/si" of one of them selects it.
     EXPECT_EQ(Run({"/si", (root_ / "pictures/b-green.jpg").string()}), 0);
-    differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures-selected.png", tolerated);
+    differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures-selected.png", tolerated, kPathBoxText);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
 
@@ -402,7 +402,7 @@ TEST_F(ProgramTest, CatalogThatCannotBeOpened) {
     Output("xdotool windowfocus --sync " + message + " key Return");
     const double tolerated = 400;
     // Without a catalog the category pane has no categories under its head.
-    const double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures-no-catalog.png", tolerated);
+    const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures-no-catalog.png", tolerated, kPathBoxText);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     EXPECT_EQ(ReadFile(file), "not a catalog");
@@ -802,16 +802,18 @@ TEST_F(ProgramTest, FullScreenKeyAndEscape) {
     const std::string frame = FindFrame(first);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     std::this_thread::sleep_for(1s);
-    // The menu titles at the top left, and the folder pane's caption below the tool bar.
-    const wxRect menus(4, 4, 220, 20), toolsTitle(92, 4, 40, 20), folders(4, 66, 100, 14);
+    // The menu titles at the top left, the folder pane's caption below the tool bar and the status
+    // bar's count of items at the bottom.
+    const wxRect menus(4, 4, 220, 20), folders(4, 66, 100, 14), status(4, 682, 100, 16);
     ASSERT_TRUE(looks::TextIsReadable(Shot(frame), menus)) << "menu titles before";
     Output("xdotool windowfocus --sync " + frame + " key F11");
     bool hidden = false;
     for (int i = 0; i < 50 && !hidden; ++i) {
         std::this_thread::sleep_for(100ms);
         const wxImage shot = Shot(frame);
-        // The file list's own bar takes the menu bar's place: its buttons end before "Tools".
-        hidden = !looks::TextIsReadable(shot, toolsTitle) && !looks::TextIsReadable(shot, folders);
+        // The file list's area takes the whole window: the strip above the list, with its path, is
+        // where the menu bar was, and the list reaches the bottom edge.
+        hidden = !looks::TextIsReadable(shot, status) && !looks::TextIsReadable(shot, folders);
     }
     EXPECT_TRUE(hidden) << "F11 leaves only the file list";
     Output("xdotool windowfocus --sync " + frame + " key Escape");
@@ -873,7 +875,7 @@ TEST_F(ProgramTest, AFolderClickedInTheFoldersPaneListsItsPictures) {
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
-    double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-folder-tree.png", tolerated);
+    double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-folder-tree.png", tolerated, kPathBoxText);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     // The tree opened at the listed folder, Pictures, inside the home folder; Pictures is opened by
@@ -893,7 +895,7 @@ TEST_F(ProgramTest, AFolderClickedInTheFoldersPaneListsItsPictures) {
 
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kTripRow.x + 10) + " " +
            std::to_string(kTripRow.y + kTripRow.height / 2) + " click 1");
-    differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-folder-trip.png", tolerated);
+    differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-folder-trip.png", tolerated, kPathBoxText);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     // Two pictures now, side by side, the first the blue beach.
@@ -1001,7 +1003,7 @@ TEST_F(ProgramTest, ViewPropertiesShowsTheSelectedFilesPane) {
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
-    ASSERT_LT(WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated), tolerated);
+    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated, kPathBoxText), tolerated);
 
     auto viewProperties = [&] {
         Output("xdotool windowfocus --sync " + frame + " key alt+v");
@@ -1011,22 +1013,22 @@ TEST_F(ProgramTest, ViewPropertiesShowsTheSelectedFilesPane) {
     };
     viewProperties();
     // The first picture clicked: the pane names it on its file tab.
-    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    Output("xdotool mousemove --window " + frame + " 314 174 click 1");
     // Outside the file page's dates, which show the moment of the run.
     const wxRect dates(876, 204, 148, 62);
-    double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-properties-file.png", tolerated, dates);
+    double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-properties-file.png", tolerated, {dates, kPathBoxText});
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     const wxImage shot = Shot(frame);
     EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(800, 115, 200, 30))) << "the item's name on the file page";
     // A click on the empty list: the no-selection tab.
     Output("xdotool mousemove --window " + frame + " 600 500 click 1");
-    differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-properties-none.png", tolerated);
+    differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-properties-none.png", tolerated, kPathBoxText);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     // View › Properties again hides it (the focused item stays framed and named in the status bar).
     viewProperties();
-    differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-properties-hidden.png", tolerated);
+    differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-properties-hidden.png", tolerated, kPathBoxText);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
 
@@ -1046,7 +1048,7 @@ TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
-    ASSERT_LT(WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated), tolerated);
+    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated, kPathBoxText), tolerated);
     // The middle of the pane (left, below the folders) takes the picture's colour.
     auto paneShows = [&](int red, int green, int blue) {
         for (int i = 0; i < 100; ++i) {
@@ -1058,7 +1060,7 @@ TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
         }
         return false;
     };
-    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    Output("xdotool mousemove --window " + frame + " 314 174 click 1");
     EXPECT_TRUE(paneShows(0xd0, 0x20, 0x20)) << "the red picture";
     const wxImage shot = Shot(frame, "preview-red.png");
     // Fitted: the pane's background shows above and below the landscape picture.
@@ -1076,7 +1078,7 @@ TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
     };
     viewPreview();
     EXPECT_FALSE(paneShows(0x20, 0xa0, 0x20)) << "the pane is hidden";
-    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    Output("xdotool mousemove --window " + frame + " 314 174 click 1");
     std::this_thread::sleep_for(300ms);
     viewPreview();
     EXPECT_TRUE(paneShows(0xd0, 0x20, 0x20)) << "the red picture once the pane shows again";
@@ -1095,12 +1097,12 @@ TEST_F(ProgramTest, CatalogPageKeepsATypedCaptionAndOpensTheKeywordPicker) {
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
-    ASSERT_LT(WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated), tolerated);
+    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated, kPathBoxText), tolerated);
     Output("xdotool windowfocus --sync " + frame + " key alt+v");
     std::this_thread::sleep_for(300ms);
     Output("xdotool key p");
     std::this_thread::sleep_for(500ms);
-    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    Output("xdotool mousemove --window " + frame + " 314 174 click 1");
     std::this_thread::sleep_for(1500ms);
     const wxRect caption(895, 126, 105, 16);
     wxImage shot = Shot(frame);
@@ -1116,7 +1118,7 @@ TEST_F(ProgramTest, CatalogPageKeepsATypedCaptionAndOpensTheKeywordPicker) {
            std::to_string(kFirstCell.y + 37) + " click 1");
     std::this_thread::sleep_for(1000ms);
     EXPECT_FALSE(looks::TextIsReadable(Shot(frame), caption)) << "the other picture has no caption";
-    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    Output("xdotool mousemove --window " + frame + " 314 174 click 1");
     std::this_thread::sleep_for(1500ms);
     shot = Shot(frame);
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(wxString(dir) + "/program-catalog-caption.png", wxBITMAP_TYPE_PNG);
@@ -1164,7 +1166,7 @@ TEST_F(ProgramTest, PropertiesPaneShowsAndWritesThePicturesMetadata) {
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
-    ASSERT_LT(WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated), tolerated);
+    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated, kPathBoxText), tolerated);
     auto save = [&](const std::string& window, const char* name) {
         wxImage shot = Shot(window);
         if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(wxString(dir) + "/" + name, wxBITMAP_TYPE_PNG);
@@ -1960,7 +1962,7 @@ TEST_F(ProgramTest, ToolsRotateClockwiseTurnsTheFocusedFileAndItsThumbnail) {
     };
     ASSERT_TRUE(thumbnailShows(false)) << ReadFile(log);
     // The picture clicked takes the focus; then Tools › Rotate Clockwise from the keyboard.
-    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    Output("xdotool mousemove --window " + frame + " 314 174 click 1");
     std::this_thread::sleep_for(300ms);
     Output("xdotool windowfocus --sync " + frame + " key alt+t");
     std::this_thread::sleep_for(300ms);
@@ -2067,7 +2069,7 @@ TEST_P(ProgramThemeTest, AThumbnailClickedInTheListIsSelectedAndTheStatusBarAndP
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
-    double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-list-" + suffix, tolerated);
+    double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-list-" + suffix, tolerated, kPathBoxText);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     // Each cell, in name order, shows its own picture.
@@ -2085,7 +2087,7 @@ TEST_P(ProgramThemeTest, AThumbnailClickedInTheListIsSelectedAndTheStatusBarAndP
     std::this_thread::sleep_for(500ms);
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 2 * kCellPitch + 50) + " " +
            std::to_string(kFirstCell.y + 37) + " click 1");
-    differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-list-clicked-" + suffix, tolerated);
+    differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-list-clicked-" + suffix, tolerated, kPathBoxText);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     const wxImage clicked = Shot(frame, "clicked.png");

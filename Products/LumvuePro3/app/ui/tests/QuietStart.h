@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <wx/gdicmn.h>
 
 #include "FoundationUI/WindowPlacement.h"
 #include "Registry/Registry.h"
@@ -33,3 +34,9 @@ inline constexpr int kModeButtonY = 14;
 inline std::string ModeButtonAt(int mode) {
     return std::to_string(kModeButtonX[mode]) + " " + std::to_string(kModeButtonY);
 }
+// The path box's text in the browser frame at that place and size: it names the test's own
+// temporary folder, which differs from run to run, so comparisons with references leave it out.
+inline const wxRect kPathBoxText(262, 68, 340, 22);
+
+// The top left of the file list's first cell in that start, below the list's strip and upper bar.
+inline const wxPoint kFirstCell(243, 142);

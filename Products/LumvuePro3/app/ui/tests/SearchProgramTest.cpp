@@ -45,27 +45,27 @@ TEST_F(SearchProgramTest, FileNameTypedInTheSearchPaneListsThatFileAlone) {
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     // The three pictures are listed, and so catalogued by the listing's scan.
     const double tolerated = 400;
-    ASSERT_LT(WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures.png", tolerated), tolerated);
+    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures.png", tolerated, kPathBoxText), tolerated);
 
     // View › Search: the pane shows with the quick search's file-name field taking the keys.
     Output("xdotool windowfocus --sync " + frame + " key alt+v");
     std::this_thread::sleep_for(300ms);
     Output("xdotool key s");
     std::this_thread::sleep_for(800ms);
-    double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-search-pane.png", tolerated);
+    double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-search-pane.png", tolerated, kPathBoxText);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
 
     Output("xdotool type --delay 40 'b-green*'");
     Output("xdotool key Return");
-    differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-search-found.png", tolerated);
+    differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-search-found.png", tolerated, kPathBoxText);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     // One item in the list: the first cell holds a picture, the one beside it none.
     const wxImage shot = Shot(frame);
     const wxColour list = looks::PixelAt(shot, 600, 600);
-    EXPECT_TRUE(looks::HasContent(shot, wxRect(243, 112, 100, 75), list));
-    EXPECT_FALSE(looks::HasContent(shot, wxRect(361, 112, 100, 75), list));
+    EXPECT_TRUE(looks::HasContent(shot, wxRect(243, 142, 100, 75), list));
+    EXPECT_FALSE(looks::HasContent(shot, wxRect(361, 142, 100, 75), list));
 
     // The advanced group's Add button picks a field; its criterion shows as a sentence in the list.
     const wxRect criteria(812, 352, 136, 130);
@@ -78,7 +78,7 @@ TEST_F(SearchProgramTest, FileNameTypedInTheSearchPaneListsThatFileAlone) {
     Output("xdotool windowfocus --sync " + picker + " key Home space");
     std::this_thread::sleep_for(300ms);
     Output("xdotool windowfocus --sync " + picker + " key Return");
-    differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-search-criterion.png", tolerated);
+    differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-search-criterion.png", tolerated, kPathBoxText);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     const wxImage added = Shot(frame);
@@ -99,7 +99,7 @@ TEST_F(SearchProgramTest, WordOfACaptionTypedInTheSearchPaneListsThatPictureAlon
     const std::string frame = FindWindow(pid, "^Lumvue Pro$");
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
-    ASSERT_LT(WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures.png", tolerated), tolerated);
+    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures.png", tolerated, kPathBoxText), tolerated);
 
     // The green picture's caption, typed on the catalog tab.
     Output("xdotool windowfocus --sync " + frame + " key alt+v");
@@ -128,8 +128,8 @@ TEST_F(SearchProgramTest, WordOfACaptionTypedInTheSearchPaneListsThatPictureAlon
     const auto found = [&] {
         const wxImage shot = Shot(frame);
         const wxColour list = looks::PixelAt(shot, 600, 600);
-        const wxColour first = looks::PixelAt(shot, 293, 149);
-        return first.Green() > 140 && first.Red() < 80 && !looks::HasContent(shot, wxRect(361, 112, 100, 75), list);
+        const wxColour first = looks::PixelAt(shot, 293, 179);
+        return first.Green() > 140 && first.Red() < 80 && !looks::HasContent(shot, wxRect(361, 142, 100, 75), list);
     };
     bool listed = false;
     for (int i = 0; i < 50 && !(listed = found()); ++i) std::this_thread::sleep_for(200ms);

@@ -25,7 +25,6 @@ namespace {
 
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 // The picture of the list's first cell in frame coordinates, and the distance to the next.
-const wxPoint kFirstCell(243, 112);
 constexpr int kCellPitch = 118;
 
 bool IsRed(const wxColour& c) { return c.Red() > 150 && c.Green() < 80 && c.Blue() < 80; }

@@ -180,6 +180,10 @@ public:
     virtual CViewFilter* GetViewFilter() { return nullptr; }
     virtual CDataManager* GetDataManager() { return nullptr; }
     virtual CCmdExtList* GetCmdExtList() { return nullptr; }
+    // The quick search box's word searched in the catalog (nothing for an empty word), and the
+    // page of the options where the fields it searches are chosen.
+    virtual void RunQuickSearch(const std::wstring&) {}
+    virtual void ShowQuickSearchOptions() {}
     virtual CDBNotificationHandlers* GetNotificationHandlers() { return nullptr; }
     virtual CExternalEditors* GetExternalEditors() { return nullptr; }
     virtual CBrowseAndScanManager* GetBrowseManager() { return nullptr; }

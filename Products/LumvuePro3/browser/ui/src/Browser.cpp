@@ -23,6 +23,9 @@
 #include "BrowserUI/PreviewBar.h"
 #include "BrowserSearch/SearchUpdated.h"
 #include "BrowserSearchUI/SearchBar.h"
+#include "BrowserNavigationUI/PathBox.h"
+#include "BrowserNavigationUI/ViewFilterCtrl.h"
+#include "Browser/BrowserUpdates.h"
 #include "LumvueApp/CategoryAccelUpdater.h"
 #include "LumvueApp/CrossModeNotificationFilter.h"
 #include "LumvueApp/ILumvueApp.h"
@@ -197,6 +200,12 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     fileList_->Bind(wxEVT_PAINT, &CBrowser::OnFirstPaint, this);
     Bind(wxEVT_CLOSE_WINDOW, &CBrowser::OnClose, this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Customize(); }, kViewCustomizeCommand);
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             if (CPathBox* box = m_viewFilterCtrl ? m_viewFilterCtrl->GetPathBox() : nullptr)
+                 box->ShowDropDown(!box->IsDroppedDown());
+         },
+         kPathBoxListCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunOptionsDialog(*this, *options_, 1); }, kToolsOptionsCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RotateFocusedItem(90); }, kRotateClockwiseCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RotateFocusedItem(270); }, kRotateCounterClockwiseCommand);
@@ -288,6 +297,9 @@ CBrowser::~CBrowser() {
     if (!m_audioTempFile.empty()) ::unlink(m_audioTempFile.c_str());
     // The controller reads the view filter, which goes before it as a member; the scans that
     // ask it for the list's items see it go first. The file-list area goes with it.
+    // The strip writes its history while the options are still here.
+    if (m_viewFilterCtrl) m_viewFilterCtrl->Shutdown();
+    m_viewFilterCtrl = nullptr;
     if (wxWindow* area = FileListArea()) manager_.DetachPane(area);
     fileList_ = nullptr;
     DropFileListController();
@@ -320,7 +332,7 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
     browseWindow_ = reinterpret_cast<void*>(uintptr_t(windowId));
     // The view filter lists through this manager and reports to the frame's window.
     if (browseManager_)
-        m_viewFilter->Init(this, &m_viewFilterList, browseWindow_);
+        m_viewFilter->Init(this, &m_viewFilterList, browseWindow_, nullptr, m_viewFilterCtrl);
     else
         m_viewFilter->AttachToManager(nullptr);
     imageCache_ = dataManager_ && browseManager_ ? imageCache : nullptr;
@@ -415,6 +427,26 @@ void CBrowser::StartSearch(SearchUpdatedUT* search) {
     m_searchRunning = true;
     Notify(*search);
 }
+
+void CBrowser::RunQuickSearch(const std::wstring& text) {
+    if (text.empty() || !browseManager_) return;
+    int32_t fields = 0;
+    {
+        const auto browser = options_->GetBrowserOptions();
+        fields = browser.Lock()->m_simpleSearch;
+    }
+    if (!m_viewFilter->IsStarted()) m_viewFilter->Start({}, false);
+    browsedFolder_.clear();
+    browsedFolders_ = {};
+    // The view filter hears it and lists what the catalog finds.
+    SimpleSearchUT search(text, fields);
+    Notify(search);
+}
+
+// The options' page of the quick search's fields.
+constexpr int kQuickSearchOptionsPage = 10543;
+
+void CBrowser::ShowQuickSearchOptions() { RunOptionsDialog(*this, *options_, 1, kQuickSearchOptionsPage); }
 
 void CBrowser::StopSearch() {
     m_searchRunning = false;
@@ -706,7 +738,13 @@ void CBrowser::AttachFileListController() {
         setup.keyPath = keyPath_;
         setup.applyThumbnailSize = [this](bool final) { ApplyThumbnailSize(final); };
         // A missing bar or image is named on the error stream; the list itself still shows.
-        m_fileListWindowsMade = controller->CreateWindows(this, nullptr, std::move(setup));
+        // The strip above the list; the list's area takes it over.
+        m_viewFilterCtrl = new CViewFilterCtrl(m_viewFilter.get(), this);
+        if (!m_viewFilterCtrl->Create(this)) {
+            m_viewFilterCtrl->Destroy();
+            m_viewFilterCtrl = nullptr;
+        }
+        m_fileListWindowsMade = controller->CreateWindows(this, m_viewFilterCtrl, std::move(setup));
         manager_.AddPane(controller->GetWrapperWnd(), wxAuiPaneInfo().Name("FileList").CenterPane());
     }
     fileList_ = controller->GetWindows()->list;

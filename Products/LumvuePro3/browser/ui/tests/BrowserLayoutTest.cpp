@@ -17,6 +17,8 @@
 
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/SetCaptionDlg.h"
+#include "BrowserNavigationUI/PathBox.h"
+#include "BrowserNavigationUI/ViewFilterCtrl.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListController.h"
 #include "FrameListing.h"
@@ -567,5 +569,27 @@ TEST_F(BrowserLayout, EditCaptionsOpensTheCaptionDialogOverTheSelection) {
     }
     ShowListing(*browser, CDirRefTable());
     Settle(3);
+}
+
+// The strip above the file list: the path box and the quick search box sit in the file list's
+// area, above the list, and the frame's command opens the path box's list and closes it again.
+TEST_F(BrowserLayout, TheStripSitsAboveTheListAndItsListOpensByCommand) {
+    CBrowser* browser = Open("strip");
+    CViewFilterCtrl* strip = browser->GetViewFilterCtrl();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(strip->GetPathBox(), nullptr);
+    EXPECT_NE(strip->GetQuickSearch(), nullptr) << "\"ShowSimpleSearch\" is on by default";
+    EXPECT_TRUE(strip->IsShownOnScreen());
+    wxWindow* list = browser->FindWindow("Advanced File List");
+    ASSERT_NE(list, nullptr);
+    const wxRect stripRect(strip->GetScreenPosition(), strip->GetSize());
+    EXPECT_LE(stripRect.GetBottom(), list->GetScreenPosition().y);
+    EXPECT_EQ(strip->GetSize().y, strip->GetDesiredHeight());
+    Run(browser, kPathBoxListCommand);
+    Settle(5);
+    EXPECT_TRUE(strip->GetPathBox()->IsDroppedDown());
+    Run(browser, kPathBoxListCommand);
+    Settle(5);
+    EXPECT_FALSE(strip->GetPathBox()->IsDroppedDown());
     Close(browser);
 }

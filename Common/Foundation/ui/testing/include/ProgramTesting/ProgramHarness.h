@@ -214,6 +214,11 @@ protected:
     // inside `ignored` do not count, and a channel differing by more than 10 % makes a pixel differ.
     double WaitForLookOutside(const std::string& window, const std::string& reference, double tolerated,
                               const wxRect& ignored) {
+        return WaitForLookOutside(window, reference, tolerated, std::vector<wxRect>{ignored});
+    }
+    // The same with several parts that show the run's own moment or place.
+    double WaitForLookOutside(const std::string& window, const std::string& reference, double tolerated,
+                              const std::vector<wxRect>& ignored) {
         if (const char* update = std::getenv("LUMVUE_UPDATE_REFERENCES"); update && std::string(update) == "1") {
             std::this_thread::sleep_for(5s);
             Output("import -window " + window + " " + reference);
@@ -228,7 +233,8 @@ protected:
             differing = 0;
             for (int y = 0; y < shot.GetHeight(); ++y)
                 for (int x = 0; x < shot.GetWidth(); ++x) {
-                    if (ignored.Contains(x, y)) continue;
+                    if (std::any_of(ignored.begin(), ignored.end(), [&](const wxRect& r) { return r.Contains(x, y); }))
+                        continue;
                     const int d = std::max({std::abs(shot.GetRed(x, y) - wanted.GetRed(x, y)),
                                             std::abs(shot.GetGreen(x, y) - wanted.GetGreen(x, y)),
                                             std::abs(shot.GetBlue(x, y) - wanted.GetBlue(x, y))});

@@ -27,6 +27,7 @@ constexpr int kWidth = 420, kHeight = 20 + kRows * 30;
 
 bool StartToolkit() {
     static const bool started = [] {
+        if (wxTheApp) return true;  // another benchmark of this program started it
         const auto root = std::filesystem::temp_directory_path() / ("navigation-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root);
         ::setenv("LUMVUE_REGISTRY_DIR", root.c_str(), 1);

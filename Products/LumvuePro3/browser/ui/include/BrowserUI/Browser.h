@@ -99,6 +99,8 @@ inline constexpr int kPostedCommand = 2057;  // IBrowser::PostCommand
 inline constexpr int kViewMenuBarCommand = 2149, kViewStatusBarCommand = 2151, kViewToolBarCommand = 2154;
 inline constexpr int kViewFileListUpperBarCommand = 2152, kViewFileListLowerBarCommand = 2153;
 inline constexpr int kViewFullScreenCommand = 2075, kEscapeCommand = 2162, kViewMaximizeFileListCommand = 2181;
+// Opens the path box's list when it is closed, and closes it otherwise.
+inline constexpr int kPathBoxListCommand = 2194;
 inline constexpr int kViewResetCommand = 2107, kViewResetCommand2 = 21781, kSecondWorkspaceCommand = 21782;
 inline constexpr int kWorkspacesCommand = 2101, kWorkspacesCommand2 = 21780;
 inline constexpr int kTabCommand = 2235, kShiftTabCommand = 2229;
@@ -117,6 +119,8 @@ inline constexpr int kStartupStepMessage = 32780;
 void HidePrivateFolderTasks(CTaskWnd& tasks);
 // The Edit menu (after File) and the View menu's style, grouping and sort submenus.
 void AddViewCommandMenus(MenuModel& menus);
+
+class CViewFilterCtrl;
 
 class CBrowser : public wxFrame, public IBrowser, public Observer, public IRequestHandler {
 public:
@@ -144,6 +148,10 @@ public:
     // default folder again once it has started.
     bool BrowseDefaultFolder();
     CViewFilter* GetViewFilter() override { return m_viewFilter.get(); }
+    void RunQuickSearch(const std::wstring& text) override;
+    void ShowQuickSearchOptions() override;
+    // The strip above the file list (path box, quick search box); null before the windows.
+    CViewFilterCtrl* GetViewFilterCtrl() const { return m_viewFilterCtrl; }
     // The Back and Forward commands (menu, tool bar, Alt+Left and Alt+Right, the keyboard's and
     // the mouse's history buttons): a step through the view filter's history.
     void GoBack();
@@ -547,6 +555,7 @@ private:
     ViewFilterList m_viewFilterList{*this};
     std::unique_ptr<HistoryButtons> m_historyButtons;
     std::unique_ptr<CViewFilter> m_viewFilter = std::make_unique<CViewFilter>();
+    CViewFilterCtrl* m_viewFilterCtrl = nullptr;  // a window of the file-list area
     // The grouping the user chose, kept while the list style or the film strip suspends it.
     int m_nSavedGroupingTag = -1;
     // The list shows the hand-made order (not stored).

@@ -1,0 +1,140 @@
+// The strip above the file list in the started program: a folder path typed into the path box
+// and Enter list that folder (a Backspace typed on the way edits the text and does not go up a
+// folder), the history keeps the folder across a restart, and a word typed into the quick search
+// box lists the catalogued picture it names.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include <wx/image.h>
+
+#include "LooksRight.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+constexpr int kCellPitch = 118;
+// Inside the path box and the quick search box of a frame 1024 pixels wide.
+const wxPoint kPathBox(420, 79), kQuickSearch(690, 79);
+
+using testing_program::Output;
+using testing_program::ReadFile;
+
+bool Near(const wxColour& c, int r, int g, int b) {
+    return std::abs(c.Red() - r) < 40 && std::abs(c.Green() - g) < 40 && std::abs(c.Blue() - b) < 40;
+}
+
+class FilterStripProgramTest : public testing_program::ProgramHarness {
+protected:
+    FilterStripProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "filter-strip") {}
+    void SetUp() override {
+        ProgramHarness::SetUp();
+        StoreQuietNormalStart(kAppKey);
+        for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"}})
+            Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() +
+                   ".jpg");
+        fs::create_directories(root_ / "elsewhere" / "trip");
+        Output("convert -size 480x360 xc:'#e0d020' " + (root_ / "elsewhere" / "trip" / "sun.jpg").string());
+    }
+    wxColour Cell(const std::string& frame, int cell) {
+        return looks::PixelAt(Shot(frame), kFirstCell.x + kCellPitch * cell + 50, kFirstCell.y + 37);
+    }
+    bool WaitFor(const std::function<bool()>& done) {
+        for (int i = 0; i < 100; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+    // The pictures folder listed: red, then green.
+    bool ListsPictures(const std::string& frame) {
+        return Near(Cell(frame, 0), 0xd0, 0x20, 0x20) && Near(Cell(frame, 1), 0x20, 0xa0, 0x20);
+    }
+    // The trip folder listed: its yellow picture alone.
+    bool ListsTrip(const std::string& frame) {
+        const wxImage shot = Shot(frame);
+        const wxColour list = looks::PixelAt(shot, 600, 600);
+        return Near(looks::PixelAt(shot, kFirstCell.x + 50, kFirstCell.y + 37), 0xe0, 0xd0, 0x20) &&
+               !looks::HasContent(shot, wxRect(kFirstCell.x + kCellPitch, kFirstCell.y, 100, 75), list);
+    }
+    void ClickInto(const std::string& frame, const wxPoint& at) {
+        Output("xdotool mousemove --window " + frame + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
+               " click 1");
+        std::this_thread::sleep_for(400ms);
+    }
+};
+
+}  // namespace
+
+TEST_F(FilterStripProgramTest, TypedFolderIsListedAndStaysInTheHistoryAcrossARestart) {
+    const fs::path log = root_ / "strip.log";
+    pid_t pid = Start({}, log);
+    std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    ASSERT_TRUE(WaitFor([&] { return ListsPictures(frame); })) << ReadFile(log);
+
+    // The folder's path typed over the field's text with one letter too many, taken back by
+    // Backspace: the field edits, the list does not go up a folder.
+    ClickInto(frame, kPathBox);
+    Output("xdotool key ctrl+a");
+    Output("xdotool type --delay 20 '" + (root_ / "elsewhere" / "tripx").string() + "'");
+    Output("xdotool key BackSpace");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(ListsPictures(frame)) << "Backspace went to the frame";
+    Output("xdotool key Return");
+    EXPECT_TRUE(WaitFor([&] { return ListsTrip(frame); })) << ReadFile(log);
+
+    // The pictures folder again, then a restart: the trip folder is in the list, second.
+    ClickInto(frame, kPathBox);
+    Output("xdotool key ctrl+a");
+    Output("xdotool type --delay 20 '" + (root_ / "pictures").string() + "'");
+    Output("xdotool key Return");
+    ASSERT_TRUE(WaitFor([&] { return ListsPictures(frame); })) << ReadFile(log);
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+
+    pid = Start({}, log);
+    frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    ASSERT_TRUE(WaitFor([&] { return ListsPictures(frame); })) << ReadFile(log);
+    ClickInto(frame, kPathBox);
+    Output("xdotool key F4");
+    std::this_thread::sleep_for(500ms);
+    // The list is a window of its own above the frame: the whole screen shows it.
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Output(std::string("import -window root ") + dir + "/strip-history.png");
+    Output("xdotool key Down Return");
+    EXPECT_TRUE(WaitFor([&] { return ListsTrip(frame); })) << "the trip folder picked from the history";
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
+TEST_F(FilterStripProgramTest, WordTypedInTheQuickSearchBoxListsThePictureItNames) {
+    const fs::path log = root_ / "quick.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    // Listed, and so catalogued by the listing's scan.
+    ASSERT_TRUE(WaitFor([&] { return ListsPictures(frame); })) << ReadFile(log);
+    std::this_thread::sleep_for(1s);
+    ClickInto(frame, kQuickSearch);
+    Output("xdotool type --delay 40 'b-green'");
+    Output("xdotool key Return");
+    const auto foundGreen = [&] {
+        const wxImage shot = Shot(frame);
+        const wxColour list = looks::PixelAt(shot, 600, 600);
+        return Near(looks::PixelAt(shot, kFirstCell.x + 50, kFirstCell.y + 37), 0x20, 0xa0, 0x20) &&
+               !looks::HasContent(shot, wxRect(kFirstCell.x + kCellPitch, kFirstCell.y, 100, 75), list);
+    };
+    EXPECT_TRUE(WaitFor(foundGreen)) << ReadFile(log);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Shot(frame).SaveFile(wxString(dir) + "/strip-quick-search.png", wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
