@@ -2,6 +2,7 @@
 
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
+#include "ControlsUI/NoShowMessageBox.h"
 
 CCategoryTreeCtrl::CCategoryTreeCtrl(wxWindow* parent, IBrowser* frame, std::shared_ptr<CCategoryTree> tree,
                                      COptions* options, wxWindow* companion, int style, wxWindowID id)
@@ -32,4 +33,72 @@ void CCategoryTreeCtrl::OnItemExpanded(const TreeItem& item, bool expanded) {
     CBaseCategoryTreeCtrl::OnItemExpanded(item, expanded);
     if (m_restoring || !m_options || !IsFullRowItem(item) || (GetStyle() & 0x09F) != 0x09F) return;
     if (auto group = m_options->GetCategoryTreeOptions(); !!group) group.Lock()->m_expandedStates = GetExpandedStates();
+}
+
+bool CCategoryTreeCtrl::Confirm(int CCategoryTreeOptions::*option) {
+    if (m_options)
+        if (auto group = m_options->GetCategoryTreeOptions(); !!group && group.Lock().Get()->*option == 0) return true;
+    bool dontShow = false;
+    bool ok = true;
+    if (confirmSelection) {
+        ok = confirmSelection(dontShow);
+    } else {
+        COkCancelNoShowMessageBox box(kSelectionQuestionText, kDontShowAgainText, 100, IDI_QUESTION_ID, FALSE, this,
+                                      FALSE, FALSE);
+        ok = box.DoModal() == 1;  // IDOK
+        dontShow = box.GetDontShowAgain() != 0;
+    }
+    if (dontShow && m_options)
+        if (auto group = m_options->GetCategoryTreeOptions(); !!group) group.Lock().Get()->*option = 0;
+    return ok;
+}
+
+bool CCategoryTreeCtrl::AllowSelectionChange(const TreeItem& item) {
+    if (!(GetStyle() & kClickSelects)) return true;
+    using K = CCategoryTreeBaseItem;
+    const CCategoryTreeBaseItem* clicked = SpecialOf(item);
+    const int kind = clicked ? clicked->GetKind() : -1;
+    // Drops from the selection every other row that `leaves` names.
+    const auto drop = [&](const std::function<bool(const CCategoryTreeBaseItem&)>& leaves) {
+        for (const TreeItem& other : GetSelectedItems()) {
+            if (other == item) continue;
+            if (const CCategoryTreeBaseItem* special = SpecialOf(other); special && leaves(*special))
+                RemoveFromSelection(other);
+        }
+    };
+    const auto alone = [](const CCategoryTreeBaseItem& s) {
+        return s.GetKind() == K::kImageWell || s.GetKind() == K::kUncategorized;
+    };
+    const auto rating = [](const CCategoryTreeBaseItem& s) {
+        return s.GetKind() == K::kRating ? static_cast<const CCategoryTreeRatingItem&>(s).GetRating() : -1;
+    };
+    bool allowed = true;
+    switch (kind) {
+        case K::kRating:
+            if (rating(*clicked) == 0) {
+                allowed = Confirm(&CCategoryTreeOptions::m_showUnratedDlg);
+                if (allowed) drop([&](const CCategoryTreeBaseItem& s) { return rating(s) > 0 || alone(s); });
+            } else {
+                drop([&](const CCategoryTreeBaseItem& s) { return rating(s) == 0 || alone(s); });
+            }
+            break;
+        case K::kImageWell:
+        case K::kUncategorized:
+            if (IsItemSelected(item)) return true;
+            allowed = Confirm(kind == K::kImageWell ? &CCategoryTreeOptions::m_showImageWellDlg
+                                                    : &CCategoryTreeOptions::m_showUncategorizedDlg);
+            if (allowed) ClearSelection();
+            break;
+        case -1:
+        case K::kEmbedPending:
+        case K::kTagged:
+        case K::kMetadataValue:
+            drop(alone);
+            break;
+        default:
+            break;
+    }
+    if (!allowed)
+        if (const TreeItem anchor = GetAnchor()) SelectCaret(anchor);
+    return allowed;
 }

@@ -2,9 +2,12 @@
 // kept in "CategoryExpandedStates".
 #pragma once
 
+#include <functional>
+
 #include "BrowserTreesUI/BaseCategoryTreeCtrl.h"
 
 class COptions;
+class CCategoryTreeOptions;
 
 class CCategoryTreeCtrl : public CBaseCategoryTreeCtrl {
 public:
@@ -22,10 +25,23 @@ public:
     // The expanded-state word of the heads as they stand.
     int GetExpandedStates() const;
 
+    // What a click may select next to what is selected: the unrated row and the ratings exclude
+    // each other, the image well and the uncategorised row stand alone. A click that would change
+    // the selection so first asks (while the options say to); Cancel keeps the selection.
+    bool AllowSelectionChange(const TreeItem& item) override;
+    // The question before such a click: true for OK; `dontShowAgain` set from its check box.
+    // Tests answer it; by default the don't-show-again box.
+    std::function<bool(bool& dontShowAgain)> confirmSelection;
+    static constexpr UINT kSelectionQuestionText = 1488, kDontShowAgainText = 853;
+
 protected:
     void OnItemExpanded(const TreeItem& item, bool expanded) override;
 
 private:
+    // Asks through `confirmSelection` unless the option (one of the three don't-show values)
+    // is off; a ticked box turns it off.
+    bool Confirm(int CCategoryTreeOptions::*option);
+
     static constexpr std::pair<int, UINT> kHeadBits[5] = {{kExpandedSpecial, kSpecialSetsText},
                                                           {kExpandedRatings, kRatingsText},
                                                           {kExpandedCategories, kCategoriesText},
