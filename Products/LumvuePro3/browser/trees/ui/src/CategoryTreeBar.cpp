@@ -32,11 +32,12 @@ CCategoryTreeBar::CCategoryTreeBar(wxWindow* parent, IBrowser* frame, TreeSource
 CCategoryTreeBar::~CCategoryTreeBar() {
     if (m_observing && m_frame) m_frame->RemoveObserver(this);
     m_browseTimer.Stop();
-    // The strip points at the tree: it goes first.
-    delete m_strip;
-    m_strip = nullptr;
+    // The tree redraws its strip while its rows go: the strip goes last, told first.
+    if (m_strip) m_strip->SetTree(nullptr);
     delete m_tree;
     m_tree = nullptr;
+    delete m_strip;
+    m_strip = nullptr;
 }
 
 void CCategoryTreeBar::ReadStripOptions() {
