@@ -30,7 +30,9 @@ CCategoryTreeChooserDlg::CCategoryTreeChooserDlg(IBrowser* frame, wxWindow* pare
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(this, kPromptTextID, Text(kPromptTextID, L"Choose the category to add:")), 0,
                wxLEFT | wxRIGHT | wxTOP, 15);
-    m_tree = new CBaseCategoryTreeCtrl(this, frame, m_categories, nullptr, CBaseCategoryTreeCtrl::kCategoriesHead,
+    // The categories head alone; a click on a category selects it, as the native tree would.
+    m_tree = new CBaseCategoryTreeCtrl(this, frame, m_categories, nullptr,
+                                       CBaseCategoryTreeCtrl::kCategoriesHead | CBaseCategoryTreeCtrl::kClickSelects,
                                        kTreeID, wxDefaultPosition, wxSize(300, 340));
     m_tree->BuildTree();
     for (TreeItem top = m_tree->GetRootItem(); top; top = m_tree->GetNextSiblingItem(top)) m_tree->ExpandAll(top);
