@@ -650,3 +650,40 @@ TEST_F(PaneSelection, TheStripFollowsTheOptionsAtOnce) {
 }
 
 }  // namespace
+
+#include "BrowserNavigation/ViewFilter.h"
+#include "Notify/HistoryInvoked.h"
+
+namespace {
+
+// A history step selects again what its filter named: a category deleted since is passed over,
+// the others are selected with their branches opened; the item may go right after the notice.
+TEST_F(PaneSelection, AHistoryStepSelectsWhatStillExists) {
+    Node* anna = tree->FindByName(tree->GetRoot(), L"Anna", true);
+    Node* rome = tree->FindByName(tree->GetRoot(), L"Rome", true);
+    ASSERT_TRUE(anna && rome);
+    for (Node* parent : {tree->FindChildByName(nullptr, L"People"), tree->FindChildByName(nullptr, L"Places")})
+        control->Expand(control->FindCategoryItem(parent), CTreeCtrl::ExpandCode::Collapse);
+    Click(Category(L"Events"), false);
+    {
+        auto item = std::make_unique<CHistoryItem>();
+        item->categoryIDs = {CCategoryTree::GetNodeCategory(anna)->GetID(), 987654321,
+                             CCategoryTree::GetNodeCategory(rome)->GetID()};
+        item->ratings = {3};
+        item->browsingType = CBaseCategoryTreeCtrl::kPickedImageWell;
+        HistoryInvokedUT step(item.get(), nullptr, 0);
+        frame.NotifyObservers(&step);
+    }  // the item is gone before the tree acts on it
+    frame.queries.clear();
+    ASSERT_TRUE(WaitFor([&] { return control->GetSelectedCount() == 4; }));
+    std::vector<std::wstring> want{L"Anna", L"Rome", control->GetItemText(Rating(3)).ToStdWstring(),
+                                   control->GetItemText(Special(CCategoryTreeBaseItem::kImageWell)).ToStdWstring()};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(Selected(), want);
+    EXPECT_TRUE(control->IsItemVisible(Category(L"Anna")));
+    EXPECT_TRUE(control->IsItemVisible(Category(L"Rome")));
+    Settle(10);
+    EXPECT_TRUE(frame.queries.empty()) << "a history step lists nothing again";
+}
+
+}  // namespace
