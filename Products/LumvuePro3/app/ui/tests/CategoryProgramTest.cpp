@@ -5,7 +5,10 @@
 // basic search's Add button opens the category chooser, in the light and the dark theme.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <fstream>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -21,6 +24,8 @@
 #include "LooksRight.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -150,4 +155,68 @@ TEST_F(CategoryProgramTest, AClickOnACategoryListsItsPictureAlone) {
 
     ASSERT_TRUE(CloseWindow(frame));
     EXPECT_EQ(Wait(pid), 0) << ReadFile(second);
+}
+
+// View › Search, then the basic search's Add button for categories: the chooser opens over the
+// catalog's categories with OK off; a category clicked and OK put it into the search's list.
+TEST_F(CategoryProgramTest, TheBasicSearchAddsACategoryThroughTheChooser) {
+    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        SetEnvironment("GTK_THEME", theme);
+        // Each theme from a first start's panes: the last run's kept layout is dropped.
+        registry::CloseHives();
+        fs::remove_all(root_ / "reg");
+        fs::create_directories(root_ / "reg");
+        StoreQuietNormalStart(kAppKey);
+        pid_t pid = 0;
+        const fs::path log = root_ / "chooser.log";
+        const std::string frame = StartFrame(log, pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        // View › Search once the category pane shows its head: the search pane shows beside it.
+        ASSERT_TRUE(WaitForShot(frame, [](const wxImage& s) { return looks::TextIsReadable(s, wxRect(840, 122, 120, 22)); }))
+            << "the categories head";
+        Output("xdotool windowfocus --sync " + frame + " key alt+v");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key s");
+        const bool tab = WaitForShot(frame, [](const wxImage& s) { return looks::TextIsReadable(s, wxRect(903, 86, 64, 20)); });
+        ASSERT_TRUE(tab) << "the search pane's tab";
+        // The chosen folders and categories: the basic search shows.
+        Output("xdotool mousemove --window " + frame + " 821 302 click 1");
+        std::this_thread::sleep_for(500ms);
+        Output("xdotool mousemove --window " + frame + " 972 355 click 1");
+        const std::string chooser = FindWindow(pid, "^Choose Category$");
+        ASSERT_FALSE(chooser.empty()) << ReadFile(log);
+        std::string name = "category-chooser-" + theme + ".png";
+        std::replace(name.begin(), name.end(), ':', '-');
+        const double tolerated = 200;
+        double differing = WaitForLook(chooser, std::string(LUMVUE_TEST_DATA "/") + name, tolerated);
+        EXPECT_GE(differing, 0);
+        EXPECT_LT(differing, tolerated);
+        const wxImage shot = Shot(chooser);
+        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(16, 48, 140, 104))) << "the categories";
+        // People, then OK: the basic search lists it and offers the chooser again; Escape ends.
+        Output("xdotool mousemove --window " + chooser + " 80 121 click 1");
+        std::this_thread::sleep_for(500ms);
+        Output("xdotool mousemove --window " + chooser + " 265 413 click 1");
+        std::string again;
+        for (int i = 0; i < 50 && (again.empty() || again == chooser); ++i) {
+            std::this_thread::sleep_for(100ms);
+            again = FindWindow(pid, "^Choose Category$");
+        }
+        ASSERT_FALSE(again.empty());
+        ASSERT_NE(again, chooser);
+        Output("xdotool windowfocus --sync " + again + " key Escape");
+        for (int i = 0; i < 50 && !FindWindow(pid, "^Choose Category$").empty(); ++i) std::this_thread::sleep_for(100ms);
+        const wxRect list(810, 370, 206, 60);
+        EXPECT_TRUE(WaitForShot(frame, [&](const wxImage& s) {
+            return looks::HasContent(s, wxRect(list.x + 2, list.y + 2, 100, 18), looks::PixelAt(s, list.x + 150, list.y + 40));
+        })) << "the chosen category in the list";
+        name = "browser-search-category-" + theme + ".png";
+        std::replace(name.begin(), name.end(), ':', '-');
+        differing = WaitForLook(frame, std::string(LUMVUE_TEST_DATA "/") + name, 400);
+        EXPECT_GE(differing, 0);
+        EXPECT_LT(differing, 400);
+        ASSERT_TRUE(CloseWindow(frame));
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    }
 }
