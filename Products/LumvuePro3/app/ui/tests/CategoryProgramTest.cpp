@@ -62,9 +62,9 @@ protected:
         pid = Start({}, log);
         return FindWindow(pid, "^Lumvue Pro$");
     }
-    // Polls the frame's look until `done` holds; false after about ten seconds.
-    bool WaitForShot(const std::string& frame, const std::function<bool(const wxImage&)>& done) {
-        for (int i = 0; i < 50; ++i) {
+    // Polls the frame's look until `done` holds; false after `rounds` polls (about ten seconds).
+    bool WaitForShot(const std::string& frame, const std::function<bool(const wxImage&)>& done, int rounds = 50) {
+        for (int i = 0; i < rounds; ++i) {
             const wxImage shot = Shot(frame);
             if (shot.IsOk() && done(shot)) return true;
             std::this_thread::sleep_for(200ms);
@@ -181,10 +181,20 @@ TEST_F(CategoryProgramTest, TheBasicSearchAddsACategoryThroughTheChooser) {
         const bool tab = WaitForShot(frame, [](const wxImage& s) { return looks::TextIsReadable(s, wxRect(903, 86, 64, 20)); });
         ASSERT_TRUE(tab) << "the search pane's tab";
         // The chosen folders and categories: the basic search shows.
-        Output("xdotool mousemove --window " + frame + " 821 302 click 1");
-        std::this_thread::sleep_for(500ms);
-        Output("xdotool mousemove --window " + frame + " 972 355 click 1");
-        const std::string chooser = FindWindow(pid, "^Choose Category$");
+        // The radio button takes the click once the pane has settled; clicking it again changes nothing.
+        bool basic = false;
+        for (int i = 0; i < 5 && !basic; ++i) {
+            Output("xdotool mousemove --window " + frame + " 821 302 click 1");
+            basic = WaitForShot(frame, [](const wxImage& s) { return looks::TextIsReadable(s, wxRect(812, 348, 110, 18)); },
+                                10);
+        }
+        ASSERT_TRUE(basic) << "the basic search's categories";
+        std::string chooser;
+        // The button may take the click only once the group has settled: click until it opens.
+        for (int i = 0; i < 5 && chooser.empty(); ++i) {
+            Output("xdotool mousemove --window " + frame + " 972 355 click 1");
+            chooser = FindWindow(pid, "^Choose Category$");
+        }
         ASSERT_FALSE(chooser.empty()) << ReadFile(log);
         std::string name = "category-chooser-" + theme + ".png";
         std::replace(name.begin(), name.end(), ':', '-');
