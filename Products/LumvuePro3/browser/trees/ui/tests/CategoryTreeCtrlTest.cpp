@@ -509,7 +509,7 @@ protected:
         return names;
     }
     void TearDown() override {
-        pane->Destroy();
+        if (pane) pane->Destroy();
         CategoryTrees::TearDown();
         SetDefaultResourceModule(saved);
     }
@@ -684,6 +684,64 @@ TEST_F(PaneSelection, AHistoryStepSelectsWhatStillExists) {
     EXPECT_TRUE(control->IsItemVisible(Category(L"Rome")));
     Settle(10);
     EXPECT_TRUE(frame.queries.empty()) << "a history step lists nothing again";
+}
+
+}  // namespace
+
+#include "ChromeUI/UiDrawing.h"
+#include "LooksRight.h"
+#include "ReferenceImage.h"
+#include "ScreenCapture.h"
+
+namespace {
+
+// The pane as a person sees it in the light and the dark scheme: heads on their band, the strip's
+// markers (Anna's filled), the rows' texts readable, a selected category.
+TEST_F(PaneSelection, ThePaneLooksRightInBothSchemes) {
+    // The strip's markers from the controls' artwork, as the program has them.
+    ResourceModule artwork = Bundle();
+    std::wstring error;
+    ASSERT_TRUE(LoadStringTableFile(std::filesystem::path(LUMVUE_BUNDLE) / "strings.txt", artwork, error));
+    SetDefaultResourceModule(&artwork);
+    pane->Destroy();
+    pane = new CCategoryTreeBar(window, &frame, [this] { return tree; });
+    pane->SetSize(window->GetClientSize());
+    control = pane->GetTree();
+    control->confirmSelection = [](bool&) { return true; };
+    control->ExpandAll(control->GetHeadItem(CBaseCategoryTreeCtrl::kCategoriesText));
+    for (UINT head : {CBaseCategoryTreeCtrl::kMetadataText, CBaseCategoryTreeCtrl::kSavedSearchesText})
+        control->Expand(control->GetHeadItem(head), CTreeCtrl::ExpandCode::Collapse);
+    Settle(10);
+    Click(Category(L"Anna"), false);
+    SetUiSystemColorProvider([](int) -> COLORREF { return 0x808080; });
+    for (int scheme : {0, 2}) {
+        ApplyUiColorScheme(scheme);
+        control->ApplySchemeColors();
+        window->Refresh();
+        window->Update();
+        Settle(10);
+        const wxImage shot = CaptureFromScreen(window);
+        ASSERT_TRUE(shot.IsOk());
+        if (const char* dir = std::getenv("LUMVUE_SHOTS"))
+            shot.SaveFile(std::string(dir) + "/category-pane-" + std::to_string(scheme) + ".png", wxBITMAP_TYPE_PNG);
+        EXPECT_TRUE(MatchesReference(shot, "category-pane-scheme" + std::to_string(scheme)));
+        const wxPoint origin = control->GetScreenPosition() - window->GetScreenPosition();
+        for (const wchar_t* name : {L"Events", L"People", L"Anna", L"Rome"}) {
+            wxRect label = control->GetItemRect(Category(name), true);
+            label.Offset(origin);
+            EXPECT_TRUE(looks::TextIsReadable(shot, label)) << scheme << " " << wxString(name);
+        }
+        wxRect strip(pane->GetStrip()->GetScreenPosition() - window->GetScreenPosition(), pane->GetStrip()->GetSize());
+        EXPECT_TRUE(looks::HasContent(shot, strip, looks::Background(shot, strip))) << scheme;
+        EXPECT_TRUE(looks::ControlsInsideTheirWindows(window));
+    }
+    SetUiSystemColorProvider(nullptr);
+    ApplyUiColorScheme(0);
+    // The pane goes in TearDown; the artwork goes with this test.
+    pane->Destroy();
+    pane = nullptr;
+    Settle(3);
+    SetDefaultResourceModule(&bundle);
 }
 
 }  // namespace
