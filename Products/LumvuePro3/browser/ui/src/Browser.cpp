@@ -21,6 +21,7 @@
 #include "BrowserUI/PreviewBar.h"
 #include "BrowserSearch/SearchUpdated.h"
 #include "BrowserSearchUI/SearchBar.h"
+#include "BrowserTreesUI/CategoryTreeBar.h"
 #include "LumvueApp/CategoryAccelUpdater.h"
 #include "LumvueApp/CrossModeNotificationFilter.h"
 #include "LumvueApp/ILumvueApp.h"
@@ -243,6 +244,8 @@ CBrowser::~CBrowser() {
     // The search pane's content observes the frame and writes its options: it goes while both
     // are still here (the panes themselves go with the frame's windows, after our members).
     if (auto* search = dynamic_cast<CSearchBar*>(FindDockingPane("Search"))) search->DestroyContent();
+    // So does the category pane's tree.
+    if (auto* categories = dynamic_cast<CCategoryTreeBar*>(FindDockingPane("CategoryTree"))) categories->DestroyContent();
     m_clipboardTimer.Stop();
     m_categoryKeysTimer.Stop();
     m_pCrossModeFilter.reset();

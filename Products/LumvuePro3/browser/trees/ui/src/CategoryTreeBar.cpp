@@ -29,8 +29,11 @@ CCategoryTreeBar::CCategoryTreeBar(wxWindow* parent, IBrowser* frame, TreeSource
     EnsureContent();
 }
 
-CCategoryTreeBar::~CCategoryTreeBar() {
+CCategoryTreeBar::~CCategoryTreeBar() { DestroyContent(); }
+
+void CCategoryTreeBar::DestroyContent() {
     if (m_observing && m_frame) m_frame->RemoveObserver(this);
+    m_observing = false;
     m_browseTimer.Stop();
     // The tree redraws its strip while its rows go: the strip goes last, told first.
     if (m_strip) m_strip->SetTree(nullptr);
@@ -51,10 +54,7 @@ void CCategoryTreeBar::ReadStripOptions() {
 }
 
 void CCategoryTreeBar::CreateContent() {
-    if (m_frame) {
-        m_frame->AddObserver(this);
-        m_observing = true;
-    }
+    if (m_frame) m_observing = m_frame->AddObserver(this) != 0;
     ReadStripOptions();
     m_strip = new CTreeCtrlSelector(this, kStripID, nullptr, wxPoint(0, 0), wxSize(kStripWidth, -1));
     m_tree = new CCategoryTreeCtrl(this, m_frame, m_source ? m_source() : nullptr,
@@ -74,10 +74,14 @@ void CCategoryTreeBar::CreateContent() {
             m_browseTimer.StartOnce(kKeyboardRestMs);
         } else {
             m_browseTimer.Stop();
-            CallAfter([this] { m_tree->BrowseSelection(); });
+            CallAfter([this] {
+                if (m_tree) m_tree->BrowseSelection();
+            });
         }
     });
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_tree->BrowseSelection(); }, kBrowseTimer);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (m_tree) m_tree->BrowseSelection();
+    }, kBrowseTimer);
     Arrange();
 }
 
@@ -109,8 +113,7 @@ CCategoryTreeCtrl* CCategoryTreeBar::GetTree() {
 }
 
 void CCategoryTreeBar::Rebuild() {
-    if (!IsContentCreated()) return;
-    m_tree->SetCategoryTree(m_source ? m_source() : nullptr);
+    if (m_tree) m_tree->SetCategoryTree(m_source ? m_source() : nullptr);
 }
 
 bool CCategoryTreeBar::CaptureState(CategoryTreeState& state) const {

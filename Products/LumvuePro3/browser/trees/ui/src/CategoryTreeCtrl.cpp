@@ -20,10 +20,7 @@ CCategoryTreeCtrl::~CCategoryTreeCtrl() {
 
 void CCategoryTreeCtrl::BuildTree() {
     CBaseCategoryTreeCtrl::BuildTree();
-    if (GetFrame() && !m_observing) {
-        GetFrame()->AddObserver(this);
-        m_observing = true;
-    }
+    if (GetFrame() && !m_observing) m_observing = GetFrame()->AddObserver(this) != 0;
     // The heads remember their expansion only in a tree that has all of them.
     if ((GetStyle() & 0x09F) != 0x09F) return;
     int states = 31;

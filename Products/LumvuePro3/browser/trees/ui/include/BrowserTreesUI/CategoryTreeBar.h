@@ -34,6 +34,9 @@ public:
     CCategoryTreeCtrl* GetTreeCtrl() const { return m_tree; }
     CTreeCtrlSelector* GetStrip() const { return m_strip; }
     bool IsEasySelectShown() const { return m_easySelect; }
+    // The tree and the strip go, and the pane stops observing the frame: the frame calls it while
+    // it still stands (the panes themselves go after it).
+    void DestroyContent();
     // Takes the tree of the catalog now open and builds the rows again.
     void Rebuild();
     // The tree's selection and expansion into `state`, and back.
