@@ -26,6 +26,7 @@
 #include "BrowserNavigationUI/PathBox.h"
 #include "BrowserNavigationUI/ViewFilterCtrl.h"
 #include "Browser/BrowserUpdates.h"
+#include "BrowserTreesUI/CategoryTreeBar.h"
 #include "LumvueApp/CategoryAccelUpdater.h"
 #include "LumvueApp/CrossModeNotificationFilter.h"
 #include "LumvueApp/ILumvueApp.h"
@@ -290,6 +291,8 @@ CBrowser::~CBrowser() {
     // windows, after our members).
     if (auto* search = dynamic_cast<CSearchBar*>(FindDockingPane("Search"))) search->DestroyContent();
     if (auto* folders = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"))) folders->DestroyContent();
+    // So does the category pane's tree.
+    if (auto* categories = dynamic_cast<CCategoryTreeBar*>(FindDockingPane("CategoryTree"))) categories->DestroyContent();
     m_clipboardTimer.Stop();
     m_categoryKeysTimer.Stop();
     m_pCrossModeFilter.reset();

@@ -14,6 +14,7 @@
 
 #include "Browser/IBrowser.h"
 #include "BrowserSearch/SearchUpdated.h"
+#include "BrowserTreesUI/CategoryTreeChooserDlg.h"
 #include "BrowserTreesUI/FolderTreeChooserDlg.h"
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
@@ -246,9 +247,6 @@ CSearchBasicDlg::CSearchBasicDlg(IBrowser* frame, wxWindow* parent) : CResizingP
     m_folderOptions->AddChoice(Text(1490), 1);
     m_categoryOption->AddChoice(Text(1220), 1);
     ColourButtons({m_addCategory, m_removeCategory, m_addFolder, m_removeFolder});
-    // Categories are added from the category tree's chooser, which this program does not have
-    // yet: the button stays disabled until then; categories still come from the tree's command.
-    m_addCategory->Disable();
 
     ClearLists();
     int32_t basic = 3, fast = 1;
@@ -266,6 +264,7 @@ CSearchBasicDlg::CSearchBasicDlg(IBrowser* frame, wxWindow* parent) : CResizingP
                      wxOK | (id == kBasicDuplicateMessage ? wxICON_WARNING : wxICON_INFORMATION), this);
     };
     m_addFolder->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddFolders(); });
+    m_addCategory->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddCategories(); });
     m_removeFolder->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RemoveFolder(); });
     m_removeCategory->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RemoveCategory(); });
     m_folderList->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { ShowRows(-2, -2); });
@@ -358,6 +357,25 @@ DirEntryRefCountPtr CSearchBasicDlg::ChooseFolder() {
     CFolderTreeChooserDlg dialog(m_frame, this);
     if (dialog.ShowModal() != wxID_OK) return {};
     return dialog.GetChosenFolder();
+}
+
+std::optional<CCategory> CSearchBasicDlg::ChooseCategory() {
+    if (chooseCategory) return chooseCategory();
+    CCategoryTreeChooserDlg dialog(m_frame, this);
+    if (dialog.ShowModal() != wxID_OK || !dialog.GetChosenCategory()) return std::nullopt;
+    // A copy: the category belongs to the dialog's tree.
+    return *dialog.GetChosenCategory();
+}
+
+void CSearchBasicDlg::AddCategories() {
+    // Again and again until Cancel or the first refused category.
+    bool added = false;
+    while (std::optional<CCategory> category = ChooseCategory()) {
+        if (AddCategory(&*category, true) < 0) break;
+        added = true;
+    }
+    if (added) m_model.SetChanged(true);
+    SetFocus();
 }
 
 void CSearchBasicDlg::AddFolders() {

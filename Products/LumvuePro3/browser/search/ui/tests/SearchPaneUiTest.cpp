@@ -4,6 +4,7 @@
 
 #include <wx/combobox.h>
 #include <wx/frame.h>
+#include <wx/listbox.h>
 #include <wx/sizer.h>
 
 #include <filesystem>
@@ -256,4 +257,52 @@ TEST_F(SearchPaneUi, SavedSearchStripSavesAndLoads) {
     strip->GetNames()->GetEventHandler()->ProcessEvent(chosen);
     EXPECT_EQ(main->GetQuickDlg()->GetTextField()->GetValue(), "gulls");
     EXPECT_EQ(strip->GetList().Selected(), L"harbour walk");
+}
+
+// The basic search's Add button for categories asks the chooser again after each category taken;
+// Cancel ends it, and so does a category already listed (after its message).
+TEST_F(SearchPaneUi, AddCategoryAsksAgainUntilCancelOrARefusal) {
+    CSearchBar* pane = Make();
+    ShowPane(pane);
+    CSearchBasicDlg* basic = pane->GetMainWnd()->GetBasicDlg();
+    ASSERT_NE(basic, nullptr);
+    const auto category = [](int64_t id, const wchar_t* name) {
+        CDBCategoryRec record;
+        record.ID = id;
+        record.Name = name;
+        return CCategory(record);
+    };
+    std::vector<UINT> messages;
+    basic->showMessage = [&](UINT id) { messages.push_back(id); };
+    const struct {
+        const char* name;
+        std::vector<std::optional<CCategory>> answers;  // what the chooser gives, in turn
+        size_t asked;
+        std::vector<std::wstring> listed;
+        std::vector<UINT> messages;
+    } cases[] = {
+        {"two then Cancel", {category(11, L"Anna"), category(12, L"Rome"), std::nullopt}, 3, {L"Anna", L"Rome"}, {}},
+        {"a repeat ends it", {category(11, L"Anna"), category(11, L"Anna"), category(12, L"Rome")}, 2, {L"Anna"},
+         {kBasicDuplicateMessage}},
+    };
+    for (const auto& c : cases) {
+        basic->ClearLists();
+        messages.clear();
+        size_t asked = 0;
+        basic->chooseCategory = [&]() -> std::optional<CCategory> {
+            return asked < c.answers.size() ? c.answers[asked++] : std::nullopt;
+        };
+        wxCommandEvent click(wxEVT_BUTTON, CSearchBasicDlg::kAddCategory);
+        wxWindow* button = basic->FindWindow(CSearchBasicDlg::kAddCategory);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->IsEnabled()) << c.name;
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+        EXPECT_EQ(asked, c.asked) << c.name;
+        std::vector<std::wstring> listed;
+        for (const CCategory& shown : basic->GetModel().Categories()) listed.push_back(shown.GetName());
+        EXPECT_EQ(listed, c.listed) << c.name;
+        EXPECT_EQ(basic->GetCategoryList()->GetCount(), c.listed.size()) << c.name;
+        EXPECT_EQ(messages, c.messages) << c.name;
+    }
 }

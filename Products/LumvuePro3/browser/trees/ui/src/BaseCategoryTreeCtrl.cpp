@@ -203,11 +203,29 @@ bool CBaseCategoryTreeCtrl::InsertCategoryItem(Node* node, Node* parent) {
 
 bool CBaseCategoryTreeCtrl::InsertCategorySubtree(Node* node, Node* parent) {
     if (!InsertCategoryItem(node, parent)) return false;
+    InsertCategoryChildren(node);
+    return true;
+}
+
+void CBaseCategoryTreeCtrl::InsertCategoryChildren(Node* node) {
     std::vector<Node*> children;
     for (Node* c = CCategoryTree::GetFirstChild(node); c; c = CCategoryTree::GetNextSibling(c)) children.push_back(c);
+    if (children.empty()) return;
     std::stable_sort(children.begin(), children.end(), LessByName);
-    for (Node* c : children) InsertCategorySubtree(c, node);
-    return true;
+    // One batch per parent: the toolkit hears of a level at once, not of each row.
+    std::vector<TreeItemSpec> specs(children.size());
+    for (size_t i = 0; i < children.size(); ++i) {
+        specs[i].textCallback = true;
+        specs[i].imageCallback = (m_style & kImages) != 0;
+        specs[i].data = reinterpret_cast<uintptr_t>(children[i]);
+    }
+    const std::vector<TreeItem> rows = InsertItems(FindItemOfNode(node), specs);
+    for (size_t i = 0; i < rows.size() && i < children.size(); ++i) {
+        if (!rows[i]) continue;
+        if (m_style & kCheckStates) SetItemState(rows[i], GetItemCheckState(rows[i]), GetCheckStateMask());
+        MapNode(children[i], rows[i]);
+    }
+    for (Node* c : children) InsertCategoryChildren(c);
 }
 
 void CBaseCategoryTreeCtrl::DeleteNodeItem(Node* node) {

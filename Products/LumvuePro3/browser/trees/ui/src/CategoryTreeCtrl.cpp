@@ -1,14 +1,26 @@
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
 
+#include <algorithm>
+
+#include "Browser/IBrowser.h"
+#include "BrowserNavigation/ViewFilter.h"
+#include "Notify/HistoryInvoked.h"
+#include "Notify/ViewerUpdates.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
+#include "ControlsUI/NoShowMessageBox.h"
 
 CCategoryTreeCtrl::CCategoryTreeCtrl(wxWindow* parent, IBrowser* frame, std::shared_ptr<CCategoryTree> tree,
                                      COptions* options, wxWindow* companion, int style, wxWindowID id)
     : CBaseCategoryTreeCtrl(parent, frame, std::move(tree), companion, style, id), m_options(options) {}
 
+CCategoryTreeCtrl::~CCategoryTreeCtrl() {
+    if (m_observing && GetFrame()) GetFrame()->RemoveObserver(this);
+}
+
 void CCategoryTreeCtrl::BuildTree() {
     CBaseCategoryTreeCtrl::BuildTree();
+    if (GetFrame() && !m_observing) m_observing = GetFrame()->AddObserver(this) != 0;
     // The heads remember their expansion only in a tree that has all of them.
     if ((GetStyle() & 0x09F) != 0x09F) return;
     int states = 31;
@@ -32,4 +44,126 @@ void CCategoryTreeCtrl::OnItemExpanded(const TreeItem& item, bool expanded) {
     CBaseCategoryTreeCtrl::OnItemExpanded(item, expanded);
     if (m_restoring || !m_options || !IsFullRowItem(item) || (GetStyle() & 0x09F) != 0x09F) return;
     if (auto group = m_options->GetCategoryTreeOptions(); !!group) group.Lock()->m_expandedStates = GetExpandedStates();
+}
+
+bool CCategoryTreeCtrl::Confirm(int CCategoryTreeOptions::*option) {
+    if (m_options)
+        if (auto group = m_options->GetCategoryTreeOptions(); !!group && group.Lock().Get()->*option == 0) return true;
+    bool dontShow = false;
+    bool ok = true;
+    if (confirmSelection) {
+        ok = confirmSelection(dontShow);
+    } else {
+        COkCancelNoShowMessageBox box(kSelectionQuestionText, kDontShowAgainText, 100, IDI_QUESTION_ID, FALSE, this,
+                                      FALSE, FALSE);
+        ok = box.DoModal() == 1;  // IDOK
+        dontShow = box.GetDontShowAgain() != 0;
+    }
+    if (dontShow && m_options)
+        if (auto group = m_options->GetCategoryTreeOptions(); !!group) group.Lock().Get()->*option = 0;
+    return ok;
+}
+
+bool CCategoryTreeCtrl::AllowSelectionChange(const TreeItem& item) {
+    if (!(GetStyle() & kClickSelects)) return true;
+    using K = CCategoryTreeBaseItem;
+    const CCategoryTreeBaseItem* clicked = SpecialOf(item);
+    const int kind = clicked ? clicked->GetKind() : -1;
+    // Drops from the selection every other row that `leaves` names.
+    const auto drop = [&](const std::function<bool(const CCategoryTreeBaseItem&)>& leaves) {
+        for (const TreeItem& other : GetSelectedItems()) {
+            if (other == item) continue;
+            if (const CCategoryTreeBaseItem* special = SpecialOf(other); special && leaves(*special))
+                RemoveFromSelection(other);
+        }
+    };
+    const auto alone = [](const CCategoryTreeBaseItem& s) {
+        return s.GetKind() == K::kImageWell || s.GetKind() == K::kUncategorized;
+    };
+    const auto rating = [](const CCategoryTreeBaseItem& s) {
+        return s.GetKind() == K::kRating ? static_cast<const CCategoryTreeRatingItem&>(s).GetRating() : -1;
+    };
+    bool allowed = true;
+    switch (kind) {
+        case K::kRating:
+            if (rating(*clicked) == 0) {
+                allowed = Confirm(&CCategoryTreeOptions::m_showUnratedDlg);
+                if (allowed) drop([&](const CCategoryTreeBaseItem& s) { return rating(s) > 0 || alone(s); });
+            } else {
+                drop([&](const CCategoryTreeBaseItem& s) { return rating(s) == 0 || alone(s); });
+            }
+            break;
+        case K::kImageWell:
+        case K::kUncategorized:
+            if (IsItemSelected(item)) return true;
+            allowed = Confirm(kind == K::kImageWell ? &CCategoryTreeOptions::m_showImageWellDlg
+                                                    : &CCategoryTreeOptions::m_showUncategorizedDlg);
+            if (allowed) ClearSelection();
+            break;
+        case -1:
+        case K::kEmbedPending:
+        case K::kTagged:
+        case K::kMetadataValue:
+            drop(alone);
+            break;
+        default:
+            break;
+    }
+    if (!allowed)
+        if (const TreeItem anchor = GetAnchor()) SelectCaret(anchor);
+    return allowed;
+}
+
+int32_t CCategoryTreeCtrl::Update(Observable*, UpdateType* update) {
+    if (!update) return 0;
+    if (update->kind == kUpdateHistoryInvoked) {
+        const CHistoryItem* item = static_cast<HistoryInvokedUT*>(update)->item;
+        if (!item) return 0;
+        // The item may be gone once the notice returns: its ids go with the posted work.
+        Reselection what{item->categoryIDs, item->ratings, item->browsingType};
+        CallAfter([this, what = std::move(what)] { Reselect(what); });
+        return 0;
+    }
+    if (update->kind == kUpdateOptions) {
+        if (!(static_cast<OptionsUpdatedUT*>(update)->changedFlags & kOptionsChangedUiColours) ||
+            !(GetStyle() & kSchemeColours))
+            return 0;
+        CallAfter([this] { ApplySchemeColors(); });
+        return 1;
+    }
+    return 0;
+}
+
+void CCategoryTreeCtrl::Reselect(const Reselection& what) {
+    ClearSelection();
+    const auto showAndSelect = [this](const TreeItem& row) {
+        if (!row) return;
+        for (TreeItem up = GetParentItem(row); up; up = GetParentItem(up))
+            if (!IsItemExpanded(up)) Expand(up);
+        AddToSelection(row);
+    };
+    if (const std::shared_ptr<CCategoryTree>& tree = GetCategoryTree())
+        for (int64_t id : what.categoryIDs)
+            if (CCategoryTree::CCategoryTreeNode* node = tree->FindByID(tree->GetRoot(), id, true))
+                showAndSelect(FindCategoryItem(node));
+    const auto eachSpecial = [this](UINT head, const std::function<void(const TreeItem&, const CCategoryTreeBaseItem&)>& visit) {
+        for (TreeItem row = GetChildItem(GetHeadItem(head)); row; row = GetNextSiblingItem(row))
+            if (const CCategoryTreeBaseItem* special = SpecialOf(row)) visit(row, *special);
+    };
+    if (GetHeadItem(kRatingsText))
+        eachSpecial(kRatingsText, [&](const TreeItem& row, const CCategoryTreeBaseItem& special) {
+            const int32_t value = static_cast<const CCategoryTreeRatingItem&>(special).GetRating();
+            if (std::find(what.ratings.begin(), what.ratings.end(), value) != what.ratings.end()) showAndSelect(row);
+        });
+    if (GetHeadItem(kSpecialSetsText))
+        eachSpecial(kSpecialSetsText, [&](const TreeItem& row, const CCategoryTreeBaseItem& special) {
+            using K = CCategoryTreeBaseItem;
+            const int kind = special.GetKind();
+            if ((kind == K::kImageWell && (what.browsingType & kPickedImageWell)) ||
+                (kind == K::kEmbedPending && (what.browsingType & kPickedEmbedPending)) ||
+                (kind == K::kUncategorized && what.browsingType == kPickedUncategorized))
+                showAndSelect(row);
+        });
+    Refresh(false);
+    RedrawCompanion();
 }

@@ -11,6 +11,7 @@
 #include <wx/frame.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,321 @@ TEST_F(CategoryTrees, APaneShownBeforeTheCatalogTakesItsTreeLater) {
     EXPECT_EQ(control->GetItemText(control->GetChildItem(head())), "Events");
     EXPECT_TRUE(control->IsItemExpanded(head()));
     pane->Destroy();
+}
+
+}  // namespace
+
+#include "BrowserTreesUI/TreeCtrlSelector.h"
+#include "Foundation/ResourceBundle.h"
+#include "Notify/ViewerUpdates.h"
+
+namespace {
+
+// Runs the toolkit until `done`, for at most about ten seconds.
+bool WaitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000 && !done(); ++i) Settle(1);
+    return done();
+}
+
+// The pane's rules of what may stand together in the selection, by real clicks on its rows:
+// the unrated row and the ratings exclude each other, the image well stands alone; the question
+// before a click that drops rows, its Cancel and its don't-show-again box.
+class PaneSelection : public CategoryTrees {
+protected:
+    void SetUp() override {
+        CategoryTrees::SetUp();
+        // The rows' texts from the program's bundle: a row is clicked on its text.
+        std::wstring error;
+        ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle, error));
+        ASSERT_TRUE(LoadStringTableFile(std::filesystem::path(LUMVUE_BUNDLE) / "strings.txt", bundle, error));
+        saved = GetDefaultResourceModule();
+        SetDefaultResourceModule(&bundle);
+        frame.options = &options;
+        pane = new CCategoryTreeBar(window, &frame, [this] { return tree; });
+        pane->SetSize(window->GetClientSize());
+        control = pane->GetTree();
+        control->confirmSelection = [this](bool& dontShow) {
+            ++asked;
+            dontShow = tick;
+            return answer;
+        };
+        window->Raise();
+        using C = CBaseCategoryTreeCtrl;
+        for (UINT head : {C::kRatingsText, C::kSpecialSetsText}) control->Expand(control->GetHeadItem(head));
+        control->ExpandAll(control->GetHeadItem(C::kCategoriesText));
+        for (UINT head : {C::kMetadataText, C::kSavedSearchesText})
+            control->Expand(control->GetHeadItem(head), CTreeCtrl::ExpandCode::Collapse);
+        Settle(10);
+    }
+    TreeItem Rating(int value) {
+        for (TreeItem r = control->GetChildItem(control->GetHeadItem(CBaseCategoryTreeCtrl::kRatingsText)); r;
+             r = control->GetNextSiblingItem(r))
+            if (static_cast<CCategoryTreeRatingItem*>(control->SpecialOf(r))->GetRating() == value) return r;
+        return {};
+    }
+    TreeItem Special(int kind) {
+        for (TreeItem r = control->GetChildItem(control->GetHeadItem(CBaseCategoryTreeCtrl::kSpecialSetsText)); r;
+             r = control->GetNextSiblingItem(r))
+            if (control->SpecialOf(r)->GetKind() == kind) return r;
+        return {};
+    }
+    TreeItem Category(const wchar_t* name) {
+        return control->FindCategoryItem(tree->FindByName(tree->GetRoot(), name, true));
+    }
+    // A real click on the row's text, CTRL held when `add`.
+    void Click(const TreeItem& row, bool add) {
+        control->EnsureVisible(row.ToView());
+        Settle(5);
+        const wxRect r = control->GetItemRect(row, true);
+        ASSERT_FALSE(r.IsEmpty());
+        wxUIActionSimulator sim;
+        sim.MouseMove(control->ClientToScreen(wxPoint(r.x + 8, r.y + r.height / 2)));
+        Settle(3);
+        if (add) sim.KeyDown(WXK_CONTROL);
+        sim.MouseClick();
+        if (add) sim.KeyUp(WXK_CONTROL);
+        Settle(8);
+    }
+    std::vector<std::wstring> Selected() {
+        std::vector<std::wstring> names;
+        for (const TreeItem& row : control->GetSelectedItems()) names.push_back(control->GetItemText(row).ToStdWstring());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void TearDown() override {
+        if (pane) pane->Destroy();
+        CategoryTrees::TearDown();
+        SetDefaultResourceModule(saved);
+    }
+
+    ResourceModule bundle;
+    const ResourceModule* saved = nullptr;
+    COptions options{L"Software\\LumvueTest\\CategorySelection"};
+    CCategoryTreeBar* pane = nullptr;
+    CCategoryTreeCtrl* control = nullptr;
+    int asked = 0;
+    bool answer = true, tick = false;
+};
+
+TEST_F(PaneSelection, RatingsTheUnratedRowAndTheImageWellExcludeEachOther) {
+    const auto text = [&](const TreeItem& row) { return control->GetItemText(row).ToStdWstring(); };
+    const TreeItem three = Rating(3), four = Rating(4), two = Rating(2), none = Rating(0);
+    const TreeItem well = Special(CCategoryTreeBaseItem::kImageWell), anna = Category(L"Anna");
+    // Each case: the rows selected by clicks (the first plain, the rest with CTRL), then the
+    // click tried with CTRL, what stands selected after it and whether that click asked first.
+    const struct {
+        const char* name;
+        std::vector<TreeItem> before;
+        TreeItem click;
+        std::vector<TreeItem> after;
+        int questions;
+    } cases[] = {
+        {"unrated drops the ratings", {three, four}, none, {none}, 1},
+        {"a rating drops unrated", {none}, two, {two}, 0},
+        {"a category keeps the ratings", {three}, anna, {three, anna}, 0},
+        {"the image well stands alone", {anna, three}, well, {well}, 1},
+        {"a category drops the image well", {well}, anna, {anna}, 0},
+    };
+    for (const auto& c : cases) {
+        asked = 0;
+        Click(c.before[0], false);
+        for (size_t i = 1; i < c.before.size(); ++i) Click(c.before[i], true);
+        ASSERT_EQ(control->GetSelectedCount(), c.before.size()) << c.name;
+        asked = 0;
+        Click(c.click, true);
+        std::vector<std::wstring> want;
+        for (const TreeItem& row : c.after) want.push_back(text(row));
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(Selected(), want) << c.name;
+        EXPECT_EQ(asked, c.questions) << c.name;
+    }
+    // A second click on the selected image well changes nothing and asks nothing.
+    asked = 0;
+    Click(well, false);
+    ASSERT_EQ(Selected(), std::vector<std::wstring>{text(well)});
+    Click(well, false);
+    EXPECT_EQ(Selected(), std::vector<std::wstring>{text(well)});
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(PaneSelection, CancelKeepsTheSelectionAndTheTickedBoxAsksNoMore) {
+    const TreeItem three = Rating(3), none = Rating(0);
+    Click(three, false);
+    answer = false;
+    Click(none, true);
+    EXPECT_EQ(Selected(), std::vector<std::wstring>{control->GetItemText(three).ToStdWstring()});
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(options.GetCategoryTreeOptions().Lock()->m_showUnratedDlg, 1);
+    // OK with the box ticked: the option goes off and the next such click asks nothing.
+    answer = true;
+    tick = true;
+    Click(none, true);
+    EXPECT_EQ(options.GetCategoryTreeOptions().Lock()->m_showUnratedDlg, 0);
+    Click(three, false);
+    Click(none, true);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(Selected(), std::vector<std::wstring>{control->GetItemText(none).ToStdWstring()});
+}
+
+// Keyboard moves browse once, when the keys have rested.
+TEST_F(PaneSelection, KeyboardMovesBrowseOnceAfterTheKeysRest) {
+    Click(Category(L"Events"), false);
+    ASSERT_TRUE(WaitFor([&] { return frame.queries.size() == 1; }));
+    frame.queries.clear();
+    wxUIActionSimulator sim;
+    wxStopWatch watch;
+    long last = 0;
+    bool keptPace = true;  // every key came inside the rest (a stalled machine may not manage)
+    for (int i = 0; i < 5; ++i) {
+        sim.Char(WXK_DOWN);
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        if (i > 0 && watch.Time() - last >= CCategoryTreeBar::kKeyboardRestMs) keptPace = false;
+        last = watch.Time();
+        while (watch.Time() < last + 100) {
+            wxTheApp->ProcessPendingEvents();
+            wxYield();
+        }
+        if (keptPace) {
+            EXPECT_TRUE(frame.queries.empty()) << "move " << i;
+        }
+    }
+    ASSERT_TRUE(WaitFor([&] { return !frame.queries.empty(); }));
+    EXPECT_GE(watch.Time() - last, CCategoryTreeBar::kKeyboardRestMs - 100);
+    Settle(40);
+    if (keptPace) {
+        EXPECT_EQ(frame.queries.size(), 1u);
+    }
+    // Five rows down from Events: the categories, the ratings head skipped.
+    ASSERT_FALSE(frame.queries.empty());
+    EXPECT_FALSE(frame.queries.back().categories.empty() && frame.queries.back().ratings.empty());
+}
+
+// The strip follows "ShowCategoryTreeEasySelect" at once: off, its 20 pixels go to the tree.
+TEST_F(PaneSelection, TheStripFollowsTheOptionsAtOnce) {
+    CTreeCtrlSelector* strip = pane->GetStrip();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->GetTree(), control);
+    EXPECT_TRUE(strip->IsShown());
+    const int width = pane->GetClientSize().x;
+    EXPECT_EQ(control->GetPosition().x, CCategoryTreeBar::kStripWidth);
+    EXPECT_EQ(control->GetSize().x, width - CCategoryTreeBar::kStripWidth);
+    const struct {
+        int show, tip;
+        uint32_t flags;
+        bool shown;
+    } steps[] = {{0, 0, CCategoryTreeBar::kTreeOptionsChanged, false},
+                 {1, 1, 0x40, false},  // other options: nothing moves
+                 {1, 1, CCategoryTreeBar::kTreeOptionsChanged, true}};
+    for (const auto& s : steps) {
+        {
+            auto group = options.GetCategoryTreeOptions();
+            group.Lock()->m_showEasySelect = s.show;
+            group.Lock()->m_easySelectTooltip = s.tip;
+        }
+        OptionsUpdatedUT news(s.flags, &options, nullptr);
+        frame.NotifyObservers(&news);
+        Settle(5);
+        EXPECT_EQ(strip->IsShown(), s.shown) << s.flags;
+        EXPECT_EQ(control->GetPosition().x, s.shown ? CCategoryTreeBar::kStripWidth : 0);
+        EXPECT_EQ(control->GetSize().x, s.shown ? width - CCategoryTreeBar::kStripWidth : width);
+    }
+    EXPECT_TRUE(strip->IsTooltipEnabled());
+}
+
+}  // namespace
+
+#include "BrowserNavigation/ViewFilter.h"
+#include "Notify/HistoryInvoked.h"
+
+namespace {
+
+// A history step selects again what its filter named: a category deleted since is passed over,
+// the others are selected with their branches opened; the item may go right after the notice.
+TEST_F(PaneSelection, AHistoryStepSelectsWhatStillExists) {
+    Node* anna = tree->FindByName(tree->GetRoot(), L"Anna", true);
+    Node* rome = tree->FindByName(tree->GetRoot(), L"Rome", true);
+    ASSERT_TRUE(anna && rome);
+    for (Node* parent : {tree->FindChildByName(nullptr, L"People"), tree->FindChildByName(nullptr, L"Places")})
+        control->Expand(control->FindCategoryItem(parent), CTreeCtrl::ExpandCode::Collapse);
+    Click(Category(L"Events"), false);
+    {
+        auto item = std::make_unique<CHistoryItem>();
+        item->categoryIDs = {CCategoryTree::GetNodeCategory(anna)->GetID(), 987654321,
+                             CCategoryTree::GetNodeCategory(rome)->GetID()};
+        item->ratings = {3};
+        item->browsingType = CBaseCategoryTreeCtrl::kPickedImageWell;
+        HistoryInvokedUT step(item.get(), nullptr, 0);
+        frame.NotifyObservers(&step);
+    }  // the item is gone before the tree acts on it
+    frame.queries.clear();
+    ASSERT_TRUE(WaitFor([&] { return control->GetSelectedCount() == 4; }));
+    std::vector<std::wstring> want{L"Anna", L"Rome", control->GetItemText(Rating(3)).ToStdWstring(),
+                                   control->GetItemText(Special(CCategoryTreeBaseItem::kImageWell)).ToStdWstring()};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(Selected(), want);
+    EXPECT_TRUE(control->IsItemVisible(Category(L"Anna")));
+    EXPECT_TRUE(control->IsItemVisible(Category(L"Rome")));
+    Settle(10);
+    EXPECT_TRUE(frame.queries.empty()) << "a history step lists nothing again";
+}
+
+}  // namespace
+
+#include "ChromeUI/UiDrawing.h"
+#include "LooksRight.h"
+#include "ReferenceImage.h"
+#include "ScreenCapture.h"
+
+namespace {
+
+// The pane as a person sees it in the light and the dark scheme: heads on their band, the strip's
+// markers (Anna's filled), the rows' texts readable, a selected category.
+TEST_F(PaneSelection, ThePaneLooksRightInBothSchemes) {
+    // The strip's markers from the controls' artwork, as the program has them.
+    ResourceModule artwork = Bundle();
+    std::wstring error;
+    ASSERT_TRUE(LoadStringTableFile(std::filesystem::path(LUMVUE_BUNDLE) / "strings.txt", artwork, error));
+    SetDefaultResourceModule(&artwork);
+    pane->Destroy();
+    pane = new CCategoryTreeBar(window, &frame, [this] { return tree; });
+    pane->SetSize(window->GetClientSize());
+    control = pane->GetTree();
+    control->confirmSelection = [](bool&) { return true; };
+    control->ExpandAll(control->GetHeadItem(CBaseCategoryTreeCtrl::kCategoriesText));
+    for (UINT head : {CBaseCategoryTreeCtrl::kMetadataText, CBaseCategoryTreeCtrl::kSavedSearchesText})
+        control->Expand(control->GetHeadItem(head), CTreeCtrl::ExpandCode::Collapse);
+    Settle(10);
+    Click(Category(L"Anna"), false);
+    SetUiSystemColorProvider([](int) -> COLORREF { return 0x808080; });
+    for (int scheme : {0, 2}) {
+        ApplyUiColorScheme(scheme);
+        control->ApplySchemeColors();
+        window->Refresh();
+        window->Update();
+        Settle(10);
+        const wxImage shot = CaptureFromScreen(window);
+        ASSERT_TRUE(shot.IsOk());
+        if (const char* dir = std::getenv("LUMVUE_SHOTS"))
+            shot.SaveFile(std::string(dir) + "/category-pane-" + std::to_string(scheme) + ".png", wxBITMAP_TYPE_PNG);
+        EXPECT_TRUE(MatchesReference(shot, "category-pane-scheme" + std::to_string(scheme)));
+        const wxPoint origin = control->GetScreenPosition() - window->GetScreenPosition();
+        for (const wchar_t* name : {L"Events", L"People", L"Anna", L"Rome"}) {
+            wxRect label = control->GetItemRect(Category(name), true);
+            label.Offset(origin);
+            EXPECT_TRUE(looks::TextIsReadable(shot, label)) << scheme << " " << wxString(name);
+        }
+        wxRect strip(pane->GetStrip()->GetScreenPosition() - window->GetScreenPosition(), pane->GetStrip()->GetSize());
+        EXPECT_TRUE(looks::HasContent(shot, strip, looks::Background(shot, strip))) << scheme;
+        EXPECT_TRUE(looks::ControlsInsideTheirWindows(window));
+    }
+    SetUiSystemColorProvider(nullptr);
+    ApplyUiColorScheme(0);
+    // The pane goes in TearDown; the artwork goes with this test.
+    pane->Destroy();
+    pane = nullptr;
+    Settle(3);
+    SetDefaultResourceModule(&bundle);
 }
 
 }  // namespace

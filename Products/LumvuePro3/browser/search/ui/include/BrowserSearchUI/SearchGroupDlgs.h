@@ -5,10 +5,12 @@
 #include <functional>
 
 #include <memory>
+#include <optional>
 
 #include "BrowserNavigationUI/ResizingDialog.h"
 #include "BrowserSearch/SavedSearchList.h"
 #include "BrowserSearch/SearchPane.h"
+#include "Data/Category.h"
 
 class CChoiceWindowBtn;
 class CFlatComboBox;
@@ -103,6 +105,8 @@ public:
     int AddCategory(const CCategory* category, bool report);
     int AddFolder(const DirEntryRefCountPtr& item, bool report);
     void AddFolders();
+    // The category chooser again and again until Cancel or a refused category.
+    void AddCategories();
     // Folders by path; categories need the category tree, which the pane cannot reach yet.
     void SaveToSavedSearch(SavedSearch& saved);
     void LoadFromSavedSearch(const SavedSearch& saved);
@@ -112,6 +116,8 @@ public:
     std::function<void()> runSearch;
     // The folder chooser; replaced by tests. Empty when cancelled.
     std::function<DirEntryRefCountPtr()> chooseFolder;
+    // The category chooser, likewise.
+    std::function<std::optional<CCategory>()> chooseCategory;
     std::function<void(UINT)> showMessage;
 
     // ISearchBasicGroup.
@@ -127,6 +133,7 @@ protected:
 private:
     void ShowRows(int selectCategory = -1, int selectFolder = -1);
     DirEntryRefCountPtr ChooseFolder();
+    std::optional<CCategory> ChooseCategory();
 
     IBrowser* m_frame;
     CSearchBasicModel m_model;

@@ -123,6 +123,8 @@ protected:
     virtual std::vector<std::wstring> ListSavedSearches() { return {}; }
 
 private:
+    // The node's children and their subtrees below its row, each level sorted by name.
+    void InsertCategoryChildren(CCategoryTree::CCategoryTreeNode* node);
     void ClearRows();
     TreeItem InsertSpecial(std::unique_ptr<CCategoryTreeBaseItem> item, const TreeItem& parent, int children = 0);
     void LoadImages();

@@ -1,0 +1,232 @@
+// The category pane in the started program over a catalog the test makes: the program catalogues
+// the pictures folder on a first start; the test then gives one picture a category of its own
+// through the request layer (and reads it back with an independent reader of the catalog's
+// tables); on the next start a click on that category in the pane lists that picture alone. The
+// basic search's Add button opens the category chooser, in the light and the dark theme.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <fstream>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <wx/image.h>
+
+#include "Catalog/requests/RequestLayer.h"
+#include "Catalog/tables/CatalogStrings.h"
+#include "Data/RequestLayerCatalog.h"
+#include "Foundation/ResourceModule.h"
+#include "LooksRight.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+
+using testing_program::Output;
+using testing_program::ReadFile;
+
+class CategoryProgramTest : public testing_program::ProgramHarness {
+protected:
+    CategoryProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "category-program") {}
+    void SetUp() override {
+        ProgramHarness::SetUp();
+        StoreQuietNormalStart(kAppKey);
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    }
+    fs::path Catalog() const { return root_ / "data" / "Vyk Systems" / "Catalogs" / "30ProBeta1" / "Default"; }
+    // Lines of a Python program over the catalog's tables with dbfread (the folder is argv[1]).
+    std::string ReadTables(const std::string& program) {
+        const fs::path script = root_ / "read.py";
+        std::ofstream(script) << "import sys\nfrom dbfread import DBF\nfolder = sys.argv[1]\n" << program;
+        return Output("/usr/bin/python3 " + script.string() + " '" + Catalog().string() + "' 2>&1");
+    }
+    // "name id" of every asset.
+    std::string Assets() {
+        return ReadTables("for r in DBF(folder + '/Asset.dbf', encoding='utf-8'):\n"
+                          "    print(r['NAME'].rstrip(), int(r['ASSET_ID']))\n");
+    }
+    // Starts the program and waits for its frame; the frame's window id.
+    std::string StartFrame(const fs::path& log, pid_t& pid) {
+        pid = Start({}, log);
+        return FindWindow(pid, "^Lumvue Pro$");
+    }
+    // Polls the frame's look until `done` holds; false after `rounds` polls (about ten seconds).
+    bool WaitForShot(const std::string& frame, const std::function<bool(const wxImage&)>& done, int rounds = 50) {
+        for (int i = 0; i < rounds; ++i) {
+            const wxImage shot = Shot(frame);
+            if (shot.IsOk() && done(shot)) return true;
+            std::this_thread::sleep_for(200ms);
+        }
+        return false;
+    }
+};
+
+// The green picture in the list's first cell and nothing in the second: the list shows it alone.
+bool ListsGreenAlone(const wxImage& shot) {
+    const wxColour inside = looks::PixelAt(shot, 290, 150);
+    const wxColour list = looks::PixelAt(shot, 600, 600);
+    return inside.Green() > 130 && inside.Red() < 80 && inside.Blue() < 80 &&
+           !looks::HasContent(shot, wxRect(361, 112, 100, 75), list);
+}
+
+}  // namespace
+
+TEST_F(CategoryProgramTest, AClickOnACategoryListsItsPictureAlone) {
+    for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"},
+                                       std::pair{"c-blue", "#2040d0"}})
+        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+    // The first start catalogues the pictures folder.
+    pid_t pid = 0;
+    const fs::path log = root_ / "first.log";
+    std::string frame = StartFrame(log, pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::string assets;
+    for (int i = 0; i < 100 && std::count(assets.begin(), assets.end(), '\n') < 3; ++i) {
+        std::this_thread::sleep_for(100ms);
+        assets = Assets();
+    }
+    ASSERT_EQ(std::count(assets.begin(), assets.end(), '\n'), 3) << assets;
+    ASSERT_TRUE(CloseWindow(frame));
+    ASSERT_EQ(Wait(pid), 0) << ReadFile(log);
+
+    // The green picture gets a category of its own, "Friends", through the request layer.
+    int64_t green = 0;
+    {
+        std::istringstream lines(assets);
+        for (std::string name; lines >> name;) {
+            int64_t id = 0;
+            lines >> id;
+            if (name == "b-green.jpg") green = id;
+        }
+    }
+    ASSERT_NE(green, 0) << assets;
+    {
+        ResourceModule strings;
+        AddCatalogStrings(strings);
+        const ResourceModule* saved = GetDefaultResourceModule();
+        SetDefaultResourceModule(&strings);
+        RequestLayer layer{{}};
+        ASSERT_EQ(layer.Start(nullptr), 1);
+        {
+            CRequestLayerCatalog catalog(layer.Requests(), Catalog().wstring());
+            CDBCategoryRootRec friends;
+            friends.Name = L"Friends";
+            int64_t category = 0;
+            EXPECT_EQ(catalog.AddCategoryRoot(friends, category, true), 513);
+            EXPECT_EQ(catalog.AddAssetsToCategory(category, {green}, true), 513);
+        }
+        layer.Stop();
+        SetDefaultResourceModule(saved);
+    }
+    // An independent reader finds the picture in the category.
+    const std::string joined = ReadTables(
+        "names = {int(r['CAT_ID']): r['NAME'].rstrip()\n"
+        "         for r in DBF(folder + '/Category.dbf', encoding='utf-8', ignore_missing_memofile=True)}\n"
+        "for r in DBF(folder + '/JoinCategoryAsset.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
+        "    print(names.get(int(r['CAT_ID'])), int(r['ASSET_ID']))\n");
+    EXPECT_NE(joined.find("Friends " + std::to_string(green)), std::string::npos) << joined;
+
+    // The second start: the pane lists Friends among the roots; a click on it lists the green
+    // picture alone.
+    const fs::path second = root_ / "second.log";
+    frame = StartFrame(second, pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(second);
+    const double tolerated = 400;
+    const double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-category-friends.png", tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    const wxImage before = Shot(frame);
+    EXPECT_TRUE(looks::TextIsReadable(before, wxRect(856, 176, 80, 19))) << "the Friends row";
+    EXPECT_FALSE(ListsGreenAlone(before));
+    Output("xdotool mousemove --window " + frame + " 880 185 click 1");
+    EXPECT_TRUE(WaitForShot(frame, ListsGreenAlone)) << "the list shows the green picture alone";
+
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(second);
+}
+
+// View › Search, then the basic search's Add button for categories: the chooser opens over the
+// catalog's categories with OK off; a category clicked and OK put it into the search's list.
+TEST_F(CategoryProgramTest, TheBasicSearchAddsACategoryThroughTheChooser) {
+    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        SetEnvironment("GTK_THEME", theme);
+        // Each theme from a first start's panes: the last run's kept layout is dropped.
+        registry::CloseHives();
+        fs::remove_all(root_ / "reg");
+        fs::create_directories(root_ / "reg");
+        StoreQuietNormalStart(kAppKey);
+        pid_t pid = 0;
+        const fs::path log = root_ / "chooser.log";
+        const std::string frame = StartFrame(log, pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        // View › Search once the category pane shows its head: the search pane shows beside it.
+        ASSERT_TRUE(WaitForShot(frame, [](const wxImage& s) { return looks::TextIsReadable(s, wxRect(840, 122, 120, 22)); }))
+            << "the categories head";
+        Output("xdotool windowfocus --sync " + frame + " key alt+v");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key s");
+        const bool tab = WaitForShot(frame, [](const wxImage& s) { return looks::TextIsReadable(s, wxRect(903, 86, 64, 20)); });
+        ASSERT_TRUE(tab) << "the search pane's tab";
+        // The chosen folders and categories: the basic search shows.
+        // The radio button takes the click once the pane has settled; clicking it again changes nothing.
+        bool basic = false;
+        for (int i = 0; i < 5 && !basic; ++i) {
+            Output("xdotool mousemove --window " + frame + " 821 302 click 1");
+            basic = WaitForShot(frame, [](const wxImage& s) { return looks::TextIsReadable(s, wxRect(812, 348, 110, 18)); },
+                                10);
+        }
+        ASSERT_TRUE(basic) << "the basic search's categories";
+        std::string chooser;
+        // The button may take the click only once the group has settled: click until it opens.
+        for (int i = 0; i < 5 && chooser.empty(); ++i) {
+            Output("xdotool mousemove --window " + frame + " 972 355 click 1");
+            chooser = FindWindow(pid, "^Choose Category$");
+        }
+        ASSERT_FALSE(chooser.empty()) << ReadFile(log);
+        std::string name = "category-chooser-" + theme + ".png";
+        std::replace(name.begin(), name.end(), ':', '-');
+        const double tolerated = 200;
+        double differing = WaitForLook(chooser, std::string(LUMVUE_TEST_DATA "/") + name, tolerated);
+        EXPECT_GE(differing, 0);
+        EXPECT_LT(differing, tolerated);
+        const wxImage shot = Shot(chooser);
+        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(16, 48, 140, 104))) << "the categories";
+        // People, then OK: the basic search lists it and offers the chooser again; Escape ends.
+        Output("xdotool mousemove --window " + chooser + " 80 121 click 1");
+        std::this_thread::sleep_for(500ms);
+        Output("xdotool mousemove --window " + chooser + " 265 413 click 1");
+        std::string again;
+        for (int i = 0; i < 50 && (again.empty() || again == chooser); ++i) {
+            std::this_thread::sleep_for(100ms);
+            again = FindWindow(pid, "^Choose Category$");
+        }
+        ASSERT_FALSE(again.empty());
+        ASSERT_NE(again, chooser);
+        Output("xdotool windowfocus --sync " + again + " key Escape");
+        for (int i = 0; i < 50 && !FindWindow(pid, "^Choose Category$").empty(); ++i) std::this_thread::sleep_for(100ms);
+        const wxRect list(810, 370, 206, 60);
+        EXPECT_TRUE(WaitForShot(frame, [&](const wxImage& s) {
+            return looks::HasContent(s, wxRect(list.x + 2, list.y + 2, 100, 18), looks::PixelAt(s, list.x + 150, list.y + 40));
+        })) << "the chosen category in the list";
+        name = "browser-search-category-" + theme + ".png";
+        std::replace(name.begin(), name.end(), ':', '-');
+        differing = WaitForLook(frame, std::string(LUMVUE_TEST_DATA "/") + name, 400);
+        EXPECT_GE(differing, 0);
+        EXPECT_LT(differing, 400);
+        ASSERT_TRUE(CloseWindow(frame));
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    }
+}
