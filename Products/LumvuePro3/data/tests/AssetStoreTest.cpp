@@ -599,3 +599,17 @@ TEST(AssetStore, SharedByThreads) {
     EXPECT_EQ(catalog.Count("AddAssetsToCategory"), 1200);
     EXPECT_EQ(catalog.notifications.size(), 1200u);
 }
+
+TEST(AssetStore, ABulkReservationIsOneAtATimeAndGivenBackOnce) {
+    FakeCatalog catalog;
+    CAssetStore store(catalog);
+    ASSERT_TRUE(store.ReserveCatalog(259));
+    EXPECT_EQ(store.GetBoundHold(), kHoldSecond);
+    EXPECT_FALSE(store.ReserveCatalog(259));  // a second scan finds the catalog taken
+    EXPECT_FALSE(store.LockCatalog());        // so does maintenance
+    EXPECT_TRUE(store.ReleaseCatalog());
+    EXPECT_EQ(store.GetBoundHold(), 0);
+    EXPECT_FALSE(store.ReleaseCatalog());  // nothing held any more
+    EXPECT_TRUE(store.ReserveCatalog(259));
+    EXPECT_TRUE(store.ReleaseCatalog());
+}
