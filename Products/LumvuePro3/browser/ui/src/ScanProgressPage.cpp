@@ -99,7 +99,11 @@ CScanPage3::CScanPage3(CScanWizard* wizard, ScanSettings* settings)
 
     Bind(wxEVT_THREAD, &CScanPage3::OnThreadMessage, this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_busy->StepIt(); }, kBusyTimer);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_wizard->SendToBackground(); }, kScanBackgroundButton);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        // Once done there is nothing left to run in the background: the wizard closes instead.
+        if (m_done) Cancel();
+        else m_wizard->SendToBackground();
+    }, kScanBackgroundButton);
     Bind(wxEVT_WIZARD_PAGE_CHANGED, [this](wxWizardEvent& event) {
         event.Skip();
         if (event.GetPage() == this) Activate();
@@ -249,8 +253,7 @@ void CScanPage3::OnThreadMessage(wxThreadEvent& event) {
 void CScanPage3::SetFitted(wxStaticText* label, const std::wstring& text) {
     wxClientDC dc(label);
     dc.SetFont(GetFont());
-    label->SetLabel(wxControl::Ellipsize(wxControl::EscapeMnemonics(text), dc, wxELLIPSIZE_MIDDLE,
-                                         std::max(1, label->GetSize().x - 5)));
+    label->SetLabelText(wxControl::Ellipsize(text, dc, wxELLIPSIZE_MIDDLE, std::max(1, label->GetSize().x - 5)));
 }
 
 void CScanPage3::ShowPreview(const DirEntryRefCountPtr& item) {

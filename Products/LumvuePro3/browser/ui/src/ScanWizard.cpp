@@ -79,7 +79,7 @@ CScanWizard::CScanWizard(wxWindow* parent, const wxString& caption)
     if (parent)
         parent->Bind(wxEVT_CLOSE_WINDOW, [alive = std::weak_ptr<CScanWizard*>(m_alive)](wxCloseEvent& event) {
             event.Skip();
-            if (const auto slot = alive.lock(); slot && *slot) delete *slot;
+            if (const auto slot = alive.lock(); slot && *slot && (*slot)->IsInBackground()) delete *slot;
         });
 }
 
