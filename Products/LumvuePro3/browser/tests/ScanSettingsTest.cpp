@@ -44,7 +44,7 @@ protected:
         fs::remove_all(dir_);
     }
     DirEntryRefCountPtr Folder(const char* name) { return manager_->GetDirEntry((dir_ / name).wstring()); }
-    LPITEMIDLIST List(const char* name) { return GetItemIdListFromPath((dir_ / name).c_str()); }
+    LPITEMIDLIST List(const char* name) { return GetItemIdListFromPath((dir_ / name).wstring().c_str()); }
     void Store(const char* name, int subfolders, int rescan) {
         LPITEMIDLIST list = List(name);
         options_->GetScannerOptions().Lock()->AddFolder(list, subfolders, rescan);
@@ -71,7 +71,7 @@ protected:
     std::unique_ptr<COptions> options_;
 };
 
-using Rows = std::vector<std::string>;
+using Names = std::vector<std::string>;
 
 TEST_F(ScanSettingsTest, TheFoldersComeFromTheSelectionElseTheStoredOnesElseTheDefault) {
     Store("stored1", 0, 1);
@@ -84,7 +84,7 @@ TEST_F(ScanSettingsTest, TheFoldersComeFromTheSelectionElseTheStoredOnesElseTheD
     const struct {
         const char* what;
         const CDirRefTable* items;
-        Rows expected;
+        Names expected;
     } cases[] = {
         {"three selected folders, whatever is stored", &three, {"a 1 1", "b 1 1", "c 1 1"}},
         {"an empty selection falls back to the default folder", &empty, {"default 1 1"}},
@@ -100,7 +100,7 @@ TEST_F(ScanSettingsTest, TheFoldersComeFromTheSelectionElseTheStoredOnesElseTheD
     options_->GetScannerOptions().Lock()->RemoveAllFolders();
     ScanSettings settings;
     settings.Load(*options_, nullptr);
-    EXPECT_EQ(Rows(settings), Rows{"default 1 1"});
+    EXPECT_EQ(Rows(settings), (Names{"default 1 1"}));
 }
 
 TEST_F(ScanSettingsTest, TheSwitchesAreReadButCreateRipAlwaysStartsOff) {
@@ -132,14 +132,14 @@ TEST_F(ScanSettingsTest, AListedFolderIsNotAddedAgainAndRemovingKeepsRecordsInOr
     EXPECT_TRUE(settings.Contains(b));
     EXPECT_EQ(settings.AddFolder(std::make_unique<ScanSettings::ScanFolder>(b, 0, 0)), nullptr);
     // The same folder named through another path is the same folder.
-    LPITEMIDLIST other = GetItemIdListFromPath((dir_ / "a" / ".." / "b").c_str());
+    LPITEMIDLIST other = GetItemIdListFromPath((dir_ / "a" / ".." / "b").wstring().c_str());
     EXPECT_EQ(settings.AddFolder(std::make_unique<ScanSettings::ScanFolder>(other, 0, 0)), nullptr);
     EXPECT_EQ(settings.AddFolder(std::make_unique<ScanSettings::ScanFolder>()), nullptr);  // no list
     EXPECT_EQ(settings.folders.GetCount(), 3);
     settings.RemoveFolder(1);
-    EXPECT_EQ(Rows(settings), (Rows{"a 1 1", "c 1 1"}));
+    EXPECT_EQ(Rows(settings), (Names{"a 1 1", "c 1 1"}));
     EXPECT_NE(settings.AddFolder(std::make_unique<ScanSettings::ScanFolder>(b, 0, 1)), nullptr);
-    EXPECT_EQ(Rows(settings), (Rows{"a 1 1", "c 1 1", "b 1 0"}));
+    EXPECT_EQ(Rows(settings), (Names{"a 1 1", "c 1 1", "b 1 0"}));
     FreeItemIdList(b);
     FreeItemIdList(other);
 }
@@ -161,7 +161,7 @@ TEST_F(ScanSettingsTest, SavingReplacesTheStoredFoldersAndSwitchesForTheNextRun)
     options_ = std::make_unique<COptions>(kKey);
     ScanSettings next;
     next.Load(*options_, nullptr);
-    EXPECT_EQ(Rows(next), (Rows{"b 1 1", "a 0 1"}));
+    EXPECT_EQ(Rows(next), (Names{"b 1 1", "a 0 1"}));
     EXPECT_EQ(next.buildThumbnails, 0);
     EXPECT_EQ(next.createRip, 0);
     EXPECT_EQ(options_->GetScannerOptions().Lock()->GetCreateRip(), 1);

@@ -174,7 +174,10 @@ void CScanPage3::Activate() {
     StartFolder(m_folderIndex);
     m_busyTimer.Start(kBusyTimerMs);
     if (wxWindow* placeholder = FindWindow(kScanPreviewPlaceholder)) {
-        m_previewRect = wxRect(ScreenToClient(placeholder->GetScreenPosition()), placeholder->GetSize());
+        // In page coordinates, through its parents (the page may not be on screen yet).
+        wxPoint at = placeholder->GetPosition();
+        for (wxWindow* up = placeholder->GetParent(); up && up != this; up = up->GetParent()) at += up->GetPosition();
+        m_previewRect = wxRect(at, placeholder->GetSize());
         placeholder->Destroy();
     }
     if (m_settings->buildThumbnails) {

@@ -141,7 +141,8 @@ CScanPage2::CScanPage2(CScanWizard* wizard, ScanSettings* settings)
     m_list = new wxListCtrl(this, kScanFolderList, wxDefaultPosition, wxSize(480, 150), wxLC_REPORT | wxBORDER_THEME);
     m_list->SetImageList(m_images.get(), wxIMAGE_LIST_SMALL);
     m_list->AppendColumn(Text(kScanFolderColumn, L"Folder"), wxLIST_FORMAT_LEFT, 200);
-    m_list->AppendColumn(Text(kScanLocationColumn, L"Location"), wxLIST_FORMAT_LEFT, 480 - 200 - 70 - 4);
+    // The location takes what the other two leave of the list (room kept for a scroll bar).
+    m_list->AppendColumn(Text(kScanLocationColumn, L"Location"), wxLIST_FORMAT_LEFT, 480 - 200 - 70 - 24);
     m_list->AppendColumn(Text(kScanSubfoldersColumn, L"Subfolders"), wxLIST_FORMAT_CENTRE, 70);
     sizer->Add(m_list, 1, wxEXPAND);
 

@@ -9,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
+#include <wx/stattext.h>
 
 #include <atomic>
 #include <cstdint>
@@ -18,7 +19,10 @@
 #include "Browser/IBrowser.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/ScanProgressPage.h"
+#include "ChromeUI/UiDrawing.h"
 #include "Data/BrowseParams.h"
+#include "ReferenceImage.h"
+#include "ScreenCapture.h"
 #include "TreeTestSupport.h"
 #include "WindowTesting.h"
 
@@ -32,16 +36,20 @@ void AdvanceMs(int ms) { g_now += int64_t(ms) * 1'000'000; }
 class CountingBrowser : public IBrowser {
 public:
     void RefreshCategories(int) override { ++refreshes; }
+    CDataManager* GetDataManager() override { return manager; }
     int refreshes = 0;
+    CDataManager* manager = nullptr;
 };
 
 class ScanWizardTest : public TreeTest {
 protected:
     void SetUp() override {
         TreeTest::SetUp();
+        ApplyUiColorScheme(0);
         DeltaTimer::SetClock(&TestClock);
         wizard = new CScanWizard(nullptr, "scan");
         wizard->Settings().browser = &browser;
+        browser.manager = m_manager.get();
     }
     void TearDown() override {
         if (wizard) wizard->Destroy();
@@ -72,7 +80,7 @@ protected:
         return out;
     }
     void AddRecord(const fs::path& folder, int subfolders) {
-        LPITEMIDLIST list = GetItemIdListFromPath(folder.c_str());
+        LPITEMIDLIST list = GetItemIdListFromPath(folder.wstring().c_str());
         wizard->Settings().AddFolder(std::make_unique<ScanSettings::ScanFolder>(list, 0, subfolders));
         FreeItemIdList(list);
     }
@@ -133,20 +141,50 @@ TEST_F(ScanWizardTest, TickedFoldersAreCollectedWithSubfoldersOnlyWhereTheLoaded
     tree->SetItemState(Child(tree, d, "d1"), 0, kTreeStateImageMask);
     EXPECT_FALSE(tree->AreAllChildrenChecked(top));
     EXPECT_TRUE(tree->AreAllChildrenChecked(b));
+    Settle(5);
+    EXPECT_TRUE(MatchesReference(CaptureFromScreen(tree), "scan-folders-tree"));
     tree->CollectCheckedFolders(*page);
     EXPECT_EQ(Records(), (std::vector<std::string>{"c 1", "top 0", "a 0", "a1 1", "b 1", "d 0"}));
     // Rows and records one to one: column 3 shows entry 1 with subfolders, else entry 0.
     EXPECT_EQ(Rows(*page), (std::vector<std::string>{"c 1", "top 0", "a 0", "a1 1", "b 1", "d 0"}));
-    // Ticking a never expanded folder alone gives it with its subfolders.
     tree->SetItemCheckState(top, tree->UncheckedBits());
     page->FolderList()->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     page->RemoveSelectedFolders();
     EXPECT_EQ(Records(), (std::vector<std::string>{"c 1", "a 0", "a1 1", "b 1", "d 0"}));
     EXPECT_EQ(Rows(*page), (std::vector<std::string>{"c 1", "a 0", "a1 1", "b 1", "d 0"}));
+    // Ticked again, top spreads its tick over everything below it: with its subfolders now, while
+    // the folders listed before stay as they are.
     tree->SetItemCheckState(top, tree->CheckedBits());
-    tree->CollectCheckedFolders(*page);  // every ticked folder but top is listed already
-    EXPECT_EQ(Records(), (std::vector<std::string>{"c 1", "a 0", "a1 1", "b 1", "d 0", "top 0"}));
+    tree->CollectCheckedFolders(*page);
+    EXPECT_EQ(Records(), (std::vector<std::string>{"c 1", "a 0", "a1 1", "b 1", "d 0", "top 1"}));
     EXPECT_EQ(page->FolderList()->GetItemCount(), 6);
+}
+
+TEST_F(ScanWizardTest, TheFolderPageListsItsFoldersWithTheirLocationsAndSwitches) {
+    // A folder of a fixed name, so that the locations read the same in every run.
+    const fs::path root = fs::temp_directory_path() / "lumvue-scan-page";
+    fs::remove_all(root);
+    fs::create_directories(root / "Holidays");
+    fs::create_directories(root / "Family");
+    AddRecord(root / "Holidays", 1);
+    AddRecord(root / "Family", 0);
+    auto* page = new CScanPage2(wizard, &wizard->Settings());
+    wizard->SetPages(page, new CScanPage3(wizard, &wizard->Settings()));
+    wizard->ShowPage(page);
+    wizard->Show();
+    for (int i = 0; i < 200 && !wizard->IsShownOnScreen(); ++i) Settle(1);
+    Settle(20);
+    EXPECT_EQ(wizard->FindWindow(wxID_FORWARD)->GetLabel(), "&Start");
+    EXPECT_FALSE(wizard->FindWindow(wxID_BACKWARD)->IsShown());
+    // Remove follows the list's selection.
+    EXPECT_FALSE(page->FindWindow(kScanRemoveButton)->IsEnabled());
+    page->FolderList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    Settle(5);
+    EXPECT_TRUE(page->FindWindow(kScanRemoveButton)->IsEnabled());
+    page->FolderList()->SetItemState(0, 0, wxLIST_STATE_SELECTED);
+    Settle(5);
+    EXPECT_TRUE(MatchesReference(CaptureFromScreen(wizard), "scan-folder-page"));
+    fs::remove_all(root);
 }
 
 // The progress page over a manager the test plays.
@@ -242,7 +280,7 @@ TEST_F(ScanProgressTest, WithoutThumbnailsThereIsNoPreviewAndARefusedCatalogStar
 
     auto* second = new CScanWizard(nullptr, "second");
     second->Settings().browser = &browser;
-    LPITEMIDLIST list = GetItemIdListFromPath(m_scratch.Path().c_str());
+    LPITEMIDLIST list = GetItemIdListFromPath(m_scratch.Path().wstring().c_str());
     second->Settings().AddFolder(std::make_unique<ScanSettings::ScanFolder>(list, 0, 1));
     FreeItemIdList(list);
     auto* refused = new CScanPage3(second, &second->Settings());

@@ -134,7 +134,7 @@ public:
     public:
         unsigned GetState() const override { return m_state; }
         void SetState(unsigned bits) override { m_state = bits; }
-        void SetEntry(const DirEntryRefCountPtr& entry) { m_entry = entry.get(); }
+        void SetEntry(const DirEntryRefCountPtr& entry) { m_entry = entry.GetPointer(); }
 
         std::unique_ptr<ScanSettings::ScanFolder> folder;
         CDirEntry* m_entry = nullptr;  // not counted: the tree keeps the item
