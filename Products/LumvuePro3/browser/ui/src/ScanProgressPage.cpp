@@ -178,6 +178,11 @@ void CScanPage3::Activate() {
         wxPoint at = placeholder->GetPosition();
         for (wxWindow* up = placeholder->GetParent(); up && up != this; up = up->GetParent()) at += up->GetPosition();
         m_previewRect = wxRect(at, placeholder->GetSize());
+        // Its room stays, so the frame around the preview keeps its size.
+        if (wxSizer* sizer = placeholder->GetContainingSizer()) {
+            sizer->Detach(placeholder);
+            sizer->Add(placeholder->GetSize().x, placeholder->GetSize().y, 1, wxEXPAND | wxALL, 4);
+        }
         placeholder->Destroy();
     }
     if (m_settings->buildThumbnails) {

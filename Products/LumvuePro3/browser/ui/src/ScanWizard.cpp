@@ -71,7 +71,8 @@ FolderFacts DescribeFolder(LPCITEMIDLIST list) {
 
 CScanWizard::CScanWizard(wxWindow* parent, const wxString& caption)
     : m_settings(std::make_unique<ScanSettings>()), m_alive(std::make_shared<CScanWizard*>(this)) {
-    SetExtraStyle(wxWIZARD_EX_HELPBUTTON);
+    // Events stay in the wizard: its Next and Back ids are the frame's Forward and Back commands too.
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS | wxWIZARD_EX_HELPBUTTON);
     Create(parent, wxID_ANY, caption, wxNullBitmap, wxDefaultPosition, wxDEFAULT_DIALOG_STYLE);
     m_settings->wizard = this;
     Bind(wxEVT_WIZARD_HELP, [this](wxWizardEvent&) { ShowHelp(this); });
