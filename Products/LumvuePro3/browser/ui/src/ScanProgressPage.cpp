@@ -276,8 +276,8 @@ void CScanPage3::ShowPreview(const DirEntryRefCountPtr& item) {
             height = size.cy;
         }
     CDIBPtr picture;
-    // Only what the scan has cached: the page never reads the catalog or decodes a file.
-    if (!cache->Lookup(item, width, height, picture, true) || picture.IsNull()) return;
+    // The cache's picture, or the thumbnail the scan stored: the page never decodes a file.
+    if (!cache->Lookup(item, width, height, picture, false) || picture.IsNull()) return;
     auto* image = new Image();
     if (!image->SetFromDIB(picture)) {
         delete image;
