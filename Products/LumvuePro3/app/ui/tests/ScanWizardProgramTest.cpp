@@ -25,6 +25,8 @@ namespace {
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 // The list's first cell (the folder to catalogue) in frame coordinates.
 const wxPoint kFirstCell(243, 112);
+// The progress page's background button in the wizard's coordinates.
+const wxPoint kBackgroundButton(411, 272);
 
 class ScanWizardProgramTest : public testing_program::ProgramHarness {
 protected:
@@ -129,7 +131,13 @@ TEST_F(ScanWizardProgramTest, TheMenuCommandCataloguesThePickedFolderWithItsSubf
     EXPECT_TRUE(AllCatalogued());
 }
 
-TEST_F(ScanWizardProgramTest, InTheBackgroundTheFrameTakesClicksAndTheScanEndsTheWizard) {
+TEST_F(ScanWizardProgramTest, InTheBackgroundTheFrameTakesInputAndTheScanEndsTheWizard) {
+    // Enough pictures that the scan is still running when the wizard goes to the background (it
+    // may also have ended: then the button closes the wizard, with the same outcome).
+    const fs::path many = root_ / "pictures" / "toscan" / "deeper" / "many";
+    fs::create_directories(many);
+    for (int i = 0; i < 150; ++i)
+        fs::copy_file(root_ / "pictures" / "toscan" / "one.jpg", many / ("copy" + std::to_string(i) + ".jpg"));
     pid_t pid = 0;
     const std::string frame = StartAndPickTheFolder(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
@@ -137,12 +145,14 @@ TEST_F(ScanWizardProgramTest, InTheBackgroundTheFrameTakesClicksAndTheScanEndsTh
     ASSERT_FALSE(wizard.empty()) << ReadFile(log_);
     std::this_thread::sleep_for(500ms);
     Output("xdotool windowfocus --sync " + wizard + " key alt+s");
-    std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(500ms);
     // The background button hides the wizard while it runs (and closes it once done); the frame
-    // is enabled either way.
-    Output("xdotool windowfocus --sync " + wizard + " key alt+b");
+    // is enabled either way. GTK takes a press only after the pointer has entered the button.
+    Output("xdotool windowfocus --sync " + wizard + " mousemove --window " + wizard + " " +
+           std::to_string(kBackgroundButton.x) + " " + std::to_string(kBackgroundButton.y) + " sleep 0.3 click 1");
     EXPECT_TRUE(WaitFor([&] { return Output("xdotool search --onlyvisible --name '^Catalogue Folders$'").empty(); }, 50));
-    EXPECT_TRUE(WaitFor([&] { return AllCatalogued(); })) << ReadFile(log_);
+    EXPECT_TRUE(WaitFor([&] { return AllCatalogued() && CataloguedNames().count("copy149.jpg"); }))
+        << ReadFile(log_);
     // The frame takes input again: its File menu opens the wizard once more.
     const std::string again = OpenWizard(frame, pid);
     ASSERT_FALSE(again.empty()) << ReadFile(log_);

@@ -90,7 +90,7 @@ CScanPage3::CScanPage3(CScanWizard* wizard, ScanSettings* settings)
     sizer->Add(m_busy, 0, wxEXPAND | wxTOP, 12);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, kScanBackgroundButton, Text(0, L"Run in &Background")));
+    buttons->Add(new wxButton(this, kScanBackgroundButton, Text(0, L"Run in Back&ground")));
     sizer->Add(buttons, 0, wxEXPAND | wxTOP, 10);
     SetSizer(sizer);
 
@@ -186,11 +186,10 @@ void CScanPage3::Activate() {
         placeholder->Destroy();
     }
     if (m_settings->buildThumbnails) {
-        m_preview = std::make_unique<ImageView>(this);
-        if (wxWindow* view = m_preview->GetWindow()) {
-            view->SetSize(m_previewRect);
-            view->Hide();
-        }
+        // The view fills its parent: a window of its own on the preview's box, never the page.
+        m_previewHost = new wxWindow(this, wxID_ANY, m_previewRect.GetPosition(), m_previewRect.GetSize());
+        m_previewHost->Hide();
+        m_preview = std::make_unique<ImageView>(m_previewHost);
     } else if (wxWindow* frame = FindWindow(kScanPreviewFrame)) {
         frame->Destroy();
     }
@@ -267,7 +266,7 @@ void CScanPage3::SetFitted(wxStaticText* label, const std::wstring& text) {
 void CScanPage3::ShowPreview(const DirEntryRefCountPtr& item) {
     CImageCache* cache = m_settings->browser ? m_settings->browser->GetImageCache() : nullptr;
     wxWindow* view = m_preview ? m_preview->GetWindow() : nullptr;
-    if (!cache || !view) return;
+    if (!cache || !view || !m_previewHost) return;
     int width = 0, height = 0;
     if (COptions* options = m_settings->browser->GetOptions())
         if (auto thumbs = options->GetThumbnailOptions(); !!thumbs) {
@@ -294,7 +293,9 @@ void CScanPage3::ShowPreview(const DirEntryRefCountPtr& item) {
     const int left = m_previewRect.x + (areaW - shownW) / 2, top = m_previewRect.y + (areaH - shownH) / 2;
     // A rounding that leaves one row short of the picture shows the picture's own height.
     if (imageH == shownH - 1) shownH = imageH;
-    view->SetSize(left, top, std::max(1, shownW), std::max(1, shownH));
+    m_previewHost->SetSize(left, top, std::max(1, shownW), std::max(1, shownH));
+    m_previewHost->Show();
+    view->SetSize(m_previewHost->GetClientSize());
     view->Show();
     m_preview->DecodeNow();
     view->Refresh();

@@ -303,7 +303,12 @@ TEST_F(ScanProgressTest, InTheBackgroundTheLastFolderEndsTheWizardAndGivesTheCat
         if (event.GetEventObject() == wizard) gone = true;
         event.Skip();
     });
-    wizard->SendToBackground();
+    // The page's background button.
+    wxWindow* button = page->FindWindow(kScanBackgroundButton);
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, kScanBackgroundButton);
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
     EXPECT_TRUE(wizard->IsInBackground());
     EXPECT_FALSE(wizard->IsShown());
     Item(page, "a.jpg");

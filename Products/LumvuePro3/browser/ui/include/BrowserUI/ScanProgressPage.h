@@ -75,6 +75,7 @@ private:
     ScanSettings* m_settings;
     Services m_services;
     std::unique_ptr<ImageView> m_preview;
+    wxWindow* m_previewHost = nullptr;  // the view's parent, on the preview's box
     wxRect m_previewRect;
     int m_folderIndex = 0;
     bool m_done = false;
