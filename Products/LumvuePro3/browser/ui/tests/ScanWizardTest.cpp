@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -206,7 +207,10 @@ protected:
             EXPECT_EQ(browse.browseKind, kBrowseFolderScan);
             EXPECT_EQ(scan.window, *window);
         };
-        services.cancelAll = [this] { ++cancels; };
+        services.cancelAll = [this] {
+            if (services_check) services_check();
+            ++cancels;
+        };
         services.reserve = [this] { return reserved = !refuse; };
         services.release = [this] { reserved = false, ++releases; };
         page->SetServices(services);
@@ -226,6 +230,7 @@ protected:
     }
 
     std::vector<Request> requests;
+    std::function<void()> services_check;
     int cancels = 0, releases = 0;
     bool reserved = false, refuse = false;
 };
@@ -319,6 +324,28 @@ TEST_F(ScanProgressTest, InTheBackgroundTheLastFolderEndsTheWizardAndGivesTheCat
     EXPECT_EQ(releases, 1);
     Settle(3);
     EXPECT_TRUE(gone);
+    wizard = nullptr;
+}
+
+TEST_F(ScanProgressTest, AFrameClosingEndsABackgroundScanWhileTheFrameIsStillWhole) {
+    // A frame that handles its own close, as the browser frame does.
+    auto* owner = new wxFrame(nullptr, wxID_ANY, "owner");
+    bool frameWhole = true;
+    owner->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent&) {
+        frameWhole = false;
+        owner->Destroy();
+    });
+    wizard->Destroy();
+    wizard = new CScanWizard(owner, "scan");
+    wizard->Settings().browser = &browser;
+    CScanPage3* page = MakePage(2);
+    services_check = [&] { EXPECT_TRUE(frameWhole) << "the scan is stopped before the frame goes"; };
+    page->Activate();
+    wizard->SendToBackground();
+    owner->Close();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(releases, 1);
+    Settle(3);
     wizard = nullptr;
 }
 
