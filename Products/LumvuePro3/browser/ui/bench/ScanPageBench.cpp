@@ -1,6 +1,7 @@
 // The folder scan's progress page taking 10,000 item messages posted in one burst (labels, count
 // and preview throttled), beside a bare handler that only counts the messages and frees their
-// payloads, in the same run (goal: at most 1.2 times the bare handler). Run under xvfb-run.
+// payloads (it takes each payload out of its event, as the page does), in the same run (goal: at
+// most 1.2 times the bare handler). Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -69,7 +70,7 @@ void BM_BareHandlerItemBurst(benchmark::State& state) {
     wxFrame* frame = ShownFrame(wxSize(200, 100));
     int64_t counted = 0;
     frame->Bind(wxEVT_THREAD, [&](wxThreadEvent& event) {
-        if (event.GetId() == kItemUpdatedMessage) ++counted;
+        if (event.GetId() == kItemUpdatedMessage && event.GetPayload<BrowseItemPayload>()) ++counted;
     });
     const std::vector<DirEntryRefCountPtr> items = Items();
     for (auto _ : state) PostBurst(frame, items);

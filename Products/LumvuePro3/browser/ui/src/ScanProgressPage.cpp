@@ -303,7 +303,8 @@ void CScanPage3::ShowPreview(const DirEntryRefCountPtr& item) {
 }
 
 void CScanPage3::OnItemScanned(const DirEntryRefCountPtr& item) {
-    if (IsShownOnScreen() && m_preview && m_previewTimer.ElapsedMs() > kPreviewPeriodMs) {
+    // The clock first: asking the toolkit whether the page shows costs more than a report.
+    if (m_preview && m_previewTimer.ElapsedMs() > kPreviewPeriodMs && IsShownOnScreen()) {
         m_previewTimer.Restart();
         ShowPreview(item);
     }
