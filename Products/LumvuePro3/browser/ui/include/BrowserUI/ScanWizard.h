@@ -2,8 +2,8 @@
 // listed (from the selection, the last run or a check-box tree) with the scan's switches, and a
 // progress page that hands the folders one at a time to the frame's browse-and-scan manager.
 //
-// The wizard runs modally. Sent to the background (Finish while running, or the background
-// button) it leaves its modal loop, so the frame takes input again, and lives on as a hidden
+// The wizard runs modally. Sent to the background (the background button, or Finish while the
+// scan runs) it leaves its modal loop, so the frame takes input again, and lives on as a hidden
 // window owned by the frame until the last folder ends it or the frame closes.
 #pragma once
 
