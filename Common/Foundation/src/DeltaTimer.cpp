@@ -1,5 +1,6 @@
 #include "Foundation/DeltaTimer.h"
 
+#include <atomic>
 #include <cmath>
 #include <cwchar>
 
@@ -17,7 +18,16 @@ void FormatLine(wchar_t (&line)[kTimerLineSize], const wchar_t* format, Args... 
 }
 }
 
-int64_t DeltaTimer::Now() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
+namespace {
+std::atomic<DeltaTimer::Clock> g_clock{nullptr};
+}
+
+void DeltaTimer::SetClock(Clock clock) { g_clock = clock; }
+
+int64_t DeltaTimer::Now() {
+    if (const Clock clock = g_clock.load()) return clock();
+    return std::chrono::steady_clock::now().time_since_epoch().count();
+}
 
 DeltaTimer::DeltaTimer(const wchar_t* label) {
     if (label) m_label = DuplicateString(label);

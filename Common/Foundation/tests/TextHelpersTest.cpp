@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -223,3 +224,32 @@ TEST(TickTimer, CountsFromItsStart) {
 }
 
 }  // namespace
+
+namespace {
+std::atomic<int64_t> g_ticks{5'000'000'000};
+int64_t TestTicks() { return g_ticks.load(); }
+}  // namespace
+
+// Paced work is tested on a clock the test moves: the milliseconds round half up, and a timer
+// read on another thread while the clock moves sees one of its values.
+TEST(DeltaTimerClock, AnInjectedClockDrivesEveryTimerUntilItIsTakenAway) {
+    DeltaTimer::SetClock(&TestTicks);
+    DeltaTimer timer;
+    EXPECT_EQ(timer.ElapsedMs(), 0);
+    g_ticks += 20'499'999;  // 20.5 ms less a nanosecond
+    EXPECT_EQ(timer.ElapsedMs(), 20);
+    g_ticks += 1;
+    EXPECT_EQ(timer.ElapsedMs(), 21);
+    timer.Restart();
+    EXPECT_EQ(timer.ElapsedMs(), 0);
+    std::thread reader([&] {
+        DeltaTimer other;
+        for (int i = 0; i < 1000; ++i) EXPECT_GE(other.ElapsedMs(), 0);
+    });
+    for (int i = 0; i < 1000; ++i) g_ticks += 1'000'000;
+    reader.join();
+    EXPECT_EQ(timer.ElapsedMs(), 1000);
+    DeltaTimer::SetClock(nullptr);
+    DeltaTimer steady;
+    EXPECT_LT(steady.ElapsedMs(), 1000);
+}

@@ -23,6 +23,11 @@ public:
     // Seconds to whole milliseconds, rounded half up.
     static int SecondsToMs(float seconds);
 
+    // Tests pace timed work with a clock of their own (ticks of the steady clock); null puts the
+    // steady clock back.
+    using Clock = int64_t (*)();
+    static void SetClock(Clock clock);
+
 private:
     static int64_t Now();
 

@@ -599,3 +599,20 @@ TEST(AssetStore, SharedByThreads) {
     EXPECT_EQ(catalog.Count("AddAssetsToCategory"), 1200);
     EXPECT_EQ(catalog.notifications.size(), 1200u);
 }
+
+TEST(AssetStore, ABulkReservationIsOneAtATimeAndGivenBackOnce) {
+    FakeCatalog catalog;
+    CAssetStore store(catalog);
+    ASSERT_TRUE(store.ReserveCatalog(259));
+    EXPECT_EQ(store.GetBoundHold(), kHoldSecond);
+    EXPECT_FALSE(store.ReserveCatalog(259));  // a second scan finds the catalog taken
+    EXPECT_TRUE(store.ReleaseCatalog());
+    EXPECT_EQ(store.GetBoundHold(), 0);
+    EXPECT_FALSE(store.ReleaseCatalog());  // nothing held any more
+    // Maintenance holding the catalog refuses the scan its reservation.
+    ASSERT_TRUE(store.LockCatalog());
+    EXPECT_FALSE(store.ReserveCatalog(259));
+    EXPECT_TRUE(store.UnlockCatalog());
+    EXPECT_TRUE(store.ReserveCatalog(259));
+    EXPECT_TRUE(store.ReleaseCatalog());
+}

@@ -3,6 +3,7 @@
 // and tests stand in for it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ class CCategoryTree;
 class CDataManager;
 class CDirRefTable;
 class IBrowser;
+class wxEvtHandler;
 class wxWindow;
 
 class ILumvueApp {
@@ -53,6 +55,11 @@ public:
     virtual void NotifyDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) {}
     virtual void RemoveDirEntriesFromFrames(const CDirRefTable& items) {}
     virtual void PostDirEntriesToFrames(const CDirRefTable& items) {}
+    // A window that workers post to (the browse-and-scan manager's tasks) gets an id of the
+    // application's window registry, so that a post after the window went reaches nobody; 0
+    // when there is no registry. Unregistered before the window goes.
+    virtual uint32_t RegisterWorkerWindow(wxEvtHandler* window) { return 0; }
+    virtual void UnregisterWorkerWindow(uint32_t id) {}
 };
 
 // The application the frames ask; null before it starts and after it ends (tests set theirs).

@@ -21,6 +21,7 @@
 #include "BrowserUI/ExcludedFoldersProgressDialog.h"
 #include "OptionsDialogUI/OptionsExclusionListDlg.h"
 #include "BrowserUI/PreviewBar.h"
+#include "BrowserUI/ScanWizard.h"
 #include "BrowserSearch/SearchUpdated.h"
 #include "BrowserSearchUI/SearchBar.h"
 #include "BrowserNavigationUI/PathBox.h"
@@ -107,6 +108,8 @@ std::vector<int> DefaultButtons() {
 MenuModel SkeletonMenus() {
     MenuModel m;
     m.menus.push_back(MenuItem::Popup(L"&File", {MenuItem::Command(kFileNewWindowCommand, L"&New Window"),
+                                                 MenuItem::Separator(),
+                                                 MenuItem::Command(kCatalogueFoldersCommand, L"&Catalogue Folders\u2026"),
                                                  MenuItem::Separator(), MenuItem::Command(wxID_EXIT, L"E&xit")}));
     m.menus.push_back(MenuItem::Popup(L"&View", {}));
     std::vector<MenuItem>& view = m.menus[1].items;

@@ -10,6 +10,7 @@
 #include <wx/wupdlock.h>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/ScanWizard.h"
 #include "FileListUI/FileListController.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "ChromeUI/DockingPanes.h"
@@ -76,6 +77,14 @@ void CBrowser::BindHub() {
         DirEntryRefCountPtr item;
         e.Enable(GetLumvueApp() && GetSingleSelectedItem(item));
     }, kFileNewWindowCommand);
+    // The folder scan wizard over the selected folders; with none, over the folders of its last run.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        CDirRefTable selected, folders;
+        GetItems(kSourceFileList, selected, true);
+        for (int i = 0; i < selected.GetCount(); ++i)
+            if (const DirEntryRefCountPtr& item = selected.GetAt(i); item && item->IsFolder()) folders.Add(item);
+        RunScanWizard(this, folders.GetCount() ? &folders : nullptr);
+    }, kCatalogueFoldersCommand);
     // Posted last: its handler runs once the message loop runs.
     QueueEvent(new wxThreadEvent(wxEVT_THREAD, kStartupStepMessage));
 }

@@ -68,6 +68,10 @@ public:
     bool UnlockCatalog();
     bool LockCatalogWithMode(int32_t mode);
     bool UnlockCatalogWithMode();
+    // A dedicated connection for a bulk update (the folder scan asks mode 259), kept by the
+    // store until given back; refused while any other hold is out.
+    bool ReserveCatalog(int32_t mode) { return LockCatalogWithMode(mode); }
+    bool ReleaseCatalog() { return UnlockCatalogWithMode(); }
 
 private:
     CCatalogLink& m_link;

@@ -1,0 +1,163 @@
+// The folder scan wizard in the started program: File › Catalogue Folders… over a folder picked in
+// the list opens the wizard with that folder listed; Start catalogues its pictures and those of its
+// subfolder, which python3-dbfread then finds in the catalog's Asset table; Finish closes it. Sent
+// to the background, the wizard leaves the frame taking input while the scan goes on.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_program::Output;
+using testing_program::ReadFile;
+
+namespace {
+
+constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+// The list's first cell (the folder to catalogue) in frame coordinates.
+const wxPoint kFirstCell(243, 112);
+// The progress page's background button in the wizard's coordinates.
+const wxPoint kBackgroundButton(411, 272);
+
+class ScanWizardProgramTest : public testing_program::ProgramHarness {
+protected:
+    ScanWizardProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "scan-wizard") {}
+
+    void SetUp() override {
+        ProgramHarness::SetUp();
+        log_ = root_ / "program.log";
+        StoreQuietNormalStart(kAppKey);
+        // Three pictures in the folder and two in its subfolder, none shown by the list at start.
+        fs::create_directories(root_ / "pictures" / "toscan" / "deeper");
+        const struct {
+            const char* path;
+            const char* colour;
+        } pictures[] = {{"toscan/one.jpg", "#d02020"},
+                        {"toscan/two.jpg", "#20a020"},
+                        {"toscan/three.jpg", "#2020d0"},
+                        {"toscan/deeper/four.jpg", "#d0d020"},
+                        {"toscan/deeper/five.jpg", "#20d0d0"}};
+        for (const auto& p : pictures)
+            Output(std::string("convert -size 320x240 xc:'") + p.colour + "' " + (root_ / "pictures" / p.path).string());
+    }
+    bool WaitFor(const std::function<bool()>& done, int tries = 200) {
+        for (int i = 0; i < tries; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return done();
+    }
+    // The catalog's Asset table as another program reads it: the names of its rows.
+    std::set<std::string> CataloguedNames() {
+        const std::string found = Output("find " + root_.string() + " -name Asset.dbf | head -1");
+        if (found.empty()) return {};
+        const std::string table = found.substr(0, found.find('\n'));
+        const std::string out = Output(
+            "/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\nfor r in DBF(sys.argv[1], encoding='utf-8', "
+            "ignore_missing_memofile=True):\n print(r['NAME'].rstrip())\" '" +
+            table + "' 2>/dev/null");
+        std::set<std::string> names;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) names.insert(line);
+        return names;
+    }
+    bool AllCatalogued() {
+        const std::set<std::string> names = CataloguedNames();
+        for (const char* name : {"one.jpg", "two.jpg", "three.jpg", "four.jpg", "five.jpg"})
+            if (!names.count(name)) return false;
+        return true;
+    }
+    // The look of a window, kept beside the test's output to be looked at after the run.
+    void Keep(const std::string& window, const std::string& name) {
+        Shot(window, name);
+        std::error_code ignored;
+        fs::copy_file(root_ / name, fs::current_path(ignored) / ("scan-wizard-" + name),
+                      fs::copy_options::overwrite_existing, ignored);
+    }
+    // The frame up and the folder picked in its list; the frame's window id.
+    std::string StartAndPickTheFolder(pid_t& pid) {
+        pid = Start({}, log_);
+        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        if (frame.empty()) return {};
+        // The folder's cell shows once the list has its items.
+        std::this_thread::sleep_for(1500ms);
+        Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x) + " " +
+               std::to_string(kFirstCell.y) + " click 1");
+        std::this_thread::sleep_for(500ms);
+        return frame;
+    }
+    std::string OpenWizard(const std::string& frame, pid_t pid) {
+        Output("xdotool windowfocus --sync " + frame + " key alt+f");
+        std::this_thread::sleep_for(400ms);
+        Output("xdotool key c");
+        return FindWindow(pid, "^Catalogue Folders$");
+    }
+
+    fs::path log_;
+};
+
+}  // namespace
+
+TEST_F(ScanWizardProgramTest, TheMenuCommandCataloguesThePickedFolderWithItsSubfolder) {
+    pid_t pid = 0;
+    const std::string frame = StartAndPickTheFolder(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    EXPECT_FALSE(AllCatalogued()) << "the list alone catalogues nothing inside the folder";
+
+    const std::string wizard = OpenWizard(frame, pid);
+    ASSERT_FALSE(wizard.empty()) << ReadFile(log_);
+    std::this_thread::sleep_for(500ms);
+    Keep(wizard, "folder-page.png");
+
+    Output("xdotool windowfocus --sync " + wizard + " key alt+s");
+    EXPECT_TRUE(WaitFor([&] { return AllCatalogued(); })) << ReadFile(log_);
+    std::this_thread::sleep_for(500ms);
+    Keep(wizard, "progress-page.png");
+
+    // Finish once done closes the wizard; the frame then closes as usual.
+    Output("xdotool windowfocus --sync " + wizard + " key Return");
+    EXPECT_TRUE(WaitFor([&] { return Output("xdotool search --onlyvisible --name '^Catalogue Folders$'").empty(); }, 50));
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    EXPECT_TRUE(AllCatalogued());
+}
+
+TEST_F(ScanWizardProgramTest, InTheBackgroundTheFrameTakesInputAndTheScanEndsTheWizard) {
+    // Enough pictures that the scan is still running when the wizard goes to the background (it
+    // may also have ended: then the button closes the wizard, with the same outcome).
+    const fs::path many = root_ / "pictures" / "toscan" / "deeper" / "many";
+    fs::create_directories(many);
+    for (int i = 0; i < 150; ++i)
+        fs::copy_file(root_ / "pictures" / "toscan" / "one.jpg", many / ("copy" + std::to_string(i) + ".jpg"));
+    pid_t pid = 0;
+    const std::string frame = StartAndPickTheFolder(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    const std::string wizard = OpenWizard(frame, pid);
+    ASSERT_FALSE(wizard.empty()) << ReadFile(log_);
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool windowfocus --sync " + wizard + " key alt+s");
+    std::this_thread::sleep_for(500ms);
+    // The background button hides the wizard while it runs (and closes it once done); the frame
+    // is enabled either way. GTK takes a press only after the pointer has entered the button.
+    Output("xdotool windowfocus --sync " + wizard + " mousemove --window " + wizard + " " +
+           std::to_string(kBackgroundButton.x) + " " + std::to_string(kBackgroundButton.y) + " sleep 0.3 click 1");
+    EXPECT_TRUE(WaitFor([&] { return Output("xdotool search --onlyvisible --name '^Catalogue Folders$'").empty(); }, 50));
+    EXPECT_TRUE(WaitFor([&] { return AllCatalogued() && CataloguedNames().count("copy149.jpg"); }))
+        << ReadFile(log_);
+    // The frame takes input again: its File menu opens the wizard once more.
+    const std::string again = OpenWizard(frame, pid);
+    ASSERT_FALSE(again.empty()) << ReadFile(log_);
+    ASSERT_TRUE(CloseWindow(again));
+    EXPECT_TRUE(WaitFor([&] { return Output("xdotool search --onlyvisible --name '^Catalogue Folders$'").empty(); }, 50));
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
