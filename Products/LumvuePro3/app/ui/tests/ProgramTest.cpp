@@ -2101,6 +2101,60 @@ TEST_P(ProgramThemeTest, AThumbnailClickedInTheListIsSelectedAndTheStatusBarAndP
     else ::unsetenv("GTK_THEME");
 }
 
+// Tools > Options..., File List in the tree: the page as it looks in the theme; "Group archives"
+// ticked, then Filters..., "Only these kinds:", "Folders" unticked, OK, and OK of the options
+// dialog: the hive holds the three values.
+TEST_P(ProgramThemeTest, FileListPageAndItsFiltersThroughToolsOptions) {
+    const std::string theme = GetParam();
+    const char* saved = std::getenv("GTK_THEME");
+    const std::string before = saved ? saved : "";
+    ::setenv("GTK_THEME", theme.c_str(), 1);
+    std::string suffix = theme + ".png";
+    std::replace(suffix.begin(), suffix.end(), ':', '-');
+    // Where the tree has the file list page, the page its first box and its filters button, and
+    // the filters dialog its "only these kinds" button, its folders box and OK.
+    const wxPoint fileListItem(88, 92), groupArchives(231, 96), filtersButton(261, 337);
+    const wxPoint onlyTheseKinds(30, 72), folders(47, 184), filtersOK(246, 355);
+    const std::string rows = ThroughToolsOptions(
+        "file-list-page.log",
+        "SELECT name, hex(data) FROM vals WHERE name IN ('GroupArchives', 'ShowAllFiles', 'ShowFolders') "
+        "ORDER BY name",
+        [&](const std::string& dialog) {
+            ClickIn(dialog, fileListItem);
+            const double tolerated = 400;
+            const double differing = WaitForLook(dialog, LUMVUE_TEST_DATA "/options-file-list-" + suffix, tolerated);
+            EXPECT_GE(differing, 0);
+            EXPECT_LT(differing, tolerated);
+            const wxImage page = Shot(dialog, "file-list-page.png");
+            EXPECT_TRUE(looks::TextIsReadable(page, wxRect(240, 86, 150, 180))) << "the file list's boxes";
+            EXPECT_TRUE(looks::TextIsReadable(page, wxRect(470, 86, 140, 50))) << "the thumbnails' boxes";
+            ClickIn(dialog, groupArchives);
+            ClickIn(dialog, filtersButton);
+            std::string filters;
+            for (int i = 0; i < 100 && filters.empty(); ++i) {
+                filters = Output("timeout 1 xdotool search --onlyvisible --name '^Filters$' 2>/dev/null | head -1");
+                if (filters.empty()) std::this_thread::sleep_for(50ms);
+            }
+            ASSERT_FALSE(filters.empty()) << "Filters... shows no filters dialog";
+            filters = filters.substr(0, filters.find('\n'));
+            std::this_thread::sleep_for(300ms);
+            const wxImage shown = Shot(filters, "filters.png");
+            EXPECT_TRUE(looks::TextIsReadable(shown, wxRect(40, 36, 120, 160))) << "the kinds";
+            ClickIn(filters, onlyTheseKinds);
+            ClickIn(filters, folders);
+            ClickIn(filters, filtersOK);
+            bool closed = false;
+            for (int i = 0; i < 100 && !closed; ++i) {
+                closed = Output("xwininfo -id " + filters + " 2>/dev/null").find("IsViewable") == std::string::npos;
+                if (!closed) std::this_thread::sleep_for(50ms);
+            }
+            EXPECT_TRUE(closed) << "OK ends the filters dialog";
+        });
+    EXPECT_EQ(rows, "GroupArchives|01000000\nShowAllFiles|00000000\nShowFolders|00000000\n");
+    if (saved) ::setenv("GTK_THEME", before.c_str(), 1);
+    else ::unsetenv("GTK_THEME");
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, ProgramThemeTest, testing::Values("Adwaita", "Adwaita:dark"),
                          [](const testing::TestParamInfo<std::string>& info) {
                              return info.param == "Adwaita" ? std::string("Light") : std::string("Dark");
