@@ -33,6 +33,7 @@ constexpr const wchar_t* kKey = L"Software\\Vyk Systems\\OptionsFromTheBrowserTe
 
 TEST(OptionsFromTheBrowser, FiltersThroughToolsOptions) {
     UseTestResources();
+    DeleteKeyTree(HKEY_CURRENT_USER, kKey);  // the groups' own defaults, whatever ran before
     auto* browser = new CBrowser("options", kKey);
     browser->Show();
     Settle(10);
@@ -98,6 +99,7 @@ TEST(OptionsFromTheBrowser, FiltersThroughToolsOptions) {
 TEST(OptionsFromTheBrowser, FileListPageValuesThroughToolsOptions) {
     UseTestResources();
     constexpr const wchar_t* kPageKey = L"Software\\Vyk Systems\\OptionsFileListFromTheBrowserTest";
+    DeleteKeyTree(HKEY_CURRENT_USER, kPageKey);
     auto toggle = [](wxWindow& page, int id) {
         auto* box = wxDynamicCast(page.FindWindow(id), wxCheckBox);
         ASSERT_NE(box, nullptr) << id;
@@ -153,6 +155,7 @@ TEST(OptionsFromTheBrowser, FileListPageValuesThroughToolsOptions) {
 TEST(OptionsFromTheBrowser, PortraitThroughToolsOptions) {
     UseTestResources();
     constexpr const wchar_t* kAppearanceKey = L"Software\\Vyk Systems\\OptionsAppearanceFromTheBrowserTest";
+    DeleteKeyTree(HKEY_CURRENT_USER, kAppearanceKey);
     auto* browser = new CBrowser("options", kAppearanceKey);
     browser->Show();
     Settle(10);
