@@ -2155,6 +2155,33 @@ TEST_P(ProgramThemeTest, FileListPageAndItsFiltersThroughToolsOptions) {
     else ::unsetenv("GTK_THEME");
 }
 
+// Tools > Options..., Thumbnail Appearance below File List: the page with its preview as it looks in
+// the theme; 3:4 chosen and OK: the hive holds the aspect.
+TEST_P(ProgramThemeTest, ThumbnailAppearancePortraitThroughToolsOptions) {
+    const std::string theme = GetParam();
+    const char* saved = std::getenv("GTK_THEME");
+    const std::string before = saved ? saved : "";
+    ::setenv("GTK_THEME", theme.c_str(), 1);
+    std::string suffix = theme + ".png";
+    std::replace(suffix.begin(), suffix.end(), ':', '-');
+    // Where the tree has the appearance page and the page its 3:4 button.
+    const wxPoint appearanceItem(138, 138), portrait(231, 124);
+    const std::string row = ThroughToolsOptions(
+        "appearance-page.log", "SELECT name, hex(data) FROM vals WHERE name = 'ThumbAspect'",
+        [&](const std::string& dialog) {
+            ClickIn(dialog, appearanceItem);
+            ClickIn(dialog, portrait);
+            const double tolerated = 400;
+            const double differing =
+                WaitForLook(dialog, LUMVUE_TEST_DATA "/options-appearance-portrait-" + suffix, tolerated);
+            EXPECT_GE(differing, 0);
+            EXPECT_LT(differing, tolerated);
+        });
+    EXPECT_EQ(row, "ThumbAspect|E2040000\n");  // 1250
+    if (saved) ::setenv("GTK_THEME", before.c_str(), 1);
+    else ::unsetenv("GTK_THEME");
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, ProgramThemeTest, testing::Values("Adwaita", "Adwaita:dark"),
                          [](const testing::TestParamInfo<std::string>& info) {
                              return info.param == "Adwaita" ? std::string("Light") : std::string("Dark");
