@@ -2042,11 +2042,22 @@ TEST_F(ProgramTest, ViewerFullScreenAndBarCommandsFromTheMenu) {
     EXPECT_EQ(Wait(first), 0) << ReadFile(log);
 }
 
+// A program test run in the light and the dark theme: the program starts in the parameter's theme,
+// and `suffix_` names its reference pictures.
+class ProgramThemeTest : public ProgramTest, public testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        SetEnvironment("GTK_THEME", GetParam());
+        suffix_ = GetParam() + ".png";
+        std::replace(suffix_.begin(), suffix_.end(), ':', '-');
+    }
+    std::string suffix_;
+};
+
 // The pictures of the Pictures folder show as thumbnails in the file list, in the light and the
 // dark theme alike; a click on one selects it, and the status bar and the properties pane follow.
 // Each theme on a first start of its own (the pane shown stays shown at the next start).
-class ProgramThemeTest : public ProgramTest, public testing::WithParamInterface<std::string> {};
-
 TEST_P(ProgramThemeTest, AThumbnailClickedInTheListIsSelectedAndTheStatusBarAndPropertiesFollow) {
     StoreNormalPlacement();
     const std::vector<std::pair<std::string, wxColour>> pictures = {{"p1-red.jpg", wxColour(0xd0, 0x20, 0x20)},
@@ -2057,12 +2068,7 @@ TEST_P(ProgramThemeTest, AThumbnailClickedInTheListIsSelectedAndTheStatusBarAndP
     // The catalog page shows the files' date: one that does not change by run.
     for (const auto& picture : pictures)
         Output("touch -d '2024-05-01 10:00:00' " + (root_ / "pictures" / picture.first).string());
-    const std::string theme = GetParam();
-    const char* saved = std::getenv("GTK_THEME");
-    const std::string before = saved ? saved : "";
-    ::setenv("GTK_THEME", theme.c_str(), 1);
-    std::string suffix = theme + ".png";
-    std::replace(suffix.begin(), suffix.end(), ':', '-');
+    const std::string& suffix = suffix_;
     const wxRect countPane(2, 681, 110, 16);
     const fs::path log = root_ / "list.log";
     const pid_t pid = Start({}, log);
@@ -2099,8 +2105,73 @@ TEST_P(ProgramThemeTest, AThumbnailClickedInTheListIsSelectedAndTheStatusBarAndP
         << "the selected picture still shows";
     ASSERT_TRUE(CloseWindow(frame));
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
-    if (saved) ::setenv("GTK_THEME", before.c_str(), 1);
-    else ::unsetenv("GTK_THEME");
+}
+
+// Tools > Options..., File List in the tree: the page as it looks in the theme; "Group archives"
+// ticked, then Filters..., "Only these kinds:", "Folders" unticked, OK, and OK of the options
+// dialog: the hive holds the three values.
+TEST_P(ProgramThemeTest, FileListPageAndItsFiltersThroughToolsOptions) {
+    const std::string& suffix = suffix_;
+    // Where the tree has the file list page, the page its first box and its filters button, and
+    // the filters dialog its "only these kinds" button, its folders box and OK.
+    const wxPoint fileListItem(88, 92), groupArchives(231, 96), filtersButton(261, 337);
+    const wxPoint onlyTheseKinds(30, 72), folders(47, 184), filtersOK(246, 355);
+    const std::string rows = ThroughToolsOptions(
+        "file-list-page.log",
+        "SELECT name, hex(data) FROM vals WHERE name IN ('GroupArchives', 'ShowAllFiles', 'ShowFolders') "
+        "ORDER BY name",
+        [&](const std::string& dialog) {
+            ClickIn(dialog, fileListItem);
+            const double tolerated = 400;
+            const double differing = WaitForLook(dialog, LUMVUE_TEST_DATA "/options-file-list-" + suffix, tolerated);
+            EXPECT_GE(differing, 0);
+            EXPECT_LT(differing, tolerated);
+            const wxImage page = Shot(dialog, "file-list-page.png");
+            EXPECT_TRUE(looks::TextIsReadable(page, wxRect(240, 86, 150, 180))) << "the file list's boxes";
+            EXPECT_TRUE(looks::TextIsReadable(page, wxRect(470, 86, 140, 50))) << "the thumbnails' boxes";
+            ClickIn(dialog, groupArchives);
+            ClickIn(dialog, filtersButton);
+            std::string filters;
+            for (int i = 0; i < 100 && filters.empty(); ++i) {
+                filters = Output("timeout 1 xdotool search --onlyvisible --name '^Filters$' 2>/dev/null | head -1");
+                if (filters.empty()) std::this_thread::sleep_for(50ms);
+            }
+            ASSERT_FALSE(filters.empty()) << "Filters... shows no filters dialog";
+            filters = filters.substr(0, filters.find('\n'));
+            std::this_thread::sleep_for(300ms);
+            const wxImage shown = Shot(filters, "filters.png");
+            EXPECT_TRUE(looks::TextIsReadable(shown, wxRect(40, 36, 120, 160))) << "the kinds";
+            ClickIn(filters, onlyTheseKinds);
+            ClickIn(filters, folders);
+            ClickIn(filters, filtersOK);
+            bool closed = false;
+            for (int i = 0; i < 100 && !closed; ++i) {
+                closed = Output("xwininfo -id " + filters + " 2>/dev/null").find("IsViewable") == std::string::npos;
+                if (!closed) std::this_thread::sleep_for(50ms);
+            }
+            EXPECT_TRUE(closed) << "OK ends the filters dialog";
+        });
+    EXPECT_EQ(rows, "GroupArchives|01000000\nShowAllFiles|00000000\nShowFolders|00000000\n");
+}
+
+// Tools > Options..., Thumbnail Appearance below File List: the page with its preview as it looks in
+// the theme; 3:4 chosen and OK: the hive holds the aspect.
+TEST_P(ProgramThemeTest, ThumbnailAppearancePortraitThroughToolsOptions) {
+    const std::string& suffix = suffix_;
+    // Where the tree has the appearance page and the page its 3:4 button.
+    const wxPoint appearanceItem(138, 138), portrait(231, 124);
+    const std::string row = ThroughToolsOptions(
+        "appearance-page.log", "SELECT name, hex(data) FROM vals WHERE name = 'ThumbAspect'",
+        [&](const std::string& dialog) {
+            ClickIn(dialog, appearanceItem);
+            ClickIn(dialog, portrait);
+            const double tolerated = 400;
+            const double differing =
+                WaitForLook(dialog, LUMVUE_TEST_DATA "/options-appearance-portrait-" + suffix, tolerated);
+            EXPECT_GE(differing, 0);
+            EXPECT_LT(differing, tolerated);
+        });
+    EXPECT_EQ(row, "ThumbAspect|E2040000\n");  // 1250
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ProgramThemeTest, testing::Values("Adwaita", "Adwaita:dark"),

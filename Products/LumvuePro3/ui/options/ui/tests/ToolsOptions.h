@@ -47,6 +47,8 @@ void RunToolsOptions(const wchar_t* key, std::function<void(COptions&)> before,
             dialog->EndModal(wxID_CANCEL);
             return;
         }
+        // Scrolled into view, as a person's click finds it (the pictures show it there).
+        dialog->GetTree()->EnsureVisible(dialog->GetTreeItem(item));
         dialog->GetTree()->SelectItem(dialog->GetTreeItem(item));
         Settle(3);
         auto* page = dynamic_cast<Page*>(dialog->GetSelectedPage());
