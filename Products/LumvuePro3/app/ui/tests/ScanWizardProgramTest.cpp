@@ -24,7 +24,6 @@ namespace {
 
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 // The list's first cell (the folder to catalogue) in frame coordinates.
-const wxPoint kFirstCell(243, 112);
 // The progress page's background button in the wizard's coordinates.
 const wxPoint kBackgroundButton(411, 272);
 
