@@ -60,7 +60,10 @@ void CSelectiveBrowsingInfoPane::ApplyColors() {
 
 void CSelectiveBrowsingInfoPane::OnSize(wxSizeEvent& event) {
     event.Skip();
-    const wxSize size = event.GetSize();
+    LayOut(event.GetSize());
+}
+
+void CSelectiveBrowsingInfoPane::LayOut(const wxSize& size) {
     const wxString text = m_text->GetLabelText();
     m_text->SetSize(3, 3, std::max(size.x - 27, 0), std::max(size.y - 6, 0));
     m_text->SetLabelText(text);
@@ -105,6 +108,7 @@ void CSelectiveBrowsingPane::OnSize(wxSizeEvent& event) {
     const int width = std::max(size.x - kStrip, 0);
     SetGripRect(wxRect(width, 0, kStrip, size.y));
     m_info->SetSize(0, 0, width, std::min(int(kInfoHeight), size.y));
+    m_info->LayOut(m_info->GetSize());
     m_tree->SetSize(0, kInfoHeight, width, std::max(size.y - kInfoHeight, 0));
     // The strip alone while collapsed.
     const bool open = width > 0;

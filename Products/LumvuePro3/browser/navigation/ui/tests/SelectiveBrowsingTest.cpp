@@ -11,8 +11,10 @@
 #include <vector>
 
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 
 #include "BrowserNavigation/CatalogRequest.h"
+#include "ControlsUI/ButtonST.h"
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Data/DirEntry.h"
@@ -153,6 +155,14 @@ TEST_F(SelectiveBrowsing, ClicksSelectTheEntrysItemsAndEmptySpaceClears) {
     tree->ClickAt(CentreOf(tree->FindEntry("Trip")));
     EXPECT_EQ(list.calls.back(), L"categories 1 0");
 
+    // The mouse's own click reaches the same rule.
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(tree->ClientToScreen(CentreOf(tree->FindEntry("Beach"))));
+    Settle(5);
+    mouse.MouseClick();
+    for (int i = 0; i < 50 && list.calls.back() != L"folder /photos/Beach"; ++i) Settle(2);
+    EXPECT_EQ(list.calls.back(), L"folder /photos/Beach");
+
     // Below the last row: the current entry goes and the list's match marking is cleared.
     tree->ClickAt(wxPoint(20, tree->GetClientSize().y - 3));
     EXPECT_EQ(list.calls.back(), L"clear");
@@ -213,4 +223,20 @@ TEST_F(SelectiveBrowsing, LooksRightWithAnInactiveGroup) {
         Settle(3);
     }
     ApplyUiColorScheme(0);
+}
+
+TEST_F(SelectiveBrowsing, ThePinSwitchesAutoHideAndShowsWhichWayItStands) {
+    StoreDword(L"SBPaneAutoHide", 0);
+    MakePane();
+    Settle(5);
+    CSelectiveBrowsingInfoPane* info = pane->GetInfoPane();
+    ASSERT_NE(info->GetPinButton(), nullptr);
+    // At the strip's right end, inside it.
+    const wxRect pin = info->GetPinButton()->GetRect();
+    EXPECT_EQ(pin.GetRight(), info->GetClientSize().x - 3);
+    EXPECT_FALSE(pane->IsAutoHide());
+    Click(info, CSelectiveBrowsingInfoPane::kPinId);
+    EXPECT_TRUE(pane->IsAutoHide());
+    Click(info, CSelectiveBrowsingInfoPane::kPinId);
+    EXPECT_FALSE(pane->IsAutoHide());
 }

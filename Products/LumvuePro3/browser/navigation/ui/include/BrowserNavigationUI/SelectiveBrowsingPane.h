@@ -33,6 +33,8 @@ public:
     void UpdatePinIcon();
     CButtonST* GetPinButton() const { return m_pin; }
     void ApplyColors();
+    // Places the text and the pin in `size`.
+    void LayOut(const wxSize& size);
 
 private:
     void OnSize(wxSizeEvent& event);
