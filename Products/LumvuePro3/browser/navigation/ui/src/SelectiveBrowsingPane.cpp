@@ -45,7 +45,7 @@ wxString CSelectiveBrowsingInfoPane::GetText() const { return m_text->GetLabelTe
 
 void CSelectiveBrowsingInfoPane::UpdatePinIcon() {
     if (!m_pin) return;
-    m_pin->SetIcon(m_pinned && m_pinned() ? kPinnedIcon : kAutoHideIcon);
+    m_pin->SetIcon(m_pinned && m_pinned() ? kPinnedIcon : kAutoHideIcon, 16, 16);
     m_pin->Refresh();
 }
 

@@ -90,6 +90,16 @@ protected:
 
     void SetUp() override {
         UseTestBundle();
+        // The whole bundle, for the pin's icons too.
+        static const ResourceModule* const full = [] {
+            auto* module = new ResourceModule;
+            std::wstring error;
+            EXPECT_TRUE(LoadResourceFiles(LUMVUE_RESOURCES, *module, error));
+            EXPECT_TRUE(LoadStringTableFile(std::filesystem::path(LUMVUE_RESOURCES) / "strings.txt", *module, error));
+            return module;
+        }();
+        saved = GetDefaultResourceModule();
+        SetDefaultResourceModule(full);
         UsePrivateRegistry();
         ApplyUiColorScheme(0);
         frame = new wxFrame(nullptr, wxID_ANY, "selective browsing", wxPoint(0, 0), wxSize(400, 420));
@@ -99,7 +109,9 @@ protected:
     void TearDown() override {
         frame->Destroy();
         Settle(3);
+        SetDefaultResourceModule(saved);
     }
+    const ResourceModule* saved = nullptr;
     void MakePane() {
         pane = new CSelectiveBrowsingPane(frame, content, kKey);
         pane->Attach(nullptr, nullptr, &list);
@@ -207,6 +219,8 @@ TEST_F(SelectiveBrowsing, StoredWidthAndAutoHideAreReadBackAndWritten) {
 }
 
 TEST_F(SelectiveBrowsing, LooksRightWithAnInactiveGroup) {
+    StoreDword(L"SBPaneWidth", 120);
+    StoreDword(L"SBPaneAutoHide", 0);
     for (int scheme : {0, 2}) {
         ApplyUiColorScheme(scheme);
         MakePane();
