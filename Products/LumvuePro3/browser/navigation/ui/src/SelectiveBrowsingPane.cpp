@@ -115,3 +115,17 @@ void CSelectiveBrowsingPane::OnSize(wxSizeEvent& event) {
     m_info->Show(open);
     m_tree->Show(open);
 }
+
+bool CSelectiveBrowsingPane::SlideStep(BasePaneState::Timer timer) {
+    wxRect rect = GetRect();
+    if (timer == BasePaneState::kExpandTimer) {
+        if (rect.width >= GetWidth()) return false;
+        rect.width = std::min(rect.width + kSlideStep, GetWidth());
+    } else {
+        if (rect.width <= kStrip) return false;
+        rect.width = std::max(rect.width - kSlideStep, int(kStrip));
+    }
+    SetSize(rect);  // the left edge stays
+    Raise();        // over the list while it is open
+    return true;
+}

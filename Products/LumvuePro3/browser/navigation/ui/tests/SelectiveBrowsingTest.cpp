@@ -254,3 +254,40 @@ TEST_F(SelectiveBrowsing, ThePinSwitchesAutoHideAndShowsWhichWayItStands) {
     Click(info, CSelectiveBrowsingInfoPane::kPinId);
     EXPECT_FALSE(pane->IsAutoHide());
 }
+
+TEST_F(SelectiveBrowsing, AnAutoHidePaneSlidesOpenAndClosedInStepsOneAtATime) {
+    StoreDword(L"SBPaneWidth", 120);
+    StoreDword(L"SBPaneAutoHide", 1);
+    MakePane();
+    CSelectiveBrowsingPane* other = new CSelectiveBrowsingPane(frame, content, kKey);
+    other->SetSize(0, 0, 7, 400);
+    pane->SetSize(0, 0, 7, 400);
+    std::vector<int> widths;
+    pane->Bind(wxEVT_SIZE, [&](wxSizeEvent& e) {
+        if (widths.empty() || widths.back() != e.GetSize().x) widths.push_back(e.GetSize().x);
+        e.Skip();
+    });
+    // The cursor rests on the pane's strip: it opens.
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(pane->ClientToScreen(wxPoint(3, 200)));
+    Settle(3);
+    pane->StartExpanding();
+    // While it slides the other pane stays where it is.
+    other->StartExpanding();
+    auto waitForWidth = [&](int width) {
+        for (int i = 0; i < 400 && pane->GetSize().x != width; ++i) Settle(2);
+        return pane->GetSize().x;
+    };
+    EXPECT_EQ(waitForWidth(120), 120);
+    EXPECT_EQ(widths, (std::vector<int>{57, 107, 120}));
+    EXPECT_EQ(other->GetSize().x, 7);
+    // Outside it, the first check after 1200 ms closes it in steps again.
+    widths.clear();
+    mouse.MouseMove(frame->ClientToScreen(wxPoint(390, 410)));
+    EXPECT_EQ(waitForWidth(7), 7);
+    EXPECT_EQ(widths, (std::vector<int>{70, 20, 7}));
+    // The step after the last ends the slide: another pane may slide again.
+    for (int i = 0; i < 200 && !pane->State().IsCollapsed(); ++i) Settle(2);
+    EXPECT_TRUE(pane->State().IsCollapsed());
+    other->Destroy();
+}

@@ -63,6 +63,12 @@ public:
     // The width it takes while collapsed.
     static int GetCollapsedWidth() { return kStrip; }
 
+    static constexpr int kSlideStep = 50;
+
+protected:
+    // Opens and closes over the list in steps of 50 pixels.
+    bool SlideStep(BasePaneState::Timer timer) override;
+
 private:
     void OnSize(wxSizeEvent& event);
 
