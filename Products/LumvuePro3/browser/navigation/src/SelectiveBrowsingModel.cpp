@@ -204,6 +204,41 @@ std::vector<std::wstring> SelectiveBrowsingModel::SubgroupLines(const SelectiveB
     return {FormatCaption(L"[%d] %s", {count, CaptionString(one)})};
 }
 
+std::wstring SelectiveBrowsingModel::TipOf(int32_t kind, const SelectiveBrowsingEntry* entry) {
+    std::wstring tip;
+    const auto explained = [&](uint32_t what, const std::wstring& text, uint32_t click) {
+        return FormatCaption(L"%s: %s\r\n\r\n%s", {CaptionString(what), text, CaptionString(click)});
+    };
+    switch (kind) {
+    case kSBFoldersHeader: tip = CaptionString(16); break;
+    case kSBCategoriesHeader: tip = CaptionString(17); break;
+    case kSBDatesHeader: tip = CaptionString(18); break;
+    case kSBRatings: tip = CaptionString(24); break;
+    case kSBCategories: tip = CaptionString(23); break;
+    case kSBMetadata: tip = CaptionString(174); break;
+    case kSBFolder:
+        if (entry && !entry->folder.IsNull()) tip = explained(kFolder, entry->folder->GetPath(), 19);
+        break;
+    case kSBImageWell:
+    case kSBUncategorized:
+    case kSBCategory:
+        if (entry) tip = explained(kCategory, entry->text, 20);
+        break;
+    case kSBRating:
+        if (entry) tip = explained(kRating, entry->text, 21);
+        break;
+    case kSBDateRange:
+        if (entry) tip = explained(kDateRange, entry->text, 22);
+        break;
+    case kSBMetadataValue:
+        if (entry) tip = explained(kMetadataValue, entry->text, 175);
+        break;
+    default: break;  // the embedding and tagged flags have no tip
+    }
+    if (tip.size() > kTipLength) tip.resize(kTipLength);
+    return tip;
+}
+
 std::wstring SelectiveBrowsingDateText(const CCalendarDateRange& range, bool twentyFourHours) {
     CDBTimestamp start, end;
     range.GetStartDate(start);

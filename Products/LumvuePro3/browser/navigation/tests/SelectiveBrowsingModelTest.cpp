@@ -181,3 +181,18 @@ TEST(SelectiveBrowsingModel, RemovingTheLastCategoryRemovesItsSubgroup) {
     ASSERT_EQ(model.Entries(kSBCategoriesHeader).size(), 1u);
     EXPECT_EQ(model.Entries(kSBCategoriesHeader)[0].kind, kSBImageWell);
 }
+
+TEST(SelectiveBrowsingModel, TipsSayWhatAnEntryIsAndAreCutToTheirBuffer) {
+    Strings strings;
+    SelectiveBrowsingEntry folder;
+    folder.kind = kSBFolder;
+    folder.folder = Folder(L"/photos/Beach");
+    EXPECT_EQ(SelectiveBrowsingModel::TipOf(kSBFolder, &folder),
+              L"folder: /photos/Beach\r\n\r\nClick to select this folder's items in the list.");
+    EXPECT_EQ(SelectiveBrowsingModel::TipOf(kSBDatesHeader, nullptr), L"The date ranges the view combines");
+    EXPECT_EQ(SelectiveBrowsingModel::TipOf(kSBTagged, nullptr), L"");
+    SelectiveBrowsingEntry deep;
+    deep.kind = kSBFolder;
+    deep.folder = Folder(L"/" + std::wstring(600, L'd') + L"/x");
+    EXPECT_EQ(SelectiveBrowsingModel::TipOf(kSBFolder, &deep).size(), SelectiveBrowsingModel::kTipLength);
+}

@@ -85,6 +85,10 @@ public:
     bool IsEntryActive(int32_t kind) const;
     // The header an entry kind sits under.
     static int32_t HeaderOf(int32_t kind);
+    // The tip of a header (kind 0 to 2, `entry` null) or an entry: what it is and what a click
+    // does; at most kTipLength characters.
+    static constexpr size_t kTipLength = 519;
+    static std::wstring TipOf(int32_t kind, const SelectiveBrowsingEntry* entry);
     // The number of entries the header counts (the categories group counts its leaves).
     int32_t CountOf(int32_t header) const;
 

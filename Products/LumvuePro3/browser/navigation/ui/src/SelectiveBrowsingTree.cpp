@@ -42,6 +42,10 @@ CSelectiveBrowsingTree::CSelectiveBrowsingTree(wxWindow* parent, Observable* fra
     SetTreeLineColour(UiColour(GetUiTreeLineColor()));
     SetBackgroundColour(UiColour(GetUiTreeBackColor()));
     EnableSelectionVeto();
+    SetRowTooltipProvider([this](const TreeItem& item) {
+        const Row* row = RowOf(item);
+        return row ? wxString(SelectiveBrowsingModel::TipOf(row->kind, row->entry)) : wxString();
+    });
     if (m_frame) m_frame->AddObserver(this);
     ReadFilter();
 }
