@@ -70,10 +70,9 @@ int32_t CSelectiveBrowsingTree::Update(Observable*, UpdateType* update) {
         CallAfter([alive = m_alive, this] {
             if (*alive) Refresh(false);
         });
-    } else if (ChangesSelection(update->kind) && !m_readPosted) {
+    } else if (ChangesSelection(update->kind) && !m_readPosted.exchange(true)) {
         // The filter has its new selection once the notification returns; the tree copies it on
         // its own thread, once for a burst of notifications.
-        m_readPosted = true;
         CallAfter([alive = m_alive, this] {
             if (!*alive) return;
             m_readPosted = false;

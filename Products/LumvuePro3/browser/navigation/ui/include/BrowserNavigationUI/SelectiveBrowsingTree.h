@@ -5,6 +5,7 @@
 // each of its notifications (posted to the window, whatever thread sent them).
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,6 @@ private:
     std::vector<std::unique_ptr<Row>> m_rows;
     TreeItem m_headers[3];
     TreeItem m_current;
-    bool m_readPosted = false;
+    std::atomic<bool> m_readPosted{false};  // set by the notifying thread, cleared on the window's
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
