@@ -31,27 +31,28 @@ bool ReadDword(HKEY key, const wchar_t* name, DWORD& value) {
 
 }  // namespace
 
-TocPaneSettings ReadTocPaneSettings(const std::wstring& keyPath) {
+TocPaneSettings ReadTocPaneSettings(const std::wstring& keyPath, const wchar_t* widthValue, const wchar_t* autoHideValue) {
     TocPaneSettings settings;
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return settings;
     DWORD value = 0;
     // Read as the stored signed number: a huge DWORD is no wide pane.
-    if (ReadDword(key, L"TOCPaneWidth", value)) settings.width = std::max(int(int32_t(value)), kCollapsedPaneWidth);
-    if (ReadDword(key, L"TOCPaneAutoHide", value)) settings.autoHide = value != 0;
+    if (ReadDword(key, widthValue, value)) settings.width = std::max(int(int32_t(value)), kCollapsedPaneWidth);
+    if (ReadDword(key, autoHideValue, value)) settings.autoHide = value != 0;
     RegCloseKey(key);
     return settings;
 }
 
-bool WriteTocPaneSettings(const std::wstring& keyPath, const TocPaneSettings& settings) {
+bool WriteTocPaneSettings(const std::wstring& keyPath, const TocPaneSettings& settings, const wchar_t* widthValue,
+                          const wchar_t* autoHideValue) {
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
         ERROR_SUCCESS)
         return false;
     const DWORD width = DWORD(settings.width), autoHide = settings.autoHide ? 1 : 0;
-    const bool ok = RegSetValueExW(key, L"TOCPaneWidth", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&width),
+    const bool ok = RegSetValueExW(key, widthValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&width),
                                    sizeof(width)) == ERROR_SUCCESS &&
-                    RegSetValueExW(key, L"TOCPaneAutoHide", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&autoHide),
+                    RegSetValueExW(key, autoHideValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&autoHide),
                                    sizeof(autoHide)) == ERROR_SUCCESS;
     RegCloseKey(key);
     return ok;

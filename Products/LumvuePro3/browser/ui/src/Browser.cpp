@@ -132,6 +132,7 @@ MenuModel SkeletonMenus() {
         if (pane.privateOnly && !privateFolders) continue;
         view.push_back(check(pane.toggleCommand, paneItems.at(pane.toggleCommand)));
     }
+    view.push_back(check(kViewSelectiveBrowsingCommand, L"Se&lective Browsing"));
     view.push_back(MenuItem::Popup(L"B&ars", {check(kViewMenuBarCommand, L"&Menu Bar"),
                                               check(kViewToolBarCommand, L"&Tool Bar"),
                                               check(kViewStatusBarCommand, L"&Status Bar"),
@@ -338,7 +339,7 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
     browseWindow_ = reinterpret_cast<void*>(uintptr_t(windowId));
     // The view filter lists through this manager and reports to the frame's window.
     if (browseManager_)
-        m_viewFilter->Init(this, &m_viewFilterList, browseWindow_, nullptr, m_viewFilterCtrl);
+        m_viewFilter->Init(this, &m_viewFilterList, browseWindow_, &m_viewFilterFrame, m_viewFilterCtrl);
     else
         m_viewFilter->AttachToManager(nullptr);
     imageCache_ = dataManager_ && browseManager_ ? imageCache : nullptr;
@@ -757,6 +758,7 @@ void CBrowser::AttachFileListController() {
     fileListController_ = std::move(controller);
     AddObserver(fileListController_.get());
     m_scanRanges.SetController(fileListController_.get());
+    SyncSelectiveBrowsingPane();
 }
 
 CDirRefTable CBrowser::ListedItems() const {

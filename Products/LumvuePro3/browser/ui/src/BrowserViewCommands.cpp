@@ -14,7 +14,9 @@
 #include "ChromeUI/LumvueMenuBar.h"
 #include "Data/DataManager.h"
 #include "FileList/AdvancedFileListView.h"
+#include "BrowserNavigationUI/SelectiveBrowsingPane.h"
 #include "FileListUI/FileListController.h"
+#include "FileListUI/FileListWindows.h"
 #include "Data/MetadataHandler.h"
 #include "Options/FileListOptions.h"
 #include "Options/Options.h"
@@ -166,8 +168,40 @@ void CBrowser::FillViewMenus() {
     strip_->SetMenus(std::move(menus));
 }
 
+void CBrowser::ToggleSelectiveBrowsing() {
+    if (!m_viewFilter->IsStarted()) return;
+    // The combination starts from what the view lists now.
+    m_viewFilterFrame.folders.RemoveAll();
+    m_viewFilter->GetFolders(m_viewFilterFrame.folders, false);
+    m_viewFilterFrame.categories.clear();
+    m_viewFilter->GetCategories(m_viewFilterFrame.categories);
+    m_viewFilterFrame.ratings = m_viewFilter->GetRatings();
+    m_viewFilterFrame.values.clear();
+    m_viewFilter->GetMetadataValues(m_viewFilterFrame.values);
+    m_viewFilterFrame.browsingType = m_viewFilter->GetBrowsingType();
+    m_viewFilterFrame.ranges.clear();
+    m_viewFilter->GetDateRanges(m_viewFilterFrame.ranges);
+    m_viewFilter->ToggleCombinedMode(true);
+    SyncSelectiveBrowsingPane();
+}
+
+void CBrowser::SyncSelectiveBrowsingPane() {
+    FileListWindows* windows = fileListController_ ? fileListController_->GetWindows() : nullptr;
+    if (!windows || !windows->selectiveBrowsing) return;
+    windows->selectiveBrowsing->Attach(this, m_viewFilter.get(), fileListController_.get());
+    windows->selectiveBrowsing->SetShownByFilter(m_viewFilter->IsCombined());
+    fileListController_->RelayoutWrapper();
+}
+
 void CBrowser::BindViewCommands() {
     COptions* options = options_.get();
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleSelectiveBrowsing(); }, kViewSelectiveBrowsingCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [this](wxUpdateUIEvent& e) {
+             e.Enable(m_viewFilter->IsStarted() && fileListController_);
+             SetTick(e, m_viewFilter->IsCombined());
+         },
+         kViewSelectiveBrowsingCommand);
     Bind(wxEVT_MENU,
          [this](wxCommandEvent& e) {
              const std::optional<ViewStyleChoice> choice = ViewStyleOfCommand(e.GetId());

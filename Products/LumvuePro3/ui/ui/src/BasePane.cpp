@@ -25,6 +25,8 @@ CBasePane::CBasePane(wxWindow* owner, wxWindow* content)
 
 CBasePane::~CBasePane() {
     for (wxTimer* t : {&m_hoverTimer, &m_expandTimer, &m_closeTimer, &m_collapseTimer}) t->Stop();
+    // A pane that goes during its slide lets the others slide again.
+    if (s_sliding == this) s_sliding = nullptr;
 }
 
 void CBasePane::PaintTo(wxDC& dc, const wxSize& size) {
@@ -57,7 +59,9 @@ void CBasePane::SetAutoHide(bool on) {
 }
 
 void CBasePane::StartExpanding() {
+    if (s_sliding && s_sliding != this) return;
     if (!m_state.StartExpanding()) return;
+    s_sliding = this;
     m_hoverTimer.Stop();
     m_expandTimer.Start(40);
 }
@@ -146,23 +150,31 @@ void CBasePane::OnTimer(wxTimerEvent& event) {
     switch (event.GetId()) {
     case BasePaneState::kHoverTimer:
         // Still resting on the grip: the pane opens.
-        if (m_grip.Contains(ScreenToClient(wxGetMousePosition()))) StartExpanding();
+        if (m_grip.Contains(ScreenToClient(wxGetMousePosition())) && !s_sliding) StartExpanding();
         m_state.CancelHoverWait();
         break;
     case BasePaneState::kExpandTimer:
+        if (SlideStep(BasePaneState::kExpandTimer)) break;
         m_expandTimer.Stop();
+        if (s_sliding == this) s_sliding = nullptr;
         m_state.FinishExpanding();
         m_closeTimer.Start(1200);
         UpdateLayout();
         break;
     case BasePaneState::kCloseTimer:
-        if (!GetScreenRect().Contains(wxGetMousePosition())) {
+        // Not while another pane slides or the grip is dragged.
+        if (!GetScreenRect().Contains(wxGetMousePosition()) && !s_sliding && !m_dragging) {
             m_closeTimer.Stop();
-            m_collapseTimer.Start(50);
+            if (m_state.IsAutoHide()) {
+                s_sliding = this;
+                m_collapseTimer.Start(50);
+            }
         }
         break;
     case BasePaneState::kCollapseTimer:
+        if (SlideStep(BasePaneState::kCollapseTimer)) break;
         m_collapseTimer.Stop();
+        if (s_sliding == this) s_sliding = nullptr;
         m_state.FinishCollapsing();
         if (m_content) m_content->SendSizeEvent();
         break;

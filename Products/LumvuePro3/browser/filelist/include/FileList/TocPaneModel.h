@@ -30,8 +30,11 @@ struct TocPaneSettings {
     bool autoHide = false;
 };
 // Missing values give the defaults; a width below the strip's is raised to it.
-TocPaneSettings ReadTocPaneSettings(const std::wstring& keyPath);
-bool WriteTocPaneSettings(const std::wstring& keyPath, const TocPaneSettings& settings);
+// The selective browsing pane keeps the same two settings under its own value names.
+TocPaneSettings ReadTocPaneSettings(const std::wstring& keyPath, const wchar_t* widthValue = L"TOCPaneWidth",
+                                    const wchar_t* autoHideValue = L"TOCPaneAutoHide");
+bool WriteTocPaneSettings(const std::wstring& keyPath, const TocPaneSettings& settings,
+                          const wchar_t* widthValue = L"TOCPaneWidth", const wchar_t* autoHideValue = L"TOCPaneAutoHide");
 
 // What the sliding asks of its pane.
 class ITocSlideHost {

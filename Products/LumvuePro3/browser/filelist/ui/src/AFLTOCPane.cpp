@@ -5,7 +5,7 @@
 #include "Chrome/UiColorScheme.h"
 #include "ControlsUI/ControlEvents.h"
 #include "FileList/WrapperLayout.h"
-#include "FileListUI/SelectiveBrowsingPane.h"
+#include "BrowserNavigationUI/SelectiveBrowsingPane.h"
 #include "Foundation/ResourceModule.h"
 
 namespace {
@@ -39,7 +39,7 @@ CAFLTOCPane::CAFLTOCPane(wxWindow* wrapper, wxWindow* list, std::wstring keyPath
     m_slide.SetAutoHide(settings.autoHide);
     SetWidth(settings.width);
     m_info = new CSelectiveBrowsingInfoPane(this, kInfoPaneId);
-    m_info->SetCaption(wxString(LoadResourceString(nullptr, kCaptionString)));
+    m_info->SetText(wxString(LoadResourceString(nullptr, kCaptionString)));
     m_info->Show();
     m_toc = new CTOCListBox(this, this, this);
     m_toc->SetSize(0, 0, 10, 10);

@@ -118,6 +118,12 @@ bool CFileListController::MatchesCriterion(const DirEntryRefCountPtr& item, int 
 // ---------------------------------------------------------------- selection commands
 
 void CFileListController::SelectByCriterion(int kind, int value, bool scrollToFirst) {
+    SelectWhere([this, kind, value](const DirEntryRefCountPtr& item) { return MatchesCriterion(item, kind, value); },
+                scrollToFirst);
+}
+
+void CFileListController::SelectWhere(const std::function<bool(const DirEntryRefCountPtr&)>& match,
+                                      bool scrollToFirst) {
     if (!m_list) return;
     bool scrolled = !scrollToFirst;
     std::vector<int32_t> rows;
@@ -126,9 +132,9 @@ void CFileListController::SelectByCriterion(int kind, int value, bool scrollToFi
         for (int i = 0; i < count; ++i) {
             const DirEntryRefCountPtr item = m_groups.GetItem(g, i);
             if (!item || !m_rowMap.Lookup(item->GetUniqueID(), rows)) continue;
-            const bool match = MatchesCriterion(item, kind, value);
-            for (int32_t row : rows) m_list->SetItemState(row, match ? IFileListView::kSelected : 0, IFileListView::kSelected);
-            if (match && !scrolled && !rows.empty()) {
+            const bool matched = match(item);
+            for (int32_t row : rows) m_list->SetItemState(row, matched ? IFileListView::kSelected : 0, IFileListView::kSelected);
+            if (matched && !scrolled && !rows.empty()) {
                 m_list->EnsureVisible(rows.front());
                 scrolled = true;
             }
@@ -136,6 +142,20 @@ void CFileListController::SelectByCriterion(int kind, int value, bool scrollToFi
     }
     m_list->PostSelectionChanged(-1, true);
     m_list->PostRefresh();
+}
+
+void CFileListController::SelectItemsOfFolder(const DirEntryRefCountPtr& folder) {
+    if (folder.IsNull()) return;
+    const std::filesystem::path parent = std::filesystem::path(folder->GetPath()).lexically_normal();
+    SelectWhere(
+        [&parent](const DirEntryRefCountPtr& item) {
+            return std::filesystem::path(item->GetPath()).lexically_normal().parent_path() == parent;
+        },
+        true);
+}
+
+void CFileListController::ClearMatchSelection() {
+    SelectWhere([](const DirEntryRefCountPtr&) { return false; }, false);
 }
 
 void CFileListController::InvertSelection() {

@@ -19,7 +19,7 @@
 #include "FileList/TocPaneModel.h"
 #include "FileListUI/AFLTOCPane.h"
 #include "FileListUI/FileListController.h"
-#include "FileListUI/SelectiveBrowsingPane.h"
+#include "BrowserNavigationUI/SelectiveBrowsingPane.h"
 #include "FileListUI/ThumbSizeCtrl.h"
 #include "FileListUI/ViewPane2.h"
 #include "FileListUI/WrapperWnd.h"
@@ -126,7 +126,7 @@ bool CFileListController::CreateWindows(wxWindow* area, wxWindow* frameRecordWin
         return false;
     }
     w.viewPane = new CViewPane2(w.wrapper, std::move(setup.makePreview));
-    w.selectiveBrowsing = new CSelectiveBrowsingPane(w.wrapper, w.list);
+    w.selectiveBrowsing = new CSelectiveBrowsingPane(w.wrapper, w.list, setup.keyPath);
     FileListWindows* windows = m_windows.get();
     w.toc = new CAFLTOCPane(w.wrapper, w.list, setup.keyPath, [windows](int row) {
         if (windows->owner) windows->owner->SelectAndFocusRow(row);

@@ -12,7 +12,7 @@
 #include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/ControlEvents.h"
 #include "FileListUI/AFLTOCPane.h"
-#include "FileListUI/SelectiveBrowsingPane.h"
+#include "BrowserNavigationUI/SelectiveBrowsingPane.h"
 #include "FileListUI/ThumbSizeCtrl.h"
 #include "Options/FileListOptions.h"
 #include "Options/Options.h"
@@ -84,7 +84,7 @@ WrapperLayoutInput CWrapperWnd::LayoutInput() const {
     in.filmstripRowHeight = m_filmstripRow ? m_filmstripRow() : 0;
     if (c.selectiveBrowsing) {
         in.selectiveBrowsing.present = true;
-        in.selectiveBrowsing.shownByFilter = false;  // combined browsing is not offered yet
+        in.selectiveBrowsing.shownByFilter = c.selectiveBrowsing->IsShownByFilter();
         in.selectiveBrowsing.collapsed = c.selectiveBrowsing->IsAutoHide();
         in.selectiveBrowsing.width = c.selectiveBrowsing->GetWidth();
     }

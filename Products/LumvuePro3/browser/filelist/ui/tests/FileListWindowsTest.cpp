@@ -25,7 +25,7 @@
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListController.h"
 #include "FileListUI/FileListWindows.h"
-#include "FileListUI/SelectiveBrowsingPane.h"
+#include "BrowserNavigationUI/SelectiveBrowsingPane.h"
 #include "FileListUI/ThumbSizeCtrl.h"
 #include "FileListUI/ViewPane2.h"
 #include "FileListUI/WrapperWnd.h"

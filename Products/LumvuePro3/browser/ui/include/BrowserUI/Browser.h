@@ -104,6 +104,8 @@ inline constexpr int kPathBoxListCommand = 2194;
 inline constexpr int kViewResetCommand = 2107, kViewResetCommand2 = 21781, kSecondWorkspaceCommand = 21782;
 inline constexpr int kWorkspacesCommand = 2101, kWorkspacesCommand2 = 21780;
 inline constexpr int kTabCommand = 2235, kShiftTabCommand = 2229;
+// The View menu's selective browsing (the view filter's combined mode with its pane).
+inline constexpr int kViewSelectiveBrowsingCommand = 2437;
 // The background engine's change notice (WM_APP + 400) and the gallery's burn request (WM_APP + 14,
 // a GalleryFolderPayload).
 inline constexpr int kBackgroundEngineMessage = 33168;
@@ -457,7 +459,26 @@ private:
         void PostListChanged(int32_t wparam) override;
         CBrowser& frame;
     };
+    // What the view filter takes into its combined mode: the selection it listed before.
+    struct ViewFilterFrame : IViewFilterFrame {
+        void CollectPaneFolders(CDirRefTable& out) override { out = folders; }
+        void CollectPaneCategories(std::vector<CCategory>& c, std::vector<int32_t>& r, CViewFilter::ValueTable& v,
+                                   int32_t& type) override {
+            c = categories, r = ratings, v = values, type = browsingType;
+        }
+        void CollectPaneDateRanges(std::vector<CCalendarDateRange>& out) override { out = ranges; }
+        CDirRefTable folders;
+        std::vector<CCategory> categories;
+        std::vector<int32_t> ratings;
+        CViewFilter::ValueTable values;
+        int32_t browsingType = 0;
+        std::vector<CCalendarDateRange> ranges;
+    };
     void SearchListed();
+    // The View menu's selective browsing: the view combines what it lists now (or stops), and
+    // the selective browsing pane shows while it combines.
+    void ToggleSelectiveBrowsing();
+    void SyncSelectiveBrowsingPane();
     // The browsed folders become the view filter's; false when it lists none.
     bool FollowViewFilter();
     // Mouse buttons 4 and 5 over any window of the frame.
@@ -553,6 +574,7 @@ private:
     CThreadStore m_threadStore;
     // Made with the frame and bound to its managers when they are attached; goes before them.
     ViewFilterList m_viewFilterList{*this};
+    ViewFilterFrame m_viewFilterFrame;
     std::unique_ptr<HistoryButtons> m_historyButtons;
     std::unique_ptr<CViewFilter> m_viewFilter = std::make_unique<CViewFilter>();
     CViewFilterCtrl* m_viewFilterCtrl = nullptr;  // a window of the file-list area

@@ -34,6 +34,11 @@ protected:
     // The pane's new rectangle in auto-hide mode; true asks the content to lay out when a
     // collapse ends.
     virtual bool AdjustLayout(const wxRect&) { return false; }
+    // One step of an auto-hide slide, on the expanding or the collapsing timer; true while the
+    // slide goes on. The default slides in one step.
+    virtual bool SlideStep(BasePaneState::Timer) { return false; }
+    // A slide of any base pane runs (one at a time in the whole program).
+    static bool IsSlideRunning() { return s_sliding != nullptr; }
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -53,4 +58,5 @@ private:
     int m_lastX = 0;
     wxOverlay m_overlay;
     wxTimer m_hoverTimer, m_expandTimer, m_closeTimer, m_collapseTimer;
+    static inline CBasePane* s_sliding = nullptr;  // the pane whose slide runs; user-interface thread
 };

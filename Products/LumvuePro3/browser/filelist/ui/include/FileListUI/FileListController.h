@@ -33,6 +33,7 @@
 #include "FileListUI/AFLThumbnailController.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListControllerBase.h"
+#include "BrowserNavigationUI/SelectiveBrowsingTree.h"
 #include "FileList/FileListViewFilter.h"
 #include "Foundation/Observer.h"
 
@@ -69,7 +70,8 @@ class CFileListController : public Observer,
                             public IAFLThumnailController,
                             public IFileListStateHost,
                             public IAdvancedFileListOwner,
-                            public CMyDropTargetHandler {
+                            public CMyDropTargetHandler,
+                            public ISelectiveBrowsingTarget {
 public:
     // The "selection kind" answers.
     enum { kNoSelection = -1, kOneItem = 0, kSeveralItems = 1 };
@@ -280,7 +282,19 @@ public:
     bool MatchesCriterion(const DirEntryRefCountPtr& item, int kind, int value);
     void SelectAllFiles() { SelectByCriterion(kNotFolder, 0, false); }
     void SelectAllImages() { SelectByCriterion(kImage, 0, false); }
-    void SelectByRating(int rating) { SelectByCriterion(kRating, rating, false); }
+    void SelectByRating(int rating) override { SelectByCriterion(kRating, rating, false); }
+    // ISelectiveBrowsingTarget: the selective browsing pane's entries select their items.
+    // The items listed directly in `folder`.
+    void SelectItemsOfFolder(const DirEntryRefCountPtr& folder) override;
+    void SelectMatchingItems(int criterion, int value) override { SelectByCriterion(criterion, value, true); }
+    // The catalog's category, date and metadata matches are not read by the list: these select
+    // nothing new and leave the selection as it is.
+    void SelectByCategories(const std::vector<CCategory>&, int) override {}
+    void SelectByDateRange(const CCalendarDateRange&) override {}
+    void SelectByMetadataValue(const CMetadataValueNode&) override {}
+    void ClearMatchSelection() override;
+    // Selects the rows whose item passes `match` and unselects the others.
+    void SelectWhere(const std::function<bool(const DirEntryRefCountPtr&)>& match, bool scrollToFirst);
     void SelectTagged() { SelectByCriterion(kTagged, 0, false); }
     void InvertSelection();
     int GetContextMenuId() override { return kContextMenu; }

@@ -1,0 +1,264 @@
+#include "BrowserNavigationUI/SelectiveBrowsingTree.h"
+
+#include <wx/dc.h>
+#include <wx/settings.h>
+
+#include "BrowserNavigation/CatalogRequest.h"
+#include "BrowserNavigation/ViewFilter.h"
+#include "Chrome/UiColorScheme.h"
+#include "ChromeUI/UiDrawing.h"
+#include "Foundation/NumberFormat.h"
+#include "Notify/UpdateKinds.h"
+
+namespace {
+
+// The notifications after which the selection may differ: folders listed (18), a history item
+// made current (21), date ranges (26), categories dropped or listed (41, 42); 40 repaints.
+bool ChangesSelection(int32_t kind) { return kind == 18 || kind == 21 || kind == 26 || kind == 41 || kind == 42; }
+
+bool IsHeader(int32_t kind) { return kind >= kSBFoldersHeader && kind <= kSBDatesHeader; }
+bool IsSubgroup(int32_t kind) { return kind == kSBRatings || kind == kSBCategories || kind == kSBMetadata; }
+
+// A locale without morning and afternoon markers writes hours in the 24-hour clock.
+bool LocaleUses24Hours() {
+    SYSTEMTIME noon{};
+    noon.wYear = 2000;
+    noon.wMonth = 1;
+    noon.wDay = 1;
+    noon.wHour = 12;
+    return FormatTimePattern(L"tt", noon, GetUserLocale()).empty();
+}
+
+}  // namespace
+
+CSelectiveBrowsingTree::CSelectiveBrowsingTree(wxWindow* parent, Observable* frame, const CViewFilter* filter,
+                                               ISelectiveBrowsingTarget* target)
+    : CTreeCtrl(parent, kId, wxDefaultPosition, wxDefaultSize, wxDV_VARIABLE_LINE_HEIGHT | wxBORDER_NONE),
+      m_frame(frame), m_filter(filter), m_target(target) {
+    SetName("SelectiveBrowsingTree");
+    SetItemHeight(kRowHeight);
+    SetTreeBackColour(UiColour(GetUiTreeBackColor()));
+    SetTreeTextColour(UiColour(GetUiTreeTextColor()));
+    SetTreeLineColour(UiColour(GetUiTreeLineColor()));
+    SetBackgroundColour(UiColour(GetUiTreeBackColor()));
+    EnableSelectionVeto();
+    SetRowTooltipProvider([this](const TreeItem& item) {
+        const Row* row = RowOf(item);
+        return row ? wxString(SelectiveBrowsingModel::TipOf(row->kind, row->entry)) : wxString();
+    });
+    if (m_frame) m_frame->AddObserver(this);
+    ReadFilter();
+}
+
+CSelectiveBrowsingTree::~CSelectiveBrowsingTree() {
+    *m_alive = false;
+    if (m_frame) m_frame->RemoveObserver(this);
+}
+
+void CSelectiveBrowsingTree::Attach(Observable* frame, const CViewFilter* filter, ISelectiveBrowsingTarget* target) {
+    if (m_frame) m_frame->RemoveObserver(this);
+    m_frame = frame;
+    m_filter = filter;
+    m_target = target;
+    if (m_frame) m_frame->AddObserver(this);
+    ReadFilter();
+}
+
+int32_t CSelectiveBrowsingTree::Update(Observable*, UpdateType* update) {
+    if (!update) return 0;
+    if (update->kind == 40) {
+        CallAfter([alive = m_alive, this] {
+            if (*alive) Refresh(false);
+        });
+    } else if (ChangesSelection(update->kind) && !m_readPosted.exchange(true)) {
+        // The filter has its new selection once the notification returns; the tree copies it on
+        // its own thread, once for a burst of notifications.
+        CallAfter([alive = m_alive, this] {
+            if (!*alive) return;
+            m_readPosted = false;
+            ReadFilter();
+        });
+    }
+    return 0;
+}
+
+void CSelectiveBrowsingTree::ReadFilter() {
+    if (m_filter) {
+        m_model.SetMode(m_filter->GetMode());
+        CDirRefTable folders;
+        m_filter->GetFolders(folders, true);
+        m_model.SetFolders(folders);
+        // The getters leave out what the mode does not list; the pane shows every part.
+        std::vector<CCategory> categories;
+        CViewFilter::ValueTable values;
+        std::vector<CCalendarDateRange> ranges;
+        m_filter->GetCategories(categories);
+        m_filter->GetMetadataValues(values);
+        m_filter->GetDateRanges(ranges);
+        m_model.SetCategories(m_filter->GetBrowsingType(), categories, m_filter->GetRatings(), values);
+        m_model.SetDateRanges(ranges, LocaleUses24Hours());
+    }
+    ShowModel();
+}
+
+TreeItem CSelectiveBrowsingTree::AddRow(const TreeItem& parent, Row row, const wxString& text, int rows) {
+    m_rows.push_back(std::make_unique<Row>(row));
+    TreeItemSpec spec;
+    spec.text = text;
+    spec.data = reinterpret_cast<uintptr_t>(m_rows.back().get());
+    spec.integral = rows;
+    return InsertItem(spec, parent);
+}
+
+void CSelectiveBrowsingTree::ShowModel() {
+    SetRedraw(false);
+    m_current = {};
+    DeleteAllItems();
+    m_rows.clear();
+    for (int header = 0; header < 3; ++header) {
+        m_headers[header] = AddRow({}, Row{header, header, nullptr}, wxString(), 2);
+        for (const SelectiveBrowsingEntry& e : m_model.Entries(header)) {
+            const int lines = IsSubgroup(e.kind) ? int(m_model.SubgroupLines(e).size()) : 1;
+            const TreeItem item = AddRow(m_headers[header], Row{e.kind, header, &e}, e.text, lines);
+            for (const SelectiveBrowsingEntry& child : e.children)
+                AddRow(item, Row{child.kind, header, &child}, child.text, 1);
+            if (!e.children.empty()) Expand(item);
+        }
+        Expand(m_headers[header]);
+    }
+    SetRedraw(true);
+    Refresh(false);
+}
+
+const CSelectiveBrowsingTree::Row* CSelectiveBrowsingTree::RowOf(const TreeItem& item) const {
+    return item.IsOk() ? reinterpret_cast<const Row*>(GetItemData(item)) : nullptr;
+}
+
+const SelectiveBrowsingEntry* CSelectiveBrowsingTree::GetCurrentEntry() const {
+    const Row* row = RowOf(m_current);
+    return row ? row->entry : nullptr;
+}
+
+TreeItem CSelectiveBrowsingTree::FindEntry(const wxString& text) const {
+    for (const TreeItem& header : m_headers) {
+        for (TreeItem item = GetChildItem(header); item; item = GetNextSiblingItem(item)) {
+            if (GetItemText(item) == text) return item;
+            for (TreeItem child = GetChildItem(item); child; child = GetNextSiblingItem(child))
+                if (GetItemText(child) == text) return child;
+        }
+    }
+    return {};
+}
+
+void CSelectiveBrowsingTree::SetCurrent(const TreeItem& item) {
+    if (item == m_current) return;
+    m_current = item;
+    Refresh(false);
+}
+
+wxRect CSelectiveBrowsingTree::GlyphRect(const TreeItem& item, const Row& row) const {
+    const wxRect rect = GetItemRect(item);
+    const int left = IsHeader(row.kind) ? rect.x + 4 : rect.x + 12;
+    return wxRect(left, rect.y + rect.height / 2 - 8, 16, 16);
+}
+
+void CSelectiveBrowsingTree::ClickAt(const wxPoint& point) {
+    const TreeItem item = HitTest(point);
+    const Row* row = RowOf(item);
+    if (!row) {
+        SetCurrent({});
+        if (m_target) m_target->ClearMatchSelection();
+        return;
+    }
+    if (IsHeader(row->kind) || IsSubgroup(row->kind)) {
+        if (GlyphRect(item, *row).Contains(point)) {
+            Expand(item, ExpandCode::Toggle);
+            return;
+        }
+        SetCurrent({});
+        if (m_target) m_target->ClearMatchSelection();
+        return;
+    }
+    SetCurrent(item);
+    Activate(*row);
+}
+
+void CSelectiveBrowsingTree::Activate(const Row& row) {
+    if (!m_target || !row.entry) return;
+    const SelectiveBrowsingEntry& e = *row.entry;
+    switch (e.kind) {
+    case kSBFolder:
+        if (!e.folder.IsNull()) m_target->SelectItemsOfFolder(e.folder);
+        break;
+    case kSBImageWell: m_target->SelectByCategories({}, kQueryImageWell); break;
+    case kSBUncategorized: m_target->SelectByCategories({}, kQueryUncategorized); break;
+    case kSBCategory: m_target->SelectByCategories({e.category}, 0); break;
+    case kSBEmbedPending:
+    case kSBTagged: m_target->SelectMatchingItems(0, 0); break;
+    case kSBRating: m_target->SelectByRating(e.rating); break;
+    case kSBDateRange: m_target->SelectByDateRange(e.range); break;
+    case kSBMetadataValue:
+        if (e.value) m_target->SelectByMetadataValue(*e.value);
+        break;
+    default: break;
+    }
+}
+
+bool CSelectiveBrowsingTree::OnLeftPress(const wxPoint& point, const wxMouseEvent&) {
+    ClickAt(point);
+    return true;  // no native selection or caret
+}
+
+void CSelectiveBrowsingTree::OnDrawItem(TreeDrawItem& draw) {
+    const Row* row = RowOf(draw.item);
+    if (!row || !draw.dc) return;
+    draw.skipDefault = true;
+    wxDC& dc = *draw.dc;
+    const wxRect cell = draw.cell;
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    if (IsHeader(row->kind)) {
+        dc.GradientFillLinear(cell, UiColour(GetUiHeaderTopColor()), UiColour(GetUiHeaderBottomColor()), wxSOUTH);
+        const std::vector<std::wstring> lines = m_model.HeaderLines(row->header);
+        const wxRect text(cell.x + 6, cell.y + 2, std::max(cell.width - 22, 0), cell.height - 4);
+        if (lines.size() == 1) {
+            font.MakeBold();
+            dc.SetFont(font);
+            dc.SetTextForeground(UiColour(GetUiHeaderTextColor()));
+            dc.DrawLabel(lines[0], text, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+        } else {
+            dc.SetFont(font);
+            const wxRect upper(text.x, text.y, text.width, text.height / 2);
+            const wxRect lower(text.x, text.y + text.height / 2, text.width, text.height - text.height / 2);
+            dc.SetTextForeground(UiColour(GetUiHeaderTextColor()));
+            dc.DrawLabel(lines[0], upper, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+            dc.SetTextForeground(UiColour(GetUiTreeGrayTextColor()));
+            dc.DrawLabel(lines[1], lower, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+        }
+        // The header's mark at its right edge.
+        const int right = cell.GetRight(), middle = cell.y + cell.height / 2;
+        const wxPoint mark[3] = {{right - 15, middle - 4}, {right - 10, middle}, {right - 15, middle + 4}};
+        dc.SetPen(wxPen(UiColour(GetUiHeaderTextColor())));
+        dc.SetBrush(wxBrush(UiColour(GetUiHeaderTextColor())));
+        dc.DrawPolygon(3, mark);
+        return;
+    }
+    dc.SetFont(font);
+    const bool active = m_model.IsEntryActive(row->kind);
+    if (IsSubgroup(row->kind)) {
+        dc.SetTextForeground(UiColour(active ? GetUiTreeTextColor() : GetUiTreeGrayTextColor()));
+        const std::vector<std::wstring> lines = m_model.SubgroupLines(*row->entry);
+        wxString text;
+        for (const std::wstring& line : lines) text += (text.empty() ? wxString() : wxString("\n")) + wxString(line);
+        dc.DrawLabel(text, cell, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+        return;
+    }
+    if (draw.item == m_current) {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(UiColour(GetUiTreeSelectionColor())));
+        dc.DrawRectangle(cell);
+    }
+    const bool unresolved = row->entry && row->entry->unresolved;
+    dc.SetTextForeground(UiColour(active && !unresolved ? GetUiTreeTextColor() : GetUiTreeGrayTextColor()));
+    dc.DrawLabel(GetItemText(draw.item), cell.Deflate(2, 0), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+}

@@ -1,0 +1,293 @@
+// The selective browsing pane in a test frame: its clicks asking a recording list for their
+// selections, the header glyph folding a group, the stored width read back, and the pane's picture
+// with an inactive group against its references.
+#include "BrowserNavigationUI/SelectiveBrowsingPane.h"
+#include "BrowserNavigationUI/SelectiveBrowsingTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/uiaction.h>
+
+#include "BrowserNavigation/CatalogRequest.h"
+#include "ControlsUI/ButtonST.h"
+#include "Chrome/UiColorScheme.h"
+#include "ChromeUI/UiDrawing.h"
+#include "Data/DirEntry.h"
+#include "LooksRight.h"
+#include "NavigationTesting.h"
+#include "ReferenceImage.h"
+#include "Registry/RegistryStore.h"
+#include "Registry/Registry.h"
+#include "WindowTesting.h"
+
+namespace {
+
+// A file list that records what the pane asks of it.
+struct RecordingList : ISelectiveBrowsingTarget {
+    std::vector<std::wstring> calls;
+    DirEntryRefCountPtr folder;
+    void SelectItemsOfFolder(const DirEntryRefCountPtr& f) override {
+        folder = f;
+        calls.push_back(L"folder " + f->GetPath());
+    }
+    void SelectByRating(int rating) override { calls.push_back(L"rating " + std::to_wstring(rating)); }
+    void SelectMatchingItems(int criterion, int value) override {
+        calls.push_back(L"match " + std::to_wstring(criterion) + L" " + std::to_wstring(value));
+    }
+    void SelectByCategories(const std::vector<CCategory>& c, int mode) override {
+        calls.push_back(L"categories " + std::to_wstring(c.size()) + L" " + std::to_wstring(mode));
+    }
+    void SelectByDateRange(const CCalendarDateRange&) override { calls.push_back(L"dates"); }
+    void SelectByMetadataValue(const CMetadataValueNode&) override { calls.push_back(L"value"); }
+    void ClearMatchSelection() override { calls.push_back(L"clear"); }
+};
+
+void UsePrivateRegistry() {
+    static const bool done = [] {
+        char pattern[] = "/tmp/lumvue-sb-XXXXXX";
+        ::setenv("LUMVUE_REGISTRY_DIR", ::mkdtemp(pattern), 1);
+        registry::CloseHives();
+        return true;
+    }();
+    (void)done;
+}
+
+constexpr wchar_t kKey[] = L"Software\\Lumvue\\SelectiveBrowsingTest";
+
+void StoreDword(const wchar_t* name, DWORD value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+    RegCloseKey(key);
+}
+
+DirEntryRefCountPtr Folder(const std::wstring& path) {
+    FindData data;
+    data.name = path.substr(path.rfind(L'/') + 1);
+    data.attributes = kAttrDirectory;
+    return DirEntryRefCountPtr(new CDirEntry(path, std::move(data)));
+}
+
+CCategory Named(int64_t id, const wchar_t* name) {
+    CCategory category;
+    category.SetID(id);
+    category.SetName(name);
+    return category;
+}
+
+class SelectiveBrowsing : public ::testing::Test {
+protected:
+    wxFrame* frame = nullptr;
+    wxWindow* content = nullptr;
+    CSelectiveBrowsingPane* pane = nullptr;
+    RecordingList list;
+
+    void SetUp() override {
+        UseTestBundle();
+        // The whole bundle, for the pin's icons too.
+        static const ResourceModule* const full = [] {
+            auto* module = new ResourceModule;
+            std::wstring error;
+            EXPECT_TRUE(LoadResourceFiles(LUMVUE_RESOURCES, *module, error));
+            EXPECT_TRUE(LoadStringTableFile(std::filesystem::path(LUMVUE_RESOURCES) / "strings.txt", *module, error));
+            return module;
+        }();
+        saved = GetDefaultResourceModule();
+        SetDefaultResourceModule(full);
+        UsePrivateRegistry();
+        ApplyUiColorScheme(0);
+        frame = new wxFrame(nullptr, wxID_ANY, "selective browsing", wxPoint(0, 0), wxSize(400, 420));
+        content = new wxWindow(frame, wxID_ANY, wxPoint(200, 0), wxSize(200, 420));
+        frame->Show();
+    }
+    void TearDown() override {
+        frame->Destroy();
+        Settle(3);
+        SetDefaultResourceModule(saved);
+    }
+    const ResourceModule* saved = nullptr;
+    void MakePane() {
+        pane = new CSelectiveBrowsingPane(frame, content, kKey);
+        pane->Attach(nullptr, nullptr, &list);
+        pane->SetSize(0, 0, 200, 400);
+        pane->Show();
+    }
+    // Three folders, two categories and a date range, the dates' mode off.
+    void Fill() {
+        SelectiveBrowsingModel& model = pane->GetTree()->Model();
+        model.SetMode(kModeCombined | kModeFolders | kModeCategories);
+        CDirRefTable folders;
+        folders.Add(Folder(L"/photos/Beach"));
+        folders.Add(Folder(L"/photos/Garden"));
+        model.SetFolders(folders, [](const DirEntryRefCountPtr& f) {
+            return std::optional<SelectiveBrowsingModel::FolderLook>({f->GetName(), -1});
+        });
+        model.SetCategories(0, {Named(1, L"Trip"), Named(2, L"Zoo")}, {}, {});
+        CCalendarDateRange range;
+        SYSTEMTIME start{}, end{};
+        start.wYear = end.wYear = 2008;
+        start.wMonth = end.wMonth = 3;
+        start.wDay = 1;
+        end.wDay = 31;
+        end.wHour = 23;
+        range.SetStartDate(CDBTimestamp(start));
+        range.SetEndDate(CDBTimestamp(end));
+        model.SetDateRanges({range}, true);
+        pane->GetTree()->ShowModel();
+        Settle(10);
+    }
+    wxPoint CentreOf(const TreeItem& item) {
+        const wxRect rect = pane->GetTree()->GetItemRect(item);
+        return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    }
+};
+
+}  // namespace
+
+TEST_F(SelectiveBrowsing, ClicksSelectTheEntrysItemsAndEmptySpaceClears) {
+    MakePane();
+    Fill();
+    CSelectiveBrowsingTree* tree = pane->GetTree();
+    const TreeItem garden = tree->FindEntry("Garden");
+    ASSERT_TRUE(garden.IsOk());
+    tree->ClickAt(CentreOf(garden));
+    ASSERT_EQ(list.calls.size(), 1u);
+    EXPECT_EQ(list.calls[0], L"folder /photos/Garden");
+    ASSERT_NE(tree->GetCurrentEntry(), nullptr);
+    EXPECT_EQ(tree->GetCurrentEntry()->text, L"Garden");
+    // A click never leaves a native selection behind.
+    EXPECT_FALSE(tree->IsItemSelectedNatively(garden));
+
+    tree->ClickAt(CentreOf(tree->FindEntry("Trip")));
+    EXPECT_EQ(list.calls.back(), L"categories 1 0");
+
+    // The mouse's own click reaches the same rule.
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(tree->ClientToScreen(CentreOf(tree->FindEntry("Beach"))));
+    Settle(5);
+    mouse.MouseClick();
+    for (int i = 0; i < 50 && list.calls.back() != L"folder /photos/Beach"; ++i) Settle(2);
+    EXPECT_EQ(list.calls.back(), L"folder /photos/Beach");
+
+    // Below the last row: the current entry goes and the list's match marking is cleared.
+    tree->ClickAt(wxPoint(20, tree->GetClientSize().y - 3));
+    EXPECT_EQ(list.calls.back(), L"clear");
+    EXPECT_EQ(tree->GetCurrentEntry(), nullptr);
+}
+
+TEST_F(SelectiveBrowsing, TheHeaderGlyphFoldsItsGroup) {
+    MakePane();
+    Fill();
+    CSelectiveBrowsingTree* tree = pane->GetTree();
+    const TreeItem folders = tree->GetHeaderItem(kSBFoldersHeader);
+    ASSERT_TRUE(tree->IsItemExpanded(folders));
+    const wxRect rect = tree->GetItemRect(folders);
+    tree->ClickAt(wxPoint(rect.x + 8, rect.y + rect.height / 2));
+    Settle(5);
+    EXPECT_FALSE(tree->IsItemExpanded(folders));
+    EXPECT_TRUE(list.calls.empty());
+    tree->ClickAt(wxPoint(rect.x + 8, rect.y + rect.height / 2));
+    Settle(5);
+    EXPECT_TRUE(tree->IsItemExpanded(folders));
+}
+
+TEST_F(SelectiveBrowsing, StoredWidthAndAutoHideAreReadBackAndWritten) {
+    struct Case {
+        DWORD width, autoHide;
+        int expectedWidth;
+    };
+    for (const Case& c : {Case{3, 0, 7}, Case{150, 1, 150}}) {
+        StoreDword(L"SBPaneWidth", c.width);
+        StoreDword(L"SBPaneAutoHide", c.autoHide);
+        MakePane();
+        EXPECT_EQ(pane->GetWidth(), c.expectedWidth);
+        EXPECT_EQ(pane->IsAutoHide(), c.autoHide != 0);
+        pane->SetWidth(133);
+        pane->Destroy();
+        Settle(3);
+        MakePane();
+        EXPECT_EQ(pane->GetWidth(), 133);
+        pane->Destroy();
+        Settle(3);
+    }
+}
+
+TEST_F(SelectiveBrowsing, LooksRightWithAnInactiveGroup) {
+    StoreDword(L"SBPaneWidth", 120);
+    StoreDword(L"SBPaneAutoHide", 0);
+    for (int scheme : {0, 2}) {
+        ApplyUiColorScheme(scheme);
+        MakePane();
+        Fill();
+        pane->Raise();
+        Settle(20);
+        const wxImage shot = CaptureClient(pane);
+        ASSERT_TRUE(shot.IsOk());
+        EXPECT_TRUE(MatchesReference(shot, "selective-browsing-scheme" + std::to_string(scheme)));
+        // The header ground is the scheme's header gradient.
+        const wxRect header = pane->GetTree()->GetItemRect(pane->GetTree()->GetHeaderItem(kSBFoldersHeader));
+        EXPECT_TRUE(header.height >= 2 * CSelectiveBrowsingTree::kRowHeight);
+        pane->Destroy();
+        Settle(3);
+    }
+    ApplyUiColorScheme(0);
+}
+
+TEST_F(SelectiveBrowsing, ThePinSwitchesAutoHideAndShowsWhichWayItStands) {
+    StoreDword(L"SBPaneAutoHide", 0);
+    MakePane();
+    Settle(5);
+    CSelectiveBrowsingInfoPane* info = pane->GetInfoPane();
+    ASSERT_NE(info->GetPinButton(), nullptr);
+    // At the strip's right end, inside it.
+    const wxRect pin = info->GetPinButton()->GetRect();
+    EXPECT_EQ(pin.GetRight(), info->GetClientSize().x - 3);
+    EXPECT_FALSE(pane->IsAutoHide());
+    Click(info, CSelectiveBrowsingInfoPane::kPinId);
+    EXPECT_TRUE(pane->IsAutoHide());
+    Click(info, CSelectiveBrowsingInfoPane::kPinId);
+    EXPECT_FALSE(pane->IsAutoHide());
+}
+
+TEST_F(SelectiveBrowsing, AnAutoHidePaneSlidesOpenAndClosedInStepsOneAtATime) {
+    StoreDword(L"SBPaneWidth", 120);
+    StoreDword(L"SBPaneAutoHide", 1);
+    MakePane();
+    CSelectiveBrowsingPane* other = new CSelectiveBrowsingPane(frame, content, kKey);
+    other->SetSize(0, 0, 7, 400);
+    pane->SetSize(0, 0, 7, 400);
+    std::vector<int> widths;
+    pane->Bind(wxEVT_SIZE, [&](wxSizeEvent& e) {
+        if (widths.empty() || widths.back() != e.GetSize().x) widths.push_back(e.GetSize().x);
+        e.Skip();
+    });
+    // The cursor rests on the pane's strip: it opens.
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(pane->ClientToScreen(wxPoint(3, 200)));
+    Settle(3);
+    pane->StartExpanding();
+    // While it slides the other pane stays where it is.
+    other->StartExpanding();
+    auto waitForWidth = [&](int width) {
+        for (int i = 0; i < 400 && pane->GetSize().x != width; ++i) Settle(2);
+        return pane->GetSize().x;
+    };
+    EXPECT_EQ(waitForWidth(120), 120);
+    EXPECT_EQ(widths, (std::vector<int>{57, 107, 120}));
+    EXPECT_EQ(other->GetSize().x, 7);
+    // Outside it, the first check after 1200 ms closes it in steps again.
+    widths.clear();
+    mouse.MouseMove(frame->ClientToScreen(wxPoint(390, 410)));
+    EXPECT_EQ(waitForWidth(7), 7);
+    EXPECT_EQ(widths, (std::vector<int>{70, 20, 7}));
+    // The step after the last ends the slide: another pane may slide again.
+    for (int i = 0; i < 200 && !pane->State().IsCollapsed(); ++i) Settle(2);
+    EXPECT_TRUE(pane->State().IsCollapsed());
+    other->Destroy();
+}
