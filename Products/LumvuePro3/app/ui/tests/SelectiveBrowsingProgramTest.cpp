@@ -22,7 +22,6 @@ using testing_program::ReadFile;
 namespace {
 
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
-const wxPoint kFirstCell(243, 112);
 
 bool IsRed(const wxColour& c) { return c.Red() > 150 && c.Green() < 80 && c.Blue() < 80; }
 
