@@ -75,10 +75,10 @@ protected:
 
 // The green picture in the list's first cell and nothing in the second: the list shows it alone.
 bool ListsGreenAlone(const wxImage& shot) {
-    const wxColour inside = looks::PixelAt(shot, 290, 150);
+    const wxColour inside = looks::PixelAt(shot, kFirstCell.x + 47, kFirstCell.y + 38);
     const wxColour list = looks::PixelAt(shot, 600, 600);
     return inside.Green() > 130 && inside.Red() < 80 && inside.Blue() < 80 &&
-           !looks::HasContent(shot, wxRect(361, 112, 100, 75), list);
+           !looks::HasContent(shot, wxRect(kFirstCell.x + 118, kFirstCell.y, 100, 75), list);
 }
 
 }  // namespace
@@ -144,7 +144,7 @@ TEST_F(CategoryProgramTest, AClickOnACategoryListsItsPictureAlone) {
     frame = StartFrame(second, pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(second);
     const double tolerated = 400;
-    const double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-category-friends.png", tolerated);
+    const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-category-friends.png", tolerated, kPathBoxText);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     const wxImage before = Shot(frame);
@@ -223,7 +223,7 @@ TEST_F(CategoryProgramTest, TheBasicSearchAddsACategoryThroughTheChooser) {
         })) << "the chosen category in the list";
         name = "browser-search-category-" + theme + ".png";
         std::replace(name.begin(), name.end(), ':', '-');
-        differing = WaitForLook(frame, std::string(LUMVUE_TEST_DATA "/") + name, 400);
+        differing = WaitForLookOutside(frame, std::string(LUMVUE_TEST_DATA "/") + name, 400, kPathBoxText);
         EXPECT_GE(differing, 0);
         EXPECT_LT(differing, 400);
         ASSERT_TRUE(CloseWindow(frame));

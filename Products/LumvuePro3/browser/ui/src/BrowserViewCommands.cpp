@@ -108,7 +108,7 @@ void AddViewCommandMenus(MenuModel& menus) {
                                                                    MenuItem::Command(2080, L"&5 Stars"),
                                                                    MenuItem::Command(2081, L"&Unrated")}),
                                                   MenuItem::Separator(),
-                                                  MenuItem::Command(kSetCaptionCommand, L"&Captions..."),
+                                                  MenuItem::Command(kSetCaptionCommand, L"Ca&ptions..."),
                                                   MenuItem::Command(kCopyToFolderCommand, L"&Copy to Folder..."),
                                                   MenuItem::Command(kMoveToFolderCommand, L"&Move to Folder...")}));
     std::vector<MenuItem>& view = menus.menus[2].items;

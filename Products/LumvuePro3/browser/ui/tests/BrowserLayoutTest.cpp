@@ -506,14 +506,23 @@ namespace {
 
 // The default layout with the bundle's texts, as the X server shows it, in the colour schemes 0
 // and 2, beside its references (rewritten only with LUMVUE_UPDATE_REFERENCES=1).
+// The bundle's resources and texts as the program's own while it lives: the file list's area is
+// made only with the bundle's tool bars.
+struct BundleInUse {
+    BundleInUse() {
+        std::wstring error;
+        EXPECT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle, error));
+        EXPECT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", bundle, error));
+        SetDefaultResourceModule(&bundle);
+    }
+    ~BundleInUse() { SetDefaultResourceModule(previous); }
+    ResourceModule bundle;
+    const ResourceModule* previous = GetDefaultResourceModule();
+};
+
 TEST_F(BrowserLayout, DefaultLayoutLooksAsItsReference) {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    ResourceModule bundle;
-    std::wstring error;
-    ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle, error));
-    ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", bundle, error));
-    const ResourceModule* previous = GetDefaultResourceModule();
-    SetDefaultResourceModule(&bundle);
+    BundleInUse bundle;
     for (int scheme : {0, 2}) {
         SetUiColorScheme(scheme);
         FillUiColorSchemeTable();
@@ -534,7 +543,6 @@ TEST_F(BrowserLayout, DefaultLayoutLooksAsItsReference) {
         Close(browser);
     }
     SetUiColorScheme(GetDefaultUiColorScheme());
-    SetDefaultResourceModule(previous);
 }
 
 }  // namespace
@@ -574,12 +582,15 @@ TEST_F(BrowserLayout, EditCaptionsOpensTheCaptionDialogOverTheSelection) {
 // The strip above the file list: the path box and the quick search box sit in the file list's
 // area, above the list, and the frame's command opens the path box's list and closes it again.
 TEST_F(BrowserLayout, TheStripSitsAboveTheListAndItsListOpensByCommand) {
+    BundleInUse bundle;
     CBrowser* browser = Open("strip");
     CViewFilterCtrl* strip = browser->GetViewFilterCtrl();
     ASSERT_NE(strip, nullptr);
     ASSERT_NE(strip->GetPathBox(), nullptr);
     EXPECT_NE(strip->GetQuickSearch(), nullptr) << "\"ShowSimpleSearch\" is on by default";
     EXPECT_TRUE(strip->IsShownOnScreen());
+    // The list's area is laid out once the frame has settled.
+    for (int i = 0; i < 100 && strip->GetSize().y != strip->GetDesiredHeight(); ++i) Settle(1);
     wxWindow* list = browser->FindWindow("Advanced File List");
     ASSERT_NE(list, nullptr);
     const wxRect stripRect(strip->GetScreenPosition(), strip->GetSize());
