@@ -59,6 +59,7 @@ std::vector<Entry> Decode(std::span<const uint8_t> bytes) {
             // The last unit is the terminator and the path has none inside.
             if (units.back() != u'\0' || units.find(u'\0') != units.size() - 1) break;
             entry.text = win::Utf16ToWide(std::u16string_view(units).substr(0, units.size() - 1));
+            if (entry.text.empty()) continue;  // names no folder, and is never written back
         } else if (*kind == kItemIdListRecord) {
             const auto data = cursor.bytes(uint64_t(*length) + 2);
             if (!data || !IsValidItemIdList(data->data(), data->size())) break;

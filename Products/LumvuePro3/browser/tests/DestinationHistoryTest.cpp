@@ -123,6 +123,13 @@ TEST(DestinationHistory, ADamagedRecordEndsTheLoadAtThatRecord) {
             EXPECT_EQ(entries[0], PathEntry(L"/a"));
         }
     }
+    // An empty path names no folder (and is never written back): it is passed over, and the
+    // records after it still load.
+    std::vector<uint8_t> empty = {1, 0, 0, 0, 0, 0, 0};
+    empty.insert(empty.end(), list.begin(), list.end());
+    const std::vector<dh::Entry> entries = dh::Decode(with(empty));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(dh::Decode(dh::Encode(entries)).size(), 2u);
 }
 
 TEST(DestinationHistory, SavingPutsTheCurrentFirstDropsDuplicatesAndKeepsAHundred) {

@@ -1,5 +1,6 @@
 #include "BrowserNavigation/PathHistory.h"
 
+#include "Options/ItemIdListCheck.h"
 #include "Win/ByteCursor.h"
 #include "Win/TextCodec.h"
 
@@ -20,8 +21,10 @@ std::vector<PathHistoryRecord> ReadPathHistory(const uint8_t* data, size_t size)
         record.kind = kind;
         if (kind == kPathHistoryText)
             record.path = win::Utf16ToWide(win::Utf16FromLEBytes(bytes, size_t(payload)));
-        else
+        else if (IsValidItemIdList(bytes, size_t(payload) + 2))  // the list ends in the record's end mark
             record.itemIdList.assign(bytes, bytes + payload);
+        else
+            break;  // a damaged list: nothing may walk it
         records.push_back(std::move(record));
         at += 5 + size_t(payload) + 2;
     }

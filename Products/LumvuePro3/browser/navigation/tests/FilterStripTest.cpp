@@ -149,6 +149,7 @@ TEST(PathHistory, DamagedValuesEndTheListWhereTheDamageBegins) {
         {"unknown kind", {3, 1, 0, 0, 0, 'x', 0, 0, 0}},
         {"length past the end", {1, 0xff, 0xff, 0xff, 0xff, 'x', 0, 0, 0}},
         {"item list past the end", {2, 9, 0, 0, 0, 1, 2}},
+        {"an item counted past its list", {2, 3, 0, 0, 0, 9, 0, 'a', 0, 0, 0, 0}},
         {"length cut short", {1, 2, 0}},
         {"a lone byte", {1}},
         {"no terminator room", {1, 1, 0, 0, 0, 'x', 0}},
