@@ -12,6 +12,7 @@
 #include "Browser/ImageBasketStore.h"
 #include "Controls/menus/Menu.h"
 #include "Controls/menus/MenuTemplate.h"
+#include "ControlsUI/menus/TemplateMenu.h"
 #include "BrowserUI/Browser.h"
 #include "Data/DataManager.h"
 #include "Foundation/ResourceModule.h"
@@ -141,20 +142,7 @@ bool CImageBasket::Create(wxWindow* parent, wxWindowID id) {
 }
 
 std::unique_ptr<wxMenu> CImageBasket::BuildContextMenu() {
-    auto menu = std::make_unique<wxMenu>();
-    const auto stream = LoadMenuTemplate(nullptr, kContextMenu);
-    if (!stream) return menu;
-    bool separator = true;
-    for (const MenuTemplateItem& item : *stream) {
-        if (item.level != 1 || (item.flags & MF_POPUP)) continue;
-        if (item.flags & MF_SEPARATOR) {
-            if (!separator) menu->AppendSeparator();
-            separator = true;
-            continue;
-        }
-        menu->Append(int(item.command), wxString(item.text));
-        separator = false;
-    }
+    std::unique_ptr<wxMenu> menu = FlatMenuFromTemplate(nullptr, kContextMenu);
     if (menu->FindItem(kRemoveSelectedCommand)) menu->Enable(kRemoveSelectedCommand, GetSelectedCount() > 0);
     if (menu->FindItem(kClearCommand)) menu->Enable(kClearCommand, Count() > 0);
     return menu;

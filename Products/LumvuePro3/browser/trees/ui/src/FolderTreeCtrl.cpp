@@ -19,6 +19,7 @@
 #include "BrowserTreesUI/AddToFavoritesDlg.h"
 #include "Controls/menus/Menu.h"
 #include "Controls/menus/MenuTemplate.h"
+#include "ControlsUI/menus/TemplateMenu.h"
 #include "Data/FileOperation.h"
 #include "Data/FolderFactory.h"
 #include "DataUI/FileOperationDialogs.h"
@@ -530,20 +531,7 @@ bool CFolderTreeCtrl::AddToFavorites(const CDirRefTable& items) {
 }
 
 std::unique_ptr<wxMenu> CFolderTreeCtrl::BuildContextMenu() {
-    auto menu = std::make_unique<wxMenu>();
-    const auto stream = LoadMenuTemplate(nullptr, kContextMenuID);
-    if (!stream) return menu;
-    bool separator = true;
-    for (const MenuTemplateItem& item : *stream) {
-        if (item.level != 1 || (item.flags & MF_POPUP)) continue;
-        if (item.flags & MF_SEPARATOR) {
-            if (!separator) menu->AppendSeparator();
-            separator = true;
-            continue;
-        }
-        menu->Append(int(item.command), wxString(item.text));
-        separator = false;
-    }
+    std::unique_ptr<wxMenu> menu = FlatMenuFromTemplate(nullptr, kContextMenuID);
     const bool entry = !GetCommandEntry().IsNull() && !IsEditingLabel();
     const struct {
         int command;

@@ -1,0 +1,12 @@
+// A menu template of the bundle as a native pop-up menu.
+#pragma once
+
+#include "Controls/menus/MenuTemplate.h"
+
+#include <wx/menu.h>
+
+#include <memory>
+
+// The commands of the template's first level, in order, with a separator never first and never
+// twice in a row; an empty menu when the template is missing.
+std::unique_ptr<wxMenu> FlatMenuFromTemplate(const ResourceModule* module, UINT id);
