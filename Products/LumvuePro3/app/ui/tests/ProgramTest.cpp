@@ -1664,6 +1664,65 @@ bool Near(const wxColour& a, const wxColour& b) {
 
 }  // namespace
 
+// Tools > Options..., File List, Filters..., "Only these kinds:" without folders and the filters'
+// OK, then the options dialog cancelled: the choice was made in the filters dialog, so the list
+// shows the folder again without its sub-folder and the hive keeps the choice.
+TEST_F(ProgramTest, FiltersChosenFromTheOptionsRelistTheFolderEvenWhenTheOptionsAreCancelled) {
+    StoreNormalPlacement();
+    const wxColour red(0xd0, 0x20, 0x20);
+    WriteColouredJpegs(root_ / "pictures", {{"a-red.jpg", red}});
+    fs::create_directories(root_ / "pictures" / "trip");
+    const fs::path log = root_ / "filters.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    auto cellIsRed = [&](int cell) {
+        return Near(looks::PixelAt(Shot(frame), kFirstCell.x + kCellPitch * cell + 50, kFirstCell.y + 37), red);
+    };
+    auto waitFor = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 100; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitFor([&] { return cellIsRed(1); })) << "the sub-folder first, then the picture";
+
+    std::string dialog;
+    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+        Output("xdotool windowfocus --sync " + frame + " key alt+t");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key o");
+        dialog = FindWindow(pid, "^Options$");
+    }
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    const wxPoint fileListItem(88, 92), filtersButton(261, 337), onlyTheseKinds(30, 72), folders(47, 184),
+        filtersOK(246, 355);
+    ClickIn(dialog, fileListItem);
+    ClickIn(dialog, filtersButton);
+    const std::string filters = FindWindow(pid, "^Filters$");
+    ASSERT_FALSE(filters.empty()) << "Filters... shows no filters dialog";
+    std::this_thread::sleep_for(300ms);
+    ClickIn(filters, onlyTheseKinds);
+    ClickIn(filters, folders);
+    ClickIn(filters, filtersOK);
+    auto closed = [&](const std::string& window) {
+        return Output("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") == std::string::npos;
+    };
+    ASSERT_TRUE(waitFor([&] { return closed(filters); })) << "OK ends the filters dialog";
+    Output("xdotool windowfocus --sync " + dialog + " key Escape");
+    ASSERT_TRUE(waitFor([&] { return closed(dialog); })) << "Escape cancels the options dialog";
+
+    EXPECT_TRUE(waitFor([&] { return cellIsRed(0); })) << "listed again without the sub-folder";
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    registry::CloseHives();
+    EXPECT_EQ(Output("sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() +
+                     "' \"SELECT name, hex(data) FROM vals WHERE name IN ('ShowAllFiles', 'ShowFolders') ORDER BY name\""),
+              "ShowAllFiles|00000000\nShowFolders|00000000\n");
+}
+
 // A file named on the command line shows in the viewer, in its folder; the browser frame is not
 // shown. A second start hands its file over to the running viewer.
 TEST_F(ProgramTest, FileArgumentShowsInTheViewerAndASecondStartHandsItsFileOver) {

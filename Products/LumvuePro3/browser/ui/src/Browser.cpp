@@ -211,7 +211,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
                  box->ShowDropDown(!box->IsDroppedDown());
          },
          kPathBoxListCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunOptionsDialog(*this, *options_, 1); }, kToolsOptionsCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowOptionsDialog(); }, kToolsOptionsCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RotateFocusedItem(90); }, kRotateClockwiseCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RotateFocusedItem(270); }, kRotateCounterClockwiseCommand);
     Bind(wxEVT_THREAD,
@@ -453,7 +453,25 @@ void CBrowser::RunQuickSearch(const std::wstring& text) {
 // The options' page of the quick search's fields.
 constexpr int kQuickSearchOptionsPage = 10543;
 
-void CBrowser::ShowQuickSearchOptions() { RunOptionsDialog(*this, *options_, 1, kQuickSearchOptionsPage); }
+void CBrowser::ShowQuickSearchOptions() { ShowOptionsDialog(kQuickSearchOptionsPage); }
+
+void CBrowser::ShowOptionsDialog(int page) {
+    const OptionsDialogOutcome outcome = RunOptionsDialog(*this, *options_, 1, page);
+    const bool ok = outcome.result == kOptionsDlgOK;
+    // The filters dialog opened from the file list page changes the options at its own OK; a
+    // filter change alone ends the options dialog with Cancel and still counts: stored and told.
+    if (!ok && outcome.filtersChanged) {
+        options_->SaveAll();
+        OnOptionsUpdated(kChangeFileList, false);
+    }
+    if (!ok && outcome.fieldsChanged) OnOptionsUpdated(outcome.changeFlags | kChangePropertyPane, false);
+    // What the list shows may have changed: listed again in place, the selection kept.
+    const bool relist = outcome.filtersChanged || (ok && (outcome.changeFlags & (0x400 | kChangeFileList)));
+    if (relist && m_viewFilter && m_viewFilter->IsStarted()) {
+        if (fileListController_) fileListController_->SaveSelection(nullptr);
+        m_viewFilter->RelistFolders();
+    }
+}
 
 void CBrowser::StopSearch() {
     m_searchRunning = false;

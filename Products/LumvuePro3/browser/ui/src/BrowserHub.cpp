@@ -158,7 +158,7 @@ int32_t CBrowser::Update(Observable* source, UpdateType* update) {
 void CBrowser::ApplyFileListSync(const FileListSyncUT& sync) {
     if (sync.flags & kSyncThumbnailSize) {
         {
-            COptions options(keyPath_);
+            COptions options(keyPath_, OptionsAccess::kReadsOnly);
             thumbSize_ = options.GetThumbnailOptions().Lock()->GetThumbSize(0);
         }
         if (imageCache_) imageCache_->SetBudget(thumbSize_.cx, thumbSize_.cy, false);
@@ -171,7 +171,7 @@ void CBrowser::ApplyFileListSync(const FileListSyncUT& sync) {
 void CBrowser::ApplyThumbnailSize(bool final) {
     if (!final) return;  // the list follows the slider itself
     {
-        COptions options(keyPath_);
+        COptions options(keyPath_, OptionsAccess::kReadsOnly);
         thumbSize_ = options.GetThumbnailOptions().Lock()->GetThumbSize(0);
     }
     if (imageCache_) imageCache_->SetBudget(thumbSize_.cx, thumbSize_.cy, false);

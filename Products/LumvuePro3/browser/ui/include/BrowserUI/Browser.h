@@ -152,6 +152,8 @@ public:
     CViewFilter* GetViewFilter() override { return m_viewFilter.get(); }
     void RunQuickSearch(const std::wstring& text) override;
     void ShowQuickSearchOptions() override;
+    // Tools > Options..., on `page` when not 0, and what the frame does with the dialog's outcome.
+    void ShowOptionsDialog(int page = 0);
     // The strip above the file list (path box, quick search box); null before the windows.
     CViewFilterCtrl* GetViewFilterCtrl() const { return m_viewFilterCtrl; }
     // The Back and Forward commands (menu, tool bar, Alt+Left and Alt+Right, the keyboard's and
