@@ -84,6 +84,18 @@ protected:
 
     // The program's frame, found by its title as a person would find it.
     std::string FindFrame(pid_t pid) { return FindWindow(pid, "^Lumvue Pro$"); }
+    // A menu item chosen from the keyboard (Alt and the menu's key, then the item's key), as a
+    // person would; the window titled `title` it opens, empty when none came after three tries.
+    std::string OpenFromMenu(pid_t pid, const std::string& window, char menu, char item, const std::string& title) {
+        std::string opened;
+        for (int attempt = 0; attempt < 3 && opened.empty(); ++attempt) {
+            Output("xdotool windowfocus --sync " + window + " key alt+" + menu);
+            std::this_thread::sleep_for(300ms);
+            Output(std::string("xdotool key ") + item);
+            opened = FindWindow(pid, title);
+        }
+        return opened;
+    }
     // The frame opens normal at 1024 × 700 in the top-left corner, where the references expect it.
     void StoreNormalPlacement() {
         WINDOWPLACEMENT stored;
@@ -1409,13 +1421,7 @@ TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     std::this_thread::sleep_for(300ms);
     // Tools > Options... from the keyboard, as a person would.
-    std::string dialog;
-    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
-        Output("xdotool windowfocus --sync " + frame + " key alt+t");
-        std::this_thread::sleep_for(300ms);
-        Output("xdotool key o");
-        dialog = FindWindow(pid, "^Options$");
-    }
+    const std::string dialog = OpenFromMenu(pid, frame, 't', 'o', "^Options$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     std::this_thread::sleep_for(300ms);
     const wxImage shot = Shot(dialog, "options.png");
@@ -1470,13 +1476,7 @@ TEST_F(ProgramTest, ColourManagementPageStoresTheChosenInputProfile) {
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     std::this_thread::sleep_for(300ms);
-    std::string dialog;
-    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
-        Output("xdotool windowfocus --sync " + frame + " key alt+t");
-        std::this_thread::sleep_for(300ms);
-        Output("xdotool key o");
-        dialog = FindWindow(pid, "^Options$");
-    }
+    const std::string dialog = OpenFromMenu(pid, frame, 't', 'o', "^Options$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     std::this_thread::sleep_for(300ms);
     auto clickAt = [&](const wxPoint& at) {
@@ -1529,13 +1529,7 @@ TEST_F(ProgramTest, BrowserPageTurnsTheTrayIconOn) {
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     std::this_thread::sleep_for(300ms);
-    std::string dialog;
-    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
-        Output("xdotool windowfocus --sync " + frame + " key alt+t");
-        std::this_thread::sleep_for(300ms);
-        Output("xdotool key o");
-        dialog = FindWindow(pid, "^Options$");
-    }
+    const std::string dialog = OpenFromMenu(pid, frame, 't', 'o', "^Options$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     std::this_thread::sleep_for(300ms);
     const wxImage shot = Shot(dialog, "browser-page.png");
@@ -1577,13 +1571,7 @@ std::string ProgramTest::ThroughToolsOptions(const char* logName, const std::str
         return {};
     }
     std::this_thread::sleep_for(300ms);
-    std::string dialog;
-    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
-        Output("xdotool windowfocus --sync " + frame + " key alt+t");
-        std::this_thread::sleep_for(300ms);
-        Output("xdotool key o");
-        dialog = FindWindow(pid, "^Options$");
-    }
+    const std::string dialog = OpenFromMenu(pid, frame, 't', 'o', "^Options$");
     if (dialog.empty()) {
         ADD_FAILURE() << "no options dialog: " << ReadFile(log);
         return {};
@@ -1688,13 +1676,7 @@ TEST_F(ProgramTest, FiltersChosenFromTheOptionsRelistTheFolderEvenWhenTheOptions
     };
     ASSERT_TRUE(waitFor([&] { return cellIsRed(1); })) << "the sub-folder first, then the picture";
 
-    std::string dialog;
-    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
-        Output("xdotool windowfocus --sync " + frame + " key alt+t");
-        std::this_thread::sleep_for(300ms);
-        Output("xdotool key o");
-        dialog = FindWindow(pid, "^Options$");
-    }
+    const std::string dialog = OpenFromMenu(pid, frame, 't', 'o', "^Options$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     std::this_thread::sleep_for(300ms);
     const wxPoint fileListItem(88, 92), filtersButton(261, 337), onlyTheseKinds(30, 72), folders(47, 184),
@@ -1962,13 +1944,7 @@ TEST_F(ProgramTest, ViewerZoomsByWheelSliderAndZoomToDialog) {
                std::to_string(before.GetHeight() - 37) + " click 1");
     })) << "slider";
     EXPECT_TRUE(changed("zoom-to.png", [&] {
-        std::string dialog;
-        for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
-            Output("xdotool windowfocus --sync " + viewer + " key alt+v");
-            std::this_thread::sleep_for(300ms);
-            Output("xdotool key z");
-            dialog = FindWindow(first, "^Zoom To$");
-        }
+        const std::string dialog = OpenFromMenu(first, viewer, 'v', 'z', "^Zoom To$");
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
         Output("xdotool windowfocus --sync " + dialog + " key alt+z");
         std::this_thread::sleep_for(200ms);
