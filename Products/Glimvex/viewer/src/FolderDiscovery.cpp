@@ -70,8 +70,12 @@ CFolderDiscovery::~CFolderDiscovery() {
     if (!control_) return;
     // The worker owns nothing of its own: it must be gone before the control and the view are.
     control_->RequestStop(0);
-    while (control_->IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WaitForListing();
     delete control_;
+}
+
+void CFolderDiscovery::WaitForListing() {
+    while (control_ && control_->IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void CFolderDiscovery::StartDiscovery() {

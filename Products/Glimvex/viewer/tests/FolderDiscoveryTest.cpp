@@ -390,6 +390,40 @@ TEST_F(FolderDiscoveryTest, ListingsRaceReadersAndStops) {
     EXPECT_EQ(view.entries.GetAt(view.current)->GetPath(), PathOf("r200.jpg"));
 }
 
+// The UI thread deletes the shown file while a refresh merges: it waits for the merge, which reads
+// the table without the lock, before it takes the entry out. No entry twice, none lost.
+TEST_F(FolderDiscoveryTest, ADeleteDuringARefreshWaitsForTheMerge) {
+    for (int i = 0; i < 1500; ++i) Make("e" + std::to_string(i) + ".jpg");
+    FakeView view;
+    Open(view, "e700.jpg");
+    CFolderDiscovery discovery(view);
+    discovery.SetFirstListing(true);
+    RunListing(view, discovery);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < 30; ++i) Make("n" + std::to_string(round) + "-" + std::to_string(i) + ".jpg");
+        RunListing(view, discovery, [&] {
+            std::wstring shown;
+            ASSERT_TRUE(discovery.GetCurrentPath(shown));
+            fs::remove(win::WideToUtf8(shown));
+            discovery.WaitForListing();
+            std::lock_guard lock(view.lock);
+            CFileSysEntry* gone = view.entries.GetAt(view.current);
+            view.entries.RemoveAt(view.current);
+            delete gone;
+            view.current = std::min(view.current, view.entries.GetCount() - 1);
+        });
+        std::lock_guard lock(view.lock);
+        for (int i = 1; i < view.entries.GetCount(); ++i)
+            ASSERT_LT(CompareEntries(*view.entries.GetAt(i - 1), *view.entries.GetAt(i)), 0) << i;
+    }
+    RunListing(view, discovery);
+    std::lock_guard lock(view.lock);
+    size_t files = 0;
+    for (const auto& item : fs::directory_iterator(dir_)) files += item.path().extension() == ".jpg";
+    EXPECT_EQ(size_t(view.entries.GetCount()), files);
+}
+
 TEST_F(FolderDiscoveryTest, TheViewGoingAwayWaitsForItsListing) {
     for (int i = 0; i < 2000; ++i) Make("d" + std::to_string(i) + ".jpg");
     for (int round = 0; round < 10; ++round) {

@@ -52,6 +52,9 @@ public:
     // A listing exists whose end the view has not handled yet.
     bool IsDiscovering() const { return control_ != nullptr; }
     void StopDiscovery(PendingAction action);
+    // Returns once no worker runs. A refresh reads the table without the lock, so the UI thread
+    // waits for it before it removes an entry of its own.
+    void WaitForListing();
     // The end message (its lParam) reached the view.
     void OnListingEnded(LPARAM control);
     // The refresh's folder had no viewable file: the user is told and the viewer closes.

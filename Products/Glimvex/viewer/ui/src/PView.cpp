@@ -1344,6 +1344,8 @@ int PView::DeleteCurrentFile() {
     }
     StopReadAhead();
     rotated_.Release();
+    // A refresh under way merges into the table; the entry is taken out once it has.
+    if (discovery_) discovery_->WaitForListing();
     CFileSysEntry* removed = nullptr;
     int index = 0, countBefore = 0;
     {
