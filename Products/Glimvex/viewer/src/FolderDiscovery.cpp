@@ -72,6 +72,7 @@ CFolderDiscovery::~CFolderDiscovery() {
     control_->RequestStop(0);
     WaitForListing();
     delete control_;
+    delete retired_;
 }
 
 void CFolderDiscovery::WaitForListing() {
@@ -127,8 +128,26 @@ void CFolderDiscovery::OnListingEnded(LPARAM control) {
     }
     delete control_;
     control_ = nullptr;
+    LetGoOfRetired();
     view_.UpdateStatus();
     if (firstListing_.exchange(false, std::memory_order_acq_rel)) view_.PostToFrame(kFrameReadAheadMessage, 1, {});
+}
+
+void CFolderDiscovery::LetGoOfRetired() {
+    CFileSysEntry* gone = nullptr;
+    int current = 0;
+    {
+        std::lock_guard lock(view_.ViewLock());
+        std::swap(gone, retired_);
+        current = view_.GetCurrentIndex();
+    }
+    if (!gone) return;
+    const std::wstring path = gone->GetPath();
+    view_.ClearImage();
+    delete gone;
+    if (!FileExists(path)) view_.ShowMessage(kFileGoneText, kFileGoneCaption, kMbIconWarning, path);
+    // The current index names the entry that followed it, or the same file listed again.
+    view_.ShowImageAt(current);
 }
 
 void CFolderDiscovery::OnFolderEmpty() {
@@ -163,6 +182,8 @@ void CFolderDiscovery::OnFolderChanged() {
     }
     if (!FileExists(path)) {
         view_.ShowMessage(kFileGoneText, kFileGoneCaption, kMbIconWarning, path);
+        // The image view lets go of the entry's picture before the entry goes.
+        view_.ClearImage();
         int current = 0;
         std::vector<std::wstring> paths;
         {
@@ -175,7 +196,6 @@ void CFolderDiscovery::OnFolderChanged() {
             }
             for (int i = 0; i < entries.GetCount(); ++i) paths.push_back(entries.GetAt(i)->GetPath());
         }
-        view_.ClearImage();
         // The nearest file still there, the following ones first.
         int shown = -1;
         for (int i = current; i < int(paths.size()) && shown < 0; ++i)
@@ -275,11 +295,16 @@ int CFolderDiscovery::Refresh(CDiscoverThreadControl& control, const std::wstrin
             std::lock_guard lock(view_.ViewLock());
             if (entries.GetCount() < 2) break;
             const int current = view_.GetCurrentIndex();
-            // A table left unsorted by a stopped first listing can hold the current file twice
-            // for a while; the copy kept takes its place below.
-            if (p == current) lostCurrent = have->GetPath();
             entries.RemoveAt(p);
-            delete have;
+            if (p == current && !retired_) {
+                // The shown entry: its file vanished, or a table left unsorted by a stopped first
+                // listing holds it twice for a while (the copy kept takes its place below). Its
+                // picture is on show, so the UI thread deletes it at the listing's end.
+                lostCurrent = have->GetPath();
+                retired_ = have;
+            } else {
+                delete have;
+            }
             if (p < current || current >= entries.GetCount()) view_.SetCurrentIndex(std::max(0, current - 1));
         }
     }

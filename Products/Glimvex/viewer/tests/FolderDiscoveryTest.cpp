@@ -313,6 +313,12 @@ TEST_F(FolderDiscoveryTest, AVanishedFileGivesWayToItsNearestNeighbour) {
         RunListing(view, discovery);
         Make("keep.txt");  // the folder itself stays
         for (const auto& name : row.deleted) fs::remove(dir_ / name);
+        // The image view lets go of the picture while its entry still exists.
+        const int listed = int(row.files.size());
+        view.onClear = [&] {
+            std::lock_guard lock(view.lock);
+            EXPECT_EQ(view.entries.GetCount(), listed);
+        };
         discovery.OnFolderChanged();
         EXPECT_EQ(view.cleared, 1);
         ASSERT_GE(view.messages.size(), 1u);
@@ -336,6 +342,23 @@ TEST_F(FolderDiscoveryTest, AVanishedFileGivesWayToItsNearestNeighbour) {
         EXPECT_EQ(after, shownPath);
         EXPECT_TRUE(fs::exists(win::WideToUtf8(after)));
     }
+}
+
+// The shown file vanished after the check of the folder change, before the refresh listed it: the
+// merge takes its entry out, and the view lets go of its picture before the entry is deleted.
+TEST_F(FolderDiscoveryTest, ARefreshWithoutTheShownFileHandsItsEntryToTheView) {
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) Make(name);
+    FakeView view;
+    Open(view, "b.jpg");
+    CFolderDiscovery discovery(view);
+    discovery.SetFirstListing(true);
+    RunListing(view, discovery);
+    fs::remove(dir_ / "b.jpg");
+    RunListing(view, discovery);
+    EXPECT_EQ(view.Names(), (Names{L"a.jpg", L"c.jpg"}));
+    EXPECT_EQ(view.cleared, 1);
+    EXPECT_EQ(view.messages, (std::vector<std::pair<UINT, UINT>>{{146, 147}}));
+    EXPECT_EQ(view.shown, std::vector<int>{1}) << "the file that followed it";
 }
 
 TEST_F(FolderDiscoveryTest, AVanishedFolderStopsTheWatchAndClosesTheView) {

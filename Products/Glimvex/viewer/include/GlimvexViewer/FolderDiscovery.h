@@ -74,9 +74,14 @@ private:
                      const std::wstring& path);
     int Refresh(CDiscoverThreadControl& control, const std::wstring& folder);
 
+    // A vanished file's entry the refresh took out while it was the shown one: its picture is in
+    // the image view, so the UI thread lets go of it before the entry is deleted. Under the view lock.
+    void LetGoOfRetired();
+
     IViewTable& view_;
     std::atomic<bool> firstListing_{false};
     CDiscoverThreadControl* control_ = nullptr;
+    CFileSysEntry* retired_ = nullptr;
 };
 
 }  // namespace glimvex
