@@ -37,28 +37,31 @@ bool ListFolder(const std::wstring& folder, const std::function<bool()>& stop,
     if (base.back() != '/') base += '/';
     DIR* dir = ::opendir(base.c_str());
     if (!dir) return true;
+    // Each name is decoded once and put behind the folder decoded once.
+    const std::wstring wideBase = win::Utf8ToWide(base);
+    std::wstring path;
     bool complete = true;
     while (const dirent* item = ::readdir(dir)) {
         if (stop()) {
             complete = false;
             break;
         }
-        const std::string name = item->d_name;
+        const std::string_view name = item->d_name;
         if (name == "." || name == "..") continue;
-        const std::string full = base + name;
         if (item->d_type == DT_DIR) continue;
         if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
             // A link counts as what it leads to; a broken one is no file to show.
             struct stat status {};
-            if (::stat(full.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) continue;
+            if (::stat((base + item->d_name).c_str(), &status) != 0 || S_ISDIR(status.st_mode)) continue;
         }
-        const std::wstring path = win::Utf8ToWide(full);
+        const std::wstring wideName = win::Utf8ToWide(name);
+        path.assign(wideBase).append(wideName);
         if (!IsViewableFile(path.c_str())) continue;
         if (stop()) {
             complete = false;
             break;
         }
-        found(path, win::Utf8ToWide(name));
+        found(path, wideName);
     }
     ::closedir(dir);
     return complete;
