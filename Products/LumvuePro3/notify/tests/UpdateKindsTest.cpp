@@ -3,26 +3,45 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "Data/DirEntry.h"
 #include "Notify/ViewerUpdates.h"
 
 TEST(UpdateKinds, EachKindOnceWithItsClassAndNoneAboveTheLast) {
-    const std::map<int32_t, std::string> expected = {
-        {11, "FolderChangedUT"},     {12, "FolderChangedUT"},        {13, "DirEntriesAddedUT"},
-        {15, "DirEntriesChangedUT"}, {17, "DirEntriesChangedUT"},    {29, "SearchUpdatedUT"},
-        {35, "DatabaseAssetUpdatedUT"}, {36, "OptionsUpdatedUT"},    {43, "CategoriesRefreshUT"},
-        {44, "UpdateType"}};
+    // Every number from 1 to 67 with the class of its record, written out independently of the
+    // header: ranges of numbers that share a class.
+    struct Range {
+        int32_t first, last;
+        const char* recordClass;
+    };
+    const Range ranges[] = {
+        {1, 4, "TreeUT"},          {5, 5, "BrowseFinishedTreeUT"},        {6, 10, "TreeUT"},
+        {11, 12, "FolderChangedUT"}, {13, 13, "DirEntriesAddedUT"},       {14, 14, "DirEntriesDeletedUT"},
+        {15, 15, "DirEntriesChangedUT"}, {16, 16, "DirEntrySwappedUT"},   {17, 17, "DirEntriesChangedUT"},
+        {18, 18, "FoldersUpdatedUT"}, {19, 19, "FoldersRefreshUT"},       {20, 20, "UpdateType"},
+        {21, 21, "HistoryInvokedUT"}, {22, 24, "CalendarDateCountSetUT"}, {25, 25, "CalendarDateRangeUT"},
+        {26, 27, "CalendarSelDateRangesUpdatedUT"}, {28, 28, "CalendarDateRangeUT"},
+        {29, 29, "SearchUpdatedUT"}, {30, 30, "SimpleSearchUT"},          {31, 31, "SearchResultsUT"},
+        {32, 32, "UpdateType"},      {33, 33, "SearchResultsUT"},         {34, 34, "UpdateType"},
+        {35, 35, "DatabaseAssetUpdatedUT"}, {36, 36, "OptionsUpdatedUT"}, {37, 40, "UpdateType"},
+        {41, 42, "CategoriesUpdatedUT"}, {43, 43, "CategoriesRefreshUT"}, {44, 46, "UpdateType"},
+        {47, 47, "SavedSearchUT"},   {48, 48, "UpdateType"},              {49, 60, "COnlineChangeParms"},
+        {61, 61, "FileListSyncUT"},  {62, 62, "CalendarDescriptionSyncUT"}, {63, 63, "FolderTreeExpansionSyncUT"},
+        {64, 64, "UpdateType"},      {65, 67, "TreeUT"}};
+    std::map<int32_t, std::string> expected;
+    for (const Range& r : ranges)
+        for (int32_t kind = r.first; kind <= r.last; ++kind) expected[kind] = r.recordClass;
+    ASSERT_EQ(expected.size(), 67u);
+
     std::map<int32_t, std::string> listed;
     for (const UpdateKindRow& row : kUpdateKindRows) {
         EXPECT_TRUE(listed.emplace(row.kind, row.recordClass).second) << "kind " << row.kind << " twice";
         EXPECT_GE(row.kind, 1);
         EXPECT_LE(row.kind, kLastUpdateKind);
     }
-    // The viewer's kinds carry the records the frames build for them.
-    for (const auto& [kind, recordClass] : expected) EXPECT_EQ(listed[kind], recordClass) << "kind " << kind;
+    EXPECT_EQ(kLastUpdateKind, 67);
+    EXPECT_EQ(listed, expected);
     EXPECT_TRUE(UpdateKindsAreSound());
 }
 

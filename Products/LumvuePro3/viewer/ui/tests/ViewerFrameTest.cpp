@@ -312,6 +312,20 @@ TEST_F(ViewerFrame, ClosingClosesTheOtherFramesOfItsRecord) {
     wxWeakRef<wxFrame> weakViewer = viewer;
     owner_.browser = new wxFrame(nullptr, wxID_ANY, "browser");
     owner_.online = new wxFrame(nullptr, wxID_ANY, "online");
+    // While a modal job runs the frame says so and stays, and the record is left alone.
+    std::vector<std::wstring> shown;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
+        shown.push_back(text);
+        return IDOK;
+    });
+    owner_.busy = true;
+    EXPECT_FALSE(viewer->Close());
+    Settle(3);
+    SetMessageBoxHandler(previous);
+    owner_.busy = false;
+    EXPECT_EQ(shown, std::vector<std::wstring>{L"Please wait until the current operation has finished."});
+    EXPECT_TRUE(weakViewer);
+    EXPECT_TRUE(owner_.calls.empty());
     viewer->Close();
     Settle(5);
     EXPECT_EQ(owner_.calls, (std::vector<std::string>{"close record", "destroy viewer", "destroy online", "destroy browser"}));
