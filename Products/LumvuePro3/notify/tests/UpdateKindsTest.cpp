@@ -90,7 +90,9 @@ TEST(UpdateKinds, RecordsReleaseTheirItemsWhenDestroyed) {
         FolderChangedUT current;
         current.kind = kUpdateCurrentItemChanged;
         current.entry = item;
-        EXPECT_EQ(Count(item), before + 3);
+        std::unique_ptr<UpdateType> deleted(new DirEntriesDeletedUT);
+        static_cast<DirEntriesDeletedUT&>(*deleted).entries.Add(item);
+        EXPECT_EQ(Count(item), before + 4);
         EXPECT_EQ(Count(folder), 2);
     }
     EXPECT_EQ(Count(item), before);
