@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Data/DirEntry.h"
 #include "Notify/ViewerUpdates.h"
@@ -43,6 +44,11 @@ TEST(UpdateKinds, EachKindOnceWithItsClassAndNoneAboveTheLast) {
     EXPECT_EQ(kLastUpdateKind, 67);
     EXPECT_EQ(listed, expected);
     EXPECT_TRUE(UpdateKindsAreSound());
+    // Only the options and the three synchronising kinds cross to the other mode frame.
+    std::vector<int32_t> crossing;
+    for (int32_t kind = 0; kind <= kLastUpdateKind + 1; ++kind)
+        if (IsCrossModeKind(kind)) crossing.push_back(kind);
+    EXPECT_EQ(crossing, (std::vector<int32_t>{36, 61, 62, 63}));
 }
 
 TEST(UpdateKinds, OptionsCloneIsANewUnforwardedCopy) {
@@ -57,7 +63,6 @@ TEST(UpdateKinds, OptionsCloneIsANewUnforwardedCopy) {
     EXPECT_EQ(options->changedFlags, kOptionsChangedColourManagement);
     EXPECT_EQ(options->options, sent.options);
     EXPECT_EQ(options->frame, nullptr);
-    EXPECT_TRUE(CrossModeUpdate::IsCrossModeKind(options->kind));
     // Made without arguments the sender still has everything to fill in.
     OptionsUpdatedUT blank;
     EXPECT_EQ(blank.kind, 0);

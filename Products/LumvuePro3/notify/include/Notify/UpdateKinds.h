@@ -80,6 +80,12 @@ enum UpdateKind : int32_t {
 // the table uses a number above it.
 inline constexpr int32_t kLastUpdateKind = 67;
 
+// The kinds whose records derive from CrossModeUpdate: they cross to the other mode frame of a catalog.
+constexpr bool IsCrossModeKind(int32_t kind) {
+    return kind == kUpdateOptions || kind == kUpdateFileListSync || kind == kUpdateCalendarDescriptionSync ||
+           kind == kUpdateFolderTreeExpansionSync;
+}
+
 // The table's rows with the record class of each kind, for the checks of the table.
 struct UpdateKindRow {
     int32_t kind;
