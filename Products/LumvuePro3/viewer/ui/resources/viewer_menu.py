@@ -41,7 +41,7 @@ MENU = [
         ("&Automatic Advance", 2243),
         ("Pause Advance", 2353),
         ("Resume Advance", 2354),
-        ("Advance &Settings...", 2357),
+        ("A&dvance Settings...", 2357),
         None,
         ("Zoom &In", 2238),
         ("Zoom &Out", 2239),

@@ -53,6 +53,7 @@
 #include "ViewerHelpers/FolderWatcher.h"
 #include "ViewerHelpersUI/FolderWatchDlg.h"
 #include "ViewerHelpersUI/ImageFlipperDlg.h"
+#include "FoundationUI/WindowHelpers.h"
 #include "ViewerHelpersUI/ViewerHelperEvents.h"
 #include "Viewer/ZoomSteps.h"
 #include "ViewerUI/ViewModeToolbar.h"
@@ -1101,7 +1102,7 @@ void Viewer::OnClose(wxCloseEvent& event) {
     if (m_owner && m_owner->IsBusyWithModalJob()) {
         std::wstring text = LoadResourceString(nullptr, kViewerBusyMessage);
         if (text.empty()) text = L"Please wait until the current operation has finished.";
-        wxMessageBox(text, GetTitle(), wxOK | wxICON_INFORMATION, this);
+        ShowMessageBox(this, text, GetTitle().ToStdWstring(), MB_OK | MB_ICONINFORMATION);
         if (event.CanVeto()) {
             event.Veto();
             return;

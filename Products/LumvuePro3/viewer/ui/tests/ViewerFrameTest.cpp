@@ -62,6 +62,7 @@
 #include "ViewerUI/Viewer.h"
 #include "ViewerUI/ViewModeToolbar.h"
 #include "ViewerUI/ZoomToDlg.h"
+#include "Viewer/ViewerDocuments.h"
 #include "Viewer/ZoomSteps.h"
 #include "ControlsUI/ZoomSlider.h"
 #include "FoundationUI/WindowHelpers.h"
@@ -312,6 +313,20 @@ TEST_F(ViewerFrame, ClosingClosesTheOtherFramesOfItsRecord) {
     wxWeakRef<wxFrame> weakViewer = viewer;
     owner_.browser = new wxFrame(nullptr, wxID_ANY, "browser");
     owner_.online = new wxFrame(nullptr, wxID_ANY, "online");
+    // While a modal job runs the frame says so and stays, and the record is left alone.
+    std::vector<std::wstring> shown;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
+        shown.push_back(text);
+        return IDOK;
+    });
+    owner_.busy = true;
+    EXPECT_FALSE(viewer->Close());
+    Settle(3);
+    SetMessageBoxHandler(previous);
+    owner_.busy = false;
+    EXPECT_EQ(shown, std::vector<std::wstring>{L"Please wait until the current operation has finished."});
+    EXPECT_TRUE(weakViewer);
+    EXPECT_TRUE(owner_.calls.empty());
     viewer->Close();
     Settle(5);
     EXPECT_EQ(owner_.calls, (std::vector<std::string>{"close record", "destroy viewer", "destroy online", "destroy browser"}));
@@ -325,6 +340,23 @@ TEST_F(ViewerFrame, ClosingClosesTheOtherFramesOfItsRecord) {
     second->ProcessWindowEvent(escape);
     EXPECT_EQ(owner_.calls, (std::vector<std::string>{"manage mode"}));
     second->Destroy();
+    Settle(3);
+}
+
+// Category keys another viewer shares replace this viewer's own in that range only.
+TEST_F(ViewerFrame, SharedCategoryKeysReplaceOnlyTheSharedRange) {
+    Viewer* viewer = MakeViewer();
+    const std::vector<ShortcutEntry> own = viewer->Shortcuts();
+    ASSERT_FALSE(own.empty());
+    viewer->TakeSharedShortcuts({{wxACCEL_CTRL, 'K', 8200}});
+    std::vector<ShortcutEntry> expected{{wxACCEL_CTRL, 'K', 8200}};
+    expected.insert(expected.end(), own.begin(), own.end());
+    EXPECT_EQ(viewer->Shortcuts(), expected);
+    viewer->TakeSharedShortcuts({{wxACCEL_CTRL, 'J', 8100}, {wxACCEL_ALT, '1', 9500}});
+    expected = {{wxACCEL_CTRL, 'J', 8100}, {wxACCEL_ALT, '1', 9500}};
+    expected.insert(expected.end(), own.begin(), own.end());
+    EXPECT_EQ(viewer->Shortcuts(), expected);
+    viewer->Destroy();
     Settle(3);
 }
 
@@ -352,6 +384,23 @@ TEST_F(ViewerFrame, BarStateNeverKeepsThePageViewAndComesBackAtTheNextCreation) 
 TEST_F(ViewerFrame, ViewMenuCommandsActOrAreDisabled) {
     Viewer* viewer = MakeViewer();
     EXPECT_FALSE(Viewer::IsCreatingViewer()) << "the creating flag outlived the creation";
+    // A fresh frame: the first item current, no document in any slot, a load that navigation may
+    // interrupt, no advance, and the worker's request at its start values.
+    ViewerDocuments& documents = viewer->Documents();
+    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    EXPECT_EQ(documents.m_nReadAheadIndex, -1);
+    EXPECT_EQ(documents.m_nCachedIndex, -1);
+    for (IViewerDocument* slot : {documents.m_pImage, documents.m_pReadAheadImage, documents.m_pCachedImage, documents.m_pWorkerImage})
+        EXPECT_EQ(slot, nullptr);
+    EXPECT_TRUE(documents.Interrupt().IsInterruptible());
+    EXPECT_FALSE(viewer->Advance().IsRunning());
+    const ImageLoadOptions& request = documents.Worker().m_displayInfo;
+    EXPECT_EQ(std::vector<int>({request.width, request.height, request.bitsPerPixel, request.paletteMode, request.topDown,
+                                request.fastScaling, request.fixedPalette, request.allPages, request.renderMetafiles,
+                                request.decoderOption4, request.pixelArea, request.metafileOversize, request.decodeMode,
+                                request.keepAspect}),
+              std::vector<int>({0, 0, 24, 1, 0, 0, 0, 0, 1, 0, 0, 1, 1, 1}));
+    EXPECT_EQ(request.gamma, 1.0);
     auto enabled = [viewer](int command) { return Enabled(viewer, command); };
     auto run = [viewer](int command) { Run(viewer, command); };
     // Commands whose features have not come are shown disabled; the frame's own ones act.
