@@ -173,6 +173,8 @@ void ViewerHostCallbacks::Previous() { GoTo(m_viewer.GetCurrentIndex() - 1); }
 void ViewerHostCallbacks::GoTo(int index) {
     AssertUiThread();
     if (index < 0 || index >= m_viewer.GetItemCount() || index == m_viewer.GetCurrentIndex() || !MayLeaveItem()) return;
+    // A refused storage-model warning leaves the current item as it was.
+    if (!m_viewer.CheckTarget(index)) return;
     m_viewer.ShowItemAt(index);
 }
 
