@@ -59,6 +59,7 @@
 #include "ImageLibUI/CompanionWindows.h"
 #include "ViewerPanes/PaneRules.h"
 #include "PropertiesUI/PropertyBar2.h"
+#include "ImageLibUI/ImageOpenDialog.h"
 #include "ViewerUI/Viewer.h"
 #include "ViewerUI/ViewModeToolbar.h"
 #include "ControlsUI/FancySlider.h"
@@ -992,6 +993,51 @@ TEST_F(ViewerFrame, ZoomToDialogFromTheMenuZoomsAndKeeps) {
     EXPECT_EQ(viewer->ZoomState().mode, kFitWidth);
     EXPECT_FALSE(viewer->ZoomState().fixedZoom);
     EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), std::min(1.0, viewer->GetImageArea().x / 3000.0));
+    viewer->Destroy();
+    Settle(3);
+}
+
+// File > Open: the chosen file joins the list after the shown one and is shown; the navigator
+// pane's zoom in tenths fixes the zoom only when it comes from exactly 100 %.
+TEST_F(ViewerFrame, OpenCommandAddsTheChosenFileAndTheNavigatorZoomsInTenths) {
+    LoadCodecPlugIns(folder_ / "journal");
+    fs::create_directories(folder_ / "pictures");
+    const std::vector<std::wstring> paths = WriteJpegs(folder_ / "pictures", {"a.jpg", "b.jpg", "c.jpg"});
+    CDataManager dataManager;
+    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    Viewer* viewer = MakeViewer(&dataManager);
+    CDirRefTable items;
+    items.Add(Item(paths[0].c_str()));
+    items.Add(Item(paths[2].c_str()));
+    ASSERT_EQ(viewer->OpenItems(items, 0), 1);
+    WaitForPicture(viewer);
+    ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kOpenCommand));
+    bool opened = false;
+    WhenShown<CImageOpenDialog>([&](CImageOpenDialog* dialog) {
+        opened = true;
+        dialog->SelectPath(paths[1]);
+        dialog->EndModal(wxID_OK);
+    });
+    Run(viewer, kOpenCommand);
+    EXPECT_TRUE(opened);
+    ASSERT_EQ(viewer->GetItemCount(), 3);
+    EXPECT_EQ(fs::path(viewer->Images().GetAt(1)->GetPath()).filename(), "b.jpg") << "after the shown item";
+    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    EXPECT_EQ(ShownName(viewer), L"b.jpg");
+
+    struct Row {
+        int tenths;
+        double previous;
+        bool fixed;
+    } rows[] = {{2500, 1.0, true}, {1500, 0.5, false}, {10000, 0.999, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.tenths);
+        Run(viewer, kViewerFitWholeCommand);
+        ASSERT_FALSE(viewer->ZoomState().fixedZoom);
+        viewer->SetZoomTenths(row.tenths, row.previous);
+        EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), row.tenths / 1000.0);
+        EXPECT_EQ(viewer->ZoomState().fixedZoom, row.fixed);
+    }
     viewer->Destroy();
     Settle(3);
 }
