@@ -76,6 +76,7 @@ public:
     CImagePtr working;
     int zoomPercent = 100;
     double scale = 1.0;  // develop mode's preview scale
+    int refreshes = 0;
 
     void Prepare(IHostAppCB* h, bool) override { host = h, calls.push_back("prepare"); }
     void SetDisplayFlags(int, int) override {}
@@ -117,5 +118,5 @@ public:
     void ApplyEditViewFit(int mode) override { calls.push_back("fit " + std::to_string(mode)); }
     void ApplyOpenFilter() override { calls.push_back("apply"); }
     void DropPreview() override { calls.push_back("drop preview"); }
-    void Refresh() override {}
+    void Refresh() override { ++refreshes; }
 };

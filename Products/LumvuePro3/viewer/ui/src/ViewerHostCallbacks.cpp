@@ -175,7 +175,8 @@ void ViewerHostCallbacks::GoTo(int index) {
     if (index < 0 || index >= m_viewer.GetItemCount() || index == m_viewer.GetCurrentIndex() || !MayLeaveItem()) return;
     // A refused storage-model warning leaves the current item as it was.
     if (!m_viewer.CheckTarget(index)) return;
-    m_viewer.ShowItemAt(index);
+    // An item that cannot be shown leaves the position; the editor redraws what it holds.
+    if (!m_viewer.ShowItemAt(index) && m_viewer.m_pEditMgr) m_viewer.m_pEditMgr->Refresh();
 }
 
 void ViewerHostCallbacks::OnDevelopImageDecoded(const CImagePtr& image) {

@@ -28,6 +28,7 @@
 #include "ViewerPanesUI/HistogramBar.h"
 #include "ViewerUI/Viewer.h"
 #include "Data/Originals.h"
+#include "Viewer/ViewerDocuments.h"
 #include "BrowserUI/StorageModelWarningDlg.h"
 #include "ViewerUI/ViewerHostCallbacks.h"
 #include "ViewerTesting.h"
@@ -422,6 +423,25 @@ TEST_F(ViewerModes, DevelopMoveToAPictureWithAKeptOriginalAsksFirst) {
     Settle(5);
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    viewer->Destroy();
+}
+
+// A move of develop mode to an item that cannot be shown keeps the position and the picture, and
+// the editor redraws.
+TEST_F(ViewerModes, DevelopMoveToAGoneFileStaysAndTheEditorRedraws) {
+    options_->GetViewerOptions().Lock()->SetViewerSSReadAhead(0);
+    Viewer* viewer = MakeViewer();
+    Run(viewer, kModeEditCommand);
+    ASSERT_TRUE(viewer->Modes().developMode);
+    IViewerDocument* shown = viewer->Documents().m_pImage;
+    fs::remove(fs::path(viewer->Images().GetAt(1)->GetPath()));
+    const int before = editor_.refreshes;
+    viewer->GetHostCallbacks()->Next();
+    Settle(5);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    EXPECT_EQ(viewer->Documents().m_pImage, shown);
+    EXPECT_GT(editor_.refreshes, before);
+    EXPECT_TRUE(viewer->Modes().developMode);
     viewer->Destroy();
 }
 
