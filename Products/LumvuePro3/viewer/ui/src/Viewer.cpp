@@ -1021,6 +1021,8 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
             event.Enable(!PlugInViewShowsItem() && m_pImageView && m_pImageView->GetImage() && s.right > s.left);
             break;
         }
+        case kViewerUnderExposureThresholdCommand:
+        case kViewerOverExposureThresholdCommand: event.Enable(true); break;
         // Without a picture there is nothing to draw a rectangle on.
         case kViewerZoomRectangleCommand:
             event.Enable(!PlugInViewShowsItem() && m_pImageView && m_pImageView->GetImage());

@@ -1256,6 +1256,8 @@ TEST_F(ViewerFrame, ExposureThresholdsDialogMovesTheMarksAndOkStoresThem) {
     LoadCodecPlugIns(folder_ / "journal");
     Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 300, 200));
     ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerUnderExposureThresholdCommand));
+    EXPECT_TRUE(Enabled(viewer, kViewerUnderExposureThresholdCommand));
+    EXPECT_TRUE(Enabled(viewer, kViewerOverExposureThresholdCommand));
     const auto marks = [&] { return viewer->GetImageView()->GetClippingMarks(); };
     struct Seen {
         bool opened = false, brightOff = true;
