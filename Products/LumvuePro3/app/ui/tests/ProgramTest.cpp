@@ -2077,6 +2077,48 @@ TEST_F(ProgramTest, ViewerFullScreenAndBarCommandsFromTheMenu) {
     EXPECT_EQ(Wait(first), 0) << ReadFile(log);
 }
 
+// In the viewer opened by a file argument, Display > Exposure Thresholds opens its dialog and
+// Escape closes it; Display > Zoom Rectangle and a rectangle dragged on the picture zoom in: the
+// picture grows over the background beside it.
+TEST_F(ProgramTest, ViewerDisplayMenuOpensTheThresholdsAndZoomsToADraggedRectangle) {
+    StoreNormalPlacement();
+    WriteColouredJpegs(root_ / "shots", {{"b.jpg", wxColour(40, 200, 40)}});
+    const fs::path log = root_ / "first.log";
+    const pid_t first = Start({"b.jpg"}, log, root_ / "shots");
+    const std::string viewer = FindWindow(first, "^b\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    const auto display = [&](const char* key) {
+        Output("xdotool windowfocus --sync " + viewer + " key alt+d");
+        std::this_thread::sleep_for(300ms);
+        Output(std::string("xdotool key ") + key);
+    };
+    display("t");
+    const std::string dialog = FindWindow(first, "^Exposure Warnings$");
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+    Output("xdotool windowfocus --sync " + dialog + " key Escape");
+    bool closed = false;
+    for (int i = 0; i < 50 && !(closed = Output("xwininfo -id " + dialog + " 2>&1").find("IsViewable") == std::string::npos); ++i)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(closed);
+
+    const wxImage before = Shot(viewer);
+    display("g");
+    std::this_thread::sleep_for(300ms);
+    // A rectangle in the middle of the picture (a quarter down the frame, as MiddleOf reads it):
+    // zoomed to, the picture covers the background beside it.
+    const int x = before.GetWidth() / 2, y = before.GetHeight() / 4;
+    Output("xdotool mousemove --window " + viewer + " " + std::to_string(x - 30) + " " + std::to_string(y - 20) +
+           " mousedown 1 mousemove --window " + viewer + " " + std::to_string(x) + " " + std::to_string(y) +
+           " mousemove --window " + viewer + " " + std::to_string(x + 30) + " " + std::to_string(y + 20) + " mouseup 1");
+    int changed = 0;
+    const wxRect band(0, y - 40, before.GetWidth(), 80);
+    for (int i = 0; i < 50 && (changed = DifferingIn(before, Shot(viewer), band)) < 2000; ++i)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_GE(changed, 2000) << "the picture zoomed in";
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(first), 0) << ReadFile(log);
+}
+
 // A program test run in the light and the dark theme: the program starts in the parameter's theme,
 // and `suffix_` names its reference pictures.
 class ProgramThemeTest : public ProgramTest, public testing::WithParamInterface<std::string> {
