@@ -255,8 +255,8 @@ TEST_F(RotateFileTest, DecodingPathInWorkerProcess) {
     SetImagePlugInManager(Env().manager.get());
 }
 
-// The automatic rotation's chain on a camera-sized picture: the orientation the catalog reads,
-// the angle it asks for, the lossless turn; the same pixels as jpegtran's, and upright after.
+// The automatic rotation's chain on a camera-sized picture: the angle the stored orientation asks
+// for and the lossless turn; the same pixels as jpegtran's, and upright after.
 TEST_F(RotateFileTest, OrientationSixTurnedUprightEqualsJpegtran) {
     const fs::path folder = FreshFolder("upright");
     const fs::path photo = folder / "camera.jpg", peer = folder.parent_path() / "upright-peer.jpg";
@@ -264,7 +264,8 @@ TEST_F(RotateFileTest, OrientationSixTurnedUprightEqualsJpegtran) {
           Q(photo));
     Shell("exiftool -q -overwrite_original -n -Orientation=6 " + Q(photo));
     Shell("jpegtran -rotate 90 " + Q(photo) + " > " + Q(peer));
-    const std::optional<unsigned> angle = AutoRotateAngle(Field(photo, CRotate::kOrientationField), false, 0);
+    // The stored orientation as the catalogue's registry gives it: the tag's number.
+    const std::optional<unsigned> angle = AutoRotateAngle(win::Utf8ToWide(Tag(photo, "Orientation")), false, 0);
     ASSERT_EQ(angle, 90u);
     ASSERT_EQ(Rotate(photo, *angle), 1);
     EXPECT_EQ(Djpeg(photo), Djpeg(peer));

@@ -230,7 +230,15 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
              if (RunExclusionListDialog(options_.get(), this) && fileListController_) fileListController_->InvalidateList();
          },
          kExcludedFoldersCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetFoldersExcluded(this, 1, SelectedItems(), 1, 0); },
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             // The folder tree's folder while the tree is active, else the list's selected folders.
+             const PaneKind active = ActivePaneKind();
+             CDirRefTable folders;
+             if (active == kPaneFolderTree && m_currentFolder) folders.Add(m_currentFolder);
+             if (active == kPaneFileList) folders = SelectedItems();
+             if (folders.GetCount() > 0) SetFoldersExcluded(this, 1, folders, 1, 0);
+         },
          kExcludeFromCatalogCommand);
     // The clipboard commands go to the folder tree while it has the focus.
     auto focusedFolderTree = [this]() -> CFolderTreeCtrl* {
