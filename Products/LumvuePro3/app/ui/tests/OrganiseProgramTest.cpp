@@ -1,5 +1,5 @@
 // The frame's organise commands in the started program: Ctrl+3 and Ctrl+4 rate the selection in
-// the catalog (read after exit by Debian's dbfread), Edit › Captions opens the caption dialog, and
+// the catalog and Edit › Captions sets a caption (both read after exit by Debian's dbfread), and
 // Tools › Rotate Clockwise turns the file and its thumbnail.
 #include <gtest/gtest.h>
 
@@ -22,11 +22,11 @@ namespace {
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 constexpr int kCellPitch = 118;
 
-// The catalog's asset records as dbfread reads them: name and rating per line.
+// The catalog's asset records as dbfread reads them: name, rating and caption per line.
 std::string CatalogRatings(const fs::path& catalog) {
     const std::string script = "import sys\nfrom dbfread import DBF\n"
                                "for r in DBF(sys.argv[1], ignore_missing_memofile=True, char_decode_errors='replace'):\n"
-                               "    print(str(r['NAME']).strip() + '|' + str(r['RATING']).strip())\n";
+                               "    print(str(r['NAME']).strip() + '|' + str(r['RATING']).strip() + '|' + str(r['CAPTION']).strip())\n";
     return Output("/usr/bin/python3 -c \"" + script + "\" '" + (catalog / "Asset.dbf").string() + "' 2>&1");
 }
 
@@ -91,15 +91,18 @@ TEST_F(OrganiseProgramTest, RatingKeysCaptionDialogAndRotation) {
     Output("xdotool windowfocus --sync " + frame + " key ctrl+4");
     std::this_thread::sleep_for(300ms);
 
-    // Edit › Captions opens the caption dialog on the one selected picture.
+    // Edit › Captions opens the caption dialog on the one selected picture; the typed caption
+    // is set when it closes.
     Click(frame, 0);
+    const std::string captionWindows = "xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '^Caption$' 2>/dev/null";
+    const std::string before = Output(captionWindows);
     Menu(frame, "e", {"p"});
     std::string dialog;
-    ASSERT_TRUE(WaitFor([&] { return !(dialog = FindWindow(pid, "^Caption$")).empty(); })) << ReadFile(log_);
-    Output("xdotool windowfocus --sync " + dialog + " key Escape");
-    ASSERT_TRUE(WaitFor([&] {
-        return Output("xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '^Caption$' 2>/dev/null").empty();
-    }));
+    ASSERT_TRUE(WaitFor([&] { return (dialog = Output(captionWindows)) != before; })) << ReadFile(log_);
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool type --delay 30 Harbour");
+    Output("xdotool key Return");
+    ASSERT_TRUE(WaitFor([&] { return Output(captionWindows) == before; })) << "the dialog closed";
 
     // Tools › Rotate Clockwise: the flat band stands up, in the file and in its thumbnail.
     const wxColour sideBefore = At(frame, 0, 12, 37), topBefore = At(frame, 0, 50, 8);
@@ -122,6 +125,6 @@ TEST_F(OrganiseProgramTest, RatingKeysCaptionDialogAndRotation) {
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     const std::string ratings = CatalogRatings(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default");
-    for (const char* rated : {"a-wide.jpg|3", "b.jpg|4", "c.jpg|4", "d.jpg|4"})
+    for (const char* rated : {"a-wide.jpg|3|Harbour", "b.jpg|4|", "c.jpg|4|", "d.jpg|4|"})
         EXPECT_NE(ratings.find(rated), std::string::npos) << rated << "\n" << ratings;
 }

@@ -32,6 +32,7 @@
 #include "Data/VirtualFolder.h"
 #include "FileListUI/FileListController.h"
 #include "Foundation/ResourceModule.h"
+#include "ImageDocument/Image.h"
 #include "Options/DisplayOptions.h"
 #include "Options/GenericOptions.h"
 #include "Options/Options.h"
@@ -316,6 +317,16 @@ void CBrowser::RefreshChangedFile(const DirEntryRefCountPtr& item) {
         param.visibleRange = nullptr;
         param.context = nullptr;
         browseManager_->ScanNow(&param, &browseWindow_, &table, false, CThreadStore::QuitPtr(new CThreadStore::CQuitThread));
+    }
+    // The list's picture comes from the changed file itself (the decoder scales it in the DCT),
+    // never from a thumbnail kept from before the change.
+    if (imageCache_) {
+        imageCache_->Remove(item);
+        Image picture(item->GetPath(true).c_str());
+        ImageLoadOptions options;
+        options.width = thumbSize_.cx;
+        options.height = thumbSize_.cy;
+        if (picture.Decode(options)) imageCache_->StoreFromSource(item, picture, true, true, false);
     }
     OnDirEntriesUpdated(table);
     OnSelectionChanged(table);

@@ -151,6 +151,10 @@ TEST_F(OrganiseCommands, DevelopFromTheFolderTreeOpensThatFoldersImages) {
 }
 
 TEST_F(OrganiseCommands, RestoreOriginalWithNothingToRestoreDoesNothing) {
+    // With the catalog's data manager, as the application attaches it.
+    frame_->AttachData(&manager_, nullptr, 0, nullptr);
+    ShowListing(*frame_, items_);
+    Settle(3);
     Select({0, 1});
     const auto before = fs::last_write_time(folder_ / "a.jpg");
     // A question or a message here would wait for an answer the test never gives.
