@@ -227,6 +227,24 @@ void CBrowser::BindOrganiseCommands() {
          },
          kEditModeCommand);
 
+    // The burn basket's commands are its own; with no burn basket they are taken and stay off.
+    for (const auto& [first, last] : {std::pair{3881, 3883}, {10405, 10417}, {10465, 10516}, {10528, 10528},
+                                      {11170, 11172}}) {
+        Bind(wxEVT_MENU,
+             [](wxCommandEvent& e) {
+                 if (!BurnBasketRule(e.GetId(), nullptr)) e.Skip();
+             },
+             first, last);
+        Bind(wxEVT_UPDATE_UI,
+             [](wxUpdateUIEvent& e) {
+                 const std::optional<CommandState> state = BurnBasketRule(e.GetId(), nullptr);
+                 if (!state) return e.Skip();
+                 // Without a burn basket nothing is ticked either.
+                 e.Enable(state->enabled);
+             },
+             first, last);
+    }
+
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RestoreOriginals(); }, kRestoreOriginalCommand);
     Bind(wxEVT_UPDATE_UI,
          [this](wxUpdateUIEvent& e) {

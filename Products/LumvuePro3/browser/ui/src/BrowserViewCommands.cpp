@@ -9,7 +9,6 @@
 
 #include "Browser/ViewCommands.h"
 #include "BrowserUI/Browser.h"
-#include "BrowserUI/SetCaptionDlg.h"
 #include "BrowserUI/MoveCopyExtractFilesToDlg.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "Data/DataManager.h"
