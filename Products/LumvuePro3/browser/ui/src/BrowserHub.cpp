@@ -339,7 +339,11 @@ void CBrowser::EvaluateSelection(const CDirRefTable& items) {
 }
 
 const CSelectionProperties& CBrowser::GetFileListSelectionProperties() {
-    if (m_fileListSelectionStale) EvaluateSelection(SelectedItems());
+    // A selection changed in code tells the frame later (or not at all): a count that no longer
+    // matches is stale too.
+    if (m_fileListSelectionStale ||
+        (fileListController_ && fileListController_->GetSelectedCount() != m_fileListSelection.GetItemCount()))
+        EvaluateSelection(SelectedItems());
     return m_fileListSelection;
 }
 
