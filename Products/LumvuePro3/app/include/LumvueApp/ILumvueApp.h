@@ -50,6 +50,8 @@ public:
     virtual CGlobalOptions* GetGlobalOptions() const { return nullptr; }
     // Shows or hides the tray icon as the global options now ask.
     virtual void RefreshTrayWindow() {}
+    // A frame stored changed options: the program's other readers of the options read them again.
+    virtual void OptionsStored() {}
     // What every open frame is told after a paste or a drop: items added below `folder`, items
     // gone, and items whose files changed (each frame gets its own copy).
     virtual void NotifyDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) {}

@@ -175,6 +175,15 @@ void InstallDataLayerHooks(CWindowRegistry& windows, CFrameRecords& records, con
     CViewFilter::InstallViewCallbacks();
 }
 
+void RereadDataLayerOptions() {
+    if (!g_options) return;
+    // The groups the hooks and the file operation windows read.
+    g_options->GetFileListOptions().Lock()->Load();
+    g_options->GetFileOperationOptions().Lock()->Load();
+    g_options->GetMoveCopyOptions().Lock()->Load();
+    g_options->GetDisplayOptions().Lock()->Load();
+}
+
 void RemoveDataLayerHooks() {
     g_windows = nullptr;
     g_records = nullptr;

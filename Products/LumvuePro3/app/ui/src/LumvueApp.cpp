@@ -541,6 +541,8 @@ bool CLumvueApp::WantsTrayIcon() const {
     return m_trayFromCommandLine || (m_globalOptions && m_globalOptions->m_showTrayIcon);
 }
 
+void CLumvueApp::OptionsStored() { RereadDataLayerOptions(); }
+
 void CLumvueApp::RefreshTrayWindow() {
     if (m_trayWnd) m_trayWnd->RefreshTrayIcon();
 }

@@ -457,6 +457,7 @@ void CBrowser::ShowOptionsDialog(int page) {
     // filter change alone ends the options dialog with Cancel and still counts: stored and told.
     if (!ok && outcome.filtersChanged) {
         options_->SaveAll();
+        if (ILumvueApp* app = GetLumvueApp()) app->OptionsStored();
         OnOptionsUpdated(kChangeFileList, false);
     }
     if (!ok && outcome.fieldsChanged) OnOptionsUpdated(outcome.changeFlags | kChangePropertyPane, false);

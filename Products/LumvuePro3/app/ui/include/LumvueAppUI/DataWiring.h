@@ -16,6 +16,8 @@ class CWindowRegistry;
 void InstallDataLayerHooks(CWindowRegistry& windows, CFrameRecords& records, const std::wstring& keyPath);
 // Takes the hooks out again (the program is ending): later calls reach no window.
 void RemoveDataLayerHooks();
+// The settings hooks read their option groups again (a frame stored changed options).
+void RereadDataLayerOptions();
 
 // The image manager, and the image plug-ins of the program's and the user's plug-in folders,
 // loaded and handed to the image documents; null when the plug-in manager cannot start (no

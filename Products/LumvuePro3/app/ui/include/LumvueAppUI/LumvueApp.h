@@ -112,6 +112,7 @@ public:
     CWindowRegistry& Windows() { return m_windows; }
     // Shows or hides the icon in the notification area as the options say.
     void RefreshTrayWindow() override;
+    void OptionsStored() override;
     uint32_t RegisterWorkerWindow(wxEvtHandler* window) override { return m_windows.Register(window); }
     void UnregisterWorkerWindow(uint32_t id) override { m_windows.Unregister(id); }
     CTrayWnd* GetTrayWindow() const { return m_trayWnd.get(); }

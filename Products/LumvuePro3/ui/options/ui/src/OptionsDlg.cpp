@@ -242,6 +242,7 @@ OptionsDialogOutcome RunOptionsDialog(COptionsDlg& dialog, IBrowser& frame, COpt
     outcome.filtersChanged = dialog.GetFiltersChanged();
     if (outcome.result == kOptionsDlgOK) {
         options.SaveAll();
+        if (ILumvueApp* app = GetLumvueApp()) app->OptionsStored();
         // The browser page edits the application's own group: stored now (the log-on entry with
         // it) and the tray icon shown or hidden at once.
         if (outcome.changeFlags & int(kChangeBrowser))
