@@ -52,7 +52,7 @@ FavoriteRowFacts CFavoritesTreeCtrl::RowFacts(const TreeItem& item) const {
     const DirEntryRefCountPtr entry = GetItemDirEntry(item);
     if (entry.IsNull()) return row;
     const DirEntryRefCountPtr real = Followed(entry);
-    row.folder = entry->IsFolder(false, true);
+    row.folder = entry->IsFolder(true, true);
     if (row.folder)
         row.refusing = real.IsNull() || RefusesFiles(real);
     else
