@@ -145,7 +145,7 @@ void CPrivateFolderTreeBar::MakeToolBar() {
     const auto layout = LoadToolBarResource(nullptr, kToolBarID);
     const wxImage strip = ReadStrip(kToolBarID);
     if (!layout || !strip.IsOk()) return;
-    m_toolBar = new CLumvueToolBar(this, kToolBarWindowID, wxAUI_TB_TEXT | wxAUI_TB_HORZ_TEXT | wxAUI_TB_PLAIN_BACKGROUND);
+    m_toolBar = new CLumvueToolBar(this, wxID_ANY, wxAUI_TB_TEXT | wxAUI_TB_HORZ_TEXT | wxAUI_TB_PLAIN_BACKGROUND);
     int cell = 0;
     for (UINT command : layout->commands) {
         if (command == 0) {

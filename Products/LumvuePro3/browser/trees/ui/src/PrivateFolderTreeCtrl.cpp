@@ -107,7 +107,11 @@ bool CPrivateFolderTreeCtrl::PrepareDrop(IDropDataSource* data, uint32_t& effect
 }
 
 bool CPrivateFolderTreeCtrl::CanDelete() const {
-    return IsOpen() && CFavoritesTreeCtrl::CanDelete();
+    if (!IsOpen()) return false;
+    // The root itself stands for the private folder's whole contents.
+    const DirEntryRefCountPtr entry = GetCommandEntry();
+    if (!entry.IsNull() && entry->GetItemKind() == CDirEntry::kItemPrivateFolderRoot) return true;
+    return CFavoritesTreeCtrl::CanDelete();
 }
 
 bool CPrivateFolderTreeCtrl::DeleteFolder() {

@@ -64,7 +64,7 @@ protected:
 
 class CPrivateFolderTreeBar : public CFavoritesTreeBar {
 public:
-    enum : int { kToolBarID = 1125, kToolBarWindowID = 59397 };
+    enum : int { kToolBarID = 1125 };
 
     CPrivateFolderTreeBar(wxWindow* parent, IBrowser* frame);
 
