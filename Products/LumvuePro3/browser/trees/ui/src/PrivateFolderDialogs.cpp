@@ -5,6 +5,8 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/dirdlg.h>
+#include <wx/image.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -168,8 +170,10 @@ CRestorePrivateFolderFilesDlg::CRestorePrivateFolderFilesDlg(const std::wstring&
     wxBitmap icon;
     std::vector<uint8_t> bytes;
     if (LoadResourceBytes(nullptr, ResourceModule::Kind::IconGroup, kBrowseIconID, bytes)) {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_ICO)) wxImage::AddHandler(new wxICOHandler);
         wxMemoryInputStream in(bytes.data(), bytes.size());
         wxImage image;
+        const wxLogNull quiet;  // a broken icon leaves the button with its text
         if (image.LoadFile(in, wxBITMAP_TYPE_ICO)) icon = wxBitmap(image.Rescale(16, 16, wxIMAGE_QUALITY_HIGH));
     }
     wxButton* browse = icon.IsOk() ? new wxBitmapButton(this, kBrowseID, icon) : new wxButton(this, kBrowseID, L"...");
