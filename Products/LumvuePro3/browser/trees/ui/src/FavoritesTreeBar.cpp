@@ -100,17 +100,11 @@ bool CFavoritesTreeBar::Rename() { return m_tree && m_tree->Rename(); }
 bool CFavoritesTreeBar::IsEditingLabel() const { return m_tree && m_tree->IsEditingLabel(); }
 
 std::unique_ptr<FolderTreeStateBase> CFavoritesTreeBar::CaptureState() const {
-    if (!m_tree || !m_model) return nullptr;
-    auto state = std::make_unique<FavoritesTreeState>();
-    state->Capture(*m_tree, *m_model, FolderTreeStateRecord::kAllParts);
-    return state;
+    return ::CaptureState<FavoritesTreeState>(m_tree, m_model.get());
 }
 
 void CFavoritesTreeBar::RestoreState(const FolderTreeStateBase& state) {
-    if (m_tree && m_model)
-        state.Restore(*m_tree, *m_model, m_frame ? m_frame->GetDataManager() : nullptr);
-    else
-        m_pendingState = state.Clone();
+    RestoreOrKeepState(state, m_tree, m_model.get(), m_frame ? m_frame->GetDataManager() : nullptr, m_pendingState);
 }
 
 // ---- the private folder's pane ----
@@ -154,7 +148,10 @@ void CPrivateFolderTreeBar::MakeToolBar() {
         }
         if (strip.GetWidth() < (cell + 1) * layout->imageWidth) break;
         const wxBitmap image(strip.GetSubImage(wxRect(cell++ * layout->imageWidth, 0, layout->imageWidth, layout->imageHeight)));
-        m_toolBar->AddCommand(int(command), wxBitmapBundle(image), wxString(LoadResourceString(nullptr, command)));
+        const std::wstring text = LoadResourceString(nullptr, command);
+        // The command's name beside its image.
+        if (wxAuiToolBarItem* item = m_toolBar->AddCommand(int(command), wxBitmapBundle(image), text))
+            if (const size_t line = text.find(L'\n'); line != std::wstring::npos) item->SetLabel(text.substr(line + 1));
     }
     m_toolBar->Realize();
 }
@@ -208,8 +205,5 @@ bool CPrivateFolderTreeBar::CanPaste() const {
 }
 
 std::unique_ptr<FolderTreeStateBase> CPrivateFolderTreeBar::CaptureState() const {
-    if (!m_tree || !m_model) return nullptr;
-    auto state = std::make_unique<PrivateFolderTreeState>();
-    state->Capture(*m_tree, *m_model, FolderTreeStateRecord::kAllParts);
-    return state;
+    return ::CaptureState<PrivateFolderTreeState>(m_tree, m_model.get());
 }

@@ -244,7 +244,15 @@ int32_t ReenterPrivateFolderPassword(std::wstring* text, int32_t* startOver, voi
     return RunPasswordDialog<CIncorrectPrivateFolderPasswordDlg>(text, startOver, owner);
 }
 
+bool AskToTryPasswordAgain(void* owner) {
+    int answer = IDNO;
+    RunOnUiThreadAndWait([&] {
+        answer = MessageBoxIDs(nullptr, OwnerOf(owner), kWrongPasswordText, kWrongPasswordCaption, MB_YESNO | MB_ICONWARNING);
+    });
+    return answer == IDYES;
+}
+
 void InstallPrivateFolderPrompts() {
-    SetPrivateFolderDialogHooks(
-        PrivateFolderDialogHooks{AskPrivateFolderPassword, CreatePrivateFolderPassword, ReenterPrivateFolderPassword});
+    SetPrivateFolderDialogHooks(PrivateFolderDialogHooks{AskPrivateFolderPassword, CreatePrivateFolderPassword,
+                                                         ReenterPrivateFolderPassword, AskToTryPasswordAgain});
 }

@@ -14,6 +14,7 @@
 #include "BrowserTreesUI/PrivateFolderDialogs.h"
 #include "Data/ArchiveFolder.h"
 #include "Data/DataManagerHooks.h"
+#include "FoundationUI/WindowHelpers.h"
 #include "Data/FolderFactory.h"
 #include "Data/Mounts.h"
 #include "Data/PrivateFolderRoot.h"
@@ -92,6 +93,10 @@ protected:
         fs::create_directories(m_scratch.Path() / "run");
         ASSERT_TRUE(CArchiveFolder::InitArchiveFolders(&CodecPlugIns(), (m_scratch.Path() / "run").wstring()));
         InstallPrivateFolderPrompts();
+        m_previousBox = SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
+            questions.push_back(text);
+            return tryAgain ? IDYES : IDNO;
+        });
         options.SetAllDefaults();
         {
             auto files = options.GetFileOperationOptions().Lock();
@@ -113,6 +118,7 @@ protected:
         if (second) second->Destroy();
         SmallTreePaneTest::TearDown();
         SetPrivateFolderDialogHooks({});
+        SetMessageBoxHandler(m_previousBox);
         CArchiveFolder::TermArchiveFolders();
     }
     CPrivateFolderTreeBar* Make() {
@@ -138,6 +144,9 @@ protected:
     fs::path archive;
     DialogDriver driver;
     wxFrame* second = nullptr;
+    MessageBoxHandler m_previousBox;
+    std::vector<std::wstring> questions;  // the message boxes shown
+    bool tryAgain = true;
 };
 
 }  // namespace
@@ -166,10 +175,21 @@ TEST_F(PrivateFolderPaneTest, OnlyTheRootStandsAtTheTopAndAClickOnItAsksThePassw
     EXPECT_TRUE(fs::exists(file));
 }
 
-TEST_F(PrivateFolderPaneTest, AWrongPasswordIsAskedAgainAndTheRightOneListsTheFolder) {
+TEST_F(PrivateFolderPaneTest, AWrongPasswordAsksWhetherToTryAgainAndTheRightOneListsTheFolder) {
     CPrivateFolderTreeBar* pane = Make();
     CPrivateFolderTreeCtrl* tree = pane->GetPrivateTree();
+    // "No" ends the attempt.
+    tryAgain = false;
     driver.steps.push_back([](CPrivateFolderPasswordDlg& d) { Type(d, L"secret pw"); });  // the case counts
+    pane->OpenPrivateFolder();
+    EXPECT_EQ(driver.asked.size(), 1u);
+    EXPECT_EQ(questions, std::vector<std::wstring>{LoadResourceString(nullptr, kWrongPasswordText)});
+    EXPECT_FALSE(root->IsUnlocked());
+    EXPECT_TRUE(browser.browsed.empty());
+    // "Yes" asks again; the right one opens it and the frame lists it.
+    tryAgain = true;
+    driver.asked.clear();
+    driver.steps.push_back([](CPrivateFolderPasswordDlg& d) { Type(d, L"wrong"); });
     driver.steps.push_back([](CPrivateFolderPasswordDlg& d) { Type(d, L"Secret pw"); });
     pane->OpenPrivateFolder();
     EXPECT_EQ(driver.asked.size(), 2u);

@@ -15,6 +15,7 @@
 #include "TreeTestSupport.h"
 #include "WindowTesting.h"
 
+// A drag's data: a uri-list of the given paths.
 class UriListSource : public IDropDataSource {
 public:
     explicit UriListSource(std::vector<std::wstring> paths) : m_text(win::WriteUriList(paths)) {}

@@ -91,11 +91,14 @@ private:
     std::function<std::wstring(wxWindow*, const std::wstring&, const std::wstring&)> m_picker;
 };
 
-// The data layer's password prompts, asked from any thread: each runs its dialog on the
+// The data layer's password prompts and its question after a wrong password, asked from any thread: each runs its dialog on the
 // user-interface thread while the asking thread waits (no lock held across the wait). `owner` is
 // the frame window that asked, or null.
 int32_t AskPrivateFolderPassword(std::wstring* text, void* owner);
 int32_t CreatePrivateFolderPassword(std::wstring* text, void* owner);
 int32_t ReenterPrivateFolderPassword(std::wstring* text, int32_t* startOver, void* owner);
-// Installs the three as the data layer's hooks.
+// After a wrong password: a yes/no question whether to try again.
+inline constexpr unsigned kWrongPasswordText = 17295, kWrongPasswordCaption = 17296;
+bool AskToTryPasswordAgain(void* owner);
+// Installs the four as the data layer's hooks.
 void InstallPrivateFolderPrompts();
