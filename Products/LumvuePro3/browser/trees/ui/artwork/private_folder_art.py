@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes the favourites' and the private folder's resources into the bundle (docs/resources.md):
-the favourites tree's context menu 399, the private folder tree's context menu 21255, the private
-folder pane's tool bar 1125 with its 16-pixel image strip (bitmap 1125: an open and a closed
-padlock) and the restore dialog's browse icon 306 (a folder). The shapes and writers are the
-controls' artwork generator's; every run writes the same bytes.
+the favourites tree's context menu 399, the private folder tree's context menu 21255 and the
+private folder pane's tool bar 1125 with its 16-pixel image strip (bitmap 1125: an open and a
+closed padlock). The restore dialog's browse button wears the options dialog's folder icon 306
+(ui/options/artwork/page_icon.py). The shapes and writers are the controls' artwork generator's;
+every run writes the same bytes.
 Usage: private_folder_art.py <bundle folder, e.g. Resources/1033>
 """
 import importlib.util
@@ -54,10 +55,6 @@ def padlock(opened):
     return lambda x, y: (body(x, y) and not keyhole(x, y)) or upper(x, y) or legs(x, y)
 
 
-def folder():
-    return union(box(1.5, 4, 7, 6.5), box(1.5, 5.5, 14.5, 13.5))
-
-
 def strip():
     c = Canvas(32, 16)
     for n, (shape, colour) in enumerate([(padlock(True), (230, 180, 40)), (padlock(False), (200, 150, 30))]):
@@ -67,22 +64,11 @@ def strip():
     return c
 
 
-def folder_icon(width, height):
-    c = Canvas(width, height)
-    scale = width / 16
-    shape = folder()
-    scaled = (lambda s: (lambda x, y: s(x / scale, y / scale)))
-    c.fill(scaled(grown(shape, 0.8)), OUTLINE)
-    c.fill(scaled(shape), (235, 190, 70))
-    return c
-
-
 def main(bundle):
     art.write(os.path.join(bundle, 'menus', '399.menu'), art.menu(favorites_menu()))
     art.write(os.path.join(bundle, 'menus', '21255.menu'), art.menu(private_menu()))
     art.write(os.path.join(bundle, 'toolbars', '1125.toolbar'), art.toolbar(16, 16, [OPEN, CLOSE]))
     art.write(os.path.join(bundle, 'bitmaps', '1125.bmp'), art.bitmap(strip(), 32))
-    art.write(os.path.join(bundle, 'icons', '306.ico'), art.icon_group(folder_icon, [(16, 16), (32, 32)]))
 
 
 if __name__ == '__main__':

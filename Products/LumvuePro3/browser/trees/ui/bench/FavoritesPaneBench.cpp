@@ -101,7 +101,7 @@ void BM_OpenFavoritesPane(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenFavoritesPane)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-void BM_BareDataViewFromReaddir(benchmark::State& state) {
+void BM_BareDataViewOfTheFavouritesFolder(benchmark::State& state) {
     if (!StartToolkit()) return state.SkipWithError("no display");
     Fixture& f = Shared();
     for (auto _ : state) {
@@ -126,6 +126,6 @@ void BM_BareDataViewFromReaddir(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_BareDataViewFromReaddir)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_BareDataViewOfTheFavouritesFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
