@@ -1,8 +1,8 @@
 // The favourites and private folder panes in the started program: View › Favourites shows the
 // favourites pane, and a picture dragged from the file list onto its empty space becomes a
 // favourite (a link in the favourites folder leading to it); View › Private Folder shows the
-// private folder's pane, whose Open button asks for the password. Both panes are looked at in the
-// light and the dark theme.
+// private folder's pane, whose Open button asks for the password. Both panes and the password
+// dialog are looked at in the light and the dark theme.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -120,6 +120,10 @@ TEST_F(FavoritesPanesProgramTest, ThePanesComeFromTheViewMenuTakeADropAndAskTheP
         Output("xdotool" + At(frame, kOpenButton.x, kOpenButton.y) + " click 1");
         const std::string dialog = FindWindow(pid, "^Private Folder$");
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+        const std::string dialogLook = std::string(LUMVUE_TEST_DATA "/private-folder-password-") + look + ".png";
+        differing = WaitForLook(dialog, dialogLook, tolerated);
+        EXPECT_GE(differing, 0);
+        EXPECT_LT(differing, tolerated);
         Output("xdotool windowfocus --sync " + dialog + " key Escape");
         std::this_thread::sleep_for(500ms);
 

@@ -1,19 +1,25 @@
 // The private folder's dialogs: the password edits stop at 38 characters or 39 bytes of UTF-8,
 // whichever comes first; spaces are a password; the confirmation is compared exactly; start over
 // is OK with an empty password and the flag; the restore dialog's browse fills its path; and a
-// prompt asked from a worker runs on the user-interface thread while that thread goes on.
+// prompt asked from a worker runs on the user-interface thread while that thread goes on; every
+// dialog's text reads well in the theme.
 #include "BrowserTreesUI/PrivateFolderDialogs.h"
 
 #include <atomic>
 #include <thread>
 
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include "Foundation/ResourceBundle.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "LooksRight.h"
+#include "ScreenCapture.h"
 #include "TreeTestSupport.h"
 #include "WindowTesting.h"
 
@@ -222,4 +228,32 @@ TEST_F(PrivateFolderDialogsTest, APromptFromAWorkerRunsOnTheUserInterfaceThreadW
     EXPECT_EQ(startOver, 0);
     EXPECT_TRUE(onUiThread);
     EXPECT_GE(paints - seenPaints, 3) << "the owner painted while the worker waited";
+}
+
+TEST_F(PrivateFolderDialogsTest, EveryDialogsTextIsReadableInTheTheme) {
+    std::vector<std::unique_ptr<wxDialog>> dialogs;
+    dialogs.push_back(std::make_unique<CGetPrivateFolderPasswordDlg>(nullptr));
+    dialogs.push_back(std::make_unique<CCreatePrivateFolderDlg>(nullptr));
+    dialogs.push_back(std::make_unique<CIncorrectPrivateFolderPasswordDlg>(nullptr));
+    dialogs.push_back(std::make_unique<CRestorePrivateFolderFilesDlg>(L"/photos/restored", nullptr, nullptr));
+    for (const auto& dialog : dialogs) {
+        SCOPED_TRACE(dialog->GetTitle().ToStdString());
+        dialog->Move(0, 0);
+        dialog->Show();
+        Settle(10);
+        const wxImage shot = CaptureFromScreen(dialog.get());
+        ASSERT_TRUE(shot.IsOk());
+        if (const char* keep = std::getenv("LUMVUE_KEEP_SHOTS"))
+            shot.SaveFile(std::string(keep) + "/" + std::to_string(dialog->GetId()) + ".png", wxBITMAP_TYPE_PNG);
+        const wxPoint origin = dialog->GetScreenPosition();
+        // Each prompt and each button's label.
+        for (wxWindow* child : dialog->GetChildren()) {
+            if (!dynamic_cast<wxStaticText*>(child) && !dynamic_cast<wxButton*>(child)) continue;
+            if (dynamic_cast<wxBitmapButton*>(child)) continue;
+            wxRect area = child->GetScreenRect();
+            area.Offset(-origin);
+            EXPECT_TRUE(looks::TextIsReadable(shot, area.Deflate(2))) << child->GetLabel();
+        }
+        dialog->Hide();
+    }
 }
