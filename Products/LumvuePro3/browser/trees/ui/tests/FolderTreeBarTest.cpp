@@ -184,11 +184,6 @@ TEST_F(FolderTreeBarOptionsTest, ThePaneShowsTheStripBesideTheTree) {
     tree->AddToSelection(b);
     tree->SetFocus();
     frame->Refresh();
-    // The selection wears the focused colour once the frame is active; a loaded machine brings
-    // the focus late.
-    wxWindow* rows = tree->GetMainWindow() ? tree->GetMainWindow() : tree;
-    SettleUntil([&] { return wxWindow::FindFocus() == rows || wxWindow::FindFocus() == tree; });
-    frame->Refresh();
     Settle(10);
     const wxImage shot = CaptureFromScreen(frame);
     ASSERT_TRUE(shot.IsOk()) << "import could not read the screen";
