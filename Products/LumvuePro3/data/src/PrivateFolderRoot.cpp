@@ -261,7 +261,8 @@ bool CPrivateFolderRoot::Unlock(void* owner) {
                             m_store.Unlock(password);
         Forget(password);
         if (opened) return true;
-        // Asked again: the hook says the last password opened nothing.
+        // The last password opened nothing: asked again unless the user stops here.
+        if (hooks.TryAgain && !hooks.TryAgain(owner)) return false;
     }
 }
 

@@ -57,6 +57,8 @@ public:
     virtual void NotifyDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) {}
     virtual void RemoveDirEntriesFromFrames(const CDirRefTable& items) {}
     virtual void PostDirEntriesToFrames(const CDirRefTable& items) {}
+    // Every browser frame closes the private folder (its tree drops the rows below the root).
+    virtual void ClosePrivateFolderInFrames() {}
     // A window that workers post to (the browse-and-scan manager's tasks) gets an id of the
     // application's window registry, so that a post after the window went reaches nobody; 0
     // when there is no registry. Unregistered before the window goes.

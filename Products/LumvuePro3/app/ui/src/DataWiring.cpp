@@ -10,6 +10,7 @@
 #include "BrowserUI/Browser.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
+#include "BrowserTreesUI/PrivateFolderDialogs.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/DirRefTable.h"
 #include "DataUI/FileOperationDialogs.h"
@@ -127,8 +128,6 @@ void SmartCompare(int32_t* value) {
 }
 int32_t Cancelled(void*, int32_t) { return 0; }
 bool Declined(void*) { return false; }
-int32_t CancelPrompt(std::wstring*, void*) { return 0; }
-int32_t CancelWrongPassword(std::wstring*, int32_t*, void*) { return 0; }
 
 }  // namespace
 
@@ -157,7 +156,7 @@ void InstallDataLayerHooks(CWindowRegistry& windows, CFrameRecords& records, con
     hooks.ShowMessage = ShowMessage;
     SetDataManagerHooks(hooks);
     InstallFileOperationWindows(g_options.get());
-    SetPrivateFolderDialogHooks(PrivateFolderDialogHooks{CancelPrompt, CancelPrompt, CancelWrongPassword});
+    InstallPrivateFolderPrompts();
 
     BrowseNotifyCallbacks notify;
     notify.finished = OnFinished;

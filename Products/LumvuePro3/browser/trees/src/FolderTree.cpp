@@ -377,6 +377,19 @@ int CFolderTree::PopulatePrivateFolder(CDataManager& manager) {
     return PopulateNode(node, 0, std::make_shared<CFolderJob>());
 }
 
+int CFolderTree::ForgetPrivateFolderChildren(CDataManager& manager) {
+    const DirEntryRefCountPtr root = manager.GetFolderFactory().GetSpecialEntry(CFolderFactory::kPrivateRootEntry);
+    if (!root) return 0;
+    const auto folder = std::dynamic_pointer_cast<CPrivateFolderRoot>(root->GetFolder());
+    CTreeLock hold(*this);
+    CFolderTreeNode* node = FindNode(root);
+    if (!node || !folder || folder->IsUnlocked()) return 0;
+    while (CDirEntryTreeNode* child = node->FirstChild()) RemoveNodeLocked(AsFolder(child));
+    node->SetPopulated(0);
+    node->SetHasChildren(1);  // the expand button stays: opening asks for the password
+    return 1;
+}
+
 void CFolderTree::NotifyChildrenReannounced(CDirEntryTreeNode* start) {
     CTreeLock hold(*this);
     if (!start) start = GetRoot();

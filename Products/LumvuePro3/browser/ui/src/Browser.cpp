@@ -16,6 +16,7 @@
 #include "FileListUI/FileListController.h"
 #include "FileListUI/FileListWindows.h"
 #include "BrowserTreesUI/CopyPaste.h"
+#include "BrowserTreesUI/FavoritesTreeBar.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserTreesUI/FolderTreeCtrl.h"
 #include "BrowserUI/ExcludedFoldersProgressDialog.h"
@@ -290,6 +291,8 @@ CBrowser::~CBrowser() {
     // windows, after our members).
     if (auto* search = dynamic_cast<CSearchBar*>(FindDockingPane("Search"))) search->DestroyContent();
     if (auto* folders = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"))) folders->DestroyContent();
+    for (const char* name : {"Favorites", "PrivateFolders"})
+        if (auto* pane = dynamic_cast<CFavoritesTreeBar*>(FindDockingPane(name))) pane->DestroyContent();
     // So does the category pane's tree.
     if (auto* categories = dynamic_cast<CCategoryTreeBar*>(FindDockingPane("CategoryTree"))) categories->DestroyContent();
     m_clipboardTimer.Stop();
@@ -784,6 +787,9 @@ bool CBrowser::SelectListedPath(const std::wstring& path) {
 }
 
 void CBrowser::OnPrivateFolderClosed() {
+    if (auto* pane = dynamic_cast<CPrivateFolderTreeBar*>(FindDockingPane("PrivateFolders"))) pane->ClosePrivateFolder();
+    // The list leaves the private folder, and the history forgets it.
+    if (CViewFilter* filter = GetViewFilter()) filter->RemovePrivateFolders();
     // No private item stays in view in the basket.
     if (auto* basket = dynamic_cast<CImageBasketBar*>(FindDockingPane("ImageBasket")); basket && basket->GetBasket())
         basket->GetBasket()->RemovePrivateItems();

@@ -9,6 +9,7 @@
 
 #include "BrowserSearchUI/SearchBar.h"
 #include "BrowserTreesUI/CategoryTreeBar.h"
+#include "BrowserTreesUI/FavoritesTreeBar.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/ImageBasket.h"
@@ -59,6 +60,14 @@ CLumvueDockingControlBar* MakeFolderTreePane(CBrowser& frame, wxWindow* parent) 
     return pane;
 }
 
+CLumvueDockingControlBar* MakeFavoritesPane(CBrowser& frame, wxWindow* parent) {
+    return new CFavoritesTreeBar(parent, &frame);
+}
+
+CLumvueDockingControlBar* MakePrivateFoldersPane(CBrowser& frame, wxWindow* parent) {
+    return new CPrivateFolderTreeBar(parent, &frame);
+}
+
 CLumvueDockingControlBar* MakePreviewPane(CBrowser& frame, wxWindow* parent) {
     return new CPreviewBar(parent, &frame);
 }
@@ -95,6 +104,8 @@ const std::vector<BrowserPaneMaker>& BrowserPaneMakers() {
         {"Properties", MakePropertiesPane},
         {"CategoryTree", MakeCategoryPane},
         {"FolderTree", MakeFolderTreePane},
+        {"Favorites", MakeFavoritesPane},
+        {"PrivateFolders", MakePrivateFoldersPane},
         {"Preview", MakePreviewPane},
         {"Search", MakeSearchPane},
         {"ImageBasket", MakeImageBasketPane},

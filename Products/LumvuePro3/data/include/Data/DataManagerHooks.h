@@ -42,6 +42,8 @@ struct PrivateFolderDialogHooks {
     int32_t (*GetPassword)(std::wstring* text, void* owner);
     int32_t (*CreatePrivateFolder)(std::wstring* text, void* owner);
     int32_t (*ReportWrongPassword)(std::wstring* text, int32_t* value, void* owner);
+    // After a password that opened nothing: whether to ask again (none: asked again).
+    bool (*TryAgain)(void* owner) = nullptr;
 };
 
 void SetDataManagerHooks(const DataManagerHooks& hooks);

@@ -131,7 +131,7 @@ public:
     }
     void ResumeBrowsingInFrames() { m_records.ResumeBrowsingInFrames(); }
     void OnPrivateFolderClosed() { m_records.OnPrivateFolderClosed(); }
-    void ClosePrivateFolderInFrames() { m_records.ClosePrivateFolderInFrames(); }
+    void ClosePrivateFolderInFrames() override { m_records.ClosePrivateFolderInFrames(); }
 
     // The category tree of the catalog of `dataManager`, shared; with `build` made when there is
     // none yet (ILumvueApp).

@@ -100,6 +100,9 @@ public:
     void StartRefresh(int showArchives, int showHidden);
     // Lists the private folder's node again once its root is open; 1 when that happened.
     int PopulatePrivateFolder(CDataManager& manager);
+    // The private folder's node loses its children once its root is closed (its rows go with
+    // them); listed again when next opened. 1 when the node was closed and emptied.
+    int ForgetPrivateFolderChildren(CDataManager& manager);
     // Kind 8 for every node below `node` (the root when null), depth first.
     void NotifyChildrenReannounced(CDirEntryTreeNode* node);
 

@@ -123,15 +123,9 @@ void CFolderTreeBar::ClearCutMarks() {
 bool CFolderTreeBar::IsEditingLabel() const { return m_tree && m_tree->IsEditingLabel(); }
 
 std::unique_ptr<FolderTreeStateBase> CFolderTreeBar::SaveTreeState() const {
-    if (!m_tree || !m_model) return nullptr;
-    auto state = std::make_unique<FolderTreeState>();
-    state->Capture(*m_tree, *m_model, FolderTreeStateRecord::kAllParts);
-    return state;
+    return CaptureState<FolderTreeState>(m_tree, m_model.get());
 }
 
 void CFolderTreeBar::RestoreTreeState(const FolderTreeStateBase& state) {
-    if (m_tree && m_model)
-        state.Restore(*m_tree, *m_model, m_frame ? m_frame->GetDataManager() : nullptr);
-    else
-        m_pendingState = state.Clone();
+    RestoreOrKeepState(state, m_tree, m_model.get(), m_frame ? m_frame->GetDataManager() : nullptr, m_pendingState);
 }

@@ -61,45 +61,30 @@ public:
             return false;
         }
         const TreeItem item = m_tree.HitTest(*point);
-        if (item) target = m_tree.GetItemDirEntry(item);
+        target = m_tree.DropTargetAt(item);
         if (highlight != -1 && item != m_tree.GetDropHilightItem())
             m_tree.SelectDropTarget(highlight ? item : TreeItem());
         return !target.IsNull();
     }
 
     uint32_t OnDragOver(wxWindow* window, IDropDataSource* data, uint32_t keyState, wxPoint point) override {
-        uint32_t effect = CMyDropTargetHandler::OnDragOver(window, data, keyState, point);
+        const uint32_t base = CMyDropTargetHandler::OnDragOver(window, data, keyState, point);
         const TreeItem item = m_tree.HitTest(point);
-        if (!item) {
-            m_tree.m_lastDragKeys = keyState;
-            return effect;
-        }
-        const DirEntryRefCountPtr entry = m_tree.GetItemDirEntry(item);
         const uint32_t both = kKeyLeftButton | kKeyRightButton;
-        if ((keyState & both) == both && (m_tree.m_lastDragKeys & both) != both) {
+        if (item && (keyState & both) == both && (m_tree.m_lastDragKeys & both) != both) {
             m_tree.m_dragHover = item;
             m_tree.m_expandTimer.Stop();
             m_tree.Expand(item, ExpandCode::Toggle);
         }
-        if (!entry.IsNull()) {
-            FolderRowFacts row;
-            row.folder = entry->IsFolder(true, true);
-            if (row.folder) {
-                row.favorites = m_tree.IsFavoritesItem(item);
-                row.discs = m_tree.IsInDiscs(item);
-                if (item != m_tree.m_dragHover) {
-                    m_tree.m_dragHover = item;
-                    m_tree.m_expandTimer.StartOnce(kDragExpandMs);
-                }
-            } else {
-                DirEntryRefCountPtr real = entry->IsShortcut() ? entry->ResolveShortcut() : entry;
-                row.program = !real.IsNull() && IsProgramTarget(real->GetPath());
-            }
-            effect = FolderTreeDropEffect(row, effect, keyState);
-            m_tree.SelectDropTarget(effect ? item : TreeItem());
-        }
+        const uint32_t effect = m_tree.DragOverEffect(item, base, keyState, data);
         m_tree.m_lastDragKeys = keyState;
         return effect;
+    }
+
+    // The dragged file list read into the handler's reader.
+    bool ReadFiles(IDropDataSource* data) {
+        if (!data) return false;
+        return ReadData(data, false) && GetReader().HasData();
     }
 
     void OnDragLeave(wxWindow* window) override {
@@ -114,6 +99,10 @@ public:
             if (auto options = frame->GetOptions()->GetFolderTreeOptions(); !!options) confirm = options.Lock()->m_confirmMove;
         if (AsksBeforeTreeMove(m_tree.m_dragSource, effect, confirm) &&
             MessageBoxIDs(nullptr, &m_tree, kTextMoveQuestion, kTextMoveCaption, MB_ICONQUESTION | MB_OKCANCEL) != IDOK) {
+            OnDragLeave(window);
+            return false;
+        }
+        if (!m_tree.PrepareDrop(data, effect)) {
             OnDragLeave(window);
             return false;
         }
@@ -160,14 +149,31 @@ CFolderTreeCtrl::CFolderTreeCtrl(wxWindow* parent, IBrowser* frame, CDirEntryTre
       m_frame(frame),
       m_browseTimer(this, kBrowseTimerID),
       m_expandTimer(this, kDragExpandTimerID) {
+    Init();
+    // Expansions of the catalog's other frames come through the frame.
+    if (frame) m_observingFrame = frame->AddObserver(this) != 0;
+}
+
+CFolderTreeCtrl::CFolderTreeCtrl(wxWindow* parent, IBrowser* frame, CDirEntryTree* model, int styleFlags, int menuID,
+                                 wxWindowID id)
+    : CBaseFolderTreeCtrl(parent, frame, model, nullptr, styleFlags, id),
+      m_frame(frame),
+      m_menuID(menuID),
+      m_syncsExpansion(false),
+      m_browseTimer(this, kBrowseTimerID),
+      m_expandTimer(this, kDragExpandTimerID) {
+    Init();
+}
+
+void CFolderTreeCtrl::Init() {
     Bind(wxEVT_TIMER, &CFolderTreeCtrl::OnBrowseTimer, this, kBrowseTimerID);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         m_expandTimer.Stop();
         if (m_dragHover) Expand(m_dragHover, ExpandCode::Expand);
         m_dragHover = {};
     }, kDragExpandTimerID);
-    m_dropHandler = std::make_unique<DropHandler>(*this, frame ? frame->GetDataManager() : nullptr);
-    if (frame) m_dropHandler->SetOptions(frame->GetOptions());
+    m_dropHandler = std::make_unique<DropHandler>(*this, m_frame ? m_frame->GetDataManager() : nullptr);
+    if (m_frame) m_dropHandler->SetOptions(m_frame->GetOptions());
     // The manage mode's tree drags its folders (the base leaves drag and drop off).
     SetDragDropEnabled(true);
     Bind(wxEVT_MOTION, &CFolderTreeCtrl::OnToolkitMotion, this);
@@ -182,8 +188,6 @@ CFolderTreeCtrl::CFolderTreeCtrl(wxWindow* parent, IBrowser* frame, CDirEntryTre
     });
     Bind(wxEVT_MENU, &CFolderTreeCtrl::OnCommand, this, kNewFolderCommand, kRenameCommand);
     Bind(wxEVT_MENU, &CFolderTreeCtrl::OnCommand, this, kCutCommand, kPasteCommand);
-    // Expansions of the catalog's other frames come through the frame.
-    if (frame) m_observingFrame = frame->AddObserver(this) != 0;
 }
 
 void CFolderTreeCtrl::OnFolderTreeEvent(FolderTreeEvent& event) {
@@ -200,6 +204,40 @@ CFolderTreeCtrl::~CFolderTreeCtrl() {
 }
 
 CMyDropTargetHandler& CFolderTreeCtrl::GetDropHandler() { return *m_dropHandler; }
+
+uint32_t CFolderTreeCtrl::DragOverEffect(const TreeItem& item, uint32_t effect, uint32_t keyState, IDropDataSource*) {
+    const DirEntryRefCountPtr entry = item ? GetItemDirEntry(item) : DirEntryRefCountPtr();
+    if (entry.IsNull()) return effect;
+    FolderRowFacts row;
+    row.folder = entry->IsFolder(true, true);
+    if (row.folder) {
+        row.favorites = IsFavoritesItem(item);
+        row.discs = IsInDiscs(item);
+        if (item != m_dragHover) {
+            m_dragHover = item;
+            m_expandTimer.StartOnce(kDragExpandMs);
+        }
+    } else {
+        DirEntryRefCountPtr real = entry->IsShortcut() ? entry->ResolveShortcut() : entry;
+        row.program = !real.IsNull() && IsProgramTarget(real->GetPath());
+    }
+    effect = FolderTreeDropEffect(row, effect, keyState);
+    SelectDropTarget(effect ? item : TreeItem());
+    return effect;
+}
+
+DirEntryRefCountPtr CFolderTreeCtrl::DropTargetAt(const TreeItem& item) const {
+    return item ? GetItemDirEntry(item) : DirEntryRefCountPtr();
+}
+
+bool CFolderTreeCtrl::DraggedItems(IDropDataSource* data, CDirRefTable& items) {
+    if (!m_dropHandler->ReadFiles(data)) return false;
+    CDataManager* manager = m_frame ? m_frame->GetDataManager() : nullptr;
+    if (!manager) return false;
+    for (const std::wstring& path : m_dropHandler->GetReader().GetFileList())
+        if (DirEntryRefCountPtr item = manager->GetDirEntry(path)) items.Add(item);
+    return true;
+}
 
 bool CFolderTreeCtrl::IsAtOrBelowKind(const TreeItem& item, int32_t kind) const {
     for (TreeItem at = item; at; at = GetParentItem(at)) {
@@ -346,7 +384,7 @@ void CFolderTreeCtrl::OnItemExpanded(const TreeItem& item, bool expanded) {
 
 void CFolderTreeCtrl::PostExpansionSync(const TreeItem& item, bool expanded) {
     const DirEntryRefCountPtr entry = GetItemDirEntry(item);
-    if (!m_frame || !NodeOf(item) || entry.IsNull()) return;
+    if (!m_syncsExpansion || !m_frame || !NodeOf(item) || entry.IsNull()) return;
     FolderTreeExpansionSyncUT sync(m_frame, m_frame->GetDataManager(), entry, expanded);
     m_frame->NotifyObservers(&sync);
 }
@@ -438,12 +476,7 @@ bool CFolderTreeCtrl::CanCreateIn() const {
     return !entry.IsNull() && entry->CanCreateFolders();
 }
 
-bool CFolderTreeCtrl::DeleteFolder() {
-    const DirEntryRefCountPtr entry = GetCommandEntry();
-    if (entry.IsNull() || !CanDelete()) {
-        SelectDropTarget({});
-        return false;
-    }
+uint32_t CFolderTreeCtrl::DeleteFlags(const DirEntryRefCountPtr& entry) const {
     int useRecycleBin = 1, confirmDelete = 1, confirmFolders = 1, confirmReadOnly = 1;
     if (COptions* options = m_frame ? m_frame->GetOptions() : nullptr) {
         auto lock = options->GetFileOperationOptions().Lock();
@@ -455,16 +488,27 @@ bool CFolderTreeCtrl::DeleteFolder() {
         }
     }
     const wxMouseState keys = wxGetMouseState();
+    uint32_t flags = 0;
+    if (!useRecycleBin || keys.ShiftDown()) flags |= kFileOpPermanent;
+    if (entry->IsFolder(true, false)) {
+        if (!confirmFolders || keys.ControlDown()) flags |= kFileOpNoConfirmFolders;
+    } else if (!confirmDelete || keys.ControlDown()) {
+        flags |= kFileOpNoConfirmFiles;
+    }
+    if (!confirmReadOnly) flags |= kFileOpNoConfirmReadOnly;
+    return flags;
+}
+
+bool CFolderTreeCtrl::DeleteFolder() {
+    const DirEntryRefCountPtr entry = GetCommandEntry();
+    if (entry.IsNull() || !CanDelete()) {
+        SelectDropTarget({});
+        return false;
+    }
     CFileOperationRequest request;
     request.operation = kFileOpDelete;
     request.owner = this;
-    if (!useRecycleBin || keys.ShiftDown()) request.flags |= kFileOpPermanent;
-    if (entry->IsFolder(true, false)) {
-        if (!confirmFolders || keys.ControlDown()) request.flags |= kFileOpNoConfirmFolders;
-    } else if (!confirmDelete || keys.ControlDown()) {
-        request.flags |= kFileOpNoConfirmFiles;
-    }
-    if (!confirmReadOnly) request.flags |= kFileOpNoConfirmReadOnly;
+    request.flags |= DeleteFlags(entry);
     CDirRefTable items;
     items.Add(entry);
     request.SetItems(items);
@@ -531,7 +575,7 @@ bool CFolderTreeCtrl::AddToFavorites(const CDirRefTable& items) {
 }
 
 std::unique_ptr<wxMenu> CFolderTreeCtrl::BuildContextMenu() {
-    std::unique_ptr<wxMenu> menu = FlatMenuFromTemplate(nullptr, kContextMenuID);
+    std::unique_ptr<wxMenu> menu = FlatMenuFromTemplate(nullptr, m_menuID);
     const bool entry = !GetCommandEntry().IsNull() && !IsEditingLabel();
     const struct {
         int command;

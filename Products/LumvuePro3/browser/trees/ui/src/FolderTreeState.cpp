@@ -73,3 +73,11 @@ void PrivateFolderTreeState::Restore(CBaseFolderTreeCtrl& tree, CFolderTree& mod
     if (manager) model.PopulatePrivateFolder(*manager);
     FolderTreeStateBase::Restore(tree, model, manager);
 }
+
+void RestoreOrKeepState(const FolderTreeStateBase& state, CBaseFolderTreeCtrl* tree, CFolderTree* model,
+                        CDataManager* manager, std::unique_ptr<FolderTreeStateBase>& pending) {
+    if (tree && model)
+        state.Restore(*tree, *model, manager);
+    else
+        pending = state.Clone();
+}

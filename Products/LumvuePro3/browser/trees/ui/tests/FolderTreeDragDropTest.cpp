@@ -7,25 +7,11 @@
 
 #include "Browser/IBrowser.h"
 #include "BrowserUI/DropTarget.h"
-#include "Win/UriList.h"
+#include "SmallTreePaneTest.h"
 #include "TreeTestSupport.h"
 #include "WindowTesting.h"
 
 namespace {
-
-// A drag's data: a uri-list of the given paths.
-class UriListSource : public IDropDataSource {
-public:
-    explicit UriListSource(std::vector<std::wstring> paths) : m_text(win::WriteUriList(paths)) {}
-    bool HasFormat(const std::string& format) override { return format == dropformat::kUriList; }
-    std::optional<std::vector<uint8_t>> GetData(const std::string& format) override {
-        if (format != dropformat::kUriList) return std::nullopt;
-        return std::vector<uint8_t>(m_text.begin(), m_text.end());
-    }
-
-private:
-    std::string m_text;
-};
 
 class Browser : public IBrowser {
 public:

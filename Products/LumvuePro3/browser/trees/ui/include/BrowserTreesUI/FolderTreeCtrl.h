@@ -9,6 +9,8 @@
 
 #include "BrowserTreesUI/BaseFolderTreeCtrl.h"
 
+class IDropDataSource;
+
 class CMyDropTarget;
 class CMyDropTargetHandler;
 
@@ -61,19 +63,19 @@ public:
         kPasteCommand = 2105,
     };
     DirEntryRefCountPtr GetCommandEntry() const;
-    bool DeleteFolder();
+    virtual bool DeleteFolder();
     bool Rename();
     // The new-shortcut dialog in the target folder, owned by `owner` (the tree when null).
     bool NewShortcut(wxWindow* owner = nullptr);
     // Shortcuts to `items` in the favourites folder; one item is named in the add-to-favourites
     // dialog first. True when at least one favourite was made.
     bool AddToFavorites(const CDirRefTable& items);
-    bool CanDelete() const;
+    virtual bool CanDelete() const;
     bool CanRename() const;
     bool CanCreateIn() const;
-    // The context menu of the row (menu 401 of the bundle), with each entry's state; the caller
-    // shows and owns it.
-    std::unique_ptr<wxMenu> BuildContextMenu();
+    // The context menu of the row (menu 401 of the bundle, the derived trees' own), with each
+    // entry's state; the caller shows and owns it.
+    virtual std::unique_ptr<wxMenu> BuildContextMenu();
     // The favourites folder shortcuts go into (null without a catalog).
     DirEntryRefCountPtr GetFavoritesFolder() const;
 
@@ -92,6 +94,25 @@ public:
     bool IsInDiscs(const TreeItem& item) const;
 
 protected:
+    // The favourites and private folder trees: their own top rows, context menu and rules;
+    // their expansions stay in their own frame.
+    CFolderTreeCtrl(wxWindow* parent, IBrowser* frame, CDirEntryTree* model, int styleFlags, int menuID,
+                    wxWindowID id = wxID_ANY);
+    // The effect of a drag over `item` (none: empty space) from the drop layer's `baseEffect`.
+    virtual uint32_t DragOverEffect(const TreeItem& item, uint32_t baseEffect, uint32_t keyState,
+                                    IDropDataSource* data);
+    // The folder a drop at `item` (none: empty space) goes into, before shortcuts are followed.
+    virtual DirEntryRefCountPtr DropTargetAt(const TreeItem& item) const;
+    // Before a drop is carried out: false drops nothing; the effect may change.
+    virtual bool PrepareDrop(IDropDataSource* data, uint32_t& effect) { return true; }
+    // The selection's folders go to the frame; `keyboard`: after the keys' rest.
+    virtual void Browse(bool keyboard = false);
+    // The options' delete flags for a request on `entry` (the recycle bin, the questions).
+    uint32_t DeleteFlags(const DirEntryRefCountPtr& entry) const;
+    IBrowser* Frame() const { return m_frame; }
+    // The items a drag carries, looked up in the catalog; false when it carries no file list.
+    bool DraggedItems(IDropDataSource* data, CDirRefTable& items);
+
     bool OnItemClicked(const TreeItem& item) override;
     bool OnLeftPress(const wxPoint& point, const wxMouseEvent& event) override;
     void OnCaretChanged(const TreeItem& item) override;
@@ -107,8 +128,7 @@ private:
     void OnToolkitMotion(wxMouseEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnCommand(wxCommandEvent& event);
-    // `keyboard`: the selection came from a key move that has now rested.
-    void Browse(bool keyboard = false);
+    void Init();
     // Tells the frame's observers (and so the catalog's other frames) of the user's expansion.
     void PostExpansionSync(const TreeItem& item, bool expanded);
     bool IsListed(const TreeItem& item) const;
@@ -116,6 +136,8 @@ private:
     bool IsAtOrBelowKind(const TreeItem& item, int32_t kind) const;
 
     IBrowser* m_frame;
+    int m_menuID = kContextMenuID;
+    bool m_syncsExpansion = true;
     wxTimer m_browseTimer;
     wxTimer m_expandTimer;
     TreeItem m_dragHover;

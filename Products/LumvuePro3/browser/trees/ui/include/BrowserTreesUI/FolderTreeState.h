@@ -103,3 +103,16 @@ public:
         return std::make_unique<PrivateFolderTreeState>(*this);
     }
 };
+
+// A pane's state: a new one of `State` captured from its tree (null without a tree), and a state
+// handed to a pane, applied to its tree at once or kept (a copy, replacing an earlier one) until
+// the tree is made.
+template <class State>
+std::unique_ptr<FolderTreeStateBase> CaptureState(CBaseFolderTreeCtrl* tree, CFolderTree* model) {
+    if (!tree || !model) return nullptr;
+    auto state = std::make_unique<State>();
+    state->Capture(*tree, *model, FolderTreeStateRecord::kAllParts);
+    return state;
+}
+void RestoreOrKeepState(const FolderTreeStateBase& state, CBaseFolderTreeCtrl* tree, CFolderTree* model,
+                        CDataManager* manager, std::unique_ptr<FolderTreeStateBase>& pending);

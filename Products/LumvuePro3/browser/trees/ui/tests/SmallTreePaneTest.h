@@ -1,0 +1,140 @@
+// A frame holding one favourites or private folder pane over the catalog's top root, with the
+// bundle's resources and a data folder of the test's own; the drop layer asked as it is on each
+// motion (no real drag needed).
+#pragma once
+
+#include <wx/frame.h>
+#include <wx/uiaction.h>
+
+#include "Browser/IBrowser.h"
+#include "BrowserTreesUI/FavoritesTreeCtrl.h"
+#include "BrowserUI/DropTarget.h"
+#include "ChromeUI/UiDrawing.h"
+#include "Foundation/ResourceBundle.h"
+#include "Win/UriList.h"
+#include "TreeTestSupport.h"
+#include "WindowTesting.h"
+
+// A drag's data: a uri-list of the given paths.
+class UriListSource : public IDropDataSource {
+public:
+    explicit UriListSource(std::vector<std::wstring> paths) : m_text(win::WriteUriList(paths)) {}
+    bool HasFormat(const std::string& format) override { return format == dropformat::kUriList; }
+    std::optional<std::vector<uint8_t>> GetData(const std::string& format) override {
+        if (format != dropformat::kUriList) return std::nullopt;
+        return std::vector<uint8_t>(m_text.begin(), m_text.end());
+    }
+
+private:
+    std::string m_text;
+};
+
+class ListingBrowser : public IBrowser {
+public:
+    CDataManager* manager = nullptr;
+    COptions* options = nullptr;
+    std::vector<std::vector<std::wstring>> browsed;  // the paths of each call
+    CDataManager* GetDataManager() override { return manager; }
+    COptions* GetOptions() override { return options; }
+    void BrowseItems(const CDirRefTable& items, int, int) override {
+        std::vector<std::wstring> paths;
+        for (int i = 0; i < items.GetCount(); ++i) paths.push_back(items.GetAt(i)->GetPath());
+        browsed.push_back(paths);
+    }
+};
+
+class SmallTreePaneTest : public TreeTest {
+protected:
+    void SetUp() override {
+        TreeTest::SetUp();
+        std::wstring error;
+        ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, m_module, error));
+        ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", m_module, error));
+        ApplyUiColorScheme(0);
+        const char* old = std::getenv("XDG_DATA_HOME");
+        m_oldData = old ? old : "";
+        m_hadData = old != nullptr;
+        setenv("XDG_DATA_HOME", (m_scratch.Path() / "data").c_str(), 1);
+        browser.manager = m_manager.get();
+    }
+    void TearDown() override {
+        if (frame) frame->Destroy();
+        Settle(2);
+        TreeTest::TearDown();
+        if (m_hadData)
+            setenv("XDG_DATA_HOME", m_oldData.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+    }
+    template <class Pane>
+    Pane* MakePane() {
+        frame = new wxFrame(nullptr, wxID_ANY, "pane", wxPoint(0, 0), wxSize(260, 400));
+        auto* pane = new Pane(frame, &browser);
+        frame->Show();
+        Settle();
+        return pane;
+    }
+    bool SettleUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 1500; ++i) {
+            if (done()) return true;
+            Settle(1);
+        }
+        return done();
+    }
+    void Wait(int ms) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) Settle(1);
+    }
+    // Lists and opens a row; false when it got no children.
+    bool Open(CFavoritesTreeCtrl* tree, CFolderTree* model, const TreeItem& item) {
+        model->PopulateNode(tree->NodeOf(item), 1, std::make_shared<CFolderJob>());
+        if (!SettleUntil([&] { return tree->GetChildItem(item).IsOk(); })) return false;
+        tree->Expand(item);
+        Settle(3);
+        return true;
+    }
+    std::vector<std::wstring> TopRows(CFavoritesTreeCtrl* tree) const {
+        std::vector<std::wstring> rows;
+        for (TreeItem top = tree->GetRootItem(); top; top = tree->GetNextSiblingItem(top))
+            rows.push_back(tree->GetItemDirEntry(top)->GetPath());
+        return rows;
+    }
+    TreeItem Child(CFavoritesTreeCtrl* tree, const TreeItem& parent, const std::string& name) const {
+        for (TreeItem v = tree->GetChildItem(parent); v; v = tree->GetNextSiblingItem(v))
+            if (fs::path(tree->GetItemDirEntry(v)->GetPath()).filename() == name) return v;
+        return {};
+    }
+    static wxPoint Middle(CFavoritesTreeCtrl* tree, const TreeItem& item) {
+        const wxRect r = tree->GetItemRect(item, true);
+        return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
+    }
+    // Far below the last row.
+    static wxPoint Empty(CFavoritesTreeCtrl* tree) { return wxPoint(20, tree->GetClientSize().y - 10); }
+    uint32_t Over(CFavoritesTreeCtrl* tree, wxPoint at, uint32_t keys, std::vector<std::wstring> dragged) {
+        UriListSource data(std::move(dragged));
+        CMyDropTargetHandler& handler = tree->GetDropHandler();
+        const uint32_t effect = handler.OnDragEnter(tree, &data, keys | kKeyLeftButton, at);
+        handler.OnDragLeave(tree);
+        return effect;
+    }
+    bool Drop(CFavoritesTreeCtrl* tree, wxPoint at, uint32_t effect, std::vector<std::wstring> dragged) {
+        UriListSource data(std::move(dragged));
+        CMyDropTargetHandler& handler = tree->GetDropHandler();
+        handler.OnDragEnter(tree, &data, kKeyLeftButton, at);
+        return handler.OnDrop(tree, &data, effect, at);
+    }
+    void Click(CFavoritesTreeCtrl* tree, const TreeItem& item) {
+        const wxRect r = tree->GetItemRect(item, true);
+        wxUIActionSimulator sim;
+        sim.MouseMove(tree->ClientToScreen(wxPoint(r.x + 8, r.y + r.height / 2)));
+        Settle(3);
+        sim.MouseClick();
+        Settle(5);
+    }
+
+    ListingBrowser browser;
+    wxFrame* frame = nullptr;
+    std::string m_oldData;
+    bool m_hadData = false;
+};
+
