@@ -426,6 +426,8 @@ void CPreviewCtrl::Load() {
     const std::wstring path = m_item->GetPath();
     auto* image = new Image(path.c_str());
     m_view->SetImage(image, ImageView::kNoRepaint | ImageView::kOwnsImage, -1);
+    // The frame's manager of the moment (a frame makes its manager once its options are there).
+    m_view->SetColorManager(m_frame ? m_frame->GetColorManager() : nullptr);
     m_view->PrepareColours();
     ++m_loads;
     ApplyZoom();

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -100,6 +103,10 @@ protected:
             ASSERT_TRUE(picture.SaveFile((*dir_ / ("p" + std::to_string(i) + ".jpg")).string(), wxBITMAP_TYPE_JPEG));
         }
         std::ofstream(*dir_ / "notes.txt") << "not a picture";
+        // Smaller than the pane: fitted, it is decoded whole at its own size.
+        wxImage small(120, 80);
+        small.SetRGB(wxRect(0, 0, 120, 80), 90, 90, 200);
+        ASSERT_TRUE(small.SaveFile((*dir_ / "small.jpg").string(), wxBITMAP_TYPE_JPEG));
         // A landscape picture of four coloured quarters.
         wxImage quarters(400, 240);
         quarters.SetRGB(wxRect(0, 0, 200, 120), 208, 32, 32);
@@ -298,14 +305,19 @@ TEST_F(PreviewBarTest, FitsTheLandscapePictureCentredInThePane) {
     const wxImage shot = Capture(ctrl);
     ASSERT_TRUE(shot.IsOk());
     const wxSize client = ctrl.GetClientSize();
-    // The width fills the pane; the background shows above and below.
-    const int height = client.x * 240 / 400, top = (client.y - height) / 2;
-    const wxColour back = looks::PixelAt(shot, client.x / 2, top / 2);
-    EXPECT_EQ(looks::PixelAt(shot, client.x / 2, client.y - top / 2), back);
-    for (const auto& [x, y, colour] : {std::tuple{client.x / 4, top + height / 4, wxColour(208, 32, 32)},
-                                       std::tuple{client.x * 3 / 4, top + height / 4, wxColour(32, 160, 32)},
-                                       std::tuple{client.x / 4, top + height * 3 / 4, wxColour(32, 64, 208)},
-                                       std::tuple{client.x * 3 / 4, top + height * 3 / 4, wxColour(240, 220, 40)}}) {
+    // The picture fills the pane one way; the background shows beside it the other way.
+    const double scale = std::min(client.x / 400.0, client.y / 240.0);
+    const int width = int(std::lround(400 * scale)), height = int(std::lround(240 * scale));
+    const int left = (client.x - width) / 2, top = (client.y - height) / 2;
+    ASSERT_TRUE(left > 4 || top > 4) << "the pane has the picture's own shape";
+    const wxPoint outside = left > 4 ? wxPoint(left / 2, client.y / 2) : wxPoint(client.x / 2, top / 2);
+    const wxPoint opposite(client.x - 1 - outside.x, client.y - 1 - outside.y);
+    const wxColour back = looks::PixelAt(shot, outside.x, outside.y);
+    EXPECT_EQ(looks::PixelAt(shot, opposite.x, opposite.y), back);
+    for (const auto& [x, y, colour] : {std::tuple{left + width / 4, top + height / 4, wxColour(208, 32, 32)},
+                                       std::tuple{left + width * 3 / 4, top + height / 4, wxColour(32, 160, 32)},
+                                       std::tuple{left + width / 4, top + height * 3 / 4, wxColour(32, 64, 208)},
+                                       std::tuple{left + width * 3 / 4, top + height * 3 / 4, wxColour(240, 220, 40)}}) {
         const wxColour pixel = looks::PixelAt(shot, x, y);
         EXPECT_NEAR(pixel.Red(), colour.Red(), 16) << x << "," << y;
         EXPECT_NEAR(pixel.Green(), colour.Green(), 16) << x << "," << y;
@@ -410,7 +422,9 @@ TEST(PreviewPaneLayout, ByInfoModeAndPlacement) {
                                  std::to_string(c.client.x) + "x" + std::to_string(c.client.y);
         EXPECT_EQ(layout.control, c.control) << name;
         EXPECT_EQ(layout.infoShown, c.infoShown) << name;
-        if (c.infoShown) EXPECT_EQ(layout.info, c.info) << name;
+        if (c.infoShown) {
+            EXPECT_EQ(layout.info, c.info) << name;
+        }
         EXPECT_EQ(PreviewPaneMinSize(c.mode, c.below), c.min) << name;
     }
 }
@@ -475,6 +489,10 @@ TEST(PreviewPaneLayout, ZoomCommandsAndModes) {
     EXPECT_EQ(PreviewModeCommand(5), -1);
 }
 
+// The kinds a catalog gives the f-number, ISO speed and exposure compensation fields.
+const std::map<int32_t, int32_t> kExposureKinds{
+    {70, MetadataField::kRational}, {73, MetadataField::kInteger}, {83, MetadataField::kRational}};
+
 // Options of the browser settings the preview reads, in a hive of the test's own.
 class PreviewOptions {
 public:
@@ -517,9 +535,12 @@ TEST_F(PreviewBarTest, ResizingReloadsOnlyAfterTheButtonIsReleased) {
 
     // Fit mode with the small picture decoded whole: a resize loads nothing.
     options.Change([](CBrowserOptions& o) { o.m_previewMode = 4; });
-    Notify(*bar_, kUpdateCurrentItemChanged, Item("p2.jpg"));
-    ASSERT_TRUE(PumpUntil([&] { return ShownPath() == (*dir_ / "p2.jpg").wstring() && Decoded(); }));
-    ASSERT_TRUE(ctrl.GetImageView().GetImage()->IsPageDecodedFullSize());
+    const int before = ctrl.LoadCount();
+    Notify(*bar_, kUpdateCurrentItemChanged, Item("small.jpg"));
+    ASSERT_TRUE(PumpUntil([&] { return ctrl.LoadCount() > before && Decoded(); }));
+    Image* small = ctrl.GetImageView().GetImage();
+    ASSERT_TRUE(small->IsPageDecodedFullSize()) << small->GetWidth() << "x" << small->GetHeight() << " of "
+                                                << small->GetFileWidth() << "x" << small->GetFileHeight();
     const int fitted = ctrl.LoadCount();
     bar_->SetSize(wxSize(300, 260));
     PumpFor(300);
@@ -550,7 +571,9 @@ TEST_F(PreviewBarTest, HistogramShowsWhereItFits) {
         info->SetSize(c.size);
         PumpFor(20);
         EXPECT_EQ(info->GetHistogram()->IsShown(), c.shown) << c.size.x << "x" << c.size.y;
-        if (c.shown) EXPECT_EQ(info->GetHistogram()->GetSize().y, c.height) << c.size.x << "x" << c.size.y;
+        if (c.shown) {
+            EXPECT_EQ(info->GetHistogram()->GetSize().y, c.height) << c.size.x << "x" << c.size.y;
+        }
     }
     // No picture: nothing computed, nothing shown.
     Notify(*bar_, kUpdateCurrentItemChanged, Item("notes.txt"));
@@ -560,7 +583,7 @@ TEST_F(PreviewBarTest, HistogramShowsWhereItFits) {
 // The photo lines of a file whose exposure exiftool wrote: the metadata model's texts in the
 // field list's order, no line for a field without a value, at most six lines below the picture.
 TEST_F(PreviewBarTest, PhotoLinesFollowTheFieldListAndSkipEmptyFields) {
-    SchemeManager scheme;
+    SchemeManager scheme(kExposureKinds);
     const DirEntryRefCountPtr item = Item("exposed.jpg");
     {
         Image image(win::Utf8ToWide((*dir_ / "exposed.jpg").string()).c_str());
@@ -635,7 +658,7 @@ TEST_F(PreviewBarTest, InfoMenuChoosesTheHistogramChannels) {
 
 // The pane in each info mode and placement, fitted and at half size, as the X server shows it.
 TEST_F(PreviewBarTest, InfoModesAndPlacementsLookRight) {
-    SchemeManager scheme;
+    SchemeManager scheme(kExposureKinds);
     const DirEntryRefCountPtr item = Item("exposed.jpg");
     {
         Image image(win::Utf8ToWide((*dir_ / "exposed.jpg").string()).c_str());

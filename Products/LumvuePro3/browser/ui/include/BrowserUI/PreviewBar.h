@@ -107,6 +107,7 @@ private:
 class CPreviewImageView : public ImageView {
 public:
     CPreviewImageView(wxWindow* parent, CLumvueColorManager* colors);
+    void SetColorManager(CLumvueColorManager* colors) { m_colors = colors; }
     // Prepares the shown image's source colour space and takes the manager's display transform,
     // or paints unmanaged when previews are not colour managed.
     void PrepareColours();
