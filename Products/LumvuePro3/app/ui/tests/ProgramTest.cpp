@@ -1038,7 +1038,7 @@ TEST_F(ProgramTest, ViewPropertiesShowsTheSelectedFilesPane) {
 }
 
 // A picture clicked in the list is painted, fitted, in the Preview pane once the preview delay has
-// passed; a click on another picture replaces it.
+// passed, with its histogram in the info area below; a click on another picture replaces it.
 TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
     StoreNormalPlacement();
     for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"}})
@@ -1063,9 +1063,18 @@ TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
     Output("xdotool mousemove --window " + frame + " 314 174 click 1");
     EXPECT_TRUE(paneShows(0xd0, 0x20, 0x20)) << "the red picture";
     const wxImage shot = Shot(frame, "preview-red.png");
-    // Fitted: the pane's background shows above and below the landscape picture.
-    const wxColour top = looks::PixelAt(shot, 114, 400), middle = looks::PixelAt(shot, 114, 533);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(wxString(dir) + "/program-preview.png", wxBITMAP_TYPE_PNG);
+    // Fitted: the pane's background shows above and below the landscape picture, whose red takes
+    // the histogram's red curve far to the right in the info area below.
+    const wxColour top = looks::PixelAt(shot, 114, 395), middle = looks::PixelAt(shot, 114, 533);
     EXPECT_NE(top, middle);
+    EXPECT_EQ(looks::PixelAt(shot, 114, 572), top);
+    int redCurve = 0;
+    for (int x = 5; x < 226; ++x) {
+        const wxColour pixel = looks::PixelAt(shot, x, 620);
+        if (pixel.Red() > 150 && pixel.Green() < 100) redCurve = x;
+    }
+    EXPECT_GT(redCurve, 100) << "no red curve right of the middle";
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + kCellPitch + 50) + " " +
            std::to_string(kFirstCell.y + 37) + " click 1");
     EXPECT_TRUE(paneShows(0x20, 0xa0, 0x20)) << "the green picture";

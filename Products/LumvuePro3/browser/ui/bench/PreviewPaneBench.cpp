@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr wxSize kPane(300, 260);
+const wxSize kPane(300, 260);
 
 const fs::path& Folder() {
     static const fs::path folder = [] {
