@@ -47,6 +47,7 @@
 #include "Options/Options.h"
 #include "PlugIns/PlugInManager.h"
 #include "ReferenceImage.h"
+#include "ViewerPanesUI/PlugInView.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
@@ -95,6 +96,7 @@ protected:
         manager_->Init(host, 1);
         manager_->SetQuietMode();
         manager_->AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
+        manager_->AddPlugInFolder(win::Utf8ToWide(LUMVUE_VIEW_PLUGINS).c_str());
         manager_->LoadPlugIns();
         SetImagePlugInManager(manager_);
         for (int i = 0; i < 10; ++i) {
@@ -103,6 +105,8 @@ protected:
             ASSERT_TRUE(picture.SaveFile((*dir_ / ("p" + std::to_string(i) + ".jpg")).string(), wxBITMAP_TYPE_JPEG));
         }
         std::ofstream(*dir_ / "notes.txt") << "not a picture";
+        // A file the test view plug-in shows in a window of its own.
+        std::ofstream(*dir_ / "clip.tvw") << "TVW clip";
         // Smaller than the pane: fitted, it is decoded whole at its own size.
         wxImage small(120, 80);
         small.SetRGB(wxRect(0, 0, 120, 80), 90, 90, 200);
@@ -263,6 +267,28 @@ TEST_F(PreviewBarTest, WhatIsNotAPictureLeavesThePaneEmpty) {
     Notify(*bar_, kUpdateCurrentItemChanged, DirEntryRefCountPtr());
     PumpFor(100);
     EXPECT_EQ(ctrl.GetImageView().GetImage(), nullptr);
+}
+
+// An item a pane plug-in shows goes to the plug-in view, not the image view; the same item again
+// loads nothing; files about to change on disk empty both views.
+TEST_F(PreviewBarTest, PaneViewOfAPlugInShowsItsItems) {
+    CPreviewCtrl& ctrl = *bar_->GetPreviewCtrl();
+    CPlugInView* plugIn = ctrl.GetPlugInView();
+    ASSERT_NE(plugIn, nullptr);
+    const DirEntryRefCountPtr clip = Item("clip.tvw");
+    ASSERT_TRUE(plugIn->CanShowEntry(clip));
+    Notify(*bar_, kUpdateCurrentItemChanged, Item("p1.jpg"));
+    ASSERT_TRUE(PumpUntil([&] { return Decoded(); }));
+    Notify(*bar_, kUpdateCurrentItemChanged, clip);
+    ASSERT_TRUE(PumpUntil([&] { return plugIn->IsShown() && plugIn->GetItem(); }));
+    EXPECT_EQ(plugIn->GetItem()->GetPath(), clip->GetPath());
+    EXPECT_EQ(ctrl.GetImageView().GetImage(), nullptr);
+    EXPECT_FALSE(ctrl.GetImageView().GetWindow()->IsShown());
+    EXPECT_EQ(plugIn->GetSize(), ctrl.GetClientSize());
+    EXPECT_FALSE(ctrl.Update(false, false)) << "the plug-in shows this very item";
+    Notify(*bar_, kUpdateKind46, DirEntryRefCountPtr());
+    EXPECT_FALSE(plugIn->GetItem());
+    EXPECT_FALSE(plugIn->IsShown());
 }
 
 TEST_F(PreviewBarTest, NotificationsFromAWorkerAreHandledOnThePanesThread) {
