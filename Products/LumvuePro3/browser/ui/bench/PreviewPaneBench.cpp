@@ -39,6 +39,11 @@ const fs::path& Folder() {
     static const fs::path folder = [] {
         fs::path f = fs::temp_directory_path() / ("preview-bench-" + std::to_string(::getpid()));
         fs::create_directories(f / "hives");
+        // The pictures are large: they go with the run.
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(fs::temp_directory_path() / ("preview-bench-" + std::to_string(::getpid())), ignored);
+        });
         ::setenv("LUMVUE_REGISTRY_DIR", (f / "hives").c_str(), 1);
         registry::CloseHives();
         return f;

@@ -76,6 +76,7 @@ protected:
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         dir_ = new fs::path(tmpl);
         fs::create_directories(*dir_ / "hives");
+        if (const char* previous = std::getenv("LUMVUE_REGISTRY_DIR")) previousHives_ = new std::string(previous);
         ::setenv("LUMVUE_REGISTRY_DIR", (*dir_ / "hives").c_str(), 1);
         registry::CloseHives();
         InitDIBManager();
@@ -130,6 +131,14 @@ protected:
         SetDefaultResourceModule(previousBundle_);
         delete bundle_;
         registry::CloseHives();
+        // Later suites open their hives where they did before, not in the folder that goes now.
+        if (previousHives_) {
+            ::setenv("LUMVUE_REGISTRY_DIR", previousHives_->c_str(), 1);
+        } else {
+            ::unsetenv("LUMVUE_REGISTRY_DIR");
+        }
+        delete previousHives_;
+        previousHives_ = nullptr;
         fs::remove_all(*dir_);
         delete dir_;
     }
@@ -174,6 +183,7 @@ protected:
     }
 
     static fs::path* dir_;
+    static std::string* previousHives_;
     static CPlugInManager* manager_;
     static ResourceModule* bundle_;
     static const ResourceModule* previousBundle_;
@@ -183,6 +193,7 @@ protected:
 };
 
 fs::path* PreviewBarTest::dir_ = nullptr;
+std::string* PreviewBarTest::previousHives_ = nullptr;
 CPlugInManager* PreviewBarTest::manager_ = nullptr;
 ResourceModule* PreviewBarTest::bundle_ = nullptr;
 const ResourceModule* PreviewBarTest::previousBundle_ = nullptr;
