@@ -90,7 +90,9 @@ inline void OpenWithExifFor(CDataManager& manager, uint32_t format) {
 }
 
 struct SchemeManager {
-    SchemeManager() {
+    // `kinds` adds to or changes the catalog's field kinds before the handler is loaded.
+    explicit SchemeManager(const std::map<int32_t, int32_t>& kinds = {}) {
+        for (const auto& [id, kind] : kinds) catalog.kinds[id] = kind;
         DataManagerHooks hooks{};
         hooks.CanOpenCatalog = [] { return true; };
         SetDataManagerHooks(hooks);

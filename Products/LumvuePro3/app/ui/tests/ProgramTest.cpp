@@ -1050,7 +1050,8 @@ TEST_F(ProgramTest, ViewPropertiesShowsTheSelectedFilesPane) {
 }
 
 // A picture clicked in the list is painted, fitted, in the Preview pane once the preview delay has
-// passed; a click on another picture replaces it.
+// passed, with its histogram in the info area below; a click on another picture replaces it, and
+// the pane's menu shows it at a quarter of its size.
 TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
     StoreNormalPlacement();
     for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"}})
@@ -1075,9 +1076,28 @@ TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
     Output("xdotool mousemove --window " + frame + " 314 174 click 1");
     EXPECT_TRUE(paneShows(0xd0, 0x20, 0x20)) << "the red picture";
     const wxImage shot = Shot(frame, "preview-red.png");
-    // Fitted: the pane's background shows above and below the landscape picture.
-    const wxColour top = looks::PixelAt(shot, 114, 400), middle = looks::PixelAt(shot, 114, 533);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(wxString(dir) + "/program-preview.png", wxBITMAP_TYPE_PNG);
+    // Fitted: the pane's background shows above and below the landscape picture, whose red takes
+    // the histogram's red curve far to the right in the info area below.
+    const wxColour top = looks::PixelAt(shot, 114, 395), middle = looks::PixelAt(shot, 114, 533);
     EXPECT_NE(top, middle);
+    EXPECT_EQ(looks::PixelAt(shot, 114, 572), top);
+    // The histogram shows a moment after the decode ended.
+    auto redCurve = [&] {
+        const wxImage info = Shot(frame);
+        int found = 0;
+        for (int x = 5; x < 226; ++x) {
+            const wxColour pixel = looks::PixelAt(info, x, 620);
+            if (pixel.Red() > 150 && pixel.Green() < 100) found = x;
+        }
+        return found;
+    };
+    int curve = 0;
+    for (int i = 0; i < 100 && curve == 0; ++i) {
+        curve = redCurve();
+        if (curve == 0) std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_GT(curve, 100) << "no red curve right of the middle";
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + kCellPitch + 50) + " " +
            std::to_string(kFirstCell.y + 37) + " click 1");
     EXPECT_TRUE(paneShows(0x20, 0xa0, 0x20)) << "the green picture";
@@ -1094,6 +1114,21 @@ TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
     std::this_thread::sleep_for(300ms);
     viewPreview();
     EXPECT_TRUE(paneShows(0xd0, 0x20, 0x20)) << "the red picture once the pane shows again";
+    // The pane's menu: a quarter of the picture's size, 120 x 90 in the middle of the picture area,
+    // leaves the background at its left.
+    auto leftOfMiddle = [&] { return looks::PixelAt(Shot(frame), 20, 484); };
+    ASSERT_NE(leftOfMiddle(), top) << "fitted, the picture is as wide as the pane";
+    Output("xdotool mousemove --window " + frame + " 114 484 click 3");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key q");
+    bool quarter = false;
+    for (int i = 0; i < 100 && !quarter; ++i) {
+        quarter = leftOfMiddle() == top;
+        if (!quarter) std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_TRUE(quarter) << "the picture at a quarter of its size";
+    const wxColour centre = looks::PixelAt(Shot(frame), 114, 484);
+    EXPECT_TRUE(centre.Red() > 180 && centre.Green() < 60) << "the red picture in the middle";
     ASSERT_TRUE(CloseWindow(frame));
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }

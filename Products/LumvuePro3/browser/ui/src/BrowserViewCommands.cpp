@@ -9,6 +9,7 @@
 
 #include "Browser/ViewCommands.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/PreviewBar.h"
 #include "BrowserUI/MoveCopyExtractFilesToDlg.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "Data/DataManager.h"
@@ -18,6 +19,7 @@
 #include "FileListUI/FileListWindows.h"
 #include "Data/MetadataHandler.h"
 #include "Options/FileListOptions.h"
+#include "Options/BrowserOptions.h"
 #include "Options/Options.h"
 
 namespace {
@@ -195,6 +197,20 @@ void CBrowser::SyncSelectiveBrowsingPane() {
 void CBrowser::BindViewCommands() {
     COptions* options = options_.get();
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleSelectiveBrowsing(); }, kViewSelectiveBrowsingCommand);
+    // The preview pane's zoom: the setting changes and the pane hears of it.
+    Bind(wxEVT_MENU,
+         [this, options](wxCommandEvent& e) {
+             const int mode = PreviewModeOfCommand(e.GetId());
+             if (mode < 0 || !options) return;
+             {
+                 auto group = options->GetBrowserOptions();
+                 auto lock = group.Lock();
+                 if (!lock.Get()) return;
+                 lock->m_previewMode = mode;
+             }
+             OnOptionsUpdated(kPreviewSettingsChanged, false);
+         },
+         kPreviewFitCommand, kPreviewZoomLastCommand);
     Bind(wxEVT_UPDATE_UI,
          [this](wxUpdateUIEvent& e) {
              e.Enable(m_viewFilter->IsStarted() && fileListController_);

@@ -1,13 +1,18 @@
 // The preview pane over real JPEG files (written by the toolkit's own writer) decoded by the codec
 // plug-ins: the delay, the same-item rules, the notifications that reload or drop the picture,
-// and notifications from another thread.
+// notifications from another thread, the layout by info mode and the info area's histogram and
+// photo lines.
 #include "BrowserUI/PreviewBar.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -17,10 +22,16 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 
 #include <lcms2.h>
 
 #include "Browser/ColorManager.h"
+#include "BrowserUI/PreviewInfoCtrl.h"
+#include "ControlsUI/tone/HistogramDisplay.h"
+#include "Data/MetadataImport.h"
+#include "Foundation/ResourceModule.h"
+#include "SchemeCatalog.h"
 #include "Browser/IBrowser.h"
 #include "Chrome/UiColorScheme.h"
 #include "Data/DirEntry.h"
@@ -36,6 +47,7 @@
 #include "Options/Options.h"
 #include "PlugIns/PlugInManager.h"
 #include "ReferenceImage.h"
+#include "ViewerPanesUI/PlugInView.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
@@ -64,10 +76,17 @@ protected:
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         dir_ = new fs::path(tmpl);
         fs::create_directories(*dir_ / "hives");
+        if (const char* previous = std::getenv("LUMVUE_REGISTRY_DIR")) previousHives_ = new std::string(previous);
         ::setenv("LUMVUE_REGISTRY_DIR", (*dir_ / "hives").c_str(), 1);
         registry::CloseHives();
         InitDIBManager();
         wxInitAllImageHandlers();
+        // The pane's menus come from the bundle.
+        bundle_ = new ResourceModule;
+        std::wstring error;
+        ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, *bundle_, error));
+        previousBundle_ = GetDefaultResourceModule();
+        SetDefaultResourceModule(bundle_);
         manager_ = new CPlugInManager;
         PlugInHostInfo host;
         host.maker = L"Vyk Systems";
@@ -78,6 +97,7 @@ protected:
         manager_->Init(host, 1);
         manager_->SetQuietMode();
         manager_->AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
+        manager_->AddPlugInFolder(win::Utf8ToWide(LUMVUE_VIEW_PLUGINS).c_str());
         manager_->LoadPlugIns();
         SetImagePlugInManager(manager_);
         for (int i = 0; i < 10; ++i) {
@@ -86,6 +106,12 @@ protected:
             ASSERT_TRUE(picture.SaveFile((*dir_ / ("p" + std::to_string(i) + ".jpg")).string(), wxBITMAP_TYPE_JPEG));
         }
         std::ofstream(*dir_ / "notes.txt") << "not a picture";
+        // A file the test view plug-in shows in a window of its own.
+        std::ofstream(*dir_ / "clip.tvw") << "TVW clip";
+        // Smaller than the pane: fitted, it is decoded whole at its own size.
+        wxImage small(120, 80);
+        small.SetRGB(wxRect(0, 0, 120, 80), 90, 90, 200);
+        ASSERT_TRUE(small.SaveFile((*dir_ / "small.jpg").string(), wxBITMAP_TYPE_JPEG));
         // A landscape picture of four coloured quarters.
         wxImage quarters(400, 240);
         quarters.SetRGB(wxRect(0, 0, 200, 120), 208, 32, 32);
@@ -93,11 +119,26 @@ protected:
         quarters.SetRGB(wxRect(0, 120, 200, 120), 32, 64, 208);
         quarters.SetRGB(wxRect(200, 120, 200, 120), 240, 220, 40);
         ASSERT_TRUE(quarters.SaveFile((*dir_ / "quarters.jpg").string(), wxBITMAP_TYPE_JPEG));
+        // The same picture with exposure fields written by exiftool.
+        fs::copy_file(*dir_ / "quarters.jpg", *dir_ / "exposed.jpg");
+        const std::string exif = "exiftool -q -overwrite_original -ExposureTime=1/250 -FNumber=5.6 -ISO=400 "
+                                 "-ExposureCompensation=-0.7 " + (*dir_ / "exposed.jpg").string();
+        ASSERT_EQ(std::system(exif.c_str()), 0);
     }
     static void TearDownTestSuite() {
         SetImagePlugInManager(nullptr);
         delete manager_;
+        SetDefaultResourceModule(previousBundle_);
+        delete bundle_;
         registry::CloseHives();
+        // Later suites open their hives where they did before, not in the folder that goes now.
+        if (previousHives_) {
+            ::setenv("LUMVUE_REGISTRY_DIR", previousHives_->c_str(), 1);
+        } else {
+            ::unsetenv("LUMVUE_REGISTRY_DIR");
+        }
+        delete previousHives_;
+        previousHives_ = nullptr;
         fs::remove_all(*dir_);
         delete dir_;
     }
@@ -142,14 +183,20 @@ protected:
     }
 
     static fs::path* dir_;
+    static std::string* previousHives_;
     static CPlugInManager* manager_;
+    static ResourceModule* bundle_;
+    static const ResourceModule* previousBundle_;
     FakeBrowser browser_;
     wxFrame* frame_ = nullptr;
     CPreviewBar* bar_ = nullptr;
 };
 
 fs::path* PreviewBarTest::dir_ = nullptr;
+std::string* PreviewBarTest::previousHives_ = nullptr;
 CPlugInManager* PreviewBarTest::manager_ = nullptr;
+ResourceModule* PreviewBarTest::bundle_ = nullptr;
+const ResourceModule* PreviewBarTest::previousBundle_ = nullptr;
 
 void Notify(CPreviewBar& bar, int kind, const DirEntryRefCountPtr& item) {
     switch (kind) {
@@ -233,6 +280,28 @@ TEST_F(PreviewBarTest, WhatIsNotAPictureLeavesThePaneEmpty) {
     EXPECT_EQ(ctrl.GetImageView().GetImage(), nullptr);
 }
 
+// An item a pane plug-in shows goes to the plug-in view, not the image view; the same item again
+// loads nothing; files about to change on disk empty both views.
+TEST_F(PreviewBarTest, PaneViewOfAPlugInShowsItsItems) {
+    CPreviewCtrl& ctrl = *bar_->GetPreviewCtrl();
+    CPlugInView* plugIn = ctrl.GetPlugInView();
+    ASSERT_NE(plugIn, nullptr);
+    const DirEntryRefCountPtr clip = Item("clip.tvw");
+    ASSERT_TRUE(plugIn->CanShowEntry(clip));
+    Notify(*bar_, kUpdateCurrentItemChanged, Item("p1.jpg"));
+    ASSERT_TRUE(PumpUntil([&] { return Decoded(); }));
+    Notify(*bar_, kUpdateCurrentItemChanged, clip);
+    ASSERT_TRUE(PumpUntil([&] { return plugIn->IsShown() && plugIn->GetItem(); }));
+    EXPECT_EQ(plugIn->GetItem()->GetPath(), clip->GetPath());
+    EXPECT_EQ(ctrl.GetImageView().GetImage(), nullptr);
+    EXPECT_FALSE(ctrl.GetImageView().GetWindow()->IsShown());
+    EXPECT_EQ(plugIn->GetSize(), ctrl.GetClientSize());
+    EXPECT_FALSE(ctrl.Update(false, false)) << "the plug-in shows this very item";
+    Notify(*bar_, kUpdateKind46, DirEntryRefCountPtr());
+    EXPECT_FALSE(plugIn->GetItem());
+    EXPECT_FALSE(plugIn->IsShown());
+}
+
 TEST_F(PreviewBarTest, NotificationsFromAWorkerAreHandledOnThePanesThread) {
     CPreviewCtrl& ctrl = *bar_->GetPreviewCtrl();
     Notify(*bar_, kUpdateCurrentItemChanged, Item("p0.jpg"));
@@ -273,14 +342,19 @@ TEST_F(PreviewBarTest, FitsTheLandscapePictureCentredInThePane) {
     const wxImage shot = Capture(ctrl);
     ASSERT_TRUE(shot.IsOk());
     const wxSize client = ctrl.GetClientSize();
-    // The width fills the pane; the background shows above and below.
-    const int height = client.x * 240 / 400, top = (client.y - height) / 2;
-    const wxColour back = looks::PixelAt(shot, client.x / 2, top / 2);
-    EXPECT_EQ(looks::PixelAt(shot, client.x / 2, client.y - top / 2), back);
-    for (const auto& [x, y, colour] : {std::tuple{client.x / 4, top + height / 4, wxColour(208, 32, 32)},
-                                       std::tuple{client.x * 3 / 4, top + height / 4, wxColour(32, 160, 32)},
-                                       std::tuple{client.x / 4, top + height * 3 / 4, wxColour(32, 64, 208)},
-                                       std::tuple{client.x * 3 / 4, top + height * 3 / 4, wxColour(240, 220, 40)}}) {
+    // The picture fills the pane one way; the background shows beside it the other way.
+    const double scale = std::min(client.x / 400.0, client.y / 240.0);
+    const int width = int(std::lround(400 * scale)), height = int(std::lround(240 * scale));
+    const int left = (client.x - width) / 2, top = (client.y - height) / 2;
+    ASSERT_TRUE(left > 4 || top > 4) << "the pane has the picture's own shape";
+    const wxPoint outside = left > 4 ? wxPoint(left / 2, client.y / 2) : wxPoint(client.x / 2, top / 2);
+    const wxPoint opposite(client.x - 1 - outside.x, client.y - 1 - outside.y);
+    const wxColour back = looks::PixelAt(shot, outside.x, outside.y);
+    EXPECT_EQ(looks::PixelAt(shot, opposite.x, opposite.y), back);
+    for (const auto& [x, y, colour] : {std::tuple{left + width / 4, top + height / 4, wxColour(208, 32, 32)},
+                                       std::tuple{left + width * 3 / 4, top + height / 4, wxColour(32, 160, 32)},
+                                       std::tuple{left + width / 4, top + height * 3 / 4, wxColour(32, 64, 208)},
+                                       std::tuple{left + width * 3 / 4, top + height * 3 / 4, wxColour(240, 220, 40)}}) {
         const wxColour pixel = looks::PixelAt(shot, x, y);
         EXPECT_NEAR(pixel.Red(), colour.Red(), 16) << x << "," << y;
         EXPECT_NEAR(pixel.Green(), colour.Green(), 16) << x << "," << y;
@@ -345,7 +419,7 @@ TEST_F(PreviewBarTest, ColourManagedPreviewPaintsThroughTheFramesManager) {
         EXPECT_TRUE(ctrl.GetImageView().GetDisplayTransform());
         // Managed display only: previews stay as they are.
         colours(1, 0);
-        ctrl.Update(bar_->GetCurrentItem(), true, false);
+        ctrl.Update(true, false);
         ASSERT_TRUE(PumpUntil([&] { return ctrl.LoadCount() == 2 && Decoded(); }));
         EXPECT_FALSE(ctrl.GetImageView().GetDisplayTransform());
         Notify(*bar_, kUpdateCurrentItemChanged, DirEntryRefCountPtr());
@@ -353,6 +427,320 @@ TEST_F(PreviewBarTest, ColourManagedPreviewPaintsThroughTheFramesManager) {
         browser_.colors = nullptr;
         browser_.options = nullptr;
     }
+}
+
+
+TEST(PreviewPaneLayout, ByInfoModeAndPlacement) {
+    struct Case {
+        int mode;
+        bool below;
+        wxSize client;
+        wxRect control, info;
+        bool infoShown;
+        wxSize min;
+    };
+    const Case cases[] = {
+        {0, true, {300, 260}, {0, 0, 300, 260}, {}, false, {110, 110}},
+        {0, false, {300, 260}, {0, 0, 300, 260}, {}, false, {110, 110}},
+        {1, true, {300, 260}, {0, 0, 0, 0}, {0, 0, 300, 260}, true, {190, 160}},
+        {1, false, {300, 260}, {0, 0, 0, 0}, {0, 0, 300, 260}, true, {330, 160}},
+        {2, true, {300, 260}, {0, 0, 300, 160}, {0, 160, 300, 100}, true, {190, 160}},
+        {2, true, {300, 101}, {0, 0, 300, 1}, {0, 1, 300, 100}, true, {190, 160}},
+        {2, true, {300, 100}, {0, 0, 300, 0}, {0, 0, 300, 100}, true, {190, 160}},
+        {2, true, {300, 80}, {0, 0, 300, 0}, {0, 0, 300, 80}, true, {190, 160}},
+        {2, false, {500, 260}, {0, 0, 200, 260}, {200, 0, 300, 260}, true, {330, 160}},
+        {2, false, {300, 260}, {0, 0, 0, 260}, {0, 0, 300, 260}, true, {330, 160}},
+        {2, false, {250, 260}, {0, 0, 0, 260}, {0, 0, 250, 260}, true, {330, 160}},
+        {7, true, {300, 260}, {0, 0, 300, 260}, {}, false, {110, 110}},
+    };
+    for (const Case& c : cases) {
+        const PreviewPaneLayout layout = LayOutPreviewPane(c.mode, c.below, c.client);
+        const std::string name = std::to_string(c.mode) + (c.below ? " below " : " right ") +
+                                 std::to_string(c.client.x) + "x" + std::to_string(c.client.y);
+        EXPECT_EQ(layout.control, c.control) << name;
+        EXPECT_EQ(layout.infoShown, c.infoShown) << name;
+        if (c.infoShown) {
+            EXPECT_EQ(layout.info, c.info) << name;
+        }
+        EXPECT_EQ(PreviewPaneMinSize(c.mode, c.below), c.min) << name;
+    }
+}
+
+// The picture's window is centred at its zoomed size within the control, never larger, and a row
+// below the decoded picture (its height plus one) is left out.
+TEST(PreviewPaneLayout, ImageWindowCentredWithTheOnePixelRule) {
+    struct Case {
+        wxSize zoomed;
+        int decodedHeight;
+        wxSize client;
+        wxRect expected;
+    };
+    const Case cases[] = {
+        {{200, 120}, 120, {300, 160}, {50, 20, 200, 120}},
+        {{200, 121}, 120, {300, 160}, {50, 20, 200, 120}},
+        {{200, 122}, 120, {300, 160}, {50, 19, 200, 122}},
+        {{400, 240}, 240, {300, 160}, {0, 0, 300, 160}},
+        {{400, 240}, 159, {300, 160}, {0, 0, 300, 159}},
+        {{0, 0}, 0, {300, 160}, {150, 80, 0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PreviewImageRect(c.zoomed, c.decodedHeight, c.client), c.expected)
+            << c.zoomed.x << "x" << c.zoomed.y << " decoded " << c.decodedHeight;
+}
+
+TEST(PreviewPaneLayout, HistogramFitsOnlyWithRoomForIt) {
+    struct Case {
+        bool below;
+        wxSize size;
+        wxRect rect;
+        bool fits;
+        int textWidth;
+    };
+    const Case cases[] = {
+        {false, {300, 139}, {5, 5, 290, 39}, false, 300},
+        {false, {300, 140}, {5, 5, 290, 40}, true, 300},
+        {false, {300, 400}, {5, 5, 290, 150}, true, 300},
+        {true, {179, 100}, {5, 0, 99, 100}, false, 75},
+        {true, {180, 100}, {5, 0, 100, 100}, true, 75},
+        {true, {600, 100}, {5, 0, 400, 100}, true, 195},
+        {true, {60, 100}, {5, 0, 0, 100}, false, 55},
+    };
+    for (const Case& c : cases) {
+        const PreviewHistogramPlace place = PlacePreviewHistogram(c.below, c.size);
+        const std::string name = std::string(c.below ? "below " : "right ") + std::to_string(c.size.x) + "x" +
+                                 std::to_string(c.size.y);
+        EXPECT_EQ(place.rect, c.rect) << name;
+        EXPECT_EQ(place.fits, c.fits) << name;
+        EXPECT_EQ(place.textWidth, c.textWidth) << name;
+    }
+}
+
+TEST(PreviewPaneLayout, ZoomCommandsAndModes) {
+    for (const auto& [command, mode] : {std::pair{2120, 4}, std::pair{2121, 0}, std::pair{2122, 1}, std::pair{2123, 2},
+                                        std::pair{2124, 3}}) {
+        EXPECT_EQ(PreviewModeOfCommand(command), mode) << command;
+        EXPECT_EQ(PreviewModeCommand(mode), command) << mode;
+    }
+    EXPECT_EQ(PreviewModeOfCommand(2119), -1);
+    EXPECT_EQ(PreviewModeOfCommand(2125), -1);
+    EXPECT_EQ(PreviewModeCommand(5), -1);
+}
+
+// The kinds a catalog gives the f-number, ISO speed and exposure compensation fields.
+const std::map<int32_t, int32_t> kExposureKinds{
+    {70, MetadataField::kRational}, {73, MetadataField::kInteger}, {83, MetadataField::kRational}};
+
+// Options of the browser settings the preview reads, in a hive of the test's own.
+class PreviewOptions {
+public:
+    explicit PreviewOptions(const wchar_t* key) : options(key) {}
+    template <class F> void Change(F change) {
+        auto group = options.GetBrowserOptions();
+        auto lock = group.Lock();
+        change(*lock.Get());
+    }
+    template <class T> T Read(T CBrowserOptions::*member) {
+        auto group = options.GetBrowserOptions();
+        auto lock = group.Lock();
+        return lock.Get()->*member;
+    }
+    COptions options;
+};
+
+void NotifyOptions(CPreviewBar& bar, uint32_t flags) {
+    OptionsUpdatedUT update(flags, nullptr, nullptr);
+    bar.Update(nullptr, &update);
+}
+
+// Resizing reloads the picture at its new size only once the mouse button is let go, and in fit
+// mode not at all when the whole picture is already decoded at its full size.
+TEST_F(PreviewBarTest, ResizingReloadsOnlyAfterTheButtonIsReleased) {
+    PreviewOptions options(L"Software\\Vyk Systems\\Lumvue Test\\PreviewResize");
+    options.Change([](CBrowserOptions& o) { o.m_previewMode = 1; });
+    browser_.options = &options.options;
+    CPreviewCtrl& ctrl = *bar_->GetPreviewCtrl();
+    Notify(*bar_, kUpdateCurrentItemChanged, Item("quarters.jpg"));
+    ASSERT_TRUE(PumpUntil([&] { return Decoded(); }));
+    const int loads = ctrl.LoadCount();
+    ASSERT_EQ(std::system("xdotool mousemove 1000 900 mousedown 1"), 0);
+    ASSERT_TRUE(PumpUntil([] { return wxGetMouseState().LeftIsDown(); }, 2000));
+    bar_->SetSize(wxSize(280, 250));
+    PumpFor(300);
+    EXPECT_EQ(ctrl.LoadCount(), loads) << "reloaded with the button down";
+    ASSERT_EQ(std::system("xdotool mouseup 1"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return ctrl.LoadCount() == loads + 1 && Decoded(); }, 3000));
+
+    // Fit mode with the small picture decoded whole: a resize loads nothing.
+    options.Change([](CBrowserOptions& o) { o.m_previewMode = 4; });
+    const int before = ctrl.LoadCount();
+    Notify(*bar_, kUpdateCurrentItemChanged, Item("small.jpg"));
+    ASSERT_TRUE(PumpUntil([&] { return ctrl.LoadCount() > before && Decoded(); }));
+    Image* small = ctrl.GetImageView().GetImage();
+    ASSERT_TRUE(small->IsPageDecodedFullSize()) << small->GetWidth() << "x" << small->GetHeight() << " of "
+                                                << small->GetFileWidth() << "x" << small->GetFileHeight();
+    const int fitted = ctrl.LoadCount();
+    bar_->SetSize(wxSize(300, 260));
+    PumpFor(300);
+    EXPECT_EQ(ctrl.LoadCount(), fitted);
+    Notify(*bar_, kUpdateCurrentItemChanged, DirEntryRefCountPtr());
+    PumpFor(50);
+    browser_.options = nullptr;
+}
+
+// The histogram shows only once computed and only where it fits: at the right it needs 140
+// pixels of height (and is then 40 high), below 180 of width.
+TEST_F(PreviewBarTest, HistogramShowsWhereItFits) {
+    Notify(*bar_, kUpdateCurrentItemChanged, Item("quarters.jpg"));
+    ASSERT_TRUE(PumpUntil([&] { return Decoded(); }));
+    CPreviewInfoCtrl* info = bar_->GetInfoCtrl();
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return info->IsHistogramComputed() && info->GetHistogram()->IsShown(); }));
+    struct Case {
+        bool below;
+        wxSize size;
+        bool shown;
+        int height;
+    };
+    const Case cases[] = {{false, {300, 139}, false, 0}, {false, {300, 140}, true, 40},
+                          {true, {179, 100}, false, 0},  {true, {180, 100}, true, 100}};
+    for (const Case& c : cases) {
+        info->SetBelow(c.below);
+        info->SetSize(c.size);
+        PumpFor(20);
+        EXPECT_EQ(info->GetHistogram()->IsShown(), c.shown) << c.size.x << "x" << c.size.y;
+        if (c.shown) {
+            EXPECT_EQ(info->GetHistogram()->GetSize().y, c.height) << c.size.x << "x" << c.size.y;
+        }
+    }
+    // No picture: nothing computed, nothing shown.
+    Notify(*bar_, kUpdateCurrentItemChanged, Item("notes.txt"));
+    EXPECT_TRUE(PumpUntil([&] { return !info->IsHistogramComputed() && !info->GetHistogram()->IsShown(); }));
+}
+
+// The photo lines of a file whose exposure exiftool wrote: the metadata model's texts in the
+// field list's order, no line for a field without a value, at most six lines below the picture.
+TEST_F(PreviewBarTest, PhotoLinesFollowTheFieldListAndSkipEmptyFields) {
+    SchemeManager scheme(kExposureKinds);
+    const DirEntryRefCountPtr item = Item("exposed.jpg");
+    {
+        Image image(win::Utf8ToWide((*dir_ / "exposed.jpg").string()).c_str());
+        ASSERT_NE(ScanFileMetadata(&image, item, -1, scheme.handler, 1, 2, true), 0);
+    }
+    PreviewOptions options(L"Software\\Vyk Systems\\Lumvue Test\\PreviewLines");
+    browser_.options = &options.options;
+    Notify(*bar_, kUpdateCurrentItemChanged, item);
+    CPreviewInfoCtrl* info = bar_->GetInfoCtrl();
+    ASSERT_NE(info, nullptr);
+    using Lines = std::vector<std::wstring>;
+    struct Case {
+        std::vector<int> fields;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {{69, 70, 73, 81, 83}, {L"1/250 s", L"f/5.6", L"ISO 400", L"-0.70 eV"}},  // 81 has no value
+        {{83, 73, 70, 69}, {L"-0.70 eV", L"ISO 400", L"f/5.6", L"1/250 s"}},
+        {{69, 69, 69, 69, 70, 70, 70, 73}, {L"1/250 s", L"1/250 s", L"1/250 s", L"1/250 s", L"f/5.6", L"f/5.6"}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        options.Change([&](CBrowserOptions& o) { o.SetPreviewPhotoInfo(c.fields); });
+        EXPECT_EQ(info->Lines(), c.lines) << c.fields.size();
+    }
+    // The default list: exposure time, compensation, ISO, f-number among the fields with values.
+    std::vector<int> defaults;
+    SetDefaultPreviewPhotoInfo(defaults);
+    options.Change([&](CBrowserOptions& o) { o.SetPreviewPhotoInfo(defaults); });
+    EXPECT_EQ(info->Lines(), (Lines{L"1/250 s", L"-0.70 eV", L"ISO 400", L"f/5.6"}));
+    // Not a picture: no lines.
+    Notify(*bar_, kUpdateCurrentItemChanged, Item("notes.txt"));
+    EXPECT_TRUE(info->Lines().empty());
+    Notify(*bar_, kUpdateCurrentItemChanged, DirEntryRefCountPtr());
+    PumpFor(50);
+    browser_.options = nullptr;
+}
+
+// The info area's menu: the entry that matches the channels is marked; grey only, colours and
+// all store the four channel settings and redraw the histogram with them.
+TEST_F(PreviewBarTest, InfoMenuChoosesTheHistogramChannels) {
+    PreviewOptions options(L"Software\\Vyk Systems\\Lumvue Test\\PreviewChannels");
+    browser_.options = &options.options;
+    CPreviewInfoCtrl* info = bar_->GetInfoCtrl();
+    ASSERT_NE(info, nullptr);
+    struct Case {
+        int command;
+        std::array<int, 4> stored;  // red, green, blue, grey
+    };
+    const Case cases[] = {{CPreviewInfoCtrl::kGreyOnly, {0, 0, 0, 1}},
+                          {CPreviewInfoCtrl::kAllChannels, {1, 1, 1, 1}},
+                          {CPreviewInfoCtrl::kColours, {1, 1, 1, 0}}};
+    for (const Case& c : cases) {
+        info->RunCommand(c.command);
+        EXPECT_EQ((std::array<int, 4>{options.Read(&CBrowserOptions::m_previewHistRed),
+                                      options.Read(&CBrowserOptions::m_previewHistGreen),
+                                      options.Read(&CBrowserOptions::m_previewHistBlue),
+                                      options.Read(&CBrowserOptions::m_previewHistGrey)}),
+                  c.stored)
+            << c.command;
+        const CHistogramPlot& plot = info->GetHistogram()->Plot();
+        EXPECT_EQ((std::array<int, 4>{plot.showRed, plot.showGreen, plot.showBlue, plot.showLuminance}), c.stored);
+        const std::unique_ptr<wxMenu> menu = info->BuildContextMenu();
+        for (int command : {CPreviewInfoCtrl::kGreyOnly, CPreviewInfoCtrl::kColours, CPreviewInfoCtrl::kAllChannels}) {
+            ASSERT_NE(menu->FindItem(command), nullptr) << command;
+            EXPECT_EQ(menu->IsChecked(command), command == c.command) << c.command << " marks " << command;
+        }
+        EXPECT_NE(menu->FindItem(CPreviewInfoCtrl::kPickFields), nullptr);
+    }
+    browser_.options = nullptr;
+}
+
+// The pane in each info mode and placement, fitted and at half size, as the X server shows it.
+TEST_F(PreviewBarTest, InfoModesAndPlacementsLookRight) {
+    SchemeManager scheme(kExposureKinds);
+    const DirEntryRefCountPtr item = Item("exposed.jpg");
+    {
+        Image image(win::Utf8ToWide((*dir_ / "exposed.jpg").string()).c_str());
+        ASSERT_NE(ScanFileMetadata(&image, item, -1, scheme.handler, 1, 2, true), 0);
+    }
+    PreviewOptions options(L"Software\\Vyk Systems\\Lumvue Test\\PreviewLooks");
+    browser_.options = &options.options;
+    frame_->SetSize(560, 320);
+    bar_->SetSize(frame_->GetClientSize());
+    Notify(*bar_, kUpdateCurrentItemChanged, item);
+    ASSERT_TRUE(PumpUntil([&] { return Decoded(); }));
+    struct Case {
+        int infoMode;
+        bool below;
+        int zoom;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, true, 4, "browser-preview-image-fit"},   {0, true, 1, "browser-preview-image-half"},
+        {1, true, 4, "browser-preview-info-below"},  {1, false, 4, "browser-preview-info-right"},
+        {2, true, 4, "browser-preview-below-fit"},   {2, true, 1, "browser-preview-below-half"},
+        {2, false, 4, "browser-preview-right-fit"},  {2, false, 1, "browser-preview-right-half"},
+    };
+    for (const Case& c : cases) {
+        options.Change([&](CBrowserOptions& o) {
+            o.m_previewShowInfoImage = c.infoMode, o.m_previewInfoPosition = c.below, o.m_previewMode = c.zoom;
+        });
+        NotifyOptions(*bar_, kPreviewSettingsChanged);
+        EXPECT_EQ(bar_->GetMinSize(), PreviewPaneMinSize(c.infoMode, c.below)) << c.name;
+        CPreviewCtrl& ctrl = *bar_->GetPreviewCtrl();
+        CPreviewInfoCtrl* info = bar_->GetInfoCtrl();
+        const bool image = c.infoMode != 1;
+        ASSERT_TRUE(PumpUntil([&] {
+            return (!image || (ctrl.LoadCount() > 0 && Decoded() && ctrl.GetImageView().GetWindow()->IsShown())) &&
+                   (c.infoMode == 0 || (info && info->GetHistogram()->IsShown()));
+        })) << c.name;
+        PumpFor(300);
+        EXPECT_EQ(info && info->IsShown(), c.infoMode != 0) << c.name;
+        const wxImage shot = Capture(*bar_);
+        ASSERT_TRUE(shot.IsOk());
+        EXPECT_TRUE(MatchesReference(shot, c.name)) << c.name;
+    }
+    Notify(*bar_, kUpdateCurrentItemChanged, DirEntryRefCountPtr());
+    PumpFor(50);
+    browser_.options = nullptr;
 }
 
 }  // namespace

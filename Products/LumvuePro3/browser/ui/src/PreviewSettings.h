@@ -1,0 +1,28 @@
+// What the preview pane's windows share: single reads of the browser settings and its menus.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <wx/menu.h>
+
+#include "Browser/IBrowser.h"
+#include "Options/BrowserOptions.h"
+#include "Options/Options.h"
+
+// One browser setting, read under the options' lock; `fallback` without options.
+template <class T>
+T ReadBrowserOption(IBrowser* frame, T CBrowserOptions::*member, T fallback) {
+    COptions* options = frame ? frame->GetOptions() : nullptr;
+    if (!options) return fallback;
+    auto group = options->GetBrowserOptions();
+    auto lock = group.Lock();
+    CBrowserOptions* values = lock.Get();
+    return values ? values->*member : fallback;
+}
+
+// Changes the browser settings under their lock; false without options.
+bool WriteBrowserOptions(IBrowser* frame, const std::function<void(CBrowserOptions&)>& write);
+
+// The first submenu of a bundle menu, each command a check item marked when `checked` says so.
+std::unique_ptr<wxMenu> CheckMenuFromTemplate(int id, const std::function<bool(int command)>& checked);
