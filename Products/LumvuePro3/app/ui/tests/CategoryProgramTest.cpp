@@ -230,3 +230,64 @@ TEST_F(CategoryProgramTest, TheBasicSearchAddsACategoryThroughTheChooser) {
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     }
 }
+
+// Insert on the categories head opens the new-category dialog; a name typed and Enter make a top
+// category, which the request layer and an independent reader of the tables then find.
+TEST_F(CategoryProgramTest, InsertInThePaneCreatesACategory) {
+    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        SetEnvironment("GTK_THEME", theme);
+        pid_t pid = 0;
+        const fs::path log = root_ / "insert.log";
+        const std::string frame = StartFrame(log, pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        ASSERT_TRUE(WaitForShot(frame, [](const wxImage& s) { return looks::TextIsReadable(s, wxRect(840, 122, 120, 22)); }))
+            << "the categories head";
+        std::string dialog;
+        // The head takes the caret with a click right of its box; Insert then asks for the name.
+        for (int i = 0; i < 5 && dialog.empty(); ++i) {
+            Output("xdotool mousemove --window " + frame + " 900 131 click 1");
+            std::this_thread::sleep_for(300ms);
+            Output("xdotool key Insert");
+            for (int k = 0; k < 20 && dialog.empty(); ++k) {
+                std::this_thread::sleep_for(100ms);
+                dialog = FindWindow(pid, "^New Category$");
+            }
+        }
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+        if (const char* dir = std::getenv("LUMVUE_SHOTS")) {
+            std::string name = std::string(dir) + "/program-new-category-" + theme + ".png";
+            std::replace(name.begin(), name.end(), ':', '-');
+            Shot(dialog).SaveFile(name, wxBITMAP_TYPE_PNG);
+        }
+        const std::string made = theme == "Adwaita" ? "Holidays" : "Journeys";
+        Output("xdotool windowfocus --sync " + dialog + " type --delay 30 " + made);
+        Output("xdotool key --window " + dialog + " Return");
+        for (int i = 0; i < 50 && !FindWindow(pid, "^New Category$").empty(); ++i) std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(FindWindow(pid, "^New Category$").empty()) << "OK closed the dialog";
+        ASSERT_TRUE(CloseWindow(frame));
+        ASSERT_EQ(Wait(pid), 0) << ReadFile(log);
+
+        // Read back through the request layer: a root of that name.
+        ResourceModule strings;
+        AddCatalogStrings(strings);
+        const ResourceModule* saved = GetDefaultResourceModule();
+        SetDefaultResourceModule(&strings);
+        RequestLayer layer{{}};
+        ASSERT_EQ(layer.Start(nullptr), 1);
+        std::vector<std::wstring> roots;
+        {
+            CRequestLayerCatalog catalog(layer.Requests(), Catalog().wstring());
+            std::vector<CDBCategoryRootRec> records;
+            EXPECT_EQ(catalog.GetCategoryRootList(records), 513);
+            for (const CDBCategoryRootRec& r : records) roots.push_back(r.Name);
+        }
+        layer.Stop();
+        SetDefaultResourceModule(saved);
+        EXPECT_NE(std::find(roots.begin(), roots.end(), std::wstring(made.begin(), made.end())), roots.end());
+        const std::string names = ReadTables(
+            "for r in DBF(folder + '/Category.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
+            "    print(r['NAME'].rstrip())\n");
+        EXPECT_NE(names.find(made), std::string::npos) << names;
+    }
+}
