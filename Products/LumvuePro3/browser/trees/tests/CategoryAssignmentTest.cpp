@@ -106,7 +106,7 @@ TEST(CategoryAssignmentJob, AQuitKeepsWhatWasDoneBeforeIt) {
     }
 }
 
-TEST(CategoryAssignmentJob, ShortcutsAndVirtualItemsAreLeftOut) {
+TEST(CategoryAssignmentJob, VirtualItemsAreLeftOut) {
     JobFixture f(1);
     DirEntryRefCountPtr home(new AssetItem(L"home", f.assets[0]));
     home->SetFixedItemKind(CDirEntry::kItemTopRoot);

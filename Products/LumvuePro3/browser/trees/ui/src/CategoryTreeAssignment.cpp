@@ -42,7 +42,8 @@ unsigned MarkBits(unsigned mark) { return mark << kMarkShift; }
 }  // namespace
 
 void CCategoryTreeCtrl::LoadMarks() {
-    if (m_marks.GetImageCount() > 0) return;
+    if (m_marksLoaded) return;
+    m_marksLoaded = true;
     m_marks.Create(16, 16, false, 7);
     for (UINT icon : kMarkIcons) m_marks.Add(LoadSmallIcon(icon));
     SetStateImageList(&m_marks);

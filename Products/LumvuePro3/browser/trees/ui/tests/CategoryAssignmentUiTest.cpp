@@ -315,17 +315,20 @@ TEST_F(CategoryDialogs, OkFollowsTheNameAndTheProposalIsUnique) {
         EXPECT_TRUE(OkEnabled(dialog));
         dialog.GetNameBox()->SetValue("   ");
         EXPECT_FALSE(OkEnabled(dialog)) << "spaces only";
-        dialog.GetNameBox()->SetValue(wxString(200, 'a'));
+        dialog.GetNameBox()->ChangeValue(wxString(125, 'a'));
         EXPECT_EQ(dialog.GetNameBox()->GetValue().length(), 125u);
+        dialog.GetNameBox()->AppendText("b");
+        EXPECT_EQ(dialog.GetNameBox()->GetValue().length(), 125u) << "at most 125 characters";
         dialog.EndModal(wxID_CANCEL);
     });
     dialog.ShowModal();
     CCategoryEditDlg edit(nullptr, tree.get(), people);
     edit.GetNameBox()->SetValue(" \t ");
     EXPECT_FALSE(OkEnabled(edit));
-    edit.GetNameBox()->SetValue(wxString(200, 'a'));
+    edit.GetNameBox()->ChangeValue(wxString(125, 'a'));
+    edit.GetNameBox()->AppendText("b");
     EXPECT_EQ(edit.GetNameBox()->GetValue().length(), 125u);
-    EXPECT_TRUE(edit.IsTopLevel());
+    EXPECT_TRUE(edit.IsTopCategory());
 }
 
 TEST_F(CategoryDialogs, TheFolderChoiceStartsOnTheLastRadio) {
@@ -438,8 +441,8 @@ protected:
         Settle(5);
         const wxRect text = control->GetItemRect(row, true);
         ASSERT_FALSE(text.IsEmpty());
-        // The state picture stands left of the icon, which stands left of the text.
-        const wxPoint at(text.x - 3 - 16 - 8, text.y + text.height / 2);
+        // The pane's rows carry no icons: the state picture stands just left of the text.
+        const wxPoint at(text.x - TreeCellLayout{}.gap - 8, text.y + text.height / 2);
         wxUIActionSimulator sim;
         sim.MouseMove(control->ClientToScreen(at));
         Settle(3);

@@ -77,7 +77,7 @@ public:
     // OK's checks and the rename; false (a message shown) keeps the dialog open.
     bool Accept();
     wxTextCtrl* GetNameBox() const { return m_name; }
-    bool IsTopLevel() const { return m_topLevel; }
+    bool IsTopCategory() const { return m_topLevel; }
 
 private:
     CCategoryTree* m_tree;

@@ -104,6 +104,7 @@ private:
     void OnKey(wxKeyEvent& event);
 
     wxImageList m_marks;
+    bool m_marksLoaded = false;
     std::unordered_map<const CCategoryTree::CCategoryTreeNode*, int> m_checkStates;
     std::unordered_map<const CCategoryTree::CCategoryTreeNode*, std::shared_ptr<AssignmentCacheRecord>> m_assignCache;
     int m_progressShown = 0;
