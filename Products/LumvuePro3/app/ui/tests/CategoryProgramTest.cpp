@@ -245,14 +245,11 @@ TEST_F(CategoryProgramTest, InsertInThePaneCreatesACategory) {
             << "the categories head";
         std::string dialog;
         // The head takes the caret with a click right of its box; Insert then asks for the name.
-        for (int i = 0; i < 5 && dialog.empty(); ++i) {
+        for (int i = 0; i < 3 && dialog.empty(); ++i) {
             Output("xdotool mousemove --window " + frame + " 900 131 click 1");
             std::this_thread::sleep_for(300ms);
             Output("xdotool key Insert");
-            for (int k = 0; k < 20 && dialog.empty(); ++k) {
-                std::this_thread::sleep_for(100ms);
-                dialog = FindWindow(pid, "^New Category$");
-            }
+            dialog = FindWindow(pid, "^New Category$");  // waits up to 10 s
         }
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
         if (const char* dir = std::getenv("LUMVUE_SHOTS")) {
@@ -262,9 +259,14 @@ TEST_F(CategoryProgramTest, InsertInThePaneCreatesACategory) {
         }
         const std::string made = theme == "Adwaita" ? "Holidays" : "Journeys";
         Output("xdotool windowfocus --sync " + dialog + " type --delay 30 " + made);
-        Output("xdotool key --window " + dialog + " Return");
-        for (int i = 0; i < 50 && !FindWindow(pid, "^New Category$").empty(); ++i) std::this_thread::sleep_for(100ms);
-        ASSERT_TRUE(FindWindow(pid, "^New Category$").empty()) << "OK closed the dialog";
+        Output("xdotool windowfocus --sync " + dialog + " key Return");
+        // OK closed the dialog: the search for it ends empty.
+        bool closed = false;
+        for (int i = 0; i < 20 && !closed; ++i) {
+            std::this_thread::sleep_for(300ms);
+            closed = FindWindow(pid, "^New Category$").empty();
+        }
+        ASSERT_TRUE(closed) << ReadFile(log);
         ASSERT_TRUE(CloseWindow(frame));
         ASSERT_EQ(Wait(pid), 0) << ReadFile(log);
 

@@ -101,10 +101,11 @@ TreeItem CBaseCategoryTreeCtrl::InsertSpecial(std::unique_ptr<CCategoryTreeBaseI
     if (item->GetKind() == CCategoryTreeBaseItem::kHead && (m_style & kTallHeads)) spec.integral = 2;
     const TreeItem row = InsertItem(spec, parent);
     if (!row) return {};
-    if ((m_style & kCheckStates) && item->GetKind() != CCategoryTreeBaseItem::kHead)
-        SetItemState(row, GetItemCheckState(row), GetCheckStateMask());
+    const bool head = item->GetKind() == CCategoryTreeBaseItem::kHead;
     m_specialRows[item.get()] = row;
     m_items.emplace(item.get(), std::move(item));
+    // Once the row's item is known: the derived control's state depends on its kind.
+    if ((m_style & kCheckStates) && !head) SetItemState(row, GetItemCheckState(row), GetCheckStateMask());
     return row;
 }
 

@@ -283,6 +283,8 @@ void CCategoryTreeCtrl::AssignRating(const CDirRefTable& items, int rating) {
 // ---- clicks, keys and commands ----
 
 bool CCategoryTreeCtrl::OnLeftPress(const wxPoint& point, const wxMouseEvent& event) {
+    // Any press on the tree gives it the keys (Insert, space), a head's too.
+    SetFocus();
     if (GetStyle() & kCheckStates) {
         unsigned flags = 0;
         const TreeItem item = HitTest(point, &flags);

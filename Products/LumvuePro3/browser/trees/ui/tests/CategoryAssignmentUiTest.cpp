@@ -349,12 +349,16 @@ TEST_F(CategoryDialogs, TheComboModeDialogAndTheProgressDialogLookRight) {
             CCategoryCreateDlg dialog(nullptr, tree.get(), people, 1250);
             dialog.SetComboBoxMode(true);
             dialog.CallAfter([&] {
+                // The name box holds the focus, as when the dialog opens in front.
+                dialog.Raise();
+                dialog.GetNameBox()->SetFocus();
+                WaitFor([&] { return dialog.GetNameBox()->HasFocus(); });
                 Settle(10);
                 const wxImage shot = CaptureFromScreen(&dialog);
                 if (const char* dir = std::getenv("LUMVUE_SHOTS"))
                     shot.SaveFile(std::string(dir) + "/category-create" + suffix + ".png", wxBITMAP_TYPE_PNG);
                 EXPECT_TRUE(looks::ControlsInsideTheirWindows(&dialog));
-                EXPECT_TRUE(looks::LabelsAreReadable(&dialog, shot, wxPoint(0, 0)));
+                EXPECT_TRUE(looks::LabelsAreReadable(&dialog, shot, dialog.GetScreenPosition()));
                 EXPECT_TRUE(MatchesReference(shot, "category-create" + suffix));
                 dialog.EndModal(wxID_CANCEL);
             });
@@ -369,7 +373,7 @@ TEST_F(CategoryDialogs, TheComboModeDialogAndTheProgressDialogLookRight) {
                 const std::string name = std::string(range ? "progress-bar" : "progress-snake") + suffix;
                 if (const char* dir = std::getenv("LUMVUE_SHOTS"))
                     shot.SaveFile(std::string(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-                EXPECT_TRUE(looks::LabelsAreReadable(&dialog, shot, wxPoint(0, 0))) << name;
+                EXPECT_TRUE(looks::LabelsAreReadable(&dialog, shot, dialog.GetScreenPosition())) << name;
                 // The snake moves on its own: only the bar is compared with its reference.
                 if (range) {
                     EXPECT_TRUE(MatchesReference(shot, name));
