@@ -506,11 +506,19 @@ TEST_F(Marks, NothingToAssignLeavesEveryMarkAsItWas) {
     ASSERT_EQ(tree->AssignFiles(family, frame.selection), 1);
     control->RefreshAssignmentMarks(1, 0);
     ASSERT_EQ(Mark(family), unsigned(CCategoryTreeCtrl::kMarkCategoryAll));
-    // A fixed root of the file list stands for no catalogued file.
+    // A fixed root of the file list stands for no catalogued file, nor does a link to a file
+    // outside the catalog.
     DirEntryRefCountPtr root(new AssetItem(L"root", assets[0]));
     root->SetFixedItemKind(CDirEntry::kItemTopRoot);
+    const std::filesystem::path outside = real.Folder() / "outside.jpg";
+    std::ofstream(outside) << "x";
+    std::filesystem::create_symlink(outside, real.Folder() / "link.jpg");
+    DirEntryRefCountPtr link = real.manager->GetDirEntry((real.Folder() / "link.jpg").wstring());
+    ASSERT_TRUE(link);
+    ASSERT_TRUE(link->IsShortcut());
     frame.selection = CDirRefTable();
     frame.selection.Add(root);
+    frame.selection.Add(link);
     control->ToggleAssignment(control->FindCategoryItem(places), nullptr);
     EXPECT_EQ(frame.batchSeen, 0) << "no job";
     control->RefreshAssignmentMarks(1, 0);
