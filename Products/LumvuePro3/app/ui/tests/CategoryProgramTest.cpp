@@ -293,3 +293,52 @@ TEST_F(CategoryProgramTest, InsertInThePaneCreatesACategory) {
         EXPECT_NE(names.find(made), std::string::npos) << names;
     }
 }
+
+// Fifty-one pictures selected in the file list and a click on People's mark in the pane: the
+// assignment runs (under the progress dialog) and an independent reader finds all of them in
+// People; the mark then shows them all.
+TEST_F(CategoryProgramTest, AClickOnAMarkGivesTheSelectedPicturesTheCategory) {
+    constexpr int kPictures = 51;
+    const fs::path first = root_ / "pictures" / "p00.jpg";
+    Output("convert -size 32x24 xc:'#d02020' " + first.string());
+    for (int i = 1; i < kPictures; ++i) {
+        const std::string name = (i < 10 ? "p0" : "p") + std::to_string(i) + ".jpg";
+        fs::copy_file(first, root_ / "pictures" / name);
+    }
+    pid_t pid = 0;
+    const fs::path log = root_ / "marks.log";
+    const std::string frame = StartFrame(log, pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::string assets;
+    for (int i = 0; i < 200 && std::count(assets.begin(), assets.end(), '\n') < kPictures; ++i) {
+        std::this_thread::sleep_for(100ms);
+        assets = Assets();
+    }
+    ASSERT_EQ(std::count(assets.begin(), assets.end(), '\n'), kPictures) << assets;
+    ASSERT_TRUE(WaitForShot(frame, [](const wxImage& s) { return looks::TextIsReadable(s, wxRect(840, 122, 120, 22)); }))
+        << "the categories head";
+    // Every picture of the list selected: the first clicked, then Shift+End.
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 47) + " " +
+           std::to_string(kFirstCell.y + 38) + " click 1");
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool key shift+End");
+    ASSERT_TRUE(WaitForShot(frame, [](const wxImage& s) { return looks::HasContent(s, wxRect(4, 681, 120, 16), looks::PixelAt(s, 200, 690)); }));
+    std::this_thread::sleep_for(500ms);
+    // People is the third category row; its mark stands left of its name.
+    const std::string people = ReadTables(
+        "for r in DBF(folder + '/Category.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
+        "    if r['NAME'].rstrip() == 'People': print(int(r['CAT_ID']))\n");
+    ASSERT_FALSE(people.empty());
+    const std::string id = people.substr(0, people.find('\n'));
+    const std::string count = "print(sum(1 for r in DBF(folder + '/JoinCategoryAsset.dbf', encoding='utf-8', "
+                              "ignore_missing_memofile=True) if int(r['CAT_ID']) == " + id + "))\n";
+    Output("xdotool mousemove --window " + frame + " 865 206 click 1");
+    std::string joined;
+    for (int i = 0; i < 100 && joined != std::to_string(kPictures) + "\n"; ++i) {
+        std::this_thread::sleep_for(200ms);
+        joined = ReadTables(count);
+    }
+    EXPECT_EQ(joined, std::to_string(kPictures) + "\n") << ReadFile(log);
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
