@@ -342,3 +342,71 @@ TEST_F(CategoryProgramTest, AClickOnAMarkGivesTheSelectedPicturesTheCategory) {
     ASSERT_TRUE(CloseWindow(frame));
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
+
+// File › Import Image List… with a list naming two catalogued pictures and a path of another
+// system: a category named after the list stands below People holding the two pictures.
+TEST_F(CategoryProgramTest, AnImageListBecomesACategoryBelowPeople) {
+    for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"},
+                                       std::pair{"c-blue", "#2040d0"}})
+        Output(std::string("convert -size 48x36 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+    const fs::path list = root_ / "elsewhere" / "holiday.ais";
+    std::ofstream(list, std::ios::binary) << (root_ / "pictures" / "a-red.jpg").string() << "\r\n"
+                                          << "C:\\Pictures\\gone.jpg\r\n"
+                                          << (root_ / "pictures" / "c-blue.jpg").string() << "\r\n";
+    pid_t pid = 0;
+    const fs::path log = root_ / "import.log";
+    const std::string frame = StartFrame(log, pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::string assets;
+    for (int i = 0; i < 100 && std::count(assets.begin(), assets.end(), '\n') < 3; ++i) {
+        std::this_thread::sleep_for(100ms);
+        assets = Assets();
+    }
+    ASSERT_EQ(std::count(assets.begin(), assets.end(), '\n'), 3) << assets;
+    std::string chooser;
+    for (int i = 0; i < 3 && chooser.empty(); ++i) {
+        Output("xdotool windowfocus --sync " + frame + " key alt+f");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key i");
+        chooser = FindWindow(pid, "^Select a file$");
+    }
+    ASSERT_FALSE(chooser.empty()) << "the file chooser";
+    // The chooser's location box takes the list's path.
+    Output("xdotool windowfocus --sync " + chooser + " key ctrl+l");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool type --delay 10 '" + list.string() + "'");
+    // The first Return may only close the location box's completion.
+    for (int i = 0; i < 3; ++i) {
+        std::this_thread::sleep_for(700ms);
+        if (FindWindow(pid, "^Select a file$").empty()) break;
+        Output("xdotool windowfocus --sync " + chooser + " key Return");
+    }
+    const std::string query =
+        "names = {}\nparents = {}\n"
+        "for r in DBF(folder + '/Category.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
+        "    names[int(r['CAT_ID'])] = r['NAME'].rstrip()\n"
+        "    parents[int(r['CAT_ID'])] = int(r['PRNT_ID'] or 0)\n"
+        "for r in DBF(folder + '/JoinCategoryAsset.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
+        "    c = int(r['CAT_ID'])\n"
+        "    if names.get(c) == 'holiday': print(names.get(parents[c]), int(r['ASSET_ID']))\n";
+    std::string joined;
+    for (int i = 0; i < 50 && std::count(joined.begin(), joined.end(), '\n') < 2; ++i) {
+        std::this_thread::sleep_for(200ms);
+        joined = ReadTables(query);
+    }
+    int64_t red = 0, blue = 0;
+    {
+        std::istringstream lines(assets);
+        for (std::string n; lines >> n;) {
+            int64_t id = 0;
+            lines >> id;
+            if (n == "a-red.jpg") red = id;
+            if (n == "c-blue.jpg") blue = id;
+        }
+    }
+    EXPECT_NE(joined.find("People " + std::to_string(red) + "\n"), std::string::npos) << joined << ReadFile(log);
+    EXPECT_NE(joined.find("People " + std::to_string(blue) + "\n"), std::string::npos) << joined;
+    EXPECT_EQ(std::count(joined.begin(), joined.end(), '\n'), 2) << joined;
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
