@@ -17,6 +17,8 @@
 #include <memory>
 
 #include "Browser/IBrowser.h"
+#include "BrowserTrees/ImageListFile.h"
+#include "LumvueApp/ILumvueApp.h"
 #include "BrowserTreesUI/CategoryDialogs.h"
 #include "BrowserTreesUI/CategoryTreeCombo.h"
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
@@ -544,6 +546,63 @@ TEST_F(Marks, ARatingOntoAFolderAsksFirst) {
         EXPECT_EQ(messages.texts, std::vector<std::wstring>{Text(CCategoryTreeCtrl::kRateFoldersText)}) << answer;
         EXPECT_EQ(dialogs, jobs) << answer << ": a folder puts the job under the dialog; Cancel runs none";
     }
+}
+
+// ---- image lists ----
+
+// The application as the pane asks it for an import: over the test's tree.
+class ImportingApp : public ILumvueApp {
+public:
+    explicit ImportingApp(CCategoryTree& tree) : m_tree(tree) {}
+    std::wstring GetKeyPath() const override { return L"Software\\Test"; }
+    int GetBrowserFrameCount() const override { return 1; }
+    bool OpenBrowserFrameOn(const DirEntryRefCountPtr&) override { return false; }
+    std::vector<IBrowser*> GetOtherFrames(IBrowser*) const override { return {}; }
+    void CloseFrameRecord(IBrowser*) override {}
+    bool ImportImageListFile(IBrowser*, const std::wstring& path, ImageListImport& result) override {
+        return ::ImportImageListFile(m_tree, m_tree.GetDataManager(), path, result) != nullptr;
+    }
+
+private:
+    CCategoryTree& m_tree;
+};
+
+TEST_F(Marks, AnImportShowsItsRowOrSaysWhyNothingWasMade) {
+    ImportingApp app(*tree);
+    ILumvueApp* saved = GetLumvueApp();
+    SetLumvueApp(&app);
+    const std::filesystem::path folder = real.Folder() / "lists";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "a.jpg") << "x";
+    std::ofstream(folder / "Trip.ais") << (folder / "a.jpg").string() << "\n";
+    std::ofstream(folder / "Empty.ais") << "C:\\gone.jpg\r\n";
+    const struct {
+        const char* list;
+        bool made;
+        std::wstring message;
+    } cases[] = {
+        {"Trip.ais", true, {}},
+        {"Empty.ais", false, wxString::Format(wxString(Text(1364)), "Empty.ais", 1).ToStdWstring()},
+        {"none.ais", false, wxString::Format(wxString(Text(1363)), "none.ais").ToStdWstring()},
+    };
+    for (const auto& c : cases) {
+        Messages messages;
+        const size_t before = tree->GetCount();
+        control->chooseImageList = [&] { return (folder / c.list).wstring(); };
+        EXPECT_TRUE(control->ImportImageList()) << c.list;
+        EXPECT_EQ(tree->GetCount(), before + (c.made ? 1 : 0)) << c.list;
+        EXPECT_EQ(messages.texts, c.made ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.message}) << c.list;
+        if (c.made) {
+            Node* made = tree->FindChildByName(people, L"Trip");
+            ASSERT_NE(made, nullptr);
+            const TreeItem row = control->FindCategoryItem(made);
+            ASSERT_TRUE(row) << "the new category's row stands below People";
+            EXPECT_EQ(control->GetParentItem(row), control->FindCategoryItem(people));
+        }
+    }
+    control->chooseImageList = [] { return std::wstring(); };
+    EXPECT_FALSE(control->ImportImageList()) << "no file picked";
+    SetLumvueApp(saved);
 }
 
 }  // namespace
