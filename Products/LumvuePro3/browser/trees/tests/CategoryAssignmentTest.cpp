@@ -9,6 +9,7 @@
 
 #include "BrowserTrees/CategoryAssignment.h"
 #include "BrowserTrees/ImageListFile.h"
+#include "Data/CategoryModel.h"
 #include "CategoryTestSupport.h"
 #include "RealCatalog.h"
 
@@ -104,6 +105,36 @@ TEST(CategoryAssignmentJob, AQuitKeepsWhatWasDoneBeforeIt) {
         EXPECT_EQ(CarryCount(f.real, f.family->GetCategory()->GetID(), f.assets), 10) << "batch " << batch;
         EXPECT_EQ(f.recorder.done, 1);
     }
+}
+
+// The job on a worker while this thread, as the pane on a new selection, reads the marks of the
+// same files and takes another selection: nothing is shared but the catalog.
+TEST(CategoryAssignmentJob, TheMarksAreReadWhileTheJobRuns) {
+    JobFixture f(120);
+    CategoryAssignmentJob job = f.Job(kAssignedNone);
+    job.batchSize = 8;
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        CategoryAssignment::Run(&job);
+        finished = true;
+    });
+    CCategoryModel model(f.real.manager.get());
+    int reads = 0;
+    while (!finished || reads == 0) {
+        CDirRefTable selection;
+        for (int i = reads % 3; i < f.items.GetCount(); i += 3) selection.Add(f.items.GetAt(i));
+        std::vector<CategoryStatusEntry> entries;
+        model.GetItemsCategoryStatus(selection, entries);
+        bool folders = false;
+        (void)CategoryAssignment::RatingStates(CategoryAssignment::JobItems(selection, folders));
+        ++reads;
+    }
+    worker.join();
+    EXPECT_EQ(CarryCount(f.real, f.family->GetCategory()->GetID(), f.assets), 120);
+    std::vector<CategoryStatusEntry> entries;
+    model.GetItemsCategoryStatus(f.items, entries);
+    EXPECT_NE(std::find(entries.begin(), entries.end(), CategoryStatusEntry{f.family->GetCategory()->GetID(), 2}),
+              entries.end());
 }
 
 TEST(CategoryAssignmentJob, VirtualItemsAreLeftOut) {
