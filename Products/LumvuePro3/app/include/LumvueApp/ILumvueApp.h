@@ -12,6 +12,7 @@
 
 class CGlobalOptions;
 class CCategoryTree;
+struct ImageListImport;
 class CDataManager;
 class CDirRefTable;
 class IBrowser;
@@ -41,6 +42,11 @@ public:
     // The category tree of the catalog of `dataManager`, shared with every tree control over it;
     // with `build` made on first request, else null while there is none.
     virtual std::shared_ptr<CCategoryTree> GetCategoryTree(CDataManager* dataManager, bool build) { return nullptr; }
+    // An image list taken in as a category of the catalog of `frame`, below the default category
+    // of the shared tree (GetCategoryTree); false with `result` saying why.
+    virtual bool ImportImageListFile(IBrowser* frame, const std::wstring& path, ImageListImport& result) {
+        return false;
+    }
     // Counts a plain command the frame ran (the usage tracker).
     virtual void CountCommand(int command) {}
     // The about box and the start-up wizard over `owner`; false when there is none to show.

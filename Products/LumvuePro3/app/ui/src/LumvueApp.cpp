@@ -32,6 +32,7 @@
 #include "ImageLib/DIBManager.h"
 #include "PlugIns/PlugInManager.h"
 #include "Foundation/ThreadLib.h"
+#include "BrowserTrees/ImageListFile.h"
 #include "FoundationUI/AssociationQuestion.h"
 #include "FoundationUI/UiThread.h"
 #include "FoundationUI/WindowPlacement.h"
@@ -488,6 +489,16 @@ void CLumvueApp::CloseFrameRecord(CBrowser* browser) {
 
 void CLumvueApp::CloseFrameRecord(IBrowser* frame) {
     if (auto* browser = dynamic_cast<CBrowser*>(frame)) CloseFrameRecord(browser);
+}
+
+bool CLumvueApp::ImportImageListFile(IBrowser* frame, const std::wstring& path, ImageListImport& result) {
+    CDataManager* manager = frame ? frame->GetDataManager() : nullptr;
+    const std::shared_ptr<CCategoryTree> tree = manager ? GetCategoryTree(manager, true) : nullptr;
+    if (!tree) {
+        result = ImageListImport{};
+        return false;
+    }
+    return ::ImportImageListFile(*tree, manager, path, result) != nullptr;
 }
 
 bool CLumvueApp::OpenBrowserFrameOn(const DirEntryRefCountPtr& item) {

@@ -230,3 +230,183 @@ TEST_F(CategoryProgramTest, TheBasicSearchAddsACategoryThroughTheChooser) {
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     }
 }
+
+// Insert on the categories head opens the new-category dialog; a name typed and Enter make a top
+// category, which the request layer and an independent reader of the tables then find.
+TEST_F(CategoryProgramTest, InsertInThePaneCreatesACategory) {
+    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        SetEnvironment("GTK_THEME", theme);
+        pid_t pid = 0;
+        const fs::path log = root_ / "insert.log";
+        const std::string frame = StartFrame(log, pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        ASSERT_TRUE(WaitForShot(frame, [](const wxImage& s) { return looks::TextIsReadable(s, wxRect(840, 122, 120, 22)); }))
+            << "the categories head";
+        std::string dialog;
+        // The head takes the caret with a click right of its box; Insert then asks for the name.
+        for (int i = 0; i < 3 && dialog.empty(); ++i) {
+            Output("xdotool mousemove --window " + frame + " 900 131 click 1");
+            std::this_thread::sleep_for(300ms);
+            Output("xdotool key Insert");
+            dialog = FindWindow(pid, "^New Category$");  // waits up to 10 s
+        }
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+        if (const char* dir = std::getenv("LUMVUE_SHOTS")) {
+            std::string name = std::string(dir) + "/program-new-category-" + theme + ".png";
+            std::replace(name.begin(), name.end(), ':', '-');
+            Shot(dialog).SaveFile(name, wxBITMAP_TYPE_PNG);
+        }
+        const std::string made = theme == "Adwaita" ? "Holidays" : "Journeys";
+        Output("xdotool windowfocus --sync " + dialog + " type --delay 30 " + made);
+        Output("xdotool windowfocus --sync " + dialog + " key Return");
+        // OK closed the dialog: the search for it ends empty.
+        bool closed = false;
+        for (int i = 0; i < 20 && !closed; ++i) {
+            std::this_thread::sleep_for(300ms);
+            closed = FindWindow(pid, "^New Category$").empty();
+        }
+        ASSERT_TRUE(closed) << ReadFile(log);
+        ASSERT_TRUE(CloseWindow(frame));
+        ASSERT_EQ(Wait(pid), 0) << ReadFile(log);
+
+        // Read back through the request layer: a root of that name.
+        ResourceModule strings;
+        AddCatalogStrings(strings);
+        const ResourceModule* saved = GetDefaultResourceModule();
+        SetDefaultResourceModule(&strings);
+        RequestLayer layer{{}};
+        ASSERT_EQ(layer.Start(nullptr), 1);
+        std::vector<std::wstring> roots;
+        {
+            CRequestLayerCatalog catalog(layer.Requests(), Catalog().wstring());
+            std::vector<CDBCategoryRootRec> records;
+            EXPECT_EQ(catalog.GetCategoryRootList(records), 513);
+            for (const CDBCategoryRootRec& r : records) roots.push_back(r.Name);
+        }
+        layer.Stop();
+        SetDefaultResourceModule(saved);
+        EXPECT_NE(std::find(roots.begin(), roots.end(), std::wstring(made.begin(), made.end())), roots.end());
+        const std::string names = ReadTables(
+            "for r in DBF(folder + '/Category.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
+            "    print(r['NAME'].rstrip())\n");
+        EXPECT_NE(names.find(made), std::string::npos) << names;
+    }
+}
+
+// Fifty-one pictures selected in the file list and a click on People's mark in the pane: the
+// assignment runs (under the progress dialog) and an independent reader finds all of them in
+// People; the mark then shows them all.
+TEST_F(CategoryProgramTest, AClickOnAMarkGivesTheSelectedPicturesTheCategory) {
+    constexpr int kPictures = 51;
+    const fs::path first = root_ / "pictures" / "p00.jpg";
+    Output("convert -size 32x24 xc:'#d02020' " + first.string());
+    for (int i = 1; i < kPictures; ++i) {
+        const std::string name = (i < 10 ? "p0" : "p") + std::to_string(i) + ".jpg";
+        fs::copy_file(first, root_ / "pictures" / name);
+    }
+    pid_t pid = 0;
+    const fs::path log = root_ / "marks.log";
+    const std::string frame = StartFrame(log, pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::string assets;
+    for (int i = 0; i < 200 && std::count(assets.begin(), assets.end(), '\n') < kPictures; ++i) {
+        std::this_thread::sleep_for(100ms);
+        assets = Assets();
+    }
+    ASSERT_EQ(std::count(assets.begin(), assets.end(), '\n'), kPictures) << assets;
+    ASSERT_TRUE(WaitForShot(frame, [](const wxImage& s) { return looks::TextIsReadable(s, wxRect(840, 122, 120, 22)); }))
+        << "the categories head";
+    // Every picture of the list selected: the first clicked, then Shift+End.
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 47) + " " +
+           std::to_string(kFirstCell.y + 38) + " click 1");
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool key shift+End");
+    ASSERT_TRUE(WaitForShot(frame, [](const wxImage& s) { return looks::HasContent(s, wxRect(4, 681, 120, 16), looks::PixelAt(s, 200, 690)); }));
+    std::this_thread::sleep_for(500ms);
+    // People is the third category row; its mark stands left of its name.
+    const std::string people = ReadTables(
+        "for r in DBF(folder + '/Category.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
+        "    if r['NAME'].rstrip() == 'People': print(int(r['CAT_ID']))\n");
+    ASSERT_FALSE(people.empty());
+    const std::string id = people.substr(0, people.find('\n'));
+    const std::string count = "print(sum(1 for r in DBF(folder + '/JoinCategoryAsset.dbf', encoding='utf-8', "
+                              "ignore_missing_memofile=True) if int(r['CAT_ID']) == " + id + "))\n";
+    Output("xdotool mousemove --window " + frame + " 865 206 click 1");
+    std::string joined;
+    for (int i = 0; i < 100 && joined != std::to_string(kPictures) + "\n"; ++i) {
+        std::this_thread::sleep_for(200ms);
+        joined = ReadTables(count);
+    }
+    EXPECT_EQ(joined, std::to_string(kPictures) + "\n") << ReadFile(log);
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
+// File › Import Image List… with a list naming two catalogued pictures and a path of another
+// system: a category named after the list stands below People holding the two pictures.
+TEST_F(CategoryProgramTest, AnImageListBecomesACategoryBelowPeople) {
+    for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"},
+                                       std::pair{"c-blue", "#2040d0"}})
+        Output(std::string("convert -size 48x36 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+    const fs::path list = root_ / "elsewhere" / "holiday.ais";
+    std::ofstream(list, std::ios::binary) << (root_ / "pictures" / "a-red.jpg").string() << "\r\n"
+                                          << "C:\\Pictures\\gone.jpg\r\n"
+                                          << (root_ / "pictures" / "c-blue.jpg").string() << "\r\n";
+    pid_t pid = 0;
+    const fs::path log = root_ / "import.log";
+    const std::string frame = StartFrame(log, pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::string assets;
+    for (int i = 0; i < 100 && std::count(assets.begin(), assets.end(), '\n') < 3; ++i) {
+        std::this_thread::sleep_for(100ms);
+        assets = Assets();
+    }
+    ASSERT_EQ(std::count(assets.begin(), assets.end(), '\n'), 3) << assets;
+    std::string chooser;
+    for (int i = 0; i < 3 && chooser.empty(); ++i) {
+        Output("xdotool windowfocus --sync " + frame + " key alt+f");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key i");
+        chooser = FindWindow(pid, "^Select a file$");
+    }
+    ASSERT_FALSE(chooser.empty()) << "the file chooser";
+    // The chooser's location box takes the list's path.
+    Output("xdotool windowfocus --sync " + chooser + " key ctrl+l");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool type --delay 10 '" + list.string() + "'");
+    // The first Return may only close the location box's completion.
+    for (int i = 0; i < 3; ++i) {
+        std::this_thread::sleep_for(700ms);
+        if (FindWindow(pid, "^Select a file$").empty()) break;
+        Output("xdotool windowfocus --sync " + chooser + " key Return");
+    }
+    const std::string query =
+        "names = {}\nparents = {}\n"
+        "for r in DBF(folder + '/Category.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
+        "    names[int(r['CAT_ID'])] = r['NAME'].rstrip()\n"
+        "    parents[int(r['CAT_ID'])] = int(r['PRNT_ID'] or 0)\n"
+        "for r in DBF(folder + '/JoinCategoryAsset.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
+        "    c = int(r['CAT_ID'])\n"
+        "    if names.get(c) == 'holiday': print(names.get(parents[c]), int(r['ASSET_ID']))\n";
+    std::string joined;
+    for (int i = 0; i < 50 && std::count(joined.begin(), joined.end(), '\n') < 2; ++i) {
+        std::this_thread::sleep_for(200ms);
+        joined = ReadTables(query);
+    }
+    int64_t red = 0, blue = 0;
+    {
+        std::istringstream lines(assets);
+        for (std::string n; lines >> n;) {
+            int64_t id = 0;
+            lines >> id;
+            if (n == "a-red.jpg") red = id;
+            if (n == "c-blue.jpg") blue = id;
+        }
+    }
+    EXPECT_NE(joined.find("People " + std::to_string(red) + "\n"), std::string::npos) << joined << ReadFile(log);
+    EXPECT_NE(joined.find("People " + std::to_string(blue) + "\n"), std::string::npos) << joined;
+    EXPECT_EQ(std::count(joined.begin(), joined.end(), '\n'), 2) << joined;
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}

@@ -218,4 +218,8 @@ public:
     virtual void ScheduleCategoryAccelUpdate() {}
     // The frame's observers are told to refresh.
     virtual void NotifyRefresh() {}
+    // A long change of many items runs between SetBatchUpdating(1) and (0); meanwhile the panes
+    // leave the catalog's item notices alone (the change refreshes them when it ends). Nested.
+    virtual void SetBatchUpdating(int on) {}
+    virtual bool IsBatchUpdating() { return false; }
 };

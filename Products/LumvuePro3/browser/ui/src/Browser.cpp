@@ -112,6 +112,7 @@ MenuModel SkeletonMenus() {
     m.menus.push_back(MenuItem::Popup(L"&File", {MenuItem::Command(kFileNewWindowCommand, L"&New Window"),
                                                  MenuItem::Separator(),
                                                  MenuItem::Command(kCatalogueFoldersCommand, L"&Catalogue Folders\u2026"),
+                                                 MenuItem::Command(kImportImageListCommand, L"&Import Image List\u2026"),
                                                  MenuItem::Separator(), MenuItem::Command(wxID_EXIT, L"E&xit")}));
     m.menus.push_back(MenuItem::Popup(L"&View", {}));
     std::vector<MenuItem>& view = m.menus[1].items;

@@ -11,6 +11,8 @@
 
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/ScanWizard.h"
+#include "BrowserTreesUI/CategoryTreeBar.h"
+#include "BrowserTreesUI/CategoryTreeCtrl.h"
 #include "FileListUI/FileListController.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "ChromeUI/DockingPanes.h"
@@ -85,6 +87,24 @@ void CBrowser::BindHub() {
             if (const DirEntryRefCountPtr& item = selected.GetAt(i); item && item->IsFolder()) folders.Add(item);
         RunScanWizard(this, folders.GetCount() ? &folders : nullptr);
     }, kCatalogueFoldersCommand);
+    // File > Import Image List: the category pane's tree takes it in (and shows the new row);
+    // with the pane not made yet a tree of the catalog's categories stands in for it.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        auto* pane = dynamic_cast<CCategoryTreeBar*>(FindDockingPane("CategoryTree"));
+        if (CCategoryTreeCtrl* tree = pane ? pane->GetTreeCtrl() : nullptr) {
+            tree->ImportImageList();
+            return;
+        }
+        ILumvueApp* app = GetLumvueApp();
+        if (!app || !GetDataManager()) return;
+        auto* standIn = new CBaseCategoryTreeCtrl(this, this, app->GetCategoryTree(GetDataManager(), true), nullptr,
+                                                  CBaseCategoryTreeCtrl::kCategoriesHead);
+        standIn->Hide();
+        standIn->BuildTree();
+        standIn->ImportImageList();
+        standIn->Destroy();
+    }, kImportImageListCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(GetDataManager() != nullptr); }, kImportImageListCommand);
     // Posted last: its handler runs once the message loop runs.
     QueueEvent(new wxThreadEvent(wxEVT_THREAD, kStartupStepMessage));
 }

@@ -138,6 +138,7 @@ public:
     std::shared_ptr<CCategoryTree> GetCategoryTree(CDataManager* dataManager, bool build) override {
         return m_records.CategoryTrees().Get(dataManager, build);
     }
+    bool ImportImageListFile(IBrowser* frame, const std::wstring& path, ImageListImport& result) override;
     // Seams answering "none" until their subsystems come.
     void* GetOvalinkClient() const { return nullptr; }
     bool RunStartupWizard() { return false; }

@@ -22,7 +22,7 @@
 #include "DataUI/ValidateFileName.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListController.h"
-#include "FileListUI/GenericProgressDlg.h"
+#include "BrowserTreesUI/GenericProgressDlg.h"
 #include "FileListUI/SaveClipboardImage.h"
 #include "BrowserTreesUI/CopyPaste.h"
 #include "ImageLibUI/Clipboard.h"
@@ -375,12 +375,18 @@ void CFileListController::RunRating(RatingWorkerParam& param, bool withProgress)
         RatingWorker(param);
         return;
     }
-    CGenericProgressDlg dialog(m_window, kRatingProgressText, kRatingProgressCaption,
-                               [&param](wxEvtHandler* dialogWindow) {
-                                   param.window = dialogWindow;
-                                   RatingWorker(param);
-                               },
-                               [&param] { param.worker.quit->SetQuitRequested(1); });
+    // The dialog's record: its two fields first, then the rating work it runs.
+    struct Record {
+        GenericProgressRecord progress;
+        RatingWorkerParam* param;
+    } record{{nullptr, param.worker.quit}, &param};
+    const ProgressThreadFunction run = [](void* data) -> uint32_t {
+        auto* r = static_cast<Record*>(data);
+        r->param->window = dynamic_cast<CGenericProgressDlg*>(r->progress.window);
+        RatingWorker(*r->param);
+        return 1;
+    };
+    CGenericProgressDlg dialog(m_window, kRatingProgressText, kRatingProgressCaption, run, &record, 0);
     dialog.ShowModal();
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Draws the eleven icons a top category can wear in the category trees and the category combo
-box (ids 17213 to 17223): a label with its eyelet, one colour each, as icon groups of 16 and 32
-pixels in the resource bundle (docs/resources.md). The shapes, the sampling and the file writers
+box (ids 17213 to 17223): a label with its eyelet, one colour each; and the marks beside categories
+and ratings that tell whether all, some or none of the selected files carry them (a check box for
+categories: 338 empty, 314 ticked, 337 half; a star for ratings: 21977 empty, 21978 full, 21979
+half). Icon groups of 16 and 32 pixels in the resource bundle (docs/resources.md). The shapes, the sampling and the file writers
 are the controls' artwork generator's; every run writes the same bytes.
 Usage: category_icons.py <bundle folder, e.g. Resources/1033>
 """
@@ -40,7 +42,58 @@ def label(size, colour):
     return canvas
 
 
+BOX_EDGE = (96, 100, 112)
+BOX_FILL = (252, 252, 253)
+MARK = (40, 110, 200)
+STAR = (235, 170, 30)
+
+
+def check_box(size, state):
+    s = size / 16
+    canvas = art.Canvas(size, size)
+    outer = art.box(2, 2, 14, 14)
+    inner = art.box(3, 3, 13, 13)
+    canvas.fill(lambda x, y: outer(x / s, y / s), BOX_EDGE)
+    canvas.fill(lambda x, y: inner(x / s, y / s), BOX_FILL)
+    if state == 'all':
+        tick = art.union(art.segment(4.5, 8.2, 7, 10.8, 1.7), art.segment(7, 10.8, 11.6, 5, 1.7))
+        canvas.fill(lambda x, y: tick(x / s, y / s), MARK)
+    elif state == 'some':
+        half = art.box(5, 5, 11, 11)
+        canvas.fill(lambda x, y: half(x / s, y / s), MARK)
+    return canvas
+
+
+def star_shape(cx, cy, outer, inner):
+    points = []
+    for k in range(10):
+        r = outer if k % 2 == 0 else inner
+        a = -math.pi / 2 + k * math.pi / 5
+        points.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return art.polygon(points)
+
+
+def star(size, state):
+    s = size / 16
+    canvas = art.Canvas(size, size)
+    shape = star_shape(8, 8.6, 7, 2.9)
+    canvas.fill(lambda x, y: grown(shape, 0.8)(x / s, y / s), BOX_EDGE)
+    canvas.fill(lambda x, y: shape(x / s, y / s), BOX_FILL)
+    if state == 'all':
+        canvas.fill(lambda x, y: shape(x / s, y / s), STAR)
+    elif state == 'some':
+        canvas.fill(lambda x, y: shape(x / s, y / s) and x / s < 8, STAR)
+    return canvas
+
+
+MARKS = [(338, check_box, 'none'), (314, check_box, 'all'), (337, check_box, 'some'),
+         (21977, star, 'none'), (21978, star, 'all'), (21979, star, 'some')]
+
+
 def main(bundle):
+    for icon, draw, state in MARKS:
+        art.write(os.path.join(bundle, 'icons', f'{icon}.ico'),
+                  art.icon_group(lambda w, h, d=draw, st=state: d(w, st), [(16, 16), (32, 32)]))
     for i, colour in enumerate(COLOURS):
         art.write(os.path.join(bundle, 'icons', f'{FIRST_ICON + i}.ico'),
                   art.icon_group(lambda w, h, c=colour: label(w, c), [(16, 16), (32, 32)]))

@@ -11,6 +11,13 @@
 #include "Controls/AlphaBitmapHelper.h"
 #include "ControlsUI/AlphaBitmap.h"
 #include "Foundation/ResourceModule.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "BrowserTrees/ImageListFile.h"
+#include "LumvueApp/ILumvueApp.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
 
 namespace {
 
@@ -52,7 +59,9 @@ void CBaseCategoryTreeCtrl::SetCategoryTree(std::shared_ptr<CCategoryTree> tree)
 
 // ---- building ----
 
-int CBaseCategoryTreeCtrl::AddIcon(UINT id) {
+int CBaseCategoryTreeCtrl::AddIcon(UINT id) { return m_images.Add(LoadSmallIcon(id)); }
+
+wxBitmap CBaseCategoryTreeCtrl::LoadSmallIcon(UINT id) {
     CAlphaBitmapHelper helper;
     HBITMAP section = helper.LoadIconBitmap(nullptr, id, kIconSize, kIconSize, false);
     wxBitmap bitmap = section ? AlphaBitmapFromSection(section) : wxBitmap();
@@ -64,7 +73,7 @@ int CBaseCategoryTreeCtrl::AddIcon(UINT id) {
         std::fill_n(blank.GetAlpha(), kIconSize * kIconSize, 0);
         bitmap = wxBitmap(blank);
     }
-    return m_images.Add(bitmap);
+    return bitmap;
 }
 
 void CBaseCategoryTreeCtrl::LoadImages() {
@@ -92,10 +101,11 @@ TreeItem CBaseCategoryTreeCtrl::InsertSpecial(std::unique_ptr<CCategoryTreeBaseI
     if (item->GetKind() == CCategoryTreeBaseItem::kHead && (m_style & kTallHeads)) spec.integral = 2;
     const TreeItem row = InsertItem(spec, parent);
     if (!row) return {};
-    if ((m_style & kCheckStates) && item->GetKind() != CCategoryTreeBaseItem::kHead)
-        SetItemState(row, GetItemCheckState(row), GetCheckStateMask());
+    const bool head = item->GetKind() == CCategoryTreeBaseItem::kHead;
     m_specialRows[item.get()] = row;
     m_items.emplace(item.get(), std::move(item));
+    // Once the row's item is known: the derived control's state depends on its kind.
+    if ((m_style & kCheckStates) && !head) SetItemState(row, GetItemCheckState(row), GetCheckStateMask());
     return row;
 }
 
@@ -438,4 +448,46 @@ bool CBaseCategoryTreeCtrl::OnItemClicked(const TreeItem& item) {
     Refresh(false);
     RedrawCompanion();
     return false;
+}
+
+// ---- image lists ----
+
+bool CBaseCategoryTreeCtrl::ImportImageList() {
+    std::wstring path;
+    if (chooseImageList) {
+        path = chooseImageList();
+    } else {
+        const std::wstring filter = LoadResourceString(nullptr, kImageListFilterText);
+        wxFileDialog dialog(this, wxFileSelectorPromptStr, wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Pictures),
+                            "*.ais", filter.empty() ? wxString("*.ais") : wxString(filter),
+                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (dialog.ShowModal() == wxID_OK) path = dialog.GetPath().ToStdWstring();
+    }
+    if (path.empty()) return false;
+    ILumvueApp* app = GetLumvueApp();
+    ImageListImport result;
+    Node* node = app && m_frame && app->ImportImageListFile(m_frame, path, result) ? result.node : nullptr;
+    if (node && m_tree) {
+        InsertCategoryItem(node, m_tree->GetDefaultCategory(true));
+        if (const TreeItem row = FindItemOfNode(node)) {
+            for (TreeItem up = GetParentItem(row); up; up = GetParentItem(up))
+                if (!IsItemExpanded(up)) Expand(up);
+            SortChildren(GetParentItem(row));
+        }
+        return true;
+    }
+    // What went wrong is said with the file's name: nothing was made.
+    const wxString name = wxFileName(path).GetFullName();
+    wxString text;
+    switch (result.outcome) {
+        case ImageListImport::kNoFiles:
+            text = wxString::Format(wxString(LoadResourceString(nullptr, 1364)), name, result.skipped);
+            break;
+        case ImageListImport::kRefused:
+            text = wxString::Format(wxString(LoadResourceString(nullptr, 1365)), name);
+            break;
+        default: text = wxString::Format(wxString(LoadResourceString(nullptr, 1363)), name); break;
+    }
+    ShowMessageBox(this, text.ToStdWstring(), LoadResourceString(nullptr, 100), MB_OK | MB_ICONWARNING);
+    return true;
 }

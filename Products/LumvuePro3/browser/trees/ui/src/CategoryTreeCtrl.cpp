@@ -5,6 +5,7 @@
 #include "Browser/IBrowser.h"
 #include "BrowserNavigation/ViewFilter.h"
 #include "Notify/HistoryInvoked.h"
+#include "Notify/UpdateKinds.h"
 #include "Notify/ViewerUpdates.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
@@ -12,7 +13,20 @@
 
 CCategoryTreeCtrl::CCategoryTreeCtrl(wxWindow* parent, IBrowser* frame, std::shared_ptr<CCategoryTree> tree,
                                      COptions* options, wxWindow* companion, int style, wxWindowID id)
-    : CBaseCategoryTreeCtrl(parent, frame, std::move(tree), companion, style, id), m_options(options) {}
+    : CBaseCategoryTreeCtrl(parent, frame, std::move(tree), companion, style, id), m_options(options) {
+    if (style & kCheckStates) LoadMarks();
+    Bind(wxEVT_CHAR_HOOK, &CCategoryTreeCtrl::OnKey, this);
+    Bind(wxEVT_THREAD, [this](wxThreadEvent& event) {
+        RefreshAssignmentMarks(int(event.GetExtraLong()), event.GetInt());
+    }, kRefreshAssignmentMarksMessage);
+    // The commands on the highlighted row (the caret when none is).
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CreateCategory(GetSelectedOrCaretItem(nullptr)); }, kCreateCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { EditCategory(GetSelectedOrCaretItem(nullptr)); }, kEditCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleAssignment(GetSelectedOrCaretItem(nullptr), nullptr); },
+         kAssignCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RemoveAssignment(GetSelectedOrCaretItem(nullptr), nullptr); },
+         kRemoveCommand);
+}
 
 CCategoryTreeCtrl::~CCategoryTreeCtrl() {
     if (m_observing && GetFrame()) GetFrame()->RemoveObserver(this);
@@ -116,6 +130,16 @@ bool CCategoryTreeCtrl::AllowSelectionChange(const TreeItem& item) {
 
 int32_t CCategoryTreeCtrl::Update(Observable*, UpdateType* update) {
     if (!update) return 0;
+    switch (update->kind) {
+        case kUpdateCurrentItemChanged:
+        case kUpdateFolderChanged:
+        case kUpdateBrowseFinished:
+        case kUpdateRefresh:
+            // The selection or the listing changed: the marks follow once the notice is done.
+            if (GetStyle() & kCheckStates) PostToWindow(kRefreshAssignmentMarksMessage, 0, 0);
+            return 0;
+        default: break;
+    }
     if (update->kind == kUpdateHistoryInvoked) {
         const CHistoryItem* item = static_cast<HistoryInvokedUT*>(update)->item;
         if (!item) return 0;

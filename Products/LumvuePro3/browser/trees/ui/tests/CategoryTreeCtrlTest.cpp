@@ -698,9 +698,11 @@ namespace {
 // The pane as a person sees it in the light and the dark scheme: heads on their band, the strip's
 // markers (Anna's filled), the rows' texts readable, a selected category.
 TEST_F(PaneSelection, ThePaneLooksRightInBothSchemes) {
-    // The strip's markers from the controls' artwork, as the program has them.
+    // The strip's markers from the controls' artwork and the marks from the program's bundle, as
+    // the program has them.
     ResourceModule artwork = Bundle();
     std::wstring error;
+    ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, artwork, error));
     ASSERT_TRUE(LoadStringTableFile(std::filesystem::path(LUMVUE_BUNDLE) / "strings.txt", artwork, error));
     SetDefaultResourceModule(&artwork);
     pane->Destroy();

@@ -5,6 +5,7 @@
 // the file list.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -129,6 +130,9 @@ void AddOrganiseMenus(MenuModel& menus);
 
 class CViewFilterCtrl;
 
+// File > Import Image List...: an image list (".ais") taken in as a new category.
+inline constexpr int kImportImageListCommand = 2225;
+
 class CBrowser : public wxFrame, public IBrowser, public Observer, public IRequestHandler {
 public:
     // `keyPath` is the application key under which "ModeWndPos" lives.
@@ -246,6 +250,8 @@ public:
     CComponentManager* GetComponentManager() override { return &Components(); }
     void SetNotificationHandlers(CDBNotificationHandlers* handlers) override { m_pNotificationHandlers = handlers; }
     void NotifyKind44() override { NotifyKind(kUpdateRefresh); }
+    void SetBatchUpdating(int on) override { m_batchUpdates = std::max(0, m_batchUpdates + (on ? 1 : -1)); }
+    bool IsBatchUpdating() override { return m_batchUpdates > 0; }
     bool IsHiddenForComparison() override { return m_bHiddenForComparison; }
     const std::vector<ShortcutEntry>* GetAccelTable() override { return &shortcuts_; }
     void RebuildAccelerators(const std::vector<ShortcutEntry>& keys) override;
@@ -636,6 +642,7 @@ private:
     int m_nSavedGroupingTag = -1;
     // The list shows the hand-made order (not stored).
     bool m_bCustomOrderShown = false;
+    int m_batchUpdates = 0;  // SetBatchUpdating's depth
     // The watch of the folder the list shows; goes first, so no notice is queued to a frame
     // that is going.
     FolderChangeWatcher m_folderWatcher;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -109,10 +110,18 @@ public:
     void ExpandAll(const TreeItem& item) override;
     bool OnItemClicked(const TreeItem& item) override;
 
+    // An image list (".ais") taken in as a new category below the default category, its row
+    // inserted: true when the user picked a file. Tests answer the file question.
+    bool ImportImageList();
+    std::function<std::wstring()> chooseImageList;
+    static constexpr UINT kImageListFilterText = 1362;
+
     // The x range (from the row's left) where a click toggles a head.
     static constexpr int kHeadToggleLeft = 5, kHeadToggleRight = 21;
 
 protected:
+    // A 16 x 16 icon of the bundle; a missing one is transparent.
+    static wxBitmap LoadSmallIcon(UINT id);
     void OnDrawItem(TreeDrawItem& draw) override;
     void OnItemDeleting(const TreeItem& item) override;
     bool OnLeftPress(const wxPoint& point, const wxMouseEvent& event) override;
