@@ -101,7 +101,7 @@ void CFileCommandRunner::GoToFile() {
     if (!manager || slash == std::wstring::npos) return;
     DirEntryRefCountPtr parent = manager->GetDirEntry(slash == 0 ? std::wstring(L"/") : path.substr(0, slash));
     if (!parent) return;
-    m_host.SelectAfterListing(shown->GetUniqueID());
+    m_host.SelectAfterListing(shown);
     m_host.ForgetListSelection();
     m_host.BrowseFolder(parent);
 }

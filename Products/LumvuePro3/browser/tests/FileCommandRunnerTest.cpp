@@ -47,7 +47,9 @@ struct RecordingHost : IFileCommandHost, IFileResultReceiver {
     void DeleteFromDisk(const CDirRefTable& items) override { Call("delete from disk " + std::to_string(items.GetCount())); }
     void PostCommand(int command) override { Call("post " + std::to_string(command)); }
     void ForgetListSelection() override { Call("forget selection"); }
-    void SelectAfterListing(int32_t id) override { Call("select " + std::to_string(id)); }
+    void SelectAfterListing(const DirEntryRefCountPtr& item) override {
+        Call("select " + std::to_string(item->GetUniqueID()));
+    }
     void BrowseFolder(const DirEntryRefCountPtr& folder) override { Call("browse " + fs::path(folder->GetPath()).filename().string()); }
     bool ImageBasketHasList() override { return basketHasList; }
     CDirRefTable ImageBasketSelection() override { return basketSelection; }

@@ -34,8 +34,8 @@ public:
     virtual void DeleteFromDisk(const CDirRefTable& items) = 0;
     virtual void PostCommand(int command) = 0;
     virtual void ForgetListSelection() = 0;
-    // The item of `id` is selected once the next listing arrives.
-    virtual void SelectAfterListing(int32_t id) = 0;
+    // The item is selected once the next listing arrives.
+    virtual void SelectAfterListing(const DirEntryRefCountPtr& item) = 0;
     virtual void BrowseFolder(const DirEntryRefCountPtr& folder) = 0;
 
     // The image basket: whether it has a list, its selection, and the delete question (the

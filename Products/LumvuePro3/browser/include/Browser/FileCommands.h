@@ -81,6 +81,16 @@ struct PaneAnswers {
     bool folderExists = false, folderIsPrivateRoot = false, folderMayGoPrivate = false;
 };
 
+// A pane beside the file list (category tree, burn basket, favourites, private folders) that
+// answers the file commands for its own selection and carries them out itself.
+class IFileCommandPane {
+public:
+    virtual ~IFileCommandPane() = default;
+    virtual SelectionFacts FileCommandSelection() = 0;
+    virtual PaneAnswers FileCommandAnswers() = 0;
+    virtual void RunFileCommand(int command) = 0;
+};
+
 struct CommandContext {
     ActivePane pane = kActiveFileList;
     SelectionFacts selection;  // of SelectionOwnerOf(pane)

@@ -64,7 +64,9 @@ bool IsListCommand(int id) {
 }
 
 // Sets each command's state as the window and its parents answer the toolkit's update pass; a
-// command nobody answers is enabled only when the list runs it.
+// command nobody answers is enabled only when the list runs it. The list's own commands are never
+// asked of the frame: several of their ids are the frame's ids of other commands (the list's
+// paste is the frame's Copy to Folder, its new folder the frame's Rename).
 void UpdateMenuCommandStates(wxMenu& menu, wxWindow* frame) {
     for (wxMenuItem* item : menu.GetMenuItems()) {
         if (item->IsSubMenu()) {
@@ -72,6 +74,10 @@ void UpdateMenuCommandStates(wxMenu& menu, wxWindow* frame) {
             continue;
         }
         if (item->IsSeparator()) continue;
+        if (IsListCommand(item->GetId())) {
+            item->Enable(true);
+            continue;
+        }
         wxUpdateUIEvent update(item->GetId());
         update.SetEventObject(frame);
         const bool answered = frame && frame->ProcessWindowEvent(update) && update.GetSetEnabled();
