@@ -317,6 +317,18 @@ CDirRefTable CBrowser::ActivePaneItems(int pane) {
 
 namespace {
 IFileCommandPane* CommandPaneOf(wxWindow* window) { return dynamic_cast<IFileCommandPane*>(window); }
+// The docking pane of a pane that runs the file commands through IFileCommandPane; null for the
+// others.
+const char* CommandPaneName(int pane) {
+    switch (pane) {
+    case kActiveCategoryTree: return "CategoryTree";
+    case kActiveBurnBasket: return "BurnBasket";
+    case kActiveFavorites: return "Favorites";
+    case kActivePrivateFolders: return "PrivateFolders";
+    case kActiveCalendar: return "Calendar";
+    default: return nullptr;
+    }
+}
 }  // namespace
 
 void CBrowser::RunPaneFileCommand(int pane, int command) {
@@ -337,14 +349,8 @@ void CBrowser::RunPaneFileCommand(int pane, int command) {
         default: return;
         }
     }
-    static const std::map<int, const char*> kPaneNames = {{kActiveCategoryTree, "CategoryTree"},
-                                                          {kActiveBurnBasket, "BurnBasket"},
-                                                          {kActiveFavorites, "Favorites"},
-                                                          {kActivePrivateFolders, "PrivateFolders"},
-                                                          {kActiveCalendar, "Calendar"}};
-    const auto name = kPaneNames.find(pane);
-    if (name == kPaneNames.end()) return;
-    if (IFileCommandPane* target = CommandPaneOf(FindDockingPane(name->second))) target->RunFileCommand(command);
+    const char* name = CommandPaneName(pane);
+    if (IFileCommandPane* target = name ? CommandPaneOf(FindDockingPane(name)) : nullptr) target->RunFileCommand(command);
 }
 
 CommandContext CBrowser::MakeCommandContext(bool withClipboard) {
@@ -390,12 +396,8 @@ CommandContext CBrowser::MakeCommandContext(bool withClipboard) {
         break;
     }
     default: {
-        static const std::map<int, const char*> kPaneNames = {{kActiveCategoryTree, "CategoryTree"},
-                                                              {kActiveBurnBasket, "BurnBasket"},
-                                                              {kActiveFavorites, "Favorites"},
-                                                              {kActivePrivateFolders, "PrivateFolders"}};
-        const auto name = kPaneNames.find(owner);
-        if (IFileCommandPane* pane = name == kPaneNames.end() ? nullptr : CommandPaneOf(FindDockingPane(name->second))) {
+        const char* name = CommandPaneName(owner);
+        if (IFileCommandPane* pane = name ? CommandPaneOf(FindDockingPane(name)) : nullptr) {
             c.selection = pane->FileCommandSelection();
             c.paneAnswers = pane->FileCommandAnswers();
         }
@@ -435,24 +437,13 @@ int CBrowser::CopySelectionToClipboard(int cut) {
     const wxBusyCursor busy;
     const CDirRefTable items = ActivePaneItems(ActivePane(GetActivePane()));
     if (items.GetCount() == 0) return 0;
-    std::vector<ClipboardItemFacts> facts;
-    facts.reserve(size_t(items.GetCount()));
-    CDirRefTable handed;
-    for (int i = 0; i < items.GetCount(); ++i) {
-        const DirEntryRefCountPtr item = items.GetAt(i);
-        if (!item) continue;
-        facts.push_back(ClipboardFactsOf(*item.GetPointer()));
-        if (!facts.back().root) handed.Add(item);
+    std::wstring text;
+    if (!ExportItemsToClipboard(items, cut != 0, this, &text)) return 0;
+    // A cut's items stay marked while the clipboard holds its text; a new cut ends the last one.
+    if (cut) {
+        StopTimer(1);
+        StartTimer(text);
     }
-    std::optional<ClipboardPayload> payload = BuildClipboardPayload(facts, cut != 0);
-    if (!payload) return 0;
-    auto* source = new CCutPasteDataSource(this, cut != 0);
-    source->SetEntries(handed);
-    const std::wstring text = wxString::FromUTF8(payload->Text()).ToStdWstring();
-    source->SetExport(std::move(*payload));
-    if (cut) StopTimer(1);
-    if (!CCutPasteDataSource::SetClipboard(source)) return 0;
-    if (cut) StartTimer(text);
     return 1;
 }
 

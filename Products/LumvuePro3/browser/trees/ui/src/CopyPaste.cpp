@@ -177,6 +177,25 @@ bool CCutPasteDataSource::SetClipboard(CCutPasteDataSource* source) {
 
 CCutPasteDataSource* CCutPasteDataSource::Current() { return g_current; }
 
+bool ExportItemsToClipboard(const CDirRefTable& items, bool cut, wxWindow* window, std::wstring* text) {
+    std::vector<ClipboardItemFacts> facts;
+    facts.reserve(size_t(items.GetCount()));
+    CDirRefTable handed;
+    for (int i = 0; i < items.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = items.GetAt(i);
+        if (!item) continue;
+        facts.push_back(ClipboardFactsOf(*item.GetPointer()));
+        if (!facts.back().root) handed.Add(item);
+    }
+    std::optional<ClipboardPayload> payload = BuildClipboardPayload(facts, cut);
+    if (!payload) return false;
+    auto* source = new CCutPasteDataSource(window, cut);
+    source->SetEntries(handed);
+    if (text) *text = wxString::FromUTF8(payload->Text()).ToStdWstring();
+    source->SetExport(std::move(*payload));
+    return CCutPasteDataSource::SetClipboard(source);
+}
+
 bool CopyItemsForPaste(const CDirRefTable& items, bool cut, IBrowser* frame) {
     auto* source = new CCutPasteDataSource(frame ? frame->GetFrameWnd() : nullptr, cut);
     if (!source->SetEntries(items) || !source->GetContent().PathsFor(dropformat::kUriList)) {

@@ -68,6 +68,12 @@ private:
     uint32_t m_performed = 0;  // the effect a paste target reported
 };
 
+// The frame's copy or cut of `items` for `window` (which hears the paste): their local paths in
+// the file lists, the text and the HTML, their catalog paths in the category format. False, with
+// the clipboard as it was, when an item may not be copied or has no local file, or only mount
+// roots are left (those are passed over). `text` receives the text form.
+bool ExportItemsToClipboard(const CDirRefTable& items, bool cut, wxWindow* window, std::wstring* text = nullptr);
+
 // Puts `items` on the clipboard as a copy or a cut for `frame` (its window hears the paste).
 bool CopyItemsForPaste(const CDirRefTable& items, bool cut, IBrowser* frame);
 
