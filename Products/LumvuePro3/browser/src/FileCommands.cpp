@@ -9,6 +9,7 @@
 #include "Data/Asset.h"
 #include "Data/DirEntry.h"
 #include "Data/FileOperation.h"
+#include "Data/VirtualFolder.h"
 #include "Win/TextCodec.h"
 #include "Win/UriList.h"
 
@@ -143,14 +144,14 @@ bool IsSilentFileOperationStatus(int32_t status) {
 
 namespace {
 
-// The root of a mounted file system (its device differs from its parent's, or it is "/").
-bool IsMountRoot(const std::wstring& path) {
-    if (path.empty()) return false;
-    const fs::path p(path);
-    if (p == p.root_path()) return true;
-    struct stat self {}, parent {};
-    if (::stat(p.c_str(), &self) != 0 || !S_ISDIR(self.st_mode)) return false;
-    if (::stat(p.parent_path().c_str(), &parent) != 0) return false;
+// The root of a mounted file system: "/", or a folder whose device is not its parent's.
+bool IsMountRoot(const std::string& path, const struct stat& self) {
+    if (path == "/") return true;
+    if (!S_ISDIR(self.st_mode)) return false;
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return false;
+    struct stat parent {};
+    if (::stat(slash == 0 ? "/" : path.substr(0, slash).c_str(), &parent) != 0) return false;
     return self.st_dev != parent.st_dev;
 }
 
@@ -158,32 +159,52 @@ bool IsMountRoot(const std::wstring& path) {
 
 ClipboardItemFacts ClipboardFactsOf(CDirEntry& item) {
     ClipboardItemFacts facts;
-    if (item.GetParentFolder()) facts.mayCopy = item.CanCopy();
-    facts.catalogPath = item.GetPath();
-    const std::wstring target = item.GetPath(true);
-    facts.root = item.IsFolder() && IsMountRoot(target);
-    std::wstring local;
-    if (const std::shared_ptr<CAsset> asset = item.GetAsset(); asset && asset->GetLocalFilePath(local)) {
-        facts.localPath = local;
-    } else if (!target.empty() && fs::path(target).is_absolute()) {
-        std::error_code ec;
-        if (fs::exists(fs::path(target), ec)) facts.localPath = target;
+    const std::shared_ptr<CVirtualFolder> parent = item.GetParentFolder();
+    if (parent) {
+        bool canDelete = false, canRename = false, fileSystem = false;
+        item.GetCapabilities(canDelete, canRename, facts.mayMove, facts.mayCopy, fileSystem);
     }
+    // An archive's member is handed out as the folder's copy of it on disk.
+    const int32_t kind = parent ? parent->GetKind() : FolderKindInvalid;
+    if (kind == FolderKindArchive || kind == FolderKindPrivateArchive) {
+        facts.catalogPath = item.GetPath();
+        std::wstring local;
+        if (const std::shared_ptr<CAsset> asset = item.GetAsset(); asset && asset->GetLocalFilePath(local))
+            facts.localPath = std::move(local);
+        return facts;
+    }
+    const bool shortcut = item.IsShortcut();
+    std::wstring target = item.GetPath(shortcut);
+    if (shortcut) facts.catalogPath = item.GetPath();
+    if (target.empty() || target.front() != L'/') return facts;
+    // A file-system folder that allows copying an item has just read it: it is there. Only
+    // folders are asked whether they are a mount's root.
+    const bool folder = item.IsFolder();
+    if (parent && !folder) {
+        if (facts.mayCopy) facts.localPath = std::move(target);
+        return facts;
+    }
+    const std::string bytes = win::WideToUtf8(target);
+    struct stat st {};
+    if (::stat(bytes.c_str(), &st) != 0) return facts;
+    facts.root = IsMountRoot(bytes, st);
+    facts.localPath = std::move(target);
     return facts;
 }
 
-std::optional<ClipboardPayload> BuildClipboardPayload(const std::vector<ClipboardItemFacts>& items, bool cut) {
+std::optional<ClipboardPayload> BuildClipboardPayload(std::vector<ClipboardItemFacts> items, bool cut) {
     for (const ClipboardItemFacts& item : items)
         if (!item.mayCopy) return std::nullopt;
     ClipboardPayload payload;
     payload.cut = cut;
     payload.localPaths.reserve(items.size());
     payload.catalogPaths.reserve(items.size());
-    for (const ClipboardItemFacts& item : items) {
+    for (ClipboardItemFacts& item : items) {
+        if (!item.mayMove) payload.allowedEffects &= ~2u;
         if (item.root) continue;
         if (!item.localPath || item.localPath->empty()) return std::nullopt;
-        payload.localPaths.push_back(*item.localPath);
-        payload.catalogPaths.push_back(item.catalogPath);
+        payload.localPaths.push_back(std::move(*item.localPath));
+        payload.catalogPaths.push_back(std::move(item.catalogPath));
     }
     if (payload.localPaths.empty()) return std::nullopt;
     return payload;
@@ -206,7 +227,13 @@ std::string ClipboardPayload::Html() const {
 
 std::string ClipboardPayload::UriList() const { return win::WriteUriList(localPaths); }
 
-std::vector<uint8_t> ClipboardPayload::CategoryBlock() const { return WriteDropFiles(catalogPaths); }
+std::vector<uint8_t> ClipboardPayload::CategoryBlock() const {
+    std::vector<std::wstring> paths;
+    paths.reserve(localPaths.size());
+    for (size_t i = 0; i < localPaths.size(); ++i)
+        paths.push_back(i < catalogPaths.size() && !catalogPaths[i].empty() ? catalogPaths[i] : localPaths[i]);
+    return WriteDropFiles(paths);
+}
 
 // ---- Result tables
 

@@ -17,6 +17,8 @@ public:
     // Keeps a copy of the handles; false for an empty table. Narrows the effects: move goes
     // when the folder that holds an item refuses to move it, copy when it refuses to copy it.
     bool SetEntries(const CDirRefTable& items);
+    // The same with the effects already known (the items were asked just before).
+    bool SetEntries(const CDirRefTable& items, uint32_t effects);
     uint32_t GetAllowedEffects() const { return m_effects; }
     bool InOneFolder() const { return m_oneFolder; }
     bool SetCustomSortValue(uint32_t token) {

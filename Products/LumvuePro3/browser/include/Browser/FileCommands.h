@@ -122,15 +122,18 @@ struct ClipboardItemFacts {
     bool mayCopy = true;                   // its folder allows copying it
     bool root = false;                     // a mount point's root: left out of every form
     std::optional<std::wstring> localPath;  // a local file with its content; none when it cannot be had
-    std::wstring catalogPath;              // the item's own path
+    std::wstring catalogPath;              // the item's own path; empty when it is the local path
+    bool mayMove = true;                   // its folder allows moving it
 };
 ClipboardItemFacts ClipboardFactsOf(CDirEntry& item);
 
 // The forms a copy or cut puts on the clipboard.
 struct ClipboardPayload {
     std::vector<std::wstring> localPaths;    // the file list, the text and the pictures
-    std::vector<std::wstring> catalogPaths;  // the category format
+    std::vector<std::wstring> catalogPaths;  // the category format's, one per local path (empty: the same)
     bool cut = false;
+    // The effects every item allows (copy 1, move 2, link 4), as a drag of them offers.
+    uint32_t allowedEffects = 7;
 
     uint32_t Effect() const { return cut ? 2u : 1u; }
     // The local paths joined by "\r\n" (UTF-8).
@@ -143,7 +146,7 @@ struct ClipboardPayload {
 };
 // The payload of `items`, or nothing (the clipboard is left alone) when an item may not be
 // copied, when one's local path cannot be had, and when only roots remain.
-std::optional<ClipboardPayload> BuildClipboardPayload(const std::vector<ClipboardItemFacts>& items, bool cut);
+std::optional<ClipboardPayload> BuildClipboardPayload(std::vector<ClipboardItemFacts> items, bool cut);
 
 // ---- The result tables of a file operation, told to every frame
 

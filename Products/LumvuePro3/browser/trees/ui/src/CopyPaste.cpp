@@ -180,17 +180,23 @@ CCutPasteDataSource* CCutPasteDataSource::Current() { return g_current; }
 bool ExportItemsToClipboard(const CDirRefTable& items, bool cut, wxWindow* window, std::wstring* text) {
     std::vector<ClipboardItemFacts> facts;
     facts.reserve(size_t(items.GetCount()));
-    CDirRefTable handed;
+    std::vector<int> roots;
     for (int i = 0; i < items.GetCount(); ++i) {
         const DirEntryRefCountPtr item = items.GetAt(i);
         if (!item) continue;
         facts.push_back(ClipboardFactsOf(*item.GetPointer()));
-        if (!facts.back().root) handed.Add(item);
+        if (facts.back().root) roots.push_back(i);
     }
-    std::optional<ClipboardPayload> payload = BuildClipboardPayload(facts, cut);
+    std::optional<ClipboardPayload> payload = BuildClipboardPayload(std::move(facts), cut);
     if (!payload) return false;
     auto* source = new CCutPasteDataSource(window, cut);
-    source->SetEntries(handed);
+    // The roots are left out of the drag formats too.
+    CDirRefTable handed;
+    for (int i = 0, next = 0; !roots.empty() && i < items.GetCount(); ++i) {
+        if (next < int(roots.size()) && roots[size_t(next)] == i) ++next;
+        else handed.Add(items.GetAt(i));
+    }
+    source->SetEntries(roots.empty() ? items : handed, payload->allowedEffects);
     if (text) *text = wxString::FromUTF8(payload->Text()).ToStdWstring();
     source->SetExport(std::move(*payload));
     return CCutPasteDataSource::SetClipboard(source);
