@@ -1,6 +1,7 @@
 // The frame's file commands in the started program, read back with tools we did not write: the
 // copy key puts the selected files where xclip reads them (their URIs name the files for gio, the
 // HTML form passes xmllint with one IMG per file, a cut reads "cut" in the file managers' list);
+// Edit › Copy Image puts the picture there for ImageMagick;
 // File › Open shows the image open dialog; Edit › Delete asks and moves the file to the trash.
 #include <gtest/gtest.h>
 
@@ -121,6 +122,28 @@ TEST_F(FrameFileCommandsProgramTest, CopyAndCutPutTheFilesWhereOtherProgramsRead
     EXPECT_TRUE(WaitFor([&] { return Clipboard("x-special/gnome-copied-files").rfind("cut\n", 0) == 0; }))
         << Clipboard("x-special/gnome-copied-files");
     EXPECT_TRUE(fs::exists(red) && fs::exists(green)) << "a cut moves nothing until it is pasted";
+    Finish(pid);
+}
+
+TEST_F(FrameFileCommandsProgramTest, CopyImagePutsThePictureOnTheClipboard) {
+    pid_t pid = 0;
+    const std::string frame = StartWithThumbnails(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    ClickCell(frame, 0);
+    Menu(frame, "e", "g");
+    // ImageMagick reads the picture the clipboard offers: the red picture's size and colour.
+    std::string picture;
+    ASSERT_TRUE(WaitFor([&] {
+        picture = Output("xclip -selection clipboard -o -t image/png 2>/dev/null | identify -format '%w %h' - 2>/dev/null");
+        return !picture.empty();
+    })) << ReadFile(log_);
+    EXPECT_EQ(picture, "480 360");
+    const std::string colour = Output("xclip -selection clipboard -o -t image/png 2>/dev/null | "
+                                      "convert - -format '%[fx:int(255*p{240,180}.r)] %[fx:int(255*p{240,180}.g)]' info:-");
+    int red = 0, green = 0;
+    std::istringstream(colour) >> red >> green;
+    EXPECT_GT(red, 150) << colour;
+    EXPECT_LT(green, 80) << colour;
     Finish(pid);
 }
 

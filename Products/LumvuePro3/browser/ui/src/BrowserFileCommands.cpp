@@ -33,6 +33,8 @@
 #include "FileListUI/FileListController.h"
 #include "Foundation/ItemIdList.h"
 #include "Foundation/ResourceModule.h"
+#include "ImageDocument/Image.h"
+#include "ImageLibUI/Clipboard.h"
 #include "ImageLibUI/ImageOpenDialog.h"
 #include "LumvueApp/ILumvueApp.h"
 #include "Options/BrowserOptions.h"
@@ -45,7 +47,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr unsigned kOperationFailedText = 973, kOpenTitleText = 1035, kNothingOpenedText = 1036;
+constexpr unsigned kCopyImageFailedText = 605, kOperationFailedText = 973, kOpenTitleText = 1035, kNothingOpenedText = 1036;
 constexpr unsigned kPrivateCaptionText = 12240, kPrivateWarningText = 12241, kPrivateCheckText = 12242;
 constexpr int kItemsChangingKind = 46;
 
@@ -563,6 +565,20 @@ void CBrowser::RunFileCommand(int command) {
         if (result == shell::kShellVerbNoAssociation) ChooseApplicationFor(this, path);
         return;
     }
+    case kCmdCopyImage: {
+        const CDirRefTable items = ActivePaneItems(pane);
+        const DirEntryRefCountPtr item = items.GetCount() == 1 ? items.GetAt(0) : DirEntryRefCountPtr();
+        if (!item) return;
+        std::wstring path;
+        if (const auto asset = item->GetAsset(); !asset || !asset->GetLocalFilePath(path)) path = item->GetPath(true);
+        const wxBusyCursor busy;
+        Image image(path.c_str());
+        const CDIBPtr picture = image.Decode(ImageLoadOptions()) ? image.GetPageBestDIB() : CDIBPtr();
+        if (picture.IsNull() || !CopyImageToClipboard(picture, path))
+            wxMessageBox(Text(kCopyImageFailedText, L"The picture could not be put on the clipboard."),
+                         Text(100, L"Lumvue Pro"), wxOK, this);
+        return;
+    }
     case kCmdBrowseDefaultFolder: {
         if (const DirEntryRefCountPtr folder = host.StoredDefaultFolder()) host.BrowseFolder(folder);
         return;
@@ -576,7 +592,8 @@ void CBrowser::BindFileCommands() {
                                         kCmdRename,         kCmdCopyToFolder,  kCmdMoveToFolder,   kCmdExtractToFolder,
                                         kCmdGoToFile,       kCmdOpen,          kCmdCut,            kCmdCopy,
                                         kCmdPaste,          kCmdPasteIntoFocused, kCmdShellOpen,   kCmdShellEdit,
-                                        kCmdBrowseDefaultFolder, kCmdRestoreFromPrivate, kCmdMoveToPrivate};
+                                        kCmdBrowseDefaultFolder, kCmdRestoreFromPrivate, kCmdMoveToPrivate,
+                                        kCmdCopyImage};
     for (int command : kCommands) {
         Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunFileCommand(e.GetId()); }, command);
         Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(IsFileCommandEnabled(e.GetId())); }, command);

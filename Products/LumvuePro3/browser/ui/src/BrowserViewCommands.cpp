@@ -111,6 +111,7 @@ void AddViewCommandMenus(MenuModel& menus) {
                                                   MenuItem::Command(kCmdCut, L"Cu&t"),
                                                   MenuItem::Command(kCmdCopy, L"C&opy"),
                                                   MenuItem::Command(kCmdPaste, L"Pa&ste"),
+                                                  MenuItem::Command(kCmdCopyImage, L"Copy Ima&ge"),
                                                   MenuItem::Command(kCmdDelete, L"&Delete"),
                                                   MenuItem::Command(kCmdRename, L"R&ename"),
                                                   MenuItem::Separator(),
