@@ -524,6 +524,19 @@ void CBrowser::RunFileCommand(int command) {
         }
         return;
     }
+    case kCmdAddToFavorites: {
+        // The folder tree keeps the favourites.
+        auto* bar = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"));
+        if (!bar || (pane != kActiveFolderTree && pane != kActiveFileList && pane != kActiveImageBasket)) return;
+        const CDirRefTable items = ActivePaneItems(pane);
+        if (items.GetCount() == 0) return;
+        {
+            const FolderWatchPause pause(host);
+            bar->AddToFavorites(items);
+        }
+        RefreshFileList();
+        return;
+    }
     case kCmdDelete: runner.Delete(); return;
     case kCmdRename: runner.Rename(); return;
     case kCmdCopyToFolder: runner.MoveCopyExtract(kFileOpCopy); return;
@@ -611,9 +624,11 @@ bool CBrowser::IsFileCommandEnabled(int command) {
     const CommandContext& context = m_commandContext;
     if (!FileCommandEnabled(command, context).value_or(false)) return false;
     switch (command) {
-    // What the frame has no window for yet stays disabled: the favourites' adding, the batch
-    // rename of several items, the restore dialog and the panes that are not there.
-    case kCmdAddToFavorites: return false;
+    // What the frame has no window for yet stays disabled: the batch rename of several items,
+    // the restore dialog and the panes that are not there.
+    case kCmdAddToFavorites:
+        return FindDockingPane("FolderTree") && (context.pane == kActiveFolderTree || context.pane == kActiveFileList ||
+                                                 context.pane == kActiveImageBasket);
     case kCmdRename:
         return context.pane != kActiveImageBasket && (context.pane != kActiveFileList || context.selection.count == 1);
     case kCmdRestoreFromPrivate: return false;

@@ -274,12 +274,21 @@ void CFileListController::BindCommandInput(wxWindow* window, bool bind) {
         window->Bind(wxEVT_KEY_DOWN, &CFileListController::OnListKey, this);
         window->Bind(wxEVT_CONTEXT_MENU, &CFileListController::OnListContextMenu, this);
         window->Bind(wxEVT_MENU, &CFileListController::OnListCommand, this);
+        window->Bind(wxEVT_UPDATE_UI, &CFileListController::OnListCommandUpdate, this);
         return;
     }
     window->Unbind(wxEVT_LEFT_DCLICK, &CFileListController::OnListDoubleClick, this);
     window->Unbind(wxEVT_KEY_DOWN, &CFileListController::OnListKey, this);
     window->Unbind(wxEVT_CONTEXT_MENU, &CFileListController::OnListContextMenu, this);
     window->Unbind(wxEVT_MENU, &CFileListController::OnListCommand, this);
+    window->Unbind(wxEVT_UPDATE_UI, &CFileListController::OnListCommandUpdate, this);
+}
+
+// The list's own commands are answered here, so that the menu's update pass never reaches the
+// frame, where some of their ids name other commands.
+void CFileListController::OnListCommandUpdate(wxUpdateUIEvent& event) {
+    if (IsListCommand(event.GetId())) event.Enable(true);
+    else event.Skip();
 }
 
 void CFileListController::OnListDoubleClick(wxMouseEvent& event) {

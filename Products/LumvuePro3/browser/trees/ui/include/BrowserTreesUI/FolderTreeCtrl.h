@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <wx/menu.h>
 
@@ -107,6 +108,8 @@ private:
     void OnToolkitMotion(wxMouseEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnCommand(wxCommandEvent& event);
+    // The state of a command of the context menu; nothing for another id.
+    std::optional<bool> MenuCommandState(int command) const;
     // `keyboard`: the selection came from a key move that has now rested.
     void Browse(bool keyboard = false);
     // Tells the frame's observers (and so the catalog's other frames) of the user's expansion.
