@@ -36,18 +36,20 @@ bool DirEntriesData::SetEntries(const CDirRefTable& items) {
 bool DirEntriesData::SetEntries(const CDirRefTable& items, uint32_t effects) {
     m_items = items;
     m_effects = effects;
-    m_oneFolder = false;
-    if (items.GetCount() == 0) return false;
-    m_oneFolder = true;
+    return items.GetCount() > 0;
+}
+
+bool DirEntriesData::InOneFolder() const {
+    if (m_items.GetCount() == 0) return false;
     std::wstring common;
-    for (int i = 0; i < items.GetCount() && m_oneFolder; ++i) {
-        const DirEntryRefCountPtr item = items.GetAt(i);
+    for (int i = 0; i < m_items.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = m_items.GetAt(i);
         if (item.IsNull()) continue;
         const std::wstring path = item->GetPath();
         const size_t slash = path.rfind(L'/');
         const std::wstring_view folder = slash == std::wstring::npos ? std::wstring_view() : std::wstring_view(path).substr(0, slash);
         if (i == 0) common = folder;
-        else if (folder != common) m_oneFolder = false;
+        else if (folder != common) return false;
     }
     return true;
 }
