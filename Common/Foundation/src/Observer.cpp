@@ -1,11 +1,26 @@
 #include "Foundation/Observer.h"
 
+namespace {
+// A number for the calling thread, unique in the process: asked of the system once per thread
+// rather than at every notification (the system's thread id costs a system call).
+uint32_t CallingThread() {
+    static std::atomic<uint32_t> next{1};
+    // 0 stands for no thread notifying: never handed out, not even after the count wraps.
+    thread_local const uint32_t id = [] {
+        uint32_t taken = next.fetch_add(1, std::memory_order_relaxed);
+        while (taken == 0) taken = next.fetch_add(1, std::memory_order_relaxed);
+        return taken;
+    }();
+    return id;
+}
+}  // namespace
+
 Observable::Observable() { lock_.Release(); }
 
 Observable::~Observable() { lock_.Close(); }
 
 bool Observable::Lock() {
-    if (notifyingThread_.load(std::memory_order_acquire) == ThreadLib::GetCurrentThreadId()) return false;
+    if (notifyingThread_.load(std::memory_order_acquire) == CallingThread()) return false;
     return lock_.Wait() == 1;
 }
 
@@ -33,7 +48,7 @@ int32_t Observable::RemoveAllObservers() {
 }
 
 void Observable::NotifyLocked(UpdateType* update) {
-    notifyingThread_.store(ThreadLib::GetCurrentThreadId(), std::memory_order_release);
+    notifyingThread_.store(CallingThread(), std::memory_order_release);
     for (auto* node = observers_.GetHeadNode(); node; node = observers_.GetNextNode(node))
         if (node->value) node->value->Update(this, update);
     notifyingThread_.store(0, std::memory_order_release);

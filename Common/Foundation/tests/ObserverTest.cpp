@@ -125,7 +125,7 @@ struct FolderSync : CrossModeUpdate {
 struct CrossModeFilter : Observer {
     int32_t Update(Observable*, UpdateType* update) override {
         auto* cross = dynamic_cast<CrossModeUpdate*>(update);
-        if (!cross || !CrossModeUpdate::IsCrossModeKind(cross->kind) || cross->forwarded) return 1;
+        if (!cross || cross->kind != 61 || cross->forwarded) return 1;
         std::unique_ptr<CrossModeUpdate> clone(cross->Clone());
         clone->forwarded = 1;
         target->NotifyObservers(clone.get());

@@ -159,7 +159,9 @@ bool CFancySlider::Create(int styleType, const BitmapSliderStyle* channelStyle) 
         m_edit->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
         m_edit->Bind(wxEVT_TEXT, &CFancySlider::OnEditText, this);
         if (m_style.hasSpin) {
-            const wxRect spinPlace = RectOf(layout.spin);
+            // The light looks place the spin button one pixel above and below the strip; it is
+            // kept inside the window, where none of it is cut off.
+            const wxRect spinPlace = RectOf(layout.spin).Intersect(wxRect(client));
             auto* spin = new CFancySpinButtonCtrl;
             spin->Create(this, kSpinId, spinPlace.GetPosition(), spinPlace.GetSize());
             if (!Dark()) {

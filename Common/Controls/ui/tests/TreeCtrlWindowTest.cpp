@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -318,4 +319,27 @@ TEST_F(TreeWindow, TooltipsFollowTheRowUnderTheMouse) {
     EXPECT_EQ(tree->GetToolTipText(), "about a");
     over(c, 2);  // a row without a tip shows none
     EXPECT_EQ(tree->GetToolTipText(), "");
+}
+
+// A window drawn beside the rows (the trees' check strip) repaints whenever rows move: rows
+// added one by one or in a batch push those below them down, as deleting and opening do.
+TEST_F(TreeWindow, EveryChangeOfTheRowsIsTold) {
+    int told = 0;
+    tree->SetRowsMovedHandler([&] { ++told; });
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"a root row added", [&] { Add("d"); }},
+        {"a child row added", [&] { Add("b2", b); }},
+        {"rows added in a batch", [&] { tree->InsertItems({}, std::vector<TreeItemSpec>(2)); }},
+        {"a row deleted", [&] { tree->DeleteItem(c); }},
+        {"a branch opened", [&] { tree->Expand(b); }},
+    };
+    for (const auto& [change, make] : changes) {
+        const int before = told;
+        make();
+        Settle();
+        EXPECT_GT(told, before) << change;
+    }
 }

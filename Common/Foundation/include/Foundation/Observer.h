@@ -25,16 +25,14 @@ public:
     int32_t kind = 0;
 };
 
-// Base of the kinds that the cross-mode filter passes on between the frames of
-// one catalog (36, 61, 62 and 63).
+// Base of the records that the cross-mode filter passes on between the frames of
+// one catalog (the program's table of update kinds says which kinds they are).
 class CrossModeUpdate : public UpdateType {
 public:
     CrossModeUpdate() : UpdateType(0) {}
     // A new object of the same class, kind and payload, not forwarded. The
     // caller owns it.
     virtual CrossModeUpdate* Clone() const = 0;
-
-    static bool IsCrossModeKind(int32_t kind) { return kind == 36 || kind == 61 || kind == 62 || kind == 63; }
 
     int32_t forwarded = 0;
 };

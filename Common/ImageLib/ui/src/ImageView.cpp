@@ -75,6 +75,7 @@ public:
             dirty_.Subtract(changed);
             const wxRect shown = update.GetBox();
             dc.Blit(shown.x, shown.y, shown.width, shown.height, &kept, shown.x, shown.y);
+            view_->PaintOverScreen(dc, shown);
             // A partial paint draws the plain picture: one whole redraw shortly after brings the
             // enhancement back everywhere at once.
             if (view_->IsEnhancementOn() && !changed.IsEmpty() && (box.width < client.x || box.height < client.y))

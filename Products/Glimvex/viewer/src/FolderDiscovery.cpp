@@ -37,28 +37,31 @@ bool ListFolder(const std::wstring& folder, const std::function<bool()>& stop,
     if (base.back() != '/') base += '/';
     DIR* dir = ::opendir(base.c_str());
     if (!dir) return true;
+    // Each name is decoded once and put behind the folder decoded once.
+    const std::wstring wideBase = win::Utf8ToWide(base);
+    std::wstring path;
     bool complete = true;
     while (const dirent* item = ::readdir(dir)) {
         if (stop()) {
             complete = false;
             break;
         }
-        const std::string name = item->d_name;
+        const std::string_view name = item->d_name;
         if (name == "." || name == "..") continue;
-        const std::string full = base + name;
         if (item->d_type == DT_DIR) continue;
         if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
             // A link counts as what it leads to; a broken one is no file to show.
             struct stat status {};
-            if (::stat(full.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) continue;
+            if (::stat((base + item->d_name).c_str(), &status) != 0 || S_ISDIR(status.st_mode)) continue;
         }
-        const std::wstring path = win::Utf8ToWide(full);
+        const std::wstring wideName = win::Utf8ToWide(name);
+        path.assign(wideBase).append(wideName);
         if (!IsViewableFile(path.c_str())) continue;
         if (stop()) {
             complete = false;
             break;
         }
-        found(path, win::Utf8ToWide(name));
+        found(path, wideName);
     }
     ::closedir(dir);
     return complete;
@@ -70,8 +73,13 @@ CFolderDiscovery::~CFolderDiscovery() {
     if (!control_) return;
     // The worker owns nothing of its own: it must be gone before the control and the view are.
     control_->RequestStop(0);
-    while (control_->IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WaitForListing();
     delete control_;
+    delete retired_;
+}
+
+void CFolderDiscovery::WaitForListing() {
+    while (control_ && control_->IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void CFolderDiscovery::StartDiscovery() {
@@ -123,8 +131,26 @@ void CFolderDiscovery::OnListingEnded(LPARAM control) {
     }
     delete control_;
     control_ = nullptr;
+    LetGoOfRetired();
     view_.UpdateStatus();
     if (firstListing_.exchange(false, std::memory_order_acq_rel)) view_.PostToFrame(kFrameReadAheadMessage, 1, {});
+}
+
+void CFolderDiscovery::LetGoOfRetired() {
+    CFileSysEntry* gone = nullptr;
+    int current = 0;
+    {
+        std::lock_guard lock(view_.ViewLock());
+        std::swap(gone, retired_);
+        current = view_.GetCurrentIndex();
+    }
+    if (!gone) return;
+    const std::wstring path = gone->GetPath();
+    view_.ClearImage();
+    delete gone;
+    if (!FileExists(path)) view_.ShowMessage(kFileGoneText, kFileGoneCaption, kMbIconWarning, path);
+    // The current index names the entry that followed it, or the same file listed again.
+    view_.ShowImageAt(current);
 }
 
 void CFolderDiscovery::OnFolderEmpty() {
@@ -159,6 +185,8 @@ void CFolderDiscovery::OnFolderChanged() {
     }
     if (!FileExists(path)) {
         view_.ShowMessage(kFileGoneText, kFileGoneCaption, kMbIconWarning, path);
+        // The image view lets go of the entry's picture before the entry goes.
+        view_.ClearImage();
         int current = 0;
         std::vector<std::wstring> paths;
         {
@@ -171,7 +199,6 @@ void CFolderDiscovery::OnFolderChanged() {
             }
             for (int i = 0; i < entries.GetCount(); ++i) paths.push_back(entries.GetAt(i)->GetPath());
         }
-        view_.ClearImage();
         // The nearest file still there, the following ones first.
         int shown = -1;
         for (int i = current; i < int(paths.size()) && shown < 0; ++i)
@@ -271,11 +298,16 @@ int CFolderDiscovery::Refresh(CDiscoverThreadControl& control, const std::wstrin
             std::lock_guard lock(view_.ViewLock());
             if (entries.GetCount() < 2) break;
             const int current = view_.GetCurrentIndex();
-            // A table left unsorted by a stopped first listing can hold the current file twice
-            // for a while; the copy kept takes its place below.
-            if (p == current) lostCurrent = have->GetPath();
             entries.RemoveAt(p);
-            delete have;
+            if (p == current && !retired_) {
+                // The shown entry: its file vanished, or a table left unsorted by a stopped first
+                // listing holds it twice for a while (the copy kept takes its place below). Its
+                // picture is on show, so the UI thread deletes it at the listing's end.
+                lostCurrent = have->GetPath();
+                retired_ = have;
+            } else {
+                delete have;
+            }
             if (p < current || current >= entries.GetCount()) view_.SetCurrentIndex(std::max(0, current - 1));
         }
     }

@@ -313,6 +313,12 @@ TEST_F(FolderDiscoveryTest, AVanishedFileGivesWayToItsNearestNeighbour) {
         RunListing(view, discovery);
         Make("keep.txt");  // the folder itself stays
         for (const auto& name : row.deleted) fs::remove(dir_ / name);
+        // The image view lets go of the picture while its entry still exists.
+        const int listed = int(row.files.size());
+        view.onClear = [&] {
+            std::lock_guard lock(view.lock);
+            EXPECT_EQ(view.entries.GetCount(), listed);
+        };
         discovery.OnFolderChanged();
         EXPECT_EQ(view.cleared, 1);
         ASSERT_GE(view.messages.size(), 1u);
@@ -336,6 +342,23 @@ TEST_F(FolderDiscoveryTest, AVanishedFileGivesWayToItsNearestNeighbour) {
         EXPECT_EQ(after, shownPath);
         EXPECT_TRUE(fs::exists(win::WideToUtf8(after)));
     }
+}
+
+// The shown file vanished after the check of the folder change, before the refresh listed it: the
+// merge takes its entry out, and the view lets go of its picture before the entry is deleted.
+TEST_F(FolderDiscoveryTest, ARefreshWithoutTheShownFileHandsItsEntryToTheView) {
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) Make(name);
+    FakeView view;
+    Open(view, "b.jpg");
+    CFolderDiscovery discovery(view);
+    discovery.SetFirstListing(true);
+    RunListing(view, discovery);
+    fs::remove(dir_ / "b.jpg");
+    RunListing(view, discovery);
+    EXPECT_EQ(view.Names(), (Names{L"a.jpg", L"c.jpg"}));
+    EXPECT_EQ(view.cleared, 1);
+    EXPECT_EQ(view.messages, (std::vector<std::pair<UINT, UINT>>{{146, 147}}));
+    EXPECT_EQ(view.shown, std::vector<int>{1}) << "the file that followed it";
 }
 
 TEST_F(FolderDiscoveryTest, AVanishedFolderStopsTheWatchAndClosesTheView) {
@@ -388,6 +411,40 @@ TEST_F(FolderDiscoveryTest, ListingsRaceReadersAndStops) {
     for (int i = 1; i < view.entries.GetCount(); ++i)
         EXPECT_LT(CompareEntries(*view.entries.GetAt(i - 1), *view.entries.GetAt(i)), 0);
     EXPECT_EQ(view.entries.GetAt(view.current)->GetPath(), PathOf("r200.jpg"));
+}
+
+// The UI thread deletes the shown file while a refresh merges: it waits for the merge, which reads
+// the table without the lock, before it takes the entry out. No entry twice, none lost.
+TEST_F(FolderDiscoveryTest, ADeleteDuringARefreshWaitsForTheMerge) {
+    for (int i = 0; i < 1500; ++i) Make("e" + std::to_string(i) + ".jpg");
+    FakeView view;
+    Open(view, "e700.jpg");
+    CFolderDiscovery discovery(view);
+    discovery.SetFirstListing(true);
+    RunListing(view, discovery);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < 30; ++i) Make("n" + std::to_string(round) + "-" + std::to_string(i) + ".jpg");
+        RunListing(view, discovery, [&] {
+            std::wstring shown;
+            ASSERT_TRUE(discovery.GetCurrentPath(shown));
+            fs::remove(win::WideToUtf8(shown));
+            discovery.WaitForListing();
+            std::lock_guard lock(view.lock);
+            CFileSysEntry* gone = view.entries.GetAt(view.current);
+            view.entries.RemoveAt(view.current);
+            delete gone;
+            view.current = std::min(view.current, view.entries.GetCount() - 1);
+        });
+        std::lock_guard lock(view.lock);
+        for (int i = 1; i < view.entries.GetCount(); ++i)
+            ASSERT_LT(CompareEntries(*view.entries.GetAt(i - 1), *view.entries.GetAt(i)), 0) << i;
+    }
+    RunListing(view, discovery);
+    std::lock_guard lock(view.lock);
+    size_t files = 0;
+    for (const auto& item : fs::directory_iterator(dir_)) files += item.path().extension() == ".jpg";
+    EXPECT_EQ(size_t(view.entries.GetCount()), files);
 }
 
 TEST_F(FolderDiscoveryTest, TheViewGoingAwayWaitsForItsListing) {

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -49,7 +50,10 @@ public:
         messages.emplace_back(textId, captionId);
     }
     void StopFolderWatch() override { ++watchStops; }
-    void ClearImage() override { ++cleared; }
+    void ClearImage() override {
+        ++cleared;
+        if (onClear) onClear();
+    }
     void ShowImageAt(int index) override {
         std::lock_guard guard(lock);
         current = index;
@@ -108,6 +112,8 @@ public:
     int statusUpdates = 0, statusTimers = 0, watchStops = 0, cleared = 0, noImage = 0;
     std::vector<std::pair<UINT, UINT>> messages;
     std::vector<int> shown;
+    // Called as the image view lets go of its picture.
+    std::function<void()> onClear;
 
 private:
     void Post(Posted posted) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Browser/IBrowser.h"
+#include "Notify/UpdateKinds.h"
 
 CrossModeNotificationFilter::CrossModeNotificationFilter(IBrowser* frame, OtherFrames others)
     : m_frame(frame), m_others(std::move(others)) {
@@ -12,7 +13,7 @@ CrossModeNotificationFilter::CrossModeNotificationFilter(IBrowser* frame, OtherF
 CrossModeNotificationFilter::~CrossModeNotificationFilter() { m_frame->RemoveObserver(this); }
 
 int32_t CrossModeNotificationFilter::Update(Observable* source, UpdateType* update) {
-    if (!update || !CrossModeUpdate::IsCrossModeKind(update->kind)) return 0;
+    if (!update || !IsCrossModeKind(update->kind)) return 0;
     auto* crossMode = dynamic_cast<CrossModeUpdate*>(update);
     // A copy that came from another frame stays here: frames never pass updates in a circle.
     if (!crossMode || crossMode->forwarded) return 0;

@@ -65,6 +65,9 @@ TEST(CrossModeNotificationFilter, ForwardsMarkedCopiesOnceToTheOtherFrames) {
     EXPECT_EQ(ra.kinds.size(), 4u);
     EXPECT_EQ(rb.kinds, (std::vector<int32_t>{kUpdateCalendarDescriptionSync, kUpdateOptions}));
     EXPECT_EQ(rc.kinds, rb.kinds);
+    // Each copy arrived once, marked forwarded (the first is the sync record's above).
+    EXPECT_EQ(rb.forwarded, (std::vector<int32_t>{1, 1, 1}));
+    EXPECT_EQ(options.forwarded, 0);
     catalog.a.RemoveObserver(&ra);
     catalog.b.RemoveObserver(&rb);
     catalog.c.RemoveObserver(&rc);

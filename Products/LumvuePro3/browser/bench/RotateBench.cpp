@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "Browser/OrganiseRules.h"
 #include "Browser/Rotate.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
@@ -38,6 +39,9 @@ struct Pictures {
         Shell("exiftool -q -overwrite_original -n -Orientation=1 -ExifImageWidth=6000 -ExifImageHeight=4000 "
               "'-ModifyDate=2001:02:03 04:05:06' -Make=Bench " + jpeg);
         Shell("convert " + jpeg + " " + png);
+        // The camera's picture standing on its side: the automatic rotation's input.
+        const std::string sideways = (folder / "sideways.jpg").string();
+        Shell("cp " + jpeg + " " + sideways + " && exiftool -q -overwrite_original -n -Orientation=6 " + sideways);
     }
     ~Pictures() {
         SetImagePlugInManager(nullptr);
@@ -97,6 +101,39 @@ void RotatePeer(benchmark::State& state, const std::string& command) {
     for (auto _ : state)
         if (std::system(full.c_str()) != 0) state.SkipWithError("the tool failed");
 }
+
+// The automatic rotation as the frame runs it: the angle chosen from the stored orientation, the
+// file turned (its original kept), and the refresh's thumbnail decoded at the list's cell size
+// (the decoder scales in the DCT).
+void BM_AutoRotateWithRefresh_Ours(benchmark::State& state) {
+    Pictures& p = ThePictures();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const fs::path path = p.Fresh("sideways.jpg", "upright.jpg");
+        fs::remove_all(p.folder / "[Originals]");
+        const DirEntryRefCountPtr item = p.data.GetDirEntry(win::Utf8ToWide(path.string()));
+        state.ResumeTiming();
+        // The orientation as the catalogue's record holds it (this manager has no catalogue).
+        const std::optional<unsigned> angle = AutoRotateAngle(L"6", false, 0);
+        if (!angle || CRotate::RotateFile(item, *angle, 0, 1, nullptr, nullptr, 1, 1) != 1) {
+            state.SkipWithError("not rotated");
+            break;
+        }
+        Image picture(item->GetPath().c_str());
+        ImageLoadOptions options;
+        options.width = 160;
+        options.height = 120;
+        if (!picture.Decode(options)) {
+            state.SkipWithError("no thumbnail");
+            break;
+        }
+    }
+}
+void BM_AutoRotateWithRefresh_Jpegtran(benchmark::State& state) {
+    RotatePeer(state, "jpegtran -rotate 90 -outfile peer.jpg sideways.jpg");
+}
+BENCHMARK(BM_AutoRotateWithRefresh_Ours)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_AutoRotateWithRefresh_Jpegtran)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void BM_LosslessJpeg_Ours(benchmark::State& state) { RotateOurs(state, "master.jpg", "ours.jpg"); }
 void BM_LosslessJpeg_Jpegtran(benchmark::State& state) {

@@ -27,8 +27,8 @@ ActivePane SelectionOwnerOf(ActivePane pane, bool imageBasketHasList) {
     }
 }
 
-SelectionFacts SelectionFactsOf(const CSelectionProperties& p) {
-    SelectionFacts f;
+FileSelectionFacts FileSelectionFactsOf(const CSelectionProperties& p) {
+    FileSelectionFacts f;
     f.count = p.GetItemCount();
     const bool some = f.count > 0;
     f.allCanDelete = some && p.GetAllCanDelete();
@@ -73,7 +73,7 @@ bool PasteEnabled(const CommandContext& c) {
 }  // namespace
 
 std::optional<bool> FileCommandEnabled(int command, const CommandContext& c) {
-    const SelectionFacts& s = c.selection;
+    const FileSelectionFacts& s = c.selection;
     const PaneAnswers& a = c.paneAnswers;
     switch (command) {
     case kCmdNewFolder:

@@ -66,7 +66,7 @@ TEST(BrowserUpdates, CrossModeClonesKeepKindAndPayloadAndStartUnforwarded) {
     EXPECT_EQ(copy3->kind, kUpdateOptions);
     EXPECT_EQ(dynamic_cast<OptionsUpdatedUT&>(*copy3).changedFlags, 3);
     for (int32_t kind : {kUpdateOptions, kUpdateFileListSync, kUpdateCalendarDescriptionSync})
-        EXPECT_TRUE(CrossModeUpdate::IsCrossModeKind(kind));
+        EXPECT_TRUE(IsCrossModeKind(kind));
 }
 
 TEST(BrowserUpdates, DateRangeUpdateFreesEveryRange) {

@@ -46,8 +46,8 @@ void ExpectPerPane(int command, const std::function<void(CommandContext&)>& edit
     }
 }
 
-SelectionFacts Selection(int count) {
-    SelectionFacts s;
+FileSelectionFacts Selection(int count) {
+    FileSelectionFacts s;
     s.count = count;
     return s;
 }
@@ -84,7 +84,7 @@ TEST(FileCommandRules, SelectionOwnerFollowsThePaneTable) {
 
 TEST(FileCommandRules, AnEmptySummaryAllowsNothingThatNeedsItems) {
     // The summary starts with its "all" fields set; an empty selection must not read as "all".
-    const SelectionFacts empty = SelectionFactsOf(CSelectionProperties(kActiveFileList));
+    const FileSelectionFacts empty = FileSelectionFactsOf(CSelectionProperties(kActiveFileList));
     EXPECT_FALSE(empty.allCanCopy || empty.allCanMove || empty.allCanDelete || empty.allCanRename ||
                  empty.allArchives || empty.allImageFiles || empty.allAvailable);
     for (int command : {kCmdCut, kCmdCopy, kCmdDelete, kCmdRename, kCmdCopyToFolder, kCmdMoveToFolder,

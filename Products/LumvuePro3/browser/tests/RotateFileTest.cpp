@@ -2,6 +2,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include "Browser/OrganiseRules.h"
 #include "Browser/Rotate.h"
 #include "Data/DirEntry.h"
 #include "Data/MetadataValue.h"
@@ -252,6 +253,26 @@ TEST_F(RotateFileTest, DecodingPathInWorkerProcess) {
         EXPECT_EQ(Shell("identify -format '%z' " + Q(png)), depth) << "the depth is kept";
     }
     SetImagePlugInManager(Env().manager.get());
+}
+
+// The automatic rotation's chain on a camera-sized picture: the angle the stored orientation asks
+// for and the lossless turn; the same pixels as jpegtran's, and upright after.
+TEST_F(RotateFileTest, OrientationSixTurnedUprightEqualsJpegtran) {
+    const fs::path folder = FreshFolder("upright");
+    const fs::path photo = folder / "camera.jpg", peer = folder.parent_path() / "upright-peer.jpg";
+    Shell("convert -size 4000x3000 gradient:navy-orange -fill white -draw 'rectangle 100,100 900,400' -quality 90 " +
+          Q(photo));
+    Shell("exiftool -q -overwrite_original -n -Orientation=6 " + Q(photo));
+    Shell("jpegtran -rotate 90 " + Q(photo) + " > " + Q(peer));
+    // The stored orientation as the catalogue's registry gives it: the tag's number.
+    const std::optional<unsigned> angle = AutoRotateAngle(win::Utf8ToWide(Tag(photo, "Orientation")), false, 0);
+    ASSERT_EQ(angle, 90u);
+    ASSERT_EQ(Rotate(photo, *angle), 1);
+    EXPECT_EQ(Djpeg(photo), Djpeg(peer));
+    const std::string orientation = Tag(photo, "Orientation");
+    EXPECT_TRUE(orientation == "1" || orientation.empty()) << orientation;
+    EXPECT_EQ(Shell("identify -format '%w %h' " + Q(photo)), "3000 4000");
+    fs::remove(peer);
 }
 
 }  // namespace

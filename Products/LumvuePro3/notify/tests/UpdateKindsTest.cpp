@@ -3,27 +3,52 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "Data/DirEntry.h"
 #include "Notify/ViewerUpdates.h"
 
 TEST(UpdateKinds, EachKindOnceWithItsClassAndNoneAboveTheLast) {
-    const std::map<int32_t, std::string> expected = {
-        {11, "FolderChangedUT"},     {12, "FolderChangedUT"},        {13, "DirEntriesAddedUT"},
-        {15, "DirEntriesChangedUT"}, {17, "DirEntriesChangedUT"},    {29, "SearchUpdatedUT"},
-        {35, "DatabaseAssetUpdatedUT"}, {36, "OptionsUpdatedUT"},    {43, "CategoriesRefreshUT"},
-        {44, "UpdateType"}};
+    // Every number from 1 to 67 with the class of its record, written out independently of the
+    // header: ranges of numbers that share a class.
+    struct Range {
+        int32_t first, last;
+        const char* recordClass;
+    };
+    const Range ranges[] = {
+        {1, 4, "TreeUT"},          {5, 5, "BrowseFinishedTreeUT"},        {6, 10, "TreeUT"},
+        {11, 12, "FolderChangedUT"}, {13, 13, "DirEntriesAddedUT"},       {14, 14, "DirEntriesDeletedUT"},
+        {15, 15, "DirEntriesChangedUT"}, {16, 16, "DirEntrySwappedUT"},   {17, 17, "DirEntriesChangedUT"},
+        {18, 18, "FoldersUpdatedUT"}, {19, 19, "FoldersRefreshUT"},       {20, 20, "UpdateType"},
+        {21, 21, "HistoryInvokedUT"}, {22, 24, "CalendarDateCountSetUT"}, {25, 25, "CalendarDateRangeUT"},
+        {26, 27, "CalendarSelDateRangesUpdatedUT"}, {28, 28, "CalendarDateRangeUT"},
+        {29, 29, "SearchUpdatedUT"}, {30, 30, "SimpleSearchUT"},          {31, 31, "SearchResultsUT"},
+        {32, 32, "UpdateType"},      {33, 33, "SearchResultsUT"},         {34, 34, "UpdateType"},
+        {35, 35, "DatabaseAssetUpdatedUT"}, {36, 36, "OptionsUpdatedUT"}, {37, 40, "UpdateType"},
+        {41, 42, "CategoriesUpdatedUT"}, {43, 43, "CategoriesRefreshUT"}, {44, 46, "UpdateType"},
+        {47, 47, "SavedSearchUT"},   {48, 48, "UpdateType"},              {49, 60, "COnlineChangeParms"},
+        {61, 61, "FileListSyncUT"},  {62, 62, "CalendarDescriptionSyncUT"}, {63, 63, "FolderTreeExpansionSyncUT"},
+        {64, 64, "UpdateType"},      {65, 67, "TreeUT"}};
+    std::map<int32_t, std::string> expected;
+    for (const Range& r : ranges)
+        for (int32_t kind = r.first; kind <= r.last; ++kind) expected[kind] = r.recordClass;
+    ASSERT_EQ(expected.size(), 67u);
+
     std::map<int32_t, std::string> listed;
     for (const UpdateKindRow& row : kUpdateKindRows) {
         EXPECT_TRUE(listed.emplace(row.kind, row.recordClass).second) << "kind " << row.kind << " twice";
         EXPECT_GE(row.kind, 1);
         EXPECT_LE(row.kind, kLastUpdateKind);
     }
-    // The viewer's kinds carry the records the frames build for them.
-    for (const auto& [kind, recordClass] : expected) EXPECT_EQ(listed[kind], recordClass) << "kind " << kind;
+    EXPECT_EQ(kLastUpdateKind, 67);
+    EXPECT_EQ(listed, expected);
     EXPECT_TRUE(UpdateKindsAreSound());
+    // Only the options and the three synchronising kinds cross to the other mode frame.
+    std::vector<int32_t> crossing;
+    for (int32_t kind = 0; kind <= kLastUpdateKind + 1; ++kind)
+        if (IsCrossModeKind(kind)) crossing.push_back(kind);
+    EXPECT_EQ(crossing, (std::vector<int32_t>{36, 61, 62, 63}));
 }
 
 TEST(UpdateKinds, OptionsCloneIsANewUnforwardedCopy) {
@@ -38,7 +63,6 @@ TEST(UpdateKinds, OptionsCloneIsANewUnforwardedCopy) {
     EXPECT_EQ(options->changedFlags, kOptionsChangedColourManagement);
     EXPECT_EQ(options->options, sent.options);
     EXPECT_EQ(options->frame, nullptr);
-    EXPECT_TRUE(CrossModeUpdate::IsCrossModeKind(options->kind));
     // Made without arguments the sender still has everything to fill in.
     OptionsUpdatedUT blank;
     EXPECT_EQ(blank.kind, 0);
@@ -71,7 +95,9 @@ TEST(UpdateKinds, RecordsReleaseTheirItemsWhenDestroyed) {
         FolderChangedUT current;
         current.kind = kUpdateCurrentItemChanged;
         current.entry = item;
-        EXPECT_EQ(Count(item), before + 3);
+        std::unique_ptr<UpdateType> deleted(new DirEntriesDeletedUT);
+        static_cast<DirEntriesDeletedUT&>(*deleted).entries.Add(item);
+        EXPECT_EQ(Count(item), before + 4);
         EXPECT_EQ(Count(folder), 2);
     }
     EXPECT_EQ(Count(item), before);

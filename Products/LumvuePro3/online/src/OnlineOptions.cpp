@@ -9,7 +9,7 @@ COnlineOptions::COnlineOptions(const std::wstring& containerKeyPath)
     Load();
 }
 
-COnlineOptions::~COnlineOptions() { Save(); }
+COnlineOptions::~COnlineOptions() { SaveOnClose(); }
 
 std::wstring COnlineOptions::DefaultTempFolder() {
     std::wstring base = shell::DataHome();

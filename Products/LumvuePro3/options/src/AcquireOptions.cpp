@@ -39,7 +39,7 @@ CAcquireOptions::CAcquireOptions(std::wstring keyPath) : COptionsTemplate(HKEY_C
     Load();
 }
 
-CAcquireOptions::~CAcquireOptions() { Save(); }
+CAcquireOptions::~CAcquireOptions() { SaveOnClose(); }
 
 void CAcquireOptions::Load() {
     OptionsKey key(m_keyPath);

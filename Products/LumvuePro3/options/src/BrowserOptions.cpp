@@ -76,7 +76,7 @@ CBrowserOptions::CBrowserOptions(std::wstring keyPath) : COptionsTemplate(HKEY_C
 }
 
 CBrowserOptions::~CBrowserOptions() {
-    Save();
+    SaveOnClose();
     FreeItemIdList(m_defaultFolder);
 }
 

@@ -34,7 +34,7 @@ CBurnBasketOptions::CBurnBasketOptions(std::wstring keyPath) : COptionsTemplate(
 }
 
 CBurnBasketOptions::~CBurnBasketOptions() {
-    Save();
+    SaveOnClose();
     delete m_fileList.GetPointer();  // its own destructor saves it once more
     m_fileList.Attach(nullptr);
 }
@@ -109,6 +109,9 @@ void CBurnBasketOptions::SetDefaults() {
 }
 
 OptionsPtr<CFileListOptions> CBurnBasketOptions::GetFileListOptions() {
-    if (!m_fileList) m_fileList.Attach(new CFileListOptions(m_keyPath));
+    if (!m_fileList) {
+        m_fileList.Attach(new CFileListOptions(m_keyPath));
+        if (!WritesBack()) m_fileList.GetPointer()->KeepStoredValues();
+    }
     return m_fileList;
 }

@@ -86,7 +86,7 @@ CCompareOptions::CCompareOptions(std::wstring keyPath) : COptionsTemplate(HKEY_C
     Load();
 }
 
-CCompareOptions::~CCompareOptions() { Save(); }
+CCompareOptions::~CCompareOptions() { SaveOnClose(); }
 
 void CCompareOptions::Load() {
     OptionsKey key(m_keyPath);

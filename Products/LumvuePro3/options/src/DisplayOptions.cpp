@@ -56,7 +56,7 @@ CDisplayOptions::CDisplayOptions(std::wstring keyPath) : COptionsTemplate(HKEY_C
     Load();
 }
 
-CDisplayOptions::~CDisplayOptions() { Save(); }
+CDisplayOptions::~CDisplayOptions() { SaveOnClose(); }
 
 void CDisplayOptions::Load() {
     OptionsKey key(m_keyPath);
@@ -84,7 +84,7 @@ CFileCacheOptions::CFileCacheOptions(std::wstring keyPath) : COptionsTemplate(HK
     Load();
 }
 
-CFileCacheOptions::~CFileCacheOptions() { Save(); }
+CFileCacheOptions::~CFileCacheOptions() { SaveOnClose(); }
 
 void CFileCacheOptions::Load() {
     OptionsKey key(m_keyPath);
@@ -107,7 +107,7 @@ CColorMgtOptions::CColorMgtOptions(std::wstring keyPath) : COptionsTemplate(HKEY
     Load();
 }
 
-CColorMgtOptions::~CColorMgtOptions() { Save(); }
+CColorMgtOptions::~CColorMgtOptions() { SaveOnClose(); }
 
 void CColorMgtOptions::Load() {
     OptionsKey key(m_keyPath);

@@ -85,7 +85,7 @@ CFileListOptions::CFileListOptions(std::wstring keyPath)
     Load();
 }
 
-CFileListOptions::~CFileListOptions() { Save(); }
+CFileListOptions::~CFileListOptions() { SaveOnClose(); }
 
 void CFileListOptions::Load() {
     OptionsKey key(m_keyPath);

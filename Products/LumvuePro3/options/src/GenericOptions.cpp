@@ -12,7 +12,7 @@ CGenericOptions::CGenericOptions(std::wstring keyPath) : COptionsTemplate(HKEY_C
     Load();
 }
 
-CGenericOptions::~CGenericOptions() { Save(); }
+CGenericOptions::~CGenericOptions() { SaveOnClose(); }
 
 void CGenericOptions::Load() {
     OptionsKey key(m_keyPath);

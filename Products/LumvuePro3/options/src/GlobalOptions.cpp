@@ -31,7 +31,7 @@ CGlobalOptions::CGlobalOptions(std::wstring keyPath) : COptionsTemplate(HKEY_CUR
     Load();
 }
 
-CGlobalOptions::~CGlobalOptions() { Save(); }
+CGlobalOptions::~CGlobalOptions() { SaveOnClose(); }
 
 void CGlobalOptions::Load() {
     OptionsKey key(m_keyPath);

@@ -27,7 +27,7 @@ COnlineFileListOptions::COnlineFileListOptions(std::wstring keyPath, const Optio
     Load();
 }
 
-COnlineFileListOptions::~COnlineFileListOptions() { Save(); }
+COnlineFileListOptions::~COnlineFileListOptions() { SaveOnClose(); }
 
 void COnlineFileListOptions::Load() {
     OptionsKey key(m_keyPath);
@@ -90,7 +90,7 @@ COnlineThumbnailOptions::COnlineThumbnailOptions(std::wstring keyPath, const Opt
     Load();
 }
 
-COnlineThumbnailOptions::~COnlineThumbnailOptions() { Save(); }
+COnlineThumbnailOptions::~COnlineThumbnailOptions() { SaveOnClose(); }
 
 void COnlineThumbnailOptions::Load() {
     OptionsKey key(m_keyPath);

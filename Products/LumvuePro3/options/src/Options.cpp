@@ -7,7 +7,7 @@
 
 #include "Registry/RegistryStore.h"
 
-COptions::COptions(std::wstring keyPath) : m_keyPath(std::move(keyPath)) {}
+COptions::COptions(std::wstring keyPath, OptionsAccess access) : m_keyPath(std::move(keyPath)), m_access(access) {}
 
 template <class T, class... Extra>
 OptionsPtr<T> COptions::Get(OptionsPtr<T>& member, const std::wstring& keyPath, Extra&&... extra) {
@@ -15,6 +15,8 @@ OptionsPtr<T> COptions::Get(OptionsPtr<T>& member, const std::wstring& keyPath, 
     if (!member) {
         registry::WriteBatch batch;  // the load's reads in one transaction
         member.Attach(new T(keyPath, std::forward<Extra>(extra)...));
+        if constexpr (std::is_base_of_v<COptionsTemplate, T>)
+            if (m_access == OptionsAccess::kReadsOnly) member.GetPointer()->KeepStoredValues();
     }
     return member;
 }
@@ -59,7 +61,11 @@ OptionsPtr<COnlineThumbnailOptions> COptions::GetOnlineThumbnailOptions() {
 OptionsPtr<COnlineOptions> COptions::GetOnlineOptions() {
     std::lock_guard lock(m_create);
     // The group appends its own sub-key to the container's key.
-    if (!m_online) m_online.Attach(MakeOnlineOptions(m_keyPath));
+    if (!m_online) {
+        m_online.Attach(MakeOnlineOptions(m_keyPath));
+        if (COptionsTemplate* group = OnlineOptionsAsGroup(m_online.GetPointer()); group && m_access == OptionsAccess::kReadsOnly)
+            group->KeepStoredValues();
+    }
     return m_online;
 }
 

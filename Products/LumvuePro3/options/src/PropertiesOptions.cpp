@@ -41,7 +41,7 @@ CPropertiesOptions::CPropertiesOptions(std::wstring keyPath) : COptionsTemplate(
     Load();
 }
 
-CPropertiesOptions::~CPropertiesOptions() { Save(); }
+CPropertiesOptions::~CPropertiesOptions() { SaveOnClose(); }
 
 void CPropertiesOptions::Load() {
     OptionsKey key(m_keyPath);

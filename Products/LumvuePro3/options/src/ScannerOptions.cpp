@@ -18,7 +18,7 @@ CScannerOptions::CScannerOptions(std::wstring keyPath)
     m_folders.m_owner = 1;
 }
 
-CScannerOptions::~CScannerOptions() { Save(); }
+CScannerOptions::~CScannerOptions() { SaveOnClose(); }
 
 void CScannerOptions::Load() {
     OptionsKey key(m_keyPath);
@@ -77,7 +77,7 @@ CSearchOptions::CSearchOptions(std::wstring keyPath) : COptionsTemplate(HKEY_CUR
     Load();
 }
 
-CSearchOptions::~CSearchOptions() { Save(); }
+CSearchOptions::~CSearchOptions() { SaveOnClose(); }
 
 void CSearchOptions::Load() {
     OptionsKey key(m_keyPath);

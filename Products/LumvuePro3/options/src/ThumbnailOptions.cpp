@@ -40,7 +40,7 @@ CThumbnailOptions::CThumbnailOptions(std::wstring keyPath) : COptionsTemplate(HK
     Load();
 }
 
-CThumbnailOptions::~CThumbnailOptions() { Save(); }
+CThumbnailOptions::~CThumbnailOptions() { SaveOnClose(); }
 
 void CThumbnailOptions::Load() {
     OptionsKey key(m_keyPath);

@@ -15,7 +15,7 @@ CFolderTreeOptions::CFolderTreeOptions(std::wstring keyPath) : COptionsTemplate(
     Load();
 }
 
-CFolderTreeOptions::~CFolderTreeOptions() { Save(); }
+CFolderTreeOptions::~CFolderTreeOptions() { SaveOnClose(); }
 
 void CFolderTreeOptions::Load() {
     OptionsKey key(m_keyPath);
@@ -48,7 +48,7 @@ CCategoryTreeOptions::CCategoryTreeOptions(std::wstring keyPath)
     Load();
 }
 
-CCategoryTreeOptions::~CCategoryTreeOptions() { Save(); }
+CCategoryTreeOptions::~CCategoryTreeOptions() { SaveOnClose(); }
 
 void CCategoryTreeOptions::Load() {
     OptionsKey key(m_keyPath);
@@ -114,7 +114,7 @@ CCalendarViewOptions::CCalendarViewOptions(std::wstring keyPath)
     Load();
 }
 
-CCalendarViewOptions::~CCalendarViewOptions() { Save(); }
+CCalendarViewOptions::~CCalendarViewOptions() { SaveOnClose(); }
 
 void CCalendarViewOptions::Load() {
     OptionsKey key(m_keyPath);
@@ -155,7 +155,7 @@ CMoveCopyOptions::CMoveCopyOptions(std::wstring keyPath) : COptionsTemplate(HKEY
     Load();
 }
 
-CMoveCopyOptions::~CMoveCopyOptions() { Save(); }
+CMoveCopyOptions::~CMoveCopyOptions() { SaveOnClose(); }
 
 void CMoveCopyOptions::Load() {
     OptionsKey key(m_keyPath);
@@ -179,7 +179,7 @@ CFileOperationOptions::CFileOperationOptions(std::wstring keyPath)
     Load();
 }
 
-CFileOperationOptions::~CFileOperationOptions() { Save(); }
+CFileOperationOptions::~CFileOperationOptions() { SaveOnClose(); }
 
 namespace {
 

@@ -92,6 +92,28 @@ TEST_F(Container, ContainersOnOneKeyAreIndependentAndTheLastSavedDecides) {
     EXPECT_EQ(GetDword(kKey, L"ThumbWidth"), 222);
 }
 
+// A container that only reads (the data layer's, a frame's quick look-up) goes without writing
+// its copy back over what a frame stored meanwhile, for the plain groups and the nested ones.
+TEST_F(Container, AReaderLeavesWhatAnotherHolderStored) {
+    auto reader = std::make_unique<COptions>(kKey, OptionsAccess::kReadsOnly);
+    reader->GetThumbnailOptions().Lock();
+    reader->GetFileListOptions().Lock();
+    reader->GetBurnBasketOptions().Lock();
+    reader->GetBurnBasketOptions().Lock()->GetFileListOptions().Lock();
+    {
+        COptions frame(kKey);
+        frame.GetThumbnailOptions().Lock()->m_thumbWidth = 111;
+        frame.GetFileListOptions().Lock()->m_showFolders = 0;
+        frame.GetBurnBasketOptions().Lock()->GetFileListOptions().Lock()->m_showFolders = 0;
+    }
+    const auto before = registry::Counts();
+    reader.reset();
+    EXPECT_EQ(registry::Counts().writes, before.writes);
+    EXPECT_EQ(GetDword(kKey, L"ThumbWidth"), 111);
+    EXPECT_EQ(GetDword(kKey, L"ShowFolders"), 0);
+    EXPECT_EQ(GetDword(kKey + L"\\BurnBasket", L"ShowFolders"), 0);
+}
+
 TEST_F(Container, HandlesAndLocks) {
     COptions options(kKey);
     auto handle = options.GetSearchOptions();

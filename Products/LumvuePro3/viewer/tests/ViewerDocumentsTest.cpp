@@ -221,6 +221,8 @@ TEST_F(Slots, BackgroundReadAheadResultReplacesTheSlotOfItsFile) {
     WaitUntilStepping(*next);
     // Another file's result is freed; the slot keeps its document.
     EXPECT_FALSE(docs->TakeReadAheadResult(std::make_unique<FakeDocument>(L"/pictures/c.jpg")));
+    // Paths compare exactly: a name that differs only in case is another file.
+    EXPECT_FALSE(docs->TakeReadAheadResult(std::make_unique<FakeDocument>(L"/pictures/B.jpg")));
     EXPECT_EQ(docs->m_pReadAheadImage, next);
     EXPECT_EQ(Live(), 1);
     // The same file's result takes the slot: the worker on the old document is joined first.

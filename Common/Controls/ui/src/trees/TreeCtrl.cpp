@@ -650,6 +650,7 @@ TreeItem CTreeCtrl::InsertItem(const TreeItemSpec& spec, const TreeItem& parent,
     TreeItem item = m_model->Insert(parent, spec, where, after);
     if (m_model->TakeUnlistedInsert()) RowChildrenToggled(parent);
     else if (item && spec.children != 0) ChildrenToggled(parent, item);
+    NotifyRowsMoved();  // a new row pushes those below it down
     return item;
 }
 TreeItem CTreeCtrl::InsertItem(const wxString& text, const TreeItem& parent, TreeInsert where) {
@@ -665,6 +666,7 @@ std::vector<TreeItem> CTreeCtrl::InsertItems(const TreeItem& parent, const std::
         RowChildrenToggled(parent);
     else if (std::any_of(specs.begin(), specs.end(), [](const TreeItemSpec& s) { return s.children != 0; }))
         ChildrenToggled(parent);
+    NotifyRowsMoved();
     return items;
 }
 

@@ -233,6 +233,9 @@ public:
     virtual void OnViewChanged() { UpdateSurveyWindow(); }
     virtual void OnSelectionMade() {}
     virtual void OnSelectionClicked() {}
+    // Drawn over the screen copy of each paint, never into the kept picture, so a scroll never
+    // carries it along; `update` is the part of the window being shown.
+    virtual void PaintOverScreen(wxDC& dc, const wxRect& update) {}
 
 protected:
     friend class ImageViewWindow;

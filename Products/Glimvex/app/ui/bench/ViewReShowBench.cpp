@@ -1,7 +1,8 @@
 // Showing again an entry whose page is decoded already (a 24-megapixel JPEG decoded at the
 // screen's size) until the frame has painted it, beside a plain blit of a bitmap of the same
 // scaled size into a window of the same size (goal: at most 1.5 times the blit and at most
-// 16 ms). Run under xvfb-run.
+// 16 ms). And the step to an entry the read-ahead decoded, beside the step to one the view decoded
+// itself (goal: at most 1.1 times). Run under xvfb-run (-s "-screen 0 1920x1080x24").
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -57,6 +58,8 @@ const fs::path* Setup() {
         static const fs::path file = folder / "big.jpg";
         const std::string make = "convert -size 6000x4000 gradient:'#c03020-#2040c0' -quality 90 '" + file.string() + "'";
         if (std::system(make.c_str()) != 0) return nullptr;
+        // The file after it, for the read-ahead.
+        fs::copy_file(file, folder / "big2.jpg", fs::copy_options::overwrite_existing);
         return &file;
     }();
     return picture;
@@ -67,29 +70,36 @@ void Pump(int ms) {
     while (std::chrono::steady_clock::now() < end) wxTheApp->Yield(true);
 }
 
-void BM_ReShowDecodedEntry(benchmark::State& state) {
-    const fs::path* picture = Setup();
-    if (!picture) return state.SkipWithError("no display or no decoder");
+// The viewer on the big picture, shown and decoded; null when it is not.
+std::unique_ptr<CMainFrameWnd> OpenViewer(const fs::path& picture, bool readAhead, PView*& view) {
     glimvex::ViewerSettings& settings = glimvex::ViewerSettings::Instance();
     settings.SetDefaults();
     settings.PViewWndPos = 1;
-    settings.ReadAhead = false;
+    settings.ReadAhead = readAhead;
     auto frame = std::make_unique<CMainFrameWnd>(settings, L"SOFTWARE\\Lumvue Bench\\ReShow");
-    PView* view = nullptr;
+    view = nullptr;
     frame->makeView = [&view](CMainFrameWnd& owner, const std::wstring& path, int index) {
         auto made = std::make_unique<PView>(owner, path, index);
         view = made.get();
         return made;
     };
     frame->startAssociationCheck = nullptr;
-    if (!frame->Create()) return state.SkipWithError("no frame");
-    frame->OpenPath(win::Utf8ToWide(picture->string()));
+    if (!frame->Create()) return nullptr;
+    frame->OpenPath(win::Utf8ToWide(picture.string()));
     frame->GetHwnd()->SetClientSize(kClient);
     SettleOnScreen(frame->GetHwnd());
     for (int i = 0; i < 400 && !(view && view->GetCurrentImage() && view->GetCurrentImage()->IsPageDecoded(-1)); ++i) Pump(25);
-    if (!view || !view->GetCurrentImage() || !view->GetCurrentImage()->IsPageDecoded(-1))
-        return state.SkipWithError("not decoded");
+    if (!view || !view->GetCurrentImage() || !view->GetCurrentImage()->IsPageDecoded(-1)) return nullptr;
     Pump(300);
+    return frame;
+}
+
+void BM_ReShowDecodedEntry(benchmark::State& state) {
+    const fs::path* picture = Setup();
+    if (!picture) return state.SkipWithError("no display or no decoder");
+    PView* view = nullptr;
+    auto frame = OpenViewer(*picture, false, view);
+    if (!frame) return state.SkipWithError("not shown or not decoded");
     wxWindow* inner = view->GetImageView()->GetImageWindow();
     shownSize = inner->GetSize();
     state.counters["width"] = inner->GetSize().x;
@@ -127,5 +137,58 @@ void BM_PlainBitmapBlit(benchmark::State& state) {
     frame->Destroy();
 }
 BENCHMARK(BM_PlainBitmapBlit)->Unit(benchmark::kMillisecond);
+
+// The viewer on the big picture with the next one read ahead: entry 0 decoded by the view's
+// loader, entry 1 by the read-ahead's worker. Made once for both steps.
+PView* ReadAheadViewer() {
+    static PView* view = nullptr;
+    static const bool ready = [] {
+        const fs::path* picture = Setup();
+        // Kept to the end of the run, like the toolkit.
+        if (!picture || !OpenViewer(*picture, true, view).release()) return false;
+        auto readAhead = [] {
+            std::lock_guard lock(view->ViewLock());
+            glimvex::CFileSysEntry* next = view->Entries().GetAt(1);
+            Image* image = next ? next->GetImage() : nullptr;
+            return view->Entries().GetCount() == 2 && image && image->IsPageDecoded(-1) && !view->IsReadAheadBusy();
+        };
+        for (int i = 0; i < 800 && !readAhead(); ++i) Pump(25);
+        // Nothing more is read ahead: the steps below only show.
+        glimvex::ViewerSettings::Instance().ReadAhead = false;
+        return readAhead();
+    }();
+    return ready ? view : nullptr;
+}
+
+// LoadEntry of `index` until it has posted that the page is there (it paints before it returns).
+void StepTo(benchmark::State& state, int index) {
+    PView* view = ReadAheadViewer();
+    if (!view) return state.SkipWithError("no display, no decoder or nothing read ahead");
+    {
+        std::lock_guard lock(view->ViewLock());
+        view->SetCurrentIndex(index);
+    }
+    int shownDecoded = 0;
+    view->onShowPage = [&shownDecoded](bool decoded) { shownDecoded += decoded; };
+    view->LoadEntry(index);
+    Pump(50);
+    state.counters["width"] = view->GetCurrentImage()->GetWidth(-1);
+    state.counters["height"] = view->GetCurrentImage()->GetHeight(-1);
+    for (auto _ : state) {
+        view->LoadEntry(index);
+        state.PauseTiming();
+        wxTheApp->Yield(true);
+        state.ResumeTiming();
+    }
+    if (shownDecoded != int(state.iterations()) + 1) state.SkipWithError("the page was not there");
+    view->onShowPage = nullptr;
+}
+
+void BM_StepToReadAheadEntry(benchmark::State& state) { StepTo(state, 1); }
+BENCHMARK(BM_StepToReadAheadEntry)->Unit(benchmark::kMillisecond);
+
+// The peer: the step to the entry whose page the view decoded itself.
+void BM_StepToEntryDecodedByTheView(benchmark::State& state) { StepTo(state, 0); }
+BENCHMARK(BM_StepToEntryDecodedByTheView)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -297,7 +297,13 @@ TEST_F(GlimvexProgram, KeysStepThroughTheFolder) {
     const std::string frame = FindFrame(viewer);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     EXPECT_EQ(Title(frame), "red.jpg - Glimvex");
-    std::this_thread::sleep_for(800ms);  // the folder is listed
+    // Home does nothing until the folder is listed, then shows its first file.
+    bool listed = false;
+    for (int i = 0; i < 10 && !listed; ++i) {
+        Keys(frame, "Home");
+        listed = WaitForTitle(frame, "blue.jpg - Glimvex");
+    }
+    ASSERT_TRUE(listed) << Title(frame);
     const std::pair<const char*, const char*> steps[] = {
         {"Home", "blue.jpg"}, {"space", "green.jpg"}, {"End", "red.jpg"}, {"BackSpace", "green.jpg"},
         {"space", "red.jpg"}, {"space", "blue.jpg"},  // from the last: the first

@@ -52,6 +52,9 @@ public:
     // A listing exists whose end the view has not handled yet.
     bool IsDiscovering() const { return control_ != nullptr; }
     void StopDiscovery(PendingAction action);
+    // Returns once no worker runs. A refresh reads the table without the lock, so the UI thread
+    // waits for it before it removes an entry of its own.
+    void WaitForListing();
     // The end message (its lParam) reached the view.
     void OnListingEnded(LPARAM control);
     // The refresh's folder had no viewable file: the user is told and the viewer closes.
@@ -71,9 +74,14 @@ private:
                      const std::wstring& path);
     int Refresh(CDiscoverThreadControl& control, const std::wstring& folder);
 
+    // A vanished file's entry the refresh took out while it was the shown one: its picture is in
+    // the image view, so the UI thread lets go of it before the entry is deleted. Under the view lock.
+    void LetGoOfRetired();
+
     IViewTable& view_;
     std::atomic<bool> firstListing_{false};
     CDiscoverThreadControl* control_ = nullptr;
+    CFileSysEntry* retired_ = nullptr;
 };
 
 }  // namespace glimvex

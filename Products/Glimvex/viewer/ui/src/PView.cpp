@@ -327,6 +327,10 @@ void PView::StopReadAhead() {
 
 void PView::StartReadAhead() {
     if (!readAhead_ || (discovery_ && discovery_->IsFirstListing())) return;
+    // The shown picture's own decode comes first; its end asks again.
+    if (image_ && image_->IsDecoding()) return;
+    frame_.SetBusy(false);
+    if (GetHwnd()) GetHwnd()->SetCursor(wxCursor(wxCURSOR_ARROW));
     int index = 0, count = 0;
     {
         std::lock_guard lock(lock_);
@@ -371,7 +375,9 @@ void PView::SetTopmost() {
 
 void PView::StartDecodeOrNotify() {
     if (!image_ || !imageView_) return;
-    if (image_->IsPageDecoded(-1)) ::PostMessage(frame_.FrameWindow().GetHwnd(), kDecodeEndedMessage, 1, 0);
+    const bool decoded = image_->IsPageDecoded(-1);
+    if (onShowPage) onShowPage(decoded);
+    if (decoded) ::PostMessage(frame_.FrameWindow().GetHwnd(), kDecodeEndedMessage, 1, 0);
     else if (!imageView_->IsDecodeThreadRunning()) imageView_->StartDecodeThread(0, -1);
 }
 
@@ -1338,6 +1344,8 @@ int PView::DeleteCurrentFile() {
     }
     StopReadAhead();
     rotated_.Release();
+    // A refresh under way merges into the table; the entry is taken out once it has.
+    if (discovery_) discovery_->WaitForListing();
     CFileSysEntry* removed = nullptr;
     int index = 0, countBefore = 0;
     {

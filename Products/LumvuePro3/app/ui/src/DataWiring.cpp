@@ -134,7 +134,8 @@ int32_t CancelWrongPassword(std::wstring*, int32_t*, void*) { return 0; }
 
 void InstallDataLayerHooks(CWindowRegistry& windows, CFrameRecords& records, const std::wstring& keyPath) {
     GroupTableLock();
-    g_options = std::make_unique<COptions>(keyPath);
+    // Read for the data layer's questions; the frames write what the user changes.
+    g_options = std::make_unique<COptions>(keyPath, OptionsAccess::kReadsOnly);
     g_windows = &windows;
     g_records = &records;
 

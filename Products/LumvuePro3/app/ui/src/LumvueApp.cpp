@@ -602,9 +602,13 @@ void CLumvueApp::OpenViewerFromBrowser(CBrowser* browser) {
     // The frames of a record share their placement: the viewer takes the browser's.
     SaveWindowPlacement(GetRegistryKeyPath(), L"ModeWndPos", browser);
     auto* viewer = static_cast<Viewer*>(GetViewerFrame(browser, true));
+    const std::optional<CBrowser::ViewerRequest> request = browser->TakeViewerRequest();
     if (!viewer) return;
+    if (request && request->items.GetCount() > 0) viewer->OpenItems(request->items, request->start);
     viewer->ShowFrame();
     browser->Hide();
+    if (request && request->mode == 1) viewer->EnterDevelopMode(0);
+    if (request && request->mode == 2) viewer->EnterEditMode();
 }
 
 wxFrame* CLumvueApp::CreateViewerFrame() {

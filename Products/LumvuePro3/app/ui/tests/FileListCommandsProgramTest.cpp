@@ -105,7 +105,8 @@ TEST_F(FileListCommandsProgramTest, EnterAndADoubleClickOpenTheFocusedPictureInT
     Click(frame, 1, 1);
     Output("xdotool key Return");
     std::string viewer;
-    ASSERT_TRUE(WaitFor([&] { return !(viewer = FindWindow(pid, "^Lumvue Pro$")).empty() && viewer != frame; }))
+    // The viewer shows the focused picture (its name in the title).
+    ASSERT_TRUE(WaitFor([&] { return !(viewer = FindWindow(pid, "^b-green\\.jpg - Lumvue Pro$")).empty() && viewer != frame; }))
         << ReadFile(log_);
     // Back to the browser; a double click opens the viewer again.
     Output("xdotool mousemove --window " + viewer + " " + ModeButtonAt(0) + " click 1");
@@ -113,7 +114,7 @@ TEST_F(FileListCommandsProgramTest, EnterAndADoubleClickOpenTheFocusedPictureInT
     std::this_thread::sleep_for(300ms);
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 50) + " " +
            std::to_string(kFirstCell.y + 37) + " click --repeat 2 --delay 80 1");
-    EXPECT_TRUE(WaitFor([&] { return FindWindow(pid, "^Lumvue Pro$") == viewer; })) << ReadFile(log_);
+    EXPECT_TRUE(WaitFor([&] { return FindWindow(pid, "^a-red\\.jpg - Lumvue Pro$") == viewer; })) << ReadFile(log_);
     Finish(pid);
 }
 

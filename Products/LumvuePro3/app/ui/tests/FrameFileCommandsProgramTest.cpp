@@ -130,7 +130,7 @@ TEST_F(FrameFileCommandsProgramTest, CopyImagePutsThePictureOnTheClipboard) {
     const std::string frame = StartWithThumbnails(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
     ClickCell(frame, 0);
-    Menu(frame, "e", "g");
+    Menu(frame, "e", "y");  // Copy Image
     // ImageMagick reads the picture the clipboard offers: the red picture's size and colour.
     std::string picture;
     ASSERT_TRUE(WaitFor([&] {

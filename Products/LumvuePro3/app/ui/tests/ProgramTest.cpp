@@ -84,6 +84,18 @@ protected:
 
     // The program's frame, found by its title as a person would find it.
     std::string FindFrame(pid_t pid) { return FindWindow(pid, "^Lumvue Pro$"); }
+    // A menu item chosen from the keyboard (Alt and the menu's key, then the item's key), as a
+    // person would; the window titled `title` it opens, empty when none came after three tries.
+    std::string OpenFromMenu(pid_t pid, const std::string& window, char menu, char item, const std::string& title) {
+        std::string opened;
+        for (int attempt = 0; attempt < 3 && opened.empty(); ++attempt) {
+            Output("xdotool windowfocus --sync " + window + " key alt+" + menu);
+            std::this_thread::sleep_for(300ms);
+            Output(std::string("xdotool key ") + item);
+            opened = FindWindow(pid, title);
+        }
+        return opened;
+    }
     // The frame opens normal at 1024 × 700 in the top-left corner, where the references expect it.
     void StoreNormalPlacement() {
         WINDOWPLACEMENT stored;
@@ -1409,13 +1421,7 @@ TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     std::this_thread::sleep_for(300ms);
     // Tools > Options... from the keyboard, as a person would.
-    std::string dialog;
-    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
-        Output("xdotool windowfocus --sync " + frame + " key alt+t");
-        std::this_thread::sleep_for(300ms);
-        Output("xdotool key o");
-        dialog = FindWindow(pid, "^Options$");
-    }
+    const std::string dialog = OpenFromMenu(pid, frame, 't', 'o', "^Options$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     std::this_thread::sleep_for(300ms);
     const wxImage shot = Shot(dialog, "options.png");
@@ -1470,13 +1476,7 @@ TEST_F(ProgramTest, ColourManagementPageStoresTheChosenInputProfile) {
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     std::this_thread::sleep_for(300ms);
-    std::string dialog;
-    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
-        Output("xdotool windowfocus --sync " + frame + " key alt+t");
-        std::this_thread::sleep_for(300ms);
-        Output("xdotool key o");
-        dialog = FindWindow(pid, "^Options$");
-    }
+    const std::string dialog = OpenFromMenu(pid, frame, 't', 'o', "^Options$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     std::this_thread::sleep_for(300ms);
     auto clickAt = [&](const wxPoint& at) {
@@ -1529,13 +1529,7 @@ TEST_F(ProgramTest, BrowserPageTurnsTheTrayIconOn) {
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     std::this_thread::sleep_for(300ms);
-    std::string dialog;
-    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
-        Output("xdotool windowfocus --sync " + frame + " key alt+t");
-        std::this_thread::sleep_for(300ms);
-        Output("xdotool key o");
-        dialog = FindWindow(pid, "^Options$");
-    }
+    const std::string dialog = OpenFromMenu(pid, frame, 't', 'o', "^Options$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     std::this_thread::sleep_for(300ms);
     const wxImage shot = Shot(dialog, "browser-page.png");
@@ -1577,13 +1571,7 @@ std::string ProgramTest::ThroughToolsOptions(const char* logName, const std::str
         return {};
     }
     std::this_thread::sleep_for(300ms);
-    std::string dialog;
-    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
-        Output("xdotool windowfocus --sync " + frame + " key alt+t");
-        std::this_thread::sleep_for(300ms);
-        Output("xdotool key o");
-        dialog = FindWindow(pid, "^Options$");
-    }
+    const std::string dialog = OpenFromMenu(pid, frame, 't', 'o', "^Options$");
     if (dialog.empty()) {
         ADD_FAILURE() << "no options dialog: " << ReadFile(log);
         return {};
@@ -1663,6 +1651,59 @@ bool Near(const wxColour& a, const wxColour& b) {
 }
 
 }  // namespace
+
+// Tools > Options..., File List, Filters..., "Only these kinds:" without folders and the filters'
+// OK, then the options dialog cancelled: the choice was made in the filters dialog, so the list
+// shows the folder again without its sub-folder and the hive keeps the choice.
+TEST_F(ProgramTest, FiltersChosenFromTheOptionsRelistTheFolderEvenWhenTheOptionsAreCancelled) {
+    StoreNormalPlacement();
+    const wxColour red(0xd0, 0x20, 0x20);
+    WriteColouredJpegs(root_ / "pictures", {{"a-red.jpg", red}});
+    fs::create_directories(root_ / "pictures" / "trip");
+    const fs::path log = root_ / "filters.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    auto cellIsRed = [&](int cell) {
+        return Near(looks::PixelAt(Shot(frame), kFirstCell.x + kCellPitch * cell + 50, kFirstCell.y + 37), red);
+    };
+    auto waitFor = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 100; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitFor([&] { return cellIsRed(1); })) << "the sub-folder first, then the picture";
+
+    const std::string dialog = OpenFromMenu(pid, frame, 't', 'o', "^Options$");
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    const wxPoint fileListItem(88, 92), filtersButton(261, 337), onlyTheseKinds(30, 72), folders(47, 184),
+        filtersOK(246, 355);
+    ClickIn(dialog, fileListItem);
+    ClickIn(dialog, filtersButton);
+    const std::string filters = FindWindow(pid, "^Filters$");
+    ASSERT_FALSE(filters.empty()) << "Filters... shows no filters dialog";
+    std::this_thread::sleep_for(300ms);
+    ClickIn(filters, onlyTheseKinds);
+    ClickIn(filters, folders);
+    ClickIn(filters, filtersOK);
+    auto closed = [&](const std::string& window) {
+        return Output("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") == std::string::npos;
+    };
+    ASSERT_TRUE(waitFor([&] { return closed(filters); })) << "OK ends the filters dialog";
+    Output("xdotool windowfocus --sync " + dialog + " key Escape");
+    ASSERT_TRUE(waitFor([&] { return closed(dialog); })) << "Escape cancels the options dialog";
+
+    EXPECT_TRUE(waitFor([&] { return cellIsRed(0); })) << "listed again without the sub-folder";
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    registry::CloseHives();
+    EXPECT_EQ(Output("sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() +
+                     "' \"SELECT name, hex(data) FROM vals WHERE name IN ('ShowAllFiles', 'ShowFolders') ORDER BY name\""),
+              "ShowAllFiles|00000000\nShowFolders|00000000\n");
+}
 
 // A file named on the command line shows in the viewer, in its folder; the browser frame is not
 // shown. A second start hands its file over to the running viewer.
@@ -1903,13 +1944,7 @@ TEST_F(ProgramTest, ViewerZoomsByWheelSliderAndZoomToDialog) {
                std::to_string(before.GetHeight() - 37) + " click 1");
     })) << "slider";
     EXPECT_TRUE(changed("zoom-to.png", [&] {
-        std::string dialog;
-        for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
-            Output("xdotool windowfocus --sync " + viewer + " key alt+v");
-            std::this_thread::sleep_for(300ms);
-            Output("xdotool key z");
-            dialog = FindWindow(first, "^Zoom To$");
-        }
+        const std::string dialog = OpenFromMenu(first, viewer, 'v', 'z', "^Zoom To$");
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
         Output("xdotool windowfocus --sync " + dialog + " key alt+z");
         std::this_thread::sleep_for(200ms);
@@ -2038,6 +2073,48 @@ TEST_F(ProgramTest, ViewerFullScreenAndBarCommandsFromTheMenu) {
     looks("viewer-no-histogram.png", tolerated);
     menu("h");
     looks("viewer-file-argument.png", tolerated);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(first), 0) << ReadFile(log);
+}
+
+// In the viewer opened by a file argument, Display > Exposure Thresholds opens its dialog and
+// Escape closes it; Display > Zoom Rectangle and a rectangle dragged on the picture zoom in: the
+// picture grows over the background beside it.
+TEST_F(ProgramTest, ViewerDisplayMenuOpensTheThresholdsAndZoomsToADraggedRectangle) {
+    StoreNormalPlacement();
+    WriteColouredJpegs(root_ / "shots", {{"b.jpg", wxColour(40, 200, 40)}});
+    const fs::path log = root_ / "first.log";
+    const pid_t first = Start({"b.jpg"}, log, root_ / "shots");
+    const std::string viewer = FindWindow(first, "^b\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    const auto display = [&](const char* key) {
+        Output("xdotool windowfocus --sync " + viewer + " key alt+d");
+        std::this_thread::sleep_for(300ms);
+        Output(std::string("xdotool key ") + key);
+    };
+    display("t");
+    const std::string dialog = FindWindow(first, "^Exposure Warnings$");
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+    Output("xdotool windowfocus --sync " + dialog + " key Escape");
+    bool closed = false;
+    for (int i = 0; i < 50 && !(closed = Output("xwininfo -id " + dialog + " 2>&1").find("IsViewable") == std::string::npos); ++i)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(closed);
+
+    const wxImage before = Shot(viewer);
+    display("g");
+    std::this_thread::sleep_for(300ms);
+    // A rectangle in the middle of the picture (a quarter down the frame, as MiddleOf reads it):
+    // zoomed to, the picture covers the background beside it.
+    const int x = before.GetWidth() / 2, y = before.GetHeight() / 4;
+    Output("xdotool mousemove --window " + viewer + " " + std::to_string(x - 30) + " " + std::to_string(y - 20) +
+           " mousedown 1 mousemove --window " + viewer + " " + std::to_string(x) + " " + std::to_string(y) +
+           " mousemove --window " + viewer + " " + std::to_string(x + 30) + " " + std::to_string(y + 20) + " mouseup 1");
+    int changed = 0;
+    const wxRect band(0, y - 40, before.GetWidth(), 80);
+    for (int i = 0; i < 50 && (changed = DifferingIn(before, Shot(viewer), band)) < 2000; ++i)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_GE(changed, 2000) << "the picture zoomed in";
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(first), 0) << ReadFile(log);
 }

@@ -1,11 +1,13 @@
 // The viewer's commands on the shown picture in the started program: F2 renames its file in
 // place, Delete sends it to the desktop's trash and shows the next one, and a digit key rates the
-// picture in the catalog that the manage mode lists.
+// picture in the catalog that the manage mode lists; the View menu's automatic advance steps
+// through the folder and its settings open the slide-show dialog.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "FoundationUI/WindowPlacement.h"
 #include "ProgramTesting/ProgramHarness.h"
@@ -38,6 +40,19 @@ std::string CatalogRatings(const fs::path& catalog) {
                                "for r in DBF(sys.argv[1], ignore_missing_memofile=True, char_decode_errors='replace'):\n"
                                "    print(str(r['NAME']).strip() + '|' + str(r['RATING']).strip())\n";
     return Output("/usr/bin/python3 -c \"" + script + "\" '" + (catalog / "Asset.dbf").string() + "' 2>&1");
+}
+
+// The window's titles as they change, until `count` were seen or `limit` passed.
+std::vector<std::string> TitlesSeen(const std::string& window, size_t count, std::chrono::seconds limit) {
+    std::vector<std::string> titles;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (titles.size() < count && std::chrono::steady_clock::now() < deadline) {
+        std::string title = Output("xdotool getwindowname " + window + " 2>/dev/null");
+        if (!title.empty() && title.back() == '\n') title.pop_back();
+        if (!title.empty() && (titles.empty() || titles.back() != title)) titles.push_back(title);
+        std::this_thread::sleep_for(100ms);
+    }
+    return titles;
 }
 
 }  // namespace
@@ -91,4 +106,44 @@ TEST_F(ViewerItemProgramTest, RenameDeleteToTheTrashAndRatingFromTheKeys) {
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     const std::string ratings = CatalogRatings(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default");
     EXPECT_NE(ratings.find("c.jpg|4"), std::string::npos) << ratings;
+}
+
+TEST_F(ViewerItemProgramTest, AutomaticAdvanceStepsThroughTheFolderAndItsSettingsOpenTheDialog) {
+    const fs::path shots = root_ / "shots";
+    fs::create_directories(shots);
+    for (const auto& [name, colour] : {std::pair{"a", "#c82828"}, std::pair{"b", "#28c828"}, std::pair{"c", "#2828c8"}})
+        Output(std::string("convert -size 480x320 xc:'") + colour + "' " + (shots / name).string() + ".jpg");
+    const fs::path log = root_ / "viewer-advance.log";
+    const pid_t pid = Start({"a.jpg"}, log, shots);
+    const std::string viewer = FindWindow(pid, "^a\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(1s);
+
+    // View › Automatic Advance: with the stored defaults (a step every 2 s, wrapping) the folder's
+    // pictures follow each other and the first comes again.
+    Output("xdotool windowfocus --sync " + viewer + " key alt+v");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key a");
+    const std::vector<std::string> titles = TitlesSeen(viewer, 4, 40s);
+    EXPECT_EQ(titles, (std::vector<std::string>{"a.jpg - Lumvue Pro", "b.jpg - Lumvue Pro", "c.jpg - Lumvue Pro",
+                                                "a.jpg - Lumvue Pro"}))
+        << ReadFile(log);
+
+    // The same item again stops it: no step for longer than two delays.
+    Output("xdotool windowfocus --sync " + viewer + " key alt+v");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key a");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(TitlesSeen(viewer, 2, 5s).size(), 1u) << "the advance went on";
+
+    // View › Advance Settings opens the slide-show dialog; its OK starts the advance again.
+    Output("xdotool windowfocus --sync " + viewer + " key alt+v");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key d");
+    const std::string dialog = FindWindow(pid, "^Slide show$");
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+    Output("xdotool windowfocus --sync " + dialog + " key Return");
+    EXPECT_EQ(TitlesSeen(viewer, 2, 20s).size(), 2u) << "OK did not start the advance";
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }

@@ -62,7 +62,7 @@ inline constexpr int kBatchRenameCommand = 2220;
 ActivePane SelectionOwnerOf(ActivePane pane, bool imageBasketHasList);
 
 // The summary the rules read. Every "all" is false for an empty selection.
-struct SelectionFacts {
+struct FileSelectionFacts {
     int count = 0;
     bool allCanDelete = false, allCanMove = false, allCanCopy = false, allCanRename = false;
     bool hasFiles = false, hasFolders = false, hasFileSystemItems = false;
@@ -70,7 +70,7 @@ struct SelectionFacts {
     bool hasExcludedItems = false, hasProtectedFolder = false, inPrivateFolder = false;
     bool hasOfflineMediaItems = false;
 };
-SelectionFacts SelectionFactsOf(const CSelectionProperties& properties);
+FileSelectionFacts FileSelectionFactsOf(const CSelectionProperties& properties);
 
 // The active pane's own answers (trees, baskets), where a rule asks the pane.
 struct PaneAnswers {
@@ -86,14 +86,14 @@ struct PaneAnswers {
 class IFileCommandPane {
 public:
     virtual ~IFileCommandPane() = default;
-    virtual SelectionFacts FileCommandSelection() = 0;
+    virtual FileSelectionFacts FileCommandSelection() = 0;
     virtual PaneAnswers FileCommandAnswers() = 0;
     virtual void RunFileCommand(int command) = 0;
 };
 
 struct CommandContext {
     ActivePane pane = kActiveFileList;
-    SelectionFacts selection;  // of SelectionOwnerOf(pane)
+    FileSelectionFacts selection;  // of SelectionOwnerOf(pane)
     PaneAnswers paneAnswers;
     bool privateFoldersAllowed = false;
     bool burnBasketPresent = false;

@@ -62,9 +62,10 @@ constexpr const wchar_t* kChromeKind = L"Browser";
 constexpr const char* kToolBarName = "ToolBar";
 // The default keys, as the chrome stores keys: Ctrl+Q exits (the key the File menu shows).
 // F11 enters full screen and Escape leaves it; Tab and Shift+Tab walk the panes; Alt+Left and
-// Alt+Right go back and forward.
+// Alt+Right go back and forward; Ctrl+0 to Ctrl+5 rate the selection.
 constexpr const wchar_t* kDefaultShortcuts =
-    L"2:81:5006;0:350:2075;0:27:2162;0:9:2235;4:9:2229;1:314:5107;1:316:5106;2:88:2103;2:67:2104;2:86:2105";
+    L"2:81:5006;0:350:2075;0:27:2162;0:9:2235;4:9:2229;1:314:5107;1:316:5106;2:88:2103;2:67:2104;2:86:2105;"
+    L"2:48:2114;2:49:2115;2:50:2116;2:51:2117;2:52:2118;2:53:2119";
 static_assert(wxACCEL_CTRL == 2 && wxACCEL_SHIFT == 4 && wxID_EXIT == 5006 && WXK_F11 == 350 && WXK_ESCAPE == 27 &&
               WXK_TAB == 9);
 static_assert(wxACCEL_ALT == 1 && WXK_LEFT == 314 && WXK_RIGHT == 316 && wxID_BACKWARD == 5107 &&
@@ -157,6 +158,7 @@ MenuModel SkeletonMenus() {
                                                   MenuItem::Separator(),
                                                   MenuItem::Command(kToolsOptionsCommand, L"&Options...")}));
     AddViewCommandMenus(m);
+    AddOrganiseMenus(m);
     return m;
 }
 double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
@@ -214,9 +216,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
                  box->ShowDropDown(!box->IsDroppedDown());
          },
          kPathBoxListCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunOptionsDialog(*this, *options_, 1); }, kToolsOptionsCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RotateFocusedItem(90); }, kRotateClockwiseCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RotateFocusedItem(270); }, kRotateCounterClockwiseCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowOptionsDialog(); }, kToolsOptionsCommand);
     Bind(wxEVT_THREAD,
          [this](wxThreadEvent& e) {
              const auto notice = e.GetPayload<std::shared_ptr<FolderChangeNotice>>();
@@ -233,26 +233,21 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
              if (RunExclusionListDialog(options_.get(), this) && fileListController_) fileListController_->InvalidateList();
          },
          kExcludedFoldersCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetFoldersExcluded(this, 1, SelectedItems(), 1, 0); },
-         kExcludeFromCatalogCommand);
-    Bind(wxEVT_UPDATE_UI,
-         [this](wxUpdateUIEvent& e) {
-             const CDirRefTable items = SelectedItems();
-             bool folder = false;
-             for (int i = 0; i < items.GetCount() && !folder; ++i) folder = items.GetAt(i)->IsFolder();
-             e.Enable(folder);
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             // The folder tree's folder while the tree is active, else the list's selected folders.
+             const PaneKind active = ActivePaneKind();
+             CDirRefTable folders;
+             if (active == kPaneFolderTree && m_currentFolder) folders.Add(m_currentFolder);
+             if (active == kPaneFileList) folders = SelectedItems();
+             if (folders.GetCount() > 0) SetFoldersExcluded(this, 1, folders, 1, 0);
          },
          kExcludeFromCatalogCommand);
-    Bind(wxEVT_UPDATE_UI,
-         [this](wxUpdateUIEvent& e) {
-             const DirEntryRefCountPtr item = FocusedListItem();
-             e.Enable(item && !item->IsFolder());
-         },
-         kRotateClockwiseCommand, kRotateCounterClockwiseCommand);
     Bind(EVT_CUT_PASTED, [this](wxCommandEvent& e) { StopTimer(e.GetInt()); });
     BindHub();
     BindFileCommands();
     BindViewCommands();
+    BindOrganiseCommands();
     m_nSavedGroupingTag = options_->GetFileListOptions().Lock()->m_groupingFieldTag;
     BindLayout();
     BindMessages();
@@ -440,7 +435,25 @@ void CBrowser::RunQuickSearch(const std::wstring& text) {
 // The options' page of the quick search's fields.
 constexpr int kQuickSearchOptionsPage = 10543;
 
-void CBrowser::ShowQuickSearchOptions() { RunOptionsDialog(*this, *options_, 1, kQuickSearchOptionsPage); }
+void CBrowser::ShowQuickSearchOptions() { ShowOptionsDialog(kQuickSearchOptionsPage); }
+
+void CBrowser::ShowOptionsDialog(int page) {
+    const OptionsDialogOutcome outcome = RunOptionsDialog(*this, *options_, 1, page);
+    const bool ok = outcome.result == kOptionsDlgOK;
+    // The filters dialog opened from the file list page changes the options at its own OK; a
+    // filter change alone ends the options dialog with Cancel and still counts: stored and told.
+    if (!ok && outcome.filtersChanged) {
+        options_->SaveAll();
+        OnOptionsUpdated(kChangeFileList, false);
+    }
+    if (!ok && outcome.fieldsChanged) OnOptionsUpdated(outcome.changeFlags | kChangePropertyPane, false);
+    // What the list shows may have changed: listed again in place, the selection kept.
+    const bool relist = outcome.filtersChanged || (ok && (outcome.changeFlags & (0x400 | kChangeFileList)));
+    if (relist && m_viewFilter && m_viewFilter->IsStarted()) {
+        if (fileListController_) fileListController_->SaveSelection(nullptr);
+        m_viewFilter->RelistFolders();
+    }
+}
 
 void CBrowser::StopSearch() {
     m_searchRunning = false;
@@ -539,33 +552,6 @@ void CBrowser::SelectAfterBrowse(const std::wstring& path) {
     m_bFocusPending = true;
     m_pendingFocusItem = path;
     if (!folder.empty() && folder != browsedFolder_) BrowseFolder(folder);
-}
-
-bool CBrowser::RotateFocusedItem(unsigned angle) {
-    const DirEntryRefCountPtr item = FocusedListItem();
-    if (!item || item->IsFolder()) return false;
-    // The commands rotate without recompression where they can and keep the original.
-    StopFolderWatchers();
-    const bool rotated = CRotate::RotateFile(item, angle, 0, 1, nullptr, nullptr, 1, 1);
-    StartFolderWatchers();
-    if (!rotated) {
-        wxMessageBox(wxString::Format(L"\"%s\" could not be rotated.", item->GetName().c_str()), L"Rotate",
-                     wxOK | wxICON_ERROR, this);
-        return false;
-    }
-    // The old thumbnail goes; the new one comes from the rotated file (the catalog keeps it too).
-    if (imageCache_) {
-        imageCache_->Remove(item);
-        Image picture(item->GetPath().c_str());
-        ImageLoadOptions options;
-        options.width = thumbSize_.cx;
-        options.height = thumbSize_.cy;
-        if (picture.Decode(options)) imageCache_->StoreFromSource(item, picture, true, true, false);
-    }
-    CDirRefTable changed;
-    changed.Add(item);
-    OnDirEntriesChanged(changed);
-    return true;
 }
 
 void CBrowser::AddButton(CLumvueToolBar& bar, int command) {
@@ -760,8 +746,10 @@ CDirRefTable CBrowser::SelectedItems() const {
     return items;
 }
 
-void CBrowser::OpenViewer(CDirRefTable, int, bool, int, int, int, int) {
-    // The application hands the record's viewer the window on the mode bar's view command.
+void CBrowser::OpenViewer(CDirRefTable items, int position, bool several, int mode, int, int, int) {
+    // The application hands the record's viewer the window on the mode bar's view command; the
+    // viewer takes the items from the request.
+    m_viewerRequest = ViewerRequest{std::move(items), position, several, mode};
     wxCommandEvent view(wxEVT_MENU, kModeViewCommand);
     view.SetEventObject(this);
     GetEventHandler()->AddPendingEvent(view);

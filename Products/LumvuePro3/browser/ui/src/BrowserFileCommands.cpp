@@ -366,11 +366,11 @@ CommandContext CBrowser::MakeCommandContext(bool withClipboard) {
     CDirRefTable items;
     switch (owner) {
     case kActiveFileList:
-        c.selection = SelectionFactsOf(GetFileListSelectionProperties());
+        c.selection = FileSelectionFactsOf(GetFileListSelectionProperties());
         items = SelectedItems();
         break;
     case kActiveImageBasket:
-        c.selection = SelectionFactsOf(basket->GetSelectionProperties());
+        c.selection = FileSelectionFactsOf(basket->GetSelectionProperties());
         basket->GetSelectedItems(&items);
         break;
     case kActiveFolderTree: {
@@ -381,7 +381,7 @@ CommandContext CBrowser::MakeCommandContext(bool withClipboard) {
             items.Add(folder);
             CSelectionProperties properties(kPaneFolderTree);
             properties.Evaluate(items, 0);
-            c.selection = SelectionFactsOf(properties);
+            c.selection = FileSelectionFactsOf(properties);
             c.paneAnswers.folderExists = true;
             c.paneAnswers.folderIsPrivateRoot = folder->GetItemKind() == CDirEntry::kItemPrivateFolderRoot;
             const int32_t kind = folder->GetFolderKind();

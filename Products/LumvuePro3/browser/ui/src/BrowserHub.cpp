@@ -158,7 +158,7 @@ int32_t CBrowser::Update(Observable* source, UpdateType* update) {
 void CBrowser::ApplyFileListSync(const FileListSyncUT& sync) {
     if (sync.flags & kSyncThumbnailSize) {
         {
-            COptions options(keyPath_);
+            COptions options(keyPath_, OptionsAccess::kReadsOnly);
             thumbSize_ = options.GetThumbnailOptions().Lock()->GetThumbSize(0);
         }
         if (imageCache_) imageCache_->SetBudget(thumbSize_.cx, thumbSize_.cy, false);
@@ -171,7 +171,7 @@ void CBrowser::ApplyFileListSync(const FileListSyncUT& sync) {
 void CBrowser::ApplyThumbnailSize(bool final) {
     if (!final) return;  // the list follows the slider itself
     {
-        COptions options(keyPath_);
+        COptions options(keyPath_, OptionsAccess::kReadsOnly);
         thumbSize_ = options.GetThumbnailOptions().Lock()->GetThumbSize(0);
     }
     if (imageCache_) imageCache_->SetBudget(thumbSize_.cx, thumbSize_.cy, false);
@@ -339,7 +339,11 @@ void CBrowser::EvaluateSelection(const CDirRefTable& items) {
 }
 
 const CSelectionProperties& CBrowser::GetFileListSelectionProperties() {
-    if (m_fileListSelectionStale) EvaluateSelection(SelectedItems());
+    // A selection changed in code tells the frame later (or not at all): a count that no longer
+    // matches is stale too.
+    if (m_fileListSelectionStale ||
+        (fileListController_ && fileListController_->GetSelectedCount() != m_fileListSelection.GetItemCount()))
+        EvaluateSelection(SelectedItems());
     return m_fileListSelection;
 }
 

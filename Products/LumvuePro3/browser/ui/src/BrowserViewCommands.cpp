@@ -9,7 +9,6 @@
 
 #include "Browser/ViewCommands.h"
 #include "BrowserUI/Browser.h"
-#include "BrowserUI/SetCaptionDlg.h"
 #include "BrowserUI/MoveCopyExtractFilesToDlg.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "Data/DataManager.h"
@@ -108,10 +107,10 @@ void AddViewCommandMenus(MenuModel& menus) {
                                                                    MenuItem::Command(2080, L"&5 Stars"),
                                                                    MenuItem::Command(2081, L"&Unrated")}),
                                                   MenuItem::Separator(),
-                                                  MenuItem::Command(kCmdCut, L"Cu&t"),
+                                                  MenuItem::Command(kCmdCut, L"C&ut"),
                                                   MenuItem::Command(kCmdCopy, L"C&opy"),
                                                   MenuItem::Command(kCmdPaste, L"Pa&ste"),
-                                                  MenuItem::Command(kCmdCopyImage, L"Copy Ima&ge"),
+                                                  MenuItem::Command(kCmdCopyImage, L"Cop&y Image"),
                                                   MenuItem::Command(kCmdDelete, L"&Delete"),
                                                   MenuItem::Command(kCmdRename, L"R&ename"),
                                                   MenuItem::Separator(),
@@ -285,17 +284,6 @@ void CBrowser::BindViewCommands() {
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kInvertSelectionCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kSelectRatingOneCommand,
          kSelectRatingZeroCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunCaptionDialog(); }, kSetCaptionCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(SelectedItems().GetCount() > 0); }, kSetCaptionCommand);
-}
-
-void CBrowser::RunCaptionDialog() {
-    const CDirRefTable selected = SelectedItems();
-    if (selected.GetCount() == 0) return;
-    CSetCaptionDlg dialog(this, keyPath_);
-    dialog.SetLabel(selected.GetCount() == 1 ? L"&Caption:" : L"&Caption of the selected pictures:");
-    dialog.SetShowApplyToAll(selected.GetCount() > 1);
-    dialog.ShowModal();
 }
 
 void CBrowser::SetViewMode(int style, bool filmStrip) {

@@ -189,6 +189,14 @@ void CImageBasket::SelectIndexes(const std::vector<int>& indexes, int focus) {
     m_list->RedrawAll();
 }
 
+void CImageBasket::SelectTagged() {
+    std::vector<int> tagged;
+    for (int i = 0; i < Count(); ++i)
+        if (IsItemTagged(i)) tagged.push_back(i);
+    SelectIndexes(tagged, tagged.empty() ? -1 : tagged.front());
+    OnSelectionChanged();
+}
+
 void CImageBasket::AddItems(const CDirRefTable& items) {
     std::vector<int> added;
     for (int i = 0; i < items.GetCount(); ++i) {

@@ -47,7 +47,9 @@ TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
         {wxACCEL_CTRL, 'Q', wxID_EXIT}, {0, WXK_F11, kViewFullScreenCommand}, {0, WXK_ESCAPE, kEscapeCommand},
         {0, WXK_TAB, kTabCommand},      {wxACCEL_SHIFT, WXK_TAB, kShiftTabCommand},
         {wxACCEL_ALT, WXK_LEFT, wxID_BACKWARD}, {wxACCEL_ALT, WXK_RIGHT, wxID_FORWARD},
-        {wxACCEL_CTRL, 'X', 2103},      {wxACCEL_CTRL, 'C', 2104}, {wxACCEL_CTRL, 'V', 2105}};
+        {wxACCEL_CTRL, 'X', 2103},      {wxACCEL_CTRL, 'C', 2104}, {wxACCEL_CTRL, 'V', 2105},
+        {wxACCEL_CTRL, '0', 2114},      {wxACCEL_CTRL, '1', 2115}, {wxACCEL_CTRL, '2', 2116},
+        {wxACCEL_CTRL, '3', 2117},      {wxACCEL_CTRL, '4', 2118}, {wxACCEL_CTRL, '5', 2119}};
     EXPECT_EQ(browser->Shortcuts(), defaultKeys) << "the default keys";
     const std::vector<int> defaults = ButtonsOf(*browser->ToolBar());
     ASSERT_EQ(defaults, (std::vector<int>{wxID_BACKWARD, wxID_FORWARD, wxID_UP, wxID_HOME}));

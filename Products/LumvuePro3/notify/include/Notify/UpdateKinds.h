@@ -27,13 +27,19 @@ enum UpdateKind : int32_t {
     kUpdateFoldersRefresh = 19,       // FoldersRefreshUT: the folder trees are reread
     kUpdateBrowseFinished = 20,       // plain: the browser frame has refilled its file list
     kUpdateHistoryInvoked = 21,       // HistoryInvokedUT: a history item (or the restored state) is current
+    kUpdateCalendarMonthCounts = 22,  // CalendarDateCountSetUT: item counts per month (the year control)
+    kUpdateCalendarDayCounts = 23,    // CalendarDateCountSetUT: item counts per day (the month controls)
+    kUpdateCalendarHourCounts = 24,   // CalendarDateCountSetUT: item counts per hour (the day control)
+    kUpdateCalendarCollectionRange = 25,  // CalendarDateRangeUT: the collection's first to last date
     kUpdateCalendarSelDateRanges = 26,  // CalendarSelDateRangesUpdatedUT: the calendar source's ranges
     kUpdateCalendarDateRangePicked = 27,  // CalendarSelDateRangesUpdatedUT: one range was picked
+    kUpdateCalendarDayInfo = 28,      // CalendarDateRangeUT: the information of one day changed
     kUpdateSearch = 29,               // SearchUpdatedUT: the search pane starts a search
     kUpdateSimpleSearch = 30,         // SimpleSearchUT: the quick-search text changed
     kUpdateSearchResults = 31,        // SearchResultsUT: a batch of search results
     kUpdateListFilterReset = 32,      // plain: the list's filter was reset (ends a search too)
     kUpdateSearchFinished = 33,       // SearchResultsUT: the search ended with these results
+    kUpdateFolderScanStarted = 34,    // plain: the browser frame started a folder scan from its filters
     kUpdateDatabaseAsset = 35,        // DatabaseAssetUpdatedUT: a catalog asset changed
     kUpdateOptions = 36,              // OptionsUpdatedUT: option groups changed (crosses modes)
     kUpdateKind37 = 37,               // plain: IBrowser::NotifyKind37
@@ -48,6 +54,19 @@ enum UpdateKind : int32_t {
     kUpdateKind46 = 46,               // plain: the first of IBrowser::NotifyKinds46And45
     kUpdateSavedSearch = 47,          // SavedSearchUT: saved searches were saved, renamed or deleted
     kUpdateFilterObject = 48,         // plain: a filter object was given to the view filter
+    // 49 to 60, COnlineChangeParms: the online frame, one kind per change of its folders and transfers.
+    kUpdateOnlineChangeFirst = 49,
+    kUpdateOnlineChange50 = 50,
+    kUpdateOnlineChange51 = 51,
+    kUpdateOnlineChange52 = 52,
+    kUpdateOnlineChange53 = 53,
+    kUpdateOnlineChange54 = 54,
+    kUpdateOnlineChange55 = 55,
+    kUpdateOnlineChange56 = 56,
+    kUpdateOnlineChange57 = 57,
+    kUpdateOnlineChange58 = 58,
+    kUpdateOnlineChange59 = 59,
+    kUpdateOnlineChangeLast = 60,
     kUpdateFileListSync = 61,         // FileListSyncUT: copy one frame's file-list settings
     kUpdateCalendarDescriptionSync = 62,  // CalendarDescriptionSyncUT: an event's description changed
     kUpdateFolderTreeExpansionSync = 63,  // FolderTreeExpansionSyncUT: a folder tree expanded or collapsed a folder
@@ -57,8 +76,15 @@ enum UpdateKind : int32_t {
     kUpdateTreeCaretNode = 67,        // TreeUT: make this node's item the caret
 };
 
-// No kind is numbered above this; a record sent without a kind of the table uses a number above it.
+// Kinds 1 to this are all taken and none is numbered above it; a record sent without a kind of
+// the table uses a number above it.
 inline constexpr int32_t kLastUpdateKind = 67;
+
+// The kinds whose records derive from CrossModeUpdate: they cross to the other mode frame of a catalog.
+constexpr bool IsCrossModeKind(int32_t kind) {
+    return kind == kUpdateOptions || kind == kUpdateFileListSync || kind == kUpdateCalendarDescriptionSync ||
+           kind == kUpdateFolderTreeExpansionSync;
+}
 
 // The table's rows with the record class of each kind, for the checks of the table.
 struct UpdateKindRow {
@@ -87,13 +113,19 @@ inline constexpr UpdateKindRow kUpdateKindRows[] = {
     {kUpdateFoldersRefresh, "FoldersRefreshUT"},
     {kUpdateBrowseFinished, "UpdateType"},
     {kUpdateHistoryInvoked, "HistoryInvokedUT"},
+    {kUpdateCalendarMonthCounts, "CalendarDateCountSetUT"},
+    {kUpdateCalendarDayCounts, "CalendarDateCountSetUT"},
+    {kUpdateCalendarHourCounts, "CalendarDateCountSetUT"},
+    {kUpdateCalendarCollectionRange, "CalendarDateRangeUT"},
     {kUpdateCalendarSelDateRanges, "CalendarSelDateRangesUpdatedUT"},
     {kUpdateCalendarDateRangePicked, "CalendarSelDateRangesUpdatedUT"},
+    {kUpdateCalendarDayInfo, "CalendarDateRangeUT"},
     {kUpdateSearch, "SearchUpdatedUT"},
     {kUpdateSimpleSearch, "SimpleSearchUT"},
     {kUpdateSearchResults, "SearchResultsUT"},
     {kUpdateListFilterReset, "UpdateType"},
     {kUpdateSearchFinished, "SearchResultsUT"},
+    {kUpdateFolderScanStarted, "UpdateType"},
     {kUpdateDatabaseAsset, "DatabaseAssetUpdatedUT"},
     {kUpdateOptions, "OptionsUpdatedUT"},
     {kUpdateKind37, "UpdateType"},
@@ -108,6 +140,18 @@ inline constexpr UpdateKindRow kUpdateKindRows[] = {
     {kUpdateKind46, "UpdateType"},
     {kUpdateSavedSearch, "SavedSearchUT"},
     {kUpdateFilterObject, "UpdateType"},
+    {kUpdateOnlineChangeFirst, "COnlineChangeParms"},
+    {kUpdateOnlineChange50, "COnlineChangeParms"},
+    {kUpdateOnlineChange51, "COnlineChangeParms"},
+    {kUpdateOnlineChange52, "COnlineChangeParms"},
+    {kUpdateOnlineChange53, "COnlineChangeParms"},
+    {kUpdateOnlineChange54, "COnlineChangeParms"},
+    {kUpdateOnlineChange55, "COnlineChangeParms"},
+    {kUpdateOnlineChange56, "COnlineChangeParms"},
+    {kUpdateOnlineChange57, "COnlineChangeParms"},
+    {kUpdateOnlineChange58, "COnlineChangeParms"},
+    {kUpdateOnlineChange59, "COnlineChangeParms"},
+    {kUpdateOnlineChangeLast, "COnlineChangeParms"},
     {kUpdateFileListSync, "FileListSyncUT"},
     {kUpdateCalendarDescriptionSync, "CalendarDescriptionSyncUT"},
     {kUpdateFolderTreeExpansionSync, "FolderTreeExpansionSyncUT"},
@@ -117,8 +161,9 @@ inline constexpr UpdateKindRow kUpdateKindRows[] = {
     {kUpdateTreeCaretNode, "TreeUT"},
 };
 
-// Every kind is in 1..kLastUpdateKind and appears once.
+// Every kind is in 1..kLastUpdateKind and appears once, and every number of that range is taken.
 constexpr bool UpdateKindsAreSound() {
+    if (std::size(kUpdateKindRows) != size_t(kLastUpdateKind)) return false;
     for (size_t i = 0; i < std::size(kUpdateKindRows); ++i) {
         if (kUpdateKindRows[i].kind < 1 || kUpdateKindRows[i].kind > kLastUpdateKind) return false;
         for (size_t j = i + 1; j < std::size(kUpdateKindRows); ++j)

@@ -25,12 +25,19 @@
 // The application's key under HKEY_CURRENT_USER.
 inline constexpr const wchar_t* kLumvueRegistryKeyPath = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 
+// What a container's groups do with the store when they go.
+enum class OptionsAccess {
+    kWritesBack,  // each group saves itself when deleted
+    kReadsOnly,   // values read to be looked at: nothing is written back
+};
+
 class COptions {
 public:
     static constexpr int kColorMgtInstances = 4;
 
-    // Creates no group and reads nothing.
-    explicit COptions(std::wstring keyPath);
+    // Creates no group and reads nothing. Another holder of the same key (a frame, the data
+    // layer's hooks) reads its own copy; only those that change values should write them back.
+    explicit COptions(std::wstring keyPath, OptionsAccess access = OptionsAccess::kWritesBack);
     virtual ~COptions();
     COptions(const COptions&) = delete;
     COptions& operator=(const COptions&) = delete;
@@ -72,6 +79,7 @@ private:
     OptionsPtr<T> Get(OptionsPtr<T>& member, const std::wstring& keyPath, Extra&&... extra);
 
     std::wstring m_keyPath;
+    OptionsAccess m_access;
     OptionsPtr<CFileListOptions> m_fileList;
     OptionsPtr<CBurnBasketOptions> m_burnBasket;
     OptionsPtr<CViewerOptions> m_viewer;

@@ -22,8 +22,18 @@ public:
     virtual std::wstring GetKeyPath() const { return m_keyPath; }
     // Sets the group's defaults in memory (the colour-management group also saves).
     virtual void SetDefaults() = 0;
+    // A group read only to be looked at never writes back: its values, read once, would put
+    // back over what another holder of the same key stored meanwhile.
+    void KeepStoredValues() { m_writesBack = false; }
+    bool WritesBack() const { return m_writesBack; }
 
 protected:
+    // What each group's destructor calls.
+    void SaveOnClose() {
+        if (m_writesBack) Save();
+    }
+
     HKEY m_root;
     std::wstring m_keyPath;
+    bool m_writesBack = true;
 };

@@ -3,6 +3,7 @@
 // transitions run and are tested without the editor.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,14 @@ public:
     virtual void KeepPendingImage(const CImagePtr& image) = 0;
     virtual void RearmSwitchTimer() = 0;
 
+    // The edit view's zoom, which its tab manager keeps: a factor (in ten-thousandths) to show,
+    // the percentage shown and the scale of develop mode's reduced preview, and a fit mode
+    // (1 width, 2 height, 3 whole; 0 and 4 leave the zoom) that the edit view applies itself.
+    virtual void SetEditViewZoom(double factor) = 0;
+    virtual int GetEditViewZoomPercent() = 0;
+    virtual double GetEditViewScale() = 0;
+    virtual void ApplyEditViewFit(int mode) = 0;
+
     // Commands.
     virtual void ApplyOpenFilter() = 0;
     virtual void DropPreview() = 0;
@@ -65,6 +74,9 @@ public:
     std::vector<std::string> calls;
     IHostAppCB* host = nullptr;
     CImagePtr working;
+    int zoomPercent = 100;
+    double scale = 1.0;  // develop mode's preview scale
+    int refreshes = 0;
 
     void Prepare(IHostAppCB* h, bool) override { host = h, calls.push_back("prepare"); }
     void SetDisplayFlags(int, int) override {}
@@ -97,7 +109,14 @@ public:
     CImagePtr GetDevelopedImage(int, int) override { return script.developed; }
     void KeepPendingImage(const CImagePtr&) override { calls.push_back("keep pending"); }
     void RearmSwitchTimer() override { calls.push_back("rearm"); }
+    void SetEditViewZoom(double factor) override {
+        zoomPercent = int(factor * 100 + 0.5);
+        calls.push_back("zoom " + std::to_string(std::lround(factor * 10000)));
+    }
+    int GetEditViewZoomPercent() override { return zoomPercent; }
+    double GetEditViewScale() override { return scale; }
+    void ApplyEditViewFit(int mode) override { calls.push_back("fit " + std::to_string(mode)); }
     void ApplyOpenFilter() override { calls.push_back("apply"); }
     void DropPreview() override { calls.push_back("drop preview"); }
-    void Refresh() override {}
+    void Refresh() override { ++refreshes; }
 };

@@ -2,8 +2,10 @@
 // 1920 x 1080 frame, fit mode 3, from the injected Right key to the end of the paint that shows
 // the new picture, with the next picture read ahead (warm). Beside it in the same run the plain
 // peer: tjDecompress2 at the nearest DCT scaling factor, wxImage to wxBitmap, painted in a
-// wxPanel, without read-ahead; and ours with read-ahead off, the file in the page cache. Needs a
-// display: run under xvfb-run.
+// wxPanel, without read-ahead; ours with read-ahead off, the file in the page cache; and a
+// full-decode peer that scales the whole picture to the window bilinearly. Holding Right through
+// 50 pictures at 30 Hz, from the release to the paint where it stopped, beside the plain peer
+// decoding every picture it passes. Needs a display: run under xvfb-run.
 // With the same picture shown: the status bar's rebuild of a step beside a plain wxStatusBar
 // given the same eleven texts, and entering full screen until the first complete paint at fit
 // beside the same picture fitted again and repainted without the mode change. Leaving edit mode
@@ -18,6 +20,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -260,6 +263,172 @@ void BM_PeerPlainViewerNext(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) Turn();
 }
 BENCHMARK(BM_PeerPlainViewerNext)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
+
+// The full-decode peer, as common desktop viewers show a picture: each step decodes the file at
+// full size with libjpeg-turbo, scales it to the window with a bilinear filter and paints it.
+void BM_PeerFullDecodeBilinearNext(benchmark::State& state) {
+    if (!S().ok) {
+        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+        return;
+    }
+    std::ifstream in(S().jpegs[1], std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Full", wxDefaultPosition, wxSize(kFrameWidth, kFrameHeight));
+    auto* panel = new wxPanel(frame);
+    wxBitmap bitmap;
+    bool painted = false;
+    panel->Bind(wxEVT_PAINT, [&](wxPaintEvent&) {
+        wxPaintDC dc(panel);
+        if (bitmap.IsOk()) dc.DrawBitmap(bitmap, 0, 0);
+        painted = true;
+    });
+    frame->Show();
+    for (int i = 0; i < 20; ++i) Turn();
+    tjhandle tj = tjInitDecompress();
+    const wxSize client = panel->GetClientSize();
+    const double fit = std::min(double(client.x) / kWidth, double(client.y) / kHeight);
+    const int w = int(kWidth * fit), h = int(kHeight * fit);
+    for (auto _ : state) {
+        painted = false;
+        auto* out = static_cast<unsigned char*>(std::malloc(size_t(kWidth) * size_t(kHeight) * 3));
+        if (tjDecompress2(tj, bytes.data(), bytes.size(), out, kWidth, 0, kHeight, TJPF_RGB, 0) != 0)
+            state.SkipWithError("tjDecompress2 failed");
+        wxImage image(kWidth, kHeight, out);  // takes the buffer
+        bitmap = wxBitmap(image.Scale(w, h, wxIMAGE_QUALITY_BILINEAR));
+        panel->Refresh();
+        RunUntil([&] { return painted; });
+    }
+    state.SetLabel(std::to_string(w) + " x " + std::to_string(h));
+    tjDestroy(tj);
+    frame->Destroy();
+    for (int i = 0; i < 10; ++i) Turn();
+}
+BENCHMARK(BM_PeerFullDecodeBilinearNext)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
+
+// Holding Right through 50 pictures: the key repeats at 30 Hz (each press at its own time, as the
+// window system delivers them), and the time counted runs from the last press (the release) to
+// the paint of the picture where it stopped, decoded at full quality.
+constexpr int kHeldSteps = 50;
+constexpr auto kRepeatInterval = std::chrono::microseconds(1000000 / 30);
+
+// Runs `press` at each repeat time, turning the event loop in between; the time of the last.
+template <class Press>
+std::chrono::steady_clock::time_point HoldKey(Press press) {
+    const auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point last;
+    for (int i = 0; i < kHeldSteps; ++i) {
+        const auto due = start + i * kRepeatInterval;
+        while (std::chrono::steady_clock::now() < due) {
+            Turn();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        last = std::chrono::steady_clock::now();
+        press(i, last);
+    }
+    return last;
+}
+
+void BM_ViewerHoldRightThroughFifty(benchmark::State& state) {
+    if (!S().ok) {
+        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+        return;
+    }
+    COptions options(kKey);
+    options.GetViewerOptions().Lock()->SetViewerZoomMode(3);
+    auto* viewer = new Viewer(nullptr, &options, nullptr, nullptr, nullptr, nullptr, kKey);
+    viewer->LoadFrame(kViewerMenu, &S().bundle);
+    viewer->SetSize(0, 0, kFrameWidth, kFrameHeight);
+    viewer->Show();
+    for (int i = 0; i < 20; ++i) Turn();
+    CDirRefTable items;
+    for (int i = 0; i <= kHeldSteps; ++i) items.Add(Item(S().jpegs[size_t(i) % S().jpegs.size()]));
+    viewer->OpenItems(items, 0);
+    ImageView* view = viewer->ImageWindow()->GetImageView();
+    const auto settled = [&](int index) {
+        return viewer->GetCurrentIndex() == index && view->GetImage() && !view->IsDecodeThreadRunning() &&
+               view->GetImage()->IsDecodeComplete();
+    };
+    bool painted = false;
+    view->GetWindow()->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        e.Skip();
+        painted = true;
+    });
+    const int before = viewer->NewDocumentsMade();
+    int runs = 0;
+    for (auto _ : state) {
+        if (viewer->GetCurrentIndex() != 0) viewer->OnFirst();
+        RunUntil([&] { return settled(0) && !viewer->Documents().m_pWorkerImage; });
+        const auto released = HoldKey([&](int, auto) { PressKey(viewer, WXK_RIGHT); });
+        RunUntil([&] { return settled(kHeldSteps); });
+        painted = false;
+        view->GetWindow()->Refresh();
+        RunUntil([&] { return painted; });
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - released).count());
+        ++runs;
+    }
+    // Documents made per run (0 for each picture passed over means only the stop was decoded).
+    state.counters["documents per run"] = runs ? double(viewer->NewDocumentsMade() - before) / runs : 0;
+    viewer->Destroy();
+    for (int i = 0; i < 10; ++i) Turn();
+}
+BENCHMARK(BM_ViewerHoldRightThroughFifty)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
+
+// The plain peer held the same way: it decodes every picture it passes, one key at a time, so
+// the presses queue behind its decodes; the time runs from the last press to its last paint.
+void BM_PeerPlainHoldRightThroughFifty(benchmark::State& state) {
+    if (!S().ok) {
+        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+        return;
+    }
+    std::vector<std::vector<uint8_t>> files;
+    for (const fs::path& path : S().jpegs) {
+        std::ifstream in(path, std::ios::binary);
+        files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Plain", wxDefaultPosition, wxSize(kFrameWidth, kFrameHeight));
+    auto* panel = new wxPanel(frame);
+    wxBitmap bitmap;
+    bool painted = false;
+    panel->Bind(wxEVT_PAINT, [&](wxPaintEvent&) {
+        wxPaintDC dc(panel);
+        if (bitmap.IsOk()) dc.DrawBitmap(bitmap, 0, 0);
+        painted = true;
+    });
+    frame->Show();
+    for (int i = 0; i < 20; ++i) Turn();
+    tjhandle tj = tjInitDecompress();
+    int num = 1;
+    for (; num < 8; ++num)
+        if ((kWidth * num + 7) / 8 >= kFrameWidth || (kHeight * num + 7) / 8 >= kFrameHeight) break;
+    const int w = (kWidth * num + 7) / 8, h = (kHeight * num + 7) / 8;
+    for (auto _ : state) {
+        // The presses arrive on time; each waits until the decode of the one before has painted.
+        const auto start = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::time_point end;
+        for (int i = 1; i <= kHeldSteps; ++i) {
+            const auto due = start + (i - 1) * kRepeatInterval;
+            while (std::chrono::steady_clock::now() < due) {
+                Turn();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            const std::vector<uint8_t>& bytes = files[size_t(i) % files.size()];
+            auto* out = static_cast<unsigned char*>(std::malloc(size_t(w) * size_t(h) * 3));
+            if (tjDecompress2(tj, bytes.data(), bytes.size(), out, w, 0, h, TJPF_RGB, 0) != 0)
+                state.SkipWithError("tjDecompress2 failed");
+            bitmap = wxBitmap(wxImage(w, h, out));
+            painted = false;
+            panel->Refresh();
+            RunUntil([&] { return painted; });
+            end = std::chrono::steady_clock::now();
+        }
+        const auto released = start + (kHeldSteps - 1) * kRepeatInterval;
+        state.SetIterationTime(std::chrono::duration<double>(end - released).count());
+    }
+    tjDestroy(tj);
+    frame->Destroy();
+    for (int i = 0; i < 10; ++i) Turn();
+}
+BENCHMARK(BM_PeerPlainHoldRightThroughFifty)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 
 // A viewer at fit with the first picture shown and decoded.
 Viewer* ShownViewer(COptions& options) {

@@ -3,6 +3,22 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <wx/dcmemory.h>
+
+#include "ViewerHelpersUI/CaptionDrawing.h"
+
+namespace {
+// The overlay covers the view's window: the picture, or the part of it the window shows.
+RECT OverlayArea(wxWindow* window) {
+    const wxSize client = window ? window->GetClientSize() : wxSize();
+    return RECT{0, 0, client.x, client.y};
+}
+
+wxRect ToRect(const RECT& r) { return wxRect(wxPoint(r.left, r.top), wxPoint(r.right - 1, r.bottom - 1)); }
+
+bool PartShown(const CCaptionPart& part) { return part.enabled && !part.text.empty(); }
+}  // namespace
+
 VImageView::VImageView(wxWindow* parent, IViewerImageFrame* frame) : ImageView(parent), m_frame(frame) {}
 
 void VImageView::SetTool(int tool) {
@@ -22,6 +38,23 @@ void VImageView::SetTool(int tool) {
             EnableSelection(false);
             break;
     }
+}
+
+void VImageView::BeginRectangleSelection() {
+    if (m_rectangleMode) return;
+    m_toolBeforeRectangle = GetTool();
+    SetSelectionTool();
+    EnableSelection(true);
+    m_rectangleMode = true;
+    if (wxWindow* window = GetWindow()) window->SetCursor(GetCursorOf(ViewCursor::Zoom));
+}
+
+void VImageView::EndRectangleSelection() {
+    if (!m_rectangleMode) return;
+    m_rectangleMode = false;
+    ClearSelection();
+    SetTool(m_toolBeforeRectangle);
+    if (wxWindow* window = GetWindow()) window->SetCursor(wxNullCursor);
 }
 
 void VImageView::AttachRouting() {
@@ -94,12 +127,46 @@ POINT VImageView::ScrollToPosition(POINT target) {
     return moved;
 }
 
+bool VImageView::IsOverlayShown() const {
+    return PartShown(m_overlay.header) || PartShown(m_overlay.footer);
+}
+
+void VImageView::SetOverlay(const CCaptionSettings& overlay) {
+    wxWindow* window = GetWindow();
+    // The old overlay's rectangles show the picture again.
+    for (RECT& r : m_overlayRects) {
+        if (window && r.right > r.left && r.bottom > r.top) window->RefreshRect(ToRect(r), false);
+        r = RECT{};
+    }
+    m_overlay = overlay;
+    if (!window || !IsOverlayShown()) return;
+    // Where the new one goes: laid out once off screen, then painted there only.
+    wxBitmap scratch(1, 1);
+    wxMemoryDC measure(scratch);
+    DrawCaptions(measure, m_overlay, OverlayArea(window), &m_overlayRects[0], &m_overlayRects[1]);
+    for (const RECT& r : m_overlayRects)
+        if (r.right > r.left && r.bottom > r.top) window->RefreshRect(ToRect(r), false);
+}
+
+void VImageView::PaintOverScreen(wxDC& dc, const wxRect& update) {
+    if (!IsOverlayShown()) return;
+    RECT header{}, footer{};
+    wxDCClipper clip(dc, update);
+    DrawCaptions(dc, m_overlay, OverlayArea(GetWindow()), &header, &footer);
+    m_overlayRects[0] = header;
+    m_overlayRects[1] = footer;
+}
+
 void VImageView::OnViewChanged() {
     ImageView::OnViewChanged();
     if (m_frame) m_frame->OnImageViewMoved();
 }
 
 void VImageView::OnSelectionMade() {
+    if (m_rectangleMode) {
+        if (m_frame) m_frame->FinishZoomRectangle();
+        return;
+    }
     // A rectangle drawn with the zoom tool held by Shift zooms to it.
     if (IsZoomTool() && m_frame) {
         m_frame->ZoomToSelection();

@@ -1,10 +1,15 @@
 #include "ViewerUI/Viewer.h"
 
 #include "Browser/ColorManager.h"
+#include "Data/DataManager.h"
+#include "Data/ItemQueries.h"
+#include "Viewer/EditManager.h"
+#include "BrowserUI/StorageModelWarningDlg.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <numeric>
 #include <random>
@@ -53,11 +58,13 @@
 #include "ViewerHelpers/FolderWatcher.h"
 #include "ViewerHelpersUI/FolderWatchDlg.h"
 #include "ViewerHelpersUI/ImageFlipperDlg.h"
+#include "FoundationUI/WindowHelpers.h"
 #include "ViewerHelpersUI/ViewerHelperEvents.h"
 #include "Viewer/ZoomSteps.h"
 #include "ViewerUI/ViewModeToolbar.h"
 #include "ViewerUI/ViewerHostCallbacks.h"
 #include "ViewerUI/ViewerThumbnailListWrapper.h"
+#include "ViewerUI/ExposureThresholdDlg.h"
 #include "ViewerUI/ZoomToDlg.h"
 
 namespace {
@@ -459,6 +466,7 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     }
     ApplyClippingMarks();
     Bind(EVT_VIEWER_ZOOM_PERCENT, &Viewer::OnZoomPercent, this, kViewerZoomPercentMessage);
+    Bind(EVT_EXPOSURE_THRESHOLDS, &Viewer::OnExposureThresholds, this, kExposureThresholdsMessage);
     // A released arrow stops its direction; wherever the focus is in the frame.
     for (wxWindow* window : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(m_wndImageView),
                              m_pImageView ? m_pImageView->GetWindow() : nullptr})
@@ -899,6 +907,9 @@ void Viewer::OnCommand(wxCommandEvent& event) {
             break;
         case kViewerZoomToCommand: ZoomToDialog(); break;
         case kViewerZoomToSelectionCommand: ZoomToSelection(); break;
+        case kViewerZoomRectangleCommand: StartZoomRectangle(); break;
+        case kViewerUnderExposureThresholdCommand:
+        case kViewerOverExposureThresholdCommand: ExposureThresholdsDialog(); break;
         case kViewerKeepZoomCommand: OnZoomKeep(); break;
         case kViewerPanLockCommand: OnTogglePanLock(); break;
         case kViewerHandToolCommand:
@@ -1011,6 +1022,12 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
             event.Enable(!PlugInViewShowsItem() && m_pImageView && m_pImageView->GetImage() && s.right > s.left);
             break;
         }
+        case kViewerUnderExposureThresholdCommand:
+        case kViewerOverExposureThresholdCommand: event.Enable(true); break;
+        // Without a picture there is nothing to draw a rectangle on.
+        case kViewerZoomRectangleCommand:
+            event.Enable(!PlugInViewShowsItem() && m_pImageView && m_pImageView->GetImage());
+            break;
         case kViewerKeepZoomCommand:
             event.Enable(!PlugInViewShowsItem());
             event.Check(m_zoom.mode == kFitKeepZoom && !PlugInViewShowsItem());
@@ -1101,7 +1118,7 @@ void Viewer::OnClose(wxCloseEvent& event) {
     if (m_owner && m_owner->IsBusyWithModalJob()) {
         std::wstring text = LoadResourceString(nullptr, kViewerBusyMessage);
         if (text.empty()) text = L"Please wait until the current operation has finished.";
-        wxMessageBox(text, GetTitle(), wxOK | wxICON_INFORMATION, this);
+        ShowMessageBox(this, text, GetTitle().ToStdWstring(), MB_OK | MB_ICONINFORMATION);
         if (event.CanVeto()) {
             event.Veto();
             return;
@@ -1253,6 +1270,24 @@ int Viewer::ShowItemAt(int index, int flag) {
     if (m_bEditMode) OnEditItemShown();
     (void)flag;
     return 1;
+}
+
+bool Viewer::CheckTarget(int& index) {
+    if (index == m_list.Current() || !m_bEditMode || !m_bDevelopMode) return true;
+    const DirEntryRefCountPtr target = m_list.GetAt(index);
+    if (!target || !itemquery::StorageModelQuery(*target.GetPointer())) return true;
+    CStorageModelWarningDlg dialog(this);
+    std::wstring newName;
+    m_bModalDialogOpen = true;
+    const int answer = ConfirmStorageModel(dialog, target, this, newName, 1);
+    m_bModalDialogOpen = false;
+    if (answer == 0) return false;
+    if (answer == 2 && !newName.empty() && m_pDataManager)
+        if (const DirEntryRefCountPtr copy = m_pDataManager->GetDirEntry(newName)) {
+            m_list.InsertAt(++index, copy);
+            if (m_wndFilmstrip && m_wndFilmstrip->IsShownOnScreen()) m_wndFilmstrip->InsertStripItem(target, copy);
+        }
+    return true;
 }
 
 void Viewer::ShowUnavailable() {
@@ -1539,7 +1574,7 @@ void Viewer::OnAbout() {
 
 void Viewer::ApplyColorManagement(Image* image) {
     if (!m_pImageView) return;
-    if (!m_pColorManager || !image || !m_pColorManager->IsEnabled()) {
+    if (!m_pColorManager || !image || !m_pColorManager->IsEnabled() || (m_pVImageView && !m_pVImageView->IsColorMatching())) {
         m_pImageView->SetDisplayTransform(nullptr);
         return;
     }
@@ -1560,6 +1595,13 @@ int Viewer::DisplayResampling() const {
 void Viewer::SetZoom(double zoom, bool) {
     m_lastZoom = zoom;
     ++m_zoomChanges;
+    if (m_bEditMode && m_pEditMgr) {
+        // Edit mode shows the edit view: its tab manager takes the zoom, in ten-thousandths (cut,
+        // past the binary noise that leaves 0.7 x 10000 just below 7000).
+        m_pEditMgr->SetEditViewZoom(std::trunc(zoom * 10000 + 1e-6) / 10000);
+        UpdateStatusBar();
+        return;
+    }
     // The slider moves without notifying: no zoom comes back from it.
     if (m_wndViewModeToolbar) m_wndViewModeToolbar->SetZoom(zoom);
     if (m_pImageView) {
@@ -1607,6 +1649,10 @@ wxSize Viewer::GetFitArea() {
 ImageView* Viewer::ApplyFit() {
     IViewerDocument* shown = m_documents->m_pImage;
     if (!shown || !m_pImageView) return m_pImageView;
+    if (m_bEditMode && m_pEditMgr) {
+        m_pEditMgr->ApplyEditViewFit(m_zoom.mode);
+        return m_pImageView;
+    }
     if (m_zoom.mode == kFitKeepZoom) {
         SetZoom(m_lastZoom, false);
         return m_pImageView;
@@ -1643,15 +1689,22 @@ void Viewer::ChooseFit(int mode) {
     UpdateZoomPane();
 }
 
+double Viewer::ShownZoom() const {
+    // Edit mode: the edit view's percentage, times the preview's scale in develop mode.
+    if (m_bEditMode && m_pEditMgr)
+        return m_pEditMgr->GetEditViewZoomPercent() * (m_bDevelopMode ? m_pEditMgr->GetEditViewScale() : 1.0) / 100.0;
+    return m_pImageView ? m_pImageView->GetZoom() : 1.0;
+}
+
 bool Viewer::CanZoom(bool in) const {
     if (!m_pImageView || !m_pImageView->GetImage() || PlugInViewShowsItem()) return false;
-    const int percent = ZoomPercentOf(m_pImageView->GetZoom());
+    const int percent = ZoomPercentOf(ShownZoom());
     return in ? percent < GetMaxZoomPercent() : percent > GetMinZoomPercent();
 }
 
 void Viewer::ZoomStep(bool in) {
     if (!m_pImageView || !m_pImageView->GetImage()) return;
-    SetZoom(NextZoomPercent(m_pImageView->GetZoom(), in) / 100.0, true);
+    SetZoom(NextZoomPercent(ShownZoom(), in) / 100.0, true);
     RecordPan(false);
     m_zoom.ZoomStepped();
 }
@@ -1682,6 +1735,10 @@ void Viewer::ZoomToSelection() {
     // The view's selection is exclusive at its right and bottom.
     const RECT inclusive{selection.left, selection.top, selection.right - 1, selection.bottom - 1};
     m_pImageView->ClearSelection();
+    if (m_zoomRectangle) {
+        m_zoomRectangle = false;
+        if (m_pVImageView) m_pVImageView->EndRectangleSelection();
+    }
     const wxSize area = GetImageArea();
     const auto zoom = ZoomForSelection(area.x, area.y, inclusive);
     if (!zoom) return;
@@ -1691,6 +1748,26 @@ void Viewer::ZoomToSelection() {
     if (m_pVImageView) m_pVImageView->ScrollToPosition(target);
     m_pImageView->PositionImageWindow();
     m_zoom.ZoomStepped();
+}
+
+void Viewer::StartZoomRectangle() {
+    if (m_zoomRectangle || !m_pVImageView || !m_pVImageView->GetWindow()) return;
+    // A rectangle selection already under way (the selection tool's, or a drag holding the
+    // mouse) ends instead.
+    if (m_pVImageView->IsSelectionTool() || m_pVImageView->IsSelecting() || m_pVImageView->GetWindow()->HasCapture()) {
+        m_pVImageView->ClearSelection();
+        return;
+    }
+    m_pVImageView->BeginRectangleSelection();
+    m_zoomRectangle = true;
+}
+
+void Viewer::FinishZoomRectangle() {
+    if (!m_zoomRectangle) return;
+    ZoomToSelection();
+    // A selection too small to zoom to still ends the mode.
+    m_zoomRectangle = false;
+    if (m_pVImageView) m_pVImageView->EndRectangleSelection();
 }
 
 void Viewer::SetZoomTenths(int tenths, double previous) {
@@ -1793,6 +1870,11 @@ void Viewer::OnImageDoubleClick() {
 
 void Viewer::SetViewTool(int tool) {
     if (!m_pVImageView) return;
+    // A zoom rectangle still awaited gives way to the chosen tool.
+    if (m_zoomRectangle) {
+        m_zoomRectangle = false;
+        m_pVImageView->EndRectangleSelection();
+    }
     m_pVImageView->SetTool(tool);
     if (m_pOptions) m_pOptions->GetViewerOptions().Lock()->m_viewTool = tool;
 }
@@ -1829,16 +1911,60 @@ void Viewer::ApplyClippingMarks() {
 
 void Viewer::ToggleExposureWarning(bool over) {
     if (!m_pOptions) return;
+    bool on = false;
     {
         auto viewer = m_pOptions->GetViewerOptions();
         auto locked = viewer.Lock();
         int& flag = over ? locked->m_oeWarning : locked->m_ueWarning;
         flag = flag ? 0 : 1;
+        on = flag != 0;
     }
-    ApplyClippingMarks();
-    if (m_pImageView) m_pImageView->Redraw();
+    // The view keeps its thresholds: those a thresholds dialog sent last stay after a cancel.
+    if (m_pImageView) {
+        ClippingMarks marks = m_pImageView->GetClippingMarks();
+        (over ? marks.highlights : marks.shadows) = on;
+        m_pImageView->SetClippingMarks(marks);
+        m_pImageView->Redraw();
+    }
     // The viewer options are saved at once.
     m_pOptions->GetViewerOptions().Lock()->Save();
+}
+
+void Viewer::ExposureThresholdsDialog() {
+    if (!m_pOptions) return;
+    CExposureWarningThresholdDlg dialog(this, m_resources);
+    {
+        auto viewer = m_pOptions->GetViewerOptions();
+        auto locked = viewer.Lock();
+        dialog.SetDarkThreshold(locked->m_ueThreshold);
+        dialog.SetBrightThreshold(locked->m_oeThreshold);
+        dialog.SetDarkWarning(locked->m_ueWarning != 0);
+        dialog.SetBrightWarning(locked->m_oeWarning != 0);
+    }
+    m_bModalDialogOpen = true;
+    const int answer = dialog.ShowModal();
+    m_bModalDialogOpen = false;
+    if (answer != wxID_OK) return;
+    {
+        auto viewer = m_pOptions->GetViewerOptions();
+        auto locked = viewer.Lock();
+        locked->m_ueThreshold = dialog.GetDarkThreshold();
+        locked->m_oeThreshold = dialog.GetBrightThreshold();
+    }
+    wxCommandEvent thresholds(EVT_EXPOSURE_THRESHOLDS, kExposureThresholdsMessage);
+    thresholds.SetInt(dialog.GetDarkThreshold());
+    thresholds.SetExtraLong(dialog.GetBrightThreshold());
+    OnExposureThresholds(thresholds);
+    m_pOptions->GetViewerOptions().Lock()->Save();
+}
+
+void Viewer::OnExposureThresholds(wxCommandEvent& event) {
+    if (!m_pImageView) return;
+    ClippingMarks marks = m_pImageView->GetClippingMarks();
+    marks.shadowThreshold = event.GetInt();
+    marks.highlightThreshold = int(event.GetExtraLong());
+    m_pImageView->SetClippingMarks(marks);
+    m_pImageView->Redraw();
 }
 
 void Viewer::StartKeyScrolling() {

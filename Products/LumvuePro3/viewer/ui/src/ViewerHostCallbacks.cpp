@@ -173,7 +173,10 @@ void ViewerHostCallbacks::Previous() { GoTo(m_viewer.GetCurrentIndex() - 1); }
 void ViewerHostCallbacks::GoTo(int index) {
     AssertUiThread();
     if (index < 0 || index >= m_viewer.GetItemCount() || index == m_viewer.GetCurrentIndex() || !MayLeaveItem()) return;
-    m_viewer.ShowItemAt(index);
+    // A refused storage-model warning leaves the current item as it was.
+    if (!m_viewer.CheckTarget(index)) return;
+    // An item that cannot be shown leaves the position; the editor redraws what it holds.
+    if (!m_viewer.ShowItemAt(index) && m_viewer.m_pEditMgr) m_viewer.m_pEditMgr->Refresh();
 }
 
 void ViewerHostCallbacks::OnDevelopImageDecoded(const CImagePtr& image) {

@@ -59,9 +59,13 @@
 #include "ImageLibUI/CompanionWindows.h"
 #include "ViewerPanes/PaneRules.h"
 #include "PropertiesUI/PropertyBar2.h"
+#include "ImageLibUI/ImageOpenDialog.h"
 #include "ViewerUI/Viewer.h"
 #include "ViewerUI/ViewModeToolbar.h"
+#include "ControlsUI/FancySlider.h"
+#include "ViewerUI/ExposureThresholdDlg.h"
 #include "ViewerUI/ZoomToDlg.h"
+#include "Viewer/ViewerDocuments.h"
 #include "Viewer/ZoomSteps.h"
 #include "ControlsUI/ZoomSlider.h"
 #include "FoundationUI/WindowHelpers.h"
@@ -312,6 +316,20 @@ TEST_F(ViewerFrame, ClosingClosesTheOtherFramesOfItsRecord) {
     wxWeakRef<wxFrame> weakViewer = viewer;
     owner_.browser = new wxFrame(nullptr, wxID_ANY, "browser");
     owner_.online = new wxFrame(nullptr, wxID_ANY, "online");
+    // While a modal job runs the frame says so and stays, and the record is left alone.
+    std::vector<std::wstring> shown;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
+        shown.push_back(text);
+        return IDOK;
+    });
+    owner_.busy = true;
+    EXPECT_FALSE(viewer->Close());
+    Settle(3);
+    SetMessageBoxHandler(previous);
+    owner_.busy = false;
+    EXPECT_EQ(shown, std::vector<std::wstring>{L"Please wait until the current operation has finished."});
+    EXPECT_TRUE(weakViewer);
+    EXPECT_TRUE(owner_.calls.empty());
     viewer->Close();
     Settle(5);
     EXPECT_EQ(owner_.calls, (std::vector<std::string>{"close record", "destroy viewer", "destroy online", "destroy browser"}));
@@ -325,6 +343,23 @@ TEST_F(ViewerFrame, ClosingClosesTheOtherFramesOfItsRecord) {
     second->ProcessWindowEvent(escape);
     EXPECT_EQ(owner_.calls, (std::vector<std::string>{"manage mode"}));
     second->Destroy();
+    Settle(3);
+}
+
+// Category keys another viewer shares replace this viewer's own in that range only.
+TEST_F(ViewerFrame, SharedCategoryKeysReplaceOnlyTheSharedRange) {
+    Viewer* viewer = MakeViewer();
+    const std::vector<ShortcutEntry> own = viewer->Shortcuts();
+    ASSERT_FALSE(own.empty());
+    viewer->TakeSharedShortcuts({{wxACCEL_CTRL, 'K', 8200}});
+    std::vector<ShortcutEntry> expected{{wxACCEL_CTRL, 'K', 8200}};
+    expected.insert(expected.end(), own.begin(), own.end());
+    EXPECT_EQ(viewer->Shortcuts(), expected);
+    viewer->TakeSharedShortcuts({{wxACCEL_CTRL, 'J', 8100}, {wxACCEL_ALT, '1', 9500}});
+    expected = {{wxACCEL_CTRL, 'J', 8100}, {wxACCEL_ALT, '1', 9500}};
+    expected.insert(expected.end(), own.begin(), own.end());
+    EXPECT_EQ(viewer->Shortcuts(), expected);
+    viewer->Destroy();
     Settle(3);
 }
 
@@ -352,6 +387,23 @@ TEST_F(ViewerFrame, BarStateNeverKeepsThePageViewAndComesBackAtTheNextCreation) 
 TEST_F(ViewerFrame, ViewMenuCommandsActOrAreDisabled) {
     Viewer* viewer = MakeViewer();
     EXPECT_FALSE(Viewer::IsCreatingViewer()) << "the creating flag outlived the creation";
+    // A fresh frame: the first item current, no document in any slot, a load that navigation may
+    // interrupt, no advance, and the worker's request at its start values.
+    ViewerDocuments& documents = viewer->Documents();
+    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    EXPECT_EQ(documents.m_nReadAheadIndex, -1);
+    EXPECT_EQ(documents.m_nCachedIndex, -1);
+    for (IViewerDocument* slot : {documents.m_pImage, documents.m_pReadAheadImage, documents.m_pCachedImage, documents.m_pWorkerImage})
+        EXPECT_EQ(slot, nullptr);
+    EXPECT_TRUE(documents.Interrupt().IsInterruptible());
+    EXPECT_FALSE(viewer->Advance().IsRunning());
+    const ImageLoadOptions& request = documents.Worker().m_displayInfo;
+    EXPECT_EQ(std::vector<int>({request.width, request.height, request.bitsPerPixel, request.paletteMode, request.topDown,
+                                request.fastScaling, request.fixedPalette, request.allPages, request.renderMetafiles,
+                                request.decoderOption4, request.pixelArea, request.metafileOversize, request.decodeMode,
+                                request.keepAspect}),
+              std::vector<int>({0, 0, 24, 1, 0, 0, 0, 0, 1, 0, 0, 1, 1, 1}));
+    EXPECT_EQ(request.gamma, 1.0);
     auto enabled = [viewer](int command) { return Enabled(viewer, command); };
     auto run = [viewer](int command) { Run(viewer, command); };
     // Commands whose features have not come are shown disabled; the frame's own ones act.
@@ -994,6 +1046,51 @@ TEST_F(ViewerFrame, ZoomToDialogFromTheMenuZoomsAndKeeps) {
     Settle(3);
 }
 
+// File > Open: the chosen file joins the list after the shown one and is shown; the navigator
+// pane's zoom in tenths fixes the zoom only when it comes from exactly 100 %.
+TEST_F(ViewerFrame, OpenCommandAddsTheChosenFileAndTheNavigatorZoomsInTenths) {
+    LoadCodecPlugIns(folder_ / "journal");
+    fs::create_directories(folder_ / "pictures");
+    const std::vector<std::wstring> paths = WriteJpegs(folder_ / "pictures", {"a.jpg", "b.jpg", "c.jpg"});
+    CDataManager dataManager;
+    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    Viewer* viewer = MakeViewer(&dataManager);
+    CDirRefTable items;
+    items.Add(Item(paths[0].c_str()));
+    items.Add(Item(paths[2].c_str()));
+    ASSERT_EQ(viewer->OpenItems(items, 0), 1);
+    WaitForPicture(viewer);
+    ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kOpenCommand));
+    bool opened = false;
+    WhenShown<CImageOpenDialog>([&](CImageOpenDialog* dialog) {
+        opened = true;
+        dialog->SelectPath(paths[1]);
+        dialog->EndModal(wxID_OK);
+    });
+    Run(viewer, kOpenCommand);
+    EXPECT_TRUE(opened);
+    ASSERT_EQ(viewer->GetItemCount(), 3);
+    EXPECT_EQ(fs::path(viewer->Images().GetAt(1)->GetPath()).filename(), "b.jpg") << "after the shown item";
+    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    EXPECT_EQ(ShownName(viewer), L"b.jpg");
+
+    struct Row {
+        int tenths;
+        double previous;
+        bool fixed;
+    } rows[] = {{2500, 1.0, true}, {1500, 0.5, false}, {10000, 0.999, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.tenths);
+        Run(viewer, kViewerFitWholeCommand);
+        ASSERT_FALSE(viewer->ZoomState().fixedZoom);
+        viewer->SetZoomTenths(row.tenths, row.previous);
+        EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), row.tenths / 1000.0);
+        EXPECT_EQ(viewer->ZoomState().fixedZoom, row.fixed);
+    }
+    viewer->Destroy();
+    Settle(3);
+}
+
 // Under- and over-exposure warnings mark a card's dark and bright patches at thresholds 10 and
 // 245 and leave its mid-grey alone; the options keep the switches.
 TEST_F(ViewerFrame, ExposureWarningsMarkTheDarkAndBrightPatches) {
@@ -1100,6 +1197,7 @@ TEST_F(ViewerFrame, DisplayCommandsSetTheToolsResamplingAndZoomToTheSelection) {
     Viewer* viewer = MakeViewer();
     EXPECT_FALSE(Enabled(viewer, kViewerZoomInCommand)) << "no picture";
     EXPECT_FALSE(Enabled(viewer, kViewerZoomToSelectionCommand));
+    EXPECT_FALSE(Enabled(viewer, kViewerZoomRectangleCommand)) << "nothing to draw on";
     // 0, 2, 1 and back to 0.
     std::vector<int> levels;
     for (int i = 0; i < 3; ++i) {
@@ -1136,6 +1234,117 @@ TEST_F(ViewerFrame, DisplayCommandsSetTheToolsResamplingAndZoomToTheSelection) {
     const int percent = ZoomPercentOf(view->GetZoom());
     viewer->ZoomInAtPoint(POINT{30, 30});
     EXPECT_EQ(ZoomPercentOf(view->GetZoom()), NextZoomPercent(percent / 100.0, true));
+    viewer->Destroy();
+    Settle(3);
+}
+
+// Display > Zoom Rectangle: the next rectangle drawn with the hand tool zooms to it as Zoom to
+// Selection would, and the hand tool comes back; asked twice it waits for one rectangle; with the
+// selection tool's rectangle under way it ends that selection instead.
+TEST_F(ViewerFrame, ZoomRectangleZoomsToTheNextRectangleAndEndsASelectionUnderWay) {
+    LoadCodecPlugIns(folder_ / "journal");
+    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 3000, 2000));
+    ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerZoomRectangleCommand));
+    EXPECT_TRUE(Enabled(viewer, kViewerZoomRectangleCommand));
+    VImageView* view = viewer->GetVImageView();
+    const double fit = view->GetZoom();
+    const auto drag = [&] {
+        view->OnLButtonDown(20, 20, false);
+        view->OnMouseMove(40, 40);
+        view->OnLButtonUp(40, 40);
+    };
+    // The zoom that rectangle gives, learnt with the selection tool at the same zoom.
+    Run(viewer, kViewerSelectionToolCommand);
+    drag();
+    const RECT drawn = view->GetSelection();
+    ASSERT_GT(drawn.right, drawn.left);
+    const wxSize area = viewer->GetImageArea();
+    const double expected = *ZoomForSelection(area.x, area.y, RECT{drawn.left, drawn.top, drawn.right - 1, drawn.bottom - 1});
+    view->ClearSelection();
+    Run(viewer, kViewerHandToolCommand);
+
+    Run(viewer, kViewerZoomRectangleCommand);
+    EXPECT_TRUE(viewer->IsZoomRectanglePending());
+    EXPECT_TRUE(Checked(viewer, kViewerHandToolCommand)) << "the pointer tool stays the hand";
+    Run(viewer, kViewerZoomRectangleCommand);
+    EXPECT_TRUE(viewer->IsZoomRectanglePending()) << "asked again while waiting: nothing changes";
+    EXPECT_DOUBLE_EQ(view->GetZoom(), fit);
+    drag();
+    EXPECT_DOUBLE_EQ(view->GetZoom(), expected);
+    EXPECT_FALSE(viewer->IsZoomRectanglePending());
+    EXPECT_TRUE(viewer->ZoomState().fixedZoom);
+    EXPECT_TRUE(view->IsStandardTool()) << "the hand tool is back";
+    const RECT used = view->GetSelection();
+    EXPECT_FALSE(used.right > used.left);
+
+    // A tool chosen while a rectangle is awaited ends the wait.
+    Run(viewer, kViewerZoomRectangleCommand);
+    ASSERT_TRUE(viewer->IsZoomRectanglePending());
+    Run(viewer, kViewerZoomToolCommand);
+    EXPECT_FALSE(viewer->IsZoomRectanglePending());
+    EXPECT_TRUE(view->IsZoomToolOnly());
+    Run(viewer, kViewerHandToolCommand);
+
+    // With the selection tool's rectangle standing, the command ends it and waits for nothing.
+    Run(viewer, kViewerFitWholeCommand);
+    Run(viewer, kViewerSelectionToolCommand);
+    drag();
+    ASSERT_GT(view->GetSelection().right, view->GetSelection().left);
+    Run(viewer, kViewerZoomRectangleCommand);
+    EXPECT_FALSE(viewer->IsZoomRectanglePending());
+    EXPECT_FALSE(view->GetSelection().right > view->GetSelection().left);
+    EXPECT_DOUBLE_EQ(view->GetZoom(), fit);
+    viewer->Destroy();
+    Settle(3);
+}
+
+// Display > Exposure Thresholds: the marks follow the dialog's sliders while it is open; Cancel
+// stores nothing (the picture keeps the last thresholds sent), OK stores both; the dialog's boxes
+// switch the warnings at once.
+TEST_F(ViewerFrame, ExposureThresholdsDialogMovesTheMarksAndOkStoresThem) {
+    LoadCodecPlugIns(folder_ / "journal");
+    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 300, 200));
+    ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerUnderExposureThresholdCommand));
+    EXPECT_TRUE(Enabled(viewer, kViewerUnderExposureThresholdCommand));
+    EXPECT_TRUE(Enabled(viewer, kViewerOverExposureThresholdCommand));
+    const auto marks = [&] { return viewer->GetImageView()->GetClippingMarks(); };
+    struct Seen {
+        bool opened = false, brightOff = true;
+        int liveBright = 0;
+    } seen;
+    WhenShown<CExposureWarningThresholdDlg>([&](CExposureWarningThresholdDlg* dialog) {
+        seen.opened = dialog->GetDarkThreshold() == 5 && dialog->GetBrightThreshold() == 250;
+        seen.brightOff = !dialog->BrightBox()->GetValue() && !dialog->BrightSlider()->IsEnabled();
+        dialog->BrightBox()->SetValue(true);
+        wxCommandEvent click(wxEVT_CHECKBOX, kBrightWarningBox);
+        click.SetEventObject(dialog->BrightBox());
+        dialog->BrightBox()->ProcessWindowEvent(click);
+        dialog->BrightSlider()->GetEdit()->SetValue("200");
+        seen.liveBright = marks().highlightThreshold;
+        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+        dialog->ProcessWindowEvent(cancel);
+    });
+    Run(viewer, kViewerOverExposureThresholdCommand);
+    EXPECT_TRUE(seen.opened) << "the stored thresholds";
+    EXPECT_TRUE(seen.brightOff);
+    EXPECT_EQ(seen.liveBright, 200) << "the marks follow the slider at once";
+    EXPECT_EQ(options_->GetViewerOptions().Lock()->m_oeThreshold, 250) << "Cancel stores nothing";
+    EXPECT_EQ(marks().highlightThreshold, 200) << "the picture keeps the last thresholds sent";
+    EXPECT_EQ(options_->GetViewerOptions().Lock()->m_oeWarning, 1) << "the box switched the warning at once";
+    EXPECT_TRUE(marks().highlights);
+    EXPECT_TRUE(Checked(viewer, kViewerOverExposureCommand));
+
+    WhenShown<CExposureWarningThresholdDlg>([&](CExposureWarningThresholdDlg* dialog) {
+        dialog->DarkSlider()->GetEdit()->SetValue("20");
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        dialog->ProcessWindowEvent(ok);
+    });
+    Run(viewer, kViewerUnderExposureThresholdCommand);
+    EXPECT_EQ(options_->GetViewerOptions().Lock()->m_ueThreshold, 20);
+    EXPECT_EQ(options_->GetViewerOptions().Lock()->m_oeThreshold, 250) << "the dialog opened with the stored one";
+    EXPECT_EQ(marks().shadowThreshold, 20);
+    EXPECT_EQ(marks().highlightThreshold, 250);
+    EXPECT_TRUE(marks().highlights) << "a threshold leaves the switches alone";
     viewer->Destroy();
     Settle(3);
 }
@@ -1181,6 +1390,62 @@ TEST_F(ViewerFrame, PannedPictureLooksAsAWholeRepaint) {
     const wxImage whole = Capture(window);
     ASSERT_TRUE(panned.IsOk());
     EXPECT_EQ(Differing(panned, whole), 0);
+    viewer->Destroy();
+    Settle(3);
+}
+
+// The information overlay stays where it is on the window while the picture pans under it, and
+// the picture around it is the one a whole repaint draws; taking the overlay away shows the
+// picture there again.
+TEST_F(ViewerFrame, OverlayStaysOnTheWindowWhileThePicturePansUnderIt) {
+    LoadCodecPlugIns(folder_ / "journal");
+    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 3000, 2000));
+    ZoomFromToolbar(viewer, 200);
+    WaitForPicture(viewer);
+    VImageView* view = viewer->GetVImageView();
+    wxWindow* window = view->GetWindow();
+    view->ScrollTo(POINT{1000, 700});
+    window->Update();
+    const wxImage plain = Capture(window);
+    CCaptionSettings overlay;
+    overlay.footer.enabled = 1;
+    overlay.footer.text = L"card.jpg 3000 x 2000";
+    overlay.footer.showBackground = 1;
+    overlay.footer.backColor = RGB(250, 0, 250);  // no colour of the card
+    overlay.footer.color = RGB(0, 0, 0);
+    view->SetOverlay(overlay);
+    window->Update();
+    const RECT footer = view->OverlayRect(1);
+    ASSERT_GT(footer.right, footer.left) << "the footer fits the window";
+    EXPECT_EQ(view->OverlayRect(0).right, view->OverlayRect(0).left) << "no header";
+    const wxRect box(wxPoint(footer.left, footer.top), wxPoint(footer.right - 1, footer.bottom - 1));
+    // A point of the footer's background: inside its frame, left of its centred text.
+    const wxPoint back(box.x + 2, box.y + box.height / 2);
+    const auto colourAt = [](const wxImage& shot, wxPoint at) {
+        return wxColour(shot.GetRed(at.x, at.y), shot.GetGreen(at.x, at.y), shot.GetBlue(at.x, at.y));
+    };
+    EXPECT_EQ(colourAt(Capture(window), back), wxColour(250, 0, 250));
+
+    for (const wxPoint& step : {wxPoint(16, 0), wxPoint(0, 16), wxPoint(-37, 23), wxPoint(5, -40)}) {
+        view->ScrollBy(step.x, step.y);
+        window->Update();
+    }
+    const wxImage panned = Capture(window);
+    EXPECT_EQ(view->OverlayRect(1).top, footer.top) << "the footer keeps its place on the window";
+    EXPECT_EQ(colourAt(panned, back), wxColour(250, 0, 250));
+    // Outside the footer, the panned window is the picture a whole repaint draws.
+    view->SetOverlay(CCaptionSettings());
+    window->Refresh(false);
+    window->Update();
+    Settle(5);
+    wxImage whole = Capture(window);
+    ASSERT_TRUE(panned.IsOk() && whole.IsOk());
+    EXPECT_NE(colourAt(whole, back), wxColour(250, 0, 250)) << "without the overlay the picture shows there";
+    wxImage outside = panned.Copy();
+    outside.SetRGB(box, 0, 0, 0);
+    whole.SetRGB(box, 0, 0, 0);
+    EXPECT_EQ(Differing(outside, whole), 0);
+    EXPECT_GT(Differing(plain, whole), 0) << "the pans moved the picture";
     viewer->Destroy();
     Settle(3);
 }

@@ -27,6 +27,9 @@
 #include "ViewerPanesUI/EditPanes.h"
 #include "ViewerPanesUI/HistogramBar.h"
 #include "ViewerUI/Viewer.h"
+#include "Data/Originals.h"
+#include "Viewer/ViewerDocuments.h"
+#include "BrowserUI/StorageModelWarningDlg.h"
 #include "ViewerUI/ViewerHostCallbacks.h"
 #include "ViewerTesting.h"
 
@@ -376,6 +379,105 @@ TEST_F(ViewerModes, EditorStepsToAnotherItem) {
     EXPECT_TRUE(viewer->Modes().editMode);
     ASSERT_FALSE(editor_.working.IsNull());
     EXPECT_NE(editor_.working.GetDIB().Get(), first);
+    viewer->Destroy();
+}
+
+// A move of develop mode to a picture whose original is kept asks first: Cancel stays on the item
+// shown, going on shows the target; a target without one moves without asking.
+TEST_F(ViewerModes, DevelopMoveToAPictureWithAKeptOriginalAsksFirst) {
+    Viewer* viewer = MakeViewer();
+    const std::wstring second = viewer->Images().GetAt(1)->GetPath();
+    const fs::path original(COriginalsController::GetOriginalPath(second));
+    fs::create_directories(original.parent_path());
+    fs::copy_file(fs::path(second), original);
+    Run(viewer, kModeEditCommand);
+    ASSERT_TRUE(viewer->Modes().developMode);
+    const auto answerWarning = [](int answer, int* shown) {
+        auto attempt = std::make_shared<std::function<void(int)>>();
+        *attempt = [answer, shown, attempt](int left) {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<CStorageModelWarningDlg*>(window); dialog && dialog->IsModal()) {
+                    ++*shown;
+                    return dialog->EndModal(answer);
+                }
+            if (left > 0) wxTheApp->CallAfter([attempt, left] { (*attempt)(left - 1); });
+        };
+        wxTheApp->CallAfter([attempt] { (*attempt)(300); });
+    };
+    int shown = 0;
+    answerWarning(wxID_CANCEL, &shown);
+    viewer->GetHostCallbacks()->Next();
+    Settle(5);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 0) << "Cancel keeps the item";
+    EXPECT_TRUE(viewer->Modes().developMode);
+    answerWarning(CStorageModelWarningDlg::kGoOnButton, &shown);
+    viewer->GetHostCallbacks()->Next();
+    WaitForPicture(viewer);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    EXPECT_EQ(viewer->GetItemCount(), 2);
+    // Back to a.jpg, which keeps no original: no question.
+    viewer->GetHostCallbacks()->Previous();
+    WaitForPicture(viewer);
+    Settle(5);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    viewer->Destroy();
+}
+
+// A move of develop mode to an item that cannot be shown keeps the position and the picture, and
+// the editor redraws.
+TEST_F(ViewerModes, DevelopMoveToAGoneFileStaysAndTheEditorRedraws) {
+    options_->GetViewerOptions().Lock()->SetViewerSSReadAhead(0);
+    Viewer* viewer = MakeViewer();
+    Run(viewer, kModeEditCommand);
+    ASSERT_TRUE(viewer->Modes().developMode);
+    IViewerDocument* shown = viewer->Documents().m_pImage;
+    fs::remove(fs::path(viewer->Images().GetAt(1)->GetPath()));
+    const int before = editor_.refreshes;
+    viewer->GetHostCallbacks()->Next();
+    Settle(5);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    EXPECT_EQ(viewer->Documents().m_pImage, shown);
+    EXPECT_GT(editor_.refreshes, before);
+    EXPECT_TRUE(viewer->Modes().developMode);
+    viewer->Destroy();
+}
+
+// In edit mode the zoom commands zoom the edit view: the steps start from its percentage (times
+// the preview's scale in develop mode), in ten-thousandths, and the fits are the edit view's own.
+TEST_F(ViewerModes, ZoomCommandsOfTheModesZoomTheEditView) {
+    Viewer* viewer = MakeViewer();
+    const double viewZoom = viewer->GetImageView()->GetZoom();
+    Run(viewer, kCommandEdit);
+    ASSERT_TRUE(viewer->Modes().editMode);
+    const auto last = [&] { return editor_.calls.empty() ? std::string() : editor_.calls.back(); };
+    struct Row {
+        int command;
+        std::string call;
+    } edit[] = {{kViewerZoomInCommand, "zoom 15000"}, {kViewerZoomInCommand, "zoom 20000"},
+                {kViewerZoomOutCommand, "zoom 15000"}, {kViewerFitWholeCommand, "fit 3"},
+                {kViewerActualSizeCommand, "zoom 10000"}};
+    for (const Row& row : edit) {
+        SCOPED_TRACE(row.call);
+        ASSERT_TRUE(Enabled(viewer, row.command));
+        Run(viewer, row.command);
+        EXPECT_EQ(last(), row.call);
+    }
+    EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), viewZoom) << "the hidden image view keeps view mode's zoom";
+    Run(viewer, kModeBrowseCommand);
+    viewer->Destroy();
+    Settle(3);
+
+    // Develop mode's preview at half scale: 100 % of it shows 50 %, the next step is 70 %.
+    viewer = MakeViewer();
+    Run(viewer, kModeEditCommand);
+    ASSERT_TRUE(viewer->Modes().developMode);
+    editor_.zoomPercent = 100;
+    editor_.scale = 0.5;
+    Run(viewer, kViewerZoomInCommand);
+    EXPECT_EQ(last(), "zoom 7000");
     viewer->Destroy();
 }
 

@@ -227,10 +227,12 @@ protected:
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
         const wxImage wanted(reference, wxBITMAP_TYPE_PNG);
         double differing = -1;
+        wxRect where;  // the bounds of the differing pixels, told when the look never comes
         for (int i = 0; i < 50; ++i) {
             const wxImage shot = Shot(window);
             if (!wanted.IsOk() || !shot.IsOk() || shot.GetSize() != wanted.GetSize()) return -1;
             differing = 0;
+            where = wxRect();
             for (int y = 0; y < shot.GetHeight(); ++y)
                 for (int x = 0; x < shot.GetWidth(); ++x) {
                     if (std::any_of(ignored.begin(), ignored.end(), [&](const wxRect& r) { return r.Contains(x, y); }))
@@ -238,11 +240,16 @@ protected:
                     const int d = std::max({std::abs(shot.GetRed(x, y) - wanted.GetRed(x, y)),
                                             std::abs(shot.GetGreen(x, y) - wanted.GetGreen(x, y)),
                                             std::abs(shot.GetBlue(x, y) - wanted.GetBlue(x, y))});
-                    if (d > 25) ++differing;
+                    if (d > 25) {
+                        ++differing;
+                        where = where.IsEmpty() ? wxRect(x, y, 1, 1) : where.Union(wxRect(x, y, 1, 1));
+                    }
                 }
             if (differing < tolerated) return differing;
             std::this_thread::sleep_for(200ms);
         }
+        std::fprintf(stderr, "%s: %g pixels differ within x %d..%d, y %d..%d\n", fs::path(reference).filename().c_str(),
+                     differing, where.x, where.GetRight(), where.y, where.GetBottom());
         std::error_code kept;
         Shot(window).SaveFile((fs::current_path(kept) / ("unmatched-" + fs::path(reference).filename().string())).string(),
                               wxBITMAP_TYPE_PNG);

@@ -145,6 +145,9 @@ public:
     // The pop-up menu's opening: the menu and the screen point (tests replace it; the default
     // shows the themed menu).
     std::function<void(CMenu* menu, POINT screen)> trackMenu;
+    // Told as an entry's page is asked for: true when it was decoded already (by the read-ahead
+    // or kept from before), false when the image view's loader starts on it (tests watch it).
+    std::function<void(bool decoded)> onShowPage;
     // The question about a file that vanished: true for OK.
     std::function<bool(const std::wstring& text, const std::wstring& caption)> askFileGone;
 

@@ -20,9 +20,9 @@ CGenericProgressDlg::CGenericProgressDlg(wxWindow* parent, int textID, int capti
     sizer->Add(gauge, 0, wxLEFT | wxRIGHT | wxEXPAND, 12);
     sizer->Add(new wxButton(this, wxID_CANCEL), 0, wxALL | wxALIGN_RIGHT, 12);
     SetSizerAndFit(sizer);
-    auto* pulse = new wxTimer(this);
+    m_pulse.SetOwner(this);
     Bind(wxEVT_TIMER, [gauge](wxTimerEvent&) { gauge->Pulse(); });
-    pulse->Start(100);
+    m_pulse.Start(100);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         // The routine ends at its next look at the quit flag and posts its end.
         if (m_cancelled) return;
@@ -38,6 +38,7 @@ CGenericProgressDlg::CGenericProgressDlg(wxWindow* parent, int textID, int capti
 }
 
 CGenericProgressDlg::~CGenericProgressDlg() {
+    m_pulse.Stop();
     if (m_thread.joinable()) m_thread.join();
 }
 

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <set>
 #include <filesystem>
 #include <fstream>
 
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/modalhook.h>
@@ -22,6 +24,7 @@
 #include "FakeAdvancedList.h"
 #include "FileListUI/FileListCommands.h"
 #include "FileListUI/FileListController.h"
+#include "FileListUI/GenericProgressDlg.h"
 #include "FileListUI/SaveClipboardImage.h"
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
@@ -569,4 +572,22 @@ TEST(FileListCommands, APastedPictureTakesAFreeNameAndReplacesNothing) {
     int files = 0;
     for (const auto& entry : fs::directory_iterator(folder)) files += entry.is_regular_file();
     EXPECT_EQ(files, 3);
+}
+
+// The progress dialog's bar pulses on a timer: once the dialog has gone nothing of it may still
+// run (a timer left running calls the dialog that is gone).
+TEST(FileListCommands, NothingOfTheProgressDialogRunsAfterItHasGone) {
+    wxFrame owner(nullptr, wxID_ANY, "owner");
+    for (int run = 0; run < 2; ++run) {
+        CGenericProgressDlg dialog(&owner, 1501, 1500,
+                                   [](wxEvtHandler* window) {
+                                       wxQueueEvent(window, new wxThreadEvent(wxEVT_THREAD, CGenericProgressDlg::kDoneMessage));
+                                   },
+                                   [] {});
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    }
+    // Longer than the pulse's period, with the loop running its timers.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(350);
+    while (std::chrono::steady_clock::now() < until) wxTheApp->Yield(true);
+    SUCCEED();
 }

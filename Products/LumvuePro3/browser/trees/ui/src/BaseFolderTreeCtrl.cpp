@@ -462,10 +462,12 @@ void CBaseFolderTreeCtrl::ExpandShown(const TreeItem& item) {
     for (TreeItem at = GetParentItem(item); at; at = GetParentItem(at)) above.push_back(at);
     for (auto it = above.rbegin(); it != above.rend(); ++it)
         if (!IsItemExpanded(*it)) Expand(*it);
-    // A folder not listed yet opens once the model has listed it, as a click would.
+    // A folder without rows under it opens once the model has announced its children, as a
+    // click would. The model may have listed it already while its news are still on their way
+    // here: asking again has them announced once more, followed by the opening.
     auto* folders = dynamic_cast<CFolderTree*>(m_model);
     CDirEntryTreeNode* node = NodeOf(item);
-    if (!GetChildItem(item) && folders && node && !folders->IsPopulated(node)) {
+    if (!GetChildItem(item) && folders && node) {
         BeginBusy();
         folders->ExpandNode(node, 1);
         return;

@@ -14,6 +14,9 @@ constexpr UINT kMarkerSelectedIcon = 315;
 constexpr UINT kMarkerIcon = 316;
 // A tooltip holds 80 characters with its terminating zero.
 constexpr size_t kTooltipLength = 79;
+// Rows without a place are looked at again after this long, at most this many times.
+constexpr int kUnplacedRepaintMs = 50;
+constexpr int kUnplacedRepaints = 40;
 
 wxBitmap LoadMarker(const ResourceModule* module, UINT id) {
     HBITMAP section = LoadAlphaIconWithMask(module, id, CTreeCtrlSelector::kMarkerSize, CTreeCtrlSelector::kMarkerSize,
@@ -47,6 +50,13 @@ CTreeCtrlSelector::CTreeCtrlSelector(wxWindow* parent, wxWindowID id, const Reso
         event.Skip();
         Refresh();
     });
+    m_unplacedTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { wxWindow::Refresh(false); });
+}
+
+void CTreeCtrlSelector::Refresh(bool eraseBackground, const wxRect* rect) {
+    m_unplacedRepaints = 0;  // a change of the rows: their places are looked for anew
+    wxWindow::Refresh(eraseBackground, rect);
 }
 
 CTreeCtrlSelector::~CTreeCtrlSelector() = default;
@@ -67,15 +77,22 @@ int CTreeCtrlSelector::TreeToStrip(int y) const {
     return ScreenToClient(m_tree->ClientToScreen(wxPoint(0, y))).y;
 }
 
-std::vector<CTreeCtrlSelector::Row> CTreeCtrlSelector::VisibleRows() const {
+std::vector<CTreeCtrlSelector::Row> CTreeCtrlSelector::VisibleRows(bool* unplaced) const {
     std::vector<Row> rows;
+    if (unplaced) *unplaced = false;
     if (!m_tree) return rows;
     const int height = GetClientSize().y;
     const int x = (GetClientSize().x - kMarkerSize) / 2;
+    int placedBottom = 0;  // where the last row with a place ends
     for (TreeItem item = m_tree->GetFirstVisibleItem(); item; item = m_tree->GetNextVisibleItem(item)) {
         const wxRect rect = m_tree->GetItemRect(item);
-        if (rect.IsEmpty()) continue;
+        if (rect.IsEmpty()) {
+            // Rows below the strip's end have none either; one above it is still to be measured.
+            if (unplaced && placedBottom < height) *unplaced = true;
+            continue;
+        }
         const int top = TreeToStrip(rect.y);
+        placedBottom = top + rect.height;
         if (top >= height) break;
         if (top + rect.height <= 0 || !m_tree->CanSelectItem(item)) continue;
         // A full-row item's marker sits in its first row, as on a one-row item.
@@ -98,9 +115,14 @@ void CTreeCtrlSelector::OnPaint(wxPaintEvent&) {
     DrawGradientFill(dc, wxRect(size), UiColour(GetUiTreeSelectorTopColor()), UiColour(GetUiTreeSelectorBottomColor()),
                      true, true);
     if (!m_tree) return;
-    for (const Row& row : VisibleRows()) {
+    bool unplaced = false;
+    for (const Row& row : VisibleRows(&unplaced)) {
         const wxBitmap& marker = m_markers[m_tree->IsItemSelected(row.item) ? 1 : 0];
         if (marker.IsOk()) dc.DrawBitmap(marker, row.marker, true);
+    }
+    if (unplaced && m_unplacedRepaints < kUnplacedRepaints && !m_unplacedTimer.IsRunning()) {
+        ++m_unplacedRepaints;
+        m_unplacedTimer.StartOnce(kUnplacedRepaintMs);
     }
 }
 

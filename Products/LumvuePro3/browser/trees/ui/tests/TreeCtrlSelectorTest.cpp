@@ -186,6 +186,25 @@ TEST_F(Strip, MarkersFollowFontsAndScrolling) {
     EXPECT_TRUE(tree->IsItemSelected(rows[30]));
 }
 
+// Rows added and the strip painted before the toolkit has measured them (it does so in its idle
+// time): the strip paints again once they have their places, with no other change asking it to.
+TEST_F(Strip, RowsPaintedBeforeTheyAreMeasuredGetTheirMarkersLater) {
+    Fill(1);
+    for (int i = 1; i < 5; ++i) rows.push_back(tree->InsertItem(wxString::Format("folder %02d", i)));
+    strip->Update();
+    for (int i = 0; i < 10; ++i) Settle(5);
+    const wxImage shot = Capture(frame);
+    ASSERT_TRUE(shot.IsOk());
+    const auto markers = strip->VisibleRows();
+    ASSERT_EQ(markers.size(), rows.size());
+    for (const auto& row : markers) {
+        const wxPoint centre = strip->ClientToScreen(row.marker + wxSize(8, 8)) - frame->GetScreenPosition();
+        const wxPoint beside = strip->ClientToScreen(wxPoint(1, row.marker.y + 8)) - frame->GetScreenPosition();
+        EXPECT_NE(looks::PixelAt(shot, centre.x, centre.y), looks::PixelAt(shot, beside.x, beside.y))
+            << tree->GetItemText(row.item);
+    }
+}
+
 TEST_F(Strip, TooltipIsCutTo79Characters) {
     strip->SetTooltip(wxString('x', 120), true);
     EXPECT_EQ(strip->GetTooltipText().length(), 79u);

@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 
 #include <wx/aui/framemanager.h>
@@ -35,6 +37,7 @@
 #include "ChromeUI/ChromeState.h"
 #include "Data/BrowseParams.h"
 #include "Data/DirEntryRefCountPtr.h"
+#include "Data/DirRefTable.h"
 #include "Foundation/ThreadStore.h"
 #include "Options/ThumbnailOptions.h"
 #include "FileList/FileListMessages.h"
@@ -43,7 +46,6 @@
 
 class CBrowseAndScanManager;
 class CDataManager;
-class CDirRefTable;
 class CAdvancedFileListCtrl;
 class CFileListController;
 class CImageCache;
@@ -122,6 +124,9 @@ inline constexpr int kStartupStepMessage = 32780;
 void HidePrivateFolderTasks(CTaskWnd& tasks);
 // The Edit menu (after File) and the View menu's style, grouping and sort submenus.
 void AddViewCommandMenus(MenuModel& menus);
+// The Edit menu's rating, image-basket and tagged-items commands and the Tools menu's automatic
+// rotation, develop and edit modes, original restore and colour-management switch.
+void AddOrganiseMenus(MenuModel& menus);
 
 class CViewFilterCtrl;
 
@@ -153,6 +158,8 @@ public:
     CViewFilter* GetViewFilter() override { return m_viewFilter.get(); }
     void RunQuickSearch(const std::wstring& text) override;
     void ShowQuickSearchOptions() override;
+    // Tools > Options..., on `page` when not 0, and what the frame does with the dialog's outcome.
+    void ShowOptionsDialog(int page = 0);
     // The strip above the file list (path box, quick search box); null before the windows.
     CViewFilterCtrl* GetViewFilterCtrl() const { return m_viewFilterCtrl; }
     // The Back and Forward commands (menu, tool bar, Alt+Left and Alt+Right, the keyboard's and
@@ -188,8 +195,9 @@ public:
     void SetConsumerValue(int value) override { m_nConsumerValue = value; }
     // The folders of `items` (folder shortcuts included) are listed; other items are left out.
     void BrowseItems(const CDirRefTable& items, int, int) override;
-    // The viewer of the frame's record opens on the list's focused item (the mode bar's view).
-    void OpenViewer(CDirRefTable items, int position, bool several, int, int, int, int) override;
+    // The viewer of the frame's record opens (the mode bar's view) on `items` from `position`,
+    // in `mode` (0 view, 1 develop, 2 edit).
+    void OpenViewer(CDirRefTable items, int position, bool several, int mode, int, int, int) override;
     // The category tree's selection (a CategoryQuerySource) goes to the view filter.
     void BrowseQuery(CQuerySource* source) override;
     void RefreshFolders(int value) override;
@@ -303,10 +311,50 @@ public:
     // Opens the customisation dialog (command 2016); on closing the bar and the shortcuts take
     // its choice, the chrome state is saved and the other browser frames get the shared keys.
     void Customize();
-    // Tools > Rotate Clockwise (90) and Rotate Counter-clockwise (270): turns the file of the
-    // list's focused item in place and shows its new thumbnail; false (after telling the user)
-    // when the file could not be rotated, and when no file has the focus.
+    // Turns the file of the list's focused item in place by `angle` and shows its new thumbnail;
+    // false (after telling the user) when the file could not be rotated, and when no file has the
+    // focus.
     bool RotateFocusedItem(unsigned angle);
+
+    // -- Organise and develop commands (BrowserOrganiseCommands.cpp) --
+    // The rating (0 to 5) on the active selection, through the file list's rating work.
+    void RateSelection(int rating);
+    // Tools > Rotate Clockwise (90) and Counter-clockwise (270) on the one selected image; a
+    // read-only one is refused with a message.
+    void RotateSelection(unsigned angle);
+    // Turns `item` upright by its stored orientation (`force`: whatever the plug-ins' EXIF
+    // rotation setting), after the question when `warn`; true when the file was turned.
+    bool AutoRotateItem(DirEntryRefCountPtr item, bool warn, bool force);
+    // After a file changed in place: its cached picture goes, it is catalogued again and the
+    // panes hear of it.
+    void RefreshChangedFile(const DirEntryRefCountPtr& item);
+    void AddSelectionToImageBasket();
+    void ToggleColorManagement();
+    // Opens images in the viewer's develop (1) or edit (2) mode, or the mode the start item asks
+    // for (0): the selection, the basket, the tree's folder or the whole list.
+    void OpenInViewerMode(int mode);
+    void RestoreOriginals();
+    // The baskets' services for the viewer frame. There is no burn basket: it holds nothing and
+    // takes nothing.
+    void RemoveFromImageBasket(const CDirRefTable& items);
+    bool IsInImageBasket(const DirEntryRefCountPtr& item) const;
+    bool AddItemToBurnBasket(const DirEntryRefCountPtr&) { return false; }
+    bool IsInBurnBasket(const DirEntryRefCountPtr&) const { return false; }
+    void RemoveItemFromBurnBasket(const DirEntryRefCountPtr&) {}
+    // Edit > Captions: the caption dialog for each selected item in turn.
+    void RunCaptionDialog();
+    // Tests answer the caption dialog: true for OK (the dialog as the hook leaves it).
+    void SetCaptionDialogHook(std::function<bool(class CSetCaptionDlg&)> hook) { captionDialogHook_ = std::move(hook); }
+    // What the last OpenViewer asked for: the items, the start and the mode (0 view, 1 develop,
+    // 2 edit). The application's viewer takes it.
+    struct ViewerRequest {
+        CDirRefTable items;
+        int start = 0;
+        bool selection = false;
+        int mode = 0;
+    };
+    std::optional<ViewerRequest> TakeViewerRequest() { return std::exchange(m_viewerRequest, std::nullopt); }
+    const std::optional<ViewerRequest>& PendingViewerRequest() const { return m_viewerRequest; }
     // The tool bar's buttons and the shortcuts as the dialog leaves them.
     void ApplyCustomization(const std::vector<int>& buttons, const std::vector<ShortcutEntry>& shortcuts);
     // Shared shortcuts (commands 8000 to 9500) from another frame's dialog replace this frame's own.
@@ -461,8 +509,12 @@ private:
     // The file list's items, its selection and focused item (through its controller).
     CDirRefTable ListedItems() const;
     CDirRefTable SelectedItems() const;
-    // Edit > Captions: the caption dialog over the selection.
-    void RunCaptionDialog();
+    void BindOrganiseCommands();
+    // The kind of the pane with the focus (the file list when none has it).
+    PaneKind ActivePaneKind();
+    class CImageBasket* ImageBasketList() const;
+    bool RotateItemFile(const DirEntryRefCountPtr& item, unsigned angle);
+    bool CanAutoRotateSelection();
     DirEntryRefCountPtr FocusedListItem() const;
     // Selects and focuses the listed item of `path`; false when it is not listed.
     bool SelectListedPath(const std::wstring& path);
@@ -509,6 +561,8 @@ private:
     };
 
     wxAuiManager manager_;
+    std::function<bool(class CSetCaptionDlg&)> captionDialogHook_;
+    std::optional<ViewerRequest> m_viewerRequest;
     CAdvancedFileListCtrl* fileList_ = nullptr;
     bool m_fileListWindowsMade = false;  // every bar and image of the file-list area was found
     CDataManager* dataManager_ = nullptr;

@@ -52,6 +52,8 @@ public:
     // Removes the entries that are the same files as the given items.
     void RemoveItems(const CDirRefTable& items);
     void RemoveSelected();
+    // Selects exactly the tagged entries.
+    void SelectTagged();
     // The selection goes; with none, the basket is emptied after a Yes.
     void RemoveOrClear();
     bool ContainsAll(const CDirRefTable& items);

@@ -117,6 +117,10 @@ inline constexpr int kViewerZoomInCommand = 2238, kViewerZoomOutCommand = 2239, 
 inline constexpr int kViewerHandToolCommand = 2371, kViewerSelectionToolCommand = 2372, kViewerZoomToolCommand = 2373,
                      kViewerResampleCommand = 2340, kViewerUnderExposureCommand = 2093,
                      kViewerOverExposureCommand = 2095;
+// The zoom rectangle: the next rectangle drawn on the picture is zoomed to.
+inline constexpr int kViewerZoomRectangleCommand = 2331;
+// The exposure warnings' thresholds dialog (either command opens it).
+inline constexpr int kViewerUnderExposureThresholdCommand = 2094, kViewerOverExposureThresholdCommand = 2096;
 // The status bar's zoom pane (pane 5 of the eleven).
 inline constexpr int kViewerZoomPane = 2346;
 // The bars: status bar, tool bar, filmstrip; leaving full screen; the background image.
@@ -275,6 +279,14 @@ public:
     wxSize GetFitArea();
     // IViewerImageFrame: the view's zoom tool and selection.
     void ZoomToSelection() override;
+    // Command 2331: the next rectangle drawn is zoomed to; nothing while one is awaited, and a
+    // rectangle selection already under way ends instead.
+    void StartZoomRectangle();
+    void FinishZoomRectangle() override;
+    bool IsZoomRectanglePending() const { return m_zoomRectangle; }
+    // Commands 2094 and 2096: the thresholds dialog, whose changes the picture shows at once; OK
+    // stores them.
+    void ExposureThresholdsDialog();
     void ZoomStep(bool in) override;
     void ZoomInAtPoint(POINT pressed) override;
     // The image view's right-drag: the current item's file goes out as the desktop's file list;
@@ -370,6 +382,10 @@ public:
     void ToggleFolderWatch();
     bool StartFolderWatch(const std::wstring& folder, bool showNew, bool ignoreOpen, bool sort);
     bool IsWatchingFolder() const;
+    // Before a move of develop mode to `index`: a target whose storage model asks for care shows
+    // the warning; false when the user cancels. Saving under another name puts the copy after
+    // the original and makes it the target.
+    bool CheckTarget(int& index);
     // How many documents the show step made anew (each one a decode).
     int NewDocumentsMade() const { return m_newDocuments; }
 
@@ -470,10 +486,13 @@ private:
     void RestorePan();
     void UpdateZoomPane();
     bool CanZoom(bool in) const;
+    // The zoom shown: the image view's, or in edit mode the edit view's.
+    double ShownZoom() const;
     void SetViewTool(int tool);
     void StepResampleLevel();
     void ToggleExposureWarning(bool over);
     void ApplyClippingMarks();
+    void OnExposureThresholds(wxCommandEvent& event);
     void OnZoomPercent(wxCommandEvent& event);
     void OnScrollKeyUp(wxKeyEvent& event);
     void OnToggleFullScreen();
@@ -585,6 +604,7 @@ private:
     PanPosition m_pan;
     int m_zoomChanges = 0;
     bool m_settingZoom = false;
+    bool m_zoomRectangle = false;
     ScrollKeys m_keys;
     KeyboardScroller m_scroller;
     wxTimer m_keyScrollTimer;

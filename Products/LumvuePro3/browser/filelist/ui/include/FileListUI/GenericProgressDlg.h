@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <wx/dialog.h>
+#include <wx/timer.h>
 
 class CGenericProgressDlg : public wxDialog {
 public:
@@ -21,5 +22,8 @@ private:
     std::function<void(wxEvtHandler*)> m_work;
     std::function<void()> m_cancel;
     std::thread m_thread;
+    // The bar's pulse: it goes with the dialog (a timer left running would call a dialog that is
+    // gone).
+    wxTimer m_pulse;
     bool m_cancelled = false;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <wx/bitmap.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include <vector>
@@ -34,7 +35,10 @@ public:
         int top = 0, bottom = 0;  // strip coordinates, bottom exclusive
         wxPoint marker;
     };
-    std::vector<Row> VisibleRows() const;
+    // `unplaced` (when given) tells whether a row that should show in the strip had no place
+    // yet: the toolkit measures new rows in its idle time.
+    std::vector<Row> VisibleRows(bool* unplaced = nullptr) const;
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     // The row at strip y, or none.
     TreeItem ItemAt(int y) const;
 
@@ -52,4 +56,7 @@ private:
     wxString m_tooltipText;
     bool m_tooltipEnabled = false;
     TreeNode* m_tipRow = nullptr;
+    // Paints again while rows wait for their places, a bounded number of times per change.
+    wxTimer m_unplacedTimer;
+    int m_unplacedRepaints = 0;
 };

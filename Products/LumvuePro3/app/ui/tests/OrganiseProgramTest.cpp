@@ -1,0 +1,130 @@
+// The frame's organise commands in the started program: Ctrl+3 and Ctrl+4 rate the selection in
+// the catalog and Edit › Captions sets a caption (both read after exit by Debian's dbfread), and
+// Tools › Rotate Clockwise turns the file and its thumbnail.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "LooksRight.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_program::Output;
+using testing_program::ReadFile;
+
+namespace {
+
+constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+constexpr int kCellPitch = 118;
+
+// The catalog's asset records as dbfread reads them: name, rating and caption per line.
+std::string CatalogRatings(const fs::path& catalog) {
+    const std::string script = "import sys\nfrom dbfread import DBF\n"
+                               "for r in DBF(sys.argv[1], ignore_missing_memofile=True, char_decode_errors='replace'):\n"
+                               "    print(str(r['NAME']).strip() + '|' + str(r['RATING']).strip() + '|' + str(r['CAPTION']).strip())\n";
+    return Output("/usr/bin/python3 -c \"" + script + "\" '" + (catalog / "Asset.dbf").string() + "' 2>&1");
+}
+
+class OrganiseProgramTest : public testing_program::ProgramHarness {
+protected:
+    OrganiseProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "organise") {}
+
+    void SetUp() override {
+        ProgramHarness::SetUp();
+        log_ = root_ / "program.log";
+        StoreQuietNormalStart(kAppKey);
+        // A wide red picture first: its thumbnail is a flat band that a quarter turn stands up.
+        Output("convert -size 480x120 xc:'#d02020' " + (root_ / "pictures" / "a-wide.jpg").string());
+        for (const auto& [name, colour] : {std::pair{"b", "#20a020"}, std::pair{"c", "#2020d0"}, std::pair{"d", "#a0a020"}})
+            Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() +
+                   ".jpg");
+    }
+    bool WaitFor(const std::function<bool()>& done, int tenths = 100) {
+        for (int i = 0; i < tenths; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return done();
+    }
+    wxColour At(const std::string& frame, int cell, int x, int y) {
+        return looks::PixelAt(Shot(frame), kFirstCell.x + kCellPitch * cell + x, kFirstCell.y + y);
+    }
+    static bool Red(const wxColour& c) { return c.Red() > 150 && c.Green() < 80 && c.Blue() < 80; }
+    void Click(const std::string& frame, int cell, const char* modifiers = "") {
+        Output(std::string("xdotool ") + (*modifiers ? std::string("keydown ") + modifiers + " " : "") + "mousemove --window " +
+               frame + " " + std::to_string(kFirstCell.x + kCellPitch * cell + 50) + " " +
+               std::to_string(kFirstCell.y + 37) + " click 1" + (*modifiers ? std::string(" keyup ") + modifiers : ""));
+        std::this_thread::sleep_for(300ms);
+    }
+    void Menu(const std::string& frame, const std::string& menu, std::initializer_list<const char*> keys) {
+        Output("xdotool windowfocus --sync " + frame + " key alt+" + menu);
+        for (const char* key : keys) {
+            std::this_thread::sleep_for(300ms);
+            Output(std::string("xdotool key ") + key);
+        }
+        std::this_thread::sleep_for(300ms);
+    }
+
+    fs::path log_;
+};
+
+}  // namespace
+
+TEST_F(OrganiseProgramTest, RatingKeysCaptionDialogAndRotation) {
+    if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
+    const pid_t pid = Start({}, log_);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    ASSERT_TRUE(WaitFor([&] { return Red(At(frame, 0, 50, 37)) && At(frame, 3, 50, 37).Red() > 120; }))
+        << "the thumbnails";
+
+    // Ctrl+3 on the first picture, Ctrl+4 on the other three.
+    Click(frame, 0);
+    Output("xdotool windowfocus --sync " + frame + " key ctrl+3");
+    Click(frame, 1);
+    Click(frame, 3, "shift");
+    Output("xdotool windowfocus --sync " + frame + " key ctrl+4");
+    std::this_thread::sleep_for(300ms);
+
+    // Edit › Captions opens the caption dialog on the one selected picture; the typed caption
+    // is set when it closes.
+    Click(frame, 0);
+    const std::string captionWindows = "xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '^Caption$' 2>/dev/null";
+    const std::string before = Output(captionWindows);
+    Menu(frame, "e", {"p"});
+    std::string dialog;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = Output(captionWindows)) != before; })) << ReadFile(log_);
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool type --delay 30 Harbour");
+    Output("xdotool key Return");
+    ASSERT_TRUE(WaitFor([&] { return Output(captionWindows) == before; })) << "the dialog closed";
+
+    // Tools › Rotate Clockwise: the flat band stands up, in the file and in its thumbnail.
+    const wxColour sideBefore = At(frame, 0, 12, 37), topBefore = At(frame, 0, 50, 8);
+    EXPECT_TRUE(Red(sideBefore));
+    EXPECT_FALSE(Red(topBefore));
+    Shot(frame, "before-rotation.png");
+    Menu(frame, "t", {"c"});
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(root_ / "pictures" / "a-wide.jpg") &&
+                                     Output("identify -format '%w %h' '" + (root_ / "pictures" / "a-wide.jpg").string() +
+                                            "'") == "120 480"; }))
+        << ReadFile(log_);
+    EXPECT_TRUE(WaitFor([&] { return !Red(At(frame, 0, 12, 37)) && Red(At(frame, 0, 50, 8)); }))
+        << "the thumbnail stands up";
+    Shot(frame, "after-rotation.png");
+    std::error_code kept;
+    for (const char* shot : {"before-rotation.png", "after-rotation.png"})
+        fs::copy_file(root_ / shot, fs::current_path(kept) / (std::string("organise-") + shot),
+                      fs::copy_options::overwrite_existing, kept);
+
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    const std::string ratings = CatalogRatings(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default");
+    for (const char* rated : {"a-wide.jpg|3|Harbour", "b.jpg|4|", "c.jpg|4|", "d.jpg|4|"})
+        EXPECT_NE(ratings.find(rated), std::string::npos) << rated << "\n" << ratings;
+}

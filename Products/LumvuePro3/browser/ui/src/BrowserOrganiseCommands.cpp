@@ -1,0 +1,536 @@
+// The frame's commands that organise images without moving them (ratings, captions, rotation,
+// automatic rotation, exclusion, the image basket, tagged items, colour management) and those
+// that open images in the viewer's develop or edit mode or put originals back. Each reads the
+// active pane and its selection; the decisions are OrganiseRules'.
+#include <ctime>
+#include <filesystem>
+#include <string_view>
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include "Browser/OrganiseRules.h"
+#include "Browser/Rotate.h"
+#include "BrowserTreesUI/FolderTreeBar.h"
+#include "BrowserUI/Browser.h"
+#include "BrowserUI/ImageBasket.h"
+#include "BrowserUI/SetCaptionDlg.h"
+#include "BrowserUI/StorageModelWarningDlg.h"
+#include "ChromeUI/LumvueMenuBar.h"
+#include "ChromeUI/ModeBar.h"
+#include "ControlsUI/NoShowMessageBox.h"
+#include "Data/Asset.h"
+#include "Data/BrowseAndScanManager.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "Data/DirRefTable.h"
+#include "Data/ImageCache.h"
+#include "Data/MetadataValue.h"
+#include "Data/Mounts.h"
+#include "Data/Originals.h"
+#include "Data/VirtualFolder.h"
+#include "FileListUI/FileListController.h"
+#include "Foundation/ResourceModule.h"
+#include "ImageDocument/Image.h"
+#include "Options/DisplayOptions.h"
+#include "Options/GenericOptions.h"
+#include "Options/Options.h"
+#include "PlugIns/PlugInManager.h"
+
+namespace {
+
+// A text of the language bundle, or ours where the bundle has none.
+wxString Text(unsigned id, const wchar_t* fallback) {
+    const std::wstring text = LoadResourceString(nullptr, UINT(id));
+    return text.empty() ? wxString(fallback) : wxString(text);
+}
+
+MenuItem Check(int command, const wchar_t* text) {
+    MenuItem item = MenuItem::Command(command, text);
+    item.checkable = true;
+    return item;
+}
+
+MenuItem* FindMenu(MenuModel& menus, const std::wstring& text) {
+    for (MenuItem& menu : menus.menus)
+        if (menu.popup && menu.text == text) return &menu;
+    return nullptr;
+}
+
+// An image the viewer opens: no sound or film, a picture a decoder reads, not read-only.
+bool IsOpenableImage(const DirEntryRefCountPtr& item) {
+    if (!item || item->IsFolder(true, true)) return false;
+    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    return asset && asset->IsReadableImage() && !asset->HasFormatFlag4Or8() && !item->IsRestricted();
+}
+
+bool IsDeveloped(const DirEntryRefCountPtr& item) {
+    const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
+    bool developed = false;
+    return asset && asset->IsDeveloped(developed, 0) && developed;
+}
+
+bool HasOriginal(const DirEntryRefCountPtr& item) {
+    return item && !item->IsFolder() && COriginalsController::HasOriginal(item->GetPath(true));
+}
+
+}  // namespace
+
+void AddOrganiseMenus(MenuModel& menus) {
+    if (MenuItem* edit = FindMenu(menus, L"&Edit")) {
+        std::vector<MenuItem> ratings;
+        const wchar_t* names[] = {L"&No Rating", L"&1 Star", L"&2 Stars", L"&3 Stars", L"&4 Stars", L"&5 Stars"};
+        for (int r = 0; r <= 5; ++r) ratings.push_back(MenuItem::Command(kRatingZeroCommand + r, names[r]));
+        edit->items.push_back(MenuItem::Separator());
+        edit->items.push_back(MenuItem::Popup(L"Ra&te", ratings));
+        edit->items.push_back(MenuItem::Command(kAddToImageBasketCommand, L"Add to Image &Basket"));
+        edit->items.push_back(MenuItem::Command(kSelectTaggedCommand, L"Select Ta&gged"));
+    }
+    if (MenuItem* tools = FindMenu(menus, L"&Tools")) {
+        // After the two rotations.
+        const size_t at = std::min<size_t>(tools->items.size(), 2);
+        const std::vector<MenuItem> added = {
+            MenuItem::Command(kAutoRotateCommand, L"&Automatic Rotation"),
+            MenuItem::Separator(),
+            MenuItem::Command(kDevelopModeCommand, L"Open in &Develop Mode"),
+            MenuItem::Command(kEditModeCommand, L"Open in Edi&t Mode"),
+            MenuItem::Command(kRestoreOriginalCommand, L"Restore Ori&ginal"),
+            Check(kColorManagementCommand, L"Colour &Management"),
+            MenuItem::Separator()};
+        tools->items.insert(tools->items.begin() + long(at), added.begin(), added.end());
+    }
+}
+
+PaneKind CBrowser::ActivePaneKind() {
+    const wxWindow* focused = GetFocusedPaneWnd();
+    for (const PaneWindow& pane : PaneWindows())
+        if (pane.window == focused) return pane.kind;
+    return kPaneFileList;
+}
+
+CImageBasket* CBrowser::ImageBasketList() const {
+    auto* bar = dynamic_cast<CImageBasketBar*>(FindDockingPane("ImageBasket"));
+    return bar ? bar->GetBasket() : nullptr;
+}
+
+void CBrowser::RemoveFromImageBasket(const CDirRefTable& items) {
+    if (CImageBasket* basket = ImageBasketList(); basket && items.GetCount() > 0) basket->RemoveItems(items);
+}
+
+bool CBrowser::IsInImageBasket(const DirEntryRefCountPtr& item) const {
+    CImageBasket* basket = ImageBasketList();
+    if (!basket || !item) return false;
+    CDirRefTable one;
+    one.Add(item);
+    return basket->ContainsAll(one);
+}
+
+void CBrowser::BindOrganiseCommands() {
+    auto facts = [this] { return FactsOf(GetFileListSelectionProperties()); };
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RateSelection(e.GetId() - kRatingZeroCommand); }, kRatingZeroCommand,
+         kRatingFiveCommand);
+    Bind(wxEVT_UPDATE_UI, [facts](wxUpdateUIEvent& e) { e.Enable(CanRateOrCaption(facts())); }, kRatingZeroCommand,
+         kRatingFiveCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunCaptionDialog(); }, kCaptionCommand);
+    Bind(wxEVT_UPDATE_UI, [facts](wxUpdateUIEvent& e) { e.Enable(CanRateOrCaption(facts())); }, kCaptionCommand);
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RotateSelection(e.GetId() == kRotateCwCommand ? 90 : 270); },
+         kRotateCwCommand, kRotateCcwCommand);
+    Bind(wxEVT_UPDATE_UI, [facts](wxUpdateUIEvent& e) { e.Enable(CanRotate(facts())); }, kRotateCwCommand,
+         kRotateCcwCommand);
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             const CDirRefTable selected = SelectedItems();
+             if (selected.GetCount() != 1 || !GetFileListSelectionProperties().GetAllImages()) return;
+             int warn = 1;
+             {
+                 auto generic = options_->GetGenericOptions();
+                 warn = generic.Lock()->m_autoRotateBrowserWarning;
+             }
+             AutoRotateItem(selected.GetAt(0), warn != 0, false);
+         },
+         kAutoRotateCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanAutoRotateSelection()); }, kAutoRotateCommand);
+
+    Bind(wxEVT_UPDATE_UI,
+         [this, facts](wxUpdateUIEvent& e) {
+             TreeFolderFacts tree;
+             if (const DirEntryRefCountPtr folder = m_currentFolder) {
+                 tree.hasFolder = true;
+                 tree.excluded = folder->IsExcluded();
+                 tree.fixedDrive = folder->IsOnFixedMedia();
+             }
+             e.Enable(CanExcludeFromCatalog(ActivePaneKind(), facts(), tree));
+         },
+         kExcludeCommand);
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { AddSelectionToImageBasket(); }, kAddToImageBasketCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [this, facts](wxUpdateUIEvent& e) {
+             CImageBasket* basket = ImageBasketList();
+             const CDirRefTable selected = SelectedItems();
+             e.Enable(CanAddToImageBasket(ActivePaneKind(), facts(), basket != nullptr,
+                                          basket && selected.GetCount() > 0 && basket->ContainsAll(selected)));
+         },
+         kAddToImageBasketCommand);
+
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             if (ActivePaneKind() == kPaneImageBasket) {
+                 if (CImageBasket* basket = ImageBasketList()) basket->SelectTagged();
+                 return;
+             }
+             if (!fileListController_) return;
+             fileListController_->SelectTagged();
+             if (fileList_) fileList_->SetFocus();
+         },
+         kSelectTaggedCommand);
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleColorManagement(); }, kColorManagementCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [this](wxUpdateUIEvent& e) {
+             std::wstring input;
+             int enabled = 0;
+             {
+                 auto colour = options_->GetColorMgtOptions();
+                 auto lock = colour.Lock();
+                 if (lock.Get()) input = lock->m_inputProfile, enabled = lock->m_enabled;
+             }
+             const CommandState state = ColorManagementRule(true, colorManager_ != nullptr,
+                                                            colorManager_ && colorManager_->HasSettings(), input, enabled);
+             e.Enable(state.enabled);
+             e.Check(state.checked);
+         },
+         kColorManagementCommand);
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInViewerMode(e.GetId() == kDevelopModeCommand ? 1 : 2); },
+         kDevelopModeCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenInViewerMode(2); }, kEditModeCommand);
+    // The mode bar's develop-or-edit button: the start item's original decides.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenInViewerMode(0); }, kModeEditCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [this](wxUpdateUIEvent& e) {
+             const CDirRefTable selected = SelectedItems();
+             bool any = false;
+             for (int i = 0; i < selected.GetCount() && !any; ++i) any = IsOpenableImage(selected.GetAt(i));
+             e.Enable(any);
+         },
+         kDevelopModeCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [this](wxUpdateUIEvent& e) {
+             const CDirRefTable selected = SelectedItems();
+             bool any = false;
+             for (int i = 0; i < selected.GetCount() && !any; ++i) any = IsOpenableImage(selected.GetAt(i));
+             e.Enable(any);
+         },
+         kEditModeCommand);
+
+    // The burn basket's commands are its own; with no burn basket they are taken and stay off.
+    for (const auto& [first, last] : {std::pair{3881, 3883}, {10405, 10417}, {10465, 10516}, {10528, 10528},
+                                      {11170, 11172}}) {
+        Bind(wxEVT_MENU,
+             [](wxCommandEvent& e) {
+                 if (!BurnBasketRule(e.GetId(), nullptr)) e.Skip();
+             },
+             first, last);
+        Bind(wxEVT_UPDATE_UI,
+             [](wxUpdateUIEvent& e) {
+                 const std::optional<CommandState> state = BurnBasketRule(e.GetId(), nullptr);
+                 if (!state) return e.Skip();
+                 // Without a burn basket nothing is ticked either.
+                 e.Enable(state->enabled);
+             },
+             first, last);
+    }
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RestoreOriginals(); }, kRestoreOriginalCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [this](wxUpdateUIEvent& e) {
+             const CDirRefTable selected = SelectedItems();
+             bool any = false;
+             for (int i = 0; i < selected.GetCount() && !any; ++i)
+                 any = HasOriginal(selected.GetAt(i)) || IsDeveloped(selected.GetAt(i));
+             e.Enable(any);
+         },
+         kRestoreOriginalCommand);
+}
+
+void CBrowser::RateSelection(int rating) {
+    CDirRefTable items;
+    GetItems(kSourceFocusedPane, items, true);
+    if (items.GetCount() == 0 || !fileListController_) return;
+    wxBusyCursor wait;
+    fileListController_->ApplyRating(rating, items);
+}
+
+void CBrowser::RunCaptionDialog() {
+    CDirRefTable items;
+    GetItems(kSourceFocusedPane, items, true);
+    if (items.GetCount() == 0) return;
+    // The dialog is made for each item: the earlier one's choices do not carry over.
+    RunCaptionLoop(
+        items.GetCount(),
+        [&](int index, bool offerAll) -> std::optional<CaptionAnswer> {
+            const DirEntryRefCountPtr item = items.GetAt(index);
+            std::wstring caption;
+            if (const std::shared_ptr<CAsset> asset = item->GetAsset()) asset->GetCaption(caption, 0);
+            CSetCaptionDlg dialog(this, keyPath_);
+            dialog.SetCaption(caption);
+            dialog.SetLabel(L"&Caption of \"" + item->GetName() + L"\":");
+            dialog.SetShowApplyToAll(offerAll ? 1 : 0);
+            if (captionDialogHook_ ? !captionDialogHook_(dialog) : dialog.ShowModal() != wxID_OK) return std::nullopt;
+            CaptionAnswer answer;
+            dialog.GetCaption(answer.caption);
+            answer.applyToAll = dialog.GetApplyToAll() != 0;
+            return answer;
+        },
+        [&](int index, const std::wstring& caption) {
+            if (const std::shared_ptr<CAsset> asset = items.GetAt(index)->GetAsset()) asset->SetCaption(caption, 0);
+        });
+    OnDirEntriesChanged(items);
+}
+
+void CBrowser::RotateSelection(unsigned angle) {
+    const CSelectionProperties& selection = GetFileListSelectionProperties();
+    if (selection.HasRestrictedItems()) {
+        wxMessageBox(Text(kRestrictedText, L"The file is read-only: it cannot be changed."),
+                     Text(kRotateCaption, L"Rotate"), wxOK | wxICON_EXCLAMATION, this);
+        return;
+    }
+    const CDirRefTable selected = SelectedItems();
+    if (!selection.GetAllImages() || selected.GetCount() != 1 || !selection.GetAllCanDelete()) return;
+    RotateItemFile(selected.GetAt(0), angle);
+}
+
+bool CBrowser::RotateItemFile(const DirEntryRefCountPtr& item, unsigned angle) {
+    // The frame's own write: the folder's watch would report it as another program's.
+    StopFolderWatchers();
+    const bool rotated = CRotate::RotateFile(item, angle, 0, 1, nullptr, nullptr, 1, 1) != 0;
+    StartFolderWatchers();
+    if (!rotated) {
+        wxMessageBox(Text(kRotateFailedText, L"The picture could not be rotated."), Text(kRotateCaption, L"Rotate"),
+                     wxOK | wxICON_ERROR, this);
+        return false;
+    }
+    RefreshChangedFile(item);
+    return true;
+}
+
+bool CBrowser::RotateFocusedItem(unsigned angle) {
+    const DirEntryRefCountPtr item = FocusedListItem();
+    if (!item || item->IsFolder()) return false;
+    return RotateItemFile(item, angle);
+}
+
+void CBrowser::RefreshChangedFile(const DirEntryRefCountPtr& item) {
+    if (!item) return;
+    if (imageCache_) imageCache_->Remove(item);
+    CDirRefTable table;
+    table.Add(item);
+    if (browseManager_) {
+        // The frame's listing settings, reported to nobody: the item is catalogued again here.
+        CScanParam param = scanParam_;
+        param.visibleRange = nullptr;
+        param.context = nullptr;
+        browseManager_->ScanNow(&param, &browseWindow_, &table, false, CThreadStore::QuitPtr(new CThreadStore::CQuitThread));
+    }
+    // The list's picture comes from the changed file itself (the decoder scales it in the DCT),
+    // never from a thumbnail kept from before the change.
+    if (imageCache_) {
+        imageCache_->Remove(item);
+        Image picture(item->GetPath(true).c_str());
+        ImageLoadOptions options;
+        options.width = thumbSize_.cx;
+        options.height = thumbSize_.cy;
+        if (picture.Decode(options)) imageCache_->StoreFromSource(item, picture, true, true, false);
+    }
+    OnDirEntriesUpdated(table);
+    OnSelectionChanged(table);
+    if (fileListController_) fileListController_->RedrawItems(table);
+}
+
+bool CBrowser::CanAutoRotateSelection() {
+    const CDirRefTable selected = SelectedItems();
+    AutoRotateFacts f;
+    f.selected = selected.GetCount();
+    f.allImages = GetFileListSelectionProperties().GetAllImages() != 0;
+    if (f.selected != 1 || !f.allImages) return false;
+    const DirEntryRefCountPtr item = selected.GetAt(0);
+    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    f.raw = asset && asset->IsRawFile();
+    if (const std::shared_ptr<CVirtualFolder> parent = item->GetParentFolder()) f.offline = parent->IsOfflineMedia();
+    const std::wstring folder = std::filesystem::path(item->GetPath(true)).parent_path().wstring();
+    const DirEntryRefCountPtr folderItem = dataManager_ ? dataManager_->GetDirEntry(folder) : DirEntryRefCountPtr();
+    f.folderExists = folderItem && folderItem->Exists(false);
+    f.opticalDrive = folderItem && folderItem->GetDriveType() == kDriveCdRom;
+    MetadataValue value;
+    std::wstring text;
+    if (item->GetMetadataValue(CRotate::kOrientationField, value, 0, true) && value.GetText(text)) f.orientation = text;
+    return CanAutoRotate(f);
+}
+
+bool CBrowser::AutoRotateItem(DirEntryRefCountPtr item, bool warn, bool force) {
+    if (!item) return false;
+    DirEntryRefCountPtr target = item;
+    if (item->IsShortcut()) {
+        target = item->ResolveShortcut();
+        if (!target) return false;
+    }
+    MetadataValue value;
+    std::wstring orientation;
+    const bool read = item->GetMetadataValue(CRotate::kOrientationField, value, 0, true) && value.GetText(orientation);
+    if (target->IsRestricted()) {
+        wxMessageBox(Text(kRestrictedText, L"The file is read-only: it cannot be changed."),
+                     Text(kRotateCaption, L"Rotate"), wxOK | wxICON_EXCLAMATION, this);
+        return false;
+    }
+    if (!read) return false;
+    const std::optional<unsigned> angle = AutoRotateAngle(orientation, force, GetExifRotateSetting());
+    if (!angle) return false;
+    if (warn) {
+        COkCancelNoShowMessageBox box(kAutoRotateQuestion, kDontAskAgainText, kRotateCaption, IDI_QUESTION_ID, FALSE,
+                                      this, FALSE, FALSE);
+        if (box.DoModal() != 1) return false;  // 1: OK
+        if (box.GetDontShowAgain()) {
+            auto generic = options_->GetGenericOptions();
+            generic.Lock()->m_autoRotateBrowserWarning = 0;
+        }
+    }
+    StopFolderWatchers();
+    const bool rotated = CRotate::RotateFile(target, *angle, 0, 1, nullptr, nullptr, 1, 1) != 0;
+    StartFolderWatchers();
+    if (!rotated) {
+        wxMessageBox(Text(kRotateFailedText, L"The picture could not be rotated."), Text(kRotateCaption, L"Rotate"),
+                     wxOK | wxICON_ERROR, this);
+        return false;
+    }
+    RefreshChangedFile(item);
+    return true;
+}
+
+void CBrowser::AddSelectionToImageBasket() {
+    CDirRefTable selected;
+    GetItems(kSourceFileList, selected, true);
+    CDirRefTable images;
+    for (int i = 0; i < selected.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = selected.GetAt(i);
+        const std::shared_ptr<CAsset> asset = item && !item->IsFolder(true, true) ? item->GetAsset() : nullptr;
+        if (asset && asset->IsReadableImage() && !asset->HasFormatFlag8()) images.Add(item);
+    }
+    for (const DockingPaneSpec& pane : DockingPanes())
+        if (std::string_view(pane.name) == "ImageBasket" && !IsPaneVisible(pane)) ShowPane(pane, true, true);
+    auto* bar = dynamic_cast<CImageBasketBar*>(FindDockingPane("ImageBasket"));
+    CImageBasket* basket = bar ? bar->EnsureBasket() : nullptr;
+    if (images.GetCount() > 0 && basket) basket->AddItems(images);
+}
+
+void CBrowser::ToggleColorManagement() {
+    if (!colorManager_ || !colorManager_->HasSettings()) return;
+    bool wasOn = false, preview = false, embedded = false;
+    {
+        auto colour = options_->GetColorMgtOptions();
+        auto lock = colour.Lock();
+        if (!lock.Get() || lock->m_inputProfile.empty()) return;
+        wasOn = lock->m_enabled != 0;
+        lock->m_enabled = wasOn ? 0 : 1;
+        preview = lock->m_enabledPreview != 0;
+        embedded = lock->m_useEmbedded != 0;
+        lock->Save();
+    }
+    // Managed thumbnails of embedded profiles are made again: the listing stops first.
+    const bool remake = preview && embedded;
+    if (remake) CancelBrowsing();
+    if (remake) {
+        if (imageCache_) imageCache_->RemoveAll();
+        RefreshView();
+    }
+    OnOptionsUpdated(0x20000, false);
+    if (fileListController_) fileListController_->InvalidateList();
+}
+
+void CBrowser::OpenInViewerMode(int mode) {
+    const CDirRefTable selected = SelectedItems();
+    if (selected.GetCount() == 1) {
+        DirEntryRefCountPtr one = selected.GetAt(0);
+        if (one->IsShortcut() && one->ResolveShortcut()) one = one->ResolveShortcut();
+        if (!IsOpenableImage(one)) {
+            wxMessageBox(Text(kCannotOpenOneText, L"The selected item is no picture that can be opened."),
+                         wxTheApp->GetAppDisplayName(), wxOK, this);
+            return;
+        }
+    }
+    CImageBasket* basket = ImageBasketList();
+    CDirRefTable chosen;
+    const OpenSource source = ChooseOpenSource(selected.GetCount(), ActivePaneKind(), basket && basket->Count() > 0);
+    switch (source) {
+        case OpenSource::kSelection: chosen = selected; break;
+        case OpenSource::kImageBasket:
+            for (int i = 0; i < basket->Count(); ++i) chosen.Add(basket->GetItem(i));
+            break;
+        case OpenSource::kTreeFolder:
+            if (m_currentFolder) m_currentFolder->EnumerateItems(chosen, false);
+            break;
+        case OpenSource::kFileList: chosen = ListedItems(); break;
+    }
+    std::vector<OpenCandidate> candidates;
+    for (int i = 0; i < chosen.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = chosen.GetAt(i);
+        candidates.push_back({item->GetUniqueID(), IsOpenableImage(item), HasOriginal(item)});
+    }
+    const DirEntryRefCountPtr focused = FocusedListItem();
+    const ViewerOpenPlan plan = PlanViewerOpen(candidates, focused ? focused->GetUniqueID() : 0, mode);
+    if (plan.message) {
+        wxMessageBox(Text(plan.message, L"None of the items is a picture that can be opened."),
+                     wxTheApp->GetAppDisplayName(), wxOK, this);
+        return;
+    }
+    CDirRefTable kept;
+    for (int index : plan.kept) kept.Add(chosen.GetAt(index));
+    if (plan.mode == 1 && candidates[size_t(plan.kept[size_t(plan.start)])].hasOriginal) {
+        // Developing an edited picture: the user chooses to go on or to develop a copy instead.
+        CStorageModelWarningDlg dialog(this);
+        std::wstring other;
+        const int answer = ConfirmStorageModel(dialog, kept.GetAt(plan.start), this, other, 1);
+        if (answer == 0) return;
+        if (!other.empty() && dataManager_) {
+            if (const DirEntryRefCountPtr copy = dataManager_->GetDirEntry(other)) {
+                CDirRefTable withCopy;
+                for (int i = 0; i < kept.GetCount(); ++i) {
+                    withCopy.Add(kept.GetAt(i));
+                    if (i == plan.start) withCopy.Add(copy);
+                }
+                kept = withCopy;
+                OpenViewer(kept, plan.start + 1, source == OpenSource::kSelection, plan.mode, 0, 0, 0);
+                return;
+            }
+        }
+    }
+    OpenViewer(kept, plan.start, source == OpenSource::kSelection, plan.mode, 0, 0, 0);
+}
+
+void CBrowser::RestoreOriginals() {
+    if (!dataManager_) return;
+    CDirRefTable items;
+    GetItems(kSourceFocusedPane, items, true);
+    COriginalsController originals(dataManager_);
+    if (!originals.AnyItemHasOriginal(&items, true)) return;
+    if (!originals.ConfirmRestore(this)) return;
+    bool changed = false;
+    for (int i = 0; i < items.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = items.GetAt(i);
+        const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
+        if (!asset || asset->IsEditable() || !IsDeveloped(item)) continue;
+        asset->SetDevelopSettings(L"", imageCache_);
+        changed = true;
+    }
+    if (originals.AnyItemHasOriginal(&items, false)) {
+        StopFolderWatchers();
+        originals.RestoreOriginals(&items, true);
+        StartFolderWatchers();
+        RefreshView();
+    } else if (changed) {
+        RefreshView();
+    }
+}

@@ -1,0 +1,167 @@
+// The frame's organise and develop commands over a listing of real files: the caption dialogs in
+// turn, the image basket taking the images of a selection, what develop mode opens and where,
+// and a restore of originals with nothing to restore.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "BrowserUI/Browser.h"
+#include "BrowserUI/ImageBasket.h"
+#include "BrowserUI/SetCaptionDlg.h"
+#include "Data/Asset.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "FileListUI/FileListController.h"
+#include "FrameListing.h"
+#include "Registry/RegistryStore.h"
+#include "WindowTesting.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::wstring kKey = L"Software\\Vyk Systems\\OrganiseCommandsTest";
+
+class OrganiseCommands : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("organise-commands-" + std::to_string(::getpid()));
+        fs::create_directories(folder_ / "hives");
+        ::setenv("LUMVUE_REGISTRY_DIR", (folder_ / "hives").c_str(), 1);
+        manager_.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+        for (const char* name : {"a.jpg", "b.jpg", "clip.mp4", "c.jpg"}) std::ofstream(folder_ / name) << "x";
+        for (const char* name : {"a.jpg", "b.jpg", "clip.mp4", "c.jpg"})
+            items_.Add(manager_.GetDirEntry((folder_ / name).wstring()));
+        frame_ = new CBrowser("organise", kKey);
+        frame_->Show();
+        ShowListing(*frame_, items_);
+        Settle(5);
+    }
+    void TearDown() override {
+        frame_->Destroy();
+        Settle(3);
+        registry::CloseHives();
+        ::unsetenv("LUMVUE_REGISTRY_DIR");
+        fs::remove_all(folder_);
+    }
+    // Selects the listed items at `indexes`, the focus on the first of them.
+    void Select(std::initializer_list<int> indexes) {
+        std::vector<int32_t> ids;
+        for (int i : indexes) ids.push_back(items_.GetAt(i)->GetUniqueID());
+        frame_->GetFileListController()->SelectIdentifiersFocus(ids, ids.front());
+        Settle(2);
+    }
+    std::wstring Caption(int index) {
+        std::wstring text;
+        if (const auto asset = items_.GetAt(index)->GetAsset()) asset->GetCaption(text, 0);
+        return text;
+    }
+    void Run(int command) {
+        wxCommandEvent event(wxEVT_MENU, command);
+        frame_->ProcessWindowEvent(event);
+        Settle(2);
+    }
+
+    fs::path folder_;
+    CDataManager manager_;
+    CDirRefTable items_;
+    CBrowser* frame_ = nullptr;
+};
+
+TEST_F(OrganiseCommands, CaptionsOneByOneAndCancelKeepsTheFirst) {
+    Select({0, 1, 3});
+    std::vector<int> offers;
+    frame_->SetCaptionDialogHook([&](CSetCaptionDlg& dialog) {
+        offers.push_back(dialog.GetApplyToAllBox() ? 1 : 0);
+        if (offers.size() == 2) return false;  // Cancel in the second
+        dialog.SetCaption(L"harbour");
+        return true;
+    });
+    Run(2412);
+    EXPECT_EQ(offers.size(), 2u) << "the loop ends at the Cancel";
+    EXPECT_EQ(Caption(0), L"harbour");
+    EXPECT_EQ(Caption(1), L"");
+    EXPECT_EQ(Caption(3), L"");
+
+    // Without a Cancel: three dialogs, one caption each.
+    offers.clear();
+    int n = 0;
+    frame_->SetCaptionDialogHook([&](CSetCaptionDlg& dialog) {
+        offers.push_back(1);
+        dialog.SetCaption(L"c" + std::to_wstring(++n));
+        return true;
+    });
+    Run(2412);
+    EXPECT_EQ(offers.size(), 3u);
+    EXPECT_EQ(Caption(0) + Caption(1) + Caption(3), L"c1c2c3");
+}
+
+TEST_F(OrganiseCommands, TheImageBasketTakesTheImagesOfTheSelection) {
+    Select({0, 1, 2});
+    Run(2144);
+    auto* bar = dynamic_cast<CImageBasketBar*>(frame_->FindDockingPane("ImageBasket"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->GetBasket(), nullptr) << "the pane is shown with its basket";
+    EXPECT_EQ(bar->GetBasket()->Count(), 2) << "the video stays out";
+}
+
+TEST_F(OrganiseCommands, DevelopOpensTheImagesOfTheListAtTheFocusedOne) {
+    Select({3});
+    Run(10579);
+    ASSERT_TRUE(frame_->PendingViewerRequest());
+    const CBrowser::ViewerRequest& request = *frame_->PendingViewerRequest();
+    ASSERT_EQ(request.items.GetCount(), 3) << "every image of the list, the video left out";
+    EXPECT_EQ(request.items.GetAt(request.start)->GetName(), L"c.jpg");
+    EXPECT_EQ(request.mode, 1);
+    EXPECT_FALSE(request.selection);
+
+    // Two selected: the selection opens, in edit mode.
+    frame_->TakeViewerRequest();
+    Select({1, 0});
+    Run(21902);
+    ASSERT_TRUE(frame_->PendingViewerRequest());
+    EXPECT_EQ(frame_->PendingViewerRequest()->items.GetCount(), 2);
+    EXPECT_EQ(frame_->PendingViewerRequest()->mode, 2);
+    EXPECT_TRUE(frame_->PendingViewerRequest()->selection);
+}
+
+TEST_F(OrganiseCommands, DevelopFromTheFolderTreeOpensThatFoldersImages) {
+    fs::create_directories(folder_ / "other");
+    for (const char* name : {"x.jpg", "y.jpg", "z.txt"}) std::ofstream(folder_ / "other" / name) << "x";
+    frame_->SetCurrentFolder(manager_.GetDirEntry((folder_ / "other").wstring()));
+    wxWindow* tree = frame_->FindDockingPane("FolderTree");
+    ASSERT_NE(tree, nullptr);
+    tree->SetFocus();
+    Settle(3);
+    if (frame_->GetFocusedPaneWnd() != tree) GTEST_SKIP() << "the display gives no focus";
+    Select({0});
+    tree->SetFocus();
+    Settle(2);
+    Run(10579);
+    ASSERT_TRUE(frame_->PendingViewerRequest());
+    std::vector<std::wstring> names;
+    for (int i = 0; i < frame_->PendingViewerRequest()->items.GetCount(); ++i)
+        names.push_back(frame_->PendingViewerRequest()->items.GetAt(i)->GetName());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"x.jpg", L"y.jpg"}));
+}
+
+TEST_F(OrganiseCommands, RestoreOriginalWithNothingToRestoreDoesNothing) {
+    // With the catalog's data manager, as the application attaches it.
+    frame_->AttachData(&manager_, nullptr, 0, nullptr);
+    ShowListing(*frame_, items_);
+    Settle(3);
+    Select({0, 1});
+    const auto before = fs::last_write_time(folder_ / "a.jpg");
+    // A question or a message here would wait for an answer the test never gives.
+    Run(21485);
+    EXPECT_FALSE(frame_->PendingViewerRequest());
+    EXPECT_EQ(fs::last_write_time(folder_ / "a.jpg"), before);
+    EXPECT_EQ(wxTopLevelWindows.size(), 1u) << "no window came";
+}
+
+}  // namespace
