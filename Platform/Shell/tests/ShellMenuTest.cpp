@@ -157,6 +157,17 @@ TEST_F(DesktopApps, AFileIsNeverRunAndAMissingOneFails) {
     EXPECT_EQ(shell::RunShellVerb(nullptr, L"", L"", L"open"), shell::kShellVerbFailed);
 }
 
+TEST_F(DesktopApps, ATypeNoApplicationTakesIsReportedForTheChooser) {
+    const fs::path data = root_ / "blob.lumvue-nothing";
+    std::ofstream(data, std::ios::binary) << std::string("\x01\x02\x03\x04\x00\x05\x06", 7);
+    const std::string type = shell::ContentTypeOf(data.wstring());
+    ASSERT_FALSE(type.empty());
+    ASSERT_EQ(Command("gio mime '" + type + "' 2>&1").find(".desktop"), std::string::npos)
+        << "the test needs a type without applications: " << type;
+    for (const wchar_t* verb : {L"open", L"edit"})
+        EXPECT_EQ(shell::RunShellVerb(nullptr, data.wstring(), root_.wstring(), verb), shell::kShellVerbNoAssociation);
+}
+
 // Each path stands for itself: a file of the same name in the first path's folder is not it.
 TEST_F(DesktopApps, PathsFromTwoFoldersStandForExactlyThoseFiles) {
     fs::create_directories(root_ / "one");

@@ -23,22 +23,33 @@ std::wstring HandOutPath(CDirEntry& item) {
 }  // namespace
 
 bool DirEntriesData::SetEntries(const CDirRefTable& items) {
-    m_items = items;
-    m_effects = kDropEffectCopy | kDropEffectMove | kDropEffectLink;
-    m_oneFolder = false;
-    if (items.GetCount() == 0) return false;
-    m_oneFolder = true;
-    std::wstring common;
+    uint32_t effects = kDropEffectCopy | kDropEffectMove | kDropEffectLink;
     for (int i = 0; i < items.GetCount(); ++i) {
         const DirEntryRefCountPtr item = items.GetAt(i);
+        if (item.IsNull() || !item->GetParentFolder()) continue;
+        if (!item->CanMove()) effects &= ~uint32_t(kDropEffectMove);
+        if (!item->CanCopy()) effects &= ~uint32_t(kDropEffectCopy);
+    }
+    return SetEntries(items, effects);
+}
+
+bool DirEntriesData::SetEntries(const CDirRefTable& items, uint32_t effects) {
+    m_items = items;
+    m_effects = effects;
+    return items.GetCount() > 0;
+}
+
+bool DirEntriesData::InOneFolder() const {
+    if (m_items.GetCount() == 0) return false;
+    std::wstring common;
+    for (int i = 0; i < m_items.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = m_items.GetAt(i);
         if (item.IsNull()) continue;
-        if (item->GetParentFolder()) {
-            if (!item->CanMove()) m_effects &= ~uint32_t(kDropEffectMove);
-            if (!item->CanCopy()) m_effects &= ~uint32_t(kDropEffectCopy);
-        }
-        const std::wstring folder = fs::path(item->GetPath()).parent_path().wstring();
+        const std::wstring path = item->GetPath();
+        const size_t slash = path.rfind(L'/');
+        const std::wstring_view folder = slash == std::wstring::npos ? std::wstring_view() : std::wstring_view(path).substr(0, slash);
         if (i == 0) common = folder;
-        else if (folder != common) m_oneFolder = false;
+        else if (folder != common) return false;
     }
     return true;
 }

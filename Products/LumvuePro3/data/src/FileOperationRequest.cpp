@@ -142,7 +142,8 @@ void CFileOperationRequest::GetResultItems(bool includeMissing, CDirRefTable* cr
             for (auto& entry : entries) goneOrItems->Add(entry->item);
         return;
     }
-    if (operation != kFileOpCopy && operation != kFileOpMove) return;
+    // An extraction makes new files as a copy does.
+    if (operation != kFileOpCopy && operation != kFileOpMove && operation != kFileOpExtract) return;
     CDataManager* manager = target.IsNull() ? nullptr : target->GetDataManager();
     if (!manager) return;
     auto exists = [](const std::wstring& path) {

@@ -17,8 +17,11 @@ public:
     // Keeps a copy of the handles; false for an empty table. Narrows the effects: move goes
     // when the folder that holds an item refuses to move it, copy when it refuses to copy it.
     bool SetEntries(const CDirRefTable& items);
+    // The same with the effects already known (the items were asked just before).
+    bool SetEntries(const CDirRefTable& items, uint32_t effects);
     uint32_t GetAllowedEffects() const { return m_effects; }
-    bool InOneFolder() const { return m_oneFolder; }
+    // Whether the items lie in one folder (worked out when asked).
+    bool InOneFolder() const;
     bool SetCustomSortValue(uint32_t token) {
         m_customSortToken = token;
         return true;
@@ -41,7 +44,6 @@ public:
 private:
     CDirRefTable m_items;
     uint32_t m_effects = 7;  // copy | move | link
-    bool m_oneFolder = false;
     uint32_t m_inDragLoop = 1;
     uint32_t m_customSortToken = 0;
 };

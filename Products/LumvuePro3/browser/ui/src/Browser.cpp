@@ -74,10 +74,6 @@ static_assert(wxACCEL_ALT == 1 && WXK_LEFT == 314 && WXK_RIGHT == 316 && wxID_BA
 // The thumbnail cell of the file list.
 constexpr int kThumbWidth = 160;
 constexpr int kThumbHeight = 120;
-// Cut, Copy and Paste (Ctrl+X, C and V), carried out by the pane with the focus.
-constexpr int kEditCutCommand = 2103;
-constexpr int kEditCopyCommand = 2104;
-constexpr int kEditPasteCommand = 2105;
 // Tools > Options...: the options dialog.
 constexpr int kToolsOptionsCommand = 2100;
 // Tools > Rotate Clockwise and Rotate Counter-clockwise: the focused file turned in place.
@@ -110,6 +106,13 @@ std::vector<int> DefaultButtons() {
 MenuModel SkeletonMenus() {
     MenuModel m;
     m.menus.push_back(MenuItem::Popup(L"&File", {MenuItem::Command(kFileNewWindowCommand, L"&New Window"),
+                                                 MenuItem::Command(kCmdOpen, L"&Open\u2026"),
+                                                 MenuItem::Separator(),
+                                                 MenuItem::Command(kCmdNewFolder, L"New &Folder"),
+                                                 MenuItem::Command(kCmdNewShortcut, L"New S&hortcut\u2026"),
+                                                 MenuItem::Command(kCmdGoToFile, L"&Go to File"),
+                                                 MenuItem::Command(kCmdShellOpen, L"Open with &Application"),
+                                                 MenuItem::Command(kCmdShellEdit, L"E&dit with Application"),
                                                  MenuItem::Separator(),
                                                  MenuItem::Command(kCatalogueFoldersCommand, L"&Catalogue Folders\u2026"),
                                                  MenuItem::Command(kImportImageListCommand, L"&Import Image List\u2026"),
@@ -242,25 +245,9 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
              if (folders.GetCount() > 0) SetFoldersExcluded(this, 1, folders, 1, 0);
          },
          kExcludeFromCatalogCommand);
-    // The clipboard commands go to the folder tree while it has the focus.
-    auto focusedFolderTree = [this]() -> CFolderTreeCtrl* {
-        auto* pane = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"));
-        return pane && pane->GetTree() && GetFocusedPaneWnd() == pane ? pane->GetTree() : nullptr;
-    };
-    Bind(wxEVT_MENU,
-         [focusedFolderTree](wxCommandEvent& e) {
-             if (CFolderTreeCtrl* tree = focusedFolderTree())
-                 e.GetId() == kEditPasteCommand ? tree->PasteIntoCaretFolder() : tree->CopyCaretFolder(e.GetId() == kEditCutCommand);
-         },
-         kEditCutCommand, kEditPasteCommand);
-    Bind(wxEVT_UPDATE_UI,
-         [focusedFolderTree](wxUpdateUIEvent& e) {
-             const CFolderTreeCtrl* tree = focusedFolderTree();
-             e.Enable(tree && tree->HasCaretFolder());
-         },
-         kEditCutCommand, kEditPasteCommand);
     Bind(EVT_CUT_PASTED, [this](wxCommandEvent& e) { StopTimer(e.GetInt()); });
     BindHub();
+    BindFileCommands();
     BindViewCommands();
     BindOrganiseCommands();
     m_nSavedGroupingTag = options_->GetFileListOptions().Lock()->m_groupingFieldTag;

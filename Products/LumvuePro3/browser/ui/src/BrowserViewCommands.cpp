@@ -109,9 +109,17 @@ void AddViewCommandMenus(MenuModel& menus) {
                                                                    MenuItem::Command(2080, L"&5 Stars"),
                                                                    MenuItem::Command(2081, L"&Unrated")}),
                                                   MenuItem::Separator(),
+                                                  MenuItem::Command(kCmdCut, L"C&ut"),
+                                                  MenuItem::Command(kCmdCopy, L"C&opy"),
+                                                  MenuItem::Command(kCmdPaste, L"Pa&ste"),
+                                                  MenuItem::Command(kCmdCopyImage, L"Cop&y Image"),
+                                                  MenuItem::Command(kCmdDelete, L"&Delete"),
+                                                  MenuItem::Command(kCmdRename, L"R&ename"),
+                                                  MenuItem::Separator(),
                                                   MenuItem::Command(kSetCaptionCommand, L"Ca&ptions..."),
                                                   MenuItem::Command(kCopyToFolderCommand, L"&Copy to Folder..."),
-                                                  MenuItem::Command(kMoveToFolderCommand, L"&Move to Folder...")}));
+                                                  MenuItem::Command(kMoveToFolderCommand, L"&Move to Folder..."),
+                                                  MenuItem::Command(kCmdExtractToFolder, L"E&xtract to Folder...")}));
     std::vector<MenuItem>& view = menus.menus[2].items;
     std::vector<MenuItem> groups = DateGroupings();
     groups.push_back(MenuItem::Separator());
@@ -287,19 +295,6 @@ void CBrowser::BindViewCommands() {
          },
          kSortForwardCommand, kSortBackwardCommand);
 
-    Bind(wxEVT_MENU,
-         [this](wxCommandEvent& e) {
-             CDirRefTable items;
-             if (fileListController_) fileListController_->GetSelection(items);
-             RunMoveCopyToFolder(this, this, dataManager_,
-                                 e.GetId() == kMoveToFolderCommand ? CMoveCopyExtractFilesToDlg::kMove
-                                                                   : CMoveCopyExtractFilesToDlg::kCopy,
-                                 items);
-         },
-         kCopyToFolderCommand, kMoveToFolderCommand);
-    Bind(wxEVT_UPDATE_UI,
-         [this](wxUpdateUIEvent& e) { e.Enable(fileListController_ && fileListController_->GetSelectedCount() > 0); },
-         kCopyToFolderCommand, kMoveToFolderCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kSelectAllCommand,
          kSelectNoneCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kInvertSelectionCommand);

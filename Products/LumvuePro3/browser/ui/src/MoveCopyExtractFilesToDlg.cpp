@@ -588,32 +588,3 @@ wxString CExtractToFolderErrorDialog::GetText() const {
     auto* box = dynamic_cast<wxTextCtrl*>(FindWindow(kTextID));
     return box ? box->GetValue() : wxString();
 }
-
-bool RunMoveCopyToFolder(wxWindow* owner, IBrowser* frame, CDataManager* manager, int operation,
-                         const CDirRefTable& items) {
-    if (!manager || items.GetCount() == 0) return false;
-    CFileOperationRequest request;
-    request.owner = owner;
-    request.operation = operation == CMoveCopyExtractFilesToDlg::kMove ? kFileOpMove : kFileOpCopy;
-    request.SetItems(items);
-    {
-        CMoveCopyExtractFilesToDlg dialog(owner, operation, &request, frame, manager);
-        if (dialog.DoModal() != wxID_OK || !request.target) return false;
-    }
-    if (request.operation == kFileOpCopy && frame && frame->GetOptions())
-        if (auto options = frame->GetOptions()->GetFileOperationOptions(); !!options)
-            if (options.Lock()->m_copyPreserveDBInfo == 0) request.flags |= kFileOpNoCatalogCopy;
-    InitFileOperationCallbacks(request, owner);
-    int32_t result = 0;
-    // The frame's own watchers would report the operation's changes a second time.
-    if (frame) frame->StopFolderWatchers();
-    const bool done = manager->DoFileOperation(&request, nullptr, &result);
-    if (frame) frame->StartFolderWatchers();
-    // Whatever the operation changed is told, also after a partial failure.
-    CDirRefTable created, gone, replaced;
-    request.GetResultItems(false, &created, &gone, &replaced);
-    ILumvueApp* app = GetLumvueApp();
-    if (created.GetCount() > 0 && app) app->NotifyDirEntriesAdded(request.target, created, false);
-    if (gone.GetCount() > 0 && app) app->RemoveDirEntriesFromFrames(gone);
-    return done;
-}

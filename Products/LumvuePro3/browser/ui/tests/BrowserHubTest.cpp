@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
+
 #include "BrowserUI/Browser.h"
 #include "FileListUI/FileListController.h"
 #include "FrameListing.h"
@@ -364,3 +367,35 @@ TEST_F(BrowserHub, ItemsRemovedAndTheListSizeWorker) {
 }
 
 }  // namespace
+
+TEST_F(BrowserHub, FileCommandsGoToThePaneWithTheFocusAndElseToTheLastOne) {
+    CBrowser* browser = Open("active pane");
+    browser->Show();
+    Settle(3);
+    EXPECT_EQ(browser->GetActivePane(), kActiveFileList) << "at first the file list";
+    const DockingPaneSpec* folders = nullptr;
+    for (const DockingPaneSpec& pane : DockingPanes())
+        if (pane.kind == kPaneFolderTree) folders = &pane;
+    ASSERT_NE(folders, nullptr);
+    browser->ShowPane(*folders, true, true);
+    Settle(3);
+    wxWindow* tree = browser->FindDockingPane(folders->name);
+    ASSERT_NE(tree, nullptr);
+    tree->SetFocus();
+    Settle(3);
+    if (wxWindow::FindFocus() != tree) GTEST_SKIP() << "the window manager kept the focus";
+    EXPECT_EQ(browser->GetActivePane(), kActiveFolderTree);
+    // A floating dialog with the focus: the commands stay with the folder tree.
+    auto* dialog = new wxDialog(browser, wxID_ANY, "floating");
+    auto* box = new wxTextCtrl(dialog, wxID_ANY);
+    dialog->Show();
+    box->SetFocus();
+    Settle(3);
+    EXPECT_EQ(browser->GetActivePane(), kActiveFolderTree);
+    dialog->Destroy();
+    Settle(3);
+    browser->GetFileList()->SetFocus();
+    Settle(3);
+    EXPECT_EQ(browser->GetActivePane(), kActiveFileList);
+    Destroy(browser);
+}

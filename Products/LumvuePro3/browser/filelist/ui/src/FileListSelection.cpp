@@ -64,7 +64,9 @@ bool IsListCommand(int id) {
 }
 
 // Sets each command's state as the window and its parents answer the toolkit's update pass; a
-// command nobody answers is enabled only when the list runs it.
+// command nobody answers is enabled only when the list runs it. The list's own commands are never
+// asked of the frame: several of their ids are the frame's ids of other commands (the list's
+// paste is the frame's Copy to Folder, its new folder the frame's Rename).
 void UpdateMenuCommandStates(wxMenu& menu, wxWindow* frame) {
     for (wxMenuItem* item : menu.GetMenuItems()) {
         if (item->IsSubMenu()) {
@@ -72,6 +74,10 @@ void UpdateMenuCommandStates(wxMenu& menu, wxWindow* frame) {
             continue;
         }
         if (item->IsSeparator()) continue;
+        if (IsListCommand(item->GetId())) {
+            item->Enable(true);
+            continue;
+        }
         wxUpdateUIEvent update(item->GetId());
         update.SetEventObject(frame);
         const bool answered = frame && frame->ProcessWindowEvent(update) && update.GetSetEnabled();
@@ -268,12 +274,21 @@ void CFileListController::BindCommandInput(wxWindow* window, bool bind) {
         window->Bind(wxEVT_KEY_DOWN, &CFileListController::OnListKey, this);
         window->Bind(wxEVT_CONTEXT_MENU, &CFileListController::OnListContextMenu, this);
         window->Bind(wxEVT_MENU, &CFileListController::OnListCommand, this);
+        window->Bind(wxEVT_UPDATE_UI, &CFileListController::OnListCommandUpdate, this);
         return;
     }
     window->Unbind(wxEVT_LEFT_DCLICK, &CFileListController::OnListDoubleClick, this);
     window->Unbind(wxEVT_KEY_DOWN, &CFileListController::OnListKey, this);
     window->Unbind(wxEVT_CONTEXT_MENU, &CFileListController::OnListContextMenu, this);
     window->Unbind(wxEVT_MENU, &CFileListController::OnListCommand, this);
+    window->Unbind(wxEVT_UPDATE_UI, &CFileListController::OnListCommandUpdate, this);
+}
+
+// The list's own commands are answered here, so that the menu's update pass never reaches the
+// frame, where some of their ids name other commands.
+void CFileListController::OnListCommandUpdate(wxUpdateUIEvent& event) {
+    if (IsListCommand(event.GetId())) event.Enable(true);
+    else event.Skip();
 }
 
 void CFileListController::OnListDoubleClick(wxMouseEvent& event) {

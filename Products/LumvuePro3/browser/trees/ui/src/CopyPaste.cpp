@@ -66,21 +66,69 @@ CCutPasteDataSource::~CCutPasteDataSource() {
     if (g_current == this) g_current = nullptr;
 }
 
+namespace {
+constexpr const char* kPlainTextFormat = "text/plain;charset=utf-8";
+constexpr const char* kHtmlFormat = "text/html";
+std::string UnicodeTextName() { return wxDataFormat(wxDF_UNICODETEXT).GetId().utf8_string(); }
+}  // namespace
+
+void CCutPasteDataSource::SetExport(ClipboardPayload payload) {
+    payload.cut = m_cut;
+    m_export = std::move(payload);
+}
+
+std::vector<std::string> CCutPasteDataSource::ExportFormats() const {
+    std::vector<std::string> formats = {dropformat::kUriList, dropformat::kGnomeCopiedFiles, kPlainTextFormat,
+                                        UnicodeTextName(), kHtmlFormat};
+    for (const std::string& name : GetContent().Formats(true))
+        if (name != dropformat::kUriList && name != dropformat::kGnomeCopiedFiles) formats.push_back(name);
+    if (m_cut) formats.push_back(kPerformedDropEffect);
+    return formats;
+}
+
+std::optional<std::vector<uint8_t>> CCutPasteDataSource::ExportBytes(const std::string& format) const {
+    auto bytes = [](const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); };
+    const ClipboardPayload& p = *m_export;
+    if (format == dropformat::kUriList) return bytes(p.UriList());
+    if (format == dropformat::kGnomeCopiedFiles) return bytes(WriteGnomeCopiedFiles(p.cut, p.localPaths));
+    if (format == kPlainTextFormat || format == UnicodeTextName()) return bytes(p.Text());
+    if (format == kHtmlFormat) return bytes(p.Html());
+    if (format == dropformat::kFilesToCategory) return p.CategoryBlock();
+    if (format == dropformat::kPreferredDropEffect) return WriteDropValue32(p.Effect());
+    if (format == kPerformedDropEffect) return WriteDropValue32(m_performed);
+    return GetContent().DataFor(format, m_cut);
+}
+
 size_t CCutPasteDataSource::GetFormatCount(Direction dir) const {
+    if (m_export && dir == Get) return ExportFormats().size();
     return DirEntriesDataObject::GetFormatCount(dir) + (dir == Get ? 1 : 0);
 }
 
 void CCutPasteDataSource::GetAllFormats(wxDataFormat* formats, Direction dir) const {
+    if (m_export && dir == Get) {
+        for (const std::string& name : ExportFormats()) *formats++ = wxDataFormat(wxString::FromUTF8(name));
+        return;
+    }
     DirEntriesDataObject::GetAllFormats(formats, dir);
     if (dir == Get) formats[DirEntriesDataObject::GetFormatCount(dir)] = wxDataFormat(wxDF_UNICODETEXT);
 }
 
 size_t CCutPasteDataSource::GetDataSize(const wxDataFormat& format) const {
+    if (m_export) {
+        const auto data = ExportBytes(format.GetId().utf8_string());
+        return data ? data->size() : 0;
+    }
     if (format == wxDataFormat(wxDF_UNICODETEXT)) return TextOf(GetContent()).size();
     return DirEntriesDataObject::GetDataSize(format);
 }
 
 bool CCutPasteDataSource::GetDataHere(const wxDataFormat& format, void* buffer) const {
+    if (m_export) {
+        const auto data = ExportBytes(format.GetId().utf8_string());
+        if (!data || data->empty()) return false;
+        std::memcpy(buffer, data->data(), data->size());
+        return true;
+    }
     if (format == wxDataFormat(wxDF_UNICODETEXT)) {
         const std::string text = TextOf(GetContent());
         if (text.empty()) return false;
@@ -90,11 +138,15 @@ bool CCutPasteDataSource::GetDataHere(const wxDataFormat& format, void* buffer) 
     return DirEntriesDataObject::GetDataHere(format, buffer);
 }
 
-std::wstring CCutPasteDataSource::GetText() const { return wxString::FromUTF8(TextOf(GetContent())).ToStdWstring(); }
+std::wstring CCutPasteDataSource::GetText() const {
+    if (m_export) return wxString::FromUTF8(m_export->Text()).ToStdWstring();
+    return wxString::FromUTF8(TextOf(GetContent())).ToStdWstring();
+}
 
 bool CCutPasteDataSource::OnSetData(const std::string& format, const void* data, size_t size) {
     if (format != kPerformedDropEffect) return true;
     const auto effect = ReadDropValue32(std::span(static_cast<const uint8_t*>(data), size));
+    m_performed = effect.value_or(0);
     int wParam = 0, lParam = 0;
     if (effect == kDropEffectCopy) wParam = lParam = 1;
     else if (effect == kDropEffectMove) wParam = 1;
@@ -124,6 +176,31 @@ bool CCutPasteDataSource::SetClipboard(CCutPasteDataSource* source) {
 }
 
 CCutPasteDataSource* CCutPasteDataSource::Current() { return g_current; }
+
+bool ExportItemsToClipboard(const CDirRefTable& items, bool cut, wxWindow* window, std::wstring* text) {
+    std::vector<ClipboardItemFacts> facts;
+    facts.reserve(size_t(items.GetCount()));
+    std::vector<int> roots;
+    for (int i = 0; i < items.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = items.GetAt(i);
+        if (!item) continue;
+        facts.push_back(ClipboardFactsOf(*item.GetPointer()));
+        if (facts.back().root) roots.push_back(i);
+    }
+    std::optional<ClipboardPayload> payload = BuildClipboardPayload(std::move(facts), cut);
+    if (!payload) return false;
+    auto* source = new CCutPasteDataSource(window, cut);
+    // The roots are left out of the drag formats too.
+    CDirRefTable handed;
+    for (int i = 0, next = 0; !roots.empty() && i < items.GetCount(); ++i) {
+        if (next < int(roots.size()) && roots[size_t(next)] == i) ++next;
+        else handed.Add(items.GetAt(i));
+    }
+    source->SetEntries(roots.empty() ? items : handed, payload->allowedEffects);
+    if (text) *text = wxString::FromUTF8(payload->Text()).ToStdWstring();
+    source->SetExport(std::move(*payload));
+    return CCutPasteDataSource::SetClipboard(source);
+}
 
 bool CopyItemsForPaste(const CDirRefTable& items, bool cut, IBrowser* frame) {
     auto* source = new CCutPasteDataSource(frame ? frame->GetFrameWnd() : nullptr, cut);

@@ -188,6 +188,14 @@ void CFolderTreeCtrl::Init() {
     });
     Bind(wxEVT_MENU, &CFolderTreeCtrl::OnCommand, this, kNewFolderCommand, kRenameCommand);
     Bind(wxEVT_MENU, &CFolderTreeCtrl::OnCommand, this, kCutCommand, kPasteCommand);
+    // The menu's own states: its ids are the frame's too, whose rules read another pane's
+    // selection, and the menu's update pass would otherwise reach the frame.
+    const auto answer = [this](wxUpdateUIEvent& event) {
+        if (const std::optional<bool> state = MenuCommandState(event.GetId())) event.Enable(*state);
+        else event.Skip();
+    };
+    Bind(wxEVT_UPDATE_UI, answer, kNewFolderCommand, kRenameCommand);
+    Bind(wxEVT_UPDATE_UI, answer, kCutCommand, kPasteCommand);
 }
 
 void CFolderTreeCtrl::OnFolderTreeEvent(FolderTreeEvent& event) {
@@ -574,21 +582,26 @@ bool CFolderTreeCtrl::AddToFavorites(const CDirRefTable& items) {
     return made.GetCount() > 0;
 }
 
+std::optional<bool> CFolderTreeCtrl::MenuCommandState(int command) const {
+    const bool entry = !GetCommandEntry().IsNull() && !IsEditingLabel();
+    switch (command) {
+    case kNewFolderCommand:
+    case kNewShortcutCommand: return CanCreateIn();
+    case kAddToFavoritesCommand: return entry && !GetFavoritesFolder().IsNull();
+    case kDeleteCommand: return CanDelete();
+    case kRenameCommand: return CanRename();
+    case kCutCommand:
+    case kCopyCommand:
+    case kPasteCommand: return entry;
+    default: return std::nullopt;
+    }
+}
+
 std::unique_ptr<wxMenu> CFolderTreeCtrl::BuildContextMenu() {
     std::unique_ptr<wxMenu> menu = FlatMenuFromTemplate(nullptr, m_menuID);
-    const bool entry = !GetCommandEntry().IsNull() && !IsEditingLabel();
-    const struct {
-        int command;
-        bool enabled;
-    } states[] = {
-        {kNewFolderCommand, CanCreateIn()}, {kNewShortcutCommand, CanCreateIn()},
-        {kAddToFavoritesCommand, entry && !GetFavoritesFolder().IsNull()},
-        {kDeleteCommand, CanDelete()},      {kRenameCommand, CanRename()},
-        {kCutCommand, entry},               {kCopyCommand, entry},
-        {kPasteCommand, entry},
-    };
-    for (const auto& state : states)
-        if (menu->FindItem(state.command)) menu->Enable(state.command, state.enabled);
+    for (int command : {int(kNewFolderCommand), int(kNewShortcutCommand), int(kAddToFavoritesCommand), int(kDeleteCommand),
+                        int(kRenameCommand), int(kCutCommand), int(kCopyCommand), int(kPasteCommand)})
+        if (menu->FindItem(command)) menu->Enable(command, MenuCommandState(command).value_or(false));
     return menu;
 }
 

@@ -20,6 +20,7 @@
 #include <wx/eventfilter.h>
 #include <wx/timer.h>
 
+#include "Browser/FileCommands.h"
 #include "Browser/FolderChangeWatcher.h"
 #include "Browser/BrowserUpdates.h"
 #include "Browser/ColorManager.h"
@@ -367,6 +368,22 @@ public:
     // Writes the layout, the bar's buttons and the shortcuts under the application key.
     bool SaveChrome();
 
+    // -- File commands (BrowserFileCommands.cpp) --
+    // The pane the file commands are meant for (an ActivePane code): the first pane met walking
+    // up from the focus window, else the one found last (the file list at first).
+    int GetActivePane();
+    // The active pane's selection: the image basket's or the folder tree's, else the file list's.
+    CDirRefTable ActivePaneItems(int pane);
+    // Copy (0) or cut (1) of the active selection onto the clipboard; 1 when it was set.
+    int CopySelectionToClipboard(int cut);
+    // The facts the file commands' rules read, of the pane active now; the clipboard is asked
+    // only `withClipboard`.
+    CommandContext MakeCommandContext(bool withClipboard = true);
+    bool IsFileCommandEnabled(int command);
+    void RunFileCommand(int command);
+    // A pane beside the file list carries out a file command on its own selection.
+    void RunPaneFileCommand(int pane, int command);
+
     // -- Layout: panes, bars, full screen, workspaces (BrowserLayout.cpp) --
     // The pane window of a docking pane (a tab group's member too); null when it was not made.
     CLumvueDockingControlBar* FindDockingPane(const char* name) const;
@@ -458,6 +475,8 @@ private:
     void AddButton(CLumvueToolBar& bar, int command);
 
     void BindHub();
+    void BindFileCommands();
+    friend class FrameFileCommandHost;
     // -- View and selection commands (BrowserViewCommands.cpp) --
     void BindViewCommands();
     // The grouping and sort submenus name the catalog's fields once data is attached.
@@ -587,6 +606,11 @@ private:
     CDBNotificationHandlers* m_pNotificationHandlers = nullptr;
     int m_nConsumerValue = 0;
     int m_nFocusPane = kPaneFileList;
+    int m_nActivePane = kActiveFileList;
+    // The facts of the last update pass of the file commands, and when they were gathered.
+    static constexpr int kCommandContextMs = 150;
+    CommandContext m_commandContext;
+    wxLongLong m_commandContextTime = 0;
     wxWindow* m_hLastFocusPane = nullptr;
     DirEntryRefCountPtr m_currentFolder;
     SavedSelection m_pendingSelectionIds;

@@ -141,6 +141,7 @@ public:
     explicit DirEntriesDataObject(bool clipboard = false, bool cut = false);
 
     bool SetEntries(const CDirRefTable& items) { return m_content.SetEntries(items); }
+    bool SetEntries(const CDirRefTable& items, uint32_t effects) { return m_content.SetEntries(items, effects); }
     uint32_t GetAllowedEffects() const { return m_content.GetAllowedEffects(); }
     bool SetCustomSortValue(uint32_t token) { return m_content.SetCustomSortValue(token); }
     const DirEntriesData& GetContent() const { return m_content; }

@@ -133,8 +133,3 @@ public:
     int DoModal() { return ShowModal(); }
     wxString GetText() const;
 };
-
-// The frame's Copy to Folder and Move to Folder: the dialog over `items`, then the request with
-// the progress window. Answers whether the operation ran.
-bool RunMoveCopyToFolder(wxWindow* owner, IBrowser* frame, CDataManager* manager, int operation,
-                         const CDirRefTable& items);

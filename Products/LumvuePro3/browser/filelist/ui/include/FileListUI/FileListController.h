@@ -412,6 +412,7 @@ private:
     void OnListDoubleClick(wxMouseEvent& event);
     void OnListKey(wxKeyEvent& event);
     void OnListContextMenu(wxContextMenuEvent& event);
+    void OnListCommandUpdate(wxUpdateUIEvent& event);
     void OnListCommand(wxCommandEvent& event);
     void OpenLabelEditor(int row);
 

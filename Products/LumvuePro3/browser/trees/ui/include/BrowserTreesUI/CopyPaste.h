@@ -11,6 +11,7 @@
 
 #include <wx/event.h>
 
+#include "Browser/FileCommands.h"
 #include "BrowserUI/DropTarget.h"
 #include "Data/DirEntryRefCountPtr.h"
 
@@ -34,8 +35,13 @@ public:
 
     bool IsCut() const { return m_cut; }
     wxWindow* GetWindow() const { return m_window; }
-    // The text form the clipboard also offers: the paths, one a line.
+    // The text form the clipboard also offers: the paths, one a line (the export's text once set).
     std::wstring GetText() const;
+    // The frame's copy and cut: the file lists carry the payload's local paths, the category
+    // format its catalog paths; plain text ("\r\n" between paths) and HTML come beside them,
+    // and a cut also offers "Logical Performed DropEffect" for the target to ask.
+    void SetExport(ClipboardPayload payload);
+    const std::optional<ClipboardPayload>& GetExport() const { return m_export; }
 
     size_t GetFormatCount(Direction dir = Get) const override;
     void GetAllFormats(wxDataFormat* formats, Direction dir = Get) const override;
@@ -53,9 +59,20 @@ public:
     static CCutPasteDataSource* Current();
 
 private:
+    std::vector<std::string> ExportFormats() const;
+    std::optional<std::vector<uint8_t>> ExportBytes(const std::string& format) const;
+
     wxWindow* m_window;
     bool m_cut;
+    std::optional<ClipboardPayload> m_export;
+    uint32_t m_performed = 0;  // the effect a paste target reported
 };
+
+// The frame's copy or cut of `items` for `window` (which hears the paste): their local paths in
+// the file lists, the text and the HTML, their catalog paths in the category format. False, with
+// the clipboard as it was, when an item may not be copied or has no local file, or only mount
+// roots are left (those are passed over). `text` receives the text form.
+bool ExportItemsToClipboard(const CDirRefTable& items, bool cut, wxWindow* window, std::wstring* text = nullptr);
 
 // Puts `items` on the clipboard as a copy or a cut for `frame` (its window hears the paste).
 bool CopyItemsForPaste(const CDirRefTable& items, bool cut, IBrowser* frame);

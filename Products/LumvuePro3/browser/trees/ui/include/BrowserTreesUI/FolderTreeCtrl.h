@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <wx/menu.h>
 
@@ -129,6 +130,8 @@ private:
     void OnContextMenu(wxContextMenuEvent& event);
     void OnCommand(wxCommandEvent& event);
     void Init();
+    // The state of a command of the context menu; nothing for another id.
+    std::optional<bool> MenuCommandState(int command) const;
     // Tells the frame's observers (and so the catalog's other frames) of the user's expansion.
     void PostExpansionSync(const TreeItem& item, bool expanded);
     bool IsListed(const TreeItem& item) const;

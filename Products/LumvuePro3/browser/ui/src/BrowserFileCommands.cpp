@@ -1,0 +1,639 @@
+// The frame's file commands: the pane they are meant for, their enabling rules over its
+// selection, and what each asks of the panes, the dialogs and the data manager. The decisions
+// are the core's (Browser/FileCommands.h, Browser/FileCommandRunner.h); this file hands them the
+// frame's windows.
+#include <filesystem>
+
+#include <gtk/gtk.h>
+
+#include <wx/clipbrd.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include "Browser/FileCommandRunner.h"
+#include "Browser/FileCommands.h"
+#include "BrowserTreesUI/CopyPaste.h"
+#include "BrowserTreesUI/FolderTreeBar.h"
+#include "BrowserTreesUI/FolderTreeCtrl.h"
+#include "BrowserUI/Browser.h"
+#include "BrowserUI/ImageBasket.h"
+#include "BrowserUI/MoveCopyExtractFilesToDlg.h"
+#include "ControlsUI/NoShowMessageBox.h"
+#include "Data/Asset.h"
+#include "Data/BrowseAndScanManager.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "Data/FileOperation.h"
+#include "Data/FolderFactory.h"
+#include "Data/ImageCache.h"
+#include "Data/Mounts.h"
+#include "Data/PrivateFolderRoot.h"
+#include "DataUI/FileOperationDialogs.h"
+#include "DataUI/NewShortcutDlg.h"
+#include "FileListUI/FileListController.h"
+#include "Foundation/ItemIdList.h"
+#include "Foundation/ResourceModule.h"
+#include "ImageDocument/Image.h"
+#include "ImageLibUI/Clipboard.h"
+#include "ImageLibUI/ImageOpenDialog.h"
+#include "LumvueApp/ILumvueApp.h"
+#include "Options/BrowserOptions.h"
+#include "Options/Options.h"
+#include "Options/TreeOptions.h"
+#include "Shell/Folders.h"
+#include "Shell/ShellVerb.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned kCopyImageFailedText = 605, kOperationFailedText = 973, kOpenTitleText = 1035, kNothingOpenedText = 1036;
+constexpr unsigned kPrivateCaptionText = 12240, kPrivateWarningText = 12241, kPrivateCheckText = 12242;
+constexpr int kItemsChangingKind = 46;
+
+std::wstring Text(unsigned id, const wchar_t* fallback) {
+    std::wstring text = LoadResourceString(nullptr, id);
+    return text.empty() ? fallback : text;
+}
+
+template <class Group, class F>
+auto ReadOption(Group group, F read) -> decltype(read(*group.Lock().Get())) {
+    auto lock = group.Lock();
+    using R = decltype(read(*lock.Get()));
+    return lock.Get() ? read(*lock.Get()) : R();
+}
+
+// GTK's application chooser for the file's type; the chosen application opens the file.
+void ChooseApplicationFor(wxWindow* owner, const std::wstring& path) {
+    GFile* file = g_file_new_for_path(fs::path(path).c_str());
+    GtkWidget* dialog = gtk_app_chooser_dialog_new(owner ? GTK_WINDOW(owner->GetHandle()) : nullptr,
+                                                   GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), file);
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
+        if (GAppInfo* app = gtk_app_chooser_get_app_info(GTK_APP_CHOOSER(dialog))) {
+            GList files{file, nullptr, nullptr};
+            g_app_info_launch(app, &files, nullptr, nullptr);
+            g_object_unref(app);
+        }
+    }
+    gtk_widget_destroy(dialog);
+    g_object_unref(file);
+}
+
+}  // namespace
+
+// The frame as the file commands' host.
+class FrameFileCommandHost final : public IFileCommandHost, public IFileResultReceiver {
+public:
+    FrameFileCommandHost(CBrowser& frame, ActivePane pane) : f(frame), pane(pane) {}
+
+    void StopWatchers() override { f.StopFolderWatchers(); }
+    void StartWatchers() override { f.StartFolderWatchers(); }
+    void NotifyItemsChanging() override { f.NotifyKind(kItemsChangingKind); }
+    CDirRefTable ActiveItems() override { return f.ActivePaneItems(pane); }
+    void PaneCommand(ActivePane target, int command) override { f.RunPaneFileCommand(target, command); }
+
+    void RenameInPlace() override {
+        if (CFileListController* list = f.GetFileListController()) list->RenameFocusedItem();
+    }
+    void DeleteListSelection() override {
+        if (CFileListController* list = f.GetFileListController()) list->DeleteSelection();
+    }
+    void DeleteFromDisk(const CDirRefTable& items) override {
+        if (CFileListController* list = f.GetFileListController()) list->DeleteItems(items);
+    }
+    void PostCommand(int command) override { f.QueueEvent(new wxCommandEvent(wxEVT_MENU, command)); }
+    void ForgetListSelection() override {
+        if (CFileListController* list = f.GetFileListController()) list->ClearSelectionMemory();
+    }
+    void SelectAfterListing(const DirEntryRefCountPtr& item) override {
+        CDirRefTable table;
+        table.Add(item);
+        f.SetPendingSelection(table);
+    }
+    void BrowseFolder(const DirEntryRefCountPtr& folder) override {
+        CDirRefTable table;
+        table.Add(folder);
+        f.BrowseItems(table, 0, 0);
+    }
+
+    bool ImageBasketHasList() override { return Basket() && Basket()->GetList(); }
+    CDirRefTable ImageBasketSelection() override {
+        CDirRefTable items;
+        if (CImageBasket* basket = Basket()) basket->GetSelectedItems(&items);
+        return items;
+    }
+    void RemoveImageBasketSelection() override {
+        if (CImageBasket* basket = Basket()) basket->RemoveSelected();
+    }
+    int StoredImageBasketDeleteChoice() override {
+        return ReadOption(f.GetOptions()->GetBrowserOptions(),
+                          [](CBrowserOptions& o) { return o.m_imageBasketDeleteFromFileSystem; });
+    }
+    std::optional<int> AskImageBasketDelete(int choice) override {
+        CImageBasketDeleteDialog dialog(&f, choice);
+        const ModalScope modal(f);
+        if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+        return dialog.GetChoice();
+    }
+    void StoreImageBasketDeleteChoice(int choice) override {
+        auto group = f.GetOptions()->GetBrowserOptions();
+        if (auto lock = group.Lock(); lock.Get()) lock.Get()->m_imageBasketDeleteFromFileSystem = choice;
+    }
+
+    bool CopyPreservesCatalogInfo() override {
+        return ReadOption(f.GetOptions()->GetFileOperationOptions(),
+                          [](CFileOperationOptions& o) { return o.m_copyPreserveDBInfo != 0; });
+    }
+    bool AskDestination(CFileOperationRequest& request) override {
+        const int operation = request.operation == kFileOpMove    ? CMoveCopyExtractFilesToDlg::kMove
+                              : request.operation == kFileOpCopy ? CMoveCopyExtractFilesToDlg::kCopy
+                                                                 : CMoveCopyExtractFilesToDlg::kExtract;
+        request.owner = &f;
+        CMoveCopyExtractFilesToDlg dialog(&f, operation, &request, &f, f.GetDataManager());
+        const ModalScope modal(f);
+        return dialog.DoModal() == wxID_OK;
+    }
+    void Repaint() override {
+        f.Refresh();
+        f.Update();
+    }
+    bool RunFileOperation(CFileOperationRequest& request, int32_t& status) override {
+        if (!f.GetDataManager()) return false;
+        request.owner = &f;
+        InitFileOperationCallbacks(request, &f);
+        return f.GetDataManager()->DoFileOperation(&request, nullptr, &status);
+    }
+    void ReportFailure(const std::wstring& destination) override {
+        wxString format = Text(kOperationFailedText, L"The items could not be dropped into \"%s\".");
+        format.Replace("%s", destination);
+        wxMessageBox(format, Text(100, L"Lumvue Pro"), wxOK | wxICON_EXCLAMATION, &f);
+    }
+    void ShowExtractionFailures(const std::vector<std::wstring>& failures) override {
+        CExtractToFolderErrorDialog dialog(&f, &failures);
+        const ModalScope modal(f);
+        dialog.DoModal();
+    }
+    void CatalogueNow(const CDirRefTable& items) override {
+        if (!f.GetBrowseManager()) return;
+        const CScanParam param;
+        CDirRefTable copy = items;
+        f.GetBrowseManager()->ScanNow(&param, nullptr, &copy, true, CThreadStore::QuitPtr(new CThreadStore::CQuitThread));
+    }
+    // The archives' own folders let go of their open archive when their items go.
+    void ReleaseArchives(const CDirRefTable&) override {}
+    IFileResultReceiver& Receiver() override { return *this; }
+
+    DirEntryRefCountPtr StoredDefaultFolder() override {
+        if (!f.GetDataManager()) return {};
+        LPITEMIDLIST list = nullptr;
+        {
+            auto group = f.GetOptions()->GetBrowserOptions();
+            if (auto lock = group.Lock(); lock.Get()) lock.Get()->GetDefaultFolderPIDL(&list);
+        }
+        DirEntryRefCountPtr item = list ? f.GetDataManager()->GetDirEntryFromPidl(list) : DirEntryRefCountPtr();
+        FreeItemIdList(list);
+        return item;
+    }
+    void StoreDefaultFolder(const DirEntryRefCountPtr& folder) override {
+        LPITEMIDLIST list = GetItemIdListFromPath(folder->GetPath().c_str());
+        if (!list) return;
+        auto group = f.GetOptions()->GetBrowserOptions();
+        if (auto lock = group.Lock(); lock.Get()) lock.Get()->SetDefaultFolderPIDL(list);
+        FreeItemIdList(list);
+    }
+    DirEntryRefCountPtr PicturesFolder() override {
+        if (!f.GetDataManager()) return {};
+        return f.GetDataManager()->GetDirEntry(shell::UserFolderPath(shell::UserFolder::Pictures));
+    }
+    bool IsUsableFixedFolder(const DirEntryRefCountPtr& folder) override {
+        std::error_code ec;
+        return folder->GetDriveType() == kDriveFixed && fs::is_directory(fs::path(folder->GetPath()), ec);
+    }
+
+    bool PrivateFoldersAllowed() override { return ArePrivateFoldersAllowed(); }
+    DirEntryRefCountPtr PrivateFolderRoot() override {
+        if (!f.GetDataManager()) return {};
+        return f.GetDataManager()->GetFolderFactory().GetSpecialEntry(CFolderFactory::kPrivateRootEntry);
+    }
+    bool ConfirmMoveToPrivate() override {
+        auto group = f.GetOptions()->GetFileOperationOptions();
+        if (!ReadOption(group, [](CFileOperationOptions& o) { return o.m_showMoveToPrivateFolderWarning != 0; }))
+            return true;
+        const std::wstring text = Text(kPrivateWarningText, L"The selected items are moved into the private folder.");
+        const std::wstring check = Text(kPrivateCheckText, L"Do not show this message again");
+        const std::wstring caption = Text(kPrivateCaptionText, L"Private Folder");
+        COkCancelNoShowMessageBox box(text.c_str(), check.c_str(), caption.c_str(), 32515, 0, &f, 0, 0);
+        const ModalScope modal(f);
+        const int answer = box.DoModal();
+        if (answer != wxID_OK && answer != 1) return false;
+        if (box.GetDontShowAgain())
+            if (auto lock = group.Lock(); lock.Get()) lock.Get()->m_showMoveToPrivateFolderWarning = 0;
+        return true;
+    }
+    bool EnsurePrivateFolderOpen() override {
+        const DirEntryRefCountPtr root = PrivateFolderRoot();
+        const auto folder = root ? std::dynamic_pointer_cast<CPrivateFolderRoot>(root->GetFolder()) : nullptr;
+        if (!folder) return false;
+        return folder->IsUnlocked() || (folder->Unlock(&f) && folder->IsUnlocked());
+    }
+    bool OnRemovableMedia(const DirEntryRefCountPtr& item) override {
+        const std::shared_ptr<CVirtualFolder> parent = item->GetParentFolder();
+        const int type = parent ? parent->GetDriveType() : 0;
+        return type == kDriveRemovable || type == kDriveCdRom;
+    }
+    // The restore dialog is not there yet: the command stays disabled.
+    DirEntryRefCountPtr ChooseRestoreFolder(const CDirRefTable&) override { return {}; }
+
+    void ItemsAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items) override {
+        if (ILumvueApp* app = GetLumvueApp()) app->NotifyDirEntriesAdded(folder, items, true);
+        else f.OnDirEntriesAdded(folder, items, true);
+    }
+    void ItemsRemoved(const CDirRefTable& items) override {
+        if (ILumvueApp* app = GetLumvueApp()) app->RemoveDirEntriesFromFrames(items);
+        else f.RemoveDirEntries(items);
+    }
+    void ForgetCached(const DirEntryRefCountPtr& item) override {
+        if (CImageCache* cache = f.GetImageCache()) cache->Remove(item);
+    }
+    void ItemsReplaced(const CDirRefTable& items) override {
+        if (ILumvueApp* app = GetLumvueApp()) app->PostDirEntriesToFrames(items);
+        else f.OnDirEntriesChanged(items);
+    }
+
+private:
+    // The frame's accelerators keep quiet while a dialog of a command runs.
+    struct ModalScope {
+        explicit ModalScope(CBrowser& frame) : frame(frame) { frame.m_bModalActive = true; }
+        ~ModalScope() { frame.m_bModalActive = false; }
+        CBrowser& frame;
+    };
+    CImageBasket* Basket() {
+        auto* bar = dynamic_cast<CImageBasketBar*>(f.FindDockingPane("ImageBasket"));
+        return bar ? bar->GetBasket() : nullptr;
+    }
+    CBrowser& f;
+    ActivePane pane;
+};
+
+// ---------------------------------------------------------------- the active pane
+
+int CBrowser::GetActivePane() {
+    // The panes in the order they are compared; the task pane stands for the pane last active.
+    struct Candidate {
+        const char* name;  // a docking pane, null for the file list
+        int code;
+    };
+    static const Candidate kOrder[] = {{nullptr, kActiveFileList},      {"FolderTree", kActiveFolderTree},
+                                       {"CategoryTree", kActiveCategoryTree}, {"ImageBasket", kActiveImageBasket},
+                                       {"BurnBasket", kActiveBurnBasket},   {"Calendar", kActiveCalendar},
+                                       {"Search", kActiveSearch},           {"Properties", kActiveProperties},
+                                       {"Favorites", kActiveFavorites},     {"PrivateFolders", kActivePrivateFolders},
+                                       {"TaskPane", -1}};
+    std::vector<PaneWindow> panes;
+    for (const Candidate& c : kOrder) {
+        if (c.code == kActivePrivateFolders && !ArePrivateFoldersAllowed()) continue;
+        const wxWindow* window = c.name ? static_cast<const wxWindow*>(FindDockingPane(c.name)) : fileList_;
+        if (window) panes.push_back({window, PaneKind(c.code)});
+    }
+    std::vector<const void*> chain;
+    for (wxWindow* window = wxWindow::FindFocus(); window && window != this; window = window->GetParent())
+        chain.push_back(window);
+    const PaneWindow found = FindPaneOfChain(chain, panes);
+    if (found.window && found.kind != kPaneNone) m_nActivePane = found.kind;
+    return m_nActivePane;
+}
+
+CDirRefTable CBrowser::ActivePaneItems(int pane) {
+    CDirRefTable items;
+    if (pane == kActiveImageBasket) {
+        if (auto* bar = dynamic_cast<CImageBasketBar*>(FindDockingPane("ImageBasket")); bar && bar->GetBasket()) {
+            if (bar->GetBasket()->GetSelectedItems(&items) > 0) return items;
+        }
+    } else if (pane == kActiveFolderTree) {
+        if (auto* bar = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree")))
+            if (DirEntryRefCountPtr folder = bar->GetSelectedFolder()) items.Add(folder);
+        return items;
+    }
+    return SelectedItems();
+}
+
+namespace {
+IFileCommandPane* CommandPaneOf(wxWindow* window) { return dynamic_cast<IFileCommandPane*>(window); }
+// The docking pane of a pane that runs the file commands through IFileCommandPane; null for the
+// others.
+const char* CommandPaneName(int pane) {
+    switch (pane) {
+    case kActiveCategoryTree: return "CategoryTree";
+    case kActiveBurnBasket: return "BurnBasket";
+    case kActiveFavorites: return "Favorites";
+    case kActivePrivateFolders: return "PrivateFolders";
+    case kActiveCalendar: return "Calendar";
+    default: return nullptr;
+    }
+}
+}  // namespace
+
+void CBrowser::RunPaneFileCommand(int pane, int command) {
+    if (pane == kActiveFolderTree) {
+        auto* bar = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"));
+        CFolderTreeCtrl* tree = bar ? bar->GetTree() : nullptr;
+        if (!bar) return;
+        switch (command) {
+        case kCmdNewFolder: bar->CreateNewFolder(); return;
+        case kCmdNewShortcut: bar->NewShortcut(this); return;
+        case kCmdRename: bar->Rename(); return;
+        case kCmdDelete: bar->DeleteFolder(); return;
+        case kCmdPaste: bar->Paste(); return;
+        case kCmdCut:
+        case kCmdCopy:
+            if (tree) tree->CopyCaretFolder(command == kCmdCut);
+            return;
+        default: return;
+        }
+    }
+    const char* name = CommandPaneName(pane);
+    if (IFileCommandPane* target = name ? CommandPaneOf(FindDockingPane(name)) : nullptr) target->RunFileCommand(command);
+}
+
+CommandContext CBrowser::MakeCommandContext(bool withClipboard) {
+    CommandContext c;
+    c.pane = ActivePane(GetActivePane());
+    c.privateFoldersAllowed = ArePrivateFoldersAllowed();
+    c.burnBasketPresent = FindDockingPane("BurnBasket") != nullptr;
+    auto* basketBar = dynamic_cast<CImageBasketBar*>(FindDockingPane("ImageBasket"));
+    CImageBasket* basket = basketBar ? basketBar->GetBasket() : nullptr;
+    const ActivePane owner = SelectionOwnerOf(c.pane, basket && basket->GetList());
+    CDirRefTable items;
+    switch (owner) {
+    case kActiveFileList:
+        c.selection = FileSelectionFactsOf(GetFileListSelectionProperties());
+        items = SelectedItems();
+        break;
+    case kActiveImageBasket:
+        c.selection = FileSelectionFactsOf(basket->GetSelectionProperties());
+        basket->GetSelectedItems(&items);
+        break;
+    case kActiveFolderTree: {
+        auto* bar = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"));
+        CFolderTreeCtrl* tree = bar ? bar->GetTree() : nullptr;
+        const DirEntryRefCountPtr folder = bar ? bar->GetSelectedFolder() : DirEntryRefCountPtr();
+        if (folder) {
+            items.Add(folder);
+            CSelectionProperties properties(kPaneFolderTree);
+            properties.Evaluate(items, 0);
+            c.selection = FileSelectionFactsOf(properties);
+            c.paneAnswers.folderExists = true;
+            c.paneAnswers.folderIsPrivateRoot = folder->GetItemKind() == CDirEntry::kItemPrivateFolderRoot;
+            const int32_t kind = folder->GetFolderKind();
+            c.paneAnswers.folderMayGoPrivate = kind != FolderKindOffline && kind != FolderKindArchive &&
+                                               kind != FolderKindPrivateArchive && folder->IsInFileSystem();
+        }
+        if (tree) {
+            c.paneAnswers.canCreateFolder = tree->CanCreateIn();
+            c.paneAnswers.canDelete = tree->CanDelete();
+            c.paneAnswers.canRename = tree->CanRename();
+            c.paneAnswers.canCut = c.paneAnswers.canCopy = tree->HasCaretFolder();
+            c.paneAnswers.canPaste = bar->CanPaste();
+        }
+        break;
+    }
+    default: {
+        const char* name = CommandPaneName(owner);
+        if (IFileCommandPane* pane = name ? CommandPaneOf(FindDockingPane(name)) : nullptr) {
+            c.selection = pane->FileCommandSelection();
+            c.paneAnswers = pane->FileCommandAnswers();
+        }
+        break;
+    }
+    }
+    // The calendar renames through its own pane too.
+    if (c.pane == kActiveCalendar)
+        if (IFileCommandPane* pane = CommandPaneOf(FindDockingPane("Calendar"))) c.paneAnswers = pane->FileCommandAnswers();
+    CDirRefTable shown;
+    m_viewFilter->GetSourceFolders(shown);
+    c.shownFolders = shown.GetCount();
+    if (shown.GetCount() == 1) {
+        const DirEntryRefCountPtr folder = shown.GetAt(0);
+        c.shownFolderTakesItems = folder->CanCreateFiles();
+        c.shownFolderIsPrivateRoot = folder->GetItemKind() == CDirEntry::kItemPrivateFolderRoot;
+        c.shownFolderProtected = folder->IsReadOnlyLocation(0, true);
+    }
+    if (items.GetCount() == 1) {
+        const DirEntryRefCountPtr item = items.GetAt(0);
+        c.singleFileSystemFolder = item->IsFolder(true, false) && item->IsInFileSystem();
+        if (item->IsShortcut())
+            if (DirEntryRefCountPtr target = item->ResolveShortcut(false, true)) c.singleShortcutToFile = !target->IsFolder();
+    }
+    for (int i = 0; i < items.GetCount() && !c.anyParentOffline; ++i) {
+        const std::shared_ptr<CVirtualFolder> parent = items.GetAt(i)->GetParentFolder();
+        c.anyParentOffline = parent && parent->GetKind() == FolderKindOffline;
+    }
+    // Asking the clipboard is a round trip to its owner: only the paste rules ask it.
+    c.clipboardPasteable = withClipboard && CanPasteFromClipboard(true);
+    return c;
+}
+
+// ---------------------------------------------------------------- the clipboard
+
+int CBrowser::CopySelectionToClipboard(int cut) {
+    const wxBusyCursor busy;
+    const CDirRefTable items = ActivePaneItems(ActivePane(GetActivePane()));
+    if (items.GetCount() == 0) return 0;
+    std::wstring text;
+    if (!ExportItemsToClipboard(items, cut != 0, this, &text)) return 0;
+    // A cut's items stay marked while the clipboard holds its text; a new cut ends the last one.
+    if (cut) {
+        StopTimer(1);
+        StartTimer(text);
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------- the commands
+
+void CBrowser::RunFileCommand(int command) {
+    const ActivePane pane = ActivePane(GetActivePane());
+    FrameFileCommandHost host(*this, pane);
+    CFileCommandRunner runner(host, pane);
+    switch (command) {
+    case kCmdNewFolder: {
+        const FolderWatchPause pause(host);
+        if (pane == kActiveFileList) {
+            if (browseManager_) browseManager_->CancelAll();
+            if (fileListController_) fileListController_->CreateNewFolder();
+        } else {
+            RunPaneFileCommand(pane, command);
+        }
+        return;
+    }
+    case kCmdNewShortcut: {
+        if (pane != kActiveFileList) {
+            RunPaneFileCommand(pane, command);
+            return;
+        }
+        CDirRefTable shown;
+        m_viewFilter->GetSourceFolders(shown);
+        if (shown.GetCount() != 1) return;
+        const std::wstring folder = shown.GetAt(0)->GetPath();
+        const FolderWatchPause pause(host);
+        CNewShortcutDlg dialog(this, folder);
+        m_bModalActive = true;
+        const int answer = dialog.ShowModal();
+        m_bModalActive = false;
+        // The new link is listed with the folder listed again.
+        if (answer == wxID_OK) BrowseFolder(folder);
+        return;
+    }
+    case kCmdCut:
+    case kCmdCopy:
+        if (pane == kActiveFileList || (pane == kActiveImageBasket && command == kCmdCopy)) {
+            CopySelectionToClipboard(command == kCmdCut ? 1 : 0);
+        } else {
+            if (command == kCmdCut) StopTimer(1);
+            RunPaneFileCommand(pane, command);
+        }
+        return;
+    case kCmdPaste: {
+        const FolderWatchPause pause(host);
+        if (pane != kActiveFileList) {
+            RunPaneFileCommand(pane, command);
+            return;
+        }
+        CDirRefTable shown;
+        m_viewFilter->GetSourceFolders(shown);
+        if (shown.GetCount() == 1 && fileListController_) {
+            fileListController_->PasteIntoFolder(shown.GetAt(0));
+            RefreshView();
+        }
+        return;
+    }
+    case kCmdPasteIntoFocused: {
+        const FolderWatchPause pause(host);
+        if (pane != kActiveFileList || !fileListController_) return;
+        DirEntryRefCountPtr folder = FocusedListItem();
+        if (folder && folder->IsShortcut())
+            if (DirEntryRefCountPtr target = folder->ResolveShortcut()) folder = target;
+        if (!folder || !folder->IsFolder() || fileListController_->GetSelectedCount() == 0) {
+            CDirRefTable shown;
+            m_viewFilter->GetSourceFolders(shown);
+            folder = shown.GetCount() == 1 ? shown.GetAt(0) : DirEntryRefCountPtr();
+        }
+        if (folder) {
+            fileListController_->PasteIntoFolder(folder);
+            RefreshView();
+        }
+        return;
+    }
+    case kCmdAddToFavorites: {
+        // The folder tree keeps the favourites.
+        auto* bar = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"));
+        if (!bar || (pane != kActiveFolderTree && pane != kActiveFileList && pane != kActiveImageBasket)) return;
+        const CDirRefTable items = ActivePaneItems(pane);
+        if (items.GetCount() == 0) return;
+        {
+            const FolderWatchPause pause(host);
+            bar->AddToFavorites(items);
+        }
+        RefreshFileList();
+        return;
+    }
+    case kCmdDelete: runner.Delete(); return;
+    case kCmdRename: runner.Rename(); return;
+    case kCmdCopyToFolder: runner.MoveCopyExtract(kFileOpCopy); return;
+    case kCmdMoveToFolder: runner.MoveCopyExtract(kFileOpMove); return;
+    case kCmdExtractToFolder: runner.MoveCopyExtract(kFileOpExtract); return;
+    case kCmdGoToFile: runner.GoToFile(); return;
+    case kCmdMoveToPrivate: runner.MoveToPrivateFolder(); return;
+    case kCmdRestoreFromPrivate: runner.RestoreFromPrivateFolder(); return;
+    case kCmdOpen: {
+        const std::wstring folder = runner.OpenDialogFolder();
+        CImageOpenDialog dialog(this, folder, Text(kOpenTitleText, L"Open"));
+        m_bModalActive = true;
+        const int answer = dialog.ShowModal();
+        m_bModalActive = false;
+        if (answer != wxID_OK) return;
+        const std::wstring path = dialog.GetPath();
+        const DirEntryRefCountPtr item = path.empty() || !dataManager_ ? DirEntryRefCountPtr() : dataManager_->GetDirEntry(path);
+        if (!item || item->IsFolder()) {
+            wxMessageBox(Text(kNothingOpenedText, L"No picture could be opened."), Text(100, L"Lumvue Pro"),
+                         wxOK | wxICON_EXCLAMATION, this);
+            return;
+        }
+        CDirRefTable table;
+        table.Add(item);
+        OpenViewer(table, 0, false, 0, 0, 0, 0);
+        return;
+    }
+    case kCmdShellOpen:
+    case kCmdShellEdit: {
+        const CDirRefTable items = ActivePaneItems(pane);
+        const DirEntryRefCountPtr item = items.GetCount() > 0 ? items.GetAt(0) : DirEntryRefCountPtr();
+        if (!item || item->IsFolder(true, true)) return;
+        std::wstring path;
+        if (const auto asset = item->GetAsset(); !asset || !asset->GetLocalFilePath(path)) path = item->GetPath(true);
+        const wxBusyCursor busy;
+        const int result = shell::RunShellVerb(this, path, fs::path(path).parent_path().wstring(),
+                                               command == kCmdShellOpen ? L"open" : L"edit");
+        // No application takes the type: the desktop's chooser lets the user pick one.
+        if (result == shell::kShellVerbNoAssociation) ChooseApplicationFor(this, path);
+        return;
+    }
+    case kCmdCopyImage: {
+        const CDirRefTable items = ActivePaneItems(pane);
+        const DirEntryRefCountPtr item = items.GetCount() == 1 ? items.GetAt(0) : DirEntryRefCountPtr();
+        if (!item) return;
+        std::wstring path;
+        if (const auto asset = item->GetAsset(); !asset || !asset->GetLocalFilePath(path)) path = item->GetPath(true);
+        const wxBusyCursor busy;
+        Image image(path.c_str());
+        const CDIBPtr picture = image.Decode(ImageLoadOptions()) ? image.GetPageBestDIB() : CDIBPtr();
+        if (picture.IsNull() || !CopyImageToClipboard(picture, path))
+            wxMessageBox(Text(kCopyImageFailedText, L"The picture could not be put on the clipboard."),
+                         Text(100, L"Lumvue Pro"), wxOK, this);
+        return;
+    }
+    case kCmdBrowseDefaultFolder: {
+        if (const DirEntryRefCountPtr folder = host.StoredDefaultFolder()) host.BrowseFolder(folder);
+        return;
+    }
+    default: return;
+    }
+}
+
+void CBrowser::BindFileCommands() {
+    static constexpr int kCommands[] = {kCmdNewFolder,      kCmdNewShortcut,   kCmdAddToFavorites, kCmdDelete,
+                                        kCmdRename,         kCmdCopyToFolder,  kCmdMoveToFolder,   kCmdExtractToFolder,
+                                        kCmdGoToFile,       kCmdOpen,          kCmdCut,            kCmdCopy,
+                                        kCmdPaste,          kCmdPasteIntoFocused, kCmdShellOpen,   kCmdShellEdit,
+                                        kCmdBrowseDefaultFolder, kCmdRestoreFromPrivate, kCmdMoveToPrivate,
+                                        kCmdCopyImage};
+    for (int command : kCommands) {
+        Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunFileCommand(e.GetId()); }, command);
+        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(IsFileCommandEnabled(e.GetId())); }, command);
+    }
+}
+
+bool CBrowser::IsFileCommandEnabled(int command) {
+    // One update pass asks every command in a row: the facts are gathered once for it.
+    const bool paste = command == kCmdPaste || command == kCmdPasteIntoFocused;
+    const wxLongLong now = wxGetLocalTimeMillis();
+    if (paste || now - m_commandContextTime > kCommandContextMs || now < m_commandContextTime) {
+        m_commandContext = MakeCommandContext(paste);
+        m_commandContextTime = paste ? wxLongLong(0) : now;
+    }
+    const CommandContext& context = m_commandContext;
+    if (!FileCommandEnabled(command, context).value_or(false)) return false;
+    switch (command) {
+    // What the frame has no window for yet stays disabled: the batch rename of several items,
+    // the restore dialog and the panes that are not there.
+    case kCmdAddToFavorites:
+        return FindDockingPane("FolderTree") && (context.pane == kActiveFolderTree || context.pane == kActiveFileList ||
+                                                 context.pane == kActiveImageBasket);
+    case kCmdRename:
+        return context.pane != kActiveImageBasket && (context.pane != kActiveFileList || context.selection.count == 1);
+    case kCmdRestoreFromPrivate: return false;
+    case kCmdNewShortcut: return context.pane == kActiveFolderTree || context.pane == kActiveFileList;
+    case kCmdMoveToPrivate: return context.selection.count > 0 && (context.pane == kActiveFileList);
+    default: return true;
+    }
+}
