@@ -101,7 +101,10 @@ TEST_F(ZipPasswords, WrongPasswordPassingTheCheckByteIsRefused) {
         if (PassesTraditionalCheck(bytes, candidate)) lucky = candidate;
     }
     ASSERT_FALSE(lucky.empty());
-    ASSERT_FALSE(PassesTraditionalCheck(bytes, "wrong"));  // the finder rejects most
+    // The finder rejects most (the header is random: any one password passes one time in 256).
+    int rejected = 0;
+    for (int i = 0; i < 16; ++i) rejected += !PassesTraditionalCheck(bytes, "other" + std::to_string(i));
+    ASSERT_GT(rejected, 8);
 
     const struct {
         const char* name;
