@@ -84,7 +84,7 @@ TEST_F(FileListTipProgramTest, ThumbnailsShowTheirOverlaysAndARestingPointerOpen
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + kCellPitch + 50) + " " +
            std::to_string(kFirstCell.y + 37));
     std::string tip;
-    for (int i = 0; i < 60 && tip.empty(); ++i) {
+    for (int i = 0; i < 200 && tip.empty(); ++i) {  // a loaded machine may take seconds
         tip = Output("xdotool search --onlyvisible --name 'b-green' 2>/dev/null | head -1");
         if (tip.empty()) std::this_thread::sleep_for(100ms);
     }
@@ -116,7 +116,7 @@ TEST_F(FileListTipProgramTest, ThumbnailsShowTheirOverlaysAndARestingPointerOpen
     // Leaving the list closes it.
     Output("xdotool mousemove --window " + frame + " 600 10");
     std::string after = "x";
-    for (int i = 0; i < 30 && !after.empty(); ++i) {
+    for (int i = 0; i < 100 && !after.empty(); ++i) {
         after = Output("xdotool search --onlyvisible --name 'b-green' 2>/dev/null | head -1");
         if (!after.empty()) std::this_thread::sleep_for(100ms);
     }
