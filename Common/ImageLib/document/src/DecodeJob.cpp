@@ -490,9 +490,13 @@ bool DecodeJob::ProcessRow(const uint8_t* source, int sourceCount, int outCount,
         row = scaled.data();
         rowBits = workBits_;
     }
+    // The row's own bytes: a plug-in's rows carry no padding, a bitmap's rows do.
+    const size_t rowBytes = size_t((int64_t(outCount) * rowBits + 7) / 8);
+    const size_t stride = size_t(DibStride(outCount, rowBits));
     std::vector<uint8_t> corrected;
     if (gamma_ && bits > 8) {
-        corrected.assign(row, row + DibStride(outCount, rowBits));
+        corrected.assign(row, row + rowBytes);
+        corrected.resize(stride, 0);
         if (rowBits == 24) gamma_->Apply24InPlace(corrected.data(), outCount);
         else if (rowBits == 32) gamma_->Apply32InPlace(corrected.data(), outCount);
         else if (rowBits == 16) gamma_->Apply555(corrected.data(), corrected.data(), outCount);
@@ -500,13 +504,13 @@ bool DecodeJob::ProcessRow(const uint8_t* source, int sourceCount, int outCount,
     }
     if (builder_) {
         builder_->PrescanRow(row);
-        std::memcpy(intermediate_->GetScanLine(intermediate_->MemoryRowOf(rowNumber)), row,
-                    size_t(DibStride(outCount, rowBits)));
+        std::memcpy(intermediate_->GetScanLine(intermediate_->MemoryRowOf(rowNumber)), row, rowBytes);
     }
     if (reducer_) {
         reducer_->QuantizeRow(row, out, rowNumber);
     } else {
-        std::memcpy(out, row, size_t(DibStride(outCount, rowBits)));
+        std::memcpy(out, row, rowBytes);
+        std::memset(out + rowBytes, 0, stride - rowBytes);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // The document over the real codec plug-ins: progressive and one-shot decodes agree for every
 // format, and pixels and EXIF dates agree with tools the project did not write.
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "CodecFixtures.h"
@@ -61,6 +62,32 @@ TEST(CodecDocuments, ProgressiveAndOneShotGiveTheSamePixels) {
         EXPECT_EQ(kind.GetFormatID() != 0, true);
         ASSERT_EQ(kind.Open(), 0);
         EXPECT_EQ(kind.IsRawImage(), f.format == 0) << f.name;
+    }
+}
+
+// A plug-in's rows carry no padding: rows whose bytes are not a multiple of four (9, 10 and 11
+// pixels of three bytes) are taken whole and no further, decoded step by step at a size above the
+// picture's as at once. JPEGs written by ImageMagick; pixels compared with djpeg's.
+TEST(CodecDocuments, RowsOfAnyWidthAreTakenWithoutReadingPastThem) {
+    for (int width : {9, 10, 11}) {
+        const fs::path path = Env().dir / ("narrow-" + std::to_string(width) + ".jpg");
+        ASSERT_EQ(std::system(("convert -size " + std::to_string(width) + "x8 gradient:red-blue -quality 95 '" +
+                               path.string() + "'").c_str()),
+                  0);
+        ImageLoadOptions options;
+        options.width = 48;
+        options.height = 48;
+        Image stepped(W(path).c_str());
+        ASSERT_GE(RunProgressive(stepped, options, 9), 0) << width << " " << stepped.GetLastError();
+        ASSERT_FALSE(stepped.GetPageDIB().IsNull()) << width;
+        int w = 0, h = 0;
+        const std::vector<uint8_t> expected = RunTool("djpeg -pnm '" + path.string() + "'", w, h);
+        ASSERT_EQ(w, width);
+        const std::vector<uint8_t> got = PixelsOf(stepped.GetPageDIB());
+        ASSERT_EQ(got.size(), expected.size()) << width;
+        int far = 0;
+        for (size_t i = 0; i < got.size(); ++i) far += std::abs(int(got[i]) - int(expected[i])) > 2;
+        EXPECT_EQ(far, 0) << width;
     }
 }
 
