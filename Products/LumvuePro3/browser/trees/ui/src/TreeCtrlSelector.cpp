@@ -52,6 +52,17 @@ CTreeCtrlSelector::CTreeCtrlSelector(wxWindow* parent, wxWindowID id, const Reso
     });
     m_unplacedTimer.SetOwner(this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { wxWindow::Refresh(false); });
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        if (m_tree && IsShownOnScreen() && Drawn(VisibleRows()) != m_drawn) wxWindow::Refresh(false);
+    });
+}
+
+std::vector<std::tuple<TreeNode*, int, bool>> CTreeCtrlSelector::Drawn(const std::vector<Row>& rows) const {
+    std::vector<std::tuple<TreeNode*, int, bool>> drawn;
+    drawn.reserve(rows.size());
+    for (const Row& row : rows) drawn.emplace_back(row.item.Node(), row.top, m_tree->IsItemSelected(row.item));
+    return drawn;
 }
 
 void CTreeCtrlSelector::Refresh(bool eraseBackground, const wxRect* rect) {
@@ -116,10 +127,12 @@ void CTreeCtrlSelector::OnPaint(wxPaintEvent&) {
                      true, true);
     if (!m_tree) return;
     bool unplaced = false;
-    for (const Row& row : VisibleRows(&unplaced)) {
+    const std::vector<Row> rows = VisibleRows(&unplaced);
+    for (const Row& row : rows) {
         const wxBitmap& marker = m_markers[m_tree->IsItemSelected(row.item) ? 1 : 0];
         if (marker.IsOk()) dc.DrawBitmap(marker, row.marker, true);
     }
+    m_drawn = Drawn(rows);
     if (unplaced && m_unplacedRepaints < kUnplacedRepaints && !m_unplacedTimer.IsRunning()) {
         ++m_unplacedRepaints;
         m_unplacedTimer.StartOnce(kUnplacedRepaintMs);

@@ -8,6 +8,7 @@
 #include <wx/timer.h>
 #include <wx/window.h>
 
+#include <tuple>
 #include <vector>
 
 #include "ControlsUI/trees/TreeCtrl.h"
@@ -59,4 +60,8 @@ private:
     // Paints again while rows wait for their places, a bounded number of times per change.
     wxTimer m_unplacedTimer;
     int m_unplacedRepaints = 0;
+    // What the last paint drew (row, top, selected): the rows moving without a word to the strip
+    // are seen when the program is idle, and the strip paints again.
+    std::vector<std::tuple<TreeNode*, int, bool>> m_drawn;
+    std::vector<std::tuple<TreeNode*, int, bool>> Drawn(const std::vector<Row>& rows) const;
 };
