@@ -26,9 +26,6 @@ using testing_program::ReadFile;
 namespace {
 
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
-// The picture of the list's first cell in frame coordinates, and the distance to the next.
-constexpr int kCellPitch = 118;
-
 class FileListCommandsProgramTest : public testing_program::ProgramHarness {
 protected:
     FileListCommandsProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "filelist-commands") {}
@@ -82,11 +79,7 @@ protected:
         std::this_thread::sleep_for(400ms);
     }
     bool WaitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 100; ++i) {
-            if (done()) return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
+        return testing_program::WaitUntil(done, std::chrono::milliseconds(5000), std::chrono::milliseconds(50));
     }
     void Finish(pid_t pid) {
         EXPECT_EQ(Run({"/kill"}), 0);

@@ -27,8 +27,7 @@ namespace {
 
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 const std::wstring kFilesKey = std::wstring(kAppKey) + L"\\Image Basket\\Files";
-// The list's first cell and the distance to the next; the basket's first cell (frame coordinates).
-constexpr int kCellPitch = 118;
+// The basket's first cell (frame coordinates).
 const wxPoint kFirstBasketCell(47, 573);
 
 bool IsRed(const wxColour& c) { return c.Red() > 150 && c.Green() < 80 && c.Blue() < 80; }

@@ -21,9 +21,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
-// The picture of the file list's first cell in frame coordinates, and the distance to the next.
-constexpr int kCellPitch = 118;
-
 using testing_program::Output;
 using testing_program::ReadFile;
 

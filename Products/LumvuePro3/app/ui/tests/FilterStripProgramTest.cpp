@@ -21,7 +21,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
-constexpr int kCellPitch = 118;
 // Inside the path box and the quick search box of a frame 1024 pixels wide.
 const wxPoint kPathBox(420, 79), kQuickSearch(690, 79);
 
@@ -48,11 +47,7 @@ protected:
         return looks::PixelAt(Shot(frame), kFirstCell.x + kCellPitch * cell + 50, kFirstCell.y + 37);
     }
     bool WaitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 100; ++i) {
-            if (done()) return true;
-            std::this_thread::sleep_for(100ms);
-        }
-        return false;
+        return testing_program::WaitUntil(done, std::chrono::milliseconds(10000), std::chrono::milliseconds(100));
     }
     // The pictures folder listed: red, then green.
     bool ListsPictures(const std::string& frame) {

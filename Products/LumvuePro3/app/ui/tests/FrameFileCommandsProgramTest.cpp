@@ -25,7 +25,6 @@ using testing_program::ReadFile;
 namespace {
 
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
-constexpr int kCellPitch = 118;
 
 class FrameFileCommandsProgramTest : public testing_program::ProgramHarness {
 protected:
@@ -40,11 +39,7 @@ protected:
                    ".jpg'");
     }
     bool WaitFor(const std::function<bool()>& done, int tenths = 100) {
-        for (int i = 0; i < tenths; ++i) {
-            if (done()) return true;
-            std::this_thread::sleep_for(100ms);
-        }
-        return done();
+        return testing_program::WaitUntil(done, std::chrono::milliseconds(tenths * 100), std::chrono::milliseconds(100));
     }
     // Starts the program and waits for both thumbnails.
     std::string StartWithThumbnails(pid_t& pid) {

@@ -22,7 +22,6 @@ using testing_program::ReadFile;
 namespace {
 
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
-constexpr int kCellPitch = 118;
 
 // Run in the light and the dark desktop theme; the dialog's picture is kept beside the output.
 class MoveCopyProgramTest : public testing_program::ProgramHarness, public testing::WithParamInterface<std::string> {
@@ -39,11 +38,7 @@ protected:
                    ".jpg");
     }
     bool WaitFor(const std::function<bool()>& done, int tenths = 100) {
-        for (int i = 0; i < tenths; ++i) {
-            if (done()) return true;
-            std::this_thread::sleep_for(100ms);
-        }
-        return done();
+        return testing_program::WaitUntil(done, std::chrono::milliseconds(tenths * 100), std::chrono::milliseconds(100));
     }
     wxColour Cell(const std::string& frame, int cell) {
         return looks::PixelAt(Shot(frame), kFirstCell.x + kCellPitch * cell + 50, kFirstCell.y + 37);

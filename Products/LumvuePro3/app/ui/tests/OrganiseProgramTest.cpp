@@ -20,7 +20,6 @@ using testing_program::ReadFile;
 namespace {
 
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
-constexpr int kCellPitch = 118;
 
 // The catalog's asset records as dbfread reads them: name, rating and caption per line.
 std::string CatalogRatings(const fs::path& catalog) {
@@ -45,11 +44,7 @@ protected:
                    ".jpg");
     }
     bool WaitFor(const std::function<bool()>& done, int tenths = 100) {
-        for (int i = 0; i < tenths; ++i) {
-            if (done()) return true;
-            std::this_thread::sleep_for(100ms);
-        }
-        return done();
+        return testing_program::WaitUntil(done, std::chrono::milliseconds(tenths * 100), std::chrono::milliseconds(100));
     }
     wxColour At(const std::string& frame, int cell, int x, int y) {
         return looks::PixelAt(Shot(frame), kFirstCell.x + kCellPitch * cell + x, kFirstCell.y + y);

@@ -51,9 +51,6 @@ constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3"
 // The row of the Pictures folder's sub-folder "trip" in the Folders pane, in frame coordinates.
 const wxPoint kPicturesExpander(49, 143);
 const wxRect kTripRow(96, 154, 36, 20);
-// The picture of the file list's first cell, in frame coordinates, and the distance to the next.
-constexpr int kCellPitch = 118;
-
 using testing_program::Output;
 using testing_program::ReadFile;
 

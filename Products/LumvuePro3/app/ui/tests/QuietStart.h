@@ -38,5 +38,7 @@ inline std::string ModeButtonAt(int mode) {
 // temporary folder, which differs from run to run, so comparisons with references leave it out.
 inline const wxRect kPathBoxText(262, 68, 340, 22);
 
-// The top left of the file list's first cell in that start, below the list's strip and upper bar.
+// The top left of the file list's first cell in that start, below the list's strip and upper bar,
+// and the distance from one cell to the next.
 inline const wxPoint kFirstCell(243, 142);
+inline constexpr int kCellPitch = 118;

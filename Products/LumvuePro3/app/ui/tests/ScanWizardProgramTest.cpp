@@ -49,11 +49,7 @@ protected:
             Output(std::string("convert -size 320x240 xc:'") + p.colour + "' " + (root_ / "pictures" / p.path).string());
     }
     bool WaitFor(const std::function<bool()>& done, int tries = 200) {
-        for (int i = 0; i < tries; ++i) {
-            if (done()) return true;
-            std::this_thread::sleep_for(100ms);
-        }
-        return done();
+        return testing_program::WaitUntil(done, std::chrono::milliseconds(tries * 100), std::chrono::milliseconds(100));
     }
     // The catalog's Asset table as another program reads it: the names of its rows.
     std::set<std::string> CataloguedNames() {

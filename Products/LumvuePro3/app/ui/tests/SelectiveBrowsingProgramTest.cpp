@@ -45,11 +45,7 @@ protected:
                    ".jpg");
     }
     bool WaitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 200; ++i) {
-            if (done()) return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
+        return testing_program::WaitUntil(done, std::chrono::milliseconds(10000), std::chrono::milliseconds(50));
     }
     fs::path log_;
 };

@@ -24,9 +24,6 @@ using testing_program::ReadFile;
 namespace {
 
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
-// The picture of the list's first cell in frame coordinates, and the distance to the next.
-constexpr int kCellPitch = 118;
-
 bool IsRed(const wxColour& c) { return c.Red() > 150 && c.Green() < 80 && c.Blue() < 80; }
 bool IsGreen(const wxColour& c) { return c.Green() > 120 && c.Red() < 80 && c.Blue() < 80; }
 bool IsBlue(const wxColour& c) { return c.Blue() > 150 && c.Red() < 80 && c.Green() < 100; }
@@ -68,11 +65,7 @@ protected:
         return Distance(BesidePicture(shot, 0), empty) < 20 && Distance(BesidePicture(shot, 1), empty) > 60;
     }
     bool WaitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 300; ++i) {
-            if (done()) return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
+        return testing_program::WaitUntil(done, std::chrono::milliseconds(15000), std::chrono::milliseconds(50));
     }
 };
 

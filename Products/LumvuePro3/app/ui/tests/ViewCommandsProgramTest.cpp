@@ -26,9 +26,6 @@ using testing_program::ReadFile;
 namespace {
 
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
-// The picture of the list's first cell in frame coordinates, and the distance to the next.
-constexpr int kCellPitch = 118;
-
 bool IsRed(const wxColour& c) { return c.Red() > 150 && c.Green() < 80 && c.Blue() < 80; }
 bool IsGreen(const wxColour& c) { return c.Green() > 120 && c.Red() < 80 && c.Blue() < 80; }
 
@@ -52,11 +49,7 @@ protected:
         return looks::PixelAt(Shot(frame), kFirstCell.x + kCellPitch * cell + 50, kFirstCell.y + 37);
     }
     bool WaitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 100; ++i) {
-            if (done()) return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
+        return testing_program::WaitUntil(done, std::chrono::milliseconds(5000), std::chrono::milliseconds(50));
     }
     // Opens a top-level menu by its letter and walks the letters of `keys` through it.
     void Menu(const std::string& frame, const std::string& menu, std::initializer_list<const char*> keys) {

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -36,6 +37,17 @@ namespace testing_program {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// Asks `done` every `step` until it answers true or `within` has passed (a loaded machine takes
+// its time: tests wait for states, never for a fixed time alone); its last answer.
+inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds within,
+                      std::chrono::milliseconds step = std::chrono::milliseconds(100)) {
+    for (auto waited = std::chrono::milliseconds(0); waited < within; waited += step) {
+        if (done()) return true;
+        std::this_thread::sleep_for(step);
+    }
+    return done();
+}
 
 // What a command prints on its standard output.
 inline std::string Output(const std::string& command) {
