@@ -158,7 +158,10 @@ bool CLumvueApp::OnInit() {
     // The user's scheme, not a fixed one: Save writes back the scheme in force at exit.
     const auto schemeStart = std::chrono::steady_clock::now();
     InstallUiColorSchemeSources();
-    SetUiColorScheme(CGenericOptions::ReadStoredColorScheme(GetRegistryKeyPath()));
+    LetToolkitFollowUiColorScheme();
+    const int scheme = CGenericOptions::ReadStoredColorScheme(GetRegistryKeyPath());
+    FollowUiColorSchemeInToolkit(scheme);  // before the fill, which reads the system colours
+    SetUiColorScheme(scheme);
     m_schemeMs = MsSince(schemeStart);
 
     // Step 10.
@@ -321,7 +324,9 @@ void CLumvueApp::CloseCatalog() {
 
 CBrowser* CLumvueApp::OpenFrameRecord() {
     // Each catalog opens with its frame record, in the user's stored scheme (as at start-up).
-    SetUiColorScheme(CGenericOptions::ReadStoredColorScheme(GetRegistryKeyPath()));
+    const int scheme = CGenericOptions::ReadStoredColorScheme(GetRegistryKeyPath());
+    FollowUiColorSchemeInToolkit(scheme);
+    SetUiColorScheme(scheme);
     auto* browser = new CBrowser(ApplicationTitle(), GetRegistryKeyPath());
     browser->SetCloseHandler([this](CBrowser* b) { CloseFrameRecord(b); });
     // The mode bar's view button hands the window to the record's viewer.

@@ -1625,6 +1625,39 @@ std::string ProgramTest::ThroughToolsOptions(const char* logName, const std::str
     return Output("sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() + "' \"" + query + "\"");
 }
 
+// The toolkit's own widgets take the program's scheme: under the light desktop theme the options
+// dialog opened from the dark frame (the scheme of a new installation) is dark as well, and with
+// the light scheme stored frame and dialog are both light; the dialog's labels read well in both.
+TEST_F(ProgramTest, ADialogOpenedFromTheFrameTakesTheFramesLightOrDarkForm) {
+    SetEnvironment("GTK_THEME", "Adwaita");
+    for (const DWORD scheme : {DWORD(2), DWORD(0)}) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, L"ColorScheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&scheme), sizeof scheme);
+        RegCloseKey(key);
+        StoreNormalPlacement();
+        const fs::path log = root_ / ("scheme-" + std::to_string(scheme) + ".log");
+        const pid_t pid = Start({}, log);
+        const std::string frame = FindFrame(pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        std::this_thread::sleep_for(300ms);
+        const wxImage framed = Shot(frame, "scheme-frame.png");
+        const std::string dialog = OpenFromMenu(pid, frame, 't', 'o', "^Options$");
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+        std::this_thread::sleep_for(500ms);
+        const wxImage shown = Shot(dialog, "scheme-dialog-" + std::to_string(scheme) + ".png");
+        const bool dark = scheme == 2;
+        EXPECT_EQ(looks::PixelAt(framed, 600, 600).GetLuminance() < 0.4, dark) << "the file list, scheme " << scheme;
+        EXPECT_EQ(looks::Background(shown, wxRect(wxPoint(0, 0), shown.GetSize())).GetLuminance() < 0.4, dark)
+            << "the options dialog, scheme " << scheme;
+        EXPECT_TRUE(looks::TextIsReadable(shown, wxRect(60, 40, 120, 60))) << "the page tree, scheme " << scheme;
+        Output("xdotool windowfocus --sync " + dialog + " key Escape");
+        ASSERT_TRUE(CloseWindow(frame));
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    }
+}
+
 // Tools > Options..., File Management in the tree, the separator cleared (the page warns at once,
 // the warning is dismissed) and "-" typed, OK: the hive holds the separator's code.
 TEST_F(ProgramTest, FileManagementPageStoresTheRenameSeparator) {

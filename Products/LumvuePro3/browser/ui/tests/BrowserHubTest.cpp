@@ -394,8 +394,11 @@ TEST_F(BrowserHub, FileCommandsGoToThePaneWithTheFocusAndElseToTheLastOne) {
     EXPECT_EQ(browser->GetActivePane(), kActiveFolderTree);
     dialog->Destroy();
     Settle(3);
-    browser->GetFileList()->SetFocus();
-    Settle(3);
+    // The focus comes back to the frame once the window manager has the dialog gone.
+    for (int i = 0; i < 100 && browser->GetActivePane() != kActiveFileList; ++i) {
+        browser->GetFileList()->SetFocus();
+        Settle(2);
+    }
     EXPECT_EQ(browser->GetActivePane(), kActiveFileList);
     Destroy(browser);
 }

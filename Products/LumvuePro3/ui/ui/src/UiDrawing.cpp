@@ -8,6 +8,7 @@
 #include "Controls/AlphaBitmapHelper.h"
 #include "ControlsUI/AlphaBitmap.h"
 #include "GtkTheme/ScreenCss.h"
+#include "GtkTheme/ThemeVariant.h"
 
 bool FillRectSolid(wxDC& dc, const wxRect& rect, COLORREF colour) {
     if (rect.IsEmpty()) return false;
@@ -70,7 +71,20 @@ std::string UiMenuCss() {
 
 void ApplyUiMenuStyle() { SetScreenCss(UiMenuCss()); }
 
+namespace {
+bool g_toolkitFollowsScheme = false;
+}
+
+void LetToolkitFollowUiColorScheme() { g_toolkitFollowsScheme = true; }
+
+void FollowUiColorSchemeInToolkit(int scheme) {
+    if (!g_toolkitFollowsScheme) return;
+    if (unsigned(scheme) >= unsigned(kUiColorSchemeCount)) scheme = GetUiColorScheme();
+    SetThemeVariant(scheme == 2 ? ThemeVariant::kDark : scheme == 3 ? ThemeVariant::kDesktop : ThemeVariant::kLight);
+}
+
 void ApplyUiColorScheme(int scheme) {
+    FollowUiColorSchemeInToolkit(scheme);
     SetUiColorScheme(scheme);
     ApplyUiMenuStyle();
     for (wxWindow* top : wxTopLevelWindows) {

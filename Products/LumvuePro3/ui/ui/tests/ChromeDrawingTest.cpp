@@ -1,7 +1,10 @@
 // Owner-drawn pieces of the chrome painted into a memory DC, and the scheme switch.
 #include <gtest/gtest.h>
 
+#include <gio/gio.h>
 #include <wx/dcmemory.h>
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 
@@ -9,6 +12,7 @@
 #include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/MemDC.h"
 #include "Foundation/BitmapHelpers.h"
+#include "ScreenCapture.h"
 #include "WindowTesting.h"
 
 namespace {
@@ -125,6 +129,45 @@ TEST_F(ChromeDrawing, ApplyingASchemeReachesEveryWindow) {
     EXPECT_EQ(follower->GetBackgroundColour(), UiColour(0xffffff));
     frame->Destroy();
     Settle(2);
+}
+
+// Once the toolkit follows the scheme, a dialog's own widgets take the theme's light or dark form
+// with it (here under GTK_THEME=Adwaita, which the windows of these tests start in), the system
+// scheme follows the desktop's colour-scheme setting, and GTK_THEME stays for programs started
+// from here.
+TEST_F(ChromeDrawing, TheToolkitsWidgetsFollowTheSchemeOnceAsked) {
+    auto dialogIsDark = [] {
+        auto* dialog = new wxDialog(nullptr, wxID_ANY, "theme");
+        auto* field = new wxTextCtrl(dialog, wxID_ANY, "text", wxPoint(10, 10), wxSize(200, 30));
+        dialog->Show();
+        Settle(5);
+        const wxImage shot = CaptureFromScreen(dialog);
+        const wxColour back(shot.GetRed(5, 5), shot.GetGreen(5, 5), shot.GetBlue(5, 5));
+        const wxColour text = field->GetBackgroundColour();
+        dialog->Destroy();
+        Settle(2);
+        return std::pair(back.GetLuminance() < 0.4, text.GetLuminance() < 0.4);
+    };
+    ApplyUiColorScheme(2);
+    EXPECT_EQ(dialogIsDark(), std::pair(false, false)) << "tests keep the theme they started in";
+
+    LetToolkitFollowUiColorScheme();
+    ApplyUiColorScheme(2);
+    EXPECT_EQ(dialogIsDark(), std::pair(true, true));
+    ApplyUiColorScheme(0);
+    EXPECT_EQ(dialogIsDark(), std::pair(false, false));
+    ApplyUiColorScheme(1);
+    EXPECT_EQ(dialogIsDark(), std::pair(false, false));
+    ASSERT_STREQ(std::getenv("GTK_THEME"), "Adwaita");
+
+    GSettings* interface = g_settings_new("org.gnome.desktop.interface");
+    g_settings_set_string(interface, "color-scheme", "prefer-dark");
+    ApplyUiColorScheme(3);
+    EXPECT_EQ(dialogIsDark(), std::pair(true, true)) << "the desktop prefers dark";
+    g_settings_set_string(interface, "color-scheme", "default");
+    ApplyUiColorScheme(3);
+    EXPECT_EQ(dialogIsDark(), std::pair(false, false));
+    g_object_unref(interface);
 }
 
 }  // namespace

@@ -41,3 +41,11 @@ void ApplyUiMenuStyle();
 // Makes `scheme` current, then tells every top-level window and its children that the colours
 // changed (wxSysColourChangedEvent) and repaints them.
 void ApplyUiColorScheme(int scheme);
+
+// From now on the toolkit's own widgets (dialogs, entries, scroll bars) follow the scheme: the
+// theme's light form for schemes 0 and 1, its dark form for 2, the desktop's preference for 3.
+// The program turns this on at start; windows made by tests keep the theme they were started in.
+void LetToolkitFollowUiColorScheme();
+// Sets the toolkit's form for `scheme` (a number outside 0..3 means the scheme in force), when
+// the toolkit follows. Call it before a scheme's first fill, which reads the system colours.
+void FollowUiColorSchemeInToolkit(int scheme);
