@@ -5,7 +5,8 @@
 // that moment, and `to_exit_ms` is spawn to the end of the process (its shut-down included).
 // LumvuePro3 also prints its own split (toolkit, options, bundle, colour table, frame and chrome
 // with art and perspective, paint) with LUMVUE_EXIT_AT_IDLE. A plain wxAuiManager frame with the
-// same bars in default art runs in the same benchmark.
+// same bars in default art runs in the same benchmark, and so does the program installed into a
+// temporary prefix by scripts/install (goal: at most 1.05 x the build folder's start).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -20,7 +21,10 @@
 #include <sstream>
 #include <string>
 
+#include "Options/Options.h"
 #include "ProgramLog.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
 
 extern char** environ;
 
@@ -42,6 +46,15 @@ void RunToFirstPaint(benchmark::State& state, const char* program) {
     ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
     ::setenv("LUMVUE_EXIT_AT_IDLE", "1", 1);
+    // The picture-type question of a first start waits for a person: off.
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kLumvueRegistryKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) == ERROR_SUCCESS) {
+        const DWORD off = 0;
+        RegSetValueExW(key, L"VerifyFileAssocs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
+        RegCloseKey(key);
+    }
+    registry::CloseHives();
     const auto log = root / "stderr.log";
     double toExitMs = 0;
     for (auto _ : state) {
@@ -84,6 +97,35 @@ BENCHMARK(BM_LumvuePro3ToFirstPaint)
 
 void BM_BareWxFrameToFirstPaint(benchmark::State& state) { RunToFirstPaint(state, LUMVUE_BARE_PROGRAM); }
 BENCHMARK(BM_BareWxFrameToFirstPaint)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime();
+
+// The same program installed into a temporary prefix, where it finds its plug-ins and bundles
+// beside itself.
+struct InstalledProgram {
+    std::filesystem::path dest = std::filesystem::temp_directory_path() /
+                                 ("startup-bench-install-" + std::to_string(::getpid()));
+    std::filesystem::path program;
+    InstalledProgram() {
+        const std::string command = "DESTDIR='" + dest.string() + "' PREFIX=/opt/lumvue-bench bash '" LUMVUE_SOURCE_DIR
+                                    "/scripts/install' '" LUMVUE_BUILD_DIR "' >/dev/null";
+        if (std::system(command.c_str()) == 0) program = dest / "opt/lumvue-bench/bin/LumvuePro3";
+    }
+    ~InstalledProgram() { std::filesystem::remove_all(dest); }
+};
+
+void BM_InstalledLumvuePro3ToFirstPaint(benchmark::State& state) {
+    static const InstalledProgram installed;
+    if (installed.program.empty()) {
+        state.SkipWithError("scripts/install failed");
+        return;
+    }
+    RunToFirstPaint(state, installed.program.c_str());
+}
+BENCHMARK(BM_InstalledLumvuePro3ToFirstPaint)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(10)
