@@ -2,7 +2,10 @@
 // screen's size) until the frame has painted it, beside a plain blit of a bitmap of the same
 // scaled size into a window of the same size (goal: at most 1.5 times the blit and at most
 // 16 ms). And the step to an entry the read-ahead decoded, beside the step to one the view decoded
-// itself (goal: at most 1.1 times). Run under xvfb-run (-s "-screen 0 1920x1080x24").
+// itself (goal: at most 1.1 times). And a quarter turn of the shown picture (the held full-size
+// copy turned and shown again at fit, painted) beside ImageMagick's -rotate 90 of the same pixels
+// from a PPM in memory to a PPM in memory (MagickRotateBench.cpp; goal: at most 1.0 times).
+// Run under xvfb-run (-s "-screen 0 1920x1080x24").
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -190,5 +193,29 @@ BENCHMARK(BM_StepToReadAheadEntry)->Unit(benchmark::kMillisecond);
 // The peer: the step to the entry whose page the view decoded itself.
 void BM_StepToEntryDecodedByTheView(benchmark::State& state) { StepTo(state, 0); }
 BENCHMARK(BM_StepToEntryDecodedByTheView)->Unit(benchmark::kMillisecond);
+
+// The shown picture turned a quarter each time. The first turn decodes the file at its full size
+// and is not measured; each measured one turns the held copy, shows it at fit and paints.
+void BM_TurnTheShownPicture(benchmark::State& state) {
+    const fs::path* picture = Setup();
+    if (!picture) return state.SkipWithError("no display or no decoder");
+    PView* view = nullptr;
+    auto frame = OpenViewer(*picture, false, view);
+    if (!frame) return state.SkipWithError("not shown or not decoded");
+    if (view->Rotate(90) != 1) return state.SkipWithError("not turned");
+    frame->GetHwnd()->Update();
+    Pump(100);
+    for (auto _ : state) {
+        view->Rotate(90);
+        frame->GetHwnd()->Update();
+    }
+    const CDIBPtr held = view->GetFullSizeImage();
+    state.counters["width"] = held->GetWidth();
+    state.counters["height"] = held->GetHeight();
+    state.counters["bits"] = held->GetBitCount();
+    view->askLeave = [](bool) { return 1007; };  // the turn is discarded
+    frame.reset();
+}
+BENCHMARK(BM_TurnTheShownPicture)->Unit(benchmark::kMillisecond);
 
 }  // namespace

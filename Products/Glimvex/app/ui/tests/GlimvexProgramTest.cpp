@@ -331,6 +331,49 @@ TEST_F(GlimvexProgram, KeysStepThroughTheFolder) {
     fs::remove(root_ / "pictures/green.jpg");
 }
 
+// The program as started turns its picture with Ctrl+Alt+Right; Escape then asks whether to save
+// the turn (Cancel stays), and Ctrl+S saves a copy through the save-as dialog, where a name is
+// typed; ImageMagick reads the turned copy. In both themes.
+TEST_F(GlimvexProgram, TurnAndSaveACopy) {
+    for (const char* theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        SetEnvironment("GTK_THEME", theme);
+        const std::string look = theme[7] ? "dark" : "light";
+        const fs::path log = root_ / "save.log";
+        const pid_t viewer = Start({picture_}, log, {}, LUMVUE_GLIMVEX);
+        const std::string frame = FindFrame(viewer);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        Keys(frame, "ctrl+alt+Right");
+        Keys(frame, "Escape");
+        const std::string question = FindDialog(viewer, "^Rotated Picture$", frame);
+        ASSERT_FALSE(question.empty()) << ReadFile(log);
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(looks::TextIsReadable(Look(question, "glimvex-leave-" + look + ".png"), wxRect(0, 0, 300, 30)));
+        Keys(question, "Escape");
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(Title(frame), "red.jpg - Glimvex") << "Cancel keeps the viewer";
+
+        Keys(frame, "ctrl+s");
+        const std::string dialog = FindDialog(viewer, "^Save As$", frame);
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+        std::this_thread::sleep_for(500ms);  // the file chooser fills its list
+        const fs::path copy = root_ / "pictures/turned.jpg";
+        // The name box at the dialog's top, clicked, its text replaced.
+        Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 250 32 click 1");
+        Output("xdotool key --clearmodifiers ctrl+a type --delay 50 '" + copy.string() + "'");
+        Look(dialog, "glimvex-save-as-" + look + ".png");
+        Keys(dialog, "Return");
+        for (int i = 0; i < 250 && !fs::exists(copy); ++i) std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(fs::exists(copy)) << ReadFile(log);
+        std::this_thread::sleep_for(300ms);  // written whole (it is renamed into place)
+        EXPECT_EQ(Output("identify -format '%wx%h' '" + copy.string() + "'"), "48x64");
+        EXPECT_EQ(Output("identify -format '%wx%h' '" + picture_ + "'"), "64x48") << "the file itself stays";
+        Keys(frame, "Escape");
+        EXPECT_EQ(Wait(viewer), 1) << ReadFile(log);
+        fs::remove(copy);
+    }
+}
+
 // The About box from the Help menu, in both themes: the product, its picture; OK and Escape end it.
 TEST_F(GlimvexProgram, AboutBoxFromTheHelpMenu) {
     for (const char* theme : {"Adwaita", "Adwaita:dark"}) {

@@ -14,6 +14,7 @@
 
 #include "GlimvexApp/StartDecision.h"
 #include "GlimvexViewer/ImageCommandRules.h"
+#include "ImageLibUI/SaveAsDialog.h"
 #include "ImageSaving/SaveAs.h"
 #include "Instance/Instance.h"
 #include "FoundationUI/WindowHelpers.h"
@@ -87,24 +88,53 @@ protected:
         return win::Utf8ToWide(path);
     }
     std::string Size(const std::string& path) { return Tool("identify -format '%wx%h' '" + path + "'"); }
-    // The save dialog stands in for the user's choice of `target`.
-    void ChooseTarget(const fs::path& target) {
-        SaveAsUi ui;
-        ui.chooseFile = [this, target](CSaveAsRequest& request) {
-            chosenFrom_ = request.initialFolder ? win::WideToUtf8(request.initialFolder) : std::string();
-            request.path = win::Utf8ToWide(target.string());
-            return true;
-        };
-        SetSaveAsUi(ui);
+    // A stand-in main program beside an InstallDir of its own: it writes its arguments and, when
+    // `takesLock`, takes the main program's instance lock and holds it a while; otherwise it ends
+    // without ever running as the main program.
+    fs::path FakeMainProgram(bool takesLock) {
+        const fs::path bin = folder_ / "bin", run = folder_ / "run", out = folder_ / "args";
+        fs::create_directories(bin);
+        fs::create_directories(run);
+        fs::permissions(run, fs::perms::owner_all);
+        ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+        ::setenv("GLIMVEX_FAKE_OUT", out.c_str(), 1);
+        std::ofstream script(bin / "LumvuePro3");
+        script << "#!/usr/bin/python3\nimport fcntl, os, sys, time\n"
+                  "open(os.environ['GLIMVEX_FAKE_OUT'] + '.tmp', 'w').write('\\0'.join(sys.argv[1:]))\n"
+                  "os.rename(os.environ['GLIMVEX_FAKE_OUT'] + '.tmp', os.environ['GLIMVEX_FAKE_OUT'])\n";
+        if (takesLock)
+            script << "os.makedirs(os.environ['XDG_RUNTIME_DIR'] + '/lumvue', mode=0o700, exist_ok=True)\n"
+                      "f = open(os.environ['XDG_RUNTIME_DIR'] + '/lumvue/LumvuePro30-Instance.lock', 'w')\n"
+                      "fcntl.lockf(f, fcntl.LOCK_EX)\ntime.sleep(6)\n";
+        script.close();
+        fs::permissions(bin / "LumvuePro3", fs::perms::owner_all);
+        ::setenv("LUMVUE_REGISTRY_MACHINE_WRITABLE", "1", 1);
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, glimvex::kApplicationKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &key, nullptr),
+                  ERROR_SUCCESS);
+        const std::string folder = bin.string();
+        const std::u16string dir(folder.begin(), folder.end());
+        RegSetValueExW(key, L"InstallDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(dir.c_str()),
+                       DWORD((dir.size() + 1) * sizeof(char16_t)));
+        RegCloseKey(key);
+        return out;
+    }
+    // Counts the frame's paints from now on.
+    void CountPaints() {
+        frame_->GetHwnd()->Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
+            ++paints_;
+            e.Skip();
+        });
     }
 
     static inline int made_ = 0;
+    int paints_ = 0;
     fs::path folder_;
     int leaveAnswer_ = IDCANCEL, asked_ = 0;
     bool leaveOk_ = false, yes_ = true;
     std::vector<std::string> questions_;
     std::vector<std::pair<UINT, UINT>> told_;
-    std::string chosenFrom_;
 };
 
 TEST_F(PViewCommands, TurnsAddUpAndDiscardingReadsTheFileAgain) {
@@ -143,6 +173,30 @@ TEST_F(PViewCommands, TurnsAddUpAndDiscardingReadsTheFileAgain) {
     EXPECT_EQ(Pane(0), "2/2");
 }
 
+// The leave dialog as it runs: whether its Save button is enabled and how it looks; Cancel ends it.
+struct LeaveDialogLook {
+    bool okEnabled = false;
+    wxImage shot;
+};
+LeaveDialogLook CancelLeaveDialog(PView& view) {
+    LeaveDialogLook look;
+    wxTimer driver;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog->GetName() == "LeaveImage" &&
+                                                              dialog->IsShownOnScreen()) {
+                driver.Stop();
+                look.okEnabled = dialog->FindWindow(wxID_OK)->IsEnabled();
+                look.shot = Grab(dialog);
+                dialog->EndModal(wxID_CANCEL);
+                return;
+            }
+    });
+    driver.Start(100);
+    EXPECT_FALSE(view.ConfirmLeaveImage());
+    return look;
+}
+
 TEST_F(PViewCommands, TheLeaveDialogOverATurnedPicture) {
     const std::wstring a = Make("a.jpg", "300x200", "rgb(40,120,200)");
     OpenFile(a, 1);
@@ -150,63 +204,118 @@ TEST_F(PViewCommands, TheLeaveDialogOverATurnedPicture) {
     view_->askLeave = nullptr;  // the real dialog
     for (const char* theme : {"Adwaita", "Adwaita:dark"}) {
         ::setenv("GTK_THEME", theme, 1);
-        bool okEnabled = false;
-        wxImage shot;
-        wxTimer driver;
-        driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const LeaveDialogLook look = CancelLeaveDialog(*view_);
+        EXPECT_TRUE(look.okEnabled);
+        ASSERT_TRUE(look.shot.IsOk());
+        EXPECT_TRUE(looks::TextIsReadable(look.shot, wxRect(0, 0, look.shot.GetWidth(), look.shot.GetHeight() / 2)));
+        if (const char* keep = std::getenv("LUMVUE_KEEP_SHOTS"))
+            look.shot.SaveFile((fs::path(keep) / (std::string("leave-") + (theme[7] ? "dark" : "light") + ".png")).string(),
+                               wxBITMAP_TYPE_PNG);
+    }
+    EXPECT_EQ(view_->GetRotation(), 90) << "cancel keeps the turn";
+
+    // A RAW file is never replaced: Save is disabled. The program hands RAW files to the main
+    // program and its listing leaves them out, so the view is made over one directly, unlisted.
+    const fs::path dng = folder_ / "camera.dng";
+    fs::copy_file(fs::path(LUMVUE_RAW_FIXTURES) / "preview.dng", dng);
+    TearDown();  // a frame of its own, whose first view is made at once
+    SetUp();
+    frame_->isViewable = [](const std::wstring&) { return true; };
+    frame_->OpenPath(win::Utf8ToWide(dng.string()));
+    frame_->KillTimer(PView::kDiscoveryTimer);
+    Settle();
+    ASSERT_TRUE(view_->IsRawEntry());
+    ASSERT_EQ(view_->Rotate(90), 1);
+    view_->askLeave = nullptr;
+    EXPECT_FALSE(CancelLeaveDialog(*view_).okEnabled);
+    // An OK that reaches the view anyway replaces nothing.
+    view_->askLeave = [](bool) { return IDOK; };
+    const auto before = fs::last_write_time(dng);
+    EXPECT_FALSE(view_->ConfirmLeaveImage());
+    EXPECT_EQ(fs::last_write_time(dng), before);
+    EXPECT_TRUE(view_->HasRotatedCopy());
+}
+
+// The standard decoder's "ExifRotate" in the hive, as its workers read it again.
+void SetExifRotate(CPlugInManager& manager, DWORD value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kStandardDecoderKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, L"ExifRotate", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(key);
+    manager.ReloadDecoderOptions();
+}
+
+// The save-as dialog as the user works it: once it runs its modal loop, the target is typed in
+// and OK pressed.
+class SaveAsDriver {
+public:
+    explicit SaveAsDriver(const fs::path& target) {
+        timer_.Bind(wxEVT_TIMER, [this, target](wxTimerEvent&) {
             for (wxWindow* top : wxTopLevelWindows)
-                if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog->GetName() == "LeaveImage" &&
-                                                                  dialog->IsShownOnScreen()) {
-                    driver.Stop();
-                    okEnabled = dialog->FindWindow(wxID_OK)->IsEnabled();
-                    shot = Grab(dialog);
-                    dialog->EndModal(wxID_CANCEL);
+                if (auto* dialog = dynamic_cast<CSaveAsDialog*>(top); dialog && dialog->IsModal() && dialog->IsShownOnScreen()) {
+                    timer_.Stop();
+                    dialog->SetPath(win::Utf8ToWide(target.string()));
+                    dialog->EndModal(wxID_OK);
+                    driven = true;
                     return;
                 }
         });
-        driver.Start(100);
-        EXPECT_FALSE(view_->ConfirmLeaveImage());
-        EXPECT_TRUE(okEnabled);
-        ASSERT_TRUE(shot.IsOk());
-        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(0, 0, shot.GetWidth(), shot.GetHeight() / 2)));
-        if (const char* keep = std::getenv("LUMVUE_KEEP_SHOTS"))
-            shot.SaveFile((fs::path(keep) / (std::string("leave-") + (theme[7] ? "dark" : "light") + ".png")).string(),
-                          wxBITMAP_TYPE_PNG);
+        timer_.Start(100);
     }
-    EXPECT_EQ(view_->GetRotation(), 90) << "cancel keeps the turn";
-}
+    bool driven = false;
+
+private:
+    wxTimer timer_;
+};
 
 TEST_F(PViewCommands, SavingTheTurnedPicture) {
-    // A JPEG of known pixels with EXIF Orientation 6, made by the JPEG tools and exiftool.
+    // A JPEG of known pixels with EXIF Orientation 6, made by the JPEG tools and exiftool; the
+    // tools' files lie outside the viewer's folder.
     const std::string source = (folder_ / "turned.jpg").string();
     ASSERT_EQ(std::system(("convert -size 96x64 gradient:red-blue -fill white -draw 'rectangle 0,0 30,15' ppm:- | "
                            "cjpeg -quality 95 > '" + source + "' && exiftool -q -overwrite_original -Orientation#=6 '" +
                            source + "'").c_str()),
               0);
-    OpenFile(win::Utf8ToWide(source), 1);
-    const std::string shown = Pane(3).substr(0, Pane(3).find('x', 3));
-    Keys("ctrl+alt+Left");
-    const fs::path copy = folder_ / "copy" / "left.jpg";
-    fs::create_directories(copy.parent_path());
-    ChooseTarget(copy);
-    Keys("ctrl+s");
-    ASSERT_TRUE(fs::exists(copy));
-    EXPECT_EQ(Tool("exiftool -s3 -n -Orientation '" + copy.string() + "'"), "1\n");
-    // The copy holds what the view showed: the shown picture turned left.
-    const CDIBPtr upright = view_->GetImageView()->GetImage()->GetPageDIB(-1);
-    EXPECT_EQ(Size(copy.string()), std::to_string(upright->GetWidth()) + "x" + std::to_string(upright->GetHeight()));
-    // Against the JPEG tools: the stored pixels turned as the decoder and the turn did together.
-    const std::string expected = (folder_ / "expected.ppm").string(), got = (folder_ / "got.ppm").string();
-    const int net = shown.rfind("64x96", 0) == 0 ? 0 : 270;  // EXIF turn applied on decoding, then left
-    ASSERT_EQ(std::system(("djpeg '" + copy.string() + "' > '" + got + "'").c_str()), 0);
-    const std::string turn = net ? "jpegtran -rotate " + std::to_string(net) + " '" + source + "' | djpeg"
-                                 : "djpeg '" + source + "'";
-    ASSERT_EQ(std::system((turn + " > '" + expected + "'").c_str()), 0);
-    const std::string psnr = Shell("compare -metric PSNR '" + got + "' '" + expected + "' null: 2>&1");
-    EXPECT_GT(std::atof(psnr.c_str()), 40.0) << psnr;
-    EXPECT_EQ(view_->GetLastSaveFolder(), win::Utf8ToWide(copy.parent_path().string()));
-    EXPECT_FALSE(view_->HasRotatedCopy());
-
+    const fs::path scratch = folder_.string() + "-tools";
+    fs::create_directories(scratch);
+    struct Case {
+        DWORD exifRotate;
+        const char* orientation;  // in the saved copy
+        const char* shownSize;    // before the turn
+        int net;                  // the turn of the stored pixels into the copy's
+    };
+    // On: the decoder turns upright and the copy says so. Off: the stored pixels are shown and
+    // only our turn is applied; the tag stays as it was.
+    const Case cases[] = {{1, "1\n", "64x96", 0}, {0, "6\n", "96x64", 270}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ExifRotate " << c.exifRotate);
+        SetExifRotate(*manager_, c.exifRotate);
+        OpenFile(win::Utf8ToWide(source), 1);
+        EXPECT_EQ(Pane(3).substr(0, 5), c.shownSize);
+        Keys("ctrl+alt+Left");
+        const fs::path copy = folder_ / "copy" / ("left-" + std::to_string(c.exifRotate) + ".jpg");
+        fs::create_directories(copy.parent_path());
+        SaveAsDriver dialog(copy);  // the real dialog, in its modal loop
+        Keys("ctrl+s");
+        EXPECT_TRUE(dialog.driven);
+        ASSERT_TRUE(fs::exists(copy));
+        EXPECT_EQ(Tool("exiftool -s3 -n -Orientation '" + copy.string() + "'"), c.orientation);
+        // The copy holds what the view showed: the shown picture turned left.
+        const CDIBPtr upright = view_->GetImageView()->GetImage()->GetPageDIB(-1);
+        EXPECT_EQ(Size(copy.string()), std::to_string(upright->GetWidth()) + "x" + std::to_string(upright->GetHeight()));
+        // Against the JPEG tools: the stored pixels turned as the decoder and the turn did together.
+        const std::string expected = (scratch / "expected.ppm").string(), got = (scratch / "got.ppm").string();
+        ASSERT_EQ(std::system(("djpeg '" + copy.string() + "' > '" + got + "'").c_str()), 0);
+        const std::string turn = c.net ? "jpegtran -rotate " + std::to_string(c.net) + " '" + source + "' | djpeg"
+                                       : "djpeg '" + source + "'";
+        ASSERT_EQ(std::system((turn + " > '" + expected + "'").c_str()), 0);
+        const std::string psnr = Shell("compare -metric PSNR '" + got + "' '" + expected + "' null: 2>&1");
+        EXPECT_GT(std::atof(psnr.c_str()), 40.0) << psnr;
+        EXPECT_EQ(view_->GetLastSaveFolder(), win::Utf8ToWide(copy.parent_path().string()));
+        EXPECT_FALSE(view_->HasRotatedCopy());
+    }
+    SetExifRotate(*manager_, 1);
 }
 
 TEST_F(PViewCommands, ReplacingNeedsWritePermission) {
@@ -291,32 +400,7 @@ TEST_F(PViewCommands, CopyPutsThePictureOnTheClipboard) {
 }
 
 TEST_F(PViewCommands, EnterHandsThePathToTheMainProgramAsOneArgument) {
-    // A stand-in main program: it writes its arguments, takes the main program's instance lock
-    // and holds it a while.
-    const fs::path bin = folder_ / "bin", run = folder_ / "run", out = folder_ / "args";
-    fs::create_directories(bin);
-    fs::create_directories(run);
-    fs::permissions(run, fs::perms::owner_all);
-    ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
-    ::setenv("GLIMVEX_FAKE_OUT", out.c_str(), 1);
-    std::ofstream(bin / "LumvuePro3")
-        << "#!/usr/bin/python3\nimport fcntl, os, sys, time\n"
-           "open(os.environ['GLIMVEX_FAKE_OUT'] + '.tmp', 'w').write('\\0'.join(sys.argv[1:]))\n"
-           "os.rename(os.environ['GLIMVEX_FAKE_OUT'] + '.tmp', os.environ['GLIMVEX_FAKE_OUT'])\n"
-           "os.makedirs(os.environ['XDG_RUNTIME_DIR'] + '/lumvue', mode=0o700, exist_ok=True)\n"
-           "f = open(os.environ['XDG_RUNTIME_DIR'] + '/lumvue/LumvuePro30-Instance.lock', 'w')\n"
-           "fcntl.lockf(f, fcntl.LOCK_EX)\ntime.sleep(6)\n";
-    fs::permissions(bin / "LumvuePro3", fs::perms::owner_all);
-    ::setenv("LUMVUE_REGISTRY_MACHINE_WRITABLE", "1", 1);
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, glimvex::kApplicationKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &key, nullptr),
-              ERROR_SUCCESS);
-    const std::string folder = bin.string();
-    const std::u16string dir(folder.begin(), folder.end());
-    RegSetValueExW(key, L"InstallDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(dir.c_str()),
-                   DWORD((dir.size() + 1) * sizeof(char16_t)));
-    RegCloseKey(key);
+    const fs::path out = FakeMainProgram(true);
     const std::wstring odd = Make("a\" \"b c.jpg", "64x64", "red");
     OpenFile(odd, 1);
     ASSERT_TRUE(instance::IsMainProgramAbsent());
@@ -329,16 +413,39 @@ TEST_F(PViewCommands, EnterHandsThePathToTheMainProgramAsOneArgument) {
     // The viewer closes about a second after the stand-in holds the lock; it paints meanwhile.
     ASSERT_TRUE(PumpUntil([] { return !instance::IsMainProgramAbsent(); }, 5000));
     const auto held = std::chrono::steady_clock::now();
-    bool painted = false;
-    frame_->GetHwnd()->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
-        painted = true;
-        e.Skip();
-    });
+    CountPaints();
     frame_->GetHwnd()->Refresh();
     ASSERT_TRUE(PumpUntil([this] { return frame_->IsClosed(); }, 5000));
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - held);
     EXPECT_GE(waited.count(), 600);
-    EXPECT_TRUE(painted);
+    EXPECT_GT(paints_, 0);
+    ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST_F(PViewCommands, AMainProgramThatNeverRunsIsWaitedForElevenSecondsWithTheWindowAnswering) {
+    const fs::path out = FakeMainProgram(false);
+    const std::wstring a = Make("a.jpg", "64x64", "red");
+    OpenFile(a, 1);
+    Keys("Return");
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(PumpUntil([&] { return fs::exists(out); }, 5000));
+    EXPECT_TRUE(view_->IsWaitingForMainProgram());
+    // Each second the window is asked to paint and does; the viewer stays open for ten seconds.
+    CountPaints();
+    auto since = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count();
+    };
+    int asks = 0;
+    while (since() < 10000 && !frame_->IsClosed()) {
+        frame_->GetHwnd()->Refresh();
+        ++asks;
+        PumpUntil([this] { return frame_->IsClosed(); }, 1000);
+    }
+    EXPECT_FALSE(frame_->IsClosed()) << "closed after " << since() << " ms";
+    EXPECT_GE(paints_, asks - 1) << "the window kept painting";
+    // Then it closes about a second after the ten seconds of waiting.
+    ASSERT_TRUE(PumpUntil([this] { return frame_->IsClosed(); }, 3000));
+    EXPECT_LT(since(), 12500);
     ::unsetenv("XDG_RUNTIME_DIR");
 }
 

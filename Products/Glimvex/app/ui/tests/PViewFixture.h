@@ -15,9 +15,11 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <wx/imagpng.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include "Controls/menus/BCMenu.h"
+#include "ControlsUI/menus/MenuPopup.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/ThreadLib.h"
 #include "GlimvexApp/StartSteps.h"
@@ -26,10 +28,12 @@
 #include "GlimvexFramework/App.h"
 #include "GlimvexViewerUI/PVImageView.h"
 #include "GlimvexViewerUI/PView.h"
+#include "GlimvexViewerUI/ThemedMenus.h"
 #include "GlimvexWindowTesting.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "LooksRight.h"
+#include "ReferenceImage.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
@@ -99,7 +103,7 @@ protected:
                 menuGreyed_.clear();
                 for (UINT id : {4417u, 4418u, 4420u, 4421u})
                     if (menu->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) menuGreyed_.push_back(id);
-                menuShot_ = Grab(frame_->GetHwnd());
+                TrackAndGrabMenu(menu, at);
             };
             view_ = view.get();
             return view;
@@ -170,6 +174,29 @@ protected:
         Settle();
     }
 
+    // The themed menu as the view opens it: its first level is grabbed once painted, then
+    // Escape closes it (a watchdog too, so that a lost key never leaves the loop running).
+    void TrackAndGrabMenu(CMenu* menu, POINT at) {
+        menuShot_ = wxImage();
+        menuLevel_ = wxRect();
+        int ticks = 0;
+        wxTimer probe, watchdog;
+        auto close = [] { std::thread([] { Shell("xdotool key Escape 2>/dev/null"); }).detach(); };
+        probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            CMenuPopupWindow* level = ActiveMenuPopup();
+            if (!level || menuShot_.IsOk() || ++ticks < 15) return;
+            menuShot_ = Grab(level);
+            menuLevel_ = level->GetScreenRect();
+            close();
+        });
+        watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { close(); });
+        probe.Start(20);
+        watchdog.StartOnce(6000);
+        TrackThemedPopupMenu(menu, at.x, at.y, frame_->GetHwnd());
+        probe.Stop();
+        watchdog.Stop();
+    }
+
     static inline fs::path root_;
     static inline CPlugInManager* manager_ = nullptr;
     CApp app_;
@@ -179,6 +206,7 @@ protected:
     POINT menuAt_{-1, -1};
     std::vector<UINT> menuGreyed_;
     wxImage menuShot_;
+    wxRect menuLevel_;
 };
 
 }  // namespace

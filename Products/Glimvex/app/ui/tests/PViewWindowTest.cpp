@@ -20,6 +20,8 @@ TEST_F(PViewWindow, FirstPictureFittedThenKeysStepThroughTheFolder) {
         const wxRect inner = view_->GetImageView()->GetImageWindow()->GetRect();
         EXPECT_EQ(inner.height, int(1200 * fit + 0.5));
         EXPECT_NEAR(inner.x, (area.cx - inner.width) / 2, 1);
+        // The view draws its own look: one reference for both themes.
+        EXPECT_TRUE(MatchesReference(Grab(view_->GetHwnd()), "glimvex-view-fit"));
         const wxImage shot = Grab(frame_->GetHwnd());
         shot.SaveFile((root_ / (std::string("view-") + (theme[7] ? "dark" : "light") + ".png")).string(),
                       wxBITMAP_TYPE_PNG);
@@ -110,10 +112,16 @@ TEST_F(PViewWindow, ContextMenuAtTheCentreAndFullScreen) {
         EXPECT_EQ(menuAt_.x, centre.x);
         EXPECT_EQ(menuAt_.y, centre.y);
         EXPECT_EQ(menuGreyed_, (std::vector<UINT>{4417, 4420})) << "nothing before the first file";
-        // The menu itself in the dark look, drawn as the program draws it.
-        BCMenu popup;
-        ASSERT_TRUE(popup.LoadMenu(PView::kPopupMenu));
-        ASSERT_NE(popup.GetSubMenu(0), nullptr);
+        // The themed menu itself opened there, in the dark look whatever the theme.
+        ASSERT_TRUE(menuShot_.IsOk()) << "the menu did not open";
+        EXPECT_NEAR(menuLevel_.x, centre.x, 2);
+        EXPECT_NEAR(menuLevel_.y, centre.y, 2);
+        const wxColour back = looks::Background(menuShot_, wxRect(0, 0, menuShot_.GetWidth(), menuShot_.GetHeight()));
+        EXPECT_LT(looks::Luminance(back.Red(), back.Green(), back.Blue()), 0.3);
+        EXPECT_TRUE(looks::TextIsReadable(menuShot_, wxRect(32, 4, menuShot_.GetWidth() - 40, 60)));
+        if (const char* keep = std::getenv("LUMVUE_KEEP_SHOTS"))
+            menuShot_.SaveFile((fs::path(keep) / (std::string("pview-menu-") + (theme[7] ? "dark" : "light") + ".png")).string(),
+                               wxBITMAP_TYPE_PNG);
 
         Keys("f");
         EXPECT_TRUE(view_->IsFullScreen());

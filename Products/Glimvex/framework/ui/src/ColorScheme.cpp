@@ -134,7 +134,11 @@ void DrawMnemonicText(wxDC& dc, const std::wstring& text, const RECT& rect, int 
     if (alignment == 1) x = rect.left + (rect.right - rect.left - width) / 2;
     else if (alignment == 2) x = rect.right - width;
     const int y = rect.top + (rect.bottom - rect.top - height) / 2;
-    dc.DrawText(shown, x, y);
+    // The DC's DrawText lays the text out a second time only to widen a bounding box that no one
+    // here reads; its graphics context draws the same text with the DC's font and colour once.
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    if (gc && dc.GetBackgroundMode() == wxBRUSHSTYLE_TRANSPARENT) gc->DrawText(shown, x, y);
+    else dc.DrawText(shown, x, y);
     if (underlined == std::wstring::npos) return;
     const int before = underlined ? ends[underlined - 1] : 0, through = ends[underlined];
     const int line = y + measure.ascent + 1;
