@@ -64,11 +64,15 @@ void CBrowser::FocusPane() {
             if (pane.kind == kind) return static_cast<wxWindow*>(const_cast<void*>(pane.window));
         return nullptr;
     };
+    // A pane counts while it shows: its own pane, or a tab of a shown group.
     auto shown = [this, &windowOf](PaneKind kind) {
-        wxWindow* window = windowOf(kind);
-        return window && window->IsShown() && manager_.GetPane(window).IsShown();
+        for (const DockingPaneSpec& spec : DockingPanes())
+            if (spec.kind == kind) return windowOf(kind) && IsPaneVisible(spec);
+        return false;
     };
-    const PaneKind chosen = ChooseFocusPane(m_nFocusPane, shown, false);
+    wxWindow* tasks = windowOf(kPaneTaskPane);
+    const bool underCursor = tasks && tasks->GetScreenRect().Contains(wxGetMousePosition());
+    const PaneKind chosen = ChooseFocusPane(m_nFocusPane, shown, underCursor);
     RegisterRequestHandler();
     if (wxWindow* window = windowOf(chosen)) window->SetFocus();
     if (chosen == kPaneFileList) fileList_->Refresh();

@@ -1,6 +1,6 @@
 // The browser frame's status bar on screen: its indicators in the bundle's images, read back from
-// the X server, compared with a reference in the default scheme and checked as a person would
-// (every indicator visible, the text readable) in the desktop's own colours too.
+// the X server, compared with references in the default scheme and in scheme 0, and checked as a
+// person would (every indicator visible, the text readable) in the desktop's own colours too.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -139,7 +139,7 @@ TEST_F(BrowserStatusBar, ShowsTheIndicatorImagesReadablyAndAsItsReference) {
     bar.SetStatusText("Ready", 0);
     Settle(10);
     const std::string folder = std::filesystem::temp_directory_path().string();
-    for (int scheme : {GetDefaultUiColorScheme(), 3}) {
+    for (int scheme : {GetDefaultUiColorScheme(), 0, 3}) {
         SetUiColorScheme(scheme);
         FillUiColorSchemeTable();
         browser->Refresh();
@@ -150,9 +150,9 @@ TEST_F(BrowserStatusBar, ShowsTheIndicatorImagesReadablyAndAsItsReference) {
         // Kept for a look at the picture.
         shot.SaveFile(folder + "/browser-statusbar-scheme" + std::to_string(scheme) + ".png", wxBITMAP_TYPE_PNG);
         ExpectReadable(shot, bar, "scheme " + std::to_string(scheme));
-        // Scheme 3 follows the desktop's theme, so only the default scheme has a reference.
+        // Scheme 3 follows the desktop's theme, so it has no reference.
         if (scheme != 3) {
-            EXPECT_TRUE(MatchesReference(shot, "browser-statusbar"));
+            EXPECT_TRUE(MatchesReference(shot, scheme == 0 ? "browser-statusbar-scheme0" : "browser-statusbar"));
         }
     }
     browser->Close(true);
