@@ -1,7 +1,8 @@
 // The browser frame's status bar rebuilt after a selection change of 10,000 items, beside the
 // toolkit's own status bar given the same texts (goal: at most 2 ms); and a workspace saved and
 // loaded until repainted, beside the chrome's SaveLayout/LoadLayout with wxAuiManager::Update of
-// the same panes (goal: at most 60 ms). Run under xvfb-run.
+// the same panes (goal: at most 60 ms); one update-UI pass over the menus' commands beside a bare
+// frame's (goal: at most 2 ms). Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "BrowserUI/Browser.h"
 #include "../tests/FrameListing.h"
 #include "ChromeUI/DockingPanes.h"
+#include "ChromeUI/LumvueMenuBar.h"
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
 #include "Registry/RegistryStore.h"
@@ -104,5 +106,52 @@ void BM_ChromeLayoutAndAuiUpdate(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChromeLayoutAndAuiUpdate)->Unit(benchmark::kMillisecond);
+
+// One update-UI pass over every command of the frame's menus (the pass a menu or the idle turn
+// makes), beside a bare frame with as many trivial handlers (goal: at most 2 ms).
+void CollectCommands(const std::vector<MenuItem>& items, std::vector<int>& commands) {
+    for (const MenuItem& item : items) {
+        if (item.command) commands.push_back(item.command);
+        CollectCommands(item.items, commands);
+    }
+}
+
+void RunUpdatePass(wxFrame* frame, const std::vector<int>& commands) {
+    for (int command : commands) {
+        wxUpdateUIEvent event(command);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+        benchmark::DoNotOptimize(event.GetEnabled());
+    }
+}
+
+std::vector<int> FrameCommands(CBrowser* browser) {
+    std::vector<int> commands;
+    CollectCommands(browser->MenuStrip()->GetMenus().menus, commands);
+    return commands;
+}
+
+void BM_UpdatePassOverTheMenus(benchmark::State& state) {
+    if (!StartToolkit()) return state.SkipWithError("no display");
+    Frame frame(0);
+    const std::vector<int> commands = FrameCommands(frame.browser);
+    for (auto _ : state) RunUpdatePass(frame.browser, commands);
+    state.counters["commands"] = double(commands.size());
+}
+BENCHMARK(BM_UpdatePassOverTheMenus)->Unit(benchmark::kMillisecond);
+
+void BM_BareFrameUpdatePass(benchmark::State& state) {
+    if (!StartToolkit()) return state.SkipWithError("no display");
+    Frame frame(0);
+    const std::vector<int> commands = FrameCommands(frame.browser);
+    wxFrame* plain = new wxFrame(nullptr, wxID_ANY, "peer", wxDefaultPosition, wxSize(1024, 700));
+    for (int command : commands) plain->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(true); }, command);
+    plain->Show();
+    SettleOnScreen(plain);
+    for (auto _ : state) RunUpdatePass(plain, commands);
+    state.counters["commands"] = double(commands.size());
+    plain->Destroy();
+}
+BENCHMARK(BM_BareFrameUpdatePass)->Unit(benchmark::kMillisecond);
 
 }  // namespace

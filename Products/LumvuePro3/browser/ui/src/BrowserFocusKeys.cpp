@@ -5,6 +5,7 @@
 #include <wx/textctrl.h>
 
 #include "BrowserUI/Browser.h"
+#include "Browser/ListSizeWorker.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserTreesUI/FolderTreeCtrl.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
@@ -64,11 +65,15 @@ void CBrowser::FocusPane() {
             if (pane.kind == kind) return static_cast<wxWindow*>(const_cast<void*>(pane.window));
         return nullptr;
     };
+    // A pane counts while it shows: its own pane, or a tab of a shown group.
     auto shown = [this, &windowOf](PaneKind kind) {
-        wxWindow* window = windowOf(kind);
-        return window && window->IsShown() && manager_.GetPane(window).IsShown();
+        for (const DockingPaneSpec& spec : DockingPanes())
+            if (spec.kind == kind) return windowOf(kind) && IsPaneVisible(spec);
+        return false;
     };
-    const PaneKind chosen = ChooseFocusPane(m_nFocusPane, shown, false);
+    wxWindow* tasks = windowOf(kPaneTaskPane);
+    const bool underCursor = tasks && tasks->GetScreenRect().Contains(wxGetMousePosition());
+    const PaneKind chosen = ChooseFocusPane(m_nFocusPane, shown, underCursor);
     RegisterRequestHandler();
     if (wxWindow* window = windowOf(chosen)) window->SetFocus();
     if (chosen == kPaneFileList) fileList_->Refresh();
@@ -185,46 +190,14 @@ void CBrowser::OnTimer(wxTimerEvent& event) {
 
 // -- List size ----------------------------------------------------------------------------------
 
-namespace {
-struct ListSizeJob {
-    CThreadStore::QuitPtr record;
-    CDirRefTable items;
-    wxEvtHandler* frame;
-};
-
-uint32_t ListSizeWorker(void* data) {
-    std::unique_ptr<ListSizeJob> job(static_cast<ListSizeJob*>(data));
-    uint64_t total = 0;
-    for (int i = 0; i < job->items.GetCount() && !job->record->IsQuitRequested(); ++i)
-        if (const DirEntryRefCountPtr item = job->items.GetAt(i); item && !item->IsFolder()) total += item->GetFileSize();
-    if (!job->record->IsQuitRequested()) {
-        auto* answer = new wxThreadEvent(wxEVT_THREAD, kListSizeMessage);
-        answer->SetString(FormatByteSize(nullptr, int64_t(total)));
-        // The frame waits for this worker before it goes, so it is still there.
-        wxQueueEvent(job->frame, answer);
-    }
-    job->items = CDirRefTable();  // the item handles go before the frame may
-    job->record->Detach();
-    return 0;
-}
-}  // namespace
-
 void CBrowser::UpdateListSizeText(int listKind) {
     // Only the file list so far: the baskets come with their subsystems.
     if (listKind != kPaneFileList) return;
-    // The previous worker ends first (it asks for the stop at every item): one left running
-    // could post to the frame after it has gone, since the frame waits only for those it keeps.
-    m_threadStore.StopAllThreads(1);
-    auto* job = new ListSizeJob{CThreadStore::QuitPtr(new CThreadStore::CQuitThread), ListedItems(), this};
-    CThreadStore::QuitPtr record = job->record;
-    const uint32_t tid = ThreadLib::CreateSuspendedThread(ListSizeWorker, job);
-    if (!tid) {
-        delete job;
-        return;
-    }
-    ThreadLib::SetPriority(tid, CThreadStore::kWorkerPriority);
-    m_threadStore.AddThread(record, tid);
-    ThreadLib::StartThread(tid);
+    StartListSizeWorker(m_threadStore, ListedItems(), [this](uint64_t total) {
+        auto* answer = new wxThreadEvent(wxEVT_THREAD, kListSizeMessage);
+        answer->SetString(FormatByteSize(nullptr, int64_t(total)));
+        wxQueueEvent(this, answer);
+    });
 }
 
 void CBrowser::OnListSize(wxThreadEvent& event) {

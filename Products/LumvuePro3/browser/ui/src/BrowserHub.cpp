@@ -161,31 +161,60 @@ int32_t CBrowser::Update(Observable* source, UpdateType* update) {
             if (!sync) return 0;
             if (sync->sender == static_cast<IBrowser*>(this)) return 1;  // our own
             // What the sender shows is read now: it may be gone when the work runs.
-            ThumbSize senderSize = thumbSize_;
-            if (auto* sender = dynamic_cast<CBrowser*>(sync->sender)) senderSize = sender->GetThumbnailSize();
+            const SyncedListSettings settings = ListSettingsOf(sync->sender);
             const int flags = sync->flags;
-            CallAfter([this, flags, senderSize] {
-                if (flags & kSyncViewSettings) thumbSize_ = senderSize;
-                FileListSyncUT copy(nullptr, flags);
-                ApplyFileListSync(copy);
-            });
+            CallAfter([this, flags, settings] { ApplyFileListSync(flags, settings); });
             return 1;
         }
         default: return 0;
     }
 }
 
-void CBrowser::ApplyFileListSync(const FileListSyncUT& sync) {
-    if (sync.flags & kSyncThumbnailSize) {
+CBrowser::SyncedListSettings CBrowser::ListSettingsOf(IBrowser* sender) const {
+    SyncedListSettings settings;
+    settings.thumbSize = thumbSize_;
+    if (auto* frame = dynamic_cast<CBrowser*>(sender)) settings.thumbSize = frame->GetThumbnailSize();
+    COptions* options = sender ? sender->GetOptions() : nullptr;
+    if (!options) options = options_.get();
+    auto list = options->GetFileListOptions();
+    auto lock = list.Lock();
+    settings.style = lock->m_flStyle;
+    settings.filmStrip = lock->m_filmStripMode != 0;
+    settings.sortTag = lock->m_sortFieldTag;
+    settings.sortReverse = lock->m_sortReverse;
+    return settings;
+}
+
+void CBrowser::ApplyFileListSync(int flags, const SyncedListSettings& sender) {
+    if (flags & kSyncViewSettings) {
+        // The sender's view mode and thumbnail size.
+        thumbSize_ = sender.thumbSize;
+        bool same = false;
+        {
+            auto list = options_->GetFileListOptions();
+            auto lock = list.Lock();
+            same = lock->m_flStyle == sender.style && (lock->m_filmStripMode != 0) == sender.filmStrip;
+        }
+        if (!same) SetViewMode(sender.style, sender.filmStrip);
+    }
+    if (flags & kSyncThumbnailSize) {
         {
             COptions options(keyPath_, OptionsAccess::kReadsOnly);
             thumbSize_ = options.GetThumbnailOptions().Lock()->GetThumbSize(0);
         }
         if (imageCache_) imageCache_->SetBudget(thumbSize_.cx, thumbSize_.cy, false);
     }
-    // Another frame's sort: the list reads the filter's listing again.
-    if (sync.flags & kSyncResort) fileListController_->RefreshFromGroupTable();
-    m_lastAppliedSync = sync.flags;
+    // Another frame's sort: this frame sorts its listing by the same field and direction.
+    if (flags & kSyncResort) {
+        {
+            auto list = options_->GetFileListOptions();
+            auto lock = list.Lock();
+            lock->m_sortFieldTag = sender.sortTag;
+            lock->m_sortReverse = sender.sortReverse;
+        }
+        Resort();
+    }
+    m_lastAppliedSync = flags;
 }
 
 void CBrowser::ApplyThumbnailSize(bool final) {

@@ -345,13 +345,14 @@ void CBrowser::ApplyChromeState(const ChromeState& state) {
 }
 
 bool CBrowser::LoadWorkspace(const std::wstring& name) {
+    // A name with nothing saved changes nothing (the maximised list keeps its remembered panes).
+    const std::wstring path = WorkspaceKeyPath(keyPath_, ProductName(), name);
+    if (!KeyExists(path)) return false;
     // Loading ends the maximised file list: the workspace decides what shows.
     if (m_bFileListMaximized) {
         m_bFileListMaximized = false;
         m_savedBars.clear();
     }
-    const std::wstring path = WorkspaceKeyPath(keyPath_, ProductName(), name);
-    if (!KeyExists(path)) return false;
     ApplyChromeState(LoadChromeState(path, kChromeKind));
     return true;
 }

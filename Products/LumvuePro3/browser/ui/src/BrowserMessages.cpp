@@ -5,6 +5,9 @@
 
 #include "BrowserUI/Browser.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
+#include "FileListUI/FileListController.h"
+#include "ImageDocument/Image.h"
+#include "Notify/ViewerUpdates.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "ChromeUI/LumvueToolBar.h"
 #include "Data/DirRefTable.h"
@@ -100,9 +103,49 @@ void CBrowser::OnCustomizing(bool begins) {
     manager_.Update();
 }
 
-int CBrowser::EditColorManagement(wxWindow*, ColorMgtRecord&) {
-    // The frame has no colour manager yet: the record stays as the sender filled it.
-    return 0;
+namespace {
+ColorMgtSettings SettingsOf(const CLumvueColorManager& colors) {
+    ColorMgtSettings s;
+    s.enabled = colors.IsEnabled();
+    s.enabledPreview = colors.IsEnabledAndPreview();
+    s.proof = colors.IsProofing();
+    s.useEmbedded = colors.IsUseEmbedded();
+    s.inputProfile = colors.GetInputProfile();
+    s.monitorProfile = colors.GetMonitorProfile();
+    s.proofProfile = colors.GetProofProfile();
+    s.printerProfile = colors.GetPrinterProfile();
+    s.basicIntent = colors.GetBasicIntent();
+    s.proofIntent = colors.GetProofIntent();
+    return s;
+}
+}  // namespace
+
+int CBrowser::EditColorManagement(wxWindow* parent, ColorMgtRecord& record) {
+    CLumvueColorManager* colors = colorManager_.get();
+    if (!colors) return 0;  // the record stays as the sender filled it
+    const ColorMgtSettings before = SettingsOf(*colors);
+    // Confirmed or cancelled, the sender gets the settings in force.
+    colors->OpenOptionsDialog(parent ? parent : this);
+    const ColorMgtSettings after = SettingsOf(*colors);
+    if (after.enabled && after.enabledPreview) {
+        OnOptionsUpdated(int(kOptionsChangedColourManagement), false);
+    } else if (after.enabled) {
+        DirEntryRefCountPtr item;
+        GetFocusedItem(item, kSourceFocusedPane);
+        if (const std::wstring path = item ? item->GetPath() : std::wstring(); !path.empty()) {
+            Image image(path.c_str());
+            colors->SetupSourceColorSpace(&image);
+        }
+    }
+    FillColorMgtRecord(after, record);
+    CFileListController* list = fileListController_.get();
+    const bool thumbnails = list && (list->IsThumbnailsMode() || list->IsThumbsPlusMode() || list->IsTilesMode());
+    if (ColorMgtNeedsRefresh(before, after, thumbnails)) {
+        RefreshView();
+        list->InvalidateList();
+        ++m_colorRefreshes;
+    }
+    return 1;
 }
 
 bool CBrowser::ShowNewsPage(const std::wstring& address) {

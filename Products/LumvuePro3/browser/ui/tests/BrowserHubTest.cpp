@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
@@ -16,7 +17,10 @@
 #include "FileListUI/FileListController.h"
 #include "FrameListing.h"
 #include "ChromeUI/LumvueToolBar.h"
+#include "Data/BrowseAndScanManager.h"
+#include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Data/MetadataSorter.h"
 #include "Foundation/ThreadLib.h"
 #include "LumvueApp/ILumvueApp.h"
 #include "Registry/Registry.h"
@@ -162,6 +166,47 @@ TEST_F(BrowserHub, FileListSyncReachesTheOtherFrameOnceAndNotItself) {
     Destroy(second);
 }
 
+// What the other frame takes: the sender's view style with flag 1 and its sort with flag 4.
+TEST_F(BrowserHub, ASyncedFrameTakesTheSendersViewStyleAndSortOrder) {
+    // The view filters sort by their frames' options once bound to a catalog.
+    CDataManager data;
+    CBrowseAndScanManager browsing(&data);
+    CBrowser* first = Open("first");
+    CBrowser* second = Open("second");
+    first->AttachData(&data, &browsing, 0, nullptr);
+    second->AttachData(&data, &browsing, 0, nullptr);
+    const CDirRefTable items = Items(3);
+    ShowListing(*first, items);
+    ShowListing(*second, items);
+    auto order = [](CBrowser* frame) {
+        std::wstring names;
+        CFileListController* list = frame->GetFileListController();
+        for (int row = 0; row < list->GetItemCount(TRUE); ++row) names += list->GetItemOfRow(row)->GetName() + L" ";
+        return names;
+    };
+    ASSERT_EQ(order(second), L"p0.jpg p1.jpg p2.jpg ");
+    {
+        auto list = first->GetOptions()->GetFileListOptions();
+        auto lock = list.Lock();
+        lock->m_sortFieldTag = CMetadataSorter::kSortByName;
+        lock->m_sortReverse = 1;
+        lock->m_flStyle = CFileListControllerBase::kDetails;
+    }
+    first->PostFileListSync(kSyncResort);
+    Settle(3);
+    EXPECT_EQ(order(second), L"p2.jpg p1.jpg p0.jpg ") << "sorted as the sender sorts";
+    EXPECT_NE(second->GetFileListController()->GetViewStyle(), CFileListControllerBase::kDetails) << "flag 4 alone";
+    first->PostFileListSync(kSyncViewSettings);
+    Settle(3);
+    EXPECT_EQ(second->GetFileListController()->GetViewStyle(), CFileListControllerBase::kDetails);
+    EXPECT_EQ(order(first), L"p0.jpg p1.jpg p2.jpg ") << "the sender sorts nothing itself";
+    ShowListing(*first, CDirRefTable());
+    ShowListing(*second, CDirRefTable());
+    for (CBrowser* frame : {first, second}) frame->AttachData(nullptr, nullptr, 0, nullptr);
+    Destroy(first);
+    Destroy(second);
+}
+
 TEST_F(BrowserHub, TheStartupStepRunsOnceTheLoopRuns) {
     CBrowser* browser = Open("start");
     EXPECT_FALSE(browser->HasRunStartupStep());
@@ -258,6 +303,44 @@ TEST_F(BrowserHub, ActivationRegistersTheRequestHandlerAndUsesTheRememberedPaneO
     browser->ProcessWindowEvent(newWindow);
     ASSERT_EQ(app_.opened.size(), 1u);
     EXPECT_EQ(app_.opened[0], item);
+    Destroy(browser);
+}
+
+// Activation focuses the pane remembered at the last deactivation only while it shows, and the
+// task pane when the pointer is over it.
+TEST_F(BrowserHub, ActivationFocusesAShownRememberedPaneOrTheTaskPaneUnderThePointer) {
+    CBrowser* browser = Open("focus panes");
+    browser->Show();
+    Settle(3);
+    auto spec = [](PaneKind kind) -> const DockingPaneSpec& {
+        for (const DockingPaneSpec& pane : DockingPanes())
+            if (pane.kind == kind) return pane;
+        throw std::runtime_error("no pane");
+    };
+    auto activateWith = [&](int remembered) {
+        browser->SetFocusPane(remembered);
+        wxActivateEvent activate(wxEVT_ACTIVATE, true);
+        browser->ProcessWindowEvent(activate);
+        Settle(3);
+        return browser->GetFocusedPaneWnd();
+    };
+    wxWindow* folders = browser->FindDockingPane(spec(kPaneFolderTree).name);
+    ASSERT_TRUE(folders && browser->IsPaneVisible(spec(kPaneFolderTree)));
+    if (activateWith(kPaneFolderTree) != folders) GTEST_SKIP() << "the window manager kept the focus";
+    ASSERT_FALSE(browser->IsPaneVisible(spec(kPaneSearch)));
+    EXPECT_EQ(activateWith(kPaneSearch), browser->GetFileList()) << "a hidden pane is never chosen";
+    EXPECT_EQ(activateWith(kPaneFolderTree), folders);
+
+    browser->ShowPane(spec(kPaneTaskPane), true, false);
+    Settle(3);
+    wxWindow* tasks = browser->FindDockingPane(spec(kPaneTaskPane).name);
+    ASSERT_TRUE(tasks && browser->IsPaneVisible(spec(kPaneTaskPane)));
+    tasks->WarpPointer(tasks->GetClientSize().x / 2, tasks->GetClientSize().y / 2);
+    Settle(3);
+    EXPECT_EQ(activateWith(kPaneFolderTree), tasks) << "the task pane under the pointer wins";
+    browser->WarpPointer(2, 2);
+    Settle(3);
+    EXPECT_EQ(activateWith(kPaneFolderTree), folders);
     Destroy(browser);
 }
 

@@ -16,6 +16,8 @@
 #include <wx/timer.h>
 
 #include "BrowserUI/Browser.h"
+#include "Notify/ViewerUpdates.h"
+#include "Options/Options.h"
 #include "BrowserUI/SetCaptionDlg.h"
 #include "BrowserNavigationUI/PathBox.h"
 #include "BrowserNavigationUI/ViewFilterCtrl.h"
@@ -216,11 +218,21 @@ TEST_F(BrowserLayout, FullScreenAndTheMaximisedFileListComeBackToWhereTheyStarte
     ASSERT_TRUE(browser->SaveWorkspace(L"Saved while maximised", false));
     EXPECT_FALSE(browser->IsFileListMaximized());
     EXPECT_EQ(Visibilities(browser), start);
-    // Loading or resetting in that mode ends it with the workspace's panes.
+    // Loading or resetting in that mode ends it with the workspace's panes; a name with nothing
+    // saved changes nothing.
     Run(browser, kViewMaximizeFileListCommand);
+    EXPECT_FALSE(browser->LoadWorkspace(L"Never saved"));
+    EXPECT_TRUE(browser->IsFileListMaximized());
     ASSERT_TRUE(browser->LoadWorkspace(L"Saved while maximised"));
     EXPECT_FALSE(browser->IsFileListMaximized());
     EXPECT_EQ(Visibilities(browser), start);
+    browser->EnsureDefaultWorkspace();
+    Run(browser, kViewMaximizeFileListCommand);
+    Run(browser, kViewResetCommand);
+    EXPECT_FALSE(browser->IsFileListMaximized());
+    EXPECT_TRUE(browser->IsPaneVisible(Spec("FolderTree")));
+    Run(browser, kViewMaximizeFileListCommand);
+    EXPECT_TRUE(browser->IsFileListMaximized()) << "the mode starts again after a reset";
     Close(browser);
 }
 
@@ -450,10 +462,85 @@ TEST_F(BrowserLayout, StatusBarAndMessages) {
     EXPECT_TRUE(browser->GetFileList()->IsEnabled());
 
     EXPECT_FALSE(browser->ShowNewsPage(L"file:///etc/passwd"));
+    Close(browser);
+}
+
+// The print dialog's colour-management request: the options dialog runs over the sender, and the
+// record gets the settings in force whether the dialog was confirmed or cancelled; the thumbnails
+// are redrawn only for a change the picture shows.
+TEST_F(BrowserLayout, TheColourRequestFillsTheRecordAfterCancelTooAndRedrawsOnlyForAVisibleChange) {
+    CBrowser* browser = Open("colours");
+    {
+        auto settings = browser->GetOptions()->GetColorMgtOptions();
+        auto s = settings.Lock();
+        s->m_enabled = s->m_proof = s->m_useEmbedded = s->m_enabledPreview = 1;
+        s->m_inputProfile = L"in.icc";
+        s->m_monitorProfile = L"monitor.icc";
+        s->m_proofProfile = L"proof.icc";
+        s->m_printerProfile = L"printer.icc";
+        s->m_basicIntent = 1;
+        s->m_proofIntent = 3;
+    }
+    struct Notices : Observer {
+        int32_t Update(Observable*, UpdateType* update) override {
+            if (auto* options = dynamic_cast<OptionsUpdatedUT*>(update)) flags.push_back(options->changedFlags);
+            return 1;
+        }
+        std::vector<uint32_t> flags;
+    } notices;
+    browser->AddObserver(&notices);
+    // What the user changes in the dialog before leaving it, and how.
+    static std::function<void(CColorMgtOptions&)> edit;
+    static int shown = 0, answer = CLumvueColorManager::kOptionsDialogCancel;
+    SetColorOptionsDialogRunner([](wxWindow*, COptions* options, bool, int, bool*) {
+        ++shown;
+        if (edit) edit(*options->GetColorMgtOptions().Lock().Get());
+        return answer;
+    });
+
     ColorMgtRecord record;
-    record.inputProfile = L"kept";
-    EXPECT_EQ(browser->EditColorManagement(browser, record), 0) << "no colour manager";
-    EXPECT_EQ(record.inputProfile, L"kept");
+    record.inputProfile = L"the sender's";
+    EXPECT_EQ(browser->EditColorManagement(browser, record), 1) << "cancelled";
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(record.enabled, 1);
+    EXPECT_EQ(record.proof, 1);
+    EXPECT_EQ(record.inputProfile, L"in.icc");
+    EXPECT_EQ(record.monitorProfile, L"monitor.icc");
+    EXPECT_EQ(record.proofProfile, L"proof.icc");
+    EXPECT_EQ(record.printerProfile, L"printer.icc");
+    EXPECT_EQ(record.intent, 3) << "the proof intent while proofing";
+    EXPECT_EQ(record.useEmbedded, 1);
+    EXPECT_EQ(notices.flags, std::vector<uint32_t>{kOptionsChangedColourManagement});
+    EXPECT_EQ(browser->ColorRefreshes(), 0) << "nothing changed";
+
+    struct Case {
+        const char* what;
+        std::function<void(CColorMgtOptions&)> change;
+        int refreshes;
+    };
+    const Case cases[] = {
+        {"printer profile", [](CColorMgtOptions& o) { o.m_printerProfile = L"other.icc"; }, 0},
+        {"proof profile", [](CColorMgtOptions& o) { o.m_proofProfile = L"other.icc"; }, 0},
+        {"input profile in another case", [](CColorMgtOptions& o) { o.m_inputProfile = L"IN.ICC"; }, 0},
+        {"monitor profile", [](CColorMgtOptions& o) { o.m_monitorProfile = L"other.icc"; }, 1},
+        {"preview off", [](CColorMgtOptions& o) { o.m_enabledPreview = 0; }, 1},
+    };
+    answer = CLumvueColorManager::kOptionsDialogOK;
+    for (const Case& c : cases) {
+        edit = c.change;
+        const int before = browser->ColorRefreshes();
+        EXPECT_EQ(browser->EditColorManagement(browser, record), 1) << c.what;
+        EXPECT_EQ(browser->ColorRefreshes() - before, c.refreshes) << c.what;
+    }
+    // With the list in details, switching the preview back on redraws nothing.
+    browser->GetFileListController()->SetViewStyle(CFileListControllerBase::kDetails, false);
+    edit = [](CColorMgtOptions& o) { o.m_enabledPreview = 1; };
+    const int before = browser->ColorRefreshes();
+    EXPECT_EQ(browser->EditColorManagement(browser, record), 1);
+    EXPECT_EQ(browser->ColorRefreshes(), before);
+    SetColorOptionsDialogRunner(nullptr);
+    edit = nullptr;
+    browser->RemoveObserver(&notices);
     Close(browser);
 }
 

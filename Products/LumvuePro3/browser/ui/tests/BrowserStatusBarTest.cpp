@@ -1,6 +1,6 @@
 // The browser frame's status bar on screen: its indicators in the bundle's images, read back from
-// the X server, compared with a reference in the default scheme and checked as a person would
-// (every indicator visible, the text readable) in the desktop's own colours too.
+// the X server, compared with references in the default scheme and in scheme 0, and checked as a
+// person would (every indicator visible, the text readable) in the desktop's own colours too.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 #include <wx/image.h>
@@ -19,6 +20,7 @@
 #include "ChromeUI/LumvueStatusBar.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Foundation/ResourceModule.h"
+#include "Options/Options.h"
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
@@ -94,12 +96,13 @@ protected:
 
 // What a person looks for: each shown indicator's cell holds its picture (pixels that are not the
 // pane's background), and the text of the first pane stands out from its background by 4.5:1.
-void ExpectReadable(const wxImage& shot, const CLumvueStatusBar& bar, const std::string& where) {
-    int shown = 0;
+// The indicators the bar shows, each checked for its picture.
+std::set<int> ShownIndicators(const wxImage& shot, const CLumvueStatusBar& bar, const std::string& where) {
+    std::set<int> shown;
     for (int entry = 0; entry < StatusIndicators::kCount; ++entry) {
         wxRect cell;
         if (!bar.GetIndicatorRect(entry, cell)) continue;
-        ++shown;
+        shown.insert(entry);
         const wxColour background = Background(shot, wxRect(cell.x - 1, cell.y, 1, cell.height));
         int inked = 0;
         for (int y = cell.y; y < cell.GetBottom() + 1; ++y)
@@ -110,7 +113,11 @@ void ExpectReadable(const wxImage& shot, const CLumvueStatusBar& bar, const std:
             }
         EXPECT_GT(inked, 40) << where << ": indicator " << entry << " shows no picture";
     }
-    EXPECT_EQ(shown, 8) << where;
+    return shown;
+}
+
+void ExpectReadable(const wxImage& shot, const CLumvueStatusBar& bar, const std::string& where) {
+    EXPECT_EQ(ShownIndicators(shot, bar, where).size(), 8u) << where;
     wxRect text;
     ASSERT_TRUE(bar.GetFieldRect(0, text));
     text.Deflate(2, 1);
@@ -139,7 +146,7 @@ TEST_F(BrowserStatusBar, ShowsTheIndicatorImagesReadablyAndAsItsReference) {
     bar.SetStatusText("Ready", 0);
     Settle(10);
     const std::string folder = std::filesystem::temp_directory_path().string();
-    for (int scheme : {GetDefaultUiColorScheme(), 3}) {
+    for (int scheme : {GetDefaultUiColorScheme(), 0, 3}) {
         SetUiColorScheme(scheme);
         FillUiColorSchemeTable();
         browser->Refresh();
@@ -150,11 +157,54 @@ TEST_F(BrowserStatusBar, ShowsTheIndicatorImagesReadablyAndAsItsReference) {
         // Kept for a look at the picture.
         shot.SaveFile(folder + "/browser-statusbar-scheme" + std::to_string(scheme) + ".png", wxBITMAP_TYPE_PNG);
         ExpectReadable(shot, bar, "scheme " + std::to_string(scheme));
-        // Scheme 3 follows the desktop's theme, so only the default scheme has a reference.
+        // Scheme 3 follows the desktop's theme, so it has no reference.
         if (scheme != 3) {
-            EXPECT_TRUE(MatchesReference(shot, "browser-statusbar"));
+            EXPECT_TRUE(MatchesReference(shot, scheme == 0 ? "browser-statusbar-scheme0" : "browser-statusbar"));
         }
     }
+    browser->Close(true);
+    Settle(3);
+}
+
+// With every overlay switch on, each of the eleven indicators shows its picture for an item that
+// has what it marks (an excluded item shows no tag mark; tagged and untagged exclude each other).
+TEST_F(BrowserStatusBar, EveryIndicatorShowsItsPictureForAnItemThatHasIt) {
+    SetUiColorScheme(0);
+    FillUiColorSchemeTable();
+    auto* browser = new CBrowser("status", L"Software\\Vyk Systems\\BrowserStatusBarTest");
+    browser->SetSize(wxSize(760, 300));
+    browser->Show();
+    {
+        auto group = browser->GetOptions()->GetThumbnailOptions();
+        auto thumbnails = group.Lock();
+        for (size_t kind = 0; kind < OverlaySwitches().size(); ++kind) thumbnails->SetOverlay(int(kind), 1);
+    }
+    CLumvueStatusBar& bar = *browser->StatusBar();
+    IndicatorFacts all;
+    all.offline = all.hasCategories = all.hasAudio = all.developed = all.edited = all.hasMetadata = true;
+    all.exifRotate = true;
+    all.rating = 2;
+    all.orientation = 8;
+    IndicatorFacts excluded = all, tagged = all;
+    excluded.excluded = true;
+    tagged.tagged = true;
+    std::set<int> seen;
+    for (const IndicatorFacts& facts : {excluded, tagged, all}) {
+        bar.SetCurrentItem(facts);
+        browser->Refresh();
+        browser->Update();
+        Settle(10);
+        const wxImage shot = CaptureBar(bar);
+        ASSERT_TRUE(shot.IsOk()) << "import could not read the screen";
+        // Kept for a look at the picture.
+        shot.SaveFile(std::filesystem::temp_directory_path().string() + "/browser-statusbar-all-" +
+                          std::to_string(seen.size()) + ".png",
+                      wxBITMAP_TYPE_PNG);
+        const std::set<int> shown = ShownIndicators(shot, bar, "all switches on");
+        EXPECT_EQ(shown.size(), 9u);
+        seen.insert(shown.begin(), shown.end());
+    }
+    EXPECT_EQ(seen.size(), size_t(StatusIndicators::kCount));
     browser->Close(true);
     Settle(3);
 }

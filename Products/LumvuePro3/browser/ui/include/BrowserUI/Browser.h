@@ -425,8 +425,10 @@ public:
     void ShowBarContextMenu(const wxPoint& screen);
     // The customisation dialog begins (true) and ends: the menu strip goes and comes back.
     void OnCustomizing(bool begins);
-    // The print dialog's colour-management request: 1 when the record was filled.
+    // The print dialog's colour-management request: the options dialog over `parent`, then the
+    // record filled with the settings in force (after Cancel too) and 1; 0 without a colour manager.
     int EditColorManagement(wxWindow* parent, ColorMgtRecord& record);
+    int ColorRefreshes() const { return m_colorRefreshes; }
     // A news page address from the news server; only http and https addresses are shown.
     bool ShowNewsPage(const std::wstring& address);
     // The gallery folder the last burn request named (nothing burns it yet).
@@ -492,7 +494,15 @@ private:
     void RunSelectionCommand(int command);
     void Notify(UpdateType& update);
     void NotifyKind(int32_t kind);
-    void ApplyFileListSync(const FileListSyncUT& sync);
+    // What a file-list sync takes from the frame that sent it.
+    struct SyncedListSettings {
+        ThumbSize thumbSize;
+        int style = 0;
+        bool filmStrip = false;
+        int sortTag = 0, sortReverse = 0;
+    };
+    SyncedListSettings ListSettingsOf(IBrowser* sender) const;
+    void ApplyFileListSync(int flags, const SyncedListSettings& sender);
     void RegisterRequestHandler();
     void FocusPane();
     void RememberFocusPane();
@@ -654,6 +664,7 @@ private:
     WorkspaceCommandMap m_workspaceCommands;
     StatusTextArray m_statusTexts;
     int m_statusRebuilds = 0;
+    int m_colorRefreshes = 0;  // the thumbnails redrawn after the colour-management dialog
     wxTimer m_taskPaneTimer{this, kTaskPaneTimer};
     CThreadStore m_threadStore;
     // Made with the frame and bound to its managers when they are attached; goes before them.
