@@ -5,7 +5,9 @@
 #include "Win/ByteCursor.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace xbase {
@@ -585,6 +587,40 @@ int ApplyCdxJournal(std::vector<uint8_t>& image, const std::string& path, std::v
     return 0;
 }
 
+namespace {
+
+// Leaves this thread decoded lately, each with the bytes it came from: a seek that lands on a
+// leaf it read before (a batch's look-ups keep landing on the same few, a repeated search on
+// the same run) takes the entries as they were, without decoding the page again. A slot
+// answers only for the very bytes, key length and pad it was decoded from.
+struct DecodedLeaf {
+    std::array<uint8_t, kPage> bytes{};
+    size_t keyLen = 0;
+    char trail = 0;
+    std::shared_ptr<const std::vector<CdxEntry>> entries;
+};
+
+int DecodeLeafCached(const uint8_t* page, size_t kl, char trail, const std::string& path, const std::string& tag,
+                     std::shared_ptr<const std::vector<CdxEntry>>& out, std::string& error) {
+    constexpr size_t kSlots = 512;
+    thread_local std::vector<DecodedLeaf> slots(kSlots);
+    DecodedLeaf& slot = slots[(reinterpret_cast<uintptr_t>(page) / kPage) % kSlots];
+    if (slot.entries && slot.keyLen == kl && slot.trail == trail && std::memcmp(slot.bytes.data(), page, kPage) == 0) {
+        out = slot.entries;
+        return 0;
+    }
+    auto decoded = std::make_shared<std::vector<CdxEntry>>();
+    if (int rc = DecodeLeaf(page, kl, trail, path, tag, *decoded, error)) return rc;
+    std::memcpy(slot.bytes.data(), page, kPage);
+    slot.keyLen = kl;
+    slot.trail = trail;
+    slot.entries = decoded;
+    out = std::move(decoded);
+    return 0;
+}
+
+}  // namespace
+
 int ScanCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagHeader& tag, char trailChar,
                  const std::string& target, bool backward, const std::function<bool(const std::string&, uint32_t)>& stop,
                  std::string& error) {
@@ -608,16 +644,16 @@ int ScanCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagH
         node = ChildFor(p, kl, count, target);
     }
     // The leaf reached, then its siblings. The page is decoded before any entry is handed out, so
-    // `stop` may read other pages.
-    std::vector<CdxEntry> leaf;
+    // `stop` may read other pages (and decode others: the entries are held here).
+    std::shared_ptr<const std::vector<CdxEntry>> decoded;
     for (size_t visited = 0; node != kNone; ++visited) {
         if (visited > (size_t{1} << 23)) return Bad(error, path, "tag " + tag.name + ": leaf chain loops");
         const uint8_t* p = page(node);
         if (!p) return e4index;
         const uint16_t attr = win::Load16(p, kLe);
         if (attr != 2 && attr != 3) return Bad(error, path, "tag " + tag.name + ": expected a leaf page, attribute " + std::to_string(attr));
-        leaf.clear();
-        if (int rc = DecodeLeaf(p, kl, trailChar, path, tag.name, leaf, error)) return rc;
+        if (int rc = DecodeLeafCached(p, kl, trailChar, path, tag.name, decoded, error)) return rc;
+        const std::vector<CdxEntry>& leaf = *decoded;
         const uint32_t next = win::Load32(p + (backward ? 4 : 8), kLe);
         if (backward) {
             for (auto it = leaf.rbegin(); it != leaf.rend(); ++it)

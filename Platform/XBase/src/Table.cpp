@@ -670,8 +670,11 @@ int ScanTagPages(DATA4* d, TAG4* t, std::string& target, bool backward,
     // file are the ones this handle knows of (or its own edit of them): no crashed writer's
     // journal waiting.
     if (t->loaded || t->regionSize < 2 * kCdxPage || !ix->pendingPages.empty()) return 0;
-    if (int rc = ApplyDeferred(d, t); rc < 0) return rc;
     const std::string& path = ix->file.path();
+    // What this handle deferred is walked beside the pages, not put into them: a batch's keys
+    // change its pages once, when the batch writes them, however often it seeks in between.
+    const auto& deferred = t->deferred;
+    const size_t kl = static_cast<size_t>(t->keyLen);
     // Pages already held are those of the tag's counter last seen. The first page read from the
     // file takes the index lock and checks nobody wrote since; otherwise the handle catches up
     // and walks on from the last entry handed out (a few rounds, then the tag is read whole).
@@ -700,14 +703,43 @@ int ScanTagPages(DATA4* d, TAG4* t, std::string& target, bool backward,
             if (!backward) target.push_back('\0');
             return rec >= 1 && rec <= static_cast<uint32_t>(d->recCount) && stop(key, rec);
         };
+        // The deferred entries in the walk's direction from the target; each added one is handed
+        // out in its place among the pages' entries, and a page entry deferred as gone is not.
+        auto next = deferred.lower_bound(target), first = next;
+        bool stopped = false;
+        auto ownBefore = [&](const std::string* entry) {  // the added ones before `entry` (null: all)
+            if (!backward) {
+                for (; next != deferred.end() && (!entry || next->first < *entry); ++next)
+                    if (next->second && counted(next->first.substr(0, kl), EntryRecord(next->first))) return ++next, true;
+            } else {
+                for (; first != deferred.begin() && (!entry || *entry < std::prev(first)->first);) {
+                    --first;
+                    if (first->second && counted(first->first.substr(0, kl), EntryRecord(first->first))) return true;
+                }
+            }
+            return false;
+        };
+        auto merged = [&](const std::string& key, uint32_t rec) {
+            if (deferred.empty()) return stopped = counted(key, rec);
+            const std::string entry = EntryOf(key, rec);
+            if (ownBefore(&entry)) return stopped = true;
+            auto& at = backward ? first : next;
+            if (!backward && at != deferred.end() && at->first == entry) {
+                if (!(at++)->second) return false;
+            } else if (backward && at != deferred.begin() && std::prev(at)->first == entry) {
+                if (!(--at)->second) return false;
+            }
+            return stopped = counted(key, rec);
+        };
         std::string err;
-        const int rc = ScanCdxPages(read, path, h, TrailFor(t), target, backward, counted, err);
+        const int rc = ScanCdxPages(read, path, h, TrailFor(t), target, backward, merged, err);
         if (moved) {
             lock.reset();
             if (int s = SyncIndex(d); s < 0) return s;
             continue;
         }
         if (rc) return Fail(d->code, e4index, err, path, t->name);
+        if (!stopped) ownBefore(nullptr);
         done = true;
         return 0;
     }
@@ -882,8 +914,13 @@ int ApplyDeferred(DATA4* d, TAG4* t) {
         if (int rc = ReadHead(d, head, fileSize)) return rc;
         ix->edit = std::make_unique<CdxTreeEdit>(EditSource(d), path, win::Load32(head + 4, win::ByteOrder::Little), uint64_t(fileSize));
     }
-    std::vector<CdxTreeEdit::Op> ops(t->deferred.begin(), t->deferred.end());
-    t->deferred.clear();
+    // The entries move out of the map in order, not copied: a batch defers thousands.
+    std::vector<CdxTreeEdit::Op> ops;
+    ops.reserve(t->deferred.size());
+    while (!t->deferred.empty()) {
+        auto node = t->deferred.extract(t->deferred.begin());
+        ops.emplace_back(std::move(node.key()), node.mapped());
+    }
     ix->editStamp = t->headerCounter;
     t->edited = true;
     // Applied in runs: a run stops once the tree grew too deep, which is then laid out anew.

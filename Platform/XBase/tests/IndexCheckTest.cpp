@@ -456,6 +456,28 @@ TEST_F(EngineTest, DeferredWritesChangeOnlyThePagesTheyTouch) {
     code4errDefaultUnique(c, r4unique);
     std::map<long, std::pair<std::string, long>> model;  // record -> name, id
     std::set<long> deleted;
+    // Each tag walked from the top and from the bottom gives the records in the model's order.
+    auto expectWalks = [&](DATA4* r) {
+        for (const char* tag : {"NAME_TAG", "ID_TAG", "LIVE_TAG"}) {
+            SCOPED_TRACE(tag);
+            const bool ids = std::string(tag) == "ID_TAG";
+            auto entry = [&] {
+                return std::pair{ids ? std::to_string(1000000000 + f4long(d4field(r, "ID"))) : Trim(f4str(d4field(r, "NAME"))),
+                                 d4recNo(r)};
+            };
+            std::vector<std::pair<std::string, long>> expected, walked, back;
+            for (const auto& [rec, v] : model)
+                if (std::string(tag) != "LIVE_TAG" || !deleted.count(rec))
+                    expected.push_back({ids ? std::to_string(1000000000 + v.second) : v.first, rec});
+            std::sort(expected.begin(), expected.end());
+            d4tagSelect(r, d4tag(r, tag));
+            for (int rc = d4top(r); rc == 0; rc = d4skip(r, 1)) walked.push_back(entry());
+            for (int rc = d4bottom(r); rc == 0; rc = d4skip(r, -1)) back.push_back(entry());
+            std::reverse(back.begin(), back.end());
+            EXPECT_EQ(walked, expected);
+            EXPECT_EQ(back, expected);
+        }
+    };
     ASSERT_NO_FATAL_FAILURE(CreateNamedTable(c, F("def"), fields, tags, records));
     for (long i = 1; i <= records; ++i) model[i] = {AssetName(i), i};
     const long fileBytes = static_cast<long>(std::ifstream(F("def.cdx"), std::ios::binary | std::ios::ate).tellg());
@@ -517,6 +539,8 @@ TEST_F(EngineTest, DeferredWritesChangeOnlyThePagesTheyTouch) {
         EXPECT_EQ(Trim(f4str(d4field(d, "NAME"))), "new " + std::to_string(freed));
         code4indexStats(c, &s, 0);
         EXPECT_LT(s.pagesCached * 512, fileBytes / 4);
+        // The deferring handle's own walks meet its changes in their places, both ways.
+        expectWalks(d);
         code4indexStats(c, &s, 1);
         ASSERT_EQ(exclusive ? d4flush(d) : d4unlock(d), 0) << error4text(c, error4code(c));
         code4indexStats(c, &s, 0);
@@ -529,20 +553,7 @@ TEST_F(EngineTest, DeferredWritesChangeOnlyThePagesTheyTouch) {
     CODE4* o = code4init();
     DATA4* r = d4open(o, F("def").c_str());
     ASSERT_NE(r, nullptr);
-    for (const char* tag : {"NAME_TAG", "ID_TAG", "LIVE_TAG"}) {
-        SCOPED_TRACE(tag);
-        std::vector<std::pair<std::string, long>> expected, walked;
-        for (const auto& [rec, v] : model)
-            if (std::string(tag) != "LIVE_TAG" || !deleted.count(rec))
-                expected.push_back({std::string(tag) == "ID_TAG" ? std::to_string(1000000000 + v.second) : v.first, rec});
-        std::sort(expected.begin(), expected.end());
-        d4tagSelect(r, d4tag(r, tag));
-        for (int rc = d4top(r); rc == 0; rc = d4skip(r, 1))
-            walked.push_back({std::string(tag) == "ID_TAG" ? std::to_string(1000000000 + f4long(d4field(r, "ID")))
-                                                          : Trim(f4str(d4field(r, "NAME"))),
-                              d4recNo(r)});
-        EXPECT_EQ(walked, expected);
-    }
+    expectWalks(r);
     code4initUndo(o);
 }
 

@@ -446,10 +446,15 @@ int CDBTableBase::SeekByID(int64_t id, bool* found, int numeric) {
 }
 
 int CDBTableBase::CheckIDExists(int64_t id) {
-    bool found = false;
-    int result = SeekByID(id, &found, 0);
-    if (result != CDBS_SUCCESS) return result;
-    return found ? CDBS_SUCCESS : CDBS_ID_NOT_FOUND;
+    if (!m_data) return CDBS_TABLE_NOT_OPEN;
+    TAG4* tag = GetTag("ID_ND_TAG");
+    if (!tag) return CDBS_TAG_NOT_FOUND;
+    // The key answers: the record is not read, and the table stays where it was.
+    const std::string key = std::to_string(id);
+    const int r = t4seekN(tag, key.c_str(), int(key.size()), 0);
+    if (r == 0) return CDBS_SUCCESS;
+    const int mapped = MapCodeBaseResult(r);
+    return mapped != CDBS_SUCCESS ? mapped : CDBS_ID_NOT_FOUND;
 }
 
 int CDBTableBase::DeleteAllRecords() {
