@@ -1131,7 +1131,8 @@ TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
 }
 
 // The catalog tab of View › Properties: a caption typed for one picture and ended with Enter is
-// shown again after the other picture was selected; the keywords button opens the keyword picker.
+// shown again after the other picture was selected and is in the catalog after the program
+// closed; the keywords button opens the keyword picker.
 TEST_F(ProgramTest, CatalogPageKeepsATypedCaptionAndOpensTheKeywordPicker) {
     StoreNormalPlacement();
     for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"}})
@@ -1180,6 +1181,14 @@ TEST_F(ProgramTest, CatalogPageKeepsATypedCaptionAndOpensTheKeywordPicker) {
 
     ASSERT_TRUE(CloseWindow(frame));
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    // The catalog the program left behind, as Debian's dbfread reads it.
+    const fs::path script = root_ / "captions.py";
+    std::ofstream(script) << "import sys\nfrom dbfread import DBF\n"
+                             "for r in sorted(DBF(sys.argv[1] + '/Asset.dbf', encoding='utf-8'), key=lambda r: r['NAME']):\n"
+                             "    print(r['NAME'].rstrip() + '|' + (r['CAPTION'] or '').strip())\n";
+    const fs::path catalog = root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default";
+    EXPECT_EQ(Output("/usr/bin/python3 " + script.string() + " '" + catalog.string() + "' 2>&1"),
+              "a-red.jpg|Harbour\nb-green.jpg|\n");
 }
 
 // The properties pane over a picture tagged by exiftool: its EXIF tab shows the artist and the
