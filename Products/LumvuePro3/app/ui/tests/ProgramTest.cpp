@@ -1170,7 +1170,7 @@ TEST_F(ProgramTest, CatalogPageKeepsATypedCaptionAndOpensTheKeywordPicker) {
     EXPECT_TRUE(looks::TextIsReadable(shot, caption)) << "the caption is shown again";
 
     // The keywords button: the picker over the selected picture.
-    Output("xdotool mousemove --window " + frame + " 1004 304 click 1");
+    Output("xdotool mousemove --window " + frame + " 1004 354 click 1");
     const std::string picker = FindWindow(pid, "^Assign Keywords$");
     ASSERT_FALSE(picker.empty()) << ReadFile(log);
     std::this_thread::sleep_for(500ms);
