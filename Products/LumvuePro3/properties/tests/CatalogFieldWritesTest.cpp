@@ -125,18 +125,27 @@ TEST(TextFieldWriteJob, WritesTheControlsFieldAndCountsFailures) {
     EXPECT_EQ(Text(job.items.GetAt(2), 19), L"text 3315");
 }
 
-// The job may run on a progress dialog's thread while the interface thread reads other items.
+// The job may run on a progress dialog's thread while the interface thread reads other items of
+// the same catalog (the ThreadSanitizer run watches it).
 TEST(TextFieldWriteJob, RunsOffTheInterfaceThread) {
     PropsManager f;
+    ScratchFolder folder;
     TextFieldWriteJob job;
     job.manager = &f.manager;
     job.control = kCaptionEditId;
     job.text = std::wstring(60, L'c');
-    for (int i = 0; i < 200; ++i) job.items.Add(MakeItem(std::to_wstring(i) + L".jpg"));
+    CDirRefTable others;
+    for (int i = 0; i < 400; ++i) {
+        const std::wstring path = win::Utf8ToWide(folder.Write(std::to_string(i) + ".jpg", "x").string());
+        f.catalog.AddAsset(path, {});
+        (i % 2 ? others : job.items).Add(f.manager.GetDirEntry(path));
+    }
     FieldWriteResult result;
     std::thread writer([&] { result = WriteTextFieldJob(job); });
+    for (int i = 0; i < others.GetCount(); ++i) EXPECT_EQ(Text(others.GetAt(i), 19), L"");
     writer.join();
     EXPECT_EQ(result.written, 200);
+    EXPECT_EQ(result.failed, 0);
     EXPECT_EQ(Text(job.items.GetAt(199), 19), job.text);
 }
 
