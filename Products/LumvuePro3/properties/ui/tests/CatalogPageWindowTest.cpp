@@ -359,6 +359,16 @@ TEST_F(CatalogPageWindow, RatingAndTagClicksWriteTheSelectionAndCategoriesShowLi
     ClickAt(d.page->GetRatingCtrl(), {16 + 8, 9});
     EXPECT_EQ(Number(a, kCatalogRatingField), 2);
     EXPECT_EQ(Number(b, kCatalogRatingField), 2);
+
+    // A tag on one item only: the mixed box asks, and Yes tags both.
+    ASSERT_EQ(WriteCatalogNumber(first, kCatalogTagField, 0, &d.f.manager).written, 1);
+    d.Show();
+    EXPECT_EQ(d.page->GetTagBox()->GetState(), 2);
+    ClickAt(d.page->GetTagBox(), {8, 8});
+    ASSERT_EQ(d.page->asked.size(), 3u);
+    EXPECT_TRUE(d.page->asked[2].Contains("tagged")) << d.page->asked[2];
+    EXPECT_EQ(Number(a, kCatalogTagField), 1);
+    EXPECT_EQ(Number(b, kCatalogTagField), 1);
     EXPECT_TRUE(d.page->messages.empty());
 }
 
