@@ -13,6 +13,7 @@
 #include <wx/stattext.h>
 
 #include "Browser/IBrowser.h"
+#include "BrowserTreesUI/CategoryTreeCtrl.h"
 #include "ChromeUI/RatingPopup.h"
 #include "ChromeUI/TaggingWnd.h"
 #include "ChromeUI/UiDrawing.h"
@@ -20,6 +21,7 @@
 #include "Data/DirEntry.h"
 #include "Foundation/NumberFormat.h"
 #include "Foundation/ResourceModule.h"
+#include "LumvueApp/ILumvueApp.h"
 #include "PropertiesUI/DBDateTimeCtrl.h"
 #include "PropertiesUI/MultiValuePickers.h"
 #include "PropertiesUI/MultiValueRichEditCtrl.h"
@@ -135,6 +137,24 @@ CPropsDatabaseDlg::CPropsDatabaseDlg(CPropertyBar2* pane, IBrowser* frame, wxWin
     m_categories = new wxRichTextCtrl(this, kCategoriesId, "", wxDefaultPosition, wxSize(60, 48),
                                       wxRE_MULTILINE | wxRE_READONLY | wxBORDER_SIMPLE);
     grid->Add(m_categories, 1, wxEXPAND);
+
+    // The program's category tree, whose check marks give the selection categories; it comes
+    // once the catalog is open.
+    label(L"");
+    // Without options: its heads open here whatever the category pane keeps.
+    m_tree = new CCategoryTreeCtrl(this, m_frame, nullptr, nullptr, nullptr, kCategoryTreeStyle, kCategoryTreeId);
+    m_tree->SetMinSize(wxSize(60, 140));
+    grid->Add(m_tree, 1, wxEXPAND);
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        if (m_tree->GetCategoryTree()) return;
+        if (ILumvueApp* app = GetLumvueApp())
+            if (std::shared_ptr<CCategoryTree> tree = app->GetCategoryTree(DataManager(), true)) {
+                m_tree->SetCategoryTree(std::move(tree));
+                for (TreeItem head = m_tree->GetRootItem(); head; head = m_tree->GetNextSiblingItem(head))
+                    m_tree->ExpandAll(head);
+            }
+    });
 
     // The fields keep one font size whether they show a value or the italic multiple-values text,
     // so the page is measured once with the font it shows.

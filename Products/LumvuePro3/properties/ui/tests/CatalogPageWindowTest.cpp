@@ -129,7 +129,7 @@ struct Docked {
     CPropertyBar2* pane;
     TestPage* page = nullptr;
     Docked()
-        : frame(new wxFrame(nullptr, wxID_ANY, "pane", wxPoint(0, 0), wxSize(700, 460))),
+        : frame(new wxFrame(nullptr, wxID_ANY, "pane", wxPoint(0, 0), wxSize(700, 620))),
           browser(frame, &options, &f.manager) {
         manager.SetManagedWindow(frame);
         manager.AddPane(new wxWindow(frame, wxID_ANY), wxAuiPaneInfo().CenterPane());
@@ -138,7 +138,7 @@ struct Docked {
                                      if (slot == PageSlot::Catalog) return page = new TestPage(p, b, host);
                                      return DefaultPropertyPages(slot, p, b, host);
                                  });
-        manager.AddPane(pane, pane->MakePaneInfo("Properties").Right().BestSize(320, 460));
+        manager.AddPane(pane, pane->MakePaneInfo("Properties").Right().BestSize(320, 620));
         manager.Update();
         browser.AddObserver(pane);
         frame->Show();

@@ -18,6 +18,7 @@
 #include "Properties/PropsDatabaseRequestManager.h"
 #include "PropertiesUI/PropertyDialog.h"
 
+class CCategoryTreeCtrl;
 class CDBDateTimeCtrl;
 class CDataManager;
 class CMultiValueRichEditCtrl;
@@ -32,7 +33,9 @@ class CPropsDatabaseDlg : public CPropertyDialog, public CMultiValueOwner, priva
 public:
     static constexpr int kDateId = 3324, kPickerButtonId = 3344, kCategoriesId = 3355, kKeywordsId = 3426;
     static constexpr int kKeywordsField = 22, kPickerGroup = 2, kPickerTitle = 17080;
-    static constexpr int kRatingId = 3350, kTagId = 3351;
+    static constexpr int kRatingId = 3350, kTagId = 3351, kCategoryTreeId = 3594;
+    // The category tree: the categories head with assignment marks, in the scheme's colours.
+    static constexpr int kCategoryTreeStyle = 196;
 
     CPropsDatabaseDlg(CPropertyBar2* pane, IBrowser* frame, wxWindow* host);
     ~CPropsDatabaseDlg() override;
@@ -52,6 +55,7 @@ public:
     CTaggingWnd* GetTagBox() const { return m_tag; }
     wxRichTextCtrl* GetCategoriesBox() const { return m_categories; }
     wxButton* GetPickerButton() const { return m_picker; }
+    CCategoryTreeCtrl* GetCategoryTree() const { return m_tree; }
     const TextFieldState& GetTextState(int control) const { return m_states[Slot(control)]; }
     bool IsDateMulti() const { return m_dateMulti; }
     bool IsRatingMulti() const { return m_ratingMulti; }
@@ -103,6 +107,7 @@ private:
     bool m_tagMulti = false;
     CMultiValueRichEditCtrl* m_keywords = nullptr;
     wxRichTextCtrl* m_categories = nullptr;
+    CCategoryTreeCtrl* m_tree = nullptr;
     wxButton* m_picker = nullptr;
     std::wstring m_keywordsShown;
     bool m_keywordsEdited = false;
