@@ -4,11 +4,18 @@
 #include "Data/DirEntry.h"
 #include "Data/MetadataHandler.h"
 #include "Data/MetadataValue.h"
+#include "Foundation/NumberFormat.h"
 #include "PropsItemAccess.h"
 
 namespace {
 constexpr int32_t kCatalogDateField = 18;
+
+// The page's data manager defines the fields; without one each item's own does.
+CMetadataHandler* HandlerFor(const DirEntryRefCountPtr& item, CDataManager* manager) {
+    if (!manager) manager = item->GetDataManager();
+    return manager ? manager->GetMetadataHandler() : nullptr;
 }
+}  // namespace
 
 int32_t TextFieldOfControl(int control) {
     switch (control) {
@@ -57,8 +64,7 @@ FieldWriteResult WriteTextFieldJob(const TextFieldWriteJob& job, const std::func
         if (job.quit && job.quit->load()) break;
         const DirEntryRefCountPtr item = job.items.GetAt(i);
         if (!item) continue;
-        CDataManager* manager = job.manager ? job.manager : item->GetDataManager();
-        CMetadataHandler* handler = manager ? manager->GetMetadataHandler() : nullptr;
+        CMetadataHandler* handler = HandlerFor(item, job.manager);
         MetadataValue value(handler ? handler->GetField(field) : nullptr, job.text);
         if (props::WriteField(item, field, value)) ++result.written;
         else ++result.failed;
@@ -67,14 +73,26 @@ FieldWriteResult WriteTextFieldJob(const TextFieldWriteJob& job, const std::func
     return result;
 }
 
+FieldWriteResult WriteCatalogNumber(const CDirRefTable& items, int32_t field, int32_t value, CDataManager* manager) {
+    FieldWriteResult result;
+    for (int i = 0; i < items.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = items.GetAt(i);
+        if (!item || (field == kCatalogTagField && !props::CanHoldCatalogData(item))) continue;
+        CMetadataHandler* handler = HandlerFor(item, manager);
+        MetadataValue number;
+        number.SetInt(handler ? handler->GetField(field) : nullptr, value);
+        if (props::WriteField(item, field, number)) ++result.written;
+        else ++result.failed;
+    }
+    return result;
+}
+
 FieldWriteResult WriteCatalogDate(const CDirRefTable& items, uint64_t fileTime, CDataManager* manager) {
     FieldWriteResult result;
-    CMetadataHandler* handler = manager ? manager->GetMetadataHandler() : nullptr;
     for (int i = 0; i < items.GetCount(); ++i) {
         const DirEntryRefCountPtr item = items.GetAt(i);
         if (!item) continue;
-        CMetadataHandler* own = handler;
-        if (!own && item->GetDataManager()) own = item->GetDataManager()->GetMetadataHandler();
+        CMetadataHandler* own = HandlerFor(item, manager);
         MetadataValue value;
         if (fileTime == 0) {
             if (own) value.SetField(own->GetField(kCatalogDateField));
@@ -85,4 +103,13 @@ FieldWriteResult WriteCatalogDate(const CDirRefTable& items, uint64_t fileTime, 
         else ++result.failed;
     }
     return result;
+}
+
+bool IsWholeDateTime(const SYSTEMTIME& t) {
+    // The landed check bounds the year and caps month and day only.
+    if (!IsValidSystemTime(t) || t.wMonth < 1 || t.wDay < 1) return false;
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (t.wYear % 4 == 0 && t.wYear % 100 != 0) || t.wYear % 400 == 0;
+    const int days = kDays[t.wMonth - 1] + (t.wMonth == 2 && leap ? 1 : 0);
+    return t.wDay <= days && t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60 && t.wMilliseconds < 1000;
 }

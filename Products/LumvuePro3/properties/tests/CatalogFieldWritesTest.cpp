@@ -5,6 +5,8 @@
 
 #include "Properties/CatalogFieldWrites.h"
 #include "PropsFixture.h"
+#include "ScratchFolder.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
@@ -123,18 +125,27 @@ TEST(TextFieldWriteJob, WritesTheControlsFieldAndCountsFailures) {
     EXPECT_EQ(Text(job.items.GetAt(2), 19), L"text 3315");
 }
 
-// The job may run on a progress dialog's thread while the interface thread reads other items.
+// The job may run on a progress dialog's thread while the interface thread reads other items of
+// the same catalog (the ThreadSanitizer run watches it).
 TEST(TextFieldWriteJob, RunsOffTheInterfaceThread) {
     PropsManager f;
+    ScratchFolder folder;
     TextFieldWriteJob job;
     job.manager = &f.manager;
     job.control = kCaptionEditId;
     job.text = std::wstring(60, L'c');
-    for (int i = 0; i < 200; ++i) job.items.Add(MakeItem(std::to_wstring(i) + L".jpg"));
+    CDirRefTable others;
+    for (int i = 0; i < 400; ++i) {
+        const std::wstring path = win::Utf8ToWide(folder.Write(std::to_string(i) + ".jpg", "x").string());
+        f.catalog.AddAsset(path, {});
+        (i % 2 ? others : job.items).Add(f.manager.GetDirEntry(path));
+    }
     FieldWriteResult result;
     std::thread writer([&] { result = WriteTextFieldJob(job); });
+    for (int i = 0; i < others.GetCount(); ++i) EXPECT_EQ(Text(others.GetAt(i), 19), L"");
     writer.join();
     EXPECT_EQ(result.written, 200);
+    EXPECT_EQ(result.failed, 0);
     EXPECT_EQ(Text(job.items.GetAt(199), 19), job.text);
 }
 
@@ -156,4 +167,56 @@ TEST(CatalogDate, WrittenAndClearedOnEveryItem) {
     uint64_t read = 0;
     if (items.GetAt(0)->GetMetadataValue(18, value, 0, true) && value.HasValue()) value.GetInt64(&read);
     EXPECT_EQ(read, 0u);
+}
+
+// A date record any program may have put on the clipboard: each field must be in range.
+TEST(CatalogDate, PastedRecordsAreCheckedFieldByField) {
+    struct Case {
+        const char* name;
+        SYSTEMTIME time;
+        bool whole;
+    };
+    //                      year  month dow day hour min sec ms
+    const std::vector<Case> cases{
+        {"valid", {2024, 2, 4, 29, 23, 59, 59, 999}, true},
+        {"month 13", {2024, 13, 0, 1, 0, 0, 0, 0}, false},
+        {"month 0", {2024, 0, 0, 1, 0, 0, 0, 0}, false},
+        {"day 0", {2024, 5, 0, 0, 0, 0, 0, 0}, false},
+        {"30 February", {2024, 2, 0, 30, 0, 0, 0, 0}, false},
+        {"29 February of a common year", {2023, 2, 0, 29, 0, 0, 0, 0}, false},
+        {"31 April", {2024, 4, 0, 31, 0, 0, 0, 0}, false},
+        {"hour 25", {2024, 5, 0, 1, 25, 0, 0, 0}, false},
+        {"minute 60", {2024, 5, 0, 1, 0, 60, 0, 0}, false},
+        {"second 60", {2024, 5, 0, 1, 0, 0, 60, 0}, false},
+        {"millisecond 1000", {2024, 5, 0, 1, 0, 0, 0, 1000}, false},
+        {"year 0 (an empty record)", {}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsWholeDateTime(c.time), c.whole) << c.name;
+}
+
+// The rating goes to every item; the tag only to items that keep catalog data.
+TEST(CatalogNumbers, RatingAndTagWrittenToTheSelection) {
+    PropsManager f;
+    ScratchFolder folder;
+    CDirRefTable selection;
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+        const std::wstring path = win::Utf8ToWide(folder.Write(name, "x").string());
+        f.catalog.AddAsset(path, {});
+        selection.Add(f.manager.GetDirEntry(path));
+    }
+    selection.Add(MakeItem(L"loose.jpg"));  // kept by no data manager: no catalog data
+    auto number = [](const DirEntryRefCountPtr& item, int32_t field) {
+        MetadataValue value;
+        int32_t n = -1;
+        if (item->GetMetadataValue(field, value, 0, true)) value.GetInt(&n);
+        return n;
+    };
+    EXPECT_EQ(WriteCatalogNumber(selection, kCatalogRatingField, 4, &f.manager).written, 3);
+    const FieldWriteResult tag = WriteCatalogNumber(selection, kCatalogTagField, 1, &f.manager);
+    EXPECT_EQ(tag.written, 2);
+    EXPECT_EQ(tag.failed, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(number(selection.GetAt(i), kCatalogRatingField), 4) << i;
+    EXPECT_EQ(number(selection.GetAt(0), kCatalogTagField), 1);
+    EXPECT_EQ(number(selection.GetAt(1), kCatalogTagField), 1);
+    EXPECT_NE(number(selection.GetAt(2), kCatalogTagField), 1);
 }

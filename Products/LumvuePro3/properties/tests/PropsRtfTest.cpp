@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Controls/richtext/RtfRuns.h"
+#include "Properties/MultiValueEditCtrl.h"
 #include "Properties/PropsRtf.h"
 #include "ScratchFolder.h"
 #include "ToolOutput.h"
@@ -80,6 +81,36 @@ TEST(PropsRtf, AnOutsideReaderSeesTheSameRuns) {
     for (const RtfCase& c : Cases()) {
         if (!c.outside) continue;
         const auto path = folder.Write("list.rtf", win::WideToUtf8(BuildRtfList(c.names)));
+        const std::string html = ToolOutput("php " PROPS_RTF_READER " " + path.string());
+        EXPECT_EQ(HtmlRuns(html), c.runs) << c.name << ": " << html;
+    }
+}
+
+// A list as the user typed it into the keyword box: names only some items hold in italics, every
+// name escaped, the separators as typed.
+TEST(PropsRtf, TypedListsAreMarkedAndEscaped) {
+    struct Case {
+        const char* name;
+        std::wstring typed;
+        std::vector<std::wstring> partial;
+        std::wstring rtf;
+        std::vector<RtfRun> runs;
+    };
+    const std::vector<Case> cases{
+        {"first of two partial", L"a, b", {L"a"}, L"{\\rtf1 \\i a\\i0 , b}", {{L"a", false, true}, {L", b", false, false}}},
+        {"second partial, spaces outside the marks", L"x;  b ", {L"b"}, L"{\\rtf1 x;  \\i b\\i0  }",
+         {{L"x;  ", false, false}, {L"b", false, true}, {L" ", false, false}}},
+        {"case differs: not partial", L"A", {L"a"}, L"{\\rtf1 A}", {{L"A", false, false}}},
+        {"accented", L"caf\u00e9", {}, L"{\\rtf1 caf\\u233?}", {{L"caf\u00e9", false, false}}},
+        {"braces and a backslash stay text", L"a}{\\b x", {L"a}{\\b x"}, L"{\\rtf1 \\i a\\}\\{\\\\b x\\i0 }",
+         {{L"a}{\\b x", false, true}}},
+    };
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        const std::wstring rtf = MarkPartialValues(L",;", c.typed, c.partial);
+        EXPECT_EQ(rtf, c.rtf) << c.name;
+        EXPECT_EQ(ReadRtfRuns(rtf), c.runs) << c.name;
+        const auto path = folder.Write("typed.rtf", win::WideToUtf8(rtf));
         const std::string html = ToolOutput("php " PROPS_RTF_READER " " + path.string());
         EXPECT_EQ(HtmlRuns(html), c.runs) << c.name << ": " << html;
     }

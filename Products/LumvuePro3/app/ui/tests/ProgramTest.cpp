@@ -53,6 +53,7 @@ const wxPoint kPicturesExpander(49, 143);
 const wxRect kTripRow(96, 154, 36, 20);
 using testing_program::Output;
 using testing_program::ReadFile;
+using testing_program::WaitUntil;
 
 class ProgramTest : public testing_program::ProgramHarness {
 protected:
@@ -1131,7 +1132,9 @@ TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
 }
 
 // The catalog tab of View › Properties: a caption typed for one picture and ended with Enter is
-// shown again after the other picture was selected; the keywords button opens the keyword picker.
+// shown again after the other picture was selected and is in the catalog after the program
+// closed; a click in the page's category tree gives the picture a category; the keywords button
+// opens the keyword picker.
 TEST_F(ProgramTest, CatalogPageKeepsATypedCaptionAndOpensTheKeywordPicker) {
     StoreNormalPlacement();
     for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"}})
@@ -1168,8 +1171,17 @@ TEST_F(ProgramTest, CatalogPageKeepsATypedCaptionAndOpensTheKeywordPicker) {
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(wxString(dir) + "/program-catalog-caption.png", wxBITMAP_TYPE_PNG);
     EXPECT_TRUE(looks::TextIsReadable(shot, caption)) << "the caption is shown again";
 
+    // The page's category tree: a click on People's box gives the picture that category, which
+    // the categories box then shows.
+    const wxRect categories(890, 398, 120, 40);
+    EXPECT_FALSE(looks::TextIsReadable(Shot(frame), categories)) << "no category yet";
+    Output("xdotool mousemove --window " + frame + " 934 523 click 1");
+    EXPECT_TRUE(WaitUntil([&] { return looks::TextIsReadable(Shot(frame), categories); }, 5s));
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        Shot(frame).SaveFile(wxString(dir) + "/program-catalog-tree.png", wxBITMAP_TYPE_PNG);
+
     // The keywords button: the picker over the selected picture.
-    Output("xdotool mousemove --window " + frame + " 1004 304 click 1");
+    Output("xdotool mousemove --window " + frame + " 1004 354 click 1");
     const std::string picker = FindWindow(pid, "^Assign Keywords$");
     ASSERT_FALSE(picker.empty()) << ReadFile(log);
     std::this_thread::sleep_for(500ms);
@@ -1180,6 +1192,21 @@ TEST_F(ProgramTest, CatalogPageKeepsATypedCaptionAndOpensTheKeywordPicker) {
 
     ASSERT_TRUE(CloseWindow(frame));
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    // The catalog the program left behind, as Debian's dbfread reads it.
+    const fs::path script = root_ / "captions.py";
+    std::ofstream(script) << "import sys\nfrom dbfread import DBF\n"
+                             "for r in sorted(DBF(sys.argv[1] + '/Asset.dbf', encoding='utf-8'), key=lambda r: r['NAME']):\n"
+                             "    print(r['NAME'].rstrip() + '|' + (r['CAPTION'] or '').strip())\n";
+    const fs::path catalog = root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default";
+    EXPECT_EQ(Output("/usr/bin/python3 " + script.string() + " '" + catalog.string() + "' 2>&1"),
+              "a-red.jpg|Harbour\nb-green.jpg|\n");
+    std::ofstream(script) << "import sys\nfrom dbfread import DBF\n"
+                             "assets = {int(r['ASSET_ID']): r['NAME'].rstrip() for r in DBF(sys.argv[1] + '/Asset.dbf')}\n"
+                             "names = {int(r['CAT_ID']): r['NAME'].rstrip() for r in DBF(sys.argv[1] + '/Category.dbf', "
+                             "encoding='utf-8', ignore_missing_memofile=True)}\n"
+                             "for r in DBF(sys.argv[1] + '/JoinCategoryAsset.dbf', ignore_missing_memofile=True):\n"
+                             "    print(assets.get(int(r['ASSET_ID'])) + '|' + names.get(int(r['CAT_ID'])))\n";
+    EXPECT_EQ(Output("/usr/bin/python3 " + script.string() + " '" + catalog.string() + "' 2>&1"), "a-red.jpg|People\n");
 }
 
 // The properties pane over a picture tagged by exiftool: its EXIF tab shows the artist and the

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Data/DirRefTable.h"
+#include "Win/WinTypes.h"
 
 class CDataManager;
 
@@ -63,5 +64,12 @@ inline bool WritesUnderProgress(size_t length, int32_t items) {
 // Writes the job's text item by item; `step` (may be empty) runs after each item. Calls only the
 // item writers, so it may run off the user-interface thread.
 FieldWriteResult WriteTextFieldJob(const TextFieldWriteJob& job, const std::function<void()>& step = {});
+// Writes a rating (0-5) to every item, or the tag (0 or 1) to every item that can hold catalog
+// data: a volume's root keeps no tag.
+inline constexpr int32_t kCatalogRatingField = 21, kCatalogTagField = 24;
+FieldWriteResult WriteCatalogNumber(const CDirRefTable& items, int32_t field, int32_t value, CDataManager* manager);
 // Writes the catalog date (a FILETIME value, 0 clears it) to every item.
 FieldWriteResult WriteCatalogDate(const CDirRefTable& items, uint64_t fileTime, CDataManager* manager);
+// A date pasted into a catalog date control comes from any program: every field must be in
+// range (month 1-12, a day of that month, hour, minute, second and millisecond).
+bool IsWholeDateTime(const SYSTEMTIME& time);

@@ -1,7 +1,12 @@
 #include "PropertiesUI/DBDateTimeCtrl.h"
 
+#include <wx/dateevt.h>
 #include <wx/dcbuffer.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
+
+#include "FoundationUI/NameAliases.h"
+#include "Properties/CatalogFieldWrites.h"
 
 namespace {
 
@@ -32,7 +37,37 @@ CDBDateTimeCtrl::CDBDateTimeCtrl(wxWindow* parent, wxWindowID id)
         enter.SetEventObject(this);
         ProcessWindowEvent(enter);
     });
+    // The pickers' own keys reach the control on their way up.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetModifiers() == wxMOD_CONTROL && event.GetKeyCode() == 'C') CopyDate();
+        else if (event.GetModifiers() == wxMOD_CONTROL && event.GetKeyCode() == 'V') PasteDate();
+        else event.Skip();
+    });
+    Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) {
+        SYSTEMTIME time;
+        wxMenu menu;
+        menu.Append(kCopyCommand, "&Copy");
+        menu.Append(kPasteCommand, "&Paste");
+        menu.Enable(kCopyCommand, GetValue(time));
+        const int command = GetPopupMenuSelectionFromUser(menu);
+        if (command == kCopyCommand) CopyDate();
+        else if (command == kPasteCommand) PasteDate();
+    });
     Engage(false);
+}
+
+bool CDBDateTimeCtrl::CopyDate() const {
+    SYSTEMTIME time;
+    return GetValue(time) && CopyDateToClipboard(const_cast<CDBDateTimeCtrl*>(this), time) != 0;
+}
+
+bool CDBDateTimeCtrl::PasteDate() {
+    SYSTEMTIME time;
+    if (!PasteDateFromClipboard(this, time) || !IsWholeDateTime(time)) return false;
+    SetValue(time);
+    wxDateEvent changed(m_date, ToDateTime(time), wxEVT_DATE_CHANGED);
+    ProcessWindowEvent(changed);
+    return true;
 }
 
 void CDBDateTimeCtrl::SetNone(const wxString& text) {

@@ -125,36 +125,6 @@ void CPropertyMultiValueEditCtrl::OnKey(wxKeyEvent& event) {
     CPropertyEdit::OnKey(event);
 }
 
-void CPropertyMultiValueEditCtrl::OnTextChanged() {
-    if (m_completing || !m_autoComplete) return;
-    if (m_skipNext) {
-        m_skipNext = false;
-        return;
-    }
-    if (!m_owner || m_owner->GetCount() == 0) return;
-    const std::wstring text = GetValue().ToStdWstring();
-    long caret = 0, selectionEnd = 0;
-    GetSelection(&caret, &selectionEnd);
-    if (caret <= 0 || size_t(caret) > text.size()) return;
-    // The token around the caret, between separators (a space separates here too).
-    constexpr const wchar_t* kStops = L",; ";
-    const size_t before = text.find_last_of(kStops, size_t(caret) - 1);
-    const size_t after = text.find_first_of(kStops, size_t(caret));
-    const size_t from = before == std::wstring::npos ? 0 : before + 1;
-    const std::wstring token = text.substr(from, (after == std::wstring::npos ? text.size() : after) - from);
-    if (token.empty()) return;
-    for (uint32_t i = 0; i < m_owner->GetCount(); ++i) {
-        const std::wstring& name = m_owner->GetItemName(i);
-        if (name.compare(0, token.size(), token) != 0) continue;
-        m_completing = true;
-        ChangeValue(text.substr(0, from) + name + (after == std::wstring::npos ? std::wstring() : text.substr(after)));
-        // The completed rest is selected, so that typing on replaces it.
-        SetSelection(caret, long(from + name.size()));
-        m_completing = false;
-        return;
-    }
-}
-
 bool CPropertyComboBox::Create(wxWindow* parent, wxWindowID id) {
     if (!wxChoice::Create(parent, id)) return false;
     Hide();

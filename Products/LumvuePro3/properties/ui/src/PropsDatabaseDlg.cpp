@@ -13,20 +13,25 @@
 #include <wx/stattext.h>
 
 #include "Browser/IBrowser.h"
+#include "BrowserTreesUI/CategoryTreeCtrl.h"
+#include "ChromeUI/RatingPopup.h"
+#include "ChromeUI/TaggingWnd.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/richtext/RtfRichTextFeed.h"
 #include "Data/DirEntry.h"
 #include "Foundation/NumberFormat.h"
 #include "Foundation/ResourceModule.h"
+#include "LumvueApp/ILumvueApp.h"
 #include "PropertiesUI/DBDateTimeCtrl.h"
 #include "PropertiesUI/MultiValuePickers.h"
+#include "PropertiesUI/MultiValueRichEditCtrl.h"
 #include "PropertiesUI/PropertyBar2.h"
 #include "Win/WinTime.h"
 
 namespace {
 
 constexpr UINT kPaneTitle = 988, kWriteFailedOne = 870, kProgressTitle = 105, kProgressLabel = 106;
-constexpr UINT kDatePrompt = 751;
+constexpr UINT kDatePrompt = 751, kRatingPrompt = 754, kTagPrompt = 12024, kTagLabel = 10750;
 constexpr int kTextControls[] = {kCaptionEditId, kAuthorEditId, kNotesEditId};
 constexpr UINT kTextPrompts[] = {750, 749, 752};
 const wchar_t* const kTextLabels[] = {L"Caption:", L"Author:", L"Notes:"};
@@ -81,14 +86,36 @@ CPropsDatabaseDlg::CPropsDatabaseDlg(CPropertyBar2* pane, IBrowser* frame, wxWin
     m_date = new CDBDateTimeCtrl(this, kDateId);
     grid->Add(m_date, 1, wxEXPAND);
     m_date->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EnterDate(); }, kDateId);
-    m_date->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent&) { CommitDate(); });
+    m_date->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent&) { OnDateChanged(); });
     m_date->Bind(wxEVT_TIME_CHANGED, [this](wxDateEvent&) { CommitDate(); });
+
+    label(L"Rating:");
+    m_rating = new CRatingPopup(this, false);
+    m_rating->SetId(kRatingId);
+    m_rating->SetTrackHover(false);
+    m_rating->SetBorder(false);
+    m_rating->SetMinSize(wxSize(CRatingPopup::kWidth, CRatingPopup::kHeight));
+    m_rating->ShowPopup(false);
+    grid->Add(m_rating, 0, wxALIGN_CENTER_VERTICAL);
+    Bind(EVT_RATING_CHANGED, [this](wxCommandEvent&) { OnRatingChanged(); });
+    m_tagLabel = new wxStaticText(this, wxID_ANY, Str(kTagLabel, L"Tagged:"));
+    grid->Add(m_tagLabel, 0, wxALIGN_CENTER_VERTICAL);
+    m_tag = new CTaggingWnd(this);
+    m_tag->SetId(kTagId);
+    m_tag->SetMinSize(wxSize(CTaggingWnd::kSize, CTaggingWnd::kSize));
+    grid->Add(m_tag, 0, wxALIGN_CENTER_VERTICAL);
+    Bind(EVT_TAGGING_CHANGED, [this](wxCommandEvent&) { OnTaggingChanged(); });
 
     label(L"Keywords:");
     auto* keywordsRow = new wxBoxSizer(wxHORIZONTAL);
-    m_keywords = new wxRichTextCtrl(this, kKeywordsId, "", wxDefaultPosition, wxSize(60, 48),
-                                    wxRE_MULTILINE | wxBORDER_SIMPLE);
-    m_keywords->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { m_keywordsEdited = true; });
+    m_keywords = new CMultiValueRichEditCtrl(this, kKeywordsId, wxSize(60, 48), wxRE_MULTILINE | wxBORDER_SIMPLE);
+    // Names typed are completed from the catalog's keywords; partial ones show in italics.
+    m_keywords->SetOwner(this);
+    m_keywords->SetPartialNames(true, &m_partialNames);
+    m_keywords->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+        e.Skip();  // the box completes the name
+        m_keywordsEdited = true;
+    });
     m_keywords->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
         e.Skip();
         CommitKeywords();
@@ -110,6 +137,24 @@ CPropsDatabaseDlg::CPropsDatabaseDlg(CPropertyBar2* pane, IBrowser* frame, wxWin
     m_categories = new wxRichTextCtrl(this, kCategoriesId, "", wxDefaultPosition, wxSize(60, 48),
                                       wxRE_MULTILINE | wxRE_READONLY | wxBORDER_SIMPLE);
     grid->Add(m_categories, 1, wxEXPAND);
+
+    // The program's category tree, whose check marks give the selection categories; it comes
+    // once the catalog is open.
+    label(L"");
+    // Without options: its heads open here whatever the category pane keeps.
+    m_tree = new CCategoryTreeCtrl(this, m_frame, nullptr, nullptr, nullptr, kCategoryTreeStyle, kCategoryTreeId);
+    m_tree->SetMinSize(wxSize(60, 140));
+    grid->Add(m_tree, 1, wxEXPAND);
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        if (m_tree->GetCategoryTree()) return;
+        if (ILumvueApp* app = GetLumvueApp())
+            if (std::shared_ptr<CCategoryTree> tree = app->GetCategoryTree(DataManager(), true)) {
+                m_tree->SetCategoryTree(std::move(tree));
+                for (TreeItem head = m_tree->GetRootItem(); head; head = m_tree->GetNextSiblingItem(head))
+                    m_tree->ExpandAll(head);
+            }
+    });
 
     // The fields keep one font size whether they show a value or the italic multiple-values text,
     // so the page is measured once with the font it shows.
@@ -148,7 +193,7 @@ void CPropsDatabaseDlg::ApplyColours() {
         box->SetForegroundColour(text);
         box->Refresh();
     }
-    for (wxRichTextCtrl* box : {m_keywords, m_categories}) {
+    for (wxRichTextCtrl* box : std::initializer_list<wxRichTextCtrl*>{m_keywords, m_categories}) {
         wxRichTextAttr style;
         style.SetTextColour(text);
         box->SetBasicStyle(style);
@@ -166,6 +211,8 @@ int CPropsDatabaseDlg::Slot(int control) {
 }
 
 wxTextCtrl* CPropsDatabaseDlg::GetTextEdit(int control) const { return m_texts[size_t(Slot(control))]; }
+
+wxRichTextCtrl* CPropsDatabaseDlg::GetKeywordsEdit() const { return m_keywords; }
 
 bool CPropsDatabaseDlg::IsApplicable(const CDirRefTable& selection) {
     if (selection.GetCount() == 0) return false;
@@ -221,7 +268,9 @@ void CPropsDatabaseDlg::OnResult(wxThreadEvent& event) {
         case PropsResult::kCategories:
             ShowRtfList(*m_categories, std::get<PropsCategoriesResult>(result->record).rtf);
             break;
-        default: break;  // rating and tag have no controls on this page
+        case PropsResult::kRating: ShowRating(std::get<PropsValueResult>(result->record)); break;
+        case PropsResult::kTag: ShowTag(std::get<PropsValueResult>(result->record), result->lParam != 0); break;
+        default: break;
     }
     Layout();
 }
@@ -260,9 +309,81 @@ void CPropsDatabaseDlg::ShowKeywords(const PropsKeywordsResult& result) {
     m_partialNames.clear();
     for (const auto& [name, held] : result.counts)
         if (held < m_selectionCount) m_partialNames.push_back(name);
-    ShowRtfList(*m_keywords, result.rtf);
+    // The page's own text is not completed.
+    m_keywords->SetAutoComplete(false);
+    m_keywords->SetText(result.rtf);
+    m_keywords->SetAutoComplete(true);
     m_keywordsShown = m_keywords->GetValue().ToStdWstring();
     m_keywordsEdited = false;
+}
+
+void CPropsDatabaseDlg::ShowRating(const PropsValueResult& result) {
+    m_ratingMulti = result.multi != 0;
+    m_shownRating = m_ratingMulti ? 0 : result.value;
+    m_rating->SetRating(m_shownRating);
+    m_rating->Refresh();
+}
+
+void CPropsDatabaseDlg::ShowTag(const PropsValueResult& result, bool taggable) {
+    // Items that keep no catalog data (a volume's root) have no tag to show.
+    m_tagLabel->Show(taggable);
+    m_tag->Show(taggable);
+    m_tagMulti = result.multi != 0;
+    m_tag->SetState(m_tagMulti ? 2 : result.value);
+    m_tag->Refresh();
+}
+
+void CPropsDatabaseDlg::ReportFailures(int32_t failed, int32_t items, const wchar_t* field) {
+    if (failed == 1 && items == 1)
+        ShowMessage(wxString::Format(Str(kWriteFailedOne, L"The values could not be written to \"%s\"."), field));
+    else if (failed > 0)
+        ShowMessage(wxString::Format(L"The values could not be written to %d of the files.", failed));
+}
+
+void CPropsDatabaseDlg::OnRatingChanged() {
+    if (!GetPane()) return;
+    CDirRefTable selection;
+    GetPane()->GetSelection(selection);
+    if (selection.GetCount() == 0) return;
+    const int rating = m_rating->GetRating();
+    if (m_ratingMulti && !AskYesNo(Str(kRatingPrompt, L"Give all selected items the same rating?"))) {
+        m_rating->SetRating(0);
+        m_rating->Refresh();
+    } else if (m_ratingMulti || rating != m_shownRating) {
+        const FieldWriteResult result = WriteCatalogNumber(selection, kCatalogRatingField, rating, DataManager());
+        ReportFailures(result.failed, selection.GetCount(), L"Rating");
+        m_ratingMulti = false;
+        m_shownRating = rating;
+        GetPane()->NotifyItemsChanged();
+    }
+    GetParent()->SetFocus();
+}
+
+void CPropsDatabaseDlg::OnTaggingChanged() {
+    if (!GetPane()) return;
+    CDirRefTable selection;
+    GetPane()->GetSelection(selection);
+    if (m_tagMulti && !AskYesNo(Str(kTagPrompt, L"Give all selected items the same tag?"))) {
+        m_tag->SetState(2);
+        m_tag->Refresh();
+        return;
+    }
+    const int state = m_tag->GetState();
+    if (state == 2 || selection.GetCount() == 0) return;
+    const FieldWriteResult result = WriteCatalogNumber(selection, kCatalogTagField, state, DataManager());
+    ReportFailures(result.failed, selection.GetCount(), L"Tag");
+    m_tagMulti = false;
+    GetPane()->NotifyItemsChanged();
+    GetParent()->SetFocus();
+}
+
+void CPropsDatabaseDlg::OnDateChanged() {
+    // A date pasted into the flat control of differing dates asks first, as entering it does.
+    if (m_dateMulti && !m_date->IsEngaged() && !AskYesNo(Str(kDatePrompt, L"Give all selected items the same date?"))) {
+        m_date->SetNone(MultipleValuesText());
+        return;
+    }
+    CommitDate();
 }
 
 bool CPropsDatabaseDlg::AskYesNo(const wxString& text) {
@@ -335,12 +456,7 @@ void CPropsDatabaseDlg::CommitTextField(int control) {
     } else {
         result = WriteTextFieldJob(job);
     }
-    if (result.failed == 1 && job.items.GetCount() == 1) {
-        ShowMessage(wxString::Format(Str(kWriteFailedOne, L"The values could not be written to \"%s\"."),
-                                     kFieldNames[Slot(control)]));
-    } else if (result.failed > 0) {
-        ShowMessage(wxString::Format(L"The values could not be written to %d of the files.", result.failed));
-    }
+    ReportFailures(result.failed, job.items.GetCount(), kFieldNames[Slot(control)]);
     GetPane()->NotifyItemsChanged();
 }
 
@@ -372,8 +488,7 @@ void CPropsDatabaseDlg::CommitDate() {
     const uint64_t fileTime = valid ? ToFileTime(time) : 0;
     if (!m_dateMulti && fileTime == (IsValidSystemTime(m_storedDate) ? ToFileTime(m_storedDate) : 0)) return;
     const FieldWriteResult result = WriteCatalogDate(selection, fileTime, DataManager());
-    if (result.failed > 0)
-        ShowMessage(wxString::Format(L"The values could not be written to %d of the files.", result.failed));
+    ReportFailures(result.failed, selection.GetCount(), L"Date");
     m_dateMulti = false;
     m_storedDate = valid ? time : SYSTEMTIME{};
     GetPane()->NotifyItemsChanged();
@@ -391,8 +506,7 @@ void CPropsDatabaseDlg::CommitKeywords() {
     ParseValues(text, &m_partialNames, values, DataManager());
     const bool hasPartial = std::any_of(values.begin(), values.end(), [](const AssignedMultiValue& v) { return v.partial; });
     const MultiValueWriteResult result = WriteValues(hasPartial, selection, values, DataManager());
-    if (result.failed > 0)
-        ShowMessage(wxString::Format(L"The values could not be written to %d of the files.", result.failed));
+    ReportFailures(result.failed, selection.GetCount(), L"Keywords");
     m_keywordsShown = text;
     GetPane()->NotifyItemsChanged();
 }

@@ -1,6 +1,7 @@
 // The catalog date of the properties pane's catalog page: a date picker that allows no date and a
 // time picker in one flat control. While the user is not in it, it shows only its text (the
-// multiple-values text, or the date in the page's format) 18 pixels from the left.
+// multiple-values text, or the date in the page's format) 18 pixels from the left. Ctrl+C and
+// Ctrl+V (or its menu) copy and paste the date as the program's date record beside its text.
 #pragma once
 
 #include <wx/datectrl.h>
@@ -13,6 +14,7 @@
 class CDBDateTimeCtrl : public wxPanel {
 public:
     static constexpr int kTextIndent = 18;
+    static constexpr int kCopyCommand = 2487, kPasteCommand = 2488;
 
     CDBDateTimeCtrl(wxWindow* parent, wxWindowID id);
 
@@ -27,6 +29,11 @@ public:
     const wxString& GetDisplayText() const { return m_text; }
     wxDatePickerCtrl* GetDatePicker() const { return m_date; }
     wxTimePickerCtrl* GetTimePicker() const { return m_time; }
+    // Nothing goes to the clipboard without a date.
+    bool CopyDate() const;
+    // A whole date from the clipboard (a text as the user's locale reads it) becomes the value and
+    // is reported as a change of the date; anything else changes nothing.
+    bool PasteDate();
 
 private:
     void OnPaint(wxPaintEvent& event);

@@ -9,6 +9,7 @@
 #include <wx/event.h>
 #include <wx/textctrl.h>
 
+#include "Properties/MultiValueEditCtrl.h"
 #include "PropertiesUI/DBDateTimeCtrl.h"
 
 class CMultiValueOwner;
@@ -64,24 +65,16 @@ private:
 
 // Completes the name being typed from the row's values; Delete and Backspace switch completion
 // off until the next other key.
-class CPropertyMultiValueEditCtrl : public CPropertyEdit {
+class CPropertyMultiValueEditCtrl : public CPropertyEdit, public CMultiValueEditCtrl {
 public:
     bool Create(wxWindow* parent, wxWindowID id = kPropertyMultiValueId);
-    void SetOwner(CMultiValueOwner* owner) { m_owner = owner; }
-    void SetText(const wxString& text) { ChangeValue(text); }
-    void SetAutoComplete(bool on) { m_autoComplete = on; }
-    void SkipNextChange() { m_skipNext = true; }
-    // Completes the name at the caret from the owner's names (in the owner's order, exact case).
-    void OnTextChanged();
+    void SetText(const std::wstring& text) override { ChangeValue(text); }
 
 protected:
     void OnKey(wxKeyEvent& event) override;
-
-private:
-    CMultiValueOwner* m_owner = nullptr;
-    bool m_autoComplete = true;
-    bool m_skipNext = false;
-    bool m_completing = false;
+    std::wstring GetText() const override { return GetValue().ToStdWstring(); }
+    void GetSel(long& start, long& end) const override { GetSelection(&start, &end); }
+    void SetSel(long start, long end) override { SetSelection(start, end); }
 };
 
 class CPropertyComboBox : public wxChoice, public CPropertyEditorClose {

@@ -1,0 +1,80 @@
+// The preview pane's information in the started program: its menu's field picker adds a field,
+// and the pane shows that field's line for the picture after OK.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <wx/image.h>
+
+#include "LooksRight.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+
+using testing_program::Output;
+using testing_program::ReadFile;
+using testing_program::WaitUntil;
+
+class PreviewFieldsProgramTest : public testing_program::ProgramHarness {
+protected:
+    PreviewFieldsProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "preview-fields") {}
+    void SetUp() override {
+        ProgramHarness::SetUp();
+        StoreQuietNormalStart(kAppKey);
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    }
+    void Keep(const wxImage& shot, const std::string& name) {
+        if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(wxString(dir) + "/" + name, wxBITMAP_TYPE_PNG);
+    }
+};
+
+}  // namespace
+
+TEST_F(PreviewFieldsProgramTest, AFieldChosenInTheInformationsPickerShowsItsLine) {
+    Output("convert -size 480x360 xc:'#d02020' " + (root_ / "pictures" / "a-red.jpg").string());
+    const fs::path log = root_ / "preview-fields.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    ASSERT_TRUE(WaitUntil([&] {
+        const wxColour cell = looks::PixelAt(Shot(frame), kFirstCell.x + 47, kFirstCell.y + 38);
+        return cell.Red() > 150 && cell.Green() < 80;
+    }, 15s)) << "the picture is listed";
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 47) + " " +
+           std::to_string(kFirstCell.y + 38) + " click 1");
+    // No line yet: the default fields are exposure values the plain picture lacks.
+    const wxRect line(150, 578, 78, 22);
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_FALSE(looks::TextIsReadable(Shot(frame), line));
+
+    // The menu's "Photo Fields..." opens the picker; File > Name is checked in the tree and added.
+    Output("xdotool mousemove --window " + frame + " 180 620 click 3");
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool key f");
+    const std::string picker = FindWindow(pid, "^Choose Fields$");
+    ASSERT_FALSE(picker.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool mousemove --window " + picker + " 18 40 click 1");  // opens File
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool mousemove --window " + picker + " 55 61 click 1");  // checks Name
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool mousemove --window " + picker + " 332 114 click 1");  // Add >>
+    std::this_thread::sleep_for(500ms);
+    Keep(Shot(picker), "preview-fields-picker.png");
+    Output("xdotool mousemove --window " + picker + " 611 435 click 1");  // OK
+    EXPECT_TRUE(WaitUntil([&] { return looks::TextIsReadable(Shot(frame), line); }, 5s))
+        << "the picture's name shows in the information";
+    Keep(Shot(frame), "preview-fields-after.png");
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
