@@ -654,6 +654,8 @@ void CFileListController::SelectIdentifiersFocus(const std::vector<int32_t>& ide
         ApplyFocusToRow(first);
         m_list->SetSelectionAnchor(first);
     }
+    // Also when no ID was listed: the rows that lost their selection are painted now.
+    m_list->RedrawAll();
     m_list->PostSelectionChanged(-1, true);
 }
 
