@@ -530,18 +530,27 @@ TEST(FileListCommands, RatingsOutsideTheRangeChangeNothingAndTheWorkerReportsIts
 }
 
 TEST(FileListCommands, SelectionCommandsSelectExactlyTheMatchingItems) {
-    Fixture f({"a.jpg", "rated.jpg", "c.raw", "notes.txt", "sub"});
+    Fixture f({"a.jpg", "rated.jpg", "c.raw", "notes.txt", "sub", "rated2.jpg"});
     f.Show();
     f.Select({3, 4});
     f.controller.SelectAllImages();
-    // Images of a format with decoder flag 0x4, folders and other files end up deselected.
-    EXPECT_EQ(f.SelectedNames(), (std::set<std::string>{"a.jpg", "rated.jpg"}));
+    // Images of a format with decoder flag 0x4 (a video's), folders and other files end up
+    // deselected.
+    EXPECT_EQ(f.SelectedNames(), (std::set<std::string>{"a.jpg", "rated.jpg", "rated2.jpg"}));
     f.controller.SelectByRating(-1);
     EXPECT_EQ(f.SelectedNames(), (std::set<std::string>{"a.jpg", "c.raw", "notes.txt", "sub"}));
+    f.list.visible.clear();
     f.controller.SelectByRating(3);
-    EXPECT_EQ(f.SelectedNames(), (std::set<std::string>{"rated.jpg"}));
+    EXPECT_EQ(f.SelectedNames(), (std::set<std::string>{"rated.jpg", "rated2.jpg"}));
+    EXPECT_EQ(f.list.visible, std::vector<int>{1});  // the first match only
     f.controller.SelectAllFiles();
-    EXPECT_EQ(f.SelectedNames(), (std::set<std::string>{"a.jpg", "rated.jpg", "c.raw", "notes.txt"}));
+    EXPECT_EQ(f.SelectedNames(), (std::set<std::string>{"a.jpg", "rated.jpg", "c.raw", "notes.txt", "rated2.jpg"}));
+    // On a list where every item is rated, the unrated are none.
+    Fixture rated({"rated.jpg", "rated2.jpg"});
+    rated.Show();
+    rated.Select({0, 1});
+    rated.controller.SelectByRating(-1);
+    EXPECT_TRUE(rated.list.selected.empty());
 }
 
 TEST(FileListCommands, ADateRangeSelectsItsItemsAndNoneWithoutADate) {

@@ -291,7 +291,8 @@ public:
     bool MatchesCriterion(const DirEntryRefCountPtr& item, int kind, int value);
     void SelectAllFiles() { SelectByCriterion(kNotFolder, 0, false); }
     void SelectAllImages() { SelectByCriterion(kImage, 0, false); }
-    void SelectByRating(int rating) override { SelectByCriterion(kRating, rating, false); }
+    // -1: the unrated items. The first match is scrolled into view.
+    void SelectByRating(int rating) override { SelectByCriterion(kRating, rating, true); }
     // ISelectiveBrowsingTarget: the selective browsing pane's entries select their items.
     // The items listed directly in `folder`.
     void SelectItemsOfFolder(const DirEntryRefCountPtr& folder) override;
