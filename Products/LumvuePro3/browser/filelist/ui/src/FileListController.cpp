@@ -654,9 +654,9 @@ void CFileListController::SelectIdentifiersFocus(const std::vector<int32_t>& ide
         ApplyFocusToRow(first);
         m_list->SetSelectionAnchor(first);
     }
-    // Also when no ID was listed: the rows that lost their selection are painted now.
-    m_list->RedrawAll();
     m_list->PostSelectionChanged(-1, true);
+    // Also when no ID was listed: the rows that lost their selection are painted again.
+    m_list->PostRefresh();
 }
 
 void CFileListController::SelectIdentifiers(const std::vector<int32_t>& identifiers) {

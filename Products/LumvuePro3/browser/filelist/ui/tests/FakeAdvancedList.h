@@ -48,7 +48,7 @@ public:
     void SetSelectionAnchor(int index) override { anchor = index; }
     void RedrawItemNow(int index) override { redrawn.push_back(index); }
     void RedrawItems(int first, int) override { redrawn.push_back(first); }
-    void RedrawAll() override { ++redrawAll; }
+    void RedrawAll() override {}
     bool GetItemRect(int index, RECT* rect) override {
         if (!rect || index < 0 || size_t(index) >= rects.size()) return false;
         *rect = rects[size_t(index)];
@@ -99,7 +99,7 @@ public:
     void DeselectAll() override { selected.clear(); }
     void PostRedrawRow(int row) override { redrawn.push_back(row); }
     void PostSelectionChanged(int, bool) override {}
-    void PostRefresh() override {}
+    void PostRefresh() override { ++refreshes; }
     void RequestVisibleRanges(bool) override { ++rangeRequests; }
     bool TakeChangedRanges(CVisibleRangeArray& out, int reader = kFetcherRanges) override {
         bool& flag = reader == kScanRanges ? scanRangesChanged : rangesChanged;
@@ -133,7 +133,7 @@ public:
     int focused = -1, anchor = -1;
     std::vector<int> visible, redrawn;
     int styles = 0, optionsChanged = 0, builds = 0, invalidated = 0, columnUpdates = 0, rangeRequests = 0;
-    int shutdowns = 0, redrawAll = 0;
+    int shutdowns = 0, refreshes = 0;
     int header = -1;  // the header column every point hits
     std::atomic<int> taken{0};
     std::function<void()> onTake;

@@ -589,10 +589,10 @@ TEST(FileListCommands, IdentifiersSelectTheirItemsAndAnUnlistedOneNothing) {
     Fixture f({"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
     f.Show();
     f.Select({1, 2});
-    const int redraws = f.list.redrawAll;
+    const int refreshes = f.list.refreshes;
     f.controller.SelectIdentifiers({-5, -7});
     EXPECT_TRUE(f.list.selected.empty());
-    EXPECT_EQ(f.list.redrawAll, redraws + 1);  // the rows that lost their selection are painted
+    EXPECT_EQ(f.list.refreshes, refreshes + 1);  // the rows that lost their selection are painted
     const int32_t first = f.items.GetAt(0)->GetUniqueID(), last = f.items.GetAt(3)->GetUniqueID();
     f.controller.SelectIdentifiersFocus({first, last}, last);
     EXPECT_EQ(f.SelectedNames(), (std::set<std::string>{"a.jpg", "d.jpg"}));
