@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 
 #include "Chrome/UiColorScheme.h"
 #include "Data/Asset.h"
@@ -587,6 +588,18 @@ void CFileListControllerBase::SelectItemsById(const std::vector<int32_t>& ids, i
     }
     if (m_items.GetCount() == 0) OnListReset();
     else m_pList->RedrawAll();
+}
+
+void CFileListControllerBase::ReloadKeepingSelection() {
+    CDirRefTable selected;
+    GetSelectedItems(&selected);
+    std::unordered_set<int32_t> ids;
+    for (int i = 0; i < selected.GetCount(); ++i) ids.insert(selected.GetAt(i)->GetUniqueID());
+    ReloadKeepingFocus();
+    if (!m_pList) return;
+    for (int i = 0; i < m_items.GetCount(); ++i)
+        if (ids.count(m_items.GetAt(i)->GetUniqueID()))
+            m_pList->SetItemState(i, IFileListView::kSelected, IFileListView::kSelected);
 }
 
 int CFileListControllerBase::FocusIndex(int index, BOOL extend) {

@@ -129,6 +129,10 @@ public:
     BOOL HandleOverlayClick(int, const wxRect&, const wxPoint&, BOOL) override { return 0; }
     void OnBeginDrag() override {}
     void OnListReset() override { ++resets; }
+    void ReloadKeepingFocus() override {
+        if (reload) reload(*this);
+    }
+    std::function<void(Controller&)> reload;
     void SetNoSortColumn(BOOL on) { m_bNoSortColumn = on; }
     int resets = 0;
 };
@@ -385,6 +389,31 @@ TEST(FileListControllerBaseTest, IdentifiersSelectExactlyTheirItems) {
     EXPECT_EQ(list.anchor, 2);
     EXPECT_EQ(list.mark, 2);
     EXPECT_EQ(controller.resets, 1);
+    controller.SetList(nullptr, nullptr);
+}
+
+TEST(FileListControllerBaseTest, AReloadThatReordersTheItemsKeepsTheirSelection) {
+    Frame frame;
+    Controller controller(frame);
+    FakeList list;
+    controller.SetList(&list, nullptr);
+    std::vector<DirEntryRefCountPtr> pool;
+    for (const wchar_t* name : {L"a.jpg", L"b.jpg", L"c.jpg", L"d.jpg"}) pool.push_back(MakeItem(name));
+    auto show = [&](std::initializer_list<int> order) {
+        CDirRefTable items;
+        for (int i : order) items.Add(pool[size_t(i)]);
+        controller.SetItems(items);
+        list.count = items.GetCount();
+    };
+    show({0, 1, 2, 3});
+    list.selected = {1, 3};  // b and d
+    // The reload reorders, lists b twice and drops d; the list forgets its states.
+    controller.reload = [&](Controller&) {
+        show({1, 2, 0, 1});
+        list.selected.clear();
+    };
+    controller.ReloadKeepingSelection();
+    EXPECT_EQ(list.selected, (std::set<int>{0, 3}));
     controller.SetList(nullptr, nullptr);
 }
 

@@ -178,6 +178,11 @@ public:
     // focused, scrolled into view and becomes the anchor and the selection mark. The list is
     // repainted at once, also when no ID is listed; without items OnListReset runs instead.
     virtual void SelectItemsById(const std::vector<int32_t>& ids, int32_t focusId = -1);
+    // Reloads the list (ReloadKeepingFocus) and selects again every item whose ID was selected,
+    // wherever the reload put it.
+    virtual void ReloadKeepingSelection();
+    // Lists the items again, the focus kept on its index; nothing in the base.
+    virtual void ReloadKeepingFocus() {}
     // Keyboard stepping: the next or previous item becomes the only selected and the focused one,
     // scrolled into view; with `extend` (Shift held) the selection runs from the anchor to it,
     // else the anchor moves there. The index answered; at the last item FocusNext answers it and
