@@ -168,24 +168,30 @@ TEST(CategoryAssignJobTest, ACancelMidWalkLeavesTheInterruptedFolderWithoutAssig
     EXPECT_EQ(f.done, 1);
 }
 
-// The worker on its own thread while the user cancels from another (run under ThreadSanitizer).
+// The worker on its own thread while the user cancels from another (run under ThreadSanitizer):
+// the third category made waits until the cancel is in, and nothing is made after it.
 TEST(CategoryAssignJobTest, TheWorkerStopsWhenCancelledFromAnotherThread) {
     Fixture f;
     for (int i = 0; i < 60; ++i) f.File("top/f" + std::to_string(i) + "/p.jpg");
     f.Item("top");
     f.job.folderChoice = 1;
     std::atomic<int> made{0};
-    f.catalog.onAdd = [&](const std::string&) { ++made; };
+    std::atomic<bool> cancelled{false};
+    f.catalog.onAdd = [&](const std::string&) {
+        if (++made == 3)
+            while (!cancelled.load()) std::this_thread::yield();
+    };
     std::atomic<bool> finished{false};
     f.job.done = [&] { finished = true; };
     std::thread worker([&] { AssignCategoryWorker(f.job); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (made.load() < 3 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    EXPECT_GE(made.load(), 3);
+    while (made.load() < 3) std::this_thread::yield();
     f.job.quit->SetQuitRequested(1);
+    cancelled = true;
     worker.join();
     EXPECT_TRUE(finished.load());
-    EXPECT_LT(f.catalog.Made().size(), 61u);
+    EXPECT_EQ(f.catalog.Made().size(), 3u);
+    // The folder whose category was being made when the cancel came gets nothing.
+    EXPECT_EQ(f.catalog.assigned.size(), 1u);
 }
 
 }  // namespace
