@@ -82,3 +82,15 @@ void PrepareMenu(MenuModel& menu, const MenuCommandTable& table, const std::vect
 ModeBarPlacement PlaceModeBar(int x, int width, int modeBarWidth) {
     return {width - modeBarWidth, std::max(0, width - modeBarWidth - x)};
 }
+
+bool UpdateMenuStates(std::vector<MenuItem>& items, const std::function<bool(const MenuItem& command)>& isEnabled) {
+    std::vector<MenuItem> kept;
+    for (MenuItem& item : items) {
+        if (item.popup ? !UpdateMenuStates(item.items, isEnabled) : !item.separator && !isEnabled(item)) continue;
+        if (item.separator && (kept.empty() || kept.back().separator)) continue;
+        kept.push_back(std::move(item));
+    }
+    if (!kept.empty() && kept.back().separator) kept.pop_back();
+    items = std::move(kept);
+    return !items.empty();
+}

@@ -1,6 +1,8 @@
 // What the bars and panes compute without a window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Chrome/BasePaneState.h"
 #include "Chrome/MenuModel.h"
 #include "Chrome/PaneFade.h"
@@ -96,6 +98,44 @@ TEST(Menus, GroupOneIsSkippedWithoutPlaceHolderOrPosition) {
     EXPECT_FALSE(n.Contains(5001));
     EXPECT_TRUE(n.Contains(2158));
     EXPECT_TRUE(n.Contains(5003));
+}
+
+// The commands and separators of a menu, one letter each: a command by its text, "-" a separator,
+// a pop-up its text and its items in brackets.
+std::wstring Shape(const std::vector<MenuItem>& items) {
+    std::wstring out;
+    for (const MenuItem& item : items)
+        out += item.separator ? L"-" : item.popup ? item.text + L"[" + Shape(item.items) + L"]" : item.text;
+    return out;
+}
+
+TEST(Menus, UpdateStatesDeleteTheDisabledAndTheSeparatorsTheyLeave) {
+    const MenuItem sep = MenuItem::Separator();
+    auto cmd = [](int id) { return MenuItem::Command(id, std::wstring(1, wchar_t(L'a' + id))); };
+    struct Case {
+        const char* name;
+        std::vector<MenuItem> items;
+        std::vector<int> disabled;
+        std::wstring shape;
+        bool shown;
+    } cases[] = {
+        {"all enabled", {cmd(0), sep, cmd(1)}, {}, L"a-b", true},
+        {"leading and trailing", {sep, cmd(0), sep, cmd(1), sep}, {}, L"a-b", true},
+        {"doubled", {cmd(0), sep, sep, sep, cmd(1)}, {}, L"a-b", true},
+        {"a disabled group leaves one separator", {cmd(0), sep, cmd(1), cmd(2), sep, cmd(3)}, {1, 2}, L"a-d", true},
+        {"a disabled first command", {cmd(0), sep, cmd(1)}, {0}, L"b", true},
+        {"a pop-up left empty goes", {cmd(0), sep, MenuItem::Popup(L"P", {cmd(1), sep}), sep, cmd(2)}, {1}, L"a-c", true},
+        {"a pop-up keeps what is enabled", {MenuItem::Popup(L"P", {sep, cmd(1), sep, sep, cmd(2)}), cmd(3)}, {}, L"P[b-c]d", true},
+        {"nothing left", {sep, cmd(0), sep, cmd(1), sep}, {0, 1}, L"", false},
+        {"no items", {}, {}, L"", false},
+    };
+    for (Case& c : cases) {
+        const bool shown = UpdateMenuStates(c.items, [&](const MenuItem& item) {
+            return std::find(c.disabled.begin(), c.disabled.end(), item.command) == c.disabled.end();
+        });
+        EXPECT_EQ(Shape(c.items), c.shape) << c.name;
+        EXPECT_EQ(shown, c.shown) << c.name;
+    }
 }
 
 TEST(Menus, ModeBarSitsAtTheRightEnd) {

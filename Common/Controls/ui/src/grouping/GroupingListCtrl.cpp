@@ -390,10 +390,12 @@ void CGroupingListCtrl::Render(wxDC& paint) {
         }
     }
     DrawOverlay(dc);
-    if (m_insertPosition >= 0) {
+    if (m_insertPosition >= 0 || !m_markerRects.empty()) {
         dc.SetPen(wxPen(wxColour(255, 0, 0)));
         dc.SetBrush(wxBrush(wxColour(255, 0, 0)));
-        for (const RECT& r : m.InsertionMarkRects(m_insertPosition, m_insertAfter)) dc.DrawRectangle(Wx(r));
+        if (m_insertPosition >= 0)
+            for (const RECT& r : m.InsertionMarkRects(m_insertPosition, m_insertAfter)) dc.DrawRectangle(Wx(r));
+        for (const RECT& r : m_markerRects) dc.DrawRectangle(Wx(r));
     }
 }
 
@@ -529,6 +531,13 @@ void CGroupingListCtrl::DrawInsertionMark(int position, bool erase, bool after) 
     m_insertPosition = erase ? -1 : position;
     m_insertAfter = after;
     refresh();
+    Update();
+}
+
+void CGroupingListCtrl::ShowMarkerRects(const std::vector<RECT>& rects, bool shown) {
+    for (const RECT& r : m_markerRects) RefreshRect(Wx(r).Inflate(1), true);
+    m_markerRects = shown ? rects : std::vector<RECT>();
+    for (const RECT& r : rects) RefreshRect(Wx(r).Inflate(1), true);
     Update();
 }
 

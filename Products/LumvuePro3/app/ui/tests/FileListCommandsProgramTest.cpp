@@ -1,5 +1,5 @@
 // The file list's commands in the started program: Enter opens the viewer, the list's context
-// menu deletes into the desktop's trash, rename names a file in place or in the rename dialog, a
+// menu (a right click, Shift+F10 or the menu key) deletes into the desktop's trash, rename names a file in place or in the rename dialog, a
 // click on a selected name renames it, and typing a name's start selects that item.
 #include <gtest/gtest.h>
 
@@ -81,6 +81,13 @@ protected:
     bool WaitFor(const std::function<bool()>& done) {
         return testing_program::WaitUntil(done, std::chrono::milliseconds(5000), std::chrono::milliseconds(50));
     }
+    // The whole screen, the list's menu included, beside the test's output to be looked at.
+    void KeepScreen(const std::string& name) {
+        Shot("root", name);
+        std::error_code ignored;
+        fs::copy_file(root_ / name, fs::current_path(ignored) / ("filelist-commands-" + name),
+                      fs::copy_options::overwrite_existing, ignored);
+    }
     void Finish(pid_t pid) {
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
@@ -126,6 +133,44 @@ TEST_F(FileListCommandsProgramTest, TheContextMenusDeleteMovesThePictureToTheTra
         const wxColour first = looks::PixelAt(Shot(frame), kFirstCell.x + 50, kFirstCell.y + 37);
         return first.Green() > 120 && first.Red() < 80;
     }));
+    Finish(pid);
+}
+
+// The keyboard's menu keys open the list's own menu on the focused picture (Shift+F10 is not the
+// Shift that asks for the desktop's menu).
+TEST_F(FileListCommandsProgramTest, ShiftF10AndTheMenuKeyOpenTheListsOwnMenuOnTheFocusedPicture) {
+    SetEnvironment("GTK_THEME", "Adwaita");
+    pid_t pid = 0;
+    const std::string frame = StartWithThumbnails(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    Click(frame, 0, 1);
+    Output("xdotool key shift+F10");
+    std::this_thread::sleep_for(400ms);
+    KeepScreen("context-menu-light.png");
+    Output("xdotool key d");
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(root_ / "pictures" / "a-red.jpg"); })) << ReadFile(log_);
+    EXPECT_TRUE(WaitFor([&] {
+        const wxColour first = looks::PixelAt(Shot(frame), kFirstCell.x + 50, kFirstCell.y + 37);
+        return first.Green() > 120 && first.Red() < 80;
+    }));
+    Click(frame, 0, 1);
+    Output("xdotool key Menu");
+    std::this_thread::sleep_for(400ms);
+    Output("xdotool key d");
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(root_ / "pictures" / "b-green.jpg"); })) << ReadFile(log_);
+    EXPECT_TRUE(fs::exists(root_ / "data/Trash/files/b-green.jpg"));
+    Finish(pid);
+}
+
+TEST_F(FileListCommandsProgramTest, TheListsMenuInTheDarkTheme) {
+    SetEnvironment("GTK_THEME", "Adwaita:dark");
+    pid_t pid = 0;
+    const std::string frame = StartWithThumbnails(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    Click(frame, 0, 1);
+    Click(frame, 0, 3);
+    KeepScreen("context-menu-dark.png");
+    Output("xdotool key Escape");
     Finish(pid);
 }
 

@@ -2,6 +2,7 @@
 // their adaptation to the installed extensions; the mode bar's place in the strip.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ enum class FrameKind { none = 0, browser = 1, viewer = 2 };
 // of the place-holders 2158 and 2159.
 void PrepareMenu(MenuModel& menu, const MenuCommandTable& table, const std::vector<ExtensionCommand>* extra,
                  FrameKind kind);
+
+// Runs the owner's update rule over every command, pop-ups included, and deletes the commands it
+// disables and the pop-ups left empty, then the separators at the start, at the end and after
+// another separator. False when nothing is left: such a menu is not shown.
+bool UpdateMenuStates(std::vector<MenuItem>& items, const std::function<bool(const MenuItem& command)>& isEnabled);
 
 // The strip's layout with the mode bar at its right end.
 struct ModeBarPlacement {

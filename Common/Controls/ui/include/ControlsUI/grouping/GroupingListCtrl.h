@@ -73,6 +73,9 @@ public:
     void InvalidateList();
     // The insertion mark drawn on the next paint; position -1 removes it.
     void DrawInsertionMark(int position, bool erase, bool after);
+    // A marker the owner placed itself, painted in red from now on (`shown`) or removed; either
+    // way its rectangles are repainted at once.
+    void ShowMarkerRects(const std::vector<RECT>& rects, bool shown);
     // The drag row and "%d items" for the subclass's drop source.
     wxBitmap BuildDragImage();
     void ShowToc();
@@ -145,6 +148,7 @@ private:
     COLORREF m_crBack, m_crText, m_crHot, m_crHighlight;
     int m_insertPosition = -1;
     bool m_insertAfter = false;
+    std::vector<RECT> m_markerRects;
     bool m_mirroring = false;
     // The group being animated (row -1 outside animations) and its frame: how far the rows down
     // to the header move down, the client y where its items are cut off, and how far the rows

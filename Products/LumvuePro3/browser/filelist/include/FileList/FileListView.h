@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Win/WinTypes.h"
 
@@ -42,6 +43,11 @@ public:
     virtual RECT GetClientRect() = 0;
     // The header column under a client point; -1 for none.
     virtual int HeaderHitTest(POINT point) = 0;
+    // The distance between the left edges of two items side by side.
+    virtual int GetItemSpacing() = 0;
+    // A marker of the controller's (the insertion marker of a drag): the rectangles painted in
+    // red from now on (`shown`) or not; either way they are repainted at once.
+    virtual void ShowMarker(const std::vector<RECT>& rects, bool shown) = 0;
     virtual bool IsEditingLabel() = 0;
     virtual bool HasFocus() = 0;
     virtual void SetFocus() = 0;

@@ -227,8 +227,16 @@ int32_t CFileListController::RenameItem(int group, int index, const std::wstring
     request.target = FolderOf(item);
     request.newName = newName;
     request.AddEntry(item);
+    // The frame's folder watchers would report the rename as a removal and an addition.
+    if (m_pFrame) m_pFrame->StopFolderWatchers();
+    const int32_t result = RunFileOperation(*manager, request);
+    if (m_pFrame) m_pFrame->StartFolderWatchers();
+    return result;
+}
+
+int32_t CFileListController::RunFileOperation(CDataManager& manager, CFileOperationRequest& request) {
     int32_t result = kFileOpFailed;
-    manager->DoFileOperation(&request, nullptr, &result);
+    manager.DoFileOperation(&request, nullptr, &result);
     return result;
 }
 
@@ -375,26 +383,29 @@ void CFileListController::RunRating(RatingWorkerParam& param, bool withProgress)
         RatingWorker(param);
         return;
     }
-    // The dialog's record: its two fields first, then the rating work it runs.
+    RunUnderProgressDialog(kRatingProgressText, kRatingProgressCaption, param.worker.quit, [&param](IPostTarget* dialog) {
+        param.window = dynamic_cast<CGenericProgressDlg*>(dialog);
+        RatingWorker(param);
+    });
+}
+
+void CFileListController::RunUnderProgressDialog(int messageID, int captionID, const CThreadStore::QuitPtr& quit,
+                                                 const std::function<void(IPostTarget* dialog)>& work) {
+    // The dialog's record: its two fields first, then the work it runs.
     struct Record {
         GenericProgressRecord progress;
-        RatingWorkerParam* param;
-    } record{{nullptr, param.worker.quit}, &param};
+        const std::function<void(IPostTarget*)>* work;
+    } record{{nullptr, quit}, &work};
     const ProgressThreadFunction run = [](void* data) -> uint32_t {
         auto* r = static_cast<Record*>(data);
-        r->param->window = dynamic_cast<CGenericProgressDlg*>(r->progress.window);
-        RatingWorker(*r->param);
+        (*r->work)(r->progress.window);
         return 1;
     };
-    CGenericProgressDlg dialog(m_window, kRatingProgressText, kRatingProgressCaption, run, &record, 0);
+    CGenericProgressDlg dialog(m_window, unsigned(messageID), unsigned(captionID), run, &record, 0);
     dialog.ShowModal();
 }
 
-void CFileListController::ApplyRating(int rating, const CDirRefTable& items) {
-    RatingWorkerParam param;
-    param.window = m_window;
-    param.rating = rating;
-    param.manager = m_pDataManager;
+bool CFileListController::CollectDroppedItems(const CDirRefTable& items, CDirRefTable& out) {
     bool folderMet = false;
     for (int i = 0; i < items.GetCount(); ++i) {
         DirEntryRefCountPtr item = items.GetAt(i);
@@ -403,9 +414,18 @@ void CFileListController::ApplyRating(int rating, const CDirRefTable& items) {
             item = item->ResolveShortcut();
             if (!item || !item->Exists(true)) continue;
         }
-        param.items.Add(item);
-        if (item->IsFolder(true, true)) folderMet = true;
+        out.Add(item);
+        folderMet = folderMet || item->IsFolder(true, true);
     }
+    return folderMet;
+}
+
+void CFileListController::ApplyRating(int rating, const CDirRefTable& items) {
+    RatingWorkerParam param;
+    param.window = m_window;
+    param.rating = rating;
+    param.manager = m_pDataManager;
+    const bool folderMet = CollectDroppedItems(items, param.items);
     if (folderMet) {
         switch (ShowMessage(kRateSubfoldersText, wxYES_NO | wxCANCEL | wxICON_QUESTION)) {
         case wxYES: param.includeSubfolders = 1; break;

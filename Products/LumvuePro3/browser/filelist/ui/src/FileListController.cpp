@@ -655,6 +655,8 @@ void CFileListController::SelectIdentifiersFocus(const std::vector<int32_t>& ide
         m_list->SetSelectionAnchor(first);
     }
     m_list->PostSelectionChanged(-1, true);
+    // Also when no ID was listed: the rows that lost their selection are painted again.
+    m_list->PostRefresh();
 }
 
 void CFileListController::SelectIdentifiers(const std::vector<int32_t>& identifiers) {

@@ -1,6 +1,8 @@
 #include "FileListUI/FileListControllerBase.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 
 #include "Chrome/UiColorScheme.h"
 #include "Data/Asset.h"
@@ -10,6 +12,7 @@
 #include "Data/MetadataHandler.h"
 #include "Data/VirtualFolder.h"
 #include "FileList/FileListMessages.h"
+#include "FileList/InsertMarker.h"
 
 namespace {
 
@@ -556,4 +559,93 @@ void CFileListControllerBase::SetItems(const CDirRefTable& items) {
     m_groups.AddItemsAsBlock(items);
     RebuildIdMap();
     PublishItems();
+}
+
+// ---------------------------------------------------------------- selection and stepping
+
+void CFileListControllerBase::SelectNone() {
+    if (!m_pList) return;
+    for (int i = m_pList->GetNextSelected(-1); i >= 0; i = m_pList->GetNextSelected(i))
+        m_pList->SetItemState(i, 0, IFileListView::kSelected);
+}
+
+void CFileListControllerBase::SelectItemsById(const std::vector<int32_t>& ids, int32_t focusId) {
+    if (!m_pList) return;
+    SelectNone();
+    int focus = -1;
+    for (int32_t id : ids) {
+        int index = -1;
+        if (!FindIndexOfId(id, &index)) continue;
+        m_pList->SetItemState(index, IFileListView::kSelected, IFileListView::kSelected);
+        if (focus < 0 && focusId == -1) focus = index;
+    }
+    if (focusId != -1 && !FindIndexOfId(focusId, &focus)) focus = -1;
+    if (focus >= 0) {
+        m_pList->SetItemState(focus, IFileListView::kFocused, IFileListView::kFocused);
+        m_pList->EnsureVisible(focus);
+        m_pList->SetSelectionAnchor(focus);
+        m_pList->SetSelectionMark(focus);
+    }
+    if (m_items.GetCount() == 0) OnListReset();
+    else m_pList->RedrawAll();
+}
+
+void CFileListControllerBase::ReloadKeepingSelection() {
+    CDirRefTable selected;
+    GetSelectedItems(&selected);
+    std::unordered_set<int32_t> ids;
+    for (int i = 0; i < selected.GetCount(); ++i) ids.insert(selected.GetAt(i)->GetUniqueID());
+    ReloadKeepingFocus();
+    if (!m_pList) return;
+    for (int i = 0; i < m_items.GetCount(); ++i)
+        if (ids.count(m_items.GetAt(i)->GetUniqueID()))
+            m_pList->SetItemState(i, IFileListView::kSelected, IFileListView::kSelected);
+}
+
+int CFileListControllerBase::FocusIndex(int index, BOOL extend) {
+    SelectNone();
+    m_pList->EnsureVisible(index);
+    constexpr uint32_t kBoth = IFileListView::kSelected | IFileListView::kFocused;
+    m_pList->SetItemState(index, kBoth, kBoth);
+    const int anchor = m_pList->GetSelectionAnchor();
+    if (extend && anchor >= 0 && anchor < m_pList->GetItemCount()) {
+        for (int i = std::min(anchor, index); i <= std::max(anchor, index); ++i)
+            m_pList->SetItemState(i, IFileListView::kSelected, IFileListView::kSelected);
+    } else {
+        m_pList->SetSelectionAnchor(index);
+    }
+    return index;
+}
+
+int CFileListControllerBase::FocusNext(BOOL extend) {
+    if (!m_pList) return -1;
+    const int focused = FocusedIndex(), count = m_pList->GetItemCount();
+    if (focused + 1 >= count) return count - 1;
+    return FocusIndex(focused + 1, extend);
+}
+
+int CFileListControllerBase::FocusPrevious(BOOL extend) {
+    const int focused = FocusedIndex();
+    if (!m_pList || focused <= 0) return 0;
+    return FocusIndex(std::min(focused, m_pList->GetItemCount()) - 1, extend);
+}
+
+void CFileListControllerBase::FocusFirst() {
+    if (!m_pList || m_pList->GetItemCount() == 0) return;
+    m_pList->SetSelectionMark(0);
+    constexpr uint32_t kBoth = IFileListView::kSelected | IFileListView::kFocused;
+    m_pList->SetItemState(0, kBoth, kBoth);
+}
+
+void CFileListControllerBase::DrawInsertMarker(int index, BOOL erase) {
+    if (!m_pList) return;
+    const int count = m_pList->GetItemCount();
+    RECT item{};
+    if (index < 0 || index > count || count == 0 || !m_pList->GetItemRect(index == count ? index - 1 : index, &item))
+        return;
+    const int style = GetViewStyle();
+    const InsertMarkerLayout layout = style == kDetails || style == kList || style == kThumbsPlus ? InsertMarkerLayout::lines
+                                      : style == kTiles                                           ? InsertMarkerLayout::tiles
+                                                                                                  : InsertMarkerLayout::icons;
+    m_pList->ShowMarker(InsertMarkerRects(layout, index, count, item, m_pList->GetItemSpacing()), !erase);
 }

@@ -17,6 +17,11 @@
 #include "Data/CategoryModel.h"
 #include "Data/DirEntry.h"
 #include "Data/VirtualFolder.h"
+#include "BrowserTrees/CategoryTree.h"
+#include "BrowserTreesUI/CategoryDialogs.h"
+#include "BrowserTreesUI/GenericProgressDlg.h"
+#include "FileList/CategoryAssignJob.h"
+#include "LumvueApp/ILumvueApp.h"
 
 namespace {
 
@@ -196,16 +201,63 @@ bool CFileListController::OnDrop(wxWindow* window, IDropDataSource* data, uint32
             if (inSelection) GetSelection(items);
             else items.Add(target);
             if (kind == kDragRating) ApplyRating(rating, items);
-            else AssignCategory(category, items);
+            else AssignCategoryToItems(category, items);
         }
     }
     ClearDropResults();
     return done;
 }
 
-void CFileListController::AssignCategory(int64_t category, const CDirRefTable& items) {
-    if (!m_pDataManager || category <= 0 || items.GetCount() == 0) return;
-    CCategoryModel(m_pDataManager).AssignCategories(category, items, nullptr);
+void CFileListController::AssignCategoryToItems(int64_t category, const CDirRefTable& items) {
+    CCategoryModelAssignCatalog catalog(m_pDataManager);
+    CategoryAssignJob job;
+    job.quit = CThreadStore::QuitPtr(new CThreadStore::CQuitThread);
+    job.categoryID = category;
+    job.catalog = &catalog;
+    const bool hasFolders = CollectDroppedItems(items, job.items);
+    if (hasFolders) {
+        int choice = 0;
+        if (AskFolderChoice(choice)) job.folderChoice = choice;
+        if (job.folderChoice != 0) ReadDroppedCategory(job);
+    }
+    if (m_pFrame) m_pFrame->SetConsumerValue(1);
+    RunCategoryJob(job, items.GetCount() > kCategoryDirectItems || hasFolders);
+    if (!m_pFrame) return;
+    m_pFrame->SetConsumerValue(0);
+    if (hasFolders && (job.folderChoice == 1 || job.folderChoice == 2)) m_pFrame->RefreshCategories(0);
+    m_pFrame->OnDirEntriesChanged(job.items);
+    m_pFrame->NotifyKind44();
+}
+
+// The category tree is the user-interface thread's: what the worker needs of it is copied here.
+void CFileListController::ReadDroppedCategory(CategoryAssignJob& job) {
+    ILumvueApp* app = GetLumvueApp();
+    const std::shared_ptr<CCategoryTree> tree = app ? app->GetCategoryTree(m_pDataManager, true) : nullptr;
+    const CTree::Node* node = tree ? tree->FindByID(tree->GetRoot(), job.categoryID, true) : nullptr;
+    job.categoryInTree = node != nullptr;
+    for (const CTree::Node* child = node ? CCategoryTree::GetFirstChild(node) : nullptr; child;
+         child = CCategoryTree::GetNextSibling(child))
+        job.childNames.push_back(CCategoryTree::GetNodeName(child));
+}
+
+bool CFileListController::AskFolderChoice(int& choice) {
+    CCategoriesAddFolderDlg dialog(m_window);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    choice = dialog.GetChoice();
+    return true;
+}
+
+void CFileListController::RunCategoryJob(CategoryAssignJob& job, bool withProgress) {
+    if (!withProgress) {
+        AssignCategoryWorker(job);
+        return;
+    }
+    RunUnderProgressDialog(kCategoryProgressText, kCategoryProgressCaption, job.quit, [&job](IPostTarget* dialog) {
+        job.done = [dialog] {
+            if (dialog) dialog->PostToWindow(kProgressDoneMessage);
+        };
+        AssignCategoryWorker(job);
+    });
 }
 
 void CFileListController::MoveSelectionTo(int target) {

@@ -6,40 +6,47 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "Browser/IBrowser.h"
+#include "Chrome/MenuModel.h"
+#include "ChromeUI/LumvueMenuBar.h"
 #include "Controls/menus/Menu.h"
 #include "Controls/menus/MenuTemplate.h"
 #include "ControlsUI/grouping/GroupingListCtrl.h"
 #include "Data/Asset.h"
+#include "Data/DateRange.h"
 #include "Data/DirEntry.h"
+#include "Data/MetadataValue.h"
 #include "FileListUI/FileListCommands.h"
 #include "FileListUI/FileListController.h"
 #include "Foundation/ResourceModule.h"
+#include "Options/TreeOptions.h"
 
 namespace {
 
 constexpr int kHeaderSubmenu = 4, kNoSelectionSubmenu = 2, kFolderSubmenu = 1, kImageSubmenu = 0, kFileSubmenu = 3;
 constexpr uint32_t kFormatFlags4Or8 = 0x4 | 0x8;
+constexpr int32_t kCalendarDateField = 76;  // the capture date, the calendar's default
 
-// Fills `menu` from the template's items after `at` that lie one level below `level`, to the end of
-// that level; `at` ends on the level's last item.
-void FillMenu(wxMenu& menu, const std::vector<MenuTemplateItem>& items, size_t& at, int level) {
+// The template's items after `at` that lie one level below `level`, to the end of that level;
+// `at` ends on the level's last item.
+std::vector<MenuItem> MenuItemsOf(const std::vector<MenuTemplateItem>& items, size_t& at, int level) {
+    std::vector<MenuItem> out;
     for (++at; at < items.size() && items[at].level > level; ++at) {
         const MenuTemplateItem& item = items[at];
         if (item.level != level + 1) continue;
         if (item.flags & MF_POPUP) {
-            auto* sub = new wxMenu;
             size_t inner = at;
-            FillMenu(*sub, items, inner, item.level);
-            menu.AppendSubMenu(sub, wxString(item.text));
+            out.push_back(MenuItem::Popup(item.text, MenuItemsOf(items, inner, item.level)));
             at = inner - 1;
         } else if (item.command == 0 || (item.flags & MF_SEPARATOR)) {
-            menu.AppendSeparator();
+            out.push_back(MenuItem::Separator());
         } else {
-            menu.Append(int(item.command), wxString(item.text));
+            out.push_back(MenuItem::Command(int(item.command), item.text));
         }
     }
+    return out;
 }
 
 // The commands this list runs itself (until the frame runs them).
@@ -63,27 +70,15 @@ bool IsListCommand(int id) {
     }
 }
 
-// Sets each command's state as the window and its parents answer the toolkit's update pass; a
+// Whether a command is enabled as the window and its parents answer the toolkit's update pass; a
 // command nobody answers is enabled only when the list runs it. The list's own commands are never
 // asked of the frame: several of their ids are the frame's ids of other commands (the list's
 // paste is the frame's Copy to Folder, its new folder the frame's Rename).
-void UpdateMenuCommandStates(wxMenu& menu, wxWindow* frame) {
-    for (wxMenuItem* item : menu.GetMenuItems()) {
-        if (item->IsSubMenu()) {
-            UpdateMenuCommandStates(*item->GetSubMenu(), frame);
-            continue;
-        }
-        if (item->IsSeparator()) continue;
-        if (IsListCommand(item->GetId())) {
-            item->Enable(true);
-            continue;
-        }
-        wxUpdateUIEvent update(item->GetId());
-        update.SetEventObject(frame);
-        const bool answered = frame && frame->ProcessWindowEvent(update) && update.GetSetEnabled();
-        item->Enable(answered ? update.GetEnabled() : IsListCommand(item->GetId()));
-        if (update.GetSetChecked() && item->IsCheckable()) item->Check(update.GetChecked());
-    }
+bool IsCommandEnabled(int command, wxWindow* frame) {
+    if (IsListCommand(command)) return true;
+    wxUpdateUIEvent update(command);
+    update.SetEventObject(frame);
+    return frame && frame->ProcessWindowEvent(update) && update.GetSetEnabled() && update.GetEnabled();
 }
 
 }  // namespace
@@ -160,6 +155,26 @@ void CFileListController::SelectItemsOfFolder(const DirEntryRefCountPtr& folder)
         true);
 }
 
+void CFileListController::SelectInDateRange(const CCalendarDateRange& range) {
+    const int32_t field = m_pFrame ? Read(m_pFrame->GetOptions()->GetCalendarViewOptions(),
+                                          [](CCalendarViewOptions& o) { return o.m_field; })
+                                   : kCalendarDateField;
+    CDBTimestamp start, end;
+    range.GetStartDate(start);
+    range.GetEndDate(end);
+    SelectWhere(
+        [&](const DirEntryRefCountPtr& item) {
+            MetadataValue value;
+            uint64_t ticks = 0;
+            if (!item->GetMetadataValue(field, value, 0, true) || !value.HasValue() || !value.GetInt64(&ticks))
+                return false;
+            CDBTimestamp date;
+            date.SetValue(ticks);
+            return start <= date && date <= end;
+        },
+        true);
+}
+
 void CFileListController::ClearMatchSelection() {
     SelectWhere([](const DirEntryRefCountPtr&) { return false; }, false);
 }
@@ -199,7 +214,7 @@ int CFileListController::ChooseContextSubmenu(int x, int y) {
     return anyNotImage ? kFileSubmenu : kImageSubmenu;
 }
 
-void CFileListController::ContextMenu(int x, int y) {
+void CFileListController::ShowContextMenu(int x, int y) {
     if (!m_list) return;
     const POINT point{x, y};
     const wxPoint screen = m_window ? m_window->ClientToScreen(wxPoint(x, y)) : wxPoint(x, y);
@@ -251,18 +266,19 @@ void CFileListController::ShowListMenu(int menuId, int submenu, wxPoint point) {
     for (; at < items->size(); ++at)
         if ((*items)[at].level == 0 && ++index == submenu) break;
     if (at >= items->size() || !((*items)[at].flags & MF_POPUP)) return;
-    wxMenu menu;
-    FillMenu(menu, *items, at, 0);
-    if (menuId == kContextMenu && hideEdit && menu.GetMenuItemCount() > 1) {
+    std::vector<MenuItem> entries = MenuItemsOf(*items, at, 0);
+    if (menuId == kContextMenu && hideEdit && entries.size() > 1) {
         const std::wstring edit = LoadResourceString(GetDefaultResourceModule(), UINT(kHideCommandText));
-        wxMenuItem* second = menu.FindItemByPosition(1);
-        if (!edit.empty() && second->GetItemLabelText().ToStdWstring().find(wxMenuItem::GetLabelText(edit).ToStdWstring()) !=
-                                 std::wstring::npos)
-            menu.Destroy(second);
+        const wxString second = wxMenuItem::GetLabelText(entries[1].text);
+        if (!edit.empty() && second.ToStdWstring().find(wxMenuItem::GetLabelText(edit).ToStdWstring()) != std::wstring::npos)
+            entries.erase(entries.begin() + 1);
     }
-    // The update pass starts at the list, whose parents (the frame) answer their own commands.
-    UpdateMenuCommandStates(menu, m_window);
-    if (menu.GetMenuItemCount() > 0) m_window->PopupMenu(&menu, point);
+    // The disabled commands go, and with them the separators they leave; the update pass starts
+    // at the list, whose parents (the frame) answer their own commands.
+    if (!UpdateMenuStates(entries, [this](const MenuItem& item) { return IsCommandEnabled(item.command, m_window); }))
+        return;
+    std::unique_ptr<wxMenu> menu(CLumvueMenuBar::BuildMenu(entries));
+    m_window->PopupMenu(menu.get(), point);
 }
 
 // ---------------------------------------------------------------- input of the list window
@@ -310,8 +326,8 @@ void CFileListController::OnListKey(wxKeyEvent& event) {
         m_menuFromKeyboard = true;
         RECT r{};
         const int focused = m_list ? m_list->GetFocusedItem() : -1;
-        if (m_list && focused >= 0 && m_list->GetItemRect(focused, &r)) ContextMenu((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        else ContextMenu(0, 0);
+        if (m_list && focused >= 0 && m_list->GetItemRect(focused, &r)) ShowContextMenu((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        else ShowContextMenu(0, 0);
     } else {
         event.Skip();
     }
@@ -326,7 +342,7 @@ void CFileListController::OnListContextMenu(wxContextMenuEvent& event) {
     } else {
         point = m_window->ScreenToClient(point);
     }
-    ContextMenu(point.x, point.y);
+    ShowContextMenu(point.x, point.y);
 }
 
 void CFileListController::OnListCommand(wxCommandEvent& event) {

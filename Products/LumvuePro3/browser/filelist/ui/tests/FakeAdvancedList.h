@@ -55,7 +55,9 @@ public:
         return true;
     }
     RECT GetClientRect() override { return RECT{0, 0, 100, 100}; }
-    int HeaderHitTest(POINT) override { return -1; }
+    int HeaderHitTest(POINT) override { return header; }
+    int GetItemSpacing() override { return 100; }
+    void ShowMarker(const std::vector<RECT>& r, bool shown) override { markers.emplace_back(r, shown); }
     bool IsEditingLabel() override { return false; }
     bool HasFocus() override { return false; }
     void SetFocus() override {}
@@ -97,7 +99,7 @@ public:
     void DeselectAll() override { selected.clear(); }
     void PostRedrawRow(int row) override { redrawn.push_back(row); }
     void PostSelectionChanged(int, bool) override {}
-    void PostRefresh() override {}
+    void PostRefresh() override { ++refreshes; }
     void RequestVisibleRanges(bool) override { ++rangeRequests; }
     bool TakeChangedRanges(CVisibleRangeArray& out, int reader = kFetcherRanges) override {
         bool& flag = reader == kScanRanges ? scanRangesChanged : rangesChanged;
@@ -131,7 +133,8 @@ public:
     int focused = -1, anchor = -1;
     std::vector<int> visible, redrawn;
     int styles = 0, optionsChanged = 0, builds = 0, invalidated = 0, columnUpdates = 0, rangeRequests = 0;
-    int shutdowns = 0;
+    int shutdowns = 0, refreshes = 0;
+    int header = -1;  // the header column every point hits
     std::atomic<int> taken{0};
     std::function<void()> onTake;
     CVisibleRangeArray ranges;
@@ -144,6 +147,7 @@ public:
     int view = 0;
     std::vector<RECT> rects;
     std::vector<std::pair<int, bool>> marks;
+    std::vector<std::pair<std::vector<RECT>, bool>> markers;
     int dropHighlight = -1;
 };
 

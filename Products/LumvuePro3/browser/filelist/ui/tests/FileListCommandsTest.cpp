@@ -18,8 +18,12 @@
 
 #include "Browser/IBrowser.h"
 #include "Data/DataManager.h"
+#include "Data/DateRange.h"
+#include "Data/MetadataHandler.h"
+#include "Data/MetadataValue.h"
 #include "Data/DirEntry.h"
 #include "Data/ExtensionTable.h"
+#include "FileList/CategoryAssignJob.h"
 #include "Data/ImageCache.h"
 #include "FakeAdvancedList.h"
 #include "FileListUI/FileListCommands.h"
@@ -92,10 +96,21 @@ public:
     }
     void RemoveDirEntries(const CDirRefTable& items) override { removed += items.GetCount(); }
     void GetCurrentFolder(DirEntryRefCountPtr& folder) override { folder = current; }
-    void OnDirEntriesChanged(const CDirRefTable& items) override { changed += items.GetCount(); }
+    void OnDirEntriesChanged(const CDirRefTable& items) override {
+        changed += items.GetCount();
+        log.push_back("changed " + std::to_string(items.GetCount()));
+    }
+    void SetConsumerValue(int value) override { log.push_back("consumer " + std::to_string(value)); }
+    void RefreshCategories(int) override { log.push_back("refresh categories"); }
+    void NotifyKind44() override { log.push_back("kind 44"); }
     void OnDirEntriesAdded(const DirEntryRefCountPtr&, const CDirRefTable& items, bool) override {
         if (added) added(items);
     }
+    int StopFolderWatchers() override {
+        log.push_back("stop watchers");
+        return 1;
+    }
+    void StartFolderWatchers() override { log.push_back("start watchers"); }
 
     static inline int s_frames = 0;
     COptions options;
@@ -106,6 +121,7 @@ public:
     bool viewedSeveral = false;
     DirEntryRefCountPtr current;
     std::function<void(const CDirRefTable&)> added;
+    std::vector<std::string> log;
 };
 
 // The desktop and the user, answered by the test.
@@ -120,6 +136,9 @@ public:
     bool typed = false;
     std::vector<std::wstring> shellOpened, shellMenu;
     std::vector<std::pair<int, int>> menus;  // menu, submenu
+    std::function<int32_t(CFileOperationRequest&)> fileOperation;  // null: the data layer's
+    int folderChoice = 1;  // dialog 228's answer; -1 cancels it
+    std::vector<std::string>* log = nullptr;
     std::vector<int> labelEdits;
     struct Rated {
         bool withProgress;
@@ -147,6 +166,9 @@ protected:
         return true;
     }
     void ShowListMenu(int menu, int submenu, wxPoint) override { menus.emplace_back(menu, submenu); }
+    int32_t RunFileOperation(CDataManager& manager, CFileOperationRequest& request) override {
+        return fileOperation ? fileOperation(request) : CFileListController::RunFileOperation(manager, request);
+    }
     void StartLabelEdit(int row) override { labelEdits.push_back(row); }
     // ".raw" is a format whose decoder opens it elsewhere (bit 0) and is no plain image (0x4).
     uint32_t DecoderFlagsOf(const DirEntryRefCountPtr& item) override {
@@ -164,6 +186,14 @@ protected:
     int RowAtPoint(POINT point, int* part) override {
         *part = 0;
         return point.y / 10;  // rows of ten pixels
+    }
+    bool AskFolderChoice(int& choice) override {
+        log->push_back("ask");
+        choice = folderChoice;
+        return folderChoice >= 0;
+    }
+    void RunCategoryJob(CategoryAssignJob& job, bool withProgress) override {
+        log->push_back(std::string(withProgress ? "progress" : "direct") + " choice " + std::to_string(job.folderChoice));
     }
     void RunRating(RatingWorkerParam& param, bool withProgress) override {
         rated.push_back({withProgress, param.items.GetCount(), param.rating, param.includeSubfolders});
@@ -190,6 +220,7 @@ struct Fixture {
         frame.current = frame.manager.GetDirEntry(folder.wstring());
         // The window owns the warnings; the fake list stands for its rows.
         controller.SetListWindow(&list, window, false);
+        controller.log = &frame.log;
         // The frame's listing takes what is added, as the view filter does.
         frame.added = [this](const CDirRefTable& added) {
             for (int i = 0; i < added.GetCount(); ++i) items.Add(added.GetAt(i));
@@ -325,6 +356,76 @@ TEST(FileListCommands, RenameKeepsTheHiddenExtensionAndRefusesWhatItMust) {
     EXPECT_TRUE(fs::exists(f.folder / "other.jpg"));
 }
 
+TEST(FileListCommands, RenameIsOneFileOperationWithTheFolderWatchersStopped) {
+    struct Case {
+        int confirmReadOnly;
+        int32_t result;
+        uint32_t flags;
+    } cases[] = {
+        {1, 0, kFileOpAskExtension},
+        {0, 0, kFileOpAskExtension | kFileOpNoConfirmReadOnly},
+        {1, kFileOpFailed, kFileOpAskExtension},  // the watchers start again after a failure too
+    };
+    for (const Case& c : cases) {
+        Fixture f({"photo.jpg"});
+        f.Show();
+        {
+            auto lock = f.frame.options.GetFileOperationOptions().Lock();
+            lock->m_confirmReadOnly = c.confirmReadOnly;
+        }
+        f.controller.fileOperation = [&](CFileOperationRequest& request) {
+            f.frame.log.push_back("rename");
+            EXPECT_EQ(request.operation, kFileOpRename);
+            EXPECT_EQ(request.flags, c.flags);
+            EXPECT_EQ(request.newName, L"beach.jpg");
+            EXPECT_EQ(request.GetEntryCount(), 1u);
+            EXPECT_EQ(request.target->GetPath(), f.folder.wstring());
+            return c.result;
+        };
+        f.frame.log.clear();
+        EXPECT_EQ(f.controller.RenameItem(0, 0, L"beach.jpg"), c.result);
+        EXPECT_EQ(f.frame.log, (std::vector<std::string>{"stop watchers", "rename", "start watchers"}));
+    }
+}
+
+TEST(FileListCommands, ADroppedCategoryRunsDirectlyOrUnderTheProgressDialog) {
+    using Log = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        int files;
+        bool folder;
+        int64_t category;
+        int choice;  // dialog 228's answer, -1 cancelled
+        Log log;
+    } cases[] = {
+        {"50 files", 50, false, 7, 1, {"consumer 1", "direct choice 0", "consumer 0", "changed 50", "kind 44"}},
+        {"51 files", 51, false, 7, 1, {"consumer 1", "progress choice 0", "consumer 0", "changed 51", "kind 44"}},
+        {"a folder mirrored", 1, true, 7, 1,
+         {"ask", "consumer 1", "progress choice 1", "consumer 0", "refresh categories", "changed 2", "kind 44"}},
+        {"a folder's files", 1, true, 7, 0, {"ask", "consumer 1", "progress choice 0", "consumer 0", "changed 2", "kind 44"}},
+        {"the dialog cancelled", 1, true, 7, -1, {"ask", "consumer 1", "progress choice 0", "consumer 0", "changed 2", "kind 44"}},
+        // Nothing is assigned to category 0, but the frame is told as after any drop.
+        {"category 0", 1, false, 0, 1, {"consumer 1", "direct choice 0", "consumer 0", "changed 1", "kind 44"}},
+    };
+    for (const Case& c : cases) {
+        Fixture f(std::initializer_list<const char*>{});
+        CDirRefTable items;
+        for (int i = 0; i < c.files; ++i) {
+            const fs::path path = f.folder / ("p" + std::to_string(i) + ".jpg");
+            std::ofstream(path) << "bytes";
+            items.Add(f.frame.manager.GetDirEntry(path.wstring()));
+        }
+        if (c.folder) {
+            fs::create_directories(f.folder / "Trip");
+            items.Add(f.frame.manager.GetDirEntry((f.folder / "Trip").wstring()));
+        }
+        f.controller.folderChoice = c.choice;
+        f.frame.log.clear();
+        f.controller.AssignCategoryToItems(c.category, items);
+        EXPECT_EQ(f.frame.log, c.log) << c.name;
+    }
+}
+
 TEST(FileListCommands, DeleteFlagsFollowTheKeysAndTheOptions) {
     struct Case {
         bool shift, ctrl;
@@ -387,7 +488,7 @@ TEST(FileListCommands, RatingRunsAtOnceOrInTheProgressDialogAndAsksForFolders) {
         {1, true, wxCANCEL, 0, false, 0},  // Cancel rates nothing
     };
     for (const Case& c : cases) {
-        Fixture f({});
+        Fixture f(std::initializer_list<const char*>{});
         CDirRefTable items;
         for (int i = 0; i < c.files; ++i) {
             const fs::path path = f.folder / ("p" + std::to_string(i) + ".jpg");
@@ -429,18 +530,76 @@ TEST(FileListCommands, RatingsOutsideTheRangeChangeNothingAndTheWorkerReportsIts
 }
 
 TEST(FileListCommands, SelectionCommandsSelectExactlyTheMatchingItems) {
-    Fixture f({"a.jpg", "rated.jpg", "c.raw", "notes.txt", "sub"});
+    Fixture f({"a.jpg", "rated.jpg", "c.raw", "notes.txt", "sub", "rated2.jpg"});
     f.Show();
     f.Select({3, 4});
     f.controller.SelectAllImages();
-    // Images of a format with decoder flag 0x4, folders and other files end up deselected.
-    EXPECT_EQ(f.SelectedNames(), (std::set<std::string>{"a.jpg", "rated.jpg"}));
+    // Images of a format with decoder flag 0x4 (a video's), folders and other files end up
+    // deselected.
+    EXPECT_EQ(f.SelectedNames(), (std::set<std::string>{"a.jpg", "rated.jpg", "rated2.jpg"}));
     f.controller.SelectByRating(-1);
     EXPECT_EQ(f.SelectedNames(), (std::set<std::string>{"a.jpg", "c.raw", "notes.txt", "sub"}));
+    f.list.visible.clear();
     f.controller.SelectByRating(3);
-    EXPECT_EQ(f.SelectedNames(), (std::set<std::string>{"rated.jpg"}));
+    EXPECT_EQ(f.SelectedNames(), (std::set<std::string>{"rated.jpg", "rated2.jpg"}));
+    EXPECT_EQ(f.list.visible, std::vector<int>{1});  // the first match only
     f.controller.SelectAllFiles();
-    EXPECT_EQ(f.SelectedNames(), (std::set<std::string>{"a.jpg", "rated.jpg", "c.raw", "notes.txt"}));
+    EXPECT_EQ(f.SelectedNames(), (std::set<std::string>{"a.jpg", "rated.jpg", "c.raw", "notes.txt", "rated2.jpg"}));
+    // On a list where every item is rated, the unrated are none.
+    Fixture rated({"rated.jpg", "rated2.jpg"});
+    rated.Show();
+    rated.Select({0, 1});
+    rated.controller.SelectByRating(-1);
+    EXPECT_TRUE(rated.list.selected.empty());
+}
+
+TEST(FileListCommands, ADateRangeSelectsItsItemsAndNoneWithoutADate) {
+    Fixture f({"early.jpg", "inside.jpg", "undated.jpg", "end.jpg", "late.jpg"});
+    // The capture date as the metadata schemes define it: a date and time.
+    CMetadataHandler handler;
+    handler.Load();
+    MetadataField* field = handler.GetField(76);
+    ASSERT_NE(field, nullptr);
+    field->SetKind(MetadataField::kDateTime);
+    auto day = [](int d) {
+        SYSTEMTIME t{};
+        t.wYear = 2024, t.wMonth = 3, t.wDay = WORD(d);
+        return CDBTimestamp(t);
+    };
+    f.Show();
+    const int days[] = {1, 5, 0, 10, 11};  // 0: no capture date
+    for (int i = 0; i < 5; ++i) {
+        if (!days[i]) continue;
+        const uint64_t ticks = day(days[i]).GetValue();
+        const MetadataValue value(field, int32_t(uint32_t(ticks)), int32_t(ticks >> 32));
+        ASSERT_TRUE(f.items.GetAt(i)->SetMetadataValue(76, value, 0, true));
+    }
+    f.Select({0, 2});
+    f.list.visible.clear();
+    CCalendarDateRange range;
+    range.SetStartDate(day(5));
+    range.SetEndDate(day(10));
+    f.controller.SelectInDateRange(range);
+    // Both ends count; the undated item after one inside the range stays out.
+    EXPECT_EQ(f.SelectedNames(), (std::set<std::string>{"inside.jpg", "end.jpg"}));
+    EXPECT_EQ(f.list.visible, std::vector<int>{1});
+}
+
+TEST(FileListCommands, IdentifiersSelectTheirItemsAndAnUnlistedOneNothing) {
+    Fixture f({"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
+    f.Show();
+    f.Select({1, 2});
+    const int refreshes = f.list.refreshes;
+    f.controller.SelectIdentifiers({-5, -7});
+    EXPECT_TRUE(f.list.selected.empty());
+    EXPECT_EQ(f.list.refreshes, refreshes + 1);  // the rows that lost their selection are painted
+    const int32_t first = f.items.GetAt(0)->GetUniqueID(), last = f.items.GetAt(3)->GetUniqueID();
+    f.controller.SelectIdentifiersFocus({first, last}, last);
+    EXPECT_EQ(f.SelectedNames(), (std::set<std::string>{"a.jpg", "d.jpg"}));
+    EXPECT_EQ(f.list.focused, 3);
+    EXPECT_EQ(f.list.anchor, 3);
+    f.controller.SelectIdentifiers({last, first});
+    EXPECT_EQ(f.list.focused, 3);  // the first found
 }
 
 TEST(FileListCommands, InvertingWithGroupHeadersFlipsTheHeadersToo) {
@@ -477,7 +636,7 @@ TEST(FileListCommands, TheContextMenuFollowsTheSelectionAndTheKeys) {
     for (const Case& c : cases) {
         f.list.selected = {c.selected.begin(), c.selected.end()};
         f.controller.menus.clear();
-        f.controller.ContextMenu(5, c.y);
+        f.controller.ShowContextMenu(5, c.y);
         if (c.submenu < 0) EXPECT_TRUE(f.controller.menus.empty());
         else EXPECT_EQ(f.controller.menus, (std::vector<std::pair<int, int>>{{410, c.submenu}}));
     }
@@ -485,7 +644,7 @@ TEST(FileListCommands, TheContextMenuFollowsTheSelectionAndTheKeys) {
     f.list.selected = {0, 1};
     f.controller.menus.clear();
     f.controller.ctrl = true;
-    f.controller.ContextMenu(5, 0);
+    f.controller.ShowContextMenu(5, 0);
     EXPECT_EQ(f.controller.shellMenu, (std::vector<std::wstring>{(f.folder / "a.jpg").wstring(), (f.folder / "b.jpg").wstring()}));
     EXPECT_TRUE(f.controller.menus.empty());
     // The option turns the wish around.
@@ -494,9 +653,52 @@ TEST(FileListCommands, TheContextMenuFollowsTheSelectionAndTheKeys) {
         lock->m_showShellContextAsDefault = 1;
     }
     f.controller.shellMenu.clear();
-    f.controller.ContextMenu(5, 0);
+    f.controller.ShowContextMenu(5, 0);
     EXPECT_TRUE(f.controller.shellMenu.empty());
     EXPECT_EQ(f.controller.menus.size(), 1u);
+    {
+        auto lock = f.frame.options.GetGenericOptions().Lock();
+        lock->m_showShellContextAsDefault = 0;
+    }
+    f.controller.ctrl = false;
+    // On a column header: the column menu, whatever is selected.
+    f.list.header = 1;
+    f.controller.menus.clear();
+    f.controller.ShowContextMenu(5, 0);
+    EXPECT_EQ(f.controller.menus, (std::vector<std::pair<int, int>>{{410, 4}}));
+    EXPECT_TRUE(f.controller.shellMenu.empty());
+    f.list.header = -1;
+    // Shift wishes the desktop's menu, but Shift+F10 is the keyboard's menu key: the program's.
+    f.controller.shift = true;
+    f.list.selected = {0};
+    f.list.focused = 0;
+    f.list.rects = {RECT{0, 0, 10, 10}};
+    f.controller.menus.clear();
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = WXK_F10;
+    key.SetShiftDown(true);
+    f.window->ProcessWindowEvent(key);
+    EXPECT_EQ(f.controller.menus, (std::vector<std::pair<int, int>>{{410, 0}}));
+    EXPECT_TRUE(f.controller.shellMenu.empty());
+    f.controller.ShowContextMenu(5, 0);
+    EXPECT_EQ(f.controller.shellMenu, (std::vector<std::wstring>{(f.folder / "a.jpg").wstring()}));
+}
+
+// The desktop's menu gets each path whole, however long: a cut path names another file.
+TEST(FileListCommands, TheDesktopMenuGetsLongPathsWhole) {
+    Fixture f(std::initializer_list<const char*>{});
+    fs::path deep = f.folder;
+    while (deep.native().size() < 3700) deep /= std::string(200, 'd');
+    fs::create_directories(deep);
+    const fs::path photo = deep / (std::string(4000 - deep.native().size() - 5, 'p') + ".jpg");
+    ASSERT_EQ(photo.native().size(), 4000u);
+    std::ofstream(photo) << "bytes";
+    f.items.Add(f.frame.manager.GetDirEntry(photo.wstring()));
+    f.Show();
+    f.Select({0});
+    f.controller.ctrl = true;
+    f.controller.ShowContextMenu(5, 0);
+    EXPECT_EQ(f.controller.shellMenu, (std::vector<std::wstring>{photo.wstring()}));
 }
 
 TEST(FileListCommands, AnItemOutsideTheFileSystemGetsTheListsOwnMenu) {
@@ -513,7 +715,7 @@ TEST(FileListCommands, AnItemOutsideTheFileSystemGetsTheListsOwnMenu) {
     controller.ShowListing();
     list.selected = {0};
     controller.ctrl = true;
-    controller.ContextMenu(5, 0);
+    controller.ShowContextMenu(5, 0);
     EXPECT_TRUE(controller.shellMenu.empty());
     EXPECT_EQ(controller.menus, (std::vector<std::pair<int, int>>{{410, 0}}));
     controller.SetListWindow(nullptr, nullptr, false);

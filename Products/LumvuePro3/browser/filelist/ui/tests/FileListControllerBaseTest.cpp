@@ -1,9 +1,12 @@
 // The controller base over a fake list and a frame of the test's own.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <thread>
 
 #include <wx/app.h>
@@ -20,6 +23,15 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Polls `done` for up to two seconds.
+bool WaitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+}
 
 class Environment : public ::testing::Environment {
 public:
@@ -48,20 +60,27 @@ public:
     int FindNearestItem(POINT) override { return nearest; }
     int GetItemsPerRow() override { return perRow; }
     int GetRowsPerPage() override { return rows; }
-    uint32_t GetItemState(int, uint32_t) override { return 0; }
-    void SetItemState(int, uint32_t, uint32_t) override {}
+    uint32_t GetItemState(int index, uint32_t mask) override {
+        return ((selected.count(index) ? kSelected : 0) | (focused == index ? kFocused : 0)) & mask;
+    }
+    void SetItemState(int index, uint32_t state, uint32_t mask) override {
+        if (mask & kSelected) {
+            if (state & kSelected) selected.insert(index);
+            else selected.erase(index);
+        }
+        if ((mask & kFocused) && (state & kFocused)) focused = index;
+    }
     int GetSelectedCount() override { return int(selected.size()); }
     int GetNextSelected(int after) override {
-        for (int i : selected)
-            if (i > after) return i;
-        return -1;
+        const auto next = selected.upper_bound(after);
+        return next == selected.end() ? -1 : *next;
     }
     int GetFocusedItem() override { return focused; }
-    void EnsureVisible(int) override {}
-    int GetSelectionMark() override { return -1; }
-    void SetSelectionMark(int) override {}
-    int GetSelectionAnchor() override { return -1; }
-    void SetSelectionAnchor(int) override {}
+    void EnsureVisible(int index) override { visible.push_back(index); }
+    int GetSelectionMark() override { return mark; }
+    void SetSelectionMark(int index) override { mark = index; }
+    int GetSelectionAnchor() override { return anchor; }
+    void SetSelectionAnchor(int index) override { anchor = index; }
     void RedrawItemNow(int index) override { now.push_back(index); }
     void RedrawItems(int first, int) override { later.push_back(first); }
     void RedrawAll() override { ++all; }
@@ -71,12 +90,17 @@ public:
     }
     RECT GetClientRect() override { return RECT{0, 0, 100, 50}; }  // items 0 to 4 are visible
     int HeaderHitTest(POINT) override { return -1; }
+    int GetItemSpacing() override { return spacing; }
+    void ShowMarker(const std::vector<RECT>& r, bool shown) override { markers.emplace_back(r, shown); }
     bool IsEditingLabel() override { return false; }
     bool HasFocus() override { return false; }
     void SetFocus() override {}
 
     int count = 0, view = 0, top = 0, nearest = 1, perRow = 4, rows = 3, focused = -1, all = 0;
-    std::vector<int> selected, now, later;
+    int mark = -1, anchor = -1, spacing = 110;
+    std::vector<std::pair<std::vector<RECT>, bool>> markers;
+    std::set<int> selected;
+    std::vector<int> now, later, visible;
 };
 
 class Frame : public IFileListFrame {
@@ -104,7 +128,13 @@ public:
     void DrawItemOverlays(int, wxDC&, const wxRect&, BOOL) override {}
     BOOL HandleOverlayClick(int, const wxRect&, const wxPoint&, BOOL) override { return 0; }
     void OnBeginDrag() override {}
+    void OnListReset() override { ++resets; }
+    void ReloadKeepingFocus() override {
+        if (reload) reload(*this);
+    }
+    std::function<void(Controller&)> reload;
     void SetNoSortColumn(BOOL on) { m_bNoSortColumn = on; }
+    int resets = 0;
 };
 
 DirEntryRefCountPtr MakeItem(const std::wstring& name, bool folder = false) {
@@ -262,6 +292,19 @@ TEST(FileListControllerBaseTest, TheVisiblePageIsRequestedTwiceSoItIsFetchedAgai
     EXPECT_EQ(controller.GetTopIndex(), 3);
 }
 
+// Twenty items in one column of which five are visible, their thumbnails asked for.
+void RequestAColumnOfTwenty(Controller& controller, FakeList& list, wxWindow* window) {
+    list.perRow = 1;
+    list.rows = 5;
+    list.nearest = 0;
+    controller.SetList(&list, window);
+    CDirRefTable items;
+    for (int i = 0; i < 20; ++i) items.Add(MakeItem(L"t" + std::to_wstring(i) + L".jpg"));
+    controller.SetItems(items);
+    list.count = 20;
+    controller.RequestVisibleThumbnails();
+}
+
 TEST(FileListControllerBaseTest, MadeThumbnailsReachTheListAsRedrawsOfTheirItems) {
     Frame frame;
     // The cache's stored thumbnails: every item has one, so each preparation makes one.
@@ -272,15 +315,7 @@ TEST(FileListControllerBaseTest, MadeThumbnailsReachTheListAsRedrawsOfTheirItems
     {
         Controller controller(frame);
         FakeList list;
-        list.perRow = 1;
-        list.rows = 5;
-        list.nearest = 0;
-        controller.SetList(&list, window);
-        CDirRefTable items;
-        for (int i = 0; i < 20; ++i) items.Add(MakeItem(L"t" + std::to_wstring(i) + L".jpg"));
-        controller.SetItems(items);
-        list.count = 20;
-        controller.RequestVisibleThumbnails();
+        RequestAColumnOfTwenty(controller, list, window);
         for (int i = 0; i < 400 && list.now.size() < 5; ++i) {
             wxTheApp->ProcessPendingEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -295,6 +330,170 @@ TEST(FileListControllerBaseTest, MadeThumbnailsReachTheListAsRedrawsOfTheirItems
     }
     window->Destroy();
     wxTheApp->ProcessPendingEvents();
+}
+
+// The fetcher's thread still decodes when its controller goes: the destructor waits for it, so
+// nothing the decode comes back to is freed under it (checked under AddressSanitizer).
+TEST(FileListControllerBaseTest, AControllerDestroyedMidDecodeWaitsForItsFetcher) {
+    Frame frame;
+    std::atomic<bool> entered{false}, left{false};
+    frame.cache.SetLoader([&](const DirEntryRefCountPtr&, int32_t w, int32_t h) {
+        entered = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        left = true;
+        return GetDIBManager()->CreateDIB(std::max(1, w), std::max(1, h), 24);
+    });
+    wxFrame* window = new wxFrame(nullptr, wxID_ANY, "list");
+    {
+        Controller controller(frame);
+        FakeList list;
+        RequestAColumnOfTwenty(controller, list, window);
+        ASSERT_TRUE(WaitUntil([&] { return entered.load(); }));
+        EXPECT_FALSE(left.load());
+        controller.SetList(nullptr, nullptr);
+    }
+    EXPECT_TRUE(left.load());
+    window->Destroy();
+    wxTheApp->ProcessPendingEvents();
+}
+
+TEST(FileListControllerBaseTest, IdentifiersSelectExactlyTheirItems) {
+    Frame frame;
+    Controller controller(frame);
+    FakeList list;
+    controller.SetList(&list, nullptr);
+    // Without items the list is reset instead of repainted.
+    controller.SelectItemsById({1, 2});
+    EXPECT_EQ(controller.resets, 1);
+    EXPECT_EQ(list.all, 0);
+
+    CDirRefTable items;
+    for (int i = 0; i < 4; ++i) items.Add(MakeItem(L"id" + std::to_wstring(i) + L".jpg"));
+    controller.SetItems(items);
+    list.count = 4;
+    auto id = [&](int i) { return items.GetAt(i)->GetUniqueID(); };
+    list.selected = {0, 1};
+    controller.SelectItemsById({-5, -7});
+    EXPECT_TRUE(list.selected.empty());
+    EXPECT_EQ(list.all, 1);  // repainted all the same
+    EXPECT_EQ(list.focused, -1);
+
+    controller.SelectItemsById({id(3), id(1)});
+    EXPECT_EQ(list.selected, (std::set<int>{1, 3}));
+    EXPECT_EQ(list.focused, 3);  // the first one found
+    // The focus form: focus, scroll, anchor and mark on the focus ID's item.
+    controller.SelectItemsById({id(0), id(2)}, id(2));
+    EXPECT_EQ(list.selected, (std::set<int>{0, 2}));
+    EXPECT_EQ(list.focused, 2);
+    EXPECT_EQ(list.visible.back(), 2);
+    EXPECT_EQ(list.anchor, 2);
+    EXPECT_EQ(list.mark, 2);
+    EXPECT_EQ(controller.resets, 1);
+    controller.SetList(nullptr, nullptr);
+}
+
+TEST(FileListControllerBaseTest, AReloadThatReordersTheItemsKeepsTheirSelection) {
+    Frame frame;
+    Controller controller(frame);
+    FakeList list;
+    controller.SetList(&list, nullptr);
+    std::vector<DirEntryRefCountPtr> pool;
+    for (const wchar_t* name : {L"a.jpg", L"b.jpg", L"c.jpg", L"d.jpg"}) pool.push_back(MakeItem(name));
+    auto show = [&](std::initializer_list<int> order) {
+        CDirRefTable items;
+        for (int i : order) items.Add(pool[size_t(i)]);
+        controller.SetItems(items);
+        list.count = items.GetCount();
+    };
+    show({0, 1, 2, 3});
+    list.selected = {1, 3};  // b and d
+    // The reload reorders, lists b twice and drops d; the list forgets its states.
+    controller.reload = [&](Controller&) {
+        show({1, 2, 0, 1});
+        list.selected.clear();
+    };
+    controller.ReloadKeepingSelection();
+    EXPECT_EQ(list.selected, (std::set<int>{0, 3}));
+    controller.SetList(nullptr, nullptr);
+}
+
+TEST(FileListControllerBaseTest, KeyboardSteppingMovesTheFocusAndTheSelection) {
+    Frame frame;
+    Controller controller(frame);
+    FakeList list;
+    list.count = 5;
+    controller.SetList(&list, nullptr);
+    using Set = std::set<int>;
+    // At the ends nothing changes.
+    list.focused = 4;
+    list.selected = {1, 4};
+    EXPECT_EQ(controller.FocusNext(0), 4);
+    EXPECT_EQ(list.selected, (Set{1, 4}));
+    list.focused = 0;
+    EXPECT_EQ(controller.FocusPrevious(0), 0);
+    EXPECT_EQ(list.selected, (Set{1, 4}));
+    EXPECT_TRUE(list.visible.empty());
+
+    struct Step {
+        bool next, shift;
+        int answer;
+        Set selected;
+        int anchor;
+    } steps[] = {
+        {true, false, 1, {1}, 1},      // the only selected one, the anchor moves along
+        {true, true, 2, {1, 2}, 1},    // Shift: from the anchor to the new focus
+        {true, true, 3, {1, 2, 3}, 1},
+        {false, true, 2, {1, 2}, 1},
+        {false, false, 1, {1}, 1},
+        {false, false, 0, {0}, 0},
+    };
+    for (const Step& s : steps) {
+        const int answer = s.next ? controller.FocusNext(s.shift) : controller.FocusPrevious(s.shift);
+        EXPECT_EQ(answer, s.answer);
+        EXPECT_EQ(list.focused, s.answer);
+        EXPECT_EQ(list.selected, s.selected) << s.answer;
+        EXPECT_EQ(list.anchor, s.anchor) << s.answer;
+        EXPECT_EQ(list.visible.back(), s.answer);
+    }
+    list.selected = {3};
+    list.focused = 3;
+    controller.FocusFirst();
+    EXPECT_EQ(list.mark, 0);
+    EXPECT_EQ(list.focused, 0);
+    EXPECT_EQ(list.selected, (Set{0, 3}));
+    controller.SelectNone();
+    EXPECT_TRUE(list.selected.empty());
+    controller.SetList(nullptr, nullptr);
+}
+
+TEST(FileListControllerBaseTest, TheInsertMarkerIsTheListsToPaintAndEraseRepaintsItsPlace) {
+    Frame frame;
+    Controller controller(frame);
+    FakeList list;
+    list.count = 3;  // items of 100 x 10 stacked (FakeList::GetItemRect)
+    controller.SetList(&list, nullptr);
+    auto options = frame.options.GetFileListOptions();
+    options.Lock()->m_flStyle = CFileListControllerBase::kDetails;
+    // Behind the last item of the details view: on the last item's bottom edge.
+    controller.DrawInsertMarker(3, 0);
+    ASSERT_EQ(list.markers.size(), 1u);
+    EXPECT_TRUE(list.markers[0].second);
+    EXPECT_EQ(list.markers[0].first[0], (RECT{2, 29, 98, 31}));
+    // Erasing a marker that was never drawn: its place is repainted, nothing is shown.
+    controller.DrawInsertMarker(1, 1);
+    ASSERT_EQ(list.markers.size(), 2u);
+    EXPECT_FALSE(list.markers[1].second);
+    EXPECT_EQ(list.markers[1].first[0], (RECT{2, 9, 98, 11}));
+    // Thumbnails: half the item spacing left of the item's middle.
+    options.Lock()->m_flStyle = CFileListControllerBase::kThumbnails;
+    controller.DrawInsertMarker(1, 0);
+    EXPECT_EQ(list.markers.back().first[0], (RECT{-5, 10, -3, 20}));
+    // Nothing for -1, nor on an empty list.
+    controller.DrawInsertMarker(-1, 0);
+    list.count = 0;
+    controller.DrawInsertMarker(0, 0);
+    EXPECT_EQ(list.markers.size(), 3u);
+    controller.SetList(nullptr, nullptr);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "Data/DirEntry.h"
 #include "Data/ImageCache.h"
 #include "FakeAdvancedList.h"
+#include "FileList/CategoryAssignJob.h"
 #include "FileListUI/FileListCommands.h"
 #include "FileListUI/FileListController.h"
 #include "Foundation/ThreadLib.h"
@@ -54,6 +55,29 @@ public:
     }
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+// A category of that name in a new root "Events"; its ID, 0 when the catalog refused it.
+int64_t AddEventsCategory(RealCatalog& real, const std::wstring& name) {
+    CDBCategoryRootRec root;
+    root.Name = L"Events";
+    int64_t top = 0, category = 0;
+    if (real.catalog->AddCategoryRoot(root, top, true) != 513) return 0;
+    CDBCategoryRec record;
+    record.Name = name;
+    record.RootID = root.ID;
+    return real.catalog->AddCategory(root.ID, top, -1, record, category) == 513 ? category : 0;
+}
+
+// What a shell command prints, its errors included when it asks for them.
+std::string CommandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        ::pclose(pipe);
+    }
+    return out;
+}
 
 class Filter : public IFileListViewFilter {
 public:
@@ -144,7 +168,7 @@ protected:
         return -1;
     }
     void RunRating(RatingWorkerParam& param, bool) override { rated.emplace_back(param.rating, param.items.GetCount()); }
-    void AssignCategory(int64_t category, const CDirRefTable& items) override {
+    void AssignCategoryToItems(int64_t category, const CDirRefTable& items) override {
         categorised.emplace_back(category, items.GetCount());
     }
 };
@@ -428,13 +452,7 @@ TEST(FileListDragDrop, TheFoldersOrderIsStoredInTheCatalogAndNotWrittenTwice) {
         const std::string command = "/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\n"
                                     "for r in sorted(DBF(sys.argv[1], encoding='utf-8'), key=lambda r: r['SORT_ORDER']):"
                                     " print(r['NAME'].rstrip(), int(r['SORT_ORDER']))\" '" + table.string() + "' 2>&1";
-        std::string out;
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[256];
-            while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-            ::pclose(pipe);
-        }
-        return out;
+        return CommandOutput(command);
     };
     f.Select({3, 4});
     f.Drag({350, 40}, {{10, 40}});
@@ -456,14 +474,8 @@ TEST(FileListDragDrop, ACategorysOrderGoesToItsJoinsAndMarksTheCategory) {
     Fixture f(4, 4, real.manager.get());
     std::vector<int64_t> ids;
     for (int i = 0; i < f.items.GetCount(); ++i) ids.push_back(f.items.GetAt(i)->GetAsset()->GetAssetID(2));
-    CDBCategoryRootRec root;
-    root.Name = L"Events";
-    int64_t top = 0, category = 0;
-    ASSERT_EQ(real.catalog->AddCategoryRoot(root, top, true), 513);
-    CDBCategoryRec record;
-    record.Name = L"Trip";
-    record.RootID = root.ID;
-    ASSERT_EQ(real.catalog->AddCategory(root.ID, top, -1, record, category), 513);
+    const int64_t category = AddEventsCategory(real, L"Trip");
+    ASSERT_NE(category, 0);
     ASSERT_EQ(real.catalog->AddAssetsToCategory(category, ids, true), 513);
     f.filter.category = category;
 
@@ -478,4 +490,43 @@ TEST(FileListDragDrop, ACategorysOrderGoesToItsJoinsAndMarksTheCategory) {
     std::map<int64_t, int32_t> places;
     for (const CDBJoinCategoryAssetRec& join : joins) places[join.AssetID] = join.SortOrder;
     EXPECT_EQ(places, (std::map<int64_t, int32_t>{{ids[2], 1}, {ids[3], 2}, {ids[0], 3}, {ids[1], 4}}));
+}
+
+// A category dropped on a folder of three pictures with "a sub-category for each folder", as
+// Debian's dbfread reads the catalog's tables: the new sub-category holds exactly those three.
+TEST(FileListDragDrop, AMirroredFolderIsASubCategoryHoldingItsPicturesInTheCatalog) {
+    if (std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") != 0) GTEST_SKIP() << "python3-dbfread missing";
+    RealCatalog real;
+    const int64_t dropped = AddEventsCategory(real, L"Holidays");
+    ASSERT_NE(dropped, 0);
+    const fs::path trip = g_root / "mirrored" / "Trip";
+    fs::create_directories(trip);
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+        std::ofstream(trip / name) << "bytes";
+        ASSERT_NE(real.manager->GetDirEntry((trip / name).wstring())->GetAsset()->GetAssetID(2), 0) << name;
+    }
+    std::ofstream(g_root / "mirrored" / "beside.jpg") << "bytes";  // not dropped: stays out
+
+    CCategoryModelAssignCatalog catalog(real.manager.get());
+    CategoryAssignJob job;
+    job.quit = CThreadStore::QuitPtr(new CThreadStore::CQuitThread);
+    job.categoryID = dropped;
+    job.folderChoice = 1;
+    job.categoryInTree = true;
+    job.catalog = &catalog;
+    job.items.Add(real.manager->GetDirEntry(trip.wstring()));
+    AssignCategoryWorker(job);
+
+    // Each join as "category (its parent) asset", the names read from their own tables.
+    const std::string command =
+        "/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\nd=sys.argv[1]+'/'\n"
+        "cats={int(r['CAT_ID']): (r['NAME'].strip(), int(r['PRNT_ID'])) for r in DBF(d+'Category.dbf', encoding='utf-8', ignore_missing_memofile=True)}\n"
+        "names={int(r['ASSET_ID']): r['NAME'].strip() for r in DBF(d+'Asset.dbf', encoding='utf-8', ignore_missing_memofile=True)}\n"
+        "rows=[]\n"
+        "for r in DBF(d+'JoinCategoryAsset.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
+        "  c=cats[int(r['CAT_ID'])]\n"
+        "  rows.append('%s (%s) %s' % (c[0], cats[c[1]][0] if c[1] in cats else c[1], names[int(r['ASSET_ID'])]))\n"
+        "print(chr(10).join(sorted(rows)))\" '" +
+        real.Folder().string() + "' 2>&1";
+    EXPECT_EQ(CommandOutput(command), "Trip (Holidays) a.jpg\nTrip (Holidays) b.jpg\nTrip (Holidays) c.jpg\n");
 }

@@ -36,10 +36,13 @@
 #include "BrowserNavigationUI/SelectiveBrowsingTree.h"
 #include "FileList/FileListViewFilter.h"
 #include "Foundation/Observer.h"
+#include "Foundation/ThreadStore.h"
 
 class CControlEvent;
 class CLumvueColorManager;
 class CThumbnailInfoTips;
+struct CategoryAssignJob;
+class IPostTarget;
 class FileListPointerHooks;
 class IBrowser;
 struct FileListWindows;
@@ -235,11 +238,13 @@ public:
     static constexpr int kNoFileText = 51, kDeleteFailedText = 1491, kPastedImageName = 963;
     static constexpr int kRateSubfoldersText = 1068, kHideCommandText = 21779;
     static constexpr int kRatingDoneMessage = 10143;
+    static constexpr int kCategoryDirectItems = 50, kCategoryProgressText = 1499, kCategoryProgressCaption = 1498;
     void OpenFocused();
     void ShellOpenFocused();
     void OpenViewerOnSelection();
     void RenameFocusedItem();
-    // The file operation's result; 0 without an item at (group, index).
+    // The file operation's result; 0 without an item at (group, index). The frame's folder
+    // watchers stop for the operation and start again after it, whatever its result.
     int32_t RenameItem(int group, int index, const std::wstring& newName);
     // The name typed for the item, with the extension its shown name hides, to RenameItem when it
     // differs and is a valid name; true when renamed.
@@ -254,6 +259,10 @@ public:
     void PasteIntoFolder(const DirEntryRefCountPtr& folder);
     // Ratings 0 to 5 of the items (folders, after a question, with their files).
     void ApplyRating(int rating, const CDirRefTable& items);
+    // Puts the items into the category (a category dropped on them): folders among them give
+    // their files or are mirrored as sub-categories, as dialog 228 asks; more than
+    // kCategoryDirectItems items or any folder run under the progress dialog.
+    virtual void AssignCategoryToItems(int64_t category, const CDirRefTable& items);
 
     // ---- Drag and drop (FileListDragDrop.cpp) ----
     // The selection dragged out of the list; in custom order a drop inside the list moves it.
@@ -282,15 +291,19 @@ public:
     bool MatchesCriterion(const DirEntryRefCountPtr& item, int kind, int value);
     void SelectAllFiles() { SelectByCriterion(kNotFolder, 0, false); }
     void SelectAllImages() { SelectByCriterion(kImage, 0, false); }
-    void SelectByRating(int rating) override { SelectByCriterion(kRating, rating, false); }
+    // -1: the unrated items. The first match is scrolled into view.
+    void SelectByRating(int rating) override { SelectByCriterion(kRating, rating, true); }
     // ISelectiveBrowsingTarget: the selective browsing pane's entries select their items.
     // The items listed directly in `folder`.
     void SelectItemsOfFolder(const DirEntryRefCountPtr& folder) override;
     void SelectMatchingItems(int criterion, int value) override { SelectByCriterion(criterion, value, true); }
-    // The catalog's category, date and metadata matches are not read by the list: these select
+    // The items whose value of the calendar's date field lies in the range, both ends included;
+    // an item without a value is deselected. The first match is scrolled into view.
+    void SelectInDateRange(const CCalendarDateRange& range);
+    void SelectByDateRange(const CCalendarDateRange& range) override { SelectInDateRange(range); }
+    // The catalog's category and metadata matches are not read by the list: these select
     // nothing new and leave the selection as it is.
     void SelectByCategories(const std::vector<CCategory>&, int) override {}
-    void SelectByDateRange(const CCalendarDateRange&) override {}
     void SelectByMetadataValue(const CMetadataValueNode&) override {}
     void ClearMatchSelection() override;
     // Selects the rows whose item passes `match` and unselects the others.
@@ -299,7 +312,7 @@ public:
     void InvertSelection();
     int GetContextMenuId() override { return kContextMenu; }
     // The list's menu at a point of the list window.
-    void ContextMenu(int x, int y);
+    void ShowContextMenu(int x, int y);
     // The submenu of menu 410 for the selection and the row under the point; -1 for none.
     int ChooseContextSubmenu(int x, int y);
     // The flags of the last delete request; the row being named in place (-1 for none).
@@ -352,6 +365,8 @@ protected:
     virtual int RunShellVerbFor(const std::wstring& path, const std::wstring& folder, const std::wstring& verb);
     virtual bool ChooseApplication(const std::wstring& path);
     virtual bool ShowShellMenu(const std::vector<std::wstring>& paths, wxPoint screen);
+    // The data layer's file operation; its result.
+    virtual int32_t RunFileOperation(CDataManager& manager, struct CFileOperationRequest& request);
     // The popup of submenu `submenu` of `menuId` at a list point; the chosen command is run.
     virtual void ShowListMenu(int menuId, int submenu, wxPoint point);
     // The in-place editor over the row (the list's label edit).
@@ -371,8 +386,18 @@ protected:
     virtual uint32_t RunDragLoop(DirEntriesDataObject& data);
     // Where the pointer is in the list window now (a drag's start).
     virtual wxPoint PointerInList();
-    // Puts the items into the category (a category dropped on them).
-    virtual void AssignCategory(int64_t category, const CDirRefTable& items);
+    // Dialog 228; false when cancelled.
+    virtual bool AskFolderChoice(int& choice);
+    // The job's worker, directly or in the progress dialog.
+    virtual void RunCategoryJob(CategoryAssignJob& job, bool withProgress);
+    void ReadDroppedCategory(CategoryAssignJob& job);
+    // The items a rating or category goes to: excluded ones and shortcuts whose target is gone
+    // left out, shortcuts replaced by their targets. True when a folder is among them.
+    static bool CollectDroppedItems(const CDirRefTable& items, CDirRefTable& out);
+    // `work` on the progress dialog's thread (it gets the dialog to post its end to), the dialog
+    // modal above the list until then.
+    void RunUnderProgressDialog(int messageID, int captionID, const CThreadStore::QuitPtr& quit,
+                                const std::function<void(IPostTarget* dialog)>& work);
     int FirstSelectedRow();
 
 protected:

@@ -172,6 +172,29 @@ public:
     // True also on an empty list without focus (-1 + 1 is the count 0).
     virtual BOOL IsLastFocused() { return FocusedIndex() == GetItemCount(1) - 1; }
     virtual void RebuildIdMap();
+    // Deselects every item of the list.
+    virtual void SelectNone();
+    // Selects exactly the items of the IDs; the item of `focusId` (-1: the first one found) is
+    // focused, scrolled into view and becomes the anchor and the selection mark. The list is
+    // repainted at once, also when no ID is listed; without items OnListReset runs instead.
+    virtual void SelectItemsById(const std::vector<int32_t>& ids, int32_t focusId = -1);
+    // Reloads the list (ReloadKeepingFocus) and selects again every item whose ID was selected,
+    // wherever the reload put it.
+    virtual void ReloadKeepingSelection();
+    // Lists the items again, the focus kept on its index; nothing in the base.
+    virtual void ReloadKeepingFocus() {}
+    // Keyboard stepping: the next or previous item becomes the only selected and the focused one,
+    // scrolled into view; with `extend` (Shift held) the selection runs from the anchor to it,
+    // else the anchor moves there. The index answered; at the last item FocusNext answers it and
+    // changes nothing, at the first FocusPrevious answers 0.
+    virtual int FocusNext(BOOL extend);
+    virtual int FocusPrevious(BOOL extend);
+    // Selects and focuses item 0, the selection mark on it.
+    virtual void FocusFirst();
+    // The red insertion marker of a drag in front of item `index`, or behind the last item when
+    // `index` is the item count; the list paints it until it is erased, which repaints where it
+    // would lie.
+    virtual void DrawInsertMarker(int index, BOOL erase);
     virtual void OnKillFocus() {}
     virtual void GetRequiredMetadata(ScanMetadataNeeds* needs);
     virtual BOOL GetUseEmbeddedThumbnails();
@@ -223,6 +246,7 @@ protected:
     // Stops the fetcher and waits for its thread to end; nothing is fetched from then on.
     void EndThumbnailFetcher();
     int FocusedIndex() { return m_pList ? m_pList->GetFocusedItem() : -1; }
+    int FocusIndex(int index, BOOL extend);
     // One value of an option group, read under its lock.
     template <class T, class F>
     static auto Read(const OptionsPtr<T>& options, F read) -> decltype(read(std::declval<T&>())) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "ControlsUI/grouping/GroupingListCtrl.h"
 #include "FileList/FileListView.h"
@@ -71,6 +72,11 @@ public:
         return RECT{r.x, r.y, r.x + r.width, r.y + r.height};
     }
     void SetFocus() override { wxWindow::SetFocus(); }
+    int GetItemSpacing() override {
+        RECT r{};
+        return (Model().GetRowRect(0, &r, true) ? r.right - r.left : 0) + Model().GetSpacing();
+    }
+    void ShowMarker(const std::vector<RECT>& rects, bool shown) override { ShowMarkerRects(rects, shown); }
 
 protected:
     // A row is about to be painted again: what was kept of its last picture goes.
