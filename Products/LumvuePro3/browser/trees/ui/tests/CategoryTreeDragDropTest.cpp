@@ -24,6 +24,8 @@
 #include "BrowserTreesUI/CategoryDialogs.h"
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
 #include "BrowserUI/DropTarget.h"
+#include "Chrome/UiColorScheme.h"
+#include "ChromeUI/UiDrawing.h"
 #include "Data/DirEntry.h"
 #include "Foundation/ResourceBundle.h"
 #include "FoundationUI/WindowHelpers.h"
@@ -152,6 +154,8 @@ protected:
         Settle(5);
     }
     void TearDown() override {
+        // The tree before the window standing for its strip, as the pane does.
+        if (control) control->Destroy();
         if (window) window->Destroy();
         Settle(5);
         {
@@ -282,11 +286,12 @@ TEST_F(CategoryDrops, AMoveAndACtrlCopyReachTheCatalog) {
     const int64_t f1 = real->Asset(L"f1.jpg");
     Assign(anna, {f1});
     // Ctrl: the subtree copied with new ids and the files; the original stays.
-    Carried copy = CategoryDrag(people);
-    ASSERT_TRUE(Drop(copy, Row(places), kKeyLeftButton | kKeyControl));
     Messages none;
-    const Node* copied = tree->FindChildByName(places, L"People");
-    ASSERT_TRUE(copied) << "the copy below Places";
+    Node* events = tree->FindByName(tree->GetRoot(), L"Events", false);
+    Carried copy = CategoryDrag(people);
+    ASSERT_TRUE(Drop(copy, Row(events), kKeyLeftButton | kKeyControl));
+    const Node* copied = tree->FindChildByName(events, L"People");
+    ASSERT_TRUE(copied) << "the copy below Events";
     EXPECT_NE(copied->GetCategory()->GetID(), people->GetCategory()->GetID());
     const Node* copiedAnna = tree->FindChildByName(copied, L"Anna");
     ASSERT_TRUE(copiedAnna);
@@ -370,9 +375,7 @@ TEST_F(CategoryDrops, FilesTakeTheRowsCategoryOrRatingAndAVirtualItemRefusesThem
     std::ofstream(folder / "b.jpg") << "y";
     const auto files = [&](std::vector<std::wstring> paths) {
         Carried data;
-        std::string list;
-        for (const std::wstring& path : paths) list += win::FileUri(path) + "\r\n";
-        data.blocks[dropformat::kUriList] = std::vector<uint8_t>(list.begin(), list.end());
+        data.blocks[dropformat::kDragDrop] = WriteDropFiles(paths);
         return data;
     };
     Carried plain = files({(folder / "a.jpg").wstring(), (folder / "b.jpg").wstring()});
@@ -401,11 +404,23 @@ TEST_F(CategoryDrops, HoveringASecondOverAClosedCategoryOpensIt) {
     EXPECT_FALSE(control->IsItemExpanded(control->FindCategoryItem(people))) << "not before the second";
     PumpUntil([&] { return control->IsItemExpanded(control->FindCategoryItem(people)); }, 1600);
     EXPECT_TRUE(control->IsItemExpanded(control->FindCategoryItem(people)));
-    // The drop-highlighted row as the tree draws it.
-    Settle(5);
-    const wxImage shot = CaptureFromScreen(control);
+    // The drop-highlighted row as the tree draws it, in a light and a dark scheme.
+    ASSERT_EQ(control->GetDropHilightItem(), control->FindCategoryItem(people));
+    SetUiSystemColorProvider([](int) -> COLORREF { return 0x808080; });
+    for (int scheme : {0, 2}) {
+        ApplyUiColorScheme(scheme);
+        control->ApplySchemeColors();
+        window->Refresh();
+        window->Update();
+        Settle(10);
+        const wxImage shot = CaptureFromScreen(control);
+        if (const char* dir = std::getenv("LUMVUE_SHOTS"))
+            shot.SaveFile(std::string(dir) + "/category-drop-" + std::to_string(scheme) + ".png", wxBITMAP_TYPE_PNG);
+        EXPECT_TRUE(MatchesReference(shot, "category-drop-highlight-scheme" + std::to_string(scheme)));
+    }
+    SetUiSystemColorProvider(nullptr);
+    ApplyUiColorScheme(0);
     handler.OnDragLeave(control);
-    EXPECT_TRUE(MatchesReference(shot, "category-drop-highlight"));
 }
 
 // ---- the X clipboard ----
@@ -437,7 +452,7 @@ TEST_F(CategoryDrops, ACutPastedEmptiesTheClipboardACopyStaysForTwoPastes) {
     // A copy stays: two pastes give two copies.
     control->SelectCaret(Row(bob));
     ASSERT_EQ(control->StartDragOrCopy(false), 1);
-    for (Node* under : {places, placesPeople}) {
+    for (Node* under : {places, anna}) {
         control->SelectCaret(Row(under));
         EXPECT_TRUE(control->Paste());
         const Node* copy = tree->FindChildByName(under, L"Bob");
