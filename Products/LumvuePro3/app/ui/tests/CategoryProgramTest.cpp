@@ -465,9 +465,8 @@ TEST_F(CategoryProgramTest, ADropTheContextMenuAndCtrlXVChangeTheCategories) {
         Output("xdotool" + at(kRowX, kPlaces) + " click 3");
         std::this_thread::sleep_for(700ms);
         if (const char* dir = std::getenv("LUMVUE_SHOTS")) Shot(frame).SaveFile(std::string(dir) + "/program-category-menu.png", wxBITMAP_TYPE_PNG);
-        // The entries for the selected files are off with nothing selected in the pane's sense:
-        // the first entry Down reaches is New Category.
-        Output("xdotool key Down Return");
+        // New Category by its mnemonic.
+        Output("xdotool key n");
         dialog = FindWindow(pid, "^New Category$");
     }
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
