@@ -412,7 +412,8 @@ TEST_F(CategoryProgramTest, AnImageListBecomesACategoryBelowPeople) {
 }
 
 // The pane's drop target, context menu and clipboard in the started program: a picture dragged
-// from the file list onto Other gets that category; a right click on Places opens the tree's menu,
+// from the file list onto Other gets that category, onto 3 Stars and then No Rating the ratings
+// 3 and 0; a right click on Places opens the tree's menu,
 // whose New Category makes Kids below Places; People clicked, Ctrl+X, Events clicked, Ctrl+V moves
 // People below Events. An independent reader of the tables finds all three.
 TEST_F(CategoryProgramTest, ADropTheContextMenuAndCtrlXVChangeTheCategories) {
@@ -433,19 +434,23 @@ TEST_F(CategoryProgramTest, ADropTheContextMenuAndCtrlXVChangeTheCategories) {
                looks::PixelAt(s, kFirstCell.x + 47, kFirstCell.y + 38).Red() > 150;
     })) << "the categories head and the red picture";
     // The rows below the head: Events, Other, People, Places.
-    constexpr int kEvents = 164, kOther = 185, kPeople = 206, kPlaces = 227, kRowX = 885;
+    constexpr int kEvents = 164, kOther = 185, kPeople = 206, kPlaces = 227, kThreeStars = 332, kUnrated = 395,
+                  kRowX = 885;
     const auto at = [&](int x, int y) { return " mousemove --window " + frame + " " + std::to_string(x) + " " + std::to_string(y); };
 
-    // The red picture pressed and dragged in steps onto Other.
+    // The red picture pressed and dragged in steps onto a row of the pane.
     const int x = kFirstCell.x + 47, y = kFirstCell.y + 38;
-    Output("xdotool" + at(x, y) + " click 1");
-    std::this_thread::sleep_for(300ms);
-    std::string script = "xdotool" + at(x, y) + " sleep 0.2 mousedown 1";
-    for (int step = 1; step <= 4; ++step) script += at(x, y + 8 * step) + " sleep 0.1";
-    for (int step = 1; step <= 8; ++step)
-        script += at(x + (kRowX - x) * step / 8, y + 32 + (kOther - y - 32) * step / 8) + " sleep 0.15";
-    script += at(kRowX, kOther) + " sleep 0.3 mouseup 1";
-    Output(script);
+    const auto dragRedTo = [&](int row) {
+        Output("xdotool" + at(x, y) + " click 1");
+        std::this_thread::sleep_for(300ms);
+        std::string script = "xdotool" + at(x, y) + " sleep 0.2 mousedown 1";
+        for (int step = 1; step <= 4; ++step) script += at(x, y + 8 * step) + " sleep 0.1";
+        for (int step = 1; step <= 8; ++step)
+            script += at(x + (kRowX - x) * step / 8, y + 32 + (row - y - 32) * step / 8) + " sleep 0.15";
+        script += at(kRowX, row) + " sleep 0.3 mouseup 1";
+        Output(script);
+    };
+    dragRedTo(kOther);
     const std::string joins =
         "names = {int(r['CAT_ID']): r['NAME'].rstrip()\n"
         "         for r in DBF(folder + '/Category.dbf', encoding='utf-8', ignore_missing_memofile=True)}\n"
@@ -458,6 +463,19 @@ TEST_F(CategoryProgramTest, ADropTheContextMenuAndCtrlXVChangeTheCategories) {
         joined = ReadTables(joins);
     }
     EXPECT_NE(joined.find("Other a-red.jpg"), std::string::npos) << joined << ReadFile(log);
+
+    // Onto 3 Stars, then onto No Rating: the picture's rating follows.
+    const std::string rating = "for r in DBF(folder + '/Asset.dbf', encoding='utf-8'):\n"
+                               "    if r['NAME'].rstrip() == 'a-red.jpg': print(int(r['RATING'] or 0))\n";
+    for (const auto& [row, value] : {std::pair{kThreeStars, "3\n"}, std::pair{kUnrated, "0\n"}}) {
+        dragRedTo(row);
+        std::string read;
+        for (int i = 0; i < 50 && read != value; ++i) {
+            std::this_thread::sleep_for(200ms);
+            read = ReadTables(rating);
+        }
+        EXPECT_EQ(read, value) << ReadFile(log);
+    }
 
     // A right click on Places: the menu's New Category asks for a name below Places.
     std::string dialog;
