@@ -525,6 +525,24 @@ TEST_F(CategoryDrops, DeletingAsksAsTheOptionsSay) {
     EXPECT_TRUE(InCatalog(people->GetCategory()->GetID()));
 }
 
+TEST_F(CategoryDrops, ADeleteTheCatalogRefusesSaysSoAndKeepsTheRow) {
+    {
+        auto group = options.GetCategoryTreeOptions();
+        group.Lock()->m_confirmDelWithSubDirs = 0;
+        group.Lock()->m_confirmDelWithAssigned = 0;
+    }
+    // Another program took the category from the catalog first.
+    ASSERT_EQ(real->catalog->DeleteCategory(anna->GetCategory()->GetID(), 1), 513);
+    Messages messages;
+    control->SelectDropTarget(Row(anna));
+    control->RunCommand(CCategoryTreeCtrl::kDeleteCommand);
+    ASSERT_TRUE(tree->FindChildByName(people, L"Anna")) << "the tree follows only what the catalog took";
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], LoadResourceString(nullptr, CCategoryTreeCtrl::kDeleteUnreadableText));
+    EXPECT_TRUE(control->FindCategoryItem(anna)) << "the row stays with its category";
+    EXPECT_FALSE(control->GetDropHilightItem());
+}
+
 TEST_F(CategoryDrops, ACommandOnNoRowOrTheWrongRowDoesNothingAndClearsTheHighlight) {
     Messages messages;
     const size_t categories = tree->GetCount();

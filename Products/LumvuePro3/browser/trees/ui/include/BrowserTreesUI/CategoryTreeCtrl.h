@@ -140,9 +140,10 @@ public:
     void DeleteSelected();
     // A new top category from the frame, the parent chosen in the dialog.
     void CreateCategoryFromFrame();
-    // The menu of the row at `point` (client co-ordinates; wxDefaultPosition: the caret's row),
-    // highlighted while it shows; null where a row has none.
+    // The menu of the row (menu 402 with its entries' states); null where a row has none.
     std::unique_ptr<wxMenu> BuildContextMenu(const TreeItem& item);
+    // The menu of the row at `point` (client co-ordinates; wxDefaultPosition: the caret's row),
+    // the row highlighted while it shows; a chosen command runs on that row.
     void ShowContextMenu(const wxPoint& point);
     // Shows a menu and returns the chosen command (0 for none); tests answer it.
     std::function<int(wxMenu&, const wxPoint&)> runMenu;
@@ -167,7 +168,7 @@ private:
                     bool& withDialog);
     void PlanFolders(CategoryAssignmentJob& job, bool hidden);
     void OnKey(wxKeyEvent& event);
-    // Drag and drop: the data object's category of this catalog, the row a drag's files go to.
+    // Drag and drop: the category a drag or the clipboard names in this catalog, and the effect over a row.
     Node* DraggedCategory(const CDropData& reader) const;
     uint32_t DragOverEffect(IDropDataSource* data, uint32_t keyState, const wxPoint& point);
     void OnToolkitMotion(wxMouseEvent& event);
@@ -175,7 +176,7 @@ private:
     void RegisterDropTarget();
     void EndDragDrop();
     void MarkCut(const TreeItem& item);
-    // The row after a move, copy or merge: `node` (and `other`) shown again below their parents.
+    // The node's rows again below its parent's row, sorted there, the parent opened.
     void ShowMovedNode(Node* node);
     bool IsCategoryRow(const TreeItem& item) const { return item && !IsSpecialItem(item) && CategoryNodeOf(item); }
     class DropHandler;
