@@ -32,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #elif defined(DROP_DECODER_values)
     if (const auto value = ReadDropValue32(bytes); value && WriteDropValue32(*value) != bytes) std::abort();
     if (const auto id = ReadCategoryDrop(bytes); id && WriteCategoryDrop(*id) != bytes) std::abort();
+    // A catalog identity's length never leads the read past the block.
+    if (const auto identity = ReadCatalogIdentity(bytes); identity && identity->path.size() > bytes.size()) std::abort();
 #endif
     return 0;
 }

@@ -55,7 +55,7 @@ const std::vector<std::string>& DropDataFormats() {
         dropformat::kUriList,         dropformat::kDragDrop,          dropformat::kFilesToCategory,
         dropformat::kPreferredDropEffect, dropformat::kGnomeCopiedFiles, dropformat::kKdeCutSelection,
         dropformat::kCategoryDrop,    dropformat::kRatingDrop,        dropformat::kCustomSort,
-        dropformat::kOnlineFiles,
+        dropformat::kOnlineFiles,     dropformat::kCatalogIdentity,
     };
     return formats;
 }
@@ -80,7 +80,7 @@ void CDropData::Read(IDropDataSource& source) {
 
 bool CDropData::HasData() const {
     for (const auto& [format, bytes] : m_media)
-        if (format != dropformat::kPreferredDropEffect) return true;
+        if (format != dropformat::kPreferredDropEffect && format != dropformat::kCatalogIdentity) return true;
     return false;
 }
 
@@ -88,6 +88,12 @@ std::optional<std::vector<std::wstring>> CDropData::FileListOf(const std::string
     const auto it = m_media.find(format);
     if (it == m_media.end()) return std::nullopt;
     return ReadDropFiles(it->second);
+}
+
+std::optional<CatalogIdentity> CDropData::GetCatalogIdentity() const {
+    const auto it = m_media.find(dropformat::kCatalogIdentity);
+    if (it == m_media.end()) return std::nullopt;
+    return ReadCatalogIdentity(it->second);
 }
 
 bool CDropData::ExtractFileList(bool writeVirtualFiles, bool acceptFilesToCategory) {

@@ -1,5 +1,7 @@
 #include "Browser/DropFormats.h"
 
+#include <algorithm>
+
 #include "Win/ByteCursor.h"
 #include "Win/TextCodec.h"
 #include "Win/UriList.h"
@@ -104,6 +106,28 @@ std::vector<uint8_t> WriteCategoryDrop(int64_t id) {
 std::optional<int64_t> ReadCategoryDrop(std::span<const uint8_t> block) {
     if (block.size() != 8) return std::nullopt;
     return int64_t(win::Load64(block.data(), win::ByteOrder::Little));
+}
+
+std::vector<uint8_t> WriteCatalogIdentity(const CatalogIdentity& identity) {
+    const std::string path = win::WideToUtf8(identity.path);
+    std::vector<uint8_t> out(20 + path.size());
+    for (int half = 0; half < 2; ++half) {
+        win::Store32(out.data() + 4 * half, uint32_t(identity.device >> (32 * half)), win::ByteOrder::Little);
+        win::Store32(out.data() + 8 + 4 * half, uint32_t(identity.inode >> (32 * half)), win::ByteOrder::Little);
+    }
+    win::Store32(out.data() + 16, uint32_t(path.size()), win::ByteOrder::Little);
+    std::copy(path.begin(), path.end(), out.begin() + 20);
+    return out;
+}
+
+std::optional<CatalogIdentity> ReadCatalogIdentity(std::span<const uint8_t> block) {
+    win::ByteCursor in(block);
+    const auto device = in.u64(), inode = in.u64();
+    const auto length = in.u32();
+    if (!device || !inode || !length || in.remaining() != *length) return std::nullopt;
+    const std::string_view path(reinterpret_cast<const char*>(block.data() + 20), *length);
+    if (!win::IsValidUtf8(path)) return std::nullopt;
+    return CatalogIdentity{*device, *inode, win::Utf8ToWide(path)};
 }
 
 std::string WriteGnomeCopiedFiles(bool cut, const std::vector<std::wstring>& paths) {

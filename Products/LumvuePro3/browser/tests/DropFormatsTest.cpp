@@ -72,6 +72,21 @@ TEST(DropFormats, SmallFormatsOnlyWithTheirExactSizes) {
     for (size_t size : {0, 4, 7, 9}) EXPECT_FALSE(ReadCategoryDrop(std::vector<uint8_t>(size, 1))) << size;
 }
 
+TEST(DropFormats, TheCatalogIdentityHoldsItsPathAndNothingBeyond) {
+    const CatalogIdentity identity{0x0102030405060708, 42, L"/home/ann/Catalogs/Caf\u00e9"};
+    const std::vector<uint8_t> block = WriteCatalogIdentity(identity);
+    ASSERT_EQ(block.size(), 20u + 24u);
+    EXPECT_EQ(std::vector<uint8_t>(block.begin(), block.begin() + 8), (std::vector<uint8_t>{8, 7, 6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(block[16], 24) << "the path's length in bytes of UTF-8";
+    EXPECT_EQ(ReadCatalogIdentity(block), identity);
+    std::vector<uint8_t> longer = block, shorter = block, broken = block;
+    longer.push_back('x');
+    shorter.pop_back();
+    broken.back() = 0xC3;  // a lead byte without its follower
+    for (const auto& bad : {longer, shorter, broken, std::vector<uint8_t>(19, 0)})
+        EXPECT_FALSE(ReadCatalogIdentity(bad)) << bad.size();
+}
+
 TEST(DropFormats, CopiedFilesOfTheDesktop) {
     const std::string cut = WriteGnomeCopiedFiles(true, {L"/a b", L"/c"});
     EXPECT_EQ(cut, "cut\nfile:///a%20b\nfile:///c");

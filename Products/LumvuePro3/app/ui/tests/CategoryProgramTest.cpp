@@ -410,3 +410,125 @@ TEST_F(CategoryProgramTest, AnImageListBecomesACategoryBelowPeople) {
     ASSERT_TRUE(CloseWindow(frame));
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
+
+// The pane's drop target, context menu and clipboard in the started program: a picture dragged
+// from the file list onto Other gets that category, onto 3 Stars and then No Rating the ratings
+// 3 and 0; a right click on Places opens the tree's menu,
+// whose New Category makes Kids below Places; People clicked, Ctrl+X, Events clicked, Ctrl+V moves
+// People below Events. An independent reader of the tables finds all three.
+TEST_F(CategoryProgramTest, ADropTheContextMenuAndCtrlXVChangeTheCategories) {
+    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        SetEnvironment("GTK_THEME", theme);
+        // Each theme from a first start over a new catalog.
+        registry::CloseHives();
+        fs::remove_all(root_ / "reg");
+        fs::create_directories(root_ / "reg");
+        StoreQuietNormalStart(kAppKey);
+        fs::remove_all(Catalog());
+        for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"}})
+            Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+        pid_t pid = 0;
+        const fs::path log = root_ / "drop.log";
+        const std::string frame = StartFrame(log, pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        std::string assets;
+        for (int i = 0; i < 100 && std::count(assets.begin(), assets.end(), '\n') < 2; ++i) {
+            std::this_thread::sleep_for(100ms);
+            assets = Assets();
+        }
+        ASSERT_EQ(std::count(assets.begin(), assets.end(), '\n'), 2) << assets;
+        ASSERT_TRUE(WaitForShot(frame, [](const wxImage& s) {
+            return looks::TextIsReadable(s, wxRect(840, 122, 120, 22)) &&
+                   looks::PixelAt(s, kFirstCell.x + 47, kFirstCell.y + 38).Red() > 150;
+        })) << "the categories head and the red picture";
+        // The rows below the head: Events, Other, People, Places.
+        constexpr int kEvents = 164, kOther = 185, kPeople = 206, kPlaces = 227, kThreeStars = 332, kUnrated = 395,
+                      kRowX = 885;
+        const auto at = [&](int x, int y) { return " mousemove --window " + frame + " " + std::to_string(x) + " " + std::to_string(y); };
+
+        // The red picture pressed and dragged in steps onto a row of the pane.
+        const int x = kFirstCell.x + 47, y = kFirstCell.y + 38;
+        const auto dragRedTo = [&](int row) {
+            Output("xdotool" + at(x, y) + " click 1");
+            std::this_thread::sleep_for(300ms);
+            std::string script = "xdotool" + at(x, y) + " sleep 0.2 mousedown 1";
+            for (int step = 1; step <= 4; ++step) script += at(x, y + 8 * step) + " sleep 0.1";
+            for (int step = 1; step <= 8; ++step)
+                script += at(x + (kRowX - x) * step / 8, y + 32 + (row - y - 32) * step / 8) + " sleep 0.15";
+            script += at(kRowX, row) + " sleep 0.3 mouseup 1";
+            Output(script);
+        };
+        dragRedTo(kOther);
+        const std::string joins =
+            "names = {int(r['CAT_ID']): r['NAME'].rstrip()\n"
+            "         for r in DBF(folder + '/Category.dbf', encoding='utf-8', ignore_missing_memofile=True)}\n"
+            "assets = {int(r['ASSET_ID']): r['NAME'].rstrip() for r in DBF(folder + '/Asset.dbf', encoding='utf-8')}\n"
+            "for r in DBF(folder + '/JoinCategoryAsset.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
+            "    print(names.get(int(r['CAT_ID'])), assets.get(int(r['ASSET_ID'])))\n";
+        std::string joined;
+        for (int i = 0; i < 50 && joined.find("Other a-red.jpg") == std::string::npos; ++i) {
+            std::this_thread::sleep_for(200ms);
+            joined = ReadTables(joins);
+        }
+        EXPECT_NE(joined.find("Other a-red.jpg"), std::string::npos) << joined << ReadFile(log);
+
+        // Onto 3 Stars, then onto No Rating: the picture's rating follows.
+        const std::string rating = "for r in DBF(folder + '/Asset.dbf', encoding='utf-8'):\n"
+                                   "    if r['NAME'].rstrip() == 'a-red.jpg': print(int(r['RATING'] or 0))\n";
+        for (const auto& [row, value] : {std::pair{kThreeStars, "3\n"}, std::pair{kUnrated, "0\n"}}) {
+            dragRedTo(row);
+            std::string read;
+            for (int i = 0; i < 50 && read != value; ++i) {
+                std::this_thread::sleep_for(200ms);
+                read = ReadTables(rating);
+            }
+            EXPECT_EQ(read, value) << ReadFile(log);
+        }
+
+        // A right click on Places: the menu's New Category asks for a name below Places.
+        std::string dialog;
+        for (int i = 0; i < 3 && dialog.empty(); ++i) {
+            Output("xdotool" + at(kRowX, kPlaces) + " click 3");
+            std::this_thread::sleep_for(700ms);
+            if (const char* dir = std::getenv("LUMVUE_SHOTS")) {
+                std::string name = std::string(dir) + "/program-category-menu-" + theme + ".png";
+                std::replace(name.begin(), name.end(), ':', '-');
+                // The menu is a window of its own: the screen shows it over the frame.
+                Output("import -window root '" + name + "'");
+            }
+            // New Category by its mnemonic.
+            Output("xdotool key n");
+            dialog = FindWindow(pid, "^New Category$");
+        }
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+        Output("xdotool windowfocus --sync " + dialog + " key ctrl+a type --delay 30 Kids");
+        Output("xdotool windowfocus --sync " + dialog + " key Return");
+        for (int i = 0; i < 20 && !FindWindow(pid, "^New Category$").empty(); ++i) std::this_thread::sleep_for(300ms);
+
+        // People cut and pasted onto Events.
+        Output("xdotool" + at(kRowX, kPeople) + " click 1");
+        std::this_thread::sleep_for(500ms);
+        Output("xdotool key ctrl+x");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool" + at(kRowX, kEvents) + " click 1");
+        std::this_thread::sleep_for(500ms);
+        Output("xdotool key ctrl+v");
+        const std::string parents =
+            "names = {}\nparents = {}\n"
+            "for r in DBF(folder + '/Category.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
+            "    names[int(r['CAT_ID'])] = r['NAME'].rstrip()\n"
+            "    parents[int(r['CAT_ID'])] = int(r['PRNT_ID'] or 0)\n"
+            "for c, n in names.items():\n"
+            "    print(n, names.get(parents[c], '-'))\n";
+        std::string tree;
+        for (int i = 0; i < 50 && tree.find("People Events\n") == std::string::npos; ++i) {
+            std::this_thread::sleep_for(200ms);
+            tree = ReadTables(parents);
+        }
+        EXPECT_NE(tree.find("People Events\n"), std::string::npos) << tree << ReadFile(log);
+        EXPECT_NE(tree.find("Kids Places\n"), std::string::npos) << tree;
+        ASSERT_TRUE(CloseWindow(frame));
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    }
+}

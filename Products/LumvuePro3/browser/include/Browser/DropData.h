@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "Browser/DropFormats.h"
+
 // The contents of one virtual file, read in pieces.
 class IDropStream {
 public:
@@ -80,6 +82,8 @@ public:
     const std::vector<std::wstring>& GetFileList() const { return m_files; }
     uint32_t GetFlags() const { return m_flags; }
     int64_t GetCategoryID() const { return m_categoryID; }
+    // The catalog a category id belongs to, when the data names one.
+    std::optional<CatalogIdentity> GetCatalogIdentity() const;
     int32_t GetRating() const { return m_rating; }
     uint32_t GetCustomSortToken() const { return m_customSortToken; }
     const std::filesystem::path& GetVirtualFolder() const { return m_virtualFolder; }

@@ -33,6 +33,8 @@ inline constexpr const char* kFilesToCategory = "Lumvue FilesToCategory Format";
 inline constexpr const char* kCustomSort = "Lumvue CategoryCustomSort Format";
 inline constexpr const char* kCategoryDrop = "LumvueCategoryDrop";
 inline constexpr const char* kRatingDrop = "LumvueRatingDrop";
+// Beside a category id: the catalog the id belongs to (an id means nothing in another catalog).
+inline constexpr const char* kCatalogIdentity = "Lumvue CatalogIdentity";
 inline constexpr const char* kPreferredDropEffect = "Preferred DropEffect";
 inline constexpr const char* kInShellDragLoop = "InShellDragLoop";
 inline constexpr const char* kOnlineFiles = "LumvueOnlineFilesFormat";
@@ -57,6 +59,17 @@ std::vector<uint8_t> WriteDropValue32(uint32_t value);
 std::optional<uint32_t> ReadDropValue32(std::span<const uint8_t> block);
 std::vector<uint8_t> WriteCategoryDrop(int64_t id);
 std::optional<int64_t> ReadCategoryDrop(std::span<const uint8_t> block);
+
+// The identity of a catalog: device and inode of its folder, and its path. Layout: device and
+// inode (8 bytes each, little-endian), the path's length in bytes (4) and the path in UTF-8.
+struct CatalogIdentity {
+    uint64_t device = 0, inode = 0;
+    std::wstring path;
+    bool operator==(const CatalogIdentity&) const = default;
+};
+std::vector<uint8_t> WriteCatalogIdentity(const CatalogIdentity& identity);
+// Nothing for a block whose length does not match its path, or whose path is not UTF-8.
+std::optional<CatalogIdentity> ReadCatalogIdentity(std::span<const uint8_t> block);
 
 // "x-special/gnome-copied-files": "copy" or "cut", then one file: URI per line.
 struct CopiedFiles {

@@ -116,6 +116,8 @@ void RunTagged(CategoryAssignmentJob& job) {
 
 }  // namespace
 
+bool TakesNoCategories(const DirEntryRefCountPtr& item) { return !item || IsVirtualItem(item); }
+
 DirEntryRefCountPtr JobItem(const DirEntryRefCountPtr& item) {
     if (!item) return {};
     if (item->IsShortcut()) {

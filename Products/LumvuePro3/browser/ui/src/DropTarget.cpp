@@ -37,7 +37,7 @@ constexpr UINT kDropMenu = 408;
 constexpr UINT kTextDropFailed = 973;
 constexpr UINT kTextCaption = 100;
 
-DirEntriesDataObject* g_currentDrag = nullptr;
+wxDataObject* g_currentDrag = nullptr;
 // The effect a target of ours carried out for a drag of ours (such a drop fetches no data, so
 // the toolkit's source learns nothing of it).
 uint32_t g_ownDropEffect = 0;
@@ -491,22 +491,23 @@ bool DirEntriesDataObject::SetData(const wxDataFormat& format, size_t len, const
     return true;
 }
 
-DirEntriesDataObject* CurrentDragData() { return g_currentDrag; }
+DirEntriesDataObject* CurrentDragData() { return dynamic_cast<DirEntriesDataObject*>(g_currentDrag); }
 
 // ---------------------------------------------------------------------------------------------
 // CDropSource
 
-CDropSource::CDropSource(DirEntriesDataObject& data, wxWindow* window) : wxDropSource(data, window), m_items(data) {}
+CDropSource::CDropSource(wxDataObject& data, wxWindow* window) : wxDropSource(data, window), m_data(data) {}
 
 uint32_t CDropSource::DoDragDrop(uint32_t allowedEffects) {
-    g_currentDrag = &m_items;
+    g_currentDrag = &m_data;
     g_ownDropDone = false;
     g_ownDropEffect = 0;
     const wxDragResult result =
         wxDropSource::DoDragDrop((allowedEffects & kDropEffectMove) ? wxDrag_AllowMove : wxDrag_CopyOnly);
     g_currentDrag = nullptr;
     const uint32_t ended = 0;  // the drag loop is over
-    m_items.SetData(wxDataFormat(dropformat::kInShellDragLoop), sizeof ended, &ended);
+    if (auto* items = dynamic_cast<DirEntriesDataObject*>(&m_data))
+        items->SetData(wxDataFormat(dropformat::kInShellDragLoop), sizeof ended, &ended);
     if (g_ownDropDone) {
         g_ownDropDone = false;
         return g_ownDropEffect;
@@ -527,7 +528,7 @@ CDropSource::Continue CDropSource::QueryContinueDrag(bool escapePressed, uint32_
     return Continue::Drop;
 }
 
-std::unique_ptr<CDropSource> CreateDropSource(DirEntriesDataObject& data, wxWindow* window) {
+std::unique_ptr<CDropSource> CreateDropSource(wxDataObject& data, wxWindow* window) {
     return std::make_unique<CDropSource>(data, window);
 }
 

@@ -66,6 +66,8 @@ inline constexpr int kDirectLimit = 50;
 // shortcut stands for its target when that is catalogued, else it is left out. `hasFolders` is
 // set when a folder remains.
 DirEntryRefCountPtr JobItem(const DirEntryRefCountPtr& item);
+// A virtual item (a fixed root, an online item), which takes no categories or ratings.
+bool TakesNoCategories(const DirEntryRefCountPtr& item);
 CDirRefTable JobItems(const CDirRefTable& items, bool& hasFolders);
 // The state of each rating 0 to 5 over the files (not folders, not virtual, of positive size).
 std::array<int, 6> RatingStates(const CDirRefTable& items);

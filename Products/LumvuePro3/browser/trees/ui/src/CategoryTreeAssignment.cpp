@@ -285,6 +285,13 @@ void CCategoryTreeCtrl::AssignRating(const CDirRefTable& items, int rating) {
 bool CCategoryTreeCtrl::OnLeftPress(const wxPoint& point, const wxMouseEvent& event) {
     // Any press on the tree gives it the keys (Insert, space), a head's too.
     SetFocus();
+    // A press on a category or a rating may become its drag.
+    m_pressItem = {};
+    if (const TreeItem pressed = HitTest(point); pressed && (IsCategoryRow(pressed) ||
+        (SpecialOf(pressed) && SpecialOf(pressed)->GetKind() == K::kRating))) {
+        m_pressItem = pressed;
+        m_pressPoint = point;
+    }
     if (GetStyle() & kCheckStates) {
         unsigned flags = 0;
         const TreeItem item = HitTest(point, &flags);
@@ -326,12 +333,11 @@ void CCategoryTreeCtrl::CreateCategory(const TreeItem& item) {
     const std::shared_ptr<CCategoryTree>& tree = GetCategoryTree();
     if (!tree || !item) return;
     const CCategoryTreeBaseItem* special = SpecialOf(item);
-    // A special row makes a top category, and only the categories head offers it.
-    const bool head = special && special->GetKind() == K::kHead && item == GetHeadItem(kCategoriesText);
-    if (special && !head) return;
+    // A special row makes a top category; only the categories head opens for it.
+    const bool head = special && item == GetHeadItem(kCategoriesText);
     Node* parent = special ? nullptr : CategoryNodeOf(item);
     if (!special && !parent) return;
-    if (!IsItemExpanded(item)) Expand(item);
+    if ((!special || head) && !IsItemExpanded(item)) Expand(item);
     unsigned nameID = 1250;
     if (!parent) {
         nameID = 1247;

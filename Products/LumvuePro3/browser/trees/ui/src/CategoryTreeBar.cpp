@@ -127,3 +127,40 @@ void CCategoryTreeBar::RestoreState(const CategoryTreeState& state) {
 }
 
 bool CCategoryTreeBar::IsEditingLabel() const { return m_tree && m_tree->IsEditingLabel(); }
+
+FileSelectionFacts CCategoryTreeBar::FileCommandSelection() {
+    FileSelectionFacts facts;
+    if (!m_tree) return facts;
+    const auto state = [this](int command) { return m_tree->CommandState(command).value_or(false); };
+    facts.count = m_tree->CategoryNodeOf(m_tree->GetSelectedOrCaretItem(nullptr)) ? 1 : 0;
+    facts.allCanMove = state(kCmdCut);
+    facts.allCanCopy = state(kCmdCopy);
+    facts.allCanRename = state(kCmdRename);
+    facts.allCanDelete = state(kCmdDelete);
+    return facts;
+}
+
+PaneAnswers CCategoryTreeBar::FileCommandAnswers() {
+    PaneAnswers answers;
+    if (!m_tree) return answers;
+    const auto state = [this](int command) { return m_tree->CommandState(command).value_or(false); };
+    answers.canCut = state(kCmdCut);
+    answers.canCopy = state(kCmdCopy);
+    answers.canPaste = state(kCmdPaste);
+    answers.canDelete = state(kCmdDelete);
+    answers.canRename = state(kCmdRename);
+    return answers;
+}
+
+void CCategoryTreeBar::RunFileCommand(int command) {
+    switch (command) {
+    case kCmdCut:
+    case kCmdCopy:
+    case kCmdPaste:
+    case kCmdDelete:
+    case kCmdRename:
+        if (m_tree) m_tree->RunCommand(command);
+        break;
+    default: break;
+    }
+}

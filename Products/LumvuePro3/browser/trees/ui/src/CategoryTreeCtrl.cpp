@@ -1,5 +1,7 @@
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
 
+#include "CategoryTreeDropHandler.h"
+
 #include <algorithm>
 
 #include "Browser/IBrowser.h"
@@ -20,15 +22,29 @@ CCategoryTreeCtrl::CCategoryTreeCtrl(wxWindow* parent, IBrowser* frame, std::sha
         RefreshAssignmentMarks(int(event.GetExtraLong()), event.GetInt());
     }, kRefreshAssignmentMarksMessage);
     // The commands on the highlighted row (the caret when none is).
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CreateCategory(GetSelectedOrCaretItem(nullptr)); }, kCreateCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { EditCategory(GetSelectedOrCaretItem(nullptr)); }, kEditCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleAssignment(GetSelectedOrCaretItem(nullptr), nullptr); },
-         kAssignCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RemoveAssignment(GetSelectedOrCaretItem(nullptr), nullptr); },
-         kRemoveCommand);
+    for (int command : {kCreateCommand, kEditCommand, kAssignCommand, kRemoveCommand, kCutCommand, kCopyCommand,
+                        kPasteCommand, kDeleteCommand, kDeleteAndClearCommand, kShowCategoryCommand}) {
+        Bind(wxEVT_MENU, [this](wxCommandEvent& event) { RunCommand(event.GetId()); }, command);
+        // The tree answers its own commands' states: the frame's rules read another pane.
+        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CommandState(event.GetId()).value_or(false)); },
+             command);
+    }
+    // The menu key gives the window's event; a right click on the rows the toolkit's own.
+    Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
+        const wxPoint at = event.GetPosition();
+        ShowContextMenu(at == wxDefaultPosition ? at : ScreenToClient(at));
+    });
+    Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
+        const wxPoint at = ScreenToClient(wxGetMousePosition());
+        // A right click highlights a row the tree may select and updates what the frame reads.
+        ShowContextMenu(at);
+    });
+    InitDragDrop();
+    RegisterDropTarget();
 }
 
 CCategoryTreeCtrl::~CCategoryTreeCtrl() {
+    EndDragDrop();
     if (m_observing && GetFrame()) GetFrame()->RemoveObserver(this);
 }
 

@@ -160,12 +160,14 @@ private:
     bool m_cut;
 };
 
-// The data of the drag that runs from this process now (read live by our own targets).
+// The data of the drag that runs from this process now (read live by our own targets); the file
+// items' form, null for a drag of other data.
 DirEntriesDataObject* CurrentDragData();
 
 class CDropSource : public wxDropSource {
 public:
-    CDropSource(DirEntriesDataObject& data, wxWindow* window);
+    // Any data object of ours: file items, or a tree's categories and ratings.
+    CDropSource(wxDataObject& data, wxWindow* window);
     // Runs the drag with the data object's effects; the effect carried out (0 for none).
     uint32_t DoDragDrop(uint32_t allowedEffects);
     bool GiveFeedback(wxDragResult effect) override;
@@ -174,10 +176,10 @@ public:
     static Continue QueryContinueDrag(bool escapePressed, uint32_t keyState);
 
 private:
-    DirEntriesDataObject& m_items;
+    wxDataObject& m_data;
 };
 
-std::unique_ptr<CDropSource> CreateDropSource(DirEntriesDataObject& data, wxWindow* window);
+std::unique_ptr<CDropSource> CreateDropSource(wxDataObject& data, wxWindow* window);
 
 // The file items on the clipboard, as the desktop's file managers paste them.
 bool CopyItemsToClipboard(const CDirRefTable& items, bool cut);

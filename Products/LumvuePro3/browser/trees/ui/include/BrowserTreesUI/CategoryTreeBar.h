@@ -8,6 +8,7 @@
 
 #include <wx/timer.h>
 
+#include "Browser/FileCommands.h"
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
 #include "BrowserTreesUI/CategoryTreeState.h"
 #include "ChromeUI/DockingPanes.h"
@@ -15,7 +16,7 @@
 
 class CTreeCtrlSelector;
 
-class CCategoryTreeBar : public CLumvueDockingControlBar, public Observer {
+class CCategoryTreeBar : public CLumvueDockingControlBar, public Observer, public IFileCommandPane {
 public:
     // Hands out the tree of the frame's catalog (the application's cache); null for none.
     using TreeSource = std::function<std::shared_ptr<CCategoryTree>()>;
@@ -48,6 +49,12 @@ public:
 
     // Observer: the strip follows the category tree options (kind 36 with bit 4).
     int32_t Update(Observable* source, UpdateType* update) override;
+
+    // The frame's cut, copy, paste, delete and rename (Ctrl+X, C, V, Delete, F2) while the pane
+    // is active: the tree's own commands on its category.
+    FileSelectionFacts FileCommandSelection() override;
+    PaneAnswers FileCommandAnswers() override;
+    void RunFileCommand(int command) override;
 
 protected:
     void CreateContent() override;

@@ -3,8 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
+
+#include <wx/timer.h>
 
 #include "BrowserTrees/CategoryAssignment.h"
 #include "BrowserTreesUI/BaseCategoryTreeCtrl.h"
@@ -15,6 +19,11 @@ class CCategoryTreeOptions;
 
 class CCategoriesAddFolderDlg;
 class CGenericProgressDlg;
+class CMyDropTarget;
+class CMyDropTargetHandler;
+class IDropDataSource;
+class CDropData;
+class wxMenu;
 
 class CCategoryTreeCtrl : public CBaseCategoryTreeCtrl, public Observer, public IPostTarget {
 public:
@@ -88,11 +97,68 @@ public:
     std::function<int(CGenericProgressDlg&)> runProgressDialog;
     int GetProgressDialogsShown() const { return m_progressShown; }
 
+    // ---- drag and drop and the clipboard of categories and ratings ----
+    using Node = CCategoryTree::CCategoryTreeNode;
+    static constexpr int kCutCommand = 2103, kCopyCommand = 2104, kPasteCommand = 2105;
+    // A drag resting over a row this long expands it.
+    static constexpr int kDragExpandTimerID = 2000, kDragExpandMs = 1000;
+    static constexpr UINT kAlreadyThereText = 1487, kMergeQuestionText = 1198, kMergeFailedText = 1199;
+    // Drags (`drag`) or copies to the clipboard the row's category or rating (none: the
+    // highlighted, else the caret row); 1 when it went out, 0 when the row offers nothing.
+    int StartDragOrCopy(bool drag, const TreeItem& item = {});
+    // The category or rating to the clipboard as a cut, marked once it is there; a category that
+    // cannot be edited is refused.
+    bool CutToClipboard();
+    // Whether the clipboard holds something the highlighted or caret row takes.
+    bool CanPaste();
+    bool Paste();
+    // A drop or paste of `data` on `target`: files get the row's category or rating, a category
+    // of this catalog moves (2), is copied (1) or goes beside a collapsed row (4).
+    bool ExecuteDrop(IDropDataSource& data, const TreeItem& target, uint32_t effect);
+    // Moves or copies `node` below `parent` (null: the top), merging it into a child of the same
+    // name when the user agrees.
+    bool MoveCategory(Node* node, Node* parent, uint32_t effect);
+    // Whether a category may be dropped on the row.
+    bool CanDropCategory(const Node* node, const TreeItem& target) const;
+    CMyDropTargetHandler& GetDropHandler();
+    TreeItem GetAutoExpandItem() const { return m_autoExpandItem; }
+    bool IsDragExpandPending() const { return m_expandTimer.IsRunning(); }
+    // Tests: called before each catalog change of a merge after its first.
+    std::function<void()> beforeMergeStep;
+
+    // ---- commands, the context menu and the category menus ----
+    static constexpr int kDeleteCommand = 2031, kDeleteAndClearCommand = 2086, kShowCategoryCommand = 2035,
+                         kAddFieldCommand = 12241, kRemoveFieldCommand = 12243, kRunSavedSearchCommand = 21473,
+                         kRenameSavedSearchCommand = 21474, kDeleteSavedSearchCommand = 21475;
+    static constexpr UINT kContextMenu = 402;
+    static constexpr UINT kDeleteWithChildrenText = 1300, kDeleteAssignedText = 1301, kDeleteUnreadableText = 1303;
+    // The state of one of the tree's commands on the highlighted, else the caret row; nothing
+    // for another id.
+    std::optional<bool> CommandState(int command);
+    void RunCommand(int command);
+    // Deletes the highlighted or caret category (asking as the options say) from the catalog.
+    void DeleteSelected();
+    // A new top category from the frame, the parent chosen in the dialog.
+    void CreateCategoryFromFrame();
+    // The menu of the row (menu 402 with its entries' states); null where a row has none.
+    std::unique_ptr<wxMenu> BuildContextMenu(const TreeItem& item);
+    // The menu of the row at `point` (client co-ordinates; wxDefaultPosition: the caret's row),
+    // the row highlighted while it shows; a chosen command runs on that row.
+    void ShowContextMenu(const wxPoint& point);
+    // Shows a menu and returns the chosen command (0 for none); tests answer it.
+    std::function<int(wxMenu&, const wxPoint&)> runMenu;
+    // A popup of the categories below `node`, sorted by name without case, each leaf (and the
+    // node itself unless it is the root) under its own command from `nextCommand` on. Names are
+    // texts, never formats: "&" is doubled.
+    static void BuildCategoryMenu(const CCategoryTree& tree, const Node* node, wxMenu& menu,
+                                  std::map<int, const Node*>& commands, int& nextCommand);
+
 protected:
     void OnItemExpanded(const TreeItem& item, bool expanded) override;
     unsigned GetItemCheckState(const TreeItem& item) override;
     unsigned GetCheckStateMask() override { return kTreeStateImageMask; }
     bool OnLeftPress(const wxPoint& point, const wxMouseEvent& event) override;
+    void OnMouseMove(const wxPoint& point, bool ctrl) override;
 
 private:
     void LoadMarks();
@@ -102,6 +168,26 @@ private:
                     bool& withDialog);
     void PlanFolders(CategoryAssignmentJob& job, bool hidden);
     void OnKey(wxKeyEvent& event);
+    // Drag and drop: the category a drag or the clipboard names in this catalog, and the effect over a row.
+    Node* DraggedCategory(const CDropData& reader) const;
+    uint32_t DragOverEffect(IDropDataSource* data, uint32_t keyState, const wxPoint& point);
+    void OnToolkitMotion(wxMouseEvent& event);
+    void InitDragDrop();
+    void RegisterDropTarget();
+    void EndDragDrop();
+    void MarkCut(const TreeItem& item);
+    // The node's rows again below its parent's row, sorted there, the parent opened.
+    void ShowMovedNode(Node* node);
+    bool IsCategoryRow(const TreeItem& item) const { return item && !IsSpecialItem(item) && CategoryNodeOf(item); }
+    class DropHandler;
+    friend class DropHandler;
+    std::unique_ptr<DropHandler> m_dropHandler;
+    std::unique_ptr<CMyDropTarget> m_dropTarget;
+    wxTimer m_expandTimer{this, kDragExpandTimerID};
+    TreeItem m_autoExpandItem;
+    uint32_t m_dragKeyState = 0;
+    TreeItem m_pressItem, m_dragItem;
+    wxPoint m_pressPoint;
 
     wxImageList m_marks;
     bool m_marksLoaded = false;

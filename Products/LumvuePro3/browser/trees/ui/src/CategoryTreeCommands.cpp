@@ -1,0 +1,296 @@
+// The category pane's commands on the highlighted, else the caret row, their states, the
+// context menu and the category menus. Every command clears the highlight when it ends.
+#include <wx/menu.h>
+
+#include "Browser/IBrowser.h"
+#include "BrowserNavigation/ViewFilter.h"
+#include "BrowserTrees/CategoryAssignment.h"
+#include "BrowserTreesUI/CategoryDialogs.h"
+#include "BrowserTreesUI/CategoryTreeCtrl.h"
+#include "Controls/menus/Menu.h"
+#include "Controls/menus/MenuTemplate.h"
+#include "Data/AssetStore.h"
+#include "Data/CatalogSeam.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "Foundation/ResourceModule.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "Options/Options.h"
+#include "Options/TreeOptions.h"
+
+namespace {
+
+using Node = CCategoryTree::CCategoryTreeNode;
+using K = CCategoryTreeBaseItem;
+
+// The popups of menu 402.
+enum : int { kCategoryPopup = 0, kFieldPopup = 1, kSavedSearchPopup = 2 };
+
+// One popup of a template as a native menu: its first level, separators never first, last or twice.
+std::unique_ptr<wxMenu> PopupOfTemplate(UINT id, int popup) {
+    auto menu = std::make_unique<wxMenu>();
+    const auto items = LoadMenuTemplate(nullptr, id);
+    if (!items) return menu;
+    int index = -1;
+    bool separatorDue = false;
+    for (const MenuTemplateItem& item : *items) {
+        if (item.level == 0) {
+            if (item.flags & MF_POPUP) ++index;
+            continue;
+        }
+        if (index != popup || item.level != 1 || (item.flags & MF_POPUP)) continue;
+        if ((item.flags & MF_SEPARATOR) || item.command == 0) {
+            separatorDue = menu->GetMenuItemCount() > 0;
+            continue;
+        }
+        if (separatorDue) menu->AppendSeparator();
+        separatorDue = false;
+        menu->Append(int(item.command), wxString(item.text));
+    }
+    return menu;
+}
+
+// A name as a menu text: an ampersand shows as itself.
+wxString MenuText(const std::wstring& name) {
+    wxString text(name);
+    text.Replace("&", "&&");
+    return text;
+}
+
+void DropSeparatorsAtTheEnds(wxMenu& menu) {
+    while (menu.GetMenuItemCount() > 0 && menu.FindItemByPosition(0)->IsSeparator())
+        menu.Destroy(menu.FindItemByPosition(0));
+    while (menu.GetMenuItemCount() > 0 && menu.FindItemByPosition(menu.GetMenuItemCount() - 1)->IsSeparator())
+        menu.Destroy(menu.FindItemByPosition(menu.GetMenuItemCount() - 1));
+    for (size_t i = 1; i < menu.GetMenuItemCount();) {
+        if (menu.FindItemByPosition(i)->IsSeparator() && menu.FindItemByPosition(i - 1)->IsSeparator())
+            menu.Destroy(menu.FindItemByPosition(i));
+        else
+            ++i;
+    }
+}
+
+}  // namespace
+
+std::optional<bool> CCategoryTreeCtrl::CommandState(int command) {
+    const TreeItem item = GetSelectedOrCaretItem(nullptr);
+    const CCategoryTreeBaseItem* special = SpecialOf(item);
+    const Node* node = IsCategoryRow(item) ? CategoryNodeOf(item) : nullptr;
+    const bool editable = node && CCategoryTree::IsEditable(node);
+    const bool clicksSelect = (GetStyle() & kClickSelects) != 0;
+    switch (command) {
+    case kDeleteCommand:
+    case kDeleteAndClearCommand: return editable;
+    case kEditCommand: return clicksSelect && editable;
+    case kCreateCommand: return node != nullptr || (special && item == GetHeadItem(kCategoriesText));
+    case kCutCommand: return clicksSelect && editable;
+    case kCopyCommand: return clicksSelect && node != nullptr;
+    case kPasteCommand: return CanPaste();
+    case kShowCategoryCommand: return true;
+    case kAssignCommand:
+    case kRemoveCommand: {
+        const int kind = special ? special->GetKind() : -1;
+        if (!item || (special && kind != K::kRating && kind != K::kTagged)) return false;
+        CDirRefTable selection;
+        GetItems(kSourceFocusedPane, selection, true);
+        if (kind != K::kTagged) return selection.GetCount() > 0;
+        for (int i = 0; i < selection.GetCount(); ++i)
+            if (CategoryAssignment::JobItem(selection.GetAt(i))) return true;
+        return false;
+    }
+    // The tree lists no metadata fields and no saved searches yet: nothing for these to act on.
+    case kAddFieldCommand:
+    case kRemoveFieldCommand:
+    case kRunSavedSearchCommand:
+    case kRenameSavedSearchCommand:
+    case kDeleteSavedSearchCommand:
+    case kNewSavedSearchCommand: return false;
+    default: return std::nullopt;
+    }
+}
+
+void CCategoryTreeCtrl::RunCommand(int command) {
+    if (!CommandState(command).value_or(false)) {
+        SelectDropTarget({});
+        return;
+    }
+    const TreeItem item = GetSelectedOrCaretItem(nullptr);
+    switch (command) {
+    case kDeleteCommand:
+    case kDeleteAndClearCommand: DeleteSelected(); break;
+    case kEditCommand: EditCategory(item); break;
+    case kCreateCommand: CreateCategory(item); break;
+    case kCutCommand: CutToClipboard(); break;
+    case kCopyCommand: StartDragOrCopy(false); break;
+    case kPasteCommand: Paste(); break;
+    case kAssignCommand: ToggleAssignment(item, nullptr); break;
+    case kRemoveCommand: RemoveAssignment(item, nullptr); break;
+    case kShowCategoryCommand:
+        // The category alone selected and listed.
+        if (IsCategoryRow(item) && CanSelectItem(item)) {
+            SelectDropTarget({});
+            SelectByClick(item, false);
+        }
+        break;
+    default: break;
+    }
+    SelectDropTarget({});
+}
+
+void CCategoryTreeCtrl::DeleteSelected() {
+    const std::shared_ptr<CCategoryTree>& tree = GetCategoryTree();
+    const TreeItem item = GetSelectedOrCaretItem(nullptr);
+    Node* node = IsCategoryRow(item) ? CategoryNodeOf(item) : nullptr;
+    const auto end = [this] {
+        SetFocus();
+        SelectDropTarget({});
+    };
+    if (!tree || !node || !CCategoryTree::IsEditable(node)) return end();
+    int withChildren = 1, withFiles = 1;
+    if (m_options)
+        if (auto group = m_options->GetCategoryTreeOptions(); !!group) {
+            withChildren = group.Lock()->m_confirmDelWithSubDirs;
+            withFiles = group.Lock()->m_confirmDelWithAssigned;
+        }
+    const auto ask = [this](UINT text) {
+        return ShowMessageBox(this, LoadResourceString(nullptr, text), LoadResourceString(nullptr, 100),
+                              MB_YESNO | MB_ICONQUESTION) == IDYES;
+    };
+    bool asked = false;
+    if (withChildren && CCategoryTree::GetFirstChild(node)) {
+        if (!ask(kDeleteWithChildrenText)) return end();
+        asked = true;
+    }
+    if (!asked && withFiles) {
+        // The files of the category and of those below it, which all lose it.
+        std::vector<CDBJoinCategoryAssetRec> joins;
+        CDataManager* manager = tree->GetDataManager();
+        CAssetStore* store = manager ? manager->GetAssetStore() : nullptr;
+        if (store) static_cast<ICategoryCatalog&>(store->GetCatalog()).GetCategoryAssetJoinList(
+                       node->GetCategory()->GetID(), true, joins);
+        if (!joins.empty() && !ask(kDeleteAssignedText)) return end();
+    }
+    const CCategory deleted = *node->GetCategory();
+    Node* parent = CCategoryTree::GetParent(node);
+    DeleteNodeItem(node);
+    if (!tree->DeleteCategory(node, true)) {
+        // The catalog kept it: its row comes back, and the user hears why.
+        InsertCategorySubtree(node, parent == tree->GetRoot() ? nullptr : parent);
+        ShowMessageBox(this, LoadResourceString(nullptr, kDeleteUnreadableText), LoadResourceString(nullptr, 100),
+                       MB_OK | MB_ICONERROR);
+        return end();
+    }
+    RefreshAssignmentMarks(1, 0);
+    if (GetFrame()) {
+        GetFrame()->RefreshCategories(0);
+        if (CViewFilter* filter = GetFrame()->GetViewFilter()) filter->RemoveCategories({deleted}, {});
+    }
+    RedrawCompanion();
+    end();
+}
+
+void CCategoryTreeCtrl::CreateCategoryFromFrame() {
+    const std::shared_ptr<CCategoryTree>& tree = GetCategoryTree();
+    if (!tree) return;
+    wxWindow* owner = GetFrame() && GetFrame()->GetFrameWnd() ? GetFrame()->GetFrameWnd() : this;
+    CCategoryCreateDlg dialog(owner, tree.get(), nullptr, 1247);
+    dialog.SetComboBoxMode(true);
+    if (dialog.ShowModal() == wxID_OK && dialog.GetCreatedNode()) {
+        ShowMovedNode(dialog.GetCreatedNode());
+        if (GetFrame()) GetFrame()->RefreshCategories(0);
+    }
+}
+
+// ---- menus ----
+
+std::unique_ptr<wxMenu> CCategoryTreeCtrl::BuildContextMenu(const TreeItem& item) {
+    if (!item || !GetItemData(item)) return nullptr;
+    const CCategoryTreeBaseItem* special = SpecialOf(item);
+    const int kind = special ? special->GetKind() : -1;
+    switch (kind) {
+    case K::kImageWell:
+    case K::kEmbedPending:
+    case K::kUncategorized:
+    case K::kFieldGroup:
+    case K::kMetadataValue:
+    case K::kClickableText: return nullptr;
+    default: break;
+    }
+    const bool companion = GetCompanion() != nullptr;
+    std::unique_ptr<wxMenu> menu;
+    if (kind == K::kMetadataField) {
+        menu = PopupOfTemplate(kContextMenu, kFieldPopup);
+    } else if (kind == K::kSavedSearch) {
+        if (!companion) return nullptr;
+        menu = PopupOfTemplate(kContextMenu, kSavedSearchPopup);
+    } else {
+        menu = PopupOfTemplate(kContextMenu, kCategoryPopup);
+        if (!companion) {
+            for (size_t i = menu->GetMenuItemCount(); i-- > 0;) {
+                wxMenuItem* entry = menu->FindItemByPosition(i);
+                if (entry->GetId() != kCreateCommand && entry->GetId() != kDeleteAndClearCommand) menu->Destroy(entry);
+            }
+        } else if (special && item != GetHeadItem(kCategoriesText)) {
+            while (menu->GetMenuItemCount() > 3) menu->Destroy(menu->FindItemByPosition(3));
+        }
+    }
+    DropSeparatorsAtTheEnds(*menu);
+    for (size_t i = 0; i < menu->GetMenuItemCount(); ++i) {
+        wxMenuItem* entry = menu->FindItemByPosition(i);
+        if (!entry->IsSeparator()) entry->Enable(CommandState(entry->GetId()).value_or(false));
+    }
+    return menu;
+}
+
+void CCategoryTreeCtrl::ShowContextMenu(const wxPoint& point) {
+    TreeItem item;
+    wxPoint at = point;
+    if (point == wxDefaultPosition) {
+        item = GetCaretItem();
+        const wxRect row = item ? GetItemRect(item) : wxRect();
+        at = wxPoint(row.x + row.width / 2, row.y + row.height / 2);
+    } else {
+        item = HitTest(point);
+    }
+    if (!item) return;
+    SelectDropTarget(item);
+    Refresh(false);
+    std::unique_ptr<wxMenu> menu = BuildContextMenu(item);
+    if (menu && menu->GetMenuItemCount() > 0) {
+        int chosen = 0;
+        if (runMenu) {
+            chosen = runMenu(*menu, at);
+        } else {
+            chosen = GetPopupMenuSelectionFromUser(*menu, at);
+            if (chosen == wxID_NONE) chosen = 0;
+        }
+        if (chosen > 0) RunCommand(chosen);
+    }
+    SelectDropTarget({});
+    Refresh(false);
+}
+
+void CCategoryTreeCtrl::BuildCategoryMenu(const CCategoryTree& tree, const Node* node, wxMenu& menu,
+                                          std::map<int, const Node*>& commands, int& nextCommand) {
+    if (!node) return;
+    size_t first = 0;
+    if (node != tree.GetRoot() && node->GetCategory()->GetID() != tree.GetRoot()->GetCategory()->GetID()) {
+        commands[nextCommand] = node;
+        menu.Append(nextCommand++, MenuText(CCategoryTree::GetNodeName(node)));
+        menu.AppendSeparator();
+        first = 2;
+    }
+    for (const Node* child = CCategoryTree::GetFirstChild(node); child; child = CCategoryTree::GetNextSibling(child)) {
+        const wxString text = MenuText(CCategoryTree::GetNodeName(child));
+        size_t at = first;
+        while (at < menu.GetMenuItemCount() && menu.FindItemByPosition(at)->GetItemLabel().CmpNoCase(text) <= 0) ++at;
+        if (CCategoryTree::GetFirstChild(child)) {
+            auto* sub = new wxMenu;
+            BuildCategoryMenu(tree, child, *sub, commands, nextCommand);
+            menu.Insert(at, wxID_ANY, text, sub);
+        } else {
+            commands[nextCommand] = child;
+            menu.Insert(at, nextCommand++, text);
+        }
+    }
+}
