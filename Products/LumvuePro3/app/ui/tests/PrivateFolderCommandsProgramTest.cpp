@@ -1,8 +1,8 @@
 // The private folder's commands of the File menu in the started program: Change Private Folder
 // Password makes a private folder of its own under the password typed twice and opens it; Add to
 // Private Folder moves the selected picture into it; Restore from Private Folder refuses a folder
-// that is not there and otherwise proposes the folder the picture came from and moves it back. The password and restore dialogs are
-// looked at in the light and the dark theme.
+// that is not there and otherwise proposes the folder the picture came from and moves it back.
+// The password and restore dialogs are looked at in the light and the dark theme.
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -35,7 +35,8 @@ def favorites_menu():
 
 def private_menu():
     return [(MF_POPUP | MF_END, None, 'PrivateFolders'), (0, OPEN, '&Open Private Folder...'),
-            (0, CLOSE, 'C&lose Private Folder'), (0, CHANGE_PASSWORD, 'Change Pass&word...'), SEPARATOR, (0, NEW_FOLDER, 'New &Folder'), SEPARATOR,
+            (0, CLOSE, 'C&lose Private Folder'), (0, CHANGE_PASSWORD, 'Change Pass&word...'), SEPARATOR,
+            (0, NEW_FOLDER, 'New &Folder'), SEPARATOR,
             (0, CUT, 'Cu&t'), (0, COPY, '&Copy'), (0, PASTE, '&Paste'), SEPARATOR, (0, DELETE, '&Delete'),
             (MF_END, RENAME, '&Rename')]
 
