@@ -12,6 +12,7 @@
 #include <wx/msgdlg.h>
 
 #include "LumvueApp/CommandLine.h"
+#include "Foundation/FileVersion.h"
 #include "Foundation/ResourceBundle.h"
 #include "GtkTheme/ProgramClass.h"
 #include "GtkTheme/ProgramIcons.h"
@@ -24,6 +25,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The program's version, which the about box shows.
+const LumvueVersionString kStrings[] = {
+    {L"CompanyName", L"Vyk Systems"},    {L"ProductName", L"Lumvue Pro"},
+    {L"InternalName", L"LumvuePro3"},    {L"FileDescription", L"Lumvue Pro"},
+    {L"FileVersion", L"3.0.0.0"},        {L"ProductVersion", L"3.0.0.0"},
+};
+const LumvueVersionTranslation kTranslations[] = {{0x0409, 1200, kStrings, DWORD(std::size(kStrings))}};
+const LumvueVersionData kVersion = {
+    sizeof(LumvueVersionData),
+    {VS_FFI_SIGNATURE, 0x10000, 0x00030000, 0, 0x00030000, 0, 0x3F, 0, 0x40004, 1, 0, 0, 0},
+    kTranslations,
+    1};
+
 fs::path ProgramPath(const char* argv0) {
     std::error_code ec;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -33,6 +47,8 @@ fs::path ProgramPath(const char* argv0) {
 void LogBundle(const std::wstring& line) { startup::LogLine(line); }
 
 }  // namespace
+
+LUMVUE_EXPORT_VERSION(kVersion)
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();

@@ -17,6 +17,7 @@
 #include "Catalog/requests/RequestLayer.h"
 #include "Catalog/tables/CatalogStrings.h"
 #include "ChromeUI/LumvueMenuBar.h"
+#include "ControlsUI/AboutBox.h"
 #include "ChromeUI/UiDrawing.h"
 #include "DataUI/ArchiveDialogs.h"
 #include "DataUI/DiscDialogs.h"
@@ -33,6 +34,7 @@
 #include "PlugIns/PlugInManager.h"
 #include "Foundation/ThreadLib.h"
 #include "BrowserTrees/ImageListFile.h"
+#include "Foundation/ResourceModule.h"
 #include "FoundationUI/AssociationQuestion.h"
 #include "FoundationUI/UiThread.h"
 #include "FoundationUI/WindowPlacement.h"
@@ -667,6 +669,19 @@ void CLumvueApp::ShareKeyboardShortcuts(wxFrame* from, const std::vector<Shortcu
 }
 
 void CLumvueApp::ShowAboutFromTray(wxWindow* owner) { ShowAboutBox(owner); }
+
+bool CLumvueApp::ShowAboutBox(wxWindow* owner) {
+    // The version line reads the program's own version data; the texts and the logo (drawn by
+    // app/ui/resources/about_logo.py from the program's icon) come from the bundle.
+    const std::wstring product = LoadResourceString(nullptr, kProductNameText);
+    AboutBoxParams params;
+    params.parent = owner;
+    params.productName = product.c_str();
+    params.yearNumber = kCopyrightYear;
+    params.bitmapId = kAboutLogoBitmap;
+    ::ShowAboutBox(params);
+    return true;
+}
 
 bool CLumvueApp::CloseBrowsersFromTray() {
     // Hidden frames too (a start with "/tray" hides its frame): one left would keep the program

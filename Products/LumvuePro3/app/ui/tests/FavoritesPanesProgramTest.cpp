@@ -40,16 +40,7 @@ protected:
     void SetUp() override {
         ProgramHarness::SetUp();
         StoreQuietNormalStart(kAppKey);
-        // The installation allows private folders (the installer's machine-wide value).
-        registry::SetMachineHiveWritable(true);
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        const DWORD on = 1;
-        RegSetValueExW(key, L"AllowPrivateFolders", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
-        RegCloseKey(key);
-        registry::SetMachineHiveWritable(false);
-        registry::CloseHives();
+        AllowPrivateFolders(kAppKey);
         Output("convert -size 480x360 xc:'#d02020' " + (root_ / "pictures" / "a-red.jpg").string());
     }
     void Menu(const std::string& frame, const char* letter) {

@@ -26,6 +26,19 @@ inline void StoreQuietNormalStart(const wchar_t* appKey) {
     registry::CloseHives();
 }
 
+// The installation allows private folders (the installer's machine-wide value).
+inline void AllowPrivateFolders(const wchar_t* appKey) {
+    registry::SetMachineHiveWritable(true);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, appKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD on = 1;
+    RegSetValueExW(key, L"AllowPrivateFolders", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+    RegCloseKey(key);
+    registry::SetMachineHiveWritable(false);
+    registry::CloseHives();
+}
+
 // The middle of the mode bar's buttons (manage, view, edit, online) in a frame 1024 pixels wide,
 // as a person clicks them.
 inline constexpr int kModeButtonX[4] = {764, 841, 907, 971};

@@ -1,7 +1,8 @@
 // The viewer's commands on the shown picture in the started program: F2 renames its file in
 // place, Delete sends it to the desktop's trash and shows the next one, and a digit key rates the
 // picture in the catalog that the manage mode lists; the View menu's automatic advance steps
-// through the folder and its settings open the slide-show dialog.
+// through the folder and its settings open the slide-show dialog; Help › About shows the
+// program's about box.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -146,4 +147,35 @@ TEST_F(ViewerItemProgramTest, AutomaticAdvanceStepsThroughTheFolderAndItsSetting
     EXPECT_EQ(TitlesSeen(viewer, 2, 20s).size(), 2u) << "OK did not start the advance";
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
+TEST_F(ViewerItemProgramTest, HelpAboutShowsTheProgramsAboutBox) {
+    const fs::path shots = root_ / "shots";
+    fs::create_directories(shots);
+    Output("convert -size 480x320 xc:'#c82828' " + (shots / "a.jpg").string());
+    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        SetEnvironment("GTK_THEME", theme);
+        const fs::path log = root_ / "viewer-about.log";
+        const pid_t pid = Start({"a.jpg"}, log, shots);
+        const std::string viewer = FindWindow(pid, "^a\\.jpg - Lumvue Pro$");
+        ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+        std::this_thread::sleep_for(1s);
+        Output("xdotool windowfocus --sync " + viewer + " key alt+h");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key a");
+        const std::string about = FindWindow(pid, "^About Lumvue Pro$");
+        ASSERT_FALSE(about.empty()) << ReadFile(log);
+        const std::string look = theme == "Adwaita" ? "Adwaita" : "Adwaita-dark";
+        const double tolerated = 300;
+        const double differing = WaitForLook(about, std::string(LUMVUE_TEST_DATA "/viewer-about-") + look + ".png", tolerated);
+        EXPECT_GE(differing, 0);
+        EXPECT_LT(differing, tolerated);
+        // Escape closes the box and the viewer takes keys again.
+        Output("xdotool windowfocus --sync " + about + " key Escape");
+        EXPECT_TRUE(testing_program::WaitUntil(
+            [&] { return Output("xdotool search --onlyvisible --name '^About Lumvue Pro$'").empty(); }, 5s));
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    }
 }

@@ -50,6 +50,7 @@ enum FileCommandId : int {
     kCmdShellOpen = 2185,
     kCmdShellEdit = 2186,
     kCmdBrowseDefaultFolder = 21777,
+    kCmdChangePrivatePassword = 21258,
     kCmdRestoreFromPrivate = 21260,
     kCmdMoveToPrivate = 21261,
 };

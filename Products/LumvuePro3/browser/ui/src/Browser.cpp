@@ -161,6 +161,7 @@ MenuModel SkeletonMenus() {
                                                   MenuItem::Command(kToolsOptionsCommand, L"&Options...")}));
     AddViewCommandMenus(m);
     AddOrganiseMenus(m);
+    AddPrivateFolderMenus(m);
     return m;
 }
 double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {

@@ -13,8 +13,10 @@
 #include "Browser/FileCommandRunner.h"
 #include "Browser/FileCommands.h"
 #include "BrowserTreesUI/CopyPaste.h"
+#include "BrowserTreesUI/FavoritesTreeBar.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserTreesUI/FolderTreeCtrl.h"
+#include "BrowserTreesUI/PrivateFolderDialogs.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/MoveCopyExtractFilesToDlg.h"
@@ -231,18 +233,42 @@ public:
         return true;
     }
     bool EnsurePrivateFolderOpen() override {
-        const DirEntryRefCountPtr root = PrivateFolderRoot();
-        const auto folder = root ? std::dynamic_pointer_cast<CPrivateFolderRoot>(root->GetFolder()) : nullptr;
+        const std::shared_ptr<CPrivateFolderRoot> folder = f.PrivateFolderRootFolder();
         if (!folder) return false;
-        return folder->IsUnlocked() || (folder->Unlock(&f) && folder->IsUnlocked());
+        return folder->IsUnlocked() || (folder->Unlock(static_cast<wxWindow*>(&f)) && folder->IsUnlocked());
     }
     bool OnRemovableMedia(const DirEntryRefCountPtr& item) override {
         const std::shared_ptr<CVirtualFolder> parent = item->GetParentFolder();
         const int type = parent ? parent->GetDriveType() : 0;
         return type == kDriveRemovable || type == kDriveCdRom;
     }
-    // The restore dialog is not there yet: the command stays disabled.
-    DirEntryRefCountPtr ChooseRestoreFolder(const CDirRefTable&) override { return {}; }
+    // The dialog proposes the folder the first item came from, else the Pictures folder; a typed
+    // folder that is not there ends the restore with the failure message.
+    DirEntryRefCountPtr ChooseRestoreFolder(const CDirRefTable& items) override {
+        CDataManager* manager = f.GetDataManager();
+        if (!manager || items.GetCount() == 0) return {};
+        std::wstring proposed;
+        if (const std::shared_ptr<CPrivateFolderRoot> folder = f.PrivateFolderRootFolder()) {
+            const fs::path source(folder->GetSourcePath(items.GetAt(0)->GetPath()));
+            if (!source.empty()) proposed = source.lexically_normal().parent_path().wstring();
+        }
+        if (proposed.empty())
+            if (const DirEntryRefCountPtr pictures = PicturesFolder()) proposed = pictures->GetPath();
+        std::wstring chosen;
+        {
+            // Gone before a message about the folder shows.
+            CRestorePrivateFolderFilesDlg dialog(proposed, manager, &f);
+            const ModalScope modal(f);
+            if (dialog.ShowModal() != wxID_OK) return {};
+            chosen = dialog.GetDestination();
+        }
+        std::error_code ec;
+        const DirEntryRefCountPtr destination =
+            fs::path(chosen).is_absolute() && fs::is_directory(fs::path(chosen), ec) ? manager->GetDirEntry(chosen)
+                                                                                     : DirEntryRefCountPtr();
+        if (!destination) ReportFailure(chosen);
+        return destination;
+    }
 
     void ItemsAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items) override {
         if (ILumvueApp* app = GetLumvueApp()) app->NotifyDirEntriesAdded(folder, items, true);
@@ -313,8 +339,28 @@ CDirRefTable CBrowser::ActivePaneItems(int pane) {
         if (auto* bar = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree")))
             if (DirEntryRefCountPtr folder = bar->GetSelectedFolder()) items.Add(folder);
         return items;
+    } else if (pane == kActiveFavorites || pane == kActivePrivateFolders) {
+        const char* name = pane == kActiveFavorites ? "Favorites" : "PrivateFolders";
+        if (auto* bar = dynamic_cast<CFavoritesTreeBar*>(FindDockingPane(name)))
+            if (DirEntryRefCountPtr folder = bar->GetSelectedEntry()) items.Add(folder);
+        return items;
     }
     return SelectedItems();
+}
+
+std::shared_ptr<CPrivateFolderRoot> CBrowser::PrivateFolderRootFolder() {
+    if (!dataManager_ || !ArePrivateFoldersAllowed()) return nullptr;
+    const DirEntryRefCountPtr root = dataManager_->GetFolderFactory().GetSpecialEntry(CFolderFactory::kPrivateRootEntry);
+    return root ? std::dynamic_pointer_cast<CPrivateFolderRoot>(root->GetFolder()) : nullptr;
+}
+
+void CBrowser::ChangePrivateFolderPassword() {
+    if (auto* bar = dynamic_cast<CPrivateFolderTreeBar*>(FindDockingPane("PrivateFolders"))) {
+        bar->ChangePassword();
+        return;
+    }
+    const std::shared_ptr<CPrivateFolderRoot> folder = PrivateFolderRootFolder();
+    if (folder && !folder->IsUnlocked()) folder->CreateNew(static_cast<wxWindow*>(this));
 }
 
 namespace {
@@ -545,6 +591,7 @@ void CBrowser::RunFileCommand(int command) {
     case kCmdGoToFile: runner.GoToFile(); return;
     case kCmdMoveToPrivate: runner.MoveToPrivateFolder(); return;
     case kCmdRestoreFromPrivate: runner.RestoreFromPrivateFolder(); return;
+    case kCmdChangePrivatePassword: ChangePrivateFolderPassword(); return;
     case kCmdOpen: {
         const std::wstring folder = runner.OpenDialogFolder();
         CImageOpenDialog dialog(this, folder, Text(kOpenTitleText, L"Open"));
@@ -606,7 +653,7 @@ void CBrowser::BindFileCommands() {
                                         kCmdGoToFile,       kCmdOpen,          kCmdCut,            kCmdCopy,
                                         kCmdPaste,          kCmdPasteIntoFocused, kCmdShellOpen,   kCmdShellEdit,
                                         kCmdBrowseDefaultFolder, kCmdRestoreFromPrivate, kCmdMoveToPrivate,
-                                        kCmdCopyImage};
+                                        kCmdCopyImage,      kCmdChangePrivatePassword};
     for (int command : kCommands) {
         Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunFileCommand(e.GetId()); }, command);
         Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(IsFileCommandEnabled(e.GetId())); }, command);
@@ -614,6 +661,10 @@ void CBrowser::BindFileCommands() {
 }
 
 bool CBrowser::IsFileCommandEnabled(int command) {
+    if (command == kCmdChangePrivatePassword) {
+        const std::shared_ptr<CPrivateFolderRoot> folder = PrivateFolderRootFolder();
+        return folder && !folder->IsUnlocked();
+    }
     // One update pass asks every command in a row: the facts are gathered once for it.
     const bool paste = command == kCmdPaste || command == kCmdPasteIntoFocused;
     const wxLongLong now = wxGetLocalTimeMillis();
@@ -624,16 +675,31 @@ bool CBrowser::IsFileCommandEnabled(int command) {
     const CommandContext& context = m_commandContext;
     if (!FileCommandEnabled(command, context).value_or(false)) return false;
     switch (command) {
-    // What the frame has no window for yet stays disabled: the batch rename of several items,
-    // the restore dialog and the panes that are not there.
+    // What the frame has no window for yet stays disabled: the batch rename of several items
+    // and the panes that are not there.
     case kCmdAddToFavorites:
         return FindDockingPane("FolderTree") && (context.pane == kActiveFolderTree || context.pane == kActiveFileList ||
                                                  context.pane == kActiveImageBasket);
     case kCmdRename:
         return context.pane != kActiveImageBasket && (context.pane != kActiveFileList || context.selection.count == 1);
-    case kCmdRestoreFromPrivate: return false;
-    case kCmdNewShortcut: return context.pane == kActiveFolderTree || context.pane == kActiveFileList;
+    case kCmdNewShortcut:
+        return context.pane == kActiveFolderTree || context.pane == kActiveFileList ||
+               context.pane == kActiveFavorites || context.pane == kActivePrivateFolders;
     case kCmdMoveToPrivate: return context.selection.count > 0 && (context.pane == kActiveFileList);
     default: return true;
     }
+}
+
+void AddPrivateFolderMenus(MenuModel& menus) {
+    if (!ArePrivateFoldersAllowed()) return;
+    MenuItem* file = FindMenu(menus, L"&File");
+    if (!file) return;
+    // After the commands that open with an application.
+    const auto at = std::find_if(file->items.begin(), file->items.end(),
+                                 [](const MenuItem& item) { return item.command == kCmdShellEdit; });
+    const std::vector<MenuItem> added = {MenuItem::Separator(),
+                                         MenuItem::Command(kCmdMoveToPrivate, L"Add to Pri&vate Folder"),
+                                         MenuItem::Command(kCmdRestoreFromPrivate, L"Res&tore from Private Folder..."),
+                                         MenuItem::Command(kCmdChangePrivatePassword, L"Change Private Folder Pass&word...")};
+    file->items.insert(at == file->items.end() ? at : at + 1, added.begin(), added.end());
 }

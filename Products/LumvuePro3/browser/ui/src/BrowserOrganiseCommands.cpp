@@ -52,12 +52,6 @@ MenuItem Check(int command, const wchar_t* text) {
     return item;
 }
 
-MenuItem* FindMenu(MenuModel& menus, const std::wstring& text) {
-    for (MenuItem& menu : menus.menus)
-        if (menu.popup && menu.text == text) return &menu;
-    return nullptr;
-}
-
 // An image the viewer opens: no sound or film, a picture a decoder reads, not read-only.
 bool IsOpenableImage(const DirEntryRefCountPtr& item) {
     if (!item || item->IsFolder(true, true)) return false;
@@ -76,6 +70,12 @@ bool HasOriginal(const DirEntryRefCountPtr& item) {
 }
 
 }  // namespace
+
+MenuItem* FindMenu(MenuModel& menus, const std::wstring& text) {
+    for (MenuItem& menu : menus.menus)
+        if (menu.popup && menu.text == text) return &menu;
+    return nullptr;
+}
 
 void AddOrganiseMenus(MenuModel& menus) {
     if (MenuItem* edit = FindMenu(menus, L"&Edit")) {

@@ -101,6 +101,9 @@ MENU = [
         ("Use as &Background", 2286),
         ("Remove Bac&kground", 2308),
     ]),
+    ("&Help", [
+        ("&About Lumvue Pro", 2231),
+    ]),
 ]
 
 # Edit mode: the edit history and leaving; the zoom of the edit view.

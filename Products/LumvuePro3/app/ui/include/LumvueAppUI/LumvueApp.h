@@ -150,8 +150,11 @@ public:
     CComponentHost* GetComponentHost() const { return nullptr; }
     // Gives the command shortcuts (8000 to 9500) of the viewer `from` to the other viewer frames.
     void ShareKeyboardShortcuts(wxFrame* from, const std::vector<ShortcutEntry>& shared) override;
-    // The about box; false while there is none to show.
-    bool ShowAboutBox(wxWindow*) override { return false; }
+    // The common about box with the product's name, version and year, modal over `owner`.
+    bool ShowAboutBox(wxWindow* owner) override;
+    static constexpr unsigned kProductNameText = 100;
+    static constexpr int kCopyrightYear = 2026;
+    static constexpr unsigned kAboutLogoBitmap = 6510;
 
     // The exit code of the process.
     int ExitCode() const { return m_exitCode; }

@@ -23,7 +23,7 @@ MF_POPUP, MF_END = art.MF_POPUP, art.MF_END
 SEPARATOR = (0x800, 0, '')
 
 OUTLINE = (40, 40, 48)
-OPEN, CLOSE = 21256, 21257
+OPEN, CLOSE, CHANGE_PASSWORD = 21256, 21257, 21258
 NEW_FOLDER, NEW_SHORTCUT, DELETE, RENAME, CUT, COPY, PASTE = 2025, 2026, 2031, 2032, 2103, 2104, 2105
 
 
@@ -35,7 +35,8 @@ def favorites_menu():
 
 def private_menu():
     return [(MF_POPUP | MF_END, None, 'PrivateFolders'), (0, OPEN, '&Open Private Folder...'),
-            (0, CLOSE, 'C&lose Private Folder'), SEPARATOR, (0, NEW_FOLDER, 'New &Folder'), SEPARATOR,
+            (0, CLOSE, 'C&lose Private Folder'), (0, CHANGE_PASSWORD, 'Change Pass&word...'), SEPARATOR,
+            (0, NEW_FOLDER, 'New &Folder'), SEPARATOR,
             (0, CUT, 'Cu&t'), (0, COPY, '&Copy'), (0, PASTE, '&Paste'), SEPARATOR, (0, DELETE, '&Delete'),
             (MF_END, RENAME, '&Rename')]
 

@@ -3,6 +3,8 @@
 #include <wx/mstream.h>
 
 #include "Browser/IBrowser.h"
+#include "Browser/FrameRules.h"
+#include "Browser/SelectionProperties.h"
 #include "BrowserNavigation/ViewFilter.h"
 #include "BrowserTrees/FolderTree.h"
 #include "BrowserTreesUI/FavoritesTreeCtrl.h"
@@ -99,6 +101,41 @@ bool CFavoritesTreeBar::Delete() { return m_tree && m_tree->DeleteFolder(); }
 bool CFavoritesTreeBar::Rename() { return m_tree && m_tree->Rename(); }
 bool CFavoritesTreeBar::IsEditingLabel() const { return m_tree && m_tree->IsEditingLabel(); }
 
+FileSelectionFacts CFavoritesTreeBar::FileCommandSelection() {
+    CDirRefTable items;
+    if (const DirEntryRefCountPtr entry = GetSelectedEntry()) items.Add(entry);
+    CSelectionProperties properties(kPaneFavorites);
+    properties.Evaluate(items, 0);
+    return FileSelectionFactsOf(properties);
+}
+
+PaneAnswers CFavoritesTreeBar::FileCommandAnswers() {
+    PaneAnswers answers;
+    if (!m_tree) return answers;
+    const DirEntryRefCountPtr entry = GetSelectedEntry();
+    answers.folderExists = !entry.IsNull();
+    answers.folderIsPrivateRoot = entry && entry->GetItemKind() == CDirEntry::kItemPrivateFolderRoot;
+    answers.canCreateFolder = m_tree->CanCreateIn();
+    answers.canDelete = m_tree->CanDelete();
+    answers.canRename = m_tree->CanRename();
+    answers.canCut = answers.canCopy = m_tree->HasCaretFolder();
+    answers.canPaste = CanPaste();
+    return answers;
+}
+
+void CFavoritesTreeBar::RunFileCommand(int command) {
+    switch (command) {
+    case kCmdNewFolder: NewFolder(); return;
+    case kCmdNewShortcut: NewShortcut(wxGetTopLevelParent(this)); return;
+    case kCmdCut: Cut(); return;
+    case kCmdCopy: Copy(); return;
+    case kCmdPaste: Paste(); return;
+    case kCmdDelete: Delete(); return;
+    case kCmdRename: Rename(); return;
+    default: return;
+    }
+}
+
 std::unique_ptr<FolderTreeStateBase> CFavoritesTreeBar::CaptureState() const {
     return ::CaptureState<FavoritesTreeState>(m_tree, m_model.get());
 }
@@ -126,13 +163,14 @@ CPrivateFolderTreeBar::CPrivateFolderTreeBar(wxWindow* parent, IBrowser* frame)
     MakeContentUnlessWaiting();
     // The bar's buttons and the tree's menu entries come here.
     auto command = [this](wxCommandEvent& event) {
-        if (event.GetId() == CPrivateFolderTreeCtrl::kOpenCommand)
-            OpenPrivateFolder();
-        else
-            CloseAllPrivateFolders();
+        switch (event.GetId()) {
+        case CPrivateFolderTreeCtrl::kOpenCommand: OpenPrivateFolder(); return;
+        case CPrivateFolderTreeCtrl::kCloseCommand: CloseAllPrivateFolders(); return;
+        default: ChangePassword(); return;
+        }
     };
-    Bind(wxEVT_MENU, command, CPrivateFolderTreeCtrl::kOpenCommand, CPrivateFolderTreeCtrl::kCloseCommand);
-    Bind(wxEVT_TOOL, command, CPrivateFolderTreeCtrl::kOpenCommand, CPrivateFolderTreeCtrl::kCloseCommand);
+    Bind(wxEVT_MENU, command, CPrivateFolderTreeCtrl::kOpenCommand, CPrivateFolderTreeCtrl::kChangePasswordCommand);
+    Bind(wxEVT_TOOL, command, CPrivateFolderTreeCtrl::kOpenCommand, CPrivateFolderTreeCtrl::kChangePasswordCommand);
 }
 
 void CPrivateFolderTreeBar::MakeToolBar() {
@@ -177,11 +215,23 @@ void CPrivateFolderTreeBar::Arrange() {
 void CPrivateFolderTreeBar::OpenPrivateFolder() {
     EnsureContent();
     CPrivateFolderTreeCtrl* tree = GetPrivateTree();
-    if (!tree || !tree->Open()) return;
+    if (tree && tree->Open()) ListOpenedFolder(*tree);
+}
+
+void CPrivateFolderTreeBar::ListOpenedFolder(CPrivateFolderTreeCtrl& tree) {
     CDirRefTable items;
-    items.Add(tree->GetRootEntry());
+    items.Add(tree.GetRootEntry());
     if (m_frame) m_frame->BrowseItems(items, 0, 0);
-    tree->ReloadTree();
+    tree.ReloadTree();
+}
+
+void CPrivateFolderTreeBar::ChangePassword() {
+    EnsureContent();
+    CPrivateFolderTreeCtrl* tree = GetPrivateTree();
+    const std::shared_ptr<CPrivateFolderRoot> root = tree ? tree->GetRoot() : nullptr;
+    if (!root || root->IsUnlocked()) return;
+    wxWindow* owner = m_frame && m_frame->GetFrameWnd() ? m_frame->GetFrameWnd() : wxGetTopLevelParent(this);
+    if (root->CreateNew(owner)) ListOpenedFolder(*tree);
 }
 
 void CPrivateFolderTreeBar::CloseAllPrivateFolders() {

@@ -227,12 +227,13 @@ TEST_F(PrivateFolderPaneTest, CloseInOneFrameClosesItInBoth) {
     Settle(2);
 }
 
-TEST_F(PrivateFolderPaneTest, TheMenuOffersOpenWhileClosedAndCloseWhileOpen) {
+TEST_F(PrivateFolderPaneTest, TheMenuOffersOpenAndChangePasswordWhileClosedAndCloseWhileOpen) {
     CPrivateFolderTreeBar* pane = Make();
     CPrivateFolderTreeCtrl* tree = pane->GetPrivateTree();
     tree->SelectDropTarget(tree->GetRootItem());
     std::unique_ptr<wxMenu> closed = tree->BuildContextMenu();
     EXPECT_NE(closed->FindItem(CPrivateFolderTreeCtrl::kOpenCommand), nullptr);
+    EXPECT_NE(closed->FindItem(CPrivateFolderTreeCtrl::kChangePasswordCommand), nullptr);
     EXPECT_EQ(closed->FindItem(CPrivateFolderTreeCtrl::kCloseCommand), nullptr);
     EXPECT_FALSE(closed->IsEnabled(CFolderTreeCtrl::kPasteCommand));
     EXPECT_FALSE(closed->IsEnabled(CFolderTreeCtrl::kDeleteCommand));
@@ -240,6 +241,7 @@ TEST_F(PrivateFolderPaneTest, TheMenuOffersOpenWhileClosedAndCloseWhileOpen) {
     tree->SelectDropTarget(tree->GetRootItem());
     std::unique_ptr<wxMenu> open = tree->BuildContextMenu();
     EXPECT_EQ(open->FindItem(CPrivateFolderTreeCtrl::kOpenCommand), nullptr);
+    EXPECT_EQ(open->FindItem(CPrivateFolderTreeCtrl::kChangePasswordCommand), nullptr);
     EXPECT_NE(open->FindItem(CPrivateFolderTreeCtrl::kCloseCommand), nullptr);
     EXPECT_TRUE(open->IsEnabled(CFolderTreeCtrl::kDeleteCommand));
     tree->SelectDropTarget({});
@@ -290,4 +292,57 @@ TEST_F(PrivateFolderPaneTest, DropsMoveFromFixedDisksAndCopyFromRemovableAndOpti
         ASSERT_TRUE(Drop(tree, Middle(tree, tree->GetRootItem()), kDropEffectMove, {file.wstring()}));
         EXPECT_EQ(fs::exists(file), c.kept);
     }
+}
+
+TEST_F(PrivateFolderPaneTest, ChangePasswordOpensAnEmptyFolderOfItsOwnUnderAPasswordNoFolderHasYet) {
+    CPrivateFolderTreeBar* pane = Make();
+    CPrivateFolderTreeCtrl* tree = pane->GetPrivateTree();
+    const auto typeTwice = [](const wchar_t* password) {
+        return [password](CPrivateFolderPasswordDlg& d) {
+            d.GetConfirmEdit()->ChangeValue(password);
+            Type(d, password);
+        };
+    };
+    // The password of the folder there already opens nothing new: asked again.
+    driver.steps.push_back(typeTwice(L"Secret pw"));
+    driver.steps.push_back(typeTwice(L"Other pw"));
+    pane->ChangePassword();
+    EXPECT_EQ(driver.asked, (std::vector<std::string>{"new password", "new password"}));
+    ASSERT_TRUE(root->IsUnlocked());
+    EXPECT_NE(root->Store().GetOpenedPath(), archive.parent_path());
+    ASSERT_EQ(browser.browsed.size(), 1u);
+    EXPECT_EQ(browser.browsed[0], std::vector<std::wstring>{tree->GetRootEntry()->GetPath()});
+    Settle(5);
+    EXPECT_EQ(RowsBelowRoot(tree), 0) << "the new folder holds nothing";
+    // While a folder is open nothing is asked.
+    pane->ChangePassword();
+    EXPECT_EQ(driver.asked.size(), 2u);
+}
+
+TEST_F(PrivateFolderPaneTest, TheFrameReadsTheFileCommandsOfThePanesSelectedFolder) {
+    CPrivateFolderTreeBar* pane = Make();
+    CPrivateFolderTreeCtrl* tree = pane->GetPrivateTree();
+    ASSERT_NO_FATAL_FAILURE(OpenWithPassword(pane));
+    ASSERT_TRUE(SettleUntil([&] { return RowsBelowRoot(tree) == 1; }));
+    CommandContext context;
+    context.pane = kActivePrivateFolders;
+    context.privateFoldersAllowed = true;
+    const auto readPane = [&](const TreeItem& item) {
+        tree->SelectDropTarget(item);
+        context.selection = pane->FileCommandSelection();
+        context.paneAnswers = pane->FileCommandAnswers();
+    };
+    // The root stands for the whole private folder: it is not restored.
+    readPane(tree->GetRootItem());
+    EXPECT_TRUE(context.paneAnswers.folderIsPrivateRoot);
+    EXPECT_FALSE(FileCommandEnabled(kCmdRestoreFromPrivate, context).value());
+    readPane(tree->GetChildItem(tree->GetRootItem()));
+    EXPECT_TRUE(context.paneAnswers.folderExists);
+    EXPECT_FALSE(context.paneAnswers.folderIsPrivateRoot);
+    EXPECT_TRUE(FileCommandEnabled(kCmdRestoreFromPrivate, context).value());
+    EXPECT_TRUE(FileCommandEnabled(kCmdDelete, context).value());
+    EXPECT_TRUE(FileCommandEnabled(kCmdRename, context).value());
+    context.privateFoldersAllowed = false;
+    EXPECT_FALSE(FileCommandEnabled(kCmdRestoreFromPrivate, context).value());
+    tree->SelectDropTarget({});
 }

@@ -47,6 +47,7 @@
 
 class CBrowseAndScanManager;
 class CDataManager;
+class CPrivateFolderRoot;
 class CAdvancedFileListCtrl;
 class CFileListController;
 class CImageCache;
@@ -128,6 +129,10 @@ void AddViewCommandMenus(MenuModel& menus);
 // The Edit menu's rating, image-basket and tagged-items commands and the Tools menu's automatic
 // rotation, develop and edit modes, original restore and colour-management switch.
 void AddOrganiseMenus(MenuModel& menus);
+// The top-level menu of that text; null when there is none.
+MenuItem* FindMenu(MenuModel& menus, const std::wstring& text);
+// The File menu's private folder commands (where private folders are allowed).
+void AddPrivateFolderMenus(MenuModel& menus);
 
 class CViewFilterCtrl;
 
@@ -383,6 +388,10 @@ public:
     void RunFileCommand(int command);
     // A pane beside the file list carries out a file command on its own selection.
     void RunPaneFileCommand(int pane, int command);
+    // The private folder's own folder object; null where private folders are not allowed.
+    std::shared_ptr<CPrivateFolderRoot> PrivateFolderRootFolder();
+    // While it is closed: a private folder of its own under a new password (the pane lists it).
+    void ChangePrivateFolderPassword();
 
     // -- Layout: panes, bars, full screen, workspaces (BrowserLayout.cpp) --
     // The pane window of a docking pane (a tab group's member too); null when it was not made.

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "Browser/FileCommands.h"
 #include "ChromeUI/DockingPanes.h"
 #include "Data/DirEntryRefCountPtr.h"
 #include "Foundation/Observer.h"
@@ -17,7 +18,7 @@ class CLumvueToolBar;
 class CPrivateFolderTreeCtrl;
 class IBrowser;
 
-class CFavoritesTreeBar : public CLumvueDockingControlBar, public Observer {
+class CFavoritesTreeBar : public CLumvueDockingControlBar, public Observer, public IFileCommandPane {
 public:
     CFavoritesTreeBar(wxWindow* parent, IBrowser* frame);
     ~CFavoritesTreeBar() override;
@@ -40,6 +41,11 @@ public:
     bool Delete();
     bool Rename();
     bool IsEditingLabel() const;
+
+    // The frame's file commands on the pane's selected folder.
+    FileSelectionFacts FileCommandSelection() override;
+    PaneAnswers FileCommandAnswers() override;
+    void RunFileCommand(int command) override;
 
     // The tree's expansion and selection (null before the content); a state handed over before
     // the content waits for it (a copy; a later one replaces it).
@@ -74,6 +80,9 @@ public:
 
     // Asks for the password while closed; once open, the frame lists the private folder.
     void OpenPrivateFolder();
+    // While the private folder is closed: a new password, which starts a private folder of its
+    // own (every password opens its own folder), opened and listed at once.
+    void ChangePassword();
     // Closes the private folder in every frame of the program.
     void CloseAllPrivateFolders();
     // This frame's part of a close: the folder forgets its password, the rows below it go.
@@ -89,5 +98,7 @@ protected:
 
 private:
     void MakeToolBar();
+    // The frame lists the private folder just opened, and the tree its rows.
+    void ListOpenedFolder(CPrivateFolderTreeCtrl& tree);
     CLumvueToolBar* m_toolBar = nullptr;
 };
