@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -75,25 +77,38 @@ protected:
 }  // namespace
 
 TEST_F(FolderTreeCatalogProgramTest, ExcludeFromCatalogInTheTreesMenuKeepsTheFolderOut) {
-    const fs::path log = root_ / "exclude.log";
-    pid_t pid = 0;
-    const std::string frame = StartFrame(log, pid);
-    ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    Click(frame, kPicturesExpander);
-    // The menu of "beach"; its mnemonic chooses the entry, and the frame asks first.
-    Click(frame, kFirstSubFolder, 3);
-    Output("xdotool key x");
-    const std::string question = FindWindow(pid, "^Folder Exclusion$");
-    ASSERT_FALSE(question.empty()) << ReadFile(log);
-    Output("xdotool windowfocus --sync " + question + " key Return");
-    EXPECT_TRUE(WaitForWindowGone(pid, "^Folder Exclusion$").empty());
-    std::this_thread::sleep_for(1s);
-    ASSERT_TRUE(CloseWindow(frame));
-    ASSERT_EQ(Wait(pid), 0) << ReadFile(log);
-    const std::string folders = ReadTables("for r in DBF(folder + '/Folder.dbf', encoding='utf-8'):\n"
-                                           "    print(r['NAME'].rstrip(), int(r['IS_EXCLUDE']))\n");
-    EXPECT_NE(folders.find("beach 1\n"), std::string::npos) << folders;
-    EXPECT_EQ(folders.find("zoo 1\n"), std::string::npos) << folders;
+    // "beach" in the light theme, "zoo" below it in the dark one.
+    const std::pair<std::string, std::string> runs[] = {{"Adwaita", "beach"}, {"Adwaita:dark", "zoo"}};
+    for (size_t run = 0; run < std::size(runs); ++run) {
+        const auto& [theme, folder] = runs[run];
+        SCOPED_TRACE(theme);
+        SetEnvironment("GTK_THEME", theme);
+        const fs::path log = root_ / "exclude.log";
+        pid_t pid = 0;
+        const std::string frame = StartFrame(log, pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        Click(frame, kPicturesExpander);
+        // The folder's menu; its mnemonic chooses the entry, and the frame asks first.
+        Click(frame, kFirstSubFolder + wxPoint(0, 21 * int(run)), 3);
+        if (const char* shots = std::getenv("LUMVUE_SHOTS"))
+            Shot("root").SaveFile(std::string(shots) + "/folder-tree-menu-" + std::to_string(run) + ".png",
+                                  wxBITMAP_TYPE_PNG);
+        Output("xdotool key x");
+        const std::string question = FindWindow(pid, "^Folder Exclusion$");
+        ASSERT_FALSE(question.empty()) << ReadFile(log);
+        Output("xdotool windowfocus --sync " + question + " key Return");
+        EXPECT_TRUE(WaitForWindowGone(pid, "^Folder Exclusion$").empty());
+        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(CloseWindow(frame));
+        ASSERT_EQ(Wait(pid), 0) << ReadFile(log);
+        const std::string folders =
+            ReadTables("for r in DBF(folder + '/Folder.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
+                       "    print(r['NAME'].rstrip(), int(r['IS_EXCLUDE']))\n");
+        EXPECT_NE(folders.find(folder + " 1\n"), std::string::npos) << folders;
+        if (run == 0) {
+            EXPECT_EQ(folders.find("zoo 1\n"), std::string::npos) << folders;
+        }
+    }
 }
 
 TEST_F(FolderTreeCatalogProgramTest, ImportDiscFilesOnTheCataloguedDiscsMakesADisc) {
@@ -138,7 +153,7 @@ TEST_F(FolderTreeCatalogProgramTest, ImportDiscFilesOnTheCataloguedDiscsMakesADi
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(CloseWindow(frame));
     ASSERT_EQ(Wait(pid), 0) << ReadFile(log);
-    const std::string roots = ReadTables("for r in DBF(folder + '/FolderRoot.dbf', encoding='utf-8'):\n"
+    const std::string roots = ReadTables("for r in DBF(folder + '/FolderRoot.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
                                          "    print(r['NAME'].rstrip())\n");
     EXPECT_NE(roots.find("Holiday\n"), std::string::npos) << roots;
 }
