@@ -1,7 +1,8 @@
 // The folder tree's catalog commands in the started program: a sub-folder right-clicked in the
 // Folders pane and "Exclude from Catalog" chosen is kept out of the catalog after the question;
 // "Import Disc Files..." on the catalogued discs makes a disc content file a catalogued disc.
-// Both are read back from the catalog's tables by Debian's dbfread after the program ended.
+// Both are read back from the catalog's tables by Debian's dbfread after the program ended. The
+// basic search's Add button for folders opens the folder chooser.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,8 +13,10 @@
 #include <thread>
 
 #include "Data/DiscContent.h"
+#include "LooksRight.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
+#include "Registry/Registry.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -156,4 +159,64 @@ TEST_F(FolderTreeCatalogProgramTest, ImportDiscFilesOnTheCataloguedDiscsMakesADi
     const std::string roots = ReadTables("for r in DBF(folder + '/FolderRoot.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
                                          "    print(r['NAME'].rstrip())\n");
     EXPECT_NE(roots.find("Holiday\n"), std::string::npos) << roots;
+}
+
+// View › Search, the basic search's Add button for folders: the folder chooser opens; a folder
+// clicked and OK put it into the search's list, and the chooser comes again until Escape.
+TEST_F(FolderTreeCatalogProgramTest, TheBasicSearchAddsAFolderThroughTheChooser) {
+    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        SetEnvironment("GTK_THEME", theme);
+        // Each theme from a first start's panes: the last run's kept layout is dropped.
+        registry::CloseHives();
+        fs::remove_all(root_ / "reg");
+        fs::create_directories(root_ / "reg");
+        StoreQuietNormalStart(kAppKey);
+        const fs::path log = root_ / "chooser.log";
+        pid_t pid = 0;
+        const std::string frame = StartFrame(log, pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        Output("xdotool windowfocus --sync " + frame + " key alt+v");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key s");
+        std::this_thread::sleep_for(2s);
+        // The chosen folders and categories: the basic search shows.
+        Output("xdotool mousemove --window " + frame + " 821 302 click 1");
+        std::this_thread::sleep_for(2s);
+        const wxRect folders(810, 466, 206, 66);
+        const wxImage before = Shot(frame);
+        ASSERT_TRUE(before.IsOk());
+        EXPECT_FALSE(looks::HasContent(before, folders, looks::PixelAt(before, folders.x + 150, folders.y + 40)));
+        std::string chooser;
+        // The button may take the click only once the group has settled: click until it opens.
+        for (int i = 0; i < 5 && chooser.empty(); ++i) {
+            Output("xdotool mousemove --window " + frame + " 972 451 click 1");
+            chooser = FindWindow(pid, "^Choose Folder$");
+        }
+        ASSERT_FALSE(chooser.empty()) << ReadFile(log);
+        std::this_thread::sleep_for(1s);
+        if (const char* shots = std::getenv("LUMVUE_SHOTS"))
+            Shot(chooser).SaveFile(std::string(shots) + "/folder-chooser-" + std::to_string(theme.size()) + ".png",
+                                   wxBITMAP_TYPE_PNG);
+        // "home", then OK: the list holds it and the chooser comes again; Escape ends.
+        Output("xdotool mousemove --window " + chooser + " 70 58 click 1");
+        std::this_thread::sleep_for(500ms);
+        Output("xdotool mousemove --window " + chooser + " 285 438 click 1");
+        std::string again;
+        for (int i = 0; i < 50 && (again.empty() || again == chooser); ++i) {
+            std::this_thread::sleep_for(100ms);
+            again = FindWindow(pid, "^Choose Folder$");
+        }
+        ASSERT_FALSE(again.empty());
+        ASSERT_NE(again, chooser);
+        Output("xdotool windowfocus --sync " + again + " key Escape");
+        EXPECT_TRUE(WaitForWindowGone(pid, "^Choose Folder$").empty());
+        std::this_thread::sleep_for(500ms);
+        const wxImage after = Shot(frame);
+        EXPECT_TRUE(looks::HasContent(after, wxRect(folders.x + 2, folders.y + 2, 100, 18),
+                                      looks::PixelAt(after, folders.x + 150, folders.y + 40)))
+            << "the chosen folder in the list";
+        ASSERT_TRUE(CloseWindow(frame));
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    }
 }

@@ -174,8 +174,8 @@ private:
 
 CFolderTreeCtrl::CFolderTreeCtrl(wxWindow* parent, IBrowser* frame, CDirEntryTree* model, wxWindow* companion,
                                  wxWindowID id, const wxPoint& pos, const wxSize& size)
-    : CBaseFolderTreeCtrl(parent, frame, model, companion, kTopDesktop | kTopFavorites | kTopOfflineMedia, id, pos,
-                          size),
+    : CBaseFolderTreeCtrl(parent, frame, model, companion, kTopDesktop | kTopFavorites | kTopOfflineMedia | kUseScheme,
+                          id, pos, size),
       m_frame(frame),
       m_browseTimer(this, kBrowseTimerID),
       m_expandTimer(this, kDragExpandTimerID) {
