@@ -176,6 +176,8 @@ public:
     virtual void SetTimer() {}
     virtual void CopyAccelerators() {}
     virtual wxWindow* GetFrameWnd() { return nullptr; }
+    // Which of its two context menus the folder tree shows: 0 the manage mode's, else the other.
+    virtual int GetMenuVariant() { return 0; }
     virtual COptions* GetOptions() { return nullptr; }
     virtual CViewFilter* GetViewFilter() { return nullptr; }
     virtual CDataManager* GetDataManager() { return nullptr; }

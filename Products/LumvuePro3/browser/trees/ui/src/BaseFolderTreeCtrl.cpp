@@ -6,6 +6,8 @@
 
 #include "Browser/IBrowser.h"
 #include "BrowserTrees/FolderTree.h"
+#include "Controls/Icon.h"
+#include "ControlsUI/AlphaBitmap.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/FileOperation.h"
@@ -13,6 +15,7 @@
 #include "Data/IconRef.h"
 #include "DataUI/IconBitmaps.h"
 #include "DataUI/ValidateFileName.h"
+#include "Foundation/DibSection.h"
 #include "Foundation/ResourceModule.h"
 #include "Notify/ViewerUpdates.h"
 #include "Options/BrowserOptions.h"
@@ -29,6 +32,9 @@ FolderTreeEvent::FolderTreeEvent(int id, std::shared_ptr<FolderTreePayload> payl
 
 namespace {
 constexpr unsigned kTreeWindowTextID = 1126;
+// The mark of an excluded folder, drawn over its icon.
+constexpr unsigned kExcludedMarkIcon = 311;
+constexpr int kExcludedMarkSize = 16;
 
 CBaseFolderTreeCtrl::FollowedOptions ReadFollowedOptions(IBrowser* frame) {
     CBaseFolderTreeCtrl::FollowedOptions read;
@@ -389,11 +395,33 @@ bool CBaseFolderTreeCtrl::NodeHasChildren(const TreeItem& item) {
     return node && (!folders || folders->HasChildren(node) != 0);
 }
 
+bool CBaseFolderTreeCtrl::IsExcludedFolder(const DirEntryRefCountPtr& entry) const {
+    return entry && entry->IsFolder() && entry->IsExcluded();
+}
+
 void CBaseFolderTreeCtrl::OnDrawItem(TreeDrawItem& draw) {
     CBaseTreeCtrl::OnDrawItem(draw);
     // The model checks for sub-folders only once a row is on screen.
     CDirEntryTreeNode* node = NodeOf(draw.item);
     if (node && m_model && m_shown.insert(node).second) m_model->OnNodeShown(node);
+    // The excluded mark over the folder's icon, in the panes' trees (those with a strip).
+    if (!node || !m_options.showExcludedOverlay || !GetCompanion() || !IsExcludedFolder(m_model->GetDirEntry(node)))
+        return;
+    if (!m_excludedMarkLoaded) {
+        m_excludedMarkLoaded = true;
+        if (HBITMAP section = LoadAlphaIconWithMask(nullptr, kExcludedMarkIcon, kExcludedMarkSize, kExcludedMarkSize, nullptr)) {
+            m_excludedMark = AlphaBitmapFromSection(section);
+            DeleteObject(section);
+        }
+    }
+    if (!m_excludedMark.IsOk()) return;
+    const TreeCellLayout layout = CellLayout(draw.item);
+    draw.postPaint = [this, layout, before = std::move(draw.postPaint)](TreeDrawItem& item) {
+        if (before) before(item);
+        const wxRect& cell = item.cell;
+        item.dc->DrawBitmap(m_excludedMark, cell.x + layout.stateWidth,
+                            cell.y + (cell.height - kExcludedMarkSize) / 2, true);
+    };
 }
 
 bool CBaseFolderTreeCtrl::OnItemExpanding(const TreeItem& item, bool expand) {

@@ -48,10 +48,6 @@ bool CCheckBoxFolderTreeCtrl::IsItemChecked(const TreeItem& item) const {
     return item && int((GetItemState(item, kTreeStateImageMask) & kTreeStateImageMask) >> 12) == m_checked;
 }
 
-bool CCheckBoxFolderTreeCtrl::IsExcludedFolder(const DirEntryRefCountPtr& entry) const {
-    return entry && entry->IsFolder() && entry->IsExcluded();
-}
-
 CCheckBoxFolderTreeCtrl::CStateStorage* CCheckBoxFolderTreeCtrl::FindStateStorage(const DirEntryRefCountPtr& entry) const {
     if (!entry) return nullptr;
     const auto it = m_records.find(entry->GetUniqueID());

@@ -114,6 +114,14 @@ bool CFolderTreeBar::DeleteFolder() { return m_tree && m_tree->DeleteFolder(); }
 
 bool CFolderTreeBar::NewShortcut(wxWindow* owner) { return m_tree && m_tree->NewShortcut(owner); }
 
+bool CFolderTreeBar::ToggleExclusion() { return m_tree && m_tree->ToggleExclusion(); }
+
+int CFolderTreeBar::ImportDiscFiles() { return m_tree ? m_tree->ImportDiscFiles() : 0; }
+
+const CSelectionProperties* CFolderTreeBar::GetSelectionProperties() const {
+    return m_tree ? &m_tree->GetSelectionProperties() : nullptr;
+}
+
 bool CFolderTreeBar::AddToFavorites(const CDirRefTable& items) { return m_tree && m_tree->AddToFavorites(items); }
 
 void CFolderTreeBar::ClearCutMarks() {

@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <gtk/gtk.h>
+#include <wx/filedlg.h>
+#include <wx/progdlg.h>
 
 #include "Browser/DropRules.h"
 #include "Browser/IBrowser.h"
@@ -16,6 +19,9 @@
 #include "BrowserUI/DropTarget.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Data/NorrithCataloguing.h"
+#include "Data/NorrithFolders.h"
+#include "Data/VirtualFolder.h"
 #include "BrowserTreesUI/AddToFavoritesDlg.h"
 #include "Controls/menus/Menu.h"
 #include "Controls/menus/MenuTemplate.h"
@@ -34,6 +40,30 @@
 namespace {
 constexpr UINT kTextMoveQuestion = 1128;
 constexpr UINT kTextMoveCaption = 1127;
+// The disc content files: the open dialog's filter and start folder, the progress line per file
+// and the warning after imports that found pictures without a stored thumbnail.
+constexpr UINT kTextDiscFileFilter = 1114;
+constexpr UINT kTextDiscFileFolder = 1368;
+constexpr UINT kTextImportingFile = 804;
+constexpr UINT kTextThumbnailsMissing = 1592;
+
+wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
+
+// A menu with entries taken out keeps no separator at an end or beside another.
+void DropDanglingSeparators(wxMenu& menu) {
+    bool lastWasSeparator = true;
+    for (size_t i = 0; i < menu.GetMenuItemCount();) {
+        wxMenuItem* item = menu.FindItemByPosition(i);
+        const bool separator = item->IsSeparator();
+        if (separator && (lastWasSeparator || i + 1 == menu.GetMenuItemCount())) {
+            menu.Destroy(item);
+            if (i > 0 && i == menu.GetMenuItemCount()) --i;  // the new last entry is looked at again
+            continue;
+        }
+        lastWasSeparator = separator;
+        ++i;
+    }
+}
 
 // The view filter of the frame shows `folder`.
 bool IsShownInFrame(IBrowser* frame, const DirEntryRefCountPtr& folder) {
@@ -144,8 +174,8 @@ private:
 
 CFolderTreeCtrl::CFolderTreeCtrl(wxWindow* parent, IBrowser* frame, CDirEntryTree* model, wxWindow* companion,
                                  wxWindowID id, const wxPoint& pos, const wxSize& size)
-    : CBaseFolderTreeCtrl(parent, frame, model, companion, kTopDesktop | kTopFavorites | kTopOfflineMedia, id, pos,
-                          size),
+    : CBaseFolderTreeCtrl(parent, frame, model, companion, kTopDesktop | kTopFavorites | kTopOfflineMedia | kUseScheme,
+                          id, pos, size),
       m_frame(frame),
       m_browseTimer(this, kBrowseTimerID),
       m_expandTimer(this, kDragExpandTimerID) {
@@ -188,6 +218,8 @@ void CFolderTreeCtrl::Init() {
     });
     Bind(wxEVT_MENU, &CFolderTreeCtrl::OnCommand, this, kNewFolderCommand, kRenameCommand);
     Bind(wxEVT_MENU, &CFolderTreeCtrl::OnCommand, this, kCutCommand, kPasteCommand);
+    for (int command : {int(kImportDiscFilesCommand), int(kUpdateDiscCommand), int(kExcludeCommand)})
+        Bind(wxEVT_MENU, &CFolderTreeCtrl::OnCommand, this, command);
     // The menu's own states: its ids are the frame's too, whose rules read another pane's
     // selection, and the menu's update pass would otherwise reach the frame.
     const auto answer = [this](wxUpdateUIEvent& event) {
@@ -195,14 +227,24 @@ void CFolderTreeCtrl::Init() {
         else event.Skip();
     };
     Bind(wxEVT_UPDATE_UI, answer, kNewFolderCommand, kRenameCommand);
+    for (int command : {int(kImportDiscFilesCommand), int(kUpdateDiscCommand), int(kExcludeCommand)})
+        Bind(wxEVT_UPDATE_UI, answer, command);
     Bind(wxEVT_UPDATE_UI, answer, kCutCommand, kPasteCommand);
 }
 
 void CFolderTreeCtrl::OnFolderTreeEvent(FolderTreeEvent& event) {
+    if (event.GetId() == kFolderTreeBrowsed) {
+        CDirRefTable items;
+        CollectSelectedEntries(items);
+        EvaluateSelection(items);
+        return;
+    }
     if (event.GetId() != kExpansionSyncMessage) return;
     const FolderTreePayload& p = event.Payload();
     ApplyExpansionSync(p.entry, p.value != 0);
 }
+
+void CFolderTreeCtrl::EvaluateSelection(const CDirRefTable& items) { m_selection.Evaluate(items, 1); }
 
 CFolderTreeCtrl::~CFolderTreeCtrl() {
     if (m_observingFrame) m_frame->RemoveObserver(this);
@@ -367,6 +409,9 @@ void CFolderTreeCtrl::Browse(bool keyboard) {
     m_browseTimer.Stop();
     const DirEntryRefCountPtr entry = GetItemDirEntry(GetCaretItem());
     if (entry) m_listedPath = entry->GetPath();
+    CDirRefTable selected;
+    CollectSelectedEntries(selected);
+    EvaluateSelection(selected);
     BrowseSelection();
     // A shortcut to a file lists nothing; the frame still hears where the keys stopped.
     if (keyboard && m_frame && entry && entry->IsShortcut() && !entry->IsFolder(true, true)) {
@@ -477,6 +522,102 @@ bool CFolderTreeCtrl::CanDelete() const {
 bool CFolderTreeCtrl::CanRename() const {
     const DirEntryRefCountPtr entry = GetCommandEntry();
     return !entry.IsNull() && entry->GetItemKind() == CDirEntry::kItemOrdinary && entry->CanRename();
+}
+
+bool CFolderTreeCtrl::CanExclude() const {
+    const TreeItem item = GetSelectedOrCaretItem(nullptr);
+    const DirEntryRefCountPtr entry = GetItemDirEntry(item);
+    // Catalogued discs are the catalog's own; an excluded folder is taken back in the
+    // excluded-folders dialog.
+    return !entry.IsNull() && m_frame && !IsInDiscs(item) && entry->GetFolderKind() != FolderKindNorrith &&
+           entry->IsInFileSystem() && !entry->IsExcluded();
+}
+
+bool CFolderTreeCtrl::ToggleExclusion() {
+    const DirEntryRefCountPtr entry = GetCommandEntry();
+    const bool done = !entry.IsNull() && CanExclude() && m_frame->SetFolderExcluded(this, 1, entry, 1, 0) != 0;
+    SelectDropTarget({});
+    if (done) Refresh(false);
+    return done;
+}
+
+TreeItem CFolderTreeCtrl::FindDiscsRootItem() const {
+    for (TreeItem top = GetRootItem(); top; top = GetNextSiblingItem(top))
+        if (const DirEntryRefCountPtr entry = GetItemDirEntry(top); entry && entry->GetItemKind() == CDirEntry::kItemOfflineMediaRoot)
+            return top;
+    return {};
+}
+
+CFolderTreeCtrl::DiscPlace CFolderTreeCtrl::GetDiscPlace(const TreeItem& item) const {
+    const TreeItem root = FindDiscsRootItem();
+    if (!item || !root) return DiscPlace::none;
+    if (item == root) return DiscPlace::root;
+    return GetParentItem(item) == root ? DiscPlace::disc : DiscPlace::none;
+}
+
+void CFolderTreeCtrl::BrowseAndLocate(const DirEntryRefCountPtr& entry) {
+    if (entry.IsNull() || !m_frame) return;
+    CDirRefTable items;
+    items.Add(entry);
+    m_frame->BrowseItems(items, 0, 0);
+    ShowFolder(entry);
+}
+
+bool CFolderTreeCtrl::AddDisc(const DirEntryRefCountPtr& disc, bool browse) {
+    const TreeItem root = FindDiscsRootItem();
+    if (disc.IsNull() || !root) return false;
+    // An unlisted root lists the new disc with the others.
+    GetModel()->AddChild(NodeOf(root), disc, 1, 0, 1);
+    if (browse) BrowseAndLocate(disc);
+    return true;
+}
+
+int CFolderTreeCtrl::ImportDiscFiles(const std::vector<std::filesystem::path>& files) {
+    CDataManager* manager = m_frame ? m_frame->GetDataManager() : nullptr;
+    CAssetStore* store = manager ? manager->GetAssetStore() : nullptr;
+    if (!store || files.empty()) return 0;
+    wxWindow* owner = m_frame->GetFrameWnd() ? m_frame->GetFrameWnd() : wxGetTopLevelParent(this);
+    wxProgressDialog progress(Text(kTextImportTitle), wxString::Format(Text(kTextImportingFile), wxString()), 100, owner,
+                              wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE);
+    NorrithCatalogueUI ui;
+    ui.warn = [owner](int text, int caption) { MessageBoxIDs(nullptr, owner, UINT(text), UINT(caption), MB_ICONWARNING); };
+    wxString line;
+    ui.progress = [&](int position, int total) {
+        return progress.Update(total > 0 ? std::clamp(position * 100 / total, 0, 99) : 0, line);
+    };
+    bool missingThumbnails = false;
+    int made = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        line = wxString::Format(Text(kTextImportingFile), wxString(files[i].filename().wstring()));
+        if (!progress.Update(0, line)) break;
+        bool missing = false;
+        const std::optional<std::wstring> name = ImportNorrith(*store, files[i], ui, &missing);
+        missingThumbnails |= missing;
+        if (!name) continue;
+        ++made;
+        AddDisc(MakeNorrithEntry(*manager, *name, true), i + 1 == files.size());
+    }
+    progress.Hide();
+    if (missingThumbnails) MessageBoxIDs(nullptr, owner, kTextThumbnailsMissing, kTextImportTitle, MB_ICONWARNING);
+    return made;
+}
+
+int CFolderTreeCtrl::ImportDiscFiles() {
+    // The folder the program keeps disc content files in, when there is one.
+    wxString folder;
+    if (const char* data = g_get_user_data_dir())
+        if (const std::filesystem::path own = std::filesystem::path(data) / "Vyk Systems" / Text(kTextDiscFileFolder).ToStdWstring();
+            std::filesystem::is_directory(own))
+            folder = own.wstring();
+    wxWindow* owner = m_frame && m_frame->GetFrameWnd() ? m_frame->GetFrameWnd() : wxGetTopLevelParent(this);
+    wxFileDialog dialog(owner, Text(kTextImportTitle), folder, wxString(), Text(kTextDiscFileFilter),
+                        wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK) return 0;
+    wxArrayString paths;
+    dialog.GetPaths(paths);
+    std::vector<std::filesystem::path> files;
+    for (const wxString& path : paths) files.emplace_back(path.ToStdWstring());
+    return ImportDiscFiles(files);
 }
 
 bool CFolderTreeCtrl::CanCreateIn() const {
@@ -593,14 +734,32 @@ std::optional<bool> CFolderTreeCtrl::MenuCommandState(int command) const {
     case kCutCommand:
     case kCopyCommand:
     case kPasteCommand: return entry;
+    case kExcludeCommand: return CanExclude();
+    case kImportDiscFilesCommand: return m_frame && m_frame->GetDataManager() && FindDiscsRootItem().IsOk();
+    // Bringing a disc in line with the catalog needs the disc-cataloguing dialogs, which the
+    // program does not have yet.
+    case kUpdateDiscCommand: return false;
     default: return std::nullopt;
     }
 }
 
 std::unique_ptr<wxMenu> CFolderTreeCtrl::BuildContextMenu() {
-    std::unique_ptr<wxMenu> menu = FlatMenuFromTemplate(nullptr, m_menuID);
+    const bool variant = m_menuID == kContextMenuID && m_frame && m_frame->GetMenuVariant() != 0;
+    std::unique_ptr<wxMenu> menu = FlatMenuFromTemplate(nullptr, variant ? int(kVariantContextMenuID) : m_menuID);
+    // The disc commands only on the discs' root and its discs; exclusion never there.
+    const DiscPlace place = GetDiscPlace(GetSelectedOrCaretItem(nullptr));
+    const auto drop = [&](int command) {
+        if (wxMenuItem* item = menu->FindItem(command)) menu->Destroy(item);
+    };
+    if (place != DiscPlace::none) drop(kExcludeCommand);
+    if (place == DiscPlace::none) {
+        drop(kUpdateDiscCommand);
+        drop(kImportDiscFilesCommand);
+    }
+    DropDanglingSeparators(*menu);
     for (int command : {int(kNewFolderCommand), int(kNewShortcutCommand), int(kAddToFavoritesCommand), int(kDeleteCommand),
-                        int(kRenameCommand), int(kCutCommand), int(kCopyCommand), int(kPasteCommand)})
+                        int(kRenameCommand), int(kCutCommand), int(kCopyCommand), int(kPasteCommand),
+                        int(kImportDiscFilesCommand), int(kUpdateDiscCommand), int(kExcludeCommand)})
         if (menu->FindItem(command)) menu->Enable(command, MenuCommandState(command).value_or(false));
     return menu;
 }
@@ -619,6 +778,10 @@ void CFolderTreeCtrl::OnContextMenu(wxContextMenuEvent& event) {
     }
     if (!item) return;
     SelectDropTarget(item);
+    // The commands' states read the row the menu is for.
+    CDirRefTable target;
+    if (DirEntryRefCountPtr entry = GetItemDirEntry(item)) target.Add(entry);
+    EvaluateSelection(target);
     const std::unique_ptr<wxMenu> menu = BuildContextMenu();
     if (menu->GetMenuItemCount() > 0) PopupMenu(menu.get(), at);
     // A command of the menu has run by now; the highlight was only for the menu.
@@ -640,6 +803,8 @@ void CFolderTreeCtrl::OnCommand(wxCommandEvent& event) {
     case kCutCommand:
     case kCopyCommand: CopyCaretFolder(event.GetId() == kCutCommand); break;
     case kPasteCommand: PasteIntoCaretFolder(); break;
+    case kExcludeCommand: ToggleExclusion(); break;
+    case kImportDiscFilesCommand: ImportDiscFiles(); break;
     default: event.Skip(); break;
     }
 }

@@ -7,6 +7,7 @@
 #include <wx/uiaction.h>
 
 #include <condition_variable>
+#include <set>
 
 #include "Browser/IBrowser.h"
 #include "Notify/ViewerUpdates.h"
@@ -16,6 +17,10 @@
 #include "Options/TreeOptions.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Data/ExtensionTable.h"
+#include "Foundation/ResourceBundle.h"
+#include "LooksRight.h"
+#include "ReferenceImage.h"
+#include "ScreenCapture.h"
 #include "Data/ItemNames.h"
 #include "Data/MetadataSorter.h"
 #include "TreeTestSupport.h"
@@ -68,6 +73,7 @@ class TestFolderTree : public CBaseFolderTreeCtrl {
 public:
     using CBaseFolderTreeCtrl::CBaseFolderTreeCtrl;
     std::vector<int> others;
+    std::set<std::string> excluded;  // folder names the catalog leaves out
     std::vector<std::wstring> refused;
     // The label edit's text as the user typed it, then Enter or Escape.
     bool EndEdit(const TreeItem& item, const wxString& text, bool cancelled) {
@@ -82,6 +88,9 @@ protected:
         return false;
     }
     void OnFolderTreeEvent(FolderTreeEvent& event) override { others.push_back(event.GetId()); }
+    bool IsExcludedFolder(const DirEntryRefCountPtr& entry) const override {
+        return entry && excluded.count(fs::path(entry->GetPath()).filename().string()) > 0;
+    }
 };
 
 wxTextCtrl* FindEditor(wxWindow* window) {
@@ -498,6 +507,50 @@ TEST_F(FolderTreeWindow, OptionsNewsByFlag) {
         // What was read is kept: the next reading compares with it.
         if (c.posted) EXPECT_EQ(tree->GetFollowedOptions().showHidden, hidden);
         else if (c.flags == 0x200) tree->RereadOptions(), Settle(2);
+    }
+}
+
+// A small tree in the pane's form (scheme colours, a strip beside it): the selected row, the
+// excluded mark over a folder's icon, a cut row and the expanders of open and closed folders,
+// in the default and the dark scheme.
+TEST_F(FolderTreeWindow, ASmallTreeLooksRightInTwoSchemes) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    std::wstring error;
+    ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, m_module, error));
+    for (const char* name : {"alpha", "beta", "gamma"}) m_scratch.Make(std::string("top/") + name);
+    m_scratch.Make("top/delta/inner");
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        ApplyUiColorScheme(scheme);
+        topItem = Item(m_scratch.Make("top"));
+        topItem->SetFixedItemKind(CDirEntry::kItemDesktop);
+        model = std::make_unique<GatedTree>(Item(m_scratch.Path()), 0, 0, 0, 0);
+        model->Open();
+        frame = new wxFrame(nullptr, wxID_ANY, "folders", wxPoint(0, 0), wxSize(220, 150));
+        auto* strip = new wxWindow(frame, wxID_ANY, wxPoint(0, 0), wxSize(20, 150));
+        tree = new TestFolderTree(frame, &browser, model.get(), strip,
+                                  CBaseFolderTreeCtrl::kTopDesktop | CBaseFolderTreeCtrl::kUseScheme, wxID_ANY,
+                                  wxPoint(20, 0), wxSize(200, 150));
+        tree->excluded = {"beta"};
+        frame->Show();
+        ASSERT_TRUE(SettleUntil([&] { return Top().IsOk(); }));
+        ASSERT_EQ(model->PopulateNode(tree->NodeOf(Top()), 1, std::make_shared<CFolderJob>()), 1);
+        ASSERT_TRUE(SettleUntil([&] { return Texts(Top()).size() == 4; }));
+        tree->Expand(Top());
+        tree->SelectItem(Child(Top(), "alpha"), false);
+        tree->SetItemState(Child(Top(), "gamma"), kTreeStateCut, kTreeStateCut);
+        ASSERT_TRUE(SettleUntil([&] { return tree->ItemHasChildren(Child(Top(), "delta")); }));
+        tree->SetFocus();
+        frame->Refresh();
+        Settle(10);
+        const wxImage shot = CaptureFromScreen(frame);
+        ASSERT_TRUE(shot.IsOk()) << "import could not read the screen";
+        EXPECT_TRUE(MatchesReference(shot, "folder-tree-scheme" + std::to_string(scheme)));
+        EXPECT_TRUE(looks::ControlsInsideTheirWindows(frame));
+        frame->Destroy();
+        frame = nullptr;
+        Settle(2);
+        model.reset();
     }
 }
 

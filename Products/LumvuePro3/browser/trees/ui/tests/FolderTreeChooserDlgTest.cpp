@@ -1,5 +1,5 @@
 // The one-folder picker over folders each test makes: OK only with a selection, the caret's
-// folder taken with OK, nothing with Cancel, and the hidden-files option honoured.
+// folder taken with OK, nothing with Cancel, and the hidden-files and archives options honoured.
 #include "BrowserTreesUI/FolderTreeChooserDlg.h"
 
 #include <wx/button.h>
@@ -8,6 +8,9 @@
 #include "Browser/IBrowser.h"
 #include "BrowserTreesUI/BaseFolderTreeCtrl.h"
 #include "ChromeUI/UiDrawing.h"
+#include "CodecPlugIns.h"
+#include "Data/ArchiveFolder.h"
+#include "Options/BrowserOptions.h"
 #include "Options/FileListOptions.h"
 #include "Options/Options.h"
 #include "TreeTestSupport.h"
@@ -107,6 +110,25 @@ TEST_F(Chooser, HiddenFoldersFollowTheOption) {
         dialog.reset();
         Settle(2);
     }
+}
+
+TEST_F(Chooser, ArchivesShowAsFoldersOnlyWithTheOption) {
+    m_scratch.Make("top/plain");
+    // The archive is written by Python's own zip module.
+    const fs::path pack = m_scratch.Path() / "top" / "pack.zip";
+    ASSERT_EQ(std::system(("/usr/bin/python3 -c \"import zipfile,sys; z=zipfile.ZipFile(sys.argv[1],'w'); "
+                           "z.writestr('inner/a.txt','x'); z.close()\" '" + pack.string() + "'").c_str()), 0);
+    fs::create_directories(m_scratch.Path() / "run");
+    ASSERT_TRUE(CArchiveFolder::InitArchiveFolders(&CodecPlugIns(), (m_scratch.Path() / "run").wstring()));
+    for (int show : {0, 1}) {
+        browser.options.GetBrowserOptions().Lock()->m_showArchivesInTree = show;
+        Open();
+        EXPECT_EQ(Children(), show ? (std::vector<std::string>{"pack.zip", "plain"}) : std::vector<std::string>{"plain"})
+            << show;
+        dialog.reset();
+        Settle(2);
+    }
+    CArchiveFolder::TermArchiveFolders();
 }
 
 TEST_F(Chooser, LooksRight) {

@@ -94,6 +94,9 @@ TEST_F(FolderTreeTest, AClickBrowsesAtOnce) {
     Click(Row(3));
     EXPECT_EQ(browser.browsed, std::vector<std::string>{"f03"}) << "without waiting for a rest";
     EXPECT_FALSE(tree->IsBrowsePending());
+    // The command states read the clicked folder.
+    EXPECT_EQ(tree->GetSelectionProperties().GetItemCount(), 1);
+    EXPECT_TRUE(tree->GetSelectionProperties().GetAnyFolder());
     // The toolkit's report of the click's caret move browses nothing more.
     Wait(CFolderTreeCtrl::kKeyboardRestMs + 150);
     EXPECT_EQ(browser.browsed, std::vector<std::string>{"f03"});

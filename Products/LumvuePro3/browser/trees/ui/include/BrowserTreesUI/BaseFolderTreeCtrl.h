@@ -138,6 +138,8 @@ protected:
     virtual unsigned GetInitialItemStateMask() { return 0; }
     // The name check of a rename; the default warns about a refused name.
     virtual bool CheckFileName(const std::wstring& name);
+    // A folder the catalog leaves out: it wears the excluded mark (and has no box in a check-box tree).
+    virtual bool IsExcludedFolder(const DirEntryRefCountPtr& entry) const;
     bool OnBeginLabelEdit(const TreeItem& item) override;
     bool OnEndLabelEdit(const TreeItem& item, const wxString& text, bool cancelled) override;
 
@@ -202,4 +204,6 @@ private:
     std::unordered_set<const void*> m_shown;
     wxImageList m_icons;
     std::unordered_map<int32_t, int> m_iconSlots;  // icon table index -> image list index
+    wxBitmap m_excludedMark;  // icon 311, loaded on first use
+    bool m_excludedMarkLoaded = false;
 };

@@ -41,8 +41,6 @@ public:
 
 protected:
     virtual std::unique_ptr<CStateStorage> CreateStateStorage(const TreeItem& item) = 0;
-    // A folder the catalog leaves out: no box, and a tick does not spread into it.
-    virtual bool IsExcludedFolder(const DirEntryRefCountPtr& entry) const;
     void AddStateStorage(const TreeItem& item, const DirEntryRefCountPtr& entry, unsigned bits);
 
     unsigned GetInitialItemState(CDirEntryTreeNode* node, const DirEntryRefCountPtr& entry) override;

@@ -11,6 +11,7 @@
 #include "Foundation/Observer.h"
 
 class CDirRefTable;
+class CSelectionProperties;
 class CFolderTree;
 class FolderTreeStateBase;
 class CFolderTreeCtrl;
@@ -50,6 +51,11 @@ public:
     bool Rename();
     bool DeleteFolder();
     bool NewShortcut(wxWindow* owner = nullptr);
+    bool ToggleExclusion();
+    // Asks for disc content files and makes them catalogued discs; the number made.
+    int ImportDiscFiles();
+    // The tree's selection summary; null before the content.
+    const CSelectionProperties* GetSelectionProperties() const;
     bool AddToFavorites(const CDirRefTable& items);
     void ClearCutMarks();
     bool IsEditingLabel() const;

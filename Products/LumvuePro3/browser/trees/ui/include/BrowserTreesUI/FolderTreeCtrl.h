@@ -3,11 +3,14 @@
 // down a long list with the arrows lists the folder it stops on, not every folder on the way.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <wx/menu.h>
 
+#include "Browser/SelectionProperties.h"
 #include "BrowserTreesUI/BaseFolderTreeCtrl.h"
 
 class IDropDataSource;
@@ -54,6 +57,7 @@ public:
     // The folder commands on the command target: the drop-highlighted row, else the caret's.
     enum : int {
         kContextMenuID = 401,
+        kVariantContextMenuID = 21896,  // the menu of a frame whose menu variant is set
         kNewFolderCommand = 2025,
         kNewShortcutCommand = 2026,
         kAddToFavoritesCommand = 2027,
@@ -62,6 +66,9 @@ public:
         kCutCommand = 2103,
         kCopyCommand = 2104,
         kPasteCommand = 2105,
+        kImportDiscFilesCommand = 2226,
+        kUpdateDiscCommand = 2383,
+        kExcludeCommand = 2546,
     };
     DirEntryRefCountPtr GetCommandEntry() const;
     virtual bool DeleteFolder();
@@ -71,9 +78,29 @@ public:
     // Shortcuts to `items` in the favourites folder; one item is named in the add-to-favourites
     // dialog first. True when at least one favourite was made.
     bool AddToFavorites(const CDirRefTable& items);
+    // Keeps the target folder out of the catalog through the frame (which asks first).
+    bool ToggleExclusion();
     virtual bool CanDelete() const;
     bool CanRename() const;
     bool CanCreateIn() const;
+    bool CanExclude() const;
+    // The summary of the selection (or of the row the menu is for) that the command states read.
+    const CSelectionProperties& GetSelectionProperties() const { return m_selection; }
+
+    // The catalogued discs: the root row ("Catalogued Discs") and what a row is to it.
+    enum class DiscPlace { none, root, disc };
+    TreeItem FindDiscsRootItem() const;
+    DiscPlace GetDiscPlace(const TreeItem& item) const;
+    // A catalogued disc's item joins the rows below the discs' root; `browse` lists it and walks
+    // the caret to it.
+    bool AddDisc(const DirEntryRefCountPtr& disc, bool browse);
+    void BrowseAndLocate(const DirEntryRefCountPtr& entry);
+    // Disc content files become catalogued discs, one after another under a progress window; each
+    // joins the discs' root and the last is listed. A file the catalog refuses is passed over.
+    // The number of discs made.
+    int ImportDiscFiles(const std::vector<std::filesystem::path>& files);
+    // The same after asking for the files (several at once); 0 when the dialog was cancelled.
+    int ImportDiscFiles();
     // The context menu of the row (menu 401 of the bundle, the derived trees' own), with each
     // entry's state; the caller shows and owns it.
     virtual std::unique_ptr<wxMenu> BuildContextMenu();
@@ -132,6 +159,8 @@ private:
     void Init();
     // The state of a command of the context menu; nothing for another id.
     std::optional<bool> MenuCommandState(int command) const;
+    // The selection summary of these items (the selection, or the row a menu is for).
+    void EvaluateSelection(const CDirRefTable& items);
     // Tells the frame's observers (and so the catalog's other frames) of the user's expansion.
     void PostExpansionSync(const TreeItem& item, bool expanded);
     bool IsListed(const TreeItem& item) const;
@@ -140,6 +169,7 @@ private:
 
     IBrowser* m_frame;
     int m_menuID = kContextMenuID;
+    CSelectionProperties m_selection;
     bool m_syncsExpansion = true;
     wxTimer m_browseTimer;
     wxTimer m_expandTimer;

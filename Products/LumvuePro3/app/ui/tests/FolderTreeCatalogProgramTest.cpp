@@ -1,0 +1,222 @@
+// The folder tree's catalog commands in the started program: a sub-folder right-clicked in the
+// Folders pane and "Exclude from Catalog" chosen is kept out of the catalog after the question;
+// "Import Disc Files..." on the catalogued discs makes a disc content file a catalogued disc.
+// Both are read back from the catalog's tables by Debian's dbfread after the program ended. The
+// basic search's Add button for folders opens the folder chooser.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iterator>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "Data/DiscContent.h"
+#include "LooksRight.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+#include "Registry/Registry.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+// The frame at 1024 × 700: Pictures's expand button, its first sub-folder's row, and the
+// catalogued discs' row while Pictures is closed.
+const wxPoint kPicturesExpander(49, 143);
+const wxPoint kFirstSubFolder(106, 164);
+const wxPoint kDiscsRow(100, 185);
+
+using testing_program::Output;
+using testing_program::ReadFile;
+
+class FolderTreeCatalogProgramTest : public testing_program::ProgramHarness {
+protected:
+    FolderTreeCatalogProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "folder-tree-catalog") {}
+    void SetUp() override {
+        ProgramHarness::SetUp();
+        StoreQuietNormalStart(kAppKey);
+        pictures_ = root_ / "home/Pictures";
+        fs::create_directories(pictures_ / "beach");
+        fs::create_directories(pictures_ / "zoo");
+        std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures_.string() << "\"\n";
+    }
+    fs::path Catalog() const { return root_ / "data" / "Vyk Systems" / "Catalogs" / "30ProBeta1" / "Default"; }
+    // The lines a Python program prints over the catalog's tables (the folder is argv[1]).
+    std::string ReadTables(const std::string& program) {
+        const fs::path script = root_ / "read.py";
+        std::ofstream(script) << "import sys\nfrom dbfread import DBF\nfolder = sys.argv[1]\n" << program;
+        return Output("/usr/bin/python3 " + script.string() + " '" + Catalog().string() + "' 2>&1");
+    }
+    void Click(const std::string& frame, wxPoint at, int button = 1) {
+        Output("xdotool mousemove --window " + frame + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
+               " click " + std::to_string(button));
+        std::this_thread::sleep_for(800ms);
+    }
+    // Starts the program and gives its frame the keys once the tree shows the listed Pictures.
+    std::string StartFrame(const fs::path& log, pid_t& pid) {
+        pid = Start({}, log);
+        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        if (frame.empty()) return frame;
+        std::this_thread::sleep_for(3s);
+        Output("xdotool windowfocus --sync " + frame);
+        std::this_thread::sleep_for(500ms);
+        return frame;
+    }
+    std::string WaitForWindowGone(pid_t pid, const std::string& title) {
+        std::string window = FindWindow(pid, title);
+        for (int i = 0; i < 100 && !window.empty(); ++i) {
+            std::this_thread::sleep_for(100ms);
+            window = FindWindow(pid, title);
+        }
+        return window;
+    }
+    fs::path pictures_;
+};
+
+}  // namespace
+
+TEST_F(FolderTreeCatalogProgramTest, ExcludeFromCatalogInTheTreesMenuKeepsTheFolderOut) {
+    // "beach" in the light theme, "zoo" below it in the dark one.
+    const std::pair<std::string, std::string> runs[] = {{"Adwaita", "beach"}, {"Adwaita:dark", "zoo"}};
+    for (size_t run = 0; run < std::size(runs); ++run) {
+        const auto& [theme, folder] = runs[run];
+        SCOPED_TRACE(theme);
+        SetEnvironment("GTK_THEME", theme);
+        const fs::path log = root_ / "exclude.log";
+        pid_t pid = 0;
+        const std::string frame = StartFrame(log, pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        Click(frame, kPicturesExpander);
+        // The folder's menu; its mnemonic chooses the entry, and the frame asks first.
+        Click(frame, kFirstSubFolder + wxPoint(0, 21 * int(run)), 3);
+        if (const char* shots = std::getenv("LUMVUE_SHOTS"))
+            Shot("root").SaveFile(std::string(shots) + "/folder-tree-menu-" + std::to_string(run) + ".png",
+                                  wxBITMAP_TYPE_PNG);
+        Output("xdotool key x");
+        const std::string question = FindWindow(pid, "^Folder Exclusion$");
+        ASSERT_FALSE(question.empty()) << ReadFile(log);
+        Output("xdotool windowfocus --sync " + question + " key Return");
+        EXPECT_TRUE(WaitForWindowGone(pid, "^Folder Exclusion$").empty());
+        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(CloseWindow(frame));
+        ASSERT_EQ(Wait(pid), 0) << ReadFile(log);
+        const std::string folders =
+            ReadTables("for r in DBF(folder + '/Folder.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
+                       "    print(r['NAME'].rstrip(), int(r['IS_EXCLUDE']))\n");
+        EXPECT_NE(folders.find(folder + " 1\n"), std::string::npos) << folders;
+        if (run == 0) {
+            EXPECT_EQ(folders.find("zoo 1\n"), std::string::npos) << folders;
+        }
+    }
+}
+
+TEST_F(FolderTreeCatalogProgramTest, ImportDiscFilesOnTheCataloguedDiscsMakesADisc) {
+    CDiscContent record;
+    record.Header().kind = kDiscKindGeneric;
+    record.SetDiscID(L"1111-2222");
+    record.SetName(L"Holiday");
+    PictItem picture;
+    picture.path = L"D:\\DCIM\\x.jpg";
+    picture.block.width = 640;
+    picture.block.height = 480;
+    record.AddPictItem(std::move(picture));
+    const fs::path file = root_ / "holiday.dcf";
+    record.SetDiscContentPath(file);
+    std::error_code error;
+    ASSERT_TRUE(record.SaveDiscContent(error)) << error.message();
+
+    const fs::path log = root_ / "import.log";
+    pid_t pid = 0;
+    const std::string frame = StartFrame(log, pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    Click(frame, kDiscsRow, 3);
+    Output("xdotool key i");
+    const std::string dialog = FindWindow(pid, "^Import Disc Files$");
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(500ms);
+    // The file chooser takes a typed path in its location line.
+    Output("xdotool windowfocus --sync " + dialog + " key ctrl+l");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool type --delay 20 '" + file.string() + "'");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key Return");
+    // The progress window and, since the pictures have no stored thumbnail, a word at the end
+    // share the dialog's title; the word is taken with Return.
+    std::string open = dialog;
+    for (int i = 0; i < 100 && !open.empty(); ++i) {
+        std::this_thread::sleep_for(100ms);
+        open = FindWindow(pid, "^Import Disc Files$");
+        if (!open.empty() && open != dialog && i % 10 == 9) Output("xdotool windowfocus --sync " + open + " key Return");
+    }
+    EXPECT_TRUE(open.empty());
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(CloseWindow(frame));
+    ASSERT_EQ(Wait(pid), 0) << ReadFile(log);
+    const std::string roots = ReadTables("for r in DBF(folder + '/FolderRoot.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
+                                         "    print(r['NAME'].rstrip())\n");
+    EXPECT_NE(roots.find("Holiday\n"), std::string::npos) << roots;
+}
+
+// View › Search, the basic search's Add button for folders: the folder chooser opens; a folder
+// clicked and OK put it into the search's list, and the chooser comes again until Escape.
+TEST_F(FolderTreeCatalogProgramTest, TheBasicSearchAddsAFolderThroughTheChooser) {
+    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        SetEnvironment("GTK_THEME", theme);
+        // Each theme from a first start's panes: the last run's kept layout is dropped.
+        registry::CloseHives();
+        fs::remove_all(root_ / "reg");
+        fs::create_directories(root_ / "reg");
+        StoreQuietNormalStart(kAppKey);
+        const fs::path log = root_ / "chooser.log";
+        pid_t pid = 0;
+        const std::string frame = StartFrame(log, pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        Output("xdotool windowfocus --sync " + frame + " key alt+v");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key s");
+        std::this_thread::sleep_for(2s);
+        // The chosen folders and categories: the basic search shows.
+        Output("xdotool mousemove --window " + frame + " 821 302 click 1");
+        std::this_thread::sleep_for(2s);
+        const wxRect folders(810, 466, 206, 66);
+        const wxImage before = Shot(frame);
+        ASSERT_TRUE(before.IsOk());
+        EXPECT_FALSE(looks::HasContent(before, folders, looks::PixelAt(before, folders.x + 150, folders.y + 40)));
+        std::string chooser;
+        // The button may take the click only once the group has settled: click until it opens.
+        for (int i = 0; i < 5 && chooser.empty(); ++i) {
+            Output("xdotool mousemove --window " + frame + " 972 451 click 1");
+            chooser = FindWindow(pid, "^Choose Folder$");
+        }
+        ASSERT_FALSE(chooser.empty()) << ReadFile(log);
+        std::this_thread::sleep_for(1s);
+        if (const char* shots = std::getenv("LUMVUE_SHOTS"))
+            Shot(chooser).SaveFile(std::string(shots) + "/folder-chooser-" + std::to_string(theme.size()) + ".png",
+                                   wxBITMAP_TYPE_PNG);
+        // "home", then OK: the list holds it and the chooser comes again; Escape ends.
+        Output("xdotool mousemove --window " + chooser + " 70 58 click 1");
+        std::this_thread::sleep_for(500ms);
+        Output("xdotool mousemove --window " + chooser + " 285 438 click 1");
+        std::string again;
+        for (int i = 0; i < 50 && (again.empty() || again == chooser); ++i) {
+            std::this_thread::sleep_for(100ms);
+            again = FindWindow(pid, "^Choose Folder$");
+        }
+        ASSERT_FALSE(again.empty());
+        ASSERT_NE(again, chooser);
+        Output("xdotool windowfocus --sync " + again + " key Escape");
+        EXPECT_TRUE(WaitForWindowGone(pid, "^Choose Folder$").empty());
+        std::this_thread::sleep_for(500ms);
+        const wxImage after = Shot(frame);
+        EXPECT_TRUE(looks::HasContent(after, wxRect(folders.x + 2, folders.y + 2, 100, 18),
+                                      looks::PixelAt(after, folders.x + 150, folders.y + 40)))
+            << "the chosen folder in the list";
+        ASSERT_TRUE(CloseWindow(frame));
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    }
+}
