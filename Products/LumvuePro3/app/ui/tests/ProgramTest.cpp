@@ -318,8 +318,9 @@ TEST_F(ProgramTest, CatalogCreatedFilledAndOpened) {
     const pid_t second = Start({"-f", "-qq", "-e", "trace=open,openat", "-o", trace.string(), LUMVUE_PROGRAM},
                                root_ / "second.log", {}, "/usr/bin/strace");
     ::unsetenv("LUMVUE_EXIT_AT_THUMBNAILS");
+    // Under strace and beside other tests a start takes several times its usual second.
     bool ended = false;
-    for (int i = 0; i < 300 && !ended; ++i) {
+    for (int i = 0; i < 900 && !ended; ++i) {
         ended = ::waitpid(second, nullptr, WNOHANG) == second;
         if (!ended) std::this_thread::sleep_for(50ms);
     }
