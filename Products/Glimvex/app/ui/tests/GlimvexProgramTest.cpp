@@ -362,8 +362,13 @@ TEST_F(GlimvexProgram, TurnAndSaveACopy) {
         Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 250 32 click 1");
         Output("xdotool key --clearmodifiers ctrl+a type --delay 50 '" + copy.string() + "'");
         Look(dialog, "glimvex-save-as-" + look + ".png");
-        Keys(dialog, "Return");
-        for (int i = 0; i < 250 && !fs::exists(copy); ++i) std::this_thread::sleep_for(20ms);
+        // A path typed into the chooser may open its completion list, which takes the first
+        // Return: the dialog still open after a while gets a second one.
+        for (int attempt = 0; attempt < 2 && !fs::exists(copy); ++attempt) {
+            Keys(dialog, "Return");
+            for (int i = 0; i < 400 && !fs::exists(copy); ++i) std::this_thread::sleep_for(20ms);
+            if (Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") == std::string::npos) break;
+        }
         ASSERT_TRUE(fs::exists(copy)) << ReadFile(log);
         std::this_thread::sleep_for(300ms);  // written whole (it is renamed into place)
         EXPECT_EQ(Output("identify -format '%wx%h' '" + copy.string() + "'"), "48x64");
