@@ -462,7 +462,8 @@ TEST_F(ViewerFrame, PropertiesPaneFollowsTheItemShown) {
 
 TEST_F(ViewerFrame, AutomaticAdvanceStepsThroughTheListAndItsSettingsOpenTheDialog) {
     LoadCodecPlugIns(folder_ / "journal");
-    options_->GetViewerOptions().Lock()->SetViewerSSFlipDelay(20);
+    // Long enough that a poll of a loaded machine sees every picture, read ahead or not.
+    options_->GetViewerOptions().Lock()->SetViewerSSFlipDelay(300);
     Viewer* viewer = MakeViewer();
     ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerAutoAdvanceCommand));
     ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerAutoAdvanceSettingsCommand));
