@@ -356,11 +356,14 @@ TEST_F(GlimvexProgram, TurnAndSaveACopy) {
         Keys(frame, "ctrl+s");
         const std::string dialog = FindDialog(viewer, "^Save As$", frame);
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
-        std::this_thread::sleep_for(500ms);  // the file chooser fills its list
+        // The file chooser fills its list and lays itself out, slowly on a loaded machine.
+        std::this_thread::sleep_for(1500ms);
         const fs::path copy = root_ / "pictures/turned.jpg";
         // The name box at the dialog's top, clicked, its text replaced.
         Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 250 32 click 1");
+        std::this_thread::sleep_for(200ms);
         Output("xdotool key --clearmodifiers ctrl+a type --delay 50 '" + copy.string() + "'");
+        std::this_thread::sleep_for(300ms);
         Look(dialog, "glimvex-save-as-" + look + ".png");
         // A path typed into the chooser may open its completion list, which takes the first
         // Return: the dialog still open after a while gets a second one.
