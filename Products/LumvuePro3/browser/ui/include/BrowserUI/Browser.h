@@ -630,6 +630,7 @@ private:
     static constexpr int kCommandContextMs = 150;
     CommandContext m_commandContext;
     wxLongLong m_commandContextTime = 0;
+    bool m_clipboardAsked = false;
     wxWindow* m_hLastFocusPane = nullptr;
     DirEntryRefCountPtr m_currentFolder;
     SavedSelection m_pendingSelectionIds;
