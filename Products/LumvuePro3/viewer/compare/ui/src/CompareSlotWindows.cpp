@@ -46,7 +46,7 @@ CComparatorViewWnd::~CComparatorViewWnd() {
 void CComparatorViewWnd::CreateSlotWindow(CImageBar* bar, wxWindow* parent, int slot, COptions* options) {
     m_bar = bar;
     m_slot = slot;
-    wxWindow::Create(parent, kSlotWindowId, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN | wxBORDER_NONE | wxWANTS_CHARS);
+    wxWindow::Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN | wxBORDER_NONE | wxWANTS_CHARS);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_view = new CCImageView(this, options, slot);
     SetDropTarget(new SlotDropTarget(this));
@@ -162,7 +162,7 @@ bool CComparatorViewWnd::IsSyncScrolling() const {
 
 void CCompareMenu::CreateCaption(wxWindow* owner, int slot) {
     m_slot = slot;
-    wxWindow::Create(owner, kSlotCaptionId, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    wxWindow::Create(owner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
     m_edit = new wxRichTextCtrl(this, kCaptionEditId, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                 wxRE_MULTILINE | wxRE_READONLY | wxBORDER_NONE | wxRE_CENTRE_CARET);
     m_edit->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
@@ -241,7 +241,7 @@ void CCompareButtonBar::CreateButtonBar(CImageBar* bar, ICompareHost* host, int 
     m_bar = bar, m_host = host, m_slot = slot;
     wxPanel::Create(bar, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    m_toolBar = new CLumvueToolBar(this, kSlotToolBarFirstId + slot, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_NO_AUTORESIZE);
+    m_toolBar = new CLumvueToolBar(this, wxID_ANY, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_NO_AUTORESIZE);
     for (const SlotButton& button : kSlotButtons) {
         std::wstring resource = LoadResourceString(nullptr, unsigned(button.command));
         if (resource.empty()) resource = button.text;

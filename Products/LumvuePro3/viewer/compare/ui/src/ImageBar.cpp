@@ -35,7 +35,7 @@ CImageBar::~CImageBar() {
 bool CImageBar::CreateImageBar(wxWindow* parent, ICompareHost* host, COptions* options) {
     m_host = host;
     m_options = options;
-    if (!wxWindow::Create(parent, kImageBarId, wxPoint(0, 0), wxSize(200, 600), wxCLIP_CHILDREN | wxBORDER_SIMPLE))
+    if (!wxWindow::Create(parent, wxID_ANY, wxPoint(0, 0), wxSize(200, 600), wxCLIP_CHILDREN | wxBORDER_SIMPLE))
         return false;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     UpdateBackgroundColour();

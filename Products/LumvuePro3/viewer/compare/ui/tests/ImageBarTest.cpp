@@ -15,6 +15,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/richtext/richtextctrl.h>
 
 #include "Chrome/UiColorScheme.h"
@@ -49,6 +50,7 @@ protected:
         InitDIBManager();
         wxInitAllImageHandlers();
         UseShotTheme();
+        delete wxLog::SetActiveTarget(new wxLogStderr);  // a message never waits on a dialog
         InitUiColorScheme();
         manager_ = new CPlugInManager;
         PlugInHostInfo host;
@@ -93,10 +95,10 @@ protected:
         bar_ = new CImageBar;
         host_->bar = bar_;
         ASSERT_TRUE(bar_->CreateImageBar(frame_, host_.get(), options_.get()));
-        frame_->SetClientSize(801, 601);
+        frame_->SetClientSize(803, 603);
         frame_->Show();
         Settle(5);
-        bar_->SetSize(frame_->GetClientSize());
+        bar_->SetClientSize(801, 601);  // inside the bar's border
     }
     void TearDown() override {
         frame_->Destroy();
@@ -213,20 +215,22 @@ TEST_F(ImageBarTest, LinkedScrollingMovesTheOthersOnceAndSkipsEmptySlots) {
     ASSERT_EQ(bar_->GetSlotImage(2), nullptr);
     for (int slot = 0; slot < 2; ++slot) bar_->SetSlotZoom(400, slot);
     bar_->SetLinked(true);
-    bar_->GetSlotView(0)->ScrollBy(16, 12);  // the user's scroll
+    const auto at = [&](int slot) { return bar_->GetSlotView(slot)->GetScrollPosition(); };
+    const POINT start[2] = {at(0), at(1)};
+    bar_->GetSlotView(0)->ScrollBy(-16, -12);  // the user's scroll
     for (int slot = 0; slot < 2; ++slot) {
-        EXPECT_EQ(bar_->GetSlotView(slot)->GetScrollPosition().x, 16) << slot;
-        EXPECT_EQ(bar_->GetSlotView(slot)->GetScrollPosition().y, 12) << slot;
+        EXPECT_EQ(at(slot).x, start[slot].x - 16) << slot;
+        EXPECT_EQ(at(slot).y, start[slot].y - 12) << slot;
     }
     // A scroll of the second slot brings the first along, and nothing echoes back.
-    bar_->GetSlotView(1)->ScrollBy(-6, 0);
-    EXPECT_EQ(bar_->GetSlotView(0)->GetScrollPosition().x, 10);
-    EXPECT_EQ(bar_->GetSlotView(1)->GetScrollPosition().x, 10);
+    bar_->GetSlotView(1)->ScrollBy(6, 0);
+    EXPECT_EQ(at(0).x, start[0].x - 10);
+    EXPECT_EQ(at(1).x, start[1].x - 10);
     // Without the pan lock each slot scrolls alone.
     host_->panLock = false;
     bar_->GetSlotView(0)->ScrollBy(4, 0);
-    EXPECT_EQ(bar_->GetSlotView(0)->GetScrollPosition().x, 14);
-    EXPECT_EQ(bar_->GetSlotView(1)->GetScrollPosition().x, 10);
+    EXPECT_EQ(at(0).x, start[0].x - 6);
+    EXPECT_EQ(at(1).x, start[1].x - 10);
 }
 
 TEST_F(ImageBarTest, TheActiveRingShowsOnlyBesideAnotherSlot) {

@@ -17,8 +17,7 @@ class COptions;
 class ICompareHost;
 class wxRichTextCtrl;
 
-inline constexpr int kSlotWindowId = 59648, kSlotCaptionId = 59649, kCaptionEditId = 602;
-inline constexpr int kSlotToolBarFirstId = 59411;
+inline constexpr int kCaptionEditId = 602;
 // The slot tool bar's commands.
 inline constexpr int kSlotPreviousCommand = 10423, kSlotNextCommand = 10436, kSlotZoomInCommand = 2238,
                      kSlotZoomOutCommand = 2239, kSlotSaveAsCommand = 2280, kSlotDeleteCommand = 2261,

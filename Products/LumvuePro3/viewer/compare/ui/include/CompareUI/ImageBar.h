@@ -19,8 +19,6 @@ class HistogramDisplay;
 class ICompareHost;
 class Image;
 
-inline constexpr int kImageBarId = 59648;
-
 class CImageBar : public wxWindow {
 public:
     CImageBar();
