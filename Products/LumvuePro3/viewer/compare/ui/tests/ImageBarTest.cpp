@@ -29,7 +29,7 @@
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
 #include "ScreenCapture.h"
-#include "ShotTheme.h"
+#include "CompareShots.h"
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
@@ -49,7 +49,7 @@ protected:
         registry::CloseHives();
         InitDIBManager();
         wxInitAllImageHandlers();
-        UseShotTheme();
+        UseCompareShotTheme();
         delete wxLog::SetActiveTarget(new wxLogStderr);  // a message never waits on a dialog
         InitUiColorScheme();
         manager_ = new CPlugInManager;
@@ -141,12 +141,8 @@ TEST_F(ImageBarTest, FourSlotsWithCaptionsHistogramsAndToolBarsLookRight) {
     EXPECT_EQ(bar_->GetSlotCaption(2)->GetShownText(), L"picture-3.jpg");
     const wxImage shot = CaptureFromScreen(bar_);
     ASSERT_TRUE(shot.IsOk());
-    const char* variant = std::getenv("LUMVUE_SHOT_THEME");
-    if (variant && std::string(variant) == "dark") {
-        shot.SaveFile("/tmp/compare-four-slots-dark.png", wxBITMAP_TYPE_PNG);
-        return;
-    }
-    shot.SaveFile("/tmp/compare-four-slots-light.png", wxBITMAP_TYPE_PNG);
+    SaveShot(shot, "compare-four-slots");
+    if (ShotVariant() == "dark") return;  // the reference is the light one
     EXPECT_TRUE(MatchesReference(shot, "compare-four-slots"));
 }
 

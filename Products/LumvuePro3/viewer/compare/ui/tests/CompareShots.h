@@ -1,0 +1,27 @@
+// Where the comparison windows' tests leave their pictures to be looked at, and the dark variant
+// of the test theme when LUMVUE_SHOT_THEME=dark (the toolkit's dark preference as well, which the
+// pinned theme honours).
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include <gtk/gtk.h>
+#include <wx/image.h>
+
+#include "ShotTheme.h"
+
+inline bool UseCompareShotTheme() {
+    const bool dark = UseShotTheme();
+    if (dark) g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
+    return dark;
+}
+
+inline std::string ShotVariant() {
+    const char* variant = std::getenv("LUMVUE_SHOT_THEME");
+    return variant && std::string(variant) == "dark" ? "dark" : "light";
+}
+
+inline void SaveShot(const wxImage& shot, const std::string& name) {
+    shot.SaveFile("/tmp/" + name + "-" + ShotVariant() + ".png", wxBITMAP_TYPE_PNG);
+}
