@@ -66,7 +66,10 @@ void CComparatorViewWnd::CreateSlotWindow(CImageBar* bar, wxWindow* parent, int 
         event.Skip();
     });
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { SetFocus(); });
-    Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent&) { SetFocus(); });
+    Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent&) {
+        SetFocus();
+        if (m_bar) m_bar->ShowSlotContextMenu(m_slot);
+    });
 }
 
 void CComparatorViewWnd::SetColours(const wxColour& fillTop, const wxColour& fillBottom, const wxColour& ring) {
@@ -146,7 +149,13 @@ bool CComparatorViewWnd::TakeDroppedFiles(const wxArrayString& files) {
     return true;
 }
 
-void CComparatorViewWnd::OnViewActivated(CCImageView*) { SetFocus(); }
+// The view reports a right click on the picture: the slot's context menu, once the click is done.
+void CComparatorViewWnd::OnViewActivated(CCImageView*) {
+    SetFocus();
+    CallAfter([this] {
+        if (m_bar) m_bar->ShowSlotContextMenu(m_slot);
+    });
+}
 
 void CComparatorViewWnd::OnViewScrolled(CCImageView*, int dx, int dy) {
     if (m_linked && m_bar) m_bar->ScrollOthers(m_slot, dx, dy);
@@ -214,41 +223,34 @@ int CCompareMenu::GetLineHeight() const {
 
 // ---- the slot's tool bar -------------------------------------------------------------------
 
-namespace {
-
-struct SlotButton {
-    int command;
-    const char* art;
-    const wchar_t* text;  // the tip and the text, as the command's resource string has them
-    wxItemKind kind;
-};
-const SlotButton kSlotButtons[] = {
-    {kSlotPreviousCommand, wxART_GO_BACK, L"Shows the previous picture in this place\nPrevious", wxITEM_NORMAL},
-    {kSlotNextCommand, wxART_GO_FORWARD, L"Shows the next picture in this place\nNext", wxITEM_NORMAL},
-    {kSlotZoomInCommand, wxART_PLUS, L"Zooms in one step\nZoom In", wxITEM_NORMAL},
-    {kSlotZoomOutCommand, wxART_MINUS, L"Zooms out one step\nZoom Out", wxITEM_NORMAL},
-    {kSlotSaveAsCommand, wxART_FILE_SAVE_AS, L"Saves the picture under another name\nSave As", wxITEM_NORMAL},
-    {kSlotDeleteCommand, wxART_DELETE, L"Deletes the picture's file\nDelete", wxITEM_NORMAL},
-    {kSlotMarkCommand, wxART_TICK_MARK, L"Marks or unmarks the picture\nMark", wxITEM_CHECK},
-    {kSlotRemoveCommand, wxART_CROSS_MARK, L"Removes the picture from the comparison\nRemove", wxITEM_NORMAL},
+const SlotCommand kSlotCommands[9] = {
+    {kSlotPreviousCommand, wxART_GO_BACK, L"Shows the previous picture in this place\nPrevious", false},
+    {kSlotNextCommand, wxART_GO_FORWARD, L"Shows the next picture in this place\nNext", false},
+    {kSlotZoomInCommand, wxART_PLUS, L"Zooms in one step\nZoom In", false},
+    {kSlotZoomOutCommand, wxART_MINUS, L"Zooms out one step\nZoom Out", false},
+    {kSlotSaveAsCommand, wxART_FILE_SAVE_AS, L"Saves the picture under another name\nSave As", false},
+    {kSlotDeleteCommand, wxART_DELETE, L"Deletes the picture's file\nDelete", false},
+    {kSlotMarkCommand, wxART_TICK_MARK, L"Marks or unmarks the picture\nMark", true},
+    {kSlotRemoveCommand, wxART_CROSS_MARK, L"Removes the picture from the comparison\nRemove", false},
     {kSlotColorManagementCommand, wxART_HELP_SETTINGS, L"Sets the colour management of this place\nColour Management",
-     wxITEM_NORMAL},
+     false},
 };
 
-}  // namespace
+std::wstring SlotCommandText(const SlotCommand& command) {
+    const std::wstring resource = LoadResourceString(nullptr, unsigned(command.command));
+    return resource.empty() ? command.text : resource;
+}
 
 void CCompareButtonBar::CreateButtonBar(CImageBar* bar, ICompareHost* host, int slot) {
     m_bar = bar, m_host = host, m_slot = slot;
     wxPanel::Create(bar, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_toolBar = new CLumvueToolBar(this, wxID_ANY, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_NO_AUTORESIZE);
-    for (const SlotButton& button : kSlotButtons) {
-        std::wstring resource = LoadResourceString(nullptr, unsigned(button.command));
-        if (resource.empty()) resource = button.text;
-        wxAuiToolBarItem* item =
-            m_toolBar->AddCommand(button.command, wxArtProvider::GetBitmapBundle(button.art, wxART_TOOLBAR, wxSize(16, 16)),
-                                  resource);
-        if (item && button.kind == wxITEM_CHECK) item->SetKind(wxITEM_CHECK);
+    for (const SlotCommand& button : kSlotCommands) {
+        wxAuiToolBarItem* item = m_toolBar->AddCommand(
+            button.command, wxArtProvider::GetBitmapBundle(button.art, wxART_TOOLBAR, wxSize(16, 16)),
+            SlotCommandText(button));
+        if (item && button.check) item->SetKind(wxITEM_CHECK);
     }
     m_toolBar->Realize();
     m_toolBar->Bind(wxEVT_TOOL, [this](wxCommandEvent& event) { RunCommand(event.GetId()); });

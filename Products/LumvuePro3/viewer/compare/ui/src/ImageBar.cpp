@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <wx/dcbuffer.h>
+#include <wx/menu.h>
 #include <wx/utils.h>
 
 #include "Chrome/UiColorScheme.h"
@@ -388,4 +389,31 @@ void CImageBar::UpdateBackgroundColour() {
     m_background = UiColour(colour);
     for (CComparatorViewWnd* window : m_windows)
         if (window) window->GetView()->SetBackgroundColor(m_background);
+}
+
+// ---- the slot's context menu -----------------------------------------------------------------
+
+std::unique_ptr<wxMenu> CImageBar::BuildSlotContextMenu(int slot) const {
+    CCompareButtonBar* buttons = GetSlotButtonBar(slot);
+    if (!buttons) return nullptr;
+    auto menu = std::make_unique<wxMenu>();
+    for (const SlotCommand& command : kSlotCommands) {
+        if (command.command == kSlotSaveAsCommand || command.command == kSlotMarkCommand ||
+            command.command == kSlotColorManagementCommand)
+            menu->AppendSeparator();
+        const std::wstring text = SlotCommandText(command);
+        const wxString label = text.substr(text.find(L'\n') == std::wstring::npos ? 0 : text.find(L'\n') + 1);
+        wxMenuItem* item = menu->Append(command.command, label, wxEmptyString, command.check ? wxITEM_CHECK : wxITEM_NORMAL);
+        item->Enable(buttons->IsCommandEnabled(command.command));
+        if (command.check) item->Check(buttons->IsCommandChecked(command.command));
+    }
+    return menu;
+}
+
+void CImageBar::ShowSlotContextMenu(int slot) {
+    CComparatorViewWnd* window = GetSlotWindow(slot);
+    std::unique_ptr<wxMenu> menu = BuildSlotContextMenu(slot);
+    if (!window || !menu) return;
+    const int chosen = window->GetPopupMenuSelectionFromUser(*menu);
+    if (chosen != wxID_NONE) GetSlotButtonBar(slot)->RunCommand(chosen);
 }

@@ -16,6 +16,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/richtext/richtextctrl.h>
 
 #include "Chrome/UiColorScheme.h"
@@ -183,6 +184,16 @@ TEST_F(ImageBarTest, SteppingSkipsWhatOtherSlotsShowAndDisablesItsButtonAtTheEnd
     ASSERT_EQ(host_->stepped.size(), 1u);
     EXPECT_EQ(host_->stepped[0], std::make_pair(0, 2));
     EXPECT_FALSE(first->IsCommandEnabled(kSlotNextCommand));
+    // The context menu offers the same commands in the same states.
+    const std::unique_ptr<wxMenu> menu = bar_->BuildSlotContextMenu(0);
+    ASSERT_NE(menu, nullptr);
+    for (int command : {kSlotPreviousCommand, kSlotNextCommand, kSlotZoomInCommand, kSlotDeleteCommand,
+                        kSlotColorManagementCommand}) {
+        ASSERT_NE(menu->FindItem(command), nullptr) << command;
+        EXPECT_EQ(menu->IsEnabled(command), first->IsCommandEnabled(command)) << command;
+    }
+    EXPECT_FALSE(menu->IsEnabled(kSlotNextCommand));
+    EXPECT_EQ(bar_->BuildSlotContextMenu(4), nullptr);
     first->RunCommand(kSlotNextCommand);  // disabled: nothing happens
     EXPECT_EQ(bar_->GetSlotItem(0), 2);
     EXPECT_EQ(host_->stepped.size(), 1u);

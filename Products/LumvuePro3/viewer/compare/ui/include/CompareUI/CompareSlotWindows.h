@@ -92,6 +92,17 @@ private:
     int m_characters = 0;
 };
 
+// The slot tool bar's buttons: command, tip and text ("<tip>\n<text>"), and whether it is a check.
+struct SlotCommand {
+    int command;
+    const char* art;
+    const wchar_t* text;
+    bool check;
+};
+extern const SlotCommand kSlotCommands[9];
+// The command's text as its resource string has it, else the built-in one.
+std::wstring SlotCommandText(const SlotCommand& command);
+
 class CCompareButtonBar : public wxPanel {
 public:
     void CreateButtonBar(CImageBar* bar, ICompareHost* host, int slot);

@@ -16,6 +16,7 @@
 #include "CompareUI/CompareSlotWindows.h"
 
 class HistogramDisplay;
+class wxMenu;
 class ICompareHost;
 class Image;
 
@@ -77,6 +78,10 @@ public:
     void SetBrightThreshold(int value);
     void UpdateBackgroundColour();
     wxColour GetSlotBackground() const { return m_background; }
+
+    // The slot's context menu: the commands of its tool bar, enabled and checked as there.
+    std::unique_ptr<wxMenu> BuildSlotContextMenu(int slot) const;
+    void ShowSlotContextMenu(int slot);
 
     Image* FindCachedDocument(const std::wstring& path) const { return m_cache.Find(path); }
     const DocumentCache<Image>& GetCache() const { return m_cache; }
