@@ -41,6 +41,9 @@ public:
     // A command of a slot's tool bar or context menu that the window carries out (zoom, save as,
     // delete, mark, remove, colour management) for the active slot.
     virtual void OnSlotCommand(int command, int slot) = 0;
+    // The survey's zoom slider chose `percent`: every slot when the zoom is locked, else the
+    // active one, and the user's choice is remembered.
+    virtual void OnSurveyZoom(int percent) = 0;
     // A slot window changed its size.
     virtual void OnSlotResized(int slot) = 0;
 

@@ -58,6 +58,10 @@ public:
         if (command == 10440) marked.count(bar->GetSlotItem(slot)) ? (void)marked.erase(bar->GetSlotItem(slot))
                                                                     : (void)marked.insert({bar->GetSlotItem(slot), true});
     }
+    void OnSurveyZoom(int percent) override {
+        surveyZooms.push_back(percent);
+        explicitZoom = true;
+    }
     void OnSlotResized(int) override {}
 
     CImageBar* bar = nullptr;
@@ -67,6 +71,7 @@ public:
     std::map<int, bool> marked;
     std::map<int, std::unique_ptr<Image>> documents;
     int opened = 0, activeItem = -2;
+    std::vector<int> surveyZooms;
     std::vector<std::pair<int, int>> stepped, commands;
     std::vector<std::pair<std::wstring, int>> dropped;
 };

@@ -17,10 +17,13 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
 #include <wx/richtext/richtextctrl.h>
 
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/LumvueToolBar.h"
+#include "CompareUI/CompareMagnifySurveyBars.h"
+#include "Options/CompareOptions.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/tone/HistogramDisplay.h"
 #include "FakeCompareHost.h"
@@ -292,6 +295,72 @@ TEST_F(ImageBarTest, ACachedDocumentShownInAnotherSlotOutlivesTheNextLoad) {
     bar_->GetSlotView(1)->GetWindow()->Refresh();
     bar_->GetSlotView(1)->GetWindow()->Update();
     Settle(5);
+}
+
+TEST_F(ImageBarTest, MagnifierAndSurveyPanesFollowTheActiveSlot) {
+    Show(2);
+    auto* panes = new wxFrame(frame_, wxID_ANY, "panes", wxDefaultPosition, wxSize(560, 260));
+    CCompareOptions options(L"Software\\Lumvue\\ImageBarPanesTest");
+    ASSERT_EQ(options.m_magnifyingGlassPower, 4);
+    auto* magnifier = new CCompareMagnifyBar(panes);
+    magnifier->SetOptions(&options);
+    magnifier->SetMagnifierView(bar_->GetSlotView(0));
+    auto* survey = new CCompareSurveyBar(panes);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(magnifier, 1, wxEXPAND | wxRIGHT, 4);
+    row->Add(survey, 1, wxEXPAND);
+    panes->SetSizer(row);
+    panes->Show();
+    Settle(5);
+    survey->SetSurvey(bar_->GetSlotView(0), host_.get());
+    Settle(5);
+
+    // The stored power 4 shows at the slider's minimum as 1.0; the ends of the range stop a step.
+    CCompareMagnifySettingsWnd* strip = magnifier->GetSettings();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(magnifier->GetGlass(), nullptr);
+    EXPECT_EQ(strip->Slider()->GetValue(), 10);
+    EXPECT_EQ(strip->PowerText()->GetLabel(), "1.0");
+    EXPECT_DOUBLE_EQ(magnifier->GetGlassSettings().magnification, 1.0);
+    magnifier->MagnifyStepDown();
+    EXPECT_EQ(strip->Slider()->GetValue(), 10);
+    strip->Slider()->SetValue(200);
+    strip->OnSliderMoved();
+    EXPECT_EQ(options.m_magnifyingGlassPower, 200);
+    magnifier->MagnifyStepUp();
+    EXPECT_EQ(strip->Slider()->GetValue(), 200);
+    EXPECT_DOUBLE_EQ(magnifier->GetGlassSettings().magnification, 20.0);
+    strip->Slider()->SetValue(25);
+    strip->OnSliderMoved();
+    magnifier->MagnifyStepUp();
+    EXPECT_EQ(strip->Slider()->GetValue(), 26);
+    EXPECT_EQ(options.m_magnifyingGlassPower, 25) << "a step is shown, not stored";
+    strip->Smoothing()->SetValue(false);
+    strip->OnSmoothingClicked();
+    EXPECT_EQ(options.m_magnifyingGlassSmoothing, 0);
+    EXPECT_EQ(magnifier->GetGlassSettings().smoothing, 0);
+
+    // The survey: 155 % puts the slider at 15 and shows 150 %; a move tells the window.
+    CCompareSurveyWindowControls* zoom = survey->GetControls();
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_NE(survey->GetSurvey(), nullptr) << "the active slot's picture is surveyed";
+    survey->SetZoomPercent(155);
+    EXPECT_EQ(zoom->Slider()->GetValue(), 15);
+    EXPECT_EQ(zoom->Text()->GetLabel(), "150%");
+    zoom->Slider()->SetValue(30);
+    zoom->OnSliderMoved();
+    ASSERT_EQ(host_->surveyZooms.size(), 1u);
+    EXPECT_EQ(host_->surveyZooms[0], 300);
+    EXPECT_EQ(zoom->Text()->GetLabel(), "300%");
+
+    bar_->GetSlotView(0)->MagnifierMouseAt(100, 80);
+    Settle(5);
+    SaveShot(CaptureFromScreen(panes), "compare-magnifier-survey");
+    bar_->GetSlotView(0)->EnableMagnifier(false);
+    bar_->GetSlotView(0)->SetMagnifierWindow(nullptr);
+    bar_->GetSlotView(0)->ShowSurveyWindow(nullptr);
+    panes->Destroy();
+    Settle(2);
 }
 
 }  // namespace
