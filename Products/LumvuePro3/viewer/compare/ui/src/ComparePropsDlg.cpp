@@ -31,8 +31,9 @@ const Box kBoxes[5] = {
 
 }  // namespace
 
-CDlgComparePropSetup::CDlgComparePropSetup(wxWindow* parent, const ComparePropsRecord& record, bool fileNameAlwaysShown)
-    : wxPanel(parent, wxID_ANY), m_record(record), m_fileNameAlwaysShown(fileNameAlwaysShown) {
+CDlgComparePropSetup::CDlgComparePropSetup(wxWindow* parent, const ComparePropsRecord& record, bool fileNameAlwaysShown,
+                                           ComparePropsFieldPicker picker)
+    : wxPanel(parent, wxID_ANY), m_picker(std::move(picker)), m_record(record), m_fileNameAlwaysShown(fileNameAlwaysShown) {
     auto* column = new wxBoxSizer(wxVERTICAL);
     for (size_t i = 0; i < 5; ++i) {
         m_boxes[i] = new wxCheckBox(this, kBoxes[i].id, kBoxes[i].text);
@@ -52,10 +53,12 @@ CDlgComparePropSetup::CDlgComparePropSetup(wxWindow* parent, const ComparePropsR
     m_fieldNames = new wxCheckBox(this, kPropsFieldNames, "Show field &labels");
     m_fieldNames->SetValue(record.fieldNames != 0);
     row->Add(m_fieldNames, 1, wxALIGN_CENTER_VERTICAL);
-    // The field picker needs the catalog's metadata handler, which the comparison frame brings.
-    auto* pick = new wxButton(this, kPropsPickFields, "&Add Fields...");
-    pick->Disable();
-    row->Add(pick, 0, wxLEFT, 8);
+    // The field picker needs the catalog, which the comparison frame brings with the picker.
+    if (m_picker) {
+        auto* pick = new wxButton(this, kPropsPickFields, "&Add Fields...");
+        pick->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PickFields(); });
+        row->Add(pick, 0, wxLEFT, 8);
+    }
     m_clear = new wxButton(this, kPropsClearFields, "&Clear");
     row->Add(m_clear, 0, wxLEFT, 8);
     column->Add(row, 0, wxEXPAND | wxALL, 8);
@@ -66,6 +69,15 @@ CDlgComparePropSetup::CDlgComparePropSetup(wxWindow* parent, const ComparePropsR
     m_clear->Enable(any);
     m_clear->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ClearFields(); });
     m_fields->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { m_clear->Enable(!m_fields->IsEmpty()); });
+}
+
+void CDlgComparePropSetup::PickFields() {
+    const std::wstring text = m_picker(this);
+    if (text.empty()) return;
+    m_fields->WriteText(text);
+    m_fields->SetFocus();
+    m_fieldNames->Enable();
+    m_clear->Enable();
 }
 
 void CDlgComparePropSetup::ClearFields() {
@@ -82,8 +94,8 @@ ComparePropsRecord CDlgComparePropSetup::Read() const {
     return record;
 }
 
-CDlgComparePropsMain::CDlgComparePropsMain(wxWindow* parent)
-    : wxDialog(parent, kComparePropsDialog, "Properties Display") {
+CDlgComparePropsMain::CDlgComparePropsMain(wxWindow* parent, ComparePropsFieldPicker picker)
+    : wxDialog(parent, kComparePropsDialog, "Properties Display"), m_picker(std::move(picker)) {
     auto* column = new wxBoxSizer(wxVERTICAL);
     m_tabs = new wxNotebook(this, kComparePropsTabControl);
     column->Add(m_tabs, 1, wxEXPAND | wxALL, 10);
@@ -107,9 +119,14 @@ void CDlgComparePropsMain::BuildPages() {
     const int selected = m_tabs->GetSelection();
     m_tabs->DeleteAllPages();
     for (size_t i = 0; i < m_pages.size(); ++i) {
-        m_pages[i] = new CDlgComparePropSetup(m_tabs, m_records[i], kComparePropsTabs[i].fileNameAlwaysShown);
+        m_pages[i] = new CDlgComparePropSetup(m_tabs, m_records[i], kComparePropsTabs[i].fileNameAlwaysShown, m_picker);
         m_tabs->AddPage(m_pages[i], Text(kComparePropsTabs[i].titleString, fallbacks[i]));
     }
     if (selected > 0) m_tabs->SetSelection(size_t(selected));
+    // The tabs take room for the largest page below their header.
+    wxSize page;
+    for (const CDlgComparePropSetup* setup : m_pages) page.IncTo(setup->GetBestSize());
+    m_tabs->SetMinSize(m_tabs->CalcSizeFromPage(page));
     GetSizer()->SetSizeHints(this);
+    Layout();
 }

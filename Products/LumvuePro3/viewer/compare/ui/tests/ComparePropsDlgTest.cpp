@@ -14,6 +14,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include "LooksRight.h"
 #include "ScreenCapture.h"
 #include "CompareShots.h"
 #include "WindowTesting.h"
@@ -43,7 +44,7 @@ protected:
 };
 
 TEST_F(ComparePropsDialog, TabsPagesAndTheirValues) {
-    CDlgComparePropsMain dialog(frame_);
+    CDlgComparePropsMain dialog(frame_, [](wxWindow*) { return std::wstring(L"<EXIF:Lens>"); });
     dialog.SetRecords(records_);
     dialog.Show();
     Settle(5);
@@ -55,6 +56,11 @@ TEST_F(ComparePropsDialog, TabsPagesAndTheirValues) {
     EXPECT_FALSE(Find<wxCheckBox>(panel, kPropsShowFileName)->IsShown());
     EXPECT_EQ(panel->Read().showFileName, 1);
     EXPECT_FALSE(Find<wxCheckBox>(panel, kPropsFieldNames)->IsEnabled()) << "no fields: no labels";
+    // The picker's fields go in at the caret and enable the labels box.
+    panel->PickFields();
+    EXPECT_EQ(panel->Read().metaDataFields, L"<EXIF:Lens>");
+    EXPECT_TRUE(Find<wxCheckBox>(panel, kPropsFieldNames)->IsEnabled());
+    EXPECT_TRUE(Find<wxButton>(panel, kPropsClearFields)->IsEnabled());
 
     // The first page's field list: clearing it disables the button, the labels box stays as it was.
     CDlgComparePropSetup* image = dialog.GetPage(0);
@@ -75,13 +81,19 @@ TEST_F(ComparePropsDialog, TabsPagesAndTheirValues) {
     EXPECT_EQ(dialog.GetPage(1)->Read().showDate, 1);
     EXPECT_EQ(dialog.GetPage(1)->Read().showMetaData, 1) << "not on the page: kept";
 
+    Settle(20);
     const wxImage shot = CaptureFromScreen(&dialog);
+    ASSERT_TRUE(shot.IsOk());
     SaveShot(shot, "compare-props");
+    // Inside each page (a GTK notebook places its pages below the tabs by its own measure).
+    for (int page = 0; page < 3; ++page) EXPECT_TRUE(looks::ControlsInsideTheirWindows(dialog.GetPage(page)));
+    EXPECT_TRUE(looks::LabelsAreReadable(&dialog, shot, dialog.GetScreenPosition()));
 }
 
 TEST_F(ComparePropsDialog, OkReadsThePagesAndCancelLeavesTheRecords) {
     for (const int answer : {wxID_CANCEL, wxID_OK}) {
         CDlgComparePropsMain dialog(frame_);
+        EXPECT_EQ(dialog.FindWindow(kPropsPickFields), nullptr) << "no picker without the catalog";
         dialog.SetRecords(records_);
         wxTimer press;
         press.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {

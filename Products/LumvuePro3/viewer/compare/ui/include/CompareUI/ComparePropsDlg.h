@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <string>
 
 #include <wx/dialog.h>
 #include <wx/panel.h>
@@ -19,15 +21,25 @@ inline constexpr int kPropsShowFileName = 3647, kPropsShowFileSize = 3649, kProp
                      kPropsShowType = 3463, kPropsShowDate = 3652, kPropsFieldList = 3655, kPropsFieldNames = 3486,
                      kPropsPickFields = 3653, kPropsClearFields = 3706;
 
+// Runs the property picker over the catalog's fields and answers the picked fields and conditions
+// as text, or nothing when the user cancelled.
+using ComparePropsFieldPicker = std::function<std::wstring(wxWindow* parent)>;
+
 class CDlgComparePropSetup : public wxPanel {
 public:
-    CDlgComparePropSetup(wxWindow* parent, const ComparePropsRecord& record, bool fileNameAlwaysShown);
+    // Without a picker the page has no button for it.
+    CDlgComparePropSetup(wxWindow* parent, const ComparePropsRecord& record, bool fileNameAlwaysShown,
+                         ComparePropsFieldPicker picker);
     // The page's values; the show-metadata value is not on the page and keeps its value.
     ComparePropsRecord Read() const;
+
+    // The picker's text goes in at the edit's caret.
+    void PickFields();
 
 private:
     void ClearFields();
 
+    ComparePropsFieldPicker m_picker;
     ComparePropsRecord m_record;
     bool m_fileNameAlwaysShown;
     wxCheckBox* m_boxes[5] = {};
@@ -38,7 +50,7 @@ private:
 
 class CDlgComparePropsMain : public wxDialog {
 public:
-    explicit CDlgComparePropsMain(wxWindow* parent);
+    explicit CDlgComparePropsMain(wxWindow* parent, ComparePropsFieldPicker picker = {});
 
     // The caller copies its records in before ShowModal and out after OK.
     void SetRecords(const ComparePropsRecords& records);
@@ -50,6 +62,7 @@ private:
     void BuildPages();
 
     wxNotebook* m_tabs = nullptr;
+    ComparePropsFieldPicker m_picker;
     std::array<CDlgComparePropSetup*, 3> m_pages{};
     ComparePropsRecords m_records;
 };
