@@ -13,7 +13,13 @@
 
 inline bool UseCompareShotTheme() {
     const bool dark = UseShotTheme();
-    if (dark) g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
+    if (dark) {
+        GtkCssProvider* provider = gtk_css_provider_new();
+        gtk_css_provider_load_from_resource(provider, "/org/gtk/libgtk/theme/Adwaita/gtk-contained-dark.css");
+        gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
+                                                  GTK_STYLE_PROVIDER_PRIORITY_USER);
+        g_object_unref(provider);
+    }
     return dark;
 }
 

@@ -24,6 +24,7 @@
 #include "ChromeUI/LumvueToolBar.h"
 #include "CompareUI/CompareMagnifySurveyBars.h"
 #include "Options/CompareOptions.h"
+#include "Options/ViewerOptions.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/tone/HistogramDisplay.h"
 #include "FakeCompareHost.h"
@@ -148,6 +149,61 @@ TEST_F(ImageBarTest, FourSlotsWithCaptionsHistogramsAndToolBarsLookRight) {
     SaveShot(shot, "compare-four-slots");
     if (ShotVariant() == "dark") return;  // the reference is the light one
     EXPECT_TRUE(MatchesReference(shot, "compare-four-slots"));
+}
+
+TEST_F(ImageBarTest, WarningsThresholdsAndBackgroundReachEverySlot) {
+    Show(2);
+    bar_->SetUnderExposureWarning(true);
+    bar_->SetDarkThreshold(12);
+    bar_->SetBrightThreshold(240);
+    for (int slot = 0; slot < 4; ++slot) {
+        const ClippingMarks& marks = bar_->GetSlotView(slot)->GetClippingMarks();
+        EXPECT_TRUE(marks.shadows) << slot;
+        EXPECT_FALSE(marks.highlights) << slot;
+        EXPECT_EQ(marks.shadowThreshold, 12);
+        EXPECT_EQ(marks.highlightThreshold, 240);
+    }
+    EXPECT_EQ(bar_->GetSlotBackground(), UiColour(GetUiImageViewBackColor()));
+    {
+        auto viewer = options_->GetViewerOptions();
+        auto lock = viewer.Lock();
+        lock.Get()->m_backgroundStyle = 1;  // the viewer's own background colour
+        lock.Get()->m_backgroundColour = int(RGB(10, 20, 30));
+    }
+    bar_->UpdateBackgroundColour();
+    EXPECT_EQ(bar_->GetSlotBackground(), wxColour(10, 20, 30));
+}
+
+// The bar takes the colour scheme's colours when it is made: the light scheme, for looking at.
+TEST_F(ImageBarTest, TheLightSchemeGivesLightPanes) {
+    const int before = GetUiColorScheme();
+    SetUiColorScheme(0);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "light");
+    auto* bar = new CImageBar;
+    FakeCompareHost host;
+    host.paths = host_->paths;
+    host.bar = bar;
+    ASSERT_TRUE(bar->CreateImageBar(frame, &host, options_.get()));
+    frame->SetClientSize(803, 603);
+    frame->Show();
+    Settle(5);
+    bar->SetClientSize(801, 601);
+    bar->SetHistogramOptions(true, true, false, false, false);
+    bar->LayoutSlots(3);
+    for (int slot = 0; slot < 3; ++slot) bar->FillEmptySlot(slot);
+    bar->LayoutSlots(3);
+    Settle(10);
+    const wxImage shot = CaptureFromScreen(bar);
+    SaveShot(shot, "compare-three-slots-light-scheme");
+    const wxColour pane = UiColour(GetUiPaneBackColor());
+    const wxPoint caption = bar->GetSlotCaption(1)->GetPosition() + wxPoint(2, 2);
+    EXPECT_EQ(wxColour(shot.GetRed(caption.x + 1, caption.y + 1), shot.GetGreen(caption.x + 1, caption.y + 1),
+                       shot.GetBlue(caption.x + 1, caption.y + 1)),
+              pane);
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
+    Settle(2);
+    SetUiColorScheme(before);
 }
 
 TEST_F(ImageBarTest, OneDroppedFileLoadsIntoItsSlotAndMoreDoNothing) {
