@@ -39,7 +39,7 @@ private:
 
 CComparatorViewWnd::~CComparatorViewWnd() {
     // The documents belong to the image bar's cache or to the comparison window, never to the view.
-    if (m_view) m_view->SetOwnedImage(nullptr, ImageView::kNoRepaint, -1, true);
+    if (m_view) m_view->SetOwnedImage(nullptr, ImageView::kKeepPages | ImageView::kNoRepaint, -1, true);
     delete m_view;
 }
 

@@ -29,7 +29,7 @@ CImageBar::CImageBar()
 CImageBar::~CImageBar() {
     // Every slot lets go of its document first, then the cache closes what it owns, once each.
     for (CComparatorViewWnd* window : m_windows)
-        if (window && window->GetView()) window->GetView()->SetOwnedImage(nullptr, ImageView::kNoRepaint, -1, true);
+        if (window && window->GetView()) window->GetView()->SetOwnedImage(nullptr, ImageView::kKeepPages | ImageView::kNoRepaint, -1, true);
     m_cache.CloseAll();
 }
 
@@ -207,8 +207,10 @@ void CImageBar::LoadSlot(int slot, Image* document) {
     if (!view) return;
     wxBusyCursor wait;
     Disable();
+    // A slot lets go of its document without dropping its decoded picture: the cache or another
+    // slot may show it again.
     Image* previous = view->GetImage();
-    view->SetOwnedImage(nullptr, ImageView::kNoRepaint, -1, true);
+    view->SetOwnedImage(nullptr, ImageView::kKeepPages | ImageView::kNoRepaint, -1, true);
     if (previous && previous != document) m_cache.LetGo(previous);
     if (document && !document->IsPageDecoded()) {
         ImageLoadOptions options;

@@ -336,6 +336,7 @@ TEST_F(ImageBarTest, ACachedDocumentShownInAnotherSlotOutlivesTheNextLoad) {
     const std::wstring second = host_->paths[1];
     Image* cached = bar_->FindCachedDocument(second);
     ASSERT_NE(cached, nullptr);
+    EXPECT_TRUE(cached->IsPageDecoded()) << "a slot letting go keeps the cached picture decoded";
     EXPECT_EQ(bar_->FindCachedDocument(host_->paths[0]), nullptr) << "the fifth document closed the first";
     // Two slots: slot 1 shows a cached document, and the next load in slot 0 evicts it.
     bar_->LayoutSlots(2);
