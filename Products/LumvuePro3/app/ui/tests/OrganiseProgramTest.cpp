@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -122,4 +123,74 @@ TEST_F(OrganiseProgramTest, RatingKeysCaptionDialogAndRotation) {
     const std::string ratings = CatalogRatings(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default");
     for (const char* rated : {"a-wide.jpg|3|Harbour", "b.jpg|4|", "c.jpg|4|", "d.jpg|4|"})
         EXPECT_NE(ratings.find(rated), std::string::npos) << rated << "\n" << ratings;
+}
+
+// Edit › Set Keywords puts the caret into the properties pane's keywords box, whose typed keyword
+// the catalog keeps; View › Properties Pane Tabs walks the pane's tabs; Edit › Delete Category
+// and Edit › New Category change the category pane's tree, which dbfread reads after exit.
+TEST_F(OrganiseProgramTest, KeywordsPropertiesTabsAndCategoriesFromTheMenus) {
+    if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
+    const pid_t pid = Start({}, log_);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    ASSERT_TRUE(WaitFor([&] { return Red(At(frame, 0, 50, 37)) && At(frame, 3, 50, 37).Red() > 120; }))
+        << "the thumbnails";
+
+    // The keywords box of the first picture: the properties pane shows with the caret in it.
+    Click(frame, 0);
+    Menu(frame, "e", {"k"});
+    std::this_thread::sleep_for(700ms);
+    Output("xdotool type --delay 30 gulls");
+    std::this_thread::sleep_for(300ms);
+    Shot(frame, "keywords.png");
+    // The keyword is kept once the box loses the focus.
+    Click(frame, 1);
+    std::this_thread::sleep_for(500ms);
+    Shot(frame, "tab-before.png");
+    // The pane's caption names its tab: the next tab changes it, the previous one brings it back.
+    const wxImage before = Shot(frame);
+    Menu(frame, "v", {"Up", "Right", "n"});
+    std::this_thread::sleep_for(500ms);
+    const wxImage next = Shot(frame, "tab-next.png");
+    Menu(frame, "v", {"Up", "Right", "p"});
+    std::this_thread::sleep_for(500ms);
+    const wxImage back = Shot(frame, "tab-back.png");
+
+    // The category pane: "Other" deleted, "Harbours" made below "Events".
+    const std::string newCategory = "xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '^New Category$' 2>/dev/null";
+    Output("xdotool mousemove --window " + frame + " 897 206 click 1");
+    std::this_thread::sleep_for(500ms);
+    Menu(frame, "e", {"l"});
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool mousemove --window " + frame + " 897 164 click 1");
+    std::this_thread::sleep_for(500ms);
+    Menu(frame, "e", {"w"});
+    std::string dialog;
+    ASSERT_TRUE(WaitFor([&] { return !(dialog = Output(newCategory)).empty(); })) << ReadFile(log_);
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool key ctrl+a");
+    Output("xdotool type --delay 30 Harbours");
+    Output("xdotool key Return");
+    ASSERT_TRUE(WaitFor([&] { return Output(newCategory).empty(); })) << "the dialog closed";
+    std::this_thread::sleep_for(500ms);
+    Shot(frame, "categories.png");
+    std::error_code kept;
+    for (const char* shot : {"keywords.png", "tab-before.png", "tab-next.png", "tab-back.png", "categories.png"})
+        fs::copy_file(root_ / shot, fs::current_path(kept) / (std::string("organise-") + shot),
+                      fs::copy_options::overwrite_existing, kept);
+
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    const fs::path catalog = root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default";
+    const fs::path script = root_ / "read.py";
+    std::ofstream(script) << "import sys\nfrom dbfread import DBF\n"
+                             "for r in DBF(sys.argv[1] + '/Asset.dbf', encoding='utf-8'):\n"
+                             "    print('asset', r['NAME'].rstrip(), str(r['KEYWORDS'] or '').strip())\n"
+                             "for r in DBF(sys.argv[1] + '/Category.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
+                             "    print('category', r['NAME'].rstrip())\n";
+    const std::string tables = Output("/usr/bin/python3 " + script.string() + " '" + catalog.string() + "' 2>&1");
+    EXPECT_NE(tables.find("asset a-wide.jpg gulls"), std::string::npos) << tables;
+    EXPECT_NE(tables.find("category Harbours"), std::string::npos) << tables;
+    EXPECT_EQ(tables.find("category Other"), std::string::npos) << tables;
+    EXPECT_NE(tables.find("category Events"), std::string::npos) << tables;
 }
