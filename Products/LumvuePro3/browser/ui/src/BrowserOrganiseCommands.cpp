@@ -341,12 +341,20 @@ void CBrowser::RunCaptionDialog() {
 void CBrowser::ShowKeywordsField() {
     for (const DockingPaneSpec& pane : DockingPanes())
         if (std::string_view(pane.name) == "Properties" && !IsPaneVisible(pane)) ShowPane(pane, true, true);
-    if (!propertyBar_) return;
+    // The box is asked for first: a pane that was never shown builds its pages for it.
+    if (!propertyBar_ || !propertyBar_->GetKeywordsEdit()) return;
     propertyBar_->SelectCatalogTab();
-    wxWindow* box = propertyBar_->GetKeywordsEdit();
-    if (!box) return;
-    box->SetFocus();
-    if (auto* text = dynamic_cast<wxTextEntryBase*>(box)) text->SetInsertionPointEnd();
+    // After the pane's own showing and tab change, which move the focus to the pane. From a menu
+    // the frame gives the focus back to its pane when it is active again: to this one, whose
+    // last focused window is the box.
+    m_nFocusPane = kPaneProperties;
+    CallAfter([this] {
+        wxWindow* box = propertyBar_ ? propertyBar_->GetKeywordsEdit() : nullptr;
+        if (!box) return;
+        box->SetFocus();
+        if (auto* text = dynamic_cast<wxTextEntryBase*>(box)) text->SetInsertionPointEnd();
+        if (IsActive()) m_nFocusPane = kPaneNone;
+    });
 }
 
 void CBrowser::RotateSelection(unsigned angle) {
