@@ -344,6 +344,8 @@ void CBrowser::ShowKeywordsField() {
     // The box is asked for first: a pane that was never shown builds its pages for it.
     if (!propertyBar_ || !propertyBar_->GetKeywordsEdit()) return;
     propertyBar_->SelectCatalogTab();
+    // Without a selection the pane has no catalog tab: nothing to type into.
+    if (propertyBar_->GetCurrentTab() != kTabCatalog) return;
     // After the pane's own showing and tab change, which move the focus to the pane. From a menu
     // the frame gives the focus back to its pane when it is active again: to this one, whose
     // last focused window is the box.

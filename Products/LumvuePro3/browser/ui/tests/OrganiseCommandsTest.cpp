@@ -175,18 +175,25 @@ TEST_F(OrganiseCommands, RestoreOriginalWithNothingToRestoreDoesNothing) {
 
 
 // Edit › Set Keywords shows the hidden properties pane at its catalog tab with the caret at the
-// end of the keywords box; the tab commands walk the tabs both ways.
+// end of the keywords box (with nothing selected there is no box to go to); the tab commands walk
+// the tabs both ways.
 TEST_F(OrganiseCommands, KeywordsShowThePropertiesPaneAndTheTabCommandsWalkItsTabs) {
     frame_->AttachData(&manager_, nullptr, 0, nullptr);
     ShowListing(*frame_, items_);
     Settle(3);
     for (const DockingPaneSpec& pane : DockingPanes())
         if (std::string_view(pane.name) == "Properties") frame_->ShowPane(pane, false, false);
-    Select({0});
     CPropertyBar2* pane = frame_->PropertyBar();
     ASSERT_NE(pane, nullptr);
     ASSERT_FALSE(pane->IsShownOnScreen());
+    // Nothing selected: the pane shows its no-selection tab and nothing takes the caret.
+    frame_->GetFileListController()->SelectIdentifiersFocus({}, 0);
+    Run(2436);
+    Settle(3);
+    ASSERT_TRUE(pane->IsShownOnScreen());
+    EXPECT_EQ(pane->GetCurrentTab(), kTabNoSelection);
 
+    Select({0});
     Run(2436);
     Settle(3);
     ASSERT_TRUE(pane->IsShownOnScreen());
