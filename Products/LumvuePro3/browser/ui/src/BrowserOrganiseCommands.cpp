@@ -13,6 +13,7 @@
 #include "Browser/OrganiseRules.h"
 #include "Browser/Rotate.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
+#include "BrowserUI/AutoLevelsCommand.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/SetCaptionDlg.h"
@@ -96,6 +97,7 @@ void AddOrganiseMenus(MenuModel& menus) {
             MenuItem::Command(kDevelopModeCommand, L"Open in &Develop Mode"),
             MenuItem::Command(kEditModeCommand, L"Open in Edi&t Mode"),
             MenuItem::Command(kRestoreOriginalCommand, L"Restore Ori&ginal"),
+            MenuItem::Command(kAutoExposureCommand, L"A&uto Exposure"),
             Check(kColorManagementCommand, L"Colour &Management"),
             MenuItem::Separator()};
         tools->items.insert(tools->items.begin() + long(at), added.begin(), added.end());
@@ -245,6 +247,7 @@ void CBrowser::BindOrganiseCommands() {
              first, last);
     }
 
+    BindAutoLevelsCommand(*this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RestoreOriginals(); }, kRestoreOriginalCommand);
     Bind(wxEVT_UPDATE_UI,
          [this](wxUpdateUIEvent& e) {
