@@ -17,6 +17,7 @@
 #include "BrowserTreesUI/CategoryTreeBar.h"
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
+#include "BrowserUI/AutoLevelsCommand.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/SetCaptionDlg.h"
@@ -122,6 +123,7 @@ void AddOrganiseMenus(MenuModel& menus) {
             MenuItem::Command(kDevelopModeCommand, L"Open in &Develop Mode"),
             MenuItem::Command(kEditModeCommand, L"Open in Edi&t Mode"),
             MenuItem::Command(kRestoreOriginalCommand, L"Restore Ori&ginal"),
+            MenuItem::Command(kAutoExposureCommand, L"A&uto Exposure"),
             Check(kColorManagementCommand, L"Colour &Management"),
             MenuItem::Separator()};
         tools->items.insert(tools->items.begin() + long(at), added.begin(), added.end());
@@ -298,6 +300,7 @@ void CBrowser::BindOrganiseCommands() {
 
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RestoreDevelopedImages(); }, kRestoreDevelopedCommand);
     enableForAny(kRestoreDevelopedCommand, IsRestorableDeveloped);
+    BindAutoLevelsCommand(*this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RestoreOriginals(); }, kRestoreOriginalCommand);
     enableForAny(kRestoreOriginalCommand,
                  [](const DirEntryRefCountPtr& item) { return HasOriginal(item) || IsDeveloped(item); });
