@@ -39,6 +39,7 @@ const fs::path& PhotoTemplate() {
 
 bool IsBackground(const wxColour& c) { return std::abs(c.Red() - 28) < 8 && std::abs(c.Green() - 28) < 8 && std::abs(c.Blue() - 28) < 8; }
 bool IsRed(const wxColour& c) { return c.Red() > 150 && c.Green() < 90 && c.Blue() < 90; }
+bool IsGreen(const wxColour& c) { return c.Green() > 150 && c.Red() < 90 && c.Blue() < 90; }
 bool IsBlue(const wxColour& c) { return c.Blue() > 150 && c.Red() < 90 && c.Green() < 90; }
 
 class GlimvexScenario : public testing_program::ProgramHarness {
@@ -201,17 +202,17 @@ TEST_F(GlimvexScenario, ACameraFolderFromTheFirstPictureToTheMainProgram) {
         EXPECT_TRUE(WaitUntil([&] { return IsBlue(SettledCentre(frame)); }, 5s)) << "the second page";
         Keep(frame, "3-tiff-second-page");
 
-        // The GIF, the folder's last entry, shows its frames in turn: red, then blue.
+        // The GIF, the folder's last entry, shows its frames in turn: green, then blue.
         Keys(frame, "End");
         ASSERT_TRUE(Shows(frame, "spinner.gif")) << Title(frame);
-        bool red = false, blue = false;
+        bool green = false, blue = false;
         WaitUntil([&] {
             const wxColour centre = Centre(frame);
-            red = red || IsRed(centre);
+            green = green || IsGreen(centre);
             blue = blue || IsBlue(centre);
-            return red && blue;
+            return green && blue;
         }, 5s, 60ms);
-        EXPECT_TRUE(red && blue) << "the GIF animates";
+        EXPECT_TRUE(green && blue) << "the GIF animates";
         Keep(frame, "3-gif");
 
         Keys(frame, "BackSpace BackSpace BackSpace");
