@@ -236,6 +236,8 @@ struct Program {
 std::vector<std::string> WithPicture(const Program& program, const fs::path& picture) {
     auto command = program.command;
     command.push_back(picture.string());
+    // feh lists only the files it is given: its folder follows, the picture first.
+    if (program.command.back() == "--start-at") command.push_back(picture.parent_path().string());
     return command;
 }
 
@@ -244,7 +246,7 @@ const Program& ProgramNamed(const std::string& name) {
         {"Glimvex", "glimvex", {LUMVUE_GLIMVEX}, {}},
         {"GlimvexNoReadAhead", "glimvex", {LUMVUE_GLIMVEX}, {{"GLIMVEX_NO_READ_AHEAD", "1"}}},
         {"PeerJpegViewer", "peerjpegviewer", {GLIMVEX_PEER_VIEWER, "--fullscreen"}, {}},
-        {"feh", "feh", {"feh", "--fullscreen", "--auto-zoom", "--no-menus"}, {}},
+        {"feh", "feh", {"feh", "--fullscreen", "--auto-zoom", "--no-menus", "--sort", "filename", "--start-at"}, {}},
         {"eog", "eog", {"dbus-run-session", "--", "eog", "--fullscreen"}, {}},
     };
     return *std::find_if(programs.begin(), programs.end(), [&](const Program& p) { return p.name == name; });
