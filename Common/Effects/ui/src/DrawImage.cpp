@@ -21,9 +21,24 @@ bool Extract(const BITMAPINFOHEADER* header, const uint8_t* bits, int sx, int sy
     if (!view.Set(header, bits) || sw <= 0 || sh <= 0 || sx < 0 || sy < 0 || int64_t(sx) + sw > view.width ||
         int64_t(sy) + sh > view.height)
         return false;
+    const int format = GetPixelFormatOfHeader(header);
+    if (format == PF_RGBA32) {
+        // The colour of each pixel, as the scaled paths draw it (no conversion takes four bytes).
+        out.Create(sw, sh, false);
+        unsigned char* data = out.GetData();
+        for (int r = 0; r < sh; ++r) {
+            const uint8_t* row = view.TopRow(sy + r) + 4 * int64_t(sx);
+            unsigned char* dst = data + 3 * int64_t(sw) * (flip ? sh - 1 - r : r);
+            for (int c = 0; c < sw; ++c) {
+                dst[3 * c] = row[4 * c + 2];
+                dst[3 * c + 1] = row[4 * c + 1];
+                dst[3 * c + 2] = row[4 * c];
+            }
+        }
+        return true;
+    }
     const BITMAPINFOHEADER* rgbHeader = header;
     uint8_t* rgbBits = const_cast<uint8_t*>(bits);
-    const int format = GetPixelFormatOfHeader(header);
     if (format != PF_RGB24) {
         BITMAPINFOHEADER* h = nullptr;
         if (!format || !ConvertBitmapBits(format, header, bits, PF_RGB24, &h, &rgbBits))

@@ -107,6 +107,32 @@ struct IndexedSection {
 
 }  // namespace
 
+// A picture with an alpha channel (a PNG's, an animation's frame) drawn at its own size shows its
+// colours, as its scaled drawing does.
+TEST(DrawImage, FourBytePixelsAtTheirOwnSize) {
+    CDIBPtr image = GetDIBManager()->CreateDIB(2, 1, 32);
+    const uint8_t row[8] = {32, 32, 208, 255, 208, 32, 32, 153};  // red opaque, blue at 60 %
+    std::memcpy(image->GetScanLine(0), row, 8);
+    for (const auto& [width, what] : {std::pair(2, "its own size"), std::pair(4, "enlarged")}) {
+        SCOPED_TRACE(what);
+        wxBitmap bitmap(6, 3, 24);
+        int result = 0;
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(wxBrush(wxColour(10, 20, 30)));
+            dc.Clear();
+            result = IP_DrawImage(dc, 1, 1, width, width / 2, &image->GetBitmapInfo()->bmiHeader, image->GetBits(), 0,
+                                  0, 2, 1, 0);
+        }
+        EXPECT_GT(result, 0);
+        const wxImage out = bitmap.ConvertToImage();
+        EXPECT_GT(out.GetRed(1, 1), 180);
+        EXPECT_LT(out.GetBlue(1, 1), 80);
+        EXPECT_GT(out.GetBlue(width, 1), 180);
+        EXPECT_LT(out.GetRed(width, 1), 80);
+    }
+}
+
 TEST(ScaledDrawing, SectionsDrawThroughTheirOwnColourTable) {
     IndexedSection section;
     ASSERT_NE(section.handle, nullptr);

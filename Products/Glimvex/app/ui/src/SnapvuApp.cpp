@@ -100,6 +100,8 @@ int CLumvueSnapvuApp::InitInstance() {
     settings.LoadConvertOptions(viewerKey_.c_str());
     settings.Save(viewerKey_.c_str());
     settings.SaveConvertOptions(viewerKey_.c_str());
+    // The benchmarks' cold stepping: nothing is decoded before its key (never stored).
+    if (const char* off = std::getenv("GLIMVEX_NO_READ_AHEAD"); off && std::string(off) == "1") settings.ReadAhead = false;
 
     InitDIBManager();
     imagesStarted_ = true;
