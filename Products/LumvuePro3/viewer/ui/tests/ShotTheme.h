@@ -10,9 +10,14 @@
 inline bool UseShotTheme() {
     const char* variant = std::getenv("LUMVUE_SHOT_THEME");
     const bool dark = variant && std::string(variant) == "dark";
-    if (dark)
-        gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
-                                                  GTK_STYLE_PROVIDER(gtk_css_provider_get_named("Adwaita", "dark")),
-                                                  GTK_STYLE_PROVIDER_PRIORITY_THEME + 1);
+    if (dark) {
+        // Above the theme and the program's own style sheets, which would otherwise keep the
+        // light colours of the widgets they style.
+        GtkCssProvider* provider = gtk_css_provider_new();
+        gtk_css_provider_load_from_resource(provider, "/org/gtk/libgtk/theme/Adwaita/gtk-contained-dark.css");
+        gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
+                                                  GTK_STYLE_PROVIDER_PRIORITY_USER);
+        g_object_unref(provider);
+    }
     return dark;
 }

@@ -17,7 +17,7 @@
 namespace {
 
 TEST(CompareHistogramBar, BoxesChooseTheModeAndStoreTheirSwitches) {
-    UseCompareShotTheme();
+    UseShotTheme();
     InitUiColorScheme();
     if (!GetDIBManager()) InitDIBManager();
     CCompareOptions options(L"Software\\Lumvue\\CompareHistogramTest");

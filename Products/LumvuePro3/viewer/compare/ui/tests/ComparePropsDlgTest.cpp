@@ -24,7 +24,7 @@ namespace {
 class ComparePropsDialog : public ::testing::Test {
 protected:
     void SetUp() override {
-        UseCompareShotTheme();
+        UseShotTheme();
         frame_ = new wxFrame(nullptr, wxID_ANY, "compare");
         records_[0].metaDataFields = L"<EXIF:Model>";
         records_[1].showFileSize = 0;

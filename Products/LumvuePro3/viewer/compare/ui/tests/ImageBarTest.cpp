@@ -54,7 +54,7 @@ protected:
         registry::CloseHives();
         InitDIBManager();
         wxInitAllImageHandlers();
-        UseCompareShotTheme();
+        UseShotTheme();
         delete wxLog::SetActiveTarget(new wxLogStderr);  // a message never waits on a dialog
         InitUiColorScheme();
         manager_ = new CPlugInManager;
