@@ -253,3 +253,28 @@ TEST_F(ViewCommandsProgramTest, ViewByListsOnlyTheItemsOfTheChosenRating) {
     EXPECT_TRUE(WaitFor([&] { return IsRed(Cell(frame, 0)) && IsGreen(Cell(frame, 1)); })) << "all items";
     Finish(frame, pid);
 }
+
+TEST_F(ViewCommandsProgramTest, PreviewMenuShowsTheInformationInPlaceOfThePictureAndBack) {
+    pid_t pid = 0;
+    const std::string frame = Start(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    // The preview pane below the folders shows the clicked red picture.
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 50) + " " +
+           std::to_string(kFirstCell.y + 37) + " click 1");
+    const wxPoint preview(113, 480);
+    auto previewPixel = [&] { return looks::PixelAt(Shot(frame), preview.x, preview.y); };
+    ASSERT_TRUE(WaitFor([&] { return IsRed(previewPixel()); })) << "the preview";
+    auto previewMenu = [&](const char* key) {
+        Output("xdotool mousemove --window " + frame + " " + std::to_string(preview.x) + " " +
+               std::to_string(preview.y) + " click 3");
+        std::this_thread::sleep_for(500ms);
+        Output(std::string("xdotool key ") + key);
+        std::this_thread::sleep_for(400ms);
+    };
+    previewMenu("i");
+    EXPECT_TRUE(WaitFor([&] { return !IsRed(previewPixel()); })) << "information only";
+    Keep(frame, "preview-information-only.png");
+    previewMenu("n");
+    EXPECT_TRUE(WaitFor([&] { return IsRed(previewPixel()); })) << "picture and information";
+    Finish(frame, pid);
+}
