@@ -113,6 +113,30 @@ std::optional<SortChoice> SortByColumnChoice(const std::vector<int>& columnTags,
     return next;
 }
 
+GroupsPaneWishes ToggleGroupsPaneWishes(GroupsPaneWishes wishes, bool shownNow, bool grouped) {
+    if (grouped)
+        wishes.showWhenGrouped = !shownNow;
+    else
+        wishes.hideWhenUngrouped = shownNow;
+    return wishes;
+}
+
+GroupsPaneChange GroupsPaneChangeOnGrouping(GroupsPaneWishes wishes, bool wasGrouped, bool grouped, bool shownNow) {
+    if (!wasGrouped && grouped && !shownNow && wishes.showWhenGrouped) return GroupsPaneChange::kShow;
+    if (!grouped && shownNow && wishes.hideWhenUngrouped) return GroupsPaneChange::kHide;
+    return GroupsPaneChange::kNone;
+}
+
+DetailsPicker DetailsPickerOfStyle(int flStyle) {
+    if (flStyle == 0) return DetailsPicker::kThumbnailLines;
+    if (flStyle == 4) return DetailsPicker::kTileLines;
+    return DetailsPicker::kColumns;
+}
+
+bool IsChooseDetailsEnabled(int flStyle, bool filmStrip) { return flStyle != kListStyle && flStyle != 3 && !filmStrip; }
+
+bool IsPreviewInfoPositionEnabled(int showInfoImage) { return showInfoImage == 2; }
+
 std::optional<int> ViewByValueOfCommand(int command) {
     if (command < kViewByAllCommand || command > kViewByLastCommand) return std::nullopt;
     if (command == kViewByAllCommand) return -1;
@@ -130,4 +154,12 @@ int CheckedViewByCommand(int value) {
     if (value >= 7 && value <= 9) return 12085 + value;
     if (value == 0) return 12086;
     return -1;
+}
+
+std::optional<bool> ToggledTagState(const std::vector<TagFact>& selection) {
+    const auto file = [](const TagFact& f) { return !f.folder; };
+    const auto first = std::find_if(selection.begin(), selection.end(), file);
+    if (first == selection.end()) return std::nullopt;
+    const bool mixed = std::any_of(first, selection.end(), [&](const TagFact& f) { return file(f) && f.tagged != first->tagged; });
+    return mixed || !first->tagged;
 }

@@ -116,3 +116,47 @@ TEST(ViewCommands, ViewByValues) {
     EXPECT_EQ(CheckedViewByCommand(0), 12086);
     EXPECT_EQ(CheckedViewByCommand(kViewByCategoryValue), -1);
 }
+
+TEST(ViewCommands, TaggingAMixedSelectionTagsAllAndAUniformOneFlips) {
+    constexpr TagFact folder{true, false}, taggedFolder{true, true}, tagged{false, true}, untagged{false, false};
+    struct Row {
+        std::vector<TagFact> selection;
+        std::optional<bool> state;
+    };
+    for (const Row& row : {Row{{tagged, untagged}, true}, Row{{untagged, tagged}, true}, Row{{tagged, tagged}, false},
+                           Row{{untagged, untagged}, true}, Row{{untagged}, true},
+                           // Folders neither give the reference nor make the set mixed.
+                           Row{{taggedFolder, untagged}, true}, Row{{folder, tagged, folder, tagged}, false},
+                           Row{{folder}, std::nullopt}, Row{{}, std::nullopt}})
+        EXPECT_EQ(ToggledTagState(row.selection), row.state) << row.selection.size();
+}
+
+TEST(ViewCommands, GroupsPaneKeepsTheWishesOfGroupedAndUngroupedListsApart) {
+    const GroupsPaneWishes start;
+    // Hidden while grouped: grouping again no longer shows it; shown while ungrouped: it stays.
+    const GroupsPaneWishes hiddenGrouped = ToggleGroupsPaneWishes(start, true, true);
+    EXPECT_EQ(hiddenGrouped, (GroupsPaneWishes{false, true}));
+    EXPECT_EQ(ToggleGroupsPaneWishes(hiddenGrouped, false, true), start);
+    const GroupsPaneWishes shownUngrouped = ToggleGroupsPaneWishes(start, false, false);
+    EXPECT_EQ(shownUngrouped, (GroupsPaneWishes{true, false}));
+    EXPECT_EQ(ToggleGroupsPaneWishes(shownUngrouped, true, false), start);
+
+    using C = GroupsPaneChange;
+    EXPECT_EQ(GroupsPaneChangeOnGrouping(start, false, true, false), C::kShow);
+    EXPECT_EQ(GroupsPaneChangeOnGrouping(hiddenGrouped, false, true, false), C::kNone);
+    EXPECT_EQ(GroupsPaneChangeOnGrouping(start, true, true, false), C::kNone) << "another field";
+    EXPECT_EQ(GroupsPaneChangeOnGrouping(start, true, false, true), C::kHide);
+    EXPECT_EQ(GroupsPaneChangeOnGrouping(shownUngrouped, true, false, true), C::kNone);
+}
+
+TEST(ViewCommands, ChooseDetailsPickerByStyle) {
+    EXPECT_EQ(DetailsPickerOfStyle(0), DetailsPicker::kThumbnailLines);
+    EXPECT_EQ(DetailsPickerOfStyle(4), DetailsPicker::kTileLines);
+    for (int style : {1, 5}) EXPECT_EQ(DetailsPickerOfStyle(style), DetailsPicker::kColumns) << style;
+    for (int style : {0, 1, 4, 5}) EXPECT_TRUE(IsChooseDetailsEnabled(style, false)) << style;
+    for (int style : {2, 3}) EXPECT_FALSE(IsChooseDetailsEnabled(style, false)) << style;
+    EXPECT_FALSE(IsChooseDetailsEnabled(0, true));
+    // Where the information stands means something only while picture and information show.
+    EXPECT_TRUE(IsPreviewInfoPositionEnabled(2));
+    for (int mode : {0, 1}) EXPECT_FALSE(IsPreviewInfoPositionEnabled(mode));
+}

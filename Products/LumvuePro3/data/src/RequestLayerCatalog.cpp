@@ -132,6 +132,15 @@ int32_t CRequestLayerCatalog::WriteAsset(CDBAssetRec& record, bool add) {
         int64_t id = 0;
         return AddAsset(record, id);
     }
+    // The catalog's edit leaves the tag, the RAW date and settings, their used mark and the
+    // thumbnail's rotation out (it only clears their marks): those changes go as an update.
+    constexpr uint32_t kNotEdited = AssetMask2::Tagged | AssetMask2::RawDate | AssetMask2::DevelopSettings |
+                                    AssetMask2::DevelopSettingsUsed | AssetMask2::ThumbnailRotated;
+    if (record.ChangedMask[1] & kNotEdited)
+        return Run([&](Requests& r, CLocalDatabase* db) {
+            int missing = 0;
+            return r.UpdateAssets(db, &record, 1, &missing, 0, 0);
+        });
     return EditAsset(record);
 }
 

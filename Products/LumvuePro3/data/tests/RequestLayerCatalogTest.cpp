@@ -755,6 +755,29 @@ TEST(RequestLayerCatalog, DateStatistics) {
     EXPECT_EQ(catalog.GetPreviousDate(none, Day(2020, 6, 1), previous), CDBS_INVALID_ARGUMENT);
 }
 
+// A written record keeps every changed column: the tag and the rotated thumbnail, which the
+// catalog's edit leaves out, reach the table beside a rating written with them.
+TEST(RequestLayerCatalog, WrittenAssetKeepsItsTagBesideTheEditedColumns) {
+    RealBackend backend;
+    CRequestLayerCatalog& catalog = *backend.catalog;
+    const int64_t id = backend.Asset(backend.Folder(), L"a.jpg");
+    for (const DBTriState tagged : {kDBYes, kDBNo}) {
+        CDBAssetRec asset;
+        ASSERT_EQ(catalog.GetAssetRecord(id, asset), 513);
+        asset.Tagged = tagged;
+        asset.ThumbnailRotated = tagged;
+        asset.Rating = tagged == kDBYes ? 4 : 2;
+        asset.ChangedMask[0] = AssetMask1::Rating;
+        asset.ChangedMask[1] = AssetMask2::Tagged | AssetMask2::ThumbnailRotated;
+        ASSERT_EQ(catalog.WriteAsset(asset, false), 513);
+        CDBAssetRec stored;
+        ASSERT_EQ(catalog.GetAssetRecord(id, stored), 513);
+        EXPECT_EQ(stored.Tagged, tagged);
+        EXPECT_EQ(stored.ThumbnailRotated, tagged);
+        EXPECT_EQ(stored.Rating, tagged == kDBYes ? 4 : 2);
+    }
+}
+
 // A backup binds its exclusive connection from BackupInit to BackupUninit: holds are refused
 // meanwhile, a copy without listed assets is the catalog's 1047, one with them copies the
 // catalog, and nothing is bound afterwards.

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -159,4 +160,56 @@ TEST_F(ImageBasketProgramTest, ViewImageBasketShowsTheStoredItemsAgainAfterARest
     ASSERT_TRUE(CloseWindow(frame));
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     EXPECT_EQ(StoredBasket(), moved);
+}
+
+TEST_F(ImageBasketProgramTest, EditMenuSelectsInTheBasketWhileItHasTheFocus) {
+    std::vector<std::string> paths;
+    for (const auto& [name, colour] : {std::pair{"red", "#d02020"}, std::pair{"green", "#20a020"}}) {
+        paths.push_back((root_ / "elsewhere" / (std::string(name) + ".jpg")).string());
+        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + paths.back());
+    }
+    StoreBasket(paths);
+    // A picture in the file list too, which stays unselected.
+    Output("convert -size 480x360 xc:'#2040d0' " + (root_ / "pictures" / "blue.jpg").string());
+    const fs::path log = root_ / "basket.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    ViewImageBasket(frame);
+    // The cell's ground above its picture shows its selection.
+    auto beside = [&](int cell) {
+        return looks::PixelAt(Shot(frame), kFirstBasketCell.x + kBasketPitch * cell, kFirstBasketCell.y - 32);
+    };
+    auto wait = [](const std::function<bool()>& done) {
+        return testing_program::WaitUntil(done, std::chrono::milliseconds(5000), std::chrono::milliseconds(100));
+    };
+    // The frame has the focus since the click: focusing it again would hand the focus to its list.
+    auto edit = [&](const char* key) {
+        Output("xdotool key alt+e");
+        std::this_thread::sleep_for(300ms);
+        Output(std::string("xdotool key ") + key);
+        std::this_thread::sleep_for(400ms);
+    };
+    ASSERT_TRUE(wait([&] { return looks::PixelAt(Shot(frame), kFirstBasketCell.x, kFirstBasketCell.y).Red() > 150; }))
+        << "the basket's pictures";
+    // A click gives the basket the focus and selects its first picture alone.
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstBasketCell.x) + " " +
+           std::to_string(kFirstBasketCell.y) + " click 1");
+    std::this_thread::sleep_for(500ms);
+    const wxColour plain = beside(1);
+    ASSERT_NE(beside(0), plain) << "the first selected";
+    auto listCellFrame = [&] { return looks::PixelAt(Shot(frame), kFirstCell.x - 5, kFirstCell.y + 37); };
+    const wxColour listPlain = listCellFrame();
+    // Both selected alike (the look of a selection depends on where the focus is).
+    edit("a");
+    EXPECT_TRUE(wait([&] { return beside(1) != plain && beside(0) == beside(1); })) << "all of the basket selected";
+    EXPECT_EQ(listCellFrame(), listPlain) << "nothing of the file list";
+    Shot(frame, "basket-selected.png");
+    std::error_code kept;
+    fs::copy_file(root_ / "basket-selected.png", fs::current_path(kept) / "image-basket-selected.png",
+                  fs::copy_options::overwrite_existing, kept);
+    edit("v");
+    EXPECT_TRUE(wait([&] { return beside(0) == plain && beside(1) == plain; })) << "the inverse: none";
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }

@@ -1,12 +1,15 @@
 // The frame's view and selection commands in the started program over a Pictures folder of two
 // made JPEGs (red, then green): View › Display Style restyles the list and back, Group By › Date by
 // Month groups it with the groups pane and None ungroups it, Sort By › Descending turns the order,
-// and the Edit menu selects all, none, the inverse and by rating.
+// the Edit menu selects all, none, the inverse and by rating and tags the selection (read after exit
+// by Debian's dbfread), Choose Details opens the column chooser, the groups pane goes and comes, and
+// View By lists only the items of a rating.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 #include <wx/image.h>
@@ -28,6 +31,23 @@ namespace {
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 bool IsRed(const wxColour& c) { return c.Red() > 150 && c.Green() < 80 && c.Blue() < 80; }
 bool IsGreen(const wxColour& c) { return c.Green() > 120 && c.Red() < 80 && c.Blue() < 80; }
+
+// The catalog's asset records as dbfread reads them: name and tagged value per line.
+std::string CatalogTags(const fs::path& catalog) {
+    const std::string script = "import sys\nfrom dbfread import DBF\n"
+                               "for r in DBF(sys.argv[1], ignore_missing_memofile=True, char_decode_errors='replace'):\n"
+                               "    print(str(r['NAME']).strip() + '|' + str(r['TAGGED']).strip())\n";
+    return Output("/usr/bin/python3 -c \"" + script + "\" '" + (catalog / "Asset.dbf").string() + "' 2>&1");
+}
+
+// The leftmost column of the file list's area that holds a red pixel (the preview pane on its left
+// shows the red picture too); -1 for none.
+int LeftmostRed(const wxImage& shot) {
+    for (int x = kFirstCell.x - 10; x < shot.GetWidth(); ++x)
+        for (int y = 0; y < shot.GetHeight(); y += 2)
+            if (IsRed(looks::PixelAt(shot, x, y))) return x;
+    return -1;
+}
 
 class ViewCommandsProgramTest : public testing_program::ProgramHarness {
 protected:
@@ -142,5 +162,119 @@ TEST_F(ViewCommandsProgramTest, EditMenuSelectsAllNoneAndTheInverse) {
     EXPECT_TRUE(WaitFor([&] { return cellFrame(0) == plain && cellFrame(1) == plain; })) << "five stars";
     Menu(frame, "e", {"r", "u"});
     EXPECT_TRUE(WaitFor([&] { return cellFrame(0) == selected && cellFrame(1) == selected; })) << "the unrated";
+    Finish(frame, pid);
+}
+
+TEST_F(ViewCommandsProgramTest, ToggleTagTagsTheSelectionInTheCatalogAndAgainUntagsIt) {
+    if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
+    const fs::path catalog = root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default";
+    for (const char* expected : {"1", "0"}) {
+        pid_t pid = 0;
+        const std::string frame = Start(pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+        Menu(frame, "e", {"a"});
+        Menu(frame, "e", {"l"});
+        std::this_thread::sleep_for(1000ms);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+        const std::string tags = CatalogTags(catalog);
+        for (const char* name : {"a-red.jpg|", "b-green.jpg|"})
+            EXPECT_NE(tags.find(std::string(name) + expected), std::string::npos) << name << expected << "\n" << tags << ReadFile(log_);
+    }
+}
+
+TEST_F(ViewCommandsProgramTest, ChooseDetailsOpensTheColumnChooserInTheDetailsStyle) {
+    pid_t pid = 0;
+    const std::string frame = Start(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    Menu(frame, "v", {"d", "d"});
+    Menu(frame, "v", {"d", "c"});
+    // The chooser's window, not the frame that the search may name with it.
+    const std::string search = "xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '^Choose Fields$'";
+    auto chooser = [&] {
+        std::istringstream ids(Output(search + " 2>/dev/null"));
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty() && id != frame) return id;
+        return std::string();
+    };
+    std::string dialog;
+    ASSERT_TRUE(WaitFor([&] { return !(dialog = chooser()).empty(); })) << ReadFile(log_);
+    std::this_thread::sleep_for(1000ms);  // painted
+    Keep(dialog, "column-chooser.png");
+    // Cancel, at the bottom right beside OK (no window manager gives the dialog a close box).
+    const std::string geometry = Output("xdotool getwindowgeometry --shell " + dialog);
+    auto value = [&](const std::string& key) {
+        const size_t at = geometry.find(key + "=");
+        return at == std::string::npos ? 0 : std::stoi(geometry.substr(at + key.size() + 1));
+    };
+    Output("xdotool mousemove --window " + dialog + " " + std::to_string(value("WIDTH") - 146) + " " +
+           std::to_string(value("HEIGHT") - 24) + " click 1");
+    EXPECT_TRUE(WaitFor([&] { return chooser().empty(); })) << "cancelled";
+    Menu(frame, "v", {"d", "t"});
+    EXPECT_TRUE(WaitFor([&] { return IsRed(Cell(frame, 0)) && IsGreen(Cell(frame, 1)); })) << "thumbnails again";
+    Finish(frame, pid);
+}
+
+TEST_F(ViewCommandsProgramTest, GroupsPaneGoesAndComesBesideTheGroupedList) {
+    pid_t pid = 0;
+    const std::string frame = Start(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    const int ungrouped = LeftmostRed(Shot(frame));
+    Menu(frame, "v", {"g", "m"});
+    // The pane takes the list's left side: the pictures stand further right.
+    int withPane = -1;
+    ASSERT_TRUE(WaitFor([&] { return (withPane = LeftmostRed(Shot(frame))) > ungrouped; })) << ungrouped;
+    Menu(frame, "v", {"g", "p"});
+    EXPECT_TRUE(WaitFor([&] { return LeftmostRed(Shot(frame)) < withPane; })) << "the pane hidden";
+    Keep(frame, "groups-pane-hidden.png");
+    // Hidden while grouped, it stays hidden when the list is grouped again.
+    Menu(frame, "v", {"g", "n"});
+    Menu(frame, "v", {"g", "d"});
+    std::this_thread::sleep_for(500ms);
+    EXPECT_LT(LeftmostRed(Shot(frame)), withPane) << "grouped again";
+    Menu(frame, "v", {"g", "p"});
+    EXPECT_TRUE(WaitFor([&] { return LeftmostRed(Shot(frame)) == withPane; })) << "the pane shown";
+    Finish(frame, pid);
+}
+
+TEST_F(ViewCommandsProgramTest, ViewByListsOnlyTheItemsOfTheChosenRating) {
+    pid_t pid = 0;
+    const std::string frame = Start(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    // Neither picture is rated: five stars lists none, the unrated lists both.
+    Menu(frame, "v", {"w", "Right", "5"});
+    EXPECT_TRUE(WaitFor([&] { return !IsRed(Cell(frame, 0)) && !IsGreen(Cell(frame, 1)); })) << "five stars";
+    Keep(frame, "view-by-five-stars.png");
+    Menu(frame, "v", {"w", "Right", "u"});
+    EXPECT_TRUE(WaitFor([&] { return IsRed(Cell(frame, 0)) && IsGreen(Cell(frame, 1)); })) << "the unrated";
+    Menu(frame, "v", {"w", "Right", "5"});
+    EXPECT_TRUE(WaitFor([&] { return !IsRed(Cell(frame, 0)); })) << "five stars again";
+    Menu(frame, "v", {"w", "Right", "a"});
+    EXPECT_TRUE(WaitFor([&] { return IsRed(Cell(frame, 0)) && IsGreen(Cell(frame, 1)); })) << "all items";
+    Finish(frame, pid);
+}
+
+TEST_F(ViewCommandsProgramTest, PreviewMenuShowsTheInformationInPlaceOfThePictureAndBack) {
+    pid_t pid = 0;
+    const std::string frame = Start(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    // The preview pane below the folders shows the clicked red picture.
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 50) + " " +
+           std::to_string(kFirstCell.y + 37) + " click 1");
+    const wxPoint preview(113, 480);
+    auto previewPixel = [&] { return looks::PixelAt(Shot(frame), preview.x, preview.y); };
+    ASSERT_TRUE(WaitFor([&] { return IsRed(previewPixel()); })) << "the preview";
+    auto previewMenu = [&](const char* key) {
+        Output("xdotool mousemove --window " + frame + " " + std::to_string(preview.x) + " " +
+               std::to_string(preview.y) + " click 3");
+        std::this_thread::sleep_for(500ms);
+        Output(std::string("xdotool key ") + key);
+        std::this_thread::sleep_for(400ms);
+    };
+    previewMenu("i");
+    EXPECT_TRUE(WaitFor([&] { return !IsRed(previewPixel()); })) << "information only";
+    Keep(frame, "preview-information-only.png");
+    previewMenu("n");
+    EXPECT_TRUE(WaitFor([&] { return IsRed(previewPixel()); })) << "picture and information";
     Finish(frame, pid);
 }

@@ -1,6 +1,7 @@
 // The rules of the browser frame's view commands that need no window: which style and grouping a
 // command names, what a change of style does to the film strip, the preview pane and the grouping,
-// how a sort column choice sets the direction, and which view-by value a command chooses.
+// how a sort column choice sets the direction, which view-by value a command chooses, and how a
+// selection's tag is toggled.
 #pragma once
 
 #include <optional>
@@ -73,6 +74,34 @@ std::optional<SortChoice> SortByColumnChoice(const std::vector<int>& columnTags,
 // The column of the current sort tag; none while the custom order is shown or no column has it.
 std::optional<int> CurrentSortColumn(const std::vector<int>& columnTags, int sortTag, bool customOrderShown);
 
+// The groups pane beside a grouped list: the user's wishes, kept apart for grouped and ungrouped
+// lists, as its command shows or hides it.
+inline constexpr int kGroupsPaneCommand = 12238;
+struct GroupsPaneWishes {
+    bool showWhenGrouped = true;
+    bool hideWhenUngrouped = true;
+    bool operator==(const GroupsPaneWishes&) const = default;
+};
+GroupsPaneWishes ToggleGroupsPaneWishes(GroupsPaneWishes wishes, bool shownNow, bool grouped);
+// Whether choosing a grouping shows or hides the pane: shown when grouping starts with the pane
+// hidden and the wish set, hidden when it ends with the pane shown and the wish set.
+enum class GroupsPaneChange { kNone, kShow, kHide };
+GroupsPaneChange GroupsPaneChangeOnGrouping(GroupsPaneWishes wishes, bool wasGrouped, bool grouped, bool shownNow);
+
+// Choose Details: the thumbnails' and the tiles' text lines in the tiles picker, the columns in
+// the column chooser; off limits in the list and icon styles and the film strip.
+inline constexpr int kChooseDetailsCommand = 2041, kAutoSizeColumnsCommand = 2430;
+enum class DetailsPicker { kThumbnailLines, kTileLines, kColumns };
+DetailsPicker DetailsPickerOfStyle(int flStyle);
+bool IsChooseDetailsEnabled(int flStyle, bool filmStrip);
+
+// The preview pane's information ("PreviewShowInfoImage": 0 picture only, 1 information only,
+// 2 both) and, with both, where the information stands ("PreviewInfoPosition": 0 beside, 1 below).
+inline constexpr int kPreviewInfoBesideCommand = 10731, kPreviewInfoBelowCommand = 10732;
+inline constexpr int kPreviewPictureOnlyCommand = 21994, kPreviewInfoOnlyCommand = 21995,
+                     kPreviewPictureAndInfoCommand = 21996;
+bool IsPreviewInfoPositionEnabled(int showInfoImage);
+
 // View-by filters ("ViewByRating"): the value a command chooses; none for another id.
 inline constexpr int kViewByAllCommand = 12077, kViewByLastCommand = 12094;
 inline constexpr int kViewByCategoryValue = 10;
@@ -80,3 +109,11 @@ std::optional<int> ViewByValueOfCommand(int command);
 // The command with the radio mark for a view-by value (-1 for the category value, whose mark is
 // the category submenu's).
 int CheckedViewByCommand(int value);
+
+// Tagging the selection: leading folders are skipped and the first file gives the reference; a
+// mixed set becomes tagged, a uniform one flips. None when the selection holds no file.
+struct TagFact {
+    bool folder = false;
+    bool tagged = false;
+};
+std::optional<bool> ToggledTagState(const std::vector<TagFact>& selection);

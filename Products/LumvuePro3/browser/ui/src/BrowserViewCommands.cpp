@@ -9,18 +9,23 @@
 
 #include "Browser/ViewCommands.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/PreviewBar.h"
 #include "BrowserUI/MoveCopyExtractFilesToDlg.h"
 #include "ChromeUI/LumvueMenuBar.h"
+#include "Data/Asset.h"
 #include "Data/DataManager.h"
 #include "FileList/AdvancedFileListView.h"
 #include "BrowserNavigationUI/SelectiveBrowsingPane.h"
+#include "FileListUI/AFLTOCPane.h"
 #include "FileListUI/FileListController.h"
 #include "FileListUI/FileListWindows.h"
 #include "Data/MetadataHandler.h"
 #include "Options/FileListOptions.h"
 #include "Options/BrowserOptions.h"
+#include "PropertiesUI/PropertyPickers.h"
 #include "Options/Options.h"
+#include "Browser/OrganiseRules.h"
 
 namespace {
 
@@ -31,6 +36,26 @@ constexpr int kSelectRatingOneCommand = 2076, kSelectRatingZeroCommand = 2081;
 constexpr int kSetCaptionCommand = 2412;
 // The Edit menu's file commands over the list's selection.
 constexpr int kCopyToFolderCommand = 2033, kMoveToFolderCommand = 2034;
+
+// Runs a selection command over the basket's entries, with the file list's own tests of files,
+// images and ratings.
+void SelectInBasket(CImageBasket& basket, CFileListController& list, int command) {
+    const auto where = [&](int kind, int value) {
+        basket.SelectWhere([&](const DirEntryRefCountPtr& item) { return list.MatchesCriterion(item, kind, value); });
+    };
+    switch (command) {
+    case kSelectAllCommand: basket.SelectWhere([](const DirEntryRefCountPtr&) { return true; }); break;
+    case kSelectNoneCommand: basket.SelectWhere([](const DirEntryRefCountPtr&) { return false; }); break;
+    case kSelectAllFilesCommand: where(CFileListController::kNotFolder, 0); break;
+    case kSelectAllImagesCommand: where(CFileListController::kImage, 0); break;
+    case kInvertSelectionCommand: basket.InvertSelection(); break;
+    default:
+        if (command >= kSelectRatingOneCommand && command <= kSelectRatingZeroCommand)
+            where(CFileListController::kRating,
+                  command == kSelectRatingZeroCommand ? -1 : command - kSelectRatingOneCommand + 1);
+        break;
+    }
+}
 
 MenuItem Check(int command, const wchar_t* text) {
     MenuItem item = MenuItem::Command(command, text);
@@ -91,6 +116,15 @@ constexpr const wchar_t* kStylesMenu = L"&Display Style";
 constexpr const wchar_t* kGroupMenu = L"&Group By";
 constexpr const wchar_t* kSortMenu = L"Sort B&y";
 
+// The view-by filters the list offers: every item, the rated, one rating, the unrated, the tagged
+// and the uncategorised.
+std::vector<MenuItem> ViewByItems() {
+    return {Check(kViewByAllCommand, L"&All Items"),  Check(12080, L"&Rated"),     Check(12081, L"&1 Star"),
+            Check(12082, L"&2 Stars"),                Check(12083, L"&3 Stars"),   Check(12084, L"&4 Stars"),
+            Check(12085, L"&5 Stars"),                Check(12086, L"&Unrated"),   Check(12092, L"&Tagged"),
+            Check(12094, L"Un&categorised")};
+}
+
 }  // namespace
 
 void AddViewCommandMenus(MenuModel& menus) {
@@ -117,6 +151,7 @@ void AddViewCommandMenus(MenuModel& menus) {
                                                   MenuItem::Command(kCmdRename, L"R&ename"),
                                                   MenuItem::Separator(),
                                                   MenuItem::Command(kSetCaptionCommand, L"Ca&ptions..."),
+                                                  MenuItem::Command(kTagCommand, L"Togg&le Tag"),
                                                   MenuItem::Command(kCopyToFolderCommand, L"&Copy to Folder..."),
                                                   MenuItem::Command(kMoveToFolderCommand, L"&Move to Folder..."),
                                                   MenuItem::Command(kCmdExtractToFolder, L"E&xtract to Folder...")}));
@@ -127,14 +162,19 @@ void AddViewCommandMenus(MenuModel& menus) {
     groups.push_back(MenuItem::Separator());
     groups.push_back(Check(kGroupsAscendingCommand, L"&Ascending"));
     groups.push_back(Check(kGroupsDescendingCommand, L"D&escending"));
+    groups.push_back(MenuItem::Separator());
+    groups.push_back(Check(kGroupsPaneCommand, L"Groups &Pane"));
     const std::vector<MenuItem> added = {
         MenuItem::Popup(kStylesMenu, {Check(kModeThumbnailCommand, L"&Thumbnails"), Check(kModeIconCommand, L"&Icons"),
                                       Check(kModeListCommand, L"&List"), Check(kModeDetailsCommand, L"&Details"),
                                       Check(kModeTilesCommand, L"Til&es"), Check(kModeFilmstripCommand, L"&Film Strip"),
-                                      Check(kModeThumbsPlusCommand, L"Thumbnails &Plus")}),
+                                      Check(kModeThumbsPlusCommand, L"Thumbnails &Plus"), MenuItem::Separator(),
+                                      MenuItem::Command(kChooseDetailsCommand, L"&Choose Details..."),
+                                      MenuItem::Command(kAutoSizeColumnsCommand, L"&Autosize Columns")}),
         MenuItem::Popup(kGroupMenu, groups),
         MenuItem::Popup(kSortMenu, {Check(kSortForwardCommand, L"&Ascending"),
                                     Check(kSortBackwardCommand, L"&Descending")}),
+        MenuItem::Popup(L"Vie&w By", ViewByItems()),
         MenuItem::Separator()};
     // After Back, Forward, Up, Home, Customize and their separator.
     const size_t at = std::min<size_t>(view.size(), 6);
@@ -271,6 +311,93 @@ void CBrowser::BindViewCommands() {
          },
          kGroupsAscendingCommand, kGroupsDescendingCommand);
 
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             const bool grouped = ReadList(options_.get(), [](CFileListOptions& o) { return o.m_groupingFieldTag != -1; });
+             m_groupsPaneWishes = ToggleGroupsPaneWishes(m_groupsPaneWishes, m_groupsPaneShown, grouped);
+             ShowGroupsPane(!m_groupsPaneShown);
+         },
+         kGroupsPaneCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { SetTick(e, m_groupsPaneShown); }, kGroupsPaneCommand);
+
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent& e) {
+             if (const std::optional<int> value = ViewByValueOfCommand(e.GetId())) ChooseViewBy(*value);
+         },
+         kViewByAllCommand, kViewByLastCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [options](wxUpdateUIEvent& e) {
+             const int value = ReadList(options, [](CFileListOptions& o) { return o.m_viewByRating; });
+             SetTick(e, CheckedViewByCommand(value) == e.GetId());
+         },
+         kViewByAllCommand, kViewByLastCommand);
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ChooseDetails(); }, kChooseDetailsCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [options](wxUpdateUIEvent& e) {
+             const auto [style, strip] =
+                 ReadList(options, [](CFileListOptions& o) { return std::pair(o.m_flStyle, o.m_filmStripMode != 0); });
+             // The thumbnails' and the tiles' lines wait for the tiles picker's window.
+             e.Enable(IsChooseDetailsEnabled(style, strip) && DetailsPickerOfStyle(style) == DetailsPicker::kColumns);
+         },
+         kChooseDetailsCommand);
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             IAdvancedFileListView* view = fileListController_ ? fileListController_->GetAdvancedList() : nullptr;
+             if (!view) return;
+             wxBusyCursor wait;
+             view->AutoFitColumns();
+         },
+         kAutoSizeColumnsCommand);
+    // Only the details style shows columns to size.
+    Bind(wxEVT_UPDATE_UI,
+         [options](wxUpdateUIEvent& e) {
+             e.Enable(ReadList(options, [](CFileListOptions& o) { return o.m_flStyle == 1 && !o.m_filmStripMode; }));
+         },
+         kAutoSizeColumnsCommand);
+
+    // The preview pane's information: what it shows, and where while it shows both.
+    auto readBrowser = [options](int CBrowserOptions::*value) {
+        if (!options) return 0;
+        auto group = options->GetBrowserOptions();
+        auto lock = group.Lock();
+        return lock.Get() ? lock.Get()->*value : 0;
+    };
+    // Writes the value and tells the panes, only when it changes.
+    auto setBrowser = [this, options](int CBrowserOptions::*value, int to) {
+        if (!options) return;
+        {
+            auto group = options->GetBrowserOptions();
+            auto lock = group.Lock();
+            if (!lock.Get() || lock.Get()->*value == to) return;
+            lock.Get()->*value = to;
+        }
+        OnOptionsUpdated(kPreviewSettingsChanged, false);
+    };
+    Bind(wxEVT_MENU,
+         [setBrowser](wxCommandEvent& e) {
+             setBrowser(&CBrowserOptions::m_previewShowInfoImage, e.GetId() - kPreviewPictureOnlyCommand);
+         },
+         kPreviewPictureOnlyCommand, kPreviewPictureAndInfoCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [readBrowser](wxUpdateUIEvent& e) {
+             SetTick(e, readBrowser(&CBrowserOptions::m_previewShowInfoImage) == e.GetId() - kPreviewPictureOnlyCommand);
+         },
+         kPreviewPictureOnlyCommand, kPreviewPictureAndInfoCommand);
+    Bind(wxEVT_MENU,
+         [setBrowser, readBrowser](wxCommandEvent& e) {
+             if (!IsPreviewInfoPositionEnabled(readBrowser(&CBrowserOptions::m_previewShowInfoImage))) return;
+             setBrowser(&CBrowserOptions::m_previewInfoPosition, e.GetId() - kPreviewInfoBesideCommand);
+         },
+         kPreviewInfoBesideCommand, kPreviewInfoBelowCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [readBrowser](wxUpdateUIEvent& e) {
+             const bool enabled = IsPreviewInfoPositionEnabled(readBrowser(&CBrowserOptions::m_previewShowInfoImage));
+             e.Enable(enabled);
+             SetTick(e, enabled && readBrowser(&CBrowserOptions::m_previewInfoPosition) == e.GetId() - kPreviewInfoBesideCommand);
+         },
+         kPreviewInfoBesideCommand, kPreviewInfoBelowCommand);
+
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ChooseSortColumn(e.GetId() - kArrangeByFirstCommand); },
          kArrangeByFirstCommand, kArrangeByLastCommand);
     Bind(wxEVT_UPDATE_UI,
@@ -300,6 +427,39 @@ void CBrowser::BindViewCommands() {
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kInvertSelectionCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kSelectRatingOneCommand,
          kSelectRatingZeroCommand);
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleTagOfSelection(); }, kTagCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [this](wxUpdateUIEvent& e) {
+             CImageBasket* basket = ActivePaneKind() == kPaneImageBasket ? ImageBasketList() : nullptr;
+             e.Enable(CanRateOrCaption(FactsOf(basket ? basket->GetSelectionProperties()
+                                                      : GetFileListSelectionProperties())));
+         },
+         kTagCommand);
+}
+
+void CBrowser::ToggleTagOfSelection() {
+    const CDirRefTable selection = ActivePaneItems(GetActivePane());
+    std::vector<TagFact> facts;
+    std::vector<std::shared_ptr<CAsset>> assets;
+    for (int i = 0; i < selection.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = selection.GetAt(i);
+        TagFact fact;
+        fact.folder = !item || item->IsFolder(true, true);
+        std::shared_ptr<CAsset> asset = fact.folder ? nullptr : item->GetAsset();
+        if (asset) asset->GetTagged(fact.tagged, 0);
+        facts.push_back(fact);
+        assets.push_back(std::move(asset));
+    }
+    const std::optional<bool> tagged = ToggledTagState(facts);
+    if (!tagged) return;
+    for (int i = 0; i < selection.GetCount(); ++i) {
+        if (facts[size_t(i)].folder || !assets[size_t(i)]) continue;
+        assets[size_t(i)]->SetTagged(*tagged, 0);
+        if (fileListController_) fileListController_->RedrawItemById(selection.GetAt(i)->GetUniqueID());
+    }
+    // The panes and the other frames take the changed items.
+    OnDirEntriesChanged(selection);
 }
 
 void CBrowser::SetViewMode(int style, bool filmStrip) {
@@ -363,8 +523,55 @@ void CBrowser::ChooseGrouping(int command) {
     m_nSavedGroupingTag = choice->tag;
     WriteList(options_.get(), [&](CFileListOptions& o) { o.m_groupByID = choice->groupById; });
     SetGrouping(choice->tag);
-    // The groups pane beside the list comes and goes with the grouping.
-    if ((current.tag == -1) != (choice->tag == -1) && fileListController_) fileListController_->RelayoutWrapper();
+    // The groups pane beside the list comes and goes with the grouping, as the user wants it.
+    const bool wasGrouped = current.tag != -1, grouped = choice->tag != -1;
+    switch (GroupsPaneChangeOnGrouping(m_groupsPaneWishes, wasGrouped, grouped, m_groupsPaneShown)) {
+    case GroupsPaneChange::kShow:
+        ShowGroupsPane(true);
+        if (m_viewFilter->IsCombined()) SyncSelectiveBrowsingPane();
+        break;
+    case GroupsPaneChange::kHide: ShowGroupsPane(false); break;
+    case GroupsPaneChange::kNone:
+        if (wasGrouped != grouped && fileListController_) fileListController_->RelayoutWrapper();
+        break;
+    }
+}
+
+void CBrowser::ChooseViewBy(int value) {
+    COptions* options = options_.get();
+    if (ReadList(options, [](CFileListOptions& o) { return o.m_viewByRating; }) == value) return;
+    WriteList(options, [&](CFileListOptions& o) { o.m_viewByRating = value; });
+    WriteList(options, [](CFileListOptions& o) { o.m_viewByCategory = -1; });
+    // The caption above the list names the filter.
+    if (fileListController_) fileListController_->RelayoutWrapper();
+    CancelBrowsing();
+    if (fileListController_) fileListController_->SaveSelection(nullptr);
+    // The filter lists the shown source again through the catalog while a view-by value is set.
+    wxBusyCursor wait;
+    m_viewFilter->Refresh(0, 0);
+}
+
+void CBrowser::ShowGroupsPane(bool shown) {
+    m_groupsPaneShown = shown;
+    FileListWindows* windows = fileListController_ ? fileListController_->GetWindows() : nullptr;
+    if (!windows || !windows->toc) return;
+    windows->toc->SetHiddenByUser(!shown);
+    fileListController_->RelayoutWrapper();
+}
+
+void CBrowser::ChooseDetails() {
+    CFileListController* list = fileListController_.get();
+    COptions* options = options_.get();
+    if (!list || !options || !dataManager_) return;
+    const int style = ReadList(options, [](CFileListOptions& o) { return o.m_flStyle; });
+    if (DetailsPickerOfStyle(style) != DetailsPicker::kColumns) return;
+    // The chooser starts from the order the user dragged the headers into.
+    if (IAdvancedFileListView* view = list->GetAdvancedList()) view->SaveColumnOrder();
+    CPropertyPickerDialog dialog(dataManager_, options->GetFileListOptions(), this);
+    const bool chosen = dialog.ShowModal() == wxID_OK;
+    if (chosen) list->ResetColumns(true);
+    RefreshView();
+    if (chosen) PostFileListSync(4);
 }
 
 bool CBrowser::IsCustomOrderShown() const { return m_bCustomOrderShown; }
@@ -393,6 +600,10 @@ void CBrowser::Resort() {
 
 void CBrowser::RunSelectionCommand(int command) {
     CFileListController* list = fileListController_.get();
+    if (ActivePaneKind() == kPaneImageBasket) {
+        if (CImageBasket* basket = ImageBasketList(); basket && list) SelectInBasket(*basket, *list, command);
+        return;
+    }
     IAdvancedFileListView* view = list ? list->GetAdvancedList() : nullptr;
     if (!view) return;
     switch (command) {

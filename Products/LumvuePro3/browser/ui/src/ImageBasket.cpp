@@ -197,6 +197,23 @@ void CImageBasket::SelectTagged() {
     OnSelectionChanged();
 }
 
+void CImageBasket::SelectWhere(const std::function<bool(const DirEntryRefCountPtr&)>& match) {
+    std::vector<int> matched;
+    for (int i = 0; i < Count(); ++i)
+        if (match(m_entries[size_t(i)])) matched.push_back(i);
+    SelectIndexes(matched, matched.empty() ? -1 : matched.front());
+    OnSelectionChanged();
+}
+
+void CImageBasket::InvertSelection() {
+    const std::vector<int> selected = SelectedIndexes();
+    std::vector<int> others;
+    for (int i = 0; i < Count(); ++i)
+        if (!std::binary_search(selected.begin(), selected.end(), i)) others.push_back(i);
+    SelectIndexes(others, others.empty() ? -1 : others.front());
+    OnSelectionChanged();
+}
+
 void CImageBasket::AddItems(const CDirRefTable& items) {
     std::vector<int> added;
     for (int i = 0; i < items.GetCount(); ++i) {

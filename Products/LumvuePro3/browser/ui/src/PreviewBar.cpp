@@ -11,6 +11,7 @@
 
 #include "Browser/ColorManager.h"
 #include "Browser/IBrowser.h"
+#include "Browser/ViewCommands.h"
 #include "BrowserUI/PreviewInfoCtrl.h"
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
@@ -252,15 +253,42 @@ void CPreviewOwner::ShowContextMenu(wxWindow* window, const wxPoint& at) {
         return command == checked;
     });
     if (menu->GetMenuItemCount() == 0) return;
+    AppendPreviewLayoutItems(*menu, m_frame);
     // The frame carries the commands out.
-    wxWindow* target = m_frame ? m_frame->GetFrameWnd() : nullptr;
     const int command = window->GetPopupMenuSelectionFromUser(*menu, at);
-    if (command == wxID_NONE) return;
-    if (target) {
-        wxCommandEvent event(wxEVT_MENU, command);
-        event.SetEventObject(target);
-        target->GetEventHandler()->ProcessEvent(event);
+    if (command != wxID_NONE) SendToFrame(m_frame, command);
+}
+
+void AppendPreviewLayoutItems(wxMenu& menu, IBrowser* frame) {
+    const int infoImage = ReadBrowserOption(frame, &CBrowserOptions::m_previewShowInfoImage, 2);
+    const int position = ReadBrowserOption(frame, &CBrowserOptions::m_previewInfoPosition, 1);
+    menu.AppendSeparator();
+    const std::pair<int, const wchar_t*> shows[] = {{kPreviewPictureOnlyCommand, L"&Picture Only"},
+                                                    {kPreviewInfoOnlyCommand, L"&Information Only"},
+                                                    {kPreviewPictureAndInfoCommand, L"Picture a&nd Information"}};
+    for (const auto& [command, text] : shows)
+        menu.AppendCheckItem(command, text)->Check(command - kPreviewPictureOnlyCommand == infoImage);
+    menu.AppendSeparator();
+    const bool placed = IsPreviewInfoPositionEnabled(infoImage);
+    for (const auto& [command, text] : {std::pair{kPreviewInfoBesideCommand, L"Information &Beside"},
+                                        std::pair{kPreviewInfoBelowCommand, L"Information Be&low"}}) {
+        wxMenuItem* item = menu.AppendCheckItem(command, text);
+        item->Check(placed && command - kPreviewInfoBesideCommand == position);
+        item->Enable(placed);
     }
+}
+
+bool IsPreviewLayoutCommand(int command) {
+    return (command >= kPreviewPictureOnlyCommand && command <= kPreviewPictureAndInfoCommand) ||
+           command == kPreviewInfoBesideCommand || command == kPreviewInfoBelowCommand;
+}
+
+void SendToFrame(IBrowser* frame, int command) {
+    wxWindow* target = frame ? frame->GetFrameWnd() : nullptr;
+    if (!target) return;
+    wxCommandEvent event(wxEVT_MENU, command);
+    event.SetEventObject(target);
+    target->GetEventHandler()->ProcessEvent(event);
 }
 
 // -- CPreviewImageView --

@@ -71,7 +71,13 @@ CPreviewInfoCtrl::CPreviewInfoCtrl(wxWindow* parent, IBrowser* frame, CPreviewOw
         if (popup->GetMenuItemCount() == 0) return;
         const wxPoint at = e.GetPosition() == wxDefaultPosition ? wxPoint(0, 0) : ScreenToClient(e.GetPosition());
         const int command = GetPopupMenuSelectionFromUser(*popup, at);
-        if (command != wxID_NONE) RunCommand(command);
+        // The pane's layout commands are the frame's; with the information alone they are
+        // reached only here.
+        if (command == wxID_NONE) return;
+        if (IsPreviewLayoutCommand(command))
+            SendToFrame(m_frame, command);
+        else
+            RunCommand(command);
     };
     Bind(wxEVT_CONTEXT_MENU, menu);
     m_histogram->Bind(wxEVT_CONTEXT_MENU, menu);
@@ -210,7 +216,7 @@ void CPreviewInfoCtrl::OnPaint(wxPaintEvent&) {
 
 std::unique_ptr<wxMenu> CPreviewInfoCtrl::BuildContextMenu() const {
     const std::array<bool, 4> c = Channels();
-    return CheckMenuFromTemplate(kPreviewInfoMenu, [c](int command) {
+    std::unique_ptr<wxMenu> menu = CheckMenuFromTemplate(kPreviewInfoMenu, [c](int command) {
         switch (command) {
         case kGreyOnly: return c[3] && !c[0] && !c[1] && !c[2];
         case kColours: return c[0] && c[1] && c[2] && !c[3];
@@ -218,6 +224,8 @@ std::unique_ptr<wxMenu> CPreviewInfoCtrl::BuildContextMenu() const {
         default: return false;
         }
     });
+    if (menu->GetMenuItemCount() > 0) AppendPreviewLayoutItems(*menu, m_frame);
+    return menu;
 }
 
 void CPreviewInfoCtrl::RunCommand(int command) {

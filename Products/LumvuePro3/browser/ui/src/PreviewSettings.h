@@ -26,3 +26,10 @@ bool WriteBrowserOptions(IBrowser* frame, const std::function<void(CBrowserOptio
 
 // The first submenu of a bundle menu, each command a check item marked when `checked` says so.
 std::unique_ptr<wxMenu> CheckMenuFromTemplate(int id, const std::function<bool(int command)>& checked);
+
+// The pane's layout items after a separator: picture, information or both, and where the
+// information stands while both show. The frame carries them out (SendToFrame).
+void AppendPreviewLayoutItems(wxMenu& menu, IBrowser* frame);
+bool IsPreviewLayoutCommand(int command);
+// Hands a command of the pane's menus to the frame's handlers.
+void SendToFrame(IBrowser* frame, int command);

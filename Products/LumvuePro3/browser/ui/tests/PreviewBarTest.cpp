@@ -27,6 +27,7 @@
 #include <lcms2.h>
 
 #include "Browser/ColorManager.h"
+#include "Browser/ViewCommands.h"
 #include "BrowserUI/PreviewInfoCtrl.h"
 #include "ControlsUI/tone/HistogramDisplay.h"
 #include "Data/MetadataImport.h"
@@ -689,6 +690,8 @@ TEST_F(PreviewBarTest, InfoMenuChoosesTheHistogramChannels) {
             EXPECT_EQ(menu->IsChecked(command), command == c.command) << c.command << " marks " << command;
         }
         EXPECT_NE(menu->FindItem(CPreviewInfoCtrl::kPickFields), nullptr);
+        // With the information alone, its menu is the only way back to the picture.
+        EXPECT_NE(menu->FindItem(kPreviewPictureAndInfoCommand), nullptr);
     }
     browser_.options = nullptr;
 }

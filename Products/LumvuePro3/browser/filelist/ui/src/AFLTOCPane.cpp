@@ -73,7 +73,7 @@ CAFLTOCPane::~CAFLTOCPane() {
 }
 
 int CAFLTOCPane::GetReservedWidth() const {
-    if (!m_grouped) return 0;
+    if (!IsWanted()) return 0;
     return m_slide.IsAutoHide() ? kCollapsedPaneWidth : GetWidth();
 }
 

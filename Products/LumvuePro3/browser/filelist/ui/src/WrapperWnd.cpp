@@ -90,7 +90,7 @@ WrapperLayoutInput CWrapperWnd::LayoutInput() const {
     }
     if (c.toc) {
         in.tableOfContents.present = true;
-        in.tableOfContents.shownByFilter = c.toc->IsListingGrouped();
+        in.tableOfContents.shownByFilter = c.toc->IsWanted();
         in.tableOfContents.collapsed = c.toc->IsAutoHideOn();
         in.tableOfContents.temporarilyOpen = false;  // it slides over the list, which keeps its place
         in.tableOfContents.width = c.toc->GetPinnedWidth();

@@ -28,6 +28,7 @@
 #include "Browser/FrameMessages.h"
 #include "Browser/FrameRules.h"
 #include "Browser/StatusTexts.h"
+#include "Browser/ViewCommands.h"
 #include "Browser/IBrowser.h"
 #include "Browser/RequestObjects.h"
 #include "Browser/SelectionProperties.h"
@@ -505,8 +506,18 @@ private:
     void ChooseSortColumn(int column);
     void Resort();
     bool IsCustomOrderShown() const;
-    // The Edit menu's selection commands on the file list.
+    // The Edit menu's selection commands on the image basket when it has the focus, else on the
+    // file list.
     void RunSelectionCommand(int command);
+    // Tags the active pane's selected files, or untags them when all of them are tagged.
+    void ToggleTagOfSelection();
+    // View > Display Style > Choose Details: the column chooser for the text styles.
+    void ChooseDetails();
+    // View > View By: the items of one rating (0 the unrated), the rated (6), the tagged (7), the
+    // uncategorised (9), or all of them (-1).
+    void ChooseViewBy(int value);
+    // The groups pane comes or goes beside a grouped list.
+    void ShowGroupsPane(bool shown);
     void Notify(UpdateType& update);
     void NotifyKind(int32_t kind);
     // What a file-list sync takes from the frame that sent it.
@@ -695,6 +706,9 @@ private:
     int m_nSavedGroupingTag = -1;
     // The list shows the hand-made order (not stored).
     bool m_bCustomOrderShown = false;
+    // The groups pane beside a grouped list, and what the user wants of it.
+    bool m_groupsPaneShown = true;
+    GroupsPaneWishes m_groupsPaneWishes;
     int m_batchUpdates = 0;  // SetBatchUpdating's depth
     // The watch of the folder the list shows; goes first, so no notice is queued to a frame
     // that is going.

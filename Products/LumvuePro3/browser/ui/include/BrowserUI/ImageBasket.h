@@ -54,6 +54,10 @@ public:
     void RemoveSelected();
     // Selects exactly the tagged entries.
     void SelectTagged();
+    // Selects exactly the entries that pass `match`, the first of them focused.
+    void SelectWhere(const std::function<bool(const DirEntryRefCountPtr&)>& match);
+    // Every entry changes its selection.
+    void InvertSelection();
     // The selection goes; with none, the basket is emptied after a Yes.
     void RemoveOrClear();
     bool ContainsAll(const CDirRefTable& items);

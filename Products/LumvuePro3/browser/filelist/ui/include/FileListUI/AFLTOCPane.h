@@ -35,6 +35,10 @@ public:
     // The listing is grouped: the wrapper gives the pane room.
     void SetListingGrouped(bool grouped) { m_grouped = grouped; }
     bool IsListingGrouped() const { return m_grouped; }
+    // The user hid the pane: a grouped listing gives it no room then.
+    void SetHiddenByUser(bool hidden) { m_hiddenByUser = hidden; }
+    // The wrapper gives the pane room: the listing is grouped and the user has not hidden it.
+    bool IsWanted() const { return m_grouped && !m_hiddenByUser; }
     // What the wrapper reserves: 0 ungrouped, the strip with auto-hide, else the pinned width.
     int GetReservedWidth() const;
     // The base's width: the grip's drag and the wrapper's shrinking change it.
@@ -76,6 +80,7 @@ private:
     CSelectiveBrowsingInfoPane* m_info = nullptr;
     CTOCListBox* m_toc = nullptr;
     bool m_grouped = false;
+    bool m_hiddenByUser = false;
     // The timers outlive the sliding, which stops them when it goes.
     wxTimer m_timers[4];
     ISliderTimers* m_testTimers = nullptr;
