@@ -50,8 +50,10 @@ public:
     void Notify(int message, intptr_t w, intptr_t l, bool post) override { m_list->Notify(message, w, l, post); }
     void InvalidateList() override { m_list->InvalidateList(); }
     void InvalidateRow(int row) override {
+        // A row out of sight needs no repaint: a selection over a long list stays cheap.
         RECT r;
-        if (GetRowRect(row, &r, true)) m_list->RefreshRect(Wx(r), false);
+        if (GetRowRect(row, &r, true) && Wx(r).Intersects(wxRect(m_list->GetClientSize())))
+            m_list->RefreshRect(Wx(r), false);
     }
     void ScrollBarsChanged() override { m_list->MirrorScrollBars(); }
     void NavigationChanged(bool previous, bool next) override {

@@ -1,10 +1,14 @@
 // The file-list area's windows: CreateWindows (the wrapper, the list, both bars loaded from their
 // resources, the panes, the size control, the caption bar, the 17 overlay icons and the first
 // layout), beside as many plain windows and two plain wxAuiToolBars with the same buttons; and
-// the groups pane refilled for a listing of 500 groups. Run under xvfb-run.
+// the groups pane refilled for a listing of 500 groups; selecting by rating and inverting the
+// selection over 100 000 listed items in the real list, beside a bare loop over the same ratings
+// (goal: at most 20 ms each). Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include <wx/aui/auibar.h>
 #include <wx/frame.h>
@@ -143,5 +147,86 @@ void BM_UpdateTocPane500Groups(benchmark::State& state) {
     frame->Destroy();
 }
 BENCHMARK(BM_UpdateTocPane500Groups)->Unit(benchmark::kMillisecond);
+
+// 100 000 items with their ratings at hand, as the catalog's cached records give them: one in
+// six unrated, the others 1 to 5.
+constexpr int kRatedItems = 100000;
+int RatingOfIndex(int i) { return i % 6 == 0 ? -1 : i % 5 + 1; }
+
+class RatedController : public CFileListController {
+public:
+    RatedController(IBrowser* frame, IFileListViewFilter* filter, const std::unordered_map<int32_t, int>& ratings)
+        : CFileListController(frame, nullptr, filter), m_ratings(ratings) {}
+
+protected:
+    int RatingOf(const DirEntryRefCountPtr& item) override {
+        const auto found = m_ratings.find(item->GetUniqueID());
+        return found == m_ratings.end() ? -1 : found->second;
+    }
+
+private:
+    const std::unordered_map<int32_t, int>& m_ratings;
+};
+
+struct RatedListing {
+    RatedListing() {
+        std::lock_guard guard(filter.lock);
+        for (int i = 0; i < kRatedItems; ++i) {
+            FindData data;
+            data.name = L"p" + std::to_wstring(i) + L".jpg";
+            DirEntryRefCountPtr item(new CDirEntry(L"/photos/" + data.name, data));
+            ratings[item->GetUniqueID()] = RatingOfIndex(i);
+            filter.table.AddItem(item);
+        }
+    }
+    Filter filter;
+    std::unordered_map<int32_t, int> ratings;
+};
+
+template <typename Body>
+void OverTheRealList(benchmark::State& state, Body body) {
+    if (!StartToolkit()) return state.SkipWithError("no display");
+    Bundle();
+    Frame browser;
+    static RatedListing listing;
+    wxFrame* frame = ShownFrame(wxSize(1000, 600));
+    {
+        RatedController controller(&browser, &listing.filter, listing.ratings);
+        CFileListController::WindowSetup setup;
+        setup.keyPath = L"Software\\LumvueBench\\Windows";
+        if (!controller.CreateWindows(frame, nullptr, std::move(setup))) return state.SkipWithError("no bars");
+        controller.GetWrapperWnd()->SetSize(frame->GetClientSize());
+        controller.RefreshFromGroupTable();
+        if (controller.GetItemCount(TRUE) != kRatedItems) return state.SkipWithError("not every item listed");
+        for (auto _ : state) body(controller, listing);
+        state.counters["items"] = double(kRatedItems);
+    }
+    frame->Destroy();
+}
+
+void BM_SelectByRatingOverTheList(benchmark::State& state) {
+    OverTheRealList(state, [](CFileListController& list, RatedListing&) { list.SelectByRating(3); });
+}
+BENCHMARK(BM_SelectByRatingOverTheList)->Unit(benchmark::kMillisecond);
+
+void BM_InvertSelectionOverTheList(benchmark::State& state) {
+    OverTheRealList(state, [](CFileListController& list, RatedListing&) { list.InvertSelection(); });
+}
+BENCHMARK(BM_InvertSelectionOverTheList)->Unit(benchmark::kMillisecond);
+
+// The peer: the same ratings of the same items read into a vector of flags.
+void BM_BareRatingLoop(benchmark::State& state) {
+    static RatedListing listing;
+    std::vector<bool> chosen(kRatedItems);
+    for (auto _ : state) {
+        for (int i = 0; i < kRatedItems; ++i) {
+            const DirEntryRefCountPtr item = listing.filter.table.GetItem(0, i);
+            const auto found = listing.ratings.find(item->GetUniqueID());
+            chosen[i] = found != listing.ratings.end() && found->second == 3;
+        }
+        benchmark::DoNotOptimize(chosen);
+    }
+}
+BENCHMARK(BM_BareRatingLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -58,11 +58,14 @@ public:
         }
     }
     void RedrawItems(int first, int last) override {
+        // Rows out of sight are only forgotten: the toolkit is asked to repaint what shows.
+        const wxRect shown(wxPoint(0, 0), GetClientSize());
         for (int row = std::max(0, first); row <= last && Model().IsValidRow(row); ++row) {
             ForgetRowPicture(row);
             RECT r;
-            if (Model().GetRowRect(row, &r, true))
-                RefreshRect(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top), false);
+            if (!Model().GetRowRect(row, &r, true)) continue;
+            const wxRect rect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            if (rect.Intersects(shown)) RefreshRect(rect, false);
         }
     }
     void RedrawAll() override { InvalidateList(); }
