@@ -920,7 +920,7 @@ void Viewer::OnCommand(wxCommandEvent& event) {
         case kViewerOverExposureCommand: ToggleExposureWarning(command == kViewerOverExposureCommand); break;
         case wxID_EXIT: Close(); break;
         default:
-            if (!OnItemCommand(command)) event.Skip();
+            if (!OnItemCommand(command) && !OnImageCommand(command)) event.Skip();
             break;
     }
 }
@@ -1080,7 +1080,7 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
             break;
         }
         default:
-            if (UpdateItemCommand(event)) break;
+            if (UpdateItemCommand(event) || UpdateImageCommand(event)) break;
             // The menus' other commands come with their features: until then they are disabled.
             if (m_menus.Contains(command) || command == kModeEditCommand || command == kModeOnlineCommand)
                 event.Enable(false);
@@ -1200,6 +1200,7 @@ int Viewer::OpenFiles(const OpenFilesRequest& request) {
 
 int Viewer::ShowItemAt(int index, int flag) {
     if (index < 0 || index >= m_list.GetCount()) return 0;
+    if (index != m_list.Current() && !LeaveShownEdits()) return 0;
     ViewerDocuments& documents = *m_documents;
     const int previousIndex = m_list.Current();
     IViewerDocument* previous = documents.m_pImage;
@@ -1244,6 +1245,7 @@ int Viewer::ShowItemAt(int index, int flag) {
     if (m_pImageView) {
         ApplyColorManagement(document->GetImage());
         m_pImageView->SetImage(document->GetImage(), 0, -1);
+        RefreshTextOverlays();
         ApplyFit();
         RestorePan();
         // A document not decoded yet decodes in the view's own loader, started on the next turn.
