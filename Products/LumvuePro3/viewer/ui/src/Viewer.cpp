@@ -118,7 +118,8 @@ bool IsCheckCommand(int command) {
         case kViewerToolBarCommand:
         case kViewerFilmstripCommand:
         case kCommandFullScreen: return true;
-        default: return false;
+        // The colour depth shown and the overlays' state.
+        default: return ConversionTarget(command) != 0 || command == kToggleTextOverlaysCommand;
     }
 }
 

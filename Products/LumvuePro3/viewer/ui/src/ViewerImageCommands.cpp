@@ -146,7 +146,7 @@ bool Viewer::UpdateImageCommand(wxUpdateUIEvent& event) {
     const CommandState state = ImageCommandState(command, ImageFacts());
     if (!state.update) return false;
     event.Enable(state.enabled);
-    event.Check(state.checked);
+    if (ConversionTarget(command) || command == kToggleTextOverlaysCommand) event.Check(state.checked);
     return true;
 }
 
