@@ -160,6 +160,9 @@ EDIT_MENU = [
         ("&Redo", 2312),
         ("Undo &All", 21948),
         None,
+        ("&Save", 10420),
+        ("Save As...", 2280),
+        None,
         ("&Done Editing", 2195),
     ]),
     ("&View", [

@@ -325,9 +325,10 @@ int Viewer::SaveImage(int useDefaults, const std::wstring& fileName, const SaveD
             }
             break;
         case SaveSource::editedImage: {
-            const CImagePtr edited = m_bEditMode && m_pEditMgr && !m_pEditMgr->GetDevelopSource().IsNull()
-                                         ? m_pEditMgr->GetDevelopSource()
-                                         : m_quickEdits.GetCount() ? m_quickEdits.Current() : CImagePtr();
+            // The history's top is the editor's newest result too; edit mode without edits saves the page.
+            const CImagePtr edited = m_quickEdits.GetCount() ? m_quickEdits.Current()
+                                     : m_bEditMode         ? CurrentDisplayImage()
+                                                           : CImagePtr();
             if (edited.IsNull()) return 0;
             request.picture = edited.GetDIB();
             request.settings.formatId = document->GetFormatID();
