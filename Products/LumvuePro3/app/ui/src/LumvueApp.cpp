@@ -31,6 +31,7 @@
 #include "LumvueAppUI/DataWiring.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
+#include "ImageLibUI/SaveAsDialog.h"
 #include "PlugIns/PlugInManager.h"
 #include "Foundation/ThreadLib.h"
 #include "BrowserTrees/ImageListFile.h"
@@ -154,6 +155,8 @@ bool CLumvueApp::OnInit() {
     SetColorManagement();
     RegisterOnlineOptions<COnlineOptions>();
     InstallColorOptionsDialog();
+    // The image library's save-as operation asks for the target through its dialog.
+    InstallSaveAsDialog(nullptr);
     m_globalOptions = std::make_unique<CGlobalOptions>(GetRegistryKeyPath());
     IsFirstRun();
     m_optionsMs = MsSince(optionsStart);

@@ -119,7 +119,8 @@ bool IsCheckCommand(int command) {
         case kViewerToolBarCommand:
         case kViewerFilmstripCommand:
         case kCommandFullScreen: return true;
-        default: return false;
+        // The colour depth shown and the overlays' state.
+        default: return ConversionTarget(command) != 0 || command == kToggleTextOverlaysCommand;
     }
 }
 
@@ -921,7 +922,8 @@ void Viewer::OnCommand(wxCommandEvent& event) {
         case kViewerOverExposureCommand: ToggleExposureWarning(command == kViewerOverExposureCommand); break;
         case wxID_EXIT: Close(); break;
         default:
-            if (!OnItemCommand(command) && !DevelopCommands().OnCommand(command)) event.Skip();
+            if (!OnItemCommand(command) && !DevelopCommands().OnCommand(command) && !OnImageCommand(command))
+                event.Skip();
             break;
     }
 }
@@ -1081,7 +1083,7 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
             break;
         }
         default:
-            if (UpdateItemCommand(event) || DevelopCommands().OnUpdate(event)) break;
+            if (UpdateItemCommand(event) || DevelopCommands().OnUpdate(event) || UpdateImageCommand(event)) break;
             // The menus' other commands come with their features: until then they are disabled.
             if (m_menus.Contains(command) || command == kModeEditCommand || command == kModeOnlineCommand)
                 event.Enable(false);
@@ -1201,6 +1203,7 @@ int Viewer::OpenFiles(const OpenFilesRequest& request) {
 
 int Viewer::ShowItemAt(int index, int flag) {
     if (index < 0 || index >= m_list.GetCount()) return 0;
+    if (index != m_list.Current() && !LeaveShownEdits()) return 0;
     ViewerDocuments& documents = *m_documents;
     const int previousIndex = m_list.Current();
     IViewerDocument* previous = documents.m_pImage;
@@ -1245,6 +1248,7 @@ int Viewer::ShowItemAt(int index, int flag) {
     if (m_pImageView) {
         ApplyColorManagement(document->GetImage());
         m_pImageView->SetImage(document->GetImage(), 0, -1);
+        RefreshTextOverlays();
         ApplyFit();
         RestorePan();
         // A document not decoded yet decodes in the view's own loader, started on the next turn.

@@ -213,3 +213,8 @@ int ViewerHostCallbacks::ApplyToolImage(const CImagePtr& image, int, int value, 
 }
 
 HostWindowHandle ViewerHostCallbacks::GetToolFrame() { return static_cast<wxWindow*>(&m_viewer); }
+
+int ViewerHostCallbacks::SaveImage(int useDefaults, std::wstring fileName, const SaveDevelopData* develop, int value1,
+                                   int value2, int addSavedCopy, int) {
+    return m_viewer.SaveImage(useDefaults, fileName, develop, value1, value2, addSavedCopy);
+}

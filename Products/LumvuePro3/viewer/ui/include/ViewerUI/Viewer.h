@@ -26,7 +26,9 @@
 #include "Viewer/FrameChrome.h"
 #include "Viewer/StatusBarModel.h"
 #include "Viewer/KeyboardScroll.h"
+#include "Viewer/ImageCommands.h"
 #include "Viewer/ImageList.h"
+#include "Viewer/SavePlan.h"
 #include "Viewer/ItemCommands.h"
 #include "Viewer/NavigationRules.h"
 #include "Viewer/ViewerDocuments.h"
@@ -64,6 +66,7 @@ class Image;
 class ImageView;
 class wxDisplayChangedEvent;
 class ViewerFrameBridge;
+struct SaveDevelopData;
 class CBackgroundDecoder;
 class CDataFolderLister;
 class CFolderWatcher;
@@ -109,6 +112,7 @@ inline constexpr int kViewerNextCommand = 1992, kViewerPreviousCommand = 1993, k
 // The automatic advance: on and off, its settings dialog; the about box pauses it.
 inline constexpr int kViewerAutoAdvanceCommand = 2243, kViewerAutoAdvanceSettingsCommand = 2357, kViewerAboutCommand = 2231;
 inline constexpr int kViewerMenu = 405, kViewerAccelerators = 552;
+inline constexpr int kViewerSaveAsCommand = 2280, kViewerSaveCommand = 10420;
 inline constexpr int kViewerBottomToolbarId = 21964;
 // The zoom commands and the display commands.
 inline constexpr int kViewerZoomInCommand = 2238, kViewerZoomOutCommand = 2239, kViewerActualSizeCommand = 2254,
@@ -429,6 +433,33 @@ public:
     // the frame record without one.
     void CloseViewer();
     CViewerUndoList& QuickEdits() { return m_quickEdits; }
+
+    // Edits of the shown picture without the editor (ViewerImageCommands.cpp): the quick effects,
+    // conversions, greyscale and levels, the text overlays, saving, rotating and the one-shot
+    // filter groups. False (and the update rule untouched) for another command.
+    bool OnImageCommand(int command);
+    bool UpdateImageCommand(wxUpdateUIEvent& event);
+    // The pixel-format code of the newest quick edit or of the shown page; -1 when unknown.
+    int ShownPixelFormat();
+    ImageCommandFacts ImageFacts();
+    // What the edits work on: develop mode's source, the history's top, else the full page.
+    CImagePtr GetWorkingImage();
+    int ShowProcessedImage(const CDIBPtr& dib, const wchar_t* text);
+    // The formatted overlay texts for the current item go to the image view.
+    void RefreshTextOverlays(bool force = false);
+    const CCaptionSettings& TextOverlay() const { return m_textOverlay; }
+    // IHostAppCB::SaveImage: 1 when the picture was written.
+    int SaveImage(int useDefaults, const std::wstring& fileName, const SaveDevelopData* develop, int value1, int value2,
+                  int addSavedCopy);
+    bool SavedBefore() const { return m_savedBefore; }
+    int OnRotateCommand(int command);
+    // Turns the current file upright by its orientation, without loss; asks first with `ask`.
+    void AutoRotate(bool ask);
+    void OnFilterGroupCommand(int command);
+    void OnEditToolCommand(int command);
+    // Before another item shows: view mode's unsaved quick edits are saved or dropped (false when
+    // the user keeps them), and the saved-before flag clears.
+    bool LeaveShownEdits();
     CEditPanel* EditPanel() const { return m_wndEditPanel; }
     CPreviewWnd* PreviewWindow() const { return m_wndPreview; }
     CHistogramBar* EditHistogramBar() const { return m_pEditHistogramBar; }
@@ -550,6 +581,15 @@ private:
     void OnEditItemShown();
     void TearDownEditMode();
     void OnDevelopDecoderEvent(CViewerHelperEvent& event);
+    void RunQuickEditCommand(int command);
+    void UndoQuickEdit();
+    void ShowEditedPicture(const CDIBPtr& dib);
+    void OnTextOverlayCommand(int command);
+    void OnSaveCommand(int command);
+    SaveChoices StoredSaveChoices();
+    AutoRotateFacts AutoRotateFactsOf(const DirEntryRefCountPtr& item);
+    bool AskBeforeAutoRotate();
+    void LoadTextOverlay();
 
     Observable m_observable;
     std::wstring m_keyPath;
@@ -594,6 +634,10 @@ private:
     std::map<int, MenuModel> m_modeMenus;
     std::unique_ptr<ViewerHostCallbacks> m_hostCallbacks;
     CViewerUndoList m_quickEdits;
+    CCaptionSettings m_textOverlay;  // as stored; the image view gets a filled-in copy
+    bool m_textOverlayLoaded = false;
+    bool m_savedBefore = false;  // a save succeeded since the viewer came to this item
+    bool m_quickSave = false;    // the save command writes to the item's name without the dialog
     CEditPanel* m_wndEditPanel = nullptr;
     CPreviewWnd* m_wndPreview = nullptr;
     CHistogramBar* m_pEditHistogramBar = nullptr;

@@ -61,6 +61,8 @@ public:
     void SwitchDevelopToEdit() override;
     void SwitchEditToDevelop() override;
     int IsCurrentItemSavable(int* out) override;
+    int SaveImage(int useDefaults, std::wstring fileName, const SaveDevelopData* develop, int value1, int value2,
+                  int addSavedCopy, int) override;
 
     // IDrawingToolHostApp.
     IEditManager* GetEditManager() override;

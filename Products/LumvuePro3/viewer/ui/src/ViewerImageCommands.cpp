@@ -1,0 +1,480 @@
+// The viewer's edits of the shown picture: the quick effects, conversions, greyscale and automatic
+// levels, the text overlays, saving, rotating in memory and on disk, and the commands that open
+// one filter group of the editor.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <wx/utils.h>
+#include <wx/wupdlock.h>
+
+#include "Browser/Rotate.h"
+#include "ControlsUI/NoShowMessageBox.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "Data/ItemQueries.h"
+#include "Data/MetadataValue.h"
+#include "Foundation/ResourceModule.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "ImageDocument/Image.h"
+#include "ImageLib/PixelFormat.h"
+#include "ImageLibUI/ImageView.h"
+#include "ImageOps/GeometryOps.h"
+#include "ImageSaving/SaveAs.h"
+#include "Options/Options.h"
+#include "PlugIns/PlugInManager.h"
+#include "Viewer/EditManager.h"
+#include "Viewer/HostCallbacks.h"
+#include "Viewer/ImageCommands.h"
+#include "Viewer/SavePlan.h"
+#include "ViewerHelpersUI/TextOverlaysDlg.h"
+#include "ViewerPanesUI/HistogramBar.h"
+#include "ViewerPanesUI/ImageViewWnd.h"
+#include "ViewerPanesUI/SurveyBar.h"
+#include "ViewerUI/Viewer.h"
+
+namespace {
+
+std::wstring Text(const ResourceModule* module, unsigned id, const wchar_t* fallback) {
+    std::wstring text = LoadResourceString(module, id);
+    return text.empty() ? fallback : text;
+}
+
+// The progress of a quick edit in the status bar's progress pane; never stops the edit.
+int StepStatusProgress(void*, int, int) { return 1; }
+
+bool SamePathIgnoringCase(const std::wstring& a, const std::wstring& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return towlower(x) == towlower(y); });
+}
+
+// A file that nobody may write, by its mode (as the file manager shows it): the check holds for
+// every user, the administrator included, who could write it all the same.
+bool IsWriteProtected(const std::wstring& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::perms mode = fs::status(fs::path(path), error).permissions();
+    constexpr fs::perms anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    return error || (mode & anyWrite) == fs::perms::none || ::access(wxString(path).utf8_str(), W_OK) != 0;
+}
+
+}  // namespace
+
+int Viewer::ShownPixelFormat() {
+    if (m_quickEdits.GetCount()) {
+        const CImagePtr top = m_quickEdits.Current();
+        return top.IsNull() ? -1 : top.GetDIB()->GetPixelFormat();
+    }
+    Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
+    if (!image || image->GetFormatIDRaw() == 0) return -1;
+    const int code = PageFormatCode(image->GetPageBitDepth(), image->IsPageGreyscale());
+    return code ? code : -1;
+}
+
+void Viewer::LoadTextOverlay() {
+    if (m_textOverlayLoaded) return;
+    m_textOverlay.Load(m_keyPath.c_str(), kCaptionViewer);
+    m_textOverlayLoaded = true;
+}
+
+ImageCommandFacts Viewer::ImageFacts() {
+    LoadTextOverlay();
+    ImageCommandFacts facts;
+    Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
+    facts.format = ShownPixelFormat();
+    facts.knownFileFormat = image && image->GetFormatIDRaw() != 0;
+    facts.animated = image && image->IsAnimated();
+    facts.plugInView = PlugInViewShowsItem();
+    facts.editMode = m_bEditMode;
+    facts.developMode = m_bDevelopMode;
+    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    facts.hasItem = item != nullptr;
+    facts.overlayShown = (m_textOverlay.header.enabled && !m_textOverlay.header.text.empty()) ||
+                         (m_textOverlay.footer.enabled && !m_textOverlay.footer.text.empty());
+    return facts;
+}
+
+bool Viewer::OnImageCommand(int command) {
+    if (ConversionTarget(command) || command == kGreyscaleCommand || command == kAutoLevelsCommand ||
+        FindQuickEffect(command)) {
+        RunQuickEditCommand(command);
+        return true;
+    }
+    switch (command) {
+        case kTextOverlaysCommand:
+        case kToggleTextOverlaysCommand: OnTextOverlayCommand(command); return true;
+        case kViewerSaveAsCommand:
+        case kViewerSaveCommand: OnSaveCommand(command); return true;
+        case kRotateRightCommand:
+        case kRotateLeftCommand: OnRotateCommand(command); return true;
+        case kAutoRotateCommand: AutoRotate(AskBeforeAutoRotate()); return true;
+        case kResizeToolCommand:
+        case kRotateToolCommand:
+        case kExposureToolCommand:
+        case kEffectsToolCommand: OnEditToolCommand(command); return true;
+        default: break;
+    }
+    if (FindFilterGroupCommand(command)) {
+        OnFilterGroupCommand(command);
+        return true;
+    }
+    return false;
+}
+
+bool Viewer::UpdateImageCommand(wxUpdateUIEvent& event) {
+    const int command = event.GetId();
+    switch (command) {
+        case kViewerSaveAsCommand:
+        case kViewerSaveCommand: {
+            Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
+            const bool view = image && image->GetFormatIDRaw() != 0 && GetCurrentDirEntry();
+            const bool edit = !m_modes.unappliedEdit && (command == kViewerSaveAsCommand || m_quickEdits.GetCount() > 0);
+            event.Enable(m_bDevelopMode || (m_bEditMode ? edit : view));
+            return true;
+        }
+        case kRotateRightCommand:
+        case kRotateLeftCommand: {
+            Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
+            event.Enable(!m_bEditMode && image && image->GetFormatIDRaw() != 0 && GetCurrentDirEntry() &&
+                         !PlugInViewShowsItem());
+            return true;
+        }
+        case kAutoRotateCommand: event.Enable(!m_bEditMode && AutoRotateEnabled(AutoRotateFactsOf(GetCurrentDirEntry()))); return true;
+        default: break;
+    }
+    const CommandState state = ImageCommandState(command, ImageFacts());
+    if (!state.update) return false;
+    event.Enable(state.enabled);
+    if (ConversionTarget(command) || command == kToggleTextOverlaysCommand) event.Check(state.checked);
+    return true;
+}
+
+CImagePtr Viewer::GetWorkingImage() {
+    if (m_bDevelopMode) return m_pEditMgr ? m_pEditMgr->GetDevelopSource() : CImagePtr();
+    if (m_quickEdits.GetCount()) return m_quickEdits.Current();
+    IViewerDocument* document = m_documents->m_pImage;
+    Image* image = document ? document->GetImage() : nullptr;
+    if (!image) return {};
+    // The edits work on the whole picture, never on a reduced decode for the screen.
+    if (!document->IsPageDecodedFullSize() &&
+        m_documents->PrepareDocument(document, PrepareArgs{}) != PrepareOutcome::ready)
+        return {};
+    return CImagePtr(image->GetPageBestDIB());
+}
+
+int Viewer::ShowProcessedImage(const CDIBPtr& dib, const wchar_t* text) {
+    if (m_wndHistogramBar && PaneShown(m_wndHistogramBar)) m_wndHistogramBar->SetImage(dib);
+    if (!m_bDevelopMode) {
+        m_quickEdits.Push(dib, text);
+        m_modes.imageModified = true;
+    }
+    ShowEditedPicture(dib);
+    if (m_wndSurveyBar && PaneShown(m_wndSurveyBar)) StartTimer(kTimerSurveyZoom, 100);
+    return 1;
+}
+
+void Viewer::RunQuickEditCommand(int command) {
+    // The negative does nothing in edit mode.
+    if (command == kNegativeCommand && m_bEditMode) return;
+    const CImagePtr working = GetWorkingImage();
+    if (working.IsNull()) return;
+    QuickEditResult result;
+    {
+        wxBusyCursor wait;
+        result = RunQuickEdit(command, working.GetDIB(), &StepStatusProgress, this);
+    }
+    // A failed or stopped edit leaves the view and the history as they were.
+    if (result.image.IsNull()) return;
+    ShowProcessedImage(result.image, Text(m_resources, result.description, L"Edit").substr(0, 260).c_str());
+    // A conversion asks to be saved; a refused save takes the step back.
+    if (result.conversion && command != kGreyscaleCommand && !m_bDevelopMode) {
+        if (!SaveImage(1, L"", nullptr, 0, 0, 0)) UndoQuickEdit();
+    }
+}
+
+bool Viewer::LeaveShownEdits() {
+    if (!m_bEditMode && m_quickEdits.GetCount()) {
+        if (!QuerySaveChanges(nullptr, false)) return false;
+        m_quickEdits.Clear();
+        m_modes.imageModified = false;
+    }
+    m_savedBefore = false;
+    return true;
+}
+
+void Viewer::UndoQuickEdit() {
+    m_quickEdits.Undo();
+    if (m_quickEdits.GetCount()) {
+        ShowEditedPicture(m_quickEdits.Current().GetDIB());
+    } else {
+        m_modes.imageModified = false;
+        ReloadCurrent(true, true);
+    }
+}
+
+void Viewer::ShowEditedPicture(const CDIBPtr& dib) {
+    if (!m_pImageView || dib.IsNull()) return;
+    // A document of its own over the picture, which the view owns; the item's document stays.
+    auto* processed = new Image();
+    processed->SetFromDIB(dib);
+    const double zoom = m_pImageView->GetZoom();
+    m_pImageView->SetImage(processed, ImageView::kOwnsImage | ImageView::kKeepPages, -1);
+    SetZoom(zoom);
+}
+
+void Viewer::OnTextOverlayCommand(int command) {
+    if (command == kToggleTextOverlaysCommand && m_bEditMode) return;
+    LoadTextOverlay();
+    m_bModalDialogOpen = true;
+    bool changed;
+    if (command == kTextOverlaysCommand) {
+        CTextOverlaysDlg dialog(kCaptionViewer, m_pDataManager, this, m_keyPath.c_str());
+        changed = dialog.ShowModal() == wxID_OK && m_textOverlay.Load(m_keyPath.c_str(), kCaptionViewer);
+    } else {
+        changed = RunCaptionCommand(this, m_pDataManager, m_textOverlay, m_keyPath.c_str());
+    }
+    m_bModalDialogOpen = false;
+    if (changed) RefreshTextOverlays(true);
+}
+
+void Viewer::RefreshTextOverlays(bool force) {
+    if (!m_pVImageView) return;
+    LoadTextOverlay();
+    const CCaptionSettings& shown = m_pVImageView->GetOverlay();
+    const bool enabled = m_textOverlay.header.enabled || m_textOverlay.footer.enabled;
+    if (!force && !enabled && shown.header.enabled == m_textOverlay.header.enabled &&
+        shown.footer.enabled == m_textOverlay.footer.enabled)
+        return;
+    // The texts are filled in for the item on a copy: the stored record keeps its placeholders.
+    CCaptionSettings expanded = m_textOverlay;
+    CMetadataHandler* handler = m_pDataManager ? m_pDataManager->GetMetadataHandler() : nullptr;
+    if (handler && m_pOptions) {
+        auto browser = m_pOptions->GetBrowserOptions();
+        auto locked = browser.Lock();
+        expanded.Expand(*handler, GetCurrentDirEntry(), *locked.Get());
+    }
+    m_pVImageView->SetOverlay(expanded);
+    if (m_wndImageView) m_wndImageView->Refresh();
+}
+
+SaveChoices Viewer::StoredSaveChoices() {
+    SaveChoices choices;
+    if (!m_pOptions) return choices;
+    auto options = m_pOptions->GetFileOperationOptions();
+    auto locked = options.Lock();
+    choices.preserveDBInfo = locked->m_saveAsPreserveDBInfo != 0;
+    choices.preserveMetadata = locked->m_saveAsPreserveMetadata != 0;
+    choices.embedProfile = locked->m_sasEmbedColorProfile != 0;
+    return choices;
+}
+
+void Viewer::OnSaveCommand(int command) {
+    if (m_closing) return;
+    if (m_bDevelopMode) {
+        // Develop mode ends with its result; the save follows from the hand-over.
+        if (m_pEditMgr) m_pEditMgr->CloseOpenFilter(1, 0);
+        return;
+    }
+    // Save after a first save writes to the same name again without the dialog.
+    m_quickSave = command == kViewerSaveCommand && m_savedBefore;
+    SaveImage(m_quickSave ? 1 : 0, L"", nullptr, 0, 0, 0);
+    m_quickSave = false;
+}
+
+int Viewer::SaveImage(int useDefaults, const std::wstring& fileName, const SaveDevelopData* develop, int value1,
+                      int value2, int addSavedCopy) {
+    (void)value1, (void)value2;
+    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    if (item.IsNull()) return 0;
+    const std::wstring oldPath = item->GetPath(true);
+    auto document = std::make_unique<Image>(oldPath.c_str());
+    if (document->ReadAllPageInfo() != 0) return 0;
+
+    SaveFacts facts;
+    facts.editMode = m_bEditMode;
+    facts.developMode = m_bDevelopMode;
+    facts.imageModified = m_modes.imageModified && m_quickEdits.GetCount() > 0;
+    facts.useDefaults = useDefaults != 0;
+    facts.addSavedCopy = addSavedCopy != 0;
+    const RECT selection = m_pImageView ? m_pImageView->GetSelection() : RECT{};
+    facts.hasSelection = selection.right > selection.left && selection.bottom > selection.top;
+    const SavePlan plan = PlanSave(facts, StoredSaveChoices());
+
+    CSaveAsRequest request;
+    request.resources = m_resources;
+    request.owner = this;
+    request.registryKey = m_keyPath.c_str();
+    request.dialogName = L"SaveOptions";
+    request.path = (fileName.empty() ? oldPath : fileName).substr(0, 259);
+    request.highDepth = 1;
+    // Only the save command writes without the dialog. Use defaults alone (the save a
+    // conversion asks for) still shows it: the user's file is never replaced unasked.
+    request.silent = useDefaults && m_quickSave ? 1 : 0;
+    request.keepMetadata = plan.choices.preserveMetadata;
+    request.embedProfile = plan.choices.embedProfile;
+    CMetadataList* metadata = plan.choices.preserveMetadata ? document->GetPageMetadata(-1) : nullptr;
+    request.metadata = metadata;
+    switch (plan.source) {
+        case SaveSource::developRendering:
+            request.document = document.get();
+            if (develop) {
+                request.rawPicture = develop->image.GetDIB();
+                request.developFactors = develop->values;
+                request.developSettings = develop->text;
+            }
+            break;
+        case SaveSource::editedImage: {
+            // The history's top is the editor's newest result too; edit mode without edits saves the page.
+            const CImagePtr edited = m_quickEdits.GetCount() ? m_quickEdits.Current()
+                                     : m_bEditMode         ? CurrentDisplayImage()
+                                                           : CImagePtr();
+            if (edited.IsNull()) return 0;
+            request.picture = edited.GetDIB();
+            request.settings.formatId = document->GetFormatID();
+            break;
+        }
+        case SaveSource::documentPage:
+            request.document = document.get();
+            if (plan.crop) request.cropRect = &selection;
+            break;
+    }
+    const int saved = SaveImageAs(request);
+    if (!saved) return 0;  // the history and the modified flags stay
+
+    const std::wstring written = request.path;
+    std::error_code error;
+    const bool samePath = SamePathIgnoringCase(written, oldPath);
+    const bool exists = std::filesystem::exists(std::filesystem::path(written), error);
+    const SaveFollowUp after = PlanAfterSave(facts, plan, samePath, exists, false, m_quickEdits.GetCount() > 0);
+    if (m_pImageView) m_pImageView->ClearSelection();
+    if (after.writeChoices && m_pOptions) {
+        auto options = m_pOptions->GetFileOperationOptions();
+        auto locked = options.Lock();
+        locked->m_saveAsPreserveDBInfo = plan.choices.preserveDBInfo;
+        locked->m_saveAsPreserveMetadata = plan.choices.preserveMetadata;
+        if (after.writeEmbedProfile) locked->m_sasEmbedColorProfile = plan.choices.embedProfile;
+        locked->Save();
+    }
+    if (after.addSavedCopy) {
+        if (const DirEntryRefCountPtr copy = m_pDataManager ? m_pDataManager->GetDirEntry(written) : DirEntryRefCountPtr())
+            m_list.InsertAt(m_list.Current() + 1, copy);
+    }
+    if (after.replaceEntry && m_pDataManager) {
+        if (const DirEntryRefCountPtr replaced = m_pDataManager->GetDirEntry(written)) {
+            const int current = m_list.Current();
+            m_list.RemoveAt(current);
+            m_list.InsertAt(current, replaced);
+            m_list.SetCurrent(current);
+        }
+    }
+    if (after.clearModified)
+        m_modes.imageModified = false;
+    else if (m_pEditMgr)
+        m_pEditMgr->ClearImages();
+    if (after.clearHistory) m_quickEdits.Clear();
+    if (after.reloadEditImage) LoadEditImage();
+    if (!m_bEditMode && (after.refreshInPlace || after.reloadImage)) ReloadCurrent(true, true);
+    m_savedBefore = true;
+    return 1;
+}
+
+int Viewer::OnRotateCommand(int command) {
+    if (m_bEditMode) return 0;
+    if (m_pImageView) m_pImageView->StopDecodeThread();
+    const CImagePtr shown = GetWorkingImage();
+    if (shown.IsNull()) {
+        ApplyFit();
+        return 0;
+    }
+    CImagePtr turned;
+    RotateDIB(turned, shown.GetDIB(), command == kRotateRightCommand ? 90 : 270);
+    if (!turned.IsNull()) {
+        wxWindowUpdateLocker hold(m_wndImageView);
+        ShowProcessedImage(turned.GetDIB(), Text(m_resources, command == kRotateRightCommand ? kRotatedRightDescription
+                                                                                : kRotatedLeftDescription,
+                                                 L"Rotate").c_str());
+    }
+    ApplyFit();
+    return 1;
+}
+
+AutoRotateFacts Viewer::AutoRotateFactsOf(const DirEntryRefCountPtr& item) {
+    AutoRotateFacts facts;
+    if (item.IsNull()) return facts;
+    facts.itemPasses = itemquery::IsSavableFormat(*item.GetPointer());
+    facts.raw = itemquery::IsRaw(*item.GetPointer());
+    const std::wstring path = item->GetPath(true);
+    facts.hasParent = path.rfind(L'/') != std::wstring::npos && path.rfind(L'/') > 0;
+    MetadataValue value;
+    std::wstring text;
+    if (item->GetMetadataValue(CRotate::kOrientationField, value, 0, false) && value.GetText(text) && !text.empty() &&
+        text.find_first_not_of(L"0123456789") == std::wstring::npos) {
+        facts.orientation = int(std::wcstol(text.c_str(), nullptr, 10));
+    }
+    return facts;
+}
+
+bool Viewer::AskBeforeAutoRotate() {
+    return !m_pOptions || m_pOptions->GetGenericOptions().Lock()->m_autoRotateViewerWarning != 0;
+}
+
+void Viewer::AutoRotate(bool ask) {
+    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    if (item.IsNull()) return;
+    const std::wstring path = item->GetPath(true);
+    if (path.empty()) return;
+    const AutoRotateFacts facts = AutoRotateFactsOf(item);
+    if (!facts.orientation) return;
+    std::optional<unsigned> angle = AutoRotateAngle(*facts.orientation, GetExifRotateSetting() != 0);
+    if (!angle) return;
+    // The decoder shows the picture turned by its orientation: the file takes that turn itself.
+    if (*angle == 0) angle = OrientationTurn(*facts.orientation);
+    if (!angle) return;
+    if (IsWriteProtected(path)) {
+        ShowMessageBox(this, Text(m_resources, kFileWriteProtected, L"The file is write-protected."), Text(m_resources, kAutoRotateCaption, L"Lumvue Pro"),
+                       MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (ask) {
+        COkCancelNoShowMessageBox box(kAutoRotateQuestion, kAutoRotateNoAsk, kAutoRotateCaption, MB_ICONQUESTION, FALSE,
+                                      this, FALSE, FALSE);
+        m_bModalDialogOpen = true;
+        const int answer = box.DoModal();
+        m_bModalDialogOpen = false;
+        if (answer != IDOK) return;
+        if (box.GetDontShowAgain() && m_pOptions) m_pOptions->GetGenericOptions().Lock()->m_autoRotateViewerWarning = 0;
+    }
+    if (m_pImageView) m_pImageView->StopDecodeThread();
+    if (!CRotate::RotateFile(item, *angle, 0, 1, nullptr, nullptr, 1, 1)) {
+        ShowMessageBox(this, Text(m_resources, kAutoRotateFailed, L"The file could not be rotated."), Text(m_resources, kAutoRotateCaption, L"Lumvue Pro"),
+                       MB_OK | MB_ICONERROR);
+        return;
+    }
+    CDirRefTable changed;
+    changed.Add(item);
+    OnDirEntriesChanged(changed);
+    ReloadCurrent(true, false);
+}
+
+void Viewer::OnFilterGroupCommand(int command) {
+    const FilterGroupCommand* found = FindFilterGroupCommand(command);
+    if (!found || !m_pEditMgr) return;
+    m_modes.oneShot = true;
+    EnterEditMode();
+    if (!m_bEditMode) return;
+    m_pEditMgr->SetDisplayFlags(FilterGroupFirstDisplayFlag(command), 1);
+    m_pEditMgr->OpenFilterGroup(found->group, found->page, found->flag, 0);
+}
+
+void Viewer::OnEditToolCommand(int command) {
+    if (m_bEditMode || m_bDevelopMode || !m_pEditMgr) return;
+    m_modes.oneShot = true;
+    EnterEditMode();
+    if (!m_bEditMode) return;
+    // The exposure page follows the format of the picture the editor took.
+    const std::optional<EditToolCommand> tool = FindEditToolCommand(command, ShownPixelFormat());
+    if (!tool) return;
+    if (tool->setDisplayFlags) m_pEditMgr->SetDisplayFlags(1, 1);
+    m_pEditMgr->OpenFilterGroup(tool->group, tool->page, 0, 0);
+}

@@ -1,0 +1,334 @@
+// The viewer's edits of the shown picture run from its menu: colour-depth conversions, greyscale,
+// automatic levels and saving, the text overlays, a one-shot filter group of the editor, and the
+// automatic rotation of a file. Saved and rotated files are read back with tools we did not write.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <wx/frame.h>
+
+#include "Chrome/UiColorScheme.h"
+#include "ChromeUI/LumvueMenuBar.h"
+#include "Data/DataManager.h"
+#include "Data/MetadataHandler.h"
+#include "Data/MetadataValue.h"
+#include "Foundation/ResourceBundle.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "ImageSaving/SaveAs.h"
+#include "Options/Options.h"
+#include "ReferenceImage.h"
+#include "Registry/RegistryStore.h"
+#include "Viewer/EditManager.h"
+#include "Viewer/HostCallbacks.h"
+#include "ViewerHelpersUI/TextOverlaysDlg.h"
+#include "ViewerPanesUI/ImageViewWnd.h"
+#include "ViewerUI/Viewer.h"
+#include "ViewerTesting.h"
+
+namespace {
+
+const std::wstring kKey = L"Software\\Vyk Systems\\ViewerImageCommandsTest";
+
+std::string Q(const fs::path& path) { return "'" + path.string() + "'"; }
+
+std::string Output(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+        ::pclose(pipe);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+std::string FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The frame tests' one-colour pictures are not needed here.
+[[maybe_unused]] const auto kUnusedWriter = &WriteJpegs;
+
+// Colour bands across a picture, so that conversions and overlays show.
+fs::path WriteBands(const fs::path& path) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
+    wxImage picture(240, 160, false);
+    const unsigned char colours[6][3] = {{200, 40, 40}, {40, 160, 60}, {50, 70, 200}, {230, 210, 60}, {30, 30, 30}, {240, 240, 240}};
+    for (int band = 0; band < 6; ++band)
+        picture.SetRGB(wxRect(band * 40, 0, 40, 100), colours[band][0], colours[band][1], colours[band][2]);
+    // Below them a ramp from black to orange, where fewer colours show as steps.
+    for (int x = 0; x < 240; ++x)
+        picture.SetRGB(wxRect(x, 100, 1, 60), (unsigned char)(x * 255 / 239), (unsigned char)(x * 128 / 239), 0);
+    picture.SetOption(wxIMAGE_OPTION_QUALITY, 95);
+    EXPECT_TRUE(picture.SaveFile(path.string(), wxBITMAP_TYPE_JPEG));
+    return path;
+}
+
+class ViewerImageCommands : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        folder_ = fs::temp_directory_path() / ("viewer-image-commands-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        ::setenv("LUMVUE_REGISTRY_DIR", folder_.c_str(), 1);
+        registry::CloseHives();
+        std::wstring error;
+        ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle_, error));
+        ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", bundle_, error));
+        FillUiColorSchemeTable();
+        SetUiColorScheme(GetDefaultUiColorScheme());
+        options_ = std::make_unique<COptions>(kKey);
+        LoadCodecPlugIns(folder_ / "journal");
+        previousBoxes_ = SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
+            messages_.push_back(text);
+            return IDOK;
+        });
+        // The save dialog picks `chosen_`; an empty name cancels it.
+        SaveAsUi ui;
+        ui.chooseFile = [this](CSaveAsRequest& request) {
+            ++dialogs_;
+            if (chosen_.empty()) return false;
+            request.path = chosen_.wstring();
+            return true;
+        };
+        SetSaveAsUi(ui);
+    }
+    void TearDown() override {
+        SetSaveAsUi({});
+        SetMessageBoxHandler(previousBoxes_);
+        Settle(3);
+        options_.reset();
+        registry::CloseHives();
+        ::unsetenv("LUMVUE_REGISTRY_DIR");
+        fs::remove_all(folder_);
+    }
+    Viewer* MakeViewer(const DirEntryRefCountPtr& item) {
+        auto* viewer = new Viewer(nullptr, options_.get(), nullptr, nullptr, nullptr, nullptr, kKey);
+        EXPECT_TRUE(viewer->LoadFrame(kViewerMenu, &bundle_));
+        viewer->SetSize(0, 0, 1024, 700);
+        viewer->Show();
+        viewer->SetEditManager(&editor_);
+        CDirRefTable items;
+        items.Add(item);
+        EXPECT_EQ(viewer->OpenItems(items, 0), 1);
+        WaitForPicture(viewer);
+        return viewer;
+    }
+    Viewer* MakeViewer() { return MakeViewer(Item(WriteBands(folder_ / "bands.jpg").wstring().c_str())); }
+    // From the view-mode menu, as a click on its item sends it.
+    static void Run(Viewer* viewer, int command) {
+        ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(command)) << command;
+        wxUpdateUIEvent update(command);
+        update.SetEventObject(viewer);
+        viewer->ProcessWindowEvent(update);
+        ASSERT_TRUE(update.GetSetEnabled() && update.GetEnabled()) << command;
+        wxCommandEvent event(wxEVT_MENU, command);
+        viewer->ProcessWindowEvent(event);
+        Settle(10);
+    }
+    wxImage Shot(Viewer* viewer, const char* name) {
+        Settle(20);
+        const wxImage image = Capture(viewer->ImageWindow());
+        if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) image.SaveFile(std::string(dir) + "/" + name + ".png");
+        return image;
+    }
+
+    fs::path folder_;
+    ResourceModule bundle_;
+    std::unique_ptr<COptions> options_;
+    FakeEditManager editor_;
+    MessageBoxHandler previousBoxes_;
+    std::vector<std::wstring> messages_;
+    fs::path chosen_;
+    int dialogs_ = 0;
+};
+
+}  // namespace
+
+// A conversion asks for a save at once: cancelled, the picture steps back; saved, the file is the
+// converted picture. 8-bit grey and 4-bit indexed colour look as their references.
+TEST_F(ViewerImageCommands, ConversionsFromTheMenuSaveOrStepBack) {
+    Viewer* viewer = MakeViewer();
+    EXPECT_EQ(viewer->ShownPixelFormat(), 40);
+
+    Run(viewer, 2317);
+    EXPECT_EQ(dialogs_, 1);
+    EXPECT_EQ(viewer->QuickEdits().GetCount(), 0) << "a refused save takes the conversion back";
+    EXPECT_EQ(viewer->ShownPixelFormat(), 40);
+
+    chosen_ = folder_ / "grey.jpg";
+    Run(viewer, 2317);
+    ASSERT_TRUE(fs::exists(chosen_));
+    EXPECT_EQ(Output("identify -format '%[colorspace] %wx%h' " + Q(chosen_)), "Gray 240x160");
+    EXPECT_EQ(Output("djpeg -grayscale " + Q(chosen_) + " | head -c 2"), "P5");
+    EXPECT_TRUE(MatchesReference(Shot(viewer, "viewer-grey-8"), "viewer-grey-8"));
+
+    chosen_ = folder_ / "indexed.jpg";
+    Run(viewer, 2318);
+    ASSERT_TRUE(fs::exists(chosen_));
+    EXPECT_EQ(Output("identify -format '%wx%h' " + Q(chosen_)), "240x160");
+    EXPECT_TRUE(MatchesReference(Shot(viewer, "viewer-indexed-4"), "viewer-indexed-4"));
+    viewer->Destroy();
+}
+
+// Greyscale and automatic levels build on each other in the history; save as writes the result,
+// which djpeg decodes as grey pixels, and the item's own file stays.
+TEST_F(ViewerImageCommands, GreyscaleLevelsAndSaveAsFromTheImageMenu) {
+    Viewer* viewer = MakeViewer();
+    const std::string original = FileBytes(folder_ / "bands.jpg");
+    Run(viewer, kGreyscaleCommand);
+    ASSERT_EQ(viewer->QuickEdits().GetCount(), 1);
+    EXPECT_STREQ(viewer->QuickEdits().GetUndoText(), L"Colour depth change");
+    Run(viewer, kAutoLevelsCommand);
+    ASSERT_EQ(viewer->QuickEdits().GetCount(), 2);
+    EXPECT_STREQ(viewer->QuickEdits().GetUndoText(), L"Auto levels");
+    EXPECT_TRUE(viewer->Modes().imageModified);
+
+    chosen_ = folder_ / "levelled.jpg";
+    Run(viewer, kViewerSaveAsCommand);
+    ASSERT_TRUE(fs::exists(chosen_));
+    // Every pixel of the written picture is grey: its channels' spread is nil up to JPEG's noise.
+    const std::string spread =
+        Output("djpeg -pnm " + Q(chosen_) + " | convert - -colorspace HSL -channel G -separate -format '%[fx:maxima]' info:");
+    EXPECT_LT(std::stod(spread), 0.08) << spread;
+    EXPECT_EQ(FileBytes(folder_ / "bands.jpg"), original);
+    EXPECT_EQ(viewer->QuickEdits().GetCount(), 0) << "the saved edits leave the history";
+    EXPECT_FALSE(viewer->Modes().imageModified);
+    EXPECT_TRUE(viewer->SavedBefore());
+    viewer->Destroy();
+}
+
+// The footer overlay goes on from the menu and draws its text on its background at the bottom;
+// with both texts empty the command opens the dialog instead.
+TEST_F(ViewerImageCommands, TextOverlayAtTheBottomAndTheDialogWithoutTexts) {
+    {
+        CCaptionSettings settings;
+        settings.footer.text = L"Quay at dusk";
+        settings.footer.backColor = RGB(200, 0, 200);
+        settings.footer.showBackground = 1;
+        settings.footer.enabled = 0;
+        ASSERT_TRUE(settings.Save(kKey.c_str(), kCaptionViewer));
+    }
+    Viewer* viewer = MakeViewer();
+    Run(viewer, kToggleTextOverlaysCommand);
+    EXPECT_TRUE(viewer->TextOverlay().footer.enabled);
+    EXPECT_TRUE(viewer->GetVImageView()->GetOverlay().footer.enabled);
+    const wxImage shot = Shot(viewer, "viewer-text-overlay");
+    // The background's magenta shows at the picture's bottom, nowhere in the window's upper half.
+    auto magentaRows = [&](int from, int to) {
+        int rows = 0;
+        for (int y = from; y < to; ++y)
+            for (int x = 0; x < shot.GetWidth(); x += 2)
+                if (shot.GetRed(x, y) > 170 && shot.GetGreen(x, y) < 40 && shot.GetBlue(x, y) > 170) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    };
+    const int h = shot.GetHeight();
+    EXPECT_GT(magentaRows(h / 2, h), 5);
+    EXPECT_EQ(magentaRows(0, h / 2), 0);
+    viewer->Destroy();
+
+    CCaptionSettings empty;
+    ASSERT_TRUE(empty.Save(kKey.c_str(), kCaptionViewer));
+    viewer = MakeViewer();
+    bool opened = false;
+    wxTheApp->CallAfter([&opened] {
+        for (int i = 0; i < 200; ++i) {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<CTextOverlaysDlg*>(window); dialog && dialog->IsModal()) {
+                    opened = true;
+                    return dialog->EndModal(wxID_CANCEL);
+                }
+            Settle(1);
+        }
+    });
+    Run(viewer, kToggleTextOverlaysCommand);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(viewer->TextOverlay().footer.enabled);
+    viewer->Destroy();
+}
+
+// "Sharpen" enters edit mode as a one-shot edit with the scripted editor's group; when its dialog
+// ends the viewer is back in view mode. A filter command of the edit menu opens its group in edit
+// mode too, and stays in edit mode when edit mode was entered for good.
+TEST_F(ViewerImageCommands, OneShotFilterGroupReturnsToViewMode) {
+    Viewer* viewer = MakeViewer();
+    Run(viewer, 2359);
+    EXPECT_TRUE(viewer->Modes().editMode);
+    EXPECT_TRUE(viewer->Modes().oneShot);
+    EXPECT_EQ(std::count(editor_.calls.begin(), editor_.calls.end(), "open SHARPNESS"), 1);
+    viewer->GetHostCallbacks()->OnFilterCancelled();
+    Settle(5);
+    EXPECT_FALSE(viewer->Modes().editMode);
+    // The edit tools open from view mode only.
+    Run(viewer, kResizeToolCommand);
+    EXPECT_EQ(std::count(editor_.calls.begin(), editor_.calls.end(), "open RESIZE"), 1);
+    wxUpdateUIEvent update(kRotateToolCommand);
+    update.SetEventObject(viewer);
+    viewer->ProcessWindowEvent(update);
+    EXPECT_FALSE(update.GetEnabled()) << "in edit mode";
+    viewer->GetHostCallbacks()->OnFilterCancelled();
+    Settle(5);
+    EXPECT_FALSE(viewer->Modes().editMode);
+    viewer->Destroy();
+}
+
+// A camera picture stored turned (orientation 6) becomes upright on disk: the same pixels as
+// jpegtran's lossless turn, orientation 1, no recompression; a write-protected copy is refused.
+TEST_F(ViewerImageCommands, AutomaticRotationTurnsTheFileLosslessly) {
+    const fs::path photo = folder_ / "camera.jpg", peer = folder_ / "peer.jpg";
+    ASSERT_EQ(std::system(("convert -size 3000x2000 gradient:orange-navy -depth 8 ppm:- | cjpeg -quality 90 -sample 1x1 > " +
+                           Q(photo) + " && exiftool -q -n -Orientation=6 -overwrite_original " + Q(photo))
+                              .c_str()),
+              0);
+    ASSERT_EQ(std::system(("jpegtran -rotate 90 -copy all " + Q(photo) + " > " + Q(peer)).c_str()), 0);
+    const fs::path locked = folder_ / "locked.jpg";
+    fs::copy_file(photo, locked);
+    ::chmod(locked.c_str(), 0444);
+
+    CDataManager manager;
+    manager.GetMetadataHandler()->Load({});
+    // The catalog keeps the orientation the file's scan read.
+    const auto scanned = [&](const fs::path& path) {
+        const DirEntryRefCountPtr item = manager.GetDirEntry(path.wstring());
+        MetadataValue value;
+        EXPECT_TRUE(value.SetString(manager.GetMetadataHandler()->GetField(56), L"6"));
+        item->SetMetadataValue(56, value, 0, true);
+        return item;
+    };
+    const DirEntryRefCountPtr item = scanned(photo);
+    Viewer* viewer = MakeViewer(item);
+    {
+        wxUpdateUIEvent update(kAutoRotateCommand);
+        update.SetEventObject(viewer);
+        viewer->ProcessWindowEvent(update);
+        EXPECT_TRUE(update.GetEnabled());
+    }
+    viewer->AutoRotate(false);
+    Settle(10);
+    EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+    EXPECT_EQ(Output("exiftool -s3 -n -Orientation " + Q(photo)), "1");
+    EXPECT_EQ(Output("djpeg -pnm " + Q(photo) + " | md5sum"), Output("djpeg -pnm " + Q(peer) + " | md5sum"));
+    EXPECT_EQ(Output("identify -format '%Q %wx%h' " + Q(photo)), Output("identify -format '%Q %wx%h' " + Q(peer)));
+    viewer->Destroy();
+
+    const std::string before = FileBytes(locked);
+    viewer = MakeViewer(scanned(locked));
+    viewer->AutoRotate(false);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], L"The file is write-protected and cannot be rotated.");
+    EXPECT_EQ(FileBytes(locked), before);
+    viewer->Destroy();
+}
