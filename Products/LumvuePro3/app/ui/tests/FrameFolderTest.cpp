@@ -53,12 +53,16 @@ struct Dialogs : wxModalDialogHook {
     std::vector<std::string> shown;
 };
 
+// Lets posted events and the toolkit's timers run.
+void Pump() {
+    wxTheApp->ProcessPendingEvents();
+    wxYield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
 template <typename Done>
 bool WaitUntil(Done done) {
-    for (int i = 0; i < 500 && !done(); ++i) {
-        wxTheApp->ProcessPendingEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    for (int i = 0; i < 500 && !done(); ++i) Pump();
     return done();
 }
 
@@ -172,10 +176,7 @@ TEST_F(FrameFolder, FilesAnotherProcessWritesComeAndGoThroughOneSynchronisation)
     // A burst of writes settles into one synchronisation.
     ASSERT_EQ(std::system(("cd " + quoted + " && for i in $(seq 1 1000); do echo x > burst-$i.jpg; done").c_str()), 0);
     EXPECT_TRUE(WaitUntil([&] { return controller->GetItemCount(1) == 1004; })) << controller->GetItemCount(1);
-    for (int i = 0; i < 100; ++i) {  // and nothing more comes
-        wxTheApp->ProcessPendingEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    for (int i = 0; i < 100; ++i) Pump();  // and nothing more comes
     EXPECT_EQ(browser->FolderSyncs(), 2);
 
     ASSERT_EQ(std::system(("rm " + quoted + "/b.jpg").c_str()), 0);
