@@ -33,40 +33,52 @@ bool IsXmpSidecar(const std::wstring& path) {
     return extension == L"xmp";
 }
 
+// An item with its path, read once: the sort compares thousands of paths.
+struct KeyedItem {
+    std::wstring path;
+    DirEntryRefCountPtr item;
+};
+
+// The items in path order (letter case counts); with `onlyIn`, only the items right in that folder.
+std::vector<KeyedItem> SortedByPath(const CDirRefTable& items, const std::wstring* onlyIn) {
+    std::vector<KeyedItem> keyed;
+    keyed.reserve(size_t(items.GetCount()));
+    for (int i = 0; i < items.GetCount(); ++i) {
+        DirEntryRefCountPtr item = items.GetAt(i);
+        if (!item) continue;
+        std::wstring path = item->GetPath();
+        if (onlyIn && ParentOf(path) != *onlyIn) continue;
+        keyed.push_back({std::move(path), std::move(item)});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const KeyedItem& a, const KeyedItem& b) { return a.path < b.path; });
+    return keyed;
+}
+
 }  // namespace
 
-void CompareListings(const std::wstring& folder, CDirRefTable known, CDirRefTable fresh, bool mixed,
+void CompareListings(const std::wstring& folder, const CDirRefTable& known, const CDirRefTable& fresh, bool mixed,
                      CDirRefTable& added, CDirRefTable& vanished) {
     added.RemoveAll();
     vanished.RemoveAll();
     const std::wstring folderPath = WithoutTrailingSlash(folder);
     // With several folders' items only those right in this folder can have vanished from it.
-    auto counts = [&](const DirEntryRefCountPtr& item) { return !mixed || (item && ParentOf(item->GetPath()) == folderPath); };
-    known.SortByPath();
-    fresh.SortByPath();
-    int k = 0, f = 0;
-    while (k < known.GetCount() && f < fresh.GetCount()) {
-        const DirEntryRefCountPtr item = known.GetAt(k);
-        if (!counts(item)) {
-            ++k;
-            continue;
-        }
-        const DirEntryRefCountPtr onDisk = fresh.GetAt(f);
-        const int order = CompareDirEntryPaths(&item, &onDisk);
+    const std::vector<KeyedItem> knownItems = SortedByPath(known, mixed ? &folderPath : nullptr);
+    const std::vector<KeyedItem> freshItems = SortedByPath(fresh, nullptr);
+    auto k = knownItems.begin(), f = freshItems.begin();
+    while (k != knownItems.end() && f != freshItems.end()) {
+        const int order = k->path.compare(f->path);
         if (order == 0) {
             ++k, ++f;
         } else if (order < 0) {
-            vanished.Add(item);
-            ++k;
+            vanished.Add((k++)->item);
         } else {
-            if (!mixed) added.Add(onDisk);
+            if (!mixed) added.Add(f->item);
             ++f;
         }
     }
-    for (; k < known.GetCount(); ++k)
-        if (const DirEntryRefCountPtr item = known.GetAt(k); counts(item)) vanished.Add(item);
+    for (; k != knownItems.end(); ++k) vanished.Add(k->item);
     if (!mixed)
-        for (; f < fresh.GetCount(); ++f) added.Add(fresh.GetAt(f));
+        for (; f != freshItems.end(); ++f) added.Add(f->item);
 }
 
 bool CompareWithDisk(const DirEntryRefCountPtr& folder, const CDirRefTable& known, CDirRefTable& added,
@@ -80,7 +92,7 @@ bool CompareWithDisk(const DirEntryRefCountPtr& folder, const CDirRefTable& know
     ::closedir(dir);
     CDirRefTable fresh;
     if (CBrowseAndScanManager::BrowseEntry(folder, &fresh, {}, CBrowseParam(), true) == 0) return false;
-    CompareListings(folder->GetPath(), known, std::move(fresh), mixed, added, vanished);
+    CompareListings(folder->GetPath(), known, fresh, mixed, added, vanished);
     return true;
 }
 

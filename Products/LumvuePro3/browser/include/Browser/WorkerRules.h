@@ -20,7 +20,7 @@ class COptions;
 // Paths compare exactly (letter case counts: "IMG.JPG" beside "img.jpg" are two files).
 // `mixed`: the known listing holds several folders' items; only those right in `folder` count,
 // and nothing is reported new (the fresh listing does not cover the other folders).
-void CompareListings(const std::wstring& folder, CDirRefTable known, CDirRefTable fresh, bool mixed,
+void CompareListings(const std::wstring& folder, const CDirRefTable& known, const CDirRefTable& fresh, bool mixed,
                      CDirRefTable& added, CDirRefTable& vanished);
 // Lists `folder` from the disk now and compares the listing with `known`. False, with both
 // tables empty, when the folder cannot be read (an unreadable folder is not an empty one).
