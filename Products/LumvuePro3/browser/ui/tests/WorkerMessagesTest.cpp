@@ -242,3 +242,47 @@ TEST_F(WorkerMessages, TheStartupStepRunsTheWizardOnceWhenTheOptionAsks) {
     second->Destroy();
     Settle(3);
 }
+
+TEST_F(WorkerMessages, PostedItemsGoWithTheirEventsHandledOrNot) {
+    const CDirRefTable items = Items(1);
+    ShowListing(*frame_, items);
+    // An item made by the scan: its handle is released once the frame has redrawn it.
+    auto handle = std::make_shared<DirEntryRefCountPtr>(items.GetAt(0));
+    const std::weak_ptr<DirEntryRefCountPtr> held = handle;
+    auto* event = new wxThreadEvent(wxEVT_THREAD, kItemUpdatedMessage);
+    event->SetPayload(BrowseItemPayload(std::move(handle)));
+    wxQueueEvent(frame_, event);
+    Settle(3);
+    EXPECT_TRUE(held.expired());
+
+    // A table queued to a frame that closes before it runs goes with the frame's queue.
+    auto* other = new CBrowser("closing", kKey);
+    Settle(3);
+    auto table = std::make_shared<CDirRefTable>(Items(3));
+    const std::weak_ptr<CDirRefTable> queued = table;
+    auto* results = new wxThreadEvent(wxEVT_THREAD, kScanResultsMessage);
+    results->SetPayload(BrowseTablePayload(std::move(table)));
+    wxQueueEvent(other, results);
+    other->Destroy();
+    Settle(3);
+    EXPECT_TRUE(queued.expired());
+}
+
+TEST_F(WorkerMessages, AComponentAsksForTheSelectionAndGetsNullWithoutOne) {
+    const CDirRefTable items = Items(3);
+    ShowListing(*frame_, items);
+    EXPECT_EQ(frame_->HandleRequest(kRequestSelectedItems), nullptr) << "nothing selected";
+    frame_->GetFileListController()->SelectIdentifiers({items.GetAt(0)->GetUniqueID(), items.GetAt(2)->GetUniqueID()});
+    RequestObjectBase* answer = frame_->HandleRequest(kRequestSelectedItems);
+    auto* selected = dynamic_cast<RequestObjectIDirRefTable*>(answer);
+    ASSERT_NE(selected, nullptr);
+    ASSERT_NE(selected->table, nullptr);
+    EXPECT_EQ(selected->table->items.GetCount(), 2);
+    answer->Release();
+    // The focused item is an object even without an item; the tag list always is.
+    for (const PI_GUID& id : {kRequestFocusedItem, kRequestMetadataTagList}) {
+        RequestObjectBase* object = frame_->HandleRequest(id);
+        EXPECT_NE(object, nullptr);
+        if (object) object->Release();
+    }
+}
