@@ -15,6 +15,7 @@
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/Volumes.h"
+#include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListController.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Foundation/ResourceModule.h"
@@ -81,6 +82,10 @@ void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
             if (const auto table = event.GetPayload<BrowseTablePayload>()) OnDirEntriesUpdated(*table);
             // A command that stopped the browsing has its listing back now.
             ResumeBrowsing();
+            // The details fit their columns to what the scan filled in.
+            if (fileList_ && fileListController_->GetViewStyle() == CFileListControllerBase::kDetails &&
+                options_->GetFileListOptions().Lock()->m_columnAutoWidth)
+                fileList_->AutoFitColumns();
             break;
         }
         case kScanProgressMessage:
