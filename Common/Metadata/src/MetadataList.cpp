@@ -225,3 +225,16 @@ void MergeMissingItems(MD_MetadataList* destination, const MD_MetadataList* sour
         return false;
     });
 }
+
+void MarkExifUpright(CMetadataList* list) {
+    constexpr uint16_t kOrientationTag = 274;
+    const ExifRawEntry* raw = list ? FindExifMetadata(list) : nullptr;
+    if (!raw) return;
+    ExifMetadata table(raw);
+    ExifMetadataItem* orientation = table.FindTag(kOrientationTag);
+    if (!orientation) return;
+    orientation->SetShort(uint16_t(1));
+    auto* item = new CExifMetadataItem(table);
+    list->AddItem(item);
+    item->Release();
+}

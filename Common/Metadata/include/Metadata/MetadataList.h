@@ -171,6 +171,9 @@ bool HasItemOfType(const MD_MetadataList* list, const MetadataKind& kind);
 MD_MetadataItem* FindItemOfType(const MD_MetadataList* list, const MetadataKind& kind);
 // Adds to the destination every item of the source whose kind the destination lacks.
 void MergeMissingItems(MD_MetadataList* destination, const MD_MetadataList* source);
+// Sets the EXIF orientation (tag 274) of the list to 1, for pixels that a decoder or develop mode
+// already turned upright; a list without the tag is left as it is.
+void MarkExifUpright(CMetadataList* list);
 
 // The names other callers know these by.
 inline bool ListHasKind(const MD_MetadataList* list, const MetadataKind& kind) { return HasItemOfType(list, kind); }

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint16_t kOrientationTag = 274;
 constexpr int kPlugInTextLimit = 500;
 
 // A text of the language bundle, with its English form when the bundle lacks it.
@@ -35,19 +34,6 @@ std::wstring Text(unsigned id) {
         default:
             return L"The image could not be saved.";
     }
-}
-
-// The list's EXIF with Orientation 1, for pictures that the decoder (or develop) already turned.
-void MarkUpright(CMetadataList* list) {
-    const ExifRawEntry* raw = list ? FindExifMetadata(list) : nullptr;
-    if (!raw) return;
-    ExifMetadata table(raw);
-    ExifMetadataItem* orientation = table.FindTag(kOrientationTag);
-    if (!orientation) return;
-    orientation->SetShort(uint16_t(1));
-    auto* item = new CExifMetadataItem(table);
-    list->AddItem(item);
-    item->Release();
 }
 
 // Two names of one file (device and inode); false when either is missing.
@@ -121,7 +107,7 @@ bool CImageOperationHelper::SaveImageToFile(const DirEntryRefCountPtr& sourceIte
         record.pixelFormat = picture->GetPixelFormat();
         CMetadataList* metadata = writeMetadata ? image->GetPageMetadata(page) : nullptr;
         if (metadata) {
-            if (turnedUpright) MarkUpright(metadata);
+            if (turnedUpright) MarkExifUpright(metadata);
             record.flags |= IEP_PAGE_METADATA;
             record.metadata = metadata;
         }

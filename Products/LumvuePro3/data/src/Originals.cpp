@@ -323,15 +323,12 @@ void* COriginalsController::RestoreOriginalsWorker(void* block) {
     const int32_t count = work->items->GetCount();
     if (work->setRange) work->setRange(work->window, count);
     CDevelopedController developed(work->controller->m_manager);
-    bool any = false;
     for (int32_t i = 0; i < count && work->running.load(); ++i) {
         const DirEntryRefCountPtr item = Target(work->items->GetAt(i));
         if (item.IsNull() || !developed.IsEditable(item->GetPath())) continue;
         if (work->setText) work->setText(work->window, item->GetName());
-        const bool restored = work->controller->RestoreOriginal(item, work->flag);
-        // Skipped items do not count: the answer is false until one was restored.
-        work->succeeded = any ? work->succeeded && restored : restored;
-        any = true;
+        // Skipped items do not count: a selection of which nothing needed restoring succeeds.
+        if (!work->controller->RestoreOriginal(item, work->flag)) work->succeeded = false;
     }
     if (work->running.exchange(false) && work->close) work->close(work->window);
     return nullptr;

@@ -672,7 +672,7 @@ int32_t RunRestore(void* (*procedure)(void*), void* block) {
     work->setText = [](void*, const std::wstring& text) { g_restoreTexts.push_back(text); };
     if (g_restoreCancelled) work->running = false;
     procedure(block);
-    return work->succeeded;
+    return !g_restoreCancelled && work->succeeded;  // a cancelled run answers 0, as the dialog's does
 }
 
 TEST_F(Originals, RestoringOriginalsOnTheHostsRunner) {
@@ -700,8 +700,11 @@ TEST_F(Originals, RestoringOriginalsOnTheHostsRunner) {
     EXPECT_EQ(Read(here_ / "a.jpg"), "original a.jpg");
     EXPECT_EQ(Read(here_ / "b.jpg"), "original b.jpg");
     EXPECT_EQ(Read(here_ / "IMG.CR2"), "edited");
-    // Nothing restored is no success.
+    // Items without a kept original fail; a selection that needs nothing restored succeeds.
     EXPECT_FALSE(originals.RestoreOriginals(&items, false));
+    CDirRefTable raw;
+    raw.Add(Item(here_ / "IMG.CR2"));
+    EXPECT_TRUE(originals.RestoreOriginals(&raw, false));
 }
 
 // Restore and apply, failed at every file-system call in turn: the file, its original and the

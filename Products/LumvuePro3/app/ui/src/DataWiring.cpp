@@ -23,6 +23,7 @@
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
 #include "PlugIns/PlugInManager.h"
+#include "ViewerUI/OriginalsDialogs.h"
 
 namespace {
 
@@ -127,7 +128,6 @@ void SmartCompare(int32_t* value) {
     if (value) *value = g_options ? g_options->GetFileListOptions().Lock()->m_useSmartCompare : 1;
 }
 int32_t Cancelled(void*, int32_t) { return 0; }
-bool Declined(void*) { return false; }
 
 }  // namespace
 
@@ -150,13 +150,13 @@ void InstallDataLayerHooks(CWindowRegistry& windows, CFrameRecords& records, con
     hooks.GetThumbnailPassDefault = HighQualityThumbnails;
     hooks.GetSortContextDefault = SmartCompare;
     hooks.ShowOriginalsMessage = Cancelled;
-    hooks.ConfirmOriginals = Declined;
     hooks.OnItemUpdated = ItemUpdated;
     hooks.AddToCategoryTree = AddToCategoryTree;
     hooks.ShowMessage = ShowMessage;
     SetDataManagerHooks(hooks);
     InstallFileOperationWindows(g_options.get());
     InstallPrivateFolderPrompts();
+    InstallOriginalsDialogs();
 
     BrowseNotifyCallbacks notify;
     notify.finished = OnFinished;

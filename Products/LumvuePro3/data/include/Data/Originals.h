@@ -25,7 +25,7 @@ class COriginalsController;
 struct RestoreWork {
     void* window = nullptr;
     std::atomic<bool> running{true};
-    bool succeeded = false;  // every restored item was restored; false when none was
+    bool succeeded = true;  // no restore failed (also when no item took develop settings)
     COriginalsController* controller = nullptr;
     CDirRefTable* items = nullptr;
     bool flag = false;

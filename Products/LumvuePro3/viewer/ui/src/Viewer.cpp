@@ -62,6 +62,7 @@
 #include "ViewerHelpersUI/ViewerHelperEvents.h"
 #include "Viewer/ZoomSteps.h"
 #include "ViewerUI/ViewModeToolbar.h"
+#include "ViewerUI/ViewerDevelopCommands.h"
 #include "ViewerUI/ViewerHostCallbacks.h"
 #include "ViewerUI/ViewerThumbnailListWrapper.h"
 #include "ViewerUI/ExposureThresholdDlg.h"
@@ -920,7 +921,7 @@ void Viewer::OnCommand(wxCommandEvent& event) {
         case kViewerOverExposureCommand: ToggleExposureWarning(command == kViewerOverExposureCommand); break;
         case wxID_EXIT: Close(); break;
         default:
-            if (!OnItemCommand(command)) event.Skip();
+            if (!OnItemCommand(command) && !DevelopCommands().OnCommand(command)) event.Skip();
             break;
     }
 }
@@ -1080,7 +1081,7 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
             break;
         }
         default:
-            if (UpdateItemCommand(event)) break;
+            if (UpdateItemCommand(event) || DevelopCommands().OnUpdate(event)) break;
             // The menus' other commands come with their features: until then they are disabled.
             if (m_menus.Contains(command) || command == kModeEditCommand || command == kModeOnlineCommand)
                 event.Enable(false);

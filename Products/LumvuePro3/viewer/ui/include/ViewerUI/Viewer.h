@@ -43,6 +43,7 @@ class IEditManager;
 class IHostAppCB;
 class IDrawingToolHostApp;
 class ViewerHostCallbacks;
+class ViewerDevelopCommands;
 struct DevelopDoneResult;
 class CDBNotificationHandlers;
 class CDataManager;
@@ -331,6 +332,8 @@ public:
     // How many times the category accelerators were rebuilt (timer 105).
     int CategoryAccelRebuilds() const { return m_accelRebuilds; }
     const DevelopGroupSelection& DevelopGroups() const { return m_developGroups; }
+    // Presets, paste, copy, restore original and develop (ViewerDevelopCommands.h).
+    ViewerDevelopCommands& DevelopCommands();
 
     // The image documents with the decode worker, and the automatic advance.
     ViewerDocuments& Documents() { return *m_documents; }
@@ -529,6 +532,8 @@ private:
     friend class ViewerHostCallbacks;
     friend class ViewerSaveQuery;
     friend class ViewerDevelopDone;
+    friend class ViewerDevelopCommands;
+    friend class ViewerDevelopHost;
     void LoadModeMenu(int menuId);
     void OnModeCommand(int command);
     bool IsModeCommandEnabled(int command);
@@ -610,6 +615,7 @@ private:
     wxTimer m_keyScrollTimer;
     CChangedItems m_changedItems;
     DevelopGroupSelection m_developGroups;
+    std::unique_ptr<ViewerDevelopCommands> m_developCommands;  // made at the first develop command
     std::unique_ptr<ViewerFrameBridge> m_bridge;
     std::unique_ptr<CViewerEventPoster> m_decoderEvents;
     std::unique_ptr<CBackgroundDecoder> m_pBackgroundDecoder;

@@ -1,0 +1,9 @@
+// Tools › Auto Exposure: the one selected picture's file rewritten in place with automatic levels
+// (it asks first, as no copy is kept), then shown again from the new file.
+#pragma once
+
+class CBrowser;
+
+inline constexpr int kAutoExposureCommand = 2163;
+
+void BindAutoLevelsCommand(CBrowser& frame);

@@ -1,0 +1,41 @@
+#include "BrowserUI/AutoLevelsCommand.h"
+
+#include <wx/event.h>
+
+#include "BrowserUI/Browser.h"
+#include "Data/DirEntry.h"
+#include "Data/DirRefTable.h"
+#include "Data/ItemQueries.h"
+#include "Viewer/ReplaceOriginal.h"
+
+namespace {
+
+// The one selected picture, when its format can be written back.
+DirEntryRefCountPtr RewritableSelection(CBrowser& frame) {
+    CDirRefTable items;
+    frame.GetItems(kSourceFocusedPane, items, true);
+    if (items.GetCount() != 1) return {};
+    const DirEntryRefCountPtr item = items.GetAt(0);
+    if (!item || item->IsFolder() || item->IsRestricted() || !itemquery::IsSavableFormat(*item.GetPointer())) return {};
+    return item;
+}
+
+}  // namespace
+
+void BindAutoLevelsCommand(CBrowser& frame) {
+    frame.Bind(
+        wxEVT_MENU,
+        [&frame](wxCommandEvent&) {
+            const DirEntryRefCountPtr item = RewritableSelection(frame);
+            if (!item) return;
+            // The frame's own write: the folder's watch would report it as another program's.
+            frame.StopFolderWatchers();
+            const bool replaced = ReplaceOriginalWithAutoLevels(item, nullptr, nullptr) != 0;
+            frame.StartFolderWatchers();
+            if (replaced) frame.RefreshChangedFile(item);
+        },
+        kAutoExposureCommand);
+    frame.Bind(
+        wxEVT_UPDATE_UI, [&frame](wxUpdateUIEvent& event) { event.Enable(RewritableSelection(frame) != nullptr); },
+        kAutoExposureCommand);
+}

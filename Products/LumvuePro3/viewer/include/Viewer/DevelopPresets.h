@@ -1,0 +1,36 @@
+// The develop presets the viewer's preset commands apply, read from the develop settings' key:
+// first the settings stored under the name of text 27408 (when there are any), then one preset
+// per subkey of "Presets\Global" in the order the registry lists them (the subkey's name, and
+// its default value as the settings).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct DevelopPreset {
+    std::wstring settings;  // develop-settings XML
+    std::wstring name;
+};
+
+inline constexpr wchar_t kDevelopSettingsKey[] = L"Software\\Vyk Systems\\Corvelle\\Version 1.0\\Develop";
+inline constexpr wchar_t kGlobalDevelopPresetsKey[] =
+    L"Software\\Vyk Systems\\Corvelle\\Version 1.0\\Develop\\Presets\\Global";
+// The name (and registry value) of the first entry.
+inline constexpr unsigned kLastDevelopSettingsTextID = 27408;
+
+class CDevelopPresetList {
+public:
+    // Reads the list on first use; later calls keep what was read.
+    void LoadIfNeeded();
+    // Reads it again, with `firstName` as the first entry's value name (text 27408 by default).
+    void Load(const std::wstring& firstName);
+    bool IsLoaded() const { return m_loaded; }
+    size_t GetCount() const { return m_presets.size(); }
+    // Null past the end.
+    const DevelopPreset* GetAt(size_t index) const { return index < m_presets.size() ? &m_presets[index] : nullptr; }
+
+private:
+    std::vector<DevelopPreset> m_presets;
+    bool m_loaded = false;
+};
