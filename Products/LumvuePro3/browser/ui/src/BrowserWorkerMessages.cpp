@@ -24,8 +24,8 @@
 #include "Options/DisplayOptions.h"
 #include "Options/FileListOptions.h"
 #include "Options/GlobalOptions.h"
-#include "PlugIns/PlugInManager.h"
 #include "Options/Options.h"
+#include "PlugIns/PlugInManager.h"
 
 namespace {
 constexpr UINT kCaptionString = 1034;
