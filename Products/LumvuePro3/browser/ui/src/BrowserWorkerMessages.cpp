@@ -115,6 +115,13 @@ void CBrowser::OnBrowseFinished(bool fromManager, const void* taskID) {
     if (!fromManager) return;
     // The scan counts in its task's table; the list's ranges name items of the listing.
     m_scanRanges.SetScanTable(*task);
+    // The scan as the file list's options ask now; the frame's cell, cache and visible-range hook stay.
+    CScanParam scan = BuildScanParam(*options_, scanParam_.thumbWidth, scanParam_.thumbHeight, true);
+    scan.visibleRange = scanParam_.visibleRange;
+    scan.context = scanParam_.context;
+    scan.imageCache = scanParam_.imageCache;
+    scan.window = scanParam_.window;
+    scanParam_ = scan;
     browseManager_->StartScanForTask(&scanParam_, taskID);
     WatchShownFolders();
     ScheduleStatusBar();
