@@ -52,10 +52,17 @@ public:
     // The about box and the start-up wizard over `owner`; false when there is none to show.
     virtual bool ShowAboutBox(wxWindow* owner) { return false; }
     virtual bool RunStartupWizard(wxWindow* owner) { return false; }
+    // This is the user's first run of the program ("UserRun" was not "1" at start).
+    virtual bool IsFirstRun() { return false; }
     // The application's own option group (start-up, tray, tips); null when there is none.
     virtual CGlobalOptions* GetGlobalOptions() const { return nullptr; }
     // Shows or hides the tray icon as the global options now ask.
     virtual void RefreshTrayWindow() {}
+    // Takes the tray icon away without changing the option (RefreshTrayWindow brings it back);
+    // false when none was shown.
+    virtual bool HideTrayIcon() { return false; }
+    // The browser and viewer frames shown.
+    virtual int CountVisibleFrames() const { return 0; }
     // A frame stored changed options: the program's other readers of the options read them again.
     virtual void OptionsStored() {}
     // What every open frame is told after a paste or a drop: items added below `folder`, items

@@ -568,6 +568,8 @@ void CLumvueApp::RefreshTrayWindow() {
     if (m_trayWnd) m_trayWnd->RefreshTrayIcon();
 }
 
+bool CLumvueApp::HideTrayIcon() { return m_trayWnd && m_trayWnd->HasTrayIcon() && m_trayWnd->RemoveTrayIcon(); }
+
 std::vector<wxFrame*> CLumvueApp::TrayFrames() const { return GetFrameWindows(); }
 
 void CLumvueApp::ActivateTrayFrame() {

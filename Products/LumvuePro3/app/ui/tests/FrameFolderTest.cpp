@@ -1,7 +1,7 @@
 // The frame's Tools > Exclude from Catalog over the list's selected folder: it asks, runs the busy
 // dialog and keeps the folder out of the catalog (folder records in memory: the program opens no
 // catalog of its own at start yet); Tools > Excluded Folders... shows the excluded-folders
-// dialog. The frame watches the folder it shows while it lists it.
+// dialog. The frame watches the folder it shows and keeps its list in line with the disk.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,89 +53,132 @@ struct Dialogs : wxModalDialogHook {
     std::vector<std::string> shown;
 };
 
+// Lets posted events and the toolkit's timers run.
+void Pump() {
+    wxTheApp->ProcessPendingEvents();
+    wxYield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
 template <typename Done>
 bool WaitUntil(Done done) {
-    for (int i = 0; i < 250 && !done(); ++i) {
-        wxTheApp->ProcessPendingEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    for (int i = 0; i < 500 && !done(); ++i) Pump();
     return done();
 }
 
-}  // namespace
-
-TEST(FrameFolder, ToolsMenuExcludesTheSelectedFolder) {
-    const fs::path root = fs::temp_directory_path() / ("frame-folder-" + std::to_string(::getpid()));
-    const fs::path pictures = root / "Pictures";
-    fs::create_directories(pictures / "trip");
-    ::setenv("LUMVUE_REGISTRY_DIR", root.c_str(), 1);
-    // A new catalog keeps the temporary folder out: the pictures lie beside it, not inside.
-    fs::create_directories(root / "tmp");
-    const char* savedTmp = std::getenv("TMPDIR");
-    const std::string tmp = savedTmp ? savedTmp : "";
-    ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
-    for (const char* name : {"a.jpg", "b.jpg"}) std::ofstream(pictures / name) << "not decoded here";
-    ThreadLib::Init(0);
-    const MessageBoxHandler messages = SetMessageBoxHandler([](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
-        ADD_FAILURE() << win::WideToUtf8(text);
-        return IDOK;
-    });
-    {
-        CWindowRegistry windows;
-        CFrameRecords records{windows};
-        InstallDataLayerHooks(windows, records, L"Software\\Test");
-        ExclusionCatalog catalog;
-        CDataManager* data = records.AdoptDataManager(std::make_unique<ExclusionManager>(&catalog));
-        auto* browser = new CBrowser("Lumvue Pro", L"Software\\Test");
-        records.Add(browser, data);
-        const CBrowserViewerTreo& record = records.All().back();
-
+// A frame of a catalog with folder records in memory, showing a "Pictures" folder of two
+// files and the folder "trip".
+class FrameFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("frame-folder-" + std::to_string(::getpid()));
+        pictures = root / "Pictures";
+        fs::create_directories(pictures / "trip");
+        ::setenv("LUMVUE_REGISTRY_DIR", root.c_str(), 1);
+        // A new catalog keeps the temporary folder out: the pictures lie beside it, not inside.
+        fs::create_directories(root / "tmp");
+        if (const char* saved = std::getenv("TMPDIR")) savedTmp = saved;
+        ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
+        for (const char* name : {"a.jpg", "b.jpg"}) std::ofstream(pictures / name) << "not decoded here";
+        ThreadLib::Init(0);
+        messages = SetMessageBoxHandler([](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
+            ADD_FAILURE() << win::WideToUtf8(text);
+            return IDOK;
+        });
+        records = std::make_unique<CFrameRecords>(windows);
+        InstallDataLayerHooks(windows, *records, L"Software\\Test");
+        data = records->AdoptDataManager(std::make_unique<ExclusionManager>(&catalog));
+        browser = new CBrowser("Lumvue Pro", L"Software\\Test");
+        records->Add(browser, data);
         ASSERT_TRUE(browser->BrowseFolder(win::Utf8ToWide(pictures.string())));
-        CFileListController* controller = browser->GetFileListController();
+        controller = browser->GetFileListController();
         ASSERT_NE(controller, nullptr);
         ASSERT_TRUE(WaitUntil([&] { return controller->GetItemCount(1) == 3; })) << controller->GetItemCount(1);
-        EXPECT_TRUE(browser->IsWatchingFolder(win::Utf8ToWide(pictures.string())));
-
-        {
-            Dialogs dialogs;
-            const DirEntryRefCountPtr trip = data->GetDirEntry(win::Utf8ToWide((pictures / "trip").string()));
-            ASSERT_TRUE(trip);
-            controller->SelectIdentifiersFocus({trip->GetUniqueID()}, trip->GetUniqueID());
-            wxCommandEvent command(wxEVT_MENU, 2546);
-            command.SetEventObject(browser);
-            browser->ProcessWindowEvent(command);
-            EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"confirm", "busy"}));
-            EXPECT_TRUE(trip->IsExcluded());
-            EXPECT_FALSE(data->GetDirEntry(win::Utf8ToWide(pictures.string()))->IsExcluded());
-        }
-
-        // Tools > Excluded Folders... shows the excluded-folders dialog.
-        bool shown = false;
-        browser->CallAfter([&] {
-            for (wxWindow* window : wxTopLevelWindows)
-                if (auto* dialog = dynamic_cast<wxDialog*>(window);
-                    dialog && dialog->IsModal() && COptionsExclusionListDlg::InDialog(dialog)) {
-                    shown = true;
-                    dialog->EndModal(wxID_CANCEL);
-                }
-        });
-        wxCommandEvent open(wxEVT_MENU, 2540);
-        open.SetEventObject(browser);
-        browser->ProcessWindowEvent(open);
-        EXPECT_TRUE(shown);
-
-        for (const auto& manager : record.m_browseManagers) manager->CancelAllAndWait();
+    }
+    void TearDown() override {
+        for (const auto& manager : records->All().back().m_browseManagers) manager->CancelAllAndWait();
         wxTheApp->ProcessPendingEvents();
-        EXPECT_TRUE(records.Remove(browser));
+        EXPECT_TRUE(records->Remove(browser));
         browser->Destroy();
         wxTheApp->ProcessIdle();
         RemoveDataLayerHooks();
+        records.reset();
+        SetMessageBoxHandler(messages);
+        ThreadLib::Shutdown();
+        registry::CloseHives();
+        ::unsetenv("LUMVUE_REGISTRY_DIR");
+        if (!savedTmp.empty()) ::setenv("TMPDIR", savedTmp.c_str(), 1);
+        else ::unsetenv("TMPDIR");
+        fs::remove_all(root);
     }
-    SetMessageBoxHandler(messages);
-    ThreadLib::Shutdown();
-    registry::CloseHives();
-    ::unsetenv("LUMVUE_REGISTRY_DIR");
-    if (savedTmp) ::setenv("TMPDIR", tmp.c_str(), 1);
-    else ::unsetenv("TMPDIR");
-    fs::remove_all(root);
+    bool Lists(const fs::path& path) const {
+        CDirRefTable items;
+        controller->GetItemsLocked(items, true, false);
+        for (int i = 0; i < items.GetCount(); ++i)
+            if (items.GetAt(i)->GetPath() == path.wstring()) return true;
+        return false;
+    }
+
+    fs::path root, pictures;
+    std::string savedTmp;
+    MessageBoxHandler messages;
+    CWindowRegistry windows;
+    std::unique_ptr<CFrameRecords> records;
+    ExclusionCatalog catalog;
+    CDataManager* data = nullptr;
+    CBrowser* browser = nullptr;
+    CFileListController* controller = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FrameFolder, ToolsMenuExcludesTheSelectedFolder) {
+    EXPECT_TRUE(browser->IsWatchingFolder(win::Utf8ToWide(pictures.string())));
+    {
+        Dialogs dialogs;
+        const DirEntryRefCountPtr trip = data->GetDirEntry(win::Utf8ToWide((pictures / "trip").string()));
+        ASSERT_TRUE(trip);
+        controller->SelectIdentifiersFocus({trip->GetUniqueID()}, trip->GetUniqueID());
+        wxCommandEvent command(wxEVT_MENU, 2546);
+        command.SetEventObject(browser);
+        browser->ProcessWindowEvent(command);
+        EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"confirm", "busy"}));
+        EXPECT_TRUE(trip->IsExcluded());
+        EXPECT_FALSE(data->GetDirEntry(win::Utf8ToWide(pictures.string()))->IsExcluded());
+    }
+
+    // Tools > Excluded Folders... shows the excluded-folders dialog.
+    bool shown = false;
+    browser->CallAfter([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxDialog*>(window);
+                dialog && dialog->IsModal() && COptionsExclusionListDlg::InDialog(dialog)) {
+                shown = true;
+                dialog->EndModal(wxID_CANCEL);
+            }
+    });
+    wxCommandEvent open(wxEVT_MENU, 2540);
+    open.SetEventObject(browser);
+    browser->ProcessWindowEvent(open);
+    EXPECT_TRUE(shown);
+}
+
+// The frame keeps the folder it shows in line with the disk: a file another process copies in
+// reaches the list through the folder's watch, the wait for quiet and one synchronisation; a
+// burst of writes is synchronised once; a file removed goes.
+TEST_F(FrameFolder, FilesAnotherProcessWritesComeAndGoThroughOneSynchronisation) {
+    ASSERT_TRUE(browser->IsWatchingFolder(win::Utf8ToWide(pictures.string())));
+    const std::string quoted = "'" + pictures.string() + "'";
+    ASSERT_EQ(std::system(("cp " + quoted + "/a.jpg " + quoted + "/c.jpg").c_str()), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Lists(pictures / "c.jpg"); })) << "the copy is listed";
+    EXPECT_TRUE(WaitUntil([&] { return browser->FolderSyncs() == 1; }));
+
+    // A burst of writes settles into one synchronisation.
+    ASSERT_EQ(std::system(("cd " + quoted + " && for i in $(seq 1 1000); do echo x > burst-$i.jpg; done").c_str()), 0);
+    EXPECT_TRUE(WaitUntil([&] { return controller->GetItemCount(1) == 1004; })) << controller->GetItemCount(1);
+    for (int i = 0; i < 100; ++i) Pump();  // and nothing more comes
+    EXPECT_EQ(browser->FolderSyncs(), 2);
+
+    ASSERT_EQ(std::system(("rm " + quoted + "/b.jpg").c_str()), 0);
+    EXPECT_TRUE(WaitUntil([&] { return !Lists(pictures / "b.jpg"); })) << "the removed file goes";
 }

@@ -45,6 +45,7 @@
 #include "ChromeUI/UiDrawing.h"
 #include "Data/DirRefTable.h"
 #include "Data/ImageCache.h"
+#include "Data/Volumes.h"
 #include "Foundation/ItemIdList.h"
 #include "ImageDocument/Image.h"
 #include "Foundation/ResourceModule.h"
@@ -221,16 +222,6 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
          },
          kPathBoxListCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowOptionsDialog(); }, kToolsOptionsCommand);
-    Bind(wxEVT_THREAD,
-         [this](wxThreadEvent& e) {
-             const auto notice = e.GetPayload<std::shared_ptr<FolderChangeNotice>>();
-             // Listed again in place (browsing anew would add a history step per change), read
-             // afresh from the disk, with the items still there selected and focused as before.
-             if (!notice || notice->path != browsedFolder_) return;
-             if (fileListController_) fileListController_->SaveSelection(nullptr);
-             m_viewFilter->RelistFolders();
-         },
-         kFolderChangeMessage);
     Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
              // A change repaints the list (its items' exclusion marks).
@@ -257,10 +248,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     BindMessages();
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
         Bind(wxEVT_THREAD, &CBrowser::OnDirEntryTable, this, message);
-    for (int message : {kBrowseFinishedMessage, kItemUpdatedByIDMessage, kScanResultsMessage, kScanProgressMessage,
-                        kPartialTableMessage, kFilteredTableMessage, kItemUpdatedMessage, kPlainFinishedMessage,
-                        kThumbnailCountMessage})
-        Bind(wxEVT_THREAD, &CBrowser::OnBrowseMessage, this, message);
+    BindWorkerMessages();
 
     scanParam_.thumbWidth = kThumbWidth;
     scanParam_.thumbHeight = kThumbHeight;
@@ -273,6 +261,8 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
 }
 
 CBrowser::~CBrowser() {
+    m_mountWatcher.reset();
+    m_changedFoldersTimer.Stop();
     m_historyButtons.reset();
     // The workers first: they end before anything they might still reach.
     m_threadStore.StopAllThreads(1);
@@ -365,7 +355,7 @@ void CBrowser::BrowseFolders(const CDirRefTable& folders) {
     browsedFolder_ = folders.GetAt(0)->GetPath();
     browsedFolders_ = folders;
     m_viewFilter->BrowseFolders(folders, 0, 0);
-    WatchBrowsedFolder();
+    WatchShownFolders();
 }
 
 int CBrowser::SetFoldersExcluded(wxWindow* owner, int exclude, const CDirRefTable& items, int showMessages,
@@ -382,26 +372,7 @@ int CBrowser::StopFolderWatchers() {
 
 void CBrowser::StartFolderWatchers() {
     if (m_watchStops == 0 || --m_watchStops > 0) return;
-    WatchBrowsedFolder();
-}
-
-void CBrowser::WatchBrowsedFolder() {
-    for (const std::wstring& watched : watchedFolders_)
-        if (watched != browsedFolder_) m_folderWatcher.StopWatching(watched);
-    watchedFolders_.clear();
-    if (browsedFolder_.empty()) return;
-    // Stopped for the frame's own write: the watch comes back when the write is done.
-    if (m_watchStops > 0) {
-        watchedFolders_.push_back(browsedFolder_);
-        return;
-    }
-    // The notice travels with the event and is freed with it, also when nobody handles it.
-    m_folderWatcher.StartWatching({browsedFolder_}, [this](std::unique_ptr<FolderChangeNotice> notice) {
-        auto* event = new wxThreadEvent(wxEVT_THREAD, kFolderChangeMessage);
-        event->SetPayload(std::shared_ptr<FolderChangeNotice>(std::move(notice)));
-        wxQueueEvent(this, event);
-    });
-    watchedFolders_.push_back(browsedFolder_);
+    WatchShownFolders();
 }
 
 void CBrowser::BrowseQuery(CQuerySource* source) {
@@ -478,7 +449,7 @@ bool CBrowser::FollowViewFilter() {
     m_viewFilter->GetFolders(folders, true);
     browsedFolders_ = folders;
     browsedFolder_ = folders.GetCount() ? folders.GetAt(0)->GetPath() : std::wstring();
-    WatchBrowsedFolder();
+    WatchShownFolders();
     if (folders.GetCount() == 0) return false;
     if (auto* tree = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"))) tree->ShowFolder(folders.GetAt(0));
     return true;
@@ -649,6 +620,7 @@ void CBrowser::OnClose(wxCloseEvent& event) {
         }
     }
     SaveWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
+    m_mountWatcher.reset();  // no drive event for a frame that closes
     if (propertyBar_) propertyBar_->SaveState();
     // A basket never shown this run leaves the stored one as it was.
     if (auto* basket = dynamic_cast<CImageBasketBar*>(FindDockingPane("ImageBasket")); basket && basket->GetBasket())
@@ -666,43 +638,6 @@ void CBrowser::OnDirEntryTable(wxThreadEvent& event) {
     // The table is this frame's own copy; it goes with the event.
     const auto table = event.GetPayload<DirEntryTablePayload>();
     if (table) OnDirEntriesChanged(*table);
-}
-
-void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
-    if (!browseManager_) return;  // detached: the frame record is closing
-    switch (event.GetId()) {
-        case kBrowseFinishedMessage: {
-            // The listing is in the task: show it, then have the same task scan it.
-            const void* taskID = event.GetPayload<const void*>();
-            const auto task = browseManager_->GetTaskList().Find(static_cast<const CBrowseScanTask*>(taskID));
-            // A search's task may be gone when its end arrives: the search is over all the same.
-            if (!task) return SearchListed();
-            // The listing is in the view filter's group table (its hooks took it).
-            ShowViewFilterListing();
-            if (m_bFocusPending && SelectListedPath(m_pendingFocusItem)) {
-                m_fileListSelectionStale = true;
-                m_bFocusPending = false;
-                m_pendingFocusItem.clear();
-            }
-            // The scan counts in its task's table; the list's ranges name items of the listing.
-            m_scanRanges.SetScanTable(*task);
-            browseManager_->StartScanForTask(&scanParam_, taskID);
-            break;
-        }
-        // A made thumbnail: the list paints it (the scan's pictures are in the image cache).
-        case kItemUpdatedByIDMessage: fileListController_->RedrawItemById(event.GetInt()); break;
-        case kItemUpdatedMessage:
-            if (const auto item = event.GetPayload<BrowseItemPayload>(); item && *item)
-                fileListController_->RedrawItemById((*item)->GetUniqueID());
-            break;
-        case kPartialTableMessage:
-        case kFilteredTableMessage:
-            // A listing in steps: the filter's hooks took each table before it was posted.
-            fileListController_->ShowListing();
-            break;
-        case kScanResultsMessage: fileListController_->ShowListingFinished(false, false, {}, {}); break;
-        default: break;  // progress: nothing shows it yet
-    }
 }
 
 void CBrowser::DropFileListController() {

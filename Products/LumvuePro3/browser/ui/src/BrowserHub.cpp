@@ -10,6 +10,7 @@
 #include <wx/wupdlock.h>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/ScanWizard.h"
 #include "BrowserTreesUI/CategoryTreeBar.h"
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
@@ -126,6 +127,8 @@ void CBrowser::OnStartupStep(wxThreadEvent&) {
     m_startupStepRan = true;
     // Once: the metadata tags are asked of the frame whether it has the focus or not.
     RegisterInterface(kRequestMetadataTagList, static_cast<IRequestHandler*>(this));
+    RunStartupChecks();
+    StartWatchingMounts();
 }
 
 bool CBrowser::TryBefore(wxEvent& event) {
@@ -466,11 +469,23 @@ RequestObjectBase* CBrowser::HandleRequest(const PI_GUID& id) {
         DirEntryRefCountPtr item;
         if (SameGuid(id, kRequestFocusedItem)) GetFocusedItem(item, kSourceFocusedPane);
         CDirRefTable selected;
-        if (SameGuid(id, kRequestSelectedItems)) GetItems(kSourceFileList, selected, true);
+        if (SameGuid(id, kRequestSelectedItems)) selected = RequestedSelection();
         return AnswerItemRequest(id, item, selected, dataManager_ != nullptr);
     }
     // The component host's item table: there is no component host yet.
     return nullptr;
+}
+
+CDirRefTable CBrowser::RequestedSelection() {
+    // The active basket's selection (there is no burn basket: it has none), else the file list's.
+    CDirRefTable selected;
+    const int pane = GetActivePane();
+    if (pane == kActiveImageBasket) {
+        if (CImageBasket* basket = ImageBasketList()) basket->GetSelectedItems(&selected);
+    } else if (pane != kActiveBurnBasket) {
+        GetItems(kSourceFileList, selected, true);
+    }
+    return selected;
 }
 
 void CBrowser::RegisterRequestHandler() {

@@ -489,11 +489,7 @@ void CBrowser::AddSelectionToImageBasket() {
         const std::shared_ptr<CAsset> asset = item && !item->IsFolder(true, true) ? item->GetAsset() : nullptr;
         if (asset && asset->IsReadableImage() && !asset->HasFormatFlag8()) images.Add(item);
     }
-    for (const DockingPaneSpec& pane : DockingPanes())
-        if (std::string_view(pane.name) == "ImageBasket" && !IsPaneVisible(pane)) ShowPane(pane, true, true);
-    auto* bar = dynamic_cast<CImageBasketBar*>(FindDockingPane("ImageBasket"));
-    CImageBasket* basket = bar ? bar->EnsureBasket() : nullptr;
-    if (images.GetCount() > 0 && basket) basket->AddItems(images);
+    AddToImageBasket(images);
 }
 
 void CBrowser::ToggleColorManagement() {

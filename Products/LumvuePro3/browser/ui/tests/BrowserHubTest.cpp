@@ -74,15 +74,6 @@ struct Recorder : Observer {
     std::string name;
 };
 
-CDirRefTable Items(int count) {
-    CDirRefTable items;
-    for (int i = 0; i < count; ++i) {
-        const std::wstring name = L"p" + std::to_wstring(i) + L".jpg";
-        items.Add(DirEntryRefCountPtr(new CDirEntry(L"/photos/" + name, FindData{name})));
-    }
-    return items;
-}
-
 class BrowserHub : public testing::Test {
 protected:
     static void SetUpTestSuite() {

@@ -63,7 +63,7 @@ public:
     static const wchar_t* ApplicationTitle();
     static const wchar_t* ProductTitle() { return L"Lumvue Pro"; }
     static const wchar_t* HelpFile() { return L"LumvuePro3.chm"; }
-    bool IsFirstRun();
+    bool IsFirstRun() override;
     void SetColorManagement();
     // Hands the colour settings last loaded to the data manager; nothing before it exists.
     void HandOverColourSettings();
@@ -78,7 +78,7 @@ public:
 
     // Frame records.
     std::vector<wxFrame*> GetFrameWindows() const { return m_records.GetFrameWindows(); }
-    int CountVisibleFrames() const { return m_records.CountVisibleFrames(); }
+    int CountVisibleFrames() const override { return m_records.CountVisibleFrames(); }
     void ShowFrames(bool show);
     CBrowser* GetActiveBrowserFrame() const { return m_records.GetActiveBrowserFrame(); }
     CBrowser* GetBrowserFrameAt(size_t record) const { return m_records.GetBrowserFrameAt(record); }
@@ -112,6 +112,7 @@ public:
     CWindowRegistry& Windows() { return m_windows; }
     // Shows or hides the icon in the notification area as the options say.
     void RefreshTrayWindow() override;
+    bool HideTrayIcon() override;
     void OptionsStored() override;
     uint32_t RegisterWorkerWindow(wxEvtHandler* window) override { return m_windows.Register(window); }
     void UnregisterWorkerWindow(uint32_t id) override { m_windows.Unregister(id); }

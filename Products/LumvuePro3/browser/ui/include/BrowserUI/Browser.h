@@ -29,6 +29,7 @@
 #include "Browser/FrameRules.h"
 #include "Browser/StatusTexts.h"
 #include "Browser/ViewCommands.h"
+#include "Browser/WorkerRules.h"
 #include "Browser/IBrowser.h"
 #include "Browser/RequestObjects.h"
 #include "Browser/SelectionProperties.h"
@@ -47,6 +48,7 @@
 #include "FileListUI/ScanVisibleRanges.h"
 
 class CBrowseAndScanManager;
+class CMountWatcher;
 class CDataManager;
 class CPrivateFolderRoot;
 class CAdvancedFileListCtrl;
@@ -96,6 +98,7 @@ using BrowseItemPayload = std::shared_ptr<DirEntryRefCountPtr>;
 
 // The timers of the frame (wxTimer ids).
 inline constexpr int kClipboardTimer = 6;
+inline constexpr int kChangedFoldersTimer = 8;  // the watchers' reports wait for quiet
 inline constexpr int kTaskPaneTimer = 9;
 inline constexpr int kCategoryKeysTimer = 16;
 // The frame's own commands (menu and tool bar).
@@ -122,6 +125,10 @@ inline constexpr int kListSizeMessage = 1050;
 // The frame's own start-up step, posted at the end of its creation (WM_APP + 12): it runs once the
 // message loop does.
 inline constexpr int kStartupStepMessage = 32780;
+// A drive event (WM_APP + 11): the mount point in the string, the DriveEvent in the int.
+inline constexpr int kDriveEventMessage = 32779;
+// The catalog's asset notice (WM_USER + 19123): the notification's value in the int.
+inline constexpr int kAssetsUpdatedMessage = 20147;
 
 // Hides the task pane's private-folder tasks (while private folders are not allowed).
 void HidePrivateFolderTasks(CTaskWnd& tasks);
@@ -400,6 +407,35 @@ public:
     // While it is closed: a private folder of its own under a new password (the pane lists it).
     void ChangePrivateFolderPassword();
 
+    // -- Worker notifications and the commands' shared steps (BrowserWorkerMessages.cpp) --
+    // Cancels the manager's running tasks (without waiting) and remembers it, so that the
+    // listing comes back when the work ends (ResumeBrowsing); false when nothing ran.
+    bool StopBrowsing();
+    void ResumeBrowsing();
+    void StopBusyAnimation();
+    const BusyAnimationState& BusyAnimation() const { return m_busyAnimation; }
+    // With two or more browser or viewer frames shown: says so (message 1508) and answers true.
+    bool RefuseWhenSeveralFrames();
+    // Hides the tray icon for the length of a work that must not be disturbed; the caller shows
+    // it again with the application's RefreshTrayWindow. False when no icon was shown.
+    bool SuspendTrayIcon();
+    // Shows the image basket pane and puts `items` into it.
+    void AddToImageBasket(const CDirRefTable& items);
+    // Watches the shown folders while the file list's "AutoRefresh" is on, and no others.
+    void WatchShownFolders();
+    // Brings the listing of `folder` in line with the disk: the new items are announced to
+    // every frame (selected when `select` and the options say so), the vanished ones taken out,
+    // and the list shows the folder again. `changed` tells whether anything was compared; false
+    // when the manager holds no listing of the folder or the folder cannot be read.
+    bool SyncFolderWithDisk(const DirEntryRefCountPtr& folder, bool select, bool& changed);
+    const ChangedFolderQueue& ChangedFolders() const { return m_changedFolders; }
+    bool IsChangedFoldersTimerRunning() const { return m_changedFoldersTimer.IsRunning(); }
+    int FolderSyncs() const { return m_folderSyncs; }
+    int DriveEventsHandled() const { return m_driveEventsHandled; }
+    bool IsWatchingMounts() const { return m_mountWatcher != nullptr; }
+    // What the start-up step decided to do.
+    const StartupPlan& GetStartupPlan() const { return m_startupPlan; }
+
     // -- Layout: panes, bars, full screen, workspaces (BrowserLayout.cpp) --
     // The pane window of a docking pane (a tab group's member too); null when it was not made.
     CLumvueDockingControlBar* FindDockingPane(const char* name) const;
@@ -530,6 +566,8 @@ private:
     SyncedListSettings ListSettingsOf(IBrowser* sender) const;
     void ApplyFileListSync(int flags, const SyncedListSettings& sender);
     void RegisterRequestHandler();
+    // The selection a component asks for: the active pane's (image basket, burn basket), else the file list's.
+    CDirRefTable RequestedSelection();
     void FocusPane();
     void RememberFocusPane();
     std::vector<PaneWindow> PaneWindows() const;
@@ -542,8 +580,17 @@ private:
     void MakeAudioTempFile();
     void BrowseUp();
     void BrowseFolders(const CDirRefTable& folders);
-    // Watches the browsed folder alone (the list shows it again when another program changes it).
-    void WatchBrowsedFolder();
+    void BindWorkerMessages();
+    void OnBrowseFinished(bool fromManager, const void* taskID);
+    // The selection a command left for the next listing: its ids and its focused item.
+    void ApplyPendingSelection();
+    void OnFolderChanged(wxThreadEvent& event);
+    void RefreshChangedFolders();
+    void OnDriveEvent(wxThreadEvent& event);
+    // The mount table's changes reach the frame as drive events, from the start-up step to the close.
+    void StartWatchingMounts();
+    // The start-up step's checks: the first run's work, the reminders, the start-up wizard.
+    void RunStartupChecks();
     // Makes a new controller of the file list for the attached data; DropFileListController
     // lets it go (the list shows nothing then).
     void AttachFileListController();
@@ -713,4 +760,16 @@ private:
     // The watch of the folder the list shows; goes first, so no notice is queued to a frame
     // that is going.
     FolderChangeWatcher m_folderWatcher;
+    // The watchers' state: the folders reported and not refreshed yet, the command that stopped
+    // the browsing, the busy animation, the last drive event this frame acted on.
+    ChangedFolderQueue m_changedFolders;
+    wxTimer m_changedFoldersTimer{this, kChangedFoldersTimer};
+    bool m_bScanInterrupted = false;
+    BusyAnimationState m_busyAnimation;
+    DriveEventFilter m_driveEvents;
+    int m_driveEventsHandled = 0;
+    int m_folderSyncs = 0;
+    StartupPlan m_startupPlan;
+    // Last: it posts to the frame from its thread and goes first.
+    std::unique_ptr<CMountWatcher> m_mountWatcher;
 };

@@ -1,0 +1,345 @@
+// What comes back to the browser frame from other threads: the browse-and-scan manager's
+// listings, scans and progress, the watchers of the shown folders, the mount table's drive
+// events and the catalog's asset notices; and the shared steps the catalog and tool commands
+// use around them (stopping and resuming the browsing, one frame only, the tray icon, a folder
+// brought in line with the disk).
+#include <algorithm>
+
+#include <wx/app.h>
+
+#include "BrowserUI/Browser.h"
+#include "BrowserUI/ExcludedFoldersProgressDialog.h"
+#include "BrowserUI/ImageBasket.h"
+#include "ChromeUI/DockingPanes.h"
+#include "Data/BrowseAndScanManager.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "Data/Volumes.h"
+#include "FileListUI/AdvancedFileListCtrl.h"
+#include "FileListUI/FileListController.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "Foundation/ResourceModule.h"
+#include "LumvueApp/ILumvueApp.h"
+#include "Notify/ViewerUpdates.h"
+#include "Options/DisplayOptions.h"
+#include "Options/FileListOptions.h"
+#include "Options/GlobalOptions.h"
+#include "Options/Options.h"
+#include "PlugIns/PlugInManager.h"
+
+namespace {
+constexpr UINT kCaptionString = 1034;
+constexpr UINT kSeveralFramesString = 1508;
+constexpr UINT kBusyTextString = 1582;
+
+// Whether `path` is `folder` or lies below it (whole components).
+bool IsAtOrBelow(const std::wstring& path, const std::wstring& folder) {
+    if (folder.empty() || path.compare(0, folder.size(), folder) != 0) return false;
+    return path.size() == folder.size() || folder.back() == L'/' || path[folder.size()] == L'/';
+}
+}  // namespace
+
+void CBrowser::BindWorkerMessages() {
+    for (int message : {kBrowseFinishedMessage, kItemUpdatedByIDMessage, kScanResultsMessage, kScanProgressMessage,
+                        kPartialTableMessage, kFilteredTableMessage, kItemUpdatedMessage, kPlainFinishedMessage,
+                        kThumbnailCountMessage})
+        Bind(wxEVT_THREAD, &CBrowser::OnBrowseMessage, this, message);
+    Bind(wxEVT_THREAD, &CBrowser::OnFolderChanged, this, kFolderChangeMessage);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RefreshChangedFolders(); }, kChangedFoldersTimer);
+    Bind(wxEVT_THREAD, &CBrowser::OnDriveEvent, this, kDriveEventMessage);
+    // The catalog's asset notice reaches the frame only by post; the panes hear it as kind 35.
+    Bind(wxEVT_THREAD,
+         [this](wxThreadEvent& event) {
+             DatabaseAssetUpdatedUT update;
+             update.kind = kUpdateDatabaseAsset;
+             update.value = event.GetInt();
+             Notify(update);
+         },
+         kAssetsUpdatedMessage);
+}
+
+// -- The browse-and-scan manager ----------------------------------------------------------------
+
+void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
+    // Whatever the event carries goes with it, handled or not.
+    if (!browseManager_) return;  // detached: the frame record is closing
+    switch (event.GetId()) {
+        case kBrowseFinishedMessage: OnBrowseFinished(event.GetInt() != 0, event.GetPayload<const void*>()); break;
+        // A made thumbnail: the list paints it (the scan's pictures are in the image cache).
+        case kItemUpdatedByIDMessage: fileListController_->RedrawItemById(event.GetInt()); break;
+        case kItemUpdatedMessage:
+            if (const auto item = event.GetPayload<BrowseItemPayload>(); item && *item)
+                fileListController_->RedrawItemById((*item)->GetUniqueID());
+            break;
+        case kPartialTableMessage:
+        case kFilteredTableMessage:
+            // A listing in steps: the filter's hooks took each table before it was posted.
+            fileListController_->ShowListing();
+            break;
+        case kScanResultsMessage: {
+            StopBusyAnimation();
+            fileListController_->ShowListingFinished(false, false, {}, {});
+            if (const auto table = event.GetPayload<BrowseTablePayload>()) OnDirEntriesUpdated(*table);
+            // A command that stopped the browsing has its listing back now.
+            ResumeBrowsing();
+            // The details fit their columns to what the scan filled in.
+            if (fileList_ && fileListController_->GetViewStyle() == CFileListControllerBase::kDetails &&
+                options_->GetFileListOptions().Lock()->m_columnAutoWidth)
+                fileList_->AutoFitColumns();
+            break;
+        }
+        case kScanProgressMessage:
+            m_busyAnimation = BusyAfterProgress(m_busyAnimation, event.GetInt(), event.GetExtraLong());
+            break;
+        case kPlainFinishedMessage:
+            // A refresh's browse ended: the list and its status show it.
+            StopBusyAnimation();
+            ScheduleStatusBar();
+            UpdateListSizeText(kPaneFileList);
+            break;
+        case kThumbnailCountMessage:
+            m_busyAnimation = BusyAfterStatus(m_busyAnimation, event.GetInt(),
+                                              LoadResourceString(nullptr, kBusyTextString));
+            break;
+        default: break;
+    }
+}
+
+void CBrowser::OnBrowseFinished(bool fromManager, const void* taskID) {
+    const auto task = taskID ? browseManager_->GetTaskList().Find(static_cast<const CBrowseScanTask*>(taskID)) : nullptr;
+    // A search's task may be gone when its end arrives: the search is over all the same.
+    if (fromManager && !task) return SearchListed();
+    // The listing is in the view filter's group table (its hooks took it).
+    ShowViewFilterListing();
+    ApplyPendingSelection();
+    if (!fromManager) return;
+    // The scan counts in its task's table; the list's ranges name items of the listing.
+    m_scanRanges.SetScanTable(*task);
+    // The scan as the file list's options ask now; the frame's cell, cache and visible-range hook stay.
+    CScanParam scan = BuildScanParam(*options_, scanParam_.thumbWidth, scanParam_.thumbHeight, true);
+    scan.visibleRange = scanParam_.visibleRange;
+    scan.context = scanParam_.context;
+    scan.imageCache = scanParam_.imageCache;
+    scan.window = scanParam_.window;
+    scanParam_ = scan;
+    browseManager_->StartScanForTask(&scanParam_, taskID);
+    WatchShownFolders();
+    ScheduleStatusBar();
+}
+
+void CBrowser::ApplyPendingSelection() {
+    if (m_bFocusPending && SelectListedPath(m_pendingFocusItem)) {
+        m_fileListSelectionStale = true;
+        m_bFocusPending = false;
+        m_pendingFocusItem.clear();
+    }
+    if (!m_pendingSelectionIds.valid) return;
+    const std::vector<int32_t> ids(m_pendingSelectionIds.ids.begin(), m_pendingSelectionIds.ids.end());
+    fileListController_->SelectIdentifiersFocus(ids, m_pendingSelectionIds.focus);
+    m_pendingSelectionIds.Clear();
+    m_fileListSelectionStale = true;
+}
+
+bool CBrowser::StopBrowsing() {
+    if (!browseManager_ || !browseManager_->IsBusy()) return false;
+    m_bScanInterrupted = true;
+    browseManager_->CancelAll();
+    StopBusyAnimation();
+    return true;
+}
+
+void CBrowser::ResumeBrowsing() {
+    if (!std::exchange(m_bScanInterrupted, false)) return;
+    RefreshView();
+}
+
+void CBrowser::StopBusyAnimation() { m_busyAnimation = {}; }
+
+// -- Shared steps of the commands ---------------------------------------------------------------
+
+bool CBrowser::RefuseWhenSeveralFrames() {
+    int visible = 0;
+    if (ILumvueApp* app = GetLumvueApp()) {
+        visible = app->CountVisibleFrames();
+    } else {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (dynamic_cast<CBrowser*>(window) && window->IsShown()) ++visible;
+    }
+    if (visible < 2) return false;
+    ShowMessageFromIds(this, kCaptionString, kSeveralFramesString, MB_OK | MB_ICONINFORMATION);
+    return true;
+}
+
+bool CBrowser::SuspendTrayIcon() {
+    // The icon goes through the tray window; the user's option stays as it is, so that a save
+    // of the options meanwhile keeps it.
+    ILumvueApp* app = GetLumvueApp();
+    return app && app->HideTrayIcon();
+}
+
+void CBrowser::AddToImageBasket(const CDirRefTable& items) {
+    for (const DockingPaneSpec& pane : DockingPanes())
+        if (std::string_view(pane.name) == "ImageBasket" && !IsPaneVisible(pane)) ShowPane(pane, true, true);
+    auto* bar = dynamic_cast<CImageBasketBar*>(FindDockingPane("ImageBasket"));
+    CImageBasket* basket = bar ? bar->EnsureBasket() : nullptr;
+    if (items.GetCount() > 0 && basket) basket->AddItems(items);
+}
+
+// -- The watchers of the shown folders ----------------------------------------------------------
+
+void CBrowser::WatchShownFolders() {
+    std::vector<std::wstring> shown;
+    bool autoRefresh = false;
+    {
+        auto fileList = options_->GetFileListOptions();
+        autoRefresh = fileList.Lock()->m_autoRefresh != 0;
+    }
+    if (autoRefresh)
+        for (int i = 0; i < browsedFolders_.GetCount(); ++i)
+            if (const DirEntryRefCountPtr folder = browsedFolders_.GetAt(i); folder && !folder->GetPath().empty())
+                shown.push_back(folder->GetPath());
+    for (const std::wstring& watched : watchedFolders_)
+        if (std::find(shown.begin(), shown.end(), watched) == shown.end()) m_folderWatcher.StopWatching(watched);
+    watchedFolders_ = shown;
+    // Stopped for the frame's own write: the watches come back when the write is done.
+    if (m_watchStops > 0 || shown.empty()) return;
+    // The notice travels with the event and is freed with it, also when nobody handles it.
+    m_folderWatcher.StartWatching(shown, [this](std::unique_ptr<FolderChangeNotice> notice) {
+        auto* event = new wxThreadEvent(wxEVT_THREAD, kFolderChangeMessage);
+        event->SetPayload(std::shared_ptr<FolderChangeNotice>(std::move(notice)));
+        wxQueueEvent(this, event);
+    });
+}
+
+void CBrowser::OnFolderChanged(wxThreadEvent& event) {
+    const auto notice = event.GetPayload<std::shared_ptr<FolderChangeNotice>>();
+    if (!notice) return;
+    // A burst of reports restarts the wait: the folder is refreshed once it is quiet.
+    m_changedFoldersTimer.Stop();
+    m_changedFoldersTimer.StartOnce(m_changedFolders.Report(notice->path, notice->kind));
+}
+
+void CBrowser::RefreshChangedFolders() {
+    int mode = 0;  // every report of the watchers is a change of the folder's entries
+    const std::vector<std::wstring> paths = m_changedFolders.Take(mode);
+    if (!browseManager_) return;
+    for (const std::wstring& path : paths)
+        for (int i = 0; i < browsedFolders_.GetCount(); ++i) {
+            const DirEntryRefCountPtr folder = browsedFolders_.GetAt(i);
+            if (!folder || folder->GetPath() != path) continue;
+            browseManager_->CancelAll();
+            // Another program's files do not take the user's selection.
+            bool changed = false;
+            SyncFolderWithDisk(folder, false, changed);
+            if (changed) ++m_folderSyncs;
+            break;
+        }
+}
+
+bool CBrowser::SyncFolderWithDisk(const DirEntryRefCountPtr& folder, bool select, bool& changed) {
+    changed = false;
+    if (!folder || !browseManager_) return false;
+    CDirRefTable known;
+    int32_t mixed = 0;
+    if (!browseManager_->FindListing(folder->GetPath(), known, mixed)) return false;
+    CDirRefTable added, vanished;
+    if (!CompareWithDisk(folder, known, added, vanished, mixed != 0)) return false;
+    ILumvueApp* app = GetLumvueApp();
+    if (added.GetCount() > 0) {
+        // The next comparison counts them as known.
+        for (int i = 0; i < added.GetCount(); ++i) browseManager_->AddToListing(added.GetAt(i));
+        const CDirRefTable selected = SelectedItems();
+        const DirEntryRefCountPtr focused = FocusedListItem();
+        bool autoSelect = false;
+        {
+            auto fileList = options_->GetFileListOptions();
+            autoSelect = fileList.Lock()->m_autoSelectNewFiles != 0;
+        }
+        const bool selectNew = ShouldSelectNewItems(added, select, autoSelect);
+        if (app)
+            app->NotifyDirEntriesAdded(folder, added, selectNew);
+        else
+            OnDirEntriesAdded(folder, added, selectNew);
+        if (!selectNew) {
+            std::vector<int32_t> ids;
+            for (int i = 0; i < selected.GetCount(); ++i)
+                if (const DirEntryRefCountPtr item = selected.GetAt(i)) ids.push_back(item->GetUniqueID());
+            fileListController_->SelectIdentifiersFocus(ids, focused ? focused->GetUniqueID() : -1);
+        }
+    }
+    if (vanished.GetCount() > 0) {
+        for (int i = 0; i < vanished.GetCount(); ++i) browseManager_->RemoveFromListing(vanished.GetAt(i));
+        if (app)
+            app->RemoveDirEntriesFromFrames(vanished);
+        else
+            RemoveDirEntries(vanished);
+    }
+    // Listed again in place, read afresh and scanned (the new items get their thumbnails),
+    // with the selection kept; browsing anew would add a history step per change.
+    fileListController_->SaveSelection(nullptr);
+    m_viewFilter->RelistFolders();
+    changed = true;
+    return true;
+}
+
+// -- Drive events -------------------------------------------------------------------------------
+
+void CBrowser::StartWatchingMounts() {
+    // The mount table stands in for the shell's drive notices; a report reaches the frame by post.
+    m_mountWatcher = std::make_unique<CMountWatcher>();
+    const bool started = m_mountWatcher->Start([this](const std::vector<MountEntry>& added,
+                                                      const std::vector<MountEntry>& removed) {
+        for (const auto* list : {&added, &removed})
+            for (const MountEntry& mount : *list) {
+                const int type = GetMountDriveType(mount);
+                const bool removable = type == kDriveRemovable || type == kDriveCdRom;
+                auto* event = new wxThreadEvent(wxEVT_THREAD, kDriveEventMessage);
+                event->SetString(mount.mountPoint);
+                event->SetInt(DriveEventOfMount(list == &added, removable));
+                wxQueueEvent(this, event);
+            }
+    });
+    if (!started) m_mountWatcher.reset();
+}
+
+void CBrowser::OnDriveEvent(wxThreadEvent& event) {
+    const std::wstring path = event.GetString().ToStdWstring();
+    const int32_t code = event.GetInt();
+    if (!m_driveEvents.Accept(path, code)) return;
+    ++m_driveEventsHandled;
+    // The data layer's folder factory follows the mount table itself; the frame shows it.
+    bool listShowsDrive = false;
+    for (int i = 0; i < browsedFolders_.GetCount(); ++i)
+        if (const DirEntryRefCountPtr folder = browsedFolders_.GetAt(i); folder && IsAtOrBelow(folder->GetPath(), path))
+            listShowsDrive = true;
+    // The list refreshes what it shows of the drive; otherwise the folder tree shows the drive.
+    if (listShowsDrive)
+        RefreshFileList();
+    else
+        RefreshFolders(0);
+}
+
+// -- The start-up step --------------------------------------------------------------------------
+
+void CBrowser::RunStartupChecks() {
+    ILumvueApp* app = GetLumvueApp();
+    StartupFacts facts;
+    facts.noBarState = m_bNoBarState;
+    facts.firstRun = app && app->IsFirstRun();
+    facts.showBackupReminder = options_->GetDisplayOptions().Lock()->m_showBackupReminder != 0;
+    // The backup reminder comes with the catalog's backup, and the update check with the news
+    // client: until then no backup is due and no update server answers.
+    facts.backupDue = false;
+    facts.updatesDisabled = true;
+    facts.showStartupWizard = app && app->GetGlobalOptions() && app->GetGlobalOptions()->m_showStartupWizard != 0;
+    const StartupPlan plan = PlanStartup(facts);
+    if (plan.firstRunWork) {
+        if (CPlugInManager* plugIns = dataManager_ ? dataManager_->GetPlugInManager() : nullptr)
+            plugIns->DisableReplacedPlugIns(ReplacedPlugInPairs());
+        CopyOlderBatchMetadata(keyPath_);
+    }
+    if (plan.backupReminder && RefuseWhenSeveralFrames()) return;
+    // The wizard keeps the focus it took (the frame's activation gives a pane the focus otherwise).
+    if (plan.startupWizard && app) app->RunStartupWizard(this);
+    m_startupPlan = plan;
+}

@@ -1,0 +1,288 @@
+// The browser frame's answers to what its workers post, with a stand-in application: progress
+// and the busy text, the watchers' reports waiting for the refresh timer, drive events per
+// frame, a finished browse and its pending selection, the asset notice, one frame only, the
+// tray icon and the start-up step.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "BrowserUI/Browser.h"
+#include "Data/BrowseAndScanManager.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "FileListUI/FileListController.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "Foundation/ResourceModule.h"
+#include "Foundation/ThreadLib.h"
+#include "FrameListing.h"
+#include "LumvueApp/ILumvueApp.h"
+#include "Notify/ViewerUpdates.h"
+#include "Options/GlobalOptions.h"
+#include "Registry/RegistryStore.h"
+#include "WindowTesting.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::wstring kKey = L"Software\\Vyk Systems\\WorkerMessagesTest";
+
+struct FakeApp : ILumvueApp {
+    std::wstring GetKeyPath() const override { return kKey; }
+    int GetBrowserFrameCount() const override { return 1; }
+    bool OpenBrowserFrameOn(const DirEntryRefCountPtr&) override { return false; }
+    std::vector<IBrowser*> GetOtherFrames(IBrowser*) const override { return {}; }
+    void CloseFrameRecord(IBrowser* frame) override {
+        if (auto* browser = dynamic_cast<CBrowser*>(frame)) browser->Destroy();
+    }
+    int CountVisibleFrames() const override { return visibleFrames; }
+    bool HideTrayIcon() override { return std::exchange(trayIconShown, false); }
+    bool IsFirstRun() override { return firstRun; }
+    CGlobalOptions* GetGlobalOptions() const override { return global.get(); }
+    bool RunStartupWizard(wxWindow* owner) override {
+        wizardOwners.push_back(owner);
+        return true;
+    }
+    int visibleFrames = 1;
+    bool trayIconShown = true, firstRun = false;
+    std::unique_ptr<CGlobalOptions> global;
+    std::vector<wxWindow*> wizardOwners;
+};
+
+struct Recorder : Observer {
+    int32_t Update(Observable*, UpdateType* update) override {
+        kinds.push_back(update->kind);
+        if (auto* asset = dynamic_cast<DatabaseAssetUpdatedUT*>(update)) values.push_back(asset->value);
+        return 0;
+    }
+    std::vector<int32_t> kinds, values;
+};
+
+void Post(CBrowser& frame, int id, int value = 0, long extra = 0) {
+    auto* event = new wxThreadEvent(wxEVT_THREAD, id);
+    event->SetInt(value);
+    event->SetExtraLong(extra);
+    wxQueueEvent(&frame, event);
+    Settle(2);
+}
+
+void PostFolderChange(CBrowser& frame, const std::wstring& path, int mode) {
+    auto* event = new wxThreadEvent(wxEVT_THREAD, kFolderChangeMessage);
+    event->SetPayload(std::make_shared<FolderChangeNotice>(FolderChangeNotice{path, mode}));
+    wxQueueEvent(&frame, event);
+    Settle(1);
+}
+
+void PostDriveEvent(CBrowser& frame, const std::wstring& path, int code) {
+    auto* event = new wxThreadEvent(wxEVT_THREAD, kDriveEventMessage);
+    event->SetString(path);
+    event->SetInt(code);
+    wxQueueEvent(&frame, event);
+    Settle(1);
+}
+
+template <typename Done>
+bool WaitFor(Done done, int ms = 4000) {
+    for (int waited = 0; waited < ms && !done(); waited += 10) Settle(1);
+    return done();
+}
+
+class WorkerMessages : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ThreadLib::Init(1033); }
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("worker-messages-" + std::to_string(::getpid()));
+        fs::create_directories(folder_ / "tmp");
+        ::setenv("LUMVUE_REGISTRY_DIR", folder_.c_str(), 1);
+        ::setenv("TMPDIR", (folder_ / "tmp").c_str(), 1);
+        SetLumvueApp(&app_);
+        frame_ = new CBrowser("worker messages", kKey);
+        frame_->AttachData(&data_, &browsing_, 0, nullptr);
+        Settle(3);  // the start-up step
+    }
+    void TearDown() override {
+        ShowListing(*frame_, CDirRefTable());
+        frame_->AttachData(nullptr, nullptr, 0, nullptr);
+        frame_->Destroy();
+        Settle(3);
+        SetLumvueApp(nullptr);
+        registry::CloseHives();
+        ::unsetenv("LUMVUE_REGISTRY_DIR");
+        fs::remove_all(folder_);
+    }
+    fs::path folder_;
+    FakeApp app_;
+    CDataManager data_;
+    CBrowseAndScanManager browsing_{&data_};
+    CBrowser* frame_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WorkerMessages, ProgressAndStatusDriveTheBusyAnimation) {
+    Post(*frame_, kScanProgressMessage, 0, 10);
+    EXPECT_TRUE(frame_->BusyAnimation().running) << "0 of n starts it";
+    Post(*frame_, kScanProgressMessage, 5, 10);
+    EXPECT_EQ(frame_->BusyAnimation().percent, 50);
+    Post(*frame_, kScanProgressMessage, 10, 10);
+    EXPECT_EQ(frame_->BusyAnimation(), BusyAnimationState{}) << "done equals total";
+    Post(*frame_, kThumbnailCountMessage, 40);
+    EXPECT_TRUE(frame_->BusyAnimation().running);
+    EXPECT_EQ(frame_->BusyAnimation().text, LoadResourceString(nullptr, 1582));
+    Post(*frame_, kScanProgressMessage, 0, 0);
+    EXPECT_EQ(frame_->BusyAnimation(), BusyAnimationState{}) << "0 of 0 is the end too";
+    // A finished scan stops it as well; its table reaches the panes (kind 15) and goes with its event.
+    Recorder recorder;
+    frame_->AddObserver(&recorder);
+    Post(*frame_, kScanProgressMessage, 0, 10);
+    auto table = std::make_shared<CDirRefTable>(Items(2));
+    const std::weak_ptr<CDirRefTable> held = table;
+    auto* event = new wxThreadEvent(wxEVT_THREAD, kScanResultsMessage);
+    event->SetPayload(BrowseTablePayload(std::move(table)));
+    wxQueueEvent(frame_, event);
+    Settle(3);
+    EXPECT_FALSE(frame_->BusyAnimation().running);
+    EXPECT_NE(std::find(recorder.kinds.begin(), recorder.kinds.end(), kUpdateDirEntriesChanged), recorder.kinds.end());
+    EXPECT_TRUE(held.expired());
+    frame_->RemoveObserver(&recorder);
+}
+
+TEST_F(WorkerMessages, AFolderReportedTwiceWaitsOnceForTheTimer) {
+    PostFolderChange(*frame_, L"/photos", 1);
+    PostFolderChange(*frame_, L"/photos", 1);
+    EXPECT_EQ(frame_->ChangedFolders().Paths(), std::vector<std::wstring>{L"/photos"});
+    EXPECT_TRUE(frame_->IsChangedFoldersTimerRunning());
+    // A non-zero mode waits for a second of quiet.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Settle(1);
+    EXPECT_EQ(frame_->ChangedFolders().Paths().size(), 1u);
+    EXPECT_TRUE(WaitFor([&] { return frame_->ChangedFolders().Paths().empty(); }));
+    // Mode 0 refreshes at once.
+    PostFolderChange(*frame_, L"/other", 0);
+    EXPECT_TRUE(WaitFor([&] { return frame_->ChangedFolders().Paths().empty(); }, 200));
+}
+
+TEST_F(WorkerMessages, EachFrameActsOnceOnADriveEvent) {
+    auto* second = new CBrowser("second", kKey);
+    Settle(3);
+    for (CBrowser* frame : {frame_, second}) {
+        PostDriveEvent(*frame, L"/media/card", kDriveMediaInserted);
+        PostDriveEvent(*frame, L"/media/card", kDriveMediaInserted);
+        EXPECT_EQ(frame->DriveEventsHandled(), 1);
+        PostDriveEvent(*frame, L"/media/card", kDriveMediaRemoved);
+        EXPECT_EQ(frame->DriveEventsHandled(), 2) << "the same path with another event acts again";
+    }
+    EXPECT_TRUE(frame_->IsWatchingMounts()) << "the start-up step follows the mount table";
+    second->Destroy();
+    Settle(3);
+}
+
+TEST_F(WorkerMessages, ABrowseEndWithoutTheFlagAppliesThePendingSelectionAndScansNothing) {
+    const CDirRefTable items = Items(4);
+    ShowListing(*frame_, items);
+    CDirRefTable pending;
+    pending.Add(items.GetAt(1));
+    pending.Add(items.GetAt(3));
+    frame_->SetPendingSelection(pending);
+    auto* event = new wxThreadEvent(wxEVT_THREAD, kBrowseFinishedMessage);
+    event->SetInt(0);
+    event->SetPayload(static_cast<const void*>(nullptr));
+    wxQueueEvent(frame_, event);
+    Settle(3);
+    CDirRefTable selected;
+    frame_->GetFileListController()->GetSelection(selected);
+    ASSERT_EQ(selected.GetCount(), 2);
+    EXPECT_EQ(selected.GetAt(0)->GetUniqueID(), items.GetAt(1)->GetUniqueID());
+    EXPECT_EQ(selected.GetAt(1)->GetUniqueID(), items.GetAt(3)->GetUniqueID());
+    EXPECT_FALSE(frame_->GetPendingSelection().valid) << "used once";
+    EXPECT_FALSE(browsing_.IsBusy()) << "no scan";
+}
+
+TEST_F(WorkerMessages, TheCatalogsAssetNoticeReachesThePanesAsKind35) {
+    Recorder recorder;
+    frame_->AddObserver(&recorder);
+    Post(*frame_, kAssetsUpdatedMessage, 7);
+    EXPECT_EQ(recorder.values, std::vector<int32_t>{7});
+    frame_->RemoveObserver(&recorder);
+}
+
+TEST_F(WorkerMessages, SeveralFramesAreRefusedAndTheTrayIconHidesWithoutTheOption) {
+    std::vector<std::wstring> messages;
+    const MessageBoxHandler saved = SetMessageBoxHandler([&](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
+        messages.push_back(text);
+        return IDOK;
+    });
+    EXPECT_FALSE(frame_->RefuseWhenSeveralFrames());
+    EXPECT_TRUE(messages.empty());
+    app_.visibleFrames = 2;
+    EXPECT_TRUE(frame_->RefuseWhenSeveralFrames());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], LoadResourceString(nullptr, 1508));
+    SetMessageBoxHandler(saved);
+
+    EXPECT_TRUE(frame_->SuspendTrayIcon());
+    EXPECT_FALSE(frame_->SuspendTrayIcon()) << "no icon left to hide";
+}
+
+TEST_F(WorkerMessages, TheStartupStepRunsTheWizardOnceWhenTheOptionAsks) {
+    EXPECT_TRUE(app_.wizardOwners.empty()) << "no global options: no wizard";
+    app_.global = std::make_unique<CGlobalOptions>(kKey);
+    app_.global->m_showStartupWizard = 1;
+    app_.firstRun = true;
+    auto* second = new CBrowser("second", kKey);
+    Settle(3);
+    EXPECT_EQ(app_.wizardOwners, std::vector<wxWindow*>{second});
+    EXPECT_TRUE(second->GetStartupPlan().firstRunWork);
+    EXPECT_TRUE(second->GetStartupPlan().timers);
+    second->Destroy();
+    Settle(3);
+}
+
+TEST_F(WorkerMessages, PostedItemsGoWithTheirEventsHandledOrNot) {
+    const CDirRefTable items = Items(1);
+    ShowListing(*frame_, items);
+    // An item made by the scan: its handle is released once the frame has redrawn it.
+    auto handle = std::make_shared<DirEntryRefCountPtr>(items.GetAt(0));
+    const std::weak_ptr<DirEntryRefCountPtr> held = handle;
+    auto* event = new wxThreadEvent(wxEVT_THREAD, kItemUpdatedMessage);
+    event->SetPayload(BrowseItemPayload(std::move(handle)));
+    wxQueueEvent(frame_, event);
+    Settle(3);
+    EXPECT_TRUE(held.expired());
+
+    // A table queued to a frame that closes before it runs goes with the frame's queue.
+    auto* other = new CBrowser("closing", kKey);
+    Settle(3);
+    auto table = std::make_shared<CDirRefTable>(Items(3));
+    const std::weak_ptr<CDirRefTable> queued = table;
+    auto* results = new wxThreadEvent(wxEVT_THREAD, kScanResultsMessage);
+    results->SetPayload(BrowseTablePayload(std::move(table)));
+    wxQueueEvent(other, results);
+    other->Destroy();
+    Settle(3);
+    EXPECT_TRUE(queued.expired());
+}
+
+TEST_F(WorkerMessages, AComponentAsksForTheSelectionAndGetsNullWithoutOne) {
+    const CDirRefTable items = Items(3);
+    ShowListing(*frame_, items);
+    EXPECT_EQ(frame_->HandleRequest(kRequestSelectedItems), nullptr) << "nothing selected";
+    frame_->GetFileListController()->SelectIdentifiers({items.GetAt(0)->GetUniqueID(), items.GetAt(2)->GetUniqueID()});
+    RequestObjectBase* answer = frame_->HandleRequest(kRequestSelectedItems);
+    auto* selected = dynamic_cast<RequestObjectIDirRefTable*>(answer);
+    ASSERT_NE(selected, nullptr);
+    ASSERT_NE(selected->table, nullptr);
+    EXPECT_EQ(selected->table->items.GetCount(), 2);
+    answer->Release();
+    // The focused item is an object even without an item; the tag list always is.
+    for (const PI_GUID& id : {kRequestFocusedItem, kRequestMetadataTagList}) {
+        RequestObjectBase* object = frame_->HandleRequest(id);
+        EXPECT_NE(object, nullptr);
+        if (object) object->Release();
+    }
+}
