@@ -254,6 +254,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     m_nSavedGroupingTag = options_->GetFileListOptions().Lock()->m_groupingFieldTag;
     BindLayout();
     BindMessages();
+    BindModeMessages();
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
         Bind(wxEVT_THREAD, &CBrowser::OnDirEntryTable, this, message);
     for (int message : {kBrowseFinishedMessage, kItemUpdatedByIDMessage, kScanResultsMessage, kScanProgressMessage,
@@ -539,6 +540,7 @@ void CBrowser::OnFirstPaint(wxPaintEvent& event) {
 int CBrowser::InitialShow(int show) {
     shownAt_ = std::chrono::steady_clock::now();
     const int stored = RestoreModeWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
+    LoadDockState();
     ShowWindow(this, show == -1 ? stored : show);
     Update();
     EnsureDefaultWorkspace();
@@ -756,9 +758,18 @@ void CBrowser::OpenViewer(CDirRefTable items, int position, bool several, int mo
     // The application hands the record's viewer the window on the mode bar's view command; the
     // viewer takes the items from the request.
     m_viewerRequest = ViewerRequest{std::move(items), position, several, mode};
-    wxCommandEvent view(wxEVT_MENU, kModeViewCommand);
-    view.SetEventObject(this);
-    GetEventHandler()->AddPendingEvent(view);
+    // The look of manage mode waits in the record for the return; the focused pane with it.
+    m_taskPaneTimer.Stop();
+    RememberFocusPane();
+    SaveChrome();
+    if (ILumvueApp* app = GetLumvueApp())
+        if (ModeReturnState* state = app->GetModeReturnState(this)) {
+            state->SetReturnTarget(true, {});
+            state->CaptureFromBrowser(*this, GetNoBarState() ? ModeReturnState::kNoBarStateMode : 0);
+        }
+    CallAfter([this] {
+        if (viewerOpener_) viewerOpener_(this);
+    });
 }
 
 DirEntryRefCountPtr CBrowser::FocusedListItem() const {
