@@ -757,6 +757,18 @@ CDirRefTable CBrowser::SelectedItems() const {
 void CBrowser::OpenViewer(CDirRefTable items, int position, bool several, int mode, int, int, int) {
     // The application hands the record's viewer the window on the mode bar's view command; the
     // viewer takes the items from the request.
+    if (mode == 0 && !several) {
+        // One item opened: the viewer walks the whole list from it, where the option asks so.
+        const int32_t identity = items.GetCount() == 1 && items.GetAt(0) ? items.GetAt(0)->GetUniqueID() : -1;
+        position = 0;
+        const bool viewAll = !options_ || options_->GetViewerOptions().Lock()->GetViewerViewAll() != 0;
+        if (viewAll || identity == -1) items = ListedItems();
+        for (int i = 0; identity != -1 && i < items.GetCount(); ++i)
+            if (items.GetAt(i) && items.GetAt(i)->GetUniqueID() == identity) {
+                position = i;
+                break;
+            }
+    }
     m_viewerRequest = ViewerRequest{std::move(items), position, several, mode};
     // The look of manage mode waits in the record for the return; the focused pane with it.
     m_taskPaneTimer.Stop();

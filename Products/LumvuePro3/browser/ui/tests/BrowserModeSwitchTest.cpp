@@ -98,10 +98,12 @@ TEST_F(BrowserModeSwitch, ManageModeDoesNothingAndViewModeOpensTheFocusedItemWit
     EXPECT_EQ(browser_->OnModeMessage(kModeViewCommand), 1);
     ASSERT_TRUE(browser_->PendingViewerRequest());
     const CBrowser::ViewerRequest& request = *browser_->PendingViewerRequest();
-    EXPECT_EQ(request.start, 0);
+    // The focused item alone (position 0, several clear), which the viewer walks the whole list
+    // from, as "ViewerViewAll" asks by default.
     EXPECT_FALSE(request.selection);
-    ASSERT_EQ(request.items.GetCount(), 1);
-    EXPECT_EQ(request.items.GetAt(0)->GetPath(), L"/photos/p1.jpg");
+    ASSERT_EQ(request.items.GetCount(), 3);
+    EXPECT_EQ(request.start, 1);
+    EXPECT_EQ(request.items.GetAt(request.start)->GetPath(), L"/photos/p1.jpg");
     // The record holds the return: browse again, the panes captured, the file list's part too.
     EXPECT_EQ(app_.state.GetFlags(), ModeReturnState::kReturnTargetSet | ModeReturnState::kViewStateCaptured);
     EXPECT_TRUE(app_.state.GetBrowseAgain());
