@@ -118,6 +118,7 @@ TEST_F(ModeSwitchProgramTest, TheViewerOpensOnTheFocusedPictureAndTheBrowserCome
     const std::string viewer = WaitForViewerOn(frame, "b-green");
     ASSERT_FALSE(viewer.empty()) << ReadFile(log_);
     EXPECT_FALSE(IsMapped(frame));
+    std::this_thread::sleep_for(1s);  // the viewer paints its picture
     KeepShot(viewer, "viewer-on-green.png");
 
     // The viewer steps on to the blue picture and hands it back: it is the browser's selection,
