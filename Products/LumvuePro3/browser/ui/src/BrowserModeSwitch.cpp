@@ -16,6 +16,8 @@
 namespace {
 
 constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
+// The open-in-editor command, the same as the mode bar's edit message.
+constexpr int kOpenInEditorCommand = 22017;
 
 const char* TreePaneName(int key) {
     switch (key) {
@@ -53,6 +55,7 @@ struct CategoryPaneState : PaneState {
 void CBrowser::BindModeMessages() {
     for (int command : {kModeBrowseCommand, kModeViewCommand, kModeOnlineCommand})
         Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnModeMessage(event.GetId()); }, command);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnModeMessage(kModeEditCommand); }, kOpenInEditorCommand);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
         const ILumvueApp* app = GetLumvueApp();
         event.Enable(app && app->OffersOnlineMode());
