@@ -33,9 +33,30 @@ int32_t Observable::AddObserver(Observer* observer) {
     return result;
 }
 
+int32_t Observable::AddObserverRanked(Observer* observer, int rank) {
+    if (!Lock()) return 0;
+    const auto rankOf = [&](Observer* added) {
+        for (const auto& [ranked, value] : ranks_)
+            if (ranked == added) return value;
+        return -1;
+    };
+    auto* before = observers_.GetHeadNode();
+    while (before && rankOf(before->value) <= rank) before = observers_.GetNextNode(before);
+    int32_t result = observers_.InsertBefore(before, observer);
+    if (result) ranks_.emplace_back(observer, rank);
+    Unlock();
+    return result;
+}
+
 int32_t Observable::RemoveObserver(Observer* observer) {
     if (!Lock()) return 0;
     int32_t result = observers_.Remove(observer);
+    if (result)
+        for (auto it = ranks_.begin(); it != ranks_.end(); ++it)
+            if (it->first == observer) {
+                ranks_.erase(it);
+                break;
+            }
     Unlock();
     return result;
 }
@@ -43,6 +64,7 @@ int32_t Observable::RemoveObserver(Observer* observer) {
 int32_t Observable::RemoveAllObservers() {
     if (!Lock()) return 0;
     observers_.RemoveAll();
+    ranks_.clear();
     Unlock();
     return 1;
 }
@@ -92,6 +114,15 @@ int32_t Observable::HasChanged() {
     int32_t result = changed_;
     Unlock();
     return result;
+}
+
+std::vector<Observer*> Observable::GetObservers() {
+    std::vector<Observer*> observers;
+    if (!Lock()) return observers;
+    for (auto* node = observers_.GetHeadNode(); node; node = observers_.GetNextNode(node))
+        observers.push_back(node->value);
+    Unlock();
+    return observers;
 }
 
 int32_t Observable::CountObservers() {

@@ -59,6 +59,28 @@ TEST(Observable, OrderRemovalAndDuplicates) {
     EXPECT_EQ(subject.CountObservers(), 0);
 }
 
+// Ranked observers take their places by rank however late they come; unranked ones stay where
+// they were added, and a removed ranked observer comes back into its place.
+TEST(Observable, RankedObserversKeepTheirOrderWhateverTheOrderOfRegistration) {
+    std::string log;
+    Recorder filter('F', &log), own('0', &log), tree('3', &log), list('6', &log), favourites('1', &log),
+        dialog('D', &log);
+    Observable subject;
+    subject.AddObserver(&filter);
+    subject.AddObserverRanked(&own, 0);
+    subject.AddObserverRanked(&list, 6);
+    subject.AddObserver(&dialog);
+    subject.AddObserverRanked(&tree, 3);
+    subject.AddObserverRanked(&favourites, 1);
+    Notify(subject);
+    EXPECT_EQ(log, "F0136D");
+    subject.RemoveObserver(&tree);
+    subject.AddObserverRanked(&tree, 3);
+    log.clear();
+    Notify(subject);
+    EXPECT_EQ(log, "F0136D");
+}
+
 TEST(Observable, NotifyIfChangedCallsOnlyWhenChanged) {
     std::string log;
     Recorder a('A', &log);

@@ -36,6 +36,21 @@ public:
         return 1;
     }
 
+    // Inserts before `before`, or at the tail when it is null. 1, or 0 when the node cannot be
+    // allocated.
+    int32_t InsertBefore(Node* before, T value) {
+        if (!before) return AddTail(value);
+        Node* node = new (std::nothrow) Node{value, before->prev, before};
+        if (!node) return 0;
+        if (before->prev)
+            before->prev->next = node;
+        else
+            head_ = node;
+        before->prev = node;
+        ++count_;
+        return 1;
+    }
+
     // The head's value; T() when empty.
     T RemoveHead() {
         if (!head_) return T();

@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class Observable;
 
@@ -57,6 +59,10 @@ public:
     Observable& operator=(const Observable&) = delete;
 
     int32_t AddObserver(Observer* observer);  // duplicates are kept
+    // For a subject whose observers have a fixed order however late each registers: goes before
+    // the first observer added with a higher rank, else at the tail. Observers added without a
+    // rank keep their places.
+    int32_t AddObserverRanked(Observer* observer, int rank);
     int32_t RemoveObserver(Observer* observer);  // the first one from the head
     int32_t RemoveAllObservers();
     int32_t NotifyObservers(UpdateType* update);
@@ -65,6 +71,8 @@ public:
     int32_t ClearChanged();  // the previous value
     int32_t HasChanged();
     int32_t CountObservers();
+    // The observers in the order they are called (empty when asked from inside Update).
+    std::vector<Observer*> GetObservers();
 
 private:
     // Takes the lock; false for a call from inside this subject's own Update.
@@ -73,6 +81,7 @@ private:
     void NotifyLocked(UpdateType* update);
 
     LinkedList<Observer*> observers_;
+    std::vector<std::pair<Observer*, int>> ranks_;  // of the observers added with a rank
     ThreadLib::Semaphore lock_;
     std::atomic<uint32_t> notifyingThread_{0};
     int32_t changed_ = 0;

@@ -151,6 +151,8 @@ TEST_F(FolderTreeCatalogProgramTest, ImportDiscFilesOnTheCataloguedDiscsMakesADi
         std::this_thread::sleep_for(100ms);
         open = FindWindow(pid, "^Import Disc Files$");
         if (!open.empty() && open != dialog && i % 10 == 9) Output("xdotool windowfocus --sync " + open + " key Return");
+        // The chooser's completion list can take the first Return on a loaded machine.
+        if (open == dialog && i % 20 == 19) Output("xdotool windowfocus --sync " + dialog + " key Return");
     }
     EXPECT_TRUE(open.empty());
     std::this_thread::sleep_for(500ms);

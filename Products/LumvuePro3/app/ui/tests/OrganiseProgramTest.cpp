@@ -1,10 +1,14 @@
 // The frame's organise commands in the started program: Ctrl+3 and Ctrl+4 rate the selection in
 // the catalog and Edit › Captions sets a caption (both read after exit by Debian's dbfread), and
-// Tools › Rotate Clockwise turns the file and its thumbnail.
+// Tools › Rotate Clockwise turns the file and its thumbnail. Edit › Set Keywords, View › Properties
+// Pane Tabs and Edit › New Category and Delete Category reach the properties pane and the category
+// tree, whose changes dbfread reads in the catalog.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -65,6 +69,17 @@ protected:
         std::this_thread::sleep_for(300ms);
     }
 
+    // Pixels of `area` whose colour differs between two shots.
+    static int DifferingIn(const wxImage& a, const wxImage& b, const wxRect& area) {
+        int differing = 0;
+        for (int y = area.y; y < area.GetBottom(); ++y)
+            for (int x = area.x; x < area.GetRight(); ++x) {
+                const wxColour p = looks::PixelAt(a, x, y), q = looks::PixelAt(b, x, y);
+                differing += std::abs(p.Red() - q.Red()) + std::abs(p.Green() - q.Green()) + std::abs(p.Blue() - q.Blue()) > 60;
+            }
+        return differing;
+    }
+
     fs::path log_;
 };
 
@@ -122,4 +137,83 @@ TEST_F(OrganiseProgramTest, RatingKeysCaptionDialogAndRotation) {
     const std::string ratings = CatalogRatings(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default");
     for (const char* rated : {"a-wide.jpg|3|Harbour", "b.jpg|4|", "c.jpg|4|", "d.jpg|4|"})
         EXPECT_NE(ratings.find(rated), std::string::npos) << rated << "\n" << ratings;
+}
+
+// Edit › Set Keywords puts the caret into the properties pane's keywords box, whose typed keyword
+// the catalog keeps; View › Properties Pane Tabs walks the pane's tabs; Edit › Delete Category
+// and Edit › New Category change the category pane's tree, which dbfread reads after exit.
+TEST_F(OrganiseProgramTest, KeywordsPropertiesTabsAndCategoriesFromTheMenus) {
+    if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
+    const pid_t pid = Start({}, log_);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    ASSERT_TRUE(WaitFor([&] { return Red(At(frame, 0, 50, 37)) && At(frame, 3, 50, 37).Red() > 120; }))
+        << "the thumbnails";
+
+    // The keywords box of the first picture: the properties pane shows with the caret in it.
+    Click(frame, 0);
+    Menu(frame, "e", {"k"});
+    std::this_thread::sleep_for(700ms);
+    Output("xdotool type --delay 30 gulls");
+    std::this_thread::sleep_for(300ms);
+    Shot(frame, "keywords.png");
+    // The keyword is kept once the box loses the focus.
+    Click(frame, 1);
+    std::this_thread::sleep_for(500ms);
+    Shot(frame, "tab-before.png");
+    // The pane's caption names its tab: the next tab changes it, the previous one brings it back.
+    const wxImage before = Shot(frame);
+    ASSERT_TRUE(before.IsOk());
+    Menu(frame, "v", {"Up", "Right", "n"});
+    std::this_thread::sleep_for(500ms);
+    const wxImage next = Shot(frame, "tab-next.png");
+    Menu(frame, "v", {"Up", "Right", "p"});
+    std::this_thread::sleep_for(500ms);
+    const wxImage back = Shot(frame, "tab-back.png");
+    const wxRect pane(800, 110, 220, 540);
+    EXPECT_GT(DifferingIn(before, next, pane), 2000) << "the next tab's pages";
+    EXPECT_LT(DifferingIn(before, back, pane), 200) << "the catalog tab again";
+
+    // The category pane, its tab in front again: "Other" deleted, "Harbours" made below "Events"
+    // (the dialog's OK).
+    Output("xdotool mousemove --window " + frame + " 843 96 click 1");
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool mousemove --window " + frame + " 897 185 click 1");
+    std::this_thread::sleep_for(500ms);
+    Menu(frame, "e", {"l"});
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool mousemove --window " + frame + " 897 164 click 1");
+    std::this_thread::sleep_for(500ms);
+    Menu(frame, "e", {"w"});
+    const std::string dialog = FindWindow(pid, "^New Category$");
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool key ctrl+a");
+    Output("xdotool type --delay 30 Harbours");
+    std::this_thread::sleep_for(300ms);
+    Shot(dialog, "new-category.png");
+    Output("xdotool key Return");
+    std::this_thread::sleep_for(1000ms);
+    Shot(frame, "categories.png");
+
+    std::error_code kept;
+    for (const char* shot : {"keywords.png", "tab-before.png", "tab-next.png", "tab-back.png", "new-category.png", "categories.png"})
+        fs::copy_file(root_ / shot, fs::current_path(kept) / (std::string("organise-") + shot),
+                      fs::copy_options::overwrite_existing, kept);
+
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    const fs::path catalog = root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default";
+    const fs::path script = root_ / "read.py";
+    std::ofstream(script) << "import sys\nfrom dbfread import DBF\n"
+                             "for r in DBF(sys.argv[1] + '/LookupListItem.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
+                             "    if int(r['LUL_ID']) == 3: print('keyword', r['VALUE'].rstrip())\n"
+                             "for r in DBF(sys.argv[1] + '/Category.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
+                             "    print('category', r['NAME'].rstrip())\n";
+    const std::string tables = Output("/usr/bin/python3 " + script.string() + " '" + catalog.string() + "' 2>&1");
+    // The catalog's keyword list (list 3) holds the typed keyword.
+    EXPECT_NE(tables.find("keyword gulls\n"), std::string::npos) << tables;
+    EXPECT_NE(tables.find("category Harbours\n"), std::string::npos) << tables;
+    EXPECT_EQ(tables.find("category Other\n"), std::string::npos) << tables;
+    EXPECT_NE(tables.find("category Events\n"), std::string::npos) << tables;
 }

@@ -2185,8 +2185,7 @@ TEST_F(ProgramTest, ViewerDisplayMenuOpensTheThresholdsAndZoomsToADraggedRectang
         std::this_thread::sleep_for(300ms);
         Output(std::string("xdotool key ") + key);
     };
-    display("t");
-    const std::string dialog = FindWindow(first, "^Exposure Warnings$");
+    const std::string dialog = OpenFromMenu(first, viewer, 'd', 't', "^Exposure Warnings$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     Output("xdotool windowfocus --sync " + dialog + " key Escape");
     bool closed = false;

@@ -63,6 +63,20 @@ enum FileListSyncFlag : int {
     kSyncResort = 4,
 };
 
+// The places of the frame's own observers in its list, whichever registers first (the trees
+// and panes make their content when first shown): `Observable::AddObserverRanked`.
+enum FrameObserverRank {
+    kFrameObserverRankFrame = 0,
+    kFrameObserverRankFavoritesTree,
+    kFrameObserverRankPrivateFolderTree,
+    kFrameObserverRankFolderTree,
+    kFrameObserverRankPropertiesPane,
+    kFrameObserverRankViewFilter,
+    kFrameObserverRankFileListController,
+    kFrameObserverRankBurnBasket,
+    kFrameObserverRankPreviewPane,
+};
+
 class IBrowser : public Observable, public IComponentConsumer {
 public:
     ~IBrowser() override = default;

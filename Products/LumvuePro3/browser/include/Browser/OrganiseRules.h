@@ -37,6 +37,9 @@ SelectionFacts FactsOf(const CSelectionProperties& selection);
 // The rating commands (2114 clears, 2115 to 2119 set 1 to 5) and the caption command.
 inline constexpr int kRatingZeroCommand = 2114, kRatingFiveCommand = 2119;
 inline constexpr int kCaptionCommand = 2412;
+// The properties pane's keywords box and tabs, and the category tree's new and delete.
+inline constexpr int kSetKeywordsCommand = 2436, kNextPropertyTabCommand = 2533, kPreviousPropertyTabCommand = 2534;
+inline constexpr int kNewCategoryCommand = 2083, kRemoveCategoryCommand = 2086;
 inline constexpr int kRotateCwCommand = 2155, kRotateCcwCommand = 2156, kAutoRotateCommand = 11014;
 inline constexpr int kExcludeCommand = 2546;
 inline constexpr int kAddToImageBasketCommand = 2144;
@@ -50,6 +53,10 @@ inline constexpr int kRestoreDevelopedCommand = 21901, kRestoreOriginalCommand =
 inline constexpr unsigned kRestrictedText = 597, kRotateFailedText = 1528, kRotateCaption = 1034;
 inline constexpr unsigned kAutoRotateQuestion = 11005, kDontAskAgainText = 165;
 inline constexpr unsigned kCannotOpenOneText = 285, kCannotOpenAnyText = 284;
+// The progress of developing pictures: its title, and the line "%1 %2 %3 %4" of the word, the
+// picture's number, "of" and the count.
+inline constexpr unsigned kDevelopProgressTitle = 22002, kDevelopProgressFormat = 22020, kDevelopProgressItem = 11152,
+                          kDevelopProgressOf = 11057;
 
 // Ratings and captions: something selected and nothing of it in an excluded folder.
 bool CanRateOrCaption(const SelectionFacts& selection);

@@ -278,13 +278,23 @@ int CFolderTree::WalkToEntry(const DirEntryRefCountPtr& item, std::unique_ptr<IF
     // The ancestors up to the first one the tree knows, nearest first.
     std::vector<DirEntryRefCountPtr> ancestors;
     DirEntryTreeNodeRef known;
+    // The top may be listed by another worker while this one climbs: a climb that began before
+    // the top was known is made once more before the entry counts as outside the tree.
+    bool climbedWithTopListed = IsPopulated(GetRoot()) != 0;
     for (DirEntryRefCountPtr step = item;;) {
         if (job->IsCancelled()) return 0;
         step = GetParentItem(step);
         if (!step) {
             // A virtual top (the desktop's root) is no folder's parent: until it is listed, the
             // home folder below it is not known either, so it is listed once and the climb redone.
-            if (IsPopulated(GetRoot())) return 0;
+            if (IsPopulated(GetRoot())) {
+                if (climbedWithTopListed) return 0;
+                climbedWithTopListed = true;
+                ancestors.clear();
+                step = item;
+                continue;
+            }
+            climbedWithTopListed = true;
             PopulateNode(GetRoot(), 0, job);
             if (job->IsCancelled() || !IsPopulated(GetRoot())) return 0;
             ancestors.clear();

@@ -197,10 +197,11 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     DockPanes();
     // The properties and preview panes hear of the frame's updates (until the frame goes: its
     // destructor lets go of every observer).
-    if (propertyBar_) AddObserver(propertyBar_);
-    if (auto* preview = dynamic_cast<CPreviewBar*>(FindDockingPane("Preview"))) AddObserver(preview);
+    if (propertyBar_) AddObserverRanked(propertyBar_, kFrameObserverRankPropertiesPane);
+    if (auto* preview = dynamic_cast<CPreviewBar*>(FindDockingPane("Preview")))
+        AddObserverRanked(preview, kFrameObserverRankPreviewPane);
     // The view filter hears the frame's kinds (stop, searches, swapped and changed items).
-    AddObserver(m_viewFilter.get());
+    AddObserverRanked(m_viewFilter.get(), kFrameObserverRankViewFilter);
     // The list paints in the scheme's colours itself; its controller comes with the data (a first
     // one now, so that the list always has one).
     AttachFileListController();
@@ -736,7 +737,7 @@ void CBrowser::AttachFileListController() {
     }
     fileList_ = controller->GetWindows()->list;
     fileListController_ = std::move(controller);
-    AddObserver(fileListController_.get());
+    AddObserverRanked(fileListController_.get(), kFrameObserverRankFileListController);
     m_scanRanges.SetController(fileListController_.get());
     SyncSelectiveBrowsingPane();
 }

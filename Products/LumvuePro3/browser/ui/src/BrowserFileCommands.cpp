@@ -487,6 +487,7 @@ int CBrowser::CopySelectionToClipboard(int cut) {
     if (items.GetCount() == 0) return 0;
     std::wstring text;
     if (!ExportItemsToClipboard(items, cut != 0, this, &text)) return 0;
+    m_commandContextTime = 0;  // the paste commands read the new contents
     // A cut's items stay marked while the clipboard holds its text; a new cut ends the last one.
     if (cut) {
         StopTimer(1);
@@ -665,12 +666,18 @@ bool CBrowser::IsFileCommandEnabled(int command) {
         const std::shared_ptr<CPrivateFolderRoot> folder = PrivateFolderRootFolder();
         return folder && !folder->IsUnlocked();
     }
-    // One update pass asks every command in a row: the facts are gathered once for it.
+    // One update pass asks every command in a row: the facts are gathered once for it, and the
+    // clipboard, a round trip to its owner, is asked once for the paste commands.
     const bool paste = command == kCmdPaste || command == kCmdPasteIntoFocused;
     const wxLongLong now = wxGetLocalTimeMillis();
-    if (paste || now - m_commandContextTime > kCommandContextMs || now < m_commandContextTime) {
-        m_commandContext = MakeCommandContext(paste);
-        m_commandContextTime = paste ? wxLongLong(0) : now;
+    if (now - m_commandContextTime > kCommandContextMs || now < m_commandContextTime) {
+        m_commandContext = MakeCommandContext(false);
+        m_commandContextTime = now;
+        m_clipboardAsked = false;
+    }
+    if (paste && !m_clipboardAsked) {
+        m_commandContext.clipboardPasteable = CanPasteFromClipboard(true);
+        m_clipboardAsked = true;
     }
     const CommandContext& context = m_commandContext;
     if (!FileCommandEnabled(command, context).value_or(false)) return false;

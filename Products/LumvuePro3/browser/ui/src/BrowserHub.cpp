@@ -40,7 +40,7 @@ void CBrowser::BindHub() {
         ILumvueApp* app = GetLumvueApp();
         return app ? app->GetOtherFrames(frame) : std::vector<IBrowser*>();
     });
-    AddObserver(static_cast<Observer*>(this));
+    AddObserverRanked(static_cast<Observer*>(this), kFrameObserverRankFrame);
     m_pCategoryAccelUpdater = std::make_unique<CCategoryAccelUpdater>(this, nullptr);
 
     Bind(wxEVT_CHAR_HOOK, &CBrowser::OnCharHook, this);

@@ -529,6 +529,7 @@ void CBrowser::BindLayout() {
          WorkspaceMenuId(kFirstWorkspaceCommand), WorkspaceMenuId(kLastWorkspaceCommand));
     Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
         e.Skip();
+        m_commandContextTime = 0;  // a menu shows the facts of now, the clipboard's too
         // The View menu or its Workspaces pop-up: the list is read as it opens.
         wxMenu* list = nullptr;
         if (wxMenu* menu = e.GetMenu(); menu && menu->FindItem(kWorkspacesCommand, &list) && list)

@@ -1,17 +1,21 @@
-// The frame's commands that organise images without moving them (ratings, captions, rotation,
-// automatic rotation, exclusion, the image basket, tagged items, colour management) and those
-// that open images in the viewer's develop or edit mode or put originals back. Each reads the
-// active pane and its selection; the decisions are OrganiseRules'.
+// The frame's commands that organise images without moving them (ratings, captions, keywords,
+// categories, the properties pane's tabs, rotation, automatic rotation, exclusion, the image
+// basket, tagged items, colour management) and those that open images in the viewer's develop
+// or edit mode or put developed images and originals back. Each reads the active pane and its
+// selection; the decisions are OrganiseRules'.
 #include <ctime>
 #include <filesystem>
 #include <string_view>
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/textentry.h>
 #include <wx/utils.h>
 
 #include "Browser/OrganiseRules.h"
 #include "Browser/Rotate.h"
+#include "BrowserTreesUI/CategoryTreeBar.h"
+#include "BrowserTreesUI/CategoryTreeCtrl.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/ImageBasket.h"
@@ -26,17 +30,21 @@
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
 #include "Data/ImageCache.h"
+#include "Data/ImageProxyUtil.h"
 #include "Data/MetadataValue.h"
 #include "Data/Mounts.h"
 #include "Data/Originals.h"
 #include "Data/VirtualFolder.h"
 #include "FileListUI/FileListController.h"
+#include "FoundationUI/ProgressWindow.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
 #include "Options/DisplayOptions.h"
 #include "Options/GenericOptions.h"
 #include "Options/Options.h"
 #include "PlugIns/PlugInManager.h"
+#include "PropertiesUI/PropertyBar2.h"
+#include "Viewer/Filmstrip.h"
 
 namespace {
 
@@ -69,6 +77,14 @@ bool HasOriginal(const DirEntryRefCountPtr& item) {
     return item && !item->IsFolder() && COriginalsController::HasOriginal(item->GetPath(true));
 }
 
+// An edited picture whose develop settings can be applied to its kept original again.
+bool IsRestorableDeveloped(const DirEntryRefCountPtr& item) {
+    if (!item || item->IsFolder(true, true)) return false;
+    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    return asset && asset->IsReadableImage() && !asset->HasFormatFlag4Or8() && asset->IsEditable() &&
+           IsDeveloped(item) && HasOriginal(item);
+}
+
 }  // namespace
 
 MenuItem* FindMenu(MenuModel& menus, const std::wstring& text) {
@@ -86,6 +102,16 @@ void AddOrganiseMenus(MenuModel& menus) {
         edit->items.push_back(MenuItem::Popup(L"Ra&te", ratings));
         edit->items.push_back(MenuItem::Command(kAddToImageBasketCommand, L"Add to Image &Basket"));
         edit->items.push_back(MenuItem::Command(kSelectTaggedCommand, L"Select Ta&gged"));
+        edit->items.push_back(MenuItem::Command(kSetKeywordsCommand, L"Set &Keywords"));
+        edit->items.push_back(MenuItem::Separator());
+        edit->items.push_back(MenuItem::Command(kNewCategoryCommand, L"Ne&w Category\u2026"));
+        edit->items.push_back(MenuItem::Command(kRemoveCategoryCommand, L"De&lete Category"));
+    }
+    if (MenuItem* view = FindMenu(menus, L"&View")) {
+        view->items.push_back(MenuItem::Separator());
+        view->items.push_back(MenuItem::Popup(L"Properties Pane Tabs",
+                                              {MenuItem::Command(kNextPropertyTabCommand, L"&Next Tab"),
+                                               MenuItem::Command(kPreviousPropertyTabCommand, L"&Previous Tab")}));
     }
     if (MenuItem* tools = FindMenu(menus, L"&Tools")) {
         // After the two rotations.
@@ -114,6 +140,11 @@ CImageBasket* CBrowser::ImageBasketList() const {
     return bar ? bar->GetBasket() : nullptr;
 }
 
+CCategoryTreeCtrl* CBrowser::CategoryTreeControl() const {
+    auto* bar = dynamic_cast<CCategoryTreeBar*>(FindDockingPane("CategoryTree"));
+    return bar ? bar->GetTreeCtrl() : nullptr;
+}
+
 void CBrowser::RemoveFromImageBasket(const CDirRefTable& items) {
     if (CImageBasket* basket = ImageBasketList(); basket && items.GetCount() > 0) basket->RemoveItems(items);
 }
@@ -128,6 +159,17 @@ bool CBrowser::IsInImageBasket(const DirEntryRefCountPtr& item) const {
 
 void CBrowser::BindOrganiseCommands() {
     auto facts = [this] { return FactsOf(GetFileListSelectionProperties()); };
+    // On while some selected item passes `test`.
+    auto enableForAny = [this](int command, bool (*test)(const DirEntryRefCountPtr&)) {
+        Bind(wxEVT_UPDATE_UI,
+             [this, test](wxUpdateUIEvent& e) {
+                 const CDirRefTable selected = SelectedItems();
+                 bool any = false;
+                 for (int i = 0; i < selected.GetCount() && !any; ++i) any = test(selected.GetAt(i));
+                 e.Enable(any);
+             },
+             command);
+    };
 
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RateSelection(e.GetId() - kRatingZeroCommand); }, kRatingZeroCommand,
          kRatingFiveCommand);
@@ -135,6 +177,29 @@ void CBrowser::BindOrganiseCommands() {
          kRatingFiveCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunCaptionDialog(); }, kCaptionCommand);
     Bind(wxEVT_UPDATE_UI, [facts](wxUpdateUIEvent& e) { e.Enable(CanRateOrCaption(facts())); }, kCaptionCommand);
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowKeywordsField(); }, kSetKeywordsCommand);
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent& e) {
+             if (!propertyBar_) return;
+             if (e.GetId() == kNextPropertyTabCommand) propertyBar_->SelectNextTab();
+             else propertyBar_->SelectPreviousTab();
+         },
+         kNextPropertyTabCommand, kPreviousPropertyTabCommand);
+    // New and delete category are the category tree's own, with its rules; off without the tree.
+    for (const int command : {kNewCategoryCommand, kRemoveCategoryCommand}) {
+        Bind(wxEVT_MENU,
+             [this](wxCommandEvent& e) {
+                 if (CCategoryTreeCtrl* tree = CategoryTreeControl()) tree->RunCommand(e.GetId());
+             },
+             command);
+        Bind(wxEVT_UPDATE_UI,
+             [this](wxUpdateUIEvent& e) {
+                 CCategoryTreeCtrl* tree = CategoryTreeControl();
+                 e.Enable(tree && tree->CommandState(e.GetId()).value_or(false));
+             },
+             command);
+    }
 
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RotateSelection(e.GetId() == kRotateCwCommand ? 90 : 270); },
          kRotateCwCommand, kRotateCcwCommand);
@@ -210,22 +275,8 @@ void CBrowser::BindOrganiseCommands() {
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenInViewerMode(2); }, kEditModeCommand);
     // The mode bar's develop-or-edit button: the start item's original decides.
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenInViewerMode(0); }, kModeEditCommand);
-    Bind(wxEVT_UPDATE_UI,
-         [this](wxUpdateUIEvent& e) {
-             const CDirRefTable selected = SelectedItems();
-             bool any = false;
-             for (int i = 0; i < selected.GetCount() && !any; ++i) any = IsOpenableImage(selected.GetAt(i));
-             e.Enable(any);
-         },
-         kDevelopModeCommand);
-    Bind(wxEVT_UPDATE_UI,
-         [this](wxUpdateUIEvent& e) {
-             const CDirRefTable selected = SelectedItems();
-             bool any = false;
-             for (int i = 0; i < selected.GetCount() && !any; ++i) any = IsOpenableImage(selected.GetAt(i));
-             e.Enable(any);
-         },
-         kEditModeCommand);
+    enableForAny(kDevelopModeCommand, IsOpenableImage);
+    enableForAny(kEditModeCommand, IsOpenableImage);
 
     // The burn basket's commands are its own; with no burn basket they are taken and stay off.
     for (const auto& [first, last] : {std::pair{3881, 3883}, {10405, 10417}, {10465, 10516}, {10528, 10528},
@@ -245,16 +296,11 @@ void CBrowser::BindOrganiseCommands() {
              first, last);
     }
 
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RestoreDevelopedImages(); }, kRestoreDevelopedCommand);
+    enableForAny(kRestoreDevelopedCommand, IsRestorableDeveloped);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RestoreOriginals(); }, kRestoreOriginalCommand);
-    Bind(wxEVT_UPDATE_UI,
-         [this](wxUpdateUIEvent& e) {
-             const CDirRefTable selected = SelectedItems();
-             bool any = false;
-             for (int i = 0; i < selected.GetCount() && !any; ++i)
-                 any = HasOriginal(selected.GetAt(i)) || IsDeveloped(selected.GetAt(i));
-             e.Enable(any);
-         },
-         kRestoreOriginalCommand);
+    enableForAny(kRestoreOriginalCommand,
+                 [](const DirEntryRefCountPtr& item) { return HasOriginal(item) || IsDeveloped(item); });
 }
 
 void CBrowser::RateSelection(int rating) {
@@ -290,6 +336,27 @@ void CBrowser::RunCaptionDialog() {
             if (const std::shared_ptr<CAsset> asset = items.GetAt(index)->GetAsset()) asset->SetCaption(caption, 0);
         });
     OnDirEntriesChanged(items);
+}
+
+void CBrowser::ShowKeywordsField() {
+    for (const DockingPaneSpec& pane : DockingPanes())
+        if (std::string_view(pane.name) == "Properties" && !IsPaneVisible(pane)) ShowPane(pane, true, true);
+    // The box is asked for first: a pane that was never shown builds its pages for it.
+    if (!propertyBar_ || !propertyBar_->GetKeywordsEdit()) return;
+    propertyBar_->SelectCatalogTab();
+    // Without a selection the pane has no catalog tab: nothing to type into.
+    if (propertyBar_->GetCurrentTab() != kTabCatalog) return;
+    // After the pane's own showing and tab change, which move the focus to the pane. From a menu
+    // the frame gives the focus back to its pane when it is active again: to this one, whose
+    // last focused window is the box.
+    m_nFocusPane = kPaneProperties;
+    CallAfter([this] {
+        wxWindow* box = propertyBar_ ? propertyBar_->GetKeywordsEdit() : nullptr;
+        if (!box) return;
+        box->SetFocus();
+        if (auto* text = dynamic_cast<wxTextEntryBase*>(box)) text->SetInsertionPointEnd();
+        if (IsActive()) m_nFocusPane = kPaneNone;
+    });
 }
 
 void CBrowser::RotateSelection(unsigned angle) {
@@ -533,4 +600,42 @@ void CBrowser::RestoreOriginals() {
     } else if (changed) {
         RefreshView();
     }
+}
+
+void CBrowser::RestoreDevelopedImages() {
+    CDirRefTable selected;
+    GetItems(kSourceFocusedPane, selected, true);
+    CDirRefTable items;
+    for (int i = 0; i < selected.GetCount(); ++i)
+        if (IsRestorableDeveloped(selected.GetAt(i))) items.Add(selected.GetAt(i));
+    if (items.GetCount() == 0) return;
+    int width = thumbSize_.cx, quality = 0;
+    {
+        auto thumbnails = options_->GetThumbnailOptions();
+        auto lock = thumbnails.Lock();
+        if (lock.Get()) width = lock->GetThumbSize(0).cx, quality = lock->GetThumbHighQualityScaling();
+    }
+    {
+        ProgressWindow progress(nullptr, this, 0, 0, 0, 0, 1);
+        progress.SetTitle(Text(kDevelopProgressTitle, L"Developing Pictures").wc_str());
+        progress.Show();
+        const std::wstring format = Text(kDevelopProgressFormat, L"%1 %2 %3 %4").ToStdWstring();
+        const std::wstring word = Text(kDevelopProgressItem, L"Picture").ToStdWstring();
+        const std::wstring of = Text(kDevelopProgressOf, L"of").ToStdWstring();
+        for (int i = 0; i < items.GetCount() && !progress.IsCancelled(); ++i) {
+            const DirEntryRefCountPtr item = items.GetAt(i);
+            progress.SetText(filmstrip::FormatInserts(format, {word, std::to_wstring(i + 1), of,
+                                                               std::to_wstring(items.GetCount())})
+                                 .c_str());
+            // The settings kept with the original, stored again, put the developed picture back
+            // over later edits. Empty settings would delete them: those are left alone.
+            const std::shared_ptr<CAsset> asset = item->GetAsset();
+            std::wstring settings;
+            if (asset && asset->GetOriginalDevelopSettings(settings) && !settings.empty())
+                asset->SetDevelopSettings(settings, imageCache_);
+            CImageProxyUtil(dataManager_).MakeProxy(item, width, quality, 0, 0, ProgressCallback, &progress);
+            progress.SetProgress(i + 1, items.GetCount());
+        }
+    }
+    RefreshView();
 }

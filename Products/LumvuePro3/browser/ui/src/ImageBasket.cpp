@@ -515,7 +515,7 @@ CImageBasket* CImageBasketBar::EnsureBasket() {
     m_basket = new CImageBasket(m_frame);
     m_basket->Create(this, CImageBasket::kWindowId);
     m_basket->SetSize(GetClientSize());
-    if (m_frame) m_frame->AddObserver(m_basket);
+    if (m_frame) m_frame->AddObserverRanked(m_basket, kFrameObserverRankBurnBasket);
     m_basket->LoadBasket();
     return m_basket;
 }

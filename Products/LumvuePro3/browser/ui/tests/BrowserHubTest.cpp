@@ -207,6 +207,41 @@ TEST_F(BrowserHub, ASyncedFrameTakesTheSendersViewStyleAndSortOrder) {
     Destroy(second);
 }
 
+// The frame's own observers keep their fixed order although the trees register only when first
+// shown: the folder tree shown before the favourites still hears after them.
+TEST_F(BrowserHub, TheFramesObserversKeepTheirOrderWhicheverPaneShowsFirst) {
+    CDataManager data;
+    CBrowseAndScanManager browsing(&data);
+    CBrowser* browser = Open("observers");
+    browser->AttachData(&data, &browsing, 0, nullptr);
+    browser->Show();
+    Settle(3);
+    auto paneOf = [&](PaneKind kind) -> wxWindow* {
+        for (const DockingPaneSpec& pane : DockingPanes())
+            if (pane.kind == kind) {
+                browser->ShowPane(pane, true, true);
+                Settle(3);
+                return browser->FindDockingPane(pane.name);
+            }
+        return nullptr;
+    };
+    auto* folders = dynamic_cast<Observer*>(paneOf(kPaneFolderTree));
+    auto* favourites = dynamic_cast<Observer*>(paneOf(kPaneFavorites));
+    EXPECT_TRUE(folders && favourites);
+    const std::vector<Observer*> observers = browser->GetObservers();
+    auto at = [&](Observer* observer) { return std::find(observers.begin(), observers.end(), observer) - observers.begin(); };
+    const std::vector<Observer*> inOrder{static_cast<Observer*>(browser), favourites, folders, browser->GetViewFilter(),
+                                         static_cast<Observer*>(browser->GetFileListController())};
+    for (size_t i = 0; i < inOrder.size(); ++i) {
+        EXPECT_LT(at(inOrder[i]), ptrdiff_t(observers.size())) << "registered: " << i;
+        if (i + 1 < inOrder.size()) {
+            EXPECT_LT(at(inOrder[i]), at(inOrder[i + 1])) << "in order: " << i;
+        }
+    }
+    browser->AttachData(nullptr, nullptr, 0, nullptr);
+    Destroy(browser);
+}
+
 TEST_F(BrowserHub, TheStartupStepRunsOnceTheLoopRuns) {
     CBrowser* browser = Open("start");
     EXPECT_FALSE(browser->HasRunStartupStep());

@@ -247,10 +247,14 @@ TEST_F(DragDropWindows, ClipboardAgainstXclip) {
     const fs::path other = root_ / "dst" / "other file.jpg";
     RunBeside("printf 'file://%s\\r\\n' '" + win::PercentEncode(other.string()) +
               "' | xclip -selection clipboard -t text/uri-list -i >/dev/null 2>&1");
-    EXPECT_TRUE(PumpUntil([] { return CanPasteFromClipboard(true); }));
-    auto clipboard = ClipboardDropSource();
-    CDropData reader;
-    reader.Read(*clipboard);
-    ASSERT_TRUE(reader.ExtractFileList(false, false));
-    EXPECT_EQ(reader.GetFileList(), std::vector<std::wstring>{other.wstring()});
+    // xclip takes the clipboard from its own background process: our cut stays readable until then.
+    const auto readBack = [] {
+        auto clipboard = ClipboardDropSource();
+        CDropData reader;
+        reader.Read(*clipboard);
+        return reader.ExtractFileList(false, false) ? reader.GetFileList() : std::vector<std::wstring>{};
+    };
+    const std::vector<std::wstring> expected{other.wstring()};
+    PumpUntil([&] { return CanPasteFromClipboard(true) && readBack() == expected; });
+    EXPECT_EQ(readBack(), expected);
 }

@@ -1,6 +1,6 @@
 // The frame's organise and develop commands over a listing of real files: the caption dialogs in
 // turn, the image basket taking the images of a selection, what develop mode opens and where,
-// and a restore of originals with nothing to restore.
+// a restore of originals with nothing to restore, the keywords box and the properties pane's tabs.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,14 +8,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
+#include <wx/richtext/richtextctrl.h>
+
+#include "Browser/FrameLayout.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/SetCaptionDlg.h"
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Data/ImageProxyUtil.h"
+#include "Data/Originals.h"
+#include "Data/Sidecar.h"
 #include "FileListUI/FileListController.h"
+#include "PropertiesUI/PropertyBar2.h"
+#include "PropertiesUI/PropertyTabCtrl.h"
 #include "FrameListing.h"
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
@@ -162,6 +171,119 @@ TEST_F(OrganiseCommands, RestoreOriginalWithNothingToRestoreDoesNothing) {
     EXPECT_FALSE(frame_->PendingViewerRequest());
     EXPECT_EQ(fs::last_write_time(folder_ / "a.jpg"), before);
     EXPECT_EQ(wxTopLevelWindows.size(), 1u) << "no window came";
+}
+
+
+// Edit › Set Keywords shows the hidden properties pane at its catalog tab with the caret at the
+// end of the keywords box (with nothing selected there is no box to go to); the tab commands walk
+// the tabs both ways.
+TEST_F(OrganiseCommands, KeywordsShowThePropertiesPaneAndTheTabCommandsWalkItsTabs) {
+    frame_->AttachData(&manager_, nullptr, 0, nullptr);
+    ShowListing(*frame_, items_);
+    Settle(3);
+    for (const DockingPaneSpec& pane : DockingPanes())
+        if (std::string_view(pane.name) == "Properties") frame_->ShowPane(pane, false, false);
+    CPropertyBar2* pane = frame_->PropertyBar();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_FALSE(pane->IsShownOnScreen());
+    // Nothing selected: the pane shows its no-selection tab and nothing takes the caret.
+    frame_->GetFileListController()->SelectIdentifiersFocus({}, 0);
+    Run(2436);
+    Settle(3);
+    ASSERT_TRUE(pane->IsShownOnScreen());
+    EXPECT_EQ(pane->GetCurrentTab(), kTabNoSelection);
+
+    Select({0});
+    Run(2436);
+    Settle(3);
+    ASSERT_TRUE(pane->IsShownOnScreen());
+    ASSERT_NE(pane->GetTabCtrl(), nullptr);
+    EXPECT_EQ(pane->GetCurrentTab(), kTabCatalog);
+    auto* keywords = dynamic_cast<wxRichTextCtrl*>(pane->GetKeywordsEdit());
+    ASSERT_NE(keywords, nullptr);
+    keywords->SetValue("harbour; boats");
+    pane->GetTabCtrl()->ActivateTabById(kTabFile);
+    Settle(2);
+    Run(2436);
+    EXPECT_EQ(pane->GetCurrentTab(), kTabCatalog) << "back at the catalog tab";
+    EXPECT_EQ(keywords->GetInsertionPoint(), keywords->GetLastPosition()) << "the caret at the end";
+    if (wxWindow::FindFocus() != nullptr) {
+        EXPECT_EQ(wxWindow::FindFocus(), keywords);
+    }
+
+    // Next and previous tab, each undoing the other.
+    Run(2533);
+    const int next = pane->GetCurrentTab();
+    EXPECT_NE(next, kTabCatalog);
+    Run(2534);
+    EXPECT_EQ(pane->GetCurrentTab(), kTabCatalog);
+    Run(2534);
+    EXPECT_NE(pane->GetCurrentTab(), kTabCatalog) << "the first tab wraps to the last";
+    Run(2533);
+    EXPECT_EQ(pane->GetCurrentTab(), kTabCatalog);
+}
+
+// New and delete category follow the category pane's tree: off without it.
+TEST_F(OrganiseCommands, CategoryCommandsAreOffWithoutTheCategoryTree) {
+    for (const DockingPaneSpec& pane : DockingPanes())
+        if (std::string_view(pane.name) == "CategoryTree") frame_->ShowPane(pane, false, false);
+    Settle(2);
+    for (const int command : {2083, 2086}) {
+        wxUpdateUIEvent update(command);
+        frame_->ProcessWindowEvent(update);
+        EXPECT_FALSE(update.GetEnabled()) << command;
+    }
+}
+
+// The developed-versions store of the test: which items were developed again.
+class RecordingDevelopedStore : public CDevelopedStore {
+public:
+    std::vector<std::wstring> asked;
+    bool IsEditableFormat(const DirEntryRefCountPtr& item) override {
+        asked.push_back(item->GetName());
+        return true;
+    }
+    std::wstring GetDevelopSettings(const DirEntryRefCountPtr&) override { return L"<develop/>"; }
+    std::wstring GetOriginalPath(const DirEntryRefCountPtr&) override { return {}; }
+    std::wstring GetProcessingParameters(const DirEntryRefCountPtr&) override { return {}; }
+    bool SaveScaled(const CDIBPtr&, const std::wstring&, const DirEntryRefCountPtr&, int32_t, int32_t, int32_t,
+                    int32_t, int32_t) override {
+        return true;
+    }
+    bool Save(const DirEntryRefCountPtr&, const CDIBPtr&, int32_t) override { return true; }
+    void Refresh(const DirEntryRefCountPtr&) override {}
+};
+
+// Restore Developed takes only the selected edited pictures that were developed and kept their
+// original; the settings kept beside the original stay where they are.
+TEST_F(OrganiseCommands, RestoreDevelopedTakesOnlyDevelopedPicturesWithTheirOriginal) {
+    RecordingDevelopedStore store;
+    manager_.SetDevelopedStore(&store);
+    manager_.SetEditableTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    frame_->AttachData(&manager_, nullptr, 0, nullptr);
+    ShowListing(*frame_, items_);
+    Settle(3);
+    // a.jpg was edited after it was developed: its original and the original's settings are kept.
+    // b.jpg only has an original, c.jpg nothing.
+    const fs::path originals = fs::path(COriginalsController::GetOriginalsFolderPath((folder_ / "a.jpg").wstring()));
+    fs::create_directories(originals);
+    for (const char* name : {"a.jpg", "b.jpg"}) std::ofstream(originals / name) << "x";
+    const fs::path sidecar = GetXmpSidecarPath((originals / "a.jpg").wstring(), false);
+    std::ofstream(sidecar) << "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>";
+    Select({3});
+    wxUpdateUIEvent off(21901);
+    frame_->ProcessWindowEvent(off);
+    EXPECT_FALSE(off.GetEnabled()) << "nothing developed selected";
+
+    Select({0, 1, 2, 3});
+    wxUpdateUIEvent on(21901);
+    frame_->ProcessWindowEvent(on);
+    EXPECT_TRUE(on.GetEnabled());
+    Run(21901);
+    EXPECT_EQ(store.asked, (std::vector<std::wstring>{L"a.jpg"}));
+    EXPECT_TRUE(fs::exists(sidecar)) << "the original's settings are kept";
+    EXPECT_EQ(wxTopLevelWindows.size(), 1u) << "the progress window went";
+    manager_.SetDevelopedStore(nullptr);
 }
 
 }  // namespace

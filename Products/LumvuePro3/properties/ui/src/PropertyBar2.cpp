@@ -359,6 +359,7 @@ wxWindow* CPropertyBar2::GetCategoryTree() {
 }
 
 wxWindow* CPropertyBar2::GetKeywordsEdit() {
+    EnsureContent();
     auto* catalog = dynamic_cast<CPropsDatabaseDlg*>(GetPage(PageSlot::Catalog));
     return catalog ? static_cast<wxWindow*>(catalog->GetKeywordsEdit()) : nullptr;
 }

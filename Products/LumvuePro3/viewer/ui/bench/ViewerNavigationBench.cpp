@@ -14,6 +14,8 @@
 // first develop image, beside LibRaw's `dcraw_emu -h` (half size) on the same file. Deleting the
 // shown picture to the trash until the next one (read ahead) is painted, beside GIO's trash of a
 // file of the same size (what `gio trash` calls); the warm next step above is the other summand.
+// A comparison slot stepped to the next picture of the same files, held decoded in the image
+// bar's cache, until the slot has painted it, beside the viewer's warm next step: no slower.
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 #include <gio/gio.h>
@@ -51,6 +53,8 @@
 #include "ChromeUI/LumvueStatusBar.h"
 #include "DngWriter.h"
 #include "ChromeUI/LumvueMenuBar.h"
+#include "Compare/ICompareHost.h"
+#include "CompareUI/ImageBar.h"
 #include "Viewer/EditManager.h"
 #include "Viewer/HostCallbacks.h"
 #include "ViewerUI/Viewer.h"
@@ -757,5 +761,69 @@ void BM_PeerGioTrashSameSize(benchmark::State& state) {
     fs::remove_all(S().folder / "data" / "Trash");
 }
 BENCHMARK(BM_PeerGioTrashSameSize)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.2);
+
+// The comparison window in single-image mode over the two pictures, fitting each to the slot.
+class StepHost : public ICompareHost {
+public:
+    bool IsSingleImageMode() const override { return true; }
+    bool IsExplicitZoom() const override { return false; }
+    int GetZoomMode() const override { return 3; }
+    bool IsPanLocked() const override { return true; }
+    bool IsZoomLocked() const override { return true; }
+    bool IsPropertiesPanelShown() const override { return false; }
+    int GetItemCount() const override { return int(S().jpegs.size()); }
+    std::wstring GetItemPath(int item) const override { return S().jpegs[size_t(item)].wstring(); }
+    bool IsItemMarked(int) const override { return false; }
+    Image* GetItemDocument(int item) override { return new Image(GetItemPath(item).c_str()); }
+    std::wstring GetItemCaption(int) override { return L"{\\rtf1 }"; }
+    void OnActiveItemChanged(int) override {}
+    void OnSlotItemStepped(int, int) override {}
+    void RefreshPropertiesPanel(int) override {}
+    bool OpenFileIntoSlot(const std::wstring&, int) override { return false; }
+    void OnSlotCommand(int, int) override {}
+    void OnSurveyZoom(int) override {}
+    void OnSlotResized(int) override {}
+};
+
+void BM_CompareStepSlotCached(benchmark::State& state) {
+    if (!S().ok) {
+        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+        return;
+    }
+    COptions options(kKey);
+    StepHost host;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "compare", wxPoint(0, 0));
+    auto* bar = new CImageBar;
+    bar->CreateImageBar(frame, &host, &options);
+    frame->SetClientSize(kFrameWidth, kFrameHeight);
+    frame->Show();
+    bar->SetSize(frame->GetClientSize());
+    bar->LayoutSlots(1);
+    bar->FillEmptySlot(0);
+    bar->StepSlot(0, 1);  // both pictures decoded and cached
+    for (int i = 0; i < 20; ++i) Turn();
+    double stepMs = 0, paintMs = 0;
+    int rounds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bar->StepSlot(0, -1);
+        bar->GetSlotView(0)->GetWindow()->Update();
+        for (int i = 0; i < 3; ++i) Turn();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        bar->StepSlot(0, 1);
+        const auto t1 = std::chrono::steady_clock::now();
+        bar->GetSlotView(0)->GetWindow()->Update();
+        stepMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        paintMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1).count();
+        ++rounds;
+    }
+    state.counters["stepMs"] = stepMs / std::max(1, rounds);
+    state.counters["paintMs"] = paintMs / std::max(1, rounds);
+    state.counters["cached"] = double(bar->GetCache().size());
+    frame->Destroy();
+    for (int i = 0; i < 10; ++i) Turn();
+}
+BENCHMARK(BM_CompareStepSlotCached)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
 
 }  // namespace

@@ -22,12 +22,13 @@
 #include "Options/FileListOptions.h"
 #include "Options/Options.h"
 
-CFavoritesTreeBar::CFavoritesTreeBar(wxWindow* parent, IBrowser* frame) : CFavoritesTreeBar(parent, frame, "Favorites") {
+CFavoritesTreeBar::CFavoritesTreeBar(wxWindow* parent, IBrowser* frame)
+    : CFavoritesTreeBar(parent, frame, "Favorites", kFrameObserverRankFavoritesTree) {
     MakeContentUnlessWaiting();
 }
 
-CFavoritesTreeBar::CFavoritesTreeBar(wxWindow* parent, IBrowser* frame, const char* name)
-    : CLumvueDockingControlBar(parent, name), m_frame(frame) {
+CFavoritesTreeBar::CFavoritesTreeBar(wxWindow* parent, IBrowser* frame, const char* name, int observerRank)
+    : CLumvueDockingControlBar(parent, name), m_frame(frame), m_observerRank(observerRank) {
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         Arrange();
         event.Skip();
@@ -71,7 +72,7 @@ void CFavoritesTreeBar::CreateContent() {
     const DirEntryRefCountPtr root =
         manager ? manager->GetFolderFactory().GetSpecialEntry(CFolderFactory::kTopRootEntry) : DirEntryRefCountPtr();
     if (!root) return;
-    if (m_frame) m_observing = m_frame->AddObserver(this) != 0;
+    if (m_frame) m_observing = m_frame->AddObserverRanked(this, m_observerRank) != 0;
     m_model = std::make_unique<CFolderTree>(root, showArchives, 1, showHidden, 0);
     m_tree = MakeTree(m_model.get());
     Arrange();
@@ -158,7 +159,7 @@ wxImage ReadStrip(UINT id) {
 }  // namespace
 
 CPrivateFolderTreeBar::CPrivateFolderTreeBar(wxWindow* parent, IBrowser* frame)
-    : CFavoritesTreeBar(parent, frame, "PrivateFolders") {
+    : CFavoritesTreeBar(parent, frame, "PrivateFolders", kFrameObserverRankPrivateFolderTree) {
     MakeToolBar();
     MakeContentUnlessWaiting();
     // The bar's buttons and the tree's menu entries come here.

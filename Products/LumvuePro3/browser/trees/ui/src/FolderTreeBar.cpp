@@ -58,7 +58,7 @@ void CFolderTreeBar::CreateContent() {
     m_strip = new CTreeCtrlSelector(this, wxID_ANY, nullptr, wxPoint(0, 0), wxSize(kStripWidth, -1));
     m_tree = new CFolderTreeCtrl(this, m_frame, m_model.get(), m_strip);
     m_strip->SetTree(m_tree);
-    if (m_frame) m_observing = m_frame->AddObserver(this) != 0;
+    if (m_frame) m_observing = m_frame->AddObserverRanked(this, kFrameObserverRankFolderTree) != 0;
     Arrange();
     if (m_pendingState) m_pendingState->Restore(*m_tree, *m_model, manager);
     m_pendingState.reset();

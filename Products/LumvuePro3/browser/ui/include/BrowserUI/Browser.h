@@ -372,6 +372,9 @@ public:
     // for (0): the selection, the basket, the tree's folder or the whole list.
     void OpenInViewerMode(int mode);
     void RestoreOriginals();
+    // Tools > Restore Developed: the selected edited pictures go back to their developed state
+    // (their settings applied to the kept original again), with progress.
+    void RestoreDevelopedImages();
     // The baskets' services for the viewer frame. There is no burn basket: it holds nothing and
     // takes nothing.
     void RemoveFromImageBasket(const CDirRefTable& items);
@@ -381,6 +384,9 @@ public:
     void RemoveItemFromBurnBasket(const DirEntryRefCountPtr&) {}
     // Edit > Captions: the caption dialog for each selected item in turn.
     void RunCaptionDialog();
+    // Edit > Keywords: the properties pane shown at its catalog tab, the caret at the end of the
+    // keywords box.
+    void ShowKeywordsField();
     // Tests answer the caption dialog: true for OK (the dialog as the hook leaves it).
     void SetCaptionDialogHook(std::function<bool(class CSetCaptionDlg&)> hook) { captionDialogHook_ = std::move(hook); }
     // What the last OpenViewer asked for: the items, the start and the mode (0 view, 1 develop,
@@ -565,6 +571,8 @@ private:
     // The kind of the pane with the focus (the file list when none has it).
     PaneKind ActivePaneKind();
     class CImageBasket* ImageBasketList() const;
+    // The category pane's tree; null while the pane has none.
+    class CCategoryTreeCtrl* CategoryTreeControl() const;
     bool RotateItemFile(const DirEntryRefCountPtr& item, unsigned angle);
     bool CanAutoRotateSelection();
     DirEntryRefCountPtr FocusedListItem() const;
@@ -658,6 +666,7 @@ private:
     static constexpr int kCommandContextMs = 150;
     CommandContext m_commandContext;
     wxLongLong m_commandContextTime = 0;
+    bool m_clipboardAsked = false;
     wxWindow* m_hLastFocusPane = nullptr;
     DirEntryRefCountPtr m_currentFolder;
     SavedSelection m_pendingSelectionIds;

@@ -63,7 +63,8 @@ public:
     bool AreAllSelectedInReadOnlyLocation();
     // Whether the keyboard focus is on a field of the catalog page.
     bool IsCatalogPageFocused();
-    // The catalog page's category tree and keywords box; null without a catalog page that has them.
+    // The catalog page's category tree and keywords box (the pane builds its pages first when it
+    // was never shown); null without a catalog page that has them.
     wxWindow* GetCategoryTree();
     wxWindow* GetKeywordsEdit();
     void SelectPreviousTab();

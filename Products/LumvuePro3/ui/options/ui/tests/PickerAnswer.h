@@ -19,7 +19,13 @@ public:
             gchar* now = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(m_chooser));
             const bool holds = now && m_folder == now;
             g_free(now);
-            if (!holds && --m_tries > 0) return;
+            if (!holds && --m_tries > 0) {
+                // A selection made while the parent folder was still being listed can be lost
+                // on a loaded machine: open the folder itself, which folder mode then answers.
+                if (m_tries % 40 == 0)
+                    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(m_chooser), m_folder.c_str());
+                return;
+            }
             Stop();
             Respond(GTK_RESPONSE_ACCEPT);
             return;

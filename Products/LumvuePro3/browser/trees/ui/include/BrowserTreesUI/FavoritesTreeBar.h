@@ -53,7 +53,8 @@ public:
     void RestoreState(const FolderTreeStateBase& state);
 
 protected:
-    CFavoritesTreeBar(wxWindow* parent, IBrowser* frame, const char* name);
+    // observerRank: the bar's place among the frame's observers (`FrameObserverRank`).
+    CFavoritesTreeBar(wxWindow* parent, IBrowser* frame, const char* name, int observerRank);
     void CreateContent() override;
     virtual CFavoritesTreeCtrl* MakeTree(CFolderTree* model);
     // Places the tree (and what else the pane holds) in the client area.
@@ -66,6 +67,7 @@ protected:
     CFavoritesTreeCtrl* m_tree = nullptr;
     std::unique_ptr<FolderTreeStateBase> m_pendingState;
     bool m_observing = false;
+    int m_observerRank;
 };
 
 class CPrivateFolderTreeBar : public CFavoritesTreeBar {

@@ -1,0 +1,421 @@
+#include "CompareUI/ImageBar.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <wx/dcbuffer.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+#include "Chrome/UiColorScheme.h"
+#include "ChromeUI/UiDrawing.h"
+#include "Compare/ICompareHost.h"
+#include "ControlsUI/tone/HistogramDisplay.h"
+#include "ImageDocument/Image.h"
+#include "Options/Options.h"
+#include "Options/ViewerOptions.h"
+#include "Viewer/ZoomSteps.h"
+
+namespace {
+
+constexpr int kHistogramDisplayOption = 6, kHistogramMargin = 5;
+
+}  // namespace
+
+CImageBar::CImageBar()
+    : m_cache([](Image* document) { delete document; },
+              [this](const Image* document) { return IsShownInASlot(document); }) {}
+
+CImageBar::~CImageBar() {
+    // Every slot lets go of its document first, then the cache closes what it owns, once each.
+    for (CComparatorViewWnd* window : m_windows)
+        if (window && window->GetView()) window->GetView()->SetOwnedImage(nullptr, ImageView::kKeepPages | ImageView::kNoRepaint, -1, true);
+    m_cache.CloseAll();
+}
+
+bool CImageBar::CreateImageBar(wxWindow* parent, ICompareHost* host, COptions* options) {
+    m_host = host;
+    m_options = options;
+    if (!wxWindow::Create(parent, wxID_ANY, wxPoint(0, 0), wxSize(200, 600), wxCLIP_CHILDREN | wxBORDER_SIMPLE))
+        return false;
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    UpdateBackgroundColour();
+    for (int slot = 0; slot < kCompareSlotCount; ++slot) {
+        auto* window = new CComparatorViewWnd;
+        window->CreateSlotWindow(this, this, slot, options);
+        auto* histogram = new HistogramDisplay(this, wxID_ANY);
+        auto* caption = new CCompareMenu;
+        caption->CreateCaption(this, slot);
+        auto* buttons = new CCompareButtonBar;
+        buttons->CreateButtonBar(this, host, slot);
+        auto& plot = histogram->Plot();
+        plot.marginLeft = plot.marginTop = plot.marginRight = plot.marginBottom = kHistogramMargin;
+        histogram->SetDisplay(kHistogramDisplayOption, 0, 0, 0, 1, nullptr, 1);
+        histogram->SetBackgroundColor(GetUiPaneBackColor());
+        window->GetView()->SetBackgroundColor(m_background);
+        window->SetColours(UiColour(GetUiPaneGradientColor()), UiColour(GetUiPaneBackColor()),
+                           UiColour(GetUiColorEntry(10)));
+        m_windows[size_t(slot)] = window;
+        m_histograms[size_t(slot)] = histogram;
+        m_captions[size_t(slot)] = caption;
+        m_buttonBars[size_t(slot)] = buttons;
+    }
+    Bind(wxEVT_PAINT, &CImageBar::OnPaint, this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        LayoutSlots(GetShownCount());
+        event.Skip();
+    });
+    return true;
+}
+
+CCImageView* CImageBar::GetSlotView(int slot) const {
+    return slot >= 0 && slot < kCompareSlotCount && m_windows[size_t(slot)] ? m_windows[size_t(slot)]->GetView() : nullptr;
+}
+CComparatorViewWnd* CImageBar::GetSlotWindow(int slot) const {
+    return slot >= 0 && slot < kCompareSlotCount ? m_windows[size_t(slot)] : nullptr;
+}
+CCompareMenu* CImageBar::GetSlotCaption(int slot) const {
+    return slot >= 0 && slot < kCompareSlotCount ? m_captions[size_t(slot)] : nullptr;
+}
+CCompareButtonBar* CImageBar::GetSlotButtonBar(int slot) const {
+    return slot >= 0 && slot < kCompareSlotCount ? m_buttonBars[size_t(slot)] : nullptr;
+}
+HistogramDisplay* CImageBar::GetSlotHistogram(int slot) const {
+    return slot >= 0 && slot < kCompareSlotCount ? m_histograms[size_t(slot)] : nullptr;
+}
+
+Image* CImageBar::GetSlotImage(int slot) const {
+    CCImageView* view = GetSlotView(slot);
+    return view ? view->GetImage() : nullptr;
+}
+
+double CImageBar::GetSlotZoom(int slot) const {
+    CCImageView* view = GetSlotView(slot);
+    return view ? view->GetZoom() : 0.0;
+}
+
+void CImageBar::SetShownCount(int count) { m_slots.SetShownCount(count); }
+
+void CImageBar::SetSlotItem(int slot, int item) {
+    m_slots.SetSlotItem(slot, item);
+    if (CComparatorViewWnd* window = GetSlotWindow(slot)) window->SetItemIndex(item);
+}
+
+void CImageBar::SetActiveSlot(int slot, bool focus) {
+    if (CComparatorViewWnd* previous = GetSlotWindow(m_slots.GetActiveSlot())) previous->Refresh(false);
+    m_slots.SetActiveSlot(slot);
+    if (m_host) m_host->OnActiveItemChanged(GetSlotItem(slot));
+    if (CComparatorViewWnd* window = GetSlotWindow(slot)) {
+        window->Refresh(false);
+        if (focus) window->SetFocus();
+    }
+}
+
+bool CImageBar::IsShownInASlot(const Image* document) const {
+    for (int slot = 0; slot < kCompareSlotCount; ++slot)
+        if (document && GetSlotImage(slot) == document) return true;
+    return false;
+}
+
+// ---- layout and painting -------------------------------------------------------------------
+
+void CImageBar::LayoutSlots(int count) {
+    if (count < 1) return;
+    SetShownCount(count);
+    int characters[kCompareSlotCount] = {};
+    for (int slot = 0; slot < kCompareSlotCount; ++slot) characters[slot] = m_captions[size_t(slot)]->GetCharacterCount();
+    const CCompareMenu& caption = *m_captions[0];
+    const CaptionMetrics metrics{std::span<const int>(characters, size_t(count)), caption.GetAverageCharWidth(),
+                                 caption.GetMaxCharWidth(), caption.GetLineHeight()};
+    const wxSize size = GetClientSize();
+    m_layout = LayoutImageBar(count, size.x, size.y, m_captionsOn, m_buttonBarsOn, m_histogramsOn, metrics);
+    const auto place = [](wxWindow* window, const SlotBox& box) { window->SetSize(box.x, box.y, box.width, box.height); };
+    for (int slot = 0; slot < m_layout.shown; ++slot) {
+        const SlotBoxes& boxes = m_layout.slots[size_t(slot)];
+        place(m_windows[size_t(slot)], boxes.view);
+        place(m_histograms[size_t(slot)], boxes.histogram);
+        place(m_captions[size_t(slot)], boxes.caption);
+        place(m_buttonBars[size_t(slot)], boxes.toolBar);
+    }
+    ShowSlots(m_layout.shown);
+}
+
+void CImageBar::ShowSlots(int count) {
+    for (int slot = 0; slot < kCompareSlotCount; ++slot) {
+        const bool shown = slot < count;
+        m_windows[size_t(slot)]->Show(shown);
+        m_captions[size_t(slot)]->Show(shown && m_captionsOn);
+        m_buttonBars[size_t(slot)]->Show(shown && m_buttonBarsOn);
+        m_histograms[size_t(slot)]->Show(shown && m_histogramsOn);
+        if (shown) m_windows[size_t(slot)]->LayoutView();
+    }
+    Refresh(false);
+    if (GetActiveSlot() < 0 && count > 0 && IsShownOnScreen()) SetActiveSlot(0, true);
+}
+
+void CImageBar::ShowCaptions(bool on) {
+    m_captionsOn = on;
+    LayoutSlots(GetShownCount());
+}
+
+void CImageBar::ShowButtonBars(bool on) {
+    m_buttonBarsOn = on;
+    LayoutSlots(GetShownCount());
+}
+
+void CImageBar::SetHistogramOptions(bool show, bool luminance, bool red, bool green, bool blue) {
+    m_histogramsOn = show, m_luminance = luminance, m_red = red, m_green = green, m_blue = blue;
+    for (int slot = 0; slot < GetShownCount(); ++slot) RefreshHistogram(slot);
+    LayoutSlots(GetShownCount());
+}
+
+void CImageBar::RefreshHistogram(int slot) {
+    HistogramDisplay* histogram = GetSlotHistogram(slot);
+    if (!histogram || !m_histogramsOn) return;
+    Image* document = GetSlotImage(slot);
+    histogram->SetImage(document && document->IsPageDecoded() ? document->GetPageDIB() : CDIBPtr());
+    histogram->SetDisplay(3, m_red, m_green, m_blue, m_luminance, nullptr, 1);
+    if (m_host && m_host->IsSingleImageMode() && m_host->IsPropertiesPanelShown())
+        m_host->RefreshPropertiesPanel(GetSlotItem(slot));
+}
+
+void CImageBar::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    const wxSize size = GetClientSize();
+    dc.SetBackground(wxBrush(UiColour(GetUiPaneBackColor())));
+    dc.Clear();
+    dc.SetPen(wxPen(UiColour(GetUiPaneLineColor())));
+    const int W = size.x, H = size.y;
+    switch (GetShownCount()) {
+    case 2: dc.DrawLine(W / 2 - 1, 0, W / 2 - 1, H); break;
+    case 3:
+        dc.DrawLine(W / 3 - 1, 0, W / 3 - 1, H);
+        dc.DrawLine(2 * W / 3 - 1, 0, 2 * W / 3 - 1, H);
+        break;
+    case 4:
+        dc.DrawLine(W / 2 - 1, 0, W / 2 - 1, H);
+        dc.DrawLine(0, H / 2 - 1, W, H / 2 - 1);
+        break;
+    default: break;
+    }
+}
+
+// ---- loading and stepping ------------------------------------------------------------------
+
+void CImageBar::LoadSlot(int slot, Image* document) {
+    CCImageView* view = GetSlotView(slot);
+    if (!view) return;
+    wxBusyCursor wait;
+    Disable();
+    // A slot lets go of its document without dropping its decoded picture: the cache or another
+    // slot may show it again.
+    Image* previous = view->GetImage();
+    view->SetOwnedImage(nullptr, ImageView::kKeepPages | ImageView::kNoRepaint, -1, true);
+    if (previous && previous != document) m_cache.LetGo(previous);
+    if (document && !document->IsPageDecoded()) {
+        ImageLoadOptions options;
+        options.bitsPerPixel = 24;
+        // In single-image mode the bar owns what it decodes, whether or not the decode succeeded.
+        document->Decode(options);
+        if (m_host && m_host->IsSingleImageMode()) m_cache.Add(m_host->GetItemPath(GetSlotItem(slot)), document);
+    }
+    view->SetOwnedImage(document, 0, -1, true);
+    m_windows[size_t(slot)]->LayoutView();
+    Enable();
+}
+
+void CImageBar::ClearSlot(int slot) {
+    LoadSlot(slot, nullptr);
+    if (HistogramDisplay* histogram = GetSlotHistogram(slot)) histogram->SetImage(CDIBPtr());
+}
+
+int CImageBar::NextFreeItem(int slot) const { return m_host ? m_slots.NextFreeItem(slot, m_host->GetItemCount()) : -1; }
+int CImageBar::PreviousFreeItem(int slot) const {
+    return m_host ? m_slots.PreviousFreeItem(slot, m_host->GetItemCount()) : -1;
+}
+
+Image* CImageBar::DocumentFor(int item) {
+    // A document of the cache is taken again as it stands, decoded.
+    Image* cached = m_host->IsSingleImageMode() ? FindCachedDocument(m_host->GetItemPath(item)) : nullptr;
+    return cached ? cached : m_host->GetItemDocument(item);
+}
+
+void CImageBar::FillEmptySlot(int slot) {
+    if (!m_host || !GetSlotView(slot) || GetSlotImage(slot)) return;
+    int item = GetSlotItem(slot);
+    if (item < 0) item = m_slots.ItemForEmptySlot(slot, m_host->GetItemCount());
+    if (item < 0) return;
+    SetSlotItem(slot, item);
+    LoadSlot(slot, DocumentFor(item));
+    m_captions[size_t(slot)]->SetCaptionText(m_host->GetItemCaption(item));
+    RefreshHistogram(slot);
+}
+
+void CImageBar::StepSlot(int slot, int direction) {
+    CComparatorViewWnd* window = GetSlotWindow(slot);
+    if (!window || !m_host) return;
+    const double remembered = GetSlotZoom(slot);
+    const int item = direction > 0 ? NextFreeItem(slot) : PreviousFreeItem(slot);
+    if (item < 0) {
+        window->SetFocus();
+        return;
+    }
+    Image* document = DocumentFor(item);
+    if (document) {
+        SetSlotItem(slot, item);
+        LoadSlot(slot, document);
+        RefreshHistogram(slot);
+        m_captions[size_t(slot)]->SetCaptionText(m_host->GetItemCaption(item));
+    }
+    if (window->IsLinked()) window->RestorePosition();
+    SetSlotZoom(100.0 * ChooseSlotZoom(m_host->GetZoomMode(), m_host->IsExplicitZoom(), remembered, Fits(slot)), slot);
+    window->SetFocus();
+    m_host->OnSlotItemStepped(slot, item);
+    if (m_host->IsSingleImageMode() && m_host->IsPropertiesPanelShown()) m_host->RefreshPropertiesPanel(item);
+    window->Refresh();
+}
+
+void CImageBar::DropFile(const std::wstring& path, int slot) {
+    CComparatorViewWnd* window = GetSlotWindow(slot);
+    if (!window || !m_host) return;
+    m_host->OpenFileIntoSlot(path, slot);
+    if (window->IsLinked()) window->RestorePosition();
+    window->SetFocus();
+    LayoutSlots(GetShownCount());
+    window->Refresh();
+}
+
+// ---- zoom and scroll -----------------------------------------------------------------------
+
+void CImageBar::SetSlotZoom(double percent, int slot) {
+    CCImageView* view = GetSlotView(slot);
+    if (!view || percent <= 0.0) return;
+    view->SetZoom(percent / 100.0);
+    m_windows[size_t(slot)]->LayoutView();
+    if (m_host && m_host->IsSingleImageMode() && m_host->IsPropertiesPanelShown())
+        m_host->RefreshPropertiesPanel(GetSlotItem(slot));
+}
+
+void CImageBar::StepZoom(bool up, bool all) {
+    const int active = GetActiveSlot();
+    for (int slot = 0; slot < GetShownCount(); ++slot) {
+        if (!all && active >= 0 && slot != active) continue;
+        if (!(up ? CanZoomIn(slot) : CanZoomOut(slot))) continue;
+        SetSlotZoom(NextZoomPercent(GetSlotZoom(slot), up), slot);
+        m_windows[size_t(slot)]->StorePosition();
+    }
+}
+
+void CImageBar::ZoomIn(bool all) { StepZoom(true, all); }
+void CImageBar::ZoomOut(bool all) { StepZoom(false, all); }
+
+bool CImageBar::CanZoomIn(int slot) const {
+    if (slot < 0) slot = GetActiveSlot();
+    return GetSlotImage(slot) && ZoomPercentOf(GetSlotZoom(slot)) < GetMaxZoomPercent();
+}
+
+bool CImageBar::CanZoomOut(int slot) const {
+    if (slot < 0) slot = GetActiveSlot();
+    return GetSlotImage(slot) && ZoomPercentOf(GetSlotZoom(slot)) > GetMinZoomPercent();
+}
+
+SlotFits CImageBar::Fits(int slot) const {
+    Image* image = GetSlotImage(slot);
+    CComparatorViewWnd* window = GetSlotWindow(slot);
+    if (!image || !window) return {};
+    const wxSize client = window->GetClientSize();
+    const int page = GetSlotView(slot)->GetShownPage();
+    return ComputeSlotFits(client.x, client.y, image->GetFileWidth(page), image->GetFileHeight(page));
+}
+
+double CImageBar::FitWidthZoom(int slot) const { return Fits(slot).width; }
+double CImageBar::FitHeightZoom(int slot) const { return Fits(slot).height; }
+double CImageBar::FitZoom(int slot) const { return Fits(slot).both; }
+
+void CImageBar::SetLinked(bool linked) {
+    for (CComparatorViewWnd* window : m_windows) {
+        window->SetLinked(linked);
+        if (linked) window->StorePosition();
+    }
+}
+
+void CImageBar::ScrollOthers(int slot, int dx, int dy) {
+    // The others' scrolls never come back here: they move without telling, and a scroll that
+    // arrives while the others move is dropped.
+    if (m_scrollingOthers || !m_host || !m_host->IsPanLocked()) return;
+    m_scrollingOthers = true;
+    for (int other = 0; other < GetShownCount(); ++other)
+        if (other != slot && GetSlotImage(other)) m_windows[size_t(other)]->ScrollBy(dx, dy);
+    for (CComparatorViewWnd* window : m_windows) window->StorePosition();
+    m_scrollingOthers = false;
+}
+
+// ---- warnings and colours --------------------------------------------------------------------
+
+void CImageBar::ApplyMarks() {
+    for (int slot = 0; slot < kCompareSlotCount; ++slot) {
+        CCImageView* view = GetSlotView(slot);
+        view->SetClippingMarks(m_marks);
+        if (wxWindow* window = view->GetWindow()) {
+            window->Refresh(false);
+            window->Update();
+        }
+    }
+}
+
+void CImageBar::SetOverExposureWarning(bool on) {
+    m_marks.highlights = on;
+    ApplyMarks();
+}
+void CImageBar::SetUnderExposureWarning(bool on) {
+    m_marks.shadows = on;
+    ApplyMarks();
+}
+void CImageBar::SetDarkThreshold(int value) {
+    m_marks.shadowThreshold = value;
+    ApplyMarks();
+}
+void CImageBar::SetBrightThreshold(int value) {
+    m_marks.highlightThreshold = value;
+    ApplyMarks();
+}
+
+void CImageBar::UpdateBackgroundColour() {
+    COLORREF colour = GetUiImageViewBackColor();
+    if (m_options) {
+        auto viewer = m_options->GetViewerOptions();
+        auto lock = viewer.Lock();
+        if (const CViewerOptions* values = lock.Get(); values && values->m_backgroundStyle == 1)
+            colour = COLORREF(values->m_backgroundColour);
+    }
+    m_background = UiColour(colour);
+    for (CComparatorViewWnd* window : m_windows)
+        if (window) window->GetView()->SetBackgroundColor(m_background);
+}
+
+// ---- the slot's context menu -----------------------------------------------------------------
+
+std::unique_ptr<wxMenu> CImageBar::BuildSlotContextMenu(int slot) const {
+    CCompareButtonBar* buttons = GetSlotButtonBar(slot);
+    if (!buttons) return nullptr;
+    auto menu = std::make_unique<wxMenu>();
+    for (const SlotCommand& command : kSlotCommands) {
+        if (command.command == kSlotSaveAsCommand || command.command == kSlotMarkCommand ||
+            command.command == kSlotColorManagementCommand)
+            menu->AppendSeparator();
+        const std::wstring text = SlotCommandText(command);
+        const wxString label = text.substr(text.find(L'\n') == std::wstring::npos ? 0 : text.find(L'\n') + 1);
+        wxMenuItem* item = menu->Append(command.command, label, wxEmptyString, command.check ? wxITEM_CHECK : wxITEM_NORMAL);
+        item->Enable(buttons->IsCommandEnabled(command.command));
+        if (command.check) item->Check(buttons->IsCommandChecked(command.command));
+    }
+    return menu;
+}
+
+void CImageBar::ShowSlotContextMenu(int slot) {
+    CComparatorViewWnd* window = GetSlotWindow(slot);
+    std::unique_ptr<wxMenu> menu = BuildSlotContextMenu(slot);
+    if (!window || !menu) return;
+    const int chosen = window->GetPopupMenuSelectionFromUser(*menu);
+    if (chosen != wxID_NONE) GetSlotButtonBar(slot)->RunCommand(chosen);
+}
