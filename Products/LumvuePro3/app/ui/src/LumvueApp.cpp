@@ -646,13 +646,7 @@ void CLumvueApp::CloseViewerRecord(wxFrame* viewer) {
         viewer->Destroy();
 }
 
-ModeReturnState* CLumvueApp::GetModeReturnState(wxWindow* frame) {
-    if (!frame) return nullptr;
-    for (const auto& record : m_records.All())
-        if (frame == record.m_pBrowser || frame == record.m_pViewer || frame == record.m_pOnline)
-            return record.m_modeReturn.get();
-    return nullptr;
-}
+ModeReturnState* CLumvueApp::GetModeReturnState(wxWindow* frame) { return m_records.GetModeReturnState(frame); }
 
 void CLumvueApp::ShowManageMode(wxFrame* viewer) {
     CBrowser* browser = m_records.GetBrowserFrame(viewer);

@@ -541,6 +541,7 @@ void CBrowser::OnFirstPaint(wxPaintEvent& event) {
 int CBrowser::InitialShow(int show) {
     shownAt_ = std::chrono::steady_clock::now();
     const int stored = RestoreModeWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
+    LoadDockState();
     ShowWindow(this, show == -1 ? stored : show);
     Update();
     EnsureDefaultWorkspace();
