@@ -44,18 +44,9 @@ struct Host : IModeReturnHost {
     void BrowseToFolder(const DirEntryRefCountPtr&) override {}
 };
 
-struct NoFolders : IModeReturnFolders {
-    DirEntryRefCountPtr GetSpecialRoot(int) override { return {}; }
-    DirEntryRefCountPtr GetDirEntryForPath(const std::wstring&) override { return {}; }
-    DirEntryRefCountPtr GetParentEntry(const DirEntryRefCountPtr&) override { return {}; }
-    int32_t GetFolderKind(const DirEntryRefCountPtr&) override { return 0; }
-    DirEntryRefCountPtr GetPrivateFolderRoot() override { return {}; }
-    DirEntryRefCountPtr GetPrivateFolderRootTarget() override { return {}; }
-};
-
 void BM_CaptureAndApply(benchmark::State& state) {
     Host host;
-    NoFolders folders;
+    NoCatalogFolders folders;
     ModeReturnState modeReturn;
     for (auto _ : state) {
         modeReturn.SetReturnTarget(true, {});

@@ -213,8 +213,7 @@ TEST_F(ModeReturnStateTest, APrivateFolderUnderThePrivateRootsEntryComesBackAsTh
     folders.privateRoot = disk.Entry("a");  // stands for the root entry
     Leave(true);
     Return(img);
-    EXPECT_FALSE(browser.restoredTrees[kFolderTreeKey].GetSelectedEntries().GetCount() == 1 &&
-                 PathOf(browser.restoredTrees[kFolderTreeKey].GetCaretEntry()) == disk.Path("a"));
+    EXPECT_FALSE(browser.restoredTrees[kFolderTreeKey].GetCaretEntry()) << "the folder tree keeps what it had";
     ASSERT_TRUE(browser.restoredTrees.count(kPrivateFolderTreeKey));
     EXPECT_EQ(PathOf(browser.restoredTrees[kPrivateFolderTreeKey].GetCaretEntry()), disk.Path("a"));
     ASSERT_EQ(browser.browsedTo.size(), 1u);

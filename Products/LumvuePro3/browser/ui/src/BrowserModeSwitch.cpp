@@ -36,16 +36,6 @@ State AsPaneState(const FolderTreeStateRecord& record) {
     return state;
 }
 
-// A frame without a catalog: no folder is looked up again, none is a private folder.
-struct NoFolders : IModeReturnFolders {
-    DirEntryRefCountPtr GetSpecialRoot(int) override { return {}; }
-    DirEntryRefCountPtr GetDirEntryForPath(const std::wstring&) override { return {}; }
-    DirEntryRefCountPtr GetParentEntry(const DirEntryRefCountPtr&) override { return {}; }
-    int32_t GetFolderKind(const DirEntryRefCountPtr&) override { return 0; }
-    DirEntryRefCountPtr GetPrivateFolderRoot() override { return {}; }
-    DirEntryRefCountPtr GetPrivateFolderRootTarget() override { return {}; }
-};
-
 struct CategoryPaneState : PaneState {
     CategoryTreeState state;
 };
@@ -120,7 +110,7 @@ void CBrowser::ActivateFromViewer(bool refresh) {
             DataManagerFolders folders(*dataManager_);
             state->ApplyToBrowser(*this, folders);
         } else {
-            NoFolders none;
+            NoCatalogFolders none;
             state->ApplyToBrowser(*this, none);
         }
     }

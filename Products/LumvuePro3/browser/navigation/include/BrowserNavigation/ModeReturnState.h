@@ -89,6 +89,17 @@ private:
     CDataManager& m_manager;
 };
 
+// The folders of a frame without a catalog: nothing is looked up again, nothing is private.
+class NoCatalogFolders : public IModeReturnFolders {
+public:
+    DirEntryRefCountPtr GetSpecialRoot(int) override { return {}; }
+    DirEntryRefCountPtr GetDirEntryForPath(const std::wstring&) override { return {}; }
+    DirEntryRefCountPtr GetParentEntry(const DirEntryRefCountPtr&) override { return {}; }
+    int32_t GetFolderKind(const DirEntryRefCountPtr&) override { return 0; }
+    DirEntryRefCountPtr GetPrivateFolderRoot() override { return {}; }
+    DirEntryRefCountPtr GetPrivateFolderRootTarget() override { return {}; }
+};
+
 class BrowserViewState {
 public:
     // The parts a state holds.
