@@ -16,6 +16,7 @@ struct ImageListImport;
 class CDataManager;
 class CDirRefTable;
 class IBrowser;
+class ModeReturnState;
 class wxEvtHandler;
 class wxWindow;
 
@@ -77,6 +78,14 @@ public:
     // when there is no registry. Unregistered before the window goes.
     virtual uint32_t RegisterWorkerWindow(wxEvtHandler* window) { return 0; }
     virtual void UnregisterWorkerWindow(uint32_t id) {}
+    // The mode-return state of the record that holds `frame` (its browser, viewer or online
+    // frame); null when no record holds it.
+    virtual ModeReturnState* GetModeReturnState(wxWindow* frame) { return nullptr; }
+    // Whether an online frame can be had at all (the mode bar's online button is enabled then).
+    virtual bool OffersOnlineMode() const { return false; }
+    // The online frame of the record of `frame`, made when there is none (`created` says so);
+    // null when it cannot be had.
+    virtual wxWindow* GetOnlineFrameFor(IBrowser* frame, bool* created) { return nullptr; }
 };
 
 // The application the frames ask; null before it starts and after it ends (tests set theirs).

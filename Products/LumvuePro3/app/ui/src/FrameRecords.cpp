@@ -112,6 +112,13 @@ CBrowser* CFrameRecords::GetBrowserFrame(wxFrame* frame) const {
     return nullptr;
 }
 
+ModeReturnState* CFrameRecords::GetModeReturnState(const wxWindow* frame) const {
+    for (const auto& record : records_)
+        if (frame && (frame == record.m_pBrowser || frame == record.m_pViewer || frame == record.m_pOnline))
+            return record.m_modeReturn.get();
+    return nullptr;
+}
+
 CBrowser* CFrameRecords::GetActiveBrowserFrame() const {
     for (const auto& record : records_)
         if (record.m_pBrowser && record.m_pBrowser->IsActive()) return record.m_pBrowser;

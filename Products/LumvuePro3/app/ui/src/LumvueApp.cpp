@@ -334,8 +334,8 @@ CBrowser* CLumvueApp::OpenFrameRecord() {
     SetUiColorScheme(scheme);
     auto* browser = new CBrowser(ApplicationTitle(), GetRegistryKeyPath());
     browser->SetCloseHandler([this](CBrowser* b) { CloseFrameRecord(b); });
-    // The mode bar's view button hands the window to the record's viewer.
-    browser->Bind(wxEVT_MENU, [this, browser](wxCommandEvent&) { OpenViewerFromBrowser(browser); }, kModeViewCommand);
+    // The browser's open-viewer request hands the window to the record's viewer.
+    browser->SetViewerOpener([this](CBrowser* b) { OpenViewerFromBrowser(b); });
     m_records.Add(browser, CatalogDataManager());
     NoteCatalogAccess(*browser, m_catalogAccess);
     SetTopWindow(browser);
@@ -651,12 +651,26 @@ void CLumvueApp::CloseViewerRecord(wxFrame* viewer) {
         viewer->Destroy();
 }
 
+ModeReturnState* CLumvueApp::GetModeReturnState(wxWindow* frame) { return m_records.GetModeReturnState(frame); }
+
 void CLumvueApp::ShowManageMode(wxFrame* viewer) {
     CBrowser* browser = m_records.GetBrowserFrame(viewer);
     if (!browser) return;
     // The frames of a record share their placement: the browser takes the viewer's.
     if (!viewer->IsFullScreen()) SaveWindowPlacement(GetRegistryKeyPath(), L"ModeWndPos", viewer);
     const bool firstShowing = browser->GetBrowsedFolder().empty();
+    if (!firstShowing) {
+        // The viewer hands back the item it shows, so that the browser comes back on it.
+        if (ModeReturnState* state = GetModeReturnState(viewer); state && browser->GetDataManager()) {
+            DataManagerFolders folders(*browser->GetDataManager());
+            state->SetViewerItem(static_cast<Viewer*>(viewer)->GetCurrentDirEntry(), true, folders);
+        }
+        browser->LoadDockState();
+        browser->EnsureDefaultWorkspace();
+        browser->ActivateFromViewer(false);
+        viewer->Hide();
+        return;
+    }
     browser->InitialShow(-1);
     if (firstShowing) {
         // A start with a file shows the browser first here: on that file's folder.

@@ -242,6 +242,29 @@ TEST_F(FrameRecordsTest, DataManagerClosesWithItsLastRecord) {
     second->Destroy();
 }
 
+// Each record holds its own mode-return state, found by any of its frames.
+TEST_F(FrameRecordsTest, EachRecordHoldsItsModeReturnState) {
+    auto* first = new RecordingBrowser("Lumvue Pro", L"Software\\Test");
+    auto* second = new RecordingBrowser("Lumvue Pro", L"Software\\Test");
+    auto* viewer = new wxFrame(nullptr, wxID_ANY, "viewer");
+    auto* stranger = new wxFrame(nullptr, wxID_ANY, "stranger");
+    records_.Add(first);
+    records_.Add(second);
+    ASSERT_TRUE(records_.SetViewerFrame(second, viewer));
+    ModeReturnState* ofFirst = records_.GetModeReturnState(first);
+    ASSERT_NE(ofFirst, nullptr);
+    EXPECT_NE(records_.GetModeReturnState(second), ofFirst);
+    EXPECT_EQ(records_.GetModeReturnState(viewer), records_.GetModeReturnState(second));
+    EXPECT_EQ(records_.GetModeReturnState(stranger), nullptr);
+    EXPECT_EQ(records_.GetModeReturnState(nullptr), nullptr);
+    EXPECT_EQ(ofFirst->GetFlags(), 0) << "made as the constructor leaves it";
+    EXPECT_TRUE(records_.Remove(first));
+    EXPECT_EQ(records_.GetModeReturnState(first), nullptr);
+    EXPECT_TRUE(records_.SetViewerFrame(second, nullptr));
+    EXPECT_TRUE(records_.Remove(second));
+    for (wxWindow* window : std::initializer_list<wxWindow*>{first, second, viewer, stranger}) window->Destroy();
+}
+
 // The category tree of a catalog goes with its data manager; a holder keeps a whole tree.
 TEST_F(FrameRecordsTest, CategoryTreeLeavesWithItsDataManager) {
     struct RootsCatalog : CNullCatalog {

@@ -246,6 +246,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     m_nSavedGroupingTag = options_->GetFileListOptions().Lock()->m_groupingFieldTag;
     BindLayout();
     BindMessages();
+    BindModeMessages();
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
         Bind(wxEVT_THREAD, &CBrowser::OnDirEntryTable, this, message);
     BindWorkerMessages();
@@ -511,6 +512,7 @@ void CBrowser::OnFirstPaint(wxPaintEvent& event) {
 int CBrowser::InitialShow(int show) {
     shownAt_ = std::chrono::steady_clock::now();
     const int stored = RestoreModeWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
+    LoadDockState();
     ShowWindow(this, show == -1 ? stored : show);
     Update();
     EnsureDefaultWorkspace();
@@ -691,10 +693,31 @@ CDirRefTable CBrowser::SelectedItems() const {
 void CBrowser::OpenViewer(CDirRefTable items, int position, bool several, int mode, int, int, int) {
     // The application hands the record's viewer the window on the mode bar's view command; the
     // viewer takes the items from the request.
+    if (mode == 0 && !several) {
+        // One item opened: the viewer walks the whole list from it, where the option asks so.
+        const int32_t identity = items.GetCount() == 1 && items.GetAt(0) ? items.GetAt(0)->GetUniqueID() : -1;
+        position = 0;
+        const bool viewAll = !options_ || options_->GetViewerOptions().Lock()->GetViewerViewAll() != 0;
+        if (viewAll || identity == -1) items = ListedItems();
+        for (int i = 0; identity != -1 && i < items.GetCount(); ++i)
+            if (items.GetAt(i) && items.GetAt(i)->GetUniqueID() == identity) {
+                position = i;
+                break;
+            }
+    }
     m_viewerRequest = ViewerRequest{std::move(items), position, several, mode};
-    wxCommandEvent view(wxEVT_MENU, kModeViewCommand);
-    view.SetEventObject(this);
-    GetEventHandler()->AddPendingEvent(view);
+    // The look of manage mode waits in the record for the return; the focused pane with it.
+    m_taskPaneTimer.Stop();
+    RememberFocusPane();
+    SaveChrome();
+    if (ILumvueApp* app = GetLumvueApp())
+        if (ModeReturnState* state = app->GetModeReturnState(this)) {
+            state->SetReturnTarget(true, {});
+            state->CaptureFromBrowser(*this, GetNoBarState() ? ModeReturnState::kNoBarStateMode : 0);
+        }
+    CallAfter([this] {
+        if (viewerOpener_) viewerOpener_(this);
+    });
 }
 
 DirEntryRefCountPtr CBrowser::FocusedListItem() const {

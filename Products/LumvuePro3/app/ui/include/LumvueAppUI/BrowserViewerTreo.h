@@ -8,6 +8,8 @@
 
 #include <wx/frame.h>
 
+#include "BrowserNavigation/ModeReturnState.h"
+
 class CBrowseAndScanManager;
 class CBrowser;
 class CDataManager;
@@ -26,4 +28,6 @@ struct CBrowserViewerTreo {
     // In the application's window registry; 0 for a frame that is not there.
     uint32_t m_browserWindowId = 0;
     uint32_t m_viewerWindowId = 0;
+    // What carries the browser's look to the other modes and back; made with the record.
+    std::shared_ptr<ModeReturnState> m_modeReturn = std::make_shared<ModeReturnState>();
 };

@@ -45,6 +45,8 @@ public:
     CBrowser* GetBrowserFrameAt(size_t record) const;
     // The browser frame of the record that holds `frame` (any of its frames); null for none.
     CBrowser* GetBrowserFrame(wxFrame* frame) const;
+    // The mode-return state of the record that holds `frame` (any of its frames); null for none.
+    ModeReturnState* GetModeReturnState(const wxWindow* frame) const;
     CBrowser* GetActiveBrowserFrame() const;
 
     // Data managers: the application owns them; a record uses one. A data manager that no

@@ -116,6 +116,9 @@ public:
     void OptionsStored() override;
     uint32_t RegisterWorkerWindow(wxEvtHandler* window) override { return m_windows.Register(window); }
     void UnregisterWorkerWindow(uint32_t id) override { m_windows.Unregister(id); }
+    ModeReturnState* GetModeReturnState(wxWindow* frame) override;
+    // The online subsystem has no frame yet: a switch to it fails and the browser stays.
+    wxWindow* GetOnlineFrameFor(IBrowser*, bool* created) override { return NoFrame(created); }
     CTrayWnd* GetTrayWindow() const { return m_trayWnd.get(); }
     // A frame no longer uses `dataManager`: it closes once no frame record uses it.
     void ReleaseDataManager(CDataManager* dataManager) { m_records.ReleaseDataManager(dataManager); }

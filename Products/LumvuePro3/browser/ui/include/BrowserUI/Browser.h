@@ -33,6 +33,7 @@
 #include "Browser/IBrowser.h"
 #include "Browser/RequestObjects.h"
 #include "Browser/SelectionProperties.h"
+#include "BrowserNavigation/ModeReturnState.h"
 #include "BrowserNavigation/ViewFilter.h"
 #include "BrowserTrees/CategoryQuerySource.h"
 #include "Chrome/MenuModel.h"
@@ -147,7 +148,7 @@ class CViewFilterCtrl;
 // File > Import Image List...: an image list (".ais") taken in as a new category.
 inline constexpr int kImportImageListCommand = 2225;
 
-class CBrowser : public wxFrame, public IBrowser, public Observer, public IRequestHandler {
+class CBrowser : public wxFrame, public IBrowser, public Observer, public IRequestHandler, public IModeReturnHost {
 public:
     // `keyPath` is the application key under which "ModeWndPos" lives.
     CBrowser(const wxString& title, std::wstring keyPath);
@@ -156,6 +157,32 @@ public:
     // First showing: the shared placement ("ModeWndPos"), maximised when nothing is stored.
     // `show` other than -1 overrides the show command (a start in the tray shows minimised).
     int InitialShow(int show = -1);
+
+    // -- Mode switches (BrowserModeSwitch.cpp) --
+    // The application hands the window to the record's viewer once OpenViewer has its request.
+    void SetViewerOpener(std::function<void(CBrowser*)> opener) { viewerOpener_ = std::move(opener); }
+    // The mode bar's messages: manage (nothing, 0), view (the focused selection in the viewer),
+    // edit (the open-in-editor command) and online; 1 when the switch happened.
+    int OnModeMessage(int command);
+    void BindModeMessages();
+    // Back from the viewer or the online frame: the captured look again, the shared placement,
+    // the pane that had the focus.
+    void ActivateFromViewer(bool refresh) override;
+    void ActivateFromOnline() override;
+    // Timer 9 (the task pane's state) runs while the frame is the shown mode.
+    bool IsTaskPaneTimerRunning() const { return m_taskPaneTimer.IsRunning(); }
+    // IModeReturnHost: the panes' states for the record's mode-return state.
+    std::unique_ptr<FolderTreeStateRecord> CaptureTreeState(int key) override;
+    bool HasTreePane(int key) override;
+    void RestoreTreeState(int key, const FolderTreeStateRecord& state) override;
+    void CaptureFileListSelection(SavedSelection& selection) override;
+    void RestoreFileListSelection(const SavedSelection& selection) override;
+    bool IsListedInFileList(int32_t id) override;
+    CViewFilter* GetModeViewFilter() override { return m_viewFilter.get(); }
+    std::unique_ptr<PaneState> CapturePaneState(int part) override;
+    void RestorePaneState(int part, const PaneState& state) override;
+    void BrowseCurrentSourceAgain() override;
+    void BrowseToFolder(const DirEntryRefCountPtr& folder) override;
     // Runs when the user closes the frame, after "ModeWndPos" was written; the application closes
     // the frame record there. Without one the frame destroys itself.
     void SetCloseHandler(std::function<void(CBrowser*)> handler) { closeHandler_ = std::move(handler); }
@@ -683,6 +710,7 @@ private:
     bool m_firstPaintSeen = false;
     std::chrono::steady_clock::time_point shownAt_;
     std::function<void(CBrowser*)> closeHandler_;
+    std::function<void(CBrowser*)> viewerOpener_;
     bool m_bFocusPending = false;
     std::wstring m_pendingFocusItem;
 

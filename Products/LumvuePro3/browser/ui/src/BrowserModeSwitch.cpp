@@ -1,0 +1,190 @@
+// The browser frame's side of a mode switch: the mode bar's four messages, leaving for the
+// viewer or the online frame with the look captured into the record's mode-return state, and
+// coming back with it applied.
+#include "BrowserUI/Browser.h"
+
+#include "BrowserTreesUI/CategoryTreeBar.h"
+#include "BrowserTreesUI/FavoritesTreeBar.h"
+#include "BrowserTreesUI/FolderTreeBar.h"
+#include "BrowserTreesUI/FolderTreeState.h"
+#include "ChromeUI/DockingPanes.h"
+#include "ChromeUI/ModeBar.h"
+#include "FileListUI/FileListController.h"
+#include "FoundationUI/WindowPlacement.h"
+#include "LumvueApp/ILumvueApp.h"
+
+namespace {
+
+constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
+// The open-in-editor command, the same as the mode bar's edit message.
+constexpr int kOpenInEditorCommand = 22017;
+
+const char* TreePaneName(int key) {
+    switch (key) {
+        case kFolderTreeKey: return "FolderTree";
+        case kPrivateFolderTreeKey: return "PrivateFolders";
+        case kFavoritesTreeKey: return "Favorites";
+        default: return "";
+    }
+}
+
+// A tree's record as the pane's own kind, which restores it on the tree.
+template <class State>
+State AsPaneState(const FolderTreeStateRecord& record) {
+    State state;
+    static_cast<FolderTreeStateRecord&>(state) = record;
+    return state;
+}
+
+struct CategoryPaneState : PaneState {
+    CategoryTreeState state;
+};
+
+}  // namespace
+
+void CBrowser::BindModeMessages() {
+    for (int command : {kModeBrowseCommand, kModeViewCommand, kModeOnlineCommand})
+        Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnModeMessage(event.GetId()); }, command);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnModeMessage(kModeEditCommand); }, kOpenInEditorCommand);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
+        const ILumvueApp* app = GetLumvueApp();
+        event.Enable(app && app->OffersOnlineMode());
+    }, kModeOnlineCommand);
+}
+
+int CBrowser::OnModeMessage(int command) {
+    switch (command) {
+        case kModeBrowseCommand: return 0;  // already the manage-mode frame
+        case kModeViewCommand: {
+            CDirRefTable items;
+            GetItems(kSourceFocusedPane, items, true);
+            DirEntryRefCountPtr focused;
+            GetFocusedItem(focused, kSourceFocusedPane);
+            // Nothing selected: the focused item stands for the selection.
+            if (items.GetCount() == 0 && focused) items.Add(focused);
+            int position = 0;
+            for (int i = 0; focused && i < items.GetCount(); ++i)
+                if (items.GetAt(i) && items.GetAt(i)->GetUniqueID() == focused->GetUniqueID()) {
+                    position = i;
+                    break;
+                }
+            const bool several = items.GetCount() > 1;
+            OpenViewer(std::move(items), position, several, 0, 0, 0, 0);
+            return 1;
+        }
+        case kModeEditCommand: OpenInViewerMode(0); return 1;
+        case kModeOnlineCommand: {
+            if (fileListController_) fileListController_->ResetThumbnailRequests(false);
+            SaveWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
+            m_taskPaneTimer.Stop();
+            ILumvueApp* app = GetLumvueApp();
+            bool created = false;
+            wxWindow* online = app ? app->GetOnlineFrameFor(this, &created) : nullptr;
+            if (!online) {
+                // No online frame: the browser stays, so it must not stay half stopped.
+                m_taskPaneTimer.Start(200);
+                if (fileListController_) fileListController_->ResetThumbnailRequests(true);
+                return 0;
+            }
+            NotifyKind(kUpdateKind46);  // the frame leaves for the online mode
+            CancelBrowsing();
+            RememberFocusPane();
+            SaveChrome();
+            if (ModeReturnState* state = app->GetModeReturnState(this)) {
+                state->SetReturnTarget(created, {});
+                state->CaptureFromBrowser(*this, GetNoBarState() ? ModeReturnState::kNoBarStateMode : 0);
+            }
+            online->Show();
+            Hide();  // its floating panes are its children and hide with it
+            return 1;
+        }
+        default: return 0;
+    }
+}
+
+void CBrowser::ActivateFromViewer(bool refresh) {
+    const int focusPane = m_nFocusPane;
+    ILumvueApp* app = GetLumvueApp();
+    if (ModeReturnState* state = app ? app->GetModeReturnState(this) : nullptr) {
+        if (dataManager_) {
+            DataManagerFolders folders(*dataManager_);
+            state->ApplyToBrowser(*this, folders);
+        } else {
+            NoCatalogFolders none;
+            state->ApplyToBrowser(*this, none);
+        }
+    }
+    ShowWindow(this, RestoreModeWindowPlacement(keyPath_.c_str(), kModeWndPos, this));
+    Raise();
+    m_nFocusPane = focusPane;  // the showing may have changed it
+    if (refresh && !(browseManager_ && browseManager_->IsBusy())) RefreshView();
+    if (fileList_) fileList_->Refresh();
+    NotifyKind(kUpdateFileListLayout);  // back: the file list lays itself out again
+    FocusPane();
+    m_taskPaneTimer.Start(200);
+}
+
+void CBrowser::ActivateFromOnline() { ActivateFromViewer(true); }
+
+// -- The panes' states --
+
+std::unique_ptr<FolderTreeStateRecord> CBrowser::CaptureTreeState(int key) {
+    CLumvueDockingControlBar* pane = FindDockingPane(TreePaneName(key));
+    if (!pane) return nullptr;
+    for (const DockingPaneSpec& spec : DockingPanes())
+        if (std::string(spec.name) == TreePaneName(key) && !IsPaneVisible(spec)) return nullptr;
+    if (auto* folders = dynamic_cast<CFolderTreeBar*>(pane)) return folders->SaveTreeState();
+    if (auto* favourites = dynamic_cast<CFavoritesTreeBar*>(pane)) return favourites->CaptureState();
+    return nullptr;
+}
+
+bool CBrowser::HasTreePane(int key) { return dynamic_cast<CFavoritesTreeBar*>(FindDockingPane(TreePaneName(key))); }
+
+void CBrowser::RestoreTreeState(int key, const FolderTreeStateRecord& state) {
+    CLumvueDockingControlBar* pane = FindDockingPane(TreePaneName(key));
+    if (auto* folders = dynamic_cast<CFolderTreeBar*>(pane)) {
+        folders->RestoreTreeState(AsPaneState<FolderTreeState>(state));
+    } else if (auto* privateFolders = dynamic_cast<CPrivateFolderTreeBar*>(pane)) {
+        privateFolders->RestoreState(AsPaneState<PrivateFolderTreeState>(state));
+    } else if (auto* favourites = dynamic_cast<CFavoritesTreeBar*>(pane)) {
+        favourites->RestoreState(AsPaneState<FavoritesTreeState>(state));
+    }
+}
+
+void CBrowser::CaptureFileListSelection(SavedSelection& selection) {
+    selection.Clear();
+    if (fileListController_) fileListController_->SaveSelection(&selection);
+}
+
+void CBrowser::RestoreFileListSelection(const SavedSelection& selection) {
+    // Taken by the listing that the return browses.
+    if (fileListController_) fileListController_->SetPendingSelection(selection);
+}
+
+bool CBrowser::IsListedInFileList(int32_t id) {
+    const CDirRefTable listed = ListedItems();
+    for (int i = 0; i < listed.GetCount(); ++i)
+        if (listed.GetAt(i) && listed.GetAt(i)->GetUniqueID() == id) return true;
+    return false;
+}
+
+std::unique_ptr<PaneState> CBrowser::CapturePaneState(int part) {
+    // The calendar and the search pane keep no state of their own across a switch yet.
+    if (part != BrowserViewState::kCategoryTreePart) return nullptr;
+    auto* pane = dynamic_cast<CCategoryTreeBar*>(FindDockingPane("CategoryTree"));
+    auto state = std::make_unique<CategoryPaneState>();
+    if (!pane || !pane->CaptureState(state->state)) return nullptr;
+    return state;
+}
+
+void CBrowser::RestorePaneState(int part, const PaneState& state) {
+    if (part != BrowserViewState::kCategoryTreePart) return;
+    if (auto* pane = dynamic_cast<CCategoryTreeBar*>(FindDockingPane("CategoryTree")))
+        if (auto* category = dynamic_cast<const CategoryPaneState*>(&state)) pane->RestoreState(category->state);
+}
+
+void CBrowser::BrowseCurrentSourceAgain() { RefreshView(); }
+
+void CBrowser::BrowseToFolder(const DirEntryRefCountPtr& folder) {
+    if (folder) BrowseFolder(folder->GetPath());
+}
