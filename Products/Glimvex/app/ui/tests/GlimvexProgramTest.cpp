@@ -360,14 +360,19 @@ TEST_F(GlimvexProgram, TurnAndSaveACopy) {
         std::this_thread::sleep_for(1500ms);
         const fs::path copy = root_ / "pictures/turned.jpg";
         // The name box at the dialog's top, clicked, its text replaced.
-        Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 250 32 click 1");
-        std::this_thread::sleep_for(200ms);
-        Output("xdotool key --clearmodifiers ctrl+a type --delay 50 '" + copy.string() + "'");
-        std::this_thread::sleep_for(300ms);
+        const auto typeName = [&] {
+            Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 250 32 click 1");
+            std::this_thread::sleep_for(200ms);
+            Output("xdotool key --clearmodifiers ctrl+a type --delay 50 '" + copy.string() + "'");
+            std::this_thread::sleep_for(300ms);
+        };
+        typeName();
         Look(dialog, "glimvex-save-as-" + look + ".png");
         // A path typed into the chooser may open its completion list, which takes the first
-        // Return: the dialog still open after a while gets a second one.
-        for (int attempt = 0; attempt < 2 && !fs::exists(copy); ++attempt) {
+        // Return, and a loaded machine may lose keys: the dialog still open after a while gets a
+        // second Return, then the name typed again.
+        for (int attempt = 0; attempt < 4 && !fs::exists(copy); ++attempt) {
+            if (attempt == 2) typeName();
             Keys(dialog, "Return");
             for (int i = 0; i < 400 && !fs::exists(copy); ++i) std::this_thread::sleep_for(20ms);
             if (Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") == std::string::npos) break;
