@@ -162,6 +162,7 @@ MenuModel SkeletonMenus() {
     AddViewCommandMenus(m);
     AddOrganiseMenus(m);
     AddPrivateFolderMenus(m);
+    AddPlugInMenus(m);
     return m;
 }
 double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
@@ -252,6 +253,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     BindFileCommands();
     BindViewCommands();
     BindOrganiseCommands();
+    BindPlugInCommands();
     m_nSavedGroupingTag = options_->GetFileListOptions().Lock()->m_groupingFieldTag;
     BindLayout();
     BindMessages();
@@ -336,6 +338,7 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
     // A controller for the new data (the destructor has let the last one go already).
     if (fileListController_) AttachFileListController();
     FillViewMenus();
+    FillPlugInMenus();
     scanParam_.imageCache = imageCache_;
 }
 

@@ -1,0 +1,146 @@
+// The frame's plug-in commands with the test command extension loaded: the Create menu lists its
+// commands, each enabled by its availability flags, and choosing one runs the plug-in on the
+// selection.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "BrowserUI/Browser.h"
+#include "ChromeUI/LumvueMenuBar.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "FileListUI/FileListController.h"
+#include "FrameListing.h"
+#include "PlugIns/CmdExtList.h"
+#include "PlugIns/PlugInManager.h"
+#include "Registry/RegistryStore.h"
+#include "Win/TextCodec.h"
+#include "WindowTesting.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::wstring kKey = L"Software\\Vyk Systems\\PlugInCommandsTest";
+
+class PlugInCommands : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("plugin-commands-" + std::to_string(::getpid()));
+        fs::create_directories(folder_ / "hives");
+        fs::create_directories(folder_ / "PlugIns");
+        ::setenv("LUMVUE_REGISTRY_DIR", (folder_ / "hives").c_str(), 1);
+        registry::CloseHives();
+        // The same test plug-in as an unknown extension and as the archive extension.
+        for (const char* name : {"CX_Custom.apl", "CX_Obrindel.apl"})
+            fs::copy_file(fs::path(LUMVUE_TEST_PLUGINS) / "TP_command.apl", folder_ / "PlugIns" / name);
+        PlugInHostInfo host;
+        host.maker = L"Vyk Systems";
+        host.product = L"Lumvue Test";
+        host.versionText = L"3.0";
+        host.defaultFolders = false;
+        host.journalFolder = (folder_ / "journal").string();
+        plugIns_.Init(host, 1);
+        plugIns_.AddPlugInFolder(win::Utf8ToWide((folder_ / "PlugIns").string()).c_str());
+        plugIns_.LoadPlugIns();
+        manager_.UsePlugInTests(&plugIns_);
+        manager_.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+        std::ofstream(folder_ / "a.jpg") << "x";
+        for (const char* name : {"one", "two"}) fs::create_directories(folder_ / name);
+        for (const char* name : {"a.jpg", "one", "two"}) items_.Add(manager_.GetDirEntry((folder_ / name).wstring()));
+        frame_ = new CBrowser("plug-ins", kKey);
+        frame_->AttachData(&manager_, nullptr, 0, nullptr);
+        frame_->Show();
+        ShowListing(*frame_, items_);
+        Settle(5);
+    }
+    void TearDown() override {
+        frame_->Destroy();
+        Settle(3);
+        registry::CloseHives();
+        ::unsetenv("LUMVUE_REGISTRY_DIR");
+        fs::remove_all(folder_);
+    }
+    void Select(std::initializer_list<int> indexes) {
+        std::vector<int32_t> ids;
+        for (int i : indexes) ids.push_back(items_.GetAt(i)->GetUniqueID());
+        frame_->GetFileListController()->SelectIdentifiersFocus(ids, ids.front());
+        Settle(2);
+    }
+    bool Enabled(int command) {
+        wxUpdateUIEvent event(command);
+        frame_->ProcessWindowEvent(event);
+        return event.GetEnabled();
+    }
+    const MenuItem* CreateMenu() {
+        CLumvueMenuBar* strip = nullptr;
+        for (wxWindow* child : frame_->GetChildren())
+            if (auto* bar = dynamic_cast<CLumvueMenuBar*>(child)) strip = bar;
+        if (!strip) return nullptr;
+        for (const MenuItem& menu : strip->GetMenus().menus)
+            if (menu.popup && menu.text == L"&Create") return &menu;
+        return nullptr;
+    }
+    // The command id of the test plug-in's command by its name in the unknown extension.
+    int CustomCommand(const std::wstring& name) {
+        CCmdExtList* list = frame_->GetCmdExtList();
+        for (int i = 0; list && i < list->GetCount(); ++i)
+            if (list->GetAt(i)->plugIn->GetFileName() == L"CX_Custom.apl" && list->GetAt(i)->name == name)
+                return list->GetAt(i)->commandId;
+        return 0;
+    }
+
+    fs::path folder_;
+    CPlugInManager plugIns_;
+    CDataManager manager_;
+    CDirRefTable items_;
+    CBrowser* frame_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PlugInCommands, TheCreateMenuListsTheCommandsOfTheCreatePlacement) {
+    const MenuItem* create = CreateMenu();
+    ASSERT_NE(create, nullptr);
+    std::vector<std::pair<int, std::wstring>> items;
+    for (const MenuItem& item : create->items) items.emplace_back(item.separator ? -1 : item.command, item.text);
+    const int shortCommand = CustomCommand(L"Short"), fourth = CustomCommand(L"Fourth");
+    ASSERT_NE(fourth, 0);
+    // The archive extension's command 1 has its own id and place; its other commands are listed
+    // nowhere, and the fixed commands of extensions not loaded are gone.
+    const std::vector<std::pair<int, std::wstring>> expected = {
+        {2070, L"&Archive..."}, {-1, L""}, {shortCommand, L"Short"}, {fourth, L"Fourth"}};
+    EXPECT_EQ(items, expected);
+}
+
+TEST_F(PlugInCommands, AvailabilityFlagsAndTheInvokedSelection) {
+    const int fourth = CustomCommand(L"Fourth");
+    // The test plug-in refuses a single item and any file.
+    frame_->GetFileListController()->SelectIdentifiersFocus({}, -1);
+    Settle(2);
+    EXPECT_FALSE(Enabled(fourth)) << "nothing selected";
+    Select({0});
+    EXPECT_FALSE(Enabled(fourth)) << "one file";
+    Select({0, 1});
+    EXPECT_FALSE(Enabled(fourth)) << "a file among folders";
+    Select({1, 2});
+    EXPECT_TRUE(Enabled(fourth)) << "two folders";
+    EXPECT_FALSE(Enabled(2599)) << "an id no plug-in holds";
+
+    wxCommandEvent event(wxEVT_MENU, fourth);
+    frame_->ProcessWindowEvent(event);
+    Settle(2);
+    using Fn = int32_t (*)(uint32_t*, int32_t*, int32_t*, int32_t*, const char**, uint32_t*);
+    const CCmdExtInfo* info = frame_->GetCmdExtList()->FindById(uint16_t(fourth));
+    ASSERT_NE(info, nullptr);
+    auto last = reinterpret_cast<Fn>(info->plugIn->GetProcAddress("TP_LastInvoke"));
+    ASSERT_NE(last, nullptr);
+    uint32_t magic = 0, tag = 0;
+    int32_t fileInfo = 0, unsupported = 0, width = 0;
+    const char* path = nullptr;
+    EXPECT_EQ(last(&magic, &fileInfo, &unsupported, &width, &path, &tag), 3) << "the command's index";
+    EXPECT_EQ(fs::path(path).filename(), "one");
+}
