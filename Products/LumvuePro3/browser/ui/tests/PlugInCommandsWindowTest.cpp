@@ -1,12 +1,15 @@
 // The frame's plug-in commands with the test command extension loaded: the Create menu lists its
 // commands, each enabled by its availability flags, and choosing one runs the plug-in on the
-// selection.
+// selection. The wallpaper commands hand the focused picture to a fake desktop.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include <wx/image.h>
 
 #include "BrowserUI/Browser.h"
 #include "ChromeUI/LumvueMenuBar.h"
@@ -14,6 +17,9 @@
 #include "Data/DirEntry.h"
 #include "FileListUI/FileListController.h"
 #include "FrameListing.h"
+#include "ImageDocument/Image.h"
+#include "ImageLib/DIBManager.h"
+#include "ImageSaving/Wallpaper.h"
 #include "PlugIns/CmdExtList.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
@@ -26,6 +32,21 @@ namespace {
 
 const std::wstring kKey = L"Software\\Vyk Systems\\PlugInCommandsTest";
 
+struct FakeDesktop : IWallpaperBackend {
+    WallpaperValues values{L"/usr/share/backgrounds/original.png", L"0", L"6"};
+    int writes = 0;
+    bool Read(WallpaperValues& out) override {
+        out = values;
+        return true;
+    }
+    bool Write(const WallpaperValues& v) override {
+        ++writes;
+        values = v;
+        return true;
+    }
+    SIZE ScreenSize() override { return {64, 48}; }
+};
+
 class PlugInCommands : public testing::Test {
 protected:
     void SetUp() override {
@@ -33,7 +54,9 @@ protected:
         fs::create_directories(folder_ / "hives");
         fs::create_directories(folder_ / "PlugIns");
         ::setenv("LUMVUE_REGISTRY_DIR", (folder_ / "hives").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
         registry::CloseHives();
+        InitDIBManager();
         // The same test plug-in as an unknown extension and as the archive extension.
         for (const char* name : {"CX_Custom.apl", "CX_Obrindel.apl"})
             fs::copy_file(fs::path(LUMVUE_TEST_PLUGINS) / "TP_command.apl", folder_ / "PlugIns" / name);
@@ -44,11 +67,17 @@ protected:
         host.defaultFolders = false;
         host.journalFolder = (folder_ / "journal").string();
         plugIns_.Init(host, 1);
+        plugIns_.SetQuietMode();
         plugIns_.AddPlugInFolder(win::Utf8ToWide((folder_ / "PlugIns").string()).c_str());
+        plugIns_.AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
         plugIns_.LoadPlugIns();
+        SetImagePlugInManager(&plugIns_);
         manager_.UsePlugInTests(&plugIns_);
         manager_.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
-        std::ofstream(folder_ / "a.jpg") << "x";
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
+        wxImage picture(80, 60);
+        picture.SetRGB(wxRect(0, 0, 80, 60), 200, 120, 40);
+        ASSERT_TRUE(picture.SaveFile((folder_ / "a.jpg").string(), wxBITMAP_TYPE_JPEG));
         for (const char* name : {"one", "two"}) fs::create_directories(folder_ / name);
         for (const char* name : {"a.jpg", "one", "two"}) items_.Add(manager_.GetDirEntry((folder_ / name).wstring()));
         frame_ = new CBrowser("plug-ins", kKey);
@@ -58,10 +87,13 @@ protected:
         Settle(5);
     }
     void TearDown() override {
-        frame_->Destroy();
+        if (frame_) frame_->Destroy();
         Settle(3);
+        SetWallpaperBackend(nullptr);
+        SetImagePlugInManager(nullptr);
         registry::CloseHives();
         ::unsetenv("LUMVUE_REGISTRY_DIR");
+        ::unsetenv("XDG_DATA_HOME");
         fs::remove_all(folder_);
     }
     void Select(std::initializer_list<int> indexes) {
@@ -143,4 +175,36 @@ TEST_F(PlugInCommands, AvailabilityFlagsAndTheInvokedSelection) {
     const char* path = nullptr;
     EXPECT_EQ(last(&magic, &fileInfo, &unsupported, &width, &path, &tag), 3) << "the command's index";
     EXPECT_EQ(fs::path(path).filename(), "one");
+}
+
+TEST_F(PlugInCommands, WallpaperOfAListedPictureLeavesThePictureAsItWas) {
+    FakeDesktop desktop;
+    SetWallpaperBackend(&desktop);
+    constexpr int kCentred = 2178, kTiled = 2179, kRestore = 2180;
+    frame_->GetFileListController()->SelectIdentifiersFocus({}, -1);
+    Settle(2);
+    EXPECT_FALSE(Enabled(kCentred)) << "nothing selected";
+    EXPECT_TRUE(Enabled(kRestore)) << "restoring needs no selection";
+    Select({1});
+    EXPECT_FALSE(Enabled(kTiled)) << "a folder";
+    Select({0});
+    ASSERT_TRUE(Enabled(kCentred));
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat((folder_ / "a.jpg").c_str(), &before), 0);
+    wxCommandEvent event(wxEVT_MENU, kTiled);
+    frame_->ProcessWindowEvent(event);
+    Settle(2);
+    EXPECT_EQ(desktop.values.wallpaper, WallpaperFilePath());
+    EXPECT_EQ(desktop.values.tile, L"1");
+    // The picture is read where it lies: the same file, unchanged.
+    ASSERT_EQ(::stat((folder_ / "a.jpg").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_mtime, before.st_mtime);
+    wxCommandEvent restore(wxEVT_MENU, kRestore);
+    frame_->ProcessWindowEvent(restore);
+    Settle(2);
+    EXPECT_EQ(desktop.values.wallpaper, L"/usr/share/backgrounds/original.png") << "the wallpaper from before";
+    EXPECT_TRUE(fs::exists(folder_ / "a.jpg"));
 }
