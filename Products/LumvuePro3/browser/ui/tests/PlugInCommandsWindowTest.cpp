@@ -16,6 +16,9 @@
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "FileListUI/FileListController.h"
+#include "Foundation/ResourceBundle.h"
+#include "Foundation/ResourceModule.h"
+#include "FoundationUI/WindowHelpers.h"
 #include "FrameListing.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
@@ -57,6 +60,11 @@ protected:
         ::setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
         registry::CloseHives();
         InitDIBManager();
+        // The texts of the program's bundle.
+        std::wstring error;
+        ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", bundle_, error));
+        previousBundle_ = GetDefaultResourceModule();
+        SetDefaultResourceModule(&bundle_);
         // The same test plug-in as an unknown extension and as the archive extension.
         for (const char* name : {"CX_Custom.apl", "CX_Obrindel.apl"})
             fs::copy_file(fs::path(LUMVUE_TEST_PLUGINS) / "TP_command.apl", folder_ / "PlugIns" / name);
@@ -91,6 +99,7 @@ protected:
         Settle(3);
         SetWallpaperBackend(nullptr);
         SetImagePlugInManager(nullptr);
+        SetDefaultResourceModule(previousBundle_);
         registry::CloseHives();
         ::unsetenv("LUMVUE_REGISTRY_DIR");
         ::unsetenv("XDG_DATA_HOME");
@@ -107,13 +116,13 @@ protected:
         frame_->ProcessWindowEvent(event);
         return event.GetEnabled();
     }
-    const MenuItem* CreateMenu() {
+    const MenuItem* Menu(const wchar_t* text) {
         CLumvueMenuBar* strip = nullptr;
         for (wxWindow* child : frame_->GetChildren())
             if (auto* bar = dynamic_cast<CLumvueMenuBar*>(child)) strip = bar;
         if (!strip) return nullptr;
         for (const MenuItem& menu : strip->GetMenus().menus)
-            if (menu.popup && menu.text == L"&Create") return &menu;
+            if (menu.popup && menu.text == text) return &menu;
         return nullptr;
     }
     // The command id of the test plug-in's command by its name in the unknown extension.
@@ -126,6 +135,8 @@ protected:
     }
 
     fs::path folder_;
+    ResourceModule bundle_;
+    const ResourceModule* previousBundle_ = nullptr;
     CPlugInManager plugIns_;
     CDataManager manager_;
     CDirRefTable items_;
@@ -135,7 +146,7 @@ protected:
 }  // namespace
 
 TEST_F(PlugInCommands, TheCreateMenuListsTheCommandsOfTheCreatePlacement) {
-    const MenuItem* create = CreateMenu();
+    const MenuItem* create = Menu(L"&Create");
     ASSERT_NE(create, nullptr);
     std::vector<std::pair<int, std::wstring>> items;
     for (const MenuItem& item : create->items) items.emplace_back(item.separator ? -1 : item.command, item.text);
@@ -207,4 +218,36 @@ TEST_F(PlugInCommands, WallpaperOfAListedPictureLeavesThePictureAsItWas) {
     Settle(2);
     EXPECT_EQ(desktop.values.wallpaper, L"/usr/share/backgrounds/original.png") << "the wallpaper from before";
     EXPECT_TRUE(fs::exists(folder_ / "a.jpg"));
+}
+
+TEST_F(PlugInCommands, PlugInHelpListsTheLoadedKindsAndSaysWhenAPlugInHasNone) {
+    const MenuItem* tools = Menu(L"&Tools");
+    ASSERT_NE(tools, nullptr);
+    const auto help = std::find_if(tools->items.begin(), tools->items.end(),
+                                   [](const MenuItem& i) { return i.popup && i.text == L"Plug-in &Help"; });
+    ASSERT_NE(help, tools->items.end());
+    // The codec folder's kinds and the command extensions; no pane or camera plug-in is loaded.
+    const MenuItem* commands = nullptr;
+    for (const MenuItem& kind : help->items) {
+        EXPECT_NE(kind.text, L"Pane Extensions");
+        EXPECT_NE(kind.text, L"Camera Plug-ins");
+        if (kind.text == L"Command Extensions") commands = &kind;
+    }
+    ASSERT_NE(commands, nullptr);
+    ASSERT_EQ(commands->items.size(), 2u) << "both copies of the test command extension";
+    EXPECT_EQ(commands->items[0].command, 2761);
+    EXPECT_EQ(commands->items[1].command, 2762);
+    std::vector<std::pair<std::wstring, std::wstring>> shown;
+    const MessageBoxHandler previous = SetMessageBoxHandler(
+        [&](wxWindow*, const std::wstring& text, const std::wstring& caption, UINT) {
+            shown.emplace_back(text, caption);
+            return IDOK;
+        });
+    wxCommandEvent event(wxEVT_MENU, 2761);
+    frame_->ProcessWindowEvent(event);
+    wxCommandEvent past(wxEVT_MENU, 2763);
+    frame_->ProcessWindowEvent(past);
+    SetMessageBoxHandler(previous);
+    const std::vector<std::pair<std::wstring, std::wstring>> expected = {{L"This plug-in has no help.", L"Plug-in Help"}};
+    EXPECT_EQ(shown, expected) << "a position past the list does nothing";
 }

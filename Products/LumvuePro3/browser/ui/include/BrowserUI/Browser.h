@@ -552,6 +552,8 @@ private:
     std::vector<CCmdExtFile> CmdExtFilesOf(const CDirRefTable& items) const;
     bool CanInvokeCmdExt(int command);
     void InvokeCmdExt(int command);
+    // Asks the plug-in of a help command to show its help.
+    void ShowPlugInHelp(int command);
     bool CanSetWallpaper();
     void SetWallpaper(int command);
     // The kind of the pane with the focus (the file list when none has it).
