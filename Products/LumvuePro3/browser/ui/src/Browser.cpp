@@ -163,6 +163,7 @@ MenuModel SkeletonMenus() {
     AddViewCommandMenus(m);
     AddOrganiseMenus(m);
     AddPrivateFolderMenus(m);
+    AddPlugInMenus(m);
     return m;
 }
 double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
@@ -243,6 +244,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     BindFileCommands();
     BindViewCommands();
     BindOrganiseCommands();
+    BindPlugInCommands();
     m_nSavedGroupingTag = options_->GetFileListOptions().Lock()->m_groupingFieldTag;
     BindLayout();
     BindMessages();
@@ -327,6 +329,7 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
     // A controller for the new data (the destructor has let the last one go already).
     if (fileListController_) AttachFileListController();
     FillViewMenus();
+    FillPlugInMenus();
     scanParam_.imageCache = imageCache_;
 }
 

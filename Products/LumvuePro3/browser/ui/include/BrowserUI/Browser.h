@@ -44,6 +44,7 @@
 #include "Data/DirRefTable.h"
 #include "Foundation/ThreadStore.h"
 #include "Options/ThumbnailOptions.h"
+#include "PlugIns/CmdExtList.h"
 #include "FileList/FileListMessages.h"
 #include "FileList/SavedSelection.h"
 #include "FileListUI/ScanVisibleRanges.h"
@@ -142,6 +143,8 @@ void AddOrganiseMenus(MenuModel& menus);
 MenuItem* FindMenu(MenuModel& menus, const std::wstring& text);
 // The File menu's private folder commands (where private folders are allowed).
 void AddPrivateFolderMenus(MenuModel& menus);
+// The Tools menu's wallpaper and plug-in settings commands.
+void AddPlugInMenus(MenuModel& menus);
 
 class CViewFilterCtrl;
 
@@ -280,6 +283,7 @@ public:
     void PostCommand() override;
     wxWindow* GetFocusedPaneWnd() override;
     bool GetSingleSelectedItem(DirEntryRefCountPtr& item) override;
+    CCmdExtList* GetCmdExtList() override;
     // The summary of the file list's selection that the command rules read; brought up to date
     // when read after the selection changed (a "select all" changes it once per row).
     const CSelectionProperties& GetFileListSelectionProperties();
@@ -626,6 +630,17 @@ private:
     CDirRefTable ListedItems() const;
     CDirRefTable SelectedItems() const;
     void BindOrganiseCommands();
+    // -- Plug-in and wallpaper commands (BrowserPlugInCommands.cpp) --
+    void BindPlugInCommands();
+    // The command extensions of the attached data's plug-ins, and the Create menu that lists them.
+    void FillPlugInMenus();
+    std::vector<CCmdExtFile> CmdExtFilesOf(const CDirRefTable& items) const;
+    bool CanInvokeCmdExt(int command);
+    void InvokeCmdExt(int command);
+    // Asks the plug-in of a help command to show its help.
+    void ShowPlugInHelp(int command);
+    bool CanSetWallpaper();
+    void SetWallpaper(int command);
     // The kind of the pane with the focus (the file list when none has it).
     PaneKind ActivePaneKind();
     class CImageBasket* ImageBasketList() const;
@@ -734,6 +749,7 @@ private:
     bool m_bHiddenForComparison = false;
     bool m_bNoBarState = false;
     bool m_bModalActive = false;
+    std::unique_ptr<CCmdExtList> m_cmdExtList;
     bool m_searchRunning = false;  // a search was started and its listing has not come yet
     ThumbSize thumbSize_;
     int m_lastAppliedSync = 0;

@@ -1,0 +1,238 @@
+// The frame's plug-in commands (the commands of the command extensions in the Create menu, the
+// plug-in settings) and the desktop wallpaper commands of the Tools menu.
+#include "BrowserUI/Browser.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "Browser/PlugInCommands.h"
+#include "ChromeUI/LumvueMenuBar.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "Foundation/ResourceModule.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "ImageSaving/Wallpaper.h"
+#include "PlugIns/CmdExtList.h"
+#include "PlugIns/PlugInManager.h"
+#include "Win/TextCodec.h"
+
+namespace {
+
+constexpr int kPlugInSettingsCommand = 2051;
+constexpr int kWallpaperCentredCommand = 2178, kWallpaperTiledCommand = 2179, kWallpaperRestoreCommand = 2180;
+constexpr unsigned kWallpaperFailedText = kWallpaperFailureText;
+constexpr const wchar_t* kCreateMenu = L"&Create";
+constexpr const wchar_t* kPlugInHelpMenu = L"Plug-in &Help";
+constexpr unsigned kNoPlugInHelpText = 714, kNoPlugInHelpCaption = 715;
+
+std::wstring Text(unsigned id, const wchar_t* fallback) {
+    std::wstring text = LoadResourceString(nullptr, id);
+    return text.empty() ? fallback : text;
+}
+
+// The help commands of each plug-in kind: the first id, the sub-menu's title, and the kind's list.
+struct PlugInHelpRange {
+    int first, last;
+    unsigned title;
+    const wchar_t* fallback;
+    int (CPlugInManager::*count)() const;
+};
+const PlugInHelpRange kPlugInHelpRanges[] = {
+    {2679, 2710, 620, L"Image Decoders", &CPlugInManager::GetDecoderCount},
+    {2711, 2740, 709, L"Image Encoders", &CPlugInManager::GetEncoderCount},
+    {2741, 2760, 710, L"Pane Extensions", &CPlugInManager::GetPaneCount},
+    {2761, 2790, 711, L"Command Extensions", &CPlugInManager::GetCommandExtensionCount},
+    {2791, 2820, 712, L"Camera Plug-ins", &CPlugInManager::GetCameraCount},
+    {2821, 2850, 713, L"Archive Plug-ins", &CPlugInManager::GetArchiveCount},
+};
+constexpr int kPlugInHelpFirst = 2679, kPlugInHelpLast = 2850;
+
+// The plug-in at `position` of the kind's list; null past its end.
+PlugIn* PlugInOfRange(const CPlugInManager& plugIns, size_t range, int position) {
+    if (position < 0 || position >= (plugIns.*kPlugInHelpRanges[range].count)()) return nullptr;
+    switch (range) {
+    case 0: return plugIns.GetDecoder(position);
+    case 1: return plugIns.GetEncoder(position);
+    case 2: return plugIns.GetPane(position);
+    case 3: return plugIns.GetCommandExtension(position);
+    case 4: return plugIns.GetCamera(position);
+    default: return plugIns.GetArchive(position);
+    }
+}
+
+// One sub-menu per kind that has plug-ins, each listing them by name.
+std::vector<MenuItem> PlugInHelpItems(const CPlugInManager& plugIns) {
+    std::vector<MenuItem> kinds;
+    for (size_t r = 0; r < std::size(kPlugInHelpRanges); ++r) {
+        const PlugInHelpRange& range = kPlugInHelpRanges[r];
+        std::vector<MenuItem> items;
+        for (int i = 0; range.first + i <= range.last; ++i) {
+            const PlugIn* plugIn = PlugInOfRange(plugIns, r, i);
+            if (!plugIn) break;
+            const std::wstring name = win::Utf8ToWide(plugIn->GetName());
+            items.push_back(MenuItem::Command(range.first + i, name.empty() ? plugIn->GetFileName() : name));
+        }
+        if (!items.empty()) kinds.push_back(MenuItem::Popup(Text(range.title, range.fallback), std::move(items)));
+    }
+    return kinds;
+}
+
+// The Create menu before the plug-ins fill it: the commands of the built-in extensions (each shown
+// only while its plug-in is loaded) and the marker where the other plug-ins' commands go.
+std::vector<MenuItem> CreateMenuItems() {
+    return {MenuItem::Command(2070, L"&Archive..."), MenuItem::Command(2072, L"&Tavrel Album..."),
+            MenuItem::Command(2066, L"Tavrel &Mobile Album..."), MenuItem::Command(2074, L"&Brillotte Show..."),
+            MenuItem::Command(kCreatePlugInLocationCommand, L" ")};
+}
+
+}  // namespace
+
+void AddPlugInMenus(MenuModel& menus) {
+    if (MenuItem* tools = FindMenu(menus, L"&Tools")) {
+        // Before the separator that leads to the options.
+        auto at = std::find_if(tools->items.rbegin(), tools->items.rend(), [](const MenuItem& i) { return i.separator; });
+        std::vector<MenuItem> added = {
+            MenuItem::Popup(L"Set as &Wallpaper", {MenuItem::Command(kWallpaperCentredCommand, L"&Centred"),
+                                                   MenuItem::Command(kWallpaperTiledCommand, L"&Tiled"),
+                                                   MenuItem::Separator(),
+                                                   MenuItem::Command(kWallpaperRestoreCommand, L"&Restore Wallpaper")}),
+            MenuItem::Separator(), MenuItem::Command(kPlugInSettingsCommand, L"&Plug-in Settings...")};
+        tools->items.insert(at == tools->items.rend() ? tools->items.end() : (at + 1).base(), added.begin(), added.end());
+    }
+}
+
+CCmdExtList* CBrowser::GetCmdExtList() { return m_cmdExtList.get(); }
+
+void CBrowser::FillPlugInMenus() {
+    if (!strip_) return;
+    CPlugInManager* plugIns = dataManager_ ? dataManager_->GetPlugInManager() : nullptr;
+    m_cmdExtList = std::make_unique<CCmdExtList>(plugIns);
+    if (plugIns) m_cmdExtList->Build();
+    MenuModel menus = strip_->GetMenus();
+    std::vector<int> loadedFixed;
+    std::vector<PlugInMenuEntry> entries;
+    for (int i = 0; i < m_cmdExtList->GetCount(); ++i) {
+        const CCmdExtInfo* c = m_cmdExtList->GetAt(i);
+        if (std::ranges::find(kFixedCmdExtCommands, c->commandId) != std::end(kFixedCmdExtCommands))
+            loadedFixed.push_back(c->commandId);
+        // The commands of the built-in extensions have their own places in the menus.
+        else if (c->kind == 1 && !c->known && !c->hidden)
+            entries.push_back({c->commandId, c->name});
+    }
+    if (MenuItem* tools = FindMenu(menus, L"&Tools")) {
+        std::erase_if(tools->items, [](const MenuItem& m) { return m.popup && m.text == kPlugInHelpMenu; });
+        const auto settings = std::find_if(tools->items.begin(), tools->items.end(),
+                                           [](const MenuItem& m) { return m.command == kPlugInSettingsCommand; });
+        std::vector<MenuItem> help = plugIns ? PlugInHelpItems(*plugIns) : std::vector<MenuItem>{};
+        if (!help.empty()) tools->items.insert(settings, MenuItem::Popup(kPlugInHelpMenu, std::move(help)));
+    }
+    std::vector<MenuItem> create = CreateMenuItems();
+    PlaceCreatePlugInItems(create, loadedFixed, entries);
+    std::erase_if(menus.menus, [](const MenuItem& m) { return m.popup && m.text == kCreateMenu; });
+    // No menu without a command to choose.
+    if (!create.empty()) {
+        const auto tools = std::find_if(menus.menus.begin(), menus.menus.end(),
+                                        [](const MenuItem& m) { return m.popup && m.text == L"&Tools"; });
+        menus.menus.insert(tools == menus.menus.end() ? tools : tools + 1, MenuItem::Popup(kCreateMenu, create));
+    }
+    strip_->SetMenus(std::move(menus));
+}
+
+std::vector<CCmdExtFile> CBrowser::CmdExtFilesOf(const CDirRefTable& items) const {
+    std::vector<CCmdExtFile> files;
+    for (int i = 0; i < items.GetCount(); ++i)
+        if (const DirEntryRefCountPtr item = items.GetAt(i)) files.push_back({item->GetPath(), 0});
+    return files;
+}
+
+bool CBrowser::CanInvokeCmdExt(int command) {
+    const CXP_CommandInfo* record = m_cmdExtList ? m_cmdExtList->GetCommandRecord(uint16_t(command)) : nullptr;
+    if (!record) return false;
+    std::vector<uint32_t> tags;
+    // Only a command bound to formats reads them.
+    if (record->availability & 0x100)
+        for (const CCmdExtFile& file : CmdExtFilesOf(SelectedItems())) tags.push_back(CCmdExtList::FormatTagOfPath(file.path));
+    return IsCmdExtCommandAvailable(record, CmdExtSelectionOf(GetFileListSelectionProperties(), std::move(tags)));
+}
+
+void CBrowser::InvokeCmdExt(int command) {
+    if (!m_cmdExtList || !m_cmdExtList->FindById(uint16_t(command))) return;
+    const std::vector<CCmdExtFile> files = CmdExtFilesOf(SelectedItems());
+    // The FTP command neither changes the shown folder nor needs a new listing.
+    const bool changesFiles = command != 21803;
+    if (changesFiles) StopFolderWatchers();
+    m_bModalActive = true;
+    const int32_t result = m_cmdExtList->Invoke(static_cast<wxWindow*>(this), files, uint16_t(command), this);
+    m_bModalActive = false;
+    if (!changesFiles) return;
+    StartFolderWatchers();
+    if (result != 0) RefreshFileList();
+}
+
+void CBrowser::ShowPlugInHelp(int command) {
+    CPlugInManager* plugIns = dataManager_ ? dataManager_->GetPlugInManager() : nullptr;
+    for (size_t r = 0; plugIns && r < std::size(kPlugInHelpRanges); ++r) {
+        const PlugInHelpRange& range = kPlugInHelpRanges[r];
+        if (command < range.first || command > range.last) continue;
+        PlugIn* plugIn = PlugInOfRange(*plugIns, r, command - range.first);
+        if (!plugIn) return;
+        m_bModalActive = true;
+        if (plugIn->Help(static_cast<wxWindow*>(this)) == plugIn->MissingCode())
+            MessageBoxIDs(GetDefaultResourceModule(), this, kNoPlugInHelpText, kNoPlugInHelpCaption, MB_OK);
+        m_bModalActive = false;
+        return;
+    }
+}
+
+bool CBrowser::CanSetWallpaper() {
+    if (!HaveWallpaperBackend()) return false;
+    const CSelectionProperties& selection = GetFileListSelectionProperties();
+    if (selection.GetItemCount() != 1 || !selection.GetAllExist() || !selection.GetAllImages()) return false;
+    // A file of the disk: the picture is read where it lies, and nothing is copied or deleted.
+    const DirEntryRefCountPtr item = FocusedListItem();
+    std::error_code error;
+    return item && std::filesystem::is_regular_file(std::filesystem::path(item->GetPath()), error);
+}
+
+void CBrowser::SetWallpaper(int command) {
+    const ResourceModule* module = GetDefaultResourceModule();
+    int done = 0;
+    m_bModalActive = true;
+    if (command == kWallpaperRestoreCommand) {
+        done = SetDesktopWallpaper(module, static_cast<wxWindow*>(this), nullptr, nullptr, nullptr, 0, 1.0, nullptr);
+    } else if (const DirEntryRefCountPtr item = CanSetWallpaper() ? FocusedListItem() : DirEntryRefCountPtr()) {
+        const std::wstring path = item->GetPath();
+        done = SetDesktopWallpaper(module, static_cast<wxWindow*>(this), nullptr, path.c_str(), nullptr,
+                                   command == kWallpaperTiledCommand ? kWallpaperTile : 0, 1.0, nullptr);
+    }
+    if (!done) MessageBoxIDs(module, this, kWallpaperFailedText, 100, MB_OK | MB_ICONWARNING);
+    m_bModalActive = false;
+}
+
+void CBrowser::BindPlugInCommands() {
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { InvokeCmdExt(e.GetId()); }, kCmdExtFirstCommand, kCmdExtLastCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanInvokeCmdExt(e.GetId())); }, kCmdExtFirstCommand,
+         kCmdExtLastCommand);
+    for (int fixed : kFixedCmdExtCommands) {
+        Bind(wxEVT_MENU, [this](wxCommandEvent& e) { InvokeCmdExt(e.GetId()); }, fixed);
+        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanInvokeCmdExt(e.GetId())); }, fixed);
+    }
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             CPlugInManager* plugIns = dataManager_ ? dataManager_->GetPlugInManager() : nullptr;
+             if (!plugIns) return;
+             m_bModalActive = true;
+             plugIns->ShowSettingsDialog(GetDefaultResourceModule(), static_cast<wxWindow*>(this), nullptr, -1);
+             m_bModalActive = false;
+         },
+         kPlugInSettingsCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(dataManager_ && dataManager_->GetPlugInManager()); },
+         kPlugInSettingsCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ShowPlugInHelp(e.GetId()); }, kPlugInHelpFirst, kPlugInHelpLast);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { SetWallpaper(e.GetId()); }, kWallpaperCentredCommand,
+         kWallpaperRestoreCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanSetWallpaper()); }, kWallpaperCentredCommand,
+         kWallpaperTiledCommand);
+    // Restoring needs no selection: only a desktop that takes a wallpaper.
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(HaveWallpaperBackend()); }, kWallpaperRestoreCommand);
+}

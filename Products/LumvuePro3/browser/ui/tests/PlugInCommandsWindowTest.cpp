@@ -1,0 +1,253 @@
+// The frame's plug-in commands with the test command extension loaded: the Create menu lists its
+// commands, each enabled by its availability flags, and choosing one runs the plug-in on the
+// selection. The wallpaper commands hand the focused picture to a fake desktop.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <wx/image.h>
+
+#include "BrowserUI/Browser.h"
+#include "ChromeUI/LumvueMenuBar.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "FileListUI/FileListController.h"
+#include "Foundation/ResourceBundle.h"
+#include "Foundation/ResourceModule.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "FrameListing.h"
+#include "ImageDocument/Image.h"
+#include "ImageLib/DIBManager.h"
+#include "ImageSaving/Wallpaper.h"
+#include "PlugIns/CmdExtList.h"
+#include "PlugIns/PlugInManager.h"
+#include "Registry/RegistryStore.h"
+#include "Win/TextCodec.h"
+#include "WindowTesting.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::wstring kKey = L"Software\\Vyk Systems\\PlugInCommandsTest";
+
+struct FakeDesktop : IWallpaperBackend {
+    WallpaperValues values{L"/usr/share/backgrounds/original.png", L"0", L"6"};
+    int writes = 0;
+    bool Read(WallpaperValues& out) override {
+        out = values;
+        return true;
+    }
+    bool Write(const WallpaperValues& v) override {
+        ++writes;
+        values = v;
+        return true;
+    }
+    SIZE ScreenSize() override { return {64, 48}; }
+};
+
+class PlugInCommands : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("plugin-commands-" + std::to_string(::getpid()));
+        fs::create_directories(folder_ / "hives");
+        fs::create_directories(folder_ / "PlugIns");
+        ::setenv("LUMVUE_REGISTRY_DIR", (folder_ / "hives").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+        registry::CloseHives();
+        InitDIBManager();
+        // The texts of the program's bundle.
+        std::wstring error;
+        ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", bundle_, error));
+        previousBundle_ = GetDefaultResourceModule();
+        SetDefaultResourceModule(&bundle_);
+        // The same test plug-in as an unknown extension and as the archive extension.
+        for (const char* name : {"CX_Custom.apl", "CX_Obrindel.apl"})
+            fs::copy_file(fs::path(LUMVUE_TEST_PLUGINS) / "TP_command.apl", folder_ / "PlugIns" / name);
+        PlugInHostInfo host;
+        host.maker = L"Vyk Systems";
+        host.product = L"Lumvue Test";
+        host.versionText = L"3.0";
+        host.defaultFolders = false;
+        host.journalFolder = (folder_ / "journal").string();
+        plugIns_.Init(host, 1);
+        plugIns_.SetQuietMode();
+        plugIns_.AddPlugInFolder(win::Utf8ToWide((folder_ / "PlugIns").string()).c_str());
+        plugIns_.AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
+        plugIns_.LoadPlugIns();
+        SetImagePlugInManager(&plugIns_);
+        manager_.UsePlugInTests(&plugIns_);
+        manager_.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
+        wxImage picture(80, 60);
+        picture.SetRGB(wxRect(0, 0, 80, 60), 200, 120, 40);
+        ASSERT_TRUE(picture.SaveFile((folder_ / "a.jpg").string(), wxBITMAP_TYPE_JPEG));
+        for (const char* name : {"one", "two"}) fs::create_directories(folder_ / name);
+        for (const char* name : {"a.jpg", "one", "two"}) items_.Add(manager_.GetDirEntry((folder_ / name).wstring()));
+        frame_ = new CBrowser("plug-ins", kKey);
+        frame_->AttachData(&manager_, nullptr, 0, nullptr);
+        frame_->Show();
+        ShowListing(*frame_, items_);
+        Settle(5);
+    }
+    void TearDown() override {
+        if (frame_) frame_->Destroy();
+        Settle(3);
+        SetWallpaperBackend(nullptr);
+        SetImagePlugInManager(nullptr);
+        SetDefaultResourceModule(previousBundle_);
+        registry::CloseHives();
+        ::unsetenv("LUMVUE_REGISTRY_DIR");
+        ::unsetenv("XDG_DATA_HOME");
+        fs::remove_all(folder_);
+    }
+    void Select(std::initializer_list<int> indexes) {
+        std::vector<int32_t> ids;
+        for (int i : indexes) ids.push_back(items_.GetAt(i)->GetUniqueID());
+        frame_->GetFileListController()->SelectIdentifiersFocus(ids, ids.front());
+        Settle(2);
+    }
+    bool Enabled(int command) {
+        wxUpdateUIEvent event(command);
+        frame_->ProcessWindowEvent(event);
+        return event.GetEnabled();
+    }
+    const MenuItem* Menu(const wchar_t* text) {
+        CLumvueMenuBar* strip = nullptr;
+        for (wxWindow* child : frame_->GetChildren())
+            if (auto* bar = dynamic_cast<CLumvueMenuBar*>(child)) strip = bar;
+        if (!strip) return nullptr;
+        for (const MenuItem& menu : strip->GetMenus().menus)
+            if (menu.popup && menu.text == text) return &menu;
+        return nullptr;
+    }
+    // The command id of the test plug-in's command by its name in the unknown extension.
+    int CustomCommand(const std::wstring& name) {
+        CCmdExtList* list = frame_->GetCmdExtList();
+        for (int i = 0; list && i < list->GetCount(); ++i)
+            if (list->GetAt(i)->plugIn->GetFileName() == L"CX_Custom.apl" && list->GetAt(i)->name == name)
+                return list->GetAt(i)->commandId;
+        return 0;
+    }
+
+    fs::path folder_;
+    ResourceModule bundle_;
+    const ResourceModule* previousBundle_ = nullptr;
+    CPlugInManager plugIns_;
+    CDataManager manager_;
+    CDirRefTable items_;
+    CBrowser* frame_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PlugInCommands, TheCreateMenuListsTheCommandsOfTheCreatePlacement) {
+    const MenuItem* create = Menu(L"&Create");
+    ASSERT_NE(create, nullptr);
+    std::vector<std::pair<int, std::wstring>> items;
+    for (const MenuItem& item : create->items) items.emplace_back(item.separator ? -1 : item.command, item.text);
+    const int shortCommand = CustomCommand(L"Short"), fourth = CustomCommand(L"Fourth");
+    ASSERT_NE(fourth, 0);
+    // The archive extension's command 1 has its own id and place; its other commands are listed
+    // nowhere, and the fixed commands of extensions not loaded are gone.
+    const std::vector<std::pair<int, std::wstring>> expected = {
+        {2070, L"&Archive..."}, {-1, L""}, {shortCommand, L"Short"}, {fourth, L"Fourth"}};
+    EXPECT_EQ(items, expected);
+}
+
+TEST_F(PlugInCommands, AvailabilityFlagsAndTheInvokedSelection) {
+    const int fourth = CustomCommand(L"Fourth");
+    // The test plug-in refuses a single item and any file.
+    frame_->GetFileListController()->SelectIdentifiersFocus({}, -1);
+    Settle(2);
+    EXPECT_FALSE(Enabled(fourth)) << "nothing selected";
+    Select({0});
+    EXPECT_FALSE(Enabled(fourth)) << "one file";
+    Select({0, 1});
+    EXPECT_FALSE(Enabled(fourth)) << "a file among folders";
+    Select({1, 2});
+    EXPECT_TRUE(Enabled(fourth)) << "two folders";
+    EXPECT_FALSE(Enabled(2599)) << "an id no plug-in holds";
+
+    wxCommandEvent event(wxEVT_MENU, fourth);
+    frame_->ProcessWindowEvent(event);
+    Settle(2);
+    using Fn = int32_t (*)(uint32_t*, int32_t*, int32_t*, int32_t*, const char**, uint32_t*);
+    const CCmdExtInfo* info = frame_->GetCmdExtList()->FindById(uint16_t(fourth));
+    ASSERT_NE(info, nullptr);
+    auto last = reinterpret_cast<Fn>(info->plugIn->GetProcAddress("TP_LastInvoke"));
+    ASSERT_NE(last, nullptr);
+    uint32_t magic = 0, tag = 0;
+    int32_t fileInfo = 0, unsupported = 0, width = 0;
+    const char* path = nullptr;
+    EXPECT_EQ(last(&magic, &fileInfo, &unsupported, &width, &path, &tag), 3) << "the command's index";
+    EXPECT_EQ(fs::path(path).filename(), "one");
+}
+
+TEST_F(PlugInCommands, WallpaperOfAListedPictureLeavesThePictureAsItWas) {
+    FakeDesktop desktop;
+    SetWallpaperBackend(&desktop);
+    constexpr int kCentred = 2178, kTiled = 2179, kRestore = 2180;
+    frame_->GetFileListController()->SelectIdentifiersFocus({}, -1);
+    Settle(2);
+    EXPECT_FALSE(Enabled(kCentred)) << "nothing selected";
+    EXPECT_TRUE(Enabled(kRestore)) << "restoring needs no selection";
+    Select({1});
+    EXPECT_FALSE(Enabled(kTiled)) << "a folder";
+    Select({0});
+    ASSERT_TRUE(Enabled(kCentred));
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat((folder_ / "a.jpg").c_str(), &before), 0);
+    wxCommandEvent event(wxEVT_MENU, kTiled);
+    frame_->ProcessWindowEvent(event);
+    Settle(2);
+    EXPECT_EQ(desktop.values.wallpaper, WallpaperFilePath());
+    EXPECT_EQ(desktop.values.tile, L"1");
+    // The picture is read where it lies: the same file, unchanged.
+    ASSERT_EQ(::stat((folder_ / "a.jpg").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_mtime, before.st_mtime);
+    wxCommandEvent restore(wxEVT_MENU, kRestore);
+    frame_->ProcessWindowEvent(restore);
+    Settle(2);
+    EXPECT_EQ(desktop.values.wallpaper, L"/usr/share/backgrounds/original.png") << "the wallpaper from before";
+    EXPECT_TRUE(fs::exists(folder_ / "a.jpg"));
+}
+
+TEST_F(PlugInCommands, PlugInHelpListsTheLoadedKindsAndSaysWhenAPlugInHasNone) {
+    const MenuItem* tools = Menu(L"&Tools");
+    ASSERT_NE(tools, nullptr);
+    const auto help = std::find_if(tools->items.begin(), tools->items.end(),
+                                   [](const MenuItem& i) { return i.popup && i.text == L"Plug-in &Help"; });
+    ASSERT_NE(help, tools->items.end());
+    // The codec folder's kinds and the command extensions; no pane or camera plug-in is loaded.
+    const MenuItem* commands = nullptr;
+    for (const MenuItem& kind : help->items) {
+        EXPECT_NE(kind.text, L"Pane Extensions");
+        EXPECT_NE(kind.text, L"Camera Plug-ins");
+        if (kind.text == L"Command Extensions") commands = &kind;
+    }
+    ASSERT_NE(commands, nullptr);
+    ASSERT_EQ(commands->items.size(), 2u) << "both copies of the test command extension";
+    EXPECT_EQ(commands->items[0].command, 2761);
+    EXPECT_EQ(commands->items[1].command, 2762);
+    std::vector<std::pair<std::wstring, std::wstring>> shown;
+    const MessageBoxHandler previous = SetMessageBoxHandler(
+        [&](wxWindow*, const std::wstring& text, const std::wstring& caption, UINT) {
+            shown.emplace_back(text, caption);
+            return IDOK;
+        });
+    wxCommandEvent event(wxEVT_MENU, 2761);
+    frame_->ProcessWindowEvent(event);
+    wxCommandEvent past(wxEVT_MENU, 2763);
+    frame_->ProcessWindowEvent(past);
+    SetMessageBoxHandler(previous);
+    const std::vector<std::pair<std::wstring, std::wstring>> expected = {{L"This plug-in has no help.", L"Plug-in Help"}};
+    EXPECT_EQ(shown, expected) << "a position past the list does nothing";
+}
