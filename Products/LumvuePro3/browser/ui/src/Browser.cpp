@@ -157,6 +157,7 @@ MenuModel SkeletonMenus() {
                                                   MenuItem::Command(kExcludeFromCatalogCommand,
                                                                     L"&Exclude from Catalog"),
                                                   MenuItem::Command(kExcludedFoldersCommand, L"E&xcluded Folders..."),
+                                                  MenuItem::Command(kToolsCompareCommand, L"Co&mpare"),
                                                   MenuItem::Separator(),
                                                   MenuItem::Command(kToolsOptionsCommand, L"&Options...")}));
     AddViewCommandMenus(m);
@@ -221,6 +222,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
          },
          kPathBoxListCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowOptionsDialog(); }, kToolsOptionsCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(SelectedItems().GetCount() > 0); }, kToolsCompareCommand);
     Bind(wxEVT_THREAD,
          [this](wxThreadEvent& e) {
              const auto notice = e.GetPayload<std::shared_ptr<FolderChangeNotice>>();
