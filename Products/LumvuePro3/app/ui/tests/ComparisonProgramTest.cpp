@@ -1,6 +1,7 @@
 // The comparison window from the started program: two or four thumbnails selected in the browser
 // and Tools › Compare open them side by side in the comparison window while the browser hides;
-// its layout buttons change the number of pictures shown, and closing it shows the browser again.
+// its layout buttons change the number of pictures shown, Remove takes the active picture out, and
+// closing it shows the browser again.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -69,19 +70,21 @@ protected:
     bool IsViewable(const std::string& window) {
         return Output("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") != std::string::npos;
     }
-    // How many of the pictures' colours the window shows.
-    int ColoursShown(const wxImage& shot) {
+    // How many of the pictures' colours the window shows (all but `left` out): a colour counts
+    // where it covers a picture's area, not a button's red cross.
+    int ColoursShown(const wxImage& shot, int leftOut = -1) {
         int found = 0;
-        for (const auto& picture : kPictures) {
-            const wxColour want(picture[1]);
-            bool seen = false;
-            for (int y = 40; y < shot.GetHeight() && !seen; y += 6)
-                for (int x = 0; x < shot.GetWidth() && !seen; x += 6) {
+        for (int i = 0; i < 4; ++i) {
+            if (i == leftOut) continue;
+            const wxColour want(kPictures[i][1]);
+            int samples = 0;
+            for (int y = 40; y < shot.GetHeight(); y += 6)
+                for (int x = 0; x < shot.GetWidth(); x += 6) {
                     const wxColour c = looks::PixelAt(shot, x, y);
-                    seen = std::abs(c.Red() - want.Red()) < 24 && std::abs(c.Green() - want.Green()) < 24 &&
-                           std::abs(c.Blue() - want.Blue()) < 24;
+                    samples += std::abs(c.Red() - want.Red()) < 24 && std::abs(c.Green() - want.Green()) < 24 &&
+                               std::abs(c.Blue() - want.Blue()) < 24;
                 }
-            found += seen;
+            found += samples > 100;
         }
         return found;
     }
@@ -138,6 +141,12 @@ TEST_F(ComparisonProgramTest, ToolsCompareShowsTheSelectedPicturesAndTheBrowserH
         EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(four)) == 3; }, 5s));
         ClickLayout(four, 2);
         EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(four)) == 2; }, 5s));
+        // Remove (the tool bar's last button) takes the active red picture out; its place shows
+        // another one.
+        Output("xdotool mousemove --window " + four + " 381 14 click 1");
+        EXPECT_TRUE(testing_program::WaitUntil(
+            [&] { return ColoursShown(Shot(four)) == 2 && ColoursShown(Shot(four), 0) == 2; }, 5s));
+        Keep(four, std::string("removed-") + (theme == "Adwaita" ? "light" : "dark") + ".png");
         ASSERT_TRUE(CloseWindow(four));
         EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 5s));
         EXPECT_EQ(Run({"/kill"}), 0);

@@ -37,6 +37,11 @@ std::wstring ComparatorTitle(const std::wstring& base, const std::wstring& name,
     return base + L" - " + name + (savedOriginal ? L"*" : L"") + (offline ? offlineText : L"") + zoom;
 }
 
+int ItemAfterRemoval(int item, int removed) {
+    if (item < 0 || item == removed) return -1;
+    return item > removed ? item - 1 : item;
+}
+
 bool IsPlacementUsable(const PlacementRect& stored, int virtualScreenRight) {
     return !stored.IsEmpty() && stored.right <= virtualScreenRight;
 }

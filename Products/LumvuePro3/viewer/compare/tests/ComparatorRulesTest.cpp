@@ -75,6 +75,14 @@ TEST(ComparatorRulesTest, TitleNamesTheActiveItemWithItsMarksAndZoom) {
     EXPECT_EQ(ComparatorTitle(L"Compare", L"a.jpg", false, false, L"", 1234.56), L"Compare - a.jpg (1234.6%)");
 }
 
+TEST(ComparatorRulesTest, RemovingAnItemRenumbersTheLaterOnesAndEmptiesItsSlot) {
+    // Slots showing items 0, 1, 2 and 3; item 1 leaves.
+    const int before[] = {0, 1, 2, 3, -1};
+    const int after[] = {0, -1, 1, 2, -1};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(ItemAfterRemoval(before[i], 1), after[i]) << before[i];
+    EXPECT_EQ(ItemAfterRemoval(3, 3), -1) << "the last item";
+}
+
 TEST(ComparatorRulesTest, StoredPlacementIsUsedOnlyWhenItFitsTheVirtualScreen) {
     EXPECT_TRUE(IsPlacementUsable({10, 10, 800, 600}, 1920));
     EXPECT_TRUE(IsPlacementUsable({1000, 10, 1920, 600}, 1920));

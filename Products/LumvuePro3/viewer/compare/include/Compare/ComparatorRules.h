@@ -43,6 +43,10 @@ CommandUpdate UpdateComparatorCommand(int command, const ComparatorState& state)
 std::wstring ComparatorTitle(const std::wstring& base, const std::wstring& name, bool savedOriginal, bool offline,
                              const std::wstring& offlineText, double zoomPercent);
 
+// The item of a slot once `removed` left the list: later items move down one, the removed one
+// leaves its slot empty (-1).
+int ItemAfterRemoval(int item, int removed);
+
 struct PlacementRect {
     int left = 0, top = 0, right = 0, bottom = 0;
     bool operator==(const PlacementRect&) const = default;

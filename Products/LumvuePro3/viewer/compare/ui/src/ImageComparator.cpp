@@ -336,16 +336,42 @@ void CImageComparator::OnSlotCommand(int command, int slot) {
             if (!m_marked.erase(item)) m_marked[item] = true;
             break;
         }
-        case kSlotRemoveCommand: {
-            // The slot empties and takes the next picture nobody shows.
-            if (slot < 0 || m_imageBar->GetSlotItem(slot) < 0) break;
-            m_imageBar->ClearSlot(slot);
-            m_imageBar->SetSlotItem(slot, -1);
-            m_imageBar->FillEmptySlot(slot);
+        case kSlotRemoveCommand:
+            if (slot >= 0) RemoveItem(m_imageBar->GetSlotItem(slot));
             break;
-        }
         default: break;
     }
+    UpdateTitle();
+}
+
+void CImageComparator::RemoveItem(int item) {
+    if (item < 0 || item >= GetItemCount()) return;
+    int emptied = -1;
+    for (int slot = 0; slot < kCompareSlotCount; ++slot) {
+        const int now = ItemAfterRemoval(m_imageBar->GetSlotItem(slot), item);
+        if (now < 0 && m_imageBar->GetSlotItem(slot) == item) {
+            m_imageBar->ClearSlot(slot);
+            emptied = slot;
+        }
+        m_imageBar->SetSlotItem(slot, now);
+    }
+    m_items.RemoveAt(item);
+    std::map<int, std::unique_ptr<Image>> documents;
+    for (auto& [kept, document] : m_documents)
+        if (const int now = ItemAfterRemoval(kept, item); now >= 0) documents[now] = std::move(document);
+    m_documents = std::move(documents);
+    std::map<int, bool> marked;
+    for (const auto& [kept, on] : m_marked)
+        if (const int now = ItemAfterRemoval(kept, item); now >= 0) marked[now] = on;
+    m_marked = std::move(marked);
+    if (emptied >= 0) {
+        m_imageBar->FillEmptySlot(emptied);
+        if (m_imageBar->GetSlotImage(emptied)) ApplyZoomMode(true);
+    }
+    // Captions name the items anew: their numbers changed.
+    for (int slot = 0; slot < m_paneCount; ++slot)
+        if (m_imageBar->GetSlotItem(slot) >= 0)
+            m_imageBar->GetSlotCaption(slot)->SetCaptionText(GetItemCaption(m_imageBar->GetSlotItem(slot)));
     UpdateTitle();
 }
 

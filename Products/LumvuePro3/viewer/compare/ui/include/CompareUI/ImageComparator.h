@@ -35,6 +35,9 @@ public:
     // The layouts: 1 to 4 slots.
     void ShowPanes(int count);
     void SetZoomMode(int mode);
+    // Takes `item` out of the comparison: the slot that showed it takes another picture, and the
+    // later items' slots, documents and marks follow their new numbers.
+    void RemoveItem(int item);
 
     CImageBar* GetImageBar() const { return m_imageBar; }
     CLumvueToolBar* GetCommandBar() const { return m_toolBar; }
