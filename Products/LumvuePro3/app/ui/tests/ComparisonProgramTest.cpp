@@ -1,7 +1,7 @@
 // The comparison window from the started program: two or four thumbnails selected in the browser
 // and Tools › Compare open them side by side in the comparison window while the browser hides;
 // its layout buttons change the number of pictures shown, Remove takes the active picture out, and
-// closing it shows the browser again.
+// closing it shows the browser again and stores the window's placement.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +13,8 @@
 #include "LooksRight.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -151,5 +153,14 @@ TEST_F(ComparisonProgramTest, ToolsCompareShowsTheSelectedPicturesAndTheBrowserH
         EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 5s));
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+        // Closing stored the comparison's placement under the application's key.
+        registry::CloseHives();
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kAppKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+        DWORD type = 0, size = 0;
+        EXPECT_EQ(RegQueryValueExW(key, L"ImageCompareWndPos", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+        EXPECT_EQ(type, DWORD(REG_BINARY));
+        RegCloseKey(key);
+        registry::CloseHives();
     }
 }
