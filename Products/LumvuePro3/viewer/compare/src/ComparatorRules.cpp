@@ -25,6 +25,9 @@ CommandUpdate UpdateComparatorCommand(int command, const ComparatorState& s) {
         case kCompareNextCommand: return {s.activePane >= 0 && s.hasNext};
         case kComparePreviousCommand: return {s.activePane >= 0 && s.hasPrevious};
         case kCompareRemoveCommand: return {shows};
+        case kCompareHistogramCommand: return check(s.histogram);
+        case kCompareUnderExposureCommand: return check(s.underExposureWarning, s.paneCount > 0);
+        case kCompareOverExposureCommand: return check(s.overExposureWarning, s.paneCount > 0);
         default: return {};
     }
 }

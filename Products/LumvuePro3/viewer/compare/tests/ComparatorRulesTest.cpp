@@ -65,6 +65,12 @@ TEST(ComparatorRulesTest, ZoomModesAndLocksAreChecked) {
         EXPECT_EQ(UpdateComparatorCommand(command, s), (CommandUpdate{true, 0})) << command;
     EXPECT_EQ(UpdateComparatorCommand(kCompareZoomLockCommand, s), (CommandUpdate{true, 0}));
     EXPECT_EQ(UpdateComparatorCommand(kComparePanLockCommand, s), (CommandUpdate{true, 1}));
+    s.histogram = true, s.overExposureWarning = true;
+    EXPECT_EQ(UpdateComparatorCommand(kCompareHistogramCommand, s), (CommandUpdate{true, 1}));
+    EXPECT_EQ(UpdateComparatorCommand(kCompareOverExposureCommand, s), (CommandUpdate{true, 1}));
+    EXPECT_EQ(UpdateComparatorCommand(kCompareUnderExposureCommand, s), (CommandUpdate{true, 0}));
+    s.paneCount = 0;
+    EXPECT_EQ(UpdateComparatorCommand(kCompareOverExposureCommand, s), (CommandUpdate{false, 1})) << "no pane";
 }
 
 TEST(ComparatorRulesTest, TitleNamesTheActiveItemWithItsMarksAndZoom) {

@@ -13,6 +13,8 @@ inline constexpr int kCompareActualSizeCommand = 2254, kCompareFitWidthCommand =
 inline constexpr int kCompareZoomLockCommand = 2277, kComparePanLockCommand = 2160;
 inline constexpr int kCompareNextCommand = 1992, kComparePreviousCommand = 1993;
 inline constexpr int kCompareRemoveCommand = 2255, kCompareCloseCommand = 2326;
+inline constexpr int kCompareHistogramCommand = 2088, kCompareUnderExposureCommand = 2093,
+                     kCompareOverExposureCommand = 2095;
 // The zoom commands stop at 1 % and 10000 %.
 inline constexpr double kCompareMinZoomPercent = 1.0, kCompareMaxZoomPercent = 10000.0;
 
@@ -27,6 +29,7 @@ struct ComparatorState {
     int zoomMode = 3;
     bool zoomLock = true, panLock = false;
     bool hasNext = false, hasPrevious = false;  // the active pane can step
+    bool histogram = false, underExposureWarning = false, overExposureWarning = false;
 };
 
 struct CommandUpdate {

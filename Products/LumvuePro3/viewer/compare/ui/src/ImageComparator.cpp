@@ -47,6 +47,10 @@ const FrameCommand kFrameCommands[] = {
     {kComparePanLockCommand, wxART_EXECUTABLE_FILE, L"Scrolls every picture together\nLock Scrolling", true},
     {0, nullptr, nullptr, false},
     {kCompareRemoveCommand, wxART_CROSS_MARK, L"Removes the picture from the comparison\nRemove", false},
+    {0, nullptr, nullptr, false},
+    {kCompareHistogramCommand, wxART_EDIT, L"Shows the pictures' histograms\nHistogram", true},
+    {kCompareUnderExposureCommand, wxART_WARNING, L"Marks the pictures' underexposed parts\nUnderexposure", true},
+    {kCompareOverExposureCommand, wxART_INFORMATION, L"Marks the pictures' overexposed parts\nOverexposure", true},
 };
 
 std::wstring ResourceOr(int id, const wchar_t* fallback) {
@@ -239,6 +243,13 @@ ComparatorState CImageComparator::GetState() const {
         s.hasNext = m_imageBar->NextFreeItem(s.activePane) >= 0;
         s.hasPrevious = m_imageBar->PreviousFreeItem(s.activePane) >= 0;
     }
+    if (m_options) {
+        auto compare = m_options->GetCompareOptions();
+        auto locked = compare.Lock();
+        s.histogram = locked->m_histogram != 0;
+        s.underExposureWarning = locked->m_ueWarning != 0;
+        s.overExposureWarning = locked->m_oeWarning != 0;
+    }
     s.zoomMode = m_zoomMode;
     s.zoomLock = m_zoomLock;
     s.panLock = m_panLock;
@@ -291,8 +302,30 @@ void CImageComparator::OnCommand(wxCommandEvent& event) {
             UpdateTitle();
             break;
         case kCompareRemoveCommand: OnSlotCommand(kSlotRemoveCommand, active); break;
+        case kCompareHistogramCommand:
+        case kCompareUnderExposureCommand:
+        case kCompareOverExposureCommand: ToggleDisplayOption(command); break;
         case kCompareCloseCommand: Close(); break;
         default: event.Skip(); break;
+    }
+}
+
+void CImageComparator::ToggleDisplayOption(int command) {
+    if (!m_options) return;
+    auto compare = m_options->GetCompareOptions();
+    auto locked = compare.Lock();
+    if (command == kCompareHistogramCommand) {
+        locked->m_histogram = !locked->m_histogram;
+        m_imageBar->SetHistogramOptions(locked->m_histogram, locked->m_histGrey, locked->m_histRed,
+                                        locked->m_histGreen, locked->m_histBlue);
+    }
+    if (command == kCompareUnderExposureCommand) {
+        locked->m_ueWarning = !locked->m_ueWarning;
+        m_imageBar->SetUnderExposureWarning(locked->m_ueWarning);
+    }
+    if (command == kCompareOverExposureCommand) {
+        locked->m_oeWarning = !locked->m_oeWarning;
+        m_imageBar->SetOverExposureWarning(locked->m_oeWarning);
     }
 }
 

@@ -75,6 +75,8 @@ private:
     void SaveState();
     void ApplyZoomMode(bool all);
     void FillPanes();
+    // The histograms and the exposure warnings, stored in the compare options.
+    void ToggleDisplayOption(int command);
 
     CDirRefTable m_items;
     COptions* m_options = nullptr;
