@@ -58,13 +58,13 @@ protected:
             std::this_thread::sleep_for(300ms);
         }
     }
-    // Tools › Compare (its letter m) from the frame's menu; the comparison's window.
+    // Tools › Compare (its letter p) from the frame's menu; the comparison's window.
     std::string OpenComparison(pid_t pid, const std::string& frame) {
         std::string opened;
         for (int attempt = 0; attempt < 3 && opened.empty(); ++attempt) {
             Output("xdotool windowfocus --sync " + frame + " key alt+t");
             std::this_thread::sleep_for(300ms);
-            Output("xdotool key m");
+            Output("xdotool key p");
             opened = FindWindow(pid, "^Compare Pictures");
         }
         return opened;

@@ -157,7 +157,7 @@ MenuModel SkeletonMenus() {
                                                   MenuItem::Command(kExcludeFromCatalogCommand,
                                                                     L"&Exclude from Catalog"),
                                                   MenuItem::Command(kExcludedFoldersCommand, L"E&xcluded Folders..."),
-                                                  MenuItem::Command(kToolsCompareCommand, L"Co&mpare"),
+                                                  MenuItem::Command(kToolsCompareCommand, L"Com&pare"),
                                                   MenuItem::Separator(),
                                                   MenuItem::Command(kToolsOptionsCommand, L"&Options...")}));
     AddViewCommandMenus(m);
