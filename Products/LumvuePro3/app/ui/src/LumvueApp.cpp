@@ -1,5 +1,7 @@
 #include "LumvueAppUI/LumvueApp.h"
 
+#include "CompareUI/ImageComparator.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -336,6 +338,7 @@ CBrowser* CLumvueApp::OpenFrameRecord() {
     browser->SetCloseHandler([this](CBrowser* b) { CloseFrameRecord(b); });
     // The browser's open-viewer request hands the window to the record's viewer.
     browser->SetViewerOpener([this](CBrowser* b) { OpenViewerFromBrowser(b); });
+    browser->Bind(wxEVT_MENU, [this, browser](wxCommandEvent&) { OpenComparisonFromBrowser(browser); }, kToolsCompareCommand);
     m_records.Add(browser, CatalogDataManager());
     NoteCatalogAccess(*browser, m_catalogAccess);
     SetTopWindow(browser);
@@ -634,6 +637,21 @@ void CLumvueApp::OpenViewerFromBrowser(CBrowser* browser) {
     browser->Hide();
     if (request && request->mode == 1) viewer->EnterDevelopMode(0);
     if (request && request->mode == 2) viewer->EnterEditMode();
+}
+
+void CLumvueApp::OpenComparisonFromBrowser(CBrowser* browser) {
+    CDirRefTable selection;
+    browser->GetSelection(selection);
+    if (selection.GetCount() == 0) return;
+    auto* comparator = new CImageComparator(selection, browser->GetOptions(), browser, GetRegistryKeyPath());
+    if (!comparator->CreateComparator()) {
+        comparator->Destroy();
+        return;
+    }
+    comparator->Show();
+    comparator->LoadItems();
+    // The browser hides only once the comparison is on the screen.
+    browser->HideForComparison();
 }
 
 wxFrame* CLumvueApp::CreateViewerFrame() {

@@ -158,6 +158,7 @@ MenuModel SkeletonMenus() {
                                                   MenuItem::Command(kExcludeFromCatalogCommand,
                                                                     L"&Exclude from Catalog"),
                                                   MenuItem::Command(kExcludedFoldersCommand, L"E&xcluded Folders..."),
+                                                  MenuItem::Command(kToolsCompareCommand, L"Com&pare"),
                                                   MenuItem::Separator(),
                                                   MenuItem::Command(kToolsOptionsCommand, L"&Options...")}));
     AddViewCommandMenus(m);
@@ -223,6 +224,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
          },
          kPathBoxListCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowOptionsDialog(); }, kToolsOptionsCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(SelectedItems().GetCount() > 0); }, kToolsCompareCommand);
     Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
              // A change repaints the list (its items' exclusion marks).

@@ -192,6 +192,8 @@ private:
     void RemoveItemsFromFrames(const CDirRefTable& items) override { RemoveDirEntriesFromFrames(items); }
     Viewer* MakeViewer(CBrowser* browser);
     void OpenViewerFromBrowser(CBrowser* browser);
+    // Tools > Compare: the browser's selected pictures in a comparison window.
+    void OpenComparisonFromBrowser(CBrowser* browser);
     void OnIdle(wxIdleEvent& event);
     void OnFirstIdle(wxIdleEvent& event);
     void OnThumbnailsShownIdle(wxIdleEvent& event);

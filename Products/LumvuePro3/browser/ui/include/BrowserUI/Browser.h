@@ -105,6 +105,8 @@ inline constexpr int kTaskPaneTimer = 9;
 inline constexpr int kCategoryKeysTimer = 16;
 // The frame's own commands (menu and tool bar).
 inline constexpr int kFileNewWindowCommand = 2024;
+// Tools > Compare: the application opens the selected pictures in the comparison window.
+inline constexpr int kToolsCompareCommand = 2528;
 inline constexpr int kPostedCommand = 2057;  // IBrowser::PostCommand
 // The layout's commands (View menu and keys).
 inline constexpr int kViewMenuBarCommand = 2149, kViewStatusBarCommand = 2151, kViewToolBarCommand = 2154;
@@ -298,6 +300,12 @@ public:
     void SetBatchUpdating(int on) override { m_batchUpdates = std::max(0, m_batchUpdates + (on ? 1 : -1)); }
     bool IsBatchUpdating() override { return m_batchUpdates > 0; }
     bool IsHiddenForComparison() override { return m_bHiddenForComparison; }
+    void GetSelection(CDirRefTable& selection) override { selection = SelectedItems(); }
+    // The comparison window is shown: the frame hides until it closes (ShowFrame).
+    void HideForComparison() {
+        m_bHiddenForComparison = true;
+        Hide();
+    }
     const std::vector<ShortcutEntry>* GetAccelTable() override { return &shortcuts_; }
     void RebuildAccelerators(const std::vector<ShortcutEntry>& keys) override;
     void SetTimer() override;

@@ -1,0 +1,166 @@
+// The comparison window from the started program: two or four thumbnails selected in the browser
+// and Tools › Compare open them side by side in the comparison window while the browser hides;
+// its layout buttons change the number of pictures shown, Remove takes the active picture out, and
+// closing it shows the browser again and stores the window's placement.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <wx/image.h>
+
+#include "LooksRight.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+const char* const kPictures[4][2] = {{"a-red", "#d02020"}, {"b-green", "#20a020"}, {"c-blue", "#2040d0"},
+                                     {"d-yellow", "#e0d020"}};
+
+using testing_program::Output;
+using testing_program::ReadFile;
+
+class ComparisonProgramTest : public testing_program::ProgramHarness {
+protected:
+    ComparisonProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "comparison") {}
+    void SetUp() override {
+        ProgramHarness::SetUp();
+        StoreQuietNormalStart(kAppKey);
+        log_ = root_ / "program.log";
+        for (const auto& [name, colour] : kPictures)
+            Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() +
+                   ".jpg");
+    }
+    wxPoint Cell(int cell) const { return {kFirstCell.x + kCellPitch * cell + 50, kFirstCell.y + 37}; }
+    // Starts the program and waits for the first thumbnail; the frame's window.
+    std::string StartWithThumbnails(pid_t& pid) {
+        pid = Start({}, log_);
+        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        if (frame.empty()) return {};
+        const bool shown = testing_program::WaitUntil([&] {
+            const wxColour last = looks::PixelAt(Shot(frame), Cell(3).x, Cell(3).y);
+            return last.Red() > 150 && last.Green() > 150 && last.Blue() < 80;
+        }, 10s, 50ms);
+        return shown ? frame : std::string();
+    }
+    void Select(const std::string& frame, int count) {
+        for (int cell = 0; cell < count; ++cell) {
+            Output("xdotool mousemove --window " + frame + " " + std::to_string(Cell(cell).x) + " " +
+                   std::to_string(Cell(cell).y) + (cell ? " keydown ctrl click 1 keyup ctrl" : " click 1"));
+            std::this_thread::sleep_for(300ms);
+        }
+    }
+    // Tools › Compare (its letter p) from the frame's menu; the comparison's window.
+    std::string OpenComparison(pid_t pid, const std::string& frame) {
+        std::string opened;
+        for (int attempt = 0; attempt < 3 && opened.empty(); ++attempt) {
+            Output("xdotool windowfocus --sync " + frame + " key alt+t");
+            std::this_thread::sleep_for(300ms);
+            Output("xdotool key p");
+            opened = FindWindow(pid, "^Compare Pictures");
+        }
+        return opened;
+    }
+    bool IsViewable(const std::string& window) {
+        return Output("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") != std::string::npos;
+    }
+    // How many of the pictures' colours the window shows (all but `left` out): a colour counts
+    // where it covers a picture's area, not a button's red cross.
+    int ColoursShown(const wxImage& shot, int leftOut = -1) {
+        int found = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (i == leftOut) continue;
+            const wxColour want(kPictures[i][1]);
+            int samples = 0;
+            for (int y = 40; y < shot.GetHeight(); y += 6)
+                for (int x = 0; x < shot.GetWidth(); x += 6) {
+                    const wxColour c = looks::PixelAt(shot, x, y);
+                    samples += std::abs(c.Red() - want.Red()) < 24 && std::abs(c.Green() - want.Green()) < 24 &&
+                               std::abs(c.Blue() - want.Blue()) < 24;
+                }
+            found += samples > 100;
+        }
+        return found;
+    }
+    // The comparison's tool bar button of a layout (one to four pictures), the first ones of the bar.
+    void ClickLayout(const std::string& window, int count) {
+        const std::string x = std::to_string(14 + 23 * (count - 1));
+        Output("xdotool mousemove --window " + window + " " + x + " 14 click 1");
+        std::this_thread::sleep_for(800ms);
+    }
+    void Keep(const std::string& window, const std::string& name) {
+        Shot(window, name);
+        std::error_code ignored;
+        fs::copy_file(root_ / name, fs::current_path(ignored) / ("comparison-" + name),
+                      fs::copy_options::overwrite_existing, ignored);
+    }
+    fs::path log_;
+};
+
+}  // namespace
+
+TEST_F(ComparisonProgramTest, ToolsCompareShowsTheSelectedPicturesAndTheBrowserHidesUntilItCloses) {
+    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        SetEnvironment("GTK_THEME", theme);
+        pid_t pid = 0;
+        const std::string frame = StartWithThumbnails(pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+        Select(frame, 2);
+        const std::string compare = OpenComparison(pid, frame);
+        ASSERT_FALSE(compare.empty()) << ReadFile(log_);
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(frame); }, 5s)) << "the browser stays shown";
+        // The two selected pictures, side by side; the title names the active one.
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 2; }, 10s));
+        EXPECT_NE(Output("xdotool getwindowname " + compare).find("a-red.jpg"), std::string::npos);
+        Keep(compare, std::string("two-") + (theme == "Adwaita" ? "light" : "dark") + ".png");
+        // Four pictures asked for with two items: the button is disabled, the two stay.
+        ClickLayout(compare, 4);
+        EXPECT_EQ(ColoursShown(Shot(compare)), 2);
+        // One picture.
+        ClickLayout(compare, 1);
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 1; }, 5s));
+        // Closing shows the browser again.
+        ASSERT_TRUE(CloseWindow(compare));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 5s)) << ReadFile(log_);
+
+        // Four selected: four pictures.
+        Select(frame, 4);
+        const std::string four = OpenComparison(pid, frame);
+        ASSERT_FALSE(four.empty()) << ReadFile(log_);
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(four)) == 4; }, 10s));
+        Keep(four, std::string("four-") + (theme == "Adwaita" ? "light" : "dark") + ".png");
+        // Three, then two pictures by the layout buttons.
+        ClickLayout(four, 3);
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(four)) == 3; }, 5s));
+        ClickLayout(four, 2);
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(four)) == 2; }, 5s));
+        // Remove (the tool bar's last button) takes the active red picture out; its place shows
+        // another one.
+        Output("xdotool mousemove --window " + four + " 381 14 click 1");
+        EXPECT_TRUE(testing_program::WaitUntil(
+            [&] { return ColoursShown(Shot(four)) == 2 && ColoursShown(Shot(four), 0) == 2; }, 5s));
+        Keep(four, std::string("removed-") + (theme == "Adwaita" ? "light" : "dark") + ".png");
+        ASSERT_TRUE(CloseWindow(four));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 5s));
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+        // Closing stored the comparison's placement under the application's key.
+        registry::CloseHives();
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kAppKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+        DWORD type = 0, size = 0;
+        EXPECT_EQ(RegQueryValueExW(key, L"ImageCompareWndPos", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+        EXPECT_EQ(type, DWORD(REG_BINARY));
+        RegCloseKey(key);
+        registry::CloseHives();
+    }
+}

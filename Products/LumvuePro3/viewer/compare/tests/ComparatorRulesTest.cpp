@@ -1,0 +1,101 @@
+// The comparison window's command rules, title and placement as tables.
+#include "Compare/ComparatorRules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ComparatorState TwoOfFour() {
+    ComparatorState s;
+    s.itemCount = 4, s.paneCount = 2, s.activePane = 1, s.activeItem = 1, s.activeZoom = 50.0;
+    return s;
+}
+
+TEST(ComparatorRulesTest, LayoutsAreEnabledByTheItemCountAndCheckedByThePaneCount) {
+    struct Row {
+        int items, panes;
+        bool single;
+        int command;
+        CommandUpdate expected;
+    } rows[] = {
+        {1, 1, true, kCompareSinglePaneCommand, {true, 1}},   {1, 1, true, kCompareTwoPanesCommand, {false, 0}},
+        {2, 2, false, kCompareTwoPanesCommand, {true, 1}},    {2, 2, false, kCompareThreePanesCommand, {false, 0}},
+        {6, 4, false, kCompareFourPanesCommand, {true, 1}},   {6, 4, false, kCompareSinglePaneCommand, {true, 0}},
+        {0, 0, false, kCompareSinglePaneCommand, {false, 0}}, {3, 3, false, kCompareThreePanesCommand, {true, 1}},
+        {3, 3, false, kCompareFourPanesCommand, {false, 0}},
+    };
+    for (const Row& row : rows) {
+        ComparatorState s;
+        s.itemCount = row.items, s.paneCount = row.panes, s.singlePane = row.single;
+        EXPECT_EQ(UpdateComparatorCommand(row.command, s), row.expected)
+            << row.items << " items, " << row.panes << " panes, command " << row.command;
+    }
+}
+
+TEST(ComparatorRulesTest, ZoomAndItemCommandsFollowTheActivePane) {
+    struct Row {
+        const char* what;
+        void (*change)(ComparatorState&);
+        int command;
+        bool enabled;
+    } rows[] = {
+        {"zoom in below the limit", [](ComparatorState&) {}, kCompareZoomInCommand, true},
+        {"zoom in at 10000 %", [](ComparatorState& s) { s.activeZoom = 9999.6; }, kCompareZoomInCommand, false},
+        {"zoom out at 1 %", [](ComparatorState& s) { s.activeZoom = 1.0; }, kCompareZoomOutCommand, false},
+        {"zoom out above 1 %", [](ComparatorState& s) { s.activeZoom = 1.5; }, kCompareZoomOutCommand, true},
+        {"zoom without an active pane", [](ComparatorState& s) { s.activePane = -1; }, kCompareZoomInCommand, false},
+        {"remove with an item", [](ComparatorState&) {}, kCompareRemoveCommand, true},
+        {"remove from an empty pane", [](ComparatorState& s) { s.activeItem = -1; }, kCompareRemoveCommand, false},
+        {"next with a free item", [](ComparatorState& s) { s.hasNext = true; }, kCompareNextCommand, true},
+        {"next without one", [](ComparatorState&) {}, kCompareNextCommand, false},
+        {"previous with a free item", [](ComparatorState& s) { s.hasPrevious = true; }, kComparePreviousCommand, true},
+    };
+    for (const Row& row : rows) {
+        ComparatorState s = TwoOfFour();
+        row.change(s);
+        EXPECT_EQ(UpdateComparatorCommand(row.command, s).enabled, row.enabled) << row.what;
+    }
+}
+
+TEST(ComparatorRulesTest, ZoomModesAndLocksAreChecked) {
+    ComparatorState s = TwoOfFour();
+    s.zoomMode = 1, s.zoomLock = false, s.panLock = true;
+    EXPECT_EQ(UpdateComparatorCommand(kCompareFitWidthCommand, s), (CommandUpdate{true, 1}));
+    for (int command : {kCompareActualSizeCommand, kCompareFitHeightCommand, kCompareFitPaneCommand})
+        EXPECT_EQ(UpdateComparatorCommand(command, s), (CommandUpdate{true, 0})) << command;
+    EXPECT_EQ(UpdateComparatorCommand(kCompareZoomLockCommand, s), (CommandUpdate{true, 0}));
+    EXPECT_EQ(UpdateComparatorCommand(kComparePanLockCommand, s), (CommandUpdate{true, 1}));
+    s.histogram = true, s.overExposureWarning = true;
+    EXPECT_EQ(UpdateComparatorCommand(kCompareHistogramCommand, s), (CommandUpdate{true, 1}));
+    EXPECT_EQ(UpdateComparatorCommand(kCompareOverExposureCommand, s), (CommandUpdate{true, 1}));
+    EXPECT_EQ(UpdateComparatorCommand(kCompareUnderExposureCommand, s), (CommandUpdate{true, 0}));
+    s.paneCount = 0;
+    EXPECT_EQ(UpdateComparatorCommand(kCompareOverExposureCommand, s), (CommandUpdate{false, 1})) << "no pane";
+}
+
+TEST(ComparatorRulesTest, TitleNamesTheActiveItemWithItsMarksAndZoom) {
+    EXPECT_EQ(ComparatorTitle(L"Compare", L"", false, false, L" (offline)", 50), L"Compare");
+    EXPECT_EQ(ComparatorTitle(L"Compare", L"a.jpg", false, false, L" (offline)", 50), L"Compare - a.jpg (50.0%)");
+    EXPECT_EQ(ComparatorTitle(L"Compare", L"a.jpg", true, true, L" (offline)", 12.345),
+              L"Compare - a.jpg* (offline) (12.3%)");
+    EXPECT_EQ(ComparatorTitle(L"Compare", L"a.jpg", false, false, L"", 1234.56), L"Compare - a.jpg (1234.6%)");
+}
+
+TEST(ComparatorRulesTest, RemovingAnItemRenumbersTheLaterOnesAndEmptiesItsSlot) {
+    // Slots showing items 0, 1, 2 and 3; item 1 leaves.
+    const int before[] = {0, 1, 2, 3, -1};
+    const int after[] = {0, -1, 1, 2, -1};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(ItemAfterRemoval(before[i], 1), after[i]) << before[i];
+    EXPECT_EQ(ItemAfterRemoval(3, 3), -1) << "the last item";
+}
+
+TEST(ComparatorRulesTest, StoredPlacementIsUsedOnlyWhenItFitsTheVirtualScreen) {
+    EXPECT_TRUE(IsPlacementUsable({10, 10, 800, 600}, 1920));
+    EXPECT_TRUE(IsPlacementUsable({1000, 10, 1920, 600}, 1920));
+    EXPECT_FALSE(IsPlacementUsable({1000, 10, 1921, 600}, 1920)) << "beyond the right edge";
+    EXPECT_FALSE(IsPlacementUsable({}, 1920)) << "empty";
+    EXPECT_FALSE(IsPlacementUsable({100, 100, 100, 500}, 1920)) << "no width";
+    EXPECT_EQ(DefaultPlacement(960, 540), (PlacementRect{610, 278, 1310, 803}));
+}
+
+}  // namespace
