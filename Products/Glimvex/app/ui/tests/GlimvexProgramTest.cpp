@@ -359,11 +359,12 @@ TEST_F(GlimvexProgram, TurnAndSaveACopy) {
         // The file chooser fills its list and lays itself out, slowly on a loaded machine.
         std::this_thread::sleep_for(1500ms);
         const fs::path copy = root_ / "pictures/turned.jpg";
-        // The name box at the dialog's top, clicked, its text replaced.
+        // The name box at the dialog's top, clicked, its text replaced by a bare name: the chooser
+        // opens in the picture's folder, and a name without a folder opens no completion list.
         const auto typeName = [&] {
             Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 250 32 click 1");
             std::this_thread::sleep_for(200ms);
-            Output("xdotool key --clearmodifiers ctrl+a type --delay 50 '" + copy.string() + "'");
+            Output("xdotool key --clearmodifiers ctrl+a type --delay 50 '" + copy.filename().string() + "'");
             std::this_thread::sleep_for(300ms);
         };
         typeName();

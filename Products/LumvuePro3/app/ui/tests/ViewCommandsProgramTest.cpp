@@ -241,15 +241,16 @@ TEST_F(ViewCommandsProgramTest, ViewByListsOnlyTheItemsOfTheChosenRating) {
     pid_t pid = 0;
     const std::string frame = Start(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    // Neither picture is rated: five stars lists none, the unrated lists both.
-    Menu(frame, "v", {"w", "Right", "5"});
+    // Neither picture is rated: five stars lists none, the unrated lists both. View By, which has
+    // no letter, is reached from Sort By above it.
+    Menu(frame, "v", {"y", "Left", "Down", "Right", "5"});
     EXPECT_TRUE(WaitFor([&] { return !IsRed(Cell(frame, 0)) && !IsGreen(Cell(frame, 1)); })) << "five stars";
     Keep(frame, "view-by-five-stars.png");
-    Menu(frame, "v", {"w", "Right", "u"});
+    Menu(frame, "v", {"y", "Left", "Down", "Right", "u"});
     EXPECT_TRUE(WaitFor([&] { return IsRed(Cell(frame, 0)) && IsGreen(Cell(frame, 1)); })) << "the unrated";
-    Menu(frame, "v", {"w", "Right", "5"});
+    Menu(frame, "v", {"y", "Left", "Down", "Right", "5"});
     EXPECT_TRUE(WaitFor([&] { return !IsRed(Cell(frame, 0)); })) << "five stars again";
-    Menu(frame, "v", {"w", "Right", "a"});
+    Menu(frame, "v", {"y", "Left", "Down", "Right", "a"});
     EXPECT_TRUE(WaitFor([&] { return IsRed(Cell(frame, 0)) && IsGreen(Cell(frame, 1)); })) << "all items";
     Finish(frame, pid);
 }

@@ -58,11 +58,17 @@ TEST_F(ViewerEditProgramTest, GreyscaleAutoLevelsAndSaveAsFromTheMenus) {
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     std::this_thread::sleep_for(1500ms);
     const fs::path saved = folder / "levelled.jpg";
-    Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 250 32 click 1");
-    std::this_thread::sleep_for(200ms);
-    Output("xdotool key --clearmodifiers ctrl+a type --delay 50 '" + saved.string() + "'");
-    std::this_thread::sleep_for(300ms);
-    for (int attempt = 0; attempt < 2 && !fs::exists(saved); ++attempt) {
+    const auto typeName = [&] {
+        Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 250 32 click 1");
+        std::this_thread::sleep_for(200ms);
+        Output("xdotool key --clearmodifiers ctrl+a type --delay 50 '" + saved.string() + "'");
+        std::this_thread::sleep_for(300ms);
+    };
+    typeName();
+    // The completion list may take a Return and a loaded machine may lose keys: a second Return,
+    // then the name typed again.
+    for (int attempt = 0; attempt < 4 && !fs::exists(saved); ++attempt) {
+        if (attempt == 2) typeName();
         Output("xdotool windowfocus --sync " + dialog + " key Return");
         testing_program::WaitUntil([&] { return fs::exists(saved); }, 8s);
         if (Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") == std::string::npos) break;

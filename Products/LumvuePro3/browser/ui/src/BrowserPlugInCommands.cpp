@@ -92,11 +92,11 @@ void AddPlugInMenus(MenuModel& menus) {
         // Before the separator that leads to the options.
         auto at = std::find_if(tools->items.rbegin(), tools->items.rend(), [](const MenuItem& i) { return i.separator; });
         std::vector<MenuItem> added = {
-            MenuItem::Popup(L"Set as &Wallpaper", {MenuItem::Command(kWallpaperCentredCommand, L"&Centred"),
+            MenuItem::Popup(L"Set as Wa&llpaper", {MenuItem::Command(kWallpaperCentredCommand, L"&Centred"),
                                                    MenuItem::Command(kWallpaperTiledCommand, L"&Tiled"),
                                                    MenuItem::Separator(),
                                                    MenuItem::Command(kWallpaperRestoreCommand, L"&Restore Wallpaper")}),
-            MenuItem::Separator(), MenuItem::Command(kPlugInSettingsCommand, L"&Plug-in Settings...")};
+            MenuItem::Separator(), MenuItem::Command(kPlugInSettingsCommand, L"Plug-in &Settings...")};
         tools->items.insert(at == tools->items.rend() ? tools->items.end() : (at + 1).base(), added.begin(), added.end());
     }
 }

@@ -174,7 +174,7 @@ void AddViewCommandMenus(MenuModel& menus) {
         MenuItem::Popup(kGroupMenu, groups),
         MenuItem::Popup(kSortMenu, {Check(kSortForwardCommand, L"&Ascending"),
                                     Check(kSortBackwardCommand, L"&Descending")}),
-        MenuItem::Popup(L"Vie&w By", ViewByItems()),
+        MenuItem::Popup(L"View By", ViewByItems()),  // every letter of it is taken in this menu
         MenuItem::Separator()};
     // After Back, Forward, Up, Home, Customize and their separator.
     const size_t at = std::min<size_t>(view.size(), 6);

@@ -103,7 +103,7 @@ MENU = [
         None,
         ("Gre&yscale", 2097),
         ("Auto Le&vels", 2672),
-        ("Colour &Depth", [
+        ("Colour Depth", [
             ("&1-bit Black and White", 2315),
             ("&4-bit Greyscale", 2316),
             ("&8-bit Greyscale", 2317),
