@@ -253,6 +253,14 @@ TEST(ThumbnailFetcherTest, ReloadsWhileTheFetcherWalks) {
         else
             f.fetcher.Queue().PostRange(reload % 60, reload % 60 + 11, 4, 3);
     }
+    // A loaded machine may not have run the walker yet: the last request is still to be made.
+    for (int i = 0; i < 500; ++i) {
+        {
+            std::lock_guard guard(f.madeLock);
+            if (!f.made.empty()) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     f.fetcher.Stop(2000);
     std::lock_guard guard(f.madeLock);
     EXPECT_FALSE(f.made.empty());
