@@ -123,6 +123,7 @@ void AddOrganiseMenus(MenuModel& menus) {
             MenuItem::Command(kDevelopModeCommand, L"Open in &Develop Mode"),
             MenuItem::Command(kEditModeCommand, L"Open in Edi&t Mode"),
             MenuItem::Command(kRestoreOriginalCommand, L"Restore Ori&ginal"),
+            MenuItem::Command(kRestoreDevelopedCommand, L"Restore De&veloped"),
             MenuItem::Command(kAutoExposureCommand, L"A&uto Exposure"),
             Check(kColorManagementCommand, L"Colour &Management"),
             MenuItem::Separator()};
