@@ -261,12 +261,19 @@ TEST_F(GlimvexScenario, ACameraFolderFromTheFirstPictureToTheMainProgram) {
         const std::string dialog = FindDialog(viewer, "^Save As$", frame);
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
         std::this_thread::sleep_for(1500ms);  // the chooser fills its list and lays itself out
-        Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 250 32 click 1");
-        std::this_thread::sleep_for(200ms);
-        Output("xdotool key --clearmodifiers ctrl+a type --delay 50 '" + copy.string() + "'");
-        std::this_thread::sleep_for(300ms);
+        // The path pasted into the name box whole: typed, the chooser's completion list opens
+        // half-way and takes the keys that follow.
+        const auto enterPath = [&] {
+            Output("printf '%s' '" + copy.string() + "' | xclip -selection clipboard -i >/dev/null 2>&1");
+            Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 250 32 click 1");
+            std::this_thread::sleep_for(200ms);
+            Output("xdotool key --clearmodifiers ctrl+a ctrl+v");
+            std::this_thread::sleep_for(300ms);
+        };
+        enterPath();
         Keep(dialog, "5-save-as");
-        for (int attempt = 0; attempt < 2 && !fs::exists(copy); ++attempt) {
+        for (int attempt = 0; attempt < 4 && !fs::exists(copy); ++attempt) {
+            if (attempt == 2) enterPath();
             Keys(dialog, "Return");
             WaitUntil([&] { return fs::exists(copy); }, 8s, 20ms);
         }

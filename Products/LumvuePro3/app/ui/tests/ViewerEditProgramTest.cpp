@@ -58,15 +58,18 @@ TEST_F(ViewerEditProgramTest, GreyscaleAutoLevelsAndSaveAsFromTheMenus) {
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     std::this_thread::sleep_for(1500ms);
     const fs::path saved = folder / "levelled.jpg";
+    // The path pasted into the name box whole: typed, the chooser's completion list opens
+    // half-way and takes the keys that follow.
     const auto typeName = [&] {
+        Output("printf '%s' '" + saved.string() + "' | xclip -selection clipboard -i >/dev/null 2>&1");
         Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 250 32 click 1");
         std::this_thread::sleep_for(200ms);
-        Output("xdotool key --clearmodifiers ctrl+a type --delay 50 '" + saved.string() + "'");
+        Output("xdotool key --clearmodifiers ctrl+a ctrl+v");
         std::this_thread::sleep_for(300ms);
     };
     typeName();
     // The completion list may take a Return and a loaded machine may lose keys: a second Return,
-    // then the name typed again.
+    // then the name pasted again.
     for (int attempt = 0; attempt < 4 && !fs::exists(saved); ++attempt) {
         if (attempt == 2) typeName();
         Output("xdotool windowfocus --sync " + dialog + " key Return");
