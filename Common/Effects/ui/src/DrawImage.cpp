@@ -13,6 +13,21 @@
 
 namespace {
 
+// The rectangle of a BGR(A) view, `bytes` to a pixel, as RGB rows, turned upside down with `flip`.
+void CopyRect(const RawImage& view, int bytes, int sx, int sy, int sw, int sh, bool flip, wxImage& out) {
+    out.Create(sw, sh, false);
+    unsigned char* data = out.GetData();
+    for (int r = 0; r < sh; ++r) {
+        const uint8_t* row = view.TopRow(sy + r) + bytes * int64_t(sx);
+        unsigned char* dst = data + 3 * int64_t(sw) * (flip ? sh - 1 - r : r);
+        for (int c = 0; c < sw; ++c) {
+            dst[3 * c] = row[bytes * c + 2];
+            dst[3 * c + 1] = row[bytes * c + 1];
+            dst[3 * c + 2] = row[bytes * c];
+        }
+    }
+}
+
 // The rectangle as an RGB image, through a 24-bit copy of the whole source when it has another
 // format.
 bool Extract(const BITMAPINFOHEADER* header, const uint8_t* bits, int sx, int sy, int sw, int sh, bool flip,
@@ -24,17 +39,7 @@ bool Extract(const BITMAPINFOHEADER* header, const uint8_t* bits, int sx, int sy
     const int format = GetPixelFormatOfHeader(header);
     if (format == PF_RGBA32) {
         // The colour of each pixel, as the scaled paths draw it (no conversion takes four bytes).
-        out.Create(sw, sh, false);
-        unsigned char* data = out.GetData();
-        for (int r = 0; r < sh; ++r) {
-            const uint8_t* row = view.TopRow(sy + r) + 4 * int64_t(sx);
-            unsigned char* dst = data + 3 * int64_t(sw) * (flip ? sh - 1 - r : r);
-            for (int c = 0; c < sw; ++c) {
-                dst[3 * c] = row[4 * c + 2];
-                dst[3 * c + 1] = row[4 * c + 1];
-                dst[3 * c + 2] = row[4 * c];
-            }
-        }
+        CopyRect(view, 4, sx, sy, sw, sh, flip, out);
         return true;
     }
     const BITMAPINFOHEADER* rgbHeader = header;
@@ -47,19 +52,7 @@ bool Extract(const BITMAPINFOHEADER* header, const uint8_t* bits, int sx, int sy
     }
     RawImage rgb;
     const bool ok = rgb.Set(rgbHeader, rgbBits);
-    if (ok) {
-        out.Create(sw, sh, false);
-        unsigned char* data = out.GetData();
-        for (int r = 0; r < sh; ++r) {
-            const uint8_t* row = rgb.TopRow(sy + r) + 3 * int64_t(sx);
-            unsigned char* dst = data + 3 * int64_t(sw) * (flip ? sh - 1 - r : r);
-            for (int c = 0; c < sw; ++c) {
-                dst[3 * c] = row[3 * c + 2];
-                dst[3 * c + 1] = row[3 * c + 1];
-                dst[3 * c + 2] = row[3 * c];
-            }
-        }
-    }
+    if (ok) CopyRect(rgb, 3, sx, sy, sw, sh, flip, out);
     if (rgbHeader != header) {
         std::free(const_cast<BITMAPINFOHEADER*>(rgbHeader));
         std::free(rgbBits);
