@@ -95,19 +95,21 @@ void CBrowseScanTask::ItemDone(const DirEntryRefCountPtr& item, bool notify) {
         }
     }
     const int32_t remaining = m_remaining.fetch_sub(1) - 1;
-    if (m_hasWindow && cb.progress) cb.progress(m_window, m_total - remaining, m_total);
+    // A cancelled task reports no more progress: an item that was under way when the cancel came
+    // would start the frame's busy indicator again, with no end report to stop it.
+    if (m_hasWindow && cb.progress && !IsCancelled()) cb.progress(m_window, m_total - remaining, m_total);
 }
 
 void CBrowseScanTask::ItemDoneAt(const DirEntryRefCountPtr& item, int32_t index, int32_t count) {
     const BrowseNotifyCallbacks cb = Notify();
     if (!m_hasWindow) return;
     if (item && cb.itemUpdatedByID && !IsCancelled()) cb.itemUpdatedByID(m_window, item->GetUniqueID());
-    if (cb.progress) cb.progress(m_window, index + 1, count);
+    if (cb.progress && !IsCancelled()) cb.progress(m_window, index + 1, count);
 }
 
 void CBrowseScanTask::ReportProgress(int32_t value) {
     const BrowseNotifyCallbacks cb = Notify();
-    if (m_hasWindow && cb.progress) cb.progress(m_window, value, 100);
+    if (m_hasWindow && cb.progress && !IsCancelled()) cb.progress(m_window, value, 100);
 }
 
 void CBrowseScanTask::PostPartialTable(const CDirRefTable& items) {

@@ -144,6 +144,12 @@ int32_t GatedScan(CScanThreadParam& param, int32_t) {
     return 1;
 }
 int32_t GatedItemScan(CScanThreadParam& param) { return GatedScan(param, 0); }
+// A scan whose first item was under way when the gate held it: it finishes that item whatever came.
+int32_t GatedScanFinishingItsItem(CScanThreadParam& param, int32_t) {
+    g_gate->Pass();
+    param.task->ItemDone(param.task->GetItemAt(0), true);
+    return 1;
+}
 int32_t GatedBrowse(CBrowserThreadParam&) {
     g_gate->Pass();
     return 1;
@@ -370,6 +376,26 @@ TEST_F(BrowseAndScanTest, CancelledScanPostsNoResults) {
     while (manager.GetTaskList().GetCount() != 0) std::this_thread::sleep_for(1ms);
     EXPECT_EQ(log.Count(windowA, kResults), 0);
     EXPECT_EQ(log.Count(windowA, kByID), 0);
+}
+
+// An item finished after the cancel reports nothing: its progress would start the frame's busy
+// indicator again with no end report to stop it.
+TEST_F(BrowseAndScanTest, AnItemFinishedAfterTheCancelReportsNoProgress) {
+    BrowseScanRoutines routines;
+    routines.orderedScan = &GatedScanFinishingItsItem;
+    CBrowseAndScanManager::SetRoutines(routines);
+    CDataManager dm;
+    CBrowseAndScanManager manager(&dm);
+    CScanParam scan;
+    const CDirRefTable items = Items(dm, {"a.jpg", "b.jpg"});
+    manager.StartScan(&scan, &windowA, &items, true);
+    ASSERT_TRUE(gate.WaitForWaiter());
+    manager.CancelAll();
+    const int before = log.Count(windowA, kProgress);
+    gate.Open();
+    EXPECT_EQ(manager.CancelAllAndWait(), 1);
+    while (manager.GetTaskList().GetCount() != 0) std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(log.Count(windowA, kProgress), before);
 }
 
 TEST_F(BrowseAndScanTest, QueryOverTheNullCatalogPostsOneEmptyTable) {

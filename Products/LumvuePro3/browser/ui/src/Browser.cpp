@@ -1,3 +1,4 @@
+#include "BrowserUI/AnimateControl.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/ImageBasket.h"
 
@@ -196,6 +197,11 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     statusBar_->SetOptions(options_.get());
     statusBar_->LoadIndicatorIcons();
     SetStatusBar(statusBar_);
+    // A click on the busy indicator stops the listing for good: unlike a command that stops it for
+    // the length of its work, nothing brings it back. With nothing listed it does nothing.
+    m_pBusyAnimation = new CAnimateControl(statusBar_, [this] {
+        if (StopBrowsing()) m_bScanInterrupted = false;
+    });
     CreateDockingPanes();
     DockPanes();
     // The properties and preview panes hear of the frame's updates (until the frame goes: its

@@ -3,6 +3,7 @@
 #include <wx/artprov.h>
 #include <wx/dcclient.h>
 
+#include "BrowserUI/AnimateControl.h"
 #include "BrowserUI/Browser.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "ChromeUI/LumvueStatusBar.h"
@@ -114,7 +115,14 @@ void CBrowser::UpdateStatusBar(const CDirRefTable& selection) {
 }
 
 void CBrowser::PlaceBusyAnimation() {
-    // The busy animation comes with the background engine; until then there is nothing to place.
+    if (!m_pBusyAnimation || !statusBar_) return;
+    int width = m_pBusyAnimation->GetPreferredWidth();
+    wxRect last;
+    if (statusBar_->GetFieldsCount() > 0 && statusBar_->GetFieldRect(statusBar_->GetFieldsCount() - 1, last))
+        width = std::max(width, last.width);
+    const wxSize client = statusBar_->GetClientSize();
+    constexpr int kHeight = 16;
+    m_pBusyAnimation->SetSize(client.x - width, (client.y - kHeight) / 2, std::max(0, width - 10), kHeight);
 }
 
 void CBrowser::UpdateTaskPaneState() {

@@ -7,6 +7,7 @@
 
 #include <wx/app.h>
 
+#include "BrowserUI/AnimateControl.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/ExcludedFoldersProgressDialog.h"
 #include "BrowserUI/ImageBasket.h"
@@ -89,7 +90,7 @@ void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
             break;
         }
         case kScanProgressMessage:
-            m_busyAnimation = BusyAfterProgress(m_busyAnimation, event.GetInt(), event.GetExtraLong());
+            SetBusyAnimation(BusyAfterProgress(m_busyAnimation, event.GetInt(), event.GetExtraLong()));
             break;
         case kPlainFinishedMessage:
             // A refresh's browse ended: the list and its status show it.
@@ -98,8 +99,8 @@ void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
             UpdateListSizeText(kPaneFileList);
             break;
         case kThumbnailCountMessage:
-            m_busyAnimation = BusyAfterStatus(m_busyAnimation, event.GetInt(),
-                                              LoadResourceString(nullptr, kBusyTextString));
+            SetBusyAnimation(BusyAfterStatus(m_busyAnimation, event.GetInt(),
+                                             LoadResourceString(nullptr, kBusyTextString)));
             break;
         default: break;
     }
@@ -153,7 +154,22 @@ void CBrowser::ResumeBrowsing() {
     RefreshView();
 }
 
-void CBrowser::StopBusyAnimation() { m_busyAnimation = {}; }
+void CBrowser::StopBusyAnimation() { SetBusyAnimation({}); }
+
+void CBrowser::SetBusyAnimation(const BusyAnimationState& state) {
+    const bool wasRunning = std::exchange(m_busyAnimation, state).running;
+    if (!m_pBusyAnimation) return;
+    m_pBusyAnimation->SetText(state.text, state.running);
+    if (!state.running) {
+        if (wasRunning) m_pBusyAnimation->Stop();
+        return;
+    }
+    if (!wasRunning) {
+        m_pBusyAnimation->Start(true);
+        PlaceBusyAnimation();
+    }
+    m_pBusyAnimation->SetProgress(std::max(state.percent, 0), 100);
+}
 
 // -- Shared steps of the commands ---------------------------------------------------------------
 

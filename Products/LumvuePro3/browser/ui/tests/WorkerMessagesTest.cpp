@@ -11,7 +11,9 @@
 #include <memory>
 #include <thread>
 
+#include "BrowserUI/AnimateControl.h"
 #include "BrowserUI/Browser.h"
+#include "ChromeUI/LumvueStatusBar.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
@@ -150,6 +152,44 @@ TEST_F(WorkerMessages, ProgressAndStatusDriveTheBusyAnimation) {
     EXPECT_NE(std::find(recorder.kinds.begin(), recorder.kinds.end(), kUpdateDirEntriesChanged), recorder.kinds.end());
     EXPECT_TRUE(held.expired());
     frame_->RemoveObserver(&recorder);
+}
+
+TEST_F(WorkerMessages, TheStatusBarsBusyIndicatorSpinsAtItsRightEndWhileTheScanReports) {
+    frame_->SetSize(1024, 700);
+    frame_->Show();
+    Settle(5);
+    CAnimateControl* busy = frame_->GetBusyAnimation();
+    ASSERT_NE(busy, nullptr);
+    EXPECT_FALSE(busy->IsShown()) << "nothing listed";
+    Post(*frame_, kScanProgressMessage, 0, 3);
+    Post(*frame_, kScanProgressMessage, 1, 3);
+    ASSERT_TRUE(busy->IsShown());
+    EXPECT_EQ(busy->DisplayText(), L"33%") << "truncated, not rounded";
+    Post(*frame_, kScanProgressMessage, 2, 3);
+    EXPECT_EQ(busy->DisplayText(), L"66%");
+    // At the bar's right end, as wide as "100%" and the picture less its margin, 16 pixels high.
+    const wxRect bar = frame_->GetStatusBar()->GetClientRect();
+    const wxRect placed = busy->GetRect();
+    EXPECT_EQ(placed.height, 16);
+    EXPECT_EQ(placed.x + placed.width + 10, bar.GetRight() + 1);
+    EXPECT_GE(placed.width + 10, busy->GetPreferredWidth());
+    // The picture turns with the timer.
+    const int first = busy->Frame();
+    EXPECT_TRUE(WaitFor([&] { return busy->Frame() != first; }, 2000));
+    // A click with nothing listed by the manager leaves it spinning; the scan's end takes it away.
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetEventObject(busy);
+    busy->GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(busy->IsRunning());
+    Post(*frame_, kScanProgressMessage, 3, 3);
+    EXPECT_FALSE(busy->IsShown());
+    EXPECT_FALSE(busy->IsRunning());
+    // The busy text shows before the percentage.
+    Post(*frame_, kThumbnailCountMessage, 40);
+    const std::wstring text = LoadResourceString(nullptr, 1582);
+    EXPECT_EQ(busy->DisplayText(), text.empty() ? L"0%" : text + L"  0%");
+    Post(*frame_, kThumbnailCountMessage, 0);
+    EXPECT_FALSE(busy->IsShown());
 }
 
 TEST_F(WorkerMessages, AFolderReportedTwiceWaitsOnceForTheTimer) {

@@ -20,7 +20,7 @@ wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
 }  // namespace
 
 CLumvueStatusBar::CLumvueStatusBar(wxWindow* parent, wxWindowID id)
-    : wxStatusBarGeneric(parent, id, wxSTB_DEFAULT_STYLE), m_hover(this) {
+    : wxStatusBarGeneric(parent, id, kStyle), m_hover(this) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_indicators.SetCurrentItem(std::nullopt, {});
     Bind(wxEVT_PAINT, &CLumvueStatusBar::OnPaint, this);

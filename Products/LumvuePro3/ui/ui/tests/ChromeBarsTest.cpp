@@ -157,6 +157,31 @@ TEST(ChromeBars, StatusPaneScreenRectAndSizeGrip) {
     EXPECT_EQ(without.width, withGrip.width);
 }
 
+// A pane's tip shows while the pointer rests on it and goes when the pointer leaves the bar (the
+// toolkit's own tips of cut texts are off: they refuse tips set by hand).
+TEST(ChromeBars, APanesTipComesWithTheRestingPointerAndGoesWhenItLeaves) {
+    Frame f;
+    auto* status = new CLumvueStatusBar(f.frame);
+    status->SetPanes({0, CLumvueStatusBar::kEnginePane}, {-1, 120});
+    status->SetPaneTip(0, "the first pane");
+    f.frame->SetStatusBar(status);
+    f.frame->Show();
+    Settle();
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(wxPoint(5, 5));
+    status->GetEventHandler()->ProcessEvent(motion);
+    for (int waited = 0; waited < 3000 && !status->GetToolTip(); waited += 10) {
+        wxMilliSleep(10);
+        Settle(1);
+    }
+    ASSERT_NE(status->GetToolTip(), nullptr);
+    EXPECT_EQ(status->GetToolTipText(), "the first pane");
+    wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+    status->GetEventHandler()->ProcessEvent(leave);
+    EXPECT_EQ(status->GetToolTip(), nullptr);
+    EXPECT_TRUE(status->TipText().empty());
+}
+
 // The bundle's indicator images, the overlay switches of the frame's options and the context menu.
 TEST(ChromeBars, StatusIndicatorsImagesOptionsAndContextMenu) {
     const std::filesystem::path hives = std::filesystem::temp_directory_path() / ("status-" + std::to_string(::getpid()));

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -119,6 +120,7 @@ protected:
     }
     void TearDown() override {
         for (pid_t pid : running_) {
+            if (pid <= 0) continue;  // never -1: that would signal every process
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
         }
@@ -152,13 +154,16 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
         pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ), 0);
+        const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+        EXPECT_EQ(spawned, 0) << path << ": " << std::strerror(spawned);
         posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return -1;
         running_.push_back(pid);
         return pid;
     }
     // The exit code, -1 when the program did not end within 15 s (it is killed) or died of a signal.
     int Wait(pid_t pid) {
+        if (pid <= 0) return -1;  // a failed start: waitpid and kill would take any process
         int status = 0;
         pid_t ended = 0;
         for (int i = 0; i < 300 && (ended = ::waitpid(pid, &status, WNOHANG)) == 0; ++i)

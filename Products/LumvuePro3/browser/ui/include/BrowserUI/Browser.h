@@ -49,6 +49,7 @@
 #include "FileList/SavedSelection.h"
 #include "FileListUI/ScanVisibleRanges.h"
 
+class CAnimateControl;
 class CBrowseAndScanManager;
 class CMountWatcher;
 class CDataManager;
@@ -453,6 +454,8 @@ public:
     void ResumeBrowsing();
     void StopBusyAnimation();
     const BusyAnimationState& BusyAnimation() const { return m_busyAnimation; }
+    // The status bar's busy indicator (made with the status bar).
+    CAnimateControl* GetBusyAnimation() const { return m_pBusyAnimation; }
     // With two or more browser or viewer frames shown: says so (message 1508) and answers true.
     bool RefuseWhenSeveralFrames();
     // Hides the tray icon for the length of a work that must not be disturbed; the caller shows
@@ -528,7 +531,10 @@ public:
     // -- Status bar and task pane (BrowserStatus.cpp) --
     // Rebuilds the status bar from the selection of the focused list.
     void UpdateStatusBar(const CDirRefTable& selection);
+    // The busy indicator at the status bar's right end, at least as wide as the bar's last pane.
     void PlaceBusyAnimation();
+    // The animation's state from a worker's report, shown by the status bar's indicator.
+    void SetBusyAnimation(const BusyAnimationState& state);
     // One rebuild of the bar from the focused list's selection, after the events queued now.
     void ScheduleStatusBar();
     void UpdateTaskPaneState();
@@ -818,6 +824,7 @@ private:
     wxTimer m_changedFoldersTimer{this, kChangedFoldersTimer};
     bool m_bScanInterrupted = false;
     BusyAnimationState m_busyAnimation;
+    CAnimateControl* m_pBusyAnimation = nullptr;
     DriveEventFilter m_driveEvents;
     int m_driveEventsHandled = 0;
     int m_folderSyncs = 0;

@@ -38,6 +38,9 @@ public:
     static constexpr int kIndicatorPane = 1000;
     static constexpr int kEnginePane = 1001;
     static constexpr int kImportPane = 1002;
+    // The bar sets its own tips (the engine's task, a pane's tip): the toolkit's automatic tips of
+    // cut texts would refuse them.
+    static constexpr long kStyle = wxSTB_DEFAULT_STYLE & ~wxSTB_SHOW_TIPS;
 
     explicit CLumvueStatusBar(wxWindow* parent, wxWindowID id = wxID_ANY);
     ~CLumvueStatusBar() override;
