@@ -274,6 +274,27 @@ TEST(GroupingListKeys, LeftAndRightOnHeaders) {
     EXPECT_EQ(m.GetFocusedRow(), 0);
 }
 
+TEST(GroupingListSelection, InversionFlipsEveryItemAndRecountsTheHeaders) {
+    Recorder m;
+    Fill(m, Grouped({2, 3}), true, 316, 300);  // rows: header 0, items 1-2, header 3, items 4-6
+    m.SelectRow(1, false, false);
+    m.SelectRow(4, false, false);
+    m.SelectRow(5, false, false);
+    const int repaints = m.repaints;
+    m.InvertSelection();
+    EXPECT_EQ(SelectedIds(m), (std::vector<int>{1, 4}));
+    EXPECT_EQ(m.Row(0).selectedCount, 1);
+    EXPECT_EQ(m.Row(3).selectedCount, 1);
+    EXPECT_EQ(m.repaints, repaints + 1);  // one repaint of the whole list
+    // A second inversion gives the first selection back, and deselecting keeps the counts right.
+    m.InvertSelection();
+    EXPECT_EQ(SelectedIds(m), (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(m.Row(3).selectedCount, 2);
+    m.DeselectRow(5);
+    EXPECT_EQ(m.Row(3).selectedCount, 1);
+    EXPECT_FALSE(m.IsRowSelected(5));
+}
+
 TEST(GroupingListDeletion, GroupsAndEverything) {
     Recorder m;
     Fill(m, Grouped({2, 3, 1}), true, 316, 300);

@@ -677,6 +677,22 @@ void CGroupingListModel::SelectAll() {
     InvalidateList();
 }
 
+void CGroupingListModel::InvertSelection() {
+    std::set<int> selected;
+    for (int i = 0; i < m_nRowCount; ++i) {
+        Item_Tag& t = Row(i);
+        if (t.type == 2) t.selectedCount = 0;  // its items follow it
+        if (t.type != 1) continue;
+        t.flags ^= 2;
+        if (!(t.flags & 2)) continue;
+        selected.emplace_hint(selected.end(), i);  // rows come in order: each insert is at the end
+        if (m_bGrouping && IsValidRow(t.group) && Row(t.group).type == 2) ++Row(t.group).selectedCount;
+    }
+    m_selectedRows.swap(selected);
+    m_dirtyRows.clear();
+    InvalidateList();
+}
+
 void CGroupingListModel::SelectGroup(int headerRow) {
     if (!IsValidRow(headerRow) || Row(headerRow).type != 2) return;
     const int end = std::min(ItemsEnd(headerRow), m_nRowCount);

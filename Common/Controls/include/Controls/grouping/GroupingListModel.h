@@ -189,6 +189,9 @@ public:
     void SelectRange(int a, int b, bool setAnchor, bool setColumnAnchor);
     void DeselectAll();
     void SelectAll();
+    // Every item row flips its selected state and each header counts its selected items again;
+    // the whole list is repainted once, nothing is notified.
+    void InvertSelection();
     void SelectGroup(int headerRow);
     void SelectRowAndNotify(int row, bool notify);
     void SetAnchorRow(int row);

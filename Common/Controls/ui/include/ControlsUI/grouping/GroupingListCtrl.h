@@ -34,6 +34,7 @@ public:
 protected:
     void DrawRest(wxDC& dc, const wxRect& rect) override;
     void DrawColumn(wxDC& dc, const wxRect& rect, int column, bool hot) override;
+    void ColumnClicked(int column) override;
 
 private:
     CGroupingListCtrl* m_list;
@@ -107,6 +108,8 @@ public:
     virtual void DrawBackground(wxDC& dc);
     // The part of the header right of the last column.
     virtual void DrawHeaderRest(wxDC& dc, const wxRect& rect);
+    // A click on a header column that neither resized nor moved it; nothing by default.
+    virtual void HeaderColumnClicked(int /*column*/) {}
     // One header item; false leaves it to the header's own face.
     virtual bool DrawHeaderItem(wxDC& /*dc*/, const wxRect& /*rect*/, int /*column*/, bool /*hot*/, bool /*pressed*/) {
         return false;

@@ -26,6 +26,13 @@ public:
     virtual int GetRowsPerPage() = 0;
     virtual uint32_t GetItemState(int index, uint32_t mask) = 0;
     virtual void SetItemState(int index, uint32_t state, uint32_t mask) = 0;
+    // Every row, group headers too, flips its selected state; a list with a bulk form of its
+    // own answers it so.
+    virtual void InvertSelection() {
+        const int count = GetItemCount();
+        for (int row = 0; row < count; ++row)
+            SetItemState(row, GetItemState(row, kSelected) ? 0 : kSelected, kSelected);
+    }
     virtual int GetSelectedCount() = 0;
     // The next selected item after `after` (-1: from the start); -1 when there is none.
     virtual int GetNextSelected(int after) = 0;

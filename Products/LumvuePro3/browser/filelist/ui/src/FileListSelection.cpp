@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Browser/IBrowser.h"
+#include "BrowserTrees/MetadataTreeProvider.h"
 #include "Chrome/MenuModel.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "Controls/menus/Menu.h"
@@ -25,7 +26,8 @@
 
 namespace {
 
-constexpr int kHeaderSubmenu = 4, kNoSelectionSubmenu = 2, kFolderSubmenu = 1, kImageSubmenu = 0, kFileSubmenu = 3;
+constexpr int kHeaderSubmenu = 4, kNoSelectionSubmenu = 2, kFolderSubmenu = 1, kImageSubmenu = 0, kFileSubmenu = 3,
+              kGroupSubmenu = 5, kHeaderRowType = 2;
 constexpr uint32_t kFormatFlags4Or8 = 0x4 | 0x8;
 constexpr int32_t kCalendarDateField = 76;  // the capture date, the calendar's default
 
@@ -104,6 +106,13 @@ int CFileListController::RowAtPoint(POINT point, int* part) {
     return row;
 }
 
+bool CFileListController::IsGroupHeaderAt(POINT point) {
+    int row = -1, type = 0, part = 0;
+    auto* grid = dynamic_cast<CGroupingListCtrl*>(m_window);
+    if (grid) grid->HitTest(point, &row, &type, &part, false);
+    return row >= 0 && type == kHeaderRowType;
+}
+
 bool CFileListController::MatchesCriterion(const DirEntryRefCountPtr& item, int kind, int value) {
     if (!item) return false;
     switch (kind) {
@@ -175,16 +184,65 @@ void CFileListController::SelectInDateRange(const CCalendarDateRange& range) {
         true);
 }
 
+namespace {
+
+// A value as a number, whichever numeric kind its field has.
+bool NumberOf(const MetadataValue& value, double& number) {
+    int32_t small = 0;
+    uint64_t large = 0;
+    if (value.GetDouble(&number)) return true;
+    if (value.GetInt(&small)) return number = small, true;
+    if (value.GetInt64(&large)) return number = double(large), true;
+    return false;
+}
+
+}  // namespace
+
+bool CFileListController::MatchesMetadataValue(const MetadataValue& value, const CMetadataValueNode& criterion) {
+    if (!value.HasValue()) return false;
+    switch (criterion.GetLoadKind()) {
+    case CMetadataFieldNode::kLookupList: {
+        const std::optional<MetadataLookupItem>& range = criterion.GetLookupItem();
+        double number = 0;
+        if (!range || !NumberOf(value, number)) return false;
+        switch (range->rangeKind) {
+        case MetadataLookupItem::kBothEnds: return range->low <= number && number <= range->high;
+        case MetadataLookupItem::kFromLow: return range->low <= number;
+        case MetadataLookupItem::kUpToHigh: return number <= range->high;
+        default: return false;
+        }
+    }
+    case CMetadataFieldNode::kCatalogValues: {
+        std::wstring text;
+        return value.GetText(text) && text == criterion.GetValueText();
+    }
+    case CMetadataFieldNode::kKnownValues: {
+        MetadataValueArray entries;
+        if (!value.GetList(entries)) return false;
+        return std::any_of(entries.begin(), entries.end(),
+                           [&](const CDBLookupListItemRec& entry) { return entry.Value == criterion.GetValueText(); });
+    }
+    default: return false;
+    }
+}
+
+void CFileListController::SelectByMetadataValue(const CMetadataValueNode& criterion) {
+    const int32_t field = criterion.GetFieldIndex();
+    SelectWhere(
+        [&](const DirEntryRefCountPtr& item) {
+            MetadataValue value;
+            return field >= 0 && item->GetMetadataValue(field, value, 3, true) && MatchesMetadataValue(value, criterion);
+        },
+        true);
+}
+
 void CFileListController::ClearMatchSelection() {
     SelectWhere([](const DirEntryRefCountPtr&) { return false; }, false);
 }
 
 void CFileListController::InvertSelection() {
     if (!m_list) return;
-    // Every row, group headers too.
-    const int count = m_list->GetItemCount();
-    for (int row = 0; row < count; ++row)
-        m_list->SetItemState(row, m_list->IsRowSelected(row) ? 0 : IFileListView::kSelected, IFileListView::kSelected);
+    m_list->InvertSelection();
     m_list->PostSelectionChanged(-1, true);
     m_list->PostRefresh();
 }
@@ -221,6 +279,11 @@ void CFileListController::ShowContextMenu(int x, int y) {
     const bool fromKeyboard = std::exchange(m_menuFromKeyboard, false);
     if (m_list->HeaderHitTest(point) >= 0) {
         ShowListMenu(kContextMenu, kHeaderSubmenu, wxPoint(x, y));
+        return;
+    }
+    // A group header has the groups' own menu (collapse and expand all).
+    if (!fromKeyboard && IsGroupHeaderAt(point)) {
+        ShowListMenu(kContextMenu, kGroupSubmenu, wxPoint(x, y));
         return;
     }
     CDirRefTable selection;

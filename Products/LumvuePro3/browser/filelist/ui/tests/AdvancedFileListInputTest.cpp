@@ -28,6 +28,7 @@
 #include "FileListUI/ThumbnailInfoTips.h"
 #include "FileListUI/ThumbSizeCtrl.h"
 #include "FileListUI/WrapperWnd.h"
+#include "Controls/menus/MenuTemplate.h"
 #include "Foundation/ResourceModule.h"
 #include "Options/FileListOptions.h"
 #include "Options/Options.h"
@@ -63,7 +64,11 @@ public:
     bool IsCustomOrderAllowed() override { return false; }
     int32_t GetListMessage() override { return 1319; }
     int32_t GetState() override { return 0; }
-    bool Sort(int32_t, BOOL) override { return true; }
+    bool Sort(int32_t tag, BOOL reverse) override {
+        sorts.emplace_back(tag, reverse);
+        return true;
+    }
+    std::vector<std::pair<int32_t, BOOL>> sorts;
     void SetRefreshHandler(std::function<void()>) override {}
     std::recursive_mutex lock;
     CGroupTable table;
@@ -78,7 +83,10 @@ public:
         return 0;
     }
     bool ChooseApplication(const std::wstring&) override { return false; }
+    // The menus are recorded, not shown.
+    void ShowListMenu(int menu, int submenu, wxPoint) override { menus.emplace_back(menu, submenu); }
     Frame& m_frame;
+    std::vector<std::pair<int, int>> menus;
 };
 
 // Counts the group tips instead of showing them.
@@ -355,6 +363,75 @@ TEST(AdvancedFileListInput, InTheRowLayoutsADoubleClickWithinTheWaitOpensInstead
     f.ClickAt(f.ScreenCentre(zone));
     RunFor(900);
     EXPECT_EQ(f.list->GetLabelEditor(), nullptr);
+}
+
+TEST(AdvancedFileListInput, AGroupHeaderHasTheGroupsMenuAndAnItemTheListsMenu) {
+    Fixture f;
+    f.List({L"Apple.jpg", L"Banana.jpg"}, true);
+    ASSERT_EQ(f.list->Model().Row(0).type, 2);
+    RECT header{}, item{};
+    ASSERT_TRUE(f.list->GetItemRect(0, &header));
+    ASSERT_TRUE(f.list->GetItemRect(1, &item));
+    wxUIActionSimulator sim;
+    for (const RECT& r : {header, item}) {
+        sim.MouseMove(f.ScreenCentre(r));
+        RunFor(30);
+        sim.MouseClick(wxMOUSE_BTN_RIGHT);
+        RunFor(100);
+    }
+    ASSERT_EQ(f.controller->menus.size(), size_t(2));
+    EXPECT_EQ(f.controller->menus[0], std::make_pair(410, 5));
+    EXPECT_EQ(f.controller->menus[1].first, 410);
+    EXPECT_NE(f.controller->menus[1].second, 5);
+    // The sixth submenu holds the two group commands.
+    const auto items = LoadMenuTemplate(GetDefaultResourceModule(), 410);
+    ASSERT_TRUE(items);
+    std::vector<uint32_t> commands;
+    int submenu = -1;
+    for (const MenuTemplateItem& entry : *items) {
+        if (entry.level == 0) ++submenu;
+        else if (submenu == 5) commands.push_back(entry.command);
+    }
+    EXPECT_EQ(commands, (std::vector<uint32_t>{CAdvancedFileListCtrl::kCollapseAllCommand,
+                                               CAdvancedFileListCtrl::kExpandAllCommand}));
+}
+
+TEST(AdvancedFileListInput, AClickOnAHeaderColumnSortsByItAndASecondTurnsTheOrder) {
+    Fixture f;
+    {
+        auto lock = f.frame.options.GetFileListOptions().Lock();
+        ColumnInfoTable columns;
+        for (int32_t tag : {4, 9, 10}) columns.Add(new ColumnInfo{tag, 1, -1});
+        lock->SetColumns(columns);
+    }
+    f.List({L"a.jpg", L"b.jpg"}, false);
+    f.controller->SetViewStyle(CFileListControllerBase::kDetails, false);
+    f.controller->ResetColumns(true);
+    RunFor(100);
+    CGroupingListHeaderCtrl* header = f.list->Header();
+    ASSERT_TRUE(header && header->IsShown());
+    ASSERT_GE(header->GetColumnCount(), 2);
+    int32_t tag = -1;
+    ASSERT_TRUE(f.controller->GetColumnTag(1, &tag));
+    const wxRect column = header->ColumnRect(1);
+    wxUIActionSimulator sim;
+    const auto click = [&] {
+        sim.MouseMove(header->ClientToScreen(column.GetPosition() + wxPoint(column.width / 2, column.height / 2)));
+        RunFor(30);
+        sim.MouseClick();
+        RunFor(100);
+    };
+    f.filter.sorts.clear();
+    click();
+    ASSERT_FALSE(f.filter.sorts.empty());
+    EXPECT_EQ(f.filter.sorts.back().first, tag);
+    int sorted = -1;
+    ASSERT_TRUE(f.controller->GetSortColumn(&sorted));
+    EXPECT_EQ(sorted, 1);
+    const BOOL reverse = f.controller->GetSortReverse();
+    RunFor(700);  // past the double-click time: a second click, not a double click
+    click();
+    EXPECT_NE(f.controller->GetSortReverse(), reverse);
 }
 
 TEST(AdvancedFileListInput, RestingOnACollapsedHeaderShowsItsGroupTipAndOnAnExpandedOneNothing) {

@@ -17,6 +17,7 @@
 #include <wx/modalhook.h>
 
 #include "Browser/IBrowser.h"
+#include "BrowserTrees/MetadataTreeProvider.h"
 #include "Data/DataManager.h"
 #include "Data/DateRange.h"
 #include "Data/MetadataHandler.h"
@@ -585,6 +586,62 @@ TEST(FileListCommands, ADateRangeSelectsItsItemsAndNoneWithoutADate) {
     EXPECT_EQ(f.list.visible, std::vector<int>{1});
 }
 
+TEST(FileListCommands, AMetadataValueSelectsByRangeTextOrListEntry) {
+    Fixture f({"beach.jpg", "beachy.jpg", "none.jpg", "wide.jpg"});
+    CMetadataHandler handler;
+    handler.Load();
+    MetadataField* keywords = handler.GetField(358);
+    MetadataField* width = handler.GetField(47);
+    MetadataField* caption = handler.GetField(6);
+    ASSERT_TRUE(keywords && width && caption);
+    keywords->SetKind(MetadataField::kOpenList);
+    width->SetKind(MetadataField::kInteger);
+    const auto list = [&](std::initializer_list<const wchar_t*> texts) {
+        MetadataValueArray entries;
+        for (const wchar_t* text : texts) entries.emplace_back().Value = text;
+        MetadataValue value;
+        value.SetList(keywords, entries);
+        return value;
+    };
+    f.Show();
+    ASSERT_TRUE(f.items.GetAt(0)->SetMetadataValue(358, list({L"sea", L"beach"}), 0, true));
+    ASSERT_TRUE(f.items.GetAt(1)->SetMetadataValue(358, list({L"beachy"}), 0, true));
+    ASSERT_TRUE(f.items.GetAt(1)->SetMetadataValue(47, MetadataValue(width, 800), 0, true));
+    ASSERT_TRUE(f.items.GetAt(3)->SetMetadataValue(47, MetadataValue(width, 4000), 0, true));
+    ASSERT_TRUE(f.items.GetAt(0)->SetMetadataValue(6, MetadataValue(caption, std::wstring(L"Sunset")), 0, true));
+    ASSERT_TRUE(f.items.GetAt(2)->SetMetadataValue(6, MetadataValue(caption, std::wstring(L"sunset")), 0, true));
+
+    const CMetadataFieldNode listField(keywords, CMetadataFieldNode::kKnownValues, 0, 0, -1);
+    const CMetadataFieldNode textField(caption, CMetadataFieldNode::kCatalogValues, 0, 0, -1);
+    const CMetadataFieldNode rangeField(width, CMetadataFieldNode::kLookupList, 0, 0, -1);
+    const auto range = [](MetadataLookupItem::RangeKind kind, double low, double high) {
+        MetadataLookupItem item;
+        item.rangeKind = kind, item.low = low, item.high = high, item.text = L"range";
+        return item;
+    };
+    struct Case {
+        const char* name;
+        CMetadataValueNode criterion;
+        std::set<std::string> expected;
+    } cases[] = {
+        // A list entry counts only whole: "beachy" does not stand for "beach".
+        {"list entry", CMetadataValueNode(listField, L"beach", -1), {"beach.jpg"}},
+        {"exact text, with case", CMetadataValueNode(textField, L"Sunset", -1), {"beach.jpg"}},
+        {"range, both ends included", CMetadataValueNode(rangeField, range(MetadataLookupItem::kBothEnds, 800, 4000), -1),
+         {"beachy.jpg", "wide.jpg"}},
+        {"range from its low end", CMetadataValueNode(rangeField, range(MetadataLookupItem::kFromLow, 801, 0), -1),
+         {"wide.jpg"}},
+        {"range up to its high end", CMetadataValueNode(rangeField, range(MetadataLookupItem::kUpToHigh, 0, 800), -1),
+         {"beachy.jpg"}},
+        {"no match", CMetadataValueNode(listField, L"mountain", -1), {}},
+    };
+    for (const Case& c : cases) {
+        f.Select({2, 3});
+        f.controller.SelectByMetadataValue(c.criterion);
+        EXPECT_EQ(f.SelectedNames(), c.expected) << c.name;
+    }
+}
+
 TEST(FileListCommands, IdentifiersSelectTheirItemsAndAnUnlistedOneNothing) {
     Fixture f({"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
     f.Show();
@@ -736,7 +793,7 @@ TEST(FileListCommands, ANewFolderIsNamedInPlace) {
 }
 
 TEST(FileListCommands, TheMenusOfTheBundleHaveTheirSubmenus) {
-    for (const auto& [menu, submenus] : {std::pair{410, 5}, std::pair{21894, 2}}) {
+    for (const auto& [menu, submenus] : {std::pair{410, 6}, std::pair{21894, 2}}) {
         const auto items = LoadMenuTemplate(&g_texts, UINT(menu));
         ASSERT_TRUE(items) << menu;
         int top = 0;

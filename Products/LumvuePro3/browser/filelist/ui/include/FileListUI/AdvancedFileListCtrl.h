@@ -44,6 +44,8 @@ public:
     // the item was renamed.
     virtual bool CanRenameInPlace(int /*group*/, int /*position*/) { return false; }
     virtual bool RenameInPlace(int /*group*/, int /*position*/, const std::wstring& /*typed*/) { return false; }
+    // A click on the header's column: the listing sorts by it.
+    virtual void SortByHeaderColumn(int /*column*/) {}
 };
 
 class CAdvancedFileListCtrl : public CGroupingFileListView<IAdvancedFileListView> {
@@ -76,6 +78,9 @@ public:
     int HitTestGroupPart(POINT pt, int row) override;
     void DrawBackground(wxDC& dc) override;
     void DrawHeaderRest(wxDC& dc, const wxRect& rect) override;
+    void HeaderColumnClicked(int column) override {
+        if (m_owner) m_owner->SortByHeaderColumn(column);
+    }
     bool DrawHeaderItem(wxDC& dc, const wxRect& rect, int column, bool hot, bool pressed) override;
 
     // ---- IFileListView ----

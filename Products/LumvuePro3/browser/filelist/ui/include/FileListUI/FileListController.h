@@ -38,6 +38,7 @@
 #include "Foundation/Observer.h"
 #include "Foundation/ThreadStore.h"
 
+class MetadataValue;
 class CControlEvent;
 class CLumvueColorManager;
 class CThumbnailInfoTips;
@@ -112,6 +113,7 @@ public:
     void RelayoutThumbnails();
     void ResetColumns(bool on);
     void SortByColumn(int column);
+    void SortByHeaderColumn(int column) override { SortByColumn(column); }
     void InvalidateList();
     void SetListAnimations(bool on);
     void FinishLabelEdit();
@@ -301,10 +303,14 @@ public:
     // an item without a value is deselected. The first match is scrolled into view.
     void SelectInDateRange(const CCalendarDateRange& range);
     void SelectByDateRange(const CCalendarDateRange& range) override { SelectInDateRange(range); }
-    // The catalog's category and metadata matches are not read by the list: these select
-    // nothing new and leave the selection as it is.
+    // The catalog's category matches are not read by the list: this selects nothing new and
+    // leaves the selection as it is.
     void SelectByCategories(const std::vector<CCategory>&, int) override {}
-    void SelectByMetadataValue(const CMetadataValueNode&) override {}
+    // The items whose value of the node's field matches it: a lookup entry's range (both ends
+    // included), a catalog value's exact text, or a known value among a list's entries. The
+    // first match is scrolled into view.
+    void SelectByMetadataValue(const CMetadataValueNode& criterion) override;
+    static bool MatchesMetadataValue(const MetadataValue& value, const CMetadataValueNode& criterion);
     void ClearMatchSelection() override;
     // Selects the rows whose item passes `match` and unselects the others.
     void SelectWhere(const std::function<bool(const DirEntryRefCountPtr&)>& match, bool scrollToFirst);
@@ -382,6 +388,7 @@ protected:
     virtual bool IsTaggedItem(const DirEntryRefCountPtr& item);
     // The row under a list point and its part (2: outside the item's cell); -1 for none.
     virtual int RowAtPoint(POINT point, int* part);
+    bool IsGroupHeaderAt(POINT point);
     // The system's drag loop over the data object; the effect carried out (0 for none).
     virtual uint32_t RunDragLoop(DirEntriesDataObject& data);
     // Where the pointer is in the list window now (a drag's start).

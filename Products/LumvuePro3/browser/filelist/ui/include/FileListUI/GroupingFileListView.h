@@ -38,6 +38,7 @@ public:
         m.RedrawDirtyRows();
         RedrawItems(index, index);
     }
+    void InvertSelection() override { Model().InvertSelection(); }
     int GetSelectedCount() override { return Model().GetSelectedCount(); }
     int GetNextSelected(int after) override {
         const std::set<int>& rows = Model().SelectedRows();
