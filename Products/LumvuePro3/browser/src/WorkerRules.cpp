@@ -126,7 +126,9 @@ CScanParam BuildScanParam(COptions& options, int thumbWidth, int thumbHeight, bo
 
 BusyAnimationState BusyAfterProgress(BusyAnimationState state, int64_t done, int64_t total) {
     if (done == total) return {};
-    state.running = true;
+    // Only the start of a work starts the animation: a report queued before a stop arrives after
+    // it and must not bring the animation back.
+    if (done == 0) state.running = true;
     state.percent = done == 0 || total <= 0 ? 0 : int(std::clamp<int64_t>(done * 100 / total, 0, 100));
     return state;
 }

@@ -216,6 +216,8 @@ TEST(WorkerRulesTest, TheBusyAnimationFollowsProgressAndStatus) {
             EXPECT_TRUE(state.text.empty()) << c.what;
         }
     }
+    // A report queued before a stop keeps the animation stopped.
+    EXPECT_FALSE(BusyAfterProgress({}, 15, 2500).running);
     EXPECT_EQ(BusyAfterStatus({}, 40, L"Working..."), (BusyAnimationState{true, L"Working...", 0}));
     EXPECT_EQ(BusyAfterStatus(running, 0, L"Working..."), BusyAnimationState{});
 }

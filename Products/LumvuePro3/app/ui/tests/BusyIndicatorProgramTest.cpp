@@ -16,6 +16,8 @@
 #include "LooksRight.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -27,13 +29,21 @@ namespace {
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 constexpr int kPictures = 2500;
 
-class BusyIndicatorProgramTest : public testing_program::ProgramHarness {
+// The colour scheme under test: 0 light, 2 dark.
+class BusyIndicatorProgramTest : public testing_program::ProgramHarness, public testing::WithParamInterface<int> {
 protected:
     BusyIndicatorProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "busy-indicator") {}
 
     void SetUp() override {
         ProgramHarness::SetUp();
         StoreQuietNormalStart(kAppKey);
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const DWORD scheme = DWORD(GetParam());
+        RegSetValueExW(key, L"ColorScheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&scheme), sizeof scheme);
+        RegCloseKey(key);
+        registry::CloseHives();
         // Many names of one picture: a folder that takes seconds to scan and no room on the disk.
         const fs::path first = root_ / "pictures" / "p0000.jpg";
         Output("convert -size 1600x1200 gradient:'#406080-#c0a060' -quality 90 " + first.string());
@@ -58,7 +68,7 @@ protected:
 
 }  // namespace
 
-TEST_F(BusyIndicatorProgramTest, ALargeFolderShowsTheSpinnerUntilAClickStopsTheWork) {
+TEST_P(BusyIndicatorProgramTest, ALargeFolderShowsTheSpinnerUntilAClickStopsTheWork) {
     const fs::path log = root_ / "program.log";
     const pid_t pid = Start({}, log);
     const std::string frame = FindWindow(pid, "^Lumvue Pro$");
@@ -79,3 +89,6 @@ TEST_F(BusyIndicatorProgramTest, ALargeFolderShowsTheSpinnerUntilAClickStopsTheW
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, BusyIndicatorProgramTest, testing::Values(0, 2),
+                         [](const testing::TestParamInfo<int>& info) { return info.param == 0 ? "Light" : "Dark"; });

@@ -46,7 +46,8 @@ struct BusyAnimationState {
     bool operator==(const BusyAnimationState&) const = default;
 };
 // A progress report of `done` out of `total`: at the end (done equal to total, 0 of 0 too) the
-// animation stops with no text; 0 of n starts it; in between it shows the percentage.
+// animation stops with no text; 0 of n starts it; in between it shows the percentage (and does
+// not start a stopped animation).
 BusyAnimationState BusyAfterProgress(BusyAnimationState state, int64_t done, int64_t total);
 // A long step's status: with a total the text `busyText` and 0 of the total; 0 stops it.
 BusyAnimationState BusyAfterStatus(BusyAnimationState state, int64_t total, const std::wstring& busyText);

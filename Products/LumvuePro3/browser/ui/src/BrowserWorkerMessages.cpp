@@ -113,7 +113,8 @@ void CBrowser::OnBrowseFinished(bool fromManager, const void* taskID) {
     // The listing is in the view filter's group table (its hooks took it).
     ShowViewFilterListing();
     ApplyPendingSelection();
-    if (!fromManager) return;
+    // A browse stopped after its end was posted keeps its listing but is not scanned.
+    if (!fromManager || task->IsCancelled()) return;
     // The scan counts in its task's table; the list's ranges name items of the listing.
     m_scanRanges.SetScanTable(*task);
     // The scan as the file list's options ask now; the frame's cell, cache and visible-range hook stay.
