@@ -1,7 +1,7 @@
 // The file-list area of the started program over a Pictures folder of twelve made JPEGs grouped
 // by their first letters: the bar above the list, the groups pane beside it, the bottom bar with
 // the thumbnail-size control, in the light and the dark scheme; View › Bars › File List Upper Bar hides
-// the bar above the list and shows it again.
+// the bar above the list and shows it again; the film strip's preview of the chosen picture.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -117,14 +117,14 @@ TEST_F(FileListAreaProgramTest, TheViewMenuHidesAndShowsTheBarAboveTheList) {
 
 namespace {
 
-DWORD StoredThumbWidth(const wchar_t* keyPath) {
+// A number the program stored under its key; `missing` when there is none.
+DWORD StoredValue(const wchar_t* name, DWORD missing = 0) {
     registry::CloseHives();
     HKEY key = nullptr;
-    DWORD value = 0, size = sizeof value, type = 0;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-        if (RegQueryValueExW(key, L"ThumbWidth", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
-            ERROR_SUCCESS)
-            value = 0;
+    DWORD value = missing, size = sizeof value, type = 0;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kAppKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS)
+            value = missing;
         RegCloseKey(key);
     }
     return value;
@@ -155,5 +155,33 @@ TEST_F(FileListAreaProgramTest, TheSizeSliderDraggedListsAtTheNewSizeAndIsKept) 
     EXPECT_LT(differing, tolerated);
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
-    EXPECT_GT(StoredThumbWidth(kAppKey), 100u);
+    EXPECT_GT(StoredValue(L"ThumbWidth"), 100u);
+}
+
+// The film strip: a click on a picture of the strip shows it in the pane above, with the pane's bar
+// below it; the pane's menu sets the preview's zoom, which the frame keeps.
+TEST_F(FileListAreaProgramTest, TheFilmStripPreviewsTheChosenPictureAndItsMenuSetsTheZoom) {
+    SetValue(L"ColorScheme", 0);
+    SetValue(L"FilmstripMode", 1);
+    SetValue(L"PreviewMode", 4);
+    const fs::path log = root_ / "filmstrip.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(1500ms);
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFilmStripCell.x) + " " +
+           std::to_string(kFilmStripCell.y) + " click 1");
+    const double tolerated = 400;
+    const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-film-strip.png", tolerated, kPathBoxText);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    // Half Size from the pane's menu.
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFilmStripPreview.x) + " " +
+           std::to_string(kFilmStripPreview.y) + " click 3");
+    std::this_thread::sleep_for(600ms);
+    Output("xdotool key h");
+    std::this_thread::sleep_for(600ms);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    EXPECT_EQ(StoredValue(L"PreviewMode", 99), 1u);
 }

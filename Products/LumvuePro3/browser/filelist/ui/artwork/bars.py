@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the file list's two tool bars into the resource bundle (docs/resources.md): the
-tool-bar resources 475 (above the list) and 21810 (below it) and their 16-pixel image strips,
-bitmaps 10708 and 21810, 32 bits with alpha. The shapes and writers are the controls' artwork
+"""Draws the file list's tool bars into the resource bundle (docs/resources.md): the tool-bar
+resources 475 (above the list), 21810 (below it) and 11015 (under the film strip's preview) and
+their 16-pixel image strips, bitmaps 10708, 21810 and 11015, 32 bits with alpha. The shapes and writers are the controls' artwork
 generator's; every run writes the same bytes. Usage: bars.py <bundle folder, e.g. Resources/1033>
 """
 import importlib.util
@@ -20,8 +20,9 @@ Canvas, disc, ring, box, segment, polygon, union = (art.Canvas, art.disc, art.ri
 
 OUTLINE = (40, 40, 48)
 # Commands of the frame: turn clockwise, turn counter-clockwise, the customisation dialog, the
-# upper bar of the file list.
+# upper bar of the file list, the preview fitted to its pane and at its actual size.
 ROTATE_CW, ROTATE_CCW, CUSTOMIZE, UPPER_BAR = 2155, 2156, 2016, 2152
+PREVIEW_FIT, PREVIEW_ACTUAL = 2120, 2121
 
 
 def grown(shape, by):
@@ -64,10 +65,25 @@ def bar_above():
     return lambda x, y: frame(x, y) and not inner(x, y)
 
 
-PICTURES = {ROTATE_CW: (turn(True), (60, 120, 200)), ROTATE_CCW: (turn(False), (60, 120, 200)),
-            CUSTOMIZE: (gear(), (150, 155, 165)), UPPER_BAR: (bar_above(), (90, 150, 90))}
+def fit():
+    """Four corners pushed out to the edges of the pane."""
+    corners = []
+    for cx, cy, dx, dy in ((2.5, 3, 1, 1), (13.5, 3, -1, 1), (2.5, 13, 1, -1), (13.5, 13, -1, -1)):
+        corners += [segment(cx, cy, cx + 4 * dx, cy, 1.8), segment(cx, cy, cx, cy + 4 * dy, 1.8)]
+    return union(*corners, box(6, 6.5, 10, 9.5))
 
-BARS = {475: (10708, [ROTATE_CCW, ROTATE_CW, 0, CUSTOMIZE]), 21810: (21810, [UPPER_BAR])}
+
+def actual_size():
+    """A magnifying glass."""
+    return union(ring(6.5, 6.5, 4.6, 1.8), segment(9.8, 9.8, 14.2, 14.2, 2.6))
+
+
+PICTURES = {ROTATE_CW: (turn(True), (60, 120, 200)), ROTATE_CCW: (turn(False), (60, 120, 200)),
+            CUSTOMIZE: (gear(), (150, 155, 165)), UPPER_BAR: (bar_above(), (90, 150, 90)),
+            PREVIEW_FIT: (fit(), (210, 160, 60)), PREVIEW_ACTUAL: (actual_size(), (210, 160, 60))}
+
+BARS = {475: (10708, [ROTATE_CCW, ROTATE_CW, 0, CUSTOMIZE]), 21810: (21810, [UPPER_BAR]),
+        11015: (11015, [PREVIEW_FIT, PREVIEW_ACTUAL, 0, ROTATE_CCW, ROTATE_CW])}
 
 
 def strip(commands):

@@ -125,7 +125,7 @@ bool CFileListController::CreateWindows(wxWindow* area, wxWindow* frameRecordWin
         std::fprintf(stderr, "Lumvue: %ls\n", w.error.c_str());
         return false;
     }
-    w.viewPane = new CViewPane2(w.wrapper, std::move(setup.makePreview));
+    w.viewPane = new CViewPane2(w.wrapper, m_pFrame, std::move(setup.makePreview));
     w.selectiveBrowsing = new CSelectiveBrowsingPane(w.wrapper, w.list, setup.keyPath);
     FileListWindows* windows = m_windows.get();
     w.toc = new CAFLTOCPane(w.wrapper, w.list, setup.keyPath, [windows](int row) {
