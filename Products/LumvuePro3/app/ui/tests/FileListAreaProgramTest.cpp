@@ -117,6 +117,10 @@ TEST_F(FileListAreaProgramTest, TheViewMenuHidesAndShowsTheBarAboveTheList) {
 
 namespace {
 
+// In the film strip: the first picture of the strip below the pane, and the middle of the pane.
+const wxPoint kFilmStripCell(530, 518);
+const wxPoint kFilmStripPreview(570, 280);
+
 // A number the program stored under its key; `missing` when there is none.
 DWORD StoredValue(const wchar_t* name, DWORD missing = 0) {
     registry::CloseHives();

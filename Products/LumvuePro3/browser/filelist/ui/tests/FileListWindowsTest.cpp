@@ -5,6 +5,7 @@
 // this binary's other files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "BrowserNavigationUI/FilterCaptionBar.h"
 #include "Browser/IBrowser.h"
 #include "Chrome/UiColorScheme.h"
+#include "ChromeUI/ChromeState.h"
 #include "ChromeUI/LumvueToolBar.h"
 #include "Data/DirEntry.h"
 #include "Data/GroupTable.h"
@@ -231,6 +233,30 @@ TEST(FileListWindowsTest, BarTogglesAndTheirSavedState) {
     EXPECT_FALSE(f.controller->LoadToolBarState(L"Other", 0, 1));
 }
 
+// The bars as the user left them come back in the next frame over the same store.
+TEST(FileListWindowsTest, TheBarsComeBackInANewFrameAsTheyWereLeft) {
+    const std::wstring key = NewKey();
+    std::vector<int> left;
+    {
+        Fixture f(key);
+        ASSERT_TRUE(f.made);
+        // Nothing stored yet: the bars as the resources have them.
+        EXPECT_FALSE(f.controller->LoadBarState());
+        CLumvueToolBar* top = f.W().topBar;
+        ASSERT_TRUE(top->DeleteTool(2156));
+        top->Realize();
+        left = ButtonsOf(*top);
+    }
+    Fixture again(key);
+    ASSERT_TRUE(again.made);
+    EXPECT_EQ(ButtonsOf(*again.W().topBar), left);
+    EXPECT_EQ(again.W().topBar->FindTool(2156), nullptr);
+    ASSERT_NE(again.W().topBar->FindTool(FileListWindows::kCustomizeCommand), nullptr);
+    EXPECT_EQ(again.W().topBar->FindTool(FileListWindows::kCustomizeCommand)->GetLabel(),
+              wxString(LoadResourceString(nullptr, FileListWindows::kCustomizeLabel)));
+    EXPECT_EQ(ButtonsOf(*again.W().bottomBar), std::vector<int>{2152});
+}
+
 TEST(FileListWindowsTest, ZoomMovesTheSizeControlWithinItsRange) {
     Fixture f;
     ASSERT_TRUE(f.made);
@@ -250,6 +276,41 @@ TEST(FileListWindowsTest, ZoomMovesTheSizeControlWithinItsRange) {
     wxTheApp->Yield(true);
     EXPECT_EQ(slider->GetPos(), 320);
     EXPECT_TRUE(f.applied.empty());
+}
+
+// The toolkit's events for `milliseconds`.
+void Settle(int milliseconds) {
+    for (int waited = 0; waited < milliseconds; waited += 10) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+}
+
+// The slider dragged by the pointer (the X server's own events): the list is laid out again at
+// each step without new thumbnails, and the size is committed once, after the button is let go.
+TEST(FileListWindowsTest, ASliderDraggedByThePointerIsLiveUntilOneCommit) {
+    Fixture f;
+    ASSERT_TRUE(f.made);
+    f.window->Raise();
+    Settle(200);
+    CThumbSliderCtrl* slider = f.W().thumbSize->GetSlider();
+    const RECT thumb = slider->Model().ThumbRect();
+    const wxPoint at = slider->ClientToScreen(wxPoint((thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2));
+    auto pointer = [](const std::string& what) { return std::system(("xdotool " + what).c_str()); };
+    auto place = [&](int dx) { return "mousemove " + std::to_string(at.x + dx) + " " + std::to_string(at.y); };
+    ASSERT_EQ(pointer(place(0) + " mousedown 1"), 0);
+    Settle(100);
+    for (int dx = 5; dx <= 30; dx += 5) {
+        pointer(place(dx));
+        Settle(40);
+    }
+    pointer("mouseup 1");
+    Settle(1000);  // the commit waits half a second after the end
+    EXPECT_GT(slider->GetPos(), 100);
+    EXPECT_EQ(std::count(f.applied.begin(), f.applied.end(), true), 1);
+    EXPECT_GE(std::count(f.applied.begin(), f.applied.end(), false), 3);
+    ASSERT_FALSE(f.applied.empty());
+    EXPECT_TRUE(f.applied.back());
 }
 
 struct TestClock : ISliderTimers {
