@@ -115,6 +115,27 @@ TEST_F(FileListAreaProgramTest, TheViewMenuHidesAndShowsTheBarAboveTheList) {
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
 
+// A right click on the bottom bar opens the bars' menu, whose File List Upper Bar hides the bar
+// above the list.
+TEST_F(FileListAreaProgramTest, TheBarsMenuOfARightClickHidesTheBarAboveTheList) {
+    SetValue(L"ColorScheme", 2);
+    const fs::path log = root_ / "barsmenu.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    const double tolerated = 400;
+    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated, kPathBoxText), tolerated);
+    // Beside the bottom bar's one button.
+    Output("xdotool mousemove --window " + frame + " 400 661 click 3");
+    std::this_thread::sleep_for(600ms);
+    Output("xdotool key u");
+    const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-no-upper-bar.png", tolerated, kPathBoxText);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
 namespace {
 
 // In the film strip: the first picture of the strip below the pane, and the middle of the pane.
@@ -163,29 +184,37 @@ TEST_F(FileListAreaProgramTest, TheSizeSliderDraggedListsAtTheNewSizeAndIsKept) 
 }
 
 // The film strip: a click on a picture of the strip shows it in the pane above, with the pane's bar
-// below it; the pane's menu sets the preview's zoom, which the frame keeps.
+// below it, in the light and the dark scheme; the pane's menu sets the preview's zoom, which the
+// frame keeps.
 TEST_F(FileListAreaProgramTest, TheFilmStripPreviewsTheChosenPictureAndItsMenuSetsTheZoom) {
-    SetValue(L"ColorScheme", 0);
     SetValue(L"FilmstripMode", 1);
     SetValue(L"PreviewMode", 4);
-    const fs::path log = root_ / "filmstrip.log";
-    const pid_t pid = Start({}, log);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
-    ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(1500ms);
-    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFilmStripCell.x) + " " +
-           std::to_string(kFilmStripCell.y) + " click 1");
-    const double tolerated = 400;
-    const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-film-strip.png", tolerated, kPathBoxText);
-    EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, tolerated);
-    // Half Size from the pane's menu.
-    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFilmStripPreview.x) + " " +
-           std::to_string(kFilmStripPreview.y) + " click 3");
-    std::this_thread::sleep_for(600ms);
-    Output("xdotool key h");
-    std::this_thread::sleep_for(600ms);
-    EXPECT_EQ(Run({"/kill"}), 0);
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        SetValue(L"ColorScheme", DWORD(scheme));
+        const fs::path log = root_ / ("filmstrip" + std::to_string(scheme) + ".log");
+        const pid_t pid = Start({}, log);
+        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        std::this_thread::sleep_for(1500ms);
+        Output("xdotool mousemove --window " + frame + " " + std::to_string(kFilmStripCell.x) + " " +
+               std::to_string(kFilmStripCell.y) + " click 1");
+        const double tolerated = 400;
+        const std::string reference =
+            std::string(LUMVUE_TEST_DATA "/browser-film-strip-scheme") + std::to_string(scheme) + ".png";
+        const double differing = WaitForLookOutside(frame, reference, tolerated, kPathBoxText);
+        EXPECT_GE(differing, 0);
+        EXPECT_LT(differing, tolerated);
+        if (scheme == 2) {
+            // Half Size from the pane's menu.
+            Output("xdotool mousemove --window " + frame + " " + std::to_string(kFilmStripPreview.x) + " " +
+                   std::to_string(kFilmStripPreview.y) + " click 3");
+            std::this_thread::sleep_for(600ms);
+            Output("xdotool key h");
+            std::this_thread::sleep_for(600ms);
+        }
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    }
     EXPECT_EQ(StoredValue(L"PreviewMode", 99), 1u);
 }

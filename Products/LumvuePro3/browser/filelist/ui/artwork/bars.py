@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Draws the file list's tool bars into the resource bundle (docs/resources.md): the tool-bar
 resources 475 (above the list), 21810 (below it) and 11015 (under the film strip's preview) and
-their 16-pixel image strips, bitmaps 10708, 21810 and 11015, 32 bits with alpha. The shapes and writers are the controls' artwork
+their 16-pixel image strips, bitmaps 10708, 21810 and 11015, 32 bits with alpha; and the bars'
+context menu 551. The shapes and writers are the controls' artwork
 generator's; every run writes the same bytes. Usage: bars.py <bundle folder, e.g. Resources/1033>
 """
 import importlib.util
 import math
 import os
+import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -15,14 +17,19 @@ _spec = importlib.util.spec_from_file_location('artwork', os.path.join(ROOT, 'Co
                                                                        'generate.py'))
 art = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(art)
+# The menu templates are written as the preview pane's are.
+_menus_spec = importlib.util.spec_from_file_location('menus', os.path.join(ROOT, 'Products', 'LumvuePro3', 'browser',
+                                                                            'ui', 'resources', 'preview_menus.py'))
+menus = importlib.util.module_from_spec(_menus_spec)
+_menus_spec.loader.exec_module(menus)
 Canvas, disc, ring, box, segment, polygon, union = (art.Canvas, art.disc, art.ring, art.box, art.segment,
                                                    art.polygon, art.union)
 
 OUTLINE = (40, 40, 48)
 # Commands of the frame: turn clockwise, turn counter-clockwise, the customisation dialog, the
-# upper bar of the file list, the preview fitted to its pane and at its actual size.
+# upper bar of the file list, the preview fitted to its pane and at its actual size, the lower bar.
 ROTATE_CW, ROTATE_CCW, CUSTOMIZE, UPPER_BAR = 2155, 2156, 2016, 2152
-PREVIEW_FIT, PREVIEW_ACTUAL = 2120, 2121
+PREVIEW_FIT, PREVIEW_ACTUAL, LOWER_BAR = 2120, 2121, 2153
 
 
 def grown(shape, by):
@@ -86,6 +93,10 @@ BARS = {475: (10708, [ROTATE_CCW, ROTATE_CW, 0, CUSTOMIZE]), 21810: (21810, [UPP
         11015: (11015, [PREVIEW_FIT, PREVIEW_ACTUAL, 0, ROTATE_CCW, ROTATE_CW])}
 
 
+# The context menu of the two bars: their switches, as the View menu's Bars names them.
+BARS_MENU = [("Bars", [("File List &Upper Bar", UPPER_BAR), ("File List &Lower Bar", LOWER_BAR)])]
+
+
 def strip(commands):
     images = [c for c in commands if c]
     c = Canvas(16 * len(images), 16)
@@ -101,6 +112,7 @@ def main(bundle):
     for bar, (bitmap, commands) in BARS.items():
         art.write(os.path.join(bundle, 'toolbars', f'{bar}.toolbar'), art.toolbar(16, 16, commands))
         art.write(os.path.join(bundle, 'bitmaps', f'{bitmap}.bmp'), art.bitmap(strip(commands), 32))
+    art.write(os.path.join(bundle, 'menus', '551.menu'), struct.pack('<HH', 0, 0) + menus.items(BARS_MENU))
 
 
 if __name__ == '__main__':

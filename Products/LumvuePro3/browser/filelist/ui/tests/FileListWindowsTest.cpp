@@ -94,6 +94,13 @@ struct Bundle {
     bool ok = false;
 };
 
+// The commands of a menu in order.
+std::vector<int> MenuCommands(const wxMenu& menu) {
+    std::vector<int> ids;
+    for (const wxMenuItem* item : menu.GetMenuItems()) ids.push_back(item->GetId());
+    return ids;
+}
+
 struct Fixture {
     explicit Fixture(const std::wstring& keyPath = NewKey(),
                      std::function<wxWindow*(wxWindow* parent)> makePreview = {})
@@ -255,6 +262,15 @@ TEST(FileListWindowsTest, TheBarsComeBackInANewFrameAsTheyWereLeft) {
     EXPECT_EQ(again.W().topBar->FindTool(FileListWindows::kCustomizeCommand)->GetLabel(),
               wxString(LoadResourceString(nullptr, FileListWindows::kCustomizeLabel)));
     EXPECT_EQ(ButtonsOf(*again.W().bottomBar), std::vector<int>{2152});
+}
+
+// The bars' menu offers both switches as check items, which the frame marks when it opens.
+TEST(FileListWindowsTest, BarsMenuHoldsBothSwitches) {
+    Fixture f;
+    ASSERT_TRUE(f.made);
+    const std::unique_ptr<wxMenu> menu = f.W().wrapper->BuildBarsMenu();
+    ASSERT_EQ(MenuCommands(*menu), (std::vector<int>{2152, 2153}));
+    for (const wxMenuItem* item : menu->GetMenuItems()) EXPECT_TRUE(item->IsCheckable()) << item->GetId();
 }
 
 TEST(FileListWindowsTest, ZoomMovesTheSizeControlWithinItsRange) {
@@ -454,12 +470,6 @@ void WriteMenuTemplate(const fs::path& file, const std::vector<int>& commands) {
         text("Item " + std::to_string(commands[i]));
     }
     std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::vector<int> MenuCommands(const wxMenu& menu) {
-    std::vector<int> ids;
-    for (const wxMenuItem* item : menu.GetMenuItems()) ids.push_back(item->GetId());
-    return ids;
 }
 
 TEST(FileListWindowsTest, FilmStripPaneHoldsThePreviewAboveItsCentredBar) {
