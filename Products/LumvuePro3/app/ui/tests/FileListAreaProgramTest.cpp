@@ -196,13 +196,17 @@ TEST_F(FileListAreaProgramTest, TheFilmStripPreviewsTheChosenPictureAndItsMenuSe
         const pid_t pid = Start({}, log);
         const std::string frame = FindWindow(pid, "^Lumvue Pro$");
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
-        std::this_thread::sleep_for(1500ms);
-        Output("xdotool mousemove --window " + frame + " " + std::to_string(kFilmStripCell.x) + " " +
-               std::to_string(kFilmStripCell.y) + " click 1");
         const double tolerated = 400;
         const std::string reference =
             std::string(LUMVUE_TEST_DATA "/browser-film-strip-scheme") + std::to_string(scheme) + ".png";
-        const double differing = WaitForLookOutside(frame, reference, tolerated, kPathBoxText);
+        // A click before the pictures are listed chooses nothing: it is made again.
+        double differing = -1;
+        for (int attempt = 0; attempt < 2 && !(differing >= 0 && differing < tolerated); ++attempt) {
+            std::this_thread::sleep_for(1500ms);
+            Output("xdotool mousemove --window " + frame + " " + std::to_string(kFilmStripCell.x) + " " +
+                   std::to_string(kFilmStripCell.y) + " click 1");
+            differing = WaitForLookOutside(frame, reference, tolerated, kPathBoxText);
+        }
         EXPECT_GE(differing, 0);
         EXPECT_LT(differing, tolerated);
         if (scheme == 2) {
