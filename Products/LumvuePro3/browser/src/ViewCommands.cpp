@@ -14,6 +14,9 @@ constexpr StyleRow kStyles[] = {{kModeThumbnailCommand, {0, false}}, {kModeIconC
                                 {kModeTilesCommand, {4, false}},     {kModeFilmstripCommand, {0, true}},
                                 {kModeThumbsPlusCommand, {5, false}}};
 
+// The preview zooms of commands 2120 to 2124: fit, then 100 %, 50 %, 25 %, 12.5 %.
+constexpr int kModeOfCommand[] = {4, 0, 1, 2, 3};
+
 // The groupings of commands 12150 to 12162; the commands after them up to 12170 group by nothing.
 constexpr GroupingChoice kGroupings[] = {{22, 0}, {4, 0},  {21, 0}, {17, 0}, {55, 0}, {76, 1}, {76, 2},
                                          {76, 3}, {7, 0},  {8, 0},  {6, 0},  {46, 0}, {24, 0}};
@@ -134,6 +137,17 @@ DetailsPicker DetailsPickerOfStyle(int flStyle) {
 }
 
 bool IsChooseDetailsEnabled(int flStyle, bool filmStrip) { return flStyle != kListStyle && flStyle != 3 && !filmStrip; }
+
+int PreviewModeCommand(int mode) {
+    for (int i = 0; i < 5; ++i)
+        if (kModeOfCommand[i] == mode) return kPreviewFitCommand + i;
+    return -1;
+}
+
+int PreviewModeOfCommand(int command) {
+    if (command < kPreviewFitCommand || command > kPreviewZoomLastCommand) return -1;
+    return kModeOfCommand[command - kPreviewFitCommand];
+}
 
 bool IsPreviewInfoPositionEnabled(int showInfoImage) { return showInfoImage == 2; }
 

@@ -2,7 +2,11 @@
 
 #include "Controls/menus/Menu.h"
 
-std::unique_ptr<wxMenu> FlatMenuFromTemplate(const ResourceModule* module, UINT id) {
+namespace {
+
+// `checked` empty: plain items.
+std::unique_ptr<wxMenu> MenuFromTemplate(const ResourceModule* module, UINT id,
+                                         const std::function<bool(int command)>& checked) {
     auto menu = std::make_unique<wxMenu>();
     const auto stream = LoadMenuTemplate(module, id);
     if (!stream) return menu;
@@ -14,8 +18,25 @@ std::unique_ptr<wxMenu> FlatMenuFromTemplate(const ResourceModule* module, UINT 
             separator = true;
             continue;
         }
-        menu->Append(int(item.command), wxString(item.text));
+        const int command = int(item.command);
+        if (checked) {
+            menu->AppendCheckItem(command, wxString(item.text));
+            if (checked(command)) menu->Check(command, true);
+        } else {
+            menu->Append(command, wxString(item.text));
+        }
         separator = false;
     }
     return menu;
+}
+
+}  // namespace
+
+std::unique_ptr<wxMenu> FlatMenuFromTemplate(const ResourceModule* module, UINT id) {
+    return MenuFromTemplate(module, id, {});
+}
+
+std::unique_ptr<wxMenu> CheckMenuFromTemplate(const ResourceModule* module, UINT id,
+                                              const std::function<bool(int command)>& checked) {
+    return MenuFromTemplate(module, id, checked ? checked : [](int) { return false; });
 }

@@ -1,7 +1,7 @@
 // The file-list area of the started program over a Pictures folder of twelve made JPEGs grouped
 // by their first letters: the bar above the list, the groups pane beside it, the bottom bar with
 // the thumbnail-size control, in the light and the dark scheme; View › Bars › File List Upper Bar hides
-// the bar above the list and shows it again.
+// the bar above the list and shows it again; the film strip's preview of the chosen picture.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -115,16 +115,41 @@ TEST_F(FileListAreaProgramTest, TheViewMenuHidesAndShowsTheBarAboveTheList) {
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
 
+// A right click on the bottom bar opens the bars' menu, whose File List Upper Bar hides the bar
+// above the list.
+TEST_F(FileListAreaProgramTest, TheBarsMenuOfARightClickHidesTheBarAboveTheList) {
+    SetValue(L"ColorScheme", 2);
+    const fs::path log = root_ / "barsmenu.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    const double tolerated = 400;
+    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated, kPathBoxText), tolerated);
+    // Beside the bottom bar's one button.
+    Output("xdotool mousemove --window " + frame + " 400 661 click 3");
+    std::this_thread::sleep_for(600ms);
+    Output("xdotool key u");
+    const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-no-upper-bar.png", tolerated, kPathBoxText);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
 namespace {
 
-DWORD StoredThumbWidth(const wchar_t* keyPath) {
+// In the film strip: the first picture of the strip below the pane, and the middle of the pane.
+const wxPoint kFilmStripCell(530, 518);
+const wxPoint kFilmStripPreview(570, 280);
+
+// A number the program stored under its key; `missing` when there is none.
+DWORD StoredValue(const wchar_t* name, DWORD missing = 0) {
     registry::CloseHives();
     HKEY key = nullptr;
-    DWORD value = 0, size = sizeof value, type = 0;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-        if (RegQueryValueExW(key, L"ThumbWidth", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
-            ERROR_SUCCESS)
-            value = 0;
+    DWORD value = missing, size = sizeof value, type = 0;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kAppKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS)
+            value = missing;
         RegCloseKey(key);
     }
     return value;
@@ -155,5 +180,45 @@ TEST_F(FileListAreaProgramTest, TheSizeSliderDraggedListsAtTheNewSizeAndIsKept) 
     EXPECT_LT(differing, tolerated);
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
-    EXPECT_GT(StoredThumbWidth(kAppKey), 100u);
+    EXPECT_GT(StoredValue(L"ThumbWidth"), 100u);
+}
+
+// The film strip: a click on a picture of the strip shows it in the pane above, with the pane's bar
+// below it, in the light and the dark scheme; the pane's menu sets the preview's zoom, which the
+// frame keeps.
+TEST_F(FileListAreaProgramTest, TheFilmStripPreviewsTheChosenPictureAndItsMenuSetsTheZoom) {
+    SetValue(L"FilmstripMode", 1);
+    SetValue(L"PreviewMode", 4);
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        SetValue(L"ColorScheme", DWORD(scheme));
+        const fs::path log = root_ / ("filmstrip" + std::to_string(scheme) + ".log");
+        const pid_t pid = Start({}, log);
+        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        const double tolerated = 400;
+        const std::string reference =
+            std::string(LUMVUE_TEST_DATA "/browser-film-strip-scheme") + std::to_string(scheme) + ".png";
+        // A click before the pictures are listed chooses nothing: it is made again.
+        double differing = -1;
+        for (int attempt = 0; attempt < 2 && !(differing >= 0 && differing < tolerated); ++attempt) {
+            std::this_thread::sleep_for(1500ms);
+            Output("xdotool mousemove --window " + frame + " " + std::to_string(kFilmStripCell.x) + " " +
+                   std::to_string(kFilmStripCell.y) + " click 1");
+            differing = WaitForLookOutside(frame, reference, tolerated, kPathBoxText);
+        }
+        EXPECT_GE(differing, 0);
+        EXPECT_LT(differing, tolerated);
+        if (scheme == 2) {
+            // Half Size from the pane's menu.
+            Output("xdotool mousemove --window " + frame + " " + std::to_string(kFilmStripPreview.x) + " " +
+                   std::to_string(kFilmStripPreview.y) + " click 3");
+            std::this_thread::sleep_for(600ms);
+            Output("xdotool key h");
+            std::this_thread::sleep_for(600ms);
+        }
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    }
+    EXPECT_EQ(StoredValue(L"PreviewMode", 99), 1u);
 }

@@ -95,6 +95,13 @@ enum class DetailsPicker { kThumbnailLines, kTileLines, kColumns };
 DetailsPicker DetailsPickerOfStyle(int flStyle);
 bool IsChooseDetailsEnabled(int flStyle, bool filmStrip);
 
+// The preview's zoom commands, carried out by the frame: fit, 100 %, 50 %, 25 %, 12.5 %; the
+// command of a "PreviewMode" value and back (-1 for neither).
+inline constexpr int kPreviewFitCommand = 2120;
+inline constexpr int kPreviewZoomLastCommand = 2124;
+int PreviewModeCommand(int mode);
+int PreviewModeOfCommand(int command);
+
 // The preview pane's information ("PreviewShowInfoImage": 0 picture only, 1 information only,
 // 2 both) and, with both, where the information stands ("PreviewInfoPosition": 0 beside, 1 below).
 inline constexpr int kPreviewInfoBesideCommand = 10731, kPreviewInfoBelowCommand = 10732;

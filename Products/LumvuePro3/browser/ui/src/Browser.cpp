@@ -21,6 +21,7 @@
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserTreesUI/FolderTreeCtrl.h"
 #include "BrowserUI/ExcludedFoldersProgressDialog.h"
+#include "BrowserUI/FilmStripPreview.h"
 #include "OptionsDialogUI/OptionsExclusionListDlg.h"
 #include "BrowserUI/PreviewBar.h"
 #include "BrowserUI/ScanWizard.h"
@@ -672,6 +673,8 @@ void CBrowser::AttachFileListController() {
         CFileListController::WindowSetup setup;
         setup.keyPath = keyPath_;
         setup.applyThumbnailSize = [this](bool final) { ApplyThumbnailSize(final); };
+        // The film strip's preview follows the frame's current item.
+        setup.makePreview = [this](wxWindow* parent) { return new CFilmStripPreview(parent, this); };
         // A missing bar or image is named on the error stream; the list itself still shows.
         // The strip above the list; the list's area takes it over.
         m_viewFilterCtrl = new CViewFilterCtrl(m_viewFilter.get(), this);

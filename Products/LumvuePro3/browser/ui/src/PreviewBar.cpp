@@ -17,6 +17,7 @@
 #include "ChromeUI/UiDrawing.h"
 #include "Controls/menus/Menu.h"
 #include "Controls/menus/MenuTemplate.h"
+#include "ControlsUI/menus/TemplateMenu.h"
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
 #include "Data/ImageCache.h"
@@ -45,8 +46,6 @@ bool IsImageItem(const DirEntryRefCountPtr& item) {
     return item && !item->IsFolder() && Image::IsSupportedImageFile(item->GetPath().c_str());
 }
 
-constexpr int kModeOfCommand[] = {4, 0, 1, 2, 3};  // 2120 fit, then 100 %, 50 %, 25 %, 12.5 %
-
 }  // namespace
 
 bool WriteBrowserOptions(IBrowser* frame, const std::function<void(CBrowserOptions&)>& write) {
@@ -58,37 +57,6 @@ bool WriteBrowserOptions(IBrowser* frame, const std::function<void(CBrowserOptio
     if (!values) return false;
     write(*values);
     return true;
-}
-
-std::unique_ptr<wxMenu> CheckMenuFromTemplate(int id, const std::function<bool(int command)>& checked) {
-    auto menu = std::make_unique<wxMenu>();
-    const auto stream = LoadMenuTemplate(nullptr, UINT(id));
-    if (!stream) return menu;
-    bool separator = true;
-    for (const MenuTemplateItem& item : *stream) {
-        if (item.level != 1 || (item.flags & MF_POPUP)) continue;
-        if (item.flags & MF_SEPARATOR) {
-            if (!separator) menu->AppendSeparator();
-            separator = true;
-            continue;
-        }
-        const int command = int(item.command);
-        menu->AppendCheckItem(command, wxString(item.text));
-        if (checked(command)) menu->Check(command, true);
-        separator = false;
-    }
-    return menu;
-}
-
-int PreviewModeCommand(int mode) {
-    for (int i = 0; i < 5; ++i)
-        if (kModeOfCommand[i] == mode) return kPreviewFitCommand + i;
-    return -1;
-}
-
-int PreviewModeOfCommand(int command) {
-    if (command < kPreviewFitCommand || command > kPreviewZoomLastCommand) return -1;
-    return kModeOfCommand[command - kPreviewFitCommand];
 }
 
 PreviewPaneLayout LayOutPreviewPane(int infoMode, bool below, const wxSize& client) {
@@ -249,7 +217,7 @@ void CPreviewOwner::OnChanged(const CDirRefTable& items) {
 void CPreviewOwner::ShowContextMenu(wxWindow* window, const wxPoint& at) {
     if (!window) return;
     const int checked = PreviewModeCommand(ReadBrowserOption(m_frame, &CBrowserOptions::m_previewMode, 4));
-    std::unique_ptr<wxMenu> menu = CheckMenuFromTemplate(kPreviewContextMenu, [checked](int command) {
+    std::unique_ptr<wxMenu> menu = CheckMenuFromTemplate(nullptr, kPreviewContextMenu, [checked](int command) {
         return command == checked;
     });
     if (menu->GetMenuItemCount() == 0) return;

@@ -216,7 +216,7 @@ void CPreviewInfoCtrl::OnPaint(wxPaintEvent&) {
 
 std::unique_ptr<wxMenu> CPreviewInfoCtrl::BuildContextMenu() const {
     const std::array<bool, 4> c = Channels();
-    std::unique_ptr<wxMenu> menu = CheckMenuFromTemplate(kPreviewInfoMenu, [c](int command) {
+    std::unique_ptr<wxMenu> menu = CheckMenuFromTemplate(nullptr, kPreviewInfoMenu, [c](int command) {
         switch (command) {
         case kGreyOnly: return c[3] && !c[0] && !c[1] && !c[2];
         case kColours: return c[0] && c[1] && c[2] && !c[3];

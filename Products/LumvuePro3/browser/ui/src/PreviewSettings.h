@@ -7,6 +7,7 @@
 #include <wx/menu.h>
 
 #include "Browser/IBrowser.h"
+#include "ControlsUI/menus/TemplateMenu.h"
 #include "Options/BrowserOptions.h"
 #include "Options/Options.h"
 
@@ -24,8 +25,6 @@ T ReadBrowserOption(IBrowser* frame, T CBrowserOptions::*member, T fallback) {
 // Changes the browser settings under their lock; false without options.
 bool WriteBrowserOptions(IBrowser* frame, const std::function<void(CBrowserOptions&)>& write);
 
-// The first submenu of a bundle menu, each command a check item marked when `checked` says so.
-std::unique_ptr<wxMenu> CheckMenuFromTemplate(int id, const std::function<bool(int command)>& checked);
 
 // The pane's layout items after a separator: picture, information or both, and where the
 // information stands while both show. The frame carries them out (SendToFrame).

@@ -19,9 +19,12 @@
 #include "ChromeUI/LumvueToolBar.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
+#include "Data/ImageCache.h"
 #include "Data/DirEntry.h"
 #include "Data/MetadataSorter.h"
 #include "Foundation/ThreadLib.h"
+#include "Options/Options.h"
+#include "Options/ThumbnailOptions.h"
 #include "LumvueApp/ILumvueApp.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
@@ -158,6 +161,34 @@ TEST_F(BrowserHub, FileListSyncReachesTheOtherFrameOnceAndNotItself) {
 }
 
 // What the other frame takes: the sender's view style with flag 1 and its sort with flag 4.
+// The size the slider committed reaches the frame's picture cache: its capacity is the one for
+// pictures of the new cell, and a live step changes nothing there.
+TEST_F(BrowserHub, ACommittedThumbnailSizeReachesTheImageCache) {
+    CDataManager data;
+    CBrowseAndScanManager browsing(&data);
+    CImageCache cache(&data, 64ull << 20);
+    CBrowser* frame = Open("cache");
+    frame->AttachData(&data, &browsing, 0, &cache);
+    ASSERT_EQ(frame->GetImageCache(), &cache);
+    auto capacityFor = [&](auto cell) {
+        CImageCache expected(&data, 64ull << 20);
+        expected.SetBudget(cell.cx, cell.cy, false);
+        return expected.GetCapacity();
+    };
+    {
+        COptions options(kKey);
+        options.GetThumbnailOptions().Lock()->m_thumbWidth = 240;
+        options.SaveAll();
+    }
+    frame->ApplyThumbnailSize(false);
+    EXPECT_NE(cache.GetCapacity(), capacityFor(SIZE{240, 180})) << "a live step leaves the cache";
+    frame->ApplyThumbnailSize(true);
+    EXPECT_GT(frame->GetThumbnailSize().cx, 200);
+    EXPECT_EQ(cache.GetCapacity(), capacityFor(frame->GetThumbnailSize()));
+    frame->AttachData(nullptr, nullptr, 0, nullptr);
+    Destroy(frame);
+}
+
 TEST_F(BrowserHub, ASyncedFrameTakesTheSendersViewStyleAndSortOrder) {
     // The view filters sort by their frames' options once bound to a catalog.
     CDataManager data;

@@ -5,8 +5,12 @@
 
 #include <wx/menu.h>
 
+#include <functional>
 #include <memory>
 
 // The commands of the template's first level, in order, with a separator never first and never
 // twice in a row; an empty menu when the template is missing.
 std::unique_ptr<wxMenu> FlatMenuFromTemplate(const ResourceModule* module, UINT id);
+// The same commands as check items, each marked when `checked` says so.
+std::unique_ptr<wxMenu> CheckMenuFromTemplate(const ResourceModule* module, UINT id,
+                                              const std::function<bool(int command)>& checked);

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Draws the file list's two tool bars into the resource bundle (docs/resources.md): the
-tool-bar resources 475 (above the list) and 21810 (below it) and their 16-pixel image strips,
-bitmaps 10708 and 21810, 32 bits with alpha. The shapes and writers are the controls' artwork
+"""Draws the file list's tool bars into the resource bundle (docs/resources.md): the tool-bar
+resources 475 (above the list), 21810 (below it) and 11015 (under the film strip's preview) and
+their 16-pixel image strips, bitmaps 10708, 21810 and 11015, 32 bits with alpha; and the bars'
+context menu 551. The shapes and writers are the controls' artwork
 generator's; every run writes the same bytes. Usage: bars.py <bundle folder, e.g. Resources/1033>
 """
 import importlib.util
 import math
 import os
+import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -15,13 +17,19 @@ _spec = importlib.util.spec_from_file_location('artwork', os.path.join(ROOT, 'Co
                                                                        'generate.py'))
 art = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(art)
+# The menu templates are written as the preview pane's are.
+_menus_spec = importlib.util.spec_from_file_location('menus', os.path.join(ROOT, 'Products', 'LumvuePro3', 'browser',
+                                                                            'ui', 'resources', 'preview_menus.py'))
+menus = importlib.util.module_from_spec(_menus_spec)
+_menus_spec.loader.exec_module(menus)
 Canvas, disc, ring, box, segment, polygon, union = (art.Canvas, art.disc, art.ring, art.box, art.segment,
                                                    art.polygon, art.union)
 
 OUTLINE = (40, 40, 48)
 # Commands of the frame: turn clockwise, turn counter-clockwise, the customisation dialog, the
-# upper bar of the file list.
+# upper bar of the file list, the preview fitted to its pane and at its actual size, the lower bar.
 ROTATE_CW, ROTATE_CCW, CUSTOMIZE, UPPER_BAR = 2155, 2156, 2016, 2152
+PREVIEW_FIT, PREVIEW_ACTUAL, LOWER_BAR = 2120, 2121, 2153
 
 
 def grown(shape, by):
@@ -64,10 +72,29 @@ def bar_above():
     return lambda x, y: frame(x, y) and not inner(x, y)
 
 
-PICTURES = {ROTATE_CW: (turn(True), (60, 120, 200)), ROTATE_CCW: (turn(False), (60, 120, 200)),
-            CUSTOMIZE: (gear(), (150, 155, 165)), UPPER_BAR: (bar_above(), (90, 150, 90))}
+def fit():
+    """Four corners pushed out to the edges of the pane."""
+    corners = []
+    for cx, cy, dx, dy in ((2.5, 3, 1, 1), (13.5, 3, -1, 1), (2.5, 13, 1, -1), (13.5, 13, -1, -1)):
+        corners += [segment(cx, cy, cx + 4 * dx, cy, 1.8), segment(cx, cy, cx, cy + 4 * dy, 1.8)]
+    return union(*corners, box(6, 6.5, 10, 9.5))
 
-BARS = {475: (10708, [ROTATE_CCW, ROTATE_CW, 0, CUSTOMIZE]), 21810: (21810, [UPPER_BAR])}
+
+def actual_size():
+    """A magnifying glass."""
+    return union(ring(6.5, 6.5, 4.6, 1.8), segment(9.8, 9.8, 14.2, 14.2, 2.6))
+
+
+PICTURES = {ROTATE_CW: (turn(True), (60, 120, 200)), ROTATE_CCW: (turn(False), (60, 120, 200)),
+            CUSTOMIZE: (gear(), (150, 155, 165)), UPPER_BAR: (bar_above(), (90, 150, 90)),
+            PREVIEW_FIT: (fit(), (210, 160, 60)), PREVIEW_ACTUAL: (actual_size(), (210, 160, 60))}
+
+BARS = {475: (10708, [ROTATE_CCW, ROTATE_CW, 0, CUSTOMIZE]), 21810: (21810, [UPPER_BAR]),
+        11015: (11015, [PREVIEW_FIT, PREVIEW_ACTUAL, 0, ROTATE_CCW, ROTATE_CW])}
+
+
+# The context menu of the two bars: their switches, as the View menu's Bars names them.
+BARS_MENU = [("Bars", [("File List &Upper Bar", UPPER_BAR), ("File List &Lower Bar", LOWER_BAR)])]
 
 
 def strip(commands):
@@ -85,6 +112,7 @@ def main(bundle):
     for bar, (bitmap, commands) in BARS.items():
         art.write(os.path.join(bundle, 'toolbars', f'{bar}.toolbar'), art.toolbar(16, 16, commands))
         art.write(os.path.join(bundle, 'bitmaps', f'{bitmap}.bmp'), art.bitmap(strip(commands), 32))
+    art.write(os.path.join(bundle, 'menus', '551.menu'), struct.pack('<HH', 0, 0) + menus.items(BARS_MENU))
 
 
 if __name__ == '__main__':

@@ -3,7 +3,9 @@
 // layout), beside as many plain windows and two plain wxAuiToolBars with the same buttons; and
 // the groups pane refilled for a listing of 500 groups; selecting by rating and inverting the
 // selection over 100 000 listed items in the real list, beside a bare loop over the same ratings
-// (goal: at most 20 ms each). Run under xvfb-run.
+// (goal: at most 20 ms each); one step of the size slider while it is dragged over 10 000 listed
+// items until repainted, beside the grouping list given the new cell size (goal: 16 ms and at most
+// twice the peer). Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <mutex>
@@ -13,13 +15,17 @@
 #include <wx/aui/auibar.h>
 #include <wx/frame.h>
 
+#include "ControlsUI/grouping/GroupingListCtrl.h"
+
 #include "BenchToolkit.h"
 #include "Browser/IBrowser.h"
 #include "Data/DirEntry.h"
 #include "Data/GroupTable.h"
 #include "Data/ImageCache.h"
 #include "FileListUI/FileListController.h"
+#include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListWindows.h"
+#include "FileListUI/ThumbSizeCtrl.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/ThreadLib.h"
 #include "ImageLib/DIBManager.h"
@@ -228,5 +234,86 @@ void BM_BareRatingLoop(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareRatingLoop)->Unit(benchmark::kMillisecond);
+
+// 10 000 pictures listed, ungrouped.
+constexpr int kDragItems = 10000;
+struct PlainListing {
+    PlainListing() {
+        std::lock_guard guard(filter.lock);
+        for (int i = 0; i < kDragItems; ++i) {
+            FindData data;
+            data.name = L"d" + std::to_wstring(i) + L".jpg";
+            filter.table.AddItem(DirEntryRefCountPtr(new CDirEntry(L"/photos/" + data.name, data)));
+        }
+    }
+    Filter filter;
+};
+
+// The slider moved by one while it is dragged: the size control's live notice, the controller's
+// relayout of the list (no new thumbnails) and the list's repaint.
+void BM_SliderStepLiveRelayout(benchmark::State& state) {
+    if (!StartToolkit()) return state.SkipWithError("no display");
+    Bundle();
+    Frame browser;
+    static PlainListing listing;
+    wxFrame* frame = ShownFrame(wxSize(1000, 600));
+    {
+        CFileListController controller(&browser, nullptr, &listing.filter);
+        CFileListController::WindowSetup setup;
+        setup.keyPath = L"Software\\LumvueBench\\Windows";
+        int live = 0;
+        setup.applyThumbnailSize = [&live](bool final) { live += !final; };
+        if (!controller.CreateWindows(frame, nullptr, std::move(setup))) return state.SkipWithError("no bars");
+        controller.GetWrapperWnd()->SetSize(frame->GetClientSize());
+        controller.RefreshFromGroupTable();
+        if (controller.GetItemCount(TRUE) != kDragItems) return state.SkipWithError("not every item listed");
+        FileListWindows& windows = *controller.GetWindows();
+        SettleOnScreen(windows.list);
+        CThumbSliderCtrl* slider = windows.thumbSize->GetSlider();
+        int step = 0;
+        for (auto _ : state) {
+            slider->Model().SetPos(100 + (++step % 2));
+            slider->Post(kSliderTrack);
+            wxTheApp->ProcessPendingEvents();
+            windows.list->Update();
+        }
+        if (live < step) return state.SkipWithError("the steps did not reach the frame");
+        state.counters["items"] = double(kDragItems);
+    }
+    frame->Destroy();
+}
+BENCHMARK(BM_SliderStepLiveRelayout)->Unit(benchmark::kMillisecond);
+
+// The peer: the grouping list holding 10 000 plain bitmap cells given the new cell size, then
+// repainted.
+class PlainBitmapList : public CGroupingListCtrl {
+public:
+    explicit PlainBitmapList(wxWindow* parent)
+        : CGroupingListCtrl(parent, wxID_ANY, wxPoint(0, 0), wxSize(1000, 600)), m_bitmap(96, 72, 24) {}
+    void DrawRow(wxDC& dc, const wxRect& rect, int) override { dc.DrawBitmap(m_bitmap, rect.x + 4, rect.y + 4); }
+
+private:
+    wxBitmap m_bitmap;
+};
+
+void BM_GroupingListNewCellSize(benchmark::State& state) {
+    if (!StartToolkit()) return state.SkipWithError("no display");
+    wxFrame* frame = ShownFrame(wxSize(1000, 600));
+    auto* list = new PlainBitmapList(frame);
+    std::vector<Item_Tag> rows(kDragItems);
+    for (int i = 0; i < kDragItems; ++i) rows[size_t(i)].index = i;
+    list->SetRows(std::move(rows), false);
+    SettleOnScreen(list);
+    int step = 0;
+    for (auto _ : state) {
+        const LONG side = 118 + (++step % 2);
+        list->Model().SetCellSize(SIZE{side, side});
+        list->Refresh();
+        list->Update();
+    }
+    frame->Destroy();
+    wxTheApp->Yield(true);
+}
+BENCHMARK(BM_GroupingListNewCellSize)->Unit(benchmark::kMillisecond);
 
 }  // namespace

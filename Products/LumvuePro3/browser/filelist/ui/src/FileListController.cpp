@@ -196,8 +196,11 @@ CFileListController::~CFileListController() {
         else
             delete list;
     }
-    // The rest of the file-list area goes with its wrapper.
-    if (m_windows && m_windows->wrapper) m_windows->wrapper->Destroy();
+    // The rest of the file-list area goes with its wrapper, its bars' state kept for the next start.
+    if (m_windows && m_windows->wrapper) {
+        SaveBarState();
+        m_windows->wrapper->Destroy();
+    }
 }
 
 void CFileListController::SetListWindow(IAdvancedFileListView* list, wxWindow* window, bool owned) {

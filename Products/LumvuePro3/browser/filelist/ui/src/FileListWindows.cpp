@@ -46,6 +46,13 @@ wxString BarName(bool top, int index, int id) {
     return wxString::Format("%s-%d-%d", top ? "Top" : "Bottom", index, id);
 }
 
+// The top bar's customisation button carries its label outside the online mode.
+void LabelCustomizeButton(FileListWindows& w) {
+    if (!w.labelled || !w.topBar) return;
+    if (wxAuiToolBarItem* item = w.topBar->FindTool(FileListWindows::kCustomizeCommand))
+        item->SetLabel(wxString(LoadResourceString(nullptr, FileListWindows::kCustomizeLabel)));
+}
+
 }  // namespace
 
 bool LoadFileListToolBar(CLumvueToolBar& bar, int resource, int bitmap, std::map<int, wxBitmap>& images,
@@ -112,12 +119,8 @@ bool CFileListController::CreateWindows(wxWindow* area, wxWindow* frameRecordWin
         std::fprintf(stderr, "Lumvue: %ls\n", w.error.c_str());
         return false;
     }
-    if (!setup.onlineMode) {
-        if (wxAuiToolBarItem* item = w.topBar->FindTool(FileListWindows::kCustomizeCommand)) {
-            item->SetLabel(wxString(LoadResourceString(nullptr, FileListWindows::kCustomizeLabel)));
-            w.labelled = true;
-        }
-    }
+    w.labelled = !setup.onlineMode;
+    LabelCustomizeButton(w);
     w.bottomBar = new CLumvueToolBar(w.wrapper);
     w.bottomBar->SetName(FileListWindows::kBottomBarName);
     if (!LoadFileListToolBar(*w.bottomBar, FileListWindows::kBottomBarResource, FileListWindows::kBottomBarResource,
@@ -125,7 +128,7 @@ bool CFileListController::CreateWindows(wxWindow* area, wxWindow* frameRecordWin
         std::fprintf(stderr, "Lumvue: %ls\n", w.error.c_str());
         return false;
     }
-    w.viewPane = new CViewPane2(w.wrapper, std::move(setup.makePreview));
+    w.viewPane = new CViewPane2(w.wrapper, m_pFrame, std::move(setup.makePreview));
     w.selectiveBrowsing = new CSelectiveBrowsingPane(w.wrapper, w.list, setup.keyPath);
     FileListWindows* windows = m_windows.get();
     w.toc = new CAFLTOCPane(w.wrapper, w.list, setup.keyPath, [windows](int row) {
@@ -155,7 +158,12 @@ bool CFileListController::CreateWindows(wxWindow* area, wxWindow* frameRecordWin
     children.captionBar = w.captionBar;
     children.bottomBar = w.bottomBar;
     w.wrapper->SetChildren(children);
-    w.wrapper->SetListHooks({}, [windows] {
+    // The film strip's pane leaves the list one line of cells.
+    auto filmstripRow = [windows] {
+        const CGroupingListModel& model = windows->list->Model();
+        return int(model.GetCellSize(model.GetViewMode()).cy) + model.GetSpacing();
+    };
+    w.wrapper->SetListHooks(filmstripRow, [windows] {
         if (windows->owner) windows->owner->RelayoutThumbnails();
     });
     w.wrapper->RecalcChildLayout(false);
@@ -175,6 +183,8 @@ bool CFileListController::CreateWindows(wxWindow* area, wxWindow* frameRecordWin
         }
     }
     UpdateTocPane();
+    // The bars as the user left them at the last end (none stored: as the resources have them).
+    LoadBarState();
     return true;
 }
 
@@ -281,59 +291,84 @@ bool CFileListController::IsBottomToolBarVisible() const {
     return m_windows && m_windows->bottomBar && m_windows->bottomBar->IsShown();
 }
 
-bool CFileListController::SaveToolBarState(const std::wstring& profile, int index, int id) {
-    if (!m_windows) return false;
-    FileListWindows& w = *m_windows;
-    const std::wstring keyPath = w.keyPath;
-    ChromeState state = LoadChromeState(keyPath, BarKind(profile));
+namespace {
+
+// The wrapper's own bar state, loaded when the frame makes the area and saved when it goes.
+constexpr const wchar_t* kWrapperBarKind = L"FileList";
+
+// Both bars' buttons into the chrome state of `kind` under (index, id); false when a bar is
+// missing (the other is still kept) or the store fails.
+bool SaveBars(const FileListWindows& w, const std::wstring& kind, int index, int id) {
+    ChromeState state = LoadChromeState(w.keyPath, kind);
     bool ok = true;
-    auto keep = [&](bool top, CLumvueToolBar* bar) {
-        ok &= !profile.empty();  // the profile is prepared
+    for (const bool top : {true, false}) {
+        CLumvueToolBar* bar = top ? static_cast<CLumvueToolBar*>(w.topBar) : w.bottomBar;
         if (!bar) {
             ok = false;
-            return;
+            continue;
         }
         const wxString name = BarName(top, index, id);
         std::erase_if(state.buttons, [&](const auto& entry) { return entry.first == name; });
         state.buttons.emplace_back(name, ButtonsOf(*bar));
-        if (top)
-            w.wrapper->ShowToolbar(bar->IsShown());
-        else
-            w.wrapper->ShowBottomToolbar(bar->IsShown());
-    };
-    keep(true, w.topBar);
-    keep(false, w.bottomBar);
-    return SaveChromeState(keyPath, BarKind(profile), state) && ok;
+    }
+    return SaveChromeState(w.keyPath, kind, state) && ok;
 }
 
-bool CFileListController::LoadToolBarState(const std::wstring& profile, int index, int id) {
-    if (!m_windows) return false;
-    FileListWindows& w = *m_windows;
-    const ChromeState state = LoadChromeState(w.keyPath, BarKind(profile));
+// Both bars rebuilt from the chrome state of `kind`; false when a bar or its saved state is missing.
+bool LoadBars(FileListWindows& w, const std::wstring& kind, int index, int id) {
+    const ChromeState state = LoadChromeState(w.keyPath, kind);
     bool ok = true;
-    auto load = [&](bool top, CLumvueToolBar* bar) {
-        ok &= !profile.empty();
-        if (!bar) {
-            ok = false;
-            return;
-        }
+    for (const bool top : {true, false}) {
+        CLumvueToolBar* bar = top ? static_cast<CLumvueToolBar*>(w.topBar) : w.bottomBar;
         const wxString name = BarName(top, index, id);
         const auto it = std::find_if(state.buttons.begin(), state.buttons.end(),
                                      [&](const auto& entry) { return entry.first == name; });
-        if (it == state.buttons.end()) {
+        if (!bar || it == state.buttons.end()) {
             ok = false;
-            return;
+            continue;
         }
         RebuildToolBar(*bar, it->second, [&w](CLumvueToolBar& target, int command) {
             const auto image = w.images.find(command);
             target.AddCommand(command, image == w.images.end() ? wxBitmapBundle() : wxBitmapBundle(image->second),
                               wxString(LoadResourceString(nullptr, UINT(command))));
         });
-    };
-    load(true, w.topBar);
-    load(false, w.bottomBar);
-    if (ok) w.wrapper->RecalcChildLayout(false);
+    }
     return ok;
+}
+
+}  // namespace
+
+bool CFileListController::SaveToolBarState(const std::wstring& profile, int index, int id) {
+    if (!m_windows) return false;
+    FileListWindows& w = *m_windows;
+    // The profile is prepared; each bar's showing goes to the options.
+    const bool ok = !profile.empty() && SaveBars(w, BarKind(profile), index, id);
+    if (w.topBar) w.wrapper->ShowToolbar(w.topBar->IsShown());
+    if (w.bottomBar) w.wrapper->ShowBottomToolbar(w.bottomBar->IsShown());
+    return ok;
+}
+
+bool CFileListController::LoadToolBarState(const std::wstring& profile, int index, int id) {
+    if (!m_windows || profile.empty()) return false;
+    const bool ok = LoadBars(*m_windows, BarKind(profile), index, id);
+    if (ok) m_windows->wrapper->RecalcChildLayout(false);
+    return ok;
+}
+
+bool CFileListController::LoadBarState() {
+    if (!m_windows || !m_windows->error.empty()) return false;
+    FileListWindows& w = *m_windows;
+    const bool ok = LoadBars(w, kWrapperBarKind, 0, 0);
+    if (!ok) return false;
+    LabelCustomizeButton(w);
+    w.wrapper->RecalcChildLayout(false);
+    return true;
+}
+
+bool CFileListController::SaveBarState() {
+    // An area whose making failed has nothing of the user's to keep.
+    if (!m_windows || !m_windows->error.empty()) return false;
+    return SaveBars(*m_windows, kWrapperBarKind, 0, 0);
 }
 
 void CFileListController::ZoomThumbnails(bool larger) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/aui/auibar.h>
 #include <wx/dcbuffer.h>
 #include <wx/wupdlock.h>
 
@@ -11,6 +12,7 @@
 #include "ChromeUI/LumvueToolBar.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/ControlEvents.h"
+#include "ControlsUI/menus/TemplateMenu.h"
 #include "FileListUI/AFLTOCPane.h"
 #include "BrowserNavigationUI/SelectiveBrowsingPane.h"
 #include "FileListUI/ThumbSizeCtrl.h"
@@ -60,6 +62,18 @@ CWrapperWnd::CWrapperWnd(wxWindow* parent, COptions* options)
         const bool shown = event.First() != 0;
         if (m_children.toolBar && m_children.toolBar->IsShown() == shown) ShowToolbar(shown);
     });
+    // A right click on either bar, on a button or beside the buttons, asks for the bars' menu.
+    Bind(wxEVT_AUITOOLBAR_RIGHT_CLICK, [this](wxAuiToolBarEvent& event) {
+        wxObject* from = event.GetEventObject();
+        if (!from || (from != m_children.toolBar && from != m_children.bottomBar)) return event.Skip();
+        const std::unique_ptr<wxMenu> menu = BuildBarsMenu();
+        if (menu->GetMenuItemCount() > 0) PopupMenu(menu.get(), ScreenToClient(wxGetMousePosition()));
+    });
+}
+
+std::unique_ptr<wxMenu> CWrapperWnd::BuildBarsMenu() const {
+    // The marks come from the frame's update of the menu when it opens.
+    return CheckMenuFromTemplate(nullptr, kBarsMenu, {});
 }
 
 void CWrapperWnd::SetChildren(const Children& children) { m_children = children; }

@@ -1,11 +1,14 @@
 // The windows of the file-list area as the controller makes them: their order and names, the
 // bar toggles and their saved state, the zoom at the end of the range, the groups pane filled
-// from a grouped listing and its sliding on the test's clock, the size control's picture, and a
-// bundle without a bar's resource. The registry and the DIB manager come from the environments of
+// from a grouped listing and its sliding on the test's clock, the film strip's pane with its bar
+// and menu, the size control's and the wrapper's pictures, and a bundle without a bar's resource. The registry and the DIB manager come from the environments of
 // this binary's other files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -17,6 +20,7 @@
 #include "BrowserNavigationUI/FilterCaptionBar.h"
 #include "Browser/IBrowser.h"
 #include "Chrome/UiColorScheme.h"
+#include "ChromeUI/ChromeState.h"
 #include "ChromeUI/LumvueToolBar.h"
 #include "Data/DirEntry.h"
 #include "Data/GroupTable.h"
@@ -30,6 +34,7 @@
 #include "FileListUI/ViewPane2.h"
 #include "FileListUI/WrapperWnd.h"
 #include "Foundation/ResourceModule.h"
+#include "Options/BrowserOptions.h"
 #include "Options/FileListOptions.h"
 #include "Options/Options.h"
 #include "Options/ThumbnailOptions.h"
@@ -89,13 +94,23 @@ struct Bundle {
     bool ok = false;
 };
 
+// The commands of a menu in order.
+std::vector<int> MenuCommands(const wxMenu& menu) {
+    std::vector<int> ids;
+    for (const wxMenuItem* item : menu.GetMenuItems()) ids.push_back(item->GetId());
+    return ids;
+}
+
 struct Fixture {
-    explicit Fixture(const std::wstring& keyPath = NewKey()) : frame(keyPath) {
+    explicit Fixture(const std::wstring& keyPath = NewKey(),
+                     std::function<wxWindow*(wxWindow* parent)> makePreview = {})
+        : frame(keyPath) {
         window = new wxFrame(nullptr, wxID_ANY, "file list", wxDefaultPosition, wxSize(800, 500));
         controller = std::make_unique<CFileListController>(&frame, nullptr, &filter);
         CFileListController::WindowSetup setup;
         setup.keyPath = frame.key;
         setup.applyThumbnailSize = [this](bool final) { applied.push_back(final); };
+        setup.makePreview = std::move(makePreview);
         made = controller->CreateWindows(window, nullptr, std::move(setup));
         if (controller->GetWrapperWnd()) controller->GetWrapperWnd()->SetSize(0, 0, 800, 460);
         window->Show();
@@ -225,6 +240,39 @@ TEST(FileListWindowsTest, BarTogglesAndTheirSavedState) {
     EXPECT_FALSE(f.controller->LoadToolBarState(L"Other", 0, 1));
 }
 
+// The bars as the user left them come back in the next frame over the same store.
+TEST(FileListWindowsTest, TheBarsComeBackInANewFrameAsTheyWereLeft) {
+    const std::wstring key = NewKey();
+    std::vector<int> left;
+    {
+        Fixture f(key);
+        ASSERT_TRUE(f.made);
+        // Nothing stored yet: the bars as the resources have them.
+        EXPECT_FALSE(f.controller->LoadBarState());
+        CLumvueToolBar* top = f.W().topBar;
+        ASSERT_TRUE(top->DeleteTool(2156));
+        top->Realize();
+        left = ButtonsOf(*top);
+    }
+    Fixture again(key);
+    ASSERT_TRUE(again.made);
+    EXPECT_EQ(ButtonsOf(*again.W().topBar), left);
+    EXPECT_EQ(again.W().topBar->FindTool(2156), nullptr);
+    ASSERT_NE(again.W().topBar->FindTool(FileListWindows::kCustomizeCommand), nullptr);
+    EXPECT_EQ(again.W().topBar->FindTool(FileListWindows::kCustomizeCommand)->GetLabel(),
+              wxString(LoadResourceString(nullptr, FileListWindows::kCustomizeLabel)));
+    EXPECT_EQ(ButtonsOf(*again.W().bottomBar), std::vector<int>{2152});
+}
+
+// The bars' menu offers both switches as check items, which the frame marks when it opens.
+TEST(FileListWindowsTest, BarsMenuHoldsBothSwitches) {
+    Fixture f;
+    ASSERT_TRUE(f.made);
+    const std::unique_ptr<wxMenu> menu = f.W().wrapper->BuildBarsMenu();
+    ASSERT_EQ(MenuCommands(*menu), (std::vector<int>{2152, 2153}));
+    for (const wxMenuItem* item : menu->GetMenuItems()) EXPECT_TRUE(item->IsCheckable()) << item->GetId();
+}
+
 TEST(FileListWindowsTest, ZoomMovesTheSizeControlWithinItsRange) {
     Fixture f;
     ASSERT_TRUE(f.made);
@@ -244,6 +292,41 @@ TEST(FileListWindowsTest, ZoomMovesTheSizeControlWithinItsRange) {
     wxTheApp->Yield(true);
     EXPECT_EQ(slider->GetPos(), 320);
     EXPECT_TRUE(f.applied.empty());
+}
+
+// The toolkit's events for `milliseconds`.
+void Settle(int milliseconds) {
+    for (int waited = 0; waited < milliseconds; waited += 10) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+}
+
+// The slider dragged by the pointer (the X server's own events): the list is laid out again at
+// each step without new thumbnails, and the size is committed once, after the button is let go.
+TEST(FileListWindowsTest, ASliderDraggedByThePointerIsLiveUntilOneCommit) {
+    Fixture f;
+    ASSERT_TRUE(f.made);
+    f.window->Raise();
+    Settle(200);
+    CThumbSliderCtrl* slider = f.W().thumbSize->GetSlider();
+    const RECT thumb = slider->Model().ThumbRect();
+    const wxPoint at = slider->ClientToScreen(wxPoint((thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2));
+    auto pointer = [](const std::string& what) { return std::system(("xdotool " + what).c_str()); };
+    auto place = [&](int dx) { return "mousemove " + std::to_string(at.x + dx) + " " + std::to_string(at.y); };
+    ASSERT_EQ(pointer(place(0) + " mousedown 1"), 0);
+    Settle(100);
+    for (int dx = 5; dx <= 30; dx += 5) {
+        pointer(place(dx));
+        Settle(40);
+    }
+    pointer("mouseup 1");
+    Settle(1000);  // the commit waits half a second after the end
+    EXPECT_GT(slider->GetPos(), 100);
+    EXPECT_EQ(std::count(f.applied.begin(), f.applied.end(), true), 1);
+    EXPECT_GE(std::count(f.applied.begin(), f.applied.end(), false), 3);
+    ASSERT_FALSE(f.applied.empty());
+    EXPECT_TRUE(f.applied.back());
 }
 
 struct TestClock : ISliderTimers {
@@ -356,6 +439,175 @@ TEST(FileListWindowsTest, AMissingBarResourceFailsTheCreationAndCleansUp) {
         wxTheApp->ProcessPendingEvents();
     }
     fs::remove_all(folder);
+}
+
+// A copy of the bundle, changed by the test, removed at the end.
+struct BundleCopy {
+    BundleCopy() {
+        fs::remove_all(folder);
+        fs::copy(LUMVUE_RESOURCES, folder, fs::copy_options::recursive);
+    }
+    ~BundleCopy() { fs::remove_all(folder); }
+    const fs::path folder = fs::temp_directory_path() / ("lumvue-bundle-" + std::to_string(::getpid()));
+};
+
+// A menu template of one submenu holding `commands`, named after their numbers.
+void WriteMenuTemplate(const fs::path& file, const std::vector<int>& commands) {
+    std::string bytes;
+    auto word = [&](unsigned value) {
+        bytes += char(value & 0xff);
+        bytes += char(value >> 8);
+    };
+    auto text = [&](const std::string& s) {
+        for (char c : s) word(unsigned(c));
+        word(0);
+    };
+    constexpr unsigned kPopup = 0x10, kEnd = 0x80;
+    word(0), word(0);
+    word(kPopup | kEnd), text("Preview");
+    for (size_t i = 0; i < commands.size(); ++i) {
+        word(i + 1 == commands.size() ? kEnd : 0), word(unsigned(commands[i]));
+        text("Item " + std::to_string(commands[i]));
+    }
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+TEST(FileListWindowsTest, FilmStripPaneHoldsThePreviewAboveItsCentredBar) {
+    Fixture f(NewKey(), [](wxWindow* parent) { return new wxWindow(parent, wxID_ANY); });
+    ASSERT_TRUE(f.made);
+    CViewPane2* pane = f.W().viewPane;
+    EXPECT_FALSE(pane->IsCreated());
+    f.frame.options.GetFileListOptions().Lock()->m_filmStripMode = 1;
+    f.controller->RelayoutWrapper();
+    wxTheApp->Yield(true);
+    ASSERT_TRUE(pane->IsShown());
+    ASSERT_TRUE(pane->IsCreated());
+    EXPECT_GE(pane->GetSize().y, 40);
+    EXPECT_EQ(pane->GetRect().GetBottom() + 1, f.W().list->GetRect().y);
+
+    wxWindow* preview = pane->GetPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetName(), "PreviewCtrl2");
+    EXPECT_EQ(preview->GetId(), CViewPane2::kPreviewId);
+    CLumvueToolBar* bar = pane->GetToolBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetName(), CViewPane2::kToolBarName);
+    for (int command : {2120, 2121, 2156, 2155}) EXPECT_NE(bar->FindTool(command), nullptr) << command;
+    // The preview over the whole width down to the bar; the bar at its own width, centred, at the
+    // bottom.
+    const wxSize client = pane->GetClientSize();
+    const wxRect barRect = bar->GetRect();
+    EXPECT_EQ(preview->GetRect(), wxRect(0, 0, client.x, barRect.y));
+    EXPECT_EQ(barRect.GetBottom() + 1, client.y);
+    EXPECT_LT(barRect.width, client.x);
+    EXPECT_LE(std::abs(barRect.x - (client.x - barRect.GetRight() - 1)), 1);
+
+    // Leaving the film strip hides the pane; it keeps its children.
+    f.frame.options.GetFileListOptions().Lock()->m_filmStripMode = 0;
+    f.controller->RelayoutWrapper();
+    EXPECT_FALSE(pane->IsShown());
+    EXPECT_EQ(pane->GetPreview(), preview);
+}
+
+TEST(FileListWindowsTest, FilmStripPaneMenuChecksThePreviewZoomWithoutTheDockedEntries) {
+    Bundle bundle;
+    Frame frame(NewKey());
+    auto* window = new wxFrame(nullptr, wxID_ANY, "film strip");
+    auto* pane = new CViewPane2(window, &frame, {});
+    // "PreviewMode": 0 actual size ... 3 an eighth, 4 fitted.
+    const std::pair<int, int> checks[] = {{0, 2121}, {1, 2122}, {2, 2123}, {3, 2124}, {4, 2120}};
+    for (const auto& [mode, command] : checks) {
+        frame.options.GetBrowserOptions().Lock()->m_previewMode = mode;
+        const std::unique_ptr<wxMenu> menu = pane->BuildContextMenu();
+        EXPECT_EQ(MenuCommands(*menu), (std::vector<int>{2120, 2121, 2122, 2123, 2124})) << mode;
+        for (const wxMenuItem* item : menu->GetMenuItems())
+            EXPECT_EQ(item->IsChecked(), item->GetId() == command) << mode << " " << item->GetId();
+    }
+    window->Destroy();
+    wxTheApp->ProcessPendingEvents();
+
+    // A longer menu loses exactly its entries at positions 6 to 9.
+    BundleCopy copy;
+    WriteMenuTemplate(copy.folder / "menus" / "404.menu", {2120, 2121, 2122, 2123, 2124, 7001, 7002, 7003, 7004,
+                                                           7005, 7006, 7007});
+    Bundle longer(copy.folder);
+    window = new wxFrame(nullptr, wxID_ANY, "film strip");
+    pane = new CViewPane2(window, &frame, {});
+    EXPECT_EQ(MenuCommands(*pane->BuildContextMenu()),
+              (std::vector<int>{2120, 2121, 2122, 2123, 2124, 7001, 7006, 7007}));
+    window->Destroy();
+    wxTheApp->ProcessPendingEvents();
+}
+
+// The screen under `window` (its children included, as the user sees them).
+wxImage ScreenShot(wxWindow* window) {
+    const wxPoint at = window->GetScreenPosition();
+    const wxSize size = window->GetSize();
+    const fs::path file = fs::temp_directory_path() / ("lumvue-wrapper-" + std::to_string(::getpid()) + ".png");
+    const std::string command = "import -window root -crop " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                                "+" + std::to_string(at.x) + "+" + std::to_string(at.y) + " +repage " + file.string();
+    if (std::system(command.c_str()) != 0) return wxImage();
+    wxImage image(file.string(), wxBITMAP_TYPE_PNG);
+    fs::remove(file);
+    return image;
+}
+
+// The wrapper's layout as the user sees it, with plain panels standing in for the view-filter
+// bar, the film strip's pane and the list beside the real bars, caption and size control: at 800
+// pixels the size control shares the bottom row; at 240 the bottom bar takes the whole row.
+TEST(FileListWindowsTest, WrapperPicturesAtTwoWidths) {
+    Bundle bundle;
+    Frame frame(NewKey());
+    {
+        auto list = frame.options.GetFileListOptions().Lock();
+        list->m_filmStripMode = 1;
+        list->m_viewByRating = 3;
+    }
+    auto* window = new wxFrame(nullptr, wxID_ANY, "wrapper", wxPoint(0, 0), wxSize(820, 380),
+                               wxFRAME_NO_TASKBAR | wxBORDER_NONE);
+    auto* wrapper = new CWrapperWnd(window, &frame.options);
+    auto standIn = [wrapper](const wxColour& colour, int height) {
+        auto* panel = new wxWindow(wrapper, wxID_ANY, wxDefaultPosition, wxSize(-1, height));
+        panel->SetBackgroundColour(colour);
+        panel->SetMinSize(wxSize(-1, height));
+        return panel;
+    };
+    std::map<int, wxBitmap> images;
+    std::wstring error;
+    auto* top = new CLumvueToolBar(wrapper);
+    ASSERT_TRUE(LoadFileListToolBar(*top, FileListWindows::kTopBarResource, FileListWindows::kTopBarBitmap, images,
+                                    error));
+    auto* bottom = new CLumvueToolBar(wrapper);
+    ASSERT_TRUE(LoadFileListToolBar(*bottom, FileListWindows::kBottomBarResource, FileListWindows::kBottomBarResource,
+                                    images, error));
+    CWrapperWnd::Children children;
+    children.viewFilterBar = standIn(wxColour(200, 170, 90), 18);
+    children.toolBar = top;
+    children.captionBar = new CFilterCaptionBar(wrapper, FileListWindows::kCaptionBarId);
+    children.viewPane = standIn(wxColour(90, 140, 200), 0);
+    children.list = standIn(wxColour(235, 235, 235), 0);
+    children.bottomBar = bottom;
+    children.thumbSize = new CThumbSizeCtrl(wrapper, &frame.options, {}, nullptr);
+    wrapper->SetChildren(children);
+    wrapper->SetCaptionBuilder([](int32_t rating, int32_t, std::wstring& text) {
+        text = L"Rated " + std::to_wstring(rating) + L" stars";
+        return true;
+    });
+    wrapper->SetListHooks([] { return 60; }, {});
+    window->Show();
+    for (int width : {800, 240}) {
+        SCOPED_TRACE(width);
+        wrapper->SetSize(0, 0, width, 360);
+        wrapper->RecalcChildLayout(false);
+        for (int i = 0; i < 10; ++i) wxTheApp->Yield(true), wxMilliSleep(20);
+        EXPECT_EQ(children.thumbSize->IsShown(), width == 800);
+        EXPECT_EQ(children.captionBar->GetCaption(), "Rated 3 stars");
+        const wxImage shot = ScreenShot(wrapper);
+        ASSERT_TRUE(shot.IsOk());
+        EXPECT_TRUE(MatchesReference(shot, "wrapper-" + std::to_string(width)));
+    }
+    window->Destroy();
+    wxTheApp->ProcessPendingEvents();
 }
 
 }  // namespace

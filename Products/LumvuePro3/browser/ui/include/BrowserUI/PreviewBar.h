@@ -10,6 +10,7 @@
 #include <wx/timer.h>
 #include <wx/window.h>
 
+#include "Browser/ViewCommands.h"
 #include "ChromeUI/DockingPanes.h"
 #include "Data/DirEntryRefCountPtr.h"
 #include "Foundation/Observer.h"
@@ -29,17 +30,10 @@ inline constexpr int kPreviewDecodeEndedMessage = 1123;
 // The pane's menus in the bundle: its context menu and the info area's.
 inline constexpr int kPreviewContextMenu = 404;
 inline constexpr int kPreviewInfoMenu = 21288;
-// The zoom commands of the context menu, carried out by the frame: fit, 100 %, 50 %, 25 %, 12.5 %.
-inline constexpr int kPreviewFitCommand = 2120;
-inline constexpr int kPreviewZoomLastCommand = 2124;
 // The option groups whose change makes the preview read its settings again.
 inline constexpr uint32_t kPreviewOptionFlags = 0x24400u | 0x50u;
 // The one of them the frame sends after a change of the preview's own settings.
 inline constexpr uint32_t kPreviewSettingsChanged = 0x4000u;
-
-// The command of a "PreviewMode" value and back (-1 for neither).
-int PreviewModeCommand(int mode);
-int PreviewModeOfCommand(int command);
 
 // Where the pane puts its control and its info area. `infoMode` is "PreviewShowInfoImage" (0 image
 // only, 1 info only, 2 both); `below` is "PreviewInfoPosition" 1.

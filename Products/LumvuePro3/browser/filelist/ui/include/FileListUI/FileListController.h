@@ -358,6 +358,10 @@ public:
     // succeeded, a missing bar failing its steps.
     bool LoadToolBarState(const std::wstring& profile, int index, int id);
     bool SaveToolBarState(const std::wstring& profile, int index, int id);
+    // The area's own bar state under the application key: loaded when the windows are made,
+    // saved when they go with the controller. False when a bar or the stored state is missing.
+    bool LoadBarState();
+    bool SaveBarState();
     // The size control up or down by 20, within its range.
     void ZoomThumbnails(bool larger);
 

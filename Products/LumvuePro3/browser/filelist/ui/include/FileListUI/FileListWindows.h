@@ -43,7 +43,7 @@ struct FileListWindows {
     CThumbSizeCtrl* thumbSize = nullptr;
     CFilterCaptionBar* captionBar = nullptr;
     std::array<wxBitmap, 17> overlays;
-    bool labelled = false;  // the top bar's customise button got its label
+    bool labelled = false;  // the top bar's customise button has its label (outside the online mode)
     // The images of the bars' commands, for a bar rebuilt from a saved state.
     std::map<int, wxBitmap> images;
     // The controller the windows serve now (a new one takes them over).

@@ -7,6 +7,9 @@
 // their rectangles need no conversion into the frame's coordinates.
 #pragma once
 
+#include <memory>
+
+#include <wx/menu.h>
 #include <wx/panel.h>
 
 #include "FileList/WrapperLayout.h"
@@ -20,6 +23,9 @@ class CAFLTOCPane;
 
 class CWrapperWnd : public wxPanel {
 public:
+    // The bars' context menu in the bundle.
+    static constexpr int kBarsMenu = 551;
+
     // `options`: the frame's options (the file-list group is read and written under its lock).
     CWrapperWnd(wxWindow* parent, COptions* options);
 
@@ -55,6 +61,10 @@ public:
     bool IsBottomToolbarShown() const;
     // What the layout would be now (the tests read it).
     WrapperLayoutInput LayoutInput() const;
+
+    // Menu 551 as a right click on either bar shows it; the frame marks and carries out its
+    // commands (they reach it from the wrapper).
+    std::unique_ptr<wxMenu> BuildBarsMenu() const;
 
     // The one-pixel ring in entry 69 (the paint handler and the picture tests).
     void PaintTo(wxDC& dc);
