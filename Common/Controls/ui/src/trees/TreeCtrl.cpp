@@ -491,6 +491,16 @@ struct TreeGtkGlue {
         mouse.m_y = wy;
         return tree->HandleButtonPress(wx, wy, mouse) ? TRUE : FALSE;
     }
+    static gboolean Release(GtkWidget* widget, GdkEventButton* event, CTreeCtrl* tree) {
+        if (event->type != GDK_BUTTON_RELEASE || event->button != 1) return FALSE;
+        if (event->window != gtk_tree_view_get_bin_window(GTK_TREE_VIEW(widget))) return FALSE;
+        int wx = 0, wy = 0;
+        gtk_tree_view_convert_bin_window_to_widget_coords(GTK_TREE_VIEW(widget), int(event->x), int(event->y), &wx, &wy);
+        wxMouseEvent mouse(wxEVT_LEFT_UP);
+        mouse.m_x = wx;
+        mouse.m_y = wy;
+        return tree->OnLeftRelease(wxPoint(wx, wy), mouse) ? TRUE : FALSE;
+    }
     static gboolean Motion(GtkWidget* widget, GdkEventMotion* event, CTreeCtrl* tree) {
         int wx = 0, wy = 0;
         gtk_tree_view_convert_bin_window_to_widget_coords(GTK_TREE_VIEW(widget), int(event->x), int(event->y), &wx, &wy);
@@ -621,6 +631,7 @@ void CTreeCtrl::Init() {
     m_signals.push_back(g_signal_connect(view, "button-press-event", G_CALLBACK(TreeGtkGlue::Press), this));
     m_signals.push_back(g_signal_connect(view, "draw", G_CALLBACK(TreeGtkGlue::Draw), this));
     m_signals.push_back(g_signal_connect_after(view, "draw", G_CALLBACK(TreeGtkGlue::DrawAfter), this));
+    m_signals.push_back(g_signal_connect(view, "button-release-event", G_CALLBACK(TreeGtkGlue::Release), this));
     m_signals.push_back(g_signal_connect(view, "motion-notify-event", G_CALLBACK(TreeGtkGlue::Motion), this));
     m_signals.push_back(g_signal_connect(view, "leave-notify-event", G_CALLBACK(TreeGtkGlue::Leave), this));
     m_signals.push_back(g_signal_connect(view, "key-release-event", G_CALLBACK(TreeGtkGlue::KeyRelease), this));
