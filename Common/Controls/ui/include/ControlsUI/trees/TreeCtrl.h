@@ -248,6 +248,12 @@ private:
 class CTreeCtrl : public wxDataViewCtrl {
 public:
     CTreeCtrl();
+    // A tree without a window: the model holds the items and answers the structure calls (insert,
+    // delete, sort, walks, texts, data); nothing is shown, expanded or selected. Menus and other
+    // lists may be built from it.
+    struct Windowless {};
+    explicit CTreeCtrl(Windowless);
+    bool HasTreeWindow() const { return GetHandle() != nullptr; }
     CTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
               const wxSize& size = wxDefaultSize, long style = 0);
     ~CTreeCtrl() override;

@@ -16,6 +16,7 @@
 #include "LumvueApp/ILumvueApp.h"
 
 #include <wx/filedlg.h>
+#include <wx/menu.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 
@@ -42,6 +43,13 @@ CBaseCategoryTreeCtrl::CBaseCategoryTreeCtrl(wxWindow* parent, IBrowser* frame, 
                                              const wxSize& size)
     : CBaseTreeCtrl(parent, id, companion, pos, size, style & kTallHeads ? wxDV_VARIABLE_LINE_HEIGHT : 0),
       m_frame(frame), m_tree(std::move(tree)), m_style(style), m_images(kIconSize, kIconSize, false, 1) {
+    SetItemSource(&m_source);
+    SetDragDropEnabled(false);
+}
+
+CBaseCategoryTreeCtrl::CBaseCategoryTreeCtrl(IBrowser* frame, std::shared_ptr<CCategoryTree> tree, int style)
+    : CBaseTreeCtrl(Windowless{}), m_frame(frame), m_tree(std::move(tree)), m_style(style),
+      m_images(kIconSize, kIconSize, false, 1) {
     SetItemSource(&m_source);
     SetDragDropEnabled(false);
 }
@@ -163,7 +171,7 @@ void CBaseCategoryTreeCtrl::BuildTree() {
         std::stable_sort(tops.begin(), tops.end(), LessByName);
         for (Node* top : tops) InsertCategorySubtree(top, nullptr);
     }
-    if (m_style & kSchemeColours) ApplySchemeColors();
+    if ((m_style & kSchemeColours) && HasTreeWindow()) ApplySchemeColors();
     SetRedraw(true);
     m_built = true;
     RedrawCompanion();
@@ -267,6 +275,29 @@ void CBaseCategoryTreeCtrl::OnItemDeleting(const TreeItem& item) {
         m_items.erase(special);
     } else if (data) {
         UnmapNode(reinterpret_cast<const void*>(data));
+    }
+}
+
+void CBaseCategoryTreeCtrl::BuildCategoryMenu(wxMenu& menu, std::map<int, const Node*>& commands, int& nextCommand,
+                                              const TreeItem& parent) const {
+    const TreeItem from = parent ? parent : GetHeadItem(kCategoriesText);
+    for (TreeItem row = GetChildItem(from); row; row = GetNextSiblingItem(row)) {
+        const Node* node = CategoryNodeOf(row);
+        if (!node) continue;
+        wxString text(CCategoryTree::GetNodeName(node));
+        text.Replace("&", "&&");
+        if (!GetChildItem(row)) {
+            commands[nextCommand] = node;
+            menu.Append(nextCommand++, text);
+            continue;
+        }
+        // A branch: its own entry first, then what lies below it.
+        auto* sub = new wxMenu;
+        commands[nextCommand] = node;
+        sub->Append(nextCommand++, text);
+        sub->AppendSeparator();
+        BuildCategoryMenu(*sub, commands, nextCommand, row);
+        menu.AppendSubMenu(sub, text);
     }
 }
 

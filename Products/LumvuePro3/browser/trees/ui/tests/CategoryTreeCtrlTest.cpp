@@ -979,3 +979,71 @@ TEST_F(CategoryTrees, PaneButtonsCreateTopCategoriesAndKeepTheMatchOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+// A menu as text: entries by label with their node's name, sub-menus indented.
+void DescribeMenu(const wxMenu& menu, const std::map<int, const Node*>& commands, int depth, std::string& out) {
+    for (size_t i = 0; i < menu.GetMenuItemCount(); ++i) {
+        const wxMenuItem* entry = menu.FindItemByPosition(i);
+        out += std::string(size_t(depth) * 2, ' ');
+        if (entry->IsSeparator()) {
+            out += "-\n";
+            continue;
+        }
+        out += entry->GetItemLabel().ToStdString();
+        if (const auto it = commands.find(entry->GetId()); it != commands.end())
+            out += " = " + wxString(CCategoryTree::GetNodeName(it->second)).ToStdString();
+        out += "\n";
+        if (entry->GetSubMenu()) DescribeMenu(*entry->GetSubMenu(), commands, depth + 1, out);
+    }
+}
+
+// The category accelerators' source: the base built without a window has the windowed one's
+// rows, and the category menus made from the two are the same.
+TEST_F(CategoryTrees, TheWindowlessBuildGivesTheWindowedMenus) {
+    ASSERT_TRUE(tree->AddCategory(tree->FindChildByName(nullptr, L"Places"), L"R&D", 0));
+    const auto describe = [](const CBaseCategoryTreeCtrl& control) {
+        wxMenu menu;
+        std::map<int, const Node*> commands;
+        int next = 8000;
+        control.BuildCategoryMenu(menu, commands, next);
+        std::string out;
+        DescribeMenu(menu, commands, 0, out);
+        return out;
+    };
+    CBaseCategoryTreeCtrl windowless(&frame, tree, 0x09F);
+    EXPECT_FALSE(windowless.HasTreeWindow());
+    windowless.BuildTree();
+    EXPECT_EQ(Heads(windowless), (std::vector<UINT>{CBaseCategoryTreeCtrl::kCategoriesText,
+                                                    CBaseCategoryTreeCtrl::kRatingsText,
+                                                    CBaseCategoryTreeCtrl::kMetadataText,
+                                                    CBaseCategoryTreeCtrl::kSpecialSetsText}));
+    CBaseCategoryTreeCtrl* windowed = Make(0x09F);
+    const std::string menu = describe(windowless);
+    EXPECT_EQ(menu, describe(*windowed));
+    EXPECT_EQ(menu,
+              "Events = Events\n"
+              "Other = Other\n"
+              "People\n"
+              "  People = People\n"
+              "  -\n"
+              "  Anna = Anna\n"
+              "Places\n"
+              "  Places = Places\n"
+              "  -\n"
+              "  R&&D = R&D\n"
+              "  Rome = Rome\n");
+    // Rows come and go as in the window; nothing is expanded or selected without one.
+    Node* rome = tree->FindByName(tree->GetRoot(), L"Rome", true);
+    windowless.DeleteNodeItem(rome);
+    EXPECT_FALSE(windowless.FindCategoryItem(rome));
+    const TreeItem head = windowless.GetHeadItem(CBaseCategoryTreeCtrl::kCategoriesText);
+    EXPECT_FALSE(windowless.Expand(head));
+    EXPECT_FALSE(windowless.IsItemExpanded(head));
+    EXPECT_FALSE(windowless.GetCaretItem());
+    EXPECT_TRUE(windowless.GetItemRect(head).IsEmpty());
+    windowed->Destroy();
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,6 +22,7 @@
 
 class IBrowser;
 class CBaseCategoryTreeCtrl;
+class wxMenu;
 
 // A small push button at the right end of a head row, drawn by the row's draw hook and placed
 // from the row's rectangle at every paint and every mouse event, so scrolling never leaves it
@@ -97,7 +99,16 @@ public:
     CBaseCategoryTreeCtrl(wxWindow* parent, IBrowser* frame, std::shared_ptr<CCategoryTree> tree, wxWindow* companion,
                           int style, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
                           const wxSize& size = wxDefaultSize);
+    // Without a window (the category accelerators' source of menus): the rows of `style`,
+    // built by BuildTree, walked by the structure calls; nothing is drawn.
+    CBaseCategoryTreeCtrl(IBrowser* frame, std::shared_ptr<CCategoryTree> tree, int style);
     ~CBaseCategoryTreeCtrl() override;
+
+    // A popup of the category rows below `parent` (none: the categories head), in row order;
+    // a row with children becomes a sub-menu headed by its own entry, a leaf an entry. Each
+    // entry's command, from `nextCommand` on, maps to its node. Names are texts: "&" is doubled.
+    void BuildCategoryMenu(wxMenu& menu, std::map<int, const CCategoryTree::CCategoryTreeNode*>& commands,
+                           int& nextCommand, const TreeItem& parent = {}) const;
 
     // Every row again: heads, their items and the categories of the tree.
     virtual void BuildTree();
