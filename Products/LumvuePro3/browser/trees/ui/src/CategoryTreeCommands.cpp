@@ -300,8 +300,8 @@ void CCategoryTreeCtrl::BuildCategoryMenu(const CCategoryTree& tree, const Node*
 bool CCategoryTreeCtrl::IsButtonEnabled(int command) {
     switch (command) {
     case kCategoryOptionsMenuCommand:
-    case kSavedSearchMatchMenuCommand:
-    case kCreateCommand: return true;  // on its head: a new top category
+    case kSavedSearchMatchMenuCommand: return true;
+    case kCreateCommand: return GetCategoryTree() != nullptr;  // on its head: a new top category
     default: return CommandState(command).value_or(false);
     }
 }
