@@ -93,6 +93,17 @@ wxBitmap AlphaBitmapFromSection(HBITMAP section) {
     return CreateAlphaBitmap(static_cast<const uint8_t*>(ds.dsBm.bmBits), ds.dsBm.bmWidth, ds.dsBm.bmHeight);
 }
 
+wxBitmap LoadAlphaIconBitmap(const ResourceModule* module, UINT id, int width, int height) {
+    HBITMAP mask = nullptr;
+    HBITMAP section = LoadAlphaIconWithMask(module, id, width, height, &mask);
+    if (mask) DeleteObject(mask);
+    if (!section) return wxBitmap();
+    wxBitmap bitmap = AlphaBitmapFromSection(section);
+    DeleteObject(section);
+    if (bitmap.IsOk() && (bitmap.GetWidth() != width || bitmap.GetHeight() != height)) return wxBitmap();
+    return bitmap;
+}
+
 HICON CreateIconFromAlphaResource(const ResourceModule* module, UINT id, int width, int height,
                                   const wxColour& background) {
     HBITMAP mask = nullptr;

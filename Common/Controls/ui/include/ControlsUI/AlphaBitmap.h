@@ -25,6 +25,10 @@ bool BlendAlphaBitmap(wxDC& dc, int srcX, int srcY, int width, int height, int d
 // A bitmap with alpha from a 32-bit section (straight alpha); invalid for anything else.
 wxBitmap AlphaBitmapFromSection(HBITMAP section);
 
+// The 32-bit picture of icon group `id` (null module: the default one) at the size, with its
+// alpha; invalid when the group has none of that size.
+wxBitmap LoadAlphaIconBitmap(const ResourceModule* module, UINT id, int width, int height);
+
 // An icon of icon group `id` (null module: the default one) on a background: the 32-bit image
 // blended over `background` with fully transparent pixels black, and the group's mask, so that
 // the mask keeps those pixels transparent. Null when the group has no 32-bit image of the size.

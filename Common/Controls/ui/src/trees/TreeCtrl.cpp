@@ -491,6 +491,16 @@ struct TreeGtkGlue {
         mouse.m_y = wy;
         return tree->HandleButtonPress(wx, wy, mouse) ? TRUE : FALSE;
     }
+    static gboolean Release(GtkWidget* widget, GdkEventButton* event, CTreeCtrl* tree) {
+        if (event->type != GDK_BUTTON_RELEASE || event->button != 1) return FALSE;
+        if (event->window != gtk_tree_view_get_bin_window(GTK_TREE_VIEW(widget))) return FALSE;
+        int wx = 0, wy = 0;
+        gtk_tree_view_convert_bin_window_to_widget_coords(GTK_TREE_VIEW(widget), int(event->x), int(event->y), &wx, &wy);
+        wxMouseEvent mouse(wxEVT_LEFT_UP);
+        mouse.m_x = wx;
+        mouse.m_y = wy;
+        return tree->OnLeftRelease(wxPoint(wx, wy), mouse) ? TRUE : FALSE;
+    }
     static gboolean Motion(GtkWidget* widget, GdkEventMotion* event, CTreeCtrl* tree) {
         int wx = 0, wy = 0;
         gtk_tree_view_convert_bin_window_to_widget_coords(GTK_TREE_VIEW(widget), int(event->x), int(event->y), &wx, &wy);
@@ -552,6 +562,8 @@ TreeItem FromView(const wxDataViewItem& view) {
 }  // namespace
 
 CTreeCtrl::CTreeCtrl() = default;
+
+CTreeCtrl::CTreeCtrl(Windowless) : m_model(new CTreeCtrlModel) {}
 
 void CTreeCtrl::EnableSelectionVeto() {
     auto* view = GTK_TREE_VIEW(TreeViewWidget());
@@ -621,6 +633,7 @@ void CTreeCtrl::Init() {
     m_signals.push_back(g_signal_connect(view, "button-press-event", G_CALLBACK(TreeGtkGlue::Press), this));
     m_signals.push_back(g_signal_connect(view, "draw", G_CALLBACK(TreeGtkGlue::Draw), this));
     m_signals.push_back(g_signal_connect_after(view, "draw", G_CALLBACK(TreeGtkGlue::DrawAfter), this));
+    m_signals.push_back(g_signal_connect(view, "button-release-event", G_CALLBACK(TreeGtkGlue::Release), this));
     m_signals.push_back(g_signal_connect(view, "motion-notify-event", G_CALLBACK(TreeGtkGlue::Motion), this));
     m_signals.push_back(g_signal_connect(view, "leave-notify-event", G_CALLBACK(TreeGtkGlue::Leave), this));
     m_signals.push_back(g_signal_connect(view, "key-release-event", G_CALLBACK(TreeGtkGlue::KeyRelease), this));
@@ -718,6 +731,7 @@ bool CTreeCtrl::DeleteAllItems() {
 void CTreeCtrl::SortChildren(const TreeItem& parent, std::function<bool(const TreeItem&, const TreeItem&)> less) {
     if (!less)
         less = [this](const TreeItem& a, const TreeItem& b) { return GetItemText(a).CmpNoCase(GetItemText(b)) < 0; };
+    if (!HasTreeWindow()) return m_model->SortChildren(parent, less);
     // The control forgets the children when they leave: expansion, selection and caret are
     // taken before and given back after.
     std::vector<TreeItem> expanded, selected;
@@ -757,6 +771,7 @@ void CTreeCtrl::RowChildrenToggled(const TreeItem& item) {
 void CTreeCtrl::ChildrenToggled(const TreeItem& parent, const TreeItem& only) {
     // The view learns that a row has children only when told; rows inserted (or inserted again)
     // with children already there, or still to come, are told here.
+    if (!HasTreeWindow()) return;
     std::vector<int> indices;
     for (TreeItem n = parent; n; n = m_model->Parent(n)) {
         int index = 0;
@@ -784,6 +799,7 @@ TreeItem CTreeCtrl::GetNextItem(const TreeItem& item, TreeNext code) const {
         case TreeNext::Parent: return m_model->Parent(item);
         case TreeNext::Child: return item.IsOk() ? m_model->FirstChild(item) : TreeItem();
         case TreeNext::FirstVisible: {
+            if (!HasTreeWindow()) return m_model->FirstChild({});
             const wxDataViewItem top = GetTopItem();
             if (top.IsOk()) return FromView(top) ? FromView(top) : FromView(m_model->GetParent(top));
             return m_model->FirstChild({});
@@ -808,7 +824,7 @@ TreeItem CTreeCtrl::GetNextItem(const TreeItem& item, TreeNext code) const {
             return prev;
         }
         case TreeNext::Caret: {
-            return FromView(GetCurrentItem());
+            return HasTreeWindow() ? FromView(GetCurrentItem()) : TreeItem();
         }
         case TreeNext::DropHilite: return m_dropHilite;
     }
@@ -823,11 +839,11 @@ bool CTreeCtrl::IsItemVisible(const TreeItem& item) const {
 }
 
 bool CTreeCtrl::IsItemExpanded(const TreeItem& item) const {
-    return item.IsOk() && m_model->HasChildren(item) && m_model->FirstChild(item) && IsExpanded(item.ToView());
+    return item.IsOk() && HasTreeWindow() && m_model->HasChildren(item) && m_model->FirstChild(item) && IsExpanded(item.ToView());
 }
 
 bool CTreeCtrl::SelectCaret(const TreeItem& item) {
-    if (!item.IsOk()) return false;
+    if (!item.IsOk() || !HasTreeWindow()) return false;
     ++m_selectionGuard;
     SetCurrentItem(item.ToView());
     --m_selectionGuard;
@@ -839,7 +855,7 @@ bool CTreeCtrl::SelectDropTarget(const TreeItem& item) {
     if (m_dropHilite) m_model->SetState(m_dropHilite, 0, kTreeStateDropHilited);
     m_dropHilite = item;
     if (item) m_model->SetState(item, kTreeStateDropHilited, kTreeStateDropHilited);
-    Refresh(false);
+    if (HasTreeWindow()) Refresh(false);
     return true;
 }
 
@@ -852,7 +868,7 @@ bool CTreeCtrl::SetItemImage(const TreeItem& item, int image, int selectedImage)
 unsigned CTreeCtrl::GetItemState(const TreeItem& item, unsigned mask) const {
     if (!item.IsOk()) return 0;
     unsigned state = m_model->State(item);
-    if (IsSelected(item.ToView())) state |= kTreeStateSelected;
+    if (HasTreeWindow() && IsSelected(item.ToView())) state |= kTreeStateSelected;
     if (IsItemExpanded(item)) state |= kTreeStateExpanded;
     return state & mask;
 }
@@ -860,7 +876,7 @@ unsigned CTreeCtrl::GetItemState(const TreeItem& item, unsigned mask) const {
 void CTreeCtrl::SetItemState(const TreeItem& item, unsigned state, unsigned mask) {
     if (!item.IsOk()) return;
     if (mask & kTreeStateDropHilited) SelectDropTarget((state & kTreeStateDropHilited) ? item : TreeItem());
-    if (mask & kTreeStateSelected) {
+    if ((mask & kTreeStateSelected) && HasTreeWindow()) {
         ++m_selectionGuard;
         if (state & kTreeStateSelected)
             Select(item.ToView());
@@ -884,9 +900,12 @@ void CTreeCtrl::SetItemIntegral(const TreeItem& item, int rows) {
     NotifyRowsMoved();
 }
 
-bool CTreeCtrl::IsItemSelectedNatively(const TreeItem& item) const { return item.IsOk() && IsSelected(item.ToView()); }
+bool CTreeCtrl::IsItemSelectedNatively(const TreeItem& item) const {
+    return item.IsOk() && HasTreeWindow() && IsSelected(item.ToView());
+}
 
 void CTreeCtrl::SetNativeSelection(const std::vector<TreeItem>& items) {
+    if (!HasTreeWindow()) return;
     ++m_selectionGuard;
     wxDataViewItemArray views;
     for (const TreeItem& item : items)
@@ -901,7 +920,7 @@ void CTreeCtrl::SetNativeSelection(const std::vector<TreeItem>& items) {
 }
 
 bool CTreeCtrl::Expand(const TreeItem& item, ExpandCode code) {
-    if (!item.IsOk()) return false;
+    if (!item.IsOk() || !HasTreeWindow()) return false;
     const bool open = IsExpanded(item.ToView());
     const bool want = code == ExpandCode::Toggle ? !open : code == ExpandCode::Expand;
     if (want == open) return true;
@@ -989,6 +1008,7 @@ void CTreeCtrl::OnEditingDone(wxDataViewEvent& event) {
 }
 
 void CTreeCtrl::SetRedraw(bool redraw) {
+    if (!HasTreeWindow()) return;
     if (redraw)
         Thaw();
     else
@@ -1045,7 +1065,7 @@ TreeCellLayout CTreeCtrl::CellLayout(const TreeItem& item) const {
 }
 
 wxRect CTreeCtrl::GetItemRect(const TreeItem& item, bool textOnly) const {
-    if (!item.IsOk() || !IsItemVisible(item)) return {};
+    if (!item.IsOk() || !HasTreeWindow() || !IsItemVisible(item)) return {};
     wxRect rect = wxDataViewCtrl::GetItemRect(item.ToView(), textOnly ? m_column : nullptr);
     if (rect.IsEmpty()) return {};
     // The whole row, with its share of the separator, as the rows' pitch.
@@ -1063,7 +1083,7 @@ wxRect CTreeCtrl::GetItemRect(const TreeItem& item, bool textOnly) const {
 TreeItem CTreeCtrl::HitTest(const wxPoint& point, unsigned* flags) const {
     wxDataViewItem view;
     wxDataViewColumn* column = nullptr;
-    wxDataViewCtrl::HitTest(point, view, column);
+    if (HasTreeWindow()) wxDataViewCtrl::HitTest(point, view, column);
     if (!view.IsOk()) {
         if (flags) *flags = kTreeHitNowhere;
         return {};

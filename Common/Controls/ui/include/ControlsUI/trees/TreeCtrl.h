@@ -248,6 +248,12 @@ private:
 class CTreeCtrl : public wxDataViewCtrl {
 public:
     CTreeCtrl();
+    // A tree without a window: the model holds the items and answers the structure calls (insert,
+    // delete, sort, walks, texts, data); nothing is shown, expanded or selected. Menus and other
+    // lists may be built from it.
+    struct Windowless {};
+    explicit CTreeCtrl(Windowless);
+    bool HasTreeWindow() const { return GetHandle() != nullptr; }
     CTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
               const wxSize& size = wxDefaultSize, long style = 0);
     ~CTreeCtrl() override;
@@ -369,6 +375,9 @@ protected:
     // A left press on the item area outside the expander; true when the owner took it (the
     // toolkit then neither selects nor moves the caret).
     virtual bool OnLeftPress(const wxPoint& point, const wxMouseEvent& event) { return false; }
+    // The left button's release anywhere over the rows (the press's window keeps the pointer
+    // until then); true when the owner took it.
+    virtual bool OnLeftRelease(const wxPoint& point, const wxMouseEvent& event) { return false; }
     // The native caret moved (keys, type-ahead) to `item`.
     virtual void OnCaretChanged(const TreeItem& item) {}
     // The user is about to select (or unselect) `item`; false refuses the change, by mouse and

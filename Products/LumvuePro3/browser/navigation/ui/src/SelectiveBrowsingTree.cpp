@@ -7,6 +7,7 @@
 #include "BrowserNavigation/ViewFilter.h"
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
+#include "ControlsUI/AlphaBitmap.h"
 #include "Foundation/NumberFormat.h"
 #include "Notify/UpdateKinds.h"
 
@@ -112,7 +113,7 @@ TreeItem CSelectiveBrowsingTree::AddRow(const TreeItem& parent, Row row, const w
 
 void CSelectiveBrowsingTree::ShowModel() {
     SetRedraw(false);
-    m_current = {};
+    m_current = m_hotHeader = m_hotEntry = {};
     DeleteAllItems();
     m_rows.clear();
     for (int header = 0; header < 3; ++header) {
@@ -134,10 +135,7 @@ const CSelectiveBrowsingTree::Row* CSelectiveBrowsingTree::RowOf(const TreeItem&
     return item.IsOk() ? reinterpret_cast<const Row*>(GetItemData(item)) : nullptr;
 }
 
-const SelectiveBrowsingEntry* CSelectiveBrowsingTree::GetCurrentEntry() const {
-    const Row* row = RowOf(m_current);
-    return row ? row->entry : nullptr;
-}
+const SelectiveBrowsingEntry* CSelectiveBrowsingTree::GetCurrentEntry() const { return EntryOf(m_current); }
 
 TreeItem CSelectiveBrowsingTree::FindEntry(const wxString& text) const {
     for (const TreeItem& header : m_headers) {
@@ -204,6 +202,44 @@ void CSelectiveBrowsingTree::Activate(const Row& row) {
     }
 }
 
+const SelectiveBrowsingEntry* CSelectiveBrowsingTree::EntryOf(const TreeItem& item) const {
+    const Row* row = RowOf(item);
+    return row ? row->entry : nullptr;
+}
+
+const wxBitmap& CSelectiveBrowsingTree::Icon(UINT id) {
+    auto it = m_icons.find(id);
+    if (it == m_icons.end()) it = m_icons.emplace(id, LoadAlphaIconBitmap(nullptr, id, 16, 16)).first;
+    return it->second;
+}
+
+void CSelectiveBrowsingTree::OnMouseMove(const wxPoint& point, bool) {
+    const TreeItem item = HitTest(point);
+    const Row* row = RowOf(item);
+    TreeItem header, entry;
+    if (row && IsHeader(row->kind)) {
+        // Over the header's text only: its glyph and its menu mark stay cold.
+        wxRect text = GetItemRect(item);
+        text.x += 24;
+        text.width -= 26;
+        text.y += 6;
+        text.height -= 12;
+        if (text.Contains(point)) header = item;
+    } else if (row && !IsSubgroup(row->kind) && row->kind != kSBEmbedPending && row->kind != kSBTagged) {
+        entry = item;
+    }
+    if (header == m_hotHeader && entry == m_hotEntry) return;
+    m_hotHeader = header;
+    m_hotEntry = entry;
+    Refresh(false);
+}
+
+void CSelectiveBrowsingTree::OnMouseLeave() {
+    if (!m_hotHeader && !m_hotEntry) return;
+    m_hotHeader = m_hotEntry = {};
+    Refresh(false);
+}
+
 bool CSelectiveBrowsingTree::OnLeftPress(const wxPoint& point, const wxMouseEvent&) {
     ClickAt(point);
     return true;  // no native selection or caret
@@ -221,16 +257,17 @@ void CSelectiveBrowsingTree::OnDrawItem(TreeDrawItem& draw) {
         dc.GradientFillLinear(cell, UiColour(GetUiHeaderTopColor()), UiColour(GetUiHeaderBottomColor()), wxSOUTH);
         const std::vector<std::wstring> lines = m_model.HeaderLines(row->header);
         const wxRect text(cell.x + 6, cell.y + 2, std::max(cell.width - 22, 0), cell.height - 4);
+        const bool hot = draw.item == m_hotHeader;
         if (lines.size() == 1) {
             font.MakeBold();
             dc.SetFont(font);
-            dc.SetTextForeground(UiColour(GetUiHeaderTextColor()));
+            dc.SetTextForeground(UiColour(hot ? GetUiTreeHotTextColor() : GetUiHeaderTextColor()));
             dc.DrawLabel(lines[0], text, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
         } else {
             dc.SetFont(font);
             const wxRect upper(text.x, text.y, text.width, text.height / 2);
             const wxRect lower(text.x, text.y + text.height / 2, text.width, text.height - text.height / 2);
-            dc.SetTextForeground(UiColour(GetUiHeaderTextColor()));
+            dc.SetTextForeground(UiColour(hot ? GetUiTreeHotTextColor() : GetUiHeaderTextColor()));
             dc.DrawLabel(lines[0], upper, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
             dc.SetTextForeground(UiColour(GetUiTreeGrayTextColor()));
             dc.DrawLabel(lines[1], lower, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
@@ -259,6 +296,27 @@ void CSelectiveBrowsingTree::OnDrawItem(TreeDrawItem& draw) {
         dc.DrawRectangle(cell);
     }
     const bool unresolved = row->entry && row->entry->unresolved;
-    dc.SetTextForeground(UiColour(active && !unresolved ? GetUiTreeTextColor() : GetUiTreeGrayTextColor()));
-    dc.DrawLabel(GetItemText(draw.item), cell.Deflate(2, 0), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+    wxRect text = cell.Deflate(2, 0);
+    // Folders' icons are the system's, not the bundle's.
+    if (const UINT id = row->entry && row->entry->kind != kSBFolder && row->entry->icon > 0 ? UINT(row->entry->icon) : 0) {
+        // The entry's picture, faded while its part of the filter is not in use.
+        if (const wxBitmap& icon = Icon(id); icon.IsOk()) {
+            wxBitmap shown = icon;
+            if (!active) {
+                wxImage faded = icon.ConvertToImage();
+                if (faded.HasAlpha())
+                    for (int i = 0, n = faded.GetWidth() * faded.GetHeight(); i < n; ++i)
+                        faded.GetAlpha()[i] = static_cast<unsigned char>(faded.GetAlpha()[i] / 4);
+                shown = wxBitmap(faded);
+            }
+            dc.DrawBitmap(shown, text.x, cell.y + (cell.height - 16) / 2, true);
+        }
+        text.x += 20;
+        text.width = std::max(0, text.width - 20);
+    }
+    const wxColour colour = !active || unresolved         ? UiColour(GetUiTreeGrayTextColor())
+                            : draw.item == m_hotEntry ? UiColour(GetUiTreeHotTextColor())
+                                                      : UiColour(GetUiTreeTextColor());
+    dc.SetTextForeground(colour);
+    dc.DrawLabel(GetItemText(draw.item), text, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
 }

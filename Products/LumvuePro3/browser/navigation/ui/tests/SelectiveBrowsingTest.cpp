@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -291,3 +292,65 @@ TEST_F(SelectiveBrowsing, AnAutoHidePaneSlidesOpenAndClosedInStepsOneAtATime) {
     EXPECT_TRUE(pane->State().IsCollapsed());
     other->Destroy();
 }
+
+namespace {
+
+// The special sets and the ratings wear their pictures (faded while their part is off); the
+// pointer makes an entry hot anywhere on it and a header only over its text, never the
+// embed-pending entry; leaving the tree cools both.
+TEST_F(SelectiveBrowsing, EntriesWearTheirPicturesAndThePointerMakesThemHot) {
+    MakePane();
+    SelectiveBrowsingModel& model = pane->GetTree()->Model();
+    model.SetMode(kModeCombined | kModeCategories);
+    model.SetCategories(0x1 | 0x4 | 0x20, {Named(1, L"Trip")}, {3}, {});
+    CSelectiveBrowsingTree* tree = pane->GetTree();
+    tree->ShowModel();
+    pane->Raise();
+    Settle(10);
+    const auto rowOfKind = [&](int32_t kind) {
+        std::function<TreeItem(const TreeItem&)> walk = [&](const TreeItem& parent) -> TreeItem {
+            for (TreeItem c = parent ? tree->GetChildItem(parent) : tree->GetRootItem(); c; c = tree->GetNextSiblingItem(c)) {
+                if (const SelectiveBrowsingEntry* e = tree->EntryOf(c); e && e->kind == kind) return c;
+                if (const TreeItem below = walk(c)) return below;
+            }
+            return {};
+        };
+        return walk({});
+    };
+    const TreeItem well = rowOfKind(kSBImageWell), pending = rowOfKind(kSBEmbedPending), star = rowOfKind(kSBRating);
+    ASSERT_TRUE(well && pending && star);
+
+    // The image well's picture sits left of its text: the icon's place is not the tree's ground.
+    const wxImage shot = CaptureClient(tree);
+    if (const char* dir = std::getenv("LUMVUE_SHOTS")) shot.SaveFile(std::string(dir) + "/selective-icons.png", wxBITMAP_TYPE_PNG);
+    const wxRect row = tree->GetItemRect(well);
+    const wxRect text = tree->GetItemRect(well, true);
+    const wxColour ground = UiColour(GetUiTreeBackColor());
+    int painted = 0;
+    for (int y = row.y + 2; y < row.GetBottom() - 2; ++y)
+        for (int x = text.x; x < text.x + 20 && x < shot.GetWidth(); ++x)
+            painted += wxColour(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)) != ground;
+    EXPECT_GT(painted, 20) << "the image well's icon";
+
+    wxUIActionSimulator mouse;
+    const auto moveTo = [&](const wxPoint& at) {
+        mouse.MouseMove(tree->ClientToScreen(at));
+        Settle(5);
+    };
+    moveTo(CentreOf(star));
+    EXPECT_EQ(tree->GetHotEntry(), star);
+    moveTo(CentreOf(pending));
+    EXPECT_FALSE(tree->GetHotEntry()) << "the embed-pending entry is never hot";
+    const TreeItem header = tree->GetHeaderItem(kSBCategoriesHeader);
+    const wxRect band = tree->GetItemRect(header);
+    moveTo(wxPoint(band.x + 8, band.y + band.height / 2));
+    EXPECT_FALSE(tree->GetHotHeader()) << "its glyph is not its text";
+    moveTo(wxPoint(band.x + 40, band.y + band.height / 2));
+    EXPECT_EQ(tree->GetHotHeader(), header);
+    mouse.MouseMove(content->ClientToScreen(wxPoint(100, 200)));  // out of the tree
+    Settle(5);
+    EXPECT_FALSE(tree->GetHotHeader());
+    EXPECT_FALSE(tree->GetHotEntry());
+}
+
+}  // namespace

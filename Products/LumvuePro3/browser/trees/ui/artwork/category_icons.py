@@ -3,7 +3,10 @@
 box (ids 17213 to 17223): a label with its eyelet, one colour each; and the marks beside categories
 and ratings that tell whether all, some or none of the selected files carry them (a check box for
 categories: 338 empty, 314 ticked, 337 half; a star for ratings: 21977 empty, 21978 full, 21979
-half). Icon groups of 16 and 32 pixels in the resource bundle (docs/resources.md). The shapes, the sampling and the file writers
+half); and the head buttons' pictures (2083 a label with a plus: new category; 21686 a
+magnifier with a plus: new saved search; 2087 three lines: the options menus); and the special
+sets' pictures the trees and the selective browsing pane show (353 the image well, 21834 waiting
+to embed, 354 uncategorised, 355 no rating, 21477 a metadata field or a saved search). Icon groups of 16 and 32 pixels in the resource bundle (docs/resources.md). The shapes, the sampling and the file writers
 are the controls' artwork generator's; every run writes the same bytes.
 Usage: category_icons.py <bundle folder, e.g. Resources/1033>
 """
@@ -86,6 +89,96 @@ def star(size, state):
     return canvas
 
 
+PLUS = (40, 150, 70)
+LINES = (108, 116, 132)
+
+
+def plus(canvas, s, cx, cy):
+    cross = art.union(art.box(cx - 3.5, cy - 1, cx + 3.5, cy + 1), art.box(cx - 1, cy - 3.5, cx + 1, cy + 3.5))
+    edge = grown(cross, 0.9)
+    canvas.fill(lambda x, y: edge(x / s, y / s), (250, 250, 252))
+    canvas.fill(lambda x, y: cross(x / s, y / s), PLUS)
+
+
+def new_category(size):
+    canvas = label(size, COLOURS[6])
+    plus(canvas, size / 16, 11, 11)
+    return canvas
+
+
+def new_search(size):
+    s = size / 16
+    canvas = art.Canvas(size, size)
+    lens = art.ring(6.5, 6.5, 4.2, 1.6)
+    handle = art.segment(9.5, 9.5, 14, 14, 2.2)
+    canvas.fill(lambda x, y: art.union(lens, handle)(x / s, y / s), LINES)
+    plus(canvas, s, 11, 4.5)
+    return canvas
+
+
+def options(size):
+    s = size / 16
+    canvas = art.Canvas(size, size)
+    bars = art.union(art.box(2, 3, 14, 5), art.box(2, 7, 14, 9), art.box(2, 11, 14, 13))
+    canvas.fill(lambda x, y: bars(x / s, y / s), LINES)
+    return canvas
+
+
+def image_well(size):
+    s = size / 16
+    canvas = art.Canvas(size, size)
+    tray = art.box(1.5, 5, 14.5, 13.5)
+    well = art.box(3.5, 5, 12.5, 10)
+    canvas.fill(lambda x, y: tray(x / s, y / s), (70, 110, 170))
+    canvas.fill(lambda x, y: well(x / s, y / s), (215, 228, 245))
+    photo = art.box(5, 2, 11, 8)
+    canvas.fill(lambda x, y: grown(photo, 0.8)(x / s, y / s), OUTLINE)
+    canvas.fill(lambda x, y: photo(x / s, y / s), (250, 210, 90))
+    return canvas
+
+
+def waiting_to_embed(size):
+    s = size / 16
+    canvas = art.Canvas(size, size)
+    sheet = art.box(3, 1.5, 13, 14.5)
+    canvas.fill(lambda x, y: grown(sheet, 0.8)(x / s, y / s), OUTLINE)
+    canvas.fill(lambda x, y: sheet(x / s, y / s), (250, 250, 252))
+    arrow = art.union(art.box(7, 3.5, 9, 9), art.polygon([(4.5, 8.5), (11.5, 8.5), (8, 12.5)]))
+    canvas.fill(lambda x, y: arrow(x / s, y / s), (230, 140, 30))
+    return canvas
+
+
+def uncategorised(size):
+    canvas = label(size, (200, 203, 210))
+    s = size / 16
+    slash = art.segment(3, 13.5, 13, 2.5, 1.6)
+    canvas.fill(lambda x, y: slash(x / s, y / s), (200, 60, 50))
+    return canvas
+
+
+def no_rating(size):
+    s = size / 16
+    canvas = art.Canvas(size, size)
+    shape = star_shape(8, 8.6, 7, 2.9)
+    canvas.fill(lambda x, y: grown(shape, 0.8)(x / s, y / s), BOX_EDGE)
+    canvas.fill(lambda x, y: shape(x / s, y / s), (225, 228, 234))
+    return canvas
+
+
+def field(size):
+    s = size / 16
+    canvas = art.Canvas(size, size)
+    sheet = art.box(2.5, 2, 13.5, 14)
+    canvas.fill(lambda x, y: grown(sheet, 0.8)(x / s, y / s), OUTLINE)
+    canvas.fill(lambda x, y: sheet(x / s, y / s), (250, 250, 252))
+    lines = art.union(art.box(4.5, 4.5, 11.5, 5.8), art.box(4.5, 7.5, 11.5, 8.8), art.box(4.5, 10.5, 9, 11.8))
+    canvas.fill(lambda x, y: lines(x / s, y / s), (50, 120, 210))
+    return canvas
+
+
+BUTTONS = [(2083, new_category), (21686, new_search), (2087, options), (353, image_well),
+           (21834, waiting_to_embed), (354, uncategorised), (355, no_rating), (21477, field)]
+
 MARKS = [(338, check_box, 'none'), (314, check_box, 'all'), (337, check_box, 'some'),
          (21977, star, 'none'), (21978, star, 'all'), (21979, star, 'some')]
 
@@ -94,6 +187,9 @@ def main(bundle):
     for icon, draw, state in MARKS:
         art.write(os.path.join(bundle, 'icons', f'{icon}.ico'),
                   art.icon_group(lambda w, h, d=draw, st=state: d(w, st), [(16, 16), (32, 32)]))
+    for icon, draw in BUTTONS:
+        art.write(os.path.join(bundle, 'icons', f'{icon}.ico'),
+                  art.icon_group(lambda w, h, d=draw: d(w), [(16, 16), (32, 32)]))
     for i, colour in enumerate(COLOURS):
         art.write(os.path.join(bundle, 'icons', f'{FIRST_ICON + i}.ico'),
                   art.icon_group(lambda w, h, c=colour: label(w, c), [(16, 16), (32, 32)]))

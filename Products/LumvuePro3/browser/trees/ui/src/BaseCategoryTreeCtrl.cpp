@@ -16,6 +16,7 @@
 #include "LumvueApp/ILumvueApp.h"
 
 #include <wx/filedlg.h>
+#include <wx/menu.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 
@@ -42,6 +43,13 @@ CBaseCategoryTreeCtrl::CBaseCategoryTreeCtrl(wxWindow* parent, IBrowser* frame, 
                                              const wxSize& size)
     : CBaseTreeCtrl(parent, id, companion, pos, size, style & kTallHeads ? wxDV_VARIABLE_LINE_HEIGHT : 0),
       m_frame(frame), m_tree(std::move(tree)), m_style(style), m_images(kIconSize, kIconSize, false, 1) {
+    SetItemSource(&m_source);
+    SetDragDropEnabled(false);
+}
+
+CBaseCategoryTreeCtrl::CBaseCategoryTreeCtrl(IBrowser* frame, std::shared_ptr<CCategoryTree> tree, int style)
+    : CBaseTreeCtrl(Windowless{}), m_frame(frame), m_tree(std::move(tree)), m_style(style),
+      m_images(kIconSize, kIconSize, false, 1) {
     SetItemSource(&m_source);
     SetDragDropEnabled(false);
 }
@@ -83,6 +91,8 @@ void CBaseCategoryTreeCtrl::LoadImages() {
 }
 
 void CBaseCategoryTreeCtrl::ClearRows() {
+    m_buttons.clear();
+    m_tipCommand = -1;
     ClearSelection();
     DeleteAllItems();
     m_items.clear();
@@ -123,6 +133,7 @@ void CBaseCategoryTreeCtrl::BuildTree() {
     for (const auto& [bit, text] : heads)
         if (m_style & bit) m_heads[text] = InsertSpecial(std::make_unique<CCategoryTreeHeadItem>(text, -1), {}, 1);
 
+    if (m_style & kHeadButtons) MakeButtons();
     if (const TreeItem head = GetHeadItem(kSavedSearchesText)) {
         if (m_style & kImages) m_savedSearchImage = AddIcon(kSavedSearchIcon);
         RefreshSavedSearches();
@@ -160,7 +171,7 @@ void CBaseCategoryTreeCtrl::BuildTree() {
         std::stable_sort(tops.begin(), tops.end(), LessByName);
         for (Node* top : tops) InsertCategorySubtree(top, nullptr);
     }
-    if (m_style & kSchemeColours) ApplySchemeColors();
+    if ((m_style & kSchemeColours) && HasTreeWindow()) ApplySchemeColors();
     SetRedraw(true);
     m_built = true;
     RedrawCompanion();
@@ -264,6 +275,29 @@ void CBaseCategoryTreeCtrl::OnItemDeleting(const TreeItem& item) {
         m_items.erase(special);
     } else if (data) {
         UnmapNode(reinterpret_cast<const void*>(data));
+    }
+}
+
+void CBaseCategoryTreeCtrl::BuildCategoryMenu(wxMenu& menu, std::map<int, const Node*>& commands, int& nextCommand,
+                                              const TreeItem& parent) const {
+    const TreeItem from = parent ? parent : GetHeadItem(kCategoriesText);
+    for (TreeItem row = GetChildItem(from); row; row = GetNextSiblingItem(row)) {
+        const Node* node = CategoryNodeOf(row);
+        if (!node) continue;
+        wxString text(CCategoryTree::GetNodeName(node));
+        text.Replace("&", "&&");
+        if (!GetChildItem(row)) {
+            commands[nextCommand] = node;
+            menu.Append(nextCommand++, text);
+            continue;
+        }
+        // A branch: its own entry first, then what lies below it.
+        auto* sub = new wxMenu;
+        commands[nextCommand] = node;
+        sub->Append(nextCommand++, text);
+        sub->AppendSeparator();
+        BuildCategoryMenu(*sub, commands, nextCommand, row);
+        menu.AppendSubMenu(sub, text);
     }
 }
 
@@ -392,13 +426,19 @@ void CBaseCategoryTreeCtrl::OnDrawItem(TreeDrawItem& draw) {
     if (m_built && IsFullRowItem(draw.item) && (m_style & kSchemeColours)) DrawHead(draw);
 }
 
+wxRect CBaseCategoryTreeCtrl::HeadBand(const wxRect& cell) const {
+    // The toolkit gives the cell the width the renderer asked for; the band runs to the right
+    // end of the view.
+    wxRect row = cell;
+    row.width = std::max(row.width, GetClientSize().x - row.x - 2);
+    return row;
+}
+
 void CBaseCategoryTreeCtrl::DrawHead(TreeDrawItem& draw) {
     draw.skipDefault = true;
     wxDC& dc = *draw.dc;
-    // The toolkit gives the cell the width the renderer asked for; the band runs to the right
-    // end of the view.
-    wxRect row = draw.cell;
-    row.width = std::max(row.width, GetClientSize().x - row.x - 2);
+    wxRect row = HeadBand(draw.cell);
+    const wxRect whole = row;
     if (m_style & kTallHeads) {
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(wxBrush(UiColour(GetUiCategoryItemBackColor())));
@@ -412,20 +452,236 @@ void CBaseCategoryTreeCtrl::DrawHead(TreeDrawItem& draw) {
         dc.DrawRectangle(row.Inflate(1, 1).Deflate(1, 1));
     }
     // The toolkit draws the head's expander left of the cell, as on every other row.
+    // The text leaves room for the row's buttons.
+    int reserved = 7;
+    for (const auto& button : m_buttons)
+        if (button->GetItem() == draw.item) reserved = std::max(reserved, button->GetRightOffset());
     wxRect text = row;
     text.x += kHeadToggleLeft;
-    text.width = std::max(0, text.width - kHeadToggleLeft - 7);
+    text.width = std::max(0, text.width - kHeadToggleLeft - reserved);
     dc.SetTextForeground(UiColour(GetUiHeaderTextColor()));
     dc.SetFont(GetFont().Bold());
     const wxString label = wxControl::Ellipsize(RowText(draw.item), dc, wxELLIPSIZE_END, text.width);
     dc.DrawLabel(label, text, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+    for (const auto& button : m_buttons)
+        if (button->GetItem() == draw.item) {
+            button->SetDisabled(!IsButtonEnabled(button->GetCommand()));
+            button->Draw(dc, whole);
+        }
+}
+
+// ---- head buttons ----
+
+namespace {
+
+// The buttons of a head: command, icon, drop-down arrow, left edge from the row's right end.
+struct ButtonSpec {
+    UINT head;
+    int command;
+    UINT icon;
+    bool arrow;
+    int rightOffset;
+};
+constexpr UINT kNewSavedSearchIcon = 21686, kOptionsIcon = 2087, kNewCategoryIcon = 2083;
+constexpr int kButtonSize = 22;
+
+}  // namespace
+
+void CBaseCategoryTreeCtrl::MakeButtons() {
+    const ButtonSpec specs[] = {
+        {kSavedSearchesText, kNewSavedSearchCommand, kNewSavedSearchIcon, false, 24},
+        {kSavedSearchesText, kSavedSearchMatchMenuCommand, kOptionsIcon, true, 55},
+        {kCategoriesText, kNewCategoryCommand, kNewCategoryIcon, false, 24},
+        {kCategoriesText, kCategoryOptionsMenuCommand, kOptionsIcon, true, 55},
+    };
+    for (const ButtonSpec& spec : specs) {
+        const TreeItem head = GetHeadItem(spec.head);
+        if (!head) continue;
+        auto button = std::make_unique<CCategoryTreeButton>();
+        button->SetTarget(head, this, spec.command);
+        button->SetSize(spec.arrow, kButtonSize, kButtonSize);
+        button->LoadIcon(spec.icon, kIconSize, kIconSize);
+        button->SetRightOffset(spec.rightOffset);
+        m_buttons.push_back(std::move(button));
+    }
+}
+
+CCategoryTreeButton* CBaseCategoryTreeCtrl::FindButton(int command) const {
+    for (const auto& button : m_buttons)
+        if (button->GetCommand() == command) return button.get();
+    return nullptr;
+}
+
+int CBaseCategoryTreeCtrl::ButtonToolHitTest(const wxPoint& point, wxString& text) const {
+    for (const auto& button : m_buttons) {
+        if (!button->GetRect().Contains(point)) continue;
+        UINT id = 0;
+        switch (button->GetCommand()) {
+            case kCategoryOptionsMenuCommand:
+            case kSavedSearchMatchMenuCommand: id = 21536; break;
+            case kNewCategoryCommand: id = 1250; break;
+            case kNewSavedSearchCommand: id = 21535; break;
+            default: break;
+        }
+        text = id ? wxString(LoadResourceString(nullptr, id)) : wxString();
+        return button->GetCommand();
+    }
+    return -1;
+}
+
+void CBaseCategoryTreeCtrl::UpdateButtonTip(const wxPoint& point) {
+    wxString text;
+    const int command = ButtonToolHitTest(point, text);
+    if (command == m_tipCommand) return;
+    m_tipCommand = command;
+    if (command < 0 || text.empty())
+        UnsetToolTip();
+    else
+        SetToolTip(text);
+}
+
+void CBaseCategoryTreeCtrl::OnMouseMove(const wxPoint& point, bool ctrl) {
+    CBaseTreeCtrl::OnMouseMove(point, ctrl);
+    if (m_buttons.empty()) return;
+    UpdateButtonTip(point);
+    const bool leftDown = wxGetMouseState().LeftIsDown();
+    // A hot button hears of the move first; while it stays hot no other does.
+    for (const auto& button : m_buttons)
+        if (button->IsHot()) {
+            button->OnMouseMove(leftDown, point);
+            if (button->IsHot()) return;
+        }
+    for (const auto& button : m_buttons)
+        if (button->OnMouseMove(leftDown, point)) return;
+}
+
+void CBaseCategoryTreeCtrl::OnMouseLeave() {
+    CBaseTreeCtrl::OnMouseLeave();
+    // Out of the window with the button up: nothing stays hot.
+    if (wxGetMouseState().LeftIsDown()) return;
+    for (const auto& button : m_buttons) button->OnMouseMove(false, wxPoint(-1, -1));
+}
+
+bool CBaseCategoryTreeCtrl::OnLeftRelease(const wxPoint& point, const wxMouseEvent& event) {
+    bool taken = false;
+    for (const auto& button : m_buttons) taken = button->OnLButtonUp(point) || taken;
+    return taken || CBaseTreeCtrl::OnLeftRelease(point, event);
+}
+
+void CBaseCategoryTreeCtrl::OnButtonClicked(CCategoryTreeButton& button) {
+    wxCommandEvent command(wxEVT_MENU, button.GetCommand());
+    command.SetEventObject(this);
+    wxQueueEvent(GetEventHandler(), command.Clone());
+}
+
+void CCategoryTreeButton::SetTarget(const TreeItem& item, CBaseCategoryTreeCtrl* tree, int command) {
+    m_item = item;
+    m_tree = tree;
+    m_command = command;
+}
+
+void CCategoryTreeButton::SetSize(bool arrow, int width, int height) {
+    m_arrow = arrow;
+    m_width = width + (arrow ? kArrowWidth : 0);
+    m_height = height;
+}
+
+void CCategoryTreeButton::LoadIcon(UINT id, int width, int height) {
+    m_iconWidth = width;
+    m_iconHeight = height;
+    m_icon = CBaseCategoryTreeCtrl::LoadSmallIcon(id);
+}
+
+wxRect CCategoryTreeButton::RectIn(const wxRect& row) const {
+    return wxRect(row.GetRight() + 1 - m_rightOffset, row.y + (row.height - m_height) / 2, m_width, m_height);
+}
+
+wxRect CCategoryTreeButton::GetRect() const {
+    if (!m_tree || !m_item) return {};
+    const wxRect cell = m_tree->GetItemRect(m_item);
+    return cell.IsEmpty() ? wxRect() : RectIn(m_tree->HeadBand(cell));
+}
+
+void CCategoryTreeButton::Redraw() const {
+    if (m_tree) m_tree->Refresh(false);
+}
+
+void CCategoryTreeButton::Draw(wxDC& dc, const wxRect& row) const {
+    wxRect rect = RectIn(row);
+    // Not hot: the head's own band shows through.
+    if (m_hot) {
+        const wxColour top = UiColour(GetUiToolBarTopColor()), bottom = UiColour(GetUiToolBarBottomColor());
+        if (m_pressed)
+            dc.GradientFillLinear(rect, top, bottom, wxSOUTH);
+        else
+            dc.GradientFillLinear(rect, bottom, top, wxSOUTH);
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.SetPen(wxPen(UiColour(GetUiBorderColor())));
+        dc.DrawRectangle(rect);
+    }
+    if (m_pressed) rect.Offset(1, 1);
+    const int iconArea = rect.width - (m_arrow ? kArrowWidth : 0);
+    const int x = rect.x + (iconArea - m_iconWidth) / 2, y = rect.y + (rect.height - m_iconHeight) / 2;
+    if (m_icon.IsOk()) dc.DrawBitmap(m_disabled ? m_icon.ConvertToDisabled() : m_icon, x, y, true);
+    if (m_arrow) {
+        // Three lines, each shorter, below the icon's middle: the header's text colour keeps
+        // the arrow readable on dark schemes too.
+        dc.SetPen(wxPen(m_disabled ? UiColour(GetUiTreeGrayTextColor()) : UiColour(GetUiHeaderTextColor())));
+        const int left = rect.x + iconArea - 1, middle = rect.y + rect.height / 2 + 1;
+        for (int i = 0; i < 3; ++i) dc.DrawLine(left + i, middle + i, left + 5 - i, middle + i);
+    }
+}
+
+bool CCategoryTreeButton::OnMouseMove(bool leftDown, const wxPoint& point) {
+    if (m_disabled) return false;
+    const bool inside = GetRect().Contains(point);
+    const bool wasHot = m_hot, wasPressed = m_pressed;
+    if (inside) {
+        m_hot = true;
+        if (leftDown) m_pressed = true;
+    } else if (m_hot) {
+        if (!leftDown)
+            m_hot = false;
+        else
+            m_pressed = false;
+    }
+    if (m_hot != wasHot || m_pressed != wasPressed) Redraw();
+    return inside;
+}
+
+bool CCategoryTreeButton::OnLButtonDown(const wxPoint& point) {
+    if (m_disabled || !GetRect().Contains(point)) return false;
+    m_hot = m_pressed = true;
+    Redraw();
+    return true;
+}
+
+bool CCategoryTreeButton::OnLButtonUp(const wxPoint& point) {
+    if (!m_hot) return false;
+    if (GetRect().Contains(point) && m_pressed && !m_disabled && m_tree) {
+        m_pressed = false;
+        Redraw();
+        m_tree->OnButtonClicked(*this);
+        return true;
+    } else if (!GetRect().Contains(point)) {
+        m_hot = false;
+    }
+    m_pressed = false;
+    Redraw();
+    return true;
 }
 
 // ---- clicks ----
 
 bool CBaseCategoryTreeCtrl::OnLeftPress(const wxPoint& point, const wxMouseEvent& event) {
     m_press = point;
-    return CBaseTreeCtrl::OnLeftPress(point, event);
+    // A press on a head button is the button's alone: the head neither toggles nor selects.
+    bool taken = false;
+    for (const auto& button : m_buttons) {
+        button->SetDisabled(!IsButtonEnabled(button->GetCommand()));
+        taken = button->OnLButtonDown(point) || taken;
+    }
+    return taken || CBaseTreeCtrl::OnLeftPress(point, event);
 }
 
 bool CBaseCategoryTreeCtrl::OnItemClicked(const TreeItem& item) {

@@ -34,6 +34,8 @@ CBaseTreeCtrl::CBaseTreeCtrl(wxWindow* parent, wxWindowID id, wxWindow* companio
     SetRowsMovedHandler([this] { RedrawCompanion(); });
 }
 
+CBaseTreeCtrl::CBaseTreeCtrl(Windowless) : CTreeCtrl(Windowless{}), m_companion(nullptr) {}
+
 CBaseTreeCtrl::~CBaseTreeCtrl() {
     RemoveMouseWheelTarget(this);
     m_selection.clear();

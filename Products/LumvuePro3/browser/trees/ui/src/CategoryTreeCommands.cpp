@@ -24,7 +24,7 @@ using Node = CCategoryTree::CCategoryTreeNode;
 using K = CCategoryTreeBaseItem;
 
 // The popups of menu 402.
-enum : int { kCategoryPopup = 0, kFieldPopup = 1, kSavedSearchPopup = 2 };
+enum : int { kCategoryPopup = 0, kFieldPopup = 1, kSavedSearchPopup = 2, kOptionsPopup = 3 };
 
 // One popup of a template as a native menu: its first level, separators never first, last or twice.
 std::unique_ptr<wxMenu> PopupOfTemplate(UINT id, int popup) {
@@ -293,4 +293,138 @@ void CCategoryTreeCtrl::BuildCategoryMenu(const CCategoryTree& tree, const Node*
             menu.Insert(at, nextCommand++, text);
         }
     }
+}
+
+// ---- the head buttons' menus ----
+
+bool CCategoryTreeCtrl::IsButtonEnabled(int command) {
+    switch (command) {
+    case kCategoryOptionsMenuCommand:
+    case kSavedSearchMatchMenuCommand: return true;
+    case kCreateCommand: return GetCategoryTree() != nullptr;  // on its head: a new top category
+    default: return CommandState(command).value_or(false);
+    }
+}
+
+void CCategoryTreeCtrl::OnButtonClicked(CCategoryTreeButton& button) {
+    // The command acts on the button's head, as on a highlighted row, and clears it at its end.
+    SelectDropTarget(button.GetItem());
+    CBaseCategoryTreeCtrl::OnButtonClicked(button);
+}
+
+std::unique_ptr<wxMenu> CCategoryTreeCtrl::BuildOptionsMenu(bool savedSearches) {
+    int matchAll = 0, savedMatchAll = 0, subCategories = 0;
+    if (m_options)
+        if (auto group = m_options->GetCategoryTreeOptions(); !!group) {
+            auto lock = group.Lock();
+            matchAll = lock->m_matchAll;
+            savedMatchAll = lock->m_savedSearchesMatchAll;
+            subCategories = lock->m_includeSubCategories;
+        }
+    const bool all = savedSearches ? savedMatchAll != 0 : matchAll != 0;
+    // The template gives the texts and the order; the marks are the options'.
+    const std::unique_ptr<wxMenu> plain = PopupOfTemplate(kContextMenu, kOptionsPopup);
+    auto menu = std::make_unique<wxMenu>();
+    for (size_t i = 0; i < plain->GetMenuItemCount(); ++i) {
+        const wxMenuItem* entry = plain->FindItemByPosition(i);
+        const int id = entry->GetId();
+        const bool match = id == kMatchAllCommand || id == kMatchAnyCommand;
+        if (savedSearches && !match) continue;
+        if (entry->IsSeparator())
+            menu->AppendSeparator();
+        else if (match)
+            menu->AppendRadioItem(id, entry->GetItemLabel())->Check(all == (id == kMatchAllCommand));
+        else if (id == kIncludeSubCategoriesCommand)
+            menu->AppendCheckItem(id, entry->GetItemLabel())->Check(subCategories != 0);
+        else
+            menu->Append(id, entry->GetItemLabel());
+    }
+    DropSeparatorsAtTheEnds(*menu);
+    return menu;
+}
+
+void CCategoryTreeCtrl::ShowButtonMenu(int button, wxMenu& menu) {
+    // Below the button's lower left corner.
+    const CCategoryTreeButton* at = FindButton(button);
+    const wxRect rect = at ? at->GetRect() : wxRect();
+    const wxPoint corner(rect.x, rect.GetBottom() + 1);
+    int chosen = 0;
+    if (menu.GetMenuItemCount() > 0) {
+        if (runMenu) {
+            chosen = runMenu(menu, corner);
+        } else {
+            chosen = GetPopupMenuSelectionFromUser(menu, corner);
+            if (chosen == wxID_NONE) chosen = 0;
+        }
+    }
+    SelectDropTarget({});
+    Refresh(false);
+    if (chosen > 0) RunOptionsCommand(chosen, button == kSavedSearchMatchMenuCommand);
+}
+
+void CCategoryTreeCtrl::ShowCategoryOptionsMenu() {
+    const std::unique_ptr<wxMenu> menu = BuildOptionsMenu(false);
+    ShowButtonMenu(kCategoryOptionsMenuCommand, *menu);
+}
+
+void CCategoryTreeCtrl::ShowSavedSearchMatchMenu() {
+    const std::unique_ptr<wxMenu> menu = BuildOptionsMenu(true);
+    ShowButtonMenu(kSavedSearchMatchMenuCommand, *menu);
+}
+
+void CCategoryTreeCtrl::RunOptionsCommand(int command, bool savedSearches) {
+    switch (command) {
+    case kMatchAllCommand:
+    case kMatchAnyCommand:
+        if (savedSearches)
+            SetSavedSearchesMatchAll(command == kMatchAllCommand);
+        else
+            SetMatchAll(command == kMatchAllCommand);
+        break;
+    case kIncludeSubCategoriesCommand: ToggleIncludeSubCategories(); break;
+    case kCategoryOptionsCommand:
+        // The options dialog is the frame's.
+        if (wxWindow* frame = GetFrame() ? GetFrame()->GetFrameWnd() : nullptr) {
+            wxCommandEvent open(wxEVT_MENU, kCategoryOptionsCommand);
+            open.SetEventObject(this);
+            wxQueueEvent(frame->GetEventHandler(), open.Clone());
+        }
+        break;
+    default: break;
+    }
+}
+
+namespace {
+
+// One of the category tree's option values changed and kept.
+bool StoreTreeOption(COptions* options, int CCategoryTreeOptions::*member, int value) {
+    if (!options) return false;
+    auto group = options->GetCategoryTreeOptions();
+    if (!group) return false;
+    auto lock = group.Lock();
+    CCategoryTreeOptions* values = lock.Get();
+    if (!values || values->*member == value) return false;
+    values->*member = value;
+    lock->Save();
+    return true;
+}
+
+}  // namespace
+
+void CCategoryTreeCtrl::SetMatchAll(bool all) {
+    StoreTreeOption(m_options, &CCategoryTreeOptions::m_matchAll, all ? 1 : 0);
+    BrowseSelection();
+}
+
+void CCategoryTreeCtrl::SetSavedSearchesMatchAll(bool all) {
+    StoreTreeOption(m_options, &CCategoryTreeOptions::m_savedSearchesMatchAll, all ? 1 : 0);
+    BrowseSelection();
+}
+
+void CCategoryTreeCtrl::ToggleIncludeSubCategories() {
+    int now = 0;
+    if (m_options)
+        if (auto group = m_options->GetCategoryTreeOptions(); !!group) now = group.Lock()->m_includeSubCategories;
+    StoreTreeOption(m_options, &CCategoryTreeOptions::m_includeSubCategories, now ? 0 : 1);
+    BrowseSelection();
 }

@@ -29,6 +29,9 @@ CCategoryTreeCtrl::CCategoryTreeCtrl(wxWindow* parent, IBrowser* frame, std::sha
         Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CommandState(event.GetId()).value_or(false)); },
              command);
     }
+    // The head buttons' menus.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowCategoryOptionsMenu(); }, kCategoryOptionsMenuCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowSavedSearchMatchMenu(); }, kSavedSearchMatchMenuCommand);
     // The menu key gives the window's event; a right click on the rows the toolkit's own.
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
         const wxPoint at = event.GetPosition();

@@ -5,12 +5,16 @@
 #include "BrowserTrees/CategoryQuerySource.h"
 #include "BrowserTreesUI/CategoryTreeBar.h"
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
+#include "BrowserTreesUI/CategoryDialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -744,6 +748,302 @@ TEST_F(PaneSelection, ThePaneLooksRightInBothSchemes) {
     pane = nullptr;
     Settle(3);
     SetDefaultResourceModule(&bundle);
+}
+
+}  // namespace
+
+namespace {
+
+// The program's bundle for the length of a test: texts and icons as the program has them.
+struct UseBundle {
+    UseBundle() {
+        std::wstring error;
+        loaded = LoadResourceFiles(LUMVUE_BUNDLE, bundle, error) &&
+                 LoadStringTableFile(std::filesystem::path(LUMVUE_BUNDLE) / "strings.txt", bundle, error);
+        saved = GetDefaultResourceModule();
+        if (loaded) SetDefaultResourceModule(&bundle);
+    }
+    ~UseBundle() { SetDefaultResourceModule(saved); }
+    ResourceModule bundle;
+    const ResourceModule* saved = nullptr;
+    bool loaded = false;
+};
+
+// The head buttons by real pointer moves: a press, a move out and a release send nothing; a
+// press and release on a button sends its command; each sits at its head's right end wherever
+// the rows have scrolled.
+TEST_F(CategoryTrees, HeadButtonsSendTheirCommandOnlyWhenReleasedOnThem) {
+    using C = CBaseCategoryTreeCtrl;
+    CBaseCategoryTreeCtrl* plain = Make(0x09F);
+    EXPECT_TRUE(plain->GetButtons().empty()) << "no buttons without style 0x200";
+    plain->Destroy();
+
+    UseBundle bundle;
+    ASSERT_TRUE(bundle.loaded);
+    CBaseCategoryTreeCtrl* control = Make(0x7DF);
+    window->Raise();
+    Settle(10);
+    const struct {
+        int command;
+        UINT head;
+        bool arrow;
+    } buttons[] = {{C::kNewSavedSearchCommand, C::kSavedSearchesText, false},
+                   {C::kSavedSearchMatchMenuCommand, C::kSavedSearchesText, true},
+                   {C::kNewCategoryCommand, C::kCategoriesText, false},
+                   {C::kCategoryOptionsMenuCommand, C::kCategoriesText, true}};
+    ASSERT_EQ(control->GetButtons().size(), std::size(buttons));
+    for (const auto& b : buttons) {
+        const CCategoryTreeButton* button = control->FindButton(b.command);
+        ASSERT_NE(button, nullptr) << b.command;
+        EXPECT_EQ(button->GetItem(), control->GetHeadItem(b.head)) << b.command;
+        EXPECT_EQ(button->HasArrow(), b.arrow) << b.command;
+        const wxRect row = control->HeadBand(control->GetItemRect(button->GetItem()));
+        const wxRect rect = button->GetRect();
+        EXPECT_EQ(rect.width, b.arrow ? 29 : 22) << b.command;
+        EXPECT_TRUE(row.Contains(rect.GetTopLeft()) && row.Contains(rect.GetBottomRight())) << b.command;
+        wxString tip;
+        EXPECT_EQ(control->ButtonToolHitTest(rect.GetPosition() + wxPoint(4, 4), tip), b.command);
+        EXPECT_FALSE(tip.empty()) << b.command;
+    }
+    wxString none;
+    EXPECT_EQ(control->ButtonToolHitTest(wxPoint(2, 2), none), -1);
+
+    std::vector<int> sent;
+    for (const auto& b : buttons) control->Bind(wxEVT_MENU, [&](wxCommandEvent& e) { sent.push_back(e.GetId()); }, b.command);
+    wxUIActionSimulator sim;
+    auto centre = [&](int command) {
+        const wxRect r = control->FindButton(command)->GetRect();
+        return control->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    };
+    const TreeItem categories = control->GetHeadItem(C::kCategoriesText);
+    const bool open = control->IsItemExpanded(categories);
+    const size_t selected = control->GetSelectedCount();
+
+    // Press, out, release: nothing, and the head neither toggles nor selects.
+    sim.MouseMove(centre(C::kNewCategoryCommand));
+    Settle(3);
+    sim.MouseDown();
+    Settle(3);
+    EXPECT_TRUE(control->FindButton(C::kNewCategoryCommand)->IsPressed());
+    sim.MouseMove(centre(C::kNewCategoryCommand) + wxPoint(-120, 0));
+    Settle(3);
+    EXPECT_FALSE(control->FindButton(C::kNewCategoryCommand)->IsPressed()) << "out of the button it lets go";
+    sim.MouseUp();
+    Settle(8);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(control->IsItemExpanded(categories), open);
+    EXPECT_EQ(control->GetSelectedCount(), selected);
+
+    // Press, out and back in, release: the command.
+    sim.MouseMove(centre(C::kCategoryOptionsMenuCommand));
+    Settle(3);
+    sim.MouseDown();
+    Settle(3);
+    sim.MouseMove(centre(C::kCategoryOptionsMenuCommand) + wxPoint(-120, 0));
+    Settle(3);
+    sim.MouseMove(centre(C::kCategoryOptionsMenuCommand));
+    Settle(3);
+    sim.MouseUp();
+    Settle(8);
+    EXPECT_EQ(sent, std::vector<int>{C::kCategoryOptionsMenuCommand});
+    EXPECT_EQ(control->IsItemExpanded(categories), open) << "a button's click leaves its head as it was";
+
+    // Scrolled: the saved-searches head moved up and its buttons with it.
+    control->SetSize(300, 240);
+    control->Expand(categories, CTreeCtrl::ExpandCode::Collapse);
+    Settle(10);
+    const wxRect before = control->FindButton(C::kNewSavedSearchCommand)->GetRect();
+    ASSERT_FALSE(before.IsEmpty());
+    control->ExpandAll(categories);
+    control->Expand(control->GetHeadItem(C::kRatingsText));
+    TreeItem last = control->GetHeadItem(C::kSpecialSetsText);
+    control->Expand(last);
+    for (TreeItem c = control->GetChildItem(last); c; c = control->GetNextSiblingItem(c)) last = c;
+    control->EnsureVisible(last.ToView());
+    Settle(10);
+    const wxRect after = control->FindButton(C::kNewSavedSearchCommand)->GetRect();
+    const wxRect head = control->GetItemRect(control->GetHeadItem(C::kSavedSearchesText));
+    ASSERT_FALSE(after.IsEmpty());
+    {
+        EXPECT_LT(after.y, before.y);
+        EXPECT_TRUE(head.Contains(after.GetTopLeft())) << "placed from the row after the scroll";
+    }
+    sent.clear();
+    {
+        sim.MouseMove(centre(C::kNewSavedSearchCommand));
+        Settle(3);
+        sim.MouseClick();
+        Settle(8);
+        EXPECT_EQ(sent, std::vector<int>{C::kNewSavedSearchCommand});
+    }
+}
+
+// The pane's buttons: the new-category button makes a top category whatever row has the
+// caret; the options button's menu keeps the match mode and the sub-category switch in the
+// options and lists the selection again; the saved searches' button offers the match modes only.
+TEST_F(CategoryTrees, PaneButtonsCreateTopCategoriesAndKeepTheMatchOptions) {
+    UseBundle bundle;
+    COptions options(L"Software\\LumvueTest\\CategoryButtons");
+    frame.options = &options;
+    auto* pane = new CCategoryTreeBar(window, &frame, [this] { return tree; });
+    pane->SetSize(window->GetClientSize());
+    CCategoryTreeCtrl* control = pane->GetTree();
+    ASSERT_NE(control, nullptr);
+    window->Raise();
+    Settle(10);
+    using C = CBaseCategoryTreeCtrl;
+    ASSERT_NE(control->FindButton(C::kNewCategoryCommand), nullptr);
+
+    // The options menu: what it shows and what a choice keeps.
+    std::vector<std::vector<int>> shown;
+    int answer = 0;
+    control->runMenu = [&](wxMenu& menu, const wxPoint&) {
+        std::vector<int> ids;
+        for (size_t i = 0; i < menu.GetMenuItemCount(); ++i) {
+            const wxMenuItem* entry = menu.FindItemByPosition(i);
+            ids.push_back(entry->IsSeparator() ? 0 : entry->GetId() * (entry->IsCheckable() && entry->IsChecked() ? -1 : 1));
+        }
+        shown.push_back(ids);
+        return answer;
+    };
+    const auto press = [&](int command) {
+        wxUIActionSimulator sim;
+        const wxRect r = control->FindButton(command)->GetRect();
+        ASSERT_FALSE(r.IsEmpty());
+        sim.MouseMove(control->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
+        Settle(3);
+        sim.MouseClick();
+        Settle(10);
+    };
+    std::vector<int> sent;
+    for (int command : {C::kCategoryOptionsMenuCommand, C::kSavedSearchMatchMenuCommand, C::kNewCategoryCommand})
+        control->Bind(wxEVT_MENU, [&](wxCommandEvent& e) { sent.push_back(e.GetId()); e.Skip(); }, command);
+    // Anna selected, so a new match mode lists her again.
+    const TreeItem anna = control->FindCategoryItem(tree->FindByName(tree->GetRoot(), L"Anna", true));
+    control->ExpandAll(control->GetHeadItem(C::kCategoriesText));
+    Settle(5);
+    ASSERT_TRUE(control->SelectByClick(anna, false));
+    Settle(5);
+    frame.queries.clear();
+
+    answer = CCategoryTreeCtrl::kMatchAllCommand;
+    press(C::kCategoryOptionsMenuCommand);
+    EXPECT_EQ(sent, std::vector<int>{C::kCategoryOptionsMenuCommand});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], (std::vector<int>{2990, -2991, 0, 2099, 0, 2100})) << "match any, no sub-categories at first";
+    EXPECT_EQ(options.GetCategoryTreeOptions().Lock()->m_matchAll, 1);
+    EXPECT_EQ(frame.queries.size(), 1u) << "listed again";
+    EXPECT_FALSE(control->GetDropHilightItem()) << "the head is not left highlighted";
+
+    answer = CCategoryTreeCtrl::kIncludeSubCategoriesCommand;
+    press(C::kCategoryOptionsMenuCommand);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], (std::vector<int>{-2990, 2991, 0, 2099, 0, 2100}));
+    EXPECT_EQ(options.GetCategoryTreeOptions().Lock()->m_includeSubCategories, 1);
+
+    answer = CCategoryTreeCtrl::kMatchAllCommand;
+    press(C::kSavedSearchMatchMenuCommand);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[2], (std::vector<int>{2990, -2991})) << "the saved searches' match entries only";
+    EXPECT_EQ(options.GetCategoryTreeOptions().Lock()->m_savedSearchesMatchAll, 1);
+    EXPECT_EQ(options.GetCategoryTreeOptions().Lock()->m_matchAll, 1) << "the categories' mode is its own";
+
+    // New category from the head's button with a rating as the caret: a top category, named
+    // in the dialog.
+    control->SelectCaret(control->GetChildItem(control->GetHeadItem(C::kRatingsText)));
+    bool dialogSeen = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CCategoryCreateDlg*>(top); dialog && dialog->IsModal()) {
+                dialogSeen = true;
+                dialog->GetNameBox()->SetValue("Trips");
+                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                ok.SetEventObject(dialog->FindWindow(wxID_OK));
+                dialog->GetEventHandler()->ProcessEvent(ok);
+                if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+            }
+    });
+    timer.Start(200);
+    press(C::kNewCategoryCommand);
+    timer.Stop();
+    ASSERT_TRUE(dialogSeen) << "the create dialog opened";
+    Node* trips = tree->FindChildByName(nullptr, L"Trips");
+    ASSERT_NE(trips, nullptr) << "a top category";
+    const TreeItem row = control->FindCategoryItem(trips);
+    EXPECT_EQ(control->GetParentItem(row), control->GetHeadItem(C::kCategoriesText));
+    EXPECT_FALSE(control->ItemHasChildren(control->GetChildItem(control->GetHeadItem(C::kRatingsText))))
+        << "nothing below the caret's rating";
+    EXPECT_FALSE(control->GetDropHilightItem());
+    pane->Destroy();
+}
+
+}  // namespace
+
+namespace {
+
+// A menu as text: entries by label with their node's name, sub-menus indented.
+void DescribeMenu(const wxMenu& menu, const std::map<int, const Node*>& commands, int depth, std::string& out) {
+    for (size_t i = 0; i < menu.GetMenuItemCount(); ++i) {
+        const wxMenuItem* entry = menu.FindItemByPosition(i);
+        out += std::string(size_t(depth) * 2, ' ');
+        if (entry->IsSeparator()) {
+            out += "-\n";
+            continue;
+        }
+        out += entry->GetItemLabel().ToStdString();
+        if (const auto it = commands.find(entry->GetId()); it != commands.end())
+            out += " = " + wxString(CCategoryTree::GetNodeName(it->second)).ToStdString();
+        out += "\n";
+        if (entry->GetSubMenu()) DescribeMenu(*entry->GetSubMenu(), commands, depth + 1, out);
+    }
+}
+
+// The category accelerators' source: the base built without a window has the windowed one's
+// rows, and the category menus made from the two are the same.
+TEST_F(CategoryTrees, TheWindowlessBuildGivesTheWindowedMenus) {
+    ASSERT_TRUE(tree->AddCategory(tree->FindChildByName(nullptr, L"Places"), L"R&D", 0));
+    const auto describe = [](const CBaseCategoryTreeCtrl& control) {
+        wxMenu menu;
+        std::map<int, const Node*> commands;
+        int next = 8000;
+        control.BuildCategoryMenu(menu, commands, next);
+        std::string out;
+        DescribeMenu(menu, commands, 0, out);
+        return out;
+    };
+    CBaseCategoryTreeCtrl windowless(&frame, tree, 0x09F);
+    EXPECT_FALSE(windowless.HasTreeWindow());
+    windowless.BuildTree();
+    EXPECT_EQ(Heads(windowless), (std::vector<UINT>{CBaseCategoryTreeCtrl::kCategoriesText,
+                                                    CBaseCategoryTreeCtrl::kRatingsText,
+                                                    CBaseCategoryTreeCtrl::kMetadataText,
+                                                    CBaseCategoryTreeCtrl::kSpecialSetsText}));
+    CBaseCategoryTreeCtrl* windowed = Make(0x09F);
+    const std::string menu = describe(windowless);
+    EXPECT_EQ(menu, describe(*windowed));
+    EXPECT_EQ(menu,
+              "Events = Events\n"
+              "Other = Other\n"
+              "People\n"
+              "  People = People\n"
+              "  -\n"
+              "  Anna = Anna\n"
+              "Places\n"
+              "  Places = Places\n"
+              "  -\n"
+              "  R&&D = R&D\n"
+              "  Rome = Rome\n");
+    // Rows come and go as in the window; nothing is expanded or selected without one.
+    Node* rome = tree->FindByName(tree->GetRoot(), L"Rome", true);
+    windowless.DeleteNodeItem(rome);
+    EXPECT_FALSE(windowless.FindCategoryItem(rome));
+    const TreeItem head = windowless.GetHeadItem(CBaseCategoryTreeCtrl::kCategoriesText);
+    EXPECT_FALSE(windowless.Expand(head));
+    EXPECT_FALSE(windowless.IsItemExpanded(head));
+    EXPECT_FALSE(windowless.GetCaretItem());
+    EXPECT_TRUE(windowless.GetItemRect(head).IsEmpty());
+    windowed->Destroy();
 }
 
 }  // namespace

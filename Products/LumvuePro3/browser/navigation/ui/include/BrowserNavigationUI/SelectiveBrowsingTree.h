@@ -6,11 +6,14 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "BrowserNavigation/SelectiveBrowsingModel.h"
 #include "ControlsUI/trees/TreeCtrl.h"
+
+#include <wx/bitmap.h>
 #include "Foundation/Observer.h"
 
 class CViewFilter;
@@ -48,11 +51,17 @@ public:
 
     // The kind of the current entry, -1 for none; its entry (null for none).
     const SelectiveBrowsingEntry* GetCurrentEntry() const;
+    // The row's entry; null for a header and a row of another tree.
+    const SelectiveBrowsingEntry* EntryOf(const TreeItem& item) const;
     // A left click at a window point, as the mouse gives it.
     void ClickAt(const wxPoint& point);
     // The row of the first entry whose text is `text` (tests and the pane's callers).
     TreeItem FindEntry(const wxString& text) const;
     TreeItem GetHeaderItem(int header) const { return header >= 0 && header < 3 ? m_headers[header] : TreeItem(); }
+    // The rows the pointer makes hot: a header while it is over the header's text, an entry
+    // anywhere on it (the embed-pending and tagged entries and the subgroups never).
+    TreeItem GetHotHeader() const { return m_hotHeader; }
+    TreeItem GetHotEntry() const { return m_hotEntry; }
 
     int32_t Update(Observable* source, UpdateType* update) override;
 
@@ -60,6 +69,8 @@ protected:
     void OnDrawItem(TreeDrawItem& draw) override;
     bool OnLeftPress(const wxPoint& point, const wxMouseEvent& event) override;
     bool OnSelectionChanging(const TreeItem&, bool select) override { return !select; }
+    void OnMouseMove(const wxPoint& point, bool ctrl) override;
+    void OnMouseLeave() override;
 
 private:
     struct Row {
@@ -80,6 +91,9 @@ private:
     std::vector<std::unique_ptr<Row>> m_rows;
     TreeItem m_headers[3];
     TreeItem m_current;
+    TreeItem m_hotHeader, m_hotEntry;
+    std::map<UINT, wxBitmap> m_icons;  // loaded on first paint
+    const wxBitmap& Icon(UINT id);
     std::atomic<bool> m_readPosted{false};  // set by the notifying thread, cleared on the window's
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,6 +21,54 @@
 #include "BrowserTreesUI/BaseTreeCtrl.h"
 
 class IBrowser;
+class CBaseCategoryTreeCtrl;
+class wxMenu;
+
+// A small push button at the right end of a head row, drawn by the row's draw hook and placed
+// from the row's rectangle at every paint and every mouse event, so scrolling never leaves it
+// behind. A press, a move out and a release send nothing.
+class CCategoryTreeButton {
+public:
+    static constexpr int kArrowWidth = 7;
+
+    void SetTarget(const TreeItem& item, CBaseCategoryTreeCtrl* tree, int command);
+    // The width grows by the arrow's.
+    void SetSize(bool arrow, int width, int height);
+    void LoadIcon(UINT id, int width, int height);
+    // The distance of the button's left edge from the row's right end.
+    void SetRightOffset(int offset) { m_rightOffset = offset; }
+    int GetRightOffset() const { return m_rightOffset; }
+    void SetDisabled(bool disabled) { m_disabled = disabled; }
+
+    const TreeItem& GetItem() const { return m_item; }
+    int GetCommand() const { return m_command; }
+    bool HasArrow() const { return m_arrow; }
+    bool IsHot() const { return m_hot; }
+    bool IsPressed() const { return m_pressed; }
+    // Window co-ordinates; empty while the row is not shown.
+    wxRect GetRect() const;
+    // The button on a head row drawn at `row` (the row's band in the paint's co-ordinates).
+    void Draw(wxDC& dc, const wxRect& row) const;
+
+    // Each answers whether the button took the event.
+    bool OnMouseMove(bool leftDown, const wxPoint& point);
+    bool OnLButtonDown(const wxPoint& point);
+    bool OnLButtonUp(const wxPoint& point);
+
+private:
+    wxRect RectIn(const wxRect& row) const;
+    void Redraw() const;
+
+    TreeItem m_item;
+    CBaseCategoryTreeCtrl* m_tree = nullptr;
+    int m_command = 0;
+    bool m_hot = false, m_pressed = false, m_disabled = false;
+    int m_width = 22, m_height = 22;
+    int m_iconWidth = 16, m_iconHeight = 16;
+    bool m_arrow = false;
+    int m_rightOffset = 0;
+    wxBitmap m_icon;
+};
 
 class CBaseCategoryTreeCtrl : public CBaseTreeCtrl {
 public:
@@ -50,7 +99,16 @@ public:
     CBaseCategoryTreeCtrl(wxWindow* parent, IBrowser* frame, std::shared_ptr<CCategoryTree> tree, wxWindow* companion,
                           int style, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
                           const wxSize& size = wxDefaultSize);
+    // Without a window (the category accelerators' source of menus): the rows of `style`,
+    // built by BuildTree, walked by the structure calls; nothing is drawn.
+    CBaseCategoryTreeCtrl(IBrowser* frame, std::shared_ptr<CCategoryTree> tree, int style);
     ~CBaseCategoryTreeCtrl() override;
+
+    // A popup of the category rows below `parent` (none: the categories head), in row order;
+    // a row with children becomes a sub-menu headed by its own entry, a leaf an entry. Each
+    // entry's command, from `nextCommand` on, maps to its node. Names are texts: "&" is doubled.
+    void BuildCategoryMenu(wxMenu& menu, std::map<int, const CCategoryTree::CCategoryTreeNode*>& commands,
+                           int& nextCommand, const TreeItem& parent = {}) const;
 
     // Every row again: heads, their items and the categories of the tree.
     virtual void BuildTree();
@@ -119,12 +177,33 @@ public:
     // The x range (from the row's left) where a click toggles a head.
     static constexpr int kHeadToggleLeft = 5, kHeadToggleRight = 21;
 
-protected:
+    // The head buttons (style 0x200) and their commands: new saved search, the saved searches'
+    // match menu, new category, the category options menu.
+    static constexpr int kSavedSearchMatchMenuCommand = 1425, kCategoryOptionsMenuCommand = 1424,
+                         kNewCategoryCommand = 2083;
+    const std::vector<std::unique_ptr<CCategoryTreeButton>>& GetButtons() const { return m_buttons; }
+    CCategoryTreeButton* FindButton(int command) const;
+    // The tool tip's text of the button under `point` (window co-ordinates); -1 when none is hit.
+    int ButtonToolHitTest(const wxPoint& point, wxString& text) const;
+    // A head row's band: the cell widened to the view's right end.
+    wxRect HeadBand(const wxRect& cell) const;
+
     // A 16 x 16 icon of the bundle; a missing one is transparent.
     static wxBitmap LoadSmallIcon(UINT id);
+
+protected:
+    // Whether a head button's command can run now; a button that cannot is drawn greyed and
+    // sends nothing. The base has no commands of its own: every button may.
+    virtual bool IsButtonEnabled(int command) { return true; }
+    // A click on a head button: its command goes to the tree through the queue.
+    virtual void OnButtonClicked(CCategoryTreeButton& button);
+    friend class CCategoryTreeButton;
     void OnDrawItem(TreeDrawItem& draw) override;
     void OnItemDeleting(const TreeItem& item) override;
     bool OnLeftPress(const wxPoint& point, const wxMouseEvent& event) override;
+    bool OnLeftRelease(const wxPoint& point, const wxMouseEvent& event) override;
+    void OnMouseMove(const wxPoint& point, bool ctrl) override;
+    void OnMouseLeave() override;
     // The state of a new row with check states; none here.
     virtual unsigned GetItemCheckState(const TreeItem& item) { return 0; }
     virtual unsigned GetCheckStateMask() { return 0; }
@@ -164,4 +243,8 @@ private:
     std::unordered_map<const CCategoryTreeBaseItem*, TreeItem> m_specialRows;
     std::unordered_map<UINT, TreeItem> m_heads;
     wxPoint m_press;  // the left press being handled
+    std::vector<std::unique_ptr<CCategoryTreeButton>> m_buttons;
+    int m_tipCommand = -1;  // the button whose tool tip shows
+    void MakeButtons();
+    void UpdateButtonTip(const wxPoint& point);
 };

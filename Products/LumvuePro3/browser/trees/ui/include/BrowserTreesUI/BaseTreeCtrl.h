@@ -23,6 +23,8 @@ public:
     // `companion` (the easy-select strip, may be null) also switches on CTRL/SHIFT selection.
     CBaseTreeCtrl(wxWindow* parent, wxWindowID id, wxWindow* companion, const wxPoint& pos = wxDefaultPosition,
                   const wxSize& size = wxDefaultSize, long style = 0);
+    // Without a window: the rows and the maps only (CTreeCtrl::Windowless).
+    explicit CBaseTreeCtrl(Windowless);
     ~CBaseTreeCtrl() override;
 
     void SetEditLabels(bool enable) { SetEditLabelsEnabled(enable); }

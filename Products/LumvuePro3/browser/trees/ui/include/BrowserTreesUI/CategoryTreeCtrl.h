@@ -153,14 +153,32 @@ public:
     static void BuildCategoryMenu(const CCategoryTree& tree, const Node* node, wxMenu& menu,
                                   std::map<int, const Node*>& commands, int& nextCommand);
 
+    // ---- the head buttons' menus ----
+    static constexpr int kMatchAllCommand = 2990, kMatchAnyCommand = 2991, kIncludeSubCategoriesCommand = 2099,
+                         kCategoryOptionsCommand = 2100;
+    // The category options (match all or any, sub-categories, the options dialog) under button
+    // 1424; the saved searches' match all or any under button 1425. A chosen entry runs at once.
+    void ShowCategoryOptionsMenu();
+    void ShowSavedSearchMatchMenu();
+    // The menus with their marks as the options stand; `savedSearches` keeps the match entries only.
+    std::unique_ptr<wxMenu> BuildOptionsMenu(bool savedSearches);
+    // The match modes and the sub-category switch, kept in the options; each lists the selection again.
+    void SetMatchAll(bool all);
+    void SetSavedSearchesMatchAll(bool all);
+    void ToggleIncludeSubCategories();
+
 protected:
     void OnItemExpanded(const TreeItem& item, bool expanded) override;
     unsigned GetItemCheckState(const TreeItem& item) override;
     unsigned GetCheckStateMask() override { return kTreeStateImageMask; }
     bool OnLeftPress(const wxPoint& point, const wxMouseEvent& event) override;
     void OnMouseMove(const wxPoint& point, bool ctrl) override;
+    bool IsButtonEnabled(int command) override;
+    void OnButtonClicked(CCategoryTreeButton& button) override;
 
 private:
+    void ShowButtonMenu(int button, wxMenu& menu);
+    void RunOptionsCommand(int command, bool savedSearches);
     void LoadMarks();
     // Runs the job as the toggle and the remove command set it up.
     void RunJob(CategoryAssignmentJob& job, bool withDialog);
