@@ -1,6 +1,7 @@
 #include "FileListUI/FileListCtrl.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <wx/settings.h>
 
@@ -33,7 +34,12 @@ CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id, CFileListControlle
 
     // The hooks run before the grouping list's own handling, which they may keep from running.
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
-        if (!OnLeftDown(e)) e.Skip();
+        m_pressTaken = OnLeftDown(e);
+        if (!m_pressTaken) e.Skip();
+    });
+    // A press the hooks took is released here too: the grouping list never saw it go down.
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+        if (!std::exchange(m_pressTaken, false)) e.Skip();
     });
     Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) {
         if (!OnLeftDoubleClick(e)) e.Skip();
@@ -42,8 +48,33 @@ CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id, CFileListControlle
         if (!OnRightDown(e)) e.Skip();
     });
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-        if (!OnKeyDown(e) && !NavigateByKey(e.GetKeyCode(), e.ShiftDown(), e.ControlDown())) e.Skip();
+        // The controller hears of every key first.
+        if (m_controller) m_controller->OnKeyDown(e.GetKeyCode(), e.GetModifiers());
+        if (OnKeyDown(e)) return;
+        if (e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER) {
+            if (m_controller) m_controller->OnActivate();
+            return;
+        }
+        if (!NavigateByKey(e.GetKeyCode(), e.ShiftDown(), e.ControlDown())) e.Skip();
     });
+    Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
+        if (e.GetKeyCode() == WXK_CONTROL) LeavePointer();
+        e.Skip();
+    });
+    Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+        TrackPointer(e.GetPosition(), e.ControlDown());
+        e.Skip();
+    });
+    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
+        LeavePointer();
+        e.Skip();
+    });
+    Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
+        // Ctrl zooms (a turn away from the user makes the thumbnails larger); the list scrolls too.
+        if (e.ControlDown() && m_controller && e.GetWheelRotation() != 0) m_controller->OnMouseWheel(e.GetWheelRotation() > 0);
+        e.Skip();
+    });
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ShowPendingInfoTip(); }, kInfoTipTimer);
     Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
         const wxChar c = e.GetUnicodeKey();
         if (m_single || c == WXK_NONE || c == ' ' || c < 32 || e.ControlDown() || !TypeAhead(wchar_t(c))) e.Skip();
@@ -53,6 +84,8 @@ CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id, CFileListControlle
     Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& e) {
         e.Skip();
         if (e.Message() == WM_GL_SELCHANGED || e.Message() == WM_GL_FOCUSCHANGING) CallAfter([this] { FollowChange(); });
+        // Now, while the button is down: the toolkit's drag starts from the pointer's event.
+        if (e.Message() == WM_GL_BEGINDRAG && m_controller) m_controller->OnBeginDrag();
     });
 }
 
@@ -196,18 +229,116 @@ void CFileListCtrl::EnsureVisible(int index) {
 bool CFileListCtrl::HasFocus() { return wxWindow::HasFocus(); }
 
 bool CFileListCtrl::OnLeftDown(wxMouseEvent& event) {
-    if (!m_single) return false;
-    // One item at most is selected: a click selects the item hit, Ctrl and Shift add nothing.
+    if (m_single) {
+        // One item at most is selected: a click selects the item hit, Ctrl and Shift add nothing.
+        SetFocus();
+        const int hit = HitTestItem(event.GetPosition());
+        if (hit < 0) return true;
+        ClearSelections();
+        FocusAndSelect(hit);
+        FollowChange();
+        return true;
+    }
+    if (m_editor) {
+        // A click beside the editor ends the edit; an unchanged name just closes it.
+        EndLabelEdit(m_editor->GetValue().ToStdWstring() == m_editName);
+        return true;
+    }
+    if (!m_controller) return false;
+    const wxPoint point = event.GetPosition();
+    const int hit = HitTestItem(point);
+    const bool pictures = m_controller->IsPictureMode() != 0;
+    if (hit >= 0 && pictures && ClickOnPicture(hit, point)) return true;
+    // The picture styles but thumbnails-with-details select ranges themselves.
+    if (!pictures || m_controller->IsThumbsPlusMode() || !SelectRangeTo(hit, event.ShiftDown(), event.ControlDown()))
+        return false;
     SetFocus();
-    const int hit = HitTestItem(event.GetPosition());
-    if (hit < 0) return true;
-    ClearSelections();
-    FocusAndSelect(hit);
     FollowChange();
     return true;
 }
 
-bool CFileListCtrl::OnLeftDoubleClick(wxMouseEvent&) { return false; }
+bool CFileListCtrl::ClickOnPicture(int item, const wxPoint& point) {
+    RECT cell{};
+    if (!Model().GetRowRect(item, &cell, true)) return false;
+    const wxRect cellRect(cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top);
+    wxSize thumb(60, 60);
+    m_controller->GetThumbSize(&thumb);
+    m_painter.SetDrawState(m_controller->IsTilesMode() ? 1 : 0, thumb.x, thumb.y);
+    m_painter.SetOrigin(cell.left, cell.top);
+    if (m_controller->IsAnyOverlayShown()) {
+        const RECT image = m_painter.GetImageRectAt();
+        if (m_controller->OnItemClick(item, &cellRect, &point) ||
+            m_controller->HandleOverlayClick(item, wxRect(image.left, image.top, image.right - image.left, image.bottom - image.top),
+                                             point, Model().IsRowSelected(item))) {
+            SetFocus();
+            return true;
+        }
+    }
+    // A click on the label renames where labels are editable.
+    std::wstring name;
+    m_controller->GetItemName(item, name);
+    RECT hitRect = cell;
+    return m_controller->GetClickToRename() && m_painter.HitTest(POINT{point.x, point.y}, &hitRect, name) == 1 &&
+           EditLabel(item);
+}
+
+bool CFileListCtrl::OnLeftDoubleClick(wxMouseEvent& event) {
+    const int hit = HitTestItem(event.GetPosition());
+    if (!m_controller || hit < 0) return false;
+    RECT cell{};
+    Model().GetRowRect(hit, &cell, true);
+    const wxRect bounds(cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top);
+    // The controller may take the activation at the point; else it opens the focused item.
+    if (!m_controller->OnItemDoubleClick(&bounds, hit, event.GetX(), event.GetY())) m_controller->OnActivate();
+    return true;
+}
+
+void CFileListCtrl::TrackPointer(const wxPoint& point, bool ctrl) {
+    if (!m_controller || point == m_lastPointer) return;
+    m_lastPointer = point;
+    const int item = HitTestItem(point);
+    const bool tips = m_controller->GetShowInfoTips() != 0;
+    const bool pictures = m_controller->IsPictureMode() != 0;
+    if (tips && item != m_tipItem) {
+        m_tipItem = item;
+        UnsetToolTip();
+        m_tipTimer.Stop();
+        if (item >= 0) m_tipTimer.StartOnce(kInfoTipDelay);
+    }
+    const bool tracking = m_controller->GetHotTracking() && ctrl;
+    if ((!tracking && (!tips || pictures)) || item == m_hotItem) return;
+    const int old = std::exchange(m_hotItem, item);
+    if (tracking) m_controller->OnHotItemChanged(old, item);
+    if (tips && !pictures) m_controller->HideInfoTip();
+}
+
+void CFileListCtrl::LeavePointer() {
+    m_lastPointer = wxPoint(-1, -1);
+    m_tipTimer.Stop();
+    m_tipItem = -1;
+    if (!m_controller) return;
+    if (m_hotItem >= 0) m_controller->OnHotItemChanged(std::exchange(m_hotItem, -1), -1);
+    if (m_controller->GetShowInfoTips() && !m_controller->IsPictureMode()) m_controller->HideInfoTip();
+}
+
+void CFileListCtrl::ShowPendingInfoTip() {
+    const int item = m_tipItem;
+    if (!m_controller || !m_controller->GetShowInfoTips() || item < 0 || item >= ItemCount()) return;
+    std::wstring text;
+    m_controller->GetInfoTipText(item, text, 1024);
+    // The picture styles show the text in the list's own tip.
+    if (m_controller->IsPictureMode()) {
+        SetToolTip(text);
+        return;
+    }
+    // The others show the controller's tip window at the pointer while it is over the item.
+    RECT r{};
+    if (!Model().GetRowRect(item, &r, true) || m_lastPointer.x < r.left || m_lastPointer.x >= r.right ||
+        m_lastPointer.y < r.top || m_lastPointer.y >= r.bottom)
+        return;
+    const wxPoint screen = ClientToScreen(m_lastPointer);
+    m_controller->ShowInfoTip(item, text.c_str(), screen.x, screen.y);
+}
 bool CFileListCtrl::OnRightDown(wxMouseEvent&) { return false; }
 bool CFileListCtrl::OnKeyDown(wxKeyEvent&) { return false; }
 bool CFileListCtrl::OnItemChanged(int) { return false; }
@@ -270,6 +401,7 @@ bool CFileListCtrl::EditLabel(int index) {
     std::wstring name;
     m_controller->GetItemName(index, name);
     m_editIndex = index;
+    m_editName = name;
     m_editor = new CListViewEdit(this, wxID_ANY, name, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     m_editor->SetMaxLength(255);  // the longest file name
     m_editor->SetRect(place);

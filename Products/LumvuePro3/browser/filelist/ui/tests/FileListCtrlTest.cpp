@@ -1,5 +1,7 @@
-// The plain file list's label editing over files of a temporary folder: a name shown without its
-// extension keeps it, Escape closes the editor, and an unchanged name opens the editor again.
+// The plain file list's input. Label editing over files of a temporary folder: a name shown
+// without its extension keeps it, Escape closes the editor, and an unchanged name opens the editor
+// again. Over forty made items: Shift and Ctrl clicks, overlay clicks, Ctrl+wheel zoom,
+// activation, the hot item, the two kinds of info tip and the sideways-scroll rule.
 #include "FileListUI/FileListCtrl.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +9,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/frame.h>
 
 #include "BrowserNavigationUI/ListViewEdit.h"
 #include "Data/DataManager.h"
+#include "Data/DirEntry.h"
 #include "FileListUI/FileListControllerBase.h"
 #include "Data/ImageCache.h"
 #include "Options/Options.h"
@@ -119,3 +124,198 @@ TEST(FileListCtrlLabels, RenameKeepsTheHiddenExtensionAndEscapeCloses) {
     Settle(5);
     fs::remove_all(dir);
 }
+
+namespace {
+
+// Forty named items in a picture or detail style; records what the list tells it.
+class Recorder : public CFileListControllerBase {
+public:
+    explicit Recorder(EditFrame& frame) : CFileListControllerBase(&frame, frame.options.GetFileListOptions(), 0) {
+        CDirRefTable items;
+        for (int i = 0; i < 40; ++i) {
+            FindData data;
+            data.name = L"item" + std::to_wstring(i) + L".jpg";
+            items.Add(DirEntryRefCountPtr(new CDirEntry(L"/photos/" + data.name, data)));
+        }
+        SetItems(items);
+    }
+    void DrawItemOverlays(int, wxDC&, const wxRect&, BOOL) override {}
+    BOOL HandleOverlayClick(int index, const wxRect& area, const wxPoint& point, BOOL) override {
+        overlayArea = area;
+        return index == overlayItem && area.Contains(point);
+    }
+    BOOL IsAnyOverlayShown() override { return overlayItem >= 0; }
+    void OnBeginDrag() override {}
+    int GetViewStyle() override { return style; }
+    BOOL GetHotTracking() override { return 1; }
+    BOOL GetShowInfoTips() override { return 1; }
+    BOOL GetClickToRename() override { return 0; }
+    void OnHotItemChanged(int from, int to) override { hot.push_back({from, to}); }
+    void OnMouseWheel(BOOL up) override { zooms.push_back(up != 0); }
+    void GetInfoTipText(int index, std::wstring& text, int) override { text = L"tip " + std::to_wstring(index); }
+    void ShowInfoTip(int index, const wchar_t* text, int, int) override {
+        shownTip = index;
+        tipText = text;
+    }
+    void HideInfoTip() override { ++tipsHidden; }
+    BOOL OnItemDoubleClick(const wxRect*, int index, int, int) override { return index == consumedActivation; }
+    void OnActivate() override { ++activations; }
+
+    int style = kThumbnails;
+    int overlayItem = -1, consumedActivation = -1;
+    wxRect overlayArea;
+    std::vector<std::pair<int, int>> hot;
+    std::vector<bool> zooms;
+    int shownTip = -1, tipsHidden = 0, activations = 0;
+    std::wstring tipText;
+};
+
+class FileListCtrlInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = new wxFrame(nullptr, wxID_ANY, "input", wxDefaultPosition, wxSize(600, 640));
+        list = new CFileListCtrl(window, wxID_ANY, &controller, false);
+        list->SetSingleSelection(false);
+        list->SetCellSize(wxSize(140, 140));
+        controller.SetList(list, list);
+        list->UpdateItemCount(0);
+        window->Show();
+        Settle(5);
+    }
+    void TearDown() override {
+        controller.SetList(nullptr, nullptr);
+        window->Destroy();
+        Settle(5);
+    }
+    wxPoint Centre(int item) {
+        RECT r{};
+        EXPECT_TRUE(list->GetItemRect(item, &r));
+        return wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    wxMouseEvent Mouse(wxEventType type, wxPoint at, bool shift = false, bool ctrl = false) {
+        wxMouseEvent e(type);
+        e.SetEventObject(list);
+        e.SetPosition(at);
+        e.m_shiftDown = shift;
+        e.m_controlDown = ctrl;
+        return e;
+    }
+    void Click(int item, bool shift = false, bool ctrl = false) {
+        wxMouseEvent down = Mouse(wxEVT_LEFT_DOWN, Centre(item), shift, ctrl);
+        list->GetEventHandler()->ProcessEvent(down);
+        wxMouseEvent up = Mouse(wxEVT_LEFT_UP, Centre(item), shift, ctrl);
+        list->GetEventHandler()->ProcessEvent(up);
+    }
+    void Move(wxPoint at, bool ctrl) {
+        wxMouseEvent e = Mouse(wxEVT_MOTION, at, false, ctrl);
+        list->GetEventHandler()->ProcessEvent(e);
+    }
+    std::vector<int> Selected() {
+        std::vector<int> out;
+        for (int i = list->GetNextSelected(-1); i >= 0; i = list->GetNextSelected(i)) out.push_back(i);
+        return out;
+    }
+    EditFrame frame;
+    Recorder controller{frame};
+    wxFrame* window = nullptr;
+    CFileListCtrl* list = nullptr;
+};
+
+TEST_F(FileListCtrlInput, ShiftClickSelectsARangeAndCtrlKeepsEarlierSelections) {
+    Click(2);
+    EXPECT_EQ(Selected(), (std::vector<int>{2}));
+    Click(5, true);
+    EXPECT_EQ(Selected(), (std::vector<int>{2, 3, 4, 5}));
+    Click(8);
+    Click(10, false, true);
+    EXPECT_EQ(Selected(), (std::vector<int>{8, 10}));
+    Click(12, true, true);
+    EXPECT_EQ(Selected(), (std::vector<int>{8, 10, 11, 12})) << "Ctrl keeps 8; the range runs from the anchor 10";
+    Click(9, true);
+    EXPECT_EQ(Selected(), (std::vector<int>{9, 10})) << "Shift alone deselects the rest";
+}
+
+TEST_F(FileListCtrlInput, AnOverlayTakesTheClickOnItsPicture) {
+    Click(1);
+    controller.overlayItem = 3;
+    Click(3);
+    EXPECT_EQ(Selected(), (std::vector<int>{1})) << "the overlay took the click";
+    RECT cell{};
+    list->GetItemRect(3, &cell);
+    EXPECT_TRUE(wxRect(cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top).Contains(controller.overlayArea));
+    Click(4);
+    EXPECT_EQ(Selected(), (std::vector<int>{4})) << "another item's picture is clicked as usual";
+}
+
+TEST_F(FileListCtrlInput, CtrlWheelZoomsAndActivationOpens) {
+    for (const auto& [rotation, ctrl] : {std::pair{120, true}, {-120, true}, {120, false}}) {
+        wxMouseEvent wheel = Mouse(wxEVT_MOUSEWHEEL, Centre(0), false, ctrl);
+        wheel.m_wheelRotation = rotation;
+        wheel.m_wheelDelta = 120;
+        wheel.m_linesPerAction = 3;
+        list->GetEventHandler()->ProcessEvent(wheel);
+    }
+    EXPECT_EQ(controller.zooms, (std::vector<bool>{true, false})) << "away from the user makes them larger";
+
+    wxMouseEvent twice = Mouse(wxEVT_LEFT_DCLICK, Centre(6));
+    list->GetEventHandler()->ProcessEvent(twice);
+    EXPECT_EQ(controller.activations, 1);
+    controller.consumedActivation = 7;
+    twice = Mouse(wxEVT_LEFT_DCLICK, Centre(7));
+    list->GetEventHandler()->ProcessEvent(twice);
+    EXPECT_EQ(controller.activations, 1) << "the controller took the activation at the point";
+    wxKeyEvent enter(wxEVT_KEY_DOWN);
+    enter.m_keyCode = WXK_RETURN;
+    list->GetEventHandler()->ProcessEvent(enter);
+    EXPECT_EQ(controller.activations, 2);
+}
+
+TEST_F(FileListCtrlInput, TheHotItemFollowsThePointerWhileCtrlIsHeld) {
+    Move(Centre(1), false);
+    EXPECT_TRUE(controller.hot.empty()) << "without Ctrl the picture styles track nothing";
+    Move(Centre(1) + wxPoint(1, 0), true);
+    Move(Centre(2), true);
+    Move(Centre(2), true);  // a pointer that has not moved changes nothing
+    EXPECT_EQ(controller.hot, (std::vector<std::pair<int, int>>{{-1, 1}, {1, 2}}));
+    wxKeyEvent release(wxEVT_KEY_UP);
+    release.m_keyCode = WXK_CONTROL;
+    list->GetEventHandler()->ProcessEvent(release);
+    EXPECT_EQ(controller.hot.back(), (std::pair{2, -1}));
+    Move(Centre(3), true);
+    wxMouseEvent leave = Mouse(wxEVT_LEAVE_WINDOW, wxPoint(-1, -1));
+    list->GetEventHandler()->ProcessEvent(leave);
+    EXPECT_EQ(controller.hot.back(), (std::pair{3, -1}));
+    EXPECT_EQ(list->HotItem(), -1);
+}
+
+TEST_F(FileListCtrlInput, InfoTipsShowInTheListsTipOrTheControllersWindow) {
+    // A picture style: the list's own tip carries the text.
+    Move(Centre(4), false);
+    list->ShowPendingInfoTip();
+    EXPECT_EQ(list->GetToolTipText(), "tip 4");
+    EXPECT_EQ(controller.shownTip, -1);
+
+    // A style without pictures: the controller's window at the pointer, hidden when the item changes.
+    controller.style = CFileListControllerBase::kDetails;
+    Move(Centre(5), false);
+    EXPECT_EQ(list->GetToolTipText(), "");
+    list->ShowPendingInfoTip();
+    EXPECT_EQ(controller.shownTip, 5);
+    EXPECT_EQ(controller.tipText, L"tip 5");
+    const int hidden = controller.tipsHidden;
+    Move(Centre(6), false);
+    EXPECT_EQ(controller.tipsHidden, hidden + 1);
+}
+
+TEST_F(FileListCtrlInput, ThePictureGridScrollsSidewaysOnlyWhenACellDoesNotFit) {
+    window->SetClientSize(250, 300);
+    list->SetSize(window->GetClientSize());
+    Settle(5);
+    EXPECT_FALSE(list->Model().HScroll().visible);
+    window->SetClientSize(100, 300);
+    list->SetSize(window->GetClientSize());
+    Settle(5);
+    EXPECT_TRUE(list->Model().HScroll().visible);
+}
+
+}  // namespace

@@ -57,6 +57,14 @@ public:
     // Type-ahead: `c` appended to the text typed in the last 600 ms; the first item whose name
     // starts with it becomes the only selected and focused one. True when one was found.
     bool TypeAhead(wchar_t c);
+    // The pointer rests at `point` (Ctrl held or not): the hot item follows it for the
+    // controller while hot tracking is on and Ctrl is down, and the item's info tip is asked for.
+    void TrackPointer(const wxPoint& point, bool ctrl);
+    // The pointer left the list, or Ctrl was released: the hot item goes.
+    void LeavePointer();
+    int HotItem() const { return m_hotItem; }
+    // The info tip of the item under the pointer, once it has rested there (also the timer's).
+    void ShowPendingInfoTip();
     // The text painted 10 pixels below the header while there are no items (string id).
     void SetEmptyText(int stringID) { m_emptyText = stringID; }
     int GetEmptyText() const { return m_emptyText; }
@@ -94,6 +102,9 @@ protected:
     CFileListControllerBase* Controller() const { return m_controller; }
     // Tells the item-changed hook of a change of focus or selection since the last call.
     void FollowChange();
+    // A click on an item's picture: the controller's own click, the overlays, then the label.
+    // True when one of them took it.
+    bool ClickOnPicture(int item, const wxPoint& point);
 
 private:
 
@@ -109,10 +120,16 @@ private:
     wxTimer m_typeTimer{this, kTypeAheadTimer};
 
 public:
-    static constexpr int kTypeAheadTimer = 699, kReopenEditTimer = 2;
+    static constexpr int kTypeAheadTimer = 699, kReopenEditTimer = 2, kInfoTipTimer = 3;
+    static constexpr int kInfoTipDelay = 500;
 
 private:
     CListViewEdit* m_editor = nullptr;
     int m_editIndex = -1;
+    std::wstring m_editName;  // the name the editor opened with
     wxTimer m_reopenTimer{this, kReopenEditTimer};
+    wxPoint m_lastPointer{-1, -1};
+    bool m_pressTaken = false;
+    int m_hotItem = -1, m_tipItem = -1;
+    wxTimer m_tipTimer{this, kInfoTipTimer};
 };
