@@ -207,13 +207,8 @@ SIZE CAdvancedFileListCtrl::ThumbSize() {
 
 SIZE CAdvancedFileListCtrl::PainterCell() {
     const SIZE thumb = ThumbSize();
-    const int kind = CellKind();
-    const RECT r = m_painter.GetItemSize(thumb.cx, thumb.cy, kind);
-    int bottom = r.bottom;
     // The grouped list keeps the thumbnails' label inside the cell.
-    if (kind == 0 && m_controller && m_controller->GetShowLabels())
-        bottom = std::max<int>(bottom, m_painter.GetLabelRect(thumb.cx, thumb.cy, kind).bottom);
-    return SIZE{r.right - r.left, bottom - r.top};
+    return m_painter.GetCellSize(thumb.cx, thumb.cy, CellKind(), m_controller && m_controller->GetShowLabels());
 }
 
 void CAdvancedFileListCtrl::ApplyStyle() {

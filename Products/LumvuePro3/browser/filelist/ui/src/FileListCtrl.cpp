@@ -1,10 +1,12 @@
 #include "FileListUI/FileListCtrl.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include <wx/settings.h>
 
+#include "FileList/AdvancedFileListLayout.h"
 #include "FileList/FileListViewInput.h"
 #include "BrowserNavigationUI/ListViewEdit.h"
 #include "DataUI/ValidateFileName.h"
@@ -26,8 +28,11 @@ CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id, CFileListControlle
     SetViewMode(filmstrip ? kStripMode : kGridMode);
     Model().SetSpacing(0);
     Model().m_bAnimate = false;
+    // The lines under and beside the pictures are one point smaller than the names.
     const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    m_painter.Init(controller, MakeThumbFontRecord(font), MakeThumbFontRecord(font),
+    wxFont lines = font;
+    lines.SetPointSize(std::max(1, font.GetPointSize() - 1));
+    m_painter.Init(controller, MakeThumbFontRecord(lines), MakeThumbFontRecord(font),
                    controller ? controller->GetDisplayGamma() : 1.0, nullptr);
     m_painter.SetBitmapCache(&m_bitmaps);
     if (controller) SetColors(controller->GetThumbnailBackColor(), controller->GetLabelTextColor(), BackColor(), HighlightColor());
@@ -105,6 +110,43 @@ void CFileListCtrl::UpdateItemCount(int focus) {
 void CFileListCtrl::SetCellSize(const wxSize& cell) {
     Model().SetCellSize(SIZE{std::max(1, cell.x), std::max(1, cell.y)});
     InvalidateList();
+}
+
+void CFileListCtrl::ApplyViewStyle() {
+    if (!m_controller) return;
+    m_controller->HideInfoTip();
+    const int focus = Model().GetFocusedRow();
+    const std::set<int> selected = Model().SelectedRows();
+    m_switching = true;
+    SetRows({}, false);
+    SetViewMode(AdvancedFileList::LayoutKindForStyle(m_controller->GetViewStyle(), m_filmstrip));
+    UpdateCellSize();
+    // The background is the thumbnails' (a scheme may have changed it).
+    SetColors(m_controller->GetThumbnailBackColor(), m_controller->GetLabelTextColor(), BackColor(), HighlightColor());
+    m_switching = false;
+    UpdateItemCount(focus);
+    for (int row : selected)
+        if (Model().IsValidRow(row)) Model().SelectRow(row, false, false);
+    ForgetChanges();
+    InvalidateList();
+}
+
+void CFileListCtrl::UpdateCellSize() {
+    if (!m_controller) return;
+    const int style = m_controller->GetViewStyle();
+    if (!AdvancedFileList::IsPictureStyle(style)) return;  // the other styles' rows have sizes of their own
+    wxSize thumb(100, 75), gap(0, 0);
+    m_controller->GetThumbSize(&thumb);
+    m_controller->GetThumbSpacing(&gap);
+    const SIZE cell = m_painter.GetCellSize(thumb.x, thumb.y, AdvancedFileList::CellKindForStyle(style),
+                                            m_controller->GetShowLabels() != 0);
+    m_bitmaps.Clear();  // a new size: every picture converts again
+    SetCellSize(wxSize(cell.cx + gap.x, cell.cy + gap.y));
+}
+
+void CFileListCtrl::OnOptionsChanged() {
+    if (m_controller) m_painter.SetGamma(m_controller->GetDisplayGamma());
+    ApplyViewStyle();
 }
 
 int CFileListCtrl::HitTestItem(const wxPoint& point) const {
@@ -358,14 +400,19 @@ void CFileListCtrl::FollowChange() {
 }
 
 void CFileListCtrl::DrawRow(wxDC& dc, const wxRect& rect, int row) {
-    if (!m_controller || row >= m_controller->GetItemCount(1)) return;
+    if (m_switching || !m_controller || row >= m_controller->GetItemCount(1)) return;
+    const int style = m_controller->GetViewStyle();
+    if (style != CFileListControllerBase::kThumbnails && style != CFileListControllerBase::kTiles) return;
     wxSize thumb(60, 60);
     m_controller->GetThumbSize(&thumb);
     UINT flags = 0;
     if (Model().IsRowSelected(row)) flags |= kThumbSelected;
     if (Model().IsRowFocused(row)) flags |= kThumbFocused;
     if (HasFocus()) flags |= kThumbListFocus;
-    m_painter.Draw(dc, 0, row, thumb.x, thumb.y, Rect(rect), flags, -1, std::wstring());
+    // A tile is titled by the item's name.
+    std::wstring title;
+    if (style == CFileListControllerBase::kTiles) m_controller->GetItemName(row, title);
+    m_painter.Draw(dc, AdvancedFileList::CellKindForStyle(style), row, thumb.x, thumb.y, Rect(rect), flags, -1, title);
 }
 
 void CFileListCtrl::DrawBackground(wxDC& dc) {

@@ -9,17 +9,23 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <utility>
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 
 #include "BrowserNavigationUI/ListViewEdit.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "FileListUI/FileListControllerBase.h"
+#include "Chrome/UiColorScheme.h"
 #include "Data/ImageCache.h"
+#include "ImageLib/DIBManager.h"
+#include "Options/ThumbnailOptions.h"
+#include "ReferenceImage.h"
 #include "Options/Options.h"
 #include "WindowTesting.h"
 
@@ -319,3 +325,75 @@ TEST_F(FileListCtrlInput, ThePictureGridScrollsSidewaysOnlyWhenACellDoesNotFit) 
 }
 
 }  // namespace
+
+namespace {
+
+CDIBPtr MadePicture(int w, int h, int seed) {
+    CDIBPtr dib = GetDIBManager()->CreateDIB(w, h, 24);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* p = dib->GetScanLine(dib->MemoryRowOf(y));
+        for (int x = 0; x < w; ++x) {
+            p[3 * x + 0] = uint8_t((x * 255) / std::max(1, w - 1));
+            p[3 * x + 1] = uint8_t((y * 255) / std::max(1, h - 1));
+            p[3 * x + 2] = uint8_t(seed * 40);
+        }
+    }
+    return dib;
+}
+
+// The recorder with pictures for every third item and two tile lines.
+class Pictured : public Recorder {
+public:
+    explicit Pictured(EditFrame& frame) : Recorder(frame) {
+        for (int i = 0; i < 40; i += 3) pictures[i] = MadePicture(60, 45, i % 6);
+    }
+    CDIBPtr GetThumbnail(int index, int) override {
+        auto it = pictures.find(index);
+        return it == pictures.end() ? CDIBPtr() : it->second;
+    }
+    BOOL GetTilesModeItemText(int index, int i, std::wstring& out) override {
+        out = i == 0 ? L"item" + std::to_wstring(index) : L"Line 2";
+        return i < 2;
+    }
+    int GetTilesModeItemCount() override { return 2; }
+    int GetTilesModeItem(int) override { return 1; }  // one line each
+    std::map<int, CDIBPtr> pictures;
+};
+
+}  // namespace
+
+TEST(FileListCtrlStyles, ThumbnailsAndTilesAgainstReferences) {
+    EditFrame frame;
+    frame.options.GetThumbnailOptions().Lock()->m_thumbWidth = 60;
+    auto* window = new wxFrame(nullptr, wxID_ANY, "styles", wxDefaultPosition, wxSize(420, 300));
+    Pictured controller(frame);
+    auto* list = new CFileListCtrl(window, wxID_ANY, &controller, false);
+    list->SetSingleSelection(false);
+    list->SetSize(0, 0, 380, 240);
+    controller.SetList(list, list);
+    window->Show();
+    Settle(5);
+    for (const auto& [style, scheme] : {std::pair{CFileListControllerBase::kThumbnails, 0},
+                                        {CFileListControllerBase::kTiles, 0}, {CFileListControllerBase::kTiles, 2}}) {
+        SetUiColorScheme(scheme);
+        controller.style = style;
+        list->ApplyViewStyle();
+        list->FocusAndSelect(1);
+        list->SetItemState(4, IFileListView::kSelected, IFileListView::kSelected);
+        Settle(3);
+        const wxSize size = list->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            list->Render(dc);
+        }
+        EXPECT_TRUE(MatchesReference(bitmap.ConvertToImage(), "plain-list-style" + std::to_string(style) + "-scheme" + std::to_string(scheme)));
+        // A style switch keeps the selection.
+        EXPECT_TRUE(list->GetItemState(4, IFileListView::kSelected));
+        EXPECT_EQ(list->GetFocusedItem(), 1);
+    }
+    SetUiColorScheme(0);
+    controller.SetList(nullptr, nullptr);
+    window->Destroy();
+    Settle(5);
+}

@@ -24,6 +24,15 @@ public:
     // The controller's item count; the focus goes to `focus` when it is an item (else none).
     void UpdateItemCount(int focus);
     void SetCellSize(const wxSize& cell);
+    // The controller's view style: its layout, its cell (the painter's for the thumbnail size,
+    // plus the gap) and a new count; the selection and the focus stay. The picture styles are
+    // drawn as thumbnails and tiles; the others are laid out but draw no rows yet.
+    void ApplyViewStyle();
+    // The cell again after a change of the thumbnail size or spacing.
+    void UpdateCellSize();
+    // New options: the painter's gamma and the style again.
+    void OnOptionsChanged();
+    bool IsSwitchingStyle() const { return m_switching; }
     void SetSingleSelection(bool on) { m_single = on; }
     bool IsSingleSelection() const { return m_single; }
     // The item under a client point, -1 for none.
@@ -130,6 +139,7 @@ private:
     wxTimer m_reopenTimer{this, kReopenEditTimer};
     wxPoint m_lastPointer{-1, -1};
     bool m_pressTaken = false;
+    bool m_switching = false;  // between the steps of a style switch nothing is drawn
     int m_hotItem = -1, m_tipItem = -1;
     wxTimer m_tipTimer{this, kInfoTipTimer};
 };
