@@ -23,7 +23,7 @@
 #include "FileListUI/FileListControllerBase.h"
 #include "Chrome/UiColorScheme.h"
 #include "Data/ImageCache.h"
-#include "ImageLib/DIBManager.h"
+#include "MadePicture.h"
 #include "Options/ThumbnailOptions.h"
 #include "ReferenceImage.h"
 #include "Options/Options.h"
@@ -328,24 +328,11 @@ TEST_F(FileListCtrlInput, ThePictureGridScrollsSidewaysOnlyWhenACellDoesNotFit) 
 
 namespace {
 
-CDIBPtr MadePicture(int w, int h, int seed) {
-    CDIBPtr dib = GetDIBManager()->CreateDIB(w, h, 24);
-    for (int y = 0; y < h; ++y) {
-        uint8_t* p = dib->GetScanLine(dib->MemoryRowOf(y));
-        for (int x = 0; x < w; ++x) {
-            p[3 * x + 0] = uint8_t((x * 255) / std::max(1, w - 1));
-            p[3 * x + 1] = uint8_t((y * 255) / std::max(1, h - 1));
-            p[3 * x + 2] = uint8_t(seed * 40);
-        }
-    }
-    return dib;
-}
-
 // The recorder with pictures for every third item and two tile lines.
 class Pictured : public Recorder {
 public:
     explicit Pictured(EditFrame& frame) : Recorder(frame) {
-        for (int i = 0; i < 40; i += 3) pictures[i] = MadePicture(60, 45, i % 6);
+        for (int i = 0; i < 40; i += 3) pictures[i] = MakePicture(60, 45, i % 6);
     }
     CDIBPtr GetThumbnail(int index, int) override {
         auto it = pictures.find(index);
