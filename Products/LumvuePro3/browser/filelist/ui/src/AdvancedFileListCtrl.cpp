@@ -18,6 +18,7 @@
 #include "BrowserNavigationUI/NavigationMessages.h"
 #include "FileListUI/FileListControllerBase.h"
 #include "FileListUI/ListMessage.h"
+#include "FileListUI/ListRows.h"
 #include "DataUI/IconBitmaps.h"
 #include "Foundation/BitmapHelpers.h"
 #include "Foundation/ResourceModule.h"
@@ -837,28 +838,9 @@ UINT CAdvancedFileListCtrl::ItemDrawFlags(int row, int group, int position) {
 }
 
 void CAdvancedFileListCtrl::CellColors(int row, int column, bool thumbsPlus, COLORREF* back, COLORREF* text) {
-    const bool selected = Model().IsRowSelected(row) || IsRowDropHighlighted(row);
-    const COLORREF normalBack = m_controller ? m_controller->GetThumbnailBackColor() : BackColor();
-    const COLORREF normalText = m_controller ? m_controller->GetLabelTextColor() : TextColor();
-    const bool fullRow = m_controller ? m_controller->GetFullRowSelect() : true;
-    *back = TintLabelColor(m_controller ? m_controller->GetHighlightStyle() : 0, normalBack, 0, Entry(18), Entry(17));
-    *text = normalText;
-    if (selected) {
-        const bool focus = HasFocus();
-        if (thumbsPlus) {
-            *back = BlendColors(Entry(focus ? 10 : 11), normalBack, 0.7);
-            return;
-        }
-        if (fullRow || column <= 0) {
-            *back = Entry(focus ? 10 : 11);
-            *text = Entry(focus ? 12 : 13);
-            return;
-        }
-    }
-    int sortColumn = -1;
-    if (column >= 0 && m_controller && m_controller->GetHighlightSortColumn() && m_controller->GetSortColumn(&sortColumn) &&
-        sortColumn == column)
-        *back = SortColumnTint(*back, Entry(19));
+    ListCellColors(m_controller, m_controller ? m_controller->GetThumbnailBackColor() : BackColor(),
+                   m_controller ? m_controller->GetLabelTextColor() : TextColor(),
+                   Model().IsRowSelected(row) || IsRowDropHighlighted(row), HasFocus(), column, thumbsPlus, back, text);
 }
 
 void CAdvancedFileListCtrl::DrawRow(wxDC& dc, const wxRect& rect, int row) {
@@ -992,19 +974,8 @@ void CAdvancedFileListCtrl::DrawDetailRow(wxDC& dc, const wxRect& rect, int row,
 void CAdvancedFileListCtrl::DrawListRow(wxDC& dc, const wxRect& rect, int row, int group, int position) {
     COLORREF back, text;
     CellColors(row, -1, false, &back, &text);
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(Wx(back)));
-    dc.DrawRectangle(rect);
-    if (m_items) {
-        const wxBitmap& icon = SystemIconBitmap(m_items->GetItemIcon(group, position, 0));
-        if (icon.IsOk()) dc.DrawBitmap(icon, rect.x, rect.y + (rect.height - kSmallIcon) / 2, true);
-    }
-    const wxRect textRect(rect.x + 18, rect.y, std::max(0, rect.width - 18), rect.height);
-    dc.SetTextForeground(Wx(text));
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    dc.DrawLabel(wxControl::Ellipsize(ItemName(group, position), dc, wxELLIPSIZE_END, textRect.width), textRect,
-                 wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
-    if (Model().IsRowFocused(row)) DrawDottedFrame(dc, rect, Wx(text), true, wxColour());
+    const wxBitmap icon = m_items ? SystemIconBitmap(m_items->GetItemIcon(group, position, 0)) : wxBitmap();
+    DrawListStyleRow(dc, rect, icon, ItemName(group, position), back, text, Model().IsRowFocused(row));
 }
 
 void CAdvancedFileListCtrl::DrawIconRow(wxDC& dc, const wxRect& rect, int row, int group, int position) {

@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include <wx/dcclient.h>
 #include <wx/settings.h>
 
 #include "FileList/AdvancedFileListLayout.h"
@@ -12,6 +13,8 @@
 #include "DataUI/ValidateFileName.h"
 #include "FileListUI/FileListControllerBase.h"
 #include "FileListUI/ListMessage.h"
+#include "FileListUI/ListRows.h"
+#include "DataUI/IconBitmaps.h"
 #include "Foundation/ResourceModule.h"
 
 namespace {
@@ -402,6 +405,17 @@ void CFileListCtrl::FollowChange() {
 void CFileListCtrl::DrawRow(wxDC& dc, const wxRect& rect, int row) {
     if (m_switching || !m_controller || row >= m_controller->GetItemCount(1)) return;
     const int style = m_controller->GetViewStyle();
+    if (style == CFileListControllerBase::kList) {
+        COLORREF back, text;
+        ListCellColors(m_controller, m_controller->GetThumbnailBackColor(), m_controller->GetLabelTextColor(),
+                       Model().IsRowSelected(row), HasFocus(), -1, false, &back, &text);
+        std::wstring name;
+        m_controller->GetItemName(row, name);
+        dc.SetFont(GetFont());
+        DrawListStyleRow(dc, rect, SystemIconBitmap(m_controller->GetItemIcon(row, 0)), name, back, text,
+                         Model().IsRowFocused(row));
+        return;
+    }
     if (style != CFileListControllerBase::kThumbnails && style != CFileListControllerBase::kTiles) return;
     wxSize thumb(60, 60);
     m_controller->GetThumbSize(&thumb);
@@ -413,6 +427,16 @@ void CFileListCtrl::DrawRow(wxDC& dc, const wxRect& rect, int row) {
     std::wstring title;
     if (style == CFileListControllerBase::kTiles) m_controller->GetItemName(row, title);
     m_painter.Draw(dc, AdvancedFileList::CellKindForStyle(style), row, thumb.x, thumb.y, Rect(rect), flags, -1, title);
+}
+
+int CFileListCtrl::GetLabelWidth(int row) {
+    if (!Model().IsValidRow(row) || !m_controller) return 0;
+    std::wstring name;
+    m_controller->GetItemName(row, name);
+    wxClientDC dc(this);
+    dc.SetFont(GetFont());
+    Model().Row(row).labelWidth = dc.GetTextExtent(name).x + 6;  // the icon column comes on top
+    return Model().Row(row).labelWidth;
 }
 
 void CFileListCtrl::DrawBackground(wxDC& dc) {

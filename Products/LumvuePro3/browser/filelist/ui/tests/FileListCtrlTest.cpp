@@ -349,7 +349,7 @@ public:
 
 }  // namespace
 
-TEST(FileListCtrlStyles, ThumbnailsAndTilesAgainstReferences) {
+TEST(FileListCtrlStyles, ThumbnailsTilesAndListAgainstReferences) {
     EditFrame frame;
     frame.options.GetThumbnailOptions().Lock()->m_thumbWidth = 60;
     auto* window = new wxFrame(nullptr, wxID_ANY, "styles", wxDefaultPosition, wxSize(420, 300));
@@ -361,7 +361,8 @@ TEST(FileListCtrlStyles, ThumbnailsAndTilesAgainstReferences) {
     window->Show();
     Settle(5);
     for (const auto& [style, scheme] : {std::pair{CFileListControllerBase::kThumbnails, 0},
-                                        {CFileListControllerBase::kTiles, 0}, {CFileListControllerBase::kTiles, 2}}) {
+                                        {CFileListControllerBase::kTiles, 0}, {CFileListControllerBase::kTiles, 2},
+                                        {CFileListControllerBase::kList, 0}, {CFileListControllerBase::kList, 2}}) {
         SetUiColorScheme(scheme);
         controller.style = style;
         list->ApplyViewStyle();

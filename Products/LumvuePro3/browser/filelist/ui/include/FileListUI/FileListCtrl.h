@@ -26,7 +26,8 @@ public:
     void SetCellSize(const wxSize& cell);
     // The controller's view style: its layout, its cell (the painter's for the thumbnail size,
     // plus the gap) and a new count; the selection and the focus stay. The picture styles are
-    // drawn as thumbnails and tiles; the others are laid out but draw no rows yet.
+    // drawn as thumbnails and tiles, the list style as icon and name rows; details, icons and
+    // thumbnails with details are laid out but draw no rows yet.
     void ApplyViewStyle();
     // The cell again after a change of the thumbnail size or spacing.
     void UpdateCellSize();
@@ -107,6 +108,8 @@ protected:
     virtual bool OnItemChanged(int index);
 
     void DrawRow(wxDC& dc, const wxRect& rect, int row) override;
+    // The list style's column width: the name, the model adds the small icon.
+    int GetLabelWidth(int row) override;
     void DrawBackground(wxDC& dc) override;
     CFileListControllerBase* Controller() const { return m_controller; }
     // Tells the item-changed hook of a change of focus or selection since the last call.
