@@ -25,6 +25,8 @@
 #include "Data/ImageCache.h"
 #include "MadePicture.h"
 #include "Options/ThumbnailOptions.h"
+#include "Foundation/ResourceBundle.h"
+#include "Foundation/ResourceModule.h"
 #include "ReferenceImage.h"
 #include "Options/Options.h"
 #include "WindowTesting.h"
@@ -384,4 +386,95 @@ TEST(FileListCtrlStyles, ThumbnailsTilesAndListAgainstReferences) {
     controller.SetList(nullptr, nullptr);
     window->Destroy();
     Settle(5);
+}
+
+TEST_F(FileListCtrlInput, RequestsAnswerTheFocusedItemAndTheSelection) {
+    const PI_GUID other = {0x12345678, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
+    EXPECT_EQ(list->HandleRequest(other), nullptr);
+    EXPECT_EQ(list->HandleRequest(kRequestSelectedItems), nullptr) << "nothing selected";
+    list->ClearSelections();
+    list->FocusItem(-1);
+
+    Click(3);
+    Click(5, false, true);
+    RequestObjectBase* focused = list->HandleRequest(kRequestFocusedItem);
+    ASSERT_NE(focused, nullptr);
+    const CIDirEntryRefCountPtr& entry = static_cast<RequestObjectIDirEntry*>(focused)->entry;
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry.GetItem()->GetName(), L"item5.jpg");
+    focused->Release();
+    RequestObjectBase* selected = list->HandleRequest(kRequestSelectedItems);
+    ASSERT_NE(selected, nullptr);
+    const CIDirRefTable* table = static_cast<RequestObjectIDirRefTable*>(selected)->table;
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->items.GetCount(), 2);
+    EXPECT_EQ(table->items.GetAt(0)->GetName(), L"item3.jpg");
+    EXPECT_EQ(table->items.GetAt(1)->GetName(), L"item5.jpg");
+    selected->Release();
+}
+
+TEST(FileListCtrlStyles, AnEmptyListShowsItsTextTenPixelsDownAndItemsRemoveIt) {
+    // The program's own texts, for this test only.
+    ResourceModule texts;
+    std::wstring error;
+    ASSERT_TRUE(LoadStringTableFile(std::filesystem::path(LUMVUE_RESOURCES) / "strings.txt", texts, error));
+    SetDefaultResourceModule(&texts);
+    SetUiColorScheme(0);
+    EditFrame frame;
+    auto* window = new wxFrame(nullptr, wxID_ANY, "empty", wxDefaultPosition, wxSize(300, 200));
+    Pictured controller(frame);
+    CDirRefTable none;
+    controller.SetItems(none);
+    auto* list = new CFileListCtrl(window, wxID_ANY, &controller, false);
+    list->SetSize(0, 0, 300, 200);
+    controller.SetList(list, list);
+    list->ApplyViewStyle();
+    window->Show();
+    Settle(5);
+    // Rows of the picture that hold anything but the background.
+    auto inkedRows = [&] {
+        wxBitmap bitmap(list->GetClientSize().x, list->GetClientSize().y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            list->Render(dc);
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        const COLORREF back = controller.GetThumbnailBackColor();
+        std::vector<int> rows;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                if (image.GetRed(x, y) != GetRValue(back) || image.GetGreen(x, y) != GetGValue(back) ||
+                    image.GetBlue(x, y) != GetBValue(back)) {
+                    rows.push_back(y);
+                    break;
+                }
+        return rows;
+    };
+    const std::vector<int> empty = inkedRows();
+    ASSERT_FALSE(empty.empty()) << "the text is painted";
+    EXPECT_GE(empty.front(), 10);
+    EXPECT_LE(empty.front(), 14) << "its line starts 10 pixels down";
+    EXPECT_LT(empty.back(), 40);
+
+    controller.style = CFileListControllerBase::kList;
+    Recorder filled(frame);  // forty items
+    list->SetSingleSelection(false);
+    controller.SetList(nullptr, nullptr);
+    controller.SetItems(CDirRefTable());
+    CDirRefTable items;
+    filled.GetItems(&items, 1);
+    controller.SetItems(items);
+    controller.SetList(list, list);
+    list->ApplyViewStyle();
+    Settle(3);
+    wxBitmap bitmap(list->GetClientSize().x, list->GetClientSize().y, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        list->Render(dc);
+    }
+    EXPECT_TRUE(MatchesReference(bitmap.ConvertToImage(), "plain-list-filled-after-empty"));
+    controller.SetList(nullptr, nullptr);
+    window->Destroy();
+    Settle(5);
+    SetDefaultResourceModule(nullptr);
 }
