@@ -774,41 +774,7 @@ void CAdvancedFileListCtrl::DrawBackground(wxDC& dc) {
 }
 
 void CAdvancedFileListCtrl::DrawGrid(wxDC& dc) {
-    CGroupingListModel& m = Model();
-    const wxSize size = wxWindow::GetClientSize();
-    dc.SetPen(wxPen(Wx(Entry(20)), 1));
-    const int rowHeight = CGroupingListModel::kListRowHeight;
-    const int hpos = m.HScroll().pos;
-    // Bands: the whole list when ungrouped, else from below each header to the next header.
-    std::vector<std::pair<int, int>> bands;
-    if (!m.IsGrouping()) {
-        bands.push_back({m.ListTop(), size.y});
-    } else {
-        for (int i = 0; i < m.RowCount(); ++i) {
-            if (m.Row(i).type != 2) continue;
-            RECT h;
-            m.GetRowRect(i, &h, true);
-            const int top = h.bottom;
-            int bottom = size.y;
-            const int next = i + 1 + m.Row(i).itemCount;
-            if (m.IsValidRow(next)) {
-                RECT n;
-                m.GetRowRect(next, &n, true);
-                bottom = n.top;
-            }
-            if (bottom > m.ListTop() && top < size.y) bands.push_back({std::max(top, m.ListTop()), bottom});
-            if (top >= size.y) break;
-        }
-    }
-    const std::vector<int>& order = Header()->GetOrder();
-    for (auto [top, bottom] : bands) {
-        int x = -hpos;
-        for (int column : order) {
-            x += Header()->GetColumnWidth(column);
-            dc.DrawLine(x - 1, top, x - 1, bottom);
-        }
-        for (int y = top + rowHeight - 1; y < bottom; y += rowHeight) dc.DrawLine(0, y, size.x, y);
-    }
+    DrawDetailsGrid(dc, Model(), *Header(), wxWindow::GetClientSize(), Entry(20));
 }
 
 std::wstring CAdvancedFileListCtrl::ListMessage() {
@@ -889,86 +855,28 @@ void CAdvancedFileListCtrl::DrawThumbnailRow(wxDC& dc, const wxRect& rect, int r
 
 void CAdvancedFileListCtrl::DrawDetailRow(wxDC& dc, const wxRect& rect, int row, int group, int position) {
     const bool thumbsPlus = Model().GetViewMode() == 4;
-    const bool grid = !thumbsPlus && m_controller && m_controller->GetShowGrid();
-    const int count = Header()->GetColumnCount();
     const SIZE thumb = ThumbSize();
     const SIZE cell = PainterCell();
-    int x = rect.x;
-    for (int column : Header()->GetOrder()) {
-        if (column < 0 || column >= count) continue;
-        const int width = Header()->GetColumnWidth(column);
-        if (width <= 0) continue;
-        const wxRect cellRect(x, rect.y, width, rect.height);
-        x += width;
-        COLORREF back, text;
-        CellColors(row, column, thumbsPlus, &back, &text);
-        wxRect fill = cellRect;
-        wxRect content = cellRect;
-        if (column == 0) {
-            fill.x += kSmallIcon + 4;
-            fill.width -= kSmallIcon + 4;
-            content.x += 4;
-            content.width -= 4;
-        }
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        if (column == 0) {
-            // Left of the name's background (the icon's place): the row's normal colour.
-            dc.SetBrush(wxBrush(Wx(m_controller ? m_controller->GetThumbnailBackColor() : BackColor())));
-            dc.DrawRectangle(cellRect.x, cellRect.y, kSmallIcon + 4, cellRect.height - (grid ? 1 : 0));
-        }
-        // The grid's lines stay visible between the cells.
-        if (grid) {
-            fill.width -= 1;
-            fill.height -= 1;
-        }
-        dc.SetBrush(wxBrush(Wx(back)));
-        dc.DrawRectangle(fill);
-        wxRect textRect = content;
-        if (column == 0) {
+    const DetailsRow details{group, position, thumbsPlus, !thumbsPlus && m_controller && m_controller->GetShowGrid(),
+                             Model().IsRowFocused(row)};
+    DrawDetailsRow(
+        dc, rect, *Header(), m_controller, details, m_controller ? m_controller->GetThumbnailBackColor() : BackColor(),
+        m_controller ? m_controller->GetLabelTextColor() : TextColor(),
+        [&](int column, COLORREF* back, COLORREF* text) { CellColors(row, column, thumbsPlus, back, text); },
+        [&](wxDC& cellDC, const wxRect& content, COLORREF back) {
             if (thumbsPlus) {
                 m_painter.SetCacheItem(ItemId(group, position));
-                m_painter.DrawDetailsCell(dc, group, position, thumb.cx, thumb.cy, content.x, content.y,
+                m_painter.DrawDetailsCell(cellDC, group, position, thumb.cx, thumb.cy, content.x, content.y,
                                           content.x + cell.cx, content.GetBottom() + 1, ItemDrawFlags(row, group, position),
                                           -1, back);
                 m_painter.SetCacheItem(-1);
-                textRect.x = content.x + cell.cx;
-                textRect.width = cellRect.GetRight() + 1 - textRect.x;
-            } else if (m_items) {
-                const wxBitmap& icon = SystemIconBitmap(m_items->GetItemIcon(group, position, 0));
-                if (icon.IsOk()) dc.DrawBitmap(icon, content.x, content.y + (content.height - kSmallIcon) / 2, true);
-                textRect.x = content.x + 18;
-                textRect.width = cellRect.GetRight() + 1 - textRect.x;
+                return content.x + int(cell.cx);
             }
-        }
-        const bool right = m_controller && m_controller->GetColumnAlignment(column) != 0;
-        if (right)
-            textRect.width -= 10;
-        else if (column != 0) {
-            textRect.x += 10;
-            textRect.width -= 10;
-        }
-        std::wstring value;
-        if (m_controller) m_controller->GetGroupColumnText(group, position, column, value);
-        dc.SetTextForeground(Wx(text));
-        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-        wxDCClipper clip(dc, textRect);
-        if (thumbsPlus) {
-            std::vector<wxString> lines = WrapWords(dc, value, std::max(1, textRect.width));
-            const int lineHeight = dc.GetCharHeight();
-            const int maxLines = std::max(1, textRect.height / std::max(1, lineHeight));
-            if (int(lines.size()) > maxLines) lines.resize(size_t(maxLines));
-            const int height = int(lines.size()) * lineHeight;
-            DrawLines(dc, lines, wxRect(textRect.x, textRect.y + (textRect.height - height) / 2, textRect.width, height),
-                      false);
-        } else {
-            const wxString shown = wxControl::Ellipsize(value, dc, wxELLIPSIZE_END, std::max(0, textRect.width));
-            dc.DrawLabel(shown, textRect, (right ? wxALIGN_RIGHT : wxALIGN_LEFT) | wxALIGN_CENTER_VERTICAL);
-        }
-    }
-    if (Model().IsRowFocused(row)) {
-        const wxRect frame(rect.x, rect.y, std::min(rect.width, x - rect.x), rect.height);
-        DrawDottedFrame(dc, frame, Wx(m_controller ? m_controller->GetLabelTextColor() : TextColor()), true, wxColour());
-    }
+            if (!m_items) return content.x;
+            const wxBitmap& icon = SystemIconBitmap(m_items->GetItemIcon(group, position, 0));
+            if (icon.IsOk()) cellDC.DrawBitmap(icon, content.x, content.y + (content.height - kSmallIcon) / 2, true);
+            return content.x + 18;
+        });
 }
 
 void CAdvancedFileListCtrl::DrawListRow(wxDC& dc, const wxRect& rect, int row, int group, int position) {
@@ -1123,14 +1031,8 @@ void CAdvancedFileListCtrl::DrawGroupHeader(wxDC& dc, const wxRect& rowRect, int
 
 void CAdvancedFileListCtrl::InsertColumns() {
     CHeaderWnd* header = Header();
-    while (header->GetColumnCount() > 0) header->DeleteColumn(header->GetColumnCount() - 1);
+    FillHeaderColumns(*header, m_controller);
     if (!m_controller) return;
-    const int count = m_controller->GetColumnCount();
-    for (int c = 0; c < count; ++c) {
-        std::wstring title;
-        m_controller->GetColumnTitle(c, title);
-        header->InsertColumn(c, title, m_controller->GetColumnWidth(c));
-    }
     const wxSize size = wxWindow::GetClientSize();
     header->SetSize(0, 0, std::max(size.x, header->TotalWidth()), CHeaderWnd::kHeight);
     Model().OnHScroll(GL_THUMBTRACK, 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 #include <utility>
 
 #include <wx/dcclient.h>
@@ -14,6 +15,7 @@
 #include "FileListUI/FileListControllerBase.h"
 #include "FileListUI/ListMessage.h"
 #include "FileListUI/ListRows.h"
+#include "Chrome/UiColorScheme.h"
 #include "DataUI/IconBitmaps.h"
 #include "Foundation/ResourceModule.h"
 
@@ -122,8 +124,15 @@ void CFileListCtrl::ApplyViewStyle() {
     const std::set<int> selected = Model().SelectedRows();
     m_switching = true;
     SetRows({}, false);
-    SetViewMode(AdvancedFileList::LayoutKindForStyle(m_controller->GetViewStyle(), m_filmstrip));
+    const int style = m_controller->GetViewStyle();
+    SetViewMode(AdvancedFileList::LayoutKindForStyle(style, m_filmstrip));
     UpdateCellSize();
+    if (style == CFileListControllerBase::kDetails) {
+        FillHeaderColumns(*Header(), m_controller);
+        const std::vector<int> order = m_controller->GetColumnOrder();
+        if (int(order.size()) == Header()->GetColumnCount()) Header()->SetOrder(order);
+        ApplyColumnWidths();
+    }
     // The background is the thumbnails' (a scheme may have changed it).
     SetColors(m_controller->GetThumbnailBackColor(), m_controller->GetLabelTextColor(), BackColor(), HighlightColor());
     m_switching = false;
@@ -405,6 +414,23 @@ void CFileListCtrl::FollowChange() {
 void CFileListCtrl::DrawRow(wxDC& dc, const wxRect& rect, int row) {
     if (m_switching || !m_controller || row >= m_controller->GetItemCount(1)) return;
     const int style = m_controller->GetViewStyle();
+    if (style == CFileListControllerBase::kDetails) {
+        const DetailsRow details{0, row, false, m_controller->GetShowGrid() != 0, Model().IsRowFocused(row)};
+        dc.SetFont(GetFont());
+        DrawDetailsRow(
+            dc, rect, *Header(), m_controller, details, m_controller->GetThumbnailBackColor(),
+            m_controller->GetLabelTextColor(),
+            [&](int column, COLORREF* back, COLORREF* text) {
+                ListCellColors(m_controller, m_controller->GetThumbnailBackColor(), m_controller->GetLabelTextColor(),
+                               Model().IsRowSelected(row), HasFocus(), column, false, back, text);
+            },
+            [&](wxDC& cellDC, const wxRect& content, COLORREF) {
+                const wxBitmap& icon = SystemIconBitmap(m_controller->GetItemIcon(row, 0));
+                if (icon.IsOk()) cellDC.DrawBitmap(icon, content.x, content.y + (content.height - 16) / 2, true);
+                return content.x + 18;
+            });
+        return;
+    }
     if (style == CFileListControllerBase::kList) {
         COLORREF back, text;
         ListCellColors(m_controller, m_controller->GetThumbnailBackColor(), m_controller->GetLabelTextColor(),
@@ -441,7 +467,12 @@ int CFileListCtrl::GetLabelWidth(int row) {
 
 void CFileListCtrl::DrawBackground(wxDC& dc) {
     CGroupingListCtrl::DrawBackground(dc);
-    if (Model().RowCount() > 0) return;
+    if (Model().RowCount() > 0) {
+        // The details style's grid, when the options ask for it (never beside pictures).
+        if (Model().GetViewMode() == 1 && m_controller && m_controller->GetShowGrid())
+            DrawDetailsGrid(dc, Model(), *Header(), wxWindow::GetClientSize(), GetUiColorEntry(20));
+        return;
+    }
     const COLORREF back = m_controller ? m_controller->GetThumbnailBackColor() : BackColor();
     const COLORREF text = m_controller ? m_controller->GetLabelTextColor() : TextColor();
     PaintListMessage(dc, wxWindow::GetClientSize(), Model().IsHeaderShown() ? CHeaderWnd::kHeight : 0,

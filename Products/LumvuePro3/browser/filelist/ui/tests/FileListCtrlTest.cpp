@@ -23,6 +23,8 @@
 #include "FileListUI/FileListControllerBase.h"
 #include "Chrome/UiColorScheme.h"
 #include "Data/ImageCache.h"
+#include "Data/MetadataHandler.h"
+#include "Data/MetadataValue.h"
 #include "MadePicture.h"
 #include "Options/ThumbnailOptions.h"
 #include "Foundation/ResourceBundle.h"
@@ -335,7 +337,22 @@ class Pictured : public Recorder {
 public:
     explicit Pictured(EditFrame& frame) : Recorder(frame) {
         for (int i = 0; i < 40; i += 3) pictures[i] = MakePicture(60, 45, i % 6);
+        // The columns' titles and texts through a metadata handler of the test's own.
+        handler.Load();
+        m_texts = FileListTexts(frame.options.GetFileListOptions(), &handler);
+        // The detail columns' values: a title, a kind and a size made from the index.
+        for (int i = 0; i < 40; ++i) {
+            const std::pair<int32_t, std::wstring> values[] = {
+                {5, L"Item " + std::to_wstring(i)}, {9, L"JPEG image"}, {10, std::to_wstring(i * 10 + 5) + L" KB"}};
+            for (const auto& [tag, text] : values)
+                GetItem(i)->SetMetadataValue(tag, MetadataValue(handler.GetField(tag), text), 0, true);
+        }
     }
+    void GetColumnTitle(int column, std::wstring& out) override {
+        int tag = -1;
+        out = GetColumnTag(column, &tag) ? handler.GetFieldName(tag) : std::wstring();
+    }
+    CMetadataHandler handler;
     CDIBPtr GetThumbnail(int index, int) override {
         auto it = pictures.find(index);
         return it == pictures.end() ? CDIBPtr() : it->second;
@@ -346,14 +363,21 @@ public:
     }
     int GetTilesModeItemCount() override { return 2; }
     int GetTilesModeItem(int) override { return 1; }  // one line each
+    BOOL GetShowGrid() override { return 1; }
     std::map<int, CDIBPtr> pictures;
 };
 
 }  // namespace
 
-TEST(FileListCtrlStyles, ThumbnailsTilesAndListAgainstReferences) {
+TEST(FileListCtrlStyles, ThumbnailsTilesListAndDetailsAgainstReferences) {
     EditFrame frame;
     frame.options.GetThumbnailOptions().Lock()->m_thumbWidth = 60;
+    {
+        // The details style's columns: the title, the kind and the size.
+        ColumnInfoTable columns;
+        for (int32_t tag : {5, 9, 10}) columns.Add(new ColumnInfo{tag, 1, -1});
+        frame.options.GetFileListOptions().Lock()->SetColumns(columns);
+    }
     auto* window = new wxFrame(nullptr, wxID_ANY, "styles", wxDefaultPosition, wxSize(420, 300));
     Pictured controller(frame);
     auto* list = new CFileListCtrl(window, wxID_ANY, &controller, false);
@@ -364,7 +388,8 @@ TEST(FileListCtrlStyles, ThumbnailsTilesAndListAgainstReferences) {
     Settle(5);
     for (const auto& [style, scheme] : {std::pair{CFileListControllerBase::kThumbnails, 0},
                                         {CFileListControllerBase::kTiles, 0}, {CFileListControllerBase::kTiles, 2},
-                                        {CFileListControllerBase::kList, 0}, {CFileListControllerBase::kList, 2}}) {
+                                        {CFileListControllerBase::kList, 0}, {CFileListControllerBase::kList, 2},
+                                        {CFileListControllerBase::kDetails, 0}, {CFileListControllerBase::kDetails, 2}}) {
         SetUiColorScheme(scheme);
         controller.style = style;
         list->ApplyViewStyle();
@@ -376,6 +401,15 @@ TEST(FileListCtrlStyles, ThumbnailsTilesAndListAgainstReferences) {
         {
             wxMemoryDC dc(bitmap);
             list->Render(dc);
+            // The column header is a child: its own picture goes on top.
+            if (list->Header()->IsShown()) {
+                wxBitmap header(list->Header()->GetSize());
+                {
+                    wxMemoryDC hdc(header);
+                    list->Header()->Render(hdc);
+                }
+                dc.DrawBitmap(header, 0, 0);
+            }
         }
         EXPECT_TRUE(MatchesReference(bitmap.ConvertToImage(), "plain-list-style" + std::to_string(style) + "-scheme" + std::to_string(scheme)));
         // A style switch keeps the selection.

@@ -26,8 +26,9 @@ public:
     void SetCellSize(const wxSize& cell);
     // The controller's view style: its layout, its cell (the painter's for the thumbnail size,
     // plus the gap) and a new count; the selection and the focus stay. The picture styles are
-    // drawn as thumbnails and tiles, the list style as icon and name rows; details, icons and
-    // thumbnails with details are laid out but draw no rows yet.
+    // drawn as thumbnails and tiles, the list style as icon and name rows, details as cells under
+    // the column header with the grid when asked; icons and thumbnails with details are laid out
+    // but draw no rows yet.
     void ApplyViewStyle();
     // The cell again after a change of the thumbnail size or spacing.
     void UpdateCellSize();
