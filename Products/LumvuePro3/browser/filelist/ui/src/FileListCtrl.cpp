@@ -127,10 +127,20 @@ void CFileListCtrl::ApplyViewStyle() {
     const int style = m_controller->GetViewStyle();
     SetViewMode(AdvancedFileList::LayoutKindForStyle(style, m_filmstrip));
     UpdateCellSize();
-    if (style == CFileListControllerBase::kDetails) {
+    if (style == CFileListControllerBase::kDetails || style == CFileListControllerBase::kThumbsPlus) {
         FillHeaderColumns(*Header(), m_controller);
         const std::vector<int> order = m_controller->GetColumnOrder();
         if (int(order.size()) == Header()->GetColumnCount()) Header()->SetOrder(order);
+        if (style == CFileListControllerBase::kThumbsPlus && Header()->GetColumnCount() > 0) {
+            // The first column holds the picture: never narrower than it.
+            wxSize thumb(60, 60);
+            m_controller->GetThumbSize(&thumb);
+            const int picture = m_painter.GetCellSize(thumb.x, thumb.y, kThumbModeDetailsCell, false).cx;
+            if (Header()->GetColumnWidth(0) < picture) {
+                Header()->SetColumnWidth(0, picture + 25);
+                m_controller->SetColumnWidth(0, picture + 25);
+            }
+        }
         ApplyColumnWidths();
     }
     // The background is the thumbnails' (a scheme may have changed it).
@@ -414,17 +424,27 @@ void CFileListCtrl::FollowChange() {
 void CFileListCtrl::DrawRow(wxDC& dc, const wxRect& rect, int row) {
     if (m_switching || !m_controller || row >= m_controller->GetItemCount(1)) return;
     const int style = m_controller->GetViewStyle();
-    if (style == CFileListControllerBase::kDetails) {
-        const DetailsRow details{0, row, false, m_controller->GetShowGrid() != 0, Model().IsRowFocused(row)};
+    if (style == CFileListControllerBase::kDetails || style == CFileListControllerBase::kThumbsPlus) {
+        // Beside pictures the texts wrap and no grid is drawn.
+        const bool thumbsPlus = style == CFileListControllerBase::kThumbsPlus;
+        const DetailsRow details{0, row, thumbsPlus, !thumbsPlus && m_controller->GetShowGrid(), Model().IsRowFocused(row)};
+        wxSize thumb(60, 60);
+        m_controller->GetThumbSize(&thumb);
+        const SIZE cell = m_painter.GetCellSize(thumb.x, thumb.y, kThumbModeDetailsCell, false);
         dc.SetFont(GetFont());
         DrawDetailsRow(
             dc, rect, *Header(), m_controller, details, m_controller->GetThumbnailBackColor(),
             m_controller->GetLabelTextColor(),
             [&](int column, COLORREF* back, COLORREF* text) {
                 ListCellColors(m_controller, m_controller->GetThumbnailBackColor(), m_controller->GetLabelTextColor(),
-                               Model().IsRowSelected(row), HasFocus(), column, false, back, text);
+                               Model().IsRowSelected(row), HasFocus(), column, thumbsPlus, back, text);
             },
-            [&](wxDC& cellDC, const wxRect& content, COLORREF) {
+            [&](wxDC& cellDC, const wxRect& content, COLORREF back) {
+                if (thumbsPlus) {
+                    m_painter.DrawDetailsCell(cellDC, row, thumb.x, thumb.y, content.x, content.y, content.x + cell.cx,
+                                              content.GetBottom() + 1, ItemFlags(row), -1, back);
+                    return content.x + int(cell.cx);
+                }
                 const wxBitmap& icon = SystemIconBitmap(m_controller->GetItemIcon(row, 0));
                 if (icon.IsOk()) cellDC.DrawBitmap(icon, content.x, content.y + (content.height - 16) / 2, true);
                 return content.x + 18;
@@ -445,14 +465,19 @@ void CFileListCtrl::DrawRow(wxDC& dc, const wxRect& rect, int row) {
     if (style != CFileListControllerBase::kThumbnails && style != CFileListControllerBase::kTiles) return;
     wxSize thumb(60, 60);
     m_controller->GetThumbSize(&thumb);
-    UINT flags = 0;
-    if (Model().IsRowSelected(row)) flags |= kThumbSelected;
-    if (Model().IsRowFocused(row)) flags |= kThumbFocused;
-    if (HasFocus()) flags |= kThumbListFocus;
+    const UINT flags = ItemFlags(row);
     // A tile is titled by the item's name.
     std::wstring title;
     if (style == CFileListControllerBase::kTiles) m_controller->GetItemName(row, title);
     m_painter.Draw(dc, AdvancedFileList::CellKindForStyle(style), row, thumb.x, thumb.y, Rect(rect), flags, -1, title);
+}
+
+UINT CFileListCtrl::ItemFlags(int row) {
+    UINT flags = 0;
+    if (Model().IsRowSelected(row)) flags |= kThumbSelected;
+    if (Model().IsRowFocused(row)) flags |= kThumbFocused;
+    if (HasFocus()) flags |= kThumbListFocus;
+    return flags;
 }
 
 int CFileListCtrl::GetLabelWidth(int row) {

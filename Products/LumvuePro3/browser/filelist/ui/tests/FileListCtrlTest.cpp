@@ -369,7 +369,7 @@ public:
 
 }  // namespace
 
-TEST(FileListCtrlStyles, ThumbnailsTilesListAndDetailsAgainstReferences) {
+TEST(FileListCtrlStyles, FiveStylesAgainstReferences) {
     EditFrame frame;
     frame.options.GetThumbnailOptions().Lock()->m_thumbWidth = 60;
     {
@@ -389,7 +389,8 @@ TEST(FileListCtrlStyles, ThumbnailsTilesListAndDetailsAgainstReferences) {
     for (const auto& [style, scheme] : {std::pair{CFileListControllerBase::kThumbnails, 0},
                                         {CFileListControllerBase::kTiles, 0}, {CFileListControllerBase::kTiles, 2},
                                         {CFileListControllerBase::kList, 0}, {CFileListControllerBase::kList, 2},
-                                        {CFileListControllerBase::kDetails, 0}, {CFileListControllerBase::kDetails, 2}}) {
+                                        {CFileListControllerBase::kDetails, 0}, {CFileListControllerBase::kDetails, 2},
+                                        {CFileListControllerBase::kThumbsPlus, 0}, {CFileListControllerBase::kThumbsPlus, 2}}) {
         SetUiColorScheme(scheme);
         controller.style = style;
         list->ApplyViewStyle();
