@@ -33,29 +33,11 @@ RECT Rect(const wxRect& r) { return RECT{r.x, r.y, r.x + r.width, r.y + r.height
 COLORREF Entry(int n) { return GetUiColorEntry(n); }
 
 constexpr int kSmallIcon = 16;
-constexpr int kLargeIcon = 32;
 
 // The text cut to a width: a path keeps its end, other texts their start.
 wxString FitCaption(wxDC& dc, const std::wstring& text, int width) {
     const bool path = text.find(L'/') != std::wstring::npos;
     return wxControl::Ellipsize(text, dc, path ? wxELLIPSIZE_MIDDLE : wxELLIPSIZE_END, std::max(0, width));
-}
-
-// Lines of as many characters as fit into `width` each.
-std::vector<wxString> WrapByCharacter(wxDC& dc, const wxString& text, int width) {
-    std::vector<wxString> lines;
-    wxString line;
-    for (wxUniChar c : text) {
-        wxString next = line + c;
-        if (!line.empty() && dc.GetTextExtent(next).x > width) {
-            lines.push_back(line);
-            line = c;
-        } else {
-            line = next;
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
 }
 
 }  // namespace
@@ -888,62 +870,28 @@ void CAdvancedFileListCtrl::DrawListRow(wxDC& dc, const wxRect& rect, int row, i
 
 void CAdvancedFileListCtrl::DrawIconRow(wxDC& dc, const wxRect& rect, int row, int group, int position) {
     const bool selected = Model().IsRowSelected(row);
-    const bool focus = HasFocus();
-    if (m_items) {
-        const wxBitmap& icon = SystemIconBitmap(m_items->GetItemIcon(group, position, 1));
-        if (icon.IsOk()) {
-            wxBitmap shown = icon;
-            if (selected && focus) {
-                // Blended half with the selection colour, as a selected icon shows.
-                wxImage image = icon.ConvertToImage();
-                const COLORREF sel = Entry(10);
-                for (int y = 0; y < image.GetHeight(); ++y)
-                    for (int x = 0; x < image.GetWidth(); ++x)
-                        image.SetRGB(x, y, (image.GetRed(x, y) + GetRValue(sel)) / 2,
-                                     (image.GetGreen(x, y) + GetGValue(sel)) / 2, (image.GetBlue(x, y) + GetBValue(sel)) / 2);
-                shown = wxBitmap(image);
-            }
-            dc.DrawBitmap(shown, rect.x + (rect.width - kLargeIcon) / 2, rect.y + 2, true);
-        }
-    }
     COLORREF back, text;
     CellColors(row, -1, false, &back, &text);
     if (!selected) back = TintLabelColor(m_controller ? m_controller->GetHighlightStyle() : 0,
                                          m_controller ? m_controller->GetThumbnailBackColor() : BackColor(), 0,
                                          Entry(18), Entry(17));
-    const std::wstring name = ItemName(group, position);
-    const int labelWidth = std::max(1, rect.width - 10);
-    wxRect label(rect.x + 5, rect.y + 38, labelWidth, dc.GetCharHeight());
-    dc.SetTextForeground(Wx(text));
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(Wx(back)));
-    const bool focused = Model().IsRowFocused(row);
-    if (focused && dc.GetTextExtent(name).x > labelWidth) {
-        const std::vector<wxString> lines = WrapByCharacter(dc, name, labelWidth);
-        label.height = int(lines.size()) * dc.GetCharHeight();
-        const wxRect client(wxPoint(0, 0), wxWindow::GetClientSize());
-        const bool inClient = client.Contains(label);
-        const bool inClip = m_clipBox.IsEmpty() || m_clipBox.Contains(label);
-        // A name the paint's clip box cuts asks for one full repaint; one the client area cuts is
-        // drawn clipped, since no repaint would show more of it.
-        if (inClient && !inClip && !m_fullRepaintAsked) {
-            m_fullRepaintAsked = true;
-            ++m_repaintRequests;
-            CallAfter([this] {
-                if (!m_shutdown) Refresh(false);
-            });
-        }
-        if (inClip) m_fullRepaintAsked = false;
-        dc.DrawRectangle(label);
-        DrawLines(dc, lines, label, true);
-        DrawDottedFrame(dc, label, Wx(text), true, wxColour());
-        return;
+    const wxBitmap icon = m_items ? SystemIconBitmap(m_items->GetItemIcon(group, position, 1)) : wxBitmap();
+    const wxRect label = DrawIconStyleCell(dc, rect, icon, ItemName(group, position), selected, HasFocus(),
+                                           Model().IsRowFocused(row), back, text, BackColor());
+    if (label.IsEmpty()) return;
+    const wxRect client(wxPoint(0, 0), wxWindow::GetClientSize());
+    const bool inClient = client.Contains(label);
+    const bool inClip = m_clipBox.IsEmpty() || m_clipBox.Contains(label);
+    // A name the paint's clip box cuts asks for one full repaint; one the client area cuts is
+    // drawn clipped, since no repaint would show more of it.
+    if (inClient && !inClip && !m_fullRepaintAsked) {
+        m_fullRepaintAsked = true;
+        ++m_repaintRequests;
+        CallAfter([this] {
+            if (!m_shutdown) Refresh(false);
+        });
     }
-    if (selected || back != BackColor()) dc.DrawRectangle(label);
-    const wxString shown = wxControl::Ellipsize(name, dc, wxELLIPSIZE_END, labelWidth);
-    dc.DrawLabel(shown, label, wxALIGN_CENTER_HORIZONTAL | wxALIGN_TOP);
-    if (focused) DrawDottedFrame(dc, label, Wx(text), true, wxColour());
+    if (inClip) m_fullRepaintAsked = false;
 }
 
 void CAdvancedFileListCtrl::DrawGroupHeader(wxDC& dc, const wxRect& rowRect, int row) {

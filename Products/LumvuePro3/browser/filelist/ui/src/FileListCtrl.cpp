@@ -16,6 +16,7 @@
 #include "FileListUI/ListMessage.h"
 #include "FileListUI/ListRows.h"
 #include "Chrome/UiColorScheme.h"
+#include "Foundation/BitmapHelpers.h"
 #include "DataUI/IconBitmaps.h"
 #include "Foundation/ResourceModule.h"
 
@@ -449,6 +450,21 @@ void CFileListCtrl::DrawRow(wxDC& dc, const wxRect& rect, int row) {
                 if (icon.IsOk()) cellDC.DrawBitmap(icon, content.x, content.y + (content.height - 16) / 2, true);
                 return content.x + 18;
             });
+        return;
+    }
+    if (style == CFileListControllerBase::kIcons) {
+        const bool selected = Model().IsRowSelected(row);
+        COLORREF back, text;
+        ListCellColors(m_controller, m_controller->GetThumbnailBackColor(), m_controller->GetLabelTextColor(), selected,
+                       HasFocus(), -1, false, &back, &text);
+        if (!selected) back = TintLabelColor(m_controller->GetHighlightStyle(), m_controller->GetThumbnailBackColor(), 0,
+                                             GetUiColorEntry(18), GetUiColorEntry(17));
+        std::wstring name;
+        m_controller->GetItemName(row, name);
+        dc.SetFont(GetFont());
+        // A wrapped name may run past the cell; the list repaints whole rows, so it shows.
+        DrawIconStyleCell(dc, rect, SystemIconBitmap(m_controller->GetItemIcon(row, 1)), name, selected, HasFocus(),
+                          Model().IsRowFocused(row), back, text, BackColor());
         return;
     }
     if (style == CFileListControllerBase::kList) {

@@ -1,6 +1,7 @@
 #include "FileListUI/ListRows.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <wx/control.h>
 
@@ -18,7 +19,24 @@ namespace {
 
 wxColour Wx(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
 COLORREF Entry(int n) { return GetUiColorEntry(n); }
-constexpr int kSmallIcon = 16;
+constexpr int kSmallIcon = 16, kLargeIcon = 32;
+
+// Lines of as many characters as fit into `width` each.
+std::vector<wxString> WrapByCharacter(wxDC& dc, const wxString& text, int width) {
+    std::vector<wxString> lines;
+    wxString line;
+    for (wxUniChar c : text) {
+        wxString next = line + c;
+        if (!line.empty() && dc.GetTextExtent(next).x > width) {
+            lines.push_back(line);
+            line = c;
+        } else {
+            line = next;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
 
 }  // namespace
 
@@ -175,4 +193,41 @@ void FillHeaderColumns(CHeaderWnd& header, CFileListControllerBase* controller) 
         controller->GetColumnTitle(c, title);
         header.InsertColumn(c, title, controller->GetColumnWidth(c));
     }
+}
+
+wxRect DrawIconStyleCell(wxDC& dc, const wxRect& rect, const wxBitmap& icon, const wxString& name, bool selected,
+                         bool listFocus, bool focused, COLORREF back, COLORREF text, COLORREF listBack) {
+    if (icon.IsOk()) {
+        wxBitmap shown = icon;
+        if (selected && listFocus) {
+            // Blended half with the selection colour, as a selected icon shows.
+            wxImage image = icon.ConvertToImage();
+            const COLORREF sel = Entry(10);
+            for (int y = 0; y < image.GetHeight(); ++y)
+                for (int x = 0; x < image.GetWidth(); ++x)
+                    image.SetRGB(x, y, (image.GetRed(x, y) + GetRValue(sel)) / 2,
+                                 (image.GetGreen(x, y) + GetGValue(sel)) / 2, (image.GetBlue(x, y) + GetBValue(sel)) / 2);
+            shown = wxBitmap(image);
+        }
+        dc.DrawBitmap(shown, rect.x + (rect.width - kLargeIcon) / 2, rect.y + 2, true);
+    }
+    const int labelWidth = std::max(1, rect.width - 10);
+    wxRect label(rect.x + 5, rect.y + 38, labelWidth, dc.GetCharHeight());
+    dc.SetTextForeground(Wx(text));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(Wx(back)));
+    if (focused && dc.GetTextExtent(name).x > labelWidth) {
+        const std::vector<wxString> lines = WrapByCharacter(dc, name, labelWidth);
+        label.height = int(lines.size()) * dc.GetCharHeight();
+        dc.DrawRectangle(label);
+        DrawLines(dc, lines, label, true);
+        DrawDottedFrame(dc, label, Wx(text), true, wxColour());
+        return label;
+    }
+    if (selected || back != listBack) dc.DrawRectangle(label);
+    const wxString shown = wxControl::Ellipsize(name, dc, wxELLIPSIZE_END, labelWidth);
+    dc.DrawLabel(shown, label, wxALIGN_CENTER_HORIZONTAL | wxALIGN_TOP);
+    if (focused) DrawDottedFrame(dc, label, Wx(text), true, wxColour());
+    return {};
 }

@@ -369,7 +369,7 @@ public:
 
 }  // namespace
 
-TEST(FileListCtrlStyles, FiveStylesAgainstReferences) {
+TEST(FileListCtrlStyles, TheSixStylesAgainstReferences) {
     EditFrame frame;
     frame.options.GetThumbnailOptions().Lock()->m_thumbWidth = 60;
     {
@@ -390,7 +390,8 @@ TEST(FileListCtrlStyles, FiveStylesAgainstReferences) {
                                         {CFileListControllerBase::kTiles, 0}, {CFileListControllerBase::kTiles, 2},
                                         {CFileListControllerBase::kList, 0}, {CFileListControllerBase::kList, 2},
                                         {CFileListControllerBase::kDetails, 0}, {CFileListControllerBase::kDetails, 2},
-                                        {CFileListControllerBase::kThumbsPlus, 0}, {CFileListControllerBase::kThumbsPlus, 2}}) {
+                                        {CFileListControllerBase::kThumbsPlus, 0}, {CFileListControllerBase::kThumbsPlus, 2},
+                                        {CFileListControllerBase::kIcons, 0}, {CFileListControllerBase::kIcons, 2}}) {
         SetUiColorScheme(scheme);
         controller.style = style;
         list->ApplyViewStyle();

@@ -27,8 +27,8 @@ public:
     // The controller's view style: its layout, its cell (the painter's for the thumbnail size,
     // plus the gap) and a new count; the selection and the focus stay. The picture styles are
     // drawn as thumbnails and tiles, the list style as icon and name rows, details as cells under
-    // the column header with the grid when asked, and thumbnails with details as a picture and
-    // wrapped texts; the icons style is laid out but draws no rows yet.
+    // the column header with the grid when asked, icons with their names below, and thumbnails
+    // with details as a picture and wrapped texts.
     void ApplyViewStyle();
     // The cell again after a change of the thumbnail size or spacing.
     void UpdateCellSize();

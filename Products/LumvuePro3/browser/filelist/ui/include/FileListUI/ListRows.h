@@ -1,5 +1,6 @@
 // What the file lists draw alike in their text styles: the colours of a cell of a row, the row
-// of the list style (small icon, name, focus frame), the details rows and their grid. The manage mode's list and the plain
+// of the list style (small icon, name, focus frame), the icons style's cell, the details rows
+// and their grid. The manage mode's list and the plain
 // lists both paint through these.
 #pragma once
 
@@ -46,3 +47,10 @@ void DrawDetailsRow(wxDC& dc, const wxRect& rect, const CHeaderWnd& header, CFil
 
 // The header's columns become the controller's (titles and widths); none without a controller.
 void FillHeaderColumns(CHeaderWnd& header, CFileListControllerBase* controller);
+
+// One cell of the icons style: the large icon (blended half with the selection colour while
+// selected in a focused list) and the name below it; the focused item's name, when wider than
+// the cell, wrapped whole. Answers the wrapped name's rectangle, empty when it was not wrapped
+// (`listBack`: the list's own back colour, on which an unselected name needs no fill).
+wxRect DrawIconStyleCell(wxDC& dc, const wxRect& rect, const wxBitmap& icon, const wxString& name, bool selected,
+                         bool listFocus, bool focused, COLORREF back, COLORREF text, COLORREF listBack);
