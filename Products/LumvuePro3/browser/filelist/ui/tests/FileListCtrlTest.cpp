@@ -386,7 +386,7 @@ TEST(FileListCtrlStyles, TheSixStylesAgainstReferences) {
     controller.SetList(list, list);
     window->Show();
     Settle(5);
-    for (const auto& [style, scheme] : {std::pair{CFileListControllerBase::kThumbnails, 0},
+    for (const auto& [style, scheme] : {std::pair{CFileListControllerBase::kThumbnails, 0}, {CFileListControllerBase::kThumbnails, 2},
                                         {CFileListControllerBase::kTiles, 0}, {CFileListControllerBase::kTiles, 2},
                                         {CFileListControllerBase::kList, 0}, {CFileListControllerBase::kList, 2},
                                         {CFileListControllerBase::kDetails, 0}, {CFileListControllerBase::kDetails, 2},
