@@ -378,6 +378,8 @@ bool CGroupingListModel::LayoutColumns(int cx, int cy) {
 int CGroupingListModel::ContentWidth() const {
     const SIZE cell = m_cellSize[m_nViewMode];
     switch (m_nViewMode) {
+    case 0:
+    case 3:  // the grids scroll sideways only when one cell is wider than the client
     case 1:
     case 4:
     case 6:

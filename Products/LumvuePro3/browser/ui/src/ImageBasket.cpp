@@ -44,19 +44,9 @@ class CImageBasket::List : public CFileListCtrl {
 public:
     List(CImageBasket* basket) : CFileListCtrl(basket, kListId, basket, false), m_basket(basket) {
         SetSingleSelection(false);
-        Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& e) {
-            e.Skip();
-            // Now, while the button is down: the toolkit's drag starts from the pointer's event.
-            if (e.Message() == WM_GL_BEGINDRAG) m_basket->OnBeginDrag();
-        });
     }
 
 protected:
-    bool OnLeftDoubleClick(wxMouseEvent& event) override {
-        if (HitTestItem(event.GetPosition()) < 0) return false;
-        m_basket->OnActivate();
-        return true;
-    }
     bool OnItemChanged(int) override {
         m_basket->OnSelectionChanged();
         return true;
@@ -64,10 +54,6 @@ protected:
     bool OnKeyDown(wxKeyEvent& event) override {
         if (event.GetKeyCode() == WXK_DELETE) {
             m_basket->RemoveSelected();
-            return true;
-        }
-        if (event.GetKeyCode() == WXK_RETURN) {
-            m_basket->OnActivate();
             return true;
         }
         return false;

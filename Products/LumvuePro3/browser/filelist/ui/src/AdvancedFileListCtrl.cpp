@@ -18,6 +18,7 @@
 #include "BrowserNavigationUI/NavigationMessages.h"
 #include "FileListUI/FileListControllerBase.h"
 #include "FileListUI/ListMessage.h"
+#include "FileListUI/ListRows.h"
 #include "DataUI/IconBitmaps.h"
 #include "Foundation/BitmapHelpers.h"
 #include "Foundation/ResourceModule.h"
@@ -32,29 +33,11 @@ RECT Rect(const wxRect& r) { return RECT{r.x, r.y, r.x + r.width, r.y + r.height
 COLORREF Entry(int n) { return GetUiColorEntry(n); }
 
 constexpr int kSmallIcon = 16;
-constexpr int kLargeIcon = 32;
 
 // The text cut to a width: a path keeps its end, other texts their start.
 wxString FitCaption(wxDC& dc, const std::wstring& text, int width) {
     const bool path = text.find(L'/') != std::wstring::npos;
     return wxControl::Ellipsize(text, dc, path ? wxELLIPSIZE_MIDDLE : wxELLIPSIZE_END, std::max(0, width));
-}
-
-// Lines of as many characters as fit into `width` each.
-std::vector<wxString> WrapByCharacter(wxDC& dc, const wxString& text, int width) {
-    std::vector<wxString> lines;
-    wxString line;
-    for (wxUniChar c : text) {
-        wxString next = line + c;
-        if (!line.empty() && dc.GetTextExtent(next).x > width) {
-            lines.push_back(line);
-            line = c;
-        } else {
-            line = next;
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
 }
 
 }  // namespace
@@ -207,13 +190,8 @@ SIZE CAdvancedFileListCtrl::ThumbSize() {
 
 SIZE CAdvancedFileListCtrl::PainterCell() {
     const SIZE thumb = ThumbSize();
-    const int kind = CellKind();
-    const RECT r = m_painter.GetItemSize(thumb.cx, thumb.cy, kind);
-    int bottom = r.bottom;
     // The grouped list keeps the thumbnails' label inside the cell.
-    if (kind == 0 && m_controller && m_controller->GetShowLabels())
-        bottom = std::max<int>(bottom, m_painter.GetLabelRect(thumb.cx, thumb.cy, kind).bottom);
-    return SIZE{r.right - r.left, bottom - r.top};
+    return m_painter.GetCellSize(thumb.cx, thumb.cy, CellKind(), m_controller && m_controller->GetShowLabels());
 }
 
 void CAdvancedFileListCtrl::ApplyStyle() {
@@ -778,41 +756,7 @@ void CAdvancedFileListCtrl::DrawBackground(wxDC& dc) {
 }
 
 void CAdvancedFileListCtrl::DrawGrid(wxDC& dc) {
-    CGroupingListModel& m = Model();
-    const wxSize size = wxWindow::GetClientSize();
-    dc.SetPen(wxPen(Wx(Entry(20)), 1));
-    const int rowHeight = CGroupingListModel::kListRowHeight;
-    const int hpos = m.HScroll().pos;
-    // Bands: the whole list when ungrouped, else from below each header to the next header.
-    std::vector<std::pair<int, int>> bands;
-    if (!m.IsGrouping()) {
-        bands.push_back({m.ListTop(), size.y});
-    } else {
-        for (int i = 0; i < m.RowCount(); ++i) {
-            if (m.Row(i).type != 2) continue;
-            RECT h;
-            m.GetRowRect(i, &h, true);
-            const int top = h.bottom;
-            int bottom = size.y;
-            const int next = i + 1 + m.Row(i).itemCount;
-            if (m.IsValidRow(next)) {
-                RECT n;
-                m.GetRowRect(next, &n, true);
-                bottom = n.top;
-            }
-            if (bottom > m.ListTop() && top < size.y) bands.push_back({std::max(top, m.ListTop()), bottom});
-            if (top >= size.y) break;
-        }
-    }
-    const std::vector<int>& order = Header()->GetOrder();
-    for (auto [top, bottom] : bands) {
-        int x = -hpos;
-        for (int column : order) {
-            x += Header()->GetColumnWidth(column);
-            dc.DrawLine(x - 1, top, x - 1, bottom);
-        }
-        for (int y = top + rowHeight - 1; y < bottom; y += rowHeight) dc.DrawLine(0, y, size.x, y);
-    }
+    DrawDetailsGrid(dc, Model(), *Header(), wxWindow::GetClientSize(), Entry(20));
 }
 
 std::wstring CAdvancedFileListCtrl::ListMessage() {
@@ -842,28 +786,9 @@ UINT CAdvancedFileListCtrl::ItemDrawFlags(int row, int group, int position) {
 }
 
 void CAdvancedFileListCtrl::CellColors(int row, int column, bool thumbsPlus, COLORREF* back, COLORREF* text) {
-    const bool selected = Model().IsRowSelected(row) || IsRowDropHighlighted(row);
-    const COLORREF normalBack = m_controller ? m_controller->GetThumbnailBackColor() : BackColor();
-    const COLORREF normalText = m_controller ? m_controller->GetLabelTextColor() : TextColor();
-    const bool fullRow = m_controller ? m_controller->GetFullRowSelect() : true;
-    *back = TintLabelColor(m_controller ? m_controller->GetHighlightStyle() : 0, normalBack, 0, Entry(18), Entry(17));
-    *text = normalText;
-    if (selected) {
-        const bool focus = HasFocus();
-        if (thumbsPlus) {
-            *back = BlendColors(Entry(focus ? 10 : 11), normalBack, 0.7);
-            return;
-        }
-        if (fullRow || column <= 0) {
-            *back = Entry(focus ? 10 : 11);
-            *text = Entry(focus ? 12 : 13);
-            return;
-        }
-    }
-    int sortColumn = -1;
-    if (column >= 0 && m_controller && m_controller->GetHighlightSortColumn() && m_controller->GetSortColumn(&sortColumn) &&
-        sortColumn == column)
-        *back = SortColumnTint(*back, Entry(19));
+    ListCellColors(m_controller, m_controller ? m_controller->GetThumbnailBackColor() : BackColor(),
+                   m_controller ? m_controller->GetLabelTextColor() : TextColor(),
+                   Model().IsRowSelected(row) || IsRowDropHighlighted(row), HasFocus(), column, thumbsPlus, back, text);
 }
 
 void CAdvancedFileListCtrl::DrawRow(wxDC& dc, const wxRect& rect, int row) {
@@ -912,164 +837,61 @@ void CAdvancedFileListCtrl::DrawThumbnailRow(wxDC& dc, const wxRect& rect, int r
 
 void CAdvancedFileListCtrl::DrawDetailRow(wxDC& dc, const wxRect& rect, int row, int group, int position) {
     const bool thumbsPlus = Model().GetViewMode() == 4;
-    const bool grid = !thumbsPlus && m_controller && m_controller->GetShowGrid();
-    const int count = Header()->GetColumnCount();
     const SIZE thumb = ThumbSize();
     const SIZE cell = PainterCell();
-    int x = rect.x;
-    for (int column : Header()->GetOrder()) {
-        if (column < 0 || column >= count) continue;
-        const int width = Header()->GetColumnWidth(column);
-        if (width <= 0) continue;
-        const wxRect cellRect(x, rect.y, width, rect.height);
-        x += width;
-        COLORREF back, text;
-        CellColors(row, column, thumbsPlus, &back, &text);
-        wxRect fill = cellRect;
-        wxRect content = cellRect;
-        if (column == 0) {
-            fill.x += kSmallIcon + 4;
-            fill.width -= kSmallIcon + 4;
-            content.x += 4;
-            content.width -= 4;
-        }
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        if (column == 0) {
-            // Left of the name's background (the icon's place): the row's normal colour.
-            dc.SetBrush(wxBrush(Wx(m_controller ? m_controller->GetThumbnailBackColor() : BackColor())));
-            dc.DrawRectangle(cellRect.x, cellRect.y, kSmallIcon + 4, cellRect.height - (grid ? 1 : 0));
-        }
-        // The grid's lines stay visible between the cells.
-        if (grid) {
-            fill.width -= 1;
-            fill.height -= 1;
-        }
-        dc.SetBrush(wxBrush(Wx(back)));
-        dc.DrawRectangle(fill);
-        wxRect textRect = content;
-        if (column == 0) {
+    const DetailsRow details{group, position, thumbsPlus, !thumbsPlus && m_controller && m_controller->GetShowGrid(),
+                             Model().IsRowFocused(row)};
+    DrawDetailsRow(
+        dc, rect, *Header(), m_controller, details, m_controller ? m_controller->GetThumbnailBackColor() : BackColor(),
+        m_controller ? m_controller->GetLabelTextColor() : TextColor(),
+        [&](int column, COLORREF* back, COLORREF* text) { CellColors(row, column, thumbsPlus, back, text); },
+        [&](wxDC& cellDC, const wxRect& content, COLORREF back) {
             if (thumbsPlus) {
                 m_painter.SetCacheItem(ItemId(group, position));
-                m_painter.DrawDetailsCell(dc, group, position, thumb.cx, thumb.cy, content.x, content.y,
+                m_painter.DrawDetailsCell(cellDC, group, position, thumb.cx, thumb.cy, content.x, content.y,
                                           content.x + cell.cx, content.GetBottom() + 1, ItemDrawFlags(row, group, position),
                                           -1, back);
                 m_painter.SetCacheItem(-1);
-                textRect.x = content.x + cell.cx;
-                textRect.width = cellRect.GetRight() + 1 - textRect.x;
-            } else if (m_items) {
-                const wxBitmap& icon = SystemIconBitmap(m_items->GetItemIcon(group, position, 0));
-                if (icon.IsOk()) dc.DrawBitmap(icon, content.x, content.y + (content.height - kSmallIcon) / 2, true);
-                textRect.x = content.x + 18;
-                textRect.width = cellRect.GetRight() + 1 - textRect.x;
+                return content.x + int(cell.cx);
             }
-        }
-        const bool right = m_controller && m_controller->GetColumnAlignment(column) != 0;
-        if (right)
-            textRect.width -= 10;
-        else if (column != 0) {
-            textRect.x += 10;
-            textRect.width -= 10;
-        }
-        std::wstring value;
-        if (m_controller) m_controller->GetGroupColumnText(group, position, column, value);
-        dc.SetTextForeground(Wx(text));
-        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-        wxDCClipper clip(dc, textRect);
-        if (thumbsPlus) {
-            std::vector<wxString> lines = WrapWords(dc, value, std::max(1, textRect.width));
-            const int lineHeight = dc.GetCharHeight();
-            const int maxLines = std::max(1, textRect.height / std::max(1, lineHeight));
-            if (int(lines.size()) > maxLines) lines.resize(size_t(maxLines));
-            const int height = int(lines.size()) * lineHeight;
-            DrawLines(dc, lines, wxRect(textRect.x, textRect.y + (textRect.height - height) / 2, textRect.width, height),
-                      false);
-        } else {
-            const wxString shown = wxControl::Ellipsize(value, dc, wxELLIPSIZE_END, std::max(0, textRect.width));
-            dc.DrawLabel(shown, textRect, (right ? wxALIGN_RIGHT : wxALIGN_LEFT) | wxALIGN_CENTER_VERTICAL);
-        }
-    }
-    if (Model().IsRowFocused(row)) {
-        const wxRect frame(rect.x, rect.y, std::min(rect.width, x - rect.x), rect.height);
-        DrawDottedFrame(dc, frame, Wx(m_controller ? m_controller->GetLabelTextColor() : TextColor()), true, wxColour());
-    }
+            if (!m_items) return content.x;
+            const wxBitmap& icon = SystemIconBitmap(m_items->GetItemIcon(group, position, 0));
+            if (icon.IsOk()) cellDC.DrawBitmap(icon, content.x, content.y + (content.height - kSmallIcon) / 2, true);
+            return content.x + 18;
+        });
 }
 
 void CAdvancedFileListCtrl::DrawListRow(wxDC& dc, const wxRect& rect, int row, int group, int position) {
     COLORREF back, text;
     CellColors(row, -1, false, &back, &text);
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(Wx(back)));
-    dc.DrawRectangle(rect);
-    if (m_items) {
-        const wxBitmap& icon = SystemIconBitmap(m_items->GetItemIcon(group, position, 0));
-        if (icon.IsOk()) dc.DrawBitmap(icon, rect.x, rect.y + (rect.height - kSmallIcon) / 2, true);
-    }
-    const wxRect textRect(rect.x + 18, rect.y, std::max(0, rect.width - 18), rect.height);
-    dc.SetTextForeground(Wx(text));
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    dc.DrawLabel(wxControl::Ellipsize(ItemName(group, position), dc, wxELLIPSIZE_END, textRect.width), textRect,
-                 wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
-    if (Model().IsRowFocused(row)) DrawDottedFrame(dc, rect, Wx(text), true, wxColour());
+    const wxBitmap icon = m_items ? SystemIconBitmap(m_items->GetItemIcon(group, position, 0)) : wxBitmap();
+    DrawListStyleRow(dc, rect, icon, ItemName(group, position), back, text, Model().IsRowFocused(row));
 }
 
 void CAdvancedFileListCtrl::DrawIconRow(wxDC& dc, const wxRect& rect, int row, int group, int position) {
     const bool selected = Model().IsRowSelected(row);
-    const bool focus = HasFocus();
-    if (m_items) {
-        const wxBitmap& icon = SystemIconBitmap(m_items->GetItemIcon(group, position, 1));
-        if (icon.IsOk()) {
-            wxBitmap shown = icon;
-            if (selected && focus) {
-                // Blended half with the selection colour, as a selected icon shows.
-                wxImage image = icon.ConvertToImage();
-                const COLORREF sel = Entry(10);
-                for (int y = 0; y < image.GetHeight(); ++y)
-                    for (int x = 0; x < image.GetWidth(); ++x)
-                        image.SetRGB(x, y, (image.GetRed(x, y) + GetRValue(sel)) / 2,
-                                     (image.GetGreen(x, y) + GetGValue(sel)) / 2, (image.GetBlue(x, y) + GetBValue(sel)) / 2);
-                shown = wxBitmap(image);
-            }
-            dc.DrawBitmap(shown, rect.x + (rect.width - kLargeIcon) / 2, rect.y + 2, true);
-        }
-    }
     COLORREF back, text;
     CellColors(row, -1, false, &back, &text);
     if (!selected) back = TintLabelColor(m_controller ? m_controller->GetHighlightStyle() : 0,
                                          m_controller ? m_controller->GetThumbnailBackColor() : BackColor(), 0,
                                          Entry(18), Entry(17));
-    const std::wstring name = ItemName(group, position);
-    const int labelWidth = std::max(1, rect.width - 10);
-    wxRect label(rect.x + 5, rect.y + 38, labelWidth, dc.GetCharHeight());
-    dc.SetTextForeground(Wx(text));
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(Wx(back)));
-    const bool focused = Model().IsRowFocused(row);
-    if (focused && dc.GetTextExtent(name).x > labelWidth) {
-        const std::vector<wxString> lines = WrapByCharacter(dc, name, labelWidth);
-        label.height = int(lines.size()) * dc.GetCharHeight();
-        const wxRect client(wxPoint(0, 0), wxWindow::GetClientSize());
-        const bool inClient = client.Contains(label);
-        const bool inClip = m_clipBox.IsEmpty() || m_clipBox.Contains(label);
-        // A name the paint's clip box cuts asks for one full repaint; one the client area cuts is
-        // drawn clipped, since no repaint would show more of it.
-        if (inClient && !inClip && !m_fullRepaintAsked) {
-            m_fullRepaintAsked = true;
-            ++m_repaintRequests;
-            CallAfter([this] {
-                if (!m_shutdown) Refresh(false);
-            });
-        }
-        if (inClip) m_fullRepaintAsked = false;
-        dc.DrawRectangle(label);
-        DrawLines(dc, lines, label, true);
-        DrawDottedFrame(dc, label, Wx(text), true, wxColour());
-        return;
+    const wxBitmap icon = m_items ? SystemIconBitmap(m_items->GetItemIcon(group, position, 1)) : wxBitmap();
+    const wxRect label = DrawIconStyleCell(dc, rect, icon, ItemName(group, position), selected, HasFocus(),
+                                           Model().IsRowFocused(row), back, text, BackColor());
+    if (label.IsEmpty()) return;
+    const wxRect client(wxPoint(0, 0), wxWindow::GetClientSize());
+    const bool inClient = client.Contains(label);
+    const bool inClip = m_clipBox.IsEmpty() || m_clipBox.Contains(label);
+    // A name the paint's clip box cuts asks for one full repaint; one the client area cuts is
+    // drawn clipped, since no repaint would show more of it.
+    if (inClient && !inClip && !m_fullRepaintAsked) {
+        m_fullRepaintAsked = true;
+        ++m_repaintRequests;
+        CallAfter([this] {
+            if (!m_shutdown) Refresh(false);
+        });
     }
-    if (selected || back != BackColor()) dc.DrawRectangle(label);
-    const wxString shown = wxControl::Ellipsize(name, dc, wxELLIPSIZE_END, labelWidth);
-    dc.DrawLabel(shown, label, wxALIGN_CENTER_HORIZONTAL | wxALIGN_TOP);
-    if (focused) DrawDottedFrame(dc, label, Wx(text), true, wxColour());
+    if (inClip) m_fullRepaintAsked = false;
 }
 
 void CAdvancedFileListCtrl::DrawGroupHeader(wxDC& dc, const wxRect& rowRect, int row) {
@@ -1157,14 +979,8 @@ void CAdvancedFileListCtrl::DrawGroupHeader(wxDC& dc, const wxRect& rowRect, int
 
 void CAdvancedFileListCtrl::InsertColumns() {
     CHeaderWnd* header = Header();
-    while (header->GetColumnCount() > 0) header->DeleteColumn(header->GetColumnCount() - 1);
+    FillHeaderColumns(*header, m_controller);
     if (!m_controller) return;
-    const int count = m_controller->GetColumnCount();
-    for (int c = 0; c < count; ++c) {
-        std::wstring title;
-        m_controller->GetColumnTitle(c, title);
-        header->InsertColumn(c, title, m_controller->GetColumnWidth(c));
-    }
     const wxSize size = wxWindow::GetClientSize();
     header->SetSize(0, 0, std::max(size.x, header->TotalWidth()), CHeaderWnd::kHeight);
     Model().OnHScroll(GL_THUMBTRACK, 0);

@@ -1,14 +1,23 @@
 #include "FileListUI/FileListCtrl.h"
 
 #include <algorithm>
+#include <set>
+#include <vector>
+#include <utility>
 
+#include <wx/dcclient.h>
 #include <wx/settings.h>
 
+#include "FileList/AdvancedFileListLayout.h"
 #include "FileList/FileListViewInput.h"
 #include "BrowserNavigationUI/ListViewEdit.h"
 #include "DataUI/ValidateFileName.h"
 #include "FileListUI/FileListControllerBase.h"
 #include "FileListUI/ListMessage.h"
+#include "FileListUI/ListRows.h"
+#include "Chrome/UiColorScheme.h"
+#include "Foundation/BitmapHelpers.h"
+#include "DataUI/IconBitmaps.h"
 #include "Foundation/ResourceModule.h"
 
 namespace {
@@ -25,15 +34,23 @@ CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id, CFileListControlle
     SetViewMode(filmstrip ? kStripMode : kGridMode);
     Model().SetSpacing(0);
     Model().m_bAnimate = false;
+    // The lines under and beside the pictures are one point smaller than the names.
     const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    m_painter.Init(controller, MakeThumbFontRecord(font), MakeThumbFontRecord(font),
+    wxFont lines = font;
+    lines.SetPointSize(std::max(1, font.GetPointSize() - 1));
+    m_painter.Init(controller, MakeThumbFontRecord(lines), MakeThumbFontRecord(font),
                    controller ? controller->GetDisplayGamma() : 1.0, nullptr);
     m_painter.SetBitmapCache(&m_bitmaps);
     if (controller) SetColors(controller->GetThumbnailBackColor(), controller->GetLabelTextColor(), BackColor(), HighlightColor());
 
     // The hooks run before the grouping list's own handling, which they may keep from running.
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
-        if (!OnLeftDown(e)) e.Skip();
+        m_pressTaken = OnLeftDown(e);
+        if (!m_pressTaken) e.Skip();
+    });
+    // A press the hooks took is released here too: the grouping list never saw it go down.
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+        if (!std::exchange(m_pressTaken, false)) e.Skip();
     });
     Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) {
         if (!OnLeftDoubleClick(e)) e.Skip();
@@ -42,8 +59,33 @@ CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id, CFileListControlle
         if (!OnRightDown(e)) e.Skip();
     });
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-        if (!OnKeyDown(e) && !NavigateByKey(e.GetKeyCode(), e.ShiftDown(), e.ControlDown())) e.Skip();
+        // The controller hears of every key first.
+        if (m_controller) m_controller->OnKeyDown(e.GetKeyCode(), e.GetModifiers());
+        if (OnKeyDown(e)) return;
+        if (e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER) {
+            if (m_controller) m_controller->OnActivate();
+            return;
+        }
+        if (!NavigateByKey(e.GetKeyCode(), e.ShiftDown(), e.ControlDown())) e.Skip();
     });
+    Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
+        if (e.GetKeyCode() == WXK_CONTROL) LeavePointer();
+        e.Skip();
+    });
+    Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+        TrackPointer(e.GetPosition(), e.ControlDown());
+        e.Skip();
+    });
+    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
+        LeavePointer();
+        e.Skip();
+    });
+    Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
+        // Ctrl zooms (a turn away from the user makes the thumbnails larger); the list scrolls too.
+        if (e.ControlDown() && m_controller && e.GetWheelRotation() != 0) m_controller->OnMouseWheel(e.GetWheelRotation() > 0);
+        e.Skip();
+    });
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ShowPendingInfoTip(); }, kInfoTipTimer);
     Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
         const wxChar c = e.GetUnicodeKey();
         if (m_single || c == WXK_NONE || c == ' ' || c < 32 || e.ControlDown() || !TypeAhead(wchar_t(c))) e.Skip();
@@ -53,6 +95,8 @@ CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id, CFileListControlle
     Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& e) {
         e.Skip();
         if (e.Message() == WM_GL_SELCHANGED || e.Message() == WM_GL_FOCUSCHANGING) CallAfter([this] { FollowChange(); });
+        // Now, while the button is down: the toolkit's drag starts from the pointer's event.
+        if (e.Message() == WM_GL_BEGINDRAG && m_controller) m_controller->OnBeginDrag();
     });
 }
 
@@ -72,6 +116,60 @@ void CFileListCtrl::UpdateItemCount(int focus) {
 void CFileListCtrl::SetCellSize(const wxSize& cell) {
     Model().SetCellSize(SIZE{std::max(1, cell.x), std::max(1, cell.y)});
     InvalidateList();
+}
+
+void CFileListCtrl::ApplyViewStyle() {
+    if (!m_controller) return;
+    m_controller->HideInfoTip();
+    const int focus = Model().GetFocusedRow();
+    const std::set<int> selected = Model().SelectedRows();
+    m_switching = true;
+    SetRows({}, false);
+    const int style = m_controller->GetViewStyle();
+    SetViewMode(AdvancedFileList::LayoutKindForStyle(style, m_filmstrip));
+    UpdateCellSize();
+    if (style == CFileListControllerBase::kDetails || style == CFileListControllerBase::kThumbsPlus) {
+        FillHeaderColumns(*Header(), m_controller);
+        const std::vector<int> order = m_controller->GetColumnOrder();
+        if (int(order.size()) == Header()->GetColumnCount()) Header()->SetOrder(order);
+        if (style == CFileListControllerBase::kThumbsPlus && Header()->GetColumnCount() > 0) {
+            // The first column holds the picture: never narrower than it.
+            wxSize thumb(60, 60);
+            m_controller->GetThumbSize(&thumb);
+            const int picture = m_painter.GetCellSize(thumb.x, thumb.y, kThumbModeDetailsCell, false).cx;
+            if (Header()->GetColumnWidth(0) < picture) {
+                Header()->SetColumnWidth(0, picture + 25);
+                m_controller->SetColumnWidth(0, picture + 25);
+            }
+        }
+        ApplyColumnWidths();
+    }
+    // The background is the thumbnails' (a scheme may have changed it).
+    SetColors(m_controller->GetThumbnailBackColor(), m_controller->GetLabelTextColor(), BackColor(), HighlightColor());
+    m_switching = false;
+    UpdateItemCount(focus);
+    for (int row : selected)
+        if (Model().IsValidRow(row)) Model().SelectRow(row, false, false);
+    ForgetChanges();
+    InvalidateList();
+}
+
+void CFileListCtrl::UpdateCellSize() {
+    if (!m_controller) return;
+    const int style = m_controller->GetViewStyle();
+    if (!AdvancedFileList::IsPictureStyle(style)) return;  // the other styles' rows have sizes of their own
+    wxSize thumb(100, 75), gap(0, 0);
+    m_controller->GetThumbSize(&thumb);
+    m_controller->GetThumbSpacing(&gap);
+    const SIZE cell = m_painter.GetCellSize(thumb.x, thumb.y, AdvancedFileList::CellKindForStyle(style),
+                                            m_controller->GetShowLabels() != 0);
+    m_bitmaps.Clear();  // a new size: every picture converts again
+    SetCellSize(wxSize(cell.cx + gap.x, cell.cy + gap.y));
+}
+
+void CFileListCtrl::OnOptionsChanged() {
+    if (m_controller) m_painter.SetGamma(m_controller->GetDisplayGamma());
+    ApplyViewStyle();
 }
 
 int CFileListCtrl::HitTestItem(const wxPoint& point) const {
@@ -196,18 +294,116 @@ void CFileListCtrl::EnsureVisible(int index) {
 bool CFileListCtrl::HasFocus() { return wxWindow::HasFocus(); }
 
 bool CFileListCtrl::OnLeftDown(wxMouseEvent& event) {
-    if (!m_single) return false;
-    // One item at most is selected: a click selects the item hit, Ctrl and Shift add nothing.
+    if (m_single) {
+        // One item at most is selected: a click selects the item hit, Ctrl and Shift add nothing.
+        SetFocus();
+        const int hit = HitTestItem(event.GetPosition());
+        if (hit < 0) return true;
+        ClearSelections();
+        FocusAndSelect(hit);
+        FollowChange();
+        return true;
+    }
+    if (m_editor) {
+        // A click beside the editor ends the edit; an unchanged name just closes it.
+        EndLabelEdit(m_editor->GetValue().ToStdWstring() == m_editName);
+        return true;
+    }
+    if (!m_controller) return false;
+    const wxPoint point = event.GetPosition();
+    const int hit = HitTestItem(point);
+    const bool pictures = m_controller->IsPictureMode() != 0;
+    if (hit >= 0 && pictures && ClickOnPicture(hit, point)) return true;
+    // The picture styles but thumbnails-with-details select ranges themselves.
+    if (!pictures || m_controller->IsThumbsPlusMode() || !SelectRangeTo(hit, event.ShiftDown(), event.ControlDown()))
+        return false;
     SetFocus();
-    const int hit = HitTestItem(event.GetPosition());
-    if (hit < 0) return true;
-    ClearSelections();
-    FocusAndSelect(hit);
     FollowChange();
     return true;
 }
 
-bool CFileListCtrl::OnLeftDoubleClick(wxMouseEvent&) { return false; }
+bool CFileListCtrl::ClickOnPicture(int item, const wxPoint& point) {
+    RECT cell{};
+    if (!Model().GetRowRect(item, &cell, true)) return false;
+    const wxRect cellRect(cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top);
+    wxSize thumb(60, 60);
+    m_controller->GetThumbSize(&thumb);
+    m_painter.SetDrawState(m_controller->IsTilesMode() ? 1 : 0, thumb.x, thumb.y);
+    m_painter.SetOrigin(cell.left, cell.top);
+    if (m_controller->IsAnyOverlayShown()) {
+        const RECT image = m_painter.GetImageRectAt();
+        if (m_controller->OnItemClick(item, &cellRect, &point) ||
+            m_controller->HandleOverlayClick(item, wxRect(image.left, image.top, image.right - image.left, image.bottom - image.top),
+                                             point, Model().IsRowSelected(item))) {
+            SetFocus();
+            return true;
+        }
+    }
+    // A click on the label renames where labels are editable.
+    std::wstring name;
+    m_controller->GetItemName(item, name);
+    RECT hitRect = cell;
+    return m_controller->GetClickToRename() && m_painter.HitTest(POINT{point.x, point.y}, &hitRect, name) == 1 &&
+           EditLabel(item);
+}
+
+bool CFileListCtrl::OnLeftDoubleClick(wxMouseEvent& event) {
+    const int hit = HitTestItem(event.GetPosition());
+    if (!m_controller || hit < 0) return false;
+    RECT cell{};
+    Model().GetRowRect(hit, &cell, true);
+    const wxRect bounds(cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top);
+    // The controller may take the activation at the point; else it opens the focused item.
+    if (!m_controller->OnItemDoubleClick(&bounds, hit, event.GetX(), event.GetY())) m_controller->OnActivate();
+    return true;
+}
+
+void CFileListCtrl::TrackPointer(const wxPoint& point, bool ctrl) {
+    if (!m_controller || point == m_lastPointer) return;
+    m_lastPointer = point;
+    const int item = HitTestItem(point);
+    const bool tips = m_controller->GetShowInfoTips() != 0;
+    const bool pictures = m_controller->IsPictureMode() != 0;
+    if (tips && item != m_tipItem) {
+        m_tipItem = item;
+        UnsetToolTip();
+        m_tipTimer.Stop();
+        if (item >= 0) m_tipTimer.StartOnce(kInfoTipDelay);
+    }
+    const bool tracking = m_controller->GetHotTracking() && ctrl;
+    if ((!tracking && (!tips || pictures)) || item == m_hotItem) return;
+    const int old = std::exchange(m_hotItem, item);
+    if (tracking) m_controller->OnHotItemChanged(old, item);
+    if (tips && !pictures) m_controller->HideInfoTip();
+}
+
+void CFileListCtrl::LeavePointer() {
+    m_lastPointer = wxPoint(-1, -1);
+    m_tipTimer.Stop();
+    m_tipItem = -1;
+    if (!m_controller) return;
+    if (m_hotItem >= 0) m_controller->OnHotItemChanged(std::exchange(m_hotItem, -1), -1);
+    if (m_controller->GetShowInfoTips() && !m_controller->IsPictureMode()) m_controller->HideInfoTip();
+}
+
+void CFileListCtrl::ShowPendingInfoTip() {
+    const int item = m_tipItem;
+    if (!m_controller || !m_controller->GetShowInfoTips() || item < 0 || item >= ItemCount()) return;
+    std::wstring text;
+    m_controller->GetInfoTipText(item, text, 1024);
+    // The picture styles show the text in the list's own tip.
+    if (m_controller->IsPictureMode()) {
+        SetToolTip(text);
+        return;
+    }
+    // The others show the controller's tip window at the pointer while it is over the item.
+    RECT r{};
+    if (!Model().GetRowRect(item, &r, true) || m_lastPointer.x < r.left || m_lastPointer.x >= r.right ||
+        m_lastPointer.y < r.top || m_lastPointer.y >= r.bottom)
+        return;
+    const wxPoint screen = ClientToScreen(m_lastPointer);
+    m_controller->ShowInfoTip(item, text.c_str(), screen.x, screen.y);
+}
 bool CFileListCtrl::OnRightDown(wxMouseEvent&) { return false; }
 bool CFileListCtrl::OnKeyDown(wxKeyEvent&) { return false; }
 bool CFileListCtrl::OnItemChanged(int) { return false; }
@@ -227,19 +423,97 @@ void CFileListCtrl::FollowChange() {
 }
 
 void CFileListCtrl::DrawRow(wxDC& dc, const wxRect& rect, int row) {
-    if (!m_controller || row >= m_controller->GetItemCount(1)) return;
+    if (m_switching || !m_controller || row >= m_controller->GetItemCount(1)) return;
+    const int style = m_controller->GetViewStyle();
+    if (style == CFileListControllerBase::kDetails || style == CFileListControllerBase::kThumbsPlus) {
+        // Beside pictures the texts wrap and no grid is drawn.
+        const bool thumbsPlus = style == CFileListControllerBase::kThumbsPlus;
+        const DetailsRow details{0, row, thumbsPlus, !thumbsPlus && m_controller->GetShowGrid(), Model().IsRowFocused(row)};
+        wxSize thumb(60, 60);
+        m_controller->GetThumbSize(&thumb);
+        const SIZE cell = m_painter.GetCellSize(thumb.x, thumb.y, kThumbModeDetailsCell, false);
+        dc.SetFont(GetFont());
+        DrawDetailsRow(
+            dc, rect, *Header(), m_controller, details, m_controller->GetThumbnailBackColor(),
+            m_controller->GetLabelTextColor(),
+            [&](int column, COLORREF* back, COLORREF* text) {
+                ListCellColors(m_controller, m_controller->GetThumbnailBackColor(), m_controller->GetLabelTextColor(),
+                               Model().IsRowSelected(row), HasFocus(), column, thumbsPlus, back, text);
+            },
+            [&](wxDC& cellDC, const wxRect& content, COLORREF back) {
+                if (thumbsPlus) {
+                    m_painter.DrawDetailsCell(cellDC, row, thumb.x, thumb.y, content.x, content.y, content.x + cell.cx,
+                                              content.GetBottom() + 1, ItemFlags(row), -1, back);
+                    return content.x + int(cell.cx);
+                }
+                const wxBitmap& icon = SystemIconBitmap(m_controller->GetItemIcon(row, 0));
+                if (icon.IsOk()) cellDC.DrawBitmap(icon, content.x, content.y + (content.height - 16) / 2, true);
+                return content.x + 18;
+            });
+        return;
+    }
+    if (style == CFileListControllerBase::kIcons) {
+        const bool selected = Model().IsRowSelected(row);
+        COLORREF back, text;
+        ListCellColors(m_controller, m_controller->GetThumbnailBackColor(), m_controller->GetLabelTextColor(), selected,
+                       HasFocus(), -1, false, &back, &text);
+        if (!selected) back = TintLabelColor(m_controller->GetHighlightStyle(), m_controller->GetThumbnailBackColor(), 0,
+                                             GetUiColorEntry(18), GetUiColorEntry(17));
+        std::wstring name;
+        m_controller->GetItemName(row, name);
+        dc.SetFont(GetFont());
+        // A wrapped name may run past the cell; the list repaints whole rows, so it shows.
+        DrawIconStyleCell(dc, rect, SystemIconBitmap(m_controller->GetItemIcon(row, 1)), name, selected, HasFocus(),
+                          Model().IsRowFocused(row), back, text, BackColor());
+        return;
+    }
+    if (style == CFileListControllerBase::kList) {
+        COLORREF back, text;
+        ListCellColors(m_controller, m_controller->GetThumbnailBackColor(), m_controller->GetLabelTextColor(),
+                       Model().IsRowSelected(row), HasFocus(), -1, false, &back, &text);
+        std::wstring name;
+        m_controller->GetItemName(row, name);
+        dc.SetFont(GetFont());
+        DrawListStyleRow(dc, rect, SystemIconBitmap(m_controller->GetItemIcon(row, 0)), name, back, text,
+                         Model().IsRowFocused(row));
+        return;
+    }
+    if (style != CFileListControllerBase::kThumbnails && style != CFileListControllerBase::kTiles) return;
     wxSize thumb(60, 60);
     m_controller->GetThumbSize(&thumb);
+    const UINT flags = ItemFlags(row);
+    // A tile is titled by the item's name.
+    std::wstring title;
+    if (style == CFileListControllerBase::kTiles) m_controller->GetItemName(row, title);
+    m_painter.Draw(dc, AdvancedFileList::CellKindForStyle(style), row, thumb.x, thumb.y, Rect(rect), flags, -1, title);
+}
+
+UINT CFileListCtrl::ItemFlags(int row) {
     UINT flags = 0;
     if (Model().IsRowSelected(row)) flags |= kThumbSelected;
     if (Model().IsRowFocused(row)) flags |= kThumbFocused;
     if (HasFocus()) flags |= kThumbListFocus;
-    m_painter.Draw(dc, 0, row, thumb.x, thumb.y, Rect(rect), flags, -1, std::wstring());
+    return flags;
+}
+
+int CFileListCtrl::GetLabelWidth(int row) {
+    if (!Model().IsValidRow(row) || !m_controller) return 0;
+    std::wstring name;
+    m_controller->GetItemName(row, name);
+    wxClientDC dc(this);
+    dc.SetFont(GetFont());
+    Model().Row(row).labelWidth = dc.GetTextExtent(name).x + 6;  // the icon column comes on top
+    return Model().Row(row).labelWidth;
 }
 
 void CFileListCtrl::DrawBackground(wxDC& dc) {
     CGroupingListCtrl::DrawBackground(dc);
-    if (Model().RowCount() > 0) return;
+    if (Model().RowCount() > 0) {
+        // The details style's grid, when the options ask for it (never beside pictures).
+        if (Model().GetViewMode() == 1 && m_controller && m_controller->GetShowGrid())
+            DrawDetailsGrid(dc, Model(), *Header(), wxWindow::GetClientSize(), GetUiColorEntry(20));
+        return;
+    }
     const COLORREF back = m_controller ? m_controller->GetThumbnailBackColor() : BackColor();
     const COLORREF text = m_controller ? m_controller->GetLabelTextColor() : TextColor();
     PaintListMessage(dc, wxWindow::GetClientSize(), Model().IsHeaderShown() ? CHeaderWnd::kHeight : 0,
@@ -270,6 +544,7 @@ bool CFileListCtrl::EditLabel(int index) {
     std::wstring name;
     m_controller->GetItemName(index, name);
     m_editIndex = index;
+    m_editName = name;
     m_editor = new CListViewEdit(this, wxID_ANY, name, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     m_editor->SetMaxLength(255);  // the longest file name
     m_editor->SetRect(place);

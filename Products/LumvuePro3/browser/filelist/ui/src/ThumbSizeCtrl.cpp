@@ -194,8 +194,12 @@ void CBaseThumbSizeCtrl::FormatText() {
 void CBaseThumbSizeCtrl::Refresh() {
     int width = 0, height = 0;
     GetSize(width, height);
-    m_slider->SetPos(width, false);
-    m_text = wxString::Format("%dx%d", width, height);
+    ShowSize(width);
+}
+
+void CBaseThumbSizeCtrl::ShowSize(int position) {
+    m_slider->SetPos(position, false);
+    FormatText();
     wxWindow::Refresh();
 }
 

@@ -116,6 +116,12 @@ RECT CThumbnail::GetLabelRect(int w, int h, int mode) {
 }
 RECT CThumbnail::GetFrameRect(int w, int h, int mode) { return ThumbFrameRect(Switches(), w, h, mode); }
 RECT CThumbnail::GetImageRect(int w, int h, int mode) { return ThumbImageRect(Switches(), w, h, mode); }
+SIZE CThumbnail::GetCellSize(int w, int h, int mode, bool labels) {
+    const RECT r = GetItemSize(w, h, mode);
+    int bottom = r.bottom;
+    if (mode == kThumbModeThumbnails && labels) bottom = std::max<int>(bottom, GetLabelRect(w, h, mode).bottom);
+    return SIZE{r.right - r.left, bottom - r.top};
+}
 RECT CThumbnail::GetTextRect(int w, int h, int mode) {
     return ThumbTextRect(Switches(), w, h, mode, GetItemSize(w, h, mode));
 }

@@ -20,6 +20,7 @@
 #include "Data/MetadataValue.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListControllerBase.h"
+#include "MadePicture.h"
 #include "ImageLib/DIBManager.h"
 #include "Options/Options.h"
 #include "Options/ThumbnailOptions.h"
@@ -118,19 +119,6 @@ public:
     std::vector<AdvancedFileList::GroupRange> visible;
     int cells = 0, rangeCalls = 0;
 };
-
-CDIBPtr MakePicture(int w, int h, int seed) {
-    CDIBPtr dib = GetDIBManager()->CreateDIB(w, h, 24);
-    for (int y = 0; y < h; ++y) {
-        uint8_t* p = dib->GetScanLine(dib->MemoryRowOf(y));
-        for (int x = 0; x < w; ++x) {
-            p[3 * x + 0] = uint8_t((x * 255) / std::max(1, w - 1));
-            p[3 * x + 1] = uint8_t((y * 255) / std::max(1, h - 1));
-            p[3 * x + 2] = uint8_t(seed * 40);
-        }
-    }
-    return dib;
-}
 
 const wxFont& TestFont() {
     static const wxFont font(wxFontInfo(8).Family(wxFONTFAMILY_SWISS));

@@ -24,6 +24,17 @@ public:
     // The controller's item count; the focus goes to `focus` when it is an item (else none).
     void UpdateItemCount(int focus);
     void SetCellSize(const wxSize& cell);
+    // The controller's view style: its layout, its cell (the painter's for the thumbnail size,
+    // plus the gap) and a new count; the selection and the focus stay. The picture styles are
+    // drawn as thumbnails and tiles, the list style as icon and name rows, details as cells under
+    // the column header with the grid when asked, icons with their names below, and thumbnails
+    // with details as a picture and wrapped texts.
+    void ApplyViewStyle();
+    // The cell again after a change of the thumbnail size or spacing.
+    void UpdateCellSize();
+    // New options: the painter's gamma and the style again.
+    void OnOptionsChanged();
+    bool IsSwitchingStyle() const { return m_switching; }
     void SetSingleSelection(bool on) { m_single = on; }
     bool IsSingleSelection() const { return m_single; }
     // The item under a client point, -1 for none.
@@ -57,6 +68,14 @@ public:
     // Type-ahead: `c` appended to the text typed in the last 600 ms; the first item whose name
     // starts with it becomes the only selected and focused one. True when one was found.
     bool TypeAhead(wchar_t c);
+    // The pointer rests at `point` (Ctrl held or not): the hot item follows it for the
+    // controller while hot tracking is on and Ctrl is down, and the item's info tip is asked for.
+    void TrackPointer(const wxPoint& point, bool ctrl);
+    // The pointer left the list, or Ctrl was released: the hot item goes.
+    void LeavePointer();
+    int HotItem() const { return m_hotItem; }
+    // The info tip of the item under the pointer, once it has rested there (also the timer's).
+    void ShowPendingInfoTip();
     // The text painted 10 pixels below the header while there are no items (string id).
     void SetEmptyText(int stringID) { m_emptyText = stringID; }
     int GetEmptyText() const { return m_emptyText; }
@@ -90,10 +109,17 @@ protected:
     virtual bool OnItemChanged(int index);
 
     void DrawRow(wxDC& dc, const wxRect& rect, int row) override;
+    // The painter's state flags of an item's row.
+    UINT ItemFlags(int row);
+    // The list style's column width: the name, the model adds the small icon.
+    int GetLabelWidth(int row) override;
     void DrawBackground(wxDC& dc) override;
     CFileListControllerBase* Controller() const { return m_controller; }
     // Tells the item-changed hook of a change of focus or selection since the last call.
     void FollowChange();
+    // A click on an item's picture: the controller's own click, the overlays, then the label.
+    // True when one of them took it.
+    bool ClickOnPicture(int item, const wxPoint& point);
 
 private:
 
@@ -109,10 +135,17 @@ private:
     wxTimer m_typeTimer{this, kTypeAheadTimer};
 
 public:
-    static constexpr int kTypeAheadTimer = 699, kReopenEditTimer = 2;
+    static constexpr int kTypeAheadTimer = 699, kReopenEditTimer = 2, kInfoTipTimer = 3;
+    static constexpr int kInfoTipDelay = 500;
 
 private:
     CListViewEdit* m_editor = nullptr;
     int m_editIndex = -1;
+    std::wstring m_editName;  // the name the editor opened with
     wxTimer m_reopenTimer{this, kReopenEditTimer};
+    wxPoint m_lastPointer{-1, -1};
+    bool m_pressTaken = false;
+    bool m_switching = false;  // between the steps of a style switch nothing is drawn
+    int m_hotItem = -1, m_tipItem = -1;
+    wxTimer m_tipTimer{this, kInfoTipTimer};
 };

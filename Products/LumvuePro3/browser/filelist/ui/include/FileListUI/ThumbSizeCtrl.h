@@ -91,6 +91,10 @@ public:
     wxRect LargerRect() const { return m_larger; }
     wxRect SmallerRect() const { return m_smaller; }
 
+protected:
+    // The slider at `position` without notifying, and the text from the current size.
+    void ShowSize(int position);
+
 private:
     void Start(int id, int milliseconds) override;
     void Stop(int id) override;

@@ -78,6 +78,8 @@ public:
     // Geometry at origin (0, 0).
     virtual RECT GetLabelRect(int w, int h, int mode);
     virtual RECT GetItemSize(int w, int h, int mode);
+    // The whole cell a list lays out: the item, and below a thumbnail its label when shown.
+    SIZE GetCellSize(int w, int h, int mode, bool labels);
     RECT GetFrameRect(int w, int h, int mode);
     RECT GetImageRect(int w, int h, int mode);
     RECT GetTextRect(int w, int h, int mode);
