@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-ViewerOpenPlan PlanViewerOpen(const std::vector<ViewerCandidate>& given, int position, bool several,
+OpenViewerPlan PlanOpenViewer(const std::vector<ViewerCandidate>& given, int position, bool several,
                               const ViewerOpenOptions& options, bool viewAll,
                               const std::function<std::vector<ViewerCandidate>()>& activeList) {
-    ViewerOpenPlan plan;
+    OpenViewerPlan plan;
     const std::vector<ViewerCandidate>* table = &given;
     std::vector<ViewerCandidate> listed;
     if (!options.editMode && !options.asGiven && !options.developMode && !several) {

@@ -25,7 +25,7 @@ struct OpenCase {
 
 }  // namespace
 
-TEST(ViewerOpenPlanTest, TheViewerGetsTheViewableItemsAtTheOpenedOne) {
+TEST(OpenViewerPlanTest, TheViewerGetsTheViewableItemsAtTheOpenedOne) {
     const std::vector<OpenCase> cases = {
         {"one picture, view all: the list's pictures at it", {Image(12)}, 0, false, {}, true, true, {0, 2, 3}, 1},
         {"one picture, not view all: that picture", {Image(12)}, 0, false, {}, false, false, {0}, 0},
@@ -42,7 +42,7 @@ TEST(ViewerOpenPlanTest, TheViewerGetsTheViewableItemsAtTheOpenedOne) {
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.name);
         int asked = 0;
-        const ViewerOpenPlan plan = PlanViewerOpen(c.given, c.position, c.several, c.options, c.viewAll, [&] {
+        const OpenViewerPlan plan = PlanOpenViewer(c.given, c.position, c.several, c.options, c.viewAll, [&] {
             ++asked;
             return Listed();
         });
@@ -54,10 +54,10 @@ TEST(ViewerOpenPlanTest, TheViewerGetsTheViewableItemsAtTheOpenedOne) {
     }
 }
 
-TEST(ViewerOpenPlanTest, NothingViewableIsMessage1060) {
-    EXPECT_TRUE(PlanViewerOpen({Folder(1), Folder(2)}, 1, true, {}, true, nullptr).NothingToView());
+TEST(OpenViewerPlanTest, NothingViewableIsMessage1060) {
+    EXPECT_TRUE(PlanOpenViewer({Folder(1), Folder(2)}, 1, true, {}, true, nullptr).NothingToView());
     // One folder over an empty list.
-    EXPECT_TRUE(PlanViewerOpen({Folder(1)}, 0, false, {}, false, [] { return std::vector<ViewerCandidate>(); })
+    EXPECT_TRUE(PlanOpenViewer({Folder(1)}, 0, false, {}, false, [] { return std::vector<ViewerCandidate>(); })
                     .NothingToView());
 }
 

@@ -23,7 +23,7 @@ struct ViewerOpenOptions {
     int developMode = 0;
 };
 
-struct ViewerOpenPlan {
+struct OpenViewerPlan {
     bool fromActiveList = false;  // the active list's items stand in for the given table
     std::vector<int> kept;        // indices into that table of the items the viewer gets, in order
     int position = 0;             // into `kept`
@@ -34,7 +34,7 @@ struct ViewerOpenPlan {
 // One item opened (no option, not several) takes the whole active list where the viewer option
 // "view all" asks so or the item is no picture, positioned on the item; then only the viewable
 // items stay, the position following its item. `activeList` is asked only when it is needed.
-ViewerOpenPlan PlanViewerOpen(const std::vector<ViewerCandidate>& given, int position, bool several,
+OpenViewerPlan PlanOpenViewer(const std::vector<ViewerCandidate>& given, int position, bool several,
                               const ViewerOpenOptions& options, bool viewAll,
                               const std::function<std::vector<ViewerCandidate>()>& activeList);
 
