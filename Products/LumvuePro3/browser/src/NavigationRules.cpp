@@ -1,6 +1,7 @@
 #include "Browser/NavigationRules.h"
 
 #include <algorithm>
+#include <cwctype>
 
 OpenViewerPlan PlanOpenViewer(const std::vector<ViewerCandidate>& given, int position, bool several,
                               const ViewerOpenOptions& options, bool viewAll,
@@ -71,4 +72,11 @@ std::vector<int> CatalogueCheckedFolders(const std::vector<CatalogueCandidate>& 
     }
     if (Usable(*current)) return {-1};
     return {};
+}
+
+bool ClosesPaneExtensionAtClose(const std::wstring& plugInFileName) {
+    static const std::wstring kKept = L"px_sarnigo.apl";
+    return !(plugInFileName.size() == kKept.size() &&
+             std::equal(kKept.begin(), kKept.end(), plugInFileName.begin(),
+                        [](wchar_t kept, wchar_t c) { return kept == wchar_t(std::towlower(wint_t(c))); }));
 }

@@ -101,3 +101,13 @@ TEST(CatalogueFoldersTest, TheCheckedWalkStopsAtTheCurrentFoldersVolume) {
     };
     for (const auto& c : cases) EXPECT_EQ(CatalogueCheckedFolders(c.checked, c.current), c.list) << c.name;
 }
+
+TEST(CloseTimeSaveTest, EmbeddingAndPaneExtensionsFollowTheirRules) {
+    EXPECT_TRUE(EmbedsCatalogInfoAtClose(1, 0));
+    EXPECT_FALSE(EmbedsCatalogInfoAtClose(2, 0)) << "another catalog is open";
+    EXPECT_FALSE(EmbedsCatalogInfoAtClose(1, 1)) << "turned off";
+    EXPECT_FALSE(ClosesPaneExtensionAtClose(L"PX_Sarnigo.apl"));
+    EXPECT_FALSE(ClosesPaneExtensionAtClose(L"px_SARNIGO.APL"));
+    EXPECT_TRUE(ClosesPaneExtensionAtClose(L"PX_Sarnigo.apl.bak"));
+    EXPECT_TRUE(ClosesPaneExtensionAtClose(L"PX_Other.apl"));
+}

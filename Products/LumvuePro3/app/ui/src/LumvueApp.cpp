@@ -649,7 +649,7 @@ bool CLumvueApp::ViewerWindow::OpenItems(const CDirRefTable& items, int position
 void CLumvueApp::ViewerWindow::ShowViewer() {
     if (!viewer) return;
     viewer->ShowFrame();
-    viewer->Update();
+    viewer->wxFrame::Update();
 }
 
 void CLumvueApp::OpenComparisonFromBrowser(CBrowser* browser) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 // One item of a table the viewer might open, as the frame describes it.
@@ -64,3 +65,12 @@ std::vector<int> CatalogueSelection(const std::vector<CatalogueCandidate>& selec
 // usable). Indices into `checked`, -1 standing for the current folder; empty without one.
 std::vector<int> CatalogueCheckedFolders(const std::vector<CatalogueCandidate>& checked,
                                          const CatalogueCandidate* current);
+
+// The close-time save embeds the catalog's information into the files only for the last
+// catalog open, and only where the user has not turned it off ("DontShowEmbedVykInfo").
+inline bool EmbedsCatalogInfoAtClose(int browserFrames, int dontShowEmbed) {
+    return browserFrames == 1 && dontShowEmbed == 0;
+}
+// Pane extensions close at the frame's close, but for those of one plug-in (its file name,
+// compared without case).
+bool ClosesPaneExtensionAtClose(const std::wstring& plugInFileName);

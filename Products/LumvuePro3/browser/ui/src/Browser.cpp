@@ -575,9 +575,11 @@ void CBrowser::RestoreChrome() {
     manager_.Update();
 }
 
-bool CBrowser::SaveChrome() {
+bool CBrowser::SaveChrome(bool withLayout) {
+    // Without the layout, the one stored stays (the tool bar and the keys are saved).
+    const wxString layout = withLayout ? SaveLayout(manager_) : LoadChromeState(keyPath_, kChromeKind).layout;
     return SaveChromeState(keyPath_, kChromeKind,
-                           ChromeState{SaveLayout(manager_), {{kToolBarName, ButtonsOf(*toolBar_)}}, UserShortcuts()});
+                           ChromeState{layout, {{kToolBarName, ButtonsOf(*toolBar_)}}, UserShortcuts()});
 }
 
 void CBrowser::SetShortcuts(std::vector<ShortcutEntry> shortcuts) {
@@ -632,12 +634,7 @@ void CBrowser::OnClose(wxCloseEvent& event) {
     }
     SaveWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
     m_mountWatcher.reset();  // no drive event for a frame that closes
-    if (propertyBar_) propertyBar_->SaveState();
-    // A basket never shown this run leaves the stored one as it was.
-    if (auto* basket = dynamic_cast<CImageBasketBar*>(FindDockingPane("ImageBasket")); basket && basket->GetBasket())
-        basket->GetBasket()->SaveBasket();
-    // The layout saved while minimised stays the last real one.
-    if (!m_bLayoutSavedMinimized) SaveChrome();
+    CloseTimeSave();
     if (closeHandler_) {
         closeHandler_(this);
     } else {

@@ -51,9 +51,9 @@ CatalogueCandidate CatalogueCandidateOf(const DirEntryRefCountPtr& item) {
             VolumeOf(item)};
 }
 
-// A menu text shows an editor's name as it is.
-std::wstring MenuText(const std::wstring& name) {
-    std::wstring text;
+// A menu text shows an editor's name as it is, after its number (the first nine are keys).
+std::wstring MenuText(int index, const std::wstring& name) {
+    std::wstring text = index < 9 ? L"&" + std::to_wstring(index + 1) + L" " : std::to_wstring(index + 1) + L" ";
     for (wchar_t c : name) text += c == L'&' ? std::wstring(L"&&") : std::wstring(1, c);
     return text;
 }
@@ -320,7 +320,7 @@ void CBrowser::FillEditorMenu() {
     std::vector<MenuItem> entries = {MenuItem::Command(PhotoEditorList::kDefaultEditorCommand, L"&Default Editor")};
     if (m_photoEditors.GetCount() > 0) entries.push_back(MenuItem::Separator());
     for (int i = 0; i < m_photoEditors.GetCount() && i <= PhotoEditorList::kLastEditorCommand - PhotoEditorList::kFirstEditorCommand; ++i)
-        entries.push_back(MenuItem::Command(PhotoEditorList::kFirstEditorCommand + i, MenuText(m_photoEditors.EntryAt(i)->name)));
+        entries.push_back(MenuItem::Command(PhotoEditorList::kFirstEditorCommand + i, MenuText(i, m_photoEditors.EntryAt(i)->name)));
     // Before the separator that leads to the options.
     auto at = std::find_if(tools->items.rbegin(), tools->items.rend(), [](const MenuItem& m) { return m.separator; });
     tools->items.insert(at == tools->items.rend() ? tools->items.end() : (at + 1).base(),

@@ -256,6 +256,16 @@ public:
     // The folder scan wizard on `folders` (null: its last run's), with the frame's browsing,
     // watchers and tray icon held still around it; refused while several frames are shown.
     void CatalogueFolders(const CDirRefTable* folders);
+    // The close-time save: the frame's work stopped, its state saved, its workers ended before
+    // the image basket saves. The steps it ran last, in order, for the close tests.
+    void CloseTimeSave();
+    enum class CloseStep { kCancelWork, kEmbedCatalogInfo, kKeysAndPanes, kTimersAndWatchers, kFileListRestored,
+                           kChrome, kStates, kWorkersAndBasket };
+    const std::vector<CloseStep>& CloseSteps() const { return m_closeSteps; }
+    // Whether the last close-time save wrote the layout (not when it was saved minimised).
+    bool ClosedWithLayout() const { return m_closedWithLayout; }
+    // The embedding of catalog information into the files at close (its subsystem sets it).
+    void SetCatalogInfoEmbedder(std::function<void()> embed) { m_embedCatalogInfo = std::move(embed); }
     // Tests answer whether Shift is held.
     void SetShiftKeyTest(std::function<bool()> test) { m_shiftDown = std::move(test); }
     // IBrowser: shows a recorded selection again (the view filter's steps call it).
@@ -468,7 +478,7 @@ public:
     // Shared shortcuts (commands 8000 to 9500) from another frame's dialog replace this frame's own.
     void TakeSharedShortcuts(const std::vector<ShortcutEntry>& shared);
     // Writes the layout, the bar's buttons and the shortcuts under the application key.
-    bool SaveChrome();
+    bool SaveChrome(bool withLayout = true);
 
     // -- File commands (BrowserFileCommands.cpp) --
     // The pane the file commands are meant for (an ActivePane code): the first pane met walking
@@ -782,6 +792,9 @@ private:
     std::chrono::steady_clock::time_point shownAt_;
     std::function<void(CBrowser*)> closeHandler_;
     PhotoEditorList m_photoEditors;
+    std::vector<CloseStep> m_closeSteps;
+    bool m_closedWithLayout = false;
+    std::function<void()> m_embedCatalogInfo;
     std::function<bool()> m_shiftDown;
     bool m_bRefreshAllowed = true;
     int m_refreshes = 0;
