@@ -240,6 +240,14 @@ TEST_F(FrameNavigation, TheViewerGetsTheItemsAndTheBrowserHidesOnlyWhenItTookThe
     EXPECT_EQ(shown[0].second, LoadResourceString(nullptr, 647));
     EXPECT_EQ(app.record.opened, 2);
     EXPECT_TRUE(browser->IsShown());
+
+    // The burn basket's open asks the missing-file check to tell only: message 147.
+    shown.clear();
+    browser->OpenViewer(gone, 0, false, 0, 1, 1, 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, LoadResourceString(nullptr, 147));
+    EXPECT_EQ(shown[0].second, LoadResourceString(nullptr, 10544));
+    EXPECT_EQ(app.record.opened, 2);
 }
 
 TEST_F(FrameNavigation, RefreshRunsOnceWithinHalfASecond) {

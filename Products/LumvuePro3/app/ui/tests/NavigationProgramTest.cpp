@@ -91,6 +91,8 @@ TEST_F(NavigationProgramTest, TheNavigationCommandsBrowseAndTheEditorGetsThePict
     // Go › Browse Folder on the selected "trip".
     ClickCell(frame, 0);
     Menu(frame, "alt+g");
+    // The Go menu as it shows, kept beside the test for a look.
+    Output("import -window root " + (fs::current_path() / "navigation-go-menu.png").string());
     Output("xdotool key b");
     ASSERT_TRUE(WaitFor([&] { return ShowsTrip(frame); })) << "into the folder";
     Shot(frame, "trip.png");
@@ -115,8 +117,9 @@ TEST_F(NavigationProgramTest, TheNavigationCommandsBrowseAndTheEditorGetsThePict
     // Tools › Open in Photo Editor › 1 Recorder on the red picture.
     ClickCell(frame, 1);
     Menu(frame, "alt+t");
-    Output("xdotool key h");
+    Output("xdotool key r");
     std::this_thread::sleep_for(300ms);
+    Output("import -window root " + (fs::current_path() / "navigation-editor-menu.png").string());
     Output("xdotool key 1");
     ASSERT_TRUE(WaitFor([&] { return fs::exists(Record()); })) << ReadFile(log);
     EXPECT_EQ(ReadFile(Record()), (root_ / "pictures").string() + "\n" + (root_ / "pictures" / "a-red.jpg").string() + "\n");

@@ -30,7 +30,7 @@ constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
 constexpr int kRefreshThrottleMs = 500;
 constexpr int kTaskPanePeriodMs = 200;
 constexpr UINT kProductCaption = 100, kNothingToViewText = 1060, kMissingFileText = 1433, kMissingFileCaption = 647;
-constexpr const wchar_t* kEditorMenu = L"Open in P&hoto Editor";
+constexpr const wchar_t* kEditorMenu = L"Open in Photo Edito&r";
 
 // A picture a decoder reads (the viewer shows it).
 bool IsViewableImage(const DirEntryRefCountPtr& item) {
@@ -127,6 +127,11 @@ void CBrowser::BindNavigationCommands() {
          PhotoEditorList::kDefaultEditorCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanOpenInPhotoEditor(e.GetId())); },
          PhotoEditorList::kFirstEditorCommand, PhotoEditorList::kLastEditorCommand);
+    constexpr int kMenuToCommand = PhotoEditorList::kFirstEditorCommand - kEditorMenuFirstId;
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInPhotoEditor(e.GetId() + kMenuToCommand); }, kEditorMenuFirstId,
+         kEditorMenuLastId);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanOpenInPhotoEditor(e.GetId() + kMenuToCommand)); },
+         kEditorMenuFirstId, kEditorMenuLastId);
     for (int id : {kCatalogueTreeCommand, kCatalogueSelectedCommand}) {
         command(id, [this, id] {
             const CDirRefTable folders = CatalogueFolderList(id);
@@ -319,8 +324,8 @@ void CBrowser::FillEditorMenu() {
     std::erase_if(tools->items, [](const MenuItem& m) { return m.popup && m.text == kEditorMenu; });
     std::vector<MenuItem> entries = {MenuItem::Command(PhotoEditorList::kDefaultEditorCommand, L"&Default Editor")};
     if (m_photoEditors.GetCount() > 0) entries.push_back(MenuItem::Separator());
-    for (int i = 0; i < m_photoEditors.GetCount() && i <= PhotoEditorList::kLastEditorCommand - PhotoEditorList::kFirstEditorCommand; ++i)
-        entries.push_back(MenuItem::Command(PhotoEditorList::kFirstEditorCommand + i, MenuText(i, m_photoEditors.EntryAt(i)->name)));
+    for (int i = 0; i < m_photoEditors.GetCount() && kEditorMenuFirstId + i <= kEditorMenuLastId; ++i)
+        entries.push_back(MenuItem::Command(kEditorMenuFirstId + i, MenuText(i, m_photoEditors.EntryAt(i)->name)));
     // Before the separator that leads to the options.
     auto at = std::find_if(tools->items.rbegin(), tools->items.rend(), [](const MenuItem& m) { return m.separator; });
     tools->items.insert(at == tools->items.rend() ? tools->items.end() : (at + 1).base(),

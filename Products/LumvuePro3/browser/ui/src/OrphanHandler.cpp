@@ -18,10 +18,7 @@ bool FileIsThere(CDirEntry& item) {
     return target != item.GetPath() && std::filesystem::exists(target, error);
 }
 
-std::wstring Text(unsigned id, const wchar_t* fallback) {
-    std::wstring text = LoadResourceString(nullptr, id);
-    return text.empty() ? fallback : text;
-}
+std::wstring Text(unsigned id) { return LoadResourceString(nullptr, id); }
 
 }  // namespace
 
@@ -31,20 +28,20 @@ bool COrphanHandler::CheckItem(wxWindow* owner, const DirEntryRefCountPtr& item,
     const int32_t kind = parent ? parent->GetKind() : FolderKindInvalid;
     if (kind == FolderKindNorrith || kind == FolderKindArchive || kind == FolderKindPrivateArchive) return false;
     if (quiet) {
-        ShowMessageBox(owner, Text(kMissingText, L"The file cannot be found."), Text(kMissingCaption, L"File Not Found"),
+        ShowMessageBox(owner, Text(kMissingText), Text(kMissingCaption),
                        MB_OK | MB_ICONERROR);
         return true;
     }
     if (parent && parent->IsOfflineMedia()) {
-        ShowMessageBox(owner, Text(kInsertDiscText, L"The file lies on a disc that is not in its drive."),
-                       Text(kInsertDiscCaption, L"Insert the Disc"), MB_OK | MB_ICONINFORMATION);
+        ShowMessageBox(owner, Text(kInsertDiscText),
+                       Text(kInsertDiscCaption), MB_OK | MB_ICONINFORMATION);
         return true;
     }
     CDataManager* catalog = item->GetCatalogManager();
     if (!catalog || item->GetAssetID(true) == 0) return false;  // not catalogued: the caller tells
-    std::wstring question = Text(kRemoveQuestion, L"%s cannot be found.\nRemove it from the catalog?");
+    std::wstring question = Text(kRemoveQuestion);
     if (const size_t at = question.find(L"%s"); at != std::wstring::npos) question.replace(at, 2, item->GetPath());
-    if (ShowMessageBox(owner, question, Text(kMissingCaption, L"File Not Found"),
+    if (ShowMessageBox(owner, question, Text(kMissingCaption),
                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
         catalog->RemoveDirEntry(item, true, true);
     return true;

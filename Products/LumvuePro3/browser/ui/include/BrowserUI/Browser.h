@@ -117,6 +117,9 @@ inline constexpr int kNextImageCommand = 1992, kPreviousImageCommand = 1993;
 inline constexpr int kCheckNewFilesCommand = 2398, kAutoCheckNewFilesCommand = 2399;
 inline constexpr int kCatalogueTreeCommand = 21993, kCatalogueSelectedCommand = 22005;
 inline constexpr int kRefreshTimer = 7;
+// The toolkit's menu ids stop at 32767: the Tools menu's editor items take these, each standing
+// for its editor's command 33000 + n.
+inline constexpr int kEditorMenuFirstId = 31000, kEditorMenuLastId = 31999;
 // Tools > Compare: the application opens the selected pictures in the comparison window.
 inline constexpr int kToolsCompareCommand = 2528;
 inline constexpr int kPostedCommand = 2057;  // IBrowser::PostCommand
