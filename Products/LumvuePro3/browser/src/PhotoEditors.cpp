@@ -80,6 +80,7 @@ void PhotoEditorList::Load() {
         for (PhotoEditor& entry : m_entries)
             if (entry.name == name) entry.multipleSupport = true;
     ApplyAutomaticMultipleSupport();
+    m_modified = false;
     m_defaultIndex = -1;
     for (int i = 0; i < GetCount() && !defaultName.empty(); ++i)
         if (SamePath(m_entries[i].name, defaultName)) {
@@ -107,6 +108,7 @@ void PhotoEditorList::Save() {
     WriteString(key, L"", chosen ? chosen->name : std::wstring());
     if (multiple) RegCloseKey(multiple);
     RegCloseKey(key);
+    m_modified = false;
 }
 
 bool PhotoEditorList::Add(PhotoEditor editor) {
@@ -114,6 +116,7 @@ bool PhotoEditorList::Add(PhotoEditor editor) {
         if (SamePath(entry.path, editor.path)) return false;
     m_entries.push_back(std::move(editor));
     if (m_entries.size() == 1) m_defaultIndex = 0;
+    m_modified = true;
     return true;
 }
 
@@ -123,7 +126,10 @@ const PhotoEditor* PhotoEditorList::EntryAt(int index) const {
 
 void PhotoEditorList::ApplyAutomaticMultipleSupport() {
     for (PhotoEditor& entry : m_entries)
-        if (entry.AcceptsFileList() || entry.IsSuitePhotoEditor()) entry.multipleSupport = true;
+        if (!entry.multipleSupport && (entry.AcceptsFileList() || entry.IsSuitePhotoEditor())) {
+            entry.multipleSupport = true;
+            m_modified = true;
+        }
 }
 
 std::vector<int> EditorItems(const PhotoEditor& editor, const std::vector<EditorCandidate>& items) {

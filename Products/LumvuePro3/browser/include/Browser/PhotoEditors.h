@@ -30,6 +30,8 @@ public:
     void Load();
     // Writes the list back in that form; failures are not reported.
     void Save();
+    // The list changed since it was read or written.
+    bool IsModified() const { return m_modified; }
     // Refuses an entry of a path already listed; the first entry becomes the default.
     bool Add(PhotoEditor editor);
     int GetCount() const { return int(m_entries.size()); }
@@ -38,7 +40,10 @@ public:
     const PhotoEditor* EntryForCommand(int command) const { return EntryAt(command - kFirstEditorCommand); }
     const PhotoEditor* DefaultEntry() const { return EntryAt(m_defaultIndex); }
     int DefaultIndex() const { return m_defaultIndex; }
-    void SetDefaultIndex(int index) { m_defaultIndex = index; }
+    void SetDefaultIndex(int index) {
+        m_modified |= index != m_defaultIndex;
+        m_defaultIndex = index;
+    }
 
     static constexpr int kDefaultEditorCommand = 2138, kFirstEditorCommand = 33000, kLastEditorCommand = 33999;
 
@@ -49,6 +54,7 @@ private:
     std::vector<PhotoEditor> m_entries;
     int m_defaultIndex = -1;
     std::wstring m_key;
+    bool m_modified = false;
 };
 
 // An item of the selection as the editor commands weigh it.

@@ -237,7 +237,8 @@ void CBrowser::OpenViewer(CDirRefTable items, int position, bool several, int ed
         state->SetReturnTarget(true, {});
         state->CaptureFromBrowser(*this, GetNoBarState() ? ModeReturnState::kNoBarStateMode : 0);
     }
-    m_photoEditors.Save();
+    // The editor list's registry form is written when it changed (an unchanged one is there).
+    if (m_photoEditors.IsModified()) m_photoEditors.Save();
     if (fileListController_) fileListController_->SaveSelection(nullptr);
     SaveWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
 
@@ -262,9 +263,14 @@ void CBrowser::OpenViewer(CDirRefTable items, int position, bool several, int ed
         MessageBoxIDs(nullptr, this, kNothingToViewText, kProductCaption, MB_OK);
         return;
     }
-    const CDirRefTable& source = plan.fromActiveList ? listed : items;
-    CDirRefTable viewable;
-    for (int index : plan.kept) viewable.Add(source.GetAt(index));
+    CDirRefTable& source = plan.fromActiveList ? listed : items;
+    // Everything viewable (the usual list of pictures): the table goes on as it is.
+    CDirRefTable picked;
+    if (int(plan.kept.size()) != source.GetCount()) {
+        picked.Reserve(int(plan.kept.size()));
+        for (int index : plan.kept) picked.Add(source.GetAt(index));
+    }
+    const CDirRefTable& viewable = int(plan.kept.size()) == source.GetCount() ? source : picked;
     const DirEntryRefCountPtr item = viewable.GetAt(plan.position);
     if (COrphanHandler::CheckItem(this, item, missingCheck)) return;
 
