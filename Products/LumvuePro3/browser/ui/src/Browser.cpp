@@ -362,10 +362,12 @@ void CBrowser::BrowseFolders(const CDirRefTable& folders) {
     if (!browseManager_ || folders.GetCount() == 0) return;
     // A folder asked for before the first listing starts the filter without its default folder.
     if (!m_viewFilter->IsStarted()) m_viewFilter->Start({}, false);
+    NotifyKind(kUpdateSearchTextCleared);
     browsedFolder_ = folders.GetAt(0)->GetPath();
     browsedFolders_ = folders;
     m_viewFilter->BrowseFolders(folders, 0, 0);
     WatchShownFolders();
+    ApplyEmptyListText();
 }
 
 int CBrowser::SetFoldersExcluded(wxWindow* owner, int exclude, const CDirRefTable& items, int showMessages,
@@ -389,10 +391,12 @@ void CBrowser::BrowseQuery(CQuerySource* source) {
     auto* query = dynamic_cast<CategoryQuerySource*>(source);
     if (!query || !browseManager_) return;
     if (!m_viewFilter->IsStarted()) m_viewFilter->Start({}, false);
+    NotifyKind(kUpdateSearchTextCleared);
     browsedFolder_.clear();
     browsedFolders_ = {};
     m_viewFilter->BrowseCategories(&query->categories, query->browsingType, &query->values, &query->ratings,
                                    query->value);
+    ApplyEmptyListText();
 }
 
 void CBrowser::StartSearch(SearchUpdatedUT* search) {
@@ -470,6 +474,7 @@ void CBrowser::BrowseFolder(const CHistoryItem& item) {
     ClearSearchText();
     m_viewFilter->InvokeHistoryItem(item);
     FollowViewFilter();
+    ApplyEmptyListText();
 }
 
 void CBrowser::GoBack() {

@@ -152,6 +152,17 @@ void CBrowser::ApplyEmptyListText() {
     fileListController_->SetEmptyText(EmptyListTextId(state), TRUE);
 }
 
+void CBrowser::BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges) {
+    if (!browseManager_) return;
+    NotifyKind(kUpdateSearchTextCleared);
+    if (!m_viewFilter->IsStarted()) m_viewFilter->Start({}, false);
+    browsedFolder_.clear();
+    browsedFolders_ = {};
+    m_viewFilter->BrowseDateRanges(ranges);
+    WatchShownFolders();
+    ApplyEmptyListText();
+}
+
 void CBrowser::RefreshOnce() {
     // A second refresh within the throttle's time is dropped.
     if (!m_bRefreshAllowed) return;

@@ -306,6 +306,8 @@ public:
                     int developMode) override;
     // The category tree's selection (a CategoryQuerySource) goes to the view filter.
     void BrowseQuery(CQuerySource* source) override;
+    // The calendar's selected date ranges go to the view filter.
+    void BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges) override;
     void RefreshFolders(int value) override;
     void RefreshCategories(int value) override;
     void PostUpdate(UpdateType* update) override;
