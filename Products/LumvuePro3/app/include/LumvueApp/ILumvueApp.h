@@ -20,6 +20,19 @@ class ModeReturnState;
 class wxEvtHandler;
 class wxWindow;
 
+// The viewer frame as a browser frame hands it items; the application's viewer stands behind it.
+class IViewerWindow {
+public:
+    virtual ~IViewerWindow() = default;
+    // What comes next: the develop mode, or the viewer's own view.
+    virtual void PrepareShow(bool developMode) = 0;
+    // Takes `items` from `position`, then enters the edit or develop mode; false when it refuses
+    // them (nothing is shown then).
+    virtual bool OpenItems(const CDirRefTable& items, int position, bool editMode, bool developMode) = 0;
+    // Shows the viewer and paints it at once.
+    virtual void ShowViewer() = 0;
+};
+
 class ILumvueApp {
 public:
     virtual ~ILumvueApp() = default;
@@ -86,6 +99,11 @@ public:
     // The online frame of the record of `frame`, made when there is none (`created` says so);
     // null when it cannot be had.
     virtual wxWindow* GetOnlineFrameFor(IBrowser* frame, bool* created) { return nullptr; }
+    // The viewer of the record of `frame`, made when `create` and there is none (`created` says
+    // so); null when it cannot be had.
+    virtual IViewerWindow* GetViewerWindow(IBrowser* frame, bool create, bool* created) { return nullptr; }
+    // A new stand-alone viewer, beside the record's; null when it cannot be had.
+    virtual IViewerWindow* CreateStandaloneViewer() { return nullptr; }
 };
 
 // The application the frames ask; null before it starts and after it ends (tests set theirs).

@@ -337,7 +337,6 @@ CBrowser* CLumvueApp::OpenFrameRecord() {
     auto* browser = new CBrowser(ApplicationTitle(), GetRegistryKeyPath());
     browser->SetCloseHandler([this](CBrowser* b) { CloseFrameRecord(b); });
     // The browser's open-viewer request hands the window to the record's viewer.
-    browser->SetViewerOpener([this](CBrowser* b) { OpenViewerFromBrowser(b); });
     browser->Bind(wxEVT_MENU, [this, browser](wxCommandEvent&) { OpenComparisonFromBrowser(browser); }, kToolsCompareCommand);
     m_records.Add(browser, CatalogDataManager());
     NoteCatalogAccess(*browser, m_catalogAccess);
@@ -626,17 +625,31 @@ wxFrame* CLumvueApp::GetViewerFrame(wxFrame* frame, bool create, bool* created) 
     return viewer;
 }
 
-void CLumvueApp::OpenViewerFromBrowser(CBrowser* browser) {
-    // The frames of a record share their placement: the viewer takes the browser's.
-    SaveWindowPlacement(GetRegistryKeyPath(), L"ModeWndPos", browser);
-    auto* viewer = static_cast<Viewer*>(GetViewerFrame(browser, true));
-    const std::optional<CBrowser::ViewerRequest> request = browser->TakeViewerRequest();
-    if (!viewer) return;
-    if (request && request->items.GetCount() > 0) viewer->OpenItems(request->items, request->start);
+IViewerWindow* CLumvueApp::GetViewerWindow(IBrowser* frame, bool create, bool* created) {
+    auto* browser = dynamic_cast<CBrowser*>(frame);
+    m_recordViewer.viewer = browser ? dynamic_cast<Viewer*>(GetViewerFrame(browser, create, created)) : nullptr;
+    return m_recordViewer.viewer ? &m_recordViewer : nullptr;
+}
+
+IViewerWindow* CLumvueApp::CreateStandaloneViewer() {
+    m_standaloneViewer.viewer = dynamic_cast<Viewer*>(CreateViewerFrame());
+    return m_standaloneViewer.viewer ? &m_standaloneViewer : nullptr;
+}
+
+bool CLumvueApp::ViewerWindow::OpenItems(const CDirRefTable& items, int position, bool editMode, bool developMode) {
+    if (!viewer || items.GetCount() == 0) return false;
+    // A picture it cannot draw is the viewer's to tell: it has taken the items all the same.
+    viewer->OpenItems(items, position);
     viewer->ShowFrame();
-    browser->Hide();
-    if (request && request->mode == 1) viewer->EnterDevelopMode(0);
-    if (request && request->mode == 2) viewer->EnterEditMode();
+    if (developMode) viewer->EnterDevelopMode(0);
+    if (editMode) viewer->EnterEditMode();
+    return true;
+}
+
+void CLumvueApp::ViewerWindow::ShowViewer() {
+    if (!viewer) return;
+    viewer->ShowFrame();
+    viewer->wxFrame::Update();
 }
 
 void CLumvueApp::OpenComparisonFromBrowser(CBrowser* browser) {

@@ -140,8 +140,10 @@ public:
     virtual void ShowOptionsPage() {}
     virtual void RefreshItems(const CDirRefTable&) {}
     virtual void RefreshView() {}
-    // The table is the call's own copy.
-    virtual void OpenViewer(CDirRefTable items, int position, bool several, int, int, int, int) {}
+    // The table is the call's own copy; the options are the edit mode, the table as given, the
+    // missing-file check's value and the develop mode.
+    virtual void OpenViewer(CDirRefTable items, int position, bool several, int editMode, int asGiven, int missingCheck,
+                            int developMode) {}
     virtual void RefreshFileList() {}
     virtual void ClearSearchText() {}
     virtual void PostCommand() {}

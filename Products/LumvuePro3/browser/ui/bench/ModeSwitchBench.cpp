@@ -9,11 +9,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "BenchToolkit.h"
 #include "BrowserUI/Browser.h"
 #include "../tests/FrameListing.h"
 #include "ChromeUI/ModeBar.h"
+#include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "FileListUI/FileListController.h"
 #include "LumvueApp/ILumvueApp.h"
@@ -30,6 +32,17 @@ struct App : ILumvueApp {
     std::vector<IBrowser*> GetOtherFrames(IBrowser*) const override { return {}; }
     void CloseFrameRecord(IBrowser*) override {}
     ModeReturnState* GetModeReturnState(wxWindow*) override { return &state; }
+    IViewerWindow* GetViewerWindow(IBrowser*, bool, bool* created) override {
+        if (created) *created = false;
+        return &viewer;
+    }
+    // A frame stands in for the viewer: it takes the items and shows.
+    struct StandIn : IViewerWindow {
+        void PrepareShow(bool) override {}
+        bool OpenItems(const CDirRefTable&, int, bool, bool) override { return true; }
+        void ShowViewer() override { frame->Show(); }
+        wxFrame* frame = nullptr;
+    } viewer;
     ModeReturnState state;
 };
 
@@ -51,11 +64,15 @@ void BM_ManageToViewAndBack(benchmark::State& state) {
     browser->SetSize(wxSize(1024, 700));
     browser->Show();
     SettleOnScreen(browser);
+    // Pictures on the disk (the viewer opens only what is there), as the catalog lists them.
+    CDataManager data;
+    data.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
     CDirRefTable items;
     std::vector<int32_t> ids;
     for (int i = 0; i < 1000; ++i) {
-        const std::wstring name = L"picture" + std::to_wstring(i) + L".jpg";
-        items.Add(DirEntryRefCountPtr(new CDirEntry(L"/photos/" + name, FindData{name})));
+        const std::filesystem::path path = folder / ("picture" + std::to_string(i) + ".jpg");
+        std::ofstream(path) << 'x';
+        items.Add(data.GetDirEntry(path.wstring()));
         ids.push_back(items.GetAt(i)->GetUniqueID());
     }
     ShowListing(*browser, items);
@@ -63,10 +80,9 @@ void BM_ManageToViewAndBack(benchmark::State& state) {
     SettleOnScreen(browser);
     wxFrame* viewer = ShownFrame(wxSize(1024, 700));
     viewer->Hide();
+    app.viewer.frame = viewer;
     for (auto _ : state) {
-        browser->OnModeMessage(kModeViewCommand);
-        viewer->Show();
-        browser->Hide();
+        browser->OnModeMessage(kModeViewCommand);  // the viewer shows, the browser hides
         Repainted(viewer);
         viewer->Hide();
         browser->ActivateFromViewer(false);

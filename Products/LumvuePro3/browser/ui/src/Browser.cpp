@@ -68,12 +68,14 @@ constexpr const char* kToolBarName = "ToolBar";
 // F11 enters full screen and Escape leaves it; Tab and Shift+Tab walk the panes; Alt+Left and
 // Alt+Right go back and forward; Ctrl+0 to Ctrl+5 rate the selection.
 constexpr const wchar_t* kDefaultShortcuts =
-    L"2:81:5006;0:350:2075;0:27:2162;0:9:2235;4:9:2229;1:314:5107;1:316:5106;2:88:2103;2:67:2104;2:86:2105;"
-    L"2:48:2114;2:49:2115;2:50:2116;2:51:2117;2:52:2118;2:53:2119";
+    L"2:81:5006;0:350:2075;0:27:2162;0:9:2235;4:9:2229;1:314:2172;1:316:2021;2:88:2103;2:67:2104;2:86:2105;"
+    L"2:48:2114;2:49:2115;2:50:2116;2:51:2117;2:52:2118;2:53:2119;0:8:2157;0:344:2143";
 static_assert(wxACCEL_CTRL == 2 && wxACCEL_SHIFT == 4 && wxID_EXIT == 5006 && WXK_F11 == 350 && WXK_ESCAPE == 27 &&
               WXK_TAB == 9);
-static_assert(wxACCEL_ALT == 1 && WXK_LEFT == 314 && WXK_RIGHT == 316 && wxID_BACKWARD == 5107 &&
-              wxID_FORWARD == 5106);
+// Alt+Left and Alt+Right go back and forward, Backspace up, F5 refreshes.
+static_assert(wxACCEL_ALT == 1 && WXK_LEFT == 314 && WXK_RIGHT == 316 && kBackCommand == 2172 &&
+              kForwardCommand == 2021 && WXK_BACK == 8 && WXK_F5 == 344 && kBackspaceCommand == 2157 &&
+              kRefreshCommand == 2143);
 // The thumbnail cell of the file list.
 constexpr int kThumbWidth = 160;
 constexpr int kThumbHeight = 120;
@@ -93,9 +95,9 @@ struct ToolCommand {
     const char* art;  // a wxArtID
     const wchar_t* text;
 };
-const ToolCommand kToolCommands[] = {{wxID_BACKWARD, wxART_GO_BACK, L"&Back"},
-                                         {wxID_FORWARD, wxART_GO_FORWARD, L"&Forward"},
-                                         {wxID_UP, wxART_GO_UP, L"&Up"},
+const ToolCommand kToolCommands[] = {{kBackCommand, wxART_GO_BACK, L"&Back"},
+                                         {kForwardCommand, wxART_GO_FORWARD, L"&Forward"},
+                                         {kUpCommand, wxART_GO_UP, L"&Up"},
                                          {wxID_HOME, wxART_GO_HOME, L"&Home"}};
 
 std::vector<int> DefaultButtons() {
@@ -167,6 +169,7 @@ MenuModel SkeletonMenus() {
     AddOrganiseMenus(m);
     AddPrivateFolderMenus(m);
     AddPlugInMenus(m);
+    AddNavigationMenus(m);
     return m;
 }
 double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
@@ -250,6 +253,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
          kExcludeFromCatalogCommand);
     Bind(EVT_CUT_PASTED, [this](wxCommandEvent& e) { StopTimer(e.GetInt()); });
     BindHub();
+    BindNavigationCommands();
     BindFileCommands();
     BindViewCommands();
     BindOrganiseCommands();
@@ -365,10 +369,12 @@ void CBrowser::BrowseFolders(const CDirRefTable& folders) {
     if (!browseManager_ || folders.GetCount() == 0) return;
     // A folder asked for before the first listing starts the filter without its default folder.
     if (!m_viewFilter->IsStarted()) m_viewFilter->Start({}, false);
+    NotifyKind(kUpdateSearchTextCleared);
     browsedFolder_ = folders.GetAt(0)->GetPath();
     browsedFolders_ = folders;
     m_viewFilter->BrowseFolders(folders, 0, 0);
     WatchShownFolders();
+    ApplyEmptyListText();
 }
 
 int CBrowser::SetFoldersExcluded(wxWindow* owner, int exclude, const CDirRefTable& items, int showMessages,
@@ -392,10 +398,12 @@ void CBrowser::BrowseQuery(CQuerySource* source) {
     auto* query = dynamic_cast<CategoryQuerySource*>(source);
     if (!query || !browseManager_) return;
     if (!m_viewFilter->IsStarted()) m_viewFilter->Start({}, false);
+    NotifyKind(kUpdateSearchTextCleared);
     browsedFolder_.clear();
     browsedFolders_ = {};
     m_viewFilter->BrowseCategories(&query->categories, query->browsingType, &query->values, &query->ratings,
                                    query->value);
+    ApplyEmptyListText();
 }
 
 void CBrowser::StartSearch(SearchUpdatedUT* search) {
@@ -473,6 +481,7 @@ void CBrowser::BrowseFolder(const CHistoryItem& item) {
     ClearSearchText();
     m_viewFilter->InvokeHistoryItem(item);
     FollowViewFilter();
+    ApplyEmptyListText();
 }
 
 void CBrowser::GoBack() {
@@ -578,9 +587,11 @@ void CBrowser::RestoreChrome() {
     manager_.Update();
 }
 
-bool CBrowser::SaveChrome() {
+bool CBrowser::SaveChrome(bool withLayout) {
+    // Without the layout, the one stored stays (the tool bar and the keys are saved).
+    const wxString layout = withLayout ? SaveLayout(manager_) : LoadChromeState(keyPath_, kChromeKind).layout;
     return SaveChromeState(keyPath_, kChromeKind,
-                           ChromeState{SaveLayout(manager_), {{kToolBarName, ButtonsOf(*toolBar_)}}, UserShortcuts()});
+                           ChromeState{layout, {{kToolBarName, ButtonsOf(*toolBar_)}}, UserShortcuts()});
 }
 
 void CBrowser::SetShortcuts(std::vector<ShortcutEntry> shortcuts) {
@@ -635,12 +646,7 @@ void CBrowser::OnClose(wxCloseEvent& event) {
     }
     SaveWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
     m_mountWatcher.reset();  // no drive event for a frame that closes
-    if (propertyBar_) propertyBar_->SaveState();
-    // A basket never shown this run leaves the stored one as it was.
-    if (auto* basket = dynamic_cast<CImageBasketBar*>(FindDockingPane("ImageBasket")); basket && basket->GetBasket())
-        basket->GetBasket()->SaveBasket();
-    // The layout saved while minimised stays the last real one.
-    if (!m_bLayoutSavedMinimized) SaveChrome();
+    CloseTimeSave();
     if (closeHandler_) {
         closeHandler_(this);
     } else {
@@ -702,36 +708,6 @@ CDirRefTable CBrowser::SelectedItems() const {
     CDirRefTable items;
     if (fileListController_) fileListController_->GetSelection(items);
     return items;
-}
-
-void CBrowser::OpenViewer(CDirRefTable items, int position, bool several, int mode, int, int, int) {
-    // The application hands the record's viewer the window on the mode bar's view command; the
-    // viewer takes the items from the request.
-    if (mode == 0 && !several) {
-        // One item opened: the viewer walks the whole list from it, where the option asks so.
-        const int32_t identity = items.GetCount() == 1 && items.GetAt(0) ? items.GetAt(0)->GetUniqueID() : -1;
-        position = 0;
-        const bool viewAll = !options_ || options_->GetViewerOptions().Lock()->GetViewerViewAll() != 0;
-        if (viewAll || identity == -1) items = ListedItems();
-        for (int i = 0; identity != -1 && i < items.GetCount(); ++i)
-            if (items.GetAt(i) && items.GetAt(i)->GetUniqueID() == identity) {
-                position = i;
-                break;
-            }
-    }
-    m_viewerRequest = ViewerRequest{std::move(items), position, several, mode};
-    // The look of manage mode waits in the record for the return; the focused pane with it.
-    m_taskPaneTimer.Stop();
-    RememberFocusPane();
-    SaveChrome();
-    if (ILumvueApp* app = GetLumvueApp())
-        if (ModeReturnState* state = app->GetModeReturnState(this)) {
-            state->SetReturnTarget(true, {});
-            state->CaptureFromBrowser(*this, GetNoBarState() ? ModeReturnState::kNoBarStateMode : 0);
-        }
-    CallAfter([this] {
-        if (viewerOpener_) viewerOpener_(this);
-    });
 }
 
 DirEntryRefCountPtr CBrowser::FocusedListItem() const {

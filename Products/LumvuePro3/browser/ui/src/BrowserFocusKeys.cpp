@@ -89,10 +89,11 @@ void CBrowser::OnCharHook(wxKeyEvent& event) {
             event.GetKeyCode() == WXK_BROWSER_BACK ? GoBack() : GoForward();
         return;
     }
-    // A text field (a label edit among them) keeps its own clipboard keys.
-    if (event.GetModifiers() == wxMOD_CONTROL &&
-        (event.GetKeyCode() == 'C' || event.GetKeyCode() == 'V' || event.GetKeyCode() == 'X') &&
-        dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) {
+    // A text field (a label edit among them) keeps its own clipboard keys, and Backspace.
+    const bool clipboardKey = event.GetModifiers() == wxMOD_CONTROL &&
+                              (event.GetKeyCode() == 'C' || event.GetKeyCode() == 'V' || event.GetKeyCode() == 'X');
+    const bool backspace = event.GetModifiers() == wxMOD_NONE && event.GetKeyCode() == WXK_BACK;
+    if ((clipboardKey || backspace) && dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) {
         event.DoAllowNextEvent();
         return;
     }

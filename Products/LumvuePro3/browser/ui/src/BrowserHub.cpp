@@ -61,15 +61,8 @@ void CBrowser::BindHub() {
     Bind(wxEVT_THREAD, &CBrowser::OnListSize, this, kListSizeMessage);
     Bind(wxEVT_THREAD, &CBrowser::OnStartupStep, this, kStartupStepMessage);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { BrowseUp(); }, wxID_UP);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { BrowseDefaultFolder(); }, wxID_HOME);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(browseManager_ && browsedFolder_.size() > 1); }, wxID_UP);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(browseManager_ != nullptr); }, wxID_HOME);
-    // The view filter's history: offered only where it has somewhere to go.
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { GoBack(); }, wxID_BACKWARD);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { GoForward(); }, wxID_FORWARD);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanGoBack()); }, wxID_BACKWARD);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanGoForward()); }, wxID_FORWARD);
     m_historyButtons = std::make_unique<HistoryButtons>(*this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         DirEntryRefCountPtr item;
@@ -86,7 +79,7 @@ void CBrowser::BindHub() {
         GetItems(kSourceFileList, selected, true);
         for (int i = 0; i < selected.GetCount(); ++i)
             if (const DirEntryRefCountPtr& item = selected.GetAt(i); item && item->IsFolder()) folders.Add(item);
-        RunScanWizard(this, folders.GetCount() ? &folders : nullptr);
+        CatalogueFolders(folders.GetCount() ? &folders : nullptr);
     }, kCatalogueFoldersCommand);
     // File > Import Image List: the category pane's tree takes it in (and shows the new row);
     // with the pane not made yet a tree of the catalog's categories stands in for it.
@@ -309,12 +302,6 @@ void CBrowser::RefreshView() {
 
 void CBrowser::CancelBrowsing() {
     if (browseManager_) browseManager_->CancelAll();
-}
-
-void CBrowser::BrowseUp() {
-    const size_t slash = browsedFolder_.find_last_of(L'/');
-    if (slash == std::wstring::npos || browsedFolder_.size() < 2) return;
-    BrowseFolder(slash ? browsedFolder_.substr(0, slash) : std::wstring(L"/"));
 }
 
 // -- Items --------------------------------------------------------------------------------------

@@ -569,12 +569,12 @@ void CBrowser::OpenInViewerMode(int mode) {
                     if (i == plan.start) withCopy.Add(copy);
                 }
                 kept = withCopy;
-                OpenViewer(kept, plan.start + 1, source == OpenSource::kSelection, plan.mode, 0, 0, 0);
+                OpenViewer(kept, plan.start + 1, source == OpenSource::kSelection, plan.mode == 2, 0, 0, plan.mode == 1);
                 return;
             }
         }
     }
-    OpenViewer(kept, plan.start, source == OpenSource::kSelection, plan.mode, 0, 0, 0);
+    OpenViewer(kept, plan.start, source == OpenSource::kSelection, plan.mode == 2, 0, 0, plan.mode == 1);
 }
 
 void CBrowser::RestoreOriginals() {

@@ -46,13 +46,14 @@ TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
     const std::vector<ShortcutEntry> defaultKeys{
         {wxACCEL_CTRL, 'Q', wxID_EXIT}, {0, WXK_F11, kViewFullScreenCommand}, {0, WXK_ESCAPE, kEscapeCommand},
         {0, WXK_TAB, kTabCommand},      {wxACCEL_SHIFT, WXK_TAB, kShiftTabCommand},
-        {wxACCEL_ALT, WXK_LEFT, wxID_BACKWARD}, {wxACCEL_ALT, WXK_RIGHT, wxID_FORWARD},
+        {wxACCEL_ALT, WXK_LEFT, kBackCommand}, {wxACCEL_ALT, WXK_RIGHT, kForwardCommand},
         {wxACCEL_CTRL, 'X', 2103},      {wxACCEL_CTRL, 'C', 2104}, {wxACCEL_CTRL, 'V', 2105},
         {wxACCEL_CTRL, '0', 2114},      {wxACCEL_CTRL, '1', 2115}, {wxACCEL_CTRL, '2', 2116},
-        {wxACCEL_CTRL, '3', 2117},      {wxACCEL_CTRL, '4', 2118}, {wxACCEL_CTRL, '5', 2119}};
+        {wxACCEL_CTRL, '3', 2117},      {wxACCEL_CTRL, '4', 2118}, {wxACCEL_CTRL, '5', 2119},
+        {0, WXK_BACK, kBackspaceCommand}, {0, WXK_F5, kRefreshCommand}};
     EXPECT_EQ(browser->Shortcuts(), defaultKeys) << "the default keys";
     const std::vector<int> defaults = ButtonsOf(*browser->ToolBar());
-    ASSERT_EQ(defaults, (std::vector<int>{wxID_BACKWARD, wxID_FORWARD, wxID_UP, wxID_HOME}));
+    ASSERT_EQ(defaults, (std::vector<int>{kBackCommand, kForwardCommand, kUpCommand, int(wxID_HOME)}));
 
     // The View menu's command opens the dialog; the user drops the first button, moves Home
     // up front and gives Customize a key.
@@ -77,7 +78,7 @@ TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
     wxCommandEvent command(wxEVT_MENU, kViewCustomizeCommand);
     browser->ProcessWindowEvent(command);
     ASSERT_TRUE(opened);
-    const std::vector<int> customised{wxID_HOME, wxID_FORWARD, wxID_UP};
+    const std::vector<int> customised{wxID_HOME, kForwardCommand, kUpCommand};
     EXPECT_EQ(ButtonsOf(*browser->ToolBar()), customised);
     std::vector<ShortcutEntry> keys = defaultKeys;
     keys.push_back({wxACCEL_CTRL | wxACCEL_SHIFT, 'C', kViewCustomizeCommand});
@@ -102,12 +103,12 @@ TEST_F(BrowserChrome, SharedKeysReplaceOnlyTheSharedRange) {
     auto* first = new CBrowser("first", kKey);
     auto* second = new CBrowser("second", kKey);
     first->ApplyCustomization(ButtonsOf(*first->ToolBar()),
-                              {{wxACCEL_CTRL, 'K', 8200}, {wxACCEL_CTRL, 'B', wxID_BACKWARD}});
+                              {{wxACCEL_CTRL, 'K', 8200}, {wxACCEL_CTRL, 'B', kBackCommand}});
     second->ApplyCustomization(ButtonsOf(*second->ToolBar()),
-                               {{wxACCEL_CTRL, 'J', 8100}, {wxACCEL_CTRL, 'U', wxID_UP}});
+                               {{wxACCEL_CTRL, 'J', 8100}, {wxACCEL_CTRL, 'U', kUpCommand}});
     second->TakeSharedShortcuts(ShareableShortcuts(first->Shortcuts()));
     EXPECT_EQ(second->Shortcuts(),
-              (std::vector<ShortcutEntry>{{wxACCEL_CTRL, 'K', 8200}, {wxACCEL_CTRL, 'U', wxID_UP}}));
+              (std::vector<ShortcutEntry>{{wxACCEL_CTRL, 'K', 8200}, {wxACCEL_CTRL, 'U', kUpCommand}}));
     Close(first);
     Close(second);
 }

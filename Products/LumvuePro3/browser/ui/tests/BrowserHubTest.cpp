@@ -411,7 +411,7 @@ TEST_F(BrowserHub, MinimumSizeAndShortcutsThroughTheKeyHook) {
     // No browse history yet, no browse manager: the buttons that would do nothing are disabled.
     wxTheApp->ProcessIdle();
     Settle(3);
-    for (int command : {wxID_BACKWARD, wxID_FORWARD, wxID_UP, wxID_HOME})
+    for (int command : {kBackCommand, kForwardCommand, kUpCommand, int(wxID_HOME)})
         EXPECT_FALSE(browser->ToolBar()->GetToolEnabled(command)) << command;
 
     int ran = 0;

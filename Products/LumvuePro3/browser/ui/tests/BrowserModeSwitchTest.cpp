@@ -8,15 +8,18 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "BrowserUI/Browser.h"
 #include "ChromeUI/ModeBar.h"
+#include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListController.h"
 #include "FrameListing.h"
 #include "Foundation/ThreadLib.h"
 #include "LumvueApp/ILumvueApp.h"
+#include "RecordingViewer.h"
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
 
@@ -40,18 +43,14 @@ struct FakeApp : ILumvueApp {
         if (created) *created = false;
         return online;
     }
+    IViewerWindow* GetViewerWindow(IBrowser*, bool, bool* created) override {
+        if (created) *created = false;
+        return &viewer;
+    }
     ModeReturnState state;
+    RecordingViewer viewer;
     wxFrame* online = nullptr;
 };
-
-CDirRefTable Items(int count) {
-    CDirRefTable items;
-    for (int i = 0; i < count; ++i) {
-        const std::wstring name = L"p" + std::to_wstring(i) + L".jpg";
-        items.Add(DirEntryRefCountPtr(new CDirEntry(L"/photos/" + name, FindData{name})));
-    }
-    return items;
-}
 
 class BrowserModeSwitch : public testing::Test {
 protected:
@@ -62,7 +61,7 @@ protected:
         ::setenv("LUMVUE_REGISTRY_DIR", folder_.c_str(), 1);
         SetLumvueApp(&app_);
         browser_ = new CBrowser("mode switch", kKey);
-        browser_->SetViewerOpener([this](CBrowser*) { ++viewerOpened_; });
+        manager_.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
         browser_->SetSize(0, 0, 1024, 700);
         browser_->Show();
         Settle(5);
@@ -76,14 +75,24 @@ protected:
         ::unsetenv("LUMVUE_REGISTRY_DIR");
         fs::remove_all(folder_);
     }
+    // Pictures on the disk, as the catalog's data manager lists them.
+    CDirRefTable Pictures(int count) {
+        CDirRefTable items;
+        for (int i = 0; i < count; ++i) {
+            const fs::path path = folder_ / ("p" + std::to_string(i) + ".jpg");
+            std::ofstream(path) << "x";
+            items.Add(manager_.GetDirEntry(path.wstring()));
+        }
+        return items;
+    }
     FakeApp app_;
+    CDataManager manager_;
     CBrowser* browser_ = nullptr;
-    int viewerOpened_ = 0;
     fs::path folder_;
 };
 
 TEST_F(BrowserModeSwitch, ManageModeDoesNothingAndViewModeOpensTheFocusedItemWithTheLookCaptured) {
-    const CDirRefTable items = Items(3);
+    const CDirRefTable items = Pictures(3);
     ShowListing(*browser_, items);
     browser_->GetFileListController()->SelectIdentifiersFocus({}, items.GetAt(1)->GetUniqueID());
     Settle(3);
@@ -91,26 +100,23 @@ TEST_F(BrowserModeSwitch, ManageModeDoesNothingAndViewModeOpensTheFocusedItemWit
     EXPECT_EQ(browser_->OnModeMessage(kModeBrowseCommand), 0);
     Settle(3);
     EXPECT_TRUE(browser_->IsShown());
-    EXPECT_FALSE(browser_->PendingViewerRequest());
     EXPECT_EQ(app_.state.GetFlags(), 0);
-    EXPECT_EQ(viewerOpened_, 0);
+    EXPECT_EQ(app_.viewer.opened, 0);
 
     EXPECT_EQ(browser_->OnModeMessage(kModeViewCommand), 1);
-    ASSERT_TRUE(browser_->PendingViewerRequest());
-    const CBrowser::ViewerRequest& request = *browser_->PendingViewerRequest();
-    // The focused item alone (position 0, several clear), which the viewer walks the whole list
-    // from, as "ViewerViewAll" asks by default.
-    EXPECT_FALSE(request.selection);
-    ASSERT_EQ(request.items.GetCount(), 3);
-    EXPECT_EQ(request.start, 1);
-    EXPECT_EQ(request.items.GetAt(request.start)->GetPath(), L"/photos/p1.jpg");
+    // The focused item alone, which the viewer walks the whole list from, as "ViewerViewAll"
+    // asks by default.
+    EXPECT_EQ(app_.viewer.opened, 1);
+    EXPECT_EQ(app_.viewer.names, (std::vector<std::wstring>{L"p0.jpg", L"p1.jpg", L"p2.jpg"}));
+    EXPECT_EQ(app_.viewer.position, 1);
+    EXPECT_EQ(app_.viewer.shown, 1);
+    EXPECT_FALSE(browser_->IsShown()) << "the viewer took the items: the browser goes";
     // The record holds the return: browse again, the panes captured, the file list's part too.
     EXPECT_EQ(app_.state.GetFlags(), ModeReturnState::kReturnTargetSet | ModeReturnState::kViewStateCaptured);
     EXPECT_TRUE(app_.state.GetBrowseAgain());
     EXPECT_NE(app_.state.GetViewState().GetParts() & BrowserViewState::kFileListPart, 0);
     EXPECT_EQ(app_.state.GetSourceBrowser(), static_cast<IModeReturnHost*>(browser_));
     Settle(3);
-    EXPECT_EQ(viewerOpened_, 1);
 
     // Back from the viewer: the state is applied and gone, the frame shown with timer 9.
     browser_->Hide();
@@ -123,7 +129,7 @@ TEST_F(BrowserModeSwitch, ManageModeDoesNothingAndViewModeOpensTheFocusedItemWit
 }
 
 TEST_F(BrowserModeSwitch, WithoutAnOnlineFrameTheBrowserStaysWorking) {
-    ShowListing(*browser_, Items(2));
+    ShowListing(*browser_, Pictures(2));
     Settle(3);
     EXPECT_TRUE(browser_->IsTaskPaneTimerRunning());
     EXPECT_EQ(browser_->OnModeMessage(kModeOnlineCommand), 0);
@@ -140,7 +146,7 @@ TEST_F(BrowserModeSwitch, WithoutAnOnlineFrameTheBrowserStaysWorking) {
 
 TEST_F(BrowserModeSwitch, OnlineOutAndBackRestoresThePaneThatHadTheFocus) {
     app_.online = new wxFrame(nullptr, wxID_ANY, "online", wxPoint(0, 0), wxSize(400, 300));
-    ShowListing(*browser_, Items(2));
+    ShowListing(*browser_, Pictures(2));
     browser_->Raise();
     browser_->GetFileList()->SetFocus();
     Settle(5);

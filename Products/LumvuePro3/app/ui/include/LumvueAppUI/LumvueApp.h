@@ -119,6 +119,8 @@ public:
     ModeReturnState* GetModeReturnState(wxWindow* frame) override;
     // The online subsystem has no frame yet: a switch to it fails and the browser stays.
     wxWindow* GetOnlineFrameFor(IBrowser*, bool* created) override { return NoFrame(created); }
+    IViewerWindow* GetViewerWindow(IBrowser* frame, bool create, bool* created) override;
+    IViewerWindow* CreateStandaloneViewer() override;
     CTrayWnd* GetTrayWindow() const { return m_trayWnd.get(); }
     // A frame no longer uses `dataManager`: it closes once no frame record uses it.
     void ReleaseDataManager(CDataManager* dataManager) { m_records.ReleaseDataManager(dataManager); }
@@ -191,7 +193,14 @@ private:
     void PostItemsToFrames(const CDirRefTable& items) override { PostDirEntriesToFrames(items); }
     void RemoveItemsFromFrames(const CDirRefTable& items) override { RemoveDirEntriesFromFrames(items); }
     Viewer* MakeViewer(CBrowser* browser);
-    void OpenViewerFromBrowser(CBrowser* browser);
+    // A viewer frame as the browser frames hand it items.
+    struct ViewerWindow : IViewerWindow {
+        void PrepareShow(bool) override {}
+        bool OpenItems(const CDirRefTable& items, int position, bool editMode, bool developMode) override;
+        void ShowViewer() override;
+        Viewer* viewer = nullptr;
+    };
+    ViewerWindow m_recordViewer, m_standaloneViewer;
     // Tools > Compare: the browser's selected pictures in a comparison window.
     void OpenComparisonFromBrowser(CBrowser* browser);
     void OnIdle(wxIdleEvent& event);

@@ -22,6 +22,7 @@
 
 #include "Browser/FileCommands.h"
 #include "Browser/FolderChangeWatcher.h"
+#include "Browser/PhotoEditors.h"
 #include "Browser/BrowserUpdates.h"
 #include "Browser/ColorManager.h"
 #include "Browser/FrameLayout.h"
@@ -106,6 +107,20 @@ inline constexpr int kTaskPaneTimer = 9;
 inline constexpr int kCategoryKeysTimer = 16;
 // The frame's own commands (menu and tool bar).
 inline constexpr int kFileNewWindowCommand = 2024;
+// Navigation: the view filter's history, the parent folder (Backspace only from the file list),
+// refresh (timer 7 drops a second one within its time), into the selected folder, the viewer on
+// the selection, the next and previous picture, the checks for new files, and cataloguing the
+// folder tree's or the selection's folders.
+inline constexpr int kBackCommand = 2172, kForwardCommand = 2021, kUpCommand = 2022, kBackspaceCommand = 2157;
+inline constexpr int kRefreshCommand = 2143, kBrowseIntoCommand = 2139;
+inline constexpr int kViewImageCommand = 2137, kViewImagesCommand = 2142;
+inline constexpr int kNextImageCommand = 1992, kPreviousImageCommand = 1993;
+inline constexpr int kCheckNewFilesCommand = 2398, kAutoCheckNewFilesCommand = 2399;
+inline constexpr int kCatalogueTreeCommand = 21993, kCatalogueSelectedCommand = 22005;
+inline constexpr int kRefreshTimer = 7;
+// The toolkit's menu ids stop at 32767: the Tools menu's editor items take these, each standing
+// for its editor's command 33000 + n.
+inline constexpr int kEditorMenuFirstId = 31000, kEditorMenuLastId = 31999;
 // Tools > Compare: the application opens the selected pictures in the comparison window.
 inline constexpr int kToolsCompareCommand = 2528;
 inline constexpr int kPostedCommand = 2057;  // IBrowser::PostCommand
@@ -148,6 +163,8 @@ MenuItem* FindMenu(MenuModel& menus, const std::wstring& text);
 void AddPrivateFolderMenus(MenuModel& menus);
 // The Tools menu's wallpaper and plug-in settings commands.
 void AddPlugInMenus(MenuModel& menus);
+// The Go menu (refresh, the checks for new files, the viewer) and the File menu's cataloguing.
+void AddNavigationMenus(MenuModel& menus);
 
 class CViewFilterCtrl;
 
@@ -165,8 +182,6 @@ public:
     int InitialShow(int show = -1);
 
     // -- Mode switches (BrowserModeSwitch.cpp) --
-    // The application hands the window to the record's viewer once OpenViewer has its request.
-    void SetViewerOpener(std::function<void(CBrowser*)> opener) { viewerOpener_ = std::move(opener); }
     // The mode bar's messages: manage (nothing, 0), view (the focused selection in the viewer),
     // edit (the open-in-editor command) and online; 1 when the switch happened.
     int OnModeMessage(int command);
@@ -218,6 +233,45 @@ public:
     void GoForward();
     bool CanGoBack() const;
     bool CanGoForward() const;
+
+    // -- Navigation, the viewer, photo editors, cataloguing (BrowserNavigation.cpp) --
+    // The parent folder of the shown one, the folder left selected in it.
+    void GoUp();
+    bool CanGoUp() const;
+    // Refresh: dropped while timer 7 runs (500 ms after the last one that ran).
+    void RefreshOnce();
+    int Refreshes() const { return m_refreshes; }
+    void BrowseIntoSelection();
+    // The active pane's selection in the viewer, at its focused item.
+    void ViewSelection();
+    void CheckForNewFiles();
+    void ToggleAutoCheckForNewFiles();
+    // The list's text when it is empty, as the view filter's state chooses it.
+    void ApplyEmptyListText();
+    // The selection in the editor of `command` (2138 the default, 33000 + n); false when nothing
+    // was started.
+    bool OpenInPhotoEditor(int command);
+    bool CanOpenInPhotoEditor(int command);
+    PhotoEditorList& PhotoEditors() { return m_photoEditors; }
+    // The Tools menu's editor entries, from the list.
+    void FillEditorMenu();
+    // The folders command 21993 (the folder tree's) or 22005 (the selection's) catalogues.
+    CDirRefTable CatalogueFolderList(int command);
+    // The folder scan wizard on `folders` (null: its last run's), with the frame's browsing,
+    // watchers and tray icon held still around it; refused while several frames are shown.
+    void CatalogueFolders(const CDirRefTable* folders);
+    // The close-time save: the frame's work stopped, its state saved, its workers ended before
+    // the image basket saves. The steps it ran last, in order, for the close tests.
+    void CloseTimeSave();
+    enum class CloseStep { kCancelWork, kEmbedCatalogInfo, kKeysAndPanes, kTimersAndWatchers, kFileListRestored,
+                           kChrome, kStates, kWorkersAndBasket };
+    const std::vector<CloseStep>& CloseSteps() const { return m_closeSteps; }
+    // Whether the last close-time save wrote the layout (not when it was saved minimised).
+    bool ClosedWithLayout() const { return m_closedWithLayout; }
+    // The embedding of catalog information into the files at close (its subsystem sets it).
+    void SetCatalogInfoEmbedder(std::function<void()> embed) { m_embedCatalogInfo = std::move(embed); }
+    // Tests answer whether Shift is held.
+    void SetShiftKeyTest(std::function<bool()> test) { m_shiftDown = std::move(test); }
     // IBrowser: shows a recorded selection again (the view filter's steps call it).
     void BrowseFolder(const CHistoryItem& item) override;
     // The file list of the centre pane and its controller, which shows the view filter's listing.
@@ -245,11 +299,16 @@ public:
     void SetConsumerValue(int value) override { m_nConsumerValue = value; }
     // The folders of `items` (folder shortcuts included) are listed; other items are left out.
     void BrowseItems(const CDirRefTable& items, int, int) override;
-    // The viewer of the frame's record opens (the mode bar's view) on `items` from `position`,
-    // in `mode` (0 view, 1 develop, 2 edit).
-    void OpenViewer(CDirRefTable items, int position, bool several, int mode, int, int, int) override;
+    // The viewer of the frame's record opens on the viewable items (one item opened: the active
+    // list's, where the viewer's "view all" asks so) and the frame hides; `editMode` and
+    // `developMode` go on to it, `asGiven` takes the table as it is, `missingCheck` goes to the
+    // missing-file check. Shift (with neither mode) opens a stand-alone viewer beside the frame.
+    void OpenViewer(CDirRefTable items, int position, bool several, int editMode, int asGiven, int missingCheck,
+                    int developMode) override;
     // The category tree's selection (a CategoryQuerySource) goes to the view filter.
     void BrowseQuery(CQuerySource* source) override;
+    // The calendar's selected date ranges go to the view filter.
+    void BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges) override;
     void RefreshFolders(int value) override;
     void RefreshCategories(int value) override;
     void PostUpdate(UpdateType* update) override;
@@ -425,7 +484,7 @@ public:
     // Shared shortcuts (commands 8000 to 9500) from another frame's dialog replace this frame's own.
     void TakeSharedShortcuts(const std::vector<ShortcutEntry>& shared);
     // Writes the layout, the bar's buttons and the shortcuts under the application key.
-    bool SaveChrome();
+    bool SaveChrome(bool withLayout = true);
 
     // -- File commands (BrowserFileCommands.cpp) --
     // The pane the file commands are meant for (an ActivePane code): the first pane met walking
@@ -574,6 +633,11 @@ private:
     void AddButton(CLumvueToolBar& bar, int command);
 
     void BindHub();
+    void BindNavigationCommands();
+    const PhotoEditor* EditorOfCommand(int command) const;
+    std::vector<EditorCandidate> EditorCandidates(const CDirRefTable& items) const;
+    // The image basket's items when it is the active pane and holds some, else the file list's.
+    CDirRefTable ActiveListItems();
     void BindFileCommands();
     friend class FrameFileCommandHost;
     // -- View and selection commands (BrowserViewCommands.cpp) --
@@ -623,7 +687,6 @@ private:
     void OnStartupStep(wxThreadEvent& event);
     bool TryBefore(wxEvent& event) override;
     void MakeAudioTempFile();
-    void BrowseUp();
     void BrowseFolders(const CDirRefTable& folders);
     void BindWorkerMessages();
     void OnBrowseFinished(bool fromManager, const void* taskID);
@@ -739,7 +802,14 @@ private:
     bool m_firstPaintSeen = false;
     std::chrono::steady_clock::time_point shownAt_;
     std::function<void(CBrowser*)> closeHandler_;
-    std::function<void(CBrowser*)> viewerOpener_;
+    PhotoEditorList m_photoEditors;
+    std::vector<CloseStep> m_closeSteps;
+    bool m_closedWithLayout = false;
+    std::function<void()> m_embedCatalogInfo;
+    std::function<bool()> m_shiftDown;
+    bool m_bRefreshAllowed = true;
+    int m_refreshes = 0;
+    wxTimer m_refreshTimer{this, kRefreshTimer};
     bool m_bFocusPending = false;
     std::wstring m_pendingFocusItem;
 

@@ -1,0 +1,319 @@
+// The frame's road from a folder to the viewer over a real listing, with a stand-in application
+// whose viewers record what they are given: the viewer's table (Shift, a refusing viewer, a
+// missing file), refresh once within half a second, up selecting the folder left, back with
+// nothing behind, cataloguing refused beside a second frame, and a photo editor of the Tools
+// menu receiving the selection.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/modalhook.h>
+
+#include "BrowserUI/Browser.h"
+#include "Data/DataManagerHooks.h"
+#include "Data/DirEntry.h"
+#include "ExclusionTestSupport.h"
+#include "FileListUI/FileListController.h"
+#include "Foundation/ResourceModule.h"
+#include "Foundation/ThreadLib.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "LumvueApp/ILumvueApp.h"
+#include "LumvueAppUI/DataWiring.h"
+#include "LumvueAppUI/FrameRecords.h"
+#include "LumvueAppUI/WindowRegistry.h"
+#include "RecordingViewer.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::wstring kKey = L"Software\\Test";
+
+struct FakeApp : ILumvueApp {
+    std::wstring GetKeyPath() const override { return kKey; }
+    int GetBrowserFrameCount() const override { return 1; }
+    bool OpenBrowserFrameOn(const DirEntryRefCountPtr&) override { return false; }
+    std::vector<IBrowser*> GetOtherFrames(IBrowser*) const override { return {}; }
+    void CloseFrameRecord(IBrowser*) override {}
+    int CountVisibleFrames() const override { return visibleFrames; }
+    IViewerWindow* GetViewerWindow(IBrowser*, bool, bool* created) override {
+        if (created) *created = false;
+        return &record;
+    }
+    IViewerWindow* CreateStandaloneViewer() override { return &standalone; }
+    int visibleFrames = 1;
+    RecordingViewer record, standalone;
+};
+
+struct Dialogs : wxModalDialogHook {
+    Dialogs() { Register(); }
+    ~Dialogs() override { Unregister(); }
+    int Enter(wxDialog*) override {
+        ++shown;
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+    int shown = 0;
+};
+
+void Pump() {
+    wxTheApp->ProcessPendingEvents();
+    wxYield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+template <typename Done>
+bool WaitUntil(Done done) {
+    for (int i = 0; i < 500 && !done(); ++i) Pump();
+    return done();
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A frame of a catalog with folder records in memory, showing a "Pictures" folder of two
+// pictures and the folder "trip" (one picture).
+class FrameNavigation : public testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("frame-navigation-" + std::to_string(::getpid()));
+        pictures = root / "Pictures";
+        fs::create_directories(pictures / "trip");
+        fs::create_directories(root / "tmp");
+        ::setenv("LUMVUE_REGISTRY_DIR", root.c_str(), 1);
+        if (const char* saved = std::getenv("TMPDIR")) savedTmp = saved;
+        ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
+        for (const char* name : {"a.jpg", "b.jpg", "trip/c.jpg"}) std::ofstream(pictures / name) << "not decoded here";
+        ThreadLib::Init(0);
+        messages = SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring& caption, UINT) {
+            shown.push_back({text, caption});
+            return IDOK;
+        });
+        SetLumvueApp(&app);
+        records = std::make_unique<CFrameRecords>(windows);
+        InstallDataLayerHooks(windows, *records, kKey);
+        data = records->AdoptDataManager(std::make_unique<ExclusionManager>(&catalog));
+        data->SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+        WriteEditorEntry();
+        browser = new CBrowser("Lumvue Pro", kKey);
+        records->Add(browser, data);
+        browser->Show();
+        ASSERT_TRUE(browser->BrowseFolder(Wide(pictures)));
+        controller = browser->GetFileListController();
+        ASSERT_TRUE(WaitUntil([&] { return controller->GetItemCount(1) == 3; })) << controller->GetItemCount(1);
+    }
+    void TearDown() override {
+        for (const auto& manager : records->All().back().m_browseManagers) manager->CancelAllAndWait();
+        wxTheApp->ProcessPendingEvents();
+        EXPECT_TRUE(records->Remove(browser));
+        browser->Destroy();
+        wxTheApp->ProcessIdle();
+        RemoveDataLayerHooks();
+        records.reset();
+        SetLumvueApp(nullptr);
+        SetMessageBoxHandler(messages);
+        ThreadLib::Shutdown();
+        registry::CloseHives();
+        ::unsetenv("LUMVUE_REGISTRY_DIR");
+        if (!savedTmp.empty()) ::setenv("TMPDIR", savedTmp.c_str(), 1);
+        else ::unsetenv("TMPDIR");
+        fs::remove_all(root);
+    }
+    static std::wstring Wide(const fs::path& path) { return win::Utf8ToWide(path.string()); }
+    // A recording script stored as the user's only photo editor.
+    void WriteEditorEntry() {
+        editor = root / "editor.sh";
+        std::ofstream(editor) << "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" << record().string()
+                              << ".part'\nmv '" << record().string() << ".part' '" << record().string() << "'\n";
+        fs::permissions(editor, fs::perms::owner_all);
+        PhotoEditorList list;
+        list.Open(kKey + L"\\Editors");
+        list.Add({L"Recorder", Wide(editor)});
+        list.Save();
+    }
+    fs::path record() const { return root / "editor-record.txt"; }
+    DirEntryRefCountPtr Item(const fs::path& path) { return data->GetDirEntry(Wide(path)); }
+    void Select(const fs::path& path) {
+        const DirEntryRefCountPtr item = Item(path);
+        ASSERT_TRUE(item);
+        controller->SelectIdentifiersFocus({item->GetUniqueID()}, item->GetUniqueID());
+        browser->GetFileList()->SetFocus();
+        Pump();
+    }
+    void Run(int command) {
+        wxCommandEvent event(wxEVT_MENU, command);
+        event.SetEventObject(browser);
+        browser->ProcessWindowEvent(event);
+    }
+    bool Enabled(int command) {
+        wxUpdateUIEvent ask(command);
+        ask.SetEventObject(browser);
+        browser->ProcessWindowEvent(ask);
+        return ask.GetEnabled();
+    }
+    CDirRefTable One(const fs::path& path) {
+        CDirRefTable items;
+        items.Add(Item(path));
+        return items;
+    }
+    std::vector<std::wstring> SelectedNames() {
+        CDirRefTable items;
+        controller->GetSelection(items);
+        std::vector<std::wstring> names;
+        for (int i = 0; i < items.GetCount(); ++i) names.push_back(items.GetAt(i)->GetName());
+        return names;
+    }
+
+    fs::path root, pictures, editor;
+    std::string savedTmp;
+    MessageBoxHandler messages;
+    std::vector<std::pair<std::wstring, std::wstring>> shown;
+    FakeApp app;
+    CWindowRegistry windows;
+    std::unique_ptr<CFrameRecords> records;
+    ExclusionCatalog catalog;
+    CDataManager* data = nullptr;
+    CBrowser* browser = nullptr;
+    CFileListController* controller = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FrameNavigation, TheViewerGetsTheItemsAndTheBrowserHidesOnlyWhenItTookThem) {
+    // Shift without develop or edit mode: a stand-alone viewer, the browser stays.
+    browser->SetShiftKeyTest([] { return true; });
+    browser->OpenViewer(One(pictures / "b.jpg"), 0, false, 0, 0, 0, 0);
+    EXPECT_EQ(app.standalone.opened, 1);
+    EXPECT_EQ(app.standalone.names, (std::vector<std::wstring>{L"a.jpg", L"b.jpg"})) << "the list's pictures";
+    EXPECT_EQ(app.standalone.position, 1);
+    EXPECT_EQ(app.record.opened, 0);
+    EXPECT_TRUE(browser->IsShown());
+
+    // With edit mode asked Shift changes nothing: the record's viewer, the table as given.
+    browser->OpenViewer(One(pictures / "b.jpg"), 0, false, 1, 0, 0, 0);
+    EXPECT_EQ(app.standalone.opened, 1);
+    EXPECT_EQ(app.record.opened, 1);
+    EXPECT_TRUE(app.record.editMode);
+    EXPECT_EQ(app.record.names, (std::vector<std::wstring>{L"b.jpg"}));
+    EXPECT_FALSE(browser->IsShown());
+    browser->Show();
+    browser->SetShiftKeyTest([] { return false; });
+
+    // A viewer that refuses the items leaves the browser shown.
+    app.record.refuse = true;
+    browser->OpenViewer(One(pictures / "a.jpg"), 0, false, 0, 0, 0, 0);
+    EXPECT_EQ(app.record.opened, 2);
+    EXPECT_TRUE(browser->IsShown());
+    EXPECT_TRUE(shown.empty());
+
+    // Nothing viewable: message 1060 and no viewer.
+    browser->OpenViewer(One(pictures / "trip"), 0, true, 0, 0, 0, 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, LoadResourceString(nullptr, 1060));
+    EXPECT_EQ(app.record.opened, 2);
+
+    // A file gone from the disk: message 1433 under caption 647, no viewer.
+    shown.clear();
+    app.record.refuse = false;
+    const CDirRefTable gone = One(pictures / "a.jpg");
+    fs::remove(pictures / "a.jpg");
+    browser->OpenViewer(gone, 0, false, 0, 1, 0, 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, LoadResourceString(nullptr, 1433));
+    EXPECT_EQ(shown[0].second, LoadResourceString(nullptr, 647));
+    EXPECT_EQ(app.record.opened, 2);
+    EXPECT_TRUE(browser->IsShown());
+
+    // The burn basket's open asks the missing-file check to tell only: message 147.
+    shown.clear();
+    browser->OpenViewer(gone, 0, false, 0, 1, 1, 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, LoadResourceString(nullptr, 147));
+    EXPECT_EQ(shown[0].second, LoadResourceString(nullptr, 10544));
+    EXPECT_EQ(app.record.opened, 2);
+}
+
+TEST_F(FrameNavigation, RefreshRunsOnceWithinHalfASecond) {
+    Run(kRefreshCommand);
+    Run(kRefreshCommand);
+    EXPECT_EQ(browser->Refreshes(), 1);
+    ASSERT_TRUE(WaitUntil([&] {
+        Run(kRefreshCommand);
+        return browser->Refreshes() == 2;
+    })) << "timer 7 allows the next one";
+}
+
+TEST_F(FrameNavigation, UpSelectsTheFolderLeftAndBackWithNothingBehindIsDisabled) {
+    // Into "trip" through the selection, then up again: "trip" is selected in the listing.
+    Select(pictures / "trip");
+    EXPECT_TRUE(Enabled(kBrowseIntoCommand));
+    Run(kBrowseIntoCommand);
+    ASSERT_TRUE(WaitUntil([&] { return controller->GetItemCount(1) == 1; }));
+    EXPECT_TRUE(Enabled(kUpCommand));
+    Run(kUpCommand);
+    ASSERT_TRUE(WaitUntil([&] { return controller->GetItemCount(1) == 3 && !SelectedNames().empty(); }));
+    EXPECT_EQ(SelectedNames(), std::vector<std::wstring>{L"trip"});
+
+    // Back as far as it goes: then the command is disabled and does nothing.
+    for (int i = 0; i < 10 && Enabled(kBackCommand); ++i) {
+        Run(kBackCommand);
+        WaitUntil([&] { return !browser->GetBrowseManager() || !browser->GetBrowseManager()->IsBusy(); });
+    }
+    EXPECT_FALSE(Enabled(kBackCommand));
+    EXPECT_TRUE(Enabled(kForwardCommand));
+    const std::wstring before = browser->GetBrowsedFolder();
+    Run(kBackCommand);
+    Pump();
+    EXPECT_EQ(browser->GetBrowsedFolder(), before);
+}
+
+TEST_F(FrameNavigation, CataloguingBesideASecondFrameIsRefused) {
+    Select(pictures / "trip");
+    ASSERT_TRUE(Enabled(kCatalogueSelectedCommand));
+    app.visibleFrames = 2;
+    Dialogs dialogs;
+    Run(kCatalogueSelectedCommand);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, LoadResourceString(nullptr, 1508));
+    EXPECT_EQ(dialogs.shown, 0) << "no wizard";
+    // A file is no folder to catalogue.
+    Select(pictures / "a.jpg");
+    EXPECT_FALSE(Enabled(kCatalogueSelectedCommand));
+}
+
+TEST_F(FrameNavigation, TheToolsMenusEditorReceivesTheSelectedPicture) {
+    const fs::path odd = pictures / "a b 'q' $HOME.jpg";
+    fs::rename(pictures / "b.jpg", odd);
+    Run(kRefreshCommand);
+    ASSERT_TRUE(WaitUntil([&] { return Item(odd) && controller->GetItemCount(1) == 3 && [&] {
+        CDirRefTable items;
+        controller->GetItemsLocked(items, true, false);
+        for (int i = 0; i < items.GetCount(); ++i)
+            if (items.GetAt(i)->GetPath() == Wide(odd)) return true;
+        return false;
+    }(); }));
+    Select(odd);
+    EXPECT_TRUE(Enabled(PhotoEditorList::kFirstEditorCommand));
+    EXPECT_TRUE(Enabled(PhotoEditorList::kDefaultEditorCommand)) << "the only entry is the default";
+    EXPECT_FALSE(Enabled(PhotoEditorList::kFirstEditorCommand + 1));
+    Run(PhotoEditorList::kFirstEditorCommand);
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(record()); }));
+    EXPECT_EQ(ReadAll(record()), pictures.string() + "\n" + odd.string() + "\n");
+}

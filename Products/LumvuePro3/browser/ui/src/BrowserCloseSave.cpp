@@ -1,0 +1,61 @@
+// The browser frame's close-time save: what it runs, in order, before its window goes when the
+// application closes its record.
+#include "BrowserUI/Browser.h"
+
+#include "Browser/NavigationRules.h"
+#include "BrowserUI/ImageBasket.h"
+#include "ChromeUI/DockingPanes.h"
+#include "Data/BrowseAndScanManager.h"
+#include "FileListUI/FileListController.h"
+#include "LumvueApp/CategoryAccelUpdater.h"
+#include "LumvueApp/ILumvueApp.h"
+#include "Options/BrowserOptions.h"
+#include "Options/Options.h"
+#include "PropertiesUI/PropertyBar2.h"
+
+// No pane extension docks in this frame yet, so the steps that close, hide and remove them
+// have nothing to do; nor does the background engine keep a listener of the frame.
+void CBrowser::CloseTimeSave() {
+    m_closeSteps.clear();
+    CancelBrowsing();
+    m_closeSteps.push_back(CloseStep::kCancelWork);
+
+    ILumvueApp* app = GetLumvueApp();
+    const int dontShowEmbed = options_->GetBrowserOptions().Lock()->m_dontShowEmbedVykInfo;
+    if (EmbedsCatalogInfoAtClose(app ? app->GetBrowserFrameCount() : 1, dontShowEmbed) && m_embedCatalogInfo) {
+        m_embedCatalogInfo();
+        m_closeSteps.push_back(CloseStep::kEmbedCatalogInfo);
+    }
+
+    // The category keys leave the key table; the private folder is no longer shown.
+    SetShortcuts(UserShortcuts());
+    for (const DockingPaneSpec& pane : DockingPanes())
+        if (std::string_view(pane.name) == "PrivateFolders" && FindDockingPane(pane.name)) ShowPaneQuietly(pane, false, false);
+    m_closeSteps.push_back(CloseStep::kKeysAndPanes);
+
+    m_taskPaneTimer.Stop();
+    for (const std::wstring& watched : watchedFolders_) m_folderWatcher.StopWatching(watched);
+    watchedFolders_.clear();
+    m_closeSteps.push_back(CloseStep::kTimersAndWatchers);
+
+    if (m_bFileListMaximized) {
+        MaximizeFileList(false);
+        m_closeSteps.push_back(CloseStep::kFileListRestored);
+    }
+
+    // The layout saved while minimised stays the last real one.
+    m_closedWithLayout = !m_bLayoutSavedMinimized;
+    SaveChrome(m_closedWithLayout);
+    m_closeSteps.push_back(CloseStep::kChrome);
+
+    if (propertyBar_) propertyBar_->SaveState();
+    options_->SaveAll();
+    m_closeSteps.push_back(CloseStep::kStates);
+
+    // The workers end before the basket writes what they may still have touched. A basket never
+    // shown this run leaves the stored one as it was.
+    if (browseManager_) browseManager_->CancelAllAndWait();
+    if (auto* basket = dynamic_cast<CImageBasketBar*>(FindDockingPane("ImageBasket")); basket && basket->GetBasket())
+        basket->GetBasket()->SaveBasket();
+    m_closeSteps.push_back(CloseStep::kWorkersAndBasket);
+}

@@ -1,0 +1,419 @@
+// The frame's road from a source to the viewer: the browse operations' common tail, back,
+// forward and up, refresh with its throttle, the checks for new files, opening the viewer,
+// handing the selection to photo editors, and cataloguing folders.
+#include "BrowserUI/Browser.h"
+
+#include <sys/stat.h>
+
+#include <wx/utils.h>
+
+#include "Browser/NavigationRules.h"
+#include "BrowserNavigation/CatalogRequest.h"
+#include "BrowserUI/ImageBasket.h"
+#include "BrowserUI/OrphanHandler.h"
+#include "BrowserUI/ScanWizard.h"
+#include "ChromeUI/LumvueMenuBar.h"
+#include "Data/Asset.h"
+#include "Data/DirEntry.h"
+#include "Data/ItemQueries.h"
+#include "Data/VirtualFolder.h"
+#include "FileListUI/FileListController.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "FoundationUI/WindowPlacement.h"
+#include "LumvueApp/ILumvueApp.h"
+#include "Options/Options.h"
+#include "Win/TempFolder.h"
+
+namespace {
+
+constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
+constexpr int kRefreshThrottleMs = 500;
+constexpr int kTaskPanePeriodMs = 200;
+constexpr UINT kProductCaption = 100, kNothingToViewText = 1060, kMissingFileText = 1433, kMissingFileCaption = 647;
+constexpr const wchar_t* kEditorMenu = L"Open in Photo Edito&r";
+
+// A picture a decoder reads (the viewer shows it).
+bool IsViewableImage(const DirEntryRefCountPtr& item) {
+    if (!item || item->IsFolder(true, true)) return false;
+    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    return asset && asset->IsReadableImage();
+}
+
+// The volume an item lies on (0 when it cannot be read).
+uint64_t VolumeOf(const DirEntryRefCountPtr& item) {
+    struct stat info {};
+    return item && ::stat(std::filesystem::path(item->GetPath()).c_str(), &info) == 0 ? uint64_t(info.st_dev) : 0;
+}
+
+CatalogueCandidate CatalogueCandidateOf(const DirEntryRefCountPtr& item) {
+    const std::shared_ptr<CVirtualFolder> folder = item && item->IsFolder(true, true) ? item->GetFolder() : nullptr;
+    return {item && item->IsFolder(true, true), item && item->IsExcluded(), folder && folder->IsOfflineMedia(),
+            VolumeOf(item)};
+}
+
+// A menu text shows an editor's name as it is, after its number (the first nine are keys).
+std::wstring MenuText(int index, const std::wstring& name) {
+    std::wstring text = index < 9 ? L"&" + std::to_wstring(index + 1) + L" " : std::to_wstring(index + 1) + L" ";
+    for (wchar_t c : name) text += c == L'&' ? std::wstring(L"&&") : std::wstring(1, c);
+    return text;
+}
+
+}  // namespace
+
+void AddNavigationMenus(MenuModel& menus) {
+    auto check = [](int command, const wchar_t* text) {
+        MenuItem item = MenuItem::Command(command, text);
+        item.checkable = true;
+        return item;
+    };
+    const auto view = std::find_if(menus.menus.begin(), menus.menus.end(),
+                                   [](const MenuItem& m) { return m.popup && m.text == L"&View"; });
+    menus.menus.insert(view == menus.menus.end() ? view : view + 1,
+                       MenuItem::Popup(L"&Go", {MenuItem::Command(kRefreshCommand, L"&Refresh\tF5"),
+                                                MenuItem::Command(kCheckNewFilesCommand, L"Check for &New Files"),
+                                                check(kAutoCheckNewFilesCommand, L"&Automatically Check for New Files"),
+                                                MenuItem::Separator(),
+                                                MenuItem::Command(kBrowseIntoCommand, L"&Browse Folder"),
+                                                MenuItem::Command(kViewImageCommand, L"&View Picture"),
+                                                MenuItem::Command(kNextImageCommand, L"Ne&xt Picture"),
+                                                MenuItem::Command(kPreviousImageCommand, L"&Previous Picture")}));
+    if (MenuItem* file = FindMenu(menus, L"&File")) {
+        const auto at = std::find_if(file->items.begin(), file->items.end(),
+                                     [](const MenuItem& m) { return m.command == kCatalogueFoldersCommand; });
+        if (at != file->items.end())
+            file->items.insert(at + 1, {MenuItem::Command(kCatalogueSelectedCommand, L"Catalogue Selected Fo&lders"),
+                                        MenuItem::Command(kCatalogueTreeCommand, L"Catalogue Tree Folder&s")});
+    }
+}
+
+void CBrowser::BindNavigationCommands() {
+    m_photoEditors.Open(keyPath_ + L"\\Editors");
+    FillEditorMenu();
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_bRefreshAllowed = true; }, kRefreshTimer);
+    auto command = [this](int id, auto run) { Bind(wxEVT_MENU, [run](wxCommandEvent&) { run(); }, id); };
+    auto rule = [this](int id, auto enabled) { Bind(wxEVT_UPDATE_UI, [enabled](wxUpdateUIEvent& e) { e.Enable(enabled()); }, id); };
+    command(kRefreshCommand, [this] { RefreshOnce(); });
+    command(kBackCommand, [this] { GoBack(); });
+    command(kForwardCommand, [this] { GoForward(); });
+    rule(kBackCommand, [this] { return CanGoBack(); });
+    rule(kForwardCommand, [this] { return CanGoForward(); });
+    command(kUpCommand, [this] { GoUp(); });
+    command(kBackspaceCommand, [this] { GoUp(); });
+    rule(kUpCommand, [this] { return CanGoUp(); });
+    rule(kBackspaceCommand, [this] { return GetActivePane() == kActiveFileList && CanGoUp(); });
+    command(kBrowseIntoCommand, [this] { BrowseIntoSelection(); });
+    rule(kBrowseIntoCommand, [this] {
+        const CDirRefTable items = ActivePaneItems(GetActivePane());
+        return items.GetCount() == 1 && items.GetAt(0) && items.GetAt(0)->IsFolder(true, true);
+    });
+    command(kViewImageCommand, [this] { ViewSelection(); });
+    command(kViewImagesCommand, [this] { ViewSelection(); });
+    rule(kViewImageCommand, [this] {
+        const CSelectionProperties& selection = GetFileListSelectionProperties();
+        return !selection.GetAnyFolder() && selection.GetAnyImage() && selection.GetAllExist();
+    });
+    command(kNextImageCommand, [this] { if (fileListController_) fileListController_->FocusNext(FALSE); });
+    command(kPreviousImageCommand, [this] { if (fileListController_) fileListController_->FocusPrevious(FALSE); });
+    rule(kNextImageCommand, [this] { return fileListController_ && fileListController_->GetItemCount(1) > 0 && !fileListController_->IsLastFocused(); });
+    rule(kPreviousImageCommand, [this] { return fileListController_ && fileListController_->GetItemCount(1) > 0 && !fileListController_->IsFirstFocused(); });
+    command(kCheckNewFilesCommand, [this] { CheckForNewFiles(); });
+    command(kAutoCheckNewFilesCommand, [this] { ToggleAutoCheckForNewFiles(); });
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(options_->GetFileListOptions().Lock()->m_autoRefresh != 0); },
+         kAutoCheckNewFilesCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInPhotoEditor(e.GetId()); }, PhotoEditorList::kDefaultEditorCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInPhotoEditor(e.GetId()); }, PhotoEditorList::kFirstEditorCommand,
+         PhotoEditorList::kLastEditorCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanOpenInPhotoEditor(e.GetId())); },
+         PhotoEditorList::kDefaultEditorCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanOpenInPhotoEditor(e.GetId())); },
+         PhotoEditorList::kFirstEditorCommand, PhotoEditorList::kLastEditorCommand);
+    constexpr int kMenuToCommand = PhotoEditorList::kFirstEditorCommand - kEditorMenuFirstId;
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInPhotoEditor(e.GetId() + kMenuToCommand); }, kEditorMenuFirstId,
+         kEditorMenuLastId);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanOpenInPhotoEditor(e.GetId() + kMenuToCommand)); },
+         kEditorMenuFirstId, kEditorMenuLastId);
+    for (int id : {kCatalogueTreeCommand, kCatalogueSelectedCommand}) {
+        command(id, [this, id] {
+            const CDirRefTable folders = CatalogueFolderList(id);
+            if (folders.GetCount() > 0) CatalogueFolders(&folders);
+        });
+        rule(id, [this, id] { return CatalogueFolderList(id).GetCount() > 0; });
+    }
+}
+
+// -- Browsing ------------------------------------------------------------------------------------
+
+void CBrowser::ApplyEmptyListText() {
+    if (!fileListController_) return;
+    EmptyListState state;
+    state.mode = m_viewFilter->GetMode();
+    state.searchShown = m_viewFilter->HasMode(kModeSearch);
+    state.ownFlag16 = (m_viewFilter->GetBrowsingType() & 16) != 0;
+    fileListController_->SetEmptyText(EmptyListTextId(state), TRUE);
+}
+
+void CBrowser::BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges) {
+    if (!browseManager_) return;
+    NotifyKind(kUpdateSearchTextCleared);
+    if (!m_viewFilter->IsStarted()) m_viewFilter->Start({}, false);
+    browsedFolder_.clear();
+    browsedFolders_ = {};
+    m_viewFilter->BrowseDateRanges(ranges);
+    WatchShownFolders();
+    ApplyEmptyListText();
+}
+
+void CBrowser::RefreshOnce() {
+    // A second refresh within the throttle's time is dropped.
+    if (!m_bRefreshAllowed) return;
+    m_bRefreshAllowed = false;
+    ++m_refreshes;
+    RefreshFileList();
+    if (m_viewFilter->IsStarted()) m_viewFilter->RelistFolders();
+    ApplyEmptyListText();
+    m_refreshTimer.StartOnce(kRefreshThrottleMs);
+}
+
+bool CBrowser::CanGoUp() const { return browseManager_ && m_viewFilter->CanBrowseParent(); }
+
+void CBrowser::GoUp() {
+    if (!CanGoUp()) return;
+    CDirRefTable left;
+    m_viewFilter->GetFolders(left, false);
+    m_viewFilter->BrowseParent();
+    if (left.GetCount() == 0 || !left.GetAt(0)) return;
+    // The parent's listing selects the folder that was left, not what the list remembered.
+    CDirRefTable one;
+    one.Add(left.GetAt(0));
+    SetPendingSelection(one);
+    if (fileListController_) fileListController_->SetPendingSelection(SavedSelection());
+}
+
+void CBrowser::BrowseIntoSelection() {
+    const CDirRefTable items = ActivePaneItems(GetActivePane());
+    if (items.GetCount() == 1 && items.GetAt(0) && items.GetAt(0)->IsFolder(true, true)) BrowseItems(items, 0, 0);
+}
+
+void CBrowser::CheckForNewFiles() {
+    CDirRefTable folders;
+    m_viewFilter->GetFolders(folders, false);
+    bool changed = false;
+    for (int i = 0; i < folders.GetCount(); ++i)
+        if (const DirEntryRefCountPtr& folder = folders.GetAt(i)) SyncFolderWithDisk(folder, true, changed);
+}
+
+void CBrowser::ToggleAutoCheckForNewFiles() {
+    {
+        auto fileList = options_->GetFileListOptions();
+        auto lock = fileList.Lock();
+        lock->m_autoRefresh = lock->m_autoRefresh ? 0 : 1;
+        lock->Save();
+    }
+    // On: the shown folders are watched at once; off: none is.
+    WatchShownFolders();
+}
+
+// -- The viewer ----------------------------------------------------------------------------------
+
+void CBrowser::ViewSelection() {
+    const CDirRefTable items = ActivePaneItems(GetActivePane());
+    const DirEntryRefCountPtr focused = FocusedListItem();
+    int position = 0;
+    for (int i = 0; focused && i < items.GetCount(); ++i)
+        if (items.GetAt(i) && items.GetAt(i)->GetUniqueID() == focused->GetUniqueID()) {
+            position = i;
+            break;
+        }
+    OpenViewer(items, position, items.GetCount() > 1, 0, 0, 0, 0);
+}
+
+CDirRefTable CBrowser::ActiveListItems() {
+    // The image basket's items when it is the active pane and holds some, else the file list's.
+    if (GetActivePane() == kActiveImageBasket)
+        if (CImageBasket* basket = ImageBasketList(); basket && basket->Count() > 0 && basket->IsShownOnScreen()) {
+            CDirRefTable items;
+            for (int i = 0; i < basket->Count(); ++i) items.Add(basket->GetItem(i));
+            return items;
+        }
+    return ListedItems();
+}
+
+void CBrowser::OpenViewer(CDirRefTable items, int position, bool several, int editMode, int asGiven, int missingCheck,
+                          int developMode) {
+    wxBusyCursor wait;
+    const bool shift = m_shiftDown ? m_shiftDown() : wxGetKeyState(WXK_SHIFT);
+    ILumvueApp* app = GetLumvueApp();
+    // The way back: the look of manage mode waits in the record.
+    if (ModeReturnState* state = app ? app->GetModeReturnState(this) : nullptr) {
+        state->SetReturnTarget(true, {});
+        state->CaptureFromBrowser(*this, GetNoBarState() ? ModeReturnState::kNoBarStateMode : 0);
+    }
+    // The editor list's registry form is written when it changed (an unchanged one is there).
+    if (m_photoEditors.IsModified()) m_photoEditors.Save();
+    if (fileListController_) fileListController_->SaveSelection(nullptr);
+    SaveWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
+
+    auto candidates = [](const CDirRefTable& table) {
+        std::vector<ViewerCandidate> described;
+        described.reserve(size_t(table.GetCount()));
+        for (int i = 0; i < table.GetCount(); ++i) {
+            const DirEntryRefCountPtr& item = table.GetAt(i);
+            const bool image = IsViewableImage(item);
+            described.push_back({item ? item->GetUniqueID() : -1, image, image});
+        }
+        return described;
+    };
+    const bool viewAll = options_->GetViewerOptions().Lock()->GetViewerViewAll() != 0;
+    CDirRefTable listed;
+    const OpenViewerPlan plan =
+        PlanOpenViewer(candidates(items), position, several, {editMode, asGiven, missingCheck, developMode}, viewAll, [&] {
+            listed = ActiveListItems();
+            return candidates(listed);
+        });
+    if (plan.NothingToView()) {
+        MessageBoxIDs(nullptr, this, kNothingToViewText, kProductCaption, MB_OK);
+        return;
+    }
+    CDirRefTable& source = plan.fromActiveList ? listed : items;
+    // Everything viewable (the usual list of pictures): the table goes on as it is.
+    CDirRefTable picked;
+    if (int(plan.kept.size()) != source.GetCount()) {
+        picked.Reserve(int(plan.kept.size()));
+        for (int index : plan.kept) picked.Add(source.GetAt(index));
+    }
+    const CDirRefTable& viewable = int(plan.kept.size()) == source.GetCount() ? source : picked;
+    const DirEntryRefCountPtr item = viewable.GetAt(plan.position);
+    if (COrphanHandler::CheckItem(this, item, missingCheck)) return;
+
+    if (shift && !editMode && !developMode) {
+        // A second viewer of its own; this frame stays as it is.
+        if (IViewerWindow* viewer = app ? app->CreateStandaloneViewer() : nullptr)
+            if (viewer->OpenItems(viewable, plan.position, false, false)) viewer->ShowViewer();
+        return;
+    }
+    m_taskPaneTimer.Stop();
+    const std::shared_ptr<CVirtualFolder> parent = item->GetParentFolder();
+    const int32_t parentKind = parent ? parent->GetKind() : FolderKindInvalid;
+    const bool onDisc = parentKind == FolderKindNorrith;
+    const bool inArchive = parentKind == FolderKindArchive || parentKind == FolderKindPrivateArchive;
+    std::error_code error;
+    const bool missing = item->GetPath().empty() ||
+                         (!onDisc && !inArchive && !std::filesystem::exists(item->GetPath(true), error));
+    if (missing) {
+        if (!onDisc) MessageBoxIDs(nullptr, this, kMissingFileText, kMissingFileCaption, MB_OK);
+        m_taskPaneTimer.Start(kTaskPanePeriodMs);
+        return;
+    }
+    m_viewerRequest = ViewerRequest{viewable, plan.position, several, developMode ? 1 : editMode ? 2 : 0};
+    bool created = false;
+    IViewerWindow* viewer = app ? app->GetViewerWindow(this, true, &created) : nullptr;
+    if (!viewer) {
+        m_taskPaneTimer.Start(kTaskPanePeriodMs);
+        return;
+    }
+    NotifyKind(kUpdateKind46);
+    RememberFocusPane();
+    SaveChrome();
+    viewer->PrepareShow(developMode != 0);
+    if (!viewer->OpenItems(viewable, plan.position, editMode != 0, developMode != 0)) {
+        // Refused: the browser stays, and stays working.
+        m_taskPaneTimer.Start(kTaskPanePeriodMs);
+        return;
+    }
+    m_viewerRequest.reset();
+    // The viewer first, then the browser goes: the same picture as a topmost juggle, without
+    // stacking states that the window manager owns. Its floating panes are its children.
+    viewer->ShowViewer();
+    Hide();
+}
+
+// -- Photo editors -------------------------------------------------------------------------------
+
+const PhotoEditor* CBrowser::EditorOfCommand(int command) const {
+    return command == PhotoEditorList::kDefaultEditorCommand ? m_photoEditors.DefaultEntry()
+                                                             : m_photoEditors.EntryForCommand(command);
+}
+
+void CBrowser::FillEditorMenu() {
+    MenuModel menus = strip_->GetMenus();
+    MenuItem* tools = FindMenu(menus, L"&Tools");
+    if (!tools) return;
+    std::erase_if(tools->items, [](const MenuItem& m) { return m.popup && m.text == kEditorMenu; });
+    std::vector<MenuItem> entries = {MenuItem::Command(PhotoEditorList::kDefaultEditorCommand, L"&Default Editor")};
+    if (m_photoEditors.GetCount() > 0) entries.push_back(MenuItem::Separator());
+    for (int i = 0; i < m_photoEditors.GetCount() && kEditorMenuFirstId + i <= kEditorMenuLastId; ++i)
+        entries.push_back(MenuItem::Command(kEditorMenuFirstId + i, MenuText(i, m_photoEditors.EntryAt(i)->name)));
+    // Before the separator that leads to the options.
+    auto at = std::find_if(tools->items.rbegin(), tools->items.rend(), [](const MenuItem& m) { return m.separator; });
+    tools->items.insert(at == tools->items.rend() ? tools->items.end() : (at + 1).base(),
+                        MenuItem::Popup(kEditorMenu, std::move(entries)));
+    strip_->SetMenus(menus);
+}
+
+std::vector<EditorCandidate> CBrowser::EditorCandidates(const CDirRefTable& items) const {
+    std::vector<EditorCandidate> described;
+    for (int i = 0; i < items.GetCount(); ++i) {
+        const DirEntryRefCountPtr& item = items.GetAt(i);
+        described.push_back({IsViewableImage(item), item && itemquery::HasMediaType(*item.GetPointer())});
+    }
+    return described;
+}
+
+bool CBrowser::CanOpenInPhotoEditor(int command) {
+    const PhotoEditor* editor = EditorOfCommand(command);
+    return editor && CanOpenInEditor(editor, EditorCandidates(ActivePaneItems(GetActivePane())));
+}
+
+bool CBrowser::OpenInPhotoEditor(int command) {
+    const PhotoEditor* editor = EditorOfCommand(command);
+    if (!editor) return false;
+    const CDirRefTable items = ActivePaneItems(GetActivePane());
+    std::vector<std::wstring> paths;
+    for (int index : EditorItems(*editor, EditorCandidates(items))) paths.push_back(items.GetAt(index)->GetPath());
+    if (paths.empty()) {
+        MessageBoxIDs(nullptr, this, kNothingToViewText, kProductCaption, MB_OK);
+        return false;
+    }
+    EditorLaunch launch = PlanEditorLaunch(*editor, paths);
+    // The list file lives in the user's own temporary folder, and stays for the editor.
+    if (!WriteEditorListFile(launch, win::UserTempFolder().string())) return false;
+    return StartEditor(launch);  // an editor that cannot start is not reported
+}
+
+// -- Cataloguing ---------------------------------------------------------------------------------
+
+CDirRefTable CBrowser::CatalogueFolderList(int command) {
+    CDirRefTable folders;
+    if (command == kCatalogueSelectedCommand) {
+        const CDirRefTable selection = ActivePaneItems(GetActivePane());
+        std::vector<CatalogueCandidate> described;
+        for (int i = 0; i < selection.GetCount(); ++i) described.push_back(CatalogueCandidateOf(selection.GetAt(i)));
+        for (int index : CatalogueSelection(described)) folders.Add(selection.GetAt(index));
+        return folders;
+    }
+    // The folder tree has no check boxes yet: its current folder is the list.
+    if (!m_currentFolder) return folders;
+    const CatalogueCandidate current = CatalogueCandidateOf(m_currentFolder);
+    if (!CatalogueCheckedFolders({}, &current).empty()) folders.Add(m_currentFolder);
+    return folders;
+}
+
+void CBrowser::CatalogueFolders(const CDirRefTable* folders) {
+    if (RefuseWhenSeveralFrames()) return;
+    wxBusyCursor busy;
+    const bool trayHidden = SuspendTrayIcon();
+    const bool stopped = StopBrowsing();
+    StopFolderWatchers();
+    // Whatever the wizard does, the frame comes back in this order.
+    struct Restore {
+        CBrowser& frame;
+        bool trayHidden, stopped;
+        ~Restore() {
+            frame.StartFolderWatchers();
+            if (ILumvueApp* app = GetLumvueApp(); app && trayHidden) app->RefreshTrayWindow();
+            if (stopped) frame.ResumeBrowsing();
+            if (frame.fileListController_) frame.fileListController_->RequestVisibleThumbnails(1);
+        }
+    } restore{*this, trayHidden, stopped};
+    RunScanWizard(this, folders);
+}

@@ -1,0 +1,90 @@
+// The missing-file check over a catalog that holds every file (asset 7) and counts its deletes:
+// a file that is there is not its business; a catalogued file removed from the disk asks whether
+// it leaves the catalog (No keeps its record, Yes deletes it); the quiet form only tells.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "BrowserUI/OrphanHandler.h"
+#include "Data/CatalogSeam.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "Foundation/ResourceModule.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CountingCatalog : CNullCatalog {
+    int deletes = 0;
+    int32_t LoadAsset(const std::wstring&, uint32_t, uint32_t, CDBAssetRec& record) override {
+        record.AssetID = 7;
+        return kCatalogCreated;
+    }
+    int32_t DeleteAsset(int64_t id) override { return deletes += id == 7, kCatalogCreated; }
+};
+
+// Its volumes are catalogued: the catalog may hold records of their items.
+struct CataloguedManager : CDataManager {
+    using CDataManager::CDataManager;
+    int64_t GetRootID(const std::wstring&, const std::wstring&, FolderKind, bool, bool*) override { return 9; }
+};
+
+class OrphanHandler : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("orphan-handler-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+        std::ofstream(folder_ / "gone.jpg") << "x";
+        previous_ = SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, UINT type) {
+            asked.push_back({text, type});
+            return answer;
+        });
+    }
+    void TearDown() override {
+        SetMessageBoxHandler(previous_);
+        fs::remove_all(folder_);
+    }
+    struct Asked {
+        std::wstring text;
+        UINT type;
+    };
+    fs::path folder_;
+    MessageBoxHandler previous_;
+    std::vector<Asked> asked;
+    int answer = IDNO;
+    CountingCatalog catalog;
+    CataloguedManager manager{&catalog};
+};
+
+}  // namespace
+
+TEST_F(OrphanHandler, ACataloguedFileGoneFromTheDiskLeavesTheCatalogOnYes) {
+    const DirEntryRefCountPtr item = manager.GetDirEntry((folder_ / "gone.jpg").wstring());
+    ASSERT_TRUE(item);
+    EXPECT_FALSE(COrphanHandler::CheckItem(nullptr, item, 0)) << "the file is there";
+    EXPECT_TRUE(asked.empty());
+
+    fs::remove(folder_ / "gone.jpg");
+    EXPECT_TRUE(COrphanHandler::CheckItem(nullptr, item, 0));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].type, UINT(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)) << "No is the default";
+    EXPECT_EQ(catalog.deletes, 0) << "No keeps the record";
+
+    answer = IDYES;
+    EXPECT_TRUE(COrphanHandler::CheckItem(nullptr, item, 0));
+    EXPECT_EQ(catalog.deletes, 1);
+
+    // The quiet form tells only (an error), and removes nothing.
+    asked.clear();
+    EXPECT_TRUE(COrphanHandler::CheckItem(nullptr, item, 1));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].type, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(catalog.deletes, 1);
+}
