@@ -1,6 +1,7 @@
 #include "Chrome/MenuModel.h"
 
 #include <algorithm>
+#include <cwctype>
 
 #include "Win/CaseFold.h"
 
@@ -48,6 +49,36 @@ void AppendGroup(std::vector<MenuItem>& items, int placement, const MenuCommandT
 }  // namespace
 
 bool MenuModel::Contains(int command) const { return ContainsIn(menus, command); }
+
+namespace {
+// The letter after the first single '&' ("&&" shows one '&'), lower-cased; 0 for none.
+wchar_t AccessLetter(const std::wstring& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == L'&') {
+            if (text[i + 1] != L'&') return wchar_t(std::towlower(text[i + 1]));
+            ++i;
+        }
+    return 0;
+}
+
+void CollectClashes(const std::wstring& menu, const std::vector<MenuItem>& items, std::vector<std::wstring>& clashes) {
+    std::vector<wchar_t> seen;
+    for (const MenuItem& item : items) {
+        if (item.separator) continue;
+        if (const wchar_t letter = AccessLetter(item.text)) {
+            if (std::find(seen.begin(), seen.end(), letter) != seen.end()) clashes.push_back(menu + L" \u203a " + item.text);
+            seen.push_back(letter);
+        }
+        if (item.popup) CollectClashes(item.text, item.items, clashes);
+    }
+}
+}  // namespace
+
+std::vector<std::wstring> MenuModel::AccessLetterClashes() const {
+    std::vector<std::wstring> clashes;
+    CollectClashes(L"", menus, clashes);
+    return clashes;
+}
 
 bool MenuCommandTable::IsInstalled(const std::wstring& file) const {
     return std::any_of(installedFiles.begin(), installedFiles.end(),

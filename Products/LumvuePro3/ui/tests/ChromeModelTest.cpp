@@ -381,3 +381,15 @@ TEST(ToolBars, StoredButtonListsAndShortcuts) {
 }
 
 }  // namespace
+
+TEST(Menus, AccessLettersThatClashWithinOneMenuAreFound) {
+    MenuModel model;
+    model.menus = {MenuItem::Popup(L"&File", {MenuItem::Command(1, L"&Open"), MenuItem::Command(2, L"Save &As"),
+                                              MenuItem::Command(3, L"Save && &Quit"),  // && is no letter: q
+                                              MenuItem::Command(4, L"&quit"), MenuItem::Separator(),
+                                              MenuItem::Command(5, L"No letter")}),
+                   MenuItem::Popup(L"&View", {MenuItem::Command(6, L"&Open"),  // another menu: no clash
+                                              MenuItem::Popup(L"&Sort", {MenuItem::Command(7, L"&Name"),
+                                                                         MenuItem::Command(8, L"&name")})})};
+    EXPECT_EQ(model.AccessLetterClashes(), (std::vector<std::wstring>{L"&File \u203a &quit", L"&Sort \u203a &name"}));
+}

@@ -11,6 +11,7 @@
 
 #include "BrowserUI/Browser.h"
 #include "ChromeUI/ChromeState.h"
+#include "ChromeUI/LumvueMenuBar.h"
 #include "ChromeUI/LumvueToolBar.h"
 #include "ChromeUI/LumvueToolbarCustomize.h"
 #include "Registry/RegistryStore.h"
@@ -38,6 +39,18 @@ protected:
     }
     std::filesystem::path folder_;
 };
+
+// Every item of a menu has a letter of its own, so that its key reaches it at once (merged menus
+// have given two items one letter before). The strip skips disabled items: Delete Category acts
+// on the category pane and Toggle Tag on the file list, never both at one time.
+TEST_F(BrowserChrome, EachMenuGivesEveryAccessLetterToOneItem) {
+    auto* browser = new CBrowser("letters", kKey);
+    browser->Show();
+    Settle(3);
+    EXPECT_EQ(browser->MenuStrip()->GetMenus().AccessLetterClashes(),
+              std::vector<std::wstring>{L"&Edit \u203a De&lete Category"});
+    Close(browser);
+}
 
 TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
     auto* browser = new CBrowser("first", kKey);

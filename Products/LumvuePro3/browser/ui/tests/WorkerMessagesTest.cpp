@@ -115,6 +115,8 @@ protected:
         SetLumvueApp(nullptr);
         registry::CloseHives();
         ::unsetenv("LUMVUE_REGISTRY_DIR");
+        // The next suite of this process must not make its files in the folder that goes now.
+        ::unsetenv("TMPDIR");
         fs::remove_all(folder_);
     }
     fs::path folder_;

@@ -28,6 +28,9 @@ struct MenuModel {
     std::vector<MenuItem> menus;
     // Whether the command is anywhere in the menus.
     bool Contains(int command) const;
+    // The items that share an access letter with an earlier item of the same menu (the strip
+    // and the toolkit give a letter's key to the first), as "menu › item"; pop-ups are walked.
+    std::vector<std::wstring> AccessLetterClashes() const;
 };
 
 // What the frame's command table gives the menus: the loaded extensions' commands, the file
