@@ -65,17 +65,26 @@ int SoundAnnotationPlayer::Play(const std::wstring& file, const wchar_t* itemTex
         loop = ownLoop.get();
     }
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartWaitMs);
+    m_endedWhileStarting = false;
+    m_starting = true;
     while (m_media && m_media->GetState() != wxMEDIASTATE_PLAYING && std::chrono::steady_clock::now() < until) {
         loop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (!m_media || m_media->GetState() != wxMEDIASTATE_PLAYING) {
+    m_starting = false;
+    // A sound too short to be seen playing has played all the same.
+    const bool ended = m_endedWhileStarting;
+    if (!ended && (!m_media || m_media->GetState() != wxMEDIASTATE_PLAYING)) {
         CloseMedia();
         return 0;
     }
+    if (m_callback) m_callback(m_user, kStarted);
+    if (ended) {
+        if (m_callback) m_callback(m_user, kEnded);
+        return 1;
+    }
     m_itemText = itemText ? std::optional<std::wstring>(itemText) : std::optional<std::wstring>(std::wstring());
     m_itemValue = itemValue;
-    if (m_callback) m_callback(m_user, kStarted);
     return 1;
 }
 
@@ -114,9 +123,13 @@ void SoundAnnotationPlayer::OnFinished(wxMediaEvent&) {
         // Pending calls go with the hidden window, which takes the media with it.
         m_hidden->CallAfter([media] { delete media; });
     }
-    const Callback callback = m_callback;
-    const intptr_t user = m_user;
     m_itemText.reset();
     m_itemValue = 0;
+    if (m_starting) {
+        m_endedWhileStarting = true;  // Play reports the start and the end
+        return;
+    }
+    const Callback callback = m_callback;
+    const intptr_t user = m_user;
     if (callback) callback(user, kEnded);
 }

@@ -151,3 +151,16 @@ TEST_F(SoundAnnotationPlayerTest, TheLengthIsTheOnePython3ReadsFromTheFile) {
     EXPECT_NEAR(double(length), seconds * 1000.0, 10.0);
     player.Stop();
 }
+
+// A sound that may end before it is ever seen playing has still played: both reports come, in
+// order, and nothing is left remembered.
+TEST_F(SoundAnnotationPlayerTest, AVeryShortSoundStillReportsItsStartAndEnd) {
+    const fs::path blip = Wave("blip.wav", 0.005);
+    SoundAnnotationPlayer player;
+    std::vector<int> events;
+    ASSERT_EQ(player.Play(blip.wstring(), L"blip", 9, Recorder(events, 9), 9), 1);
+    ASSERT_TRUE(WaitFor([&] { return events.size() == 2; }));
+    EXPECT_EQ(events, (std::vector<int>{SoundAnnotationPlayer::kStarted, SoundAnnotationPlayer::kEnded}));
+    EXPECT_EQ(player.GetItemText(), nullptr);
+    EXPECT_EQ(player.Stop(), 0);
+}

@@ -50,6 +50,8 @@ private:
 
     wxFrame* m_hidden = nullptr;
     wxMediaCtrl* m_media = nullptr;
+    bool m_starting = false;            // Play waits for the sound to start
+    bool m_endedWhileStarting = false;  // and it ended meanwhile
     Callback m_callback;
     intptr_t m_user = 0;
     std::wstring m_file;
