@@ -22,6 +22,8 @@
 #include "Data/CatalogSeam.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "GtkTheme/ThemeVariant.h"
+#include "LooksRight.h"
 #include "Options/BrowserOptions.h"
 #include "Options/FileListOptions.h"
 #include "Options/Options.h"
@@ -237,17 +239,29 @@ TEST_F(ExcludedDriveWarnings, TheRemovableWarningsButtonsHonourTheCheckBox) {
     EXPECT_EQ(frame_->calls.back(), "exclude 0 messages 1 checks skipped 0 owned:");
 }
 
+// Both warnings against their references in the light theme, and in the dark one with every
+// control inside the window and every label readable.
 TEST_F(ExcludedDriveWarnings, BothWarningsLookRight) {
-    for (const bool cd : {true, false}) {
-        std::unique_ptr<wxDialog> dialog;
-        if (cd)
-            dialog = std::make_unique<CExcludedCDDriveWarningDlg>(owner_, frame_.get());
-        else
-            dialog = std::make_unique<CExcludedRemoveableDriveWarningDlg>(owner_, frame_.get());
-        RunModal(*dialog, [&](wxDialog& d) {
-            EXPECT_TRUE(MatchesReference(CaptureFromScreen(&d), cd ? "excluded-cd-drive-warning"
-                                                                   : "excluded-removable-drive-warning"));
-            d.EndModal(wxID_CANCEL);
-        });
+    for (const bool dark : {false, true}) {
+        SetThemeVariant(dark ? ThemeVariant::kDark : ThemeVariant::kLight);
+        Settle(5);
+        for (const bool cd : {true, false}) {
+            std::unique_ptr<wxDialog> dialog;
+            if (cd)
+                dialog = std::make_unique<CExcludedCDDriveWarningDlg>(owner_, frame_.get());
+            else
+                dialog = std::make_unique<CExcludedRemoveableDriveWarningDlg>(owner_, frame_.get());
+            RunModal(*dialog, [&](wxDialog& d) {
+                const wxImage shot = CaptureFromScreen(&d);
+                if (dark) {
+                    EXPECT_TRUE(looks::ControlsInsideTheirWindows(&d));
+                    EXPECT_TRUE(looks::LabelsAreReadable(&d, shot, d.GetScreenPosition()));
+                } else {
+                    EXPECT_TRUE(MatchesReference(shot, cd ? "excluded-cd-drive-warning" : "excluded-removable-drive-warning"));
+                }
+                d.EndModal(wxID_CANCEL);
+            });
+        }
     }
+    SetThemeVariant(ThemeVariant::kLight);
 }
