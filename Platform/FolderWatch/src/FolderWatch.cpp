@@ -73,11 +73,15 @@ bool FolderWatch::Start(const std::string& folder, Callback callback, int settle
     return true;
 }
 
+void FolderWatch::RequestStop() {
+    if (!m_thread.joinable() || m_stop.exchange(true, std::memory_order_acq_rel)) return;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
+}
+
 void FolderWatch::Stop() {
     if (m_thread.joinable()) {
-        m_stop.store(true, std::memory_order_release);
-        const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
+        RequestStop();
         m_thread.join();
     }
     CloseDescriptors();
@@ -155,6 +159,10 @@ void FolderWatch::Run(int settleMs) {
     }
     m_finished.store(true, std::memory_order_release);
     if (ended && !StopRequested()) m_callback(Event::Ended);
+    // The kernel takes a while to let go of an inotify instance: closing it here, on the watch's
+    // own thread, lets many watches stopped together close at once instead of one after another.
+    ::close(m_inotify);
+    m_inotify = -1;
 }
 
 }  // namespace folderwatch

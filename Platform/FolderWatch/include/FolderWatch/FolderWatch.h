@@ -48,6 +48,9 @@ public:
     bool Start(const std::string& folder, Callback callback, int settleMs = kSettleMs, Scope scope = Scope::Folder);
     // Wakes the thread and joins it; safe from any thread but the watch thread, and when idle.
     void Stop();
+    // Wakes the thread to end without waiting for it: an owner ending many watches wakes them all
+    // first, so that their threads end together, then Stops each.
+    void RequestStop();
     // The thread runs: it was started and has neither been stopped nor seen the folder go.
     bool IsRunning() const { return m_thread.joinable() && !m_finished.load(std::memory_order_acquire); }
     bool StopRequested() const { return m_stop.load(std::memory_order_acquire); }

@@ -1,9 +1,12 @@
 #include "Browser/ExclusionController.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cwctype>
 #include <filesystem>
 #include <system_error>
 
+#include "Data/AssetStore.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/FolderFactory.h"
@@ -27,6 +30,21 @@ std::wstring TemporaryFolder() {
 }
 
 }  // namespace
+
+bool CatalogRootsOfKind(CDataManager* manager, const std::wstring& kind, CDirRefTable& items) {
+    CAssetStore* store = manager ? manager->GetAssetStore() : nullptr;
+    std::vector<CDBFolderRootRec> roots;
+    if (!store || !store->GetFolderRootList(roots)) return false;
+    const auto sameNoCase = [](const std::wstring& a, const std::wstring& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
+                   return std::towlower(x) == std::towlower(y);
+               });
+    };
+    for (const CDBFolderRootRec& root : roots)
+        if (sameNoCase(root.RootType, kind))
+            if (const DirEntryRefCountPtr item = manager->GetFolderDirEntry(root.ID, L"")) items.Add(item);
+    return true;
+}
 
 std::vector<std::wstring> DefaultExclusionPaths() {
     std::vector<std::wstring> paths{L"/usr"};

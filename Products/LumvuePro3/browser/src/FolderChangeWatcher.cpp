@@ -8,7 +8,9 @@ FolderChangeWatcher::~FolderChangeWatcher() {
         std::lock_guard lock(m_lock);
         watches.swap(m_watches);
     }
-    // Each Stop wakes its thread and joins it, so nothing runs once the map is gone.
+    // All threads are woken before the first is joined, so that they end together; each Stop
+    // then joins its thread, so nothing runs once the map is gone.
+    for (auto& [path, watch] : watches) watch->RequestStop();
     for (auto& [path, watch] : watches) watch->Stop();
 }
 

@@ -40,6 +40,14 @@ struct ExclusionWork {
 // /tmp, canonical). A folder whose place cannot be worked out is left out.
 std::vector<std::wstring> DefaultExclusionPaths();
 
+// The kinds of catalog roots that the file list may leave out as whole drives.
+inline constexpr const wchar_t* kRemovableRootKind = L"Removable";
+inline constexpr const wchar_t* kDiscRootKind = L"CD/DVD";
+
+// Appends the file items of the catalog's roots of that kind (case ignored), in the catalog's
+// order, passing over roots without an item. False when the root list cannot be read.
+bool CatalogRootsOfKind(CDataManager* manager, const std::wstring& kind, CDirRefTable& items);
+
 class CExclusionController {
 public:
     CExclusionController() = delete;

@@ -16,6 +16,7 @@
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
 #include "FileList/AdvancedFileListView.h"
+#include "BrowserNavigationUI/ExcludedDriveWarnings.h"
 #include "BrowserNavigationUI/SelectiveBrowsingPane.h"
 #include "FileListUI/AFLTOCPane.h"
 #include "FileListUI/FileListController.h"
@@ -215,6 +216,23 @@ void CBrowser::FillViewMenus() {
     columns.push_back(Check(kSortBackwardCommand, L"&Descending"));
     sort->items = std::move(columns);
     strip_->SetMenus(std::move(menus));
+}
+
+// The view filter's warnings for a folder on a drive the file list leaves out; the frame's
+// accelerators keep quiet while one shows.
+void CBrowser::ViewFilterFrame::ShowRemovableDriveWarning() {
+    CExcludedRemoveableDriveWarningDlg dialog(&frame, &frame);
+    frame.m_bModalActive = true;
+    dialog.ShowModal();
+    frame.m_bModalActive = false;
+}
+
+int32_t CBrowser::ViewFilterFrame::ShowCDDriveWarning() {
+    CExcludedCDDriveWarningDlg dialog(&frame, &frame);
+    frame.m_bModalActive = true;
+    const bool ok = dialog.ShowModal() == wxID_OK;
+    frame.m_bModalActive = false;
+    return ok ? dialog.GetCatalogueResult() : 0;
 }
 
 void CBrowser::ToggleSelectiveBrowsing() {

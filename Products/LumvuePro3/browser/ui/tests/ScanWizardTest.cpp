@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
@@ -22,6 +23,8 @@
 #include "BrowserUI/ScanProgressPage.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Data/BrowseParams.h"
+#include "Data/ImageCache.h"
+#include "ImageLib/DIBManager.h"
 #include "ReferenceImage.h"
 #include "ScreenCapture.h"
 #include "TreeTestSupport.h"
@@ -38,8 +41,10 @@ class CountingBrowser : public IBrowser {
 public:
     void RefreshCategories(int) override { ++refreshes; }
     CDataManager* GetDataManager() override { return manager; }
+    CImageCache* GetImageCache() override { return cache; }
     int refreshes = 0;
     CDataManager* manager = nullptr;
+    CImageCache* cache = nullptr;
 };
 
 class ScanWizardTest : public TreeTest {
@@ -188,6 +193,47 @@ TEST_F(ScanWizardTest, TheFolderPageListsItsFoldersWithTheirLocationsAndSwitches
     fs::remove_all(root);
 }
 
+TEST_F(ScanWizardTest, AddOpensTheAddFoldersDialogWithItsCheckBoxTree) {
+    auto* page = new CScanPage2(wizard, &wizard->Settings());
+    wizard->SetPages(page, new CScanPage3(wizard, &wizard->Settings()));
+    wizard->ShowPage(page);
+    wizard->Show();
+    for (int i = 0; i < 200 && !wizard->IsShownOnScreen(); ++i) Settle(1);
+    Settle(10);
+    bool opened = false;
+    wxTheApp->CallAfter([&] {
+        wxDialog* dialog = nullptr;
+        for (int i = 0; i < 200 && !dialog; ++i) {
+            Settle(1);
+            for (wxWindow* top : wxTopLevelWindows)
+                if (top->GetName() == "ScanAddFolders" && top->IsShownOnScreen()) dialog = wxDynamicCast(top, wxDialog);
+        }
+        if (!dialog) return;
+        opened = true;
+        auto* tree = static_cast<CScanWizardAddFoldersDialog*>(dialog)->Tree();
+        EXPECT_NE(tree, nullptr);
+        EXPECT_TRUE(tree && tree->GetRootItem().IsOk());
+        Settle(20);
+        // The top rows bear the names of the machine's own folders (the home folder's among them):
+        // their texts are painted over, their boxes and icons stay.
+        wxImage shot = CaptureFromScreen(dialog);
+        if (tree && shot.IsOk()) {
+            wxRect names(tree->GetScreenPosition() - dialog->GetScreenPosition(), tree->GetSize());
+            names.x += 54, names.width -= 56, names.y += 2, names.height -= 4;
+            shot.SetRGB(names.Intersect(wxRect(shot.GetSize())), 128, 128, 128);
+        }
+        EXPECT_TRUE(MatchesReference(shot, "scan-add-folders-dialog"));
+        dialog->EndModal(wxID_CANCEL);
+    });
+    wxWindow* add = page->FindWindow(kScanAddButton);
+    ASSERT_NE(add, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, kScanAddButton);
+    click.SetEventObject(add);
+    add->ProcessWindowEvent(click);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(page->FolderList()->GetItemCount(), 1);  // Cancel adds nothing to the default folder
+}
+
 // The progress page over a manager the test plays.
 class ScanProgressTest : public ScanWizardTest {
 protected:
@@ -275,6 +321,40 @@ TEST_F(ScanProgressTest, LabelsChangeOnlyMoreThanTwentyMillisecondsApart) {
         EXPECT_EQ(page->GetLabelUpdates(), expected) << item.stepMs;
     }
     EXPECT_EQ(page->GetProcessedCount(), int(std::size(items)));
+}
+
+TEST_F(ScanProgressTest, ThePreviewChangesOnlyMoreThanFiveHundredMillisecondsApart) {
+    // Every item finds its picture in the cache, so each preview the clock allows is shown.
+    InitDIBManager();
+    CImageCache cache(m_manager.get(), 1ull << 30);
+    cache.SetCapacity(100);
+    cache.SetLoader([](const DirEntryRefCountPtr&, int32_t, int32_t) { return GetDIBManager()->CreateDIB(64, 48, 24); });
+    browser.cache = &cache;
+    CScanPage3* page = MakePage(1);
+    wizard->GetPageAreaSizer()->Add(page);
+    wizard->Show();
+    page->Show();
+    for (int i = 0; i < 200 && !page->IsShownOnScreen(); ++i) Settle(1);
+    page->Activate();
+    ASSERT_NE(page->GetPreview(), nullptr);
+    AdvanceMs(501);
+    // Steps of the clock before each item, and whether the preview changes.
+    const struct {
+        int stepMs;
+        bool changes;
+    } items[] = {{0, true}, {100, false}, {400, false}, {1, true}, {500, false}, {1, true}, {900, true}, {0, false}};
+    int expected = 0;
+    for (const auto& item : items) {
+        AdvanceMs(item.stepMs);
+        Item(page, "p.jpg");
+        expected += item.changes;
+        EXPECT_EQ(page->GetPreviewUpdates(), expected) << item.stepMs;
+    }
+    EXPECT_EQ(page->GetProcessedCount(), int(std::size(items)));
+    wizard->Destroy();
+    Settle(3);
+    wizard = nullptr;
+    browser.cache = nullptr;
 }
 
 TEST_F(ScanProgressTest, WithoutThumbnailsThereIsNoPreviewAndARefusedCatalogStartsNothing) {

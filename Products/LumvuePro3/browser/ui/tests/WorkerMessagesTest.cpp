@@ -11,6 +11,9 @@
 #include <memory>
 #include <thread>
 
+#include <wx/modalhook.h>
+
+#include "BrowserNavigationUI/ExcludedDriveWarnings.h"
 #include "BrowserUI/AnimateControl.h"
 #include "BrowserUI/Browser.h"
 #include "ChromeUI/LumvueStatusBar.h"
@@ -26,6 +29,7 @@
 #include "Notify/ViewerUpdates.h"
 #include "Options/GlobalOptions.h"
 #include "Registry/RegistryStore.h"
+#include "TestVolumes.h"
 #include "WindowTesting.h"
 
 namespace fs = std::filesystem;
@@ -328,3 +332,39 @@ TEST_F(WorkerMessages, AComponentAsksForTheSelectionAndGetsNullWithoutOne) {
         if (object) object->Release();
     }
 }
+
+namespace {
+
+// The dialogs the frame shows modally, by name, each ended with the id given.
+struct ShownDialogs : wxModalDialogHook {
+    explicit ShownDialogs(int answer) : answer(answer) { Register(); }
+    ~ShownDialogs() override { Unregister(); }
+    int Enter(wxDialog* dialog) override {
+        names.push_back(dialog->GetName().ToStdString());
+        return answer;
+    }
+    void Exit(wxDialog*) override {}
+    int answer;
+    std::vector<std::string> names;
+};
+
+// A folder on a removable drive of the frame's mount table, browsed while the file list leaves
+// such drives out, brings up the removable-drive warning over the frame; a folder on the fixed
+// disc does not.
+TEST_F(WorkerMessages, BrowsingAFolderOnAnExcludedRemovableDriveShowsItsWarning) {
+    DeviceTree dev;
+    const std::wstring stick = dev.Dir("media/stick"), fixed = dev.Dir("home");
+    std::vector<MountEntry> mounts{Mount(L"/", L"ext4", dev.Device("vda1", "5d1e0c2a-7b3f-4a9e-8c6d-2f4b1a0e9d83"), 1),
+                                   Mount(stick, L"vfat", dev.Device("sdb1", "1111-2222"), 17)};
+    data_.GetFolderFactory().SetMountSource([&mounts] { return mounts; }, dev.Sources());
+    ASSERT_EQ(data_.GetDirEntry(stick)->GetDriveType(), kDriveRemovable);
+    ShownDialogs shown(CExcludedRemoveableDriveWarningDlg::kKeep);
+    ASSERT_TRUE(frame_->BrowseFolder(fixed));
+    Settle(3);
+    EXPECT_TRUE(shown.names.empty());
+    ASSERT_TRUE(frame_->BrowseFolder(stick));
+    Settle(3);
+    EXPECT_EQ(shown.names, std::vector<std::string>{"ExcludedRemovableDriveWarning"});
+}
+
+}  // namespace

@@ -1,7 +1,6 @@
 #include "OptionsDialog/ExclusionListValues.h"
 
 #include <algorithm>
-#include <cwctype>
 
 #include "Browser/ExclusionController.h"
 #include "Browser/IBrowser.h"
@@ -15,11 +14,6 @@
 #include "Shell/Folders.h"
 
 namespace {
-
-bool SameNoCase(const std::wstring& a, const std::wstring& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return towlower(x) == towlower(y); });
-}
 
 std::wstring ParentPath(const std::wstring& path) {
     const size_t slash = path.find_last_of(L'/');
@@ -125,14 +119,8 @@ bool CExclusionListValues::Reset(wxWindow* owner) {
 }
 
 void CExclusionListValues::SetDrivesExcluded(wxWindow* owner, const std::wstring& kind, int exclude) {
-    CDataManager* manager = m_frame ? m_frame->GetDataManager() : nullptr;
-    CAssetStore* store = manager ? manager->GetAssetStore() : nullptr;
-    std::vector<CDBFolderRootRec> roots;
-    if (!store || !store->GetFolderRootList(roots)) return;
     CDirRefTable items;
-    for (const CDBFolderRootRec& root : roots)
-        if (SameNoCase(root.RootType, kind))
-            if (const DirEntryRefCountPtr item = manager->GetFolderDirEntry(root.ID, L"")) items.Add(item);
+    if (!m_frame || !CatalogRootsOfKind(m_frame->GetDataManager(), kind, items)) return;
     m_frame->SetFoldersExcluded(owner, exclude, items, 0, 1);
 }
 

@@ -9,6 +9,8 @@
 
 #include "Browser/ExclusionController.h"
 #include "Browser/IBrowser.h"
+#include "CodecPlugIns.h"
+#include "Data/ArchiveFolder.h"
 #include "Data/DirEntry.h"
 #include "Data/Originals.h"
 #include "ExclusionListFixture.h"
@@ -72,6 +74,24 @@ TEST_F(ExclusionListValuesTest, FillListsExactlyTheExcludablePaths) {
     CExclusionListValues failed(&options, &frame);
     failed.Fill(DataFolder());
     EXPECT_TRUE(failed.List().empty());
+}
+
+// An archive the catalog keeps as a folder is browsed like one, yet cannot be taken back here:
+// the fill leaves it out and lists the folder beside it.
+TEST_F(ExclusionListValuesTest, FillLeavesArchivesOut) {
+    CPlugInManager& plugIns = CodecPlugIns();
+    ASSERT_TRUE(CArchiveFolder::InitArchiveFolders(&plugIns, W(m_root)));
+    const fs::path zip = tree / "pictures" / "album.zip";
+    ASSERT_EQ(std::system(("python3 -c \"import zipfile; zipfile.ZipFile('" + zip.string() +
+                           "', 'w').writestr('a.jpg', 'x')\"").c_str()),
+              0);
+    catalog.stored[kLocalRoot] = {L"pictures/album.zip/", L"pictures/trip/"};
+    catalog.stored[kDiscRoot].clear();
+    ASSERT_TRUE(manager.GetDirEntry(W(zip))->IsArchiveFolder(true)) << "the zip plug-in browses the archive";
+    CExclusionListValues values(&options, &frame);
+    values.Fill(DataFolder());
+    EXPECT_EQ(values.List(), std::vector<std::wstring>{W(tree / "pictures/trip")});
+    CArchiveFolder::TermArchiveFolders();
 }
 
 // Adding a folder excludes it and drops the listed folders inside it; adding "/" keeps it as it

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Foundation/RegistryKey.h"
 #include "OptionsDialog/UIPageValues.h"
@@ -114,4 +115,22 @@ TEST_F(UIPageValuesTest, PlugInKeyMadeOnlyByAChangedSwitch) {
     CUIPageValues again;
     again.Load(options);
     EXPECT_EQ(again[kUiAutoPlay], 1);
+}
+
+// The field list the page's picker stores, as sqlite3 reads it from the hive: the count in the
+// first byte, three zero bytes, then each field's 32-bit id, low byte first, in the chosen order.
+TEST_F(UIPageValuesTest, ThePreviewFieldListIsStoredCountFirstThenTheFields) {
+    {
+        COptions options(L"Software\\Vyk Systems\\UIPageFields");
+        options.GetBrowserOptions().Lock()->SetPreviewPhotoInfo({350, 69, 0x10203});
+        options.SaveAll();
+    }
+    registry::CloseHives();
+    const std::string stored = Output("sqlite3 '" + (m_root / "user.db").string() +
+                                      "' \"SELECT hex(data) FROM vals WHERE name = 'PreviewPhotoInfo'\"");
+    EXPECT_EQ(stored, "03000000" "5E010000" "45000000" "03020100\n");
+    COptions again(L"Software\\Vyk Systems\\UIPageFields");
+    std::vector<int> fields;
+    again.GetBrowserOptions().Lock()->GetPreviewPhotoInfo(fields);
+    EXPECT_EQ(fields, (std::vector<int>{350, 69, 0x10203}));
 }

@@ -742,12 +742,16 @@ private:
     };
     // What the view filter takes into its combined mode: the selection it listed before.
     struct ViewFilterFrame : IViewFilterFrame {
+        explicit ViewFilterFrame(CBrowser& frame) : frame(frame) {}
         void CollectPaneFolders(CDirRefTable& out) override { out = folders; }
         void CollectPaneCategories(std::vector<CCategory>& c, std::vector<int32_t>& r, CViewFilter::ValueTable& v,
                                    int32_t& type) override {
             c = categories, r = ratings, v = values, type = browsingType;
         }
         void CollectPaneDateRanges(std::vector<CCalendarDateRange>& out) override { out = ranges; }
+        void ShowRemovableDriveWarning() override;
+        int32_t ShowCDDriveWarning() override;
+        CBrowser& frame;
         CDirRefTable folders;
         std::vector<CCategory> categories;
         std::vector<int32_t> ratings;
@@ -873,7 +877,7 @@ private:
     CThreadStore m_threadStore;
     // Made with the frame and bound to its managers when they are attached; goes before them.
     ViewFilterList m_viewFilterList{*this};
-    ViewFilterFrame m_viewFilterFrame;
+    ViewFilterFrame m_viewFilterFrame{*this};
     std::unique_ptr<HistoryButtons> m_historyButtons;
     std::unique_ptr<CViewFilter> m_viewFilter = std::make_unique<CViewFilter>();
     CViewFilterCtrl* m_viewFilterCtrl = nullptr;  // a window of the file-list area

@@ -63,7 +63,3 @@ private:
     std::vector<std::wstring> m_list;
     std::vector<std::wstring> m_reference;
 };
-
-// The kinds of catalog roots the two drive boxes follow.
-inline constexpr const wchar_t* kRemovableRootKind = L"Removable";
-inline constexpr const wchar_t* kDiscRootKind = L"CD/DVD";

@@ -8,6 +8,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "Browser/ExclusionController.h"
 #include "Browser/IBrowser.h"
 #include "Data/DataManager.h"
 #include "Foundation/ItemIdList.h"

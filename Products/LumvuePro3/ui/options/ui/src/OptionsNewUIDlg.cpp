@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 
 #include "Browser/IBrowser.h"
+#include "Foundation/ResourceModule.h"
 #include "OptionsDialog/OptionsPageTable.h"
 #include "Options/BrowserOptions.h"
 #include "Options/Options.h"
@@ -19,6 +20,7 @@
 #include "PropertiesUI/PropertyPickers.h"
 
 namespace {
+constexpr UINT kFirstPreviewModeText = 30401;
 constexpr int kInfoImageButtons[] = {COptionsNewUIDlg::kInfoImage0, COptionsNewUIDlg::kInfoImage1,
                                      COptionsNewUIDlg::kInfoImage2};
 }  // namespace
@@ -35,7 +37,8 @@ void COptionsNewUIDlg::CreateControls() {
     auto* modeRow = new wxBoxSizer(wxHORIZONTAL);
     modeRow->Add(new wxStaticText(box, wxID_ANY, "Size:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     m_mode = new wxChoice(box, kPreviewMode);
-    for (const char* mode : {"Full size", "Half size", "Quarter size", "Eighth size", "Fit the pane"}) m_mode->Append(mode);
+    // The preview modes 0 to 4, in the bundle from the first size's text on.
+    for (UINT mode = 0; mode < 5; ++mode) m_mode->Append(LoadResourceString(nullptr, kFirstPreviewModeText + mode));
     modeRow->Add(m_mode, 0);
     preview->Add(modeRow, 0, wxLEFT | wxRIGHT | wxTOP, 5);
     preview->Add(new wxStaticText(box, wxID_ANY, "Delay before the preview shows:"), 0, wxLEFT | wxRIGHT | wxTOP, 5);

@@ -3,6 +3,7 @@
 // (and kept by Cancel), and a delay of 50 stored by OK.
 #include <gtest/gtest.h>
 
+#include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
 
@@ -41,6 +42,12 @@ TEST_F(UIPageTest, InfoClickBeforeOKAndTheDelay) {
             EXPECT_EQ(slider->GetMin(), 0);
             EXPECT_EQ(slider->GetMax(), 99);
             EXPECT_EQ(slider->GetValue(), 1);
+            // The five preview sizes come from the bundle.
+            auto* modes = wxDynamicCast(page.FindWindow(Page::kPreviewMode), wxChoice);
+            ASSERT_NE(modes, nullptr);
+            ASSERT_EQ(modes->GetCount(), 5u);
+            EXPECT_EQ(modes->GetString(0), "Full size");
+            EXPECT_EQ(modes->GetString(4), "Fit the pane");
             Settle(5);
             const wxImage shot = Capture(&dialog, "options-user-interface");
             ASSERT_TRUE(shot.IsOk());
