@@ -119,7 +119,9 @@ void CollectFolderFiles(CategoryAssignJob& job, const DirEntryRefCountPtr& folde
 
 void AssignCategoryWorker(CategoryAssignJob& job) {
     if (job.categoryID > 0 && job.catalog) {
-        CDirRefTable files;
+        // Room for every item at once: the table grows by a fixed step, which over thousands of
+        // dropped files would copy it again and again.
+        CDirRefTable files(job.items.GetCount());
         for (int i = 0; i < job.items.GetCount() && !job.QuitRequested(); ++i) {
             const DirEntryRefCountPtr item = job.items.GetAt(i);
             if (item->IsFolder(true, true)) CollectFolderFiles(job, item, files);
