@@ -115,6 +115,7 @@ protected:
         SetLumvueApp(nullptr);
         registry::CloseHives();
         ::unsetenv("LUMVUE_REGISTRY_DIR");
+        ::unsetenv("TMPDIR");  // it names a folder removed below: the next test could find no temporary folder
         fs::remove_all(folder_);
     }
     fs::path folder_;
