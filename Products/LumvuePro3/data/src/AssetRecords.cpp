@@ -99,6 +99,10 @@ bool CAssetRecords::AreAssetsInCategories(const std::vector<int64_t>& assetIDs, 
     for (int64_t id : assetIDs) ids.Add(id);
     return OK(m_link.catalog.AreAssetsInCategories(ids, any));
 }
+bool CAssetRecords::MatchCategoryRequest(const std::vector<int64_t>& assetIDs, std::vector<int32_t>& flags,
+                                         const std::vector<int64_t>& categoryIDs, int32_t mode) {
+    return OK(m_link.catalog.MatchAssetCategories(assetIDs, categoryIDs, mode, flags)) && flags.size() == assetIDs.size();
+}
 bool CAssetRecords::GetScanInfo(const std::vector<CDBAssetRec*>& records, const ScanInfoRequest& request) {
     return OK(m_link.catalog.GetScanInfo(records, request));
 }

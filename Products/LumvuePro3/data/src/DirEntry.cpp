@@ -337,9 +337,12 @@ static bool HasExtensionNoCase(const std::wstring& name, const wchar_t* extensio
 }
 
 bool CDirEntry::IsShortcut() const {
-    const std::wstring name = GetName();
-    return (m_data.attributes & kAttrReparsePoint) || HasExtensionNoCase(name, L".url") ||
-           HasExtensionNoCase(name, L".desktop") || HasExtensionNoCase(name, L".lnk");
+    if (m_data.attributes & kAttrReparsePoint) return true;
+    // Read in place: every folder test of every item asks, and a copy of the name costs more.
+    std::lock_guard lock(m_nameLock);
+    const std::wstring& name = m_data.name;
+    return HasExtensionNoCase(name, L".url") || HasExtensionNoCase(name, L".desktop") ||
+           HasExtensionNoCase(name, L".lnk");
 }
 
 std::wstring CDirEntry::GetDisplayName() const {

@@ -184,6 +184,19 @@ int32_t CRequestLayerCatalog::GetTaggedAssets(std::vector<int64_t>& ids) {
     return status;
 }
 
+int32_t CRequestLayerCatalog::MatchAssetCategories(const std::vector<int64_t>& assets,
+                                                   const std::vector<int64_t>& categories, int32_t mode,
+                                                   std::vector<int32_t>& flags) {
+    flags.clear();
+    if (assets.empty()) return CDBR_SUCCESS;  // the catalog refuses an empty table
+    std::vector<int> answers(assets.size(), 0);
+    const int32_t status = Run([&](Requests& r, CLocalDatabase* db) {
+        return r.AreAssetsInCategories(db, &assets, &answers, &categories, uint32_t(mode));
+    });
+    if (status == CDBR_SUCCESS) flags.assign(answers.begin(), answers.end());
+    return status;
+}
+
 int32_t CRequestLayerCatalog::AreAssetsInCategories(const CDBIDVector& assets, bool& any) {
     // Whether some category holds any of the assets: the categorised flags of each.
     any = false;

@@ -569,6 +569,30 @@ int32_t FakeCatalog::AreAssetsInCategories(const CDBIDVector& ids, bool& any) {
     return kOK;
 }
 
+int32_t FakeCatalog::MatchAssetCategories(const std::vector<int64_t>& assets, const std::vector<int64_t>& categories,
+                                          int32_t mode, std::vector<int32_t>& flags) {
+    ENTER("MatchAssetCategories");
+    const auto holds = [&](int64_t category, int64_t asset) {
+        const auto found = categoryAssets.find(category);
+        return found != categoryAssets.end() && found->second.contains(asset);
+    };
+    flags.clear();
+    for (int64_t asset : assets) {
+        bool match = false;
+        if (mode & 0x8) {
+            match = std::none_of(categoryAssets.begin(), categoryAssets.end(),
+                                 [&](const auto& entry) { return entry.second.contains(asset); });
+        } else if (mode & 0x4) {
+            match = !categories.empty() &&
+                    std::all_of(categories.begin(), categories.end(), [&](int64_t c) { return holds(c, asset); });
+        } else {
+            match = std::any_of(categories.begin(), categories.end(), [&](int64_t c) { return holds(c, asset); });
+        }
+        flags.push_back(match ? 1 : 0);
+    }
+    return kOK;
+}
+
 int32_t FakeCatalog::UncategorizeAssets(const std::vector<int64_t>& ids, bool) {
     ENTER("UncategorizeAssets");
     for (auto& [category, assets] : categoryAssets)

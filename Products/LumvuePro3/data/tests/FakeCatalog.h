@@ -125,6 +125,10 @@ public:
     int32_t AddAssetsToCategory(int64_t, const std::vector<int64_t>&, bool) override;
     int32_t RemoveAssetsFromCategory(int64_t, const std::vector<int64_t>&) override;
     int32_t AreAssetsInCategories(const CDBIDVector&, bool&) override;
+    // Any of the categories, every one of them (0x4) or none at all (0x8); subcategories are not
+    // kept by the fake.
+    int32_t MatchAssetCategories(const std::vector<int64_t>& assets, const std::vector<int64_t>& categories,
+                                 int32_t mode, std::vector<int32_t>& flags) override;
     int32_t GetAssetCategories(int64_t, std::vector<int64_t>&) override;
     int32_t UncategorizeAssets(const std::vector<int64_t>&, bool) override;
     int32_t MergeCategories(int64_t, int64_t) override;

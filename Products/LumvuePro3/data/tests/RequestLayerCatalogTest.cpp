@@ -334,6 +334,24 @@ TYPED_TEST(CatalogRequestsTest, AssetQueries) {
         ASSERT_EQ(catalog.AreAssetsInCategories(ids, any), 513) << test.what;
         EXPECT_EQ(any, test.any) << test.what;
     }
+
+    // One flag per asset, in the order asked: a is uncategorised now, b is a friend, c family.
+    const struct Match {
+        const char* what;
+        std::vector<int64_t> categories;
+        int32_t mode;
+        std::vector<int32_t> flags;
+    } matches[] = {
+        {"any of one", {friends}, 0, {0, 0, 1}},
+        {"any of two", {friends, family}, 0, {1, 0, 1}},
+        {"all of two", {friends, family}, 0x4, {0, 0, 0}},
+        {"the uncategorised", {}, 0x8, {0, 1, 0}},
+    };
+    for (const Match& test : matches) {
+        std::vector<int32_t> answer;
+        ASSERT_EQ(catalog.MatchAssetCategories({c, a, b}, test.categories, test.mode, answer), 513) << test.what;
+        EXPECT_EQ(answer, test.flags) << test.what;
+    }
 }
 
 // Category statuses and announcements, and thumbnails by key and by size: the same answers from

@@ -103,6 +103,7 @@ CGroupingListHeaderCtrl::CGroupingListHeaderCtrl(CGroupingListCtrl* list, wxWind
 void CGroupingListHeaderCtrl::DrawRest(wxDC& dc, const wxRect& rect) { m_list->DrawHeaderRest(dc, rect); }
 
 void CGroupingListHeaderCtrl::ColumnClicked(int column) { m_list->HeaderColumnClicked(column); }
+void CGroupingListHeaderCtrl::DividerDoubleClicked(int column) { m_list->HeaderDividerDoubleClicked(column); }
 
 void CGroupingListHeaderCtrl::DrawColumn(wxDC& dc, const wxRect& rect, int column, bool hot) {
     if (!m_list->DrawHeaderItem(dc, rect, column, hot, PressedColumn() == column))

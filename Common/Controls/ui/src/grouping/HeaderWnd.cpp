@@ -16,6 +16,9 @@ CHeaderWnd::CHeaderWnd(wxWindow* parent, wxWindowID id)
     for (auto type : {wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW})
         Bind(type, &CHeaderWnd::OnMouse, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_resizing = m_dragging = -1; });
+    Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& event) {
+        if (const int column = EdgeAt(event.GetX()); column >= 0) DividerDoubleClicked(column);
+    });
 }
 
 int CHeaderWnd::InsertColumn(int at, const std::wstring& text, int width) {

@@ -119,13 +119,23 @@ void CollectFolderFiles(CategoryAssignJob& job, const DirEntryRefCountPtr& folde
 
 void AssignCategoryWorker(CategoryAssignJob& job) {
     if (job.categoryID > 0 && job.catalog) {
-        CDirRefTable files;
-        for (int i = 0; i < job.items.GetCount() && !job.QuitRequested(); ++i) {
-            const DirEntryRefCountPtr item = job.items.GetAt(i);
-            if (item->IsFolder(true, true)) CollectFolderFiles(job, item, files);
-            else files.Add(item);
+        const int count = job.items.GetCount();
+        bool folders = false;
+        for (int i = 0; i < count && !folders; ++i) folders = job.items.GetAt(i)->IsFolder(true, true);
+        if (!folders) {
+            // Files only (the usual drop): they go as they are, without a copy of the table.
+            if (count > 0) job.catalog->AssignFiles(job.categoryID, job.items, job.quit.Get());
+        } else {
+            // Room for every item at once: the table grows by a fixed step, which over thousands
+            // of dropped files would copy it again and again.
+            CDirRefTable files(count);
+            for (int i = 0; i < count && !job.QuitRequested(); ++i) {
+                const DirEntryRefCountPtr item = job.items.GetAt(i);
+                if (item->IsFolder(true, true)) CollectFolderFiles(job, item, files);
+                else files.Add(item);
+            }
+            if (files.GetCount() > 0) job.catalog->AssignFiles(job.categoryID, files, job.quit.Get());
         }
-        if (files.GetCount() > 0) job.catalog->AssignFiles(job.categoryID, files, job.quit.Get());
     }
     if (job.done) job.done();
 }

@@ -114,4 +114,10 @@ RECT LabelEditorRect(const LabelGeometry& g) {
 
 int ClickToRenameDelayMs(int layoutKind) { return layoutKind >= 1 && layoutKind <= 4 ? 700 : 50; }
 
+DetailsHit DetailsRowHit(int x, int firstColumnLeft, int firstColumnRight, bool fullRowSelect) {
+    if (x >= firstColumnLeft && x < firstColumnLeft + kDividerZoneWidth) return DetailsHit::divider;
+    if (!fullRowSelect && x >= firstColumnRight) return DetailsHit::outside;
+    return DetailsHit::row;
+}
+
 }  // namespace AdvancedFileList

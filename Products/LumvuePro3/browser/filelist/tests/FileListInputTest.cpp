@@ -136,3 +136,18 @@ TEST(FileListInput, LabelZoneAndEditorOfEveryLayoutKind) {
     EXPECT_EQ(LabelZone(outside), (RECT{10, 130, 110, 140}));
     EXPECT_EQ(LabelZone(geometry(7)), RECT{});
 }
+
+// A details row whose first column spans x 10 to 110.
+TEST(FileListInput, DetailsRowsAreHitInTheirFirstColumnPastTheDividerZone) {
+    const struct Case {
+        int x;
+        bool fullRow;
+        DetailsHit hit;
+    } cases[] = {
+        {10, false, DetailsHit::divider}, {13, true, DetailsHit::divider},  // the first 4 pixels
+        {14, false, DetailsHit::row},     {109, false, DetailsHit::row},
+        {110, false, DetailsHit::outside},  // the second column
+        {110, true, DetailsHit::row},     {400, true, DetailsHit::row},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DetailsRowHit(c.x, 10, 110, c.fullRow), c.hit) << c.x << " " << c.fullRow;
+}

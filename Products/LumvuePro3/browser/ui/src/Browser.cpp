@@ -185,6 +185,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     ApplyUiMenuStyle();
     strip_ = new CLumvueMenuAndModeBar(this, SkeletonMenus(), FrameKind::browser);
     strip_->SetMode(0);  // this frame is the manage mode
+    strip_->AddMenuFiller([this](std::vector<MenuItem>& popup) { DropUnloadedPlugInCommands(popup); });
     manager_.AddPane(strip_, wxAuiPaneInfo().Name("MenuBar").ToolbarPane().Top().Layer(0).Row(0).Gripper(false)
                                  .Dockable(false).Floatable(false).Resizable(true));
     toolBar_ = new CLumvueToolBar(this);

@@ -138,6 +138,17 @@ void CBrowser::FillPlugInMenus() {
     strip_->SetMenus(std::move(menus));
 }
 
+void CBrowser::DropUnloadedPlugInCommands(std::vector<MenuItem>& popup) const {
+    const auto isPlugInCommand = [](int command) {
+        return (command >= kCmdExtFirstCommand && command <= kCmdExtLastCommand) ||
+               std::ranges::find(kFixedCmdExtCommands, command) != std::end(kFixedCmdExtCommands);
+    };
+    if (std::none_of(popup.begin(), popup.end(), [&](const MenuItem& m) { return isPlugInCommand(m.command); })) return;
+    UpdateMenuStates(popup, [&](const MenuItem& item) {
+        return !isPlugInCommand(item.command) || (m_cmdExtList && m_cmdExtList->FindById(uint16_t(item.command)));
+    });
+}
+
 std::vector<CCmdExtFile> CBrowser::CmdExtFilesOf(const CDirRefTable& items) const {
     std::vector<CCmdExtFile> files;
     for (int i = 0; i < items.GetCount(); ++i)

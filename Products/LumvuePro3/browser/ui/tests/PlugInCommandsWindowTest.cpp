@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -157,6 +158,27 @@ TEST_F(PlugInCommands, TheCreateMenuListsTheCommandsOfTheCreatePlacement) {
     const std::vector<std::pair<int, std::wstring>> expected = {
         {2070, L"&Archive..."}, {-1, L""}, {shortCommand, L"Short"}, {fourth, L"Fourth"}};
     EXPECT_EQ(items, expected);
+}
+
+// Just before a menu opens the frame's hook drops the commands of plug-ins that are not loaded
+// then, with the separators they leave, wherever the menu came from.
+TEST_F(PlugInCommands, AMenuOpensWithoutTheCommandsOfPlugInsThatAreNotLoaded) {
+    CLumvueMenuBar* strip = nullptr;
+    for (wxWindow* child : frame_->GetChildren())
+        if (auto* bar = dynamic_cast<CLumvueMenuBar*>(child)) strip = bar;
+    ASSERT_NE(strip, nullptr);
+    MenuModel menus = strip->GetMenus();
+    const auto create = std::find_if(menus.menus.begin(), menus.menus.end(),
+                                     [](const MenuItem& m) { return m.popup && m.text == L"&Create"; });
+    ASSERT_NE(create, menus.menus.end());
+    const size_t index = size_t(create - menus.menus.begin());
+    // A menu that still names the album extension, which is not installed here.
+    create->items.insert(create->items.begin(), {MenuItem::Command(2072, L"&Tavrel Album..."), MenuItem::Separator()});
+    strip->SetMenus(menus);
+    std::vector<int> shown;
+    for (const MenuItem& item : strip->PrepareMenuItems(index)) shown.push_back(item.separator ? -1 : item.command);
+    const std::vector<int> expected = {2070, -1, CustomCommand(L"Short"), CustomCommand(L"Fourth")};
+    EXPECT_EQ(shown, expected);
 }
 
 TEST_F(PlugInCommands, AvailabilityFlagsAndTheInvokedSelection) {

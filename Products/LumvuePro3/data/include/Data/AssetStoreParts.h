@@ -98,6 +98,10 @@ public:
     bool FireUpdateAssetsNotification(const std::vector<int64_t>& ids, const CDBAssetRec& changes);
     bool NotifyAssetsChanged(const std::vector<int64_t>& ids);
     bool AreAssetsInCategories(const std::vector<int64_t>& assetIDs, bool& any);
+    // The category match request: one flag per asset (see CatalogRequests::MatchAssetCategories).
+    // Blocks on the catalog: never call it on the user-interface thread.
+    bool MatchCategoryRequest(const std::vector<int64_t>& assetIDs, std::vector<int32_t>& flags,
+                              const std::vector<int64_t>& categoryIDs, int32_t mode);
     bool GetScanInfo(const std::vector<CDBAssetRec*>& records, const ScanInfoRequest& request);
     bool GetRatingStatusList(const std::vector<int64_t>& assetIDs, std::map<int32_t, int32_t>& ratings);
     bool GetOfflineEditList(bool edited, uint32_t word1, uint32_t word2, const std::vector<int64_t>& fieldIDs,

@@ -104,6 +104,12 @@ public:
         return 512;
     }
     virtual int32_t AreAssetsInCategories(const CDBIDVector&, bool& /*any*/) { return 512; }
+    // One flag per asset: 1 when it matches the categories under the search bits of `mode`
+    // (subcategories, every category, uncategorised); `flags` is empty unless the answer is 513.
+    virtual int32_t MatchAssetCategories(const std::vector<int64_t>& /*assets*/, const std::vector<int64_t>& /*categories*/,
+                                         int32_t /*mode*/, std::vector<int32_t>& /*flags*/) {
+        return 512;
+    }
     // Fills each record with the catalog's data and state word, creating or updating records as
     // the switches ask.
     virtual int32_t GetScanInfo(const std::vector<CDBAssetRec*>&, const ScanInfoRequest&) { return 512; }

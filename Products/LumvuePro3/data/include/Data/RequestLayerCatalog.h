@@ -64,6 +64,8 @@ public:
     int32_t GetAssetInfoByKey(uint64_t key, uint32_t word1, uint32_t word2, CollectionClass<CDBAssetRec>&) override;
     int32_t GetTaggedAssets(std::vector<int64_t>&) override;
     int32_t AreAssetsInCategories(const CDBIDVector&, bool& any) override;
+    int32_t MatchAssetCategories(const std::vector<int64_t>& assets, const std::vector<int64_t>& categories,
+                                 int32_t mode, std::vector<int32_t>& flags) override;
 
     // Thumbnails (RequestLayerCatalog.cpp).
     int32_t DoesThumbnailExist(int64_t assetID, int32_t kind, bool&) override;

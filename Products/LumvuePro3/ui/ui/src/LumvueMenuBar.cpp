@@ -53,10 +53,31 @@ wxMenu* CLumvueMenuBar::BuildMenu(const std::vector<MenuItem>& items) {
     return menu;
 }
 
+namespace {
+
+void RunFillers(const std::vector<CLumvueMenuBar::MenuFiller>& fillers, std::vector<MenuItem>& popup) {
+    for (const CLumvueMenuBar::MenuFiller& fill : fillers) fill(popup);
+    for (MenuItem& item : popup)
+        if (item.popup) RunFillers(fillers, item.items);
+}
+
+}  // namespace
+
+std::vector<MenuItem> CLumvueMenuBar::PrepareMenuItems(size_t index) const {
+    if (index >= m_menus.menus.size()) return {};
+    std::vector<MenuItem> items = m_menus.menus[index].items;
+    if (m_fillers.empty()) return items;
+    RunFillers(m_fillers, items);
+    // Every entry the fillers kept stays; what they emptied goes with its separators.
+    UpdateMenuStates(items, [](const MenuItem&) { return true; });
+    return items;
+}
+
 void CLumvueMenuBar::OpenMenu(size_t index) {
-    if (index >= m_menus.menus.size()) return;
+    const std::vector<MenuItem> items = PrepareMenuItems(index);
+    if (items.empty()) return;
     wxAuiToolBarItem* item = FindToolByIndex(int(index));
-    wxMenu* menu = BuildMenu(m_menus.menus[index].items);
+    wxMenu* menu = BuildMenu(items);
     const wxRect rect = item ? GetToolRect(item->GetId()) : wxRect();
     // The commands go to the frame, as a menu bar's would.
     wxWindow* frame = wxGetTopLevelParent(this);

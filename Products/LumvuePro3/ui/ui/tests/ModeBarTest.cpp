@@ -170,6 +170,41 @@ TEST_F(ModeBarTest, StripHostsTheBarAtItsWidth) {
     EXPECT_EQ(strip->GetModeBar()->GetButton(2).GetLabel(), "Edit");
 }
 
+// The frame's fillers see a copy of each menu and of every pop-up in it, outer first, in the order
+// they were added; what they leave empty is tidied away and an empty menu does not open.
+TEST_F(ModeBarTest, MenuFillersShapeEachMenuJustBeforeItOpens) {
+    MenuModel menus;
+    menus.menus.push_back(MenuItem::Popup(L"&Tools", {MenuItem::Command(100, L"Options"), MenuItem::Separator(),
+                                                      MenuItem::Command(200, L"Plug-in"),
+                                                      MenuItem::Popup(L"Help", {MenuItem::Command(201, L" ")})}));
+    menus.menus.push_back(MenuItem::Popup(L"&Create", {MenuItem::Command(300, L"Album")}));
+    auto* strip = new CLumvueMenuAndModeBar(frame_, menus, FrameKind::browser);
+    std::vector<std::wstring> seen;
+    strip->AddMenuFiller([&](std::vector<MenuItem>& popup) {
+        seen.push_back(popup.empty() ? L"" : popup.front().text);
+        // The help placeholder becomes the list of what is loaded, itself a pop-up to visit.
+        for (MenuItem& item : popup)
+            if (item.command == 201) item = MenuItem::Popup(L"Decoders", {MenuItem::Command(202, L"JPEG")});
+    });
+    strip->AddMenuFiller([](std::vector<MenuItem>& popup) {
+        // Plug-in commands whose plug-in is not loaded go.
+        std::erase_if(popup, [](const MenuItem& item) { return item.command == 200 || item.command == 300; });
+    });
+    const std::vector<MenuItem> tools = strip->PrepareMenuItems(0);
+    EXPECT_EQ(seen, (std::vector<std::wstring>{L"Options", L" ", L"JPEG"}));
+    ASSERT_EQ(tools.size(), 3u) << "the separator before the removed entry stays between two entries";
+    EXPECT_EQ(tools[0].command, 100);
+    EXPECT_TRUE(tools[1].separator);
+    ASSERT_TRUE(tools[2].popup);
+    ASSERT_EQ(tools[2].items.size(), 1u);
+    EXPECT_EQ(tools[2].items[0].text, L"Decoders");
+    EXPECT_EQ(tools[2].items[0].items.at(0).command, 202);
+    EXPECT_EQ(strip->GetMenus().menus[0].items.size(), 4u) << "the model itself is untouched";
+    EXPECT_TRUE(strip->PrepareMenuItems(1).empty());
+    strip->OpenMenu(1);  // returns at once: nothing to show
+    EXPECT_TRUE(strip->PrepareMenuItems(7).empty());
+}
+
 TEST_F(ModeBarTest, ManageModeMatchesItsReferences) {
     bar_->SetMode(0);
     for (int scheme : {0, 2}) {

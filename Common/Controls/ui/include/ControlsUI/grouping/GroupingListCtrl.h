@@ -35,6 +35,7 @@ protected:
     void DrawRest(wxDC& dc, const wxRect& rect) override;
     void DrawColumn(wxDC& dc, const wxRect& rect, int column, bool hot) override;
     void ColumnClicked(int column) override;
+    void DividerDoubleClicked(int column) override;
 
 private:
     CGroupingListCtrl* m_list;
@@ -110,6 +111,7 @@ public:
     virtual void DrawHeaderRest(wxDC& dc, const wxRect& rect);
     // A click on a header column that neither resized nor moved it; nothing by default.
     virtual void HeaderColumnClicked(int /*column*/) {}
+    virtual void HeaderDividerDoubleClicked(int /*column*/) {}
     // One header item; false leaves it to the header's own face.
     virtual bool DrawHeaderItem(wxDC& /*dc*/, const wxRect& /*rect*/, int /*column*/, bool /*hot*/, bool /*pressed*/) {
         return false;

@@ -49,6 +49,8 @@ protected:
     virtual void DrawRest(wxDC& dc, const wxRect& rect);
     // A press and release on one column that neither resized nor moved it.
     virtual void ColumnClicked(int column) {}
+    // A double click on the divider at a column's right edge.
+    virtual void DividerDoubleClicked(int /*column*/) {}
 
 private:
     struct Column {

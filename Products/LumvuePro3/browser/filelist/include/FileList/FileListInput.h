@@ -55,4 +55,11 @@ RECT LabelEditorRect(const LabelGeometry& g);
 // The editor wraps the name in the thumbnail layouts and under large icons.
 inline bool IsMultiLineLabelEdit(int layoutKind) { return layoutKind == 0 || layoutKind == 3 || layoutKind == 5; }
 
+// Where a point on an item row of the layouts with columns lies: on the row, in the divider zone
+// (the first 4 pixels of the first column, which hits nothing), or off it (right of the first
+// column when whole rows do not select).
+enum class DetailsHit { row, divider, outside };
+inline constexpr int kDividerZoneWidth = 4;
+DetailsHit DetailsRowHit(int x, int firstColumnLeft, int firstColumnRight, bool fullRowSelect);
+
 }  // namespace AdvancedFileList

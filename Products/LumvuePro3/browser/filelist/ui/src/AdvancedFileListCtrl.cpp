@@ -27,6 +27,8 @@ using namespace AdvancedFileList;
 
 namespace {
 
+constexpr unsigned kTocCountPluralText = 189, kTocCountSingularText = 190, kTocEmptyText = 203;
+
 wxColour Wx(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
 wxRect Wx(const RECT& r) { return wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 RECT Rect(const wxRect& r) { return RECT{r.x, r.y, r.x + r.width, r.y + r.height}; }
@@ -74,6 +76,15 @@ CAdvancedFileListCtrl::CAdvancedFileListCtrl(wxWindow* parent, CFileListControll
         else event.Skip();
     });
     Bind(wxEVT_CHAR, &CAdvancedFileListCtrl::OnChar, this);
+    // Hot tracking lasts while Ctrl is held and the pointer is over the list.
+    Bind(wxEVT_KEY_UP, [this](wxKeyEvent& event) {
+        event.Skip();
+        if (event.GetKeyCode() == WXK_CONTROL) EndHotTracking();
+    });
+    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+        event.Skip();
+        EndHotTracking();
+    });
     Bind(wxEVT_LEFT_DOWN, &CAdvancedFileListCtrl::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &CAdvancedFileListCtrl::OnLeftUp, this);
     Bind(wxEVT_LEFT_DCLICK, &CAdvancedFileListCtrl::OnDoubleClick, this);
@@ -444,10 +455,28 @@ void CAdvancedFileListCtrl::RequestVisibleRanges(bool sendNow) {
 void CAdvancedFileListCtrl::OnNotify(CControlEvent& event) {
     event.Skip();
     if (event.Message() == WM_GL_VISIBLERANGE) ReportVisibleRanges();
+    if (event.Message() == WM_GL_HOTROW) OnHotRow(int(event.First()));
     if (event.Message() == kLabelEditEndedMessage && m_editor && event.Sender() == m_editor) {
         event.Skip(false);
         OnLabelEditEnded();
     }
+}
+
+void CAdvancedFileListCtrl::OnHotRow(int row) {
+    if (!Model().IsValidRow(row)) row = -1;
+    if (row == m_hotItemRow) return;
+    m_hotItemRow = row;
+    if (!m_controller || !m_controller->GetHotTracking() || !wxGetKeyState(WXK_CONTROL)) return;
+    int group = -1, position = -1;
+    if (row < 0 || Model().Row(row).type != 1 || !GetItemAtRow(row, &group, &position)) group = position = -1;
+    m_controller->OnHotItemChanged(group, position);
+    m_hotReported = group >= 0;
+}
+
+void CAdvancedFileListCtrl::EndHotTracking() {
+    m_hotItemRow = -1;
+    if (m_hotReported && m_controller) m_controller->OnHotItemChanged(-1, -1);
+    m_hotReported = false;
 }
 
 // ---------------------------------------------------------------- keys, idle and group commands
@@ -686,7 +715,29 @@ void CAdvancedFileListCtrl::SetHotHeaderRow(int row, bool onButton) {
 }
 
 int CAdvancedFileListCtrl::HitTest(POINT& pt, int* row, int* rowType, int* part, bool ignoreMargin) {
-    return CGroupingListCtrl::HitTest(pt, row, rowType, part, ignoreMargin);
+    const POINT client = pt;
+    int hitRow = -1, hitType = 0, hitPart = 0;
+    CGroupingListCtrl::HitTest(pt, &hitRow, &hitType, &hitPart, ignoreMargin);
+    // The layouts with columns: an item row is hit in its first column only (unless whole rows
+    // select), and the first pixels of that column are the divider zone, which hits nothing.
+    const int kind = Model().GetViewMode();
+    RECT r{};
+    const std::vector<int>& order = Header()->GetOrder();
+    if (hitRow >= 0 && hitType == 1 && (kind == 1 || kind == 4) && !order.empty() &&
+        Model().GetRowRect(hitRow, &r, true)) {
+        const int firstColumnRight = r.left + Header()->GetColumnWidth(order.front());
+        const bool fullRow = m_controller && m_controller->GetFullRowSelect();
+        const DetailsHit hit = AdvancedFileList::DetailsRowHit(client.x, r.left, firstColumnRight, fullRow);
+        if (hit != DetailsHit::row) {
+            hitRow = -1;
+            hitType = hit == DetailsHit::divider ? -1 : 0;
+            hitPart = hit == DetailsHit::divider ? -1 : 0;
+        }
+    }
+    if (row) *row = hitRow;
+    if (rowType) *rowType = hitType;
+    if (part) *part = hitPart;
+    return hitPart;
 }
 int CAdvancedFileListCtrl::HitTestItemPart(POINT pt, int row) {
     // `pt` in content coordinates, as the rows' cells are; the zone is found in client ones.
@@ -1043,6 +1094,20 @@ void CAdvancedFileListCtrl::AutoFitColumn(int column) {
         width = std::max(width, w + 20);
     }
     Header()->SetColumnWidth(column, width);
+}
+
+void CAdvancedFileListCtrl::GetTocCountFormats(std::wstring& plural, std::wstring& singular) {
+    plural = LoadResourceString(nullptr, kTocCountPluralText);
+    singular = LoadResourceString(nullptr, kTocCountSingularText);
+}
+
+std::wstring CAdvancedFileListCtrl::GetTocEmptyText() { return LoadResourceString(nullptr, kTocEmptyText); }
+
+void CAdvancedFileListCtrl::HeaderDividerDoubleClicked(int column) {
+    AutoFitColumn(column);
+    ApplyColumnWidths();
+    if (m_controller && column >= 0 && column < Header()->GetColumnCount())
+        m_controller->SetColumnWidth(column, Header()->GetColumnWidth(column));
 }
 
 void CAdvancedFileListCtrl::AutoFitColumns() {

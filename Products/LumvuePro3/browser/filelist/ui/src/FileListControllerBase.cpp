@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include <wx/app.h>
+
 #include "Chrome/UiColorScheme.h"
 #include "Data/Asset.h"
+#include "Data/AssetStore.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/ImageCache.h"
@@ -57,6 +60,8 @@ CFileListControllerBase::CFileListControllerBase(IFileListFrame* browser, Option
 }
 
 CFileListControllerBase::~CFileListControllerBase() {
+    m_matchAlive.reset();  // an answer still queued finds the controller gone
+    JoinCategoryMatches(true);
     HideInfoTip();
     StopThumbnailThread(2000);
     m_fetcher.reset();  // waits for the thread whatever the limit above gave
@@ -565,6 +570,7 @@ void CFileListControllerBase::SetItems(const CDirRefTable& items) {
 
 void CFileListControllerBase::SelectNone() {
     if (!m_pList) return;
+    NoteSelectionCommand();
     for (int i = m_pList->GetNextSelected(-1); i >= 0; i = m_pList->GetNextSelected(i))
         m_pList->SetItemState(i, 0, IFileListView::kSelected);
 }
@@ -588,6 +594,69 @@ void CFileListControllerBase::SelectItemsById(const std::vector<int32_t>& ids, i
     }
     if (m_items.GetCount() == 0) OnListReset();
     else m_pList->RedrawAll();
+}
+
+void CFileListControllerBase::SelectInCategories(const std::vector<int64_t>& categories, int32_t mode) {
+    constexpr int32_t kUncategorised = 0x8;
+    std::vector<DirEntryRefCountPtr> items = CategoryMatchItems();
+    if (!m_pList || !m_pDataManager || items.empty() || (categories.empty() && !(mode & kUncategorised))) return;
+    JoinCategoryMatches(false);
+    // The IDs the items already know: nothing here asks the catalog.
+    std::vector<int64_t> assets;
+    assets.reserve(items.size());
+    for (const DirEntryRefCountPtr& item : items) assets.push_back(item ? item->GetAssetID(false) : 0);
+    NoteSelectionCommand();
+    ++m_pendingMatches;
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    std::weak_ptr<int> alive = m_matchAlive;
+    CDataManager* manager = m_pDataManager;
+    std::thread worker([this, alive, manager, round = m_selectionRound, items = std::move(items),
+                        assets = std::move(assets), categories, mode, ended]() mutable {
+        std::vector<int32_t> flags;
+        CAssetStore* store = manager->GetAssetStore();
+        if (!store || !store->MatchCategoryRequest(assets, flags, categories, mode)) flags.clear();
+        // An item the catalog does not know matches nothing, not even as uncategorised.
+        for (size_t i = 0; i < flags.size(); ++i)
+            if (assets[i] == 0) flags[i] = 0;
+        if (wxTheApp)
+            wxTheApp->CallAfter([this, alive, round, items = std::move(items), flags = std::move(flags)] {
+                if (!alive.expired()) OnCategoryMatch(round, items, flags);
+            });
+        ended->store(true);
+    });
+    m_matchWorkers.push_back({std::move(worker), ended});
+}
+
+void CFileListControllerBase::OnCategoryMatch(uint64_t round, const std::vector<DirEntryRefCountPtr>& items,
+                                              const std::vector<int32_t>& flags) {
+    --m_pendingMatches;
+    // A failed request, a newer selection command or a new listing: the selection stays.
+    if (flags.size() != items.size() || round != m_selectionRound || !m_pList) return;
+    const std::vector<DirEntryRefCountPtr> now = CategoryMatchItems();
+    const auto same = [](const DirEntryRefCountPtr& a, const DirEntryRefCountPtr& b) { return a.GetPointer() == b.GetPointer(); };
+    if (!std::equal(now.begin(), now.end(), items.begin(), items.end(), same)) return;
+    ApplyCategoryMatch(items, flags);
+}
+
+void CFileListControllerBase::JoinCategoryMatches(bool all) {
+    std::erase_if(m_matchWorkers, [all](CategoryMatchWorker& worker) {
+        if (!all && !worker.ended->load()) return false;
+        worker.thread.join();
+        return true;
+    });
+}
+
+std::vector<DirEntryRefCountPtr> CFileListControllerBase::CategoryMatchItems() {
+    std::vector<DirEntryRefCountPtr> items;
+    for (int i = 0; i < m_items.GetCount(); ++i) items.push_back(m_items.GetAt(i));
+    return items;
+}
+
+void CFileListControllerBase::ApplyCategoryMatch(const std::vector<DirEntryRefCountPtr>&,
+                                                 const std::vector<int32_t>& flags) {
+    for (size_t i = 0; i < flags.size(); ++i)
+        m_pList->SetItemState(int(i), flags[i] ? IFileListView::kSelected : 0, IFileListView::kSelected);
+    m_pList->RedrawAll();
 }
 
 void CFileListControllerBase::ReloadKeepingSelection() {
@@ -632,6 +701,7 @@ int CFileListControllerBase::FocusPrevious(BOOL extend) {
 
 void CFileListControllerBase::FocusFirst() {
     if (!m_pList || m_pList->GetItemCount() == 0) return;
+    NoteSelectionCommand();
     m_pList->SetSelectionMark(0);
     constexpr uint32_t kBoth = IFileListView::kSelected | IFileListView::kFocused;
     m_pList->SetItemState(0, kBoth, kBoth);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <unordered_set>
 
 #include "Browser/IBrowser.h"
 #include "BrowserTrees/MetadataTreeProvider.h"
@@ -16,6 +17,7 @@
 #include "Controls/menus/MenuTemplate.h"
 #include "ControlsUI/grouping/GroupingListCtrl.h"
 #include "Data/Asset.h"
+#include "Data/Category.h"
 #include "Data/DateRange.h"
 #include "Data/DirEntry.h"
 #include "Data/MetadataValue.h"
@@ -135,6 +137,7 @@ void CFileListController::SelectByCriterion(int kind, int value, bool scrollToFi
 void CFileListController::SelectWhere(const std::function<bool(const DirEntryRefCountPtr&)>& match,
                                       bool scrollToFirst) {
     if (!m_list) return;
+    NoteSelectionCommand();
     bool scrolled = !scrollToFirst;
     std::vector<int32_t> rows;
     for (int g = 0; g < m_groups.GetGroupCount(); ++g) {
@@ -236,12 +239,34 @@ void CFileListController::SelectByMetadataValue(const CMetadataValueNode& criter
         true);
 }
 
+void CFileListController::SelectByCategories(const std::vector<CCategory>& categories, int mode) {
+    std::vector<int64_t> ids;
+    for (const CCategory& category : categories) ids.push_back(category.GetID());
+    SelectInCategories(ids, mode);
+}
+
+std::vector<DirEntryRefCountPtr> CFileListController::CategoryMatchItems() {
+    std::vector<DirEntryRefCountPtr> items;
+    for (int g = 0; g < m_groups.GetGroupCount(); ++g)
+        for (int i = 0, count = m_groups.GetItemCount(g, true); i < count; ++i) items.push_back(m_groups.GetItem(g, i));
+    return items;
+}
+
+void CFileListController::ApplyCategoryMatch(const std::vector<DirEntryRefCountPtr>& items,
+                                             const std::vector<int32_t>& flags) {
+    std::unordered_set<const CDirEntry*> matched;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (flags[i]) matched.insert(items[i].GetPointer());
+    SelectWhere([&matched](const DirEntryRefCountPtr& item) { return matched.count(item.GetPointer()) > 0; }, true);
+}
+
 void CFileListController::ClearMatchSelection() {
     SelectWhere([](const DirEntryRefCountPtr&) { return false; }, false);
 }
 
 void CFileListController::InvertSelection() {
     if (!m_list) return;
+    NoteSelectionCommand();
     m_list->InvertSelection();
     m_list->PostSelectionChanged(-1, true);
     m_list->PostRefresh();

@@ -29,6 +29,7 @@
 #include "FileListUI/ThumbSizeCtrl.h"
 #include "FileListUI/WrapperWnd.h"
 #include "Controls/menus/MenuTemplate.h"
+#include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "Options/FileListOptions.h"
 #include "Options/Options.h"
@@ -85,8 +86,10 @@ public:
     bool ChooseApplication(const std::wstring&) override { return false; }
     // The menus are recorded, not shown.
     void ShowListMenu(int menu, int submenu, wxPoint) override { menus.emplace_back(menu, submenu); }
+    void OnHotItemChanged(int group, int position) override { hot.emplace_back(group, position); }
     Frame& m_frame;
     std::vector<std::pair<int, int>> menus;
+    std::vector<std::pair<int, int>> hot;
 };
 
 // Counts the group tips instead of showing them.
@@ -168,6 +171,19 @@ struct Fixture {
         }
         controller->RefreshFromGroupTable();
         RunFor(50);
+    }
+    // The names in the details style with these columns.
+    void ListInDetails(std::initializer_list<const wchar_t*> names, std::initializer_list<int32_t> tags) {
+        {
+            auto lock = frame.options.GetFileListOptions().Lock();
+            ColumnInfoTable columns;
+            for (int32_t tag : tags) columns.Add(new ColumnInfo{tag, 1, -1});
+            lock->SetColumns(columns);
+        }
+        List(names, false);
+        controller->SetViewStyle(CFileListControllerBase::kDetails, false);
+        controller->ResetColumns(true);
+        RunFor(100);
     }
     std::wstring NameOfRow(int row) {
         int group = 0, position = 0;
@@ -398,16 +414,7 @@ TEST(AdvancedFileListInput, AGroupHeaderHasTheGroupsMenuAndAnItemTheListsMenu) {
 
 TEST(AdvancedFileListInput, AClickOnAHeaderColumnSortsByItAndASecondTurnsTheOrder) {
     Fixture f;
-    {
-        auto lock = f.frame.options.GetFileListOptions().Lock();
-        ColumnInfoTable columns;
-        for (int32_t tag : {4, 9, 10}) columns.Add(new ColumnInfo{tag, 1, -1});
-        lock->SetColumns(columns);
-    }
-    f.List({L"a.jpg", L"b.jpg"}, false);
-    f.controller->SetViewStyle(CFileListControllerBase::kDetails, false);
-    f.controller->ResetColumns(true);
-    RunFor(100);
+    f.ListInDetails({L"a.jpg", L"b.jpg"}, {4, 9, 10});
     CGroupingListHeaderCtrl* header = f.list->Header();
     ASSERT_TRUE(header && header->IsShown());
     ASSERT_GE(header->GetColumnCount(), 2);
@@ -535,3 +542,86 @@ TEST(AdvancedFileListInput, CtrlWheelAwayFromTheUserMakesTheThumbnailsLarger) {
 }
 
 }  // namespace
+
+// Without whole-row selection a details row is hit in its first column only, past the divider
+// zone at its left; a double click on a header divider fits that column to its widest text.
+TEST(AdvancedFileListInput, DetailsRowsAreHitInTheFirstColumnAndADividerDoubleClickFitsItsColumn) {
+    Fixture f;
+    f.frame.options.GetFileListOptions().Lock()->m_fullRowSelect = 0;
+    f.ListInDetails({L"a-rather-long-name-for-the-first-column.jpg", L"b.jpg"}, {4, 9});
+    CGroupingListHeaderCtrl* header = f.list->Header();
+    ASSERT_TRUE(header && header->IsShown());
+    ASSERT_GE(header->GetColumnCount(), 2);
+    RECT r{};
+    ASSERT_TRUE(f.list->GetItemRect(0, &r));
+    const int firstRight = header->ColumnRect(0).GetRight();
+    const int y = (r.top + r.bottom) / 2;
+    const struct Case {
+        int x;
+        int row;
+    } cases[] = {{r.left + 1, -1}, {r.left + 20, 0}, {firstRight + 20, -1}};
+    for (const Case& c : cases) {
+        POINT pt{c.x, y};
+        int row = 7, type = 7, part = 7;
+        f.list->HitTest(pt, &row, &type, &part, false);
+        EXPECT_EQ(row, c.row) << c.x;
+    }
+    f.frame.options.GetFileListOptions().Lock()->m_fullRowSelect = 1;
+    POINT second{firstRight + 20, y};
+    int row = -1, type = 0, part = 0;
+    f.list->HitTest(second, &row, &type, &part, false);
+    EXPECT_EQ(row, 0) << "whole rows select";
+
+    header->SetColumnWidth(0, 40);
+    f.list->ApplyColumnWidths();
+    RunFor(50);
+    wxUIActionSimulator sim;
+    sim.MouseMove(header->ClientToScreen(wxPoint(header->ColumnRect(0).GetRight(), header->GetSize().y / 2)));
+    RunFor(30);
+    sim.MouseDblClick();
+    RunFor(200);
+    const int fitted = header->GetColumnWidth(0);
+    EXPECT_NE(fitted, 40) << "fitted to its texts";
+    EXPECT_EQ(f.controller->GetColumnWidth(0), fitted) << "and kept";
+    f.list->AutoFitColumns();
+    EXPECT_EQ(header->GetColumnWidth(0), fitted) << "the width a fit of every column gives it";
+}
+
+// The controller hears of the item under the pointer only while hot tracking is on and Ctrl is
+// held; releasing Ctrl ends it. The table of contents takes the list's texts.
+TEST(AdvancedFileListInput, HotTrackingReportsItemsWhileCtrlIsHeld) {
+    Fixture f;
+    f.List({L"a.jpg", L"b.jpg", L"c.jpg"}, false);
+    RECT first{}, second{};
+    ASSERT_TRUE(f.list->GetItemRect(0, &first));
+    ASSERT_TRUE(f.list->GetItemRect(1, &second));
+    wxUIActionSimulator sim;
+    const auto moveOver = [&](const RECT& r) {
+        sim.MouseMove(f.ScreenCentre(r));
+        RunFor(60);
+    };
+    moveOver(first);
+    moveOver(second);
+    EXPECT_TRUE(f.controller->hot.empty()) << "hot tracking is off";
+
+    f.frame.options.GetBrowserOptions().Lock()->m_hotTracking = 1;
+    moveOver(first);
+    EXPECT_TRUE(f.controller->hot.empty()) << "Ctrl is not held";
+    f.list->SetFocus();
+    sim.KeyDown(WXK_CONTROL);
+    RunFor(50);
+    moveOver(second);
+    sim.KeyUp(WXK_CONTROL);
+    RunFor(100);
+    ASSERT_EQ(f.controller->hot.size(), 2u);
+    EXPECT_EQ(f.controller->hot[0].first, 0);
+    EXPECT_EQ(f.controller->hot[0].second, 1);
+    EXPECT_EQ(f.controller->hot[1], std::make_pair(-1, -1));
+
+    std::wstring plural, singular, error;
+    ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_RESOURCES) / "strings.txt", f.module, error));
+    f.list->GetTocCountFormats(plural, singular);
+    EXPECT_EQ(plural, L"(%d items)");
+    EXPECT_EQ(singular, L"(%d item)");
+    EXPECT_EQ(f.list->GetTocEmptyText(), L"No items");
+}

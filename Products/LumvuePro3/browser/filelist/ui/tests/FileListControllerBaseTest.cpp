@@ -12,6 +12,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
+#include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/ImageCache.h"
 #include "FileList/FileListMessages.h"
@@ -19,6 +20,7 @@
 #include "FileListUI/FileListControllerBase.h"
 #include "Foundation/ThreadLib.h"
 #include "Registry/RegistryStore.h"
+#include "FakeCatalog.h"
 
 namespace fs = std::filesystem;
 
@@ -107,7 +109,7 @@ class Frame : public IFileListFrame {
 public:
     Frame() : options(L"Software\\LumvueTest\\Frame" + std::to_wstring(++s_frames)), cache(nullptr, 64ull << 20) {}
     COptions* GetOptions() override { return &options; }
-    CDataManager* GetDataManager() override { return nullptr; }
+    CDataManager* GetDataManager() override { return manager; }
     CImageCache* GetImageCache() override { return &cache; }
     bool SortViewFilter(int32_t tag, BOOL reverse) override {
         sorts.push_back({tag, reverse});
@@ -119,6 +121,7 @@ public:
     COptions options;
     CImageCache cache;
     std::vector<std::pair<int32_t, BOOL>> sorts;
+    CDataManager* manager = nullptr;  // read when a controller is made
 };
 
 class Controller : public CFileListControllerBase {
@@ -497,3 +500,68 @@ TEST(FileListControllerBaseTest, TheInsertMarkerIsTheListsToPaintAndEraseRepaint
 }
 
 }  // namespace
+
+// An item the catalog knows by its asset ID.
+struct CataloguedItem : CDirEntry {
+    CataloguedItem(const std::wstring& name, int64_t asset)
+        : CDirEntry(L"/photos/" + name, FindData{name}), asset(asset) {}
+    int64_t GetAssetID(bool) override { return asset; }
+    int64_t asset;
+};
+
+// The category match is asked on a worker and answered through the event queue: only a
+// successful answer over the same listing, with no selection command since, selects.
+TEST(FileListControllerBaseTest, CategoriesSelectTheirItemsOnlyWhenTheCatalogAnswersInTime) {
+    constexpr int64_t kTrip = 7;
+    FakeCatalog catalog;
+    catalog.categoryAssets[kTrip] = {101, 103};
+    CDataManager manager(&catalog);
+    Frame frame;
+    frame.manager = &manager;
+    Controller controller(frame);
+    FakeList list;
+    controller.SetList(&list, nullptr);
+    CDirRefTable items;
+    for (int64_t asset : {101, 102, 103, 0}) items.Add(DirEntryRefCountPtr(new CataloguedItem(L"c" + std::to_wstring(asset) + L".jpg", asset)));
+    CDirRefTable reordered;
+    for (int i : {3, 2, 1, 0}) reordered.Add(items.GetAt(i));
+    list.count = 4;
+    const auto answered = [&] {
+        return WaitUntil([&] {
+            wxTheApp->ProcessPendingEvents();
+            return controller.GetPendingCategoryMatches() == 0;
+        });
+    };
+
+    const struct Case {
+        const char* what;
+        int32_t status;  // scripted answer of the catalog; 0 does the work
+        std::function<void()> between;  // runs before the answer is handled
+        std::set<int> selected;
+    } cases[] = {
+        {"a successful answer", 0, {}, {0, 2}},
+        {"a failing request", 1015, {}, {1}},
+        {"a newer selection command", 0, [&] { controller.SelectItemsById({items.GetAt(3)->GetUniqueID()}); }, {3}},
+        {"a new listing", 0, [&] { controller.SetItems(reordered); }, {1}},
+    };
+    for (const Case& c : cases) {
+        catalog.Script("MatchAssetCategories", c.status);
+        controller.SetItems(items);
+        list.selected = {1};
+        controller.SelectInCategories({kTrip}, 0);
+        if (c.between) c.between();
+        ASSERT_TRUE(answered()) << c.what;
+        EXPECT_EQ(list.selected, c.selected) << c.what;
+    }
+    // No category, and not the uncategorised: the catalog is not asked.
+    catalog.Script("MatchAssetCategories", 0);
+    catalog.ResetCounts();
+    controller.SetItems(items);
+    controller.SelectInCategories({}, 0);
+    EXPECT_EQ(controller.GetPendingCategoryMatches(), 0);
+    controller.SelectInCategories({}, 0x8);
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(list.selected, (std::set<int>{1})) << "the catalogued item in no category; one unknown to the catalog is not";
+    EXPECT_EQ(catalog.Count("MatchAssetCategories"), 1);
+    controller.SetList(nullptr, nullptr);
+}

@@ -711,6 +711,9 @@ private:
     void BindPlugInCommands();
     // The command extensions of the attached data's plug-ins, and the Create menu that lists them.
     void FillPlugInMenus();
+    // The menus' hook before they open: the commands of plug-ins that are not loaded now go, with
+    // the separators they leave.
+    void DropUnloadedPlugInCommands(std::vector<MenuItem>& popup) const;
     std::vector<CCmdExtFile> CmdExtFilesOf(const CDirRefTable& items) const;
     bool CanInvokeCmdExt(int command);
     void InvokeCmdExt(int command);

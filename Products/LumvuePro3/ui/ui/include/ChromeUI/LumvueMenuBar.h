@@ -3,7 +3,9 @@
 // strip because GTK's menu bar can neither take the scheme's colours nor host a child window.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include <wx/aui/auibar.h>
 #include <wx/control.h>
@@ -20,8 +22,19 @@ public:
     void SetMenus(MenuModel menus, const MenuCommandTable* table = nullptr,
                   const std::vector<ExtensionCommand>* extra = nullptr);
     const MenuModel& GetMenus() const { return m_menus; }
-    // Opens top-level menu `index` under its button.
+    // Opens top-level menu `index` under its button, as the fillers leave it; a menu they leave
+    // without an entry does not open.
     void OpenMenu(size_t index);
+    // A frame's hook that runs just before one of its menus opens: it fills or trims the menu's
+    // entries (dynamic lists, entries that depend on what is loaded now). It gets a copy of the
+    // top-level menu and then of every pop-up inside it, outer first, so that a pop-up a filler
+    // adds is visited too; the strip's menu model stays as it was set. Fillers run in the order
+    // they were added.
+    using MenuFiller = std::function<void(std::vector<MenuItem>& popup)>;
+    void AddMenuFiller(MenuFiller filler) { m_fillers.push_back(std::move(filler)); }
+    // The entries menu `index` opens with: the model's after every filler, the separators that
+    // the fillers left at either end or doubled removed. Empty: the menu does not open.
+    std::vector<MenuItem> PrepareMenuItems(size_t index) const;
     // The menu whose mnemonic (the letter after '&') is `key`, if any.
     std::optional<size_t> MenuForMnemonic(wxChar key) const;
     // A native pop-up of these items.
@@ -37,6 +50,7 @@ protected:
     virtual void Rebuild();
 
     MenuModel m_menus;
+    std::vector<MenuFiller> m_fillers;
     FrameKind m_kind;
     bool m_background = true;
     int m_choice = 2;

@@ -81,6 +81,11 @@ public:
     void HeaderColumnClicked(int column) override {
         if (m_owner) m_owner->SortByHeaderColumn(column);
     }
+    // The column takes the width of its widest text, and keeps it.
+    void HeaderDividerDoubleClicked(int column) override;
+    // The table of contents' texts: the count formats (strings 189, 190) and the empty text (203).
+    void GetTocCountFormats(std::wstring& plural, std::wstring& singular) override;
+    std::wstring GetTocEmptyText() override;
     bool DrawHeaderItem(wxDC& dc, const wxRect& rect, int column, bool hot, bool pressed) override;
 
     // ---- IFileListView ----
@@ -187,6 +192,11 @@ public:
 private:
     void OnPaint(wxPaintEvent& event);
     void OnNotify(CControlEvent& event);
+    // The row under the pointer changed (or not): with hot tracking on and Ctrl held, the
+    // controller hears of the item, (-1, -1) for a header or no row.
+    void OnHotRow(int row);
+    // The hot item is forgotten, and the controller told when it heard of it.
+    void EndHotTracking();
     void OnChar(wxKeyEvent& event);
     void RunTypeAhead();
     void OnLeftDown(wxMouseEvent& event);
@@ -237,6 +247,7 @@ private:
     wxBitmap m_measureBitmap;
     wxMemoryDC m_measure;  // measures labels outside painting
     int m_hotItemRow = -1;
+    bool m_hotReported = false;  // the controller heard of a hot item it has not been told has gone
     int m_hoverRow = -1;
     int m_listMessage[3] = {1319, -1, 0};
     int m_hotHeaderRow = -1;

@@ -303,9 +303,9 @@ public:
     // an item without a value is deselected. The first match is scrolled into view.
     void SelectInDateRange(const CCalendarDateRange& range);
     void SelectByDateRange(const CCalendarDateRange& range) override { SelectInDateRange(range); }
-    // The catalog's category matches are not read by the list: this selects nothing new and
-    // leaves the selection as it is.
-    void SelectByCategories(const std::vector<CCategory>&, int) override {}
+    // The items in the categories under the catalog's match mode, asked of the catalog on a worker
+    // (SelectInCategories); every row of a matched item is selected.
+    void SelectByCategories(const std::vector<CCategory>& categories, int mode) override;
     // The items whose value of the node's field matches it: a lookup entry's range (both ends
     // included), a catalog value's exact text, or a known value among a list's entries. The
     // first match is scrolled into view.
@@ -314,6 +314,8 @@ public:
     void ClearMatchSelection() override;
     // Selects the rows whose item passes `match` and unselects the others.
     void SelectWhere(const std::function<bool(const DirEntryRefCountPtr&)>& match, bool scrollToFirst);
+    std::vector<DirEntryRefCountPtr> CategoryMatchItems() override;
+    void ApplyCategoryMatch(const std::vector<DirEntryRefCountPtr>& items, const std::vector<int32_t>& flags) override;
     void SelectTagged() { SelectByCriterion(kTagged, 0, false); }
     void InvertSelection();
     int GetContextMenuId() override { return kContextMenu; }

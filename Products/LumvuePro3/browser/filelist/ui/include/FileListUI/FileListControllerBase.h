@@ -4,15 +4,18 @@
 // column settings from the file-list options, answers the thumbnail renderer, and owns the
 // thumbnail fetcher that keeps the visible rows' thumbnails in the frame's image cache.
 //
-// Threads: everything runs on the user-interface thread but the fetcher. The fetcher sees the
-// items only through the snapshot PublishItems hands it, and reports a made thumbnail by posting
-// the item's ID to the list window (kItemUpdatedByIDMessage), which answers with RedrawItemById.
+// Threads: everything runs on the user-interface thread but the fetcher and the category match.
+// The fetcher sees the items only through the snapshot PublishItems hands it, and reports a made
+// thumbnail by posting the item's ID to the list window (kItemUpdatedByIDMessage), which answers
+// with RedrawItemById. The category match asks the catalog on a worker of its own, which sees
+// only the asset IDs, and its answer comes back through the application's event queue.
 #pragma once
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <wx/event.h>
@@ -178,6 +181,14 @@ public:
     // focused, scrolled into view and becomes the anchor and the selection mark. The list is
     // repainted at once, also when no ID is listed; without items OnListReset runs instead.
     virtual void SelectItemsById(const std::vector<int32_t>& ids, int32_t focusId = -1);
+    // Selects the items the catalog finds in the categories under `mode` (the catalog's search
+    // bits: 0x2 subcategories too, 0x4 every category, 0x8 the uncategorised, which needs no
+    // category) and deselects the others; nothing without categories or items. The catalog is
+    // asked on a worker; its answer is applied on this thread only when the request succeeded,
+    // the list still shows the same items and no other selection command came in between.
+    virtual void SelectInCategories(const std::vector<int64_t>& categories, int32_t mode);
+    // Category matches whose answer has not been handled yet.
+    int GetPendingCategoryMatches() const { return m_pendingMatches; }
     // Reloads the list (ReloadKeepingFocus) and selects again every item whose ID was selected,
     // wherever the reload put it.
     virtual void ReloadKeepingSelection();
@@ -247,6 +258,12 @@ protected:
     void EndThumbnailFetcher();
     int FocusedIndex() { return m_pList ? m_pList->GetFocusedItem() : -1; }
     int FocusIndex(int index, BOOL extend);
+    // Every selection command notes itself, so that an older category match is dropped.
+    void NoteSelectionCommand() { ++m_selectionRound; }
+    // The items a category match runs over, in order, and how its answer selects them: the base
+    // takes its list indices.
+    virtual std::vector<DirEntryRefCountPtr> CategoryMatchItems();
+    virtual void ApplyCategoryMatch(const std::vector<DirEntryRefCountPtr>& items, const std::vector<int32_t>& flags);
     // One value of an option group, read under its lock.
     template <class T, class F>
     static auto Read(const OptionsPtr<T>& options, F read) -> decltype(read(std::declval<T&>())) {
@@ -291,6 +308,19 @@ protected:
 private:
     void OnItemUpdated(wxThreadEvent& event);
     void PostItemUpdated(int32_t id);
+    void OnCategoryMatch(uint64_t round, const std::vector<DirEntryRefCountPtr>& items,
+                         const std::vector<int32_t>& flags);
+    // Joins the category-match workers that have ended, or all of them.
+    void JoinCategoryMatches(bool all);
+
+    struct CategoryMatchWorker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> ended;
+    };
+    std::vector<CategoryMatchWorker> m_matchWorkers;
+    std::shared_ptr<int> m_matchAlive = std::make_shared<int>(0);  // expires with the controller
+    uint64_t m_selectionRound = 0;
+    int m_pendingMatches = 0;
 
     std::mutex m_windowLock;  // the list window as the fetcher's reports reach it
     wxWindow* m_postWindow = nullptr;
