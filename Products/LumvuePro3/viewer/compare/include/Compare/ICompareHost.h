@@ -36,6 +36,9 @@ public:
     // A slot stepped to `item`: the window selects it in its list.
     virtual void OnSlotItemStepped(int slot, int item) = 0;
     virtual void RefreshPropertiesPanel(int item) = 0;
+    // The picture given to a slot by a load (not a step) arrived and shows: the window may apply
+    // its zoom mode to it, as it did to the slots shown before.
+    virtual void OnSlotImageShown(int slot) = 0;
     // A file dropped on a slot: the window opens it into the slot; false when it cannot.
     virtual bool OpenFileIntoSlot(const std::wstring& path, int slot) = 0;
     // A command of a slot's tool bar or context menu that the window carries out (zoom, save as,

@@ -44,6 +44,7 @@ public:
     void OnActiveItemChanged(int) override {}
     void OnSlotItemStepped(int, int) override {}
     void RefreshPropertiesPanel(int) override {}
+    void OnSlotImageShown(int) override {}
     bool OpenFileIntoSlot(const std::wstring&, int) override { return false; }
     void OnSlotCommand(int, int) override {}
     void OnSurveyZoom(int) override {}
