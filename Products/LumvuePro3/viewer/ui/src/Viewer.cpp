@@ -468,7 +468,6 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     }
     ApplyClippingMarks();
     Bind(EVT_VIEWER_ZOOM_PERCENT, &Viewer::OnZoomPercent, this, kViewerZoomPercentMessage);
-    Bind(EVT_EXPOSURE_THRESHOLDS, &Viewer::OnExposureThresholds, this, kExposureThresholdsMessage);
     // A released arrow stops its direction; wherever the focus is in the frame.
     for (wxWindow* window : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(m_wndImageView),
                              m_pImageView ? m_pImageView->GetWindow() : nullptr})
@@ -1937,7 +1936,7 @@ void Viewer::ToggleExposureWarning(bool over) {
 
 void Viewer::ExposureThresholdsDialog() {
     if (!m_pOptions) return;
-    CExposureWarningThresholdDlg dialog(this, m_resources);
+    CExposureWarningThresholdDlg dialog(this, this, m_resources);
     {
         auto viewer = m_pOptions->GetViewerOptions();
         auto locked = viewer.Lock();
@@ -1956,18 +1955,20 @@ void Viewer::ExposureThresholdsDialog() {
         locked->m_ueThreshold = dialog.GetDarkThreshold();
         locked->m_oeThreshold = dialog.GetBrightThreshold();
     }
-    wxCommandEvent thresholds(EVT_EXPOSURE_THRESHOLDS, kExposureThresholdsMessage);
-    thresholds.SetInt(dialog.GetDarkThreshold());
-    thresholds.SetExtraLong(dialog.GetBrightThreshold());
-    OnExposureThresholds(thresholds);
+    OnExposureThresholds(dialog.GetDarkThreshold(), dialog.GetBrightThreshold());
     m_pOptions->GetViewerOptions().Lock()->Save();
 }
 
-void Viewer::OnExposureThresholds(wxCommandEvent& event) {
+void Viewer::OnExposureWarningCommand(int command) {
+    if (command == kViewerUnderExposureCommand || command == kViewerOverExposureCommand)
+        ToggleExposureWarning(command == kViewerOverExposureCommand);
+}
+
+void Viewer::OnExposureThresholds(int dark, int bright) {
     if (!m_pImageView) return;
     ClippingMarks marks = m_pImageView->GetClippingMarks();
-    marks.shadowThreshold = event.GetInt();
-    marks.highlightThreshold = int(event.GetExtraLong());
+    marks.shadowThreshold = dark;
+    marks.highlightThreshold = bright;
     m_pImageView->SetClippingMarks(marks);
     m_pImageView->Redraw();
 }

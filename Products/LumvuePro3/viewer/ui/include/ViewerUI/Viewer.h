@@ -36,6 +36,7 @@
 #include "ViewerHelpers/ViewerUndoList.h"
 #include "Viewer/ViewerRules.h"
 #include "ViewerPanesUI/ViewerHost.h"
+#include "ViewerUI/ExposureThresholdDlg.h"
 #include "ViewerUI/VImageView.h"
 
 class CBrowseAndScanManager;
@@ -149,7 +150,8 @@ inline constexpr unsigned kViewerUnavailableMessage = 1511;
 // Shown when no dropped file could be opened.
 inline constexpr unsigned kViewerDropFailedMessage = 656;
 
-class Viewer : public wxFrame, public IBrowser, public Observer, public IViewerHost, public IViewerImageFrame {
+class Viewer : public wxFrame, public IBrowser, public Observer, public IViewerHost, public IViewerImageFrame,
+               public IExposureThresholdsSink {
 public:
     // In the order of the frame record: the notification handlers (may be null), the options, the
     // colour manager (null until colour management comes), the data manager, the record's
@@ -526,7 +528,9 @@ private:
     void StepResampleLevel();
     void ToggleExposureWarning(bool over);
     void ApplyClippingMarks();
-    void OnExposureThresholds(wxCommandEvent& event);
+    // The thresholds dialog's reports.
+    void OnExposureWarningCommand(int command) override;
+    void OnExposureThresholds(int dark, int bright) override;
     void OnZoomPercent(wxCommandEvent& event);
     void OnScrollKeyUp(wxKeyEvent& event);
     void OnToggleFullScreen();
