@@ -782,6 +782,7 @@ public:
     void OnSlotImageShown(int) override {}
     bool OpenFileIntoSlot(const std::wstring&, int) override { return false; }
     void OnSlotCommand(int, int) override {}
+    std::vector<CompareMenuEntry> GetCategoryMenu(int) override { return {}; }
     void OnSurveyZoom(int) override {}
     void OnSlotResized(int) override {}
 };

@@ -4,8 +4,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class Image;
+
+// One entry of a submenu the window lends a slot's context menu (command 0: a separator).
+struct CompareMenuEntry {
+    int command = 0;
+    std::wstring text;
+    bool checked = false;
+};
 
 class ICompareHost {
 public:
@@ -44,6 +52,10 @@ public:
     // A command of a slot's tool bar or context menu that the window carries out (zoom, save as,
     // delete, mark, remove, colour management) for the active slot.
     virtual void OnSlotCommand(int command, int slot) = 0;
+    // The category submenu of the slot's context menu: the category tree's categories (commands
+    // from 8000 on), then 9502 and 9501. Empty: the menu has none. Its commands come back through
+    // OnSlotCommand.
+    virtual std::vector<CompareMenuEntry> GetCategoryMenu(int slot) = 0;
     // The survey's zoom slider chose `percent`: every slot when the zoom is locked, else the
     // active one, and the user's choice is remembered.
     virtual void OnSurveyZoom(int percent) = 0;

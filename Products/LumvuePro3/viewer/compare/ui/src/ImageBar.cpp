@@ -10,6 +10,7 @@
 #include "ChromeUI/UiDrawing.h"
 #include "Compare/ICompareHost.h"
 #include "ControlsUI/tone/HistogramDisplay.h"
+#include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
 #include "Options/Options.h"
 #include "Options/ViewerOptions.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr int kHistogramDisplayOption = 6, kHistogramMargin = 5;
+constexpr unsigned kCategorySubmenuText = 2141;
 
 }  // namespace
 
@@ -483,13 +485,42 @@ std::unique_ptr<wxMenu> CImageBar::BuildSlotContextMenu(int slot) const {
         item->Enable(buttons->IsCommandEnabled(command.command));
         if (command.check) item->Check(buttons->IsCommandChecked(command.command));
     }
+    const std::vector<CompareMenuEntry> categories = m_host ? m_host->GetCategoryMenu(slot) : std::vector<CompareMenuEntry>();
+    if (!categories.empty()) {
+        auto* submenu = new wxMenu;
+        for (const CompareMenuEntry& entry : categories) {
+            if (!entry.command) {
+                submenu->AppendSeparator();
+                continue;
+            }
+            // Category names are text: an "&" in one is no mnemonic.
+            wxString label(entry.text);
+            label.Replace("&", "&&");
+            submenu->AppendCheckItem(entry.command, label)->Check(entry.checked);
+        }
+        std::wstring title = LoadResourceString(nullptr, kCategorySubmenuText);
+        menu->AppendSeparator();
+        menu->AppendSubMenu(submenu, title.empty() ? L"Categories" : title);
+    }
     return menu;
+}
+
+void CImageBar::RunSlotMenuCommand(int slot, int command) {
+    CCompareButtonBar* buttons = GetSlotButtonBar(slot);
+    if (!buttons || command == wxID_NONE) return;
+    const bool ownCommand = std::any_of(std::begin(kSlotCommands), std::end(kSlotCommands),
+                                        [&](const SlotCommand& c) { return c.command == command; });
+    if (ownCommand) {
+        buttons->RunCommand(command);
+        return;
+    }
+    SetActiveSlot(slot, false);
+    if (m_host) m_host->OnSlotCommand(command, slot);
 }
 
 void CImageBar::ShowSlotContextMenu(int slot) {
     CComparatorViewWnd* window = GetSlotWindow(slot);
     std::unique_ptr<wxMenu> menu = BuildSlotContextMenu(slot);
     if (!window || !menu) return;
-    const int chosen = window->GetPopupMenuSelectionFromUser(*menu);
-    if (chosen != wxID_NONE) GetSlotButtonBar(slot)->RunCommand(chosen);
+    RunSlotMenuCommand(slot, window->GetPopupMenuSelectionFromUser(*menu));
 }

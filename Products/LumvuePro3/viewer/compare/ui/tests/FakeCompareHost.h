@@ -59,6 +59,7 @@ public:
         if (command == 10440) marked.count(bar->GetSlotItem(slot)) ? (void)marked.erase(bar->GetSlotItem(slot))
                                                                     : (void)marked.insert({bar->GetSlotItem(slot), true});
     }
+    std::vector<CompareMenuEntry> GetCategoryMenu(int) override { return categories; }
     void OnSurveyZoom(int percent) override {
         surveyZooms.push_back(percent);
         explicitZoom = true;
@@ -73,6 +74,7 @@ public:
     std::map<int, std::unique_ptr<Image>> documents;
     int opened = 0, activeItem = -2;
     std::vector<int> surveyZooms, shown;
+    std::vector<CompareMenuEntry> categories;
     std::vector<std::pair<int, int>> stepped, commands;
     std::vector<std::pair<std::wstring, int>> dropped;
 };

@@ -289,6 +289,30 @@ TEST_F(ImageBarTest, SteppingSkipsWhatOtherSlotsShowAndDisablesItsButtonAtTheEnd
     EXPECT_FALSE(bar_->CanZoomIn(-1));
 }
 
+// The window's category submenu closes the slot's context menu under string 2141's name; its
+// commands go to the window for that slot, the tool bar's own run as their buttons.
+TEST_F(ImageBarTest, TheContextMenuCarriesTheWindowsCategorySubmenu) {
+    Show(2);
+    EXPECT_EQ(bar_->BuildSlotContextMenu(1)->FindItem(8000), nullptr) << "no categories lent: no submenu";
+    host_->categories = {{8000, L"People & Places", true}, {8001, L"Events", false}, {0, L"", false},
+                         {9502, L"New Category...", false}, {9501, L"Remove from All Categories", false}};
+    const std::unique_ptr<wxMenu> menu = bar_->BuildSlotContextMenu(1);
+    const wxMenuItem* last = menu->FindItemByPosition(menu->GetMenuItemCount() - 1);
+    ASSERT_TRUE(last->IsSubMenu());
+    EXPECT_EQ(last->GetItemLabelText(), "Categories");
+    const wxMenu* categories = last->GetSubMenu();
+    ASSERT_EQ(categories->GetMenuItemCount(), 5u);
+    EXPECT_EQ(categories->FindItem(8000)->GetItemLabel(), "People && Places") << "a name is no mnemonic";
+    EXPECT_TRUE(categories->IsChecked(8000));
+    EXPECT_FALSE(categories->IsChecked(8001));
+    EXPECT_TRUE(categories->FindItemByPosition(2)->IsSeparator());
+    bar_->RunSlotMenuCommand(1, 8001);
+    bar_->RunSlotMenuCommand(1, kSlotZoomInCommand);
+    bar_->RunSlotMenuCommand(1, wxID_NONE);
+    EXPECT_EQ(host_->commands, (std::vector<std::pair<int, int>>{{8001, 1}, {kSlotZoomInCommand, 1}}));
+    EXPECT_EQ(bar_->GetActiveSlot(), 1);
+}
+
 TEST_F(ImageBarTest, LinkedScrollingMovesTheOthersOnceAndSkipsEmptySlots) {
     host_->paths.resize(2);
     host_->zoomMode = 0;

@@ -90,9 +90,13 @@ public:
     void UpdateBackgroundColour();
     wxColour GetSlotBackground() const { return m_background; }
 
-    // The slot's context menu: the commands of its tool bar, enabled and checked as there.
+    // The slot's context menu: the commands of its tool bar, enabled and checked as there, then
+    // the window's category submenu (named by string 2141) when it lends one.
     std::unique_ptr<wxMenu> BuildSlotContextMenu(int slot) const;
     void ShowSlotContextMenu(int slot);
+    // A command chosen in the slot's context menu: the tool bar's run as its buttons, the others
+    // go to the window.
+    void RunSlotMenuCommand(int slot, int command);
 
     Image* FindCachedDocument(const std::wstring& path) const { return m_cache.Find(path); }
     const DocumentCache<Image>& GetCache() const { return m_cache; }

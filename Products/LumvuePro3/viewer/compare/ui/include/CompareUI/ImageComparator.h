@@ -62,6 +62,8 @@ public:
     void OnSlotItemStepped(int slot, int item) override;
     void RefreshPropertiesPanel(int) override {}
     void OnSlotImageShown(int slot) override;
+    // The categories of the comparison window are not built yet: no submenu.
+    std::vector<CompareMenuEntry> GetCategoryMenu(int) override { return {}; }
     bool OpenFileIntoSlot(const std::wstring& path, int slot) override;
     void OnSlotCommand(int command, int slot) override;
     void OnSurveyZoom(int percent) override;
