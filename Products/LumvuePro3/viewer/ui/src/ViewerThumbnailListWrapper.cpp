@@ -11,6 +11,7 @@
 #include "Viewer/DecodeInterrupt.h"
 #include "ViewerUI/RawProcessFileList.h"
 #include "ViewerUI/Viewer.h"
+#include "ViewerUI/ViewerDevelopCommands.h"
 
 using namespace filmstrip;
 
@@ -73,6 +74,30 @@ public:
     }
     int ViewerIndexOf(const DirEntryRefCountPtr& item) override {
         return m_viewer && item ? m_viewer->Images().IndexOf(item) : -1;
+    }
+    // The strip's menu follows the viewer's develop commands: their presets, and each entry
+    // enabled as the viewer's own command is (they wait for the settings documents).
+    StripContextMenu StripMenu() override {
+        if (!m_viewer) return {};
+        ViewerDevelopCommands& develop = m_viewer->DevelopCommands();
+        CDevelopPresetList& presets = develop.Presets();
+        presets.LoadIfNeeded();
+        std::vector<std::wstring> names;
+        for (size_t i = 0; i < presets.GetCount(); ++i) names.push_back(presets.GetAt(i)->name);
+        DevelopSettingsCommands& commands = develop.Commands();
+        return BuildStripContextMenu(names, commands.State(kFirstDevelopPresetCommand).enabled,
+                                     commands.State(kCopyDevelopSettingsCommand).enabled,
+                                     commands.State(kPasteDevelopSettingsCommand).enabled);
+    }
+    void OnStripMenuCommand(int command, const DirEntryRefCountPtr& focused, const CDirRefTable&) override {
+        if (!m_viewer) return;
+        DevelopSettingsCommands& commands = m_viewer->DevelopCommands().Commands();
+        if (command == kStripCopySettingsCommand)
+            commands.CopyDevelopSettings(focused);
+        else if (command == kStripPasteSettingsCommand)
+            commands.OnPasteDevelopSettings();
+        else if (command >= 1 && command <= kLastDevelopPresetCommand - kFirstDevelopPresetCommand + 1)
+            commands.OnApplyDevelopPreset(kFirstDevelopPresetCommand + command - 1);
     }
     // The viewer keeps no originals check before a move yet: every move is allowed as it is.
     bool CheckMoveTarget(int, int* moved) override {
