@@ -65,6 +65,7 @@
 #include "ViewerUI/ViewerDevelopCommands.h"
 #include "ViewerUI/ViewerHostCallbacks.h"
 #include "ViewerUI/ViewerThumbnailListWrapper.h"
+#include "Viewer/Filmstrip.h"
 #include "ViewerUI/ExposureThresholdDlg.h"
 #include "ViewerUI/ZoomToDlg.h"
 
@@ -1317,6 +1318,28 @@ void Viewer::OnPrevious() {
     m_advance->StopAutoAdvance();
     m_advance->SetDirection(target != 0 ? 1 : 0);
     ShowItemAt(target, 0);
+}
+
+int Viewer::GoToIndex(int index, int innerPosition) {
+    // The modes take the items the filmstrip lists in them; outside them, every item counts.
+    const bool modes = m_bEditMode || m_bDevelopMode;
+    ImageList::Qualifies qualifies;
+    if (modes)
+        qualifies = [](const DirEntryRefCountPtr& item) {
+            filmstrip::IItemTests& tests = filmstrip::FileItemTests();
+            return tests.IsSupported(item) && !tests.IsAudioOrVideo(item) && !tests.IsSecondExcluded(item);
+        };
+    int target = m_list.NthQualifying(index, qualifies);
+    if (!modes) {
+        if (target < 0) return 0;
+        return target == m_list.Current() || ShowItemAt(target, 0) ? 1 : 0;
+    }
+    if (target < 0) target = index;
+    m_innerPosition = innerPosition;
+    if (target == m_list.Current()) return 1;
+    if (target < 0 || target > m_list.GetLast()) return 0;
+    m_advance->SetDirection(target >= m_list.GetLast() - 1 ? 1 : 0);
+    return ShowItemAt(target, 0) ? 1 : 0;
 }
 
 void Viewer::OnFirst() {

@@ -312,6 +312,12 @@ TEST_F(FilmstripPane, TheDevelopModeMenuListsThePresetsAndEnablesAsTheViewerDoes
     EXPECT_EQ(presets->FindItemByPosition(0)->GetItemLabel(), "Bright && Warm");
     EXPECT_EQ(presets->FindItemByPosition(1)->GetItemLabel(), "Cool");
     EXPECT_FALSE(presets->FindItemByPosition(0)->IsEnabled()) << "presets wait for the settings documents";
+    // A move by index (the viewer itself is in view mode here: every item counts).
+    EXPECT_EQ(viewer->GoToIndex(3, 1), 1);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 3);
+    EXPECT_EQ(viewer->GoToIndex(3, 1), 1) << "the current item";
+    EXPECT_EQ(viewer->GoToIndex(9, 0), 0) << "beyond the list";
+    EXPECT_EQ(viewer->GetCurrentIndex(), 3);
     // Off the items there is no menu (the presets come in the order the registry lists them).
     EXPECT_EQ(strip->BuildContextMenu(wxPoint(filmstrip::kStripCell * 20, 5)), nullptr);
     viewer->Destroy();
