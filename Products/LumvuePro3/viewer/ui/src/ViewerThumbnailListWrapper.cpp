@@ -7,6 +7,7 @@
 
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
+#include "ControlsUI/WindowFader.h"
 #include "Foundation/ResourceModule.h"
 #include "Viewer/DecodeInterrupt.h"
 #include "ViewerUI/RawProcessFileList.h"
@@ -290,6 +291,7 @@ void CViewerThumbnailListWrapper::RedrawStripItem(int index) {
 }
 
 void CViewerThumbnailListWrapper::DeleteStrip() {
+    m_fader.reset();
     m_bridge->m_strip = nullptr;
     m_pStrip.reset();
 }
@@ -320,6 +322,16 @@ bool CViewerThumbnailListWrapper::HitTestButton(int command, const wxPoint* poin
     if (!m_caption) return false;
     const wxPoint at = point ? *point : m_caption->ScreenToClient(wxGetMousePosition());
     return filmstrip::HitTestButton(m_caption->Layout(), command, POINT{at.x, at.y});
+}
+
+void CViewerThumbnailListWrapper::StartFade() {
+    m_fader.reset();  // an earlier cover goes first
+    wxWindow* list = m_pStrip ? m_pStrip->GetStripCtrl() : nullptr;
+    if (!list) return;
+    constexpr int kFadeColourEntry = 181;
+    constexpr unsigned kFadeDoneMessage = 1025;
+    m_fader = std::make_unique<CWindowFader>(list, 0, UiColour(GetUiColorEntry(kFadeColourEntry)), 1, 1.0,
+                                             kFadeDoneMessage);
 }
 
 int CViewerThumbnailListWrapper::GetFixedHeight() const {

@@ -19,6 +19,7 @@
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/ImageCache.h"
+#include "ControlsUI/WindowFader.h"
 #include "Foundation/RegistryKey.h"
 #include "Viewer/DevelopPresets.h"
 #include "Foundation/ThreadLib.h"
@@ -320,6 +321,15 @@ TEST_F(FilmstripPane, TheDevelopModeMenuListsThePresetsAndEnablesAsTheViewerDoes
     EXPECT_EQ(viewer->GetCurrentIndex(), 3);
     // Off the items there is no menu (the presets come in the order the registry lists them).
     EXPECT_EQ(strip->BuildContextMenu(wxPoint(filmstrip::kStripCell * 20, 5)), nullptr);
+    // A fade covers the list; a second one replaces the first, and the strip's end ends it.
+    viewer->Filmstrip()->StartFade();
+    ASSERT_NE(viewer->Filmstrip()->GetFader(), nullptr);
+    viewer->Filmstrip()->StartFade();
+    ASSERT_NE(viewer->Filmstrip()->GetFader(), nullptr);
+    viewer->Filmstrip()->DeleteStrip();
+    EXPECT_EQ(viewer->Filmstrip()->GetFader(), nullptr);
+    viewer->Filmstrip()->StartFade();
+    EXPECT_EQ(viewer->Filmstrip()->GetFader(), nullptr) << "no strip, no fade";
     viewer->Destroy();
     Settle(5);
 }
