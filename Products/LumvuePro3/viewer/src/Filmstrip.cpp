@@ -235,4 +235,18 @@ std::wstring DevelopApplyFailureMessage(const DevelopApplyResult& result) {
     return text + result.firstFailedPath;
 }
 
+StripContextMenu BuildStripContextMenu(const std::vector<std::wstring>& presetNames, bool presetsEnabled,
+                                       bool copyEnabled, bool pasteEnabled) {
+    StripContextMenu menu;
+    menu.copy.enabled = copyEnabled;
+    menu.paste.enabled = pasteEnabled;
+    int command = 1;
+    for (const std::wstring& name : presetNames) {
+        std::wstring text;
+        for (wchar_t c : name) text += c == L'&' ? std::wstring(L"&&") : std::wstring(1, c);
+        menu.presets.push_back({command++, text, presetsEnabled});
+    }
+    return menu;
+}
+
 }  // namespace filmstrip

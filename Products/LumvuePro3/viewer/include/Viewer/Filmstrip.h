@@ -47,6 +47,24 @@ public:
 IItemTests& FileItemTests();
 
 // What the strip asks of the viewer frame.
+// The strip's context menu (menu 27372, develop mode only): copy and paste of develop settings
+// and a submenu of the develop presets, whose commands are their positions from 1.
+inline constexpr int kStripMenu = 27372, kStripCopySettingsCommand = 27223, kStripPasteSettingsCommand = 27224;
+struct StripMenuEntry {
+    int command = 0;
+    std::wstring text;
+    bool enabled = false;
+};
+struct StripContextMenu {
+    StripMenuEntry copy{kStripCopySettingsCommand, L"&Copy Develop Settings..."};
+    StripMenuEntry paste{kStripPasteSettingsCommand, L"&Paste Develop Settings"};
+    std::vector<StripMenuEntry> presets;  // none: the menu has no preset submenu
+};
+// The menu for the preset names in list order: each name with "&" doubled (a name is no
+// mnemonic), enabled as the viewer's preset commands are; copy and paste as theirs.
+StripContextMenu BuildStripContextMenu(const std::vector<std::wstring>& presetNames, bool presetsEnabled,
+                                       bool copyEnabled, bool pasteEnabled);
+
 class IStripViewer {
 public:
     virtual ~IStripViewer() = default;
@@ -60,6 +78,10 @@ public:
     // The storage-model check before moving to the viewer index; false when refused. `moved` gets
     // how many items the check put into the viewer's list ahead of it.
     virtual bool CheckMoveTarget(int viewerIndex, int* moved) = 0;
+    // The context menu of the strip in develop mode, and a command chosen in it for the strip's
+    // focused item (empty when none) and its selection.
+    virtual StripContextMenu StripMenu() { return {}; }
+    virtual void OnStripMenuCommand(int command, const DirEntryRefCountPtr& focused, const CDirRefTable& selected) {}
 };
 
 // The strip's items: every handed item that passes the supported test (all) and the ones the

@@ -779,8 +779,10 @@ public:
     void OnActiveItemChanged(int) override {}
     void OnSlotItemStepped(int, int) override {}
     void RefreshPropertiesPanel(int) override {}
+    void OnSlotImageShown(int) override {}
     bool OpenFileIntoSlot(const std::wstring&, int) override { return false; }
     void OnSlotCommand(int, int) override {}
+    std::vector<CompareMenuEntry> GetCategoryMenu(int) override { return {}; }
     void OnSurveyZoom(int) override {}
     void OnSlotResized(int) override {}
 };
@@ -800,7 +802,9 @@ void BM_CompareStepSlotCached(benchmark::State& state) {
     bar->SetSize(frame->GetClientSize());
     bar->LayoutSlots(1);
     bar->FillEmptySlot(0);
+    while (bar->IsDecoding()) Turn();
     bar->StepSlot(0, 1);  // both pictures decoded and cached
+    while (bar->IsDecoding()) Turn();
     for (int i = 0; i < 20; ++i) Turn();
     double stepMs = 0, paintMs = 0;
     int rounds = 0;

@@ -11,20 +11,16 @@
 #include "ControlsUI/FancySlider.h"
 #include "Foundation/ResourceModule.h"
 
-wxDEFINE_EVENT(EVT_EXPOSURE_THRESHOLDS, wxCommandEvent);
-
 namespace {
-// The viewer's commands that switch the warnings.
-constexpr int kUnderExposureCommand = 2093, kOverExposureCommand = 2095;
-
 std::wstring Caption(const ResourceModule* resources, unsigned id, const wchar_t* fallback) {
     std::wstring text = LoadResourceString(resources, id);
     return text.empty() ? fallback : text;
 }
 }  // namespace
 
-CExposureWarningThresholdDlg::CExposureWarningThresholdDlg(wxWindow* parent, const ResourceModule* resources)
-    : wxDialog(parent, kExposureThresholdDialog, "Exposure Warnings") {
+CExposureWarningThresholdDlg::CExposureWarningThresholdDlg(wxWindow* parent, IExposureThresholdsSink* sink,
+                                                           const ResourceModule* resources)
+    : wxDialog(parent, kExposureThresholdDialog, "Exposure Warnings"), m_sink(sink) {
     auto* column = new wxBoxSizer(wxVERTICAL);
     const auto addWarning = [&](bool bright) {
         auto* box = new wxCheckBox(this, bright ? kBrightWarningBox : kDarkWarningBox,
@@ -104,12 +100,8 @@ void CExposureWarningThresholdDlg::OnBox(bool bright) {
     const bool on = (bright ? m_brightBox : m_darkBox)->GetValue();
     (bright ? m_brightOn : m_darkOn) = on;
     Enable(bright, on);
-    // The viewer switches its warning at once.
-    if (wxWindow* parent = GetParent()) {
-        wxCommandEvent command(wxEVT_MENU, bright ? kOverExposureCommand : kUnderExposureCommand);
-        command.SetEventObject(this);
-        parent->GetEventHandler()->ProcessEvent(command);
-    }
+    // The opener switches its warning at once.
+    if (m_sink) m_sink->OnExposureWarningCommand(bright ? kOverExposureWarningCommand : kUnderExposureWarningCommand);
 }
 
 void CExposureWarningThresholdDlg::OnSliderChanged(CControlEvent& event) {
@@ -121,13 +113,7 @@ void CExposureWarningThresholdDlg::OnSliderChanged(CControlEvent& event) {
     m_bright = m_brightSlider->GetValue();
     m_darkSwatch->Refresh();
     m_brightSwatch->Refresh();
-    if (wxWindow* parent = GetParent()) {
-        wxCommandEvent thresholds(EVT_EXPOSURE_THRESHOLDS, kExposureThresholdsMessage);
-        thresholds.SetInt(m_dark);
-        thresholds.SetExtraLong(m_bright);
-        thresholds.SetEventObject(this);
-        parent->GetEventHandler()->ProcessEvent(thresholds);
-    }
+    if (m_sink) m_sink->OnExposureThresholds(m_dark, m_bright);
 }
 
 wxWindow* CExposureWarningThresholdDlg::DarkSwatch() const { return m_darkSwatch; }

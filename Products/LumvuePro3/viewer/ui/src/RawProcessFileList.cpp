@@ -1,6 +1,9 @@
 #include "ViewerUI/RawProcessFileList.h"
 
+#include <wx/menu.h>
 #include <wx/utils.h>
+
+#include "Foundation/ResourceModule.h"
 
 using namespace filmstrip;
 
@@ -27,6 +30,12 @@ bool StripKeyOf(int code, StripKey* key) {
 CRawProcessFileListCtrl::CRawProcessFileListCtrl(wxWindow* parent, wxWindowID id, CRawProcessFileList* owner)
     : CFileListCtrl(parent, id, owner, true), m_owner(owner) {
     SetCellSize(wxSize(kStripCell, kStripCell));
+    if (owner) Bind(wxEVT_RIGHT_UP, &CRawProcessFileListCtrl::OnRightUp, this);
+}
+
+void CRawProcessFileListCtrl::OnRightUp(wxMouseEvent& event) {
+    event.Skip();
+    m_owner->ShowContextMenu(event.GetPosition());
 }
 
 bool CRawProcessFileListCtrl::OnLeftDown(wxMouseEvent& event) {
@@ -174,6 +183,38 @@ void CRawProcessFileList::InsertAfter(const DirEntryRefCountPtr& existing, const
         if (single) m_list->FocusAndSelect(focus, false);
         m_list->ForgetChanges();
     }
+}
+
+std::unique_ptr<wxMenu> CRawProcessFileList::BuildContextMenu(const wxPoint& point) {
+    if (!m_list || !m_viewer || !m_strip.HasContextMenu() || m_list->HitTestItem(point) < 0) return nullptr;
+    const StripContextMenu model = m_viewer->StripMenu();
+    auto menu = std::make_unique<wxMenu>();
+    for (const StripMenuEntry* entry : {&model.copy, &model.paste}) {
+        const std::wstring text = LoadResourceString(nullptr, unsigned(entry->command));
+        menu->Append(entry->command, text.empty() ? entry->text : text)->Enable(entry->enabled);
+    }
+    if (!model.presets.empty()) {
+        auto* presets = new wxMenu;
+        for (const StripMenuEntry& preset : model.presets) presets->Append(preset.command, preset.text)->Enable(preset.enabled);
+        menu->AppendSubMenu(presets, L"Develop &Presets");
+    }
+    return menu;
+}
+
+void CRawProcessFileList::ShowContextMenu(const wxPoint& point) {
+    std::unique_ptr<wxMenu> menu = BuildContextMenu(point);
+    if (!menu) return;
+    const int chosen = m_list->GetPopupMenuSelectionFromUser(*menu, point);
+    // A disabled entry chosen anyway (a stale menu) does nothing.
+    if (chosen != wxID_NONE && menu->IsEnabled(chosen)) RunMenuCommand(chosen);
+}
+
+void CRawProcessFileList::RunMenuCommand(int command) {
+    if (!m_viewer) return;
+    const int focused = FocusedIndex();
+    CDirRefTable selected;
+    GetSelectedItems(&selected);
+    m_viewer->OnStripMenuCommand(command, focused >= 0 ? m_strip.Shown().GetAt(focused) : DirEntryRefCountPtr(), selected);
 }
 
 int CRawProcessFileList::OpenFocusedItem() {

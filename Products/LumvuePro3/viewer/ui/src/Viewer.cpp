@@ -65,6 +65,7 @@
 #include "ViewerUI/ViewerDevelopCommands.h"
 #include "ViewerUI/ViewerHostCallbacks.h"
 #include "ViewerUI/ViewerThumbnailListWrapper.h"
+#include "Viewer/Filmstrip.h"
 #include "ViewerUI/ExposureThresholdDlg.h"
 #include "ViewerUI/ZoomToDlg.h"
 
@@ -468,7 +469,6 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     }
     ApplyClippingMarks();
     Bind(EVT_VIEWER_ZOOM_PERCENT, &Viewer::OnZoomPercent, this, kViewerZoomPercentMessage);
-    Bind(EVT_EXPOSURE_THRESHOLDS, &Viewer::OnExposureThresholds, this, kExposureThresholdsMessage);
     // A released arrow stops its direction; wherever the focus is in the frame.
     for (wxWindow* window : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(m_wndImageView),
                              m_pImageView ? m_pImageView->GetWindow() : nullptr})
@@ -1320,6 +1320,28 @@ void Viewer::OnPrevious() {
     ShowItemAt(target, 0);
 }
 
+int Viewer::GoToIndex(int index, int innerPosition) {
+    // The modes take the items the filmstrip lists in them; outside them, every item counts.
+    const bool modes = m_bEditMode || m_bDevelopMode;
+    ImageList::Qualifies qualifies;
+    if (modes)
+        qualifies = [](const DirEntryRefCountPtr& item) {
+            filmstrip::IItemTests& tests = filmstrip::FileItemTests();
+            return tests.IsSupported(item) && !tests.IsAudioOrVideo(item) && !tests.IsSecondExcluded(item);
+        };
+    int target = m_list.NthQualifying(index, qualifies);
+    if (!modes) {
+        if (target < 0) return 0;
+        return target == m_list.Current() || ShowItemAt(target, 0) ? 1 : 0;
+    }
+    if (target < 0) target = index;
+    m_innerPosition = innerPosition;
+    if (target == m_list.Current()) return 1;
+    if (target < 0 || target > m_list.GetLast()) return 0;
+    m_advance->SetDirection(target >= m_list.GetLast() - 1 ? 1 : 0);
+    return ShowItemAt(target, 0) ? 1 : 0;
+}
+
 void Viewer::OnFirst() {
     if (m_list.IsEmpty() || m_bEditMode || m_list.Current() <= 0) return;
     m_advance->StopAutoAdvance();
@@ -1937,7 +1959,7 @@ void Viewer::ToggleExposureWarning(bool over) {
 
 void Viewer::ExposureThresholdsDialog() {
     if (!m_pOptions) return;
-    CExposureWarningThresholdDlg dialog(this, m_resources);
+    CExposureWarningThresholdDlg dialog(this, this, m_resources);
     {
         auto viewer = m_pOptions->GetViewerOptions();
         auto locked = viewer.Lock();
@@ -1956,18 +1978,20 @@ void Viewer::ExposureThresholdsDialog() {
         locked->m_ueThreshold = dialog.GetDarkThreshold();
         locked->m_oeThreshold = dialog.GetBrightThreshold();
     }
-    wxCommandEvent thresholds(EVT_EXPOSURE_THRESHOLDS, kExposureThresholdsMessage);
-    thresholds.SetInt(dialog.GetDarkThreshold());
-    thresholds.SetExtraLong(dialog.GetBrightThreshold());
-    OnExposureThresholds(thresholds);
+    OnExposureThresholds(dialog.GetDarkThreshold(), dialog.GetBrightThreshold());
     m_pOptions->GetViewerOptions().Lock()->Save();
 }
 
-void Viewer::OnExposureThresholds(wxCommandEvent& event) {
+void Viewer::OnExposureWarningCommand(int command) {
+    if (command == kViewerUnderExposureCommand || command == kViewerOverExposureCommand)
+        ToggleExposureWarning(command == kViewerOverExposureCommand);
+}
+
+void Viewer::OnExposureThresholds(int dark, int bright) {
     if (!m_pImageView) return;
     ClippingMarks marks = m_pImageView->GetClippingMarks();
-    marks.shadowThreshold = event.GetInt();
-    marks.highlightThreshold = int(event.GetExtraLong());
+    marks.shadowThreshold = dark;
+    marks.highlightThreshold = bright;
     m_pImageView->SetClippingMarks(marks);
     m_pImageView->Redraw();
 }

@@ -7,10 +7,12 @@
 
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
+#include "ControlsUI/WindowFader.h"
 #include "Foundation/ResourceModule.h"
 #include "Viewer/DecodeInterrupt.h"
 #include "ViewerUI/RawProcessFileList.h"
 #include "ViewerUI/Viewer.h"
+#include "ViewerUI/ViewerDevelopCommands.h"
 
 using namespace filmstrip;
 
@@ -65,14 +67,34 @@ public:
         const int index = ViewerIndexOf(item);
         if (index >= 0 && index != m_viewer->GetCurrentIndex()) m_viewer->ShowItemAt(index, 0);
     }
-    int GoToStripIndex(int index, bool) override {
-        CRawProcessFileList* strip = m_strip;
-        if (!strip) return 0;
-        const int target = ViewerIndexOf(strip->Strip().Shown().GetAt(index));
-        return target >= 0 && m_viewer->ShowItemAt(target, 0);
-    }
+    // The strip lists the items the modes take, so its index is the viewer's qualifying index.
+    int GoToStripIndex(int index, bool interior) override { return m_viewer ? m_viewer->GoToIndex(index, interior) : 0; }
     int ViewerIndexOf(const DirEntryRefCountPtr& item) override {
         return m_viewer && item ? m_viewer->Images().IndexOf(item) : -1;
+    }
+    // The strip's menu follows the viewer's develop commands: their presets, and each entry
+    // enabled as the viewer's own command is (they wait for the settings documents).
+    StripContextMenu StripMenu() override {
+        if (!m_viewer) return {};
+        ViewerDevelopCommands& develop = m_viewer->DevelopCommands();
+        CDevelopPresetList& presets = develop.Presets();
+        presets.LoadIfNeeded();
+        std::vector<std::wstring> names;
+        for (size_t i = 0; i < presets.GetCount(); ++i) names.push_back(presets.GetAt(i)->name);
+        DevelopSettingsCommands& commands = develop.Commands();
+        return BuildStripContextMenu(names, commands.State(kFirstDevelopPresetCommand).enabled,
+                                     commands.State(kCopyDevelopSettingsCommand).enabled,
+                                     commands.State(kPasteDevelopSettingsCommand).enabled);
+    }
+    void OnStripMenuCommand(int command, const DirEntryRefCountPtr& focused, const CDirRefTable&) override {
+        if (!m_viewer) return;
+        DevelopSettingsCommands& commands = m_viewer->DevelopCommands().Commands();
+        if (command == kStripCopySettingsCommand)
+            commands.CopyDevelopSettings(focused);
+        else if (command == kStripPasteSettingsCommand)
+            commands.OnPasteDevelopSettings();
+        else if (command >= 1 && command <= kLastDevelopPresetCommand - kFirstDevelopPresetCommand + 1)
+            commands.OnApplyDevelopPreset(kFirstDevelopPresetCommand + command - 1);
     }
     // The viewer keeps no originals check before a move yet: every move is allowed as it is.
     bool CheckMoveTarget(int, int* moved) override {
@@ -269,6 +291,7 @@ void CViewerThumbnailListWrapper::RedrawStripItem(int index) {
 }
 
 void CViewerThumbnailListWrapper::DeleteStrip() {
+    m_fader.reset();
     m_bridge->m_strip = nullptr;
     m_pStrip.reset();
 }
@@ -299,6 +322,16 @@ bool CViewerThumbnailListWrapper::HitTestButton(int command, const wxPoint* poin
     if (!m_caption) return false;
     const wxPoint at = point ? *point : m_caption->ScreenToClient(wxGetMousePosition());
     return filmstrip::HitTestButton(m_caption->Layout(), command, POINT{at.x, at.y});
+}
+
+void CViewerThumbnailListWrapper::StartFade() {
+    m_fader.reset();  // an earlier cover goes first
+    wxWindow* list = m_pStrip ? m_pStrip->GetStripCtrl() : nullptr;
+    if (!list) return;
+    constexpr int kFadeColourEntry = 181;
+    constexpr unsigned kFadeDoneMessage = 1025;
+    m_fader = std::make_unique<CWindowFader>(list, 0, UiColour(GetUiColorEntry(kFadeColourEntry)), 1, 1.0,
+                                             kFadeDoneMessage);
 }
 
 int CViewerThumbnailListWrapper::GetFixedHeight() const {

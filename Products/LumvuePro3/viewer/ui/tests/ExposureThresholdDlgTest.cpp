@@ -23,23 +23,26 @@
 
 namespace {
 
-class ExposureThresholdDialog : public testing::Test {
+class ExposureThresholdDialog : public testing::Test, public IExposureThresholdsSink {
 protected:
+    // The opener's side: every report arrives here by a direct call, before the change returns.
+    void OnExposureWarningCommand(int command) override { commands_.push_back(command); }
+    void OnExposureThresholds(int dark, int bright) override { thresholds_.emplace_back(dark, bright); }
+
     void SetUp() override {
         std::wstring error;
         ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle_, error));  // the sliders' pictures
         if (!GetDIBManager()) InitDIBManager();
         frame_ = new wxFrame(nullptr, wxID_ANY, "owner");
-        frame_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { commands_.push_back(e.GetId()); });
-        frame_->Bind(EVT_EXPOSURE_THRESHOLDS,
-                     [this](wxCommandEvent& e) { thresholds_.emplace_back(e.GetInt(), int(e.GetExtraLong())); });
+        // Nothing reaches the frame as an event any more.
+        frame_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { frameEvents_.push_back(e.GetId()); });
     }
     void TearDown() override {
         frame_->Destroy();
         Settle(2);
     }
     std::unique_ptr<CExposureWarningThresholdDlg> Make(int dark, int bright, bool darkOn, bool brightOn) {
-        auto dialog = std::make_unique<CExposureWarningThresholdDlg>(frame_, &bundle_);
+        auto dialog = std::make_unique<CExposureWarningThresholdDlg>(frame_, this, &bundle_);
         dialog->SetDarkThreshold(dark);
         dialog->SetBrightThreshold(bright);
         dialog->SetDarkWarning(darkOn);
@@ -58,7 +61,7 @@ protected:
     }
     ResourceModule bundle_;
     wxFrame* frame_ = nullptr;
-    std::vector<int> commands_;
+    std::vector<int> commands_, frameEvents_;
     std::vector<std::pair<int, int>> thresholds_;
 };
 
@@ -88,6 +91,7 @@ TEST_F(ExposureThresholdDialog, BoxesSwitchTheirSideAndTellTheParentAtOnce) {
         EXPECT_EQ(dialog->SwatchColour(row.bright), row.on ? wxColour(grey, grey, grey) : wxColour());
     }
     EXPECT_TRUE(thresholds_.empty()) << "the boxes move no threshold";
+    EXPECT_TRUE(frameEvents_.empty()) << "reported by a call, not an event";
 }
 
 TEST_F(ExposureThresholdDialog, SliderChangesSendBothThresholdsWithinTheirRanges) {

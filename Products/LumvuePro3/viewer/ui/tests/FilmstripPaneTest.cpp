@@ -12,12 +12,16 @@
 
 #include <wx/accel.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 #include <wx/uiaction.h>
 
 #include "Chrome/UiColorScheme.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/ImageCache.h"
+#include "ControlsUI/WindowFader.h"
+#include "Foundation/RegistryKey.h"
+#include "Viewer/DevelopPresets.h"
 #include "Foundation/ThreadLib.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
@@ -271,6 +275,61 @@ TEST_F(FilmstripPane, ShowsTheViewersPicturesAndFollowsClicksKeysAndTheCaption) 
     Settle(5);
     EXPECT_FALSE(viewer->Manager().GetPane(pane).IsShown());
     viewer->GetObservable().RemoveObserver(&counter);
+    viewer->Destroy();
+    Settle(5);
+}
+
+// The strip's context menu belongs to develop mode and to its items: copy, paste and the develop
+// presets of the registry in their order, names shown literally, each entry enabled as the
+// viewer's own command is (without settings documents none of them is).
+TEST_F(FilmstripPane, TheDevelopModeMenuListsThePresetsAndEnablesAsTheViewerDoes) {
+    for (const wchar_t* name : {L"Bright & Warm", L"Cool"}) {
+        RegistryKey key;
+        ASSERT_EQ(key.Open(HKEY_CURRENT_USER, (std::wstring(kGlobalDevelopPresetsKey) + L"\\" + name).c_str()),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(key.SetString(L"", L"<DevelopSettings/>"), ERROR_SUCCESS);
+    }
+    Viewer* viewer = MakeViewer();
+    OpenWithFolder(viewer, WritePictures()[0]);
+    Settle(10);
+    CRawProcessFileList* strip = viewer->Filmstrip()->GetStrip();
+    ASSERT_NE(strip, nullptr);
+    const wxPoint onFirst(filmstrip::kStripCell / 2, filmstrip::kStripCell / 2);
+    ASSERT_EQ(strip->GetStripCtrl()->HitTestItem(onFirst), 0);
+    EXPECT_EQ(strip->BuildContextMenu(onFirst), nullptr) << "view mode has no menu";
+
+    strip->Rebuild(filmstrip::kModeDevelop);
+    const std::unique_ptr<wxMenu> menu = strip->BuildContextMenu(onFirst);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetMenuItemCount(), 3u);
+    ASSERT_NE(menu->FindItem(filmstrip::kStripCopySettingsCommand), nullptr);
+    ASSERT_NE(menu->FindItem(filmstrip::kStripPasteSettingsCommand), nullptr);
+    EXPECT_FALSE(menu->IsEnabled(filmstrip::kStripCopySettingsCommand));
+    EXPECT_FALSE(menu->IsEnabled(filmstrip::kStripPasteSettingsCommand)) << "no settings on the clipboard";
+    const wxMenu* presets = menu->FindItemByPosition(2)->GetSubMenu();
+    ASSERT_NE(presets, nullptr);
+    ASSERT_EQ(presets->GetMenuItemCount(), 2u);
+    EXPECT_EQ(presets->FindItemByPosition(0)->GetId(), 1);
+    EXPECT_EQ(presets->FindItemByPosition(0)->GetItemLabel(), "Bright && Warm");
+    EXPECT_EQ(presets->FindItemByPosition(1)->GetItemLabel(), "Cool");
+    EXPECT_FALSE(presets->FindItemByPosition(0)->IsEnabled()) << "presets wait for the settings documents";
+    // A move by index (the viewer itself is in view mode here: every item counts).
+    EXPECT_EQ(viewer->GoToIndex(3, 1), 1);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 3);
+    EXPECT_EQ(viewer->GoToIndex(3, 1), 1) << "the current item";
+    EXPECT_EQ(viewer->GoToIndex(9, 0), 0) << "beyond the list";
+    EXPECT_EQ(viewer->GetCurrentIndex(), 3);
+    // Off the items there is no menu (the presets come in the order the registry lists them).
+    EXPECT_EQ(strip->BuildContextMenu(wxPoint(filmstrip::kStripCell * 20, 5)), nullptr);
+    // A fade covers the list; a second one replaces the first, and the strip's end ends it.
+    viewer->Filmstrip()->StartFade();
+    ASSERT_NE(viewer->Filmstrip()->GetFader(), nullptr);
+    viewer->Filmstrip()->StartFade();
+    ASSERT_NE(viewer->Filmstrip()->GetFader(), nullptr);
+    viewer->Filmstrip()->DeleteStrip();
+    EXPECT_EQ(viewer->Filmstrip()->GetFader(), nullptr);
+    viewer->Filmstrip()->StartFade();
+    EXPECT_EQ(viewer->Filmstrip()->GetFader(), nullptr) << "no strip, no fade";
     viewer->Destroy();
     Settle(5);
 }

@@ -4,8 +4,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class Image;
+
+// One entry of a submenu the window lends a slot's context menu (command 0: a separator).
+struct CompareMenuEntry {
+    int command = 0;
+    std::wstring text;
+    bool checked = false;
+};
 
 class ICompareHost {
 public:
@@ -36,11 +44,18 @@ public:
     // A slot stepped to `item`: the window selects it in its list.
     virtual void OnSlotItemStepped(int slot, int item) = 0;
     virtual void RefreshPropertiesPanel(int item) = 0;
+    // The picture given to a slot by a load (not a step) arrived and shows: the window may apply
+    // its zoom mode to it, as it did to the slots shown before.
+    virtual void OnSlotImageShown(int slot) = 0;
     // A file dropped on a slot: the window opens it into the slot; false when it cannot.
     virtual bool OpenFileIntoSlot(const std::wstring& path, int slot) = 0;
     // A command of a slot's tool bar or context menu that the window carries out (zoom, save as,
     // delete, mark, remove, colour management) for the active slot.
     virtual void OnSlotCommand(int command, int slot) = 0;
+    // The category submenu of the slot's context menu: the category tree's categories (commands
+    // from 8000 on), then 9502 and 9501. Empty: the menu has none. Its commands come back through
+    // OnSlotCommand.
+    virtual std::vector<CompareMenuEntry> GetCategoryMenu(int slot) = 0;
     // The survey's zoom slider chose `percent`: every slot when the zoom is locked, else the
     // active one, and the user's choice is remembered.
     virtual void OnSurveyZoom(int percent) = 0;

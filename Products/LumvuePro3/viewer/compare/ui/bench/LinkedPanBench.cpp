@@ -44,8 +44,10 @@ public:
     void OnActiveItemChanged(int) override {}
     void OnSlotItemStepped(int, int) override {}
     void RefreshPropertiesPanel(int) override {}
+    void OnSlotImageShown(int) override {}
     bool OpenFileIntoSlot(const std::wstring&, int) override { return false; }
     void OnSlotCommand(int, int) override {}
+    std::vector<CompareMenuEntry> GetCategoryMenu(int) override { return {}; }
     void OnSurveyZoom(int) override {}
     void OnSlotResized(int) override {}
 };

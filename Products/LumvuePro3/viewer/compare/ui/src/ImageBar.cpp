@@ -5,12 +5,12 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/menu.h>
-#include <wx/utils.h>
 
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Compare/ICompareHost.h"
 #include "ControlsUI/tone/HistogramDisplay.h"
+#include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
 #include "Options/Options.h"
 #include "Options/ViewerOptions.h"
@@ -19,6 +19,7 @@
 namespace {
 
 constexpr int kHistogramDisplayOption = 6, kHistogramMargin = 5;
+constexpr unsigned kCategorySubmenuText = 2141;
 
 }  // namespace
 
@@ -27,7 +28,8 @@ CImageBar::CImageBar()
               [this](const Image* document) { return IsShownInASlot(document); }) {}
 
 CImageBar::~CImageBar() {
-    // Every slot lets go of its document first, then the cache closes what it owns, once each.
+    // No worker decodes any more; every slot lets go of its document first, then the cache closes what it owns, once each.
+    for (int slot = 0; slot < kCompareSlotCount; ++slot) StopDecode(slot);
     for (CComparatorViewWnd* window : m_windows)
         if (window && window->GetView()) window->GetView()->SetOwnedImage(nullptr, ImageView::kKeepPages | ImageView::kNoRepaint, -1, true);
     m_cache.CloseAll();
@@ -112,8 +114,9 @@ void CImageBar::SetActiveSlot(int slot, bool focus) {
 }
 
 bool CImageBar::IsShownInASlot(const Image* document) const {
+    // A document a slot's worker decodes counts as shown: it is on its way to the screen.
     for (int slot = 0; slot < kCompareSlotCount; ++slot)
-        if (document && GetSlotImage(slot) == document) return true;
+        if (document && (GetSlotImage(slot) == document || m_decodes[size_t(slot)].document == document)) return true;
     return false;
 }
 
@@ -203,25 +206,97 @@ void CImageBar::OnPaint(wxPaintEvent&) {
 // ---- loading and stepping ------------------------------------------------------------------
 
 void CImageBar::LoadSlot(int slot, Image* document) {
+    StartLoad(slot, document, [this, slot] {
+        if (m_host) m_host->OnSlotImageShown(slot);
+    });
+}
+
+void CImageBar::StartLoad(int slot, Image* document, std::function<void()> whenShown) {
     CCImageView* view = GetSlotView(slot);
     if (!view) return;
-    wxBusyCursor wait;
-    Disable();
+    // A document another load left half decoded is the slot's no more.
+    Image* pending = m_decodes[size_t(slot)].document;
+    StopDecode(slot);
     // A slot lets go of its document without dropping its decoded picture: the cache or another
     // slot may show it again.
     Image* previous = view->GetImage();
     view->SetOwnedImage(nullptr, ImageView::kKeepPages | ImageView::kNoRepaint, -1, true);
-    if (previous && previous != document) m_cache.LetGo(previous);
-    if (document && !document->IsPageDecoded()) {
+    SetSlotImageReady(false, slot);
+    for (Image* left : {previous, pending})
+        if (left && left != document) m_cache.LetGo(left);
+    // In single-image mode the bar owns what it decodes, whether or not the decode succeeds.
+    if (document && !document->IsPageDecoded() && m_host && m_host->IsSingleImageMode())
+        m_cache.Add(m_host->GetItemPath(GetSlotItem(slot)), document);
+    if (!document || document->IsPageDecoded()) {
+        ShowDecoded(slot, document, whenShown);
+        return;
+    }
+    // The decode runs on the slot's worker: the interface thread stays free, and a new load or
+    // the bar's end stops it between two steps.
+    SlotDecode& decode = m_decodes[size_t(slot)];
+    decode.document = document;
+    decode.run = ++m_runs;
+    decode.whenShown = std::move(whenShown);
+    decode.worker = std::jthread([this, slot, run = decode.run, document](std::stop_token stop) {
         ImageLoadOptions options;
         options.bitsPerPixel = 24;
-        // In single-image mode the bar owns what it decodes, whether or not the decode succeeded.
-        document->Decode(options);
-        if (m_host && m_host->IsSingleImageMode()) m_cache.Add(m_host->GetItemPath(GetSlotItem(slot)), document);
+        if (document->BeginDecode(options))
+            while (!document->IsDecodeComplete() && !stop.stop_requested())
+                if (!document->ContinueDecode(8, nullptr, nullptr)) break;
+        document->FinishDecode(1);
+        if (!stop.stop_requested()) CallAfter([this, slot, run] { OnSlotDecoded(slot, run); });
+    });
+}
+
+void CImageBar::StopDecode(int slot) {
+    SlotDecode& decode = m_decodes[size_t(slot)];
+    if (decode.worker.joinable()) {
+        decode.worker.request_stop();
+        decode.worker.join();
     }
-    view->SetOwnedImage(document, 0, -1, true);
+    decode.worker = std::jthread();
+    decode.document = nullptr;
+    decode.whenShown = nullptr;
+}
+
+void CImageBar::OnSlotDecoded(int slot, uint64_t run) {
+    SlotDecode& decode = m_decodes[size_t(slot)];
+    if (decode.run != run || !decode.document) return;  // a later load took the slot
+    decode.worker.join();
+    Image* document = decode.document;
+    const std::function<void()> whenShown = std::move(decode.whenShown);
+    decode.document = nullptr;
+    decode.whenShown = nullptr;
+    ShowDecoded(slot, document, whenShown);
+}
+
+void CImageBar::ShowDecoded(int slot, Image* document, const std::function<void()>& whenShown) {
+    GetSlotView(slot)->SetOwnedImage(document, 0, -1, true);
     m_windows[size_t(slot)]->LayoutView();
-    Enable();
+    RefreshHistogram(slot);
+    if (whenShown) whenShown();
+    SetSlotImageReady(true, slot);
+}
+
+bool CImageBar::IsSlotImageReady(int slot) const { return slot >= 0 && slot < kCompareSlotCount && m_ready[size_t(slot)]; }
+
+void CImageBar::SetSlotImageReady(bool ready, int slot) {
+    if (slot < 0 || slot >= kCompareSlotCount) return;
+    m_ready[size_t(slot)] = ready;
+    if (!ready) return;
+    if (wxWindow* window = GetSlotView(slot)->GetWindow()) {
+        window->Refresh(false);
+        window->Update();
+    }
+}
+
+bool CImageBar::IsDecoding() const {
+    return std::any_of(m_decodes.begin(), m_decodes.end(), [](const SlotDecode& d) { return d.document != nullptr; });
+}
+
+void CImageBar::ApplyZoomChoice(int slot, double remembered) {
+    if (!m_host || !GetSlotImage(slot)) return;
+    SetSlotZoom(100.0 * ChooseSlotZoom(m_host->GetZoomMode(), m_host->IsExplicitZoom(), remembered, Fits(slot)), slot);
 }
 
 void CImageBar::ClearSlot(int slot) {
@@ -246,9 +321,8 @@ void CImageBar::FillEmptySlot(int slot) {
     if (item < 0) item = m_slots.ItemForEmptySlot(slot, m_host->GetItemCount());
     if (item < 0) return;
     SetSlotItem(slot, item);
-    LoadSlot(slot, DocumentFor(item));
     m_captions[size_t(slot)]->SetCaptionText(m_host->GetItemCaption(item));
-    RefreshHistogram(slot);
+    LoadSlot(slot, DocumentFor(item));
 }
 
 void CImageBar::StepSlot(int slot, int direction) {
@@ -256,23 +330,25 @@ void CImageBar::StepSlot(int slot, int direction) {
     if (!window || !m_host) return;
     const double remembered = GetSlotZoom(slot);
     const int item = direction > 0 ? NextFreeItem(slot) : PreviousFreeItem(slot);
-    if (item < 0) {
-        window->SetFocus();
+    window->SetFocus();
+    if (item < 0) return;
+    // What follows a step waits for the picture: its position, zoom and properties need it.
+    const auto shown = [this, slot, item, remembered] {
+        CComparatorViewWnd* stepped = m_windows[size_t(slot)];
+        if (stepped->IsLinked()) stepped->RestorePosition();
+        ApplyZoomChoice(slot, remembered);
+        m_host->OnSlotItemStepped(slot, item);
+        if (m_host->IsSingleImageMode() && m_host->IsPropertiesPanelShown()) m_host->RefreshPropertiesPanel(item);
+        stepped->Refresh();
+    };
+    Image* document = DocumentFor(item);
+    if (!document) {
+        shown();
         return;
     }
-    Image* document = DocumentFor(item);
-    if (document) {
-        SetSlotItem(slot, item);
-        LoadSlot(slot, document);
-        RefreshHistogram(slot);
-        m_captions[size_t(slot)]->SetCaptionText(m_host->GetItemCaption(item));
-    }
-    if (window->IsLinked()) window->RestorePosition();
-    SetSlotZoom(100.0 * ChooseSlotZoom(m_host->GetZoomMode(), m_host->IsExplicitZoom(), remembered, Fits(slot)), slot);
-    window->SetFocus();
-    m_host->OnSlotItemStepped(slot, item);
-    if (m_host->IsSingleImageMode() && m_host->IsPropertiesPanelShown()) m_host->RefreshPropertiesPanel(item);
-    window->Refresh();
+    SetSlotItem(slot, item);
+    m_captions[size_t(slot)]->SetCaptionText(m_host->GetItemCaption(item));
+    StartLoad(slot, document, shown);
 }
 
 void CImageBar::DropFile(const std::wstring& path, int slot) {
@@ -409,13 +485,42 @@ std::unique_ptr<wxMenu> CImageBar::BuildSlotContextMenu(int slot) const {
         item->Enable(buttons->IsCommandEnabled(command.command));
         if (command.check) item->Check(buttons->IsCommandChecked(command.command));
     }
+    const std::vector<CompareMenuEntry> categories = m_host ? m_host->GetCategoryMenu(slot) : std::vector<CompareMenuEntry>();
+    if (!categories.empty()) {
+        auto* submenu = new wxMenu;
+        for (const CompareMenuEntry& entry : categories) {
+            if (!entry.command) {
+                submenu->AppendSeparator();
+                continue;
+            }
+            // Category names are text: an "&" in one is no mnemonic.
+            wxString label(entry.text);
+            label.Replace("&", "&&");
+            submenu->AppendCheckItem(entry.command, label)->Check(entry.checked);
+        }
+        std::wstring title = LoadResourceString(nullptr, kCategorySubmenuText);
+        menu->AppendSeparator();
+        menu->AppendSubMenu(submenu, title.empty() ? L"Categories" : title);
+    }
     return menu;
+}
+
+void CImageBar::RunSlotMenuCommand(int slot, int command) {
+    CCompareButtonBar* buttons = GetSlotButtonBar(slot);
+    if (!buttons || command == wxID_NONE) return;
+    const bool ownCommand = std::any_of(std::begin(kSlotCommands), std::end(kSlotCommands),
+                                        [&](const SlotCommand& c) { return c.command == command; });
+    if (ownCommand) {
+        buttons->RunCommand(command);
+        return;
+    }
+    SetActiveSlot(slot, false);
+    if (m_host) m_host->OnSlotCommand(command, slot);
 }
 
 void CImageBar::ShowSlotContextMenu(int slot) {
     CComparatorViewWnd* window = GetSlotWindow(slot);
     std::unique_ptr<wxMenu> menu = BuildSlotContextMenu(slot);
     if (!window || !menu) return;
-    const int chosen = window->GetPopupMenuSelectionFromUser(*menu);
-    if (chosen != wxID_NONE) GetSlotButtonBar(slot)->RunCommand(chosen);
+    RunSlotMenuCommand(slot, window->GetPopupMenuSelectionFromUser(*menu));
 }

@@ -219,15 +219,17 @@ void CImageComparator::SetZoomMode(int mode) {
 
 void CImageComparator::ApplyZoomMode(bool all) {
     const int active = m_imageBar->GetActiveSlot();
-    for (int slot = 0; slot < m_paneCount; ++slot) {
-        if (!all && slot != active) continue;
-        if (!m_imageBar->GetSlotImage(slot)) continue;
-        double zoom = 1.0;
-        if (m_zoomMode == 1) zoom = m_imageBar->FitWidthZoom(slot);
-        if (m_zoomMode == 2) zoom = m_imageBar->FitHeightZoom(slot);
-        if (m_zoomMode == 3) zoom = m_imageBar->FitZoom(slot);
-        if (zoom > 0.0) m_imageBar->SetSlotZoom(100.0 * zoom, slot);
-    }
+    for (int slot = 0; slot < m_paneCount; ++slot)
+        if (all || slot == active) ApplyZoomModeTo(slot);
+}
+
+void CImageComparator::ApplyZoomModeTo(int slot) {
+    if (!m_imageBar->GetSlotImage(slot)) return;
+    double zoom = 1.0;
+    if (m_zoomMode == 1) zoom = m_imageBar->FitWidthZoom(slot);
+    if (m_zoomMode == 2) zoom = m_imageBar->FitHeightZoom(slot);
+    if (m_zoomMode == 3) zoom = m_imageBar->FitZoom(slot);
+    if (zoom > 0.0) m_imageBar->SetSlotZoom(100.0 * zoom, slot);
 }
 
 ComparatorState CImageComparator::GetState() const {
@@ -353,6 +355,11 @@ std::wstring CImageComparator::GetItemCaption(int item) {
 
 void CImageComparator::OnActiveItemChanged(int) { UpdateTitle(); }
 void CImageComparator::OnSlotItemStepped(int, int) { UpdateTitle(); }
+// A picture that arrives after the layout was applied takes the zoom mode as the others did.
+void CImageComparator::OnSlotImageShown(int slot) {
+    ApplyZoomModeTo(slot);
+    UpdateTitle();
+}
 
 bool CImageComparator::OpenFileIntoSlot(const std::wstring&, int) {
     // Dropped files are not items of the browser's selection: the comparison keeps to its list.

@@ -42,6 +42,7 @@ public:
     void OnActiveItemChanged(int item) override { activeItem = item; }
     void OnSlotItemStepped(int slot, int item) override { stepped.emplace_back(slot, item); }
     void RefreshPropertiesPanel(int) override {}
+    void OnSlotImageShown(int slot) override { shown.push_back(slot); }
     bool OpenFileIntoSlot(const std::wstring& path, int slot) override {
         dropped.emplace_back(path, slot);
         paths.push_back(path);
@@ -58,6 +59,7 @@ public:
         if (command == 10440) marked.count(bar->GetSlotItem(slot)) ? (void)marked.erase(bar->GetSlotItem(slot))
                                                                     : (void)marked.insert({bar->GetSlotItem(slot), true});
     }
+    std::vector<CompareMenuEntry> GetCategoryMenu(int) override { return categories; }
     void OnSurveyZoom(int percent) override {
         surveyZooms.push_back(percent);
         explicitZoom = true;
@@ -71,7 +73,8 @@ public:
     std::map<int, bool> marked;
     std::map<int, std::unique_ptr<Image>> documents;
     int opened = 0, activeItem = -2;
-    std::vector<int> surveyZooms;
+    std::vector<int> surveyZooms, shown;
+    std::vector<CompareMenuEntry> categories;
     std::vector<std::pair<int, int>> stepped, commands;
     std::vector<std::pair<std::wstring, int>> dropped;
 };

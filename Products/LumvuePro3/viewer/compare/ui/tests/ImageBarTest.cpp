@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -41,6 +42,13 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Until the slots' workers have handed over every picture they decode.
+void Arrive(CImageBar* bar) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (bar->IsDecoding() && std::chrono::steady_clock::now() < limit) Settle(1);
+    ASSERT_FALSE(bar->IsDecoding());
+}
 
 class ImageBarTest : public ::testing::Test {
 protected:
@@ -112,11 +120,12 @@ protected:
         host_.reset();
         options_.reset();
     }
-    // `count` slots filled from the list.
+    // `count` slots filled from the list, their pictures arrived.
     void Show(int count) {
         bar_->LayoutSlots(count);
         for (int slot = 0; slot < count; ++slot) bar_->FillEmptySlot(slot);
         bar_->LayoutSlots(count);
+        Arrive(bar_);
         Settle(10);
     }
 
@@ -192,6 +201,7 @@ TEST_F(ImageBarTest, TheLightSchemeGivesLightPanes) {
     bar->LayoutSlots(3);
     for (int slot = 0; slot < 3; ++slot) bar->FillEmptySlot(slot);
     bar->LayoutSlots(3);
+    Arrive(bar);
     Settle(10);
     const wxImage shot = CaptureFromScreen(bar);
     SaveShot(shot, "compare-three-slots-light-scheme");
@@ -223,6 +233,7 @@ TEST_F(ImageBarTest, OneDroppedFileLoadsIntoItsSlotAndMoreDoNothing) {
     wxArrayString one;
     one.Add(wxString(file.string()));
     EXPECT_TRUE(second->TakeDroppedFiles(one));
+    Arrive(bar_);
     ASSERT_EQ(host_->dropped.size(), 1u);
     EXPECT_EQ(host_->dropped[0].first, file.wstring());
     EXPECT_EQ(host_->dropped[0].second, 1);
@@ -239,6 +250,10 @@ TEST_F(ImageBarTest, SteppingSkipsWhatOtherSlotsShowAndDisablesItsButtonAtTheEnd
     ASSERT_TRUE(first->IsCommandEnabled(kSlotNextCommand));
     first->RunCommand(kSlotNextCommand);
     EXPECT_EQ(bar_->GetSlotItem(0), 2) << "item 1 is slot 1's";
+    EXPECT_FALSE(bar_->IsSlotImageReady(0)) << "the picture is decoded off the interface thread";
+    EXPECT_TRUE(host_->stepped.empty()) << "the step ends when the picture arrives";
+    Arrive(bar_);
+    EXPECT_TRUE(bar_->IsSlotImageReady(0));
     EXPECT_EQ(bar_->GetSlotCaption(0)->GetShownText(), L"picture-3.jpg");
     ASSERT_EQ(host_->stepped.size(), 1u);
     EXPECT_EQ(host_->stepped[0], std::make_pair(0, 2));
@@ -263,6 +278,7 @@ TEST_F(ImageBarTest, SteppingSkipsWhatOtherSlotsShowAndDisablesItsButtonAtTheEnd
     host_->explicitZoom = true;
     bar_->SetSlotZoom(50, 0);
     first->RunCommand(kSlotPreviousCommand);
+    Arrive(bar_);
     EXPECT_EQ(bar_->GetSlotItem(0), 0);
     EXPECT_DOUBLE_EQ(bar_->GetSlotZoom(0), 0.5);
     // Slots and views out of range.
@@ -271,6 +287,30 @@ TEST_F(ImageBarTest, SteppingSkipsWhatOtherSlotsShowAndDisablesItsButtonAtTheEnd
     bar_->SetActiveSlot(3, false);
     EXPECT_EQ(bar_->GetActiveSlot(), -1);
     EXPECT_FALSE(bar_->CanZoomIn(-1));
+}
+
+// The window's category submenu closes the slot's context menu under string 2141's name; its
+// commands go to the window for that slot, the tool bar's own run as their buttons.
+TEST_F(ImageBarTest, TheContextMenuCarriesTheWindowsCategorySubmenu) {
+    Show(2);
+    EXPECT_EQ(bar_->BuildSlotContextMenu(1)->FindItem(8000), nullptr) << "no categories lent: no submenu";
+    host_->categories = {{8000, L"People & Places", true}, {8001, L"Events", false}, {0, L"", false},
+                         {9502, L"New Category...", false}, {9501, L"Remove from All Categories", false}};
+    const std::unique_ptr<wxMenu> menu = bar_->BuildSlotContextMenu(1);
+    const wxMenuItem* last = menu->FindItemByPosition(menu->GetMenuItemCount() - 1);
+    ASSERT_TRUE(last->IsSubMenu());
+    EXPECT_EQ(last->GetItemLabelText(), "Categories");
+    const wxMenu* categories = last->GetSubMenu();
+    ASSERT_EQ(categories->GetMenuItemCount(), 5u);
+    EXPECT_EQ(categories->FindItem(8000)->GetItemLabel(), "People && Places") << "a name is no mnemonic";
+    EXPECT_TRUE(categories->IsChecked(8000));
+    EXPECT_FALSE(categories->IsChecked(8001));
+    EXPECT_TRUE(categories->FindItemByPosition(2)->IsSeparator());
+    bar_->RunSlotMenuCommand(1, 8001);
+    bar_->RunSlotMenuCommand(1, kSlotZoomInCommand);
+    bar_->RunSlotMenuCommand(1, wxID_NONE);
+    EXPECT_EQ(host_->commands, (std::vector<std::pair<int, int>>{{8001, 1}, {kSlotZoomInCommand, 1}}));
+    EXPECT_EQ(bar_->GetActiveSlot(), 1);
 }
 
 TEST_F(ImageBarTest, LinkedScrollingMovesTheOthersOnceAndSkipsEmptySlots) {
@@ -331,7 +371,10 @@ TEST_F(ImageBarTest, ACachedDocumentShownInAnotherSlotOutlivesTheNextLoad) {
     host_->zoomMode = 3;
     Show(1);
     // Single-image mode: five steps through the list fill the cache, newest first.
-    for (int step = 0; step < 4; ++step) bar_->StepSlot(0, 1);
+    for (int step = 0; step < 4; ++step) {
+        bar_->StepSlot(0, 1);
+        Arrive(bar_);
+    }
     ASSERT_EQ(bar_->GetCache().size(), 4u);
     const std::wstring second = host_->paths[1];
     Image* cached = bar_->FindCachedDocument(second);
@@ -342,9 +385,10 @@ TEST_F(ImageBarTest, ACachedDocumentShownInAnotherSlotOutlivesTheNextLoad) {
     bar_->LayoutSlots(2);
     bar_->SetSlotItem(1, 1);
     bar_->LoadSlot(1, cached);
-    bar_->StepSlot(0, 1);
-    bar_->StepSlot(0, -1);
-    bar_->StepSlot(0, -1);
+    for (int direction : {1, -1, -1}) {
+        bar_->StepSlot(0, direction);
+        Arrive(bar_);
+    }
     EXPECT_EQ(bar_->FindCachedDocument(second), nullptr);
     // Still alive and painted (AddressSanitizer stops here on a freed picture).
     ASSERT_EQ(bar_->GetSlotImage(1), cached);
@@ -352,6 +396,29 @@ TEST_F(ImageBarTest, ACachedDocumentShownInAnotherSlotOutlivesTheNextLoad) {
     bar_->GetSlotView(1)->GetWindow()->Refresh();
     bar_->GetSlotView(1)->GetWindow()->Update();
     Settle(5);
+}
+
+// Steps faster than the decodes: each new step stops the slot's worker, the last picture shows,
+// a document left half decoded stays the cache's and decodes again when it is shown, and the bar
+// can go while a worker still decodes.
+TEST_F(ImageBarTest, AStepThatOvertakesADecodeShowsTheLastPictureAndLosesNone) {
+    host_->singleImage = true;
+    Show(1);
+    bar_->StepSlot(0, 1);
+    bar_->StepSlot(0, 1);
+    Arrive(bar_);
+    EXPECT_EQ(bar_->GetSlotItem(0), 2);
+    ASSERT_NE(bar_->GetSlotImage(0), nullptr);
+    EXPECT_EQ(bar_->GetSlotImage(0), bar_->FindCachedDocument(host_->paths[2]));
+    EXPECT_TRUE(bar_->IsSlotImageReady(0));
+    EXPECT_EQ(bar_->GetCache().size(), 3u);
+    bar_->StepSlot(0, -1);
+    Arrive(bar_);
+    ASSERT_NE(bar_->GetSlotImage(0), nullptr);
+    EXPECT_TRUE(bar_->GetSlotImage(0)->IsPageDecoded());
+    EXPECT_EQ(bar_->GetSlotImage(0)->GetPageDIB()->GetWidth(), 320);
+    EXPECT_EQ(host_->opened, 3) << "the overtaken document came from the cache";
+    bar_->StepSlot(0, 1);  // the frame goes while this decode may still run
 }
 
 TEST_F(ImageBarTest, MagnifierAndSurveyPanesFollowTheActiveSlot) {

@@ -3,11 +3,14 @@
 // of 60 x 60 thumbnails on the program's file list. The strip's rules are Viewer/Filmstrip.h.
 #pragma once
 
+#include <memory>
+
 #include "FileListUI/FileListControllerBase.h"
 #include "FileListUI/FileListCtrl.h"
 #include "Viewer/Filmstrip.h"
 
 class CRawProcessFileList;
+class wxMenu;
 
 class CRawProcessFileListCtrl : public CFileListCtrl {
 public:
@@ -22,6 +25,7 @@ protected:
     bool OnLeftDown(wxMouseEvent& event) override;
     bool OnLeftDoubleClick(wxMouseEvent& event) override;
     bool OnRightDown(wxMouseEvent& event) override;
+    void OnRightUp(wxMouseEvent& event);
     bool OnKeyDown(wxKeyEvent& event) override;
     bool OnItemChanged(int index) override;
 
@@ -45,6 +49,11 @@ public:
     // Before a plain click in develop mode; `index` may move on (see StripModel::CanSwitchTo).
     bool CanSwitchTo(int* index);
     int FocusedIndex() { return m_list ? m_list->GetFocusedItem() : -1; }
+    // The develop-mode context menu at a client point of the list (nothing off the items or in
+    // the other modes); the chosen command goes to the viewer.
+    std::unique_ptr<wxMenu> BuildContextMenu(const wxPoint& point);
+    void ShowContextMenu(const wxPoint& point);
+    void RunMenuCommand(int command);
     void SetFollow(bool on) { m_strip.SetFollow(on); }
     bool Follow() const { return m_strip.Follow(); }
     int Mode() const { return m_strip.Mode(); }

@@ -36,6 +36,7 @@
 #include "ViewerHelpers/ViewerUndoList.h"
 #include "Viewer/ViewerRules.h"
 #include "ViewerPanesUI/ViewerHost.h"
+#include "ViewerUI/ExposureThresholdDlg.h"
 #include "ViewerUI/VImageView.h"
 
 class CBrowseAndScanManager;
@@ -149,7 +150,8 @@ inline constexpr unsigned kViewerUnavailableMessage = 1511;
 // Shown when no dropped file could be opened.
 inline constexpr unsigned kViewerDropFailedMessage = 656;
 
-class Viewer : public wxFrame, public IBrowser, public Observer, public IViewerHost, public IViewerImageFrame {
+class Viewer : public wxFrame, public IBrowser, public Observer, public IViewerHost, public IViewerImageFrame,
+               public IExposureThresholdsSink {
 public:
     // In the order of the frame record: the notification handlers (may be null), the options, the
     // colour manager (null until colour management comes), the data manager, the record's
@@ -359,6 +361,12 @@ public:
     // Shows the item at `index` (the read-ahead or kept document when it is that item's); 0 when
     // nothing could be shown, and the previous document stays.
     int ShowItemAt(int index, int flag = 0);
+    // Goes to the index-th qualifying item (outside edit and develop mode, the index-th item with
+    // a picture; in them, the items the modes take, as the filmstrip lists them) and keeps
+    // `innerPosition` (neither the first nor the last) for the modes. 1 when the target shows or
+    // was current, else 0.
+    int GoToIndex(int index, int innerPosition);
+    int InnerPosition() const { return m_innerPosition; }
     // The commands on the current item and its file (ItemCommands.h); false for another command.
     bool OnItemCommand(int command);
     bool UpdateItemCommand(wxUpdateUIEvent& event);
@@ -526,7 +534,9 @@ private:
     void StepResampleLevel();
     void ToggleExposureWarning(bool over);
     void ApplyClippingMarks();
-    void OnExposureThresholds(wxCommandEvent& event);
+    // The thresholds dialog's reports.
+    void OnExposureWarningCommand(int command) override;
+    void OnExposureThresholds(int dark, int bright) override;
     void OnZoomPercent(wxCommandEvent& event);
     void OnScrollKeyUp(wxKeyEvent& event);
     void OnToggleFullScreen();
@@ -628,6 +638,7 @@ private:
     int m_nWaitTask = -1;
     ViewerModeState m_modes;
     bool& m_bEditMode = m_modes.editMode;
+    int m_innerPosition = 0;
     bool& m_bDevelopMode = m_modes.developMode;
     IEditManager* m_pEditMgr = nullptr;
     const ResourceModule* m_resources = nullptr;

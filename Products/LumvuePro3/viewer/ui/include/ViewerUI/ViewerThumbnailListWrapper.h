@@ -13,6 +13,7 @@
 
 class CRawProcessFileList;
 class CViewerThumbnailListWrapper;
+class CWindowFader;
 class Viewer;
 
 // The caption strip, drawn off-screen and copied in one go.
@@ -63,6 +64,9 @@ public:
     // Whether the client point (the cursor's position when null) lies on the caption button of
     // `command` (1992 next, 1993 previous, 3453 toggle; 3454 and 3455 never).
     bool HitTestButton(int command, const wxPoint* point = nullptr) const;
+    // Fades the strip's list out under a cover of the scheme's entry 181 (an earlier fade ends).
+    void StartFade();
+    CWindowFader* GetFader() const { return m_fader.get(); }
     // The docking kit's fixed-layout height: 150 when the row overflows, else 115.
     int GetFixedHeight() const;
 
@@ -90,6 +94,7 @@ private:
     class Bridge;
     std::unique_ptr<Bridge> m_bridge;
     std::unique_ptr<CRawProcessFileList> m_pStrip;
+    std::unique_ptr<CWindowFader> m_fader;
     CFilmstripCaption* m_caption = nullptr;
     bool m_bExpanded = true;
     wxFont m_stripFont;

@@ -1,12 +1,16 @@
 // The client area of the comparison window: four slots of which the first one to four are shown
 // side by side or in a 2 x 2 grid, each with its view, histogram, caption and tool bar. The bar
 // loads documents into slots, steps a slot to the next item no other slot shows, keeps the
-// slots' zoom and scroll in step, and caches the documents of single-image mode.
+// slots' zoom and scroll in step, and caches the documents of single-image mode. A document is
+// decoded on its slot's own worker thread; the slot shows it once its picture is ready.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <wx/window.h>
 
@@ -49,7 +53,14 @@ public:
     void SetHistogramOptions(bool show, bool luminance, bool red, bool green, bool blue);
     const ImageBarLayout& GetLayout() const { return m_layout; }
 
+    // Shows the document in the slot: at once when it is decoded, else once the slot's worker has
+    // decoded it (the slot is empty meanwhile); the host hears when it shows.
     void LoadSlot(int slot, Image* document);
+    // The slot shows the picture it was last given (false while its worker decodes it).
+    bool IsSlotImageReady(int slot) const;
+    void SetSlotImageReady(bool ready, int slot);
+    // Some slot's worker is still decoding.
+    bool IsDecoding() const;
     void ClearSlot(int slot);
     void FillEmptySlot(int slot);
     // Forward (+1) or backward (-1) to the next item no other shown slot displays.
@@ -79,15 +90,32 @@ public:
     void UpdateBackgroundColour();
     wxColour GetSlotBackground() const { return m_background; }
 
-    // The slot's context menu: the commands of its tool bar, enabled and checked as there.
+    // The slot's context menu: the commands of its tool bar, enabled and checked as there, then
+    // the window's category submenu (named by string 2141) when it lends one.
     std::unique_ptr<wxMenu> BuildSlotContextMenu(int slot) const;
     void ShowSlotContextMenu(int slot);
+    // A command chosen in the slot's context menu: the tool bar's run as its buttons, the others
+    // go to the window.
+    void RunSlotMenuCommand(int slot, int command);
 
     Image* FindCachedDocument(const std::wstring& path) const { return m_cache.Find(path); }
     const DocumentCache<Image>& GetCache() const { return m_cache; }
     ICompareHost* GetHost() const { return m_host; }
 
 private:
+    // Each slot's decode: the document its worker decodes and what runs once the slot shows it.
+    struct SlotDecode {
+        Image* document = nullptr;
+        uint64_t run = 0;
+        std::function<void()> whenShown;
+        std::jthread worker;  // last: joined before the rest goes
+    };
+    void StartLoad(int slot, Image* document, std::function<void()> whenShown);
+    void StopDecode(int slot);
+    void OnSlotDecoded(int slot, uint64_t run);
+    void ShowDecoded(int slot, Image* document, const std::function<void()>& whenShown);
+    // The window's zoom for the slot's new picture: the remembered one when chosen explicitly.
+    void ApplyZoomChoice(int slot, double remembered);
     void OnPaint(wxPaintEvent& event);
     void RefreshHistogram(int slot);
     Image* DocumentFor(int item);
@@ -109,5 +137,9 @@ private:
     wxColour m_background;
     ImageBarLayout m_layout;
     bool m_scrollingOthers = false;
+    std::array<bool, kCompareSlotCount> m_ready{};
+    uint64_t m_runs = 0;
     DocumentCache<Image> m_cache;
+    // Last: the workers are joined before anything they use goes.
+    std::array<SlotDecode, kCompareSlotCount> m_decodes;
 };

@@ -61,6 +61,9 @@ public:
     void OnActiveItemChanged(int item) override;
     void OnSlotItemStepped(int slot, int item) override;
     void RefreshPropertiesPanel(int) override {}
+    void OnSlotImageShown(int slot) override;
+    // The categories of the comparison window are not built yet: no submenu.
+    std::vector<CompareMenuEntry> GetCategoryMenu(int) override { return {}; }
     bool OpenFileIntoSlot(const std::wstring& path, int slot) override;
     void OnSlotCommand(int command, int slot) override;
     void OnSurveyZoom(int percent) override;
@@ -74,6 +77,7 @@ private:
     void OnClose(wxCloseEvent& event);
     void SaveState();
     void ApplyZoomMode(bool all);
+    void ApplyZoomModeTo(int slot);
     void FillPanes();
     // The histograms and the exposure warnings, stored in the compare options.
     void ToggleDisplayOption(int command);

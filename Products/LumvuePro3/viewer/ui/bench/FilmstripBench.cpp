@@ -1,0 +1,238 @@
+// The viewer's filmstrip over 10,000 items whose 60 x 60 thumbnails are in the image cache:
+// filling the strip until its first complete paint, and scrolling it by one page of 24 cells
+// until the new cells are painted, each beside a plain wxListCtrl in wxLC_ICON mode with a
+// wxImageList of the same bitmaps in the same run (the strip is virtual, the peer is not). The
+// peer, the toolkit's generic list, lays its items out at idle time, so its figures leave that
+// layout out. Selecting the current item, centred, on each step over the 10,000 items, to be
+// read beside the viewer's next step (BM_ViewerNextWithReadAheadWarm, same binary and run).
+// Needs a display: run under xvfb-run.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
+
+#include "Chrome/UiColorScheme.h"
+#include "Data/DirEntry.h"
+#include "Data/DirRefTable.h"
+#include "Data/ImageCache.h"
+#include "FileList/FileListFrame.h"
+#include "ImageDocument/Image.h"
+#include "ImageLib/DIBManager.h"
+#include "Options/Options.h"
+#include "PlugIns/PlugInManager.h"
+#include "ViewerUI/RawProcessFileList.h"
+#include "Win/TextCodec.h"
+
+namespace {
+
+constexpr int kItems = 10000, kPage = 24;
+const std::wstring kKey = L"Software\\Vyk Systems\\FilmstripBench";
+
+bool StartToolkit() {
+    static const bool started = [] {
+        const auto root = std::filesystem::temp_directory_path() / ("filmstrip-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root);
+        ::setenv("LUMVUE_REGISTRY_DIR", root.c_str(), 1);
+        ::setenv("GDK_BACKEND", "x11", 1);
+        static int argc = 1;
+        static char name[] = "FilmstripBench";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        if (!wxEntryStart(argc, argv)) return false;
+        wxTheApp->CallOnInit();
+        FillUiColorSchemeTable();
+        SetUiColorScheme(GetDefaultUiColorScheme());
+        InitDIBManager();
+        static CPlugInManager plugIns;  // the strip lists what a decoder reads
+        PlugInHostInfo host;
+        host.maker = L"Vyk Systems";
+        host.product = L"Lumvue Bench";
+        host.defaultFolders = false;
+        host.journalFolder = (root / "journal").string();
+        plugIns.Init(host, 1);
+        plugIns.SetQuietMode();
+        plugIns.AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
+        plugIns.LoadPlugIns();
+        SetImagePlugInManager(&plugIns);
+        return true;
+    }();
+    return started;
+}
+
+void Turn() {
+    wxTheApp->ProcessPendingEvents();
+    wxYield();
+}
+
+class Frame : public IFileListFrame {
+public:
+    Frame() : options(kKey), cache(nullptr, 256ull << 20) {}
+    COptions* GetOptions() override { return &options; }
+    CDataManager* GetDataManager() override { return nullptr; }
+    CImageCache* GetImageCache() override { return &cache; }
+    COptions options;
+    CImageCache cache;
+};
+
+class NoViewer : public filmstrip::IStripViewer {
+public:
+    void ShowStripItem(const DirEntryRefCountPtr&) override {}
+    int GoToStripIndex(int, bool) override { return 0; }
+    int ViewerIndexOf(const DirEntryRefCountPtr&) override { return -1; }
+    bool CheckMoveTarget(int, int* moved) override {
+        *moved = 0;
+        return true;
+    }
+};
+
+// The items, their thumbnails in the cache, and the same pictures as bitmaps for the peer.
+struct Fixture {
+    Fixture() {
+        cache().SetCapacity(kItems + 16);
+        for (int i = 0; i < kItems; ++i) {
+            FindData data;
+            data.name = L"p" + std::to_wstring(i) + L".jpg";
+            DirEntryRefCountPtr item(new CDirEntry(L"/strip/" + data.name, data));
+            CDIBPtr picture = GetDIBManager()->CreateDIB(filmstrip::kThumbCell, filmstrip::kThumbCell, 24);
+            uint8_t* bits = picture->GetBits();
+            const int stride = ((filmstrip::kThumbCell * 3 + 3) / 4) * 4;
+            for (int b = 0; b < stride * filmstrip::kThumbCell; ++b) bits[b] = uint8_t((i * 37 + b) & 0xFF);
+            frame.cache.Store(item, picture, true, false);
+            items.Add(item);
+        }
+        wxImage image(filmstrip::kThumbCell, filmstrip::kThumbCell);
+        bitmap = wxBitmap(image);
+    }
+    CImageCache& cache() { return frame.cache; }
+    Frame frame;
+    CDirRefTable items;
+    wxBitmap bitmap;
+};
+
+Fixture& F() {
+    static Fixture fixture;
+    return fixture;
+}
+
+wxFrame* ShownFrame() {
+    auto* window = new wxFrame(nullptr, wxID_ANY, "strip", wxPoint(0, 0), wxSize(1920, 160));
+    window->Show();
+    for (int i = 0; i < 10; ++i) Turn();
+    return window;
+}
+
+struct Strip {
+    Strip() : window(ShownFrame()), owned(std::make_unique<CRawProcessFileList>(&F().frame, &viewer, window, wxRect(0, 0, 1920, 120))), strip(*owned) {
+        strip.GetStripCtrl()->SetSize(0, 0, 1920, 120);
+    }
+    ~Strip() {
+        owned.reset();  // the strip lets go of its list before the window goes
+        window->Destroy();
+        for (int i = 0; i < 5; ++i) Turn();
+    }
+    NoViewer viewer;
+    wxFrame* window;
+    std::unique_ptr<CRawProcessFileList> owned;
+    CRawProcessFileList& strip;
+};
+
+struct Peer {
+    Peer() : window(ShownFrame()) {
+        list = new wxListCtrl(window, wxID_ANY, wxPoint(0, 0), wxSize(1920, 120), wxLC_ICON | wxLC_SINGLE_SEL);
+    }
+    ~Peer() {
+        window->Destroy();
+        for (int i = 0; i < 5; ++i) Turn();
+    }
+    void Fill() {
+        list->DeleteAllItems();
+        auto* images = new wxImageList(filmstrip::kThumbCell, filmstrip::kThumbCell, false, kItems);
+        for (int i = 0; i < kItems; ++i) images->Add(F().bitmap);
+        list->AssignImageList(images, wxIMAGE_LIST_NORMAL);
+        for (int i = 0; i < kItems; ++i) list->InsertItem(i, wxString(), i);
+        list->Refresh();
+        list->Update();
+    }
+    wxFrame* window;
+    wxListCtrl* list;
+};
+
+void BM_FilmstripFill(benchmark::State& state) {
+    if (!std::getenv("DISPLAY") || !StartToolkit()) return state.SkipWithError("no display: run under xvfb-run");
+    F();
+    Strip s;
+    for (auto _ : state) {
+        s.strip.ClearItems();
+        s.strip.SetItems(F().items, filmstrip::kModeView);
+        s.strip.GetStripCtrl()->Refresh();
+        s.strip.GetStripCtrl()->Update();
+    }
+    state.counters["items"] = double(s.strip.Strip().Count());
+}
+BENCHMARK(BM_FilmstripFill)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FilmstripFillPeerListCtrl(benchmark::State& state) {
+    if (!std::getenv("DISPLAY") || !StartToolkit()) return state.SkipWithError("no display: run under xvfb-run");
+    F();
+    Peer p;
+    for (auto _ : state) p.Fill();
+    state.counters["items"] = double(p.list->GetItemCount());
+}
+BENCHMARK(BM_FilmstripFillPeerListCtrl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One page of 24 cells forward and back, each until painted (warm: the cells were painted before).
+void BM_FilmstripScrollPage(benchmark::State& state) {
+    if (!std::getenv("DISPLAY") || !StartToolkit()) return state.SkipWithError("no display: run under xvfb-run");
+    F();
+    Strip s;
+    s.strip.SetItems(F().items, filmstrip::kModeView);
+    CRawProcessFileListCtrl* list = s.strip.GetStripCtrl();
+    list->Update();
+    int direction = 1;
+    for (auto _ : state) {
+        list->EnsureVisible(direction > 0 ? 2 * kPage - 1 : 0);
+        list->Update();
+        direction = -direction;
+    }
+}
+BENCHMARK(BM_FilmstripScrollPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FilmstripScrollPagePeerListCtrl(benchmark::State& state) {
+    if (!std::getenv("DISPLAY") || !StartToolkit()) return state.SkipWithError("no display: run under xvfb-run");
+    F();
+    Peer p;
+    p.Fill();
+    int direction = 1;
+    for (auto _ : state) {
+        p.list->ScrollList(direction * kPage * (filmstrip::kThumbCell + 21), 0);
+        p.list->Update();
+        direction = -direction;
+    }
+}
+BENCHMARK(BM_FilmstripScrollPagePeerListCtrl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FilmstripSelectCurrentCentred(benchmark::State& state) {
+    if (!std::getenv("DISPLAY") || !StartToolkit()) return state.SkipWithError("no display: run under xvfb-run");
+    F();
+    Strip s;
+    s.strip.SetItems(F().items, filmstrip::kModeView);
+    s.strip.GetStripCtrl()->Update();
+    int index = 0;
+    for (auto _ : state) {
+        index = (index + 1) % kItems;
+        s.strip.SelectItem(F().items.GetAt(index), true);
+        s.strip.GetStripCtrl()->Update();
+    }
+}
+BENCHMARK(BM_FilmstripSelectCurrentCentred)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
