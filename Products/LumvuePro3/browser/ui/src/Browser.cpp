@@ -167,6 +167,7 @@ MenuModel SkeletonMenus() {
     AddOrganiseMenus(m);
     AddPrivateFolderMenus(m);
     AddPlugInMenus(m);
+    AddCatalogMenus(m);
     return m;
 }
 double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
@@ -253,6 +254,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     BindFileCommands();
     BindViewCommands();
     BindOrganiseCommands();
+    BindCatalogCommands();
     BindPlugInCommands();
     m_nSavedGroupingTag = options_->GetFileListOptions().Lock()->m_groupingFieldTag;
     BindLayout();
