@@ -16,6 +16,7 @@
 #include "Data/Asset.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DirEntry.h"
+#include "Data/MetadataValue.h"
 #include "DataUI/ImportDescriptionDlg.h"
 #include "FileListUI/FileListController.h"
 #include "Foundation/NumberFormat.h"
@@ -122,7 +123,7 @@ void AddCatalogMenus(MenuModel& menus) {
         MenuItem::Command(kImportRppFilesCommand, L"Import RAW &Parameters"),
         MenuItem::Command(kExportRppFilesCommand, L"Export RA&W Parameters"),
         MenuItem::Separator(),
-        MenuItem::Command(kExcludedFolderSettingsCommand, L"Exclu&ded Folders..."),
+        MenuItem::Command(kExcludedFolderSettingsCommand, L"Excl&uded Folders..."),
     };
     // Before the Tools menu.
     auto tools = std::find_if(menus.menus.begin(), menus.menus.end(),
@@ -221,9 +222,13 @@ void CBrowser::ImportDescriptions(const std::wstring& chosen, bool subfolders) {
         }
     }
     if (!path.empty()) {
-        CImportDescriptionDlg import(this, dataManager_);
-        if (subfolders) import.ImportFolderTree(path);
-        else import.ImportFolderOfFile(path);
+        auto* import = new CImportDescriptionDlg(this, dataManager_);
+        if (subfolders) import->ImportFolderTree(path);
+        else import->ImportFolderOfFile(path);
+        // The summary stays until the user closes it.
+        import->Hide();
+        import->ShowModal();
+        import->Destroy();
     }
     if (ILumvueApp* app = GetLumvueApp(); app && traySuspended) app->RefreshTrayWindow();
     if (stopped) {
@@ -254,7 +259,9 @@ int CBrowser::ExportDescriptions(const std::wstring& chosen) {
         const DirEntryRefCountPtr item = listed.GetAt(i);
         if (!item) continue;
         DescriptionCandidate candidate{fs::path(item->GetPath()).filename().wstring(), {}};
-        if (const std::shared_ptr<CAsset> asset = item->GetAsset()) asset->GetCaption(candidate.caption, 0);
+        // The caption through the field layer, where the import put it.
+        MetadataValue caption;
+        if (item->GetMetadataValue(CDescriptionImport::kCaptionField, caption, 0, true)) caption.GetText(candidate.caption);
         candidates.push_back(std::move(candidate));
     }
     const DescriptionExport descriptions = BuildDescriptionEntries(candidates);
