@@ -1,5 +1,6 @@
 #include "Browser/CatalogCommands.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <system_error>
@@ -252,9 +253,16 @@ DescriptionExport BuildDescriptionEntries(const std::vector<DescriptionCandidate
 
 bool WriteDescriptionFile(const std::filesystem::path& path, const DescriptionExport& descriptions) {
     if (descriptions.entries.empty()) return false;
+    // Added in the file's own order (descending, letter case folded), each entry lands at the end
+    // of the writer's sorted table instead of travelling to its place.
+    std::vector<const std::pair<std::string, std::string>*> ordered;
+    for (const auto& entry : descriptions.entries) ordered.push_back(&entry);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto* a, const auto* b) {
+        return CompareNamesNoCase(a->first.c_str(), b->first.c_str()) > 0;
+    });
     // What the file held is not read: the export replaces it.
     DescriptionFile file(path.wstring().c_str(), 0, 0, 0);
-    for (const auto& [name, caption] : descriptions.entries) file.SetDescription(name.c_str(), caption.c_str());
+    for (const auto* entry : ordered) file.SetDescription(entry->first.c_str(), entry->second.c_str());
     return file.Save();
 }
 
