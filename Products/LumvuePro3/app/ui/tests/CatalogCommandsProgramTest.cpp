@@ -53,9 +53,24 @@ protected:
     }
 };
 
+// The same in the light (0) and the dark (2) colour scheme.
+class CatalogCommandsSchemeTest : public CatalogCommandsProgramTest, public testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        CatalogCommandsProgramTest::SetUp();
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const DWORD scheme = DWORD(GetParam());
+        RegSetValueExW(key, L"ColorScheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&scheme), sizeof scheme);
+        RegCloseKey(key);
+        registry::CloseHives();
+    }
+};
+
 }  // namespace
 
-TEST_F(CatalogCommandsProgramTest, OptimizeWithASecondFrameOpenSaysItCannotRun) {
+TEST_P(CatalogCommandsSchemeTest, OptimizeWithASecondFrameOpenSaysItCannotRun) {
     const fs::path pictures = root_ / "home/Pictures";
     fs::create_directories(pictures);
     Output("convert -size 64x48 xc:'#3060c0' '" + (pictures / "one.jpg").string() + "'");
@@ -77,13 +92,16 @@ TEST_F(CatalogCommandsProgramTest, OptimizeWithASecondFrameOpenSaysItCannotRun) 
     ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 3; }, 10s))
         << ReadFile(log);
     std::this_thread::sleep_for(500ms);
-    Output("import -window root " + (fs::current_path() / "several-frames-message.png").string());
+    Output("import -window root " + (fs::current_path() / ("several-frames-message-" + std::to_string(GetParam()) + ".png")).string());
     Output("xdotool key Return");
     EXPECT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 2; }, 10s));
     EXPECT_EQ(ReadFile(log).find("restart"), std::string::npos) << "nothing else ran";
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, CatalogCommandsSchemeTest, testing::Values(0, 2),
+                         [](const testing::TestParamInfo<int>& info) { return info.param ? "dark" : "light"; });
 
 TEST_F(CatalogCommandsProgramTest, ImportedDescriptionsComeBackInTheExportedFile) {
     const fs::path pictures = root_ / "home/Pictures";
