@@ -77,6 +77,14 @@ public:
     virtual bool HideTrayIcon() { return false; }
     // The browser and viewer frames shown.
     virtual int CountVisibleFrames() const { return 0; }
+    // Shows or hides every browser and viewer frame.
+    virtual void ShowFrames(bool show) {}
+    // While held, a command line handed over by a later start is refused.
+    virtual void HoldCommandLineHandOver(bool hold) {}
+    // The program closes and starts again: the restart flag is set and a close is posted to the
+    // main window.
+    virtual void RequestRestart() {}
+    virtual bool IsRestartPending() const { return false; }
     // A frame stored changed options: the program's other readers of the options read them again.
     virtual void OptionsStored() {}
     // What every open frame is told after a paste or a drop: items added below `folder`, items

@@ -465,6 +465,14 @@ void CLumvueApp::OnFirstIdle(wxIdleEvent& event) {
     event.Skip();
 }
 
+void CLumvueApp::RequestRestart() {
+    SetRestartFlag();
+    // Posted: the command that asked returns first; the main window is the one open then.
+    CallAfter([this] {
+        if (wxWindow* main = GetTopWindow()) main->Close();
+    });
+}
+
 void CLumvueApp::ShowFrames(bool show) {
     for (const auto& record : m_records.All())
         for (wxFrame* frame : {record.m_pViewer, static_cast<wxFrame*>(record.m_pBrowser)})

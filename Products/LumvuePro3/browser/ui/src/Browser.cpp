@@ -170,6 +170,7 @@ MenuModel SkeletonMenus() {
     AddPrivateFolderMenus(m);
     AddPlugInMenus(m);
     AddNavigationMenus(m);
+    AddCatalogMenus(m);
     return m;
 }
 double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
@@ -258,6 +259,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     BindFileCommands();
     BindViewCommands();
     BindOrganiseCommands();
+    BindCatalogCommands();
     BindPlugInCommands();
     m_nSavedGroupingTag = options_->GetFileListOptions().Lock()->m_groupingFieldTag;
     BindLayout();

@@ -70,16 +70,17 @@ public:
 
     // Run state.
     void SetRestartFlag() { m_restart = true; }
-    bool IsRestartPending() const { return m_restart; }
+    bool IsRestartPending() const override { return m_restart; }
+    void RequestRestart() override;
     void SetBusy(bool busy) { m_busy = busy; }
     bool IsBusy() const { return m_busy; }
     // While held, a later start's command line is refused (it gets "held" and ends).
-    void HoldCommandLineHandOver(bool hold) { m_holdHandOver = hold; }
+    void HoldCommandLineHandOver(bool hold) override { m_holdHandOver = hold; }
 
     // Frame records.
     std::vector<wxFrame*> GetFrameWindows() const { return m_records.GetFrameWindows(); }
     int CountVisibleFrames() const override { return m_records.CountVisibleFrames(); }
-    void ShowFrames(bool show);
+    void ShowFrames(bool show) override;
     CBrowser* GetActiveBrowserFrame() const { return m_records.GetActiveBrowserFrame(); }
     CBrowser* GetBrowserFrameAt(size_t record) const { return m_records.GetBrowserFrameAt(record); }
     // The frames of the record that holds `frame` (a browser, viewer or online frame), null when

@@ -24,6 +24,7 @@
 #include "Browser/FolderChangeWatcher.h"
 #include "Browser/PhotoEditors.h"
 #include "Browser/BrowserUpdates.h"
+#include "Browser/CatalogCommands.h"
 #include "Browser/ColorManager.h"
 #include "Browser/FrameLayout.h"
 #include "Browser/FrameMessages.h"
@@ -165,6 +166,8 @@ void AddPrivateFolderMenus(MenuModel& menus);
 void AddPlugInMenus(MenuModel& menus);
 // The Go menu (refresh, the checks for new files, the viewer) and the File menu's cataloguing.
 void AddNavigationMenus(MenuModel& menus);
+// The Database menu: the catalog's maintenance and the files beside the images.
+void AddCatalogMenus(MenuModel& menus);
 
 class CViewFilterCtrl;
 
@@ -537,6 +540,26 @@ public:
     // What the start-up step decided to do.
     const StartupPlan& GetStartupPlan() const { return m_startupPlan; }
 
+    // -- The Database menu (BrowserCatalogCommands.cpp) --
+    // Runs `operation` inside the exclusive frame of `command` (refusal while several frames
+    // are shown, hand-over held, tray and listing stopped in the command's order, restored
+    // on every path but the restart); false when it was refused.
+    bool RunExclusiveCatalogOperation(int command, const std::function<ExclusiveOutcome()>& operation);
+    // Optimise, import, restore and convert.
+    void RunMaintenanceOperation(int command);
+    // `fromReminder`: after the start-up reminder, which leaves the tray icon as it is.
+    void RunBackup(bool fromReminder);
+    void RunFolderMaintenanceCommand();
+    void ExportCatalogInformation();
+    // The captions of a description file (`chosen`, else the one the user picks, below its
+    // folder too with `subfolders`).
+    void ImportDescriptions(const std::wstring& chosen, bool subfolders);
+    // The captions of the shown folder into `chosen`, else the file the user picks; answers the
+    // entries written.
+    int ExportDescriptions(const std::wstring& chosen);
+    void ImportRppFiles();
+    void ExportRppFiles();
+
     // -- Layout: panes, bars, full screen, workspaces (BrowserLayout.cpp) --
     // The pane window of a docking pane (a tab group's member too); null when it was not made.
     CLumvueDockingControlBar* FindDockingPane(const char* name) const;
@@ -707,6 +730,11 @@ private:
     CDirRefTable ListedItems() const;
     CDirRefTable SelectedItems() const;
     void BindOrganiseCommands();
+    void BindCatalogCommands();
+    friend class CatalogOperationHost;
+    // The description dialogs' first folder: the single selected item's, else the shown one.
+    std::wstring DescriptionDialogFolder();
+    void ShowRppSummary(UINT title, const std::vector<RppLogLine>& log);
     // -- Plug-in and wallpaper commands (BrowserPlugInCommands.cpp) --
     void BindPlugInCommands();
     // The command extensions of the attached data's plug-ins, and the Create menu that lists them.

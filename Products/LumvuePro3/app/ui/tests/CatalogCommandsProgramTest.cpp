@@ -1,0 +1,152 @@
+// The Database menu in the started program: with a second browser frame open, Optimize says that
+// it cannot run and changes nothing; a description file made by the shell is imported into the
+// captions, and exported again from the shown Pictures folder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+
+using testing_program::Output;
+using testing_program::ReadFile;
+
+class CatalogCommandsProgramTest : public testing_program::ProgramHarness {
+protected:
+    CatalogCommandsProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
+    void SetUp() override {
+        ProgramHarness::SetUp();
+        StoreQuietNormalStart(kAppKey);
+    }
+    // Starts the program over `pictures` as the Pictures folder; its frame, empty when none came.
+    std::string StartOver(const fs::path& pictures, const fs::path& log, pid_t& pid) {
+        std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
+        pid = Start({}, log);
+        return FindWindow(pid, "^Lumvue Pro$");
+    }
+    // The visible windows of `pid` titled `title`.
+    int CountWindows(pid_t pid, const std::string& title) {
+        const std::string ids = Output("timeout 2 xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+                                       " --name '" + title + "' 2>/dev/null");
+        std::istringstream lines(ids);
+        int count = 0;
+        for (std::string line; std::getline(lines, line);) count += !line.empty();
+        return count;
+    }
+    // Alt and the menu's key, then the item's key, as a person chooses it.
+    void Choose(const std::string& frame, char menu, char item) {
+        Output("xdotool windowfocus --sync " + frame + " key alt+" + menu);
+        std::this_thread::sleep_for(400ms);
+        Output(std::string("xdotool key ") + item);
+    }
+};
+
+// The same in the light (0) and the dark (2) colour scheme.
+class CatalogCommandsSchemeTest : public CatalogCommandsProgramTest, public testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        CatalogCommandsProgramTest::SetUp();
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const DWORD scheme = DWORD(GetParam());
+        RegSetValueExW(key, L"ColorScheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&scheme), sizeof scheme);
+        RegCloseKey(key);
+        registry::CloseHives();
+    }
+};
+
+}  // namespace
+
+TEST_P(CatalogCommandsSchemeTest, OptimizeWithASecondFrameOpenSaysItCannotRun) {
+    const fs::path pictures = root_ / "home/Pictures";
+    fs::create_directories(pictures);
+    Output("convert -size 64x48 xc:'#3060c0' '" + (pictures / "one.jpg").string() + "'");
+    const fs::path log = root_ / "optimize.log";
+    pid_t pid = 0;
+    const std::string frame = StartOver(pictures, log, pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(3s);  // Pictures is listed
+    // The picture selected: File › New Window opens a second frame on it.
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 40) + " " +
+           std::to_string(kFirstCell.y + 30) + " click 1");
+    std::this_thread::sleep_for(800ms);
+    Choose(frame, 'f', 'n');
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 2; }, 10s))
+        << ReadFile(log);
+    std::this_thread::sleep_for(1s);
+    Choose(frame, 'd', 'o');  // Database › Optimize
+    // The message comes under the program's name beside the two frames.
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 3; }, 10s))
+        << ReadFile(log);
+    std::this_thread::sleep_for(500ms);
+    Output("import -window root " + (fs::current_path() / ("several-frames-message-" + std::to_string(GetParam()) + ".png")).string());
+    Output("xdotool key Return");
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 2; }, 10s));
+    EXPECT_EQ(ReadFile(log).find("restart"), std::string::npos) << "nothing else ran";
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, CatalogCommandsSchemeTest, testing::Values(0, 2),
+                         [](const testing::TestParamInfo<int>& info) { return info.param ? "dark" : "light"; });
+
+TEST_F(CatalogCommandsProgramTest, ImportedDescriptionsComeBackInTheExportedFile) {
+    const fs::path pictures = root_ / "home/Pictures";
+    fs::create_directories(pictures);
+    for (const char* name : {"b.jpg", "A.jpg", "c.jpg", "my photo.jpg"})
+        Output("convert -size 64x48 xc:'#3060c0' '" + (pictures / name).string() + "'");
+    // Made by the shell, quoted and unquoted names, as another program writes them.
+    const fs::path made = pictures / "descript.ion";
+    Output("printf '%s\\r\\n' 'b.jpg Bee' 'A.jpg Ant' '\"my photo.jpg\" Mine' 'c.jpg Cat' > '" + made.string() + "'");
+
+    const fs::path log = root_ / "descriptions.log";
+    pid_t pid = 0;
+    const std::string frame = StartOver(pictures, log, pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(3s);  // Pictures is listed
+
+    Choose(frame, 'd', 'd');  // Database › Import Description
+    const std::string open = FindWindow(pid, "^Import Descriptions$");
+    ASSERT_FALSE(open.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(800ms);
+    Output("xdotool windowfocus --sync " + open + " key ctrl+l");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool type --delay 20 '" + made.string() + "'");
+    Output("xdotool key Return");
+    std::this_thread::sleep_for(800ms);
+    Output("xdotool key Return");  // the confirmation's OK
+    const std::string progress = FindWindow(pid, "^Import descriptions$");
+    ASSERT_FALSE(progress.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(CloseWindow(progress));
+    std::this_thread::sleep_for(1s);
+
+    // The imported file goes; the export writes the captions back from the catalog.
+    fs::remove(made);
+    Output("xdotool mousemove --window " + frame + " 600 500 click 1");  // the list's empty part
+    std::this_thread::sleep_for(800ms);
+    Choose(frame, 'd', 'e');  // Database › Export Description
+    std::this_thread::sleep_for(1500ms);
+    Output("import -window root " + (fs::current_path() / "export-description-dialog.png").string());
+    Output("xdotool key Return");  // "descript.ion" in Pictures
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return fs::exists(made); }, 10s)) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(Output("cat '" + made.string() + "'"),
+              "\"my photo.jpg\" Mine\r\nc.jpg Cat\r\nb.jpg Bee\r\nA.jpg Ant\r\n");
+
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}

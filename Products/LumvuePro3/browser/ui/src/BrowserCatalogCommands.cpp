@@ -1,0 +1,402 @@
+// The Database menu of the browser frame: the exclusive catalog operations, folder maintenance,
+// the export of catalog information, and the files beside the images (descriptions and RAW
+// parameters). The catalog's own wizards (optimise, import, restore, convert, backup, export of
+// catalog information) and the folder maintenance dialog are not there yet: their stand-ins
+// answer "cancelled", which restores the frame without a message.
+#include <filesystem>
+
+#include <wx/filedlg.h>
+#include <wx/filedlgcustomize.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include "Browser/CatalogCommands.h"
+#include "BrowserUI/Browser.h"
+#include "BrowserUI/ExcludedFoldersProgressDialog.h"
+#include "Data/Asset.h"
+#include "Data/BrowseAndScanManager.h"
+#include "Data/DirEntry.h"
+#include "Data/MetadataValue.h"
+#include "DataUI/ImportDescriptionDlg.h"
+#include "FileListUI/FileListController.h"
+#include "Foundation/NumberFormat.h"
+#include "Foundation/ResourceModule.h"
+#include "FoundationUI/ProgressWindow.h"
+#include "LumvueApp/ILumvueApp.h"
+#include "FoundationUI/WindowHelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr UINT kCaptionString = 1034;
+constexpr UINT kDescriptionFilterString = 696, kImportDescriptionTitle = 1495, kImportDescriptionConfirm = 1494;
+constexpr UINT kRppImportProgressTitle = 12000, kRppExportProgressTitle = 12001, kRppImportProgressText = 12002,
+               kRppExportProgressText = 12003, kRppImportProgressItem = 12018;
+
+wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
+
+// The stand-ins of the catalog's wizards and of the folder maintenance dialog.
+bool RunMaintenanceWizardStandIn(int /*command*/) { return false; }
+int RunFolderMaintenanceDialogStandIn() { return 0; }
+
+// The description files' filter: the string's own filter, else one of its own.
+wxString DescriptionWildcard() {
+    const wxString filter = Text(kDescriptionFilterString);
+    return filter.empty() ? wxString("Description files (*.ion)|*.ion") : filter;
+}
+
+// The check box of the import's file dialog: every description file below the picked one's folder.
+class SubfoldersHook : public wxFileDialogCustomizeHook {
+public:
+    void AddCustomControls(wxFileDialogCustomize& customizer) override {
+        m_box = customizer.AddCheckBox("Include &subfolders");
+    }
+    void TransferDataFromCustomControls() override { subfolders = m_box && m_box->GetValue(); }
+    bool subfolders = false;
+
+private:
+    wxFileDialogCheckBox* m_box = nullptr;
+};
+
+}  // namespace
+
+// The frame and the application as the exclusive operations see them.
+class CatalogOperationHost : public IExclusiveOperationHost {
+public:
+    explicit CatalogOperationHost(CBrowser& frame) : m_frame(frame) {}
+    bool RefuseWhenSeveralFrames() override { return m_frame.RefuseWhenSeveralFrames(); }
+    // There is no online frame: nothing keeps folder maintenance waiting.
+    bool RefuseWhenOnlineBusy() override { return false; }
+    void HoldHandOver(bool hold) override {
+        if (ILumvueApp* app = GetLumvueApp()) app->HoldCommandLineHandOver(hold);
+    }
+    bool SuspendTrayIcon() override { return m_frame.SuspendTrayIcon(); }
+    bool StopBrowsing() override { return m_frame.StopBrowsing(); }
+    void RestoreTrayIcon() override {
+        if (ILumvueApp* app = GetLumvueApp()) app->RefreshTrayWindow();
+    }
+    void RefreshView() override {
+        m_frame.m_bScanInterrupted = false;  // consumed here: the listing starts again now
+        m_frame.RefreshView();
+    }
+    void WatchShownFolders() override { m_frame.WatchShownFolders(); }
+    void RequestRestart(int message) override {
+        MessageBoxIDs(nullptr, &m_frame, UINT(message),
+                      message == kFolderMaintenanceRestartMessage ? 2 : 0,
+                      MB_OK | MB_ICONWARNING);
+        if (ILumvueApp* app = GetLumvueApp()) app->RequestRestart();
+    }
+    bool IsBrowseBusy() override { return m_frame.browseManager_ && m_frame.browseManager_->IsBusy(); }
+    void CancelBrowseTasks() override {
+        if (m_frame.browseManager_) m_frame.browseManager_->CancelAll();
+    }
+    bool BrowseTasksStopped() override { return !IsBrowseBusy(); }
+    void Pause(std::chrono::milliseconds time) override { wxMilliSleep(unsigned(time.count())); }
+    void HideAllFrames() override {
+        if (ILumvueApp* app = GetLumvueApp()) app->ShowFrames(false);
+        else m_frame.Hide();
+    }
+    void ShowThisFrame() override { m_frame.Show(); }
+    // The catalog's connections come from the request layer, which waits for its users itself.
+    void ReleasePooledConnections() override {}
+
+private:
+    CBrowser& m_frame;
+};
+
+void AddCatalogMenus(MenuModel& menus) {
+    std::vector<MenuItem> items = {
+        MenuItem::Command(kCatalogFilesCommand, L"&Catalogue Files..."),
+        MenuItem::Command(kImportAlbumCommand, L"Import &Album..."),
+        MenuItem::Separator(),
+        MenuItem::Command(kBackupCommand, L"&Backup..."),
+        MenuItem::Command(kRestoreCommand, L"&Restore..."),
+        MenuItem::Command(kImportDatabaseCommand, L"&Import Catalog..."),
+        MenuItem::Command(kConvertDatabaseCommand, L"Con&vert Catalog..."),
+        MenuItem::Command(kOptimizeCommand, L"&Optimize..."),
+        MenuItem::Command(kFolderMaintenanceCommand, L"Folder &Maintenance..."),
+        MenuItem::Command(kExportDatabaseInformationCommand, L"E&xport Catalog Information..."),
+        MenuItem::Separator(),
+        MenuItem::Command(kImportDescriptionCommand, L"Import &Description..."),
+        MenuItem::Command(kExportDescriptionCommand, L"Export D&escription..."),
+        MenuItem::Command(kImportRppFilesCommand, L"Import RAW &Parameters"),
+        MenuItem::Command(kExportRppFilesCommand, L"Export RA&W Parameters"),
+        MenuItem::Separator(),
+        MenuItem::Command(kExcludedFolderSettingsCommand, L"Excl&uded Folders..."),
+    };
+    // Before the Tools menu.
+    auto tools = std::find_if(menus.menus.begin(), menus.menus.end(),
+                              [](const MenuItem& menu) { return menu.text == L"&Tools"; });
+    menus.menus.insert(tools, MenuItem::Popup(L"&Database", std::move(items)));
+}
+
+bool CBrowser::RunExclusiveCatalogOperation(int command, const std::function<ExclusiveOutcome()>& operation) {
+    const std::optional<ExclusiveOrder> order = ExclusiveOrderOf(command);
+    if (!order) return false;
+    CatalogOperationHost host(*this);
+    return RunExclusiveOperation(host, *order, operation);
+}
+
+void CBrowser::RunMaintenanceOperation(int command) {
+    const MaintenanceOperation* operation = FindMaintenanceOperation(command);
+    if (!operation) return;
+    RunExclusiveCatalogOperation(command, [&] {
+        const bool done = RunMaintenanceWizardStandIn(command);
+        // Optimise lists again what the catalog now holds.
+        if (done && command == kOptimizeCommand) RefreshFileList();
+        return ExclusiveOutcome{MaintenanceNeedsRestart(*operation, done, false, false), operation->restartMessage};
+    });
+}
+
+void CBrowser::RunBackup(bool fromReminder) {
+    if (!fromReminder) {
+        RunExclusiveCatalogOperation(kBackupCommand, [] {
+            RunMaintenanceWizardStandIn(kBackupCommand);
+            return ExclusiveOutcome{};  // a backup never restarts the program
+        });
+        return;
+    }
+    // After the start-up reminder the tray icon is left as it is.
+    CatalogOperationHost host(*this);
+    RunExclusiveOperation(host, ExclusiveOrder::browsingOnly, [] {
+        RunMaintenanceWizardStandIn(kBackupCommand);
+        return ExclusiveOutcome{};
+    });
+}
+
+void CBrowser::RunFolderMaintenanceCommand() {
+    CatalogOperationHost host(*this);
+    RunFolderMaintenance(host, [] { return RunFolderMaintenanceDialogStandIn(); });
+}
+
+void CBrowser::ExportCatalogInformation() {
+    RunExclusiveCatalogOperation(kExportDatabaseInformationCommand, [this] {
+        CDirRefTable selected;
+        GetItems(6, selected, true);
+        std::vector<ExportInformationItem> items;
+        for (int i = 0; i < selected.GetCount(); ++i) {
+            DirEntryRefCountPtr item = selected.GetAt(i);
+            if (!item) continue;
+            ExportInformationItem facts;
+            facts.folder = item->IsFolder();
+            facts.shortcut = item->IsShortcut();
+            if (facts.folder) {
+                facts.folderId = item->GetAssetID(true);
+            } else {
+                if (facts.shortcut) item = item->ResolveShortcut();
+                if (item) facts.assetId = item->GetAssetID(true);
+            }
+            items.push_back(facts);
+        }
+        const ExportInformationRequest request = SplitExportInformation(items);
+        if (!request.ids.empty()) RunMaintenanceWizardStandIn(kExportDatabaseInformationCommand);
+        return ExclusiveOutcome{};
+    });
+}
+
+// -- Description files --------------------------------------------------------------------------
+
+std::wstring CBrowser::DescriptionDialogFolder() {
+    DirEntryRefCountPtr single;
+    if (GetSingleSelectedItem(single) && single) return fs::path(single->GetPath()).parent_path().wstring();
+    return browsedFolders_.GetCount() == 1 && browsedFolders_.GetAt(0) ? browsedFolders_.GetAt(0)->GetPath()
+                                                                       : std::wstring();
+}
+
+void CBrowser::ImportDescriptions(const std::wstring& chosen, bool subfolders) {
+    if (RefuseWhenSeveralFrames()) return;
+    const bool stopped = StopBrowsing();
+    const bool traySuspended = SuspendTrayIcon();
+    std::wstring path = chosen;
+    if (path.empty()) {
+        SubfoldersHook hook;
+        wxFileDialog dialog(this, Text(kImportDescriptionTitle), DescriptionDialogFolder(), "*.ion",
+                            DescriptionWildcard(), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        dialog.SetCustomizeHook(hook);
+        if (dialog.ShowModal() == wxID_OK &&
+            MessageBoxIDs(nullptr, this, kImportDescriptionConfirm, kCaptionString, MB_OKCANCEL | MB_ICONQUESTION) ==
+                IDOK) {
+            path = dialog.GetPath().ToStdWstring();
+            subfolders = hook.subfolders;
+        }
+    }
+    if (!path.empty()) {
+        auto* import = new CImportDescriptionDlg(this, dataManager_);
+        if (subfolders) import->ImportFolderTree(path);
+        else import->ImportFolderOfFile(path);
+        // The summary stays until the user closes it.
+        import->Hide();
+        import->ShowModal();
+        import->Destroy();
+    }
+    if (ILumvueApp* app = GetLumvueApp(); app && traySuspended) app->RefreshTrayWindow();
+    if (stopped) {
+        m_bScanInterrupted = false;
+        RefreshView();
+    }
+    WatchShownFolders();
+}
+
+int CBrowser::ExportDescriptions(const std::wstring& chosen) {
+    std::wstring path = chosen;
+    if (path.empty()) {
+        wxFileDialog dialog(this, wxEmptyString, DescriptionDialogFolder(), "descript.ion", DescriptionWildcard(),
+                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (dialog.ShowModal() != wxID_OK) return 0;
+        path = dialog.GetPath().ToStdWstring();
+    }
+    ILumvueApp* app = GetLumvueApp();
+    if (app) app->HoldCommandLineHandOver(true);
+    const bool stopped = StopBrowsing();
+    CDirRefTable listed;
+    CBrowseParam options;
+    options.acceptEverything = 1;
+    CBrowseAndScanManager::BrowsePath(dataManager_, fs::path(path).parent_path().wstring(), &listed, {}, options, true);
+    wxBusyCursor busy;
+    std::vector<DescriptionCandidate> candidates;
+    for (int i = 0; i < listed.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = listed.GetAt(i);
+        if (!item) continue;
+        DescriptionCandidate candidate{fs::path(item->GetPath()).filename().wstring(), {}};
+        // The caption through the field layer, where the import put it.
+        MetadataValue caption;
+        if (item->GetMetadataValue(CDescriptionImport::kCaptionField, caption, 0, true)) caption.GetText(candidate.caption);
+        candidates.push_back(std::move(candidate));
+    }
+    const DescriptionExport descriptions = BuildDescriptionEntries(candidates);
+    if (descriptions.entries.empty()) ShowMessageFromIds(this, kCaptionString, kNoCaptionsMessage, MB_OK);
+    if (stopped) {
+        m_bScanInterrupted = false;
+        RefreshView();
+    }
+    WatchShownFolders();
+    if (app) app->HoldCommandLineHandOver(false);
+    RefreshFileList();
+    if (!descriptions.entries.empty() && !WriteDescriptionFile(path, descriptions))
+        wxMessageBox(wxString::Format("\"%s\" could not be written.", path), Text(kCaptionString), wxOK | wxICON_ERROR,
+                     this);
+    // The names the format cannot hold are counted, so that nothing goes missing unseen.
+    if (descriptions.skippedNames > 0) {
+        wchar_t text[512];
+        FormatStringID(text, 512, nullptr, kSkippedDescriptionNamesMessage, descriptions.skippedNames);
+        wxMessageBox(text, Text(kCaptionString), wxOK | wxICON_INFORMATION, this);
+    }
+    return int(descriptions.entries.size());
+}
+
+// -- RAW parameters files -----------------------------------------------------------------------
+
+namespace {
+
+std::vector<RppItem> RppItemsOf(const CDirRefTable& selected) {
+    std::vector<RppItem> items;
+    for (int i = 0; i < selected.GetCount(); ++i)
+        if (const DirEntryRefCountPtr item = selected.GetAt(i))
+            items.push_back({item->GetName(), fs::path(item->GetPath())});
+    return items;
+}
+
+}  // namespace
+
+void CBrowser::ShowRppSummary(UINT title, const std::vector<RppLogLine>& log) {
+    // The summary dialog of its own comes later; the log shows in a message meanwhile.
+    wxMessageBox(FormatRppLog(log, nullptr), Text(title), wxOK | wxICON_INFORMATION, this);
+}
+
+void CBrowser::ImportRppFiles() {
+    wxBusyCursor busy;
+    const bool stopped = StopBrowsing();
+    ILumvueApp* app = GetLumvueApp();
+    if (app) app->HoldCommandLineHandOver(true);
+    CDirRefTable selected;
+    GetItems(0, selected, true);
+    const std::vector<RppItem> items = RppItemsOf(selected);
+    ProgressWindow progress(nullptr, this, 0, 0, 1, 1, 0);
+    progress.SetTitleID(kRppImportProgressTitle);
+    progress.ShowCancelButton(1);
+    progress.ShowProgressBar(1);
+    progress.Show();
+    const int total = int(items.size());
+    const RppRun run = ::ImportRppFiles(
+        items,
+        [&](int index) {
+            wchar_t text[512];
+            FormatStringID(text, 512, nullptr, kRppImportProgressText, index + 1, total);
+            progress.SetText(text);
+            FormatStringID(text, 512, nullptr, kRppImportProgressItem, items[size_t(index)].name.c_str());
+            progress.SetSubText(text);
+            progress.SetProgress(index, total);
+            return progress.PumpMessages() != 0;
+        },
+        [&](int index, const std::wstring& text) {
+            const std::shared_ptr<CAsset> asset = selected.GetAt(index) ? selected.GetAt(index)->GetAsset() : nullptr;
+            return asset && asset->SetDevelopSettings(text, imageCache_, true);
+        });
+    progress.Hide();
+    if (app) app->HoldCommandLineHandOver(false);
+    if (stopped) m_bScanInterrupted = false;
+    RefreshView();
+    WatchShownFolders();
+    OnDirEntriesUpdated(selected);
+    if (fileListController_) fileListController_->InvalidateList();
+    ShowRppSummary(kRppImportTitle, run.log);
+}
+
+void CBrowser::ExportRppFiles() {
+    wxBusyCursor busy;
+    const bool stopped = StopBrowsing();
+    CDirRefTable selected;
+    GetItems(0, selected, true);
+    const std::vector<RppItem> items = RppItemsOf(selected);
+    ProgressWindow progress(nullptr, this, 500, 0, 1, 0, 0);
+    progress.SetTitleID(kRppExportProgressTitle);
+    progress.ShowCancelButton(1);
+    progress.Show();
+    const int total = int(items.size());
+    const RppRun run = ::ExportRppFiles(
+        items,
+        [&](int index) {
+            wchar_t text[512];
+            FormatStringID(text, 512, nullptr, kRppExportProgressText, items[size_t(index)].name.c_str());
+            progress.SetText(text);
+            progress.SetProgress(index, total);
+            return progress.PumpMessages() != 0;
+        },
+        [&](int index) -> std::optional<std::wstring> {
+            const std::shared_ptr<CAsset> asset = selected.GetAt(index) ? selected.GetAt(index)->GetAsset() : nullptr;
+            std::wstring settings;
+            if (!asset || !asset->GetDevelopSettings(settings, 1)) return std::nullopt;
+            return settings;
+        });
+    progress.Hide();
+    if (stopped) {
+        m_bScanInterrupted = false;
+        RefreshView();
+    }
+    WatchShownFolders();
+    if (fileListController_) fileListController_->InvalidateList();
+    ShowRppSummary(kRppExportTitle, run.log);
+}
+
+// -- The menu's bindings ------------------------------------------------------------------------
+
+void CBrowser::BindCatalogCommands() {
+    for (const int command : {kOptimizeCommand, kImportDatabaseCommand, kRestoreCommand, kConvertDatabaseCommand})
+        Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunMaintenanceOperation(e.GetId()); }, command);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBackup(false); }, kBackupCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunFolderMaintenanceCommand(); }, kFolderMaintenanceCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ExportCatalogInformation(); }, kExportDatabaseInformationCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [this](wxUpdateUIEvent& e) { e.Enable(GetFileListSelectionProperties().GetAnyExcluded() == 0); },
+         kExportDatabaseInformationCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ImportDescriptions({}, false); }, kImportDescriptionCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ExportDescriptions({}); }, kExportDescriptionCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(browsedFolders_.GetCount() == 1); },
+         kExportDescriptionCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ImportRppFiles(); }, kImportRppFilesCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ExportRppFiles(); }, kExportRppFilesCommand);
+    for (const int command : {kImportRppFilesCommand, kExportRppFilesCommand})
+        Bind(wxEVT_UPDATE_UI,
+             [this](wxUpdateUIEvent& e) { e.Enable(GetFileListSelectionProperties().GetAnyImage() != 0); }, command);
+}
