@@ -586,17 +586,28 @@ TEST_F(ProgramTest, PictureTypeQuestionOutlivesTheFrame) {
 
 TEST_F(ProgramTest, ViewButtonOpensTheViewerAndBrowseReturns) {
     StoreNormalPlacement();
+    // A picture to view: with none the viewer does not open (it says none can be shown).
+    Output("convert -size 320x240 xc:'#d02020' " + (root_ / "pictures" / "a-red.jpg").string());
 
     const fs::path log = root_ / "first.log";
     const pid_t first = Start({}, log);
     const std::string browser = FindFrame(first);
     ASSERT_FALSE(browser.empty()) << ReadFile(log);
+    // The picture is listed before the click: with nothing listed there is nothing to view.
+    ASSERT_TRUE(testing_program::WaitUntil(
+        [&] {
+            const wxColour c = looks::PixelAt(Shot(browser), kFirstCell.x + 50, kFirstCell.y + 37);
+            return c.Red() > 150 && c.Green() < 80;
+        },
+        std::chrono::milliseconds(15000), std::chrono::milliseconds(100)))
+        << ReadFile(log);
     // The mode bar's "View" button, as a person clicks it; the viewer takes the browser's place.
     std::string viewer;
     for (int i = 0; i < 100 && (viewer.empty() || viewer == browser); ++i) {
         if (i % 20 == 0) Output("xdotool mousemove --window " + browser + " " + ModeButtonAt(1) + " click 1");
         std::this_thread::sleep_for(50ms);
-        viewer = FindFrame(first);
+        // The viewer's title names the picture before the program's name.
+        viewer = FindWindow(first, "Lumvue Pro$");
     }
     ASSERT_FALSE(viewer.empty());
     ASSERT_NE(viewer, browser) << ReadFile(log);

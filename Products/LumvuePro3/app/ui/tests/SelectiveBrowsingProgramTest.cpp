@@ -60,10 +60,15 @@ TEST_F(SelectiveBrowsingProgramTest, TheViewMenuShowsThePaneAndItsFolderEntrySel
     ASSERT_TRUE(WaitFor([&] { return RedLeft(Shot(frame), row) >= 0; })) << ReadFile(log_);
     const int before = RedLeft(Shot(frame), row);
 
-    // View › Selective Browsing by its letter.
+    // View › Selective Browsing: the letter is shared with the calendar pane's item, which comes
+    // first; the second press reaches it.
     Output("xdotool windowfocus --sync " + frame + " key alt+v");
     std::this_thread::sleep_for(300ms);
-    Output("xdotool key i");
+    Output("xdotool key l");
+    std::this_thread::sleep_for(200ms);
+    Output("xdotool key l");
+    std::this_thread::sleep_for(200ms);
+    Output("xdotool key Return");
     // The pane takes the list's left side: the pictures move right.
     ASSERT_TRUE(WaitFor([&] { return RedLeft(Shot(frame), row) > before + 60; })) << ReadFile(log_);
     Shot(frame, "combined.png");

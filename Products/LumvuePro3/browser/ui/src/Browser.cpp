@@ -143,7 +143,7 @@ MenuModel SkeletonMenus() {
         if (pane.privateOnly && !privateFolders) continue;
         view.push_back(check(pane.toggleCommand, paneItems.at(pane.toggleCommand)));
     }
-    view.push_back(check(kViewSelectiveBrowsingCommand, L"Select&ive Browsing"));
+    view.push_back(check(kViewSelectiveBrowsingCommand, L"Se&lective Browsing"));
     view.push_back(MenuItem::Popup(L"B&ars", {check(kViewMenuBarCommand, L"&Menu Bar"),
                                               check(kViewToolBarCommand, L"&Tool Bar"),
                                               check(kViewStatusBarCommand, L"&Status Bar"),

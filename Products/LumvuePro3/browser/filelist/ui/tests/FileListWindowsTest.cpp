@@ -558,6 +558,7 @@ wxImage ScreenShot(wxWindow* window) {
 TEST(FileListWindowsTest, WrapperPicturesAtTwoWidths) {
     Bundle bundle;
     Frame frame(NewKey());
+    SetUiColorScheme(0);  // the light scheme of the references, whatever ran before
     {
         auto list = frame.options.GetFileListOptions().Lock();
         list->m_filmStripMode = 1;

@@ -231,7 +231,9 @@ void CSelectiveBrowsingTree::OnMouseMove(const wxPoint& point, bool) {
     if (header == m_hotHeader && entry == m_hotEntry) return;
     m_hotHeader = header;
     m_hotEntry = entry;
-    Refresh(false);
+    // Repainted after the toolkit's own handling of the motion: a repaint within it lost the
+    // click that follows at once.
+    CallAfter([this] { Refresh(false); });
 }
 
 void CSelectiveBrowsingTree::OnMouseLeave() {
