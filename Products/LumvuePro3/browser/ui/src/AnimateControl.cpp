@@ -67,7 +67,6 @@ void CAnimateControl::PaintTo(wxDC& dc) {
     constexpr int icon = AnimateControlModel::kIconSize;
     const wxRect text(0, 0, std::max(0, size.x - icon), size.y);
     dc.SetFont(GetFont());
-    if (m_model.NeedsMeasure(size.x)) m_model.SetMeasuredWidth(size.x - icon);
     dc.SetTextForeground(UiColour(GetUiPaneTextColor()));
     dc.DrawLabel(wxString(m_model.DisplayText()), text, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
     const wxBitmap& frame = m_frames[size_t(m_model.Frame())];
