@@ -482,6 +482,11 @@ struct TreeGtkGlue {
     static gboolean Press(GtkWidget* widget, GdkEventButton* event, CTreeCtrl* tree) {
         if (event->type != GDK_BUTTON_PRESS || event->button != 1) return FALSE;
         if (event->window != gtk_tree_view_get_bin_window(GTK_TREE_VIEW(widget))) return FALSE;
+        // The toolkit records the pressed button, which a drag begun from a later motion needs,
+        // only in its own press handler on the control's outer widget, and the tree view keeps
+        // its presses from reaching it: that handler is handed the press as well.
+        if (GtkWidget* outer = tree->GetConnectWidget(); outer && outer != widget)
+            gtk_widget_event(outer, reinterpret_cast<GdkEvent*>(event));
         int wx = 0, wy = 0;
         gtk_tree_view_convert_bin_window_to_widget_coords(GTK_TREE_VIEW(widget), int(event->x), int(event->y), &wx, &wy);
         wxMouseEvent mouse(wxEVT_LEFT_DOWN);
@@ -494,6 +499,9 @@ struct TreeGtkGlue {
     static gboolean Release(GtkWidget* widget, GdkEventButton* event, CTreeCtrl* tree) {
         if (event->type != GDK_BUTTON_RELEASE || event->button != 1) return FALSE;
         if (event->window != gtk_tree_view_get_bin_window(GTK_TREE_VIEW(widget))) return FALSE;
+        // And the release, which clears what the press recorded.
+        if (GtkWidget* outer = tree->GetConnectWidget(); outer && outer != widget)
+            gtk_widget_event(outer, reinterpret_cast<GdkEvent*>(event));
         int wx = 0, wy = 0;
         gtk_tree_view_convert_bin_window_to_widget_coords(GTK_TREE_VIEW(widget), int(event->x), int(event->y), &wx, &wy);
         wxMouseEvent mouse(wxEVT_LEFT_UP);

@@ -310,6 +310,11 @@ TEST_F(ProgramTest, CatalogCreatedFilledAndOpened) {
     // A small and a large thumbnail of each (the large one is what the scan's check asks for).
     for (const char* table : {"Thumb1", "Thumb2"})
         EXPECT_EQ(Lines(ReadCatalog(catalog, table, "ASSET_ID")), 3u) << table << ReadCatalog(catalog, table, "ASSET_ID");
+    // The category pane's tree gave the new catalog its four default roots, with their icons.
+    EXPECT_EQ(ReadCatalog(catalog, "CategoryRoot", "NAME,ICON_ID"), "People|17213\nPlaces|17214\nEvents|17215\nOther|17216\n");
+    const std::string categories = ReadCatalog(catalog, "Category", "NAME");
+    for (const char* name : {"People\n", "Places\n", "Events\n", "Other\n"})
+        EXPECT_NE(categories.find(name), std::string::npos) << name << " in\n" << categories;
 
     // The second start opens the same catalog, shows the three thumbnails it holds (the program
     // closes once its list shows them) and opens none of the pictures (nothing decoded).

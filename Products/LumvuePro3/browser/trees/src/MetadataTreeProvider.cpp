@@ -6,6 +6,7 @@
 
 #include "Data/DataManager.h"
 #include "Data/MetadataField.h"
+#include "Data/MetadataGroups.h"
 #include "Data/MetadataHandler.h"
 #include "PlugIns/PlugInManager.h"
 #include "Win/ByteCursor.h"
@@ -24,7 +25,7 @@ constexpr FieldRow kFullSet[] = {
     {8, 12097, 1, 0},  {17, 0, 2, 1},     {43, 179, 3, 0},   {22, 0, 3, 1},     {71, 0, 3, 0},     {88, 0, 3, 0},
     {87, 0, 3, 0},     {86, 0, 3, 0},     {354, 0, 3, 0},    {358, 176, 3, 1},  {356, 177, 3, 1},  {54, 178, 2, 1},
     {55, 180, 2, 1},   {200, 181, 2, 1},  {68, 0, 2, 1},     {375, 182, 2, 1},  {364, 0, 3, 1},    {377, 0, 3, 1},
-    {62, 0, 2, 1},     {355, 183, 3, 1},  {366, 0, 2, 1},    {368, 0, 2, 1},    {370, 0, 2, 1},    {89, 186, 1, 0},
+    {62, 0, 2, 1},     {355, 183, 3, 1},  {366, 0, 2, 1},    {368, 0, 2, 1},    {370, 0, 2, 1},    {89, 0, 1, 0},
     {115, 0, 3, 1},    {73, 0, 1, 0},     {195, 12224, 2, 1}, {208, 12225, 2, 1}, {224, 12226, 2, 1}, {247, 12227, 2, 1},
     {262, 12228, 2, 1}, {318, 12229, 2, 1}, {69, 191, 1, 0},  {70, 192, 1, 0},
 };
@@ -32,7 +33,7 @@ constexpr FieldRow kFullSet[] = {
 // The configurable set of options that hold none.
 constexpr FieldRow kDefaultSet[] = {
     {22, 0, 3, 1}, {73, 0, 1, 0}, {17, 0, 2, 1}, {364, 0, 3, 1}, {43, 179, 3, 0},
-    {8, 12097, 1, 0}, {69, 191, 1, 0}, {70, 192, 1, 0}, {89, 186, 1, 0},
+    {8, 12097, 1, 0}, {69, 191, 1, 0}, {70, 192, 1, 0}, {89, 0, 1, 0},
 };
 
 // The file types field lists these formats, in this order, where a plug-in reads them.
@@ -57,6 +58,19 @@ std::optional<std::wstring> TakeText(win::ByteCursor& cursor) {
     const auto bytes = cursor.bytes(*n);
     if (!bytes) return std::nullopt;
     return win::Utf8ToWide(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+// A value range of the data layer as a lookup item: integers stay integers, numbers and rationals
+// compare as floating values; an "at most" range keeps its one bound as the high end.
+MetadataLookupItem LookupItemOf(const CMetadataGroupDefn& range) {
+    MetadataLookupItem item;
+    item.valueKind = range.kind == CMetadataGroupDefn::kInteger ? MetadataLookupItem::kInteger
+                                                                : MetadataLookupItem::kFloating;
+    item.rangeKind = range.mode;
+    item.low = range.mode == CMetadataGroupDefn::kAtMost ? 0 : range.low;
+    item.high = range.mode == CMetadataGroupDefn::kAtMost ? range.low : range.high;
+    item.text = LoadResourceString(nullptr, UINT(range.labelID));
+    return item;
 }
 
 std::wstring Format(const wchar_t* format, double value) {
@@ -123,6 +137,11 @@ CMetadataTreeProvider::CMetadataTreeProvider(CDataManager* manager, int32_t imag
         const CPlugInManager* plugIns = manager ? manager->GetPlugInManager() : nullptr;
         const uint32_t format = plugIns ? plugIns->GetFormatByExtension(extension.c_str()) : 0;
         return format == PI_FORMAT_UNKNOWN ? 0 : format;
+    };
+    // The lookup lists with ranges are the data layer's value ranges of the numeric fields.
+    m_lookups = [](int32_t slot, std::vector<MetadataLookupItem>& items) {
+        for (const CMetadataGroupDefn& range : CMetadataGroupDefinitions::Lookup(slot)) items.push_back(LookupItemOf(range));
+        return !items.empty();
     };
 }
 

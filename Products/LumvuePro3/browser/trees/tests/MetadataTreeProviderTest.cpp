@@ -219,6 +219,43 @@ TEST_F(ProviderTest, KnownValuesComeFromTheFieldsListAndFileTypesOnlyWithAPlugIn
     EXPECT_EQ(values->at(0)->GetValueText(), std::to_wstring(m_manager->GetMetadataHandler()->GetField(43)->GetLookupItems()[1].ID));
 }
 
+// Without a source of its own the provider lists the data layer's value ranges: ISO speeds as
+// integer ranges, f-numbers as floating ones, each named by its label and turned into a phrase.
+TEST_F(ProviderTest, LookupFieldsListTheValueRangesOfTheDataLayer) {
+    m_module.SetString(17227, L"ISO 1 to 74");
+    m_module.SetString(17242, L"ISO 2400 to 6400");
+    Provider& provider = Make();
+    const auto iso = provider.GetValueNodes(Configured(73).get());
+    ASSERT_NE(iso, nullptr);
+    ASSERT_EQ(iso->size(), 7u);
+    EXPECT_EQ(iso->front()->GetText(), L"ISO 1 to 74");
+    EXPECT_EQ(iso->back()->GetText(), L"ISO 2400 to 6400");
+    const auto& lowest = iso->front()->GetLookupItem();
+    ASSERT_TRUE(lowest.has_value());
+    EXPECT_EQ(lowest->valueKind, MetadataLookupItem::kInteger);
+    EXPECT_EQ(lowest->rangeKind, MetadataLookupItem::kBothEnds);
+    EXPECT_EQ(lowest->low, 1);
+    EXPECT_EQ(lowest->high, 74);
+
+    const auto apertures = provider.GetValueNodes(Configured(70).get());
+    ASSERT_NE(apertures, nullptr);
+    ASSERT_EQ(apertures->size(), 13u);
+    EXPECT_EQ(apertures->front()->GetLookupItem()->valueKind, MetadataLookupItem::kFloating);
+    EXPECT_EQ(apertures->back()->GetLookupItem()->rangeKind, MetadataLookupItem::kFromLow) << "f/48 and above";
+    EXPECT_EQ(provider.GetValueNodes(Configured(8).get())->size(), 7u) << "file sizes";
+    EXPECT_EQ(provider.GetValueNodes(Configured(69).get())->size(), 20u) << "exposure times";
+    EXPECT_EQ(provider.GetValueNodes(Configured(89).get())->size(), 3u) << "focal lengths";
+    EXPECT_EQ(Configured(89)->GetText(), m_manager->GetMetadataHandler()->GetField(89)->GetName())
+        << "focal length is named by its field";
+
+    std::vector<CDBQueryPhraseRec> phrases;
+    Provider::BuildQueryPhrases({iso->front(), apertures->back()}, false, phrases);
+    ASSERT_EQ(phrases.size(), 2u);
+    EXPECT_EQ(phrases[0].Kind, 7);
+    EXPECT_EQ(phrases[0].Values, std::wstring(L"1") + kQueryValueSeparator + L"74");
+    EXPECT_EQ(phrases[1].Values, std::wstring(L"48.000000") + kQueryValueSeparator + L"NULL");
+}
+
 TEST_F(ProviderTest, CatalogValuesLoadOnTheWorkerAndAFieldWithoutValuesLosesItsExpandFlag) {
     Provider& provider = Make();
     Inbox inbox;

@@ -129,7 +129,8 @@ public:
     // The plug-in format of an extension ("JPG"), 0 when no plug-in reads it.
     using FormatSource = std::function<uint32_t(const std::wstring& extension)>;
 
-    // The format source defaults to the data manager's plug-in manager.
+    // The format source defaults to the data manager's plug-in manager, the lookup source to the
+    // data layer's value ranges of the numeric fields.
     CMetadataTreeProvider(CDataManager* manager, int32_t image, OptionsPtr<CCategoryTreeOptions> options);
     // Stops the worker and waits for it.
     ~CMetadataTreeProvider();
