@@ -1,5 +1,7 @@
 #include "Browser/DropFormats.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "Win/ByteCursor.h"
@@ -128,6 +130,19 @@ std::optional<CatalogIdentity> ReadCatalogIdentity(std::span<const uint8_t> bloc
     const std::string_view path(reinterpret_cast<const char*>(block.data() + 20), *length);
     if (!win::IsValidUtf8(path)) return std::nullopt;
     return CatalogIdentity{*device, *inode, win::Utf8ToWide(path)};
+}
+
+std::optional<CatalogIdentity> IdentityOfCatalogFolder(const std::wstring& folder) {
+    if (folder.empty()) return std::nullopt;
+    struct stat info {};
+    if (::stat(win::WideToUtf8(folder).c_str(), &info) != 0) return std::nullopt;
+    return CatalogIdentity{uint64_t(info.st_dev), uint64_t(info.st_ino), folder};
+}
+
+bool IsCatalogInFolder(const std::optional<CatalogIdentity>& identity, const std::wstring& folder) {
+    if (!identity) return false;
+    const std::optional<CatalogIdentity> own = IdentityOfCatalogFolder(folder);
+    return own && own->device == identity->device && own->inode == identity->inode;
 }
 
 std::string WriteGnomeCopiedFiles(bool cut, const std::vector<std::wstring>& paths) {

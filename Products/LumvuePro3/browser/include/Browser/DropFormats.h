@@ -70,6 +70,12 @@ struct CatalogIdentity {
 std::vector<uint8_t> WriteCatalogIdentity(const CatalogIdentity& identity);
 // Nothing for a block whose length does not match its path, or whose path is not UTF-8.
 std::optional<CatalogIdentity> ReadCatalogIdentity(std::span<const uint8_t> block);
+// The identity of the catalog in `folder`: nothing when the folder cannot be looked at.
+std::optional<CatalogIdentity> IdentityOfCatalogFolder(const std::wstring& folder);
+// A category id from a drag or the clipboard names a category of the catalog in `folder` only
+// when the identity beside it is that catalog's (device and inode: a path alone could be another
+// mount); a payload without one names none.
+bool IsCatalogInFolder(const std::optional<CatalogIdentity>& identity, const std::wstring& folder);
 
 // "x-special/gnome-copied-files": "copy" or "cut", then one file: URI per line.
 struct CopiedFiles {

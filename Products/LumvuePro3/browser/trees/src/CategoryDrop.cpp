@@ -1,8 +1,5 @@
 #include "BrowserTrees/CategoryDrop.h"
 
-#include <sys/stat.h>
-
-#include <filesystem>
 #include <vector>
 
 #include "Data/AssetStore.h"
@@ -80,23 +77,18 @@ MergeResult MergeCategoryInto(CCategoryTree& tree, Node* node, Node* into, bool 
     return result;
 }
 
-std::optional<CatalogIdentity> IdentityOfCatalogFolder(const std::wstring& folder) {
-    if (folder.empty()) return std::nullopt;
-    struct stat info {};
-    if (::stat(std::filesystem::path(folder).c_str(), &info) != 0) return std::nullopt;
-    return CatalogIdentity{uint64_t(info.st_dev), uint64_t(info.st_ino), folder};
+std::wstring CatalogFolderOf(const CCategoryTree& tree) {
+    CDataManager* manager = tree.GetDataManager();
+    CAssetStore* store = manager ? manager->GetAssetStore() : nullptr;
+    return store ? store->GetCatalogPath() : std::wstring();
 }
 
 std::optional<CatalogIdentity> IdentityOfTreeCatalog(const CCategoryTree& tree) {
-    CDataManager* manager = tree.GetDataManager();
-    CAssetStore* store = manager ? manager->GetAssetStore() : nullptr;
-    return store ? IdentityOfCatalogFolder(store->GetCatalogPath()) : std::nullopt;
+    return IdentityOfCatalogFolder(CatalogFolderOf(tree));
 }
 
 bool IsOwnCatalog(const CCategoryTree& tree, const std::optional<CatalogIdentity>& identity) {
-    if (!identity) return false;
-    const std::optional<CatalogIdentity> own = IdentityOfTreeCatalog(tree);
-    return own && own->device == identity->device && own->inode == identity->inode;
+    return IsCatalogInFolder(identity, CatalogFolderOf(tree));
 }
 
 }  // namespace category_drop

@@ -9,12 +9,15 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include "Browser/DropFormats.h"
 #include "Browser/DropRules.h"
 #include "ControlsUI/grouping/GroupingListCtrl.h"
 #include "Browser/IBrowser.h"
 #include "Browser/ImageBasketStore.h"
 #include "Data/Asset.h"
+#include "Data/AssetStore.h"
 #include "Data/CategoryModel.h"
+#include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/VirtualFolder.h"
 #include "BrowserTrees/CategoryTree.h"
@@ -151,8 +154,11 @@ bool CFileListController::HitTestDropTarget(DirEntryRefCountPtr& target, const w
     const int row = RowAtPoint(POINT{point->x, point->y}, &part);
     const DirEntryRefCountPtr item = GetItemOfRow(row);
     if (kind == kDragCategory || kind == kDragRating) {
-        // Only an item takes a rating or a category.
-        if (!item) {
+        // Only an item takes a rating or a category; a category id only from this list's catalog
+        // (in another it names an unrelated category).
+        CAssetStore* store = m_pDataManager ? m_pDataManager->GetAssetStore() : nullptr;
+        if (!item || (kind == kDragCategory &&
+                      !IsCatalogInFolder(GetReader().GetCatalogIdentity(), store ? store->GetCatalogPath() : L""))) {
             m_list->SetDropHighlightRow(-1);
             return false;
         }

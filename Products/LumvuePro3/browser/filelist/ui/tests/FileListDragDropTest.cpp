@@ -364,36 +364,53 @@ TEST(FileListDragDrop, ADragFromElsewhereNeverReorders) {
 }
 
 // A rating or a category dropped on an item goes to the whole selection when the item is one of
-// it, else to that item alone; files dropped from outside land in the shown folder.
+// it, else to that item alone; files dropped from outside land in the shown folder. A category id
+// is taken only beside the identity of the list's own catalog: in another it names an unrelated
+// category.
 TEST(FileListDragDrop, RatingsAndCategoriesGoToTheItemOrTheSelection) {
+    enum Identity { kNone, kOwn, kOther };
     struct Case {
+        const char* what;
         const char* format;
         std::vector<uint8_t> bytes;
+        Identity identity;
         wxPoint at;
         std::pair<int, int> rated;
-        std::pair<int64_t, int> categorised;
+        std::pair<int64_t, int> categorised;  // id 0: refused
     } cases[] = {
-        {dropformat::kRatingDrop, {4, 0, 0, 0}, {50, 40}, {4, 3}, {0, 0}},     // on selected p0
-        {dropformat::kRatingDrop, {2, 0, 0, 0}, {350, 40}, {2, 1}, {0, 0}},    // on unselected p3
-        {dropformat::kCategoryDrop, {7, 0, 0, 0, 0, 0, 0, 0}, {150, 40}, {-1, 0}, {7, 3}},
-        {dropformat::kCategoryDrop, {9, 0, 0, 0, 0, 0, 0, 0}, {50, 100}, {-1, 0}, {9, 1}},
+        {"a rating on selected p0", dropformat::kRatingDrop, {4, 0, 0, 0}, kNone, {50, 40}, {4, 3}, {0, 0}},
+        {"a rating on unselected p3", dropformat::kRatingDrop, {2, 0, 0, 0}, kNone, {350, 40}, {2, 1}, {0, 0}},
+        {"a category on selected p1", dropformat::kCategoryDrop, {7, 0, 0, 0, 0, 0, 0, 0}, kOwn, {150, 40}, {-1, 0}, {7, 3}},
+        {"a category on unselected p4", dropformat::kCategoryDrop, {9, 0, 0, 0, 0, 0, 0, 0}, kOwn, {50, 100}, {-1, 0}, {9, 1}},
+        {"another catalog's category", dropformat::kCategoryDrop, {7, 0, 0, 0, 0, 0, 0, 0}, kOther, {150, 40}, {-1, 0}, {0, 0}},
+        {"a category of no catalog", dropformat::kCategoryDrop, {7, 0, 0, 0, 0, 0, 0, 0}, kNone, {150, 40}, {-1, 0}, {0, 0}},
     };
     for (const Case& c : cases) {
-        Fixture f(6);
+        SCOPED_TRACE(c.what);
+        RealCatalog real, other;
+        Fixture f(6, 4, real.manager.get());
         f.Select({0, 1, 2});
         struct Source : IDropDataSource {
-            std::string format;
-            std::vector<uint8_t> bytes;
-            bool HasFormat(const std::string& name) override { return name == format; }
+            std::map<std::string, std::vector<uint8_t>> formats;
+            bool HasFormat(const std::string& name) override { return formats.count(name) != 0; }
             std::optional<std::vector<uint8_t>> GetData(const std::string& name) override {
-                if (name != format) return std::nullopt;
-                return bytes;
+                const auto it = formats.find(name);
+                if (it == formats.end()) return std::nullopt;
+                return it->second;
             }
         } source;
-        source.format = c.format;
-        source.bytes = c.bytes;
+        source.formats[c.format] = c.bytes;
+        if (c.identity != kNone)
+            source.formats[dropformat::kCatalogIdentity] =
+                WriteCatalogIdentity(*IdentityOfCatalogFolder((c.identity == kOwn ? real : other).Folder().wstring()));
         const uint32_t effect = f.controller.OnDragEnter(f.window, &source, kKeyLeftButton, c.at);
-        ASSERT_NE(effect, 0u) << c.format;
+        if (c.rated.first < 0 && c.categorised.first == 0) {
+            EXPECT_EQ(effect, 0u);
+            EXPECT_FALSE(f.controller.OnDrop(f.window, &source, kDropEffectCopy, c.at));
+            EXPECT_TRUE(f.controller.categorised.empty());
+            continue;
+        }
+        ASSERT_NE(effect, 0u);
         EXPECT_TRUE(f.controller.OnDrop(f.window, &source, effect, c.at));
         if (c.rated.first >= 0) {
             ASSERT_EQ(f.controller.rated.size(), 1u);

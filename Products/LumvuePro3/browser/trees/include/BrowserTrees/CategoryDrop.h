@@ -37,12 +37,10 @@ struct MergeResult {
 MergeResult MergeCategoryInto(CCategoryTree& tree, Node* node, Node* into, bool copy,
                               const std::function<void()>& beforeStep = {});
 
-// The identity of the catalog in `folder`: nothing when the folder cannot be looked at.
-std::optional<CatalogIdentity> IdentityOfCatalogFolder(const std::wstring& folder);
-// The identity of the tree's own catalog.
+// The folder of the tree's own catalog (empty without one) and its identity.
+std::wstring CatalogFolderOf(const CCategoryTree& tree);
 std::optional<CatalogIdentity> IdentityOfTreeCatalog(const CCategoryTree& tree);
-// A category id from a drag or the clipboard names a category of this catalog only when the
-// identity beside it is this catalog's (device and inode; a path alone could be another mount).
+// Whether a category payload's identity is the tree's own catalog's (`IsCatalogInFolder`).
 bool IsOwnCatalog(const CCategoryTree& tree, const std::optional<CatalogIdentity>& identity);
 
 }  // namespace category_drop

@@ -187,7 +187,7 @@ protected:
     Carried CategoryDrag(const Node* node, std::optional<CatalogIdentity> identity = {}) {
         Carried data;
         data.blocks[dropformat::kCategoryDrop] = WriteCategoryDrop(node->GetCategory()->GetID());
-        if (!identity) identity = category_drop::IdentityOfCatalogFolder(real->Folder().wstring());
+        if (!identity) identity = IdentityOfCatalogFolder(real->Folder().wstring());
         data.blocks[dropformat::kCatalogIdentity] = WriteCatalogIdentity(*identity);
         data.blocks[dropformat::kPreferredDropEffect] = WriteDropValue32(kDropEffectMove);
         return data;
@@ -240,7 +240,7 @@ protected:
 };
 
 TEST_F(CategoryDrops, TheEffectOfACategoryDragFollowsWhereItWouldGo) {
-    CatalogIdentity other = *category_drop::IdentityOfCatalogFolder(real->Folder().wstring());
+    CatalogIdentity other = *IdentityOfCatalogFolder(real->Folder().wstring());
     other.inode += 1;
     const TreeItem head = control->GetHeadItem(CBaseCategoryTreeCtrl::kCategoriesText);
     const struct {
