@@ -392,6 +392,14 @@ void CViewFilter::FolderListing(int32_t a, int32_t b) {
     StartRequest(param);
 }
 
+int32_t CViewFilter::GetCategoryMatchMode() const {
+    COptions* all = m_frame ? m_frame->GetOptions() : nullptr;
+    auto tree = all ? all->GetCategoryTreeOptions() : decltype(all->GetCategoryTreeOptions())();
+    if (!tree) return 0;
+    auto lock = Locked(tree);
+    return (lock->m_matchAll ? 4 : 0) | (lock->m_includeSubCategories ? 2 : 0);
+}
+
 CatalogRequestOptions CViewFilter::RequestOptions() {
     CatalogRequestOptions options;
     int64_t viewByCategoryID = -1;

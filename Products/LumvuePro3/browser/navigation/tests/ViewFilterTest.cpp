@@ -467,3 +467,18 @@ TEST(ViewFilter, WorkersReadTheCancelFlagWhileTheSelectionChanges) {
     EXPECT_TRUE(f.filter.WorkerCount().GetZeroEvent().IsSet());
     EXPECT_GT(seen.load(), 0);
 }
+
+// A category's items are matched as the category tree's options say (selective browsing's
+// category entries select by it).
+TEST(ViewFilter, TheCategoryMatchModeFollowsTheCategoryOptions) {
+    Fixture f;
+    for (const auto& [matchAll, subCategories, mode] : {std::tuple{0, 0, 0}, {1, 0, 4}, {0, 1, 2}, {1, 1, 6}}) {
+        auto tree = f.frame.options.GetCategoryTreeOptions();
+        tree.Lock()->m_matchAll = matchAll;
+        tree.Lock()->m_includeSubCategories = subCategories;
+        EXPECT_EQ(f.filter.GetCategoryMatchMode(), mode) << matchAll << subCategories;
+    }
+    auto tree = f.frame.options.GetCategoryTreeOptions();
+    tree.Lock()->m_matchAll = 0;
+    tree.Lock()->m_includeSubCategories = 0;
+}

@@ -216,6 +216,9 @@ public:
     const CCategoryTree::CCategoryTreeNode* FindCategoryByID(int64_t id) const;
     void SetCategoryTree(std::shared_ptr<CCategoryTree> tree) { m_categoryTree = std::move(tree); }
     int32_t GetBrowsingType() const { return m_browsingType; }
+    // How a category's items are matched, as the category tree's options say: 4 when every
+    // category must hold an item, 2 when sub-categories count.
+    int32_t GetCategoryMatchMode() const;
     const std::vector<int32_t>& GetRatings() const { return m_ratings; }
     int32_t IsBusy() const { return m_busy.load(); }
     int32_t GetCatalogFilter() const { return m_catalogFilter; }

@@ -190,7 +190,7 @@ void CSelectiveBrowsingTree::Activate(const Row& row) {
         break;
     case kSBImageWell: m_target->SelectByCategories({}, kQueryImageWell); break;
     case kSBUncategorized: m_target->SelectByCategories({}, kQueryUncategorized); break;
-    case kSBCategory: m_target->SelectByCategories({e.category}, 0); break;
+    case kSBCategory: m_target->SelectByCategories({e.category}, m_filter ? m_filter->GetCategoryMatchMode() : 0); break;
     case kSBEmbedPending:
     case kSBTagged: m_target->SelectMatchingItems(0, 0); break;
     case kSBRating: m_target->SelectByRating(e.rating); break;
