@@ -127,6 +127,25 @@ TEST_F(FavoritesPaneTest, ADroppedFileBecomesAFavouriteLeadingBackToIt) {
     EXPECT_TRUE(fs::exists(file)) << "a link leaves the file where it is";
 }
 
+// A favourite dragged by the pointer into another window: that window receives the folder the
+// favourite leads to.
+TEST_F(FavoritesPaneTest, APointerDragCarriesAFavouriteOutOfTheTree) {
+    if (std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool missing";
+    ASSERT_NO_FATAL_FAILURE(Make());
+    std::vector<std::wstring> dropped;
+    wxFrame* target = MakeDropWindow(dropped);
+    frame->Raise();
+    Wait(300);
+    const TreeItem trips = Favorite("Trips.lnk");
+    ASSERT_TRUE(trips.IsOk());
+    ASSERT_TRUE(PointerDrag(tree->ClientToScreen(Middle(tree, trips)), target->ClientToScreen(wxPoint(120, 120))));
+    for (int i = 0; i < 60 && dropped.empty(); ++i) Wait(100);
+    EXPECT_EQ(dropped, (std::vector<std::wstring>{(photos / "trips").wstring()}));
+    EXPECT_TRUE(fs::exists(favorites / "Trips.lnk")) << "a drop elsewhere leaves the favourite in place";
+    target->Destroy();
+    Settle();
+}
+
 TEST_F(FavoritesPaneTest, SelectingAFavouriteListsItsTargetAtOnceOrAfterTheKeysRest) {
     ASSERT_NO_FATAL_FAILURE(Make());
     const TreeItem all = Favorite("Photos.lnk");

@@ -4,9 +4,6 @@
 // drag by the X server's pointer, out of the tree into another window.
 #include "BrowserTreesUI/FolderTreeCtrl.h"
 
-#include <cstdlib>
-
-#include <wx/dnd.h>
 #include <wx/frame.h>
 
 #include "Browser/IBrowser.h"
@@ -175,23 +172,6 @@ TEST_F(FolderTreeDragDrop, RestingASecondOverACollapsedFolderExpandsItAShorterRe
     handler.OnDragLeave(tree_);
 }
 
-namespace {
-
-// A window of the toolkit's own that takes dropped files and keeps their names.
-class FileDropWindow : public wxFileDropTarget {
-public:
-    explicit FileDropWindow(std::vector<std::wstring>& dropped) : m_dropped(dropped) {}
-    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
-        for (const wxString& name : names) m_dropped.push_back(name.ToStdWstring());
-        return true;
-    }
-
-private:
-    std::vector<std::wstring>& m_dropped;
-};
-
-}  // namespace
-
 // The pointer presses on a folder, moves past the drag threshold and lets go over another window:
 // that window receives the folder (the drag runs while the pointer goes, so the whole gesture is
 // handed to xdotool at once).
@@ -199,22 +179,13 @@ TEST_F(FolderTreeDragDrop, APointerDragCarriesAFolderOutOfTheTree) {
     if (std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool missing";
     ASSERT_NO_FATAL_FAILURE(Make());
     std::vector<std::wstring> dropped;
-    auto* target = new wxFrame(nullptr, wxID_ANY, "target", wxPoint(420, 40), wxSize(240, 240));
-    target->SetDropTarget(new FileDropWindow(dropped));
-    target->Show();
+    wxFrame* target = MakeDropWindow(dropped);
     frame_->Raise();
     Settle();
     const TreeItem plain = Row("plain");
     ASSERT_TRUE(plain);
     Wait(300);
-    const wxPoint from = tree_->ClientToScreen(Middle(plain));
-    const wxPoint to = target->ClientToScreen(wxPoint(120, 120));
-    const auto at = [](const wxPoint& p) { return " mousemove " + std::to_string(p.x) + " " + std::to_string(p.y); };
-    const std::string gesture = "xdotool" + at(from) + " sleep 0.3 mousedown 1 sleep 0.3" + at(from + wxPoint(6, 3)) +
-                                " sleep 0.1" + at(from + wxPoint(20, 8)) + " sleep 0.2" + at(from + wxPoint(150, 20)) +
-                                " sleep 0.2" + at(to - wxPoint(10, 0)) + " sleep 0.2" + at(to) +
-                                " sleep 0.5 mouseup 1 &";
-    ASSERT_EQ(std::system(gesture.c_str()), 0);
+    ASSERT_TRUE(PointerDrag(tree_->ClientToScreen(Middle(plain)), target->ClientToScreen(wxPoint(120, 120))));
     for (int i = 0; i < 60 && dropped.empty(); ++i) Wait(100);
     EXPECT_EQ(dropped, (std::vector<std::wstring>{(top_ / "plain").wstring()}));
     EXPECT_TRUE(fs::is_directory(top_ / "plain")) << "a drop elsewhere leaves the folder in place";

@@ -3,6 +3,9 @@
 // motion (no real drag needed).
 #pragma once
 
+#include <cstdlib>
+
+#include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/uiaction.h>
 
@@ -28,6 +31,40 @@ public:
 private:
     std::string m_text;
 };
+
+// A window of the toolkit's own that takes dropped files and keeps their names.
+class FileDropWindow : public wxFileDropTarget {
+public:
+    explicit FileDropWindow(std::vector<std::wstring>& dropped) : m_dropped(dropped) {}
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
+        for (const wxString& name : names) m_dropped.push_back(name.ToStdWstring());
+        return true;
+    }
+
+private:
+    std::vector<std::wstring>& m_dropped;
+};
+
+// A shown frame beside the trees' test frames that keeps what is dropped on it.
+inline wxFrame* MakeDropWindow(std::vector<std::wstring>& dropped) {
+    auto* target = new wxFrame(nullptr, wxID_ANY, "target", wxPoint(420, 40), wxSize(240, 240));
+    target->SetDropTarget(new FileDropWindow(dropped));
+    target->Show();
+    return target;
+}
+
+// The X server's pointer pressed at `from` (screen), moved past the drag threshold and let go at
+// `to`, all handed to xdotool at once: the drag runs its own loop while the pointer goes. False
+// without xdotool.
+inline bool PointerDrag(const wxPoint& from, const wxPoint& to) {
+    if (std::system("command -v xdotool >/dev/null") != 0) return false;
+    const auto at = [](const wxPoint& p) { return " mousemove " + std::to_string(p.x) + " " + std::to_string(p.y); };
+    const std::string gesture = "xdotool" + at(from) + " sleep 0.3 mousedown 1 sleep 0.3" + at(from + wxPoint(6, 3)) +
+                                " sleep 0.1" + at(from + wxPoint(20, 8)) + " sleep 0.2" + at(from + wxPoint(150, 20)) +
+                                " sleep 0.2" + at(to - wxPoint(10, 0)) + " sleep 0.2" + at(to) +
+                                " sleep 0.5 mouseup 1 &";
+    return std::system(gesture.c_str()) == 0;
+}
 
 class ListingBrowser : public IBrowser {
 public:
