@@ -222,6 +222,68 @@ bool CBaseCategoryTreeCtrl::InsertCategoryItem(Node* node, Node* parent) {
     return true;
 }
 
+void CBaseCategoryTreeCtrl::ReloadFromCatalog() {
+    if (!m_tree) return;
+    const std::unique_ptr<CCategoryTree> fresh = CCategoryTree::Build(m_tree->GetDataManager());
+    if (!fresh) return;
+    PruneGone(m_tree->GetRoot(), *fresh, fresh->GetRoot());
+    GraftNew(*fresh, fresh->GetRoot(), m_tree->GetRoot());
+    Refresh(false);
+    RedrawCompanion();
+}
+
+void CBaseCategoryTreeCtrl::PruneGone(Node* own, const CCategoryTree& fresh, const CTree::Node* freshNode) {
+    for (Node* child = CCategoryTree::GetFirstChild(own); child;) {
+        Node* const next = CCategoryTree::GetNextSibling(child);
+        if (const Node* kept = fresh.FindByID(freshNode, child->GetCategory()->GetID(), false)) {
+            PruneGone(child, fresh, kept);
+        } else {
+            ForgetRows(child);
+            m_tree->DeleteCategory(child, false);
+        }
+        child = next;
+    }
+}
+
+void CBaseCategoryTreeCtrl::ForgetRows(const Node* node) {
+    // One delete takes the row with the rows below it; the map forgets every node of the subtree.
+    if (const TreeItem row = FindItemOfNode(node)) DeleteItem(row);
+    std::vector<const Node*> pending{node};
+    while (!pending.empty()) {
+        const Node* next = pending.back();
+        pending.pop_back();
+        UnmapNode(next);
+        for (const Node* c = CCategoryTree::GetFirstChild(next); c; c = CCategoryTree::GetNextSibling(c)) pending.push_back(c);
+    }
+}
+
+void CBaseCategoryTreeCtrl::GraftNew(const CCategoryTree& fresh, const CTree::Node* freshNode, Node* own) {
+    const bool top = own == m_tree->GetRoot();
+    for (const Node* theirs = CCategoryTree::GetFirstChild(freshNode); theirs; theirs = CCategoryTree::GetNextSibling(theirs)) {
+        CCategory& category = *theirs->GetCategory();
+        Node* mine = m_tree->FindByID(m_tree->GetRoot(), category.GetID(), true);
+        if (mine) {
+            mine->GetCategory()->SetName(category.GetName());
+            mine->GetCategory()->SetAttributes(category.GetAttributes());
+        } else {
+            mine = new Node(std::make_unique<CCategory>(category.GetRecord()));
+            m_tree->AppendNode(top ? nullptr : own, mine);
+        }
+        if (int32_t icon = 0; top && fresh.LookupRootIcon(category.GetRootCategoryID(), icon))
+            m_tree->CacheRootIcon(category.GetRootCategoryID(), icon);
+        if (!FindItemOfNode(mine)) InsertCategoryItem(mine, own);
+        GraftNew(fresh, theirs, mine);
+    }
+    const TreeItem row = top ? GetHeadItem(kCategoriesText) : FindItemOfNode(own);
+    if (row)
+        SortChildren(row, [this](const TreeItem& a, const TreeItem& b) {
+            const Node* first = CategoryNodeOf(a);
+            const Node* second = CategoryNodeOf(b);
+            if (!first || !second) return !first && second;  // rows of no category stay first
+            return LessByName(first, second);
+        });
+}
+
 bool CBaseCategoryTreeCtrl::InsertCategorySubtree(Node* node, Node* parent) {
     if (!InsertCategoryItem(node, parent)) return false;
     InsertCategoryChildren(node);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Browser/BrowserUpdates.h"
 #include "Browser/IBrowser.h"
 #include "BrowserNavigation/ViewFilter.h"
 #include "Notify/HistoryInvoked.h"
@@ -166,6 +167,19 @@ int32_t CCategoryTreeCtrl::Update(Observable*, UpdateType* update) {
         Reselection what{item->categoryIDs, item->ratings, item->browsingType};
         CallAfter([this, what = std::move(what)] { Reselect(what); });
         return 0;
+    }
+    if (update->kind == kUpdateDatabaseAsset || update->kind == kUpdateCategoriesRefresh) {
+        // A catalog change from elsewhere: a redraw, or the categories read again once the
+        // notice is done (not while the frame runs a batch of its own changes).
+        const bool asset = update->kind == kUpdateDatabaseAsset;
+        const int32_t value = asset ? static_cast<DatabaseAssetUpdatedUT*>(update)->value
+                                    : static_cast<CategoriesRefreshUT*>(update)->value;
+        const bool batch = GetFrame() && GetFrame()->IsBatchUpdating();
+        if (asset ? (value & 0x20) && !batch : value != 0)
+            CallAfter([this] { Refresh(false); });
+        else if (asset ? (value & 0x10) && !batch : value == 0)
+            CallAfter([this] { ReloadFromCatalog(); });
+        return 1;
     }
     if (update->kind == kUpdateOptions) {
         if (!(static_cast<OptionsUpdatedUT*>(update)->changedFlags & kOptionsChangedUiColours) ||

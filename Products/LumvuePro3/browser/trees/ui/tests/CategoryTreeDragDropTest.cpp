@@ -17,6 +17,7 @@
 #include <map>
 #include <thread>
 
+#include "Browser/BrowserUpdates.h"
 #include "Browser/DropData.h"
 #include "Browser/DropFormats.h"
 #include "Browser/IBrowser.h"
@@ -640,3 +641,41 @@ TEST_F(CategoryDrops, CategoryMenusDoubleAmpersandsAndSortByName) {
 }
 
 }  // namespace
+
+// Another program changes the catalog's categories; the refresh notice brings them into the tree
+// and its rows: a new category arrives under its parent, a renamed one takes its name, a deleted
+// one leaves with its sub-category, and the rows left keep their place.
+TEST_F(CategoryDrops, ARefreshNoticeReadsTheCategoriesOfTheCatalogAgain) {
+    CCategoryModel model(real->manager.get());
+    CDBCategoryRec made;
+    made.Name = L"Carl";
+    int64_t carl = 0;
+    ASSERT_EQ(real->catalog->AddCategory(people->GetCategory()->GetRootCategoryID(), people->GetCategory()->GetID(), -1,
+                                         made, carl),
+              513);
+    const int64_t annaID = anna->GetCategory()->GetID(), placesPeopleID = placesPeople->GetCategory()->GetID(),
+                  placesBobID = placesBob->GetCategory()->GetID();
+    ASSERT_EQ(real->catalog->GetCategoryInfo(annaID, made), 513);
+    made.Name = L"Annie";
+    ASSERT_EQ(real->catalog->EditCategory(made, false), 513);
+    ASSERT_EQ(model.DeleteCategory(placesPeopleID, 1), 1);
+
+    CategoriesRefreshUT refresh(0);
+    EXPECT_EQ(control->Update(nullptr, &refresh), 1);
+    Settle(10);
+    const Node* added = tree->FindByID(tree->GetRoot(), carl, true);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(CCategoryTree::GetParent(added), people);
+    EXPECT_TRUE(Row(added).IsOk());
+    EXPECT_EQ(CCategoryTree::GetNodeName(anna), L"Annie");
+    EXPECT_EQ(control->GetItemText(Row(anna)), "Annie");
+    EXPECT_EQ(tree->FindByID(tree->GetRoot(), placesPeopleID, true), nullptr);
+    EXPECT_EQ(tree->FindByID(tree->GetRoot(), placesBobID, true), nullptr);
+    EXPECT_TRUE(control->FindChildItemByText(Row(places), "people") == TreeItem()) << "its row is gone";
+    // Under People, in name order: Annie, Bob, Carl.
+    std::vector<wxString> names;
+    for (TreeItem row = control->GetChildItem(Row(people)); row; row = control->GetNextSiblingItem(row))
+        names.push_back(control->GetItemText(row));
+    EXPECT_EQ(names, (std::vector<wxString>{"Annie", "Bob", "Carl"}));
+    EXPECT_TRUE(InCatalog(annaID)) << "nothing was written";
+}

@@ -120,6 +120,10 @@ public:
     const std::shared_ptr<CCategoryTree>& GetCategoryTree() const { return m_tree; }
     // A new tree (after a catalog switch); rebuilds.
     void SetCategoryTree(std::shared_ptr<CCategoryTree> tree);
+    // The catalog's categories as they now are (another frame or program changed them): those it
+    // no longer has leave the tree and their rows, new ones arrive, names and attributes follow.
+    // Nothing is written; the rows left keep their state.
+    void ReloadFromCatalog();
 
     // The head row named by its text id; none when the style has no such head.
     TreeItem GetHeadItem(UINT textID) const;
@@ -211,6 +215,11 @@ protected:
     virtual std::vector<std::wstring> ListSavedSearches() { return {}; }
 
 private:
+    // The reload's two walks: rows and nodes of categories the catalog no longer has go; the
+    // catalog's categories are found or added, below the node that stands for their parent.
+    void PruneGone(CCategoryTree::CCategoryTreeNode* own, const CCategoryTree& fresh, const CTree::Node* freshNode);
+    void GraftNew(const CCategoryTree& fresh, const CTree::Node* freshNode, CCategoryTree::CCategoryTreeNode* own);
+    void ForgetRows(const CCategoryTree::CCategoryTreeNode* node);
     // The node's children and their subtrees below its row, each level sorted by name.
     void InsertCategoryChildren(CCategoryTree::CCategoryTreeNode* node);
     void ClearRows();
