@@ -331,3 +331,17 @@ TEST_F(ViewCommandsProgramTest, CustomOrderTakesADraggedPictureAndTheCatalogKeep
     EXPECT_NE(after.find("b-green.jpg|-1"), std::string::npos) << after;
     EXPECT_NE(after.find("a-red.jpg|-1"), std::string::npos) << after;
 }
+
+TEST_F(ViewCommandsProgramTest, CalendarDatesChooseTheCalendarsFieldThatTheHiveKeeps) {
+    pid_t pid = 0;
+    const std::string frame = Start(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    // Calendar Dates, which has no letter, is reached from Sort By above View By.
+    Menu(frame, "v", {"y", "Left", "Down", "Down", "Right", "t"});
+    Finish(frame, pid);
+    // As sqlite3 reads the hive: the taken date (group 2, field 18) in 32-bit little-endian words.
+    EXPECT_EQ(Output("sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() +
+                     "' \"SELECT name, hex(data) FROM vals WHERE name IN ('CalendarGroupName', 'CalendarTagName') "
+                     "ORDER BY name\""),
+              "CalendarGroupName|02000000\nCalendarTagName|12000000\n");
+}
