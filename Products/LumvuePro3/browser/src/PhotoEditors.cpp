@@ -120,6 +120,26 @@ bool PhotoEditorList::Add(PhotoEditor editor) {
     return true;
 }
 
+bool PhotoEditorList::Remove(int index) {
+    if (!EntryAt(index)) return false;
+    m_entries.erase(m_entries.begin() + index);
+    if (m_defaultIndex == index)
+        m_defaultIndex = m_entries.empty() ? -1 : 0;
+    else if (m_defaultIndex > index)
+        --m_defaultIndex;
+    m_modified = true;
+    return true;
+}
+
+bool PhotoEditorList::Replace(int index, PhotoEditor editor) {
+    if (!EntryAt(index)) return false;
+    for (int i = 0; i < GetCount(); ++i)
+        if (i != index && SamePath(m_entries[size_t(i)].path, editor.path)) return false;
+    m_entries[size_t(index)] = std::move(editor);
+    m_modified = true;
+    return true;
+}
+
 const PhotoEditor* PhotoEditorList::EntryAt(int index) const {
     return index >= 0 && index < GetCount() ? &m_entries[index] : nullptr;
 }

@@ -116,6 +116,27 @@ std::optional<SortChoice> SortByColumnChoice(const std::vector<int>& columnTags,
     return next;
 }
 
+bool IsCustomOrderAvailable(bool singleContainer, bool grouped) { return singleContainer && !grouped; }
+
+std::optional<SortCommandState> SortMenuState(int command, const SortMenuContext& context) {
+    switch (command) {
+    case kSortForwardCommand:
+    case kSortBackwardCommand:
+        return SortCommandState{!context.customOrderShown,
+                            (context.sortReverse != 0) == (command == kSortBackwardCommand)};
+    case kCustomSortCommand: return SortCommandState{context.customOrderAvailable, context.customOrderShown};
+    case kDeleteCustomSortCommand: return SortCommandState{context.customOrderAvailable, false};
+    case kUserSortFieldCommand:
+        return SortCommandState{context.userSortTag.has_value(),
+                            context.userSortTag && *context.userSortTag == context.sortTag && !context.customOrderShown};
+    default: return std::nullopt;
+    }
+}
+
+bool IsPickedSortFieldAColumn(const std::vector<int>& columnTags, int tag) {
+    return std::find(columnTags.begin(), columnTags.end(), tag) != columnTags.end();
+}
+
 GroupsPaneWishes ToggleGroupsPaneWishes(GroupsPaneWishes wishes, bool shownNow, bool grouped) {
     if (grouped)
         wishes.showWhenGrouped = !shownNow;
@@ -168,6 +189,31 @@ int CheckedViewByCommand(int value) {
     if (value >= 7 && value <= 9) return 12085 + value;
     if (value == 0) return 12086;
     return -1;
+}
+
+std::optional<int> ViewByCategoryOfCommand(int command, int viewByCategory) {
+    if (command < kCategoryFirstCommand || command - kCategoryFirstCommand == viewByCategory) return std::nullopt;
+    return command - kCategoryFirstCommand;
+}
+
+std::optional<CalendarField> CalendarFieldOfCommand(int command) {
+    switch (command) {
+    case 12231: return CalendarField{2, 18};
+    case 12232: return CalendarField{8, 76};
+    case 12233: return CalendarField{1, 10};
+    case 12234: return CalendarField{1, 11};
+    default: return std::nullopt;
+    }
+}
+
+std::optional<CalendarField> CalendarFieldChange(int command, CalendarField current) {
+    const std::optional<CalendarField> field = CalendarFieldOfCommand(command);
+    if (!field || *field == current) return std::nullopt;
+    return field;
+}
+
+bool NeedsDevelopedThumbnailRebuild(const DevelopedThumbnailFacts& item, bool engineRuns) {
+    return item.hasStoredSettings && (item.raw || !item.settingsEmpty) && !item.hasDevelopedCopy && engineRuns;
 }
 
 std::optional<bool> ToggledTagState(const std::vector<TagFact>& selection) {

@@ -193,3 +193,25 @@ TEST_F(PhotoEditorListTest, SavedEntriesComeBackWithTheirDefaultAndMultipleSuppo
     ASSERT_EQ(again.GetCount(), 1);
     EXPECT_EQ(again.DefaultEntry()->name, L"Batch");
 }
+
+TEST(PhotoEditorListEdits, RemovingAndReplacingKeepTheDefaultWithItsEntry) {
+    PhotoEditorList list;
+    ASSERT_TRUE(list.Add(SingleFile()));
+    ASSERT_TRUE(list.Add(MultiFile()));
+    ASSERT_TRUE(list.Add(ListFileEditor()));
+    list.SetDefaultIndex(2);
+    // An entry before the default: the default moves up with its entry.
+    EXPECT_TRUE(list.Remove(0));
+    EXPECT_EQ(list.DefaultEntry()->name, L"Brushwell");
+    // Another entry's path is refused; the entry's own path with a new name is taken.
+    EXPECT_FALSE(list.Replace(0, {L"Renamed", L"/opt/Brushwell/brushwell"}));
+    EXPECT_TRUE(list.Replace(0, {L"Renamed", L"/opt/batch/batch", true}));
+    EXPECT_EQ(list.EntryAt(0)->name, L"Renamed");
+    // The default removed: the first entry takes its place, and none when the list is empty.
+    EXPECT_TRUE(list.Remove(1));
+    EXPECT_EQ(list.DefaultIndex(), 0);
+    EXPECT_TRUE(list.Remove(0));
+    EXPECT_EQ(list.DefaultIndex(), -1);
+    EXPECT_FALSE(list.Remove(0));
+    EXPECT_FALSE(list.Replace(0, SingleFile()));
+}

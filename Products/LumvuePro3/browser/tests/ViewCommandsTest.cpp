@@ -160,3 +160,65 @@ TEST(ViewCommands, ChooseDetailsPickerByStyle) {
     EXPECT_TRUE(IsPreviewInfoPositionEnabled(2));
     for (int mode : {0, 1}) EXPECT_FALSE(IsPreviewInfoPositionEnabled(mode));
 }
+
+TEST(ViewCommands, SortMenuFollowsTheCustomOrderAndThePickedField) {
+    struct Row {
+        int command;
+        SortMenuContext context;
+        SortCommandState state;
+    };
+    const SortMenuContext plain{true, false, 0, 4, std::nullopt};
+    const SortMenuContext custom{true, true, 1, 4, std::nullopt};
+    const SortMenuContext grouped{false, false, 1, 55, 55};
+    for (const Row& row : {
+             Row{kSortForwardCommand, plain, {true, true}},   Row{kSortBackwardCommand, plain, {true, false}},
+             // The direction means nothing in the hand-made order.
+             Row{kSortForwardCommand, custom, {false, false}}, Row{kSortBackwardCommand, custom, {false, true}},
+             Row{kCustomSortCommand, plain, {true, false}},    Row{kCustomSortCommand, custom, {true, true}},
+             Row{kCustomSortCommand, grouped, {false, false}}, Row{kDeleteCustomSortCommand, plain, {true, false}},
+             Row{kDeleteCustomSortCommand, grouped, {false, false}},
+             // The picked field: enabled once set, checked while it sorts and no custom order shows.
+             Row{kUserSortFieldCommand, plain, {false, false}}, Row{kUserSortFieldCommand, grouped, {true, true}},
+             Row{kUserSortFieldCommand, SortMenuContext{true, true, 0, 55, 55}, {true, false}},
+             Row{kUserSortFieldCommand, SortMenuContext{true, false, 0, 4, 55}, {true, false}}})
+        EXPECT_EQ(SortMenuState(row.command, row.context), row.state) << row.command;
+    EXPECT_FALSE(SortMenuState(kPickSortFieldCommand, plain));
+    EXPECT_TRUE(IsCustomOrderAvailable(true, false));
+    EXPECT_FALSE(IsCustomOrderAvailable(true, true));
+    EXPECT_FALSE(IsCustomOrderAvailable(false, false));
+    EXPECT_TRUE(IsPickedSortFieldAColumn({2, 4, 20}, 20));
+    EXPECT_FALSE(IsPickedSortFieldAColumn({2, 4, 20}, 55));
+    EXPECT_FALSE(IsPickedSortFieldAColumn({}, 4));
+}
+
+TEST(ViewCommands, CalendarFieldCommandsChangeOnlyWhatIsNotSetAlready) {
+    struct Row {
+        int command;
+        CalendarField current;
+        std::optional<CalendarField> change;
+    };
+    for (const Row& row : {Row{12231, {8, 76}, CalendarField{2, 18}}, Row{12231, {2, 18}, std::nullopt},
+                           Row{12232, {2, 18}, CalendarField{8, 76}}, Row{12232, {8, 76}, std::nullopt},
+                           Row{12233, {1, 11}, CalendarField{1, 10}}, Row{12234, {1, 10}, CalendarField{1, 11}},
+                           // One value alike is not enough to leave it.
+                           Row{12233, {2, 10}, CalendarField{1, 10}}, Row{kCalendarOptionsCommand, {8, 76}, std::nullopt},
+                           Row{12230, {8, 76}, std::nullopt}})
+        EXPECT_EQ(CalendarFieldChange(row.command, row.current), row.change) << row.command;
+}
+
+TEST(ViewCommands, ViewByCategoryAndTheDevelopedThumbnailRebuild) {
+    EXPECT_EQ(ViewByCategoryOfCommand(8003, -1), 3);
+    EXPECT_EQ(ViewByCategoryOfCommand(8000, 3), 0);
+    EXPECT_FALSE(ViewByCategoryOfCommand(8003, 3));
+    EXPECT_FALSE(ViewByCategoryOfCommand(7999, -1));
+    struct Row {
+        DevelopedThumbnailFacts item;
+        bool engine, queued;
+    };
+    for (const Row& row : {Row{{true, true, true, false}, true, true}, Row{{true, false, false, false}, true, true},
+                           Row{{true, false, true, false}, true, false}, Row{{false, true, false, false}, true, false},
+                           Row{{true, true, false, true}, true, false}, Row{{true, true, false, false}, false, false}})
+        EXPECT_EQ(NeedsDevelopedThumbnailRebuild(row.item, row.engine), row.queued)
+            << row.item.hasStoredSettings << row.item.raw << row.item.settingsEmpty << row.item.hasDevelopedCopy
+            << row.engine;
+}

@@ -451,6 +451,13 @@ bool CAsset::GetMetadataValue(int32_t fieldID, MetadataValue& value, int mode) {
         return ok && value.SetInt64(field, uint32_t(ticks), uint32_t(ticks >> 32));
     };
     switch (fieldID) {
+    case 2: {
+        // The place in the custom order: the listed category's, else the folder's own.
+        int32_t place = GetCustomSortPosition();
+        if (place < 0 && !Get(&CDBAssetRec::SortOrder, Column{0, AssetMask1::SortOrder}, Source::kNone, mode, place))
+            return false;
+        return place > 0 && value.SetInt(field, place);
+    }
     case 8: {
         double size = 0;
         return GetFileSize(size, mode) && value.SetDouble(field, size);

@@ -5,11 +5,14 @@
 // tree, whose changes dbfread reads in the catalog.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 #include "LooksRight.h"
@@ -216,4 +219,59 @@ TEST_F(OrganiseProgramTest, KeywordsPropertiesTabsAndCategoriesFromTheMenus) {
     EXPECT_NE(tables.find("category Harbours\n"), std::string::npos) << tables;
     EXPECT_EQ(tables.find("category Other\n"), std::string::npos) << tables;
     EXPECT_NE(tables.find("category Events\n"), std::string::npos) << tables;
+}
+
+TEST_F(OrganiseProgramTest, TheEditorsDialogOpensFromTheEditorMenu) {
+    const pid_t pid = Start({}, log_);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    ASSERT_TRUE(WaitFor([&] { return Red(At(frame, 0, 50, 37)); })) << "the thumbnails";
+    // The dialog's window, not the frame that the search may name with it.
+    const auto editors = [&] {
+        std::istringstream ids(Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+                                      " --name '^Photo Editors$' 2>/dev/null"));
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty() && id != frame) return id;
+        return std::string();
+    };
+    // Tools › Open in Photo Editor › Configure Editors...
+    Menu(frame, "t", {"r", "c"});
+    std::string dialog;
+    ASSERT_TRUE(WaitFor([&] { return !(dialog = editors()).empty(); })) << ReadFile(log_);
+    std::this_thread::sleep_for(800ms);
+    Shot(dialog, "editors-dialog.png");
+    std::error_code ignored;
+    fs::copy_file(root_ / "editors-dialog.png", fs::current_path(ignored) / "organise-editors-dialog.png",
+                  fs::copy_options::overwrite_existing, ignored);
+    Output("xdotool windowfocus --sync " + dialog + " key Escape");
+    EXPECT_TRUE(WaitFor([&] { return editors().empty(); })) << "cancelled";
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+TEST_F(OrganiseProgramTest, ASlideShowWithoutAnEngineSaysSoAndEnds) {
+    const pid_t pid = Start({}, log_);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    ASSERT_TRUE(WaitFor([&] { return Red(At(frame, 0, 50, 37)); })) << "the thumbnails";
+    const auto message = [&] {
+        std::istringstream ids(Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+                                      " --name '^Slide Show$' 2>/dev/null"));
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty() && id != frame) return id;
+        return std::string();
+    };
+    // Tools › Slide Shows › Start Slide Show.
+    Menu(frame, "t", {"i", "s"});
+    std::string box;
+    ASSERT_TRUE(WaitFor([&] { return !(box = message()).empty(); })) << ReadFile(log_);
+    std::this_thread::sleep_for(800ms);
+    Shot(box, "no-slide-show.png");
+    std::error_code ignored;
+    fs::copy_file(root_ / "no-slide-show.png", fs::current_path(ignored) / "organise-no-slide-show.png",
+                  fs::copy_options::overwrite_existing, ignored);
+    Output("xdotool windowfocus --sync " + box + " key Return");
+    EXPECT_TRUE(WaitFor([&] { return message().empty(); })) << "closed";
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }

@@ -40,6 +40,14 @@ std::string CatalogTags(const fs::path& catalog) {
     return Output("/usr/bin/python3 -c \"" + script + "\" '" + (catalog / "Asset.dbf").string() + "' 2>&1");
 }
 
+// The catalog's places of the custom order as dbfread reads them: name and SORT_ORDER per line.
+std::string CatalogSortOrder(const fs::path& catalog) {
+    const std::string script = "import sys\nfrom dbfread import DBF\n"
+                               "for r in DBF(sys.argv[1], ignore_missing_memofile=True, char_decode_errors='replace'):\n"
+                               "    print(str(r['NAME']).strip() + '|' + str(r['SORT_ORDER']).strip())\n";
+    return Output("/usr/bin/python3 -c \"" + script + "\" '" + (catalog / "Asset.dbf").string() + "' 2>&1");
+}
+
 // The leftmost column of the file list's area that holds a red pixel (the preview pane on its left
 // shows the red picture too); -1 for none.
 int LeftmostRed(const wxImage& shot) {
@@ -278,4 +286,62 @@ TEST_F(ViewCommandsProgramTest, PreviewMenuShowsTheInformationInPlaceOfThePictur
     previewMenu("n");
     EXPECT_TRUE(WaitFor([&] { return IsRed(previewPixel()); })) << "picture and information";
     Finish(frame, pid);
+}
+
+TEST_F(ViewCommandsProgramTest, CustomOrderTakesADraggedPictureAndTheCatalogKeepsItsPlaces) {
+    pid_t pid = 0;
+    std::string frame = Start(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    Menu(frame, "v", {"y", "d"});
+    ASSERT_TRUE(WaitFor([&] { return IsGreen(Cell(frame, 0)) && IsRed(Cell(frame, 1)); })) << "descending";
+    // The custom order of pictures that have no places yet is by name; the direction means
+    // nothing in it, so Descending is off.
+    Menu(frame, "v", {"y", "c"});
+    ASSERT_TRUE(WaitFor([&] { return IsRed(Cell(frame, 0)) && IsGreen(Cell(frame, 1)); })) << "custom order";
+    Menu(frame, "v", {"y", "d", "Escape", "Escape", "Escape"});
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(IsRed(Cell(frame, 0)) && IsGreen(Cell(frame, 1))) << "Descending is disabled";
+    // The green picture dragged in front of the red one.
+    const auto at = [&](int x, int y) { return " mousemove --window " + frame + " " + std::to_string(x) + " " + std::to_string(y); };
+    const int x = kFirstCell.x + kCellPitch + 50, y = kFirstCell.y + 37;
+    const int to = kFirstCell.x + 16;  // the first picture's left half: before it
+    std::string script = "xdotool" + at(x, y) + " sleep 0.2 mousedown 1";
+    for (int step = 1; step <= 4; ++step) script += at(x, y + 8 * step) + " sleep 0.1";
+    for (int step = 1; step <= 8; ++step) script += at(x - (x - to) * step / 8, y + 32 - 4 * step) + " sleep 0.15";
+    script += at(to, y) + " sleep 0.3";
+    Output(script);
+    Output("xdotool" + at(to + 1, y) + " sleep 0.2 mouseup 1");
+    const bool reordered = WaitFor([&] { return IsGreen(Cell(frame, 0)) && IsRed(Cell(frame, 1)); });
+    Keep(frame, "custom-order.png");
+    ASSERT_TRUE(reordered);
+    Finish(frame, pid);
+    const std::string places = CatalogSortOrder(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default");
+    EXPECT_NE(places.find("b-green.jpg|1"), std::string::npos) << places;
+    EXPECT_NE(places.find("a-red.jpg|2"), std::string::npos) << places;
+
+    // Deleting the custom order after a new start takes the places out of the catalog.
+    frame = FindWindow(pid = testing_program::ProgramHarness::Start({}, log_), "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    ASSERT_TRUE(WaitFor([&] { return IsRed(Cell(frame, 0)) || IsGreen(Cell(frame, 0)); }));
+    Menu(frame, "v", {"y", "c"});
+    Menu(frame, "v", {"y", "l"});
+    EXPECT_TRUE(WaitFor([&] { return IsRed(Cell(frame, 0)) && IsGreen(Cell(frame, 1)); })) << "deleted";
+    Finish(frame, pid);
+    const std::string after = CatalogSortOrder(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default");
+    EXPECT_NE(after.find("b-green.jpg|-1"), std::string::npos) << after;
+    EXPECT_NE(after.find("a-red.jpg|-1"), std::string::npos) << after;
+}
+
+TEST_F(ViewCommandsProgramTest, CalendarDatesChooseTheCalendarsFieldThatTheHiveKeeps) {
+    pid_t pid = 0;
+    const std::string frame = Start(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    // Calendar Dates, which has no letter, is reached from Sort By above View By.
+    Menu(frame, "v", {"y", "Left", "Down", "Down", "Right", "t"});
+    Finish(frame, pid);
+    // As sqlite3 reads the hive: the taken date (group 2, field 18) in 32-bit little-endian words.
+    EXPECT_EQ(Output("sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() +
+                     "' \"SELECT name, hex(data) FROM vals WHERE name IN ('CalendarGroupName', 'CalendarTagName') "
+                     "ORDER BY name\""),
+              "CalendarGroupName|02000000\nCalendarTagName|12000000\n");
 }

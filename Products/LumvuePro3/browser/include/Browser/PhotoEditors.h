@@ -34,6 +34,11 @@ public:
     bool IsModified() const { return m_modified; }
     // Refuses an entry of a path already listed; the first entry becomes the default.
     bool Add(PhotoEditor editor);
+    // Takes an entry out; the default stays with its entry, or goes to the first when it was the
+    // one removed.
+    bool Remove(int index);
+    // Replaces an entry by its edited form; refused when another entry has the new path.
+    bool Replace(int index, PhotoEditor editor);
     int GetCount() const { return int(m_entries.size()); }
     const PhotoEditor* EntryAt(int index) const;
     // The entry of command 33000 + n; null outside the list.

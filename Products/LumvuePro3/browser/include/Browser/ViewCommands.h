@@ -74,6 +74,31 @@ std::optional<SortChoice> SortByColumnChoice(const std::vector<int>& columnTags,
 // The column of the current sort tag; none while the custom order is shown or no column has it.
 std::optional<int> CurrentSortColumn(const std::vector<int>& columnTags, int sortTag, bool customOrderShown);
 
+// The custom (hand-made) order and the sort field picked outside the column table.
+inline constexpr int kCustomSortCommand = 2182, kDeleteCustomSortCommand = 2183;
+inline constexpr int kPickSortFieldCommand = 2422, kUserSortFieldCommand = 2423;
+inline constexpr int kCustomOrderTag = 2;             // the items' places in the custom order
+inline constexpr int kPickedFieldIsColumnText = 1052;  // the picked field is a column already
+// A custom order belongs to one plain folder or one category, shown without groups.
+bool IsCustomOrderAvailable(bool singleContainer, bool grouped);
+// What the sort menu's own commands show: enabled and checked.
+struct SortMenuContext {
+    bool customOrderAvailable = false;
+    bool customOrderShown = false;
+    int sortReverse = 0;
+    int sortTag = 0;
+    std::optional<int> userSortTag;  // the picked field, when one is set
+};
+struct SortCommandState {
+    bool enabled = true;
+    bool checked = false;
+    bool operator==(const SortCommandState&) const = default;
+};
+// For 2401, 2402, 2182, 2183 and 2423; none for another id.
+std::optional<SortCommandState> SortMenuState(int command, const SortMenuContext& context);
+// A field picked as sort field: refused when a column of the table has it already.
+bool IsPickedSortFieldAColumn(const std::vector<int>& columnTags, int tag);
+
 // The groups pane beside a grouped list: the user's wishes, kept apart for grouped and ungrouped
 // lists, as its command shows or hides it.
 inline constexpr int kGroupsPaneCommand = 12238;
@@ -116,6 +141,37 @@ std::optional<int> ViewByValueOfCommand(int command);
 // The command with the radio mark for a view-by value (-1 for the category value, whose mark is
 // the category submenu's).
 int CheckedViewByCommand(int value);
+
+// View by category: the category commands (8000 and up) while the view-by menu shows them; the
+// category's index, none when it is the one shown already.
+inline constexpr int kCategoryFirstCommand = 8000;
+std::optional<int> ViewByCategoryOfCommand(int command, int viewByCategory);
+
+// The calendar's date field ("CalendarGroupName", "CalendarTagName"): the taken date (2, 18), the
+// catalog date (8, 76, the default), the file's creation (1, 10) and modification (1, 11) dates;
+// 12235 opens the calendar's options page. The custom-properties pane comes and goes with 11181.
+inline constexpr int kCalendarFieldFirstCommand = 12231, kCalendarFieldLastCommand = 12234,
+                     kCalendarOptionsCommand = 12235, kCustomPropertyPaneCommand = 11181;
+struct CalendarField {
+    int group = 8;
+    int tag = 76;
+    bool operator==(const CalendarField&) const = default;
+};
+std::optional<CalendarField> CalendarFieldOfCommand(int command);
+// The field a calendar command sets; none when the calendar uses it already (nothing to do).
+std::optional<CalendarField> CalendarFieldChange(int command, CalendarField current);
+
+// Rebuild of the developed thumbnails (12022): an item is queued when it has stored develop
+// settings, is RAW or has settings that are not empty, has no current developed copy, and a
+// background engine runs.
+inline constexpr int kRebuildDevelopedThumbnailsCommand = 12022;
+struct DevelopedThumbnailFacts {
+    bool hasStoredSettings = false;
+    bool raw = false;
+    bool settingsEmpty = true;
+    bool hasDevelopedCopy = false;
+};
+bool NeedsDevelopedThumbnailRebuild(const DevelopedThumbnailFacts& item, bool engineRuns);
 
 // Tagging the selection: leading folders are skipped and the first file gives the reference; a
 // mixed set becomes tagged, a uniform one flips. None when the selection holds no file.

@@ -505,7 +505,15 @@ void CBrowser::ViewFilterList::PostListChanged(int32_t) {
 }
 
 void CBrowser::ShowViewFilterListing() {
-    m_viewFilter->SortFolderListing();
+    // The hand-made order holds while the list shows one container without groups.
+    const bool available = SortMenuContextNow().customOrderAvailable;
+    if (m_bCustomOrderShown && !available) m_bCustomOrderShown = false;
+    // A folder left in its custom order comes back in it.
+    if (!m_bCustomOrderShown && available && ShownFolderKeepsCustomOrder()) m_bCustomOrderShown = true;
+    if (m_bCustomOrderShown)
+        m_viewFilter->Sort(kCustomOrderTag, FALSE);
+    else
+        m_viewFilter->SortFolderListing();
     fileListController_->ShowListingFinished(false, false, {}, {});
     m_fileListSelectionStale = true;
     UpdateListSizeText(kPaneFileList);  // the status bar counts and sizes the new list

@@ -12,6 +12,7 @@
 #include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/OrphanHandler.h"
 #include "BrowserUI/ScanWizard.h"
+#include "BrowserUI/ConfigPhotoEditors.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "Data/Asset.h"
 #include "Data/DirEntry.h"
@@ -31,6 +32,7 @@ constexpr int kRefreshThrottleMs = 500;
 constexpr int kTaskPanePeriodMs = 200;
 constexpr UINT kProductCaption = 100, kNothingToViewText = 1060, kMissingFileText = 1433, kMissingFileCaption = 647;
 constexpr const wchar_t* kEditorMenu = L"Open in Photo Edito&r";
+constexpr int kConfigureEditorsCommand = 2184;
 
 // A picture a decoder reads (the viewer shows it).
 bool IsViewableImage(const DirEntryRefCountPtr& item) {
@@ -121,6 +123,14 @@ void CBrowser::BindNavigationCommands() {
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(options_->GetFileListOptions().Lock()->m_autoRefresh != 0); },
          kAutoCheckNewFilesCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInPhotoEditor(e.GetId()); }, PhotoEditorList::kDefaultEditorCommand);
+    // The editors dialog; the menu shows the list as the dialog leaves it, whatever its end.
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             CConfigPhotoEditors dialog(this, m_photoEditors);
+             dialog.ShowModal();
+             FillEditorMenu();
+         },
+         kConfigureEditorsCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInPhotoEditor(e.GetId()); }, PhotoEditorList::kFirstEditorCommand,
          PhotoEditorList::kLastEditorCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanOpenInPhotoEditor(e.GetId())); },
@@ -343,6 +353,8 @@ void CBrowser::FillEditorMenu() {
     if (m_photoEditors.GetCount() > 0) entries.push_back(MenuItem::Separator());
     for (int i = 0; i < m_photoEditors.GetCount() && kEditorMenuFirstId + i <= kEditorMenuLastId; ++i)
         entries.push_back(MenuItem::Command(kEditorMenuFirstId + i, MenuText(i, m_photoEditors.EntryAt(i)->name)));
+    entries.push_back(MenuItem::Separator());
+    entries.push_back(MenuItem::Command(kConfigureEditorsCommand, L"&Configure Editors..."));
     // Before the separator that leads to the options.
     auto at = std::find_if(tools->items.rbegin(), tools->items.rend(), [](const MenuItem& m) { return m.separator; });
     tools->items.insert(at == tools->items.rend() ? tools->items.end() : (at + 1).base(),

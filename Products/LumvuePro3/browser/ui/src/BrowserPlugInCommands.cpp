@@ -19,6 +19,13 @@
 namespace {
 
 constexpr int kPlugInSettingsCommand = 2051;
+constexpr int kSlideShowCommand = 2042, kSlideShowConfigureCommand = 2201, kScreenSaverCommand = 2049,
+              kFlashGalleryCommand = 2193;
+constexpr unsigned kNoSlideShowEngineText = 1478, kSlideShowCaption = 32;
+
+// Whether a slide-show engine can run here: none is built yet, so no command of the slide shows
+// starts one.
+bool SlideShowEnginesAvailable() { return false; }
 constexpr int kWallpaperCentredCommand = 2178, kWallpaperTiledCommand = 2179, kWallpaperRestoreCommand = 2180;
 constexpr unsigned kWallpaperFailedText = kWallpaperFailureText;
 constexpr const wchar_t* kCreateMenu = L"&Create";
@@ -96,6 +103,11 @@ void AddPlugInMenus(MenuModel& menus) {
                                                    MenuItem::Command(kWallpaperTiledCommand, L"&Tiled"),
                                                    MenuItem::Separator(),
                                                    MenuItem::Command(kWallpaperRestoreCommand, L"&Restore Wallpaper")}),
+            // The slide shows wait for their engines: each command says so (CheckSlideShowEngines).
+            MenuItem::Popup(L"Sl&ide Shows", {MenuItem::Command(kSlideShowCommand, L"&Start Slide Show"),
+                                              MenuItem::Command(kSlideShowConfigureCommand, L"&Configure Slide Show..."),
+                                              MenuItem::Command(kScreenSaverCommand, L"Screen Sa&ver..."),
+                                              MenuItem::Command(kFlashGalleryCommand, L"&Flash Gallery...")}),
             MenuItem::Separator(), MenuItem::Command(kPlugInSettingsCommand, L"Plug-in &Settings...")};
         tools->items.insert(at == tools->items.rend() ? tools->items.end() : (at + 1).base(), added.begin(), added.end());
     }
@@ -221,6 +233,17 @@ void CBrowser::SetWallpaper(int command) {
 }
 
 void CBrowser::BindPlugInCommands() {
+    // The slide shows, the screen saver and the gallery run on a slide-show engine: without one
+    // the command tells so and ends.
+    for (int command : {kSlideShowCommand, kSlideShowConfigureCommand, kScreenSaverCommand, kFlashGalleryCommand})
+        Bind(wxEVT_MENU,
+             [this](wxCommandEvent&) {
+                 if (SlideShowEnginesAvailable()) return;
+                 m_bModalActive = true;
+                 MessageBoxIDs(nullptr, this, kNoSlideShowEngineText, kSlideShowCaption, MB_OK | MB_ICONINFORMATION);
+                 m_bModalActive = false;
+             },
+             command);
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { InvokeCmdExt(e.GetId()); }, kCmdExtFirstCommand, kCmdExtLastCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanInvokeCmdExt(e.GetId())); }, kCmdExtFirstCommand,
          kCmdExtLastCommand);

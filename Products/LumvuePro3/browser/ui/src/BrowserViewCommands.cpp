@@ -2,9 +2,12 @@
 // sorting) and the Edit menu's selection commands. Each option access takes the group's lock for
 // one read or write only, before any other object is called.
 #include <algorithm>
+#include <functional>
 #include <string_view>
+#include <tuple>
 
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include "Browser/ViewCommands.h"
@@ -26,9 +29,19 @@
 #include "Options/BrowserOptions.h"
 #include "PropertiesUI/PropertyPickers.h"
 #include "Options/Options.h"
+#include "Options/GenericOptions.h"
+#include "Options/TreeOptions.h"
 #include "Browser/OrganiseRules.h"
+#include "BrowserTrees/CategoryTree.h"
+#include "LumvueApp/ILumvueApp.h"
+#include "Foundation/ResourceModule.h"
 
 namespace {
+
+constexpr int kCategoryLastCommand = 8999;
+constexpr int kCalendarOptionsPage = 131;
+// The options' change bits the panes read again after these commands.
+constexpr int kCalendarSettingsChanged = 0x2, kCustomPropertyPaneChanged = 0x2000000;
 
 // The Edit menu's selection commands.
 constexpr int kSelectAllCommand = 2037, kSelectAllFilesCommand = 2038, kSelectAllImagesCommand = 2039,
@@ -113,6 +126,25 @@ MenuItem* FindPopup(std::vector<MenuItem>& items, const std::wstring& text) {
     return nullptr;
 }
 
+// What follows the sort columns: the direction, the custom order and the picked field.
+std::vector<MenuItem> SortMenuTail() {
+    return {Check(kSortForwardCommand, L"&Ascending"),
+            Check(kSortBackwardCommand, L"&Descending"),
+            MenuItem::Separator(),
+            Check(kCustomSortCommand, L"&Custom Order"),
+            MenuItem::Command(kDeleteCustomSortCommand, L"De&lete Custom Order"),
+            MenuItem::Separator(),
+            MenuItem::Command(kPickSortFieldCommand, L"&Pick Field..."),
+            Check(kUserSortFieldCommand, L"Picked &Field")};
+}
+
+// The calendar's date field, then its options page.
+std::vector<MenuItem> CalendarFieldItems() {
+    return {Check(12231, L"Date &Taken"), Check(12232, L"&Catalog Date"), Check(12233, L"Date C&reated"),
+            Check(12234, L"Date &Modified"), MenuItem::Separator(),
+            MenuItem::Command(kCalendarOptionsCommand, L"Calendar &Options...")};
+}
+
 constexpr const wchar_t* kStylesMenu = L"&Display Style";
 constexpr const wchar_t* kGroupMenu = L"&Group By";
 constexpr const wchar_t* kSortMenu = L"Sort B&y";
@@ -173,9 +205,9 @@ void AddViewCommandMenus(MenuModel& menus) {
                                       MenuItem::Command(kChooseDetailsCommand, L"&Choose Details..."),
                                       MenuItem::Command(kAutoSizeColumnsCommand, L"&Autosize Columns")}),
         MenuItem::Popup(kGroupMenu, groups),
-        MenuItem::Popup(kSortMenu, {Check(kSortForwardCommand, L"&Ascending"),
-                                    Check(kSortBackwardCommand, L"&Descending")}),
+        MenuItem::Popup(kSortMenu, SortMenuTail()),
         MenuItem::Popup(L"View By", ViewByItems()),  // every letter of it is taken in this menu
+        MenuItem::Popup(L"Calendar Dates", CalendarFieldItems()),  // as View By
         MenuItem::Separator()};
     // After Back, Forward, Up, Home, Customize and their separator.
     const size_t at = std::min<size_t>(view.size(), 6);
@@ -212,8 +244,8 @@ void CBrowser::FillViewMenus() {
         if (!name.empty()) columns.push_back(Check(kArrangeByFirstCommand + int(i), name.c_str()));
     }
     if (!columns.empty()) columns.push_back(MenuItem::Separator());
-    columns.push_back(Check(kSortForwardCommand, L"&Ascending"));
-    columns.push_back(Check(kSortBackwardCommand, L"&Descending"));
+    const std::vector<MenuItem> sortTail = SortMenuTail();
+    columns.insert(columns.end(), sortTail.begin(), sortTail.end());
     sort->items = std::move(columns);
     strip_->SetMenus(std::move(menus));
 }
@@ -432,13 +464,58 @@ void CBrowser::BindViewCommands() {
              Resort();
          },
          kSortForwardCommand, kSortBackwardCommand);
+    auto sortMenuState = [this](wxUpdateUIEvent& e) {
+        if (const std::optional<SortCommandState> state = SortMenuState(e.GetId(), SortMenuContextNow())) {
+            e.Enable(state->enabled);
+            SetTick(e, state->checked);
+        }
+    };
+    Bind(wxEVT_UPDATE_UI, sortMenuState, kSortForwardCommand, kSortBackwardCommand);
+    Bind(wxEVT_UPDATE_UI, sortMenuState, kCustomSortCommand, kDeleteCustomSortCommand);
+    Bind(wxEVT_UPDATE_UI, sortMenuState, kUserSortFieldCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowCustomOrder(); }, kCustomSortCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { DeleteCustomOrder(); }, kDeleteCustomSortCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { PickSortField(); }, kPickSortFieldCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SortByUserField(); }, kUserSortFieldCommand);
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ChooseCalendarField(e.GetId()); }, kCalendarFieldFirstCommand,
+         kCalendarFieldLastCommand);
     Bind(wxEVT_UPDATE_UI,
-         [this, options](wxUpdateUIEvent& e) {
-             const int reverse = ReadList(options, [](CFileListOptions& o) { return o.m_sortReverse; });
-             e.Enable(!IsCustomOrderShown());
-             SetTick(e, (reverse != 0) == (e.GetId() == kSortBackwardCommand));
+         [options](wxUpdateUIEvent& e) {
+             CalendarField current;
+             if (options) {
+                 auto group = options->GetCalendarViewOptions();
+                 auto lock = group.Lock();
+                 if (lock.Get()) current = {lock->m_group, lock->m_field};
+             }
+             SetTick(e, CalendarFieldOfCommand(e.GetId()) == current);
          },
-         kSortForwardCommand, kSortBackwardCommand);
+         kCalendarFieldFirstCommand, kCalendarFieldLastCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowOptionsDialog(kCalendarOptionsPage); }, kCalendarOptionsCommand);
+    Bind(wxEVT_MENU,
+         [this, options](wxCommandEvent&) {
+             if (!options) return;
+             {
+                 auto group = options->GetGenericOptions();
+                 auto lock = group.Lock();
+                 if (!lock.Get()) return;
+                 lock->m_showCustomPropertyPane = !lock->m_showCustomPropertyPane;
+             }
+             OnOptionsUpdated(kCustomPropertyPaneChanged, false);
+         },
+         kCustomPropertyPaneCommand);
+
+    // View By's categories, listed each time the menu opens.
+    strip_->AddMenuFiller([this](std::vector<MenuItem>& popup) { FillViewByMenu(popup); });
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ChooseViewByCategory(e.GetId()); }, kCategoryFirstCommand,
+         kCategoryLastCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [options](wxUpdateUIEvent& e) {
+             const auto [rating, category] =
+                 ReadList(options, [](CFileListOptions& o) { return std::pair(o.m_viewByRating, o.m_viewByCategory); });
+             SetTick(e, rating == kViewByCategoryValue && category + kCategoryFirstCommand == e.GetId());
+         },
+         kCategoryFirstCommand, kCategoryLastCommand);
 
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kSelectAllCommand,
          kSelectNoneCommand);
@@ -594,6 +671,173 @@ void CBrowser::ChooseDetails() {
 
 bool CBrowser::IsCustomOrderShown() const { return m_bCustomOrderShown; }
 
+SortMenuContext CBrowser::SortMenuContextNow() {
+    SortMenuContext context;
+    const bool grouped = ReadList(options_.get(), [](CFileListOptions& o) { return o.m_groupingFieldTag != -1; });
+    context.customOrderAvailable =
+        m_viewFilter->IsStarted() &&
+        IsCustomOrderAvailable(m_viewFilter->IsSingleContainer() || m_viewFilter->IsSingleCategory(), grouped);
+    context.customOrderShown = IsCustomOrderShown();
+    ReadList(options_.get(), [&](CFileListOptions& o) {
+        context.sortReverse = o.m_sortReverse;
+        context.sortTag = o.m_sortFieldTag;
+        int32_t user = -1;
+        if (o.GetUserSortFieldTag(user)) context.userSortTag = user;
+        return 0;
+    });
+    return context;
+}
+
+void CBrowser::ShowCustomOrder() {
+    if (!SortMenuContextNow().customOrderAvailable) return;
+    m_bCustomOrderShown = true;
+    // The folder keeps the custom order as its sort, so that it comes back in it.
+    if (ReadList(options_.get(), [](CFileListOptions& o) { return o.m_rememberFolderSort != 0; }))
+        m_viewFilter->SetFolderSort(kCustomOrderTag, false);
+    CancelBrowsing();
+    if (fileListController_) fileListController_->SaveSelection(nullptr);
+    wxBusyCursor wait;
+    ShowViewFilterListing();
+}
+
+void CBrowser::DeleteCustomOrder() {
+    if (!SortMenuContextNow().customOrderAvailable) return;
+    CancelBrowsing();
+    if (fileListController_) fileListController_->SaveSelection(nullptr);
+    wxBusyCursor wait;
+    // The items keep no places: each is numbered -1 in the shown container's order.
+    CDirRefTable items;
+    m_viewFilter->GetListedItems(items);
+    const int64_t category = m_viewFilter->GetShownCategoryID();
+    for (int i = 0; i < items.GetCount(); ++i)
+        if (const DirEntryRefCountPtr& item = items.GetAt(i); item && !item->IsFolder(true, true))
+            if (const std::shared_ptr<CAsset> asset = item->GetAsset())
+                asset->SetCustomSortPosition(-1, category != 0 ? category : CAsset::kFolderOrder, true);
+    m_viewFilter->ClearOwnOrder();
+    m_bCustomOrderShown = false;
+    ShowViewFilterListing();
+}
+
+void CBrowser::PickSortField() {
+    if (!dataManager_) return;
+    CSinglePropertyPickerDialog dialog(dataManager_, this);
+    if (dialog.ShowModal() != wxID_OK || dialog.m_resultField < 0) return;
+    const int tag = dialog.m_resultField;
+    if (IsPickedSortFieldAColumn(ColumnTags(options_.get()), tag)) {
+        wxMessageBox(LoadResourceString(nullptr, kPickedFieldIsColumnText), LoadResourceString(nullptr, 100),
+                     wxOK | wxICON_WARNING, this);
+        return;
+    }
+    WriteList(options_.get(), [&](CFileListOptions& o) { o.SetUserSortFieldTag(tag); });
+    SortByUserField();
+}
+
+void CBrowser::SortByUserField() {
+    int32_t tag = -1;
+    if (!ReadList(options_.get(), [&](CFileListOptions& o) { return o.GetUserSortFieldTag(tag) != 0; })) return;
+    WriteList(options_.get(), [&](CFileListOptions& o) { o.SetSortFieldTag(tag); });
+    LeaveCustomOrder();
+    Resort();
+}
+
+void CBrowser::LeaveCustomOrder() {
+    if (!m_bCustomOrderShown) return;
+    m_bCustomOrderShown = false;
+    const auto [remember, tag, reverse] = ReadList(options_.get(), [](CFileListOptions& o) {
+        return std::tuple(o.m_rememberFolderSort != 0, o.m_sortFieldTag, o.m_sortReverse != 0);
+    });
+    if (remember && ShownFolderKeepsCustomOrder()) m_viewFilter->SetFolderSort(tag, reverse);
+}
+
+bool CBrowser::ShownFolderKeepsCustomOrder() {
+    if (!m_viewFilter->IsSingleFolderMode()) return false;
+    if (!ReadList(options_.get(), [](CFileListOptions& o) { return o.m_rememberFolderSort != 0; })) return false;
+    CDirRefTable folders;
+    m_viewFilter->GetFolders(folders, false);
+    const DirEntryRefCountPtr folder = folders.GetCount() == 1 ? folders.GetAt(0) : nullptr;
+    int32_t tag = -1;
+    bool reverse = false;
+    return folder && folder->GetFolderSort(tag, reverse, true) && tag == kCustomOrderTag;
+}
+
+void CBrowser::ChooseCalendarField(int command) {
+    COptions* options = options_.get();
+    if (!options) return;
+    {
+        auto group = options->GetCalendarViewOptions();
+        auto lock = group.Lock();
+        if (!lock.Get()) return;
+        const std::optional<CalendarField> field = CalendarFieldChange(command, {lock->m_group, lock->m_field});
+        if (!field) return;
+        lock->m_group = field->group;
+        lock->m_field = field->tag;
+    }
+    OnOptionsUpdated(kCalendarSettingsChanged, false);
+}
+
+std::vector<MenuItem> CBrowser::ViewByCategoryItems() {
+    m_categoryCommands.clear();
+    ILumvueApp* app = GetLumvueApp();
+    const std::shared_ptr<CCategoryTree> tree = app && dataManager_ ? app->GetCategoryTree(dataManager_, true) : nullptr;
+    if (!tree || !tree->GetRoot()) return {};
+    std::vector<MenuItem> items;
+    int command = kCategoryFirstCommand;
+    // Every category in tree order, a sub-category indented under its parent.
+    std::function<void(const CTree::Node*, int)> add = [&](const CTree::Node* parent, int depth) {
+        for (const CTree::Node* node = CCategoryTree::GetFirstChild(parent); node && command <= kCategoryLastCommand;
+             node = CCategoryTree::GetNextSibling(node)) {
+            const CCategory* category = CCategoryTree::GetNodeCategory(node);
+            if (!category) continue;
+            std::wstring text(size_t(depth) * 4, L' ');
+            for (wchar_t c : CCategoryTree::GetNodeName(node)) text += c == L'&' ? std::wstring(L"&&") : std::wstring(1, c);
+            items.push_back(Check(command, text.c_str()));
+            m_categoryCommands[command++] = category->GetID();
+            add(node, depth + 1);
+        }
+    };
+    add(tree->GetRoot(), 0);
+    return items;
+}
+
+void CBrowser::FillViewByMenu(std::vector<MenuItem>& popup) {
+    const auto holds = [](const std::vector<MenuItem>& items, int command) {
+        return std::any_of(items.begin(), items.end(), [&](const MenuItem& i) { return i.command == command; });
+    };
+    // A top-level menu says whether the category commands choose a filter or assign; the view-by
+    // pop-up itself gets the categories.
+    if (std::any_of(popup.begin(), popup.end(), [](const MenuItem& i) { return i.popup; }) || popup.empty())
+        m_bCategoryMatchMenu = false;
+    if (!holds(popup, kViewByAllCommand) || holds(popup, kCategoryFirstCommand)) return;
+    m_bCategoryMatchMenu = true;
+    std::vector<MenuItem> categories = ViewByCategoryItems();
+    if (categories.empty()) return;
+    popup.push_back(MenuItem::Separator());
+    popup.push_back(MenuItem::Popup(L"Cate&gory", std::move(categories)));
+}
+
+void CBrowser::ChooseViewByCategory(int command) {
+    if (!m_bCategoryMatchMenu) return;
+    const auto category = m_categoryCommands.find(command);
+    if (category == m_categoryCommands.end()) return;
+    const int current = ReadList(options_.get(), [](CFileListOptions& o) {
+        return o.m_viewByRating == kViewByCategoryValue ? o.m_viewByCategory : -1;
+    });
+    const std::optional<int> index = ViewByCategoryOfCommand(command, current);
+    if (!index) return;
+    WriteList(options_.get(), [&](CFileListOptions& o) {
+        o.m_viewByCategory = *index;
+        o.m_viewByRating = kViewByCategoryValue;
+        o.m_viewByCategoryID = int(category->second);
+    });
+    CancelBrowsing();
+    if (fileListController_) {
+        fileListController_->SaveSelection(nullptr);
+        fileListController_->RelayoutWrapper();
+    }
+    wxBusyCursor wait;
+    m_viewFilter->Refresh(0, 0);
+}
+
 void CBrowser::ChooseSortColumn(int column) {
     COptions* options = options_.get();
     const SortChoice current =
@@ -603,7 +847,7 @@ void CBrowser::ChooseSortColumn(int column) {
     WriteList(options, [&](CFileListOptions& o) { o.m_sortReverse = next->reverse; });
     // The setter also forgets the cached index of the sort column.
     WriteList(options, [&](CFileListOptions& o) { o.SetSortFieldTag(next->tag); });
-    m_bCustomOrderShown = false;
+    LeaveCustomOrder();
     Resort();
 }
 

@@ -674,6 +674,22 @@ private:
     void ChooseSortColumn(int column);
     void Resort();
     bool IsCustomOrderShown() const;
+    // The sort menu's custom order: shown (the folder remembers it), or deleted with its places.
+    void ShowCustomOrder();
+    void DeleteCustomOrder();
+    // Another sort ends the custom order; the folder remembers the new sort in its place.
+    void LeaveCustomOrder();
+    bool ShownFolderKeepsCustomOrder();
+    SortMenuContext SortMenuContextNow();
+    // Sort By › Pick Field: any field the catalog names, refused when a column has it already.
+    void PickSortField();
+    void SortByUserField();
+    // The calendar's date field; nothing to do when it holds already.
+    void ChooseCalendarField(int command);
+    // View By › Category: the catalog's categories as commands from 8000, made as the menu opens.
+    std::vector<MenuItem> ViewByCategoryItems();
+    void FillViewByMenu(std::vector<MenuItem>& popup);
+    void ChooseViewByCategory(int command);
     // The Edit menu's selection commands on the image basket when it has the focus, else on the
     // file list.
     void RunSelectionCommand(int command);
@@ -916,6 +932,9 @@ private:
     int m_nSavedGroupingTag = -1;
     // The list shows the hand-made order (not stored).
     bool m_bCustomOrderShown = false;
+    // The view-by menu is the one open: the category commands choose the filter's category.
+    bool m_bCategoryMatchMenu = false;
+    std::map<int, int64_t> m_categoryCommands;  // command -> the category's catalog id
     // The groups pane beside a grouped list, and what the user wants of it.
     bool m_groupsPaneShown = true;
     GroupsPaneWishes m_groupsPaneWishes;
