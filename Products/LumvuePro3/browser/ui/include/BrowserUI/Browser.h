@@ -559,6 +559,14 @@ public:
     int ExportDescriptions(const std::wstring& chosen);
     void ImportRppFiles();
     void ExportRppFiles();
+    // The selected items' thumbnails made again from their files by a scan of their own.
+    void RebuildThumbnails();
+    // The folder tree takes in the data of catalogued discs.
+    void ImportCataloguedDiscs();
+    // Writes the catalog information into the files of `items`, else of every catalogued item
+    // whose information waits; mode 0 for a user's command, others silent. True when it ran.
+    bool EmbedCatalogInfo(int mode, const CDirRefTable* items);
+    void RunEmbedCatalogInfoCommand();
 
     // -- Layout: panes, bars, full screen, workspaces (BrowserLayout.cpp) --
     // The pane window of a docking pane (a tab group's member too); null when it was not made.
