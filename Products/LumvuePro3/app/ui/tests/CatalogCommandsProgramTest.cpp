@@ -23,6 +23,17 @@ constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3"
 using testing_program::Output;
 using testing_program::ReadFile;
 
+// The captions of the catalog's picture records as Debian's dbfread reads them: "name|caption" per
+// line, sorted.
+std::string CatalogCaptions(const fs::path& catalog) {
+    const std::string script = "import sys\nfrom dbfread import DBF\n"
+                               "rows = [str(r['NAME']).strip() + '|' + str(r['CAPTION'] or '').strip() for r in "
+                               "DBF(sys.argv[1], ignore_missing_memofile=True, char_decode_errors='replace') "
+                               "if str(r['NAME']).strip().endswith('.jpg')]\n"
+                               "print('\\n'.join(sorted(rows)))\n";
+    return Output("/usr/bin/python3 -c \"" + script + "\" '" + (catalog / "Asset.dbf").string() + "' 2>&1");
+}
+
 class CatalogCommandsProgramTest : public testing_program::ProgramHarness {
 protected:
     CatalogCommandsProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
@@ -104,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Schemes, CatalogCommandsSchemeTest, testing::Values(0, 
                          [](const testing::TestParamInfo<int>& info) { return info.param ? "dark" : "light"; });
 
 TEST_F(CatalogCommandsProgramTest, ImportedDescriptionsComeBackInTheExportedFile) {
+    if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
     const fs::path pictures = root_ / "home/Pictures";
     fs::create_directories(pictures);
     for (const char* name : {"b.jpg", "A.jpg", "c.jpg", "my photo.jpg"})
@@ -146,6 +158,40 @@ TEST_F(CatalogCommandsProgramTest, ImportedDescriptionsComeBackInTheExportedFile
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(Output("cat '" + made.string() + "'"),
               "\"my photo.jpg\" Mine\r\nc.jpg Cat\r\nb.jpg Bee\r\nA.jpg Ant\r\n");
+
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    // Each caption reached its own picture's record in the catalog.
+    EXPECT_EQ(CatalogCaptions(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default"),
+              "A.jpg|Ant\nb.jpg|Bee\nc.jpg|Cat\nmy photo.jpg|Mine\n");
+}
+
+// Database › Embed Catalog Information says that nothing waits to be embedded (the catalog holds no
+// information waiting for its files), and Database › Quarantined Plug-ins shows the disabled plug-ins.
+TEST_F(CatalogCommandsProgramTest, EmbeddingWithNothingWaitingSaysSoAndTheQuarantineShows) {
+    const fs::path pictures = root_ / "home/Pictures";
+    fs::create_directories(pictures);
+    Output("convert -size 64x48 xc:'#3060c0' '" + (pictures / "one.jpg").string() + "'");
+    const fs::path log = root_ / "embed.log";
+    pid_t pid = 0;
+    const std::string frame = StartOver(pictures, log, pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(3s);  // Pictures is listed
+
+    Choose(frame, 'd', 'n');  // Database › Embed Catalog Information
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 2; }, 10s))
+        << ReadFile(log);
+    std::this_thread::sleep_for(500ms);
+    Output("import -window root " + (fs::current_path() / "nothing-to-embed-message.png").string());
+    Output("xdotool key Return");
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 1; }, 10s));
+
+    Choose(frame, 'd', 'q');  // Database › Quarantined Plug-ins
+    const std::string quarantine = FindWindow(pid, "^Disabled plug-ins$");
+    ASSERT_FALSE(quarantine.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(500ms);
+    Output("import -window " + quarantine + " " + (fs::current_path() / "quarantine-dialog.png").string());
+    ASSERT_TRUE(CloseWindow(quarantine));
 
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);

@@ -404,14 +404,8 @@ void CBrowser::RebuildThumbnails() {
     if (imageCache_)
         for (int i = 0; i < selected.GetCount(); ++i)
             if (const DirEntryRefCountPtr item = selected.GetAt(i)) imageCache_->Remove(item);
-    // The listing's settings as the file list's options ask now; the item scan makes every
-    // thumbnail from its file.
-    CScanParam scan = BuildScanParam(*options_, scanParam_.thumbWidth, scanParam_.thumbHeight, true);
-    scan.visibleRange = scanParam_.visibleRange;
-    scan.context = scanParam_.context;
-    scan.imageCache = scanParam_.imageCache;
-    scan.window = scanParam_.window;
-    scanParam_ = scan;
+    // The item scan makes every thumbnail from its file.
+    RenewScanParam();
     browseManager_->StartItemScan(&scanParam_, &browseWindow_, &selected);
     if (fileListController_) fileListController_->InvalidateList();
 }
@@ -538,7 +532,7 @@ void CBrowser::BindCatalogCommands() {
     Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
              if (CPlugInManager* plugIns = dataManager_ ? dataManager_->GetPlugInManager() : nullptr)
-                 plugIns->ShowQuarantineDialog(this);
+                 plugIns->ShowQuarantineDialog(static_cast<wxWindow*>(this));
          },
          kQuarantineFilesCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(dataManager_ && dataManager_->GetPlugInManager()); },

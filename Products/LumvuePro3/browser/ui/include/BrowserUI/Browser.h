@@ -514,6 +514,8 @@ public:
     // listing comes back when the work ends (ResumeBrowsing); false when nothing ran.
     bool StopBrowsing();
     void ResumeBrowsing();
+    // The frame's scan settings as the file list's options ask now.
+    void RenewScanParam();
     void StopBusyAnimation();
     const BusyAnimationState& BusyAnimation() const { return m_busyAnimation; }
     // The status bar's busy indicator (made with the status bar).
