@@ -56,7 +56,11 @@ struct FakeApp : ILumvueApp {
         wizardOwners.push_back(owner);
         return true;
     }
-    int visibleFrames = 1;
+    IViewerWindow* GetViewerWindow(IBrowser*, bool create, bool*) override {
+        viewerFramesMade += create;
+        return nullptr;
+    }
+    int visibleFrames = 1, viewerFramesMade = 0;
     bool trayIconShown = true, firstRun = false;
     std::unique_ptr<CGlobalOptions> global;
     std::vector<wxWindow*> wizardOwners;
@@ -413,4 +417,14 @@ TEST_F(WorkerMessages, RebuildingThumbnailsScansTheSelectedItemsAgain) {
     EXPECT_TRUE(WaitFor([&] { return !scanned().empty() && !browsing_.IsBusy(); }));
     EXPECT_EQ(scanned(), (std::vector<std::wstring>{L"/photos/p1.jpg", L"/photos/p3.jpg"}));
     CBrowseAndScanManager::SetRoutines(saved);
+}
+
+// Soon after the start the viewer frame is made, once, so that the first picture opens without
+// waiting for it; a frame without bar states makes none.
+TEST_F(WorkerMessages, TheViewerFrameIsMadeOnceSoonAfterTheStart) {
+    EXPECT_TRUE(frame_->IsViewerFrameTimerRunning());
+    EXPECT_TRUE(WaitFor([&] { return app_.viewerFramesMade > 0; }, 3000));
+    Settle(40);
+    EXPECT_EQ(app_.viewerFramesMade, 1);
+    EXPECT_FALSE(frame_->IsViewerFrameTimerRunning());
 }

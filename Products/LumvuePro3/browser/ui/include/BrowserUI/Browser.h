@@ -106,6 +106,9 @@ inline constexpr int kClipboardTimer = 6;
 inline constexpr int kChangedFoldersTimer = 8;  // the watchers' reports wait for quiet
 inline constexpr int kTaskPaneTimer = 9;
 inline constexpr int kCategoryKeysTimer = 16;
+// Once, soon after the start: the viewer frame is made, hidden, before the first picture needs it.
+inline constexpr int kViewerFrameTimer = 15;
+inline constexpr int kViewerFrameDelayMs = 300;
 // The frame's own commands (menu and tool bar).
 inline constexpr int kFileNewWindowCommand = 2024;
 // Navigation: the view filter's history, the parent folder (Backspace only from the file list),
@@ -195,6 +198,7 @@ public:
     void ActivateFromOnline() override;
     // Timer 9 (the task pane's state) runs while the frame is the shown mode.
     bool IsTaskPaneTimerRunning() const { return m_taskPaneTimer.IsRunning(); }
+    bool IsViewerFrameTimerRunning() const { return m_viewerFrameTimer.IsRunning(); }
     // IModeReturnHost: the panes' states for the record's mode-return state.
     std::unique_ptr<FolderTreeStateRecord> CaptureTreeState(int key) override;
     bool HasTreePane(int key) override;
@@ -915,6 +919,7 @@ private:
     int m_statusRebuilds = 0;
     int m_colorRefreshes = 0;  // the thumbnails redrawn after the colour-management dialog
     wxTimer m_taskPaneTimer{this, kTaskPaneTimer};
+    wxTimer m_viewerFrameTimer{this, kViewerFrameTimer};
     CThreadStore m_threadStore;
     // Made with the frame and bound to its managers when they are attached; goes before them.
     ViewFilterList m_viewFilterList{*this};
