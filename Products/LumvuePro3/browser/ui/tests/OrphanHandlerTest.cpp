@@ -16,6 +16,7 @@
 #include "Data/CatalogSeam.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Data/VirtualFolder.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "RealCatalog.h"
@@ -132,4 +133,50 @@ TEST_F(OrphanHandler, AgainstARealCatalogOnlyYesRemovesTheVanishedFilesRecord) {
     EXPECT_TRUE(COrphanHandler::CheckItem(nullptr, gone, 0));
     EXPECT_EQ(asked.size(), 2u);
     EXPECT_EQ(AssetNames(real.Folder()), "kept.jpg\n");
+}
+
+namespace {
+
+// A folder of a kind the scratch folder cannot be: a catalogued disc, an archive, an offline medium.
+class KindFolder : public CVirtualFolder {
+public:
+    KindFolder(CDataManager& manager, FolderKind kind, std::wstring path, bool offline)
+        : CVirtualFolder(manager, kind, std::move(path)), m_offline(offline) {}
+    bool IsOfflineMedia() const override { return m_offline; }
+
+private:
+    bool m_offline;
+};
+
+}  // namespace
+
+// A vanished file of a catalogued disc or an archive is no orphan (its items live in the catalog or
+// the archive); one of an offline medium asks for the medium and leaves the record alone.
+TEST_F(OrphanHandler, DiscsArchivesAndOfflineMediaAreNoOrphans) {
+    struct Case {
+        const char* name;
+        FolderKind kind;
+        bool offline, handled;
+        UINT message;
+    } cases[] = {
+        {"catalogued disc", FolderKindNorrith, false, false, 0},
+        {"archive", FolderKindArchive, false, false, 0},
+        {"offline medium", FolderKindOffline, true, true, MB_OK | MB_ICONINFORMATION},
+    };
+    const DirEntryRefCountPtr item = manager.GetDirEntry((folder_ / "gone.jpg").wstring());
+    ASSERT_TRUE(item);
+    fs::remove(folder_ / "gone.jpg");
+    answer = IDYES;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        item->SetParentFolder(std::make_shared<KindFolder>(manager, c.kind, folder_.wstring(), c.offline));
+        EXPECT_EQ(COrphanHandler::CheckItem(nullptr, item, 0), c.handled);
+        ASSERT_EQ(asked.size(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_EQ(asked[0].type, c.message);
+            EXPECT_EQ(asked[0].text, LoadResourceString(nullptr, COrphanHandler::kInsertDiscText));
+        }
+        EXPECT_EQ(catalog.deletes, 0);
+    }
 }
