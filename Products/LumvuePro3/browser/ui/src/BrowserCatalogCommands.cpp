@@ -4,6 +4,7 @@
 // catalog information) and the folder maintenance dialog are not there yet: their stand-ins
 // answer "cancelled", which restores the frame without a message.
 #include <filesystem>
+#include <string_view>
 
 #include <wx/filedlg.h>
 #include <wx/filedlgcustomize.h>
@@ -412,7 +413,15 @@ void CBrowser::RebuildThumbnails() {
 
 void CBrowser::ImportCataloguedDiscs() {
     const bool stopped = StopBrowsing();
-    if (auto* folders = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"))) folders->ImportDiscFiles();
+    // The import is the folder tree's, whose catalogued discs list the new disc: a pane never
+    // shown has no tree yet, so it shows first.
+    auto* folders = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"));
+    if (!folders || !folders->GetTree()) {
+        for (const DockingPaneSpec& pane : DockingPanes())
+            if (std::string_view(pane.name) == "FolderTree") ShowPane(pane, true, true);
+        folders = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"));
+    }
+    if (folders) folders->ImportDiscFiles();
     if (stopped) {
         m_bScanInterrupted = false;
         RefreshView();
