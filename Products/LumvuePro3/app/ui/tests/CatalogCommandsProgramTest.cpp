@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "Data/DiscContent.h"
+#include "DiscImportSteps.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
@@ -202,19 +202,9 @@ TEST_F(CatalogCommandsProgramTest, EmbeddingWithNothingWaitingSaysSoAndTheQuaran
 // dbfread reads from the catalog's folder roots after the program ended.
 TEST_F(CatalogCommandsProgramTest, ImportCataloguedDiscsMakesADiscFromTheMenu) {
     if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
-    CDiscContent record;
-    record.Header().kind = kDiscKindGeneric;
-    record.SetDiscID(L"3333-4444");
-    record.SetName(L"Harbour");
-    PictItem picture;
-    picture.path = L"D:\\DCIM\\y.jpg";
-    picture.block.width = 640;
-    picture.block.height = 480;
-    record.AddPictItem(std::move(picture));
     const fs::path file = root_ / "harbour.dcf";
-    record.SetDiscContentPath(file);
     std::error_code error;
-    ASSERT_TRUE(record.SaveDiscContent(error)) << error.message();
+    ASSERT_TRUE(MakeDiscContentFile(file, L"3333-4444", L"Harbour", error)) << error.message();
 
     const fs::path pictures = root_ / "home/Pictures";
     fs::create_directories(pictures);
@@ -227,21 +217,7 @@ TEST_F(CatalogCommandsProgramTest, ImportCataloguedDiscsMakesADiscFromTheMenu) {
     const std::string dialog = FindWindow(pid, "^Import Disc Files$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     std::this_thread::sleep_for(500ms);
-    Output("xdotool windowfocus --sync " + dialog + " key ctrl+l");
-    std::this_thread::sleep_for(300ms);
-    Output("xdotool type --delay 20 '" + file.string() + "'");
-    std::this_thread::sleep_for(300ms);
-    Output("xdotool key Return");
-    // The progress and the closing word share the chooser's title; the word is taken with Return,
-    // and a Return the chooser's completion list took is given again.
-    std::string open = dialog;
-    for (int i = 0; i < 100 && !open.empty(); ++i) {
-        std::this_thread::sleep_for(100ms);
-        open = FindWindow(pid, "^Import Disc Files$");
-        if (!open.empty() && open != dialog && i % 10 == 9) Output("xdotool windowfocus --sync " + open + " key Return");
-        if (open == dialog && i % 20 == 19) Output("xdotool windowfocus --sync " + dialog + " key Return");
-    }
-    EXPECT_TRUE(open.empty());
+    EXPECT_TRUE(AnswerImportDiscFiles(dialog, file, [&] { return FindWindow(pid, "^Import Disc Files$"); }));
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     const std::string script = "import sys\nfrom dbfread import DBF\n"
