@@ -112,6 +112,38 @@ TEST_P(CatalogCommandsSchemeTest, OptimizeWithASecondFrameOpenSaysItCannotRun) {
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
 
+// Database › Embed Catalog Information says that nothing waits to be embedded (the catalog holds no
+// information waiting for its files), and Database › Quarantined Plug-ins shows the disabled plug-ins;
+// both in the light and the dark scheme.
+TEST_P(CatalogCommandsSchemeTest, EmbeddingWithNothingWaitingSaysSoAndTheQuarantineShows) {
+    const fs::path pictures = root_ / "home/Pictures";
+    fs::create_directories(pictures);
+    Output("convert -size 64x48 xc:'#3060c0' '" + (pictures / "one.jpg").string() + "'");
+    const fs::path log = root_ / "embed.log";
+    pid_t pid = 0;
+    const std::string frame = StartOver(pictures, log, pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(3s);  // Pictures is listed
+
+    Choose(frame, 'd', 'n');  // Database › Embed Catalog Information
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 2; }, 10s))
+        << ReadFile(log);
+    std::this_thread::sleep_for(500ms);
+    Output("import -window root " + (fs::current_path() / ("nothing-to-embed-message-" + std::to_string(GetParam()) + ".png")).string());
+    Output("xdotool key Return");
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 1; }, 10s));
+
+    Choose(frame, 'd', 'q');  // Database › Quarantined Plug-ins
+    const std::string quarantine = FindWindow(pid, "^Disabled plug-ins$");
+    ASSERT_FALSE(quarantine.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(500ms);
+    Output("import -window " + quarantine + " " + (fs::current_path() / ("quarantine-dialog-" + std::to_string(GetParam()) + ".png")).string());
+    ASSERT_TRUE(CloseWindow(quarantine));
+
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, CatalogCommandsSchemeTest, testing::Values(0, 2),
                          [](const testing::TestParamInfo<int>& info) { return info.param ? "dark" : "light"; });
 
@@ -165,37 +197,6 @@ TEST_F(CatalogCommandsProgramTest, ImportedDescriptionsComeBackInTheExportedFile
     // Each caption reached its own picture's record in the catalog.
     EXPECT_EQ(CatalogCaptions(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default"),
               "A.jpg|Ant\nb.jpg|Bee\nc.jpg|Cat\nmy photo.jpg|Mine\n");
-}
-
-// Database › Embed Catalog Information says that nothing waits to be embedded (the catalog holds no
-// information waiting for its files), and Database › Quarantined Plug-ins shows the disabled plug-ins.
-TEST_F(CatalogCommandsProgramTest, EmbeddingWithNothingWaitingSaysSoAndTheQuarantineShows) {
-    const fs::path pictures = root_ / "home/Pictures";
-    fs::create_directories(pictures);
-    Output("convert -size 64x48 xc:'#3060c0' '" + (pictures / "one.jpg").string() + "'");
-    const fs::path log = root_ / "embed.log";
-    pid_t pid = 0;
-    const std::string frame = StartOver(pictures, log, pid);
-    ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(3s);  // Pictures is listed
-
-    Choose(frame, 'd', 'n');  // Database › Embed Catalog Information
-    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 2; }, 10s))
-        << ReadFile(log);
-    std::this_thread::sleep_for(500ms);
-    Output("import -window root " + (fs::current_path() / "nothing-to-embed-message.png").string());
-    Output("xdotool key Return");
-    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 1; }, 10s));
-
-    Choose(frame, 'd', 'q');  // Database › Quarantined Plug-ins
-    const std::string quarantine = FindWindow(pid, "^Disabled plug-ins$");
-    ASSERT_FALSE(quarantine.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(500ms);
-    Output("import -window " + quarantine + " " + (fs::current_path() / "quarantine-dialog.png").string());
-    ASSERT_TRUE(CloseWindow(quarantine));
-
-    EXPECT_EQ(Run({"/kill"}), 0);
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
 
 // Database › Import Catalogued Discs takes a disc content file into the catalog as a disc, which
