@@ -286,3 +286,56 @@ EmbedSplit SplitEmbedItems(const std::vector<int64_t>& rootIds,
 int EmbedParticipants(const EmbedSplit& split, const EmbedChoices& choices) {
     return int(split.local.size() + (choices.includeNetwork ? split.network.size() : 0));
 }
+
+bool EmbedCatalogInfo(IEmbedCatalogHost& host, int mode, const std::vector<EmbedItem>* items) {
+    if (host.IsRestartPending()) return false;
+    EmbedSplit split;
+    if (items) {
+        // Nothing waits in any of them: there is nothing to write.
+        if (std::any_of(items->begin(), items->end(), [](const EmbedItem& item) { return item.waiting; })) {
+            std::vector<int64_t> roots;
+            for (const EmbedItem& item : *items) roots.push_back(item.rootId);
+            split = SplitEmbedItems(roots, [&](int64_t id) { return host.FolderRootType(id); });
+        }
+    } else if (!host.CollectItemsToEmbed(split)) {
+        return false;
+    }
+    const bool asked = mode == 0;
+    if (split.local.empty() && split.network.empty()) {
+        if (asked) host.ShowNothingToEmbed();
+        return false;
+    }
+    EmbedChoices choices = host.LoadChoices();
+    const int total = int(split.local.size() + split.network.size());
+    const bool confirmed = host.ConfirmEmbedding(total, int(split.network.size()), choices, mode, items != nullptr);
+    bool ran = false;
+    if (confirmed) {
+        const int participants = EmbedParticipants(split, choices);
+        if (participants == 0) {
+            if (asked) host.ShowNothingToEmbed();
+        } else {
+            std::vector<std::wstring> errors;
+            const int written =
+                host.EmbedInFiles(split, choices.includeNetwork, choices.writeSidecars, items != nullptr, errors);
+            host.ShowSummary(participants, written, errors);
+            ran = true;
+        }
+    }
+    // The choices are kept whatever the answer.
+    host.StoreChoices(choices);
+    return ran;
+}
+
+bool RunEmbedCommand(IExclusiveOperationHost& host, bool showSidecars, const std::function<void()>& stopWatching,
+                     const std::function<bool()>& embed, const std::function<bool()>& syncShownFolders) {
+    if (host.RefuseWhenSeveralFrames()) return false;
+    const bool traySuspended = host.SuspendTrayIcon();
+    const bool browsingStopped = host.StopBrowsing();
+    stopWatching();
+    // Sidecar files written beside the images show in the list once the folders are synchronised.
+    const bool refreshed = embed() && showSidecars && syncShownFolders();
+    host.WatchShownFolders();
+    if (traySuspended) host.RestoreTrayIcon();
+    if (browsingStopped && !refreshed) host.RefreshView();
+    return true;
+}

@@ -380,3 +380,138 @@ TEST(EmbedSplitTest, RemoteRootsGoToTheNetworkTableAndEachRootIsLookedUpOnce) {
     EXPECT_EQ(EmbedParticipants(networkOnly, {true, false, false}), 2);
     EXPECT_EQ(EmbedParticipants(split, {false, false, false}), 2);
 }
+
+// The catalog and the embedding's dialogs: what was asked and shown is written down.
+class FakeEmbedHost : public IEmbedCatalogHost {
+public:
+    bool restartPending = false, collectorWorks = true, confirm = true;
+    EmbedSplit collected;
+    EmbedChoices stored, chosen;  // the options before, and what the user leaves in the dialog
+    std::map<int64_t, std::wstring> roots{{1, L"Fixed"}, {2, L"Remote"}};
+    std::vector<std::string> shown;
+    EmbedSplit embedded;
+    bool embeddedWithNetwork = false;
+
+    bool IsRestartPending() override { return restartPending; }
+    std::optional<std::wstring> FolderRootType(int64_t rootId) override {
+        const auto found = roots.find(rootId);
+        return found == roots.end() ? std::nullopt : std::optional<std::wstring>(found->second);
+    }
+    bool CollectItemsToEmbed(EmbedSplit& split) override {
+        split = collected;
+        return collectorWorks;
+    }
+    void ShowNothingToEmbed() override { shown.push_back("21601"); }
+    EmbedChoices LoadChoices() override { return stored; }
+    void StoreChoices(const EmbedChoices& choices) override { stored = choices; }
+    bool ConfirmEmbedding(int total, int network, EmbedChoices& choices, int, bool) override {
+        shown.push_back("dialog " + std::to_string(total) + "/" + std::to_string(network));
+        choices = chosen;
+        return confirm;
+    }
+    int EmbedInFiles(const EmbedSplit& split, bool withNetwork, bool, bool, std::vector<std::wstring>& errors) override {
+        embedded = split;
+        embeddedWithNetwork = withNetwork;
+        errors.push_back(L"one failed");
+        return int(split.local.size() + (withNetwork ? split.network.size() : 0)) - 1;
+    }
+    void ShowSummary(int participants, int written, const std::vector<std::wstring>& errors) override {
+        shown.push_back("summary " + std::to_string(participants) + "/" + std::to_string(written) + "/" +
+                        std::to_string(errors.size()));
+    }
+};
+
+TEST(EmbedCatalogInfoTest, TheDialogDecidesWhoTakesPartAndItsChoicesAreAlwaysKept) {
+    const std::vector<EmbedItem> mixed{{1, true}, {2, false}, {0, true}, {2, true}};
+    const std::vector<EmbedItem> networkOnly{{2, true}, {2, false}};
+    const std::vector<EmbedItem> nothingWaits{{1, false}, {2, false}};
+    struct Case {
+        const char* name;
+        const std::vector<EmbedItem>* items;
+        int mode;
+        bool confirm, includeNetwork, ran;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"local and network, the network left out", &mixed, 0, true, false, true, {"dialog 3/2", "summary 1/0/1"}},
+        {"local and network, the network taken", &mixed, 0, true, true, true, {"dialog 3/2", "summary 3/2/1"}},
+        {"network only, the choice off", &networkOnly, 0, true, false, false, {"dialog 2/2", "21601"}},
+        {"network only, silent", &networkOnly, 1, true, false, false, {"dialog 2/2"}},
+        {"cancelled", &mixed, 0, false, true, false, {"dialog 3/2"}},
+        {"nothing waits", &nothingWaits, 0, true, true, false, {"21601"}},
+        {"nothing waits, silent", &nothingWaits, 1, true, true, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeEmbedHost host;
+        host.confirm = c.confirm;
+        host.chosen = {c.includeNetwork, true, true};
+        EXPECT_EQ(EmbedCatalogInfo(host, c.mode, c.items), c.ran);
+        EXPECT_EQ(host.shown, c.shown);
+        if (c.ran) {
+            EXPECT_EQ(host.embeddedWithNetwork, c.includeNetwork);
+        }
+        // The dialog's three choices are stored whatever it answered; without it, none changes.
+        const bool dialogShown = !c.shown.empty() && c.shown[0].starts_with("dialog");
+        EXPECT_EQ(host.stored.includeNetwork, dialogShown && c.includeNetwork);
+        EXPECT_EQ(host.stored.dontShow, dialogShown);
+        EXPECT_EQ(host.stored.writeSidecars, dialogShown);
+    }
+}
+
+TEST(EmbedCatalogInfoTest, WithoutItemsTheCollectorGathersThemAndARestartEmbedsNothing) {
+    FakeEmbedHost host;
+    host.collected = {{0, 1}, {2}};
+    host.chosen = {true, false, false};
+    EXPECT_TRUE(EmbedCatalogInfo(host, 0, nullptr));
+    EXPECT_EQ(host.shown, (std::vector<std::string>{"dialog 3/1", "summary 3/2/1"}));
+    EXPECT_EQ(host.embedded.local, (std::vector<int>{0, 1}));
+
+    FakeEmbedHost failing;
+    failing.collectorWorks = false;
+    EXPECT_FALSE(EmbedCatalogInfo(failing, 0, nullptr));
+    EXPECT_TRUE(failing.shown.empty());
+
+    FakeEmbedHost restarting;
+    restarting.restartPending = true;
+    restarting.collected = {{0}, {}};
+    const std::vector<EmbedItem> items{{1, true}};
+    EXPECT_FALSE(EmbedCatalogInfo(restarting, 0, &items));
+    EXPECT_FALSE(EmbedCatalogInfo(restarting, 0, nullptr));
+    EXPECT_TRUE(restarting.shown.empty());
+}
+
+TEST(EmbedCatalogInfoTest, TheCommandSynchronisesShownFoldersOnlyAfterAnEmbeddingWithSidecarsShown) {
+    struct Case {
+        const char* name;
+        bool severalFrames, ran, showSidecars, folderChanged;
+        Steps steps;
+    } cases[] = {
+        {"refused", true, true, true, true, {"several+"}},
+        {"nothing embedded", false, false, true, true,
+         {"several-", "tray+", "stop+", "unwatch", "embed", "watch", "tray back", "refresh"}},
+        {"sidecars hidden", false, true, false, true,
+         {"several-", "tray+", "stop+", "unwatch", "embed", "watch", "tray back", "refresh"}},
+        {"a shown folder changed", false, true, true, true,
+         {"several-", "tray+", "stop+", "unwatch", "embed", "sync", "watch", "tray back"}},
+        {"no shown folder changed", false, true, true, false,
+         {"several-", "tray+", "stop+", "unwatch", "embed", "sync", "watch", "tray back", "refresh"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHost host;
+        host.severalFrames = c.severalFrames;
+        const bool run = RunEmbedCommand(
+            host, c.showSidecars, [&] { host.steps.push_back("unwatch"); },
+            [&] {
+                host.steps.push_back("embed");
+                return c.ran;
+            },
+            [&] {
+                host.steps.push_back("sync");
+                return c.folderChanged;
+            });
+        EXPECT_EQ(run, !c.severalFrames);
+        EXPECT_EQ(host.steps, c.steps);
+        EXPECT_FALSE(host.handOverHeld);
+    }
+}

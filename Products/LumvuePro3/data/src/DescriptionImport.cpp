@@ -7,6 +7,7 @@
 #include <map>
 #include <system_error>
 
+#include "Data/Asset.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
 #include "Data/MetadataHandler.h"
@@ -28,6 +29,9 @@ bool WriteCaptionField(const DirEntryRefCountPtr& item, const std::wstring& capt
     CDataManager* manager = item->GetDataManager();
     CMetadataHandler* handler = manager ? manager->GetMetadataHandler() : nullptr;
     const MetadataField* field = handler ? handler->GetField(CDescriptionImport::kCaptionField) : nullptr;
+    // The item's own value lasts only as long as its listing: a catalogued file keeps the caption
+    // in its catalog record, as a caption set by hand.
+    if (const std::shared_ptr<CAsset> asset = item->GetAsset(); asset && !asset->SetCaption(caption, 0)) return false;
     return item->SetMetadataValue(CDescriptionImport::kCaptionField, MetadataValue(field, caption), 0, false);
 }
 

@@ -34,6 +34,7 @@
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLibUI/SaveAsDialog.h"
+#include "PlugInsUI/PlugInSettingsDialog.h"
 #include "PlugIns/PlugInManager.h"
 #include "Foundation/ThreadLib.h"
 #include "BrowserTrees/ImageListFile.h"
@@ -159,6 +160,8 @@ bool CLumvueApp::OnInit() {
     InstallColorOptionsDialog();
     // The image library's save-as operation asks for the target through its dialog.
     InstallSaveAsDialog(nullptr);
+    // The plug-in manager's settings, quarantine and progress dialogs.
+    InstallPlugInSettingsDialog();
     m_globalOptions = std::make_unique<CGlobalOptions>(GetRegistryKeyPath());
     IsFirstRun();
     m_optionsMs = MsSince(optionsStart);

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "DiscImportSteps.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
@@ -22,6 +23,17 @@ constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3"
 
 using testing_program::Output;
 using testing_program::ReadFile;
+
+// The captions of the catalog's picture records as Debian's dbfread reads them: "name|caption" per
+// line, sorted.
+std::string CatalogCaptions(const fs::path& catalog) {
+    const std::string script = "import sys\nfrom dbfread import DBF\n"
+                               "rows = [str(r['NAME']).strip() + '|' + str(r['CAPTION'] or '').strip() for r in "
+                               "DBF(sys.argv[1], ignore_missing_memofile=True, char_decode_errors='replace') "
+                               "if str(r['NAME']).strip().endswith('.jpg')]\n"
+                               "print('\\n'.join(sorted(rows)))\n";
+    return Output("/usr/bin/python3 -c \"" + script + "\" '" + (catalog / "Asset.dbf").string() + "' 2>&1");
+}
 
 class CatalogCommandsProgramTest : public testing_program::ProgramHarness {
 protected:
@@ -100,10 +112,43 @@ TEST_P(CatalogCommandsSchemeTest, OptimizeWithASecondFrameOpenSaysItCannotRun) {
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
 
+// Database › Embed Catalog Information says that nothing waits to be embedded (the catalog holds no
+// information waiting for its files), and Database › Quarantined Plug-ins shows the disabled plug-ins;
+// both in the light and the dark scheme.
+TEST_P(CatalogCommandsSchemeTest, EmbeddingWithNothingWaitingSaysSoAndTheQuarantineShows) {
+    const fs::path pictures = root_ / "home/Pictures";
+    fs::create_directories(pictures);
+    Output("convert -size 64x48 xc:'#3060c0' '" + (pictures / "one.jpg").string() + "'");
+    const fs::path log = root_ / "embed.log";
+    pid_t pid = 0;
+    const std::string frame = StartOver(pictures, log, pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(3s);  // Pictures is listed
+
+    Choose(frame, 'd', 'n');  // Database › Embed Catalog Information
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 2; }, 10s))
+        << ReadFile(log);
+    std::this_thread::sleep_for(500ms);
+    Output("import -window root " + (fs::current_path() / ("nothing-to-embed-message-" + std::to_string(GetParam()) + ".png")).string());
+    Output("xdotool key Return");
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 1; }, 10s));
+
+    Choose(frame, 'd', 'q');  // Database › Quarantined Plug-ins
+    const std::string quarantine = FindWindow(pid, "^Disabled plug-ins$");
+    ASSERT_FALSE(quarantine.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(500ms);
+    Output("import -window " + quarantine + " " + (fs::current_path() / ("quarantine-dialog-" + std::to_string(GetParam()) + ".png")).string());
+    ASSERT_TRUE(CloseWindow(quarantine));
+
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, CatalogCommandsSchemeTest, testing::Values(0, 2),
                          [](const testing::TestParamInfo<int>& info) { return info.param ? "dark" : "light"; });
 
 TEST_F(CatalogCommandsProgramTest, ImportedDescriptionsComeBackInTheExportedFile) {
+    if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
     const fs::path pictures = root_ / "home/Pictures";
     fs::create_directories(pictures);
     for (const char* name : {"b.jpg", "A.jpg", "c.jpg", "my photo.jpg"})
@@ -149,4 +194,36 @@ TEST_F(CatalogCommandsProgramTest, ImportedDescriptionsComeBackInTheExportedFile
 
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    // Each caption reached its own picture's record in the catalog.
+    EXPECT_EQ(CatalogCaptions(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default"),
+              "A.jpg|Ant\nb.jpg|Bee\nc.jpg|Cat\nmy photo.jpg|Mine\n");
+}
+
+// Database › Import Catalogued Discs takes a disc content file into the catalog as a disc, which
+// dbfread reads from the catalog's folder roots after the program ended.
+TEST_F(CatalogCommandsProgramTest, ImportCataloguedDiscsMakesADiscFromTheMenu) {
+    if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
+    const fs::path file = root_ / "harbour.dcf";
+    std::error_code error;
+    ASSERT_TRUE(MakeDiscContentFile(file, L"3333-4444", L"Harbour", error)) << error.message();
+
+    const fs::path pictures = root_ / "home/Pictures";
+    fs::create_directories(pictures);
+    const fs::path log = root_ / "discs.log";
+    pid_t pid = 0;
+    const std::string frame = StartOver(pictures, log, pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(3s);
+    Choose(frame, 'd', 's');  // Database › Import Catalogued Discs
+    const std::string dialog = FindWindow(pid, "^Import Disc Files$");
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(AnswerImportDiscFiles(dialog, file, [&] { return FindWindow(pid, "^Import Disc Files$"); }));
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    const std::string script = "import sys\nfrom dbfread import DBF\n"
+                               "for r in DBF(sys.argv[1], encoding='utf-8', ignore_missing_memofile=True): print(r['NAME'].rstrip())\n";
+    const std::string roots = Output("/usr/bin/python3 -c \"" + script + "\" '" +
+                                     (root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default/FolderRoot.dbf").string() + "' 2>&1");
+    EXPECT_NE(roots.find("Harbour\n"), std::string::npos) << roots;
 }

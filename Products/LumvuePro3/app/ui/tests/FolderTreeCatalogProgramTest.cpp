@@ -12,7 +12,7 @@
 #include <fstream>
 #include <thread>
 
-#include "Data/DiscContent.h"
+#include "DiscImportSteps.h"
 #include "LooksRight.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
@@ -115,19 +115,9 @@ TEST_F(FolderTreeCatalogProgramTest, ExcludeFromCatalogInTheTreesMenuKeepsTheFol
 }
 
 TEST_F(FolderTreeCatalogProgramTest, ImportDiscFilesOnTheCataloguedDiscsMakesADisc) {
-    CDiscContent record;
-    record.Header().kind = kDiscKindGeneric;
-    record.SetDiscID(L"1111-2222");
-    record.SetName(L"Holiday");
-    PictItem picture;
-    picture.path = L"D:\\DCIM\\x.jpg";
-    picture.block.width = 640;
-    picture.block.height = 480;
-    record.AddPictItem(std::move(picture));
     const fs::path file = root_ / "holiday.dcf";
-    record.SetDiscContentPath(file);
     std::error_code error;
-    ASSERT_TRUE(record.SaveDiscContent(error)) << error.message();
+    ASSERT_TRUE(MakeDiscContentFile(file, L"1111-2222", L"Holiday", error)) << error.message();
 
     const fs::path log = root_ / "import.log";
     pid_t pid = 0;
@@ -138,23 +128,7 @@ TEST_F(FolderTreeCatalogProgramTest, ImportDiscFilesOnTheCataloguedDiscsMakesADi
     const std::string dialog = FindWindow(pid, "^Import Disc Files$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     std::this_thread::sleep_for(500ms);
-    // The file chooser takes a typed path in its location line.
-    Output("xdotool windowfocus --sync " + dialog + " key ctrl+l");
-    std::this_thread::sleep_for(300ms);
-    Output("xdotool type --delay 20 '" + file.string() + "'");
-    std::this_thread::sleep_for(300ms);
-    Output("xdotool key Return");
-    // The progress window and, since the pictures have no stored thumbnail, a word at the end
-    // share the dialog's title; the word is taken with Return.
-    std::string open = dialog;
-    for (int i = 0; i < 100 && !open.empty(); ++i) {
-        std::this_thread::sleep_for(100ms);
-        open = FindWindow(pid, "^Import Disc Files$");
-        if (!open.empty() && open != dialog && i % 10 == 9) Output("xdotool windowfocus --sync " + open + " key Return");
-        // The chooser's completion list can take the first Return on a loaded machine.
-        if (open == dialog && i % 20 == 19) Output("xdotool windowfocus --sync " + dialog + " key Return");
-    }
-    EXPECT_TRUE(open.empty());
+    EXPECT_TRUE(AnswerImportDiscFiles(dialog, file, [&] { return FindWindow(pid, "^Import Disc Files$"); }));
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(CloseWindow(frame));
     ASSERT_EQ(Wait(pid), 0) << ReadFile(log);

@@ -154,3 +154,28 @@ TEST_F(ModeSwitchProgramTest, ASelectionOfSeveralPicturesIsKeptWhateverTheViewer
     EXPECT_FALSE(WaitForViewerOn(frame, "b-green").empty()) << ReadFile(log_);
     Finish();
 }
+
+// The first showing puts the frame at the normal placement the last run stored (a window manager
+// would only add its frame around it).
+TEST_F(ModeSwitchProgramTest, TheFirstShowingTakesTheStoredPlacement) {
+    WINDOWPLACEMENT placement;
+    placement.showCmd = SW_SHOWNORMAL;
+    placement.rcNormalPosition = {100, 80, 1000, 730};
+    const auto bytes = PlacementToBytes(placement);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, L"ModeWndPos", 0, REG_BINARY, bytes.data(), DWORD(bytes.size()));
+    RegCloseKey(key);
+    registry::CloseHives();
+
+    pid_ = Start({}, log_);
+    const std::string frame = FindWindow(pid_, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    ASSERT_TRUE(WaitFor([&] { return IsMapped(frame); })) << ReadFile(log_);
+    std::this_thread::sleep_for(500ms);
+    const std::string info = Output("xwininfo -id " + frame);
+    for (const char* line : {"Absolute upper-left X:  100\n", "Absolute upper-left Y:  80\n", "Width: 900\n", "Height: 650\n"})
+        EXPECT_NE(info.find(line), std::string::npos) << line << info;
+    Finish();
+}

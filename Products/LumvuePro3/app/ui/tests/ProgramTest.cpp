@@ -1809,8 +1809,10 @@ TEST_F(ProgramTest, FiltersChosenFromTheOptionsRelistTheFolderEvenWhenTheOptions
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     registry::CloseHives();
+    // The browser's own values, under the application key (the viewer's develop mode keeps its own).
     EXPECT_EQ(Output("sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() +
-                     "' \"SELECT name, hex(data) FROM vals WHERE name IN ('ShowAllFiles', 'ShowFolders') ORDER BY name\""),
+                     "' \"SELECT v.name, hex(v.data) FROM vals v JOIN keys k ON k.id = v.key WHERE k.name = '02Nqvl3' "
+                     "AND v.name IN ('ShowAllFiles', 'ShowFolders') ORDER BY v.name\""),
               "ShowAllFiles|00000000\nShowFolders|00000000\n");
 }
 

@@ -221,3 +221,47 @@ struct EmbedChoices {
 };
 // The number of items that take part: the network ones only when the choice includes them.
 int EmbedParticipants(const EmbedSplit& split, const EmbedChoices& choices);
+
+// One item given to the embedding, its shortcut resolved: its folder root (its own, else its
+// parent's; 0 for none) and whether catalog information waits to be written into it.
+struct EmbedItem {
+    int64_t rootId = 0;
+    bool waiting = false;
+};
+
+// What the embedding asks of the frame, the catalog and its dialogs. The split's positions are
+// those of the given items, else of the items the collector gathered.
+class IEmbedCatalogHost {
+public:
+    virtual ~IEmbedCatalogHost() = default;
+    // The application is about to start again.
+    virtual bool IsRestartPending() = 0;
+    // The type of a folder root record; nothing when there is no record.
+    virtual std::optional<std::wstring> FolderRootType(int64_t rootId) = 0;
+    // Every catalogued item with information waiting, split by root; false when it failed.
+    virtual bool CollectItemsToEmbed(EmbedSplit& split) = 0;
+    virtual void ShowNothingToEmbed() = 0;  // message 21601
+    // The browser options "IncludeNetworkFiles", "DontShowEmbedVykInfo", "WriteSidecarFiles".
+    virtual EmbedChoices LoadChoices() = 0;
+    virtual void StoreChoices(const EmbedChoices& choices) = 0;
+    // The confirmation dialog: true on OK, `choices` as the user left them either way.
+    virtual bool ConfirmEmbedding(int total, int network, EmbedChoices& choices, int mode, bool itemsGiven) = 0;
+    // Writes the information into the files (the network ones only `withNetwork`): the number
+    // of files written, and a line in `errors` for each failure.
+    virtual int EmbedInFiles(const EmbedSplit& split, bool withNetwork, bool writeSidecars, bool itemsGiven,
+                             std::vector<std::wstring>& errors) = 0;
+    virtual void ShowSummary(int participants, int written, const std::vector<std::wstring>& errors) = 0;
+};
+
+// Writes the catalog information into the files of `items`, or of every catalogued item whose
+// information waits when there are none. Mode 0 is a user's command, which hears when there is
+// nothing to embed; other modes stay silent. True when the embedding ran.
+bool EmbedCatalogInfo(IEmbedCatalogHost& host, int mode, const std::vector<EmbedItem>* items);
+
+// The embed command around the embedding: the refusal, the tray and the listing stopped, the
+// folder watchers stopped (`stopWatching`). After an embedding that ran (`embed`) while sidecar
+// files are shown, `syncShownFolders` brings every shown folder in line with the disk and
+// answers whether any changed; a change has refreshed the list, so the final refresh is left
+// out. False when it was refused.
+bool RunEmbedCommand(IExclusiveOperationHost& host, bool showSidecars, const std::function<void()>& stopWatching,
+                     const std::function<bool()>& embed, const std::function<bool()>& syncShownFolders);

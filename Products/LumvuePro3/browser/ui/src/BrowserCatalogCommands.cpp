@@ -4,6 +4,7 @@
 // catalog information) and the folder maintenance dialog are not there yet: their stand-ins
 // answer "cancelled", which restores the frame without a message.
 #include <filesystem>
+#include <string_view>
 
 #include <wx/filedlg.h>
 #include <wx/filedlgcustomize.h>
@@ -12,17 +13,26 @@
 
 #include "Browser/CatalogCommands.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserUI/ExcludedFoldersProgressDialog.h"
+#include "Catalog/records/EntityRecords.h"
 #include "Data/Asset.h"
+#include "Data/AssetStore.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DirEntry.h"
+#include "Data/DataManager.h"
 #include "Data/MetadataValue.h"
+#include "Data/ImageCache.h"
 #include "DataUI/ImportDescriptionDlg.h"
 #include "FileListUI/FileListController.h"
 #include "Foundation/NumberFormat.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/ProgressWindow.h"
 #include "LumvueApp/ILumvueApp.h"
+#include "Options/BrowserOptions.h"
+#include "Options/FileListOptions.h"
+#include "Options/Options.h"
+#include "PlugIns/PlugInManager.h"
 #include "FoundationUI/WindowHelpers.h"
 
 namespace fs = std::filesystem;
@@ -117,6 +127,9 @@ void AddCatalogMenus(MenuModel& menus) {
         MenuItem::Command(kOptimizeCommand, L"&Optimize..."),
         MenuItem::Command(kFolderMaintenanceCommand, L"Folder &Maintenance..."),
         MenuItem::Command(kExportDatabaseInformationCommand, L"E&xport Catalog Information..."),
+        MenuItem::Command(kEmbedCatalogInfoCommand, L"Embed Catalog I&nformation..."),
+        MenuItem::Command(kImportCataloguedDiscsCommand, L"Import Catalogued Di&scs..."),
+        MenuItem::Command(kRebuildThumbnailsCommand, L"Rebuild &Thumbnails"),
         MenuItem::Separator(),
         MenuItem::Command(kImportDescriptionCommand, L"Import &Description..."),
         MenuItem::Command(kExportDescriptionCommand, L"Export D&escription..."),
@@ -124,6 +137,7 @@ void AddCatalogMenus(MenuModel& menus) {
         MenuItem::Command(kExportRppFilesCommand, L"Export RA&W Parameters"),
         MenuItem::Separator(),
         MenuItem::Command(kExcludedFolderSettingsCommand, L"Excl&uded Folders..."),
+        MenuItem::Command(kQuarantineFilesCommand, L"&Quarantined Plug-ins..."),
     };
     // Before the Tools menu.
     auto tools = std::find_if(menus.menus.begin(), menus.menus.end(),
@@ -379,6 +393,127 @@ void CBrowser::ExportRppFiles() {
     ShowRppSummary(kRppExportTitle, run.log);
 }
 
+// -- Thumbnails, discs and plug-ins ------------------------------------------------------------
+
+void CBrowser::RebuildThumbnails() {
+    wxBusyCursor busy;
+    StopBrowsing();
+    CDirRefTable selected;
+    GetItems(6, selected, true);
+    if (!browseManager_ || selected.GetCount() == 0) return;
+    // The pictures kept from before would show until the scan replaced them.
+    if (imageCache_)
+        for (int i = 0; i < selected.GetCount(); ++i)
+            if (const DirEntryRefCountPtr item = selected.GetAt(i)) imageCache_->Remove(item);
+    // The item scan makes every thumbnail from its file.
+    RenewScanParam();
+    browseManager_->StartItemScan(&scanParam_, &browseWindow_, &selected);
+    if (fileListController_) fileListController_->InvalidateList();
+}
+
+void CBrowser::ImportCataloguedDiscs() {
+    const bool stopped = StopBrowsing();
+    // The import is the folder tree's, whose catalogued discs list the new disc: a pane never
+    // shown has no tree yet, so it shows first.
+    auto* folders = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"));
+    if (!folders || !folders->GetTree()) {
+        for (const DockingPaneSpec& pane : DockingPanes())
+            if (std::string_view(pane.name) == "FolderTree") ShowPane(pane, true, true);
+        folders = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"));
+    }
+    if (folders) folders->ImportDiscFiles();
+    if (stopped) {
+        m_bScanInterrupted = false;
+        RefreshView();
+    }
+    WatchShownFolders();
+}
+
+// -- Embedding catalog information --------------------------------------------------------------
+
+namespace {
+
+// The frame's catalog and options as the embedding sees them. The catalog records no
+// information waiting to be written into files yet, so nothing is collected and no item waits:
+// the embedding says there is nothing to embed (or stays silent), and its dialogs are never
+// reached.
+class FrameEmbedHost : public IEmbedCatalogHost {
+public:
+    FrameEmbedHost(CBrowser& frame, COptions& options) : m_frame(frame), m_options(options) {}
+    bool IsRestartPending() override {
+        const ILumvueApp* app = GetLumvueApp();
+        return app && app->IsRestartPending();
+    }
+    std::optional<std::wstring> FolderRootType(int64_t rootId) override {
+        CAssetStore* store = m_frame.GetDataManager() ? m_frame.GetDataManager()->GetAssetStore() : nullptr;
+        CDBFolderRootRec root;
+        if (!store || !store->GetFolderRootRec(rootId, root)) return std::nullopt;
+        return root.RootType;
+    }
+    bool CollectItemsToEmbed(EmbedSplit& split) override {
+        split = {};
+        return true;
+    }
+    void ShowNothingToEmbed() override {
+        ShowMessageFromIds(&m_frame, 1034, kNothingToEmbedMessage, MB_OK | MB_ICONINFORMATION);
+    }
+    EmbedChoices LoadChoices() override {
+        auto browser = m_options.GetBrowserOptions();
+        auto locked = browser.Lock();
+        return {locked->m_includeNetworkFiles != 0, locked->m_dontShowEmbedVykInfo != 0,
+                locked->m_writeSidecarFiles != 0};
+    }
+    void StoreChoices(const EmbedChoices& choices) override {
+        auto browser = m_options.GetBrowserOptions();
+        auto locked = browser.Lock();
+        locked->m_includeNetworkFiles = choices.includeNetwork;
+        locked->m_dontShowEmbedVykInfo = choices.dontShow;
+        locked->m_writeSidecarFiles = choices.writeSidecars;
+    }
+    bool ConfirmEmbedding(int, int, EmbedChoices&, int, bool) override { return false; }
+    int EmbedInFiles(const EmbedSplit&, bool, bool, bool, std::vector<std::wstring>&) override { return 0; }
+    void ShowSummary(int, int, const std::vector<std::wstring>&) override {}
+
+private:
+    CBrowser& m_frame;
+    COptions& m_options;
+};
+
+}  // namespace
+
+bool CBrowser::EmbedCatalogInfo(int mode, const CDirRefTable* items) {
+    FrameEmbedHost host(*this, *options_);
+    if (!items) return ::EmbedCatalogInfo(host, mode, nullptr);
+    std::vector<EmbedItem> facts;
+    for (int i = 0; i < items->GetCount(); ++i) {
+        DirEntryRefCountPtr item = items->GetAt(i);
+        if (item && item->IsShortcut()) item = item->ResolveShortcut();
+        if (item) facts.push_back({});  // no root is known and nothing waits (see FrameEmbedHost)
+    }
+    return ::EmbedCatalogInfo(host, mode, &facts);
+}
+
+void CBrowser::RunEmbedCatalogInfoCommand() {
+    CatalogOperationHost host(*this);
+    const bool showSidecars = options_->GetFileListOptions().Lock()->m_showXmpFiles != 0;
+    RunEmbedCommand(
+        host, showSidecars,
+        [this] {
+            for (const std::wstring& watched : watchedFolders_) m_folderWatcher.StopWatching(watched);
+            watchedFolders_.clear();
+        },
+        [this] { return EmbedCatalogInfo(0, nullptr); },
+        [this] {
+            bool anyChanged = false;
+            const CDirRefTable shown = browsedFolders_;
+            for (int i = 0; i < shown.GetCount(); ++i) {
+                bool changed = false;
+                if (shown.GetAt(i) && SyncFolderWithDisk(shown.GetAt(i), true, changed) && changed) anyChanged = true;
+            }
+            return anyChanged;
+        });
+}
+
 // -- The menu's bindings ------------------------------------------------------------------------
 
 void CBrowser::BindCatalogCommands() {
@@ -394,6 +529,23 @@ void CBrowser::BindCatalogCommands() {
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ExportDescriptions({}); }, kExportDescriptionCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(browsedFolders_.GetCount() == 1); },
          kExportDescriptionCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RebuildThumbnails(); }, kRebuildThumbnailsCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [this](wxUpdateUIEvent& e) {
+             const CSelectionProperties& selection = GetFileListSelectionProperties();
+             e.Enable(selection.GetAnyFile() != 0 || selection.GetAnyFolder() != 0);
+         },
+         kRebuildThumbnailsCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ImportCataloguedDiscs(); }, kImportCataloguedDiscsCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunEmbedCatalogInfoCommand(); }, kEmbedCatalogInfoCommand);
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             if (CPlugInManager* plugIns = dataManager_ ? dataManager_->GetPlugInManager() : nullptr)
+                 plugIns->ShowQuarantineDialog(static_cast<wxWindow*>(this));
+         },
+         kQuarantineFilesCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(dataManager_ && dataManager_->GetPlugInManager()); },
+         kQuarantineFilesCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ImportRppFiles(); }, kImportRppFilesCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ExportRppFiles(); }, kExportRppFilesCommand);
     for (const int command : {kImportRppFilesCommand, kExportRppFilesCommand})

@@ -34,6 +34,7 @@ void CBrowser::CloseTimeSave() {
     m_closeSteps.push_back(CloseStep::kKeysAndPanes);
 
     m_taskPaneTimer.Stop();
+    m_viewerFrameTimer.Stop();
     for (const std::wstring& watched : watchedFolders_) m_folderWatcher.StopWatching(watched);
     watchedFolders_.clear();
     m_closeSteps.push_back(CloseStep::kTimersAndWatchers);

@@ -122,6 +122,7 @@ void CBrowser::OnStartupStep(wxThreadEvent&) {
     RegisterInterface(kRequestMetadataTagList, static_cast<IRequestHandler*>(this));
     RunStartupChecks();
     StartWatchingMounts();
+    if (!m_bNoBarState) m_viewerFrameTimer.StartOnce(kViewerFrameDelayMs);
 }
 
 bool CBrowser::TryBefore(wxEvent& event) {

@@ -13,6 +13,7 @@
 #include "Data/DirRefTable.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/Trace.h"
+#include "LumvueApp/ILumvueApp.h"
 
 void CBrowser::BindMessages() {
     Bind(wxEVT_THREAD, &CBrowser::OnBackgroundEngineChanged, this, kBackgroundEngineMessage);
@@ -21,6 +22,10 @@ void CBrowser::BindMessages() {
         UpdateTaskPaneState();
         UpdateWindowUI(wxUPDATE_UI_RECURSE);
     }, kTaskPaneTimer);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        bool created = false;
+        if (ILumvueApp* app = GetLumvueApp()) app->GetViewerWindow(this, true, &created);
+    }, kViewerFrameTimer);
     // Timer 9 runs while the frame is shown.
     Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
         e.Skip();

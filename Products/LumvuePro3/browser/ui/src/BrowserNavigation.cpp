@@ -250,6 +250,7 @@ CDirRefTable CBrowser::ActiveListItems() {
 
 void CBrowser::OpenViewer(CDirRefTable items, int position, bool several, int editMode, int asGiven, int missingCheck,
                           int developMode) {
+    m_viewerFrameTimer.Stop();  // the viewer is made now if it is needed
     wxBusyCursor wait;
     const bool shift = m_shiftDown ? m_shiftDown() : wxGetKeyState(WXK_SHIFT);
     ILumvueApp* app = GetLumvueApp();

@@ -117,6 +117,13 @@ void CBrowser::OnBrowseFinished(bool fromManager, const void* taskID) {
     if (!fromManager || task->IsCancelled()) return;
     // The scan counts in its task's table; the list's ranges name items of the listing.
     m_scanRanges.SetScanTable(*task);
+    RenewScanParam();
+    browseManager_->StartScanForTask(&scanParam_, taskID);
+    WatchShownFolders();
+    ScheduleStatusBar();
+}
+
+void CBrowser::RenewScanParam() {
     // The scan as the file list's options ask now; the frame's cell, cache and visible-range hook stay.
     CScanParam scan = BuildScanParam(*options_, scanParam_.thumbWidth, scanParam_.thumbHeight, true);
     scan.visibleRange = scanParam_.visibleRange;
@@ -124,9 +131,6 @@ void CBrowser::OnBrowseFinished(bool fromManager, const void* taskID) {
     scan.imageCache = scanParam_.imageCache;
     scan.window = scanParam_.window;
     scanParam_ = scan;
-    browseManager_->StartScanForTask(&scanParam_, taskID);
-    WatchShownFolders();
-    ScheduleStatusBar();
 }
 
 void CBrowser::ApplyPendingSelection() {

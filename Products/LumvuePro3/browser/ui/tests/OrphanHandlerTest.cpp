@@ -5,16 +5,21 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "BrowserUI/OrphanHandler.h"
+#include "Data/Asset.h"
 #include "Data/CatalogSeam.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Data/VirtualFolder.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "RealCatalog.h"
 #include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -87,4 +92,91 @@ TEST_F(OrphanHandler, ACataloguedFileGoneFromTheDiskLeavesTheCatalogOnYes) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].type, UINT(MB_OK | MB_ICONERROR));
     EXPECT_EQ(catalog.deletes, 1);
+}
+
+namespace {
+
+// The names of the catalog's asset records as Debian's dbfread reads them (deleted ones left out).
+std::string AssetNames(const fs::path& catalog) {
+    const std::string command = "/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\n"
+                                "print(' '.join(sorted(str(r['NAME']).strip() for r in DBF(sys.argv[1], "
+                                "ignore_missing_memofile=True))))\" '" + (catalog / "Asset.dbf").string() + "' 2>&1";
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+}  // namespace
+
+// In a real catalog: No keeps the record of a vanished file, Yes takes it out of the catalog
+// (read by another program); a file still there is not asked about.
+TEST_F(OrphanHandler, AgainstARealCatalogOnlyYesRemovesTheVanishedFilesRecord) {
+    if (std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") != 0) GTEST_SKIP() << "python3-dbfread missing";
+    RealCatalog real;
+    std::ofstream(folder_ / "kept.jpg") << "x";
+    const DirEntryRefCountPtr kept = real.manager->GetDirEntry((folder_ / "kept.jpg").wstring());
+    const DirEntryRefCountPtr gone = real.manager->GetDirEntry((folder_ / "gone.jpg").wstring());
+    ASSERT_TRUE(kept && gone);
+    ASSERT_NE(kept->GetAsset()->GetAssetID(2), 0);
+    ASSERT_NE(gone->GetAsset()->GetAssetID(2), 0);
+    ASSERT_EQ(AssetNames(real.Folder()), "gone.jpg kept.jpg\n");
+
+    EXPECT_FALSE(COrphanHandler::CheckItem(nullptr, kept, 0));
+    fs::remove(folder_ / "gone.jpg");
+    EXPECT_TRUE(COrphanHandler::CheckItem(nullptr, gone, 0));
+    EXPECT_EQ(AssetNames(real.Folder()), "gone.jpg kept.jpg\n") << "No keeps the record";
+    answer = IDYES;
+    EXPECT_TRUE(COrphanHandler::CheckItem(nullptr, gone, 0));
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(AssetNames(real.Folder()), "kept.jpg\n");
+}
+
+namespace {
+
+// A folder of a kind the scratch folder cannot be: a catalogued disc, an archive, an offline medium.
+class KindFolder : public CVirtualFolder {
+public:
+    KindFolder(CDataManager& manager, FolderKind kind, std::wstring path, bool offline)
+        : CVirtualFolder(manager, kind, std::move(path)), m_offline(offline) {}
+    bool IsOfflineMedia() const override { return m_offline; }
+
+private:
+    bool m_offline;
+};
+
+}  // namespace
+
+// A vanished file of a catalogued disc or an archive is no orphan (its items live in the catalog or
+// the archive); one of an offline medium asks for the medium and leaves the record alone.
+TEST_F(OrphanHandler, DiscsArchivesAndOfflineMediaAreNoOrphans) {
+    struct Case {
+        const char* name;
+        FolderKind kind;
+        bool offline, handled;
+        UINT message;
+    } cases[] = {
+        {"catalogued disc", FolderKindNorrith, false, false, 0},
+        {"archive", FolderKindArchive, false, false, 0},
+        {"offline medium", FolderKindOffline, true, true, MB_OK | MB_ICONINFORMATION},
+    };
+    const DirEntryRefCountPtr item = manager.GetDirEntry((folder_ / "gone.jpg").wstring());
+    ASSERT_TRUE(item);
+    fs::remove(folder_ / "gone.jpg");
+    answer = IDYES;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        item->SetParentFolder(std::make_shared<KindFolder>(manager, c.kind, folder_.wstring(), c.offline));
+        EXPECT_EQ(COrphanHandler::CheckItem(nullptr, item, 0), c.handled);
+        ASSERT_EQ(asked.size(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_EQ(asked[0].type, c.message);
+            EXPECT_EQ(asked[0].text, LoadResourceString(nullptr, COrphanHandler::kInsertDiscText));
+        }
+        EXPECT_EQ(catalog.deletes, 0);
+    }
 }

@@ -3,6 +3,8 @@
 // frame, a finished browse and its pending selection, the asset notice, one frame only, the
 // tray icon and the start-up step.
 #include <gtest/gtest.h>
+
+#include <mutex>
 #include <unistd.h>
 
 #include <chrono>
@@ -54,7 +56,11 @@ struct FakeApp : ILumvueApp {
         wizardOwners.push_back(owner);
         return true;
     }
-    int visibleFrames = 1;
+    IViewerWindow* GetViewerWindow(IBrowser*, bool create, bool*) override {
+        viewerFramesMade += create;
+        return nullptr;
+    }
+    int visibleFrames = 1, viewerFramesMade = 0;
     bool trayIconShown = true, firstRun = false;
     std::unique_ptr<CGlobalOptions> global;
     std::vector<wxWindow*> wizardOwners;
@@ -368,3 +374,57 @@ TEST_F(WorkerMessages, BrowsingAFolderOnAnExcludedRemovableDriveShowsItsWarning)
 }
 
 }  // namespace
+
+namespace {
+
+// The items the item scan was given, in its order (the scan runs on the manager's thread).
+std::mutex g_scannedLock;
+std::vector<std::wstring> g_scanned;
+int32_t RecordItemScan(CScanThreadParam& param) {
+    std::lock_guard lock(g_scannedLock);
+    for (int32_t i = 0; i < param.task->GetItemCount(); ++i) g_scanned.push_back(param.task->GetItemAt(i)->GetPath());
+    return 1;
+}
+
+}  // namespace
+
+// Database › Rebuild Thumbnails gives the selected items, and only those, to the item scan, which
+// makes every thumbnail from its file; the command is enabled only with a selection.
+TEST_F(WorkerMessages, RebuildingThumbnailsScansTheSelectedItemsAgain) {
+    const BrowseScanRoutines saved = CBrowseAndScanManager::GetRoutines();
+    BrowseScanRoutines routines = saved;
+    routines.itemScan = &RecordItemScan;
+    CBrowseAndScanManager::SetRoutines(routines);
+    g_scanned.clear();
+    const CDirRefTable items = Items(4);
+    ShowListing(*frame_, items);
+    const auto enabled = [&] {
+        wxUpdateUIEvent update(kRebuildThumbnailsCommand);
+        update.SetEventObject(frame_);
+        frame_->ProcessWindowEvent(update);
+        return update.GetEnabled();
+    };
+    EXPECT_FALSE(enabled()) << "nothing selected";
+    frame_->GetFileListController()->SelectIdentifiers({items.GetAt(1)->GetUniqueID(), items.GetAt(3)->GetUniqueID()});
+    Settle(2);
+    EXPECT_TRUE(enabled());
+    wxCommandEvent command(wxEVT_MENU, kRebuildThumbnailsCommand);
+    frame_->ProcessWindowEvent(command);
+    const auto scanned = [] {
+        std::lock_guard lock(g_scannedLock);
+        return g_scanned;
+    };
+    EXPECT_TRUE(WaitFor([&] { return !scanned().empty() && !browsing_.IsBusy(); }));
+    EXPECT_EQ(scanned(), (std::vector<std::wstring>{L"/photos/p1.jpg", L"/photos/p3.jpg"}));
+    CBrowseAndScanManager::SetRoutines(saved);
+}
+
+// Soon after the start the viewer frame is made, once, so that the first picture opens without
+// waiting for it; a frame without bar states makes none.
+TEST_F(WorkerMessages, TheViewerFrameIsMadeOnceSoonAfterTheStart) {
+    EXPECT_TRUE(frame_->IsViewerFrameTimerRunning());
+    EXPECT_TRUE(WaitFor([&] { return app_.viewerFramesMade > 0; }, 3000));
+    Settle(40);
+    EXPECT_EQ(app_.viewerFramesMade, 1);
+    EXPECT_FALSE(frame_->IsViewerFrameTimerRunning());
+}

@@ -106,6 +106,9 @@ inline constexpr int kClipboardTimer = 6;
 inline constexpr int kChangedFoldersTimer = 8;  // the watchers' reports wait for quiet
 inline constexpr int kTaskPaneTimer = 9;
 inline constexpr int kCategoryKeysTimer = 16;
+// Once, soon after the start: the viewer frame is made, hidden, before the first picture needs it.
+inline constexpr int kViewerFrameTimer = 15;
+inline constexpr int kViewerFrameDelayMs = 300;
 // The frame's own commands (menu and tool bar).
 inline constexpr int kFileNewWindowCommand = 2024;
 // Navigation: the view filter's history, the parent folder (Backspace only from the file list),
@@ -195,6 +198,7 @@ public:
     void ActivateFromOnline() override;
     // Timer 9 (the task pane's state) runs while the frame is the shown mode.
     bool IsTaskPaneTimerRunning() const { return m_taskPaneTimer.IsRunning(); }
+    bool IsViewerFrameTimerRunning() const { return m_viewerFrameTimer.IsRunning(); }
     // IModeReturnHost: the panes' states for the record's mode-return state.
     std::unique_ptr<FolderTreeStateRecord> CaptureTreeState(int key) override;
     bool HasTreePane(int key) override;
@@ -514,6 +518,8 @@ public:
     // listing comes back when the work ends (ResumeBrowsing); false when nothing ran.
     bool StopBrowsing();
     void ResumeBrowsing();
+    // The frame's scan settings as the file list's options ask now.
+    void RenewScanParam();
     void StopBusyAnimation();
     const BusyAnimationState& BusyAnimation() const { return m_busyAnimation; }
     // The status bar's busy indicator (made with the status bar).
@@ -559,6 +565,14 @@ public:
     int ExportDescriptions(const std::wstring& chosen);
     void ImportRppFiles();
     void ExportRppFiles();
+    // The selected items' thumbnails made again from their files by a scan of their own.
+    void RebuildThumbnails();
+    // The folder tree takes in the data of catalogued discs.
+    void ImportCataloguedDiscs();
+    // Writes the catalog information into the files of `items`, else of every catalogued item
+    // whose information waits; mode 0 for a user's command, others silent. True when it ran.
+    bool EmbedCatalogInfo(int mode, const CDirRefTable* items);
+    void RunEmbedCatalogInfoCommand();
 
     // -- Layout: panes, bars, full screen, workspaces (BrowserLayout.cpp) --
     // The pane window of a docking pane (a tab group's member too); null when it was not made.
@@ -921,6 +935,7 @@ private:
     int m_statusRebuilds = 0;
     int m_colorRefreshes = 0;  // the thumbnails redrawn after the colour-management dialog
     wxTimer m_taskPaneTimer{this, kTaskPaneTimer};
+    wxTimer m_viewerFrameTimer{this, kViewerFrameTimer};
     CThreadStore m_threadStore;
     // Made with the frame and bound to its managers when they are attached; goes before them.
     ViewFilterList m_viewFilterList{*this};
