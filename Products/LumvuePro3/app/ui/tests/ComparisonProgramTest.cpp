@@ -1,7 +1,8 @@
 // The comparison window from the started program: two or four thumbnails selected in the browser
 // and Tools › Compare open them side by side in the comparison window while the browser hides;
 // its layout buttons change the number of pictures shown, Remove takes the active picture out, and
-// closing it shows the browser again and stores the window's placement.
+// closing it shows the browser again and stores the window's placement. The strip below the
+// pictures ticks the ones to keep, and its finish shows the browser with those selected.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -72,24 +73,38 @@ protected:
     bool IsViewable(const std::string& window) {
         return Output("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") != std::string::npos;
     }
-    // How many of the pictures' colours the window shows (all but `left` out): a colour counts
-    // where it covers a picture's area, not a button's red cross.
+    static bool IsColour(const wxImage& shot, int x, int y, int picture) {
+        const wxColour want(kPictures[picture][1]);
+        const wxColour c = looks::PixelAt(shot, x, y);
+        return std::abs(c.Red() - want.Red()) < 24 && std::abs(c.Green() - want.Green()) < 24 &&
+               std::abs(c.Blue() - want.Blue()) < 24;
+    }
+    // Where the pictures' places end: the thumbnail strip and its bar lie below.
+    static int PlacesBottom(const wxImage& shot) { return shot.GetHeight() - kStripHeight; }
+    // Whether the window's places show the picture: its colour covers a picture's area, not a
+    // button's red cross.
+    bool Shows(const wxImage& shot, int picture) {
+        int samples = 0;
+        for (int y = 40; y < PlacesBottom(shot); y += 6)
+            for (int x = 0; x < shot.GetWidth(); x += 6) samples += IsColour(shot, x, y, picture);
+        return samples > 100;
+    }
+    // How many of the pictures the window's places show (all but `leftOut`).
     int ColoursShown(const wxImage& shot, int leftOut = -1) {
         int found = 0;
-        for (int i = 0; i < 4; ++i) {
-            if (i == leftOut) continue;
-            const wxColour want(kPictures[i][1]);
-            int samples = 0;
-            for (int y = 40; y < shot.GetHeight(); y += 6)
-                for (int x = 0; x < shot.GetWidth(); x += 6) {
-                    const wxColour c = looks::PixelAt(shot, x, y);
-                    samples += std::abs(c.Red() - want.Red()) < 24 && std::abs(c.Green() - want.Green()) < 24 &&
-                               std::abs(c.Blue() - want.Blue()) < 24;
-                }
-            found += samples > 100;
-        }
+        for (int i = 0; i < 4; ++i)
+            if (i != leftOut) found += Shows(shot, i);
         return found;
     }
+    // The centre of the picture's thumbnail in the strip; (-1, -1) while it is not drawn.
+    wxPoint StripThumbnail(const wxImage& shot, int picture) {
+        long sx = 0, sy = 0, n = 0;
+        for (int y = PlacesBottom(shot); y < shot.GetHeight(); y += 2)
+            for (int x = 0; x < shot.GetWidth(); x += 2)
+                if (IsColour(shot, x, y, picture)) sx += x, sy += y, ++n;
+        return n > 50 ? wxPoint(int(sx / n), int(sy / n)) : wxPoint(-1, -1);
+    }
+    static constexpr int kStripHeight = 300;
     // The comparison's tool bar button of a layout (one to four pictures), the first ones of the bar.
     void ClickLayout(const std::string& window, int count) {
         const std::string x = std::to_string(14 + 23 * (count - 1));
@@ -106,6 +121,59 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(ComparisonProgramTest, TheStripsFinishSelectsTheTickedPicturesInTheBrowser) {
+    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        SetEnvironment("GTK_THEME", theme);
+        pid_t pid = 0;
+        const std::string frame = StartWithThumbnails(pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+        Select(frame, 4);
+        const std::string compare = OpenComparison(pid, frame);
+        ASSERT_FALSE(compare.empty()) << ReadFile(log_);
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 4; }, 10s));
+        // One place, showing red: green and yellow are then only in the strip.
+        ClickLayout(compare, 1);
+        wxPoint green, yellow;
+        ASSERT_TRUE(testing_program::WaitUntil([&] {
+            const wxImage shot = Shot(compare);
+            green = StripThumbnail(shot, 1), yellow = StripThumbnail(shot, 3);
+            return ColoursShown(shot) == 1 && green.x >= 0 && yellow.x >= 0;
+        }, 10s)) << "the strip shows no thumbnails";
+        Keep(compare, std::string("strip-") + (theme == "Adwaita" ? "light" : "dark") + ".png");
+        // The selection bar's second button unticks every row (the first run's finish tagged
+        // green and yellow, so the second opens with them ticked).
+        const wxImage whole = Shot(compare);
+        Output("xdotool mousemove --window " + compare + " 140 " + std::to_string(whole.GetHeight() - 20) + " click 1");
+        std::this_thread::sleep_for(300ms);
+        // Green ticked by the space bar, yellow by Enter, which also finishes.
+        Output("xdotool mousemove --window " + compare + " " + std::to_string(green.x) + " " + std::to_string(green.y) +
+               " click 1");
+        std::this_thread::sleep_for(400ms);
+        Output("xdotool key space");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool mousemove --window " + compare + " " + std::to_string(yellow.x) + " " +
+               std::to_string(yellow.y) + " click 1");
+        std::this_thread::sleep_for(400ms);
+        Output("xdotool key Return");
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 5s)) << ReadFile(log_);
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(compare); }, 5s));
+        // The browser's selection is the two kept pictures: comparing it again shows them.
+        std::this_thread::sleep_for(500ms);
+        const std::string again = OpenComparison(pid, frame);
+        ASSERT_FALSE(again.empty()) << ReadFile(log_);
+        EXPECT_TRUE(testing_program::WaitUntil([&] {
+            const wxImage shot = Shot(again);
+            return ColoursShown(shot) == 2 && Shows(shot, 1) && Shows(shot, 3);
+        }, 10s));
+        Keep(again, std::string("kept-") + (theme == "Adwaita" ? "light" : "dark") + ".png");
+        ASSERT_TRUE(CloseWindow(again));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 5s));
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
+}
 
 TEST_F(ComparisonProgramTest, ToolsCompareShowsTheSelectedPicturesAndTheBrowserHidesUntilItCloses) {
     for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
@@ -145,7 +213,7 @@ TEST_F(ComparisonProgramTest, ToolsCompareShowsTheSelectedPicturesAndTheBrowserH
         EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(four)) == 2; }, 5s));
         // Remove (the tool bar's last button) takes the active red picture out; its place shows
         // another one.
-        Output("xdotool mousemove --window " + four + " 381 14 click 1");
+        Output("xdotool mousemove --window " + four + " 404 14 click 1");
         EXPECT_TRUE(testing_program::WaitUntil(
             [&] { return ColoursShown(Shot(four)) == 2 && ColoursShown(Shot(four), 0) == 2; }, 5s));
         Keep(four, std::string("removed-") + (theme == "Adwaita" ? "light" : "dark") + ".png");

@@ -1,5 +1,6 @@
 #include "Compare/ComparatorRules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -28,8 +29,35 @@ CommandUpdate UpdateComparatorCommand(int command, const ComparatorState& s) {
         case kCompareHistogramCommand: return check(s.histogram);
         case kCompareUnderExposureCommand: return check(s.underExposureWarning, s.paneCount > 0);
         case kCompareOverExposureCommand: return check(s.overExposureWarning, s.paneCount > 0);
-        default: return {};
+        case kCompareToggleTickCommand: return check(s.activeTicked, shows);
+        case kCompareDeleteCommand: return {shows && !s.activeLocked};
+        default:
+            if (command >= kCompareFirstRatingCommand && command <= kCompareLastRatingCommand)
+                return check(shows && s.activeRating == command - kCompareFirstRatingCommand, shows && !s.activeLocked);
+            return {};
     }
+}
+
+ZoomDialogOutcome ZoomFromDialog(int choice, double factor) {
+    if (choice >= 0 && choice <= 3) return {choice, 0.0};
+    if (choice == 5 && factor > 0.0)
+        return {3, std::clamp(factor * 100.0, kCompareMinZoomPercent, kCompareMaxZoomPercent)};
+    return {3, 0.0};
+}
+
+std::vector<int> ItemsKeptByFinish(const std::vector<bool>& ticked) {
+    std::vector<int> kept;
+    for (size_t i = 0; i < ticked.size(); ++i)
+        if (ticked[i]) kept.push_back(int(i));
+    return kept;
+}
+
+int CompareDeleteFlags(bool useRecycleBin, bool confirmDelete, bool confirmReadOnly, bool shift, bool ctrl) {
+    const bool permanent = !useRecycleBin || shift;
+    int flags = permanent ? kDeletePermanent : 0;
+    if (!confirmDelete || (ctrl && !permanent)) flags |= kDeleteNoConfirm;
+    if (!confirmReadOnly) flags |= kDeleteNoConfirmReadOnly;
+    return flags;
 }
 
 std::wstring ComparatorTitle(const std::wstring& base, const std::wstring& name, bool savedOriginal, bool offline,

@@ -99,3 +99,73 @@ TEST(ComparatorRulesTest, StoredPlacementIsUsedOnlyWhenItFitsTheVirtualScreen) {
 }
 
 }  // namespace
+
+TEST(ComparatorRulesTest, RatingTickAndDeleteFollowTheActiveItemAndItsLock) {
+    struct Row {
+        const char* what;
+        void (*change)(ComparatorState&);
+        int command;
+        CommandUpdate expected;
+    } rows[] = {
+        {"rated three", [](ComparatorState& s) { s.activeRating = 3; }, 2117, {true, 1}},
+        {"rated three, other rating", [](ComparatorState& s) { s.activeRating = 3; }, 2115, {true, 0}},
+        {"no rating yet", [](ComparatorState&) {}, 2114, {true, 1}},
+        {"locked item", [](ComparatorState& s) { s.activeLocked = true; }, 2116, {false, 0}},
+        {"empty pane", [](ComparatorState& s) { s.activeItem = -1; }, 2114, {false, 0}},
+        {"ticked", [](ComparatorState& s) { s.activeTicked = true; }, kCompareToggleTickCommand, {true, 1}},
+        {"not ticked", [](ComparatorState&) {}, kCompareToggleTickCommand, {true, 0}},
+        {"tick without an item", [](ComparatorState& s) { s.activePane = -1, s.activeItem = -1; },
+         kCompareToggleTickCommand, {false, 0}},
+        {"delete", [](ComparatorState&) {}, kCompareDeleteCommand, {true, -1}},
+        {"delete locked", [](ComparatorState& s) { s.activeLocked = true; }, kCompareDeleteCommand, {false, -1}},
+        {"delete without an item", [](ComparatorState& s) { s.activeItem = -1; }, kCompareDeleteCommand,
+         {false, -1}},
+    };
+    for (const Row& row : rows) {
+        ComparatorState s = TwoOfFour();
+        row.change(s);
+        EXPECT_EQ(UpdateComparatorCommand(row.command, s), row.expected) << row.what;
+    }
+}
+
+TEST(ComparatorRulesTest, FinishKeepsTheTickedItemsInOrder) {
+    EXPECT_EQ(ItemsKeptByFinish({false, true, false, true}), (std::vector<int>{1, 3}));
+    EXPECT_EQ(ItemsKeptByFinish({false, false}), std::vector<int>{});
+    EXPECT_EQ(ItemsKeptByFinish({true}), std::vector<int>{0});
+}
+
+TEST(ComparatorRulesTest, DeleteFlagsAndAPermanentDeleteThatAlwaysAsks) {
+    struct Row {
+        bool recycle, confirm, confirmReadOnly, shift, ctrl;
+        int flags;
+    } rows[] = {
+        // To the trash: Ctrl spares the question.
+        {true, true, true, false, false, 0},
+        {true, true, true, false, true, kDeleteNoConfirm},
+        {true, false, true, false, false, kDeleteNoConfirm},
+        // Shift bypasses the trash; with Ctrl too the question stays.
+        {true, true, true, true, false, kDeletePermanent},
+        {true, true, true, true, true, kDeletePermanent},
+        {false, true, true, false, true, kDeletePermanent},
+        // The user's own choice of no questions holds for both.
+        {false, false, true, false, false, kDeletePermanent | kDeleteNoConfirm},
+        {true, true, false, false, false, kDeleteNoConfirmReadOnly},
+        {false, true, false, true, true, kDeletePermanent | kDeleteNoConfirmReadOnly},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(CompareDeleteFlags(row.recycle, row.confirm, row.confirmReadOnly, row.shift, row.ctrl), row.flags)
+            << row.recycle << row.confirm << row.confirmReadOnly << row.shift << row.ctrl;
+}
+
+TEST(ComparatorRulesTest, TheZoomDialogsChoiceGivesTheModeAndThePercentage) {
+    struct Row {
+        int choice;
+        double factor;
+        ZoomDialogOutcome expected;
+    } rows[] = {
+        {5, 0.5, {3, 50.0}},  {5, 0.0, {3, 0.0}},  {5, 500.0, {3, 10000.0}}, {5, 0.001, {3, 1.0}},
+        {1, 0.5, {1, 0.0}},   {0, 2.0, {0, 0.0}},  {2, 1.0, {2, 0.0}},       {4, 1.0, {3, 0.0}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ZoomFromDialog(row.choice, row.factor), row.expected) << row.choice << " " << row.factor;
+}
