@@ -133,8 +133,8 @@ TEST_F(ComparisonProgramTest, TheStripsFinishSelectsTheTickedPicturesInTheBrowse
         const std::string compare = OpenComparison(pid, frame);
         ASSERT_FALSE(compare.empty()) << ReadFile(log_);
         EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 4; }, 10s));
-        // One place, showing red: green and yellow are then only in the strip.
-        ClickLayout(compare, 1);
+        // One place (its key 1), showing red: green and yellow are then only in the strip.
+        Output("xdotool windowfocus --sync " + compare + " key 1");
         wxPoint green, yellow;
         ASSERT_TRUE(testing_program::WaitUntil([&] {
             const wxImage shot = Shot(compare);

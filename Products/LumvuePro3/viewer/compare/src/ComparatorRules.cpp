@@ -38,6 +38,27 @@ CommandUpdate UpdateComparatorCommand(int command, const ComparatorState& s) {
     }
 }
 
+std::vector<CompareKey> ComparatorKeys(int deleteKey, int escapeKey, int pageUpKey, int pageDownKey) {
+    std::vector<CompareKey> keys = {
+        {'1', false, false, kCompareSinglePaneCommand}, {'2', false, false, kCompareTwoPanesCommand},
+        {'3', false, false, kCompareThreePanesCommand}, {'4', false, false, kCompareFourPanesCommand},
+        {pageDownKey, false, false, kCompareNextCommand}, {pageUpKey, false, false, kComparePreviousCommand},
+        {'+', false, false, kCompareZoomInCommand},     {'=', false, false, kCompareZoomInCommand},
+        {'-', false, false, kCompareZoomOutCommand},    {'A', false, false, kCompareActualSizeCommand},
+        {'W', false, false, kCompareFitWidthCommand},   {'H', false, false, kCompareFitHeightCommand},
+        {'F', false, false, kCompareFitPaneCommand},    {'Z', false, false, kCompareZoomToCommand},
+        {'L', false, false, kCompareZoomLockCommand},   {'P', false, false, kComparePanLockCommand},
+        {'R', false, false, kCompareRemoveCommand},     {deleteKey, false, false, kCompareDeleteCommand},
+        {deleteKey, false, true, kCompareDeleteCommand}, {deleteKey, true, false, kCompareDeleteCommand},
+        {deleteKey, true, true, kCompareDeleteCommand}, {'T', false, false, kCompareToggleTickCommand},
+        {'T', true, false, kCompareToggleStripTagCommand}, {'G', false, false, kCompareHistogramCommand},
+        {escapeKey, false, false, kCompareCloseCommand}, {'W', true, false, kCompareCloseCommand},
+    };
+    // Ctrl+0 to Ctrl+5 rate, as in the browser.
+    for (int rating = 0; rating <= 5; ++rating) keys.push_back({'0' + rating, true, false, kCompareFirstRatingCommand + rating});
+    return keys;
+}
+
 ZoomDialogOutcome ZoomFromDialog(int choice, double factor) {
     if (choice >= 0 && choice <= 3) return {choice, 0.0};
     if (choice == 5 && factor > 0.0)

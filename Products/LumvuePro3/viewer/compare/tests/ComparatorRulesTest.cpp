@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+
 namespace {
 
 ComparatorState TwoOfFour() {
@@ -168,4 +171,21 @@ TEST(ComparatorRulesTest, TheZoomDialogsChoiceGivesTheModeAndThePercentage) {
     };
     for (const Row& row : rows)
         EXPECT_EQ(ZoomFromDialog(row.choice, row.factor), row.expected) << row.choice << " " << row.factor;
+}
+
+TEST(ComparatorRulesTest, EveryKeyServesOneCommandAndTheRatingsFollowTheBrowser) {
+    const std::vector<CompareKey> keys = ComparatorKeys(127, 27, 366, 367);
+    std::set<std::tuple<int, bool, bool>> seen;
+    for (const CompareKey& key : keys)
+        EXPECT_TRUE(seen.insert({key.key, key.ctrl, key.shift}).second) << "key " << key.key << " twice";
+    const auto command = [&](int code, bool ctrl) {
+        for (const CompareKey& key : keys)
+            if (key.key == code && key.ctrl == ctrl && !key.shift) return key.command;
+        return 0;
+    };
+    EXPECT_EQ(command('0', true), 2114);
+    EXPECT_EQ(command('5', true), 2119);
+    EXPECT_EQ(command('3', false), kCompareThreePanesCommand);
+    EXPECT_EQ(command(127, false), kCompareDeleteCommand);
+    EXPECT_EQ(command(27, false), kCompareCloseCommand);
 }

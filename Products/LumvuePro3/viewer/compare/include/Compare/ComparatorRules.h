@@ -57,6 +57,16 @@ std::wstring ComparatorTitle(const std::wstring& base, const std::wstring& name,
 // leaves its slot empty (-1).
 int ItemAfterRemoval(int item, int removed);
 
+// The window's keys: a key code (letters in upper case, digits as characters, or the toolkit's
+// codes the caller passes in), whether Ctrl or Shift is held, and the command.
+struct CompareKey {
+    int key;
+    bool ctrl = false, shift = false;
+    int command;
+};
+// The caller gives the toolkit's codes of Delete, Escape, Page Up and Page Down.
+std::vector<CompareKey> ComparatorKeys(int deleteKey, int escapeKey, int pageUpKey, int pageDownKey);
+
 // What the zoom dialog's OK does: the zoom mode it leaves (choices 0 to 3 are the modes) and the
 // percentage it gives the panes (0: none). A custom percentage of 0 changes no zoom.
 struct ZoomDialogOutcome {

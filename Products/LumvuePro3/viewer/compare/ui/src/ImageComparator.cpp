@@ -140,6 +140,10 @@ bool CImageComparator::CreateComparator() {
     Bind(wxEVT_UPDATE_UI, &CImageComparator::OnUpdateCommand, this);
     Bind(wxEVT_CLOSE_WINDOW, &CImageComparator::OnClose, this);
     Bind(EVT_STRIP_NOTIFY, &CImageComparator::OnStripNotify, this);
+    std::vector<wxAcceleratorEntry> keys;
+    for (const CompareKey& key : ComparatorKeys(WXK_DELETE, WXK_ESCAPE, WXK_PAGEUP, WXK_PAGEDOWN))
+        keys.emplace_back((key.ctrl ? wxACCEL_CTRL : 0) | (key.shift ? wxACCEL_SHIFT : 0), key.key, key.command);
+    SetAcceleratorTable(wxAcceleratorTable(int(keys.size()), keys.data()));
     return true;
 }
 
