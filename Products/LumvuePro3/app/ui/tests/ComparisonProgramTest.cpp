@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include <wx/image.h>
@@ -105,6 +107,18 @@ protected:
         return n > 50 ? wxPoint(int(sx / n), int(sy / n)) : wxPoint(-1, -1);
     }
     static constexpr int kStripHeight = 300;
+    // A window of the program besides those given: the question a command asks.
+    std::string OtherWindow(pid_t pid, const std::vector<std::string>& known) {
+        std::string found;
+        testing_program::WaitUntil([&] {
+            std::istringstream lines(Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+                                            " --name '.' 2>/dev/null"));
+            for (std::string line; std::getline(lines, line);)
+                if (!line.empty() && std::find(known.begin(), known.end(), line) == known.end()) found = line;
+            return !found.empty();
+        }, 5s);
+        return found;
+    }
     // The comparison's tool bar button of a layout (one to four pictures), the first ones of the bar.
     void ClickLayout(const std::string& window, int count) {
         const std::string x = std::to_string(14 + 23 * (count - 1));
@@ -173,6 +187,43 @@ TEST_F(ComparisonProgramTest, TheStripsFinishSelectsTheTickedPicturesInTheBrowse
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     }
+}
+
+TEST_F(ComparisonProgramTest, DeleteMovesTheActivePictureToTheTrashAndAPermanentDeleteAlwaysAsks) {
+    pid_t pid = 0;
+    const std::string frame = StartWithThumbnails(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    Select(frame, 2);
+    const std::string compare = OpenComparison(pid, frame);
+    ASSERT_FALSE(compare.empty()) << ReadFile(log_);
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 2; }, 10s));
+    const fs::path red = root_ / "pictures" / "a-red.jpg";
+    // Shift+Delete, and Ctrl+Shift+Delete too, would remove the file for good: both ask, and
+    // Escape keeps it.
+    for (const char* keys : {"shift+Delete", "ctrl+shift+Delete"}) {
+        SCOPED_TRACE(keys);
+        Output("xdotool windowfocus --sync " + compare + " key " + keys);
+        const std::string question = OtherWindow(pid, {frame, compare});
+        ASSERT_FALSE(question.empty()) << "no question";
+        Output("xdotool windowfocus --sync " + question + " key Escape");
+        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(fs::exists(red));
+    }
+    // Delete asks too; Return moves the picture to the trash and the comparison lets it go.
+    Output("xdotool windowfocus --sync " + compare + " key Delete");
+    const std::string question = OtherWindow(pid, {frame, compare});
+    ASSERT_FALSE(question.empty()) << "no question";
+    Output("xdotool windowfocus --sync " + question + " key Return");
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return !fs::exists(red); }, 5s)) << ReadFile(log_);
+    EXPECT_TRUE(fs::exists(root_ / "data/Trash/files/a-red.jpg"));
+    EXPECT_TRUE(testing_program::WaitUntil([&] {
+        const wxImage shot = Shot(compare);
+        return !Shows(shot, 0) && Shows(shot, 1);
+    }, 5s));
+    ASSERT_TRUE(CloseWindow(compare));
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 5s));
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
 
 TEST_F(ComparisonProgramTest, ToolsCompareShowsTheSelectedPicturesAndTheBrowserHidesUntilItCloses) {
