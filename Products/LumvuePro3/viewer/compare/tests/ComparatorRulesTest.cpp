@@ -123,6 +123,11 @@ TEST(ComparatorRulesTest, RatingTickAndDeleteFollowTheActiveItemAndItsLock) {
         {"delete locked", [](ComparatorState& s) { s.activeLocked = true; }, kCompareDeleteCommand, {false, -1}},
         {"delete without an item", [](ComparatorState& s) { s.activeItem = -1; }, kCompareDeleteCommand,
          {false, -1}},
+        {"difference of two ready pictures", [](ComparatorState& s) { s.differenceReady = true; },
+         kCompareDifferenceCommand, {true, -1}},
+        {"difference before both are decoded", [](ComparatorState&) {}, kCompareDifferenceCommand, {false, -1}},
+        {"difference over three panes", [](ComparatorState& s) { s.differenceReady = true, s.paneCount = 3; },
+         kCompareDifferenceCommand, {false, -1}},
     };
     for (const Row& row : rows) {
         ComparatorState s = TwoOfFour();

@@ -18,7 +18,7 @@ inline constexpr int kCompareHistogramCommand = 2088, kCompareUnderExposureComma
                      kCompareOverExposureCommand = 2095;
 inline constexpr int kCompareFirstRatingCommand = 2114, kCompareLastRatingCommand = 2119;
 inline constexpr int kCompareToggleTickCommand = 2489, kCompareToggleStripTagCommand = 12210;
-inline constexpr int kCompareDeleteCommand = 2261, kCompareZoomToCommand = 2302;
+inline constexpr int kCompareDeleteCommand = 2261, kCompareZoomToCommand = 2302, kCompareDifferenceCommand = 10419;
 // The zoom commands stop at 1 % and 10000 %.
 inline constexpr double kCompareMinZoomPercent = 1.0, kCompareMaxZoomPercent = 10000.0;
 
@@ -37,6 +37,7 @@ struct ComparatorState {
     bool activeLocked = false;  // the active pane's item is in a read-only place
     int activeRating = 0;
     bool activeTicked = false;  // the active pane's item is ticked in the strip
+    bool differenceReady = false;  // two panes hold decoded 24-bit pictures of one size
 };
 
 struct CommandUpdate {

@@ -11,7 +11,9 @@
 #include "ChromeUI/ChromeState.h"
 #include "ChromeUI/LumvueToolBar.h"
 #include "Compare/CaptionRtf.h"
+#include "Compare/DifferenceTexts.h"
 #include "CompareUI/ImageBar.h"
+#include "CompareUI/ImageDifferenceFrame.h"
 #include "Data/DirEntry.h"
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
@@ -302,6 +304,7 @@ ComparatorState CImageComparator::GetState() const {
         s.underExposureWarning = locked->m_ueWarning != 0;
         s.overExposureWarning = locked->m_oeWarning != 0;
     }
+    s.differenceReady = !DifferencePair().first.IsNull();
     if (s.activeItem >= 0) {
         s.activeLocked = IsItemLocked(s.activeItem);
         s.activeRating = GetItemRating(s.activeItem);
@@ -365,6 +368,7 @@ void CImageComparator::OnCommand(wxCommandEvent& event) {
         case kCompareCloseCommand: Close(); break;
         case kCompareToggleTickCommand: ToggleTick(); break;
         case kCompareZoomToCommand: ZoomToDialog(); break;
+        case kCompareDifferenceCommand: OpenDifference(); break;
         case kCompareToggleStripTagCommand: ToggleStripTag(); break;
         case kCompareDeleteCommand: DeleteItem(GetState().activeItem, wxGetKeyState(WXK_SHIFT), wxGetKeyState(WXK_CONTROL)); break;
         default:
@@ -484,6 +488,41 @@ void CImageComparator::RemoveItemFrom(int item, bool fromStrip) {
         if (m_imageBar->GetSlotItem(slot) >= 0)
             m_imageBar->GetSlotCaption(slot)->SetCaptionText(GetItemCaption(m_imageBar->GetSlotItem(slot)));
     UpdateTitle();
+}
+
+std::pair<CDIBPtr, CDIBPtr> CImageComparator::DifferencePair() const {
+    if (!m_imageBar || m_paneCount != 2 || m_singlePane) return {};
+    CDIBPtr pages[2];
+    for (int slot = 0; slot < 2; ++slot) {
+        Image* image = m_imageBar->GetSlotImage(slot);
+        if (!image || !image->IsPageDecoded()) return {};
+        pages[slot] = image->GetPageDIB();
+        if (pages[slot].IsNull()) return {};
+    }
+    if (!CanShowDifference(pages[0]->GetWidth(), pages[0]->GetHeight(), pages[0]->GetBitCount(), pages[1]->GetWidth(),
+                           pages[1]->GetHeight(), pages[1]->GetBitCount()))
+        return {};
+    return {pages[0], pages[1]};
+}
+
+CImageDifferenceFrame* CImageComparator::OpenDifference() {
+    const auto [first, second] = DifferencePair();
+    if (first.IsNull()) return nullptr;
+    auto* frame = new CImageDifferenceFrame(this);
+    if (!frame->Create()) {
+        delete frame;
+        return nullptr;
+    }
+    frame->SetImages(first, second);
+    const auto name = [&](int slot) {
+        const DirEntryRefCountPtr entry = m_items.GetAt(m_imageBar->GetSlotItem(slot));
+        return entry ? entry->GetName() : std::wstring();
+    };
+    frame->SetImageNames(name(0), name(1));
+    frame->ComputeStatistics();
+    frame->ShowDifference(1);
+    frame->Show();
+    return frame;
 }
 
 void CImageComparator::ZoomToDialog() {

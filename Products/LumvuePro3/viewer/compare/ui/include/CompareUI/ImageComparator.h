@@ -14,9 +14,11 @@
 #include "Compare/ComparatorRules.h"
 #include "Compare/ICompareHost.h"
 #include "Data/DirRefTable.h"
+#include "ImageLib/DIB.h"
 
 class CAddFileView;
 class CImageBar;
+class CImageDifferenceFrame;
 class CImageSelectionMenu;
 class CLumvueToolBar;
 class CStripEvent;
@@ -39,6 +41,9 @@ public:
     // The layouts: 1 to 4 slots.
     void ShowPanes(int count);
     void SetZoomMode(int mode);
+    // The difference window over the two panes' pictures; null when they cannot be compared
+    // (two panes of decoded 24-bit pictures of one size) or the window could not be made.
+    CImageDifferenceFrame* OpenDifference();
     // The zoom dialog: a fit, or a percentage for the active pane (every pane while locked).
     void ZoomToDialog();
     // Takes `item` out of the comparison: the slot that showed it takes another picture, and the
@@ -112,6 +117,7 @@ private:
     void ToggleTick();
     void ToggleStripTag();
     bool IsItemLocked(int item) const;
+    std::pair<CDIBPtr, CDIBPtr> DifferencePair() const;
     // Takes the item out; `fromStrip` when the strip already deleted its row.
     void RemoveItemFrom(int item, bool fromStrip);
 
