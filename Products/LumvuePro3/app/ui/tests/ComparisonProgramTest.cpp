@@ -226,6 +226,39 @@ TEST_F(ComparisonProgramTest, DeleteMovesTheActivePictureToTheTrashAndAPermanent
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
 
+TEST_F(ComparisonProgramTest, TheDifferenceKeyShowsHowTwoPicturesOfOneSizeDiffer) {
+    pid_t pid = 0;
+    const std::string frame = StartWithThumbnails(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    Select(frame, 2);
+    const std::string compare = OpenComparison(pid, frame);
+    ASSERT_FALSE(compare.empty()) << ReadFile(log_);
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 2; }, 10s));
+    Output("xdotool windowfocus --sync " + compare + " key d");
+    const std::string difference = FindWindow(pid, "^Difference Images");
+    ASSERT_FALSE(difference.empty()) << ReadFile(log_);
+    EXPECT_NE(Output("xdotool getwindowname " + difference).find("Image 1: a-red.jpg Image 2: b-green.jpg"),
+              std::string::npos);
+    // Red against green in hue: the JPEG's red lies just below 360 degrees, above green's 120, so
+    // the first picture has the larger hue everywhere and the picture is red.
+    EXPECT_TRUE(testing_program::WaitUntil([&] {
+        const wxImage shot = Shot(difference);
+        if (!shot.IsOk()) return false;
+        const wxColour centre = looks::PixelAt(shot, 200, 250);
+        return centre.Red() > 100 && centre.Green() < 40;
+    }, 5s));
+    Keep(difference, "difference.png");
+    ASSERT_TRUE(CloseWindow(difference));
+    std::this_thread::sleep_for(500ms);
+    // The comparison takes keys again: one picture.
+    Output("xdotool windowfocus --sync " + compare + " key 1");
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 1; }, 5s));
+    ASSERT_TRUE(CloseWindow(compare));
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 5s));
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
 TEST_F(ComparisonProgramTest, ToolsCompareShowsTheSelectedPicturesAndTheBrowserHidesUntilItCloses) {
     for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
         SCOPED_TRACE(theme);
