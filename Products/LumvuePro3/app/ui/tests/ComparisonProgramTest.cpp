@@ -107,6 +107,23 @@ protected:
         return n > 50 ? wxPoint(int(sx / n), int(sy / n)) : wxPoint(-1, -1);
     }
     static constexpr int kStripHeight = 300;
+    // Starts the program, selects the first `count` pictures and compares them; the comparison's
+    // window once it shows them all (empty on failure), the browser's in `frame`.
+    std::string StartComparing(pid_t& pid, std::string& frame, int count) {
+        frame = StartWithThumbnails(pid);
+        if (frame.empty()) return {};
+        Select(frame, count);
+        const std::string compare = OpenComparison(pid, frame);
+        if (compare.empty() || !testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == count; }, 10s))
+            return {};
+        return compare;
+    }
+    void CloseComparisonAndEnd(pid_t pid, const std::string& frame, const std::string& compare) {
+        ASSERT_TRUE(CloseWindow(compare));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 5s));
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
     // A window of the program besides those given: the question a command asks.
     std::string OtherWindow(pid_t pid, const std::vector<std::string>& known) {
         std::string found;
@@ -141,12 +158,9 @@ TEST_F(ComparisonProgramTest, TheStripsFinishSelectsTheTickedPicturesInTheBrowse
         SCOPED_TRACE(theme);
         SetEnvironment("GTK_THEME", theme);
         pid_t pid = 0;
-        const std::string frame = StartWithThumbnails(pid);
-        ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-        Select(frame, 4);
-        const std::string compare = OpenComparison(pid, frame);
+        std::string frame;
+        const std::string compare = StartComparing(pid, frame, 4);
         ASSERT_FALSE(compare.empty()) << ReadFile(log_);
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 4; }, 10s));
         // One place (its key 1), showing red: green and yellow are then only in the strip.
         Output("xdotool windowfocus --sync " + compare + " key 1");
         wxPoint green, yellow;
@@ -191,12 +205,9 @@ TEST_F(ComparisonProgramTest, TheStripsFinishSelectsTheTickedPicturesInTheBrowse
 
 TEST_F(ComparisonProgramTest, DeleteMovesTheActivePictureToTheTrashAndAPermanentDeleteAlwaysAsks) {
     pid_t pid = 0;
-    const std::string frame = StartWithThumbnails(pid);
-    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    Select(frame, 2);
-    const std::string compare = OpenComparison(pid, frame);
+    std::string frame;
+    const std::string compare = StartComparing(pid, frame, 2);
     ASSERT_FALSE(compare.empty()) << ReadFile(log_);
-    ASSERT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 2; }, 10s));
     const fs::path red = root_ / "pictures" / "a-red.jpg";
     // Shift+Delete, and Ctrl+Shift+Delete too, would remove the file for good: both ask, and
     // Escape keeps it.
@@ -220,20 +231,14 @@ TEST_F(ComparisonProgramTest, DeleteMovesTheActivePictureToTheTrashAndAPermanent
         const wxImage shot = Shot(compare);
         return !Shows(shot, 0) && Shows(shot, 1);
     }, 5s));
-    ASSERT_TRUE(CloseWindow(compare));
-    EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 5s));
-    EXPECT_EQ(Run({"/kill"}), 0);
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    CloseComparisonAndEnd(pid, frame, compare);
 }
 
 TEST_F(ComparisonProgramTest, TheDifferenceKeyShowsHowTwoPicturesOfOneSizeDiffer) {
     pid_t pid = 0;
-    const std::string frame = StartWithThumbnails(pid);
-    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    Select(frame, 2);
-    const std::string compare = OpenComparison(pid, frame);
+    std::string frame;
+    const std::string compare = StartComparing(pid, frame, 2);
     ASSERT_FALSE(compare.empty()) << ReadFile(log_);
-    ASSERT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 2; }, 10s));
     Output("xdotool windowfocus --sync " + compare + " key d");
     const std::string difference = FindWindow(pid, "^Difference Images");
     ASSERT_FALSE(difference.empty()) << ReadFile(log_);
@@ -253,10 +258,7 @@ TEST_F(ComparisonProgramTest, TheDifferenceKeyShowsHowTwoPicturesOfOneSizeDiffer
     // The comparison takes keys again: one picture.
     Output("xdotool windowfocus --sync " + compare + " key 1");
     EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 1; }, 5s));
-    ASSERT_TRUE(CloseWindow(compare));
-    EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 5s));
-    EXPECT_EQ(Run({"/kill"}), 0);
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    CloseComparisonAndEnd(pid, frame, compare);
 }
 
 TEST_F(ComparisonProgramTest, ToolsCompareShowsTheSelectedPicturesAndTheBrowserHidesUntilItCloses) {
