@@ -314,6 +314,16 @@ TEST_F(ComparisonProgramTest, ToolsCompareShowsTheSelectedPicturesAndTheBrowserH
         DWORD type = 0, size = 0;
         EXPECT_EQ(RegQueryValueExW(key, L"ImageCompareWndPos", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
         EXPECT_EQ(type, DWORD(REG_BINARY));
+        // The window's own rectangle (it was not maximised) and its workspace with the strip.
+        DWORD left = 0;
+        size = sizeof left;
+        EXPECT_EQ(RegQueryValueExW(key, L"IC_WindowLeft", nullptr, &type, reinterpret_cast<BYTE*>(&left), &size),
+                  ERROR_SUCCESS);
+        char16_t layout[4096] = {};  // the store's strings are UTF-16
+        size = sizeof layout - sizeof(char16_t);
+        ASSERT_EQ(RegQueryValueExW(key, L"ComparatorLayout", nullptr, &type, reinterpret_cast<BYTE*>(layout), &size),
+                  ERROR_SUCCESS);
+        EXPECT_NE(std::u16string(layout).find(u"ThumbnailPane"), std::u16string::npos);
         RegCloseKey(key);
         registry::CloseHives();
     }
