@@ -1,11 +1,14 @@
 // The comparison window from the started program: two or four thumbnails selected in the browser
 // and Tools › Compare open them side by side in the comparison window while the browser hides;
 // its layout buttons change the number of pictures shown, Remove takes the active picture out, and
-// closing it shows the browser again and stores the window's placement.
+// closing it shows the browser again and stores the window's placement. The strip below the
+// pictures ticks the ones to keep, and its finish shows the browser with those selected.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include <wx/image.h>
@@ -72,22 +75,65 @@ protected:
     bool IsViewable(const std::string& window) {
         return Output("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") != std::string::npos;
     }
-    // How many of the pictures' colours the window shows (all but `left` out): a colour counts
-    // where it covers a picture's area, not a button's red cross.
+    static bool IsColour(const wxImage& shot, int x, int y, int picture) {
+        const wxColour want(kPictures[picture][1]);
+        const wxColour c = looks::PixelAt(shot, x, y);
+        return std::abs(c.Red() - want.Red()) < 24 && std::abs(c.Green() - want.Green()) < 24 &&
+               std::abs(c.Blue() - want.Blue()) < 24;
+    }
+    // Where the pictures' places end: the thumbnail strip and its bar lie below.
+    static int PlacesBottom(const wxImage& shot) { return shot.GetHeight() - kStripHeight; }
+    // Whether the window's places show the picture: its colour covers a picture's area, not a
+    // button's red cross.
+    bool Shows(const wxImage& shot, int picture) {
+        int samples = 0;
+        for (int y = 40; y < PlacesBottom(shot); y += 6)
+            for (int x = 0; x < shot.GetWidth(); x += 6) samples += IsColour(shot, x, y, picture);
+        return samples > 100;
+    }
+    // How many of the pictures the window's places show (all but `leftOut`).
     int ColoursShown(const wxImage& shot, int leftOut = -1) {
         int found = 0;
-        for (int i = 0; i < 4; ++i) {
-            if (i == leftOut) continue;
-            const wxColour want(kPictures[i][1]);
-            int samples = 0;
-            for (int y = 40; y < shot.GetHeight(); y += 6)
-                for (int x = 0; x < shot.GetWidth(); x += 6) {
-                    const wxColour c = looks::PixelAt(shot, x, y);
-                    samples += std::abs(c.Red() - want.Red()) < 24 && std::abs(c.Green() - want.Green()) < 24 &&
-                               std::abs(c.Blue() - want.Blue()) < 24;
-                }
-            found += samples > 100;
-        }
+        for (int i = 0; i < 4; ++i)
+            if (i != leftOut) found += Shows(shot, i);
+        return found;
+    }
+    // The centre of the picture's thumbnail in the strip; (-1, -1) while it is not drawn.
+    wxPoint StripThumbnail(const wxImage& shot, int picture) {
+        long sx = 0, sy = 0, n = 0;
+        for (int y = PlacesBottom(shot); y < shot.GetHeight(); y += 2)
+            for (int x = 0; x < shot.GetWidth(); x += 2)
+                if (IsColour(shot, x, y, picture)) sx += x, sy += y, ++n;
+        return n > 50 ? wxPoint(int(sx / n), int(sy / n)) : wxPoint(-1, -1);
+    }
+    static constexpr int kStripHeight = 300;
+    // Starts the program, selects the first `count` pictures and compares them; the comparison's
+    // window once it shows them all (empty on failure), the browser's in `frame`.
+    std::string StartComparing(pid_t& pid, std::string& frame, int count) {
+        frame = StartWithThumbnails(pid);
+        if (frame.empty()) return {};
+        Select(frame, count);
+        const std::string compare = OpenComparison(pid, frame);
+        if (compare.empty() || !testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == count; }, 10s))
+            return {};
+        return compare;
+    }
+    void CloseComparisonAndEnd(pid_t pid, const std::string& frame, const std::string& compare) {
+        ASSERT_TRUE(CloseWindow(compare));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 5s));
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
+    // A window of the program besides those given: the question a command asks.
+    std::string OtherWindow(pid_t pid, const std::vector<std::string>& known) {
+        std::string found;
+        testing_program::WaitUntil([&] {
+            std::istringstream lines(Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+                                            " --name '.' 2>/dev/null"));
+            for (std::string line; std::getline(lines, line);)
+                if (!line.empty() && std::find(known.begin(), known.end(), line) == known.end()) found = line;
+            return !found.empty();
+        }, 5s);
         return found;
     }
     // The comparison's tool bar button of a layout (one to four pictures), the first ones of the bar.
@@ -106,6 +152,114 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(ComparisonProgramTest, TheStripsFinishSelectsTheTickedPicturesInTheBrowser) {
+    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        SetEnvironment("GTK_THEME", theme);
+        pid_t pid = 0;
+        std::string frame;
+        const std::string compare = StartComparing(pid, frame, 4);
+        ASSERT_FALSE(compare.empty()) << ReadFile(log_);
+        // One place (its key 1), showing red: green and yellow are then only in the strip.
+        Output("xdotool windowfocus --sync " + compare + " key 1");
+        wxPoint green, yellow;
+        ASSERT_TRUE(testing_program::WaitUntil([&] {
+            const wxImage shot = Shot(compare);
+            green = StripThumbnail(shot, 1), yellow = StripThumbnail(shot, 3);
+            return ColoursShown(shot) == 1 && green.x >= 0 && yellow.x >= 0;
+        }, 10s)) << "the strip shows no thumbnails";
+        Keep(compare, std::string("strip-") + (theme == "Adwaita" ? "light" : "dark") + ".png");
+        // The selection bar's second button unticks every row (the first run's finish tagged
+        // green and yellow, so the second opens with them ticked).
+        const wxImage whole = Shot(compare);
+        Output("xdotool mousemove --window " + compare + " 140 " + std::to_string(whole.GetHeight() - 20) + " click 1");
+        std::this_thread::sleep_for(300ms);
+        // Green ticked by the space bar, yellow by Enter, which also finishes.
+        Output("xdotool mousemove --window " + compare + " " + std::to_string(green.x) + " " + std::to_string(green.y) +
+               " click 1");
+        std::this_thread::sleep_for(400ms);
+        Output("xdotool key space");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool mousemove --window " + compare + " " + std::to_string(yellow.x) + " " +
+               std::to_string(yellow.y) + " click 1");
+        std::this_thread::sleep_for(400ms);
+        Output("xdotool key Return");
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 5s)) << ReadFile(log_);
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(compare); }, 5s));
+        // The browser's selection is the two kept pictures: comparing it again shows them.
+        std::this_thread::sleep_for(500ms);
+        const std::string again = OpenComparison(pid, frame);
+        ASSERT_FALSE(again.empty()) << ReadFile(log_);
+        EXPECT_TRUE(testing_program::WaitUntil([&] {
+            const wxImage shot = Shot(again);
+            return ColoursShown(shot) == 2 && Shows(shot, 1) && Shows(shot, 3);
+        }, 10s));
+        Keep(again, std::string("kept-") + (theme == "Adwaita" ? "light" : "dark") + ".png");
+        ASSERT_TRUE(CloseWindow(again));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 5s));
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
+}
+
+TEST_F(ComparisonProgramTest, DeleteMovesTheActivePictureToTheTrashAndAPermanentDeleteAlwaysAsks) {
+    pid_t pid = 0;
+    std::string frame;
+    const std::string compare = StartComparing(pid, frame, 2);
+    ASSERT_FALSE(compare.empty()) << ReadFile(log_);
+    const fs::path red = root_ / "pictures" / "a-red.jpg";
+    // Shift+Delete, and Ctrl+Shift+Delete too, would remove the file for good: both ask, and
+    // Escape keeps it.
+    for (const char* keys : {"shift+Delete", "ctrl+shift+Delete"}) {
+        SCOPED_TRACE(keys);
+        Output("xdotool windowfocus --sync " + compare + " key " + keys);
+        const std::string question = OtherWindow(pid, {frame, compare});
+        ASSERT_FALSE(question.empty()) << "no question";
+        Output("xdotool windowfocus --sync " + question + " key Escape");
+        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(fs::exists(red));
+    }
+    // Delete asks too; Return moves the picture to the trash and the comparison lets it go.
+    Output("xdotool windowfocus --sync " + compare + " key Delete");
+    const std::string question = OtherWindow(pid, {frame, compare});
+    ASSERT_FALSE(question.empty()) << "no question";
+    Output("xdotool windowfocus --sync " + question + " key Return");
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return !fs::exists(red); }, 5s)) << ReadFile(log_);
+    EXPECT_TRUE(fs::exists(root_ / "data/Trash/files/a-red.jpg"));
+    EXPECT_TRUE(testing_program::WaitUntil([&] {
+        const wxImage shot = Shot(compare);
+        return !Shows(shot, 0) && Shows(shot, 1);
+    }, 5s));
+    CloseComparisonAndEnd(pid, frame, compare);
+}
+
+TEST_F(ComparisonProgramTest, TheDifferenceKeyShowsHowTwoPicturesOfOneSizeDiffer) {
+    pid_t pid = 0;
+    std::string frame;
+    const std::string compare = StartComparing(pid, frame, 2);
+    ASSERT_FALSE(compare.empty()) << ReadFile(log_);
+    Output("xdotool windowfocus --sync " + compare + " key d");
+    const std::string difference = FindWindow(pid, "^Difference Images");
+    ASSERT_FALSE(difference.empty()) << ReadFile(log_);
+    EXPECT_NE(Output("xdotool getwindowname " + difference).find("Image 1: a-red.jpg Image 2: b-green.jpg"),
+              std::string::npos);
+    // Red against green in hue: the JPEG's red lies just below 360 degrees, above green's 120, so
+    // the first picture has the larger hue everywhere and the picture is red.
+    EXPECT_TRUE(testing_program::WaitUntil([&] {
+        const wxImage shot = Shot(difference);
+        if (!shot.IsOk()) return false;
+        const wxColour centre = looks::PixelAt(shot, 200, 250);
+        return centre.Red() > 100 && centre.Green() < 40;
+    }, 5s));
+    Keep(difference, "difference.png");
+    ASSERT_TRUE(CloseWindow(difference));
+    std::this_thread::sleep_for(500ms);
+    // The comparison takes keys again: one picture.
+    Output("xdotool windowfocus --sync " + compare + " key 1");
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 1; }, 5s));
+    CloseComparisonAndEnd(pid, frame, compare);
+}
 
 TEST_F(ComparisonProgramTest, ToolsCompareShowsTheSelectedPicturesAndTheBrowserHidesUntilItCloses) {
     for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
@@ -145,7 +299,7 @@ TEST_F(ComparisonProgramTest, ToolsCompareShowsTheSelectedPicturesAndTheBrowserH
         EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(four)) == 2; }, 5s));
         // Remove (the tool bar's last button) takes the active red picture out; its place shows
         // another one.
-        Output("xdotool mousemove --window " + four + " 381 14 click 1");
+        Output("xdotool mousemove --window " + four + " 404 14 click 1");
         EXPECT_TRUE(testing_program::WaitUntil(
             [&] { return ColoursShown(Shot(four)) == 2 && ColoursShown(Shot(four), 0) == 2; }, 5s));
         Keep(four, std::string("removed-") + (theme == "Adwaita" ? "light" : "dark") + ".png");
@@ -160,6 +314,16 @@ TEST_F(ComparisonProgramTest, ToolsCompareShowsTheSelectedPicturesAndTheBrowserH
         DWORD type = 0, size = 0;
         EXPECT_EQ(RegQueryValueExW(key, L"ImageCompareWndPos", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
         EXPECT_EQ(type, DWORD(REG_BINARY));
+        // The window's own rectangle (it was not maximised) and its workspace with the strip.
+        DWORD left = 0;
+        size = sizeof left;
+        EXPECT_EQ(RegQueryValueExW(key, L"IC_WindowLeft", nullptr, &type, reinterpret_cast<BYTE*>(&left), &size),
+                  ERROR_SUCCESS);
+        char16_t layout[4096] = {};  // the store's strings are UTF-16
+        size = sizeof layout - sizeof(char16_t);
+        ASSERT_EQ(RegQueryValueExW(key, L"ComparatorLayout", nullptr, &type, reinterpret_cast<BYTE*>(layout), &size),
+                  ERROR_SUCCESS);
+        EXPECT_NE(std::u16string(layout).find(u"ThumbnailPane"), std::u16string::npos);
         RegCloseKey(key);
         registry::CloseHives();
     }

@@ -110,6 +110,66 @@ TEST_P(MoveCopyProgramTest, CopyToFolderCopiesTheSelectionIntoANewTypedFolder) {
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
 
+// An archive whose one member's bytes no longer match its checksum: Extract to Folder… extracts
+// the sound members and lists the broken one in the error list.
+// Waits: the command hands the selected archive file itself to the file operations, whose
+// extraction takes only archive members, so nothing is extracted and nothing is said (a sound
+// archive too). It runs once the command extracts an archive's members.
+TEST_P(MoveCopyProgramTest, DISABLED_ExtractToFolderListsTheBrokenMemberAndExtractsTheOthers) {
+    for (const auto& name : {"a-red.jpg", "b-green.jpg"}) fs::remove(root_ / "pictures" / name);
+    const fs::path archive = root_ / "pictures" / "bundle.zip";
+    Output("/usr/bin/python3 -c \"import sys, zipfile\n"
+           "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as z:\n"
+           " z.writestr('sound.txt', 'all is well here')\n"
+           " z.writestr('broken.txt', 'THESE BYTES WILL CHANGE')\n"
+           " z.writestr('also-sound.txt', 'and here too')\n"
+           "data = open(sys.argv[1], 'rb').read().replace(b'THESE BYTES WILL CHANGE', b'these bytes were changed')\n"
+           "open(sys.argv[1], 'wb').write(data)\" '" + archive.string() + "'");
+    ASSERT_TRUE(fs::exists(archive));
+    const pid_t pid = Start({}, log_);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    std::this_thread::sleep_for(1500ms);
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 50) + " " +
+           std::to_string(kFirstCell.y + 37) + " click 1");
+    std::this_thread::sleep_for(500ms);
+    Menu(frame, "e", {"x"});  // Extract to Folder...
+    std::vector<std::string> dialogs;
+    ASSERT_TRUE(WaitFor([&] { return (dialogs = Windows(pid, "^Extract to Folder$")).size() == 1; })) << ReadFile(log_);
+    const fs::path target = root_ / "extracted";
+    Output("xdotool windowfocus --sync " + dialogs[0] + " key ctrl+a");
+    Output("xdotool type --delay 20 '" + target.string() + "'");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool windowfocus --sync " + dialogs[0] + " key Return");
+    // The missing folder's question, then the error list, each under the same title.
+    std::string box;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const std::string& id : Windows(pid, "^Extract to Folder$"))
+            if (id != dialogs[0]) box = id;
+        return !box.empty();
+    })) << ReadFile(log_);
+    Output("xdotool windowfocus --sync " + box + " key Return");
+    std::string errors;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const std::string& id : Windows(pid, "^Extract to Folder$"))
+            if (id != dialogs[0] && id != box) errors = id;
+        return !errors.empty();
+    })) << "no error list " << Output("ls -la " + target.string() + "; cat " + target.string() + "/broken.txt") << ReadFile(log_);
+    Shot(errors, "errors.png");
+    std::error_code ignored;
+    std::string theme = GetParam();
+    std::replace(theme.begin(), theme.end(), ':', '-');
+    fs::copy_file(root_ / "errors.png", fs::current_path(ignored) / ("extract-errors-" + theme + ".png"),
+                  fs::copy_options::overwrite_existing, ignored);
+    EXPECT_TRUE(fs::exists(target / "sound.txt"));
+    EXPECT_TRUE(fs::exists(target / "also-sound.txt"));
+    EXPECT_FALSE(fs::exists(target / "broken.txt")) << "a broken member leaves no file behind";
+    Output("xdotool windowfocus --sync " + errors + " key Return");
+    EXPECT_TRUE(WaitFor([&] { return Windows(pid, "^Extract to Folder$").empty(); })) << "the dialogs ended";
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, MoveCopyProgramTest, testing::Values("Adwaita", "Adwaita:dark"),
                          [](const testing::TestParamInfo<std::string>& info) {
                              return info.param == "Adwaita" ? std::string("Light") : std::string("Dark");

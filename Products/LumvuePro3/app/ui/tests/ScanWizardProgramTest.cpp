@@ -156,3 +156,46 @@ TEST_F(ScanWizardProgramTest, InTheBackgroundTheFrameTakesInputAndTheScanEndsThe
     ASSERT_TRUE(CloseWindow(frame));
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
+
+// Three folders picked together in the list, ten pictures each: the wizard lists the three and
+// catalogues all thirty, as another program reads them in the Asset table.
+TEST_F(ScanWizardProgramTest, ThreePickedFoldersAreCataloguedWithTheirThirtyPictures) {
+    std::set<std::string> made;
+    for (const char* folder : {"album-a", "album-b", "album-c"}) {
+        fs::create_directories(root_ / "pictures" / folder);
+        for (int i = 1; i <= 10; ++i) {
+            const std::string name = std::string(folder) + "-" + std::to_string(i) + ".jpg";
+            made.insert(name);
+            Output("convert -size 64x48 xc:'rgb(" + std::to_string(20 * i) + ",90,140)' " +
+                   (root_ / "pictures" / folder / name).string());
+        }
+    }
+    pid_t pid = Start({}, log_);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    std::this_thread::sleep_for(1500ms);
+    // The three folders come first in the list, before the other folder and the pictures.
+    for (int cell = 0; cell < 3; ++cell) {
+        Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + kCellPitch * cell) + " " +
+               std::to_string(kFirstCell.y) + (cell ? " keydown ctrl click 1 keyup ctrl" : " click 1"));
+        std::this_thread::sleep_for(300ms);
+    }
+    const std::string wizard = OpenWizard(frame, pid);
+    ASSERT_FALSE(wizard.empty()) << ReadFile(log_);
+    std::this_thread::sleep_for(500ms);
+    Keep(wizard, "three-folders.png");
+    Output("xdotool windowfocus --sync " + wizard + " key alt+s");
+    const auto allThirty = [&] {
+        const std::set<std::string> names = CataloguedNames();
+        for (const std::string& name : made)
+            if (!names.count(name)) return false;
+        return true;
+    };
+    EXPECT_TRUE(WaitFor(allThirty)) << ReadFile(log_);
+    // Nothing of the fourth folder was asked for.
+    EXPECT_FALSE(CataloguedNames().count("one.jpg"));
+    Output("xdotool windowfocus --sync " + wizard + " key Return");
+    EXPECT_TRUE(WaitFor([&] { return Output("xdotool search --onlyvisible --name '^Catalogue Folders$'").empty(); }, 50));
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}

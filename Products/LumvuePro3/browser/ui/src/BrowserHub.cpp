@@ -285,6 +285,8 @@ void CBrowser::PostCommand() {
 int CBrowser::ShowFrame() {
     m_bHiddenForComparison = false;
     Show();
+    // The items a comparison kept are selected as the frame comes back.
+    ApplyPendingSelection();
     return 1;
 }
 

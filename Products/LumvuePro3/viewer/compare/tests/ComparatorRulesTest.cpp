@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+
 namespace {
 
 ComparatorState TwoOfFour() {
@@ -99,3 +102,95 @@ TEST(ComparatorRulesTest, StoredPlacementIsUsedOnlyWhenItFitsTheVirtualScreen) {
 }
 
 }  // namespace
+
+TEST(ComparatorRulesTest, RatingTickAndDeleteFollowTheActiveItemAndItsLock) {
+    struct Row {
+        const char* what;
+        void (*change)(ComparatorState&);
+        int command;
+        CommandUpdate expected;
+    } rows[] = {
+        {"rated three", [](ComparatorState& s) { s.activeRating = 3; }, 2117, {true, 1}},
+        {"rated three, other rating", [](ComparatorState& s) { s.activeRating = 3; }, 2115, {true, 0}},
+        {"no rating yet", [](ComparatorState&) {}, 2114, {true, 1}},
+        {"locked item", [](ComparatorState& s) { s.activeLocked = true; }, 2116, {false, 0}},
+        {"empty pane", [](ComparatorState& s) { s.activeItem = -1; }, 2114, {false, 0}},
+        {"ticked", [](ComparatorState& s) { s.activeTicked = true; }, kCompareToggleTickCommand, {true, 1}},
+        {"not ticked", [](ComparatorState&) {}, kCompareToggleTickCommand, {true, 0}},
+        {"tick without an item", [](ComparatorState& s) { s.activePane = -1, s.activeItem = -1; },
+         kCompareToggleTickCommand, {false, 0}},
+        {"delete", [](ComparatorState&) {}, kCompareDeleteCommand, {true, -1}},
+        {"delete locked", [](ComparatorState& s) { s.activeLocked = true; }, kCompareDeleteCommand, {false, -1}},
+        {"delete without an item", [](ComparatorState& s) { s.activeItem = -1; }, kCompareDeleteCommand,
+         {false, -1}},
+        {"difference of two ready pictures", [](ComparatorState& s) { s.differenceReady = true; },
+         kCompareDifferenceCommand, {true, -1}},
+        {"difference before both are decoded", [](ComparatorState&) {}, kCompareDifferenceCommand, {false, -1}},
+        {"difference over three panes", [](ComparatorState& s) { s.differenceReady = true, s.paneCount = 3; },
+         kCompareDifferenceCommand, {false, -1}},
+    };
+    for (const Row& row : rows) {
+        ComparatorState s = TwoOfFour();
+        row.change(s);
+        EXPECT_EQ(UpdateComparatorCommand(row.command, s), row.expected) << row.what;
+    }
+}
+
+TEST(ComparatorRulesTest, FinishKeepsTheTickedItemsInOrder) {
+    EXPECT_EQ(ItemsKeptByFinish({false, true, false, true}), (std::vector<int>{1, 3}));
+    EXPECT_EQ(ItemsKeptByFinish({false, false}), std::vector<int>{});
+    EXPECT_EQ(ItemsKeptByFinish({true}), std::vector<int>{0});
+}
+
+TEST(ComparatorRulesTest, DeleteFlagsAndAPermanentDeleteThatAlwaysAsks) {
+    struct Row {
+        bool recycle, confirm, confirmReadOnly, shift, ctrl;
+        int flags;
+    } rows[] = {
+        // To the trash: Ctrl spares the question.
+        {true, true, true, false, false, 0},
+        {true, true, true, false, true, kDeleteNoConfirm},
+        {true, false, true, false, false, kDeleteNoConfirm},
+        // Shift bypasses the trash; with Ctrl too the question stays.
+        {true, true, true, true, false, kDeletePermanent},
+        {true, true, true, true, true, kDeletePermanent},
+        {false, true, true, false, true, kDeletePermanent},
+        // The user's own choice of no questions holds for both.
+        {false, false, true, false, false, kDeletePermanent | kDeleteNoConfirm},
+        {true, true, false, false, false, kDeleteNoConfirmReadOnly},
+        {false, true, false, true, true, kDeletePermanent | kDeleteNoConfirmReadOnly},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(CompareDeleteFlags(row.recycle, row.confirm, row.confirmReadOnly, row.shift, row.ctrl), row.flags)
+            << row.recycle << row.confirm << row.confirmReadOnly << row.shift << row.ctrl;
+}
+
+TEST(ComparatorRulesTest, TheZoomDialogsChoiceGivesTheModeAndThePercentage) {
+    struct Row {
+        int choice;
+        double factor;
+        ZoomDialogOutcome expected;
+    } rows[] = {
+        {5, 0.5, {3, 50.0}},  {5, 0.0, {3, 0.0}},  {5, 500.0, {3, 10000.0}}, {5, 0.001, {3, 1.0}},
+        {1, 0.5, {1, 0.0}},   {0, 2.0, {0, 0.0}},  {2, 1.0, {2, 0.0}},       {4, 1.0, {3, 0.0}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ZoomFromDialog(row.choice, row.factor), row.expected) << row.choice << " " << row.factor;
+}
+
+TEST(ComparatorRulesTest, EveryKeyServesOneCommandAndTheRatingsFollowTheBrowser) {
+    const std::vector<CompareKey> keys = ComparatorKeys(127, 27, 366, 367);
+    std::set<std::tuple<int, bool, bool>> seen;
+    for (const CompareKey& key : keys)
+        EXPECT_TRUE(seen.insert({key.key, key.ctrl, key.shift}).second) << "key " << key.key << " twice";
+    const auto command = [&](int code, bool ctrl) {
+        for (const CompareKey& key : keys)
+            if (key.key == code && key.ctrl == ctrl && !key.shift) return key.command;
+        return 0;
+    };
+    EXPECT_EQ(command('0', true), 2114);
+    EXPECT_EQ(command('5', true), 2119);
+    EXPECT_EQ(command('3', false), kCompareThreePanesCommand);
+    EXPECT_EQ(command(127, false), kCompareDeleteCommand);
+    EXPECT_EQ(command(27, false), kCompareCloseCommand);
+}

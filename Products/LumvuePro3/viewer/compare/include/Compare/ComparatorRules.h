@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The window's own commands (the slot tool bars share the zoom ids).
 inline constexpr int kCompareSinglePaneCommand = 2164, kCompareTwoPanesCommand = 2165, kCompareThreePanesCommand = 2166,
@@ -15,6 +16,9 @@ inline constexpr int kCompareNextCommand = 1992, kComparePreviousCommand = 1993;
 inline constexpr int kCompareRemoveCommand = 2255, kCompareCloseCommand = 2326;
 inline constexpr int kCompareHistogramCommand = 2088, kCompareUnderExposureCommand = 2093,
                      kCompareOverExposureCommand = 2095;
+inline constexpr int kCompareFirstRatingCommand = 2114, kCompareLastRatingCommand = 2119;
+inline constexpr int kCompareToggleTickCommand = 2489, kCompareToggleStripTagCommand = 12210;
+inline constexpr int kCompareDeleteCommand = 2261, kCompareZoomToCommand = 2302, kCompareDifferenceCommand = 10419;
 // The zoom commands stop at 1 % and 10000 %.
 inline constexpr double kCompareMinZoomPercent = 1.0, kCompareMaxZoomPercent = 10000.0;
 
@@ -30,6 +34,10 @@ struct ComparatorState {
     bool zoomLock = true, panLock = false;
     bool hasNext = false, hasPrevious = false;  // the active pane can step
     bool histogram = false, underExposureWarning = false, overExposureWarning = false;
+    bool activeLocked = false;  // the active pane's item is in a read-only place
+    int activeRating = 0;
+    bool activeTicked = false;  // the active pane's item is ticked in the strip
+    bool differenceReady = false;  // two panes hold decoded 24-bit pictures of one size
 };
 
 struct CommandUpdate {
@@ -49,6 +57,33 @@ std::wstring ComparatorTitle(const std::wstring& base, const std::wstring& name,
 // The item of a slot once `removed` left the list: later items move down one, the removed one
 // leaves its slot empty (-1).
 int ItemAfterRemoval(int item, int removed);
+
+// The window's keys: a key code (letters in upper case, digits as characters, or the toolkit's
+// codes the caller passes in), whether Ctrl or Shift is held, and the command.
+struct CompareKey {
+    int key;
+    bool ctrl = false, shift = false;
+    int command;
+};
+// The caller gives the toolkit's codes of Delete, Escape, Page Up and Page Down.
+std::vector<CompareKey> ComparatorKeys(int deleteKey, int escapeKey, int pageUpKey, int pageDownKey);
+
+// What the zoom dialog's OK does: the zoom mode it leaves (choices 0 to 3 are the modes) and the
+// percentage it gives the panes (0: none). A custom percentage of 0 changes no zoom.
+struct ZoomDialogOutcome {
+    int zoomMode = 3;
+    double percent = 0.0;
+    bool operator==(const ZoomDialogOutcome&) const = default;
+};
+ZoomDialogOutcome ZoomFromDialog(int choice, double factor);
+
+// The items a finish keeps, in order: the ticked ones.
+std::vector<int> ItemsKeptByFinish(const std::vector<bool>& ticked);
+
+// The flags of a delete request (bypass the trash 2, no question 4, no read-only question 16).
+// A permanent delete always asks: Ctrl spares the question only when the file goes to the trash.
+inline constexpr int kDeletePermanent = 2, kDeleteNoConfirm = 4, kDeleteNoConfirmReadOnly = 16;
+int CompareDeleteFlags(bool useRecycleBin, bool confirmDelete, bool confirmReadOnly, bool shift, bool ctrl);
 
 struct PlacementRect {
     int left = 0, top = 0, right = 0, bottom = 0;

@@ -1,25 +1,39 @@
 #include "CompareUI/ImageComparator.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <wx/artprov.h>
 #include <wx/display.h>
 
 #include "Browser/IBrowser.h"
+#include "Chrome/UiColorScheme.h"
+#include "ChromeUI/ChromeState.h"
 #include "ChromeUI/LumvueToolBar.h"
 #include "Compare/CaptionRtf.h"
+#include "Compare/DifferenceTexts.h"
 #include "CompareUI/ImageBar.h"
+#include "CompareUI/ImageDifferenceFrame.h"
 #include "Data/DirEntry.h"
+#include "Data/Asset.h"
+#include "Data/DataManager.h"
+#include "Data/FileOperation.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowPlacement.h"
 #include "ImageDocument/Image.h"
+#include "ImportUI/ThumbnailViewBCGP.h"
+#include "ViewerUI/ZoomToDlg.h"
 #include "Options/CompareOptions.h"
+#include "Options/DisplayOptions.h"
+#include "Options/TreeOptions.h"
 #include "Options/Options.h"
 
 namespace {
 constexpr int kTitleText = 1484;
 constexpr int kOfflineText = 1580;
 constexpr const wchar_t* kPlacementValue = L"ImageCompareWndPos";
+constexpr const wchar_t* kWorkspace = L"Comparator";
+constexpr int kThumbnailPaneText = 818;
 
 struct FrameCommand {
     int command;
@@ -43,6 +57,7 @@ const FrameCommand kFrameCommands[] = {
     {kCompareFitWidthCommand, wxART_GO_TO_PARENT, L"Fits the pictures' width\nFit Width", true},
     {kCompareFitHeightCommand, wxART_GO_DOWN, L"Fits the pictures' height\nFit Height", true},
     {kCompareFitPaneCommand, wxART_HELP_BOOK, L"Fits the pictures in their places\nFit", true},
+    {kCompareZoomToCommand, wxART_FIND_AND_REPLACE, L"Zooms to a fit or a percentage\nZoom To...", false},
     {kCompareZoomLockCommand, wxART_FIND, L"Zooms every picture together\nLock Zoom", true},
     {kComparePanLockCommand, wxART_EXECUTABLE_FILE, L"Scrolls every picture together\nLock Scrolling", true},
     {0, nullptr, nullptr, false},
@@ -91,6 +106,25 @@ bool CImageComparator::CreateComparator() {
     m_manager.AddPane(m_toolBar, wxAuiPaneInfo().Name("ToolBar").ToolbarPane().Top().Gripper(false).Dockable(false)
                                      .Floatable(false));
     m_manager.AddPane(m_imageBar, wxAuiPaneInfo().Name("ImageBar").CenterPane());
+    // The strip of every compared item with its selection bar below it, at the bottom.
+    m_thumbnails = new CThumbnailViewBCGP(this);
+    m_thumbnails->SetOwner(this);
+    m_manager.AddPane(m_thumbnails, wxAuiPaneInfo().Name("ThumbnailPane").Caption(ResourceOr(kThumbnailPaneText, L"Thumbnails"))
+                                        .Bottom().Row(1).BestSize(300, 205).MinSize(120, 160).CloseButton(false)
+                                        .Floatable(true));
+    m_selectionBar = new CImageSelectionMenu(this, m_thumbnails->GetList());
+    m_selectionBar->SetColors(GetUiPaneGradientColor(), GetUiPaneTextColor(), GetUiPaneBackColor(),
+                              GetUiPaneLineColor(), GetUiPaneHotColor());
+    m_manager.AddPane(m_selectionBar, wxAuiPaneInfo().Name("SelectionBar").Bottom().Row(0).CaptionVisible(false)
+                                          .CloseButton(false).Floatable(false).Resizable(false)
+                                          .BestSize(m_selectionBar->GetBestSize()));
+    if (!m_appKey.empty()) {
+        const ChromeState state = LoadChromeState(m_appKey, kWorkspace);
+        if (!state.layout.empty()) LoadLayout(m_manager, state.layout, nullptr);
+        // The strip is shown whatever the stored state says.
+        m_manager.GetPane(m_thumbnails).Show();
+        m_manager.GetPane(m_selectionBar).Show();
+    }
     if (m_options) {
         auto compare = m_options->GetCompareOptions();
         auto locked = compare.Lock();
@@ -107,6 +141,11 @@ bool CImageComparator::CreateComparator() {
     Bind(wxEVT_TOOL, &CImageComparator::OnCommand, this);
     Bind(wxEVT_UPDATE_UI, &CImageComparator::OnUpdateCommand, this);
     Bind(wxEVT_CLOSE_WINDOW, &CImageComparator::OnClose, this);
+    Bind(EVT_STRIP_NOTIFY, &CImageComparator::OnStripNotify, this);
+    std::vector<wxAcceleratorEntry> keys;
+    for (const CompareKey& key : ComparatorKeys(WXK_DELETE, WXK_ESCAPE, WXK_PAGEUP, WXK_PAGEDOWN))
+        keys.emplace_back((key.ctrl ? wxACCEL_CTRL : 0) | (key.shift ? wxACCEL_SHIFT : 0), key.key, key.command);
+    SetAcceleratorTable(wxAcceleratorTable(int(keys.size()), keys.data()));
     return true;
 }
 
@@ -161,6 +200,19 @@ void CImageComparator::LoadItems() {
         m_imageBar->GetSlotCaption(slot)->SetCaptionText(GetItemCaption(slot));
     }
     m_imageBar->SetLinked(m_panLock);
+    CAddFileView* strip = GetStrip();
+    strip->SetItems(m_items);
+    for (int item = 0; item < GetItemCount(); ++item) {
+        const DirEntryRefCountPtr entry = m_items.GetAt(item);
+        const std::shared_ptr<CAsset> asset = entry ? entry->GetAsset() : nullptr;
+        bool tagged = false;
+        if (asset && asset->GetTagged(tagged, 0) && tagged) strip->SetItemTicked(item, true, false);
+    }
+    if (m_options) {
+        auto display = m_options->GetDisplayOptions();
+        auto locked = display.Lock();
+        if (locked->m_useGamma && locked->m_gammaVal != 1.0) strip->SetGamma(locked->m_gammaVal);
+    }
     if (m_options) {
         auto compare = m_options->GetCompareOptions();
         auto locked = compare.Lock();
@@ -252,6 +304,12 @@ ComparatorState CImageComparator::GetState() const {
         s.underExposureWarning = locked->m_ueWarning != 0;
         s.overExposureWarning = locked->m_oeWarning != 0;
     }
+    s.differenceReady = !DifferencePair().first.IsNull();
+    if (s.activeItem >= 0) {
+        s.activeLocked = IsItemLocked(s.activeItem);
+        s.activeRating = GetItemRating(s.activeItem);
+        s.activeTicked = GetStrip()->IsItemTicked(s.activeItem);
+    }
     s.zoomMode = m_zoomMode;
     s.zoomLock = m_zoomLock;
     s.panLock = m_panLock;
@@ -308,7 +366,17 @@ void CImageComparator::OnCommand(wxCommandEvent& event) {
         case kCompareUnderExposureCommand:
         case kCompareOverExposureCommand: ToggleDisplayOption(command); break;
         case kCompareCloseCommand: Close(); break;
-        default: event.Skip(); break;
+        case kCompareToggleTickCommand: ToggleTick(); break;
+        case kCompareZoomToCommand: ZoomToDialog(); break;
+        case kCompareDifferenceCommand: OpenDifference(); break;
+        case kCompareToggleStripTagCommand: ToggleStripTag(); break;
+        case kCompareDeleteCommand: DeleteItem(GetState().activeItem, wxGetKeyState(WXK_SHIFT), wxGetKeyState(WXK_CONTROL)); break;
+        default:
+            if (command >= kCompareFirstRatingCommand && command <= kCompareLastRatingCommand)
+                RateItem(GetState().activeItem, command - kCompareFirstRatingCommand);
+            else
+                event.Skip();
+            break;
     }
 }
 
@@ -353,7 +421,10 @@ std::wstring CImageComparator::GetItemCaption(int item) {
     return CaptionDocument(entry ? entry->GetName() : std::wstring());
 }
 
-void CImageComparator::OnActiveItemChanged(int) { UpdateTitle(); }
+void CImageComparator::OnActiveItemChanged(int item) {
+    SelectStripItem(item);
+    UpdateTitle();
+}
 void CImageComparator::OnSlotItemStepped(int, int) { UpdateTitle(); }
 // A picture that arrives after the layout was applied takes the zoom mode as the others did.
 void CImageComparator::OnSlotImageShown(int slot) {
@@ -384,8 +455,12 @@ void CImageComparator::OnSlotCommand(int command, int slot) {
     UpdateTitle();
 }
 
-void CImageComparator::RemoveItem(int item) {
+void CImageComparator::RemoveItem(int item) { RemoveItemFrom(item, false); }
+
+void CImageComparator::RemoveItemFrom(int item, bool fromStrip) {
     if (item < 0 || item >= GetItemCount()) return;
+    if (!fromStrip) GetStrip()->RemoveRow(item);
+    m_currentStripItem = ItemAfterRemoval(m_currentStripItem, item);
     int emptied = -1;
     for (int slot = 0; slot < kCompareSlotCount; ++slot) {
         const int now = ItemAfterRemoval(m_imageBar->GetSlotItem(slot), item);
@@ -415,6 +490,62 @@ void CImageComparator::RemoveItem(int item) {
     UpdateTitle();
 }
 
+std::pair<CDIBPtr, CDIBPtr> CImageComparator::DifferencePair() const {
+    if (!m_imageBar || m_paneCount != 2 || m_singlePane) return {};
+    CDIBPtr pages[2];
+    for (int slot = 0; slot < 2; ++slot) {
+        Image* image = m_imageBar->GetSlotImage(slot);
+        if (!image || !image->IsPageDecoded()) return {};
+        pages[slot] = image->GetPageDIB();
+        if (pages[slot].IsNull()) return {};
+    }
+    if (!CanShowDifference(pages[0]->GetWidth(), pages[0]->GetHeight(), pages[0]->GetBitCount(), pages[1]->GetWidth(),
+                           pages[1]->GetHeight(), pages[1]->GetBitCount()))
+        return {};
+    return {pages[0], pages[1]};
+}
+
+CImageDifferenceFrame* CImageComparator::OpenDifference() {
+    const auto [first, second] = DifferencePair();
+    if (first.IsNull()) return nullptr;
+    auto* frame = new CImageDifferenceFrame(this);
+    if (!frame->Create()) {
+        delete frame;
+        return nullptr;
+    }
+    frame->SetImages(first, second);
+    const auto name = [&](int slot) {
+        const DirEntryRefCountPtr entry = m_items.GetAt(m_imageBar->GetSlotItem(slot));
+        return entry ? entry->GetName() : std::wstring();
+    };
+    frame->SetImageNames(name(0), name(1));
+    frame->ComputeStatistics();
+    frame->ShowDifference(1);
+    frame->Show();
+    return frame;
+}
+
+void CImageComparator::ZoomToDialog() {
+    const int active = m_imageBar->GetActiveSlot();
+    CZoomToDlg dialog(this);
+    dialog.SetZoom(active >= 0 && active < m_paneCount ? m_imageBar->GetSlotZoom(active) : 0.0);
+    dialog.SetKeepZoom(m_zoomLock);
+    dialog.SetChoice(kZoomChoicePercent);
+    if (dialog.ShowModal() != wxID_OK) return;
+    m_zoomLock = dialog.GetKeepZoom();
+    const ZoomDialogOutcome outcome = ZoomFromDialog(dialog.GetChoice(), dialog.GetZoom());
+    if (dialog.GetChoice() >= 0 && dialog.GetChoice() <= 3) {
+        SetZoomMode(outcome.zoomMode);
+        return;
+    }
+    m_zoomMode = outcome.zoomMode;
+    if (outcome.percent <= 0.0) return;
+    for (int slot = 0; slot < m_paneCount; ++slot)
+        if (m_zoomLock || active < 0 || slot == active) m_imageBar->SetSlotZoom(outcome.percent, slot);
+    m_zoomKept = true;
+    UpdateTitle();
+}
+
 void CImageComparator::OnSurveyZoom(int percent) {
     for (int slot = 0; slot < m_paneCount; ++slot)
         if (m_zoomLock || slot == m_imageBar->GetActiveSlot()) m_imageBar->SetSlotZoom(percent, slot);
@@ -436,7 +567,156 @@ void CImageComparator::SaveState() {
         }
         locked->Save();
     }
-    if (!m_appKey.empty()) SaveWindowPlacement(m_appKey.c_str(), kPlacementValue, this);
+    if (!m_appKey.empty()) {
+        SaveWindowPlacement(m_appKey.c_str(), kPlacementValue, this);
+        ChromeState state;
+        state.layout = SaveLayout(m_manager);
+        SaveChromeState(m_appKey, kWorkspace, state);
+    }
+}
+
+CAddFileView* CImageComparator::GetStrip() const { return m_thumbnails->GetList(); }
+
+void CImageComparator::OnStripNotify(CStripEvent& event) {
+    const int row = event.GetRow();
+    switch (event.GetMessage()) {
+        case kStripFinish: CallAfter([this] { Finish(); }); break;
+        case kStripRowRemoved: RemoveItemFrom(row, true); break;
+        case kStripShowInPane: ShowItemInPane(row, event.GetValue()); break;
+        case kStripCategoriesMenu:
+            // The categories come from the browser's category tree, which this window has no
+            // link to yet: the strip's menu has no categories entries.
+            m_currentStripItem = row;
+            event.SetMenu(nullptr);
+            break;
+        case kStripSetRating:
+            m_currentStripItem = row;
+            RateItem(row, event.GetValue() - kCompareFirstRatingCommand);
+            break;
+        case kStripGetRating:
+            event.SetAnswer(GetItemRating(row < 0 ? GetStrip()->GetSelectedItem() : row));
+            break;
+        default: break;
+    }
+}
+
+void CImageComparator::Finish() {
+    CAddFileView* strip = GetStrip();
+    CDirRefTable kept;
+    std::vector<bool> ticked;
+    for (int item = 0; item < GetItemCount(); ++item) ticked.push_back(strip->IsItemTicked(item));
+    const std::vector<int> keep = ItemsKeptByFinish(ticked);
+    for (int item = GetItemCount() - 1; item >= 0; --item) {
+        const DirEntryRefCountPtr entry = m_items.GetAt(item);
+        const std::shared_ptr<CAsset> asset = entry ? entry->GetAsset() : nullptr;
+        if (asset) asset->SetTagged(ticked[size_t(item)], 0);
+    }
+    for (int item : keep) kept.Add(m_items.GetAt(item));
+    // The browser selects them when it shows again.
+    if (m_browser) m_browser->SetPendingSelection(kept);
+    Close();
+}
+
+void CImageComparator::SelectStripItem(int item) {
+    if (item < 0 || item >= GetStrip()->GetRowCount()) return;
+    GetStrip()->SelectItem(item);
+    m_currentStripItem = item;
+}
+
+bool CImageComparator::IsPaneItemTicked(int pane) const {
+    if (pane < 0 || pane >= kCompareSlotCount || !m_imageBar) return false;
+    const int item = m_imageBar->GetSlotItem(pane);
+    return item >= 0 && GetStrip()->IsItemTicked(item);
+}
+
+void CImageComparator::ShowItemInPane(int item, int pane) {
+    if (item < 0 || item >= GetItemCount()) return;
+    if (pane < 0) pane = m_imageBar->GetActiveSlot();
+    if (pane < 0 || pane >= m_paneCount || m_imageBar->GetSlotItem(pane) == item) return;
+    const double zoom = m_imageBar->GetSlotZoom(pane);
+    m_imageBar->ClearSlot(pane);
+    m_imageBar->SetSlotItem(pane, item);
+    m_imageBar->LoadSlot(pane, GetItemDocument(item));
+    m_imageBar->GetSlotCaption(pane)->SetCaptionText(GetItemCaption(item));
+    if (m_zoomKept && zoom > 0.0)
+        m_imageBar->SetSlotZoom(100.0 * zoom, pane);
+    else
+        ApplyZoomModeTo(pane);
+    UpdateTitle();
+}
+
+int CImageComparator::GetItemRating(int item) const {
+    const DirEntryRefCountPtr entry = m_items.GetAt(item);
+    const std::shared_ptr<CAsset> asset = entry ? entry->GetAsset() : nullptr;
+    int32_t rating = 0;
+    if (!asset || !asset->GetRating(rating, 0)) return 0;
+    return std::clamp(int(rating), 0, 5);
+}
+
+bool CImageComparator::IsItemLocked(int item) const {
+    const DirEntryRefCountPtr entry = m_items.GetAt(item);
+    return entry && entry->IsReadOnlyLocation(0, true);
+}
+
+void CImageComparator::RateItem(int item, int rating) {
+    if (item < 0 || item >= GetItemCount() || IsItemLocked(item)) return;
+    const DirEntryRefCountPtr entry = m_items.GetAt(item);
+    if (const std::shared_ptr<CAsset> asset = entry ? entry->GetAsset() : nullptr) asset->SetRating(rating, 0);
+    GetStrip()->RefreshItem(item);
+}
+
+void CImageComparator::ToggleTick() {
+    CAddFileView* strip = GetStrip();
+    if (strip->HasFocus()) {
+        const int row = strip->GetSelectedItem();
+        strip->SetItemTicked(row, !strip->IsItemTicked(row), true);
+        return;
+    }
+    const int item = GetState().activeItem;
+    if (item < 0) return;
+    strip->SetItemTicked(item, !strip->IsItemTicked(item), true);
+    SelectStripItem(item);
+}
+
+bool CImageComparator::DeleteItem(int item, bool shift, bool ctrl) {
+    const DirEntryRefCountPtr entry = m_items.GetAt(item);
+    CDataManager* manager = entry ? entry->GetDataManager() : nullptr;
+    if (!manager) return false;
+    bool recycle = true, confirm = true, confirmReadOnly = true;
+    if (m_options) {
+        auto lock = m_options->GetFileOperationOptions().Lock();
+        if (CFileOperationOptions* o = lock.Get()) {
+            recycle = o->m_useRecycleBin != 0;
+            confirm = o->m_confirmDelete != 0;
+            confirmReadOnly = o->m_confirmReadOnly != 0;
+        }
+    }
+    CFileOperationRequest request;
+    request.operation = kFileOpDelete;
+    request.owner = this;
+    request.flags = uint32_t(CompareDeleteFlags(recycle, confirm, confirmReadOnly, shift, ctrl));
+    CDirRefTable items;
+    items.Add(entry);
+    request.SetItems(items);
+    request.target = manager->GetDirEntry(std::filesystem::path(entry->GetPath()).parent_path().wstring());
+    request.EnsureCompanionFiles();
+    int32_t result = kFileOpFailed;
+    manager->DoFileOperation(&request, nullptr, &result);
+    // A refused or failed delete leaves the panes as they are.
+    if (std::filesystem::exists(std::filesystem::path(entry->GetPath()))) return false;
+    RemoveItem(item);
+    return true;
+}
+
+void CImageComparator::ToggleStripTag() {
+    CAddFileView* strip = GetStrip();
+    const int row = strip->GetSelectedItem();
+    const DirEntryRefCountPtr entry = m_items.GetAt(row);
+    const std::shared_ptr<CAsset> asset = entry ? entry->GetAsset() : nullptr;
+    bool tagged = false;
+    if (!asset || !asset->GetTagged(tagged, 0)) return;
+    // Written at once, unlike the ticks, which wait for the finish.
+    if (asset->SetTagged(!tagged, 0)) strip->SetItemTicked(row, !tagged, true);
 }
 
 void CImageComparator::OnClose(wxCloseEvent&) {

@@ -14,9 +14,15 @@
 #include "Compare/ComparatorRules.h"
 #include "Compare/ICompareHost.h"
 #include "Data/DirRefTable.h"
+#include "ImageLib/DIB.h"
 
+class CAddFileView;
 class CImageBar;
+class CImageDifferenceFrame;
+class CImageSelectionMenu;
 class CLumvueToolBar;
+class CStripEvent;
+class CThumbnailViewBCGP;
 class COptions;
 class IBrowser;
 class Image;
@@ -35,11 +41,35 @@ public:
     // The layouts: 1 to 4 slots.
     void ShowPanes(int count);
     void SetZoomMode(int mode);
+    // The difference window over the two panes' pictures; null when they cannot be compared
+    // (two panes of decoded 24-bit pictures of one size) or the window could not be made.
+    CImageDifferenceFrame* OpenDifference();
+    // The zoom dialog: a fit, or a percentage for the active pane (every pane while locked).
+    void ZoomToDialog();
     // Takes `item` out of the comparison: the slot that showed it takes another picture, and the
     // later items' slots, documents and marks follow their new numbers.
     void RemoveItem(int item);
 
+    // Keeps the ticked rows: their items are tagged, the others untagged and left out, the
+    // browser selects what is left and the window closes.
+    void Finish();
+    // Selects the item's strip row beside the others and makes it the current strip item.
+    void SelectStripItem(int item);
+    // Whether the item the pane shows is ticked; false for pane -1 or an empty pane.
+    bool IsPaneItemTicked(int pane) const;
+    // Shows `item` in `pane` (-1: the active pane) unless the pane shows it already.
+    void ShowItemInPane(int item, int pane);
+    // Deletes the item's file as the file options and the keys say (to the trash, asking),
+    // and takes it out of the comparison; false when the file is still there.
+    bool DeleteItem(int item, bool shift, bool ctrl);
+    // The item's rating, 0 to 5 (0 also for an item without one).
+    int GetItemRating(int item) const;
+
     CImageBar* GetImageBar() const { return m_imageBar; }
+    CAddFileView* GetStrip() const;
+    CImageSelectionMenu* GetSelectionBar() const { return m_selectionBar; }
+    wxAuiManager& GetAuiManager() { return m_manager; }
+    int GetCurrentStripItem() const { return m_currentStripItem; }
     CLumvueToolBar* GetCommandBar() const { return m_toolBar; }
     int GetPaneCount() const { return m_paneCount; }
     bool IsSinglePaneMode() const { return m_singlePane; }
@@ -81,6 +111,15 @@ private:
     void FillPanes();
     // The histograms and the exposure warnings, stored in the compare options.
     void ToggleDisplayOption(int command);
+    void OnStripNotify(CStripEvent& event);
+    // The rating commands and the tick commands of the active pane's item or the strip's row.
+    void RateItem(int item, int rating);
+    void ToggleTick();
+    void ToggleStripTag();
+    bool IsItemLocked(int item) const;
+    std::pair<CDIBPtr, CDIBPtr> DifferencePair() const;
+    // Takes the item out; `fromStrip` when the strip already deleted its row.
+    void RemoveItemFrom(int item, bool fromStrip);
 
     CDirRefTable m_items;
     COptions* m_options = nullptr;
@@ -89,6 +128,9 @@ private:
     wxAuiManager m_manager;
     CImageBar* m_imageBar = nullptr;
     CLumvueToolBar* m_toolBar = nullptr;
+    CThumbnailViewBCGP* m_thumbnails = nullptr;
+    CImageSelectionMenu* m_selectionBar = nullptr;
+    int m_currentStripItem = -1;
     // The documents of multi-slot mode, one per item opened, kept until the window goes.
     std::map<int, std::unique_ptr<Image>> m_documents;
     std::map<int, bool> m_marked;

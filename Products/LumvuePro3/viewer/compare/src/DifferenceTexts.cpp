@@ -1,0 +1,45 @@
+#include "Compare/DifferenceTexts.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+std::wstring Percent(double percent, const wchar_t* more, const wchar_t* less) {
+    wchar_t text[96];
+    std::swprintf(text, 96, percent > 0.0 ? more : less, std::fabs(percent));
+    return text;
+}
+
+}  // namespace
+
+bool CanShowDifference(int width1, int height1, int bits1, int width2, int height2, int bits2) {
+    return width1 > 0 && height1 > 0 && width1 == width2 && height1 == height2 && bits1 == 24 && bits2 == 24;
+}
+
+std::wstring SaturationDifferenceText(double percent) {
+    return Percent(percent, L"%3.1lf%% more saturated than Image 2", L"%3.1lf%% less saturated than Image 2");
+}
+
+std::wstring LuminosityDifferenceText(double percent) {
+    return Percent(percent, L"%3.1lf%% more luminous than Image 2", L"%3.1lf%% less luminous than Image 2");
+}
+
+std::wstring HueDifferenceText(double percent) {
+    return Percent(percent, L"%3.1lf%% larger hue than Image 2", L"%3.1lf%% smaller hue than Image 2");
+}
+
+std::pair<std::wstring, std::wstring> DifferenceLegend(int kind) {
+    switch (kind) {
+        case kDifferenceHue: return {L"Indicates the hue is greater in Image 1", L"Indicates the hue is greater in Image 2"};
+        case kDifferenceSaturation:
+            return {L"Indicates the saturation is greater in Image 1", L"Indicates the saturation is greater in Image 2"};
+        case kDifferenceLuminosity:
+            return {L"Indicates the luminosity is greater in Image 1", L"Indicates the luminosity is greater in Image 2"};
+        default: return {L"Indicates Image 1 and Image 2 do not differ", L""};
+    }
+}
+
+std::wstring DifferenceTitle(const std::wstring& first, const std::wstring& second) {
+    return L"Difference Images - Image 1: " + first + L" Image 2: " + second;
+}

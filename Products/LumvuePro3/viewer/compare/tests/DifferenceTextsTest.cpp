@@ -1,0 +1,39 @@
+// The difference window's texts and the pairs it compares, as tables.
+#include "Compare/DifferenceTexts.h"
+
+#include <gtest/gtest.h>
+
+TEST(DifferenceTextsTest, MeanDifferencesTakeTheMoreOrLessFormAndZeroIsLess) {
+    struct Row {
+        std::wstring (*text)(double);
+        double percent;
+        const wchar_t* expected;
+    } rows[] = {
+        {SaturationDifferenceText, 12.34, L"12.3% more saturated than Image 2"},
+        {SaturationDifferenceText, -5.0, L"5.0% less saturated than Image 2"},
+        {SaturationDifferenceText, 0.0, L"0.0% less saturated than Image 2"},
+        {LuminosityDifferenceText, 0.05, L"0.1% more luminous than Image 2"},
+        {LuminosityDifferenceText, -100.0, L"100.0% less luminous than Image 2"},
+        {HueDifferenceText, 3.0, L"3.0% larger hue than Image 2"},
+        {HueDifferenceText, 0.0, L"0.0% smaller hue than Image 2"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(row.text(row.percent), row.expected) << row.percent;
+}
+
+TEST(DifferenceTextsTest, OnlyDecodedTwentyFourBitPairsOfOneSizeAreCompared) {
+    EXPECT_TRUE(CanShowDifference(64, 48, 24, 64, 48, 24));
+    EXPECT_FALSE(CanShowDifference(64, 48, 24, 48, 64, 24));
+    EXPECT_FALSE(CanShowDifference(64, 48, 24, 64, 48, 32));
+    EXPECT_FALSE(CanShowDifference(64, 48, 8, 64, 48, 8));
+    EXPECT_FALSE(CanShowDifference(0, 0, 24, 0, 0, 24));
+}
+
+TEST(DifferenceTextsTest, LegendsAndAmplificationByKind) {
+    EXPECT_EQ(DifferenceLegend(kDifferenceHue).second, L"Indicates the hue is greater in Image 2");
+    EXPECT_EQ(DifferenceLegend(kDifferenceLuminosity).first, L"Indicates the luminosity is greater in Image 1");
+    EXPECT_EQ(DifferenceLegend(kDifferenceChannels).first, L"Indicates Image 1 and Image 2 do not differ");
+    EXPECT_EQ(DifferenceLegend(kDifferenceChannels).second, L"");
+    EXPECT_TRUE(DifferenceUsesAmplification(kDifferenceChannels));
+    EXPECT_FALSE(DifferenceUsesAmplification(kDifferenceSaturation));
+    EXPECT_EQ(DifferenceTitle(L"a.jpg", L"b.jpg"), L"Difference Images - Image 1: a.jpg Image 2: b.jpg");
+}
