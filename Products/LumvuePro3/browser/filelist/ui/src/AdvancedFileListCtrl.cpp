@@ -81,9 +81,15 @@ CAdvancedFileListCtrl::CAdvancedFileListCtrl(wxWindow* parent, CFileListControll
         event.Skip();
         if (event.GetKeyCode() == WXK_CONTROL) EndHotTracking();
     });
+    // A group header lights under the pointer, its button on its own; leaving the list resets both.
+    Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+        event.Skip();
+        TrackHotHeader(event.GetPosition());
+    });
     Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
         event.Skip();
         EndHotTracking();
+        SetHotHeaderRow(-1, false);
     });
     Bind(wxEVT_LEFT_DOWN, &CAdvancedFileListCtrl::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &CAdvancedFileListCtrl::OnLeftUp, this);
@@ -142,7 +148,7 @@ void CAdvancedFileListCtrl::AttachController(CFileListControllerBase* controller
     SetRows({}, false);
     m_ranges.Set({});
     m_collapsedGroups.clear();
-    m_hotHeaderRow = m_hotItemRow = m_hoverRow = -1;
+    m_hotHeaderRow = m_hotItemRow = -1;
     InsertColumns();
     if (m_controller) {
         const std::vector<int> order = m_controller->GetColumnOrder();
@@ -703,6 +709,27 @@ bool CAdvancedFileListCtrl::GetRowImageRect(int row, wxRect* image) {
     return true;
 }
 
+namespace {
+// The expand button of the group header painted in `rowRect`.
+wxRect HeaderButtonRect(const wxRect& rowRect) {
+    const wxRect rc = wxRect(rowRect).Deflate(5, 2);
+    return wxRect(rc.x + 5, rc.y + (rc.height - 20) / 2, 20, 20);
+}
+}  // namespace
+
+void CAdvancedFileListCtrl::TrackHotHeader(wxPoint point) {
+    POINT pt{point.x, point.y};
+    int row = -1, type = 0, part = 0;
+    // Never while a drag or a band holds the pointer.
+    if (!HasCapture() && !m_shutdown) CGroupingListCtrl::HitTest(pt, &row, &type, &part, true);
+    RECT r{};
+    if (!Model().IsValidRow(row) || Model().Row(row).type != 2 || !Model().GetRowRect(row, &r, true)) {
+        SetHotHeaderRow(-1, false);
+        return;
+    }
+    SetHotHeaderRow(row, HeaderButtonRect(Wx(r)).Contains(point));
+}
+
 void CAdvancedFileListCtrl::SetHotHeaderRow(int row, bool onButton) {
     if (row == m_hotHeaderRow && onButton == m_hotOnButton) return;
     const int previous = m_hotHeaderRow;
@@ -971,7 +998,7 @@ void CAdvancedFileListCtrl::DrawGroupHeader(wxDC& dc, const wxRect& rowRect, int
         dc.DrawLine(inner.x + inset, inner.y + y, inner.GetRight() + 1 - inset, inner.y + y);
     }
     // The expand button: a double chevron, up when open.
-    const wxRect button(rc.x + 5, rc.y + (rc.height - 20) / 2, 20, 20);
+    const wxRect button = HeaderButtonRect(rowRect);
     dc.SetPen(wxPen(Wx(textColor), 3));
     const int cx = button.x + 10;
     for (int k = 0; k < 2; ++k) {
