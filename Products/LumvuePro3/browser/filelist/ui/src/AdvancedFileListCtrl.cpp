@@ -976,7 +976,13 @@ void CAdvancedFileListCtrl::DrawGroupHeader(wxDC& dc, const wxRect& rowRect, int
     const Item_Tag& t = Model().Row(row);
     const wxRect rc = wxRect(rowRect).Deflate(5, 2);
     if (rc.width <= 0 || rc.height <= 0) return;
-    const COLORREF top = Entry(82), bottom = Entry(83), textColor = Entry(84);
+    const COLORREF textColor = Entry(84);
+    // The hot header, or its button alone, is tinted towards its text colour: darker in the light
+    // scheme, lighter in the dark one. Opaque colours only: the list's buffer keeps no alpha.
+    const bool hot = row == m_hotHeaderRow;
+    const auto tint = [&](COLORREF c) { return hot ? BlendColors(c, textColor, 0.85) : c; };
+    const COLORREF top = hot && !m_hotOnButton ? tint(Entry(82)) : Entry(82);
+    const COLORREF bottom = hot && !m_hotOnButton ? tint(Entry(83)) : Entry(83);
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(Wx(top)));
     dc.DrawRoundedRectangle(rc, 6);
@@ -999,6 +1005,11 @@ void CAdvancedFileListCtrl::DrawGroupHeader(wxDC& dc, const wxRect& rowRect, int
     }
     // The expand button: a double chevron, up when open.
     const wxRect button = HeaderButtonRect(rowRect);
+    if (hot && m_hotOnButton) {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(Wx(tint(BlendColors(top, bottom, 0.5)))));
+        dc.DrawRectangle(button);
+    }
     dc.SetPen(wxPen(Wx(textColor), 3));
     const int cx = button.x + 10;
     for (int k = 0; k < 2; ++k) {
@@ -1038,15 +1049,6 @@ void CAdvancedFileListCtrl::DrawGroupHeader(wxDC& dc, const wxRect& rowRect, int
         dc.SetFont(m_listFontCopy);
         const int countY = rc.y + (rc.height - dc.GetCharHeight()) / 2;
         dc.DrawText(count, textX + captionSize.x, countY);
-    }
-    if (row == m_hotHeaderRow) {
-        const wxRect area = m_hotOnButton ? button : rc;
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(wxColour(255, 255, 255, 50)));
-        if (m_hotOnButton)
-            dc.DrawRectangle(area);
-        else
-            dc.DrawRoundedRectangle(area, 6);
     }
     if (Model().IsRowFocused(row))
         DrawDottedFrame(dc, wxRect(textX - 2, textY - 1, captionSize.x + 4, captionSize.y + 2), Wx(textColor), true,

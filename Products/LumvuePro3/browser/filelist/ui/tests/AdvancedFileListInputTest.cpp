@@ -16,6 +16,7 @@
 
 #include "Browser/IBrowser.h"
 #include "BrowserNavigationUI/LabelEdit.h"
+#include "ScreenCapture.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/ExtensionTable.h"
@@ -30,6 +31,7 @@
 #include "FileListUI/ThumbnailInfoTips.h"
 #include "FileListUI/ThumbSizeCtrl.h"
 #include "FileListUI/WrapperWnd.h"
+#include "Chrome/UiColorScheme.h"
 #include "Controls/menus/MenuTemplate.h"
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
@@ -502,6 +504,21 @@ TEST(AdvancedFileListInput, AHeaderLightsUnderThePointerUntilItLeaves) {
     moveTo(wxPoint(header.left + 20, middle));  // the expand button, 10 pixels in
     EXPECT_EQ(f.list->GetHotHeaderRow(), 0);
     EXPECT_TRUE(f.list->IsHotOnHeaderButton());
+    // Pictures to look at, in the light and the dark scheme (the test process sets none first).
+    const auto inScheme = [&](int scheme) {
+        SetUiColorScheme(scheme);
+        f.list->ApplySchemeColors();
+        f.list->ColorsChanged();
+        f.list->Refresh();
+        RunFor(80);
+    };
+    inScheme(0);
+    CaptureFromScreen(f.list).SaveFile("hot-group-header-button.png", wxBITMAP_TYPE_PNG);
+    moveTo(wxPoint(header.left + 80, middle));
+    CaptureFromScreen(f.list).SaveFile("hot-group-header-light.png", wxBITMAP_TYPE_PNG);
+    inScheme(2);
+    CaptureFromScreen(f.list).SaveFile("hot-group-header-dark.png", wxBITMAP_TYPE_PNG);
+    inScheme(0);
     moveTo(wxPoint((item.left + item.right) / 2, (item.top + item.bottom) / 2));
     EXPECT_EQ(f.list->GetHotHeaderRow(), -1) << "an item row";
     moveTo(wxPoint(header.left + 80, middle));
