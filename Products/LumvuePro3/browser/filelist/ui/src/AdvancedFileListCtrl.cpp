@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include <wx/artprov.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/settings.h>
@@ -61,8 +60,7 @@ CAdvancedFileListCtrl::CAdvancedFileListCtrl(wxWindow* parent, CFileListControll
     m_listFontCopy = GetListFont();
     m_labelFont = m_listFontCopy;
     m_boldFont = m_listFontCopy.Bold();
-    const wxBitmap shortcut = wxArtProvider::GetBitmap(wxART_GO_FORWARD, wxART_OTHER, wxSize(16, 16));
-    if (shortcut.IsOk()) m_overlayImages.Add(shortcut);
+    LoadListOverlayImages(m_overlayImages);
     m_painter.SetBitmapCache(&m_bitmaps);
     ApplySchemeColors();
     AttachController(controller, items, owner);
@@ -900,7 +898,8 @@ void CAdvancedFileListCtrl::DrawThumbnailRow(wxDC& dc, const wxRect& rect, int r
     const SIZE thumb = ThumbSize();
     const int margin = Model().GetCellMargin();
     const RECT cell = Rect(wxRect(rect).Deflate(margin));
-    const int overlay = m_controller && m_controller->IsShortcut(-1) ? 0 : -1;
+    const DirEntryRefCountPtr item = m_controller ? m_controller->GetGroupItem(group, position) : DirEntryRefCountPtr();
+    const int overlay = item && item->IsShortcut() ? 0 : -1;
     const int32_t id = ItemId(group, position);
     m_painter.SetCacheItem(id);
     const uint64_t pictures = m_painter.PicturesDrawn();

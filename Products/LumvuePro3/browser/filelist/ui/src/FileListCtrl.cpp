@@ -38,8 +38,9 @@ CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id, CFileListControlle
     const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     wxFont lines = font;
     lines.SetPointSize(std::max(1, font.GetPointSize() - 1));
+    LoadListOverlayImages(m_overlayImages);
     m_painter.Init(controller, MakeThumbFontRecord(lines), MakeThumbFontRecord(font),
-                   controller ? controller->GetDisplayGamma() : 1.0, nullptr);
+                   controller ? controller->GetDisplayGamma() : 1.0, &m_overlayImages);
     m_painter.SetBitmapCache(&m_bitmaps);
     if (controller) SetColors(controller->GetThumbnailBackColor(), controller->GetLabelTextColor(), BackColor(), HighlightColor());
 
@@ -485,7 +486,8 @@ void CFileListCtrl::DrawRow(wxDC& dc, const wxRect& rect, int row) {
     // A tile is titled by the item's name.
     std::wstring title;
     if (style == CFileListControllerBase::kTiles) m_controller->GetItemName(row, title);
-    m_painter.Draw(dc, AdvancedFileList::CellKindForStyle(style), row, thumb.x, thumb.y, Rect(rect), flags, -1, title);
+    const int overlay = m_controller->IsShortcut(row) ? 0 : -1;
+    m_painter.Draw(dc, AdvancedFileList::CellKindForStyle(style), row, thumb.x, thumb.y, Rect(rect), flags, overlay, title);
 }
 
 UINT CFileListCtrl::ItemFlags(int row) {

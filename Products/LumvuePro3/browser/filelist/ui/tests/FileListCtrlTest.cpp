@@ -424,6 +424,68 @@ TEST(FileListCtrlStyles, TheSixStylesAgainstReferences) {
     Settle(5);
 }
 
+namespace {
+// Item 1 is a shortcut when asked.
+class WithShortcut : public Pictured {
+public:
+    using Pictured::Pictured;
+    BOOL IsShortcut(int index) override { return shortcut && index == 1; }
+    bool shortcut = false;
+};
+}  // namespace
+
+// A shortcut's picture wears the bundle's arrow (icon 341) in its lower left corner.
+TEST(FileListCtrlStyles, AShortcutWearsTheArrowOverlay) {
+    ResourceModule bundle;
+    std::wstring error;
+    ASSERT_TRUE(LoadResourceFiles(LUMVUE_RESOURCES, bundle, error)) << error;
+    SetDefaultResourceModule(&bundle);
+    SetUiColorScheme(0);
+    EditFrame frame;
+    frame.options.GetThumbnailOptions().Lock()->m_thumbWidth = 60;
+    auto* window = new wxFrame(nullptr, wxID_ANY, "shortcut", wxDefaultPosition, wxSize(420, 300));
+    WithShortcut controller(frame);
+    auto* list = new CFileListCtrl(window, wxID_ANY, &controller, false);
+    list->SetSize(0, 0, 380, 240);
+    controller.SetList(list, list);
+    list->ApplyViewStyle();
+    window->Show();
+    Settle(5);
+    const auto picture = [&] {
+        list->Refresh();
+        Settle(3);
+        const wxSize size = list->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            list->Render(dc);
+        }
+        return bitmap.ConvertToImage();
+    };
+    const wxImage plain = picture();
+    controller.shortcut = true;
+    const wxImage marked = picture();
+    marked.SaveFile("plain-list-shortcut.png", wxBITMAP_TYPE_PNG);
+    RECT cell{};
+    ASSERT_TRUE(list->Model().GetRowRect(1, &cell, true));
+    int changedInCell = 0, changedElsewhere = 0, arrowBlue = 0;
+    for (int y = 0; y < plain.GetHeight(); ++y)
+        for (int x = 0; x < plain.GetWidth(); ++x) {
+            const bool changed = plain.GetRed(x, y) != marked.GetRed(x, y) || plain.GetGreen(x, y) != marked.GetGreen(x, y) ||
+                                 plain.GetBlue(x, y) != marked.GetBlue(x, y);
+            const bool inCell = x >= cell.left && x < cell.right && y >= cell.top && y < cell.bottom;
+            (inCell ? changedInCell : changedElsewhere) += changed ? 1 : 0;
+            if (changed && marked.GetBlue(x, y) > 150 && marked.GetRed(x, y) < 100) ++arrowBlue;
+        }
+    EXPECT_GT(changedInCell, 20);
+    EXPECT_EQ(changedElsewhere, 0) << "only the shortcut's cell";
+    EXPECT_GT(arrowBlue, 5) << "the arrow's blue";
+    controller.SetList(nullptr, nullptr);
+    window->Destroy();
+    Settle(5);
+    SetDefaultResourceModule(nullptr);
+}
+
 TEST_F(FileListCtrlInput, RequestsAnswerTheFocusedItemAndTheSelection) {
     const PI_GUID other = {0x12345678, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
     EXPECT_EQ(list->HandleRequest(other), nullptr);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <wx/font.h>
+#include <wx/imaglist.h>
 #include <wx/timer.h>
 
 #include "Browser/RequestObjects.h"
@@ -125,6 +126,7 @@ private:
 
     CFileListControllerBase* m_controller;
     CListThumbnail m_painter;
+    wxImageList m_overlayImages{16, 16, true};  // the shortcut arrow
     CDeviceBitmapCache m_bitmaps;
     bool m_single = true;
     int m_lastFocus = -1;
