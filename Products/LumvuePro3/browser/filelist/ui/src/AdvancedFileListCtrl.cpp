@@ -1145,56 +1145,13 @@ void CAdvancedFileListCtrl::AutoFitColumns() {
 }
 
 bool CAdvancedFileListCtrl::DrawHeaderItem(wxDC& dc, const wxRect& rect, int column, bool, bool pressed) {
-    const COLORREF text = Entry(84);
-    COLORREF top = Entry(82), bottom = Entry(83);
-    if (pressed) {
-        top = BlendColors(top, text, 0.9);
-        bottom = BlendColors(bottom, text, 0.9);
-    }
-    DrawGradientFill(dc, rect, Wx(top), Wx(bottom), false, false);
-    // The divider at the right edge.
-    DrawGradientFill(dc, wxRect(rect.GetRight(), rect.y, 1, rect.height), Wx(BlendColors(Entry(82), text, 0.8)),
-                     Wx(BlendColors(Entry(83), text, 0.8)), false, false);
     const bool sorted = column == m_sortColumn && m_sortImage >= 0;
-    wxRect textRect = wxRect(rect).Deflate(4, 0);
-    if (pressed) textRect.Offset(1, 1);
-    if (sorted) textRect.width -= 32;
-    const int format = m_controller ? m_controller->GetColumnAlignment(column) : 0;
-    const int align = format == 1 ? wxALIGN_RIGHT : format == 2 ? wxALIGN_CENTER_HORIZONTAL : wxALIGN_LEFT;
-    dc.SetFont(GetFont());
-    dc.SetTextForeground(Wx(text));
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    const wxString shown = wxControl::Ellipsize(Header()->GetColumnText(column), dc, wxELLIPSIZE_END,
-                                                std::max(0, textRect.width));
-    dc.DrawLabel(shown, textRect, align | wxALIGN_CENTER_VERTICAL);
-    if (sorted) {
-        int cx;
-        if (align != wxALIGN_LEFT)
-            cx = rect.GetRight() + 1 - 24;
-        else
-            cx = std::min(rect.GetRight() + 1 - 20, textRect.x + dc.GetTextExtent(shown).x + 20);
-        const COLORREF mark = BlendColors(Entry(82), text, 0.4);
-        dc.SetPen(wxPen(Wx(mark)));
-        dc.SetBrush(wxBrush(Wx(mark)));
-        const int y = rect.y + 7;
-        wxPoint tri[3];
-        if (m_sortImage == 1) {  // down
-            tri[0] = wxPoint(cx - 4, y);
-            tri[1] = wxPoint(cx + 4, y);
-            tri[2] = wxPoint(cx, y + 4);
-        } else {
-            tri[0] = wxPoint(cx - 4, y + 4);
-            tri[1] = wxPoint(cx + 4, y + 4);
-            tri[2] = wxPoint(cx, y);
-        }
-        dc.DrawPolygon(3, tri);
-    }
+    DrawListHeaderItem(dc, rect, Header()->GetColumnText(column), m_controller ? m_controller->GetColumnAlignment(column) : 0,
+                       sorted ? m_sortImage : -1, pressed, GetFont());
     return true;
 }
 
-void CAdvancedFileListCtrl::DrawHeaderRest(wxDC& dc, const wxRect& rect) {
-    DrawGradientFill(dc, rect, Wx(Entry(82)), Wx(Entry(83)), false, false);
-}
+void CAdvancedFileListCtrl::DrawHeaderRest(wxDC& dc, const wxRect& rect) { DrawListHeaderRest(dc, rect); }
 
 // ---------------------------------------------------------------- messages and busy bar
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/settings.h>
 
 #include "FileList/AdvancedFileListLayout.h"
@@ -579,4 +580,49 @@ bool CFileListCtrl::EndLabelEdit(bool cancel) {
     if (!renamed) m_reopenTimer.StartOnce(1);
     RedrawItems(index, index);
     return renamed;
+}
+
+// ---------------------------------------------------------------- column header
+
+bool CFileListCtrl::DrawHeaderItem(wxDC& dc, const wxRect& rect, int column, bool, bool pressed) {
+    if (!m_controller) return false;
+    int sorted = -1;
+    const int mark = m_controller->GetSortColumn(&sorted) && sorted == column ? (m_controller->GetSortReverse() ? 1 : 0) : -1;
+    DrawListHeaderItem(dc, rect, Header()->GetColumnText(column), m_controller->GetColumnAlignment(column), mark, pressed,
+                       GetFont());
+    return true;
+}
+
+void CFileListCtrl::DrawHeaderRest(wxDC& dc, const wxRect& rect) { DrawListHeaderRest(dc, rect); }
+
+void CFileListCtrl::HeaderColumnClicked(int column) {
+    if (!m_controller || column < 0 || column >= Header()->GetColumnCount()) return;
+    m_controller->OnColumnClick(column);
+    Header()->Refresh();
+}
+
+void CFileListCtrl::HeaderDividerDoubleClicked(int column) {
+    if (!m_controller || column < 0 || column >= Header()->GetColumnCount()) return;
+    wxMemoryDC dc;
+    dc.SetFont(GetFont());
+    int sorted = -1;
+    const bool marked = m_controller->GetSortColumn(&sorted) && sorted == column;
+    int width = dc.GetTextExtent(Header()->GetColumnText(column)).x + (marked ? 30 : 0);
+    // The first column also holds the small icon, or the picture of the thumbnails with details.
+    int lead = 0;
+    if (column == 0 && m_controller->GetViewStyle() == CFileListControllerBase::kThumbsPlus) {
+        wxSize thumb(60, 60);
+        m_controller->GetThumbSize(&thumb);
+        lead = m_painter.GetCellSize(thumb.x, thumb.y, kThumbModeDetailsCell, false).cx;
+    } else if (column == 0) {
+        lead = 16 + 4 + 18;
+    }
+    for (int i = 0; i < Model().ItemCount(); ++i) {
+        std::wstring text;
+        m_controller->GetColumnText(i, column, text);
+        width = std::max(width, dc.GetTextExtent(text).x + lead + 20);
+    }
+    Header()->SetColumnWidth(column, width);
+    ApplyColumnWidths();
+    m_controller->SetColumnWidth(column, width);
 }
