@@ -130,28 +130,33 @@ private:
     cairo_surface_t* m_surface;
 };
 
+// Pictures 100 wide in the style; details with five columns.
+void SetStyle(Frame& data, int style) {
+    data.options.GetThumbnailOptions().Lock()->m_thumbWidth = 100;
+    auto listOptions = data.options.GetFileListOptions();
+    listOptions.Lock()->m_flStyle = style;
+    if (style != 1) return;
+    ColumnInfoTable columns;
+    for (int32_t tag : {4, 9, 10, 11, 12}) columns.Add(new ColumnInfo{tag, 1, -1});
+    listOptions.Lock()->SetColumns(columns);
+}
+
+CDirRefTable BenchItems() {
+    CDirRefTable items;
+    for (int i = 0; i < kItems; ++i) {
+        FindData found;
+        found.name = Name(i);
+        items.Add(DirEntryRefCountPtr(new CDirEntry(L"/photos/" + found.name, found)));
+    }
+    return items;
+}
+
 struct ListFixture {
     explicit ListFixture(int style) {
         frame = ShownFrame(kView);
-        {
-            auto thumbs = data.options.GetThumbnailOptions();
-            thumbs.Lock()->m_thumbWidth = 100;
-        }
-        auto list_options = data.options.GetFileListOptions();
-        list_options.Lock()->m_flStyle = style;
-        if (style == 1) {
-            ColumnInfoTable columns;
-            for (int32_t tag : {4, 9, 10, 11, 12}) columns.Add(new ColumnInfo{tag, 1, -1});
-            list_options.Lock()->SetColumns(columns);
-        }
+        SetStyle(data, style);
         controller = std::make_unique<Controller>(data);
-        CDirRefTable items;
-        for (int i = 0; i < kItems; ++i) {
-            FindData found;
-            found.name = Name(i);
-            items.Add(DirEntryRefCountPtr(new CDirEntry(L"/photos/" + found.name, found)));
-        }
-        controller->SetItems(items);
+        controller->SetItems(BenchItems());
         controller->StopThumbnailThread(2000);
         list = new CAdvancedFileListCtrl(frame, controller.get(), controller.get(), controller.get());
         list->SetSize(0, 0, kView.x, kView.y);
@@ -398,22 +403,9 @@ public:
 struct PlainListFixture {
     explicit PlainListFixture(int style) {
         frame = ShownFrame(kView);
-        data.options.GetThumbnailOptions().Lock()->m_thumbWidth = 100;
-        auto listOptions = data.options.GetFileListOptions();
-        listOptions.Lock()->m_flStyle = style;
-        if (style == 1) {
-            ColumnInfoTable columns;
-            for (int32_t tag : {4, 9, 10, 11, 12}) columns.Add(new ColumnInfo{tag, 1, -1});
-            listOptions.Lock()->SetColumns(columns);
-        }
+        SetStyle(data, style);
         controller = std::make_unique<PlainController>(data);
-        CDirRefTable items;
-        for (int i = 0; i < kItems; ++i) {
-            FindData found;
-            found.name = Name(i);
-            items.Add(DirEntryRefCountPtr(new CDirEntry(L"/photos/" + found.name, found)));
-        }
-        controller->SetItems(items);
+        controller->SetItems(BenchItems());
         controller->StopThumbnailThread(2000);
         list = new CFileListCtrl(frame, wxID_ANY, controller.get(), false);
         list->SetSize(0, 0, kView.x, kView.y);
