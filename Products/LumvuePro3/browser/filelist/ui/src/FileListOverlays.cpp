@@ -188,7 +188,10 @@ private:
     }
 
     void OnLeftDown(wxMouseEvent& event) {
+        // The hover ends with the press, before the frame hears of a click: no tip opens over it.
         m_timer.Stop();
+        m_row = -1;
+        m_tipAsked = false;
         m_controller->HideInfoTip();
         int row = -1, group = 0, position = 0;
         wxRect picture;
