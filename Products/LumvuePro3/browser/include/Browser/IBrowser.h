@@ -185,6 +185,8 @@ public:
     virtual void ShowSearch(SavedSearch*) {}
     virtual int SelectDiscFolder(int, int) { return 0; }
     virtual bool IsHiddenForComparison() { return false; }
+    // The browser frame of the online storage mode: its file list shows the short menu.
+    virtual bool IsOnlineModeFrame() { return false; }
     // The frame's key table; null when it has none.
     virtual const std::vector<ShortcutEntry>* GetAccelTable() { return nullptr; }
     virtual void RebuildAccelerators(const std::vector<ShortcutEntry>&) {}

@@ -6,7 +6,8 @@
 // Details with five columns beside wxListCtrl in virtual report mode. 100 wheel steps through the
 // thumbnails with the 99th percentile frame time as a counter. A position change is left out of
 // the timing (ours repaints on screen at once, the toolkit's later); the frame after it is timed. Rows plus layout for 100 000 items
-// in 500 groups, with 10 000 beside it.
+// in 500 groups, with 10 000 beside it. The other lists' window (the basket's) in the same run: its
+// thumbnails and details frames at an arbitrary position, beside the same peers.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "FileList/AdvancedFileListLayout.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListControllerBase.h"
+#include "FileListUI/FileListCtrl.h"
 #include "ImageLib/DIBManager.h"
 #include "Options/Options.h"
 #include "Options/ThumbnailOptions.h"
@@ -128,28 +130,33 @@ private:
     cairo_surface_t* m_surface;
 };
 
+// Pictures 100 wide in the style; details with five columns.
+void SetStyle(Frame& data, int style) {
+    data.options.GetThumbnailOptions().Lock()->m_thumbWidth = 100;
+    auto listOptions = data.options.GetFileListOptions();
+    listOptions.Lock()->m_flStyle = style;
+    if (style != 1) return;
+    ColumnInfoTable columns;
+    for (int32_t tag : {4, 9, 10, 11, 12}) columns.Add(new ColumnInfo{tag, 1, -1});
+    listOptions.Lock()->SetColumns(columns);
+}
+
+CDirRefTable BenchItems() {
+    CDirRefTable items;
+    for (int i = 0; i < kItems; ++i) {
+        FindData found;
+        found.name = Name(i);
+        items.Add(DirEntryRefCountPtr(new CDirEntry(L"/photos/" + found.name, found)));
+    }
+    return items;
+}
+
 struct ListFixture {
     explicit ListFixture(int style) {
         frame = ShownFrame(kView);
-        {
-            auto thumbs = data.options.GetThumbnailOptions();
-            thumbs.Lock()->m_thumbWidth = 100;
-        }
-        auto list_options = data.options.GetFileListOptions();
-        list_options.Lock()->m_flStyle = style;
-        if (style == 1) {
-            ColumnInfoTable columns;
-            for (int32_t tag : {4, 9, 10, 11, 12}) columns.Add(new ColumnInfo{tag, 1, -1});
-            list_options.Lock()->SetColumns(columns);
-        }
+        SetStyle(data, style);
         controller = std::make_unique<Controller>(data);
-        CDirRefTable items;
-        for (int i = 0; i < kItems; ++i) {
-            FindData found;
-            found.name = Name(i);
-            items.Add(DirEntryRefCountPtr(new CDirEntry(L"/photos/" + found.name, found)));
-        }
-        controller->SetItems(items);
+        controller->SetItems(BenchItems());
         controller->StopThumbnailThread(2000);
         list = new CAdvancedFileListCtrl(frame, controller.get(), controller.get(), controller.get());
         list->SetSize(0, 0, kView.x, kView.y);
@@ -380,6 +387,60 @@ void BM_ListCtrlDetailsFrame(benchmark::State& state) {
     wxTheApp->Yield(true);
 }
 BENCHMARK(BM_ListCtrlDetailsFrame)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- the other lists' window
+
+// The pictures from memory, as for the manage list.
+class PlainController : public CFileListControllerBase {
+public:
+    explicit PlainController(Frame& frame) : CFileListControllerBase(&frame, frame.options.GetFileListOptions(), 0) {}
+    void DrawItemOverlays(int, wxDC&, const wxRect&, BOOL) override {}
+    BOOL HandleOverlayClick(int, const wxRect&, const wxPoint&, BOOL) override { return 0; }
+    void OnBeginDrag() override {}
+    CDIBPtr GetThumbnail(int index, int) override { return Pictures()[size_t(index % kPictures)]; }
+};
+
+struct PlainListFixture {
+    explicit PlainListFixture(int style) {
+        frame = ShownFrame(kView);
+        SetStyle(data, style);
+        controller = std::make_unique<PlainController>(data);
+        controller->SetItems(BenchItems());
+        controller->StopThumbnailThread(2000);
+        list = new CFileListCtrl(frame, wxID_ANY, controller.get(), false);
+        list->SetSize(0, 0, kView.x, kView.y);
+        controller->SetList(list, list);
+        list->ApplyViewStyle();
+        SettleOnScreen(list);
+    }
+    ~PlainListFixture() {
+        controller->SetList(nullptr, nullptr);
+        frame->Destroy();
+        wxTheApp->Yield(true);
+    }
+    Frame data;
+    std::unique_ptr<PlainController> controller;
+    wxFrame* frame = nullptr;
+    CFileListCtrl* list = nullptr;
+    Surface surface;
+};
+
+void PlainListAtPositions(benchmark::State& state, int style) {
+    if (!Setup()) return state.SkipWithError("no display");
+    PlainListFixture f(style);
+    const int limit = f.list->Model().VScroll().Limit();
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.list->Model().OnVScroll(GL_THUMBTRACK, int((int64_t(++step) * 7919) % std::max(1, limit)));
+        state.ResumeTiming();
+        f.surface.Draw(f.list->GetHandle());
+    }
+}
+void BM_OtherListThumbnailsAtPosition(benchmark::State& state) { PlainListAtPositions(state, 0); }
+BENCHMARK(BM_OtherListThumbnailsAtPosition)->Unit(benchmark::kMillisecond);
+void BM_OtherListDetailsFrame(benchmark::State& state) { PlainListAtPositions(state, 1); }
+BENCHMARK(BM_OtherListDetailsFrame)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- smooth scrolling
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include <wx/artprov.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/settings.h>
@@ -61,8 +60,7 @@ CAdvancedFileListCtrl::CAdvancedFileListCtrl(wxWindow* parent, CFileListControll
     m_listFontCopy = GetListFont();
     m_labelFont = m_listFontCopy;
     m_boldFont = m_listFontCopy.Bold();
-    const wxBitmap shortcut = wxArtProvider::GetBitmap(wxART_GO_FORWARD, wxART_OTHER, wxSize(16, 16));
-    if (shortcut.IsOk()) m_overlayImages.Add(shortcut);
+    LoadListOverlayImages(m_overlayImages);
     m_painter.SetBitmapCache(&m_bitmaps);
     ApplySchemeColors();
     AttachController(controller, items, owner);
@@ -81,9 +79,15 @@ CAdvancedFileListCtrl::CAdvancedFileListCtrl(wxWindow* parent, CFileListControll
         event.Skip();
         if (event.GetKeyCode() == WXK_CONTROL) EndHotTracking();
     });
+    // A group header lights under the pointer, its button on its own; leaving the list resets both.
+    Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+        event.Skip();
+        TrackHotHeader(event.GetPosition());
+    });
     Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
         event.Skip();
         EndHotTracking();
+        SetHotHeaderRow(-1, false);
     });
     Bind(wxEVT_LEFT_DOWN, &CAdvancedFileListCtrl::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &CAdvancedFileListCtrl::OnLeftUp, this);
@@ -142,7 +146,7 @@ void CAdvancedFileListCtrl::AttachController(CFileListControllerBase* controller
     SetRows({}, false);
     m_ranges.Set({});
     m_collapsedGroups.clear();
-    m_hotHeaderRow = m_hotItemRow = m_hoverRow = -1;
+    m_hotHeaderRow = m_hotItemRow = -1;
     InsertColumns();
     if (m_controller) {
         const std::vector<int> order = m_controller->GetColumnOrder();
@@ -703,6 +707,27 @@ bool CAdvancedFileListCtrl::GetRowImageRect(int row, wxRect* image) {
     return true;
 }
 
+namespace {
+// The expand button of the group header painted in `rowRect`.
+wxRect HeaderButtonRect(const wxRect& rowRect) {
+    const wxRect rc = wxRect(rowRect).Deflate(5, 2);
+    return wxRect(rc.x + 5, rc.y + (rc.height - 20) / 2, 20, 20);
+}
+}  // namespace
+
+void CAdvancedFileListCtrl::TrackHotHeader(wxPoint point) {
+    POINT pt{point.x, point.y};
+    int row = -1, type = 0, part = 0;
+    // Never while a drag or a band holds the pointer.
+    if (!HasCapture() && !m_shutdown) CGroupingListCtrl::HitTest(pt, &row, &type, &part, true);
+    RECT r{};
+    if (!Model().IsValidRow(row) || Model().Row(row).type != 2 || !Model().GetRowRect(row, &r, true)) {
+        SetHotHeaderRow(-1, false);
+        return;
+    }
+    SetHotHeaderRow(row, HeaderButtonRect(Wx(r)).Contains(point));
+}
+
 void CAdvancedFileListCtrl::SetHotHeaderRow(int row, bool onButton) {
     if (row == m_hotHeaderRow && onButton == m_hotOnButton) return;
     const int previous = m_hotHeaderRow;
@@ -873,7 +898,8 @@ void CAdvancedFileListCtrl::DrawThumbnailRow(wxDC& dc, const wxRect& rect, int r
     const SIZE thumb = ThumbSize();
     const int margin = Model().GetCellMargin();
     const RECT cell = Rect(wxRect(rect).Deflate(margin));
-    const int overlay = m_controller && m_controller->IsShortcut(-1) ? 0 : -1;
+    const DirEntryRefCountPtr item = m_controller ? m_controller->GetGroupItem(group, position) : DirEntryRefCountPtr();
+    const int overlay = item && item->IsShortcut() ? 0 : -1;
     const int32_t id = ItemId(group, position);
     m_painter.SetCacheItem(id);
     const uint64_t pictures = m_painter.PicturesDrawn();
@@ -949,7 +975,13 @@ void CAdvancedFileListCtrl::DrawGroupHeader(wxDC& dc, const wxRect& rowRect, int
     const Item_Tag& t = Model().Row(row);
     const wxRect rc = wxRect(rowRect).Deflate(5, 2);
     if (rc.width <= 0 || rc.height <= 0) return;
-    const COLORREF top = Entry(82), bottom = Entry(83), textColor = Entry(84);
+    const COLORREF textColor = Entry(84);
+    // The hot header, or its button alone, is tinted towards its text colour: darker in the light
+    // scheme, lighter in the dark one. Opaque colours only: the list's buffer keeps no alpha.
+    const bool hot = row == m_hotHeaderRow;
+    const auto tint = [&](COLORREF c) { return hot ? BlendColors(c, textColor, 0.85) : c; };
+    const COLORREF top = hot && !m_hotOnButton ? tint(Entry(82)) : Entry(82);
+    const COLORREF bottom = hot && !m_hotOnButton ? tint(Entry(83)) : Entry(83);
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(Wx(top)));
     dc.DrawRoundedRectangle(rc, 6);
@@ -971,7 +1003,12 @@ void CAdvancedFileListCtrl::DrawGroupHeader(wxDC& dc, const wxRect& rowRect, int
         dc.DrawLine(inner.x + inset, inner.y + y, inner.GetRight() + 1 - inset, inner.y + y);
     }
     // The expand button: a double chevron, up when open.
-    const wxRect button(rc.x + 5, rc.y + (rc.height - 20) / 2, 20, 20);
+    const wxRect button = HeaderButtonRect(rowRect);
+    if (hot && m_hotOnButton) {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(Wx(tint(BlendColors(top, bottom, 0.5)))));
+        dc.DrawRectangle(button);
+    }
     dc.SetPen(wxPen(Wx(textColor), 3));
     const int cx = button.x + 10;
     for (int k = 0; k < 2; ++k) {
@@ -1011,15 +1048,6 @@ void CAdvancedFileListCtrl::DrawGroupHeader(wxDC& dc, const wxRect& rowRect, int
         dc.SetFont(m_listFontCopy);
         const int countY = rc.y + (rc.height - dc.GetCharHeight()) / 2;
         dc.DrawText(count, textX + captionSize.x, countY);
-    }
-    if (row == m_hotHeaderRow) {
-        const wxRect area = m_hotOnButton ? button : rc;
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(wxColour(255, 255, 255, 50)));
-        if (m_hotOnButton)
-            dc.DrawRectangle(area);
-        else
-            dc.DrawRoundedRectangle(area, 6);
     }
     if (Model().IsRowFocused(row))
         DrawDottedFrame(dc, wxRect(textX - 2, textY - 1, captionSize.x + 4, captionSize.y + 2), Wx(textColor), true,
@@ -1117,56 +1145,13 @@ void CAdvancedFileListCtrl::AutoFitColumns() {
 }
 
 bool CAdvancedFileListCtrl::DrawHeaderItem(wxDC& dc, const wxRect& rect, int column, bool, bool pressed) {
-    const COLORREF text = Entry(84);
-    COLORREF top = Entry(82), bottom = Entry(83);
-    if (pressed) {
-        top = BlendColors(top, text, 0.9);
-        bottom = BlendColors(bottom, text, 0.9);
-    }
-    DrawGradientFill(dc, rect, Wx(top), Wx(bottom), false, false);
-    // The divider at the right edge.
-    DrawGradientFill(dc, wxRect(rect.GetRight(), rect.y, 1, rect.height), Wx(BlendColors(Entry(82), text, 0.8)),
-                     Wx(BlendColors(Entry(83), text, 0.8)), false, false);
     const bool sorted = column == m_sortColumn && m_sortImage >= 0;
-    wxRect textRect = wxRect(rect).Deflate(4, 0);
-    if (pressed) textRect.Offset(1, 1);
-    if (sorted) textRect.width -= 32;
-    const int format = m_controller ? m_controller->GetColumnAlignment(column) : 0;
-    const int align = format == 1 ? wxALIGN_RIGHT : format == 2 ? wxALIGN_CENTER_HORIZONTAL : wxALIGN_LEFT;
-    dc.SetFont(GetFont());
-    dc.SetTextForeground(Wx(text));
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    const wxString shown = wxControl::Ellipsize(Header()->GetColumnText(column), dc, wxELLIPSIZE_END,
-                                                std::max(0, textRect.width));
-    dc.DrawLabel(shown, textRect, align | wxALIGN_CENTER_VERTICAL);
-    if (sorted) {
-        int cx;
-        if (align != wxALIGN_LEFT)
-            cx = rect.GetRight() + 1 - 24;
-        else
-            cx = std::min(rect.GetRight() + 1 - 20, textRect.x + dc.GetTextExtent(shown).x + 20);
-        const COLORREF mark = BlendColors(Entry(82), text, 0.4);
-        dc.SetPen(wxPen(Wx(mark)));
-        dc.SetBrush(wxBrush(Wx(mark)));
-        const int y = rect.y + 7;
-        wxPoint tri[3];
-        if (m_sortImage == 1) {  // down
-            tri[0] = wxPoint(cx - 4, y);
-            tri[1] = wxPoint(cx + 4, y);
-            tri[2] = wxPoint(cx, y + 4);
-        } else {
-            tri[0] = wxPoint(cx - 4, y + 4);
-            tri[1] = wxPoint(cx + 4, y + 4);
-            tri[2] = wxPoint(cx, y);
-        }
-        dc.DrawPolygon(3, tri);
-    }
+    DrawListHeaderItem(dc, rect, Header()->GetColumnText(column), m_controller ? m_controller->GetColumnAlignment(column) : 0,
+                       sorted ? m_sortImage : -1, pressed, GetFont());
     return true;
 }
 
-void CAdvancedFileListCtrl::DrawHeaderRest(wxDC& dc, const wxRect& rect) {
-    DrawGradientFill(dc, rect, Wx(Entry(82)), Wx(Entry(83)), false, false);
-}
+void CAdvancedFileListCtrl::DrawHeaderRest(wxDC& dc, const wxRect& rect) { DrawListHeaderRest(dc, rect); }
 
 // ---------------------------------------------------------------- messages and busy bar
 

@@ -14,6 +14,7 @@
 #include "Data/ImageCache.h"
 #include "Data/MetadataHandler.h"
 #include "Data/VirtualFolder.h"
+#include "FileList/CategoryMatchWorkers.h"
 #include "FileList/FileListMessages.h"
 #include "FileList/InsertMarker.h"
 
@@ -61,7 +62,7 @@ CFileListControllerBase::CFileListControllerBase(IFileListFrame* browser, Option
 
 CFileListControllerBase::~CFileListControllerBase() {
     m_matchAlive.reset();  // an answer still queued finds the controller gone
-    JoinCategoryMatches(true);
+    m_matchWorkers.JoinAll();
     HideInfoTip();
     StopThumbnailThread(2000);
     m_fetcher.reset();  // waits for the thread whatever the limit above gave
@@ -600,31 +601,21 @@ void CFileListControllerBase::SelectInCategories(const std::vector<int64_t>& cat
     constexpr int32_t kUncategorised = 0x8;
     std::vector<DirEntryRefCountPtr> items = CategoryMatchItems();
     if (!m_pList || !m_pDataManager || items.empty() || (categories.empty() && !(mode & kUncategorised))) return;
-    JoinCategoryMatches(false);
     // The IDs the items already know: nothing here asks the catalog.
     std::vector<int64_t> assets;
     assets.reserve(items.size());
     for (const DirEntryRefCountPtr& item : items) assets.push_back(item ? item->GetAssetID(false) : 0);
     NoteSelectionCommand();
     ++m_pendingMatches;
-    auto ended = std::make_shared<std::atomic<bool>>(false);
-    std::weak_ptr<int> alive = m_matchAlive;
-    CDataManager* manager = m_pDataManager;
-    std::thread worker([this, alive, manager, round = m_selectionRound, items = std::move(items),
-                        assets = std::move(assets), categories, mode, ended]() mutable {
-        std::vector<int32_t> flags;
-        CAssetStore* store = manager->GetAssetStore();
-        if (!store || !store->MatchCategoryRequest(assets, flags, categories, mode)) flags.clear();
-        // An item the catalog does not know matches nothing, not even as uncategorised.
-        for (size_t i = 0; i < flags.size(); ++i)
-            if (assets[i] == 0) flags[i] = 0;
-        if (wxTheApp)
-            wxTheApp->CallAfter([this, alive, round, items = std::move(items), flags = std::move(flags)] {
-                if (!alive.expired()) OnCategoryMatch(round, items, flags);
-            });
-        ended->store(true);
-    });
-    m_matchWorkers.push_back({std::move(worker), ended});
+    // The items go back with the answer: moved, never copied, on the worker's thread.
+    m_matchWorkers.Start(m_pDataManager, std::move(assets), categories, mode,
+                         [this, alive = std::weak_ptr<int>(m_matchAlive), round = m_selectionRound,
+                          items = std::move(items)](std::vector<int32_t> flags) mutable {
+                             if (!wxTheApp) return;
+                             wxTheApp->CallAfter([this, alive, round, items = std::move(items), flags = std::move(flags)] {
+                                 if (!alive.expired()) OnCategoryMatch(round, items, flags);
+                             });
+                         });
 }
 
 void CFileListControllerBase::OnCategoryMatch(uint64_t round, const std::vector<DirEntryRefCountPtr>& items,
@@ -636,14 +627,6 @@ void CFileListControllerBase::OnCategoryMatch(uint64_t round, const std::vector<
     const auto same = [](const DirEntryRefCountPtr& a, const DirEntryRefCountPtr& b) { return a.GetPointer() == b.GetPointer(); };
     if (!std::equal(now.begin(), now.end(), items.begin(), items.end(), same)) return;
     ApplyCategoryMatch(items, flags);
-}
-
-void CFileListControllerBase::JoinCategoryMatches(bool all) {
-    std::erase_if(m_matchWorkers, [all](CategoryMatchWorker& worker) {
-        if (!all && !worker.ended->load()) return false;
-        worker.thread.join();
-        return true;
-    });
 }
 
 std::vector<DirEntryRefCountPtr> CFileListControllerBase::CategoryMatchItems() {

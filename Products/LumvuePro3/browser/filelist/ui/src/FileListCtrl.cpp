@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/settings.h>
 
 #include "FileList/AdvancedFileListLayout.h"
@@ -38,8 +39,9 @@ CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id, CFileListControlle
     const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     wxFont lines = font;
     lines.SetPointSize(std::max(1, font.GetPointSize() - 1));
+    LoadListOverlayImages(m_overlayImages);
     m_painter.Init(controller, MakeThumbFontRecord(lines), MakeThumbFontRecord(font),
-                   controller ? controller->GetDisplayGamma() : 1.0, nullptr);
+                   controller ? controller->GetDisplayGamma() : 1.0, &m_overlayImages);
     m_painter.SetBitmapCache(&m_bitmaps);
     if (controller) SetColors(controller->GetThumbnailBackColor(), controller->GetLabelTextColor(), BackColor(), HighlightColor());
 
@@ -485,7 +487,8 @@ void CFileListCtrl::DrawRow(wxDC& dc, const wxRect& rect, int row) {
     // A tile is titled by the item's name.
     std::wstring title;
     if (style == CFileListControllerBase::kTiles) m_controller->GetItemName(row, title);
-    m_painter.Draw(dc, AdvancedFileList::CellKindForStyle(style), row, thumb.x, thumb.y, Rect(rect), flags, -1, title);
+    const int overlay = m_controller->IsShortcut(row) ? 0 : -1;
+    m_painter.Draw(dc, AdvancedFileList::CellKindForStyle(style), row, thumb.x, thumb.y, Rect(rect), flags, overlay, title);
 }
 
 UINT CFileListCtrl::ItemFlags(int row) {
@@ -577,4 +580,49 @@ bool CFileListCtrl::EndLabelEdit(bool cancel) {
     if (!renamed) m_reopenTimer.StartOnce(1);
     RedrawItems(index, index);
     return renamed;
+}
+
+// ---------------------------------------------------------------- column header
+
+bool CFileListCtrl::DrawHeaderItem(wxDC& dc, const wxRect& rect, int column, bool, bool pressed) {
+    if (!m_controller) return false;
+    int sorted = -1;
+    const int mark = m_controller->GetSortColumn(&sorted) && sorted == column ? (m_controller->GetSortReverse() ? 1 : 0) : -1;
+    DrawListHeaderItem(dc, rect, Header()->GetColumnText(column), m_controller->GetColumnAlignment(column), mark, pressed,
+                       GetFont());
+    return true;
+}
+
+void CFileListCtrl::DrawHeaderRest(wxDC& dc, const wxRect& rect) { DrawListHeaderRest(dc, rect); }
+
+void CFileListCtrl::HeaderColumnClicked(int column) {
+    if (!m_controller || column < 0 || column >= Header()->GetColumnCount()) return;
+    m_controller->OnColumnClick(column);
+    Header()->Refresh();
+}
+
+void CFileListCtrl::HeaderDividerDoubleClicked(int column) {
+    if (!m_controller || column < 0 || column >= Header()->GetColumnCount()) return;
+    wxMemoryDC dc;
+    dc.SetFont(GetFont());
+    int sorted = -1;
+    const bool marked = m_controller->GetSortColumn(&sorted) && sorted == column;
+    int width = dc.GetTextExtent(Header()->GetColumnText(column)).x + (marked ? 30 : 0);
+    // The first column also holds the small icon, or the picture of the thumbnails with details.
+    int lead = 0;
+    if (column == 0 && m_controller->GetViewStyle() == CFileListControllerBase::kThumbsPlus) {
+        wxSize thumb(60, 60);
+        m_controller->GetThumbSize(&thumb);
+        lead = m_painter.GetCellSize(thumb.x, thumb.y, kThumbModeDetailsCell, false).cx;
+    } else if (column == 0) {
+        lead = 16 + 4 + 18;
+    }
+    for (int i = 0; i < Model().ItemCount(); ++i) {
+        std::wstring text;
+        m_controller->GetColumnText(i, column, text);
+        width = std::max(width, dc.GetTextExtent(text).x + lead + 20);
+    }
+    Header()->SetColumnWidth(column, width);
+    ApplyColumnWidths();
+    m_controller->SetColumnWidth(column, width);
 }

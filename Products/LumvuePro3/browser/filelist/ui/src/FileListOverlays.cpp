@@ -30,8 +30,8 @@
 namespace {
 
 constexpr int kIconSize = 16;
-// The tip text's buffer, as the list window hands it.
-constexpr int kTipBufferSize = 1024;
+// The most characters an item's tip text holds.
+constexpr int kTipTextLimit = 1000;
 // Metadata fields the overlays read: the edited and developed marks, the pending turn.
 constexpr int32_t kEditedField = 27, kDevelopedField = 28, kOrientationField = 56;
 constexpr int32_t kCdRomDrive = 5;
@@ -129,16 +129,25 @@ private:
         event.Skip();
         const int row = RowAt(event.GetPosition());
         m_point = event.GetPosition();
-        if (row == m_row) return;
-        m_row = row;
-        m_controller->HideInfoTip();
-        m_timer.Stop();
-        if (row >= 0 && m_controller->GetShowInfoTips()) m_timer.StartOnce(kHoverMs);
+        if (row != m_row) {
+            m_row = row;
+            m_tipAsked = false;
+            m_controller->HideInfoTip();
+            m_timer.Stop();
+        }
+        // The rest begins again with every move until the row's tip has been asked for.
+        if (row >= 0 && !m_tipAsked && TipsWanted(event.ShiftDown())) m_timer.StartOnce(kHoverMs);
+    }
+
+    // Tips always, or only while Shift is held when the options say so.
+    bool TipsWanted(bool shiftDown) {
+        return m_controller->GetShowInfoTips() || (shiftDown && m_controller->GetShowPopupsWithShift());
     }
 
     void OnLeave(wxMouseEvent& event) {
         event.Skip();
         m_row = -1;
+        m_tipAsked = false;
         m_timer.Stop();
         m_controller->HideInfoTip();
     }
@@ -153,6 +162,8 @@ private:
 
     void ShowTip() {
         if (m_row < 0 || !m_list->IsShownOnScreen() || !m_list->Model().IsValidRow(m_row)) return;
+        if (!TipsWanted(wxGetKeyState(WXK_SHIFT))) return;
+        m_tipAsked = true;
         // Never over a drag, a band being drawn or a name being edited.
         if (m_list->HasCapture() || wxGetMouseState().LeftIsDown() || m_list->IsEditingLabel()) return;
         int group = 0, position = 0;
@@ -165,7 +176,7 @@ private:
         }
         if (!m_list->GetItemAtRow(m_row, &group, &position)) return;
         std::wstring text;
-        m_controller->GetInfoTipText(group, position, text, kTipBufferSize);
+        m_controller->GetInfoTipText(group, position, text, kTipTextLimit);
         m_controller->ShowItemInfoTip(group, position, text, anchor, m_list);
     }
 
@@ -177,7 +188,10 @@ private:
     }
 
     void OnLeftDown(wxMouseEvent& event) {
+        // The hover ends with the press, before the frame hears of a click: no tip opens over it.
         m_timer.Stop();
+        m_row = -1;
+        m_tipAsked = false;
         m_controller->HideInfoTip();
         int row = -1, group = 0, position = 0;
         wxRect picture;
@@ -201,6 +215,7 @@ private:
     CAdvancedFileListCtrl* m_list;
     wxTimer m_timer;
     int m_row = -1;
+    bool m_tipAsked = false;  // the tip of this row was asked for: no new rest until the pointer leaves it
     wxPoint m_point;
 };
 

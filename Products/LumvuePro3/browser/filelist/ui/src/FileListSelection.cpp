@@ -302,6 +302,15 @@ void CFileListController::ShowContextMenu(int x, int y) {
     const POINT point{x, y};
     const wxPoint screen = m_window ? m_window->ClientToScreen(wxPoint(x, y)) : wxPoint(x, y);
     const bool fromKeyboard = std::exchange(m_menuFromKeyboard, false);
+    // The online storage frame has a short menu of its own for one item and for several; with
+    // nothing selected the list's menus follow as anywhere.
+    if (m_pFrame && m_pFrame->IsOnlineModeFrame()) {
+        CDirRefTable selected;
+        if (const int count = GetSelection(selected); count > 0) {
+            ShowListMenu(kOnlineContextMenu, count == 1 ? 0 : 1, wxPoint(x, y));
+            return;
+        }
+    }
     if (m_list->HeaderHitTest(point) >= 0) {
         ShowListMenu(kContextMenu, kHeaderSubmenu, wxPoint(x, y));
         return;

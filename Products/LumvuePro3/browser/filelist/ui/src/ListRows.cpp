@@ -231,3 +231,54 @@ wxRect DrawIconStyleCell(wxDC& dc, const wxRect& rect, const wxBitmap& icon, con
     if (focused) DrawDottedFrame(dc, label, Wx(text), true, wxColour());
     return {};
 }
+
+void DrawListHeaderItem(wxDC& dc, const wxRect& rect, const wxString& title, int format, int sortMark, bool pressed,
+                        const wxFont& font) {
+    const COLORREF text = GetUiColorEntry(84);
+    COLORREF top = GetUiColorEntry(82), bottom = GetUiColorEntry(83);
+    if (pressed) {
+        top = BlendColors(top, text, 0.9);
+        bottom = BlendColors(bottom, text, 0.9);
+    }
+    DrawGradientFill(dc, rect, Wx(top), Wx(bottom), false, false);
+    // The divider at the right edge.
+    DrawGradientFill(dc, wxRect(rect.GetRight(), rect.y, 1, rect.height), Wx(BlendColors(GetUiColorEntry(82), text, 0.8)),
+                     Wx(BlendColors(GetUiColorEntry(83), text, 0.8)), false, false);
+    const bool sorted = sortMark >= 0;
+    wxRect textRect = wxRect(rect).Deflate(4, 0);
+    if (pressed) textRect.Offset(1, 1);
+    if (sorted) textRect.width -= 32;
+    const int align = format == 1 ? wxALIGN_RIGHT : format == 2 ? wxALIGN_CENTER_HORIZONTAL : wxALIGN_LEFT;
+    dc.SetFont(font);
+    dc.SetTextForeground(Wx(text));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    const wxString shown = wxControl::Ellipsize(title, dc, wxELLIPSIZE_END, std::max(0, textRect.width));
+    dc.DrawLabel(shown, textRect, align | wxALIGN_CENTER_VERTICAL);
+    if (sorted) {
+        int cx;
+        if (align != wxALIGN_LEFT)
+            cx = rect.GetRight() + 1 - 24;
+        else
+            cx = std::min(rect.GetRight() + 1 - 20, textRect.x + dc.GetTextExtent(shown).x + 20);
+        const COLORREF mark = BlendColors(GetUiColorEntry(82), text, 0.4);
+        dc.SetPen(wxPen(Wx(mark)));
+        dc.SetBrush(wxBrush(Wx(mark)));
+        const int y = rect.y + 7;
+        wxPoint tri[3];
+        if (sortMark == 1) {  // down
+            tri[0] = wxPoint(cx - 4, y);
+            tri[1] = wxPoint(cx + 4, y);
+            tri[2] = wxPoint(cx, y + 4);
+        } else {
+            tri[0] = wxPoint(cx - 4, y + 4);
+            tri[1] = wxPoint(cx + 4, y + 4);
+            tri[2] = wxPoint(cx, y);
+        }
+        dc.DrawPolygon(3, tri);
+    }
+}
+
+void DrawListHeaderRest(wxDC& dc, const wxRect& rect) {
+    DrawGradientFill(dc, rect, Wx(GetUiColorEntry(82)), Wx(GetUiColorEntry(83)), false, false);
+}
+

@@ -5,6 +5,8 @@
 #include <wx/dcmemory.h>
 
 #include "Chrome/UiColorScheme.h"
+#include "Controls/AlphaBitmapHelper.h"
+#include "ControlsUI/AlphaBitmap.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/DrawingHelpers.h"
 #include "Develop/Gamma.h"
@@ -18,6 +20,16 @@
 #include "ImageLibUI/DrawDIB.h"
 #include "Options/Options.h"
 #include "Options/ThumbnailOptions.h"
+
+void LoadListOverlayImages(wxImageList& overlays) {
+    constexpr UINT kShortcutOverlayIcon = 341;
+    CAlphaBitmapHelper helper;
+    HBITMAP section = helper.LoadIconBitmap(nullptr, kShortcutOverlayIcon, 16, 16, false);
+    if (!section) return;
+    const wxBitmap arrow = AlphaBitmapFromSection(section);
+    DeleteObject(section);
+    if (arrow.IsOk()) overlays.Add(arrow);
+}
 
 namespace {
 

@@ -262,13 +262,13 @@ TEST(AdvancedFileListWindow, GridHotHeaderPressedSortEmptyAndLongNames) {
     f.list->SetHotHeaderRow(0, false);
     const wxImage hot = f.Picture();
     Paste(gallery, hot, cell.x, 0);
-    // The hot header is lighter than the same header when it is not hot (white at alpha 50 over
-    // the light header of scheme 0 adds a few levels per channel).
+    // The hot header is tinted towards its text colour: in scheme 0 (dark text on a light
+    // header) it is darker than the same header when it is not hot.
     RECT header;
     ASSERT_TRUE(f.list->GetItemRect(0, &header));
     const int hx = 200, hy = (header.top + header.bottom) / 2 + 3;
-    EXPECT_GT(int(hot.GetRed(hx, hy)) + hot.GetGreen(hx, hy) + hot.GetBlue(hx, hy),
-              int(plain.GetRed(hx, hy)) + plain.GetGreen(hx, hy) + plain.GetBlue(hx, hy) + 5);
+    EXPECT_GT(int(plain.GetRed(hx, hy)) + plain.GetGreen(hx, hy) + plain.GetBlue(hx, hy),
+              int(hot.GetRed(hx, hy)) + hot.GetGreen(hx, hy) + hot.GetBlue(hx, hy) + 5);
     f.list->SetHotHeaderRow(-1, false);
 
     // A pressed header item with the sort triangle.

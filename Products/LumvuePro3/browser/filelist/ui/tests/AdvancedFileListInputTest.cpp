@@ -16,11 +16,14 @@
 
 #include "Browser/IBrowser.h"
 #include "BrowserNavigationUI/LabelEdit.h"
+#include "ScreenCapture.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/ExtensionTable.h"
 #include "Data/GroupTable.h"
 #include "Data/ImageCache.h"
+#include "Data/MetadataHandler.h"
+#include "Data/MetadataValue.h"
 #include "FileList/AdvancedFileListLayout.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListController.h"
@@ -28,6 +31,7 @@
 #include "FileListUI/ThumbnailInfoTips.h"
 #include "FileListUI/ThumbSizeCtrl.h"
 #include "FileListUI/WrapperWnd.h"
+#include "Chrome/UiColorScheme.h"
 #include "Controls/menus/MenuTemplate.h"
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
@@ -95,9 +99,10 @@ public:
 // Counts the group tips instead of showing them.
 class GroupTips : public CThumbnailInfoTips {
 public:
-    int ShowTip(const std::wstring&, const DirEntryRefCountPtr&, wxPoint, bool, bool, bool, bool, wxWindow*,
+    int ShowTip(const std::wstring& text, const DirEntryRefCountPtr&, wxPoint, bool, bool, bool, bool, wxWindow*,
                 const wxImage&) override {
         ++itemTips;
+        itemText = text;
         return 1;
     }
     int ShowGroupTip(const std::wstring&, const std::wstring& count, const CDirRefTable& items,
@@ -108,7 +113,7 @@ public:
         return 1;
     }
     int itemTips = 0, groupTips = 0, groupItems = 0;
-    std::wstring countText;
+    std::wstring countText, itemText;
 };
 
 // Real files, so that the names may be edited.
@@ -171,6 +176,13 @@ struct Fixture {
         }
         controller->RefreshFromGroupTable();
         RunFor(50);
+    }
+    // Two items grouped by name: row 0 is the first group's header, row 1 its item.
+    void ListTwoGroups(RECT* header, RECT* item) {
+        List({L"Apple.jpg", L"Banana.jpg"}, true);
+        ASSERT_EQ(list->Model().Row(0).type, 2);
+        ASSERT_TRUE(list->GetItemRect(0, header));
+        ASSERT_TRUE(list->GetItemRect(1, item));
     }
     // The names in the details style with these columns.
     void ListInDetails(std::initializer_list<const wchar_t*> names, std::initializer_list<int32_t> tags) {
@@ -383,11 +395,8 @@ TEST(AdvancedFileListInput, InTheRowLayoutsADoubleClickWithinTheWaitOpensInstead
 
 TEST(AdvancedFileListInput, AGroupHeaderHasTheGroupsMenuAndAnItemTheListsMenu) {
     Fixture f;
-    f.List({L"Apple.jpg", L"Banana.jpg"}, true);
-    ASSERT_EQ(f.list->Model().Row(0).type, 2);
     RECT header{}, item{};
-    ASSERT_TRUE(f.list->GetItemRect(0, &header));
-    ASSERT_TRUE(f.list->GetItemRect(1, &item));
+    ASSERT_NO_FATAL_FAILURE(f.ListTwoGroups(&header, &item));
     wxUIActionSimulator sim;
     for (const RECT& r : {header, item}) {
         sim.MouseMove(f.ScreenCentre(r));
@@ -474,6 +483,102 @@ TEST(AdvancedFileListInput, RestingOnACollapsedHeaderShowsItsGroupTipAndOnAnExpa
     EXPECT_EQ(tips.countText, AdvancedFileList::GroupCountText(2, 0));
     EXPECT_NE(tips.countText.find(L"2 items"), std::wstring::npos);
     EXPECT_EQ(tips.itemTips, 0);
+    f.controller->SetInfoTips(nullptr);
+}
+
+// A group header lights under the pointer (its expand button on its own); an item row, or the
+// pointer leaving the list, puts the light out.
+TEST(AdvancedFileListInput, AHeaderLightsUnderThePointerUntilItLeaves) {
+    Fixture f;
+    RECT header{}, item{};
+    ASSERT_NO_FATAL_FAILURE(f.ListTwoGroups(&header, &item));
+    const int middle = (header.top + header.bottom) / 2;
+    wxUIActionSimulator sim;
+    const auto moveTo = [&](wxPoint client) {
+        sim.MouseMove(f.list->ClientToScreen(client));
+        RunFor(60);
+    };
+    moveTo(wxPoint(header.left + 80, middle));
+    EXPECT_EQ(f.list->GetHotHeaderRow(), 0);
+    EXPECT_FALSE(f.list->IsHotOnHeaderButton());
+    moveTo(wxPoint(header.left + 20, middle));  // the expand button, 10 pixels in
+    EXPECT_EQ(f.list->GetHotHeaderRow(), 0);
+    EXPECT_TRUE(f.list->IsHotOnHeaderButton());
+    // Pictures to look at, in the light and the dark scheme (the test process sets none first).
+    const auto inScheme = [&](int scheme) {
+        SetUiColorScheme(scheme);
+        f.list->ApplySchemeColors();
+        f.list->ColorsChanged();
+        f.list->Refresh();
+        RunFor(80);
+    };
+    inScheme(0);
+    CaptureFromScreen(f.list).SaveFile("hot-group-header-button.png", wxBITMAP_TYPE_PNG);
+    moveTo(wxPoint(header.left + 80, middle));
+    CaptureFromScreen(f.list).SaveFile("hot-group-header-light.png", wxBITMAP_TYPE_PNG);
+    inScheme(2);
+    CaptureFromScreen(f.list).SaveFile("hot-group-header-dark.png", wxBITMAP_TYPE_PNG);
+    inScheme(0);
+    moveTo(wxPoint((item.left + item.right) / 2, (item.top + item.bottom) / 2));
+    EXPECT_EQ(f.list->GetHotHeaderRow(), -1) << "an item row";
+    moveTo(wxPoint(header.left + 80, middle));
+    ASSERT_EQ(f.list->GetHotHeaderRow(), 0);
+    sim.MouseMove(f.window->GetScreenPosition() + wxPoint(f.window->GetSize().x + 40, 40));
+    RunFor(80);
+    EXPECT_EQ(f.list->GetHotHeaderRow(), -1) << "the pointer left the list";
+}
+
+// With tips off, "show with Shift" opens them only while Shift is held; an item's tip text holds
+// at most 1000 characters however many lines the options ask for.
+TEST(AdvancedFileListInput, ShiftOpensTipsWhenTheOptionSaysAndTheirTextStaysWithinItsLimit) {
+    constexpr int32_t kLongField = 6;
+    Fixture f;
+    {
+        auto lock = f.frame.options.GetFileListOptions().Lock();
+        lock->m_showInfoTips = 0;
+        CTilesInfoTable lines;
+        for (int i = 0; i < 20; ++i) lines.Add(new CTilesInfo{kLongField, 0, 1});
+        lock->SetInfoTips(lines);
+    }
+    GroupTips tips;
+    f.controller->SetInfoTips(&tips);
+    f.List({L"a.jpg", L"b.jpg"}, false);
+    // Twenty lines of a value of 150 characters, each cut to 120 and marked.
+    CMetadataHandler fields;
+    fields.Load();
+    const DirEntryRefCountPtr item = f.frame.manager.GetDirEntry((f.folder.path / "a.jpg").wstring());
+    ASSERT_TRUE(item->SetMetadataValue(kLongField, MetadataValue(fields.GetField(kLongField), std::wstring(150, L'n')), 0, true));
+    RECT first{}, second{};
+    ASSERT_TRUE(f.list->GetItemRect(0, &first));
+    ASSERT_TRUE(f.list->GetItemRect(1, &second));
+    wxUIActionSimulator sim;
+    const auto restOn = [&](const RECT& r, bool shift) {
+        sim.MouseMove(f.ScreenCentre(second));  // away first, so that the rest starts anew
+        RunFor(50);
+        if (shift) sim.KeyDown(WXK_SHIFT);
+        RunFor(30);
+        sim.MouseMove(f.ScreenCentre(r));
+        RunFor(600);
+        if (shift) sim.KeyUp(WXK_SHIFT);
+        RunFor(30);
+    };
+    const struct Case {
+        const char* what;
+        int withShift;  // the option
+        bool shift;     // the key held
+        int tips;       // item tips shown so far
+    } cases[] = {
+        {"tips off, no Shift", 1, false, 0},
+        {"tips off, Shift held, the option off", 0, true, 0},
+        {"tips off, Shift held, the option on", 1, true, 1},
+    };
+    for (const Case& c : cases) {
+        f.frame.options.GetFileListOptions().Lock()->m_showPopupsWithShift = c.withShift;
+        restOn(first, c.shift);
+        EXPECT_EQ(tips.itemTips, c.tips) << c.what;
+    }
+    EXPECT_GT(tips.itemText.size(), 900u) << "twenty long lines fill the tip";
+    EXPECT_LE(tips.itemText.size(), 1000u);
     f.controller->SetInfoTips(nullptr);
 }
 

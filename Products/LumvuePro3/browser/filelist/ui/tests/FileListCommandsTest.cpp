@@ -103,6 +103,8 @@ public:
     }
     void SetConsumerValue(int value) override { log.push_back("consumer " + std::to_string(value)); }
     void RefreshCategories(int) override { log.push_back("refresh categories"); }
+    bool IsOnlineModeFrame() override { return online; }
+    bool online = false;
     void NotifyKind44() override { log.push_back("kind 44"); }
     void OnDirEntriesAdded(const DirEntryRefCountPtr&, const CDirRefTable& items, bool) override {
         if (added) added(items);
@@ -739,6 +741,31 @@ TEST(FileListCommands, TheContextMenuFollowsTheSelectionAndTheKeys) {
     EXPECT_TRUE(f.controller.shellMenu.empty());
     f.controller.ShowContextMenu(5, 0);
     EXPECT_EQ(f.controller.shellMenu, (std::vector<std::wstring>{(f.folder / "a.jpg").wstring()}));
+}
+
+// The online storage frame's short menu: its first submenu for one item, its second for several,
+// whatever the keys; with nothing selected the list's own menu.
+TEST(FileListCommands, TheOnlineFrameShowsItsShortMenuForSelectedItems) {
+    Fixture f({"a.jpg", "b.jpg", "sub"});
+    f.Show();
+    f.frame.online = true;
+    f.controller.ctrl = true;  // a wish for the desktop's menu changes nothing here
+    const struct Case {
+        std::vector<int> selected;
+        std::pair<int, int> menu;
+    } cases[] = {
+        {{0}, {21894, 0}},
+        {{2}, {21894, 0}},
+        {{0, 1, 2}, {21894, 1}},
+        {{}, {410, 2}},
+    };
+    for (const Case& c : cases) {
+        f.list.selected = {c.selected.begin(), c.selected.end()};
+        f.controller.menus.clear();
+        f.controller.ShowContextMenu(5, 100);
+        EXPECT_EQ(f.controller.menus, (std::vector<std::pair<int, int>>{c.menu})) << c.selected.size();
+        EXPECT_TRUE(f.controller.shellMenu.empty());
+    }
 }
 
 // The desktop's menu gets each path whole, however long: a cut path names another file.

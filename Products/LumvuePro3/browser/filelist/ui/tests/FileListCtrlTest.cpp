@@ -18,6 +18,7 @@
 #include <wx/frame.h>
 
 #include "BrowserNavigationUI/ListViewEdit.h"
+#include "ControlsUI/grouping/HeaderWnd.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "FileListUI/FileListControllerBase.h"
@@ -422,6 +423,134 @@ TEST(FileListCtrlStyles, TheSixStylesAgainstReferences) {
     controller.SetList(nullptr, nullptr);
     window->Destroy();
     Settle(5);
+}
+
+namespace {
+// The details style's columns: the title, the kind and the size.
+void SetDetailColumns(EditFrame& frame) {
+    ColumnInfoTable columns;
+    for (int32_t tag : {5, 9, 10}) columns.Add(new ColumnInfo{tag, 1, -1});
+    frame.options.GetFileListOptions().Lock()->SetColumns(columns);
+}
+
+// A 380 x 240 list of the controller in a frame of its own, in the controller's style, shown.
+struct ShownList {
+    explicit ShownList(CFileListControllerBase& owner) : controller(owner) {
+        window = new wxFrame(nullptr, wxID_ANY, "list", wxDefaultPosition, wxSize(420, 300));
+        list = new CFileListCtrl(window, wxID_ANY, &controller, false);
+        list->SetSize(0, 0, 380, 240);
+        controller.SetList(list, list);
+        list->ApplyViewStyle();
+        window->Show();
+        Settle(5);
+    }
+    ~ShownList() {
+        controller.SetList(nullptr, nullptr);
+        window->Destroy();
+        Settle(5);
+    }
+    CFileListControllerBase& controller;
+    wxFrame* window = nullptr;
+    CFileListCtrl* list = nullptr;
+};
+
+// Item 1 is a shortcut when asked.
+class WithShortcut : public Pictured {
+public:
+    using Pictured::Pictured;
+    BOOL IsShortcut(int index) override { return shortcut && index == 1; }
+    bool shortcut = false;
+};
+}  // namespace
+
+// A shortcut's picture wears the bundle's arrow (icon 341) in its lower left corner.
+TEST(FileListCtrlStyles, AShortcutWearsTheArrowOverlay) {
+    ResourceModule bundle;
+    std::wstring error;
+    ASSERT_TRUE(LoadResourceFiles(LUMVUE_RESOURCES, bundle, error)) << error;
+    SetDefaultResourceModule(&bundle);
+    SetUiColorScheme(0);
+    EditFrame frame;
+    frame.options.GetThumbnailOptions().Lock()->m_thumbWidth = 60;
+    WithShortcut controller(frame);
+    ShownList shown(controller);
+    CFileListCtrl* list = shown.list;
+    const auto picture = [&] {
+        list->Refresh();
+        Settle(3);
+        const wxSize size = list->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            list->Render(dc);
+        }
+        return bitmap.ConvertToImage();
+    };
+    const wxImage plain = picture();
+    controller.shortcut = true;
+    const wxImage marked = picture();
+    marked.SaveFile("plain-list-shortcut.png", wxBITMAP_TYPE_PNG);
+    RECT cell{};
+    ASSERT_TRUE(list->Model().GetRowRect(1, &cell, true));
+    int changedInCell = 0, changedElsewhere = 0, arrowBlue = 0;
+    for (int y = 0; y < plain.GetHeight(); ++y)
+        for (int x = 0; x < plain.GetWidth(); ++x) {
+            const bool changed = plain.GetRed(x, y) != marked.GetRed(x, y) || plain.GetGreen(x, y) != marked.GetGreen(x, y) ||
+                                 plain.GetBlue(x, y) != marked.GetBlue(x, y);
+            const bool inCell = x >= cell.left && x < cell.right && y >= cell.top && y < cell.bottom;
+            (inCell ? changedInCell : changedElsewhere) += changed ? 1 : 0;
+            if (changed && marked.GetBlue(x, y) > 150 && marked.GetRed(x, y) < 100) ++arrowBlue;
+        }
+    EXPECT_GT(changedInCell, 20);
+    EXPECT_EQ(changedElsewhere, 0) << "only the shortcut's cell";
+    EXPECT_GT(arrowBlue, 5) << "the arrow's blue";
+    SetDefaultResourceModule(nullptr);
+}
+
+namespace {
+// Records the column clicks the header hands over.
+class ColumnClicks : public Pictured {
+public:
+    using Pictured::Pictured;
+    void OnColumnClick(int column) override { clicks.push_back(column); }
+    std::vector<int> clicks;
+};
+}  // namespace
+
+// In details a click on a column reaches the controller's column-click hook; a double click on a
+// divider fits the column to its widest text and the controller keeps the width.
+TEST(FileListCtrlStyles, HeaderClicksReachTheControllerAndADividerFitsItsColumn) {
+    EditFrame frame;
+    SetDetailColumns(frame);
+    ColumnClicks controller(frame);
+    controller.style = CFileListControllerBase::kDetails;
+    ShownList shown(controller);
+    CFileListCtrl* list = shown.list;
+    CHeaderWnd* header = list->Header();
+    ASSERT_EQ(header->GetColumnCount(), 3);
+    const auto mouse = [&](wxEventType type, wxPoint at) {
+        wxMouseEvent event(type);
+        event.SetEventObject(header);
+        event.SetPosition(at);
+        event.m_leftDown = type == wxEVT_LEFT_DOWN;
+        header->GetEventHandler()->ProcessEvent(event);
+    };
+    const wxPoint onSize = header->ColumnRect(2).GetPosition() + wxPoint(20, 5);
+    mouse(wxEVT_LEFT_DOWN, onSize);
+    mouse(wxEVT_LEFT_UP, onSize);
+    EXPECT_EQ(controller.clicks, std::vector<int>{2});
+
+    // The kind column, made too narrow for "JPEG image", fits it again.
+    header->SetColumnWidth(1, 12);
+    list->ApplyColumnWidths();
+    wxMemoryDC measure;
+    measure.SetFont(list->GetFont());
+    const int needed = measure.GetTextExtent("JPEG image").x;
+    mouse(wxEVT_LEFT_DCLICK, wxPoint(header->ColumnRect(1).GetRight() + 1, 5));
+    EXPECT_GE(header->GetColumnWidth(1), needed);
+    EXPECT_LT(header->GetColumnWidth(1), needed + 40);
+    EXPECT_EQ(controller.GetColumnWidth(1), header->GetColumnWidth(1));
+    EXPECT_EQ(controller.clicks.size(), 1u) << "a divider is no column click";
 }
 
 TEST_F(FileListCtrlInput, RequestsAnswerTheFocusedItemAndTheSelection) {

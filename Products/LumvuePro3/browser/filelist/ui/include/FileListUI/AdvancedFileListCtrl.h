@@ -174,6 +174,7 @@ public:
     // The group header under the cursor (-1 none), and whether the cursor is on its button.
     void SetHotHeaderRow(int row, bool onButton);
     int GetHotHeaderRow() const { return m_hotHeaderRow; }
+    bool IsHotOnHeaderButton() const { return m_hotOnButton; }
     // The colour scheme or colour handling changed: the converted pictures go.
     void ColorsChanged();
     void ApplySchemeColors();
@@ -197,6 +198,8 @@ private:
     void OnHotRow(int row);
     // The hot item is forgotten, and the controller told when it heard of it.
     void EndHotTracking();
+    // The header under `point` becomes the hot one (none away from headers).
+    void TrackHotHeader(wxPoint point);
     void OnChar(wxKeyEvent& event);
     void RunTypeAhead();
     void OnLeftDown(wxMouseEvent& event);
@@ -248,7 +251,6 @@ private:
     wxMemoryDC m_measure;  // measures labels outside painting
     int m_hotItemRow = -1;
     bool m_hotReported = false;  // the controller heard of a hot item it has not been told has gone
-    int m_hoverRow = -1;
     int m_listMessage[3] = {1319, -1, 0};
     int m_hotHeaderRow = -1;
     bool m_hotOnButton = false;

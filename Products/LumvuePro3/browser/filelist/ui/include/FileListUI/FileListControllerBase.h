@@ -23,6 +23,7 @@
 
 #include "Data/DirRefTable.h"
 #include "Data/GroupTable.h"
+#include "FileList/CategoryMatchWorkers.h"
 #include "FileList/FileListFrame.h"
 #include "FileList/FileListTexts.h"
 #include "FileList/FileListView.h"
@@ -310,14 +311,7 @@ private:
     void PostItemUpdated(int32_t id);
     void OnCategoryMatch(uint64_t round, const std::vector<DirEntryRefCountPtr>& items,
                          const std::vector<int32_t>& flags);
-    // Joins the category-match workers that have ended, or all of them.
-    void JoinCategoryMatches(bool all);
-
-    struct CategoryMatchWorker {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> ended;
-    };
-    std::vector<CategoryMatchWorker> m_matchWorkers;
+    CategoryMatchWorkers m_matchWorkers;
     std::shared_ptr<int> m_matchAlive = std::make_shared<int>(0);  // expires with the controller
     uint64_t m_selectionRound = 0;
     int m_pendingMatches = 0;

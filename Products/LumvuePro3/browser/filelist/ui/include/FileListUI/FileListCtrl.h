@@ -5,6 +5,7 @@
 #pragma once
 
 #include <wx/font.h>
+#include <wx/imaglist.h>
 #include <wx/timer.h>
 
 #include "Browser/RequestObjects.h"
@@ -114,6 +115,12 @@ protected:
     // The list style's column width: the name, the model adds the small icon.
     int GetLabelWidth(int row) override;
     void DrawBackground(wxDC& dc) override;
+    // The details header in the scheme's colours with the sort mark; a click on a column goes to
+    // the controller's column-click hook, a double click on a divider fits the column to its texts.
+    bool DrawHeaderItem(wxDC& dc, const wxRect& rect, int column, bool hot, bool pressed) override;
+    void DrawHeaderRest(wxDC& dc, const wxRect& rect) override;
+    void HeaderColumnClicked(int column) override;
+    void HeaderDividerDoubleClicked(int column) override;
     CFileListControllerBase* Controller() const { return m_controller; }
     // Tells the item-changed hook of a change of focus or selection since the last call.
     void FollowChange();
@@ -125,6 +132,7 @@ private:
 
     CFileListControllerBase* m_controller;
     CListThumbnail m_painter;
+    wxImageList m_overlayImages{16, 16, true};  // the shortcut arrow
     CDeviceBitmapCache m_bitmaps;
     bool m_single = true;
     int m_lastFocus = -1;

@@ -45,6 +45,13 @@ void DrawDetailsRow(wxDC& dc, const wxRect& rect, const CHeaderWnd& header, CFil
                     const DetailsRow& row, COLORREF normalBack, COLORREF normalText, const CellColorsOf& colours,
                     const FirstCellPainter& first);
 
+// A column of the details header in the scheme's header colours, darker while pressed, its title
+// cut to fit and aligned by `format` (0 left, 1 right, 2 centred), and its sort mark (`sortMark`
+// 0 up, 1 down, -1 none); the header beyond the last column.
+void DrawListHeaderItem(wxDC& dc, const wxRect& rect, const wxString& title, int format, int sortMark, bool pressed,
+                        const wxFont& font);
+void DrawListHeaderRest(wxDC& dc, const wxRect& rect);
+
 // The header's columns become the controller's (titles and widths); none without a controller.
 void FillHeaderColumns(CHeaderWnd& header, CFileListControllerBase* controller);
 

@@ -43,6 +43,10 @@ struct ThumbFontRecord {
 // The record of a font as the DC measures it.
 ThumbFontRecord MakeThumbFontRecord(const wxFont& font);
 
+// The file lists' overlay pictures: the shortcut arrow (icon 341 of the bundle, 16 pixels) at index
+// 0 when the bundle has it.
+void LoadListOverlayImages(wxImageList& overlays);
+
 class CThumbnail {
 public:
     CThumbnail();
