@@ -63,6 +63,7 @@
 #include "Viewer/ZoomSteps.h"
 #include "ViewerUI/ViewModeToolbar.h"
 #include "ViewerUI/ViewerDevelopCommands.h"
+#include "ViewerUI/ViewerEditor.h"
 #include "ViewerUI/ViewerHostCallbacks.h"
 #include "ViewerUI/ViewerThumbnailListWrapper.h"
 #include "Viewer/Filmstrip.h"

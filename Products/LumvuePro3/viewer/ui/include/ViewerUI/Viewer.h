@@ -46,6 +46,8 @@ class IEditManager;
 class IHostAppCB;
 class IDrawingToolHostApp;
 class ViewerHostCallbacks;
+class ViewerEditSurface;
+class CViewerEditor;
 class ViewerDevelopCommands;
 struct DevelopDoneResult;
 class CDBNotificationHandlers;
@@ -411,6 +413,8 @@ public:
     // develop (edit mode with the develop group open), and the hand-over to the other frames.
     // Without an edit manager neither edit nor develop mode can be entered.
     void SetEditManager(IEditManager* editor) { m_pEditMgr = editor; }
+    // The program's editor: the viewer's own, over its image window and edit panel.
+    void UseOwnEditor();
     IEditManager* GetEditManager() const { return m_pEditMgr; }
     const ViewerModeState& Modes() const { return m_modes; }
     // The editing components' view of the frame.
@@ -571,6 +575,7 @@ private:
     void StopKeyScrolling();
     friend class ViewerFrameBridge;
     friend class ViewerHostCallbacks;
+    friend class ViewerEditSurface;
     friend class ViewerSaveQuery;
     friend class ViewerDevelopDone;
     friend class ViewerDevelopCommands;
@@ -594,6 +599,8 @@ private:
     void RunQuickEditCommand(int command);
     void UndoQuickEdit();
     void ShowEditedPicture(const CDIBPtr& dib);
+    // The item's own picture, whatever edit the image window shows.
+    CImagePtr ItemPicture() const;
     void OnTextOverlayCommand(int command);
     void OnSaveCommand(int command);
     SaveChoices StoredSaveChoices();
@@ -641,6 +648,8 @@ private:
     int m_innerPosition = 0;
     bool& m_bDevelopMode = m_modes.developMode;
     IEditManager* m_pEditMgr = nullptr;
+    std::unique_ptr<ViewerEditSurface> m_editSurface;
+    std::unique_ptr<CViewerEditor> m_ownEditor;
     const ResourceModule* m_resources = nullptr;
     std::map<int, MenuModel> m_modeMenus;
     std::unique_ptr<ViewerHostCallbacks> m_hostCallbacks;
