@@ -91,22 +91,20 @@ void CViewerEditor::DevelopModeSetSourceDIB(const CImagePtr& image, bool) {
 void CViewerEditor::Show(const CImagePtr& picture) {
     if (picture.IsNull() || m_holdRedraw) return;
     m_surface.ShowPicture(picture);
-    m_showsOther = true;
 }
 
 void CViewerEditor::ClearImages() {
     m_working.Release();
     m_source.Release();
-    // The image window is view mode's again: it shows the item's own picture.
-    if (m_showsOther) m_surface.ShowItemPicture();
-    m_showsOther = false;
+    // The image window is view mode's again: it shows the item's own picture (the frame's quick
+    // edits show theirs in it too).
+    m_surface.ShowItemPicture();
 }
 
 void CViewerEditor::ApplyEditViewFit(int mode) {
-    const CImagePtr& picture = ShownPicture();
-    const wxSize area = m_surface.PictureArea();
-    if (picture.IsNull() || area.x <= 0 || area.y <= 0 || mode < 1 || mode > 3) return;
-    const double across = double(area.x) / picture->GetWidth(), down = double(area.y) / picture->GetHeight();
+    const wxSize area = m_surface.PictureArea(), size = m_surface.PictureSize();
+    if (size.x <= 0 || size.y <= 0 || area.x <= 0 || area.y <= 0 || mode < 1 || mode > 3) return;
+    const double across = double(area.x) / size.x, down = double(area.y) / size.y;
     // A fit shrinks a large picture and leaves a small one at its own size.
     const double zoom = mode == 1 ? across : mode == 2 ? down : std::min(across, down);
     m_surface.SetPictureZoom(std::min(zoom, 1.0));

@@ -203,6 +203,16 @@ double ViewerEditSurface::PictureZoom() { return m_viewer.m_pImageView ? m_viewe
 
 wxSize ViewerEditSurface::PictureArea() { return m_viewer.GetImageArea(); }
 
+wxSize ViewerEditSurface::PictureSize() {
+    if (IViewerDocument* document = m_viewer.m_documents->m_pImage) {
+        const SIZE page = ShownPageSize(document->GetFileWidth(), document->GetFileHeight(), document->GetRotation());
+        return {int(page.cx), int(page.cy)};
+    }
+    const Image* shown = m_viewer.m_pImageView ? m_viewer.m_pImageView->GetImage() : nullptr;
+    const CDIBPtr page = shown ? shown->GetPageDIB() : CDIBPtr();
+    return page.Get() ? wxSize(page->GetWidth(), page->GetHeight()) : wxSize();
+}
+
 wxWindow* ViewerEditSurface::EditPage() { return m_viewer.m_wndEditPanel ? &m_viewer.m_wndEditPanel->GetDialog() : nullptr; }
 
 void ViewerEditSurface::RunCommand(int command) {

@@ -18,11 +18,13 @@ public:
     virtual ~IEditSurface() = default;
     // The working picture in the image window; the item's own picture when it is that one.
     virtual void ShowPicture(const CImagePtr& picture) = 0;
-    // The item's own picture again, at the zoom shown.
+    // The item's own picture again, at the zoom shown; nothing when the window shows it.
     virtual void ShowItemPicture() = 0;
     virtual void SetPictureZoom(double zoom) = 0;
     virtual double PictureZoom() = 0;
     virtual wxSize PictureArea() = 0;
+    // The picture's size at zoom 1 (the item's page as the file holds it, whatever was decoded).
+    virtual wxSize PictureSize() = 0;
     // The edit panel's page, the editor's controls' parent.
     virtual wxWindow* EditPage() = 0;
     // A command of the frame's menu, as if chosen there.
@@ -82,7 +84,7 @@ private:
     IEditSurface& m_surface;
     IHostAppCB* m_host = nullptr;
     CImagePtr m_working, m_source;
-    bool m_developOpen = false, m_holdRedraw = false, m_showsOther = false;
+    bool m_developOpen = false, m_holdRedraw = false;
     wxWindow* m_page = nullptr;
     wxStaticText* m_title = nullptr;
     wxButton* m_buttons[std::size(kPageCommands)]{};
@@ -99,6 +101,7 @@ public:
     void SetPictureZoom(double zoom) override;
     double PictureZoom() override;
     wxSize PictureArea() override;
+    wxSize PictureSize() override;
     wxWindow* EditPage() override;
     void RunCommand(int command) override;
 
