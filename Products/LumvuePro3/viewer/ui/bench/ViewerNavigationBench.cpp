@@ -168,6 +168,17 @@ void PressKey(Viewer* viewer, int code) {
     viewer->ProcessWindowEvent(key);
 }
 
+// A shown viewer at fit, with nothing open yet.
+Viewer* EmptyViewer(COptions& options) {
+    options.GetViewerOptions().Lock()->SetViewerZoomMode(3);
+    auto* viewer = new Viewer(nullptr, &options, nullptr, nullptr, nullptr, nullptr, kKey);
+    viewer->LoadFrame(kViewerMenu, &S().bundle);
+    viewer->SetSize(0, 0, kFrameWidth, kFrameHeight);
+    viewer->Show();
+    for (int i = 0; i < 20; ++i) Turn();
+    return viewer;
+}
+
 // `readAhead` off: the file is in the page cache and the step decodes it; the step ends with the
 // paint after the view's decode has ended.
 void ViewerNext(benchmark::State& state, bool readAhead) {
@@ -341,12 +352,7 @@ void BM_ViewerHoldRightThroughFifty(benchmark::State& state) {
         return;
     }
     COptions options(kKey);
-    options.GetViewerOptions().Lock()->SetViewerZoomMode(3);
-    auto* viewer = new Viewer(nullptr, &options, nullptr, nullptr, nullptr, nullptr, kKey);
-    viewer->LoadFrame(kViewerMenu, &S().bundle);
-    viewer->SetSize(0, 0, kFrameWidth, kFrameHeight);
-    viewer->Show();
-    for (int i = 0; i < 20; ++i) Turn();
+    Viewer* viewer = EmptyViewer(options);
     CDirRefTable items;
     for (int i = 0; i <= kHeldSteps; ++i) items.Add(Item(S().jpegs[size_t(i) % S().jpegs.size()]));
     viewer->OpenItems(items, 0);
@@ -439,12 +445,7 @@ BENCHMARK(BM_PeerPlainHoldRightThroughFifty)->Unit(benchmark::kMillisecond)->Use
 
 // A viewer at fit with the first picture shown and decoded.
 Viewer* ShownViewer(COptions& options) {
-    options.GetViewerOptions().Lock()->SetViewerZoomMode(3);
-    auto* viewer = new Viewer(nullptr, &options, nullptr, nullptr, nullptr, nullptr, kKey);
-    viewer->LoadFrame(kViewerMenu, &S().bundle);
-    viewer->SetSize(0, 0, kFrameWidth, kFrameHeight);
-    viewer->Show();
-    for (int i = 0; i < 20; ++i) Turn();
+    Viewer* viewer = EmptyViewer(options);
     CDirRefTable items;
     for (const fs::path& path : S().jpegs) items.Add(Item(path));
     viewer->OpenItems(items, 0);
@@ -633,12 +634,7 @@ void BM_ViewerAutoRotateToPaint(benchmark::State& state) {
         return;
     }
     COptions options(kKey);
-    options.GetViewerOptions().Lock()->SetViewerZoomMode(3);
-    auto* viewer = new Viewer(nullptr, &options, nullptr, nullptr, nullptr, nullptr, kKey);
-    viewer->LoadFrame(kViewerMenu, &S().bundle);
-    viewer->SetSize(0, 0, kFrameWidth, kFrameHeight);
-    viewer->Show();
-    for (int i = 0; i < 20; ++i) Turn();
+    Viewer* viewer = EmptyViewer(options);
     const fs::path folder = S().folder / "turns";
     fs::create_directories(folder);
     const fs::path turned = folder / "turn.jpg";
@@ -716,12 +712,7 @@ void BM_ViewerEnterDevelopModeToFirstImage(benchmark::State& state) {
         return;
     }
     COptions options(kKey);
-    options.GetViewerOptions().Lock()->SetViewerZoomMode(3);
-    auto* viewer = new Viewer(nullptr, &options, nullptr, nullptr, nullptr, nullptr, kKey);
-    viewer->LoadFrame(kViewerMenu, &S().bundle);
-    viewer->SetSize(0, 0, kFrameWidth, kFrameHeight);
-    viewer->Show();
-    for (int i = 0; i < 20; ++i) Turn();
+    Viewer* viewer = EmptyViewer(options);
     CDirRefTable items;
     items.Add(Item(DevelopDng()));
     viewer->OpenItems(items, 0);
