@@ -30,6 +30,8 @@
 #include "ViewerPanesUI/HistogramBar.h"
 #include "ViewerPanesUI/ImageViewWnd.h"
 #include "ViewerUI/Viewer.h"
+#include "Data/DataManager.h"
+#include "Data/MetadataHandler.h"
 #include "Data/Originals.h"
 #include "Viewer/ViewerDocuments.h"
 #include "BrowserUI/StorageModelWarningDlg.h"
@@ -272,6 +274,44 @@ TEST_F(ViewerModes, TheOwnEditorsPageEditsTheShownPictureAndLeaves) {
     EXPECT_FALSE(viewer->Modes().editMode);
     EXPECT_FALSE(viewer->Modes().developMode);
     EXPECT_EQ(centre(), before);
+    viewer->Destroy();
+}
+
+// The current item's sound clip, a ".wav" beside the picture: Play starts it, the toggle stops
+// it, Stop is enabled only while it plays; the next picture has no clip and Play is off there.
+TEST_F(ViewerModes, TheCurrentItemsSoundClipPlaysAndStops) {
+    // The clip is there before the picture shows (the item keeps what it found).
+    const fs::path clip = folder_ / "a.wav";
+    ASSERT_EQ(std::system(("python3 -c \"import wave; w = wave.open('" + clip.string() +
+                           "', 'wb'); w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000); "
+                           "w.writeframes(bytes(2 * 8000 * 2)); w.close()\"").c_str()),
+              0);
+    Viewer* viewer = MakeViewer(false);
+    // The items of a data manager, which knows their sounds (the program's tells pictures by
+    // their plug-ins).
+    CDataManager manager;
+    manager.GetMetadataHandler()->Load({});
+    manager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    CDirRefTable items;
+    for (const char* name : {"a.jpg", "b.jpg"}) items.Add(manager.GetDirEntry((folder_ / name).wstring()));
+    ASSERT_EQ(viewer->OpenItems(items, 0), 1);
+    WaitForPicture(viewer);
+    EXPECT_TRUE(Enabled(viewer, kPlaySoundClipCommand));
+    EXPECT_FALSE(Enabled(viewer, kStopSoundClipCommand));
+    Run(viewer, kPlaySoundClipCommand);
+    ASSERT_TRUE(viewer->IsPlayingSoundClip());
+    EXPECT_TRUE(Enabled(viewer, kStopSoundClipCommand));
+    Run(viewer, kToggleSoundClipCommand);
+    EXPECT_FALSE(viewer->IsPlayingSoundClip());
+    EXPECT_EQ(viewer->PlaySoundClip(-1), 1);
+    EXPECT_TRUE(viewer->IsPlayingSoundClip());
+    Run(viewer, kStopSoundClipCommand);
+    EXPECT_FALSE(viewer->IsPlayingSoundClip());
+
+    Run(viewer, kViewerNextCommand);
+    WaitForPicture(viewer);
+    EXPECT_FALSE(Enabled(viewer, kPlaySoundClipCommand));
+    EXPECT_EQ(viewer->PlaySoundClip(1), 0);
     viewer->Destroy();
 }
 

@@ -48,6 +48,7 @@ class IDrawingToolHostApp;
 class ViewerHostCallbacks;
 class ViewerEditSurface;
 class CViewerEditor;
+class SoundAnnotationPlayer;
 class ViewerDevelopCommands;
 struct DevelopDoneResult;
 class CDBNotificationHandlers;
@@ -406,6 +407,13 @@ public:
     // How many documents the show step made anew (each one a decode).
     int NewDocumentsMade() const { return m_newDocuments; }
 
+    // The current item's sound clip (recorded in the picture or a ".wav" beside it): 1 plays it,
+    // 0 stops, -1 toggles. 1 when it now plays or was stopped on request; 0 when there is
+    // nothing to play or the player failed. Every clip plays from one temporary copy.
+    int PlaySoundClip(int mode);
+    bool IsPlayingSoundClip() const;
+    bool CurrentHasSoundClip();
+
     // While set, another viewer is being created (a scoped guard sets it).
     static bool IsCreatingViewer();
 
@@ -650,6 +658,8 @@ private:
     IEditManager* m_pEditMgr = nullptr;
     std::unique_ptr<ViewerEditSurface> m_editSurface;
     std::unique_ptr<CViewerEditor> m_ownEditor;
+    std::unique_ptr<SoundAnnotationPlayer> m_soundPlayer;
+    std::wstring m_soundFile;  // the temporary copy the clips play from; deleted with the frame
     const ResourceModule* m_resources = nullptr;
     std::map<int, MenuModel> m_modeMenus;
     std::unique_ptr<ViewerHostCallbacks> m_hostCallbacks;
