@@ -615,6 +615,7 @@ Viewer* CLumvueApp::MakeViewer(CBrowser* browser) {
     auto* viewer = new Viewer(m_notifications.get(), new COptions(GetRegistryKeyPath()), nullptr, record->m_pDataManager,
                               record->m_browseManagers[0].get(), record->m_imageCache.get(), GetRegistryKeyPath(), this);
     viewer->AdoptOptions();
+    viewer->UseOwnEditor();
     // Mode changes do not restore the bar state yet: every new viewer restores it itself.
     if (!viewer->LoadFrame(kViewerMenu, GetResourceModule(), true)) {
         viewer->Destroy();

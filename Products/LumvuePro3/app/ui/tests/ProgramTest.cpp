@@ -1959,9 +1959,8 @@ int DifferingIn(const wxImage& a, const wxImage& b, const wxRect& box) {
 
 }  // namespace
 
-// In the viewer opened by a file argument, the mode bar's edit button does nothing while no editor
-// is installed, and Escape hands the window to the browser frame: the browser is mapped and the
-// viewer is not.
+// In the viewer opened by a file argument, Escape hands the window to the browser frame: the
+// browser is mapped and the viewer is not (the edit button's modes: ViewerEditProgramTest).
 TEST_F(ProgramTest, FileArgumentViewerHandsTheWindowToTheBrowserByEscape) {
     StoreNormalPlacement();
     WriteColouredJpegs(root_ / "shots", {{"a.jpg", wxColour(200, 40, 40)}});
@@ -1972,12 +1971,7 @@ TEST_F(ProgramTest, FileArgumentViewerHandsTheWindowToTheBrowserByEscape) {
     const auto viewable = [](const std::string& window) {
         return Output("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") != std::string::npos;
     };
-    // The mode bar's "Edit" button, as a person clicks it.
-    Output("xdotool mousemove --window " + viewer + " " + ModeButtonAt(2) + " click 1");
     std::this_thread::sleep_for(500ms);
-    EXPECT_TRUE(viewable(viewer));
-    EXPECT_EQ(FindWindow(first, "^a\\.jpg - Lumvue Pro$"), viewer);
-
     Output("xdotool windowfocus --sync " + viewer + " key Escape");
     std::string browser;
     for (int i = 0; i < 100 && (browser.empty() || viewable(viewer)); ++i) {

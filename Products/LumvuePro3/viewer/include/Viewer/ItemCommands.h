@@ -102,3 +102,6 @@ struct CategoryTarget {
 std::vector<int64_t> UncategorizableAssets(const std::vector<CategoryTarget>& items);
 // The category commands (8000 to 9500, and removing them all) follow the rating's rule.
 inline constexpr int kRemoveAllCategoriesCommand = 9501;
+// The sound clip of the current item: play, stop, toggle, and play from the picture's sound mark.
+inline constexpr int kPlaySoundClipCommand = 2291, kStopSoundClipCommand = 2292, kToggleSoundClipCommand = 2293,
+                     kSoundClipCommand = 2333;

@@ -14,12 +14,15 @@
 // first develop image, beside LibRaw's `dcraw_emu -h` (half size) on the same file. Deleting the
 // shown picture to the trash until the next one (read ahead) is painted, beside GIO's trash of a
 // file of the same size (what `gio trash` calls); the warm next step above is the other summand.
+// Turning the shown sideways picture upright until the turned file is painted, beside `jpegtran
+// -rotate 90 -copy all` of the same file. Leaving edit mode over the viewer's own editor too.
 // A comparison slot stepped to the next picture of the same files, held decoded in the image
 // bar's cache, until the slot has painted it, beside the viewer's warm next step: no slower.
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 #include <gio/gio.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -163,6 +166,17 @@ void PressKey(Viewer* viewer, int code) {
     key.m_keyCode = code;
     key.SetEventObject(viewer);
     viewer->ProcessWindowEvent(key);
+}
+
+// A shown viewer at fit, with nothing open yet.
+Viewer* EmptyViewer(COptions& options) {
+    options.GetViewerOptions().Lock()->SetViewerZoomMode(3);
+    auto* viewer = new Viewer(nullptr, &options, nullptr, nullptr, nullptr, nullptr, kKey);
+    viewer->LoadFrame(kViewerMenu, &S().bundle);
+    viewer->SetSize(0, 0, kFrameWidth, kFrameHeight);
+    viewer->Show();
+    for (int i = 0; i < 20; ++i) Turn();
+    return viewer;
 }
 
 // `readAhead` off: the file is in the page cache and the step decodes it; the step ends with the
@@ -338,12 +352,7 @@ void BM_ViewerHoldRightThroughFifty(benchmark::State& state) {
         return;
     }
     COptions options(kKey);
-    options.GetViewerOptions().Lock()->SetViewerZoomMode(3);
-    auto* viewer = new Viewer(nullptr, &options, nullptr, nullptr, nullptr, nullptr, kKey);
-    viewer->LoadFrame(kViewerMenu, &S().bundle);
-    viewer->SetSize(0, 0, kFrameWidth, kFrameHeight);
-    viewer->Show();
-    for (int i = 0; i < 20; ++i) Turn();
+    Viewer* viewer = EmptyViewer(options);
     CDirRefTable items;
     for (int i = 0; i <= kHeldSteps; ++i) items.Add(Item(S().jpegs[size_t(i) % S().jpegs.size()]));
     viewer->OpenItems(items, 0);
@@ -436,12 +445,7 @@ BENCHMARK(BM_PeerPlainHoldRightThroughFifty)->Unit(benchmark::kMillisecond)->Use
 
 // A viewer at fit with the first picture shown and decoded.
 Viewer* ShownViewer(COptions& options) {
-    options.GetViewerOptions().Lock()->SetViewerZoomMode(3);
-    auto* viewer = new Viewer(nullptr, &options, nullptr, nullptr, nullptr, nullptr, kKey);
-    viewer->LoadFrame(kViewerMenu, &S().bundle);
-    viewer->SetSize(0, 0, kFrameWidth, kFrameHeight);
-    viewer->Show();
-    for (int i = 0; i < 20; ++i) Turn();
+    Viewer* viewer = EmptyViewer(options);
     CDirRefTable items;
     for (const fs::path& path : S().jpegs) items.Add(Item(path));
     viewer->OpenItems(items, 0);
@@ -572,8 +576,9 @@ void BM_PeerFitRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_PeerFitRepaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
 
-// Leaving edit mode without changes, from the command to the paint of view mode's picture.
-void BM_ViewerLeaveEditModeUnchanged(benchmark::State& state) {
+// Leaving edit mode without changes, from the command to the paint of view mode's picture: over
+// the scripted editor, and over the viewer's own (its page built, the image window its edit view).
+void LeaveEditModeUnchanged(benchmark::State& state, bool ownEditor) {
     if (!S().ok) {
         state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
         return;
@@ -581,7 +586,10 @@ void BM_ViewerLeaveEditModeUnchanged(benchmark::State& state) {
     COptions options(kKey);
     Viewer* viewer = ShownViewer(options);
     FakeEditManager editor;
-    viewer->SetEditManager(&editor);
+    if (ownEditor)
+        viewer->UseOwnEditor();
+    else
+        viewer->SetEditManager(&editor);
     PaintWatch watch(viewer);
     auto run = [&](int command) {
         wxCommandEvent event(wxEVT_MENU, command);
@@ -592,15 +600,97 @@ void BM_ViewerLeaveEditModeUnchanged(benchmark::State& state) {
         run(kCommandEdit);
         for (int i = 0; i < 5; ++i) Turn();
         watch.painted = false;
+        const int made = viewer->NewDocumentsMade();
         state.ResumeTiming();
         run(kCommandLeaveEdit);
         watch.Wait();
+        state.counters["docs"] = viewer->NewDocumentsMade() - made;
     }
     if (viewer->Modes().editMode) state.SkipWithError("edit mode was not left");
     viewer->Destroy();
     for (int i = 0; i < 10; ++i) Turn();
 }
+void BM_ViewerLeaveEditModeUnchanged(benchmark::State& state) { LeaveEditModeUnchanged(state, false); }
+void BM_ViewerLeaveEditModeUnchangedOwnEditor(benchmark::State& state) { LeaveEditModeUnchanged(state, true); }
 BENCHMARK(BM_ViewerLeaveEditModeUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
+BENCHMARK(BM_ViewerLeaveEditModeUnchangedOwnEditor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
+
+// The shown picture standing on its side (orientation 6), made once from the first picture.
+const fs::path& SidewaysJpeg() {
+    static const fs::path path = [] {
+        const fs::path file = S().folder / "sideways.jpg";
+        fs::copy_file(S().jpegs[0], file, fs::copy_options::overwrite_existing);
+        const std::string tag = "exiftool -q -overwrite_original -n -Orientation=6 '" + file.string() + "'";
+        return std::system(tag.c_str()) == 0 ? file : fs::path();
+    }();
+    return path;
+}
+
+// Image › Turn the File Upright (no question) on the shown sideways picture, from the command to
+// the paint of the turned file decoded again; a fresh sideways copy is shown before each step.
+void BM_ViewerAutoRotateToPaint(benchmark::State& state) {
+    if (!S().ok || SidewaysJpeg().empty()) {
+        state.SkipWithError("no display, no cjpeg or no exiftool");
+        return;
+    }
+    COptions options(kKey);
+    Viewer* viewer = EmptyViewer(options);
+    const fs::path folder = S().folder / "turns";
+    fs::create_directories(folder);
+    const fs::path turned = folder / "turn.jpg";
+    PaintWatch watch(viewer);
+    const auto decoded = [&] {
+        ImageView* view = viewer->ImageWindow()->GetImageView();
+        return view->GetImage() && !view->IsDecodeThreadRunning() && view->GetImage()->IsDecodeComplete();
+    };
+    // The catalog's record holds the orientation the scan read (this manager has no catalog).
+    CDataManager manager;
+    manager.GetMetadataHandler()->Load({});
+    MetadataValue sideways;
+    sideways.SetString(manager.GetMetadataHandler()->GetField(56), L"6");
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(folder / "[Originals]");
+        fs::copy_file(SidewaysJpeg(), turned, fs::copy_options::overwrite_existing);
+        const DirEntryRefCountPtr item = manager.GetDirEntry(turned.wstring());
+        item->SetMetadataValue(56, sideways, 0, true);
+        CDirRefTable items;
+        items.Add(item);
+        viewer->OpenItems(items, 0);
+        RunUntil(decoded);
+        for (int i = 0; i < 5; ++i) Turn();
+        watch.painted = false;
+        // The turned file replaces the sideways one (keeping its time): a new inode.
+        const auto inode = [&] {
+            struct stat facts {};
+            return ::stat(turned.c_str(), &facts) == 0 ? facts.st_ino : 0;
+        };
+        const auto before = inode();
+        state.ResumeTiming();
+        viewer->AutoRotate(false);
+        if (inode() == before) {
+            state.SkipWithError("the file was not turned");
+            break;
+        }
+        RunUntil([&] { return watch.painted && decoded(); });
+    }
+    viewer->Destroy();
+    for (int i = 0; i < 10; ++i) Turn();
+}
+BENCHMARK(BM_ViewerAutoRotateToPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+
+// The same sideways file turned by jpegtran, as a process, as a user would run it.
+void BM_PeerJpegtranRotate90CopyAll(benchmark::State& state) {
+    if (!S().ok || SidewaysJpeg().empty()) {
+        state.SkipWithError("no display, no cjpeg or no exiftool");
+        return;
+    }
+    const std::string command = "jpegtran -rotate 90 -copy all -outfile '" + (S().folder / "peer.jpg").string() + "' '" +
+                                SidewaysJpeg().string() + "'";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) state.SkipWithError("jpegtran failed");
+}
+BENCHMARK(BM_PeerJpegtranRotate90CopyAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
 // The DNG, written once per run by the RAW plug-in's test writer.
 const fs::path& DevelopDng() {
@@ -622,12 +712,7 @@ void BM_ViewerEnterDevelopModeToFirstImage(benchmark::State& state) {
         return;
     }
     COptions options(kKey);
-    options.GetViewerOptions().Lock()->SetViewerZoomMode(3);
-    auto* viewer = new Viewer(nullptr, &options, nullptr, nullptr, nullptr, nullptr, kKey);
-    viewer->LoadFrame(kViewerMenu, &S().bundle);
-    viewer->SetSize(0, 0, kFrameWidth, kFrameHeight);
-    viewer->Show();
-    for (int i = 0; i < 20; ++i) Turn();
+    Viewer* viewer = EmptyViewer(options);
     CDirRefTable items;
     items.Add(Item(DevelopDng()));
     viewer->OpenItems(items, 0);

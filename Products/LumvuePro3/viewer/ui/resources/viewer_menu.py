@@ -82,6 +82,10 @@ MENU = [
             ("&5 Stars (5)", 2119),
         ]),
         ("Ta&g", 12210),
+        ("Sound Clip", [
+            ("&Play", 2291),
+            ("&Stop", 2292),
+        ]),
         ("Remove All Categ&ories", 9501),
         ("&Develop", [
             ("&Develop", 10556),

@@ -6,6 +6,8 @@
 #include "Viewer/EditManager.h"
 #include "BrowserUI/StorageModelWarningDlg.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -63,6 +65,8 @@
 #include "Viewer/ZoomSteps.h"
 #include "ViewerUI/ViewModeToolbar.h"
 #include "ViewerUI/ViewerDevelopCommands.h"
+#include "ChromeUI/SoundAnnotationPlayer.h"
+#include "ViewerUI/ViewerEditor.h"
 #include "ViewerUI/ViewerHostCallbacks.h"
 #include "ViewerUI/ViewerThumbnailListWrapper.h"
 #include "Viewer/Filmstrip.h"
@@ -312,6 +316,9 @@ Viewer::Viewer(CDBNotificationHandlers* notifications, COptions* options, CLumvu
 
 Viewer::~Viewer() {
     m_folderWatch.reset();  // its thread posts nothing more
+    // The clip stops before its temporary copy goes.
+    m_soundPlayer.reset();
+    if (!m_soundFile.empty()) ::unlink(wxString(m_soundFile).utf8_str());
     // A frame that goes in edit or develop mode lets the engine run again.
     PauseEngine(false);
     // The decode worker is joined and the view lets go of the documents before they are freed.

@@ -170,6 +170,8 @@ int Viewer::ShowProcessedImage(const CDIBPtr& dib, const wchar_t* text) {
         m_modes.imageModified = true;
     }
     ShowEditedPicture(dib);
+    // The editor works on from the edited picture (the window shows it already).
+    if (m_bEditMode && !m_bDevelopMode && m_pEditMgr) m_pEditMgr->SetWorkingImage(dib);
     if (m_wndSurveyBar && PaneShown(m_wndSurveyBar)) StartTimer(kTimerSurveyZoom, 100);
     return 1;
 }

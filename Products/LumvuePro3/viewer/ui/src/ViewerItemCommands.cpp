@@ -32,6 +32,7 @@
 #include "ViewerPanesUI/ImageViewWnd.h"
 #include "ViewerPanesUI/PageView.h"
 #include "ViewerUI/Viewer.h"
+#include "ChromeUI/SoundAnnotationPlayer.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
 
@@ -120,8 +121,55 @@ bool Viewer::OnItemCommand(int command) {
         case kNoEffectCommand: return true;
         case kFolderWatchCommand: ToggleFolderWatch(); return true;
         case kRemoveAllCategoriesCommand: RemoveAllCategories(); return true;
+        case kPlaySoundClipCommand: PlaySoundClip(1); return true;
+        case kStopSoundClipCommand: PlaySoundClip(0); return true;
+        case kToggleSoundClipCommand:
+            if (!m_bEditMode) PlaySoundClip(-1);
+            return true;
+        case kSoundClipCommand:
+            if (CurrentHasSoundClip() || IsPlayingSoundClip()) PlaySoundClip(1);
+            return true;
         default: return false;
     }
+}
+
+bool Viewer::CurrentHasSoundClip() {
+    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
+    return asset && asset->HasSound(false, false);
+}
+
+bool Viewer::IsPlayingSoundClip() const { return m_soundPlayer && m_soundPlayer->IsPlaying(); }
+
+int Viewer::PlaySoundClip(int mode) {
+    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
+    if (!m_soundPlayer) m_soundPlayer = std::make_unique<SoundAnnotationPlayer>();
+    if (!asset || !asset->HasSound(false, false)) {
+        m_soundPlayer->Stop();
+        return mode == 1 ? 0 : 1;
+    }
+    const std::wstring path = item->GetPath(true);
+    const wchar_t* playing = m_soundPlayer->GetItemText();
+    const bool stops = mode == 0 || (mode == -1 && m_soundPlayer->IsPlaying() && playing &&
+                                     wxString(playing).IsSameAs(wxString(path), false));
+    m_soundPlayer->Stop();
+    if (stops) return 1;
+    if (m_soundFile.empty()) {
+        // One file in the temporary folder, named as the program's clean-up at exit expects.
+        std::string name = (std::filesystem::temp_directory_path() / "VykXXXXXX.wav").string();
+        const int descriptor = ::mkstemps(name.data(), 4);
+        if (descriptor < 0) return 0;
+        ::close(descriptor);
+        m_soundFile = wxString::FromUTF8(name).ToStdWstring();
+    }
+    if (!asset->ExportSound(m_soundFile)) return 0;
+    // The end report repaints the picture, whose sound mark follows the state.
+    return m_soundPlayer->Play(m_soundFile, path.c_str(), int(item->GetAssetID(false)),
+                               [this](intptr_t, int) {
+                                   if (m_wndImageView) m_wndImageView->Refresh(false);
+                               },
+                               0);
 }
 
 bool Viewer::UpdateItemCommand(wxUpdateUIEvent& event) {
@@ -133,6 +181,18 @@ bool Viewer::UpdateItemCommand(wxUpdateUIEvent& event) {
                        command == kPauseAdvanceCommand || command == kResumeAdvanceCommand ||
                        command == kFocusPageViewCommand || command == kMinimiseCommand || command == kNoEffectCommand ||
                        command == kFolderWatchCommand || command == kRemoveAllCategoriesCommand;
+    switch (command) {
+        case kPlaySoundClipCommand:
+            event.Enable(!PlugInViewShowsItem() && CurrentHasSoundClip());
+            event.Check(IsPlayingSoundClip() && !PlugInViewShowsItem());
+            return true;
+        case kStopSoundClipCommand: event.Enable(IsPlayingSoundClip() && !PlugInViewShowsItem()); return true;
+        case kToggleSoundClipCommand: event.Enable(true); return true;
+        case kSoundClipCommand:
+            event.Enable(m_pImageView && m_pImageView->GetImage() && GetCurrentDirEntry() && !PlugInViewShowsItem());
+            return true;
+        default: break;
+    }
     if (!built) return false;
     const CommandState state = ItemCommandState(command, ItemFacts());
     // The commands that do nothing in edit mode are off there.

@@ -27,6 +27,7 @@
 #include "ViewerPanesUI/EditPanes.h"
 #include "ViewerPanesUI/HistogramBar.h"
 #include "ViewerPanesUI/ImageViewWnd.h"
+#include "ViewerUI/ViewerEditor.h"
 #include "ViewerUI/ViewerHostCallbacks.h"
 #include "ViewerUI/ViewModeToolbar.h"
 
@@ -156,6 +157,75 @@ private:
     DeltaTimer m_timer;
 };
 
+void Viewer::UseOwnEditor() {
+    if (!m_ownEditor) {
+        m_editSurface = std::make_unique<ViewerEditSurface>(*this);
+        m_ownEditor = std::make_unique<CViewerEditor>(*m_editSurface);
+    }
+    SetEditManager(m_ownEditor.get());
+}
+
+void ViewerEditSurface::ShowPicture(const CImagePtr& picture) {
+    ImageView* view = m_viewer.m_pImageView;
+    if (!view || picture.IsNull()) return;
+    const Image* shown = view->GetImage();
+    if (shown && shown->GetPageDIB().Get() == picture.GetDIB().Get()) return;
+    IViewerDocument* document = m_viewer.m_documents->m_pImage;
+    const Image* own = document ? document->GetImage() : nullptr;
+    if (own && own->GetPageDIB().Get() == picture.GetDIB().Get())
+        ShowItemPicture();
+    else
+        m_viewer.ShowEditedPicture(picture.GetDIB());
+}
+
+void ViewerEditSurface::ShowItemPicture() {
+    ImageView* view = m_viewer.m_pImageView;
+    IViewerDocument* document = m_viewer.m_documents->m_pImage;
+    if (!view || !document || !document->GetImage() || view->GetImage() == document->GetImage()) return;
+    // A picture saved over the item is read again; otherwise the document still holds it.
+    if (m_viewer.m_savedBefore) {
+        m_viewer.ReloadCurrent(true, true);
+        return;
+    }
+    const double zoom = view->GetZoom();
+    view->SetImage(document->GetImage(), 0, -1);
+    SetPictureZoom(zoom);
+}
+
+void ViewerEditSurface::SetPictureZoom(double zoom) {
+    ImageView* view = m_viewer.m_pImageView;
+    if (!view || zoom <= 0) return;
+    view->SetZoom(zoom);
+    view->PositionImageWindow();
+}
+
+double ViewerEditSurface::PictureZoom() { return m_viewer.m_pImageView ? m_viewer.m_pImageView->GetZoom() : 1.0; }
+
+wxSize ViewerEditSurface::PictureArea() { return m_viewer.GetImageArea(); }
+
+wxSize ViewerEditSurface::PictureSize() {
+    if (IViewerDocument* document = m_viewer.m_documents->m_pImage) {
+        const SIZE page = ShownPageSize(document->GetFileWidth(), document->GetFileHeight(), document->GetRotation());
+        return {int(page.cx), int(page.cy)};
+    }
+    const Image* shown = m_viewer.m_pImageView ? m_viewer.m_pImageView->GetImage() : nullptr;
+    const CDIBPtr page = shown ? shown->GetPageDIB() : CDIBPtr();
+    return page.Get() ? wxSize(page->GetWidth(), page->GetHeight()) : wxSize();
+}
+
+wxWindow* ViewerEditSurface::EditPage() { return m_viewer.m_wndEditPanel ? &m_viewer.m_wndEditPanel->GetDialog() : nullptr; }
+
+void ViewerEditSurface::RunCommand(int command) {
+    // The menu's own rule decides, as it does for the menu item.
+    wxUpdateUIEvent state(command);
+    state.SetEventObject(&m_viewer);
+    m_viewer.ProcessWindowEvent(state);
+    if (state.GetSetEnabled() && !state.GetEnabled()) return;
+    wxCommandEvent event(wxEVT_MENU, command);
+    event.SetEventObject(&m_viewer);
+    m_viewer.ProcessWindowEvent(event);
+}
+
 IHostAppCB* Viewer::GetHostCallbacks() {
     if (!m_hostCallbacks) m_hostCallbacks = std::make_unique<ViewerHostCallbacks>(*this);
     return m_hostCallbacks.get();
@@ -169,6 +239,12 @@ IDrawingToolHostApp* Viewer::GetDrawingToolHost() {
 CImagePtr Viewer::CurrentDisplayImage() const {
     Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
     return image ? CImagePtr(image->GetPageDIB()) : CImagePtr();
+}
+
+CImagePtr Viewer::ItemPicture() const {
+    IViewerDocument* document = m_documents->m_pImage;
+    Image* image = document ? document->GetImage() : nullptr;
+    return image ? CImagePtr(image->GetPageDIB()) : CurrentDisplayImage();
 }
 
 void Viewer::PauseEngine(bool pause) {
@@ -648,8 +724,8 @@ void Viewer::OnModeCommand(int command) {
             CImagePtr image = command == kCommandRedo  ? m_quickEdits.Redo()
                               : command == kCommandUndo ? m_quickEdits.Undo()
                                                         : m_quickEdits.UndoAll();
-            // Back at the start: the item's own picture again.
-            if (image.IsNull()) image = CurrentDisplayImage();
+            // Back at the start: the item's own picture again (the window may show an edit).
+            if (image.IsNull()) image = ItemPicture();
             m_pEditMgr->SetWorkingImage(image);
             m_pEditMgr->Refresh();
             break;

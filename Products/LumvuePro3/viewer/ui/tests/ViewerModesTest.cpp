@@ -3,11 +3,13 @@
 // question about unsaved edits, and handing the window to the browser and online frames.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <wx/aui/framemanager.h>
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
@@ -26,10 +28,14 @@
 #include "ViewerHelpersUI/ViewerHelperEvents.h"
 #include "ViewerPanesUI/EditPanes.h"
 #include "ViewerPanesUI/HistogramBar.h"
+#include "ViewerPanesUI/ImageViewWnd.h"
 #include "ViewerUI/Viewer.h"
+#include "Data/DataManager.h"
+#include "Data/MetadataHandler.h"
 #include "Data/Originals.h"
 #include "Viewer/ViewerDocuments.h"
 #include "BrowserUI/StorageModelWarningDlg.h"
+#include "ViewerUI/ViewerEditor.h"
 #include "ViewerUI/ViewerHostCallbacks.h"
 #include "ViewerTesting.h"
 
@@ -198,6 +204,114 @@ TEST_F(ViewerModes, EditModeLaysOutItsWindowsAndLeavingRestoresViewMode) {
     EXPECT_FALSE(viewer->Manager().GetPane(viewer->PreviewWindow()).IsShown());
     Run(viewer, kCommandLeaveEdit);
     EXPECT_EQ(ShownPanes(viewer), viewPanes);
+    viewer->Destroy();
+}
+
+// The program's own editor: edit mode's page in the edit panel runs the frame's greyscale in the
+// image window, undo brings the item's picture back, and its last button leaves edit mode; the
+// mode bar's edit button then runs develop mode over the same window and its button ends it.
+TEST_F(ViewerModes, TheOwnEditorsPageEditsTheShownPictureAndLeaves) {
+    const bool dark = UseShotTheme();
+    Viewer* viewer = MakeViewer(false);
+    viewer->UseOwnEditor();
+    ASSERT_TRUE(Enabled(viewer, kCommandEdit));
+    const auto centre = [&] {
+        const wxImage shot = Capture(viewer);
+        const wxRect window = viewer->ImageWindow()->GetScreenRect();
+        const wxPoint at = window.GetPosition() - viewer->GetScreenPosition() + wxPoint(window.width / 2, window.height / 2);
+        return std::array<int, 3>{shot.GetRed(at.x, at.y), shot.GetGreen(at.x, at.y), shot.GetBlue(at.x, at.y)};
+    };
+    const auto grey = [](const std::array<int, 3>& c) { return std::abs(c[0] - c[1]) < 6 && std::abs(c[1] - c[2]) < 6; };
+    const auto press = [&](int id) {
+        auto* button = dynamic_cast<wxButton*>(wxWindow::FindWindowById(id, viewer->EditPanel()));
+        if (!button || !button->IsShownOnScreen() || !button->IsEnabled()) return false;
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(button);
+        button->ProcessWindowEvent(click);
+        Settle(10);
+        return true;
+    };
+    const std::array<int, 3> before = centre();
+    ASSERT_FALSE(grey(before));
+
+    Run(viewer, kCommandEdit);
+    ASSERT_TRUE(viewer->Modes().editMode);
+    Settle(20);
+    for (int id : CViewerEditor::kPageCommands)
+        EXPECT_NE(dynamic_cast<wxButton*>(wxWindow::FindWindowById(id, viewer->EditPanel())), nullptr) << id;
+    const wxImage shot = Capture(viewer);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        shot.SaveFile(std::string(dir) + (dark ? "/viewer-own-editor-dark.png" : "/viewer-own-editor.png"), wxBITMAP_TYPE_PNG);
+    EXPECT_TRUE(looks::ControlsInsideTheirWindows(viewer));
+    // The label check reads a button's text from its left end; the dark buttons centre theirs
+    // in a wide button (looked at in the dark shot).
+    if (!dark) {
+        EXPECT_TRUE(looks::LabelsAreReadable(viewer, shot, viewer->GetScreenPosition()));
+    }
+
+    ASSERT_TRUE(press(kGreyscaleCommand));
+    EXPECT_TRUE(grey(centre()));
+    EXPECT_EQ(viewer->GetHostCallbacks()->GetUndoPosition(), 1);
+    ASSERT_TRUE(press(kCommandUndo));
+    EXPECT_EQ(viewer->GetHostCallbacks()->GetUndoPosition(), 0);
+    EXPECT_EQ(centre(), before);
+
+    // Greyed again, then left: the question comes, Discard leaves with the item's own picture.
+    ASSERT_TRUE(press(kGreyscaleCommand));
+    AnswerSaveQuery(CSaveChangesDlg::kDiscard);
+    ASSERT_TRUE(press(kCommandLeaveEdit));
+    EXPECT_FALSE(viewer->Modes().editMode);
+    EXPECT_FALSE(viewer->Manager().GetPane(viewer->EditPanel()).IsShown());
+    EXPECT_EQ(centre(), before);
+
+    // Develop mode: the page keeps only its way back, which ends develop mode.
+    Run(viewer, kModeEditCommand);
+    ASSERT_TRUE(viewer->Modes().editMode);
+    Settle(10);
+    const bool developing = viewer->Modes().developMode;
+    EXPECT_EQ(press(kGreyscaleCommand), !developing);
+    ASSERT_TRUE(press(kCommandLeaveEdit));
+    EXPECT_FALSE(viewer->Modes().editMode);
+    EXPECT_FALSE(viewer->Modes().developMode);
+    EXPECT_EQ(centre(), before);
+    viewer->Destroy();
+}
+
+// The current item's sound clip, a ".wav" beside the picture: Play starts it, the toggle stops
+// it, Stop is enabled only while it plays; the next picture has no clip and Play is off there.
+TEST_F(ViewerModes, TheCurrentItemsSoundClipPlaysAndStops) {
+    // The clip is there before the picture shows (the item keeps what it found).
+    const fs::path clip = folder_ / "a.wav";
+    ASSERT_EQ(std::system(("python3 -c \"import wave; w = wave.open('" + clip.string() +
+                           "', 'wb'); w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000); "
+                           "w.writeframes(bytes(2 * 8000 * 2)); w.close()\"").c_str()),
+              0);
+    Viewer* viewer = MakeViewer(false);
+    // The items of a data manager, which knows their sounds (the program's tells pictures by
+    // their plug-ins).
+    CDataManager manager;
+    manager.GetMetadataHandler()->Load({});
+    manager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    CDirRefTable items;
+    for (const char* name : {"a.jpg", "b.jpg"}) items.Add(manager.GetDirEntry((folder_ / name).wstring()));
+    ASSERT_EQ(viewer->OpenItems(items, 0), 1);
+    WaitForPicture(viewer);
+    EXPECT_TRUE(Enabled(viewer, kPlaySoundClipCommand));
+    EXPECT_FALSE(Enabled(viewer, kStopSoundClipCommand));
+    Run(viewer, kPlaySoundClipCommand);
+    ASSERT_TRUE(viewer->IsPlayingSoundClip());
+    EXPECT_TRUE(Enabled(viewer, kStopSoundClipCommand));
+    Run(viewer, kToggleSoundClipCommand);
+    EXPECT_FALSE(viewer->IsPlayingSoundClip());
+    EXPECT_EQ(viewer->PlaySoundClip(-1), 1);
+    EXPECT_TRUE(viewer->IsPlayingSoundClip());
+    Run(viewer, kStopSoundClipCommand);
+    EXPECT_FALSE(viewer->IsPlayingSoundClip());
+
+    Run(viewer, kViewerNextCommand);
+    WaitForPicture(viewer);
+    EXPECT_FALSE(Enabled(viewer, kPlaySoundClipCommand));
+    EXPECT_EQ(viewer->PlaySoundClip(1), 0);
     viewer->Destroy();
 }
 

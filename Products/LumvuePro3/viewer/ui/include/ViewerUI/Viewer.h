@@ -46,6 +46,9 @@ class IEditManager;
 class IHostAppCB;
 class IDrawingToolHostApp;
 class ViewerHostCallbacks;
+class ViewerEditSurface;
+class CViewerEditor;
+class SoundAnnotationPlayer;
 class ViewerDevelopCommands;
 struct DevelopDoneResult;
 class CDBNotificationHandlers;
@@ -404,6 +407,13 @@ public:
     // How many documents the show step made anew (each one a decode).
     int NewDocumentsMade() const { return m_newDocuments; }
 
+    // The current item's sound clip (recorded in the picture or a ".wav" beside it): 1 plays it,
+    // 0 stops, -1 toggles. 1 when it now plays or was stopped on request; 0 when there is
+    // nothing to play or the player failed. Every clip plays from one temporary copy.
+    int PlaySoundClip(int mode);
+    bool IsPlayingSoundClip() const;
+    bool CurrentHasSoundClip();
+
     // While set, another viewer is being created (a scoped guard sets it).
     static bool IsCreatingViewer();
 
@@ -411,6 +421,8 @@ public:
     // develop (edit mode with the develop group open), and the hand-over to the other frames.
     // Without an edit manager neither edit nor develop mode can be entered.
     void SetEditManager(IEditManager* editor) { m_pEditMgr = editor; }
+    // The program's editor: the viewer's own, over its image window and edit panel.
+    void UseOwnEditor();
     IEditManager* GetEditManager() const { return m_pEditMgr; }
     const ViewerModeState& Modes() const { return m_modes; }
     // The editing components' view of the frame.
@@ -571,6 +583,7 @@ private:
     void StopKeyScrolling();
     friend class ViewerFrameBridge;
     friend class ViewerHostCallbacks;
+    friend class ViewerEditSurface;
     friend class ViewerSaveQuery;
     friend class ViewerDevelopDone;
     friend class ViewerDevelopCommands;
@@ -594,6 +607,8 @@ private:
     void RunQuickEditCommand(int command);
     void UndoQuickEdit();
     void ShowEditedPicture(const CDIBPtr& dib);
+    // The item's own picture, whatever edit the image window shows.
+    CImagePtr ItemPicture() const;
     void OnTextOverlayCommand(int command);
     void OnSaveCommand(int command);
     SaveChoices StoredSaveChoices();
@@ -641,6 +656,10 @@ private:
     int m_innerPosition = 0;
     bool& m_bDevelopMode = m_modes.developMode;
     IEditManager* m_pEditMgr = nullptr;
+    std::unique_ptr<ViewerEditSurface> m_editSurface;
+    std::unique_ptr<CViewerEditor> m_ownEditor;
+    std::unique_ptr<SoundAnnotationPlayer> m_soundPlayer;
+    std::wstring m_soundFile;  // the temporary copy the clips play from; deleted with the frame
     const ResourceModule* m_resources = nullptr;
     std::map<int, MenuModel> m_modeMenus;
     std::unique_ptr<ViewerHostCallbacks> m_hostCallbacks;
