@@ -169,7 +169,8 @@ void CCategoryTreeCtrl::RenameSavedSearch(const std::wstring& name) {
     }
     if (newName.empty() || newName == name) return;
     // A name the folder cannot hold is refused before any file moves.
-    if (const UINT refusal = CSavedSearchList::CheckName(newName); refusal || !SavedSearchFolder::IsValidName(newName)) {
+    const UINT refusal = CSavedSearchList::CheckName(newName);
+    if (refusal || !SavedSearchFolder::IsValidName(newName)) {
         ShowMessageBox(this, LoadResourceString(nullptr, refusal ? refusal : kSavedSearchBadName),
                        LoadResourceString(nullptr, 100), MB_OK | MB_ICONERROR);
         return;
