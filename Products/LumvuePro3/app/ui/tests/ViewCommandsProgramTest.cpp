@@ -1,9 +1,9 @@
 // The frame's view and selection commands in the started program over a Pictures folder of two
 // made JPEGs (red, then green): View › Display Style restyles the list and back, Group By › Date by
-// Month groups it with the groups pane and None ungroups it, Sort By › Descending turns the order,
-// the Edit menu selects all, none, the inverse and by rating and tags the selection (read after exit
-// by Debian's dbfread), Choose Details opens the column chooser, the groups pane goes and comes, and
-// View By lists only the items of a rating.
+// Month groups it with the groups pane (the strip above the list still showing the folder) and None
+// ungroups it, Sort By › Descending turns the order, the Edit menu selects all, none, the inverse
+// and by rating and tags the selection (read after exit by Debian's dbfread), Choose Details opens
+// the column chooser, the groups pane goes and comes, and View By lists only the items of a rating.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -55,6 +55,16 @@ int LeftmostRed(const wxImage& shot) {
         for (int y = 0; y < shot.GetHeight(); y += 2)
             if (IsRed(looks::PixelAt(shot, x, y))) return x;
     return -1;
+}
+
+// The strip above the file list that shows the filter's caption (frame coordinates), and every
+// part of the frame but the strip and the caption's text, which names the run's own folder.
+const wxRect kFilterStrip(236, 66, 554, 27);
+std::vector<wxRect> AllButTheStrip() {
+    const wxRect& s = kFilterStrip;
+    const int far = 2000;
+    return {wxRect(0, 0, far, s.y), wxRect(0, s.GetBottom() + 1, far, far), wxRect(0, s.y, s.x, s.height),
+            wxRect(s.GetRight() + 1, s.y, far, s.height), kPathBoxText};
 }
 
 class ViewCommandsProgramTest : public testing_program::ProgramHarness {
@@ -132,6 +142,14 @@ TEST_F(ViewCommandsProgramTest, GroupByMonthGroupsTheListAndNoneUngroupsIt) {
     // The month headers push the pictures down and the groups pane takes the list's left side.
     EXPECT_TRUE(WaitFor([&] { return !IsRed(Cell(frame, 0)); })) << "grouped";
     Keep(frame, "grouped.png");
+    // The strip above the grouped list still shows the folder with its icon, and its text.
+    const double tolerated = 300;
+    const double differing =
+        WaitForLookOutside(frame, LUMVUE_TEST_DATA "/grouped-filter-strip.png", tolerated, AllButTheStrip());
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    const wxImage shot = Shot(frame);
+    EXPECT_TRUE(looks::HasContent(shot, kPathBoxText, looks::Background(shot, kPathBoxText)));
     Menu(frame, "v", {"g", "n"});
     EXPECT_TRUE(WaitFor([&] { return IsRed(Cell(frame, 0)) && IsGreen(Cell(frame, 1)); })) << "ungrouped";
     Finish(frame, pid);

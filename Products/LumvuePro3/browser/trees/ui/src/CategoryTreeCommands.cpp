@@ -1,9 +1,13 @@
 // The category pane's commands on the highlighted, else the caret row, their states, the
 // context menu and the category menus. Every command clears the highlight when it ends.
+#include <algorithm>
+
 #include <wx/menu.h>
+#include <wx/textdlg.h>
 
 #include "Browser/IBrowser.h"
 #include "BrowserNavigation/ViewFilter.h"
+#include "BrowserSearch/SavedSearchList.h"
 #include "BrowserTrees/CategoryAssignment.h"
 #include "BrowserTreesUI/CategoryDialogs.h"
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
@@ -98,13 +102,15 @@ std::optional<bool> CCategoryTreeCtrl::CommandState(int command) {
             if (CategoryAssignment::JobItem(selection.GetAt(i))) return true;
         return false;
     }
-    // The tree lists no metadata fields and no saved searches yet: nothing for these to act on.
+    // The tree lists no metadata fields yet: nothing for these to act on.
     case kAddFieldCommand:
-    case kRemoveFieldCommand:
+    case kRemoveFieldCommand: return false;
+    // Running and a new search are the search pane's, which does not take them from the tree yet.
     case kRunSavedSearchCommand:
+    case kNewSavedSearchCommand: return false;
     case kRenameSavedSearchCommand:
     case kDeleteSavedSearchCommand:
-    case kNewSavedSearchCommand: return false;
+        return m_savedSearches && special && special->GetKind() == K::kSavedSearch;
     default: return std::nullopt;
     }
 }
@@ -125,6 +131,8 @@ void CCategoryTreeCtrl::RunCommand(int command) {
     case kPasteCommand: Paste(); break;
     case kAssignCommand: ToggleAssignment(item, nullptr); break;
     case kRemoveCommand: RemoveAssignment(item, nullptr); break;
+    case kRenameSavedSearchCommand: RenameSavedSearch(SpecialOf(item)->GetText()); break;
+    case kDeleteSavedSearchCommand: DeleteSavedSearch(SpecialOf(item)->GetText()); break;
     case kShowCategoryCommand:
         // The category alone selected and listed.
         if (IsCategoryRow(item) && CanSelectItem(item)) {
@@ -135,6 +143,61 @@ void CCategoryTreeCtrl::RunCommand(int command) {
     default: break;
     }
     SelectDropTarget({});
+}
+
+void CCategoryTreeCtrl::SetSavedSearchFolder(const std::wstring& optionPath) {
+    m_savedSearches = std::make_unique<SavedSearchFolder>(optionPath);
+    RefreshSavedSearches();
+}
+
+std::vector<std::wstring> CCategoryTreeCtrl::ListSavedSearches() {
+    std::vector<std::wstring> names;
+    if (m_savedSearches) m_savedSearches->List(names);
+    std::sort(names.begin(), names.end(),
+              [](const std::wstring& a, const std::wstring& b) { return wxString(a).CmpNoCase(wxString(b)) < 0; });
+    return names;
+}
+
+void CCategoryTreeCtrl::RenameSavedSearch(const std::wstring& name) {
+    std::wstring newName;
+    if (askSavedSearchName) {
+        newName = askSavedSearchName(name);
+    } else {
+        wxTextEntryDialog dialog(this, _("Name of the saved search:"), _("Rename Saved Search"), name);
+        dialog.SetMaxLength(128);
+        if (dialog.ShowModal() == wxID_OK) newName = dialog.GetValue().Trim().Trim(false).ToStdWstring();
+    }
+    if (newName.empty() || newName == name) return;
+    // A name the folder cannot hold is refused before any file moves.
+    const UINT refusal = CSavedSearchList::CheckName(newName);
+    if (refusal || !SavedSearchFolder::IsValidName(newName)) {
+        ShowMessageBox(this, LoadResourceString(nullptr, refusal ? refusal : kSavedSearchBadName),
+                       LoadResourceString(nullptr, 100), MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (!m_savedSearches->Rename(name, newName)) {
+        ShowMessageBox(this, LoadResourceString(nullptr, kSavedSearchWriteFailed), LoadResourceString(nullptr, 100),
+                       MB_OK | MB_ICONERROR);
+        return;
+    }
+    AnnounceSavedSearch(2, name, newName);
+}
+
+void CCategoryTreeCtrl::DeleteSavedSearch(const std::wstring& name) {
+    const SavedSearchPrompt prompt = [this](UINT question, void*) {
+        if (askSavedSearchDelete) return askSavedSearchDelete(question);
+        return ShowMessageBox(this, LoadResourceString(nullptr, question), LoadResourceString(nullptr, 100),
+                              MB_YESNO | MB_ICONQUESTION) == IDYES;
+    };
+    if (m_savedSearches->ConfirmDelete(name, this, prompt)) AnnounceSavedSearch(3, name);
+}
+
+void CCategoryTreeCtrl::AnnounceSavedSearch(int32_t action, const std::wstring& name, const std::wstring& newName) {
+    SavedSearchUT update(action, name, newName);
+    update.fromTree = 1;
+    RefreshSavedSearches();
+    // The search pane lists the names too.
+    if (GetFrame()) GetFrame()->PostUpdate(&update);
 }
 
 void CCategoryTreeCtrl::DeleteSelected() {

@@ -7,9 +7,12 @@
 #include "Browser/BrowserUpdates.h"
 #include "Browser/IBrowser.h"
 #include "BrowserNavigation/ViewFilter.h"
+#include "BrowserSearch/SavedSearchList.h"
+#include "LumvueApp/ILumvueApp.h"
 #include "Notify/HistoryInvoked.h"
 #include "Notify/UpdateKinds.h"
 #include "Notify/ViewerUpdates.h"
+#include "Options/GlobalOptions.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
 #include "ControlsUI/NoShowMessageBox.h"
@@ -18,13 +21,16 @@ CCategoryTreeCtrl::CCategoryTreeCtrl(wxWindow* parent, IBrowser* frame, std::sha
                                      COptions* options, wxWindow* companion, int style, wxWindowID id)
     : CBaseCategoryTreeCtrl(parent, frame, std::move(tree), companion, style, id), m_options(options) {
     if (style & kCheckStates) LoadMarks();
+    if (ILumvueApp* app = GetLumvueApp(); app && app->GetGlobalOptions())
+        m_savedSearches = std::make_unique<SavedSearchFolder>(*app->GetGlobalOptions());
     Bind(wxEVT_CHAR_HOOK, &CCategoryTreeCtrl::OnKey, this);
     Bind(wxEVT_THREAD, [this](wxThreadEvent& event) {
         RefreshAssignmentMarks(int(event.GetExtraLong()), event.GetInt());
     }, kRefreshAssignmentMarksMessage);
     // The commands on the highlighted row (the caret when none is).
     for (int command : {kCreateCommand, kEditCommand, kAssignCommand, kRemoveCommand, kCutCommand, kCopyCommand,
-                        kPasteCommand, kDeleteCommand, kDeleteAndClearCommand, kShowCategoryCommand}) {
+                        kPasteCommand, kDeleteCommand, kDeleteAndClearCommand, kShowCategoryCommand,
+                        kRenameSavedSearchCommand, kDeleteSavedSearchCommand}) {
         Bind(wxEVT_MENU, [this](wxCommandEvent& event) { RunCommand(event.GetId()); }, command);
         // The tree answers its own commands' states: the frame's rules read another pane.
         Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CommandState(event.GetId()).value_or(false)); },
@@ -180,6 +186,14 @@ int32_t CCategoryTreeCtrl::Update(Observable*, UpdateType* update) {
         else if (asset ? (value & 0x10) && !batch : value == 0)
             CallAfter([this] { ReloadFromCatalog(); });
         return 1;
+    }
+    if (update->kind == kUpdateSavedSearch) {
+        // Saved searches were saved, renamed or deleted elsewhere (the tree's own changes show at
+        // once): their rows again once the notice is done.
+        const auto* saved = dynamic_cast<SavedSearchUT*>(update);
+        if (saved && saved->action >= 1 && saved->action <= 3 && !saved->fromTree)
+            CallAfter([this] { RefreshSavedSearches(); });
+        return 0;
     }
     if (update->kind == kUpdateOptions) {
         if (!(static_cast<OptionsUpdatedUT*>(update)->changedFlags & kOptionsChangedUiColours) ||

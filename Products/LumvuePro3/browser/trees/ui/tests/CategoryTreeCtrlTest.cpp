@@ -23,6 +23,7 @@
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
 #include "RealCatalog.h"
+#include "TreeTestSupport.h"
 #include "WindowTesting.h"
 
 namespace {
@@ -975,6 +976,90 @@ TEST_F(CategoryTrees, PaneButtonsCreateTopCategoriesAndKeepTheMatchOptions) {
     EXPECT_FALSE(control->ItemHasChildren(control->GetChildItem(control->GetHeadItem(C::kRatingsText))))
         << "nothing below the caret's rating";
     EXPECT_FALSE(control->GetDropHilightItem());
+    pane->Destroy();
+}
+
+// The saved-searches head lists the folder's searches by name; rename and delete act on their
+// files and the rows follow, and a refused or cancelled step leaves the files as they were.
+TEST_F(CategoryTrees, SavedSearchRowsFollowTheirFolder) {
+    UseBundle bundle;
+    ScratchFolder searches;
+    searches.Write("Rome trip.search");
+    searches.Write("beach.search");
+    searches.Write("notes.txt");
+    auto* pane = new CCategoryTreeBar(window, &frame, [this] { return tree; });
+    pane->SetSize(window->GetClientSize());
+    CCategoryTreeCtrl* control = pane->GetTree();
+    ASSERT_NE(control, nullptr);
+    Settle(10);
+    control->SetSavedSearchFolder(searches.Path().wstring());
+    const TreeItem head = control->GetHeadItem(CBaseCategoryTreeCtrl::kSavedSearchesText);
+    const auto rows = [&] {
+        std::vector<std::wstring> names;
+        for (TreeItem row = control->GetChildItem(head); row; row = control->GetNextSiblingItem(row)) {
+            EXPECT_EQ(control->SpecialOf(row)->GetKind(), CCategoryTreeBaseItem::kSavedSearch);
+            names.push_back(control->SpecialOf(row)->GetText());
+        }
+        return names;
+    };
+    const auto row = [&](const std::wstring& name) {
+        for (TreeItem r = control->GetChildItem(head); r; r = control->GetNextSiblingItem(r))
+            if (control->SpecialOf(r)->GetText() == name) return r;
+        return TreeItem{};
+    };
+    ASSERT_EQ(rows(), (std::vector<std::wstring>{L"beach", L"Rome trip"})) << "by name without case";
+
+    // What the row's commands may do: running and a new search belong to the search pane.
+    control->SelectCaret(row(L"beach"));
+    using C = CCategoryTreeCtrl;
+    EXPECT_EQ(control->CommandState(C::kRenameSavedSearchCommand), true);
+    EXPECT_EQ(control->CommandState(C::kDeleteSavedSearchCommand), true);
+    EXPECT_EQ(control->CommandState(C::kRunSavedSearchCommand), false);
+    EXPECT_EQ(control->CommandState(C::kNewSavedSearchCommand), false);
+    control->SelectCaret(control->GetChildItem(control->GetHeadItem(C::kRatingsText)));
+    EXPECT_EQ(control->CommandState(C::kRenameSavedSearchCommand), false) << "a rating is no saved search";
+
+    std::wstring asked;
+    control->askSavedSearchName = [&](const std::wstring& old) {
+        asked = old;
+        return std::wstring(L"Coast");
+    };
+    control->SelectCaret(row(L"beach"));
+    control->RunCommand(C::kRenameSavedSearchCommand);
+    EXPECT_EQ(asked, L"beach");
+    EXPECT_EQ(rows(), (std::vector<std::wstring>{L"Coast", L"Rome trip"}));
+    EXPECT_TRUE(fs::exists(searches.Path() / "Coast.search"));
+    EXPECT_FALSE(fs::exists(searches.Path() / "beach.search"));
+
+    control->askSavedSearchName = [](const std::wstring&) { return std::wstring(); };
+    control->SelectCaret(row(L"Coast"));
+    control->RunCommand(C::kRenameSavedSearchCommand);
+    EXPECT_TRUE(fs::exists(searches.Path() / "Coast.search")) << "cancelled";
+
+    std::vector<UINT> questions;
+    bool yes = false;
+    control->askSavedSearchDelete = [&](UINT question) {
+        questions.push_back(question);
+        return yes;
+    };
+    control->SelectCaret(row(L"Rome trip"));
+    control->RunCommand(C::kDeleteSavedSearchCommand);
+    EXPECT_TRUE(fs::exists(searches.Path() / "Rome trip.search")) << "No keeps it";
+    yes = true;
+    control->SelectCaret(row(L"Rome trip"));
+    control->RunCommand(C::kDeleteSavedSearchCommand);
+    EXPECT_EQ(questions, (std::vector<UINT>{SavedSearchFolder::kConfirmDeleteMessage,
+                                            SavedSearchFolder::kConfirmDeleteMessage}));
+    EXPECT_FALSE(fs::exists(searches.Path() / "Rome trip.search"));
+    EXPECT_EQ(rows(), std::vector<std::wstring>{L"Coast"});
+    EXPECT_TRUE(fs::exists(searches.Path() / "notes.txt"));
+
+    // The last one gone: the head offers a new search again.
+    control->SelectCaret(row(L"Coast"));
+    control->RunCommand(C::kDeleteSavedSearchCommand);
+    const TreeItem text = control->GetChildItem(head);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(control->SpecialOf(text)->GetKind(), CCategoryTreeBaseItem::kClickableText);
     pane->Destroy();
 }
 

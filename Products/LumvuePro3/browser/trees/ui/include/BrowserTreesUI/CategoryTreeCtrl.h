@@ -10,6 +10,7 @@
 
 #include <wx/timer.h>
 
+#include "BrowserSearch/SavedSearch.h"
 #include "BrowserTrees/CategoryAssignment.h"
 #include "BrowserTreesUI/BaseCategoryTreeCtrl.h"
 #include "Foundation/Observer.h"
@@ -153,6 +154,13 @@ public:
     static void BuildCategoryMenu(const CCategoryTree& tree, const Node* node, wxMenu& menu,
                                   std::map<int, const Node*>& commands, int& nextCommand);
 
+    // ---- saved searches ----
+    // The folder of the saved searches as the options keep it; by default the program's.
+    void SetSavedSearchFolder(const std::wstring& optionPath);
+    // The new name for a saved search (empty: cancelled) and the delete question; tests answer them.
+    std::function<std::wstring(const std::wstring& oldName)> askSavedSearchName;
+    std::function<bool(UINT question)> askSavedSearchDelete;
+
     // ---- the head buttons' menus ----
     static constexpr int kMatchAllCommand = 2990, kMatchAnyCommand = 2991, kIncludeSubCategoriesCommand = 2099,
                          kCategoryOptionsCommand = 2100;
@@ -174,6 +182,7 @@ protected:
     bool OnLeftPress(const wxPoint& point, const wxMouseEvent& event) override;
     void OnMouseMove(const wxPoint& point, bool ctrl) override;
     bool IsButtonEnabled(int command) override;
+    std::vector<std::wstring> ListSavedSearches() override;
     void OnButtonClicked(CCategoryTreeButton& button) override;
 
 private:
@@ -222,7 +231,13 @@ private:
                                                           {kExpandedCategories, kCategoriesText},
                                                           {kExpandedMetadata, kMetadataText},
                                                           {kExpandedSavedSearches, kSavedSearchesText}};
+    // Renames or deletes the saved search of the row in its folder, then tells the frame.
+    void RenameSavedSearch(const std::wstring& name);
+    void DeleteSavedSearch(const std::wstring& name);
+    void AnnounceSavedSearch(int32_t action, const std::wstring& name, const std::wstring& newName = {});
+
     COptions* m_options;
+    std::unique_ptr<SavedSearchFolder> m_savedSearches;
     bool m_restoring = false;
     bool m_observing = false;
 };
