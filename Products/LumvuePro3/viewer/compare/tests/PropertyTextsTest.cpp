@@ -76,7 +76,7 @@ TEST(PropertyTextsTest, NamesWithBracesAndAccentsAreReadBackAsTheSameText) {
     const std::wstring strip = RichItemText(Named(name), {Named(L"other.jpg")}, nameOnly);
     EXPECT_NE(strip.find(L"\\u233?"), std::wstring::npos);
     const std::vector<RtfRun> runs = ReadRtfRuns(strip);
-    // The space after "\\b" ends the control word; the others are text.
+    // The space after "\b" ends the control word; the others are text.
     EXPECT_EQ(RtfPlainText(runs), L" " + name + L"  ");
     EXPECT_EQ(BoldRuns(strip), (std::vector<std::wstring>{name}));
 }

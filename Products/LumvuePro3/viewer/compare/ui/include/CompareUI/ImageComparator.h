@@ -3,6 +3,8 @@
 // browser's Tools menu, which hides the browser until the comparison closes.
 #pragma once
 
+#include "Compare/PropertyTexts.h"
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -88,6 +90,10 @@ public:
     bool IsItemMarked(int item) const override;
     Image* GetItemDocument(int item) override;
     std::wstring GetItemCaption(int item) override;
+    // Every shown slot with an item takes its strip anew: what differs depends on the others.
+    void RefreshPaneTexts();
+    // The item's basic fields as its strip and the properties panel show them.
+    ComparedItemFields GetItemFields(int item) const;
     void OnActiveItemChanged(int item) override;
     void OnSlotItemStepped(int slot, int item) override;
     void RefreshPropertiesPanel(int) override {}
