@@ -23,6 +23,8 @@
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowPlacement.h"
 #include "ImageDocument/Image.h"
+#include "ImageSaving/SaveAs.h"
+#include "Data/MetadataUtility.h"
 #include "ImportUI/ThumbnailViewBCGP.h"
 #include "ViewerUI/ZoomToDlg.h"
 #include "Options/CompareOptions.h"
@@ -504,6 +506,7 @@ void CImageComparator::OnSlotCommand(int command, int slot) {
         case kSlotRemoveCommand:
             if (slot >= 0) RemoveItem(m_imageBar->GetSlotItem(slot));
             break;
+        case kSlotSaveAsCommand: SaveAs(slot); break;
         default: break;
     }
     UpdateTitle();
@@ -728,6 +731,58 @@ void CImageComparator::ToggleTick() {
     if (item < 0) return;
     strip->SetItemTicked(item, !strip->IsItemTicked(item), true);
     SelectStripItem(item);
+}
+
+bool CImageComparator::SaveAs(int slot) {
+    const int item = slot >= 0 && slot < m_paneCount ? m_imageBar->GetSlotItem(slot) : -1;
+    Image* document = item >= 0 ? GetItemDocument(item) : nullptr;
+    if (!document) return false;
+    const std::filesystem::path source(GetItemPath(item));
+    bool preserveDBInfo = true, preserveMetadata = true, embedProfile = true;
+    if (m_options) {
+        auto lock = m_options->GetFileOperationOptions().Lock();
+        if (const CFileOperationOptions* o = lock.Get()) {
+            preserveDBInfo = o->m_saveAsPreserveDBInfo != 0;
+            preserveMetadata = o->m_saveAsPreserveMetadata != 0;
+            embedProfile = o->m_sasEmbedColorProfile != 0;
+        }
+    }
+    const std::wstring folder = m_saveFolder.empty() ? source.parent_path().wstring() : m_saveFolder;
+    const std::wstring sourcePath = source.wstring();
+    CSaveAsRequest request;
+    request.owner = this;
+    request.document = document;
+    request.registryKey = m_appKey.c_str();
+    request.dialogName = L"SaveOptions";
+    request.sourcePath = sourcePath.c_str();
+    request.initialFolder = folder.c_str();
+    request.path = (std::filesystem::path(folder) / source.filename()).wstring().substr(0, 259);
+    request.silent = 0;  // the dialog always asks: a compared picture is never replaced unasked
+    request.keepMetadata = preserveMetadata;
+    request.embedProfile = embedProfile;
+    request.metadata = preserveMetadata ? document->GetPageMetadata(-1) : nullptr;
+    if (!SaveImageAs(request)) return false;  // cancelled or failed: nothing changes
+
+    const std::wstring written = request.path;
+    m_saveFolder = std::filesystem::path(written).parent_path().wstring();
+    if (m_options) {
+        auto lock = m_options->GetFileOperationOptions().Lock();
+        if (CFileOperationOptions* o = lock.Get()) {
+            o->m_saveAsPreserveMetadata = request.keepMetadata;
+            o->m_sasEmbedColorProfile = request.embedProfile;
+            o->Save();
+        }
+    }
+    const DirEntryRefCountPtr entry = m_items.GetAt(item);
+    CDataManager* manager = entry ? entry->GetDataManager() : nullptr;
+    const bool samePath = wxString(written).IsSameAs(wxString(sourcePath), false);
+    if (manager && !samePath && preserveDBInfo) {
+        if (const DirEntryRefCountPtr copy = manager->GetDirEntry(written))
+            CMetadataUtility::CopyCatalogInfo(entry, copy);
+    } else if (entry && samePath && !preserveDBInfo) {
+        CMetadataUtility::ClearCatalogInfo(entry);
+    }
+    return true;
 }
 
 bool CImageComparator::DeleteItem(int item, bool shift, bool ctrl) {
