@@ -12,15 +12,19 @@
 #include "ChromeUI/LumvueToolBar.h"
 #include "Compare/CaptionRtf.h"
 #include "Compare/DifferenceTexts.h"
+#include "Compare/PropertyTexts.h"
 #include "CompareUI/ImageBar.h"
 #include "CompareUI/ImageDifferenceFrame.h"
 #include "Data/DirEntry.h"
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
 #include "Data/FileOperation.h"
+#include "Foundation/NumberFormat.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowPlacement.h"
 #include "ImageDocument/Image.h"
+#include "ImageSaving/SaveAs.h"
+#include "Data/MetadataUtility.h"
 #include "ImportUI/ThumbnailViewBCGP.h"
 #include "ViewerUI/ZoomToDlg.h"
 #include "Options/CompareOptions.h"
@@ -34,6 +38,8 @@ constexpr int kOfflineText = 1580;
 constexpr const wchar_t* kPlacementValue = L"ImageCompareWndPos";
 constexpr const wchar_t* kWorkspace = L"Comparator";
 constexpr int kThumbnailPaneText = 818;
+constexpr int kBytesText = 664;
+constexpr int kTypeSuffixText = 12084;
 
 struct FrameCommand {
     int command;
@@ -197,8 +203,8 @@ void CImageComparator::LoadItems() {
     for (int slot = 0; slot < m_paneCount; ++slot) {
         m_imageBar->SetSlotItem(slot, slot);
         m_imageBar->LoadSlot(slot, GetItemDocument(slot));
-        m_imageBar->GetSlotCaption(slot)->SetCaptionText(GetItemCaption(slot));
     }
+    RefreshPaneTexts();
     m_imageBar->SetLinked(m_panLock);
     CAddFileView* strip = GetStrip();
     strip->SetItems(m_items);
@@ -251,6 +257,7 @@ void CImageComparator::ShowPanes(int count) {
     m_paneCount = count;
     m_imageBar->SetShownCount(count);
     FillPanes();
+    RefreshPaneTexts();
     m_imageBar->LayoutSlots(count);
     ApplyZoomMode(true);
     if (m_imageBar->GetActiveSlot() < 0) m_imageBar->SetActiveSlot(0, true);
@@ -416,16 +423,65 @@ Image* CImageComparator::GetItemDocument(int item) {
     return kept.get();
 }
 
-std::wstring CImageComparator::GetItemCaption(int item) {
+ComparedItemFields CImageComparator::GetItemFields(int item) const {
+    ComparedItemFields fields;
     const DirEntryRefCountPtr entry = m_items.GetAt(item);
-    return CaptionDocument(entry ? entry->GetName() : std::wstring());
+    if (!entry) return fields;
+    fields.name = entry->GetName();
+    fields.size = FormatNumber64(int64_t(entry->GetFileSize())) + L" " + ResourceOr(kBytesText, L"bytes");
+    int32_t width = 0, height = 0;
+    if (entry->GetWidth(width, 3) && entry->GetHeight(height, 3))
+        fields.dimensions = std::to_wstring(width) + L" x " + std::to_wstring(height);
+    // The file's kind by its extension, as the browser's type column shortens it.
+    std::wstring extension = std::filesystem::path(fields.name).extension().wstring();
+    if (!extension.empty()) extension.erase(0, 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(), ::towupper);
+    fields.type = CleanTypeText(extension, ResourceOr(kTypeSuffixText, L"Image"));
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(entry->GetPath(), error);
+    if (!error) {
+        const std::time_t seconds =
+            std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        SYSTEMTIME time;
+        time.wYear = WORD(local.tm_year + 1900);
+        time.wMonth = WORD(local.tm_mon + 1);
+        time.wDayOfWeek = WORD(local.tm_wday);
+        time.wDay = WORD(local.tm_mday);
+        time.wHour = WORD(local.tm_hour);
+        time.wMinute = WORD(local.tm_min);
+        time.wSecond = WORD(local.tm_sec);
+        fields.date = FormatDateTime(time, TRUE, TRUE);
+    }
+    return fields;
+}
+
+std::wstring CImageComparator::GetItemCaption(int item) {
+    if (!m_items.GetAt(item)) return CaptionDocument(L"");
+    std::vector<ComparedItemFields> others;
+    for (int slot = 0; m_imageBar && slot < m_paneCount; ++slot)
+        if (const int shown = m_imageBar->GetSlotItem(slot); shown >= 0 && shown != item)
+            others.push_back(GetItemFields(shown));
+    ComparePropsRecord record;
+    if (m_options) record = m_options->GetCompareOptions().Lock()->m_image;
+    return RichItemText(GetItemFields(item), others, record);
+}
+
+void CImageComparator::RefreshPaneTexts() {
+    for (int slot = 0; m_imageBar && slot < m_paneCount; ++slot)
+        if (const int item = m_imageBar->GetSlotItem(slot); item >= 0)
+            m_imageBar->GetSlotCaption(slot)->SetCaptionText(GetItemCaption(item));
 }
 
 void CImageComparator::OnActiveItemChanged(int item) {
     SelectStripItem(item);
     UpdateTitle();
 }
-void CImageComparator::OnSlotItemStepped(int, int) { UpdateTitle(); }
+void CImageComparator::OnSlotItemStepped(int, int) {
+    RefreshPaneTexts();
+    UpdateTitle();
+}
 // A picture that arrives after the layout was applied takes the zoom mode as the others did.
 void CImageComparator::OnSlotImageShown(int slot) {
     ApplyZoomModeTo(slot);
@@ -450,6 +506,7 @@ void CImageComparator::OnSlotCommand(int command, int slot) {
         case kSlotRemoveCommand:
             if (slot >= 0) RemoveItem(m_imageBar->GetSlotItem(slot));
             break;
+        case kSlotSaveAsCommand: SaveAs(slot); break;
         default: break;
     }
     UpdateTitle();
@@ -484,9 +541,7 @@ void CImageComparator::RemoveItemFrom(int item, bool fromStrip) {
         if (m_imageBar->GetSlotImage(emptied)) ApplyZoomMode(true);
     }
     // Captions name the items anew: their numbers changed.
-    for (int slot = 0; slot < m_paneCount; ++slot)
-        if (m_imageBar->GetSlotItem(slot) >= 0)
-            m_imageBar->GetSlotCaption(slot)->SetCaptionText(GetItemCaption(m_imageBar->GetSlotItem(slot)));
+    RefreshPaneTexts();
     UpdateTitle();
 }
 
@@ -637,7 +692,7 @@ void CImageComparator::ShowItemInPane(int item, int pane) {
     m_imageBar->ClearSlot(pane);
     m_imageBar->SetSlotItem(pane, item);
     m_imageBar->LoadSlot(pane, GetItemDocument(item));
-    m_imageBar->GetSlotCaption(pane)->SetCaptionText(GetItemCaption(item));
+    RefreshPaneTexts();
     if (m_zoomKept && zoom > 0.0)
         m_imageBar->SetSlotZoom(100.0 * zoom, pane);
     else
@@ -676,6 +731,58 @@ void CImageComparator::ToggleTick() {
     if (item < 0) return;
     strip->SetItemTicked(item, !strip->IsItemTicked(item), true);
     SelectStripItem(item);
+}
+
+bool CImageComparator::SaveAs(int slot) {
+    const int item = slot >= 0 && slot < m_paneCount ? m_imageBar->GetSlotItem(slot) : -1;
+    Image* document = item >= 0 ? GetItemDocument(item) : nullptr;
+    if (!document) return false;
+    const std::filesystem::path source(GetItemPath(item));
+    bool preserveDBInfo = true, preserveMetadata = true, embedProfile = true;
+    if (m_options) {
+        auto lock = m_options->GetFileOperationOptions().Lock();
+        if (const CFileOperationOptions* o = lock.Get()) {
+            preserveDBInfo = o->m_saveAsPreserveDBInfo != 0;
+            preserveMetadata = o->m_saveAsPreserveMetadata != 0;
+            embedProfile = o->m_sasEmbedColorProfile != 0;
+        }
+    }
+    const std::wstring folder = m_saveFolder.empty() ? source.parent_path().wstring() : m_saveFolder;
+    const std::wstring sourcePath = source.wstring();
+    CSaveAsRequest request;
+    request.owner = this;
+    request.document = document;
+    request.registryKey = m_appKey.c_str();
+    request.dialogName = L"SaveOptions";
+    request.sourcePath = sourcePath.c_str();
+    request.initialFolder = folder.c_str();
+    request.path = (std::filesystem::path(folder) / source.filename()).wstring().substr(0, 259);
+    request.silent = 0;  // the dialog always asks: a compared picture is never replaced unasked
+    request.keepMetadata = preserveMetadata;
+    request.embedProfile = embedProfile;
+    request.metadata = preserveMetadata ? document->GetPageMetadata(-1) : nullptr;
+    if (!SaveImageAs(request)) return false;  // cancelled or failed: nothing changes
+
+    const std::wstring written = request.path;
+    m_saveFolder = std::filesystem::path(written).parent_path().wstring();
+    if (m_options) {
+        auto lock = m_options->GetFileOperationOptions().Lock();
+        if (CFileOperationOptions* o = lock.Get()) {
+            o->m_saveAsPreserveMetadata = request.keepMetadata;
+            o->m_sasEmbedColorProfile = request.embedProfile;
+            o->Save();
+        }
+    }
+    const DirEntryRefCountPtr entry = m_items.GetAt(item);
+    CDataManager* manager = entry ? entry->GetDataManager() : nullptr;
+    const bool samePath = wxString(written).IsSameAs(wxString(sourcePath), false);
+    if (manager && !samePath && preserveDBInfo) {
+        if (const DirEntryRefCountPtr copy = manager->GetDirEntry(written))
+            CMetadataUtility::CopyCatalogInfo(entry, copy);
+    } else if (entry && samePath && !preserveDBInfo) {
+        CMetadataUtility::ClearCatalogInfo(entry);
+    }
+    return true;
 }
 
 bool CImageComparator::DeleteItem(int item, bool shift, bool ctrl) {

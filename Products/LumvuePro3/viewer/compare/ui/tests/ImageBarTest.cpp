@@ -24,6 +24,7 @@
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/LumvueToolBar.h"
 #include "CompareUI/CompareMagnifySurveyBars.h"
+#include "Compare/PropertyTexts.h"
 #include "Options/CompareOptions.h"
 #include "Options/ViewerOptions.h"
 #include "ChromeUI/UiDrawing.h"
@@ -488,3 +489,32 @@ TEST_F(ImageBarTest, MagnifierAndSurveyPanesFollowTheActiveSlot) {
 }
 
 }  // namespace
+
+TEST_F(ImageBarTest, StripsSetTheSizeThatDiffersInBoldAndTheSameTypePlain) {
+    Show(2);
+    const ComparedItemFields first{L"picture-1.jpg", L"64 x 48", L"JPEG", L"1,200 bytes", L"21/12/2026 05:00", L""};
+    ComparedItemFields second = first;
+    second.name = L"picture-2.jpg";
+    second.size = L"3,400 bytes";
+    const ComparePropsRecord all;
+    bar_->GetSlotCaption(0)->SetCaptionText(RichItemText(first, {second}, all));
+    bar_->GetSlotCaption(1)->SetCaptionText(RichItemText(second, {first}, all));
+    Settle(3);
+    for (int slot = 0; slot < 2; ++slot) {
+        const std::wstring shown = bar_->GetSlotCaption(slot)->GetShownText();
+        wxRichTextCtrl* edit = bar_->GetSlotCaption(slot)->GetEdit();
+        const auto weightAt = [&](const std::wstring& token) {
+            wxRichTextAttr style;
+            edit->GetStyle(long(shown.find(token)) + 1, style);
+            return style.GetFontWeight();
+        };
+        EXPECT_EQ(weightAt(slot ? L"3,400" : L"1,200"), wxFONTWEIGHT_BOLD) << slot;
+        EXPECT_NE(weightAt(L"JPEG"), wxFONTWEIGHT_BOLD) << slot;
+        EXPECT_NE(weightAt(L"64 x 48"), wxFONTWEIGHT_BOLD) << slot;
+    }
+    const wxImage shot = CaptureFromScreen(bar_->GetSlotCaption(0));
+    ASSERT_TRUE(shot.IsOk());
+    SaveShot(shot, "compare-strip-bold");
+    if (ShotVariant() == "dark") return;  // the reference is the light one
+    EXPECT_TRUE(MatchesReference(shot, "compare-strip-bold"));
+}

@@ -3,6 +3,8 @@
 // browser's Tools menu, which hides the browser until the comparison closes.
 #pragma once
 
+#include "Compare/PropertyTexts.h"
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -88,6 +90,13 @@ public:
     bool IsItemMarked(int item) const override;
     Image* GetItemDocument(int item) override;
     std::wstring GetItemCaption(int item) override;
+    // Every shown slot with an item takes its strip anew: what differs depends on the others.
+    void RefreshPaneTexts();
+    // Writes the slot's picture under a name the save dialog asks for; the folder is kept for
+    // the next save, and the catalog information follows the picture as the options say.
+    bool SaveAs(int slot);
+    // The item's basic fields as its strip and the properties panel show them.
+    ComparedItemFields GetItemFields(int item) const;
     void OnActiveItemChanged(int item) override;
     void OnSlotItemStepped(int slot, int item) override;
     void RefreshPropertiesPanel(int) override {}
@@ -125,6 +134,7 @@ private:
     COptions* m_options = nullptr;
     IBrowser* m_browser = nullptr;
     std::wstring m_appKey;
+    std::wstring m_saveFolder;
     wxAuiManager m_manager;
     CImageBar* m_imageBar = nullptr;
     CLumvueToolBar* m_toolBar = nullptr;
