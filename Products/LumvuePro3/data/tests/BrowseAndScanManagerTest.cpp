@@ -783,6 +783,30 @@ TYPED_TEST(StreamedQueryTest, CombinedSearchInBatchesMergesWholeRuns) {
     }
 }
 
+// A search within folders finds what the catalog holds in them alone: the pictures' folder gives
+// them all, another folder none (never the whole catalog).
+TEST_F(BrowseAndScanTest, SearchWithinFoldersFindsOnlyWhatLiesInThem) {
+    RealStreams fixture(root, 0);
+    fs::create_directories(root / "other");
+    const struct {
+        fs::path folder;
+        size_t found;
+    } cases[] = {{root, fixture.Listed().size()}, {root / "other", 0}};
+    for (const auto& c : cases) {
+        const BrowseWindow window = reinterpret_cast<BrowseWindow>(0x500 + c.found);
+        CBrowseAndScanManager manager(fixture.dm.get());
+        CBrowseParam browse;
+        browse.browseKind = kBrowseQueryPlain;
+        browse.text = L"n*";
+        browse.folders.Add(fixture.dm->GetDirEntry(win::Utf8ToWide(c.folder.string())));
+        browse.hasFolders = 1;
+        manager.StartBrowse(browse, &window);
+        ASSERT_TRUE(log.WaitFor(window, kPlain)) << c.folder;
+        EXPECT_EQ(manager.CancelAllAndWait(), 1);
+        EXPECT_EQ(manager.GetListedItems().GetCount(), int32_t(c.found)) << c.folder;
+    }
+}
+
 // A category query lists the category's assets from their join records and tags each item with
 // its place in the category; an empty category asks for no records at all.
 TEST_F(BrowseAndScanTest, CategoryQueryTagsEachItemWithItsPlaceInTheCategory) {
