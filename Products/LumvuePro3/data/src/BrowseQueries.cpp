@@ -200,7 +200,9 @@ AssetQuery SearchOf(const CSingleSearchParam& search) {
     query.phrases = search.phrases;
     AddTexts(search.text, search.strings, query);
     query.textFieldIDs = search.identifiers;
-    query.values = {search.values[0], search.values[1], search.flags & ~CSingleSearchParam::kAllOf, search.value};
+    // The further field is the words' lookup field, which the catalog takes after the search
+    // options (the first two values are the date field's).
+    query.values = {0, 0, search.flags & ~CSingleSearchParam::kAllOf, search.values[0], search.value};
     return query;
 }
 

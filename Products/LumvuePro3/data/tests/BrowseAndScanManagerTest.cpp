@@ -507,6 +507,30 @@ TEST_F(BrowseAndScanTest, ItemsForAssetIDsInOneRequest) {
     EXPECT_EQ(out.GetCount(), 2) << "a failing catalog and no data manager add nothing";
 }
 
+// A saved search's words looked up in a field's list hand that field to the catalog as the word
+// search's lookup field, not as the date field.
+TEST_F(BrowseAndScanTest, CombinedSearchGivesItsWordsLookupFieldToTheCatalog) {
+    QueryCatalog fixture(root);
+    CDataManager dm(&fixture.catalog);
+    CBrowseAndScanManager manager(&dm);
+    CBrowseParam browse;
+    browse.browseKind = kBrowseQueryPlain;
+    browse.queryKind = 3;
+    CSingleSearchParam words;
+    words.strings = {L"harbour"};
+    words.values[0] = 501;  // the keyword list's field
+    words.flags = 0x10;
+    browse.searches = {words};
+    manager.StartBrowse(browse, &windowA);
+    ASSERT_TRUE(log.WaitFor(windowA, kPlain));
+    EXPECT_EQ(manager.CancelAllAndWait(), 1);
+    const std::vector<int32_t>& values = fixture.catalog.lastQuery.values;
+    ASSERT_GE(values.size(), 4u);
+    EXPECT_EQ(values[0], 0) << "no date field";
+    EXPECT_EQ(values[2], 0x10);
+    EXPECT_EQ(values[3], 501) << "the lookup field";
+}
+
 TEST_F(BrowseAndScanTest, CombinedSearchNarrowsByTheAllOfSearchesAndAddsEachAssetOnce) {
     QueryCatalog fixture(root);
     CDataManager dm(&fixture.catalog);
