@@ -168,7 +168,7 @@ void AddTexts(const std::wstring& mask, const std::vector<std::wstring>& words, 
 }
 
 bool HasCriteria(const CBrowseParam& param) {
-    return !param.categories.empty() || !param.dateRanges.empty() || !param.phrases.empty() ||
+    return param.folders.GetCount() > 0 || !param.categories.empty() || !param.dateRanges.empty() || !param.phrases.empty() ||
            !param.activities.empty() || !param.strings.empty() || !param.identifiers.empty() ||
            !param.searches.empty() || !param.text.empty() || !param.secondText.empty() || param.queryFlags != 0;
 }
@@ -200,7 +200,9 @@ AssetQuery SearchOf(const CSingleSearchParam& search) {
     query.phrases = search.phrases;
     AddTexts(search.text, search.strings, query);
     query.textFieldIDs = search.identifiers;
-    query.values = {search.values[0], search.values[1], search.flags & ~CSingleSearchParam::kAllOf, search.value};
+    // The further field is the words' lookup field, which the catalog takes after the search
+    // options (the first two values are the date field's).
+    query.values = {0, 0, search.flags & ~CSingleSearchParam::kAllOf, search.values[0], search.value};
     return query;
 }
 
@@ -253,7 +255,12 @@ int32_t CatalogQuery(CBrowserThreadParam& param) {
                 query.ids = param.identifiers;
                 query.values = {param.identifierQueryValue};
             }
-            Run(context, query);
+            // A search within folders finds only what lies in them; a folder the catalog cannot
+            // name finds nothing, never the whole catalog.
+            CAssetStore* store = dataManager->GetAssetStore();
+            const bool scoped = param.queryRoute == 1 || param.folders.GetCount() == 0 ||
+                                (store && store->AddQueryFolders(param.folders, query));
+            if (scoped) Run(context, query);
         }
         if (task.IsCancelled()) return 0;
         return task.GetPlainFinish() ? 1 : group();

@@ -7,6 +7,7 @@
 #include "Data/DataManagerHooks.h"
 #include "Data/DirEntry.h"
 #include "Data/GroupTable.h"
+#include "Data/MetadataValue.h"
 #include "Data/VirtualFolder.h"
 
 namespace {
@@ -48,6 +49,20 @@ bool Keeps(const DirEntryRefCountPtr& child, const CBrowseParam& param, bool del
     if (!param.imagesOnly) return true;
     if (IsImage(child) && (!deliver || param.shortcuts || !child->IsShortcut())) return true;
     return inSet;
+}
+
+// A folder shown in its custom order sorts by the places its items keep in the catalog, which a
+// fresh listing has not read: they are read here, on the browse thread, before the list sorts.
+void ReadCustomOrderPlaces(const DirEntryRefCountPtr& folder, const CDirRefTable& items) {
+    constexpr int32_t kCustomOrderField = 2;
+    int32_t sort = -1;
+    bool descending = false;
+    if (!folder->GetFolderSort(sort, descending, true) || sort != kCustomOrderField) return;
+    for (int32_t i = 0; i < items.GetCount(); ++i) {
+        const DirEntryRefCountPtr& item = items.GetAt(i);
+        MetadataValue place;
+        if (item && !item->IsFolder()) item->GetMetadataValue(kCustomOrderField, place, 1, false);
+    }
 }
 
 void ShowNoSuchFolder(const std::wstring& path, bool quiet) {
@@ -208,6 +223,7 @@ int32_t FolderBrowse(CBrowserThreadParam& param) {
         CDirRefTable items;
         if (listing && !listing->ListItems(items, false, false, task.GetCancelFlag())) continue;
         if (task.IsCancelled()) return 0;
+        ReadCustomOrderPlaces(folder, items);
         manager.SetListing(toList.GetAt(i), items);
     }
     return CBrowseAndScanManager::GetRoutines().group(param);

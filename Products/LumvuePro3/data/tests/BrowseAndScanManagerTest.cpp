@@ -507,6 +507,30 @@ TEST_F(BrowseAndScanTest, ItemsForAssetIDsInOneRequest) {
     EXPECT_EQ(out.GetCount(), 2) << "a failing catalog and no data manager add nothing";
 }
 
+// A saved search's words looked up in a field's list hand that field to the catalog as the word
+// search's lookup field, not as the date field.
+TEST_F(BrowseAndScanTest, CombinedSearchGivesItsWordsLookupFieldToTheCatalog) {
+    QueryCatalog fixture(root);
+    CDataManager dm(&fixture.catalog);
+    CBrowseAndScanManager manager(&dm);
+    CBrowseParam browse;
+    browse.browseKind = kBrowseQueryPlain;
+    browse.queryKind = 3;
+    CSingleSearchParam words;
+    words.strings = {L"harbour"};
+    words.values[0] = 501;  // the keyword list's field
+    words.flags = 0x10;
+    browse.searches = {words};
+    manager.StartBrowse(browse, &windowA);
+    ASSERT_TRUE(log.WaitFor(windowA, kPlain));
+    EXPECT_EQ(manager.CancelAllAndWait(), 1);
+    const std::vector<int32_t>& values = fixture.catalog.lastQuery.values;
+    ASSERT_GE(values.size(), 4u);
+    EXPECT_EQ(values[0], 0) << "no date field";
+    EXPECT_EQ(values[2], 0x10);
+    EXPECT_EQ(values[3], 501) << "the lookup field";
+}
+
 TEST_F(BrowseAndScanTest, CombinedSearchNarrowsByTheAllOfSearchesAndAddsEachAssetOnce) {
     QueryCatalog fixture(root);
     CDataManager dm(&fixture.catalog);
@@ -780,6 +804,30 @@ TYPED_TEST(StreamedQueryTest, CombinedSearchInBatchesMergesWholeRuns) {
         int64_t partialItems = 0;
         for (const Event& e : this->log.Of(window, kPartial)) partialItems += e.a;
         EXPECT_EQ(partialItems + this->log.Of(window, kFiltered).front().a, 2) << batch;
+    }
+}
+
+// A search within folders finds what the catalog holds in them alone: the pictures' folder gives
+// them all, another folder none (never the whole catalog).
+TEST_F(BrowseAndScanTest, SearchWithinFoldersFindsOnlyWhatLiesInThem) {
+    RealStreams fixture(root, 0);
+    fs::create_directories(root / "other");
+    const struct {
+        fs::path folder;
+        size_t found;
+    } cases[] = {{root, fixture.Listed().size()}, {root / "other", 0}};
+    for (const auto& c : cases) {
+        const BrowseWindow window = reinterpret_cast<BrowseWindow>(0x500 + c.found);
+        CBrowseAndScanManager manager(fixture.dm.get());
+        CBrowseParam browse;
+        browse.browseKind = kBrowseQueryPlain;
+        browse.text = L"n*";
+        browse.folders.Add(fixture.dm->GetDirEntry(win::Utf8ToWide(c.folder.string())));
+        browse.hasFolders = 1;
+        manager.StartBrowse(browse, &window);
+        ASSERT_TRUE(log.WaitFor(window, kPlain)) << c.folder;
+        EXPECT_EQ(manager.CancelAllAndWait(), 1);
+        EXPECT_EQ(manager.GetListedItems().GetCount(), int32_t(c.found)) << c.folder;
     }
 }
 

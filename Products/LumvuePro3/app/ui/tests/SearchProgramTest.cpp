@@ -89,7 +89,7 @@ TEST_F(SearchProgramTest, FileNameTypedInTheSearchPaneListsThatFileAlone) {
 }
 
 // A word of one picture's caption typed into the quick search's words and Enter list that picture
-// alone: the caption is given on the catalog tab of View › Properties first.
+// alone: the caption is given on the catalog tab of View › Properties first, and Ctrl+F shows the pane.
 TEST_F(SearchProgramTest, WordOfACaptionTypedInTheSearchPaneListsThatPictureAlone) {
     for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"},
                                        std::pair{"c-blue", "#2040d0"}})
@@ -114,10 +114,10 @@ TEST_F(SearchProgramTest, WordOfACaptionTypedInTheSearchPaneListsThatPictureAlon
     Output("xdotool key Return");
     std::this_thread::sleep_for(800ms);
 
-    // View › Search; the word into "Words to find", then Enter.
-    Output("xdotool windowfocus --sync " + frame + " key alt+v");
+    // Ctrl+F (Find) from the file list shows the pane; the word into "Words to find", then Enter.
+    Output("xdotool mousemove --window " + frame + " 600 600 click 1");
     std::this_thread::sleep_for(300ms);
-    Output("xdotool key s");
+    Output("xdotool key ctrl+f");
     std::this_thread::sleep_for(800ms);
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Shot(frame).SaveFile(wxString(dir) + "/search-word-pane.png", wxBITMAP_TYPE_PNG);
     Output("xdotool mousemove --window " + frame + " 875 198 click 1");

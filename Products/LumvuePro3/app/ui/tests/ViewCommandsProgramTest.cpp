@@ -337,11 +337,15 @@ TEST_F(ViewCommandsProgramTest, CustomOrderTakesADraggedPictureAndTheCatalogKeep
     EXPECT_NE(places.find("b-green.jpg|1"), std::string::npos) << places;
     EXPECT_NE(places.find("a-red.jpg|2"), std::string::npos) << places;
 
-    // Deleting the custom order after a new start takes the places out of the catalog.
+    // After a new start the folder comes back in its custom order, read from the catalog's places;
+    // deleting the custom order then takes the places out of the catalog.
     frame = FindWindow(pid = testing_program::ProgramHarness::Start({}, log_), "^Lumvue Pro$");
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
     ASSERT_TRUE(WaitFor([&] { return IsRed(Cell(frame, 0)) || IsGreen(Cell(frame, 0)); }));
+    EXPECT_TRUE(WaitFor([&] { return IsGreen(Cell(frame, 0)) && IsRed(Cell(frame, 1)); })) << "the dragged order again";
+    Keep(frame, "custom-order-after-restart.png");
     Menu(frame, "v", {"y", "c"});
+    EXPECT_TRUE(WaitFor([&] { return IsGreen(Cell(frame, 0)) && IsRed(Cell(frame, 1)); })) << "still the dragged order";
     Menu(frame, "v", {"y", "l"});
     EXPECT_TRUE(WaitFor([&] { return IsRed(Cell(frame, 0)) && IsGreen(Cell(frame, 1)); })) << "deleted";
     Finish(frame, pid);

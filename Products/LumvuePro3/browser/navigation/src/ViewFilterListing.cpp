@@ -222,8 +222,10 @@ void CViewFilter::ClearOwnOrder() {
         std::lock_guard guard(GroupTableLock());
         if (m_groups->GetTotalItemCount(true) == 0) return;
     }
-    // The listed folder forgets its own order and its remembered sort.
+    // The listed folder forgets its own order and its remembered sort, and the options' sort
+    // applies to it again (a listing that came in its own order no longer overrides them).
     if (IsSingleFolderMode())
         if (const DirEntryRefCountPtr folder = m_folders.GetAt(0)) folder->SetFolderTypeFlag(false);
     SetFolderSort(-1, false);
+    m_sortOverride = 0;
 }
