@@ -111,11 +111,8 @@ TEST_P(MoveCopyProgramTest, CopyToFolderCopiesTheSelectionIntoANewTypedFolder) {
 }
 
 // An archive whose one member's bytes no longer match its checksum: Extract to Folder… extracts
-// the sound members and lists the broken one in the error list.
-// Waits: the command hands the selected archive file itself to the file operations, whose
-// extraction takes only archive members, so nothing is extracted and nothing is said (a sound
-// archive too). It runs once the command extracts an archive's members.
-TEST_P(MoveCopyProgramTest, DISABLED_ExtractToFolderListsTheBrokenMemberAndExtractsTheOthers) {
+// the sound members straight into the chosen folder and lists the broken one in the error list.
+TEST_P(MoveCopyProgramTest, ExtractToFolderListsTheBrokenMemberAndExtractsTheOthers) {
     for (const auto& name : {"a-red.jpg", "b-green.jpg"}) fs::remove(root_ / "pictures" / name);
     const fs::path archive = root_ / "pictures" / "bundle.zip";
     Output("/usr/bin/python3 -c \"import sys, zipfile\n"
