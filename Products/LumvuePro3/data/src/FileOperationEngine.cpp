@@ -580,19 +580,19 @@ int32_t CFileOperationEngine::CopyFolder(const DirEntryRefCountPtr& item, CFileO
             m_manager->MakeFolderObject(paths.target)->SetExcluded(excluded);
         }
     }
-    const int32_t r = RunOnChildren(request, paths.source, paths.target, false);
+    CDirRefTable children;
+    ListChildren(m_manager, paths.source, children);
+    const int32_t r = RunOnChildren(request, children, paths.target, false);
     if (request.operation == kFileOpMove && r == 0) RemoveMovedFolder(item, request, paths.source);
     (void)progress;
     return r;
 }
 
-// The request's operation on every child of `folder` into `target`, as a sub-request whose
+// The request's operation on `children` (of one folder) into `target`, as a sub-request whose
 // extraction failures become the request's. With `lifted` the children stand in the request's
 // place (no folder of theirs was made), so the files they made are the request's too.
-int32_t CFileOperationEngine::RunOnChildren(CFileOperationRequest& request, const std::wstring& folder,
+int32_t CFileOperationEngine::RunOnChildren(CFileOperationRequest& request, const CDirRefTable& children,
                                             const std::wstring& target, bool lifted) {
-    CDirRefTable children;
-    ListChildren(m_manager, folder, children);
     CFileOperationRequest sub;
     InheritFrom(sub, request, request.operation);
     sub.target = m_manager->GetDirEntry(target);
@@ -691,9 +691,16 @@ int32_t CFileOperationEngine::MoveThroughArchive(size_t index, CFileOperationReq
 int32_t CFileOperationEngine::ExtractItem(size_t index, CFileOperationRequest& request, FileOperationProgress& progress,
                                           Paths& paths) {
     const DirEntryRefCountPtr item = m_nodes[index].item;
-    if (!IsArchiveMember(paths.source))
-        return ArchiveHolding(m_manager, paths.source) ? RunOnChildren(request, paths.source, paths.targetFolder, true)
-                                                       : kFileOpEmptyItem;
+    if (!IsArchiveMember(paths.source)) {
+        if (!ArchiveHolding(m_manager, paths.source)) return kFileOpEmptyItem;
+        // An archive that cannot be opened is a failure of the run, never an empty success.
+        CDirRefTable members;
+        if (!CArchiveFolder(*m_manager, paths.source).ListItems(members, true, false, nullptr)) {
+            request.extractionFailures.push_back(NameOf(paths.source));
+            return 0;
+        }
+        return RunOnChildren(request, members, paths.targetFolder, true);
+    }
     if (item->IsFolder()) return CopyFolder(item, request, progress, paths);
     if (LocalSource(m_manager, paths).empty()) {
         request.extractionFailures.push_back(paths.source.substr(paths.source.rfind(L'/') + 1));

@@ -981,6 +981,21 @@ TEST_F(Archives, AStoppedExtractionIsListedAndSaidOnce) {
         for (int i = 0; i < created.GetCount(); ++i) made.insert(created.GetAt(i)->GetPath());
         EXPECT_TRUE(made.count(W(out / "good.jpg")) && made.count(W(out / "album")));
     }
+
+    // An archive cut short cannot be opened: it is the run's failure, not an empty success.
+    const fs::path cut = folder_ / "cut.zip";
+    std::ofstream(cut, std::ios::binary) << Read(zip).substr(0, 40);
+    ASSERT_NE(Shell("unzip -l " + cut.string() + " >/dev/null 2>&1"), 0);
+    CFileOperationRequest request;
+    request.operation = kFileOpExtract;
+    request.target = manager_.GetDirEntry(W(folder_ / "whole"));
+    CDirRefTable damaged;
+    damaged.Add(manager_.GetDirEntry(W(cut)));
+    request.SetItems(damaged);
+    int32_t result = -99;
+    manager_.DoFileOperation(&request, nullptr, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(request.extractionFailures, (std::vector<std::wstring>{L"cut.zip"}));
 }
 
 TEST_F(Archives, AFailingAddKeepsTheOldMember) {

@@ -120,7 +120,7 @@ TEST_P(MoveCopyProgramTest, ExtractToFolderListsTheBrokenMemberAndExtractsTheOth
            " z.writestr('sound.txt', 'all is well here')\n"
            " z.writestr('broken.txt', 'THESE BYTES WILL CHANGE')\n"
            " z.writestr('also-sound.txt', 'and here too')\n"
-           "data = open(sys.argv[1], 'rb').read().replace(b'THESE BYTES WILL CHANGE', b'these bytes were changed')\n"
+           "data = open(sys.argv[1], 'rb').read().replace(b'THESE BYTES WILL CHANGE', b'THESE BYTES DID CHANGE!')\n"
            "open(sys.argv[1], 'wb').write(data)\" '" + archive.string() + "'");
     ASSERT_TRUE(fs::exists(archive));
     const pid_t pid = Start({}, log_);
@@ -146,6 +146,10 @@ TEST_P(MoveCopyProgramTest, ExtractToFolderListsTheBrokenMemberAndExtractsTheOth
         return !box.empty();
     })) << ReadFile(log_);
     Output("xdotool windowfocus --sync " + box + " key Return");
+    // The warning that the extraction stopped at the broken member, then the list of failures.
+    std::vector<std::string> stopped;
+    ASSERT_TRUE(WaitFor([&] { return !(stopped = Windows(pid, "^Extract$")).empty(); })) << ReadFile(log_);
+    Output("xdotool windowfocus --sync " + stopped[0] + " key Return");
     std::string errors;
     ASSERT_TRUE(WaitFor([&] {
         for (const std::string& id : Windows(pid, "^Extract to Folder$"))
@@ -158,8 +162,13 @@ TEST_P(MoveCopyProgramTest, ExtractToFolderListsTheBrokenMemberAndExtractsTheOth
     std::replace(theme.begin(), theme.end(), ':', '-');
     fs::copy_file(root_ / "errors.png", fs::current_path(ignored) / ("extract-errors-" + theme + ".png"),
                   fs::copy_options::overwrite_existing, ignored);
-    EXPECT_TRUE(fs::exists(target / "sound.txt"));
-    EXPECT_TRUE(fs::exists(target / "also-sound.txt"));
+    // unzip reads the sound members as the program wrote them, and finds the broken one bad.
+    for (const auto& name : {"sound.txt", "also-sound.txt"})
+        EXPECT_EQ(Output("unzip -p '" + archive.string() + "' " + name + " | cmp - '" + (target / name).string() +
+                         "' && echo same"),
+                  "same\n")
+            << name;
+    EXPECT_NE(Output("unzip -t '" + archive.string() + "' broken.txt 2>&1").find("bad CRC"), std::string::npos);
     EXPECT_FALSE(fs::exists(target / "broken.txt")) << "a broken member leaves no file behind";
     Output("xdotool windowfocus --sync " + errors + " key Return");
     EXPECT_TRUE(WaitFor([&] { return Windows(pid, "^Extract to Folder$").empty(); })) << "the dialogs ended";
