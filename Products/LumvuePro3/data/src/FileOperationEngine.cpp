@@ -116,7 +116,7 @@ void InheritFrom(CFileOperationRequest& sub, const CFileOperationRequest& parent
 // The children of a folder as items, in the order the folder lists them; an archive's folder
 // lists its members.
 void ListChildren(CDataManager* manager, const std::wstring& folder, CDirRefTable& children) {
-    if (manager && IsArchiveMember(folder)) {
+    if (ArchiveHolding(manager, folder)) {
         CArchiveFolder(*manager, folder).ListItems(children, true, false, nullptr);
         return;
     }
@@ -582,16 +582,29 @@ int32_t CFileOperationEngine::CopyFolder(const DirEntryRefCountPtr& item, CFileO
     }
     CDirRefTable children;
     ListChildren(m_manager, paths.source, children);
-    CFileOperationRequest sub;
-    InheritFrom(sub, request, request.operation);
-    sub.target = m_manager->GetDirEntry(paths.target);
-    sub.SetItems(children);
-    sub.EnsureCompanionFiles();
-    int32_t r = CFileOperationEngine(m_manager).Run(sub, paths.target);
-    request.extractionFailures.insert(request.extractionFailures.end(), sub.extractionFailures.begin(),
-                                      sub.extractionFailures.end());
+    const int32_t r = RunOnChildren(request, children, paths.target, false);
     if (request.operation == kFileOpMove && r == 0) RemoveMovedFolder(item, request, paths.source);
     (void)progress;
+    return r;
+}
+
+// The request's operation on `children` (of one folder) into `target`, as a sub-request whose
+// extraction failures become the request's. With `lifted` the children stand in the request's
+// place (no folder of theirs was made), so the files they made are the request's too.
+int32_t CFileOperationEngine::RunOnChildren(CFileOperationRequest& request, const CDirRefTable& children,
+                                            const std::wstring& target, bool lifted) {
+    CFileOperationRequest sub;
+    InheritFrom(sub, request, request.operation);
+    sub.target = m_manager->GetDirEntry(target);
+    sub.SetItems(children);
+    sub.EnsureCompanionFiles();
+    const int32_t r = CFileOperationEngine(m_manager).Run(sub, target);
+    request.extractionFailures.insert(request.extractionFailures.end(), sub.extractionFailures.begin(),
+                                      sub.extractionFailures.end());
+    if (lifted) {
+        request.createdPaths.insert(request.createdPaths.end(), sub.createdPaths.begin(), sub.createdPaths.end());
+        request.replacedPaths.insert(request.replacedPaths.end(), sub.replacedPaths.begin(), sub.replacedPaths.end());
+    }
     return r;
 }
 
@@ -673,11 +686,21 @@ int32_t CFileOperationEngine::MoveThroughArchive(size_t index, CFileOperationReq
 
 // Extracting a member (or a folder of members) into a folder on disk: an extracted copy is
 // copied into place, never over an existing file without the user's yes. A member that cannot
-// be extracted is listed among the request's extraction failures.
+// be extracted is listed among the request's extraction failures. An archive file itself
+// stands for its members, which go straight into the target folder.
 int32_t CFileOperationEngine::ExtractItem(size_t index, CFileOperationRequest& request, FileOperationProgress& progress,
                                           Paths& paths) {
     const DirEntryRefCountPtr item = m_nodes[index].item;
-    if (!IsArchiveMember(paths.source)) return kFileOpEmptyItem;
+    if (!IsArchiveMember(paths.source)) {
+        if (!ArchiveHolding(m_manager, paths.source)) return kFileOpEmptyItem;
+        // An archive that cannot be opened is a failure of the run, never an empty success.
+        CDirRefTable members;
+        if (!CArchiveFolder(*m_manager, paths.source).ListItems(members, true, false, nullptr)) {
+            request.extractionFailures.push_back(NameOf(paths.source));
+            return 0;
+        }
+        return RunOnChildren(request, members, paths.targetFolder, true);
+    }
     if (item->IsFolder()) return CopyFolder(item, request, progress, paths);
     if (LocalSource(m_manager, paths).empty()) {
         request.extractionFailures.push_back(paths.source.substr(paths.source.rfind(L'/') + 1));

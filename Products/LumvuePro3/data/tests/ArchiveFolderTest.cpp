@@ -933,7 +933,8 @@ TEST_F(Archives, AFolderMovedInLosesItsFolderRecord) {
 
 // A member that cannot be extracted (its stored bytes no longer match their CRC), also one
 // inside an extracted folder, is listed among the failures while the others arrive; the run
-// answers 0 and says once that the extraction stopped.
+// answers 0 and says once that the extraction stopped. The archive file itself stands for its
+// members: they arrive straight in the target folder and count among the run's new files.
 TEST_F(Archives, AStoppedExtractionIsListedAndSaidOnce) {
     const fs::path zip = folder_ / "damaged.zip";
     std::ofstream(folder_ / "damage.py") << "import zipfile,sys\n"
@@ -945,30 +946,56 @@ TEST_F(Archives, AStoppedExtractionIsListedAndSaidOnce) {
                                              "d[d.find(b'album/bad.jpg')+13+10]^=0xFF\n"
                                              "open(sys.argv[1],'wb').write(d)\n";
     ASSERT_EQ(Shell("python3 " + (folder_ / "damage.py").string() + " " + zip.string()), 0);
-    fs::create_directories(folder_ / "out");
     CDirRefTable members;
     CArchiveFolder(manager_, W(zip)).ListItems(members, true, false, nullptr);
     ASSERT_EQ(members.GetCount(), 2);
+    CDirRefTable archive;
+    archive.Add(manager_.GetDirEntry(W(zip)));
 
-    static std::vector<std::pair<int32_t, std::wstring>> messages;
-    messages.clear();
-    const DataManagerHooks saved = GetDataManagerHooks();
-    DataManagerHooks hooks = saved;
-    hooks.ShowMessage = [](int32_t id, const std::wstring& argument) { messages.emplace_back(id, argument); };
-    SetDataManagerHooks(hooks);
+    for (const auto& [out, items] : {std::pair{folder_ / "out", members}, std::pair{folder_ / "whole", archive}}) {
+        SCOPED_TRACE(out.filename().string());
+        fs::create_directories(out);
+        static std::vector<std::pair<int32_t, std::wstring>> messages;
+        messages.clear();
+        const DataManagerHooks saved = GetDataManagerHooks();
+        DataManagerHooks hooks = saved;
+        hooks.ShowMessage = [](int32_t id, const std::wstring& argument) { messages.emplace_back(id, argument); };
+        SetDataManagerHooks(hooks);
+        CFileOperationRequest request;
+        request.operation = kFileOpExtract;
+        request.target = manager_.GetDirEntry(W(out));
+        request.SetItems(items);
+        int32_t result = -99;
+        manager_.DoFileOperation(&request, nullptr, &result);
+        SetDataManagerHooks(saved);
+
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(Read(out / "good.jpg"), UnzipMember(zip, "good.jpg"));
+        EXPECT_TRUE(fs::is_directory(out / "album"));
+        EXPECT_FALSE(fs::exists(out / "album" / "bad.jpg"));
+        EXPECT_EQ(request.extractionFailures, (std::vector<std::wstring>{L"bad.jpg"}));
+        EXPECT_EQ(messages, (std::vector<std::pair<int32_t, std::wstring>>{{kTextExtractionStopped, L"bad.jpg"}}));
+        CDirRefTable created;
+        request.GetResultItems(false, &created, nullptr, nullptr);
+        std::set<std::wstring> made;
+        for (int i = 0; i < created.GetCount(); ++i) made.insert(created.GetAt(i)->GetPath());
+        EXPECT_TRUE(made.count(W(out / "good.jpg")) && made.count(W(out / "album")));
+    }
+
+    // An archive cut short cannot be opened: it is the run's failure, not an empty success.
+    const fs::path cut = folder_ / "cut.zip";
+    std::ofstream(cut, std::ios::binary) << Read(zip).substr(0, 40);
+    ASSERT_NE(Shell("unzip -l " + cut.string() + " >/dev/null 2>&1"), 0);
     CFileOperationRequest request;
     request.operation = kFileOpExtract;
-    request.target = manager_.GetDirEntry(W(folder_ / "out"));
-    request.SetItems(members);
+    request.target = manager_.GetDirEntry(W(folder_ / "whole"));
+    CDirRefTable damaged;
+    damaged.Add(manager_.GetDirEntry(W(cut)));
+    request.SetItems(damaged);
     int32_t result = -99;
     manager_.DoFileOperation(&request, nullptr, &result);
-    SetDataManagerHooks(saved);
-
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(Read(folder_ / "out" / "good.jpg"), std::string(64, 'G'));
-    EXPECT_FALSE(fs::exists(folder_ / "out" / "album" / "bad.jpg"));
-    EXPECT_EQ(request.extractionFailures, (std::vector<std::wstring>{L"bad.jpg"}));
-    EXPECT_EQ(messages, (std::vector<std::pair<int32_t, std::wstring>>{{kTextExtractionStopped, L"bad.jpg"}}));
+    EXPECT_EQ(request.extractionFailures, (std::vector<std::wstring>{L"cut.zip"}));
 }
 
 TEST_F(Archives, AFailingAddKeepsTheOldMember) {

@@ -111,11 +111,8 @@ TEST_P(MoveCopyProgramTest, CopyToFolderCopiesTheSelectionIntoANewTypedFolder) {
 }
 
 // An archive whose one member's bytes no longer match its checksum: Extract to Folder… extracts
-// the sound members and lists the broken one in the error list.
-// Waits: the command hands the selected archive file itself to the file operations, whose
-// extraction takes only archive members, so nothing is extracted and nothing is said (a sound
-// archive too). It runs once the command extracts an archive's members.
-TEST_P(MoveCopyProgramTest, DISABLED_ExtractToFolderListsTheBrokenMemberAndExtractsTheOthers) {
+// the sound members straight into the chosen folder and lists the broken one in the error list.
+TEST_P(MoveCopyProgramTest, ExtractToFolderListsTheBrokenMemberAndExtractsTheOthers) {
     for (const auto& name : {"a-red.jpg", "b-green.jpg"}) fs::remove(root_ / "pictures" / name);
     const fs::path archive = root_ / "pictures" / "bundle.zip";
     Output("/usr/bin/python3 -c \"import sys, zipfile\n"
@@ -123,7 +120,7 @@ TEST_P(MoveCopyProgramTest, DISABLED_ExtractToFolderListsTheBrokenMemberAndExtra
            " z.writestr('sound.txt', 'all is well here')\n"
            " z.writestr('broken.txt', 'THESE BYTES WILL CHANGE')\n"
            " z.writestr('also-sound.txt', 'and here too')\n"
-           "data = open(sys.argv[1], 'rb').read().replace(b'THESE BYTES WILL CHANGE', b'these bytes were changed')\n"
+           "data = open(sys.argv[1], 'rb').read().replace(b'THESE BYTES WILL CHANGE', b'THESE BYTES DID CHANGE!')\n"
            "open(sys.argv[1], 'wb').write(data)\" '" + archive.string() + "'");
     ASSERT_TRUE(fs::exists(archive));
     const pid_t pid = Start({}, log_);
@@ -149,6 +146,10 @@ TEST_P(MoveCopyProgramTest, DISABLED_ExtractToFolderListsTheBrokenMemberAndExtra
         return !box.empty();
     })) << ReadFile(log_);
     Output("xdotool windowfocus --sync " + box + " key Return");
+    // The warning that the extraction stopped at the broken member, then the list of failures.
+    std::vector<std::string> stopped;
+    ASSERT_TRUE(WaitFor([&] { return !(stopped = Windows(pid, "^Extract$")).empty(); })) << ReadFile(log_);
+    Output("xdotool windowfocus --sync " + stopped[0] + " key Return");
     std::string errors;
     ASSERT_TRUE(WaitFor([&] {
         for (const std::string& id : Windows(pid, "^Extract to Folder$"))
@@ -161,8 +162,13 @@ TEST_P(MoveCopyProgramTest, DISABLED_ExtractToFolderListsTheBrokenMemberAndExtra
     std::replace(theme.begin(), theme.end(), ':', '-');
     fs::copy_file(root_ / "errors.png", fs::current_path(ignored) / ("extract-errors-" + theme + ".png"),
                   fs::copy_options::overwrite_existing, ignored);
-    EXPECT_TRUE(fs::exists(target / "sound.txt"));
-    EXPECT_TRUE(fs::exists(target / "also-sound.txt"));
+    // unzip reads the sound members as the program wrote them, and finds the broken one bad.
+    for (const auto& name : {"sound.txt", "also-sound.txt"})
+        EXPECT_EQ(Output("unzip -p '" + archive.string() + "' " + name + " | cmp - '" + (target / name).string() +
+                         "' && echo same"),
+                  "same\n")
+            << name;
+    EXPECT_NE(Output("unzip -t '" + archive.string() + "' broken.txt 2>&1").find("bad CRC"), std::string::npos);
     EXPECT_FALSE(fs::exists(target / "broken.txt")) << "a broken member leaves no file behind";
     Output("xdotool windowfocus --sync " + errors + " key Return");
     EXPECT_TRUE(WaitFor([&] { return Windows(pid, "^Extract to Folder$").empty(); })) << "the dialogs ended";

@@ -50,6 +50,8 @@ private:
                      Paths& paths, bool link, bool existed);
     int32_t CopyFolder(const DirEntryRefCountPtr& item, CFileOperationRequest& request, FileOperationProgress& progress,
                        Paths& paths);
+    int32_t RunOnChildren(CFileOperationRequest& request, const CDirRefTable& children, const std::wstring& target,
+                          bool lifted);
     int32_t MoveItem(size_t index, CFileOperationRequest& request, FileOperationProgress& progress, Paths& paths);
     int32_t CreateShortcut(size_t index, CFileOperationRequest& request, FileOperationProgress& progress, Paths& paths);
     int32_t ExtractItem(size_t index, CFileOperationRequest& request, FileOperationProgress& progress, Paths& paths);
