@@ -35,9 +35,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPictures = 10000;
-// Fewer cells than either program shows on its first screen at 1280 x 1024, so both stop at the
-// same count: the first screen of the narrower one.
-constexpr int kFirstScreen = 24;
+// The cells the program's list shows whole on its first screen (four columns of four rows in the
+// frame's first size, beside its panes); the peer stops at the same count.
+constexpr int kFirstScreen = 16;
 
 const fs::path kFolder = fs::path(LUMVUE_BUILD_DIR) / "bench-data/first-screen-10000";
 
