@@ -89,6 +89,10 @@ std::wstring UserFolderPath(UserFolder folder) {
         case UserFolder::Pictures: {
             std::wstring pictures = Wide(g_get_user_special_dir(G_USER_DIRECTORY_PICTURES));
             if (!pictures.empty()) return pictures;
+            // Without a user-dirs entry ~/Pictures is where a user looks, as the user-dirs tool would name it.
+            std::error_code error;
+            const fs::path named = UserHomePath(error) / "Pictures";
+            if (!error && fs::is_directory(named, error)) return Text(named);
             [[fallthrough]];
         }
         case UserFolder::Documents: {

@@ -137,6 +137,14 @@ TEST(ShellFolders, MissingFoldersFallBack) {
     EXPECT_EXIT(expectFolders("XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n", "Docs", "Docs", "Desktop"),
                 testing::ExitedWithCode(0), "");
     EXPECT_EXIT(expectFolders("", "", "", "Desktop"), testing::ExitedWithCode(0), "");
+    // A ~/Pictures folder is what a user without the file expects; one the file names wins over it.
+    fs::create_directories(g_home / "Pictures");
+    EXPECT_EXIT(expectFolders("", "", "Pictures", "Desktop"), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(expectFolders("XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n", "Docs", "Pictures", "Desktop"),
+                testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(expectFolders("XDG_PICTURES_DIR=\"$HOME/Fotos\"\n", "", "Fotos", "Desktop"),
+                testing::ExitedWithCode(0), "");
+    fs::remove(g_home / "Pictures");
 }
 
 TEST(ShellAutostart, CommandWithSpaceAndDollarRoundTripsAndValidates) {

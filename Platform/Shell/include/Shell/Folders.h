@@ -32,7 +32,7 @@ std::wstring ConfigHome();
 
 enum class UserFolder { Desktop, Documents, Pictures, PublicShare };
 // The folder that user-dirs.dirs names; when it names none: pictures fall back to
-// documents, documents to the home folder, the desktop to ~/Desktop, and the public
+// ~/Pictures when that folder exists, else to documents, documents to the home folder, the desktop to ~/Desktop, and the public
 // folder stays empty.
 std::wstring UserFolderPath(UserFolder folder);
 

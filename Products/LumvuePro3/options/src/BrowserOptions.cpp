@@ -149,8 +149,9 @@ void CBrowserOptions::SetDefaults() {
 
 void CBrowserOptions::GetDefaultFolderPIDL(LPITEMIDLIST* out) {
     if (!out) return;
-    if (!m_defaultFolder) GetMyPicturesIDList(&m_defaultFolder);
-    *out = CopyItemIdList(m_defaultFolder);
+    // A folder the user never chose is not kept: it follows the Pictures folder when that moves.
+    if (!m_defaultFolder) GetMyPicturesIDList(out);
+    else *out = CopyItemIdList(m_defaultFolder);
 }
 
 void CBrowserOptions::SetDefaultFolderPIDL(LPCITEMIDLIST list) {

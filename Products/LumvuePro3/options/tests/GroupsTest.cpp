@@ -239,6 +239,17 @@ TEST_F(Groups, BrowserPatternsHistoryAndDefaultFolder) {
         EXPECT_EQ(GetPathFromItemIdList(folder), win::Utf8ToWide((FakeHome() / "Dokumente" / "Bilder").string()));
         FreeItemIdList(folder);
     }
+    // The Pictures folder the user never chose is not stored as a choice: it follows user-dirs.
+    std::vector<uint8_t> unchosen;
+    ASSERT_TRUE(GetBytes(kKey, L"DefaultFolderPIDL", unchosen));
+    EXPECT_EQ(unchosen, (std::vector<uint8_t>{0}));
+    {
+        COptions options(kKey);
+        auto lock = options.GetBrowserOptions().Lock();
+        LPITEMIDLIST chosen = GetItemIdListFromPath(win::Utf8ToWide((FakeHome() / "Dokumente" / "Bilder").string()).c_str());
+        lock->SetDefaultFolderPIDL(chosen);
+        FreeItemIdList(chosen);
+    }
     EXPECT_EQ(GetString(kKey, L"OutputCustomDateFormat"), L"none");
     std::vector<uint8_t> history;
     ASSERT_TRUE(GetBytes(kKey, L"SimpleSearchHistory", history));

@@ -1,12 +1,27 @@
 // What the started program prints for the start-up benchmarks: the monotonic clock, in
-// nanoseconds, after a marker of its log.
+// nanoseconds, after a marker of its log; a timed start that reads it, and a home made new.
 #pragma once
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "Options/Options.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
+
+extern char** environ;
 
 // The number after the last `marker` in the log; 0 when the program did not print it.
 inline long long ClockAfter(const std::filesystem::path& log, const std::string& marker) {
@@ -16,4 +31,51 @@ inline long long ClockAfter(const std::filesystem::path& log, const std::string&
     const std::string all = text.str();
     const size_t at = all.rfind(marker);
     return at == std::string::npos ? 0 : std::atoll(all.c_str() + at + marker.size());
+}
+
+// Spawns `args` (the program first) with stderr into `log` and waits for it to end; spawn to the
+// clock it printed after " shown at " in seconds; negative when it failed, printed nothing or took
+// over 5 minutes.
+inline double SecondsUntilShown(std::vector<std::string> args, const std::filesystem::path& log) {
+    using Clock = std::chrono::steady_clock;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const auto spawned = Clock::now();
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (Clock::now() - spawned > std::chrono::minutes(5)) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const long long shownAt = ClockAfter(log, " shown at ");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || shownAt == 0) return -1;
+    return std::chrono::duration<double>(Clock::time_point(std::chrono::nanoseconds(shownAt)) - spawned).count();
+}
+
+// Forgets the catalog, its thumbnails and the settings of the home at `root`: the next start is a
+// first one. The picture-type question, which a first start asks beside the frame, stays off: it
+// waits for a person.
+inline void ForgetFirstStart(const std::filesystem::path& root) {
+    registry::CloseHives();
+    for (const char* sub : {"data", "cache", "reg"}) std::filesystem::remove_all(root / sub);
+    std::filesystem::create_directories(root / "reg");
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kLumvueRegistryKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) == ERROR_SUCCESS) {
+        const DWORD off = 0;
+        RegSetValueExW(key, L"VerifyFileAssocs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
+        RegCloseKey(key);
+    }
+    registry::CloseHives();
 }

@@ -60,22 +60,7 @@ struct BenchHome {
     }
     ~BenchHome() { fs::remove_all(root); }
     bool Ready() const { return fs::exists(root / "pictures" / "IMG_1999.jpg"); }
-    // Forgets the catalog, its thumbnails and the settings: the next start is a first one. The
-    // picture-type question, which a first start asks beside the frame, stays off: it waits for
-    // a person.
-    void Forget() const {
-        registry::CloseHives();
-        for (const char* sub : {"data", "cache", "reg"}) fs::remove_all(root / sub);
-        fs::create_directories(root / "reg");
-        HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, kLumvueRegistryKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                            nullptr) == ERROR_SUCCESS) {
-            const DWORD off = 0;
-            RegSetValueExW(key, L"VerifyFileAssocs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
-            RegCloseKey(key);
-        }
-        registry::CloseHives();
-    }
+    void Forget() const { ForgetFirstStart(root); }
 };
 
 BenchHome& Home() {
@@ -84,29 +69,7 @@ BenchHome& Home() {
 }
 
 // Spawn to the last thumbnail in seconds; negative when the program failed or took over 5 minutes.
-double StartUntilThumbnails(const fs::path& log) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    char* argv[] = {const_cast<char*>(LUMVUE_PROGRAM), nullptr};
-    pid_t pid = -1;
-    const auto spawned = Clock::now();
-    const int rc = posix_spawn(&pid, LUMVUE_PROGRAM, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (Clock::now() - spawned > std::chrono::minutes(5)) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    const long long shownAt = ClockAfter(log, " shown at ");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || shownAt == 0) return -1;
-    return std::chrono::duration<double>(Clock::time_point(std::chrono::nanoseconds(shownAt)) - spawned).count();
-}
+double StartUntilThumbnails(const fs::path& log) { return SecondsUntilShown({LUMVUE_PROGRAM}, log); }
 
 void RunStarts(benchmark::State& state, bool catalogued) {
     if (!std::getenv("DISPLAY")) {

@@ -155,6 +155,38 @@ TEST_F(ModeSwitchProgramTest, ASelectionOfSeveralPicturesIsKeptWhateverTheViewer
     Finish();
 }
 
+// A picture of another folder handed to the viewer (a second start with its file): the manage
+// button brings the browser back on that folder with that picture selected, so that the view
+// button opens it again.
+TEST_F(ModeSwitchProgramTest, AViewerThatMovedToAnotherFolderBringsTheBrowserBackThere) {
+    Output("convert -size 480x360 xc:'#d0d020' " + (root_ / "elsewhere" / "a-yellow.jpg").string());
+    Output("convert -size 480x360 xc:'#d020d0' " + (root_ / "elsewhere" / "b-magenta.jpg").string());
+    const std::string frame = StartWithThumbnails();
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    ClickCell(frame, 0);
+    ClickMode(frame, 1);
+    const std::string viewer = WaitForViewerOn(frame, "a-red");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log_);
+
+    EXPECT_EQ(Run({"b-magenta.jpg"}, root_ / "elsewhere"), 0);
+    ASSERT_TRUE(WaitFor([&] { return HasWindowTitled("^b-magenta\\.jpg - Lumvue Pro$"); })) << ReadFile(log_);
+    std::this_thread::sleep_for(500ms);
+    ClickMode(viewer, 0);
+    ExpectBrowserBack(frame, viewer);
+    // The other folder listed: its yellow and magenta pictures where Pictures' red and green were.
+    auto at = [&](int cell) {
+        return looks::PixelAt(Shot(frame), kFirstCell.x + kCellPitch * cell + 50, kFirstCell.y + 37);
+    };
+    EXPECT_TRUE(WaitFor([&] {
+        const wxColour first = at(0), second = at(1);
+        return first.Red() > 150 && first.Green() > 150 && first.Blue() < 80 && second.Red() > 150 && second.Blue() > 150;
+    }, 10s)) << ReadFile(log_);
+    KeepShot(frame, "browser-back-elsewhere.png");
+    ClickMode(frame, 1);
+    EXPECT_FALSE(WaitForViewerOn(frame, "b-magenta").empty()) << "the handed-over picture is the selection";
+    Finish();
+}
+
 // The first showing puts the frame at the normal placement the last run stored (a window manager
 // would only add its frame around it).
 TEST_F(ModeSwitchProgramTest, TheFirstShowingTakesTheStoredPlacement) {

@@ -1,0 +1,140 @@
+// A start of LumvuePro3 on a Pictures folder of 10,000 JPEGs (640 x 480, each with a 160 x 120 EXIF
+// thumbnail) until the list shows the first screen's thumbnails, beside the plain folder browser
+// (PlainThumbnailList: readdir, statx, the EXIF thumbnails decoded with libjpeg-turbo on every
+// core, a plain frame) showing as many. Warm is the second start on the same folder: the catalog
+// holds the thumbnails and the page cache the files (goal: at most 1.0 x the peer and at most 1 s);
+// the first start decodes and catalogues (goal: at most 2 x the peer). Both print the monotonic
+// clock when the last of those thumbnails is painted; the time reported is spawn to that moment.
+// Needs a display: run under xvfb-run. The folder is made once in the build tree.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Options/Options.h"
+#include "ProgramLog.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPictures = 10000;
+// The cells the program's list shows whole on its first screen (four columns of four rows in the
+// frame's first size, beside its panes); the peer stops at the same count.
+constexpr int kFirstScreen = 16;
+
+const fs::path kFolder = fs::path(LUMVUE_BUILD_DIR) / "bench-data/first-screen-10000";
+
+// The folder, made once: one picture with its EXIF thumbnail (ImageMagick, cjpeg and one exiftool
+// run), copied under each name.
+bool MakeFolder() {
+    const fs::path last = kFolder / "IMG_9999.jpg";
+    if (fs::exists(last)) return true;
+    fs::remove_all(kFolder);
+    fs::create_directories(kFolder);
+    const fs::path first = kFolder / "IMG_0000.jpg", thumb = kFolder.parent_path() / "first-screen-thumb.jpg";
+    const std::string make = "convert -size 640x480 gradient:'#3060c0'-'#e0a040' ppm:- | cjpeg -quality 90 -outfile '" +
+                             first.string() + "' && convert -size 160x120 gradient:'#3060c0'-'#e0a040' ppm:- | cjpeg "
+                             "-quality 80 -outfile '" + thumb.string() + "' && exiftool -q -overwrite_original "
+                             "'-ThumbnailImage<=" + thumb.string() + "' '" + first.string() + "'";
+    if (std::system(make.c_str()) != 0) return false;
+    for (int i = 1; i < kPictures; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%04d.jpg", i);
+        fs::copy_file(first, kFolder / name, fs::copy_options::overwrite_existing);
+    }
+    return fs::exists(last);
+}
+
+// A hermetic home whose Pictures folder is the made folder.
+struct BenchHome {
+    fs::path root;
+    bool ready = false;
+    BenchHome() {
+        root = fs::temp_directory_path() / ("first-screen-bench-" + std::to_string(::getpid()));
+        for (const char* sub : {"run", "config"}) fs::create_directories(root / sub);
+        fs::permissions(root / "run", fs::perms::owner_all);
+        ready = MakeFolder();
+        std::ofstream(root / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << kFolder.string() << "\"\n";
+        ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        ::setenv("LUMVUE_REGISTRY_DIR", (root / "reg").c_str(), 1);
+        ::setenv("LUMVUE_EXIT_AT_THUMBNAILS", std::to_string(kFirstScreen).c_str(), 1);
+        ::unsetenv("LUMVUE_EXIT_AT_IDLE");
+    }
+    ~BenchHome() { fs::remove_all(root); }
+    void Forget() const { ForgetFirstStart(root); }
+};
+
+BenchHome& Home() {
+    static BenchHome home;
+    return home;
+}
+
+// Spawn to the last of the first screen's thumbnails in seconds; negative on failure.
+double StartUntilFirstScreen(std::vector<std::string> args, const fs::path& log) {
+    return SecondsUntilShown(std::move(args), log);
+}
+
+enum class Start { ProgramFirst, ProgramWarm, Peer };
+
+void RunStarts(benchmark::State& state, Start start) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    BenchHome& home = Home();
+    if (!home.ready) {
+        state.SkipWithError("the pictures could not be made (ImageMagick, cjpeg, exiftool)");
+        return;
+    }
+    const fs::path log = home.root / "stderr.log";
+    const std::vector<std::string> program{LUMVUE_PROGRAM};
+    const std::vector<std::string> peer{LUMVUE_PLAIN_THUMBNAIL_LIST, kFolder.string(), std::to_string(kFirstScreen)};
+    if (start == Start::ProgramWarm) {
+        home.Forget();
+        if (StartUntilFirstScreen(program, log) < 0) {  // the first start fills the catalog, untimed
+            state.SkipWithError("the cataloguing start failed");
+            return;
+        }
+    }
+    if (start == Start::Peer) StartUntilFirstScreen(peer, log);  // the page cache holds the files
+    for (auto _ : state) {
+        if (start == Start::ProgramFirst) home.Forget();
+        const double seconds = StartUntilFirstScreen(start == Start::Peer ? peer : program, log);
+        if (seconds < 0) {
+            state.SkipWithError("the program failed or never showed the first screen");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["pictures"] = kPictures;
+    state.counters["thumbnails"] = kFirstScreen;
+}
+
+void BM_FirstScreenPlainPeer(benchmark::State& state) { RunStarts(state, Start::Peer); }
+void BM_FirstScreenFirstStart(benchmark::State& state) { RunStarts(state, Start::ProgramFirst); }
+void BM_FirstScreenWarmStart(benchmark::State& state) { RunStarts(state, Start::ProgramWarm); }
+BENCHMARK(BM_FirstScreenPlainPeer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseManualTime();
+BENCHMARK(BM_FirstScreenFirstStart)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime();
+BENCHMARK(BM_FirstScreenWarmStart)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseManualTime();
+
+}  // namespace

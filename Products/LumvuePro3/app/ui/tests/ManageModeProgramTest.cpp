@@ -1,0 +1,162 @@
+// Manage mode as a new user meets it, in the started program over a Pictures folder of real
+// camera-like JPEGs (encoded by cjpeg, dated by exiftool) with a sub-folder
+// "Trip": the thumbnails show, Return opens the folder and BackSpace comes back, a rating key
+// rates the picture in the catalog (read after exit by Debian's dbfread), Return opens the viewer
+// and Escape brings the browser back, Ctrl+Q ends the program and stores its placement, and the
+// next start shows the same folder with the rating kept.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "LooksRight.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_program::Output;
+using testing_program::ReadFile;
+
+namespace {
+
+constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+constexpr int kPictures = 12;
+
+// The catalog's asset records as dbfread reads them: name and rating per line.
+std::string CatalogRatings(const fs::path& catalog) {
+    const std::string script = "import sys\nfrom dbfread import DBF\n"
+                               "for r in DBF(sys.argv[1], ignore_missing_memofile=True, char_decode_errors='replace'):\n"
+                               "    print(str(r['NAME']).strip() + '|' + str(r['RATING']).strip())\n";
+    return Output("/usr/bin/python3 -c \"" + script + "\" '" + (catalog / "Asset.dbf").string() + "' 2>&1");
+}
+
+// A 1600 × 1200 JPEG of a gradient between two colours, encoded by cjpeg from a generated pattern.
+void WriteJpeg(const fs::path& file, const std::string& from, const std::string& to) {
+    Output("convert -size 1600x1200 'gradient:" + from + "-" + to + "' ppm:- | cjpeg -quality 85 -outfile '" +
+           file.string() + "'");
+}
+
+class ManageModeProgramTest : public testing_program::ProgramHarness {
+protected:
+    ManageModeProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "manage-mode") {}
+
+    void SetUp() override {
+        ProgramHarness::SetUp();
+        log_ = root_ / "program.log";
+        StoreQuietNormalStart(kAppKey);
+        const fs::path pictures = root_ / "pictures";
+        for (int n = 1; n <= kPictures; ++n) {
+            const std::string name = (n < 10 ? "0" : "") + std::to_string(n) + ".jpg";
+            WriteJpeg(pictures / name, "#e02020", "#901010");
+            Output("exiftool -q -overwrite_original '-DateTimeOriginal=2024:05:" + std::string(n < 10 ? "0" : "") +
+                   std::to_string(n) + " 10:1" + std::to_string(n % 10) + ":00' '" + (pictures / name).string() + "'");
+        }
+        fs::create_directories(pictures / "Trip");
+        for (const char* name : {"t1.jpg", "t2.jpg", "t3.jpg"}) WriteJpeg(pictures / "Trip" / name, "#20c020", "#106010");
+    }
+    // The window of the browser once its first picture's thumbnail shows.
+    std::string StartWithThumbnails() {
+        pid_ = Start({}, log_);
+        const std::string frame = FindWindow(pid_, "^Lumvue Pro$");
+        if (frame.empty()) return {};
+        return WaitFor([&] { return Red(Cell(frame, 1)) && Red(Cell(frame, kPictures)); }, 20s) ? frame : std::string();
+    }
+    wxColour Cell(const std::string& window, int cell) {
+        const int columns = 4;  // beside the frame's panes at 1024 pixels
+        return looks::PixelAt(Shot(window), kFirstCell.x + kCellPitch * (cell % columns) + 50,
+                              kFirstCell.y + 130 * (cell / columns) + 37);
+    }
+    void ClickCell(const std::string& window, int cell) {
+        Output("xdotool mousemove --window " + window + " " + std::to_string(kFirstCell.x + kCellPitch * (cell % 4) + 50) +
+               " " + std::to_string(kFirstCell.y + 130 * (cell / 4) + 37) + " click 1");
+        std::this_thread::sleep_for(400ms);
+    }
+    static bool Red(const wxColour& c) { return c.Red() > 120 && c.Green() < 80 && c.Blue() < 80; }
+    static bool Green(const wxColour& c) { return c.Green() > 90 && c.Red() < 80 && c.Blue() < 80; }
+    static bool IsMapped(const std::string& window) {
+        return Output("xwininfo -id " + window + " 2>/dev/null").find("Map State: IsViewable") != std::string::npos;
+    }
+    void Key(const std::string& window, const std::string& key) {
+        Output("xdotool windowfocus --sync " + window + " key " + key);
+        std::this_thread::sleep_for(400ms);
+    }
+    void KeepShot(const std::string& window, const std::string& name) {
+        Shot(window, name);
+        std::error_code ignored;
+        fs::copy_file(root_ / name, fs::current_path(ignored) / ("manage-mode-" + name),
+                      fs::copy_options::overwrite_existing, ignored);
+    }
+    bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds within = 10s) {
+        return testing_program::WaitUntil(done, within, 100ms);
+    }
+    std::vector<uint8_t> StoredPlacement() {
+        registry::CloseHives();
+        HKEY key = nullptr;
+        std::vector<uint8_t> bytes(64);
+        DWORD size = DWORD(bytes.size()), type = 0;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kAppKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+        if (RegQueryValueExW(key, L"ModeWndPos", nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS) size = 0;
+        RegCloseKey(key);
+        bytes.resize(size);
+        return bytes;
+    }
+
+    fs::path log_;
+    pid_t pid_ = 0;
+};
+
+}  // namespace
+
+TEST_F(ManageModeProgramTest, BrowseRateOpenInTheViewerQuitAndTheRatingIsThereAtTheNextStart) {
+    if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
+    const std::string frame = StartWithThumbnails();
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    KeepShot(frame, "start.png");
+
+    // Browse: a click into the list, then Home goes to the folder, which comes first; Return lists
+    // its three pictures and BackSpace comes back to Pictures.
+    ClickCell(frame, 3);
+    Key(frame, "Home");
+    KeepShot(frame, "home.png");
+    Key(frame, "Return");
+    EXPECT_TRUE(WaitFor([&] { return Green(Cell(frame, 0)) && Green(Cell(frame, 2)); })) << "Trip's pictures";
+    EXPECT_FALSE(Green(Cell(frame, 3))) << "only three pictures in Trip";
+    Key(frame, "BackSpace");
+    EXPECT_TRUE(WaitFor([&] { return Red(Cell(frame, 1)) && Red(Cell(frame, kPictures)); })) << "Pictures again";
+
+    // Rate: the first picture alone selected, then Ctrl+3.
+    ClickCell(frame, 1);
+    Key(frame, "ctrl+3");
+    KeepShot(frame, "rated.png");
+
+    // Open: Return shows the picture in the viewer, which takes the browser's place; Escape brings
+    // the browser back on the same folder.
+    Key(frame, "Return");
+    const std::string viewer = FindWindow(pid_, "^01\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log_);
+    EXPECT_TRUE(WaitFor([&] { return IsMapped(viewer) && !IsMapped(frame); })) << ReadFile(log_);
+    std::this_thread::sleep_for(800ms);
+    KeepShot(viewer, "viewer.png");
+    Key(viewer, "Escape");
+    EXPECT_TRUE(WaitFor([&] { return IsMapped(frame) && !IsMapped(viewer); })) << ReadFile(log_);
+    EXPECT_TRUE(WaitFor([&] { return Red(Cell(frame, 1)); })) << "the browser back on Pictures";
+
+    // Quit: Ctrl+Q ends the program cleanly and keeps the window's placement.
+    Key(frame, "ctrl+q");
+    EXPECT_EQ(Wait(pid_), 0) << ReadFile(log_);
+    EXPECT_EQ(StoredPlacement().size(), 44u);
+    const std::string ratings = CatalogRatings(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default");
+    EXPECT_NE(ratings.find("01.jpg|3"), std::string::npos) << ratings;
+
+    // Restart on the same home: the same folder with its thumbnails, and the rating kept.
+    const std::string again = StartWithThumbnails();
+    ASSERT_FALSE(again.empty()) << ReadFile(log_);
+    KeepShot(again, "restart.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid_), 0) << ReadFile(log_);
+    EXPECT_NE(CatalogRatings(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default").find("01.jpg|3"), std::string::npos);
+}
