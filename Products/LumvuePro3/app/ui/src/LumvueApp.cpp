@@ -359,8 +359,16 @@ bool CLumvueApp::ProcessCommandLine(const CCommandLine& commandLine, bool handed
         return true;
     }
     for (const auto& file : commandLine.files) startup::LogLine(L"file " + file);
+    // A missing file is named and left out: it must not leave an empty viewer where the browser was.
+    CCommandLine existing = commandLine;
+    std::erase_if(existing.files, [](const std::wstring& file) {
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::path(file), error)) return false;
+        startup::LogLine(L"cannot open " + file + L": there is no such file");
+        return true;
+    });
     // Files open in the record's viewer, which is then the record's window.
-    const bool opensFiles = std::any_of(commandLine.files.begin(), commandLine.files.end(), [](const std::wstring& file) {
+    const bool opensFiles = std::any_of(existing.files.begin(), existing.files.end(), [](const std::wstring& file) {
         std::error_code error;
         return !std::filesystem::is_directory(std::filesystem::path(file), error);
     });
@@ -379,7 +387,7 @@ bool CLumvueApp::ProcessCommandLine(const CCommandLine& commandLine, bool handed
     } else if (!handedOver && !opensFiles) {
         browser->BrowseDefaultFolder();
     }
-    if (opensFiles) OpenFilesInViewer(browser, commandLine, handedOver);
+    if (opensFiles) OpenFilesInViewer(browser, existing, handedOver);
     return true;
 }
 

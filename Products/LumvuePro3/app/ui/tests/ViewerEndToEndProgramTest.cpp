@@ -1,7 +1,8 @@
 // The viewer as a user meets it in the started program: a double-click on a thumbnail opens the
 // picture, the arrow keys step through the folder's pictures (the text file left out, no wrap at
 // the end), Escape hands the window back to the browser, Enter opens the focused picture again,
-// and F11 goes full screen, which Escape leaves before it returns to the browser.
+// and F11 goes full screen, which Escape leaves before it returns to the browser. A picture named
+// on the command line opens in the viewer alone, also when a running instance takes it over.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -38,20 +39,29 @@ protected:
     static bool Viewable(const std::string& window) {
         return Output("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") != std::string::npos;
     }
+    // Without FindWindow's wait: the check that a window is absent must not take its 10 s. The
+    // title is matched anywhere in either of the window's names, so "^...$" finds the viewer too.
+    static std::string VisibleNow(pid_t pid, const std::string& title) {
+        return Output("xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '" + title + "' 2>/dev/null");
+    }
+    // Five distinct photographs of 3000 x 2000 compressed by cjpeg, a PNG and a text file.
+    fs::path MakePictures() {
+        const fs::path pictures = root_ / "pictures";
+        fs::create_directories(pictures);
+        const char* colours[] = {"#c02020", "#20a020", "#2040c0", "#c0a020", "#a020a0"};
+        for (int i = 0; i < 5; ++i)
+            Output(std::string("convert -size 3000x2000 gradient:'") + colours[i] + "'-black ppm:- | cjpeg -quality 90 > " +
+                   (pictures / (std::string(1, char('a' + i)) + ".jpg")).string());
+        Output("convert -size 640x480 xc:'#20a0a0' " + (pictures / "f.png").string());
+        std::ofstream(pictures / "notes.txt") << "not a picture\n";
+        return pictures;
+    }
 };
 
 }  // namespace
 
 TEST_F(ViewerEndToEndProgramTest, DoubleClickArrowsEscapeEnterAndFullScreen) {
-    const fs::path pictures = root_ / "pictures";
-    fs::create_directories(pictures);
-    // Five distinct photographs of 3000 x 2000 compressed by cjpeg, a PNG and a text file.
-    const char* colours[] = {"#c02020", "#20a020", "#2040c0", "#c0a020", "#a020a0"};
-    for (int i = 0; i < 5; ++i)
-        Output(std::string("convert -size 3000x2000 gradient:'") + colours[i] + "'-black ppm:- | cjpeg -quality 90 > " +
-               (pictures / (std::string(1, char('a' + i)) + ".jpg")).string());
-    Output("convert -size 640x480 xc:'#20a0a0' " + (pictures / "f.png").string());
-    std::ofstream(pictures / "notes.txt") << "not a picture\n";
+    const fs::path pictures = MakePictures();
 
     const fs::path log = root_ / "program.log";
     const pid_t pid = Start({}, log);
@@ -115,6 +125,66 @@ TEST_F(ViewerEndToEndProgramTest, DoubleClickArrowsEscapeEnterAndFullScreen) {
     EXPECT_TRUE(Viewable(viewer));
     key("Escape");
     EXPECT_TRUE(WaitFor([&] { return Viewable(browser) && !Viewable(viewer); })) << ReadFile(log);
+
+    // File > Exit ends the program.
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool windowfocus --sync " + browser + " key alt+f");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key x");
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
+TEST_F(ViewerEndToEndProgramTest, AFileArgumentOpensTheViewerAlone) {
+    const fs::path pictures = MakePictures();
+
+    const fs::path log = root_ / "program.log";
+    const pid_t pid = Start({(pictures / "b.jpg").string()}, log);
+    std::string viewer;
+    ASSERT_TRUE(WaitFor([&] { return !(viewer = FindWindow(pid, "^b\\.jpg - Lumvue Pro$")).empty(); })) << ReadFile(log);
+    // The viewer is the only window mapped: the browser never showed.
+    EXPECT_TRUE(Viewable(viewer));
+    EXPECT_EQ(VisibleNow(pid, "Lumvue Pro"), viewer + "\n") << ReadFile(log);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Shot(viewer).SaveFile(std::string(dir) + "/viewer-argument.png", wxBITMAP_TYPE_PNG);
+
+    const auto key = [&](const char* name) { Output("timeout 5 xdotool windowfocus --sync " + viewer + " key " + name); };
+    const auto shows = [&](const std::string& title) {
+        return WaitFor([&] { return FindWindow(pid, "^" + title + " - Lumvue Pro$") == viewer; });
+    };
+    // Right steps to the next picture of the file's folder.
+    key("Right");
+    EXPECT_TRUE(shows("c\\.jpg")) << ReadFile(log);
+
+    // Escape shows the browser on the file's folder, whose second thumbnail is the green b.jpg.
+    key("Escape");
+    std::string browser;
+    EXPECT_TRUE(WaitFor([&] {
+        browser = VisibleNow(pid, "Lumvue Pro");
+        browser = browser.substr(0, browser.find('\n'));
+        return !browser.empty() && browser != viewer && !Viewable(viewer);
+    })) << ReadFile(log);
+    EXPECT_TRUE(WaitFor([&] {
+        const wxColour c = looks::PixelAt(Shot(browser), kFirstCell.x + kCellPitch + 50, kFirstCell.y + 12);
+        return c.Green() > 100 && c.Red() < 60;
+    })) << ReadFile(log);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
+TEST_F(ViewerEndToEndProgramTest, AMissingFileArgumentStartsTheBrowserAlone) {
+    const fs::path picture = root_ / "pictures" / "b.jpg";
+    fs::create_directories(picture.parent_path());
+    Output("convert -size 600x400 gradient:'#20a020'-black ppm:- | cjpeg > " + picture.string());
+    const fs::path log = root_ / "program.log";
+    const pid_t pid = Start({(root_ / "missing.jpg").string()}, log);
+    // The one window is the browser, not an empty viewer: a picture handed over later opens in
+    // a window of its own.
+    const std::string first = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(first.empty()) << ReadFile(log);
+    EXPECT_NE(ReadFile(log).find("missing.jpg: there is no such file"), std::string::npos) << ReadFile(log);
+    EXPECT_EQ(Run({picture.string()}), 0) << ReadFile(root_ / "second.log");
+    const std::string viewer = FindWindow(pid, "^b\\.jpg - Lumvue Pro$");
+    EXPECT_FALSE(viewer.empty()) << ReadFile(log);
+    EXPECT_NE(viewer, first);
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
