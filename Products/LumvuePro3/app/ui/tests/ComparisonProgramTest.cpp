@@ -167,6 +167,20 @@ protected:
         Output("xdotool mousemove --window " + window + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
                " click 1");
     }
+    // A delete's question answered with Return: the red picture goes to the trash and its place
+    // shows the green one.
+    void ExpectRedTrashedAfterTheQuestion(pid_t pid, const std::string& frame, const std::string& compare) {
+        const std::string question = OtherWindow(pid, {frame, compare});
+        ASSERT_FALSE(question.empty()) << "no question";
+        Output("xdotool windowfocus --sync " + question + " key Return");
+        const fs::path red = root_ / "pictures" / "a-red.jpg";
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !fs::exists(red); }, 5s)) << ReadFile(log_);
+        EXPECT_TRUE(fs::exists(root_ / "data/Trash/files/a-red.jpg"));
+        EXPECT_TRUE(testing_program::WaitUntil([&] {
+            const wxImage shot = Shot(compare);
+            return !Shows(shot, 0) && Shows(shot, 1);
+        }, 5s));
+    }
     // The value of the application's key, or -1.
     static long StoredNumber(const wchar_t* name) {
         registry::CloseHives();
@@ -255,15 +269,7 @@ TEST_F(ComparisonProgramTest, DeleteMovesTheActivePictureToTheTrashAndAPermanent
     }
     // Delete asks too; Return moves the picture to the trash and the comparison lets it go.
     Output("xdotool windowfocus --sync " + compare + " key Delete");
-    const std::string question = OtherWindow(pid, {frame, compare});
-    ASSERT_FALSE(question.empty()) << "no question";
-    Output("xdotool windowfocus --sync " + question + " key Return");
-    EXPECT_TRUE(testing_program::WaitUntil([&] { return !fs::exists(red); }, 5s)) << ReadFile(log_);
-    EXPECT_TRUE(fs::exists(root_ / "data/Trash/files/a-red.jpg"));
-    EXPECT_TRUE(testing_program::WaitUntil([&] {
-        const wxImage shot = Shot(compare);
-        return !Shows(shot, 0) && Shows(shot, 1);
-    }, 5s));
+    ExpectRedTrashedAfterTheQuestion(pid, frame, compare);
     CloseComparisonAndEnd(pid, frame, compare);
 }
 
@@ -275,18 +281,9 @@ TEST_F(ComparisonProgramTest, APlacesOwnDeleteMovesItsPictureToTheTrashAfterTheQ
     wxPoint deleteButton(-1, -1);
     ASSERT_TRUE(testing_program::WaitUntil([&] { return (deleteButton = SlotButton(Shot(compare), 5)).x >= 0; }, 5s));
     Keep(compare, "place-buttons.png");
-    const fs::path red = root_ / "pictures" / "a-red.jpg";
     Output("xdotool mousemove --window " + compare + " " + std::to_string(deleteButton.x) + " " +
            std::to_string(deleteButton.y) + " sleep 0.3 click 1");
-    const std::string question = OtherWindow(pid, {frame, compare});
-    ASSERT_FALSE(question.empty()) << "no question after a click at " << deleteButton.x << "," << deleteButton.y;
-    Output("xdotool windowfocus --sync " + question + " key Return");
-    EXPECT_TRUE(testing_program::WaitUntil([&] { return !fs::exists(red); }, 5s)) << ReadFile(log_);
-    EXPECT_TRUE(fs::exists(root_ / "data/Trash/files/a-red.jpg"));
-    EXPECT_TRUE(testing_program::WaitUntil([&] {
-        const wxImage shot = Shot(compare);
-        return !Shows(shot, 0) && Shows(shot, 1);
-    }, 5s));
+    ExpectRedTrashedAfterTheQuestion(pid, frame, compare);
     CloseComparisonAndEnd(pid, frame, compare);
 }
 
