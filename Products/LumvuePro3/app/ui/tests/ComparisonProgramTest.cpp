@@ -148,6 +148,53 @@ protected:
         fs::copy_file(root_ / name, fs::current_path(ignored) / ("comparison-" + name),
                       fs::copy_options::overwrite_existing, ignored);
     }
+    // The centre of a button of the first place's own tool bar (0 Previous ... 5 Delete, 6 Mark),
+    // found by the Mark button's green tick under the left, red picture; (-1, -1) while it is not drawn.
+    // The strip's thumbnails lie this far above the window's bottom edge and lower.
+    static constexpr int kThumbnailsTop = 200;
+    static wxPoint SlotButton(const wxImage& shot, int button) {
+        long sx = 0, sy = 0, n = 0;
+        for (int y = 40; y < shot.GetHeight() - kThumbnailsTop; ++y)
+            for (int x = 0; x < shot.GetWidth() / 2; ++x) {
+                const wxColour c = looks::PixelAt(shot, x, y);
+                if (c.Green() > c.Red() + 60 && c.Green() > c.Blue() + 60) sx += x, sy += y, ++n;
+            }
+        if (n < 10) return {-1, -1};
+        return {int(sx / n) + (button - 6) * kSlotButtonPitch, int(sy / n)};
+    }
+    static constexpr int kSlotButtonPitch = 24;
+    void Click(const std::string& window, wxPoint at) {
+        Output("xdotool mousemove --window " + window + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
+               " click 1");
+    }
+    // A delete's question answered with Return: the red picture goes to the trash and its place
+    // shows the green one.
+    void ExpectRedTrashedAfterTheQuestion(pid_t pid, const std::string& frame, const std::string& compare) {
+        const std::string question = OtherWindow(pid, {frame, compare});
+        ASSERT_FALSE(question.empty()) << "no question";
+        Output("xdotool windowfocus --sync " + question + " key Return");
+        const fs::path red = root_ / "pictures" / "a-red.jpg";
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !fs::exists(red); }, 5s)) << ReadFile(log_);
+        EXPECT_TRUE(fs::exists(root_ / "data/Trash/files/a-red.jpg"));
+        EXPECT_TRUE(testing_program::WaitUntil([&] {
+            const wxImage shot = Shot(compare);
+            return !Shows(shot, 0) && Shows(shot, 1);
+        }, 5s));
+    }
+    // The value of the application's key, or -1.
+    static long StoredNumber(const wchar_t* name) {
+        registry::CloseHives();
+        HKEY key = nullptr;
+        long value = -1;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kAppKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+            DWORD type = 0, number = 0, size = sizeof number;
+            if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&number), &size) == ERROR_SUCCESS)
+                value = long(number);
+            RegCloseKey(key);
+        }
+        registry::CloseHives();
+        return value;
+    }
     fs::path log_;
 };
 
@@ -222,16 +269,90 @@ TEST_F(ComparisonProgramTest, DeleteMovesTheActivePictureToTheTrashAndAPermanent
     }
     // Delete asks too; Return moves the picture to the trash and the comparison lets it go.
     Output("xdotool windowfocus --sync " + compare + " key Delete");
-    const std::string question = OtherWindow(pid, {frame, compare});
-    ASSERT_FALSE(question.empty()) << "no question";
-    Output("xdotool windowfocus --sync " + question + " key Return");
-    EXPECT_TRUE(testing_program::WaitUntil([&] { return !fs::exists(red); }, 5s)) << ReadFile(log_);
-    EXPECT_TRUE(fs::exists(root_ / "data/Trash/files/a-red.jpg"));
-    EXPECT_TRUE(testing_program::WaitUntil([&] {
-        const wxImage shot = Shot(compare);
-        return !Shows(shot, 0) && Shows(shot, 1);
-    }, 5s));
+    ExpectRedTrashedAfterTheQuestion(pid, frame, compare);
     CloseComparisonAndEnd(pid, frame, compare);
+}
+
+TEST_F(ComparisonProgramTest, APlacesOwnDeleteMovesItsPictureToTheTrashAfterTheQuestion) {
+    pid_t pid = 0;
+    std::string frame;
+    const std::string compare = StartComparing(pid, frame, 2);
+    ASSERT_FALSE(compare.empty()) << ReadFile(log_);
+    wxPoint deleteButton(-1, -1);
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return (deleteButton = SlotButton(Shot(compare), 5)).x >= 0; }, 5s));
+    Keep(compare, "place-buttons.png");
+    Output("xdotool mousemove --window " + compare + " " + std::to_string(deleteButton.x) + " " +
+           std::to_string(deleteButton.y) + " sleep 0.3 click 1");
+    ExpectRedTrashedAfterTheQuestion(pid, frame, compare);
+    CloseComparisonAndEnd(pid, frame, compare);
+}
+
+TEST_F(ComparisonProgramTest, APlacesSaveAsWritesItsPictureUnderTheNameTheDialogTakes) {
+    pid_t pid = 0;
+    std::string frame;
+    const std::string compare = StartComparing(pid, frame, 2);
+    ASSERT_FALSE(compare.empty()) << ReadFile(log_);
+    wxPoint saveAs(-1, -1);
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return (saveAs = SlotButton(Shot(compare), 4)).x >= 0; }, 5s));
+    Click(compare, saveAs);
+    const std::string dialog = FindWindow(pid, "^Save As$");
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+    std::this_thread::sleep_for(1500ms);
+    const fs::path saved = root_ / "saved-red.jpg";
+    // The path pasted into the name box whole: typed, the chooser's completion list takes keys.
+    const auto typeName = [&] {
+        Output("printf '%s' '" + saved.string() + "' | xclip -selection clipboard -i >/dev/null 2>&1");
+        Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 250 32 click 1");
+        std::this_thread::sleep_for(200ms);
+        Output("xdotool key --clearmodifiers ctrl+a ctrl+v");
+        std::this_thread::sleep_for(300ms);
+    };
+    typeName();
+    for (int attempt = 0; attempt < 4 && !fs::exists(saved); ++attempt) {
+        if (attempt == 2) typeName();
+        Output("xdotool windowfocus --sync " + dialog + " key Return");
+        testing_program::WaitUntil([&] { return fs::exists(saved); }, 8s);
+        if (!IsViewable(dialog)) break;
+    }
+    ASSERT_TRUE(fs::exists(saved)) << ReadFile(log_);
+    std::this_thread::sleep_for(300ms);
+    // ImageMagick reads a JPEG of the red picture's size and colour; the source is kept.
+    EXPECT_EQ(Output("identify -format '%m %wx%h %[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' '" +
+                     saved.string() + "'").substr(0, 13), "JPEG 480x360 ");
+    int r = 0, g = 0, b = 0;
+    ASSERT_EQ(std::sscanf(Output("identify -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' '" +
+                                 saved.string() + "'").c_str(), "%d %d %d", &r, &g, &b), 3);
+    EXPECT_NEAR(r, 0xd0, 12);
+    EXPECT_NEAR(g, 0x20, 12);
+    EXPECT_NEAR(b, 0x20, 12);
+    EXPECT_TRUE(fs::exists(root_ / "pictures" / "a-red.jpg"));
+    CloseComparisonAndEnd(pid, frame, compare);
+}
+
+TEST_F(ComparisonProgramTest, TheTextsButtonShowsEachPicturesTextUnderItAndIsKept) {
+    pid_t pid = 0;
+    std::string frame;
+    const std::string compare = StartComparing(pid, frame, 2);
+    ASSERT_FALSE(compare.empty()) << ReadFile(log_);
+    const auto textShown = [&] {
+        // The strip's text lies just above the place's own tool bar: dark text on the pane's light strip
+        // or light on dark, either way more than the bar's few grey shades.
+        const wxImage shot = Shot(compare);
+        const wxPoint mark = SlotButton(shot, 6);
+        if (mark.x < 0) return false;
+        int light = 0;
+        for (int y = std::max(0, mark.y - 40); y < mark.y - 14; ++y)
+            for (int x = 12; x < shot.GetWidth() / 2 - 12; ++x) light += looks::PixelAt(shot, x, y).Red() > 180 &&
+                                                                 looks::PixelAt(shot, x, y).Green() > 180;
+        return light > 20;
+    };
+    // The tool bar's last button.
+    Output("xdotool mousemove --window " + compare + " 508 14 click 1");
+    EXPECT_TRUE(testing_program::WaitUntil(textShown, 5s));
+    Keep(compare, "texts.png");
+    CloseComparisonAndEnd(pid, frame, compare);
+    // The switch is kept with the comparison's other options.
+    EXPECT_EQ(StoredNumber(L"CompareText"), 1);
 }
 
 TEST_F(ComparisonProgramTest, TheDifferenceKeyShowsHowTwoPicturesOfOneSizeDiffer) {

@@ -27,6 +27,7 @@ CommandUpdate UpdateComparatorCommand(int command, const ComparatorState& s) {
         case kComparePreviousCommand: return {s.activePane >= 0 && s.hasPrevious};
         case kCompareRemoveCommand: return {shows};
         case kCompareHistogramCommand: return check(s.histogram);
+        case kCompareTextStripsCommand: return check(s.textStrips);
         case kCompareUnderExposureCommand: return check(s.underExposureWarning, s.paneCount > 0);
         case kCompareOverExposureCommand: return check(s.overExposureWarning, s.paneCount > 0);
         case kCompareToggleTickCommand: return check(s.activeTicked, shows);

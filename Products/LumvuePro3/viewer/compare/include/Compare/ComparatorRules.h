@@ -18,6 +18,7 @@ inline constexpr int kCompareHistogramCommand = 2088, kCompareUnderExposureComma
                      kCompareOverExposureCommand = 2095;
 inline constexpr int kCompareFirstRatingCommand = 2114, kCompareLastRatingCommand = 2119;
 inline constexpr int kCompareToggleTickCommand = 2489, kCompareToggleStripTagCommand = 12210;
+inline constexpr int kCompareTextStripsCommand = 2351;
 inline constexpr int kCompareDeleteCommand = 2261, kCompareZoomToCommand = 2302, kCompareDifferenceCommand = 10419;
 // The zoom commands stop at 1 % and 10000 %.
 inline constexpr double kCompareMinZoomPercent = 1.0, kCompareMaxZoomPercent = 10000.0;
@@ -34,6 +35,7 @@ struct ComparatorState {
     bool zoomLock = true, panLock = false;
     bool hasNext = false, hasPrevious = false;  // the active pane can step
     bool histogram = false, underExposureWarning = false, overExposureWarning = false;
+    bool textStrips = false;  // the panes show their text strips
     bool activeLocked = false;  // the active pane's item is in a read-only place
     int activeRating = 0;
     bool activeTicked = false;  // the active pane's item is ticked in the strip

@@ -72,6 +72,7 @@ const FrameCommand kFrameCommands[] = {
     {kCompareHistogramCommand, wxART_EDIT, L"Shows the pictures' histograms\nHistogram", true},
     {kCompareUnderExposureCommand, wxART_WARNING, L"Marks the pictures' underexposed parts\nUnderexposure", true},
     {kCompareOverExposureCommand, wxART_INFORMATION, L"Marks the pictures' overexposed parts\nOverexposure", true},
+    {kCompareTextStripsCommand, wxART_NEW, L"Shows each picture's name and details under it\nTexts", true},
 };
 
 std::wstring ResourceOr(int id, const wchar_t* fallback) {
@@ -310,6 +311,7 @@ ComparatorState CImageComparator::GetState() const {
         s.histogram = locked->m_histogram != 0;
         s.underExposureWarning = locked->m_ueWarning != 0;
         s.overExposureWarning = locked->m_oeWarning != 0;
+        s.textStrips = locked->m_text != 0;
     }
     s.differenceReady = !DifferencePair().first.IsNull();
     if (s.activeItem >= 0) {
@@ -371,7 +373,8 @@ void CImageComparator::OnCommand(wxCommandEvent& event) {
         case kCompareRemoveCommand: OnSlotCommand(kSlotRemoveCommand, active); break;
         case kCompareHistogramCommand:
         case kCompareUnderExposureCommand:
-        case kCompareOverExposureCommand: ToggleDisplayOption(command); break;
+        case kCompareOverExposureCommand:
+        case kCompareTextStripsCommand: ToggleDisplayOption(command); break;
         case kCompareCloseCommand: Close(); break;
         case kCompareToggleTickCommand: ToggleTick(); break;
         case kCompareZoomToCommand: ZoomToDialog(); break;
@@ -403,6 +406,11 @@ void CImageComparator::ToggleDisplayOption(int command) {
     if (command == kCompareOverExposureCommand) {
         locked->m_oeWarning = !locked->m_oeWarning;
         m_imageBar->SetOverExposureWarning(locked->m_oeWarning);
+    }
+    // Kept in the option group, which is written with the others when it is next saved.
+    if (command == kCompareTextStripsCommand) {
+        locked->m_text = !locked->m_text;
+        m_imageBar->ShowCaptions(locked->m_text != 0);
     }
 }
 
@@ -507,6 +515,10 @@ void CImageComparator::OnSlotCommand(int command, int slot) {
             if (slot >= 0) RemoveItem(m_imageBar->GetSlotItem(slot));
             break;
         case kSlotSaveAsCommand: SaveAs(slot); break;
+        // The same as the window's Delete, for the picture of this place.
+        case kSlotDeleteCommand:
+            if (slot >= 0) DeleteItem(m_imageBar->GetSlotItem(slot), wxGetKeyState(WXK_SHIFT), wxGetKeyState(WXK_CONTROL));
+            break;
         default: break;
     }
     UpdateTitle();
