@@ -87,15 +87,16 @@ TEST_F(ShownFolderChangesProgramTest, PicturesCopiedInAndRemovedByAnotherProgram
     const fs::path copied = root_ / "pictures" / "c-blue.jpg";
     Output("cp " + (root_ / "elsewhere" / "c-blue.jpg").string() + " " + copied.string());
     EXPECT_TRUE(WaitFor([&] { return IsBlue(PictureOf(Shot(frame), 2)); })) << "the copied picture appears";
+    // The listing may still be repainting when the new picture shows: the marks are waited for.
+    EXPECT_TRUE(WaitFor([&] { return OnlySecondSelected(Shot(frame)); })) << "the selection after the copy";
     wxImage shot = Shot(frame, "copied.png");
     EXPECT_TRUE(IsRed(PictureOf(shot, 0)) && IsGreen(PictureOf(shot, 1)));
-    EXPECT_TRUE(OnlySecondSelected(shot)) << "the selection after the copy";
 
     Output("rm " + copied.string());
     EXPECT_TRUE(WaitFor([&] { return !IsBlue(PictureOf(Shot(frame), 2)); })) << "the removed picture goes";
+    EXPECT_TRUE(WaitFor([&] { return OnlySecondSelected(Shot(frame)); })) << "the selection after the removal";
     shot = Shot(frame, "removed.png");
     EXPECT_TRUE(IsRed(PictureOf(shot, 0)) && IsGreen(PictureOf(shot, 1)));
-    EXPECT_TRUE(OnlySecondSelected(shot)) << "the selection after the removal";
 
     // The keys still reach the list and act on the kept selection.
     Output("xdotool windowfocus --sync " + frame + " key Delete");

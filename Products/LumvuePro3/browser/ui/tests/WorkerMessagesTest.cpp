@@ -362,7 +362,8 @@ TEST_F(WorkerMessages, BrowsingAFolderOnAnExcludedRemovableDriveShowsItsWarning)
     const std::wstring stick = dev.Dir("media/stick"), fixed = dev.Dir("home");
     std::vector<MountEntry> mounts{Mount(L"/", L"ext4", dev.Device("vda1", "5d1e0c2a-7b3f-4a9e-8c6d-2f4b1a0e9d83"), 1),
                                    Mount(stick, L"vfat", dev.Device("sdb1", "1111-2222"), 17)};
-    data_.GetFolderFactory().SetMountSource([&mounts] { return mounts; }, dev.Sources());
+    // By value: the frame still asks for the table when the fixture tears it down.
+    data_.GetFolderFactory().SetMountSource([mounts] { return mounts; }, dev.Sources());
     ASSERT_EQ(data_.GetDirEntry(stick)->GetDriveType(), kDriveRemovable);
     ShownDialogs shown(CExcludedRemoveableDriveWarningDlg::kKeep);
     ASSERT_TRUE(frame_->BrowseFolder(fixed));

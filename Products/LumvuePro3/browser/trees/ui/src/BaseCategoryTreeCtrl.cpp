@@ -3,6 +3,7 @@
 #include "Browser/IBrowser.h"
 #include "BrowserTrees/CategoryQuerySource.h"
 
+#include <unordered_set>
 #include <wx/dc.h>
 
 #include <algorithm>
@@ -226,10 +227,36 @@ void CBaseCategoryTreeCtrl::ReloadFromCatalog() {
     if (!m_tree) return;
     const std::unique_ptr<CCategoryTree> fresh = CCategoryTree::Build(m_tree->GetDataManager());
     if (!fresh) return;
+    // The tree is shared by the catalog's views: a view that read the catalog first has deleted
+    // the nodes of gone categories, and rows here may still point at them. Such rows are not
+    // read; this view's category rows are made again from the tree (their state goes with them).
+    if (MapsNodesGone()) {
+        if (const TreeItem head = GetHeadItem(kCategoriesText)) {
+            std::vector<TreeItem> rows;
+            for (TreeItem child = GetChildItem(head); child; child = GetNextSiblingItem(child))
+                if (CategoryNodeOf(child)) rows.push_back(child);
+            for (const TreeItem& row : rows) DeleteItem(row);
+        }
+        UnmapAllNodes();
+    }
     PruneGone(m_tree->GetRoot(), *fresh, fresh->GetRoot());
     GraftNew(*fresh, fresh->GetRoot(), m_tree->GetRoot());
     Refresh(false);
     RedrawCompanion();
+}
+
+bool CBaseCategoryTreeCtrl::MapsNodesGone() const {
+    std::unordered_set<const void*> live;
+    std::vector<const Node*> pending{m_tree->GetRoot()};
+    while (!pending.empty()) {
+        const Node* node = pending.back();
+        pending.pop_back();
+        live.insert(node);
+        for (const Node* c = CCategoryTree::GetFirstChild(node); c; c = CCategoryTree::GetNextSibling(c)) pending.push_back(c);
+    }
+    for (const void* node : MappedNodes())
+        if (!live.count(node)) return true;
+    return false;
 }
 
 void CBaseCategoryTreeCtrl::PruneGone(Node* own, const CCategoryTree& fresh, const CTree::Node* freshNode) {

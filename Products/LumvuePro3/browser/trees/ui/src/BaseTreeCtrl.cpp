@@ -105,6 +105,13 @@ TreeItem CBaseTreeCtrl::FindItemOfNode(const void* node) const {
     return it == m_nodes.end() || !it->second.IsOk() ? TreeItem() : it->second;
 }
 
+std::vector<const void*> CBaseTreeCtrl::MappedNodes() const {
+    std::vector<const void*> nodes;
+    nodes.reserve(m_nodes.size());
+    for (const auto& [node, item] : m_nodes) nodes.push_back(node);
+    return nodes;
+}
+
 bool CBaseTreeCtrl::ModifierDown(int key) const {
     const int pressed = key == WXK_CONTROL ? m_pressCtrl : m_pressShift;
     return pressed >= 0 ? pressed > 0 : wxGetKeyState(wxKeyCode(key));

@@ -217,6 +217,8 @@ protected:
 private:
     // The reload's two walks: rows and nodes of categories the catalog no longer has go; the
     // catalog's categories are found or added, below the node that stands for their parent.
+    // True when a row of this view points at a node no longer in the shared tree.
+    bool MapsNodesGone() const;
     void PruneGone(CCategoryTree::CCategoryTreeNode* own, const CCategoryTree& fresh, const CTree::Node* freshNode);
     void GraftNew(const CCategoryTree& fresh, const CTree::Node* freshNode, CCategoryTree::CCategoryTreeNode* own);
     void ForgetRows(const CCategoryTree::CCategoryTreeNode* node);

@@ -50,6 +50,8 @@ public:
     void MapNode(const void* node, const TreeItem& item);
     void UnmapNode(const void* node);
     TreeItem FindItemOfNode(const void* node) const;
+    std::vector<const void*> MappedNodes() const;
+    void UnmapAllNodes() { m_nodes.clear(); }
 
     TreeItem GetItemByVisibleRow(int row) const;
     // The drop-highlighted item, else the caret; none without item data.
