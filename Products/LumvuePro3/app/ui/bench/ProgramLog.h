@@ -66,10 +66,8 @@ inline double SecondsUntilShown(std::vector<std::string> args, const std::filesy
 // Forgets the catalog, its thumbnails and the settings of the home at `root`: the next start is a
 // first one. The picture-type question, which a first start asks beside the frame, stays off: it
 // waits for a person.
-inline void ForgetFirstStart(const std::filesystem::path& root) {
-    registry::CloseHives();
-    for (const char* sub : {"data", "cache", "reg"}) std::filesystem::remove_all(root / sub);
-    std::filesystem::create_directories(root / "reg");
+// The picture-type question of a first start waits for a person: off.
+inline void SkipPictureTypeQuestion() {
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, kLumvueRegistryKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                         nullptr) == ERROR_SUCCESS) {
@@ -78,4 +76,11 @@ inline void ForgetFirstStart(const std::filesystem::path& root) {
         RegCloseKey(key);
     }
     registry::CloseHives();
+}
+
+inline void ForgetFirstStart(const std::filesystem::path& root) {
+    registry::CloseHives();
+    for (const char* sub : {"data", "cache", "reg"}) std::filesystem::remove_all(root / sub);
+    std::filesystem::create_directories(root / "reg");
+    SkipPictureTypeQuestion();
 }

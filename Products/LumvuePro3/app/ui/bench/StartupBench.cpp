@@ -46,15 +46,7 @@ void RunToFirstPaint(benchmark::State& state, const char* program) {
     ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
     ::setenv("LUMVUE_EXIT_AT_IDLE", "1", 1);
-    // The picture-type question of a first start waits for a person: off.
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kLumvueRegistryKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr) == ERROR_SUCCESS) {
-        const DWORD off = 0;
-        RegSetValueExW(key, L"VerifyFileAssocs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
-        RegCloseKey(key);
-    }
-    registry::CloseHives();
+    SkipPictureTypeQuestion();
     const auto log = root / "stderr.log";
     double toExitMs = 0;
     for (auto _ : state) {
