@@ -135,11 +135,13 @@ TEST_F(ManageModeProgramTest, BrowseRateOpenInTheViewerQuitAndTheRatingIsThereAt
     EXPECT_GT(CaptionInk(frame, 1, 0), 20) << "the date line";
     EXPECT_EQ(CaptionInk(frame, 1, 1), 0) << "no rating line before rating";
 
-    // The pointer resting on a cell brings up its tip and nothing black.
+    // The pointer resting on a cell brings up its tip. A shot of the frame alone cannot see the tip's
+    // own window and shows black where it lies; the screen's shot shows the tip.
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + kCellPitch * 2 + 50) + " " +
            std::to_string(kFirstCell.y + 37));
     std::this_thread::sleep_for(2500ms);
-    KeepShot(frame, "resting.png");
+    std::error_code ignored;
+    Output("import -window root '" + (fs::current_path(ignored) / "manage-mode-resting.png").string() + "'");
     Output("xdotool mousemove --window " + frame + " 5 5");
 
     // Browse: a click into the list, then Home goes to the folder, which comes first; Return lists
