@@ -25,6 +25,9 @@ namespace {
 
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 constexpr int kPictures = 12;
+// Rows of cells: the picture, its date and rating lines, and the name below.
+constexpr int kRowPitch = 164;
+constexpr int kLastShownPicture = 11;  // the last cell above the list's bottom edge
 
 // The catalog's asset records as dbfread reads them: name and rating per line.
 std::string CatalogRatings(const fs::path& catalog) {
@@ -63,17 +66,29 @@ protected:
         pid_ = Start({}, log_);
         const std::string frame = FindWindow(pid_, "^Lumvue Pro$");
         if (frame.empty()) return {};
-        return WaitFor([&] { return Red(Cell(frame, 1)) && Red(Cell(frame, kPictures)); }, 20s) ? frame : std::string();
+        if (WaitFor([&] { return Red(Cell(frame, 1)) && Red(Cell(frame, kLastShownPicture)); }, 20s)) return frame;
+        KeepShot(frame, "no-thumbnails.png");
+        return {};
     }
     wxColour Cell(const std::string& window, int cell) {
         const int columns = 4;  // beside the frame's panes at 1024 pixels
         return looks::PixelAt(Shot(window), kFirstCell.x + kCellPitch * (cell % columns) + 50,
-                              kFirstCell.y + 130 * (cell / columns) + 37);
+                              kFirstCell.y + kRowPitch * (cell / columns) + 37);
     }
     void ClickCell(const std::string& window, int cell) {
         Output("xdotool mousemove --window " + window + " " + std::to_string(kFirstCell.x + kCellPitch * (cell % 4) + 50) +
-               " " + std::to_string(kFirstCell.y + 130 * (cell / 4) + 37) + " click 1");
+               " " + std::to_string(kFirstCell.y + kRowPitch * (cell / 4) + 37) + " click 1");
         std::this_thread::sleep_for(400ms);
+    }
+    // How many pixels of text one line of a cell's caption holds: line 0 the date, 1 the rating.
+    int CaptionInk(const std::string& window, int cell, int line) {
+        const wxImage shot = Shot(window);
+        const int left = kFirstCell.x + kCellPitch * (cell % 4), top = kFirstCell.y + kRowPitch * (cell / 4) + 84 + 20 * line;
+        int ink = 0;
+        for (int y = top; y < top + 14; ++y)
+            for (int x = left; x < left + kCellPitch - 10; ++x)
+                if (shot.GetRed(x, y) > 170 && shot.GetGreen(x, y) > 170 && shot.GetBlue(x, y) > 170) ++ink;
+        return ink;
     }
     static bool Red(const wxColour& c) { return c.Red() > 120 && c.Green() < 80 && c.Blue() < 80; }
     static bool Green(const wxColour& c) { return c.Green() > 90 && c.Red() < 80 && c.Blue() < 80; }
@@ -116,6 +131,18 @@ TEST_F(ManageModeProgramTest, BrowseRateOpenInTheViewerQuitAndTheRatingIsThereAt
     const std::string frame = StartWithThumbnails();
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
     KeepShot(frame, "start.png");
+    // A new installation shows the date line under each picture, and no rating yet.
+    EXPECT_GT(CaptionInk(frame, 1, 0), 20) << "the date line";
+    EXPECT_EQ(CaptionInk(frame, 1, 1), 0) << "no rating line before rating";
+
+    // The pointer resting on a cell brings up its tip. A shot of the frame alone cannot see the tip's
+    // own window and shows black where it lies; the screen's shot shows the tip.
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + kCellPitch * 2 + 50) + " " +
+           std::to_string(kFirstCell.y + 37));
+    std::this_thread::sleep_for(2500ms);
+    std::error_code ignored;
+    Output("import -window root '" + (fs::current_path(ignored) / "manage-mode-resting.png").string() + "'");
+    Output("xdotool mousemove --window " + frame + " 5 5");
 
     // Browse: a click into the list, then Home goes to the folder, which comes first; Return lists
     // its three pictures and BackSpace comes back to Pictures.
@@ -126,12 +153,13 @@ TEST_F(ManageModeProgramTest, BrowseRateOpenInTheViewerQuitAndTheRatingIsThereAt
     EXPECT_TRUE(WaitFor([&] { return Green(Cell(frame, 0)) && Green(Cell(frame, 2)); })) << "Trip's pictures";
     EXPECT_FALSE(Green(Cell(frame, 3))) << "only three pictures in Trip";
     Key(frame, "BackSpace");
-    EXPECT_TRUE(WaitFor([&] { return Red(Cell(frame, 1)) && Red(Cell(frame, kPictures)); })) << "Pictures again";
+    EXPECT_TRUE(WaitFor([&] { return Red(Cell(frame, 1)) && Red(Cell(frame, kLastShownPicture)); })) << "Pictures again";
 
     // Rate: the first picture alone selected, then Ctrl+3.
     ClickCell(frame, 1);
     Key(frame, "ctrl+3");
     KeepShot(frame, "rated.png");
+    EXPECT_TRUE(WaitFor([&] { return CaptionInk(frame, 1, 1) > 5; })) << "the rating line";
 
     // Open: Return shows the picture in the viewer, which takes the browser's place; Escape brings
     // the browser back on the same folder.

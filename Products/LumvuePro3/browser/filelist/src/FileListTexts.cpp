@@ -19,6 +19,9 @@ constexpr int kOverlayNeedSwitches[ScanMetadataNeeds::kOverlayNeedCount] = {
     CThumbnailOptions::Developed, CThumbnailOptions::Edited};
 constexpr int kRatingsNeed = 3;
 
+// The lines under a thumbnail's name where no field definition names any: date taken, rating.
+constexpr int32_t kDefaultThumbnailLineTags[] = {10, 21};
+
 std::vector<CTilesInfo> CopyLayout(const CTilesInfoTable& table) {
     std::vector<CTilesInfo> out;
     for (int i = 0; i < table.GetCount(); ++i)
@@ -239,7 +242,16 @@ bool FillDefaultFileListTables(const OptionsPtr<CFileListOptions>& options, cons
         }
     }
     if (auto lock = options.Lock(); lock.Get() && lock->GetTilesModeItemCount() == -1) lock->SetTiles(*layout(0x8));
-    if (auto lock = options.Lock(); lock.Get() && lock->GetThumbsModeItemCount() == -1) lock->SetThumbs(*layout(0x10));
+    if (auto lock = options.Lock(); lock.Get() && lock->GetThumbsModeItemCount() == -1) {
+        auto thumbs = layout(0x10);
+        // No built-in field asks for a thumbnail line, yet a new user expects the date taken and
+        // the rating under each thumbnail's name.
+        if (thumbs->GetCount() == 0)
+            for (int32_t tag : kDefaultThumbnailLineTags)
+                if (handler.GetField(tag))
+                    thumbs->Add(new CTilesInfo{tag, handler.GetFieldSlots()[size_t(tag)].group, 1});
+        lock->SetThumbs(*thumbs);
+    }
     if (auto lock = options.Lock(); lock.Get() && lock->GetInfoTipsModeItemCount() == -1)
         lock->SetInfoTips(*layout(0x20));
     return madeColumns;

@@ -259,9 +259,12 @@ TEST(FileListTextsTest, DefaultTablesComeFromTheFieldFlagsOnlyWhereAbsent) {
     lock->GetThumbs(thumbs);
     lock->GetInfoTips(tips);
     EXPECT_EQ(Tags(tiles), flagged[1]);
-    EXPECT_EQ(Tags(thumbs), flagged[2]);
+    // No built-in field asks for a thumbnail line: a new list shows the date taken and the rating.
+    const std::vector<int32_t> thumbLines = flagged[2].empty() ? std::vector<int32_t>{10, 21} : flagged[2];
+    EXPECT_EQ(Tags(thumbs), thumbLines);
     EXPECT_EQ(Tags(tips), flagged[3]);
-    EXPECT_EQ(lock->GetThumbsCountTotal(), int(flagged[2].size()));
+    EXPECT_EQ(lock->GetThumbsModeItemCount(), int(thumbLines.size()));
+    EXPECT_EQ(lock->GetThumbsCountTotal(), int(thumbLines.size()));
 }
 
 TEST(FileListTextsTest, DefaultTablesKeepWhatTheRegistryGave) {
