@@ -209,7 +209,7 @@ TEST_F(FileListCommandsProgramTest, AClickOnTheSelectedNameRenamesAndTypingFinds
     std::this_thread::sleep_for(700ms);
     // The name's line below the picture, in the pointer's frame coordinates.
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 50) + " " +
-           std::to_string(kFirstCell.y + 97) + " click 1");
+           std::to_string(kFirstCell.y + 131) + " click 1");
     std::this_thread::sleep_for(500ms);
     Output("xdotool key ctrl+a");
     Output("xdotool type trip.jpg");

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -145,6 +147,7 @@ protected:
     // in `folder` when given.
     pid_t Start(std::vector<std::string> args, const fs::path& log, const fs::path& folder = {},
                 const std::string& program = {}) {
+        if (!picturesDated_) DatePicturesMadeByTheTest();
         const std::string path = program.empty() ? program_ : program;
         std::vector<char*> argv{const_cast<char*>(path.c_str())};
         for (auto& a : args) argv.push_back(a.data());
@@ -160,6 +163,24 @@ protected:
         if (spawned != 0) return -1;
         running_.push_back(pid);
         return pid;
+    }
+    // Pictures the test has just made carry one fixed date (1 May 2024, 10:00 local time) before
+    // the first start, so that the dates the program shows under them read the same on every day;
+    // a date the test chose itself (an older one) stays.
+    void DatePicturesMadeByTheTest() {
+        picturesDated_ = true;
+        std::tm fixed{};
+        fixed.tm_year = 2024 - 1900;
+        fixed.tm_mon = 4;
+        fixed.tm_mday = 1;
+        fixed.tm_hour = 10;
+        fixed.tm_isdst = -1;
+        const timespec times[2] = {{std::mktime(&fixed), 0}, {std::mktime(&fixed), 0}};
+        const auto recent = fs::file_time_type::clock::now() - std::chrono::hours(24);
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(root_ / "pictures", error), end; !error && it != end; it.increment(error))
+            if (it->is_regular_file(error) && it->last_write_time(error) > recent)
+                ::utimensat(AT_FDCWD, it->path().c_str(), times, AT_SYMLINK_NOFOLLOW);
     }
     // The exit code, -1 when the program did not end within 15 s (it is killed) or died of a signal.
     int Wait(pid_t pid) {
@@ -284,6 +305,7 @@ protected:
     std::string prefix_;
     fs::path root_;
     std::vector<pid_t> running_;
+    bool picturesDated_ = false;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
