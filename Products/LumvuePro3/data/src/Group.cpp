@@ -3,6 +3,7 @@
 #include "Win/CaseFold.h"
 
 void CGroup::AddItems(const CDirRefTable& items) {
+    m_items.Reserve(m_items.GetCount() + items.GetCount());
     for (int i = 0; i < items.GetCount(); ++i) AddItem(items.GetAt(i));
 }
 

@@ -2,6 +2,7 @@
 // it among the other groups (its tier, a 64-bit key for the numeric fields, the direction).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -32,9 +33,12 @@ public:
     int32_t GetFieldID() const { return m_fieldID; }
     void SetFieldID(int32_t field) { m_fieldID = field; }
 
-    // An empty handle is not added.
+    // An empty handle is not added. A group can take a whole listing, so it doubles its room
+    // when full rather than growing by the table's fixed step: filling it stays linear.
     void AddItem(const DirEntryRefCountPtr& item) {
-        if (item) m_items.Add(item);
+        if (!item) return;
+        if (m_items.GetCount() == m_items.GetCapacity()) m_items.Reserve(2 * std::max(m_items.GetCapacity(), 32));
+        m_items.Add(item);
     }
     void AddItems(const CDirRefTable& items);
     void CopyItemsTo(CDirRefTable& table) const;
