@@ -140,13 +140,23 @@ void CGroupTable::GetFirstItems(int32_t group, CDirRefTable& out) {
     for (int i = 0; g && i < std::min(g->GetItemCount(), kFirstItems); ++i) out.Add(g->GetItem(i));
 }
 
+int32_t CGroupTable::CountHeldItems() const {
+    int32_t held = 0;
+    for (const GroupPtr& g : m_groups) held += g->GetItemCount();
+    return held;
+}
+
+// Both copies make room for every item first: a table otherwise grows by a fixed step, which
+// makes copying a large listing quadratic.
 void CGroupTable::GetAllItems(CDirRefTable& out) {
     std::lock_guard lock(m_lock);
+    out.Reserve(out.GetCount() + CountHeldItems());
     for (const GroupPtr& g : m_groups) g->CopyItemsTo(out);
 }
 
 void CGroupTable::GetDistinctItems(CDirRefTable& out) {
     std::lock_guard lock(m_lock);
+    out.Reserve(out.GetCount() + CountHeldItems());
     CUniqueIDSet seen;
     for (const GroupPtr& g : m_groups) {
         for (int i = 0; i < g->GetItemCount(); ++i) {

@@ -77,6 +77,8 @@ public:
     void SetDescendingFlag(bool descending) { m_descending = descending; }
 
 private:
+    // Handles held over all groups, an item of several groups once per group; under m_lock.
+    int32_t CountHeldItems() const;
     using GroupPtr = std::unique_ptr<CGroup>;
     // The group equal to `probe`, made (a copy of the probe) at its sorted place when missing.
     CGroup& FindOrMake(const CGroup& probe);
