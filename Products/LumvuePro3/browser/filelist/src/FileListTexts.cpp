@@ -19,8 +19,9 @@ constexpr int kOverlayNeedSwitches[ScanMetadataNeeds::kOverlayNeedCount] = {
     CThumbnailOptions::Developed, CThumbnailOptions::Edited};
 constexpr int kRatingsNeed = 3;
 
-// The lines under a thumbnail's name where no field definition names any: date taken, rating.
-constexpr int32_t kDefaultThumbnailLineTags[] = {10, 21};
+// The lines under a thumbnail's name where no field definition names any: the date taken (the
+// EXIF date and time of capture) and the rating.
+constexpr int32_t kDefaultThumbnailLineTags[] = {76, 21};
 
 std::vector<CTilesInfo> CopyLayout(const CTilesInfoTable& table) {
     std::vector<CTilesInfo> out;
