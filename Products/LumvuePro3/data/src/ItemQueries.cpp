@@ -96,9 +96,17 @@ uint64_t CaptureTime(CDirEntry& item) {
     return ticks;
 }
 
+uint64_t DateTaken(CDirEntry& item) {
+    if (const uint64_t captured = CaptureTime(item)) return captured;
+    const int64_t modified = item.GetFindData().modified;
+    const FILETIME utc = U64ToFileTime(uint64_t(modified) * kFileTimeTicksPerSecond + kFileTimeUnixEpoch);
+    FILETIME local{};
+    return modified > 0 && FileTimeToLocalFileTime(&utc, &local) ? FileTimeToU64(local) : 0;
+}
+
 std::array<int64_t, 5> StatusDates(CDirEntry& item) {
     int64_t taken = 0;
-    const FILETIME local = U64ToFileTime(CaptureTime(item));
+    const FILETIME local = U64ToFileTime(DateTaken(item));
     FILETIME utc{};
     if (FileTimeToU64(local) != 0 && LocalFileTimeToFileTime(&local, &utc) && FileTimeToU64(utc) > kFileTimeUnixEpoch)
         taken = int64_t((FileTimeToU64(utc) - kFileTimeUnixEpoch) / kFileTimeTicksPerSecond);

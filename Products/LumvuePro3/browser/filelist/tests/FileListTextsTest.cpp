@@ -277,6 +277,14 @@ TEST(FileListTextsTest, DefaultTablesComeFromTheFieldFlagsOnlyWhereAbsent) {
     ASSERT_FALSE(takenText.empty());
     EXPECT_TRUE(t.texts.GetThumbsModeItemText(item, 0, line));
     EXPECT_EQ(line, takenText);
+    // A picture without a capture time shows its file's date there.
+    FindData data;
+    data.name = L"plain.jpg";
+    data.modified = 1700000000;  // 2023-11-14
+    const DirEntryRefCountPtr plain(new CDirEntry(L"/photos/plain.jpg", data));
+    line.clear();
+    EXPECT_TRUE(t.texts.GetThumbsModeItemText(plain, 0, line));
+    EXPECT_NE(line.find(L"2023"), std::wstring::npos) << line;
 }
 
 TEST(FileListTextsTest, DefaultTablesKeepWhatTheRegistryGave) {
