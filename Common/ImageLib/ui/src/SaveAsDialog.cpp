@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cwctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -188,16 +189,59 @@ void CSaveAsDialog::SetKeepDate(bool on) { keepDate_->SetValue(on); }
 void CSaveAsDialog::SetKeepMetadata(bool on) { keepMetadata_->SetValue(on); }
 void CSaveAsDialog::SetQuality(int quality) { quality_->SetSelection(std::clamp(quality, 0, 3)); }
 
+uint32_t CSaveAsDialog::FormatNamedBy(const std::wstring& extension) const {
+    if (extension.empty())
+        return 0;
+    std::wstring lower = extension;
+    for (wchar_t& c : lower)
+        c = wchar_t(std::towlower(wint_t(c)));
+    for (const SaveFormatChoice& choice : formats_)
+        if (choice.extension == lower)
+            return choice.formatId;
+    // Other spellings of a listed format ("jpeg", "tiff") are its encoder's to know.
+    const CPlugInManager* manager = GetImagePlugInManager();
+    int index = -1;
+    const IE_PlugIn* encoder = manager ? manager->FindEncoderByExtension(lower.c_str(), &index) : nullptr;
+    if (!encoder || index < 0 || size_t(index) >= encoder->GetFormats().size())
+        return 0;
+    const uint32_t formatId = encoder->GetFormats()[size_t(index)].formatId;
+    const bool listed = std::any_of(formats_.begin(), formats_.end(),
+                                    [&](const SaveFormatChoice& c) { return c.formatId == formatId; });
+    return listed ? formatId : 0;
+}
+
 bool CSaveAsDialog::Apply(CSaveAsRequest& request) const {
     if (path_.empty() || path_.size() > kMaxPath)
         return false;
-    request.path = path_;
+    // The file's type follows its name: a typed extension of a format the list offers chooses that
+    // format, and a name without one takes the chosen format's.
+    std::wstring path = path_;
+    uint32_t formatId = formatId_;
+    std::wstring extension = std::filesystem::path(path).extension().wstring();
+    if (!extension.empty())
+        extension.erase(0, 1);
+    if (const uint32_t named = FormatNamedBy(extension)) {
+        formatId = named;
+    } else if (extension.empty() && formatId_) {
+        const auto chosen = std::find_if(formats_.begin(), formats_.end(),
+                                         [&](const SaveFormatChoice& c) { return c.formatId == formatId_; });
+        if (chosen != formats_.end())
+            path = WithExtension(path, chosen->extension);
+    }
+    if (path.size() > kMaxPath)
+        return false;
+    request.path = path;
     request.settings.keepDate = keepDate_->GetValue() ? 1 : 0;
     request.settings.keepMetadata = keepMetadata_->GetValue() ? 1 : 0;
     request.keepMetadata = request.settings.keepMetadata;
     request.settings.quality = quality_->GetSelection();
-    if (formatId_)
-        request.settings.formatId = formatId_;
+    if (formatId)
+        request.settings.formatId = formatId;
+    if (options_ && formatId != formatId_) {
+        // The edited options are those of the format the name did not keep.
+        std::free(options_);
+        options_ = nullptr;
+    }
     if (options_) {
         // The request frees its block; the dialog forgets it.
         std::free(request.options);

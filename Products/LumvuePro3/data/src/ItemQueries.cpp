@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Data/DirEntry.h"
+#include "Data/MetadataValue.h"
 #include "Data/Originals.h"
 #include "ImageDocument/Image.h"
 #include "PlugIns/PlugIn.h"
@@ -13,6 +14,7 @@
 #include "PlugIns/PlugInManager.h"
 #include "PlugInABI/DecoderPlugIn.h"
 #include "Win/TextCodec.h"
+#include "Win/WinTime.h"
 
 namespace itemquery {
 namespace {
@@ -81,6 +83,35 @@ uint32_t MediaFlags(const CDirEntry& item) {
 
 int32_t StorageModelQuery(const CDirEntry& item) {
     return !item.IsFolder() && COriginalsController::HasOriginal(item.GetPath()) ? 1 : 0;
+}
+
+uint64_t CaptureTime(CDirEntry& item) {
+    constexpr int32_t kCaptureDateField = 76;  // EXIF DateTimeOriginal
+    constexpr int32_t kReadStored = 3;         // the value the item keeps; never the disk
+    MetadataValue value;
+    uint64_t ticks = 0;
+    if (!item.GetMetadataValue(kCaptureDateField, value, kReadStored, true) || !value.HasValue() ||
+        !value.GetInt64(&ticks))
+        return 0;
+    return ticks;
+}
+
+uint64_t DateTaken(CDirEntry& item) {
+    if (const uint64_t captured = CaptureTime(item)) return captured;
+    const int64_t modified = item.GetFindData().modified;
+    const FILETIME utc = U64ToFileTime(uint64_t(modified) * kFileTimeTicksPerSecond + kFileTimeUnixEpoch);
+    FILETIME local{};
+    return modified > 0 && FileTimeToLocalFileTime(&utc, &local) ? FileTimeToU64(local) : 0;
+}
+
+std::array<int64_t, 5> StatusDates(CDirEntry& item) {
+    int64_t taken = 0;
+    const FILETIME local = U64ToFileTime(DateTaken(item));
+    FILETIME utc{};
+    if (FileTimeToU64(local) != 0 && LocalFileTimeToFileTime(&local, &utc) && FileTimeToU64(utc) > kFileTimeUnixEpoch)
+        taken = int64_t((FileTimeToU64(utc) - kFileTimeUnixEpoch) / kFileTimeTicksPerSecond);
+    const FindData& data = item.GetFindData();
+    return {taken, data.modified, data.created, 0, 0};
 }
 
 }  // namespace itemquery

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "Data/Asset.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/DirEntry.h"
 #include "Data/MetadataHandler.h"
@@ -188,6 +190,16 @@ void ImportMakerNote(const ExifMetadata& exif, const DirEntryRefCountPtr& item, 
 
 // The own fields that only pass with the categories switch.
 bool IsCategoryOwnField(int32_t field) { return field == 22 || field == 23 || field == 24; }
+
+// The own fields are the catalog's (rating, caption, tagged...): what the file says of one reaches
+// the item's catalog record as well, quietly, since file and catalog then agree (write mode 2: with
+// the record's next write).
+void KeepInCatalog(const DirEntryRefCountPtr& item, int32_t field, int32_t writeMode) {
+    const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
+    MetadataValue value;
+    if (asset && item->GetMetadataValue(field, value, 3, false) && value.HasValue())
+        asset->SetMetadataValue(field, value, writeMode, true);
+}
 
 }  // namespace
 
@@ -418,7 +430,8 @@ int32_t ImportOwnMetadata(Image* image, DirEntryRefCountPtr item, int32_t reques
     const bool hasSidecar = ReadXmpSidecar(item, sidecar);
     if (sidecarOnly && !hasSidecar) return 0;
 
-    // The record: the file's own, with the sidecar's properties over it.
+    // The record: the file's own, with the sidecar's properties over it. The file's own XMP packet
+    // is read as a sidecar is, so that what other tools embed (xmp:Rating, dc:title) counts too.
     CVykMetadataItem* merged = nullptr;
     if (!sidecarOnly && HasKnownFormat(image)) {
         // The page's list comes with a reference of ours.
@@ -426,6 +439,11 @@ int32_t ImportOwnMetadata(Image* image, DirEntryRefCountPtr item, int32_t reques
             image->GetPageMetadata(image->GetCurrentPage()));
         if (const IptcRawRecord* own = FindVykMetadata(list.get()))
             merged = new CVykMetadataItem(md::CopyIptcChain(own));
+        uint32_t length = 0;
+        if (const uint8_t* packet = FindAuxiliaryBlob(list.get(), &length)) {
+            const auto* text = reinterpret_cast<const char*>(packet);
+            merged = ParseXmpPacket(std::string_view(text, strnlen(text, length)), merged);
+        }
     }
     if (hasSidecar) merged = ParseXmpPacket(sidecar, merged);
     std::unique_ptr<VykMetadata> record(merged ? new VykMetadata(merged->Chain()) : nullptr);
@@ -439,6 +457,7 @@ int32_t ImportOwnMetadata(Image* image, DirEntryRefCountPtr item, int32_t reques
             if (!GetSchemeFieldID(kSchemeOwn, int32_t(entry->key), &field)) continue;
             if (IsCategoryOwnField(field) && !categories) continue;
             SetFieldFromOwnItem(entry, item, field, handler->GetField(field), writeMode, handler);
+            if (field != kCategoryField) KeepInCatalog(item, field, writeMode);
             met = met || field == requested;
         }
         if (record->GetCount() > 0 && item && GetDataManagerHooks().OnItemUpdated)

@@ -11,6 +11,7 @@
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/ImageCache.h"
+#include "Data/ItemQueries.h"
 #include "Data/MetadataHandler.h"
 #include "Data/MetadataImport.h"
 #include "Data/MetadataValue.h"
@@ -77,17 +78,12 @@ void DrawCentred(const CDIBPtr& picture, const CDIBPtr& image, int32_t left, int
     }
 }
 
-// The capture date the import gave the item (EXIF DateTimeOriginal).
-constexpr int32_t kCaptureDateField = 76;
-constexpr int32_t kReadStored = 3;  // the value the item keeps
-constexpr int kWorkOutOnly = 5;     // worked out from the file, not written
+constexpr int kWorkOutOnly = 5;  // worked out from the file, not written
 
+// The capture date the import gave the item (EXIF DateTimeOriginal).
 bool CaptureDate(const DirEntryRefCountPtr& item, CDBTimestamp& date) {
-    MetadataValue value;
-    uint64_t ticks = 0;
-    if (!item->GetMetadataValue(kCaptureDateField, value, kReadStored, true) || !value.HasValue() ||
-        !value.GetInt64(&ticks) || ticks == 0)
-        return false;
+    const uint64_t ticks = itemquery::CaptureTime(*item.GetPointer());
+    if (ticks == 0) return false;
     date = CDBTimestamp(U64ToFileTime(ticks));
     return true;
 }

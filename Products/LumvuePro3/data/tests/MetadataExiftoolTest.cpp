@@ -264,6 +264,42 @@ TEST(MetadataExiftool, ScanOfEveryFieldStartsAfresh) {
     fs::remove(sidecar);
 }
 
+// XMP that another tool embedded in the picture counts as a sidecar's would: its rating and title
+// reach the fields, and the item's catalog record, without a sidecar; a sidecar's properties stand
+// over the embedded ones.
+TEST(MetadataExiftool, EmbeddedXmpFillsTheFieldsAndASidecarStandsOverIt) {
+    SchemeManager data;
+    const fs::path photo = g_codecs->dir / "embedded.jpg";
+    WriteJpeg(photo);
+    Exiftool("-XMP:Rating=4 -XMP-dc:Title='Embedded title' " + Quote(photo));
+    ASSERT_EQ(ExiftoolRead(photo, "XMP:Rating"), "4");
+    ASSERT_EQ(ExiftoolRead(photo, "XMP-dc:Title"), "Embedded title");
+    const fs::path sidecar = g_codecs->dir / "embedded.jpg.xmp";
+    const struct {
+        const char* sidecarTags;  // null: no sidecar
+        const wchar_t *rating, *title;
+    } cases[] = {{nullptr, L"4", L"Embedded title"},
+                 {"-XMP-xmp:Rating=2", L"2", L"Embedded title"},
+                 {"-XMP-xmp:Rating=5 -XMP-dc:Title='Sidecar title'", L"5", L"Sidecar title"}};
+    for (const auto& c : cases) {
+        fs::remove(sidecar);
+        if (c.sidecarTags) {
+            ASSERT_EQ(std::system(("exiftool -q -q " + std::string(c.sidecarTags) + " -o " + Quote(sidecar)).c_str()), 0);
+        }
+        Image image(win::Utf8ToWide(photo.string()).c_str());
+        const DirEntryRefCountPtr item = data.manager.GetDirEntry(win::Utf8ToWide(photo.string()));
+        EXPECT_NE(ScanFileMetadata(&image, item, -1, data.handler, 5, 2, false), 0);
+        const char* which = c.sidecarTags ? c.sidecarTags : "no sidecar";
+        EXPECT_EQ(ValueText(item, 21), c.rating) << which;
+        EXPECT_EQ(ValueText(item, 19), c.title) << which;
+        int32_t catalogued = 0;
+        ASSERT_NE(item->GetAsset(), nullptr);
+        EXPECT_TRUE(item->GetAsset()->GetRating(catalogued, 3)) << which;
+        EXPECT_EQ(std::to_wstring(catalogued), c.rating) << which;
+    }
+    fs::remove(sidecar);
+}
+
 // A file that is no image has no decoder to read it: the thumbnail step still imports what its
 // sidecar (written by exiftool) says, after forgetting the values the item had, and only when the
 // scan asks for imports.

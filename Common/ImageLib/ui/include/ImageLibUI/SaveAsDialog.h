@@ -35,7 +35,9 @@ public:
     CSaveAsDialog(wxWindow* parent, const CSaveAsRequest& request);
     ~CSaveAsDialog() override;
 
-    // Writes the chosen path and options into the request; false without a path.
+    // Writes the chosen path and options into the request; false without a path. The format is
+    // the one the name's extension names when the list offers it, else the chosen one, whose
+    // extension a name without any gets.
     bool Apply(CSaveAsRequest& request) const;
     void SetPath(const std::wstring& path);
     void SetKeepDate(bool on);
@@ -56,6 +58,8 @@ public:
 
 private:
     void FormatChanged();
+    // The listed format of a file extension (without the dot, any case); 0 for none.
+    uint32_t FormatNamedBy(const std::wstring& extension) const;
 
     wxFileCtrl* files_ = nullptr;
     wxCheckBox* keepDate_ = nullptr;

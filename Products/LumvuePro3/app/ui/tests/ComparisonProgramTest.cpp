@@ -287,44 +287,52 @@ TEST_F(ComparisonProgramTest, APlacesOwnDeleteMovesItsPictureToTheTrashAfterTheQ
     CloseComparisonAndEnd(pid, frame, compare);
 }
 
+// The file's type follows the name typed: a ".png" name is written as PNG, not in the source's JPEG.
 TEST_F(ComparisonProgramTest, APlacesSaveAsWritesItsPictureUnderTheNameTheDialogTakes) {
     pid_t pid = 0;
     std::string frame;
     const std::string compare = StartComparing(pid, frame, 2);
     ASSERT_FALSE(compare.empty()) << ReadFile(log_);
-    wxPoint saveAs(-1, -1);
-    ASSERT_TRUE(testing_program::WaitUntil([&] { return (saveAs = SlotButton(Shot(compare), 4)).x >= 0; }, 5s));
-    Click(compare, saveAs);
-    const std::string dialog = FindWindow(pid, "^Save As$");
-    ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
-    std::this_thread::sleep_for(1500ms);
-    const fs::path saved = root_ / "saved-red.jpg";
-    // The path pasted into the name box whole: typed, the chooser's completion list takes keys.
-    const auto typeName = [&] {
-        Output("printf '%s' '" + saved.string() + "' | xclip -selection clipboard -i >/dev/null 2>&1");
-        Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 250 32 click 1");
-        std::this_thread::sleep_for(200ms);
-        Output("xdotool key --clearmodifiers ctrl+a ctrl+v");
+    const struct {
+        const char* name;
+        const char* type;  // as ImageMagick's identify names it
+    } cases[] = {{"saved-red.jpg", "JPEG"}, {"saved-red.png", "PNG"}};
+    for (const auto& c : cases) {
+        wxPoint saveAs(-1, -1);
+        ASSERT_TRUE(testing_program::WaitUntil([&] { return (saveAs = SlotButton(Shot(compare), 4)).x >= 0; }, 5s));
+        Click(compare, saveAs);
+        const std::string dialog = FindWindow(pid, "^Save As$");
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+        std::this_thread::sleep_for(1500ms);
+        const fs::path saved = root_ / c.name;
+        // The path pasted into the name box whole: typed, the chooser's completion list takes keys.
+        const auto typeName = [&] {
+            Output("printf '%s' '" + saved.string() + "' | xclip -selection clipboard -i >/dev/null 2>&1");
+            Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 250 32 click 1");
+            std::this_thread::sleep_for(200ms);
+            Output("xdotool key --clearmodifiers ctrl+a ctrl+v");
+            std::this_thread::sleep_for(300ms);
+        };
+        typeName();
+        for (int attempt = 0; attempt < 4 && !fs::exists(saved); ++attempt) {
+            if (attempt == 2) typeName();
+            Output("xdotool windowfocus --sync " + dialog + " key Return");
+            testing_program::WaitUntil([&] { return fs::exists(saved); }, 8s);
+            if (!IsViewable(dialog)) break;
+        }
+        ASSERT_TRUE(fs::exists(saved)) << c.name << "\n" << ReadFile(log_);
+        testing_program::WaitUntil([&] { return !IsViewable(dialog); }, 5s);
         std::this_thread::sleep_for(300ms);
-    };
-    typeName();
-    for (int attempt = 0; attempt < 4 && !fs::exists(saved); ++attempt) {
-        if (attempt == 2) typeName();
-        Output("xdotool windowfocus --sync " + dialog + " key Return");
-        testing_program::WaitUntil([&] { return fs::exists(saved); }, 8s);
-        if (!IsViewable(dialog)) break;
+        // ImageMagick reads a picture of the red picture's size and colour, of the type the name says.
+        EXPECT_EQ(Output("identify -format '%m %wx%h' '" + saved.string() + "'"), std::string(c.type) + " 480x360")
+            << c.name;
+        int r = 0, g = 0, b = 0;
+        ASSERT_EQ(std::sscanf(Output("identify -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' '" +
+                                     saved.string() + "'").c_str(), "%d %d %d", &r, &g, &b), 3);
+        EXPECT_NEAR(r, 0xd0, 12) << c.name;
+        EXPECT_NEAR(g, 0x20, 12) << c.name;
+        EXPECT_NEAR(b, 0x20, 12) << c.name;
     }
-    ASSERT_TRUE(fs::exists(saved)) << ReadFile(log_);
-    std::this_thread::sleep_for(300ms);
-    // ImageMagick reads a JPEG of the red picture's size and colour; the source is kept.
-    EXPECT_EQ(Output("identify -format '%m %wx%h %[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' '" +
-                     saved.string() + "'").substr(0, 13), "JPEG 480x360 ");
-    int r = 0, g = 0, b = 0;
-    ASSERT_EQ(std::sscanf(Output("identify -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' '" +
-                                 saved.string() + "'").c_str(), "%d %d %d", &r, &g, &b), 3);
-    EXPECT_NEAR(r, 0xd0, 12);
-    EXPECT_NEAR(g, 0x20, 12);
-    EXPECT_NEAR(b, 0x20, 12);
     EXPECT_TRUE(fs::exists(root_ / "pictures" / "a-red.jpg"));
     CloseComparisonAndEnd(pid, frame, compare);
 }

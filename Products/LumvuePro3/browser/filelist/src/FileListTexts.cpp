@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Data/DirEntry.h"
+#include "Data/ItemQueries.h"
 #include "Data/MetadataHandler.h"
 #include "Data/MetadataValue.h"
 #include "Foundation/ResourceModule.h"
@@ -19,8 +20,10 @@ constexpr int kOverlayNeedSwitches[ScanMetadataNeeds::kOverlayNeedCount] = {
     CThumbnailOptions::Developed, CThumbnailOptions::Edited};
 constexpr int kRatingsNeed = 3;
 
+// The date taken (the EXIF date and time of capture).
+constexpr int32_t kDateTakenTag = 76;
 // The lines under a thumbnail's name where no field definition names any: date taken, rating.
-constexpr int32_t kDefaultThumbnailLineTags[] = {10, 21};
+constexpr int32_t kDefaultThumbnailLineTags[] = {kDateTakenTag, 21};
 
 std::vector<CTilesInfo> CopyLayout(const CTilesInfoTable& table) {
     std::vector<CTilesInfo> out;
@@ -39,7 +42,11 @@ bool FileListTexts::IsExcluded(const DirEntryRefCountPtr& item) const {
 BOOL FileListTexts::GetFieldText(const DirEntryRefCountPtr& item, int32_t tag, std::wstring& out) const {
     if (!item) return 0;
     MetadataValue value;
-    if (!item->GetMetadataValue(tag, value, 3, false)) return 0;
+    if (!item->GetMetadataValue(tag, value, 3, false)) {
+        // A picture without a capture time shows when its file was written, as the status bar does.
+        const uint64_t taken = tag == kDateTakenTag && m_handler ? itemquery::DateTaken(*item.GetPointer()) : 0;
+        if (!taken || !value.SetInt64(m_handler->GetField(tag), uint32_t(taken), uint32_t(taken >> 32))) return 0;
+    }
     std::wstring text;
     value.GetText(text);
     out = std::move(text);

@@ -260,11 +260,31 @@ TEST(FileListTextsTest, DefaultTablesComeFromTheFieldFlagsOnlyWhereAbsent) {
     lock->GetInfoTips(tips);
     EXPECT_EQ(Tags(tiles), flagged[1]);
     // No built-in field asks for a thumbnail line: a new list shows the date taken and the rating.
-    const std::vector<int32_t> thumbLines = flagged[2].empty() ? std::vector<int32_t>{10, 21} : flagged[2];
+    const std::vector<int32_t> thumbLines = flagged[2].empty() ? std::vector<int32_t>{76, 21} : flagged[2];
     EXPECT_EQ(Tags(thumbs), thumbLines);
     EXPECT_EQ(Tags(tips), flagged[3]);
     EXPECT_EQ(lock->GetThumbsModeItemCount(), int(thumbLines.size()));
     EXPECT_EQ(lock->GetThumbsCountTotal(), int(thumbLines.size()));
+    // The date line of a picture is the time it was taken, not the file's date.
+    const DirEntryRefCountPtr item = MakeItem(L"taken.jpg");
+    const uint64_t taken = 133592047800000000ULL;  // 2024-05-03 10:13 on the camera's clock
+    t.handler.GetField(76)->SetKind(MetadataField::kDateTime);  // as the catalog binds it
+    MetadataValue value;
+    ASSERT_TRUE(value.SetInt64(t.handler.GetField(76), uint32_t(taken), uint32_t(taken >> 32)));
+    ASSERT_TRUE(item->SetMetadataValue(76, value, 2, true));
+    std::wstring takenText, line;
+    value.GetText(takenText);
+    ASSERT_FALSE(takenText.empty());
+    EXPECT_TRUE(t.texts.GetThumbsModeItemText(item, 0, line));
+    EXPECT_EQ(line, takenText);
+    // A picture without a capture time shows its file's date there.
+    FindData data;
+    data.name = L"plain.jpg";
+    data.modified = 1700000000;  // 2023-11-14
+    const DirEntryRefCountPtr plain(new CDirEntry(L"/photos/plain.jpg", data));
+    line.clear();
+    EXPECT_TRUE(t.texts.GetThumbsModeItemText(plain, 0, line));
+    EXPECT_NE(line.find(L"2023"), std::wstring::npos) << line;
 }
 
 TEST(FileListTextsTest, DefaultTablesKeepWhatTheRegistryGave) {

@@ -12,6 +12,7 @@
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
 #include "Data/IconRef.h"
+#include "Data/ItemQueries.h"
 #include "Foundation/NumberFormat.h"
 #include "Options/BrowserOptions.h"
 #include "Options/Options.h"
@@ -79,8 +80,7 @@ void CBrowser::UpdateStatusBar(const CDirRefTable& selection) {
         item.folder = focused->IsFolder();
         item.sized = !item.folder;
         item.size = item.sized ? int64_t(focused->GetFileSize()) : 0;
-        const FindData& data = focused->GetFindData();
-        item.dates = {0, data.modified, data.created, 0, 0};
+        item.dates = itemquery::StatusDates(*focused.GetPointer());
         input.focused = std::move(item);
     }
     m_statusTexts = BuildStatusTexts(input, Strings(), [](int64_t bytes) { return FormatByteSize(nullptr, bytes); },

@@ -3,6 +3,7 @@
 // original makes the storage-model warning apply. Shortcut-aware callers pass the target.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 class CDirEntry;
@@ -24,5 +25,16 @@ inline bool IsMediaFile(const CDirEntry& item) { return (MediaFlags(item) & kMed
 inline bool HasMediaType(const CDirEntry& item) { return MediaFlags(item) != 0; }
 // Non-zero when the storage-model warning applies: an original of the file is kept.
 int32_t StorageModelQuery(const CDirEntry& item);
+
+// The EXIF date and time of capture that the scan gave the item (field 76), as FILETIME ticks of
+// the camera's clock (local time, no zone); 0 when it has none.
+uint64_t CaptureTime(CDirEntry& item);
+// The date the picture was taken as the status bars and thumbnail lines show it: its capture time,
+// else the file's modified time in local time, as the catalog date falls back; 0 when neither is
+// known.
+uint64_t DateTaken(CDirEntry& item);
+// The five dates the status bars choose from, in their order: taken (above), modified, created,
+// added and accessed, in seconds since 1970 (UTC); 0 for a date the item does not know.
+std::array<int64_t, 5> StatusDates(CDirEntry& item);
 
 }  // namespace itemquery

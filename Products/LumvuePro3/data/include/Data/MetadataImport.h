@@ -32,8 +32,9 @@ bool ImportMediaMetadata(Image* image, DirEntryRefCountPtr item, int32_t request
                          int32_t requestMode, int32_t writeMode);
 bool ImportIptcMetadata(Image* image, DirEntryRefCountPtr item, int32_t requested, CMetadataHandler* handler,
                         int32_t requestMode, int32_t writeMode);
-// `categories` lets the keyword, category and tagged fields through; `sidecarOnly` reads the
-// sidecar alone (0 without one). 1 otherwise.
+// The file's own record and XMP packet, with the item's sidecar over them. `categories` lets the
+// keyword, category and tagged fields through; `sidecarOnly` reads the sidecar alone (0 without
+// one). 1 otherwise.
 int32_t ImportOwnMetadata(Image* image, DirEntryRefCountPtr item, int32_t requested, CMetadataHandler* handler,
                           int32_t requestMode, int32_t writeMode, bool categories, bool sidecarOnly);
 // The plain-text comment into field 52; true when one was stored.

@@ -2,6 +2,7 @@
 // background, the hidden pointer, the status bar with its date and progress panes, the title and
 // the panes' show and hide commands.
 #include <algorithm>
+#include <array>
 #include <filesystem>
 
 #include <wx/artprov.h>
@@ -15,6 +16,7 @@
 #include "ChromeUI/UiDrawing.h"
 #include "Data/DirEntry.h"
 #include "Data/IconRef.h"
+#include "Data/ItemQueries.h"
 #include "Foundation/NumberFormat.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowPlacement.h"
@@ -692,9 +694,8 @@ void Viewer::UpdateStatusDate() {
     text += L": ";
     int64_t when = 0;
     if (item) {
-        const FindData& data = item->GetFindData();
-        const int64_t dates[] = {0, data.modified, data.created, 0, 0};
-        if (type >= 0 && type < int(std::size(dates))) when = dates[type];
+        const std::array<int64_t, 5> dates = itemquery::StatusDates(*item.GetPointer());
+        if (type >= 0 && type < int(dates.size())) when = dates[size_t(type)];
     }
     wchar_t formatted[256] = {};
     const FILETIME stamp = U64ToFileTime(uint64_t(when) * kFileTimeTicksPerSecond + kFileTimeUnixEpoch);
