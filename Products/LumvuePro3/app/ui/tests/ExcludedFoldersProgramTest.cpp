@@ -36,6 +36,7 @@ std::string CatalogFolders(const fs::path& catalog) {
     return Output("/usr/bin/python3 -c \"" + script + "\" '" + (catalog / "Folder.dbf").string() + "' 2>&1");
 }
 
+// Whether two pictures agree in every pixel of `area`.
 bool SamePixels(const wxImage& a, const wxImage& b, const wxRect& area) {
     for (int y = area.y; y < area.GetBottom(); ++y)
         for (int x = area.x; x < area.GetRight(); ++x)
