@@ -447,7 +447,11 @@ std::wstring NearestExistingFolder(const std::wstring& path) {
 
 int BrowseForFolderAt(wxWindow* owner, std::wstring& path, const wchar_t* title, bool newFolderButton) {
     long style = wxDD_DEFAULT_STYLE | (newFolderButton ? 0 : wxDD_DIR_MUST_EXIST);
-    wxDirDialog dialog(owner, title ? wxString(title) : wxString(), NearestExistingFolder(path), style);
+    // Without a start the picker opens at the home folder, as the shell's opens at the top of the
+    // user's files: the toolkit's own start is its recent-files list, where no folder can be chosen.
+    std::wstring start = NearestExistingFolder(path);
+    if (start.empty()) start = wxGetHomeDir().ToStdWstring();
+    wxDirDialog dialog(owner, title ? wxString(title) : wxString(), start, style);
     if (dialog.ShowModal() != wxID_OK) return 0;
     path = dialog.GetPath().ToStdWstring();
     return 1;

@@ -140,7 +140,8 @@ int AddStringResourcesToCombo(wxComboBox* combo, const ResourceModule* instance,
 
 // The nearest existing folder at or above `path` (made absolute); empty when none.
 std::wstring NearestExistingFolder(const std::wstring& path);
-// The folder picker, starting at the nearest existing folder of `path`; 1 with
+// The folder picker, starting at the nearest existing folder of `path` (the home folder when
+// there is none); 1 with
 // `path` set to the choice, 0 when cancelled.
 int BrowseForFolderAt(wxWindow* owner, std::wstring& path, const wchar_t* title, bool newFolderButton);
 // The same over item-id lists: starts at `start` (when given) and gives the

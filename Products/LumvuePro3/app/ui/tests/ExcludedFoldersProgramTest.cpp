@@ -8,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ProgramTesting/ProgramHarness.h"
@@ -20,6 +19,10 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+const std::string kDialogTitle = "^Folder Exclusion$";
+
+// The folder list of the dialog in its pictures.
+const wxRect kFolderList(22, 40, 316, 164);
 
 using testing_program::Output;
 using testing_program::ReadFile;
@@ -31,6 +34,24 @@ std::string CatalogFolders(const fs::path& catalog) {
                                "DBF(sys.argv[1], ignore_missing_memofile=True, char_decode_errors='replace')]\n"
                                "print('\\n'.join(sorted(rows)))\n";
     return Output("/usr/bin/python3 -c \"" + script + "\" '" + (catalog / "Folder.dbf").string() + "' 2>&1");
+}
+
+// Whether two pictures agree in every pixel of `area`.
+bool SamePixels(const wxImage& a, const wxImage& b, const wxRect& area) {
+    for (int y = area.y; y < area.GetBottom(); ++y)
+        for (int x = area.x; x < area.GetRight(); ++x)
+            if (a.GetRed(x, y) != b.GetRed(x, y) || a.GetGreen(x, y) != b.GetGreen(x, y) ||
+                a.GetBlue(x, y) != b.GetBlue(x, y))
+                return false;
+    return true;
+}
+
+// Whether the dialog's picture shows it drawn: the middle of its folder list is not black.
+bool Drawn(const wxImage& shot) {
+    if (!shot.IsOk() || shot.GetWidth() <= kFolderList.GetRight() || shot.GetHeight() <= kFolderList.GetBottom())
+        return false;
+    const wxPoint middle(kFolderList.x + kFolderList.width / 2, kFolderList.y + kFolderList.height / 2);
+    return shot.GetRed(middle.x, middle.y) + shot.GetGreen(middle.x, middle.y) + shot.GetBlue(middle.x, middle.y) > 0;
 }
 
 class ExcludedFoldersProgramTest : public testing_program::ProgramHarness, public testing::WithParamInterface<std::string> {
@@ -50,16 +71,45 @@ protected:
             if (!line.empty()) ids.push_back(line);
         return ids;
     }
+    // A menu item chosen from the keyboard (Alt and the menu's key, then the item's key), as a
+    // person would; the window titled `title` it opens, empty when none came after three tries.
+    std::string OpenFromMenu(pid_t pid, const std::string& window, char menu, char item, const std::string& title) {
+        std::string opened;
+        for (int attempt = 0; attempt < 3 && opened.empty(); ++attempt) {
+            Output("xdotool windowfocus --sync " + window + " key alt+" + menu);
+            WaitForMenu(pid);
+            Output(std::string("xdotool key ") + item);
+            opened = WaitForWindow(pid, title);
+        }
+        return opened;
+    }
+    // Waits for a pop-up menu of `pid` to show (the menu's key goes to it only then).
+    bool WaitForMenu(pid_t pid) {
+        return testing_program::WaitUntil(
+            [&] {
+                for (const std::string& id : Windows(pid, ""))
+                    if (Output("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("POPUP_MENU") != std::string::npos)
+                        return true;
+                return false;
+            },
+            3s);
+    }
     std::string WaitForWindow(pid_t pid, const std::string& title) {
         std::vector<std::string> ids;
         testing_program::WaitUntil([&] { return !(ids = Windows(pid, title)).empty(); }, 10s);
         return ids.empty() ? std::string() : ids.front();
     }
+    // The window's picture with the window on top: the test's X server has no window manager to
+    // keep a dialog above the frame it belongs to.
+    wxImage ShotOnTop(const std::string& window, const std::string& name = "looks.png") {
+        Output("xdotool windowraise " + window);
+        return Shot(window, name);
+    }
     // The window's picture, kept beside the test's output under `name` and the theme.
     void Keep(const std::string& window, const std::string& name) {
         std::string theme = GetParam();
         std::replace(theme.begin(), theme.end(), ':', '-');
-        Shot(window, name + ".png");
+        ShotOnTop(window, name + ".png");
         std::error_code ignored;
         fs::copy_file(root_ / (name + ".png"), fs::current_path(ignored) / (name + "-" + theme + ".png"),
                       fs::copy_options::overwrite_existing, ignored);
@@ -68,11 +118,7 @@ protected:
 
 }  // namespace
 
-// Waits: the dialog opens and its Add... opens the folder picker, but the picker starts on
-// "Recent" with its Open button disabled, and the pasted path's Return leaves it there (its
-// picture "excluded-folders-picker-*.png" shows the path in the location box). It runs once the
-// picker takes a pasted folder.
-TEST_P(ExcludedFoldersProgramTest, DISABLED_AFolderPickedInTheDialogIsKeptOutOfTheCatalog) {
+TEST_P(ExcludedFoldersProgramTest, AFolderPickedInTheDialogIsKeptOutOfTheCatalog) {
     const fs::path pictures = root_ / "home/Pictures";
     const fs::path hidden = pictures / "kept-apart";
     fs::create_directories(hidden);
@@ -83,48 +129,68 @@ TEST_P(ExcludedFoldersProgramTest, DISABLED_AFolderPickedInTheDialogIsKeptOutOfT
     const pid_t pid = Start({}, log);
     const std::string frame = FindWindow(pid, "^Lumvue Pro$");
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(3s);  // Pictures is listed
 
-    Output("xdotool windowfocus --sync " + frame + " key alt+t");
-    std::this_thread::sleep_for(400ms);
-    Output("xdotool key x");  // Excluded Folders...
-    const std::string dialog = WaitForWindow(pid, "^Folder Exclusion$");
+    const std::string dialog = OpenFromMenu(pid, frame, 't', 'x', kDialogTitle);  // Excluded Folders...
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(500ms);
+    // The dialog as it shows before Add...: an X window not drawn yet is black.
+    wxImage before;
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return Drawn(before = ShotOnTop(dialog)); }, 10s));
     Keep(dialog, "excluded-folders");
 
-    // Add..., at the top right of the folder list.
-    const std::string title = "^Choose the folder to exclude from the catalog$";
+    // Add..., at the top right of the folder list; the picker opens at the home folder.
+    const std::string pickerTitle = "^Choose the folder to exclude from the catalog$";
     std::string picker;
     for (int attempt = 0; attempt < 3 && picker.empty(); ++attempt) {
         Output("xdotool mousemove --window " + dialog + " 380 47 click 1");
-        picker = WaitForWindow(pid, title);
+        picker = WaitForWindow(pid, pickerTitle);
     }
     ASSERT_FALSE(picker.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(1500ms);
-    // The path pasted whole into the picker's location box (typed, its completion takes keys).
-    for (int attempt = 0; attempt < 4 && !Windows(pid, title).empty(); ++attempt) {
-        Output("printf '%s' '" + hidden.string() + "' | xclip -selection clipboard -i >/dev/null 2>&1");
-        Output("xdotool windowfocus --sync " + picker + " key --clearmodifiers ctrl+l");
-        std::this_thread::sleep_for(300ms);
-        Output("xdotool key --clearmodifiers ctrl+a ctrl+v");
-        std::this_thread::sleep_for(400ms);
-        // The first Return takes the completion's trailing "/", the second goes into the folder.
-        Output("xdotool key Return");
-        std::this_thread::sleep_for(500ms);
-        Output("xdotool key Return");
-        // Where Return only went into the folder, the picker's Open takes the folder it shows.
-        if (!testing_program::WaitUntil([&] { return Windows(pid, title).empty(); }, 3s)) {
-            Keep(picker, "excluded-folders-picker");
-            Output("xdotool windowfocus --sync " + picker + " key --clearmodifiers alt+o");
-            testing_program::WaitUntil([&] { return Windows(pid, title).empty(); }, 3s);
-        }
+    // The folder typed into the picker's location line; a Return its completion took is given
+    // again, to the picker only (the chain stops where the picker has gone).
+    Output("xdotool windowfocus --sync " + picker + " key --clearmodifiers ctrl+l");
+    Output("xdotool type --delay 20 '" + hidden.string() + "'");
+    Output("xdotool windowfocus --sync " + picker + " key Return");
+    const auto pickerGone = [&] { return Windows(pid, pickerTitle).empty(); };
+    for (int attempt = 0; attempt < 4 && !testing_program::WaitUntil(pickerGone, 3s); ++attempt) {
+        Keep(picker, "excluded-folders-picker");
+        Output("xdotool windowfocus --sync " + picker + " key Return");
     }
-    ASSERT_TRUE(Windows(pid, title).empty()) << "the picker took the folder " << ReadFile(log);
-    std::this_thread::sleep_for(1500ms);  // the exclusion runs behind its busy dialog
+    ASSERT_TRUE(pickerGone()) << "the picker took the folder " << ReadFile(log);
+
+    // The catalog's question before an exclusion is answered OK; the busy window then closes by
+    // itself and the list shows the folder.
+    const auto others = [&] {
+        std::vector<std::string> ids = Windows(pid, kDialogTitle);
+        std::erase(ids, dialog);
+        return ids;
+    };
+    const auto listed = [&] {
+        if (!others().empty()) return false;
+        const wxImage now = ShotOnTop(dialog);
+        return Drawn(now) && now.GetSize() == before.GetSize() && !SamePixels(now, before, kFolderList);
+    };
+    std::string question;
+    ASSERT_TRUE(testing_program::WaitUntil(
+        [&] {
+            const std::vector<std::string> ids = others();
+            question = ids.empty() ? std::string() : ids.front();
+            return !question.empty();
+        },
+        10s));
+    const auto answered = [&] {
+        const std::vector<std::string> ids = others();
+        return std::find(ids.begin(), ids.end(), question) == ids.end();
+    };
+    for (int attempt = 0; attempt < 5 && !answered(); ++attempt) {
+        Output("xdotool windowfocus --sync " + question + " key Return");
+        testing_program::WaitUntil(answered, 2s);
+    }
+    ASSERT_TRUE(answered()) << ReadFile(log);
+    ASSERT_TRUE(testing_program::WaitUntil(listed, 20s)) << ReadFile(log);
     Keep(dialog, "excluded-folders-added");
-    Output("xdotool windowfocus --sync " + dialog + " key Return");  // OK
-    EXPECT_TRUE(testing_program::WaitUntil([&] { return Windows(pid, "^Folder Exclusion$").empty(); }, 10s));
+    // OK by its key: the focus stays on Add...
+    Output("xdotool windowfocus --sync " + dialog + " key alt+o");
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return Windows(pid, kDialogTitle).empty(); }, 10s));
     ASSERT_TRUE(CloseWindow(frame));
     ASSERT_EQ(Wait(pid), 0) << ReadFile(log);
 

@@ -71,11 +71,13 @@ protected:
         ProgramHarness::SetUp();
         SetVerifyFileAssocs(0);
     }
-    void SetVerifyFileAssocs(DWORD value) {
+    void SetVerifyFileAssocs(DWORD value) { StoreAppValue(L"VerifyFileAssocs", value); }
+    // A number stored under the program's key before it starts.
+    void StoreAppValue(const wchar_t* name, DWORD value) {
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
                   ERROR_SUCCESS);
-        RegSetValueExW(key, L"VerifyFileAssocs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
         RegCloseKey(key);
         registry::CloseHives();
     }
@@ -878,11 +880,15 @@ std::wstring ReadAppString(const wchar_t* name) {
 // Where the display page of the options dialog has its gamma box and edit, and OK from the
 // dialog's bottom right.
 const wxPoint kGammaBox(231, 96), kGammaEdit(277, 129), kOkFromRight(235, 28);
-// Where the tree has the display, colour management, file management and burn basket pages, the
-// browser page its tray icon box, the colour page its switch and input profile box, the file
-// management page its separator edit and the burn basket page its "both" mode.
+// Where the tree has the display, user interface, colour management, file management and burn
+// basket pages, the browser page its tray icon box, the colour page its switch and input profile
+// box, the file management page its separator edit, the user interface page its preview delay's
+// knob and the burn basket page its "both" mode; Restore All Defaults from the dialog's bottom left,
+// and a point of the frame's menu strip between its menus and its mode bar.
 const wxPoint kDisplayPageItem(90, 23), kTrayIconBox(231, 96), kColourPageItem(120, 345), kColourSwitch(229, 82),
     kInputProfileBox(538, 146), kFileMgmtPageItem(118, 322), kSeparatorEdit(462, 316), kBurnBasketPageItem(100, 276),
+    kUserInterfacePageItem(108, 184), kPreviewDelayKnob(236, 160), kRestoreAllFromLeft(90, 28),
+    kMenuStripBackground(400, 12),
     kBothModes(262, 135);
 }  // namespace
 
@@ -1702,6 +1708,45 @@ TEST_F(ProgramTest, ADialogOpenedFromTheFrameTakesTheFramesLightOrDarkForm) {
     }
 }
 
+// With the light scheme stored, Tools > Options..., Restore All Defaults (its question answered
+// OK) and OK: the page's scheme, dark, is applied at once and the frame's menu strip repaints in it.
+TEST_F(ProgramTest, RestoredDefaultsRepaintTheMenuStripInTheDarkScheme) {
+    SetEnvironment("GTK_THEME", "Adwaita");
+    StoreAppValue(L"ColorScheme", 0);  // light
+    StoreNormalPlacement();
+    const fs::path log = root_ / "scheme-switch.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    const auto stripLuminance = [&] {
+        const wxImage shot = Shot(frame, "scheme-strip.png");
+        return looks::PixelAt(shot, kMenuStripBackground.x, kMenuStripBackground.y).GetLuminance();
+    };
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return stripLuminance() > 0.6; }, 10s)) << "the light strip";
+    const std::string dialog = OpenFromMenu(pid, frame, 't', 'o', "^Options$");
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+    const wxImage shot = Shot(dialog, "scheme-options.png");
+    ASSERT_TRUE(shot.IsOk());
+    ClickIn(dialog, wxPoint(kRestoreAllFromLeft.x, shot.GetHeight() - kRestoreAllFromLeft.y));
+    std::string question;
+    ASSERT_TRUE(testing_program::WaitUntil(
+        [&] {
+            std::istringstream ids(Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+                                          " --name '^Options$'"));
+            for (std::string id; std::getline(ids, id);)
+                if (!id.empty() && id != dialog) question = id;
+            return !question.empty();
+        },
+        10s))
+        << "the restore question";
+    Output("xdotool windowfocus --sync " + question + " key Return");
+    ClickIn(dialog, wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return stripLuminance() < 0.3; }, 10s))
+        << "the dark strip" << ReadFile(log);
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
 // Tools > Options..., File Management in the tree, the separator cleared (the page warns at once,
 // the warning is dismissed) and "-" typed, OK: the hive holds the separator's code.
 TEST_F(ProgramTest, FileManagementPageStoresTheRenameSeparator) {
@@ -1731,6 +1776,20 @@ TEST_F(ProgramTest, BurnBasketPageStoresTheDiscMode) {
             ClickIn(dialog, kBothModes);
         });
     EXPECT_EQ(row, "BurnBasket|NorrithIdMode|02000000\n");
+}
+
+// Tools > Options..., User Interface in the tree, the preview delay's slider moved to 5 from the
+// keyboard, OK: the hive holds a delay of 50.
+TEST_F(ProgramTest, UserInterfacePageStoresThePreviewDelay) {
+    const std::string row = ThroughToolsOptions(
+        "preview-delay.log", "SELECT name, hex(data) FROM vals WHERE name = 'PreviewDelay'",
+        [&](const std::string& dialog) {
+            ClickIn(dialog, kUserInterfacePageItem);
+            ClickIn(dialog, kPreviewDelayKnob);
+            Output("xdotool key --clearmodifiers Home Right Right Right Right Right");
+            std::this_thread::sleep_for(300ms);
+        });
+    EXPECT_EQ(row, "PreviewDelay|32000000\n");
 }
 
 namespace {

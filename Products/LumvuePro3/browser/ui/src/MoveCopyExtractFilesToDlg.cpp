@@ -282,6 +282,13 @@ CMoveCopyExtractFilesToDlg::CMoveCopyExtractFilesToDlg(wxWindow* parent, int ope
             wxPostEvent(this, ok);
         }
     });
+    // Label tips: the list's window hands its pointer moves to the list first.
+    m_list->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+        e.Skip();
+        const wxString tip = HistoryTipAt(e.GetPosition());
+        if (tip.empty()) m_list->UnsetToolTip();
+        else if (m_list->GetToolTipText() != tip) m_list->SetToolTip(tip);
+    });
     m_list->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         m_list->SetColumnWidth(0, std::max(40, m_tabs->GetClientSize().x - 16));
         e.Skip();
@@ -383,6 +390,16 @@ void CMoveCopyExtractFilesToDlg::OnTreeSelection() {
     }
     m_ok->Enable(accepts);
     m_newFolder->Enable(accepts);
+}
+
+wxString CMoveCopyExtractFilesToDlg::HistoryTipAt(const wxPoint& point) const {
+    int flags = 0;
+    const long row = m_list->HitTest(point, flags);
+    if (row == wxNOT_FOUND || !(flags & wxLIST_HITTEST_ONITEM)) return {};
+    const wxString text = m_list->GetItemText(row);
+    // The row's icon and the margins around the text take this much of the column.
+    constexpr int kTextMargins = 16 + 12;
+    return m_list->GetTextExtent(text).x + kTextMargins > m_list->GetColumnWidth(0) ? text : wxString();
 }
 
 void CMoveCopyExtractFilesToDlg::FillHistoryList() {

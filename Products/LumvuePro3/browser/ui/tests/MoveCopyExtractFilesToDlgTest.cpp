@@ -311,6 +311,41 @@ TEST_F(MoveCopyDialog, ADoubleClickOnOneHistoryEntryPostsOk) {
     EXPECT_TRUE(SettleUntil([&] { return ended == wxID_OK; }));
 }
 
+// A history entry wider than the list shows whole in the tip of the pointer's row; a short one and
+// the empty space below the rows show none.
+TEST_F(MoveCopyDialog, AHistoryEntryWiderThanTheListShowsWholeInItsTip) {
+    m_scratch.Write("t/a/x.jpg");
+    m_scratch.Make("t/" + std::string(180, 'w'));
+    m_scratch.Make("t/one");
+    const std::wstring longer = (m_scratch.Path() / "t" / std::string(180, 'w')).wstring();
+    const std::wstring shorter = (m_scratch.Path() / "t/one").wstring();
+    ASSERT_TRUE(dh::Write(HKEY_CURRENT_USER, kKey, dh::kValueName,
+                          dh::Encode({{longer, {}, dh::kPathRecord}, {shorter, {}, dh::kPathRecord}})));
+    Open(CMoveCopyExtractFilesToDlg::kCopy, {"t/a/x.jpg"});
+    m_dialog->ShowPage(1);
+    Settle(3);
+    wxListCtrl* list = m_dialog->GetHistoryList();
+    ASSERT_EQ(list->GetItemCount(), 2);
+    const auto middleOf = [&](long row) {
+        wxRect rect;
+        list->GetItemRect(row, rect);
+        return wxPoint(rect.x + 40, rect.y + rect.height / 2);
+    };
+    const struct {
+        wxPoint at;
+        std::wstring tip;
+    } cases[] = {{middleOf(0), longer}, {middleOf(1), L""}, {middleOf(1) + wxPoint(0, 60), L""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at.y);
+        EXPECT_EQ(m_dialog->HistoryTipAt(c.at).ToStdWstring(), c.tip);
+        wxMouseEvent move(wxEVT_MOTION);
+        move.SetPosition(c.at);
+        move.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(move);
+        EXPECT_EQ(list->GetToolTipText().ToStdWstring(), c.tip);
+    }
+}
+
 TEST_F(MoveCopyDialog, ATreeFolderBecomesTheDestinationAndEnablesOk) {
     m_scratch.Write("t/a/x.jpg");
     Open(CMoveCopyExtractFilesToDlg::kCopy, {"t/a/x.jpg"});

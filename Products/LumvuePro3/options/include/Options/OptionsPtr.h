@@ -3,6 +3,7 @@
 // a handle nor its block ever deletes it.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -16,13 +17,21 @@ struct OptionsBlock {
     std::recursive_mutex lock;  // a thread holding it may lock the group again
 };
 
+// How many option-group locks this thread holds now, and the most it held at once since the
+// last Reset: pages take one lock per value and never two at a time, which tests check here.
+struct OptionsLockProbe {
+    static inline thread_local int held = 0;
+    static inline thread_local int mostHeld = 0;
+    static void Reset() { mostHeld = held; }
+    static void Entered() { mostHeld = std::max(mostHeld, ++held); }
+    static void Left() { --held; }
+};
+
 template <class T>
 class OptionsLock {
 public:
     explicit OptionsLock(OptionsBlock<T>* block) : m_block(block) {}
-    ~OptionsLock() {
-        if (m_entered) m_block->lock.unlock();
-    }
+    ~OptionsLock() { Leave(); }
     OptionsLock(const OptionsLock&) = delete;
     OptionsLock& operator=(const OptionsLock&) = delete;
 
@@ -32,6 +41,7 @@ public:
         if (!m_entered) {
             m_block->lock.lock();
             m_entered = true;
+            OptionsLockProbe::Entered();
         }
         return m_block->object;
     }
@@ -40,10 +50,13 @@ public:
     bool TryEnter() {
         if (!m_block || m_entered) return m_entered;
         m_entered = m_block->lock.try_lock();
+        if (m_entered) OptionsLockProbe::Entered();
         return m_entered;
     }
     void Leave() {
-        if (m_entered) m_block->lock.unlock();
+        if (!m_entered) return;
+        m_block->lock.unlock();
+        OptionsLockProbe::Left();
         m_entered = false;
     }
 

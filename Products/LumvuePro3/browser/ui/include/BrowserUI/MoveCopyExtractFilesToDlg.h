@@ -87,6 +87,9 @@ public:
     void OnTreeSelection();
     // The new-folder button.
     void CreateNewFolder();
+    // The label tip of the history list at `point` (the list's coordinates): an entry wider than
+    // its column shows whole; empty elsewhere.
+    wxString HistoryTipAt(const wxPoint& point) const;
 
 private:
     std::wstring Title() const;

@@ -1,6 +1,7 @@
 // The browser page reached through the browser frame's Tools > Options...: the tray switches follow
 // the tray icon box (unticking clears them), the folder picker runs in its modal loop and the
-// chosen folder shows in the page, and restore shows the pictures folder.
+// chosen folder shows in the page, restore shows the pictures folder, and a folder of the namespace
+// without a path shows its name.
 #include <gtk/gtk.h>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "OptionsTestHelpers.h"
 #include "PickerAnswer.h"
 #include "Options/BrowserOptions.h"
+#include "Options/ItemIdListCheck.h"
 #include "Options/Options.h"
 #include "Options/SpecialFolders.h"
 #include "ReferenceImage.h"
@@ -115,4 +117,28 @@ TEST_F(BrowserPageTest, RestoreShowsThePicturesFolder) {
                               EXPECT_FALSE(Box(page, Page::kStartInLastDir)->GetValue());
                               Click(&dialog, wxID_CANCEL);
                           });
+}
+
+// A default folder without a file-system path, the namespace's computer or network, shows the
+// name the address bar gives it.
+TEST_F(BrowserPageTest, ANamespaceFolderShowsItsDisplayName) {
+    InitSpecialFolders();  // as the program does at start
+    std::wstring computer, network, parsing;
+    GetComputerFolder(computer, parsing, nullptr);
+    GetNetworkFolder(network, parsing, nullptr);
+    for (const auto& [item, name] : {std::pair{VirtualItem::Computer, computer}, std::pair{VirtualItem::Network, network}}) {
+        SCOPED_TRACE(int(item));
+        ASSERT_FALSE(name.empty());
+        RunToolsOptions<Page>(
+            L"Software\\Vyk Systems\\BrowserPageNamespaceUiTest",
+            [item = item](COptions& options) {
+                LPITEMIDLIST list = MakeVirtualItemIdList(item);
+                options.GetBrowserOptions().Lock()->SetDefaultFolderPIDL(list);
+                FreeItemIdList(list);
+            },
+            [name = name](COptionsDlg& dialog, Page& page) {
+                EXPECT_EQ(page.FindWindow(Page::kDefaultFolder)->GetLabel().ToStdWstring(), name);
+                Click(&dialog, wxID_CANCEL);
+            });
+    }
 }
