@@ -35,11 +35,11 @@ protected:
     }
 };
 
-// The catalog's asset records as Debian's dbfread reads them: name and rating per line.
+// The catalog's asset records as Debian's dbfread reads them: name, rating and caption per line.
 std::string CatalogRatings(const fs::path& catalog) {
     const std::string script = "import sys\nfrom dbfread import DBF\n"
                                "for r in DBF(sys.argv[1], ignore_missing_memofile=True, char_decode_errors='replace'):\n"
-                               "    print(str(r['NAME']).strip() + '|' + str(r['RATING']).strip())\n";
+                               "    print(str(r['NAME']).strip() + '|' + str(r['RATING']).strip() + '|' + str(r['CAPTION']).strip())\n";
     return Output("/usr/bin/python3 -c \"" + script + "\" '" + (catalog / "Asset.dbf").string() + "' 2>&1");
 }
 
@@ -98,15 +98,25 @@ TEST_F(ViewerItemProgramTest, RenameDeleteToTheTrashAndRatingFromTheKeys) {
         EXPECT_NE(listed.find("beach.jpg"), std::string::npos) << listed;
     }
 
-    // The key 4 rates c.jpg; the manage mode (Escape) lists the catalog's record with it.
+    // The key 4 rates c.jpg, Image › Caption gives it the typed caption; the manage mode (Escape)
+    // lists the catalog's record with both.
     Output("xdotool windowfocus --sync " + viewer + " key 4");
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool windowfocus --sync " + viewer + " key alt+i");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key o");
+    const std::string caption = FindWindow(pid, "^Caption$");
+    ASSERT_FALSE(caption.empty()) << ReadFile(log);
+    Output("xdotool windowfocus --sync " + caption + " key ctrl+a");
+    Output("xdotool type --delay 30 'Harbour at dusk'");
+    Output("xdotool key Return");
     std::this_thread::sleep_for(500ms);
     Output("xdotool key Escape");
     EXPECT_FALSE(FindWindow(pid, "^Lumvue Pro$").empty()) << ReadFile(log);
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     const std::string ratings = CatalogRatings(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default");
-    EXPECT_NE(ratings.find("c.jpg|4"), std::string::npos) << ratings;
+    EXPECT_NE(ratings.find("c.jpg|4|Harbour at dusk"), std::string::npos) << ratings;
 }
 
 TEST_F(ViewerItemProgramTest, AutomaticAdvanceStepsThroughTheFolderAndItsSettingsOpenTheDialog) {

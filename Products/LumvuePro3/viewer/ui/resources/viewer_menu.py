@@ -82,11 +82,12 @@ MENU = [
             ("&5 Stars (5)", 2119),
         ]),
         ("Ta&g", 12210),
+        ("Capti&on...", 2263),
         ("Sound Clip", [
             ("&Play", 2291),
             ("&Stop", 2292),
         ]),
-        ("Remove All Categ&ories", 9501),
+        ("Re&move All Categories", 9501),
         ("&Develop", [
             ("&Develop", 10556),
             None,

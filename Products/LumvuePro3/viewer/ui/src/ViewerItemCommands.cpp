@@ -14,6 +14,7 @@
 #include "BrowserUI/DropTarget.h"
 #include "Data/Asset.h"
 #include "Data/AssetStore.h"
+#include "BrowserUI/SetCaptionDlg.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/FileOperation.h"
@@ -87,6 +88,7 @@ bool Viewer::OnItemCommand(int command) {
     }
     switch (command) {
         case kTagToggleCommand: ToggleTag(); return true;
+        case kCaptionCommand: EditCaption(); return true;
         case kRenameCommand: RenameCurrent(); return true;
         case kCopyImageCommand: CopyImage(); return true;
         case kCutFileCommand: CutFile(); return true;
@@ -174,7 +176,8 @@ int Viewer::PlaySoundClip(int mode) {
 
 bool Viewer::UpdateItemCommand(wxUpdateUIEvent& event) {
     const int command = event.GetId();
-    const bool built = IsRatingCommand(command) || command == kTagToggleCommand || command == kRenameCommand ||
+    const bool built = IsRatingCommand(command) || command == kTagToggleCommand || command == kCaptionCommand ||
+                       command == kRenameCommand ||
                        command == kCopyImageCommand || command == kCutFileCommand || command == kRemoveFromListCommand ||
                        command == kCloseListCommand || command == kReloadCurrentCommand ||
                        command == kDeleteFileCommand || command == kEndSelectionCommand ||
@@ -227,6 +230,27 @@ void Viewer::ToggleTag() {
     if (!asset || !asset->GetTagged(tagged, 0) || !asset->SetTagged(!tagged, 0)) return;
     TellFramesOfChange(item);
     UpdateStatusBar();
+}
+
+void Viewer::EditCaption() {
+    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    if (m_bEditMode || !item || !ItemCommandState(kCaptionCommand, ItemFacts()).enabled) return;
+    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    if (!asset) return;
+    std::wstring caption;
+    asset->GetCaption(caption, 0);
+    CSetCaptionDlg dialog(this, m_keyPath);
+    dialog.SetCaption(caption);
+    dialog.SetLabel(L"&Caption of \"" + item->GetName() + L"\":");
+    m_bModalDialogOpen = true;
+    const int answer = dialog.ShowModal();
+    m_bModalDialogOpen = false;
+    if (answer != wxID_OK) return;
+    dialog.GetCaption(caption);
+    if (!asset->SetCaption(caption, 0)) return;
+    UpdateStatusBar();
+    RefreshTextOverlays(true);
+    TellFramesOfChange(item);
 }
 
 void Viewer::RemoveAllCategories() {

@@ -376,6 +376,8 @@ public:
     ItemCommandFacts ItemFacts();
     void OnRating(int command);
     void ToggleTag();
+    // The caption dialog for the current item; OK stores the caption in the catalog.
+    void EditCaption();
     // Every category of the shown item goes (items without a catalog record keep theirs).
     void RemoveAllCategories();
     // Asks for the new name; RenameCurrentTo renames the current item's file in its folder
