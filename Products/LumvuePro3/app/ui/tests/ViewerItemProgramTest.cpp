@@ -33,6 +33,14 @@ protected:
         ProgramHarness::SetUp();
         StoreQuietNormalStart(kAppKey);
     }
+    // The viewer's menu of letter `menu`, its item of letter `item` chosen: the window titled
+    // `title` that it opens (empty when none comes).
+    std::string FromMenu(pid_t pid, const std::string& viewer, char menu, char item, const std::string& title) {
+        Output("xdotool windowfocus --sync " + viewer + " key alt+" + menu);
+        std::this_thread::sleep_for(300ms);
+        Output(std::string("xdotool key ") + item);
+        return FindWindow(pid, title);
+    }
 };
 
 // The catalog's asset records as Debian's dbfread reads them: name, rating and caption per line.
@@ -102,10 +110,7 @@ TEST_F(ViewerItemProgramTest, RenameDeleteToTheTrashAndRatingFromTheKeys) {
     // lists the catalog's record with both.
     Output("xdotool windowfocus --sync " + viewer + " key 4");
     std::this_thread::sleep_for(500ms);
-    Output("xdotool windowfocus --sync " + viewer + " key alt+i");
-    std::this_thread::sleep_for(300ms);
-    Output("xdotool key o");
-    const std::string caption = FindWindow(pid, "^Caption$");
+    const std::string caption = FromMenu(pid, viewer, 'i', 'o', "^Caption$");
     ASSERT_FALSE(caption.empty()) << ReadFile(log);
     Output("xdotool windowfocus --sync " + caption + " key ctrl+a");
     Output("xdotool type --delay 30 'Harbour at dusk'");
@@ -148,10 +153,7 @@ TEST_F(ViewerItemProgramTest, AutomaticAdvanceStepsThroughTheFolderAndItsSetting
     EXPECT_EQ(TitlesSeen(viewer, 2, 5s).size(), 1u) << "the advance went on";
 
     // View › Advance Settings opens the slide-show dialog; its OK starts the advance again.
-    Output("xdotool windowfocus --sync " + viewer + " key alt+v");
-    std::this_thread::sleep_for(300ms);
-    Output("xdotool key d");
-    const std::string dialog = FindWindow(pid, "^Slide show$");
+    const std::string dialog = FromMenu(pid, viewer, 'v', 'd', "^Slide show$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     Output("xdotool windowfocus --sync " + dialog + " key Return");
     EXPECT_EQ(TitlesSeen(viewer, 2, 20s).size(), 2u) << "OK did not start the advance";
