@@ -461,7 +461,8 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     Bind(EVT_IMAGEVIEW_DECODE_ENDED, [this](wxCommandEvent& event) {
         if (event.GetInt() && !m_bEditMode) m_advance->ReadAhead();
         OnPictureReady();
-        if (event.GetInt()) ReportPictureShown();
+        // Out of the view's own handling: the report may turn the file and show it again.
+        if (event.GetInt()) CallAfter([this] { ReportPictureShown(); });
     });
     // The wheel over the picture steps, pages or zooms.
     if (m_wndImageView) m_wndImageView->Bind(wxEVT_MOUSEWHEEL, &Viewer::OnImageWheel, this);
