@@ -19,6 +19,8 @@ MENU = [
         None,
         ("Re&name...\tF2", 2262),
         ("&Delete", 2261),
+        ("Cop&y to Folder...", 2274),
+        ("&Move to Folder...", 2275),
         ("&Remove from List", 2255),
         ("Close the L&ist", 2256),
         ("&Watch a Folder...", 2283),

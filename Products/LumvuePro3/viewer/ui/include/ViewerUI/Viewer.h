@@ -378,6 +378,8 @@ public:
     void ToggleTag();
     // The caption dialog for the current item; OK stores the caption in the catalog.
     void EditCaption();
+    // Copy to or move to another folder through the destination dialog; a moved item leaves the list.
+    void CopyOrMoveCurrent(bool move);
     // Every category of the shown item goes (items without a catalog record keep theirs).
     void RemoveAllCategories();
     // Asks for the new name; RenameCurrentTo renames the current item's file in its folder
