@@ -14,6 +14,7 @@ SavePlan PlanSave(const SaveFacts& facts, const SaveChoices& stored) {
         // A develop output carries its own profile.
         if (facts.hasDevelopName) plan.choices.embedProfile = true;
     }
+    plan.markUpright = plan.choices.preserveMetadata && (facts.raw || facts.exifRotate);
     return plan;
 }
 

@@ -371,6 +371,20 @@ TEST(SavePlanTest, PictureAndChoicesByMode) {
     EXPECT_FALSE(after.writeChoices) << "use defaults leaves the registry alone";
     EXPECT_TRUE(PlanAfterSave(view, PlanSave(view, stored), true, true, true, false).writeChoices);
     EXPECT_FALSE(PlanAfterSave(develop, PlanSave(develop, stored), true, true, true, false).writeEmbedProfile);
+
+    // The written orientation says upright when the pixels were turned by it (RAW, or the decoder's
+    // "ExifRotate"), and only where the metadata is written at all.
+    struct UprightCase {
+        bool raw, exifRotate, keepMetadata, upright;
+    };
+    for (const UprightCase& c : {UprightCase{false, true, true, true}, UprightCase{true, false, true, true},
+                                 UprightCase{false, false, true, false}, UprightCase{true, true, false, false}}) {
+        SaveFacts facts;
+        facts.raw = c.raw;
+        facts.exifRotate = c.exifRotate;
+        EXPECT_EQ(PlanSave(facts, SaveChoices{true, c.keepMetadata, true}).markUpright, c.upright)
+            << c.raw << c.exifRotate << c.keepMetadata;
+    }
 }
 
 TEST(SavePlanTest, StepsAfterTheSave) {

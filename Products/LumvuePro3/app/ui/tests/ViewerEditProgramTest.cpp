@@ -29,7 +29,42 @@ protected:
         ProgramHarness::SetUp();
         StoreQuietNormalStart(kAppKey);
     }
+    // File › Save As of the viewer `window`, the path pasted into the chooser's name box.
+    void SaveAs(pid_t pid, const std::string& window, const fs::path& saved) {
+        Output("xdotool windowfocus --sync " + window + " key alt+f");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key a");
+        const std::string dialog = FindWindow(pid, "^Save As$");
+        ASSERT_FALSE(dialog.empty());
+        std::this_thread::sleep_for(1500ms);
+        // The path pasted into the name box whole: typed, the chooser's completion list opens
+        // half-way and takes the keys that follow.
+        const auto typeName = [&] {
+            Output("printf '%s' '" + saved.string() + "' | xclip -selection clipboard -i >/dev/null 2>&1");
+            Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 250 32 click 1");
+            std::this_thread::sleep_for(200ms);
+            Output("xdotool key --clearmodifiers ctrl+a ctrl+v");
+            std::this_thread::sleep_for(300ms);
+        };
+        typeName();
+        // The completion list may take a Return and a loaded machine may lose keys: a second Return,
+        // then the name pasted again.
+        for (int attempt = 0; attempt < 4 && !fs::exists(saved); ++attempt) {
+            if (attempt == 2) typeName();
+            Output("xdotool windowfocus --sync " + dialog + " key Return");
+            testing_program::WaitUntil([&] { return fs::exists(saved); }, 8s);
+            if (Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") == std::string::npos) break;
+        }
+    }
 };
+
+// The catalog's asset records as Debian's dbfread reads them: name and rating per line.
+std::string CatalogRatings(const fs::path& catalog) {
+    const std::string script = "import sys\nfrom dbfread import DBF\n"
+                               "for r in DBF(sys.argv[1], ignore_missing_memofile=True, char_decode_errors='replace'):\n"
+                               "    print(str(r['NAME']).strip() + '|' + str(r['RATING']).strip())\n";
+    return Output("/usr/bin/python3 -c \"" + script + "\" '" + (catalog / "Asset.dbf").string() + "' 2>&1");
+}
 
 }  // namespace
 
@@ -52,32 +87,8 @@ TEST_F(ViewerEditProgramTest, GreyscaleAutoLevelsAndSaveAsFromTheMenus) {
     std::this_thread::sleep_for(300ms);
     Output("xdotool key v");
     std::this_thread::sleep_for(500ms);
-    // File › Save As, a name typed into the chooser.
-    Output("xdotool windowfocus --sync " + viewer + " key alt+f");
-    std::this_thread::sleep_for(300ms);
-    Output("xdotool key a");
-    const std::string dialog = FindWindow(pid, "^Save As$");
-    ASSERT_FALSE(dialog.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(1500ms);
     const fs::path saved = folder / "levelled.jpg";
-    // The path pasted into the name box whole: typed, the chooser's completion list opens
-    // half-way and takes the keys that follow.
-    const auto typeName = [&] {
-        Output("printf '%s' '" + saved.string() + "' | xclip -selection clipboard -i >/dev/null 2>&1");
-        Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 250 32 click 1");
-        std::this_thread::sleep_for(200ms);
-        Output("xdotool key --clearmodifiers ctrl+a ctrl+v");
-        std::this_thread::sleep_for(300ms);
-    };
-    typeName();
-    // The completion list may take a Return and a loaded machine may lose keys: a second Return,
-    // then the name pasted again.
-    for (int attempt = 0; attempt < 4 && !fs::exists(saved); ++attempt) {
-        if (attempt == 2) typeName();
-        Output("xdotool windowfocus --sync " + dialog + " key Return");
-        testing_program::WaitUntil([&] { return fs::exists(saved); }, 8s);
-        if (Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") == std::string::npos) break;
-    }
+    SaveAs(pid, viewer, saved);
     ASSERT_TRUE(fs::exists(saved)) << ReadFile(log);
     std::this_thread::sleep_for(300ms);
     // djpeg decodes the written picture; it is grey, and its levels reach from near black to near white.
@@ -93,6 +104,36 @@ TEST_F(ViewerEditProgramTest, GreyscaleAutoLevelsAndSaveAsFromTheMenus) {
     EXPECT_EQ(Output("identify -format '%wx%h' '" + saved.string() + "'"), "160x240");
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
+}
+
+// A picture saved under a new name from the viewer joins the catalog with the information of the
+// one it came from: the rating given in the viewer is on both records that dbfread reads.
+TEST_F(ViewerEditProgramTest, ASavedCopyCarriesTheCatalogInformationOfItsPicture) {
+    if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 240x160 gradient:'#401010'-'#c08040' " + (folder / "ramp.jpg").string());
+    const fs::path log = root_ / "viewer-save-catalog.log";
+    const pid_t pid = Start({"ramp.jpg"}, log, folder);
+    const std::string viewer = FindWindow(pid, "^ramp\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(1s);
+    // The key 4 rates the picture, Image › Greyscale edits it, File › Save As writes the copy.
+    Output("xdotool windowfocus --sync " + viewer + " key 4");
+    std::this_thread::sleep_for(500ms);
+    Output("xdotool windowfocus --sync " + viewer + " key alt+i");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key y");
+    std::this_thread::sleep_for(500ms);
+    const fs::path saved = folder / "grey.jpg";
+    SaveAs(pid, viewer, saved);
+    ASSERT_TRUE(fs::exists(saved)) << ReadFile(log);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    const std::string ratings = CatalogRatings(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default");
+    EXPECT_NE(ratings.find("ramp.jpg|4"), std::string::npos) << ratings;
+    EXPECT_NE(ratings.find("grey.jpg|4"), std::string::npos) << ratings;
 }
 
 // The mode bar's edit button in the viewer opened by a file argument: develop mode shows the

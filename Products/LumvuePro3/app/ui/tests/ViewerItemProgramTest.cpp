@@ -33,13 +33,21 @@ protected:
         ProgramHarness::SetUp();
         StoreQuietNormalStart(kAppKey);
     }
+    // The viewer's menu of letter `menu`, its item of letter `item` chosen: the window titled
+    // `title` that it opens (empty when none comes).
+    std::string FromMenu(pid_t pid, const std::string& viewer, char menu, char item, const std::string& title) {
+        Output("xdotool windowfocus --sync " + viewer + " key alt+" + menu);
+        std::this_thread::sleep_for(300ms);
+        Output(std::string("xdotool key ") + item);
+        return FindWindow(pid, title);
+    }
 };
 
-// The catalog's asset records as Debian's dbfread reads them: name and rating per line.
+// The catalog's asset records as Debian's dbfread reads them: name, rating and caption per line.
 std::string CatalogRatings(const fs::path& catalog) {
     const std::string script = "import sys\nfrom dbfread import DBF\n"
                                "for r in DBF(sys.argv[1], ignore_missing_memofile=True, char_decode_errors='replace'):\n"
-                               "    print(str(r['NAME']).strip() + '|' + str(r['RATING']).strip())\n";
+                               "    print(str(r['NAME']).strip() + '|' + str(r['RATING']).strip() + '|' + str(r['CAPTION']).strip())\n";
     return Output("/usr/bin/python3 -c \"" + script + "\" '" + (catalog / "Asset.dbf").string() + "' 2>&1");
 }
 
@@ -98,15 +106,22 @@ TEST_F(ViewerItemProgramTest, RenameDeleteToTheTrashAndRatingFromTheKeys) {
         EXPECT_NE(listed.find("beach.jpg"), std::string::npos) << listed;
     }
 
-    // The key 4 rates c.jpg; the manage mode (Escape) lists the catalog's record with it.
+    // The key 4 rates c.jpg, Image › Caption gives it the typed caption; the manage mode (Escape)
+    // lists the catalog's record with both.
     Output("xdotool windowfocus --sync " + viewer + " key 4");
+    std::this_thread::sleep_for(500ms);
+    const std::string caption = FromMenu(pid, viewer, 'i', 'o', "^Caption$");
+    ASSERT_FALSE(caption.empty()) << ReadFile(log);
+    Output("xdotool windowfocus --sync " + caption + " key ctrl+a");
+    Output("xdotool type --delay 30 'Harbour at dusk'");
+    Output("xdotool key Return");
     std::this_thread::sleep_for(500ms);
     Output("xdotool key Escape");
     EXPECT_FALSE(FindWindow(pid, "^Lumvue Pro$").empty()) << ReadFile(log);
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     const std::string ratings = CatalogRatings(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default");
-    EXPECT_NE(ratings.find("c.jpg|4"), std::string::npos) << ratings;
+    EXPECT_NE(ratings.find("c.jpg|4|Harbour at dusk"), std::string::npos) << ratings;
 }
 
 TEST_F(ViewerItemProgramTest, AutomaticAdvanceStepsThroughTheFolderAndItsSettingsOpenTheDialog) {
@@ -138,10 +153,7 @@ TEST_F(ViewerItemProgramTest, AutomaticAdvanceStepsThroughTheFolderAndItsSetting
     EXPECT_EQ(TitlesSeen(viewer, 2, 5s).size(), 1u) << "the advance went on";
 
     // View › Advance Settings opens the slide-show dialog; its OK starts the advance again.
-    Output("xdotool windowfocus --sync " + viewer + " key alt+v");
-    std::this_thread::sleep_for(300ms);
-    Output("xdotool key d");
-    const std::string dialog = FindWindow(pid, "^Slide show$");
+    const std::string dialog = FromMenu(pid, viewer, 'v', 'd', "^Slide show$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     Output("xdotool windowfocus --sync " + dialog + " key Return");
     EXPECT_EQ(TitlesSeen(viewer, 2, 20s).size(), 2u) << "OK did not start the advance";

@@ -21,6 +21,8 @@ struct SaveFacts {
     bool addSavedCopy = false;
     bool hasDevelopName = false;  // the current item has a develop output name
     bool hasSelection = false;
+    bool raw = false;         // the item is a RAW file
+    bool exifRotate = false;  // the decoder shows pictures turned by their orientation
 };
 
 // What is written: the document's page (view mode, cropped to a selection), the edited picture
@@ -33,6 +35,9 @@ struct SavePlan {
     // Nothing when the choices are not read (use defaults: all on, the registry left alone).
     bool readChoices = false;
     SaveChoices choices;
+    // The pixels written stand upright already (a RAW develop, or a decoder that turns by the
+    // orientation): the written orientation says so, or the file shows turned twice.
+    bool markUpright = false;
 };
 // `stored` is what the options hold; it is read only without use defaults.
 SavePlan PlanSave(const SaveFacts& facts, const SaveChoices& stored);

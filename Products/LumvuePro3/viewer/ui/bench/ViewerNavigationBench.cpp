@@ -653,11 +653,12 @@ void BM_ViewerAutoRotateToPaint(benchmark::State& state) {
         fs::remove_all(folder / "[Originals]");
         fs::copy_file(SidewaysJpeg(), turned, fs::copy_options::overwrite_existing);
         const DirEntryRefCountPtr item = manager.GetDirEntry(turned.wstring());
-        item->SetMetadataValue(56, sideways, 0, true);
         CDirRefTable items;
         items.Add(item);
         viewer->OpenItems(items, 0);
         RunUntil(decoded);
+        // Known sideways only once shown: the showing itself would turn it (after a question).
+        item->SetMetadataValue(56, sideways, 0, true);
         for (int i = 0; i < 5; ++i) Turn();
         watch.painted = false;
         // The turned file replaces the sideways one (keeping its time): a new inode.

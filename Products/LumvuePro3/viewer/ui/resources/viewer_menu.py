@@ -19,6 +19,8 @@ MENU = [
         None,
         ("Re&name...\tF2", 2262),
         ("&Delete", 2261),
+        ("Cop&y to Folder...", 2274),
+        ("&Move to Folder...", 2275),
         ("&Remove from List", 2255),
         ("Close the L&ist", 2256),
         ("&Watch a Folder...", 2283),
@@ -82,11 +84,12 @@ MENU = [
             ("&5 Stars (5)", 2119),
         ]),
         ("Ta&g", 12210),
+        ("Capti&on...", 2263),
         ("Sound Clip", [
             ("&Play", 2291),
             ("&Stop", 2292),
         ]),
-        ("Remove All Categ&ories", 9501),
+        ("Re&move All Categories", 9501),
         ("&Develop", [
             ("&Develop", 10556),
             None,

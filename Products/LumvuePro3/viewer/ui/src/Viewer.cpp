@@ -461,6 +461,8 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     Bind(EVT_IMAGEVIEW_DECODE_ENDED, [this](wxCommandEvent& event) {
         if (event.GetInt() && !m_bEditMode) m_advance->ReadAhead();
         OnPictureReady();
+        // Out of the view's own handling: the report may turn the file and show it again.
+        if (event.GetInt()) CallAfter([this] { ReportPictureShown(); });
     });
     // The wheel over the picture steps, pages or zooms.
     if (m_wndImageView) m_wndImageView->Bind(wxEVT_MOUSEWHEEL, &Viewer::OnImageWheel, this);
@@ -1268,7 +1270,9 @@ int Viewer::ShowItemAt(int index, int flag) {
     // The title, the status bar and the panes (the properties among them) follow once the
     // picture is painted.
     const bool another = index != previousIndex || !previous;
-    CallAfter([this, another] {
+    if (another) m_shownReportPending = true;
+    const bool decoded = document->IsPageDecoded();
+    CallAfter([this, another, decoded] {
         UpdateTitle();
         UpdateStatusBar();
         SyncPageView();
@@ -1278,6 +1282,8 @@ int Viewer::ShowItemAt(int index, int flag) {
         changed->kind = kUpdateCurrentItemChanged;
         changed->entry = GetCurrentDirEntry();
         Notify(std::move(changed));
+        // A picture read ahead is whole already: no decode reports it.
+        if (decoded) ReportPictureShown();
     });
     if (m_bEditMode) OnEditItemShown();
     (void)flag;

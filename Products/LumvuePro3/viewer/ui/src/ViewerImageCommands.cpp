@@ -9,11 +9,14 @@
 #include <wx/utils.h>
 #include <wx/wupdlock.h>
 
+#include "Browser/ColorManager.h"
 #include "Browser/Rotate.h"
 #include "ControlsUI/NoShowMessageBox.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/ItemQueries.h"
+#include "Data/VirtualFolder.h"
+#include "Data/MetadataUtility.h"
 #include "Data/MetadataValue.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
@@ -22,8 +25,15 @@
 #include "ImageLibUI/ImageView.h"
 #include "ImageOps/GeometryOps.h"
 #include "ImageSaving/SaveAs.h"
+#include "LumvueApp/ILumvueApp.h"
+#include "Metadata/ExifMetadata.h"
+#include "Metadata/MetadataKinds.h"
+#include "Metadata/MetadataList.h"
+#include "Foundation/RegistryKey.h"
+#include "Options/TreeOptions.h"
 #include "Options/Options.h"
 #include "PlugIns/PlugInManager.h"
+#include "PropertiesUI/PropertyBar2.h"
 #include "Viewer/EditManager.h"
 #include "Viewer/HostCallbacks.h"
 #include "Viewer/ImageCommands.h"
@@ -57,6 +67,47 @@ bool IsWriteProtected(const std::wstring& path) {
     const fs::perms mode = fs::status(fs::path(path), error).permissions();
     constexpr fs::perms anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     return error || (mode & anyWrite) == fs::perms::none || ::access(wxString(path).utf8_str(), W_OK) != 0;
+}
+
+// The folder of the last saved picture, beside the save choices of the file operations.
+constexpr const wchar_t* kSaveFolderValue = L"SaveAsFolder";
+
+// An edited picture carries the resolution of its header: the EXIF resolution tags in inches
+// (a header without one leaves the tags as they are).
+void SetResolutionTags(CMetadataList& metadata, const BITMAPINFO* header) {
+    if (!header || header->bmiHeader.biXPelsPerMeter <= 0) return;
+    const int x = DotsPerInch(header->bmiHeader.biXPelsPerMeter);
+    const int y = header->bmiHeader.biYPelsPerMeter > 0 ? DotsPerInch(header->bmiHeader.biYPelsPerMeter) : x;
+    const ExifRawEntry* raw = FindExifMetadata(&metadata);
+    ExifMetadata table = raw ? ExifMetadata(raw) : ExifMetadata();
+    const auto tag = [&](uint16_t id, uint16_t type) -> ExifMetadataItem& {
+        if (ExifMetadataItem* found = table.FindTag(id)) return *found;
+        table.AddEntry(new ExifMetadataItem(id, type));
+        table.Sort();
+        return *table.FindTag(id);
+    };
+    constexpr uint16_t kShort = 3, kRational = 5;
+    tag(296, kShort).SetShort(2);  // inches
+    tag(282, kRational).SetRational(uint32_t(x), 1);
+    tag(283, kRational).SetRational(uint32_t(y), 1);
+    auto* item = new CExifMetadataItem(table);
+    metadata.AddItem(item);
+    item->Release();
+}
+
+// A develop output is written in its own profile: that profile goes into the file, and none when
+// the named profile is missing (the picture's own would describe other colours). Without a develop
+// output the picture keeps the profile its metadata holds.
+void SetDevelopProfile(CMetadataList& metadata, const std::wstring& profile) {
+    std::error_code error;
+    if (profile.empty()) return;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(profile), error)) {
+        metadata.RemoveItemsOfType(md::kColorProfile);
+        return;
+    }
+    auto* item = new CFileMetadataItem(md::kColorProfile, std::filesystem::path(profile));
+    if (item->Length() > 0) metadata.AddItem(item);
+    item->Release();
 }
 
 }  // namespace
@@ -293,12 +344,23 @@ int Viewer::SaveImage(int useDefaults, const std::wstring& fileName, const SaveD
     auto document = std::make_unique<Image>(oldPath.c_str());
     if (document->ReadAllPageInfo() != 0) return 0;
 
+    // Develop mode writes in the output profile its settings name.
+    std::wstring developProfile;
+    if (m_bDevelopMode) {
+        const wchar_t* settings = document->GetDevelopSettings();
+        developProfile = DevelopOutputProfile(develop && !develop->text.empty() ? develop->text
+                                              : settings                       ? std::wstring(settings)
+                                                                               : std::wstring());
+    }
     SaveFacts facts;
     facts.editMode = m_bEditMode;
     facts.developMode = m_bDevelopMode;
     facts.imageModified = m_modes.imageModified && m_quickEdits.GetCount() > 0;
     facts.useDefaults = useDefaults != 0;
     facts.addSavedCopy = addSavedCopy != 0;
+    facts.hasDevelopName = !developProfile.empty();
+    facts.raw = itemquery::IsRaw(*item.GetPointer());
+    facts.exifRotate = GetExifRotateSetting() != 0;
     const RECT selection = m_pImageView ? m_pImageView->GetSelection() : RECT{};
     facts.hasSelection = selection.right > selection.left && selection.bottom > selection.top;
     const SavePlan plan = PlanSave(facts, StoredSaveChoices());
@@ -309,13 +371,20 @@ int Viewer::SaveImage(int useDefaults, const std::wstring& fileName, const SaveD
     request.registryKey = m_keyPath.c_str();
     request.dialogName = L"SaveOptions";
     request.path = (fileName.empty() ? oldPath : fileName).substr(0, 259);
+    request.sourcePath = oldPath.c_str();
     request.highDepth = 1;
     // Only the save command writes without the dialog. Use defaults alone (the save a
     // conversion asks for) still shows it: the user's file is never replaced unasked.
     request.silent = useDefaults && m_quickSave ? 1 : 0;
+    // The dialog starts in the folder of the last save, with the item's name.
+    const std::wstring saveFolder = request.silent || !fileName.empty() ? std::wstring() : LastSaveFolder();
+    if (!saveFolder.empty())
+        request.path = (std::filesystem::path(saveFolder) / std::filesystem::path(oldPath).filename()).wstring().substr(0, 259);
+    request.initialFolder = saveFolder.empty() ? nullptr : saveFolder.c_str();
     request.keepMetadata = plan.choices.preserveMetadata;
     request.embedProfile = plan.choices.embedProfile;
     CMetadataList* metadata = plan.choices.preserveMetadata ? document->GetPageMetadata(-1) : nullptr;
+    const std::unique_ptr<CMetadataList, MetadataRelease<CMetadataList>> releaseMetadata(metadata);
     request.metadata = metadata;
     switch (plan.source) {
         case SaveSource::developRendering:
@@ -334,6 +403,7 @@ int Viewer::SaveImage(int useDefaults, const std::wstring& fileName, const SaveD
             if (edited.IsNull()) return 0;
             request.picture = edited.GetDIB();
             request.settings.formatId = document->GetFormatID();
+            if (metadata) SetResolutionTags(*metadata, edited.GetDIB()->GetBitmapInfo());
             break;
         }
         case SaveSource::documentPage:
@@ -341,6 +411,11 @@ int Viewer::SaveImage(int useDefaults, const std::wstring& fileName, const SaveD
             if (plan.crop) request.cropRect = &selection;
             break;
     }
+    if (metadata && plan.markUpright) MarkExifUpright(metadata);
+    if (metadata) SetDevelopProfile(*metadata, developProfile);
+    // The catalog information of a file written over in place survives the reload.
+    CatalogInfoRecord catalogInfo;
+    const bool heldCatalogInfo = plan.choices.preserveDBInfo && CMetadataUtility::ReadCatalogInfo(item, catalogInfo);
     const int saved = SaveImageAs(request);
     if (!saved) return 0;  // the history and the modified flags stay
 
@@ -348,27 +423,38 @@ int Viewer::SaveImage(int useDefaults, const std::wstring& fileName, const SaveD
     std::error_code error;
     const bool samePath = SamePathIgnoringCase(written, oldPath);
     const bool exists = std::filesystem::exists(std::filesystem::path(written), error);
-    const SaveFollowUp after = PlanAfterSave(facts, plan, samePath, exists, false, m_quickEdits.GetCount() > 0);
+    CDataManager* manager = item->GetDataManager();
+    const SaveFollowUp after =
+        PlanAfterSave(facts, plan, samePath, exists, manager != nullptr, m_quickEdits.GetCount() > 0);
     if (m_pImageView) m_pImageView->ClearSelection();
-    if (after.writeChoices && m_pOptions) {
+    if (m_pOptions) {
         auto options = m_pOptions->GetFileOperationOptions();
         auto locked = options.Lock();
-        locked->m_saveAsPreserveDBInfo = plan.choices.preserveDBInfo;
-        locked->m_saveAsPreserveMetadata = plan.choices.preserveMetadata;
-        if (after.writeEmbedProfile) locked->m_sasEmbedColorProfile = plan.choices.embedProfile;
-        locked->Save();
-    }
-    if (after.addSavedCopy) {
-        if (const DirEntryRefCountPtr copy = m_pDataManager ? m_pDataManager->GetDirEntry(written) : DirEntryRefCountPtr())
-            m_list.InsertAt(m_list.Current() + 1, copy);
-    }
-    if (after.replaceEntry && m_pDataManager) {
-        if (const DirEntryRefCountPtr replaced = m_pDataManager->GetDirEntry(written)) {
-            const int current = m_list.Current();
-            m_list.RemoveAt(current);
-            m_list.InsertAt(current, replaced);
-            m_list.SetCurrent(current);
+        if (after.writeChoices) {
+            locked->m_saveAsPreserveDBInfo = plan.choices.preserveDBInfo;
+            locked->m_saveAsPreserveMetadata = plan.choices.preserveMetadata;
+            if (after.writeEmbedProfile) locked->m_sasEmbedColorProfile = plan.choices.embedProfile;
+            locked->Save();
         }
+        RegistryKey key;
+        if (key.Open(HKEY_CURRENT_USER, locked->GetKeyPath().c_str()) == ERROR_SUCCESS)
+            key.SetString(kSaveFolderValue, SaveFolderOf(written).c_str());
+    }
+    const DirEntryRefCountPtr newItem = !samePath && exists && manager ? manager->GetDirEntry(written) : DirEntryRefCountPtr();
+    if (after.addSavedCopy && newItem) m_list.InsertAt(m_list.Current() + 1, newItem);
+    if (after.replaceEntry && newItem) {
+        const int current = m_list.Current();
+        m_list.RemoveAt(current);
+        m_list.InsertAt(current, newItem);
+        m_list.SetCurrent(current);
+    }
+    if (newItem) {
+        // The new file joins the catalog with the old one's information, and every frame hears of it.
+        if (after.catalogueNewFile) CMetadataUtility::CopyCatalogInfo(item, newItem);
+        CDirRefTable added;
+        added.Add(newItem);
+        if (ILumvueApp* app = GetLumvueApp())
+            app->NotifyDirEntriesAdded(manager->GetDirEntry(SaveFolderOf(written)), added, false);
     }
     if (after.clearModified)
         m_modes.imageModified = false;
@@ -376,9 +462,29 @@ int Viewer::SaveImage(int useDefaults, const std::wstring& fileName, const SaveD
         m_pEditMgr->ClearImages();
     if (after.clearHistory) m_quickEdits.Clear();
     if (after.reloadEditImage) LoadEditImage();
+    if (after.refreshInPlace) {
+        // The rewritten file is read again; the catalog keeps what it held of the item.
+        item->ForgetMetadataValues();
+        if (heldCatalogInfo) CMetadataUtility::WriteCatalogInfo(item, catalogInfo);
+        CDirRefTable changed;
+        changed.Add(item);
+        OnDirEntriesChanged(changed);
+        if (m_owner) m_owner->PostItemsToFrames(changed);
+    }
     if (!m_bEditMode && (after.refreshInPlace || after.reloadImage)) ReloadCurrent(true, true);
     m_savedBefore = true;
     return 1;
+}
+
+std::wstring Viewer::LastSaveFolder() {
+    if (!m_pOptions) return {};
+    RegistryKey key;
+    std::wstring folder;
+    if (key.Open(HKEY_CURRENT_USER, m_pOptions->GetFileOperationOptions().Lock()->GetKeyPath().c_str()) != ERROR_SUCCESS ||
+        key.QueryStringValue(kSaveFolderValue, folder) != ERROR_SUCCESS)
+        return {};
+    std::error_code error;
+    return !folder.empty() && std::filesystem::is_directory(std::filesystem::path(folder), error) ? folder : std::wstring();
 }
 
 int Viewer::OnRotateCommand(int command) {
@@ -408,6 +514,7 @@ AutoRotateFacts Viewer::AutoRotateFactsOf(const DirEntryRefCountPtr& item) {
     facts.raw = itemquery::IsRaw(*item.GetPointer());
     const std::wstring path = item->GetPath(true);
     facts.hasParent = path.rfind(L'/') != std::wstring::npos && path.rfind(L'/') > 0;
+    if (const std::shared_ptr<CVirtualFolder> parent = item->GetParentFolder()) facts.parentKind = parent->GetKind();
     MetadataValue value;
     std::wstring text;
     if (item->GetMetadataValue(CRotate::kOrientationField, value, 0, false) && value.GetText(text) && !text.empty() &&
@@ -457,6 +564,38 @@ void Viewer::AutoRotate(bool ask) {
     changed.Add(item);
     OnDirEntriesChanged(changed);
     ReloadCurrent(true, false);
+}
+
+void Viewer::ReportPictureShown() {
+    if (!m_shownReportPending || m_bEditMode || m_closing) return;
+    m_shownReportPending = false;
+    OnItemNotify(DirEntryRefCountPtr(), kItemNotifyShown);
+}
+
+int Viewer::OnItemNotify(DirEntryRefCountPtr item, int code) {
+    if (item.IsNull()) item = GetCurrentDirEntry();
+    if (item.IsNull()) return 0;
+    switch (code) {
+        case kItemNotifyProperties:
+            if (!item->IsFolder() && m_pPropertyBar && !PaneShown(m_pPropertyBar)) TogglePane(kViewerPropertiesCommand);
+            if (m_pPropertyBar && PaneShown(m_pPropertyBar)) m_pPropertyBar->SetFocus();
+            break;
+        case kItemNotifyChanged:
+            UpdateTitle();
+            UpdateStatusBar();
+            break;
+        case kItemNotifyTag:
+        case kItemNotifyTagAgain: ToggleTag(); break;
+        case kItemNotifyShown: {
+            // A RAW file, one without a folder and one in a folder of kind 5 are never turned.
+            const AutoRotateFacts facts = AutoRotateFactsOf(item);
+            if (!facts.itemPasses || facts.raw || !facts.hasParent || facts.parentKind == FolderKindRoot) break;
+            AutoRotate(AskBeforeAutoRotate());
+            break;
+        }
+        default: break;
+    }
+    return 1;
 }
 
 void Viewer::OnFilterGroupCommand(int command) {

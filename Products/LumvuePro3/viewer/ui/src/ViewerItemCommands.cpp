@@ -14,7 +14,10 @@
 #include "BrowserUI/DropTarget.h"
 #include "Data/Asset.h"
 #include "Data/AssetStore.h"
+#include "BrowserUI/MoveCopyExtractFilesToDlg.h"
+#include "BrowserUI/SetCaptionDlg.h"
 #include "Data/DataManager.h"
+#include "LumvueApp/ILumvueApp.h"
 #include "Data/DirEntry.h"
 #include "Data/FileOperation.h"
 #include "DataUI/FileOperationDialogs.h"
@@ -87,6 +90,9 @@ bool Viewer::OnItemCommand(int command) {
     }
     switch (command) {
         case kTagToggleCommand: ToggleTag(); return true;
+        case kCaptionCommand: EditCaption(); return true;
+        case kCopyToCommand:
+        case kMoveToCommand: CopyOrMoveCurrent(command == kMoveToCommand); return true;
         case kRenameCommand: RenameCurrent(); return true;
         case kCopyImageCommand: CopyImage(); return true;
         case kCutFileCommand: CutFile(); return true;
@@ -174,7 +180,9 @@ int Viewer::PlaySoundClip(int mode) {
 
 bool Viewer::UpdateItemCommand(wxUpdateUIEvent& event) {
     const int command = event.GetId();
-    const bool built = IsRatingCommand(command) || command == kTagToggleCommand || command == kRenameCommand ||
+    const bool built = IsRatingCommand(command) || command == kTagToggleCommand || command == kCaptionCommand ||
+                       command == kCopyToCommand || command == kMoveToCommand ||
+                       command == kRenameCommand ||
                        command == kCopyImageCommand || command == kCutFileCommand || command == kRemoveFromListCommand ||
                        command == kCloseListCommand || command == kReloadCurrentCommand ||
                        command == kDeleteFileCommand || command == kEndSelectionCommand ||
@@ -227,6 +235,27 @@ void Viewer::ToggleTag() {
     if (!asset || !asset->GetTagged(tagged, 0) || !asset->SetTagged(!tagged, 0)) return;
     TellFramesOfChange(item);
     UpdateStatusBar();
+}
+
+void Viewer::EditCaption() {
+    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    if (m_bEditMode || !item || !ItemCommandState(kCaptionCommand, ItemFacts()).enabled) return;
+    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    if (!asset) return;
+    std::wstring caption;
+    asset->GetCaption(caption, 0);
+    CSetCaptionDlg dialog(this, m_keyPath);
+    dialog.SetCaption(caption);
+    dialog.SetLabel(L"&Caption of \"" + item->GetName() + L"\":");
+    m_bModalDialogOpen = true;
+    const int answer = dialog.ShowModal();
+    m_bModalDialogOpen = false;
+    if (answer != wxID_OK) return;
+    dialog.GetCaption(caption);
+    if (!asset->SetCaption(caption, 0)) return;
+    UpdateStatusBar();
+    RefreshTextOverlays(true);
+    TellFramesOfChange(item);
 }
 
 void Viewer::RemoveAllCategories() {
@@ -370,6 +399,49 @@ void Viewer::DeleteCurrent(bool shift, bool ctrl) {
         ReloadCurrent(false, true);
     }
     if (advancing && m_list.GetCount() > 1) m_advance->StartAutoAdvance();
+}
+
+void Viewer::CopyOrMoveCurrent(bool move) {
+    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    if (m_bEditMode || !item || !m_pDataManager ||
+        !ItemCommandState(move ? kMoveToCommand : kCopyToCommand, ItemFacts()).enabled)
+        return;
+    if (!QuerySaveChanges(nullptr, false)) return;
+    CFileOperationRequest request;
+    request.operation = move ? kFileOpMove : kFileOpCopy;
+    request.owner = this;
+    request.AddEntry(item);
+    if (!move && m_pOptions && m_pOptions->GetFileOperationOptions().Lock()->m_copyPreserveDBInfo == 0)
+        request.flags |= kFileOpNoCatalogCopy;
+    {
+        CMoveCopyExtractFilesToDlg dialog(this, move ? CMoveCopyExtractFilesToDlg::kMove : CMoveCopyExtractFilesToDlg::kCopy,
+                                          &request, this, m_pDataManager);
+        m_bModalDialogOpen = true;
+        const int answer = dialog.DoModal();
+        m_bModalDialogOpen = false;
+        if (answer != wxID_OK || request.target.IsNull()) return;
+    }
+    // A moved picture lets go of its file first; it shows again when the file stays.
+    Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
+    const bool released = move && image && !image->IsPageDecoded();
+    if (move && m_pImageView) m_pImageView->StopDecodeThread();
+    if (released) image->CloseDecoder();
+    InitFileOperationCallbacks(request, this);
+    int32_t result = kFileOpFailed;
+    const bool ran = m_pDataManager->DoFileOperation(&request, nullptr, &result);
+    CDirRefTable added, removed, replaced;
+    if (ran) request.GetResultItems(false, &added, &removed, &replaced);
+    if (added.GetCount() > 0)
+        if (ILumvueApp* app = GetLumvueApp()) app->NotifyDirEntriesAdded(request.target, added, false);
+    // After a move the item leaves the list as a removal does; after a copy nothing moves.
+    if (move && ran && result == 0 && !item->Exists(true)) {
+        CDirRefTable gone;
+        gone.Add(item);
+        if (m_owner) m_owner->RemoveItemsFromFrames(gone);
+        RemoveCurrent(true);
+    } else if (released) {
+        ReloadCurrent(false, true);
+    }
 }
 
 void Viewer::RemoveCurrent(bool clearWhenEmpty) {

@@ -27,11 +27,14 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/image.h>
+#include <wx/modalhook.h>
+#include <wx/bmpcbox.h>
 #include <wx/radiobut.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include "BrowserUI/DropTarget.h"
+#include "BrowserUI/MoveCopyExtractFilesToDlg.h"
 #include "Win/UriList.h"
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/ChromeState.h"
@@ -653,6 +656,11 @@ TEST_F(ViewerFrame, ARecordSentFromInsideANotificationIsSentAfterIt) {
 }  // namespace
 
 namespace {
+
+std::string FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 std::wstring ShownName(Viewer* viewer) {
     const DirEntryRefCountPtr item = viewer->GetCurrentDirEntry();
@@ -1897,6 +1905,66 @@ TEST_F(ViewerFrame, RemoveReloadAndGoneFilesKeepTheViewerOnASensibleItem) {
         EXPECT_FALSE(Enabled(viewer, command)) << command;
     Settle(3);
     EXPECT_TRUE(viewer->GetTitle().StartsWith(L"Lumvue")) << viewer->GetTitle();
+    viewer->Destroy();
+    Settle(3);
+}
+
+// Copy to and Move to ask for the destination: a copy leaves the viewer where it is, a moved
+// picture leaves the list and the next one shows; a cancelled dialog moves nothing.
+TEST_F(ViewerFrame, CopyAndMoveToAnotherFolder) {
+    LoadCodecPlugIns(folder_ / "journal");
+    const fs::path pictures = folder_ / "pictures", elsewhere = folder_ / "elsewhere";
+    fs::create_directories(pictures);
+    fs::create_directories(elsewhere);
+    const std::vector<std::wstring> paths = WriteJpegs(pictures, {"a.jpg", "b.jpg", "c.jpg"});
+    CDataManager dataManager;
+    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    Viewer* viewer = MakeViewer(&dataManager);
+    OpenFilesRequest request;
+    request.paths = {paths[1]};
+    request.flags = kOpenFilesViewAll;
+    ASSERT_EQ(viewer->OpenFiles(request), 1);
+    WaitForPicture(viewer);
+    // The destination dialog takes the folder typed into its box, or is cancelled.
+    struct Destination : wxModalDialogHook {
+        Destination() { Register(); }
+        ~Destination() override { Unregister(); }
+        int Enter(wxDialog* dialog) override {
+            auto* destination = dynamic_cast<CMoveCopyExtractFilesToDlg*>(dialog);
+            if (!destination) return wxID_NONE;
+            ++asked;
+            if (folder.empty()) return wxID_CANCEL;
+            destination->GetCombo()->SetValue(wxString(folder));
+            return destination->ValidateDestination() ? wxID_OK : wxID_CANCEL;
+        }
+        void Exit(wxDialog*) override {}
+        std::wstring folder;
+        int asked = 0;
+    } destination;
+    const std::string before = FileBytes(fs::path(paths[1]));
+
+    destination.folder = elsewhere.wstring();
+    ASSERT_TRUE(Enabled(viewer, kCopyToCommand));
+    Run(viewer, kCopyToCommand);
+    EXPECT_EQ(destination.asked, 1);
+    EXPECT_EQ(FileBytes(elsewhere / "b.jpg"), before);
+    EXPECT_TRUE(fs::exists(paths[1]));
+    EXPECT_EQ(ListNames(viewer), L"a.jpg b.jpg c.jpg ");
+    EXPECT_EQ(ShownName(viewer), L"b.jpg");
+
+    destination.folder.clear();
+    Run(viewer, kMoveToCommand);
+    EXPECT_EQ(destination.asked, 2);
+    EXPECT_TRUE(fs::exists(paths[1])) << "a cancelled move leaves the file";
+
+    fs::create_directories(elsewhere / "moved");
+    destination.folder = (elsewhere / "moved").wstring();
+    Run(viewer, kMoveToCommand);
+    WaitForPicture(viewer);
+    EXPECT_FALSE(fs::exists(paths[1]));
+    EXPECT_EQ(FileBytes(elsewhere / "moved" / "b.jpg"), before);
+    EXPECT_EQ(ListNames(viewer), L"a.jpg c.jpg ");
+    EXPECT_EQ(ShownName(viewer), L"c.jpg");
     viewer->Destroy();
     Settle(3);
 }

@@ -11,9 +11,11 @@
 #include <string>
 
 #include <wx/frame.h>
+#include <wx/modalhook.h>
 
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/LumvueMenuBar.h"
+#include "ControlsUI/NoShowMessageBox.h"
 #include "Data/DataManager.h"
 #include "Data/MetadataHandler.h"
 #include "Data/MetadataValue.h"
@@ -97,6 +99,7 @@ protected:
         SaveAsUi ui;
         ui.chooseFile = [this](CSaveAsRequest& request) {
             ++dialogs_;
+            offered_ = request.path;
             if (chosen_.empty()) return false;
             request.path = chosen_.wstring();
             return true;
@@ -150,6 +153,7 @@ protected:
     MessageBoxHandler previousBoxes_;
     std::vector<std::wstring> messages_;
     fs::path chosen_;
+    std::wstring offered_;  // the name the last dialog started with
     int dialogs_ = 0;
 };
 
@@ -205,6 +209,37 @@ TEST_F(ViewerImageCommands, GreyscaleLevelsAndSaveAsFromTheImageMenu) {
     EXPECT_EQ(viewer->QuickEdits().GetCount(), 0) << "the saved edits leave the history";
     EXPECT_FALSE(viewer->Modes().imageModified);
     EXPECT_TRUE(viewer->SavedBefore());
+    viewer->Destroy();
+}
+
+// A saved edit is written as it shows: a camera picture stored sideways, which the decoder turns
+// upright, is written upright with orientation 1 (else it would show turned twice), the picture's
+// resolution goes into the EXIF tags in inches, and the next save dialog starts in the folder of
+// this save.
+TEST_F(ViewerImageCommands, ASavedEditIsUprightWithItsResolutionAndTheNextSaveStartsThere) {
+    const fs::path photo = WriteBands(folder_ / "bands.jpg");
+    ASSERT_EQ(std::system(("exiftool -q -n -Orientation=6 -overwrite_original " + Q(photo)).c_str()), 0);
+    Viewer* viewer = MakeViewer(Item(photo.wstring().c_str()));
+    Run(viewer, kGreyscaleCommand);
+    ASSERT_EQ(viewer->QuickEdits().GetCount(), 1);
+    // The edited picture's header says 300 dots per inch.
+    viewer->QuickEdits().Current().GetDIB()->GetBitmapInfo()->bmiHeader.biXPelsPerMeter = 11811;
+    viewer->QuickEdits().Current().GetDIB()->GetBitmapInfo()->bmiHeader.biYPelsPerMeter = 11811;
+
+    fs::create_directories(folder_ / "saved");
+    chosen_ = folder_ / "saved" / "upright.jpg";
+    Run(viewer, kViewerSaveAsCommand);
+    ASSERT_TRUE(fs::exists(chosen_));
+    EXPECT_EQ(offered_, photo.wstring()) << "the first dialog starts beside the picture";
+    EXPECT_EQ(Output("identify -format '%wx%h' " + Q(chosen_)), "160x240");
+    EXPECT_EQ(Output("exiftool -s3 -n -Orientation " + Q(chosen_)), "1");
+    EXPECT_EQ(Output("exiftool -s3 -EXIF:XResolution -EXIF:YResolution -EXIF:ResolutionUnit " + Q(chosen_)),
+              "300\n300\ninches");
+
+    chosen_.clear();
+    Run(viewer, kGreyscaleCommand);
+    Run(viewer, kViewerSaveAsCommand);
+    EXPECT_EQ(offered_, (folder_ / "saved" / "bands.jpg").wstring());
     viewer->Destroy();
 }
 
@@ -285,9 +320,10 @@ TEST_F(ViewerImageCommands, OneShotFilterGroupReturnsToViewMode) {
     viewer->Destroy();
 }
 
-// A camera picture stored turned (orientation 6) becomes upright on disk: the same pixels as
-// jpegtran's lossless turn, orientation 1, no recompression; a write-protected copy is refused.
-TEST_F(ViewerImageCommands, AutomaticRotationTurnsTheFileLosslessly) {
+// A camera picture stored turned (orientation 6) becomes upright on disk once it shows, after the
+// question: the same pixels as jpegtran's lossless turn, orientation 1, no recompression. Ticked
+// "do not ask again", the next picture turns without a question; a write-protected one is refused.
+TEST_F(ViewerImageCommands, APictureShownTurnsItsFileLosslessly) {
     const fs::path photo = folder_ / "camera.jpg", peer = folder_ / "peer.jpg";
     ASSERT_EQ(std::system(("convert -size 3000x2000 gradient:orange-navy -depth 8 ppm:- | cjpeg -quality 90 -sample 1x1 > " +
                            Q(photo) + " && exiftool -q -n -Orientation=6 -overwrite_original " + Q(photo))
@@ -308,27 +344,47 @@ TEST_F(ViewerImageCommands, AutomaticRotationTurnsTheFileLosslessly) {
         item->SetMetadataValue(56, value, 0, true);
         return item;
     };
-    const DirEntryRefCountPtr item = scanned(photo);
-    Viewer* viewer = MakeViewer(item);
-    {
+    // The question is answered OK with its box ticked.
+    struct Question : wxModalDialogHook {
+        Question() { Register(); }
+        ~Question() override { Unregister(); }
+        int Enter(wxDialog* dialog) override {
+            auto* box = dynamic_cast<COkCancelNoShowMessageBox*>(dialog);
+            if (!box) return wxID_NONE;
+            ++asked;
+            ClickNoShowCheckBox(box->CheckBox(), true);
+            return wxID_OK;
+        }
+        void Exit(wxDialog*) override {}
+        int asked = 0;
+    } question;
+    const auto rotateEnabled = [](Viewer* viewer) {
         wxUpdateUIEvent update(kAutoRotateCommand);
         update.SetEventObject(viewer);
         viewer->ProcessWindowEvent(update);
-        EXPECT_TRUE(update.GetEnabled());
-    }
-    viewer->AutoRotate(false);
+        return update.GetEnabled();
+    };
+
+    Viewer* viewer = MakeViewer(scanned(photo));
     Settle(10);
+    EXPECT_EQ(question.asked, 1);
+    EXPECT_EQ(options_->GetGenericOptions().Lock()->m_autoRotateViewerWarning, 0);
     EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
     EXPECT_EQ(Output("exiftool -s3 -n -Orientation " + Q(photo)), "1");
     EXPECT_EQ(Output("djpeg -pnm " + Q(photo) + " | md5sum"), Output("djpeg -pnm " + Q(peer) + " | md5sum"));
     EXPECT_EQ(Output("identify -format '%Q %wx%h' " + Q(photo)), Output("identify -format '%Q %wx%h' " + Q(peer)));
+    EXPECT_FALSE(rotateEnabled(viewer)) << "the catalog's orientation follows the turn";
     viewer->Destroy();
 
     const std::string before = FileBytes(locked);
     viewer = MakeViewer(scanned(locked));
-    viewer->AutoRotate(false);
+    Settle(10);
+    EXPECT_EQ(question.asked, 1) << "no question once it was ticked away";
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0], L"The file is write-protected and cannot be rotated.");
+    EXPECT_TRUE(rotateEnabled(viewer));
+    viewer->AutoRotate(false);
+    EXPECT_EQ(messages_.size(), 2u);
     EXPECT_EQ(FileBytes(locked), before);
     viewer->Destroy();
 }

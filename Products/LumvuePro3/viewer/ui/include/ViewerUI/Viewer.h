@@ -376,6 +376,10 @@ public:
     ItemCommandFacts ItemFacts();
     void OnRating(int command);
     void ToggleTag();
+    // The caption dialog for the current item; OK stores the caption in the catalog.
+    void EditCaption();
+    // Copy to or move to another folder through the destination dialog; a moved item leaves the list.
+    void CopyOrMoveCurrent(bool move);
     // Every category of the shown item goes (items without a catalog record keep theirs).
     void RemoveAllCategories();
     // Asks for the new name; RenameCurrentTo renames the current item's file in its folder
@@ -475,6 +479,12 @@ public:
     int OnRotateCommand(int command);
     // Turns the current file upright by its orientation, without loss; asks first with `ask`.
     void AutoRotate(bool ask);
+    // What the image view and the panes report of an item (empty: the current item): 0 shows the
+    // properties pane, 2 refreshes the item's state, 8 and 9 toggle its tag, 10 says its picture
+    // was shown (the file is turned upright by its orientation). 1 when handled, 0 without an item.
+    static constexpr int kItemNotifyProperties = 0, kItemNotifyChanged = 2, kItemNotifyTag = 8,
+                         kItemNotifyTagAgain = 9, kItemNotifyShown = 10;
+    int OnItemNotify(DirEntryRefCountPtr item, int code);
     void OnFilterGroupCommand(int command);
     void OnEditToolCommand(int command);
     // Before another item shows: view mode's unsaved quick edits are saved or dropped (false when
@@ -612,8 +622,12 @@ private:
     void OnTextOverlayCommand(int command);
     void OnSaveCommand(int command);
     SaveChoices StoredSaveChoices();
+    // The folder of the last save while it exists, else empty.
+    std::wstring LastSaveFolder();
     AutoRotateFacts AutoRotateFactsOf(const DirEntryRefCountPtr& item);
     bool AskBeforeAutoRotate();
+    // Once per item shown, when its picture is there: the image view's report of code 10.
+    void ReportPictureShown();
     void LoadTextOverlay();
 
     Observable m_observable;
@@ -668,6 +682,7 @@ private:
     bool m_textOverlayLoaded = false;
     bool m_savedBefore = false;  // a save succeeded since the viewer came to this item
     bool m_quickSave = false;    // the save command writes to the item's name without the dialog
+    bool m_shownReportPending = false;  // another item shows; its picture is not reported yet
     CEditPanel* m_wndEditPanel = nullptr;
     CPreviewWnd* m_wndPreview = nullptr;
     CHistogramBar* m_pEditHistogramBar = nullptr;
