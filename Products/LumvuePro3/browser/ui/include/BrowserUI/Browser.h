@@ -160,6 +160,7 @@ void AddNavigationMenus(MenuModel& menus);
 // The Database menu: the catalog's maintenance and the files beside the images.
 void AddCatalogMenus(MenuModel& menus);
 
+class CSearchBar;
 class CViewFilterCtrl;
 
 // File > Import Image List...: an image list (".ais") taken in as a new category.
@@ -568,6 +569,8 @@ public:
     // Shown: its own pane, or a tab of a shown group.
     bool IsPaneVisible(const DockingPaneSpec& pane) const;
     void ShowPane(const DockingPaneSpec& pane, bool show, bool activate);
+    // The search pane shown and active with its content made; null when the frame has none.
+    CSearchBar* ShowSearchPane();
     // The folder tree, preview, category tree, calendar, favourites and the main tool bar.
     void ShowMainPanes();
     bool IsFullScreenMode() const { return m_bFullScreen; }

@@ -134,6 +134,8 @@ public:
 
     // Null until the pane was first shown.
     CSearchMainWnd* GetMainWnd() const { return m_main; }
+    // The content made now (the frame shows the pane for a notice that the content takes up).
+    using CLumvueDockingControlBar::EnsureContent;
 
     // Ignored until the content exists.
     void FocusQuickSearch();
