@@ -63,8 +63,10 @@ const std::filesystem::path& TreePath() {
     return tree.path;
 }
 
-// nftw gives no context: the walk's receiver for the file entries.
+// nftw gives no context: the walk's receiver for the file entries, and whether the files are
+// reported as the manager reports them (an item in an event) when no dialog takes them.
 CSearchPreScanDlg* g_dialog = nullptr;
+bool g_report = false;
 size_t g_files = 0;
 
 int OnEntry(const char* path, const struct stat*, int type, struct FTW*) {
@@ -72,11 +74,11 @@ int OnEntry(const char* path, const struct stat*, int type, struct FTW*) {
     if (statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_SIZE | STATX_MTIME, &st) != 0) return 0;
     if (type != FTW_F || !S_ISREG(st.stx_mode)) return 0;
     ++g_files;
-    if (!g_dialog) return 0;
+    if (!g_dialog && !g_report) return 0;
     wxThreadEvent event(wxEVT_THREAD, kItemUpdatedMessage);
     event.SetPayload(BrowseItemPayload(
         std::make_shared<DirEntryRefCountPtr>(new CDirEntry(std::filesystem::path(path).wstring(), FindData{}))));
-    g_dialog->GetEventHandler()->ProcessEvent(event);
+    if (g_dialog) g_dialog->GetEventHandler()->ProcessEvent(event);
     return 0;
 }
 
@@ -104,6 +106,17 @@ void BM_PreScanDialogOverTheWalk(benchmark::State& state) {
     state.counters["files"] = double(g_files);
 }
 BENCHMARK(BM_PreScanDialogOverTheWalk)->Unit(benchmark::kMillisecond);
+
+// The same walk with the manager's reports made and reaching nobody: the rest of the first
+// benchmark's time is the dialog's.
+void BM_WalkReportingToNobody(benchmark::State& state) {
+    g_dialog = nullptr;
+    g_report = true;
+    for (auto _ : state) benchmark::DoNotOptimize(Walk());
+    g_report = false;
+    state.counters["files"] = double(g_files);
+}
+BENCHMARK(BM_WalkReportingToNobody)->Unit(benchmark::kMillisecond);
 
 // The peer: the same walk, the files reaching nobody.
 void BM_NftwStatx(benchmark::State& state) {

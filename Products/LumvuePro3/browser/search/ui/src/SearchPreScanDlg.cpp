@@ -1,11 +1,8 @@
 // The pre-scan dialog.
 #include "BrowserSearchUI/SearchPreScanDlg.h"
 
-#include <algorithm>
 
 #include <wx/button.h>
-#include <wx/control.h>
-#include <wx/dcclient.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -136,7 +133,6 @@ void CSearchPreScanDlg::OnThreadMessage(wxThreadEvent& event) {
 
 void CSearchPreScanDlg::ShowFolder(const std::wstring& path) {
     ++m_folderChanges;
-    wxClientDC dc(m_text);
-    dc.SetFont(GetFont());
-    m_text->SetLabelText(wxControl::Ellipsize(path, dc, wxELLIPSIZE_MIDDLE, std::max(1, m_text->GetSize().x - 5)));
+    // The label cuts the middle of a long path itself (wxST_ELLIPSIZE_MIDDLE) and keeps one line.
+    m_text->SetLabelText(path);
 }
