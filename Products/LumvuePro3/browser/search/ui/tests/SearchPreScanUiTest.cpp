@@ -7,6 +7,7 @@
 #include <wx/timer.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "BrowserSearchUI/SearchPreScanDlg.h"
 #include "ControlsUI/EZSnakeCtrl.h"
 #include "Data/DirEntry.h"
+#include "NavigationTesting.h"
 #include "WindowTesting.h"
 
 namespace {
@@ -136,8 +138,14 @@ TEST(SearchPreScanDlg, ClosingEarlyFreesWhatTheWalkStillPosts) {
         CSearchPreScanDlg dialog(nullptr, false, record, nullptr);
         dialog.SetServices(walk.Services(1000, 10));
         wxTimer closer;
+        int ticks = 0;
         closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            if (dialog.IsModal() && dialog.GetItemsSeen() >= 10) dialog.EndModal(wxID_CANCEL);
+            // A few ticks more, so that the dialog has painted its folder and the busy bar moved.
+            if (!dialog.IsModal() || dialog.GetItemsSeen() < 10 || ++ticks < 10) return;
+            // The dialog as the user sees it, for a look when asked for.
+            if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+                CaptureClient(&dialog).SaveFile(wxString(dir) + "/pre-scan.png", wxBITMAP_TYPE_PNG);
+            dialog.EndModal(wxID_CANCEL);
         });
         closer.Start(20);
         answer = dialog.ShowModal();
