@@ -30,6 +30,24 @@ void CSavedSearchList::RefreshNames() {
     m_selected.clear();
 }
 
+void CSavedSearchList::RefreshAfterRename(const std::wstring& oldName, const std::wstring& newName) {
+    const std::wstring chosen = m_selected == oldName ? newName : m_selected;
+    RefreshNames();
+    Select(chosen);
+}
+
+void CSavedSearchList::RefreshAfterDelete(const std::wstring& name) {
+    const std::wstring chosen = m_selected == name ? std::wstring() : m_selected;
+    RefreshNames();
+    Select(chosen);
+}
+
+bool CSavedSearchList::AskSaveChanges() {
+    if (!m_groups.IsModified()) return false;
+    if (!ask || !ask(m_selected.empty() ? kSaveNewSearchQuestion : kSaveChangedSearchQuestion)) return false;
+    return SaveSelected();
+}
+
 bool CSavedSearchList::Save(const std::wstring& name) {
     SavedSearch record;
     m_groups.WriteTo(record);

@@ -194,6 +194,28 @@ const CCategory* FindCategoryByPath(const ISearchCategoryTree& tree, const std::
     return node && node != root ? tree.GetNodeCategory(node) : nullptr;
 }
 
+std::wstring CategoryPath(const ISearchCategoryTree& tree, int64_t id) {
+    const CTree::Node* root = tree.GetRoot();
+    if (!root) return {};
+    // Pre-order, without recursion: a deep tree cannot exhaust the stack.
+    const CTree::Node* found = nullptr;
+    for (const CTree::Node* node = root->GetFirstChild(); node && !found;) {
+        if (const CCategory* category = tree.GetNodeCategory(node); category && category->GetID() == id) found = node;
+        else if (node->GetFirstChild()) node = node->GetFirstChild();
+        else {
+            while (node != root && !node->GetNextSibling()) node = node->GetParent();
+            node = node == root ? nullptr : node->GetNextSibling();
+        }
+    }
+    std::wstring path;
+    for (const CTree::Node* node = found; node && node != root; node = node->GetParent()) {
+        const CCategory* category = tree.GetNodeCategory(node);
+        if (!category) return {};
+        path = path.empty() ? category->GetName() : category->GetName() + L"\\" + path;
+    }
+    return path;
+}
+
 }  // namespace search
 
 int32_t SavedSearchFolder::RunSearches(ISavedSearchFrame& frame, const std::vector<std::wstring>& names,

@@ -10,6 +10,7 @@ bool CSearchPaneController::OnCommand(SearchCommand command) {
         if (m_host.Ask(kNewSearchQuestion)) {
             m_fromTree = false;
             ResetGroups();
+            m_host.ClearSavedSearchChoice();
         }
         return false;
     case SearchCommand::Stop: m_host.StopSearch(); return false;
@@ -25,6 +26,14 @@ void CSearchPaneController::ResetGroups() {
 }
 
 bool CSearchPaneController::Search() {
+    // A search begun in the category tree and saved there runs as the tree's saved search.
+    if (!m_host.GetSelectedSavedSearch().empty() || m_fromTree) {
+        if (m_host.AskSaveChanges() && m_fromTree) {
+            m_fromTree = false;
+            m_host.RunSavedSearchInTree(m_host.GetSelectedSavedSearch());
+            return false;
+        }
+    }
     m_fromTree = false;
     m_host.StopSearch();
     SearchUpdatedUT record;

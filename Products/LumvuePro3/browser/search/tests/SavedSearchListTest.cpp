@@ -12,7 +12,12 @@ namespace {
 struct FakeGroups : ISavedSearchGroups {
     std::wstring text = L"harbour";
     int resets = 0;
-    void WriteTo(SavedSearch& record) override { record.text = text; }
+    bool modified = false;
+    void WriteTo(SavedSearch& record) override {
+        record.text = text;
+        modified = false;
+    }
+    bool IsModified() override { return modified; }
     void ReadFrom(const SavedSearch& record) override { text = record.text; }
     void ResetGroups() override {
         ++resets;
@@ -117,6 +122,64 @@ TEST(SavedSearchList, LoadDeleteAndADamagedFile) {
     s.list.Reset();
     EXPECT_EQ(s.groups.resets, 1);
     EXPECT_EQ(s.list.Selected(), L"");
+}
+
+// Before a search runs, changed groups may be saved: into the chosen saved search (21566) or
+// under a new name (21567); unchanged groups ask nothing.
+TEST(SavedSearchList, AskSaveChangesOffersTheRightSave) {
+    const struct {
+        const char* name;
+        bool chosen, modified, yes;
+        std::vector<UINT> asked;
+        bool saved;
+    } cases[] = {
+        {"unchanged", true, false, true, {}, false},
+        {"changed, chosen, No", true, true, false, {kSaveChangedSearchQuestion}, false},
+        {"changed, chosen, Yes", true, true, true, {kSaveChangedSearchQuestion}, true},
+        {"changed, none chosen, Yes", false, true, true, {kSaveNewSearchQuestion}, true},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder scratch;
+        Strip s(scratch);
+        s.names = {L"walk", L"second"};
+        ASSERT_TRUE(s.list.SaveAs());
+        if (!c.chosen) s.list.Select(L"");
+        s.asked.clear();
+        s.announced.clear();
+        s.groups.text = L"gulls";
+        s.groups.modified = c.modified;
+        s.yes = c.yes;
+        EXPECT_EQ(s.list.AskSaveChanges(), c.saved) << c.name;
+        EXPECT_EQ(s.asked, c.asked) << c.name;
+        SavedSearch read;
+        ASSERT_TRUE(s.folder.Read(L"walk", read));
+        EXPECT_EQ(read.text, c.saved && c.chosen ? L"gulls" : L"harbour") << c.name;
+        EXPECT_EQ(s.folder.Exists(L"second"), c.saved && !c.chosen) << c.name;
+        EXPECT_EQ(s.announced, (c.saved && !c.chosen ? std::vector<int32_t>{1} : std::vector<int32_t>{})) << c.name;
+    }
+}
+
+// Renamed or deleted elsewhere: the chosen name follows a rename and goes with a delete.
+TEST(SavedSearchList, TheChosenNameFollowsRenamesAndDeletes) {
+    ScratchFolder scratch;
+    Strip s(scratch);
+    s.names = {L"alpha", L"beta"};
+    ASSERT_TRUE(s.list.SaveAs());
+    ASSERT_TRUE(s.list.SaveAs());
+    ASSERT_EQ(s.list.Selected(), L"beta");
+    ASSERT_TRUE(s.folder.Rename(L"beta", L"gamma"));
+    s.list.RefreshAfterRename(L"beta", L"gamma");
+    EXPECT_EQ(s.list.Selected(), L"gamma");
+    ASSERT_TRUE(s.folder.Rename(L"alpha", L"delta"));
+    s.list.RefreshAfterRename(L"alpha", L"delta");
+    EXPECT_EQ(s.list.Selected(), L"gamma") << "another rename keeps the choice";
+    ASSERT_TRUE(s.folder.Delete(L"delta"));
+    s.list.RefreshAfterDelete(L"delta");
+    EXPECT_EQ(s.list.Selected(), L"gamma");
+    ASSERT_TRUE(s.folder.Delete(L"gamma"));
+    s.list.RefreshAfterDelete(L"gamma");
+    EXPECT_EQ(s.list.Selected(), L"");
+    EXPECT_EQ(s.list.Names(), std::vector<std::wstring>{});
 }
 
 TEST(SavedSearchList, NameRule) {

@@ -295,4 +295,20 @@ TEST(FindCategoryByPath, NamesWithoutCase) {
     }
 }
 
+// A saved search keeps a category as its path, which finds the same category again.
+TEST(CategoryPath, NamesFromTheTopDown) {
+    FakeTree tree;
+    struct Case {
+        int64_t id;
+        const wchar_t* path;
+    };
+    for (const Case& c : {Case{1, L"People"}, Case{3, L"People\\Family"}, Case{4, L"Places"}, Case{99, L""}}) {
+        SCOPED_TRACE(c.id);
+        const std::wstring path = search::CategoryPath(tree, c.id);
+        EXPECT_EQ(path, c.path);
+        const CCategory* again = path.empty() ? nullptr : search::FindCategoryByPath(tree, path);
+        EXPECT_EQ(again ? again->GetID() : 99, c.id);
+    }
+}
+
 }  // namespace

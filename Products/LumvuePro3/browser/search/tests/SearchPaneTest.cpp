@@ -5,6 +5,7 @@
 
 #include "BrowserSearch/SavedSearchRun.h"
 #include "BrowserSearch/SearchPane.h"
+#include "BrowserSearch/SearchPreScan.h"
 #include "BrowserSearch/SearchUpdated.h"
 #include "Data/DirEntry.h"
 #include "Registry/RegistryStore.h"
@@ -70,6 +71,18 @@ struct FakeGroups : ISearchQuickGroup, ISearchAdvancedGroup, ISearchPaneHost {
     int32_t GetExpandedGroups() override { return expanded; }
     void SetExpandedGroups(int32_t groups) override { expanded = groups; }
     void StoreExpandedGroups(int32_t groups) override { stored = groups; }
+    // The saved-searches strip.
+    std::wstring chosen;
+    bool saves = false;
+    int offers = 0, choiceCleared = 0;
+    std::vector<std::wstring> ranInTree;
+    std::wstring GetSelectedSavedSearch() override { return chosen; }
+    bool AskSaveChanges() override {
+        ++offers;
+        return saves;
+    }
+    void ClearSavedSearchChoice() override { ++choiceCleared; }
+    void RunSavedSearchInTree(const std::wstring& name) override { ranInTree.push_back(name); }
 };
 
 // The basic group apart: its FillSearch answers whether it holds anything.
@@ -177,6 +190,44 @@ TEST(SearchPane, AbandonedSearchesReturnToIdle) {
         EXPECT_FALSE(pane.groups.started.has_value());
         EXPECT_EQ(pane.groups.searching, (std::vector<bool>{true, false}));
     }
+}
+
+// With a saved search chosen or a search begun in the category tree, Search first offers to save
+// the changes; a search begun in the tree and saved runs as the tree's saved search instead.
+TEST(SearchPane, SearchOffersToSaveAndHandsTreeSearchesBack) {
+    const struct {
+        const char* what;
+        std::wstring chosen;
+        bool fromTree, saves;
+        int offers;
+        bool started;
+        std::vector<std::wstring> ranInTree;
+    } cases[] = {
+        {"nothing chosen", L"", false, true, 0, true, {}},
+        {"chosen, not saved", L"walk", false, false, 1, true, {}},
+        {"chosen and saved", L"walk", false, true, 1, true, {}},
+        {"from the tree, not saved", L"", true, false, 1, true, {}},
+        {"from the tree and saved", L"walk", true, true, 1, false, {L"walk"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pane pane;
+        auto& g = pane.groups;
+        g.chosen = c.chosen;
+        g.saves = c.saves;
+        pane.controller.SetFromTree(c.fromTree);
+        pane.controller.OnCommand(SearchCommand::Search);
+        EXPECT_EQ(g.offers, c.offers);
+        EXPECT_EQ(g.started.has_value(), c.started);
+        EXPECT_EQ(g.ranInTree, c.ranInTree);
+        EXPECT_FALSE(pane.controller.IsFromTree()) << "every search clears the flag";
+    }
+    // New search clears the choice of a saved search with the groups.
+    Pane pane;
+    pane.controller.SetFromTree(true);
+    pane.controller.OnCommand(SearchCommand::NewSearch);
+    EXPECT_EQ(pane.groups.choiceCleared, 1);
+    EXPECT_FALSE(pane.controller.IsFromTree());
 }
 
 // The pre-scan runs only for searched folders while the fast option is off.
@@ -437,4 +488,32 @@ TEST(SearchBasic, ClearListsAndState) {
     basic.RestoreState(state, [&](int64_t id) { return id == 4 ? &a : nullptr; });
     EXPECT_EQ(basic.Folders().size(), 1u);
     EXPECT_EQ(basic.Categories().size(), 1u);
+}
+
+// The pre-scan walks a copy of the searched folders and shows each folder once while its items
+// follow each other.
+TEST(SearchPreScan, RequestAndFoldersShownOnce) {
+    SearchUpdatedUT record;
+    record.folders.Add(Folder(L"/pictures/2024"));
+    record.folders.Add(Folder(L"/pictures/2025"));
+    for (bool assetType : {false, true}) {
+        const CBrowseParam browse = BuildPreScanRequest(record, assetType);
+        EXPECT_EQ(browse.browseKind, kBrowseFolderScan);
+        EXPECT_EQ(browse.hasFolders, 1);
+        EXPECT_EQ(browse.imagesOnly, assetType ? 1 : 0);
+        ASSERT_EQ(browse.folders.GetCount(), 2);
+        EXPECT_EQ(browse.folders.GetAt(1)->GetPath(), L"/pictures/2025");
+    }
+
+    CPreScanFolders folders;
+    std::vector<std::wstring> shown;
+    const wchar_t* walk[] = {L"/pictures/2024", L"/pictures/2024/summer", L"/pictures/2025"};
+    for (const wchar_t* folder : walk)
+        for (int i = 0; i < 300; ++i)
+            if (auto path = folders.FolderToShow(Folder(std::wstring(folder) + L"/IMG_" + std::to_wstring(i) + L".jpg")))
+                shown.push_back(*path);
+    EXPECT_EQ(shown, (std::vector<std::wstring>{walk[0], walk[1], walk[2]}));
+    EXPECT_FALSE(folders.FolderToShow({}).has_value());
+    // Back in an earlier folder: shown again, as the walk is there again.
+    EXPECT_EQ(folders.FolderToShow(Folder(L"/pictures/2024/a.jpg")).value_or(L""), L"/pictures/2024");
 }

@@ -10,6 +10,7 @@
 #include <wx/wupdlock.h>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserSearch/SavedSearchList.h"
 #include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/ScanWizard.h"
 #include "BrowserTreesUI/CategoryTreeBar.h"
@@ -246,7 +247,12 @@ void CBrowser::RefreshCategories(int value) {
 }
 
 void CBrowser::PostUpdate(UpdateType* update) {
-    if (update) Notify(*update);
+    if (!update) return;
+    // The category tree's Run and New: the search pane is shown first, so that it is there to
+    // take them up.
+    if (auto* saved = dynamic_cast<SavedSearchUT*>(update); saved && (saved->action == 4 || saved->action == 5))
+        ShowSearchPane();
+    Notify(*update);
 }
 
 void CBrowser::NotifyAndRelist(UpdateType* update) {

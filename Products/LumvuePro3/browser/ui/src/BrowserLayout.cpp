@@ -446,6 +446,15 @@ void CBrowser::FillWorkspaceMenu(wxMenu& menu) {
     for (const MenuItem& item : items) menu.Append(WorkspaceMenuId(item.command), item.text);
 }
 
+CSearchBar* CBrowser::ShowSearchPane() {
+    const DockingPaneSpec* spec = PaneOfCommand(kSearchPaneCommand);
+    auto* search = spec ? dynamic_cast<CSearchBar*>(FindDockingPane(spec->name)) : nullptr;
+    if (!search) return nullptr;
+    ShowPane(*spec, true, true);
+    search->EnsureContent();
+    return search;
+}
+
 // -- Commands -----------------------------------------------------------------------------------
 
 void CBrowser::BindLayout() {
@@ -466,11 +475,9 @@ void CBrowser::BindLayout() {
     // Find: the search pane, shown beside the categories; from the file list it takes the
     // selected folders into its basic search.
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        const DockingPaneSpec* spec = PaneOfCommand(kSearchPaneCommand);
-        auto* search = spec ? dynamic_cast<CSearchBar*>(FindDockingPane(spec->name)) : nullptr;
-        if (!search) return;
         const bool fromFileList = m_nFocusPane == kPaneFileList;
-        ShowPane(*spec, true, true);
+        CSearchBar* search = ShowSearchPane();
+        if (!search) return;
         if (fromFileList) search->ShowSearch(4);
         search->FocusQuickSearch();
     }, kFindCommand);

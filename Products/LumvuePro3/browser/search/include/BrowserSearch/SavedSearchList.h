@@ -17,6 +17,8 @@ inline constexpr UINT kSavedSearchOverwriteQuestion = 21420;
 inline constexpr UINT kSavedSearchReadFailed = 21421;
 inline constexpr UINT kSavedSearchWriteFailed = 21422;
 inline constexpr UINT kSavedSearchBadName = 21423;
+inline constexpr UINT kSaveChangedSearchQuestion = 21566;
+inline constexpr UINT kSaveNewSearchQuestion = 21567;
 
 // The saved-search update: saved under a new name (1), renamed (2), deleted (3), load into the
 // pane (4), a new search (5), run (6).
@@ -36,6 +38,8 @@ public:
     virtual void WriteTo(SavedSearch& record) = 0;
     virtual void ReadFrom(const SavedSearch& record) = 0;
     virtual void ResetGroups() = 0;
+    // Whether a group changed since it was last loaded, saved or emptied.
+    virtual bool IsModified() = 0;
 };
 
 class CSavedSearchList {
@@ -57,6 +61,10 @@ public:
     const std::wstring& Selected() const { return m_selected; }
     void Select(const std::wstring& name);
     void RefreshNames();
+    // The names again after a rename or a delete elsewhere: the chosen name stays chosen, follows
+    // its new name, or is dropped when it went.
+    void RefreshAfterRename(const std::wstring& oldName, const std::wstring& newName);
+    void RefreshAfterDelete(const std::wstring& name);
 
     // True when written; a failed write shows 21422 and changes nothing.
     bool Save(const std::wstring& name);
@@ -68,6 +76,9 @@ public:
     bool Load(const std::wstring& name, bool select);
     // Asks (21419) and deletes the chosen saved search; announced with action 3.
     bool DeleteSelected();
+    // Changed groups: asks whether to save them (21566 into the chosen saved search, 21567 as a
+    // new one) and saves on Yes. True when it saved.
+    bool AskSaveChanges();
     // Empties the groups and chooses none.
     void Reset();
 

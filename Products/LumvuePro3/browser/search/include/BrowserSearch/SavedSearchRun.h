@@ -79,5 +79,9 @@ void ApplyTreeSelection(ISavedSearchFrame& frame, const std::vector<int32_t>& ra
                         int32_t tagFlag, CSingleSearchParam& param);
 // The category of a path of names joined by "\" (without case), or null.
 const CCategory* FindCategoryByPath(const ISearchCategoryTree& tree, const std::wstring& path);
+// The path a saved search keeps for the category of `id`: the names from the top category down,
+// joined by "\"; empty when the tree does not hold it. A name that itself holds "\" cannot be
+// told apart from two levels (saved files rely on the format).
+std::wstring CategoryPath(const ISearchCategoryTree& tree, int64_t id);
 
 }  // namespace search

@@ -94,6 +94,13 @@ public:
     virtual void SetExpandedGroups(int32_t groups) = 0;
     // Writes "SearchPaneFlags".
     virtual void StoreExpandedGroups(int32_t groups) = 0;
+    // The saved-searches strip: the chosen name (empty for none), the offer to save changed
+    // groups (true when it saved), and choosing none.
+    virtual std::wstring GetSelectedSavedSearch() = 0;
+    virtual bool AskSaveChanges() = 0;
+    virtual void ClearSavedSearchChoice() = 0;
+    // Hands the named saved search to the category tree, which runs it (kind 47, action 6).
+    virtual void RunSavedSearchInTree(const std::wstring& name) = 0;
 };
 
 class CSearchPaneController {

@@ -14,6 +14,7 @@
 #include "BrowserSearchUI/SearchAdvancedDlg.h"
 #include "BrowserSearchUI/SearchAdvancedListView.h"
 #include "BrowserSearchUI/SearchGroupDlgs.h"
+#include "BrowserSearchUI/SearchPreScanDlg.h"
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/ButtonST.h"
@@ -123,6 +124,7 @@ CSearchMainWnd::CSearchMainWnd(IBrowser* frame, wxWindow* parent, const std::wst
     m_basic->runSearch = search;
     m_advanced->runSearch = search;
     m_quick->scopeChanged = [this] { CallAfter([this] { LayOutScope(); }); };
+    m_quick->takeBrowserSelection = [this] { TakeBrowserSelection(); };
 
     if (m_frame) m_observing = m_frame->AddObserver(this) != 0;
     LayOutScope();
@@ -193,12 +195,10 @@ void CSearchMainWnd::ShowSearch(int kind) {
     }
     if (kind == 3) ShowGroup(2, true);
     if (kind == 4) {
-        CDirRefTable selected;
-        if (m_frame) m_frame->GetItems(0, selected, true);
-        for (int i = 0; i < selected.GetCount(); ++i)
-            if (selected.GetAt(i)->IsFolder(true, true)) m_basic->AddFolder(selected.GetAt(i), false);
+        m_basic->AddFromBrowser(4);
         ShowGroup(1, true);
     }
+    if (kind == 5) m_basic->AddFromBrowser(5);
     LayOutScope();
     m_quick->GetTextField()->SetFocus();
 }
@@ -221,6 +221,12 @@ void CSearchMainWnd::AddFolder(const DirEntryRefCountPtr& item) {
     m_basic->AddFolder(item, false);
 }
 
+void CSearchMainWnd::TakeBrowserSelection() {
+    if (SearchOptionsLock lock(m_frame); lock) lock->m_useBrowserSettings = 0;
+    m_basic->ClearLists();
+    m_basic->AddFromBrowser(5);
+}
+
 void CSearchMainWnd::FocusQuickSearch() {
     if (m_quick) m_quick->Focus();
 }
@@ -229,9 +235,10 @@ int32_t CSearchMainWnd::Update(Observable*, UpdateType* update) {
     if (!update) return 1;
     switch (update->kind) {
     case kUpdateSavedSearch:
-        // Saved searches were saved, renamed or deleted elsewhere: the names again.
-        if (auto* saved = dynamic_cast<SavedSearchUT*>(update); saved && saved->action >= 1 && saved->action <= 3)
-            CallAfter([this] { m_saved->RefreshNames(); });
+        // Once the notice is done: loading and running a search notifies the frame again.
+        if (auto* saved = dynamic_cast<SavedSearchUT*>(update); saved && saved->action >= 1 && saved->action <= 5)
+            CallAfter([this, action = saved->action, name = saved->name, newName = saved->newName,
+                       fromTree = saved->fromTree != 0] { OnSavedSearchNotice(action, name, newName, fromTree); });
         break;
     case kUpdateBrowseFinished:
         CallAfter([this] { LayOutScope(); });
@@ -241,6 +248,32 @@ int32_t CSearchMainWnd::Update(Observable*, UpdateType* update) {
     default: break;
     }
     return 1;
+}
+
+void CSearchMainWnd::OnSavedSearchNotice(int32_t action, const std::wstring& name, const std::wstring& newName,
+                                         bool fromTree) {
+    CSavedSearchList& list = m_saved->GetList();
+    switch (action) {
+    case 1: list.RefreshAfterDelete({}); break;  // a new name: the choice stays
+    case 2: list.RefreshAfterRename(name, newName); break;
+    case 3: list.RefreshAfterDelete(name); break;
+    case 4:
+        // Run from the tree: the saved search in the groups, chosen, and its results listed.
+        list.RefreshNames();
+        if (!list.Load(name, true)) break;
+        m_saved->ShowNames();
+        m_controller->SetFromTree(false);
+        m_controller->OnCommand(SearchCommand::Search);
+        return;
+    case 5:
+        m_controller->SetFromTree(fromTree);
+        list.Reset();
+        LayOutScope();
+        FocusQuickSearch();
+        break;
+    default: return;
+    }
+    m_saved->ShowNames();
 }
 
 int32_t CSearchMainWnd::GetSearchScope() {
@@ -253,9 +286,11 @@ bool CSearchMainWnd::Ask(UINT questionId) {
     return wxMessageBox(Text(questionId), wxTheApp->GetAppDisplayName(), wxYES_NO | wxICON_QUESTION, this) == wxYES;
 }
 
-void CSearchMainWnd::RunPreScan(SearchUpdatedUT&) {
-    // The folders are searched as the catalog knows them; the walk that brings it up to date
-    // first is not part of this pane yet.
+void CSearchMainWnd::RunPreScan(SearchUpdatedUT& record) {
+    if (preScan) return preScan(record);
+    // Whatever the dialog answers, the search goes on.
+    CSearchPreScanDlg dialog(m_frame, (m_quick->GetFlags() & kQuickAssetType) != 0, record, this);
+    dialog.ShowModal();
 }
 
 void CSearchMainWnd::StartSearch(SearchUpdatedUT& record) {
@@ -288,6 +323,24 @@ void CSearchMainWnd::StoreExpandedGroups(int32_t groups) {
     if (SearchOptionsLock lock(m_frame); lock) lock->m_paneFlags = groups;
 }
 
+std::wstring CSearchMainWnd::GetSelectedSavedSearch() { return m_saved->GetList().Selected(); }
+
+bool CSearchMainWnd::AskSaveChanges() {
+    const bool saved = m_saved->GetList().AskSaveChanges();
+    m_saved->ShowNames();
+    return saved;
+}
+
+void CSearchMainWnd::ClearSavedSearchChoice() {
+    m_saved->GetList().Select({});
+    m_saved->ShowNames();
+}
+
+void CSearchMainWnd::RunSavedSearchInTree(const std::wstring& name) {
+    SavedSearchUT run(6, name);
+    if (m_frame) m_frame->PostUpdate(&run);
+}
+
 bool CSearchMainWnd::BuildQuery(std::vector<CDBQueryPhraseRec>& phrases) { return m_advanced->BuildQuery(phrases); }
 
 void CSearchMainWnd::RemoveCriteria() { m_advanced->RemoveCriteria(); }
@@ -317,6 +370,11 @@ void CSearchMainWnd::ReadFrom(const SavedSearch& record) {
 }
 
 void CSearchMainWnd::ResetGroups() { m_controller->ResetGroups(); }
+
+bool CSearchMainWnd::IsModified() {
+    m_quick->GetFlags();
+    return m_quick->GetModel().IsChanged() || m_basic->IsChanged() || m_advanced->IsModified();
+}
 
 // -- The pane --
 

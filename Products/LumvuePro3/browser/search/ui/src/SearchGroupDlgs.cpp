@@ -13,20 +13,28 @@
 #include <wx/stattext.h>
 
 #include "Browser/IBrowser.h"
+#include "BrowserNavigation/CatalogRequest.h"
+#include "BrowserNavigation/ViewFilter.h"
+#include "BrowserSearch/SavedSearchRun.h"
 #include "BrowserSearch/SearchUpdated.h"
+#include "BrowserTrees/CategoryTree.h"
 #include "BrowserTreesUI/CategoryTreeChooserDlg.h"
 #include "BrowserTreesUI/FolderTreeChooserDlg.h"
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/ButtonST.h"
+#include "ControlsUI/ControlEvents.h"
 #include "ControlsUI/FlatComboBox.h"
+#include "ControlsUI/LinkControls.h"
 #include "ControlsUI/VykRadioButton.h"
 #include "ControlsUI/lists/ChoiceWindow.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/MetadataHandler.h"
+#include "Foundation/BitmapHelpers.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WxComboList.h"
+#include "LumvueApp/ILumvueApp.h"
 #include "SearchOptionsLock.h"
 
 namespace {
@@ -51,6 +59,21 @@ void ShowOptionsMark(CChoiceWindowBtn* button) {
     button->SetBitmap(wxArtProvider::GetBitmap(wxART_GO_DOWN, wxART_BUTTON, wxSize(12, 12)));
 }
 
+// The frame's category tree as the saved searches' paths read it.
+class CategoryPaths : public ISearchCategoryTree {
+public:
+    explicit CategoryPaths(const CCategoryTree& tree) : m_tree(tree) {}
+    const CTree::Node* GetRoot() const override { return m_tree.GetRoot(); }
+    const CCategory* GetNodeCategory(const CTree::Node* node) const override {
+        return node == m_tree.GetRoot() ? nullptr : CCategoryTree::GetNodeCategory(node);
+    }
+    void AppendMetadataValuePhrases(const std::vector<const CTree::Node*>&, int32_t,
+                                    std::vector<CDBQueryPhraseRec>&) const override {}
+
+private:
+    const CCategoryTree& m_tree;
+};
+
 void ColourButtons(std::initializer_list<CVykButtonST*> buttons) {
     for (CVykButtonST* button : buttons)
         button->SetColorScheme(GetUiColorEntry(56), GetUiColorEntry(59), GetUiColorEntry(61), GetUiColorEntry(120), true);
@@ -61,7 +84,7 @@ void ColourButtons(std::initializer_list<CVykButtonST*> buttons) {
 // -- Quick search --
 
 CSearchQuickDlg::CSearchQuickDlg(IBrowser* frame, wxWindow* parent) : CResizingPanel(kTemplate, parent), m_frame(frame) {
-    SetClientSize(220, 158);
+    SetClientSize(220, 178);
     new wxStaticText(this, kTextLabel, _("Words to find:"), wxPoint(6, 4), wxSize(170, 16));
     m_text = new wxComboBox(this, kText, wxEmptyString, wxPoint(6, 20), wxSize(174, 28));
     m_options = new CChoiceWindowBtn(this, kOptions, wxEmptyString, wxPoint(184, 20), wxSize(30, 28));
@@ -73,6 +96,11 @@ CSearchQuickDlg::CSearchQuickDlg(IBrowser* frame, wxWindow* parent) : CResizingP
     m_whole->Create(this, kWholeCatalog, _("The whole catalog"), wxPoint(6, 100), wxSize(208, 20), wxRB_GROUP);
     m_basic = new CVykRadioButton();
     m_basic->Create(this, kBasicScope, _("The chosen folders and categories"), wxPoint(6, 120), wxSize(208, 34));
+    m_link = new CMyHyperLink(this, kBrowserSelectionLink, _("Take what is browsed now"), wxPoint(26, 156),
+                              wxSize(188, 18));
+    m_link->SetNotifyParent(true);
+    m_link->EnableToolTip(true);
+    m_link->SetToolTipText(Text(1326));
     for (CChoiceWindowBtn* button : {m_options, m_assetOption}) ShowOptionsMark(button);
     m_assetOption->AddChoice(Text(1212), 0);
     for (UINT id : kQuickItems) m_options->AddChoice(Text(id), 0);
@@ -103,6 +131,14 @@ CSearchQuickDlg::CSearchQuickDlg(IBrowser* frame, wxWindow* parent) : CResizingP
         combo->Bind(wxEVT_TEXT, changed);
         combo->Bind(wxEVT_COMBOBOX, changed);
     }
+    Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& event) {
+        if (event.Message() != CMyHyperLink::NotifyClicked || event.First() != kBrowserSelectionLink) return event.Skip();
+        if (takeBrowserSelection) takeBrowserSelection();
+    });
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
+        ColourLink();
+        event.Skip();
+    });
     m_whole->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetScope(0); });
     m_basic->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetScope(1); });
     BindEnter(this, [this] {
@@ -117,7 +153,8 @@ CSearchQuickDlg::~CSearchQuickDlg() {
 void CSearchQuickDlg::OnInitDialog() {
     CResizingPanel::OnInitDialog();
     HideGrip();
-    for (int id : {int(kTextLabel), int(kText), int(kWholeCatalog), int(kBasicScope), int(kFileNameLabel), int(kFileName)})
+    for (int id : {int(kTextLabel), int(kText), int(kWholeCatalog), int(kBasicScope), int(kFileNameLabel), int(kFileName),
+                   int(kBrowserSelectionLink)})
         AddAnchor(id, kAnchorStretch, kAnchorFixed);
     AddAnchor(kOptions, kAnchorMove, kAnchorFixed);
     AddAnchor(kAssetOption, kAnchorMove, kAnchorFixed);
@@ -162,6 +199,7 @@ void CSearchQuickDlg::ShowValues() {
     m_text->ChangeValue(m_model.GetText());
     m_fileName->ChangeValue(m_model.GetFileName());
     (m_model.GetScope() == 1 ? m_basic : m_whole)->SetValue(true);
+    ColourLink();
     if (!changed) m_model.SetChanged(false);
 }
 
@@ -169,7 +207,17 @@ void CSearchQuickDlg::SetScope(int32_t scope) {
     m_model.SetScope(scope);
     if (SearchOptionsLock lock(m_frame); lock) lock->m_searchType = m_model.GetScope();
     (m_model.GetScope() == 1 ? m_basic : m_whole)->SetValue(true);
+    ColourLink();
     if (scopeChanged) scopeChanged();
+}
+
+void CSearchQuickDlg::ColourLink() {
+    // The link takes folders and categories for the basic search: only while that is the scope.
+    const bool basic = m_model.GetScope() == 1;
+    m_link->Enable(basic);
+    m_link->SetNormalColor(basic ? GetUiSearchLinkColor() : BlendColors(GetUiSearchLinkColor(), GetUiSearchPanelColor(), 0.5));
+    m_link->SetHoverColor(GetUiTreeHotTextColor());
+    m_link->Refresh();
 }
 
 bool CSearchQuickDlg::FillSearch(SearchUpdatedUT& record) {
@@ -367,6 +415,35 @@ std::optional<CCategory> CSearchBasicDlg::ChooseCategory() {
     return *dialog.GetChosenCategory();
 }
 
+std::shared_ptr<CCategoryTree> CSearchBasicDlg::CategoryTree() {
+    if (categoryTree) return categoryTree();
+    ILumvueApp* app = GetLumvueApp();
+    CDataManager* data = m_frame ? m_frame->GetDataManager() : nullptr;
+    return app && data ? app->GetCategoryTree(data, true) : nullptr;
+}
+
+void CSearchBasicDlg::AddFromBrowser(int kind) {
+    bool added = false;
+    if (kind == 4) {
+        CDirRefTable selected;
+        if (m_frame) m_frame->GetItems(kSourceFileList, selected, true);
+        for (int i = 0; i < selected.GetCount(); ++i)
+            if (selected.GetAt(i)->IsFolder(true, true)) added |= AddFolder(selected.GetAt(i), false) >= 0;
+    } else if (CViewFilter* filter = m_frame ? m_frame->GetViewFilter() : nullptr) {
+        if ((kind == 2 || kind == 5) && filter->HasMode(kModeCategories)) {
+            std::vector<CCategory> categories;
+            filter->GetCategories(categories);
+            for (const CCategory& category : categories) added |= AddCategory(&category, false) >= 0;
+        }
+        if ((kind == 1 || kind == 5) && filter->HasMode(kModeFolders)) {
+            CDirRefTable folders;
+            filter->GetFolders(folders, false);
+            for (int i = 0; i < folders.GetCount(); ++i) added |= AddFolder(folders.GetAt(i), false) >= 0;
+        }
+    }
+    if (added) m_model.SetChanged(true);
+}
+
 void CSearchBasicDlg::AddCategories() {
     // Again and again until Cancel or the first refused category.
     bool added = false;
@@ -425,10 +502,15 @@ void CSearchBasicDlg::SaveState(BasicSearchState& state) {
 }
 
 void CSearchBasicDlg::RestoreState(const BasicSearchState& state) {
-    // Categories come back through the category tree, which the pane cannot reach yet.
-    m_model.RestoreState(state, [](int64_t) -> const CCategory* { return nullptr; });
+    // Categories come back by id from the frame's category tree; a gone one is skipped.
+    const std::shared_ptr<CCategoryTree> tree = state.changed && !state.categories.empty() ? CategoryTree() : nullptr;
+    m_model.RestoreState(state, [&tree](int64_t id) -> const CCategory* {
+        return tree ? CCategoryTree::GetNodeCategory(tree->FindByID(tree->GetRoot(), id, true)) : nullptr;
+    });
     SetFlags(m_model.GetFlags());
     ShowRows();
+    for (size_t i = 0; i < state.categories.size() && i < m_model.Categories().size(); ++i)
+        if (state.categories[i].selected) m_categoryList->SetSelection(int(i));
     for (size_t i = 0; i < state.folders.size() && i < m_model.Folders().size(); ++i)
         if (state.folders[i].selected) m_folderList->SetSelection(int(i));
 }
@@ -447,6 +529,13 @@ void CSearchQuickDlg::LoadFromSavedSearch(const SavedSearch& saved) {
 
 void CSearchBasicDlg::SaveToSavedSearch(SavedSearch& saved) {
     saved.categoryFlags |= GetFlags();
+    if (!m_model.Categories().empty())
+        if (const std::shared_ptr<CCategoryTree> tree = CategoryTree()) {
+            const CategoryPaths paths(*tree);
+            for (const CCategory& category : m_model.Categories())
+                if (std::wstring path = search::CategoryPath(paths, category.GetID()); !path.empty())
+                    saved.categories.push_back(std::move(path));
+        }
     for (const DirEntryRefCountPtr& folder : m_model.Folders()) saved.folders.push_back(folder->GetPath());
     m_model.SetChanged(false);
 }
@@ -454,7 +543,14 @@ void CSearchBasicDlg::SaveToSavedSearch(SavedSearch& saved) {
 void CSearchBasicDlg::LoadFromSavedSearch(const SavedSearch& saved) {
     m_model.ClearLists();
     CDataManager* data = m_frame ? m_frame->GetDataManager() : nullptr;
-    // A folder that no longer exists is skipped.
+    // A category or folder that no longer exists is skipped.
+    if (!saved.categories.empty())
+        if (const std::shared_ptr<CCategoryTree> tree = CategoryTree()) {
+            const CategoryPaths paths(*tree);
+            for (const std::wstring& path : saved.categories)
+                if (const CCategory* category = path.empty() ? nullptr : search::FindCategoryByPath(paths, path))
+                    m_model.AddCategory(category, false);
+        }
     for (const std::wstring& path : saved.folders)
         if (!path.empty() && data)
             if (DirEntryRefCountPtr item = data->GetDirEntry(path)) m_model.AddFolder(item, false);

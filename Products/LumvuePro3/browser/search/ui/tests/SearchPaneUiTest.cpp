@@ -11,7 +11,9 @@
 #include <optional>
 
 #include "Browser/IBrowser.h"
+#include "BrowserSearch/SavedSearchList.h"
 #include "BrowserSearch/SearchUpdated.h"
+#include "BrowserTrees/CategoryTree.h"
 #include "BrowserSearchUI/SearchAdvancedDlg.h"
 #include "BrowserSearchUI/SearchBar.h"
 #include "BrowserSearchUI/SearchGroupDlgs.h"
@@ -41,7 +43,10 @@ public:
     COptions* GetOptions() override { return &options; }
     void StartSearch(SearchUpdatedUT* search) override { started = *search; }
     void PostUpdate(UpdateType* update) override {
-        if (update->kind == kUpdateSavedSearch) ++savedSearchUpdates;
+        if (update->kind == kUpdateSavedSearch) {
+            ++savedSearchUpdates;
+            savedSearchActions.push_back(static_cast<SavedSearchUT*>(update)->action);
+        }
         NotifyObservers(update);
     }
     void StopSearch() override {
@@ -53,6 +58,7 @@ public:
     COptions options{kKey};
     std::optional<SearchUpdatedUT> started;
     int stops = 0, savedSearchUpdates = 0;
+    std::vector<int32_t> savedSearchActions;
 };
 
 class SearchPaneUi : public testing::Test {
@@ -305,4 +311,88 @@ TEST_F(SearchPaneUi, AddCategoryAsksAgainUntilCancelOrARefusal) {
         EXPECT_EQ(basic->GetCategoryList()->GetCount(), c.listed.size()) << c.name;
         EXPECT_EQ(messages, c.messages) << c.name;
     }
+}
+
+// The category tree's Run loads the named saved search and lists its results; its New begins a
+// search that, saved when it is searched, goes back to the tree to run as its row.
+TEST_F(SearchPaneUi, TheCategoryTreesRunAndNewReachThePane) {
+    CSearchBar* pane = Make();
+    ShowPane(pane);
+    CSearchMainWnd* main = pane->GetMainWnd();
+    CSavedSearchWnd* strip = main->GetSavedSearches();
+    strip->askName = [](const std::wstring&) { return std::wstring(L"gulls"); };
+    main->GetQuickDlg()->GetTextField()->SetValue("gulls");
+    strip->RunCommand(CSavedSearchWnd::kSaveAs);
+    main->GetQuickDlg()->Reset();
+
+    SavedSearchUT run(4, L"gulls");
+    run.fromTree = 1;
+    frame_->PostUpdate(&run);
+    Settle(3);
+    ASSERT_TRUE(frame_->started.has_value()) << "Run lists the results";
+    EXPECT_EQ(frame_->started->words, std::vector<std::wstring>{L"gulls"});
+    EXPECT_EQ(strip->GetList().Selected(), L"gulls");
+
+    frame_->started.reset();
+    SavedSearchUT fresh(5);
+    fresh.fromTree = 1;
+    frame_->PostUpdate(&fresh);
+    Settle(3);
+    EXPECT_EQ(main->GetQuickDlg()->GetTextField()->GetValue(), "") << "a new search";
+    EXPECT_EQ(strip->GetList().Selected(), L"");
+    EXPECT_TRUE(main->GetController().IsFromTree());
+
+    std::vector<UINT> asked;
+    strip->ask = [&](UINT id) {
+        asked.push_back(id);
+        return true;
+    };
+    strip->askName = [](const std::wstring&) { return std::wstring(L"terns"); };
+    main->GetQuickDlg()->GetTextField()->SetValue("terns");
+    frame_->savedSearchActions.clear();
+    Click(main->GetButtons(), CSearchControlButtonsDlg::kSearch);
+    EXPECT_EQ(asked, std::vector<UINT>{kSaveNewSearchQuestion});
+    EXPECT_FALSE(frame_->started.has_value()) << "the tree runs it";
+    EXPECT_EQ(frame_->savedSearchActions, (std::vector<int32_t>{1, 6}));
+    EXPECT_FALSE(main->GetController().IsFromTree());
+}
+
+// A saved search keeps its categories by their path in the category tree and finds them there
+// again; the pane's state brings them back by id.
+TEST_F(SearchPaneUi, SavedSearchesAndStatesKeepTheirCategories) {
+    auto tree = std::make_shared<CCategoryTree>(CCategoryTree::MakeRootNode(), nullptr);
+    const auto add = [&](CCategoryTree::CCategoryTreeNode* parent, int64_t id, const wchar_t* name) {
+        CDBCategoryRec record;
+        record.ID = id;
+        record.Name = name;
+        auto* node = new CCategoryTree::CCategoryTreeNode(std::make_unique<CCategory>(record));
+        tree->AppendNode(parent, node);
+        return node;
+    };
+    auto* people = add(nullptr, 31, L"People");
+    add(people, 32, L"Anna");
+    CSearchBar* pane = Make();
+    ShowPane(pane);
+    CSearchMainWnd* main = pane->GetMainWnd();
+    CSearchBasicDlg* basic = main->GetBasicDlg();
+    basic->categoryTree = [&] { return tree; };
+    basic->AddCategory(CCategoryTree::GetNodeCategory(tree->FindByID(tree->GetRoot(), 32, true)), false);
+    SavedSearch saved;
+    basic->SaveToSavedSearch(saved);
+    EXPECT_EQ(saved.categories, std::vector<std::wstring>{L"People\\Anna"});
+
+    basic->ClearLists();
+    saved.categories.push_back(L"People\\Gone");
+    basic->LoadFromSavedSearch(saved);
+    ASSERT_EQ(basic->GetModel().Categories().size(), 1u) << "a gone category is skipped";
+    EXPECT_EQ(basic->GetModel().Categories()[0].GetID(), 32);
+
+    basic->GetCategoryList()->SetSelection(0);
+    basic->GetModel().SetChanged(true);
+    const SearchPaneStatePtr state = pane->SaveState();
+    basic->ClearLists();
+    pane->RestoreState(state);
+    ASSERT_EQ(basic->GetModel().Categories().size(), 1u);
+    EXPECT_EQ(basic->GetCategoryList()->GetString(0), "Anna");
+    EXPECT_TRUE(basic->GetCategoryList()->IsSelected(0));
 }

@@ -105,9 +105,9 @@ std::optional<bool> CCategoryTreeCtrl::CommandState(int command) {
     // The tree lists no metadata fields yet: nothing for these to act on.
     case kAddFieldCommand:
     case kRemoveFieldCommand: return false;
-    // Running and a new search are the search pane's, which does not take them from the tree yet.
+    // A new search needs no row; the others act on a saved-search row.
+    case kNewSavedSearchCommand: return m_savedSearches != nullptr;
     case kRunSavedSearchCommand:
-    case kNewSavedSearchCommand: return false;
     case kRenameSavedSearchCommand:
     case kDeleteSavedSearchCommand:
         return m_savedSearches && special && special->GetKind() == K::kSavedSearch;
@@ -133,6 +133,9 @@ void CCategoryTreeCtrl::RunCommand(int command) {
     case kRemoveCommand: RemoveAssignment(item, nullptr); break;
     case kRenameSavedSearchCommand: RenameSavedSearch(SpecialOf(item)->GetText()); break;
     case kDeleteSavedSearchCommand: DeleteSavedSearch(SpecialOf(item)->GetText()); break;
+    // The search pane takes both up: it loads and runs the saved search, or begins a new one.
+    case kRunSavedSearchCommand: TellSearchPane(4, SpecialOf(item)->GetText()); break;
+    case kNewSavedSearchCommand: TellSearchPane(5, {}); break;
     case kShowCategoryCommand:
         // The category alone selected and listed.
         if (IsCategoryRow(item) && CanSelectItem(item)) {
@@ -198,6 +201,22 @@ void CCategoryTreeCtrl::AnnounceSavedSearch(int32_t action, const std::wstring& 
     RefreshSavedSearches();
     // The search pane lists the names too.
     if (GetFrame()) GetFrame()->PostUpdate(&update);
+}
+
+void CCategoryTreeCtrl::TellSearchPane(int32_t action, const std::wstring& name) {
+    SavedSearchUT update(action, name);
+    update.fromTree = 1;
+    if (GetFrame()) GetFrame()->PostUpdate(&update);
+}
+
+void CCategoryTreeCtrl::SelectSavedSearch(const std::wstring& name) {
+    const TreeItem head = GetHeadItem(kSavedSearchesText);
+    for (TreeItem row = head ? GetChildItem(head) : TreeItem(); row; row = GetNextSiblingItem(row))
+        if (const CCategoryTreeBaseItem* special = SpecialOf(row);
+            special && special->GetKind() == K::kSavedSearch && wxString(special->GetText()).CmpNoCase(name) == 0) {
+            SelectByClick(row, false);
+            return;
+        }
 }
 
 void CCategoryTreeCtrl::DeleteSelected() {

@@ -193,6 +193,11 @@ int32_t CCategoryTreeCtrl::Update(Observable*, UpdateType* update) {
         const auto* saved = dynamic_cast<SavedSearchUT*>(update);
         if (saved && saved->action >= 1 && saved->action <= 3 && !saved->fromTree)
             CallAfter([this] { RefreshSavedSearches(); });
+        if (saved && saved->action == 6)
+            CallAfter([this, name = saved->name] {
+                RefreshSavedSearches();
+                SelectSavedSearch(name);
+            });
         return 0;
     }
     if (update->kind == kUpdateOptions) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Browser/IBrowser.h"
+#include "BrowserSearch/SavedSearchList.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
 #include "RealCatalog.h"
@@ -37,7 +38,18 @@ public:
     void BrowseQuery(CQuerySource* source) override {
         if (auto* query = dynamic_cast<CategoryQuerySource*>(source)) queries.push_back(*query);
     }
+    void PostUpdate(UpdateType* update) override {
+        if (auto* saved = dynamic_cast<SavedSearchUT*>(update))
+            savedSearchNotices.push_back({saved->action, saved->name, saved->fromTree});
+    }
     std::vector<CategoryQuerySource> queries;
+    struct Notice {
+        int32_t action;
+        std::wstring name;
+        int32_t fromTree;
+        bool operator==(const Notice&) const = default;
+    };
+    std::vector<Notice> savedSearchNotices;
 };
 
 class CategoryTrees : public ::testing::Test {
@@ -1009,15 +1021,25 @@ TEST_F(CategoryTrees, SavedSearchRowsFollowTheirFolder) {
     };
     ASSERT_EQ(rows(), (std::vector<std::wstring>{L"beach", L"Rome trip"})) << "by name without case";
 
-    // What the row's commands may do: running and a new search belong to the search pane.
+    // What the row's commands may do; Run and New go to the search pane through the frame.
     control->SelectCaret(row(L"beach"));
     using C = CCategoryTreeCtrl;
-    EXPECT_EQ(control->CommandState(C::kRenameSavedSearchCommand), true);
-    EXPECT_EQ(control->CommandState(C::kDeleteSavedSearchCommand), true);
-    EXPECT_EQ(control->CommandState(C::kRunSavedSearchCommand), false);
-    EXPECT_EQ(control->CommandState(C::kNewSavedSearchCommand), false);
+    for (int command : {C::kRenameSavedSearchCommand, C::kDeleteSavedSearchCommand, C::kRunSavedSearchCommand,
+                        C::kNewSavedSearchCommand})
+        EXPECT_EQ(control->CommandState(command), true) << command;
+    control->RunCommand(C::kRunSavedSearchCommand);
+    control->RunCommand(C::kNewSavedSearchCommand);
+    EXPECT_EQ(frame.savedSearchNotices, (std::vector<Frame::Notice>{{4, L"beach", 1}, {5, L"", 1}}));
     control->SelectCaret(control->GetChildItem(control->GetHeadItem(C::kRatingsText)));
     EXPECT_EQ(control->CommandState(C::kRenameSavedSearchCommand), false) << "a rating is no saved search";
+    EXPECT_EQ(control->CommandState(C::kRunSavedSearchCommand), false);
+    EXPECT_EQ(control->CommandState(C::kNewSavedSearchCommand), true) << "a new search needs no row";
+
+    // A search begun here and saved in the pane comes back as its row, selected (without case).
+    SavedSearchUT saved(6, L"ROME TRIP");
+    control->Update(nullptr, &saved);
+    Settle(5);
+    EXPECT_TRUE(control->IsItemSelected(row(L"Rome trip")));
 
     std::wstring asked;
     control->askSavedSearchName = [&](const std::wstring& old) {

@@ -30,6 +30,7 @@
 #include "Browser/FrameMessages.h"
 #include "Browser/FrameRules.h"
 #include "Browser/StatusTexts.h"
+#include "Browser/TaskMessages.h"
 #include "Browser/ViewCommands.h"
 #include "Browser/WorkerRules.h"
 #include "Browser/IBrowser.h"
@@ -87,19 +88,6 @@ inline constexpr int kDirEntriesChangedMessage = 20148;
 inline constexpr int kChangedDirEntriesMessage = 20149;
 using DirEntryTablePayload = std::shared_ptr<const CDirRefTable>;
 
-// The messages of the browse-and-scan manager's tasks (wxThreadEvent ids, WM_APP + n). A table
-// or item travels as the event's payload and belongs to the receiver. kItemUpdatedByIDMessage
-// (an item's unique ID as the int) comes with the file-list base.
-inline constexpr int kBrowseFinishedMessage = 32770;    // payload: the task id (const void*)
-inline constexpr int kScanResultsMessage = 32773;       // payload: BrowseTablePayload (may be null)
-inline constexpr int kScanProgressMessage = 32774;      // int: done, extra long: total
-inline constexpr int kPartialTableMessage = 32776;      // payload: BrowseTablePayload
-inline constexpr int kFilteredTableMessage = 32777;     // payload: BrowseTablePayload
-inline constexpr int kItemUpdatedMessage = 32778;       // payload: BrowseItemPayload
-inline constexpr int kPlainFinishedMessage = 32784;
-inline constexpr int kThumbnailCountMessage = 32785;    // int: the number of items
-using BrowseTablePayload = std::shared_ptr<CDirRefTable>;
-using BrowseItemPayload = std::shared_ptr<DirEntryRefCountPtr>;
 
 // The timers of the frame (wxTimer ids).
 inline constexpr int kClipboardTimer = 6;
@@ -172,6 +160,7 @@ void AddNavigationMenus(MenuModel& menus);
 // The Database menu: the catalog's maintenance and the files beside the images.
 void AddCatalogMenus(MenuModel& menus);
 
+class CSearchBar;
 class CViewFilterCtrl;
 
 // File > Import Image List...: an image list (".ais") taken in as a new category.
@@ -580,6 +569,8 @@ public:
     // Shown: its own pane, or a tab of a shown group.
     bool IsPaneVisible(const DockingPaneSpec& pane) const;
     void ShowPane(const DockingPaneSpec& pane, bool show, bool activate);
+    // The search pane shown and active with its content made; null when the frame has none.
+    CSearchBar* ShowSearchPane();
     // The folder tree, preview, category tree, calendar, favourites and the main tool bar.
     void ShowMainPanes();
     bool IsFullScreenMode() const { return m_bFullScreen; }

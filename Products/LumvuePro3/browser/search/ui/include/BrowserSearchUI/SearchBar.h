@@ -66,11 +66,20 @@ public:
     void SaveState(SearchPaneState& state) { m_controller->SaveState(state); }
     void RestoreState(const SearchPaneState& state) { m_controller->RestoreState(state); }
     void FocusQuickSearch();
+    // The link of the quick search: the basic search takes the folders and categories the frame
+    // browses now (message 1084).
+    void TakeBrowserSelection();
     // Shows or hides the basic group by "SearchType".
     void LayOutScope();
 
     // Questions; replaced by tests.
     std::function<bool(UINT)> ask;
+    // The pre-scan of searched folders (the pre-scan dialog); replaced by tests.
+    std::function<void(SearchUpdatedUT&)> preScan;
+
+    // A saved-search notice (kind 47) from the category tree or another pane: the names again
+    // (actions 1 to 3), a saved search loaded and run (4), a new search begun in the tree (5).
+    void OnSavedSearchNotice(int32_t action, const std::wstring& name, const std::wstring& newName, bool fromTree);
 
     int32_t Update(Observable* source, UpdateType* update) override;
 
@@ -85,6 +94,10 @@ private:
     int32_t GetExpandedGroups() override;
     void SetExpandedGroups(int32_t groups) override;
     void StoreExpandedGroups(int32_t groups) override;
+    std::wstring GetSelectedSavedSearch() override;
+    bool AskSaveChanges() override;
+    void ClearSavedSearchChoice() override;
+    void RunSavedSearchInTree(const std::wstring& name) override;
     // ISearchAdvancedGroup over the advanced dialog.
     bool BuildQuery(std::vector<CDBQueryPhraseRec>& phrases) override;
     void RemoveCriteria() override;
@@ -94,6 +107,7 @@ private:
     void WriteTo(SavedSearch& record) override;
     void ReadFrom(const SavedSearch& record) override;
     void ResetGroups() override;
+    bool IsModified() override;
 
     void OnSize(wxSizeEvent& event);
     void ApplyColours();
@@ -120,6 +134,8 @@ public:
 
     // Null until the pane was first shown.
     CSearchMainWnd* GetMainWnd() const { return m_main; }
+    // The content made now (the frame shows the pane for a notice that the content takes up).
+    using CLumvueDockingControlBar::EnsureContent;
 
     // Ignored until the content exists.
     void FocusQuickSearch();

@@ -12,8 +12,10 @@
 #include "BrowserSearch/SearchPane.h"
 #include "Data/Category.h"
 
+class CCategoryTree;
 class CChoiceWindowBtn;
 class CFlatComboBox;
+class CMyHyperLink;
 class CVykButtonST;
 class CVykRadioButton;
 class IBrowser;
@@ -33,6 +35,7 @@ public:
         kBasicScope = 3787,
         kTextLabel = 3802,
         kFileNameLabel = 3801,
+        kBrowserSelectionLink = 3609,
     };
 
     CSearchQuickDlg(IBrowser* frame, wxWindow* parent);
@@ -41,15 +44,18 @@ public:
     CSearchQuickModel& GetModel() { return m_model; }
     wxComboBox* GetTextField() const { return m_text; }
     wxComboBox* GetFileNameField() const { return m_fileName; }
+    CMyHyperLink* GetBrowserSelectionLink() const { return m_link; }
     int32_t GetFlags();
     void SetFlags(int32_t flags);
     void Focus();
     void SaveToSavedSearch(SavedSearch& saved);
     void LoadFromSavedSearch(const SavedSearch& saved);
 
-    // Enter starts the search; the scope changed (the pane shows or hides the basic group).
+    // Enter starts the search; the scope changed (the pane shows or hides the basic group); the
+    // link asks for what the frame browses (message 1084).
     std::function<void()> runSearch;
     std::function<void()> scopeChanged;
+    std::function<void()> takeBrowserSelection;
 
     // ISearchQuickGroup.
     bool FillSearch(SearchUpdatedUT& record) override;
@@ -66,9 +72,11 @@ private:
     bool TakeValues();
     void ShowValues();
     std::wstring KeyPath() const;
+    void ColourLink();
 
     IBrowser* m_frame;
     CSearchQuickModel m_model;
+    CMyHyperLink* m_link = nullptr;
     wxComboBox* m_text = nullptr;
     wxComboBox* m_fileName = nullptr;
     CChoiceWindowBtn* m_options = nullptr;
@@ -97,6 +105,10 @@ public:
     ~CSearchBasicDlg() override;
 
     CSearchBasicModel& GetModel() { return m_model; }
+    bool IsChanged() {
+        GetFlags();
+        return m_model.IsChanged();
+    }
     wxListBox* GetFolderList() const { return m_folderList; }
     wxListBox* GetCategoryList() const { return m_categoryList; }
     int32_t GetFlags();
@@ -107,7 +119,10 @@ public:
     void AddFolders();
     // The category chooser again and again until Cancel or a refused category.
     void AddCategories();
-    // Folders by path; categories need the category tree, which the pane cannot reach yet.
+    // What the frame shows: 4 the folders selected in the file list; 1 the folders, 2 the
+    // categories, 5 both that the frame browses (each only while the frame browses by it).
+    void AddFromBrowser(int kind);
+    // Categories by their path in the frame's category tree, folders by path.
     void SaveToSavedSearch(SavedSearch& saved);
     void LoadFromSavedSearch(const SavedSearch& saved);
     void RemoveCategory();
@@ -119,6 +134,8 @@ public:
     // The category chooser, likewise.
     std::function<std::optional<CCategory>()> chooseCategory;
     std::function<void(UINT)> showMessage;
+    // The frame's category tree (the application's shared one); replaced by tests.
+    std::function<std::shared_ptr<CCategoryTree>()> categoryTree;
 
     // ISearchBasicGroup.
     bool FillSearch(SearchUpdatedUT& record) override;
@@ -134,6 +151,7 @@ private:
     void ShowRows(int selectCategory = -1, int selectFolder = -1);
     DirEntryRefCountPtr ChooseFolder();
     std::optional<CCategory> ChooseCategory();
+    std::shared_ptr<CCategoryTree> CategoryTree();
 
     IBrowser* m_frame;
     CSearchBasicModel m_model;
@@ -162,6 +180,8 @@ public:
     CSavedSearchList& GetList() { return *m_list; }
     CFlatComboBox* GetNames() const { return m_names; }
     void RefreshNames();
+    // The names and the choice of the list as they are now.
+    void ShowNames();
     void RunCommand(int command);
     int GetPreferredHeight() const { return m_height; }
 
@@ -176,8 +196,6 @@ protected:
     void OnInitDialog() override;
 
 private:
-    void ShowNames();
-
     SavedSearchFolder m_folder;
     std::unique_ptr<CSavedSearchList> m_list;
     CFlatComboBox* m_names = nullptr;

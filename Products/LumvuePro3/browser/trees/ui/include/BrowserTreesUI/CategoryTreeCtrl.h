@@ -235,6 +235,11 @@ private:
     void RenameSavedSearch(const std::wstring& name);
     void DeleteSavedSearch(const std::wstring& name);
     void AnnounceSavedSearch(int32_t action, const std::wstring& name, const std::wstring& newName = {});
+    // Run (action 4, the row's name) and New (5) go to the search pane through the frame.
+    void TellSearchPane(int32_t action, const std::wstring& name);
+    // A search begun here and saved in the pane runs as its row (action 6): the row selected, as
+    // by a click (names without case).
+    void SelectSavedSearch(const std::wstring& name);
 
     COptions* m_options;
     std::unique_ptr<SavedSearchFolder> m_savedSearches;
