@@ -225,3 +225,16 @@ IBatchOperations& NullBatchOperations() {
     static NoBatchOperations none;
     return none;
 }
+
+namespace {
+class NoListPrinter : public IListPrinter {
+public:
+    bool Available() const override { return false; }
+    void PrintItems(void*, const CDirRefTable&) override {}
+};
+}  // namespace
+
+IListPrinter& NullListPrinter() {
+    static NoListPrinter none;
+    return none;
+}

@@ -153,7 +153,7 @@ TEST(SlideShow, NeedsMoreThanOneItemOrPage) {
 TEST(ContextMenu, ImageOnlyAndDisabledItemsGoAndSeparatorsAreTidied) {
     const std::vector<MenuItem> menu = {
         MenuItem::Command(2338, L"Zoom to Selection"), MenuItem::Separator(),
-        MenuItem::Command(2259, L"Copy Picture"),      MenuItem::Separator(),
+        MenuItem::Command(2259, L"Print"),             MenuItem::Separator(),
         MenuItem::Popup(L"Wallpaper", {MenuItem::Command(2265, L"Centred"), MenuItem::Command(2266, L"Tiled")}),
         MenuItem::Command(2233, L"Open"),              MenuItem::Separator(),
         MenuItem::Command(2282, L"Print List"),

@@ -213,19 +213,18 @@ struct BatchCommandRow {
     int command;
     BatchOperation operation;
     BatchRule rule;
-    const wchar_t* text;  // the menu's text
 };
 inline constexpr BatchCommandRow kBatchCommands[] = {
-    {2268, BatchOperation::convert, BatchRule::decoded, L"&Convert..."},
-    {2284, BatchOperation::timeStamp, BatchRule::timeStamp, L"Adjust &Time Stamp..."},
-    {2285, BatchOperation::rotate, BatchRule::pixels, L"&Rotate or Flip..."},
-    {10576, BatchOperation::wizard, BatchRule::decoded, L"Batch &Wizard..."},
-    {11060, BatchOperation::rawProcessing, BatchRule::decoded, L"RA&W Processing..."},
-    {21851, BatchOperation::filter, BatchRule::pixels, L"&Exposure..."},
-    {21852, BatchOperation::resize, BatchRule::pixels, L"Re&size..."},
-    {21853, BatchOperation::setMetadata, BatchRule::metadata, L"Set &Metadata..."},
-    {21860, BatchOperation::rename, BatchRule::timeStamp, L"Re&name..."},
-    {21861, BatchOperation::iccProfile, BatchRule::pixels, L"Colour &Profile..."},
+    {2268, BatchOperation::convert, BatchRule::decoded},
+    {2284, BatchOperation::timeStamp, BatchRule::timeStamp},
+    {2285, BatchOperation::rotate, BatchRule::pixels},
+    {10576, BatchOperation::wizard, BatchRule::decoded},
+    {11060, BatchOperation::rawProcessing, BatchRule::decoded},
+    {21851, BatchOperation::filter, BatchRule::pixels},
+    {21852, BatchOperation::resize, BatchRule::pixels},
+    {21853, BatchOperation::setMetadata, BatchRule::metadata},
+    {21860, BatchOperation::rename, BatchRule::timeStamp},
+    {21861, BatchOperation::iccProfile, BatchRule::pixels},
 };
 const BatchCommandRow* FindBatchCommand(int command);
 
@@ -261,3 +260,15 @@ public:
                      CDirRefTable& added, CDirRefTable& failed, bool& completed) = 0;
 };
 IBatchOperations& NullBatchOperations();
+
+// ---- Printing ----
+
+// The suite's print dialog over a list of items; the null form has none, and the list's print
+// command is disabled.
+class IListPrinter {
+public:
+    virtual ~IListPrinter() = default;
+    virtual bool Available() const = 0;
+    virtual void PrintItems(void* owner, const CDirRefTable& items) = 0;
+};
+IListPrinter& NullListPrinter();
