@@ -3,6 +3,8 @@
 // wallpaper's arguments, the printable items, the actions of changed options and the batch table.
 #include <gtest/gtest.h>
 
+#include <gio/gio.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -302,6 +304,41 @@ TEST_F(WallpaperThroughTheSetter, TheDesktopGetsOurOwnFileAndTheOldValuesBack) {
     ASSERT_EQ(SetViewerWallpaper(nullptr, nullptr, *request, L""), 1);
     EXPECT_EQ(desktop_.values.wallpaper, L"/usr/share/backgrounds/before.png");
     EXPECT_EQ(desktop_.values.style, L"6");
+}
+
+// The desktop's own store (GSettings, in memory for the test): centred sets the picture options
+// and our file's URI; restore puts both previous values back.
+TEST_F(WallpaperThroughTheSetter, CentredThroughTheDesktopsStoreAndBack) {
+    SetWallpaperBackend(nullptr);
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+    GSettingsSchemaSource* schemas = g_settings_schema_source_get_default();
+    GSettingsSchema* schema = schemas ? g_settings_schema_source_lookup(schemas, "org.gnome.desktop.background", TRUE) : nullptr;
+    if (!schema) GTEST_SKIP() << "org.gnome.desktop.background is not installed (gsettings-desktop-schemas)";
+    g_settings_schema_unref(schema);
+    GSettings* store = g_settings_new("org.gnome.desktop.background");
+    auto get = [store](const char* key) {
+        gchar* value = g_settings_get_string(store, key);
+        std::string text = value ? value : "";
+        g_free(value);
+        return text;
+    };
+    g_settings_set_string(store, "picture-uri", "file:///usr/share/backgrounds/before.png");
+    g_settings_set_string(store, "picture-options", "zoom");
+
+    WallpaperFacts facts;
+    facts.recognisedFormat = true;
+    const auto request = ChooseWallpaperRequest(kWallpaperCentredCommand, facts);
+    ASSERT_TRUE(request);
+    ASSERT_EQ(SetViewerWallpaper(nullptr, nullptr, *request, Picture(dir_, "120x80").wstring()), 1);
+    EXPECT_EQ(get("picture-options"), "centered");
+    gchar* uri = g_filename_to_uri(win::WideToUtf8(WallpaperFilePath()).c_str(), nullptr, nullptr);
+    EXPECT_EQ(get("picture-uri"), uri);
+    g_free(uri);
+
+    ASSERT_EQ(SetViewerWallpaper(nullptr, nullptr, *ChooseWallpaperRequest(kWallpaperRestoreCommand, {}), L""), 1);
+    EXPECT_EQ(get("picture-uri"), "file:///usr/share/backgrounds/before.png");
+    EXPECT_EQ(get("picture-options"), "zoom");
+    g_object_unref(store);
 }
 
 TEST_F(TestFolder, OnlyFilesThatAreNoFilmsPrint) {

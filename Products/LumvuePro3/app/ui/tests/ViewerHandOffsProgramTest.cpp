@@ -75,10 +75,48 @@ TEST_F(ViewerHandOffsProgramTest, ContextMenuOpensWithTheDesktopsProgramAndHelpO
     Output("xdotool windowfocus --sync " + viewer + " key alt+h");
     std::this_thread::sleep_for(400ms);
     Output("xdotool key c");
-    const std::string help = FindWindow(pid, "Lumvue Pro Help");
+    const std::string help = FindWindow(pid, "^Help: ");
     ASSERT_FALSE(help.empty()) << ReadFile(log);
     std::this_thread::sleep_for(800ms);
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Shot(help).SaveFile(std::string(dir) + "/program-viewer-help.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// Tools › File Associations in the viewer asks once for every picture type; a yes makes our
+// desktop entries their defaults, as the desktop's own xdg-mime then reports.
+TEST_F(ViewerHandOffsProgramTest, FileAssociationsMakeOurEntriesTheDefaults) {
+    const fs::path programFolder = fs::path(LUMVUE_PROGRAM).parent_path();
+    if (!fs::exists(programFolder / "Glimvex")) GTEST_SKIP() << "the fast viewer is not built beside the program";
+    // Our desktop entries where the desktop looks, and their programs on the path.
+    const fs::path applications = root_ / "data" / "applications";
+    fs::create_directories(applications);
+    for (const char* name : {"lumvue-pro3.desktop", "glimvex.desktop"})
+        fs::copy_file(fs::path(LUMVUE_DESKTOP_DIR) / name, applications / name, fs::copy_options::overwrite_existing);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    ::setenv("PATH", (programFolder.string() + ":" + path).c_str(), 1);
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 160x120 xc:'#20a040' '" + (folder / "green.jpg").string() + "'");
+    const fs::path log = root_ / "viewer-associations.log";
+    const pid_t pid = Start({"green.jpg"}, log, folder);
+    const std::string viewer = FindWindow(pid, "^green\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(1s);
+    Output("xdotool windowfocus --sync " + viewer + " key alt+t");
+    std::this_thread::sleep_for(400ms);
+    Output("xdotool key a");
+    const std::string question = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(question.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(500ms);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Shot(question).SaveFile(std::string(dir) + "/program-viewer-associations.png");
+    Output("xdotool windowfocus --sync " + question + " key Return");
+    const std::string environment = "XDG_DATA_HOME='" + (root_ / "data").string() + "' XDG_CONFIG_HOME='" +
+                                    (root_ / "config").string() + "' ";
+    EXPECT_TRUE(testing_program::WaitUntil(
+        [&] { return Output(environment + "xdg-mime query default image/jpeg") == "glimvex.desktop\n"; }, 10s))
+        << Output(environment + "xdg-mime query default image/jpeg") << ReadFile(log);
+    ::setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }

@@ -10,6 +10,7 @@
 
 #include "Chrome/UiColorScheme.h"
 #include "Foundation/ResourceBundle.h"
+#include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageSaving/Wallpaper.h"
 #include "Notify/ViewerUpdates.h"
@@ -224,4 +225,28 @@ TEST_F(ViewerHandOffs, ChangedOptionsRepaintTheShownPicture) {
     EXPECT_GT(after.GetGreen(c.x, c.y), before.GetGreen(c.x, c.y) + 20);
     EXPECT_EQ(told, 1);
     EXPECT_EQ(toldFlags, 0x400u | kChangeFromViewer);
+}
+
+// Help › Contents opens the program's help book beside the program, once.
+TEST_F(ViewerHandOffs, HelpContentsOpensTheBook) {
+    Viewer* viewer = MakeViewer(WriteJpegs(folder_, {"help.jpg"}));
+    wxUpdateUIEvent update(kHelpContentsCommand);
+    update.SetEventObject(viewer);
+    viewer->ProcessWindowEvent(update);
+    ASSERT_TRUE(update.GetSetEnabled() && update.GetEnabled()) << "the book beside the test program";
+    wxCommandEvent contents(wxEVT_MENU, kHelpContentsCommand);
+    viewer->ProcessWindowEvent(contents);
+    Settle(10);
+    wxTopLevelWindow* help = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window->GetLabel().StartsWith("Help: ")) help = static_cast<wxTopLevelWindow*>(window);
+    wxString titles;
+    for (wxWindow* window : wxTopLevelWindows) titles += "[" + window->GetLabel() + "]";
+    ASSERT_NE(help, nullptr) << titles;
+    EXPECT_TRUE(help->IsShown());
+    Settle(20);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        Capture(help).SaveFile(std::string(dir) + (dark_ ? "/viewer-help-dark.png" : "/viewer-help.png"));
+    HtmlHelpW(nullptr, nullptr, HH_CLOSE_ALL, 0);
+    Settle(3);
 }
