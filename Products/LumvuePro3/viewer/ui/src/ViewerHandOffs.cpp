@@ -165,7 +165,11 @@ std::vector<MenuItem> Viewer::ContextMenuItems(const wxPoint& screen) {
 
 void Viewer::OnContextMenu(wxContextMenuEvent& event) {
     wxPoint at = event.GetPosition();
-    if (at == wxDefaultPosition) at = wxGetMousePosition();  // the menu key or Shift+F10
+    // A click's menu comes from the image window when the right button goes up, so that a drag
+    // with that button never opens it; the toolkit's own at the press is left alone.
+    const bool fromKeyboard = at == wxDefaultPosition;  // the menu key or Shift+F10
+    if (!fromKeyboard && event.GetEventObject() != m_wndImageView) return;
+    if (fromKeyboard) at = wxGetMousePosition();
     if (m_bEditMode) return;
     const wxMouseState keys = wxGetMouseState();
     const DirEntryRefCountPtr item = GetCurrentDirEntry();
@@ -453,24 +457,26 @@ ViewerOptionSnapshot Viewer::OptionSnapshot() const {
 void Viewer::ApplyOptionChanges(const ViewerOptionSnapshot& before, uint32_t flags) {
     Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
     const bool deep = image && image->GetPageBitsPerPixel() > 8;
-    const OptionChangeActions a = DiffOptionChanges(before, OptionSnapshot(), flags, deep, IsShown());
+    const ViewerOptionSnapshot after = OptionSnapshot();
+    const OptionChangeActions a = DiffOptionChanges(before, after, flags, deep, IsShown());
     if (a.dropCachedPrevious) m_documents->ReleaseKeptDocument();
     if (a.dropReadAhead) m_documents->ReleaseReadAheadDocument();
     if (!m_pImageView) return;
-    m_pImageView->SetGamma(a.gamma);
-    m_pImageView->SetAnimate(OptionSnapshot().useImageAnimation);
-    m_pImageView->SetResampleMode(DisplayResampling());
+    // Only what changed is handed on: each setting the view takes again costs it a repaint.
+    const bool gammaSet = a.gamma != before.DisplayGamma();
+    if (gammaSet) m_pImageView->SetGamma(a.gamma);  // paints through the new gamma at once
+    if (after.useImageAnimation != before.useImageAnimation) m_pImageView->SetAnimate(after.useImageAnimation);
+    if (after.resampleLevel != before.resampleLevel) m_pImageView->SetResampleMode(DisplayResampling());
     if (a.rebuildBackground) ApplyBackground(IsFullScreen());
     if (a.toggleFullScreen) OnToggleFullScreen();
-    ApplyAlwaysOnTop();
+    if (after.alwaysOnTop != before.alwaysOnTop) ApplyAlwaysOnTop();
     if (a.refit || a.resetAutoFit) {
         m_zoom.ChooseFit(a.fitMode);
         ApplyFit();
     }
     if (a.setupColourSpace) ApplyColorManagement(image);
     UpdateStatusBar();
-    if (a.redisplay || a.repaint || a.releaseDisplayCopy) m_pImageView->Redraw();
-    if (m_wndImageView) m_wndImageView->Refresh();
+    if ((a.redisplay || a.repaint || a.releaseDisplayCopy) && !gammaSet) m_pImageView->Redraw();
 }
 
 void Viewer::ShowOptionsDialog(int page) {
