@@ -16,7 +16,7 @@ BATCH = [
     (2284, "Adjust &Time Stamp..."),
     (2285, "&Rotate or Flip..."),
     (10576, "Batch &Wizard..."),
-    (11060, "RA&W Processing..."),
+    (11060, "R&AW Processing..."),
     (21851, "&Exposure..."),
     (21852, "Re&size..."),
     (21853, "Set &Metadata..."),
@@ -195,7 +195,7 @@ MENU = [
         ("Plug-in Se&ttings", [(" ", 2470)]),
         ("Plug-in &Manager...", 2288),
         ("File &Associations...", 2287),
-        ("Colour Ma&nagement", 2862),
+        ("Colour Mana&gement", 2862),
         ("Optio&ns...", 2230),
     ]),
     ("&Help", [

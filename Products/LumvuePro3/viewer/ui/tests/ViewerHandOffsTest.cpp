@@ -9,6 +9,7 @@
 #include <wx/uiaction.h>
 
 #include "Chrome/UiColorScheme.h"
+#include "ChromeUI/LumvueMenuBar.h"
 #include "Foundation/ResourceBundle.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowHelpers.h"
@@ -114,6 +115,9 @@ TEST_F(ViewerHandOffs, ContextMenuOverAShownPicture) {
     Viewer* viewer = MakeViewer(WriteJpegs(folder_, {"one.jpg"}));
     EXPECT_EQ(Commands(viewer->ContextMenuItems(PictureCentre())),
               (std::vector<int>{2253, 2254, 0, 2233, 2334, 0, 2265, 2266, 0, 2242}));
+    // Each letter of the Tools and Help menus reaches one item.
+    for (const std::wstring& clash : viewer->MenuStrip()->GetMenus().AccessLetterClashes())
+        EXPECT_FALSE(clash.starts_with(L"&Tools") || clash.starts_with(L"&Help")) << clash;
 
     // The menu as it pops up on a right click: a picture of it while it is open, then Escape.
     wxImage shot;
