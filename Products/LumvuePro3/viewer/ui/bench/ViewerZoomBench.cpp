@@ -5,6 +5,7 @@
 //   visible quarter, a bitmap of the whole zoomed picture being 6 GB);
 // - one zoom step (fit to the next step, 100 % to 150 %) to the first complete paint; the peer
 //   rescales the visible part with wxImage::Scale(wxIMAGE_QUALITY_BILINEAR);
+// - a changed option (the display gamma) to the first repaint at fit, beside the fit repaint alone;
 // - continuous keyboard scrolling for 2 s, frames painted per second; the peer scrolls 16 pixels
 //   on a timer at the refresh interval and blits.
 // Needs a display: run under xvfb-run.
@@ -312,6 +313,50 @@ void BM_PeerBilinearScaleZoomStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PeerBilinearScaleZoomStep)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.3);
+
+// An options change (the display gamma turned on or off, as the options dialog reports it) to the
+// first repaint of the picture at fit, beside the fit repaint alone (Fit Picture chosen again and
+// the view painted) in the same run.
+void BM_ViewerGammaOptionToRepaint(benchmark::State& state) {
+    if (!S().ok) return state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+    ShownViewer shown(0);
+    bool on = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const ViewerOptionSnapshot before = shown.viewer->OptionSnapshot();
+        {
+            auto display = shown.options.GetDisplayOptions();
+            auto locked = display.Lock();
+            on = !on;
+            locked->m_useGamma = on ? 1 : 0;
+            locked->m_gammaVal = 2.2;
+        }
+        shown.painted = false;
+        state.ResumeTiming();
+        shown.viewer->ApplyOptionChanges(before, 0x400);
+        // Painted as the peer is: the window asked for a paint and updated.
+        shown.View()->GetWindow()->Refresh(false);
+        shown.View()->GetWindow()->Update();
+        RunUntil([&] { return shown.painted; });
+    }
+    state.SetLabel(shown.Label());
+}
+BENCHMARK(BM_ViewerGammaOptionToRepaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.3);
+
+void BM_ViewerFitRepaint(benchmark::State& state) {
+    if (!S().ok) return state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+    ShownViewer shown(0);
+    for (auto _ : state) {
+        shown.painted = false;
+        wxCommandEvent fit(wxEVT_MENU, kViewerFitWholeCommand);
+        shown.viewer->ProcessWindowEvent(fit);
+        shown.View()->GetWindow()->Refresh(false);
+        shown.View()->GetWindow()->Update();
+        RunUntil([&] { return shown.painted; });
+    }
+    state.SetLabel(shown.Label());
+}
+BENCHMARK(BM_ViewerFitRepaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.3);
 
 // Right held for 2 s at 100 %: frames painted per second beside the display's refresh rate.
 void BM_ViewerKeyboardScroll2s(benchmark::State& state) {

@@ -10,6 +10,20 @@ from pathlib import Path
 
 MF_POPUP, MF_END = 0x10, 0x80
 
+# The batch operations on the shown picture (command, text).
+BATCH = [
+    (2268, "&Convert..."),
+    (2284, "Adjust &Time Stamp..."),
+    (2285, "&Rotate or Flip..."),
+    (10576, "Batch &Wizard..."),
+    (11060, "R&AW Processing..."),
+    (21851, "&Exposure..."),
+    (21852, "Re&size..."),
+    (21853, "Set &Metadata..."),
+    (21860, "Re&name..."),
+    (21861, "Colour &Profile..."),
+]
+
 # (text, command) or (text, [items]) or None for a separator. A mnemonic letter is used once per
 # menu: the View menu's later items have none, its letters being taken.
 MENU = [
@@ -164,8 +178,64 @@ MENU = [
         ("Use as &Background", 2286),
         ("Remove Bac&kground", 2308),
     ]),
+    ("&Tools", [
+        ("&Open with Default Program", 2233),
+        ("&Edit with Program", 2334),
+        None,
+        ("Set as Wa&llpaper", [
+            ("&Centred", 2265),
+            ("&Tiled", 2266),
+            ("&Stretched", 21897),
+            None,
+            ("&Restore Wallpaper", 2267),
+        ]),
+        ("Slide &Show", 2276),
+        ("Slide Show Sett&ings...", 21858),
+        ("&Print the List...", 2282),
+        ("&Batch", [(text, command) for command, text in BATCH]),
+        ("Screen &Capture...", 2396),
+        None,
+        ("Plug-in Se&ttings", [(" ", 2470)]),
+        ("Plug-in &Manager...", 2288),
+        ("File &Associations...", 2287),
+        ("Colour Mana&gement", 2862),
+        ("Optio&ns...", 2230),
+    ]),
     ("&Help", [
+        ("&Contents", 2873),
+        ("&Viewer Help", 2241),
+        None,
         ("&About Lumvue Pro", 2231),
+    ]),
+]
+
+# The context menu of the picture (406) and of a selection on it (407); the frame removes what
+# does not apply when it opens.
+CONTEXT_MENU = [
+    ("Picture", [
+        ("&Zoom to Selection", 2338),
+        ("Fit &Picture", 2253),
+        ("Actual &Size", 2254),
+        None,
+        ("&Next Image", 1992),
+        ("Pre&vious Image", 1993),
+        None,
+        ("&Open with Default Program", 2233),
+        ("&Edit with Program", 2334),
+        None,
+        ("Set as &Wallpaper (Centred)", 2265),
+        ("Set as Wallpaper (&Tiled)", 2266),
+        ("P&rint...", 2259),
+        None,
+        ("&Full Screen", 2242),
+        ("Return to &Manage Mode", 2240),
+    ]),
+]
+SELECTION_MENU = [
+    ("Selection", [
+        ("&Zoom to Selection", 2338),
+        ("&Copy Picture", 2260),
+        ("&End Selection", 2279),
     ]),
 ]
 
@@ -229,7 +299,8 @@ def items(entries):
 
 def main():
     bundle = Path(sys.argv[1] if len(sys.argv) > 1 else "Resources/1033")
-    for number, menu in ((405, MENU), (21957, EDIT_MENU), (21958, DEVELOP_MENU)):
+    for number, menu in ((405, MENU), (21957, EDIT_MENU), (21958, DEVELOP_MENU), (406, CONTEXT_MENU),
+                         (407, SELECTION_MENU)):
         (bundle / "menus" / f"{number}.menu").write_bytes(struct.pack("<HH", 0, 0) + items(menu))
     (bundle / "data" / "552.bin").write_bytes(ACCELERATORS.encode("ascii"))
 

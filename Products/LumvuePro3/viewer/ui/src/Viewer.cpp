@@ -82,6 +82,7 @@ constexpr const wchar_t* kChromeKind = L"Viewer";
 constexpr const char* kMenuBarName = "MenuBar";
 constexpr const char* kBottomToolbarName = "Bottom Toolbar";
 constexpr const char* kImageName = "Image";
+constexpr const char* kPlugInViewName = "PlugInView";  // in the image window's place while a plug-in shows the item
 constexpr int kCategoryAccelDelayMs = 200;
 constexpr int kThreadPriorityHighest = 2;
 // Continuous keyboard scrolling, one step per refresh of the monitor.
@@ -215,7 +216,7 @@ public:
     }
     int ItemCount() const override { return m_viewer.m_list.GetCount(); }
     int CurrentIndex() const override { return m_viewer.m_list.Current(); }
-    bool IsPlugInViewShown() const override { return m_viewer.m_pPlugInView && m_viewer.m_pPlugInView->IsShown(); }
+    bool IsPlugInViewShown() const override { return m_viewer.IsPlugInViewShowingItem(); }
     void SelectPage(int page) override {
         if (m_viewer.m_pImageView && m_viewer.m_pImageView->GetImage()) m_viewer.m_pImageView->SetPage(page);
     }
@@ -375,7 +376,7 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
 
     // Menu strip with the mode bar, then the "Bottom Toolbar" pane.
     m_resources = resources;
-    if (const auto stream = LoadMenuTemplate(resources, UINT(menuId))) m_menus = MenuFromTemplate(*stream);
+    m_menus = LoadMenuModel(menuId);
     m_wndMenuBar = new CLumvueMenuAndModeBar(this, m_menus, FrameKind::viewer);
     m_wndMenuBar->SetMode(1);
     m_manager.AddPane(m_wndMenuBar, wxAuiPaneInfo().Name(kMenuBarName).ToolbarPane().Top().Layer(0).Row(0).Gripper(false)
@@ -424,7 +425,7 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     // The plug-in view waits hidden for an item a pane plug-in shows.
     CBrowserOptions* browserOptions = m_pOptions ? m_pOptions->GetBrowserOptions().GetPointer() : nullptr;
     m_pPlugInView = new CPlugInView(this, browserOptions, false);
-    m_pPlugInView->Hide();
+    m_manager.AddPane(m_pPlugInView, wxAuiPaneInfo().Name(kPlugInViewName).CenterPane().Hide());
 
     ApplyAlwaysOnTop();
     UpdateTitle();
@@ -434,6 +435,8 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     // The frame hears its own observable (kind 43 rebuilds the category keys).
     m_observable.AddObserver(this);
 
+    AddHandOffMenuFillers();
+    Bind(wxEVT_CONTEXT_MENU, &Viewer::OnContextMenu, this);
     Bind(wxEVT_CLOSE_WINDOW, &Viewer::OnClose, this);
     Bind(wxEVT_SIZE, &Viewer::OnSize, this);
     Bind(wxEVT_TIMER, &Viewer::OnTimer, this);
@@ -490,6 +493,11 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     Bind(EVT_VIEWER_HELPER, &Viewer::OnBackgroundDecoder, this, kDecodeFinishedEvent);
     Bind(EVT_VIEWER_HELPER, &Viewer::OnBackgroundDecoder, this, kReadAheadEvent);
     return true;
+}
+
+MenuModel Viewer::LoadMenuModel(int menuId) const {
+    const auto stream = LoadMenuTemplate(m_resources, UINT(menuId));
+    return stream ? MenuFromTemplate(*stream) : MenuModel();
 }
 
 void Viewer::LoadModeMenu(int menuId) {
@@ -799,17 +807,14 @@ void Viewer::OnSize(wxSizeEvent& event) {
     ResizeState state;
     state.size = IsIconized() ? SizeKind::minimised : IsMaximized() ? SizeKind::maximised : SizeKind::restored;
     state.editMode = m_bEditMode;
-    state.plugInViewShowsItem = m_pPlugInView && m_pPlugInView->IsShown();
+    state.plugInViewShowsItem = IsPlugInViewShowingItem();
     state.autoAdvanceRunning = m_advance->IsRunning();
     state.zoomMode = m_zoom.mode;
     state.visible = IsShown();
     state.hasCaption = !IsFullScreen();
     const ResizeSteps steps = DecideResize(state);
-    if (steps.showPlugInView && m_wndImageView) {
-        m_pPlugInView->SetSize(m_wndImageView->GetRect());
-        m_pPlugInView->Show();
-        return;
-    }
+    // The plug-in view holds the image window's place in the layout: it follows by itself.
+    if (steps.showPlugInView) return;
     if (steps.stopAutoAdvance) m_advance->StopAutoAdvance();
     if (steps.refit && m_wndImageView) {
         if (m_zoom.RefitsOnResize()) CallAfter([this] { ApplyFit(); });
@@ -931,7 +936,8 @@ void Viewer::OnCommand(wxCommandEvent& event) {
         case kViewerOverExposureCommand: ToggleExposureWarning(command == kViewerOverExposureCommand); break;
         case wxID_EXIT: Close(); break;
         default:
-            if (!OnItemCommand(command) && !DevelopCommands().OnCommand(command) && !OnImageCommand(command))
+            if (!OnItemCommand(command) && !DevelopCommands().OnCommand(command) && !OnImageCommand(command) &&
+                !OnHandOffCommand(command))
                 event.Skip();
             break;
     }
@@ -1092,7 +1098,9 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
             break;
         }
         default:
-            if (UpdateItemCommand(event) || DevelopCommands().OnUpdate(event) || UpdateImageCommand(event)) break;
+            if (UpdateItemCommand(event) || DevelopCommands().OnUpdate(event) || UpdateImageCommand(event) ||
+                UpdateHandOffCommand(event))
+                break;
             // The menus' other commands come with their features: until then they are disabled.
             if (m_menus.Contains(command) || command == kModeEditCommand || command == kModeOnlineCommand)
                 event.Enable(false);
@@ -1213,6 +1221,22 @@ int Viewer::OpenFiles(const OpenFilesRequest& request) {
 int Viewer::ShowItemAt(int index, int flag) {
     if (index < 0 || index >= m_list.GetCount()) return 0;
     if (index != m_list.Current() && !LeaveShownEdits()) return 0;
+    // An item a pane plug-in shows takes the plug-in view in place of the image window.
+    if (!m_bEditMode && ShowInPlugInView(m_list.GetAt(index))) {
+        const bool another = index != m_list.Current();
+        m_list.SetCurrent(index);
+        SelectInFilmstrip();
+        CallAfter([this, another] {
+            UpdateTitle();
+            UpdateStatusBar();
+            if (!another) return;
+            auto changed = std::make_unique<FolderChangedUT>();
+            changed->kind = kUpdateCurrentItemChanged;
+            changed->entry = GetCurrentDirEntry();
+            Notify(std::move(changed));
+        });
+        return 1;
+    }
     ViewerDocuments& documents = *m_documents;
     const int previousIndex = m_list.Current();
     IViewerDocument* previous = documents.m_pImage;
@@ -1381,7 +1405,7 @@ NavigationState Viewer::CurrentNavigationState() {
         state.page = shown->GetCurrentPage();
         state.animated = shown->IsSequence();
     }
-    state.plugInViewShowsItem = m_pPlugInView && m_pPlugInView->IsShown();
+    state.plugInViewShowsItem = IsPlugInViewShowingItem();
     return state;
 }
 
@@ -1493,7 +1517,7 @@ void Viewer::OnImageWheel(wxMouseEvent& event) {
     wheel.towardsUser = event.GetWheelRotation() < 0;
     wheel.editMode = m_bEditMode;
     wheel.developMode = m_bDevelopMode;
-    wheel.plugInViewShowsItem = m_pPlugInView && m_pPlugInView->IsShown();
+    wheel.plugInViewShowsItem = IsPlugInViewShowingItem();
     switch (const int command = MapViewerWheel(wheel)) {
         case kNavigateNextCommand: OnNext(); break;
         case kNavigatePreviousCommand: OnPrevious(); break;
@@ -1626,7 +1650,7 @@ void Viewer::AdoptOptions() { m_ownedOptions.reset(m_pOptions); }
 
 CLumvueDockingControlBar* Viewer::BottomToolbar() const { return m_wndViewModeToolbar; }
 
-bool Viewer::PlugInViewShowsItem() const { return m_pPlugInView && m_pPlugInView->IsShown(); }
+bool Viewer::PlugInViewShowsItem() const { return IsPlugInViewShowingItem(); }
 
 int Viewer::DisplayResampling() const {
     return m_pOptions ? m_pOptions->GetDisplayOptions().Lock()->m_viewingResampleLevel : kReplicateResampling;

@@ -62,6 +62,9 @@ void LoadCodecPlugIns(const fs::path& journal) {
         plugIns->Init(host, 1);
         plugIns->SetQuietMode();
         plugIns->AddPlugInFolder(LUMVUE_CODEC_PLUGINS L"");
+#ifdef LUMVUE_VIEW_PLUGINS
+        plugIns->AddPlugInFolder(LUMVUE_VIEW_PLUGINS L"");  // the test view plug-in (files starting "TVW")
+#endif
         plugIns->LoadPlugIns();
         SetImagePlugInManager(plugIns);
         return plugIns;

@@ -24,6 +24,7 @@
 #include "Viewer/AutoAdvance.h"
 #include "Viewer/FitCalculator.h"
 #include "Viewer/FrameChrome.h"
+#include "Viewer/HandOffs.h"
 #include "Viewer/StatusBarModel.h"
 #include "Viewer/KeyboardScroll.h"
 #include "Viewer/ImageCommands.h"
@@ -38,6 +39,7 @@
 #include "ViewerPanesUI/ViewerHost.h"
 #include "ViewerUI/ExposureThresholdDlg.h"
 #include "ViewerUI/VImageView.h"
+#include "Shell/Associations.h"
 
 class CBrowseAndScanManager;
 class CEditPanel;
@@ -70,6 +72,10 @@ class Image;
 class ImageView;
 class wxDisplayChangedEvent;
 class ViewerFrameBridge;
+class PlugIn;
+class CPlugInManager;
+class wxContextMenuEvent;
+struct OptionsDialogOutcome;
 struct SaveDevelopData;
 class CBackgroundDecoder;
 class CDataFolderLister;
@@ -418,6 +424,29 @@ public:
     bool IsPlayingSoundClip() const;
     bool CurrentHasSoundClip();
 
+    // The hand-offs to the suite and the desktop (ViewerHandOffs.cpp). The plug-in view stands in
+    // for the image window while a pane plug-in shows the item; false (and the image window and
+    // panes back) when none takes it.
+    bool ShowInPlugInView(const DirEntryRefCountPtr& item);
+    // Lays the plug-in view over the image window; false when it shows nothing.
+    bool PositionPlugInView();
+    bool IsPlugInViewShowingItem() const { return m_plugInViewState.IsActive(); }
+    // Sub-menu 0 of menu 406 (407 over the selection) as it opens at `screen`.
+    std::vector<MenuItem> ContextMenuItems(const wxPoint& screen);
+    bool IsContextMenuOpen() const { return m_contextMenuOpen; }
+    // Options dialog (page -1: its default page), and what changed applied without a restart.
+    void ShowOptionsDialog(int page);
+    ViewerOptionSnapshot OptionSnapshot() const;
+    void ApplyOptionChanges(const ViewerOptionSnapshot& before, uint32_t flags);
+    void ToggleColorManagement();
+    void PrintList();
+    // Stand-ins of the subsystems the viewer hands work to (tests, and later the suite's own).
+    using OptionsDialogRunner = std::function<OptionsDialogOutcome(Viewer&, COptions&, int page)>;
+    void SetOptionsDialogRunner(OptionsDialogRunner runner) { m_optionsDialog = std::move(runner); }
+    void SetAssociationQuestion(shell::AssociationQuestion ask) { m_askAssociations = std::move(ask); }
+    void SetBatchOperations(IBatchOperations* batch) { m_batch = batch ? batch : &NullBatchOperations(); }
+    void SetListPrinter(IListPrinter* printer) { m_printer = printer ? printer : &NullListPrinter(); }
+
     // While set, another viewer is being created (a scoped guard sets it).
     static bool IsCreatingViewer();
 
@@ -544,6 +573,23 @@ private:
     void ShowUnavailable();
     void ChooseFit(int mode);
     bool PlugInViewShowsItem() const;
+    // ViewerHandOffs.cpp.
+    void AddHandOffMenuFillers();
+    bool OnHandOffCommand(int command);
+    bool UpdateHandOffCommand(wxUpdateUIEvent& event);
+    bool IsCommandEnabled(int command);
+    void OnContextMenu(wxContextMenuEvent& event);
+    std::array<std::vector<std::wstring>, kPlugInKinds> PlugInNames() const;
+    std::array<int, kPlugInKinds> PlugInCounts() const;
+    static PlugIn* PlugInOfKind(const CPlugInManager& plugIns, PlugInKind kind, int index);
+    void ShowPlugInSettings(const PlugInSettingsTarget& target);
+    void ShowRememberedPanes(const ViewerPaneVisibility& panes, bool show);
+    HelpPane FocusedHelpPane() const;
+    void RunShellCommand(const wchar_t* verb);
+    void PerformAssociations();
+    void SetWallpaperFromViewer(int command);
+    BatchItemFacts BatchFacts();
+    void OnBatchCommand(const BatchCommandRow& row);
     // "ViewingResampleLevel": 0 and 1 interpolate above 100 %, 2 replicates.
     int DisplayResampling() const;
     void RecordPan(bool forced);
@@ -598,6 +644,8 @@ private:
     friend class ViewerDevelopDone;
     friend class ViewerDevelopCommands;
     friend class ViewerDevelopHost;
+    // A menu of the bundle as the strip's model; empty when the bundle has none.
+    MenuModel LoadMenuModel(int menuId) const;
     void LoadModeMenu(int menuId);
     void OnModeCommand(int command);
     bool IsModeCommandEnabled(int command);
@@ -734,5 +782,11 @@ private:
     std::unique_ptr<IFolderListSink> m_folderSink;
     std::unique_ptr<CDataFolderLister> m_folderLister;
     std::unique_ptr<CFolderWatcher> m_folderWatch;
+    CPlugInViewState m_plugInViewState;
+    bool m_contextMenuOpen = false;
+    OptionsDialogRunner m_optionsDialog;
+    shell::AssociationQuestion m_askAssociations;
+    IBatchOperations* m_batch = &NullBatchOperations();
+    IListPrinter* m_printer = &NullListPrinter();
     std::unique_ptr<COptions> m_ownedOptions;  // last: every window that reads the options is gone first
 };

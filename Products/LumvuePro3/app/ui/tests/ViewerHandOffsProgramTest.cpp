@@ -1,0 +1,122 @@
+// The viewer's hand-offs in the started program: in the viewer opened by a file argument, a right
+// click opens the picture's menu and its "Open with Default Program" starts the desktop's
+// application for the type with the file as its one argument; Help › Contents opens the help book.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <sys/stat.h>
+
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+
+using testing_program::Output;
+using testing_program::ReadFile;
+
+class ViewerHandOffsProgramTest : public testing_program::ProgramHarness {
+protected:
+    ViewerHandOffsProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
+    void SetUp() override {
+        ProgramHarness::SetUp();
+        StoreQuietNormalStart(kAppKey);
+    }
+    // The desktop's default application for JPEG pictures: a script that writes the number of
+    // its arguments and each one on a line of `record`.
+    void InstallTestApplication(const fs::path& record) {
+        const fs::path script = root_ / "record-arguments";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << record.string() << "'\n";
+        ::chmod(script.c_str(), 0755);
+        fs::create_directories(root_ / "data" / "applications");
+        std::ofstream(root_ / "data" / "applications" / "lumvue-test-viewer.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Test Viewer\nExec=" << script.string()
+            << " %f\nMimeType=image/jpeg;\n";
+        std::ofstream(root_ / "config" / "mimeapps.list")
+            << "[Default Applications]\nimage/jpeg=lumvue-test-viewer.desktop\n";
+    }
+};
+
+}  // namespace
+
+TEST_F(ViewerHandOffsProgramTest, ContextMenuOpensWithTheDesktopsProgramAndHelpOpensTheBook) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    // A name with a space and a leading dash: it must reach the application as one argument.
+    const fs::path picture = folder / "-my photo.jpg";
+    Output("convert -size 320x240 xc:'#3060c0' '" + picture.string() + "'");
+    const fs::path record = root_ / "arguments.txt";
+    InstallTestApplication(record);
+    const fs::path log = root_ / "viewer-hand-offs.log";
+    const pid_t pid = Start({"./-my photo.jpg"}, log, folder);
+    const std::string viewer = FindWindow(pid, "my photo\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(1s);
+
+    // A right click on the picture, then the menu's "Open with Default Program".
+    Output("xdotool windowfocus --sync " + viewer + " mousemove --window " + viewer + " 500 300 click 3");
+    std::this_thread::sleep_for(700ms);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Output("import -window root '" + std::string(dir) + "/program-viewer-context-menu.png'");
+    Output("xdotool key o");
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return fs::exists(record) && fs::file_size(record) > 0; }, 10s))
+        << ReadFile(log);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(ReadFile(record), "1\n" + picture.string() + "\n");
+
+    // Help › Contents: the help book beside the program.
+    Output("xdotool windowfocus --sync " + viewer + " key alt+h");
+    std::this_thread::sleep_for(400ms);
+    Output("xdotool key c");
+    const std::string help = FindWindow(pid, "^Help: ");
+    ASSERT_FALSE(help.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(800ms);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Shot(help).SaveFile(std::string(dir) + "/program-viewer-help.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// Tools › File Associations in the viewer asks once for every picture type; a yes makes our
+// desktop entries their defaults, as the desktop's own xdg-mime then reports.
+TEST_F(ViewerHandOffsProgramTest, FileAssociationsMakeOurEntriesTheDefaults) {
+    const fs::path programFolder = fs::path(LUMVUE_PROGRAM).parent_path();
+    if (!fs::exists(programFolder / "Glimvex")) GTEST_SKIP() << "the fast viewer is not built beside the program";
+    // Our desktop entries where the desktop looks, and their programs on the path.
+    const fs::path applications = root_ / "data" / "applications";
+    fs::create_directories(applications);
+    for (const char* name : {"lumvue-pro3.desktop", "glimvex.desktop"})
+        fs::copy_file(fs::path(LUMVUE_DESKTOP_DIR) / name, applications / name, fs::copy_options::overwrite_existing);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    ::setenv("PATH", (programFolder.string() + ":" + path).c_str(), 1);
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 160x120 xc:'#20a040' '" + (folder / "green.jpg").string() + "'");
+    const fs::path log = root_ / "viewer-associations.log";
+    const pid_t pid = Start({"green.jpg"}, log, folder);
+    const std::string viewer = FindWindow(pid, "^green\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(1s);
+    Output("xdotool windowfocus --sync " + viewer + " key alt+t");
+    std::this_thread::sleep_for(400ms);
+    Output("xdotool key a");
+    const std::string question = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(question.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(500ms);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Shot(question).SaveFile(std::string(dir) + "/program-viewer-associations.png");
+    Output("xdotool windowfocus --sync " + question + " key Return");
+    const std::string environment = "XDG_DATA_HOME='" + (root_ / "data").string() + "' XDG_CONFIG_HOME='" +
+                                    (root_ / "config").string() + "' ";
+    EXPECT_TRUE(testing_program::WaitUntil(
+        [&] { return Output(environment + "xdg-mime query default image/jpeg") == "glimvex.desktop\n"; }, 10s))
+        << Output(environment + "xdg-mime query default image/jpeg") << ReadFile(log);
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
