@@ -90,6 +90,14 @@ protected:
                 if (shot.GetRed(x, y) > 170 && shot.GetGreen(x, y) > 170 && shot.GetBlue(x, y) > 170) ++ink;
         return ink;
     }
+    // A point of the cell beside its picture wears the selection's colour, else the list's.
+    static bool Selected(const wxImage& shot, int cell) {
+        const wxColour beside = looks::PixelAt(shot, kFirstCell.x + kCellPitch * (cell % 4) - 3,
+                                               kFirstCell.y + kRowPitch * (cell / 4) + 30);
+        const wxColour empty = looks::PixelAt(shot, kFirstCell.x + 4 * kCellPitch + 20, kFirstCell.y + 30);  // right of the cells
+        return std::abs(beside.Red() - empty.Red()) + std::abs(beside.Green() - empty.Green()) +
+                   std::abs(beside.Blue() - empty.Blue()) > 60;
+    }
     static bool Red(const wxColour& c) { return c.Red() > 120 && c.Green() < 80 && c.Blue() < 80; }
     static bool Green(const wxColour& c) { return c.Green() > 90 && c.Red() < 80 && c.Blue() < 80; }
     static bool IsMapped(const std::string& window) {
@@ -125,6 +133,25 @@ protected:
 };
 
 }  // namespace
+
+// Nothing clicked after the start: the keys reach the file list at once, so Right moves the
+// selection from the first item (the folder) to the first picture. The window gets the keyboard as
+// it maps, as a window manager gives it, and never again.
+TEST_F(ManageModeProgramTest, TheKeysReachTheFileListWithoutAClick) {
+    pid_ = Start({}, log_);
+    const std::string frame = FindWindow(pid_, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    Output("xdotool windowfocus --sync " + frame);
+    ASSERT_TRUE(WaitFor([&] { return Red(Cell(frame, 1)) && Red(Cell(frame, kLastShownPicture)); }, 20s));
+    std::this_thread::sleep_for(1s);
+    Output("xdotool key Right");
+    EXPECT_TRUE(WaitFor([&] { return Selected(Shot(frame), 1) && !Selected(Shot(frame), 0); })) << "Right moved the selection";
+    KeepShot(frame, "first-key.png");
+    Output("xdotool key Right");
+    EXPECT_TRUE(WaitFor([&] { return Selected(Shot(frame), 2) && !Selected(Shot(frame), 1); }));
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid_), 0) << ReadFile(log_);
+}
 
 TEST_F(ManageModeProgramTest, BrowseRateOpenInTheViewerQuitAndTheRatingIsThereAtTheNextStart) {
     if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";

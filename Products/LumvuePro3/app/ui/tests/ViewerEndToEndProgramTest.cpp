@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <wx/image.h>
 
@@ -152,6 +154,28 @@ TEST_F(ViewerEndToEndProgramTest, AFileArgumentOpensTheViewerAlone) {
     };
     // Right steps to the next picture of the file's folder.
     key("Right");
+    EXPECT_TRUE(shows("c\\.jpg")) << ReadFile(log);
+
+    // Later starts from another folder name their pictures relative to it, odd names among them:
+    // each ends at once and the running viewer shows its picture.
+    const fs::path elsewhere = root_ / "elsewhere" / "start here";
+    fs::create_directories(elsewhere);
+    const std::vector<std::vector<std::string>> starts = {
+        {"../../pictures/d.jpg"},
+        {"with blank.jpg"},
+        {"it's \"quoted\" $HOME.jpg"},
+        {"--", "-dash.jpg"},
+        {"\u00e9t\u00e9 \u65e5\u672c.jpg"},
+    };
+    for (const auto& args : starts) {
+        const std::string name = fs::path(args.back()).filename().string();
+        if (name != "d.jpg") fs::copy_file(pictures / "a.jpg", elsewhere / name);
+        EXPECT_EQ(Run(args, elsewhere), 0) << name << ReadFile(root_ / "second.log");
+        EXPECT_TRUE(WaitFor([&] { return Output("xdotool getwindowname " + viewer) == name + " - Lumvue Pro\n"; }))
+            << name << ": " << Output("xdotool getwindowname " + viewer) << ReadFile(log);
+    }
+    // Back to the pictures' folder for what follows.
+    EXPECT_EQ(Run({"c.jpg"}, pictures), 0) << ReadFile(root_ / "second.log");
     EXPECT_TRUE(shows("c\\.jpg")) << ReadFile(log);
 
     // Escape shows the browser on the file's folder, whose second thumbnail is the green b.jpg.
