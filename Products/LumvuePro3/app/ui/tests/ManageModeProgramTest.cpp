@@ -136,19 +136,25 @@ protected:
 
 // Nothing clicked after the start: the keys reach the file list at once, so Right moves the
 // selection from the first item (the folder) to the first picture. The window gets the keyboard as
-// it maps, as a window manager gives it, and never again.
+// it maps, as a window manager gives it, and never again; the test event log tells the selection.
 TEST_F(ManageModeProgramTest, TheKeysReachTheFileListWithoutAClick) {
+    const fs::path events = root_ / "events.jsonl";
+    SetEnvironment("LUMVUE_TEST_EVENTS", events.string());
     pid_ = Start({}, log_);
     const std::string frame = FindWindow(pid_, "^Lumvue Pro$");
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
     Output("xdotool windowfocus --sync " + frame);
     ASSERT_TRUE(WaitFor([&] { return Red(Cell(frame, 1)) && Red(Cell(frame, kLastShownPicture)); }, 20s));
     std::this_thread::sleep_for(1s);
-    Output("xdotool key Right");
-    EXPECT_TRUE(WaitFor([&] { return Selected(Shot(frame), 1) && !Selected(Shot(frame), 0); })) << "Right moved the selection";
-    KeepShot(frame, "first-key.png");
-    Output("xdotool key Right");
-    EXPECT_TRUE(WaitFor([&] { return Selected(Shot(frame), 2) && !Selected(Shot(frame), 1); }));
+    const std::pair<int, const char*> steps[] = {{1, "01.jpg"}, {2, "02.jpg"}};
+    for (const auto& [cell, name] : steps) {
+        Output("xdotool key Right");
+        EXPECT_TRUE(WaitFor([&, cell = cell] { return Selected(Shot(frame), cell) && !Selected(Shot(frame), cell - 1); }))
+            << "Right moved the selection to " << name;
+        const std::string line = std::string("\"event\":\"selection changed\",\"count\":1,\"focused\":\"") + name + "\"}";
+        EXPECT_TRUE(WaitFor([&] { return ReadFile(events).find(line) != std::string::npos; })) << ReadFile(events);
+    }
+    KeepShot(frame, "first-keys.png");
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid_), 0) << ReadFile(log_);
 }
