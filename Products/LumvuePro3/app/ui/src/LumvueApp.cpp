@@ -54,6 +54,7 @@
 #include "Registry/Registry.h"
 #include "Win/TextCodec.h"
 #include "Win/WidePath.h"
+#include "Foundation/TestEvents.h"
 
 namespace {
 
@@ -721,6 +722,7 @@ void CLumvueApp::ShowManageMode(wxFrame* viewer) {
         browser->EnsureDefaultWorkspace();
         browser->ActivateFromViewer(false);
         viewer->Hide();
+        test_events::Event("mode switched").Add("to", "manage");
         return;
     }
     browser->InitialShow(-1);
@@ -732,6 +734,7 @@ void CLumvueApp::ShowManageMode(wxFrame* viewer) {
     }
     browser->Raise();
     viewer->Hide();
+    test_events::Event("mode switched").Add("to", "manage");
 }
 
 void CLumvueApp::ShareKeyboardShortcuts(wxFrame* from, const std::vector<ShortcutEntry>& shared) {

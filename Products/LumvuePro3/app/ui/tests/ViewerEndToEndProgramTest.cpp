@@ -66,6 +66,8 @@ TEST_F(ViewerEndToEndProgramTest, DoubleClickArrowsEscapeEnterAndFullScreen) {
     const fs::path pictures = MakePictures();
 
     const fs::path log = root_ / "program.log";
+    const fs::path events = root_ / "events.jsonl";
+    SetEnvironment("LUMVUE_TEST_EVENTS", events.string());
     const pid_t pid = Start({}, log);
     const std::string browser = FindWindow(pid, "^Lumvue Pro$");
     ASSERT_FALSE(browser.empty()) << ReadFile(log);
@@ -82,6 +84,9 @@ TEST_F(ViewerEndToEndProgramTest, DoubleClickArrowsEscapeEnterAndFullScreen) {
     std::string viewer;
     ASSERT_TRUE(WaitFor([&] { return !(viewer = FindWindow(pid, "^c\\.jpg - Lumvue Pro$")).empty(); })) << ReadFile(log);
     EXPECT_TRUE(WaitFor([&] { return Viewable(viewer) && !Viewable(browser); }));
+    // Six pictures: the text file is left out.
+    EXPECT_NE(ReadFile(events).find(R"("event":"viewer opened","item":"c.jpg","position":2,"count":6})"), std::string::npos)
+        << ReadFile(events);
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Shot(viewer).SaveFile(std::string(dir) + "/viewer-opened.png", wxBITMAP_TYPE_PNG);
 
     // Right, Right, Left; then to the last picture, where Right stays.
@@ -109,6 +114,10 @@ TEST_F(ViewerEndToEndProgramTest, DoubleClickArrowsEscapeEnterAndFullScreen) {
     // Escape: the browser again, the viewer hidden.
     key("Escape");
     ASSERT_TRUE(WaitFor([&] { return Viewable(browser) && !Viewable(viewer); })) << ReadFile(log);
+    const std::string switches = ReadFile(events);
+    const size_t toView = switches.find(R"("event":"mode switched","to":"view"})");
+    EXPECT_NE(toView, std::string::npos) << switches;
+    EXPECT_NE(switches.find(R"("event":"mode switched","to":"manage"})", toView), std::string::npos) << switches;
     // Enter opens the focused picture, the one the viewer showed last.
     std::this_thread::sleep_for(300ms);
     Output("xdotool windowfocus --sync " + browser + " key Return");
