@@ -2,7 +2,7 @@
 // camera-like JPEGs (encoded by cjpeg, dated by exiftool) with a sub-folder
 // "Trip": the thumbnails show, Return opens the folder and BackSpace comes back, a rating key
 // rates the picture in the catalog (read after exit by Debian's dbfread), Return opens the viewer
-// and Escape brings the browser back, Ctrl+Q ends the program and stores its placement, and the
+// and Escape brings the browser back, File › Exit ends the program and stores its placement, and the
 // next start shows the same folder with the rating kept.
 #include <gtest/gtest.h>
 
@@ -50,6 +50,8 @@ protected:
     void SetUp() override {
         ProgramHarness::SetUp();
         log_ = root_ / "program.log";
+        events_ = root_ / "events.jsonl";
+        SetEnvironment("LUMVUE_TEST_EVENTS", events_.string());
         StoreQuietNormalStart(kAppKey);
         const fs::path pictures = root_ / "pictures";
         for (int n = 1; n <= kPictures; ++n) {
@@ -129,6 +131,7 @@ protected:
     }
 
     fs::path log_;
+    fs::path events_;  // the program's test event log
     pid_t pid_ = 0;
 };
 
@@ -138,8 +141,6 @@ protected:
 // selection from the first item (the folder) to the first picture. The window gets the keyboard as
 // it maps, as a window manager gives it, and never again; the test event log tells the selection.
 TEST_F(ManageModeProgramTest, TheKeysReachTheFileListWithoutAClick) {
-    const fs::path events = root_ / "events.jsonl";
-    SetEnvironment("LUMVUE_TEST_EVENTS", events.string());
     pid_ = Start({}, log_);
     const std::string frame = FindWindow(pid_, "^Lumvue Pro$");
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
@@ -152,7 +153,7 @@ TEST_F(ManageModeProgramTest, TheKeysReachTheFileListWithoutAClick) {
         EXPECT_TRUE(WaitFor([&, cell = cell] { return Selected(Shot(frame), cell) && !Selected(Shot(frame), cell - 1); }))
             << "Right moved the selection to " << name;
         const std::string line = std::string("\"event\":\"selection changed\",\"count\":1,\"focused\":\"") + name + "\"}";
-        EXPECT_TRUE(WaitFor([&] { return ReadFile(events).find(line) != std::string::npos; })) << ReadFile(events);
+        EXPECT_TRUE(WaitFor([&] { return ReadFile(events_).find(line) != std::string::npos; })) << ReadFile(events_);
     }
     KeepShot(frame, "first-keys.png");
     EXPECT_EQ(Run({"/kill"}), 0);
@@ -191,6 +192,9 @@ TEST_F(ManageModeProgramTest, BrowseRateOpenInTheViewerQuitAndTheRatingIsThereAt
     // Rate: the first picture alone selected, then Ctrl+3.
     ClickCell(frame, 1);
     Key(frame, "ctrl+3");
+    EXPECT_TRUE(WaitFor([&] {
+        return ReadFile(events_).find(R"("item":"01.jpg","value":3})") != std::string::npos;
+    })) << "the rating written: " << ReadFile(events_);
     KeepShot(frame, "rated.png");
     EXPECT_TRUE(WaitFor([&] { return CaptionInk(frame, 1, 1) > 5; })) << "the rating line";
 
@@ -206,8 +210,9 @@ TEST_F(ManageModeProgramTest, BrowseRateOpenInTheViewerQuitAndTheRatingIsThereAt
     EXPECT_TRUE(WaitFor([&] { return IsMapped(frame) && !IsMapped(viewer); })) << ReadFile(log_);
     EXPECT_TRUE(WaitFor([&] { return Red(Cell(frame, 1)); })) << "the browser back on Pictures";
 
-    // Quit: Ctrl+Q ends the program cleanly and keeps the window's placement.
-    Key(frame, "ctrl+q");
+    // Quit: File > Exit ends the program cleanly and keeps the window's placement.
+    Key(frame, "alt+f");
+    Output("xdotool key x");
     EXPECT_EQ(Wait(pid_), 0) << ReadFile(log_);
     EXPECT_EQ(StoredPlacement().size(), 44u);
     const std::string ratings = CatalogRatings(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default");
