@@ -12,6 +12,7 @@
 #include "Win/TextCodec.h"
 #include "Win/UriList.h"
 #include "Win/WinTime.h"
+#include "Win/WidePath.h"
 
 namespace {
 constexpr int32_t kSortByName = 4;
@@ -27,7 +28,7 @@ OpenFilesRequest CommandLineRequest(const std::vector<std::wstring>& files, bool
                                     int viewAllOption) {
     OpenFilesRequest request;
     for (const std::wstring& file : files) {
-        const std::filesystem::path path(file);
+        const std::filesystem::path path = win::PathOfWide(file);
         std::error_code error;
         if (!path.is_absolute() || std::filesystem::is_directory(path, error)) continue;
         request.paths.push_back(file);
@@ -43,7 +44,7 @@ std::vector<std::wstring> LocalPathsFromUriList(const std::string& text) { retur
 DirEntryRefCountPtr DataManagerImageSource::Resolve(const std::wstring& path) {
     // Outside input: the path must name something that exists now.
     std::error_code error;
-    if (path.empty() || !std::filesystem::exists(std::filesystem::path(path), error)) return {};
+    if (path.empty() || !std::filesystem::exists(win::PathOfWide(path), error)) return {};
     return m_manager.GetDirEntry(path);
 }
 
@@ -51,9 +52,9 @@ bool DataManagerImageSource::FolderItems(const DirEntryRefCountPtr& item, CDirRe
     if (!item) return false;
     std::shared_ptr<CVirtualFolder> folder = item->GetParentFolder();
     if (!folder) {
-        const std::filesystem::path parent = std::filesystem::path(item->GetPath()).parent_path();
+        const std::filesystem::path parent = win::PathOfWide(item->GetPath()).parent_path();
         if (parent.empty()) return false;
-        folder = m_manager.MakeFolderObject(parent.wstring());
+        folder = m_manager.MakeFolderObject(win::WideOfPath(parent));
     }
     if (!folder) return false;
     CDirRefTable listed;

@@ -53,6 +53,8 @@
 #include "Options/ViewerOptions.h"
 #include "Registry/Registry.h"
 #include "Win/TextCodec.h"
+#include "Win/WidePath.h"
+#include "Foundation/TestEvents.h"
 
 namespace {
 
@@ -363,14 +365,14 @@ bool CLumvueApp::ProcessCommandLine(const CCommandLine& commandLine, bool handed
     CCommandLine existing = commandLine;
     std::erase_if(existing.files, [](const std::wstring& file) {
         std::error_code error;
-        if (std::filesystem::exists(std::filesystem::path(file), error)) return false;
+        if (std::filesystem::exists(win::PathOfWide(file), error)) return false;
         startup::LogLine(L"cannot open " + file + L": there is no such file");
         return true;
     });
     // Files open in the record's viewer, which is then the record's window.
     const bool opensFiles = std::any_of(existing.files.begin(), existing.files.end(), [](const std::wstring& file) {
         std::error_code error;
-        return !std::filesystem::is_directory(std::filesystem::path(file), error);
+        return !std::filesystem::is_directory(win::PathOfWide(file), error);
     });
     if (!handedOver) {
         int show = -1;
@@ -720,17 +722,19 @@ void CLumvueApp::ShowManageMode(wxFrame* viewer) {
         browser->EnsureDefaultWorkspace();
         browser->ActivateFromViewer(false);
         viewer->Hide();
+        test_events::Event("mode switched").Add("to", "manage");
         return;
     }
     browser->InitialShow(-1);
     if (firstShowing) {
         // A start with a file shows the browser first here: on that file's folder.
         const DirEntryRefCountPtr item = static_cast<Viewer*>(viewer)->GetCurrentDirEntry();
-        const std::filesystem::path folder = item ? std::filesystem::path(item->GetPath()).parent_path() : std::filesystem::path();
-        if (folder.empty() || !browser->BrowseFolder(folder.wstring())) browser->BrowseDefaultFolder();
+        const std::filesystem::path folder = item ? win::PathOfWide(item->GetPath()).parent_path() : std::filesystem::path();
+        if (folder.empty() || !browser->BrowseFolder(win::WideOfPath(folder))) browser->BrowseDefaultFolder();
     }
     browser->Raise();
     viewer->Hide();
+    test_events::Event("mode switched").Add("to", "manage");
 }
 
 void CLumvueApp::ShareKeyboardShortcuts(wxFrame* from, const std::vector<ShortcutEntry>& shared) {

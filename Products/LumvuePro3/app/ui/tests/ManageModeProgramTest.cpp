@@ -2,7 +2,7 @@
 // camera-like JPEGs (encoded by cjpeg, dated by exiftool) with a sub-folder
 // "Trip": the thumbnails show, Return opens the folder and BackSpace comes back, a rating key
 // rates the picture in the catalog (read after exit by Debian's dbfread), Return opens the viewer
-// and Escape brings the browser back, Ctrl+Q ends the program and stores its placement, and the
+// and Escape brings the browser back, File › Exit ends the program and stores its placement, and the
 // next start shows the same folder with the rating kept.
 #include <gtest/gtest.h>
 
@@ -50,6 +50,8 @@ protected:
     void SetUp() override {
         ProgramHarness::SetUp();
         log_ = root_ / "program.log";
+        events_ = root_ / "events.jsonl";
+        SetEnvironment("LUMVUE_TEST_EVENTS", events_.string());
         StoreQuietNormalStart(kAppKey);
         const fs::path pictures = root_ / "pictures";
         for (int n = 1; n <= kPictures; ++n) {
@@ -90,6 +92,14 @@ protected:
                 if (shot.GetRed(x, y) > 170 && shot.GetGreen(x, y) > 170 && shot.GetBlue(x, y) > 170) ++ink;
         return ink;
     }
+    // A point of the cell beside its picture wears the selection's colour, else the list's.
+    static bool Selected(const wxImage& shot, int cell) {
+        const wxColour beside = looks::PixelAt(shot, kFirstCell.x + kCellPitch * (cell % 4) - 3,
+                                               kFirstCell.y + kRowPitch * (cell / 4) + 30);
+        const wxColour empty = looks::PixelAt(shot, kFirstCell.x + 4 * kCellPitch + 20, kFirstCell.y + 30);  // right of the cells
+        return std::abs(beside.Red() - empty.Red()) + std::abs(beside.Green() - empty.Green()) +
+                   std::abs(beside.Blue() - empty.Blue()) > 60;
+    }
     static bool Red(const wxColour& c) { return c.Red() > 120 && c.Green() < 80 && c.Blue() < 80; }
     static bool Green(const wxColour& c) { return c.Green() > 90 && c.Red() < 80 && c.Blue() < 80; }
     static bool IsMapped(const std::string& window) {
@@ -121,10 +131,34 @@ protected:
     }
 
     fs::path log_;
+    fs::path events_;  // the program's test event log
     pid_t pid_ = 0;
 };
 
 }  // namespace
+
+// Nothing clicked after the start: the keys reach the file list at once, so Right moves the
+// selection from the first item (the folder) to the first picture. The window gets the keyboard as
+// it maps, as a window manager gives it, and never again; the test event log tells the selection.
+TEST_F(ManageModeProgramTest, TheKeysReachTheFileListWithoutAClick) {
+    pid_ = Start({}, log_);
+    const std::string frame = FindWindow(pid_, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    Output("xdotool windowfocus --sync " + frame);
+    ASSERT_TRUE(WaitFor([&] { return Red(Cell(frame, 1)) && Red(Cell(frame, kLastShownPicture)); }, 20s));
+    std::this_thread::sleep_for(1s);
+    const std::pair<int, const char*> steps[] = {{1, "01.jpg"}, {2, "02.jpg"}};
+    for (const auto& [cell, name] : steps) {
+        Output("xdotool key Right");
+        EXPECT_TRUE(WaitFor([&, cell = cell] { return Selected(Shot(frame), cell) && !Selected(Shot(frame), cell - 1); }))
+            << "Right moved the selection to " << name;
+        const std::string line = std::string("\"event\":\"selection changed\",\"count\":1,\"focused\":\"") + name + "\"}";
+        EXPECT_TRUE(WaitFor([&] { return ReadFile(events_).find(line) != std::string::npos; })) << ReadFile(events_);
+    }
+    KeepShot(frame, "first-keys.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid_), 0) << ReadFile(log_);
+}
 
 TEST_F(ManageModeProgramTest, BrowseRateOpenInTheViewerQuitAndTheRatingIsThereAtTheNextStart) {
     if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
@@ -158,6 +192,9 @@ TEST_F(ManageModeProgramTest, BrowseRateOpenInTheViewerQuitAndTheRatingIsThereAt
     // Rate: the first picture alone selected, then Ctrl+3.
     ClickCell(frame, 1);
     Key(frame, "ctrl+3");
+    EXPECT_TRUE(WaitFor([&] {
+        return ReadFile(events_).find(R"("item":"01.jpg","value":3})") != std::string::npos;
+    })) << "the rating written: " << ReadFile(events_);
     KeepShot(frame, "rated.png");
     EXPECT_TRUE(WaitFor([&] { return CaptionInk(frame, 1, 1) > 5; })) << "the rating line";
 
@@ -173,8 +210,9 @@ TEST_F(ManageModeProgramTest, BrowseRateOpenInTheViewerQuitAndTheRatingIsThereAt
     EXPECT_TRUE(WaitFor([&] { return IsMapped(frame) && !IsMapped(viewer); })) << ReadFile(log_);
     EXPECT_TRUE(WaitFor([&] { return Red(Cell(frame, 1)); })) << "the browser back on Pictures";
 
-    // Quit: Ctrl+Q ends the program cleanly and keeps the window's placement.
-    Key(frame, "ctrl+q");
+    // Quit: File > Exit ends the program cleanly and keeps the window's placement.
+    Key(frame, "alt+f");
+    Output("xdotool key x");
     EXPECT_EQ(Wait(pid_), 0) << ReadFile(log_);
     EXPECT_EQ(StoredPlacement().size(), 44u);
     const std::string ratings = CatalogRatings(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default");

@@ -23,7 +23,8 @@ namespace {
 
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 
-// Run in the light and the dark desktop theme; the dialog's picture is kept beside the output.
+// Run in the light and the dark desktop theme, which the program follows; the dialog's picture is
+// kept beside the output.
 class MoveCopyProgramTest : public testing_program::ProgramHarness, public testing::WithParamInterface<std::string> {
 protected:
     MoveCopyProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "move-copy") {}
@@ -33,6 +34,7 @@ protected:
         SetEnvironment("GTK_THEME", GetParam());
         log_ = root_ / "program.log";
         StoreQuietNormalStart(kAppKey);
+        StoreDesktopColorScheme(kAppKey);
         for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"}})
             Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() +
                    ".jpg");
@@ -76,13 +78,16 @@ TEST_P(MoveCopyProgramTest, CopyToFolderCopiesTheSelectionIntoANewTypedFolder) {
     })) << "both thumbnails";
 
     Menu(frame, "e", {"a"});  // Select All
+    std::error_code ignored;
+    std::string theme = GetParam();
+    std::replace(theme.begin(), theme.end(), ':', '-');
+    Shot(frame, "frame.png");
+    fs::copy_file(root_ / "frame.png", fs::current_path(ignored) / ("move-copy-frame-" + theme + ".png"),
+                  fs::copy_options::overwrite_existing, ignored);
     Menu(frame, "e", {"c"});  // Copy to Folder...
     std::vector<std::string> dialogs;
     ASSERT_TRUE(WaitFor([&] { return (dialogs = Windows(pid, "^Copy to Folder$")).size() == 1; })) << ReadFile(log_);
     Shot(dialogs[0], "dialog.png");
-    std::error_code ignored;
-    std::string theme = GetParam();
-    std::replace(theme.begin(), theme.end(), ':', '-');
     fs::copy_file(root_ / "dialog.png", fs::current_path(ignored) / ("move-copy-" + theme + ".png"),
                   fs::copy_options::overwrite_existing, ignored);
 

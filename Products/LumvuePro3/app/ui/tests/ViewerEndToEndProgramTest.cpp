@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <wx/image.h>
 
@@ -64,6 +66,8 @@ TEST_F(ViewerEndToEndProgramTest, DoubleClickArrowsEscapeEnterAndFullScreen) {
     const fs::path pictures = MakePictures();
 
     const fs::path log = root_ / "program.log";
+    const fs::path events = root_ / "events.jsonl";
+    SetEnvironment("LUMVUE_TEST_EVENTS", events.string());
     const pid_t pid = Start({}, log);
     const std::string browser = FindWindow(pid, "^Lumvue Pro$");
     ASSERT_FALSE(browser.empty()) << ReadFile(log);
@@ -80,6 +84,9 @@ TEST_F(ViewerEndToEndProgramTest, DoubleClickArrowsEscapeEnterAndFullScreen) {
     std::string viewer;
     ASSERT_TRUE(WaitFor([&] { return !(viewer = FindWindow(pid, "^c\\.jpg - Lumvue Pro$")).empty(); })) << ReadFile(log);
     EXPECT_TRUE(WaitFor([&] { return Viewable(viewer) && !Viewable(browser); }));
+    // Six pictures: the text file is left out.
+    EXPECT_NE(ReadFile(events).find(R"("event":"viewer opened","item":"c.jpg","position":2,"count":6})"), std::string::npos)
+        << ReadFile(events);
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Shot(viewer).SaveFile(std::string(dir) + "/viewer-opened.png", wxBITMAP_TYPE_PNG);
 
     // Right, Right, Left; then to the last picture, where Right stays.
@@ -107,6 +114,10 @@ TEST_F(ViewerEndToEndProgramTest, DoubleClickArrowsEscapeEnterAndFullScreen) {
     // Escape: the browser again, the viewer hidden.
     key("Escape");
     ASSERT_TRUE(WaitFor([&] { return Viewable(browser) && !Viewable(viewer); })) << ReadFile(log);
+    const std::string switches = ReadFile(events);
+    const size_t toView = switches.find(R"("event":"mode switched","to":"view"})");
+    EXPECT_NE(toView, std::string::npos) << switches;
+    EXPECT_NE(switches.find(R"("event":"mode switched","to":"manage"})", toView), std::string::npos) << switches;
     // Enter opens the focused picture, the one the viewer showed last.
     std::this_thread::sleep_for(300ms);
     Output("xdotool windowfocus --sync " + browser + " key Return");
@@ -152,6 +163,28 @@ TEST_F(ViewerEndToEndProgramTest, AFileArgumentOpensTheViewerAlone) {
     };
     // Right steps to the next picture of the file's folder.
     key("Right");
+    EXPECT_TRUE(shows("c\\.jpg")) << ReadFile(log);
+
+    // Later starts from another folder name their pictures relative to it, odd names among them:
+    // each ends at once and the running viewer shows its picture.
+    const fs::path elsewhere = root_ / "elsewhere" / "start here";
+    fs::create_directories(elsewhere);
+    const std::vector<std::vector<std::string>> starts = {
+        {"../../pictures/d.jpg"},
+        {"with blank.jpg"},
+        {"it's \"quoted\" $HOME.jpg"},
+        {"--", "-dash.jpg"},
+        {"\u00e9t\u00e9 \u65e5\u672c.jpg"},
+    };
+    for (const auto& args : starts) {
+        const std::string name = fs::path(args.back()).filename().string();
+        if (name != "d.jpg") fs::copy_file(pictures / "a.jpg", elsewhere / name);
+        EXPECT_EQ(Run(args, elsewhere), 0) << name << ReadFile(root_ / "second.log");
+        EXPECT_TRUE(WaitFor([&] { return Output("xdotool getwindowname " + viewer) == name + " - Lumvue Pro\n"; }))
+            << name << ": " << Output("xdotool getwindowname " + viewer) << ReadFile(log);
+    }
+    // Back to the pictures' folder for what follows.
+    EXPECT_EQ(Run({"c.jpg"}, pictures), 0) << ReadFile(root_ / "second.log");
     EXPECT_TRUE(shows("c\\.jpg")) << ReadFile(log);
 
     // Escape shows the browser on the file's folder, whose second thumbnail is the green b.jpg.

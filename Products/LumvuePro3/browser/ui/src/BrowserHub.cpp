@@ -27,6 +27,8 @@
 #include "LumvueApp/StartupSteps.h"
 #include "Options/Options.h"
 #include "Options/ThumbnailOptions.h"
+#include "Foundation/TestEvents.h"
+#include "Win/TextCodec.h"
 
 namespace {
 // The interface whose listeners hear of every selection change.
@@ -358,11 +360,15 @@ void CBrowser::OnDirEntriesChanged(const CDirRefTable& items) {
     Notify(update);
 }
 
-void CBrowser::OnSelectionChanged(const CDirRefTable&) {
+void CBrowser::OnSelectionChanged(const CDirRefTable& selected) {
     m_fileListSelectionStale = true;
     FolderChangedUT update;
     update.kind = kUpdateCurrentItemChanged;
     update.entry = FocusedListItem();
+    if (test_events::Enabled())
+        test_events::Event("selection changed")
+            .Add("count", selected.GetCount())
+            .Add("focused", update.entry ? win::WideToUtf8(update.entry->GetName()) : std::string());
     Notify(update);
     // A click at a time or all at once: one rebuild of the status bar after them.
     ScheduleStatusBar();

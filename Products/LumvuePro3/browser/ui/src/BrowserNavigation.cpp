@@ -24,6 +24,7 @@
 #include "LumvueApp/ILumvueApp.h"
 #include "Options/Options.h"
 #include "Win/TempFolder.h"
+#include "Foundation/TestEvents.h"
 
 namespace {
 
@@ -336,6 +337,7 @@ void CBrowser::OpenViewer(CDirRefTable items, int position, bool several, int ed
     // stacking states that the window manager owns. Its floating panes are its children.
     viewer->ShowViewer();
     Hide();
+    test_events::Event("mode switched").Add("to", "view");
 }
 
 // -- Photo editors -------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "PropertiesUI/PropertyBar2.h"
 #include "PropertiesUI/PropertyList.h"
 #include "PropertiesUI/PropertyPickers.h"
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ void EnsureScanned(const DirEntryRefCountPtr& item) {
     const std::shared_ptr<CAsset> asset = item->GetAsset();
     if (!asset) return;
     std::error_code error;
-    const std::filesystem::path file(item->GetPath());
+    const std::filesystem::path file = win::PathOfWide(item->GetPath());
     Version now{item->GetPath(), std::filesystem::last_write_time(file, error), 0};
     if (!error) now.size = std::filesystem::file_size(file, error);
     if (error || now == last) return;

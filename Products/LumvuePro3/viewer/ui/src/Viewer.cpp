@@ -72,8 +72,20 @@
 #include "Viewer/Filmstrip.h"
 #include "ViewerUI/ExposureThresholdDlg.h"
 #include "ViewerUI/ZoomToDlg.h"
+#include "Foundation/TestEvents.h"
+#include "Win/TextCodec.h"
 
 namespace {
+
+// The test event log's line for a list the viewer opened on: the item shown, its place and the
+// list's length.
+void NoteViewerOpened(const DirEntryRefCountPtr& item, int position, int count) {
+    if (!test_events::Enabled()) return;
+    test_events::Event("viewer opened")
+        .Add("item", item ? win::WideToUtf8(item->GetName()) : std::string())
+        .Add("position", position)
+        .Add("count", count);
+}
 // The clipboard holds a file list.
 bool ClipboardOffersFiles() { return CanPasteFromClipboard(true); }
 
@@ -1182,7 +1194,9 @@ int Viewer::OpenItems(const CDirRefTable& items, int start, bool clearFirst) {
         UpdateTitle();
         return 1;
     }
-    return ShowItemAt(m_list.Current(), 0);
+    const int shown = ShowItemAt(m_list.Current(), 0);
+    if (shown) NoteViewerOpened(GetCurrentDirEntry(), m_list.Current(), m_list.GetCount());
+    return shown;
 }
 
 int Viewer::OpenFiles(const OpenFilesRequest& request) {
@@ -1211,7 +1225,10 @@ int Viewer::OpenFiles(const OpenFilesRequest& request) {
         return 0;
     }
     const int shown = ShowItemAt(start, 1);
-    if (shown) SetFocus();
+    if (shown) {
+        SetFocus();
+        NoteViewerOpened(GetCurrentDirEntry(), m_list.Current(), m_list.GetCount());
+    }
     // "ViewerSSAuto" 2: a list of several pictures starts the automatic advance.
     if (shown && m_list.GetCount() > 1 && m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetViewerSSAuto() == 2)
         m_advance->StartAutoAdvance();

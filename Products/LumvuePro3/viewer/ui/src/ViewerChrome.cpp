@@ -40,6 +40,7 @@
 #include "ViewerUI/Viewer.h"
 #include "ImageLib/DIB.h"
 #include "Win/WinTime.h"
+#include "Win/WidePath.h"
 
 namespace {
 constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
@@ -562,7 +563,7 @@ ViewerStatusFacts Viewer::StatusFacts() {
         f.sizeAt = [item](int level) -> int64_t {
             if (level == 3) return int64_t(item->GetFileSize());
             std::error_code error;
-            const auto bytes = std::filesystem::file_size(std::filesystem::path(item->GetPath()), error);
+            const auto bytes = std::filesystem::file_size(win::PathOfWide(item->GetPath()), error);
             return error ? 0 : int64_t(bytes);
         };
     }
@@ -607,7 +608,7 @@ void Viewer::UpdateStatusBar() {
     // The type icon is looked up again only when the extension changes.
     const std::wstring path = facts.path;
     auto extension = [](const std::wstring& p) {
-        std::wstring e = std::filesystem::path(p).extension().wstring();
+        std::wstring e = win::WideOfPath(win::PathOfWide(p).extension());
         std::transform(e.begin(), e.end(), e.begin(), ::towlower);
         return e;
     };

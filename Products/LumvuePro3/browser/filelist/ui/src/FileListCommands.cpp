@@ -31,6 +31,7 @@
 #include "Shell/ShellVerb.h"
 #include "ShellUI/ShellContextMenu.h"
 #include "Win/TextCodec.h"
+#include "Foundation/TestEvents.h"
 
 namespace fs = std::filesystem;
 
@@ -359,7 +360,11 @@ void RatingWorker(RatingWorkerParam& param) {
     auto rate = [&](const DirEntryRefCountPtr& item) {
         const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
         int32_t current = -1;
-        if (asset && (!asset->GetRating(current, 0) || current != param.rating)) asset->SetRating(param.rating, 0);
+        if (asset && (!asset->GetRating(current, 0) || current != param.rating) && asset->SetRating(param.rating, 0))
+            test_events::Event("rating written")
+                .Add("asset", static_cast<long long>(asset->GetAssetID()))
+                .Add("item", win::WideToUtf8(item->GetName()))
+                .Add("value", param.rating);
     };
     for (int i = 0; i < param.items.GetCount() && !quit(); ++i) {
         const DirEntryRefCountPtr item = param.items.GetAt(i);
