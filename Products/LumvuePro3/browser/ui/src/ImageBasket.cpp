@@ -440,8 +440,12 @@ void CImageBasket::OnDeferred(wxThreadEvent& event) {
         ItemsDeleted(deleted->entries);
     else if (auto* changed = dynamic_cast<DirEntriesChangedUT*>(update.get()))
         ItemsChanged(changed->entries);
-    else if (update->kind == kUpdateOptions)
+    else if (update->kind == kUpdateOptions) {
+        // The thumbnail settings may have changed the cells (labels shown or not), the colours
+        // or the gamma: the list takes its style again before it reloads.
+        if (m_list) m_list->OnOptionsChanged();
         Reload(0);
+    }
 }
 
 void CImageBasket::ItemsDeleted(const CDirRefTable& deleted) {
