@@ -452,12 +452,13 @@ TEST_F(ImageBasketTest, NotificationsFromAWorkerWhileReordering) {
     EXPECT_EQ(names, "abcdefghi");
 }
 
-TEST_F(ImageBasketTest, ChangedThumbnailSettingsRestyleTheCells) {
+TEST_F(ImageBasketTest, ChangedThumbnailSettingsReshapeTheCells) {
     basket_->AddItems(Pictures("ab"));
     Settle(5);
     RECT before{};
     ASSERT_TRUE(basket_->GetList()->GetItemRect(0, &before));
-    // A square aspect makes the pictures' cells taller; the list takes it at the options notice.
+    // A square aspect makes the pictures' cells taller, no wider; the list takes it at the options
+    // notice.
     options_->GetThumbnailOptions().Lock()->m_thumbAspect = 1.0f;
     OptionsUpdatedUT update(0x40, nullptr, nullptr);
     basket_->Update(nullptr, &update);
@@ -465,5 +466,6 @@ TEST_F(ImageBasketTest, ChangedThumbnailSettingsRestyleTheCells) {
     RECT after{};
     ASSERT_TRUE(basket_->GetList()->GetItemRect(0, &after));
     EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
     EXPECT_EQ(basket_->Count(), 2);
 }
