@@ -241,6 +241,71 @@ TEST_F(ViewCommandsProgramTest, ChooseDetailsOpensTheColumnChooserInTheDetailsSt
     Finish(frame, pid);
 }
 
+// The tiles picker in the light (0) and the dark (2) colour scheme, which choose the toolkit's
+// theme variant too.
+class TilesPickerProgramTest : public ViewCommandsProgramTest, public testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        ViewCommandsProgramTest::SetUp();
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const DWORD scheme = DWORD(GetParam());
+        RegSetValueExW(key, L"ColorScheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&scheme), sizeof scheme);
+        RegCloseKey(key);
+        registry::CloseHives();
+    }
+};
+
+TEST_P(TilesPickerProgramTest, ChooseDetailsInTheThumbnailsStyleOpensIt) {
+    pid_t pid = 0;
+    const std::string frame = Start(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    Menu(frame, "v", {"d", "c"});
+    const std::string search =
+        "xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '^Choose Thumbnail Details$'";
+    auto picker = [&] {
+        std::istringstream ids(Output(search + " 2>/dev/null"));
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty() && id != frame) return id;
+        return std::string();
+    };
+    std::string dialog;
+    ASSERT_TRUE(WaitFor([&] { return !(dialog = picker()).empty(); })) << ReadFile(log_);
+    std::this_thread::sleep_for(1000ms);  // painted
+    Keep(dialog, std::string("tiles-picker-") + (GetParam() == 2 ? "dark" : "light") + ".png");
+    const std::string geometry = Output("xdotool getwindowgeometry --shell " + dialog);
+    auto value = [&](const std::string& key) {
+        const size_t at = geometry.find(key + "=");
+        return at == std::string::npos ? 0 : std::stoi(geometry.substr(at + key.size() + 1));
+    };
+    auto click = [&](int x, int y) {
+        Output("xdotool mousemove --window " + dialog + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        std::this_thread::sleep_for(400ms);
+    };
+    // The first chosen line's count (the cell at the right of the first row), typed, then OK,
+    // at the bottom right.
+    click(value("WIDTH") - 29, 64);
+    Output("xdotool windowfocus --sync " + dialog + " type 3");
+    Output("xdotool key Return");
+    std::this_thread::sleep_for(400ms);
+    click(value("WIDTH") - 63, value("HEIGHT") - 24);
+    EXPECT_TRUE(WaitFor([&] { return picker().empty(); })) << "closed by OK";
+    Finish(frame, pid);
+    // As sqlite3 reads the hive: the main list's thumbnail lines (the program's own key) with the
+    // typed count.
+    const std::string lines = Output("sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() +
+                                     "' \"SELECT v.name, hex(v.data) FROM vals v JOIN keys k ON v.key = k.id WHERE k.name = "
+                                     "'02Nqvl3' AND v.name IN ('ThumbsModeItemCount', 'Thumbs00Count', 'Thumbs01Count') "
+                                     "ORDER BY v.name\"");
+    EXPECT_EQ(lines, "Thumbs00Count|03000000\nThumbs01Count|01000000\nThumbsModeItemCount|02000000\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, TilesPickerProgramTest, testing::Values(0, 2),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("Light") : std::string("Dark");
+                         });
+
 TEST_F(ViewCommandsProgramTest, GroupsPaneGoesAndComesBesideTheGroupedList) {
     pid_t pid = 0;
     const std::string frame = Start(pid);

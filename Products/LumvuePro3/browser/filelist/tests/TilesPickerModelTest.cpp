@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <vector>
 #include <string>
 
 #include "Data/MetadataField.h"
@@ -17,8 +18,6 @@
 #include "Registry/RegistryStore.h"
 
 namespace {
-
-using Node = TilesPickerModel::Node;
 
 struct Registry {
     Registry() {
@@ -43,205 +42,190 @@ struct Table : CTilesInfoTable {
     }
 };
 
-void ForEach(const Node& node, const std::function<void(const Node&)>& f) {
-    for (const auto& child : node.children) {
-        f(*child);
-        ForEach(*child, f);
-    }
+int32_t IdOf(const PickerNode& node) { return node.field ? node.field->GetID() : -1; }
+
+std::vector<PickerNode*> FieldsOf(CPickerTree& tree) {
+    std::vector<PickerNode*> out;
+    for (PickerNode* n = tree.GetFirst(); n; n = CPickerTree::GetNext(n))
+        if (n->field) out.push_back(n);
+    return out;
 }
 
-// A group of the registry with at least two offered fields, and those fields.
-int32_t GroupWithFields(TilesPickerModel& model, std::vector<int32_t>* fields) {
-    int32_t found = -1;
-    ForEach(model.Tree(), [&](const Node& n) {
-        if (found >= 0 || n.field >= 0) return;
-        int leaves = 0;
-        for (const auto& c : n.children) leaves += c->field >= 0 && c->children.empty();
-        if (leaves >= 2 && leaves == int(n.children.size())) found = n.group;
-    });
-    if (found >= 0 && fields)
-        for (const auto& c : model.FindGroup(found)->children) fields->push_back(c->field);
-    return found;
+PickerNode* FindField(CPickerTree& tree, int32_t id) {
+    for (PickerNode* n : FieldsOf(tree))
+        if (IdOf(*n) == id) return n;
+    return nullptr;
+}
+
+// A group of the registry whose children are two or more fields, and those fields.
+PickerNode* GroupWithFields(CPickerTree& tree, std::vector<int32_t>* fields) {
+    for (PickerNode* n = tree.GetFirst(); n; n = CPickerTree::GetNext(n)) {
+        if (n->field || n->children.size() < 2) continue;
+        if (!std::all_of(n->children.begin(), n->children.end(), [](const auto& c) { return c->field != nullptr; }))
+            continue;
+        if (fields)
+            for (const auto& c : n->children) fields->push_back(IdOf(*c));
+        return n;
+    }
+    return nullptr;
+}
+
+// Adds every field of the group as the user does: ticking each one (groups take no tick).
+void AddGroup(TilesPickerModel& model, PickerNode* group) {
+    for (const auto& c : group->children) model.Tree().Toggle(c.get());
+    model.Add();
 }
 
 TEST(TilesPickerModel, TheTreeOffersEveryFieldButTheExcludedOnesAndLoadsTheTable) {
     const CMetadataHandler& handler = Fields().handler;
-    TilesPickerModel model(handler, TilesPickerModel::kTiles);
-    model.Load(CTilesInfoTable());
-    int fields = 0;
-    ForEach(model.Tree(), [&](const Node& n) {
-        if (n.field < 0) return;
-        ++fields;
-        EXPECT_FALSE(n.field == 16 || n.field == 23 || n.field == 25 || n.field == 29 || n.field == 30 ||
-                     (n.field >= 32 && n.field <= 38))
-            << n.field;
-    });
-    EXPECT_GT(fields, 50);
+    TilesPickerModel model(handler, TilesPickerModel::kTiles, CTilesInfoTable());
+    const std::vector<PickerNode*> fields = FieldsOf(model.Tree());
+    for (const PickerNode* n : fields) {
+        const int32_t id = IdOf(*n);
+        EXPECT_FALSE(id == 16 || id == 23 || id == 25 || id == 29 || id == 30 || (id >= 32 && id <= 38)) << id;
+    }
+    EXPECT_GT(fields.size(), 50u);
     // Fields without the mode's flag are offered too (only add-all filters).
-    bool unflagged = false;
-    ForEach(model.Tree(), [&](const Node& n) {
-        if (n.field >= 0 && !(handler.GetField(n.field)->GetPresentationFlags() & 8)) unflagged = true;
-    });
-    EXPECT_TRUE(unflagged);
+    EXPECT_TRUE(std::any_of(fields.begin(), fields.end(),
+                            [](const PickerNode* n) { return !(n->field->GetPresentationFlags() & 8); }));
 
     // A stored table: its fields leave the tree for the list in its order and counts; an entry
     // the tree never offers (field 16) or of another group is dropped.
-    const Node* first = nullptr;
-    const Node* second = nullptr;
-    ForEach(model.Tree(), [&](const Node& n) {
-        if (n.field < 0) return;
-        if (!first) first = &n;
-        else if (!second && n.group != first->group) second = &n;
-    });
-    ASSERT_TRUE(first && second);
-    const int32_t a = first->field, ag = first->group, b = second->field, bg = second->group;
-    model.Load(Table({{b, bg, 3}, {16, 0, 1}, {a, ag + 1, 2}, {a, ag, 2}}));
-    ASSERT_EQ(model.List().size(), 2u);
-    EXPECT_EQ(model.List()[0].field, b);
-    EXPECT_EQ(model.List()[0].count, 3);
-    EXPECT_EQ(model.List()[1].field, a);
-    EXPECT_EQ(model.FindField(a), nullptr);
+    const PickerNode* first = fields.front();
+    const PickerNode* second = *std::find_if(fields.begin(), fields.end(),
+                                             [&](const PickerNode* n) { return n->group != first->group; });
+    const int32_t a = IdOf(*first), ag = first->group, b = IdOf(*second), bg = second->group;
+    TilesPickerModel loaded(handler, TilesPickerModel::kTiles, Table({{b, bg, 3}, {16, 0, 1}, {a, ag + 1, 2}, {a, ag, 2}}));
+    ASSERT_EQ(loaded.GetRowCount(), 2);
+    EXPECT_EQ(IdOf(*loaded.Rows()[0]), b);
+    EXPECT_EQ(loaded.Rows()[0]->lineCount, 3);
+    EXPECT_EQ(IdOf(*loaded.Rows()[1]), a);
+    EXPECT_EQ(FindField(loaded.Tree(), a), nullptr);
     // "group: ... : field".
-    EXPECT_NE(model.List()[1].text.find(L": " + handler.GetFieldName(a)), std::wstring::npos);
-    EXPECT_EQ(model.List()[1].text.rfind(handler.GetFieldName(a)), model.List()[1].text.size() - handler.GetFieldName(a).size());
+    const std::wstring& text = loaded.Rows()[1]->rowText;
+    const std::wstring name = handler.GetFieldName(a);
+    EXPECT_NE(text.find(L": " + name), std::wstring::npos);
+    EXPECT_EQ(text.rfind(name), text.size() - name.size());
 }
 
-TEST(TilesPickerModel, AddingAGroupMovesItsFieldsAndRemovesItsEmptiedNodes) {
-    TilesPickerModel model(Fields().handler, TilesPickerModel::kThumbnails);
-    model.Load(CTilesInfoTable());
+TEST(TilesPickerModel, AddingAGroupsFieldsMovesThemAndRemovesItsEmptiedNodes) {
+    TilesPickerModel model(Fields().handler, TilesPickerModel::kThumbnails, CTilesInfoTable());
     std::vector<int32_t> fields;
-    const int32_t group = GroupWithFields(model, &fields);
-    ASSERT_GE(group, 0);
+    PickerNode* group = GroupWithFields(model.Tree(), &fields);
+    ASSERT_NE(group, nullptr);
+    const int32_t groupId = group->group;
     EXPECT_FALSE(model.GetButtons().add);
-    model.Tick(model.FindGroup(group), true);
+    model.Tree().Toggle(group->children.front().get());
     EXPECT_TRUE(model.GetButtons().add);
-    model.Add();
-    EXPECT_EQ(model.FindGroup(group), nullptr);
-    ASSERT_EQ(model.List().size(), fields.size());
-    for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(model.List()[i].field, fields[i]) << i;
+    model.Tree().Toggle(group->children.front().get());
+    AddGroup(model, group);
+    EXPECT_EQ(model.Tree().FindGroup(groupId), nullptr);
+    ASSERT_EQ(model.GetRowCount(), int(fields.size()));
+    for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(IdOf(*model.Rows()[i]), fields[i]) << i;
     // The added entries are selected; nothing is ticked any more.
-    EXPECT_EQ(model.Selection().size(), fields.size());
+    EXPECT_EQ(model.GetSelectedCount(), int(fields.size()));
     EXPECT_FALSE(model.GetButtons().add);
 
     // A field added after the one selected entry lands just below it.
-    Node* other = nullptr;
-    ForEach(model.Tree(), [&](const Node& n) {
-        if (!other && n.field >= 0) other = const_cast<Node*>(&n);
-    });
-    ASSERT_NE(other, nullptr);
-    const int32_t otherField = other->field;
-    model.Select({0});
-    model.Tick(other, true);
+    PickerNode* other = FieldsOf(model.Tree()).front();
+    const int32_t otherField = IdOf(*other);
+    model.SelectOnly(0);
+    model.Tree().Toggle(other);
     model.Add();
-    EXPECT_EQ(model.List()[1].field, otherField);
-    EXPECT_EQ(model.Selection(), std::set<int>{1});
+    EXPECT_EQ(IdOf(*model.Rows()[1]), otherField);
+    EXPECT_EQ(model.GetSelectedRows(), std::vector<int>{1});
 }
 
 TEST(TilesPickerModel, PuttingBackRecreatesGroupFourAndTheGroupBelowIt) {
-    const CMetadataHandler& handler = Fields().handler;
-    TilesPickerModel model(handler, TilesPickerModel::kThumbnails);
-    model.Load(CTilesInfoTable());
+    TilesPickerModel model(Fields().handler, TilesPickerModel::kThumbnails, CTilesInfoTable());
     // Every field of groups 4 and 6 to 20 goes to the list, so their nodes are gone.
-    ForEach(model.Tree(), [&](const Node& n) {
-        if (n.field < 0 && CMetadataHandler::IsNestedUnderGroup4(n.group)) const_cast<Node&>(n).ticked = true;
-    });
+    for (PickerNode* n : FieldsOf(model.Tree()))
+        if (CMetadataHandler::IsNestedUnderGroup4(n->group)) model.Tree().Toggle(n);
     model.Add();
-    if (!model.FindGroup(4) && !model.List().empty()) {
-        const auto it = std::find_if(model.List().begin(), model.List().end(),
-                                     [](const auto& e) { return e.group >= 6 && e.group <= 20; });
-        ASSERT_NE(it, model.List().end());
-        const int32_t group = it->group, field = it->field;
-        model.Select({int(it - model.List().begin())});
-        model.Remove();
-        const Node* four = model.FindGroup(4);
-        ASSERT_NE(four, nullptr);
-        EXPECT_EQ(four->parent, &model.Tree());
-        const Node* node = model.FindGroup(group);
-        ASSERT_NE(node, nullptr);
-        EXPECT_EQ(node->parent, four);
-        ASSERT_NE(model.FindField(field), nullptr);
-        EXPECT_EQ(model.FindField(field)->parent, node);
-    } else {
-        GTEST_SKIP() << "the registry nests no groups below group 4";
-    }
+    const auto it = std::find_if(model.Rows().begin(), model.Rows().end(),
+                                 [](const auto& e) { return e->group >= 6 && e->group <= 20; });
+    if (model.Tree().FindGroup(4) || it == model.Rows().end()) GTEST_SKIP() << "the registry nests no groups below group 4";
+    const int32_t group = (*it)->group, field = IdOf(**it);
+    model.SelectOnly(-1);
+    model.SetSelected(int(it - model.Rows().begin()), true);
+    model.RemoveSelectedItems();
+    const PickerNode* four = model.Tree().FindGroup(4);
+    ASSERT_NE(four, nullptr);
+    EXPECT_EQ(four->parent, model.Tree().GetRoot());
+    const PickerNode* node = model.Tree().FindGroup(group);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->parent, four);
+    ASSERT_NE(FindField(model.Tree(), field), nullptr);
+    EXPECT_EQ(FindField(model.Tree(), field)->parent, node);
 }
 
 TEST(TilesPickerModel, AddAllTakesTheModesFieldsInDisplayOrderWithCountsOfOne) {
     const CMetadataHandler& handler = Fields().handler;
     // The info-tip flag (32) is the one the registry sets; a flagged field stored with a count of
     // 3 and an unflagged one.
-    int32_t flagged = -1, flaggedGroup = -1, plain = -1, plainGroup = -1;
+    const PickerNode *flagged = nullptr, *plain = nullptr;
     int flaggedFields = 0;
-    {
-        TilesPickerModel probe(handler, TilesPickerModel::kInfoTips);
-        probe.Load(CTilesInfoTable());
-        ForEach(probe.Tree(), [&](const Node& n) {
-            if (n.field < 0) return;
-            const bool on = handler.GetField(n.field)->GetPresentationFlags() & 32;
-            flaggedFields += on;
-            if (on && flagged < 0) flagged = n.field, flaggedGroup = n.group;
-            if (!on && plain < 0) plain = n.field, plainGroup = n.group;
-        });
+    TilesPickerModel probe(handler, TilesPickerModel::kInfoTips, CTilesInfoTable());
+    for (const PickerNode* n : FieldsOf(probe.Tree())) {
+        const bool on = n->field->GetPresentationFlags() & 32;
+        flaggedFields += on;
+        if (on && !flagged) flagged = n;
+        if (!on && !plain) plain = n;
     }
-    ASSERT_GE(flagged, 0);
-    ASSERT_GE(plain, 0);
-    TilesPickerModel model(handler, TilesPickerModel::kInfoTips);
-    model.Load(Table({{plain, plainGroup, 1}, {flagged, flaggedGroup, 3}}));
-    ASSERT_EQ(model.List().size(), 2u);
-    EXPECT_EQ(model.List()[1].count, 3);
+    ASSERT_TRUE(flagged && plain);
+    TilesPickerModel model(handler, TilesPickerModel::kInfoTips,
+                           Table({{IdOf(*plain), plain->group, 1}, {IdOf(*flagged), flagged->group, 3}}));
+    ASSERT_EQ(model.GetRowCount(), 2);
+    EXPECT_EQ(model.Rows()[1]->lineCount, 3);
     model.AddAll();
-    EXPECT_NE(model.FindField(plain), nullptr) << "put back";
-    ASSERT_EQ(int(model.List().size()), flaggedFields);
-    for (size_t i = 0; i < model.List().size(); ++i) {
-        EXPECT_EQ(model.List()[i].count, 1);
+    EXPECT_NE(FindField(model.Tree(), IdOf(*plain)), nullptr) << "put back";
+    ASSERT_EQ(model.GetRowCount(), flaggedFields);
+    for (size_t i = 0; i < model.Rows().size(); ++i) {
+        EXPECT_EQ(model.Rows()[i]->lineCount, 1);
         if (i) {
-            EXPECT_LE(handler.GetField(model.List()[i - 1].field)->GetDisplayOrder(),
-                      handler.GetField(model.List()[i].field)->GetDisplayOrder());
+            EXPECT_LE(model.Rows()[i - 1]->field->GetDisplayOrder(), model.Rows()[i]->field->GetDisplayOrder());
         }
     }
 }
 
 TEST(TilesPickerModel, CountsMovesRemovalAndTheStoredTable) {
-    TilesPickerModel model(Fields().handler, TilesPickerModel::kThumbnails);
-    model.Load(CTilesInfoTable());
-    std::vector<int32_t> fields;
-    const int32_t group = GroupWithFields(model, &fields);
-    ASSERT_GE(group, 0);
-    model.Tick(model.FindGroup(group), true);
-    model.Add();
-    const size_t rows = model.List().size();
+    TilesPickerModel model(Fields().handler, TilesPickerModel::kThumbnails, CTilesInfoTable());
+    PickerNode* group = GroupWithFields(model.Tree(), nullptr);
+    ASSERT_NE(group, nullptr);
+    AddGroup(model, group);
+    const size_t rows = model.Rows().size();
     ASSERT_GE(rows, 2u);
 
     // Typed counts: 0 and 12 are ignored, 7 is kept.
     EXPECT_FALSE(model.SetLineCount(0, L"0"));
     EXPECT_FALSE(model.SetLineCount(0, L"12"));
     EXPECT_TRUE(model.SetLineCount(0, L"7"));
-    EXPECT_EQ(model.List()[0].count, 7);
+    EXPECT_EQ(model.Rows()[0]->lineCount, 7);
 
-    model.Select({0});
+    model.SelectOnly(0);
     EXPECT_FALSE(model.GetButtons().up);
     EXPECT_TRUE(model.GetButtons().down);
-    const int32_t top = model.List()[0].field;
-    model.MoveDown();
-    EXPECT_EQ(model.List()[1].field, top);
-    EXPECT_EQ(model.Selection(), std::set<int>{1});
-    model.MoveUp();
-    EXPECT_EQ(model.List()[0].field, top);
-    model.MoveUp();  // the top cannot go higher
-    EXPECT_EQ(model.List()[0].field, top);
-    model.Select({0, 1});
+    const int32_t top = IdOf(*model.Rows()[0]);
+    model.Down();
+    EXPECT_EQ(IdOf(*model.Rows()[1]), top);
+    EXPECT_EQ(model.GetSelectedRows(), std::vector<int>{1});
+    model.Up();
+    EXPECT_EQ(IdOf(*model.Rows()[0]), top);
+    model.Up();  // the top cannot go higher
+    EXPECT_EQ(IdOf(*model.Rows()[0]), top);
+    model.SetSelected(1, true);
     EXPECT_FALSE(model.GetButtons().up);
     EXPECT_FALSE(model.GetButtons().down);
     EXPECT_TRUE(model.GetButtons().remove);
 
     // Removing the last entry selects the new last, and puts its field back.
-    const int32_t lastField = model.List().back().field;
-    model.Select({int(rows) - 1});
-    model.Remove();
-    EXPECT_EQ(model.List().size(), rows - 1);
-    EXPECT_EQ(model.Selection(), std::set<int>{int(rows) - 2});
-    EXPECT_NE(model.FindField(lastField), nullptr);
-    model.Select({});
+    const int32_t lastField = IdOf(*model.Rows().back());
+    model.SelectOnly(int(rows) - 1);
+    model.RemoveSelectedItems();
+    EXPECT_EQ(model.Rows().size(), rows - 1);
+    EXPECT_EQ(model.GetSelectedRows(), std::vector<int>{int(rows) - 2});
+    EXPECT_NE(FindField(model.Tree(), lastField), nullptr);
+    model.SelectOnly(-1);
     EXPECT_FALSE(model.GetButtons().remove);
 
     // OK: the table with the sum of the counts.
@@ -277,22 +261,21 @@ TEST(TilesPickerModel, CountsMovesRemovalAndTheStoredTable) {
     for (size_t i = 0; i + 1 < rows; ++i) {
         char key[32];
         std::snprintf(key, sizeof key, "Thumbs%02zuTag", i);
-        EXPECT_EQ(values[key], uint32_t(model.List()[i].field)) << key;
+        EXPECT_EQ(values[key], uint32_t(IdOf(*model.Rows()[i]))) << key;
         std::snprintf(key, sizeof key, "Thumbs%02zuCount", i);
-        EXPECT_EQ(values[key], uint32_t(model.List()[i].count)) << key;
+        EXPECT_EQ(values[key], uint32_t(model.Rows()[i]->lineCount)) << key;
         std::snprintf(key, sizeof key, "Thumbs%02zuGroup", i);
-        EXPECT_EQ(values[key], uint32_t(model.List()[i].group)) << key;
+        EXPECT_EQ(values[key], uint32_t(model.Rows()[i]->group)) << key;
     }
 }
 
 TEST(TilesPickerModel, TheInfoTipModeHasNoCountColumn) {
-    TilesPickerModel model(Fields().handler, TilesPickerModel::kInfoTips);
-    model.Load(CTilesInfoTable());
+    TilesPickerModel model(Fields().handler, TilesPickerModel::kInfoTips, CTilesInfoTable());
     EXPECT_FALSE(model.HasCountColumn());
     model.AddAll();
-    ASSERT_FALSE(model.List().empty());
+    ASSERT_GT(model.GetRowCount(), 0);
     EXPECT_FALSE(model.SetLineCount(0, L"3"));
-    EXPECT_EQ(model.List()[0].count, 1);
+    EXPECT_EQ(model.Rows()[0]->lineCount, 1);
 }
 
 }  // namespace

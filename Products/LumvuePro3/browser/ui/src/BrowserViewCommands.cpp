@@ -24,6 +24,7 @@
 #include "FileListUI/AFLTOCPane.h"
 #include "FileListUI/FileListController.h"
 #include "FileListUI/FileListWindows.h"
+#include "FileListUI/TilesPickerDialog.h"
 #include "Data/MetadataHandler.h"
 #include "Options/FileListOptions.h"
 #include "Options/BrowserOptions.h"
@@ -387,8 +388,7 @@ void CBrowser::BindViewCommands() {
          [options](wxUpdateUIEvent& e) {
              const auto [style, strip] =
                  ReadList(options, [](CFileListOptions& o) { return std::pair(o.m_flStyle, o.m_filmStripMode != 0); });
-             // The thumbnails' and the tiles' lines wait for the tiles picker's window.
-             e.Enable(IsChooseDetailsEnabled(style, strip) && DetailsPickerOfStyle(style) == DetailsPicker::kColumns);
+             e.Enable(IsChooseDetailsEnabled(style, strip));
          },
          kChooseDetailsCommand);
     Bind(wxEVT_MENU,
@@ -659,7 +659,16 @@ void CBrowser::ChooseDetails() {
     COptions* options = options_.get();
     if (!list || !options || !dataManager_) return;
     const int style = ReadList(options, [](CFileListOptions& o) { return o.m_flStyle; });
-    if (DetailsPickerOfStyle(style) != DetailsPicker::kColumns) return;
+    if (const DetailsPicker picker = DetailsPickerOfStyle(style); picker != DetailsPicker::kColumns) {
+        const int mode = picker == DetailsPicker::kThumbnailLines ? TilesPickerModel::kThumbnails : TilesPickerModel::kTiles;
+        CTilesPickerDialog dialog(dataManager_, options->GetFileListOptions(), this, mode);
+        if (dialog.ShowModal() != wxID_OK) return;
+        // The cells take the new number of lines.
+        list->RelayoutThumbnails();
+        fileListController_->RelayoutWrapper();
+        PostFileListSync(6);
+        return;
+    }
     // The chooser starts from the order the user dragged the headers into.
     if (IAdvancedFileListView* view = list->GetAdvancedList()) view->SaveColumnOrder();
     CPropertyPickerDialog dialog(dataManager_, options->GetFileListOptions(), this);

@@ -94,9 +94,7 @@ bool CImageBasket::Create(wxWindow* parent, wxWindowID id) {
     SetList(m_list, m_list);
     SetEmptyText(kEmptyText, 0);
     m_list->SetEmptyText(kEmptyText);
-    wxSize thumb;
-    GetThumbSize(&thumb);
-    m_list->SetCellSize(wxSize(thumb.x + kSpacing * 2, thumb.y + kSpacing * 2));
+    FitCells();
     m_created = true;
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         if (m_created && m_list) m_list->SetSize(GetClientSize());
@@ -138,6 +136,13 @@ void CImageBasket::GetThumbSize(wxSize* size) {
     if (!size) return;
     const SIZE cell = ThumbCell(true);
     *size = wxSize(cell.cx, cell.cy);
+}
+
+void CImageBasket::FitCells() {
+    if (!m_list) return;
+    wxSize thumb;
+    GetThumbSize(&thumb);
+    m_list->SetCellSize(wxSize(thumb.x + kSpacing * 2, thumb.y + kSpacing * 2));
 }
 
 void CImageBasket::Reload(int focus) {
@@ -440,8 +445,11 @@ void CImageBasket::OnDeferred(wxThreadEvent& event) {
         ItemsDeleted(deleted->entries);
     else if (auto* changed = dynamic_cast<DirEntriesChangedUT*>(update.get()))
         ItemsChanged(changed->entries);
-    else if (update->kind == kUpdateOptions)
+    else if (update->kind == kUpdateOptions) {
+        // The thumbnail settings may have changed the pictures' aspect: the cells follow.
+        FitCells();
         Reload(0);
+    }
 }
 
 void CImageBasket::ItemsDeleted(const CDirRefTable& deleted) {

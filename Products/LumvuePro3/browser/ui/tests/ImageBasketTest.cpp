@@ -451,3 +451,21 @@ TEST_F(ImageBasketTest, NotificationsFromAWorkerWhileReordering) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, "abcdefghi");
 }
+
+TEST_F(ImageBasketTest, ChangedThumbnailSettingsReshapeTheCells) {
+    basket_->AddItems(Pictures("ab"));
+    Settle(5);
+    RECT before{};
+    ASSERT_TRUE(basket_->GetList()->GetItemRect(0, &before));
+    // A square aspect makes the pictures' cells taller, no wider; the list takes it at the options
+    // notice.
+    options_->GetThumbnailOptions().Lock()->m_thumbAspect = 1.0f;
+    OptionsUpdatedUT update(0x40, nullptr, nullptr);
+    basket_->Update(nullptr, &update);
+    Settle(10);
+    RECT after{};
+    ASSERT_TRUE(basket_->GetList()->GetItemRect(0, &after));
+    EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(basket_->Count(), 2);
+}

@@ -36,6 +36,7 @@ struct PickerNode {
     // As a list row: its text and selection.
     std::wstring rowText;
     bool selected = false;
+    int lineCount = 1;  // the text lines a thumbnail, tile or tip gives the field
 
     PickerNode* parent = nullptr;
     std::vector<std::unique_ptr<PickerNode>> children;

@@ -308,10 +308,11 @@ constexpr UINT kTreeCaptionID = 3011, kListCaptionID = 3012;
 }  // namespace
 
 CFieldListPickerDialog::CFieldListPickerDialog(wxWindow* parent, int templateID, const wxString& title,
-                                               bool editLabels)
+                                               bool editLabels, const MakeList& makeList)
     : wxDialog(parent, templateID, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
     m_tree = new CMultiplePropertyPickerDialogTree(this, kTreeID, FromDIP(wxSize(260, 360)));
-    m_list = new CPropertyPickerListCtrl(this, kListID, this, editLabels ? wxLC_EDIT_LABELS : wxLC_NO_HEADER);
+    m_list = makeList ? makeList(this)
+                      : new CPropertyPickerListCtrl(this, kListID, this, editLabels ? wxLC_EDIT_LABELS : wxLC_NO_HEADER);
 }
 
 void CFieldListPickerDialog::Build(CFieldListPicker& model, wxSizer* extraButtons) {
@@ -372,6 +373,7 @@ void CFieldListPickerDialog::ShowModel() {
         m_list->InsertItem(i, row.rowText);
         if (row.selected) m_list->SetItemState(i, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     }
+    OnRowsShown();
     m_syncing = false;
     RefreshButtons();
 }

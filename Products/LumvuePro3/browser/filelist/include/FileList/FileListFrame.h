@@ -22,4 +22,6 @@ public:
     virtual bool SortViewFilter(int32_t /*tag*/, BOOL /*reverse*/) { return false; }
     // The file-list options' run-time flag while the view filter shows one folder.
     virtual BOOL GetFolderRunFlag() { return 0; }
+    // The listing is shown in its own order, not sorted by a column.
+    virtual bool IsCustomOrderActive() { return false; }
 };

@@ -10,7 +10,6 @@
 
 #include "Chrome/UiColorScheme.h"
 #include "ControlsUI/DrawingHelpers.h"
-#include "ControlsUI/EZSnakeCtrl.h"
 #include "Data/DirEntry.h"
 #include "Data/GroupTable.h"
 #include "BrowserNavigationUI/LabelEdit.h"
@@ -49,7 +48,7 @@ CAdvancedFileListCtrl::CAdvancedFileListCtrl(wxWindow* parent, CFileListControll
       m_controller(controller),
       m_items(items),
       m_owner(owner),
-      m_busyTimer(this, kBusyTimer),
+      m_busy(this, [this] { return Model().IsHeaderShown() ? CHeaderWnd::kHeight : 0; }),
       m_typeAheadTimer(this, kTypeAheadTimer),
       m_renameTimer(this, kRenameTimer),
       m_overlayImages(16, 16, true),
@@ -68,8 +67,7 @@ CAdvancedFileListCtrl::CAdvancedFileListCtrl(wxWindow* parent, CFileListControll
     Bind(wxEVT_PAINT, &CAdvancedFileListCtrl::OnPaint, this);
     Bind(EVT_CONTROL_NOTIFY, &CAdvancedFileListCtrl::OnNotify, this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent& event) {
-        if (event.GetId() == kBusyTimer && m_busy) m_busy->StepIt();
-        else if (event.GetId() == kTypeAheadTimer) m_typeAhead.clear();  // the next character starts anew
+        if (event.GetId() == kTypeAheadTimer) m_typeAhead.clear();  // the next character starts anew
         else if (event.GetId() == kRenameTimer) BeginLabelEdit(std::exchange(m_labelClickRow, -1));
         else event.Skip();
     });
@@ -125,7 +123,7 @@ CAdvancedFileListCtrl::CAdvancedFileListCtrl(wxWindow* parent, CFileListControll
 }
 
 CAdvancedFileListCtrl::~CAdvancedFileListCtrl() {
-    m_busyTimer.Stop();
+    m_busy.Show(false);
     m_typeAheadTimer.Stop();
     m_renameTimer.Stop();
     if (!m_shutdown) SaveColumnOrder();
@@ -161,7 +159,7 @@ void CAdvancedFileListCtrl::Shutdown() {
     if (m_shutdown) return;
     SaveColumnOrder();
     m_shutdown = true;
-    m_busyTimer.Stop();
+    m_busy.Show(false);
     m_typeAheadTimer.Stop();
     m_typeAhead.clear();
     m_typeAheadPending = false;
@@ -1168,26 +1166,6 @@ bool CAdvancedFileListCtrl::GetEmptyListText(int kind, int argument, std::wstrin
     return !text.empty();
 }
 
-void CAdvancedFileListCtrl::ShowBusy(bool show) {
-    if (!show) {
-        if (m_busy) m_busy->Hide();
-        m_busyTimer.Stop();
-        return;
-    }
-    if (!m_busy) {
-        m_busy = new CEZSnakeCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(100, 10));
-        m_busy->SetWindowStyleFlag(m_busy->GetWindowStyleFlag() | wxBORDER_SIMPLE);
-        m_busy->SetBkColor(GetUiSystemColor(kSysBtnFace));
-        const COLORREF highlight = RGB(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT).Red(),
-                                       wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT).Green(),
-                                       wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT).Blue());
-        m_busy->SetSnakeColors(highlight, LightenColor(highlight, 0.5));
-    }
-    const int top = (Model().IsHeaderShown() ? CHeaderWnd::kHeight : 0) + 30;
-    m_busy->SetSize((wxWindow::GetClientSize().x - 100) / 2, top, 100, 10);
-    m_busy->Reset();
-    m_busy->Show();
-    m_busyTimer.Start(25);
-}
+void CAdvancedFileListCtrl::ShowBusy(bool show) { m_busy.Show(show); }
 
-bool CAdvancedFileListCtrl::IsBusyShown() { return m_busy && m_busy->IsShown(); }
+bool CAdvancedFileListCtrl::IsBusyShown() { return m_busy.IsShown(); }

@@ -150,6 +150,7 @@ CDBNotificationHandlers* BrowserFrameLink::GetNotificationHandlers() {
 }
 bool BrowserFrameLink::SortViewFilter(int32_t tag, BOOL reverse) { return m_filter && m_filter->Sort(tag, reverse); }
 BOOL BrowserFrameLink::GetFolderRunFlag() { return m_frame && m_frame->GetFolderRunFlag() ? 1 : 0; }
+bool BrowserFrameLink::IsCustomOrderActive() { return m_frame && m_frame->IsCustomOrderActive(); }
 }  // namespace filelist_detail
 
 CFileListController::CFileListController(IBrowser* frame, CLumvueColorManager* colourManager,

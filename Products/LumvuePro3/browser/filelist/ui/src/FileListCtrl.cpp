@@ -31,7 +31,10 @@ constexpr int kGridMode = 0, kStripMode = 5;
 }  // namespace
 
 CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id, CFileListControllerBase* controller, bool filmstrip)
-    : CGroupingFileListView<IFileListView>(parent, id), m_controller(controller), m_filmstrip(filmstrip) {
+    : CGroupingFileListView<IFileListView>(parent, id),
+      m_controller(controller),
+      m_filmstrip(filmstrip),
+      m_busy(this, [this] { return Model().IsHeaderShown() ? CHeaderWnd::kHeight : 0; }) {
     SetViewMode(filmstrip ? kStripMode : kGridMode);
     Model().SetSpacing(0);
     Model().m_bAnimate = false;
@@ -509,7 +512,20 @@ int CFileListCtrl::GetLabelWidth(int row) {
     return Model().Row(row).labelWidth;
 }
 
+void CFileListCtrl::HintVisibleRange() {
+    if (!m_controller || m_switching || Model().RowCount() == 0) return;
+    const int style = m_controller->GetViewStyle();
+    if (style != CFileListControllerBase::kThumbnails && style != CFileListControllerBase::kTiles &&
+        style != CFileListControllerBase::kThumbsPlus)
+        return;
+    const std::pair<int, int> range(std::max(0, Model().FirstVisibleRow()), Model().LastVisibleRow());
+    if (range.second < range.first || range == m_hintedRange) return;
+    m_hintedRange = range;
+    m_controller->PostThumbnailRange(range.first, range.second, GetItemsPerRow(), GetRowsPerPage());
+}
+
 void CFileListCtrl::DrawBackground(wxDC& dc) {
+    HintVisibleRange();
     CGroupingListCtrl::DrawBackground(dc);
     if (Model().RowCount() > 0) {
         // The details style's grid, when the options ask for it (never beside pictures).
@@ -586,11 +602,16 @@ bool CFileListCtrl::EndLabelEdit(bool cancel) {
 
 bool CFileListCtrl::DrawHeaderItem(wxDC& dc, const wxRect& rect, int column, bool, bool pressed) {
     if (!m_controller) return false;
-    int sorted = -1;
-    const int mark = m_controller->GetSortColumn(&sorted) && sorted == column ? (m_controller->GetSortReverse() ? 1 : 0) : -1;
-    DrawListHeaderItem(dc, rect, Header()->GetColumnText(column), m_controller->GetColumnAlignment(column), mark, pressed,
-                       GetFont());
+    DrawListHeaderItem(dc, rect, Header()->GetColumnText(column), m_controller->GetColumnAlignment(column),
+                       SortMarkOf(column), pressed, GetFont());
     return true;
+}
+
+int CFileListCtrl::SortMarkOf(int column) {
+    int sorted = -1;
+    if (!m_controller || m_controller->IsCustomOrderShown() || !m_controller->GetSortColumn(&sorted) || sorted != column)
+        return -1;
+    return m_controller->GetSortReverse() ? 1 : 0;
 }
 
 void CFileListCtrl::DrawHeaderRest(wxDC& dc, const wxRect& rect) { DrawListHeaderRest(dc, rect); }
@@ -605,9 +626,7 @@ void CFileListCtrl::HeaderDividerDoubleClicked(int column) {
     if (!m_controller || column < 0 || column >= Header()->GetColumnCount()) return;
     wxMemoryDC dc;
     dc.SetFont(GetFont());
-    int sorted = -1;
-    const bool marked = m_controller->GetSortColumn(&sorted) && sorted == column;
-    int width = dc.GetTextExtent(Header()->GetColumnText(column)).x + (marked ? 30 : 0);
+    int width = dc.GetTextExtent(Header()->GetColumnText(column)).x + (SortMarkOf(column) >= 0 ? 30 : 0);
     // The first column also holds the small icon, or the picture of the thumbnails with details.
     int lead = 0;
     if (column == 0 && m_controller->GetViewStyle() == CFileListControllerBase::kThumbsPlus) {

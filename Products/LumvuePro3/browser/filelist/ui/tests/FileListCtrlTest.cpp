@@ -44,6 +44,8 @@ public:
     COptions* GetOptions() override { return &options; }
     CDataManager* GetDataManager() override { return &manager; }
     CImageCache* GetImageCache() override { return &cache; }
+    bool IsCustomOrderActive() override { return customOrder; }
+    bool customOrder = false;
     COptions options;
     CImageCache cache;
     CDataManager manager;
@@ -171,8 +173,13 @@ public:
     void HideInfoTip() override { ++tipsHidden; }
     BOOL OnItemDoubleClick(const wxRect*, int index, int, int) override { return index == consumedActivation; }
     void OnActivate() override { ++activations; }
+    void PostThumbnailRange(int first, int last, int perRow, int rows) override {
+        ranges.push_back({first, last});
+        CFileListControllerBase::PostThumbnailRange(first, last, perRow, rows);
+    }
 
     int style = kThumbnails;
+    std::vector<std::pair<int, int>> ranges;
     int overlayItem = -1, consumedActivation = -1;
     wxRect overlayArea;
     std::vector<std::pair<int, int>> hot;
@@ -642,4 +649,60 @@ TEST(FileListCtrlStyles, AnEmptyListShowsItsTextTenPixelsDownAndItemsRemoveIt) {
     window->Destroy();
     Settle(5);
     SetDefaultResourceModule(nullptr);
+}
+
+// The rows in sight go to the thumbnail requests in the picture styles, each time they change.
+TEST_F(FileListCtrlInput, ThePictureStylesHandTheRowsInSightToTheThumbnailRequests) {
+    ASSERT_FALSE(controller.ranges.empty());
+    EXPECT_EQ(controller.ranges.back().first, 0);
+    EXPECT_LT(controller.ranges.back().second, 39);
+    const size_t hinted = controller.ranges.size();
+    list->Refresh();
+    Settle(5);
+    EXPECT_EQ(controller.ranges.size(), hinted) << "the same rows are not asked for again";
+    list->EnsureVisible(39);
+    Settle(5);
+    ASSERT_GT(controller.ranges.size(), hinted);
+    EXPECT_GT(controller.ranges.back().first, 0);
+    EXPECT_EQ(controller.ranges.back().second, 39);
+    // The details rows have no pictures to ask for.
+    controller.style = CFileListControllerBase::kDetails;
+    list->ApplyViewStyle();
+    controller.ranges.clear();
+    list->EnsureVisible(0);
+    Settle(5);
+    EXPECT_TRUE(controller.ranges.empty());
+}
+
+// The busy bar stands centred 30 pixels below the top of the rows and follows the list's width.
+TEST_F(FileListCtrlInput, TheBusyBarIsCentredBelowTheTopAndFollowsTheWidth) {
+    EXPECT_FALSE(list->IsBusyShown());
+    list->ShowBusy(true);
+    Settle(3);
+    ASSERT_TRUE(list->IsBusyShown());
+    const int width = list->GetClientSize().x;
+    EXPECT_EQ(list->BusyBarPlace(), wxRect((width - 100) / 2, 30, 100, 10));
+    list->SetSize(list->GetSize().x - 100, list->GetSize().y);
+    Settle(3);
+    EXPECT_EQ(list->BusyBarPlace().x, (list->GetClientSize().x - 100) / 2);
+    list->ShowBusy(false);
+    EXPECT_FALSE(list->IsBusyShown());
+}
+
+// While the frame shows the items in its own order no column carries the sort mark.
+TEST(FileListCtrlStyles, TheSortMarkGoesWhileTheFrameShowsItsOwnOrder) {
+    EditFrame frame;
+    SetDetailColumns(frame);
+    frame.options.GetFileListOptions().Lock()->SetSortFieldTag(9);
+    ColumnClicks controller(frame);
+    controller.style = CFileListControllerBase::kDetails;
+    ShownList shown(controller);
+    CFileListCtrl& list = *shown.list;
+    EXPECT_EQ(list.SortMarkOf(1), 0);
+    EXPECT_EQ(list.SortMarkOf(0), -1);
+    frame.customOrder = true;
+    EXPECT_EQ(list.SortMarkOf(1), -1);
+    frame.customOrder = false;
+    frame.options.GetFileListOptions().Lock()->m_sortReverse = 1;
+    EXPECT_EQ(list.SortMarkOf(1), 1);
 }

@@ -115,6 +115,8 @@ public:
 private:
     class List;
     void Reload(int focus);
+    // The cells of the fixed-size pictures and the 5 x 5 spacing around them.
+    void FitCells();
     void SelectIndexes(const std::vector<int>& indexes, int focus);
     void TellFrame();
     void RemoveIndexes(std::vector<int> indexes);

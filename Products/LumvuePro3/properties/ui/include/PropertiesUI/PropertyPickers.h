@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -170,11 +171,16 @@ public:
     void OnListSelectionChanged() override;
 
 protected:
-    CFieldListPickerDialog(wxWindow* parent, int templateID, const wxString& title, bool editLabels);
+    // `makeList` makes a list of another kind (with `kListID`); by default the plain one.
+    using MakeList = std::function<CPropertyPickerListCtrl*(CFieldListPickerDialog*)>;
+    CFieldListPickerDialog(wxWindow* parent, int templateID, const wxString& title, bool editLabels,
+                           const MakeList& makeList = {});
     // Builds the window around the model; called by the derived constructor.
     void Build(CFieldListPicker& model, wxSizer* extraButtons = nullptr);
     virtual void OnDefaults() = 0;
     virtual void RefreshButtons();
+    // After the rows were shown again: a derived dialog fills its further columns.
+    virtual void OnRowsShown() {}
     void Act(void (CFieldListPicker::*action)());
 
     CFieldListPicker* m_model = nullptr;

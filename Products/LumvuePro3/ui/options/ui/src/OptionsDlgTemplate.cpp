@@ -1,7 +1,9 @@
 #include "OptionsDialogUI/OptionsDlgTemplate.h"
 
+#include "FileListUI/TilesPickerDialog.h"
 #include "Foundation/ResourceModule.h"
 #include "OptionsDialogUI/OptionsDlg.h"
+#include "Options/Options.h"
 
 COptionsDlgTemplate::COptionsDlgTemplate(int pageNumber, UINT nameId, COptions* options)
     : m_nPageNumber(pageNumber), m_pOptions(options) {
@@ -36,4 +38,11 @@ bool COptionsDlgTemplate::UpdateData(bool save) {
 
 COptionsDlg* COptionsDlgTemplate::GetOptionsDlg() const {
     return m_bCreated ? dynamic_cast<COptionsDlg*>(GetParent()) : nullptr;
+}
+
+void COptionsDlgTemplate::ChooseTileLines(CDataManager* manager, int mode) {
+    if (!manager || !m_pOptions) return;
+    CTilesPickerDialog picker(manager, m_pOptions->GetFileListOptions(), this, mode);
+    if (picker.ShowModal() != wxID_OK) return;
+    if (COptionsDlg* dialog = GetOptionsDlg()) dialog->SetFieldsChanged(1);
 }

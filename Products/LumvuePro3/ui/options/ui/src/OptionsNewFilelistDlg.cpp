@@ -7,16 +7,13 @@
 #include <wx/statbox.h>
 
 #include "Data/DataManager.h"
+#include "FileList/TilesPickerModel.h"
 #include "Foundation/SystemQueries.h"
 #include "OptionsDialogUI/FiltersDlg.h"
 #include "OptionsDialogUI/OptionsDlg.h"
 #include "PageValidator.h"
 
 namespace {
-
-// The picker of the info tips' fields does not exist in this program yet: its button stays
-// disabled and says so.
-constexpr bool kHaveInfoTipFieldPicker = false;
 
 struct BoxLabel {
     int value;
@@ -118,8 +115,7 @@ void COptionsNewFilelistDlg::OnEmbeddedThumbnails() {
 
 void COptionsNewFilelistDlg::OnTextInfoTips() {
     wxWindow* fields = FindWindow(kInfoTipFields);
-    fields->Enable(kHaveInfoTipFieldPicker && Box(kShowTextInfoTips)->GetValue());
-    if (!kHaveInfoTipFieldPicker) fields->SetToolTip("Choosing the fields of info tips is not available yet");
+    fields->Enable(m_pDataManager && Box(kShowTextInfoTips)->GetValue());
 }
 
 void COptionsNewFilelistDlg::OnFilters() {
@@ -129,6 +125,4 @@ void COptionsNewFilelistDlg::OnFilters() {
     if (COptionsDlg* options = GetOptionsDlg()) options->SetFiltersChanged(1);
 }
 
-void COptionsNewFilelistDlg::OnInfoTipFields() {
-    // Disabled until the picker exists (OnTextInfoTips); nothing to run before.
-}
+void COptionsNewFilelistDlg::OnInfoTipFields() { ChooseTileLines(m_pDataManager, TilesPickerModel::kInfoTips); }

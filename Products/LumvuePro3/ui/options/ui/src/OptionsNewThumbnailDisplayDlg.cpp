@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
+#include "FileList/TilesPickerModel.h"
 #include "OptionsDialog/OptionsPageTable.h"
 #include "PageValidator.h"
 
@@ -56,11 +57,11 @@ void COptionsNewThumbnailDisplayDlg::CreateControls() {
     column->Add(overlays, 0, wxEXPAND | wxALL, 4);
     SetSizer(column);
 
-    // The field pickers do not exist in this program yet.
-    for (int id : {kThumbnailFields, kTilesFields}) {
-        FindWindow(id)->Enable(false);
-        FindWindow(id)->SetToolTip("Choosing the fields is not available yet");
-    }
+    for (int id : {kThumbnailFields, kTilesFields}) FindWindow(id)->Enable(m_pDataManager != nullptr);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseTileLines(m_pDataManager, TilesPickerModel::kThumbnails); },
+         kThumbnailFields);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseTileLines(m_pDataManager, TilesPickerModel::kTiles); },
+         kTilesFields);
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnTaggedOverlay(); }, rows[kTaggedOverlayRow].control);
 }
 

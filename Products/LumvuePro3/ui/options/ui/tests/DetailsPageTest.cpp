@@ -24,26 +24,6 @@ namespace {
 using namespace options_testing;
 using Page = COptionsDetailsDlg;
 
-// Presses the picker's OK from inside its modal loop.
-class PickerOK : public wxTimer {
-public:
-    PickerOK() { Start(50); }
-    void Notify() override {
-        CPropertyPickerDialog* picker = FindTopLevel<CPropertyPickerDialog>();
-        if (!picker) {
-            if (--m_tries <= 0) Stop();
-            return;
-        }
-        Stop();
-        seen = true;
-        picker->CallAfter([picker] { Click(picker, wxID_OK); });
-    }
-    bool seen = false;
-
-private:
-    int m_tries = 100;
-};
-
 // A frame that hands the dialog its data manager, as the browser does.
 class DataFrame : public TestFrame {
 public:
@@ -94,7 +74,7 @@ TEST_F(DetailsPageTest, BoxesAndTheColumnPicker) {
         ASSERT_TRUE(shot.IsOk());
         EXPECT_TRUE(MatchesReference(shot, "options-details"));
         EXPECT_TRUE(looks::ControlsInsideTheirWindows(&dialog));
-        PickerOK ok;
+        PressOKWhenShown<CPropertyPickerDialog> ok;
         Click(&page, Page::kColumns);
         EXPECT_TRUE(ok.seen) << "the column picker was shown";
         fieldsChanged = dialog.GetFieldsChanged();

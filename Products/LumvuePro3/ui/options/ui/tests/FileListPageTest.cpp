@@ -6,6 +6,7 @@
 #include <wx/radiobox.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
+#include <wx/timer.h>
 
 #include "Data/DataManager.h"
 #include "Foundation/RegistryKey.h"
@@ -15,6 +16,8 @@
 #include "OptionsDialogUI/OptionsNewFilelistDlg.h"
 #include "OptionsDialogUI/OptionsNewThumbnailDisplayDlg.h"
 #include "OptionsDialogUI/OptionsThumbnailAppearance.h"
+#include "FileListUI/TilesPickerDialog.h"
+#include "ToolsOptions.h"
 #include "OptionsTestHelpers.h"
 #include "Options/Options.h"
 #include "ReferenceImage.h"
@@ -116,11 +119,10 @@ TEST_F(FileListPageTest, PageOnScreenWithItsEnableRules) {
         }
         EXPECT_EQ(wxDynamicCast(page.FindWindow(3307), wxRadioBox)->GetSelection(), 1);
         EXPECT_TRUE(Enabled(&page, COptionsNewFilelistDlg::kFilters));
-        EXPECT_FALSE(Enabled(&page, COptionsNewFilelistDlg::kInfoTipFields));  // no picker yet
+        EXPECT_EQ(Enabled(&page, COptionsNewFilelistDlg::kInfoTipFields), Checked(&page, 3253));
         const wxImage shot = Capture(&dialog, "options-file-list");
         ASSERT_TRUE(shot.IsOk());
         EXPECT_TRUE(MatchesReference(shot, "options-file-list"));
-        // (the disabled fields button is grey by design: the rest must read well)
         EXPECT_TRUE(looks::LabelsAreReadable(page.FindWindow(3260)->GetParent(), shot, dialog.GetScreenPosition()));
         EXPECT_TRUE(looks::LabelsAreReadable(page.FindWindow(3243)->GetParent(), shot, dialog.GetScreenPosition()));
         EXPECT_TRUE(looks::ControlsInsideTheirWindows(&dialog));
@@ -132,9 +134,9 @@ TEST_F(FileListPageTest, PageOnScreenWithItsEnableRules) {
         EXPECT_TRUE(Checked(&page, 3246));
         Toggle(&page, 3243);
         EXPECT_TRUE(Enabled(&page, 3246));
-        // Text info tips: the fields button follows the box (it stays disabled without a picker).
+        // Text info tips: the fields button follows the box.
         Toggle(&page, 3253);
-        EXPECT_FALSE(Enabled(&page, COptionsNewFilelistDlg::kInfoTipFields));
+        EXPECT_EQ(Enabled(&page, COptionsNewFilelistDlg::kInfoTipFields), Checked(&page, 3253));
         // Restore-defaults sets the members only; the rules follow the next click.
         Toggle(&page, 3243);
         page.RestoreDefaults();
@@ -239,7 +241,6 @@ TEST_F(FileListPageTest, ThumbnailDisplayPageUntaggedFollowsTagged) {
         const wxImage shot = Capture(&dialog, "options-thumbnail-display");
         ASSERT_TRUE(shot.IsOk());
         EXPECT_TRUE(MatchesReference(shot, "options-thumbnail-display"));
-        // (the disabled field pickers are grey by design: the overlays must read well)
         EXPECT_TRUE(looks::LabelsAreReadable(page.FindWindow(3242)->GetParent(), shot, dialog.GetScreenPosition()));
         EXPECT_TRUE(looks::ControlsInsideTheirWindows(&dialog));
         Toggle(&page, 3243);
@@ -390,4 +391,31 @@ TEST_F(FileListPageTest, AppearanceSliderAndStyleRules) {
     EXPECT_EQ(lock->m_showThumbStyle, 0);
     EXPECT_EQ(lock->m_thumbSpacingX, 2);
     EXPECT_EQ(lock->m_thumbSpacingY, 2);
+}
+
+
+// The fields buttons open the tiles picker in their modes; its OK counts as a change of fields.
+TEST_F(FileListPageTest, TheFieldsButtonsOpenTheTilesPickerInTheirModes) {
+    struct Case {
+        bool displayPage;
+        int button;
+        int mode;
+    } cases[] = {{false, COptionsNewFilelistDlg::kInfoTipFields, TilesPickerModel::kInfoTips},
+                 {true, COptionsNewThumbnailDisplayDlg::kThumbnailFields, TilesPickerModel::kThumbnails},
+                 {true, COptionsNewThumbnailDisplayDlg::kTilesFields, TilesPickerModel::kTiles}};
+    for (const Case& c : cases) {
+        int opened = -1, fieldsChanged = 0;
+        auto press = [&](COptionsDlg& dialog, wxWindow& page) {
+            if (!Enabled(&page, c.button)) Toggle(&page, 3253);  // text tips on
+            PressOKWhenShown<CTilesPickerDialog> ok([&](CTilesPickerDialog& picker) { opened = picker.Model().GetMode(); });
+            Click(&page, c.button);
+            fieldsChanged = dialog.GetFieldsChanged();
+        };
+        if (c.displayPage)
+            Run<COptionsNewThumbnailDisplayDlg>([&](COptionsDlg& d, COptionsNewThumbnailDisplayDlg& p) { press(d, p); });
+        else
+            Run<COptionsNewFilelistDlg>([&](COptionsDlg& d, COptionsNewFilelistDlg& p) { press(d, p); });
+        EXPECT_EQ(opened, c.mode) << c.button;
+        EXPECT_EQ(fieldsChanged, 1) << c.button;
+    }
 }

@@ -5,10 +5,12 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+#include <wx/timer.h>
 
 #include "BrowserUI/Browser.h"
 #include "OptionsDialogUI/OptionsDlg.h"
 #include "Options/Options.h"
+#include "OptionsTestHelpers.h"
 #include "WindowTesting.h"
 
 namespace options_testing {
@@ -21,6 +23,30 @@ T* FindTopLevel() {
         if (auto* found = dynamic_cast<T*>(window); found && found->IsShown()) return found;
     return nullptr;
 }
+
+// Presses OK of a dialog of type T once it shows, from inside its modal loop, as a person does;
+// `seen` tells it came, `look` sees it first.
+template <class T>
+class PressOKWhenShown : public wxTimer {
+public:
+    explicit PressOKWhenShown(std::function<void(T&)> look = {}) : m_look(std::move(look)) { Start(50); }
+    void Notify() override {
+        T* dialog = FindTopLevel<T>();
+        if (!dialog) {
+            if (--m_tries <= 0) Stop();
+            return;
+        }
+        Stop();
+        seen = true;
+        if (m_look) m_look(*dialog);
+        dialog->CallAfter([dialog] { Click(dialog, wxID_OK); });
+    }
+    bool seen = false;
+
+private:
+    std::function<void(T&)> m_look;
+    int m_tries = 100;
+};
 
 // Opens Tools > Options... on a browser frame saving into `key`, selects `page` and runs
 // `steps` on it inside the dialog's loop; the steps end the dialog. `before` runs on the

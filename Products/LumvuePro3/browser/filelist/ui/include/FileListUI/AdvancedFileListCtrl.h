@@ -17,13 +17,13 @@
 #include <wx/timer.h>
 
 #include "FileListUI/GroupingFileListView.h"
+#include "FileListUI/ListBusyBar.h"
 #include "FileList/AdvancedFileListLayout.h"
 #include "FileList/AdvancedFileListView.h"
 #include "FileList/FileListInput.h"
 #include "FileListUI/DeviceBitmapCache.h"
 #include "FileListUI/Thumbnail.h"
 
-class CEZSnakeCtrl;
 class CLabelEdit;
 class CFileListControllerBase;
 class CGroupTable;
@@ -51,7 +51,6 @@ public:
 class CAdvancedFileListCtrl : public CGroupingFileListView<IAdvancedFileListView> {
 public:
     static constexpr int kControlId = 114;
-    static constexpr int kBusyTimer = 690;
     static constexpr int kTypeAheadTimer = 699;
     static constexpr int kRenameTimer = 700;
     static constexpr int kLabelEditId = 99;
@@ -234,8 +233,7 @@ private:
     IAdvancedFileListOwner* m_owner;
     int m_rowsChanged = 0;
     CAFLThumbnail m_painter;
-    CEZSnakeCtrl* m_busy = nullptr;
-    wxTimer m_busyTimer;
+    CListBusyBar m_busy;
     wxTimer m_typeAheadTimer;
     std::wstring m_typeAhead;
     bool m_typeAheadPending = false;

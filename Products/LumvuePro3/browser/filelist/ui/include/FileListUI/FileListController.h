@@ -61,6 +61,7 @@ public:
     CDBNotificationHandlers* GetNotificationHandlers() override;
     bool SortViewFilter(int32_t tag, BOOL reverse) override;
     BOOL GetFolderRunFlag() override;
+    bool IsCustomOrderActive() override;
 
 protected:
     IBrowser* m_frame;

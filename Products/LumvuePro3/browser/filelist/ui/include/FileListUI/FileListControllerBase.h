@@ -139,6 +139,8 @@ public:
     virtual int GetColumnWidth(int column);
     virtual void SetColumnWidth(int column, int width);
     virtual BOOL GetSortColumn(int* column);
+    // The frame shows the items in its own order: no column carries a sort mark.
+    bool IsCustomOrderShown() { return m_pBrowser && m_pBrowser->IsCustomOrderActive(); }
     // A copy of the column order (empty when none was stored).
     virtual std::vector<int> GetColumnOrder();
     virtual void SetColumnOrder(const int* order);

@@ -11,6 +11,7 @@
 #include "Browser/RequestObjects.h"
 #include "FileListUI/GroupingFileListView.h"
 #include "FileListUI/DeviceBitmapCache.h"
+#include "FileListUI/ListBusyBar.h"
 #include "FileListUI/Thumbnail.h"
 
 class CFileListControllerBase;
@@ -77,6 +78,13 @@ public:
     int HotItem() const { return m_hotItem; }
     // The info tip of the item under the pointer, once it has rested there (also the timer's).
     void ShowPendingInfoTip();
+    // The sort mark of a header column: -1 none (also while the frame shows its own order), 0
+    // ascending, 1 descending.
+    int SortMarkOf(int column);
+    // The running bar while the controller works, centred 30 pixels below the header.
+    void ShowBusy(bool show) { m_busy.Show(show); }
+    bool IsBusyShown() const { return m_busy.IsShown(); }
+    wxRect BusyBarPlace() const { return m_busy.Place(); }
     // The text painted 10 pixels below the header while there are no items (string id).
     void SetEmptyText(int stringID) { m_emptyText = stringID; }
     int GetEmptyText() const { return m_emptyText; }
@@ -129,6 +137,9 @@ protected:
     bool ClickOnPicture(int item, const wxPoint& point);
 
 private:
+    // In the picture styles the rows in sight go to the controller's thumbnail requests first,
+    // each time they change.
+    void HintVisibleRange();
 
     CFileListControllerBase* m_controller;
     CListThumbnail m_painter;
@@ -156,4 +167,6 @@ private:
     bool m_switching = false;  // between the steps of a style switch nothing is drawn
     int m_hotItem = -1, m_tipItem = -1;
     wxTimer m_tipTimer{this, kInfoTipTimer};
+    CListBusyBar m_busy;
+    std::pair<int, int> m_hintedRange{-1, -1};
 };

@@ -11,6 +11,7 @@
 #include "OptionsDialog/IOptionsPage.h"
 #include "Win/WinTypes.h"
 
+class CDataManager;
 class COptions;
 class COptionsDlg;
 
@@ -46,6 +47,9 @@ public:
     COptionsDlg* GetOptionsDlg() const;
 
 protected:
+    // The tiles picker over the file-list settings in `mode` (thumbnail, tile or info-tip
+    // lines); it stores at its own OK, so the dialog hears that fields changed.
+    void ChooseTileLines(CDataManager* manager, int mode);
     // Builds the page's controls; the page's layout.
     virtual void CreateControls() {}
     // Controls, then LoadOptions, then members to controls.

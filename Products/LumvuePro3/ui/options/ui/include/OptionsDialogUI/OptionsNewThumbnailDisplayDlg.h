@@ -30,5 +30,5 @@ protected:
 
 private:
     CThumbnailDisplayValues m_values;
-    [[maybe_unused]] CDataManager* m_pDataManager;  // for the field pickers
+    CDataManager* m_pDataManager;  // for the field pickers
 };
