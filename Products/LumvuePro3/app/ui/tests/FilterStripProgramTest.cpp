@@ -86,6 +86,16 @@ TEST_F(FilterStripProgramTest, TypedFolderIsListedAndStaysInTheHistoryAcrossARes
     EXPECT_TRUE(ListsPictures(frame)) << "Backspace went to the frame";
     Output("xdotool key Return");
     EXPECT_TRUE(WaitFor([&] { return ListsTrip(frame); })) << ReadFile(log);
+    // The list has the keys a moment later: typing the picture's first letter selects it, and its
+    // cell lights up below the thumbnail.
+    const wxPoint belowThumbnail(kFirstCell.x + 50, kFirstCell.y + 100);
+    const wxColour unselected = looks::PixelAt(Shot(frame), belowThumbnail.x, belowThumbnail.y);
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool key s");
+    EXPECT_TRUE(WaitFor([&] {
+        const wxColour now = looks::PixelAt(Shot(frame), belowThumbnail.x, belowThumbnail.y);
+        return std::abs(now.Red() - unselected.Red()) + std::abs(now.Green() - unselected.Green()) > 60;
+    })) << "the path box kept the keys";
 
     // The pictures folder again, then a restart: the trip folder is in the list, second.
     ClickInto(frame, kPathBox);

@@ -130,6 +130,9 @@ public:
     virtual void StartTimer(const std::wstring&) {}
     virtual void StopTimer(int) {}
     virtual void ActivateFileList() {}
+    // After a browse or a search from the path box or the quick search box: the file list takes
+    // the keys a moment later (timer 10), once the box has finished with the key that ran it.
+    virtual void StartListFocusStep() {}
     virtual void SetViewFilterValue(int) {}
     virtual void GetItems(int source, CDirRefTable& items, bool selected) {}
     virtual void GetItemCount(int source, int& count) {}

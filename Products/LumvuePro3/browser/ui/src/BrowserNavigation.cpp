@@ -93,6 +93,9 @@ void CBrowser::BindNavigationCommands() {
     m_photoEditors.Open(keyPath_ + L"\\Editors");
     FillEditorMenu();
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_bRefreshAllowed = true; }, kRefreshTimer);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (CFileListController* list = GetFileListController()) list->FocusListWindow();
+    }, kListFocusTimer);
     auto command = [this](int id, auto run) { Bind(wxEVT_MENU, [run](wxCommandEvent&) { run(); }, id); };
     auto rule = [this](int id, auto enabled) { Bind(wxEVT_UPDATE_UI, [enabled](wxUpdateUIEvent& e) { e.Enable(enabled()); }, id); };
     command(kRefreshCommand, [this] { RefreshOnce(); });

@@ -321,6 +321,7 @@ bool CPathBox::Navigate(const std::wstring& text, const std::vector<uint8_t>& it
         CDirRefTable table;
         table.Add(item);
         m_browser->BrowseItems(table, 0, 0);
+        m_browser->StartListFocusStep();
         return true;
     }
     wxString message = LoadResourceString(nullptr, kNotFoundText);

@@ -155,7 +155,10 @@ void CQuickSearch::Run(bool fromList) {
             if (!text.empty()) {
                 AddSearch(text);
                 StoreHistory();
-                if (m_browser) m_browser->RunQuickSearch(text);
+                if (m_browser) {
+                    m_browser->RunQuickSearch(text);
+                    m_browser->StartListFocusStep();
+                }
             }
         }
         return;
@@ -164,7 +167,10 @@ void CQuickSearch::Run(bool fromList) {
     if (text.empty() || (m_prompt && text == m_promptText)) return;
     AddSearch(text);
     StoreHistory();
-    if (m_browser) m_browser->RunQuickSearch(text);
+    if (m_browser) {
+        m_browser->RunQuickSearch(text);
+        m_browser->StartListFocusStep();
+    }
     m_combo->SelectAll();
 }
 

@@ -110,6 +110,7 @@ inline constexpr int kNextImageCommand = 1992, kPreviousImageCommand = 1993;
 inline constexpr int kCheckNewFilesCommand = 2398, kAutoCheckNewFilesCommand = 2399;
 inline constexpr int kCatalogueTreeCommand = 21993, kCatalogueSelectedCommand = 22005;
 inline constexpr int kRefreshTimer = 7;
+inline constexpr int kListFocusTimer = 10, kListFocusDelayMs = 50;
 // The toolkit's menu ids stop at 32767: the Tools menu's editor items take these, each standing
 // for its editor's command 33000 + n.
 inline constexpr int kEditorMenuFirstId = 31000, kEditorMenuLastId = 31999;
@@ -295,6 +296,7 @@ public:
     void SetConsumerValue(int value) override { m_nConsumerValue = value; }
     // The folders of `items` (folder shortcuts included) are listed; other items are left out.
     void BrowseItems(const CDirRefTable& items, int, int) override;
+    void StartListFocusStep() override { m_listFocusTimer.StartOnce(kListFocusDelayMs); }
     // The viewer of the frame's record opens on the viewable items (one item opened: the active
     // list's, where the viewer's "view all" asks so) and the frame hides; `editMode` and
     // `developMode` go on to it, `asGiven` takes the table as it is, `missingCheck` goes to the
@@ -866,6 +868,7 @@ private:
     bool m_bRefreshAllowed = true;
     int m_refreshes = 0;
     wxTimer m_refreshTimer{this, kRefreshTimer};
+    wxTimer m_listFocusTimer{this, kListFocusTimer};
     bool m_bFocusPending = false;
     std::wstring m_pendingFocusItem;
 
