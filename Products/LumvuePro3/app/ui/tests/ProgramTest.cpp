@@ -1747,6 +1747,50 @@ TEST_F(ProgramTest, RestoredDefaultsRepaintTheMenuStripInTheDarkScheme) {
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
 
+// Tools > Options... in the light and the dark scheme: the browser, details view, user interface
+// and folders pages, each clicked in the tree, look as their references do and their labels read
+// well. The browser page's default folder (the test's own Pictures folder) is left out.
+TEST_F(ProgramTest, BrowserDetailsUserInterfaceAndFoldersPagesInBothSchemes) {
+    SetEnvironment("GTK_THEME", "Adwaita");
+    const wxPoint browserItem(88, 46), detailsItem(118, 161), foldersItem(86, 207);
+    // Where the browser page shows its default folder, each page the title of its first group, and
+    // the first check box's label of the browser, details view, user interface and folders pages.
+    const wxRect defaultFolder(318, 226, 300, 24), groupTitle(212, 62, 120, 18);
+    const wxRect firstLabels[] = {{242, 86, 220, 20}, {242, 86, 60, 20}, {242, 181, 110, 20}, {242, 86, 210, 20}};
+    for (const DWORD scheme : {DWORD(0), DWORD(2)}) {
+        const std::string name = scheme == 0 ? "light" : "dark";
+        SCOPED_TRACE(name);
+        StoreAppValue(L"ColorScheme", scheme);
+        StoreNormalPlacement();
+        const fs::path log = root_ / ("pages-" + name + ".log");
+        const pid_t pid = Start({}, log);
+        const std::string frame = FindFrame(pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        std::this_thread::sleep_for(300ms);
+        const std::string dialog = OpenFromMenu(pid, frame, 't', 'o', "^Options$");
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+        const double tolerated = 400;
+        const std::pair<wxPoint, const char*> pages[] = {{browserItem, "browser"},
+                                                         {detailsItem, "details"},
+                                                         {kUserInterfacePageItem, "user-interface"},
+                                                         {foldersItem, "folders"}};
+        for (size_t i = 0; i < std::size(pages); ++i) {
+            const auto& [item, reference] = pages[i];
+            ClickIn(dialog, item);
+            const std::string file = std::string(LUMVUE_TEST_DATA "/options-") + reference + "-" + name + ".png";
+            const double differing = WaitForLookOutside(dialog, file, tolerated, defaultFolder);
+            EXPECT_GE(differing, 0) << reference;
+            EXPECT_LT(differing, tolerated) << reference;
+            const wxImage shown = Shot(dialog, "page.png");
+            EXPECT_TRUE(looks::TextIsReadable(shown, groupTitle)) << reference;
+            EXPECT_TRUE(looks::TextIsReadable(shown, firstLabels[i])) << reference;
+        }
+        Output("xdotool windowfocus --sync " + dialog + " key Escape");
+        ASSERT_TRUE(CloseWindow(frame));
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    }
+}
+
 // Tools > Options..., File Management in the tree, the separator cleared (the page warns at once,
 // the warning is dismissed) and "-" typed, OK: the hive holds the separator's code.
 TEST_F(ProgramTest, FileManagementPageStoresTheRenameSeparator) {

@@ -15,7 +15,10 @@
 
 #include <wx/modalhook.h>
 
+#include "Browser/BrowserUpdates.h"
 #include "BrowserNavigationUI/ExcludedDriveWarnings.h"
+#include "BrowserNavigationUI/QuickSearch.h"
+#include "BrowserNavigationUI/ViewFilterCtrl.h"
 #include "BrowserUI/AnimateControl.h"
 #include "BrowserUI/Browser.h"
 #include "ChromeUI/LumvueStatusBar.h"
@@ -29,7 +32,9 @@
 #include "FrameListing.h"
 #include "LumvueApp/ILumvueApp.h"
 #include "Notify/ViewerUpdates.h"
+#include "Options/BrowserOptions.h"
 #include "Options/GlobalOptions.h"
+#include "Options/Options.h"
 #include "Registry/RegistryStore.h"
 #include "TestVolumes.h"
 #include "WindowTesting.h"
@@ -372,6 +377,36 @@ TEST_F(WorkerMessages, BrowsingAFolderOnAnExcludedRemovableDriveShowsItsWarning)
     ASSERT_TRUE(frame_->BrowseFolder(stick));
     Settle(3);
     EXPECT_EQ(shown.names, std::vector<std::string>{"ExcludedRemovableDriveWarning"});
+}
+
+// A word typed into the strip's quick search box and Enter: the frame's observers hear kind 30
+// once, with the word and the quick search's fields from the options.
+TEST_F(WorkerMessages, AWordTypedIntoTheQuickSearchBoxReachesTheFramesObserversAsKind30) {
+    struct Searches : Observer {
+        int32_t Update(Observable*, UpdateType* update) override {
+            if (update && update->kind == kUpdateSimpleSearch)
+                if (const auto* search = dynamic_cast<const SimpleSearchUT*>(update))
+                    seen.emplace_back(search->text, search->mode);
+            return 1;
+        }
+        std::vector<std::pair<std::wstring, int32_t>> seen;
+    } searches;
+    CViewFilterCtrl* strip = frame_->GetViewFilterCtrl();
+    CQuickSearch* quick = strip ? strip->GetQuickSearch() : nullptr;
+    ASSERT_NE(quick, nullptr);
+    wxTextCtrl* field = quick->GetComboBox()->GetTextCtrl();
+    ASSERT_NE(field, nullptr);
+    frame_->AddObserver(&searches);
+    field->SetFocus();
+    field->ChangeValue("rome");
+    wxKeyEvent enter(wxEVT_CHAR_HOOK);
+    enter.m_keyCode = WXK_RETURN;
+    enter.SetEventObject(field);
+    field->GetEventHandler()->ProcessEvent(enter);
+    Settle(3);
+    frame_->RemoveObserver(&searches);
+    const int32_t fields = frame_->GetOptions()->GetBrowserOptions().Lock()->m_simpleSearch;
+    EXPECT_EQ(searches.seen, (std::vector<std::pair<std::wstring, int32_t>>{{L"rome", fields}}));
 }
 
 }  // namespace

@@ -43,3 +43,13 @@ const wxBitmap& SystemIconBitmap(const IconRef& icon) {
     if (icon.IsNull()) return kNone;
     return SystemIconBitmap(GetSystemIconIndex(icon), icon.size > 0 ? icon.size : IconRef::kLarge);
 }
+
+int32_t OpenFolderIconIndex(int32_t index) {
+    IconRef icon = GetSystemIcon(index);
+    if (icon.themeName != L"folder") return index;
+    // A theme without it would show a document in its place: the closed folder stays.
+    static const bool themed = wxArtProvider::GetBitmap("folder-open", wxART_OTHER, wxSize(16, 16)).IsOk();
+    if (!themed) return index;
+    icon.themeName = L"folder-open";
+    return GetSystemIconIndex(icon);
+}

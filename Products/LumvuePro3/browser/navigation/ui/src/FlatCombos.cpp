@@ -118,14 +118,16 @@ void CMyComboBoxEx::ApplyIconRoom() {
     SetCustomPaintWidth(room);
 }
 
-void CMyComboBoxEx::SetItemImage(unsigned int item, int32_t index) {
-    if (item < m_images.size()) m_images[item] = index;
-}
-
-void CMyComboBoxEx::InsertItem(const wxString& text, unsigned int at, int32_t image) {
+void CMyComboBoxEx::InsertItem(const wxString& text, unsigned int at, int32_t image, int32_t selectedImage) {
     at = std::min<unsigned int>(at, GetCount());
     Insert(text, at);
-    m_images.insert(m_images.begin() + std::min<size_t>(at, m_images.size()), image);
+    m_images.insert(m_images.begin() + std::min<size_t>(at, m_images.size()), Images{image, selectedImage});
+}
+
+int32_t CMyComboBoxEx::GetItemImage(unsigned int item, bool selected) const {
+    if (item >= m_images.size()) return -1;
+    const Images& images = m_images[item];
+    return selected && images.selected >= 0 ? images.selected : images.image;
 }
 
 void CMyComboBoxEx::DeleteItem(unsigned int item) {
@@ -144,7 +146,9 @@ void CMyComboBoxEx::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags
     if (item < 0 || unsigned(item) >= GetCount()) return;
     int x = rect.x + 2;
     if (DrawsIcons()) {
-        const int32_t image = unsigned(item) < m_images.size() ? m_images[item] : -1;
+        // The entry under the list's highlight shows its selected image; the field its own.
+        const bool highlighted = (flags & wxODCB_PAINTING_SELECTED) && !(flags & wxODCB_PAINTING_CONTROL);
+        const int32_t image = GetItemImage(unsigned(item), highlighted);
         if (const wxBitmap& icon = SystemIconBitmap(image, kIconSize); icon.IsOk())
             dc.DrawBitmap(icon, rect.x + kIconLeft, rect.y + (rect.height - kIconSize) / 2, true);
         x = rect.x + kIconMargin;

@@ -17,6 +17,7 @@
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/RootFolders.h"
+#include "DataUI/IconBitmaps.h"
 #include "Foundation/ItemIdList.h"
 #include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceModule.h"
@@ -161,7 +162,7 @@ std::wstring CPathBox::RegistryPath() const {
 
 void CPathBox::InsertEntry(const std::wstring& text, unsigned int at, int32_t image, std::vector<uint8_t> itemIdList) {
     at = std::min<unsigned int>(at, unsigned(m_entries.size()));
-    m_combo->InsertItem(text, at, image);
+    m_combo->InsertItem(text, at, image, OpenFolderIconIndex(image));
     m_entries.insert(m_entries.begin() + at, Entry{std::move(itemIdList)});
 }
 
@@ -297,8 +298,9 @@ int32_t CPathBox::GetIconIndex(CDataManager* dataManager, const CViewFilter* fil
     if (filter && (filter->GetMode() != kModeFolders || filter->GetFolderCount() != 1)) return -1;
     if (!dataManager) return -1;
     const DirEntryRefCountPtr item = dataManager->GetDirEntry(path);
-    (void)open;  // one icon serves both states here
-    return item ? item->GetIconIndex(false) : -1;
+    if (!item) return -1;
+    const int32_t closed = item->GetIconIndex(false);
+    return open ? OpenFolderIconIndex(closed) : closed;
 }
 
 bool CPathBox::Navigate(const std::wstring& text, const std::vector<uint8_t>& itemIdList) {

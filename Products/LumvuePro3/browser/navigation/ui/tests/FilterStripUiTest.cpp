@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -27,6 +29,7 @@
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
 #include "Data/RootFolders.h"
+#include "DataUI/IconBitmaps.h"
 #include "BrowserNavigation/FilterStrip.h"
 #include "LooksRight.h"
 #include "NavigationTesting.h"
@@ -172,6 +175,19 @@ std::string Hex(const std::string& bytes) {
     return out;
 }
 
+// Pixels where two pictures of one size differ by more than a little in a channel.
+int DifferingPixels(const wxImage& a, const wxImage& b) {
+    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return -1;
+    int differing = 0;
+    for (int i = 0; i < a.GetWidth() * a.GetHeight() * 3; i += 3)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(a.GetData()[i + c]) - int(b.GetData()[i + c])) > 8) {
+                ++differing;
+                break;
+            }
+    return differing;
+}
+
 // ASCII text as UTF-16LE bytes.
 std::string Utf16(const std::string& text) {
     std::string out;
@@ -255,6 +271,65 @@ TEST_F(FilterStripUi, HistoryKeepsOneEntryPerPlaceAndTheFirstTwentyAcrossARestar
     }
     Reopen();
     EXPECT_TRUE(Box().GetEntries().empty());
+}
+
+// The entry under the list's highlight shows its folder open: each entry carries the open form of
+// its folder's icon, typed and stored entries alike, while the field keeps the folder's own icon.
+TEST_F(FilterStripUi, TheHighlightedEntryShowsItsFolderOpen) {
+    Open();
+    Type(T("y"));
+    Type(T("x/a"));
+    const int32_t closed = CPathBox::GetIconIndex(&frame_->manager, nullptr, T("y"), false);
+    const int32_t open = CPathBox::GetIconIndex(&frame_->manager, nullptr, T("y"), true);
+    ASSERT_EQ(GetSystemIcon(closed).themeName, L"folder");
+    ASSERT_EQ(GetSystemIcon(open).themeName, L"folder-open") << "the theme has an open folder";
+    EXPECT_EQ(CPathBox::GetIconIndex(&frame_->manager, nullptr, T("x/file.txt"), true),
+              CPathBox::GetIconIndex(&frame_->manager, nullptr, T("x/file.txt"), false))
+        << "a file has no open form";
+    const auto expectOpenWhenHighlighted = [&](const CMyComboBoxEx& combo) {
+        for (unsigned i = 0; i < combo.GetCount(); ++i) {
+            EXPECT_EQ(combo.GetItemImage(i, false), closed) << i;
+            EXPECT_EQ(combo.GetItemImage(i, true), open) << i;
+        }
+    };
+    expectOpenWhenHighlighted(*Box().GetComboBox());
+    EXPECT_EQ(Box().GetComboBox()->GetDrawnImage(), closed);
+    Reopen();
+    ASSERT_EQ(Box().GetComboBox()->GetCount(), 2u);
+    expectOpenWhenHighlighted(*Box().GetComboBox());
+
+    // The row as the list draws it, highlighted and not: only the highlighted one has the open icon.
+    struct Rows : CMyComboBoxEx {
+        using CMyComboBoxEx::OnDrawItem;
+    };
+    auto* rows = new Rows;
+    ASSERT_TRUE(rows->Create(host_, wxID_ANY));
+    rows->InsertItem("folder", 0, closed, open);
+    const auto iconOf = [&](int flags) {
+        wxBitmap bitmap(120, 20);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            rows->OnDrawItem(dc, wxRect(0, 0, 120, 20), 0, flags);
+        }
+        return bitmap.ConvertToImage().GetSubImage(wxRect(3, 2, 16, 16));
+    };
+    const auto drawn = [](int32_t index) {
+        wxBitmap bitmap(16, 16);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            dc.DrawBitmap(SystemIconBitmap(index, 16), 0, 0, true);
+        }
+        return bitmap.ConvertToImage();
+    };
+    const wxImage highlighted = iconOf(wxODCB_PAINTING_SELECTED), plain = iconOf(0);
+    EXPECT_EQ(DifferingPixels(highlighted, drawn(open)), 0);
+    EXPECT_EQ(DifferingPixels(plain, drawn(closed)), 0);
+    EXPECT_GT(DifferingPixels(highlighted, plain), 10) << "the two icons look different";
+    rows->Destroy();
 }
 
 TEST_F(FilterStripUi, CategoryModeShowsTheCaptionWithoutIconOrHistory) {

@@ -14,3 +14,8 @@
 const wxBitmap& SystemIconBitmap(int32_t index, int size);
 // The bitmap of a reference at its own size.
 const wxBitmap& SystemIconBitmap(const IconRef& icon);
+
+// The open form of table index `index`, shown for a folder whose contents are on view: the
+// theme's open folder for the plain folder icon when the theme has one; any other icon (a
+// special folder's, a drive's, a file's) and -1 as they are.
+int32_t OpenFolderIconIndex(int32_t index);

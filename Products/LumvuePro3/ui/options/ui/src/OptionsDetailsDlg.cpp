@@ -8,7 +8,16 @@
 #include "OptionsDialog/OptionsPageTable.h"
 #include "OptionsDialogUI/OptionsDlg.h"
 #include "Options/Options.h"
+#include "PageText.h"
 #include "PropertiesUI/PropertyPickers.h"
+
+namespace {
+// The page's labels in the bundle.
+enum : UINT {
+    kViewGroupText = 30435, kShowGridText, kFullRowSelectText, kColumnAutoWidthText, kHighlightSortColumnText,
+    kColumnsText
+};
+}  // namespace
 
 COptionsDetailsDlg::COptionsDetailsDlg(COptions* options, CDataManager* dataManager)
     : COptionsDlgTemplate(kPageNumber, kNameId, options), m_dataManager(dataManager) {}
@@ -17,14 +26,15 @@ COptionsDetailsDlg::~COptionsDetailsDlg() = default;
 
 void COptionsDetailsDlg::CreateControls() {
     auto* column = new wxBoxSizer(wxVERTICAL);
-    auto* view = new wxStaticBoxSizer(wxVERTICAL, this, "Details view");
+    auto* view = new wxStaticBoxSizer(wxVERTICAL, this, PageText(kViewGroupText));
     wxWindow* box = view->GetStaticBox();
-    const std::pair<int, const char*> boxes[] = {{kShowGrid, "Grid lines"},
-                                                 {kFullRowSelect, "Select whole rows"},
-                                                 {kColumnAutoWidth, "Fit the columns to their contents"},
-                                                 {kHighlightSortColumn, "Highlight the sort column"}};
-    for (const auto& [id, label] : boxes) view->Add(new wxCheckBox(box, id, label), 0, wxLEFT | wxRIGHT | wxTOP, 5);
-    view->Add(new wxButton(box, kColumns, "Columns..."), 0, wxALL, 5);
+    const std::pair<int, UINT> boxes[] = {{kShowGrid, kShowGridText},
+                                          {kFullRowSelect, kFullRowSelectText},
+                                          {kColumnAutoWidth, kColumnAutoWidthText},
+                                          {kHighlightSortColumn, kHighlightSortColumnText}};
+    for (const auto& [id, label] : boxes)
+        view->Add(new wxCheckBox(box, id, PageText(label)), 0, wxLEFT | wxRIGHT | wxTOP, 5);
+    view->Add(new wxButton(box, kColumns, PageText(kColumnsText)), 0, wxALL, 5);
     column->Add(view, 0, wxEXPAND | wxALL, 3);
     SetSizer(column);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnColumns(); }, kColumns);

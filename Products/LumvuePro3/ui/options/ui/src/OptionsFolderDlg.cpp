@@ -5,7 +5,16 @@
 #include <wx/statbox.h>
 
 #include "OptionsDialog/OptionsPageTable.h"
+#include "PageText.h"
 #include "PageValidator.h"
+
+namespace {
+// The page's labels in the bundle.
+enum : UINT {
+    kTreeGroupText = 30425, kEasySelectText, kEasySelectTooltipText, kConfirmMoveText, kShowArchivesText,
+    kExcludedOverlayText
+};
+}  // namespace
 
 COptionsFolderDlg::COptionsFolderDlg(COptions* options) : COptionsDlgTemplate(kPageNumber, kNameId, options) {}
 
@@ -13,21 +22,21 @@ COptionsFolderDlg::~COptionsFolderDlg() = default;
 
 void COptionsFolderDlg::CreateControls() {
     auto* column = new wxBoxSizer(wxVERTICAL);
-    auto* tree = new wxStaticBoxSizer(wxVERTICAL, this, "Folder tree");
+    auto* tree = new wxStaticBoxSizer(wxVERTICAL, this, PageText(kTreeGroupText));
     wxWindow* box = tree->GetStaticBox();
-    auto add = [&](int id, const char* label, int* member, int indent) {
+    auto add = [&](int id, UINT label, int* member, int indent) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->AddSpacer(indent);
-        auto* check = new wxCheckBox(box, id, label);
+        auto* check = new wxCheckBox(box, id, PageText(label));
         if (member) check->SetValidator(IntValidator(member));
         row->Add(check);
         tree->Add(row, 0, wxLEFT | wxRIGHT | wxTOP, 5);
     };
-    add(kEasySelect, "Check boxes for selecting folders", &m_values[kFolderEasySelect], 0);
-    add(kEasySelectTooltip, "Explain the check boxes in a tool tip", nullptr, 24);
-    add(kConfirmMove, "Ask before a dragged folder is moved", &m_values[kFolderConfirmMove], 0);
-    add(kShowArchives, "Show archives as folders", &m_values[kFolderShowArchives], 0);
-    add(kExcludedOverlay, "Mark folders excluded from the catalog", &m_values[kFolderExcludedOverlay], 0);
+    add(kEasySelect, kEasySelectText, &m_values[kFolderEasySelect], 0);
+    add(kEasySelectTooltip, kEasySelectTooltipText, nullptr, 24);
+    add(kConfirmMove, kConfirmMoveText, &m_values[kFolderConfirmMove], 0);
+    add(kShowArchives, kShowArchivesText, &m_values[kFolderShowArchives], 0);
+    add(kExcludedOverlay, kExcludedOverlayText, &m_values[kFolderExcludedOverlay], 0);
     tree->AddSpacer(5);
     column->Add(tree, 0, wxEXPAND | wxALL, 3);
     SetSizer(column);

@@ -17,7 +17,17 @@
 #include "OptionsDialog/OptionsPageTable.h"
 #include "Options/Options.h"
 #include "FolderButtonIcon.h"
+#include "PageText.h"
 #include "PageValidator.h"
+
+namespace {
+// The page's labels in the bundle.
+enum : UINT {
+    kTrayGroupText = 30410, kShowTrayIconText, kRunInTrayText, kRunOnStartupText, kStartGroupText,
+    kStartInLastDirText, kDefaultFolderText, kWindowGroupText, kFullPathInTitleText, kClearHistoryText,
+    kExceptionFilterText
+};
+}  // namespace
 
 int ShowItemIdListPath(wxWindow* window, LPCITEMIDLIST list) {
     std::wstring text;
@@ -36,10 +46,10 @@ COptionsNewBrowserDlg::~COptionsNewBrowserDlg() {
 
 void COptionsNewBrowserDlg::CreateControls() {
     auto* column = new wxBoxSizer(wxVERTICAL);
-    auto box = [&](const char* title, std::initializer_list<std::tuple<int, const char*, int*, int>> rows) {
-        auto* group = new wxStaticBoxSizer(wxVERTICAL, this, title);
+    auto box = [&](UINT title, std::initializer_list<std::tuple<int, UINT, int*, int>> rows) {
+        auto* group = new wxStaticBoxSizer(wxVERTICAL, this, PageText(title));
         for (const auto& [id, label, member, indent] : rows) {
-            auto* check = new wxCheckBox(group->GetStaticBox(), id, label);
+            auto* check = new wxCheckBox(group->GetStaticBox(), id, PageText(label));
             if (member) check->SetValidator(IntValidator(member));
             auto* row = new wxBoxSizer(wxHORIZONTAL);
             row->AddSpacer(indent);
@@ -49,24 +59,26 @@ void COptionsNewBrowserDlg::CreateControls() {
         column->Add(group, 0, wxEXPAND | wxALL, 3);
         return group;
     };
-    box("Notification area", {{kShowTrayIcon, "Show an icon in the notification area", &m_values[kBrowserShowTrayIcon], 0},
-                              {kRunInTray, "Keep running there when the last window closes", &m_values[kBrowserRunInTray], 24},
-                              {kRunOnStartup, "Start there when I log on", &m_values[kBrowserRunOnStartup], 24}})
+    box(kTrayGroupText, {{kShowTrayIcon, kShowTrayIconText, &m_values[kBrowserShowTrayIcon], 0},
+                         {kRunInTray, kRunInTrayText, &m_values[kBrowserRunInTray], 24},
+                         {kRunOnStartup, kRunOnStartupText, &m_values[kBrowserRunOnStartup], 24}})
         ->AddSpacer(5);
-    wxStaticBoxSizer* start =
-        box("Start", {{kStartInLastDir, "Start in the folder shown last", nullptr, 0}});
+    wxStaticBoxSizer* start = box(kStartGroupText, {{kStartInLastDir, kStartInLastDirText, nullptr, 0}});
     auto* folderRow = new wxBoxSizer(wxHORIZONTAL);
-    folderRow->Add(new wxStaticText(start->GetStaticBox(), wxID_ANY, "Default folder:"), 0,
+    folderRow->Add(new wxStaticText(start->GetStaticBox(), wxID_ANY, PageText(kDefaultFolderText)), 0,
                    wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     m_folderText = new wxStaticText(start->GetStaticBox(), kDefaultFolder, wxString(), wxDefaultPosition,
                                     wxSize(300, -1), wxST_ELLIPSIZE_END | wxST_NO_AUTORESIZE);
     folderRow->Add(m_folderText, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    folderRow->Add(new wxButton(start->GetStaticBox(), kPickFolder, wxString(), wxDefaultPosition, wxDefaultSize,
-                                wxBU_EXACTFIT));
+    auto* pick = new wxButton(start->GetStaticBox(), kPickFolder, wxString(), wxDefaultPosition, wxDefaultSize,
+                              wxBU_EXACTFIT);
+    // The button shows only an icon: its tip says what it does.
+    pick->SetToolTip(PageText(kPickerTitle));
+    folderRow->Add(pick);
     start->Add(folderRow, 0, wxEXPAND | wxALL, 5);
-    box("Window", {{kFullPathInTitle, "Show the full path in the title bar", &m_values[kBrowserFullPathInTitle], 0},
-                   {kClearHistory, "Clear the history on exit", &m_values[kBrowserClearHistory], 0},
-                   {kExceptionFilter, "Report a crash with the program's own handler", &m_values[kBrowserExceptionFilter], 0}})
+    box(kWindowGroupText, {{kFullPathInTitle, kFullPathInTitleText, &m_values[kBrowserFullPathInTitle], 0},
+                           {kClearHistory, kClearHistoryText, &m_values[kBrowserClearHistory], 0},
+                           {kExceptionFilter, kExceptionFilterText, &m_values[kBrowserExceptionFilter], 0}})
         ->AddSpacer(5);
     SetSizer(column);
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnTrayIcon(); }, kShowTrayIcon);

@@ -12,15 +12,20 @@
 #include <wx/stattext.h>
 
 #include "Browser/IBrowser.h"
-#include "Foundation/ResourceModule.h"
 #include "OptionsDialog/OptionsPageTable.h"
 #include "Options/BrowserOptions.h"
 #include "Options/Options.h"
+#include "PageText.h"
 #include "PageValidator.h"
 #include "PropertiesUI/PropertyPickers.h"
 
 namespace {
 constexpr UINT kFirstPreviewModeText = 30401;
+// The page's labels in the bundle.
+enum : UINT {
+    kPreviewGroupText = 30445, kSizeText, kDelayText, kPreviewMCIText, kPlaceHolderText, kAutoPlayText,
+    kInfoGroupText, kFirstInfoImageText, kPreviewFieldsText = kFirstInfoImageText + 3
+};
 constexpr int kInfoImageButtons[] = {COptionsNewUIDlg::kInfoImage0, COptionsNewUIDlg::kInfoImage1,
                                      COptionsNewUIDlg::kInfoImage2};
 }  // namespace
@@ -32,41 +37,40 @@ COptionsNewUIDlg::~COptionsNewUIDlg() = default;
 
 void COptionsNewUIDlg::CreateControls() {
     auto* column = new wxBoxSizer(wxVERTICAL);
-    auto* preview = new wxStaticBoxSizer(wxVERTICAL, this, "Preview");
+    auto* preview = new wxStaticBoxSizer(wxVERTICAL, this, PageText(kPreviewGroupText));
     wxWindow* box = preview->GetStaticBox();
     auto* modeRow = new wxBoxSizer(wxHORIZONTAL);
-    modeRow->Add(new wxStaticText(box, wxID_ANY, "Size:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    modeRow->Add(new wxStaticText(box, wxID_ANY, PageText(kSizeText)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     m_mode = new wxChoice(box, kPreviewMode);
     // The preview modes 0 to 4, in the bundle from the first size's text on.
-    for (UINT mode = 0; mode < 5; ++mode) m_mode->Append(LoadResourceString(nullptr, kFirstPreviewModeText + mode));
+    for (UINT mode = 0; mode < 5; ++mode) m_mode->Append(PageText(kFirstPreviewModeText + mode));
     modeRow->Add(m_mode, 0);
     preview->Add(modeRow, 0, wxLEFT | wxRIGHT | wxTOP, 5);
-    preview->Add(new wxStaticText(box, wxID_ANY, "Delay before the preview shows:"), 0, wxLEFT | wxRIGHT | wxTOP, 5);
+    preview->Add(new wxStaticText(box, wxID_ANY, PageText(kDelayText)), 0, wxLEFT | wxRIGHT | wxTOP, 5);
     m_delay = new wxSlider(box, kPreviewDelay, 0, 0, kPreviewDelaySteps, wxDefaultPosition, wxSize(300, -1),
                            wxSL_HORIZONTAL | wxSL_AUTOTICKS);
     preview->Add(m_delay, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-    preview->Add(new wxCheckBox(box, kPreviewMCI, "Play media files", wxDefaultPosition, wxDefaultSize, 0,
+    preview->Add(new wxCheckBox(box, kPreviewMCI, PageText(kPreviewMCIText), wxDefaultPosition, wxDefaultSize, 0,
                                 IntValidator(&m_values[kUiPreviewMCI])),
                  0, wxLEFT | wxRIGHT | wxTOP, 5);
-    preview->Add(new wxCheckBox(box, kPlaceHolder, "Show a placeholder while decoding", wxDefaultPosition,
+    preview->Add(new wxCheckBox(box, kPlaceHolder, PageText(kPlaceHolderText), wxDefaultPosition,
                                 wxDefaultSize, 0, IntValidator(&m_values[kUiPlaceHolder])),
                  0, wxLEFT | wxRIGHT | wxTOP, 5);
-    preview->Add(new wxCheckBox(box, kAutoPlay, "Start playing media at once", wxDefaultPosition, wxDefaultSize, 0,
+    preview->Add(new wxCheckBox(box, kAutoPlay, PageText(kAutoPlayText), wxDefaultPosition, wxDefaultSize, 0,
                                 IntValidator(&m_values[kUiAutoPlay])),
                  0, wxLEFT | wxRIGHT | wxTOP, 5);
     preview->AddSpacer(5);
     column->Add(preview, 0, wxEXPAND | wxALL, 3);
 
-    auto* info = new wxStaticBoxSizer(wxVERTICAL, this, "Picture information");
+    auto* info = new wxStaticBoxSizer(wxVERTICAL, this, PageText(kInfoGroupText));
     wxWindow* infoBox = info->GetStaticBox();
     auto* choice = new wxBoxSizer(wxHORIZONTAL);
-    const char* const labels[] = {"Not shown", "Beside the picture", "Over the picture"};
     for (int i = 0; i < 3; ++i)
-        choice->Add(new wxRadioButton(infoBox, kInfoImageButtons[i], labels[i], wxDefaultPosition, wxDefaultSize,
-                                      i == 0 ? wxRB_GROUP : 0),
+        choice->Add(new wxRadioButton(infoBox, kInfoImageButtons[i], PageText(kFirstInfoImageText + UINT(i)),
+                                      wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0),
                     0, wxRIGHT, 16);
     info->Add(choice, 0, wxALL, 5);
-    info->Add(new wxButton(infoBox, kPreviewFields, "Fields..."), 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    info->Add(new wxButton(infoBox, kPreviewFields, PageText(kPreviewFieldsText)), 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     column->Add(info, 0, wxEXPAND | wxALL, 3);
     SetSizer(column);
 

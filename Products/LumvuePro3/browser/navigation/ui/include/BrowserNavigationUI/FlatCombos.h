@@ -38,9 +38,11 @@ public:
     // The icon drawn in the field (an icon table index, -1 for none).
     void SetDrawnImage(int32_t index);
     int32_t GetDrawnImage() const { return m_drawnImage; }
-    // Icons of the entries, by position (-1 none); kept in step with the entries by the owner.
-    void SetItemImage(unsigned int item, int32_t index);
-    void InsertItem(const wxString& text, unsigned int at, int32_t image);
+    // Icons of the entries, by position (-1 none), given with the entry. The selected image shows
+    // while the entry is highlighted in the list (a folder's open form); without one the entry
+    // keeps its image there.
+    void InsertItem(const wxString& text, unsigned int at, int32_t image, int32_t selectedImage = -1);
+    int32_t GetItemImage(unsigned int item, bool selected) const;
     void DeleteItem(unsigned int item);
     void ClearItems();
     bool IsHot() const { return m_hot; }
@@ -66,7 +68,11 @@ private:
     void ApplyIconRoom();
 
     std::unique_ptr<CCustomColors> m_colors;
-    std::vector<int32_t> m_images;
+    struct Images {
+        int32_t image = -1;
+        int32_t selected = -1;
+    };
+    std::vector<Images> m_images;
     int32_t m_drawnImage = -1;
     int m_iconRoom = 0;  // the room left for the icon before the text
     bool m_hot = false;
