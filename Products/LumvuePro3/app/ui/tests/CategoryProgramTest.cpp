@@ -192,7 +192,7 @@ TEST_F(CategoryProgramTest, TheBasicSearchAddsACategoryThroughTheChooser) {
         std::string chooser;
         // The button may take the click only once the group has settled: click until it opens.
         for (int i = 0; i < 5 && chooser.empty(); ++i) {
-            Output("xdotool mousemove --window " + frame + " 972 355 click 1");
+            Output("xdotool mousemove --window " + frame + " 972 375 click 1");
             chooser = FindWindow(pid, "^Choose Category$");
         }
         ASSERT_FALSE(chooser.empty()) << ReadFile(log);

@@ -69,8 +69,8 @@ TEST_F(FilePageProgramTest, ViewPropertiesShowsThePicturesFileFactsAndReadOnlyTa
     const fs::path red = root_ / "pictures" / "a-red.jpg", green = root_ / "pictures" / "b-green.jpg";
     Output("convert -size 480x360 xc:'#d02020' '" + red.string() + "'");
     Output("convert -size 480x360 xc:'#20a020' '" + green.string() + "'");
-    // Fixed times, so that the page's dates are the same in every run.
-    Output("touch -d '2021-06-05 14:30:00' '" + red.string() + "' '" + green.string() + "'");
+    // The harness gives both one fixed date before the start, so the page's dates read the same
+    // in every run.
     const fs::path log = root_ / "filepage.log";
     const pid_t pid = Start({}, log);
     const std::string frame = FindWindow(pid, "^Lumvue Pro$");

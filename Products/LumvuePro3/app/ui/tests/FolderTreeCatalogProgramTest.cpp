@@ -159,14 +159,14 @@ TEST_F(FolderTreeCatalogProgramTest, TheBasicSearchAddsAFolderThroughTheChooser)
         // The chosen folders and categories: the basic search shows.
         Output("xdotool mousemove --window " + frame + " 821 302 click 1");
         std::this_thread::sleep_for(2s);
-        const wxRect folders(810, 466, 206, 66);
+        const wxRect folders(810, 486, 206, 66);
         const wxImage before = Shot(frame);
         ASSERT_TRUE(before.IsOk());
         EXPECT_FALSE(looks::HasContent(before, folders, looks::PixelAt(before, folders.x + 150, folders.y + 40)));
         std::string chooser;
         // The button may take the click only once the group has settled: click until it opens.
         for (int i = 0; i < 5 && chooser.empty(); ++i) {
-            Output("xdotool mousemove --window " + frame + " 972 451 click 1");
+            Output("xdotool mousemove --window " + frame + " 972 471 click 1");
             chooser = FindWindow(pid, "^Choose Folder$");
         }
         ASSERT_FALSE(chooser.empty()) << ReadFile(log);

@@ -164,9 +164,10 @@ protected:
         running_.push_back(pid);
         return pid;
     }
-    // Pictures the test has just made carry one fixed date (1 May 2024, 10:00 local time) before
-    // the first start, so that the dates the program shows under them read the same on every day;
-    // a date the test chose itself (an older one) stays.
+    // Pictures and folders the test has just made (in the pictures folder and in the home folder,
+    // hidden ones left alone) carry one fixed date (1 May 2024, 10:00 local time) before the first
+    // start, so that the dates the program shows under them read the same on every day; a date the
+    // test chose itself (an older one) stays.
     void DatePicturesMadeByTheTest() {
         picturesDated_ = true;
         std::tm fixed{};
@@ -178,9 +179,18 @@ protected:
         const timespec times[2] = {{std::mktime(&fixed), 0}, {std::mktime(&fixed), 0}};
         const auto recent = fs::file_time_type::clock::now() - std::chrono::hours(24);
         std::error_code error;
-        for (fs::recursive_directory_iterator it(root_ / "pictures", error), end; !error && it != end; it.increment(error))
-            if (it->is_regular_file(error) && it->last_write_time(error) > recent)
-                ::utimensat(AT_FDCWD, it->path().c_str(), times, AT_SYMLINK_NOFOLLOW);
+        for (const char* top : {"pictures", "home"}) {
+            for (fs::recursive_directory_iterator it(root_ / top, error), end; !error && it != end; it.increment(error)) {
+                const fs::path& path = it->path();
+                if (path.filename().native().starts_with('.')) {
+                    if (it->is_directory(error)) it.disable_recursion_pending();
+                    continue;
+                }
+                if ((it->is_regular_file(error) || it->is_directory(error)) && it->last_write_time(error) > recent)
+                    ::utimensat(AT_FDCWD, it->path().c_str(), times, AT_SYMLINK_NOFOLLOW);
+            }
+            error.clear();
+        }
     }
     // The exit code, -1 when the program did not end within 15 s (it is killed) or died of a signal.
     int Wait(pid_t pid) {
