@@ -98,3 +98,11 @@ TEST(PropertyTextsTest, PanelTextsAreReadBackAsRows) {
     };
     for (const auto& row : cases) EXPECT_EQ(ParsePanelGroup(row.text), row.rows) << row.text;
 }
+
+TEST(PropertyTextsTest, APanesStateKeyNamesItsIdAndItsIndexInHex) {
+    const struct {
+        int id, index;
+        const wchar_t* key;
+    } cases[] = {{59649, -1, L"P\\BCGPControlBar-59649"}, {59649, 26, L"P\\BCGPControlBar-596491a"}, {7, 0, L"P\\BCGPControlBar-70"}};
+    for (const auto& c : cases) EXPECT_EQ(PaneStateKey(L"P\\", c.id, c.index), c.key);
+}

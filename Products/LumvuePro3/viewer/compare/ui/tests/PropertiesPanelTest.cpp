@@ -1,0 +1,347 @@
+// The comparison window's properties panel: nothing before its first showing, the rows of its
+// groups read from the panel texts with the highlighted last label, the list's height and the
+// selected tab kept in the registry, and the comparison window showing it beside its single
+// picture, filled for that picture, while "PropertiesPanel" is on.
+#include "CompareUI/PropertiesPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/log.h>
+
+#include "Chrome/UiColorScheme.h"
+#include "ChromeUI/DockingPanes.h"
+#include "CompareShots.h"
+#include "CompareUI/CompareHistogramBar.h"
+#include "CompareUI/ImageBar.h"
+#include "CompareUI/ImageComparator.h"
+#include "ControlsUI/SimpleSplitter.h"
+#include "ControlsUI/tone/HistogramDisplay.h"
+#include "Data/DirEntry.h"
+#include "FakeCompareHost.h"
+#include "Foundation/RegistryKey.h"
+#include "ImageLib/DIBManager.h"
+#include "Options/Options.h"
+#include "PlugIns/PlugInManager.h"
+#include "Properties/PropertyListItem.h"
+#include "PropertiesUI/PropertyList.h"
+#include "ReferenceImage.h"
+#include "Registry/RegistryStore.h"
+#include "ScreenCapture.h"
+#include "Win/TextCodec.h"
+#include "WindowTesting.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const wchar_t* kAppKey = L"Software\\Lumvue\\PropertiesPanelTest";
+constexpr const wchar_t* kProfile = L"Software\\Lumvue\\PropertiesPanelTest\\Comparator\\";
+
+struct Row {
+    std::wstring label, value;
+    bool header = false, highlighted = false;
+    bool operator==(const Row&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Row& row) {
+    return out << (row.header ? "[" : "") << win::WideToUtf8(row.label) << " = " << win::WideToUtf8(row.value)
+               << (row.highlighted ? " (highlighted)" : "") << (row.header ? "]" : "");
+}
+
+std::vector<Row> RowsOf(const lumvue::CPropertyList& list) {
+    std::vector<Row> rows;
+    for (int i = 0; i < list.m_items->GetCount(); ++i) {
+        const CPropertyListItem* item = list.m_items->GetItem(i);
+        rows.push_back({item->GetLabel(), item->IsHeader() ? L"" : item->GetValueText(), item->IsHeader(),
+                        item->IsHighlighted()});
+    }
+    return rows;
+}
+
+DWORD StoredNumber(const std::wstring& key, const wchar_t* name) {
+    RegistryKey reader;
+    if (reader.OpenReadKey(HKEY_CURRENT_USER, key.c_str()) != ERROR_SUCCESS) return DWORD(-1);
+    return reader.GetDWORD(name, DWORD(-1));
+}
+
+class PropertiesPanelTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char tmpl[] = "/tmp/lumvue-propspanel-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = new fs::path(tmpl);
+        fs::create_directories(*dir_ / "hives");
+        ::setenv("LUMVUE_REGISTRY_DIR", (*dir_ / "hives").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (*dir_ / "cache").c_str(), 1);
+        registry::CloseHives();
+        InitDIBManager();
+        wxInitAllImageHandlers();
+        UseShotTheme();
+        delete wxLog::SetActiveTarget(new wxLogStderr);  // a message never waits on a dialog
+        InitUiColorScheme();
+        manager_ = new CPlugInManager;
+        PlugInHostInfo host;
+        host.maker = L"Vyk Systems";
+        host.product = L"Lumvue Test";
+        host.versionText = L"3.0";
+        host.defaultFolders = false;
+        host.journalFolder = (*dir_ / "journal").string();
+        manager_->Init(host, 1);
+        manager_->SetQuietMode();
+        manager_->AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
+        manager_->LoadPlugIns();
+        SetImagePlugInManager(manager_);
+        // Two ramps of their own colour and size.
+        const struct {
+            int width, height;
+            unsigned char r, g, b;
+        } pictures[] = {{320, 240, 220, 60, 40}, {200, 300, 40, 170, 60}};
+        for (int i = 0; i < 2; ++i) {
+            const auto& p = pictures[i];
+            wxImage picture(p.width, p.height);
+            for (int x = 0; x < p.width; ++x)
+                for (int y = 0; y < p.height; ++y) {
+                    const double t = 0.3 + 0.7 * x / (p.width - 1.0);
+                    picture.SetRGB(x, y, (unsigned char)(p.r * t), (unsigned char)(p.g * t), (unsigned char)(p.b * t));
+                }
+            ASSERT_TRUE(picture.SaveFile(Path(i), wxBITMAP_TYPE_JPEG));
+        }
+    }
+    static void TearDownTestSuite() {
+        SetImagePlugInManager(nullptr);
+        delete manager_;
+        registry::CloseHives();
+        fs::remove_all(*dir_);
+        delete dir_;
+    }
+    static std::string Path(int i) { return (*dir_ / ("picture-" + std::to_string(i + 1) + ".jpg")).string(); }
+
+    void SetUp() override {
+        RegistryKey key;
+        if (key.Open(HKEY_CURRENT_USER, L"Software\\Lumvue") == ERROR_SUCCESS) key.DeleteSubKey(L"PropertiesPanelTest");
+    }
+    void TearDown() override {
+        if (frame_) frame_->Destroy();
+        wxTheApp->ProcessIdle();
+        Settle(2);
+    }
+    // A panel in a frame of its own, over the fake comparison; shown unless `hidden`.
+    CPropertiesPanel* MakePanel(bool hidden) {
+        frame_ = new wxFrame(nullptr, wxID_ANY, "panel");
+        auto* panel = new CPropertiesPanel(frame_, &host_);
+        panel->SetOptions(options_.GetCompareOptions());
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(panel, 1, wxEXPAND);
+        frame_->SetSizer(sizer);
+        if (hidden) panel->Hide();
+        frame_->SetClientSize(300, 420);
+        frame_->Show();
+        Settle(5);
+        return panel;
+    }
+    // A comparison window over the first `count` pictures, filled as the browser fills it.
+    CImageComparator* OpenComparator(int count) {
+        CDirRefTable items;
+        for (int i = 0; i < count; ++i)
+            items.Add(DirEntryRefCountPtr(new CDirEntry(win::Utf8ToWide(Path(i)), FindData{win::Utf8ToWide(fs::path(Path(i)).filename().string())})));
+        auto* comparator = new CImageComparator(items, &options_, nullptr, kAppKey);
+        frame_ = comparator;
+        EXPECT_TRUE(comparator->CreateComparator());
+        comparator->Show();
+        comparator->LoadItems();
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (comparator->GetImageBar()->IsDecoding() && std::chrono::steady_clock::now() < limit) Settle(1);
+        Settle(10);
+        return comparator;
+    }
+    bool IsShownInComparator(CImageComparator* comparator) {
+        return comparator->GetAuiManager().GetPane(comparator->GetPropertiesPanel()).IsShown();
+    }
+    void SendCommand(wxFrame* frame, int command) {
+        wxCommandEvent event(wxEVT_MENU, command);
+        frame->ProcessWindowEvent(event);
+        Settle(5);
+    }
+
+    static fs::path* dir_;
+    static CPlugInManager* manager_;
+    COptions options_{kAppKey};
+    FakeCompareHost host_;
+    wxFrame* frame_ = nullptr;
+};
+
+fs::path* PropertiesPanelTest::dir_ = nullptr;
+CPlugInManager* PropertiesPanelTest::manager_ = nullptr;
+
+TEST_F(PropertiesPanelTest, NothingIsBuiltOrAddedBeforeTheFirstShowing) {
+    CPropertiesPanel* panel = MakePanel(true);
+    panel->AddGroup(L"Name:\tA\t", L"File Properties", true);
+    panel->RefreshHistogram();
+    panel->RefreshSurvey(true, true);
+    panel->SaveState(kProfile);
+    EXPECT_EQ(panel->GetPropertyList(), nullptr);
+    EXPECT_EQ(StoredNumber(std::wstring(kProfile) + L"BCGPControlBar-59649", L"SplitterPos"), DWORD(-1))
+        << "nothing is saved without the list";
+    panel->Show();
+    frame_->Layout();
+    Settle(5);
+    ASSERT_NE(panel->GetPropertyList(), nullptr);
+    EXPECT_EQ(panel->GetPropertyList()->m_items->GetCount(), 0) << "the early group was dropped";
+    EXPECT_EQ(panel->GetListHeight(), 100) << "no stored height";
+    ASSERT_EQ(panel->GetTabWnd()->GetPageCount(), 3u);
+    EXPECT_EQ(panel->GetTabWnd()->GetPageText(0), "Histogram");
+    EXPECT_EQ(panel->GetTabWnd()->GetPageText(1), "Navigator");
+    EXPECT_EQ(panel->GetTabWnd()->GetPageText(2), "Magnifier");
+    EXPECT_EQ(panel->GetActiveTab(), CPropertiesPanel::kHistogramTab);
+    // The tabs take the rest of the panel below the list and its bar.
+    EXPECT_EQ(panel->GetTabWnd()->GetPosition().y, 104);
+    EXPECT_EQ(panel->GetTabWnd()->GetSize().y, panel->GetClientSize().y - 104);
+}
+
+TEST_F(PropertiesPanelTest, GroupsAreReadAsLabelsAndValuesUnderTheirHeaders) {
+    CPropertiesPanel* panel = MakePanel(false);
+    panel->AddGroup(L"stale\t", L"Old", false);
+    panel->AddGroup(L"Name:\tA\tSize:\t\tType:\tB\t", L"File Properties", true);
+    panel->AddGroup(L"Camera:\tX100\tDate:\t", L"Metadata", false);
+    const std::vector<Row> want = {
+        {L"File Properties", L"", true, false}, {L"Name:", L"A"},       {L"Size:", L""}, {L"Type:", L"B"},
+        {L"Metadata", L"", true, false},        {L"Camera:", L"X100"}, {L"Date:", L"", false, true},
+    };
+    EXPECT_EQ(RowsOf(*panel->GetPropertyList()), want);
+    Settle(5);
+    const wxImage shot = CaptureFromScreen(panel);
+    ASSERT_TRUE(shot.IsOk());
+    SaveShot(shot, "compare-properties-panel");
+    if (ShotVariant() == "dark") return;  // the reference is the light one
+    EXPECT_TRUE(MatchesReference(shot, "compare-properties-panel"));
+}
+
+TEST_F(PropertiesPanelTest, TheListsHeightAndTheTabAreKeptUnderThePanelsKey) {
+    const std::wstring key = std::wstring(kProfile) + L"BCGPControlBar-59649";
+    {
+        CPropertiesPanel* panel = MakePanel(false);
+        panel->GetTabWnd()->SetSelection(CPropertiesPanel::kMagnifierTab);
+        // The user drags the bar down to 160 pixels.
+        const int rest = panel->GetClientSize().y - 160 - 4;
+        panel->GetSplitter()->SetPaneSizes({160, rest});
+        Settle(2);
+        EXPECT_EQ(panel->GetListHeight(), 160);
+        panel->SaveState(kProfile);
+        panel->SaveState(kProfile, 59649, 26);
+        EXPECT_EQ(StoredNumber(key, L"SplitterPos"), 160u);
+        EXPECT_EQ(StoredNumber(key, L"ActiveTab"), DWORD(CPropertiesPanel::kMagnifierTab));
+        EXPECT_EQ(StoredNumber(key + L"1a", L"SplitterPos"), 160u) << "the indexed key";
+        frame_->Destroy();
+        frame_ = nullptr;
+        Settle(2);
+    }
+    // Loaded before the first showing: the content takes the stored values when it is made.
+    CPropertiesPanel* panel = MakePanel(true);
+    panel->LoadState(kProfile);
+    panel->Show();
+    frame_->Layout();
+    Settle(5);
+    EXPECT_EQ(panel->GetListHeight(), 160);
+    EXPECT_EQ(panel->GetActiveTab(), CPropertiesPanel::kMagnifierTab);
+    // The list keeps its height when the panel grows.
+    frame_->SetClientSize(300, 520);
+    Settle(5);
+    EXPECT_EQ(panel->GetListHeight(), 160);
+    // A key without "ActiveTab" keeps the tab; its "SplitterPos" applies at once.
+    {
+        RegistryKey writer;
+        ASSERT_EQ(writer.Open(HKEY_CURRENT_USER, (std::wstring(kProfile) + L"BCGPControlBar-7").c_str()), ERROR_SUCCESS);
+        writer.SetDWORD(L"SplitterPos", 80);
+    }
+    panel->LoadState(kProfile, 7);
+    Settle(2);
+    EXPECT_EQ(panel->GetListHeight(), 80);
+    EXPECT_EQ(panel->GetActiveTab(), CPropertiesPanel::kMagnifierTab);
+}
+
+TEST_F(PropertiesPanelTest, TheComparisonShowsItBesideItsSinglePictureWhileItIsSwitchedOn) {
+    options_.GetCompareOptions().Lock()->m_propertiesPanel = 1;
+    CImageComparator* comparator = OpenComparator(2);
+    CPropertiesPanel* panel = comparator->GetPropertiesPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(IsShownInComparator(comparator)) << "two pictures: no panel";
+    EXPECT_FALSE(UpdateComparatorCommand(kComparePropertiesPanelCommand, comparator->GetState()).enabled);
+
+    // One picture: the panel shows the first place's picture.
+    SendCommand(comparator, kCompareSinglePaneCommand);
+    ASSERT_TRUE(IsShownInComparator(comparator));
+    ASSERT_NE(panel->GetPropertyList(), nullptr);
+    const std::vector<Row> rows = RowsOf(*panel->GetPropertyList());
+    ASSERT_GE(rows.size(), 6u);
+    EXPECT_EQ(rows[0], (Row{L"File Properties", L"", true}));
+    EXPECT_EQ(rows[1], (Row{L"Name:", L"picture-1.jpg"}));
+    EXPECT_EQ(rows[2].label, L"Size:");
+    EXPECT_NE(rows[2].value.find(L"bytes"), std::wstring::npos);
+    EXPECT_EQ(rows[4], (Row{L"Type:", L"JPG"}));
+    EXPECT_EQ(rows[6], (Row{L"Metadata", L"", true})) << "the second group";
+    const CommandUpdate shown = UpdateComparatorCommand(kComparePropertiesPanelCommand, comparator->GetState());
+    EXPECT_TRUE(shown.enabled);
+    EXPECT_EQ(shown.checked, 1);
+    // The histogram tab shows the picture once it arrived.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (comparator->GetImageBar()->IsDecoding() && std::chrono::steady_clock::now() < limit) Settle(1);
+    Settle(5);
+    auto* histogram = dynamic_cast<CCompareHistogramBar*>(panel->GetTabWnd()->GetPage(0));
+    ASSERT_NE(histogram, nullptr);
+    ASSERT_NE(histogram->GetDisplay(), nullptr);
+    EXPECT_EQ(histogram->GetDisplay()->Plot().histogramA.GetPixelCount(), 320 * 240);
+    const wxImage shot = CaptureFromScreen(comparator);
+    ASSERT_TRUE(shot.IsOk());
+    SaveShot(shot, "compare-window-properties-panel");
+
+    // The next picture in the place: the rows follow it.
+    SendCommand(comparator, kCompareNextCommand);
+    const auto stepped = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (RowsOf(*panel->GetPropertyList())[1].value != L"picture-2.jpg" && std::chrono::steady_clock::now() < stepped)
+        Settle(1);
+    EXPECT_EQ(RowsOf(*panel->GetPropertyList())[1], (Row{L"Name:", L"picture-2.jpg"}));
+
+    // Its command hides it and switches it off; two pictures keep it hidden, one shows it only
+    // once switched on again.
+    SendCommand(comparator, kComparePropertiesPanelCommand);
+    EXPECT_FALSE(IsShownInComparator(comparator));
+    EXPECT_EQ(options_.GetCompareOptions().Lock()->m_propertiesPanel, 0);
+    SendCommand(comparator, kCompareTwoPanesCommand);
+    SendCommand(comparator, kCompareSinglePaneCommand);
+    EXPECT_FALSE(IsShownInComparator(comparator));
+    SendCommand(comparator, kComparePropertiesPanelCommand);
+    EXPECT_TRUE(IsShownInComparator(comparator));
+    EXPECT_EQ(options_.GetCompareOptions().Lock()->m_propertiesPanel, 1);
+    SendCommand(comparator, kCompareTwoPanesCommand);
+    EXPECT_FALSE(IsShownInComparator(comparator)) << "every layout of more pictures hides it";
+
+    // Closing keeps the panel's own values in the workspace's key.
+    panel->GetTabWnd()->SetSelection(CPropertiesPanel::kSurveyTab);
+    comparator->Close();
+    frame_ = nullptr;
+    Settle(5);
+    const std::wstring key = std::wstring(kProfile) + L"BCGPControlBar-59649";
+    EXPECT_EQ(StoredNumber(key, L"ActiveTab"), DWORD(CPropertiesPanel::kSurveyTab));
+    EXPECT_NE(StoredNumber(key, L"SplitterPos"), DWORD(-1));
+}
+
+TEST_F(PropertiesPanelTest, OnePictureOpensWithThePanelFilledWhenItIsSwitchedOn) {
+    options_.GetCompareOptions().Lock()->m_propertiesPanel = 1;
+    CImageComparator* comparator = OpenComparator(1);
+    ASSERT_TRUE(IsShownInComparator(comparator));
+    CPropertiesPanel* panel = comparator->GetPropertiesPanel();
+    ASSERT_NE(panel->GetPropertyList(), nullptr);
+    EXPECT_EQ(RowsOf(*panel->GetPropertyList())[1], (Row{L"Name:", L"picture-1.jpg"}));
+    EXPECT_EQ(RowsOf(*panel->GetPropertyList())[4], (Row{L"Type:", L"JPG"}));
+}
+
+}  // namespace
