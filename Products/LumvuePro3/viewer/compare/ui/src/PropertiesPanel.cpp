@@ -60,18 +60,21 @@ void CPropertiesPanel::OnSize(wxSizeEvent& event) {
 }
 
 void CPropertiesPanel::PlaceRows(int listHeight) {
+    m_listHeight = listHeight;
     const wxSize size = GetClientSize();
     m_splitter->SetSize(size);
     const int rest = std::max(1, size.y - listHeight - kBarThickness);
     m_splitter->SetPaneSizes({std::max(1, listHeight), rest});
+    m_placedHeight = m_list->GetClientSize().y;
     m_splitter->Refresh();
     m_splitter->Update();
 }
 
 int CPropertiesPanel::GetListHeight() const {
-    if (!m_list) return m_listHeight;
-    const int height = m_list->GetClientSize().y;
-    return height > 0 ? height : m_listHeight;
+    // A height other than the one the panel gave the list is the user's drag of the bar; a panel
+    // too small for the list leaves the wanted height as it was.
+    if (m_list && m_list->GetClientSize().y != m_placedHeight) return m_list->GetClientSize().y;
+    return m_listHeight;
 }
 
 int CPropertiesPanel::GetActiveTab() const {
@@ -115,7 +118,8 @@ std::wstring CPropertiesPanel::StateKey(const std::wstring& profile, int id, int
 void CPropertiesPanel::LoadState(const std::wstring& profile, int id, int index) {
     RegistryKey key;
     if (key.OpenReadKey(HKEY_CURRENT_USER, StateKey(profile, id, index).c_str()) != ERROR_SUCCESS) return;
-    m_listHeight = int(key.GetDWORD(L"SplitterPos", 100));
+    // A broken stored height is brought between one row and the largest window.
+    m_listHeight = int(std::clamp<DWORD>(key.GetDWORD(L"SplitterPos", 100), kMinimumRow, 0x7fff));
     DWORD tab = 0;
     if (key.QueryDWORDValue(L"ActiveTab", tab) == ERROR_SUCCESS) m_activeTab = int(tab);
     if (m_splitter) {

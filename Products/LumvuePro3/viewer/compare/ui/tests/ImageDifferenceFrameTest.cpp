@@ -12,6 +12,7 @@
 
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/choice.h>
 #include <wx/slider.h>
 
@@ -59,6 +60,7 @@ protected:
         InitUiColorScheme();
         if (!GetDIBManager()) InitDIBManager();
         wxInitAllImageHandlers();
+        delete wxLog::SetActiveTarget(new wxLogStderr);  // a message never waits on a dialog
         comparison_ = new wxFrame(nullptr, wxID_ANY, "Compare Pictures", wxDefaultPosition, wxSize(400, 300));
         comparison_->Show();
         Settle(3);

@@ -126,8 +126,7 @@ protected:
     static std::string Path(int i) { return (*dir_ / ("picture-" + std::to_string(i + 1) + ".jpg")).string(); }
 
     void SetUp() override {
-        RegistryKey key;
-        if (key.Open(HKEY_CURRENT_USER, L"Software\\Lumvue") == ERROR_SUCCESS) key.DeleteSubKey(L"PropertiesPanelTest");
+        DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
     }
     void TearDown() override {
         if (frame_) frame_->Destroy();
@@ -217,6 +216,8 @@ TEST_F(PropertiesPanelTest, GroupsAreReadAsLabelsAndValuesUnderTheirHeaders) {
         {L"Metadata", L"", true, false},        {L"Camera:", L"X100"}, {L"Date:", L"", false, true},
     };
     EXPECT_EQ(RowsOf(*panel->GetPropertyList()), want);
+    // Every row in sight: the bar dragged down.
+    panel->GetSplitter()->SetPaneSizes({170, panel->GetClientSize().y - 170 - 4});
     Settle(5);
     const wxImage shot = CaptureFromScreen(panel);
     ASSERT_TRUE(shot.IsOk());
@@ -291,12 +292,15 @@ TEST_F(PropertiesPanelTest, TheComparisonShowsItBesideItsSinglePictureWhileItIsS
     const CommandUpdate shown = UpdateComparatorCommand(kComparePropertiesPanelCommand, comparator->GetState());
     EXPECT_TRUE(shown.enabled);
     EXPECT_EQ(shown.checked, 1);
-    // The histogram tab shows the picture once it arrived.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (comparator->GetImageBar()->IsDecoding() && std::chrono::steady_clock::now() < limit) Settle(1);
-    Settle(5);
+    // The histogram tab shows the picture once it arrived (its display is made on its first turn
+    // on screen).
     auto* histogram = dynamic_cast<CCompareHistogramBar*>(panel->GetTabWnd()->GetPage(0));
     ASSERT_NE(histogram, nullptr);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((comparator->GetImageBar()->IsDecoding() || !histogram->GetDisplay()) &&
+           std::chrono::steady_clock::now() < limit)
+        Settle(1);
+    Settle(5);
     ASSERT_NE(histogram->GetDisplay(), nullptr);
     EXPECT_EQ(histogram->GetDisplay()->Plot().histogramA.GetPixelCount(), 320 * 240);
     const wxImage shot = CaptureFromScreen(comparator);

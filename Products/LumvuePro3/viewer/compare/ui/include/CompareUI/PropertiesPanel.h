@@ -59,7 +59,8 @@ protected:
 
 private:
     void OnSize(wxSizeEvent& event);
-    // Sizes the splitter to the panel with the list `listHeight` pixels high.
+    // Sizes the splitter to the panel with the list `listHeight` pixels high (less when the panel
+    // is smaller).
     void PlaceRows(int listHeight);
     std::wstring StateKey(const std::wstring& profile, int id, int index) const;
 
@@ -73,5 +74,6 @@ private:
     CCompareSurveyBar* m_survey = nullptr;
     CCompareMagnifyBar* m_magnifier = nullptr;
     int m_activeTab = 0;
-    int m_listHeight = 100;
+    int m_listHeight = 100;  // the list's wanted height
+    int m_placedHeight = -1;  // the height the panel last gave it
 };
