@@ -434,7 +434,8 @@ TEST_F(ComparisonProgramTest, ThePropertiesKeyShowsThePanelBesideTheSinglePictur
         EXPECT_TRUE(testing_program::WaitUntil([&] {
             const wxImage shot = Shot(compare);
             return ColoursShown(shot) == 1 && RedMiddle(shot) > 0 && RedMiddle(shot) < alone - 80;
-        }, 5s));
+        }, 5s)) << "colours " << ColoursShown(Shot(compare)) << ", middle " << RedMiddle(Shot(compare)) << " of " << alone;
+        Keep(compare, "properties-again-" + variant + ".png");
         CloseComparisonAndEnd(pid, frame, compare);
         EXPECT_EQ(StoredNumber(L"PropertiesPanel"), 1) << "kept with the comparison's options";
         // The next comparison of one picture opens with it; the key hides it and it stays off.

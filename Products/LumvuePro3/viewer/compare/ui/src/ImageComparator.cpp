@@ -481,9 +481,16 @@ ComparedItemFields CImageComparator::GetItemFields(int item, const ComparePropsR
     if (!entry) return fields;
     fields.name = entry->GetName();
     fields.size = FormatNumber64(int64_t(entry->GetFileSize())) + L" " + ResourceOr(kBytesText, L"bytes");
+    // The size the item knows (never read from the file here), else that of its decoded picture
+    // in a place.
     int32_t width = 0, height = 0;
-    if (entry->GetWidth(width, 3) && entry->GetHeight(height, 3))
-        fields.dimensions = std::to_wstring(width) + L" x " + std::to_wstring(height);
+    if (!entry->GetWidth(width, 3) || !entry->GetHeight(height, 3)) width = height = 0;
+    if (const std::shared_ptr<CAsset> asset = width > 0 ? nullptr : entry->GetAsset())
+        if (!asset->GetWidth(width, 1) || !asset->GetHeight(height, 1)) width = height = 0;
+    for (int slot = 0; width <= 0 && m_imageBar && slot < m_paneCount; ++slot)
+        if (Image* image = m_imageBar->GetSlotItem(slot) == item ? m_imageBar->GetSlotImage(slot) : nullptr)
+            if (image->IsPageDecoded()) width = image->GetFileWidth(), height = image->GetFileHeight();
+    if (width > 0 && height > 0) fields.dimensions = std::to_wstring(width) + L" x " + std::to_wstring(height);
     // The file's kind by its extension, as the browser's type column shortens it.
     std::wstring extension = std::filesystem::path(fields.name).extension().wstring();
     if (!extension.empty()) extension.erase(0, 1);
@@ -548,8 +555,15 @@ bool CImageComparator::IsPropertiesPanelShown() const {
 
 void CImageComparator::ShowPropertiesPanel(bool show) {
     if (!m_propertiesPanel || IsPropertiesPanelShown() == show) return;
+    wxWindow* focus = wxWindow::FindFocus();
+    const bool focusInPanel = focus && (focus == m_propertiesPanel || m_propertiesPanel->IsDescendant(focus));
     m_manager.GetPane(m_propertiesPanel).Show(show);
     m_manager.Update();
+    // A hidden panel would keep the keyboard, and the window's keys would go nowhere.
+    if (!show && focusInPanel) {
+        const int active = m_imageBar->GetActiveSlot();
+        if (wxWindow* place = m_imageBar->GetSlotWindow(active >= 0 ? active : 0)) place->SetFocus();
+    }
 }
 
 void CImageComparator::TogglePropertiesPanel() {
@@ -612,8 +626,13 @@ void CImageComparator::OnSlotItemStepped(int, int) {
 // A picture that arrives after the layout was applied takes the zoom mode as the others did.
 void CImageComparator::OnSlotImageShown(int slot) {
     ApplyZoomModeTo(slot);
-    // The panel's histogram and survey wait for the first place's picture.
-    if (slot == 0 && m_singlePane && IsPropertiesPanelShown()) RefreshPanelViews(true);
+    // The picture's size can complete the texts now; the panel's tabs wait for the first place's
+    // picture.
+    RefreshPaneTexts();
+    if (slot == 0 && m_singlePane && IsPropertiesPanelShown()) {
+        RefreshPanelViews(true);
+        FillPropertiesPanel(m_imageBar->GetSlotItem(0));
+    }
     UpdateTitle();
 }
 

@@ -325,8 +325,17 @@ TEST_F(PropertiesPanelTest, TheComparisonShowsItBesideItsSinglePictureWhileItIsS
     SendCommand(comparator, kComparePropertiesPanelCommand);
     EXPECT_TRUE(IsShownInComparator(comparator));
     EXPECT_EQ(options_.GetCompareOptions().Lock()->m_propertiesPanel, 1);
+    // The keyboard in the panel's list goes back to the pictures when the panel hides.
+    panel->GetPropertyList()->SetFocus();
+    Settle(2);
+    ASSERT_EQ(wxWindow::FindFocus(), panel->GetPropertyList());
     SendCommand(comparator, kCompareTwoPanesCommand);
     EXPECT_FALSE(IsShownInComparator(comparator)) << "every layout of more pictures hides it";
+    ASSERT_NE(wxWindow::FindFocus(), nullptr);
+    EXPECT_TRUE(comparator->GetImageBar()->IsDescendant(wxWindow::FindFocus()));
+    SendCommand(comparator, kCompareSinglePaneCommand);
+    EXPECT_TRUE(IsShownInComparator(comparator)) << "one picture shows it again while it is switched on";
+    EXPECT_EQ(RowsOf(*panel->GetPropertyList())[1].label, L"Name:");
 
     // Closing keeps the panel's own values in the workspace's key.
     panel->GetTabWnd()->SetSelection(CPropertiesPanel::kSurveyTab);
@@ -345,6 +354,7 @@ TEST_F(PropertiesPanelTest, OnePictureOpensWithThePanelFilledWhenItIsSwitchedOn)
     CPropertiesPanel* panel = comparator->GetPropertiesPanel();
     ASSERT_NE(panel->GetPropertyList(), nullptr);
     EXPECT_EQ(RowsOf(*panel->GetPropertyList())[1], (Row{L"Name:", L"picture-1.jpg"}));
+    EXPECT_EQ(RowsOf(*panel->GetPropertyList())[3], (Row{L"Dimensions:", L"320 x 240"})) << "the decoded picture's";
     EXPECT_EQ(RowsOf(*panel->GetPropertyList())[4], (Row{L"Type:", L"JPG"}));
 }
 
