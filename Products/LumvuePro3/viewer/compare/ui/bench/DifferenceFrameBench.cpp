@@ -149,7 +149,7 @@ void BM_ImageMagickCompareAE(benchmark::State& state) {
         char answer[64] = {};
         if (!std::fgets(answer, sizeof answer, pipe)) answer[0] = 0;
         ::pclose(pipe);
-        counted = std::atol(answer);
+        counted = long(std::strtod(answer, nullptr));  // large counts come as "1.49e+06"
     }
     if (counted == 0) state.SkipWithError("ImageMagick counted nothing");
     state.SetLabel("peer: compare -metric AE, " + std::to_string(counted) + " pixels differ");
