@@ -16,11 +16,11 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
-#include "Chrome/UiColorScheme.h"
 #include "Compare/DifferenceTexts.h"
 #include "CompareUI/ImageDifferenceFrame.h"
 #include "ImageLib/DIB.h"
 #include "ImageLib/DIBManager.h"
+#include "WindowBench.h"
 
 namespace fs = std::filesystem;
 
@@ -51,22 +51,8 @@ struct Setup {
     CDIBPtr first, second;
     wxFrame* comparison = nullptr;
     Setup() {
-        if (!std::getenv("DISPLAY")) return;
-        folder = fs::temp_directory_path() / ("compare-difference-bench-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-        ::setenv("LUMVUE_REGISTRY_DIR", folder.c_str(), 1);
-        ::setenv("GDK_BACKEND", "x11", 1);
-        if (!wxTheApp) {
-            static int argc = 1;
-            static char name[] = "DifferenceFrameBench";
-            static char* argv[] = {name, nullptr};
-            wxApp::SetInstance(new wxApp);
-            if (!wxEntryStart(argc, argv)) return;
-            wxTheApp->CallOnInit();
-        }
-        FillUiColorSchemeTable();
-        SetUiColorScheme(GetDefaultUiColorScheme());
-        InitDIBManager();
+        folder = StartWindowBench("compare-difference-bench");
+        if (folder.empty()) return;
         // A noisy gradient, and the same with every fourth row brightened in a band.
         first = GetDIBManager()->CreateDIB(kWidth, kHeight, 24);
         second = GetDIBManager()->CreateDIB(kWidth, kHeight, 24);
@@ -96,11 +82,6 @@ Setup& S() {
     return setup;
 }
 
-void Turn() {
-    wxTheApp->ProcessPendingEvents();
-    wxYield();
-}
-
 void BM_OpenDifferenceFrame(benchmark::State& state) {
     if (!S().ok) return state.SkipWithError("no display: run under xvfb-run");
     for (auto _ : state) {
@@ -124,13 +105,13 @@ void BM_OpenDifferenceFrame(benchmark::State& state) {
                 });
         frame->Show();
         for (int turn = 0; !painted && turn < 2000; ++turn) {
-            Turn();
+            TurnEvents();
             if (!painted) ::usleep(500);
         }
         if (!painted) return state.SkipWithError("the picture never painted");
         state.PauseTiming();
         frame->Close();
-        for (int i = 0; i < 10; ++i) Turn();
+        for (int i = 0; i < 10; ++i) TurnEvents();
         state.ResumeTiming();
     }
     state.SetLabel("kind 3, amplification 10, 6000 x 4000");

@@ -22,7 +22,6 @@
 #include "CompareShots.h"
 #include "ImageLib/DIB.h"
 #include "ImageLib/DIBManager.h"
-#include "ReferenceImage.h"
 #include "ScreenCapture.h"
 #include "WindowTesting.h"
 
@@ -145,11 +144,7 @@ TEST_F(ImageDifferenceFrameTest, TheKindShowsItsControlsAndTheChannelDifferenceM
     ::pclose(pipe);
     EXPECT_EQ(differing, std::atoi(answer)) << answer;
     EXPECT_EQ(differing, 80);
-    const wxImage shot = CaptureFromScreen(frame);
-    SaveShot(shot, "compare-difference-frame");
-    if (ShotVariant() == "light") {  // the reference is the light one
-        EXPECT_TRUE(MatchesReference(shot, "compare-difference-frame"));
-    }
+    EXPECT_TRUE(ShotMatchesReference(CaptureFromScreen(frame), "compare-difference-frame"));
     fs::remove_all(dir);
     frame->Close();
     Settle(3);

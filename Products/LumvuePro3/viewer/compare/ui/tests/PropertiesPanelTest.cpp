@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -15,27 +13,19 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/image.h>
-#include <wx/log.h>
 
-#include "Chrome/UiColorScheme.h"
-#include "ChromeUI/DockingPanes.h"
-#include "CompareShots.h"
 #include "CompareUI/CompareHistogramBar.h"
 #include "CompareUI/ImageBar.h"
 #include "CompareUI/ImageComparator.h"
 #include "ControlsUI/SimpleSplitter.h"
 #include "ControlsUI/tone/HistogramDisplay.h"
+#include "CompareTestEnvironment.h"
 #include "Data/DirEntry.h"
 #include "FakeCompareHost.h"
 #include "Foundation/RegistryKey.h"
-#include "ImageLib/DIBManager.h"
 #include "Options/Options.h"
-#include "PlugIns/PlugInManager.h"
 #include "Properties/PropertyListItem.h"
 #include "PropertiesUI/PropertyList.h"
-#include "ReferenceImage.h"
-#include "Registry/RegistryStore.h"
 #include "ScreenCapture.h"
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
@@ -76,30 +66,7 @@ DWORD StoredNumber(const std::wstring& key, const wchar_t* name) {
 class PropertiesPanelTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/lumvue-propspanel-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = new fs::path(tmpl);
-        fs::create_directories(*dir_ / "hives");
-        ::setenv("LUMVUE_REGISTRY_DIR", (*dir_ / "hives").c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", (*dir_ / "cache").c_str(), 1);
-        registry::CloseHives();
-        InitDIBManager();
-        wxInitAllImageHandlers();
-        UseShotTheme();
-        delete wxLog::SetActiveTarget(new wxLogStderr);  // a message never waits on a dialog
-        InitUiColorScheme();
-        manager_ = new CPlugInManager;
-        PlugInHostInfo host;
-        host.maker = L"Vyk Systems";
-        host.product = L"Lumvue Test";
-        host.versionText = L"3.0";
-        host.defaultFolders = false;
-        host.journalFolder = (*dir_ / "journal").string();
-        manager_->Init(host, 1);
-        manager_->SetQuietMode();
-        manager_->AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
-        manager_->LoadPlugIns();
-        SetImagePlugInManager(manager_);
+        env_ = new CompareTestEnvironment("propspanel");
         // Two ramps of their own colour and size.
         const struct {
             int width, height;
@@ -107,23 +74,14 @@ protected:
         } pictures[] = {{320, 240, 220, 60, 40}, {200, 300, 40, 170, 60}};
         for (int i = 0; i < 2; ++i) {
             const auto& p = pictures[i];
-            wxImage picture(p.width, p.height);
-            for (int x = 0; x < p.width; ++x)
-                for (int y = 0; y < p.height; ++y) {
-                    const double t = 0.3 + 0.7 * x / (p.width - 1.0);
-                    picture.SetRGB(x, y, (unsigned char)(p.r * t), (unsigned char)(p.g * t), (unsigned char)(p.b * t));
-                }
-            ASSERT_TRUE(picture.SaveFile(Path(i), wxBITMAP_TYPE_JPEG));
+            ASSERT_TRUE(CompareTestEnvironment::SaveRamp(Path(i), p.width, p.height, p.r, p.g, p.b));
         }
     }
     static void TearDownTestSuite() {
-        SetImagePlugInManager(nullptr);
-        delete manager_;
-        registry::CloseHives();
-        fs::remove_all(*dir_);
-        delete dir_;
+        delete env_;
+        env_ = nullptr;
     }
-    static std::string Path(int i) { return (*dir_ / ("picture-" + std::to_string(i + 1) + ".jpg")).string(); }
+    static std::string Path(int i) { return (env_->dir / ("picture-" + std::to_string(i + 1) + ".jpg")).string(); }
 
     void SetUp() override {
         DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
@@ -171,15 +129,13 @@ protected:
         Settle(5);
     }
 
-    static fs::path* dir_;
-    static CPlugInManager* manager_;
+    static CompareTestEnvironment* env_;
     COptions options_{kAppKey};
     FakeCompareHost host_;
     wxFrame* frame_ = nullptr;
 };
 
-fs::path* PropertiesPanelTest::dir_ = nullptr;
-CPlugInManager* PropertiesPanelTest::manager_ = nullptr;
+CompareTestEnvironment* PropertiesPanelTest::env_ = nullptr;
 
 TEST_F(PropertiesPanelTest, NothingIsBuiltOrAddedBeforeTheFirstShowing) {
     CPropertiesPanel* panel = MakePanel(true);
@@ -219,11 +175,7 @@ TEST_F(PropertiesPanelTest, GroupsAreReadAsLabelsAndValuesUnderTheirHeaders) {
     // Every row in sight: the bar dragged down.
     panel->GetSplitter()->SetPaneSizes({170, panel->GetClientSize().y - 170 - 4});
     Settle(5);
-    const wxImage shot = CaptureFromScreen(panel);
-    ASSERT_TRUE(shot.IsOk());
-    SaveShot(shot, "compare-properties-panel");
-    if (ShotVariant() == "dark") return;  // the reference is the light one
-    EXPECT_TRUE(MatchesReference(shot, "compare-properties-panel"));
+    EXPECT_TRUE(ShotMatchesReference(CaptureFromScreen(panel), "compare-properties-panel"));
 }
 
 TEST_F(PropertiesPanelTest, TheListsHeightAndTheTabAreKeptUnderThePanelsKey) {
