@@ -390,6 +390,71 @@ TEST_F(ComparisonProgramTest, TheDifferenceKeyShowsHowTwoPicturesOfOneSizeDiffer
     CloseComparisonAndEnd(pid, frame, compare);
 }
 
+// The properties panel docks at the right edge, so the single picture, centred in what is left,
+// moves to the left: where the red picture's middle lies across the window, or -1.
+static int RedMiddle(const wxImage& shot) {
+    long sx = 0, n = 0;
+    for (int y = 40; y < shot.GetHeight() - 300; y += 4)
+        for (int x = 0; x < shot.GetWidth(); x += 4) {
+            const wxColour c = looks::PixelAt(shot, x, y);
+            if (c.Red() > 160 && c.Green() < 70 && c.Blue() < 70) sx += x, ++n;
+        }
+    return n > 100 ? int(sx / n) : -1;
+}
+
+TEST_F(ComparisonProgramTest, ThePropertiesKeyShowsThePanelBesideTheSinglePictureAndItIsKept) {
+    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        SetEnvironment("GTK_THEME", theme);
+        const std::string variant = theme == "Adwaita" ? "light" : "dark";
+        pid_t pid = 0;
+        std::string frame;
+        const std::string compare = StartComparing(pid, frame, 2);
+        ASSERT_FALSE(compare.empty()) << ReadFile(log_);
+        // Two pictures: the key does nothing.
+        Output("xdotool windowfocus --sync " + compare + " key i");
+        std::this_thread::sleep_for(500ms);
+        EXPECT_EQ(ColoursShown(Shot(compare)), 2);
+        // One picture (1), then the panel (I): the picture makes room for it.
+        Output("xdotool windowfocus --sync " + compare + " key 1");
+        int alone = -1;
+        ASSERT_TRUE(testing_program::WaitUntil([&] {
+            const wxImage shot = Shot(compare);
+            return ColoursShown(shot) == 1 && (alone = RedMiddle(shot)) > 0;
+        }, 5s));
+        Output("xdotool windowfocus --sync " + compare + " key i");
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return RedMiddle(Shot(compare)) < alone - 80; }, 5s))
+            << "the picture stays where it was";
+        std::this_thread::sleep_for(500ms);
+        Keep(compare, "properties-" + variant + ".png");
+        // Two pictures hide it; one picture shows it again, as it is switched on.
+        Output("xdotool windowfocus --sync " + compare + " key 2");
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 2; }, 5s));
+        Output("xdotool windowfocus --sync " + compare + " key 1");
+        EXPECT_TRUE(testing_program::WaitUntil([&] {
+            const wxImage shot = Shot(compare);
+            return ColoursShown(shot) == 1 && RedMiddle(shot) > 0 && RedMiddle(shot) < alone - 80;
+        }, 5s)) << "colours " << ColoursShown(Shot(compare)) << ", middle " << RedMiddle(Shot(compare)) << " of " << alone;
+        Keep(compare, "properties-again-" + variant + ".png");
+        CloseComparisonAndEnd(pid, frame, compare);
+        EXPECT_EQ(StoredNumber(L"PropertiesPanel"), 1) << "kept with the comparison's options";
+        // The next comparison of one picture opens with it; the key hides it and it stays off.
+        pid = 0;
+        frame = StartWithThumbnails(pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+        Select(frame, 1);
+        const std::string one = OpenComparison(pid, frame);
+        ASSERT_FALSE(one.empty()) << ReadFile(log_);
+        int beside = -1;
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return (beside = RedMiddle(Shot(one))) > 0; }, 10s));
+        Output("xdotool windowfocus --sync " + one + " key i");
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return RedMiddle(Shot(one)) > beside + 80; }, 5s))
+            << "the panel stays";
+        CloseComparisonAndEnd(pid, frame, one);
+        EXPECT_EQ(StoredNumber(L"PropertiesPanel"), 0);
+    }
+}
+
 TEST_F(ComparisonProgramTest, ToolsCompareShowsTheSelectedPicturesAndTheBrowserHidesUntilItCloses) {
     for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
         SCOPED_TRACE(theme);

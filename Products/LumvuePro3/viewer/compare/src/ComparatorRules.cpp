@@ -33,6 +33,7 @@ CommandUpdate UpdateComparatorCommand(int command, const ComparatorState& s) {
         case kCompareToggleTickCommand: return check(s.activeTicked, shows);
         case kCompareDeleteCommand: return {shows && !s.activeLocked};
         case kCompareDifferenceCommand: return {!s.singlePane && s.paneCount == 2 && s.differenceReady};
+        case kComparePropertiesPanelCommand: return check(s.propertiesPanel, s.singlePane);
         default:
             if (command >= kCompareFirstRatingCommand && command <= kCompareLastRatingCommand)
                 return check(shows && s.activeRating == command - kCompareFirstRatingCommand, shows && !s.activeLocked);
@@ -54,7 +55,7 @@ std::vector<CompareKey> ComparatorKeys(int deleteKey, int escapeKey, int pageUpK
         {deleteKey, false, true, kCompareDeleteCommand}, {deleteKey, true, false, kCompareDeleteCommand},
         {deleteKey, true, true, kCompareDeleteCommand}, {'T', false, false, kCompareToggleTickCommand},
         {'T', true, false, kCompareToggleStripTagCommand}, {'G', false, false, kCompareHistogramCommand},
-        {'D', false, false, kCompareDifferenceCommand},
+        {'D', false, false, kCompareDifferenceCommand}, {'I', false, false, kComparePropertiesPanelCommand},
         {escapeKey, false, false, kCompareCloseCommand}, {'W', true, false, kCompareCloseCommand},
     };
     // Ctrl+0 to Ctrl+5 rate, as in the browser.

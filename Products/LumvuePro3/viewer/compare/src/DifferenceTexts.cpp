@@ -40,6 +40,20 @@ std::pair<std::wstring, std::wstring> DifferenceLegend(int kind) {
     }
 }
 
+int HistogramChannelOfEntry(int entry) {
+    constexpr int kChannels[] = {kHistogramGrey, kHistogramRed, kHistogramBlue, kHistogramGreen};
+    return entry >= 0 && entry < 4 ? kChannels[entry] : kHistogramGrey;
+}
+
+std::pair<unsigned, unsigned> HistogramChannelColours(int channel) {
+    switch (channel) {
+        case kHistogramRed: return {0xff0000, 0x800000};
+        case kHistogramBlue: return {0x0000ff, 0x000080};
+        case kHistogramGreen: return {0x00ff00, 0x008000};
+        default: return {0x808080, 0x404040};
+    }
+}
+
 std::wstring DifferenceTitle(const std::wstring& first, const std::wstring& second) {
     return L"Difference Images - Image 1: " + first + L" Image 2: " + second;
 }

@@ -1,5 +1,7 @@
 #include "Compare/PropertyTexts.h"
 
+#include <cwchar>
+
 #include "Properties/PropsRtf.h"
 
 namespace {
@@ -101,4 +103,13 @@ std::vector<PropertyPanelRow> ParsePanelGroup(const std::wstring& text) {
     }
     if (labelPending) rows.push_back({label, L"", true});
     return rows;
+}
+
+std::wstring PaneStateKey(const std::wstring& profile, int id, int index) {
+    wchar_t text[64];
+    if (index == -1)
+        std::swprintf(text, 64, L"BCGPControlBar-%d", id);
+    else
+        std::swprintf(text, 64, L"BCGPControlBar-%d%x", id, unsigned(index));
+    return profile + text;
 }

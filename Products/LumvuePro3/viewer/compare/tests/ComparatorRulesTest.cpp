@@ -128,6 +128,9 @@ TEST(ComparatorRulesTest, RatingTickAndDeleteFollowTheActiveItemAndItsLock) {
         {"difference before both are decoded", [](ComparatorState&) {}, kCompareDifferenceCommand, {false, -1}},
         {"difference over three panes", [](ComparatorState& s) { s.differenceReady = true, s.paneCount = 3; },
          kCompareDifferenceCommand, {false, -1}},
+        {"properties panel beside one picture", [](ComparatorState& s) { s.singlePane = true, s.propertiesPanel = true; },
+         kComparePropertiesPanelCommand, {true, 1}},
+        {"properties panel beside two pictures", [](ComparatorState&) {}, kComparePropertiesPanelCommand, {false, 0}},
     };
     for (const Row& row : rows) {
         ComparatorState s = TwoOfFour();
@@ -193,4 +196,5 @@ TEST(ComparatorRulesTest, EveryKeyServesOneCommandAndTheRatingsFollowTheBrowser)
     EXPECT_EQ(command('3', false), kCompareThreePanesCommand);
     EXPECT_EQ(command(127, false), kCompareDeleteCommand);
     EXPECT_EQ(command(27, false), kCompareCloseCommand);
+    EXPECT_EQ(command('I', false), kComparePropertiesPanelCommand);
 }

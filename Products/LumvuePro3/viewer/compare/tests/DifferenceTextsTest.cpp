@@ -37,3 +37,20 @@ TEST(DifferenceTextsTest, LegendsAndAmplificationByKind) {
     EXPECT_FALSE(DifferenceUsesAmplification(kDifferenceSaturation));
     EXPECT_EQ(DifferenceTitle(L"a.jpg", L"b.jpg"), L"Difference Images - Image 1: a.jpg Image 2: b.jpg");
 }
+
+TEST(DifferenceTextsTest, TheHistogramBoxListsGreyThenRedBlueGreenWithTheirSwatches) {
+    const struct {
+        int entry, channel;
+        unsigned bright, dark;
+    } rows[] = {
+        {0, kHistogramGrey, 0x808080, 0x404040},
+        {1, kHistogramRed, 0xff0000, 0x800000},
+        {2, kHistogramBlue, 0x0000ff, 0x000080},
+        {3, kHistogramGreen, 0x00ff00, 0x008000},
+        {-1, kHistogramGrey, 0x808080, 0x404040},  // no selection
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(HistogramChannelOfEntry(row.entry), row.channel) << row.entry;
+        EXPECT_EQ(HistogramChannelColours(row.channel), std::make_pair(row.bright, row.dark)) << row.entry;
+    }
+}

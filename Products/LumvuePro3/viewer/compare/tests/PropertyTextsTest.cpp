@@ -81,6 +81,17 @@ TEST(PropertyTextsTest, NamesWithBracesAndAccentsAreReadBackAsTheSameText) {
     EXPECT_EQ(BoldRuns(strip), (std::vector<std::wstring>{name}));
 }
 
+// Metadata values reach both texts as they are: the strip escapes them once, the panel shows them.
+TEST(PropertyTextsTest, MetadataValuesWithBackslashesAreShownAsTheyAre) {
+    const ComparedItemFields a{L"a.jpg", L"", L"", L"", L"", L"Folder:\tC:\\photos\t"};
+    ComparePropsRecord nameAndMetadata;
+    nameAndMetadata.showFileSize = nameAndMetadata.showDims = nameAndMetadata.showType = nameAndMetadata.showDate = 0;
+    const std::wstring strip = RichItemText(a, {}, nameAndMetadata);
+    EXPECT_NE(strip.find(L" C:\\\\photos "), std::wstring::npos) << "escaped once";
+    EXPECT_NE(RtfPlainText(ReadRtfRuns(strip)).find(L" C:\\photos "), std::wstring::npos);
+    EXPECT_EQ(ParsePanelGroup(a.metadata), (std::vector<PropertyPanelRow>{{L"Folder:", L"C:\\photos"}}));
+}
+
 TEST(PropertyTextsTest, PanelTextsAreReadBackAsRows) {
     ComparePropsRecord noType;
     noType.showType = 0;
@@ -97,4 +108,12 @@ TEST(PropertyTextsTest, PanelTextsAreReadBackAsRows) {
         {L"", {}},
     };
     for (const auto& row : cases) EXPECT_EQ(ParsePanelGroup(row.text), row.rows) << row.text;
+}
+
+TEST(PropertyTextsTest, APanesStateKeyNamesItsIdAndItsIndexInHex) {
+    const struct {
+        int id, index;
+        const wchar_t* key;
+    } cases[] = {{59649, -1, L"P\\BCGPControlBar-59649"}, {59649, 26, L"P\\BCGPControlBar-596491a"}, {7, 0, L"P\\BCGPControlBar-70"}};
+    for (const auto& c : cases) EXPECT_EQ(PaneStateKey(L"P\\", c.id, c.index), c.key);
 }

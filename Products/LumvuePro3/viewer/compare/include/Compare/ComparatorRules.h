@@ -20,6 +20,7 @@ inline constexpr int kCompareFirstRatingCommand = 2114, kCompareLastRatingComman
 inline constexpr int kCompareToggleTickCommand = 2489, kCompareToggleStripTagCommand = 12210;
 inline constexpr int kCompareTextStripsCommand = 2351;
 inline constexpr int kCompareDeleteCommand = 2261, kCompareZoomToCommand = 2302, kCompareDifferenceCommand = 10419;
+inline constexpr int kComparePropertiesPanelCommand = 10422;
 // The zoom commands stop at 1 % and 10000 %.
 inline constexpr double kCompareMinZoomPercent = 1.0, kCompareMaxZoomPercent = 10000.0;
 
@@ -40,6 +41,7 @@ struct ComparatorState {
     int activeRating = 0;
     bool activeTicked = false;  // the active pane's item is ticked in the strip
     bool differenceReady = false;  // two panes hold decoded 24-bit pictures of one size
+    bool propertiesPanel = false;  // the properties panel is shown
 };
 
 struct CommandUpdate {

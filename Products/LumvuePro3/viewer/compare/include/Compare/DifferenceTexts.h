@@ -24,5 +24,12 @@ std::pair<std::wstring, std::wstring> DifferenceLegend(int kind);
 // Only the channel kind is amplified, and only the others use the second swatch.
 inline bool DifferenceUsesAmplification(int kind) { return kind == kDifferenceChannels; }
 
+// The channels of the side panel's histogram of both pictures, as the histogram display numbers
+// them; its box lists grey, R, B and G in that order.
+inline constexpr int kHistogramRed = 0, kHistogramBlue = 1, kHistogramGreen = 2, kHistogramGrey = 3;
+int HistogramChannelOfEntry(int entry);
+// The channel's bright and dark swatch colours, 0xRRGGBB; any other channel is grey.
+std::pair<unsigned, unsigned> HistogramChannelColours(int channel);
+
 // The window's title for the two pictures' names.
 std::wstring DifferenceTitle(const std::wstring& first, const std::wstring& second);

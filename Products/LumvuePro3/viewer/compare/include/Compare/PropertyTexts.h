@@ -51,3 +51,7 @@ struct PropertyPanelRow {
     bool operator==(const PropertyPanelRow&) const = default;
 };
 std::vector<PropertyPanelRow> ParsePanelGroup(const std::wstring& text);
+
+// The registry key of a docked pane's own values: the profile, "BCGPControlBar-" and the pane's
+// id in decimal, then the index in hexadecimal unless it is -1.
+std::wstring PaneStateKey(const std::wstring& profile, int id, int index);

@@ -13,12 +13,12 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
-#include "Chrome/UiColorScheme.h"
 #include "Compare/ICompareHost.h"
 #include "CompareUI/ImageBar.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIB.h"
 #include "ImageLib/DIBManager.h"
+#include "WindowBench.h"
 #include "Options/Options.h"
 
 namespace fs = std::filesystem;
@@ -58,22 +58,8 @@ struct Setup {
     std::unique_ptr<COptions> options;
     std::unique_ptr<Image> documents[4];
     Setup() {
-        if (!std::getenv("DISPLAY")) return;
-        folder = fs::temp_directory_path() / ("compare-pan-bench-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-        ::setenv("LUMVUE_REGISTRY_DIR", folder.c_str(), 1);
-        ::setenv("GDK_BACKEND", "x11", 1);
-        if (!wxTheApp) {
-            static int argc = 1;
-            static char name[] = "LinkedPanBench";
-            static char* argv[] = {name, nullptr};
-            wxApp::SetInstance(new wxApp);
-            if (!wxEntryStart(argc, argv)) return;
-            wxTheApp->CallOnInit();
-        }
-        FillUiColorSchemeTable();
-        SetUiColorScheme(GetDefaultUiColorScheme());
-        InitDIBManager();
+        folder = StartWindowBench("compare-pan-bench");
+        if (folder.empty()) return;
         options = std::make_unique<COptions>(L"Software\\Vyk Systems\\LinkedPanBench");
         for (int i = 0; i < 4; ++i) {
             CDIBPtr picture = GetDIBManager()->CreateDIB(kWidth, kHeight, 24);
@@ -100,11 +86,6 @@ Setup& S() {
     return setup;
 }
 
-void Turn() {
-    wxTheApp->ProcessPendingEvents();
-    wxYield();
-}
-
 // An image bar of `count` slots at 100 %, the pictures scrolled to their middle.
 struct ShownBar {
     BenchHost host;
@@ -127,11 +108,11 @@ struct ShownBar {
             bar->GetSlotView(slot)->ScrollTo(POINT{kWidth / 2, kHeight / 2});
         }
         bar->SetLinked(true);
-        for (int i = 0; i < 20; ++i) Turn();
+        for (int i = 0; i < 20; ++i) TurnEvents();
     }
     ~ShownBar() {
         frame->Destroy();
-        for (int i = 0; i < 10; ++i) Turn();
+        for (int i = 0; i < 10; ++i) TurnEvents();
     }
     void Pan(int dx) {
         bar->GetSlotView(0)->ScrollBy(dx, 0);  // the user's scroll; the others follow

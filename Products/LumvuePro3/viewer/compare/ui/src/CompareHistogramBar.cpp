@@ -80,6 +80,7 @@ void CCompareHistogramBar::CreateContent() {
     plot.backgroundBottom = GetUiColorEntry(154);
     plot.marginLeft = 4, plot.marginTop = 2, plot.marginRight = 4, plot.marginBottom = 0;
     m_settings = new CCompareHistogramSettingsWnd(this, m_display, m_options);
+    if (!m_image.IsNull()) m_display->SetImage(m_image);
     ApplyHistogramOptions();
     Route(m_display);
     Route(m_settings);
@@ -94,6 +95,8 @@ void CCompareHistogramBar::ApplyHistogramOptions() {
 }
 
 void CCompareHistogramBar::SetHistogramImage(const CDIBPtr& image) {
+    // Kept for a content made later: a tab not shown yet has no display.
+    m_image = image;
     if (m_display) m_display->SetImage(image);
 }
 

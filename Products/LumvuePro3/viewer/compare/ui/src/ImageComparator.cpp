@@ -15,6 +15,7 @@
 #include "Compare/PropertyTexts.h"
 #include "CompareUI/ImageBar.h"
 #include "CompareUI/ImageDifferenceFrame.h"
+#include "CompareUI/PropertiesPanel.h"
 #include "Data/DirEntry.h"
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
@@ -40,6 +41,8 @@ constexpr const wchar_t* kWorkspace = L"Comparator";
 constexpr int kThumbnailPaneText = 818;
 constexpr int kBytesText = 664;
 constexpr int kTypeSuffixText = 12084;
+constexpr int kPanelTitleText = 988;
+constexpr int kPanelFileGroupText = 12076, kPanelEmptyMetadataText = 12077, kPanelMetadataText = 12078;
 
 struct FrameCommand {
     int command;
@@ -73,11 +76,21 @@ const FrameCommand kFrameCommands[] = {
     {kCompareUnderExposureCommand, wxART_WARNING, L"Marks the pictures' underexposed parts\nUnderexposure", true},
     {kCompareOverExposureCommand, wxART_INFORMATION, L"Marks the pictures' overexposed parts\nOverexposure", true},
     {kCompareTextStripsCommand, wxART_NEW, L"Shows each picture's name and details under it\nTexts", true},
+    {kComparePropertiesPanelCommand, wxART_TIP, L"Shows the picture's properties beside it\nProperties", true},
 };
 
 std::wstring ResourceOr(int id, const wchar_t* fallback) {
     const std::wstring text = LoadResourceString(nullptr, unsigned(id));
     return text.empty() ? fallback : text;
+}
+
+// The labels of the panel's rows (texts 12079 to 12083, each ending in ":").
+PropertyTextWords PanelWords() {
+    PropertyTextWords words;
+    int id = 12079;
+    for (std::wstring* word : {&words.name, &words.size, &words.dimensions, &words.type, &words.date})
+        *word = ResourceOr(id++, word->c_str());
+    return words;
 }
 }  // namespace
 
@@ -125,12 +138,20 @@ bool CImageComparator::CreateComparator() {
     m_manager.AddPane(m_selectionBar, wxAuiPaneInfo().Name("SelectionBar").Bottom().Row(0).CaptionVisible(false)
                                           .CloseButton(false).Floatable(false).Resizable(false)
                                           .BestSize(m_selectionBar->GetBestSize()));
+    // The properties panel beside the single picture, hidden until single-pane mode asks for it.
+    m_propertiesPanel = new CPropertiesPanel(this, this);
+    if (m_options) m_propertiesPanel->SetOptions(m_options->GetCompareOptions());
+    m_propertiesPanel->SetView(m_imageBar->GetSlotView(0));
+    m_manager.AddPane(m_propertiesPanel, m_propertiesPanel->MakePaneInfo(ResourceOr(kPanelTitleText, L"Properties"))
+                                             .Right().BestSize(300, 205).CloseButton(true).Floatable(true).Hide());
     if (!m_appKey.empty()) {
         const ChromeState state = LoadChromeState(m_appKey, kWorkspace);
         if (!state.layout.empty()) LoadLayout(m_manager, state.layout, nullptr);
-        // The strip is shown whatever the stored state says.
+        // The strip is shown whatever the stored state says; the panel waits for single-pane mode.
         m_manager.GetPane(m_thumbnails).Show();
         m_manager.GetPane(m_selectionBar).Show();
+        m_manager.GetPane(m_propertiesPanel).Hide();
+        m_propertiesPanel->LoadState(PanelProfile());
     }
     if (m_options) {
         auto compare = m_options->GetCompareOptions();
@@ -149,6 +170,12 @@ bool CImageComparator::CreateComparator() {
     Bind(wxEVT_UPDATE_UI, &CImageComparator::OnUpdateCommand, this);
     Bind(wxEVT_CLOSE_WINDOW, &CImageComparator::OnClose, this);
     Bind(EVT_STRIP_NOTIFY, &CImageComparator::OnStripNotify, this);
+    // The panel's own close button is the same as its command: the panel stays closed next time.
+    Bind(wxEVT_AUI_PANE_CLOSE, [this](wxAuiManagerEvent& event) {
+        if (event.GetPane() && event.GetPane()->window == m_propertiesPanel && m_options)
+            m_options->GetCompareOptions().Lock()->m_propertiesPanel = 0;
+        event.Skip();
+    });
     std::vector<wxAcceleratorEntry> keys;
     for (const CompareKey& key : ComparatorKeys(WXK_DELETE, WXK_ESCAPE, WXK_PAGEUP, WXK_PAGEDOWN))
         keys.emplace_back((key.ctrl ? wxACCEL_CTRL : 0) | (key.shift ? wxACCEL_SHIFT : 0), key.key, key.command);
@@ -229,6 +256,11 @@ void CImageComparator::LoadItems() {
     m_imageBar->LayoutSlots(m_paneCount);
     ApplyZoomMode(true);
     if (m_paneCount > 0) m_imageBar->SetActiveSlot(0, true);
+    if (m_singlePane && m_options && m_options->GetCompareOptions().Lock()->m_propertiesPanel) {
+        ShowPropertiesPanel(true);
+        RefreshPanelViews(true);
+        FillPropertiesPanel(m_imageBar->GetSlotItem(0));
+    }
     UpdateTitle();
 }
 
@@ -254,10 +286,19 @@ void CImageComparator::ShowPanes(int count) {
             m_imageBar->ClearSlot(slot);
             m_imageBar->SetSlotItem(slot, -1);
         }
+        ShowPropertiesPanel(false);
     }
     m_paneCount = count;
     m_imageBar->SetShownCount(count);
     FillPanes();
+    if (count == 1) {
+        const bool wanted = m_options && m_options->GetCompareOptions().Lock()->m_propertiesPanel;
+        if (!IsPropertiesPanelShown() && wanted) ShowPropertiesPanel(true);
+        if (IsPropertiesPanelShown()) {
+            RefreshPanelViews(true);
+            FillPropertiesPanel(m_imageBar->GetSlotItem(0));
+        }
+    }
     RefreshPaneTexts();
     m_imageBar->LayoutSlots(count);
     ApplyZoomMode(true);
@@ -314,6 +355,7 @@ ComparatorState CImageComparator::GetState() const {
         s.textStrips = locked->m_text != 0;
     }
     s.differenceReady = !DifferencePair().first.IsNull();
+    s.propertiesPanel = IsPropertiesPanelShown();
     if (s.activeItem >= 0) {
         s.activeLocked = IsItemLocked(s.activeItem);
         s.activeRating = GetItemRating(s.activeItem);
@@ -379,6 +421,7 @@ void CImageComparator::OnCommand(wxCommandEvent& event) {
         case kCompareToggleTickCommand: ToggleTick(); break;
         case kCompareZoomToCommand: ZoomToDialog(); break;
         case kCompareDifferenceCommand: OpenDifference(); break;
+        case kComparePropertiesPanelCommand: TogglePropertiesPanel(); break;
         case kCompareToggleStripTagCommand: ToggleStripTag(); break;
         case kCompareDeleteCommand: DeleteItem(GetState().activeItem, wxGetKeyState(WXK_SHIFT), wxGetKeyState(WXK_CONTROL)); break;
         default:
@@ -398,6 +441,7 @@ void CImageComparator::ToggleDisplayOption(int command) {
         locked->m_histogram = !locked->m_histogram;
         m_imageBar->SetHistogramOptions(locked->m_histogram, locked->m_histGrey, locked->m_histRed,
                                         locked->m_histGreen, locked->m_histBlue);
+        if (IsPropertiesPanelShown()) m_propertiesPanel->RefreshHistogram();
     }
     if (command == kCompareUnderExposureCommand) {
         locked->m_ueWarning = !locked->m_ueWarning;
@@ -431,15 +475,22 @@ Image* CImageComparator::GetItemDocument(int item) {
     return kept.get();
 }
 
-ComparedItemFields CImageComparator::GetItemFields(int item) const {
+ComparedItemFields CImageComparator::GetItemFields(int item, const ComparePropsRecord& record) const {
     ComparedItemFields fields;
     const DirEntryRefCountPtr entry = m_items.GetAt(item);
     if (!entry) return fields;
     fields.name = entry->GetName();
     fields.size = FormatNumber64(int64_t(entry->GetFileSize())) + L" " + ResourceOr(kBytesText, L"bytes");
+    // The size the item knows (never read from the file here), else that of its decoded picture
+    // in a place.
     int32_t width = 0, height = 0;
-    if (entry->GetWidth(width, 3) && entry->GetHeight(height, 3))
-        fields.dimensions = std::to_wstring(width) + L" x " + std::to_wstring(height);
+    if (!entry->GetWidth(width, 3) || !entry->GetHeight(height, 3)) width = height = 0;
+    if (const std::shared_ptr<CAsset> asset = width > 0 ? nullptr : entry->GetAsset())
+        if (!asset->GetWidth(width, 1) || !asset->GetHeight(height, 1)) width = height = 0;
+    for (int slot = 0; width <= 0 && m_imageBar && slot < m_paneCount; ++slot)
+        if (Image* image = m_imageBar->GetSlotItem(slot) == item ? m_imageBar->GetSlotImage(slot) : nullptr)
+            if (image->IsPageDecoded()) width = image->GetFileWidth(), height = image->GetFileHeight();
+    if (width > 0 && height > 0) fields.dimensions = std::to_wstring(width) + L" x " + std::to_wstring(height);
     // The file's kind by its extension, as the browser's type column shortens it.
     std::wstring extension = std::filesystem::path(fields.name).extension().wstring();
     if (!extension.empty()) extension.erase(0, 1);
@@ -462,18 +513,100 @@ ComparedItemFields CImageComparator::GetItemFields(int item) const {
         time.wSecond = WORD(local.tm_sec);
         fields.date = FormatDateTime(time, TRUE, TRUE);
     }
+    if (record.showMetaData) fields.metadata = MetadataText(entry, record);
     return fields;
+}
+
+std::wstring CImageComparator::MetadataText(const DirEntryRefCountPtr& entry, const ComparePropsRecord& record) const {
+    CDataManager* manager = entry->GetDataManager();
+    CMetadataHandler* handler = manager ? manager->GetMetadataHandler() : nullptr;
+    if (!handler || record.metaDataFields.empty()) return {};
+    bool customFormats = false;
+    std::wstring dateFormat, timeFormat;
+    if (m_options) {
+        auto browser = m_options->GetBrowserOptions();
+        auto locked = browser.Lock();
+        customFormats = locked->m_outputCustomFormatSelected != 0;
+        dateFormat = locked->GetOutputCustomDateFormat();
+        timeFormat = locked->GetOutputCustomTimeFormat();
+    }
+    // The values stay as they are: the strip escapes each token for its RTF, the panel shows them.
+    std::wstring text;
+    CMetadataUtility::ExpandMetadataTemplate(*handler, record.metaDataFields, text, entry, L"\t",
+                                             record.fieldNames != 0, customFormats, dateFormat, timeFormat);
+    return text;
 }
 
 std::wstring CImageComparator::GetItemCaption(int item) {
     if (!m_items.GetAt(item)) return CaptionDocument(L"");
+    ComparePropsRecord record;
+    if (m_options) record = m_options->GetCompareOptions().Lock()->m_image;
     std::vector<ComparedItemFields> others;
     for (int slot = 0; m_imageBar && slot < m_paneCount; ++slot)
         if (const int shown = m_imageBar->GetSlotItem(slot); shown >= 0 && shown != item)
-            others.push_back(GetItemFields(shown));
+            others.push_back(GetItemFields(shown, record));
+    return RichItemText(GetItemFields(item, record), others, record);
+}
+
+bool CImageComparator::IsPropertiesPanelShown() const {
+    auto& manager = const_cast<wxAuiManager&>(m_manager);
+    return m_propertiesPanel && manager.GetPane(m_propertiesPanel).IsShown();
+}
+
+void CImageComparator::ShowPropertiesPanel(bool show) {
+    if (!m_propertiesPanel || IsPropertiesPanelShown() == show) return;
+    wxWindow* focus = wxWindow::FindFocus();
+    const bool focusInPanel = focus && (focus == m_propertiesPanel || m_propertiesPanel->IsDescendant(focus));
+    m_manager.GetPane(m_propertiesPanel).Show(show);
+    m_manager.Update();
+    // A hidden panel would keep the keyboard, and the window's keys would go nowhere.
+    if (!show && focusInPanel) {
+        const int active = m_imageBar->GetActiveSlot();
+        if (wxWindow* place = m_imageBar->GetSlotWindow(active >= 0 ? active : 0)) place->SetFocus();
+    }
+}
+
+void CImageComparator::TogglePropertiesPanel() {
+    if (!m_options) return;
+    const bool show = !IsPropertiesPanelShown();
+    m_options->GetCompareOptions().Lock()->m_propertiesPanel = show ? 1 : 0;
+    ShowPropertiesPanel(show);
+    if (!show) return;
+    RefreshPanelViews(true);
+    FillPropertiesPanel(m_imageBar->GetSlotItem(0));
+}
+
+void CImageComparator::RefreshPanelViews(bool layout) {
+    if (!IsPropertiesPanelShown()) return;
+    Image* image = m_imageBar->GetSlotImage(0);
+    m_propertiesPanel->SetHistogramImage(image && image->IsPageDecoded() ? image->GetPageDIB() : CDIBPtr());
+    m_propertiesPanel->RefreshHistogram();
+    m_propertiesPanel->RefreshSurvey(true, layout);
+}
+
+void CImageComparator::RefreshPropertiesPanel(int item) {
+    if (!m_singlePane || !IsPropertiesPanelShown()) return;
+    // A zoom keeps the rows; another item or a picture that arrived lays the survey out anew.
+    const bool changed = item != m_panelItem;
+    RefreshPanelViews(changed);
+    if (changed) FillPropertiesPanel(item);
+}
+
+void CImageComparator::FillPropertiesPanel(int item) {
+    if (!m_singlePane || !m_propertiesPanel) return;
+    m_panelItem = item;
+    if (item < 0 || !m_items.GetAt(item)) {
+        m_propertiesPanel->AddGroup(L"", ResourceOr(kPanelFileGroupText, L"File Properties"), true);
+        m_propertiesPanel->AddGroup(L"", ResourceOr(kPanelEmptyMetadataText, L"Metadata"), false);
+        return;
+    }
     ComparePropsRecord record;
-    if (m_options) record = m_options->GetCompareOptions().Lock()->m_image;
-    return RichItemText(GetItemFields(item), others, record);
+    if (m_options) record = m_options->GetCompareOptions().Lock()->m_panel;
+    const ComparedItemFields fields = GetItemFields(item, record);
+    m_propertiesPanel->AddGroup(PanelBasicText(fields, record, PanelWords()),
+                                ResourceOr(kPanelFileGroupText, L"File Properties"), true);
+    m_propertiesPanel->AddGroup(record.showMetaData ? fields.metadata : std::wstring(),
+                                ResourceOr(kPanelMetadataText, L"Metadata"), false);
 }
 
 void CImageComparator::RefreshPaneTexts() {
@@ -493,6 +626,13 @@ void CImageComparator::OnSlotItemStepped(int, int) {
 // A picture that arrives after the layout was applied takes the zoom mode as the others did.
 void CImageComparator::OnSlotImageShown(int slot) {
     ApplyZoomModeTo(slot);
+    // The picture's size can complete the texts now; the panel's tabs wait for the first place's
+    // picture.
+    RefreshPaneTexts();
+    if (slot == 0 && m_singlePane && IsPropertiesPanelShown()) {
+        RefreshPanelViews(true);
+        FillPropertiesPanel(m_imageBar->GetSlotItem(0));
+    }
     UpdateTitle();
 }
 
@@ -554,6 +694,7 @@ void CImageComparator::RemoveItemFrom(int item, bool fromStrip) {
     }
     // Captions name the items anew: their numbers changed.
     RefreshPaneTexts();
+    if (IsPropertiesPanelShown()) FillPropertiesPanel(m_imageBar->GetSlotItem(0));
     UpdateTitle();
 }
 
@@ -642,6 +783,9 @@ void CImageComparator::SaveState() {
     }
 }
 
+// The panel's own values lie in the key of the window's workspace.
+std::wstring CImageComparator::PanelProfile() const { return m_appKey + L"\\" + kWorkspace + L"\\"; }
+
 CAddFileView* CImageComparator::GetStrip() const { return m_thumbnails->GetList(); }
 
 void CImageComparator::OnStripNotify(CStripEvent& event) {
@@ -710,6 +854,10 @@ void CImageComparator::ShowItemInPane(int item, int pane) {
     else
         ApplyZoomModeTo(pane);
     UpdateTitle();
+    if (IsPropertiesPanelShown()) {
+        RefreshPanelViews(true);
+        FillPropertiesPanel(item);
+    }
 }
 
 int CImageComparator::GetItemRating(int item) const {
@@ -839,6 +987,8 @@ void CImageComparator::ToggleStripTag() {
 }
 
 void CImageComparator::OnClose(wxCloseEvent&) {
+    if (m_propertiesPanel && m_propertiesPanel->IsContentCreated() && !m_appKey.empty())
+        m_propertiesPanel->SaveState(PanelProfile());
     SaveState();
     if (m_browser) m_browser->ShowFrame();
     Destroy();

@@ -8,7 +8,10 @@
 #include <wx/slider.h>
 #include <wx/stattext.h>
 
+#include "Chrome/UiColorScheme.h"
 #include "Compare/DifferenceTexts.h"
+#include "ControlsUI/tone/HistogramDisplay.h"
+#include "Foundation/ResourceModule.h"
 #include "ImageLib/BitDepth.h"
 #include "ImageLibUI/DrawDIB.h"
 #include "ImageOps/PairOps.h"
@@ -20,6 +23,13 @@ wxWindow* Swatch(wxWindow* parent, int id, const wxColour& colour) {
     auto* swatch = new wxWindow(parent, id, wxDefaultPosition, wxSize(14, 14));
     swatch->SetBackgroundColour(colour);
     return swatch;
+}
+
+wxColour Colour(unsigned rgb) { return wxColour((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff); }
+
+std::wstring ResourceOr(int id, const wchar_t* fallback) {
+    const std::wstring text = LoadResourceString(nullptr, unsigned(id));
+    return text.empty() ? fallback : text;
 }
 
 }  // namespace
@@ -53,7 +63,29 @@ CImageDifferencingDlg::CImageDifferencingDlg(CImageDifferenceFrame* frame)
         *text = new wxStaticText(this, id, L"");
         sizer->Add(*text, 0, wxLEFT | wxRIGHT | wxTOP, 8);
     }
+    // Both pictures' histograms in the chosen channel, between its bright and dark colour.
+    sizer->AddSpacer(12);
+    auto* channelRow = new wxBoxSizer(wxHORIZONTAL);
+    m_channel = new wxChoice(this, kChannelBox);
+    for (const std::wstring& entry : {ResourceOr(82, L"Grey"), ResourceOr(756, L"R"), ResourceOr(758, L"B"), ResourceOr(757, L"G")})
+        m_channel->Append(entry);
+    m_channel->SetSelection(0);
+    channelRow->Add(m_channel, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    m_bright = Swatch(this, kBrightSwatch, *wxLIGHT_GREY);
+    m_dark = Swatch(this, kDarkSwatch, *wxLIGHT_GREY);
+    channelRow->Add(m_bright, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    channelRow->Add(m_dark, 0, wxALIGN_CENTER_VERTICAL);
+    sizer->Add(channelRow, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+    m_histogram = new HistogramDisplay(this, kHistogram, wxDefaultPosition, wxSize(-1, 120));
+    m_histogram->EnableSelection(1);
+    m_histogram->SetCompareMode(1);
+    // The comparison's histogram ground, as its histogram pane draws it.
+    m_histogram->Plot().backgroundTop = GetUiColorEntry(153);
+    m_histogram->Plot().backgroundBottom = GetUiColorEntry(154);
+    sizer->Add(m_histogram, 0, wxEXPAND | wxALL, 8);
     SetSizer(sizer);
+    SetHistogramChannel(kHistogramGrey);
+    m_channel->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { SetHistogramChannel(GetHistogramChannel()); });
     m_kind->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { KindChanged(); });
     // The picture follows the slider while it moves.
     m_slider->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { m_frame->ShowDifference(GetAmplification()); });
@@ -80,6 +112,22 @@ void CImageDifferencingDlg::SetStatistics(float saturation, float luminosity, fl
     m_luminosity->SetLabel(LuminosityDifferenceText(luminosity));
     m_hue->SetLabel(HueDifferenceText(hue));
     Layout();
+}
+
+int CImageDifferencingDlg::GetHistogramChannel() const { return HistogramChannelOfEntry(m_channel->GetSelection()); }
+
+void CImageDifferencingDlg::SetHistogramChannel(int channel) {
+    const auto [bright, dark] = HistogramChannelColours(channel);
+    m_bright->SetBackgroundColour(Colour(bright));
+    m_dark->SetBackgroundColour(Colour(dark));
+    m_histogram->SetDisplay(channel, channel == kHistogramRed, channel == kHistogramGreen, channel == kHistogramBlue,
+                            channel == kHistogramGrey, nullptr, 1);
+    Refresh();
+}
+
+void CImageDifferencingDlg::SetImages(const CDIBPtr& first, const CDIBPtr& second) {
+    m_histogram->SetImages(first, second);
+    SetHistogramChannel(GetHistogramChannel());
 }
 
 void CImageDifferencingDlg::UpdateLegend() {
@@ -138,6 +186,7 @@ bool CImageDifferenceFrame::SetImages(const CDIBPtr& first, const CDIBPtr& secon
         return false;
     m_first = first;
     m_second = second;
+    if (m_dialog) m_dialog->SetImages(first, second);
     return true;
 }
 

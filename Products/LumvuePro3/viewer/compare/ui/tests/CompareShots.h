@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 #include <wx/image.h>
 
+#include "ReferenceImage.h"
 #include "ShotTheme.h"
 
 inline std::string ShotVariant() {
@@ -17,4 +18,12 @@ inline std::string ShotVariant() {
 
 inline void SaveShot(const wxImage& shot, const std::string& name) {
     shot.SaveFile("/tmp/" + name + "-" + ShotVariant() + ".png", wxBITMAP_TYPE_PNG);
+}
+
+// Leaves the shot to be looked at; in the light variant it must also match its reference (the
+// references are the light ones).
+inline ::testing::AssertionResult ShotMatchesReference(const wxImage& shot, const std::string& name) {
+    if (!shot.IsOk()) return ::testing::AssertionFailure() << "no shot of " << name;
+    SaveShot(shot, name);
+    return ShotVariant() == "dark" ? ::testing::AssertionSuccess() : MatchesReference(shot, name);
 }

@@ -29,11 +29,11 @@
 #include "Options/ViewerOptions.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/tone/HistogramDisplay.h"
+#include "CompareTestEnvironment.h"
 #include "FakeCompareHost.h"
 #include "ImageLib/DIBManager.h"
 #include "Options/Options.h"
 #include "PlugIns/PlugInManager.h"
-#include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
 #include "ScreenCapture.h"
 #include "CompareShots.h"
@@ -54,52 +54,18 @@ void Arrive(CImageBar* bar) {
 class ImageBarTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/lumvue-imagebar-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = new fs::path(tmpl);
-        fs::create_directories(*dir_ / "hives");
-        ::setenv("LUMVUE_REGISTRY_DIR", (*dir_ / "hives").c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", (*dir_ / "cache").c_str(), 1);
-        registry::CloseHives();
-        InitDIBManager();
-        wxInitAllImageHandlers();
-        UseShotTheme();
-        delete wxLog::SetActiveTarget(new wxLogStderr);  // a message never waits on a dialog
-        InitUiColorScheme();
-        manager_ = new CPlugInManager;
-        PlugInHostInfo host;
-        host.maker = L"Vyk Systems";
-        host.product = L"Lumvue Test";
-        host.versionText = L"3.0";
-        host.defaultFolders = false;
-        host.journalFolder = (*dir_ / "journal").string();
-        manager_->Init(host, 1);
-        manager_->SetQuietMode();
-        manager_->AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
-        manager_->LoadPlugIns();
-        SetImagePlugInManager(manager_);
+        env_ = new CompareTestEnvironment("imagebar");
         // Six pictures: a left-to-right ramp in a colour of its own each, so the histograms differ.
         const unsigned char colours[6][3] = {{220, 60, 40}, {40, 170, 60}, {50, 90, 220},
                                              {230, 200, 50}, {150, 60, 180}, {60, 180, 190}};
-        for (int i = 0; i < 6; ++i) {
-            wxImage picture(320, 240);
-            for (int x = 0; x < 320; ++x)
-                for (int y = 0; y < 240; ++y) {
-                    const double t = 0.3 + 0.7 * x / 319.0;
-                    picture.SetRGB(x, y, (unsigned char)(colours[i][0] * t), (unsigned char)(colours[i][1] * t),
-                                   (unsigned char)(colours[i][2] * t));
-                }
-            ASSERT_TRUE(picture.SaveFile(Path(i), wxBITMAP_TYPE_JPEG));
-        }
+        for (int i = 0; i < 6; ++i)
+            ASSERT_TRUE(CompareTestEnvironment::SaveRamp(Path(i), 320, 240, colours[i][0], colours[i][1], colours[i][2]));
     }
     static void TearDownTestSuite() {
-        SetImagePlugInManager(nullptr);
-        delete manager_;
-        registry::CloseHives();
-        fs::remove_all(*dir_);
-        delete dir_;
+        delete env_;
+        env_ = nullptr;
     }
-    static std::string Path(int i) { return (*dir_ / ("picture-" + std::to_string(i + 1) + ".jpg")).string(); }
+    static std::string Path(int i) { return (env_->dir / ("picture-" + std::to_string(i + 1) + ".jpg")).string(); }
 
     void SetUp() override {
         options_ = std::make_unique<COptions>(L"Software\\Lumvue\\ImageBarTest");
@@ -130,16 +96,14 @@ protected:
         Settle(10);
     }
 
-    static fs::path* dir_;
-    static CPlugInManager* manager_;
+    static CompareTestEnvironment* env_;
     std::unique_ptr<COptions> options_;
     std::unique_ptr<FakeCompareHost> host_;
     wxFrame* frame_ = nullptr;
     CImageBar* bar_ = nullptr;
 };
 
-fs::path* ImageBarTest::dir_ = nullptr;
-CPlugInManager* ImageBarTest::manager_ = nullptr;
+CompareTestEnvironment* ImageBarTest::env_ = nullptr;
 
 TEST_F(ImageBarTest, FourSlotsWithCaptionsHistogramsAndToolBarsLookRight) {
     bar_->SetHistogramOptions(true, true, false, false, false);
@@ -154,11 +118,7 @@ TEST_F(ImageBarTest, FourSlotsWithCaptionsHistogramsAndToolBarsLookRight) {
     EXPECT_EQ(bar_->GetSlotWindow(1)->GetPosition().x, 400);
     EXPECT_EQ(bar_->GetSlotWindow(0)->GetSize().x, 399);
     EXPECT_EQ(bar_->GetSlotCaption(2)->GetShownText(), L"picture-3.jpg");
-    const wxImage shot = CaptureFromScreen(bar_);
-    ASSERT_TRUE(shot.IsOk());
-    SaveShot(shot, "compare-four-slots");
-    if (ShotVariant() == "dark") return;  // the reference is the light one
-    EXPECT_TRUE(MatchesReference(shot, "compare-four-slots"));
+    EXPECT_TRUE(ShotMatchesReference(CaptureFromScreen(bar_), "compare-four-slots"));
 }
 
 TEST_F(ImageBarTest, WarningsThresholdsAndBackgroundReachEverySlot) {
@@ -227,7 +187,7 @@ TEST_F(ImageBarTest, OneDroppedFileLoadsIntoItsSlotAndMoreDoNothing) {
     EXPECT_FALSE(second->TakeDroppedFiles(wxArrayString()));
     EXPECT_TRUE(host_->dropped.empty());
     // A path beyond 260 characters is taken whole.
-    const fs::path deep = *dir_ / std::string(200, 'd') / std::string(100, 'e');
+    const fs::path deep = env_->dir / std::string(200, 'd') / std::string(100, 'e');
     fs::create_directories(deep);
     const fs::path file = deep / "dropped.jpg";
     fs::copy_file(Path(5), file);
@@ -512,9 +472,5 @@ TEST_F(ImageBarTest, StripsSetTheSizeThatDiffersInBoldAndTheSameTypePlain) {
         EXPECT_NE(weightAt(L"JPEG"), wxFONTWEIGHT_BOLD) << slot;
         EXPECT_NE(weightAt(L"64 x 48"), wxFONTWEIGHT_BOLD) << slot;
     }
-    const wxImage shot = CaptureFromScreen(bar_->GetSlotCaption(0));
-    ASSERT_TRUE(shot.IsOk());
-    SaveShot(shot, "compare-strip-bold");
-    if (ShotVariant() == "dark") return;  // the reference is the light one
-    EXPECT_TRUE(MatchesReference(shot, "compare-strip-bold"));
+    EXPECT_TRUE(ShotMatchesReference(CaptureFromScreen(bar_->GetSlotCaption(0)), "compare-strip-bold"));
 }

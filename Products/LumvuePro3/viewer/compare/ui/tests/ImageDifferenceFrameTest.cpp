@@ -12,10 +12,13 @@
 
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/log.h>
+#include <wx/choice.h>
 #include <wx/slider.h>
 
 #include "Chrome/UiColorScheme.h"
 #include "Compare/DifferenceTexts.h"
+#include "ControlsUI/tone/HistogramDisplay.h"
 #include "CompareShots.h"
 #include "ImageLib/DIB.h"
 #include "ImageLib/DIBManager.h"
@@ -56,6 +59,7 @@ protected:
         InitUiColorScheme();
         if (!GetDIBManager()) InitDIBManager();
         wxInitAllImageHandlers();
+        delete wxLog::SetActiveTarget(new wxLogStderr);  // a message never waits on a dialog
         comparison_ = new wxFrame(nullptr, wxID_ANY, "Compare Pictures", wxDefaultPosition, wxSize(400, 300));
         comparison_->Show();
         Settle(3);
@@ -140,11 +144,51 @@ TEST_F(ImageDifferenceFrameTest, TheKindShowsItsControlsAndTheChannelDifferenceM
     ::pclose(pipe);
     EXPECT_EQ(differing, std::atoi(answer)) << answer;
     EXPECT_EQ(differing, 80);
-    SaveShot(CaptureFromScreen(frame), "compare-difference-frame");
+    EXPECT_TRUE(ShotMatchesReference(CaptureFromScreen(frame), "compare-difference-frame"));
     fs::remove_all(dir);
     frame->Close();
     Settle(3);
     EXPECT_TRUE(comparison_->IsEnabled());
+}
+
+TEST_F(ImageDifferenceFrameTest, TheHistogramShowsBothPicturesInTheChosenChannel) {
+    auto* frame = new CImageDifferenceFrame(comparison_);
+    ASSERT_TRUE(frame->Create());
+    ASSERT_TRUE(frame->SetImages(Picture(false), Picture(true)));
+    frame->Show();
+    Settle(3);
+    CImageDifferencingDlg* dialog = frame->GetDialog();
+    const CHistogramPlot& plot = dialog->GetHistogram()->Plot();
+    EXPECT_EQ(plot.histogramA.GetPixelCount(), 64 * 48);
+    EXPECT_EQ(plot.histogramB.GetPixelCount(), 64 * 48);
+    EXPECT_EQ(plot.compareMode, 1) << "both pictures drawn";
+    const struct {
+        int entry, channel;
+        bool red, green, blue, grey;
+        wxColour bright;
+    } rows[] = {
+        {1, kHistogramRed, true, false, false, false, wxColour(255, 0, 0)},
+        {2, kHistogramBlue, false, false, true, false, wxColour(0, 0, 255)},
+        {3, kHistogramGreen, false, true, false, false, wxColour(0, 255, 0)},
+        {0, kHistogramGrey, false, false, false, true, wxColour(128, 128, 128)},
+    };
+    for (const auto& row : rows) {
+        wxChoice* box = dialog->GetChannelBox();
+        box->SetSelection(row.entry);
+        wxCommandEvent event(wxEVT_CHOICE, box->GetId());
+        event.SetEventObject(box);
+        event.SetInt(row.entry);
+        box->ProcessWindowEvent(event);
+        EXPECT_EQ(dialog->GetHistogramChannel(), row.channel) << row.entry;
+        EXPECT_EQ(plot.barMode, row.channel) << row.entry;
+        EXPECT_EQ(plot.showRed, row.red) << row.entry;
+        EXPECT_EQ(plot.showGreen, row.green) << row.entry;
+        EXPECT_EQ(plot.showBlue, row.blue) << row.entry;
+        EXPECT_EQ(plot.showLuminance, row.grey) << row.entry;
+        EXPECT_EQ(dialog->GetBrightSwatch()->GetBackgroundColour(), row.bright) << row.entry;
+    }
+    frame->Close();
+    Settle(3);
 }
 
 }  // namespace

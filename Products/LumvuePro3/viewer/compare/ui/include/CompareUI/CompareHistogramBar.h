@@ -51,4 +51,5 @@ private:
     CCompareOptions* m_options = nullptr;
     HistogramDisplay* m_display = nullptr;
     CCompareHistogramSettingsWnd* m_settings = nullptr;
+    CDIBPtr m_image;
 };

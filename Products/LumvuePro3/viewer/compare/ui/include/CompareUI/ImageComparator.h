@@ -23,6 +23,7 @@ class CImageBar;
 class CImageDifferenceFrame;
 class CImageSelectionMenu;
 class CLumvueToolBar;
+class CPropertiesPanel;
 class CStripEvent;
 class CThumbnailViewBCGP;
 class COptions;
@@ -73,6 +74,7 @@ public:
     wxAuiManager& GetAuiManager() { return m_manager; }
     int GetCurrentStripItem() const { return m_currentStripItem; }
     CLumvueToolBar* GetCommandBar() const { return m_toolBar; }
+    CPropertiesPanel* GetPropertiesPanel() const { return m_propertiesPanel; }
     int GetPaneCount() const { return m_paneCount; }
     bool IsSinglePaneMode() const { return m_singlePane; }
     const CDirRefTable& GetItems() const { return m_items; }
@@ -84,7 +86,7 @@ public:
     int GetZoomMode() const override { return m_zoomMode; }
     bool IsPanLocked() const override { return m_panLock; }
     bool IsZoomLocked() const override { return m_zoomLock; }
-    bool IsPropertiesPanelShown() const override { return false; }
+    bool IsPropertiesPanelShown() const override;
     int GetItemCount() const override { return m_items.GetCount(); }
     std::wstring GetItemPath(int item) const override;
     bool IsItemMarked(int item) const override;
@@ -95,11 +97,16 @@ public:
     // Writes the slot's picture under a name the save dialog asks for; the folder is kept for
     // the next save, and the catalog information follows the picture as the options say.
     bool SaveAs(int slot);
-    // The item's basic fields as its strip and the properties panel show them.
-    ComparedItemFields GetItemFields(int item) const;
+    // The item's basic fields as its strip and the properties panel show them, with the metadata
+    // text of the record's fields when the record shows metadata.
+    ComparedItemFields GetItemFields(int item, const ComparePropsRecord& record) const;
+    // The properties panel's two groups for `item` (-1: both empty); only in single-pane mode.
+    void FillPropertiesPanel(int item);
+    // Flips "PropertiesPanel" and shows or hides the panel beside the single picture.
+    void TogglePropertiesPanel();
     void OnActiveItemChanged(int item) override;
     void OnSlotItemStepped(int slot, int item) override;
-    void RefreshPropertiesPanel(int) override {}
+    void RefreshPropertiesPanel(int item) override;
     void OnSlotImageShown(int slot) override;
     // The categories of the comparison window are not built yet: no submenu.
     std::vector<CompareMenuEntry> GetCategoryMenu(int) override { return {}; }
@@ -127,6 +134,11 @@ private:
     void ToggleStripTag();
     bool IsItemLocked(int item) const;
     std::pair<CDIBPtr, CDIBPtr> DifferencePair() const;
+    void ShowPropertiesPanel(bool show);
+    // The panel's tabs follow the first place: its picture's histogram, the survey and its zoom.
+    void RefreshPanelViews(bool layout);
+    std::wstring PanelProfile() const;
+    std::wstring MetadataText(const DirEntryRefCountPtr& entry, const ComparePropsRecord& record) const;
     // Takes the item out; `fromStrip` when the strip already deleted its row.
     void RemoveItemFrom(int item, bool fromStrip);
 
@@ -140,6 +152,8 @@ private:
     CLumvueToolBar* m_toolBar = nullptr;
     CThumbnailViewBCGP* m_thumbnails = nullptr;
     CImageSelectionMenu* m_selectionBar = nullptr;
+    CPropertiesPanel* m_propertiesPanel = nullptr;
+    int m_panelItem = -1;  // the item the panel's rows describe
     int m_currentStripItem = -1;
     // The documents of multi-slot mode, one per item opened, kept until the window goes.
     std::map<int, std::unique_ptr<Image>> m_documents;

@@ -9,6 +9,7 @@
 
 #include "ImageLib/DIB.h"
 
+class HistogramDisplay;
 class wxChoice;
 class wxSlider;
 class wxStaticText;
@@ -17,7 +18,8 @@ class CImageDifferenceFrame;
 class CImageDifferencingDlg : public wxPanel {
 public:
     static constexpr int kKindBox = 3428, kLegend1 = 10386, kLegend2 = 10392, kHueText = 10393,
-                         kLuminosityText = 10394, kSaturationText = 10395, kSwatch1 = 10390, kSwatch2 = 10391;
+                         kLuminosityText = 10394, kSaturationText = 10395, kSwatch1 = 10390, kSwatch2 = 10391,
+                         kChannelBox = 3713, kHistogram = 10445, kBrightSwatch = 10388, kDarkSwatch = 10389;
     explicit CImageDifferencingDlg(CImageDifferenceFrame* frame);
 
     int GetDifferenceKind() const;
@@ -26,6 +28,13 @@ public:
     void SetAmplification(int amplification);
     // Percentages of Image 1 against Image 2.
     void SetStatistics(float saturation, float luminosity, float hue);
+    // The histogram of both pictures in one channel (kHistogramRed ... kHistogramGrey).
+    int GetHistogramChannel() const;
+    void SetHistogramChannel(int channel);
+    void SetImages(const CDIBPtr& first, const CDIBPtr& second);
+    HistogramDisplay* GetHistogram() const { return m_histogram; }
+    wxChoice* GetChannelBox() const { return m_channel; }
+    wxWindow* GetBrightSwatch() const { return m_bright; }
     wxSlider* GetSlider() const { return m_slider; }
     wxWindow* GetSecondSwatch() const { return m_swatch2; }
 
@@ -44,6 +53,10 @@ private:
     wxStaticText* m_hue = nullptr;
     wxStaticText* m_luminosity = nullptr;
     wxStaticText* m_saturation = nullptr;
+    wxChoice* m_channel = nullptr;
+    HistogramDisplay* m_histogram = nullptr;
+    wxWindow* m_bright = nullptr;
+    wxWindow* m_dark = nullptr;
 };
 
 class CImageDifferenceFrame : public wxFrame {
