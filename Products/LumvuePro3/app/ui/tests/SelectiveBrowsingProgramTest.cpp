@@ -162,3 +162,37 @@ INSTANTIATE_TEST_SUITE_P(Schemes, SelectiveBrowsingMenuProgramTest, testing::Val
                          [](const testing::TestParamInfo<int>& info) {
                              return info.param == 0 ? std::string("Light") : std::string("Dark");
                          });
+
+// A category chosen in the category pane joins the combination and the list keeps only the
+// pictures that have it (none here); the pane's menu takes it out again: the pictures come back
+// and the category pane no longer selects it.
+TEST_F(SelectiveBrowsingProgramTest, TheCategoryEntrysMenuTakesTheCategoryOutAndTheCategoryPaneFollows) {
+    const pid_t pid = Start({}, log_);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    const int before = ShowThePane(frame);
+    ASSERT_GE(before, 0) << ReadFile(log_);
+    const auto shown = [&] { return RedLeft(Shot(frame), kRow) >= 0; };
+    // People in the category pane, as a person clicks its name.
+    const wxPoint people(900, 206);
+    const wxColour plain = looks::PixelAt(Shot(frame), people.x + 30, people.y);
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(people.x) + " " + std::to_string(people.y) +
+           " click 1");
+    EXPECT_TRUE(WaitFor([&] { return !shown(); })) << "no picture has the category";
+    EXPECT_NE(looks::PixelAt(Shot(frame), people.x + 30, people.y), plain) << "selected in the category pane";
+    Keep(frame, "selective-browsing-category.png");
+
+    // The category's entry: under the categories header and its one-line subgroup.
+    const int paneLeft = before - 9, categoryY = kFirstCell.y + 185;
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(paneLeft + 40) + " " +
+           std::to_string(categoryY) + " click 3");
+    std::this_thread::sleep_for(700ms);
+    Keep("root", "selective-browsing-category-menu.png");
+    Output("xdotool key r");
+    EXPECT_TRUE(WaitFor(shown)) << "the pictures are back";
+    EXPECT_TRUE(WaitFor([&] { return looks::PixelAt(Shot(frame), people.x + 30, people.y) == plain; }))
+        << "the category pane let it go";
+    Keep(frame, "selective-browsing-category-removed.png");
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
