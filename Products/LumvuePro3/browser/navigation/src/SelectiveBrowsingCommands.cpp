@@ -173,3 +173,7 @@ SelectiveBrowsingCommandState StateOfCommand(int command, const SelectiveBrowsin
     }
     return state;
 }
+
+bool IsSelectiveBrowsingCheckCommand(int command) {
+    return ModeBitOfCommand(command) != 0 || command == kSBMatchAllCommand || command == kSBMatchAnyCommand;
+}

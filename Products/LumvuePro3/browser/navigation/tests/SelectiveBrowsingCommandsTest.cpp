@@ -195,6 +195,10 @@ TEST(SelectiveBrowsingCommands, StatesFollowTheModeTheMatchOptionAndWhatTheSelec
         EXPECT_EQ(checked(StateOfCommand(c.command, filled)), c.checkedFilled) << c.command;
         EXPECT_EQ(checked(StateOfCommand(c.command, empty)), c.checkedEmpty) << c.command;
     }
+    // The menus make check items of exactly the commands the frame ticks.
+    for (int command = kSBFirstCommand; command <= kSBLastCommand; ++command)
+        EXPECT_EQ(IsSelectiveBrowsingCheckCommand(command), StateOfCommand(command, filled).checked.has_value())
+            << command;
     EXPECT_FALSE(StateOfCommand(kSBFoldersClearAllCommand, {}).enabled);
     EXPECT_FALSE(StateOfCommand(2461, filled).enabled);
 }

@@ -73,3 +73,5 @@ struct SelectiveBrowsingCommandState {
     std::optional<bool> checked;  // none: not a check item
 };
 SelectiveBrowsingCommandState StateOfCommand(int command, const SelectiveBrowsingFacts& facts);
+// The commands the menus show as check items: the groups' "use in the view" and the match modes.
+bool IsSelectiveBrowsingCheckCommand(int command);

@@ -4,6 +4,7 @@
 #include <wx/settings.h>
 
 #include "BrowserNavigation/CatalogRequest.h"
+#include "BrowserNavigation/SelectiveBrowsingCommands.h"
 #include "BrowserNavigation/ViewFilter.h"
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
@@ -20,11 +21,6 @@ bool ChangesSelection(int32_t kind) { return kind == 18 || kind == 21 || kind ==
 
 bool IsHeader(int32_t kind) { return kind >= kSBFoldersHeader && kind <= kSBDatesHeader; }
 bool IsSubgroup(int32_t kind) { return kind == kSBRatings || kind == kSBCategories || kind == kSBMetadata; }
-
-// The menu's commands that carry a mark: a part used by the view, the category match mode.
-bool IsMarkedCommand(int command) {
-    return command == 2438 || command == 2441 || command == 2444 || command == 2452 || command == 2453;
-}
 
 // A locale without morning and afternoon markers writes hours in the 24-hour clock.
 bool LocaleUses24Hours() {
@@ -228,7 +224,7 @@ void CSelectiveBrowsingTree::RightClickAt(const wxPoint& point) {
 wxWindow* CSelectiveBrowsingTree::CommandWindow() { return wxGetTopLevelParent(this); }
 
 std::unique_ptr<wxMenu> CSelectiveBrowsingTree::BuildMenu(int32_t kind) {
-    std::unique_ptr<wxMenu> menu = PopupMenuFromTemplate(nullptr, kContextMenu, kind, IsMarkedCommand);
+    std::unique_ptr<wxMenu> menu = PopupMenuFromTemplate(nullptr, kContextMenu, kind, IsSelectiveBrowsingCheckCommand);
     // The frame answers the states of its commands, as for its own menus.
     if (wxWindow* owner = CommandWindow()) menu->UpdateUI(owner->GetEventHandler());
     return menu;
