@@ -18,6 +18,8 @@
 #include "BrowserNavigationUI/SelectiveBrowsingTree.h"
 #include "Chrome/UiColorScheme.h"
 #include "Data/DirEntry.h"
+// The trees' own peer: the bare native tree over the least model.
+#include "../../../trees/ui/bench/TreeBenchPeers.h"
 
 namespace {
 
@@ -85,50 +87,6 @@ const Selection& MadeSelection() {
     }();
     return selection;
 }
-
-void Painted(wxWindow* window) {
-    window->Refresh();
-    window->Update();
-    wxTheApp->Yield(true);
-}
-
-// The peer's model: a node per text.
-class BareModel : public wxDataViewModel {
-public:
-    struct Node {
-        Node* parent = nullptr;
-        std::vector<Node*> children;
-        wxString text;
-    };
-    Node root;
-    std::vector<std::unique_ptr<Node>> nodes;
-    Node* Add(Node* parent, const wxString& text) {
-        nodes.push_back(std::make_unique<Node>());
-        Node* n = nodes.back().get();
-        n->parent = parent;
-        n->text = text;
-        parent->children.push_back(n);
-        return n;
-    }
-    unsigned GetColumnCount() const override { return 1; }
-    wxString GetColumnType(unsigned) const override { return "string"; }
-    void GetValue(wxVariant& value, const wxDataViewItem& item, unsigned) const override {
-        value = static_cast<Node*>(item.GetID())->text;
-    }
-    bool SetValue(const wxVariant&, const wxDataViewItem&, unsigned) override { return false; }
-    wxDataViewItem GetParent(const wxDataViewItem& item) const override {
-        Node* p = static_cast<Node*>(item.GetID())->parent;
-        return wxDataViewItem(p == &root ? nullptr : p);
-    }
-    bool IsContainer(const wxDataViewItem& item) const override {
-        return !item.IsOk() || !static_cast<Node*>(item.GetID())->children.empty();
-    }
-    unsigned GetChildren(const wxDataViewItem& item, wxDataViewItemArray& out) const override {
-        const Node* n = item.IsOk() ? static_cast<Node*>(item.GetID()) : &root;
-        for (Node* c : n->children) out.push_back(wxDataViewItem(c));
-        return unsigned(n->children.size());
-    }
-};
 
 void SelectiveBrowsingTreeRebuilt(benchmark::State& state) {
     wxFrame* host = Host();
