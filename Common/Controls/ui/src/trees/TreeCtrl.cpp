@@ -1137,6 +1137,12 @@ void CTreeCtrl::HandleMotion(const wxPoint& point, bool ctrl) {
         SetToolTip(tip);
 }
 
+void CTreeCtrl::HideRowTooltip() {
+    if (!m_tooltips) return;
+    UnsetToolTip();
+    m_tooltipNode = nullptr;
+}
+
 void CTreeCtrl::NotifyRowsMoved() {
     if (m_rowsMoved) m_rowsMoved();
 }

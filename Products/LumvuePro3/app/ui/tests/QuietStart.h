@@ -30,15 +30,16 @@ inline void StoreQuietNormalStart(const wchar_t* appKey) {
 // installation's scheme is dark), so a GTK_THEME given to the started program alone changes
 // nothing it shows. Scheme 3 follows the desktop: frame and dialogs take the light or the dark
 // form the theme names.
-inline void StoreDesktopColorScheme(const wchar_t* appKey) {
+// Scheme 0 is the light one, 2 the dark one.
+inline void StoreColorScheme(const wchar_t* appKey, DWORD scheme) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, appKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    const DWORD desktop = 3;
-    RegSetValueExW(key, L"ColorScheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&desktop), sizeof desktop);
+    RegSetValueExW(key, L"ColorScheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&scheme), sizeof scheme);
     RegCloseKey(key);
     registry::CloseHives();
 }
+inline void StoreDesktopColorScheme(const wchar_t* appKey) { StoreColorScheme(appKey, 3); }
 
 // The installation allows private folders (the installer's machine-wide value).
 inline void AllowPrivateFolders(const wchar_t* appKey) {

@@ -47,6 +47,32 @@ protected:
     bool WaitFor(const std::function<bool()>& done) {
         return testing_program::WaitUntil(done, std::chrono::milliseconds(10000), std::chrono::milliseconds(50));
     }
+    // The row through the first pictures of the list.
+    const int kRow = kFirstCell.y + 37;
+    // Waits for the pictures, then View › Selective Browsing; answers where the first picture
+    // started before the pane came (-1 when a step failed).
+    int ShowThePane(const std::string& frame) {
+        if (!WaitFor([&] { return RedLeft(Shot(frame), kRow) >= 0; })) return -1;
+        const int before = RedLeft(Shot(frame), kRow);
+        // The letter is shared with the calendar pane's item, which comes first; the second
+        // press reaches it.
+        Output("xdotool windowfocus --sync " + frame + " key alt+v");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key l");
+        std::this_thread::sleep_for(200ms);
+        Output("xdotool key l");
+        std::this_thread::sleep_for(200ms);
+        Output("xdotool key Return");
+        // The pane takes the list's left side: the pictures move right.
+        if (!WaitFor([&] { return RedLeft(Shot(frame), kRow) > before + 60; })) return -1;
+        return before;
+    }
+    // Keeps a picture of `window` ("root": the screen, menus too) beside the test's output.
+    void Keep(const std::string& window, const std::string& name) {
+        Output("import -window " + window + " '" + (root_ / name).string() + "'");
+        std::error_code ignored;
+        fs::copy_file(root_ / name, fs::current_path(ignored) / name, fs::copy_options::overwrite_existing, ignored);
+    }
     fs::path log_;
 };
 
@@ -56,25 +82,10 @@ TEST_F(SelectiveBrowsingProgramTest, TheViewMenuShowsThePaneAndItsFolderEntrySel
     const pid_t pid = Start({}, log_);
     const std::string frame = FindWindow(pid, "^Lumvue Pro$");
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    const int row = kFirstCell.y + 37;
-    ASSERT_TRUE(WaitFor([&] { return RedLeft(Shot(frame), row) >= 0; })) << ReadFile(log_);
-    const int before = RedLeft(Shot(frame), row);
-
-    // View › Selective Browsing: the letter is shared with the calendar pane's item, which comes
-    // first; the second press reaches it.
-    Output("xdotool windowfocus --sync " + frame + " key alt+v");
-    std::this_thread::sleep_for(300ms);
-    Output("xdotool key l");
-    std::this_thread::sleep_for(200ms);
-    Output("xdotool key l");
-    std::this_thread::sleep_for(200ms);
-    Output("xdotool key Return");
-    // The pane takes the list's left side: the pictures move right.
-    ASSERT_TRUE(WaitFor([&] { return RedLeft(Shot(frame), row) > before + 60; })) << ReadFile(log_);
-    Shot(frame, "combined.png");
-    std::error_code ignored;
-    fs::copy_file(root_ / "combined.png", fs::current_path(ignored) / "selective-browsing-combined.png",
-                  fs::copy_options::overwrite_existing, ignored);
+    const int row = kRow;
+    const int before = ShowThePane(frame);
+    ASSERT_GE(before, 0) << ReadFile(log_);
+    Keep(frame, "selective-browsing-combined.png");
 
     // The folder entry is the first row under the folders header, below the info strip.
     const wxImage shot = Shot(frame);
@@ -91,9 +102,97 @@ TEST_F(SelectiveBrowsingProgramTest, TheViewMenuShowsThePaneAndItsFolderEntrySel
     // The entry is current (filled) and the folder's pictures are selected (their cells framed).
     EXPECT_TRUE(WaitFor([&] { return looks::PixelAt(Shot(frame), paneLeft + 60, entryY) != plain; })) << "entry current";
     EXPECT_TRUE(WaitFor([&] { return looks::PixelAt(Shot(frame), cellX, row) != unselected; })) << "items selected";
-    Shot(frame, "selected.png");
-    fs::copy_file(root_ / "selected.png", fs::current_path(ignored) / "selective-browsing-selected.png",
-                  fs::copy_options::overwrite_existing, ignored);
+    Keep(frame, "selective-browsing-selected.png");
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+namespace {
+
+// The pane's menus in the light (0) and the dark (2) colour scheme.
+class SelectiveBrowsingMenuProgramTest : public SelectiveBrowsingProgramTest, public testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        SelectiveBrowsingProgramTest::SetUp();
+        StoreColorScheme(kAppKey, DWORD(GetParam()));
+    }
+    std::string Theme() const { return GetParam() == 2 ? "dark" : "light"; }
+    // Opens a menu with a click of `button` at a point of the frame, keeps the screen with the
+    // menu over the frame, and chooses the item of `key`.
+    void Choose(const std::string& frame, int x, int y, int button, const std::string& key, const std::string& name) {
+        Output("xdotool mousemove --window " + frame + " " + std::to_string(x) + " " + std::to_string(y) +
+               " click " + std::to_string(button));
+        std::this_thread::sleep_for(700ms);
+        // The menu is a window of its own: the screen shows it over the frame.
+        Keep("root", "selective-browsing-" + name + "-" + Theme() + ".png");
+        Output("xdotool key " + key);
+    }
+};
+
+}  // namespace
+
+// The folders header's menu takes the folders out of the view and back; the folder entry's menu
+// takes the folder out of the combination, and the list empties.
+TEST_P(SelectiveBrowsingMenuProgramTest, TheMenusTakeTheFoldersOutOfTheViewAndTheFolderOutOfTheSelection) {
+    const pid_t pid = Start({}, log_);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    const int before = ShowThePane(frame);
+    ASSERT_GE(before, 0) << ReadFile(log_);
+    const int paneLeft = before - 9;
+    const auto shown = [&] { return RedLeft(Shot(frame), kRow) >= 0; };
+    ASSERT_TRUE(shown());
+
+    // The folders header's text, above the entry: "Use in the View" off, then on again.
+    const int headerY = kFirstCell.y + 76, entryY = kFirstCell.y + 106;
+    Choose(frame, paneLeft + 50, headerY, 1, "u", "header-menu");
+    EXPECT_TRUE(WaitFor([&] { return !shown(); })) << "the folders left the view";
+    Choose(frame, paneLeft + 50, headerY, 1, "u", "header-menu-off");
+    EXPECT_TRUE(WaitFor(shown)) << "the folders are back in the view";
+
+    // A right click on the folder entry: "Remove from the Selection".
+    Choose(frame, paneLeft + 40, entryY, 3, "r", "entry-menu");
+    EXPECT_TRUE(WaitFor([&] { return !shown(); })) << "the folder left the selection";
+    Keep(frame, "selective-browsing-removed-" + Theme() + ".png");
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, SelectiveBrowsingMenuProgramTest, testing::Values(0, 2),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("Light") : std::string("Dark");
+                         });
+
+// A category chosen in the category pane joins the combination and the list keeps only the
+// pictures that have it (none here); the pane's menu takes it out again: the pictures come back
+// and the category pane no longer selects it.
+TEST_F(SelectiveBrowsingProgramTest, TheCategoryEntrysMenuTakesTheCategoryOutAndTheCategoryPaneFollows) {
+    const pid_t pid = Start({}, log_);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    const int before = ShowThePane(frame);
+    ASSERT_GE(before, 0) << ReadFile(log_);
+    const auto shown = [&] { return RedLeft(Shot(frame), kRow) >= 0; };
+    // People in the category pane, as a person clicks its name.
+    const wxPoint people(900, 206);
+    const wxColour plain = looks::PixelAt(Shot(frame), people.x + 30, people.y);
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(people.x) + " " + std::to_string(people.y) +
+           " click 1");
+    EXPECT_TRUE(WaitFor([&] { return !shown(); })) << "no picture has the category";
+    EXPECT_NE(looks::PixelAt(Shot(frame), people.x + 30, people.y), plain) << "selected in the category pane";
+    Keep(frame, "selective-browsing-category.png");
+
+    // The category's entry: under the categories header and its one-line subgroup.
+    const int paneLeft = before - 9, categoryY = kFirstCell.y + 185;
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(paneLeft + 40) + " " +
+           std::to_string(categoryY) + " click 3");
+    std::this_thread::sleep_for(700ms);
+    Keep("root", "selective-browsing-category-menu.png");
+    Output("xdotool key r");
+    EXPECT_TRUE(WaitFor(shown)) << "the pictures are back";
+    EXPECT_TRUE(WaitFor([&] { return looks::PixelAt(Shot(frame), people.x + 30, people.y) == plain; }))
+        << "the category pane let it go";
+    Keep(frame, "selective-browsing-category-removed.png");
     ASSERT_TRUE(CloseWindow(frame));
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }

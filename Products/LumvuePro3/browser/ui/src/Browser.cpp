@@ -369,11 +369,12 @@ void CBrowser::BrowseItems(const CDirRefTable& items, int, int) {
 }
 
 void CBrowser::BrowseFolders(const CDirRefTable& folders) {
-    if (!browseManager_ || folders.GetCount() == 0) return;
+    // No folder at all is a listing only of a combination, whose other groups may still list.
+    if (!browseManager_ || (folders.GetCount() == 0 && !m_viewFilter->IsCombined())) return;
     // A folder asked for before the first listing starts the filter without its default folder.
     if (!m_viewFilter->IsStarted()) m_viewFilter->Start({}, false);
     NotifyKind(kUpdateSearchTextCleared);
-    browsedFolder_ = folders.GetAt(0)->GetPath();
+    browsedFolder_ = folders.GetCount() > 0 ? folders.GetAt(0)->GetPath() : std::wstring();
     browsedFolders_ = folders;
     m_viewFilter->BrowseFolders(folders, 0, 0);
     WatchShownFolders();

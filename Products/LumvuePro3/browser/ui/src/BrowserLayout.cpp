@@ -172,6 +172,12 @@ void CBrowser::ShowPane(const DockingPaneSpec& spec, bool show, bool activate) {
     manager_.Update();
 }
 
+void CBrowser::BringPaneForward(const DockingPaneSpec& spec) {
+    const bool visible = IsPaneVisible(spec);
+    ShowPane(spec, true, true);
+    if (!visible && IsPaneVisible(spec)) OnOptionsUpdated(kPaneShownOptionsValue, false);
+}
+
 void CBrowser::TogglePane(int command) {
     const DockingPaneSpec* spec = PaneOfCommand(command);
     if (!spec) return;

@@ -296,6 +296,7 @@ void CBrowser::SyncSelectiveBrowsingPane() {
 void CBrowser::BindViewCommands() {
     COptions* options = options_.get();
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleSelectiveBrowsing(); }, kViewSelectiveBrowsingCommand);
+    BindSelectiveBrowsingCommands();
     // The preview pane's zoom: the setting changes and the pane hears of it.
     Bind(wxEVT_MENU,
          [this, options](wxCommandEvent& e) {

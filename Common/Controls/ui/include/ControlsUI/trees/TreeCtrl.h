@@ -353,6 +353,8 @@ public:
     void SetRedraw(bool redraw);
     // A tooltip per row: asked of `provider` when the mouse enters a row.
     void SetRowTooltipProvider(std::function<wxString(const TreeItem&)> provider) { m_tooltips = std::move(provider); }
+    // Takes the row's tooltip down (before a menu opens over it); the next row entered has its own.
+    void HideRowTooltip();
     // The wait cursor on the main window (and this one).
     static void ShowWaitCursor(bool wait);
 

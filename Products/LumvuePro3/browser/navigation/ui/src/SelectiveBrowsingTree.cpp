@@ -4,10 +4,12 @@
 #include <wx/settings.h>
 
 #include "BrowserNavigation/CatalogRequest.h"
+#include "BrowserNavigation/SelectiveBrowsingCommands.h"
 #include "BrowserNavigation/ViewFilter.h"
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/AlphaBitmap.h"
+#include "ControlsUI/menus/TemplateMenu.h"
 #include "Foundation/NumberFormat.h"
 #include "Notify/UpdateKinds.h"
 
@@ -48,6 +50,20 @@ CSelectiveBrowsingTree::CSelectiveBrowsingTree(wxWindow* parent, Observable* fra
         return row ? wxString(SelectiveBrowsingModel::TipOf(row->kind, row->entry)) : wxString();
     });
     if (m_frame) m_frame->AddObserver(this);
+    // The menu key gives the window's event; a right click on the rows the toolkit's own.
+    Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
+        const wxPoint at = event.GetPosition();
+        if (at == wxDefaultPosition) {
+            if (const Row* row = RowOf(m_current)) {
+                const wxRect rect = GetItemRect(m_current);
+                ShowMenu(row->kind, wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+            }
+            return;
+        }
+        RightClickAt(ScreenToClient(at));
+    });
+    Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU,
+         [this](wxDataViewEvent&) { RightClickAt(ScreenToClient(wxGetMousePosition())); });
     ReadFilter();
 }
 
@@ -86,6 +102,7 @@ int32_t CSelectiveBrowsingTree::Update(Observable*, UpdateType* update) {
 void CSelectiveBrowsingTree::ReadFilter() {
     if (m_filter) {
         m_model.SetMode(m_filter->GetMode());
+        m_model.SetMatchAll((m_filter->GetCategoryMatchMode() & kQueryMatchAll) != 0);
         CDirRefTable folders;
         m_filter->GetFolders(folders, true);
         m_model.SetFolders(folders);
@@ -160,6 +177,16 @@ wxRect CSelectiveBrowsingTree::GlyphRect(const TreeItem& item, const Row& row) c
     return wxRect(left, rect.y + rect.height / 2 - 8, 16, 16);
 }
 
+// Where a header is hot and opens its menu: its text, not its glyph or its edges.
+wxRect CSelectiveBrowsingTree::HeaderTextRect(const TreeItem& item) const {
+    wxRect text = GetItemRect(item);
+    text.x += 24;
+    text.width -= 26;
+    text.y += 6;
+    text.height -= 12;
+    return text;
+}
+
 void CSelectiveBrowsingTree::ClickAt(const wxPoint& point) {
     const TreeItem item = HitTest(point);
     const Row* row = RowOf(item);
@@ -173,12 +200,56 @@ void CSelectiveBrowsingTree::ClickAt(const wxPoint& point) {
             Expand(item, ExpandCode::Toggle);
             return;
         }
+        if (IsHeader(row->kind) && HeaderTextRect(item).Contains(point)) {
+            const wxRect text = HeaderTextRect(item);
+            ShowMenu(row->kind, wxPoint(text.GetRight(), text.y));
+            return;
+        }
         SetCurrent({});
         if (m_target) m_target->ClearMatchSelection();
         return;
     }
     SetCurrent(item);
     Activate(*row);
+}
+
+void CSelectiveBrowsingTree::RightClickAt(const wxPoint& point) {
+    const TreeItem item = HitTest(point);
+    const Row* row = RowOf(item);
+    if (!row || IsHeader(row->kind)) return;
+    SetCurrent(item);
+    ShowMenu(row->kind, point);
+}
+
+wxWindow* CSelectiveBrowsingTree::CommandWindow() { return wxGetTopLevelParent(this); }
+
+std::unique_ptr<wxMenu> CSelectiveBrowsingTree::BuildMenu(int32_t kind) {
+    std::unique_ptr<wxMenu> menu = PopupMenuFromTemplate(nullptr, kContextMenu, kind, IsSelectiveBrowsingCheckCommand);
+    // The frame answers the states of its commands, as for its own menus.
+    if (wxWindow* owner = CommandWindow()) menu->UpdateUI(owner->GetEventHandler());
+    return menu;
+}
+
+void CSelectiveBrowsingTree::ShowMenu(int32_t kind, const wxPoint& at) {
+    const std::unique_ptr<wxMenu> menu = BuildMenu(kind);
+    if (menu->GetMenuItemCount() == 0) return;
+    // The row's tip would stay over the menu and take the next click where it stands.
+    HideRowTooltip();
+    int chosen = 0;
+    if (runMenu) {
+        chosen = runMenu(*menu, at);
+    } else {
+        chosen = GetPopupMenuSelectionFromUser(*menu, at);
+        if (chosen == wxID_NONE) chosen = 0;
+    }
+    const wxMenuItem* entry = chosen > 0 ? menu->FindItem(chosen) : nullptr;
+    if (!entry || !entry->IsEnabled()) return;
+    // The frame runs the command while this row is still the current one, which it asks for.
+    if (wxWindow* owner = CommandWindow()) {
+        wxCommandEvent command(wxEVT_MENU, chosen);
+        command.SetEventObject(this);
+        owner->GetEventHandler()->ProcessEvent(command);
+    }
 }
 
 void CSelectiveBrowsingTree::Activate(const Row& row) {
@@ -219,12 +290,7 @@ void CSelectiveBrowsingTree::OnMouseMove(const wxPoint& point, bool) {
     TreeItem header, entry;
     if (row && IsHeader(row->kind)) {
         // Over the header's text only: its glyph and its menu mark stay cold.
-        wxRect text = GetItemRect(item);
-        text.x += 24;
-        text.width -= 26;
-        text.y += 6;
-        text.height -= 12;
-        if (text.Contains(point)) header = item;
+        if (HeaderTextRect(item).Contains(point)) header = item;
     } else if (row && !IsSubgroup(row->kind) && row->kind != kSBEmbedPending && row->kind != kSBTagged) {
         entry = item;
     }

@@ -354,3 +354,88 @@ TEST_F(SelectiveBrowsing, EntriesWearTheirPicturesAndThePointerMakesThemHot) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the pane's menu showed: its commands, and which were on and ticked.
+struct ShownMenu {
+    std::vector<int> commands, disabled, ticked;
+};
+
+ShownMenu Read(wxMenu& menu) {
+    ShownMenu shown;
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSeparator()) continue;
+        shown.commands.push_back(item->GetId());
+        if (!item->IsEnabled()) shown.disabled.push_back(item->GetId());
+        if (item->IsCheckable() && item->IsChecked()) shown.ticked.push_back(item->GetId());
+    }
+    return shown;
+}
+
+}  // namespace
+
+// A right click on an entry opens the menu of its kind, a click on a header's text the header's;
+// the frame window answers the items' states and gets the chosen command while the entry is current.
+TEST_F(SelectiveBrowsing, TheMenusHoldTheirKindsCommandsAndTheFrameRunsTheChosenOne) {
+    MakePane();
+    Fill();
+    CSelectiveBrowsingTree* tree = pane->GetTree();
+    std::vector<std::pair<int, std::wstring>> ran;
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent& e) {
+        const SelectiveBrowsingEntry* current = tree->GetCurrentEntry();
+        ran.emplace_back(e.GetId(), current ? current->text : L"-");
+    }, 2438, 2460);
+    // The frame says: the folders are in the view, and there is nothing to clear of them.
+    frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Check(true); }, 2438);
+    frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, 2439);
+    ShownMenu shown;
+    int choose = 0;
+    tree->runMenu = [&](wxMenu& menu, const wxPoint&) {
+        shown = Read(menu);
+        return choose;
+    };
+
+    choose = 2447;
+    tree->RightClickAt(CentreOf(tree->FindEntry("Garden")));
+    EXPECT_EQ(shown.commands, std::vector<int>{2447});
+    ASSERT_EQ(ran.size(), 1u);
+    EXPECT_EQ(ran[0], (std::pair<int, std::wstring>(2447, L"Garden")));
+
+    choose = 0;
+    tree->RightClickAt(CentreOf(tree->FindEntry("Zoo")));
+    EXPECT_EQ(shown.commands, std::vector<int>{2455});
+    EXPECT_EQ(tree->GetCurrentEntry()->text, L"Zoo") << "the right-clicked entry is current";
+    // The subgroup of the two categories: all of them, and the match mode.
+    const TreeItem subgroup = tree->GetParentItem(tree->FindEntry("Zoo"));
+    tree->RightClickAt(CentreOf(subgroup));
+    EXPECT_EQ(shown.commands, (std::vector<int>{2454, 2452, 2453}));
+    EXPECT_EQ(ran.size(), 1u) << "nothing chosen, nothing run";
+
+    // The folders header's text opens its menu with the frame's states; a disabled item is
+    // never run, and a right click on a header opens nothing.
+    const wxRect band = tree->GetItemRect(tree->GetHeaderItem(kSBFoldersHeader));
+    choose = 2439;
+    tree->ClickAt(wxPoint(band.x + 40, band.y + band.height / 2));
+    EXPECT_EQ(shown.commands, (std::vector<int>{2438, 2439, 2440}));
+    EXPECT_EQ(shown.disabled, std::vector<int>{2439});
+    EXPECT_EQ(shown.ticked, std::vector<int>{2438});
+    EXPECT_EQ(ran.size(), 1u);
+    shown = {};
+    tree->RightClickAt(wxPoint(band.x + 40, band.y + band.height / 2));
+    EXPECT_TRUE(shown.commands.empty());
+
+    // The mouse's own right click reaches the same rule.
+    choose = 2456;
+    const TreeItem dates = tree->GetChildItem(tree->GetHeaderItem(kSBDatesHeader));
+    ASSERT_TRUE(dates.IsOk());
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(tree->ClientToScreen(CentreOf(dates)));
+    Settle(5);
+    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+    for (int i = 0; i < 50 && ran.size() < 2; ++i) Settle(2);
+    Settle(10);
+    ASSERT_EQ(ran.size(), 2u) << "one menu for one click";
+    EXPECT_EQ(ran[1], (std::pair<int, std::wstring>(2456, L"2008/03")));
+    EXPECT_EQ(list.calls, std::vector<std::wstring>{}) << "a right click selects no items";
+}

@@ -13,6 +13,7 @@
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
 #include "Controls/menus/Menu.h"
 #include "Controls/menus/MenuTemplate.h"
+#include "ControlsUI/menus/TemplateMenu.h"
 #include "Data/AssetStore.h"
 #include "Data/CatalogSeam.h"
 #include "Data/DataManager.h"
@@ -31,28 +32,7 @@ using K = CCategoryTreeBaseItem;
 enum : int { kCategoryPopup = 0, kFieldPopup = 1, kSavedSearchPopup = 2, kOptionsPopup = 3 };
 
 // One popup of a template as a native menu: its first level, separators never first, last or twice.
-std::unique_ptr<wxMenu> PopupOfTemplate(UINT id, int popup) {
-    auto menu = std::make_unique<wxMenu>();
-    const auto items = LoadMenuTemplate(nullptr, id);
-    if (!items) return menu;
-    int index = -1;
-    bool separatorDue = false;
-    for (const MenuTemplateItem& item : *items) {
-        if (item.level == 0) {
-            if (item.flags & MF_POPUP) ++index;
-            continue;
-        }
-        if (index != popup || item.level != 1 || (item.flags & MF_POPUP)) continue;
-        if ((item.flags & MF_SEPARATOR) || item.command == 0) {
-            separatorDue = menu->GetMenuItemCount() > 0;
-            continue;
-        }
-        if (separatorDue) menu->AppendSeparator();
-        separatorDue = false;
-        menu->Append(int(item.command), wxString(item.text));
-    }
-    return menu;
-}
+std::unique_ptr<wxMenu> PopupOfTemplate(UINT id, int popup) { return PopupMenuFromTemplate(nullptr, id, popup); }
 
 // A name as a menu text: an ampersand shows as itself.
 wxString MenuText(const std::wstring& name) {

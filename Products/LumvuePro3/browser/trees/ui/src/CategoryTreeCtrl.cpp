@@ -181,10 +181,16 @@ int32_t CCategoryTreeCtrl::Update(Observable*, UpdateType* update) {
         const int32_t value = asset ? static_cast<DatabaseAssetUpdatedUT*>(update)->value
                                     : static_cast<CategoriesRefreshUT*>(update)->value;
         const bool batch = GetFrame() && GetFrame()->IsBatchUpdating();
-        if (asset ? (value & 0x20) && !batch : value != 0)
+        if (asset ? (value & 0x20) && !batch : value != 0) {
             CallAfter([this] { Refresh(false); });
-        else if (asset ? (value & 0x10) && !batch : value == 0)
-            CallAfter([this] { ReloadFromCatalog(); });
+        } else if (asset ? (value & 0x10) && !batch : value == 0) {
+            // The frame's category keys name categories too: its refresh timer rebuilds them (a
+            // refresh notice starts it at the frame itself). Both on this window's thread.
+            CallAfter([this, asset] {
+                ReloadFromCatalog();
+                if (asset && GetFrame()) GetFrame()->SetTimer();
+            });
+        }
         return 1;
     }
     if (update->kind == kUpdateSavedSearch) {

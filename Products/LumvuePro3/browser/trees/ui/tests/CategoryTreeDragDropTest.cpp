@@ -30,6 +30,8 @@
 #include "Data/DirEntry.h"
 #include "Foundation/ResourceBundle.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "Notify/UpdateKinds.h"
+#include "Notify/ViewerUpdates.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
 #include "RealCatalog.h"
@@ -109,8 +111,11 @@ public:
     CDataManager* manager = nullptr;
     COptions* options = nullptr;
     CDirRefTable selection;
-    int marksChanged = 0, refreshed = 0;
+    int marksChanged = 0, refreshed = 0, timerStarts = 0;
+    bool batch = false;
     CDataManager* GetDataManager() override { return manager; }
+    void SetTimer() override { ++timerStarts; }
+    bool IsBatchUpdating() override { return batch; }
     COptions* GetOptions() override { return options; }
     void GetItems(int, CDirRefTable& items, bool) override { items = selection; }
     void NotifyKind44() override { ++marksChanged; }
@@ -678,4 +683,41 @@ TEST_F(CategoryDrops, ARefreshNoticeReadsTheCategoriesOfTheCatalogAgain) {
         names.push_back(control->GetItemText(row));
     EXPECT_EQ(names, (std::vector<wxString>{"Annie", "Bob", "Carl"}));
     EXPECT_TRUE(InCatalog(annaID)) << "nothing was written";
+}
+
+// An asset notice naming changed categories (0x10) reads the catalog again and starts the frame's
+// refresh timer, which rebuilds the category keys; not during the frame's own batch, nor for a
+// notice that only asks for a redraw (0x20) or for the refresh notice, which the frame times itself.
+TEST_F(CategoryDrops, AnAssetNoticeOfChangedCategoriesStartsTheFramesRefreshTimer) {
+    CDBCategoryRec made;
+    made.Name = L"Dora";
+    int64_t dora = 0;
+    ASSERT_EQ(real->catalog->AddCategory(people->GetCategory()->GetRootCategoryID(), people->GetCategory()->GetID(), -1,
+                                         made, dora),
+              513);
+    struct Case {
+        int32_t kind, value;
+        bool batch;
+        int starts;
+        bool read;  // the new category is in the tree after the notice
+    };
+    const Case cases[] = {
+        {kUpdateDatabaseAsset, 0x10, true, 0, false},
+        {kUpdateDatabaseAsset, 0x20, false, 0, false},
+        {kUpdateCategoriesRefresh, 0, false, 0, true},
+        {kUpdateDatabaseAsset, 0x10, false, 1, true},
+    };
+    for (const Case& c : cases) {
+        frame.batch = c.batch;
+        frame.timerStarts = 0;
+        DatabaseAssetUpdatedUT asset;
+        asset.kind = kUpdateDatabaseAsset;
+        asset.value = c.value;
+        CategoriesRefreshUT refresh(c.value);
+        UpdateType* notice = c.kind == kUpdateDatabaseAsset ? static_cast<UpdateType*>(&asset) : &refresh;
+        EXPECT_EQ(control->Update(nullptr, notice), 1);
+        Settle(10);
+        EXPECT_EQ(frame.timerStarts, c.starts) << c.kind << " " << c.value << " " << c.batch;
+        EXPECT_EQ(tree->FindByID(tree->GetRoot(), dora, true) != nullptr, c.read) << c.kind << " " << c.value;
+    }
 }

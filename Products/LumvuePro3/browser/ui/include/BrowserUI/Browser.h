@@ -72,6 +72,9 @@ class COptions;
 class CPropertyBar2;
 class CCategoryAccelUpdater;
 class CrossModeNotificationFilter;
+class CSelectiveBrowsingTree;
+struct CombinedSelection;
+struct SelectiveBrowsingEntry;
 
 // The command that opens the tool-bar customisation dialog (View menu).
 inline constexpr int kViewCustomizeCommand = 2016;
@@ -571,6 +574,8 @@ public:
     // Shown: its own pane, or a tab of a shown group.
     bool IsPaneVisible(const DockingPaneSpec& pane) const;
     void ShowPane(const DockingPaneSpec& pane, bool show, bool activate);
+    // Shows the pane in front (its tab too); a pane that just came fills itself from the options.
+    void BringPaneForward(const DockingPaneSpec& pane);
     // The search pane shown and active with its content made; null when the frame has none.
     CSearchBar* ShowSearchPane();
     // The folder tree, preview, category tree, calendar, favourites and the main tool bar.
@@ -818,6 +823,16 @@ private:
     // the selective browsing pane shows while it combines.
     void ToggleSelectiveBrowsing();
     void SyncSelectiveBrowsingPane();
+    // The pane's menu commands 2438 to 2460 (BrowserSelectiveBrowsing.cpp).
+    void BindSelectiveBrowsingCommands();
+    void RunSelectiveBrowsingCommand(int command);
+    CSelectiveBrowsingTree* SelectiveBrowsingTree() const;
+    CombinedSelection CombinedSelectionNow() const;
+    bool IsCategoryMatchAll() const;
+    void SetCategoryMatchAll(bool all);
+    // Lists the selection's category side and has the category tree select it.
+    void BrowseCategorySide(const CombinedSelection& selection);
+    void BrowseDateSide(int command, const SelectiveBrowsingEntry* current, const CombinedSelection& selection);
     // The browsed folders become the view filter's; false when it lists none.
     bool FollowViewFilter();
     // Mouse buttons 4 and 5 over any window of the frame.

@@ -1,11 +1,14 @@
 // The tree of the selective browsing pane: what the view filter's combined selection is made of,
 // under the folders, categories and dates headers, each part marked when the view does not use
 // it. A click on an entry selects that entry's items in the file list; a click on a header's
-// glyph folds it. The tree never changes the filter: it copies the selection from the filter at
-// each of its notifications (posted to the window, whatever thread sent them).
+// glyph folds it, on its text opens the header's menu; a right click opens the entry's menu.
+// The menus' commands are the frame's, which changes the filter; the tree itself never does: it
+// copies the selection from the filter at each of its notifications (posted to the window,
+// whatever thread sent them).
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "ControlsUI/trees/TreeCtrl.h"
 
 #include <wx/bitmap.h>
+#include <wx/menu.h>
 #include "Foundation/Observer.h"
 
 class CViewFilter;
@@ -36,6 +40,8 @@ public:
 class CSelectiveBrowsingTree : public CTreeCtrl, public Observer {
 public:
     static constexpr int kId = 1000, kRowHeight = 20;
+    // Popup k of the menu is the menu of the rows of kind k.
+    static constexpr UINT kContextMenu = 416;
     // `frame` (may be null) is observed; `filter` is read at each notification.
     CSelectiveBrowsingTree(wxWindow* parent, Observable* frame, const CViewFilter* filter,
                            ISelectiveBrowsingTarget* target);
@@ -55,6 +61,12 @@ public:
     const SelectiveBrowsingEntry* EntryOf(const TreeItem& item) const;
     // A left click at a window point, as the mouse gives it.
     void ClickAt(const wxPoint& point);
+    // A right click: an entry becomes current and its menu opens there.
+    void RightClickAt(const wxPoint& point);
+    // The menu of the rows of `kind`, its states and marks asked of the frame window.
+    std::unique_ptr<wxMenu> BuildMenu(int32_t kind);
+    // Runs a menu at a window point and returns the chosen command (0 none); tests replace it.
+    std::function<int(wxMenu&, const wxPoint&)> runMenu;
     // The row of the first entry whose text is `text` (tests and the pane's callers).
     TreeItem FindEntry(const wxString& text) const;
     TreeItem GetHeaderItem(int header) const { return header >= 0 && header < 3 ? m_headers[header] : TreeItem(); }
@@ -83,6 +95,9 @@ private:
     void SetCurrent(const TreeItem& item);
     void Activate(const Row& row);
     wxRect GlyphRect(const TreeItem& item, const Row& row) const;
+    wxRect HeaderTextRect(const TreeItem& item) const;
+    void ShowMenu(int32_t kind, const wxPoint& at);
+    wxWindow* CommandWindow();
 
     Observable* m_frame;
     const CViewFilter* m_filter;
