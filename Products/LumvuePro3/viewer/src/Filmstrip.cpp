@@ -235,17 +235,35 @@ std::wstring DevelopApplyFailureMessage(const DevelopApplyResult& result) {
     return text + result.firstFailedPath;
 }
 
-StripContextMenu BuildStripContextMenu(const std::vector<std::wstring>& presetNames, bool presetsEnabled,
-                                       bool copyEnabled, bool pasteEnabled) {
+bool StripContextMenu::IsEnabled(int command) const {
+    if (command == kStripCopySettingsCommand) return copyEnabled;
+    if (command == kStripPasteSettingsCommand) return pasteEnabled;
+    return command >= 1 && command <= presetCount && presetsEnabled;
+}
+
+StripContextMenu BuildStripContextMenu(const MenuModel& loaded, const std::vector<std::wstring>& presetNames,
+                                       bool presetsEnabled, bool copyEnabled, bool pasteEnabled) {
+    constexpr size_t kPresetsEntry = 2;
     StripContextMenu menu;
-    menu.copy.enabled = copyEnabled;
-    menu.paste.enabled = pasteEnabled;
-    int command = 1;
-    for (const std::wstring& name : presetNames) {
-        std::wstring text;
-        for (wchar_t c : name) text += c == L'&' ? std::wstring(L"&&") : std::wstring(1, c);
-        menu.presets.push_back({command++, text, presetsEnabled});
+    if (loaded.menus.empty() || !loaded.menus[0].popup) return menu;
+    std::vector<MenuItem> items = loaded.menus[0].items;
+    if (items.size() <= kPresetsEntry || !items[kPresetsEntry].popup) return menu;
+    if (presetNames.empty()) {
+        items.erase(items.begin() + kPresetsEntry);
+    } else {
+        std::vector<MenuItem>& presets = items[kPresetsEntry].items;
+        presets.clear();
+        for (const std::wstring& name : presetNames) {
+            std::wstring text;
+            for (wchar_t c : name) text += c == L'&' ? std::wstring(L"&&") : std::wstring(1, c);
+            presets.push_back(MenuItem::Command(int(presets.size()) + 1, text));
+        }
     }
+    menu.items = std::move(items);
+    menu.copyEnabled = copyEnabled;
+    menu.pasteEnabled = pasteEnabled;
+    menu.presetsEnabled = presetsEnabled;
+    menu.presetCount = int(presetNames.size());
     return menu;
 }
 

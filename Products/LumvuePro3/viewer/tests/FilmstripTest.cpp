@@ -294,6 +294,41 @@ TEST(ApplyDevelopSettings, GoesOnPastAnUnwritableItemAndNamesIt) {
     EXPECT_TRUE(DevelopApplyFailureMessage(all).empty());
 }
 
+// The menu from its template: presets replace the placeholder in list order, numbered from 1 and
+// shown literally; without presets the pop-up goes; a template without the pop-up in its place
+// gives no menu; each entry is enabled by its own rule and nothing else is.
+TEST(StripContextMenu, FromTheTemplateWithThePresetsInPlaceOfThePlaceholder) {
+    MenuModel loaded;
+    loaded.menus.push_back(MenuItem::Popup(L"Filmstrip", {MenuItem::Command(kStripCopySettingsCommand, L"&Copy"),
+                                                          MenuItem::Command(kStripPasteSettingsCommand, L"&Paste"),
+                                                          MenuItem::Popup(L"P&resets", {MenuItem::Command(0, L"x")})}));
+    const StripContextMenu menu = BuildStripContextMenu(loaded, {L"Bright & Warm", L"Cool", L"&&"}, true, false, true);
+    ASSERT_EQ(menu.items.size(), 3u);
+    EXPECT_EQ(menu.items[0].command, kStripCopySettingsCommand);
+    EXPECT_EQ(menu.items[1].command, kStripPasteSettingsCommand);
+    ASSERT_TRUE(menu.items[2].popup);
+    EXPECT_EQ(menu.items[2].text, L"P&resets");
+    const std::vector<MenuItem>& presets = menu.items[2].items;
+    ASSERT_EQ(presets.size(), 3u);
+    const std::pair<int, std::wstring> expected[] = {{1, L"Bright && Warm"}, {2, L"Cool"}, {3, L"&&&&"}};
+    for (size_t i = 0; i < presets.size(); ++i) {
+        EXPECT_EQ(presets[i].command, expected[i].first);
+        EXPECT_EQ(presets[i].text, expected[i].second);
+    }
+    const std::pair<int, bool> enabled[] = {{kStripCopySettingsCommand, false}, {kStripPasteSettingsCommand, true},
+                                            {1, true}, {3, true}, {4, false}, {0, false}, {kStripMenu, false}};
+    for (const auto& [command, on] : enabled) EXPECT_EQ(menu.IsEnabled(command), on) << command;
+
+    const StripContextMenu none = BuildStripContextMenu(loaded, {}, true, true, true);
+    ASSERT_EQ(none.items.size(), 2u) << "no presets, no pop-up";
+    EXPECT_FALSE(none.IsEnabled(1));
+
+    MenuModel broken = loaded;
+    broken.menus[0].items.pop_back();
+    EXPECT_TRUE(BuildStripContextMenu(broken, {L"Cool"}, true, true, true).items.empty());
+    EXPECT_TRUE(BuildStripContextMenu(MenuModel(), {L"Cool"}, true, true, true).items.empty());
+}
+
 TEST(FormatInserts, Table) {
     EXPECT_EQ(FormatInserts(L"%1 %2 %3 %4", {L"a", L"1", L"of", L"9"}), L"a 1 of 9");
     EXPECT_EQ(FormatInserts(L"%2-%1", {L"x", L"y"}), L"y-x");

@@ -3,7 +3,7 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
-#include "Foundation/ResourceModule.h"
+#include "ChromeUI/LumvueMenuBar.h"
 
 using namespace filmstrip;
 
@@ -20,6 +20,16 @@ bool StripKeyOf(int code, StripKey* key) {
         case WXK_RIGHT: *key = StripKey::right; return true;
         case WXK_DOWN: *key = StripKey::down; return true;
         default: return false;
+    }
+}
+
+// Every command of the menu and its pop-ups as the model's rule says.
+void EnableAsModel(wxMenu& menu, const StripContextMenu& model) {
+    for (wxMenuItem* item : menu.GetMenuItems()) {
+        if (wxMenu* popup = item->GetSubMenu())
+            EnableAsModel(*popup, model);
+        else if (!item->IsSeparator())
+            item->Enable(model.IsEnabled(item->GetId()));
     }
 }
 
@@ -188,16 +198,9 @@ void CRawProcessFileList::InsertAfter(const DirEntryRefCountPtr& existing, const
 std::unique_ptr<wxMenu> CRawProcessFileList::BuildContextMenu(const wxPoint& point) {
     if (!m_list || !m_viewer || !m_strip.HasContextMenu() || m_list->HitTestItem(point) < 0) return nullptr;
     const StripContextMenu model = m_viewer->StripMenu();
-    auto menu = std::make_unique<wxMenu>();
-    for (const StripMenuEntry* entry : {&model.copy, &model.paste}) {
-        const std::wstring text = LoadResourceString(nullptr, unsigned(entry->command));
-        menu->Append(entry->command, text.empty() ? entry->text : text)->Enable(entry->enabled);
-    }
-    if (!model.presets.empty()) {
-        auto* presets = new wxMenu;
-        for (const StripMenuEntry& preset : model.presets) presets->Append(preset.command, preset.text)->Enable(preset.enabled);
-        menu->AppendSubMenu(presets, L"Develop &Presets");
-    }
+    if (model.items.empty()) return nullptr;
+    std::unique_ptr<wxMenu> menu(CLumvueMenuBar::BuildMenu(model.items));
+    EnableAsModel(*menu, model);
     return menu;
 }
 

@@ -302,6 +302,7 @@ TEST_F(FilmstripPane, TheDevelopModeMenuListsThePresetsAndEnablesAsTheViewerDoes
     const std::unique_ptr<wxMenu> menu = strip->BuildContextMenu(onFirst);
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->GetMenuItemCount(), 3u);
+    EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabel(), "&Copy Develop Settings...") << "the bundle's menu 27372";
     ASSERT_NE(menu->FindItem(filmstrip::kStripCopySettingsCommand), nullptr);
     ASSERT_NE(menu->FindItem(filmstrip::kStripPasteSettingsCommand), nullptr);
     EXPECT_FALSE(menu->IsEnabled(filmstrip::kStripCopySettingsCommand));

@@ -349,6 +349,8 @@ public:
     const DevelopGroupSelection& DevelopGroups() const { return m_developGroups; }
     // Presets, paste, copy, restore original and develop (ViewerDevelopCommands.h).
     ViewerDevelopCommands& DevelopCommands();
+    // A menu of the bundle as the strip's model; empty when the bundle has none.
+    MenuModel LoadMenuModel(int menuId) const;
 
     // The image documents with the decode worker, and the automatic advance.
     ViewerDocuments& Documents() { return *m_documents; }
@@ -644,8 +646,6 @@ private:
     friend class ViewerDevelopDone;
     friend class ViewerDevelopCommands;
     friend class ViewerDevelopHost;
-    // A menu of the bundle as the strip's model; empty when the bundle has none.
-    MenuModel LoadMenuModel(int menuId) const;
     void LoadModeMenu(int menuId);
     void OnModeCommand(int command);
     bool IsModeCommandEnabled(int command);
