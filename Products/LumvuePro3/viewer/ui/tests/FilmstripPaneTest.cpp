@@ -186,9 +186,11 @@ TEST_F(FilmstripPane, ShowsTheViewersPicturesAndFollowsClicksKeysAndTheCaption) 
 
     // Opened items show in the strip by its stored setting (shown by default); the command hides
     // it and shows it again.
+    ASSERT_EQ(pane->GetFader(), nullptr);
     OpenWithFolder(viewer, WritePictures()[2]);
     Settle(10);
     EXPECT_TRUE(viewer->Manager().GetPane(pane).IsShown());
+    EXPECT_NE(pane->GetFader(), nullptr) << "the list fades in as the pane appears";
     ASSERT_TRUE(Enabled(viewer, kViewerFilmstripCommand));
     Run(viewer, kViewerFilmstripCommand);
     Settle(5);
