@@ -49,6 +49,7 @@ void CRawProcessFileListCtrl::OnRightUp(wxMouseEvent& event) {
 }
 
 bool CRawProcessFileListCtrl::OnLeftDown(wxMouseEvent& event) {
+    m_rightPress = false;
     if (!m_owner) return CFileListCtrl::OnLeftDown(event);
     const int hit = HitTestItem(event.GetPosition());
     if (hit < 0) return true;
@@ -70,6 +71,7 @@ bool CRawProcessFileListCtrl::OnLeftDown(wxMouseEvent& event) {
 }
 
 bool CRawProcessFileListCtrl::OnLeftDoubleClick(wxMouseEvent& event) {
+    m_rightPress = false;
     const int hit = HitTestItem(event.GetPosition());
     if (!m_owner || !IsShown() || hit < 0) return false;
     FocusItem(hit);
@@ -78,9 +80,13 @@ bool CRawProcessFileListCtrl::OnLeftDoubleClick(wxMouseEvent& event) {
     return true;
 }
 
-bool CRawProcessFileListCtrl::OnRightDown(wxMouseEvent&) { return m_owner && IsSingleSelection(); }
+bool CRawProcessFileListCtrl::OnRightDown(wxMouseEvent&) {
+    m_rightPress = true;
+    return m_owner && IsSingleSelection();
+}
 
 bool CRawProcessFileListCtrl::OnKeyDown(wxKeyEvent& event) {
+    m_rightPress = false;
     StripKey key;
     if (!m_owner || !IsSingleSelection() || !StripKeyOf(event.GetKeyCode(), &key)) return false;
     NavigateByKey(key, GetFocusedItem());
@@ -103,7 +109,7 @@ int CRawProcessFileListCtrl::NavigateByKey(StripKey key, int from) {
 bool CRawProcessFileListCtrl::OnItemChanged(int index) {
     if (!m_owner) return false;
     const bool modifiers = wxGetKeyState(WXK_SHIFT) || wxGetKeyState(WXK_CONTROL);
-    if ((IsSingleSelection() || !modifiers) && !wxGetMouseState().RightIsDown()) {
+    if ((IsSingleSelection() || !modifiers) && !m_rightPress && !wxGetMouseState().RightIsDown()) {
         FocusItem(index);
         m_owner->OpenFocusedItem();
         Update();
