@@ -1375,14 +1375,12 @@ void Viewer::OnPrevious() {
 }
 
 int Viewer::GoToIndex(int index, int innerPosition) {
-    // The modes take the items the filmstrip lists in them; outside them, every item counts.
+    // The index counts the items the modes take, as the filmstrip lists them there, in every mode.
     const bool modes = m_bEditMode || m_bDevelopMode;
-    ImageList::Qualifies qualifies;
-    if (modes)
-        qualifies = [](const DirEntryRefCountPtr& item) {
-            filmstrip::IItemTests& tests = filmstrip::FileItemTests();
-            return tests.IsSupported(item) && !tests.IsAudioOrVideo(item) && !tests.IsSecondExcluded(item);
-        };
+    const ImageList::Qualifies qualifies = [](const DirEntryRefCountPtr& item) {
+        filmstrip::IItemTests& tests = filmstrip::FileItemTests();
+        return tests.IsSupported(item) && !tests.IsAudioOrVideo(item) && !tests.IsSecondExcluded(item);
+    };
     int target = m_list.NthQualifying(index, qualifies);
     if (!modes) {
         if (target < 0) return 0;

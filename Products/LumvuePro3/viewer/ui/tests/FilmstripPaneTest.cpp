@@ -316,7 +316,7 @@ TEST_F(FilmstripPane, TheDevelopModeMenuListsThePresetsAndEnablesAsTheViewerDoes
     EXPECT_EQ(presets->FindItemByPosition(0)->GetItemLabel(), "Bright && Warm");
     EXPECT_EQ(presets->FindItemByPosition(1)->GetItemLabel(), "Cool");
     EXPECT_FALSE(presets->FindItemByPosition(0)->IsEnabled()) << "presets wait for the settings documents";
-    // A move by index (the viewer itself is in view mode here: every item counts).
+    // A move by index (in view mode too, the index counts the pictures).
     EXPECT_EQ(viewer->GoToIndex(3, 1), 1);
     EXPECT_EQ(viewer->GetCurrentIndex(), 3);
     EXPECT_EQ(viewer->GoToIndex(3, 1), 1) << "the current item";

@@ -372,10 +372,9 @@ public:
     // Shows the item at `index` (the read-ahead or kept document when it is that item's); 0 when
     // nothing could be shown, and the previous document stays.
     int ShowItemAt(int index, int flag = 0);
-    // Goes to the index-th qualifying item (outside edit and develop mode, the index-th item with
-    // a picture; in them, the items the modes take, as the filmstrip lists them) and keeps
-    // `innerPosition` (neither the first nor the last) for the modes. 1 when the target shows or
-    // was current, else 0.
+    // Goes to the index-th qualifying item (the items edit and develop mode take, as the filmstrip
+    // lists them there) and keeps `innerPosition` (neither the first nor the last) for the modes.
+    // 1 when the target shows or was current, else 0; 0 while the editor is busy.
     int GoToIndex(int index, int innerPosition);
     int InnerPosition() const { return m_innerPosition; }
     // The commands on the current item and its file (ItemCommands.h); false for another command.
