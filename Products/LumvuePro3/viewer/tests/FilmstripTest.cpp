@@ -93,6 +93,37 @@ TEST(StripModel, RebuildPerMode) {
     EXPECT_EQ(strip.Count(), 0);
 }
 
+// The program's tests keep the kind of an extension through a fill: the answers are the same as
+// one by one, a folder named like a sound file stays unsupported, a name without an extension is
+// asked by its whole name, and after the fill nothing is kept.
+TEST(StripModel, TheProgramsTestsAnswerAlikeInsideAFill) {
+    FindData folderData;
+    folderData.name = L"album.mp3";
+    folderData.attributes = kAttrDirectory;
+    const DirEntryRefCountPtr folder(new CDirEntry(L"/m/album.mp3", folderData));
+    const DirEntryRefCountPtr items[] = {Item(L"/m/a.mp3"), folder, Item(L"/m/b.mp3"), Item(L"/m/film.mp4"),
+                                         Item(L"/m/notes.txt"), Item(L"/m/README"), Item(L"/m/c.MP3")};
+    IItemTests& tests = FileItemTests();
+    std::vector<std::pair<bool, bool>> alone;
+    for (const DirEntryRefCountPtr& item : items) alone.emplace_back(tests.IsSupported(item), tests.IsAudioOrVideo(item));
+    EXPECT_EQ(alone[0], std::pair(true, true)) << "a sound is listed";
+    EXPECT_FALSE(alone[1].first) << "a folder is never listed";
+    EXPECT_EQ(alone[3], std::pair(true, true));
+    EXPECT_FALSE(alone[4].first);
+    CDirRefTable table;
+    for (const DirEntryRefCountPtr& item : items) table.Add(item);
+    StripModel model;
+    model.SetItems(table, kModeView);
+    std::vector<std::wstring> listed;
+    for (int i = 0; i < model.Count(); ++i) listed.push_back(model.Shown().GetAt(i)->GetPath());
+    std::vector<std::wstring> expected;
+    for (size_t i = 0; i < std::size(items); ++i)
+        if (alone[i].first) expected.push_back(items[i]->GetPath());
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(model.Rebuild(kModeDevelop), -1);
+    EXPECT_EQ(model.Count(), 0) << "develop mode leaves the sounds and films out";
+}
+
 TEST(StripModel, InsertAfterMovesTheFocusOnlyWhenBefore) {
     struct Row {
         const wchar_t* existing;

@@ -42,6 +42,10 @@ public:
     // The exclusion that develop and edit modes add.
     virtual bool IsSecondExcluded(const DirEntryRefCountPtr& item) = 0;
     virtual bool IsSame(const DirEntryRefCountPtr& a, const DirEntryRefCountPtr& b) = 0;
+    // Between the two (on one thread), answers that follow from the file name alone may be kept
+    // per extension: a fill asks about thousands of items of a few kinds.
+    virtual void BeginBatch() {}
+    virtual void EndBatch() {}
 };
 
 // The tests of the program's file items.
