@@ -73,15 +73,11 @@ protected:
     void SetUp() override {
         ProgramHarness::SetUp();
         StoreQuietNormalStart(kAppKey);
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        const DWORD scheme = DWORD(GetParam());
-        RegSetValueExW(key, L"ColorScheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&scheme), sizeof scheme);
-        RegCloseKey(key);
+        StoreColorScheme(kAppKey, DWORD(GetParam()));
         // Two develop presets, listed in the registry's order.
         for (const std::wstring name : {L"Bright & Warm", L"Cool"}) {
             const std::wstring path = std::wstring(kGlobalDevelopPresetsKey) + L"\\" + name;
+            HKEY key = nullptr;
             ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                                       nullptr),
                       ERROR_SUCCESS);

@@ -26,19 +26,19 @@ inline void StoreQuietNormalStart(const wchar_t* appKey) {
     registry::CloseHives();
 }
 
-// The program draws in its own colour scheme and makes the toolkit's widgets follow it (a new
-// installation's scheme is dark), so a GTK_THEME given to the started program alone changes
-// nothing it shows. Scheme 3 follows the desktop: frame and dialogs take the light or the dark
-// form the theme names.
-inline void StoreDesktopColorScheme(const wchar_t* appKey) {
+// The program draws in its own colour scheme (0 light, 2 dark) and makes the toolkit's widgets
+// follow it (a new installation's scheme is dark), so a GTK_THEME given to the started program
+// alone changes nothing it shows. Scheme 3 follows the desktop: frame and dialogs take the light
+// or the dark form the theme names.
+inline void StoreColorScheme(const wchar_t* appKey, DWORD scheme) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, appKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    const DWORD desktop = 3;
-    RegSetValueExW(key, L"ColorScheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&desktop), sizeof desktop);
+    RegSetValueExW(key, L"ColorScheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&scheme), sizeof scheme);
     RegCloseKey(key);
     registry::CloseHives();
 }
+inline void StoreDesktopColorScheme(const wchar_t* appKey) { StoreColorScheme(appKey, 3); }
 
 // The installation allows private folders (the installer's machine-wide value).
 inline void AllowPrivateFolders(const wchar_t* appKey) {
