@@ -214,6 +214,12 @@ void BM_FilmstripScrollPagePeerListCtrl(benchmark::State& state) {
     Peer p;
     p.Fill();
     int direction = 1;
+    // A figure of a list that does not move would compare the strip with nothing.
+    const int before = p.list->GetScrollPos(wxHORIZONTAL);
+    p.list->ScrollList(kPage * (filmstrip::kThumbCell + 21), 0);
+    p.list->Update();
+    if (p.list->GetScrollPos(wxHORIZONTAL) == before) return state.SkipWithError("the peer's row does not scroll");
+    p.list->ScrollList(-kPage * (filmstrip::kThumbCell + 21), 0);
     for (auto _ : state) {
         p.list->ScrollList(direction * kPage * (filmstrip::kThumbCell + 21), 0);
         p.list->Update();
