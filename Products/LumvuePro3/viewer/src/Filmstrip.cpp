@@ -1,6 +1,7 @@
 #include "Viewer/Filmstrip.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "Data/DirEntry.h"
 #include "Data/ItemQueries.h"
@@ -14,14 +15,59 @@ class ProgramItemTests : public IItemTests {
 public:
     bool IsSupported(const DirEntryRefCountPtr& item) override {
         if (!item || item->IsFolder()) return false;
+        if (const Kind* kind = KeptKind(*item.GetPointer())) return kind->media || kind->image;
         return itemquery::HasMediaType(*item.GetPointer()) || Image::IsSupportedImageFile(item->GetPath().c_str());
     }
-    bool IsAudioOrVideo(const DirEntryRefCountPtr& item) override { return item && itemquery::HasMediaType(*item.GetPointer()); }
+    bool IsAudioOrVideo(const DirEntryRefCountPtr& item) override {
+        if (!item) return false;
+        if (const Kind* kind = item->IsFolder() ? nullptr : KeptKind(*item.GetPointer())) return kind->media;
+        return itemquery::HasMediaType(*item.GetPointer());
+    }
     // The file items keep no stored kind of their asset yet: nothing is excluded by it.
     bool IsSecondExcluded(const DirEntryRefCountPtr&) override { return false; }
     bool IsSame(const DirEntryRefCountPtr& a, const DirEntryRefCountPtr& b) override {
         return a && b && a->IsSameItem(*b.GetPointer());
     }
+    void BeginBatch() override { ++t_batch.depth; }
+    void EndBatch() override {
+        if (--t_batch.depth == 0) t_batch.kinds.clear();
+    }
+
+private:
+    // Both tests go by the file name: the media type guessed from it and the decoders' extensions.
+    struct Kind {
+        bool media = false, image = false;
+    };
+    // Inside a batch, the kind of a file's extension (asked once per batch); null outside one and
+    // for a name without an extension, whose type the whole name decides.
+    const Kind* KeptKind(const CDirEntry& item) {
+        if (t_batch.depth == 0) return nullptr;
+        const std::wstring name = item.GetName();
+        const size_t dot = name.rfind(L'.');
+        if (dot == std::wstring::npos || dot == 0) return nullptr;
+        auto [kept, added] = t_batch.kinds.try_emplace(name.substr(dot));
+        if (added) kept->second = {itemquery::HasMediaType(item), Image::IsSupportedImageFile(item.GetPath().c_str())};
+        return &kept->second;
+    }
+    struct Batch {
+        int depth = 0;
+        std::unordered_map<std::wstring, Kind> kinds;
+    };
+    static thread_local Batch t_batch;
+};
+
+thread_local ProgramItemTests::Batch ProgramItemTests::t_batch;
+
+// One batch of item tests for the scope's fill.
+class TestBatch {
+public:
+    explicit TestBatch(IItemTests& tests) : m_tests(tests) { m_tests.BeginBatch(); }
+    ~TestBatch() { m_tests.EndBatch(); }
+    TestBatch(const TestBatch&) = delete;
+    TestBatch& operator=(const TestBatch&) = delete;
+
+private:
+    IItemTests& m_tests;
 };
 
 bool Contains(const RECT& r, POINT pt) { return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom; }
@@ -43,6 +89,8 @@ void StripModel::ClearItems() {
 void StripModel::SetItems(const CDirRefTable& table, int mode) {
     m_shown.RemoveAll();
     m_mode = mode;
+    m_all.Reserve(m_all.GetCount() + table.GetCount());  // one allocation, not one per 64 items
+    const TestBatch batch(m_tests);
     for (int i = 0; i < table.GetCount(); ++i) {
         const DirEntryRefCountPtr item = table.GetAt(i);
         if (m_tests.IsSupported(item)) m_all.Add(item);
@@ -53,6 +101,7 @@ void StripModel::SetItems(const CDirRefTable& table, int mode) {
 int StripModel::Rebuild(int mode, const DirEntryRefCountPtr& remembered) {
     m_shown.RemoveAll();
     m_shown.Reserve(m_all.GetCount());
+    const TestBatch batch(m_tests);
     for (int i = 0; i < m_all.GetCount(); ++i) {
         const DirEntryRefCountPtr item = m_all.GetAt(i);
         if (mode != kModeView && (m_tests.IsAudioOrVideo(item) || m_tests.IsSecondExcluded(item))) continue;
@@ -235,17 +284,35 @@ std::wstring DevelopApplyFailureMessage(const DevelopApplyResult& result) {
     return text + result.firstFailedPath;
 }
 
-StripContextMenu BuildStripContextMenu(const std::vector<std::wstring>& presetNames, bool presetsEnabled,
-                                       bool copyEnabled, bool pasteEnabled) {
+bool StripContextMenu::IsEnabled(int command) const {
+    if (command == kStripCopySettingsCommand) return copyEnabled;
+    if (command == kStripPasteSettingsCommand) return pasteEnabled;
+    return command >= 1 && command <= presetCount && presetsEnabled;
+}
+
+StripContextMenu BuildStripContextMenu(const MenuModel& loaded, const std::vector<std::wstring>& presetNames,
+                                       bool presetsEnabled, bool copyEnabled, bool pasteEnabled) {
+    constexpr size_t kPresetsEntry = 2;
     StripContextMenu menu;
-    menu.copy.enabled = copyEnabled;
-    menu.paste.enabled = pasteEnabled;
-    int command = 1;
-    for (const std::wstring& name : presetNames) {
-        std::wstring text;
-        for (wchar_t c : name) text += c == L'&' ? std::wstring(L"&&") : std::wstring(1, c);
-        menu.presets.push_back({command++, text, presetsEnabled});
+    if (loaded.menus.empty() || !loaded.menus[0].popup) return menu;
+    std::vector<MenuItem> items = loaded.menus[0].items;
+    if (items.size() <= kPresetsEntry || !items[kPresetsEntry].popup) return menu;
+    if (presetNames.empty()) {
+        items.erase(items.begin() + kPresetsEntry);
+    } else {
+        std::vector<MenuItem>& presets = items[kPresetsEntry].items;
+        presets.clear();
+        for (const std::wstring& name : presetNames) {
+            std::wstring text;
+            for (wchar_t c : name) text += c == L'&' ? std::wstring(L"&&") : std::wstring(1, c);
+            presets.push_back(MenuItem::Command(int(presets.size()) + 1, text));
+        }
     }
+    menu.items = std::move(items);
+    menu.copyEnabled = copyEnabled;
+    menu.pasteEnabled = pasteEnabled;
+    menu.presetsEnabled = presetsEnabled;
+    menu.presetCount = int(presetNames.size());
     return menu;
 }
 

@@ -93,6 +93,37 @@ TEST(StripModel, RebuildPerMode) {
     EXPECT_EQ(strip.Count(), 0);
 }
 
+// The program's tests keep the kind of an extension through a fill: the answers are the same as
+// one by one, a folder named like a sound file stays unsupported, a name without an extension is
+// asked by its whole name, and after the fill nothing is kept.
+TEST(StripModel, TheProgramsTestsAnswerAlikeInsideAFill) {
+    FindData folderData;
+    folderData.name = L"album.mp3";
+    folderData.attributes = kAttrDirectory;
+    const DirEntryRefCountPtr folder(new CDirEntry(L"/m/album.mp3", folderData));
+    const DirEntryRefCountPtr items[] = {Item(L"/m/a.mp3"), folder, Item(L"/m/b.mp3"), Item(L"/m/film.mp4"),
+                                         Item(L"/m/notes.txt"), Item(L"/m/README"), Item(L"/m/c.MP3")};
+    IItemTests& tests = FileItemTests();
+    std::vector<std::pair<bool, bool>> alone;
+    for (const DirEntryRefCountPtr& item : items) alone.emplace_back(tests.IsSupported(item), tests.IsAudioOrVideo(item));
+    EXPECT_EQ(alone[0], std::pair(true, true)) << "a sound is listed";
+    EXPECT_FALSE(alone[1].first) << "a folder is never listed";
+    EXPECT_EQ(alone[3], std::pair(true, true));
+    EXPECT_FALSE(alone[4].first);
+    CDirRefTable table;
+    for (const DirEntryRefCountPtr& item : items) table.Add(item);
+    StripModel model;
+    model.SetItems(table, kModeView);
+    std::vector<std::wstring> listed;
+    for (int i = 0; i < model.Count(); ++i) listed.push_back(model.Shown().GetAt(i)->GetPath());
+    std::vector<std::wstring> expected;
+    for (size_t i = 0; i < std::size(items); ++i)
+        if (alone[i].first) expected.push_back(items[i]->GetPath());
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(model.Rebuild(kModeDevelop), -1);
+    EXPECT_EQ(model.Count(), 0) << "develop mode leaves the sounds and films out";
+}
+
 TEST(StripModel, InsertAfterMovesTheFocusOnlyWhenBefore) {
     struct Row {
         const wchar_t* existing;
@@ -292,6 +323,41 @@ TEST(ApplyDevelopSettings, GoesOnPastAnUnwritableItemAndNamesIt) {
     EXPECT_EQ(second.stored.size(), 2u);
     EXPECT_EQ(all.notChanged, 0);
     EXPECT_TRUE(DevelopApplyFailureMessage(all).empty());
+}
+
+// The menu from its template: presets replace the placeholder in list order, numbered from 1 and
+// shown literally; without presets the pop-up goes; a template without the pop-up in its place
+// gives no menu; each entry is enabled by its own rule and nothing else is.
+TEST(StripContextMenu, FromTheTemplateWithThePresetsInPlaceOfThePlaceholder) {
+    MenuModel loaded;
+    loaded.menus.push_back(MenuItem::Popup(L"Filmstrip", {MenuItem::Command(kStripCopySettingsCommand, L"&Copy"),
+                                                          MenuItem::Command(kStripPasteSettingsCommand, L"&Paste"),
+                                                          MenuItem::Popup(L"P&resets", {MenuItem::Command(0, L"x")})}));
+    const StripContextMenu menu = BuildStripContextMenu(loaded, {L"Bright & Warm", L"Cool", L"&&"}, true, false, true);
+    ASSERT_EQ(menu.items.size(), 3u);
+    EXPECT_EQ(menu.items[0].command, kStripCopySettingsCommand);
+    EXPECT_EQ(menu.items[1].command, kStripPasteSettingsCommand);
+    ASSERT_TRUE(menu.items[2].popup);
+    EXPECT_EQ(menu.items[2].text, L"P&resets");
+    const std::vector<MenuItem>& presets = menu.items[2].items;
+    ASSERT_EQ(presets.size(), 3u);
+    const std::pair<int, std::wstring> expected[] = {{1, L"Bright && Warm"}, {2, L"Cool"}, {3, L"&&&&"}};
+    for (size_t i = 0; i < presets.size(); ++i) {
+        EXPECT_EQ(presets[i].command, expected[i].first);
+        EXPECT_EQ(presets[i].text, expected[i].second);
+    }
+    const std::pair<int, bool> enabled[] = {{kStripCopySettingsCommand, false}, {kStripPasteSettingsCommand, true},
+                                            {1, true}, {3, true}, {4, false}, {0, false}, {kStripMenu, false}};
+    for (const auto& [command, on] : enabled) EXPECT_EQ(menu.IsEnabled(command), on) << command;
+
+    const StripContextMenu none = BuildStripContextMenu(loaded, {}, true, true, true);
+    ASSERT_EQ(none.items.size(), 2u) << "no presets, no pop-up";
+    EXPECT_FALSE(none.IsEnabled(1));
+
+    MenuModel broken = loaded;
+    broken.menus[0].items.pop_back();
+    EXPECT_TRUE(BuildStripContextMenu(broken, {L"Cool"}, true, true, true).items.empty());
+    EXPECT_TRUE(BuildStripContextMenu(MenuModel(), {L"Cool"}, true, true, true).items.empty());
 }
 
 TEST(FormatInserts, Table) {

@@ -37,13 +37,7 @@ protected:
     void SetUp() override {
         ProgramHarness::SetUp();
         StoreQuietNormalStart(kAppKey);
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        const DWORD scheme = DWORD(GetParam());
-        RegSetValueExW(key, L"ColorScheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&scheme), sizeof scheme);
-        RegCloseKey(key);
-        registry::CloseHives();
+        StoreColorScheme(kAppKey, DWORD(GetParam()));
         // Many names of one picture: a folder that takes seconds to scan and no room on the disk.
         const fs::path first = root_ / "pictures" / "p0000.jpg";
         Output("convert -size 1600x1200 gradient:'#406080-#c0a060' -quality 90 " + first.string());

@@ -26,11 +26,10 @@ inline void StoreQuietNormalStart(const wchar_t* appKey) {
     registry::CloseHives();
 }
 
-// The program draws in its own colour scheme and makes the toolkit's widgets follow it (a new
-// installation's scheme is dark), so a GTK_THEME given to the started program alone changes
-// nothing it shows. Scheme 3 follows the desktop: frame and dialogs take the light or the dark
-// form the theme names.
-// Scheme 0 is the light one, 2 the dark one.
+// The program draws in its own colour scheme (0 light, 2 dark) and makes the toolkit's widgets
+// follow it (a new installation's scheme is dark), so a GTK_THEME given to the started program
+// alone changes nothing it shows. Scheme 3 follows the desktop: frame and dialogs take the light
+// or the dark form the theme names.
 inline void StoreColorScheme(const wchar_t* appKey, DWORD scheme) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, appKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),

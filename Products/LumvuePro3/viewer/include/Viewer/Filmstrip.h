@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Chrome/MenuModel.h"
 #include "Data/DirRefTable.h"
 #include "Win/WinTypes.h"
 
@@ -41,30 +42,33 @@ public:
     // The exclusion that develop and edit modes add.
     virtual bool IsSecondExcluded(const DirEntryRefCountPtr& item) = 0;
     virtual bool IsSame(const DirEntryRefCountPtr& a, const DirEntryRefCountPtr& b) = 0;
+    // Between the two (on one thread), answers that follow from the file name alone may be kept
+    // per extension: a fill asks about thousands of items of a few kinds.
+    virtual void BeginBatch() {}
+    virtual void EndBatch() {}
 };
 
 // The tests of the program's file items.
 IItemTests& FileItemTests();
 
-// What the strip asks of the viewer frame.
-// The strip's context menu (menu 27372, develop mode only): copy and paste of develop settings
-// and a submenu of the develop presets, whose commands are their positions from 1.
+// The strip's context menu (menu 27372, develop mode only): its first pop-up holds copy and paste
+// of develop settings and, as its third entry, the pop-up of the develop presets, whose commands
+// are their positions from 1.
 inline constexpr int kStripMenu = 27372, kStripCopySettingsCommand = 27223, kStripPasteSettingsCommand = 27224;
-struct StripMenuEntry {
-    int command = 0;
-    std::wstring text;
-    bool enabled = false;
-};
 struct StripContextMenu {
-    StripMenuEntry copy{kStripCopySettingsCommand, L"&Copy Develop Settings..."};
-    StripMenuEntry paste{kStripPasteSettingsCommand, L"&Paste Develop Settings"};
-    std::vector<StripMenuEntry> presets;  // none: the menu has no preset submenu
+    std::vector<MenuItem> items;  // none: no menu is shown
+    bool copyEnabled = false, pasteEnabled = false, presetsEnabled = false;
+    int presetCount = 0;
+    bool IsEnabled(int command) const;
 };
-// The menu for the preset names in list order: each name with "&" doubled (a name is no
-// mnemonic), enabled as the viewer's preset commands are; copy and paste as theirs.
-StripContextMenu BuildStripContextMenu(const std::vector<std::wstring>& presetNames, bool presetsEnabled,
-                                       bool copyEnabled, bool pasteEnabled);
+// The menu from its loaded template: the preset names in list order take the place of the presets
+// pop-up's placeholder, each with "&" doubled (a name is no mnemonic); with no presets the pop-up
+// goes. Copy, paste and the presets are enabled as the viewer's own commands are. No items when
+// the template lacks the presets pop-up in its place.
+StripContextMenu BuildStripContextMenu(const MenuModel& loaded, const std::vector<std::wstring>& presetNames,
+                                       bool presetsEnabled, bool copyEnabled, bool pasteEnabled);
 
+// What the strip asks of the viewer frame.
 class IStripViewer {
 public:
     virtual ~IStripViewer() = default;

@@ -2,9 +2,10 @@
 // filling the strip until its first complete paint, and scrolling it by one page of 24 cells
 // until the new cells are painted, each beside a plain wxListCtrl in wxLC_ICON mode with a
 // wxImageList of the same bitmaps in the same run (the strip is virtual, the peer is not). The
-// peer, the toolkit's generic list, lays its items out at idle time, so its figures leave that
-// layout out. Selecting the current item, centred, on each step over the 10,000 items, to be
-// read beside the viewer's next step (BM_ViewerNextWithReadAheadWarm, same binary and run).
+// peer, the toolkit's generic list, lays its items out at idle time and paints nothing before, so
+// its fill runs that idle handling before the paint it waits for. Selecting the current item,
+// centred, on each step over the 10,000 items, to be read beside the viewer's next step
+// (BM_ViewerNextWithReadAheadWarm, same binary and run).
 // Needs a display: run under xvfb-run.
 #include <benchmark/benchmark.h>
 
@@ -160,6 +161,7 @@ struct Peer {
         list->AssignImageList(images, wxIMAGE_LIST_NORMAL);
         for (int i = 0; i < kItems; ++i) list->InsertItem(i, wxString(), i);
         list->Refresh();
+        wxTheApp->ProcessIdle();  // the layout, without which its paint draws nothing
         list->Update();
     }
     wxFrame* window;
@@ -212,6 +214,12 @@ void BM_FilmstripScrollPagePeerListCtrl(benchmark::State& state) {
     Peer p;
     p.Fill();
     int direction = 1;
+    // A figure of a list that does not move would compare the strip with nothing.
+    const int before = p.list->GetScrollPos(wxHORIZONTAL);
+    p.list->ScrollList(kPage * (filmstrip::kThumbCell + 21), 0);
+    p.list->Update();
+    if (p.list->GetScrollPos(wxHORIZONTAL) == before) return state.SkipWithError("the peer's row does not scroll");
+    p.list->ScrollList(-kPage * (filmstrip::kThumbCell + 21), 0);
     for (auto _ : state) {
         p.list->ScrollList(direction * kPage * (filmstrip::kThumbCell + 21), 0);
         p.list->Update();

@@ -3,7 +3,7 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
-#include "Foundation/ResourceModule.h"
+#include "ChromeUI/LumvueMenuBar.h"
 
 using namespace filmstrip;
 
@@ -23,6 +23,16 @@ bool StripKeyOf(int code, StripKey* key) {
     }
 }
 
+// Every command of the menu and its pop-ups as the model's rule says.
+void EnableAsModel(wxMenu& menu, const StripContextMenu& model) {
+    for (wxMenuItem* item : menu.GetMenuItems()) {
+        if (wxMenu* popup = item->GetSubMenu())
+            EnableAsModel(*popup, model);
+        else if (!item->IsSeparator())
+            item->Enable(model.IsEnabled(item->GetId()));
+    }
+}
+
 }  // namespace
 
 // ---- CRawProcessFileListCtrl ------------------------------------------------------------------
@@ -39,6 +49,7 @@ void CRawProcessFileListCtrl::OnRightUp(wxMouseEvent& event) {
 }
 
 bool CRawProcessFileListCtrl::OnLeftDown(wxMouseEvent& event) {
+    m_rightPress = false;
     if (!m_owner) return CFileListCtrl::OnLeftDown(event);
     const int hit = HitTestItem(event.GetPosition());
     if (hit < 0) return true;
@@ -60,6 +71,7 @@ bool CRawProcessFileListCtrl::OnLeftDown(wxMouseEvent& event) {
 }
 
 bool CRawProcessFileListCtrl::OnLeftDoubleClick(wxMouseEvent& event) {
+    m_rightPress = false;
     const int hit = HitTestItem(event.GetPosition());
     if (!m_owner || !IsShown() || hit < 0) return false;
     FocusItem(hit);
@@ -68,9 +80,13 @@ bool CRawProcessFileListCtrl::OnLeftDoubleClick(wxMouseEvent& event) {
     return true;
 }
 
-bool CRawProcessFileListCtrl::OnRightDown(wxMouseEvent&) { return m_owner && IsSingleSelection(); }
+bool CRawProcessFileListCtrl::OnRightDown(wxMouseEvent&) {
+    m_rightPress = true;
+    return m_owner && IsSingleSelection();
+}
 
 bool CRawProcessFileListCtrl::OnKeyDown(wxKeyEvent& event) {
+    m_rightPress = false;
     StripKey key;
     if (!m_owner || !IsSingleSelection() || !StripKeyOf(event.GetKeyCode(), &key)) return false;
     NavigateByKey(key, GetFocusedItem());
@@ -93,7 +109,7 @@ int CRawProcessFileListCtrl::NavigateByKey(StripKey key, int from) {
 bool CRawProcessFileListCtrl::OnItemChanged(int index) {
     if (!m_owner) return false;
     const bool modifiers = wxGetKeyState(WXK_SHIFT) || wxGetKeyState(WXK_CONTROL);
-    if ((IsSingleSelection() || !modifiers) && !wxGetMouseState().RightIsDown()) {
+    if ((IsSingleSelection() || !modifiers) && !m_rightPress && !wxGetMouseState().RightIsDown()) {
         FocusItem(index);
         m_owner->OpenFocusedItem();
         Update();
@@ -188,16 +204,9 @@ void CRawProcessFileList::InsertAfter(const DirEntryRefCountPtr& existing, const
 std::unique_ptr<wxMenu> CRawProcessFileList::BuildContextMenu(const wxPoint& point) {
     if (!m_list || !m_viewer || !m_strip.HasContextMenu() || m_list->HitTestItem(point) < 0) return nullptr;
     const StripContextMenu model = m_viewer->StripMenu();
-    auto menu = std::make_unique<wxMenu>();
-    for (const StripMenuEntry* entry : {&model.copy, &model.paste}) {
-        const std::wstring text = LoadResourceString(nullptr, unsigned(entry->command));
-        menu->Append(entry->command, text.empty() ? entry->text : text)->Enable(entry->enabled);
-    }
-    if (!model.presets.empty()) {
-        auto* presets = new wxMenu;
-        for (const StripMenuEntry& preset : model.presets) presets->Append(preset.command, preset.text)->Enable(preset.enabled);
-        menu->AppendSubMenu(presets, L"Develop &Presets");
-    }
+    if (model.items.empty()) return nullptr;
+    std::unique_ptr<wxMenu> menu(CLumvueMenuBar::BuildMenu(model.items));
+    EnableAsModel(*menu, model);
     return menu;
 }
 

@@ -1375,25 +1375,33 @@ void Viewer::OnPrevious() {
 }
 
 int Viewer::GoToIndex(int index, int innerPosition) {
-    // The modes take the items the filmstrip lists in them; outside them, every item counts.
+    // The index counts the items the modes take, as the filmstrip lists them there, in every mode.
     const bool modes = m_bEditMode || m_bDevelopMode;
-    ImageList::Qualifies qualifies;
-    if (modes)
-        qualifies = [](const DirEntryRefCountPtr& item) {
-            filmstrip::IItemTests& tests = filmstrip::FileItemTests();
-            return tests.IsSupported(item) && !tests.IsAudioOrVideo(item) && !tests.IsSecondExcluded(item);
-        };
+    const ImageList::Qualifies qualifies = [](const DirEntryRefCountPtr& item) {
+        filmstrip::IItemTests& tests = filmstrip::FileItemTests();
+        return tests.IsSupported(item) && !tests.IsAudioOrVideo(item) && !tests.IsSecondExcluded(item);
+    };
     int target = m_list.NthQualifying(index, qualifies);
     if (!modes) {
         if (target < 0) return 0;
         return target == m_list.Current() || ShowItemAt(target, 0) ? 1 : 0;
     }
+    // A busy editor takes no new item: the move is not made.
+    if (m_pEditMgr && m_pEditMgr->IsBusy()) return 0;
     if (target < 0) target = index;
     m_innerPosition = innerPosition;
     if (target == m_list.Current()) return 1;
     if (target < 0 || target > m_list.GetLast()) return 0;
+    wxBusyCursor wait;
     m_advance->SetDirection(target >= m_list.GetLast() - 1 ? 1 : 0);
-    return ShowItemAt(target, 0) ? 1 : 0;
+    // The edit view's zoom as shown (develop mode's preview scale in it), for a kept zoom.
+    const int percent = int(ShownZoom() * 100 + 0.5);
+    if (!ShowItemAt(target, 0)) {
+        if (m_pEditMgr) m_pEditMgr->Refresh();  // the editor draws what it still holds
+        return 0;
+    }
+    if (m_pEditMgr && m_zoom.mode == kFitKeepZoom && percent > 0) m_pEditMgr->SetEditViewZoom(percent / 100.0);
+    return 1;
 }
 
 void Viewer::OnFirst() {

@@ -140,7 +140,8 @@ void Viewer::UpdateFilmstrip(int selectMode) {
     }
     // A strip already shown at its height only takes the new list: the frame's layout stays.
     const int height = filmstrip::PaneHeight(m_filmstripExpanded);
-    if (!pane.IsShown() || m_wndFilmstrip->IsExpanded() != m_filmstripExpanded || pane.min_size.y != height) {
+    const bool appearing = !pane.IsShown();
+    if (appearing || m_wndFilmstrip->IsExpanded() != m_filmstripExpanded || pane.min_size.y != height) {
         m_wndFilmstrip->SetExpanded(m_filmstripExpanded);
         pane.Show().MinSize(-1, height).BestSize(-1, height);
         m_manager.Update();
@@ -153,6 +154,7 @@ void Viewer::UpdateFilmstrip(int selectMode) {
         m_wndFilmstrip->FillStrip(m_list.Items(), selectMode);
         m_wndFilmstrip->SelectStripItem(GetCurrentDirEntry(), true);
         strip->SetFollow(true);
+        if (appearing) m_wndFilmstrip->StartFade();
     }
 }
 

@@ -20,6 +20,7 @@
 #include "ImageLibUI/ImageView.h"
 #include "Options/Options.h"
 #include "Viewer/EditManager.h"
+#include "Viewer/Filmstrip.h"
 #include "Viewer/HostCallbacks.h"
 #include "ViewerHelpers/BackgroundDecoder.h"
 #include "ViewerHelpersUI/SaveChangesDlg.h"
@@ -312,6 +313,8 @@ int Viewer::EnterEditMode() {
     m_manager.GetPane(m_pEditHistogramBar).Hide();
     if (m_pStatusBar) m_pStatusBar->Show();
     m_manager.Update();
+    // The strip lists what the mode takes, with develop mode's selection and menu.
+    UpdateFilmstrip(develop ? filmstrip::kModeDevelop : filmstrip::kModeEdit);
     m_modes.editWindowsCreated = true;
     if (m_pStatusBar) m_pStatusBar->SetPaneProgress(kPaneLoadTime, 10000, false);
     if (develop) {
@@ -369,6 +372,7 @@ int Viewer::LeaveEditMode() {
         m_manager.GetPane(m_wndEditPanel).Hide();
         m_manager.Update();
     }
+    if (returnMode == kModeView) UpdateFilmstrip(filmstrip::kModeView);
     if (zoom) {
         // Develop mode's fit gives way to view mode's zoom again.
         m_zoom.ChooseFit(zoom->fitMode);

@@ -82,7 +82,8 @@ public:
         std::vector<std::wstring> names;
         for (size_t i = 0; i < presets.GetCount(); ++i) names.push_back(presets.GetAt(i)->name);
         DevelopSettingsCommands& commands = develop.Commands();
-        return BuildStripContextMenu(names, commands.State(kFirstDevelopPresetCommand).enabled,
+        return BuildStripContextMenu(m_viewer->LoadMenuModel(kStripMenu), names,
+                                     commands.State(kFirstDevelopPresetCommand).enabled,
                                      commands.State(kCopyDevelopSettingsCommand).enabled,
                                      commands.State(kPasteDevelopSettingsCommand).enabled);
     }

@@ -186,9 +186,11 @@ TEST_F(FilmstripPane, ShowsTheViewersPicturesAndFollowsClicksKeysAndTheCaption) 
 
     // Opened items show in the strip by its stored setting (shown by default); the command hides
     // it and shows it again.
+    ASSERT_EQ(pane->GetFader(), nullptr);
     OpenWithFolder(viewer, WritePictures()[2]);
     Settle(10);
     EXPECT_TRUE(viewer->Manager().GetPane(pane).IsShown());
+    EXPECT_NE(pane->GetFader(), nullptr) << "the list fades in as the pane appears";
     ASSERT_TRUE(Enabled(viewer, kViewerFilmstripCommand));
     Run(viewer, kViewerFilmstripCommand);
     Settle(5);
@@ -302,6 +304,7 @@ TEST_F(FilmstripPane, TheDevelopModeMenuListsThePresetsAndEnablesAsTheViewerDoes
     const std::unique_ptr<wxMenu> menu = strip->BuildContextMenu(onFirst);
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->GetMenuItemCount(), 3u);
+    EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabel(), "&Copy Develop Settings...") << "the bundle's menu 27372";
     ASSERT_NE(menu->FindItem(filmstrip::kStripCopySettingsCommand), nullptr);
     ASSERT_NE(menu->FindItem(filmstrip::kStripPasteSettingsCommand), nullptr);
     EXPECT_FALSE(menu->IsEnabled(filmstrip::kStripCopySettingsCommand));
@@ -313,7 +316,7 @@ TEST_F(FilmstripPane, TheDevelopModeMenuListsThePresetsAndEnablesAsTheViewerDoes
     EXPECT_EQ(presets->FindItemByPosition(0)->GetItemLabel(), "Bright && Warm");
     EXPECT_EQ(presets->FindItemByPosition(1)->GetItemLabel(), "Cool");
     EXPECT_FALSE(presets->FindItemByPosition(0)->IsEnabled()) << "presets wait for the settings documents";
-    // A move by index (the viewer itself is in view mode here: every item counts).
+    // A move by index (in view mode too, the index counts the pictures).
     EXPECT_EQ(viewer->GoToIndex(3, 1), 1);
     EXPECT_EQ(viewer->GetCurrentIndex(), 3);
     EXPECT_EQ(viewer->GoToIndex(3, 1), 1) << "the current item";

@@ -36,7 +36,9 @@
 #include "Viewer/ViewerDocuments.h"
 #include "BrowserUI/StorageModelWarningDlg.h"
 #include "ViewerUI/ViewerEditor.h"
+#include "ViewerUI/RawProcessFileList.h"
 #include "ViewerUI/ViewerHostCallbacks.h"
+#include "ViewerUI/ViewerThumbnailListWrapper.h"
 #include "ViewerTesting.h"
 
 namespace {
@@ -556,6 +558,52 @@ TEST_F(ViewerModes, DevelopMoveToAGoneFileStaysAndTheEditorRedraws) {
     EXPECT_EQ(viewer->Documents().m_pImage, shown);
     EXPECT_GT(editor_.refreshes, before);
     EXPECT_TRUE(viewer->Modes().developMode);
+    viewer->Destroy();
+}
+
+// The strip lists what each mode takes: develop mode's multiple selection and menu on entry, view
+// mode's again on leaving. Moves by the strip's index: a busy editor keeps the item; with the zoom
+// kept, the next picture shows at the edit view's percentage; an item that cannot be shown keeps
+// the position and the editor redraws.
+TEST_F(ViewerModes, TheStripFollowsTheModesAndMovesByItsIndex) {
+    options_->GetViewerOptions().Lock()->SetViewerSSReadAhead(0);
+    Viewer* viewer = MakeViewer();
+    if (!viewer->Manager().GetPane(viewer->Filmstrip()).IsShown()) Run(viewer, kViewerFilmstripCommand);
+    CRawProcessFileList* strip = viewer->Filmstrip()->GetStrip();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->Strip().Mode(), filmstrip::kModeView);
+    Run(viewer, kModeEditCommand);
+    ASSERT_TRUE(viewer->Modes().developMode);
+    EXPECT_EQ(strip->Strip().Mode(), filmstrip::kModeDevelop);
+    EXPECT_TRUE(strip->Strip().HasContextMenu());
+    EXPECT_EQ(strip->FocusedIndex(), 0) << "the current item selected in the new list";
+    DevelopDoneResult closing;
+    closing.closing = 1;
+    viewer->GetHostCallbacks()->OnDoneDevelopMode(closing);
+    ASSERT_FALSE(viewer->Modes().editMode);
+    EXPECT_EQ(strip->Strip().Mode(), filmstrip::kModeView);
+
+    Run(viewer, kViewerKeepZoomCommand);
+    Run(viewer, kCommandEdit);
+    ASSERT_TRUE(viewer->Modes().editMode);
+    EXPECT_EQ(strip->Strip().Mode(), filmstrip::kModeEdit);
+    editor_.script.busy = true;
+    EXPECT_EQ(viewer->GoToIndex(1, 0), 0);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    editor_.script.busy = false;
+    editor_.zoomPercent = 150;
+    editor_.calls.clear();
+    EXPECT_EQ(viewer->GoToIndex(1, 0), 1);
+    Settle(5);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    EXPECT_NE(std::find(editor_.calls.begin(), editor_.calls.end(), "zoom 15000"), editor_.calls.end());
+
+    fs::remove(fs::path(viewer->Images().GetAt(0)->GetPath()));
+    const int before = editor_.refreshes;
+    EXPECT_EQ(viewer->GoToIndex(0, 0), 0);
+    Settle(5);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    EXPECT_GT(editor_.refreshes, before);
     viewer->Destroy();
 }
 

@@ -31,6 +31,9 @@ protected:
 
 private:
     CRawProcessFileList* m_owner;
+    // The last press was the right button's: the selection it made (heard later, when the
+    // button may be up again) is the menu's, never a step of the viewer.
+    bool m_rightPress = false;
 };
 
 class CRawProcessFileList : public CFileListControllerBase {

@@ -349,6 +349,8 @@ public:
     const DevelopGroupSelection& DevelopGroups() const { return m_developGroups; }
     // Presets, paste, copy, restore original and develop (ViewerDevelopCommands.h).
     ViewerDevelopCommands& DevelopCommands();
+    // A menu of the bundle as the strip's model; empty when the bundle has none.
+    MenuModel LoadMenuModel(int menuId) const;
 
     // The image documents with the decode worker, and the automatic advance.
     ViewerDocuments& Documents() { return *m_documents; }
@@ -370,10 +372,9 @@ public:
     // Shows the item at `index` (the read-ahead or kept document when it is that item's); 0 when
     // nothing could be shown, and the previous document stays.
     int ShowItemAt(int index, int flag = 0);
-    // Goes to the index-th qualifying item (outside edit and develop mode, the index-th item with
-    // a picture; in them, the items the modes take, as the filmstrip lists them) and keeps
-    // `innerPosition` (neither the first nor the last) for the modes. 1 when the target shows or
-    // was current, else 0.
+    // Goes to the index-th qualifying item (the items edit and develop mode take, as the filmstrip
+    // lists them there) and keeps `innerPosition` (neither the first nor the last) for the modes.
+    // 1 when the target shows or was current, else 0; 0 while the editor is busy.
     int GoToIndex(int index, int innerPosition);
     int InnerPosition() const { return m_innerPosition; }
     // The commands on the current item and its file (ItemCommands.h); false for another command.
@@ -644,8 +645,6 @@ private:
     friend class ViewerDevelopDone;
     friend class ViewerDevelopCommands;
     friend class ViewerDevelopHost;
-    // A menu of the bundle as the strip's model; empty when the bundle has none.
-    MenuModel LoadMenuModel(int menuId) const;
     void LoadModeMenu(int menuId);
     void OnModeCommand(int command);
     bool IsModeCommandEnabled(int command);

@@ -64,7 +64,8 @@ public:
     // Whether the client point (the cursor's position when null) lies on the caption button of
     // `command` (1992 next, 1993 previous, 3453 toggle; 3454 and 3455 never).
     bool HitTestButton(int command, const wxPoint* point = nullptr) const;
-    // Fades the strip's list out under a cover of the scheme's entry 181 (an earlier fade ends).
+    // Fades the strip's list in from under a cover of the scheme's entry 181 (an earlier fade
+    // ends); the viewer fades it in when the pane appears.
     void StartFade();
     CWindowFader* GetFader() const { return m_fader.get(); }
     // The docking kit's fixed-layout height: 150 when the row overflows, else 115.
