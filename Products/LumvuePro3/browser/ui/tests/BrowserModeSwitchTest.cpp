@@ -198,7 +198,8 @@ TEST_F(BrowserModeSwitch, TheCalendarInFrontAndTheSearchPaneComeBackAsTheyWere) 
     ASSERT_NE(folderGroup, nullptr);
     auto front = [&] {
         CVykTabWnd* tabs = folderGroup->GetTabWnd();
-        return tabs->GetSelection() == wxNOT_FOUND ? wxString() : tabs->GetPage(size_t(tabs->GetSelection()))->GetName();
+        return tabs->GetSelection() == wxNOT_FOUND ? std::string()
+                                                   : tabs->GetPage(size_t(tabs->GetSelection()))->GetName().ToStdString();
     };
     ASSERT_EQ(front(), "Calendar");
 
