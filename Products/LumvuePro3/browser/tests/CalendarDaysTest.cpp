@@ -1,4 +1,5 @@
 #include "Browser/CalendarDays.h"
+#include "Browser/CalendarViewState.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,48 @@ TEST(CalendarDays, APickListsItsDayUnlessItOnlyTurnedThePage) {
     for (const Row& row : rows)
         EXPECT_EQ(PickListsDay(may10, row.picked, row.doubleClick), row.lists)
             << row.picked.year << "-" << row.picked.month << "-" << row.picked.day << " double " << row.doubleClick;
+}
+
+// Clearing parts of a saved calendar state: the selection goes with the focused day, and the
+// state is valid exactly while some part is left.
+TEST(CalendarViewState, ClearingPartsKeepsTheOthersAndValidityFollowsWhatIsLeft) {
+    auto full = [] {
+        CalendarViewState state;
+        state.valid = true;
+        state.parts = CalendarViewState::kAllParts;
+        state.mode = kCalendarDayMode;
+        state.selection = {DayRange({2024, 5, 17})};
+        CDBTimestamp april;
+        state.collapsedMonths = {CDBDate(DayRange({2024, 4, 1}).GetStartDate(april))};
+        state.focusedDate = state.collapsedMonths.front();
+        return state;
+    };
+    struct Row {
+        int cleared;
+        bool valid, selection, months;
+        int mode, parts;
+    };
+    const Row rows[] = {
+        {CalendarViewState::kSelectionPart, true, false, true, kCalendarDayMode, 6},
+        {CalendarViewState::kCollapsedMonthsPart, true, true, false, kCalendarDayMode, 5},
+        {CalendarViewState::kModePart, true, true, true, 0, 3},
+        {CalendarViewState::kSelectionPart | CalendarViewState::kCollapsedMonthsPart, true, false, false, kCalendarDayMode, 4},
+        {CalendarViewState::kAllParts, false, false, false, 0, 0},
+    };
+    for (const Row& row : rows) {
+        CalendarViewState state = full();
+        state.Clear(row.cleared);
+        EXPECT_EQ(state.valid, row.valid) << row.cleared;
+        EXPECT_EQ(!state.selection.empty(), row.selection) << row.cleared;
+        EXPECT_EQ(!state.focusedDate.IsEmpty(), row.selection) << row.cleared;
+        EXPECT_EQ(!state.collapsedMonths.empty(), row.months) << row.cleared;
+        EXPECT_EQ(state.mode, row.mode) << row.cleared;
+        EXPECT_EQ(state.parts, row.parts) << row.cleared;
+    }
+    CalendarViewState state = full();
+    state.Reset();
+    EXPECT_FALSE(state.valid);
+    EXPECT_EQ(state.parts, 0);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The calendar pane's days as the catalog sees them: a picked day is the date range from its
-// midnight to its last millisecond, and what the pane keeps across a switch to another mode is
-// the ranges it listed and the day it has in front.
+// midnight to its last millisecond.
 #pragma once
 
 #include <vector>
@@ -21,13 +20,3 @@ CalendarDay DayOf(const CDBTimestamp& time);
 // reports the arrows, and a click on a day of the month before or after, as a pick in the new
 // month; a double click lists its day wherever it is.
 bool PickListsDay(const CalendarDay& inFront, const CalendarDay& picked, bool doubleClick);
-
-struct CalendarState {
-    std::vector<CCalendarDateRange> ranges;  // the selected date ranges, as listed
-    CDBTimestamp shownDate;                  // the day in front
-
-    void Clear() {
-        ranges.clear();
-        shownDate.Clear();
-    }
-};

@@ -43,7 +43,7 @@ struct CategoryPaneState : PaneState {
 };
 
 struct CalendarPaneState : PaneState {
-    CalendarState state;
+    CalendarViewState state;
 };
 
 // The search pane's own state object, shared with the pane.
@@ -190,7 +190,7 @@ std::unique_ptr<PaneState> CBrowser::CapturePaneState(int part) {
         case BrowserViewState::kCalendarPart: {
             auto* pane = dynamic_cast<CCalendarBar*>(FindDockingPane("Calendar"));
             auto state = std::make_unique<CalendarPaneState>();
-            if (!pane || !pane->CaptureState(state->state)) return nullptr;
+            if (!pane || !pane->SaveState(state->state)) return nullptr;
             return state;
         }
         case BrowserViewState::kSearchPart: {

@@ -1,6 +1,5 @@
 #include "BrowserUI/CalendarBar.h"
 
-#include <wx/calctrl.h>
 #include <wx/sizer.h>
 
 #include "Browser/IBrowser.h"
@@ -9,14 +8,11 @@ namespace {
 
 CalendarDay DayOfDate(const wxDateTime& date) { return {date.GetYear(), int(date.GetMonth()) + 1, date.GetDay()}; }
 
-CDBTimestamp MidnightOf(const CalendarDay& day) {
-    CDBTimestamp start;
-    return DayRange(day).GetStartDate(start);
-}
-
 }  // namespace
 
-CCalendarBar::CCalendarBar(wxWindow* parent, IBrowser* frame) : CLumvueDockingControlBar(parent, "Calendar"), m_frame(frame) {}
+CCalendarBar::CCalendarBar(wxWindow* parent, IBrowser* frame) : CLumvueDockingControlBar(parent, "Calendar"), m_frame(frame) {
+    SetMinSize(wxSize(kMinWidth, kMinHeight));
+}
 
 void CCalendarBar::CreateContent() {
     m_calendar = new wxCalendarCtrl(this, wxID_ANY, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
@@ -28,9 +24,9 @@ void CCalendarBar::CreateContent() {
     sizer->Add(m_calendar, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 4);
     SetSizer(sizer);
     Layout();
-    if (m_pending) {
-        const CalendarState pending = *m_pending;
-        m_pending.reset();
+    if (m_pending.valid) {
+        const CalendarViewState pending = m_pending;
+        m_pending.Reset();
         RestoreState(pending);
     }
 }
@@ -44,21 +40,26 @@ void CCalendarBar::OnDayPicked(wxCalendarEvent& event) {
     if (m_frame) m_frame->BrowseDateRanges(m_ranges);
 }
 
-bool CCalendarBar::CaptureState(CalendarState& state) const {
-    state.Clear();
+bool CCalendarBar::SaveState(CalendarViewState& state) const {
     if (!m_calendar) return false;
-    state.ranges = m_ranges;
-    state.shownDate = MidnightOf(DayOfDate(m_calendar->GetDate()));
+    state.Reset();
+    state.valid = true;
+    state.parts = CalendarViewState::kAllParts;
+    state.selection = m_ranges;
+    CDBTimestamp start;
+    state.focusedDate = CDBDate(DayRange(DayOfDate(m_calendar->GetDate())).GetStartDate(start));
+    state.mode = GetViewMode();  // the month calendar has no events list: no collapsed months
     return true;
 }
 
-void CCalendarBar::RestoreState(const CalendarState& state) {
+void CCalendarBar::RestoreState(const CalendarViewState& state) {
     if (!m_calendar) {
         m_pending = state;
         return;
     }
-    m_ranges = state.ranges;
-    if (!state.shownDate.IsEmpty()) ShowDay(DayOf(state.shownDate));
+    if (!(state.parts & CalendarViewState::kSelectionPart)) return;
+    m_ranges = state.selection;
+    if (!state.focusedDate.IsEmpty()) ShowDay(DayOf(state.focusedDate));
 }
 
 void CCalendarBar::ShowDay(const CalendarDay& day) {

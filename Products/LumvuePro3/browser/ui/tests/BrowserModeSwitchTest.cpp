@@ -205,8 +205,12 @@ TEST_F(BrowserModeSwitch, TheCalendarInFrontAndTheSearchPaneComeBackAsTheyWere) 
 
     // A day of May 2024 picked on the page in front, and a search text typed.
     const wxDateTime may17(17, wxDateTime::May, 2024);
+    CalendarViewState may;
+    may.valid = true;
+    may.parts = CalendarViewState::kSelectionPart;
     CDBTimestamp may1;
-    calendar->RestoreState({{}, DayRange({2024, 5, 1}).GetStartDate(may1)});
+    may.focusedDate = CDBDate(DayRange({2024, 5, 1}).GetStartDate(may1));
+    calendar->RestoreState(may);
     calendar->GetCalendar()->SetDate(may17);
     wxCalendarEvent picked(calendar->GetCalendar(), may17, wxEVT_CALENDAR_SEL_CHANGED);
     calendar->GetCalendar()->GetEventHandler()->ProcessEvent(picked);

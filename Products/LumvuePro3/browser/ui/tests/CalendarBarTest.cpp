@@ -1,6 +1,7 @@
 // The calendar pane: a day picked on the page in front lists that day, turning the page lists
-// nothing, and its state (the picked ranges, the day in front) is captured and put back without
-// browsing, also before the calendar is first shown.
+// nothing, and its state (the picked ranges, the day in front, the mode) is saved and put back
+// without browsing; a state given before the first showing waits for the view, the last one given
+// winning.
 #include <gtest/gtest.h>
 
 #include <wx/calctrl.h>
@@ -18,10 +19,20 @@ struct BrowsingFrame : IBrowser {
     void BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges) override { browsed.push_back(ranges); }
 };
 
-CDBTimestamp Day(int year, int month, int day) {
+CDBDate Day(int year, int month, int day) {
     SYSTEMTIME st{};
     st.wYear = WORD(year), st.wMonth = WORD(month), st.wDay = WORD(day);
-    return CDBTimestamp(st);
+    return CDBDate(st);
+}
+
+// A state of the selection part: the ranges and the day in front.
+CalendarViewState Showing(std::vector<CCalendarDateRange> ranges, const CDBDate& inFront) {
+    CalendarViewState state;
+    state.valid = true;
+    state.parts = CalendarViewState::kSelectionPart;
+    state.selection = std::move(ranges);
+    state.focusedDate = inFront;
+    return state;
 }
 
 wxDateTime WxDay(int year, int month, int day) { return wxDateTime(day, wxDateTime::Month(month - 1), year); }
@@ -66,7 +77,7 @@ protected:
 TEST_F(CalendarBarTest, ADayPickedOnThePageInFrontIsListedAndTurningThePageListsNothing) {
     ShowPane();
     ASSERT_NE(pane_->GetCalendar(), nullptr);
-    pane_->RestoreState({{}, Day(2024, 5, 10)});
+    pane_->RestoreState(Showing({}, Day(2024, 5, 10)));
     ASSERT_TRUE(frame_.browsed.empty()) << "putting a state back browses nothing";
 
     struct Case {
@@ -94,25 +105,44 @@ TEST_F(CalendarBarTest, ADayPickedOnThePageInFrontIsListedAndTurningThePageLists
         EXPECT_EQ(Ends(pane_->GetSelectedRanges()[0]), c.listed) << "the pane keeps what it listed";
     }
 
-    CalendarState state;
-    ASSERT_TRUE(pane_->CaptureState(state));
-    EXPECT_EQ(state.shownDate.FormatDate(), "20240701");
-    ASSERT_EQ(state.ranges.size(), 1u);
-    EXPECT_EQ(Ends(state.ranges[0]), "20240701 00:00:00.000 - 20240701 23:59:59.999");
+    CalendarViewState state;
+    ASSERT_TRUE(pane_->SaveState(state));
+    EXPECT_TRUE(state.valid);
+    EXPECT_EQ(state.parts, CalendarViewState::kAllParts);
+    EXPECT_EQ(state.mode, kCalendarMonthMode);
+    EXPECT_EQ(state.focusedDate.FormatDate(), "20240701");
+    ASSERT_EQ(state.selection.size(), 1u);
+    EXPECT_EQ(Ends(state.selection[0]), "20240701 00:00:00.000 - 20240701 23:59:59.999");
 }
 
-TEST_F(CalendarBarTest, AStateGivenBeforeTheFirstShowingWaitsForTheCalendar) {
-    CalendarState state;
-    EXPECT_FALSE(pane_->CaptureState(state)) << "nothing to capture before the calendar is made";
-    pane_->RestoreState({{DayRange({2023, 11, 5})}, Day(2023, 11, 5)});
+TEST_F(CalendarBarTest, AStateGivenBeforeTheFirstShowingWaitsForTheViewTheLastOneWinning) {
+    CalendarViewState untouched = Showing({}, Day(2020, 1, 1));
+    EXPECT_FALSE(pane_->SaveState(untouched)) << "nothing to save before the view is made";
+    EXPECT_EQ(untouched.focusedDate.FormatDate(), "20200101") << "the state is left alone";
+    EXPECT_EQ(pane_->GetViewMode(), kCalendarYearMode);
+
+    pane_->RestoreState(Showing({DayRange({2023, 10, 2})}, Day(2023, 10, 2)));
+    pane_->RestoreState(Showing({DayRange({2023, 11, 5})}, Day(2023, 11, 5)));
+    EXPECT_TRUE(pane_->HasPendingState());
     EXPECT_TRUE(pane_->GetSelectedRanges().empty());
 
     ShowPane();
     ASSERT_NE(pane_->GetCalendar(), nullptr);
+    EXPECT_FALSE(pane_->HasPendingState()) << "applied once";
+    EXPECT_EQ(pane_->GetViewMode(), kCalendarMonthMode);
     EXPECT_EQ(pane_->GetCalendar()->GetDate().FormatISODate(), "2023-11-05");
     ASSERT_EQ(pane_->GetSelectedRanges().size(), 1u);
     EXPECT_EQ(Ends(pane_->GetSelectedRanges()[0]), "20231105 00:00:00.000 - 20231105 23:59:59.999");
     EXPECT_TRUE(frame_.browsed.empty());
+
+    // A state without the selection part (a mode alone) leaves the day and the ranges.
+    CalendarViewState modeOnly;
+    modeOnly.valid = true;
+    modeOnly.parts = CalendarViewState::kModePart;
+    modeOnly.mode = kCalendarMonthMode;
+    pane_->RestoreState(modeOnly);
+    EXPECT_EQ(pane_->GetCalendar()->GetDate().FormatISODate(), "2023-11-05");
+    EXPECT_EQ(pane_->GetSelectedRanges().size(), 1u);
 }
 
 }  // namespace
