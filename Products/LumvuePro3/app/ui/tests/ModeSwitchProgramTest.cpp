@@ -101,13 +101,11 @@ protected:
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid_), 0) << ReadFile(log_);
     }
-    void SetDword(const wchar_t* name, DWORD value) {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-        RegCloseKey(key);
-        registry::CloseHives();
+    // Starts the program and waits until its frame maps; the frame's window, empty when it did not.
+    std::string StartMapped() {
+        pid_ = Start({}, log_);
+        const std::string frame = FindWindow(pid_, "^Lumvue Pro$");
+        return !frame.empty() && WaitFor([&] { return IsMapped(frame); }) ? frame : std::string();
     }
     void Click(const std::string& window, const wxPoint& at) {
         Output("xdotool mousemove --window " + window + " " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
@@ -230,10 +228,8 @@ TEST_F(ModeSwitchProgramTest, TheFirstShowingTakesTheStoredPlacement) {
     RegCloseKey(key);
     registry::CloseHives();
 
-    pid_ = Start({}, log_);
-    const std::string frame = FindWindow(pid_, "^Lumvue Pro$");
+    const std::string frame = StartMapped();
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    ASSERT_TRUE(WaitFor([&] { return IsMapped(frame); })) << ReadFile(log_);
     std::this_thread::sleep_for(500ms);
     const std::string info = Output("xwininfo -id " + frame);
     for (const char* line : {"Absolute upper-left X:  100\n", "Absolute upper-left Y:  80\n", "Width: 900\n", "Height: 650\n"})
@@ -251,10 +247,8 @@ TEST_F(ModeSwitchProgramTest, TheFirstShowingWithNothingStoredAsksForAMaximisedF
     RegCloseKey(key);
     registry::CloseHives();
 
-    pid_ = Start({}, log_);
-    const std::string frame = FindWindow(pid_, "^Lumvue Pro$");
+    const std::string frame = StartMapped();
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    ASSERT_TRUE(WaitFor([&] { return IsMapped(frame); })) << ReadFile(log_);
     const std::string state = Output("xprop -id " + frame + " _NET_WM_STATE");
     EXPECT_NE(state.find("_NET_WM_STATE_MAXIMIZED_VERT"), std::string::npos) << state;
     EXPECT_NE(state.find("_NET_WM_STATE_MAXIMIZED_HORZ"), std::string::npos) << state;
@@ -267,7 +261,7 @@ TEST_F(ModeSwitchProgramTest, TheFirstShowingWithNothingStoredAsksForAMaximisedF
 TEST_F(ModeSwitchProgramTest, TheCalendarInFrontComesBackInFrontOnItsMonth) {
     for (int scheme : {0, 2}) {
         SCOPED_TRACE(scheme);
-        SetDword(L"ColorScheme", DWORD(scheme));
+        StoreUserDword(kAppKey, L"ColorScheme", DWORD(scheme));
         const std::string frame = StartWithThumbnails();
         ASSERT_FALSE(frame.empty()) << ReadFile(log_);
         // The last start kept the calendar in front: the folder tree's tab first.
