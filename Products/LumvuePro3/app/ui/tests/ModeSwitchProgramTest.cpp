@@ -1,11 +1,14 @@
 // Manage mode to the viewer and back in the started program: the mode bar's view button opens
 // the viewer on the focused picture, the viewer's manage button brings the browser back with its
-// selection as it was, or on the picture the viewer moved to; the frames map in turn at the
-// shared place. The manage button of the browser does nothing, and the online button, with no
-// online frame to be had, leaves the browser as it is.
+// selection as it was, or on the picture the viewer moved to, and with the calendar in front
+// where it was; the frames map in turn at the shared place. The manage button of the browser does
+// nothing, and the online button, with no online frame to be had, leaves the browser as it is.
+// The first showing takes the stored placement, or asks for a maximised frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -22,6 +25,10 @@ using testing_program::ReadFile;
 namespace {
 
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+// In the frame at 1024 x 700: the folder group's tabs, the whole group below its caption, and the
+// calendar's arrow to the month before.
+const wxPoint kFoldersTab(40, 96), kCalendarTab(115, 96), kPreviousMonth(20, 127);
+const wxRect kFolderGroup(0, 84, 228, 284);
 
 class ModeSwitchProgramTest : public testing_program::ProgramHarness {
 protected:
@@ -93,6 +100,26 @@ protected:
     void Finish() {
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid_), 0) << ReadFile(log_);
+    }
+    // Starts the program and waits until its frame maps; the frame's window, empty when it did not.
+    std::string StartMapped() {
+        pid_ = Start({}, log_);
+        const std::string frame = FindWindow(pid_, "^Lumvue Pro$");
+        return !frame.empty() && WaitFor([&] { return IsMapped(frame); }) ? frame : std::string();
+    }
+    void Click(const std::string& window, const wxPoint& at) {
+        Output("xdotool mousemove --window " + window + " " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+    }
+    // The pixels of `area` that differ clearly between two shots of the frame.
+    static int Differing(const wxImage& a, const wxImage& b, const wxRect& area) {
+        if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return area.width * area.height;
+        int differing = 0;
+        for (int y = area.y; y < area.GetBottom(); ++y)
+            for (int x = area.x; x < area.GetRight(); ++x)
+                if (std::max({std::abs(a.GetRed(x, y) - b.GetRed(x, y)), std::abs(a.GetGreen(x, y) - b.GetGreen(x, y)),
+                              std::abs(a.GetBlue(x, y) - b.GetBlue(x, y))}) > 25)
+                    ++differing;
+        return differing;
     }
 
     fs::path log_;
@@ -201,13 +228,65 @@ TEST_F(ModeSwitchProgramTest, TheFirstShowingTakesTheStoredPlacement) {
     RegCloseKey(key);
     registry::CloseHives();
 
-    pid_ = Start({}, log_);
-    const std::string frame = FindWindow(pid_, "^Lumvue Pro$");
+    const std::string frame = StartMapped();
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    ASSERT_TRUE(WaitFor([&] { return IsMapped(frame); })) << ReadFile(log_);
     std::this_thread::sleep_for(500ms);
     const std::string info = Output("xwininfo -id " + frame);
     for (const char* line : {"Absolute upper-left X:  100\n", "Absolute upper-left Y:  80\n", "Width: 900\n", "Height: 650\n"})
         EXPECT_NE(info.find(line), std::string::npos) << line << info;
     Finish();
+}
+
+// With nothing stored the first showing asks for a maximised frame. No window manager runs here
+// to grant it, so the request is what can be seen: the frame's _NET_WM_STATE names both
+// maximised states as it maps.
+TEST_F(ModeSwitchProgramTest, TheFirstShowingWithNothingStoredAsksForAMaximisedFrame) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kAppKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    RegDeleteValueW(key, L"ModeWndPos");
+    RegCloseKey(key);
+    registry::CloseHives();
+
+    const std::string frame = StartMapped();
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    const std::string state = Output("xprop -id " + frame + " _NET_WM_STATE");
+    EXPECT_NE(state.find("_NET_WM_STATE_MAXIMIZED_VERT"), std::string::npos) << state;
+    EXPECT_NE(state.find("_NET_WM_STATE_MAXIMIZED_HORZ"), std::string::npos) << state;
+    Finish();
+}
+
+// The calendar brought in front of the folder tree by its tab and turned to the month before: the
+// viewer's round trip brings the browser back with the calendar in front on that month, as it
+// left it, in the light and the dark scheme.
+TEST_F(ModeSwitchProgramTest, TheCalendarInFrontComesBackInFrontOnItsMonth) {
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        StoreUserDword(kAppKey, L"ColorScheme", DWORD(scheme));
+        const std::string frame = StartWithThumbnails();
+        ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+        // The last start kept the calendar in front: the folder tree's tab first.
+        Click(frame, kFoldersTab);
+        std::this_thread::sleep_for(500ms);
+        const wxImage folders = Shot(frame);
+        Click(frame, kCalendarTab);
+        ASSERT_TRUE(WaitFor([&] { return Differing(Shot(frame), folders, kFolderGroup) > 500; })) << "no calendar";
+        const wxImage thisMonth = Shot(frame);
+        KeepShot(frame, "calendar-shown-scheme" + std::to_string(scheme) + ".png");
+        Click(frame, kPreviousMonth);
+        ASSERT_TRUE(WaitFor([&] { return Differing(Shot(frame), thisMonth, kFolderGroup) > 50; })) << "not turned";
+        ClickCell(frame, 1);  // the keys go to the list: the calendar keeps no focus mark
+        const wxImage before = Shot(frame);
+        KeepShot(frame, "calendar-before-scheme" + std::to_string(scheme) + ".png");
+
+        ClickMode(frame, 1);
+        const std::string viewer = WaitForViewerOn(frame, "b-green");
+        ASSERT_FALSE(viewer.empty()) << ReadFile(log_);
+        std::this_thread::sleep_for(500ms);
+        ClickMode(viewer, 0);
+        ExpectBrowserBack(frame, viewer);
+        EXPECT_TRUE(WaitFor([&] { return Differing(Shot(frame), before, kFolderGroup) < 20; }))
+            << Differing(Shot(frame), before, kFolderGroup) << " pixels of the folder group differ";
+        KeepShot(frame, "calendar-back-scheme" + std::to_string(scheme) + ".png");
+        Finish();
+    }
 }

@@ -26,18 +26,21 @@ inline void StoreQuietNormalStart(const wchar_t* appKey) {
     registry::CloseHives();
 }
 
+// A DWORD value under the application key, for the program the test starts next.
+inline void StoreUserDword(const wchar_t* appKey, const wchar_t* name, DWORD value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, appKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(key);
+    registry::CloseHives();
+}
+
 // The program draws in its own colour scheme (0 light, 2 dark) and makes the toolkit's widgets
 // follow it (a new installation's scheme is dark), so a GTK_THEME given to the started program
 // alone changes nothing it shows. Scheme 3 follows the desktop: frame and dialogs take the light
 // or the dark form the theme names.
-inline void StoreColorScheme(const wchar_t* appKey, DWORD scheme) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, appKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, L"ColorScheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&scheme), sizeof scheme);
-    RegCloseKey(key);
-    registry::CloseHives();
-}
+inline void StoreColorScheme(const wchar_t* appKey, DWORD scheme) { StoreUserDword(appKey, L"ColorScheme", scheme); }
 inline void StoreDesktopColorScheme(const wchar_t* appKey) { StoreColorScheme(appKey, 3); }
 
 // The installation allows private folders (the installer's machine-wide value).

@@ -77,6 +77,8 @@ CatalogRequest BuildCatalogRequest(const CatalogSelection& selection, const Cata
         }
         flags |= kQueryRestricted;
         param.dateRanges.insert(param.dateRanges.end(), selection.dateRanges.begin(), selection.dateRanges.end());
+        // The catalog compares the ranges with this field; without it the query fails and lists nothing.
+        param.queryValues[0] = int32_t(options.calendarSlot);
     }
     if ((type & kBrowseRatings) && categoryMode) {
         marker = 0;

@@ -493,6 +493,8 @@ void CViewFilter::StartSearch(CBrowseParam& param, bool needsCalendar) {
             if (m_list) m_list->PostListChanged(1);
             return;
         }
+        // The field the search's date ranges are compared with, as for a calendar listing.
+        if (!param.dateRanges.empty()) param.queryValues[0] = int32_t(options.calendarSlot);
     }
     StartRequest(param);
 }

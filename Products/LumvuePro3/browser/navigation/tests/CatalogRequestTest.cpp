@@ -199,6 +199,7 @@ TEST(CatalogRequest, MissingSlots) {
     EXPECT_EQ(withDates.outcome, CatalogRequest::kStart);
     EXPECT_EQ(withDates.param.queryFlags, kQueryRestricted);
     EXPECT_EQ(withDates.param.dateRanges.size(), 2u);
+    EXPECT_EQ(withDates.param.queryValues[0], 176) << "the calendar's field goes with its ranges";
 
     CatalogSelection ratings;
     ratings.mode = kModeCategories;

@@ -72,8 +72,9 @@ struct FakeBrowser : IModeReturnHost {
         ++viewFilterAsks;
         return nullptr;
     }
+    std::set<int> panesGiving = {BrowserViewState::kCategoryTreePart};  // the others give nothing
     std::unique_ptr<PaneState> CapturePaneState(int part) override {
-        return part == BrowserViewState::kCategoryTreePart ? std::make_unique<Pane>() : nullptr;
+        return panesGiving.count(part) ? std::make_unique<Pane>() : nullptr;
     }
     void RestorePaneState(int part, const PaneState&) override { restoredPanes.push_back(part); }
     void BrowseCurrentSourceAgain() override { ++browsedAgain; }
@@ -343,6 +344,41 @@ TEST_F(ModeReturnStateTest, ClearingTreePartsDropsTheTreePartOnceNoTreeKeepsASta
     EXPECT_TRUE(view.HasState());
     view.DropParts(BrowserViewState::kFileListPart);
     EXPECT_FALSE(view.HasState());
+}
+
+// The category tree, the calendar and the search pane each keep a state of their own form: a
+// pane that gives one gets it back, in the order category tree, calendar, search; a pane that
+// gives none (never shown) gets nothing.
+TEST_F(ModeReturnStateTest, ThePanesOwnStatesComeBackInTheirOrderOnlyWhereGiven) {
+    constexpr int kCategory = BrowserViewState::kCategoryTreePart, kCalendar = BrowserViewState::kCalendarPart,
+                  kSearch = BrowserViewState::kSearchPart;
+    struct Row {
+        std::set<int> giving;
+        std::vector<int> restored;
+    };
+    const Row rows[] = {
+        {{}, {}},
+        {{kCalendar}, {kCalendar}},
+        {{kSearch}, {kSearch}},
+        {{kSearch, kCalendar}, {kCalendar, kSearch}},
+        {{kCategory, kCalendar, kSearch}, {kCategory, kCalendar, kSearch}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "panes giving " << row.giving.size() << ", first restored "
+                                        << (row.restored.empty() ? 0 : row.restored.front()));
+        FakeBrowser pane;
+        pane.panesGiving = row.giving;
+        state.SetReturnTarget(true, {});
+        state.CaptureFromBrowser(pane, 0);
+        int expected = 0;
+        for (int part : row.giving) expected |= part;
+        EXPECT_EQ(state.GetViewState().GetParts() & (kCategory | kCalendar | kSearch), expected);
+        state.SetViewerItem(img, false, folders);  // the item the list holds: the panes stay
+        pane.listed.insert(img->GetUniqueID());
+        state.ApplyToBrowser(pane, folders);
+        EXPECT_EQ(pane.restoredPanes, row.restored);
+        EXPECT_EQ(state.GetFlags(), 0);
+    }
 }
 
 }  // namespace

@@ -228,10 +228,10 @@ void CBrowser::ApplyGroupRecord(const wxString& layout) {
                 m != m_groupMembers.end() && m->second.group->GetName() == name)
                 ShowPaneQuietly(spec, groupShown && present.count(spec.name) > 0, false);
         if (!groupShown) manager_.GetPane(name).Hide();
-        // The group's first tab is the one in front, as in the default layout.
-        if (auto* tabbed = dynamic_cast<CVykTabbedControlBar*>(manager_.GetPane(name).window);
-            tabbed && tabbed->GetTabWnd()->GetPageCount() > 0)
-            tabbed->GetTabWnd()->SetSelection(0);
+        // The tab that was in front comes to the front again (a record that names none: the
+        // first tab, as in the default layout).
+        if (auto* tabbed = dynamic_cast<CVykTabbedControlBar*>(manager_.GetPane(name).window))
+            tabbed->BringToFront(FrontTabOfGroup(group.AfterFirst('=')));
     }
 }
 

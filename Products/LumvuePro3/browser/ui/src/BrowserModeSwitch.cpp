@@ -3,10 +3,12 @@
 // coming back with it applied.
 #include "BrowserUI/Browser.h"
 
+#include "BrowserSearchUI/SearchBar.h"
 #include "BrowserTreesUI/CategoryTreeBar.h"
 #include "BrowserTreesUI/FavoritesTreeBar.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserTreesUI/FolderTreeState.h"
+#include "BrowserUI/CalendarBar.h"
 #include "ChromeUI/DockingPanes.h"
 #include "ChromeUI/ModeBar.h"
 #include "FileListUI/FileListController.h"
@@ -38,6 +40,15 @@ State AsPaneState(const FolderTreeStateRecord& record) {
 
 struct CategoryPaneState : PaneState {
     CategoryTreeState state;
+};
+
+struct CalendarPaneState : PaneState {
+    CalendarViewState state;
+};
+
+// The search pane's own state object, shared with the pane.
+struct SearchPaneStateRef : PaneState {
+    SearchPaneStatePtr state;
 };
 
 }  // namespace
@@ -169,18 +180,46 @@ bool CBrowser::IsListedInFileList(int32_t id) {
 }
 
 std::unique_ptr<PaneState> CBrowser::CapturePaneState(int part) {
-    // The calendar and the search pane keep no state of their own across a switch yet.
-    if (part != BrowserViewState::kCategoryTreePart) return nullptr;
-    auto* pane = dynamic_cast<CCategoryTreeBar*>(FindDockingPane("CategoryTree"));
-    auto state = std::make_unique<CategoryPaneState>();
-    if (!pane || !pane->CaptureState(state->state)) return nullptr;
-    return state;
+    switch (part) {
+        case BrowserViewState::kCategoryTreePart: {
+            auto* pane = dynamic_cast<CCategoryTreeBar*>(FindDockingPane("CategoryTree"));
+            auto state = std::make_unique<CategoryPaneState>();
+            if (!pane || !pane->CaptureState(state->state)) return nullptr;
+            return state;
+        }
+        case BrowserViewState::kCalendarPart: {
+            auto* pane = dynamic_cast<CCalendarBar*>(FindDockingPane("Calendar"));
+            auto state = std::make_unique<CalendarPaneState>();
+            if (!pane || !pane->SaveState(state->state)) return nullptr;
+            return state;
+        }
+        case BrowserViewState::kSearchPart: {
+            auto* pane = dynamic_cast<CSearchBar*>(FindDockingPane("Search"));
+            auto state = std::make_unique<SearchPaneStateRef>();
+            if (pane) state->state = pane->SaveState();
+            if (!state->state) return nullptr;  // a pane never shown holds none
+            return state;
+        }
+        default: return nullptr;
+    }
 }
 
 void CBrowser::RestorePaneState(int part, const PaneState& state) {
-    if (part != BrowserViewState::kCategoryTreePart) return;
-    if (auto* pane = dynamic_cast<CCategoryTreeBar*>(FindDockingPane("CategoryTree")))
-        if (auto* category = dynamic_cast<const CategoryPaneState*>(&state)) pane->RestoreState(category->state);
+    switch (part) {
+        case BrowserViewState::kCategoryTreePart:
+            if (auto* pane = dynamic_cast<CCategoryTreeBar*>(FindDockingPane("CategoryTree")))
+                if (auto* category = dynamic_cast<const CategoryPaneState*>(&state)) pane->RestoreState(category->state);
+            break;
+        case BrowserViewState::kCalendarPart:
+            if (auto* pane = dynamic_cast<CCalendarBar*>(FindDockingPane("Calendar")))
+                if (auto* calendar = dynamic_cast<const CalendarPaneState*>(&state)) pane->RestoreState(calendar->state);
+            break;
+        case BrowserViewState::kSearchPart:
+            if (auto* pane = dynamic_cast<CSearchBar*>(FindDockingPane("Search")))
+                if (auto* search = dynamic_cast<const SearchPaneStateRef*>(&state)) pane->RestoreState(search->state);
+            break;
+        default: break;
+    }
 }
 
 void CBrowser::BrowseCurrentSourceAgain() { RefreshView(); }

@@ -12,6 +12,7 @@
 #include "BrowserTreesUI/FavoritesTreeBar.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/CalendarBar.h"
 #include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/PreviewBar.h"
 #include "ChromeUI/DockingPanes.h"
@@ -89,6 +90,10 @@ CLumvueDockingControlBar* MakeCategoryPane(CBrowser& frame, wxWindow* parent) {
     });
 }
 
+CLumvueDockingControlBar* MakeCalendarPane(CBrowser& frame, wxWindow* parent) {
+    return new CCalendarBar(parent, &frame);
+}
+
 CLumvueDockingControlBar* MakeSearchPane(CBrowser& frame, wxWindow* parent) {
     std::wstring savedSearches;
     if (ILumvueApp* app = GetLumvueApp(); app && app->GetGlobalOptions())
@@ -108,6 +113,7 @@ const std::vector<BrowserPaneMaker>& BrowserPaneMakers() {
         {"PrivateFolders", MakePrivateFoldersPane},
         {"Preview", MakePreviewPane},
         {"Search", MakeSearchPane},
+        {"Calendar", MakeCalendarPane},
         {"ImageBasket", MakeImageBasketPane},
     };
     return makers;

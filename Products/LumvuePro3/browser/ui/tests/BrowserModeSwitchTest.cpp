@@ -2,6 +2,8 @@
 // mode-return state and, where a test asks, an online frame: manage mode does nothing, view mode
 // opens the viewer on the focused selection with the look captured, and the online mode hides
 // the browser until it is activated again, or leaves it working when no online frame is had.
+// The calendar and the search pane come back as they were, the calendar's tab still in front;
+// the first showing with nothing stored is maximised.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,12 +12,20 @@
 #include <filesystem>
 #include <fstream>
 
+#include <wx/calctrl.h>
+#include <wx/combobox.h>
+
+#include "BrowserSearchUI/SearchBar.h"
+#include "BrowserSearchUI/SearchGroupDlgs.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/CalendarBar.h"
+#include "ChromeUI/DockingPanes.h"
 #include "ChromeUI/ModeBar.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListController.h"
+#include "FoundationUI/WindowPlacement.h"
 #include "FrameListing.h"
 #include "Foundation/ThreadLib.h"
 #include "LumvueApp/ILumvueApp.h"
@@ -168,6 +178,72 @@ TEST_F(BrowserModeSwitch, OnlineOutAndBackRestoresThePaneThatHadTheFocus) {
     EXPECT_TRUE(browser_->IsTaskPaneTimerRunning());
     EXPECT_EQ(app_.state.GetFlags(), 0);
     EXPECT_EQ(browser_->GetFocusedPaneWnd(), focusedPane);
+}
+
+// The viewer's return as the frame record runs it: the dock layout loaded again, then the
+// activation that applies the mode-return state.
+TEST_F(BrowserModeSwitch, TheCalendarInFrontAndTheSearchPaneComeBackAsTheyWere) {
+    const CDirRefTable items = Pictures(2);
+    ShowListing(*browser_, items);
+    for (int command : {1570, 1571}) {  // show the search pane, then the calendar in front of the folders
+        wxCommandEvent show(wxEVT_MENU, command);
+        browser_->GetEventHandler()->ProcessEvent(show);
+    }
+    Settle(5);
+    auto* calendar = dynamic_cast<CCalendarBar*>(browser_->FindDockingPane("Calendar"));
+    auto* search = dynamic_cast<CSearchBar*>(browser_->FindDockingPane("Search"));
+    ASSERT_TRUE(calendar && calendar->GetCalendar());
+    ASSERT_TRUE(search && search->GetMainWnd());
+    auto* folderGroup = dynamic_cast<CVykTabbedControlBar*>(browser_->Manager().GetPane("FolderGroup").window);
+    ASSERT_NE(folderGroup, nullptr);
+    auto front = [&] {
+        CVykTabWnd* tabs = folderGroup->GetTabWnd();
+        return tabs->GetSelection() == wxNOT_FOUND ? std::string()
+                                                   : tabs->GetPage(size_t(tabs->GetSelection()))->GetName().ToStdString();
+    };
+    ASSERT_EQ(front(), "Calendar");
+
+    // A day of May 2024 picked on the page in front, and a search text typed.
+    const wxDateTime may17(17, wxDateTime::May, 2024);
+    CalendarViewState may;
+    may.valid = true;
+    may.parts = CalendarViewState::kSelectionPart;
+    CDBTimestamp may1;
+    may.focusedDate = CDBDate(DayRange({2024, 5, 1}).GetStartDate(may1));
+    calendar->RestoreState(may);
+    calendar->GetCalendar()->SetDate(may17);
+    wxCalendarEvent picked(calendar->GetCalendar(), may17, wxEVT_CALENDAR_SEL_CHANGED);
+    calendar->GetCalendar()->GetEventHandler()->ProcessEvent(picked);
+    ASSERT_EQ(calendar->GetSelectedRanges().size(), 1u);
+    search->GetMainWnd()->GetQuickDlg()->GetTextField()->SetValue("harbour");
+
+    browser_->GetFileListController()->SelectIdentifiersFocus({}, items.GetAt(0)->GetUniqueID());
+    EXPECT_EQ(browser_->OnModeMessage(kModeViewCommand), 1);
+    const int parts = app_.state.GetViewState().GetParts();
+    EXPECT_NE(parts & BrowserViewState::kCalendarPart, 0);
+    EXPECT_NE(parts & BrowserViewState::kSearchPart, 0);
+    Settle(3);
+
+    browser_->LoadDockState();
+    browser_->ActivateFromViewer(false);
+    Settle(5);
+    EXPECT_EQ(app_.state.GetFlags(), 0);
+    EXPECT_EQ(front(), "Calendar") << "the folder tree's tab came to the front";
+    EXPECT_EQ(calendar->GetCalendar()->GetDate().FormatISODate(), "2024-05-17");
+    ASSERT_EQ(calendar->GetSelectedRanges().size(), 1u);
+    CDBTimestamp start;
+    EXPECT_EQ(calendar->GetSelectedRanges()[0].GetStartDate(start).FormatDate(), "20240517");
+    EXPECT_EQ(search->GetMainWnd()->GetQuickDlg()->GetTextField()->GetValue(), "harbour");
+}
+
+TEST_F(BrowserModeSwitch, TheFirstShowingWithNothingStoredIsMaximised) {
+    auto* fresh = new CBrowser("first showing", kKey);
+    EXPECT_EQ(fresh->InitialShow(), SW_SHOWMAXIMIZED);
+    Settle(5);
+    EXPECT_TRUE(fresh->IsShown());
+    EXPECT_TRUE(fresh->IsMaximized());
+    fresh->Destroy();
+    Settle(3);
 }
 
 }  // namespace

@@ -160,7 +160,24 @@ wxString CVykTabbedControlBar::SaveGroup() const {
         if (i) members += '|';
         members += m_tabs->GetPage(i)->GetName() + ':' + m_tabs->GetPageText(i);
     }
+    if (const int front = m_tabs->GetSelection(); front != wxNOT_FOUND)
+        members += wxString('|') + kFrontTabMark + m_tabs->GetPage(size_t(front))->GetName();
     return members;
+}
+
+void CVykTabbedControlBar::BringToFront(const wxString& name) {
+    for (size_t i = 0; i < m_tabs->GetPageCount(); ++i)
+        if (m_tabs->GetPage(i)->GetName() == name) {
+            m_tabs->SetSelection(i);
+            return;
+        }
+    if (m_tabs->GetPageCount() > 0) m_tabs->SetSelection(0);
+}
+
+wxString FrontTabOfGroup(const wxString& members) {
+    for (const wxString& member : wxStringTokenize(members, "|", wxTOKEN_STRTOK))
+        if (member.StartsWith(kFrontTabMark)) return member.Mid(1);
+    return {};
 }
 
 wxString SaveLayout(wxAuiManager& manager) {
@@ -184,9 +201,11 @@ bool LoadLayout(wxAuiManager& manager, const wxString& layout, const PaneFactory
         if (manager.GetPane(name).IsOk()) continue;
         auto* tabbed = new CVykTabbedControlBar(frame, name);
         for (const wxString& member : wxStringTokenize(group.AfterFirst('='), "|", wxTOKEN_STRTOK)) {
+            if (member.StartsWith(kFrontTabMark)) continue;
             CLumvueDockingControlBar* pane = factory ? factory(tabbed->GetTabWnd(), member.BeforeFirst(':')) : nullptr;
             if (pane) tabbed->AddMember(pane, member.AfterFirst(':'));
         }
+        tabbed->BringToFront(FrontTabOfGroup(group.AfterFirst('=')));
         manager.AddPane(tabbed, tabbed->MakePaneInfo(name));
     }
     return manager.LoadPerspective(perspective, true);

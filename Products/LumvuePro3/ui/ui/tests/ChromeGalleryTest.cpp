@@ -293,10 +293,11 @@ TEST_F(ChromeGallery, ContentIsCreatedOnceAndTabGroupsSurviveARestore) {
         Settle(3);
         EXPECT_EQ(gallery.single->created, 1);
         gallery.manager.GetPane("Group").Left().Row(1);
+        gallery.tabbed->GetTabWnd()->SetSelection(1);  // the map's tab in front
         gallery.manager.Update();
         layout = SaveLayout(gallery.manager);
     }
-    EXPECT_NE(layout.find("Group=Info:Info|Map:Map"), wxString::npos) << layout;
+    EXPECT_NE(layout.find("Group=Info:Info|Map:Map|>Map"), wxString::npos) << layout;
 
     auto* frame = new wxFrame(nullptr, wxID_ANY, "restored", wxPoint(0, 0), wxSize(500, 300));
     wxAuiManager manager(frame);
@@ -316,6 +317,7 @@ TEST_F(ChromeGallery, ContentIsCreatedOnceAndTabGroupsSurviveARestore) {
     ASSERT_NE(tabbed, nullptr);
     EXPECT_EQ(tabbed->GetTabWnd()->GetPageCount(), 2u);
     EXPECT_EQ(tabbed->GetTabWnd()->GetPageText(1), "Map");
+    EXPECT_EQ(tabbed->GetTabWnd()->GetSelection(), 1) << "the tab in front comes back in front";
     manager.UnInit();
     frame->Destroy();
     Settle(2);

@@ -74,8 +74,10 @@ public:
     CVykTabbedControlBar(wxWindow* parent, const wxString& name);
     void AddMember(CLumvueDockingControlBar* pane, const wxString& caption);
     CVykTabWnd* GetTabWnd() const { return m_tabs; }
-    // The members' names in tab order, joined by '|', for the layout record.
+    // The members in tab order, joined by '|', then the tab in front, for the layout record.
     wxString SaveGroup() const;
+    // The member of that name becomes the tab in front; the first one when none has the name.
+    void BringToFront(const wxString& name);
 
 private:
     CVykTabWnd* m_tabs;
@@ -85,7 +87,11 @@ private:
 using PaneFactory = std::function<CLumvueDockingControlBar*(wxWindow* parent, const wxString& name)>;
 
 // The frame's perspective with the tab groups beside it: "<perspective>\n<group>;<group>..."
-// where a group is "<tabbed pane>=<member>|<member>".
+// where a group is "<tabbed pane>=<name>:<caption>|<name>:<caption>|><name in front>" (a record
+// from before the tab in front was kept has no last part: its first tab comes to the front).
+inline constexpr const char* kFrontTabMark = ">";
+// The name in front in a group's members ("<name>:<caption>|...|><name>"); empty when none is.
+wxString FrontTabOfGroup(const wxString& members);
 wxString SaveLayout(wxAuiManager& manager);
 // Rebuilds the tab groups by name through the factory, then loads the perspective.
 bool LoadLayout(wxAuiManager& manager, const wxString& layout, const PaneFactory& factory);

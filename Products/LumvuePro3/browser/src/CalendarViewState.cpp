@@ -1,0 +1,14 @@
+#include "Browser/CalendarViewState.h"
+
+void CalendarViewState::Clear(int cleared) {
+    if (cleared & kSelectionPart) {
+        selection.clear();
+        focusedDate.Clear();
+    }
+    if (cleared & kCollapsedMonthsPart) collapsedMonths.clear();
+    if (cleared & kModePart) mode = 0;
+    parts &= ~cleared;
+    valid = parts != 0;
+}
+
+void CalendarViewState::Reset() { Clear(kAllParts); }
