@@ -81,6 +81,8 @@ void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
             StopBusyAnimation();
             fileListController_->ShowListingFinished(false, false, {}, {});
             if (const auto table = event.GetPayload<BrowseTablePayload>()) OnDirEntriesUpdated(*table);
+            // The scan filled in every item's metadata: what the list shows now is the whole listing.
+            fileListController_->NoteListingComplete(m_currentFolder ? m_currentFolder->GetPath() : std::wstring());
             // A command that stopped the browsing has its listing back now.
             ResumeBrowsing();
             // The details fit their columns to what the scan filled in.
