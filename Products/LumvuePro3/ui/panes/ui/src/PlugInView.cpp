@@ -11,6 +11,7 @@
 #include "PlugIns/PlugInKinds.h"
 #include "PlugIns/PlugInManager.h"
 #include "Win/TextCodec.h"
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -135,8 +136,9 @@ bool CPlugInView::CanShow(const std::wstring& path) const {
     if (path.empty() || !manager) return false;
     // A folder (or a shortcut to one) is never a view's file, whatever its name says.
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return false;
-    const std::wstring extension = std::filesystem::path(path).extension().wstring();
+    const std::filesystem::path file = win::PathOfWide(path);
+    if (std::filesystem::is_directory(file, error)) return false;
+    const std::wstring extension = win::WideOfPath(file.extension());
     if (extension.size() < 2) return false;
     const uint32_t format = manager->GetFormatByExtension(extension.c_str() + 1);
     int index = -1;
