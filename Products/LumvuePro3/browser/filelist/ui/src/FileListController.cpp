@@ -432,7 +432,6 @@ void CFileListController::ShowListingFinished(bool selectIdentifiers, bool selec
 
 void CFileListController::NoteListingComplete(const std::wstring& folder) {
     if (!test_events::Enabled()) return;
-    constexpr int32_t kTakenTag = 10;
     test_events::List items;
     int count = 0;
     for (int g = 0; g < GetGroupCount(); ++g)
@@ -440,7 +439,7 @@ void CFileListController::NoteListingComplete(const std::wstring& folder) {
             const DirEntryRefCountPtr item = GetGroupItem(g, i);
             if (!item) continue;
             std::wstring taken;
-            m_texts.GetFieldText(item, kTakenTag, taken);
+            m_texts.GetFieldText(item, FileListTexts::kDateTakenTag, taken);
             const std::shared_ptr<CAsset> asset = item->GetAsset();
             int32_t rating = 0;
             if (!asset || !asset->GetRating(rating, 0)) rating = 0;
