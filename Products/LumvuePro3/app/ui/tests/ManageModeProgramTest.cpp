@@ -215,7 +215,7 @@ TEST_F(ManageModeProgramTest, TheKeysReachTheFileListWithoutAClick) {
     pid_ = Start({}, log_);
     const std::string frame = FindWindow(pid_, "^Lumvue Pro$");
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    Output("xdotool windowfocus --sync " + frame);
+    Output("timeout 5 xdotool windowfocus --sync " + frame);
     ASSERT_TRUE(WaitFor([&] { return Red(Cell(frame, 1)) && Red(Cell(frame, kLastShownPicture)); }, 20s));
     std::this_thread::sleep_for(1s);
     const std::pair<int, const char*> steps[] = {{1, "01.jpg"}, {2, "02.jpg"}};

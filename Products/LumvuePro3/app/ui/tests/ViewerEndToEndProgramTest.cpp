@@ -98,7 +98,7 @@ TEST_F(ViewerEndToEndProgramTest, DoubleClickArrowsEscapeEnterAndFullScreen) {
 
     // Right, Right, Left: each step's picture painted whole at its place; then to the last
     // picture, where Right stays.
-    const auto key = [&](const char* name) { Output("xdotool windowfocus --sync " + viewer + " key " + name); };
+    const auto key = [&](const char* name) { Output("timeout 5 xdotool windowfocus --sync " + viewer + " key " + name); };
     const auto shows = [&](const char* title) {
         return WaitFor([&] { return FindWindow(pid, std::string("^") + title + " - Lumvue Pro$") == viewer; });
     };
@@ -140,7 +140,7 @@ TEST_F(ViewerEndToEndProgramTest, DoubleClickArrowsEscapeEnterAndFullScreen) {
     EXPECT_NE(switches.find(R"("event":"mode switched","to":"manage"})", toView), std::string::npos) << switches;
     // Enter opens the focused picture, the one the viewer showed last.
     std::this_thread::sleep_for(300ms);
-    Output("xdotool windowfocus --sync " + browser + " key Return");
+    Output("timeout 5 xdotool windowfocus --sync " + browser + " key Return");
     ASSERT_TRUE(WaitFor([&] { return Viewable(viewer); })) << ReadFile(log);
     EXPECT_TRUE(shows("d\\.jpg"));
 
@@ -159,7 +159,7 @@ TEST_F(ViewerEndToEndProgramTest, DoubleClickArrowsEscapeEnterAndFullScreen) {
 
     // File > Exit ends the program.
     std::this_thread::sleep_for(300ms);
-    Output("xdotool windowfocus --sync " + browser + " key alt+f");
+    Output("timeout 5 xdotool windowfocus --sync " + browser + " key alt+f");
     std::this_thread::sleep_for(300ms);
     Output("xdotool key x");
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
@@ -186,7 +186,9 @@ TEST_F(ViewerEndToEndProgramTest, AFileArgumentOpensTheViewerAlone) {
     EXPECT_TRUE(shows("c\\.jpg")) << ReadFile(log);
 
     // Later starts from another folder name their pictures relative to it, odd names among them:
-    // each ends at once and the running viewer shows its picture.
+    // each ends at once and the running viewer shows its picture. (A name that is not ASCII ended
+    // the program; the focus waits then waited for a window that had gone, which hung the test:
+    // each xdotool wait has its time limit.)
     const fs::path elsewhere = root_ / "elsewhere" / "start here";
     fs::create_directories(elsewhere);
     const std::vector<std::vector<std::string>> starts = {
