@@ -235,6 +235,24 @@ TEST(GroupingListSelection, DragNeedsMoreThanFivePixels) {
     EXPECT_EQ(m.drags, 1);
 }
 
+// The popup menu a right press opens takes the release: the next move, with no button held, drags
+// nothing (it dragged the picture under the menu, and the drag held the pointer and the keys).
+TEST(GroupingListSelection, AMoveWithoutAButtonAfterAPressWhoseReleaseWentElsewhereDragsNothing) {
+    Recorder m;
+    Fill(m, Flat(8), false, 316, 300);
+    const POINT p = Centre(m, 1);
+    for (bool right : {true, false}) {
+        if (right) m.RButtonDown(p, false, false);
+        else m.LButtonDown(p, false, false);
+        m.MouseMove({p.x + 40, p.y + 40}, false);
+        m.MouseMove({p.x + 80, p.y + 80}, true);
+        EXPECT_EQ(m.drags, 0) << (right ? "right" : "left");
+    }
+    m.RButtonDown(p, false, false);
+    m.MouseMove({p.x + 40, p.y}, true);
+    EXPECT_EQ(m.drags, 1) << "a move with the button held still drags";
+}
+
 TEST(GroupingListKeys, EdgesKeepFocus) {
     Recorder m;
     Fill(m, Flat(6), false, 316, 300);

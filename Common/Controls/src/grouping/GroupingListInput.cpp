@@ -152,7 +152,11 @@ void CGroupingListModel::RButtonUp() {
     if (m_bBandActive) EndBand();
 }
 
-void CGroupingListModel::MouseMove(POINT pt) {
+void CGroupingListModel::MouseMove(POINT pt, bool buttonHeld) {
+    if (!buttonHeld) {
+        m_bDragPending = false;
+        m_nDragRow = -1;
+    }
     if (m_nRowCount == 0) return;
     if (m_bBandActive) {
         UpdateBand(pt);

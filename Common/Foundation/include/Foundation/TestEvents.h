@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace test_events {
 
@@ -26,67 +27,118 @@ inline int LogDescriptor() {
 
 inline bool Enabled() { return LogDescriptor() >= 0; }
 
-// One event, written whole when it goes out of scope: Event("selection changed").Add("count", 2).
-class Event {
+// Fields of a JSON object, written in the order they are added; `Event` and `List` build on it.
+class Fields {
 public:
-    explicit Event(std::string_view name) : enabled_(Enabled()) {
-        if (!enabled_) return;
-        const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        line_ = "{\"t\":" + std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
-        Add("event", name);
-    }
-    Event(const Event&) = delete;
-    Event& operator=(const Event&) = delete;
-    ~Event() {
-        if (!enabled_) return;
-        line_ += "}\n";
-        static std::mutex writing;  // one write per line keeps lines whole; the lock keeps their order
-        const std::lock_guard lock(writing);
-        [[maybe_unused]] const ssize_t written = ::write(LogDescriptor(), line_.data(), line_.size());
-    }
+    explicit Fields(bool enabled) : enabled_(enabled) {}
+    bool enabled() const { return enabled_; }
+    const std::string& text() const { return text_; }
+
     // A text field, UTF-8.
-    Event& Add(std::string_view key, std::string_view text) {
+    Fields& Add(std::string_view key, std::string_view text) {
         if (!enabled_) return *this;
         Key(key);
         Quote(text);
         return *this;
     }
-    Event& Add(std::string_view key, const char* text) { return Add(key, std::string_view(text)); }
-    Event& Add(std::string_view key, long long number) {
-        if (enabled_) Key(key), line_ += std::to_string(number);
+    Fields& Add(std::string_view key, const char* text) { return Add(key, std::string_view(text)); }
+    Fields& Add(std::string_view key, const std::string& text) { return Add(key, std::string_view(text)); }
+    Fields& Add(std::string_view key, long long number) {
+        if (enabled_) Key(key), text_ += std::to_string(number);
         return *this;
     }
-    Event& Add(std::string_view key, int number) { return Add(key, static_cast<long long>(number)); }
-    Event& Add(std::string_view key, bool flag) {
-        if (enabled_) Key(key), line_ += flag ? "true" : "false";
+    Fields& Add(std::string_view key, int number) { return Add(key, static_cast<long long>(number)); }
+    Fields& Add(std::string_view key, bool flag) {
+        if (enabled_) Key(key), text_ += flag ? "true" : "false";
         return *this;
+    }
+
+protected:
+    // A value already in JSON form (an array or an object).
+    void AddJson(std::string_view key, const std::string& json) {
+        if (!enabled_) return;
+        Key(key);
+        text_ += json;
     }
 
 private:
     void Key(std::string_view key) {
-        line_ += ',';
+        if (!text_.empty()) text_ += ',';
         Quote(key);
-        line_ += ':';
+        text_ += ':';
     }
     void Quote(std::string_view text) {
-        line_ += '"';
+        text_ += '"';
         for (const char c : text) {
             if (c == '"' || c == '\\') {
-                line_ += '\\';
-                line_ += c;
+                text_ += '\\';
+                text_ += c;
             } else if (static_cast<unsigned char>(c) < 0x20) {
                 char escaped[8];
                 std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-                line_ += escaped;
+                text_ += escaped;
             } else {
-                line_ += c;
+                text_ += c;
             }
         }
-        line_ += '"';
+        text_ += '"';
     }
 
     bool enabled_;
-    std::string line_;
+    std::string text_;
+};
+
+// A JSON array of objects, one per Next(): List items; items.Next().Add("name", "a.jpg").
+class List {
+public:
+    List() : enabled_(Enabled()) {}
+    Fields& Next() {
+        if (enabled_) objects_.emplace_back(true);
+        return enabled_ ? objects_.back() : disabled_;
+    }
+    std::string Json() const {
+        std::string json = "[";
+        for (const Fields& object : objects_) json += (json.size() > 1 ? ",{" : "{") + object.text() + "}";
+        return json + "]";
+    }
+
+private:
+    bool enabled_;
+    std::vector<Fields> objects_;
+    Fields disabled_{false};
+};
+
+// One event, written whole when it goes out of scope: Event("selection changed").Add("count", 2).
+class Event : public Fields {
+public:
+    explicit Event(std::string_view name) : Fields(Enabled()) {
+        if (!enabled()) return;
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        Add("t", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        Add("event", name);
+    }
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+    ~Event() {
+        if (!enabled()) return;
+        const std::string line = "{" + text() + "}\n";
+        static std::mutex writing;  // one write per line keeps lines whole; the lock keeps their order
+        const std::lock_guard lock(writing);
+        [[maybe_unused]] const ssize_t written = ::write(LogDescriptor(), line.data(), line.size());
+    }
+    template <typename Value>
+    Event& Add(std::string_view key, const Value& value) {
+        Fields::Add(key, value);
+        return *this;
+    }
+    Event& Add(std::string_view key, const char* text) {
+        Fields::Add(key, text);
+        return *this;
+    }
+    Event& Add(std::string_view key, const List& list) {
+        if (enabled()) AddJson(key, list.Json());
+        return *this;
+    }
 };
 
 }  // namespace test_events

@@ -218,7 +218,9 @@ public:
     void LButtonUp(POINT pt);
     void RButtonDown(POINT pt, bool ctrl, bool shift);
     void RButtonUp();
-    void MouseMove(POINT pt);
+    // A move with no button held: a press whose release went elsewhere (to the popup menu that
+    // the press opened) starts no drag.
+    void MouseMove(POINT pt, bool buttonHeld = true);
     void AutoScrollTick();
     void KeyDown(GroupingKey key, bool ctrl, bool shift);
     bool IsBandActive() const { return m_bBandActive; }

@@ -619,7 +619,7 @@ void CGroupingListCtrl::OnMouse(wxMouseEvent& event) {
     } else if (type == wxEVT_RIGHT_UP) {
         m.RButtonUp();
     } else if (type == wxEVT_MOTION) {
-        m.MouseMove(pt);
+        m.MouseMove(pt, event.LeftIsDown() || event.RightIsDown());
     }
     MirrorScrollBars();
     event.Skip();

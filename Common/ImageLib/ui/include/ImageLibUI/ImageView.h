@@ -160,6 +160,11 @@ public:
     // Centres the inner window in the parent at the zoomed page's size (hidden without a page).
     void PositionImageWindow();
     RECT GetImageRect() const { return geometry_.ImageRect(); }
+    // The shown page is decoded whole (not a placeholder or a decode under way), and its size.
+    bool IsPictureComplete() const { return complete_; }
+    SIZE GetPictureSize() const {
+        return picture_.IsNull() ? SIZE{0, 0} : SIZE{LONG(picture_->GetWidth()), LONG(picture_->GetHeight())};
+    }
 
     // The magnifier: docked in `window` when the settings say so, else a lens drawn inside the view.
     void SetMagnifierSettings(const MagnifierSettings& settings) { magnifier_ = settings; }

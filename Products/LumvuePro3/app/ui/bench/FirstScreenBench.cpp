@@ -3,8 +3,9 @@
 // (PlainThumbnailList: readdir, statx, the EXIF thumbnails decoded with libjpeg-turbo on every
 // core, a plain frame) showing as many. Warm is the second start on the same folder: the catalog
 // holds the thumbnails and the page cache the files (goal: at most 1.0 x the peer and at most 1 s);
-// the first start decodes and catalogues (goal: at most 2 x the peer). Both print the monotonic
-// clock when the last of those thumbnails is painted; the time reported is spawn to that moment.
+// the first start decodes and catalogues (goal: at most 2 x the peer). Both write the test event
+// log's "first screen painted" when the paint that completes the last visible thumbnail ends, and
+// end then (LUMVUE_EXIT_AFTER_FIRST_SCREEN); the time reported is spawn to that line's time stamp.
 // Needs a display: run under xvfb-run. The folder is made once in the build tree.
 #include <benchmark/benchmark.h>
 
@@ -77,7 +78,10 @@ struct BenchHome {
         ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
         ::setenv("LUMVUE_REGISTRY_DIR", (root / "reg").c_str(), 1);
-        ::setenv("LUMVUE_EXIT_AT_THUMBNAILS", std::to_string(kFirstScreen).c_str(), 1);
+        // Both end after the first whole screen and tell it in the test event log.
+        ::setenv("LUMVUE_EXIT_AFTER_FIRST_SCREEN", "1", 1);
+        ::setenv("LUMVUE_TEST_EVENTS", (root / "events.jsonl").c_str(), 1);
+        ::unsetenv("LUMVUE_EXIT_AT_THUMBNAILS");
         ::unsetenv("LUMVUE_EXIT_AT_IDLE");
     }
     ~BenchHome() { fs::remove_all(root); }
@@ -91,7 +95,7 @@ BenchHome& Home() {
 
 // Spawn to the last of the first screen's thumbnails in seconds; negative on failure.
 double StartUntilFirstScreen(std::vector<std::string> args, const fs::path& log) {
-    return SecondsUntilShown(std::move(args), log);
+    return SecondsUntilShown(std::move(args), log, Home().root / "events.jsonl");
 }
 
 enum class Start { ProgramFirst, ProgramWarm, Peer };

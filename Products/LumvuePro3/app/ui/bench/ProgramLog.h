@@ -23,20 +23,31 @@
 
 extern char** environ;
 
-// The number after the last `marker` in the log; 0 when the program did not print it.
-inline long long ClockAfter(const std::filesystem::path& log, const std::string& marker) {
+// The number after `marker` in the last line of the log that holds `marker` (and `also`, when
+// given); 0 when the program did not print it.
+inline long long ClockAfter(const std::filesystem::path& log, const std::string& marker, const std::string& also = {}) {
     std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string all = text.str();
-    const size_t at = all.rfind(marker);
-    return at == std::string::npos ? 0 : std::atoll(all.c_str() + at + marker.size());
+    long long clock = 0;
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.rfind(marker);
+        if (at != std::string::npos && (also.empty() || line.find(also) != std::string::npos))
+            clock = std::atoll(line.c_str() + at + marker.size());
+    }
+    return clock;
+}
+
+// The time stamp of the last line of the test event log `events` that tells `event`; 0 without one.
+inline long long EventClock(const std::filesystem::path& events, const std::string& event) {
+    return ClockAfter(events, "{\"t\":", "\"event\":\"" + event + "\"");
 }
 
 // Spawns `args` (the program first) with stderr into `log` and waits for it to end; spawn to the
-// clock it printed after " shown at " in seconds; negative when it failed, printed nothing or took
-// over 5 minutes.
-inline double SecondsUntilShown(std::vector<std::string> args, const std::filesystem::path& log) {
+// clock it printed after " shown at " in seconds (with `events`, the time stamp of its last
+// "first screen painted" event there); negative when it failed, printed nothing or took over 5
+// minutes.
+inline double SecondsUntilShown(std::vector<std::string> args, const std::filesystem::path& log,
+                                const std::filesystem::path& events = {}) {
+    if (!events.empty()) std::filesystem::remove(events);
     using Clock = std::chrono::steady_clock;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -58,7 +69,7 @@ inline double SecondsUntilShown(std::vector<std::string> args, const std::filesy
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    const long long shownAt = ClockAfter(log, " shown at ");
+    const long long shownAt = events.empty() ? ClockAfter(log, " shown at ") : EventClock(events, "first screen painted");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || shownAt == 0) return -1;
     return std::chrono::duration<double>(Clock::time_point(std::chrono::nanoseconds(shownAt)) - spawned).count();
 }

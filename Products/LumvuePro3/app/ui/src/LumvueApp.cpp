@@ -132,6 +132,8 @@ bool CLumvueApp::OnInit() {
     SetLumvueApp(this);
     m_exitAtIdle = std::getenv("LUMVUE_EXIT_AT_IDLE") != nullptr;
     if (const char* count = std::getenv("LUMVUE_EXIT_AT_THUMBNAILS")) m_exitAtThumbnails = std::max(0L, std::atol(count));
+    if (const char* exit = std::getenv("LUMVUE_EXIT_AFTER_FIRST_SCREEN")) m_exitAfterFirstScreen = std::string(exit) == "1";
+    if (m_exitAfterFirstScreen) CAdvancedFileListCtrl::WatchWholeScreens();
     // The metadata and catalog words are compiled in English; the bundle has none of their ids.
     if (m_start.resources) {
         AddMetadataStrings(*m_start.resources);
@@ -239,6 +241,7 @@ bool CLumvueApp::OnInit() {
     Bind(wxEVT_IDLE, &CLumvueApp::OnIdle, this);
     if (m_exitAtIdle) Bind(wxEVT_IDLE, &CLumvueApp::OnFirstIdle, this);
     if (m_exitAtThumbnails > 0) Bind(wxEVT_IDLE, &CLumvueApp::OnThumbnailsShownIdle, this);
+    if (m_exitAfterFirstScreen) Bind(wxEVT_IDLE, &CLumvueApp::OnFirstScreenIdle, this);
     return true;
 }
 
@@ -453,6 +456,16 @@ void CLumvueApp::OnThumbnailsShownIdle(wxIdleEvent& event) {
     std::fprintf(stderr, "thumbnails: %d shown at %lld ns\n", list->CountThumbnails(),
                  static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(shownAt).count()));
     std::fflush(stderr);
+    CloseAllBrowserFrames();
+}
+
+void CLumvueApp::OnFirstScreenIdle(wxIdleEvent& event) {
+    // The paint that completed the screen wrote its event; the idle turn after it ends the start.
+    event.Skip();
+    const CBrowser* browser = GetActiveBrowserFrame();
+    const CAdvancedFileListCtrl* list = browser ? browser->GetFileList() : nullptr;
+    if (!list || list->CountWholeScreens() == 0) return;
+    Unbind(wxEVT_IDLE, &CLumvueApp::OnFirstScreenIdle, this);
     CloseAllBrowserFrames();
 }
 

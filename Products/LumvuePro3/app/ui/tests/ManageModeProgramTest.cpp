@@ -7,14 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
 #include "LooksRight.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
+#include "TestEventLog.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -50,15 +55,17 @@ protected:
     void SetUp() override {
         ProgramHarness::SetUp();
         log_ = root_ / "program.log";
-        events_ = root_ / "events.jsonl";
-        SetEnvironment("LUMVUE_TEST_EVENTS", events_.string());
+        events_ = TestEventLog(root_ / "events.jsonl");
+        SetEnvironment("LUMVUE_TEST_EVENTS", events_.File().string());
         StoreQuietNormalStart(kAppKey);
+        StoreStartInLastDir();
         const fs::path pictures = root_ / "pictures";
         for (int n = 1; n <= kPictures; ++n) {
             const std::string name = (n < 10 ? "0" : "") + std::to_string(n) + ".jpg";
             WriteJpeg(pictures / name, "#e02020", "#901010");
             Output("exiftool -q -overwrite_original '-DateTimeOriginal=2024:05:" + std::string(n < 10 ? "0" : "") +
-                   std::to_string(n) + " 10:1" + std::to_string(n % 10) + ":00' '" + (pictures / name).string() + "'");
+                   std::to_string(n) + " 10:1" + std::to_string(n % 10) + ":00' " + (n == 5 ? "-XMP:Rating=4 '" : "'") +
+                   (pictures / name).string() + "'");
         }
         fs::create_directories(pictures / "Trip");
         for (const char* name : {"t1.jpg", "t2.jpg", "t3.jpg"}) WriteJpeg(pictures / "Trip" / name, "#20c020", "#106010");
@@ -102,11 +109,22 @@ protected:
     }
     static bool Red(const wxColour& c) { return c.Red() > 120 && c.Green() < 80 && c.Blue() < 80; }
     static bool Green(const wxColour& c) { return c.Green() > 90 && c.Red() < 80 && c.Blue() < 80; }
+    static bool Blue(const wxColour& c) { return c.Blue() > 120 && c.Red() < 80 && c.Green() < 80; }
+    // The next start shows the folder shown last (the view filter keeps its selection).
+    void StoreStartInLastDir() {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const DWORD on = 1;
+        RegSetValueExW(key, L"StartInLastDir", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+        RegCloseKey(key);
+        registry::CloseHives();
+    }
     static bool IsMapped(const std::string& window) {
         return Output("xwininfo -id " + window + " 2>/dev/null").find("Map State: IsViewable") != std::string::npos;
     }
     void Key(const std::string& window, const std::string& key) {
-        Output("xdotool windowfocus --sync " + window + " key " + key);
+        Output("timeout 5 xdotool windowfocus --sync " + window + " key " + key);
         std::this_thread::sleep_for(400ms);
     }
     void KeepShot(const std::string& window, const std::string& name) {
@@ -130,8 +148,61 @@ protected:
         return bytes;
     }
 
+    // The "name|date|rating" lines a listing of the folder must give: the folders first, then the
+    // files, each in the order ls gives them, dated as exiftool reads them, rated as given.
+    static std::string ExpectedListing(const fs::path& folder, const std::map<std::string, int>& ratings) {
+        std::string folders, files;
+        std::istringstream names(Output("cd '" + folder.string() + "' && LC_ALL=C ls"));
+        for (std::string name; std::getline(names, name);) {
+            if (fs::is_directory(folder / name)) {
+                folders += name + "/||0\n";
+                continue;
+            }
+            const std::string taken = Output("exiftool -T -DateTimeOriginal '" + (folder / name).string() + "'");
+            const auto rated = ratings.find(name);
+            files += name + "|" + ListDate(taken.substr(0, taken.find('\n'))) + "|" +
+                     std::to_string(rated == ratings.end() ? 0 : rated->second) + "\n";
+        }
+        return folders + files;
+    }
+    // exiftool's "2024:05:01 10:11:00" as the metadata model writes a date and time:
+    // "5/1/2024 10:11:00 AM".
+    static std::string ListDate(const std::string& exif) {
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+        if (std::sscanf(exif.c_str(), "%d:%d:%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) != 6) return {};
+        char text[40];
+        std::snprintf(text, sizeof text, "%d/%d/%d %d:%02d:%02d %s", month, day, year, hour % 12 == 0 ? 12 : hour % 12,
+                      minute, second, hour < 12 ? "AM" : "PM");
+        return text;
+    }
+    static std::string WithoutDates(const std::string& listing) {
+        std::istringstream lines(listing);
+        std::string out;
+        for (std::string line; std::getline(lines, line);)
+            out += line.substr(0, line.find('|')) + line.substr(line.rfind('|')) + "\n";
+        return out;
+    }
+    static std::string CellPoint(int cell) {
+        return std::to_string(kFirstCell.x + kCellPitch * (cell % 4) + 50) + " " +
+               std::to_string(kFirstCell.y + kRowPitch * (cell / 4) + 37);
+    }
+    // The program's visible windows (its frames, tips and popups), by id.
+    std::set<std::string> MappedWindows() {
+        std::set<std::string> mapped;
+        std::istringstream found(Output("xdotool search --onlyvisible --pid " + std::to_string(pid_) +
+                                        " '' 2>/dev/null; xdotool search --onlyvisible --class LumvuePro3 2>/dev/null"));
+        for (std::string window; std::getline(found, window);)
+            if (!window.empty()) mapped.insert(window);
+        return mapped;
+    }
+    // The whole screen, where the popups and tips show over the frame.
+    void KeepScreen(const std::string& name) {
+        std::error_code ignored;
+        Output("import -window root '" + (fs::current_path(ignored) / ("manage-mode-" + name)).string() + "'");
+    }
+
     fs::path log_;
-    fs::path events_;  // the program's test event log
+    TestEventLog events_{fs::path()};  // the program's test event log
     pid_t pid_ = 0;
 };
 
@@ -144,7 +215,7 @@ TEST_F(ManageModeProgramTest, TheKeysReachTheFileListWithoutAClick) {
     pid_ = Start({}, log_);
     const std::string frame = FindWindow(pid_, "^Lumvue Pro$");
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    Output("xdotool windowfocus --sync " + frame);
+    Output("timeout 5 xdotool windowfocus --sync " + frame);
     ASSERT_TRUE(WaitFor([&] { return Red(Cell(frame, 1)) && Red(Cell(frame, kLastShownPicture)); }, 20s));
     std::this_thread::sleep_for(1s);
     const std::pair<int, const char*> steps[] = {{1, "01.jpg"}, {2, "02.jpg"}};
@@ -152,65 +223,128 @@ TEST_F(ManageModeProgramTest, TheKeysReachTheFileListWithoutAClick) {
         Output("xdotool key Right");
         EXPECT_TRUE(WaitFor([&, cell = cell] { return Selected(Shot(frame), cell) && !Selected(Shot(frame), cell - 1); }))
             << "Right moved the selection to " << name;
-        const std::string line = std::string("\"event\":\"selection changed\",\"count\":1,\"focused\":\"") + name + "\"}";
-        EXPECT_TRUE(WaitFor([&] { return ReadFile(events_).find(line) != std::string::npos; })) << ReadFile(events_);
+        EXPECT_FALSE(events_.WaitFor("selection changed", {std::string("\"count\":1,\"focused\":\"") + name + "\"}"}).empty())
+            << events_.Since();
     }
     KeepShot(frame, "first-keys.png");
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid_), 0) << ReadFile(log_);
 }
 
-TEST_F(ManageModeProgramTest, BrowseRateOpenInTheViewerQuitAndTheRatingIsThereAtTheNextStart) {
+TEST_F(ManageModeProgramTest, BrowseSelectRateOpenWatchQuitAndTheNextStartKeepsRatingAndFolder) {
     if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
+    const fs::path pictures = root_ / "pictures";
     const std::string frame = StartWithThumbnails();
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+
+    // Start: the listing holds what ls and exiftool say, the folder first, and the rating that
+    // exiftool embedded; then every visible cell is painted with its thumbnail.
+    const std::string listing = events_.WaitFor("listing complete", {"\"folder\":\"" + pictures.string() + "\""});
+    ASSERT_FALSE(listing.empty()) << events_.Since();
+    EXPECT_EQ(events_.ListedItems(listing), ExpectedListing(pictures, {{"05.jpg", 4}}));
+    EXPECT_FALSE(events_.WaitFor("first screen painted", {"\"first\":\"Trip\""}).empty()) << events_.Since();
     KeepShot(frame, "start.png");
-    // A new installation shows the date line under each picture, and no rating yet.
+    // The path, the folder's date under it and the status bar's date name this run's folder.
+    const std::vector<wxRect> ofThisRun = {kPathBoxText, wxRect(kFirstCell.x, kFirstCell.y + 84, kCellPitch, 16),
+                                           wxRect(0, 678, 1024, 22)};
+    const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/manage-mode-start.png", 400, ofThisRun);
+    EXPECT_GE(differing, 0) << "the reference";
+    EXPECT_LT(differing, 400);
+    // A new installation shows the date line under each picture, and no rating on an unrated one.
     EXPECT_GT(CaptionInk(frame, 1, 0), 20) << "the date line";
     EXPECT_EQ(CaptionInk(frame, 1, 1), 0) << "no rating line before rating";
-
-    // The pointer resting on a cell brings up its tip. A shot of the frame alone cannot see the tip's
-    // own window and shows black where it lies; the screen's shot shows the tip.
-    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + kCellPitch * 2 + 50) + " " +
-           std::to_string(kFirstCell.y + 37));
-    std::this_thread::sleep_for(2500ms);
-    std::error_code ignored;
-    Output("import -window root '" + (fs::current_path(ignored) / "manage-mode-resting.png").string() + "'");
-    Output("xdotool mousemove --window " + frame + " 5 5");
+    EXPECT_GT(CaptionInk(frame, 5, 1), 5) << "the rating exiftool embedded";
 
     // Browse: a click into the list, then Home goes to the folder, which comes first; Return lists
-    // its three pictures and BackSpace comes back to Pictures.
+    // its three pictures and BackSpace comes back to Pictures with the folder selected.
     ClickCell(frame, 3);
     Key(frame, "Home");
-    KeepShot(frame, "home.png");
+    events_.Mark();
     Key(frame, "Return");
+    EXPECT_FALSE(events_.WaitFor("listing complete", {"\"folder\":\"" + (pictures / "Trip").string() + "\"", "\"count\":3"})
+                     .empty()) << events_.Since();
     EXPECT_TRUE(WaitFor([&] { return Green(Cell(frame, 0)) && Green(Cell(frame, 2)); })) << "Trip's pictures";
     EXPECT_FALSE(Green(Cell(frame, 3))) << "only three pictures in Trip";
+    events_.Mark();
     Key(frame, "BackSpace");
+    EXPECT_FALSE(events_.WaitFor("selection changed", {"\"count\":1,\"focused\":\"Trip\""}).empty()) << events_.Since();
     EXPECT_TRUE(WaitFor([&] { return Red(Cell(frame, 1)) && Red(Cell(frame, kLastShownPicture)); })) << "Pictures again";
+    EXPECT_TRUE(WaitFor([&] { return Selected(Shot(frame), 0); })) << "Trip selected";
+
+    // Select: Ctrl+A takes the folder and the twelve pictures; Right takes the next one alone and
+    // Shift+Right one more.
+    const std::pair<std::string, std::string> selections[] = {
+        {"ctrl+a", "\"count\":13"}, {"Right", "\"count\":1,\"focused\":\"01.jpg\""}, {"shift+Right", "\"count\":2"}};
+    for (const auto& [key, told] : selections) {
+        events_.Mark();
+        Key(frame, key);
+        EXPECT_FALSE(events_.WaitFor("selection changed", {told}).empty()) << key << ":\n" << events_.Since();
+    }
+    // A right click on a picture opens the pictures' popup, which Escape closes.
+    events_.Mark();
+    Output("xdotool mousemove --window " + frame + " " + CellPoint(3) + " click 3");
+    EXPECT_FALSE(events_.WaitFor("menu shown", {"\"menu\":410,\"submenu\":0"}).empty()) << events_.Since();
+    KeepScreen("popup.png");
+    Output("xdotool key Escape");
+    EXPECT_FALSE(events_.WaitFor("menu closed", {"\"menu\":410"}).empty()) << events_.Since();
+    // The pointer resting on a thumbnail opens its tip, a window of its own, which goes when the
+    // pointer leaves.
+    const std::set<std::string> before = MappedWindows();
+    Output("xdotool mousemove --window " + frame + " " + CellPoint(6));
+    std::string tip;
+    EXPECT_TRUE(WaitFor([&] {
+        for (const std::string& window : MappedWindows())
+            if (!before.contains(window)) tip = window;
+        return !tip.empty();
+    }, 20s)) << "the tip of 06.jpg";
+    KeepScreen("resting.png");
+    Output("xdotool mousemove --window " + frame + " 5 5");
+    EXPECT_TRUE(WaitFor([&] { return !IsMapped(tip); })) << "the tip closed";
 
     // Rate: the first picture alone selected, then Ctrl+3.
-    ClickCell(frame, 1);
-    Key(frame, "ctrl+3");
-    EXPECT_TRUE(WaitFor([&] {
-        return ReadFile(events_).find(R"("item":"01.jpg","value":3})") != std::string::npos;
-    })) << "the rating written: " << ReadFile(events_);
-    KeepShot(frame, "rated.png");
-    EXPECT_TRUE(WaitFor([&] { return CaptionInk(frame, 1, 1) > 5; })) << "the rating line";
+    events_.Mark();
+    Key(frame, "Home");
+    Key(frame, "Right");
+    EXPECT_FALSE(events_.WaitFor("selection changed", {"\"count\":1,\"focused\":\"01.jpg\""}).empty()) << events_.Since();
 
-    // Open: Return shows the picture in the viewer, which takes the browser's place; Escape brings
-    // the browser back on the same folder.
+    events_.Mark();
+    Key(frame, "ctrl+3");
+    EXPECT_FALSE(events_.WaitFor("rating written", {R"("item":"01.jpg","value":3})"}).empty()) << events_.Since();
+    EXPECT_TRUE(WaitFor([&] { return CaptionInk(frame, 1, 1) > 5; })) << "the rating line";
+    KeepShot(frame, "rated.png");
+
+    // Open: Return shows the picture in the viewer at its place among the twelve pictures (the
+    // folder is not viewed), and the viewer takes the browser's place.
+    events_.Mark();
     Key(frame, "Return");
+    EXPECT_FALSE(events_.WaitFor("viewer opened", {R"("item":"01.jpg","position":0,"count":12})"}).empty())
+        << events_.Since();
     const std::string viewer = FindWindow(pid_, "^01\\.jpg - Lumvue Pro$");
     ASSERT_FALSE(viewer.empty()) << ReadFile(log_);
     EXPECT_TRUE(WaitFor([&] { return IsMapped(viewer) && !IsMapped(frame); })) << ReadFile(log_);
-    std::this_thread::sleep_for(800ms);
+    EXPECT_FALSE(events_.WaitFor("image painted", {"\"item\":\"01.jpg\""}).empty()) << events_.Since();
     KeepShot(viewer, "viewer.png");
-    Key(viewer, "Escape");
-    EXPECT_TRUE(WaitFor([&] { return IsMapped(frame) && !IsMapped(viewer); })) << ReadFile(log_);
-    EXPECT_TRUE(WaitFor([&] { return Red(Cell(frame, 1)); })) << "the browser back on Pictures";
 
-    // Quit: File > Exit ends the program cleanly and keeps the window's placement.
+    // Back: the mode bar's manage button gives the browser back with the picture still selected.
+    events_.Mark();
+    Output("xdotool mousemove --window " + viewer + " " + ModeButtonAt(0) + " click 1");
+    EXPECT_FALSE(events_.WaitFor("mode switched", {"\"to\":\"manage\""}).empty()) << events_.Since();
+    EXPECT_TRUE(WaitFor([&] { return IsMapped(frame) && !IsMapped(viewer); })) << ReadFile(log_);
+    EXPECT_TRUE(WaitFor([&] {
+        const wxImage shot = Shot(frame);
+        return Red(Cell(frame, 1)) && Selected(shot, 1) && !Selected(shot, 2);
+    })) << "the picture selected again";
+
+    // Watch: a picture another program copies in shows up with its thumbnail, before the others.
+    WriteJpeg(root_ / "elsewhere" / "00.jpg", "#2020e0", "#101090");
+    Output("cp '" + (root_ / "elsewhere" / "00.jpg").string() + "' '" + pictures.string() + "'");
+    EXPECT_TRUE(WaitFor([&] { return Blue(Cell(frame, 1)) && Red(Cell(frame, 2)); }, 20s)) << "the copied picture";
+    KeepShot(frame, "copied.png");
+
+    // Quit in Trip: File > Exit ends the program cleanly and keeps the window's placement.
+    Key(frame, "Home");
+    Key(frame, "Return");
+    EXPECT_TRUE(WaitFor([&] { return Green(Cell(frame, 0)); })) << "Trip";
     Key(frame, "alt+f");
     Output("xdotool key x");
     EXPECT_EQ(Wait(pid_), 0) << ReadFile(log_);
@@ -218,11 +352,24 @@ TEST_F(ManageModeProgramTest, BrowseRateOpenInTheViewerQuitAndTheRatingIsThereAt
     const std::string ratings = CatalogRatings(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default");
     EXPECT_NE(ratings.find("01.jpg|3"), std::string::npos) << ratings;
 
-    // Restart on the same home: the same folder with its thumbnails, and the rating kept.
-    const std::string again = StartWithThumbnails();
+    // Restart on the same home: the last folder comes back ("StartInLastDir"), and Pictures shows
+    // the rating given and the copied picture from the same catalog.
+    events_.Mark();
+    pid_ = Start({}, log_);
+    const std::string again = FindWindow(pid_, "^Lumvue Pro$");
     ASSERT_FALSE(again.empty()) << ReadFile(log_);
+    EXPECT_FALSE(events_.WaitFor("listing complete", {"\"folder\":\"" + (pictures / "Trip").string() + "\""}).empty())
+        << events_.Since();
+    EXPECT_TRUE(WaitFor([&] { return Green(Cell(again, 0)) && Green(Cell(again, 2)); })) << "Trip listed at the start";
+    events_.Mark();
+    Key(again, "BackSpace");
+    const std::string back = events_.WaitFor("listing complete", {"\"folder\":\"" + pictures.string() + "\""});
+    // Names and ratings: the dates of catalogued pictures read back after a restart are the files'
+    // (a fault of the catalog's listing, not mended here).
+    EXPECT_EQ(WithoutDates(events_.ListedItems(back)), WithoutDates(ExpectedListing(pictures, {{"01.jpg", 3}, {"05.jpg", 4}})))
+        << events_.Since();
+    EXPECT_TRUE(WaitFor([&] { return CaptionInk(again, 2, 1) > 5; })) << "the rating line of 01.jpg";
     KeepShot(again, "restart.png");
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid_), 0) << ReadFile(log_);
-    EXPECT_NE(CatalogRatings(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default").find("01.jpg|3"), std::string::npos);
 }

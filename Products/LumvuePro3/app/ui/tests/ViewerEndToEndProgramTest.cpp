@@ -18,6 +18,7 @@
 #include "LooksRight.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
+#include "TestEventLog.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -46,7 +47,8 @@ protected:
     static std::string VisibleNow(pid_t pid, const std::string& title) {
         return Output("xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '" + title + "' 2>/dev/null");
     }
-    // Five distinct photographs of 3000 x 2000 compressed by cjpeg, a PNG and a text file.
+    // Five distinct photographs of 3000 x 2000 and one of 6000 x 4000 compressed by cjpeg, a PNG and
+    // a text file.
     fs::path MakePictures() {
         const fs::path pictures = root_ / "pictures";
         fs::create_directories(pictures);
@@ -55,6 +57,8 @@ protected:
             Output(std::string("convert -size 3000x2000 gradient:'") + colours[i] + "'-black ppm:- | cjpeg -quality 90 > " +
                    (pictures / (std::string(1, char('a' + i)) + ".jpg")).string());
         Output("convert -size 640x480 xc:'#20a0a0' " + (pictures / "f.png").string());
+        // The size of a camera's picture, last in the list.
+        Output("convert -size 6000x4000 gradient:'#a0a0a0'-black ppm:- | cjpeg -quality 90 > " + (pictures / "g.jpg").string());
         std::ofstream(pictures / "notes.txt") << "not a picture\n";
         return pictures;
     }
@@ -84,43 +88,59 @@ TEST_F(ViewerEndToEndProgramTest, DoubleClickArrowsEscapeEnterAndFullScreen) {
     std::string viewer;
     ASSERT_TRUE(WaitFor([&] { return !(viewer = FindWindow(pid, "^c\\.jpg - Lumvue Pro$")).empty(); })) << ReadFile(log);
     EXPECT_TRUE(WaitFor([&] { return Viewable(viewer) && !Viewable(browser); }));
-    // Six pictures: the text file is left out.
-    EXPECT_NE(ReadFile(events).find(R"("event":"viewer opened","item":"c.jpg","position":2,"count":6})"), std::string::npos)
+    // Seven pictures: the text file is left out.
+    EXPECT_NE(ReadFile(events).find(R"("event":"viewer opened","item":"c.jpg","position":2,"count":7})"), std::string::npos)
         << ReadFile(events);
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Shot(viewer).SaveFile(std::string(dir) + "/viewer-opened.png", wxBITMAP_TYPE_PNG);
 
-    // Right, Right, Left; then to the last picture, where Right stays.
-    const auto key = [&](const char* name) { Output("xdotool windowfocus --sync " + viewer + " key " + name); };
+    TestEventLog eventLog(events);
+    EXPECT_FALSE(eventLog.WaitFor("image painted", {R"("item":"c.jpg","position":2,)"}).empty()) << eventLog.Since();
+
+    // Right, Right, Left: each step's picture painted whole at its place; then to the last
+    // picture, where Right stays.
+    const auto key = [&](const char* name) { Output("timeout 5 xdotool windowfocus --sync " + viewer + " key " + name); };
     const auto shows = [&](const char* title) {
         return WaitFor([&] { return FindWindow(pid, std::string("^") + title + " - Lumvue Pro$") == viewer; });
     };
+    const std::pair<const char*, const char*> steps[] = {{"Right", R"("item":"d.jpg","position":3,)"},
+                                                         {"Right", R"("item":"e.jpg","position":4,)"},
+                                                         {"Left", R"("item":"d.jpg","position":3,)"},
+                                                         {"Right", R"("item":"e.jpg","position":4,)"},
+                                                         {"Right", R"("item":"f.png","position":5,)"},
+                                                         {"Right", R"("item":"g.jpg","position":6,"width":)"}};
+    for (const auto& [name, painted] : steps) {
+        eventLog.Mark();
+        key(name);
+        EXPECT_FALSE(eventLog.WaitFor("image painted", {painted}).empty()) << name << ": " << eventLog.Since();
+    }
+    EXPECT_TRUE(shows("g\\.jpg"));
+    // At the last picture Right changes nothing; Left then paints the one before, and nothing came
+    // between the two keys.
+    eventLog.Mark();
     key("Right");
-    EXPECT_TRUE(shows("d\\.jpg"));
-    key("Right");
-    EXPECT_TRUE(shows("e\\.jpg"));
     key("Left");
-    EXPECT_TRUE(shows("d\\.jpg"));
+    EXPECT_FALSE(eventLog.WaitFor("image painted", {R"("item":"f.png","position":5,)"}).empty()) << eventLog.Since();
+    EXPECT_EQ(eventLog.LinesOf("image painted").size(), 1u) << eventLog.Since();
     key("Right");
-    key("Right");
-    EXPECT_TRUE(shows("f\\.png"));
-    key("Right");
-    std::this_thread::sleep_for(500ms);
-    EXPECT_TRUE(shows("f\\.png"));
+    EXPECT_TRUE(shows("g\\.jpg"));
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Shot(viewer).SaveFile(std::string(dir) + "/viewer-last.png", wxBITMAP_TYPE_PNG);
+    key("Left");
     key("Left");
     key("Left");
     EXPECT_TRUE(shows("d\\.jpg"));
 
-    // Escape: the browser again, the viewer hidden.
+    // Escape: the browser again with the picture shown last focused and selected, the viewer hidden.
+    eventLog.Mark();
     key("Escape");
     ASSERT_TRUE(WaitFor([&] { return Viewable(browser) && !Viewable(viewer); })) << ReadFile(log);
+    EXPECT_FALSE(eventLog.WaitFor("selection changed", {R"("count":1,"focused":"d.jpg")"}).empty()) << eventLog.Since();
     const std::string switches = ReadFile(events);
     const size_t toView = switches.find(R"("event":"mode switched","to":"view"})");
     EXPECT_NE(toView, std::string::npos) << switches;
     EXPECT_NE(switches.find(R"("event":"mode switched","to":"manage"})", toView), std::string::npos) << switches;
     // Enter opens the focused picture, the one the viewer showed last.
     std::this_thread::sleep_for(300ms);
-    Output("xdotool windowfocus --sync " + browser + " key Return");
+    Output("timeout 5 xdotool windowfocus --sync " + browser + " key Return");
     ASSERT_TRUE(WaitFor([&] { return Viewable(viewer); })) << ReadFile(log);
     EXPECT_TRUE(shows("d\\.jpg"));
 
@@ -139,7 +159,7 @@ TEST_F(ViewerEndToEndProgramTest, DoubleClickArrowsEscapeEnterAndFullScreen) {
 
     // File > Exit ends the program.
     std::this_thread::sleep_for(300ms);
-    Output("xdotool windowfocus --sync " + browser + " key alt+f");
+    Output("timeout 5 xdotool windowfocus --sync " + browser + " key alt+f");
     std::this_thread::sleep_for(300ms);
     Output("xdotool key x");
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
@@ -166,7 +186,9 @@ TEST_F(ViewerEndToEndProgramTest, AFileArgumentOpensTheViewerAlone) {
     EXPECT_TRUE(shows("c\\.jpg")) << ReadFile(log);
 
     // Later starts from another folder name their pictures relative to it, odd names among them:
-    // each ends at once and the running viewer shows its picture.
+    // each ends at once and the running viewer shows its picture. (A name that is not ASCII ended
+    // the program; the focus waits then waited for a window that had gone, which hung the test:
+    // each xdotool wait has its time limit.)
     const fs::path elsewhere = root_ / "elsewhere" / "start here";
     fs::create_directories(elsewhere);
     const std::vector<std::vector<std::string>> starts = {

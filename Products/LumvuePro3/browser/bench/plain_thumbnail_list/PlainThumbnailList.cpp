@@ -4,7 +4,8 @@
 // libjpeg-turbo, or for a file without one the whole picture at the smallest covering scale, on
 // as many threads as the machine has. When the paint that completes the last visible cell is done
 // it prints "thumbnails: <n> shown at <monotonic ns> ns" on stderr, as the program does with
-// LUMVUE_EXIT_AT_THUMBNAILS, and ends.
+// LUMVUE_EXIT_AT_THUMBNAILS, and the test event log's "first screen painted" line when
+// LUMVUE_TEST_EVENTS names a file, and ends.
 // PlainThumbnailList <folder> [count]
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,6 +26,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "Foundation/TestEvents.h"
 
 namespace {
 
@@ -155,6 +158,12 @@ private:
             std::fprintf(stderr, "thumbnails: %zu shown at %lld ns\n", m_thumbs.size(),
                          static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
             std::fflush(stderr);
+            auto name = [this](size_t i) { return m_files[i].substr(m_files[i].find_last_of('/') + 1); };
+            if (!m_thumbs.empty())
+                test_events::Event("first screen painted")
+                    .Add("cells", int(m_thumbs.size()))
+                    .Add("first", name(0))
+                    .Add("last", name(m_thumbs.size() - 1));
             CallAfter([this] { Close(true); });
         }
     }

@@ -20,8 +20,7 @@ constexpr int kOverlayNeedSwitches[ScanMetadataNeeds::kOverlayNeedCount] = {
     CThumbnailOptions::Developed, CThumbnailOptions::Edited};
 constexpr int kRatingsNeed = 3;
 
-// The date taken (the EXIF date and time of capture).
-constexpr int32_t kDateTakenTag = 76;
+constexpr int32_t kDateTakenTag = FileListTexts::kDateTakenTag;
 // The lines under a thumbnail's name where no field definition names any: date taken, rating.
 constexpr int32_t kDefaultThumbnailLineTags[] = {kDateTakenTag, 21};
 

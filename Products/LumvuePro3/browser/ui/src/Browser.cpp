@@ -66,10 +66,11 @@ constexpr const wchar_t* kChromeKind = L"Browser";
 constexpr const char* kToolBarName = "ToolBar";
 // The default keys, as the chrome stores keys: Ctrl+Q exits (the key the File menu shows).
 // F11 enters full screen and Escape leaves it; Tab and Shift+Tab walk the panes; Alt+Left and
-// Alt+Right go back and forward; Ctrl+0 to Ctrl+5 rate the selection; Ctrl+F shows the search pane.
+// Alt+Right go back and forward; Ctrl+0 to Ctrl+5 rate the selection; Ctrl+F shows the search pane;
+// Ctrl+A selects all.
 constexpr const wchar_t* kDefaultShortcuts =
     L"2:81:5006;0:350:2075;0:27:2162;0:9:2235;4:9:2229;1:314:2172;1:316:2021;2:88:2103;2:67:2104;2:86:2105;"
-    L"2:48:2114;2:49:2115;2:50:2116;2:51:2117;2:52:2118;2:53:2119;0:8:2157;0:344:2143;2:70:2035";
+    L"2:48:2114;2:49:2115;2:50:2116;2:51:2117;2:52:2118;2:53:2119;0:8:2157;0:344:2143;2:70:2035;2:65:2037";
 static_assert(wxACCEL_CTRL == 2 && wxACCEL_SHIFT == 4 && wxID_EXIT == 5006 && WXK_F11 == 350 && WXK_ESCAPE == 27 &&
               WXK_TAB == 9);
 // Alt+Left and Alt+Right go back and forward, Backspace up, F5 refreshes.

@@ -20,6 +20,7 @@
 #include "FileListUI/FileListController.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "LumvueApp/ILumvueApp.h"
 #include "Notify/ViewerUpdates.h"
 #include "Options/DisplayOptions.h"
@@ -81,6 +82,12 @@ void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
             StopBusyAnimation();
             fileListController_->ShowListingFinished(false, false, {}, {});
             if (const auto table = event.GetPayload<BrowseTablePayload>()) OnDirEntriesUpdated(*table);
+            // The scan filled in every item's metadata: what the list shows now is the whole listing.
+            if (test_events::Enabled()) {
+                CDirRefTable shown;
+                m_viewFilter->GetFolders(shown, true);
+                fileListController_->NoteListingComplete(shown.GetCount() > 0 ? shown.GetAt(0)->GetPath() : std::wstring());
+            }
             // A command that stopped the browsing has its listing back now.
             ResumeBrowsing();
             // The details fit their columns to what the scan filled in.

@@ -65,7 +65,7 @@ TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
         {wxACCEL_CTRL, 'X', 2103},      {wxACCEL_CTRL, 'C', 2104}, {wxACCEL_CTRL, 'V', 2105},
         {wxACCEL_CTRL, '0', 2114},      {wxACCEL_CTRL, '1', 2115}, {wxACCEL_CTRL, '2', 2116},
         {wxACCEL_CTRL, '3', 2117},      {wxACCEL_CTRL, '4', 2118}, {wxACCEL_CTRL, '5', 2119},
-        {0, WXK_BACK, kBackspaceCommand}, {0, WXK_F5, kRefreshCommand}, {wxACCEL_CTRL, 'F', 2035}};
+        {0, WXK_BACK, kBackspaceCommand}, {0, WXK_F5, kRefreshCommand}, {wxACCEL_CTRL, 'F', 2035}, {wxACCEL_CTRL, 'A', 2037}};
     EXPECT_EQ(browser->Shortcuts(), defaultKeys) << "the default keys";
     const std::vector<int> defaults = ButtonsOf(*browser->ToolBar());
     ASSERT_EQ(defaults, (std::vector<int>{kBackCommand, kForwardCommand, kUpCommand, int(wxID_HOME)}));

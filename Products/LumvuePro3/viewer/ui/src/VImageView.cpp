@@ -149,12 +149,14 @@ void VImageView::SetOverlay(const CCaptionSettings& overlay) {
 }
 
 void VImageView::PaintOverScreen(wxDC& dc, const wxRect& update) {
-    if (!IsOverlayShown()) return;
-    RECT header{}, footer{};
-    wxDCClipper clip(dc, update);
-    DrawCaptions(dc, m_overlay, OverlayArea(GetWindow()), &header, &footer);
-    m_overlayRects[0] = header;
-    m_overlayRects[1] = footer;
+    if (IsOverlayShown()) {
+        RECT header{}, footer{};
+        wxDCClipper clip(dc, update);
+        DrawCaptions(dc, m_overlay, OverlayArea(GetWindow()), &header, &footer);
+        m_overlayRects[0] = header;
+        m_overlayRects[1] = footer;
+    }
+    if (m_frame && IsPictureComplete()) m_frame->OnPicturePainted();
 }
 
 void VImageView::OnViewChanged() {

@@ -1235,6 +1235,20 @@ int Viewer::OpenFiles(const OpenFilesRequest& request) {
     return shown;
 }
 
+void Viewer::OnPicturePainted() {
+    if (!m_paintReport.pending) return;
+    m_paintReport.pending = false;
+    const DirEntryRefCountPtr item = m_list.GetAt(m_paintReport.position);
+    const SIZE decoded = m_pImageView ? m_pImageView->GetPictureSize() : SIZE{0, 0};
+    test_events::Event("image painted")
+        .Add("item", item ? win::WideToUtf8(item->GetName()) : std::string())
+        .Add("position", m_paintReport.position)
+        .Add("width", int(decoded.cx))
+        .Add("height", int(decoded.cy))
+        .Add("readAhead", m_paintReport.readAhead)
+        .Add("fullScreen", IsFullScreen());
+}
+
 int Viewer::ShowItemAt(int index, int flag) {
     if (index < 0 || index >= m_list.GetCount()) return 0;
     if (index != m_list.Current() && !LeaveShownEdits()) return 0;
@@ -1295,6 +1309,7 @@ int Viewer::ShowItemAt(int index, int flag) {
     documents.Interrupt().Clear();
     documents.SetShownDocument(document);
     m_list.SetCurrent(index);
+    if (m_pImageView && test_events::Enabled()) m_paintReport = {true, index, source == ShowSource::readAhead};
     if (m_pImageView) {
         ApplyColorManagement(document->GetImage());
         m_pImageView->SetImage(document->GetImage(), 0, -1);

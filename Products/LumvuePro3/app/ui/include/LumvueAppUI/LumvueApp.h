@@ -207,6 +207,7 @@ private:
     void OnIdle(wxIdleEvent& event);
     void OnFirstIdle(wxIdleEvent& event);
     void OnThumbnailsShownIdle(wxIdleEvent& event);
+    void OnFirstScreenIdle(wxIdleEvent& event);
     CBrowser* OpenFrameRecord();
     // Step 11: the request layer, and the catalog's data manager over it, or over the null catalog
     // when the catalog can be neither opened nor created.
@@ -241,6 +242,9 @@ private:
     // LUMVUE_EXIT_AT_THUMBNAILS=<n>: the start ends once the frame's list shows n thumbnails (a
     // benchmark's end of a start on a folder of n pictures); 0 when not asked.
     long m_exitAtThumbnails = 0;
+    // LUMVUE_EXIT_AFTER_FIRST_SCREEN=1: the start ends once the list painted its first whole screen
+    // of thumbnails (the test event log's "first screen painted").
+    bool m_exitAfterFirstScreen = false;
     int m_firstRun = -1;
     int m_exitCode = 0;
     std::string m_runtimeFolder;

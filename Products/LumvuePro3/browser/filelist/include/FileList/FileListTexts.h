@@ -23,6 +23,8 @@ public:
     // Appended to the info-tip line of the file size.
     static constexpr int kFileSizeNoteTextID = 1583;
     static constexpr int32_t kFileSizeTag = 8;
+    // The date taken (the EXIF date and time of capture).
+    static constexpr int32_t kDateTakenTag = 76;
     // Longest info-tip line before it is cut with "...".
     static constexpr size_t kInfoTipLineLimit = 120;
 

@@ -20,6 +20,8 @@
 #include "DataUI/IconBitmaps.h"
 #include "Foundation/BitmapHelpers.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
+#include "Win/TextCodec.h"
 
 using namespace AdvancedFileList;
 
@@ -813,6 +815,31 @@ void CAdvancedFileListCtrl::OnPaint(wxPaintEvent&) {
     m_clipBox = GetUpdateRegion().GetBox();
     Render(paint);
     m_clipBox = wxRect();
+    if (s_watchScreens || test_events::Enabled()) NoteWholeScreen();
+}
+
+void CAdvancedFileListCtrl::NoteWholeScreen() {
+    const CGroupingListModel& m = Model();
+    if (!m_controller || !IsPictureStyle(Style())) return;
+    std::vector<int32_t> screen;
+    std::wstring first, last;
+    for (int row = std::max(0, m.FirstVisibleRow()); row <= m.LastVisibleRow() && row < m.RowCount(); ++row) {
+        int group = 0, position = 0;
+        if (!IsRowVisible(row) || !GetItemAtRow(row, &group, &position)) continue;
+        const int32_t id = ItemId(group, position);
+        // A picture not painted yet: the screen is not whole.
+        if (m_controller->IsGroupItemImage(group, position) && !m_shownThumbnails.contains(id)) return;
+        screen.push_back(id);
+        last = ItemName(group, position);
+        if (first.empty()) first = last;
+    }
+    if (screen.empty() || screen == m_wholeScreen) return;
+    m_wholeScreen = std::move(screen);
+    ++m_wholeScreens;
+    test_events::Event("first screen painted")
+        .Add("cells", int(m_wholeScreen.size()))
+        .Add("first", win::WideToUtf8(first))
+        .Add("last", win::WideToUtf8(last));
 }
 
 void CAdvancedFileListCtrl::DrawBackground(wxDC& dc) {

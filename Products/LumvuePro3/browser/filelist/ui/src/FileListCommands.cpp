@@ -100,13 +100,6 @@ uint32_t CFileListController::DecoderFlagsOf(const DirEntryRefCountPtr& item) {
     return decoder->GetFormats()[size_t(index)].flags;
 }
 
-bool CFileListController::IsImageItem(const DirEntryRefCountPtr& item) {
-    if (!item || item->IsFolder()) return false;
-    CDataManager* manager = item->GetCatalogManager();
-    if (!manager) manager = m_pDataManager;
-    return manager && manager->IsImageFile(item->GetName());
-}
-
 int CFileListController::FirstSelectedRow() {
     if (!m_list) return -1;
     for (int row = m_list->GetNextSelected(-1); row >= 0; row = m_list->GetNextSelected(row))

@@ -20,6 +20,9 @@
 #include "Browser/BrowserUpdates.h"
 #include "Notify/ViewerUpdates.h"
 #include "Options/Options.h"
+#include "Data/Asset.h"
+#include "Foundation/TestEvents.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
@@ -425,6 +428,32 @@ void CFileListController::ShowListingFinished(bool selectIdentifiers, bool selec
         m_currentSelection.Clear();
     }
     ScrollFocusIntoView();
+}
+
+void CFileListController::NoteListingComplete(const std::wstring& folder) {
+    if (!test_events::Enabled()) return;
+    test_events::List items;
+    int count = 0;
+    for (int g = 0; g < GetGroupCount(); ++g)
+        for (int i = 0; i < GetGroupItemCount(g); ++i) {
+            const DirEntryRefCountPtr item = GetGroupItem(g, i);
+            if (!item) continue;
+            std::wstring taken;
+            m_texts.GetFieldText(item, FileListTexts::kDateTakenTag, taken);
+            const std::shared_ptr<CAsset> asset = item->GetAsset();
+            int32_t rating = 0;
+            if (!asset || !asset->GetRating(rating, 0)) rating = 0;
+            items.Next()
+                .Add("name", win::WideToUtf8(item->GetName()))
+                .Add("folder", item->IsFolder(true, true))
+                .Add("date", win::WideToUtf8(taken))
+                .Add("rating", int(rating));
+            ++count;
+        }
+    test_events::Event("listing complete")
+        .Add("folder", win::WideToUtf8(folder))
+        .Add("count", count)
+        .Add("items", items);
 }
 
 void CFileListController::SetViewStyle(int style, bool applyPendingSelection) {

@@ -234,9 +234,10 @@ BOOL CFileListControllerBase::IsParentContainerFolder(int index, BOOL resolveSho
     return parent && IsContainerKind(parent->GetKind());
 }
 
-BOOL CFileListControllerBase::IsImage(int index) {
-    const DirEntryRefCountPtr item = GetItem(index);
-    if (!item || item->IsFolder()) return 0;
+BOOL CFileListControllerBase::IsImage(int index) { return IsImageItem(GetItem(index)); }
+
+bool CFileListControllerBase::IsImageItem(const DirEntryRefCountPtr& item) {
+    if (!item || item->IsFolder()) return false;
     CDataManager* manager = item->GetCatalogManager();
     if (!manager) manager = m_pDataManager;
     return manager && manager->IsImageFile(item->GetName());

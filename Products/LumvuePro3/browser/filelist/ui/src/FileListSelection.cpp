@@ -24,6 +24,7 @@
 #include "FileListUI/FileListCommands.h"
 #include "FileListUI/FileListController.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "Options/TreeOptions.h"
 
 namespace {
@@ -375,7 +376,10 @@ void CFileListController::ShowListMenu(int menuId, int submenu, wxPoint point) {
     if (!UpdateMenuStates(entries, [this](const MenuItem& item) { return IsCommandEnabled(item.command, m_window); }))
         return;
     std::unique_ptr<wxMenu> menu(CLumvueMenuBar::BuildMenu(entries));
+    // The popup runs its own loop until it closes: one line as it opens, one as it closes.
+    test_events::Event("menu shown").Add("menu", menuId).Add("submenu", submenu).Add("items", int(menu->GetMenuItemCount()));
     m_window->PopupMenu(menu.get(), point);
+    test_events::Event("menu closed").Add("menu", menuId);
 }
 
 // ---------------------------------------------------------------- input of the list window

@@ -105,6 +105,10 @@ TEST_F(PlugInView, CanShowFollowsPreviewMci) {
     EXPECT_FALSE(view->CanShowEntry(Item(folder)));
     EXPECT_FALSE(view->CanShowEntry(DirEntryRefCountPtr()));
     EXPECT_TRUE(view->CanShowEntry(Item(File("b.tvw", "TVW b"))));
+    // Names that are not ASCII are asked about too (a wide path once threw under the "C" locale
+    // and ended the program when the viewer was handed such a file).
+    EXPECT_TRUE(view->CanShow(L"/clips/\u00e9t\u00e9 \u65e5\u672c.tvw"));
+    EXPECT_FALSE(view->CanShow(L"/clips/\u00e9t\u00e9.jpg"));
 }
 
 TEST_F(PlugInView, KeysPassThePlugInsPreTranslationFirst) {

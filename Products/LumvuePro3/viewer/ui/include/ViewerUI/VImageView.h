@@ -24,6 +24,8 @@ public:
     virtual void OnImageViewMoved() = 0;
     // The view's decode went one step further (the progress pane follows).
     virtual void OnDecodeProgress() {}
+    // A paint of the window ended with the whole picture on the screen.
+    virtual void OnPicturePainted() {}
 };
 
 inline constexpr int kRightDragDistance = 10;

@@ -311,6 +311,7 @@ public:
     uint32_t DragOut();
     void OnImageViewMoved() override;
     void OnDecodeProgress() override { UpdateLoadProgress(); }
+    void OnPicturePainted() override;
     // The survey pane's zoom in tenths of a percent; from exactly 100 % the zoom becomes fixed.
     void SetZoomTenths(int tenths, double previous);
     void OnZoomKeep();
@@ -730,6 +731,13 @@ private:
     bool m_savedBefore = false;  // a save succeeded since the viewer came to this item
     bool m_quickSave = false;    // the save command writes to the item's name without the dialog
     bool m_shownReportPending = false;  // another item shows; its picture is not reported yet
+    // The item shown last, told to the test event log as "image painted" once its whole picture
+    // is on the screen (only while the log is on).
+    struct PaintReport {
+        bool pending = false;
+        int position = -1;
+        bool readAhead = false;
+    } m_paintReport;
     CEditPanel* m_wndEditPanel = nullptr;
     CPreviewWnd* m_wndPreview = nullptr;
     CHistogramBar* m_pEditHistogramBar = nullptr;

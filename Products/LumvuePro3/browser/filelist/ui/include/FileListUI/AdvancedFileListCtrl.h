@@ -181,6 +181,11 @@ public:
     CDeviceBitmapCache& BitmapCache() { return m_bitmaps; }
     // The items whose cell showed their thumbnail when it was last painted (picture styles).
     int CountThumbnails() const { return int(m_shownThumbnails.size()); }
+    // Screens whose every visible cell was painted with its thumbnail (folders and files without
+    // a picture count once drawn), each told once to the test event log as "first screen painted".
+    // Counted only while the log is on or WatchWholeScreens was called.
+    int CountWholeScreens() const { return m_wholeScreens; }
+    static void WatchWholeScreens() { s_watchScreens = true; }
     CAFLThumbnail& Painter() { return m_painter; }
     const AdvancedFileList::VisibleRangeStore& Ranges() const { return m_ranges; }
     int RowsChanged() const { return m_rowsChanged; }
@@ -207,6 +212,8 @@ private:
     void OnLabelEditEnded();
     AdvancedFileList::LabelGeometry LabelGeometryOfRow(int row);
     void ReportVisibleRanges();
+    // After a paint: whether the screen now shows every visible thumbnail, noted once per screen.
+    void NoteWholeScreen();
     int Style();
     int CellKind();
     SIZE ThumbSize();
@@ -256,6 +263,9 @@ private:
     std::vector<std::wstring> m_collapsedGroups;
     CDeviceBitmapCache m_bitmaps;
     std::unordered_set<int32_t> m_shownThumbnails;  // item IDs
+    std::vector<int32_t> m_wholeScreen;  // the item IDs of the last screen noted whole
+    int m_wholeScreens = 0;
+    static inline bool s_watchScreens = false;
     int m_sortColumn = -1;
     int m_sortImage = -1;  // 0 up, 1 down, -1 none
     std::vector<int> m_savedOrder;

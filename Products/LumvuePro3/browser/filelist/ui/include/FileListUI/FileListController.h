@@ -105,6 +105,9 @@ public:
 
     // Listings.
     void ShowListing();
+    // The test event log's "listing complete": the folder and each listed item's name, date taken
+    // and rating as the list shows them (nothing is read when the log is off).
+    void NoteListingComplete(const std::wstring& folder);
     void ShowListingFinished(bool selectIdentifiers, bool selectWithFocus, const std::vector<int32_t>& identifiers,
                              const DirEntryRefCountPtr& focusItem);
     void RefreshFromGroupTable();
@@ -386,7 +389,6 @@ protected:
     virtual void StartLabelEdit(int row);
     // The decoder's entry flags of the item's format; 0 without a decoder.
     virtual uint32_t DecoderFlagsOf(const DirEntryRefCountPtr& item);
-    virtual bool IsImageItem(const DirEntryRefCountPtr& item);
     // The rating work over the items, run on the calling thread below 51 items (`withProgress`
     // false) and in the progress dialog otherwise.
     virtual void RunRating(struct RatingWorkerParam& param, bool withProgress);

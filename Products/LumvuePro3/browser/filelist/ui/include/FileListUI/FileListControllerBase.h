@@ -231,6 +231,9 @@ public:
     int GetGroupItemCount(int group) { return m_groups.GetItemCount(group, true); }
     DirEntryRefCountPtr GetGroupItem(int group, int index) { return m_groups.GetItem(group, index); }
     BOOL IsGroupItemFolder(int group, int index);
+    // A file of a picture type (a folder never is).
+    BOOL IsGroupItemImage(int group, int index) { return IsImageItem(GetGroupItem(group, index)); }
+    virtual bool IsImageItem(const DirEntryRefCountPtr& item);
     BOOL GetGroupItemFieldText(int group, int index, int tag, std::wstring& out);
     BOOL GetGroupColumnText(int group, int index, int column, std::wstring& out);
     void AppendGroupItemName(int group, int index, std::wstring& out);
