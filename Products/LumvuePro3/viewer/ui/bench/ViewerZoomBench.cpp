@@ -320,23 +320,22 @@ BENCHMARK(BM_PeerBilinearScaleZoomStep)->Arg(0)->Arg(100)->Unit(benchmark::kMill
 void BM_ViewerGammaOptionToRepaint(benchmark::State& state) {
     if (!S().ok) return state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
     ShownViewer shown(0);
-    bool on = false;
     for (auto _ : state) {
         state.PauseTiming();
+        // Each turn flips the gamma the options hold (a run may start from the last run's value).
         const ViewerOptionSnapshot before = shown.viewer->OptionSnapshot();
         {
             auto display = shown.options.GetDisplayOptions();
             auto locked = display.Lock();
-            on = !on;
-            locked->m_useGamma = on ? 1 : 0;
+            locked->m_useGamma = before.useGamma ? 0 : 1;
             locked->m_gammaVal = 2.2;
         }
         shown.painted = false;
         state.ResumeTiming();
         shown.viewer->ApplyOptionChanges(before, 0x400);
-        // Painted as the peer is: the window asked for a paint and updated.
-        shown.View()->GetWindow()->Refresh(false);
-        shown.View()->GetWindow()->Update();
+        // To the first repaint: the view paints a new gamma at once; one that had only asked for
+        // a paint is updated, as the peer is.
+        if (!shown.painted) shown.View()->GetWindow()->Update();
         RunUntil([&] { return shown.painted; });
     }
     state.SetLabel(shown.Label());

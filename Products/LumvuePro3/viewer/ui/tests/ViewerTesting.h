@@ -15,6 +15,7 @@
 #include <wx/image.h>
 
 #include "Data/DirEntry.h"
+#include "Develop/RegisterAllFilters.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLibUI/ImageView.h"
@@ -52,6 +53,7 @@ std::vector<std::wstring> WriteJpegs(const fs::path& folder, std::initializer_li
 void LoadCodecPlugIns(const fs::path& journal) {
     static CPlugInManager* manager = [&] {
         InitDIBManager();
+        RegisterAllFilters();  // as the program does at start
         auto* plugIns = new CPlugInManager;
         PlugInHostInfo host;
         host.maker = L"Vyk Systems";
