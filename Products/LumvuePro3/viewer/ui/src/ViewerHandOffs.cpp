@@ -216,7 +216,9 @@ void Viewer::OnContextMenu(wxContextMenuEvent& event) {
     if (m_bEditMode) return;
     const wxMouseState keys = wxGetMouseState();
     const DirEntryRefCountPtr item = GetCurrentDirEntry();
-    if (item && WantsShellContextMenu(keys.ControlDown(), keys.ShiftDown(), wxGetKeyState(WXK_F10))) {
+    // F10 is asked of the display only when it decides: each question is a round trip.
+    const bool f10Held = keys.ShiftDown() && !keys.ControlDown() && wxGetKeyState(WXK_F10);
+    if (item && WantsShellContextMenu(keys.ControlDown(), keys.ShiftDown(), f10Held)) {
         if (!ShowShellContextMenu(this, {item->GetPath(true)}, at.x, at.y)) wxBell();
         return;
     }
