@@ -1123,7 +1123,9 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
                 UpdateHandOffCommand(event))
                 break;
             // The menus' other commands come with their features: until then they are disabled.
-            if (m_menus.Contains(command) || command == kModeEditCommand || command == kModeOnlineCommand)
+            // Every window of the frame asks with its own id at each idle turn; the ids the
+            // toolkit makes are negative, never a command, and need no walk through the menus.
+            if (command > 0 && (m_menus.Contains(command) || command == kModeEditCommand || command == kModeOnlineCommand))
                 event.Enable(false);
             else
                 event.Skip();

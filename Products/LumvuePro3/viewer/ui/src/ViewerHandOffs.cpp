@@ -55,7 +55,7 @@ std::wstring Text(const ResourceModule* module, unsigned id, const wchar_t* fall
     return text.empty() ? fallback : text;
 }
 
-// Whether a slide-show engine can run here: none is built yet, so the slide show says so.
+// Whether a slide-show engine can run here: none is built yet, so its commands are off.
 bool SlideShowEnginesAvailable() { return false; }
 
 // The program's help book, beside the program.
@@ -336,7 +336,9 @@ bool Viewer::UpdateHandOffCommand(wxUpdateUIEvent& event) {
         return true;
     case kSlideShowCommand:
     case kSlideShowSettingsCommand:
-        event.Enable(!m_bEditMode && CanStartSlideShow(m_list.GetCount(), image ? image->GetPageCount() : 0));
+        // Without an engine the slide show stays off, as printing and the batch operations do.
+        event.Enable(!m_bEditMode && SlideShowEnginesAvailable() &&
+                     CanStartSlideShow(m_list.GetCount(), image ? image->GetPageCount() : 0));
         return true;
     case kPrintListCommand: {
         bool any = false;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include <wx/menu.h>
@@ -97,6 +98,23 @@ protected:
         wxWindow* window = viewer_->ImageWindow();
         return window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2));
     }
+    // The picture's menu popped up by a right click on the picture's centre: `shoot` takes its
+    // picture while it is open, then Escape closes it.
+    wxImage ShotOfPictureMenu(const std::function<wxImage()>& shoot) {
+        wxImage shot;
+        wxTimer look;
+        look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            shot = shoot();
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        });
+        look.StartOnce(600);
+        wxWindow* window = viewer_->ImageWindow();
+        wxContextMenuEvent click(wxEVT_CONTEXT_MENU, window->GetId(), PictureCentre());
+        click.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(click);
+        Settle(5);
+        return shot;
+    }
     // The pane of a toggle command, as its menu item's tick says.
     bool Shown(int paneCommand) {
         wxUpdateUIEvent update(paneCommand);
@@ -164,21 +182,15 @@ TEST_F(ViewerHandOffs, ContextMenuOverAShownPicture) {
         EXPECT_FALSE(clash.starts_with(L"&Tools") || clash.starts_with(L"&Help")) << clash;
 
     // The menu as it pops up on a right click: a picture of it while it is open, then Escape.
-    wxImage shot;
-    wxTimer look;
-    look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    const wxImage shot = ShotOfPictureMenu([&] {
+        wxImage menu;
         const wxPoint at = PictureCentre();
         const std::string path = (folder_ / "menu.png").string();
         const std::string command = "import -window root -crop 260x260+" + std::to_string(at.x) + "+" +
                                     std::to_string(at.y) + " +repage " + path;
-        if (std::system(command.c_str()) == 0) shot.LoadFile(path, wxBITMAP_TYPE_PNG);
-        wxUIActionSimulator().Char(WXK_ESCAPE);
+        if (std::system(command.c_str()) == 0) menu.LoadFile(path, wxBITMAP_TYPE_PNG);
+        return menu;
     });
-    look.StartOnce(600);
-    wxContextMenuEvent click(wxEVT_CONTEXT_MENU, viewer->ImageWindow()->GetId(), PictureCentre());
-    click.SetEventObject(viewer->ImageWindow());
-    viewer->ImageWindow()->GetEventHandler()->ProcessEvent(click);
-    Settle(5);
     ASSERT_TRUE(shot.IsOk());
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
         shot.SaveFile(std::string(dir) + (dark_ ? "/viewer-context-menu-dark.png" : "/viewer-context-menu.png"));
@@ -358,17 +370,7 @@ TEST_F(ViewerHandOffs, ContextMenuDrawsZoomToSelectionBold) {
     }
 
     // As it pops up on a right click beside the selection.
-    wxImage shot;
-    wxTimer look;
-    look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        shot = Capture(viewer->ImageWindow());
-        wxUIActionSimulator().Char(WXK_ESCAPE);
-    });
-    look.StartOnce(600);
-    wxContextMenuEvent click(wxEVT_CONTEXT_MENU, viewer->ImageWindow()->GetId(), PictureCentre());
-    click.SetEventObject(viewer->ImageWindow());
-    viewer->ImageWindow()->GetEventHandler()->ProcessEvent(click);
-    Settle(5);
+    const wxImage shot = ShotOfPictureMenu([&] { return Capture(viewer->ImageWindow()); });
     ASSERT_TRUE(shot.IsOk());
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
         shot.SaveFile(std::string(dir) + (dark_ ? "/viewer-context-menu-default-dark.png" : "/viewer-context-menu-default.png"));
@@ -383,17 +385,7 @@ TEST_F(ViewerHandOffs, CommandExtensionRunsOnTheShownPicture) {
     fs::copy_file(fs::path(LUMVUE_TEST_PLUGINS) / "TP_command.apl", extensions / "CX_Pirrolet.apl");
     CPlugInManager* codecs = GetImagePlugInManager();
     CPlugInManager plugIns;
-    PlugInHostInfo host;
-    host.maker = L"Vyk Systems";
-    host.product = L"Lumvue Test";
-    host.versionText = L"3.0";
-    host.defaultFolders = false;
-    host.journalFolder = (folder_ / "journal").string();
-    plugIns.Init(host, 1);
-    plugIns.SetQuietMode();
-    plugIns.AddPlugInFolder(LUMVUE_CODEC_PLUGINS L"");
-    plugIns.AddPlugInFolder(extensions.wstring().c_str());
-    plugIns.LoadPlugIns();
+    StartTestPlugIns(plugIns, folder_ / "journal", {LUMVUE_CODEC_PLUGINS L"", extensions.wstring()});
     ASSERT_EQ(plugIns.GetCommandExtensionCount(), 1);
     SetImagePlugInManager(&plugIns);
     using LastInvoke = int32_t (*)(uint32_t*, int32_t*, int32_t*, int32_t*, const char**, uint32_t*);
