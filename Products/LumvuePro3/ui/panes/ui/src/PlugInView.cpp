@@ -133,10 +133,13 @@ bool CPlugInView::CanShow(const std::wstring& path) const {
     if (m_previewMode && m_options && m_options->m_previewMCI == 0) return false;
     CPlugInManager* manager = GetImagePlugInManager();
     if (path.empty() || !manager) return false;
-    // A folder (or a shortcut to one) is never a view's file, whatever its name says.
+    // A folder (or a shortcut to one) is never a view's file, whatever its name says. The name
+    // reaches the file system as UTF-8: a wide path would go through the locale, which cannot
+    // always convert it.
+    const std::filesystem::path file(win::WideToUtf8(path));
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return false;
-    const std::wstring extension = std::filesystem::path(path).extension().wstring();
+    if (std::filesystem::is_directory(file, error)) return false;
+    const std::wstring extension = win::Utf8ToWide(file.extension().string());
     if (extension.size() < 2) return false;
     const uint32_t format = manager->GetFormatByExtension(extension.c_str() + 1);
     int index = -1;
