@@ -2,7 +2,10 @@
 // The view keeps what the host told it in its window name
 // ("wide|narrow|views alive when the file came", then " pre:<message>:<key>" for each key offered
 // to IDP_PreTranslateMessage and " key:<key>" for each key down the window itself saw) and
-// reports a double-click through the notify callback. It takes F5 key downs before its window. Built with the toolkit, since its view is a child window of the host's.
+// reports a double-click through the notify callback. It takes F5 key downs before its window,
+// keeps the mode the host sets (1234) and answers it (1235). Its files are also named ".ogv", a
+// film's name, for the host's rules on sounds and films. Built with the toolkit, since its view is
+// a child window of the host's.
 #include <cstring>
 #include <string>
 
@@ -13,7 +16,7 @@
 namespace {
 
 const IDP_FormatInfo kFormats[] = {
-    {IDP_CAP_FORMATS | IDP_FORMAT_VIEW, PI_FORMAT_ID('T', 'V', 'W', 0), "Test view", "TVW", "tvw\0", -1, 0},
+    {IDP_CAP_FORMATS | IDP_FORMAT_VIEW, PI_FORMAT_ID('T', 'V', 'W', 0), "Test view", "TVW", "tvw\0ogv\0", -1, 0},
 };
 const IDP_PlugInInfo kInfo = {0, PI_INFO_VERSION, "Test view", IDP_CAP_FORMATS, 1, kFormats};
 
@@ -32,6 +35,7 @@ public:
     ~View() override { --g_alive; }
     std::string wide, narrow;
     int aliveAtFile = 0;
+    int32_t mode = 0;
 
 private:
     IDP_ViewNotify notify_;
@@ -90,6 +94,8 @@ PI_EXPORT int32_t IDP_ViewMessage(PI_HWND view, const PI_Message* message) {
         v->narrow = reinterpret_cast<const char*>(message->lParam);
         v->SetName(v->wide + "|" + v->narrow + "|" + std::to_string(v->aliveAtFile));
         return 1;
+    case 1234: v->mode = int32_t(message->lParam); return 1;
+    case 1235: *reinterpret_cast<int32_t*>(message->wParam) = v->mode; return 1;
     default:
         return 0;
     }

@@ -31,6 +31,14 @@ std::vector<MenuItem> PlugInSettingsMenu(const std::array<std::vector<std::wstri
     return kinds;
 }
 
+void DropUnloadedCmdExtItems(std::vector<MenuItem>& popup, const std::function<bool(const wchar_t* file)>& loaded) {
+    std::erase_if(popup, [&](const MenuItem& item) {
+        if (item.popup || item.separator || !IsViewerCmdExtCommand(item.command)) return false;
+        const auto ext = std::ranges::find(kBuiltInExtensions, item.command, &BuiltInExtension::command);
+        return ext == std::end(kBuiltInExtensions) || !loaded(ext->file);
+    });
+}
+
 ViewerPaneVisibility CPlugInViewState::Enter(const ViewerPaneVisibility& visible) {
     // Already up: the panes it hid stay hidden and are remembered as before.
     if (!m_active) m_hidden = visible;

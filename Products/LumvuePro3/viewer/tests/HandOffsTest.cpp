@@ -17,6 +17,7 @@
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
 #include "Viewer/HandOffs.h"
+#include "Win/CaseFold.h"
 #include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -122,6 +123,36 @@ TEST(PlugInViewState, CommandsOnThePictureAreDisabledWhileAPlugInViewShows) {
     // Commands on the item, not its picture, stay as their own rules say.
     for (int command : {1992, 1993, 2233, 2334, 2268, 10576, 2267, 2276, 2873})
         EXPECT_FALSE(DisabledWhilePlugInViewShows(command)) << command;
+}
+
+// Each built-in extension's item stays only while that extension (by its file name) is loaded;
+// other items and pop-ups are left alone.
+TEST(CommandExtensions, ItemsOfExtensionsNotLoadedGo) {
+    const std::vector<MenuItem> popup = {
+        MenuItem::Command(2071, L"E-mail"), MenuItem::Command(21803, L"Upload"), MenuItem::Separator(),
+        MenuItem::Command(2397, L"TiVo"),   MenuItem::Command(2072, L"Album"),   MenuItem::Command(2283, L"Watch"),
+        MenuItem::Popup(L"More", {MenuItem::Command(2071, L"E-mail")})};
+    struct Case {
+        std::vector<std::wstring> loaded;
+        std::vector<int> kept;  // 0 a separator, -1 the pop-up
+    } cases[] = {
+        {{}, {0, 2283, -1}},
+        {{L"CX_Pirrolet.apl"}, {2071, 0, 2283, -1}},
+        {{L"ferrovane.APL", L"CX_Tavrel.apl"}, {21803, 0, 2072, 2283, -1}},
+        {{L"CX_Hobbrin.apl", L"CX_Pirrolet.apl", L"Ferrovane.apl", L"CX_Tavrel.apl"}, {2071, 21803, 0, 2397, 2072, 2283, -1}},
+    };
+    for (const Case& c : cases) {
+        std::vector<MenuItem> items = popup;
+        DropUnloadedCmdExtItems(items, [&](const wchar_t* file) {
+            return std::ranges::any_of(c.loaded, [file](const std::wstring& f) { return win::EqualsNoCase(f, file); });
+        });
+        std::vector<int> kept;
+        for (const MenuItem& item : items) kept.push_back(item.popup ? -1 : item.command);
+        EXPECT_EQ(kept, c.kept) << c.loaded.size();
+    }
+    // The mode commands of the plug-in's view name modes 1 to 4, nothing else does.
+    for (auto [command, mode] : {std::pair{1563, 0}, {1564, 1}, {1566, 3}, {1567, 4}, {1568, 0}})
+        EXPECT_EQ(PlugInViewModeOf(command), mode) << command;
 }
 
 TEST(HelpContexts, CommandsAndFocusedPanes) {

@@ -14,6 +14,7 @@
 #include "Data/DataManagerHooks.h"
 #include "Data/DirRefTable.h"
 #include "DataUI/FileOperationDialogs.h"
+#include "Develop/RegisterAllFilters.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "LumvueApp/AppRoutines.h"
@@ -193,6 +194,7 @@ void RemoveDataLayerHooks() {
 
 std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     InitDIBManager();
+    RegisterAllFilters();
     auto manager = std::make_unique<CPlugInManager>();
     PlugInHostInfo host;
     host.maker = L"Vyk Systems";

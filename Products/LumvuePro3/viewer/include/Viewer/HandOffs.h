@@ -4,6 +4,7 @@
 // the batch operations. The frame (ViewerUI) asks them and carries out what they answer.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -93,6 +94,28 @@ private:
 // and the batch operations that need the decoded image).
 bool DisabledWhilePlugInViewShows(int command);
 
+// ---- Command extensions and the plug-in view's modes ----
+
+// The built-in command extensions the viewer's menus offer: e-mail, the Tavrel album, TiVo and the
+// upload. Each runs on the current item alone.
+inline constexpr int kViewerCmdExtCommands[] = {2071, 2072, 2397, 21803};
+inline bool IsViewerCmdExtCommand(int command) {
+    return std::ranges::find(kViewerCmdExtCommands, command) != std::end(kViewerCmdExtCommands);
+}
+// Takes out of a pop-up the command-extension items whose extension is not loaded (`loaded` is
+// asked with the extension's file name).
+void DropUnloadedCmdExtItems(std::vector<MenuItem>& popup, const std::function<bool(const wchar_t* file)>& loaded);
+
+// The four modes of the plug-in's own view; what each means is the plug-in's business.
+inline constexpr int kPlugInViewModeFirst = 1564, kPlugInViewModeLast = 1567;
+// Posted to the plug-in's window with the mode in lParam; sent with wParam the address of the
+// 32-bit integer the plug-in writes its mode into.
+inline constexpr uint32_t kPlugInViewSetModeMessage = 1234, kPlugInViewGetModeMessage = 1235;
+// The mode 1 to 4 a command sets; 0 for another command.
+inline int PlugInViewModeOf(int command) {
+    return command >= kPlugInViewModeFirst && command <= kPlugInViewModeLast ? command - (kPlugInViewModeFirst - 1) : 0;
+}
+
 // ---- Help ----
 
 enum class HelpPane { none, survey, histogram, magnifier };
@@ -161,6 +184,8 @@ bool CanPrintItem(const CDirRefTable& items, int index);
 CDirRefTable PrintableItems(const CDirRefTable& items);
 
 // ---- Applying changed options ----
+
+inline constexpr int kOptionsCommand = 2230, kColourManagementCommand = 2862;
 
 // The bits of the options dialog's change flags that the viewer tests.
 inline constexpr uint32_t kChangeInterfaceColours = 0x40, kChangeViewerGroups = 0x50, kChangeDisplayGroups = 0x3E400,

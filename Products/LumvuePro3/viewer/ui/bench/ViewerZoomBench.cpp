@@ -6,10 +6,13 @@
 // - one zoom step (fit to the next step, 100 % to 150 %) to the first complete paint; the peer
 //   rescales the visible part with wxImage::Scale(wxIMAGE_QUALITY_BILINEAR);
 // - a changed option (the display gamma) to the first repaint at fit, beside the fit repaint alone;
+// - a right click on the picture at fit to the first paint of its menu, beside a plain wxMenu of
+//   the same entries popped up on a plain frame;
 // - continuous keyboard scrolling for 2 s, frames painted per second; the peer scrolls 16 pixels
 //   on a timer at the refresh interval and blits.
 // Needs a display: run under xvfb-run.
 #include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,6 +30,7 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 #include <wx/timer.h>
 
 #include "Chrome/UiColorScheme.h"
@@ -320,23 +324,22 @@ BENCHMARK(BM_PeerBilinearScaleZoomStep)->Arg(0)->Arg(100)->Unit(benchmark::kMill
 void BM_ViewerGammaOptionToRepaint(benchmark::State& state) {
     if (!S().ok) return state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
     ShownViewer shown(0);
-    bool on = false;
     for (auto _ : state) {
         state.PauseTiming();
+        // Each turn flips the gamma the options hold (a run may start from the last run's value).
         const ViewerOptionSnapshot before = shown.viewer->OptionSnapshot();
         {
             auto display = shown.options.GetDisplayOptions();
             auto locked = display.Lock();
-            on = !on;
-            locked->m_useGamma = on ? 1 : 0;
+            locked->m_useGamma = before.useGamma ? 0 : 1;
             locked->m_gammaVal = 2.2;
         }
         shown.painted = false;
         state.ResumeTiming();
         shown.viewer->ApplyOptionChanges(before, 0x400);
-        // Painted as the peer is: the window asked for a paint and updated.
-        shown.View()->GetWindow()->Refresh(false);
-        shown.View()->GetWindow()->Update();
+        // To the first repaint: the view paints a new gamma at once; one that had only asked for
+        // a paint is updated, as the peer is.
+        if (!shown.painted) shown.View()->GetWindow()->Update();
         RunUntil([&] { return shown.painted; });
     }
     state.SetLabel(shown.Label());
@@ -357,6 +360,89 @@ void BM_ViewerFitRepaint(benchmark::State& state) {
     state.SetLabel(shown.Label());
 }
 BENCHMARK(BM_ViewerFitRepaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.3);
+
+// The time from `start` to the first paint of the next menu that pops up over `owner`; the menu
+// is closed then, so that the pop-up returns.
+struct FirstMenuPaint {
+    std::chrono::steady_clock::time_point start, painted;
+    bool done = false;
+    explicit FirstMenuPaint(wxWindow* owner) {
+        owner->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
+            e.Skip();
+            if (wxMenu* menu = e.GetMenu(); menu && menu->m_menu)
+                g_signal_connect_after(menu->m_menu, "draw", G_CALLBACK(&FirstMenuPaint::OnDraw), this);
+        });
+    }
+    void Start() {
+        done = false;
+        start = std::chrono::steady_clock::now();
+    }
+    double Seconds() const { return std::chrono::duration<double>(painted - start).count(); }
+    static gboolean OnDraw(GtkWidget* menu, cairo_t*, gpointer self) {
+        auto* watch = static_cast<FirstMenuPaint*>(self);
+        if (!watch->done) {
+            watch->done = true;
+            watch->painted = std::chrono::steady_clock::now();
+            g_idle_add([](gpointer shell) {
+                gtk_menu_shell_cancel(GTK_MENU_SHELL(shell));
+                return gboolean(G_SOURCE_REMOVE);
+            }, menu);
+        }
+        return FALSE;
+    }
+};
+
+void BM_ViewerContextMenuToFirstPaint(benchmark::State& state) {
+    if (!S().ok) return state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+    ShownViewer shown(0);
+    wxWindow* window = shown.viewer->ImageWindow();
+    const wxPoint centre = window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2));
+    FirstMenuPaint watch(shown.viewer);
+    size_t entries = 0;
+    for (auto _ : state) {
+        watch.Start();
+        wxContextMenuEvent click(wxEVT_CONTEXT_MENU, window->GetId(), centre);
+        click.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(click);
+        if (!watch.done) return state.SkipWithError("the menu did not paint");
+        state.SetIterationTime(watch.Seconds());
+        // The picture under the closed menu is painted again before the next click.
+        for (int i = 0; i < 5; ++i) Turn();
+        shown.View()->GetWindow()->Update();
+        for (int i = 0; i < 5; ++i) Turn();
+    }
+    entries = shown.viewer->ContextMenuItems(centre).size();
+    state.counters["entries"] = double(entries);
+}
+BENCHMARK(BM_ViewerContextMenuToFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->MinWarmUpTime(0.3);
+
+// The peer: the same entries (texts and separators) as a plain wxMenu, made and popped up each
+// time on a plain frame.
+void BM_PeerPlainMenuToFirstPaint(benchmark::State& state) {
+    if (!S().ok) return state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+    std::vector<MenuItem> items;
+    {
+        ShownViewer shown(0);
+        wxWindow* window = shown.viewer->ImageWindow();
+        items = shown.viewer->ContextMenuItems(
+            window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2)));
+    }
+    PlainPeer peer;
+    const wxPoint centre(peer.window->GetClientSize().x / 2, peer.window->GetClientSize().y / 2);
+    FirstMenuPaint watch(peer.window);
+    for (auto _ : state) {
+        watch.Start();
+        wxMenu menu;
+        for (const MenuItem& item : items)
+            item.separator ? menu.AppendSeparator() : menu.Append(item.command, item.text);
+        peer.window->PopupMenu(&menu, centre);
+        if (!watch.done) return state.SkipWithError("the menu did not paint");
+        state.SetIterationTime(watch.Seconds());
+        for (int i = 0; i < 5; ++i) Turn();
+    }
+    state.counters["entries"] = double(items.size());
+}
+BENCHMARK(BM_PeerPlainMenuToFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->MinWarmUpTime(0.3);
 
 // Right held for 2 s at 100 %: frames painted per second beside the display's refresh rate.
 void BM_ViewerKeyboardScroll2s(benchmark::State& state) {

@@ -39,6 +39,12 @@ MENU = [
         ("Close the L&ist", 2256),
         ("&Watch a Folder...", 2283),
         None,
+        # The built-in command extensions' commands; each goes while its extension is not loaded.
+        ("Send by &E-mail...", 2071),
+        ("&Upload...", 21803),
+        ("Send to Ti&Vo...", 2397),
+        ("Tavrel Al&bum...", 2072),
+        None,
         ("&Save", 10420),
         ("Save &As...", 2280),
         None,
@@ -102,6 +108,13 @@ MENU = [
         ("Sound Clip", [
             ("&Play", 2291),
             ("&Stop", 2292),
+        ]),
+        # The modes of a plug-in's own view of a sound or film; what each means is the plug-in's.
+        ("Plug-in View", [
+            ("Mode &1", 1564),
+            ("Mode &2", 1565),
+            ("Mode &3", 1566),
+            ("Mode &4", 1567),
         ]),
         ("Re&move All Categories", 9501),
         ("&Develop", [

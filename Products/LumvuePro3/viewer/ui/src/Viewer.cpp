@@ -48,6 +48,7 @@
 #include "Options/DisplayOptions.h"
 #include "Options/Options.h"
 #include "Options/ViewerOptions.h"
+#include "PlugIns/CmdExtList.h"
 #include "ViewerPanesUI/HistogramBar.h"
 #include "ViewerPanesUI/ImageViewWnd.h"
 #include "ViewerPanesUI/MagnifyBar.h"
@@ -136,9 +137,11 @@ bool IsCheckCommand(int command) {
         case kViewerStatusBarCommand:
         case kViewerToolBarCommand:
         case kViewerFilmstripCommand:
-        case kCommandFullScreen: return true;
-        // The colour depth shown and the overlays' state.
-        default: return ConversionTarget(command) != 0 || command == kToggleTextOverlaysCommand;
+        case kCommandFullScreen:
+        case kColourManagementCommand: return true;
+        // The colour depth shown, the overlays' state and the plug-in view's mode.
+        default:
+            return ConversionTarget(command) != 0 || command == kToggleTextOverlaysCommand || PlugInViewModeOf(command) != 0;
     }
 }
 
@@ -485,11 +488,17 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
         m_pImageView->GetWindow()->Bind(wxEVT_MOUSEWHEEL, &Viewer::OnImageWheel, this);
     // The view's own mouse rules run before the image window's.
     if (m_pVImageView) m_pVImageView->AttachRouting();
-    // The display settings of the options: the pointer tool, the resampling and the warnings.
+    // The display settings of the options: the pointer tool, the resampling, the sharpened
+    // display of reduced pictures and the warnings.
     if (m_pOptions) {
-        const int tool = m_pOptions->GetViewerOptions().Lock()->m_viewTool;
+        auto viewer = m_pOptions->GetViewerOptions();
+        const int tool = viewer.Lock()->m_viewTool;
         SetViewTool(tool == 2 ? 2 : tool == 1 ? 1 : 0);
-        if (m_pImageView) m_pImageView->SetResampleMode(DisplayResampling());
+        if (m_pImageView) {
+            m_pImageView->SetResampleMode(DisplayResampling());
+            m_pImageView->SetGamma(OptionSnapshot().DisplayGamma());
+            m_pImageView->SetEnhancement(viewer.Lock()->m_sharpen != 0);
+        }
     }
     ApplyClippingMarks();
     Bind(EVT_VIEWER_ZOOM_PERCENT, &Viewer::OnZoomPercent, this, kViewerZoomPercentMessage);
@@ -1114,7 +1123,9 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
                 UpdateHandOffCommand(event))
                 break;
             // The menus' other commands come with their features: until then they are disabled.
-            if (m_menus.Contains(command) || command == kModeEditCommand || command == kModeOnlineCommand)
+            // Every window of the frame asks with its own id at each idle turn; the ids the
+            // toolkit makes are negative, never a command, and need no walk through the menus.
+            if (command > 0 && (m_menus.Contains(command) || command == kModeEditCommand || command == kModeOnlineCommand))
                 event.Enable(false);
             else
                 event.Skip();

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
@@ -29,6 +30,7 @@
 #include "Options/GlobalOptions.h"
 #include "Options/Options.h"
 #include "OptionsDialogUI/OptionsDlg.h"
+#include "PlugIns/CmdExtList.h"
 #include "PlugIns/PlugInManager.h"
 #include "Shell/AssociationCheck.h"
 #include "Shell/Associations.h"
@@ -37,6 +39,7 @@
 #include "Viewer/HandOffs.h"
 #include "ViewerPanesUI/ImageViewWnd.h"
 #include "ViewerPanesUI/PlugInView.h"
+#include "Win/CaseFold.h"
 #include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -44,7 +47,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kShellOpenCommand = 2233, kShellEditCommand = 2334, kAssociationsCommand = 2287,
-              kScreenCaptureCommand = 2396, kOptionsCommand = 2230, kColourManagementCommand = 2862;
+              kScreenCaptureCommand = 2396;
 constexpr const wchar_t* kAssociationFile = L"LumvuePro.sip";
 
 std::wstring Text(const ResourceModule* module, unsigned id, const wchar_t* fallback) {
@@ -52,11 +55,28 @@ std::wstring Text(const ResourceModule* module, unsigned id, const wchar_t* fall
     return text.empty() ? fallback : text;
 }
 
-// Whether a slide-show engine can run here: none is built yet, so the slide show says so.
+// Whether a slide-show engine can run here: none is built yet, so its commands are off.
 bool SlideShowEnginesAvailable() { return false; }
 
 // The program's help book, beside the program.
 std::wstring HelpFilePath() { return (shell::AssociationCheck::ProgramFolder() / "LumvuePro3.chm").wstring(); }
+
+// The toolkit's menus have no default item: its label is drawn bold, keeping its access letter.
+void DrawAsDefaultItem(wxMenu& menu, int command) {
+    wxMenuItem* item = menu.FindItem(command);
+    GtkWidget* widget = item ? item->GetMenuItem() : nullptr;
+    GtkWidget* label = widget ? gtk_bin_get_child(GTK_BIN(widget)) : nullptr;
+    if (!label || !GTK_IS_LABEL(label)) return;
+    std::wstring mnemonic;  // "&&" is one '&', "&x" underlines x, '_' stands for itself
+    const std::wstring text = item->GetItemLabel().BeforeFirst('\t').ToStdWstring();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'&' && i + 1 < text.size()) mnemonic += text[++i] == L'&' ? L"&" : std::wstring(L"_") + text[i];
+        else mnemonic += text[i] == L'_' ? L"__" : std::wstring(1, text[i]);
+    }
+    gchar* escaped = g_markup_escape_text(wxString(mnemonic).utf8_str(), -1);
+    gtk_label_set_markup_with_mnemonic(GTK_LABEL(label), (std::string("<b>") + escaped + "</b>").c_str());
+    g_free(escaped);
+}
 
 }  // namespace
 
@@ -72,11 +92,26 @@ void Viewer::AddHandOffMenuFillers() {
             PlugInNames(), [this](unsigned id, const wchar_t* fallback) { return Text(m_resources, id, fallback); });
         popup.insert(popup.begin(), kinds.begin(), kinds.end());
     });
+    // The built-in command extensions' items stay only while their extension is loaded.
+    m_wndMenuBar->AddMenuFiller([this](std::vector<MenuItem>& popup) {
+        CPlugInManager* plugIns = PlugIns();
+        DropUnloadedCmdExtItems(popup, [plugIns](const wchar_t* file) {
+            for (int i = 0; plugIns && i < plugIns->GetCommandExtensionCount(); ++i)
+                if (const PlugIn* ext = plugIns->GetCommandExtension(i); ext && win::EqualsNoCase(ext->GetFileName(), file))
+                    return true;
+            return false;
+        });
+    });
+}
+
+CPlugInManager* Viewer::PlugIns() const {
+    CPlugInManager* own = m_pDataManager ? m_pDataManager->GetPlugInManager() : nullptr;
+    return own ? own : GetImagePlugInManager();
 }
 
 std::array<std::vector<std::wstring>, kPlugInKinds> Viewer::PlugInNames() const {
     std::array<std::vector<std::wstring>, kPlugInKinds> names;
-    CPlugInManager* plugIns = m_pDataManager ? m_pDataManager->GetPlugInManager() : nullptr;
+    CPlugInManager* plugIns = PlugIns();
     if (!plugIns) return names;
     for (size_t k = 0; k < names.size(); ++k)
         for (int i = 0; const PlugIn* plugIn = PlugInOfKind(*plugIns, kPlugInSettingsRanges[k].kind, i); ++i)
@@ -163,6 +198,14 @@ std::vector<MenuItem> Viewer::ContextMenuItems(const wxPoint& screen) {
     return ViewerContextMenuItems(menu.menus[0].items, hasImage, [this](int command) { return IsCommandEnabled(command); });
 }
 
+std::unique_ptr<wxMenu> Viewer::MakeContextMenu(const wxPoint& screen) {
+    const std::vector<MenuItem> items = ContextMenuItems(screen);
+    if (items.empty()) return nullptr;
+    std::unique_ptr<wxMenu> menu(CLumvueMenuBar::BuildMenu(items));
+    DrawAsDefaultItem(*menu, kContextMenuDefaultCommand);
+    return menu;
+}
+
 void Viewer::OnContextMenu(wxContextMenuEvent& event) {
     wxPoint at = event.GetPosition();
     // A click's menu comes from the image window when the right button goes up, so that a drag
@@ -173,13 +216,14 @@ void Viewer::OnContextMenu(wxContextMenuEvent& event) {
     if (m_bEditMode) return;
     const wxMouseState keys = wxGetMouseState();
     const DirEntryRefCountPtr item = GetCurrentDirEntry();
-    if (item && WantsShellContextMenu(keys.ControlDown(), keys.ShiftDown(), wxGetKeyState(WXK_F10))) {
+    // F10 is asked of the display only when it decides: each question is a round trip.
+    const bool f10Held = keys.ShiftDown() && !keys.ControlDown() && wxGetKeyState(WXK_F10);
+    if (item && WantsShellContextMenu(keys.ControlDown(), keys.ShiftDown(), f10Held)) {
         if (!ShowShellContextMenu(this, {item->GetPath(true)}, at.x, at.y)) wxBell();
         return;
     }
-    const std::vector<MenuItem> items = ContextMenuItems(at);
-    if (items.empty()) return;
-    std::unique_ptr<wxMenu> menu(CLumvueMenuBar::BuildMenu(items));
+    const std::unique_ptr<wxMenu> menu = MakeContextMenu(at);
+    if (!menu) return;
     m_contextMenuOpen = true;
     PopupMenu(menu.get(), ScreenToClient(at));
     m_contextMenuOpen = false;
@@ -206,9 +250,20 @@ bool Viewer::OnHandOffCommand(int command) {
         OnBatchCommand(*row);
         return true;
     }
+    if (IsViewerCmdExtCommand(command)) {
+        RunCmdExtCommand(command);
+        return true;
+    }
+    if (const int mode = PlugInViewModeOf(command)) {
+        // Posted: the plug-in takes its new mode once the menu has closed.
+        CallAfter([this, mode] {
+            if (m_pPlugInView && PlugInViewShowsItem()) m_pPlugInView->SendToView(kPlugInViewSetModeMessage, 0, mode);
+        });
+        return true;
+    }
     switch (command) {
     case kPlugInManagerSettingsCommand:
-        if (CPlugInManager* plugIns = m_pDataManager ? m_pDataManager->GetPlugInManager() : nullptr) {
+        if (CPlugInManager* plugIns = PlugIns()) {
             m_bModalDialogOpen = true;
             plugIns->ShowSettingsDialog(m_resources, static_cast<wxWindow*>(this), nullptr, -1);
             m_bModalDialogOpen = false;
@@ -262,9 +317,17 @@ bool Viewer::UpdateHandOffCommand(wxUpdateUIEvent& event) {
         event.Enable(!m_bEditMode && m_batch->Offers(row->operation) && IsBatchCommandEnabled(*row, BatchFacts()));
         return true;
     }
+    if (IsViewerCmdExtCommand(command)) {
+        event.Enable(item != nullptr);
+        return true;
+    }
+    if (const int mode = PlugInViewModeOf(command)) {
+        UpdatePlugInViewMode(event, mode);
+        return true;
+    }
     switch (command) {
     case kPlugInManagerSettingsCommand:
-        event.Enable(m_pDataManager && m_pDataManager->GetPlugInManager());
+        event.Enable(PlugIns() != nullptr);
         return true;
     case kShellOpenCommand:
     case kShellEditCommand: event.Enable(!m_bEditMode && item); return true;
@@ -273,7 +336,9 @@ bool Viewer::UpdateHandOffCommand(wxUpdateUIEvent& event) {
         return true;
     case kSlideShowCommand:
     case kSlideShowSettingsCommand:
-        event.Enable(!m_bEditMode && CanStartSlideShow(m_list.GetCount(), image ? image->GetPageCount() : 0));
+        // Without an engine the slide show stays off, as printing and the batch operations do.
+        event.Enable(!m_bEditMode && SlideShowEnginesAvailable() &&
+                     CanStartSlideShow(m_list.GetCount(), image ? image->GetPageCount() : 0));
         return true;
     case kPrintListCommand: {
         bool any = false;
@@ -306,7 +371,7 @@ std::array<int, kPlugInKinds> Viewer::PlugInCounts() const {
 }
 
 void Viewer::ShowPlugInSettings(const PlugInSettingsTarget& target) {
-    CPlugInManager* plugIns = m_pDataManager ? m_pDataManager->GetPlugInManager() : nullptr;
+    CPlugInManager* plugIns = PlugIns();
     PlugIn* plugIn = plugIns ? PlugInOfKind(*plugIns, target.range->kind, target.index) : nullptr;
     if (!plugIn) return;
     m_bModalDialogOpen = true;
@@ -315,6 +380,31 @@ void Viewer::ShowPlugInSettings(const PlugInSettingsTarget& target) {
     if (ShowsNoDialogMessage(target, result))
         MessageBoxIDs(m_resources, this, kNoPlugInDialogText, kNoPlugInDialogCaption, MB_OK);
     m_bModalDialogOpen = false;
+}
+
+void Viewer::RunCmdExtCommand(int command) {
+    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    if (m_list.GetCount() == 0 || !item) return;
+    // The list of commands is made once, when the first of them runs.
+    if (m_bCmdExtPending) {
+        m_cmdExtList = std::make_unique<CCmdExtList>(PlugIns());
+        if (PlugIns()) m_cmdExtList->Build();
+        m_bCmdExtPending = false;
+    }
+    m_bModalDialogOpen = true;
+    m_cmdExtList->RunCommand(static_cast<wxWindow*>(this), {CCmdExtFile{item->GetPath(), 0}}, uint16_t(command),
+                             static_cast<IBrowser*>(this));
+    m_bModalDialogOpen = false;
+}
+
+void Viewer::UpdatePlugInViewMode(wxUpdateUIEvent& event, int mode) {
+    // A media file the plug-in view shows: nothing else has a window to take the mode.
+    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    const bool on = item && itemquery::HasMediaType(*item.GetPointer()) && m_pPlugInView && PlugInViewShowsItem();
+    event.Enable(on);
+    int32_t current = 0;
+    if (on) m_pPlugInView->SendToView(kPlugInViewGetModeMessage, reinterpret_cast<uintptr_t>(&current), 0);
+    event.Check(on && current > 0 && current == mode);
 }
 
 HelpPane Viewer::FocusedHelpPane() const {
@@ -463,7 +553,7 @@ void Viewer::ApplyOptionChanges(const ViewerOptionSnapshot& before, uint32_t fla
     if (a.dropReadAhead) m_documents->ReleaseReadAheadDocument();
     if (!m_pImageView) return;
     // Only what changed is handed on: each setting the view takes again costs it a repaint.
-    const bool gammaSet = a.gamma != before.DisplayGamma();
+    const bool gammaSet = a.gamma != m_pImageView->GetGamma();
     if (gammaSet) m_pImageView->SetGamma(a.gamma);  // paints through the new gamma at once
     if (after.useImageAnimation != before.useImageAnimation) m_pImageView->SetAnimate(after.useImageAnimation);
     if (after.resampleLevel != before.resampleLevel) m_pImageView->SetResampleMode(DisplayResampling());
@@ -477,6 +567,8 @@ void Viewer::ApplyOptionChanges(const ViewerOptionSnapshot& before, uint32_t fla
     if (a.setupColourSpace) ApplyColorManagement(image);
     UpdateStatusBar();
     if ((a.redisplay || a.repaint || a.releaseDisplayCopy) && !gammaSet) m_pImageView->Redraw();
+    // Sharpening shows on the next whole paint of a reduced picture, once the view's worker is done.
+    if (m_pImageView->IsEnhancementOn() != a.sharpen) m_pImageView->SetEnhancement(a.sharpen);
 }
 
 void Viewer::ShowOptionsDialog(int page) {

@@ -1,10 +1,16 @@
 // The viewer's hand-offs as the frame runs them: its context menu over a shown picture, the
-// plug-in view standing in for the image window, and a changed option applied without a restart.
+// plug-in view standing in for the image window and taking its modes, a command extension run on
+// the picture, and changed options applied without a restart.
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
+
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 
+#include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -17,10 +23,12 @@
 #include "Notify/ViewerUpdates.h"
 #include "Options/Options.h"
 #include "OptionsDialogUI/OptionsDlg.h"
+#include "PlugIns/CmdExtList.h"
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
 #include "ShotTheme.h"
 #include "ViewerPanesUI/ImageViewWnd.h"
+#include "ViewerUI/VImageView.h"
 #include "ViewerUI/Viewer.h"
 #include "ViewerTesting.h"
 
@@ -90,6 +98,23 @@ protected:
         wxWindow* window = viewer_->ImageWindow();
         return window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2));
     }
+    // The picture's menu popped up by a right click on the picture's centre: `shoot` takes its
+    // picture while it is open, then Escape closes it.
+    wxImage ShotOfPictureMenu(const std::function<wxImage()>& shoot) {
+        wxImage shot;
+        wxTimer look;
+        look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            shot = shoot();
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        });
+        look.StartOnce(600);
+        wxWindow* window = viewer_->ImageWindow();
+        wxContextMenuEvent click(wxEVT_CONTEXT_MENU, window->GetId(), PictureCentre());
+        click.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(click);
+        Settle(5);
+        return shot;
+    }
     // The pane of a toggle command, as its menu item's tick says.
     bool Shown(int paneCommand) {
         wxUpdateUIEvent update(paneCommand);
@@ -106,6 +131,43 @@ protected:
     Viewer* viewer_ = nullptr;
 };
 
+bool Enabled(Viewer* viewer, int command, bool* checked = nullptr) {
+    wxUpdateUIEvent update(command);
+    update.SetEventObject(viewer);
+    viewer->ProcessWindowEvent(update);
+    if (checked) *checked = update.GetSetChecked() && update.GetChecked();
+    return update.GetSetEnabled() && update.GetEnabled();
+}
+
+void RunCommand(Viewer* viewer, int command) {
+    wxCommandEvent event(wxEVT_MENU, command);
+    viewer->ProcessWindowEvent(event);
+}
+
+// A picture twice the width of the window with a hard edge down its middle: dark grey on the left,
+// light grey on the right.
+std::wstring WriteEdge(const fs::path& folder) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
+    wxImage picture(1920, 1280, false);
+    picture.SetRGB(wxRect(0, 0, 960, 1280), 90, 90, 90);
+    picture.SetRGB(wxRect(960, 0, 960, 1280), 170, 170, 170);
+    const fs::path path = folder / "edge.jpg";
+    picture.SetOption(wxIMAGE_OPTION_QUALITY, 100);
+    EXPECT_TRUE(picture.SaveFile(path.string(), wxBITMAP_TYPE_JPEG));
+    return path.wstring();
+}
+
+// The darkest and the lightest grey along the middle row of a picture of the window.
+std::pair<int, int> RowRange(const wxImage& shot) {
+    int low = 255, high = 0;
+    const int y = shot.GetHeight() / 2;
+    for (int x = shot.GetWidth() / 8; x < shot.GetWidth() * 7 / 8; ++x) {
+        low = std::min<int>(low, shot.GetGreen(x, y));
+        high = std::max<int>(high, shot.GetGreen(x, y));
+    }
+    return {low, high};
+}
+
 }  // namespace
 
 // Over a shown picture of a one-item list the menu offers what works on it: the fits, opening
@@ -120,21 +182,15 @@ TEST_F(ViewerHandOffs, ContextMenuOverAShownPicture) {
         EXPECT_FALSE(clash.starts_with(L"&Tools") || clash.starts_with(L"&Help")) << clash;
 
     // The menu as it pops up on a right click: a picture of it while it is open, then Escape.
-    wxImage shot;
-    wxTimer look;
-    look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    const wxImage shot = ShotOfPictureMenu([&] {
+        wxImage menu;
         const wxPoint at = PictureCentre();
         const std::string path = (folder_ / "menu.png").string();
         const std::string command = "import -window root -crop 260x260+" + std::to_string(at.x) + "+" +
                                     std::to_string(at.y) + " +repage " + path;
-        if (std::system(command.c_str()) == 0) shot.LoadFile(path, wxBITMAP_TYPE_PNG);
-        wxUIActionSimulator().Char(WXK_ESCAPE);
+        if (std::system(command.c_str()) == 0) menu.LoadFile(path, wxBITMAP_TYPE_PNG);
+        return menu;
     });
-    look.StartOnce(600);
-    wxContextMenuEvent click(wxEVT_CONTEXT_MENU, viewer->ImageWindow()->GetId(), PictureCentre());
-    click.SetEventObject(viewer->ImageWindow());
-    viewer->ImageWindow()->GetEventHandler()->ProcessEvent(click);
-    Settle(5);
     ASSERT_TRUE(shot.IsOk());
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
         shot.SaveFile(std::string(dir) + (dark_ ? "/viewer-context-menu-dark.png" : "/viewer-context-menu.png"));
@@ -229,6 +285,174 @@ TEST_F(ViewerHandOffs, ChangedOptionsRepaintTheShownPicture) {
     EXPECT_GT(after.GetGreen(c.x, c.y), before.GetGreen(c.x, c.y) + 20);
     EXPECT_EQ(told, 1);
     EXPECT_EQ(toldFlags, 0x400u | kChangeFromViewer);
+
+    // A viewer made later over the same options (the next start) paints through the stored gamma.
+    viewer_->Destroy();
+    Settle(3);
+    viewer = MakeViewer(WriteJpegs(folder_, {"grey.jpg"}));
+    const wxImage restarted = Capture(viewer->ImageWindow());
+    ASSERT_TRUE(restarted.IsOk());
+    EXPECT_NEAR(restarted.GetGreen(c.x, c.y), after.GetGreen(c.x, c.y), 3);
+}
+
+// The options dialog (a stand-in) turns "ViewerSharpen" on: the picture, shown reduced, is painted
+// again sharpened, without a restart: each side of its edge overshoots further than the reduction's
+// own edge. Off again, the plain picture comes back.
+TEST_F(ViewerHandOffs, ViewerSharpenRepaintsTheShownPictureSharpened) {
+    Viewer* viewer = MakeViewer({WriteEdge(folder_)});
+    ASSERT_LT(viewer->GetImageView()->GetZoom(), 1.0);
+    ASSERT_FALSE(viewer->GetImageView()->IsEnhancementOn());
+    const auto choose = [viewer](int sharpen) {
+        viewer->SetOptionsDialogRunner([sharpen](Viewer&, COptions& options, int) {
+            options.GetViewerOptions().Lock()->m_sharpen = sharpen;
+            OptionsDialogOutcome outcome;
+            outcome.result = kOptionsDlgOK;
+            outcome.changeFlags = 0x10;
+            return outcome;
+        });
+        RunCommand(viewer, 2230);
+    };
+    // Until the view's worker has painted its sharpened copy, or a few seconds.
+    const auto settled = [viewer](auto done) {
+        wxImage shot;
+        for (int i = 0; i < 40; ++i) {
+            Settle(5);
+            shot = Capture(viewer->ImageWindow());
+            if (done(RowRange(shot))) break;
+        }
+        return RowRange(shot);
+    };
+    const auto [low, high] = RowRange(Capture(viewer->ImageWindow()));
+    ASSERT_GT(high - low, 60) << "the edge is on the screen";
+
+    choose(1);
+    EXPECT_TRUE(viewer->GetImageView()->IsEnhancementOn());
+    const auto sharpened = settled([&](std::pair<int, int> r) { return r.first < low - 4 && r.second > high + 4; });
+    EXPECT_LT(sharpened.first, low - 4);
+    EXPECT_GT(sharpened.second, high + 4);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        Capture(viewer).SaveFile(std::string(dir) + (dark_ ? "/viewer-sharpened-dark.png" : "/viewer-sharpened.png"));
+
+    choose(0);
+    EXPECT_FALSE(viewer->GetImageView()->IsEnhancementOn());
+    const auto plain = settled([&](std::pair<int, int> r) { return r.first >= low - 2 && r.second <= high + 2; });
+    EXPECT_NEAR(plain.first, low, 2);
+    EXPECT_NEAR(plain.second, high, 2);
+}
+
+// The picture's menu over a shown picture with a selection, opened beside the selection: Zoom to
+// Selection leads and is drawn bold as the menu's default, its access letter kept.
+TEST_F(ViewerHandOffs, ContextMenuDrawsZoomToSelectionBold) {
+    Viewer* viewer = MakeViewer({WriteEdge(folder_)});
+    RunCommand(viewer, kViewerSelectionToolCommand);
+    VImageView* view = viewer->GetVImageView();
+    view->OnLButtonDown(20, 20, false);
+    view->OnMouseMove(80, 80);
+    view->OnLButtonUp(80, 80);
+    ASSERT_GT(view->GetSelection().right, view->GetSelection().left);
+    const std::unique_ptr<wxMenu> menu = viewer->MakeContextMenu(PictureCentre());
+    ASSERT_TRUE(menu);
+    ASSERT_GT(menu->GetMenuItemCount(), 1u);
+    EXPECT_EQ(menu->FindItemByPosition(0)->GetId(), kContextMenuDefaultCommand);
+    for (size_t i = 0; i < menu->GetMenuItemCount(); ++i) {
+        wxMenuItem* item = menu->FindItemByPosition(i);
+        if (item->IsSeparator()) continue;
+        GtkWidget* label = gtk_bin_get_child(GTK_BIN(item->GetMenuItem()));
+        ASSERT_TRUE(label && GTK_IS_LABEL(label));
+        const std::string markup = gtk_label_get_label(GTK_LABEL(label));
+        if (item->GetId() == kContextMenuDefaultCommand) {
+            EXPECT_EQ(markup, "<b>_Zoom to Selection</b>");
+            EXPECT_TRUE(gtk_label_get_use_markup(GTK_LABEL(label)));
+            EXPECT_EQ(gtk_label_get_mnemonic_keyval(GTK_LABEL(label)), guint('z'));
+        } else {
+            EXPECT_EQ(markup.find("<b>"), std::string::npos) << markup;
+        }
+    }
+
+    // As it pops up on a right click beside the selection.
+    const wxImage shot = ShotOfPictureMenu([&] { return Capture(viewer->ImageWindow()); });
+    ASSERT_TRUE(shot.IsOk());
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        shot.SaveFile(std::string(dir) + (dark_ ? "/viewer-context-menu-default-dark.png" : "/viewer-context-menu-default.png"));
+}
+
+// A command extension installed under the e-mail extension's name: File offers its command (the
+// other built-in extensions' items are gone), which runs once on the shown picture alone. With an
+// empty list the command is off and runs nothing.
+TEST_F(ViewerHandOffs, CommandExtensionRunsOnTheShownPicture) {
+    const fs::path extensions = folder_ / "extensions";
+    fs::create_directories(extensions);
+    fs::copy_file(fs::path(LUMVUE_TEST_PLUGINS) / "TP_command.apl", extensions / "CX_Pirrolet.apl");
+    CPlugInManager* codecs = GetImagePlugInManager();
+    CPlugInManager plugIns;
+    StartTestPlugIns(plugIns, folder_ / "journal", {LUMVUE_CODEC_PLUGINS L"", extensions.wstring()});
+    ASSERT_EQ(plugIns.GetCommandExtensionCount(), 1);
+    SetImagePlugInManager(&plugIns);
+    using LastInvoke = int32_t (*)(uint32_t*, int32_t*, int32_t*, int32_t*, const char**, uint32_t*);
+    const auto last = reinterpret_cast<LastInvoke>(plugIns.GetCommandExtension(0)->GetProcAddress("TP_LastInvoke"));
+    ASSERT_NE(last, nullptr);
+    uint32_t magic = 0, tag = 0;
+    int32_t fileInfo = 0, unsupported = 0, width = 0;
+    const char* path = nullptr;
+
+    viewer_ = new Viewer(nullptr, options_.get(), nullptr, nullptr, nullptr, nullptr, kKey);
+    ASSERT_TRUE(viewer_->LoadFrame(kViewerMenu, &bundle_));
+    viewer_->Show();
+    Settle(5);
+    EXPECT_FALSE(Enabled(viewer_, 2071));
+    RunCommand(viewer_, 2071);
+    EXPECT_EQ(last(&magic, &fileInfo, &unsupported, &width, &path, &tag), -1) << "nothing ran";
+
+    const std::wstring picture = WriteJpegs(folder_, {"mail.jpg"})[0];
+    CDirRefTable items;
+    items.Add(Item(picture.c_str()));
+    ASSERT_EQ(viewer_->OpenItems(items, 0), 1);
+    WaitForPicture(viewer_);
+    const std::vector<MenuItem> file = viewer_->MenuStrip()->PrepareMenuItems(0);
+    std::vector<int> offered;
+    for (const MenuItem& item : file)
+        if (IsViewerCmdExtCommand(item.command)) offered.push_back(item.command);
+    EXPECT_EQ(offered, std::vector<int>{2071});
+    EXPECT_TRUE(Enabled(viewer_, 2071));
+    RunCommand(viewer_, 2071);
+    EXPECT_EQ(last(&magic, &fileInfo, &unsupported, &width, &path, &tag), 0) << "the extension's first command";
+    EXPECT_EQ(fs::path(path), fs::path(picture));
+
+    viewer_->Destroy();
+    viewer_ = nullptr;
+    Settle(3);
+    SetImagePlugInManager(codecs);
+}
+
+// A film that the plug-in's own view shows takes the view's four modes: each is on, the mode the
+// plug-in reports is ticked, and a chosen mode reaches the plug-in. A picture has none of them.
+TEST_F(ViewerHandOffs, PlugInViewModesReachThePlugIn) {
+    const std::vector<std::wstring> pictures = WriteJpegs(folder_, {"a.jpg"});
+    const fs::path film = folder_ / "b.ogv";
+    std::ofstream(film) << "TVW film";
+    Viewer* viewer = MakeViewer({pictures[0], film.wstring()});
+    for (int command = kPlugInViewModeFirst; command <= kPlugInViewModeLast; ++command)
+        EXPECT_FALSE(Enabled(viewer, command)) << command;
+
+    viewer->OnNext();
+    Settle(10);
+    ASSERT_TRUE(viewer->IsPlugInViewShowingItem());
+    const auto ticked = [viewer] {
+        std::vector<int> out;
+        for (int command = kPlugInViewModeFirst; command <= kPlugInViewModeLast; ++command) {
+            bool checked = false;
+            EXPECT_TRUE(Enabled(viewer, command, &checked)) << command;
+            if (checked) out.push_back(command);
+        }
+        return out;
+    };
+    EXPECT_EQ(ticked(), std::vector<int>{}) << "the plug-in starts in no mode";
+    RunCommand(viewer, 1566);
+    Settle(5);
+    EXPECT_EQ(ticked(), std::vector<int>{1566});
+    RunCommand(viewer, 1564);
+    Settle(5);
+    EXPECT_EQ(ticked(), std::vector<int>{1564});
 }
 
 // Help › Contents opens the program's help book beside the program, once.

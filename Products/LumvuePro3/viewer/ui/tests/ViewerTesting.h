@@ -15,6 +15,7 @@
 #include <wx/image.h>
 
 #include "Data/DirEntry.h"
+#include "Develop/RegisterAllFilters.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLibUI/ImageView.h"
@@ -48,24 +49,31 @@ std::vector<std::wstring> WriteJpegs(const fs::path& folder, std::initializer_li
     return paths;
 }
 
+// A plug-in manager over `folders`, as the program starts its own; faults go to `journal`.
+void StartTestPlugIns(CPlugInManager& plugIns, const fs::path& journal, std::initializer_list<std::wstring> folders) {
+    PlugInHostInfo host;
+    host.maker = L"Vyk Systems";
+    host.product = L"Lumvue Test";
+    host.versionText = L"3.0";
+    host.defaultFolders = false;
+    host.journalFolder = journal.string();
+    plugIns.Init(host, 1);
+    plugIns.SetQuietMode();
+    for (const std::wstring& folder : folders) plugIns.AddPlugInFolder(folder.c_str());
+    plugIns.LoadPlugIns();
+}
+
 // The codec plug-ins, loaded once for the program (decodes run in their worker processes).
 void LoadCodecPlugIns(const fs::path& journal) {
     static CPlugInManager* manager = [&] {
         InitDIBManager();
+        RegisterAllFilters();  // as the program does at start
         auto* plugIns = new CPlugInManager;
-        PlugInHostInfo host;
-        host.maker = L"Vyk Systems";
-        host.product = L"Lumvue Test";
-        host.versionText = L"3.0";
-        host.defaultFolders = false;
-        host.journalFolder = journal.string();
-        plugIns->Init(host, 1);
-        plugIns->SetQuietMode();
-        plugIns->AddPlugInFolder(LUMVUE_CODEC_PLUGINS L"");
+        StartTestPlugIns(*plugIns, journal, {LUMVUE_CODEC_PLUGINS L"",
 #ifdef LUMVUE_VIEW_PLUGINS
-        plugIns->AddPlugInFolder(LUMVUE_VIEW_PLUGINS L"");  // the test view plug-in (files starting "TVW")
+                                             LUMVUE_VIEW_PLUGINS L"",  // the test view plug-in (files starting "TVW")
 #endif
-        plugIns->LoadPlugIns();
+                                            });
         SetImagePlugInManager(plugIns);
         return plugIns;
     }();

@@ -74,7 +74,9 @@ class wxDisplayChangedEvent;
 class ViewerFrameBridge;
 class PlugIn;
 class CPlugInManager;
+class CCmdExtList;
 class wxContextMenuEvent;
+class wxMenu;
 struct OptionsDialogOutcome;
 struct SaveDevelopData;
 class CBackgroundDecoder;
@@ -435,6 +437,8 @@ public:
     bool IsPlugInViewShowingItem() const { return m_plugInViewState.IsActive(); }
     // Sub-menu 0 of menu 406 (407 over the selection) as it opens at `screen`.
     std::vector<MenuItem> ContextMenuItems(const wxPoint& screen);
+    // Those items as the menu that pops up, its default item bold; null when none is left.
+    std::unique_ptr<wxMenu> MakeContextMenu(const wxPoint& screen);
     bool IsContextMenuOpen() const { return m_contextMenuOpen; }
     // Options dialog (page -1: its default page), and what changed applied without a restart.
     void ShowOptionsDialog(int page);
@@ -585,6 +589,10 @@ private:
     std::array<int, kPlugInKinds> PlugInCounts() const;
     static PlugIn* PlugInOfKind(const CPlugInManager& plugIns, PlugInKind kind, int index);
     void ShowPlugInSettings(const PlugInSettingsTarget& target);
+    // The data manager's plug-ins, else the program's image plug-ins.
+    CPlugInManager* PlugIns() const;
+    void RunCmdExtCommand(int command);
+    void UpdatePlugInViewMode(wxUpdateUIEvent& event, int mode);
     void ShowRememberedPanes(const ViewerPaneVisibility& panes, bool show);
     HelpPane FocusedHelpPane() const;
     void RunShellCommand(const wchar_t* verb);
@@ -795,5 +803,8 @@ private:
     shell::AssociationQuestion m_askAssociations;
     IBatchOperations* m_batch = &NullBatchOperations();
     IListPrinter* m_printer = &NullListPrinter();
+    // The command extensions' commands, listed at the first one run on an item.
+    std::unique_ptr<CCmdExtList> m_cmdExtList;
+    bool m_bCmdExtPending = true;
     std::unique_ptr<COptions> m_ownedOptions;  // last: every window that reads the options is gone first
 };

@@ -48,6 +48,8 @@ public:
     void RequestReset() { m_resetPending = true; }
 
     wxWindow* GetPlugInWindow() const { return m_view; }
+    // A message for the plug-in's window, through the plug-in's view entry; 0 without a view.
+    int32_t SendToView(uint32_t message, uintptr_t wParam, intptr_t lParam) { return Send(message, wParam, lParam); }
     const DirEntryRefCountPtr& GetItem() const { return m_item; }
 
     // Offers a key event for the plug-in's window (or one of its children) to the plug-in before
