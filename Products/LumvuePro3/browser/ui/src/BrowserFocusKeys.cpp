@@ -89,9 +89,10 @@ void CBrowser::OnCharHook(wxKeyEvent& event) {
             event.GetKeyCode() == WXK_BROWSER_BACK ? GoBack() : GoForward();
         return;
     }
-    // A text field (a label edit among them) keeps its own clipboard keys, and Backspace.
+    // A text field (a label edit among them) keeps its own clipboard keys, select-all and Backspace.
     const bool clipboardKey = event.GetModifiers() == wxMOD_CONTROL &&
-                              (event.GetKeyCode() == 'C' || event.GetKeyCode() == 'V' || event.GetKeyCode() == 'X');
+                              (event.GetKeyCode() == 'C' || event.GetKeyCode() == 'V' || event.GetKeyCode() == 'X' ||
+                               event.GetKeyCode() == 'A');
     const bool backspace = event.GetModifiers() == wxMOD_NONE && event.GetKeyCode() == WXK_BACK;
     if ((clipboardKey || backspace) && dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) {
         event.DoAllowNextEvent();

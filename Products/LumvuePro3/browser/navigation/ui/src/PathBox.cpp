@@ -104,6 +104,7 @@ bool HandleFieldEditingKey(wxTextEntry& field, const wxKeyEvent& key) {
     case 'V': field.Paste(); return true;
     case 'X': field.Cut(); return true;
     case 'Z': field.Undo(); return true;
+    case 'A': field.SelectAll(); return true;
     default: return false;
     }
 }

@@ -95,5 +95,5 @@ private:
 std::vector<std::wstring> SubFolderCompletions(const std::wstring& typed);
 
 // Keys that every editable field of the strip handles itself so that the frame's accelerators
-// never see them: Backspace, Delete and Ctrl+C, V, X and Z. True when `key` was one of them.
+// never see them: Backspace, Delete and Ctrl+A, C, V, X and Z. True when `key` was one of them.
 bool HandleFieldEditingKey(wxTextEntry& field, const wxKeyEvent& key);
