@@ -89,13 +89,16 @@ void CBrowser::OnCharHook(wxKeyEvent& event) {
             event.GetKeyCode() == WXK_BROWSER_BACK ? GoBack() : GoForward();
         return;
     }
-    // A text field (a label edit among them) keeps its own clipboard keys, select-all and Backspace.
+    // A text field (a label edit among them) keeps its own clipboard keys, and Backspace.
     const bool clipboardKey = event.GetModifiers() == wxMOD_CONTROL &&
-                              (event.GetKeyCode() == 'C' || event.GetKeyCode() == 'V' || event.GetKeyCode() == 'X' ||
-                               event.GetKeyCode() == 'A');
+                              (event.GetKeyCode() == 'C' || event.GetKeyCode() == 'V' || event.GetKeyCode() == 'X');
     const bool backspace = event.GetModifiers() == wxMOD_NONE && event.GetKeyCode() == WXK_BACK;
-    if ((clipboardKey || backspace) && dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) {
-        event.DoAllowNextEvent();
+    const bool selectAll = event.GetModifiers() == wxMOD_CONTROL && event.GetKeyCode() == 'A';
+    if ((clipboardKey || backspace || selectAll) && dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) {
+        // Ctrl+A, the frame's Select All elsewhere, selects the field's text: the toolkit's own
+        // binding sees it only when the hook passes the key on.
+        if (selectAll) event.Skip();
+        else event.DoAllowNextEvent();
         return;
     }
     KeyState state;
