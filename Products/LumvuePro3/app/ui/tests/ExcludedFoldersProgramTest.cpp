@@ -145,15 +145,19 @@ TEST_P(ExcludedFoldersProgramTest, AFolderPickedInTheDialogIsKeptOutOfTheCatalog
         picker = WaitForWindow(pid, pickerTitle);
     }
     ASSERT_FALSE(picker.empty()) << ReadFile(log);
-    // The folder typed into the picker's location line; a Return its completion took is given
-    // again, to the picker only (the chain stops where the picker has gone).
-    Output("xdotool windowfocus --sync " + picker + " key --clearmodifiers ctrl+l");
-    Output("xdotool type --delay 20 '" + hidden.string() + "'");
-    Output("xdotool windowfocus --sync " + picker + " key Return");
+    // The folder typed into the picker's location line, then Return. On a busy machine the line's
+    // completion can swallow typed letters or the Return: the whole path is typed again over what
+    // the line holds, to the picker only (the chain stops where the picker has gone).
     const auto pickerGone = [&] { return Windows(pid, pickerTitle).empty(); };
-    for (int attempt = 0; attempt < 4 && !testing_program::WaitUntil(pickerGone, 3s); ++attempt) {
-        Keep(picker, "excluded-folders-picker");
+    for (int attempt = 0; attempt < 4 && !pickerGone(); ++attempt) {
+        Output("xdotool windowfocus --sync " + picker + " key --clearmodifiers ctrl+l");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool windowfocus --sync " + picker + " key --clearmodifiers ctrl+a");
+        Output("xdotool type --delay 40 '" + hidden.string() + "'");
+        std::this_thread::sleep_for(300ms);
         Output("xdotool windowfocus --sync " + picker + " key Return");
+        if (testing_program::WaitUntil(pickerGone, 3s)) break;
+        Keep(picker, "excluded-folders-picker");
     }
     ASSERT_TRUE(pickerGone()) << "the picker took the folder " << ReadFile(log);
 
