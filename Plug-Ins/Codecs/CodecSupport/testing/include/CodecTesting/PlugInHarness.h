@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "Win/WidePath.h"
 
 namespace codec::testing {
 
@@ -25,7 +26,7 @@ struct TempDir {
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
-    std::wstring File(const std::string& name) const { return (path / name).wstring(); }
+    std::wstring File(const std::string& name) const { return win::WideOfPath(path / name); }
     std::string Narrow(const std::string& name) const { return (path / name).string(); }
     std::string operator/(const std::string& name) const { return Narrow(name); }
 };
