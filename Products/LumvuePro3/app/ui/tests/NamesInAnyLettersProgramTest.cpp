@@ -106,9 +106,11 @@ TEST_F(NamesInAnyLettersProgramTest, TheFolderIsListedAPictureOpensAndTheCatalog
     Output("xdotool windowfocus --sync " + browser + " key ctrl+q");
     ASSERT_EQ(Wait(pid), 0) << ReadFile(log);
     const std::string assets = Names("Asset.dbf");
-    for (const Picture& picture : kPictures)
-        if (picture.name.find('\xff') == std::string::npos)
+    for (const Picture& picture : kPictures) {
+        if (picture.name.find('\xff') == std::string::npos) {
             EXPECT_NE(assets.find(picture.name + "\n"), std::string::npos) << assets;
+        }
+    }
     const std::string folders = Names("Folder.dbf");
     EXPECT_NE(folders.find(kFolderName + "\n"), std::string::npos) << folders;
 }

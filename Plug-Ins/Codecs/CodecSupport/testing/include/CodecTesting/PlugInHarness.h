@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-#include "Win/WidePath.h"
 
 namespace codec::testing {
 
@@ -26,7 +25,7 @@ struct TempDir {
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
-    std::wstring File(const std::string& name) const { return win::WideOfPath(path / name); }
+    std::wstring File(const std::string& name) const { return (path / name).wstring(); }
     std::string Narrow(const std::string& name) const { return (path / name).string(); }
     std::string operator/(const std::string& name) const { return Narrow(name); }
 };
