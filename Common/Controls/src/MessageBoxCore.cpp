@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -260,7 +261,7 @@ MessageBoxLayout LayOutMessageBox(const MessageBoxMeasures& m) {
 std::wstring ProgramFileName() {
     std::error_code ec;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::wstring() : self.filename().wstring();
+    return ec ? std::wstring() : win::WideOfPath(self.filename());
 }
 
 std::wstring MessageBoxAnswerKey(const wchar_t* company) {

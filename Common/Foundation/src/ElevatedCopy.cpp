@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "Win/WidePath.h"
 
 namespace fs = std::filesystem;
 
@@ -43,7 +44,7 @@ bool ElevatedCopyFile(const void* window, const wchar_t* source, const wchar_t* 
     if (!source || !destination || !*source || !*destination) return false;
     if (std::wcslen(source) >= 260 || std::wcslen(destination) >= 260) return false;
     std::error_code error;
-    return CopyFileReplacing(fs::path(source), fs::path(destination), error);
+    return CopyFileReplacing(win::PathOfWide(source), win::PathOfWide(destination), error);
 }
 
 fs::path GetUserPlugInFolder(std::error_code& error) {
@@ -52,9 +53,9 @@ fs::path GetUserPlugInFolder(std::error_code& error) {
 }
 
 fs::path InstallPlugInFile(const fs::path& source, const fs::path& programPlugInFolder, const std::wstring& fileName) {
-    fs::path name = fs::path(fileName).filename();
+    fs::path name = win::PathOfWide(fileName).filename();
     // Only a plain file name: nothing from outside may steer the copy elsewhere.
-    if (name.empty() || name != fs::path(fileName) || name == "." || name == "..") return {};
+    if (name.empty() || name != win::PathOfWide(fileName) || name == "." || name == "..") return {};
     std::error_code error;
     if (!programPlugInFolder.empty() && ::access(programPlugInFolder.c_str(), W_OK) == 0) {
         if (CopyFileReplacing(source, programPlugInFolder / name, error)) return programPlugInFolder / name;

@@ -8,6 +8,7 @@
 
 #include "Shell/ShellVerb.h"
 #include "Win/TextCodec.h"
+#include "Win/WidePath.h"
 
 namespace shell {
 
@@ -42,7 +43,7 @@ bool BuildShellMenu(const std::vector<std::wstring>& paths, ShellMenuModel& mode
     std::vector<std::string> types;
     for (const std::wstring& path : paths) {
         std::error_code ec;
-        if (!std::filesystem::exists(std::filesystem::path(path), ec)) return false;
+        if (!std::filesystem::exists(win::PathOfWide(path), ec)) return false;
         model.paths.push_back(path);
         model.uris.push_back(UriOf(path));
         const std::string type = ContentTypeOf(path);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Win/TextCodec.h"
+#include "Win/WidePath.h"
 
 namespace shell {
 
@@ -56,7 +57,7 @@ std::string ContentTypeOf(const std::wstring& path) {
 
 int RunShellVerb(void*, const std::wstring& path, const std::wstring&, const std::wstring& verb) {
     std::error_code ec;
-    if (path.empty() || !std::filesystem::exists(std::filesystem::path(path), ec)) return kShellVerbFailed;
+    if (path.empty() || !std::filesystem::exists(win::PathOfWide(path), ec)) return kShellVerbFailed;
     const std::string type = ContentTypeOf(path);
     if (type.empty()) return kShellVerbFailed;
     GRef<GAppInfo> app(verb == L"edit" ? SecondApplication(type) : g_app_info_get_default_for_type(type.c_str(), FALSE));

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <system_error>
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ RichPicture LoadRichPicture(int kind, const RichImageRequest& request, int width
     if (request.resourceId != 0)
         return FromResources(kind, nullptr, request.resourceId, width, height);
     if (!request.file.empty()) {
-        const std::filesystem::path path(request.file);
+        const std::filesystem::path path = win::PathOfWide(request.file);
         if (kind == kTagIcon) {
             std::error_code error;
             if (!std::filesystem::is_regular_file(path, error))
@@ -154,7 +155,7 @@ RichPicture LoadRichPicture(int kind, const RichImageRequest& request, int width
         if (!request.sourceDll.empty()) {
             ResourceModule bundle;
             std::wstring error;
-            if (!LoadResourceFiles(std::filesystem::path(request.sourceDll), bundle, error))
+            if (!LoadResourceFiles(win::PathOfWide(request.sourceDll), bundle, error))
                 return {};
             return FromResources(kind, &bundle, request.dllResourceId, width, height);
         }

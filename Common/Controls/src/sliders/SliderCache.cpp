@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void Put(std::vector<uint8_t>& out, const void* data, size_t size) {
 }  // namespace
 
 std::filesystem::path SliderCacheFolder() {
-    return std::filesystem::path(shell::CacheHome()) / "Vyk Systems" / "SliderCache" / "Lumvue Pro" / "3.0";
+    return win::PathOfWide(shell::CacheHome()) / "Vyk Systems" / "SliderCache" / "Lumvue Pro" / "3.0";
 }
 
 std::filesystem::path GetSliderCacheFileName(UINT id, int kind, COLORREF colour) {

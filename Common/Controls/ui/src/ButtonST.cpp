@@ -19,6 +19,7 @@
 #include <wx/tokenzr.h>
 
 #include <memory>
+#include "Win/WidePath.h"
 
 const ResourceModule* CButtonST::s_module = nullptr;
 
@@ -389,7 +390,7 @@ void CButtonST::Play(const Sound& sound) {
     if (!sound.set)
         return;
     if (!sound.file.empty())
-        PlaySoundFile(std::filesystem::path(sound.file), sound.flags);
+        PlaySoundFile(win::PathOfWide(sound.file), sound.flags);
     else
         PlaySoundWave(sound.wave, sound.flags);
 }

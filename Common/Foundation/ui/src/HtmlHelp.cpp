@@ -16,6 +16,7 @@
 #include "FoundationUI/WindowHelpers.h"
 #include "Win/LastError.h"
 #include "Win/WinError.h"
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -56,9 +57,9 @@ std::wstring HelpBookPath(const wchar_t* helpFile) {
     if (!helpFile || !*helpFile) return {};
     std::wstring file = helpFile;
     if (size_t topic = file.find(L"::"); topic != std::wstring::npos) file.resize(topic);
-    std::filesystem::path path(file);
+    std::filesystem::path path = win::PathOfWide(file);
     path.replace_extension(".htb");
-    return path.wstring();
+    return win::WideOfPath(path);
 }
 
 wxWindow* HtmlHelpW(wxWindow* owner, const wchar_t* helpFile, UINT command, uintptr_t data) {
@@ -86,7 +87,7 @@ wxWindow* HtmlHelpW(wxWindow* owner, const wchar_t* helpFile, UINT command, uint
 }
 
 void OpenHelpTopic(DWORD contextId, wxWindow* window) {
-    const std::wstring file = OwnModulePath().replace_extension(".chm").wstring();
+    const std::wstring file = win::WideOfPath(OwnModulePath().replace_extension(".chm"));
     // Over a modal dialog the help window is modal too and may be closed again when the call
     // returns (no window, no error): only a real failure is reported.
     SetLastError(ERROR_SUCCESS);

@@ -26,6 +26,7 @@
 #include "Win/LastError.h"
 #include "Win/TextCodec.h"
 #include "Win/WinError.h"
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -431,11 +432,11 @@ std::wstring NearestExistingFolder(const std::wstring& path) {
     namespace fs = std::filesystem;
     if (path.empty()) return {};
     std::error_code ec;
-    fs::path p = fs::absolute(fs::path(path), ec).lexically_normal();
+    fs::path p = fs::absolute(win::PathOfWide(path), ec).lexically_normal();
     if (ec) return {};
     for (;;) {
         if (fs::is_directory(p, ec)) {
-            std::wstring s = p.wstring();
+            std::wstring s = win::WideOfPath(p);
             if (s.size() > 1 && s.back() == L'/') s.pop_back();
             return s;
         }

@@ -7,6 +7,7 @@
 
 #include <wx/filectrl.h>
 #include <wx/sizer.h>
+#include "Win/WidePath.h"
 
 CImageOpenDialog::CImageOpenDialog(wxWindow* parent, const std::wstring& startFolder, const std::wstring& title)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(760, 480), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
@@ -28,7 +29,7 @@ CImageOpenDialog::CImageOpenDialog(wxWindow* parent, const std::wstring& startFo
     files_->Bind(wxEVT_FILECTRL_SELECTIONCHANGED, [this](wxFileCtrlEvent&) {
         const std::wstring path = files_->GetPath().ToStdWstring();
         std::error_code error;
-        if (path.empty() || path == selected_ || std::filesystem::is_directory(path, error))
+        if (path.empty() || path == selected_ || std::filesystem::is_directory(win::PathOfWide(path), error))
             return;
         selected_ = path;
         Preview(selected_);

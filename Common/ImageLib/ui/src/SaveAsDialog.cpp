@@ -17,6 +17,7 @@
 #include <wx/choice.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -64,9 +65,9 @@ std::vector<SaveFormatChoice> SaveFormatChoices(const CPlugInManager& manager, b
 std::wstring WithExtension(const std::wstring& path, const std::wstring& extension) {
     if (path.empty() || extension.empty())
         return path;
-    std::filesystem::path p(path);
-    p.replace_extension(extension);
-    return p.wstring();
+    std::filesystem::path p = win::PathOfWide(path);
+    p.replace_extension(win::PathOfWide(extension));
+    return win::WideOfPath(p);
 }
 
 CSaveAsDialog::CSaveAsDialog(wxWindow* parent, const CSaveAsRequest& request)
@@ -75,8 +76,8 @@ CSaveAsDialog::CSaveAsDialog(wxWindow* parent, const CSaveAsRequest& request)
     // The start folder goes to the list; the current folder stays as it is.
     const std::wstring folder = request.initialFolder ? request.initialFolder
                                 : request.path.empty() ? std::wstring()
-                                                       : std::filesystem::path(request.path).parent_path().wstring();
-    const std::wstring name = request.path.empty() ? std::wstring() : std::filesystem::path(request.path).filename().wstring();
+                                                       : win::WideOfPath(win::PathOfWide(request.path).parent_path());
+    const std::wstring name = request.path.empty() ? std::wstring() : win::WideOfPath(win::PathOfWide(request.path).filename());
     files_ = new wxFileCtrl(this, wxID_ANY, folder, name, wxFileSelectorDefaultWildcardStr, wxFC_SAVE,
                             wxDefaultPosition, wxSize(460, 400));
     path_ = request.path;
@@ -159,7 +160,7 @@ void CSaveAsDialog::FormatChanged() {
     optionsButton_->Enable(choice.hasOptions);
     if (!path_.empty()) {
         path_ = WithExtension(path_, choice.extension);
-        files_->SetFilename(std::filesystem::path(path_).filename().wstring());
+        files_->SetFilename(win::WideOfPath(win::PathOfWide(path_).filename()));
     }
 }
 
@@ -217,7 +218,7 @@ bool CSaveAsDialog::Apply(CSaveAsRequest& request) const {
     // format, and a name without one takes the chosen format's.
     std::wstring path = path_;
     uint32_t formatId = formatId_;
-    std::wstring extension = std::filesystem::path(path).extension().wstring();
+    std::wstring extension = win::WideOfPath(win::PathOfWide(path).extension());
     if (!extension.empty())
         extension.erase(0, 1);
     if (const uint32_t named = FormatNamedBy(extension)) {

@@ -15,6 +15,7 @@
 #include "Foundation/FilesAndFolders.h"
 #include "Win/TempFolder.h"
 #include "Win/TextCodec.h"
+#include "Win/WidePath.h"
 
 namespace startup {
 namespace fs = std::filesystem;
@@ -29,7 +30,7 @@ bool RaiseDescriptorLimit() {
 
 bool MakeCatalogFolder(const std::wstring& path) {
     // Only an absolute path below the root: the catalog never takes over "/" or the current folder.
-    const fs::path normal = fs::path(path).lexically_normal();
+    const fs::path normal = win::PathOfWide(path).lexically_normal();
     if (!normal.is_absolute() || normal == normal.root_path()) return false;
     CreateDirectoryChain(path.c_str(), 0700);
     const std::string folder = win::WideToUtf8(path);

@@ -10,6 +10,7 @@
 #include "Foundation/ResourceModule.h"
 #include "Win/AtomicFile.h"
 #include "Win/TextCodec.h"
+#include "Win/WidePath.h"
 
 // -- The exclusive operation --------------------------------------------------------------------
 
@@ -205,7 +206,7 @@ RppRun ImportRppFiles(const std::vector<RppItem>& items, const std::function<boo
             run.log.push_back({kRppImportNoParameters, item.name});
             continue;
         }
-        run.log.push_back({kRppImported, item.name, RppFileName(item.path).filename().wstring()});
+        run.log.push_back({kRppImported, item.name, win::WideOfPath(RppFileName(item.path).filename())});
         ++run.done;
     }
     run.log.push_back({kRppImportSummary, {}, {}, run.done, int(items.size())});
@@ -227,7 +228,7 @@ RppRun ExportRppFiles(const std::vector<RppItem>& items, const std::function<boo
             run.log.push_back({result, item.name});
             continue;
         }
-        run.log.push_back({kRppExported, item.name, RppFileName(item.path).filename().wstring()});
+        run.log.push_back({kRppExported, item.name, win::WideOfPath(RppFileName(item.path).filename())});
         ++run.done;
     }
     run.log.push_back({kRppExportSummary, {}, {}, run.done, int(items.size())});
@@ -261,7 +262,7 @@ bool WriteDescriptionFile(const std::filesystem::path& path, const DescriptionEx
         return CompareNamesNoCase(a->first.c_str(), b->first.c_str()) > 0;
     });
     // What the file held is not read: the export replaces it.
-    DescriptionFile file(path.wstring().c_str(), 0, 0, 0);
+    DescriptionFile file(win::WideOfPath(path).c_str(), 0, 0, 0);
     for (const auto* entry : ordered) file.SetDescription(entry->first.c_str(), entry->second.c_str());
     return file.Save();
 }

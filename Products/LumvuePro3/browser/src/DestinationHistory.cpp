@@ -9,6 +9,7 @@
 #include "Options/ItemIdListCheck.h"
 #include "Win/ByteCursor.h"
 #include "Win/TextCodec.h"
+#include "Win/WidePath.h"
 
 namespace destination_history {
 namespace {
@@ -135,14 +136,14 @@ DirEntryRefCountPtr ResolveEntry(CDataManager& manager, const Entry& entry) {
     if (!entry.idList.empty()) path = GetFileSystemPath(reinterpret_cast<LPCITEMIDLIST>(entry.idList.data()));
     if (path.empty() || path.front() != L'/') return {};
     std::error_code error;
-    if (!std::filesystem::is_directory(std::filesystem::path(path), error)) return {};
+    if (!std::filesystem::is_directory(win::PathOfWide(path), error)) return {};
     return manager.GetDirEntry(path);
 }
 
 std::wstring ResolveDestination(const std::wstring& base, const std::wstring& text) {
     namespace fs = std::filesystem;
-    fs::path path = !text.empty() && text.front() == L'/' ? fs::path(text) : fs::path(base) / fs::path(text);
-    std::wstring normal = path.lexically_normal().wstring();
+    fs::path path = !text.empty() && text.front() == L'/' ? win::PathOfWide(text) : win::PathOfWide(base) / win::PathOfWide(text);
+    std::wstring normal = win::WideOfPath(path.lexically_normal());
     while (normal.size() > 1 && normal.back() == L'/') normal.pop_back();
     return normal;
 }
@@ -156,7 +157,7 @@ bool ContainsSourcePath(const std::wstring& text, const std::vector<std::wstring
 std::wstring BaseFolderOf(CDataManager& manager, const DirEntryRefCountPtr& first) {
     if (!first) return {};
     const std::wstring path = first->GetPath();
-    const std::wstring parent = std::filesystem::path(path).parent_path().wstring();
+    const std::wstring parent = win::WideOfPath(win::PathOfWide(path).parent_path());
     int32_t kind = FolderKindInvalid;
     if (first->IsFolder()) {
         kind = first->GetFolderKind();

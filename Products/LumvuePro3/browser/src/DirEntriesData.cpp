@@ -5,6 +5,7 @@
 #include "Browser/DropFormats.h"
 #include "Data/VirtualFolder.h"
 #include "Win/UriList.h"
+#include "Win/WidePath.h"
 
 namespace fs = std::filesystem;
 
@@ -14,9 +15,9 @@ namespace {
 // target. Empty for an item that is no file (online items, URLs).
 std::wstring HandOutPath(CDirEntry& item) {
     std::wstring path = item.GetPath(true);
-    if (path.empty() || !fs::path(path).is_absolute()) return {};
+    if (path.empty() || !win::PathOfWide(path).is_absolute()) return {};
     std::error_code ec;
-    if (!fs::exists(fs::path(path), ec)) return {};
+    if (!fs::exists(win::PathOfWide(path), ec)) return {};
     return path;
 }
 

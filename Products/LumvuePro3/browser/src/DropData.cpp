@@ -13,6 +13,7 @@
 #include "Win/TempFolder.h"
 #include "Win/TextCodec.h"
 #include "Win/UriList.h"
+#include "Win/WidePath.h"
 
 namespace fs = std::filesystem;
 
@@ -170,7 +171,7 @@ bool CDropData::ExtractVirtualFiles(bool write, const std::vector<std::string>& 
         if (!IsSafeVirtualFileName(name)) continue;
         std::unique_ptr<IDropStream> stream = m_source ? m_source->OpenStream(uri) : nullptr;
         if (!stream) continue;  // contents that cannot be fetched: the item is skipped
-        const std::wstring path = (m_virtualFolder / name).wstring();
+        const std::wstring path = win::WideOfPath(m_virtualFolder / name);
         if (!write) {
             m_files.push_back(path);
             continue;
@@ -212,7 +213,7 @@ void CDropData::DeleteTemporaryFiles() {
     if (!(m_flags & kDropTemporaryFiles) || m_virtualFolder.empty()) return;
     std::error_code ec;
     for (const std::wstring& file : m_files) {
-        const fs::path path(file);
+        const fs::path path = win::PathOfWide(file);
         if (path.parent_path() == m_virtualFolder) fs::remove(path, ec);
     }
     fs::remove(m_virtualFolder, ec);

@@ -15,6 +15,7 @@
 
 #include "Browser/DropFormats.h"
 #include "Data/RootCaches.h"
+#include "Win/WidePath.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +29,7 @@ struct FileID {
 
 std::optional<FileID> IdentityOf(const std::wstring& path) {
     struct stat st;
-    if (::stat(fs::path(path).c_str(), &st) != 0) return std::nullopt;
+    if (::stat(win::PathOfWide(path).c_str(), &st) != 0) return std::nullopt;
     return FileID{st.st_dev, st.st_ino};
 }
 
@@ -37,10 +38,10 @@ std::optional<FileID> IdentityOf(const std::wstring& path) {
 std::vector<FileID> AncestorsOf(const std::wstring& folder) {
     std::vector<FileID> ids;
     std::error_code ec;
-    fs::path at = fs::canonical(fs::path(folder), ec);
+    fs::path at = fs::canonical(win::PathOfWide(folder), ec);
     if (ec) return ids;
     for (;;) {
-        if (auto id = IdentityOf(at.wstring())) ids.push_back(*id);
+        if (auto id = IdentityOf(win::WideOfPath(at))) ids.push_back(*id);
         if (at == at.root_path() || at.empty()) break;
         at = at.parent_path();
     }
@@ -71,7 +72,7 @@ DragDataKind ComputeDragDataKind(int64_t categoryID, int32_t rating, bool hasOnl
 std::vector<DraggedPath> ReadDraggedPaths(const std::vector<std::wstring>& dragged) {
     std::vector<DraggedPath> facts(dragged.size());
     for (size_t i = 0; i < dragged.size(); ++i) {
-        const fs::path path(dragged[i]);
+        const fs::path path = win::PathOfWide(dragged[i]);
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0) continue;
         DraggedPath& f = facts[i];
@@ -129,19 +130,19 @@ uint32_t ComputeTargetEffects(const DropTargetFacts& target, DragDataKind kind, 
 
 FolderAncestry::FolderAncestry(const std::wstring& folder) {
     std::error_code ec;
-    const fs::path real = fs::canonical(fs::path(folder), ec);
+    const fs::path real = fs::canonical(win::PathOfWide(folder), ec);
     if (ec) return;
-    m_realFolder = real.wstring();
+    m_realFolder = win::WideOfPath(real);
     for (const FileID& id : AncestorsOf(m_realFolder)) m_ancestors.emplace_back(uint64_t(id.dev), uint64_t(id.ino));
 }
 
 bool FolderAncestry::IsAtOrAbove(const std::wstring& item) const {
     if (m_realFolder.empty()) return false;
     std::error_code ec;
-    const fs::path realItem = fs::canonical(fs::path(item), ec);
+    const fs::path realItem = fs::canonical(win::PathOfWide(item), ec);
     if (ec) return false;
-    if (IsPathAtOrBelow(m_realFolder, realItem.wstring())) return true;
-    const std::optional<FileID> id = IdentityOf(realItem.wstring());
+    if (IsPathAtOrBelow(m_realFolder, win::WideOfPath(realItem))) return true;
+    const std::optional<FileID> id = IdentityOf(win::WideOfPath(realItem));
     return id && std::find(m_ancestors.begin(), m_ancestors.end(),
                            std::pair<uint64_t, uint64_t>(uint64_t(id->dev), uint64_t(id->ino))) != m_ancestors.end();
 }
@@ -156,7 +157,7 @@ bool AllOnSameVolume(const std::vector<std::wstring>& dragged, const std::wstrin
 
 bool AllOnSameVolume(const std::vector<DraggedPath>& facts, const std::wstring& targetPath) {
     struct stat target;
-    if (facts.empty() || ::stat(fs::path(targetPath).c_str(), &target) != 0) return false;
+    if (facts.empty() || ::stat(win::PathOfWide(targetPath).c_str(), &target) != 0) return false;
     return std::all_of(facts.begin(), facts.end(),
                        [&](const DraggedPath& f) { return f.exists && f.device == uint64_t(target.st_dev); });
 }
@@ -212,7 +213,7 @@ uint32_t ChooseDropEffect(uint32_t allowed, uint32_t keyState, bool sameVolume) 
 }
 
 bool IsProgramTarget(const std::wstring& path) {
-    const fs::path file(path);
+    const fs::path file = win::PathOfWide(path);
     struct stat st;
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     std::string extension = file.extension().string();

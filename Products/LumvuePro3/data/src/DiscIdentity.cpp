@@ -9,6 +9,7 @@
 #include "Data/Volumes.h"
 #include "Win/CaseFold.h"
 #include "Win/TextCodec.h"
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -107,11 +108,11 @@ std::wstring MakeUniqueNorrithName(std::wstring name, const std::vector<CDBFolde
 
 std::optional<std::filesystem::path> FindChildNoCase(const std::filesystem::path& folder, std::wstring_view name) {
     std::error_code ec;
-    const auto exact = folder / std::wstring(name);
+    const auto exact = folder / win::PathOfWide(name);
     if (std::filesystem::exists(exact, ec)) return exact;
     const std::wstring wanted = win::FoldCase(name);
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (win::FoldCase(it->path().filename().wstring()) == wanted) return it->path();
+        if (win::FoldCase(win::WideOfPath(it->path().filename())) == wanted) return it->path();
     }
     return std::nullopt;
 }
@@ -158,7 +159,7 @@ std::optional<std::filesystem::path> ResolveDiscPicturePath(const std::filesyste
     std::wstring relative(stored);
     if (!relative.empty() && relative.front() == L'/') {
         // An absolute path must name something below this mount point.
-        std::wstring mount = mountPoint.wstring();
+        std::wstring mount = win::WideOfPath(mountPoint);
         while (mount.size() > 1 && mount.back() == L'/') mount.pop_back();
         if (relative.compare(0, mount.size(), mount) != 0 ||
             (mount != L"/" && relative.size() > mount.size() && relative[mount.size()] != L'/'))
@@ -170,16 +171,16 @@ std::optional<std::filesystem::path> ResolveDiscPicturePath(const std::filesyste
     auto parts = SafeComponents(relative);
     if (!parts) return std::nullopt;
     std::filesystem::path out = mountPoint;
-    for (const auto& part : *parts) out /= part;
+    for (const auto& part : *parts) out /= win::PathOfWide(part);
     return out;
 }
 
 std::optional<DiscPicturePath> SplitDiscPicturePath(std::wstring_view stored, const std::wstring& mountPoint) {
     std::wstring relative(stored);
     if (!mountPoint.empty()) {
-        auto resolved = ResolveDiscPicturePath(mountPoint, stored);
+        auto resolved = ResolveDiscPicturePath(win::PathOfWide(mountPoint), stored);
         if (!resolved) return std::nullopt;
-        relative = resolved->wstring().substr(std::filesystem::path(mountPoint).wstring().size());
+        relative = win::WideOfPath(*resolved).substr(win::WideOfPath(win::PathOfWide(mountPoint)).size());
     }
     auto parts = SafeComponents(relative);
     if (!parts) return std::nullopt;

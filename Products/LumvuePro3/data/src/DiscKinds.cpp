@@ -11,6 +11,7 @@
 #include "Win/CaseFold.h"
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
+#include "Win/WidePath.h"
 
 namespace fs = std::filesystem;
 
@@ -67,7 +68,7 @@ std::vector<DiscDrive> ListDiscDrives(const DiscDriveSource& source) {
     std::vector<DiscDrive> drives;
     for (const MountEntry& mount : source.mounts()) {
         DiscDrive drive;
-        drive.root = mount.mountPoint;
+        drive.root = win::PathOfWide(mount.mountPoint);
         drive.type = GetMountDriveType(mount, source.sources.sysRoot);
         drive.serial = GetVolumeSerial(mount, source.sources.devRoot);
         drive.label = GetVolumeLabel(mount, source.sources.devRoot);
@@ -131,8 +132,8 @@ bool BuildFolderNodes(const fs::path& path, std::vector<ImageFolder>& nodes, int
     for (const auto& entry : ListFolder(path)) {
         if (!IsRealFolder(entry)) continue;
         ImageFolder node;
-        node.name = entry.path().filename().wstring();
-        node.parentPath = path.wstring();
+        node.name = win::WideOfPath(entry.path().filename());
+        node.parentPath = win::WideOfPath(path);
         node.parentIndex = parentIndex;
         node.depth = nodes[parentIndex].depth + 1;
         nodes.push_back(std::move(node));
@@ -150,7 +151,7 @@ bool BuildFolderNodes(const fs::path& path, std::vector<ImageFolder>& nodes, int
 bool BuildDiscFolderNodes(const fs::path& root, std::vector<ImageFolder>& nodes, const PictureProbe& probe) {
     nodes.clear();
     ImageFolder rootNode;
-    rootNode.name = root.wstring();
+    rootNode.name = win::WideOfPath(root);
     nodes.push_back(std::move(rootNode));
     nodes[0].hasPictures = BuildFolderNodes(root, nodes, 0, probe);
     return nodes[0].hasPictures;
@@ -211,7 +212,7 @@ bool PhotoCDDisc::IsSameDisc(const CDiscContent& record) {
 bool PhotoCDDisc::ReadIdentity(CDiscContent& record, std::wstring* label) {
     if (!IsInDrive()) return false;
     FillIdentity(record);
-    record.SetDriveRoot(m_drive.root.wstring());
+    record.SetDriveRoot(win::WideOfPath(m_drive.root));
     record.SetLabel(Left(m_drive.label, kLabelField - 1));
     record.SetDiscID(GetDiscID());
     if (label) *label = m_drive.label;
@@ -296,7 +297,7 @@ bool PictureCDDisc::IsSameDisc(const CDiscContent& record) {
 bool PictureCDDisc::ReadIdentity(CDiscContent& record, std::wstring* label) {
     if (!IsInDrive()) return false;
     FillIdentity(record);
-    record.SetDriveRoot(m_drive.root.wstring());
+    record.SetDriveRoot(win::WideOfPath(m_drive.root));
     record.SetLabel(m_drive.label);
     m_discID = FormatPictureCDID(m_drive.serial);
     record.SetDiscID(m_discID);
@@ -307,10 +308,10 @@ bool PictureCDDisc::ReadIdentity(CDiscContent& record, std::wstring* label) {
 int PictureCDDisc::ScanPictures(CDiscContent& record, const ScanProgress& progress) {
     std::vector<fs::directory_entry> files;
     for (const auto& entry : ListFolder(m_pictures))
-        if (IsRegularFile(entry) && win::FoldCase(entry.path().extension().wstring()) == win::FoldCase(L".jpg")) files.push_back(entry);
+        if (IsRegularFile(entry) && win::FoldCase(win::WideOfPath(entry.path().extension())) == win::FoldCase(L".jpg")) files.push_back(entry);
     int added = 0;
     for (size_t i = 0; i < files.size(); ++i) {
-        const std::wstring name = files[i].path().filename().wstring();
+        const std::wstring name = win::WideOfPath(files[i].path().filename());
         std::wstring relative = L"Pictures\\" + name;
         if (HasPath(record, relative)) continue;
         const auto facts = m_probe ? m_probe(files[i].path()) : std::nullopt;
@@ -374,11 +375,11 @@ int GenericCDDisc::ScanPictures(CDiscContent& record, const ScanProgress& progre
     for (const auto& node : record.Folders()) {
         if (!node.selected) continue;
         std::vector<fs::path> kept;
-        for (const auto& entry : ListFolder(node.Path()))
+        for (const auto& entry : ListFolder(win::PathOfWide(node.Path())))
             if (IsRegularFile(entry) && m_probe && IsPicture(m_probe(entry.path()))) kept.push_back(entry.path());
         for (size_t i = 0; i < kept.size(); ++i) {
-            if (HasPath(record, kept[i].wstring())) continue;
-            record.AddPictItem(NewEntry(kept[i], kept[i].wstring(), 0, *m_probe(kept[i])));
+            if (HasPath(record, win::WideOfPath(kept[i]))) continue;
+            record.AddPictItem(NewEntry(kept[i], win::WideOfPath(kept[i]), 0, *m_probe(kept[i])));
             ++added;
             if (progress && !progress(static_cast<int>(i), static_cast<int>(kept.size()))) return -1;
         }

@@ -14,6 +14,7 @@
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "Win/WinTime.h"
+#include "Win/WidePath.h"
 
 namespace fs = std::filesystem;
 
@@ -54,7 +55,7 @@ std::optional<fs::path> LocalFolder(const fs::path& driveRoot, const std::wstrin
 // the mount point, or without a disc an imported file's "X:\\" or its recorded root.
 std::optional<DiscPicturePath> SplitPicture(const CDiscContent& record, const PictItem& item, const fs::path& mount) {
     if (record.GetKind() != kDiscKindGeneric) return SplitDiscPicturePath(item.path, L"");
-    if (!mount.empty()) return SplitDiscPicturePath(item.path, mount.wstring());
+    if (!mount.empty()) return SplitDiscPicturePath(item.path, win::WideOfPath(mount));
     const std::wstring& path = item.path;
     if (path.size() >= 3 && std::iswalpha(path[0]) && path[1] == L':' && path[2] == L'\\')
         return SplitDiscPicturePath(std::wstring_view(path).substr(3), L"");
@@ -112,7 +113,7 @@ void SetPropertiesFromFile(const fs::path& file, CDBAssetRec& asset) {
         asset.ChangedMask[0] |= times[i].second;
     }
     asset.IsReadOnly = (info.st_mode & 0222) ? kDBNo : kDBYes;
-    asset.IsHidden = file.filename().wstring().starts_with(L'.') ? kDBYes : kDBNo;
+    asset.IsHidden = win::WideOfPath(file.filename()).starts_with(L'.') ? kDBYes : kDBNo;
     asset.ChangedMask[0] |= AssetMask1::IsReadOnly | AssetMask1::IsHidden;
     if (auto facts = ProbePictureFile(file)) {
         SetFacts(asset, *facts);
@@ -163,7 +164,7 @@ CDIBPtr ThumbnailFromDisc(Norrith& disc, const PictItem& item, const fs::path& f
         return PictureFromRGB(picture);
     }
     if (!GetDIBManager()) return {};  // the image library is not running
-    const std::wstring path = file.wstring();
+    const std::wstring path = win::WideOfPath(file);
     Image image(path.c_str());
     ImageLoadOptions options;
     options.width = options.height = kThumbnailBox;
@@ -224,7 +225,7 @@ int64_t GetCatalogFolderID(CAssetStore& store, int64_t rootID, const std::wstrin
 }
 
 std::optional<PictureFacts> ProbePictureFile(const fs::path& file) {
-    const std::wstring path = file.wstring();
+    const std::wstring path = win::WideOfPath(file);
     Image image(path.c_str());
     if (image.OpenDecoder() != 0 || !image.GetFormatID()) return std::nullopt;
     PictureFacts facts;
@@ -314,7 +315,7 @@ bool PrepareNewNorrith(CAssetStore& store, Norrith& disc, CDiscContent& record, 
     record.SetName(name);
 
     if (auto carried = FindDiscCatalog(disc.Drive().root);
-        carried && store.ImportNorrithCatalog(carried->wstring(), name, discID, label)) {
+        carried && store.ImportNorrithCatalog(win::WideOfPath(*carried), name, discID, label)) {
         catalogImported = true;
         SelectAllPictureFolders(disc, record);
         if (!store.FindNorrithRoot(name, rootID)) return false;
@@ -323,7 +324,7 @@ bool PrepareNewNorrith(CAssetStore& store, Norrith& disc, CDiscContent& record, 
         nodes.clear();
         BuildDiscFolderNodes(disc.Drive().root, nodes, disc.Probe());
         if (!HasAnyPictures(nodes)) return Warn(ui, kTextNoPictures, kTextCreateTitle), false;
-        if (!ui.chooseFolders || !ui.chooseFolders(nodes, disc.Drive().root.wstring())) return false;
+        if (!ui.chooseFolders || !ui.chooseFolders(nodes, win::WideOfPath(disc.Drive().root))) return false;
         std::vector<int> selected;
         if (MarkSelectedFolders(selected, nodes) == 0) return Warn(ui, kTextNoPictures, kTextCreateTitle), false;
     }

@@ -8,6 +8,7 @@
 #include "Data/FindData.h"
 #include "Data/NorrithCatalog.h"
 #include "ImageDocument/Image.h"
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ std::unique_ptr<Image> CNorrith::CreateImageSource(const std::wstring& path, int
     if (flags & kSkipBinding) return nullptr;
     std::filesystem::path local;
     if (!GetLocalPath(path, local, (flags >> 1) & kNoPrompt)) return nullptr;
-    const std::wstring file = local.wstring();
+    const std::wstring file = win::WideOfPath(local);
     return std::make_unique<Image>(file.c_str());
 }
 

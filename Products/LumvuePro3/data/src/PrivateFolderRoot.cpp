@@ -12,6 +12,7 @@
 #include "Data/FolderFactory.h"
 #include "Win/CaseFold.h"
 #include "Win/TextCodec.h"
+#include "Win/WidePath.h"
 
 namespace fs = std::filesystem;
 
@@ -287,7 +288,7 @@ std::wstring CPrivateFolderRoot::GetSourcePath(const std::wstring& itemPath) {
     const std::wstring rest = itemPath.substr(opened.size());
     const size_t slash = rest.find(L'/');
     const std::wstring archive = rest.substr(0, slash);
-    if (win::FoldCase(fs::path(archive).extension().wstring()) != win::FoldCase(L".zip")) return {};
+    if (win::FoldCase(win::WideOfPath(win::PathOfWide(archive).extension())) != win::FoldCase(L".zip")) return {};
     return m_store.GetSourcePath(archive, slash == std::wstring::npos ? L"" : rest.substr(slash + 1));
 }
 

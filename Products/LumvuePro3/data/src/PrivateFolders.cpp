@@ -13,6 +13,7 @@
 #include "PlugIns/PlugInKinds.h"
 #include "Win/CaseFold.h"
 #include "Win/TextCodec.h"
+#include "Win/WidePath.h"
 
 namespace fs = std::filesystem;
 
@@ -276,7 +277,7 @@ int CPrivateFolderStore::CreateItemArchive(fs::path& out, const std::wstring& so
         return kArchiveFailed;
     }
     ::chmod(path.c_str(), 0600);
-    if (!sourceParent.empty() && !WriteRestoreRecord(path.filename().wstring(), sourceParent)) {
+    if (!sourceParent.empty() && !WriteRestoreRecord(win::WideOfPath(path.filename()), sourceParent)) {
         std::error_code ec;
         fs::remove(path, ec);
         return kArchiveFailed;
@@ -331,8 +332,8 @@ std::vector<fs::path> CPrivateFolderStore::ListItemArchives() const {
     std::error_code ec;
     for (fs::directory_iterator it(s->folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& p = it->path();
-        if (it->is_regular_file(ec) && !it->is_symlink(ec) && win::FoldCase(p.extension().wstring()) == zip &&
-            win::FoldCase(p.filename().wstring()) != restore)
+        if (it->is_regular_file(ec) && !it->is_symlink(ec) && win::FoldCase(win::WideOfPath(p.extension())) == zip &&
+            win::FoldCase(win::WideOfPath(p.filename())) != restore)
             archives.push_back(p);
     }
     std::sort(archives.begin(), archives.end());

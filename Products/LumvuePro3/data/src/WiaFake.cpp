@@ -1,6 +1,7 @@
 #include "Data/WiaFake.h"
 
 #include "Win/AtomicFile.h"
+#include "Win/WidePath.h"
 
 namespace wia {
 
@@ -88,7 +89,7 @@ int32_t FakeBackend::TransferToFile(ItemKey item, const std::wstring& path) {
     }
     if (!Succeeded(result)) return result;
     std::error_code error;
-    return WriteFileAtomically(std::filesystem::path(path), bytes, error) ? result : kFailed;
+    return WriteFileAtomically(win::PathOfWide(path), bytes, error) ? result : kFailed;
 }
 
 int32_t FakeBackend::DeleteItem(ItemKey item) {

@@ -14,6 +14,7 @@
 #include "Data/WiaDevices.h"
 #include "Win/AtomicFile.h"
 #include "Win/TextCodec.h"
+#include "Win/WidePath.h"
 
 namespace wia {
 namespace {
@@ -216,7 +217,7 @@ public:
             int32_t answer = result < GP_OK ? kGone : kOk;
             if (answer == kOk) {
                 std::error_code error;
-                if (!WriteFileAtomically(std::filesystem::path(path), std::string_view(data, size), error)) answer = kFailed;
+                if (!WriteFileAtomically(win::PathOfWide(path), std::string_view(data, size), error)) answer = kFailed;
             }
             gp_file_unref(file);
             return answer;

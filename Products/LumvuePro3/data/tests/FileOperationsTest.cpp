@@ -19,6 +19,7 @@
 #include "Data/Originals.h"
 #include "Win/FileFaults.h"
 #include "Win/TextCodec.h"
+#include "Win/WidePath.h"
 
 namespace fs = std::filesystem;
 
@@ -538,6 +539,41 @@ TEST_F(FileOps, RenameTables) {
     two.AddEntry(Item(here_ / "r2" / "p"));
     two.AddEntry(Item(here_ / "r2" / "q"));
     EXPECT_EQ(RenameItems(two), kFileOpFailed);
+}
+
+// Copy, move and rename of pictures and folders whose names are in any letters; a name whose
+// bytes are not UTF-8 may fail but never throws.
+TEST_F(FileOps, NamesInAnyLettersCopyMoveAndRename) {
+    const char* names[] = {"\u00e9t\u00e9.jpg", "\u65e5\u672c \u5199\u771f.jpg", "Caf\u00e9 \u00fcber"};
+    const fs::path source = here_ / "\u00c9t\u00e9 \u65e5\u672c";
+    const fs::path target = there_ / "\u76ee\u7684";
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        fs::remove_all(source);
+        fs::remove_all(target);
+        Write(source / name, name);
+        fs::create_directories(target);
+        ASSERT_EQ(Run(kFileOpCopy, {source / name}, target), 0);
+        EXPECT_EQ(Read(target / name), name);
+        fs::remove(target / name);
+        ASSERT_EQ(Run(kFileOpMove, {source / name}, target), 0);
+        EXPECT_EQ(Read(target / name), name);
+        EXPECT_FALSE(fs::exists(source / name));
+        const std::wstring renamed = L"\u00e0 " + win::Utf8ToWide(name);
+        CFileOperationRequest request;
+        request.operation = kFileOpRename;
+        request.owner = this;
+        request.newName = renamed;
+        request.target = Item(target);
+        request.AddEntry(Item(target / name));
+        EXPECT_EQ(RunFileOperation(&request, W(target)), 0);
+        EXPECT_EQ(Read(target / win::PathOfWide(renamed)), name);
+    }
+    const fs::path odd = source / "a\xff\xfe.jpg";
+    Write(odd, "x");
+    EXPECT_NO_THROW(Run(kFileOpCopy, {odd}, target));
+    EXPECT_NO_THROW(Run(kFileOpMove, {odd}, target));
+    EXPECT_TRUE(fs::exists(odd) || fs::exists(target / odd.filename()));
 }
 
 TEST_F(FileOps, ShortcutsAndNewFolders) {

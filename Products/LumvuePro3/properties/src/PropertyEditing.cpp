@@ -9,6 +9,7 @@
 #include "Data/DirRefTable.h"
 #include "PropsItemAccess.h"
 #include "Win/WinTime.h"
+#include "Win/WidePath.h"
 
 bool ParseWholeNumber(const std::wstring& text, int32_t& value) {
     size_t i = 0, end = text.size();
@@ -137,8 +138,8 @@ bool DirEntryWriteBackItem::SetValue(int32_t field, const MetadataValue& value) 
 
 std::wstring DirEntryWriteBackItem::GetParentPath() {
     if (!m_item) return {};
-    const std::filesystem::path path(m_item->GetPath());
-    return path.has_parent_path() ? path.parent_path().wstring() : std::wstring();
+    const std::filesystem::path path = win::PathOfWide(m_item->GetPath());
+    return path.has_parent_path() ? win::WideOfPath(path.parent_path()) : std::wstring();
 }
 
 void DirEntryWriteBackItem::RefreshFileDate() { props::AcceptFileDate(m_item); }

@@ -1,6 +1,7 @@
 // The viewer's image list: how files join it, the step rules and the random order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Viewer/ImageList.h"
+#include "Win/WidePath.h"
 
 namespace fs = std::filesystem;
 
@@ -244,6 +246,31 @@ TEST_F(FolderOfFiles, ViewAllListsTheFolderByNameAndShowsTheFile) {
     request.start = 1;
     EXPECT_EQ(list.OpenFiles(request, source), 0);
     EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"c.jpg"}));
+}
+
+// Names in any letters, in a folder named so too, list and open; a name whose bytes are not
+// UTF-8 does not stop the listing.
+TEST(ImageListOpenFiles, ViewAllOverNamesInAnyLetters) {
+    char pattern[] = "/tmp/lumvue-image-list-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path folder = fs::path(pattern) / "\u00c9t\u00e9 \u65e5\u672c";
+    fs::create_directories(folder);
+    for (const char* name : {"\u00e9t\u00e9.jpg", "\u65e5\u672c \u5199\u771f.jpg", "a\xff\xfe.jpg", "z.jpg"})
+        std::ofstream(folder / name) << "x";
+    CDataManager manager;
+    manager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    DataManagerImageSource source(manager);
+    ImageList list;
+    OpenFilesRequest request{{win::WideOfPath(folder / "\u00e9t\u00e9.jpg")}, 0, kInsertReplace, kOpenFilesViewAll};
+    int shown = -1;
+    ASSERT_NO_THROW(shown = list.OpenFiles(request, source));
+    std::vector<std::wstring> names;
+    for (int i = 0; i < list.GetCount(); ++i) names.push_back(win::WideOfPath(win::PathOfWide(list.GetAt(i)->GetPath()).filename()));
+    ASSERT_GE(shown, 0);
+    EXPECT_EQ(names.at(size_t(shown)), L"\u00e9t\u00e9.jpg");
+    for (const wchar_t* name : {L"\u00e9t\u00e9.jpg", L"\u65e5\u672c \u5199\u771f.jpg", L"z.jpg"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << win::WideToUtf8(name);
+    fs::remove_all(pattern);
 }
 
 TEST(ImageListOpenFiles, ViewAllAddsTheFileTheListingMisses) {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "Data/DirEntry.h"
+#include "Win/WidePath.h"
 
 bool IsSameFileItem(const DirEntryRefCountPtr& a, const DirEntryRefCountPtr& b) {
     if (!a || !b) return false;
@@ -16,5 +17,5 @@ bool IsSameFilePath(const std::wstring& pathA, const std::wstring& pathB) {
     if (pathA == pathB) return true;
     // Two names of one file are the same file: device and inode decide.
     std::error_code error;
-    return std::filesystem::equivalent(std::filesystem::path(pathA), std::filesystem::path(pathB), error) && !error;
+    return std::filesystem::equivalent(win::PathOfWide(pathA), win::PathOfWide(pathB), error) && !error;
 }

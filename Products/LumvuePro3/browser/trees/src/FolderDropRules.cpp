@@ -7,9 +7,10 @@
 
 #include "Browser/DropFormats.h"
 #include "Data/Mounts.h"
+#include "Win/WidePath.h"
 
 bool IsVolumeRootPath(const std::wstring& path) {
-    const std::filesystem::path at(path);
+    const std::filesystem::path at = win::PathOfWide(path);
     const std::filesystem::path up = at.parent_path();
     if (up.empty() || up == at) return true;
     struct stat self, parent;

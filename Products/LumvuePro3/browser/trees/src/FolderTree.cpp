@@ -17,6 +17,7 @@
 #include "Data/VirtualFolder.h"
 #include "Foundation/ResourceModule.h"
 #include "Win/TextCodec.h"
+#include "Win/WidePath.h"
 
 CFolderTreeNode::CFolderTreeNode(DirEntryRefCountPtr item) : CDirEntryTreeNode(std::move(item)) {}
 
@@ -288,7 +289,7 @@ int CFolderTree::HasChildFolders(CDirEntryTreeNode* start) {
     if ((drive == kDriveRemovable || drive == kDriveRemote || drive == kDriveCdRom) && IsRootItem(item)) return 1;
     if (inFavorites) {
         // The favourites hold links: any entry counts. The path is of any length.
-        DIR* dir = opendir(std::filesystem::path(item->GetPath()).c_str());
+        DIR* dir = opendir(win::PathOfWide(item->GetPath()).c_str());
         if (!dir) return 0;
         int any = 0;
         while (const dirent* entry = readdir(dir))
@@ -417,11 +418,11 @@ void CFolderTree::NotifyChildrenReannounced(CDirEntryTreeNode* start) {
 
 DirEntryRefCountPtr CFolderTree::GetParentItem(const DirEntryRefCountPtr& item) {
     if (!item || !m_manager) return {};
-    const std::filesystem::path path(item->GetPath());
+    const std::filesystem::path path = win::PathOfWide(item->GetPath());
     if (!path.has_relative_path() || !path.is_absolute()) return {};
     const std::filesystem::path parent = path.parent_path();
     if (parent == path) return {};
-    return m_manager->GetDirEntry(parent.wstring());
+    return m_manager->GetDirEntry(win::WideOfPath(parent));
 }
 
 void CFolderTree::OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items) {
@@ -451,7 +452,7 @@ void CFolderTree::OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDi
                 continue;
             // Directly inside the node's folder: compared by path, which also holds for the
             // private folder's items, whose paths lie below its root's fixed key.
-            if (std::filesystem::path(added->GetPath()).parent_path() != std::filesystem::path(nodeItem->GetPath()))
+            if (win::PathOfWide(added->GetPath()).parent_path() != win::PathOfWide(nodeItem->GetPath()))
                 continue;
             // The data layer's own item for the path, so that later news finds the same node.
             DirEntryRefCountPtr own = m_manager ? m_manager->GetDirEntry(added->GetPath()) : added;

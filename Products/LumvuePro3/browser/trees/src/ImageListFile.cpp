@@ -6,6 +6,7 @@
 
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Win/WidePath.h"
 
 namespace ImageListFile {
 
@@ -119,7 +120,7 @@ CCategoryTree::CCategoryTreeNode* ImportImageListFile(CCategoryTree& tree, CData
     namespace fs = std::filesystem;
     result = ImageListImport{};
     std::error_code error;
-    const fs::path file(path);
+    const fs::path file = win::PathOfWide(path);
     const uintmax_t size = fs::file_size(file, error);
     if (error || size > ImageListFile::kMaxBytes) return nullptr;
     std::string bytes(size_t(size), '\0');
@@ -132,7 +133,7 @@ CCategoryTree::CCategoryTreeNode* ImportImageListFile(CCategoryTree& tree, CData
     result.listed = int(lines.size());
     CDirRefTable items;
     for (const std::wstring& line : lines) {
-        const fs::path listed(line);
+        const fs::path listed = win::PathOfWide(line);
         if (ImageListFile::IsForeignPath(line) || !listed.is_absolute() || !fs::is_regular_file(listed, error)) {
             ++result.skipped;
             continue;
@@ -150,7 +151,7 @@ CCategoryTree::CCategoryTreeNode* ImportImageListFile(CCategoryTree& tree, CData
         return nullptr;
     }
     CCategoryTree::CCategoryTreeNode* parent = tree.GetDefaultCategory(true);
-    std::wstring name = file.stem().wstring();
+    std::wstring name = win::WideOfPath(file.stem());
     if (name.empty()) name = L"Image List";
     tree.MakeUniqueName(parent, name);
     CCategoryTree::CCategoryTreeNode* node = parent ? tree.AddCategory(parent, name, 0) : nullptr;

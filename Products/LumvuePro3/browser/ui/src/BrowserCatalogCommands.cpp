@@ -34,6 +34,7 @@
 #include "Options/Options.h"
 #include "PlugIns/PlugInManager.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "Win/WidePath.h"
 
 namespace fs = std::filesystem;
 
@@ -213,7 +214,7 @@ void CBrowser::ExportCatalogInformation() {
 
 std::wstring CBrowser::DescriptionDialogFolder() {
     DirEntryRefCountPtr single;
-    if (GetSingleSelectedItem(single) && single) return fs::path(single->GetPath()).parent_path().wstring();
+    if (GetSingleSelectedItem(single) && single) return win::WideOfPath(win::PathOfWide(single->GetPath()).parent_path());
     return browsedFolders_.GetCount() == 1 && browsedFolders_.GetAt(0) ? browsedFolders_.GetAt(0)->GetPath()
                                                                        : std::wstring();
 }
@@ -266,13 +267,13 @@ int CBrowser::ExportDescriptions(const std::wstring& chosen) {
     CDirRefTable listed;
     CBrowseParam options;
     options.acceptEverything = 1;
-    CBrowseAndScanManager::BrowsePath(dataManager_, fs::path(path).parent_path().wstring(), &listed, {}, options, true);
+    CBrowseAndScanManager::BrowsePath(dataManager_, win::WideOfPath(win::PathOfWide(path).parent_path()), &listed, {}, options, true);
     wxBusyCursor busy;
     std::vector<DescriptionCandidate> candidates;
     for (int i = 0; i < listed.GetCount(); ++i) {
         const DirEntryRefCountPtr item = listed.GetAt(i);
         if (!item) continue;
-        DescriptionCandidate candidate{fs::path(item->GetPath()).filename().wstring(), {}};
+        DescriptionCandidate candidate{win::WideOfPath(win::PathOfWide(item->GetPath()).filename()), {}};
         // The caption through the field layer, where the import put it.
         MetadataValue caption;
         if (item->GetMetadataValue(CDescriptionImport::kCaptionField, caption, 0, true)) caption.GetText(candidate.caption);
@@ -287,7 +288,7 @@ int CBrowser::ExportDescriptions(const std::wstring& chosen) {
     WatchShownFolders();
     if (app) app->HoldCommandLineHandOver(false);
     RefreshFileList();
-    if (!descriptions.entries.empty() && !WriteDescriptionFile(path, descriptions))
+    if (!descriptions.entries.empty() && !WriteDescriptionFile(win::PathOfWide(path), descriptions))
         wxMessageBox(wxString::Format("\"%s\" could not be written.", path), Text(kCaptionString), wxOK | wxICON_ERROR,
                      this);
     // The names the format cannot hold are counted, so that nothing goes missing unseen.
@@ -307,7 +308,7 @@ std::vector<RppItem> RppItemsOf(const CDirRefTable& selected) {
     std::vector<RppItem> items;
     for (int i = 0; i < selected.GetCount(); ++i)
         if (const DirEntryRefCountPtr item = selected.GetAt(i))
-            items.push_back({item->GetName(), fs::path(item->GetPath())});
+            items.push_back({item->GetName(), win::PathOfWide(item->GetPath())});
     return items;
 }
 

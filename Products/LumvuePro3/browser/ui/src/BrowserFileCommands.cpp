@@ -44,6 +44,7 @@
 #include "Options/TreeOptions.h"
 #include "Shell/Folders.h"
 #include "Shell/ShellVerb.h"
+#include "Win/WidePath.h"
 
 namespace fs = std::filesystem;
 
@@ -67,7 +68,7 @@ auto ReadOption(Group group, F read) -> decltype(read(*group.Lock().Get())) {
 
 // GTK's application chooser for the file's type; the chosen application opens the file.
 void ChooseApplicationFor(wxWindow* owner, const std::wstring& path) {
-    GFile* file = g_file_new_for_path(fs::path(path).c_str());
+    GFile* file = g_file_new_for_path(win::PathOfWide(path).c_str());
     GtkWidget* dialog = gtk_app_chooser_dialog_new(owner ? GTK_WINDOW(owner->GetHandle()) : nullptr,
                                                    GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), file);
     if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
@@ -209,7 +210,7 @@ public:
     }
     bool IsUsableFixedFolder(const DirEntryRefCountPtr& folder) override {
         std::error_code ec;
-        return folder->GetDriveType() == kDriveFixed && fs::is_directory(fs::path(folder->GetPath()), ec);
+        return folder->GetDriveType() == kDriveFixed && fs::is_directory(win::PathOfWide(folder->GetPath()), ec);
     }
 
     bool PrivateFoldersAllowed() override { return ArePrivateFoldersAllowed(); }
@@ -249,8 +250,8 @@ public:
         if (!manager || items.GetCount() == 0) return {};
         std::wstring proposed;
         if (const std::shared_ptr<CPrivateFolderRoot> folder = f.PrivateFolderRootFolder()) {
-            const fs::path source(folder->GetSourcePath(items.GetAt(0)->GetPath()));
-            if (!source.empty()) proposed = source.lexically_normal().parent_path().wstring();
+            const fs::path source = win::PathOfWide(folder->GetSourcePath(items.GetAt(0)->GetPath()));
+            if (!source.empty()) proposed = win::WideOfPath(source.lexically_normal().parent_path());
         }
         if (proposed.empty())
             if (const DirEntryRefCountPtr pictures = PicturesFolder()) proposed = pictures->GetPath();
@@ -264,7 +265,7 @@ public:
         }
         std::error_code ec;
         const DirEntryRefCountPtr destination =
-            fs::path(chosen).is_absolute() && fs::is_directory(fs::path(chosen), ec) ? manager->GetDirEntry(chosen)
+            win::PathOfWide(chosen).is_absolute() && fs::is_directory(win::PathOfWide(chosen), ec) ? manager->GetDirEntry(chosen)
                                                                                      : DirEntryRefCountPtr();
         if (!destination) ReportFailure(chosen);
         return destination;
@@ -620,7 +621,7 @@ void CBrowser::RunFileCommand(int command) {
         std::wstring path;
         if (const auto asset = item->GetAsset(); !asset || !asset->GetLocalFilePath(path)) path = item->GetPath(true);
         const wxBusyCursor busy;
-        const int result = shell::RunShellVerb(this, path, fs::path(path).parent_path().wstring(),
+        const int result = shell::RunShellVerb(this, path, win::WideOfPath(win::PathOfWide(path).parent_path()),
                                                command == kCmdShellOpen ? L"open" : L"edit");
         // No application takes the type: the desktop's chooser lets the user pick one.
         if (result == shell::kShellVerbNoAssociation) ChooseApplicationFor(this, path);

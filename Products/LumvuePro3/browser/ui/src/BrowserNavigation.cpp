@@ -25,6 +25,7 @@
 #include "Options/Options.h"
 #include "Win/TempFolder.h"
 #include "Foundation/TestEvents.h"
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ bool IsViewableImage(const DirEntryRefCountPtr& item) {
 // The volume an item lies on (0 when it cannot be read).
 uint64_t VolumeOf(const DirEntryRefCountPtr& item) {
     struct stat info {};
-    return item && ::stat(std::filesystem::path(item->GetPath()).c_str(), &info) == 0 ? uint64_t(info.st_dev) : 0;
+    return item && ::stat(win::PathOfWide(item->GetPath()).c_str(), &info) == 0 ? uint64_t(info.st_dev) : 0;
 }
 
 CatalogueCandidate CatalogueCandidateOf(const DirEntryRefCountPtr& item) {
@@ -313,7 +314,7 @@ void CBrowser::OpenViewer(CDirRefTable items, int position, bool several, int ed
     const bool inArchive = parentKind == FolderKindArchive || parentKind == FolderKindPrivateArchive;
     std::error_code error;
     const bool missing = item->GetPath().empty() ||
-                         (!onDisc && !inArchive && !std::filesystem::exists(item->GetPath(true), error));
+                         (!onDisc && !inArchive && !std::filesystem::exists(win::PathOfWide(item->GetPath(true)), error));
     if (missing) {
         if (!onDisc) MessageBoxIDs(nullptr, this, kMissingFileText, kMissingFileCaption, MB_OK);
         m_taskPaneTimer.Start(kTaskPanePeriodMs);

@@ -46,6 +46,7 @@
 #include "PlugIns/PlugInManager.h"
 #include "PropertiesUI/PropertyBar2.h"
 #include "Viewer/Filmstrip.h"
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -432,7 +433,7 @@ bool CBrowser::CanAutoRotateSelection() {
     const std::shared_ptr<CAsset> asset = item->GetAsset();
     f.raw = asset && asset->IsRawFile();
     if (const std::shared_ptr<CVirtualFolder> parent = item->GetParentFolder()) f.offline = parent->IsOfflineMedia();
-    const std::wstring folder = std::filesystem::path(item->GetPath(true)).parent_path().wstring();
+    const std::wstring folder = win::WideOfPath(win::PathOfWide(item->GetPath(true)).parent_path());
     const DirEntryRefCountPtr folderItem = dataManager_ ? dataManager_->GetDirEntry(folder) : DirEntryRefCountPtr();
     f.folderExists = folderItem && folderItem->Exists(false);
     f.opticalDrive = folderItem && folderItem->GetDriveType() == kDriveCdRom;

@@ -15,6 +15,7 @@
 #include "PlugIns/CmdExtList.h"
 #include "PlugIns/PlugInManager.h"
 #include "Win/TextCodec.h"
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ bool CBrowser::CanSetWallpaper() {
     // A file of the disk: the picture is read where it lies, and nothing is copied or deleted.
     const DirEntryRefCountPtr item = FocusedListItem();
     std::error_code error;
-    return item && std::filesystem::is_regular_file(std::filesystem::path(item->GetPath()), error);
+    return item && std::filesystem::is_regular_file(win::PathOfWide(item->GetPath()), error);
 }
 
 void CBrowser::SetWallpaper(int command) {

@@ -10,13 +10,14 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include "Win/WidePath.h"
 
 namespace {
 
 constexpr int kNameEdit = 3805, kPathEdit = 3866, kBrowse = 3865;
 
 // The name a new entry takes from its program: the file's name without its extension.
-std::wstring NameOfProgram(const std::wstring& path) { return std::filesystem::path(path).stem().wstring(); }
+std::wstring NameOfProgram(const std::wstring& path) { return win::WideOfPath(win::PathOfWide(path).stem()); }
 
 }  // namespace
 
@@ -143,7 +144,7 @@ bool EditPhotoEditorEntry(wxWindow* parent, PhotoEditor& editor) {
                 [&](wxUpdateUIEvent& e) {
                     std::error_code ignored;
                     const std::wstring program = path->GetValue().ToStdWstring();
-                    e.Enable(!name->GetValue().Trim().empty() && std::filesystem::is_regular_file(program, ignored));
+                    e.Enable(!name->GetValue().Trim().empty() && std::filesystem::is_regular_file(win::PathOfWide(program), ignored));
                 },
                 wxID_OK);
     dialog.CentreOnParent();

@@ -26,6 +26,7 @@
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
 #include "Win/TextCodec.h"
+#include "Win/WidePath.h"
 
 extern char** environ;
 
@@ -121,11 +122,11 @@ void ReapChild(GPid pid, gint, gpointer) { g_spawn_close_pid(pid); }
 // Starts `program` with `path` as its one argument, in the program's folder, without a shell; a
 // launcher starts through GIO.
 bool StartProgramWithPath(const std::wstring& program, const std::wstring& path) {
-    const fs::path file(program);
+    const fs::path file = win::PathOfWide(program);
     if (file.extension() == ".desktop") {
         GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(file.c_str());
         if (!info) return false;
-        GFile* argument = g_file_new_for_path(fs::path(path).c_str());
+        GFile* argument = g_file_new_for_path(win::PathOfWide(path).c_str());
         GList* files = g_list_append(nullptr, argument);
         const gboolean started = g_app_info_launch(G_APP_INFO(info), files, nullptr, nullptr);
         g_list_free(files);
@@ -133,7 +134,7 @@ bool StartProgramWithPath(const std::wstring& program, const std::wstring& path)
         g_object_unref(info);
         return started;
     }
-    const std::string programBytes = file.string(), argumentBytes = fs::path(path).string();
+    const std::string programBytes = file.string(), argumentBytes = win::PathOfWide(path).string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, file.parent_path().c_str());
@@ -396,7 +397,7 @@ void CMyDropTargetHandler::AnnounceFileDrop(const DirEntryRefCountPtr& folder, u
         for (int i = 0; i < m_dropped.GetCount(); ++i) {
             const DirEntryRefCountPtr& item = m_dropped.GetAt(i);
             std::error_code ec;
-            if (!item.IsNull() && !fs::exists(fs::path(item->GetPath()), ec)) gone.Add(item);
+            if (!item.IsNull() && !fs::exists(win::PathOfWide(item->GetPath()), ec)) gone.Add(item);
         }
         if (gone.GetCount() > 0) app->RemoveDirEntriesFromFrames(gone);
     }

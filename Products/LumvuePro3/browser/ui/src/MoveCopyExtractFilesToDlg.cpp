@@ -44,6 +44,7 @@
 #include "Options/FileListOptions.h"
 #include "Options/ItemIdListCheck.h"
 #include "Options/Options.h"
+#include "Win/WidePath.h"
 
 namespace fs = std::filesystem;
 namespace dh = destination_history;
@@ -431,7 +432,7 @@ void CMoveCopyExtractFilesToDlg::OnHistoryFocus(long row) {
         }
     if (!item) {
         std::error_code error;
-        if (fs::is_directory(fs::path(text), error)) item = m_manager->GetDirEntry(text);
+        if (fs::is_directory(win::PathOfWide(text), error)) item = m_manager->GetDirEntry(text);
     }
     if (!item) return;
     SetDestination(item);
@@ -473,7 +474,7 @@ namespace {
 std::vector<fs::path> SubFolders(const std::wstring& folder) {
     std::vector<fs::path> folders;
     std::error_code error;
-    for (const auto& child : fs::directory_iterator(fs::path(folder), error))
+    for (const auto& child : fs::directory_iterator(win::PathOfWide(folder), error))
         if (child.is_directory(error)) folders.push_back(child.path());
     std::sort(folders.begin(), folders.end());
     return folders;
@@ -490,7 +491,7 @@ void CMoveCopyExtractFilesToDlg::CreateNewFolder() {
     if (!m_tree->CreateNewFolder()) return;
     for (const fs::path& folder : SubFolders(parent->GetPath())) {
         if (std::binary_search(before.begin(), before.end(), folder)) continue;
-        m_newFolderItem = m_manager->GetDirEntry(folder.wstring());
+        m_newFolderItem = m_manager->GetDirEntry(win::WideOfPath(folder));
         break;
     }
     if (m_newFolderItem) SetDestination(m_newFolderItem);
@@ -530,7 +531,7 @@ bool CMoveCopyExtractFilesToDlg::ValidateDestination() {
     bool created = false;
     for (;;) {
         std::error_code error;
-        if (fs::exists(fs::path(path), error)) {
+        if (fs::exists(win::PathOfWide(path), error)) {
             item = m_manager ? m_manager->GetDirEntry(path) : DirEntryRefCountPtr();
             if (!item || !item->IsFolder()) {
                 ShowMessageBox(this, Text(kTextNoItem, L"The folder does not exist.") + L"\n" + path, title,
@@ -575,7 +576,7 @@ bool CMoveCopyExtractFilesToDlg::ValidateDestination() {
     if (created) {
         m_createdFolder = item;
         // Every frame learns of the folder below its parent.
-        const std::wstring parentPath = fs::path(path).parent_path().wstring();
+        const std::wstring parentPath = win::WideOfPath(win::PathOfWide(path).parent_path());
         DirEntryRefCountPtr parent = m_manager->GetDirEntry(parentPath);
         CDirRefTable added;
         added.Add(item);

@@ -7,15 +7,16 @@
 #include "Data/VirtualFolder.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "Win/WidePath.h"
 
 namespace {
 
 // The file, or the target of a shortcut, is on the disk.
 bool FileIsThere(CDirEntry& item) {
     std::error_code error;
-    if (std::filesystem::exists(item.GetPath(), error)) return true;
+    if (std::filesystem::exists(win::PathOfWide(item.GetPath()), error)) return true;
     const std::wstring target = item.GetPath(true);
-    return target != item.GetPath() && std::filesystem::exists(target, error);
+    return target != item.GetPath() && std::filesystem::exists(win::PathOfWide(target), error);
 }
 
 std::wstring Text(unsigned id) { return LoadResourceString(nullptr, id); }

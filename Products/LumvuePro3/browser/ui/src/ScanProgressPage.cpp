@@ -33,6 +33,7 @@
 #include "Options/Options.h"
 #include "Options/ThumbnailOptions.h"
 #include "PlugIns/PlugInManager.h"
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -312,7 +313,7 @@ void CScanPage3::OnItemScanned(const DirEntryRefCountPtr& item) {
     if (m_labelTimer.ElapsedMs() > kLabelPeriodMs) {
         ++m_labelUpdates;
         const std::wstring path = item->GetPath();
-        const std::wstring folder = std::filesystem::path(path).parent_path().wstring();
+        const std::wstring folder = win::WideOfPath(win::PathOfWide(path).parent_path());
         if (folder != m_lastFolderPath) {
             SetFitted(m_folderLabel, folder);
             m_lastFolderPath = folder;

@@ -27,6 +27,7 @@
 #include "Options/FileListOptions.h"
 #include "Options/Options.h"
 #include "Options/SpecialFolders.h"
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -58,10 +59,10 @@ struct FolderFacts {
 };
 FolderFacts DescribeFolder(LPCITEMIDLIST list) {
     FolderFacts facts;
-    const std::filesystem::path path(GetPathFromItemIdList(list));
-    facts.name = path.filename().empty() ? wxString(path.wstring()) : wxString(path.filename().wstring());
+    const std::filesystem::path path = win::PathOfWide(GetPathFromItemIdList(list));
+    facts.name = path.filename().empty() ? wxString(win::WideOfPath(path)) : wxString(win::WideOfPath(path.filename()));
     const std::filesystem::path parent = path.parent_path();
-    facts.location = parent.empty() ? facts.name : wxString(parent.wstring());
+    facts.location = parent.empty() ? facts.name : wxString(win::WideOfPath(parent));
     return facts;
 }
 

@@ -43,6 +43,7 @@
 #include "Win/CaseFold.h"
 #include "Win/TextCodec.h"
 #include "XBase/XBase.h"
+#include "Win/WidePath.h"
 
 using ifops::Report;
 
@@ -796,8 +797,8 @@ bool ListCatalogFiles(const fs::path& folder, std::vector<CatalogFile>& out) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         if (!entry.is_regular_file(ec)) continue;
-        const std::wstring name = entry.path().filename().wstring();
-        const std::wstring extension = entry.path().extension().wstring();
+        const std::wstring name = win::WideOfPath(entry.path().filename());
+        const std::wstring extension = win::WideOfPath(entry.path().extension());
         if (!win::EqualsNoCase(extension, L".cdx") && !win::EqualsNoCase(extension, L".dbf") &&
             !win::EqualsNoCase(extension, L".fpt") && !win::EqualsNoCase(extension, L".bin"))
             continue;

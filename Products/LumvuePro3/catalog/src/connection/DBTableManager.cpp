@@ -43,6 +43,7 @@
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
 #include "XBase/XBase.h"
+#include "Win/WidePath.h"
 
 namespace fs = std::filesystem;
 
@@ -974,7 +975,7 @@ int CDBTableManager::ExportCatalogTo(int scope, const wchar_t* folder, const int
     });
     // The folders of the exporting user, also after a failed copy (not into the catalog).
     if (folder && *folder && !IsSameOrInside(m_core->GetDBPathA(), win::WideToUtf8(folder))) {
-        const std::wstring ini = (fs::path(win::WideToUtf8(folder)) / "ExportInfo.ini").wstring();
+        const std::wstring ini = win::WideOfPath(fs::path(win::WideToUtf8(folder)) / "ExportInfo.ini");
         WritePrivateProfileStringW(L"ExportInfo", L"MyDocuments", myDocuments ? myDocuments : L"", ini.c_str());
         WritePrivateProfileStringW(L"ExportInfo", L"Desktop", desktop ? desktop : L"", ini.c_str());
     }

@@ -23,6 +23,7 @@
 #include "Win/IniFile.h"
 #include "Win/TextCodec.h"
 #include "XBase/XBase.h"
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -755,7 +756,7 @@ int CDBFolderTable::ImportFolders(CDBFolderTable* source, int /*flags*/, const w
     int result = own(myDocuments, docs);
     if (result == CDBS_SUCCESS) result = own(desktop, desk);
     if (result != CDBS_SUCCESS) return result;
-    const std::wstring ini = (std::filesystem::path(source->GetCore()->GetDBPathA()) / "ExportInfo.ini").wstring();
+    const std::wstring ini = win::WideOfPath(std::filesystem::path(source->GetCore()->GetDBPathA()) / "ExportInfo.ini");
     auto theirs = [&](const wchar_t* key, int64_t& id) {
         wchar_t value[261] = {};
         GetPrivateProfileStringW(L"ExportInfo", key, L"", value, 261, ini.c_str());

@@ -22,6 +22,7 @@
 #include "Data/DataManager.h"
 #include "Data/DiscIdentity.h"
 #include "Foundation/ResourceModule.h"
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ CMultipleCDNorrithChooserDialog::CMultipleCDNorrithChooserDialog(const std::vect
     for (const DiscDrive& drive : drives) {
         if (drive.serial == 0) continue;  // its volume cannot be read
         m_listed.push_back(drive);
-        m_combo->Append(wxString(drive.label) + L" (" + wxString(drive.root.wstring()) + L")");
+        m_combo->Append(wxString(drive.label) + L" (" + wxString(win::WideOfPath(drive.root)) + L")");
     }
     if (!m_listed.empty()) m_combo->SetSelection(0);
     wxButton* ok = nullptr;

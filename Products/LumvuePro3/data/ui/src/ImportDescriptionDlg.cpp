@@ -10,6 +10,7 @@
 #include <wx/stattext.h>
 
 #include "Foundation/ResourceModule.h"
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ int32_t CImportDescriptionDlg::ImportFolderOfFile(const std::wstring& file) {
 }
 
 int32_t CImportDescriptionDlg::ImportFolderTree(const std::wstring& file) {
-    const std::wstring root = std::filesystem::path(file).parent_path().wstring();
+    const std::wstring root = win::WideOfPath(win::PathOfWide(file).parent_path());
     const int32_t folders = int32_t(CDescriptionImport::FoldersBelow(root).size()) + 1;
     return Run(folders, [&] { return m_import.ImportFolderTree(file); }, Text(kFoldersDoneText, L"Folders done: %d"));
 }

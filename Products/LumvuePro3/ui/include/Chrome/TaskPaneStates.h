@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "Win/WidePath.h"
 
 class ResourceModule;
 
@@ -88,7 +89,7 @@ public:
     // Null for an empty slot or a number outside 0 to 60.
     CTaskPaneState* GetState(int number) const;
 
-    std::filesystem::path FilePath() const { return folder_ / kTaskPaneFileName; }
+    std::filesystem::path FilePath() const { return folder_ / win::PathOfWide(kTaskPaneFileName); }
 
 private:
     bool Fill(const std::vector<uint8_t>& bytes, std::wstring& error);

@@ -14,6 +14,7 @@
 
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "Win/WidePath.h"
 
 SoundAnnotationPlayer::~SoundAnnotationPlayer() {
     CloseMedia();
@@ -44,7 +45,7 @@ int SoundAnnotationPlayer::Play(const std::wstring& file, const wchar_t* itemTex
     }
     m_media->Bind(wxEVT_MEDIA_FINISHED, &SoundAnnotationPlayer::OnFinished, this);
     // A file the player cannot open is passed over silently.
-    if (std::error_code error; !std::filesystem::is_regular_file(file, error) || !m_media->Load(wxString(file))) {
+    if (std::error_code error; !std::filesystem::is_regular_file(win::PathOfWide(file), error) || !m_media->Load(wxString(file))) {
         CloseMedia();
         return 0;
     }

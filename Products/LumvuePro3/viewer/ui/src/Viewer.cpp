@@ -75,6 +75,7 @@
 #include "ViewerUI/ZoomToDlg.h"
 #include "Foundation/TestEvents.h"
 #include "Win/TextCodec.h"
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -1643,7 +1644,7 @@ bool Viewer::PasteFiles() {
 void Viewer::OpenWithDialog() {
     if (m_bEditMode) return;
     const DirEntryRefCountPtr item = GetCurrentDirEntry();
-    const std::wstring folder = item ? std::filesystem::path(item->GetPath()).parent_path().wstring() : std::wstring();
+    const std::wstring folder = item ? win::WideOfPath(win::PathOfWide(item->GetPath()).parent_path()) : std::wstring();
     m_bModalDialogOpen = true;
     CImageOpenDialog dialog(this, folder);
     const int answer = dialog.ShowModal();

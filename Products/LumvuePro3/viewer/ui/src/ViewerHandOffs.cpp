@@ -41,6 +41,7 @@
 #include "ViewerPanesUI/PlugInView.h"
 #include "Win/CaseFold.h"
 #include "Win/TextCodec.h"
+#include "Win/WidePath.h"
 
 namespace fs = std::filesystem;
 
@@ -59,7 +60,7 @@ std::wstring Text(const ResourceModule* module, unsigned id, const wchar_t* fall
 bool SlideShowEnginesAvailable() { return false; }
 
 // The program's help book, beside the program.
-std::wstring HelpFilePath() { return (shell::AssociationCheck::ProgramFolder() / "LumvuePro3.chm").wstring(); }
+std::wstring HelpFilePath() { return win::WideOfPath(shell::AssociationCheck::ProgramFolder() / "LumvuePro3.chm"); }
 
 // The toolkit's menus have no default item: its label is drawn bold, keeping its access letter.
 void DrawAsDefaultItem(wxMenu& menu, int command) {
@@ -305,7 +306,7 @@ bool Viewer::UpdateHandOffCommand(wxUpdateUIEvent& event) {
     }
     if (HelpCallFor(command, m_bEditMode, HelpPane::none)) {
         // Without the program's help book the help commands have nothing to open.
-        event.Enable(fs::exists(HelpBookPath(HelpFilePath().c_str())));
+        event.Enable(fs::exists(win::PathOfWide(HelpBookPath(HelpFilePath().c_str()))));
         return true;
     }
     if (IsWallpaperCommand(command)) {
@@ -332,7 +333,7 @@ bool Viewer::UpdateHandOffCommand(wxUpdateUIEvent& event) {
     case kShellOpenCommand:
     case kShellEditCommand: event.Enable(!m_bEditMode && item); return true;
     case kAssociationsCommand:
-        event.Enable(fs::exists(shell::AssociationCheck::ProgramFolder() / "Resources" / kAssociationFile));
+        event.Enable(fs::exists(shell::AssociationCheck::ProgramFolder() / "Resources" / win::PathOfWide(kAssociationFile)));
         return true;
     case kSlideShowCommand:
     case kSlideShowSettingsCommand:
@@ -439,7 +440,7 @@ void Viewer::PerformAssociations() {
     const shell::AssociationQuestion ask =
         m_askAssociations ? m_askAssociations : AssociationQuestionFor(wxTheApp->GetAppDisplayName().ToStdWstring());
     m_bModalDialogOpen = true;
-    const int answer = shell::PerformAssociations(programFolder / "Resources" / kAssociationFile, 1,
+    const int answer = shell::PerformAssociations(programFolder / "Resources" / win::PathOfWide(kAssociationFile), 1,
                                                   programFolder / "Glimvex", &flag, ask);
     m_bModalDialogOpen = false;
     if (answer == 0 && global) global->m_verifyFileAssocs = flag;

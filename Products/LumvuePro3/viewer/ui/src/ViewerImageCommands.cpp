@@ -43,6 +43,7 @@
 #include "ViewerPanesUI/ImageViewWnd.h"
 #include "ViewerPanesUI/SurveyBar.h"
 #include "ViewerUI/Viewer.h"
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ bool SamePathIgnoringCase(const std::wstring& a, const std::wstring& b) {
 bool IsWriteProtected(const std::wstring& path) {
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::perms mode = fs::status(fs::path(path), error).permissions();
+    const fs::perms mode = fs::status(win::PathOfWide(path), error).permissions();
     constexpr fs::perms anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     return error || (mode & anyWrite) == fs::perms::none || ::access(wxString(path).utf8_str(), W_OK) != 0;
 }
@@ -101,11 +102,11 @@ void SetResolutionTags(CMetadataList& metadata, const BITMAPINFO* header) {
 void SetDevelopProfile(CMetadataList& metadata, const std::wstring& profile) {
     std::error_code error;
     if (profile.empty()) return;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(profile), error)) {
+    if (!std::filesystem::is_regular_file(win::PathOfWide(profile), error)) {
         metadata.RemoveItemsOfType(md::kColorProfile);
         return;
     }
-    auto* item = new CFileMetadataItem(md::kColorProfile, std::filesystem::path(profile));
+    auto* item = new CFileMetadataItem(md::kColorProfile, win::PathOfWide(profile));
     if (item->Length() > 0) metadata.AddItem(item);
     item->Release();
 }
@@ -379,7 +380,7 @@ int Viewer::SaveImage(int useDefaults, const std::wstring& fileName, const SaveD
     // The dialog starts in the folder of the last save, with the item's name.
     const std::wstring saveFolder = request.silent || !fileName.empty() ? std::wstring() : LastSaveFolder();
     if (!saveFolder.empty())
-        request.path = (std::filesystem::path(saveFolder) / std::filesystem::path(oldPath).filename()).wstring().substr(0, 259);
+        request.path = win::WideOfPath(win::PathOfWide(saveFolder) / win::PathOfWide(oldPath).filename()).substr(0, 259);
     request.initialFolder = saveFolder.empty() ? nullptr : saveFolder.c_str();
     request.keepMetadata = plan.choices.preserveMetadata;
     request.embedProfile = plan.choices.embedProfile;
@@ -422,7 +423,7 @@ int Viewer::SaveImage(int useDefaults, const std::wstring& fileName, const SaveD
     const std::wstring written = request.path;
     std::error_code error;
     const bool samePath = SamePathIgnoringCase(written, oldPath);
-    const bool exists = std::filesystem::exists(std::filesystem::path(written), error);
+    const bool exists = std::filesystem::exists(win::PathOfWide(written), error);
     CDataManager* manager = item->GetDataManager();
     const SaveFollowUp after =
         PlanAfterSave(facts, plan, samePath, exists, manager != nullptr, m_quickEdits.GetCount() > 0);
@@ -484,7 +485,7 @@ std::wstring Viewer::LastSaveFolder() {
         key.QueryStringValue(kSaveFolderValue, folder) != ERROR_SUCCESS)
         return {};
     std::error_code error;
-    return !folder.empty() && std::filesystem::is_directory(std::filesystem::path(folder), error) ? folder : std::wstring();
+    return !folder.empty() && std::filesystem::is_directory(win::PathOfWide(folder), error) ? folder : std::wstring();
 }
 
 int Viewer::OnRotateCommand(int command) {

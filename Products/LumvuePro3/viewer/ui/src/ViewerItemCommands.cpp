@@ -38,6 +38,7 @@
 #include "ChromeUI/SoundAnnotationPlayer.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "Win/WidePath.h"
 
 namespace fs = std::filesystem;
 
@@ -277,7 +278,7 @@ void Viewer::RemoveAllCategories() {
 void Viewer::RenameCurrent() {
     const DirEntryRefCountPtr item = GetCurrentDirEntry();
     if (m_bEditMode || !item || !ItemCommandState(kRenameCommand, ItemFacts()).enabled) return;
-    const std::wstring name = fs::path(item->GetPath()).filename().wstring();
+    const std::wstring name = win::WideOfPath(win::PathOfWide(item->GetPath()).filename());
     wxTextEntryDialog dialog(this, _("New name:"), _("Rename"), name);
     m_bModalDialogOpen = true;
     const int answer = dialog.ShowModal();
@@ -289,11 +290,11 @@ void Viewer::RenameCurrent() {
 bool Viewer::RenameCurrentTo(const std::wstring& typed) {
     const DirEntryRefCountPtr item = GetCurrentDirEntry();
     if (!item || typed.empty() || !m_pDataManager) return false;
-    const fs::path path(item->GetPath());
-    if (typed == path.filename().wstring()) return true;
+    const fs::path path = win::PathOfWide(item->GetPath());
+    if (typed == win::WideOfPath(path.filename())) return true;
     // The file is let go before it moves: its decode ends.
     if (m_pImageView) m_pImageView->StopDecodeThread();
-    const DirEntryRefCountPtr parent = m_pDataManager->GetDirEntry(path.parent_path().wstring());
+    const DirEntryRefCountPtr parent = m_pDataManager->GetDirEntry(win::WideOfPath(path.parent_path()));
     CFileOperationRequest request;
     request.operation = kFileOpRename;
     request.target = parent;
@@ -371,7 +372,7 @@ void Viewer::DeleteCurrent(bool shift, bool ctrl) {
 
     CFileOperationRequest request;
     request.operation = kFileOpDelete;
-    request.target = m_pDataManager->GetDirEntry(fs::path(item->GetPath()).parent_path().wstring());
+    request.target = m_pDataManager->GetDirEntry(win::WideOfPath(win::PathOfWide(item->GetPath()).parent_path()));
     request.AddEntry(item);
     bool exitAfterDelete = false;
     if (m_pOptions) {
@@ -518,7 +519,7 @@ void Viewer::ReloadCurrent(bool keepPosition, bool keepZoom) {
 void Viewer::CheckFileGone() {
     if (!IsShown() || m_list.IsEmpty()) return;
     ViewerDocuments& documents = *m_documents;
-    if (documents.m_pReadAheadImage && !fs::exists(fs::path(documents.m_pReadAheadImage->GetFilePath()))) {
+    if (documents.m_pReadAheadImage && !fs::exists(win::PathOfWide(documents.m_pReadAheadImage->GetFilePath()))) {
         const int gone = documents.m_nReadAheadIndex;
         if (DropGoneReadAhead(m_list, gone) && documents.m_nCachedIndex > gone) --documents.m_nCachedIndex;
         documents.ReleaseReadAheadDocument();
@@ -574,7 +575,7 @@ void Viewer::ToggleFolderWatch() {
     }
     EnsureFolderWatcher();
     const DirEntryRefCountPtr item = GetCurrentDirEntry();
-    m_folderWatch->m_szFolder = item ? fs::path(item->GetPath()).parent_path().wstring() : std::wstring();
+    m_folderWatch->m_szFolder = item ? win::WideOfPath(win::PathOfWide(item->GetPath()).parent_path()) : std::wstring();
     if (m_pOptions) {
         auto options = m_pOptions->GetViewerOptions();
         auto locked = options.Lock();
@@ -616,7 +617,7 @@ bool Viewer::StartFolderWatch(const std::wstring& folder, bool showNew, bool ign
     // Another folder than the shown picture's: the list starts afresh with the folder's pictures.
     const DirEntryRefCountPtr item = GetCurrentDirEntry();
     std::error_code error;
-    if (!item || !fs::equivalent(fs::path(item->GetPath()).parent_path(), fs::path(folder), error)) ClearViewer();
+    if (!item || !fs::equivalent(win::PathOfWide(item->GetPath()).parent_path(), win::PathOfWide(folder), error)) ClearViewer();
     return m_folderWatch->Start(m_folderLister.get()) != 0;
 }
 
@@ -646,7 +647,7 @@ void Viewer::OnWatchedItems(wxThreadEvent& event) {
     const bool wasEmpty = m_list.IsEmpty();
     // A file another program still writes is not readable yet: it waits for the next list.
     auto readable = [](const std::wstring& path) {
-        const int fd = ::open(fs::path(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        const int fd = ::open(win::PathOfWide(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) return false;
         ::close(fd);
         return true;

@@ -32,6 +32,7 @@
 #include "ShellUI/ShellContextMenu.h"
 #include "Win/TextCodec.h"
 #include "Foundation/TestEvents.h"
+#include "Win/WidePath.h"
 
 namespace fs = std::filesystem;
 
@@ -42,7 +43,7 @@ constexpr int kRatingProgressText = 1501, kRatingProgressCaption = 1500;
 
 std::wstring Text(int id) { return LoadResourceString(GetDefaultResourceModule(), UINT(id)); }
 
-std::wstring ParentOf(const std::wstring& path) { return fs::path(path).parent_path().wstring(); }
+std::wstring ParentOf(const std::wstring& path) { return win::WideOfPath(win::PathOfWide(path).parent_path()); }
 
 // The folder item of the folder that holds `item`, from the item's own data manager.
 DirEntryRefCountPtr FolderOf(const DirEntryRefCountPtr& item) {
@@ -191,7 +192,7 @@ bool CFileListController::CommitNewName(int group, int index, const std::wstring
     if (typed == shown) return false;
     // The extension the shown name hides stays: "photo" (photo.jpg) renamed "beach" is beach.jpg.
     std::wstring name = typed;
-    const std::wstring fileName = fs::path(item->GetPath()).filename().wstring();
+    const std::wstring fileName = win::WideOfPath(win::PathOfWide(item->GetPath()).filename());
     if (!item->IsFolder() && !fileName.empty() && win::WideToUtf8(fileName) != win::WideToUtf8(shown)) {
         const size_t dot = fileName.rfind(L'.');
         if (dot != std::wstring::npos && dot > 0) name += fileName.substr(dot);

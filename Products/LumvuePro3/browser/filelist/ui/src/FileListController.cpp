@@ -23,6 +23,7 @@
 #include "Data/Asset.h"
 #include "Foundation/TestEvents.h"
 #include "Win/TextCodec.h"
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ constexpr unsigned kFadeDoneMessage = 1024 + 1;
 constexpr int kRatingArguments[] = {1397, 2115, 2116, 2117, 2118, 2119, 211, 155, 210, 1399};
 
 std::wstring ParentPath(const std::wstring& path) {
-    return std::filesystem::path(path).parent_path().wstring();
+    return win::WideOfPath(win::PathOfWide(path).parent_path());
 }
 
 // Search results whose table travels with them (the sender's table is gone once it returns).

@@ -17,6 +17,7 @@
 #include "FileList/CategoryMatchWorkers.h"
 #include "FileList/FileListMessages.h"
 #include "FileList/InsertMarker.h"
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -252,7 +253,7 @@ BOOL CFileListControllerBase::ItemExists(int index) {
     const DirEntryRefCountPtr item = GetItem(index);
     if (!item) return 0;
     std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(std::filesystem::path(item->GetPath()), error));
+    return std::filesystem::exists(std::filesystem::symlink_status(win::PathOfWide(item->GetPath()), error));
 }
 
 void CFileListControllerBase::GetItemName(int index, std::wstring& out) {

@@ -26,6 +26,7 @@
 #include "ImageDocument/ImageLoadOptions.h"
 #include "ImageLibUI/DrawDIB.h"
 #include "Options/Options.h"
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -269,7 +270,7 @@ OverlayItemState CFileListController::OverlayStateOf(const DirEntryRefCountPtr& 
     if (s.rotationPending) {
         const std::shared_ptr<CVirtualFolder> parent = item->GetParentFolder();
         DirEntryRefCountPtr parentItem =
-            m_pDataManager ? m_pDataManager->GetDirEntry(std::filesystem::path(item->GetPath()).parent_path().wstring())
+            m_pDataManager ? m_pDataManager->GetDirEntry(win::WideOfPath(win::PathOfWide(item->GetPath()).parent_path()))
                            : DirEntryRefCountPtr();
         s.rotationShownOnly = s.rotationShownOnly || s.offline || !parent ||
                               (parentItem && parentItem->GetDriveType() == kCdRomDrive);

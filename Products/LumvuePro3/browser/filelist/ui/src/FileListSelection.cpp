@@ -26,6 +26,7 @@
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
 #include "Options/TreeOptions.h"
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -160,10 +161,10 @@ void CFileListController::SelectWhere(const std::function<bool(const DirEntryRef
 
 void CFileListController::SelectItemsOfFolder(const DirEntryRefCountPtr& folder) {
     if (folder.IsNull()) return;
-    const std::filesystem::path parent = std::filesystem::path(folder->GetPath()).lexically_normal();
+    const std::filesystem::path parent = win::PathOfWide(folder->GetPath()).lexically_normal();
     SelectWhere(
         [&parent](const DirEntryRefCountPtr& item) {
-            return std::filesystem::path(item->GetPath()).lexically_normal().parent_path() == parent;
+            return win::PathOfWide(item->GetPath()).lexically_normal().parent_path() == parent;
         },
         true);
 }
@@ -455,7 +456,7 @@ void CFileListController::OnListCommand(wxCommandEvent& event) {
     case kFileListEditCommand: {
         const int row = FirstSelectedRow();
         const DirEntryRefCountPtr item = row < 0 ? DirEntryRefCountPtr() : GetItemOfRow(row);
-        if (item) RunShellVerbFor(item->GetPath(true), std::filesystem::path(item->GetPath(true)).parent_path().wstring(), L"edit");
+        if (item) RunShellVerbFor(item->GetPath(true), win::WideOfPath(win::PathOfWide(item->GetPath(true)).parent_path()), L"edit");
         return;
     }
     case kFileListRenameCommand: RenameFocusedItem(); return;

@@ -11,21 +11,22 @@
 #include "ImageSaving/ImageSaver.h"
 #include "PlugIns/PlugInManager.h"
 #include "Win/TextCodec.h"
+#include "Win/WidePath.h"
 
 namespace fs = std::filesystem;
 
 std::wstring SaveImageUnderFreeName(const std::wstring& folder, const std::wstring& fileName, wchar_t separator,
                                     const ClipboardImageWriter& write) {
-    const fs::path wanted = fs::path(folder) / fileName;
+    const fs::path wanted = win::PathOfWide(folder) / win::PathOfWide(fileName);
     // The temporary name is our own (made exclusively), so the writer replaces nothing else.
-    std::string temporary = (fs::path(folder) / ".pasted-XXXXXX").string();
+    std::string temporary = (win::PathOfWide(folder) / ".pasted-XXXXXX").string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) return {};
     ::close(fd);
     std::wstring made;
     if (write(win::Utf8ToWide(temporary)) == 0) {
         for (int tries = 0; tries < 100 && made.empty(); ++tries) {
-            const std::wstring name = MakeUniqueFileName(wanted.wstring(), separator, false);
+            const std::wstring name = MakeUniqueFileName(win::WideOfPath(wanted), separator, false);
             if (name.empty()) break;
             if (::link(temporary.c_str(), win::WideToUtf8(name).c_str()) == 0) made = name;
             else if (errno != EEXIST) break;  // taken in between: the next free name

@@ -24,6 +24,7 @@
 #include "Options/BrowserOptions.h"
 #include "Options/Options.h"
 #include "Win/CaseMapping.h"
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ constexpr UINT kProductName = 100;
 
 std::wstring Home() {
     const char* home = std::getenv("HOME");
-    return home ? std::filesystem::path(home).wstring() : std::wstring();
+    return home ? win::WideOfPath(std::filesystem::path(home)) : std::wstring();
 }
 
 // The field's completions, asked for as the user types.
@@ -61,12 +62,12 @@ std::vector<std::wstring> SubFolderCompletions(const std::wstring& typed) {
     // What the user typed stays as typed; only the last part is completed.
     const std::wstring typedFolder = typed.substr(0, typed.find_last_of(L"/\\") + 1);
     std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied,
+    for (std::filesystem::directory_iterator it(win::PathOfWide(folder), std::filesystem::directory_options::skip_permission_denied,
                                                 error),
          end;
          !error && it != end; it.increment(error)) {
         if (!it->is_directory(error)) continue;
-        const std::wstring name = it->path().filename().wstring();
+        const std::wstring name = win::WideOfPath(it->path().filename());
         // Hidden folders only when the typed part asks for them.
         if (name.starts_with(start) && (!name.starts_with(L".") || start.starts_with(L".")))
             out.push_back(typedFolder + name);

@@ -23,6 +23,7 @@
 #include "LumvueApp/ILumvueApp.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
+#include "Win/WidePath.h"
 
 wxDEFINE_EVENT(EVT_CUT_PASTED, wxCommandEvent);
 
@@ -44,7 +45,7 @@ std::string TextOf(const DirEntriesData& content) {
     if (!paths) return text;
     for (const std::wstring& path : *paths) {
         if (!text.empty()) text += '\n';
-        text += fs::path(path).string();
+        text += win::PathOfWide(path).string();
     }
     return text;
 }

@@ -36,6 +36,7 @@
 #include "LumvueApp/ILumvueApp.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
+#include "Win/WidePath.h"
 
 namespace {
 constexpr UINT kTextMoveQuestion = 1128;
@@ -157,7 +158,7 @@ private:
             for (int i = 0; i < dropped.GetCount(); ++i) {
                 const DirEntryRefCountPtr& item = dropped.GetAt(i);
                 if (item.IsNull()) continue;
-                const std::wstring name = std::filesystem::path(item->GetPath()).filename().wstring();
+                const std::wstring name = win::WideOfPath(win::PathOfWide(item->GetPath()).filename());
                 const DirEntryRefCountPtr made =
                     m_dataManager->GetDirEntry(target->GetPath() + L"/" + ShortcutFileName(name, item->IsFolder(true, true)));
                 if (!made.IsNull()) GetCreatedItems().Add(made);
@@ -588,7 +589,7 @@ int CFolderTreeCtrl::ImportDiscFiles(const std::vector<std::filesystem::path>& f
     bool missingThumbnails = false;
     int made = 0;
     for (size_t i = 0; i < files.size(); ++i) {
-        line = wxString::Format(Text(kTextImportingFile), wxString(files[i].filename().wstring()));
+        line = wxString::Format(Text(kTextImportingFile), wxString(win::WideOfPath(files[i].filename())));
         if (!progress.Update(0, line)) break;
         bool missing = false;
         const std::optional<std::wstring> name = ImportNorrith(*store, files[i], ui, &missing);
@@ -606,9 +607,9 @@ int CFolderTreeCtrl::ImportDiscFiles() {
     // The folder the program keeps disc content files in, when there is one.
     wxString folder;
     if (const char* data = g_get_user_data_dir())
-        if (const std::filesystem::path own = std::filesystem::path(data) / "Vyk Systems" / Text(kTextDiscFileFolder).ToStdWstring();
+        if (const std::filesystem::path own = std::filesystem::path(data) / "Vyk Systems" / win::PathOfWide(Text(kTextDiscFileFolder).ToStdWstring());
             std::filesystem::is_directory(own))
-            folder = own.wstring();
+            folder = win::WideOfPath(own);
     wxWindow* owner = m_frame && m_frame->GetFrameWnd() ? m_frame->GetFrameWnd() : wxGetTopLevelParent(this);
     wxFileDialog dialog(owner, Text(kTextImportTitle), folder, wxString(), Text(kTextDiscFileFilter),
                         wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
@@ -664,7 +665,7 @@ bool CFolderTreeCtrl::DeleteFolder() {
     // The data layer's questions and progress show over the tree.
     InitFileOperationCallbacks(request, this);
     request.target = m_frame && m_frame->GetDataManager()
-                         ? m_frame->GetDataManager()->GetDirEntry(std::filesystem::path(entry->GetPath()).parent_path().wstring())
+                         ? m_frame->GetDataManager()->GetDirEntry(win::WideOfPath(win::PathOfWide(entry->GetPath()).parent_path()))
                          : DirEntryRefCountPtr();
     int32_t result = kFileOpFailed;
     if (CDataManager* manager = entry->GetDataManager(); manager && request.target)
@@ -703,17 +704,17 @@ bool CFolderTreeCtrl::AddToFavorites(const CDirRefTable& items) {
         chosen = dialog.GetFavoriteName();
     }
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(favorites->GetPath()), error);
+    std::filesystem::create_directories(win::PathOfWide(favorites->GetPath()), error);
     CDirRefTable made;
     CDataManager* manager = m_frame->GetDataManager();
     for (int i = 0; i < items.GetCount(); ++i) {
         const DirEntryRefCountPtr& item = items.GetAt(i);
         if (item.IsNull()) continue;
         const bool folder = item->IsFolder(false, true);
-        const std::wstring name = chosen.empty() ? std::filesystem::path(item->GetPath()).filename().wstring() : chosen;
+        const std::wstring name = chosen.empty() ? win::WideOfPath(win::PathOfWide(item->GetPath()).filename()) : chosen;
         const std::wstring link = favorites->GetPath() + L"/" + ShortcutFileName(name, folder);
         // A favourite of the same name stays as it is.
-        if (std::filesystem::exists(std::filesystem::path(link), error)) continue;
+        if (std::filesystem::exists(win::PathOfWide(link), error)) continue;
         if (CreateShortcutToPath(item->GetPath().c_str(), link.c_str(), nullptr) < 0) continue;
         if (DirEntryRefCountPtr entry = manager->GetDirEntry(link)) made.Add(entry);
     }

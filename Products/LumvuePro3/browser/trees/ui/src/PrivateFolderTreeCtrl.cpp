@@ -14,6 +14,7 @@
 #include "Data/PrivateFolderRoot.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "LumvueApp/ILumvueApp.h"
+#include "Win/WidePath.h"
 
 CPrivateFolderTreeCtrl::CPrivateFolderTreeCtrl(wxWindow* parent, IBrowser* frame, CDirEntryTree* model, wxWindowID id)
     : CFavoritesTreeCtrl(parent, frame, model, kTopPrivateRoot | kUseScheme, kPrivateMenuID, id) {}
@@ -101,7 +102,7 @@ bool CPrivateFolderTreeCtrl::PrepareDrop(IDropDataSource* data, uint32_t& effect
     std::vector<int> types;
     for (int i = 0; i < items.GetCount(); ++i)
         types.push_back(manager->GetFolderFactory().GetDriveType(
-            std::filesystem::path(items.GetAt(i)->GetPath()).parent_path().wstring()));
+            win::WideOfPath(win::PathOfWide(items.GetAt(i)->GetPath()).parent_path())));
     effect = PrivateFolderDropEffect(effect, types);
     return true;
 }

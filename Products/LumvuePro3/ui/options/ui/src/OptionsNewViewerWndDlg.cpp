@@ -17,6 +17,7 @@
 #include "OptionsDialog/OptionsPageTable.h"
 #include "Options/Options.h"
 #include "PageValidator.h"
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -152,9 +153,9 @@ bool COptionsNewViewerWndDlg::ChooseImageFile(std::wstring& path) {
         if (lock.Get() && lock->m_useGamma) gamma = lock->m_gammaVal;
     }
     std::error_code error;
-    const std::filesystem::path current(path);
+    const std::filesystem::path current = win::PathOfWide(path);
     const bool exists = !path.empty() && std::filesystem::is_regular_file(current, error);
-    const std::wstring folder = exists ? current.parent_path().wstring() : std::wstring();
+    const std::wstring folder = exists ? win::WideOfPath(current.parent_path()) : std::wstring();
     CImageOpenDialog dialog(this, folder, LoadResourceString(nullptr, kImageTitleId).substr(0, kTitleChars - 1));
     dialog.GetPreview()->SetGamma(gamma);
     if (exists) dialog.SelectPath(path);

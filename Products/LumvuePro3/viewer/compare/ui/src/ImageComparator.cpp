@@ -32,6 +32,7 @@
 #include "Options/DisplayOptions.h"
 #include "Options/TreeOptions.h"
 #include "Options/Options.h"
+#include "Win/WidePath.h"
 
 namespace {
 constexpr int kTitleText = 1484;
@@ -492,12 +493,12 @@ ComparedItemFields CImageComparator::GetItemFields(int item, const ComparePropsR
             if (image->IsPageDecoded()) width = image->GetFileWidth(), height = image->GetFileHeight();
     if (width > 0 && height > 0) fields.dimensions = std::to_wstring(width) + L" x " + std::to_wstring(height);
     // The file's kind by its extension, as the browser's type column shortens it.
-    std::wstring extension = std::filesystem::path(fields.name).extension().wstring();
+    std::wstring extension = win::WideOfPath(win::PathOfWide(fields.name).extension());
     if (!extension.empty()) extension.erase(0, 1);
     std::transform(extension.begin(), extension.end(), extension.begin(), ::towupper);
     fields.type = CleanTypeText(extension, ResourceOr(kTypeSuffixText, L"Image"));
     std::error_code error;
-    const auto written = std::filesystem::last_write_time(entry->GetPath(), error);
+    const auto written = std::filesystem::last_write_time(win::PathOfWide(entry->GetPath()), error);
     if (!error) {
         const std::time_t seconds =
             std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
@@ -897,7 +898,7 @@ bool CImageComparator::SaveAs(int slot) {
     const int item = slot >= 0 && slot < m_paneCount ? m_imageBar->GetSlotItem(slot) : -1;
     Image* document = item >= 0 ? GetItemDocument(item) : nullptr;
     if (!document) return false;
-    const std::filesystem::path source(GetItemPath(item));
+    const std::filesystem::path source = win::PathOfWide(GetItemPath(item));
     bool preserveDBInfo = true, preserveMetadata = true, embedProfile = true;
     if (m_options) {
         auto lock = m_options->GetFileOperationOptions().Lock();
@@ -907,8 +908,8 @@ bool CImageComparator::SaveAs(int slot) {
             embedProfile = o->m_sasEmbedColorProfile != 0;
         }
     }
-    const std::wstring folder = m_saveFolder.empty() ? source.parent_path().wstring() : m_saveFolder;
-    const std::wstring sourcePath = source.wstring();
+    const std::wstring folder = m_saveFolder.empty() ? win::WideOfPath(source.parent_path()) : m_saveFolder;
+    const std::wstring sourcePath = win::WideOfPath(source);
     CSaveAsRequest request;
     request.owner = this;
     request.document = document;
@@ -916,7 +917,7 @@ bool CImageComparator::SaveAs(int slot) {
     request.dialogName = L"SaveOptions";
     request.sourcePath = sourcePath.c_str();
     request.initialFolder = folder.c_str();
-    request.path = (std::filesystem::path(folder) / source.filename()).wstring().substr(0, 259);
+    request.path = win::WideOfPath(win::PathOfWide(folder) / source.filename()).substr(0, 259);
     request.silent = 0;  // the dialog always asks: a compared picture is never replaced unasked
     request.keepMetadata = preserveMetadata;
     request.embedProfile = embedProfile;
@@ -924,7 +925,7 @@ bool CImageComparator::SaveAs(int slot) {
     if (!SaveImageAs(request)) return false;  // cancelled or failed: nothing changes
 
     const std::wstring written = request.path;
-    m_saveFolder = std::filesystem::path(written).parent_path().wstring();
+    m_saveFolder = win::WideOfPath(win::PathOfWide(written).parent_path());
     if (m_options) {
         auto lock = m_options->GetFileOperationOptions().Lock();
         if (CFileOperationOptions* o = lock.Get()) {
@@ -965,12 +966,12 @@ bool CImageComparator::DeleteItem(int item, bool shift, bool ctrl) {
     CDirRefTable items;
     items.Add(entry);
     request.SetItems(items);
-    request.target = manager->GetDirEntry(std::filesystem::path(entry->GetPath()).parent_path().wstring());
+    request.target = manager->GetDirEntry(win::WideOfPath(win::PathOfWide(entry->GetPath()).parent_path()));
     request.EnsureCompanionFiles();
     int32_t result = kFileOpFailed;
     manager->DoFileOperation(&request, nullptr, &result);
     // A refused or failed delete leaves the panes as they are.
-    if (std::filesystem::exists(std::filesystem::path(entry->GetPath()))) return false;
+    if (std::filesystem::exists(win::PathOfWide(entry->GetPath()))) return false;
     RemoveItem(item);
     return true;
 }
