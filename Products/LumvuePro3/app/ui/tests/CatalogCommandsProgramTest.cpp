@@ -167,10 +167,7 @@ TEST_F(CatalogCommandsProgramTest, ImportedDescriptionsComeBackInTheExportedFile
     const std::string open = FindWindow(pid, "^Import Descriptions$");
     ASSERT_FALSE(open.empty()) << ReadFile(log);
     std::this_thread::sleep_for(800ms);
-    Output("xdotool windowfocus --sync " + open + " key ctrl+l");
-    std::this_thread::sleep_for(300ms);
-    Output("xdotool type --delay 20 '" + made.string() + "'");
-    Output("xdotool key Return");
+    ASSERT_TRUE(testing_program::AnswerFileChooser(open, made)) << ReadFile(log);
     std::this_thread::sleep_for(800ms);
     Output("xdotool key Return");  // the confirmation's OK
     const std::string progress = FindWindow(pid, "^Import descriptions$");

@@ -371,16 +371,7 @@ TEST_F(CategoryProgramTest, AnImageListBecomesACategoryBelowPeople) {
         chooser = FindWindow(pid, "^Select a file$");
     }
     ASSERT_FALSE(chooser.empty()) << "the file chooser";
-    // The chooser's location box takes the list's path.
-    Output("xdotool windowfocus --sync " + chooser + " key ctrl+l");
-    std::this_thread::sleep_for(300ms);
-    Output("xdotool type --delay 10 '" + list.string() + "'");
-    // The first Return may only close the location box's completion.
-    for (int i = 0; i < 3; ++i) {
-        std::this_thread::sleep_for(700ms);
-        if (FindWindow(pid, "^Select a file$").empty()) break;
-        Output("xdotool windowfocus --sync " + chooser + " key Return");
-    }
+    ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, list)) << "the chooser took the list";
     const std::string query =
         "names = {}\nparents = {}\n"
         "for r in DBF(folder + '/Category.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"

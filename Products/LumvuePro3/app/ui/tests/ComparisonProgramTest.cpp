@@ -28,6 +28,7 @@ constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3"
 const char* const kPictures[4][2] = {{"a-red", "#d02020"}, {"b-green", "#20a020"}, {"c-blue", "#2040d0"},
                                      {"d-yellow", "#e0d020"}};
 
+using testing_program::IsViewable;
 using testing_program::Output;
 using testing_program::ReadFile;
 
@@ -71,9 +72,6 @@ protected:
             opened = FindWindow(pid, "^Compare Pictures");
         }
         return opened;
-    }
-    bool IsViewable(const std::string& window) {
-        return Output("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") != std::string::npos;
     }
     static bool IsColour(const wxImage& shot, int x, int y, int picture) {
         const wxColour want(kPictures[picture][1]);
@@ -305,21 +303,7 @@ TEST_F(ComparisonProgramTest, APlacesSaveAsWritesItsPictureUnderTheNameTheDialog
         ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
         std::this_thread::sleep_for(1500ms);
         const fs::path saved = root_ / c.name;
-        // The path pasted into the name box whole: typed, the chooser's completion list takes keys.
-        const auto typeName = [&] {
-            Output("printf '%s' '" + saved.string() + "' | xclip -selection clipboard -i >/dev/null 2>&1");
-            Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 250 32 click 1");
-            std::this_thread::sleep_for(200ms);
-            Output("xdotool key --clearmodifiers ctrl+a ctrl+v");
-            std::this_thread::sleep_for(300ms);
-        };
-        typeName();
-        for (int attempt = 0; attempt < 4 && !fs::exists(saved); ++attempt) {
-            if (attempt == 2) typeName();
-            Output("xdotool windowfocus --sync " + dialog + " key Return");
-            testing_program::WaitUntil([&] { return fs::exists(saved); }, 8s);
-            if (!IsViewable(dialog)) break;
-        }
+        testing_program::AnswerFileChooser(dialog, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32));
         ASSERT_TRUE(fs::exists(saved)) << c.name << "\n" << ReadFile(log_);
         testing_program::WaitUntil([&] { return !IsViewable(dialog); }, 5s);
         std::this_thread::sleep_for(300ms);

@@ -28,27 +28,19 @@ inline bool MakeDiscContentFile(const std::filesystem::path& file, const wchar_t
     return record.SaveDiscContent(error);
 }
 
-// Types `file` into the chooser `dialog` and waits until every window of that title has gone:
+// Answers the chooser `dialog` with `file` and waits until every window of that title has gone:
 // the progress window and, since the pictures have no stored thumbnail, a word at the end share
 // the chooser's title; the word is taken with Return. `find` answers the program's window of
 // that title now. True when they all went.
 inline bool AnswerImportDiscFiles(const std::string& dialog, const std::filesystem::path& file,
                                   const std::function<std::string()>& find) {
     using namespace std::chrono_literals;
-    using testing_program::Output;
-    // The file chooser takes a typed path in its location line.
-    Output("xdotool windowfocus --sync " + dialog + " key ctrl+l");
-    std::this_thread::sleep_for(300ms);
-    Output("xdotool type --delay 20 '" + file.string() + "'");
-    std::this_thread::sleep_for(300ms);
-    Output("xdotool key Return");
-    std::string open = dialog;
+    if (!testing_program::AnswerFileChooser(dialog, file)) return false;
+    std::string open = find();
     for (int i = 0; i < 100 && !open.empty(); ++i) {
         std::this_thread::sleep_for(100ms);
         open = find();
-        if (!open.empty() && open != dialog && i % 10 == 9) Output("xdotool windowfocus --sync " + open + " key Return");
-        // The chooser's completion list can take the first Return on a loaded machine.
-        if (open == dialog && i % 20 == 19) Output("xdotool windowfocus --sync " + dialog + " key Return");
+        if (!open.empty() && i % 10 == 9) testing_program::Output("xdotool windowfocus --sync " + open + " key Return");
     }
     return open.empty();
 }

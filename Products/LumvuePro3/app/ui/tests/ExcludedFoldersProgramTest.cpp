@@ -145,20 +145,8 @@ TEST_P(ExcludedFoldersProgramTest, AFolderPickedInTheDialogIsKeptOutOfTheCatalog
         picker = WaitForWindow(pid, pickerTitle);
     }
     ASSERT_FALSE(picker.empty()) << ReadFile(log);
-    // The folder typed into the picker's location line, then Return. On a busy machine the line's
-    // completion can swallow typed letters or the Return: the whole path is typed again over what
-    // the line holds, to the picker only (the chain stops where the picker has gone).
     const auto pickerGone = [&] { return Windows(pid, pickerTitle).empty(); };
-    for (int attempt = 0; attempt < 4 && !pickerGone(); ++attempt) {
-        Output("xdotool windowfocus --sync " + picker + " key --clearmodifiers ctrl+l");
-        std::this_thread::sleep_for(300ms);
-        Output("xdotool windowfocus --sync " + picker + " key --clearmodifiers ctrl+a");
-        Output("xdotool type --delay 40 '" + hidden.string() + "'");
-        std::this_thread::sleep_for(300ms);
-        Output("xdotool windowfocus --sync " + picker + " key Return");
-        if (testing_program::WaitUntil(pickerGone, 3s)) break;
-        Keep(picker, "excluded-folders-picker");
-    }
+    if (!testing_program::AnswerFileChooser(picker, hidden, pickerGone)) Keep(picker, "excluded-folders-picker");
     ASSERT_TRUE(pickerGone()) << "the picker took the folder " << ReadFile(log);
 
     // The catalog's question before an exclusion is answered OK; the busy window then closes by
@@ -177,8 +165,9 @@ TEST_P(ExcludedFoldersProgramTest, AFolderPickedInTheDialogIsKeptOutOfTheCatalog
     ASSERT_TRUE(testing_program::WaitUntil(
         [&] {
             const std::vector<std::string> ids = others();
-            question = ids.empty() ? std::string() : ids.front();
-            return !question.empty();
+            if (ids.empty()) return false;
+            question = ids.front();
+            return true;
         },
         10s));
     const auto answered = [&] {

@@ -37,24 +37,7 @@ protected:
         const std::string dialog = FindWindow(pid, "^Save As$");
         ASSERT_FALSE(dialog.empty());
         std::this_thread::sleep_for(1500ms);
-        // The path pasted into the name box whole: typed, the chooser's completion list opens
-        // half-way and takes the keys that follow.
-        const auto typeName = [&] {
-            Output("printf '%s' '" + saved.string() + "' | xclip -selection clipboard -i >/dev/null 2>&1");
-            Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 250 32 click 1");
-            std::this_thread::sleep_for(200ms);
-            Output("xdotool key --clearmodifiers ctrl+a ctrl+v");
-            std::this_thread::sleep_for(300ms);
-        };
-        typeName();
-        // The completion list may take a Return and a loaded machine may lose keys: a second Return,
-        // then the name pasted again.
-        for (int attempt = 0; attempt < 4 && !fs::exists(saved); ++attempt) {
-            if (attempt == 2) typeName();
-            Output("xdotool windowfocus --sync " + dialog + " key Return");
-            testing_program::WaitUntil([&] { return fs::exists(saved); }, 8s);
-            if (Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") == std::string::npos) break;
-        }
+        testing_program::AnswerFileChooser(dialog, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32));
     }
 };
 

@@ -97,6 +97,39 @@ inline std::string DesktopEntryValue(const fs::path& entry, const std::string& k
 // WM_DELETE_WINDOW to an X window given by its id in decimal (src/CloseRequest.cpp).
 bool SendCloseRequest(const std::string& window);
 
+// Whether the X window is mapped and can be seen now.
+inline bool IsViewable(const std::string& window) {
+    return Output("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") != std::string::npos;
+}
+
+// Answers the GTK file chooser `chooser` with `path`: pasted whole into its location line (typed,
+// the line's completion list opens half-way and takes the keys that follow), then Return. An open
+// chooser's line opens by Ctrl+L; a save chooser's name line at `nameLine` is clicked. A loaded
+// machine can lose the paste or the Return: both are given again, to the chooser only, until
+// `done` answers true (by default: the chooser has gone). `done`'s last answer.
+inline bool AnswerFileChooser(const std::string& chooser, const fs::path& path, std::function<bool()> done = {},
+                              std::optional<wxPoint> nameLine = std::nullopt) {
+    if (!done) done = [chooser] { return !IsViewable(chooser); };
+    const auto paste = [&] {
+        Output("printf '%s' '" + path.string() + "' | xclip -selection clipboard -i >/dev/null 2>&1");
+        if (nameLine)
+            Output("xdotool windowfocus --sync " + chooser + " mousemove --window " + chooser + " " +
+                   std::to_string(nameLine->x) + " " + std::to_string(nameLine->y) + " click 1");
+        else
+            Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers ctrl+l");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers ctrl+a ctrl+v");
+        std::this_thread::sleep_for(300ms);
+    };
+    paste();
+    for (int attempt = 0; attempt < 5 && IsViewable(chooser); ++attempt) {
+        if (attempt == 2 || attempt == 4) paste();
+        Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers Return");
+        if (WaitUntil(done, 6s)) return true;
+    }
+    return WaitUntil(done, 6s);
+}
+
 class ProgramHarness : public ::testing::Test {
 protected:
     explicit ProgramHarness(std::string program, std::string prefix = "program-test")
