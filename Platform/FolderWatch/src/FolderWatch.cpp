@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,9 @@ using Clock = std::chrono::steady_clock;
 
 // A subfolder's watch: a link is never followed to a folder elsewhere.
 constexpr uint32_t kSubfolderMask = kWatchMask | IN_DONT_FOLLOW;
+
+// Below normal, as the thread library's level 1 lies below its normal level 2.
+constexpr int kBelowNormalNiceStep = 5;
 
 // Whether `folder` holds at most `bound` folders below it (links not followed).
 bool SubfoldersWithin(const std::string& folder, size_t bound) {
@@ -51,7 +55,7 @@ void FolderWatch::CloseDescriptors() {
     m_inotify = m_wake = m_rootWatch = -1;
 }
 
-bool FolderWatch::Start(const std::string& folder, Callback callback, int settleMs, Scope scope) {
+bool FolderWatch::Start(const std::string& folder, Callback callback, int settleMs, Scope scope, Priority priority) {
     Stop();
     m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -69,7 +73,7 @@ bool FolderWatch::Start(const std::string& folder, Callback callback, int settle
     m_stop.store(false, std::memory_order_release);
     m_finished.store(false, std::memory_order_release);
     m_callback = std::move(callback);
-    m_thread = std::thread(&FolderWatch::Run, this, settleMs);
+    m_thread = std::thread(&FolderWatch::Run, this, settleMs, priority);
     return true;
 }
 
@@ -103,8 +107,15 @@ bool FolderWatch::AddSubfolders(const std::string& folder) {
     return true;
 }
 
-void FolderWatch::Run(int settleMs) {
+void FolderWatch::Run(int settleMs, Priority priority) {
     pthread_setname_np(pthread_self(), "FolderWatch");
+    if (priority == Priority::BelowNormal) {
+        // A thread's nice value is its own on Linux; raising it needs no privilege.
+        const id_t self = id_t(::gettid());
+        errno = 0;
+        const int nice = ::getpriority(PRIO_PROCESS, self);
+        if (errno == 0) ::setpriority(PRIO_PROCESS, self, std::min(nice + kBelowNormalNiceStep, 19));
+    }
     bool pending = false;
     bool ended = false;
     Clock::time_point quietAt, latestAt;

@@ -27,6 +27,11 @@ enum class Scope {
     Subtree,  // the folder and every folder below it
 };
 
+enum class Priority {
+    Normal,       // the starting thread's own
+    BelowNormal,  // a background watch: its listings never delay the user's work
+};
+
 class FolderWatch {
 public:
     static constexpr int kSettleMs = 200;
@@ -45,7 +50,8 @@ public:
     // Watches `folder` (UTF-8) for creation, deletion, moves in and out, writes closed, changes
     // and attributes. A running watch is stopped first. False (and no thread) when the folder
     // cannot be watched.
-    bool Start(const std::string& folder, Callback callback, int settleMs = kSettleMs, Scope scope = Scope::Folder);
+    bool Start(const std::string& folder, Callback callback, int settleMs = kSettleMs, Scope scope = Scope::Folder,
+               Priority priority = Priority::Normal);
     // Wakes the thread and joins it; safe from any thread but the watch thread, and when idle.
     void Stop();
     // Wakes the thread to end without waiting for it: an owner ending many watches wakes them all
@@ -59,7 +65,7 @@ public:
     size_t WatchedFolders() const { return m_watched.load(std::memory_order_acquire); }
 
 private:
-    void Run(int settleMs);
+    void Run(int settleMs, Priority priority);
     void CloseDescriptors();
     // Adds watches for `folder`'s subfolders, depth first, while below the bound; false when the
     // bound was reached.

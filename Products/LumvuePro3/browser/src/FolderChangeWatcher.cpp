@@ -34,7 +34,9 @@ int FolderChangeWatcher::StartWatching(const std::vector<std::wstring>& paths, T
         auto callback = [path, target](folderwatch::Event) {
             if (target) target(std::make_unique<FolderChangeNotice>(FolderChangeNotice{path, 1}));
         };
-        if (!watch->Start(win::WideToUtf8(path), callback)) continue;
+        if (!watch->Start(win::WideToUtf8(path), callback, folderwatch::FolderWatch::kSettleMs,
+                          folderwatch::Scope::Folder, folderwatch::Priority::BelowNormal))
+            continue;
         std::lock_guard lock(m_lock);
         m_watches[path] = std::move(watch);
         ++started;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -85,6 +87,8 @@ TEST(CExclusionController, WorkerSetsLinkedFolderAndItemThenRaisesTheFlag) {
     SharedDoneFlag seen = work.done;
     ASSERT_EQ(CExclusionController::CheckItems(work.items, true, false), 0u);
     std::thread worker(&CExclusionController::SetExclusionWorker, &work);
+    // As the busy dialog's timer does, the flag is looked at while the worker runs.
+    for (int i = 0; i < 5000 && seen->load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     worker.join();
     EXPECT_EQ(seen->load(), 1);
     EXPECT_TRUE(f.Item("a")->IsExcluded());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -7,7 +9,9 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "Browser/FolderChangeWatcher.h"
@@ -62,7 +66,43 @@ struct Folders {
     fs::path root;
 };
 
+// The nice values of this process's threads named `name` (/proc's stat: field 19).
+std::vector<int> NiceOfThreads(const std::string& name) {
+    std::vector<int> nice;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string threadName;
+        std::getline(comm, threadName);
+        if (threadName != name) continue;
+        std::ifstream statFile(task.path() / "stat");
+        const std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2));  // from field 3, the state
+        std::string field;
+        for (int i = 3; i < 19 && fields >> field; ++i) {}
+        int value = 0;
+        if (fields >> value) nice.push_back(value);
+    }
+    return nice;
+}
+
 }  // namespace
+
+// The watches run below the program's priority: their listings never slow the user's work.
+TEST(FolderChangeWatcher, WatchThreadsRunBelowTheCallersPriority) {
+    Folders folders;
+    Inbox inbox;
+    FolderChangeWatcher watcher;
+    ASSERT_EQ(watcher.StartWatching({folders.Path("a"), folders.Path("b")}, inbox.Target()), 2);
+    const int own = getpriority(PRIO_PROCESS, id_t(gettid()));
+    std::vector<int> nice;
+    for (int i = 0; i < 100 && (nice = NiceOfThreads("FolderWatch")).size() < 2; ++i) std::this_thread::sleep_for(10ms);
+    // Each thread lowers itself as it starts.
+    for (int i = 0; i < 100 && std::count(nice.begin(), nice.end(), std::min(own + 5, 19)) < 2; ++i) {
+        std::this_thread::sleep_for(10ms);
+        nice = NiceOfThreads("FolderWatch");
+    }
+    EXPECT_EQ(std::count(nice.begin(), nice.end(), std::min(own + 5, 19)), 2) << nice.size() << " threads";
+}
 
 // Changes by other programs: each gives a notice for its own folder only; a change inside a
 // subfolder reaches the parent only when the subfolder itself is added, removed or renamed.

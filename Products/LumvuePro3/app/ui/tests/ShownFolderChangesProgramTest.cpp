@@ -1,6 +1,6 @@
 // The started program follows the folder it shows: a picture another program copies in appears in
 // the file list without any action of the user, and one it removes goes; the user's selection
-// and focus stay on the items still there.
+// and focus stay on the items still there. A picture it writes anew shows its new thumbnail.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -97,6 +97,11 @@ TEST_F(ShownFolderChangesProgramTest, PicturesCopiedInAndRemovedByAnotherProgram
     EXPECT_TRUE(WaitFor([&] { return OnlySecondSelected(Shot(frame)); })) << "the selection after the removal";
     shot = Shot(frame, "removed.png");
     EXPECT_TRUE(IsRed(PictureOf(shot, 0)) && IsGreen(PictureOf(shot, 1)));
+
+    // A picture another program writes anew in place shows its new look.
+    Output("convert -size 480x360 xc:'#2040d0' " + (root_ / "pictures" / "a-red.jpg").string());
+    EXPECT_TRUE(WaitFor([&] { return IsBlue(PictureOf(Shot(frame), 0)); })) << "the changed picture's thumbnail";
+    EXPECT_TRUE(WaitFor([&] { return OnlySecondSelected(Shot(frame)); })) << "the selection after the change";
 
     // The keys still reach the list and act on the kept selection.
     Output("xdotool windowfocus --sync " + frame + " key Delete");
