@@ -7,6 +7,7 @@
 #include "Browser/BrowserUpdates.h"
 #include "BrowserNavigation/NavigationUpdates.h"
 #include "BrowserNavigation/ViewFilterSnapshot.h"
+#include "Data/FolderFactory.h"
 #include "Data/GroupTable.h"
 #include "Data/Mounts.h"
 #include "Foundation/ItemIdList.h"
@@ -209,6 +210,40 @@ TEST(ViewFilter, RemoveDeletedFoldersClearsTheHistory) {
     EXPECT_TRUE(f.filter.IsFolderSelected(kept));
     EXPECT_FALSE(f.filter.IsFolderSelected(gone));
     EXPECT_EQ(f.frame.kinds, std::vector<int32_t>{kUpdateDirEntriesDeleted});
+}
+
+// When the private folder closes, its folders leave the selection and the history, the others
+// stay, and an item holding nothing else goes from both stacks.
+TEST(ViewFilter, RemovePrivateFoldersKeepsTheOthers) {
+    Fixture f;
+    TempFolder b(0);
+    const DirEntryRefCountPtr secret = f.data.GetFolderFactory().GetSpecialEntry(CFolderFactory::kPrivateRootEntry);
+    ASSERT_TRUE(secret);
+    ASSERT_EQ(secret->GetFolderKind(), FolderKindPrivateRoot);
+    const DirEntryRefCountPtr kept = f.Folder(b.path);
+    auto item = [&](std::initializer_list<DirEntryRefCountPtr> folders) {
+        auto history = std::make_unique<CHistoryItem>();
+        for (const auto& folder : folders) history->folders.Add(folder);
+        return history;
+    };
+    f.filter.BrowseFolders(f.Table({secret, kept}), 0, 0);
+    f.filter.BackStack().RemoveAll();
+    f.filter.BackStack().Push(item({secret}));
+    f.filter.BackStack().Push(item({kept, secret}));
+    f.filter.ForwardStack().Push(item({secret}));
+    f.filter.RemovePrivateFolders();
+    ASSERT_EQ(f.filter.BackStack().GetCount(), 1);
+    ASSERT_EQ(f.filter.BackStack().GetAt(0)->folders.GetCount(), 1);
+    EXPECT_EQ(f.filter.BackStack().GetAt(0)->folders.GetAt(0).GetPointer(), kept.GetPointer());
+    EXPECT_EQ(f.filter.ForwardStack().GetCount(), 0);
+    EXPECT_EQ(f.filter.GetFolderCount(), 1);
+    EXPECT_TRUE(f.filter.IsFolderSelected(kept));
+    EXPECT_FALSE(f.filter.IsFolderSelected(secret));
+
+    // With no private folder shown nothing changes.
+    f.filter.RemovePrivateFolders();
+    EXPECT_EQ(f.filter.GetFolderCount(), 1);
+    EXPECT_EQ(f.filter.BackStack().GetCount(), 1);
 }
 
 // Of the new folders only the first on a CD-ROM or removable drive, in table order, is examined:
