@@ -253,6 +253,35 @@ TEST_F(FileListCtrlInput, ShiftClickSelectsARangeAndCtrlKeepsEarlierSelections) 
     EXPECT_EQ(Selected(), (std::vector<int>{9, 10})) << "Shift alone deselects the rest";
 }
 
+// Letters typed into the list find the first name they begin, without case; a pause of more than
+// 600 ms starts a new name, and a letter typed with Ctrl is left to the frame's keys.
+TEST_F(FileListCtrlInput, TypedLettersSelectTheNameTheyBeginAndAPauseStartsAnew) {
+    const auto type = [&](const std::string& text, bool ctrl = false) {
+        for (const char c : text) {
+            wxKeyEvent key(wxEVT_CHAR);
+            key.SetEventObject(list);
+            key.m_uniChar = wxChar(c);
+            key.m_keyCode = c;
+            key.m_controlDown = ctrl;
+            list->GetEventHandler()->ProcessEvent(key);
+        }
+    };
+    Click(2);
+    type("ITEM3");
+    EXPECT_EQ(Selected(), (std::vector<int>{3}));
+    type("5", true);
+    EXPECT_EQ(Selected(), (std::vector<int>{3})) << "Ctrl+5 is no letter of the name";
+    type("5");
+    EXPECT_EQ(Selected(), (std::vector<int>{35}));
+    EXPECT_EQ(list->GetFocusedItem(), 35);
+    wxMilliSleep(700);
+    Settle(5);
+    type("item1");  // from the focus on, then from the top
+    EXPECT_EQ(Selected(), (std::vector<int>{1}));
+    type("x");  // "item1x" begins no name: the selection stays
+    EXPECT_EQ(Selected(), (std::vector<int>{1}));
+}
+
 TEST_F(FileListCtrlInput, AnOverlayTakesTheClickOnItsPicture) {
     Click(1);
     controller.overlayItem = 3;
