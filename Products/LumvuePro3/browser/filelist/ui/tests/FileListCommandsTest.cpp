@@ -18,6 +18,7 @@
 
 #include "Browser/IBrowser.h"
 #include "BrowserTrees/MetadataTreeProvider.h"
+#include "Data/Asset.h"
 #include "Data/DataManager.h"
 #include "Data/DateRange.h"
 #include "Data/MetadataHandler.h"
@@ -514,21 +515,36 @@ TEST(FileListCommands, RatingRunsAtOnceOrInTheProgressDialogAndAsksForFolders) {
 }
 
 TEST(FileListCommands, RatingsOutsideTheRangeChangeNothingAndTheWorkerReportsItsEnd) {
-    for (int rating : {6, -1, 3}) {
+    Fixture f(std::initializer_list<const char*>{});
+    const fs::path path = f.folder / "rated.jpg";
+    std::ofstream(path) << "x";
+    const DirEntryRefCountPtr rated = f.frame.manager.GetDirEntry(path.wstring());
+    ASSERT_TRUE(rated && rated->GetAsset());
+    ASSERT_TRUE(rated->GetAsset()->SetRating(2, 0));
+    const struct {
+        int rating;
+        bool quit;
+        int kept;
+    } cases[] = {{6, false, 2}, {-1, false, 2}, {3, true, 2} /* stopped before the first item */, {4, false, 4}};
+    for (const auto& c : cases) {
         wxEvtHandler window;
         int done = 0;
         window.Bind(wxEVT_THREAD, [&](wxThreadEvent&) { ++done; }, CFileListController::kRatingDoneMessage);
         RatingWorkerParam param;
         param.window = &window;
-        param.rating = rating;
+        param.rating = c.rating;
+        param.items.Add(rated);
         // A free item has no catalog record: nothing can change, yet the end is reported.
         FindData data;
         data.name = L"x.jpg";
         param.items.Add(DirEntryRefCountPtr(new CDirEntry(L"/nowhere/x.jpg", data)));
-        if (rating == 3) param.worker.quit->SetQuitRequested(1);
+        if (c.quit) param.worker.quit->SetQuitRequested(1);
         RatingWorker(param);
         window.ProcessPendingEvents();
-        EXPECT_EQ(done, 1) << rating;
+        EXPECT_EQ(done, 1) << c.rating;
+        int32_t now = -1;
+        EXPECT_TRUE(rated->GetAsset()->GetRating(now, 0));
+        EXPECT_EQ(now, c.kept) << c.rating;
     }
 }
 
