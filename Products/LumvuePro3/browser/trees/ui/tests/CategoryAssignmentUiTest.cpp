@@ -23,6 +23,7 @@
 #include "BrowserTreesUI/CategoryTreeCombo.h"
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
 #include "BrowserTreesUI/GenericProgressDlg.h"
+#include "Data/Asset.h"
 #include "Data/DirEntry.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/EZSnakeCtrl.h"
@@ -551,15 +552,28 @@ TEST_F(Marks, ARatingOntoAFolderAsksFirst) {
     ASSERT_TRUE(album);
     const TreeItem ratings = control->GetHeadItem(CBaseCategoryTreeCtrl::kRatingsText);
     const TreeItem three = control->GetNextSiblingItem(control->GetNextSiblingItem(control->GetChildItem(ratings)));
-    for (const auto& [answer, jobs] : std::vector<std::pair<int, int>>{{IDCANCEL, 0}, {IDNO, 1}, {IDYES, 1}}) {
+    const auto ratingOfPicture = [&] {
+        int32_t rating = -1;
+        const DirEntryRefCountPtr picture = real.manager->GetDirEntry((folder / "a.jpg").wstring());
+        const std::shared_ptr<CAsset> asset = picture ? picture->GetAsset() : nullptr;
+        if (!asset || !asset->GetRating(rating, 0)) rating = 0;
+        return rating;
+    };
+    // Cancel runs nothing, No rates the folder alone (a folder carries no rating), Yes its pictures.
+    const struct {
+        int answer, jobs;
+        bool picturesRated;
+    } cases[] = {{IDCANCEL, 0, false}, {IDNO, 1, false}, {IDYES, 1, true}};
+    for (const auto& c : cases) {
         Messages messages;
-        messages.answers = {answer};
+        messages.answers = {c.answer};
         dialogs = 0;
         frame.selection = CDirRefTable();
         frame.selection.Add(album);
         control->ToggleAssignment(three, nullptr);
-        EXPECT_EQ(messages.texts, std::vector<std::wstring>{Text(CCategoryTreeCtrl::kRateFoldersText)}) << answer;
-        EXPECT_EQ(dialogs, jobs) << answer << ": a folder puts the job under the dialog; Cancel runs none";
+        EXPECT_EQ(messages.texts, std::vector<std::wstring>{Text(CCategoryTreeCtrl::kRateFoldersText)}) << c.answer;
+        EXPECT_EQ(dialogs, c.jobs) << c.answer << ": a folder puts the job under the dialog; Cancel runs none";
+        EXPECT_EQ(ratingOfPicture() != 0, c.picturesRated) << c.answer << ": rating " << ratingOfPicture();
     }
 }
 
