@@ -387,15 +387,24 @@ TEST_F(CategoryDialogs, TheComboModeDialogAndTheProgressDialogLookRight) {
             dialog.CallAfter([&] {
                 if (range) dialog.PostToWindow(kProgressStepsMessage, 4, 0);
                 Settle(10);
-                const wxImage shot = CaptureFromScreen(&dialog);
+                wxImage shot = CaptureFromScreen(&dialog);
                 const std::string name = std::string(range ? "progress-bar" : "progress-snake") + suffix;
                 if (const char* dir = std::getenv("LUMVUE_SHOTS"))
                     shot.SaveFile(std::string(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
                 EXPECT_TRUE(looks::LabelsAreReadable(&dialog, shot, dialog.GetScreenPosition())) << name;
-                // The snake moves on its own: only the bar is compared with its reference.
-                if (range) {
-                    EXPECT_TRUE(MatchesReference(shot, name));
+                // The snake moves on its own: its strip is shown, then blanked for the comparison.
+                if (!range) {
+                    CEZSnakeCtrl* snake = nullptr;
+                    for (wxWindow* child : dialog.GetChildren())
+                        if (!snake) snake = dynamic_cast<CEZSnakeCtrl*>(child);
+                    ASSERT_NE(snake, nullptr);
+                    wxRect strip = snake->GetScreenRect();
+                    strip.Offset(-dialog.GetScreenPosition());
+                    strip.Intersect(wxRect(shot.GetSize()));
+                    ASSERT_FALSE(strip.IsEmpty());
+                    shot.SetRGB(strip, 128, 128, 128);
                 }
+                EXPECT_TRUE(MatchesReference(shot, name));
                 dialog.PostToWindow(kProgressDoneMessage, 0, 0);
             });
             dialog.ShowModal();
