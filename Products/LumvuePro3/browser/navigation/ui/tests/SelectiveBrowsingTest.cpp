@@ -261,24 +261,28 @@ TEST_F(SelectiveBrowsing, AnAutoHidePaneSlidesOpenAndClosedInStepsOneAtATime) {
     StoreDword(L"SBPaneAutoHide", 1);
     MakePane();
     CSelectiveBrowsingPane* other = new CSelectiveBrowsingPane(frame, content, kKey);
-    other->SetSize(0, 0, 7, 400);
+    other->SetSize(150, 0, 7, 400);
     pane->SetSize(0, 0, 7, 400);
     std::vector<int> widths;
     pane->Bind(wxEVT_SIZE, [&](wxSizeEvent& e) {
         if (widths.empty() || widths.back() != e.GetSize().x) widths.push_back(e.GetSize().x);
         e.Skip();
     });
-    // The cursor rests on the pane's strip: it opens.
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(pane->ClientToScreen(wxPoint(3, 200)));
-    Settle(3);
-    pane->StartExpanding();
-    // While it slides the other pane stays where it is.
-    other->StartExpanding();
     auto waitForWidth = [&](int width) {
-        for (int i = 0; i < 400 && pane->GetSize().x != width; ++i) Settle(2);
+        for (int i = 0; i < 600 && pane->GetSize().x != width; ++i) Settle(2);
         return pane->GetSize().x;
     };
+    // The cursor rests on the pane's strip: after a second it opens.
+    wxUIActionSimulator mouse;
+    const auto restOnTheStrip = [&] {
+        mouse.MouseMove(pane->ClientToScreen(wxPoint(2, 200)));
+        Settle(3);
+        mouse.MouseMove(pane->ClientToScreen(wxPoint(3, 200)));
+    };
+    restOnTheStrip();
+    for (int i = 0; i < 600 && pane->GetSize().x == 7; ++i) Settle(2);
+    // While it slides the other pane stays where it is.
+    other->StartExpanding();
     EXPECT_EQ(waitForWidth(120), 120);
     EXPECT_EQ(widths, (std::vector<int>{57, 107, 120}));
     EXPECT_EQ(other->GetSize().x, 7);
@@ -289,6 +293,21 @@ TEST_F(SelectiveBrowsing, AnAutoHidePaneSlidesOpenAndClosedInStepsOneAtATime) {
     EXPECT_EQ(widths, (std::vector<int>{70, 20, 7}));
     // The step after the last ends the slide: another pane may slide again.
     for (int i = 0; i < 200 && !pane->State().IsCollapsed(); ++i) Settle(2);
+    EXPECT_TRUE(pane->State().IsCollapsed());
+
+    // Open again; while its edge is dragged it stays open with the cursor outside, and closes
+    // after the drag.
+    restOnTheStrip();
+    ASSERT_EQ(waitForWidth(120), 120);
+    mouse.MouseMove(pane->ClientToScreen(wxPoint(pane->GetClientSize().x - 3, 200)));
+    Settle(3);
+    mouse.MouseDown();
+    Settle(3);
+    mouse.MouseMove(frame->ClientToScreen(wxPoint(180, 410)));
+    for (int i = 0; i < 100; ++i) Settle(2), wxMilliSleep(20);  // longer than the 1200 ms check
+    EXPECT_EQ(pane->GetSize().x, 120) << "no slide while the edge is dragged";
+    mouse.MouseUp();
+    for (int i = 0; i < 600 && !pane->State().IsCollapsed(); ++i) Settle(2);
     EXPECT_TRUE(pane->State().IsCollapsed());
     other->Destroy();
 }
