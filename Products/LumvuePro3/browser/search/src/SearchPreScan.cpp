@@ -15,7 +15,7 @@ CBrowseParam BuildPreScanRequest(const SearchUpdatedUT& record, bool assetType) 
 
 void StartPreScan(CBrowseAndScanManager& manager, const CBrowseParam& request, const CScanParam& scan,
                   const BrowseWindow* window) {
-    manager.CancelAll();
+    // The manager cancels every task it runs before it starts this one.
     manager.StartBrowseAndScan(request, &scan, window);
 }
 
