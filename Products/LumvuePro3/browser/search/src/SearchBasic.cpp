@@ -1,5 +1,6 @@
 #include "BrowserSearch/SearchBasic.h"
 
+#include "BrowserSearch/SavedSearch.h"
 #include "BrowserSearch/SavedSearchRun.h"
 #include "BrowserSearch/SearchUpdated.h"
 #include "Data/DirEntry.h"
@@ -85,6 +86,23 @@ bool CSearchBasicModel::FillSearch(SearchUpdatedUT& record) const {
     record.categories.insert(record.categories.end(), m_categories.begin(), m_categories.end());
     for (const DirEntryRefCountPtr& folder : m_folders) record.folders.Add(folder);
     return !m_categories.empty() || !m_folders.empty();
+}
+
+void CSearchBasicModel::LoadFromSavedSearch(
+    const SavedSearch& saved, const std::function<const CCategory*(const std::wstring& path)>& findCategory,
+    const std::function<DirEntryRefCountPtr(const std::wstring& path)>& findFolder) {
+    ClearLists();
+    for (const std::wstring& path : saved.categories)
+        if (!path.empty() && findCategory) AddCategory(findCategory(path), false);
+    for (const std::wstring& path : saved.folders) {
+        if (path.empty() || !findFolder) continue;
+        // The data manager keeps the items it made while they are held, also after their folder
+        // went from the disk: the disk decides.
+        DirEntryRefCountPtr item = findFolder(path);
+        if (item && item->Exists(true)) AddFolder(std::move(item), false);
+    }
+    SetFlags(saved.categoryFlags);
+    SetChanged(false);
 }
 
 void CSearchBasicModel::SaveState(BasicSearchState& state,

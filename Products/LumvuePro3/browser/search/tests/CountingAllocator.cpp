@@ -9,6 +9,11 @@
 namespace {
 std::atomic<bool> watching{false};
 std::atomic<size_t> largest{0};
+
+void* Allocate(size_t size) noexcept {
+    if (watching && size > largest) largest = size;
+    return std::malloc(size ? size : 1);
+}
 }  // namespace
 
 void WatchAllocations(bool on) {
@@ -18,11 +23,16 @@ void WatchAllocations(bool on) {
 size_t LargestAllocation() { return largest; }
 
 void* operator new(size_t size) {
-    if (watching && size > largest) largest = size;
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (void* p = Allocate(size)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](size_t size) { return operator new(size); }
+// The forms that answer null instead of throwing are freed by the deletes below too, so they
+// must come from the same allocator.
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }

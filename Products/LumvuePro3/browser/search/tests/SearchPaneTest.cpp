@@ -8,6 +8,7 @@
 #include "BrowserSearch/SearchPreScan.h"
 #include "BrowserSearch/SearchUpdated.h"
 #include "Data/DirEntry.h"
+#include "ExclusionTestSupport.h"
 #include "Registry/RegistryStore.h"
 #include "SearchTestSupport.h"
 
@@ -488,6 +489,86 @@ TEST(SearchBasic, ClearListsAndState) {
     basic.RestoreState(state, [&](int64_t id) { return id == 4 ? &a : nullptr; });
     EXPECT_EQ(basic.Folders().size(), 1u);
     EXPECT_EQ(basic.Categories().size(), 1u);
+}
+
+// A folder the catalog keeps out is refused with 1482, also one below it (the exclusion is
+// inherited) and a link to it; a duplicate gives 1236. Messages only with `report`.
+TEST(SearchBasic, ExcludedFoldersRefused) {
+    ExclusionTree tree;
+    std::filesystem::create_symlink(tree.root / "a", tree.root / "link to a");
+    ExclusionCatalog catalog;
+    ExclusionManager manager(&catalog);
+    ASSERT_TRUE(manager.GetDirEntry(tree.Path("a"))->SetExcluded(true));
+    const struct {
+        const char* folder;
+        int row;
+        UINT message;  // 0: none
+    } cases[] = {
+        {"b", 0, 0},
+        {"a", -1, kBasicExcludedFolderMessage},
+        {"a/inner", -1, kBasicExcludedFolderMessage},
+        {"link to a", -1, kBasicExcludedFolderMessage},
+        {"b", -1, kBasicDuplicateMessage},
+        {"c", 1, 0},
+    };
+    for (bool report : {false, true}) {
+        CSearchBasicModel basic;
+        std::vector<UINT> shown;
+        basic.showMessage = [&](UINT id) { shown.push_back(id); };
+        for (const auto& c : cases) {
+            shown.clear();
+            EXPECT_EQ(basic.AddFolder(manager.GetDirEntry(tree.Path(c.folder)), report), c.row) << c.folder;
+            EXPECT_EQ(shown, report && c.message ? std::vector<UINT>{c.message} : std::vector<UINT>{})
+                << c.folder << (report ? " reported" : " quiet");
+        }
+        ASSERT_EQ(basic.Folders().size(), 2u);
+        EXPECT_EQ(basic.Folders()[1]->GetPath(), tree.Path("c"));
+    }
+}
+
+// Loading a saved search replaces the lists with what still exists: a category path the tree no
+// longer holds, a folder never there or gone from the disk since (its item still held), an
+// excluded folder and a repeated one are skipped without a message; the saved option bits apply.
+TEST(SearchBasic, LoadingSkipsWhatNoLongerExists) {
+    ExclusionTree tree;
+    std::filesystem::create_directories(tree.root / "removed");
+    ExclusionCatalog catalog;
+    ExclusionManager manager(&catalog);
+    ASSERT_TRUE(manager.GetDirEntry(tree.Path("a"))->SetExcluded(true));
+    const DirEntryRefCountPtr held = manager.GetDirEntry(tree.Path("removed"));
+    ASSERT_TRUE(held);
+    std::filesystem::remove(tree.root / "removed");
+
+    SavedSearch saved;
+    saved.categories = {L"People\\Anna", L"", L"People\\Gone", L"People\\Anna"};
+    saved.folders = {tree.Path("b"), L"", tree.Path("never"), tree.Path("removed"), tree.Path("a"), tree.Path("b"),
+                     tree.Path("c")};
+    saved.categoryFlags = kBasicFolderOption;
+    const CCategory anna = Category(7, L"Anna");
+
+    CSearchBasicModel basic;
+    std::vector<UINT> shown;
+    basic.showMessage = [&](UINT id) { shown.push_back(id); };
+    basic.AddFolder(Folder(L"/listed/before"), true);
+    std::vector<std::wstring> asked;
+    basic.LoadFromSavedSearch(
+        saved,
+        [&](const std::wstring& path) -> const CCategory* {
+            asked.push_back(path);
+            return path == L"People\\Anna" ? &anna : nullptr;
+        },
+        [&](const std::wstring& path) { return manager.GetDirEntry(path); });
+
+    EXPECT_EQ(asked, (std::vector<std::wstring>{L"People\\Anna", L"People\\Gone", L"People\\Anna"}))
+        << "an empty path is not looked up";
+    ASSERT_EQ(basic.Categories().size(), 1u);
+    EXPECT_EQ(basic.Categories()[0].GetID(), 7);
+    std::vector<std::wstring> folders;
+    for (const DirEntryRefCountPtr& folder : basic.Folders()) folders.push_back(folder->GetPath());
+    EXPECT_EQ(folders, (std::vector<std::wstring>{tree.Path("b"), tree.Path("c")}));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(basic.GetFlags(), kBasicFolderOption);
+    EXPECT_FALSE(basic.IsChanged());
 }
 
 // The pre-scan walks a copy of the searched folders and shows each folder once while its items

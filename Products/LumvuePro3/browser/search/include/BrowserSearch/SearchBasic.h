@@ -12,6 +12,7 @@
 #include "Data/DirEntryRefCountPtr.h"
 #include "Win/WinTypes.h"
 
+class SavedSearch;
 class SearchUpdatedUT;
 
 inline constexpr UINT kBasicDuplicateMessage = 1236;
@@ -71,6 +72,14 @@ public:
 
     // Adds the categories, the folders and the option flags; true when a list holds a row.
     bool FillSearch(SearchUpdatedUT& record) const;
+
+    // Empties the lists, then adds the saved categories and folders without messages and takes
+    // the saved option bits; unchanged afterwards. A path that no longer names a category
+    // (`findCategory` answers null) or a folder on the disk is skipped, as is one the rules of
+    // AddCategory and AddFolder refuse.
+    void LoadFromSavedSearch(const SavedSearch& saved,
+                             const std::function<const CCategory*(const std::wstring& path)>& findCategory,
+                             const std::function<DirEntryRefCountPtr(const std::wstring& path)>& findFolder);
 
     // `selected` answers whether a row is selected in the window (category rows, then folders).
     void SaveState(BasicSearchState& state, const std::function<bool(bool folder, size_t row)>& selected) const;

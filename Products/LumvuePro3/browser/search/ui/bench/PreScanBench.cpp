@@ -1,7 +1,9 @@
 // The pre-scan over a tree of 10,000 files in 200 folders: a walk by nftw + statx whose every file
-// reaches the pre-scan dialog as the manager reports it (an item inside a thread event), beside the
-// bare nftw + statx walk of the same tree in the same run. The dialog shows each folder once and
-// does no per-file work beyond the path comparison. Needs a display: run under xvfb-run.
+// reaches the pre-scan dialog as the manager reports it (a new handle to the file's item inside a
+// thread event), beside the bare nftw + statx walk of the same tree in the same run. The items are
+// made once beforehand, as the manager's listing has made them before it reports them. The dialog
+// shows each folder once and does no per-file work beyond the path comparison. Needs a display:
+// run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <ftw.h>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/init.h>
@@ -68,16 +71,20 @@ const std::filesystem::path& TreePath() {
 CSearchPreScanDlg* g_dialog = nullptr;
 bool g_report = false;
 size_t g_files = 0;
+// The files' items in the walk's order, and their paths while they are made.
+std::vector<DirEntryRefCountPtr> g_items;
+std::vector<std::string>* g_listing = nullptr;
 
 int OnEntry(const char* path, const struct stat*, int type, struct FTW*) {
     struct statx st;
     if (statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_SIZE | STATX_MTIME, &st) != 0) return 0;
     if (type != FTW_F || !S_ISREG(st.stx_mode)) return 0;
-    ++g_files;
+    const size_t index = g_files++;
+    if (g_listing) g_listing->push_back(path);
     if (!g_dialog && !g_report) return 0;
+    // What the manager posts for a walked item: a handle of its own, which the event owns.
     wxThreadEvent event(wxEVT_THREAD, kItemUpdatedMessage);
-    event.SetPayload(BrowseItemPayload(
-        std::make_shared<DirEntryRefCountPtr>(new CDirEntry(std::filesystem::path(path).wstring(), FindData{}))));
+    event.SetPayload(BrowseItemPayload(new DirEntryRefCountPtr(g_items[index])));
     if (g_dialog) g_dialog->GetEventHandler()->ProcessEvent(event);
     return 0;
 }
@@ -88,8 +95,27 @@ size_t Walk() {
     return g_files;
 }
 
+// Makes the items once, in the order of the walk, and checks that a second walk takes the same
+// order (so that each report hands over its own file's item).
+bool MakeItems() {
+    static const bool made = [] {
+        std::vector<std::string> first, second;
+        g_listing = &first;
+        Walk();
+        g_listing = &second;
+        Walk();
+        g_listing = nullptr;
+        if (first != second || first.size() != size_t(kFolders * kFilesPerFolder)) return false;
+        for (const std::string& path : first)
+            g_items.emplace_back(new CDirEntry(std::filesystem::path(path).wstring(), FindData{}));
+        return true;
+    }();
+    return made;
+}
+
 void BM_PreScanDialogOverTheWalk(benchmark::State& state) {
     if (!StartToolkit()) return state.SkipWithError("no display");
+    if (!MakeItems()) return state.SkipWithError("the walk's order changed between two walks");
     SearchUpdatedUT record;
     for (auto _ : state) {
         state.PauseTiming();
@@ -110,6 +136,7 @@ BENCHMARK(BM_PreScanDialogOverTheWalk)->Unit(benchmark::kMillisecond);
 // The same walk with the manager's reports made and reaching nobody: the rest of the first
 // benchmark's time is the dialog's.
 void BM_WalkReportingToNobody(benchmark::State& state) {
+    if (!MakeItems()) return state.SkipWithError("the walk's order changed between two walks");
     g_dialog = nullptr;
     g_report = true;
     for (auto _ : state) benchmark::DoNotOptimize(Walk());

@@ -2,6 +2,7 @@
 #include "BrowserSearchUI/SearchGroupDlgs.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <wx/app.h>
 #include <wx/menu.h>
@@ -541,21 +542,14 @@ void CSearchBasicDlg::SaveToSavedSearch(SavedSearch& saved) {
 }
 
 void CSearchBasicDlg::LoadFromSavedSearch(const SavedSearch& saved) {
-    m_model.ClearLists();
     CDataManager* data = m_frame ? m_frame->GetDataManager() : nullptr;
-    // A category or folder that no longer exists is skipped.
-    if (!saved.categories.empty())
-        if (const std::shared_ptr<CCategoryTree> tree = CategoryTree()) {
-            const CategoryPaths paths(*tree);
-            for (const std::wstring& path : saved.categories)
-                if (const CCategory* category = path.empty() ? nullptr : search::FindCategoryByPath(paths, path))
-                    m_model.AddCategory(category, false);
-        }
-    for (const std::wstring& path : saved.folders)
-        if (!path.empty() && data)
-            if (DirEntryRefCountPtr item = data->GetDirEntry(path)) m_model.AddFolder(item, false);
-    SetFlags(saved.categoryFlags);
-    m_model.SetChanged(false);
+    const std::shared_ptr<CCategoryTree> tree = saved.categories.empty() ? nullptr : CategoryTree();
+    std::optional<CategoryPaths> paths;
+    if (tree) paths.emplace(*tree);
+    m_model.LoadFromSavedSearch(
+        saved, [&paths](const std::wstring& path) { return paths ? search::FindCategoryByPath(*paths, path) : nullptr; },
+        [data](const std::wstring& path) { return data ? data->GetDirEntry(path) : DirEntryRefCountPtr(); });
+    SetFlags(m_model.GetFlags());
     ShowRows();
 }
 

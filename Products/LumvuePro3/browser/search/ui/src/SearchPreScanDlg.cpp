@@ -70,10 +70,7 @@ CSearchPreScanDlg::Services CSearchPreScanDlg::DefaultServices() {
     Services s;
     s.start = [this](const CBrowseParam& browse, const CScanParam& scan, const BrowseWindow* window) {
         CBrowseAndScanManager* manager = m_frame ? m_frame->GetBrowseManager() : nullptr;
-        if (!manager) return;
-        // The browser's own listing gives way to the walk.
-        manager->CancelAll();
-        manager->StartBrowseAndScan(browse, &scan, window);
+        if (manager) StartPreScan(*manager, browse, scan, window);
     };
     s.registerWindow = [](wxEvtHandler* window) {
         ILumvueApp* app = GetLumvueApp();
@@ -115,10 +112,9 @@ void CSearchPreScanDlg::OnThreadMessage(wxThreadEvent& event) {
     // The payload belongs to the event: it goes with it whatever the dialog does.
     switch (event.GetId()) {
     case kItemUpdatedMessage: {
-        ++m_itemsSeen;
+        static const DirEntryRefCountPtr kNone;
         const BrowseItemPayload item = event.GetPayload<BrowseItemPayload>();
-        if (!item || !*item) break;
-        if (const auto folder = m_folders.FolderToShow(*item)) ShowFolder(*folder);
+        if (const auto folder = m_folders.FolderToShow(item ? *item : kNone)) ShowFolder(*folder);
         break;
     }
     case kScanResultsMessage:
@@ -132,7 +128,6 @@ void CSearchPreScanDlg::OnThreadMessage(wxThreadEvent& event) {
 }
 
 void CSearchPreScanDlg::ShowFolder(const std::wstring& path) {
-    ++m_folderChanges;
     // The label cuts the middle of a long path itself (wxST_ELLIPSIZE_MIDDLE) and keeps one line.
     m_text->SetLabelText(path);
 }

@@ -44,8 +44,8 @@ public:
     CEZSnakeCtrl* GetBusyBar() const { return m_busy; }
     const std::wstring& GetShownFolder() const { return m_folders.LastShown(); }
     // How often the folder text changed, and how many walked items arrived.
-    int GetFolderChanges() const { return m_folderChanges; }
-    int GetItemsSeen() const { return m_itemsSeen; }
+    int GetFolderChanges() const { return m_folders.FolderChanges(); }
+    int GetItemsSeen() const { return m_folders.ItemsSeen(); }
     // The id under which the manager's task posts to the dialog (0 without a registry).
     uint32_t GetWindowId() const { return m_windowId; }
 
@@ -64,5 +64,4 @@ private:
     wxTimer m_busyTimer;
     uint32_t m_windowId = 0;
     BrowseWindow m_window = nullptr;
-    int m_folderChanges = 0, m_itemsSeen = 0;
 };
