@@ -12,9 +12,10 @@
 
 namespace testsupport {
 
-// Polls pred until it holds or five seconds pass.
+// Polls pred until it holds or thirty seconds pass: a waited-for state comes at once on a quiet
+// machine, but a decode under ThreadSanitizer on a loaded one took more than five.
 inline bool WaitUntil(const std::function<bool()>& pred) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!pred()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
