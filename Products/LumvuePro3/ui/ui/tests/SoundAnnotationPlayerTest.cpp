@@ -73,6 +73,16 @@ protected:
         return done();
     }
 
+    // The length the player reports for `wave` once it plays, within 10 ms of `seconds`.
+    static void ExpectPlayedLength(const fs::path& wave, double seconds) {
+        SoundAnnotationPlayer player;
+        ASSERT_EQ(player.Play(wave.wstring(), L"x", 0, nullptr, 0), 1);
+        long length = 0;
+        WaitFor([&] { return (length = player.GetLengthMs()) > 0; });
+        EXPECT_NEAR(double(length), seconds * 1000.0, 10.0);
+        player.Stop();
+    }
+
     fs::path folder_;
     MessageBoxHandler previous_;
     std::vector<std::wstring> messages_;
@@ -144,12 +154,7 @@ TEST_F(SoundAnnotationPlayerTest, TheLengthIsTheOnePython3ReadsFromTheFile) {
     const fs::path wave = Wave("length.wav", 1.25);
     const double seconds = std::stod(Output("python3 -c \"import wave; w = wave.open('" + wave.string() +
                                             "'); print(w.getnframes() / w.getframerate())\""));
-    SoundAnnotationPlayer player;
-    ASSERT_EQ(player.Play(wave.wstring(), L"x", 0, nullptr, 0), 1);
-    long length = 0;
-    WaitFor([&] { return (length = player.GetLengthMs()) > 0; });
-    EXPECT_NEAR(double(length), seconds * 1000.0, 10.0);
-    player.Stop();
+    ExpectPlayedLength(wave, seconds);
 }
 
 // The same length check with Debian's sox: a tone sox synthesised, whose length soxi reports.
@@ -161,12 +166,7 @@ TEST_F(SoundAnnotationPlayerTest, TheLengthIsTheOneSoxiReadsFromAWaveSoxMade) {
     ASSERT_FALSE(reported.empty()) << "soxi gave nothing";
     const double seconds = std::stod(reported);
     EXPECT_NEAR(seconds, 1.7, 0.001);
-    SoundAnnotationPlayer player;
-    ASSERT_EQ(player.Play(wave.wstring(), L"x", 0, nullptr, 0), 1);
-    long length = 0;
-    WaitFor([&] { return (length = player.GetLengthMs()) > 0; });
-    EXPECT_NEAR(double(length), seconds * 1000.0, 10.0);
-    player.Stop();
+    ExpectPlayedLength(wave, seconds);
 }
 
 // A sound that may end before it is ever seen playing has still played: both reports come, in
