@@ -109,6 +109,8 @@ bool MaintenanceNeedsRestart(const MaintenanceOperation& operation, bool wizardD
 // Folder maintenance: the refusals, the bounded wait for the listing's tasks (every 20 ms, at
 // most 2 s, then on regardless), every frame hidden, the dialog (1 restart, 2 refresh, 0), and
 // this frame shown again. Answers the dialog's result, or -1 when it was refused.
+// The dialog's work holds the catalog on a catalog object of its own: a hold bound to the data
+// manager's catalog serves every thread that sends through it, a scanner's too.
 inline constexpr int kBrowseStopPolls = 100;
 inline constexpr std::chrono::milliseconds kBrowseStopPoll{20};
 int RunFolderMaintenance(IExclusiveOperationHost& host, const std::function<int()>& dialog);

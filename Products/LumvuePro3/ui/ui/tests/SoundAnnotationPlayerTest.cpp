@@ -1,7 +1,7 @@
 // The sound-annotation player over the toolkit's GStreamer player, with waves written by
 // python3's own wave module: the start and end reports and the forgotten item, a stop while
 // playing, a second sound that closes the first without an end report, a file that cannot play,
-// and the length the player reports beside the one python3 reads from the file.
+// and the length the player reports beside the ones python3 and Debian's soxi read from the file.
 #include "ChromeUI/SoundAnnotationPlayer.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +71,16 @@ protected:
     static bool WaitFor(const std::function<bool()>& done, int ms = 8000) {
         for (int waited = 0; waited < ms && !done(); waited += 10) Settle(1);
         return done();
+    }
+
+    // The length the player reports for `wave` once it plays, within 10 ms of `seconds`.
+    static void ExpectPlayedLength(const fs::path& wave, double seconds) {
+        SoundAnnotationPlayer player;
+        ASSERT_EQ(player.Play(wave.wstring(), L"x", 0, nullptr, 0), 1);
+        long length = 0;
+        WaitFor([&] { return (length = player.GetLengthMs()) > 0; });
+        EXPECT_NEAR(double(length), seconds * 1000.0, 10.0);
+        player.Stop();
     }
 
     fs::path folder_;
@@ -144,12 +154,19 @@ TEST_F(SoundAnnotationPlayerTest, TheLengthIsTheOnePython3ReadsFromTheFile) {
     const fs::path wave = Wave("length.wav", 1.25);
     const double seconds = std::stod(Output("python3 -c \"import wave; w = wave.open('" + wave.string() +
                                             "'); print(w.getnframes() / w.getframerate())\""));
-    SoundAnnotationPlayer player;
-    ASSERT_EQ(player.Play(wave.wstring(), L"x", 0, nullptr, 0), 1);
-    long length = 0;
-    WaitFor([&] { return (length = player.GetLengthMs()) > 0; });
-    EXPECT_NEAR(double(length), seconds * 1000.0, 10.0);
-    player.Stop();
+    ExpectPlayedLength(wave, seconds);
+}
+
+// The same length check with Debian's sox: a tone sox synthesised, whose length soxi reports.
+TEST_F(SoundAnnotationPlayerTest, TheLengthIsTheOneSoxiReadsFromAWaveSoxMade) {
+    const fs::path wave = folder_ / "sox.wav";
+    ASSERT_EQ(std::system(("sox -n -r 22050 -b 16 -c 2 '" + wave.string() + "' synth 1.7 sine 440 vol 0.3").c_str()),
+              0);
+    const std::string reported = Output("soxi -D '" + wave.string() + "'");
+    ASSERT_FALSE(reported.empty()) << "soxi gave nothing";
+    const double seconds = std::stod(reported);
+    EXPECT_NEAR(seconds, 1.7, 0.001);
+    ExpectPlayedLength(wave, seconds);
 }
 
 // A sound that may end before it is ever seen playing has still played: both reports come, in
