@@ -109,10 +109,12 @@ void CMetadataUtility::ExpandMetadataTemplate(CMetadataHandler& handler, const s
             const std::wstring fieldName = reference.substr(colon + 1);
             const int32_t field = handler.FindFieldByNames(reference.substr(0, colon), fieldName);
             MetadataValue value;
-            if (field >= 0 && item && item->GetMetadataValue(field, value, 0, true)) {
+            if (field >= 0 && item) {
                 done = true;
                 std::wstring valueText;
-                if (!value.HasValue()) {
+                // A field the file does not carry (no ISO speed in the picture) is answered with
+                // no value at all; it reads as an empty one, never as the raw reference.
+                if (!item->GetMetadataValue(field, value, 0, true) || !value.HasValue()) {
                     AppendTemplatePiece({fieldName, valueText, result, separator, withNames});
                 } else if (value.GetKind() != MetadataField::kDateTime) {
                     if (value.GetText(valueText))

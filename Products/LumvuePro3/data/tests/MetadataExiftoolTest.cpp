@@ -26,7 +26,11 @@
 #include "Data/MetadataWriteBack.h"
 #include "Data/Originals.h"
 #include "Data/Sidecar.h"
+#include "Data/MetadataUtility.h"
 #include "Data/Thumbnails.h"
+#include "Foundation/ResourceBundle.h"
+#include "Metadata/MetadataStrings.h"
+#include "Options/CompareOptions.h"
 #include "Metadata/MetadataKinds.h"
 #include "ImageDocument/Image.h"
 #include "Foundation/ResourceModule.h"
@@ -381,6 +385,56 @@ TEST(MetadataExiftool, MakerNoteValuesFindTheirFields) {
         EXPECT_TRUE(ImportExifMetadata(&image, item, -1, data.handler, 1, 2));
         EXPECT_EQ(ValueText(item, 54), L"Canon");
         EXPECT_EQ(ValueText(item, 197), L"IMG:EOS TEST JPEG") << "the Canon table's image-type field";
+    }
+    SetDefaultResourceModule(nullptr);
+}
+
+// The comparison window's default fields (exposure bias, exposure time, F-number, ISO speed) over
+// pictures that exiftool tagged, read as the browser's scan reads them, with the program's own
+// texts: each field gives its value, and a field the picture lacks gives nothing.
+TEST(MetadataExiftool, TheComparisonsDefaultFieldsExpandToTheTaggedValues) {
+    ResourceModule texts;
+    std::wstring error;
+    ASSERT_TRUE(LoadStringTableFile(std::filesystem::path(LUMVUE_BUNDLE) / "strings.txt", texts, error)) << error;
+    AddMetadataStrings(texts);
+    SetDefaultResourceModule(&texts);
+    {
+        // The kinds the program's catalog gives the four fields.
+        SchemeManager data({{69, MetadataField::kRational}, {70, MetadataField::kRational},
+                            {73, MetadataField::kInteger}, {83, MetadataField::kRational}});
+        const struct {
+            const char* name;
+            const char* tags;
+            const wchar_t* withNames;
+            const wchar_t* plain;
+        } cases[] = {
+            {"all.jpg", "-ExposureCompensation=+0.7 -ExposureTime=1/250 -FNumber=5.6 -ISO=200",
+             L"Exposure bias:\t0.70 eV\tExposure time:\t1/250 s\tF-number:\tf/5.6\tISO speed:\tISO 200\t",
+             L"0.70 eV\t1/250 s\tf/5.6\tISO 200\t"},
+            {"no-iso.jpg", "-ExposureCompensation=-1 -ExposureTime=1/60 -FNumber=8",
+             L"Exposure bias:\t-1.00 eV\tExposure time:\t1/60 s\tF-number:\tf/8\tISO speed:\t\t",
+             L"-1.00 eV\t1/60 s\tf/8\t\t"},
+            {"untagged.jpg", "",
+             L"Exposure bias:\t\tExposure time:\t\tF-number:\t\tISO speed:\t\t", L"\t\t\t\t"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const fs::path photo = g_codecs->dir / c.name;
+            WriteJpeg(photo);
+            if (*c.tags) Exiftool(std::string(c.tags) + " " + Quote(photo));
+            ASSERT_EQ(ExiftoolRead(photo, "ISO"), *c.tags && std::string(c.tags).find("ISO") != std::string::npos ? "200" : "");
+
+            Image image(win::Utf8ToWide(photo.string()).c_str());
+            const DirEntryRefCountPtr item = data.manager.GetDirEntry(win::Utf8ToWide(photo.string()));
+            ASSERT_FALSE(item.IsNull());
+            ScanFileMetadata(&image, item, -1, data.handler, 5, 2, true);
+            for (const bool names : {true, false}) {
+                std::wstring text;
+                CMetadataUtility::ExpandMetadataTemplate(*data.handler, DefaultCompareFieldText(), text, item, L"\t",
+                                                         names, false, L"", L"");
+                EXPECT_EQ(text, names ? c.withNames : c.plain);
+            }
+        }
     }
     SetDefaultResourceModule(nullptr);
 }

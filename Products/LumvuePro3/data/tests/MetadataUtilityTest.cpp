@@ -31,6 +31,7 @@ struct Names {
         module.SetString(17075, L"Caption");
         module.SetString(17074, L"Date");
         module.SetString(17076, L"Notes");
+        module.SetString(17077, L"Author");
         SetDefaultResourceModule(&module);
         handler.Load();
         locale.shortDatePattern = L"d.M.yyyy";
@@ -87,6 +88,8 @@ TEST(CMetadataUtility, ExpandsTemplates) {
         {L"<Catalog:Caption>", L";", true, L"Caption:;Dunes;"},
         {L"x <Catalog:Caption>", L"|", false, L"x |Dunes|"},
         {L"[<Catalog:Notes>]", nullptr, true, L"[Notes:]"},  // a field without value: its name only
+        {L"[<Catalog:Author>]", nullptr, true, L"[Author:]"},  // one the item does not answer at all
+        {L"[<Catalog:Author>]", nullptr, false, L"[]"},
         {L"<Catalog:Date>", nullptr, false, L"6.5.2024 07:08"},
     };
     for (const auto& c : cases) {

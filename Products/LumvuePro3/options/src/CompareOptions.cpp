@@ -73,10 +73,15 @@ void WriteBlock(OptionsKey& key, const Block& b, const CCompareOptions::InfoBloc
     key.Put((p + L"ShowMetaData").c_str(), in.showMetaData);
 }
 
+constexpr UINT kExifImageGroupText = 17194;
+
 }  // namespace
 
 std::wstring DefaultCompareFieldText() {
-    const std::wstring group = LoadResourceString(nullptr, 35305);
+    // The four exposure fields belong to the EXIF "Image" group, and the template expander finds
+    // a field only under its own group's name (text 17194); the metadata type name 35305 ("Text")
+    // names no group, and every field stayed a raw "<Text:...>" token.
+    const std::wstring group = LoadResourceString(nullptr, kExifImageGroupText);
     std::wstring text;
     for (UINT field : {35035u, 35021u, 35022u, 35025u}) text += L"<" + group + L":" + LoadResourceString(nullptr, field) + L">";
     return text;

@@ -489,5 +489,5 @@ TEST_F(Groups, SmallGroupsKeepTheirDeliberateDefaults) {
     options.GetFileCacheOptions().Lock()->GetThumbCachePath(cache);
     EXPECT_EQ(cache, shell::CacheHome() + L"/Vyk Systems/Lumvue/Cache");
     auto compare = options.GetCompareOptions().Lock();
-    EXPECT_EQ(compare->m_image.metaDataFields, L"<T35305:T35035><T35305:T35021><T35305:T35022><T35305:T35025>");
+    EXPECT_EQ(compare->m_image.metaDataFields, L"<T17194:T35035><T17194:T35021><T17194:T35022><T17194:T35025>");
 }

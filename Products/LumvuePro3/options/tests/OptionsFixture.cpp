@@ -39,7 +39,7 @@ void OptionsTest::SetUp() {
     dir_ = tmpl;
     setenv("LUMVUE_REGISTRY_DIR", tmpl, 1);
     registry::CloseHives();
-    for (UINT id : {789u, 17052u, 17063u, 17204u, 17206u, 35305u, 35021u, 35022u, 35025u, 35035u})
+    for (UINT id : {789u, 17052u, 17063u, 17204u, 17206u, 17194u, 35021u, 35022u, 35025u, 35035u})
         texts_.SetString(id, L"T" + std::to_wstring(id));
     SetDefaultResourceModule(&texts_);
 }

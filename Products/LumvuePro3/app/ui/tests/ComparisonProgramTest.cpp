@@ -193,6 +193,23 @@ protected:
         registry::CloseHives();
         return value;
     }
+    // What tesseract reads in `area` of a shot kept under `shot`, dark text on light and light on
+    // dark alike (`psm` 7: one line, 6: a block).
+    std::string TextIn(const std::string& shot, const wxRect& area, const char* psm = "6") {
+        const std::string crop = (root_ / "crop.png").string();
+        std::string text;
+        for (const char* polarity : {"", "-negate"}) {
+            Output("convert '" + (root_ / shot).string() + "' -crop " + std::to_string(area.width) + "x" +
+                   std::to_string(area.height) + "+" + std::to_string(area.x) + "+" + std::to_string(area.y) +
+                   " +repage -colorspace Gray " + polarity + " -resize 300% '" + crop + "'");
+            text += Output("tesseract '" + crop + "' - --psm " + psm + " 2>/dev/null") + "|";
+        }
+        return text;
+    }
+    static std::string WithoutBlanks(std::string text) {
+        std::erase_if(text, [](char c) { return c == ' '; });
+        return text;
+    }
     fs::path log_;
 };
 
@@ -504,5 +521,102 @@ TEST_F(ComparisonProgramTest, ToolsCompareShowsTheSelectedPicturesAndTheBrowserH
         EXPECT_NE(std::u16string(layout).find(u"ThumbnailPane"), std::u16string::npos);
         RegCloseKey(key);
         registry::CloseHives();
+    }
+}
+
+// Two pictures that exiftool tagged: the strips under them, their thumbnails' captions and the
+// properties panel show their exposure values through the comparison's default fields (exposure
+// bias, exposure time, F-number, ISO speed), and the ISO speed the green picture lacks shows as
+// nothing, never as a raw "<Group:Field>" reference. Read back by tesseract, light and dark.
+TEST_F(ComparisonProgramTest, TheStripsAndThePanelShowThePicturesExposureValues) {
+    if (Output("command -v tesseract").empty()) GTEST_SKIP() << "tesseract-ocr missing";
+    const fs::path red = root_ / "pictures" / "a-red.jpg", green = root_ / "pictures" / "b-green.jpg";
+    Output("exiftool -q -overwrite_original -ExposureCompensation=+0.7 -ExposureTime=1/250 -FNumber=5.6 -ISO=200 '" +
+           red.string() + "'");
+    Output("exiftool -q -overwrite_original -ExposureCompensation=-1 -ExposureTime=1/60 -FNumber=8 '" +
+           green.string() + "'");
+    ASSERT_EQ(Output("exiftool -s3 -n -ExposureCompensation -ExposureTime -FNumber -ISO '" + red.string() + "'"),
+              "0.7\n0.004\n5.6\n200\n");
+    ASSERT_EQ(Output("exiftool -s3 -n -ExposureCompensation -ExposureTime -FNumber -ISO '" + green.string() + "'"),
+              "-1\n0.01666666667\n8\n");
+    // A window wide enough for the values, the texts under the places, and the panel whenever one
+    // picture is shown, its list tall enough for both row groups.
+    StoreUserDword(kAppKey, L"CompareText", 1);
+    StoreUserDword(kAppKey, L"PropertiesPanel", 1);
+    StoreUserDword(kAppKey, L"CompareMaximized", 0);
+    for (const auto& [name, value] : {std::pair{L"IC_WindowLeft", 0}, std::pair{L"IC_WindowTop", 0},
+                                      std::pair{L"IC_WindowRight", 1200}, std::pair{L"IC_WindowBottom", 900}})
+        StoreUserDword(kAppKey, name, DWORD(value));
+    StoreUserDword((std::wstring(kAppKey) + L"\\Comparator\\BCGPControlBar-59649").c_str(), L"SplitterPos", 330);
+    for (const DWORD scheme : {0u, 2u}) {
+        const std::string variant = scheme == 0 ? "light" : "dark";
+        SCOPED_TRACE(variant);
+        StoreColorScheme(kAppKey, scheme);
+        pid_t pid = 0;
+        std::string frame;
+        const std::string compare = StartComparing(pid, frame, 2);
+        ASSERT_FALSE(compare.empty()) << ReadFile(log_);
+        // Each place's text: the strip just above its own tool bar, whose Mark button's green
+        // tick is the one green in the left half above the thumbnail pane (265 pixels with its bar).
+        std::string left, right;
+        const auto stripsRead = [&] {
+            const wxImage shot = Shot(compare, "strips.png");
+            const int half = shot.GetWidth() / 2;
+            int tickTop = -1;
+            for (int y = 40; y < shot.GetHeight() - 270 && tickTop < 0; ++y)
+                for (int x = 0; x < half && tickTop < 0; ++x) {
+                    const wxColour c = looks::PixelAt(shot, x, y);
+                    if (c.Green() > c.Red() + 60 && c.Green() > c.Blue() + 60) tickTop = y;
+                }
+            if (tickTop < 0) return false;
+            left = TextIn("strips.png", wxRect(0, tickTop - 46, half, 42));
+            right = TextIn("strips.png", wxRect(half, tickTop - 46, half, 42));
+            return left.find("1/250") != std::string::npos && right.find("1/60") != std::string::npos;
+        };
+        EXPECT_TRUE(testing_program::WaitUntil(stripsRead, 10s, 500ms)) << left << "\n" << right;
+        Keep(compare, "exposure-strips-" + variant + ".png");
+        EXPECT_NE(left.find("0.70"), std::string::npos) << left;
+        EXPECT_NE(left.find("5.6"), std::string::npos) << left;
+        EXPECT_NE(right.find("1.00"), std::string::npos) << right;
+        EXPECT_NE(right.find("f/8"), std::string::npos) << right;
+        for (const std::string& text : {left, right}) EXPECT_EQ(text.find('<'), std::string::npos) << text;
+        // The thumbnails' captions: the same fields under each name, the red one's ISO speed too.
+        const int bottom = Shot(compare, "strips.png").GetHeight();
+        const std::string redCell = WithoutBlanks(TextIn("strips.png", wxRect(0, bottom - 92, 116, 42)));
+        const std::string greenCell = WithoutBlanks(TextIn("strips.png", wxRect(116, bottom - 92, 116, 42)));
+        EXPECT_NE(redCell.find("1/250"), std::string::npos) << redCell;
+        EXPECT_NE(redCell.find("ISO200"), std::string::npos) << redCell;
+        EXPECT_NE(greenCell.find("1/60"), std::string::npos) << greenCell;
+        EXPECT_EQ(greenCell.find("ISO"), std::string::npos) << greenCell;
+
+        // One picture: the panel beside it lists the red picture's values, then the green one's.
+        // Its metadata rows are read column by column, the labels apart from the values.
+        Output("xdotool windowfocus --sync " + compare + " key 1");
+        std::string labels, values;
+        const auto panelReads = [&](const char* wanted) {
+            return testing_program::WaitUntil([&] {
+                const wxImage shot = Shot(compare, "panel.png");
+                const int right = shot.GetWidth();
+                labels = WithoutBlanks(TextIn("panel.png", wxRect(right - 298, 192, 96, 86)));
+                values = WithoutBlanks(TextIn("panel.png", wxRect(right - 196, 192, 196, 86)));
+                return values.find(wanted) != std::string::npos;
+            }, 10s, 500ms);
+        };
+        EXPECT_TRUE(panelReads("1/250")) << labels << "\n" << values;
+        Keep(compare, "exposure-panel-" + variant + ".png");
+        EXPECT_NE(values.find("0.70"), std::string::npos) << values;
+        EXPECT_NE(values.find("5.6"), std::string::npos) << values;
+        EXPECT_NE(values.find("ISO200"), std::string::npos) << values;
+        Output("xdotool windowfocus --sync " + compare + " key Next");
+        EXPECT_TRUE(panelReads("1/60")) << labels << "\n" << values;
+        Keep(compare, "exposure-panel-green-" + variant + ".png");
+        EXPECT_NE(values.find("f/8"), std::string::npos) << values;
+        // The ISO speed's row is there, and empty.
+        EXPECT_NE(labels.find("ISO"), std::string::npos) << labels;
+        EXPECT_EQ(values.find("ISO"), std::string::npos) << values;
+        EXPECT_EQ(values.find('<'), std::string::npos) << values;
+        CloseComparisonAndEnd(pid, frame, compare);
+        // The browser reads the files again at the next start only when they changed.
+        Output("touch '" + red.string() + "' '" + green.string() + "'");
     }
 }

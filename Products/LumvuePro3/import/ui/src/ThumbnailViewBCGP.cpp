@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
@@ -92,7 +93,7 @@ void CAddFileView::SetItems(const CDirRefTable& items) {
     }
     SetItemCount(int(m_rows.size()));
     StartThumbnails();
-    InvalidateList();
+    RebuildTexts();
 }
 
 void CAddFileView::StartThumbnails() {
@@ -104,10 +105,76 @@ void CAddFileView::StartThumbnails() {
     if (!m_rows.empty()) m_worker.Start(m_decoder.get());
 }
 
-void CAddFileView::SetDisplayGroup(int group) {
-    if (group == m_displayGroup) return;
+void CAddFileView::SetDisplayGroup(const DisplayGroup& group) {
+    const DisplayGroup& d = m_displayGroup;
+    if (group.metaDataFields == d.metaDataFields && group.showFileName == d.showFileName &&
+        group.showFileSize == d.showFileSize && group.showDims == d.showDims && group.showType == d.showType &&
+        group.showDate == d.showDate && group.fieldNames == d.fieldNames && group.showMetaData == d.showMetaData)
+        return;
     m_displayGroup = group;
+    RebuildTexts();
+}
+
+void CAddFileView::SetRowTexts(RowTexts texts) {
+    m_rowTexts = std::move(texts);
+    RebuildTexts();
+}
+
+void CAddFileView::RebuildTexts() {
+    for (Row& row : m_rows) row.textsKnown = false, row.lines.clear();
+    // The cells are as tall as the tallest row's texts need, as a list of one cell size must be.
+    m_textLines = 0;
+    for (int row = 0; row < GetRowCount(); ++row) m_textLines = std::max(m_textLines, int(GetRowLines(row).size()));
+    wxClientDC dc(this);
+    dc.SetFont(GetFont());
+    SetCellSize(wxSize(kCellWidth, m_textLines ? TextsTop() + m_textLines * (dc.GetCharHeight() + 1) + kMargin
+                                               : kCellHeight));
     InvalidateList();
+}
+
+int CAddFileView::TextsTop() {
+    // Below the name, which the renderer places under the picture.
+    return std::max<int>(kCellHeight, m_renderer.GetLabelRect(kThumbSize, kThumbSize, kThumbModeThumbnails).bottom) + 1;
+}
+
+std::vector<std::wstring> CAddFileView::WrapToCell(const std::wstring& text) const {
+    wxClientDC dc(const_cast<CAddFileView*>(this));
+    dc.SetFont(GetFont());
+    const int width = kCellWidth - 2 * kMargin;
+    std::vector<std::wstring> lines;
+    std::wstring line;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L' ', start);
+        if (end == std::wstring::npos) end = text.size();
+        const std::wstring word = text.substr(start, end - start);
+        start = end + 1;
+        if (word.empty()) continue;
+        const std::wstring joined = line.empty() ? word : line + L" " + word;
+        if (line.empty() || dc.GetTextExtent(joined).x <= width) {
+            line = joined;
+        } else {
+            lines.push_back(line);
+            line = word;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+const std::vector<std::wstring>& CAddFileView::GetRowLines(int row) {
+    static const std::vector<std::wstring> none;
+    if (row < 0 || row >= GetRowCount()) return none;
+    Row& r = m_rows[size_t(row)];
+    if (!r.textsKnown) {
+        r.textsKnown = true;
+        r.lines.clear();
+        if (m_rowTexts)
+            for (const std::wstring& text : m_rowTexts(row, m_displayGroup))
+                for (std::wstring& line : WrapToCell(text)) r.lines.push_back(std::move(line));
+        if (r.lines.size() > size_t(kMostTextLines)) r.lines.resize(size_t(kMostTextLines));
+    }
+    return r.lines;
 }
 
 void CAddFileView::SetGamma(double gamma) {
@@ -210,23 +277,27 @@ void CAddFileView::DrawItem(wxDC& dc, const wxRect& rect, int item, bool selecte
     if (selected) flags |= kThumbSelected;
     if (focused) flags |= kThumbFocused;
     if (HasFocus()) flags |= kThumbListFocus;
-    // The thumbnail and the name fill the cell above a line for the rating.
+    // The thumbnail, its name and the rating line keep their places; the group's lines follow
+    // below the name.
     const int lineHeight = dc.GetCharHeight() + 2;
-    const bool rated = m_displayGroup != 0;
-    const wxRect thumbRect(rect.x, rect.y, rect.width, rect.height - (rated ? lineHeight : 0));
+    const wxRect thumbRect(rect.x, rect.y, rect.width, kCellHeight - lineHeight);
     m_renderer.Draw(dc, kThumbModeThumbnails, item, kThumbSize, kThumbSize,
                     RECT{thumbRect.x, thumbRect.y, thumbRect.GetRight() + 1, thumbRect.GetBottom() + 1}, flags, -1,
-                    m_rows[size_t(item)].name);
+                    m_displayGroup.showFileName ? m_rows[size_t(item)].name : std::wstring());
+    dc.SetTextForeground(UiColour(GetUiPaneTextColor()));
+    int y = rect.y + TextsTop();
+    for (const std::wstring& line : GetRowLines(item)) {
+        const wxSize extent = dc.GetTextExtent(line);
+        dc.DrawText(line, rect.x + std::max(0, (rect.width - extent.x) / 2), y);
+        y += dc.GetCharHeight() + 1;
+    }
     const wxRect box(rect.x + kMargin, rect.y + kMargin, kTickBox, kTickBox);
     wxRendererNative::Get().DrawCheckBox(this, dc, box, m_rows[size_t(item)].ticked ? int(wxCONTROL_CHECKED) : 0);
-    if (rated) {
-        const int rating = int(std::clamp<intptr_t>(const_cast<CAddFileView*>(this)->Ask(kStripGetRating, item), 0, 5));
-        std::wstring stars(size_t(rating), L'\u2605');
-        stars.append(size_t(5 - rating), L'\u2606');
-        dc.SetTextForeground(UiColour(GetUiPaneTextColor()));
-        const wxSize extent = dc.GetTextExtent(stars);
-        dc.DrawText(stars, rect.x + (rect.width - extent.x) / 2, rect.GetBottom() - lineHeight + 1);
-    }
+    const int rating = int(std::clamp<intptr_t>(Ask(kStripGetRating, item), 0, 5));
+    std::wstring stars(size_t(rating), L'\u2605');
+    stars.append(size_t(5 - rating), L'\u2606');
+    const wxSize extent = dc.GetTextExtent(stars);
+    dc.DrawText(stars, rect.x + (rect.width - extent.x) / 2, rect.y + kCellHeight - lineHeight);
 }
 
 bool CAddFileView::OnItemClick(int item, const wxPoint& point, bool right) {

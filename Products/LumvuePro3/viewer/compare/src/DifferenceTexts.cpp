@@ -1,5 +1,6 @@
 #include "Compare/DifferenceTexts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -12,6 +13,11 @@ std::wstring Percent(double percent, const wchar_t* more, const wchar_t* less) {
 }
 
 }  // namespace
+
+DifferenceRequest DifferenceRequestOf(int kindEntry, int sliderValue) {
+    const int kind = kindEntry >= kDifferenceHue && kindEntry <= kDifferenceChannels ? kindEntry : kDifferenceChannels;
+    return {kind, std::clamp(sliderValue, kDifferenceMinAmplification, kDifferenceMaxAmplification)};
+}
 
 bool CanShowDifference(int width1, int height1, int bits1, int width2, int height2, int bits2) {
     return width1 > 0 && height1 > 0 && width1 == width2 && height1 == height2 && bits1 == 24 && bits2 == 24;

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "Foundation/NumberFormat.h"
 #include "Properties/PropsRtf.h"
 
 namespace {
@@ -68,6 +69,25 @@ std::wstring RichItemText(const ComparedItemFields& own, const std::vector<Compa
     std::vector<std::wstring> otherTexts;
     for (const ComparedItemFields& other : others) otherTexts.push_back(PlainItemText(other, record));
     return L"{\\rtf1 " + HighlightedText(PlainItemText(own, record), otherTexts, L'\t', 1) + L" }";
+}
+
+std::vector<std::wstring> StripCellTexts(const ComparedItemFields& fields, uint64_t fileSize,
+                                         const ComparePropsRecord& group, const std::wstring& kilobytes) {
+    constexpr size_t kCaptionLimit = 254;
+    std::vector<std::wstring> lines;
+    const auto add = [&](int on, const std::wstring& text) {
+        if (on && !text.empty()) lines.push_back(text);
+    };
+    add(group.showFileSize, FormatNumber64(int64_t((fileSize + 1023) / 1024)) + L" " + kilobytes);
+    add(group.showDate, fields.date);
+    add(group.showDims, fields.dimensions);
+    add(group.showType, fields.type);
+    const size_t first = fields.metadata.find_first_not_of(L' ');
+    if (group.showMetaData && first != std::wstring::npos) {
+        const size_t last = fields.metadata.find_last_not_of(L' ');
+        lines.push_back(fields.metadata.substr(first, last - first + 1).substr(0, kCaptionLimit));
+    }
+    return lines;
 }
 
 std::wstring PanelBasicText(const ComparedItemFields& fields, const ComparePropsRecord& record,

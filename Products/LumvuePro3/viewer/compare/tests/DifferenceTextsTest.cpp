@@ -28,6 +28,20 @@ TEST(DifferenceTextsTest, OnlyDecodedTwentyFourBitPairsOfOneSizeAreCompared) {
     EXPECT_FALSE(CanShowDifference(0, 0, 24, 0, 0, 24));
 }
 
+TEST(DifferenceTextsTest, EachChoiceOfTheControlsGivesItsKindAndAmplification) {
+    const struct {
+        int entry, slider;
+        DifferenceRequest request;
+    } rows[] = {
+        {0, 1, {kDifferenceHue, 1}},          {1, 4, {kDifferenceSaturation, 4}},
+        {2, 7, {kDifferenceLuminosity, 7}},   {3, 10, {kDifferenceChannels, 10}},
+        {-1, 5, {kDifferenceChannels, 5}},    {4, 5, {kDifferenceChannels, 5}},  // no entry, an unknown one
+        {3, 0, {kDifferenceChannels, 1}},     {3, 11, {kDifferenceChannels, 10}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(DifferenceRequestOf(row.entry, row.slider), row.request) << row.entry << " " << row.slider;
+}
+
 TEST(DifferenceTextsTest, LegendsAndAmplificationByKind) {
     EXPECT_EQ(DifferenceLegend(kDifferenceHue).second, L"Indicates the hue is greater in Image 2");
     EXPECT_EQ(DifferenceLegend(kDifferenceLuminosity).first, L"Indicates the luminosity is greater in Image 1");

@@ -92,6 +92,34 @@ TEST(PropertyTextsTest, MetadataValuesWithBackslashesAreShownAsTheyAre) {
     EXPECT_EQ(ParsePanelGroup(a.metadata), (std::vector<PropertyPanelRow>{{L"Folder:", L"C:\\photos"}}));
 }
 
+TEST(PropertyTextsTest, StripCellsShowTheLinesTheThumbnailGroupSwitchesOn) {
+    ComparedItemFields fields = Picture(L"a.jpg", L"2,049 bytes");
+    fields.metadata = L"  0.70 eV 1/250 s f/5.6 ISO 200 ";
+    const ComparePropsRecord thumbnails{{}, 1, 0, 0, 0, 0, 0, 1};
+    ComparePropsRecord everything;
+    ComparePropsRecord none = thumbnails;
+    none.showMetaData = 0;
+    const struct {
+        const char* what;
+        const ComparePropsRecord& group;
+        uint64_t size;
+        std::vector<std::wstring> lines;
+    } cases[] = {
+        {"the thumbnail group's defaults: the caption alone, trimmed", thumbnails, 2049, {L"0.70 eV 1/250 s f/5.6 ISO 200"}},
+        {"every line, in their order; a started kilobyte counts", everything, 2049,
+         {L"3 KB", L"21/12/2026 05:00", L"640 x 480", L"JPEG", L"0.70 eV 1/250 s f/5.6 ISO 200"}},
+        {"an empty file", everything, 0,
+         {L"0 KB", L"21/12/2026 05:00", L"640 x 480", L"JPEG", L"0.70 eV 1/250 s f/5.6 ISO 200"}},
+        {"nothing switched on", none, 2049, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StripCellTexts(fields, c.size, c.group, L"KB"), c.lines) << c.what;
+    // A caption of blanks alone gives no line; a long one is cut to 254 characters.
+    fields.metadata = L"   ";
+    EXPECT_TRUE(StripCellTexts(fields, 1, thumbnails, L"KB").empty());
+    fields.metadata = std::wstring(300, L'x');
+    EXPECT_EQ(StripCellTexts(fields, 1, thumbnails, L"KB"), std::vector<std::wstring>{std::wstring(254, L'x')});
+}
+
 TEST(PropertyTextsTest, PanelTextsAreReadBackAsRows) {
     ComparePropsRecord noType;
     noType.showType = 0;

@@ -5,6 +5,7 @@
 // interface thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "Data/DirRefTable.h"
 #include "FileListUI/Thumbnail.h"
 #include "FileListUI/ThumbnailInterface.h"
+#include "Options/CompareOptions.h"
 #include "ViewerPanes/PageWorker.h"
 #include "ViewerPanesUI/IconGrid.h"
 
@@ -77,9 +79,17 @@ public:
     void SetOwner(wxWindow* owner) { m_owner = owner; }
     // One row per item, in the items' order; every row unticked. Starts the thumbnails.
     void SetItems(const CDirRefTable& items);
-    // The fields shown under the thumbnails: 0 the name, else the name and the rating.
-    void SetDisplayGroup(int group);
-    int GetDisplayGroup() const { return m_displayGroup; }
+    // What the cells show of their items (the name, the lines of size, date, dimensions and type,
+    // the metadata caption): the owner's display group. Texts are made again when it changes.
+    using DisplayGroup = CCompareOptions::InfoBlock;
+    void SetDisplayGroup(const DisplayGroup& group);
+    const DisplayGroup& GetDisplayGroup() const { return m_displayGroup; }
+    // The owner makes a row's lines under its name for the group, in the order they are shown;
+    // without it the cells show the name alone.
+    using RowTexts = std::function<std::vector<std::wstring>(int row, const DisplayGroup& group)>;
+    void SetRowTexts(RowTexts texts);
+    // The lines under a row's name, each cut to the cell's width by words.
+    const std::vector<std::wstring>& GetRowLines(int row);
     void SetGamma(double gamma);
     int GetRowCount() const { return int(m_rows.size()); }
     const std::wstring& GetRowName(int row) const;
@@ -109,7 +119,7 @@ public:
 
     // The tick box of a cell in client coordinates.
     wxRect TickBoxRect(int row) const;
-    static constexpr int kCellWidth = 116, kCellHeight = 136, kThumbSize = 90;
+    static constexpr int kCellWidth = 116, kCellHeight = 136, kThumbSize = 90, kMostTextLines = 6;
 
     // CPlainThumbnailOwner
     CDIBPtr GetThumbnail(int index, int) override { return m_worker.GetThumbnail(index).GetDIB(); }
@@ -123,7 +133,14 @@ private:
     struct Row {
         std::wstring path, name;
         bool ticked = false;
+        bool textsKnown = false;
+        std::vector<std::wstring> lines;  // wrapped to the cell's width
     };
+    // Forgets every row's lines and sizes the cells for the tallest.
+    void RebuildTexts();
+    std::vector<std::wstring> WrapToCell(const std::wstring& text) const;
+    // Where the group's lines start in a cell.
+    int TextsTop();
     class FileDecoder;
     intptr_t Ask(int message, int row, int value = 0);
     void OnKey(wxKeyEvent& event);
@@ -132,7 +149,9 @@ private:
 
     wxWindow* m_owner = nullptr;
     std::vector<Row> m_rows;
-    int m_displayGroup = 1;
+    DisplayGroup m_displayGroup{{}, 1, 0, 0, 0, 0, 0, 1};
+    RowTexts m_rowTexts;
+    int m_textLines = 0;  // the lines the cells have room for
     CThumbnail m_renderer;
     std::unique_ptr<FileDecoder> m_decoder;
     CPageWorker m_worker;

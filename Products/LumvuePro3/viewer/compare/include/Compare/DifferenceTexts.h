@@ -11,6 +11,15 @@ inline constexpr int kDifferenceHue = 0, kDifferenceSaturation = 1, kDifferenceL
                      kDifferenceChannels = 3;
 inline constexpr int kDifferenceMinAmplification = 1, kDifferenceMaxAmplification = 10;
 
+// What the difference routine gets for the side panel's controls: the kind box's entry (hue,
+// saturation, luminosity, colour channels; no entry or another counts as the channels) and the
+// slider's value brought between 1 and 10.
+struct DifferenceRequest {
+    int kind, amplification;
+    bool operator==(const DifferenceRequest&) const = default;
+};
+DifferenceRequest DifferenceRequestOf(int kindEntry, int sliderValue);
+
 // Two decoded pictures of one size, both 24-bit: the difference routine fills only those.
 bool CanShowDifference(int width1, int height1, int bits1, int width2, int height2, int bits2);
 

@@ -3,6 +3,7 @@
 // Everything here works on fields already formatted, so it needs no item and no window.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ std::wstring HighlightedText(const std::wstring& own, const std::vector<std::wst
 // The strip under a slot: "{\rtf1 " + the highlighted plain text + " }".
 std::wstring RichItemText(const ComparedItemFields& own, const std::vector<ComparedItemFields>& others,
                           const ComparePropsRecord& record);
+
+// The lines under a cell's name in the thumbnail strip: the size in kilobytes rounded up and
+// `kilobytes`, the date, the dimensions and the type, each when `group` shows it, then the metadata
+// caption (`fields.metadata`, its fields separated by blanks) trimmed of blanks and cut to 254
+// characters, when it shows metadata and the caption is not empty.
+std::vector<std::wstring> StripCellTexts(const ComparedItemFields& fields, uint64_t fileSize,
+                                         const ComparePropsRecord& group, const std::wstring& kilobytes);
 
 // The panel's first group: label, tab, value, tab for each shown field (name, size, dimensions,
 // type, date), at most 1024 characters.

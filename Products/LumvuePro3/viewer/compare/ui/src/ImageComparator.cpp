@@ -43,6 +43,7 @@ constexpr int kThumbnailPaneText = 818;
 constexpr int kBytesText = 664;
 constexpr int kTypeSuffixText = 12084;
 constexpr int kPanelTitleText = 988;
+constexpr int kKilobytesText = 23096;
 constexpr int kPanelFileGroupText = 12076, kPanelEmptyMetadataText = 12077, kPanelMetadataText = 12078;
 
 struct FrameCommand {
@@ -236,6 +237,8 @@ void CImageComparator::LoadItems() {
     RefreshPaneTexts();
     m_imageBar->SetLinked(m_panLock);
     CAddFileView* strip = GetStrip();
+    strip->SetRowTexts([this](int row, const ComparePropsRecord& group) { return StripTexts(row, group); });
+    if (m_options) strip->SetDisplayGroup(m_options->GetCompareOptions().Lock()->m_thumb);
     strip->SetItems(m_items);
     for (int item = 0; item < GetItemCount(); ++item) {
         const DirEntryRefCountPtr entry = m_items.GetAt(item);
@@ -378,6 +381,12 @@ void CImageComparator::UpdateTitle() {
 }
 
 void CImageComparator::OnUpdateCommand(wxUpdateUIEvent& event) {
+    // A window's own update (this frame's, a child's) names no command: answering it would enable
+    // the window, this frame too while the difference window keeps it disabled.
+    if (const auto* window = dynamic_cast<wxWindow*>(event.GetEventObject()); window && window->GetId() == event.GetId()) {
+        event.Skip();
+        return;
+    }
     const CommandUpdate update = UpdateComparatorCommand(event.GetId(), GetState());
     event.Enable(update.enabled);
     if (update.checked >= 0) event.Check(update.checked == 1);
@@ -518,7 +527,20 @@ ComparedItemFields CImageComparator::GetItemFields(int item, const ComparePropsR
     return fields;
 }
 
-std::wstring CImageComparator::MetadataText(const DirEntryRefCountPtr& entry, const ComparePropsRecord& record) const {
+std::vector<std::wstring> CImageComparator::StripTexts(int item, const ComparePropsRecord& group) const {
+    const DirEntryRefCountPtr entry = m_items.GetAt(item);
+    if (!entry) return {};
+    ComparePropsRecord basic = group;
+    basic.showMetaData = 0;
+    ComparedItemFields fields = GetItemFields(item, basic);
+    // The caption's fields go on one line, as a cell's label has them.
+    if (group.showMetaData) fields.metadata = MetadataText(entry, group, L" ");
+    return StripCellTexts(fields, entry->GetFileSize(), group,
+                          ResourceOr(kKilobytesText, L"KB"));
+}
+
+std::wstring CImageComparator::MetadataText(const DirEntryRefCountPtr& entry, const ComparePropsRecord& record,
+                                            const wchar_t* separator) const {
     CDataManager* manager = entry->GetDataManager();
     CMetadataHandler* handler = manager ? manager->GetMetadataHandler() : nullptr;
     if (!handler || record.metaDataFields.empty()) return {};
@@ -533,7 +555,7 @@ std::wstring CImageComparator::MetadataText(const DirEntryRefCountPtr& entry, co
     }
     // The values stay as they are: the strip escapes each token for its RTF, the panel shows them.
     std::wstring text;
-    CMetadataUtility::ExpandMetadataTemplate(*handler, record.metaDataFields, text, entry, L"\t",
+    CMetadataUtility::ExpandMetadataTemplate(*handler, record.metaDataFields, text, entry, separator,
                                              record.fieldNames != 0, customFormats, dateFormat, timeFormat);
     return text;
 }

@@ -93,8 +93,7 @@ CImageDifferencingDlg::CImageDifferencingDlg(CImageDifferenceFrame* frame)
 }
 
 int CImageDifferencingDlg::GetDifferenceKind() const {
-    const int kind = m_kind->GetSelection();
-    return kind >= kDifferenceHue && kind <= kDifferenceChannels ? kind : kDifferenceChannels;
+    return DifferenceRequestOf(m_kind->GetSelection(), kDifferenceMinAmplification).kind;
 }
 
 void CImageDifferencingDlg::SetDifferenceKind(int kind) {
@@ -206,7 +205,8 @@ void CImageDifferenceFrame::ShowDifference(int amplification) {
     if (m_first.IsNull() || m_second.IsNull() || !m_dialog) return;
     CDIBPtr made;
     // A pair the routine cannot fill leaves the picture shown as it was.
-    if (!MakeDifferenceImage(made, m_first, m_second, amplification, m_dialog->GetDifferenceKind()).IsNull())
+    const DifferenceRequest request = DifferenceRequestOf(m_dialog->GetDifferenceKind(), amplification);
+    if (!MakeDifferenceImage(made, m_first, m_second, request.amplification, request.kind).IsNull())
         m_difference = made;
     if (m_view) m_view->Refresh();
 }

@@ -1,7 +1,8 @@
 // The comparison window's properties panel: nothing before its first showing, the rows of its
 // groups read from the panel texts with the highlighted last label, the list's height and the
 // selected tab kept in the registry, and the comparison window showing it beside its single
-// picture, filled for that picture, while "PropertiesPanel" is on.
+// picture, filled for that picture, while "PropertiesPanel" is on. Also the comparison window's
+// difference command, which disables it while its window is open.
 #include "CompareUI/PropertiesPanel.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,9 @@
 
 #include "CompareUI/CompareHistogramBar.h"
 #include "CompareUI/ImageBar.h"
+#include "Compare/ComparatorRules.h"
 #include "CompareUI/ImageComparator.h"
+#include "CompareUI/ImageDifferenceFrame.h"
 #include "ControlsUI/SimpleSplitter.h"
 #include "ControlsUI/tone/HistogramDisplay.h"
 #include "CompareTestEnvironment.h"
@@ -67,12 +70,12 @@ class PropertiesPanelTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         env_ = new CompareTestEnvironment("propspanel");
-        // Two ramps of their own colour and size.
+        // Two ramps of their own colour and size, and a third of the first one's size.
         const struct {
             int width, height;
             unsigned char r, g, b;
-        } pictures[] = {{320, 240, 220, 60, 40}, {200, 300, 40, 170, 60}};
-        for (int i = 0; i < 2; ++i) {
+        } pictures[] = {{320, 240, 220, 60, 40}, {200, 300, 40, 170, 60}, {320, 240, 40, 60, 220}};
+        for (int i = 0; i < 3; ++i) {
             const auto& p = pictures[i];
             ASSERT_TRUE(CompareTestEnvironment::SaveRamp(Path(i), p.width, p.height, p.r, p.g, p.b));
         }
@@ -107,8 +110,13 @@ protected:
     }
     // A comparison window over the first `count` pictures, filled as the browser fills it.
     CImageComparator* OpenComparator(int count) {
+        std::vector<int> pictures;
+        for (int i = 0; i < count; ++i) pictures.push_back(i);
+        return OpenComparatorOf(pictures);
+    }
+    CImageComparator* OpenComparatorOf(const std::vector<int>& pictures) {
         CDirRefTable items;
-        for (int i = 0; i < count; ++i)
+        for (const int i : pictures)
             items.Add(DirEntryRefCountPtr(new CDirEntry(win::Utf8ToWide(Path(i)), FindData{win::Utf8ToWide(fs::path(Path(i)).filename().string())})));
         auto* comparator = new CImageComparator(items, &options_, nullptr, kAppKey);
         frame_ = comparator;
@@ -308,6 +316,33 @@ TEST_F(PropertiesPanelTest, OnePictureOpensWithThePanelFilledWhenItIsSwitchedOn)
     EXPECT_EQ(RowsOf(*panel->GetPropertyList())[1], (Row{L"Name:", L"picture-1.jpg"}));
     EXPECT_EQ(RowsOf(*panel->GetPropertyList())[3], (Row{L"Dimensions:", L"320 x 240"})) << "the decoded picture's";
     EXPECT_EQ(RowsOf(*panel->GetPropertyList())[4], (Row{L"Type:", L"JPG"}));
+}
+
+// The difference command (10419, the window's D) on two pictures of one size: the comparison
+// takes no input while the difference window is open, and has it and the keyboard again when
+// that window closes.
+using ComparisonDifferenceTest = PropertiesPanelTest;
+TEST_F(ComparisonDifferenceTest, TheCommandDisablesTheComparisonUntilTheDifferenceWindowCloses) {
+    CImageComparator* comparator = OpenComparatorOf({0, 2});
+    SendCommand(comparator, kCompareDifferenceCommand);
+    CImageDifferenceFrame* difference = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* frame = dynamic_cast<CImageDifferenceFrame*>(window)) difference = frame;
+    ASSERT_NE(difference, nullptr) << "no difference window";
+    EXPECT_TRUE(difference->IsShown());
+    EXPECT_FALSE(comparator->IsEnabled());
+    ASSERT_FALSE(difference->GetDifference().IsNull());
+    // Still disabled after its idle updates (the frame's own update answered once enabled it).
+    for (int i = 0; i < 5; ++i) wxTheApp->ProcessIdle(), Settle(1);
+    EXPECT_FALSE(comparator->IsEnabled());
+    difference->Close();
+    const auto inComparator = [&] {
+        const wxWindow* focus = wxWindow::FindFocus();
+        return focus && (focus == comparator || comparator->IsDescendant(const_cast<wxWindow*>(focus)));
+    };
+    for (int i = 0; i < 100 && !(comparator->IsEnabled() && inComparator()); ++i) Settle(1);
+    EXPECT_TRUE(comparator->IsEnabled());
+    EXPECT_TRUE(inComparator()) << "the keyboard stays elsewhere";
 }
 
 }  // namespace

@@ -138,7 +138,10 @@ private:
     // The panel's tabs follow the first place: its picture's histogram, the survey and its zoom.
     void RefreshPanelViews(bool layout);
     std::wstring PanelProfile() const;
-    std::wstring MetadataText(const DirEntryRefCountPtr& entry, const ComparePropsRecord& record) const;
+    std::wstring MetadataText(const DirEntryRefCountPtr& entry, const ComparePropsRecord& record,
+                              const wchar_t* separator = L"\t") const;
+    // The lines under an item's name in the thumbnail strip, for the thumbnail group.
+    std::vector<std::wstring> StripTexts(int item, const ComparePropsRecord& group) const;
     // Takes the item out; `fromStrip` when the strip already deleted its row.
     void RemoveItemFrom(int item, bool fromStrip);
 
