@@ -1,8 +1,8 @@
 // The frame's road from a folder to the viewer over a real listing, with a stand-in application
 // whose viewers record what they are given: the viewer's table (Shift, a refusing viewer, a
-// missing file), refresh once within half a second, up selecting the folder left, back with
-// nothing behind, cataloguing refused beside a second frame, and a photo editor of the Tools
-// menu receiving the selection.
+// missing file, one of a catalogued disc), refresh once within half a second, up selecting the
+// folder left, back with nothing behind, cataloguing refused beside a second frame, and a photo
+// editor of the Tools menu receiving the selection.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -27,6 +27,7 @@
 #include "Foundation/ResourceModule.h"
 #include "Foundation/ThreadLib.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "KindFolder.h"
 #include "LumvueApp/ILumvueApp.h"
 #include "LumvueAppUI/DataWiring.h"
 #include "LumvueAppUI/FrameRecords.h"
@@ -214,12 +215,20 @@ TEST_F(FrameNavigation, TheViewerGetsTheItemsAndTheBrowserHidesOnlyWhenItTookThe
     EXPECT_EQ(app.record.names, (std::vector<std::wstring>{L"b.jpg"}));
     EXPECT_FALSE(browser->IsShown());
     browser->Show();
+    // Nor with develop mode: the record's viewer, prepared for it.
+    browser->OpenViewer(One(pictures / "b.jpg"), 0, false, 0, 0, 0, 1);
+    EXPECT_EQ(app.standalone.opened, 1);
+    EXPECT_EQ(app.record.opened, 2);
+    EXPECT_TRUE(app.record.developMode);
+    EXPECT_EQ(app.record.prepared.back(), true);
+    EXPECT_FALSE(browser->IsShown());
+    browser->Show();
     browser->SetShiftKeyTest([] { return false; });
 
     // A viewer that refuses the items leaves the browser shown.
     app.record.refuse = true;
     browser->OpenViewer(One(pictures / "a.jpg"), 0, false, 0, 0, 0, 0);
-    EXPECT_EQ(app.record.opened, 2);
+    EXPECT_EQ(app.record.opened, 3);
     EXPECT_TRUE(browser->IsShown());
     EXPECT_TRUE(shown.empty());
 
@@ -227,7 +236,7 @@ TEST_F(FrameNavigation, TheViewerGetsTheItemsAndTheBrowserHidesOnlyWhenItTookThe
     browser->OpenViewer(One(pictures / "trip"), 0, true, 0, 0, 0, 0);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].first, LoadResourceString(nullptr, 1060));
-    EXPECT_EQ(app.record.opened, 2);
+    EXPECT_EQ(app.record.opened, 3);
 
     // A file gone from the disk: message 1433 under caption 647, no viewer.
     shown.clear();
@@ -238,7 +247,7 @@ TEST_F(FrameNavigation, TheViewerGetsTheItemsAndTheBrowserHidesOnlyWhenItTookThe
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].first, LoadResourceString(nullptr, 1433));
     EXPECT_EQ(shown[0].second, LoadResourceString(nullptr, 647));
-    EXPECT_EQ(app.record.opened, 2);
+    EXPECT_EQ(app.record.opened, 3);
     EXPECT_TRUE(browser->IsShown());
 
     // The burn basket's open asks the missing-file check to tell only: message 147.
@@ -247,7 +256,17 @@ TEST_F(FrameNavigation, TheViewerGetsTheItemsAndTheBrowserHidesOnlyWhenItTookThe
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].first, LoadResourceString(nullptr, 147));
     EXPECT_EQ(shown[0].second, LoadResourceString(nullptr, 10544));
-    EXPECT_EQ(app.record.opened, 2);
+    EXPECT_EQ(app.record.opened, 3);
+
+    // A file of a catalogued disc lives in the catalog, on the disc or not: no message, and the
+    // viewer opens it.
+    shown.clear();
+    gone.GetAt(0)->SetParentFolder(std::make_shared<KindFolder>(*data, FolderKindNorrith, Wide(pictures)));
+    browser->OpenViewer(gone, 0, false, 0, 1, 0, 0);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(app.record.opened, 4);
+    EXPECT_EQ(app.record.names, (std::vector<std::wstring>{L"a.jpg"}));
+    EXPECT_FALSE(browser->IsShown());
 }
 
 TEST_F(FrameNavigation, RefreshRunsOnceWithinHalfASecond) {

@@ -1,10 +1,13 @@
 // The started program browses by its navigation commands as a person gives them: a folder of
 // the pictures folder entered from the Go menu, Backspace up again, Alt+Left and Alt+Right
-// through the history, View › Up to the parent, F5 refreshing; and a photo editor stored by the
-// user receives the selected picture from the Tools menu.
+// through the history, the tool bar's Back, Forward and Up, View › Up to the parent, F5
+// refreshing; and a photo editor stored by the user receives the selected picture from the Tools
+// menu. The Go menu and the editor sub-menu are looked at in the light and the dark colour scheme.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,6 +29,8 @@ using testing_program::ReadFile;
 namespace {
 
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+// The navigation tool bar's Back, Forward and Up buttons in the frame at its first size.
+const wxPoint kBackTool(24, 48), kForwardTool(47, 48), kUpTool(71, 48);
 bool IsRed(const wxColour& c) { return c.Red() > 150 && c.Green() < 80 && c.Blue() < 80; }
 bool IsGreen(const wxColour& c) { return c.Green() > 120 && c.Red() < 80 && c.Blue() < 80; }
 
@@ -73,6 +78,12 @@ protected:
                std::to_string(kFirstCell.y + 37) + " click 1");
         std::this_thread::sleep_for(300ms);
     }
+    // A click on a button of the frame's navigation tool bar.
+    void ClickTool(const std::string& frame, const wxPoint& tool) {
+        Output("xdotool mousemove --window " + frame + " " + std::to_string(tool.x) + " " + std::to_string(tool.y) +
+               " click 1");
+        std::this_thread::sleep_for(300ms);
+    }
     void Menu(const std::string& frame, const std::string& keys) {
         Keys(frame, keys);
         std::this_thread::sleep_for(300ms);
@@ -103,6 +114,11 @@ TEST_F(NavigationProgramTest, TheNavigationCommandsBrowseAndTheEditorGetsThePict
     ASSERT_TRUE(WaitFor([&] { return ShowsTrip(frame); })) << "back";
     Keys(frame, "alt+Right");
     ASSERT_TRUE(WaitFor([&] { return ShowsPictures(frame); })) << "forward";
+    // The same through the tool bar's Back and Forward buttons.
+    ClickTool(frame, kBackTool);
+    ASSERT_TRUE(WaitFor([&] { return ShowsTrip(frame); })) << "the tool bar's Back";
+    ClickTool(frame, kForwardTool);
+    ASSERT_TRUE(WaitFor([&] { return ShowsPictures(frame); })) << "the tool bar's Forward";
 
     // View › Up: the parent lists folders only; back again, and F5 keeps the listing.
     Menu(frame, "alt+v");
@@ -110,6 +126,11 @@ TEST_F(NavigationProgramTest, TheNavigationCommandsBrowseAndTheEditorGetsThePict
     ASSERT_TRUE(WaitFor([&] { return !ShowsPictures(frame); })) << "the parent folder";
     Keys(frame, "alt+Left");
     ASSERT_TRUE(WaitFor([&] { return ShowsPictures(frame); })) << "back to the pictures";
+    // And the tool bar's Up.
+    ClickTool(frame, kUpTool);
+    ASSERT_TRUE(WaitFor([&] { return !ShowsPictures(frame); })) << "the tool bar's Up";
+    Keys(frame, "alt+Left");
+    ASSERT_TRUE(WaitFor([&] { return ShowsPictures(frame); })) << "back to the pictures again";
     Keys(frame, "F5");
     std::this_thread::sleep_for(700ms);
     ASSERT_TRUE(WaitFor([&] { return ShowsPictures(frame); })) << "refreshed";
@@ -126,3 +147,78 @@ TEST_F(NavigationProgramTest, TheNavigationCommandsBrowseAndTheEditorGetsThePict
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
+
+namespace {
+
+// The box of the pixels that differ by more than 8 in a channel between two screens of one size
+// (empty when none does): what a menu opened between them covers.
+wxRect ChangedBox(const wxImage& before, const wxImage& after) {
+    if (!before.IsOk() || !after.IsOk() || before.GetSize() != after.GetSize()) return {};
+    int left = after.GetWidth(), top = after.GetHeight(), right = -1, bottom = -1;
+    for (int y = 0; y < after.GetHeight(); ++y)
+        for (int x = 0; x < after.GetWidth(); ++x)
+            if (std::abs(before.GetRed(x, y) - after.GetRed(x, y)) > 8 ||
+                std::abs(before.GetGreen(x, y) - after.GetGreen(x, y)) > 8 ||
+                std::abs(before.GetBlue(x, y) - after.GetBlue(x, y)) > 8)
+                left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    return right < 0 ? wxRect() : wxRect(wxPoint(left, top), wxPoint(right, bottom));
+}
+
+// The Go menu and the editor sub-menu in the light (0) and the dark (2) colour scheme.
+class NavigationMenusProgramTest : public NavigationProgramTest, public testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        NavigationProgramTest::SetUp();
+        StoreColorScheme(kAppKey, DWORD(GetParam()));
+    }
+    wxImage Screen(const std::string& name) {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        const fs::path shot = root_ / name;
+        Output("import -window root " + shot.string());
+        return wxImage(shot.string(), wxBITMAP_TYPE_PNG);
+    }
+    // The menu opened by `keys` in the frame, then `inside` in the open menu, is drawn in the
+    // scheme's colours and its entries are readable; kept beside the test for a look.
+    void ExpectMenuInScheme(const std::string& frame, const std::string& keys, const std::string& inside,
+                            const std::string& name) {
+        const wxImage before = Screen("before-" + name + ".png");
+        Menu(frame, keys);
+        if (!inside.empty()) {
+            Output("xdotool key " + inside);  // the menu holds the keyboard: no focus change
+            std::this_thread::sleep_for(300ms);
+        }
+        const wxImage menu = Screen(name + ".png");
+        menu.SaveFile((fs::current_path() / (name + (GetParam() ? "-dark.png" : "-light.png"))).string(), wxBITMAP_TYPE_PNG);
+        const wxRect box = ChangedBox(before, menu);
+        ASSERT_GT(box.width, 80) << name << ": no menu opened";
+        ASSERT_GT(box.height, 40) << name << ": no menu opened";
+        const wxColour back = looks::Background(menu, box);
+        const double luminance = looks::Luminance(back.Red(), back.Green(), back.Blue());
+        if (GetParam() == 0)
+            EXPECT_GT(luminance, 0.5) << name << " has a dark background " << back.GetAsString(wxC2S_HTML_SYNTAX);
+        else
+            EXPECT_LT(luminance, 0.2) << name << " has a light background " << back.GetAsString(wxC2S_HTML_SYNTAX);
+        EXPECT_TRUE(looks::TextIsReadable(menu, box)) << name;
+    }
+};
+
+}  // namespace
+
+TEST_P(NavigationMenusProgramTest, TheGoAndEditorMenusTakeTheSchemesColours) {
+    const fs::path log = root_ / "program.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    ASSERT_TRUE(WaitFor([&] { return ShowsPictures(frame); })) << ReadFile(log);
+    ClickCell(frame, 0);
+    ExpectMenuInScheme(frame, "alt+g", "", "navigation-go-menu");
+    Output("xdotool key Escape");
+    ClickCell(frame, 1);
+    ExpectMenuInScheme(frame, "alt+t", "r", "navigation-editor-menu");
+    Output("xdotool key Escape Escape");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, NavigationMenusProgramTest, testing::Values(0, 2),
+                         [](const testing::TestParamInfo<int>& info) { return info.param ? "Dark" : "Light"; });

@@ -19,6 +19,7 @@
 #include "Data/VirtualFolder.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "KindFolder.h"
 #include "RealCatalog.h"
 #include "Win/TextCodec.h"
 
@@ -134,21 +135,6 @@ TEST_F(OrphanHandler, AgainstARealCatalogOnlyYesRemovesTheVanishedFilesRecord) {
     EXPECT_EQ(asked.size(), 2u);
     EXPECT_EQ(AssetNames(real.Folder()), "kept.jpg\n");
 }
-
-namespace {
-
-// A folder of a kind the scratch folder cannot be: a catalogued disc, an archive, an offline medium.
-class KindFolder : public CVirtualFolder {
-public:
-    KindFolder(CDataManager& manager, FolderKind kind, std::wstring path, bool offline)
-        : CVirtualFolder(manager, kind, std::move(path)), m_offline(offline) {}
-    bool IsOfflineMedia() const override { return m_offline; }
-
-private:
-    bool m_offline;
-};
-
-}  // namespace
 
 // A vanished file of a catalogued disc or an archive is no orphan (its items live in the catalog or
 // the archive); one of an offline medium asks for the medium and leaves the record alone.

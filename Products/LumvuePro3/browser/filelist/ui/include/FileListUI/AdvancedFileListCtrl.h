@@ -185,6 +185,8 @@ public:
     // a picture count once drawn), each told once to the test event log as "first screen painted".
     // Counted only while the log is on or WatchWholeScreens was called.
     int CountWholeScreens() const { return m_wholeScreens; }
+    // The item IDs of the last of those screens, in painting order.
+    const std::vector<int32_t>& LastWholeScreen() const { return m_wholeScreen; }
     static void WatchWholeScreens() { s_watchScreens = true; }
     CAFLThumbnail& Painter() { return m_painter; }
     const AdvancedFileList::VisibleRangeStore& Ranges() const { return m_ranges; }
