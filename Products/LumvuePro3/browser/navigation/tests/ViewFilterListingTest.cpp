@@ -330,6 +330,7 @@ TEST(ViewFilterListing, BatchesRegroupingAndReadingAtOnce) {
     CDirRefTable batch;
     for (int i = 0; i < 1000; ++i) batch.Add(Item(L"q" + std::to_wstring(i) + L".jpg"));
     f.frame.options.GetFileListOptions().Lock()->m_groupingFieldTag = 4;
+    const int32_t faults = GroupTableLockOrderFaults();
     std::atomic<bool> done{false};
     std::thread browse([&] {
         for (int round = 0; round < 20; ++round) {
@@ -354,8 +355,37 @@ TEST(ViewFilterListing, BatchesRegroupingAndReadingAtOnce) {
         f.filter.GetGroupTable()->GetDistinctItems(distinct);
     }
     EXPECT_EQ(distinct.GetCount(), 1000);
+    {
+        std::lock_guard guard(GroupTableLock());
+        EXPECT_EQ(f.filter.GetGroupTable()->GetTotalItemCount(true), 1000);  // none twice
+    }
     EXPECT_GT(reads, 0);
+    EXPECT_EQ(GroupTableLockOrderFaults(), faults);
     f.frame.options.GetFileListOptions().Lock()->m_groupingFieldTag = -1;
+}
+
+// The process-wide lock may be taken again inside a table's lock only by the thread that holds
+// it already; taken first inside a table's lock it is a fault (a debug build stops).
+TEST(ViewFilterListing, TheProcessWideLockComesBeforeATablesLock) {
+    const int32_t before = GroupTableLockOrderFaults();
+    CGroupTable::TableMutex table;
+    {
+        std::lock_guard outer(GroupTableLock());
+        std::lock_guard inner(table);
+        std::lock_guard again(GroupTableLock());
+        EXPECT_EQ(CGroupTable::LocksHeldOnThisThread(), 1);
+    }
+    EXPECT_EQ(CGroupTable::LocksHeldOnThisThread(), 0);
+    EXPECT_EQ(GroupTableLockOrderFaults(), before);
+    EXPECT_DEBUG_DEATH(
+        {
+            std::lock_guard inner(table);
+            std::lock_guard outer(GroupTableLock());
+        },
+        "lock order");
+#ifdef NDEBUG
+    EXPECT_EQ(GroupTableLockOrderFaults(), before + 1);
+#endif
 }
 
 // Items that appear in a listed folder pass the same settings; removed ones leave the table.
