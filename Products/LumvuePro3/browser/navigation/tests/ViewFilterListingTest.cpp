@@ -365,7 +365,7 @@ TEST(ViewFilterListing, BatchesRegroupingAndReadingAtOnce) {
 }
 
 // The process-wide lock may be taken again inside a table's lock only by the thread that holds
-// it already; taken first inside a table's lock it is a fault (a debug build stops).
+// it already; taken first inside a table's lock it is a fault (with assertions, the program stops).
 TEST(ViewFilterListing, TheProcessWideLockComesBeforeATablesLock) {
     const int32_t before = GroupTableLockOrderFaults();
     CGroupTable::TableMutex table;

@@ -49,7 +49,7 @@ class SimpleSearchUT;
 // The one lock of the view filters' group tables, shared with the browse threads and the
 // classification workers (recursive). It comes before every table's own lock: a thread that holds
 // a table's lock and takes it anew counts as a lock-order fault (GroupTableLockOrderFaults), and
-// stops a debug build.
+// stops the program where assertions are compiled in.
 class CGroupTableLock {
 public:
     void lock();
