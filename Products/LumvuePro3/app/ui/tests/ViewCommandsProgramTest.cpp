@@ -1,6 +1,7 @@
 // The frame's view and selection commands in the started program over a Pictures folder of two
 // made JPEGs (red, then green): View › Display Style restyles the list and back, Group By › Date by
-// Month groups it with the groups pane (the strip above the list still showing the folder) and None
+// Month groups it with the groups pane (the strip above the list still showing the folder's caption,
+// in the light and the dark scheme, a linked folder's caption naming its target) and None
 // ungroups it, Sort By › Descending turns the order, the Edit menu selects all, none, the inverse
 // and by rating and tags the selection (read after exit by Debian's dbfread), Choose Details opens
 // the column chooser, the groups pane goes and comes, and View By lists only the items of a rating.
@@ -18,6 +19,7 @@
 #include "LooksRight.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
+#include "TestEventLog.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
@@ -305,6 +307,99 @@ INSTANTIATE_TEST_SUITE_P(Schemes, TilesPickerProgramTest, testing::Values(0, 2),
                          [](const testing::TestParamInfo<int>& info) {
                              return info.param == 0 ? std::string("Light") : std::string("Dark");
                          });
+
+// Group By › Date by Month in the light (0) and the dark (2) colour scheme: the two pictures,
+// taken in March and in July, stand under their months' headers, and the strip above the list
+// shows the folder's caption, its path.
+class GroupedByDateProgramTest : public ViewCommandsProgramTest, public testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        ViewCommandsProgramTest::SetUp();
+        StoreColorScheme(kAppKey, DWORD(GetParam()));
+        events_ = TestEventLog(root_ / "events.jsonl");
+        SetEnvironment("LUMVUE_TEST_EVENTS", events_.File().string());
+    }
+    // What tesseract reads in `area` of the window, dark text on light and light on dark alike.
+    std::string TextIn(const std::string& frame, const wxRect& area) {
+        Shot(frame, "ocr.png");
+        const std::string crop = (root_ / "crop.png").string();
+        std::string text;
+        for (const char* polarity : {"", "-negate"}) {
+            Output("convert '" + (root_ / "ocr.png").string() + "' -crop " + std::to_string(area.width) + "x" +
+                   std::to_string(area.height) + "+" + std::to_string(area.x) + "+" + std::to_string(area.y) +
+                   " +repage -colorspace Gray " + polarity + " -resize 400% '" + crop + "'");
+            text += Output("tesseract '" + crop + "' - --psm 7 2>/dev/null") + "|";
+        }
+        return text;
+    }
+    // The top left of the first pixel of that colour in the list (the groups pane beside it
+    // holds no picture); (-1, -1) for none.
+    wxPoint FirstPixelWhere(const std::string& frame, bool (*colour)(const wxColour&)) {
+        const wxImage shot = Shot(frame);
+        for (int y = kFirstCell.y - 30; y < shot.GetHeight() - 40; ++y)
+            for (int x = kFirstCell.x; x < 780; x += 2)
+                if (colour(looks::PixelAt(shot, x, y))) return wxPoint(x, y);
+        return wxPoint(-1, -1);
+    }
+
+    TestEventLog events_{fs::path()};
+};
+
+TEST_P(GroupedByDateProgramTest, MonthsHeadTheirPicturesAndTheStripShowsTheFoldersCaption) {
+    if (Output("command -v tesseract").empty()) GTEST_SKIP() << "tesseract-ocr missing";
+    pid_t pid = 0;
+    const std::string frame = Start(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    Menu(frame, "v", {"g", "m"});
+    // Each picture under a header of its own: the green one a group further down.
+    wxPoint red, green;
+    ASSERT_TRUE(WaitFor([&] {
+        red = FirstPixelWhere(frame, IsRed);
+        green = FirstPixelWhere(frame, IsGreen);
+        return red.y > kFirstCell.y && green.y > red.y + 100 && green.x == red.x;
+    })) << red.x << "," << red.y << " " << green.x << "," << green.y;
+    const std::string scheme = GetParam() == 2 ? "dark" : "light";
+    const double tolerated = 400;
+    const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/grouped-by-month-" + scheme + ".png",
+                                                tolerated, kPathBoxText);
+    Keep(frame, "grouped-by-month-" + scheme + ".png");
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    // The headers name the months (the first above the red picture, the second above the green).
+    const std::string first = TextIn(frame, wxRect(red.x + 30, red.y - 44, 200, 24));
+    const std::string second = TextIn(frame, wxRect(green.x + 30, green.y - 44, 200, 24));
+    EXPECT_NE(first.find("March"), std::string::npos) << first;
+    EXPECT_NE(second.find("July"), std::string::npos) << second;
+    // The strip was given the folder's caption, its path, for the field (no drawn caption), and
+    // the field shows it.
+    const std::string pictures = (root_ / "pictures").string();
+    EXPECT_FALSE(events_.WaitFor("caption shown", {"\"text\":\"" + pictures + "\"", "\"mode\":1", "\"drawn\":false"})
+                     .empty())
+        << events_.Since();
+    const std::string field = TextIn(frame, kPathBoxText);
+    EXPECT_NE(field.find("pictures"), std::string::npos) << field;
+    Finish(frame, pid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, GroupedByDateProgramTest, testing::Values(0, 2),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("Light") : std::string("Dark");
+                         });
+
+// A folder reached through a link is captioned by the folder the link leads to.
+TEST_F(ViewCommandsProgramTest, AFolderReachedThroughALinkShowsItsTargetsPath) {
+    const fs::path photos = root_ / "photos";
+    fs::rename(root_ / "pictures", photos);
+    fs::create_directory_symlink(photos, root_ / "pictures");
+    TestEventLog events(root_ / "events.jsonl");
+    SetEnvironment("LUMVUE_TEST_EVENTS", events.File().string());
+    pid_t pid = 0;
+    const std::string frame = Start(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    EXPECT_FALSE(events.WaitFor("caption shown", {"\"text\":\"" + photos.string() + "\"", "\"mode\":1"}).empty())
+        << events.Since();
+    Finish(frame, pid);
+}
 
 TEST_F(ViewCommandsProgramTest, GroupsPaneGoesAndComesBesideTheGroupedList) {
     pid_t pid = 0;

@@ -1,12 +1,15 @@
 // The listing hooks and the caption beside the peers of the same run: 100,000 listed items in
 // batches of 1,000 classified into a table grouped by date (the filter's workers), beside
 // std::stable_sort of the same items by the same key on one thread; and the caption of 500
-// selected folders beside formatting the same 500 paths into one string with swprintf (the
-// compiler's library has no std::format yet).
+// selected folders beside formatting the same 500 paths into one string with fmt::format (the
+// library std::format was taken from; this compiler's standard library has no <format> yet) and
+// with swprintf.
 #include <benchmark/benchmark.h>
+#include <fmt/xchar.h>
 
 #include <algorithm>
 #include <cwchar>
+#include <iterator>
 
 #include "../tests/ViewFilterTesting.h"
 #include "BrowserNavigation/ViewFilterSnapshot.h"
@@ -87,11 +90,27 @@ void CaptionOf500Folders(benchmark::State& state) {
 }
 BENCHMARK(CaptionOf500Folders)->Unit(benchmark::kMicrosecond);
 
-// Peer: the 500 paths formatted into one string.
-void FormatOf500Paths(benchmark::State& state) {
+std::vector<std::wstring> FolderPaths() {
     const CDirRefTable folders = FolderTable();
     std::vector<std::wstring> paths;
     for (int32_t i = 0; i < folders.GetCount(); ++i) paths.push_back(folders.GetAt(i)->GetPath());
+    return paths;
+}
+
+// Peer: the 500 paths formatted into one string, as std::format would.
+void StdFormatOf500Paths(benchmark::State& state) {
+    const std::vector<std::wstring> paths = FolderPaths();
+    for (auto _ : state) {
+        std::wstring text;
+        for (const std::wstring& path : paths) fmt::format_to(std::back_inserter(text), L"{}, ", path);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(StdFormatOf500Paths)->Unit(benchmark::kMicrosecond);
+
+// The same with swprintf.
+void FormatOf500Paths(benchmark::State& state) {
+    const std::vector<std::wstring> paths = FolderPaths();
     for (auto _ : state) {
         std::wstring text;
         wchar_t buffer[512];

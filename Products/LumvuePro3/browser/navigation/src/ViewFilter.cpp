@@ -1,6 +1,7 @@
 #include "BrowserNavigation/ViewFilter.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 #include "Browser/BrowserUpdates.h"
@@ -50,10 +51,41 @@ auto Locked(Group group) {
 
 }  // namespace
 
-std::recursive_mutex& GroupTableLock() {
-    static std::recursive_mutex lock;
+namespace {
+
+std::atomic<int32_t> g_lockOrderFaults{0};
+thread_local int32_t t_processLockDepth = 0;
+
+}  // namespace
+
+void CGroupTableLock::lock() {
+    // Waiting here while holding a table's lock could deadlock against a thread that holds this
+    // lock and waits for the table (unless this thread holds this lock already).
+    if (t_processLockDepth == 0 && CGroupTable::LocksHeldOnThisThread() > 0) {
+        g_lockOrderFaults.fetch_add(1, std::memory_order_relaxed);
+        assert(!"lock order: GroupTableLock() taken inside a group table's lock");
+    }
+    m_mutex.lock();
+    ++t_processLockDepth;
+}
+
+bool CGroupTableLock::try_lock() {
+    if (!m_mutex.try_lock()) return false;
+    ++t_processLockDepth;
+    return true;
+}
+
+void CGroupTableLock::unlock() {
+    --t_processLockDepth;
+    m_mutex.unlock();
+}
+
+CGroupTableLock& GroupTableLock() {
+    static CGroupTableLock lock;
     return lock;
 }
+
+int32_t GroupTableLockOrderFaults() { return g_lockOrderFaults.load(std::memory_order_relaxed); }
 
 CViewFilter::CViewFilter() : m_groups(std::make_unique<CGroupTable>()) {
     m_cancelValue = new std::atomic<int32_t>(0);

@@ -3,16 +3,24 @@
 // workers into a grouped table, every item once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <cwctype>
+#include <map>
 #include <thread>
 
 #include "BrowserNavigation/ListingWork.h"
+#include "CodecPlugIns.h"
 #include "Data/DirEntry.h"
 #include "Data/FindData.h"
 #include "Data/GroupTable.h"
+#include "Data/MetadataHandler.h"
+#include "Data/MetadataValue.h"
 #include "Options/FileListOptions.h"
 #include "Options/TreeOptions.h"
 #include "ViewFilterTesting.h"
+#include "Win/WinTime.h"
 
 using namespace navtest;
 
@@ -129,20 +137,148 @@ TEST(ViewFilterListing, ALargeBatchIsClassifiedOnTheWorkers) {
     EXPECT_EQ(block.GetAt(8)->GetName(), L"p9.jpg");
 }
 
-// A real folder through the browse-and-scan manager: 300 pictures listed, the three ".thm" and
-// two ".XMP" sidecars beside them are not.
+// A real folder of 300 small JPEGs (made by ImageMagick) with three ".thm" and two ".XMP" sidecars
+// through the browse-and-scan manager: the group table holds the 300 pictures, and the file-type
+// settings put the five sidecars of the listing the browse thread made aside.
 TEST(ViewFilterListing, AFolderListsWithoutItsSidecars) {
     Fixture f;
-    TempFolder folder(300);
-    for (const char* name : {"p1.thm", "p2.THM", "IMG_1.thm", "p1.xmp", "p2.XMP"})
-        std::ofstream(folder.path / name) << "x";
+    f.data.UsePlugInTests(&CodecPlugIns());  // pictures are what the JPEG codec takes
+    TempFolder folder(0);
+    const fs::path first = folder.path / "p0.jpg";
+    ASSERT_EQ(std::system(("convert -size 8x6 xc:steelblue '" + first.string() + "'").c_str()), 0);
+    for (int i = 1; i < 300; ++i) fs::copy_file(first, folder.path / ("p" + std::to_string(i) + ".jpg"));
+    const std::vector<std::wstring> sidecarNames{L"p1.thm", L"p2.THM", L"IMG_1.thm", L"p1.XMP", L"p2.XMP"};
+    for (const std::wstring& name : sidecarNames) std::ofstream(folder.path / name) << "x";
     const int before = Finished::Get().Count();
     f.filter.BrowseFolders(f.Table({f.Folder(folder.path)}), 0, 0);
     ASSERT_TRUE(Finished::Get().WaitPast(before));
+    {
+        std::lock_guard guard(GroupTableLock());
+        CGroupTable& groups = *f.filter.GetGroupTable();
+        EXPECT_EQ(groups.GetTotalItemCount(true), 300);
+        CDirRefTable all;
+        groups.GetAllItems(all);
+        for (int32_t i = 0; i < all.GetCount(); ++i)
+            EXPECT_TRUE(all.GetAt(i)->GetName().ends_with(L".jpg") && f.data.IsImageFile(all.GetAt(i)->GetName()))
+                << all.GetAt(i)->GetName();
+    }
     CDirRefTable listed;
     f.filter.GetListedItems(listed);
     EXPECT_EQ(listed.GetCount(), 300);
-    for (int32_t i = 0; i < listed.GetCount(); ++i) EXPECT_TRUE(listed.GetAt(i)->GetName().ends_with(L".jpg"));
+    // What the browse thread listed, before the settings.
+    const CDirRefTable listing = f.frame.manager.GetListedItems();
+    ASSERT_EQ(listing.GetCount(), 305);
+    CDirRefTable shown, sidecars;
+    f.filter.FilterByFileType(listing, shown, sidecars, true);
+    EXPECT_EQ(shown.GetCount(), 300);
+    std::vector<std::wstring> aside = Names(sidecars), expected = sidecarNames;
+    std::sort(aside.begin(), aside.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(aside, expected);
+}
+
+// Grouping by date (each granularity) and by first letter, each way round, against the groups
+// worked out here in plain code from the dates the items were given: the same groups in the same
+// order, named alike, each holding the same items sorted by name.
+TEST(ViewFilterListing, RegroupMatchesAPlainGrouping) {
+    Fixture f;
+    // The date taken as a catalog's handler binds it (the fixture's data has no catalog).
+    CMetadataHandler fields(&f.data);
+    fields.Load();
+    MetadataField* taken = fields.GetField(76);
+    ASSERT_NE(taken, nullptr);
+    taken->SetKind(MetadataField::kDateTime);
+    struct Dated {
+        std::wstring name;
+        int year, month, day;
+    };
+    std::vector<Dated> dated;
+    CDirRefTable items;
+    for (int i = 0; i < 1000; ++i) {
+        // Names in a scrambled order; dates over three years, at any hour.
+        const int n = (i * 7919) % 1000;
+        wchar_t name[16];
+        std::swprintf(name, 16, L"%lc%04d.jpg", wchar_t(L'a' + n % 26), n);
+        const Dated d{name, 2022 + n % 3, 1 + n / 7 % 12, 1 + n % 28};
+        SYSTEMTIME st{};
+        st.wYear = WORD(d.year);
+        st.wMonth = WORD(d.month);
+        st.wDay = WORD(d.day);
+        st.wHour = WORD(n % 24);
+        FILETIME ft;
+        ASSERT_TRUE(SystemTimeToFileTime(&st, &ft));
+        const uint64_t ticks = FileTimeToU64(ft);
+        MetadataValue value;
+        ASSERT_TRUE(value.SetInt64(taken, uint32_t(ticks), uint32_t(ticks >> 32)));
+        DirEntryRefCountPtr item = Item(name);
+        item->SetMetadataValue(76, value, 0, false);
+        items.Add(item);
+        dated.push_back(d);
+    }
+    f.filter.SetGroupTable(new CGroupTable());
+    f.filter.AddItems(items);
+    static const wchar_t* const kMonths[] = {L"January", L"February", L"March",     L"April",   L"May",      L"June",
+                                             L"July",    L"August",   L"September", L"October", L"November", L"December"};
+    struct Case {
+        int32_t field, byID, reverse;
+    };
+    for (const Case c : {Case{76, 2, 0}, Case{76, 2, 1}, Case{76, 3, 0}, Case{76, 3, 1}, Case{76, 1, 0}, Case{4, 0, 0},
+                         Case{4, 0, 1}}) {
+        // The plain grouping: a sortable key and the group's name for each item.
+        struct Group {
+            std::wstring label;
+            std::vector<std::wstring> names;
+        };
+        std::map<std::pair<int64_t, int64_t>, Group> plain;  // by date, then by letter
+        for (const Dated& d : dated) {
+            int64_t key = 0;
+            std::wstring label;
+            if (c.field == 4) {
+                label.assign(1, wchar_t(std::towupper(d.name[0])));
+            } else if (c.byID == 3) {
+                key = d.year;
+                label = std::to_wstring(d.year);
+            } else if (c.byID == 2) {
+                key = d.year * 100 + d.month;
+                label = std::wstring(kMonths[d.month - 1]) + L", " + std::to_wstring(d.year);
+            } else {
+                key = (d.year * 100 + d.month) * 100 + d.day;
+            }
+            const int64_t letter = c.field == 4 ? int64_t(label[0]) : 0;
+            Group& group = plain[c.reverse ? std::pair{-key, -letter} : std::pair{key, letter}];
+            group.label = label;
+            group.names.push_back(d.name);
+        }
+        {
+            auto lock = f.frame.options.GetFileListOptions().Lock();
+            lock->m_groupingFieldTag = c.field;
+            lock->m_groupByID = c.byID;
+            lock->m_groupReverse = c.reverse;
+            lock->m_sortFieldTag = 4;
+            lock->m_sortReverse = 0;
+        }
+        f.filter.Regroup(0, 0);
+        std::lock_guard guard(GroupTableLock());
+        CGroupTable& groups = *f.filter.GetGroupTable();
+        ASSERT_EQ(size_t(groups.GetGroupCount()), plain.size()) << c.field << "/" << c.byID;
+        int32_t g = 0;
+        for (auto& [key, group] : plain) {
+            std::vector<std::wstring>& names = group.names;
+            std::sort(names.begin(), names.end());
+            std::wstring name;
+            groups.GetGroupName(g, name);
+            if (c.byID != 1) {
+                EXPECT_EQ(name, group.label) << c.field << "/" << c.byID << "/" << c.reverse << " group " << g;
+            }
+            std::vector<std::wstring> held;
+            for (int32_t i = 0; i < groups.GetItemCount(g, true); ++i) held.push_back(groups.GetItem(g, i)->GetName());
+            EXPECT_EQ(held, names) << c.field << "/" << c.byID << "/" << c.reverse << " group " << g;
+            ++g;
+        }
+    }
+    auto lock = f.frame.options.GetFileListOptions().Lock();
+    lock->m_groupingFieldTag = -1;
+    lock->m_groupByID = lock->m_groupReverse = 0;
 }
 
 // Regrouping the listed items on the workers gives the table that one thread adding them in
@@ -194,6 +330,7 @@ TEST(ViewFilterListing, BatchesRegroupingAndReadingAtOnce) {
     CDirRefTable batch;
     for (int i = 0; i < 1000; ++i) batch.Add(Item(L"q" + std::to_wstring(i) + L".jpg"));
     f.frame.options.GetFileListOptions().Lock()->m_groupingFieldTag = 4;
+    const int32_t faults = GroupTableLockOrderFaults();
     std::atomic<bool> done{false};
     std::thread browse([&] {
         for (int round = 0; round < 20; ++round) {
@@ -218,8 +355,37 @@ TEST(ViewFilterListing, BatchesRegroupingAndReadingAtOnce) {
         f.filter.GetGroupTable()->GetDistinctItems(distinct);
     }
     EXPECT_EQ(distinct.GetCount(), 1000);
+    {
+        std::lock_guard guard(GroupTableLock());
+        EXPECT_EQ(f.filter.GetGroupTable()->GetTotalItemCount(true), 1000);  // none twice
+    }
     EXPECT_GT(reads, 0);
+    EXPECT_EQ(GroupTableLockOrderFaults(), faults);
     f.frame.options.GetFileListOptions().Lock()->m_groupingFieldTag = -1;
+}
+
+// The process-wide lock may be taken again inside a table's lock only by the thread that holds
+// it already; taken first inside a table's lock it is a fault (with assertions, the program stops).
+TEST(ViewFilterListing, TheProcessWideLockComesBeforeATablesLock) {
+    const int32_t before = GroupTableLockOrderFaults();
+    CGroupTable::TableMutex table;
+    {
+        std::lock_guard outer(GroupTableLock());
+        std::lock_guard inner(table);
+        std::lock_guard again(GroupTableLock());
+        EXPECT_EQ(CGroupTable::LocksHeldOnThisThread(), 1);
+    }
+    EXPECT_EQ(CGroupTable::LocksHeldOnThisThread(), 0);
+    EXPECT_EQ(GroupTableLockOrderFaults(), before);
+    EXPECT_DEBUG_DEATH(
+        {
+            std::lock_guard inner(table);
+            std::lock_guard outer(GroupTableLock());
+        },
+        "lock order");
+#ifdef NDEBUG
+    EXPECT_EQ(GroupTableLockOrderFaults(), before + 1);
+#endif
 }
 
 // Items that appear in a listed folder pass the same settings; removed ones leave the table.

@@ -18,6 +18,34 @@ class CDataManager;
 
 class CGroupTable {
 public:
+    // A table's own lock. It counts the table locks each thread holds, so that a lock that must
+    // come before every table's (the view filter's process-wide one) can check its order.
+    class TableMutex {
+    public:
+        void lock() {
+            m_mutex.lock();
+            ++HeldOnThisThread();
+        }
+        bool try_lock() {
+            if (!m_mutex.try_lock()) return false;
+            ++HeldOnThisThread();
+            return true;
+        }
+        void unlock() {
+            --HeldOnThisThread();
+            m_mutex.unlock();
+        }
+        static int32_t& HeldOnThisThread() {
+            thread_local int32_t held = 0;
+            return held;
+        }
+
+    private:
+        std::recursive_mutex m_mutex;
+    };
+    // How many table locks the calling thread holds.
+    static int32_t LocksHeldOnThisThread() { return TableMutex::HeldOnThisThread(); }
+
     static constexpr wchar_t kNullGroupName[] = L"NULL GROUP";
     // Tiers: the one group of an ungrouped table, items without a group value (folders),
     // one group per value, items whose value is empty.
@@ -91,7 +119,7 @@ private:
     void DropIfEmpty(int32_t index);
     void Resort();
 
-    std::recursive_mutex m_lock;
+    TableMutex m_lock;
     std::vector<GroupPtr> m_groups;  // in group order
     CMetadataGrouper m_grouper;
     int32_t m_field = -1;

@@ -47,8 +47,22 @@ class SearchUpdatedUT;
 class SimpleSearchUT;
 
 // The one lock of the view filters' group tables, shared with the browse threads and the
-// classification workers. Made at first use; the application makes it at start.
-std::recursive_mutex& GroupTableLock();
+// classification workers (recursive). It comes before every table's own lock: a thread that holds
+// a table's lock and takes it anew counts as a lock-order fault (GroupTableLockOrderFaults), and
+// stops the program where assertions are compiled in.
+class CGroupTableLock {
+public:
+    void lock();
+    bool try_lock();
+    void unlock();
+
+private:
+    std::recursive_mutex m_mutex;
+};
+// Made at first use; the application makes it at start.
+CGroupTableLock& GroupTableLock();
+// How often, since the program started, a thread took GroupTableLock() inside a table's lock.
+int32_t GroupTableLockOrderFaults();
 
 // The file list's side: its controller and the window the listings report to.
 class IViewFilterList {

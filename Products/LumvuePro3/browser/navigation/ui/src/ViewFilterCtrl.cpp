@@ -13,8 +13,10 @@
 #include "Data/DirEntry.h"
 #include "Foundation/ItemIdList.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "Options/BrowserOptions.h"
 #include "Options/Options.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
@@ -22,6 +24,11 @@ constexpr UINT kButtonText = 1069;
 constexpr int kCaptionLeft = 25;
 
 wxRect ToRect(const RECT& r) { return wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+// What the strip now tells the user, for a test that watches the program from outside.
+void ReportCaption(const std::wstring& text, int32_t mode, bool drawn) {
+    test_events::Event("caption shown").Add("text", win::WideToUtf8(text)).Add("mode", int(mode)).Add("drawn", drawn);
+}
 
 }  // namespace
 
@@ -123,6 +130,7 @@ void CViewFilterCtrl::UpdateFromFilter() {
         m_filter->GetCaption(m_caption);
         SetToolTip(wxString(FilterTipText(m_caption)));
         Refresh();
+        ReportCaption(m_caption, m_filter->GetMode(), true);
         return;
     }
     m_caption.clear();
@@ -134,22 +142,18 @@ void CViewFilterCtrl::UpdateFromFilter() {
     m_filter->GetCaption(text, &icon);
     m_pathBox->LoadHistory();  // once, when the frame has its data
     std::vector<uint8_t> list;
-    if (m_filter->GetMode() == kModeFolders && m_filter->GetFolderCount() == 1) {
-        CDirRefTable folders;
-        m_filter->GetFolders(folders, false);
-        if (folders.GetCount() > 0 && folders.GetAt(0)) {
-            // The field shows the folder's path; the caption may name it differently.
-            text = folders.GetAt(0)->GetPath();
-            icon = folders.GetAt(0)->GetIconIndex(false);
-            if (LPITEMIDLIST ids = GetItemIdListFromPath(text.c_str())) {
-                const auto* bytes = reinterpret_cast<const uint8_t*>(ids);
-                list.assign(bytes, bytes + GetItemIdListSize(ids));
-                FreeItemIdList(ids);
-            }
+    // One folder: the caption is its path (a shortcut's target's) with its icon, and the
+    // history entry keeps the place that path names.
+    if (m_filter->GetMode() == kModeFolders && m_filter->GetFolderCount() == 1 && !text.empty()) {
+        if (LPITEMIDLIST ids = GetItemIdListFromPath(text.c_str())) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(ids);
+            list.assign(bytes, bytes + GetItemIdListSize(ids));
+            FreeItemIdList(ids);
         }
     }
     m_pathBox->SetPath(text, m_filter->GetMode(), icon, list);
     Refresh();
+    ReportCaption(text, m_filter->GetMode(), false);
 }
 
 void CViewFilterCtrl::PaintTo(wxDC& dc) {
