@@ -1,7 +1,6 @@
 #include "BrowserNavigation/ViewFilter.h"
 
 #include <algorithm>
-#include <cassert>
 #include <utility>
 
 #include "Browser/BrowserUpdates.h"
@@ -62,8 +61,8 @@ void CGroupTableLock::lock() {
     // Waiting here while holding a table's lock could deadlock against a thread that holds this
     // lock and waits for the table (unless this thread holds this lock already).
     if (t_processLockDepth == 0 && CGroupTable::LocksHeldOnThisThread() > 0) {
+        // Counted for the tests, never fatal: a user's program goes on.
         g_lockOrderFaults.fetch_add(1, std::memory_order_relaxed);
-        assert(!"lock order: GroupTableLock() taken inside a group table's lock");
     }
     m_mutex.lock();
     ++t_processLockDepth;

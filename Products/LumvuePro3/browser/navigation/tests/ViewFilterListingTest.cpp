@@ -365,7 +365,7 @@ TEST(ViewFilterListing, BatchesRegroupingAndReadingAtOnce) {
 }
 
 // The process-wide lock may be taken again inside a table's lock only by the thread that holds
-// it already; taken first inside a table's lock it is a fault (with assertions, the program stops).
+// it already; taken first inside a table's lock it is counted as a fault.
 TEST(ViewFilterListing, TheProcessWideLockComesBeforeATablesLock) {
     const int32_t before = GroupTableLockOrderFaults();
     CGroupTable::TableMutex table;
@@ -377,15 +377,12 @@ TEST(ViewFilterListing, TheProcessWideLockComesBeforeATablesLock) {
     }
     EXPECT_EQ(CGroupTable::LocksHeldOnThisThread(), 0);
     EXPECT_EQ(GroupTableLockOrderFaults(), before);
-    EXPECT_DEBUG_DEATH(
-        {
-            std::lock_guard inner(table);
-            std::lock_guard outer(GroupTableLock());
-        },
-        "lock order");
-#ifdef NDEBUG
+    {
+        std::lock_guard inner(table);
+        std::lock_guard outer(GroupTableLock());
+    }
     EXPECT_EQ(GroupTableLockOrderFaults(), before + 1);
-#endif
+    EXPECT_EQ(CGroupTable::LocksHeldOnThisThread(), 0);
 }
 
 // Items that appear in a listed folder pass the same settings; removed ones leave the table.

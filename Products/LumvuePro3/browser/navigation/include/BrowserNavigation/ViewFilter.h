@@ -48,8 +48,8 @@ class SimpleSearchUT;
 
 // The one lock of the view filters' group tables, shared with the browse threads and the
 // classification workers (recursive). It comes before every table's own lock: a thread that holds
-// a table's lock and takes it anew counts as a lock-order fault (GroupTableLockOrderFaults), and
-// stops the program where assertions are compiled in.
+// a table's lock and takes it anew counts as a lock-order fault (GroupTableLockOrderFaults), which
+// the tests expect to stay zero.
 class CGroupTableLock {
 public:
     void lock();
