@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <fstream>
 #include <cstdlib>
@@ -180,13 +181,21 @@ TEST_F(CategoryProgramTest, TheBasicSearchAddsACategoryThroughTheChooser) {
         Output("xdotool key s");
         const bool tab = WaitForShot(frame, [](const wxImage& s) { return looks::TextIsReadable(s, wxRect(903, 86, 64, 20)); });
         ASSERT_TRUE(tab) << "the search pane's tab";
-        // The chosen folders and categories: the basic search shows.
+        // The chosen folders and categories: the basic search shows where the advanced search's
+        // head stood (also a readable text, so the place must change too).
         // The radio button takes the click once the pane has settled; clicking it again changes nothing.
+        const wxRect basicCategories(812, 348, 110, 18);
+        const wxImage before = Shot(frame).GetSubImage(basicCategories);
+        const auto changed = [&](const wxImage& s) {
+            const wxImage now = s.GetSubImage(basicCategories);
+            return now.GetSize() == before.GetSize() &&
+                   std::memcmp(now.GetData(), before.GetData(), size_t(now.GetWidth()) * now.GetHeight() * 3) != 0;
+        };
         bool basic = false;
         for (int i = 0; i < 5 && !basic; ++i) {
             Output("xdotool mousemove --window " + frame + " 821 302 click 1");
-            basic = WaitForShot(frame, [](const wxImage& s) { return looks::TextIsReadable(s, wxRect(812, 348, 110, 18)); },
-                                10);
+            basic = WaitForShot(
+                frame, [&](const wxImage& s) { return changed(s) && looks::TextIsReadable(s, basicCategories); }, 10);
         }
         ASSERT_TRUE(basic) << "the basic search's categories";
         std::string chooser;
