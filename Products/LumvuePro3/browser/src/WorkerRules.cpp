@@ -121,6 +121,27 @@ CScanParam BuildScanParam(COptions& options, int thumbWidth, int thumbHeight, bo
     param.importExifMetadata = lock->m_importExifMetadata;
     param.catalogDateMode = lock->m_dbDateMode;
     if (param.catalogDateMode == 3) param.specificDate = int64_t(FileTimeToU64(lock->m_specificDateTime));
+    // The fields the list shows in its styles, so that the scan loads their catalog columns with
+    // each record: a catalogued picture then shows them without its file being read again.
+    std::vector<int32_t>& shown = param.displayInfo.metadataTags;
+    const auto add = [&](int32_t tag) {
+        if (tag >= 0 && std::find(shown.begin(), shown.end(), tag) == shown.end()) shown.push_back(tag);
+    };
+    for (int i = 0; i < lock->GetColumnCount(); ++i) {
+        int32_t tag = -1;
+        lock->GetColumnTag(i, tag);
+        add(tag);
+    }
+    for (int i = 0; i < lock->GetThumbsModeItemCount(); ++i) {
+        int32_t tag = -1;
+        lock->GetThumbTag(i, tag);
+        add(tag);
+    }
+    for (int i = 0; i < lock->GetTilesModeItemCount(); ++i) {
+        int32_t tag = -1;
+        lock->GetTileTag(i, tag);
+        add(tag);
+    }
     return param;
 }
 

@@ -193,6 +193,24 @@ TEST(WorkerRulesTest, TheRefreshsScanSettingsComeFromTheFileListOptions) {
     // Another date mode carries no date.
     options.GetFileListOptions().Lock()->m_dbDateMode = 1;
     EXPECT_EQ(BuildScanParam(options, 200, 150, true).specificDate, 0);
+
+    // The fields of the columns, thumbnail lines and tile lines, each once, go with the scan so
+    // that it loads their catalog columns (the date taken under each thumbnail among them).
+    {
+        auto fileList = options.GetFileListOptions();
+        auto lock = fileList.Lock();
+        ColumnInfoTable columns;
+        for (int32_t tag : {4, 10}) columns.Add(new ColumnInfo{tag, 1, -1});
+        lock->SetColumns(columns);
+        CTilesInfoTable thumbs, tiles;
+        thumbs.Add(new CTilesInfo{76, 8, 1});
+        thumbs.Add(new CTilesInfo{21, 2, 1});
+        tiles.Add(new CTilesInfo{10, 1, 1});
+        tiles.Add(new CTilesInfo{19, 2, 1});
+        lock->SetThumbs(thumbs);
+        lock->SetTiles(tiles);
+    }
+    EXPECT_EQ(BuildScanParam(options, 200, 150, true).displayInfo.metadataTags, (std::vector<int32_t>{4, 10, 76, 21, 19}));
     fs::remove_all(root);
 }
 

@@ -6,6 +6,7 @@
 
 #include "Data/AssetStoreParts.h"
 #include "Data/CatalogSeam.h"
+#include "Data/MetadataHandler.h"
 #include "Metadata/MetadataKinds.h"
 #include "PlugIns/PlugInKinds.h"
 #include "PlugIns/PlugInManager.h"
@@ -63,6 +64,30 @@ bool Supports(ID_PlugIn& decoder, uint32_t format, const MetadataKind& kind) {
 }
 
 }  // namespace
+
+std::vector<std::vector<PlugInFormatMetadata>> EncoderMetadataFormats(CPlugInManager& plugIns) {
+    static constexpr MetadataKind kKinds[] = {md::kText,  md::kExif,         md::kIptc,
+                                              md::kVyk,   md::kMedia,        md::kAudio,
+                                              md::kColorProfile, md::kDevelopSettings, md::kResolution,
+                                              md::kXmp};
+    std::vector<std::vector<PlugInFormatMetadata>> all;
+    for (int i = 0; i < plugIns.GetEncoderCount(); ++i) {
+        IE_PlugIn* encoder = plugIns.GetEncoder(i);
+        if (!encoder || !encoder->IsLoaded()) continue;
+        std::vector<PlugInFormatMetadata>& formats = all.emplace_back();
+        for (const IEP_FormatInfo& format : encoder->GetFormats()) {
+            PlugInFormatMetadata& written = formats.emplace_back();
+            written.format = format.formatId;
+            for (const MetadataKind& kind : kKinds)
+                if (encoder->SupportsMetadata(format.formatId, kind)) {
+                    MetadataTypeID type;
+                    std::memcpy(type.data(), &kind, sizeof kind);
+                    written.types.push_back(type);
+                }
+        }
+    }
+    return all;
+}
 
 bool CPlugInTypeSync::AddPlugInFormatsToLookupList(CPlugInManager& plugIns, int64_t listID) {
     bool all = true;

@@ -401,6 +401,19 @@ bool ChangedSinceScan(CAsset& asset) {
     return !asset.GetLastScanTime(scanned) || !(scanned == modified);
 }
 
+// The catalog columns of the fields the view shows (the display info's tags), loaded with the
+// record: a catalogued item shows them, the date taken among them, without its file being read.
+void AddShownColumns(const CScanThreadParam& param, const DirEntryRefCountPtr& item, ScanInfoRequest& request) {
+    CDataManager* manager = item->GetCatalogManager();
+    const CMetadataHandler* handler = manager ? manager->GetMetadataHandler() : nullptr;
+    if (!handler) return;
+    for (const int32_t tag : param.displayInfo.metadataTags)
+        if (const MetadataField* field = handler->GetField(tag)) {
+            request.word1 |= uint32_t(field->GetReadMask());
+            request.word2 |= uint32_t(field->GetReadMask() >> 32);
+        }
+}
+
 }  // namespace
 
 bool IsDevelopedRaw(const CScanThreadParam& param, const DirEntryRefCountPtr& item) {
@@ -423,6 +436,7 @@ CatalogAnswers CatalogStep(CScanThreadParam& param, const DirEntryRefCountPtr& i
         }
         request.word1 = kOrderedScanMask1;
         request.word2 = kOrderedScanMask2 | (developedRaw ? kDevelopedRawMask2 : 0u);
+        AddShownColumns(param, item, request);
         request.word1 &= ~(mode == kCatalogStepCheck ? 0x400u | 0x800u | 0x1000u
                                                      : 0x20u | 0x40u | 0x400u | 0x800u | 0x1000u | 0x10000u);
     } else if (asset) {

@@ -976,3 +976,51 @@ TEST(RequestLayerCatalog, TwoManagersOpenedFromSeveralThreads) {
 }
 
 }  // namespace
+
+// A day picked in the calendar asks for the assets dated on it, by the date taken or by the
+// catalog's own date: both ends of the day belong to it, the moments around it do not.
+TEST(RequestLayerCatalog, ADaysRangeFindsTheAssetsDatedOnThatDayOnly) {
+    RealBackend backend;
+    CRequestLayerCatalog& catalog = *backend.catalog;
+    ClientID2DBFSFMap fields;
+    vClientID2LookupListID lists;
+    ASSERT_EQ(catalog.GetFieldSetFieldIDsOrderByClientID(fields, lists), 513);
+    const auto at = [](int day, int hour, int minute, int second, int milliseconds) {
+        SYSTEMTIME time{};
+        time.wYear = 2024;
+        time.wMonth = 5;
+        time.wDay = WORD(day);
+        time.wHour = WORD(hour);
+        time.wMinute = WORD(minute);
+        time.wSecond = WORD(second);
+        time.wMilliseconds = WORD(milliseconds);
+        return CDBTimestamp(time);
+    };
+    const std::pair<const wchar_t*, CDBTimestamp> dated[] = {
+        {L"eve.jpg", at(2, 23, 59, 59, 0)},   {L"midnight.jpg", at(3, 0, 0, 0, 0)}, {L"noon.jpg", at(3, 12, 30, 0, 0)},
+        {L"late.jpg", at(3, 23, 59, 59, 0)}, {L"next.jpg", at(4, 0, 0, 0, 0)},
+    };
+    const int64_t folder = backend.Folder();
+    for (const int32_t clientField : {76, 18}) {
+        ASSERT_TRUE(fields.contains(clientField));
+        for (const auto& [name, when] : dated) {
+            const std::wstring named = std::to_wstring(clientField) + L"-" + name;
+            CDBAssetRec asset;
+            ASSERT_EQ(catalog.GetAssetRecord(backend.Asset(folder, named), asset), 513);
+            (clientField == 76 ? asset.ExifDate : asset.CatalogDate) = when;
+            asset.ChangedMask[0] = clientField == 76 ? AssetMask1::ExifDate : AssetMask1::CatalogDate;
+            ASSERT_EQ(catalog.EditAsset(asset), 513);
+        }
+        AssetQuery query;
+        CDBDateRangeRec day;
+        day.Start = at(3, 0, 0, 0, 0);
+        day.End = at(3, 23, 59, 59, 999);
+        query.dateRanges.push_back(day);
+        query.values = {int32_t(fields[clientField].dbID), 0, 0x400};
+        AssetRecordList records;
+        ASSERT_EQ(catalog.GetAssetList(query, records), 513) << clientField;
+        const std::wstring p = std::to_wstring(clientField) + L"-";
+        EXPECT_EQ(SortedNames(records), (std::vector<std::wstring>{p + L"late.jpg", p + L"midnight.jpg", p + L"noon.jpg"}))
+            << "field " << clientField;
+    }
+}

@@ -27,6 +27,7 @@
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/DirEntry.h"
+#include "Data/MetadataHandler.h"
 #include "Data/RequestLayerCatalog.h"
 #include "LumvueAppUI/CatalogAccessNote.h"
 #include "LumvueAppUI/DBNotificationHandlers.h"
@@ -314,6 +315,9 @@ std::unique_ptr<CDataManager> CLumvueApp::OpenCatalog() {
     if (!m_catalog) m_catalog = std::make_unique<CRequestLayerCatalog>(m_requestLayer->Requests(), path);
     // Opened before the manager is shared: no browse or scan thread waits for the creation.
     auto dataManager = std::make_unique<CDataManager>(m_catalog.get(), path);
+    // Which metadata each image type carries (the date taken of a JPEG among them) is known
+    // before the metadata handler loads: without it no record answers a scheme field.
+    if (m_plugIns) dataManager->SetMetadataFormats(EncoderMetadataFormats(*m_plugIns));
     if (dataManager->OpenDatabase()) return dataManager;
     // The hook has shown 17095; the program runs on without a catalog.
     dataManager.reset();

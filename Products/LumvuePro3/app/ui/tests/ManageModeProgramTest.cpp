@@ -149,7 +149,8 @@ protected:
     }
 
     // The "name|date|rating" lines a listing of the folder must give: the folders first, then the
-    // files, each in the order ls gives them, dated as exiftool reads them, rated as given.
+    // files, each in the order ls gives them, dated as exiftool reads them (else as the file is),
+    // rated as given.
     static std::string ExpectedListing(const fs::path& folder, const std::map<std::string, int>& ratings) {
         std::string folders, files;
         std::istringstream names(Output("cd '" + folder.string() + "' && LC_ALL=C ls"));
@@ -158,29 +159,11 @@ protected:
                 folders += name + "/||0\n";
                 continue;
             }
-            const std::string taken = Output("exiftool -T -DateTimeOriginal '" + (folder / name).string() + "'");
             const auto rated = ratings.find(name);
-            files += name + "|" + ListDate(taken.substr(0, taken.find('\n'))) + "|" +
+            files += name + "|" + ExpectedDateTaken(folder / name) + "|" +
                      std::to_string(rated == ratings.end() ? 0 : rated->second) + "\n";
         }
         return folders + files;
-    }
-    // exiftool's "2024:05:01 10:11:00" as the metadata model writes a date and time:
-    // "5/1/2024 10:11:00 AM".
-    static std::string ListDate(const std::string& exif) {
-        int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-        if (std::sscanf(exif.c_str(), "%d:%d:%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) != 6) return {};
-        char text[40];
-        std::snprintf(text, sizeof text, "%d/%d/%d %d:%02d:%02d %s", month, day, year, hour % 12 == 0 ? 12 : hour % 12,
-                      minute, second, hour < 12 ? "AM" : "PM");
-        return text;
-    }
-    static std::string WithoutDates(const std::string& listing) {
-        std::istringstream lines(listing);
-        std::string out;
-        for (std::string line; std::getline(lines, line);)
-            out += line.substr(0, line.find('|')) + line.substr(line.rfind('|')) + "\n";
-        return out;
     }
     static std::string CellPoint(int cell) {
         return std::to_string(kFirstCell.x + kCellPitch * (cell % 4) + 50) + " " +
@@ -364,10 +347,9 @@ TEST_F(ManageModeProgramTest, BrowseSelectRateOpenWatchQuitAndTheNextStartKeepsR
     events_.Mark();
     Key(again, "BackSpace");
     const std::string back = events_.WaitFor("listing complete", {"\"folder\":\"" + pictures.string() + "\""});
-    // Names and ratings: the dates of catalogued pictures read back after a restart are the files'
-    // (a fault of the catalog's listing, not mended here).
-    EXPECT_EQ(WithoutDates(events_.ListedItems(back)), WithoutDates(ExpectedListing(pictures, {{"01.jpg", 3}, {"05.jpg", 4}})))
-        << events_.Since();
+    // Names, dates taken and ratings as the catalog keeps them (the copied picture has no date
+    // taken: its file's date stands for it).
+    EXPECT_EQ(events_.ListedItems(back), ExpectedListing(pictures, {{"01.jpg", 3}, {"05.jpg", 4}})) << events_.Since();
     EXPECT_TRUE(WaitFor([&] { return CaptionInk(again, 2, 1) > 5; })) << "the rating line of 01.jpg";
     KeepShot(again, "restart.png");
     EXPECT_EQ(Run({"/kill"}), 0);

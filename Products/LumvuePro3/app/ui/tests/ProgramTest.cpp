@@ -986,7 +986,9 @@ TEST_F(ProgramTest, BackAndForwardStepThroughFoldersAndTheLastOneComesBack) {
     ASSERT_TRUE(waitFor(frame, isRed)) << "the Pictures folder first";
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kPicturesExpander.x) + " " +
            std::to_string(kPicturesExpander.y) + " click 1");
-    std::this_thread::sleep_for(800ms);
+    // The folder's children are listed on a worker: the sub-folder's row is clicked once it is drawn.
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return looks::TextIsReadable(Shot(frame), kTripRow); }, 10s, 200ms))
+        << "the sub-folder's name in the tree";
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kTripRow.x + 10) + " " +
            std::to_string(kTripRow.y + kTripRow.height / 2) + " click 1");
     ASSERT_TRUE(waitFor(frame, isYellow)) << "trip listed";

@@ -11,6 +11,7 @@
 
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
+#include "ScreenText.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -40,17 +41,8 @@ protected:
                picture_.string() + "'");
         Output("touch -d '2019-11-20 16:45:00' '" + picture_.string() + "'");
     }
-    // What tesseract reads in `area` of the shot, dark text on light and light on dark alike.
     std::string TextIn(const std::string& shot, const wxRect& area) {
-        const std::string crop = (root_ / "crop.png").string();
-        std::string text;
-        for (const char* polarity : {"", "-negate"}) {
-            Output("convert '" + (root_ / shot).string() + "' -crop " + std::to_string(area.width) + "x" +
-                   std::to_string(area.height) + "+" + std::to_string(area.x) + "+" + std::to_string(area.y) +
-                   " +repage -colorspace Gray " + polarity + " -resize 400% '" + crop + "'");
-            text += Output("tesseract '" + crop + "' - --psm 7 2>/dev/null") + "|";
-        }
-        return text;
+        return ::TextIn(root_ / shot, area, root_ / "crop.png");
     }
     std::string CatalogRating() {
         const std::string script = "import sys\nfrom dbfread import DBF\n"

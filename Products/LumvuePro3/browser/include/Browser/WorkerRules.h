@@ -33,7 +33,8 @@ bool ShouldSelectNewItems(const CDirRefTable& items, bool wanted, bool autoSelec
 
 // The scan settings of a refresh of the frame: the thumbnail settings and the file list's
 // "UseEmbeddedThumbnails", "ImportExifMetadata" and "DBDateMode" (with "SpecificDateTime" in
-// mode 3). `thumbnailsShown`: the list shows one of its thumbnail modes.
+// mode 3), and the fields of its columns, thumbnail and tile lines as the display info's tags.
+// `thumbnailsShown`: the list shows one of its thumbnail modes.
 CScanParam BuildScanParam(COptions& options, int thumbWidth, int thumbHeight, bool thumbnailsShown);
 
 // -- The busy animation -------------------------------------------------------------------------

@@ -82,6 +82,8 @@ void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
             StopBusyAnimation();
             fileListController_->ShowListingFinished(false, false, {}, {});
             if (const auto table = event.GetPayload<BrowseTablePayload>()) OnDirEntriesUpdated(*table);
+            // The status bar told the selection's dates before the scan had read them.
+            ScheduleStatusBar();
             // The scan filled in every item's metadata: what the list shows now is the whole listing.
             if (test_events::Enabled()) {
                 CDirRefTable shown;

@@ -19,6 +19,7 @@
 
 class CDataManager;
 class CAssetStore;
+class CPlugInManager;
 struct PlugInFieldSets;
 
 // A metadata type: the 16 bytes of its GUID as laid out in memory.
@@ -29,6 +30,10 @@ struct PlugInFormatMetadata {
     uint32_t format = 0;
     std::vector<MetadataTypeID> types;
 };
+
+// The formats of the loaded encoders with the metadata types each writes for them, one list per
+// encoder in the plug-in manager's order: what CDataManager::SetMetadataFormats takes.
+std::vector<std::vector<PlugInFormatMetadata>> EncoderMetadataFormats(CPlugInManager& plugIns);
 
 // The scheme tables of the EXIF, IPTC and media fields; they build groups 4 to 21 and fields
 // 49 to 377 (CEmbeddedSchemeTables, Data/MetadataSchemes.h).

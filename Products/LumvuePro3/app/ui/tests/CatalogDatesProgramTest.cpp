@@ -1,0 +1,196 @@
+// The dates the started program lists for pictures that exiftool dated years after their files
+// were written: the date taken under each thumbnail and in the status bar, at the first start
+// (the files read) and at the next one (the catalog's records), with the catalog's column read by
+// Debian's dbfread; and the pictures of the day clicked in the calendar.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+#include "ScreenText.h"
+#include "TestEventLog.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_program::Output;
+using testing_program::ReadFile;
+
+namespace {
+
+constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+// In the frame of QuietStart.h: the status bar's strip, and the month calendar of View › Calendar
+// (the middle of its first day cell, top left, and the distance between cells).
+const wxRect kStatusBar(0, 679, 1024, 20);
+const wxPoint kFirstDayCell(30, 169);
+const wxSize kDayPitch(28, 20);
+
+class CatalogDatesProgramTest : public testing_program::ProgramHarness {
+protected:
+    CatalogDatesProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "catalog-dates") {}
+
+    void SetUp() override {
+        ProgramHarness::SetUp();
+        log_ = root_ / "program.log";
+        events_ = TestEventLog(root_ / "events.jsonl");
+        SetEnvironment("LUMVUE_TEST_EVENTS", events_.File().string());
+        StoreQuietNormalStart(kAppKey);
+    }
+    // A small JPEG encoded by cjpeg, dated taken by exiftool (none when `taken` is empty) and
+    // written on `written` (touch's form).
+    void MakePicture(const std::string& name, const std::string& taken, const std::string& written) {
+        const fs::path file = root_ / "pictures" / name;
+        Output("convert -size 320x240 'gradient:#e02020-#901010' ppm:- | cjpeg -quality 85 -outfile '" +
+               file.string() + "'");
+        if (!taken.empty())
+            Output("exiftool -q -overwrite_original '-DateTimeOriginal=" + taken + "' '" + file.string() + "'");
+        Output("touch -d '" + written + "' '" + file.string() + "'");
+    }
+    // The "name|date|rating" lines the listing of Pictures must give: each picture dated as
+    // exiftool reads its date taken, else as ls reads the file's modified time.
+    std::string ExpectedListing() {
+        const fs::path pictures = root_ / "pictures";
+        std::string lines;
+        std::istringstream names(Output("cd '" + pictures.string() + "' && LC_ALL=C ls"));
+        for (std::string name; std::getline(names, name);) {
+            lines += name + "|" + ExpectedDateTaken(pictures / name) + "|0\n";
+        }
+        return lines;
+    }
+    // The listing of Pictures once its first screen of thumbnails is painted.
+    std::string ListingOfTheStart(pid_t pid) {
+        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        if (frame.empty()) return "no frame:\n" + ReadFile(log_);
+        const std::string listing =
+            events_.WaitFor("listing complete", {"\"folder\":\"" + (root_ / "pictures").string() + "\""}, 30s);
+        if (listing.empty()) return "no listing:\n" + events_.Since();
+        if (events_.WaitFor("first screen painted", {}, 30s).empty()) return "no first screen:\n" + events_.Since();
+        return events_.ListedItems(listing);
+    }
+    // The asset records' names and dates taken as dbfread reads the catalog's Asset table: an
+    // empty date column reads as None.
+    std::string CatalogDatesTaken() {
+        const std::string script =
+            "import sys\nfrom dbfread import DBF\n"
+            "for r in sorted(DBF(sys.argv[1], ignore_missing_memofile=True), key=lambda r: r['NAME']):\n"
+            "    d = r['EXIFDATE']\n"
+            "    print(str(r['NAME']).strip() + '|' + (d.strftime('%Y:%m:%d %H:%M:%S') if d else 'None'))\n";
+        return Output("/usr/bin/python3 -c \"" + script + "\" '" +
+                      (root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default/Asset.dbf").string() + "' 2>&1");
+    }
+    // Ends the program as File › Exit does, so that the catalog is closed.
+    int Quit(pid_t pid) {
+        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        Output("timeout 5 xdotool windowfocus --sync " + frame + " key ctrl+q");
+        return Wait(pid);
+    }
+
+    // What the status bar reads once it names the date taken of the focused picture.
+    std::string StatusBarOnceDated(pid_t pid, const std::string& year) {
+        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        std::string status;
+        testing_program::WaitUntil([&] {
+            Shot(frame, "status.png");
+            status = TextIn(root_ / "status.png", kStatusBar, root_ / "crop.png");
+            return status.find("Taken") != std::string::npos && status.find(year) != std::string::npos;
+        }, 10s, 500ms);
+        return status;
+    }
+
+    fs::path log_;
+    TestEventLog events_{fs::path()};
+};
+
+}  // namespace
+
+// The catalog keeps the date taken it read from each file, and a later start, which lists the
+// catalogued pictures without reading them again, shows that date and not the file's.
+TEST_F(CatalogDatesProgramTest, TheDateTakenIsListedAtTheFirstStartAndAgainAfterARestart) {
+    if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
+    MakePicture("harbour.jpg", "2023:08:14 07:05:09", "2019-11-20 16:45:00");
+    MakePicture("market.jpg", "2022:01:30 21:40:00", "2018-03-02 09:00:00");
+    MakePicture("undated.jpg", "", "2017-06-11 14:20:30");
+    const std::string expected = ExpectedListing();
+    ASSERT_EQ(expected,
+              "harbour.jpg|8/14/2023 7:05:09 AM|0\nmarket.jpg|1/30/2022 9:40:00 PM|0\nundated.jpg|6/11/2017 2:20:30 PM|0\n");
+
+    const bool ocr = !Output("command -v tesseract").empty();
+    const pid_t first = Start({}, log_);
+    EXPECT_EQ(ListingOfTheStart(first), expected) << "the first start";
+    // The first picture has the keyboard: the status bar tells when it was taken.
+    if (ocr) {
+        const std::string status = StatusBarOnceDated(first, "2023");
+        EXPECT_NE(status.find("7:05"), std::string::npos) << status;
+    }
+    EXPECT_EQ(Quit(first), 0) << ReadFile(log_);
+    EXPECT_EQ(CatalogDatesTaken(), "harbour.jpg|2023:08:14 07:05:09\nmarket.jpg|2022:01:30 21:40:00\nundated.jpg|None\n");
+
+    events_.Mark();
+    const pid_t again = Start({}, log_);
+    EXPECT_EQ(ListingOfTheStart(again), expected) << "the start after the restart";
+    if (ocr) {
+        const std::string status = StatusBarOnceDated(again, "2023");
+        EXPECT_NE(status.find("7:05"), std::string::npos) << status;
+    }
+    EXPECT_EQ(Quit(again), 0) << ReadFile(log_);
+    EXPECT_EQ(CatalogDatesTaken(), "harbour.jpg|2023:08:14 07:05:09\nmarket.jpg|2022:01:30 21:40:00\nundated.jpg|None\n");
+}
+
+// View › Calendar over pictures dated around one day of this month, in a time zone far from UTC:
+// the day clicked in the month calendar lists that day's pictures, from its first second to its
+// last, and neither the evening before nor the midnight after.
+TEST_F(CatalogDatesProgramTest, ADayClickedInTheCalendarListsThatDaysPicturesOnly) {
+    SetEnvironment("TZ", "Pacific/Kiritimati");  // UTC+14
+    ::tzset();
+    const std::time_t now = std::time(nullptr);
+    const std::tm today = *std::localtime(&now);
+    // The calendar shows this month from the week of its first day (a month that begins on a
+    // Sunday from the week before), Sunday first: the day in the third row's Wednesday.
+    std::tm first = today;
+    first.tm_mday = 1;
+    std::mktime(&first);
+    const int lead = first.tm_wday == 0 ? 7 : first.tm_wday;
+    const int row = 2, column = 3, day = row * 7 + column - lead + 1;
+    const auto taken = [&](int d, const char* time) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%04d:%02d:%02d %s", today.tm_year + 1900, today.tm_mon + 1, d, time);
+        return std::string(text);
+    };
+    MakePicture("a-eve.jpg", taken(day - 1, "23:59:59"), "2019-11-20 16:45:00");
+    MakePicture("b-first.jpg", taken(day, "00:00:00"), "2019-11-20 16:45:00");
+    MakePicture("c-noon.jpg", taken(day, "12:30:00"), "2019-11-20 16:45:00");
+    MakePicture("d-last.jpg", taken(day, "23:59:59"), "2019-11-20 16:45:00");
+    MakePicture("e-next.jpg", taken(day + 1, "00:00:00"), "2019-11-20 16:45:00");
+    const pid_t pid = Start({}, log_);
+    ASSERT_EQ(ListingOfTheStart(pid).find("no "), std::string::npos) << events_.Since();
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+
+    // The calendar stands behind the folder tree's tab: View › Calendar hides it, and the second
+    // time shows it in front.
+    for (int i = 0; i < 2; ++i) {
+        Output("timeout 5 xdotool windowfocus --sync " + frame + " key alt+v");
+        std::this_thread::sleep_for(500ms);
+        Output("xdotool key l Return");
+        std::this_thread::sleep_for(1s);
+    }
+    events_.Mark();
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstDayCell.x + column * kDayPitch.x) + " " +
+           std::to_string(kFirstDayCell.y + row * kDayPitch.y) + " click 1");
+    const std::string listing = events_.WaitFor("listing complete", {"\"count\":3"}, 30s);
+    Shot(frame, "day.png");
+    std::error_code ignored;
+    fs::copy_file(root_ / "day.png", fs::current_path(ignored) / "catalog-dates-day.png",
+                  fs::copy_options::overwrite_existing, ignored);
+    ASSERT_FALSE(listing.empty()) << "day " << day << ":\n" << events_.Since();
+    std::string names;
+    std::istringstream items(events_.ListedItems(listing));
+    for (std::string line; std::getline(items, line);) names += line.substr(0, line.find('|')) + " ";
+    EXPECT_EQ(names, "b-first.jpg c-noon.jpg d-last.jpg ") << events_.Since();
+    EXPECT_EQ(Quit(pid), 0) << ReadFile(log_);
+}
