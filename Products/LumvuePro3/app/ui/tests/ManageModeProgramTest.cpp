@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -169,15 +168,6 @@ protected:
         return std::to_string(kFirstCell.x + kCellPitch * (cell % 4) + 50) + " " +
                std::to_string(kFirstCell.y + kRowPitch * (cell / 4) + 37);
     }
-    // The program's visible windows (its frames, tips and popups), by id.
-    std::set<std::string> MappedWindows() {
-        std::set<std::string> mapped;
-        std::istringstream found(Output("xdotool search --onlyvisible --pid " + std::to_string(pid_) +
-                                        " '' 2>/dev/null; xdotool search --onlyvisible --class LumvuePro3 2>/dev/null"));
-        for (std::string window; std::getline(found, window);)
-            if (!window.empty()) mapped.insert(window);
-        return mapped;
-    }
     // The whole screen, where the popups and tips show over the frame.
     void KeepScreen(const std::string& name) {
         std::error_code ignored;
@@ -270,19 +260,15 @@ TEST_F(ManageModeProgramTest, BrowseSelectRateOpenWatchQuitAndTheNextStartKeepsR
     KeepScreen("popup.png");
     Output("xdotool key Escape");
     EXPECT_FALSE(events_.WaitFor("menu closed", {"\"menu\":410"}).empty()) << events_.Since();
-    // The pointer resting on a thumbnail opens its tip, a window of its own, which goes when the
-    // pointer leaves.
-    const std::set<std::string> before = MappedWindows();
+    // The pointer resting on a thumbnail opens its tip, which goes when the pointer leaves (the
+    // tip is one window the list shows again for each item, so it is followed by its events).
+    events_.Mark();
     Output("xdotool mousemove --window " + frame + " " + CellPoint(6));
-    std::string tip;
-    EXPECT_TRUE(WaitFor([&] {
-        for (const std::string& window : MappedWindows())
-            if (!before.contains(window)) tip = window;
-        return !tip.empty();
-    }, 20s)) << "the tip of 06.jpg";
+    EXPECT_FALSE(events_.WaitFor("tip shown", {"\"item\":\"06.jpg\""}).empty()) << "the tip of 06.jpg\n" << events_.Since();
     KeepScreen("resting.png");
+    events_.Mark();
     Output("xdotool mousemove --window " + frame + " 5 5");
-    EXPECT_TRUE(WaitFor([&] { return !IsMapped(tip); })) << "the tip closed";
+    EXPECT_FALSE(events_.WaitFor("tip hidden").empty()) << "the tip closed\n" << events_.Since();
 
     // Rate: the first picture alone selected, then Ctrl+3.
     events_.Mark();

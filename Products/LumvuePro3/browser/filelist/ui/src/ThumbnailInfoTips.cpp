@@ -14,6 +14,8 @@
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/menus/BCMenuDraw.h"
+#include "Foundation/TestEvents.h"
+#include "Win/TextCodec.h"
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
@@ -278,11 +280,15 @@ void CThumbnailInfoTips::ShowRendered(wxPoint anchor, bool autoHide, wxWindow* o
     m_window->Refresh();
     m_timer.Stop();
     if (autoHide) m_timer.StartOnce(kAutoHideMs);
+    test_events::Event("tip shown").Add("item", m_item ? win::WideToUtf8(m_item->GetName()) : std::string());
 }
 
 void CThumbnailInfoTips::Hide() {
     m_timer.Stop();
-    if (m_window && m_window->IsShown()) m_window->Hide();
+    if (m_window && m_window->IsShown()) {
+        m_window->Hide();
+        test_events::Event("tip hidden");
+    }
 }
 
 void CThumbnailInfoTips::OnTimer(wxTimerEvent&) { Hide(); }
