@@ -611,8 +611,8 @@ TEST_F(ComparisonProgramTest, TheStripsAndThePanelShowThePicturesExposureValues)
         EXPECT_TRUE(panelReads("1/60")) << labels << "\n" << values;
         Keep(compare, "exposure-panel-green-" + variant + ".png");
         EXPECT_NE(values.find("f/8"), std::string::npos) << values;
-        // The ISO speed's row is there, and empty.
-        EXPECT_NE(labels.find("ISO"), std::string::npos) << labels;
+        // The ISO speed the picture lacks leaves no row, as it leaves no text in the strip.
+        EXPECT_EQ(labels.find("ISO"), std::string::npos) << labels;
         EXPECT_EQ(values.find("ISO"), std::string::npos) << values;
         EXPECT_EQ(values.find('<'), std::string::npos) << values;
         CloseComparisonAndEnd(pid, frame, compare);
