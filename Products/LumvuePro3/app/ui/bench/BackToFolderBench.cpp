@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "BenchPictures.h"
 #include "BenchToolkit.h"
 #include "BrowserUI/Browser.h"
 #include "Catalog/tables/CatalogStrings.h"
@@ -58,17 +59,9 @@ bool MakeFolder() {
     if (fs::exists(kFolder / "IMG_0999.jpg") && fs::exists(kSubFolder / "TRIP_3.jpg")) return true;
     fs::remove_all(kFolder);
     fs::create_directories(kSubFolder);
-    const fs::path first = kFolder / "IMG_0000.jpg", thumb = kFolder.parent_path() / "back-to-folder-thumb.jpg";
-    const std::string make = "convert -size 640x480 gradient:'#30a060'-'#e04080' ppm:- | cjpeg -quality 90 -outfile '" +
-                             first.string() + "' && convert -size 160x120 gradient:'#30a060'-'#e04080' ppm:- | cjpeg "
-                             "-quality 80 -outfile '" + thumb.string() + "' && exiftool -q -overwrite_original "
-                             "'-ThumbnailImage<=" + thumb.string() + "' '" + first.string() + "'";
-    if (std::system(make.c_str()) != 0) return false;
-    for (int i = 1; i < kPictures; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "IMG_%04d.jpg", i);
-        fs::copy_file(first, kFolder / name, fs::copy_options::overwrite_existing);
-    }
+    if (!MakeCopiedPictures(kFolder, kPictures, "'#30a060'-'#e04080'", kFolder.parent_path() / "back-to-folder-thumb.jpg"))
+        return false;
+    const fs::path first = kFolder / "IMG_0000.jpg";
     for (int i = 0; i < 4; ++i)
         fs::copy_file(first, kSubFolder / ("TRIP_" + std::to_string(i) + ".jpg"), fs::copy_options::overwrite_existing);
     return fs::exists(kSubFolder / "TRIP_3.jpg");

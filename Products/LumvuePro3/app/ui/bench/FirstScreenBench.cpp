@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchPictures.h"
 #include "Options/Options.h"
 #include "ProgramLog.h"
 #include "Registry/Registry.h"
@@ -49,18 +50,8 @@ bool MakeFolder() {
     if (fs::exists(last)) return true;
     fs::remove_all(kFolder);
     fs::create_directories(kFolder);
-    const fs::path first = kFolder / "IMG_0000.jpg", thumb = kFolder.parent_path() / "first-screen-thumb.jpg";
-    const std::string make = "convert -size 640x480 gradient:'#3060c0'-'#e0a040' ppm:- | cjpeg -quality 90 -outfile '" +
-                             first.string() + "' && convert -size 160x120 gradient:'#3060c0'-'#e0a040' ppm:- | cjpeg "
-                             "-quality 80 -outfile '" + thumb.string() + "' && exiftool -q -overwrite_original "
-                             "'-ThumbnailImage<=" + thumb.string() + "' '" + first.string() + "'";
-    if (std::system(make.c_str()) != 0) return false;
-    for (int i = 1; i < kPictures; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "IMG_%04d.jpg", i);
-        fs::copy_file(first, kFolder / name, fs::copy_options::overwrite_existing);
-    }
-    return fs::exists(last);
+    return MakeCopiedPictures(kFolder, kPictures, "'#3060c0'-'#e0a040'", kFolder.parent_path() / "first-screen-thumb.jpg") &&
+           fs::exists(last);
 }
 
 // A hermetic home whose Pictures folder is the made folder.
