@@ -44,6 +44,14 @@ protected:
     }
     // Without FindWindow's wait: the check that a window is absent must not take its 10 s. The
     // title is matched anywhere in either of the window's names, so "^...$" finds the viewer too.
+    // The viewer against its reference picture; the status bar's decode time is the run's own.
+    void ExpectLooks(const std::string& viewer, const char* reference) {
+        const wxRect decodeTime(550, 678, 130, 22);
+        const double differing =
+            WaitForLookOutside(viewer, std::string(LUMVUE_TEST_DATA) + "/" + reference, 400, decodeTime);
+        EXPECT_GE(differing, 0) << reference;
+        EXPECT_LT(differing, 400) << reference;
+    }
     static std::string VisibleNow(pid_t pid, const std::string& title) {
         return Output("xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '" + title + "' 2>/dev/null");
     }
@@ -91,10 +99,10 @@ TEST_F(ViewerEndToEndProgramTest, DoubleClickArrowsEscapeEnterAndFullScreen) {
     // Seven pictures: the text file is left out.
     EXPECT_NE(ReadFile(events).find(R"("event":"viewer opened","item":"c.jpg","position":2,"count":7})"), std::string::npos)
         << ReadFile(events);
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Shot(viewer).SaveFile(std::string(dir) + "/viewer-opened.png", wxBITMAP_TYPE_PNG);
 
     TestEventLog eventLog(events);
     EXPECT_FALSE(eventLog.WaitFor("image painted", {R"("item":"c.jpg","position":2,)"}).empty()) << eventLog.Since();
+    ExpectLooks(viewer, "viewer-opened.png");
 
     // Right, Right, Left: each step's picture painted whole at its place; then to the last
     // picture, where Right stays.
@@ -123,7 +131,7 @@ TEST_F(ViewerEndToEndProgramTest, DoubleClickArrowsEscapeEnterAndFullScreen) {
     EXPECT_EQ(eventLog.LinesOf("image painted").size(), 1u) << eventLog.Since();
     key("Right");
     EXPECT_TRUE(shows("g\\.jpg"));
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Shot(viewer).SaveFile(std::string(dir) + "/viewer-last.png", wxBITMAP_TYPE_PNG);
+    ExpectLooks(viewer, "viewer-last.png");
     key("Left");
     key("Left");
     key("Left");
@@ -175,7 +183,7 @@ TEST_F(ViewerEndToEndProgramTest, AFileArgumentOpensTheViewerAlone) {
     // The viewer is the only window mapped: the browser never showed.
     EXPECT_TRUE(Viewable(viewer));
     EXPECT_EQ(VisibleNow(pid, "Lumvue Pro"), viewer + "\n") << ReadFile(log);
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Shot(viewer).SaveFile(std::string(dir) + "/viewer-argument.png", wxBITMAP_TYPE_PNG);
+    ExpectLooks(viewer, "viewer-argument.png");
 
     const auto key = [&](const char* name) { Output("timeout 5 xdotool windowfocus --sync " + viewer + " key " + name); };
     const auto shows = [&](const std::string& title) {

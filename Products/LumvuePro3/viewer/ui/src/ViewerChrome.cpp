@@ -604,8 +604,11 @@ ViewerStatusFacts Viewer::StatusFacts() {
 
 void Viewer::UpdateStatusBar() {
     if (!m_pStatusBar || !m_pStatusBar->IsShown()) return;
-    if (GetCurrentDirEntry() && m_dateDisplayActive)
+    // The date pane's width comes from its text: the text is brought up to date first.
+    if (GetCurrentDirEntry() && m_dateDisplayActive) {
         if (auto it = m_timers.find(kTimerStatusDate); it != m_timers.end()) it->second->Stop();
+        m_dateText = StatusDateText();
+    }
     ViewerStatusFacts facts = StatusFacts();
     // The type icon is looked up again only when the extension changes.
     const std::wstring path = facts.path;
@@ -677,16 +680,19 @@ void Viewer::UpdateStatusBar() {
     const wxBitmap* shownIcon = m_pStatusBar->PaneIcon(kPaneName);
     if ((shownIcon == nullptr) == m_typeIcon.IsOk() || (shownIcon && !shownIcon->IsSameAs(m_typeIcon)))
         m_pStatusBar->SetPaneIcon(kPaneName, m_typeIcon);
-    if (GetCurrentDirEntry() && m_dateDisplayActive) UpdateStatusDate();
 }
 
 void Viewer::UpdateStatusDate() {
     if (auto it = m_timers.find(kTimerStatusDate); it != m_timers.end()) it->second->Stop();
+    const std::wstring text = StatusDateText();
+    if (text == m_dateText) return;
+    // A longer or shorter text needs its pane laid out anew, not only written into the old one.
+    m_dateText = text;
+    UpdateStatusBar();
+}
+
+std::wstring Viewer::StatusDateText() const {
     const DirEntryRefCountPtr item = GetCurrentDirEntry();
-    // The caption comes with the metadata model's caption field; none until then.
-    const std::wstring caption;
-    const bool captionChanged = caption != m_captionText;
-    m_captionText = caption;
     int type = 0;
     if (m_pOptions) type = m_pOptions->GetBrowserOptions().Lock()->m_statusbarDateType;
     std::wstring text;
@@ -706,10 +712,7 @@ void Viewer::UpdateStatusDate() {
         text += formatted;
     else
         text += Text(kNoDateString, L"Not available");
-    m_dateText = text;
-    if (!m_pStatusBar) return;
-    if (m_pStatusBar->GetFieldsCount() > kPaneDate) m_pStatusBar->SetStatusText(m_dateText, kPaneDate);
-    if (captionChanged) UpdateStatusBar();
+    return text;
 }
 
 void Viewer::UpdateLoadProgress() {

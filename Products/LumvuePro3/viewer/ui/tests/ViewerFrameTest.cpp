@@ -22,6 +22,7 @@
 #include <gtk/gtk.h>
 
 #include <wx/accel.h>
+#include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/dnd.h>
 #include <wx/checkbox.h>
@@ -1775,6 +1776,10 @@ TEST_F(ViewerFrame, StatusBarShowsThePictureAndTheProgressOfALargeDecode) {
     EXPECT_EQ(bar->GetStatusText(kPaneZoom), "100%");
     EXPECT_FALSE(bar->GetStatusText(kPaneLoadTime).empty());
     EXPECT_TRUE(bar->GetStatusText(kPaneDate).StartsWith("Taken: "));
+    // The date pane is laid out for its text, also when its timer wrote it with nothing after.
+    wxClientDC measure(bar);
+    measure.SetFont(bar->GetFont());
+    EXPECT_GE(bar->GetStatusWidth(kPaneDate), measure.GetTextExtent(bar->GetStatusText(kPaneDate)).x);
     EXPECT_EQ(bar->ProgressPane(), -1);
     EXPECT_TRUE(viewer->GetTitle().StartsWith(card.wstring() + L" - ") || viewer->GetTitle().StartsWith(L"card.jpg - "));
     // P held: the full path; released: the name again.

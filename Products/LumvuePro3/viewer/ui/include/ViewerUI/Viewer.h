@@ -199,6 +199,7 @@ public:
     void UpdateStatusBar();
     // The date pane by "StatusbarDateType" (timer 104).
     void UpdateStatusDate();
+    std::wstring StatusDateText() const;
     // The progress pane during the shown picture's decode.
     void UpdateLoadProgress();
     // A floating pane's window closes: the tool bar's entry is cleared. Always true.
