@@ -37,7 +37,6 @@ constexpr int32_t kCommentField = 52;
 constexpr int32_t kReleaseDateField = 359;
 constexpr int32_t kCreatedDateField = 361;
 constexpr int32_t kCategoryField = 23;
-constexpr int32_t kDateTakenField = 76;  // EXIF DateTimeOriginal, the record's EXIFDATE column
 // Field 23 is read into a buffer of this many bytes.
 constexpr size_t kFragmentLimit = 10240;
 
@@ -171,6 +170,16 @@ bool LocateMakerNote(const std::wstring& path, const ExifMetadataItem& note, int
     return FindMakerNoteInFile(file, std::span(bytes, note.count), offset, little);
 }
 
+// The own fields (rating, caption, tagged...) and the EXIF fields are columns of the catalog's
+// record: what the file says of one reaches the item's record as well, quietly, since file and
+// catalog then agree (write mode 2: with the record's next write).
+void KeepInCatalog(const DirEntryRefCountPtr& item, int32_t field, int32_t writeMode) {
+    const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
+    MetadataValue value;
+    if (asset && item->GetMetadataValue(field, value, 3, false) && value.HasValue())
+        asset->SetMetadataValue(field, value, writeMode, true);
+}
+
 void ImportMakerNote(const ExifMetadata& exif, const DirEntryRefCountPtr& item, CMetadataHandler* handler,
                      int32_t writeMode) {
     // Value offsets inside a note count from its TIFF block: without the note's place there,
@@ -186,21 +195,12 @@ void ImportMakerNote(const ExifMetadata& exif, const DirEntryRefCountPtr& item, 
         int32_t field = -1;
         if (!FindMakerNoteField(rows, labels[i], &field)) continue;
         StoreText(item, field, handler->GetField(field), Trimmed(values[i], kTextLimit), writeMode);
+        KeepInCatalog(item, field, writeMode);
     }
 }
 
 // The own fields that only pass with the categories switch.
 bool IsCategoryOwnField(int32_t field) { return field == 22 || field == 23 || field == 24; }
-
-// The own fields (rating, caption, tagged...) and the date taken are columns of the catalog's
-// record: what the file says of one reaches the item's record as well, quietly, since file and
-// catalog then agree (write mode 2: with the record's next write).
-void KeepInCatalog(const DirEntryRefCountPtr& item, int32_t field, int32_t writeMode) {
-    const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
-    MetadataValue value;
-    if (asset && item->GetMetadataValue(field, value, 3, false) && value.HasValue())
-        asset->SetMetadataValue(field, value, writeMode, true);
-}
 
 }  // namespace
 
@@ -367,9 +367,10 @@ bool ImportExifMetadata(Image* image, DirEntryRefCountPtr item, int32_t requeste
         int32_t field = -1;
         if (entry->tag == kMakerNoteTag || !GetSchemeFieldID(kSchemeExif, entry->tag, &field)) continue;
         SetFieldFromExifItem(entry, item, field, handler->GetField(field), writeMode);
-        // The date taken is a column of the catalog's record as well: listings from the catalog,
-        // the calendar and the next start read it there, not in the file.
-        if (field == kDateTakenField) KeepInCatalog(item, field, writeMode);
+        // Every EXIF field is a column of the catalog's record (the date taken in the asset table,
+        // the others in the EXIF tables): listings from the catalog, the calendar and the next
+        // start read them there, since a file scanned once is not read again until it changes.
+        KeepInCatalog(item, field, writeMode);
         met = met || field == requested;
     }
     if (exif->FindTag(kMakerNoteTag)) ImportMakerNote(*exif, item, handler, writeMode);

@@ -1402,3 +1402,85 @@ TEST(MetadataExiftool, MetadataKindsAsExiftoolSeesThem) {
     }
     fs::remove_all(folder);
 }
+
+// The scan puts what it reads of a file's EXIF block into the item's catalog record too, since a
+// later start lists the catalogued file without reading it again: each field as exiftool reads
+// it (numbers as stored), the maker note's fields as well, and nothing for a field the file lacks.
+TEST(MetadataExiftool, TheScansExifValuesReachTheCatalogRecord) {
+    ResourceModule module;
+    module.SetString(35405, L"Image type");
+    SetDefaultResourceModule(&module);
+    {
+        const uint32_t jpeg = g_codecs->manager->GetFormatByPath(L"a.jpg");
+        SchemeCatalog catalog;
+        catalog.ListImageType(jpeg);
+        for (const int32_t field : {70, 81, 83}) catalog.kinds[field] = MetadataField::kRational;
+        catalog.kinds[73] = MetadataField::kInteger;
+        catalog.kinds[197] = MetadataField::kText;
+        CDataManager manager(&catalog);
+        OpenWithExifFor(manager, jpeg);
+        manager.SetImageTest([](const std::wstring& path) { return path.ends_with(L".jpg"); });
+        CMetadataHandler* handler = manager.GetMetadataHandler();
+
+        const fs::path exposed = g_codecs->dir / "record-exposed.jpg", canon = g_codecs->dir / "record-canon.jpg";
+        WriteJpeg(exposed);
+        Exiftool("-ExposureTime=1/250 -FNumber=5.6 -ISO=400 -ExposureCompensation=-0.7 -Model='Nikon D70' "
+                 "-DateTimeOriginal='2021:07:14 09:26:53' " + Quote(exposed));
+        WriteJpeg(canon, CanonExif("IMG:EOS TEST JPEG"));
+        // The record's value of a field as a number, or its text; "-" when it holds none.
+        const auto recorded = [&](const std::shared_ptr<CAsset>& asset, int32_t field) -> std::string {
+            MetadataValue value;
+            if (!asset->GetMetadataValue(field, value, 3) || !value.HasValue()) return "-";
+            double number = 0;
+            MetadataRational rational;
+            int32_t integer = 0;
+            std::wstring text;
+            if (value.GetRational(&rational) && rational.denominator != 0)
+                number = double(rational.numerator) / double(rational.denominator);
+            else if (value.GetInt(&integer))
+                number = integer;
+            else if (value.GetText(text))
+                return win::WideToUtf8(text);
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "%g", number);
+            return shown;
+        };
+        struct Row {
+            const fs::path* file;
+            int32_t field;
+            const char* tag;  // exiftool's name, or null: the file has no such tag
+        };
+        const Row rows[] = {{&exposed, 69, "ExposureTime"},        {&exposed, 70, "FNumber"},
+                            {&exposed, 73, "ISO"},                 {&exposed, 83, "ExposureCompensation"},
+                            {&exposed, 55, "Model"},               {&exposed, 81, nullptr},
+                            {&canon, 54, "Make"},                  {&canon, 197, "Canon:CanonImageType"}};
+        for (const fs::path* file : {&exposed, &canon}) {
+            const DirEntryRefCountPtr item = manager.GetDirEntry(win::Utf8ToWide(file->string()));
+            ASSERT_FALSE(item.IsNull());
+            const std::shared_ptr<CAsset> asset = item->GetAsset();
+            int64_t imageType = 0;
+            ASSERT_TRUE(asset->GetImageType(imageType, 5));
+            Image image(win::Utf8ToWide(file->string()).c_str());
+            ASSERT_NE(ScanFileMetadata(&image, item, -1, handler, 5, 2, false), 0);
+            for (const Row& row : rows) {
+                if (row.file != file) continue;
+                std::string expected = row.tag ? ExiftoolRead(*file, row.tag) : "-";
+                char* end = nullptr;
+                const double number = std::strtod(expected.c_str(), &end);
+                if (!expected.empty() && *end == 0) {
+                    char shown[32];
+                    std::snprintf(shown, sizeof shown, "%g", number);
+                    expected = shown;
+                }
+                EXPECT_EQ(recorded(asset, row.field), expected) << file->filename() << " field " << row.field;
+            }
+            CDBTimestamp taken;
+            EXPECT_EQ(asset->GetExifDate(taken, 3) && taken.GetFileTime().dwHighDateTime != 0, file == &exposed);
+            item->DetachFromDataManager();
+        }
+        SetDataManagerHooks(DataManagerHooks{});
+        fs::remove(exposed);
+        fs::remove(canon);
+    }
+    SetDefaultResourceModule(nullptr);
+}

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+
+#include <unistd.h>
 
 #include "FakeScript.h"
 #include "Foundation/BitmapTypes.h"
@@ -16,8 +19,9 @@
 
 namespace {
 
+// A picture format only: its flags claim no view of the plug-in's own.
 const IDP_FormatInfo kFormats[] = {
-    {IDP_CAP_FORMATS, PI_FORMAT_ID('F', 'A', 'K', 0), "Fake document image", "FAK", "fak\0", -1, 0},
+    {0, PI_FORMAT_ID('F', 'A', 'K', 0), "Fake document image", "FAK", "fak\0", -1, 0},
 };
 const IDP_PlugInInfo kInfo = {0, PI_INFO_VERSION, "Fake decoder", IDP_CAP_FORMATS | IDP_CAP_PROGRESSIVE, 1,
                               kFormats};
@@ -63,6 +67,14 @@ void FillRow(const FakeScript& s, int y, int page, uint8_t* out) {
             if (n == 4) out[x * n + 3] = 0xFF;
         }
     }
+}
+
+// Until the script's latch file exists (the decoder may run in a worker process of its own, so
+// the latch is one the test can open from outside).
+void WaitForLatch(const FakeScript& s) {
+    if (!s.latch[0]) return;
+    const std::string path(s.latch, strnlen(s.latch, sizeof s.latch));
+    while (::access(path.c_str(), F_OK) != 0) ::usleep(1000);
 }
 
 }  // namespace
@@ -133,6 +145,7 @@ PI_EXPORT int32_t IDP_PageDecode(IDP_Handle handle, const IDP_DecodeRequest* req
     const FakeScript& s = static_cast<Fake*>(handle)->script;
     if (s.fault == 1) throw std::runtime_error("decoder fault");
     if (request->page < 0 || request->page >= s.pages) return PI_E_NO_PAGE;
+    WaitForLatch(s);
     const int colours = s.bits == 8 ? 256 : 0;
     const int stride = Stride(s.width, Bpp(s));
     // With fault 2 the header claims four times the rows the block holds.
@@ -186,6 +199,7 @@ PI_EXPORT int32_t IDP_PageDecodeStep(IDP_Handle handle, IDP_Strip* strip) {
     const int total = columns ? s.width : s.height;
     const int n = fake->strip;
     if (n >= total) return -2;
+    if (n == 0) WaitForLatch(s);
     std::memset(strip, 0, sizeof *strip);
     if (columns) {
         const int x = (s.stripOrder & IDP_STRIP_LEFT_FIRST) ? n : s.width - 1 - n;

@@ -19,6 +19,9 @@ struct FakeScript {
     int32_t frameDelay = 0;
     int32_t kindCount = -1;      // >= 0: the image information claims this many kinds
     int32_t grey = 0;            // page information flag 2
+    // A file's path: the decode waits before its first rows until that file exists, so that a test
+    // sees what is shown while a decode is under way. Empty: no wait.
+    char latch[200] = {};
 };
 
 inline void FakePixel(int x, int y, int page, uint8_t bgr[3]) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -193,4 +194,80 @@ TEST_F(CatalogDatesProgramTest, ADayClickedInTheCalendarListsThatDaysPicturesOnl
     for (std::string line; std::getline(items, line);) names += line.substr(0, line.find('|')) + " ";
     EXPECT_EQ(names, "b-first.jpg c-noon.jpg d-last.jpg ") << events_.Since();
     EXPECT_EQ(Quit(pid), 0) << ReadFile(log_);
+}
+
+namespace {
+
+// The preview pane's lines for `picture` once painted (their texts joined by "|"), from the
+// event that the pane logs as it paints them.
+std::string PreviewLinesOf(TestEventLog& events, const fs::path& picture) {
+    const std::string painted =
+        events.WaitFor("preview lines painted", {"\"item\":\"" + picture.string() + "\"", "eV"}, 20s);
+    const std::string key = "\"lines\":\"";
+    const size_t at = painted.find(key);
+    if (at == std::string::npos) return "no lines painted:\n" + events.Since();
+    return painted.substr(at + key.size(), painted.find('"', at + key.size()) - at - key.size());
+}
+
+}  // namespace
+
+// The exposure values the scan read from a picture go into the catalog with it: the next start,
+// which lists the catalogued picture without reading it again, still shows them in the preview
+// pane's lines, as exiftool reads them in the file, and dbfread finds them in the catalog's EXIF
+// table after each start.
+TEST_F(CatalogDatesProgramTest, TheExposureValuesAreShownAtTheFirstStartAndAgainAfterARestart) {
+    if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
+    MakePicture("exposed.jpg", "2023:08:14 07:05:09", "2019-11-20 16:45:00");
+    const fs::path picture = root_ / "pictures" / "exposed.jpg";
+    Output("exiftool -q -overwrite_original -ExposureTime=1/250 -FNumber=5.6 -ISO=400 -ExposureCompensation=-0.7 '" +
+           picture.string() + "'");
+    Output("touch -d '2019-11-20 16:45:00' '" + picture.string() + "'");
+    // The lines the pane shows for the default fields: exposure time, compensation, ISO speed and
+    // f-number, in the texts of the metadata model, from the values exiftool reads.
+    const auto tag = [&](const std::string& name) {
+        std::string value = Output("exiftool -s3 -n -" + name + " '" + picture.string() + "'");
+        return value.substr(0, value.find('\n'));
+    };
+    char compensation[32];
+    std::snprintf(compensation, sizeof compensation, "%.2f eV", std::stod(tag("ExposureCompensation")));
+    const std::string expected = "1/" + std::to_string(int(std::lround(1 / std::stod(tag("ExposureTime"))))) + " s|" +
+                                 compensation + "|ISO " + tag("ISO") + "|f/" + tag("FNumber");
+    ASSERT_EQ(expected, "1/250 s|-0.70 eV|ISO 400|f/5.6");
+    // The exposure columns of the catalog's EXIF table as dbfread reads them, found by their
+    // fields in the catalog's field list: "field=value" (the exposure time as its fraction).
+    const auto catalogued = [&] {
+        const std::string script =
+            "import sys\nfrom dbfread import DBF\n"
+            "d = sys.argv[1] + '/'\n"
+            "fields = DBF(d + 'FieldSetField.dbf', ignore_missing_memofile=True)\n"
+            "cols = {int(f['CLIENT_ID']): f['COL_NAME'].strip() for f in fields}\n"
+            "for r in DBF(d + 'ExifImage.dbf', ignore_missing_memofile=True):\n"
+            "    t = cols[69]\n"
+            "    rest = ''.join(' %d=%g' % (f, r[cols[f]]) for f in (70, 73, 83))\n"
+            "    print('69=%d/%d' % (r[t + '-N'], r[t + '-D']) + rest)\n";
+        return Output("/usr/bin/python3 -c \"" + script + "\" '" +
+                      (root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default").string() + "' 2>&1");
+    };
+    const std::string record = "69=1/" + std::to_string(int(std::lround(1 / std::stod(tag("ExposureTime"))))) +
+                               " 70=" + tag("FNumber") + " 73=" + tag("ISO") + " 83=" + tag("ExposureCompensation") +
+                               "\n";
+    ASSERT_EQ(record, "69=1/250 70=5.6 73=400 83=-0.7\n");
+
+    const pid_t first = Start({}, log_);
+    ASSERT_EQ(ListingOfTheStart(first).find("no "), std::string::npos) << events_.Since();
+    const std::string frame = FindWindow(first, "^Lumvue Pro$");
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 47) + " " +
+           std::to_string(kFirstCell.y + 38) + " click 1");
+    EXPECT_EQ(PreviewLinesOf(events_, picture), expected) << "the first start";
+    EXPECT_EQ(Quit(first), 0) << ReadFile(log_);
+    EXPECT_EQ(catalogued(), record) << "after the first start";
+
+    events_.Mark();
+    const pid_t again = Start({}, log_);
+    ASSERT_EQ(ListingOfTheStart(again).find("no "), std::string::npos) << events_.Since();
+    Output("xdotool mousemove --window " + FindWindow(again, "^Lumvue Pro$") + " " + std::to_string(kFirstCell.x + 47) +
+           " " + std::to_string(kFirstCell.y + 38) + " click 1");
+    EXPECT_EQ(PreviewLinesOf(events_, picture), expected) << "the start after the restart";
+    EXPECT_EQ(Quit(again), 0) << ReadFile(log_);
+    EXPECT_EQ(catalogued(), record) << "after the restart";
 }

@@ -17,9 +17,11 @@
 #include "Data/DirEntry.h"
 #include "Data/ImageCache.h"
 #include "Data/MetadataValue.h"
+#include "Foundation/TestEvents.h"
 #include "ImageDocument/Image.h"
 #include "PreviewSettings.h"
 #include "PropertiesUI/PropertyPickers.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
@@ -197,6 +199,15 @@ void CPreviewInfoCtrl::OnPaint(wxPaintEvent&) {
     DrawGradientFill(dc, wxRect(size), UiColour(GetUiPreviewInfoBackColor()), UiColour(GetUiPreviewInfoFaceColor()),
                      !m_below, false);
     const std::vector<std::wstring> lines = Lines();
+    if (test_events::Enabled()) {
+        // What the user reads for the item, for the program's tests.
+        std::string shown;
+        for (const std::wstring& line : lines) shown += (shown.empty() ? "" : "|") + win::WideToUtf8(line);
+        const DirEntryRefCountPtr item = m_owner ? m_owner->GetCurrentItem() : DirEntryRefCountPtr();
+        test_events::Event("preview lines painted")
+            .Add("item", item ? win::WideToUtf8(item->GetPath()) : std::string())
+            .Add("lines", shown);
+    }
     if (!lines.empty()) {
         dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
         dc.SetTextForeground(UiColour(GetUiPreviewInfoTextColor()));

@@ -2,232 +2,14 @@
 // plug-ins: the delay, the same-item rules, the notifications that reload or drop the picture,
 // notifications from another thread, the layout by info mode and the info area's histogram and
 // photo lines.
-#include "BrowserUI/PreviewBar.h"
+#include "PreviewPaneFixture.h"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <cstdlib>
-#include <unistd.h>
-#include <filesystem>
-#include <map>
-#include <fstream>
-#include <string>
-#include <thread>
-#include <tuple>
-#include <vector>
-
-#include <wx/app.h>
-#include <wx/frame.h>
-#include <wx/image.h>
-#include <wx/menu.h>
-
-#include <lcms2.h>
-
-#include "Browser/ColorManager.h"
-#include "Browser/ViewCommands.h"
-#include "BrowserUI/PreviewInfoCtrl.h"
-#include "ControlsUI/tone/HistogramDisplay.h"
-#include "Data/MetadataImport.h"
-#include "Foundation/ResourceModule.h"
-#include "SchemeCatalog.h"
-#include "Browser/IBrowser.h"
-#include "Chrome/UiColorScheme.h"
-#include "Data/DirEntry.h"
-#include "Data/DirRefTable.h"
-#include "ImageDocument/Image.h"
-#include "ImageLib/DIBManager.h"
-#include "ImageLibUI/ImageView.h"
-#include "LooksRight.h"
-#include "Notify/UpdateKinds.h"
-#include "Notify/ViewerUpdates.h"
-#include "Options/BrowserOptions.h"
-#include "Options/DisplayOptions.h"
-#include "Options/Options.h"
-#include "PlugIns/PlugInManager.h"
-#include "ReferenceImage.h"
-#include "ViewerPanesUI/PlugInView.h"
-#include "Registry/RegistryStore.h"
-#include "Win/TextCodec.h"
-
-namespace fs = std::filesystem;
+#include "Browser/FileCommandRunner.h"
+#include "PlugInABI/PlugInABI.h"
+#include "RecordingFileCommandHost.h"
+#include "plugin/FakeScript.h"
 
 namespace {
-
-class FakeBrowser : public IBrowser {
-public:
-    void GetFocusedItem(DirEntryRefCountPtr& item, int source) override {
-        asked.push_back(source);
-        item = focused;
-    }
-    COptions* GetOptions() override { return options; }
-    CLumvueColorManager* GetColorManager() override { return colors; }
-    DirEntryRefCountPtr focused;
-    CLumvueColorManager* colors = nullptr;
-    std::vector<int> asked;
-    COptions* options = nullptr;
-};
-
-class PreviewBarTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/lumvue-preview-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = new fs::path(tmpl);
-        fs::create_directories(*dir_ / "hives");
-        if (const char* previous = std::getenv("LUMVUE_REGISTRY_DIR")) previousHives_ = new std::string(previous);
-        ::setenv("LUMVUE_REGISTRY_DIR", (*dir_ / "hives").c_str(), 1);
-        registry::CloseHives();
-        InitDIBManager();
-        wxInitAllImageHandlers();
-        // The pane's menus come from the bundle.
-        bundle_ = new ResourceModule;
-        std::wstring error;
-        ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, *bundle_, error));
-        previousBundle_ = GetDefaultResourceModule();
-        SetDefaultResourceModule(bundle_);
-        manager_ = new CPlugInManager;
-        PlugInHostInfo host;
-        host.maker = L"Vyk Systems";
-        host.product = L"Lumvue Test";
-        host.versionText = L"3.0";
-        host.defaultFolders = false;
-        host.journalFolder = (*dir_ / "journal").string();
-        manager_->Init(host, 1);
-        manager_->SetQuietMode();
-        manager_->AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
-        manager_->AddPlugInFolder(win::Utf8ToWide(LUMVUE_VIEW_PLUGINS).c_str());
-        manager_->LoadPlugIns();
-        SetImagePlugInManager(manager_);
-        for (int i = 0; i < 10; ++i) {
-            wxImage picture(320, 200);
-            picture.SetRGB(wxRect(0, 0, 320, 200), uint8_t(20 * i), 40, 200);
-            ASSERT_TRUE(picture.SaveFile((*dir_ / ("p" + std::to_string(i) + ".jpg")).string(), wxBITMAP_TYPE_JPEG));
-        }
-        std::ofstream(*dir_ / "notes.txt") << "not a picture";
-        // A file the test view plug-in shows in a window of its own.
-        std::ofstream(*dir_ / "clip.tvw") << "TVW clip";
-        // Smaller than the pane: fitted, it is decoded whole at its own size.
-        wxImage small(120, 80);
-        small.SetRGB(wxRect(0, 0, 120, 80), 90, 90, 200);
-        ASSERT_TRUE(small.SaveFile((*dir_ / "small.jpg").string(), wxBITMAP_TYPE_JPEG));
-        // A landscape picture of four coloured quarters.
-        wxImage quarters(400, 240);
-        quarters.SetRGB(wxRect(0, 0, 200, 120), 208, 32, 32);
-        quarters.SetRGB(wxRect(200, 0, 200, 120), 32, 160, 32);
-        quarters.SetRGB(wxRect(0, 120, 200, 120), 32, 64, 208);
-        quarters.SetRGB(wxRect(200, 120, 200, 120), 240, 220, 40);
-        ASSERT_TRUE(quarters.SaveFile((*dir_ / "quarters.jpg").string(), wxBITMAP_TYPE_JPEG));
-        // The same picture with exposure fields written by exiftool.
-        fs::copy_file(*dir_ / "quarters.jpg", *dir_ / "exposed.jpg");
-        const std::string exif = "exiftool -q -overwrite_original -ExposureTime=1/250 -FNumber=5.6 -ISO=400 "
-                                 "-ExposureCompensation=-0.7 " + (*dir_ / "exposed.jpg").string();
-        ASSERT_EQ(std::system(exif.c_str()), 0);
-    }
-    static void TearDownTestSuite() {
-        SetImagePlugInManager(nullptr);
-        delete manager_;
-        SetDefaultResourceModule(previousBundle_);
-        delete bundle_;
-        registry::CloseHives();
-        // Later suites open their hives where they did before, not in the folder that goes now.
-        if (previousHives_) {
-            ::setenv("LUMVUE_REGISTRY_DIR", previousHives_->c_str(), 1);
-        } else {
-            ::unsetenv("LUMVUE_REGISTRY_DIR");
-        }
-        delete previousHives_;
-        previousHives_ = nullptr;
-        fs::remove_all(*dir_);
-        delete dir_;
-    }
-    void SetUp() override {
-        // The pane takes the scheme's image-view background: the default scheme, whatever ran before.
-        SetUiColorScheme(GetDefaultUiColorScheme());
-        FillUiColorSchemeTable();
-        frame_ = new wxFrame(nullptr, wxID_ANY, "preview", wxDefaultPosition, wxSize(300, 260));
-        bar_ = new CPreviewBar(frame_, &browser_);
-        frame_->Show();
-        PumpUntil([&] { return bar_->GetPreviewCtrl() != nullptr; });
-        ASSERT_NE(bar_->GetPreviewCtrl(), nullptr);
-        bar_->SetSize(frame_->GetClientSize());
-    }
-    void TearDown() override {
-        frame_->Destroy();
-        wxTheApp->ProcessIdle();
-    }
-    static DirEntryRefCountPtr Item(const std::string& name) {
-        const std::wstring wide = win::Utf8ToWide(name);
-        return DirEntryRefCountPtr(new CDirEntry(win::Utf8ToWide((*dir_ / name).string()), FindData{wide}));
-    }
-    template <class F> static bool PumpUntil(F done, int ms = 10000) {
-        for (int i = 0; i < ms / 5 && !done(); ++i) {
-            wxTheApp->ProcessPendingEvents();
-            wxTheApp->Yield(true);
-            wxMilliSleep(5);
-        }
-        return done();
-    }
-    static void PumpFor(int ms) {
-        PumpUntil([] { return false; }, ms);
-    }
-    // The shown item's picture was decoded by the view's loader.
-    bool Decoded() {
-        Image* image = bar_->GetPreviewCtrl()->GetImageView().GetImage();
-        return image && image->IsPageDecoded() && !bar_->GetPreviewCtrl()->GetImageView().IsDecodeThreadRunning();
-    }
-    std::wstring ShownPath() {
-        const DirEntryRefCountPtr& item = bar_->GetPreviewCtrl()->GetItem();
-        return item && bar_->GetPreviewCtrl()->GetImageView().GetImage() ? item->GetPath() : std::wstring();
-    }
-
-    static fs::path* dir_;
-    static std::string* previousHives_;
-    static CPlugInManager* manager_;
-    static ResourceModule* bundle_;
-    static const ResourceModule* previousBundle_;
-    FakeBrowser browser_;
-    wxFrame* frame_ = nullptr;
-    CPreviewBar* bar_ = nullptr;
-};
-
-fs::path* PreviewBarTest::dir_ = nullptr;
-std::string* PreviewBarTest::previousHives_ = nullptr;
-CPlugInManager* PreviewBarTest::manager_ = nullptr;
-ResourceModule* PreviewBarTest::bundle_ = nullptr;
-const ResourceModule* PreviewBarTest::previousBundle_ = nullptr;
-
-void Notify(CPreviewBar& bar, int kind, const DirEntryRefCountPtr& item) {
-    switch (kind) {
-    case kUpdateCurrentItemChanged: {
-        FolderChangedUT update;
-        update.kind = kind;
-        update.entry = item;
-        bar.Update(nullptr, &update);
-        break;
-    }
-    case kUpdateDirEntriesDeleted: {
-        DirEntriesDeletedUT update;
-        update.kind = kind;
-        update.entries.Add(item);
-        bar.Update(nullptr, &update);
-        break;
-    }
-    case kUpdateDirEntriesChanged: {
-        DirEntriesChangedUT update;
-        update.kind = kind;
-        update.entries.Add(item);
-        bar.Update(nullptr, &update);
-        break;
-    }
-    default: {
-        UpdateType update(kind);
-        bar.Update(nullptr, &update);
-    }
-    }
-}
 
 TEST_F(PreviewBarTest, LoadsOnlyTheItemTheUserStopsOnAndFollowsItsNotifications) {
     CPreviewCtrl& ctrl = *bar_->GetPreviewCtrl();
@@ -333,6 +115,134 @@ wxImage Capture(const wxWindow& window) {
     wxImage image(path, wxBITMAP_TYPE_PNG);
     fs::remove(path);
     return image;
+}
+
+// The frame's delete tells its observers that files are about to change before it runs: the pane
+// has let go of what it shows (neither view holds the item, and the process neither has the file
+// open nor mapped) by the time the delete reaches the list or the image basket.
+TEST_F(PreviewBarTest, ADeleteFindsThePaneEmptiedBeforeItRuns) {
+    struct PaneHost : RecordingHost {
+        CPreviewBar* bar = nullptr;
+        fs::path shown;
+        void NotifyItemsChanging() override {
+            RecordingHost::NotifyItemsChanging();
+            UpdateType update(kUpdateKind46);
+            bar->Update(nullptr, &update);
+        }
+        // What the pane holds of the file as the delete runs.
+        std::string Held() {
+            CPreviewCtrl& ctrl = *bar->GetPreviewCtrl();
+            std::string held;
+            if (ctrl.GetImageView().GetImage()) held += " picture";
+            if (ctrl.GetPlugInView()->GetItem()) held += " plug-in item";
+            std::error_code error;
+            for (const auto& fd : fs::directory_iterator("/proc/self/fd", error))
+                if (fs::read_symlink(fd.path(), error) == shown) held += " open";
+            std::ifstream maps("/proc/self/maps");
+            for (std::string line; std::getline(maps, line);)
+                if (line.ends_with(" " + shown.string())) held += " mapped";
+            return held.empty() ? "nothing" : held.substr(1);
+        }
+        void DeleteListSelection() override { Call("delete list selection, the pane holding " + Held()); }
+        void DeleteFromDisk(const CDirRefTable& items) override {
+            Call("delete from disk " + std::to_string(items.GetCount()) + ", the pane holding " + Held());
+        }
+    };
+    struct Row {
+        const char* name;
+        ActivePane pane;
+        const char* shown;
+        std::vector<std::string> calls;
+    };
+    const Row rows[] = {
+        {"the list's selection, a picture shown", kActiveFileList, "p2.jpg",
+         {"stop watchers", "changing", "delete list selection, the pane holding nothing", "start watchers"}},
+        {"the basket's selection from disk, a plug-in's item shown", kActiveImageBasket, "clip.tvw",
+         {"stop watchers", "changing", "ask basket 0", "store basket 1", "delete from disk 1, the pane holding nothing",
+          "start watchers"}},
+    };
+    CPreviewCtrl& ctrl = *bar_->GetPreviewCtrl();
+    for (const Row& row : rows) {
+        Notify(*bar_, kUpdateCurrentItemChanged, Item(row.shown));
+        ASSERT_TRUE(PumpUntil([&] {
+            return Decoded() || (ctrl.GetPlugInView()->IsShown() && ctrl.GetPlugInView()->GetItem());
+        })) << row.name;
+        PaneHost host;
+        host.bar = bar_;
+        host.shown = *dir_ / row.shown;
+        host.basketAnswer = 1;
+        host.basketSelection.Add(Item(row.shown));
+        CFileCommandRunner(host, row.pane).Delete();
+        EXPECT_EQ(host.calls, row.calls) << row.name;
+    }
+}
+
+// While the decoder is held, the pane paints the item's thumbnail where the picture goes; once
+// the decoder goes on, the decoded picture takes its place.
+TEST_F(PreviewBarTest, ThePlaceholderIsPaintedWhileTheDecodeIsHeld) {
+    // A 320 x 200 picture of the scriptable decoder, which waits for the latch file before its
+    // first rows; its thumbnail, of the same shape, is a plain green.
+    const fs::path latch = *dir_ / "held.open";
+    FakeScript script;
+    script.width = 320, script.height = 200, script.stripOrder = IDP_STRIP_TOP_FIRST;
+    std::snprintf(script.latch, sizeof script.latch, "%s", latch.c_str());
+    std::ofstream(*dir_ / "held.fak", std::ios::binary).write(reinterpret_cast<const char*>(&script), sizeof script);
+    // The latch opens whatever the test's end, so that the view's loader can be joined.
+    struct Opener {
+        fs::path file;
+        ~Opener() { std::ofstream{file}; }
+    } opener{latch};
+    const wxColour green(0, 200, 0);
+    CDIBPtr thumbnail = GetDIBManager()->CreateDIB(160, 100, 24);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 160; ++x) {
+            uint8_t* p = thumbnail->GetScanLine(y) + 3 * x;
+            p[0] = uint8_t(green.Blue()), p[1] = uint8_t(green.Green()), p[2] = uint8_t(green.Red());
+        }
+    CImageCache cache(nullptr);
+    cache.SetLoader([&](const DirEntryRefCountPtr&, int32_t, int32_t) { return thumbnail; });
+    browser_.cache = &cache;
+    CPreviewCtrl& ctrl = *bar_->GetPreviewCtrl();
+    Notify(*bar_, kUpdateCurrentItemChanged, Item("held.fak"));
+    ASSERT_TRUE(PumpUntil([&] { return ctrl.LoadCount() == 1 && ctrl.GetImageView().GetWindow()->IsShown(); }))
+        << "loads " << ctrl.LoadCount() << ", a picture "
+        << Image::IsSupportedImageFile(win::Utf8ToWide((*dir_ / "held.fak").string()).c_str());
+    const wxWindow& inner = *ctrl.GetImageView().GetWindow();
+    const auto near = [](const wxColour& a, const wxColour& b) {
+        return std::abs(a.Red() - b.Red()) + std::abs(a.Green() - b.Green()) + std::abs(a.Blue() - b.Blue()) < 24;
+    };
+    // Three points across the picture's window.
+    const auto samples = [&] {
+        const wxImage shot = Capture(inner);
+        const wxSize size = inner.GetSize();
+        std::vector<wxColour> seen;
+        for (const wxPoint& at : {wxPoint(size.x / 4, size.y / 2), wxPoint(size.x / 2, size.y / 2),
+                                  wxPoint(size.x * 3 / 4, size.y / 4)})
+            seen.push_back(shot.IsOk() ? looks::PixelAt(shot, at.x, at.y) : wxColour());
+        return seen;
+    };
+    std::vector<wxColour> held;
+    EXPECT_TRUE(PumpUntil([&] {
+        held = samples();
+        return std::all_of(held.begin(), held.end(), [&](const wxColour& c) { return near(c, green); });
+    }, 5000)) << "the placeholder while the decode is held: " << held[1].GetAsString().ToStdString();
+    Image* image = ctrl.GetImageView().GetImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->IsPageDecoded()) << "the decoder is held";
+    EXPECT_TRUE(ctrl.GetImageView().IsDecodeThreadRunning());
+
+    std::ofstream{latch};
+    ASSERT_TRUE(PumpUntil([&] { return Decoded(); }));
+    // The decoder's pattern: no longer the thumbnail's green, and not one colour.
+    std::vector<wxColour> decoded;
+    EXPECT_TRUE(PumpUntil([&] {
+        decoded = samples();
+        return std::none_of(decoded.begin(), decoded.end(), [&](const wxColour& c) { return near(c, green); }) &&
+               !(near(decoded[0], decoded[1]) && near(decoded[1], decoded[2]));
+    }, 5000)) << decoded[1].GetAsString().ToStdString();
+    Notify(*bar_, kUpdateCurrentItemChanged, DirEntryRefCountPtr());
+    PumpFor(50);
+    browser_.cache = nullptr;
 }
 
 TEST_F(PreviewBarTest, FitsTheLandscapePictureCentredInThePane) {
@@ -530,23 +440,6 @@ TEST(PreviewPaneLayout, ZoomCommandsAndModes) {
 // The kinds a catalog gives the f-number, ISO speed and exposure compensation fields.
 const std::map<int32_t, int32_t> kExposureKinds{
     {70, MetadataField::kRational}, {73, MetadataField::kInteger}, {83, MetadataField::kRational}};
-
-// Options of the browser settings the preview reads, in a hive of the test's own.
-class PreviewOptions {
-public:
-    explicit PreviewOptions(const wchar_t* key) : options(key) {}
-    template <class F> void Change(F change) {
-        auto group = options.GetBrowserOptions();
-        auto lock = group.Lock();
-        change(*lock.Get());
-    }
-    template <class T> T Read(T CBrowserOptions::*member) {
-        auto group = options.GetBrowserOptions();
-        auto lock = group.Lock();
-        return lock.Get()->*member;
-    }
-    COptions options;
-};
 
 void NotifyOptions(CPreviewBar& bar, uint32_t flags) {
     OptionsUpdatedUT update(flags, nullptr, nullptr);
