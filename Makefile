@@ -61,22 +61,37 @@ test-unit:
 test-gui:
 	$(STEP) 'cd $(BUILD) && $(CURDIR)/scripts/retry-no-display -L gui -j $(JOBS) --output-on-failure --timeout 600'
 
-# Headless libraries again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The window tests the sanitizer builds also run: the test programs that hold them (built with
+# every library, plug-in and program they start, all instrumented) and a ctest name pattern.
+ASAN_WINDOW_PROGRAMS := ImageLibUI_tests;LumvueAppUI_tests
+ASAN_WINDOW_TESTS    := ^(LoaderTest\.|ManageModeProgramTest\.|ViewerEndToEndProgramTest\.)
+TSAN_WINDOW_PROGRAMS := BrowserUIThreads_tests;BrowserTreesUI_tests
+TSAN_WINDOW_TESTS    := ^(PreviewThreadsTest\.|FolderTreeWindow\.FoldersComingAndGoing|PrivateFolderDialogsTest\.APromptFromAWorker)
+
+# Headless libraries and those window tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The toolkit's own allocations that live until the process ends are no leaks of ours
+# (cmake/lsan-toolkit.supp).
 test-asan: run-asan
 build-asan: bootstrap
-	@$(GENERATE) -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVUE_SANITIZE=address >/dev/null
-	$(STEP) 'cmake --build build-asan -j $(JOBS)'
+	@$(GENERATE) -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVUE_SANITIZE=address \
+	  '-DLUMVUE_SANITIZE_WINDOW_TESTS=$(ASAN_WINDOW_PROGRAMS)' >/dev/null
+	$(STEP) 'cmake --build build-asan -j $(JOBS) --target sanitizer_tests'
 run-asan: build-asan
-	$(STEP) 'cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) --output-on-failure --timeout 900'
+	$(STEP) 'cd build-asan && export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan-toolkit.supp && \
+	  ctest -LE gui -j $(JOBS) --output-on-failure --timeout 900 && \
+	  $(CURDIR)/scripts/retry-no-display -L gui -R "$(ASAN_WINDOW_TESTS)" -j $(JOBS) --output-on-failure --timeout 900'
 
 # Threaded code under ThreadSanitizer, three times: its parallel loops and row threads on 2, 5 and
 # all processors (OMP_NUM_THREADS sets both; the tests' sanitizer options come from the build).
+# The window tests run once, after the three passes.
 test-tsan: run-tsan
 build-tsan: bootstrap
-	@$(GENERATE) -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVUE_SANITIZE=thread >/dev/null
+	@$(GENERATE) -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVUE_SANITIZE=thread \
+	  '-DLUMVUE_SANITIZE_WINDOW_TESTS=$(TSAN_WINDOW_PROGRAMS)' >/dev/null
 	$(STEP) 'cmake --build build-tsan -j $(JOBS) --target tsan_tests'
 run-tsan: build-tsan
-	$(STEP) 'cd build-tsan && for threads in 2 5 $(shell nproc); do OMP_NUM_THREADS=$$threads ctest -L threads -j $(JOBS) --output-on-failure --timeout 900 || exit 1; done'
+	$(STEP) 'cd build-tsan && for threads in 2 5 $(shell nproc); do OMP_NUM_THREADS=$$threads ctest -L threads -LE gui -j $(JOBS) --output-on-failure --timeout 900 || exit 1; done && \
+	  $(CURDIR)/scripts/retry-no-display -L gui -R "$(TSAN_WINDOW_TESTS)" -j $(JOBS) --output-on-failure --timeout 900'
 
 # Every libFuzzer target for FUZZ_SECONDS each, in parallel (clang build of the headless libraries).
 FUZZ_SECONDS ?= 30

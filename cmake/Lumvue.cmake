@@ -14,6 +14,11 @@ add_compile_options(-ffp-contract=off -fno-fast-math)
 # the executables take a third of the disk, and debuggers and symbolizers read them as they are.
 add_link_options(-Wl,--compress-debug-sections=zlib)
 
+# GCC's flow analysis sees the sanitizers' checks as paths where a value may be unset; the normal
+# build keeps that warning.
+if(LUMVUE_SANITIZE)
+  add_compile_options(-Wno-maybe-uninitialized)
+endif()
 if(LUMVUE_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -38,7 +43,19 @@ elseif(LUMVUE_SANITIZE STREQUAL "thread")
   set(LUMVUE_TEST_ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1 suppressions=${CMAKE_SOURCE_DIR}/cmake/tsan-openmp.supp")
 endif()
 
+# Every test program of a sanitizer build (`sanitizer_tests`); those ThreadSanitizer runs
+# (`tsan_tests`: the threaded libraries' and the window tests named for the build).
+add_custom_target(sanitizer_tests)
 add_custom_target(tsan_tests)
+
+# Whether a sanitizer build leaves out the window test program <target> (see CMakeLists.txt).
+function(lumvue_sanitizer_skips target out)
+  set(skip FALSE)
+  if(LUMVUE_SANITIZE AND NOT target IN_LIST LUMVUE_SANITIZE_WINDOW_TESTS)
+    set(skip TRUE)
+  endif()
+  set(${out} ${skip} PARENT_SCOPE)
+endfunction()
 
 # A window test program that cannot reach a display exits with this code (EX_TEMPFAIL). Its tests
 # declare it as their SKIP_RETURN_CODE, so that `scripts/retry-no-display` runs exactly those again.
@@ -75,10 +92,24 @@ endfunction()
 # whose server did not come up exits with LUMVUE_NO_DISPLAY_EXIT_CODE and is run once more.
 function(lumvue_window_tests target)
   cmake_parse_arguments(W "" "" "LABELS" ${ARGN})
+  lumvue_sanitizer_skips(${target} skip)
+  if(skip)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
+  if(LUMVUE_SANITIZE)
+    add_dependencies(sanitizer_tests ${target})
+    add_dependencies(tsan_tests ${target})
+  endif()
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
     "${CMAKE_SOURCE_DIR}/scripts/own-display;${LUMVUE_NO_DISPLAY_EXIT_CODE}")
+  set(environment "")
+  if(LUMVUE_TEST_ENVIRONMENT)
+    set(environment ENVIRONMENT "${LUMVUE_TEST_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120
-                       PROPERTIES LABELS "gui;${W_LABELS}" SKIP_RETURN_CODE ${LUMVUE_NO_DISPLAY_EXIT_CODE})
+                       PROPERTIES LABELS "gui;${W_LABELS}" SKIP_RETURN_CODE ${LUMVUE_NO_DISPLAY_EXIT_CODE}
+                                  ${environment})
 endfunction()
 
 function(lumvue_add_subdirectories)
@@ -136,6 +167,12 @@ function(lumvue_library name)
   endif()
 
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(L_GUI)
+    lumvue_sanitizer_skips(${name}_tests skip)
+    if(skip)
+      set(tests "")
+    endif()
+  endif()
   if(tests)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} ${L_TEST_DEPS} GTest::gtest_main GTest::gmock)
@@ -146,6 +183,7 @@ function(lumvue_library name)
       lumvue_window_tests(${name}_tests LABELS ${labels})
     else()
       gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${labels}" ${test_properties})
+      add_dependencies(sanitizer_tests ${name}_tests)
     endif()
     if(L_THREADED)
       add_dependencies(tsan_tests ${name}_tests)
@@ -190,6 +228,7 @@ function(lumvue_plugin name)
       LUMVUE_PLUGIN_PATH="$<TARGET_FILE:${name}>"
       LUMVUE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
     gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120)
+    add_dependencies(sanitizer_tests ${name}_tests)
   endif()
 
   file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
