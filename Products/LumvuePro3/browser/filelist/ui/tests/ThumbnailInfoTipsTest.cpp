@@ -151,10 +151,9 @@ TEST(ThumbnailInfoTips, ShowRefusesEmptyTipsHidesAndRestartsItsTimer) {
         // A picture tip without a picture shows the icon the item tip showed for the same item
         // only; for another item with nothing else it stays as it was.
         EXPECT_EQ(tips.ShowItemTip(L"Item", item, wxBitmap(), {100, 50}, true, false, frame), 1);
-        if (tips.GetRendered().IsOk() && SystemIconBitmap(item->GetIconIndex(true), 32).IsOk()) {
-            EXPECT_EQ(tips.ShowTip(L"", item, {100, 50}, true, true, true, false, frame, wxImage()), 1);
-            EXPECT_EQ(tips.GetWindow()->GetSize(), wxSize(56, 56));
-        }
+        ASSERT_TRUE(SystemIconBitmap(item->GetIconIndex(true), 32).IsOk());
+        EXPECT_EQ(tips.ShowTip(L"", item, {100, 50}, true, true, true, false, frame, wxImage()), 1);
+        EXPECT_EQ(tips.GetWindow()->GetSize(), wxSize(56, 56));
         tips.Hide();
         EXPECT_EQ(tips.ShowTip(L"", other, {100, 50}, true, true, true, false, frame, wxImage()), 1);
         EXPECT_FALSE(tips.IsTipShown());
