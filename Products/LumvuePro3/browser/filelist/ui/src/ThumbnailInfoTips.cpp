@@ -4,7 +4,6 @@
 #include <cmath>
 #include <memory>
 
-#include <wx/control.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/display.h>
@@ -171,32 +170,72 @@ void DrawIcon(wxGraphicsContext& gc, const wxBitmap& icon, int x, int y, int tip
     gc.DrawBitmap(wxBitmap(square), x, y, kIconSize, kIconSize);
 }
 
-// A text shortened to `width`: a path in its middle, other texts at a word, names at a
-// character; a text that fits is kept.
-wxString Shortened(wxDC& dc, const wxString& text, int width, TitleTrim trim, bool atCharacter = false) {
-    if (width <= 0) return {};
-    if (dc.GetTextExtent(text).x <= width) return text;
-    if (trim == TitleTrim::kPath) return wxControl::Ellipsize(text, dc, wxELLIPSIZE_MIDDLE, width);
-    if (atCharacter || trim == TitleTrim::kNone) return wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, width);
-    wxString cut = text;
-    while (!cut.empty()) {
-        const int space = cut.Find(' ', true);
-        cut = space > 0 ? cut.Left(size_t(space)) : cut.Left(cut.length() - 1);
-        cut.Trim();
-        if (dc.GetTextExtent(cut + "...").x <= width) return cut + "...";
-    }
-    return wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, width);
+double TextWidth(wxGraphicsContext& gc, const wxString& text) {
+    double w = 0, h = 0;
+    gc.GetTextExtent(text, &w, &h);
+    return w;
 }
 
-// A one-line text in `box`, shortened to its width and, when `centred`, centred in it.
-void DrawBoxText(wxGraphicsContext& gc, wxDC& dc, const wxFont& font, const wxString& text, const wxRect& box,
-                 TitleTrim trim, bool centred, bool atCharacter = false) {
+// The longest cut of `text` that fits `width` with "..." where it was cut: at the end, or for a
+// path in its middle, keeping as much of both ends. `full` is the whole text's width; the first
+// guess is in proportion to it, so that a few measures find the cut.
+wxString Ellipsized(wxGraphicsContext& gc, const wxString& text, double full, int width, bool middle) {
+    const auto cut = [&](size_t kept) {
+        if (!middle) return text.Left(kept) + "...";
+        return text.Left((kept + 1) / 2) + "..." + text.Right(kept / 2);
+    };
+    const double dots = TextWidth(gc, "...");
+    size_t kept = full > 0 ? size_t(std::max(0.0, (width - dots) / full * double(text.length()))) : 0;
+    kept = std::min(kept, text.length() > 0 ? text.length() - 1 : 0);
+    if (TextWidth(gc, cut(kept)) <= width) {
+        while (kept + 1 < text.length() && TextWidth(gc, cut(kept + 1)) <= width) ++kept;
+    } else {
+        while (kept > 0 && TextWidth(gc, cut(--kept)) > width) {
+        }
+    }
+    return cut(kept);
+}
+
+// A text shortened to `width`: a path in its middle, other texts at a word, names at a
+// character; a text that fits is kept. Measured in the context's current font; `shownWidth`
+// receives the width of what is returned.
+wxString Shortened(wxGraphicsContext& gc, const wxString& text, int width, TitleTrim trim, bool atCharacter,
+                   double& shownWidth) {
+    shownWidth = 0;
+    if (width <= 0) return {};
+    const double full = TextWidth(gc, text);
+    wxString shown;
+    if (full <= width) {
+        shownWidth = full;
+        return text;
+    }
+    if (trim == TitleTrim::kPath) {
+        shown = Ellipsized(gc, text, full, width, true);
+    } else if (atCharacter || trim == TitleTrim::kNone) {
+        shown = Ellipsized(gc, text, full, width, false);
+    } else {
+        wxString cut = text;
+        while (shown.empty()) {
+            const int space = cut.Find(' ', true);
+            if (space <= 0) break;
+            cut = cut.Left(size_t(space));
+            cut.Trim();
+            if (TextWidth(gc, cut + "...") <= width) shown = cut + "...";
+        }
+        if (shown.empty()) shown = Ellipsized(gc, text, full, width, false);
+    }
+    shownWidth = TextWidth(gc, shown);
+    return shown;
+}
+
+// A one-line text in `box` in the context's current font, shortened to the box's width and,
+// when `centred`, centred in it.
+void DrawBoxText(wxGraphicsContext& gc, const wxString& text, const wxRect& box, TitleTrim trim, bool centred,
+                 bool atCharacter = false) {
     if (text.empty()) return;
-    dc.SetFont(font);
-    gc.SetFont(font, SchemeColour(kTipTextEntry, kTextAlpha));
-    const wxString shown = Shortened(dc, text, box.width, trim, atCharacter);
-    const int w = dc.GetTextExtent(shown).x;
-    gc.DrawText(shown, centred ? box.x + (box.width - w) / 2 : box.x, box.y);
+    double w = 0;
+    const wxString shown = Shortened(gc, text, box.width, trim, atCharacter, w);
+    gc.DrawText(shown, centred ? box.x + (box.width - int(w)) / 2 : box.x, box.y);
 }
 
 }  // namespace
@@ -256,17 +295,22 @@ wxBitmap CThumbnailInfoTips::RenderGroupTip(const std::wstring& title, const std
     const int w4 = size.cx - kShadow, h4 = size.cy - kShadow;
     // The title keeps one blank before the second text.
     const std::wstring spaced = title + L" ";
-    const GroupTitleLayout line = LayoutGroupTitle(size.cx, spaced, MeasureText(spaced, bold).x,
-                                                   MeasureText(second, font).x, wxFILE_SEP_PATH);
-    DrawBoxText(*p.gc, p.dc, bold, spaced, wxRect(kTextLeft, kTextLeft, line.titleWidth, size.cy), line.trim, false);
-    DrawBoxText(*p.gc, p.dc, font, second, wxRect(line.secondLeft, kTextLeft, w4 - line.secondLeft, size.cy),
-                TitleTrim::kNone, false);
+    const wxColour ink = SchemeColour(kTipTextEntry, kTextAlpha);
+    p.gc->SetFont(font, ink);
+    const int secondWidth = second.empty() ? 0 : int(TextWidth(*p.gc, second));
+    p.gc->SetFont(bold, ink);
+    const GroupTitleLayout line =
+        LayoutGroupTitle(size.cx, spaced, int(TextWidth(*p.gc, spaced)), secondWidth, wxFILE_SEP_PATH);
+    DrawBoxText(*p.gc, spaced, wxRect(kTextLeft, kTextLeft, line.titleWidth, size.cy), line.trim, false);
+    p.gc->SetFont(font, ink);
+    DrawBoxText(*p.gc, second, wxRect(line.secondLeft, kTextLeft, w4 - line.secondLeft, size.cy), TitleTrim::kNone,
+                false);
     for (int i = 0; i < n; ++i) {
         const wxRect box(BoxLeft(size.cx, n, i), kBoxTop, kBox, kBox);
         if (size_t(i) < boxes.size()) DrawFitted(*p.gc, boxes[size_t(i)], box);
         if (size_t(i) < names.size())
-            DrawBoxText(*p.gc, p.dc, font, names[size_t(i)], wxRect(box.x, kBoxBottom, kBox, h4 - kBoxBottom),
-                        TitleTrim::kNone, true, true);
+            DrawBoxText(*p.gc, names[size_t(i)], wxRect(box.x, kBoxBottom, kBox, h4 - kBoxBottom), TitleTrim::kNone,
+                        true, true);
     }
     return p.Finish();
 }
@@ -278,8 +322,9 @@ wxBitmap CThumbnailInfoTips::RenderItemTip(const std::wstring& title, bool hasIt
     Painting p(wxSize(size.cx, size.cy), withShadow);
     if (!p.gc) return p.Finish();
     const int w4 = size.cx - kShadow, h4 = size.cy - kShadow;
-    DrawBoxText(*p.gc, p.dc, bold, title, wxRect(kTextLeft, kTextLeft, w4 - 2 * kTextLeft, size.cy), TitleTrim::kNone,
-                false, true);
+    const wxColour ink = SchemeColour(kTipTextEntry, kTextAlpha);
+    p.gc->SetFont(bold, ink);
+    DrawBoxText(*p.gc, title, wxRect(kTextLeft, kTextLeft, w4 - 2 * kTextLeft, size.cy), TitleTrim::kNone, false, true);
     if (!hasItem) return p.Finish();
     const wxRect box(BoxLeft(size.cx, 1, 0), kBoxTop, kBox, kBox);
     if (picture.IsOk())
@@ -287,8 +332,8 @@ wxBitmap CThumbnailInfoTips::RenderItemTip(const std::wstring& title, bool hasIt
     else
         DrawIcon(*p.gc, icon, (2 * box.x + kBox) / 2 - kIconSize / 2, kBoxTop + kBox / 2 - kIconSize / 2, size.cy);
     // The name is centred under the box, as in a group's tip.
-    DrawBoxText(*p.gc, p.dc, font, name, wxRect(box.x, kBoxBottom, kBox, h4 - kBoxBottom), TitleTrim::kNone, true,
-                true);
+    p.gc->SetFont(font, ink);
+    DrawBoxText(*p.gc, name, wxRect(box.x, kBoxBottom, kBox, h4 - kBoxBottom), TitleTrim::kNone, true, true);
     return p.Finish();
 }
 
