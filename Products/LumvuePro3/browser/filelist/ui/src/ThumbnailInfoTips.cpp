@@ -78,31 +78,42 @@ wxGraphicsPath OutlinePath(wxGraphicsContext* gc, const RECT& rect) {
     return path;
 }
 
-// A transparent canvas the size of the tip; with a compositor the soft shadow lies in the strip
-// right and below the body, black fading out from the top-left corner's direction (opaque at
-// (4, 4), clear at the shadow's edge, 0.95 of the way 20 pixels in).
-wxImage Canvas(wxSize size, bool withShadow) {
-    wxImage image(std::max(1, size.x), std::max(1, size.y));
+// The soft shadow of a tip of `size` in the strips right of and below the body: black fading out
+// from the top-left corner's direction (opaque at (4, 4), clear at the shadow's edge, 0.95 of the
+// way 20 pixels in). `area` is the part of the tip the image covers.
+wxImage ShadowStrip(wxSize size, const wxRect& area) {
+    wxImage image(area.width, area.height);
     image.InitAlpha();
-    unsigned char* rgb = image.GetData();
+    std::fill_n(image.GetData(), size_t(area.width) * size_t(area.height) * 3, 0);
     unsigned char* alpha = image.GetAlpha();
-    std::fill_n(rgb, size_t(image.GetWidth()) * size_t(image.GetHeight()) * 3, 0);
-    std::fill_n(alpha, size_t(image.GetWidth()) * size_t(image.GetHeight()), 0);
-    if (!withShadow) return image;
-    const int w = image.GetWidth(), h = image.GetHeight(), w4 = w - kShadow, h4 = h - kShadow;
-    const double reach = std::max(1, w - kShadow);
-    for (int y = kShadow; y < h; ++y)
-        for (int x = kShadow; x < w; ++x) {
-            if (x < w4 && y < h4) continue;  // under the body
+    const int w = size.x, h = size.y, w4 = w - kShadow, h4 = h - kShadow;
+    const double knee = 20.0 / std::max(1, w - kShadow);
+    for (int iy = 0; iy < area.height; ++iy)
+        for (int ix = 0; ix < area.width; ++ix) {
+            const int x = area.x + ix, y = area.y + iy;
+            unsigned char& a = alpha[size_t(iy) * size_t(area.width) + size_t(ix)];
+            a = 0;
+            if (x < kShadow || y < kShadow || (x < w4 && y < h4)) continue;  // clear, or under the body
             const double dx = x + 0.5 - kShadow, dy = y + 0.5 - kShadow;
             // How far along the ray from the centre to the shadow's edge the pixel lies.
             const double edge = std::min(dx > 0 ? (w - kShadow) / dx : 1e9, dy > 0 ? (h - kShadow) / dy : 1e9);
             const double t = edge > 1 ? 1 - 1 / edge : 0;  // 0 at the edge, 1 at the centre
-            const double knee = 20 / reach;
             const double factor = t <= knee ? 0.95 * t / knee : 0.95 + 0.05 * (t - knee) / (1 - knee);
-            alpha[size_t(y) * size_t(w) + size_t(x)] = (unsigned char)std::lround(255 * std::clamp(factor, 0.0, 1.0));
+            a = (unsigned char)std::lround(255 * std::clamp(factor, 0.0, 1.0));
         }
     return image;
+}
+
+// A transparent canvas the size of the tip, with its shadow when a compositor can show it.
+void DrawCanvas(wxGraphicsContext& gc, wxSize size, bool withShadow) {
+    gc.SetCompositionMode(wxCOMPOSITION_CLEAR);
+    gc.DrawRectangle(0, 0, size.x, size.y);
+    gc.SetCompositionMode(wxCOMPOSITION_OVER);
+    if (!withShadow || size.x <= kShadow || size.y <= kShadow) return;
+    // Only the strips are made pixel by pixel: the rest of the canvas stays clear.
+    const wxRect right(size.x - kShadow, 0, kShadow, size.y), below(0, size.y - kShadow, size.x - kShadow, kShadow);
+    for (const wxRect& strip : {right, below})
+        gc.DrawBitmap(wxBitmap(ShadowStrip(size, strip), 32), strip.x, strip.y, strip.width, strip.height);
 }
 
 // The body: a two-colour vertical gradient at alpha 235 with a 2-pixel outline in the bottom
@@ -118,10 +129,15 @@ void DrawBody(wxGraphicsContext& gc, wxSize size) {
 
 // The tip's canvas with its body drawn; the painter draws the content into `gc`.
 struct Painting {
-    Painting(wxSize size, bool withShadow) : bitmap(Canvas(size, withShadow), 32), dc(bitmap) {
+    // Drawn in place on a 32-bit bitmap: a canvas made as an image would cost a conversion of
+    // every pixel.
+    Painting(wxSize size, bool withShadow) : bitmap(std::max(1, size.x), std::max(1, size.y), 32) {
+        bitmap.UseAlpha();
+        dc.SelectObject(bitmap);
         gc.reset(wxGraphicsContext::Create(dc));
         if (gc) {
             gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
+            DrawCanvas(*gc, size, withShadow);
             DrawBody(*gc, size);
         }
     }
