@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <wx/image.h>
+#include <wx/log.h>
 
 inline ::testing::AssertionResult MatchesReference(const wxImage& image, const std::string& name) {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
@@ -19,6 +20,9 @@ inline ::testing::AssertionResult MatchesReference(const wxImage& image, const s
         return ::testing::AssertionSuccess();
     }
     wxImage reference;
+    // A missing reference fails here; the toolkit's own report of it would wait in an error box
+    // at the end of the run.
+    wxLogNull quiet;
     if (!reference.LoadFile(path, wxBITMAP_TYPE_PNG))
         return ::testing::AssertionFailure() << "no reference " << path;
     if (reference.GetSize() != image.GetSize())

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "QuietStart.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
+#include "TestEventLog.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -24,11 +26,25 @@ constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3"
 using testing_program::Output;
 using testing_program::ReadFile;
 
+// The number after `"key":` in an event's line; -1 without one.
+int NumberIn(const std::string& line, const std::string& key) {
+    const size_t at = line.find("\"" + key + "\":");
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + key.size() + 3);
+}
+
+// The number after `label` in xwininfo's report of a window; -1 without one.
+int WindowInfo(const std::string& info, const std::string& label) {
+    const size_t at = info.find(label);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+}
+
 class FileListTipProgramTest : public testing_program::ProgramHarness {
 protected:
     FileListTipProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
     void SetUp() override {
         ProgramHarness::SetUp();
+        events_ = TestEventLog(root_ / "events.jsonl");
+        SetEnvironment("LUMVUE_TEST_EVENTS", events_.File().string());
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
                   ERROR_SUCCESS);
@@ -51,6 +67,7 @@ protected:
         RegCloseKey(key);
         registry::CloseHives();
     }
+    TestEventLog events_{fs::path()};  // the program's test event log
 };
 
 }  // namespace
@@ -78,8 +95,11 @@ TEST_F(FileListTipProgramTest, ThumbnailsShowTheirOverlaysAndARestingPointerOpen
     }
 
     // The pointer rests on the second thumbnail: its tip opens with the item's name.
+    events_.Mark();
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + kCellPitch + 50) + " " +
            std::to_string(kFirstCell.y + 37));
+    const std::string shown = events_.WaitFor("tip shown", {"\"item\":\"b-green.jpg\""});
+    ASSERT_FALSE(shown.empty()) << events_.Since();
     std::string tip;
     for (int i = 0; i < 200 && tip.empty(); ++i) {  // a loaded machine may take seconds
         tip = Output("xdotool search --onlyvisible --name 'b-green' 2>/dev/null | head -1");
@@ -89,7 +109,8 @@ TEST_F(FileListTipProgramTest, ThumbnailsShowTheirOverlaysAndARestingPointerOpen
     tip = tip.substr(0, tip.find('\n'));
     const std::string tipName = Output("xdotool getwindowname " + tip);
     EXPECT_NE(tipName.find("b-green"), std::string::npos) << tipName << " / " << tip;
-    // It opens 16 pixels below and right of the pointer, with the picture beside the text.
+    // It opens 16 pixels below the pointer, with the picture beside the text, where the tip
+    // said it would be.
     auto position = [](const std::string& window) {
         int x = -1, y = -1;
         const std::string text = Output("xdotool getwindowgeometry " + window);
@@ -98,7 +119,13 @@ TEST_F(FileListTipProgramTest, ThumbnailsShowTheirOverlaysAndARestingPointerOpen
         return wxPoint(x, y);
     };
     const wxPoint framePosition = position(frame), tipPosition = position(tip);
-    EXPECT_EQ(tipPosition, framePosition + wxPoint(kFirstCell.x + kCellPitch + 50 + 16, kFirstCell.y + 37 + 16));
+    EXPECT_EQ(tipPosition, framePosition + wxPoint(kFirstCell.x + kCellPitch + 50, kFirstCell.y + 37 + 16));
+    const std::string info = Output("xwininfo -id " + tip);
+    EXPECT_EQ(WindowInfo(info, "Absolute upper-left X:"), NumberIn(shown, "x")) << info << shown;
+    EXPECT_EQ(WindowInfo(info, "Absolute upper-left Y:"), NumberIn(shown, "y")) << info << shown;
+    EXPECT_EQ(WindowInfo(info, "Width:"), NumberIn(shown, "width")) << info << shown;
+    EXPECT_EQ(WindowInfo(info, "Height:"), NumberIn(shown, "height")) << info << shown;
+    EXPECT_EQ(wxPoint(NumberIn(shown, "x"), NumberIn(shown, "y")), tipPosition);
     const wxImage tipShot = Shot(tip, "tip.png");
     ASSERT_TRUE(tipShot.IsOk());
     EXPECT_GT(tipShot.GetWidth(), 200);
@@ -111,7 +138,9 @@ TEST_F(FileListTipProgramTest, ThumbnailsShowTheirOverlaysAndARestingPointerOpen
     EXPECT_TRUE(looks::TextIsReadable(tipShot, wxRect(tipShot.GetWidth() - 110, 0, 110, tipShot.GetHeight())));
 
     // Leaving the list closes it.
+    events_.Mark();
     Output("xdotool mousemove --window " + frame + " 600 10");
+    EXPECT_FALSE(events_.WaitFor("tip hidden").empty()) << events_.Since();
     std::string after = "x";
     for (int i = 0; i < 100 && !after.empty(); ++i) {
         after = Output("xdotool search --onlyvisible --name 'b-green' 2>/dev/null | head -1");

@@ -1,6 +1,8 @@
 // The hover tip's preview of a 24-megapixel JPEG (6000 x 4000, written by libjpeg-turbo), decoded
 // on the user-interface thread for its 320-pixel box through the codec plug-ins, beside
-// libjpeg-turbo's tjDecompress2 at scale 1/8 of the same file. Run under xvfb-run.
+// libjpeg-turbo's tjDecompress2 at scale 1/8 of the same file. The plug-ins run as the program
+// runs them, in a worker process (the preview's pixels come back through its memory file), and
+// also in this process, which shows what the isolation costs. Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <turbojpeg.h>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "BenchToolkit.h"
@@ -18,6 +21,8 @@
 #include "FakeAdvancedList.h"
 #include "FileListUI/FileListController.h"
 #include "Options/Options.h"
+#include "PlugIns/PlugInManager.h"
+#include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
 
@@ -85,9 +90,30 @@ const fs::path& JpegFile() {
     return file.path;
 }
 
-void BM_TipPreviewOfA24MegapixelJpeg(benchmark::State& state) {
+// The program's manager over the codec plug-ins, its calls in worker processes.
+CPlugInManager& IsolatedCodecPlugIns() {
+    static const std::unique_ptr<CPlugInManager> manager = [] {
+        CodecPlugIns();  // the registry hives and image documents of this process
+        auto m = std::make_unique<CPlugInManager>();
+        PlugInHostInfo host;
+        host.maker = L"Vyk Systems";
+        host.product = L"Lumvue Bench";
+        host.versionText = L"3.0";
+        host.defaultFolders = false;
+        host.journalFolder = (JpegFile().parent_path() / "journal").string();
+        m->Init(host, 1);
+        m->SetQuietMode();
+        m->SetHandleExceptions(true);
+        m->AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
+        m->LoadPlugIns();
+        return m;
+    }();
+    return *manager;
+}
+
+void TipPreview(benchmark::State& state, bool isolated) {
     if (!StartToolkit()) return state.SkipWithError("no display");
-    CodecPlugIns();
+    SetImagePlugInManager(isolated ? &IsolatedCodecPlugIns() : &CodecPlugIns());
     const fs::path& path = JpegFile();
     Frame frame;
     Filter filter;
@@ -102,8 +128,14 @@ void BM_TipPreviewOfA24MegapixelJpeg(benchmark::State& state) {
         if (!picture.IsOk()) return state.SkipWithError("no preview");
         benchmark::DoNotOptimize(picture.GetData());
     }
+    SetImagePlugInManager(&CodecPlugIns());
 }
-BENCHMARK(BM_TipPreviewOfA24MegapixelJpeg)->Unit(benchmark::kMillisecond);
+
+void BM_TipPreviewOfA24MegapixelJpeg_Isolated(benchmark::State& state) { TipPreview(state, true); }
+BENCHMARK(BM_TipPreviewOfA24MegapixelJpeg_Isolated)->Unit(benchmark::kMillisecond);
+
+void BM_TipPreviewOfA24MegapixelJpeg_InProcess(benchmark::State& state) { TipPreview(state, false); }
+BENCHMARK(BM_TipPreviewOfA24MegapixelJpeg_InProcess)->Unit(benchmark::kMillisecond);
 
 void BM_TjDecompress2AtOneEighth(benchmark::State& state) {
     const std::vector<unsigned char>& jpeg = JpegBytes();

@@ -4,6 +4,7 @@
 // wrote and djpeg reads for comparison.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,14 +16,17 @@
 
 #include "Browser/IBrowser.h"
 #include "CodecPlugIns.h"
+#include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/ImageCache.h"
+#include "Data/MetadataImport.h"
 #include "FakeAdvancedList.h"
 #include "FileListUI/FileListController.h"
 #include "FileListUI/ThumbnailInfoTips.h"
 #include "Foundation/ResourceModule.h"
 #include "Options/Options.h"
 #include "ReferenceImage.h"
+#include "SchemeCatalog.h"
 
 namespace fs = std::filesystem;
 
@@ -370,6 +374,78 @@ TEST(FileListOverlays, ThePreviewMatchesDjpegAtOneEighth) {
     // A file that is no picture leaves the tip without one.
     std::ofstream(scratch.path / "broken.jpg") << "not a jpeg";
     EXPECT_FALSE(f.controller.TipPicture(MakeItem((scratch.path / "broken.jpg").wstring())).IsOk());
+}
+
+// A camera's RAW file and the JPEG of the same name beside it, both standing on their side
+// (orientation 6, written by exiftool), listed through data managers that know the codecs and
+// read by the scan's metadata import. The JPEG can be turned on disk (icon 14), and only shown
+// turned when its catalog is browsed without its files (icon 13). The RAW decoder hands its
+// pixels out upright and reports no orientation: no turn is pending for the RAW file.
+TEST(FileListOverlays, TheTurnIconOfARawAndJpegPairComesFromTheListedItems) {
+    CodecPlugIns();
+    Scratch scratch;
+    const fs::path raw = scratch.path / "pair.dng";
+    fs::copy_file(LUMVUE_RAW_FIXTURE, raw);
+    const fs::path jpeg = MakeJpeg(scratch.path, "pair", 64, 48);
+    auto orient = [&](int orientation) {
+        const std::string cmd = "exiftool -q -overwrite_original -n -Orientation=" + std::to_string(orientation) +
+                                " '" + raw.string() + "' '" + jpeg.string() + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        const std::string check = "exiftool -T -n -Orientation '" + raw.string() + "' '" + jpeg.string() + "'";
+        std::string read;
+        if (FILE* pipe = ::popen(check.c_str(), "r")) {
+            for (int c; (c = std::fgetc(pipe)) != EOF;) read += char(c);
+            ::pclose(pipe);
+        }
+        // The fixture is what we meant, as exiftool reads it.
+        ASSERT_EQ(read, std::to_string(orientation) + "\n" + std::to_string(orientation) + "\n");
+    };
+
+    struct CataloguedFrame : Frame {
+        CataloguedFrame() { data.manager.UsePlugInTests(&CodecPlugIns()); }
+        CDataManager* GetDataManager() override { return &data.manager; }
+        SchemeManager data;
+    } frame;
+    ASSERT_NE(frame.data.handler, nullptr);
+    // The same catalog browsed without its files.
+    CDataManager offline(&frame.data.catalog, {}, 1);
+    offline.UsePlugInTests(&CodecPlugIns());
+    Filter filter;
+    CFileListController controller(&frame, nullptr, &filter);
+    OverlaySwitches switches{};
+    switches[kOverlayAutoRotate] = true;
+    const OverlayHotSpots spots = LayoutHotSpots(100, 100);
+    // The turn icon of each listed item, read as the scan reads it.
+    auto turnIcons = [&](CDataManager& manager, std::initializer_list<fs::path> paths) {
+        CDirRefTable items;
+        for (const fs::path& path : paths) {
+            const DirEntryRefCountPtr item = manager.GetDirEntry(path.wstring());
+            EXPECT_TRUE(item) << path;
+            if (!item) continue;
+            Image image(path.wstring().c_str());
+            ScanFileMetadata(&image, item, -1, frame.data.handler, 5, 2, true);
+            items.Add(item);
+        }
+        filter.table.RemoveAll();
+        filter.table.AddItemsAsBlock(items);
+        controller.ShowListing();
+        std::vector<int> icons;
+        for (int i = 0; i < controller.GetGroupItemCount(0); ++i) {
+            int icon = -1;
+            const OverlayItemState state = controller.OverlayStateOf(controller.GetGroupItem(0, i));
+            for (const OverlayStamp& stamp : PlanOverlays(spots, switches, state, true))
+                if (stamp.icon == kIconRotateShown || stamp.icon == kIconRotateWritten) icon = stamp.icon;
+            icons.push_back(icon);
+        }
+        return icons;
+    };
+    orient(6);
+    EXPECT_EQ(turnIcons(frame.data.manager, {raw, jpeg}), (std::vector<int>{-1, kIconRotateWritten}));
+    EXPECT_EQ(turnIcons(offline, {jpeg}), (std::vector<int>{kIconRotateShown}));
+    // Upright again and read again, neither asks for a turn.
+    orient(1);
+    EXPECT_EQ(turnIcons(frame.data.manager, {raw, jpeg}), (std::vector<int>{-1, -1}));
+    EXPECT_EQ(turnIcons(offline, {jpeg}), (std::vector<int>{-1}));
 }
 
 TEST(FileListOverlays, AnItemInTwoGroupsGivesOneTipText) {
