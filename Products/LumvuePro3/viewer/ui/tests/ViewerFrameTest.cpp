@@ -10,6 +10,7 @@
 
 #include <lcms2.h>
 
+#include <grp.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include <wx/combobox.h>
 #include <wx/image.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/bmpcbox.h>
 #include <wx/radiobut.h>
 #include <wx/uiaction.h>
@@ -148,6 +150,45 @@ struct Recorder : Observer {
         heard.push_back(h);
         return 1;
     }
+};
+
+// Runs `step` as nobody (real and effective user and group 65534, no other groups), as a user who
+// may change only what the permission bits let them change; root's checks would pass anyway.
+// The saved user stays root, so that the test takes its rights back afterwards. A test that does
+// not run as root runs the step as itself. False when the process cannot change its user.
+bool AsUnprivilegedUser(const std::function<void()>& step) {
+    if (::geteuid() != 0) {
+        step();
+        return true;
+    }
+    std::vector<gid_t> groups(size_t(std::max(::getgroups(0, nullptr), 0)));
+    if (::getgroups(int(groups.size()), groups.data()) < 0) return false;
+    const gid_t nogroup = 65534;
+    if (::setgroups(1, &nogroup) != 0) return false;
+    if (::setresgid(65534, 65534, 0) != 0 || ::setresuid(65534, 65534, 0) != 0) {
+        ::setresgid(0, 0, 0);
+        ::setgroups(groups.size(), groups.data());
+        return false;
+    }
+    step();
+    const bool back = ::setresuid(0, 0, 0) == 0 && ::setresgid(0, 0, 0) == 0 &&
+                      ::setgroups(groups.size(), groups.data()) == 0;
+    EXPECT_TRUE(back) << "the test could not take root's rights back";
+    return back;
+}
+
+// Answers every dialog that shows while it lives: yes to a question, OK to the others, and
+// keeps their texts.
+struct AnswerDialogs : wxModalDialogHook {
+    AnswerDialogs() { Register(); }
+    ~AnswerDialogs() override { Unregister(); }
+    int Enter(wxDialog* dialog) override {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        texts.push_back((box ? box->GetMessage() : dialog->GetTitle()).ToStdString());
+        return box && (box->GetMessageDialogStyle() & wxYES_NO) ? wxID_YES : wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+    std::vector<std::string> texts;
 };
 
 // The item after the current one of a forward advance with wrap.
@@ -2008,16 +2049,6 @@ TEST_F(ViewerFrame, RenameAndDeleteTheShownFile) {
     EXPECT_EQ(ListNames(viewer), L"a.jpg sea.jpg c.jpg ");
     EXPECT_EQ(ShownName(viewer), L"sea.jpg");
     EXPECT_NE(viewer->GetImageView()->GetImage(), nullptr);
-    // A folder the user may not change (an unprivileged user only: root writes anyway).
-    if (::geteuid() != 0) {
-        fs::permissions(pictures, fs::perms::owner_read | fs::perms::owner_exec);
-        viewer->DeleteCurrent(false, true);
-        fs::permissions(pictures, fs::perms::owner_all);
-        WaitForPicture(viewer);
-        EXPECT_TRUE(fs::exists(pictures / "sea.jpg"));
-        EXPECT_EQ(ListNames(viewer), L"a.jpg sea.jpg c.jpg ");
-        EXPECT_NE(viewer->GetImageView()->GetImage(), nullptr);
-    }
 
     owner_.calls.clear();
     viewer->DeleteCurrent(true, true);
@@ -2026,6 +2057,51 @@ TEST_F(ViewerFrame, RenameAndDeleteTheShownFile) {
     EXPECT_EQ(ListNames(viewer), L"a.jpg c.jpg ");
     EXPECT_EQ(ShownName(viewer), L"c.jpg");
     EXPECT_NE(std::find(owner_.calls.begin(), owner_.calls.end(), "removed sea.jpg"), owner_.calls.end());
+    viewer->Destroy();
+    Settle(3);
+}
+
+// A folder the user may not change, holding a file they may write: the delete fails, to the trash
+// (Ctrl: without asking) and for good (Shift as well), and file, list and picture stay, without a
+// question. The user is nobody: root changes any folder.
+TEST_F(ViewerFrame, ADeleteInAFolderTheUserMayNotChangeKeepsEverything) {
+    LoadCodecPlugIns(folder_ / "journal");
+    const fs::path pictures = folder_ / "pictures";
+    fs::create_directories(pictures);
+    const std::vector<std::wstring> paths = WriteJpegs(pictures, {"a.jpg", "b.jpg", "c.jpg"});
+    CDataManager dataManager;
+    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    Viewer* viewer = MakeViewer(&dataManager);
+    OpenFilesRequest request;
+    request.paths = {paths[1]};
+    request.flags = kOpenFilesViewAll;
+    ASSERT_EQ(viewer->OpenFiles(request), 1);
+    WaitForPicture(viewer);
+    // Every folder on the way can be passed by anyone, the pictures' own only read.
+    for (fs::path folder = pictures; folder != folder_.parent_path(); folder = folder.parent_path())
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(pictures, fs::perms::owner_write, fs::perm_options::remove);
+    fs::permissions(paths[1], fs::perms::others_write | fs::perms::group_write, fs::perm_options::add);
+    for (const bool permanently : {false, true}) {
+        AnswerDialogs dialogs;
+        if (!AsUnprivilegedUser([&] { viewer->DeleteCurrent(permanently, true); })) {
+            viewer->Destroy();
+            GTEST_SKIP() << "this process cannot take the rights of user nobody: the read-only folder is not checked";
+        }
+        WaitForPicture(viewer);
+        EXPECT_TRUE(fs::exists(paths[1])) << permanently;
+        EXPECT_EQ(ListNames(viewer), L"a.jpg b.jpg c.jpg ") << permanently;
+        EXPECT_EQ(ShownName(viewer), L"b.jpg") << permanently;
+        EXPECT_NE(viewer->GetImageView()->GetImage(), nullptr) << permanently;
+        for (const std::string& text : dialogs.texts) ADD_FAILURE() << "asked: " << text;
+    }
+    fs::permissions(pictures, fs::perms::owner_write, fs::perm_options::add);
+    // Root's delete of the same file goes through: the folder was what held it.
+    viewer->DeleteCurrent(true, true);
+    WaitForPicture(viewer);
+    EXPECT_FALSE(fs::exists(paths[1]));
+    EXPECT_EQ(ListNames(viewer), L"a.jpg c.jpg ");
     viewer->Destroy();
     Settle(3);
 }
