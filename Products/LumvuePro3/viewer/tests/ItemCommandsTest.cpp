@@ -118,7 +118,7 @@ TEST(ItemCommandRules, EachQueryDisablesItsOwnCommands) {
          {kViewerAddToImageBasketCommand}, {kViewerRemoveFromImageBasketCommand}},
         {"no browser frame for the catalog", [](ItemCommandFacts& f) { f.hasBrowserFrame = false; },
          {kViewerAddToImageBasketCommand, kViewerAddToFavoritesCommand, kMoveToPrivateFolderCommand}},
-        {"no browser frame, item in the basket", [](ItemCommandFacts& f) { f.hasBrowserFrame = false, f.inImageBasket = true; },
+        {"no browser frame, item in the basket", [](ItemCommandFacts& f) { f.hasBrowserFrame = false; f.inImageBasket = true; },
          {kViewerAddToImageBasketCommand, kViewerAddToFavoritesCommand, kMoveToPrivateFolderCommand}},
         {"no sound clip, nothing plays", [](ItemCommandFacts& f) { f.hasSoundClip = f.soundPlaying = false; },
          {kPlaySoundClipCommand, kStopSoundClipCommand}},

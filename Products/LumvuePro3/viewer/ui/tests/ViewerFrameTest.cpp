@@ -73,6 +73,7 @@
 #include "Viewer/ViewerDocuments.h"
 #include "Viewer/ZoomSteps.h"
 #include "ControlsUI/ZoomSlider.h"
+#include "DngWriter.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Foundation/NumberFormat.h"
 #include "ImageDocument/Image.h"
@@ -221,6 +222,21 @@ protected:
         viewer->SetSize(0, 0, 1024, 700);
         viewer->Show();
         Settle(10);
+        return viewer;
+    }
+    // The pictures a, b and c in folder_/pictures, and the viewer opened on the one at `shown` as
+    // a file argument opens it: with every picture of its folder.
+    Viewer* ViewPictures(CDataManager& dataManager, int shown, std::vector<std::wstring>& paths) {
+        LoadCodecPlugIns(folder_ / "journal");
+        fs::create_directories(folder_ / "pictures");
+        paths = WriteJpegs(folder_ / "pictures", {"a.jpg", "b.jpg", "c.jpg"});
+        dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+        Viewer* viewer = MakeViewer(&dataManager);
+        OpenFilesRequest request;
+        request.paths = {paths[size_t(shown)]};
+        request.flags = kOpenFilesViewAll;
+        EXPECT_EQ(viewer->OpenFiles(request), 1);
+        WaitForPicture(viewer);
         return viewer;
     }
     // A command's update rule as the menu asks it, and the command as the menu sends it.
@@ -1953,19 +1969,11 @@ TEST_F(ViewerFrame, RemoveReloadAndGoneFilesKeepTheViewerOnASensibleItem) {
 // Copy to and Move to ask for the destination: a copy leaves the viewer where it is, a moved
 // picture leaves the list and the next one shows; a cancelled dialog moves nothing.
 TEST_F(ViewerFrame, CopyAndMoveToAnotherFolder) {
-    LoadCodecPlugIns(folder_ / "journal");
-    const fs::path pictures = folder_ / "pictures", elsewhere = folder_ / "elsewhere";
-    fs::create_directories(pictures);
+    const fs::path elsewhere = folder_ / "elsewhere";
     fs::create_directories(elsewhere);
-    const std::vector<std::wstring> paths = WriteJpegs(pictures, {"a.jpg", "b.jpg", "c.jpg"});
     CDataManager dataManager;
-    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
-    Viewer* viewer = MakeViewer(&dataManager);
-    OpenFilesRequest request;
-    request.paths = {paths[1]};
-    request.flags = kOpenFilesViewAll;
-    ASSERT_EQ(viewer->OpenFiles(request), 1);
-    WaitForPicture(viewer);
+    std::vector<std::wstring> paths;
+    Viewer* viewer = ViewPictures(dataManager, 1, paths);
     // The destination dialog takes the folder typed into its box, or is cancelled.
     struct Destination : wxModalDialogHook {
         Destination() { Register(); }
@@ -2014,18 +2022,10 @@ TEST_F(ViewerFrame, CopyAndMoveToAnotherFolder) {
 // list and picture as they were; Shift+Ctrl deletes for good without asking and shows the next one,
 // and the other frames hear of the gone item.
 TEST_F(ViewerFrame, RenameAndDeleteTheShownFile) {
-    LoadCodecPlugIns(folder_ / "journal");
     const fs::path pictures = folder_ / "pictures";
-    fs::create_directories(pictures);
-    const std::vector<std::wstring> paths = WriteJpegs(pictures, {"a.jpg", "b.jpg", "c.jpg"});
     CDataManager dataManager;
-    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
-    Viewer* viewer = MakeViewer(&dataManager);
-    OpenFilesRequest request;
-    request.paths = {paths[1]};
-    request.flags = kOpenFilesViewAll;
-    ASSERT_EQ(viewer->OpenFiles(request), 1);
-    WaitForPicture(viewer);
+    std::vector<std::wstring> paths;
+    Viewer* viewer = ViewPictures(dataManager, 1, paths);
 
     EXPECT_TRUE(Enabled(viewer, kRenameCommand));
     ASSERT_TRUE(viewer->RenameCurrentTo(L"sea.jpg"));
@@ -2065,18 +2065,10 @@ TEST_F(ViewerFrame, RenameAndDeleteTheShownFile) {
 // (Ctrl: without asking) and for good (Shift as well), and file, list and picture stay, without a
 // question. The user is nobody: root changes any folder.
 TEST_F(ViewerFrame, ADeleteInAFolderTheUserMayNotChangeKeepsEverything) {
-    LoadCodecPlugIns(folder_ / "journal");
     const fs::path pictures = folder_ / "pictures";
-    fs::create_directories(pictures);
-    const std::vector<std::wstring> paths = WriteJpegs(pictures, {"a.jpg", "b.jpg", "c.jpg"});
     CDataManager dataManager;
-    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
-    Viewer* viewer = MakeViewer(&dataManager);
-    OpenFilesRequest request;
-    request.paths = {paths[1]};
-    request.flags = kOpenFilesViewAll;
-    ASSERT_EQ(viewer->OpenFiles(request), 1);
-    WaitForPicture(viewer);
+    std::vector<std::wstring> paths;
+    Viewer* viewer = ViewPictures(dataManager, 1, paths);
     // Every folder on the way can be passed by anyone, the pictures' own only read.
     for (fs::path folder = pictures; folder != folder_.parent_path(); folder = folder.parent_path())
         fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -2102,6 +2094,36 @@ TEST_F(ViewerFrame, ADeleteInAFolderTheUserMayNotChangeKeepsEverything) {
     WaitForPicture(viewer);
     EXPECT_FALSE(fs::exists(paths[1]));
     EXPECT_EQ(ListNames(viewer), L"a.jpg c.jpg ");
+    viewer->Destroy();
+    Settle(3);
+}
+
+// A RAW picture is an image its plug-in decodes: shown in view mode it takes the rating, caption,
+// file and clipboard commands a JPEG takes; Play stays off, as it has no clip.
+TEST_F(ViewerFrame, ARawPictureTakesTheItemCommandsOfAJpeg) {
+    LoadCodecPlugIns(folder_ / "journal");
+    const fs::path pictures = folder_ / "raw";
+    fs::create_directories(pictures);
+    WriteJpegs(pictures, {"a.jpg"});
+    SyntheticDngDescription spec;
+    spec.width = 256;
+    spec.height = 192;
+    ASSERT_TRUE(WriteBayerDng((pictures / "b.dng").string(), spec));
+    CDataManager dataManager;
+    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg") || name.ends_with(L".dng"); });
+    Viewer* viewer = MakeViewer(&dataManager);
+    OpenFilesRequest request;
+    request.paths = {(pictures / "b.dng").wstring()};
+    request.flags = kOpenFilesViewAll;
+    ASSERT_EQ(viewer->OpenFiles(request), 1);
+    WaitForPicture(viewer);
+    ASSERT_EQ(ShownName(viewer), L"b.dng");
+    ASSERT_EQ(ListNames(viewer), L"a.jpg b.dng ");
+    for (int command : {2114, 2119, kTagToggleCommand, kCaptionCommand, kRenameCommand, kDeleteFileCommand,
+                        kCopyToCommand, kMoveToCommand, kCutFileCommand, kCopyImageCommand, kRemoveFromListCommand,
+                        kCloseListCommand, kReloadCurrentCommand, kSoundClipCommand})
+        EXPECT_TRUE(Enabled(viewer, command)) << command;
+    EXPECT_FALSE(Enabled(viewer, kPlaySoundClipCommand));
     viewer->Destroy();
     Settle(3);
 }
@@ -2231,18 +2253,9 @@ std::string ScreenPoint(wxWindow* window, int x, int y) {
 TEST_F(ViewerFrame, CutAndDragOutHandTheFileToTheDesktop) {
     if (std::system("command -v xclip >/dev/null && command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "xclip or xdotool missing";
-    LoadCodecPlugIns(folder_ / "journal");
-    const fs::path pictures = folder_ / "pictures";
-    fs::create_directories(pictures);
-    const std::vector<std::wstring> paths = WriteJpegs(pictures, {"a.jpg", "b.jpg", "c.jpg"});
     CDataManager dataManager;
-    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
-    Viewer* viewer = MakeViewer(&dataManager);
-    OpenFilesRequest request;
-    request.paths = {paths[0]};
-    request.flags = kOpenFilesViewAll;
-    ASSERT_EQ(viewer->OpenFiles(request), 1);
-    WaitForPicture(viewer);
+    std::vector<std::wstring> paths;
+    Viewer* viewer = ViewPictures(dataManager, 0, paths);
 
     ASSERT_TRUE(Enabled(viewer, kCutFileCommand));
     Run(viewer, kCutFileCommand);
