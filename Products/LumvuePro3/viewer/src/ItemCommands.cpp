@@ -5,7 +5,9 @@
 
 #include "Data/DirEntry.h"
 #include "Data/FileOperation.h"
+#include "Data/VirtualFolder.h"
 #include "Viewer/ImageList.h"
+#include "Viewer/PrivateFolderMove.h"
 
 namespace {
 
@@ -20,9 +22,37 @@ bool EditorApplies(const ItemCommandFacts& f) {
            !f.plugInViewShowsItem;
 }
 
-}  // namespace
+// A shortcut to the item can go into the favourites, but not from the private folders or from
+// inside an archive.
+bool FavouriteApplies(const ItemCommandFacts& f) {
+    const int parent = f.parentFolderKind;
+    return f.hasBrowserFrame && f.hasItem && f.canMakeShortcut && parent != FolderKindPrivateRoot &&
+           parent != FolderKindPrivateArchive && parent != FolderKindArchive;
+}
 
-CommandState ItemCommandState(int command, const ItemCommandFacts& f) {
+// The commands whose handlers do nothing while edit mode runs.
+bool IgnoredInEditMode(int command) {
+    switch (command) {
+        case kCaptionCommand:
+        case kRenameCommand:
+        case kCutFileCommand:
+        case kCopyImageCommand:
+        case kRemoveFromListCommand:
+        case kCloseListCommand:
+        case kReloadCurrentCommand:
+        // Watching another folder would empty the list under the edit.
+        case kFolderWatchCommand:
+        case kDeleteFileCommand:
+        case kCopyToCommand:
+        case kMoveToCommand:
+        case kEndSelectionCommand:
+        case kFocusPageViewCommand:
+        case kToggleSoundClipCommand: return true;
+        default: return false;
+    }
+}
+
+CommandState StateOf(int command, const ItemCommandFacts& f) {
     if (IsRatingCommand(command) || command == kCaptionCommand || command == kTagToggleCommand)
         return Enabled(f.hasItem && !f.changeProtected);
     if (IsEditorCommand(command)) return Enabled(EditorApplies(f));
@@ -32,7 +62,8 @@ CommandState ItemCommandState(int command, const ItemCommandFacts& f) {
         case kRenameCommand: return Enabled(f.hasItem && f.canRename);
         case kCutFileCommand: return Enabled(f.hasItem && f.isFile && f.isLocalFile);
         case kCopyImageCommand: return Enabled(f.imageLoaded && f.pixelFormatKnown);
-        case kPrintCommand: return Enabled(f.canPrintItem && f.imageLoaded && f.pixelFormatKnown && !f.unsavedEdit);
+        case kPrintCommand:
+            return Enabled(!f.developMode && f.canPrintItem && f.imageLoaded && f.pixelFormatKnown && !f.unsavedEdit);
         case kRemoveFromListCommand:
         case kCloseListCommand: return Enabled(f.listCount > 0);
         case kReloadCurrentCommand: return Enabled(f.hasItem);
@@ -51,12 +82,38 @@ CommandState ItemCommandState(int command, const ItemCommandFacts& f) {
         case kFocusPageViewCommand:
         case kMinimiseCommand:
         case kNoEffectCommand: return Enabled(true);
+        case kPlaySoundClipCommand: {
+            CommandState state = Enabled(f.hasItem && f.hasSoundClip && !f.plugInViewShowsItem);
+            state.checked = f.soundPlaying && !f.plugInViewShowsItem;
+            return state;
+        }
+        case kStopSoundClipCommand: return Enabled(f.soundPlaying && !f.plugInViewShowsItem);
+        case kToggleSoundClipCommand: return Enabled(true);
+        case kSoundClipCommand: return Enabled(f.imageLoaded && f.hasItem && !f.plugInViewShowsItem);
+        case kViewerAddToImageBasketCommand: return Enabled(f.hasBrowserFrame && f.hasItem && !f.inImageBasket);
+        case kViewerRemoveFromImageBasketCommand: return Enabled(f.hasBrowserFrame && f.hasItem && f.inImageBasket);
+        // No burning is built: the burn basket takes nothing.
+        case kViewerAddToBurnBasketCommand:
+        case kViewerRemoveFromBurnBasketCommand: return Enabled(false);
+        case kViewerAddToFavoritesCommand: return Enabled(FavouriteApplies(f));
+        // A catalogued disc's pictures cannot leave it.
+        case kMoveToPrivateFolderCommand:
+            return Enabled(f.hasBrowserFrame && f.hasItem && f.privateFoldersAllowed &&
+                           f.parentFolderKind != FolderKindNorrith);
         default: {
             CommandState none;
             none.update = false;
             return none;
         }
     }
+}
+
+}  // namespace
+
+CommandState ItemCommandState(int command, const ItemCommandFacts& f) {
+    CommandState state = StateOf(command, f);
+    if (f.editMode && IgnoredInEditMode(command)) state.enabled = false;
+    return state;
 }
 
 uint32_t DeleteRequestFlags(bool useRecycleBin, bool confirmDelete, bool confirmReadOnly, bool shift, bool ctrl) {

@@ -8,8 +8,10 @@
 
 #include "Data/DirEntry.h"
 #include "Data/FileOperation.h"
+#include "Data/VirtualFolder.h"
 #include "Viewer/ImageList.h"
 #include "Viewer/ItemCommands.h"
+#include "Viewer/PrivateFolderMove.h"
 
 namespace fs = std::filesystem;
 
@@ -26,6 +28,13 @@ ItemCommandFacts Shown() {
     f.listCount = 3;
     f.editorExists = true;
     f.itemIsDecodableImage = true;
+    // Its clip plays; the catalog's browser frame is open, the item is in no basket, and it lies
+    // in an ordinary folder of a catalog that allows private folders.
+    f.hasSoundClip = f.soundPlaying = true;
+    f.hasBrowserFrame = true;
+    f.canMakeShortcut = true;
+    f.parentFolderKind = FolderKindFile;
+    f.privateFoldersAllowed = true;
     return f;
 }
 
@@ -38,12 +47,20 @@ bool On(int command, const ItemCommandFacts& f) {
 const int kAllCommands[] = {2114, 2117, 2119, kCaptionCommand, kTagToggleCommand, kRenameCommand, kCutFileCommand,
                             kCopyImageCommand, kPrintCommand, kRemoveFromListCommand, kCloseListCommand,
                             kReloadCurrentCommand, kDeleteFileCommand, kCopyToCommand, kMoveToCommand,
-                            kDefaultEditorCommand, 33000, 33999};
+                            kDefaultEditorCommand, 33000, 33999, kPlaySoundClipCommand, kStopSoundClipCommand,
+                            kSoundClipCommand, kViewerAddToImageBasketCommand, kViewerAddToFavoritesCommand,
+                            kMoveToPrivateFolderCommand};
+// Off for the shown image: taking it out of a basket it is not in, and the burn basket, which
+// takes nothing.
+const int kShownOff[] = {kViewerRemoveFromImageBasketCommand, kViewerAddToBurnBasketCommand,
+                         kViewerRemoveFromBurnBasketCommand};
 
 }  // namespace
 
 TEST(ItemCommandRules, AShownImageEnablesEveryCommand) {
     for (int command : kAllCommands) EXPECT_TRUE(On(command, Shown())) << command;
+    for (int command : kShownOff) EXPECT_FALSE(On(command, Shown())) << command;
+    EXPECT_TRUE(On(kToggleSoundClipCommand, Shown()));
     EXPECT_FALSE(ItemCommandState(2120, Shown()).update);
     EXPECT_FALSE(ItemCommandState(34000, Shown()).update);
     EXPECT_FALSE(ItemCommandState(2113, Shown()).update);
@@ -53,16 +70,25 @@ TEST(ItemCommandRules, AnEmptyListDisablesEveryCommandButTheFolderWatch) {
     ItemCommandFacts empty;
     empty.editorExists = true;
     for (int command : kAllCommands) EXPECT_FALSE(On(command, empty)) << command;
+    for (int command : kShownOff) EXPECT_FALSE(On(command, empty)) << command;
     EXPECT_TRUE(On(kFolderWatchCommand, empty));
 }
 
-// Each row takes one fact away from the shown image; the commands named go off, all others stay on.
+// Each row takes one fact away from the shown image; the commands named go off (or, in `on`,
+// come on), all others stay as they are for the shown image.
 TEST(ItemCommandRules, EachQueryDisablesItsOwnCommands) {
     struct Row {
         const char* name;
         void (*change)(ItemCommandFacts&);
         std::vector<int> off;
+        std::vector<int> on = {};
     };
+    // What edit mode turns off of the commands below: those whose handlers do nothing there.
+    const std::vector<int> kEditOff = {kCaptionCommand, kRenameCommand, kCutFileCommand, kCopyImageCommand,
+                                       kRemoveFromListCommand, kCloseListCommand, kReloadCurrentCommand,
+                                       kDeleteFileCommand, kCopyToCommand, kMoveToCommand, kToggleSoundClipCommand};
+    std::vector<int> developOff = kEditOff;
+    developOff.insert(developOff.end(), {kDefaultEditorCommand, kPrintCommand});
     const Row rows[] = {
         {"change-protected record", [](ItemCommandFacts& f) { f.changeProtected = true; },
          {2114, 2117, 2119, kCaptionCommand, kTagToggleCommand}},
@@ -71,11 +97,13 @@ TEST(ItemCommandRules, EachQueryDisablesItsOwnCommands) {
         {"move and copy refused", [](ItemCommandFacts& f) { f.canMoveOrCopy = false; }, {kCopyToCommand, kMoveToCommand}},
         {"not a local file", [](ItemCommandFacts& f) { f.isLocalFile = false; }, {kCutFileCommand}},
         {"pixel format unknown", [](ItemCommandFacts& f) { f.pixelFormatKnown = false; }, {kCopyImageCommand, kPrintCommand}},
+        {"no picture loaded", [](ItemCommandFacts& f) { f.imageLoaded = false; },
+         {kCopyImageCommand, kPrintCommand, kSoundClipCommand}},
         {"media file", [](ItemCommandFacts& f) { f.canPrintItem = false; }, {kPrintCommand}},
         {"unapplied edit", [](ItemCommandFacts& f) { f.unsavedEdit = true; }, {kPrintCommand}},
         {"plug-in view shows the item", [](ItemCommandFacts& f) { f.plugInViewShowsItem = true; },
-         {kDefaultEditorCommand, 33000, 33999}},
-        {"develop mode", [](ItemCommandFacts& f) { f.developMode = true; }, {kDefaultEditorCommand}},
+         {kDefaultEditorCommand, 33000, 33999, kPlaySoundClipCommand, kStopSoundClipCommand, kSoundClipCommand}},
+        {"develop mode", [](ItemCommandFacts& f) { f.developMode = true; }, {kDefaultEditorCommand, kPrintCommand}},
         {"no editor entry", [](ItemCommandFacts& f) { f.editorExists = false; }, {kDefaultEditorCommand, 33000, 33999}},
         {"not a decodable image", [](ItemCommandFacts& f) { f.itemIsDecodableImage = false; },
          {kDefaultEditorCommand, 33000, 33999}},
@@ -83,14 +111,48 @@ TEST(ItemCommandRules, EachQueryDisablesItsOwnCommands) {
         {"media item, editor refuses media", [](ItemCommandFacts& f) { f.itemIsMedia = f.editorRefusesMedia = true; },
          {kDefaultEditorCommand, 33000, 33999}},
         {"media item, editor takes media", [](ItemCommandFacts& f) { f.itemIsMedia = true; }, {}},
+        // Developing a RAW picture is edit mode with develop mode's own two.
+        {"edit mode", [](ItemCommandFacts& f) { f.editMode = true; }, kEditOff},
+        {"RAW picture developed", [](ItemCommandFacts& f) { f.editMode = f.developMode = true; }, developOff},
+        {"item in the image basket", [](ItemCommandFacts& f) { f.inImageBasket = true; },
+         {kViewerAddToImageBasketCommand}, {kViewerRemoveFromImageBasketCommand}},
+        {"no browser frame for the catalog", [](ItemCommandFacts& f) { f.hasBrowserFrame = false; },
+         {kViewerAddToImageBasketCommand, kViewerAddToFavoritesCommand, kMoveToPrivateFolderCommand}},
+        {"no browser frame, item in the basket", [](ItemCommandFacts& f) { f.hasBrowserFrame = false; f.inImageBasket = true; },
+         {kViewerAddToImageBasketCommand, kViewerAddToFavoritesCommand, kMoveToPrivateFolderCommand}},
+        {"no sound clip, nothing plays", [](ItemCommandFacts& f) { f.hasSoundClip = f.soundPlaying = false; },
+         {kPlaySoundClipCommand, kStopSoundClipCommand}},
+        // Another item's clip still plays: it can be stopped, this one has none to play.
+        {"no sound clip, another plays", [](ItemCommandFacts& f) { f.hasSoundClip = false; }, {kPlaySoundClipCommand}},
+        {"clip not playing", [](ItemCommandFacts& f) { f.soundPlaying = false; }, {kStopSoundClipCommand}},
+        {"private folders not allowed", [](ItemCommandFacts& f) { f.privateFoldersAllowed = false; },
+         {kMoveToPrivateFolderCommand}},
+        {"on a catalogued disc", [](ItemCommandFacts& f) { f.parentFolderKind = FolderKindNorrith; },
+         {kMoveToPrivateFolderCommand}},
+        {"in the private folder", [](ItemCommandFacts& f) { f.parentFolderKind = FolderKindPrivateRoot; },
+         {kViewerAddToFavoritesCommand}},
+        {"in a private archive", [](ItemCommandFacts& f) { f.parentFolderKind = FolderKindPrivateArchive; },
+         {kViewerAddToFavoritesCommand}},
+        {"in an archive", [](ItemCommandFacts& f) { f.parentFolderKind = FolderKindArchive; },
+         {kViewerAddToFavoritesCommand}},
+        {"no shortcut can point at it", [](ItemCommandFacts& f) { f.canMakeShortcut = false; },
+         {kViewerAddToFavoritesCommand}},
+        {"no parent folder", [](ItemCommandFacts& f) { f.parentFolderKind = -1; }, {}},
+    };
+    std::vector<int> commands(std::begin(kAllCommands), std::end(kAllCommands));
+    commands.push_back(kToggleSoundClipCommand);
+    const std::vector<int> shownOff(std::begin(kShownOff), std::end(kShownOff));
+    auto holds = [](const std::vector<int>& list, int command) {
+        return std::find(list.begin(), list.end(), command) != list.end();
     };
     for (const Row& row : rows) {
         ItemCommandFacts f = Shown();
         row.change(f);
-        for (int command : kAllCommands) {
-            const bool expectedOff = std::find(row.off.begin(), row.off.end(), command) != row.off.end();
-            EXPECT_EQ(On(command, f), !expectedOff) << row.name << ", command " << command;
-        }
+        for (const std::vector<int>* list : std::initializer_list<const std::vector<int>*>{&commands, &shownOff})
+            for (int command : *list) {
+                const bool expected = holds(row.off, command) ? false : holds(row.on, command) || list == &commands;
+                EXPECT_EQ(On(command, f), expected) << row.name << ", command " << command;
+            }
     }
 }
 
@@ -99,6 +161,19 @@ TEST(ItemCommandRules, FolderWatchIsCheckedWhileWatching) {
     EXPECT_FALSE(ItemCommandState(kFolderWatchCommand, f).checked);
     f.watching = true;
     EXPECT_TRUE(ItemCommandState(kFolderWatchCommand, f).checked);
+}
+
+// Edit mode keeps what changes the item's catalog record and the advance's pause; what acts on
+// the list, the view or the file waits.
+TEST(ItemCommandRules, EditModeKeepsTheCatalogCommands) {
+    ItemCommandFacts f = Shown();
+    f.editMode = true;
+    f.selectionNotEmpty = true;
+    for (int command : {2114, 2119, kTagToggleCommand, 8000, kRemoveAllCategoriesCommand, kPauseAdvanceCommand,
+                        kMinimiseCommand, kNoEffectCommand, kViewerAddToImageBasketCommand})
+        EXPECT_TRUE(On(command, f)) << command;
+    for (int command : {kFolderWatchCommand, kEndSelectionCommand, kFocusPageViewCommand, kToggleSoundClipCommand})
+        EXPECT_FALSE(On(command, f)) << command;
 }
 
 TEST(ItemCommandRules, SmallCommandsFollowTheSelectionAndThePause) {

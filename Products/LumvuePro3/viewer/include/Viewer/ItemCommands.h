@@ -26,6 +26,14 @@ inline constexpr int kDeleteFileCommand = 2261, kCopyToCommand = 2274, kMoveToCo
 // the page-view pane, minimise, and one accepted without an effect.
 inline constexpr int kEndSelectionCommand = 2279, kPauseAdvanceCommand = 2353, kResumeAdvanceCommand = 2354,
                      kFocusPageViewCommand = 2324, kMinimiseCommand = 2327, kNoEffectCommand = 2332;
+// The sound clip of the current item: play, stop, toggle, and play from the picture's sound mark.
+inline constexpr int kPlaySoundClipCommand = 2291, kStopSoundClipCommand = 2292, kToggleSoundClipCommand = 2293,
+                     kSoundClipCommand = 2333;
+// The browser frame's baskets and favourites for the current item (the private folder's command
+// is in PrivateFolderMove.h).
+inline constexpr int kViewerAddToImageBasketCommand = 2381, kViewerRemoveFromImageBasketCommand = 2385,
+                     kViewerAddToBurnBasketCommand = 11171, kViewerRemoveFromBurnBasketCommand = 11173,
+                     kViewerAddToFavoritesCommand = 21856;
 inline bool IsRatingCommand(int command) { return command >= kRateFirstCommand && command <= kRateLastCommand; }
 inline bool IsEditorCommand(int command) { return command >= kFirstEditorCommand && command <= kLastEditorCommand; }
 
@@ -50,8 +58,17 @@ struct ItemCommandFacts {
     bool itemIsDecodableImage = false, itemIsMedia = false;
     bool selectionNotEmpty = false;  // the image view's selection rectangle
     bool advancePaused = false;      // the advance's steps are held (its timer runs on)
+    bool hasSoundClip = false;       // recorded in the picture or a sound file beside it
+    bool soundPlaying = false;       // the frame's player plays a clip
+    // The catalog's browser frame, which holds the baskets, and what it says of the item.
+    bool hasBrowserFrame = false;
+    bool inImageBasket = false;
+    bool canMakeShortcut = false;
+    int parentFolderKind = -1;  // FolderKind of the item's parent folder; -1 without one
+    bool privateFoldersAllowed = false;
 };
-// `update` false: the command is not one of these.
+// `update` false: the command is not one of these. The commands that do nothing in edit mode are
+// off there, so that no menu item stands enabled without an effect.
 CommandState ItemCommandState(int command, const ItemCommandFacts& facts);
 
 // The flags of the delete request (FileOperation.h's values): for good when the recycle bin is off
@@ -102,6 +119,3 @@ struct CategoryTarget {
 std::vector<int64_t> UncategorizableAssets(const std::vector<CategoryTarget>& items);
 // The category commands (8000 to 9500, and removing them all) follow the rating's rule.
 inline constexpr int kRemoveAllCategoriesCommand = 9501;
-// The sound clip of the current item: play, stop, toggle, and play from the picture's sound mark.
-inline constexpr int kPlaySoundClipCommand = 2291, kStopSoundClipCommand = 2292, kToggleSoundClipCommand = 2293,
-                     kSoundClipCommand = 2333;

@@ -5,7 +5,9 @@
 // peer, the toolkit's generic list, lays its items out at idle time and paints nothing before, so
 // its fill runs that idle handling before the paint it waits for. Selecting the current item,
 // centred, on each step over the 10,000 items, to be read beside the viewer's next step
-// (BM_ViewerNextWithReadAheadWarm, same binary and run).
+// (BM_ViewerNextWithReadAheadWarm, same binary and run). Every figure starts once its list has
+// painted (a window paints on Update only after the X server has shown it) and counts the paints
+// per step, so that a figure without painting shows as one.
 // Needs a display: run under xvfb-run.
 #include <benchmark/benchmark.h>
 
@@ -73,6 +75,32 @@ void Turn() {
     wxTheApp->ProcessPendingEvents();
     wxYield();
 }
+
+// Counts the paints of a list and of the windows inside it, so that a figure can show that each
+// step painted.
+struct PaintCounter {
+    explicit PaintCounter(wxWindow* list) {
+        auto count = [this](wxPaintEvent& event) {
+            ++paints;
+            event.Skip();
+        };
+        list->Bind(wxEVT_PAINT, count);
+        for (wxWindow* child : list->GetChildren()) child->Bind(wxEVT_PAINT, count);
+    }
+    // A new window paints on Update only once the X server has shown it: until then the loop
+    // turns. False when it never painted.
+    bool WaitForFirstPaint(wxWindow* list) {
+        for (int turn = 0; turn < 500 && paints == 0; ++turn) {
+            list->Refresh();
+            Turn();
+            list->Update();
+        }
+        const bool painted = paints > 0;
+        paints = 0;
+        return painted;
+    }
+    int paints = 0;
+};
 
 class Frame : public IFileListFrame {
 public:
@@ -172,6 +200,8 @@ void BM_FilmstripFill(benchmark::State& state) {
     if (!std::getenv("DISPLAY") || !StartToolkit()) return state.SkipWithError("no display: run under xvfb-run");
     F();
     Strip s;
+    PaintCounter counter(s.strip.GetStripCtrl());
+    if (!counter.WaitForFirstPaint(s.strip.GetStripCtrl())) return state.SkipWithError("the strip never painted");
     for (auto _ : state) {
         s.strip.ClearItems();
         s.strip.SetItems(F().items, filmstrip::kModeView);
@@ -179,6 +209,7 @@ void BM_FilmstripFill(benchmark::State& state) {
         s.strip.GetStripCtrl()->Update();
     }
     state.counters["items"] = double(s.strip.Strip().Count());
+    state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FilmstripFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -186,8 +217,11 @@ void BM_FilmstripFillPeerListCtrl(benchmark::State& state) {
     if (!std::getenv("DISPLAY") || !StartToolkit()) return state.SkipWithError("no display: run under xvfb-run");
     F();
     Peer p;
+    PaintCounter counter(p.list);
+    if (!counter.WaitForFirstPaint(p.list)) return state.SkipWithError("the peer never painted");
     for (auto _ : state) p.Fill();
     state.counters["items"] = double(p.list->GetItemCount());
+    state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FilmstripFillPeerListCtrl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -199,32 +233,55 @@ void BM_FilmstripScrollPage(benchmark::State& state) {
     s.strip.SetItems(F().items, filmstrip::kModeView);
     CRawProcessFileListCtrl* list = s.strip.GetStripCtrl();
     list->Update();
+    // A figure of a strip that does not move would time nothing.
+    const int first = list->GetTopIndex();
+    list->EnsureVisible(2 * kPage - 1);
+    list->Update();
+    if (list->GetTopIndex() == first) return state.SkipWithError("the strip does not scroll");
+    list->EnsureVisible(0);
+    PaintCounter counter(list);
+    if (!counter.WaitForFirstPaint(list)) return state.SkipWithError("the strip never painted");
     int direction = 1;
     for (auto _ : state) {
         list->EnsureVisible(direction > 0 ? 2 * kPage - 1 : 0);
         list->Update();
         direction = -direction;
     }
+    state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FilmstripScrollPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The peer's icons stand in one row at this height and its scroll helper moves it sideways
+// (ScrollList moves only its report and list views): one page is 24 of its own cells.
 void BM_FilmstripScrollPagePeerListCtrl(benchmark::State& state) {
     if (!std::getenv("DISPLAY") || !StartToolkit()) return state.SkipWithError("no display: run under xvfb-run");
     F();
     Peer p;
     p.Fill();
-    int direction = 1;
+    wxPoint first, second;
+    p.list->GetItemPosition(0, first);
+    p.list->GetItemPosition(1, second);
+    int unit = 0, unused = 0;
+    p.list->GetScrollPixelsPerUnit(&unit, &unused);
+    if (second.y != first.y || unit <= 0) return state.SkipWithError("the peer's icons are not one row");
+    const int page = (kPage * (second.x - first.x) + unit / 2) / unit;
     // A figure of a list that does not move would compare the strip with nothing.
-    const int before = p.list->GetScrollPos(wxHORIZONTAL);
-    p.list->ScrollList(kPage * (filmstrip::kThumbCell + 21), 0);
+    p.list->Scroll(page, -1);
     p.list->Update();
-    if (p.list->GetScrollPos(wxHORIZONTAL) == before) return state.SkipWithError("the peer's row does not scroll");
-    p.list->ScrollList(-kPage * (filmstrip::kThumbCell + 21), 0);
+    int column = 0, row = 0;
+    p.list->GetViewStart(&column, &row);
+    if (column != page) return state.SkipWithError("the peer's row does not scroll");
+    p.list->Scroll(0, -1);
+    PaintCounter counter(p.list);
+    if (!counter.WaitForFirstPaint(p.list)) return state.SkipWithError("the peer never painted");
+    int direction = 1;
     for (auto _ : state) {
-        p.list->ScrollList(direction * kPage * (filmstrip::kThumbCell + 21), 0);
+        p.list->Scroll(direction > 0 ? page : 0, -1);
         p.list->Update();
         direction = -direction;
     }
+    state.counters["cell"] = double(second.x - first.x);
+    state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FilmstripScrollPagePeerListCtrl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -233,13 +290,15 @@ void BM_FilmstripSelectCurrentCentred(benchmark::State& state) {
     F();
     Strip s;
     s.strip.SetItems(F().items, filmstrip::kModeView);
-    s.strip.GetStripCtrl()->Update();
+    PaintCounter counter(s.strip.GetStripCtrl());
+    if (!counter.WaitForFirstPaint(s.strip.GetStripCtrl())) return state.SkipWithError("the strip never painted");
     int index = 0;
     for (auto _ : state) {
         index = (index + 1) % kItems;
         s.strip.SelectItem(F().items.GetAt(index), true);
         s.strip.GetStripCtrl()->Update();
     }
+    state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FilmstripSelectCurrentCentred)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,7 +1,10 @@
 #include "ViewerUI/RawProcessFileList.h"
 
+#include <optional>
+
 #include <wx/menu.h>
 #include <wx/utils.h>
+#include <wx/wupdlock.h>
 
 #include "ChromeUI/LumvueMenuBar.h"
 
@@ -150,6 +153,9 @@ void CRawProcessFileList::ItemsChanged(int focus) {
 }
 
 void CRawProcessFileList::ClearItems() {
+    // Each step of the list would paint the strip at once: it paints once, afterwards.
+    std::optional<wxWindowUpdateLocker> once;
+    if (m_list) once.emplace(m_list);
     if (m_list) m_list->ClearSelections();
     m_strip.ClearItems();
     CFileListControllerBase::ClearItems();
@@ -157,6 +163,8 @@ void CRawProcessFileList::ClearItems() {
 }
 
 void CRawProcessFileList::SetItems(const CDirRefTable& table, int mode) {
+    std::optional<wxWindowUpdateLocker> once;
+    if (m_list) once.emplace(m_list);
     if (m_list) m_list->ClearSelections();
     m_strip.SetItems(table, mode);
     ItemsChanged(-1);

@@ -2,6 +2,7 @@
 // picture, delete, and the list steps they share (remove the current item, clear the viewer,
 // reload, the file-gone check).
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -38,6 +39,7 @@
 #include "ChromeUI/SoundAnnotationPlayer.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "Win/TempFolder.h"
 #include "Win/WidePath.h"
 
 namespace fs = std::filesystem;
@@ -73,6 +75,8 @@ ItemCommandFacts Viewer::ItemFacts() {
     }
     f.advancePaused = m_advance->m_bAdvancePaused;
     f.watching = IsWatchingFolder();
+    f.hasSoundClip = CurrentHasSoundClip();
+    f.soundPlaying = IsPlayingSoundClip();
     if (m_pImageView) {
         const RECT selection = m_pImageView->GetSelection();
         f.selectionNotEmpty = selection.right > selection.left && selection.bottom > selection.top;
@@ -148,6 +152,8 @@ bool Viewer::CurrentHasSoundClip() {
 
 bool Viewer::IsPlayingSoundClip() const { return m_soundPlayer && m_soundPlayer->IsPlaying(); }
 
+int Viewer::GetPlayingSoundItem() const { return IsPlayingSoundClip() ? m_soundPlayer->GetItemValue() : 0; }
+
 int Viewer::PlaySoundClip(int mode) {
     const DirEntryRefCountPtr item = GetCurrentDirEntry();
     const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
@@ -163,16 +169,21 @@ int Viewer::PlaySoundClip(int mode) {
     m_soundPlayer->Stop();
     if (stops) return 1;
     if (m_soundFile.empty()) {
-        // One file in the temporary folder, named as the program's clean-up at exit expects.
-        std::string name = (std::filesystem::temp_directory_path() / "VykXXXXXX.wav").string();
+        // One file of our own in our own temporary folder, made in one step so that no other
+        // process can take its name; the player never holds the user's file open.
+        const fs::path folder = win::UserTempFolder();
+        if (folder.empty()) return 0;
+        std::string name = (folder / "LumvueAudioXXXXXX.wav").string();
         const int descriptor = ::mkstemps(name.data(), 4);
         if (descriptor < 0) return 0;
+        ::fchmod(descriptor, 0600);
         ::close(descriptor);
-        m_soundFile = wxString::FromUTF8(name).ToStdWstring();
+        m_soundFile = win::WideOfPath(fs::path(name));
     }
     if (!asset->ExportSound(m_soundFile)) return 0;
-    // The end report repaints the picture, whose sound mark follows the state.
-    return m_soundPlayer->Play(m_soundFile, path.c_str(), int(item->GetAssetID(false)),
+    // The end report repaints the picture, whose sound mark follows the state. The item is known
+    // by its unique number: one outside the catalog has no asset number.
+    return m_soundPlayer->Play(m_soundFile, path.c_str(), item->GetUniqueID(),
                                [this](intptr_t, int) {
                                    if (m_wndImageView) m_wndImageView->Refresh(false);
                                },
@@ -189,26 +200,13 @@ bool Viewer::UpdateItemCommand(wxUpdateUIEvent& event) {
                        command == kDeleteFileCommand || command == kEndSelectionCommand ||
                        command == kPauseAdvanceCommand || command == kResumeAdvanceCommand ||
                        command == kFocusPageViewCommand || command == kMinimiseCommand || command == kNoEffectCommand ||
-                       command == kFolderWatchCommand || command == kRemoveAllCategoriesCommand;
-    switch (command) {
-        case kPlaySoundClipCommand:
-            event.Enable(!PlugInViewShowsItem() && CurrentHasSoundClip());
-            event.Check(IsPlayingSoundClip() && !PlugInViewShowsItem());
-            return true;
-        case kStopSoundClipCommand: event.Enable(IsPlayingSoundClip() && !PlugInViewShowsItem()); return true;
-        case kToggleSoundClipCommand: event.Enable(true); return true;
-        case kSoundClipCommand:
-            event.Enable(m_pImageView && m_pImageView->GetImage() && GetCurrentDirEntry() && !PlugInViewShowsItem());
-            return true;
-        default: break;
-    }
+                       command == kFolderWatchCommand || command == kRemoveAllCategoriesCommand ||
+                       command == kPlaySoundClipCommand || command == kStopSoundClipCommand ||
+                       command == kToggleSoundClipCommand || command == kSoundClipCommand;
     if (!built) return false;
     const CommandState state = ItemCommandState(command, ItemFacts());
-    // The commands that do nothing in edit mode are off there.
-    const bool viewOnly = command != kTagToggleCommand && !IsRatingCommand(command) && command != kPauseAdvanceCommand &&
-                          command != kResumeAdvanceCommand && command != kMinimiseCommand && command != kNoEffectCommand;
-    event.Enable(state.enabled && !(viewOnly && m_bEditMode));
-    if (command == kFolderWatchCommand) event.Check(state.checked);
+    event.Enable(state.enabled);
+    if (command == kFolderWatchCommand || command == kPlaySoundClipCommand) event.Check(state.checked);
     return true;
 }
 

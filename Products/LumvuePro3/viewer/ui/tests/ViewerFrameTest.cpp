@@ -10,6 +10,7 @@
 
 #include <lcms2.h>
 
+#include <grp.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include <wx/combobox.h>
 #include <wx/image.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/bmpcbox.h>
 #include <wx/radiobut.h>
 #include <wx/uiaction.h>
@@ -72,6 +74,7 @@
 #include "Viewer/ViewerDocuments.h"
 #include "Viewer/ZoomSteps.h"
 #include "ControlsUI/ZoomSlider.h"
+#include "DngWriter.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Foundation/NumberFormat.h"
 #include "ImageDocument/Image.h"
@@ -151,6 +154,45 @@ struct Recorder : Observer {
     }
 };
 
+// Runs `step` as nobody (real and effective user and group 65534, no other groups), as a user who
+// may change only what the permission bits let them change; root's checks would pass anyway.
+// The saved user stays root, so that the test takes its rights back afterwards. A test that does
+// not run as root runs the step as itself. False when the process cannot change its user.
+bool AsUnprivilegedUser(const std::function<void()>& step) {
+    if (::geteuid() != 0) {
+        step();
+        return true;
+    }
+    std::vector<gid_t> groups(size_t(std::max(::getgroups(0, nullptr), 0)));
+    if (::getgroups(int(groups.size()), groups.data()) < 0) return false;
+    const gid_t nogroup = 65534;
+    if (::setgroups(1, &nogroup) != 0) return false;
+    if (::setresgid(65534, 65534, 0) != 0 || ::setresuid(65534, 65534, 0) != 0) {
+        ::setresgid(0, 0, 0);
+        ::setgroups(groups.size(), groups.data());
+        return false;
+    }
+    step();
+    const bool back = ::setresuid(0, 0, 0) == 0 && ::setresgid(0, 0, 0) == 0 &&
+                      ::setgroups(groups.size(), groups.data()) == 0;
+    EXPECT_TRUE(back) << "the test could not take root's rights back";
+    return back;
+}
+
+// Answers every dialog that shows while it lives: yes to a question, OK to the others, and
+// keeps their texts.
+struct AnswerDialogs : wxModalDialogHook {
+    AnswerDialogs() { Register(); }
+    ~AnswerDialogs() override { Unregister(); }
+    int Enter(wxDialog* dialog) override {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        texts.push_back((box ? box->GetMessage() : dialog->GetTitle()).ToStdString());
+        return box && (box->GetMessageDialogStyle() & wxYES_NO) ? wxID_YES : wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+    std::vector<std::string> texts;
+};
+
 // The item after the current one of a forward advance with wrap.
 int StepFrom(Viewer* viewer) { return (viewer->GetCurrentIndex() + 1) % viewer->GetItemCount(); }
 
@@ -181,6 +223,21 @@ protected:
         viewer->SetSize(0, 0, 1024, 700);
         viewer->Show();
         Settle(10);
+        return viewer;
+    }
+    // The pictures a, b and c in folder_/pictures, and the viewer opened on the one at `shown` as
+    // a file argument opens it: with every picture of its folder.
+    Viewer* ViewPictures(CDataManager& dataManager, int shown, std::vector<std::wstring>& paths) {
+        LoadCodecPlugIns(folder_ / "journal");
+        fs::create_directories(folder_ / "pictures");
+        paths = WriteJpegs(folder_ / "pictures", {"a.jpg", "b.jpg", "c.jpg"});
+        dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+        Viewer* viewer = MakeViewer(&dataManager);
+        OpenFilesRequest request;
+        request.paths = {paths[size_t(shown)]};
+        request.flags = kOpenFilesViewAll;
+        EXPECT_EQ(viewer->OpenFiles(request), 1);
+        WaitForPicture(viewer);
         return viewer;
     }
     // A command's update rule as the menu asks it, and the command as the menu sends it.
@@ -1917,19 +1974,11 @@ TEST_F(ViewerFrame, RemoveReloadAndGoneFilesKeepTheViewerOnASensibleItem) {
 // Copy to and Move to ask for the destination: a copy leaves the viewer where it is, a moved
 // picture leaves the list and the next one shows; a cancelled dialog moves nothing.
 TEST_F(ViewerFrame, CopyAndMoveToAnotherFolder) {
-    LoadCodecPlugIns(folder_ / "journal");
-    const fs::path pictures = folder_ / "pictures", elsewhere = folder_ / "elsewhere";
-    fs::create_directories(pictures);
+    const fs::path elsewhere = folder_ / "elsewhere";
     fs::create_directories(elsewhere);
-    const std::vector<std::wstring> paths = WriteJpegs(pictures, {"a.jpg", "b.jpg", "c.jpg"});
     CDataManager dataManager;
-    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
-    Viewer* viewer = MakeViewer(&dataManager);
-    OpenFilesRequest request;
-    request.paths = {paths[1]};
-    request.flags = kOpenFilesViewAll;
-    ASSERT_EQ(viewer->OpenFiles(request), 1);
-    WaitForPicture(viewer);
+    std::vector<std::wstring> paths;
+    Viewer* viewer = ViewPictures(dataManager, 1, paths);
     // The destination dialog takes the folder typed into its box, or is cancelled.
     struct Destination : wxModalDialogHook {
         Destination() { Register(); }
@@ -1978,18 +2027,10 @@ TEST_F(ViewerFrame, CopyAndMoveToAnotherFolder) {
 // list and picture as they were; Shift+Ctrl deletes for good without asking and shows the next one,
 // and the other frames hear of the gone item.
 TEST_F(ViewerFrame, RenameAndDeleteTheShownFile) {
-    LoadCodecPlugIns(folder_ / "journal");
     const fs::path pictures = folder_ / "pictures";
-    fs::create_directories(pictures);
-    const std::vector<std::wstring> paths = WriteJpegs(pictures, {"a.jpg", "b.jpg", "c.jpg"});
     CDataManager dataManager;
-    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
-    Viewer* viewer = MakeViewer(&dataManager);
-    OpenFilesRequest request;
-    request.paths = {paths[1]};
-    request.flags = kOpenFilesViewAll;
-    ASSERT_EQ(viewer->OpenFiles(request), 1);
-    WaitForPicture(viewer);
+    std::vector<std::wstring> paths;
+    Viewer* viewer = ViewPictures(dataManager, 1, paths);
 
     EXPECT_TRUE(Enabled(viewer, kRenameCommand));
     ASSERT_TRUE(viewer->RenameCurrentTo(L"sea.jpg"));
@@ -2013,16 +2054,6 @@ TEST_F(ViewerFrame, RenameAndDeleteTheShownFile) {
     EXPECT_EQ(ListNames(viewer), L"a.jpg sea.jpg c.jpg ");
     EXPECT_EQ(ShownName(viewer), L"sea.jpg");
     EXPECT_NE(viewer->GetImageView()->GetImage(), nullptr);
-    // A folder the user may not change (an unprivileged user only: root writes anyway).
-    if (::geteuid() != 0) {
-        fs::permissions(pictures, fs::perms::owner_read | fs::perms::owner_exec);
-        viewer->DeleteCurrent(false, true);
-        fs::permissions(pictures, fs::perms::owner_all);
-        WaitForPicture(viewer);
-        EXPECT_TRUE(fs::exists(pictures / "sea.jpg"));
-        EXPECT_EQ(ListNames(viewer), L"a.jpg sea.jpg c.jpg ");
-        EXPECT_NE(viewer->GetImageView()->GetImage(), nullptr);
-    }
 
     owner_.calls.clear();
     viewer->DeleteCurrent(true, true);
@@ -2031,6 +2062,73 @@ TEST_F(ViewerFrame, RenameAndDeleteTheShownFile) {
     EXPECT_EQ(ListNames(viewer), L"a.jpg c.jpg ");
     EXPECT_EQ(ShownName(viewer), L"c.jpg");
     EXPECT_NE(std::find(owner_.calls.begin(), owner_.calls.end(), "removed sea.jpg"), owner_.calls.end());
+    viewer->Destroy();
+    Settle(3);
+}
+
+// A folder the user may not change, holding a file they may write: the delete fails, to the trash
+// (Ctrl: without asking) and for good (Shift as well), and file, list and picture stay, without a
+// question. The user is nobody: root changes any folder.
+TEST_F(ViewerFrame, ADeleteInAFolderTheUserMayNotChangeKeepsEverything) {
+    const fs::path pictures = folder_ / "pictures";
+    CDataManager dataManager;
+    std::vector<std::wstring> paths;
+    Viewer* viewer = ViewPictures(dataManager, 1, paths);
+    // Every folder on the way can be passed by anyone, the pictures' own only read.
+    for (fs::path folder = pictures; folder != folder_.parent_path(); folder = folder.parent_path())
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(pictures, fs::perms::owner_write, fs::perm_options::remove);
+    fs::permissions(paths[1], fs::perms::others_write | fs::perms::group_write, fs::perm_options::add);
+    for (const bool permanently : {false, true}) {
+        AnswerDialogs dialogs;
+        if (!AsUnprivilegedUser([&] { viewer->DeleteCurrent(permanently, true); })) {
+            viewer->Destroy();
+            GTEST_SKIP() << "this process cannot take the rights of user nobody: the read-only folder is not checked";
+        }
+        WaitForPicture(viewer);
+        EXPECT_TRUE(fs::exists(paths[1])) << permanently;
+        EXPECT_EQ(ListNames(viewer), L"a.jpg b.jpg c.jpg ") << permanently;
+        EXPECT_EQ(ShownName(viewer), L"b.jpg") << permanently;
+        EXPECT_NE(viewer->GetImageView()->GetImage(), nullptr) << permanently;
+        for (const std::string& text : dialogs.texts) ADD_FAILURE() << "asked: " << text;
+    }
+    fs::permissions(pictures, fs::perms::owner_write, fs::perm_options::add);
+    // Root's delete of the same file goes through: the folder was what held it.
+    viewer->DeleteCurrent(true, true);
+    WaitForPicture(viewer);
+    EXPECT_FALSE(fs::exists(paths[1]));
+    EXPECT_EQ(ListNames(viewer), L"a.jpg c.jpg ");
+    viewer->Destroy();
+    Settle(3);
+}
+
+// A RAW picture is an image its plug-in decodes: shown in view mode it takes the rating, caption,
+// file and clipboard commands a JPEG takes; Play stays off, as it has no clip.
+TEST_F(ViewerFrame, ARawPictureTakesTheItemCommandsOfAJpeg) {
+    LoadCodecPlugIns(folder_ / "journal");
+    const fs::path pictures = folder_ / "raw";
+    fs::create_directories(pictures);
+    WriteJpegs(pictures, {"a.jpg"});
+    SyntheticDngDescription spec;
+    spec.width = 256;
+    spec.height = 192;
+    ASSERT_TRUE(WriteBayerDng((pictures / "b.dng").string(), spec));
+    CDataManager dataManager;
+    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg") || name.ends_with(L".dng"); });
+    Viewer* viewer = MakeViewer(&dataManager);
+    OpenFilesRequest request;
+    request.paths = {(pictures / "b.dng").wstring()};
+    request.flags = kOpenFilesViewAll;
+    ASSERT_EQ(viewer->OpenFiles(request), 1);
+    WaitForPicture(viewer);
+    ASSERT_EQ(ShownName(viewer), L"b.dng");
+    ASSERT_EQ(ListNames(viewer), L"a.jpg b.dng ");
+    for (int command : {2114, 2119, kTagToggleCommand, kCaptionCommand, kRenameCommand, kDeleteFileCommand,
+                        kCopyToCommand, kMoveToCommand, kCutFileCommand, kCopyImageCommand, kRemoveFromListCommand,
+                        kCloseListCommand, kReloadCurrentCommand, kSoundClipCommand})
+        EXPECT_TRUE(Enabled(viewer, command)) << command;
+    EXPECT_FALSE(Enabled(viewer, kPlaySoundClipCommand));
     viewer->Destroy();
     Settle(3);
 }
@@ -2160,18 +2258,9 @@ std::string ScreenPoint(wxWindow* window, int x, int y) {
 TEST_F(ViewerFrame, CutAndDragOutHandTheFileToTheDesktop) {
     if (std::system("command -v xclip >/dev/null && command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "xclip or xdotool missing";
-    LoadCodecPlugIns(folder_ / "journal");
-    const fs::path pictures = folder_ / "pictures";
-    fs::create_directories(pictures);
-    const std::vector<std::wstring> paths = WriteJpegs(pictures, {"a.jpg", "b.jpg", "c.jpg"});
     CDataManager dataManager;
-    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
-    Viewer* viewer = MakeViewer(&dataManager);
-    OpenFilesRequest request;
-    request.paths = {paths[0]};
-    request.flags = kOpenFilesViewAll;
-    ASSERT_EQ(viewer->OpenFiles(request), 1);
-    WaitForPicture(viewer);
+    std::vector<std::wstring> paths;
+    Viewer* viewer = ViewPictures(dataManager, 0, paths);
 
     ASSERT_TRUE(Enabled(viewer, kCutFileCommand));
     Run(viewer, kCutFileCommand);

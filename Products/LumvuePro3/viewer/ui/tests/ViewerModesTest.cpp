@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +42,7 @@
 #include "ViewerUI/ViewerHostCallbacks.h"
 #include "ViewerUI/ViewerThumbnailListWrapper.h"
 #include "ViewerTesting.h"
+#include "Win/TempFolder.h"
 
 namespace {
 
@@ -315,6 +318,75 @@ TEST_F(ViewerModes, TheCurrentItemsSoundClipPlaysAndStops) {
     EXPECT_FALSE(Enabled(viewer, kPlaySoundClipCommand));
     EXPECT_EQ(viewer->PlaySoundClip(1), 0);
     viewer->Destroy();
+}
+
+// Two pictures with sine clips that sox made beside them and one without: Play (from the menu's
+// command) plays the shown item's clip from the frame's own temporary copy, and the frame names
+// that item as the one playing. The toggle on the next picture stops the first clip and starts
+// its own, and again stops it; Play on the picture without a clip stops what plays and fails. The
+// copy goes with the frame.
+TEST_F(ViewerModes, ASineClipPlaysAndTheFrameNamesThePlayingItem) {
+    if (std::system("command -v sox >/dev/null") != 0) GTEST_SKIP() << "sox missing";
+    // Long clips: none ends by itself while the test runs.
+    for (const auto& [name, hertz] : {std::pair{"a.wav", 440}, {"b.wav", 660}})
+        ASSERT_EQ(std::system(("sox -n -r 8000 -c 1 -b 16 " + (folder_ / name).string() + " synth 60 sine " +
+                               std::to_string(hertz)).c_str()),
+                  0);
+    WriteJpegs(folder_, {"c.jpg"});
+    Viewer* viewer = MakeViewer(false);
+    CDataManager manager;
+    manager.GetMetadataHandler()->Load({});
+    manager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    CDirRefTable items;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) items.Add(manager.GetDirEntry((folder_ / name).wstring()));
+    ASSERT_EQ(viewer->OpenItems(items, 0), 1);
+    WaitForPicture(viewer);
+    auto bytes = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const int a = items.GetAt(0)->GetUniqueID(), b = items.GetAt(1)->GetUniqueID();
+    ASSERT_NE(a, 0);
+    EXPECT_EQ(viewer->GetPlayingSoundItem(), 0);
+
+    ASSERT_TRUE(Enabled(viewer, kPlaySoundClipCommand));
+    Run(viewer, kPlaySoundClipCommand);
+    ASSERT_TRUE(viewer->IsPlayingSoundClip());
+    EXPECT_EQ(viewer->GetPlayingSoundItem(), a);
+    const fs::path copy(viewer->SoundFile());
+    EXPECT_EQ(copy.parent_path(), win::UserTempFolder());
+    EXPECT_EQ(copy.filename().string().rfind("LumvueAudio", 0), 0u) << copy;
+    EXPECT_EQ(copy.extension(), ".wav");
+    EXPECT_EQ(fs::status(copy).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(bytes(copy), bytes(folder_ / "a.wav"));
+
+    // The next picture: the first clip plays on until the toggle stops it and starts this one's.
+    Run(viewer, kViewerNextCommand);
+    WaitForPicture(viewer);
+    EXPECT_EQ(viewer->GetPlayingSoundItem(), a);
+    Run(viewer, kToggleSoundClipCommand);
+    ASSERT_TRUE(viewer->IsPlayingSoundClip());
+    EXPECT_EQ(viewer->GetPlayingSoundItem(), b);
+    EXPECT_EQ(viewer->SoundFile(), copy.wstring()) << "one copy serves every clip";
+    EXPECT_EQ(bytes(copy), bytes(folder_ / "b.wav"));
+    Run(viewer, kToggleSoundClipCommand);
+    EXPECT_FALSE(viewer->IsPlayingSoundClip());
+    EXPECT_EQ(viewer->GetPlayingSoundItem(), 0);
+
+    // The picture without a clip: Play is off, Stop stays on for the clip that plays.
+    Run(viewer, kPlaySoundClipCommand);
+    ASSERT_EQ(viewer->GetPlayingSoundItem(), b);
+    Run(viewer, kViewerNextCommand);
+    WaitForPicture(viewer);
+    EXPECT_FALSE(Enabled(viewer, kPlaySoundClipCommand));
+    EXPECT_TRUE(Enabled(viewer, kStopSoundClipCommand));
+    EXPECT_EQ(viewer->PlaySoundClip(1), 0);
+    EXPECT_EQ(viewer->GetPlayingSoundItem(), 0);
+    EXPECT_FALSE(Enabled(viewer, kStopSoundClipCommand));
+
+    viewer->Destroy();
+    Settle(3);
+    EXPECT_FALSE(fs::exists(copy));
 }
 
 // Without an editor neither mode can be entered: their commands are disabled and do nothing.

@@ -428,6 +428,10 @@ public:
     int PlaySoundClip(int mode);
     bool IsPlayingSoundClip() const;
     bool CurrentHasSoundClip();
+    // The unique number of the item whose clip plays (CDirEntry::GetUniqueID); 0 when none.
+    int GetPlayingSoundItem() const;
+    // The temporary copy the clips play from; empty before the first clip.
+    const std::wstring& SoundFile() const { return m_soundFile; }
 
     // The hand-offs to the suite and the desktop (ViewerHandOffs.cpp). The plug-in view stands in
     // for the image window while a pane plug-in shows the item; false (and the image window and
