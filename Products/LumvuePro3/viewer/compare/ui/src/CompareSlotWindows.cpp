@@ -203,22 +203,19 @@ void CCompareMenu::SetCaptionText(const std::wstring& rtf) {
 
 std::wstring CCompareMenu::GetShownText() const { return m_edit->GetValue().ToStdWstring(); }
 
-int CCompareMenu::GetAverageCharWidth() const {
+int CCompareMenu::TextHeight(int width) const {
+    if (width <= 0 || m_edit->GetLastPosition() <= 0) return 0;
+    // Laid out as the control lays itself out, at the width asked for; the control lays out anew
+    // at its own size when it next paints.
+    wxRichTextBuffer& buffer = m_edit->GetBuffer();
     wxClientDC dc(m_edit);
     dc.SetFont(m_edit->GetFont());
-    return std::max(1, dc.GetFontMetrics().averageWidth);
-}
-
-int CCompareMenu::GetMaxCharWidth() const {
-    wxClientDC dc(m_edit);
-    dc.SetFont(m_edit->GetFont());
-    return std::max(1, dc.GetTextExtent("W").x);
-}
-
-int CCompareMenu::GetLineHeight() const {
-    wxClientDC dc(m_edit);
-    dc.SetFont(m_edit->GetFont());
-    return dc.GetFontMetrics().height + 2;
+    wxRichTextDrawingContext context(&buffer);
+    const wxRect space(0, 0, width, 1 << 20);
+    buffer.Layout(dc, context, space, space, wxRICHTEXT_FIXED_WIDTH | wxRICHTEXT_VARIABLE_HEIGHT);
+    const int height = buffer.GetCachedSize().y;
+    buffer.Invalidate(wxRICHTEXT_ALL);
+    return height;
 }
 
 // ---- the slot's tool bar -------------------------------------------------------------------

@@ -270,28 +270,15 @@ void CImageComparator::LoadItems() {
 
 void CImageComparator::ShowPanes(int count) {
     count = std::clamp(count, 1, kCompareSlotCount);
-    const int old = m_paneCount;
-    if (count == 1) {
-        // The active slot's picture moves to the first slot.
-        const int active = m_imageBar->GetActiveSlot();
-        const int item = active > 0 ? m_imageBar->GetSlotItem(active) : -1;
-        for (int slot = 1; slot < old; ++slot) {
-            m_imageBar->ClearSlot(slot);
-            m_imageBar->SetSlotItem(slot, -1);
-        }
-        if (item >= 0) {
-            m_imageBar->ClearSlot(0);
-            m_imageBar->SetSlotItem(0, item);
-        }
-        m_singlePane = true;
-    } else {
-        m_singlePane = false;
-        for (int slot = count; slot < old; ++slot) {
-            m_imageBar->ClearSlot(slot);
-            m_imageBar->SetSlotItem(slot, -1);
-        }
-        ShowPropertiesPanel(false);
+    // One pane shows the active pane's picture; more keep theirs and fill the empty ones.
+    const std::array<int, kCompareSlotCount> items = m_imageBar->ItemsForLayout(count);
+    for (int slot = 0; slot < kCompareSlotCount; ++slot) {
+        if (items[size_t(slot)] == m_imageBar->GetSlotItem(slot)) continue;
+        m_imageBar->ClearSlot(slot);
+        m_imageBar->SetSlotItem(slot, items[size_t(slot)]);
     }
+    m_singlePane = count == 1;
+    if (!m_singlePane) ShowPropertiesPanel(false);
     m_paneCount = count;
     m_imageBar->SetShownCount(count);
     FillPanes();
@@ -633,9 +620,12 @@ void CImageComparator::FillPropertiesPanel(int item) {
 }
 
 void CImageComparator::RefreshPaneTexts() {
-    for (int slot = 0; m_imageBar && slot < m_paneCount; ++slot)
+    if (!m_imageBar) return;
+    for (int slot = 0; slot < m_paneCount; ++slot)
         if (const int item = m_imageBar->GetSlotItem(slot); item >= 0)
             m_imageBar->GetSlotCaption(slot)->SetCaptionText(GetItemCaption(item));
+    // A longer text (a picture's size known once decoded, another picture) may need more lines.
+    m_imageBar->RefitCaptions();
 }
 
 void CImageComparator::OnActiveItemChanged(int item) {

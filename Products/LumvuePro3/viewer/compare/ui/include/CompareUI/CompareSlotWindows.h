@@ -81,9 +81,8 @@ public:
     // The text as shown.
     std::wstring GetShownText() const;
     int GetCharacterCount() const { return m_characters; }
-    int GetAverageCharWidth() const;
-    int GetMaxCharWidth() const;
-    int GetLineHeight() const;
+    // The height the text takes wrapped at `width` (0 without text).
+    int TextHeight(int width) const;
     wxRichTextCtrl* GetEdit() const { return m_edit; }
 
 private:
