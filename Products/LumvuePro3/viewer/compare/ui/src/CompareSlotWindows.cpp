@@ -212,6 +212,7 @@ int CCompareMenu::TextHeight(int width) const {
     dc.SetFont(m_edit->GetFont());
     wxRichTextDrawingContext context(&buffer);
     const wxRect space(0, 0, width, 1 << 20);
+    buffer.Invalidate(wxRICHTEXT_ALL);
     buffer.Layout(dc, context, space, space, wxRICHTEXT_FIXED_WIDTH | wxRICHTEXT_VARIABLE_HEIGHT);
     const int height = buffer.GetCachedSize().y;
     buffer.Invalidate(wxRICHTEXT_ALL);

@@ -13,6 +13,7 @@
 #include "Compare/CaptionRtf.h"
 #include "Compare/DifferenceTexts.h"
 #include "Compare/PropertyTexts.h"
+#include "CompareUI/ComparePropsDlg.h"
 #include "CompareUI/ImageBar.h"
 #include "CompareUI/ImageDifferenceFrame.h"
 #include "CompareUI/PropertiesPanel.h"
@@ -25,6 +26,9 @@
 #include "FoundationUI/WindowPlacement.h"
 #include "ImageDocument/Image.h"
 #include "ImageSaving/SaveAs.h"
+#include "Metadata/MetadataList.h"
+#include "PlugIns/PlugIn.h"
+#include "PlugIns/PlugInManager.h"
 #include "Data/MetadataUtility.h"
 #include "ImportUI/ThumbnailViewBCGP.h"
 #include "ViewerUI/ZoomToDlg.h"
@@ -79,6 +83,9 @@ const FrameCommand kFrameCommands[] = {
     {kCompareOverExposureCommand, wxART_INFORMATION, L"Marks the pictures' overexposed parts\nOverexposure", true},
     {kCompareTextStripsCommand, wxART_NEW, L"Shows each picture's name and details under it\nTexts", true},
     {kComparePropertiesPanelCommand, wxART_TIP, L"Shows the picture's properties beside it\nProperties", true},
+    {kCompareDisplayFieldsCommand, wxART_HELP_SETTINGS,
+     L"Chooses what the texts under the pictures and the thumbnails and the properties panel show\nDisplay Fields...",
+     false},
 };
 
 std::wstring ResourceOr(int id, const wchar_t* fallback) {
@@ -419,6 +426,7 @@ void CImageComparator::OnCommand(wxCommandEvent& event) {
         case kCompareZoomToCommand: ZoomToDialog(); break;
         case kCompareDifferenceCommand: OpenDifference(); break;
         case kComparePropertiesPanelCommand: TogglePropertiesPanel(); break;
+        case kCompareDisplayFieldsCommand: DisplayFieldsDialog(); break;
         case kCompareToggleStripTagCommand: ToggleStripTag(); break;
         case kCompareDeleteCommand: DeleteItem(GetState().activeItem, wxGetKeyState(WXK_SHIFT), wxGetKeyState(WXK_CONTROL)); break;
         default:
@@ -592,6 +600,29 @@ void CImageComparator::RefreshPanelViews(bool layout) {
     m_propertiesPanel->SetHistogramImage(image && image->IsPageDecoded() ? image->GetPageDIB() : CDIBPtr());
     m_propertiesPanel->RefreshHistogram();
     m_propertiesPanel->RefreshSurvey(true, layout);
+}
+
+void CImageComparator::DisplayFieldsDialog() {
+    if (!m_options) return;
+    CDlgComparePropsMain dialog(this);
+    {
+        auto lock = m_options->GetCompareOptions().Lock();
+        if (const CCompareOptions* compare = lock.Get()) dialog.SetRecords(ReadPropsRecords(*compare));
+    }
+    // The options stay free while the dialog is open.
+    if (dialog.ShowModal() != wxID_OK) return;
+    {
+        auto lock = m_options->GetCompareOptions().Lock();
+        if (CCompareOptions* compare = lock.Get()) WritePropsRecords(*compare, dialog.GetRecords());
+    }
+    ApplyDisplayFields();
+}
+
+void CImageComparator::ApplyDisplayFields() {
+    RefreshPaneTexts();
+    if (m_options) GetStrip()->SetDisplayGroup(m_options->GetCompareOptions().Lock()->m_thumb);
+    m_imageBar->LayoutSlots(m_paneCount);
+    if (IsPropertiesPanelShown()) FillPropertiesPanel(m_imageBar->GetSlotItem(0));
 }
 
 void CImageComparator::RefreshPropertiesPanel(int item) {
@@ -933,8 +964,19 @@ bool CImageComparator::SaveAs(int slot) {
     request.silent = 0;  // the dialog always asks: a compared picture is never replaced unasked
     request.keepMetadata = preserveMetadata;
     request.embedProfile = embedProfile;
-    request.metadata = preserveMetadata ? document->GetPageMetadata(-1) : nullptr;
-    if (!SaveImageAs(request)) return false;  // cancelled or failed: nothing changes
+    // The write strips what the dialog's choices leave out, from a list of its own: the
+    // document's metadata stays as it is.
+    CMetadataList* metadata = new CMetadataList;
+    if (CMetadataList* own = document->GetPageMetadata(-1)) {
+        MergeMissingItems(metadata, own);
+        own->Release();
+    }
+    // Pixels the decoder turned upright by their orientation are written upright: orientation 1.
+    if (GetExifRotateSetting() != 0 || IsRawDecoderPlugIn(document->GetDecoder())) MarkExifUpright(metadata);
+    request.metadata = metadata;
+    const bool saved = SaveImageAs(request) != 0;
+    metadata->Release();
+    if (!saved) return false;  // cancelled or failed: nothing changes
 
     const std::wstring written = request.path;
     m_saveFolder = win::WideOfPath(win::PathOfWide(written).parent_path());

@@ -104,6 +104,11 @@ public:
     void FillPropertiesPanel(int item);
     // Flips "PropertiesPanel" and shows or hides the panel beside the single picture.
     void TogglePropertiesPanel();
+    // The dialog of what the pictures' texts, the thumbnails and the panel show; its OK stores the
+    // three groups in the compare options and applies them.
+    void DisplayFieldsDialog();
+    // The texts, thumbnails and panel made anew from the stored groups.
+    void ApplyDisplayFields();
     void OnActiveItemChanged(int item) override;
     void OnSlotItemStepped(int slot, int item) override;
     void RefreshPropertiesPanel(int item) override;
