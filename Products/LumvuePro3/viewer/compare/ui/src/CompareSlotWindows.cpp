@@ -185,9 +185,17 @@ void CCompareMenu::CreateCaption(wxWindow* owner, int slot) {
 }
 
 void CCompareMenu::SetCaptionText(const std::wstring& rtf) {
+    // The same text in the same colours again (the panes' texts are made anew after every
+    // change) costs nothing.
+    const std::wstring shown = rtf + L"|" + std::to_wstring(GetUiPaneTextColor()) + L"|" + std::to_wstring(GetUiPaneBackColor());
+    if (shown == m_shown && m_edit->GetLastPosition() > 0) return;
+    m_shown = shown;
     // The plain ASCII bytes a caption takes, read back by the one reader of our RTF subset.
     const std::wstring ascii = win::Utf8ToWide(CaptionRtfBytes(rtf));
     m_characters = int(RtfPlainText(ReadRtfRuns(ascii)).size());
+    // Built in one go: no undo steps, no layout and paint per run.
+    m_edit->Freeze();
+    m_edit->BeginSuppressUndo();
     wxRichTextAttr text;
     text.SetTextColour(UiColour(GetUiPaneTextColor()));
     text.SetBackgroundColour(UiColour(GetUiPaneBackColor()));
@@ -199,6 +207,8 @@ void CCompareMenu::SetCaptionText(const std::wstring& rtf) {
     m_edit->SetStyle(wxRichTextRange(0, m_edit->GetLastPosition()), centred);
     m_edit->SetSelection(0, 0);
     m_edit->SetInsertionPoint(0);
+    m_edit->EndSuppressUndo();
+    m_edit->Thaw();
 }
 
 std::wstring CCompareMenu::GetShownText() const { return m_edit->GetValue().ToStdWstring(); }

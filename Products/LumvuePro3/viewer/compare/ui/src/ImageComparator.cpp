@@ -279,6 +279,9 @@ void CImageComparator::ShowPanes(int count) {
     count = std::clamp(count, 1, kCompareSlotCount);
     // One pane shows the active pane's picture; more keep theirs and fill the empty ones.
     const std::array<int, kCompareSlotCount> items = m_imageBar->ItemsForLayout(count);
+    // Panes emptied and pictures already decoded show at once: their texts, layout and zoom are
+    // made once below.
+    m_fillingPanes = true;
     for (int slot = 0; slot < kCompareSlotCount; ++slot) {
         if (items[size_t(slot)] == m_imageBar->GetSlotItem(slot)) continue;
         m_imageBar->ClearSlot(slot);
@@ -289,6 +292,7 @@ void CImageComparator::ShowPanes(int count) {
     m_paneCount = count;
     m_imageBar->SetShownCount(count);
     FillPanes();
+    m_fillingPanes = false;
     if (count == 1) {
         const bool wanted = m_options && m_options->GetCompareOptions().Lock()->m_propertiesPanel;
         if (!IsPropertiesPanelShown() && wanted) ShowPropertiesPanel(true);
@@ -555,15 +559,35 @@ std::wstring CImageComparator::MetadataText(const DirEntryRefCountPtr& entry, co
     return text;
 }
 
-std::wstring CImageComparator::GetItemCaption(int item) {
-    if (!m_items.GetAt(item)) return CaptionDocument(L"");
+std::map<int, ComparedItemFields> CImageComparator::ShownItemFields(const ComparePropsRecord& record) const {
+    std::map<int, ComparedItemFields> fields;
+    for (int slot = 0; m_imageBar && slot < m_paneCount; ++slot)
+        if (const int shown = m_imageBar->GetSlotItem(slot); shown >= 0 && m_items.GetAt(shown) && !fields.count(shown))
+            fields.emplace(shown, GetItemFields(shown, record));
+    return fields;
+}
+
+std::wstring CImageComparator::CaptionFrom(int item, const std::map<int, ComparedItemFields>& fields,
+                                           const ComparePropsRecord& record) const {
+    std::vector<ComparedItemFields> others;
+    for (const auto& [shown, other] : fields)
+        if (shown != item) others.push_back(other);
+    return RichItemText(fields.at(item), others, record);
+}
+
+ComparePropsRecord CImageComparator::ImageGroup() const {
     ComparePropsRecord record;
     if (m_options) record = m_options->GetCompareOptions().Lock()->m_image;
-    std::vector<ComparedItemFields> others;
-    for (int slot = 0; m_imageBar && slot < m_paneCount; ++slot)
-        if (const int shown = m_imageBar->GetSlotItem(slot); shown >= 0 && shown != item)
-            others.push_back(GetItemFields(shown, record));
-    return RichItemText(GetItemFields(item, record), others, record);
+    return record;
+}
+
+std::wstring CImageComparator::GetItemCaption(int item) {
+    // A layout that fills its panes makes every text once when it is done.
+    if (!m_items.GetAt(item) || m_fillingPanes) return CaptionDocument(L"");
+    const ComparePropsRecord record = ImageGroup();
+    std::map<int, ComparedItemFields> fields = ShownItemFields(record);
+    if (!fields.count(item)) fields.emplace(item, GetItemFields(item, record));
+    return CaptionFrom(item, fields, record);
 }
 
 bool CImageComparator::IsPropertiesPanelShown() const {
@@ -652,9 +676,12 @@ void CImageComparator::FillPropertiesPanel(int item) {
 
 void CImageComparator::RefreshPaneTexts() {
     if (!m_imageBar) return;
+    // Each shown item's fields are read once for all the texts.
+    const ComparePropsRecord record = ImageGroup();
+    const std::map<int, ComparedItemFields> fields = ShownItemFields(record);
     for (int slot = 0; slot < m_paneCount; ++slot)
-        if (const int item = m_imageBar->GetSlotItem(slot); item >= 0)
-            m_imageBar->GetSlotCaption(slot)->SetCaptionText(GetItemCaption(item));
+        if (const int item = m_imageBar->GetSlotItem(slot); fields.count(item))
+            m_imageBar->GetSlotCaption(slot)->SetCaptionText(CaptionFrom(item, fields, record));
     // A longer text (a picture's size known once decoded, another picture) may need more lines.
     m_imageBar->RefitCaptions();
 }
@@ -669,6 +696,7 @@ void CImageComparator::OnSlotItemStepped(int, int) {
 }
 // A picture that arrives after the layout was applied takes the zoom mode as the others did.
 void CImageComparator::OnSlotImageShown(int slot) {
+    if (m_fillingPanes) return;
     ApplyZoomModeTo(slot);
     // The picture's size can complete the texts now; the panel's tabs wait for the first place's
     // picture.

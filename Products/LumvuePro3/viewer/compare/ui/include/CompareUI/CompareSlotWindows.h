@@ -89,6 +89,7 @@ private:
     wxRichTextCtrl* m_edit = nullptr;
     int m_slot = -1;
     int m_characters = 0;
+    std::wstring m_shown;  // the text shown and its colours
 };
 
 // The slot tool bar's buttons: command, tip and text ("<tip>\n<text>"), and whether it is a check.
