@@ -1,7 +1,8 @@
 // The comparison window's switch from one picture to four (the layout command 2167) with four
 // 24-megapixel JPEGs (6000 x 4000, written by cjpeg in the setup) already decoded, until the four
-// panes have painted their fitted pictures; beside four plain image views in a plain frame of
-// the panes' size that are given the same decoded pictures, fitted and painted, in the same run.
+// panes have painted their fitted pictures; beside four plain image views (in the panes' resample
+// mode) in a plain frame of the panes' size that are given the same decoded pictures, fitted and
+// painted, in the same run.
 // Goal: within 1.3 times the peer.
 // Needs a display: run under xvfb-run -s "-screen 0 1920x1200x24".
 #include <benchmark/benchmark.h>
@@ -181,7 +182,11 @@ struct PlainViews {
         frame = new wxFrame(nullptr, wxID_ANY, "plain", wxPoint(0, 0));
         frame->SetClientSize(size);
         frame->Show();
-        for (auto& view : views) view = new ImageView(frame);
+        // Drawn as the comparison's panes draw (its resample mode 0), so that both paint alike.
+        for (auto& view : views) {
+            view = new ImageView(frame);
+            view->SetResampleMode(0);
+        }
         for (int i = 0; i < 20; ++i) TurnEvents();
         ok = true;
     }
