@@ -364,6 +364,29 @@ TEST_F(ComparisonProgramTest, TheTextsButtonShowsEachPicturesTextUnderItAndIsKep
     EXPECT_EQ(StoredNumber(L"CompareText"), 1);
 }
 
+// The tool bar's last button opens the dialog of the fields the texts, the thumbnails and the
+// properties panel show; Escape closes it and the comparison takes its keys again.
+TEST_F(ComparisonProgramTest, TheDisplayFieldsButtonOpensItsDialog) {
+    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        SetEnvironment("GTK_THEME", theme);
+        pid_t pid = 0;
+        std::string frame;
+        const std::string compare = StartComparing(pid, frame, 2);
+        ASSERT_FALSE(compare.empty()) << ReadFile(log_);
+        Output("xdotool mousemove --window " + compare + " 557 14 click 1");
+        const std::string dialog = FindWindow(pid, "^Properties Display$");
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+        std::this_thread::sleep_for(500ms);
+        Keep(dialog, std::string("display-fields-") + (theme == "Adwaita" ? "light" : "dark") + ".png");
+        Output("xdotool windowfocus --sync " + dialog + " key Escape");
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(dialog); }, 5s));
+        Output("xdotool windowfocus --sync " + compare + " key 1");
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 1; }, 5s));
+        CloseComparisonAndEnd(pid, frame, compare);
+    }
+}
+
 TEST_F(ComparisonProgramTest, TheDifferenceKeyShowsHowTwoPicturesOfOneSizeDiffer) {
     pid_t pid = 0;
     std::string frame;

@@ -284,7 +284,8 @@ void CAddFileView::DrawItem(wxDC& dc, const wxRect& rect, int item, bool selecte
     m_renderer.Draw(dc, kThumbModeThumbnails, item, kThumbSize, kThumbSize,
                     RECT{thumbRect.x, thumbRect.y, thumbRect.GetRight() + 1, thumbRect.GetBottom() + 1}, flags, -1,
                     m_displayGroup.showFileName ? m_rows[size_t(item)].name : std::wstring());
-    dc.SetTextForeground(UiColour(GetUiPaneTextColor()));
+    // The lines stand on the list's own background: in its text colour, readable in either scheme.
+    dc.SetTextForeground(UiColour(TextColor()));
     int y = rect.y + TextsTop();
     for (const std::wstring& line : GetRowLines(item)) {
         const wxSize extent = dc.GetTextExtent(line);

@@ -40,6 +40,19 @@ int CompareSlots::ItemForEmptySlot(int slot, int itemCount) const {
     return Walk(slot, from < 0 ? itemCount : from, itemCount, -1);
 }
 
+std::array<int, kCompareSlotCount> CompareSlots::ItemsForLayout(int count, int itemCount) const {
+    count = std::clamp(count, 1, kCompareSlotCount);
+    CompareSlots after = *this;
+    const int active = GetActiveSlot();
+    if (count == 1 && active > 0 && GetSlotItem(active) >= 0) after.m_items[0] = GetSlotItem(active);
+    for (int slot = count; slot < kCompareSlotCount; ++slot) after.m_items[size_t(slot)] = -1;
+    after.SetShownCount(count);
+    // In slot order: each slot fills after the one before it.
+    for (int slot = 0; slot < count; ++slot)
+        if (after.m_items[size_t(slot)] < 0) after.m_items[size_t(slot)] = after.ItemForEmptySlot(slot, itemCount);
+    return after.m_items;
+}
+
 SlotFits ComputeSlotFits(int clientWidth, int clientHeight, int imageWidth, int imageHeight) {
     if (imageWidth <= 0 || imageHeight <= 0) return {};
     SlotFits fits;

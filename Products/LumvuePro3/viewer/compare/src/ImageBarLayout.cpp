@@ -2,21 +2,17 @@
 
 #include <algorithm>
 
-int CaptionAreaHeight(int shown, int clientWidth, const CaptionMetrics& captions) {
-    const int charWidth = shown == 1 ? captions.averageCharWidth : captions.maxCharWidth;
-    int widest = 0;
-    for (size_t i = 0; i < captions.characterCounts.size() && int(i) < shown; ++i)
-        widest = std::max(widest, captions.characterCounts[i] * charWidth);
-    int lines = clientWidth > 0 ? (widest + clientWidth - 1) / clientWidth : 0;
-    if (shown == 3) ++lines;
-    return lines * captions.lineHeight;
+int CaptionAreaHeight(int shown, std::span<const int> textHeights) {
+    int tallest = 0;
+    for (size_t i = 0; i < textHeights.size() && int(i) < shown; ++i) tallest = std::max(tallest, textHeights[i]);
+    return tallest;
 }
 
 ImageBarLayout LayoutImageBar(int shown, int width, int height, bool captions, bool toolBars, bool histograms,
-                              const CaptionMetrics& metrics) {
+                              int captionHeight) {
     ImageBarLayout layout;
     layout.shown = std::clamp(shown, 1, kCompareSlotCount);
-    layout.captionHeight = captions ? CaptionAreaHeight(layout.shown, width, metrics) : 0;
+    layout.captionHeight = captions ? std::max(0, captionHeight) : 0;
     layout.toolBarHeight = toolBars ? kSlotToolBarHeight : 0;
     layout.histogramShare = histograms ? kSlotHistogramShare : 0.0;
     layout.imageShare = 1.0 - layout.histogramShare;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 CompareSlots Slots(int shown, std::initializer_list<int> items) {
@@ -39,6 +41,41 @@ TEST(CompareSlots, EmptySlotTakesTheNextFreeItemAfterTheSlotBefore) {
     EXPECT_EQ(Slots(3, {4, 5, -1}).ItemForEmptySlot(2, 6), 3) << "none after: the previous free one";
     EXPECT_EQ(Slots(2, {0, -1}).ItemForEmptySlot(1, 1), -1);
     EXPECT_EQ(Slots(1, {-1}).ItemForEmptySlot(0, 3), 0);
+}
+
+TEST(CompareSlots, LayoutsFillTheirSlotsInOrderAfterTheSlotBefore) {
+    using Items = std::array<int, kCompareSlotCount>;
+    struct Case {
+        const char* what;
+        int items, shown;
+        std::initializer_list<int> before;
+        int active, count;
+        Items after;
+    };
+    for (const Case& c : {
+             // Six items: four slots show the first four; fewer keep the first ones.
+             Case{"six, first fill", 6, 0, {}, -1, 4, {0, 1, 2, 3}},
+             Case{"six, four to two", 6, 4, {0, 1, 2, 3}, 1, 2, {0, 1, -1, -1}},
+             Case{"six, two to three", 6, 2, {0, 1}, 0, 3, {0, 1, 2, -1}},
+             Case{"six, two at the end to four", 6, 2, {4, 5}, 0, 4, {4, 5, 3, 2}},
+             Case{"six, the last alone to two", 6, 1, {5}, 0, 2, {5, 4, -1, -1}},
+             Case{"six, one to four", 6, 1, {2}, 0, 4, {2, 3, 4, 5}},
+             Case{"six, an emptied slot refills", 6, 2, {0, -1}, 0, 2, {0, 1, -1, -1}},
+             // One slot takes the active slot's item.
+             Case{"six, four to one, third active", 6, 4, {0, 1, 2, 3}, 2, 1, {2, -1, -1, -1}},
+             Case{"six, four to one, first active", 6, 4, {0, 1, 2, 3}, 0, 1, {0, -1, -1, -1}},
+             Case{"six, four to one, none active", 6, 4, {0, 1, 2, 3}, -1, 1, {0, -1, -1, -1}},
+             Case{"six, active slot empty", 6, 2, {3, -1}, 1, 1, {3, -1, -1, -1}},
+             // One item: whatever the layout, the first slot alone shows it.
+             Case{"one, first fill", 1, 0, {}, -1, 1, {0, -1, -1, -1}},
+             Case{"one, one to two", 1, 1, {0}, 0, 2, {0, -1, -1, -1}},
+             Case{"one, one to four", 1, 1, {0}, 0, 4, {0, -1, -1, -1}},
+             Case{"one, the item left the first slot", 1, 1, {-1}, 0, 3, {0, -1, -1, -1}},
+         }) {
+        CompareSlots slots = Slots(c.shown, c.before);
+        slots.SetActiveSlot(c.active);
+        EXPECT_EQ(slots.ItemsForLayout(c.count, c.items), c.after) << c.what;
+    }
 }
 
 TEST(CompareSlots, ActiveSlotBeyondTheShownCountIsNone) {

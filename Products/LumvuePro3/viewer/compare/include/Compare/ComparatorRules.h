@@ -20,7 +20,7 @@ inline constexpr int kCompareFirstRatingCommand = 2114, kCompareLastRatingComman
 inline constexpr int kCompareToggleTickCommand = 2489, kCompareToggleStripTagCommand = 12210;
 inline constexpr int kCompareTextStripsCommand = 2351;
 inline constexpr int kCompareDeleteCommand = 2261, kCompareZoomToCommand = 2302, kCompareDifferenceCommand = 10419;
-inline constexpr int kComparePropertiesPanelCommand = 10422;
+inline constexpr int kComparePropertiesPanelCommand = 10422, kCompareDisplayFieldsCommand = 2490;
 // The zoom commands stop at 1 % and 10000 %.
 inline constexpr double kCompareMinZoomPercent = 1.0, kCompareMaxZoomPercent = 10000.0;
 

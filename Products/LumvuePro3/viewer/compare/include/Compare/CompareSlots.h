@@ -27,6 +27,11 @@ public:
     int ItemForEmptySlot(int slot, int itemCount) const;
     // Whether another shown slot than `slot` displays `item`.
     bool IsShownElsewhere(int slot, int item) const;
+    // The items of the four slots once `count` (1 to 4) are shown: one slot takes the active
+    // slot's item (slot 0 keeps its own when it is active, none is or the active one is empty);
+    // more keep the first `count` slots' items. Then each empty slot below `count`, in order,
+    // takes ItemForEmptySlot's item; the slots beyond `count` show none.
+    std::array<int, kCompareSlotCount> ItemsForLayout(int count, int itemCount) const;
 
 private:
     int Walk(int slot, int from, int itemCount, int direction) const;

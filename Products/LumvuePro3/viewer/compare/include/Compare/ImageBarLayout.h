@@ -17,12 +17,6 @@ struct SlotBoxes {
     SlotBox view, histogram, caption, toolBar;
 };
 
-// What the captions need: their texts' lengths and the caption font's measures.
-struct CaptionMetrics {
-    std::span<const int> characterCounts;  // of the first n captions
-    int averageCharWidth = 0, maxCharWidth = 0, lineHeight = 0;
-};
-
 struct ImageBarLayout {
     int shown = 0;
     int captionHeight = 0, toolBarHeight = 0;
@@ -34,10 +28,10 @@ inline constexpr int kSlotToolBarHeight = 24;
 inline constexpr double kSlotHistogramShare = 0.2;
 inline constexpr int kCaptionInset = 5;
 
-// The caption area's height: the longest of the first n captions (average character widths for
-// one slot, maximum ones otherwise) in lines of the client width, rounded up, one line more for
-// three slots; 0 without captions.
-int CaptionAreaHeight(int shown, int clientWidth, const CaptionMetrics& captions);
-// The slots of an image bar of `width` x `height` showing `shown` (1 to 4, clamped) slots.
+// The caption area's height: that of the tallest of the first `shown` captions' texts, each
+// wrapped at its own caption's width, so that no caption loses a line.
+int CaptionAreaHeight(int shown, std::span<const int> textHeights);
+// The slots of an image bar of `width` x `height` showing `shown` (1 to 4, clamped) slots, with a
+// caption area of `captionHeight` when `captions`.
 ImageBarLayout LayoutImageBar(int shown, int width, int height, bool captions, bool toolBars, bool histograms,
-                              const CaptionMetrics& metrics);
+                              int captionHeight);

@@ -185,9 +185,17 @@ void CCompareMenu::CreateCaption(wxWindow* owner, int slot) {
 }
 
 void CCompareMenu::SetCaptionText(const std::wstring& rtf) {
+    // The same text in the same colours again (the panes' texts are made anew after every
+    // change) costs nothing.
+    const std::wstring shown = rtf + L"|" + std::to_wstring(GetUiPaneTextColor()) + L"|" + std::to_wstring(GetUiPaneBackColor());
+    if (shown == m_shown && m_edit->GetLastPosition() > 0) return;
+    m_shown = shown;
     // The plain ASCII bytes a caption takes, read back by the one reader of our RTF subset.
     const std::wstring ascii = win::Utf8ToWide(CaptionRtfBytes(rtf));
     m_characters = int(RtfPlainText(ReadRtfRuns(ascii)).size());
+    // Built in one go: no undo steps, no layout and paint per run.
+    m_edit->Freeze();
+    m_edit->BeginSuppressUndo();
     wxRichTextAttr text;
     text.SetTextColour(UiColour(GetUiPaneTextColor()));
     text.SetBackgroundColour(UiColour(GetUiPaneBackColor()));
@@ -199,26 +207,26 @@ void CCompareMenu::SetCaptionText(const std::wstring& rtf) {
     m_edit->SetStyle(wxRichTextRange(0, m_edit->GetLastPosition()), centred);
     m_edit->SetSelection(0, 0);
     m_edit->SetInsertionPoint(0);
+    m_edit->EndSuppressUndo();
+    m_edit->Thaw();
 }
 
 std::wstring CCompareMenu::GetShownText() const { return m_edit->GetValue().ToStdWstring(); }
 
-int CCompareMenu::GetAverageCharWidth() const {
+int CCompareMenu::TextHeight(int width) const {
+    if (width <= 0 || m_edit->GetLastPosition() <= 0) return 0;
+    // Laid out as the control lays itself out, at the width asked for; the control lays out anew
+    // at its own size when it next paints.
+    wxRichTextBuffer& buffer = m_edit->GetBuffer();
     wxClientDC dc(m_edit);
     dc.SetFont(m_edit->GetFont());
-    return std::max(1, dc.GetFontMetrics().averageWidth);
-}
-
-int CCompareMenu::GetMaxCharWidth() const {
-    wxClientDC dc(m_edit);
-    dc.SetFont(m_edit->GetFont());
-    return std::max(1, dc.GetTextExtent("W").x);
-}
-
-int CCompareMenu::GetLineHeight() const {
-    wxClientDC dc(m_edit);
-    dc.SetFont(m_edit->GetFont());
-    return dc.GetFontMetrics().height + 2;
+    wxRichTextDrawingContext context(&buffer);
+    const wxRect space(0, 0, width, 1 << 20);
+    buffer.Invalidate(wxRICHTEXT_ALL);
+    buffer.Layout(dc, context, space, space, wxRICHTEXT_FIXED_WIDTH | wxRICHTEXT_VARIABLE_HEIGHT);
+    const int height = buffer.GetCachedSize().y;
+    buffer.Invalidate(wxRICHTEXT_ALL);
+    return height;
 }
 
 // ---- the slot's tool bar -------------------------------------------------------------------

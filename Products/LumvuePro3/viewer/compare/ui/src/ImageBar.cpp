@@ -122,16 +122,23 @@ bool CImageBar::IsShownInASlot(const Image* document) const {
 
 // ---- layout and painting -------------------------------------------------------------------
 
+int CImageBar::CaptionHeightFor(int count) const {
+    if (!m_captionsOn) return 0;
+    const wxSize size = GetClientSize();
+    // The captions' widths do not depend on their height.
+    const ImageBarLayout columns = LayoutImageBar(count, size.x, size.y, true, m_buttonBarsOn, m_histogramsOn, 0);
+    int heights[kCompareSlotCount] = {};
+    for (int slot = 0; slot < columns.shown; ++slot)
+        heights[slot] = m_captions[size_t(slot)]->TextHeight(columns.slots[size_t(slot)].caption.width);
+    return CaptionAreaHeight(columns.shown, std::span<const int>(heights, size_t(columns.shown)));
+}
+
 void CImageBar::LayoutSlots(int count) {
     if (count < 1) return;
     SetShownCount(count);
-    int characters[kCompareSlotCount] = {};
-    for (int slot = 0; slot < kCompareSlotCount; ++slot) characters[slot] = m_captions[size_t(slot)]->GetCharacterCount();
-    const CCompareMenu& caption = *m_captions[0];
-    const CaptionMetrics metrics{std::span<const int>(characters, size_t(count)), caption.GetAverageCharWidth(),
-                                 caption.GetMaxCharWidth(), caption.GetLineHeight()};
     const wxSize size = GetClientSize();
-    m_layout = LayoutImageBar(count, size.x, size.y, m_captionsOn, m_buttonBarsOn, m_histogramsOn, metrics);
+    m_layout = LayoutImageBar(count, size.x, size.y, m_captionsOn, m_buttonBarsOn, m_histogramsOn,
+                              CaptionHeightFor(count));
     const auto place = [](wxWindow* window, const SlotBox& box) { window->SetSize(box.x, box.y, box.width, box.height); };
     for (int slot = 0; slot < m_layout.shown; ++slot) {
         const SlotBoxes& boxes = m_layout.slots[size_t(slot)];
@@ -141,6 +148,11 @@ void CImageBar::LayoutSlots(int count) {
         place(m_buttonBars[size_t(slot)], boxes.toolBar);
     }
     ShowSlots(m_layout.shown);
+}
+
+void CImageBar::RefitCaptions() {
+    const int count = GetShownCount();
+    if (count >= 1 && m_captionsOn && CaptionHeightFor(count) != m_layout.captionHeight) LayoutSlots(count);
 }
 
 void CImageBar::ShowSlots(int count) {
@@ -323,6 +335,10 @@ void CImageBar::FillEmptySlot(int slot) {
     SetSlotItem(slot, item);
     m_captions[size_t(slot)]->SetCaptionText(m_host->GetItemCaption(item));
     LoadSlot(slot, DocumentFor(item));
+}
+
+std::array<int, kCompareSlotCount> CImageBar::ItemsForLayout(int count) const {
+    return m_slots.ItemsForLayout(count, m_host ? m_host->GetItemCount() : 0);
 }
 
 void CImageBar::StepSlot(int slot, int direction) {

@@ -13,6 +13,7 @@
 #include "Compare/CaptionRtf.h"
 #include "Compare/DifferenceTexts.h"
 #include "Compare/PropertyTexts.h"
+#include "CompareUI/ComparePropsDlg.h"
 #include "CompareUI/ImageBar.h"
 #include "CompareUI/ImageDifferenceFrame.h"
 #include "CompareUI/PropertiesPanel.h"
@@ -25,6 +26,9 @@
 #include "FoundationUI/WindowPlacement.h"
 #include "ImageDocument/Image.h"
 #include "ImageSaving/SaveAs.h"
+#include "Metadata/MetadataList.h"
+#include "PlugIns/PlugIn.h"
+#include "PlugIns/PlugInManager.h"
 #include "Data/MetadataUtility.h"
 #include "ImportUI/ThumbnailViewBCGP.h"
 #include "ViewerUI/ZoomToDlg.h"
@@ -79,6 +83,9 @@ const FrameCommand kFrameCommands[] = {
     {kCompareOverExposureCommand, wxART_INFORMATION, L"Marks the pictures' overexposed parts\nOverexposure", true},
     {kCompareTextStripsCommand, wxART_NEW, L"Shows each picture's name and details under it\nTexts", true},
     {kComparePropertiesPanelCommand, wxART_TIP, L"Shows the picture's properties beside it\nProperties", true},
+    {kCompareDisplayFieldsCommand, wxART_HELP_SETTINGS,
+     L"Chooses what the texts under the pictures and the thumbnails and the properties panel show\nDisplay Fields...",
+     false},
 };
 
 std::wstring ResourceOr(int id, const wchar_t* fallback) {
@@ -270,31 +277,22 @@ void CImageComparator::LoadItems() {
 
 void CImageComparator::ShowPanes(int count) {
     count = std::clamp(count, 1, kCompareSlotCount);
-    const int old = m_paneCount;
-    if (count == 1) {
-        // The active slot's picture moves to the first slot.
-        const int active = m_imageBar->GetActiveSlot();
-        const int item = active > 0 ? m_imageBar->GetSlotItem(active) : -1;
-        for (int slot = 1; slot < old; ++slot) {
-            m_imageBar->ClearSlot(slot);
-            m_imageBar->SetSlotItem(slot, -1);
-        }
-        if (item >= 0) {
-            m_imageBar->ClearSlot(0);
-            m_imageBar->SetSlotItem(0, item);
-        }
-        m_singlePane = true;
-    } else {
-        m_singlePane = false;
-        for (int slot = count; slot < old; ++slot) {
-            m_imageBar->ClearSlot(slot);
-            m_imageBar->SetSlotItem(slot, -1);
-        }
-        ShowPropertiesPanel(false);
+    // One pane shows the active pane's picture; more keep theirs and fill the empty ones.
+    const std::array<int, kCompareSlotCount> items = m_imageBar->ItemsForLayout(count);
+    // Panes emptied and pictures already decoded show at once: their texts, layout and zoom are
+    // made once below.
+    m_fillingPanes = true;
+    for (int slot = 0; slot < kCompareSlotCount; ++slot) {
+        if (items[size_t(slot)] == m_imageBar->GetSlotItem(slot)) continue;
+        m_imageBar->ClearSlot(slot);
+        m_imageBar->SetSlotItem(slot, items[size_t(slot)]);
     }
+    m_singlePane = count == 1;
+    if (!m_singlePane) ShowPropertiesPanel(false);
     m_paneCount = count;
     m_imageBar->SetShownCount(count);
     FillPanes();
+    m_fillingPanes = false;
     if (count == 1) {
         const bool wanted = m_options && m_options->GetCompareOptions().Lock()->m_propertiesPanel;
         if (!IsPropertiesPanelShown() && wanted) ShowPropertiesPanel(true);
@@ -432,6 +430,7 @@ void CImageComparator::OnCommand(wxCommandEvent& event) {
         case kCompareZoomToCommand: ZoomToDialog(); break;
         case kCompareDifferenceCommand: OpenDifference(); break;
         case kComparePropertiesPanelCommand: TogglePropertiesPanel(); break;
+        case kCompareDisplayFieldsCommand: DisplayFieldsDialog(); break;
         case kCompareToggleStripTagCommand: ToggleStripTag(); break;
         case kCompareDeleteCommand: DeleteItem(GetState().activeItem, wxGetKeyState(WXK_SHIFT), wxGetKeyState(WXK_CONTROL)); break;
         default:
@@ -560,15 +559,35 @@ std::wstring CImageComparator::MetadataText(const DirEntryRefCountPtr& entry, co
     return text;
 }
 
-std::wstring CImageComparator::GetItemCaption(int item) {
-    if (!m_items.GetAt(item)) return CaptionDocument(L"");
+std::map<int, ComparedItemFields> CImageComparator::ShownItemFields(const ComparePropsRecord& record) const {
+    std::map<int, ComparedItemFields> fields;
+    for (int slot = 0; m_imageBar && slot < m_paneCount; ++slot)
+        if (const int shown = m_imageBar->GetSlotItem(slot); shown >= 0 && m_items.GetAt(shown) && !fields.count(shown))
+            fields.emplace(shown, GetItemFields(shown, record));
+    return fields;
+}
+
+std::wstring CImageComparator::CaptionFrom(int item, const std::map<int, ComparedItemFields>& fields,
+                                           const ComparePropsRecord& record) const {
+    std::vector<ComparedItemFields> others;
+    for (const auto& [shown, other] : fields)
+        if (shown != item) others.push_back(other);
+    return RichItemText(fields.at(item), others, record);
+}
+
+ComparePropsRecord CImageComparator::ImageGroup() const {
     ComparePropsRecord record;
     if (m_options) record = m_options->GetCompareOptions().Lock()->m_image;
-    std::vector<ComparedItemFields> others;
-    for (int slot = 0; m_imageBar && slot < m_paneCount; ++slot)
-        if (const int shown = m_imageBar->GetSlotItem(slot); shown >= 0 && shown != item)
-            others.push_back(GetItemFields(shown, record));
-    return RichItemText(GetItemFields(item, record), others, record);
+    return record;
+}
+
+std::wstring CImageComparator::GetItemCaption(int item) {
+    // A layout that fills its panes makes every text once when it is done.
+    if (!m_items.GetAt(item) || m_fillingPanes) return CaptionDocument(L"");
+    const ComparePropsRecord record = ImageGroup();
+    std::map<int, ComparedItemFields> fields = ShownItemFields(record);
+    if (!fields.count(item)) fields.emplace(item, GetItemFields(item, record));
+    return CaptionFrom(item, fields, record);
 }
 
 bool CImageComparator::IsPropertiesPanelShown() const {
@@ -607,6 +626,29 @@ void CImageComparator::RefreshPanelViews(bool layout) {
     m_propertiesPanel->RefreshSurvey(true, layout);
 }
 
+void CImageComparator::DisplayFieldsDialog() {
+    if (!m_options) return;
+    CDlgComparePropsMain dialog(this);
+    {
+        auto lock = m_options->GetCompareOptions().Lock();
+        if (const CCompareOptions* compare = lock.Get()) dialog.SetRecords(ReadPropsRecords(*compare));
+    }
+    // The options stay free while the dialog is open.
+    if (dialog.ShowModal() != wxID_OK) return;
+    {
+        auto lock = m_options->GetCompareOptions().Lock();
+        if (CCompareOptions* compare = lock.Get()) WritePropsRecords(*compare, dialog.GetRecords());
+    }
+    ApplyDisplayFields();
+}
+
+void CImageComparator::ApplyDisplayFields() {
+    RefreshPaneTexts();
+    if (m_options) GetStrip()->SetDisplayGroup(m_options->GetCompareOptions().Lock()->m_thumb);
+    m_imageBar->LayoutSlots(m_paneCount);
+    if (IsPropertiesPanelShown()) FillPropertiesPanel(m_imageBar->GetSlotItem(0));
+}
+
 void CImageComparator::RefreshPropertiesPanel(int item) {
     if (!m_singlePane || !IsPropertiesPanelShown()) return;
     // A zoom keeps the rows; another item or a picture that arrived lays the survey out anew.
@@ -633,9 +675,15 @@ void CImageComparator::FillPropertiesPanel(int item) {
 }
 
 void CImageComparator::RefreshPaneTexts() {
-    for (int slot = 0; m_imageBar && slot < m_paneCount; ++slot)
-        if (const int item = m_imageBar->GetSlotItem(slot); item >= 0)
-            m_imageBar->GetSlotCaption(slot)->SetCaptionText(GetItemCaption(item));
+    if (!m_imageBar) return;
+    // Each shown item's fields are read once for all the texts.
+    const ComparePropsRecord record = ImageGroup();
+    const std::map<int, ComparedItemFields> fields = ShownItemFields(record);
+    for (int slot = 0; slot < m_paneCount; ++slot)
+        if (const int item = m_imageBar->GetSlotItem(slot); fields.count(item))
+            m_imageBar->GetSlotCaption(slot)->SetCaptionText(CaptionFrom(item, fields, record));
+    // A longer text (a picture's size known once decoded, another picture) may need more lines.
+    m_imageBar->RefitCaptions();
 }
 
 void CImageComparator::OnActiveItemChanged(int item) {
@@ -648,6 +696,7 @@ void CImageComparator::OnSlotItemStepped(int, int) {
 }
 // A picture that arrives after the layout was applied takes the zoom mode as the others did.
 void CImageComparator::OnSlotImageShown(int slot) {
+    if (m_fillingPanes) return;
     ApplyZoomModeTo(slot);
     // The picture's size can complete the texts now; the panel's tabs wait for the first place's
     // picture.
@@ -943,8 +992,19 @@ bool CImageComparator::SaveAs(int slot) {
     request.silent = 0;  // the dialog always asks: a compared picture is never replaced unasked
     request.keepMetadata = preserveMetadata;
     request.embedProfile = embedProfile;
-    request.metadata = preserveMetadata ? document->GetPageMetadata(-1) : nullptr;
-    if (!SaveImageAs(request)) return false;  // cancelled or failed: nothing changes
+    // The write strips what the dialog's choices leave out, from a list of its own: the
+    // document's metadata stays as it is.
+    CMetadataList* metadata = new CMetadataList;
+    if (CMetadataList* own = document->GetPageMetadata(-1)) {
+        MergeMissingItems(metadata, own);
+        own->Release();
+    }
+    // Pixels the decoder turned upright by their orientation are written upright: orientation 1.
+    if (GetExifRotateSetting() != 0 || IsRawDecoderPlugIn(document->GetDecoder())) MarkExifUpright(metadata);
+    request.metadata = metadata;
+    const bool saved = SaveImageAs(request) != 0;
+    metadata->Release();
+    if (!saved) return false;  // cancelled or failed: nothing changes
 
     const std::wstring written = request.path;
     m_saveFolder = win::WideOfPath(win::PathOfWide(written).parent_path());

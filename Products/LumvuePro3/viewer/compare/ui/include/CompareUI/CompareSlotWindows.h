@@ -81,15 +81,15 @@ public:
     // The text as shown.
     std::wstring GetShownText() const;
     int GetCharacterCount() const { return m_characters; }
-    int GetAverageCharWidth() const;
-    int GetMaxCharWidth() const;
-    int GetLineHeight() const;
+    // The height the text takes wrapped at `width` (0 without text).
+    int TextHeight(int width) const;
     wxRichTextCtrl* GetEdit() const { return m_edit; }
 
 private:
     wxRichTextCtrl* m_edit = nullptr;
     int m_slot = -1;
     int m_characters = 0;
+    std::wstring m_shown;  // the text shown and its colours
 };
 
 // The slot tool bar's buttons: command, tip and text ("<tip>\n<text>"), and whether it is a check.

@@ -47,6 +47,8 @@ public:
     void SetActiveSlot(int slot, bool focus);
 
     void LayoutSlots(int count);
+    // Lays the slots out again when the captions' texts need another height.
+    void RefitCaptions();
     void ShowSlots(int count);
     void ShowCaptions(bool on);
     void ShowButtonBars(bool on);
@@ -63,6 +65,8 @@ public:
     bool IsDecoding() const;
     void ClearSlot(int slot);
     void FillEmptySlot(int slot);
+    // The slots' items once `count` slots are shown (CompareSlots::ItemsForLayout).
+    std::array<int, kCompareSlotCount> ItemsForLayout(int count) const;
     // Forward (+1) or backward (-1) to the next item no other shown slot displays.
     void StepSlot(int slot, int direction);
     int NextFreeItem(int slot) const;
@@ -123,6 +127,8 @@ private:
     bool IsShownInASlot(const Image* document) const;
     void StepZoom(bool up, bool all);
     SlotFits Fits(int slot) const;
+    // The caption area that holds every shown caption's text whole.
+    int CaptionHeightFor(int count) const;
 
     ICompareHost* m_host = nullptr;
     COptions* m_options = nullptr;

@@ -104,6 +104,11 @@ public:
     void FillPropertiesPanel(int item);
     // Flips "PropertiesPanel" and shows or hides the panel beside the single picture.
     void TogglePropertiesPanel();
+    // The dialog of what the pictures' texts, the thumbnails and the panel show; its OK stores the
+    // three groups in the compare options and applies them.
+    void DisplayFieldsDialog();
+    // The texts, thumbnails and panel made anew from the stored groups.
+    void ApplyDisplayFields();
     void OnActiveItemChanged(int item) override;
     void OnSlotItemStepped(int slot, int item) override;
     void RefreshPropertiesPanel(int item) override;
@@ -140,6 +145,13 @@ private:
     std::wstring PanelProfile() const;
     std::wstring MetadataText(const DirEntryRefCountPtr& entry, const ComparePropsRecord& record,
                               const wchar_t* separator = L"\t") const;
+    // The fields of every item a shown pane has, by item, for the texts under the panes.
+    std::map<int, ComparedItemFields> ShownItemFields(const ComparePropsRecord& record) const;
+    // The text under a pane showing `item` (one of `fields`), bold where it differs from the others.
+    std::wstring CaptionFrom(int item, const std::map<int, ComparedItemFields>& fields,
+                             const ComparePropsRecord& record) const;
+    // The fields of the texts under the panes.
+    ComparePropsRecord ImageGroup() const;
     // The lines under an item's name in the thumbnail strip, for the thumbnail group.
     std::vector<std::wstring> StripTexts(int item, const ComparePropsRecord& group) const;
     // Takes the item out; `fromStrip` when the strip already deleted its row.
@@ -162,6 +174,7 @@ private:
     std::map<int, std::unique_ptr<Image>> m_documents;
     std::map<int, bool> m_marked;
     bool m_zoomKept = false;
+    bool m_fillingPanes = false;  // a layout fills its panes and makes their texts once after
     bool m_singlePane = false;
     int m_paneCount = 4;
     int m_zoomMode = 3;

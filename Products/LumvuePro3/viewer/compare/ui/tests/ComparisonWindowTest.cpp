@@ -1,0 +1,595 @@
+// The comparison window over a stand-in browser and small pictures made here: the first fill with
+// one and with six pictures, the layout commands, fit width with the zoom lock off and on, Remove
+// and the strip's removal of one of two pictures of one name, Delete to the trash and a permanent
+// delete that asks, Save As of a PNG to JPEG read back by exiftool, the Display Fields dialog, the
+// texts under two pictures, and what closing stores. Also the window's look beside its reference.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/modalhook.h>
+#include <wx/notebook.h>
+
+#include "Browser/IBrowser.h"
+#include "Compare/ComparatorRules.h"
+#include "CompareUI/ComparePropsDlg.h"
+#include "CompareUI/ImageBar.h"
+#include "CompareUI/ImageComparator.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "Data/FileOperation.h"
+#include "Foundation/RegistryKey.h"
+#include "Foundation/ResourceBundle.h"
+#include "Foundation/ResourceModule.h"
+#include "ImageDocument/Image.h"
+#include "ImageSaving/SaveAs.h"
+#include "ImportUI/ThumbnailViewBCGP.h"
+#include "Options/CompareOptions.h"
+#include "Options/TreeOptions.h"
+#include "Options/Options.h"
+#include "PlugIns/PlugInManager.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
+#include "ScreenCapture.h"
+#include "Win/TextCodec.h"
+#include "WindowTesting.h"
+#include "CompareTestEnvironment.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const wchar_t* kAppKey = L"Software\\Lumvue\\ComparisonWindowTest";
+
+// GIO reads the data folder once, at its first use: the trash is this process's own from the start.
+const fs::path g_data = [] {
+    const fs::path data = fs::temp_directory_path() / ("lumvue-comparewindow-data-" + std::to_string(::getpid()));
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    return data;
+}();
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int seconds = 20) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        Settle(1);
+    }
+    return true;
+}
+
+// The browser that opened the comparison: its hidden frame, and what the comparison tells it.
+class FakeBrowser : public IBrowser {
+public:
+    wxWindow* GetFrameWnd() override { return frame; }
+    int ShowFrame() override { return ++shown; }
+    void SetPendingSelection(const CDirRefTable& items) override { selection = items; }
+    CDataManager* GetDataManager() override { return manager; }
+
+    wxFrame* frame = nullptr;
+    CDataManager* manager = nullptr;
+    int shown = 0;
+    CDirRefTable selection;
+};
+
+// The value of the application's key as a number, or -1.
+long StoredNumber(const wchar_t* name) {
+    registry::CloseHives();
+    HKEY key = nullptr;
+    long value = -1;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kAppKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        DWORD type = 0, number = 0, size = sizeof number;
+        if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&number), &size) == ERROR_SUCCESS &&
+            type == REG_DWORD)
+            value = long(number);
+        RegCloseKey(key);
+    }
+    return value;
+}
+
+// The type and size of a value of the application's key (type 0 when it is missing).
+std::pair<DWORD, DWORD> StoredValue(const wchar_t* name) {
+    registry::CloseHives();
+    HKEY key = nullptr;
+    DWORD type = 0, size = 0;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kAppKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) type = 0;
+        RegCloseKey(key);
+    }
+    return {type, size};
+}
+
+class ComparisonWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        env_ = new CompareTestEnvironment("comparewindow");
+        // The program's texts: the default fields of the texts name their group by one of them.
+        std::wstring error;
+        ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle_, error)) << win::WideToUtf8(error);
+        ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", bundle_, error)) << win::WideToUtf8(error);
+        SetDefaultResourceModule(&bundle_);
+        // Six ramps of their own colour; the first four of four widths, so that their fits differ.
+        const struct {
+            int width, height;
+            unsigned char r, g, b;
+        } pictures[] = {{320, 240, 220, 60, 40}, {200, 300, 40, 170, 60}, {400, 150, 40, 60, 220},
+                        {240, 240, 220, 200, 40}, {160, 120, 160, 40, 200}, {180, 120, 40, 200, 200}};
+        fs::create_directories(env_->dir / "pictures");
+        for (int i = 0; i < 6; ++i) {
+            const auto& p = pictures[i];
+            ASSERT_TRUE(CompareTestEnvironment::SaveRamp(Path(i), p.width, p.height, p.r, p.g, p.b));
+            // A date of their own, the same at every run: the texts show it.
+            using namespace std::chrono;
+            const sys_seconds date = sys_days{year{2024} / 5 / (i + 1)} + hours{12};
+            fs::last_write_time(Path(i), file_clock::from_sys(date));
+        }
+    }
+    static void TearDownTestSuite() {
+        SetDefaultResourceModule(nullptr);
+        delete env_;
+        env_ = nullptr;
+        fs::remove_all(g_data);
+    }
+    static std::string Path(int i) {
+        return (env_->dir / "pictures" / ("picture-" + std::to_string(i + 1) + ".jpg")).string();
+    }
+
+    void SetUp() override {
+        DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
+        manager_.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg") || name.ends_with(L".png"); });
+        browser_.manager = &manager_;
+        browser_.frame = new wxFrame(nullptr, wxID_ANY, "browser");
+        // A window of its own size, not maximised: every run lays it out alike.
+        auto compare = options_.GetCompareOptions();
+        auto locked = compare.Lock();
+        locked->m_maximized = 0;
+        locked->SetWindowRect(0, 0, 960, 720);
+    }
+    void TearDown() override {
+        if (comparator_) comparator_->Destroy();
+        browser_.frame->Destroy();
+        InstallFileOperationCallbacks({});
+        SetSaveAsUi({});
+        wxTheApp->ProcessIdle();
+        Settle(2);
+    }
+    // The comparison of `paths`, filled as the browser fills it, once its panes show their pictures.
+    CImageComparator* Open(const std::vector<std::string>& paths) {
+        CDirRefTable items;
+        for (const std::string& path : paths) items.Add(manager_.GetDirEntry(win::Utf8ToWide(path)));
+        comparator_ = new CImageComparator(items, &options_, &browser_, kAppKey);
+        EXPECT_TRUE(comparator_->CreateComparator());
+        comparator_->Show();
+        comparator_->LoadItems();
+        WaitForPanes();
+        return comparator_;
+    }
+    CImageComparator* OpenFirst(int count) {
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i) paths.push_back(Path(i));
+        return Open(paths);
+    }
+    void WaitForPanes() {
+        EXPECT_TRUE(WaitUntil([&] {
+            CImageBar* bar = comparator_->GetImageBar();
+            if (bar->IsDecoding()) return false;
+            for (int slot = 0; slot < comparator_->GetPaneCount(); ++slot)
+                if (bar->GetSlotItem(slot) >= 0 && !bar->IsSlotImageReady(slot)) return false;
+            return true;
+        })) << "the pictures never showed";
+        Settle(5);
+    }
+    void Command(int command) {
+        wxCommandEvent event(wxEVT_MENU, command);
+        comparator_->ProcessWindowEvent(event);
+        WaitForPanes();
+    }
+    std::array<int, kCompareSlotCount> PaneItems() const {
+        std::array<int, kCompareSlotCount> items{};
+        for (int slot = 0; slot < kCompareSlotCount; ++slot) items[size_t(slot)] = comparator_->GetImageBar()->GetSlotItem(slot);
+        return items;
+    }
+    std::vector<std::wstring> ItemNames() const {
+        std::vector<std::wstring> names;
+        for (int item = 0; item < comparator_->GetItemCount(); ++item) names.push_back(comparator_->GetItemPath(item));
+        return names;
+    }
+    CommandUpdate Update(int command) const { return UpdateComparatorCommand(command, comparator_->GetState()); }
+    // Closes the window as its close box does.
+    void Close() {
+        comparator_->Close();
+        comparator_ = nullptr;
+        Settle(5);
+    }
+
+    static CompareTestEnvironment* env_;
+    static inline ResourceModule bundle_;
+    COptions options_{kAppKey};
+    CDataManager manager_;
+    FakeBrowser browser_;
+    CImageComparator* comparator_ = nullptr;
+};
+
+CompareTestEnvironment* ComparisonWindowTest::env_ = nullptr;
+
+TEST_F(ComparisonWindowTest, SixPicturesFillFourPanesAndOneShowsAlone) {
+    CImageComparator* six = OpenFirst(6);
+    EXPECT_EQ(six->GetPaneCount(), 4);
+    EXPECT_FALSE(six->IsSinglePaneMode());
+    EXPECT_EQ(PaneItems(), (std::array<int, kCompareSlotCount>{0, 1, 2, 3}));
+    EXPECT_EQ(six->GetStrip()->GetRowCount(), 6) << "the strip lists every picture";
+    for (int slot = 0; slot < 4; ++slot) EXPECT_TRUE(six->GetImageBar()->GetSlotButtonBar(slot)->IsShown()) << slot;
+    EXPECT_TRUE(six->GetTitle().Contains("picture-1.jpg")) << six->GetTitle();
+    Close();
+
+    CImageComparator* one = OpenFirst(1);
+    EXPECT_EQ(one->GetPaneCount(), 1);
+    EXPECT_TRUE(one->IsSinglePaneMode());
+    EXPECT_EQ(PaneItems(), (std::array<int, kCompareSlotCount>{0, -1, -1, -1}));
+    EXPECT_EQ(one->GetStrip()->GetRowCount(), 1);
+    EXPECT_FALSE(one->GetImageBar()->GetSlotButtonBar(0)->IsShown()) << "no previous/next bar beside one picture";
+    EXPECT_FALSE(one->GetImageBar()->GetSlotWindow(1)->IsShown());
+    EXPECT_EQ(Update(kCompareSinglePaneCommand), (CommandUpdate{true, 1}));
+    EXPECT_FALSE(Update(kCompareTwoPanesCommand).enabled);
+}
+
+TEST_F(ComparisonWindowTest, TheLayoutCommandsShowOneToFourPanes) {
+    CImageComparator* comparator = OpenFirst(6);
+    comparator->GetImageBar()->SetActiveSlot(2, true);
+    using Items = std::array<int, kCompareSlotCount>;
+    const struct {
+        int command, panes;
+        Items items;
+    } steps[] = {
+        {kCompareSinglePaneCommand, 1, {2, -1, -1, -1}},  // the active pane's picture
+        {kCompareTwoPanesCommand, 2, {2, 3, -1, -1}},
+        {kCompareFourPanesCommand, 4, {2, 3, 4, 5}},
+        {kCompareThreePanesCommand, 3, {2, 3, 4, -1}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.command);
+        ASSERT_TRUE(Update(step.command).enabled);
+        Command(step.command);
+        EXPECT_EQ(comparator->GetPaneCount(), step.panes);
+        EXPECT_EQ(comparator->IsSinglePaneMode(), step.panes == 1);
+        EXPECT_EQ(PaneItems(), step.items);
+        for (int slot = 0; slot < kCompareSlotCount; ++slot) {
+            EXPECT_EQ(comparator->GetImageBar()->GetSlotWindow(slot)->IsShown(), slot < step.panes) << slot;
+            if (slot < step.panes) {
+                EXPECT_NE(comparator->GetImageBar()->GetSlotImage(slot), nullptr) << slot;
+            }
+        }
+        for (int command = kCompareSinglePaneCommand; command <= kCompareFourPanesCommand; ++command)
+            EXPECT_EQ(Update(command).checked, command == step.command ? 1 : 0) << command;
+    }
+}
+
+TEST_F(ComparisonWindowTest, FitWidthChangesTheActivePaneAloneUnlessTheZoomIsLocked) {
+    CImageComparator* comparator = OpenFirst(4);
+    CImageBar* bar = comparator->GetImageBar();
+    const auto zooms = [&] {
+        std::array<double, kCompareSlotCount> z{};
+        for (int slot = 0; slot < 4; ++slot) z[size_t(slot)] = bar->GetSlotZoom(slot);
+        return z;
+    };
+    // Opened fitted, every pane by its own picture.
+    for (int slot = 0; slot < 4; ++slot) EXPECT_NEAR(bar->GetSlotZoom(slot), bar->FitZoom(slot), 1e-6) << slot;
+
+    Command(kCompareZoomLockCommand);
+    ASSERT_EQ(Update(kCompareZoomLockCommand).checked, 0);
+    // The second picture is tall: its width fits at a larger zoom than the whole picture.
+    bar->SetActiveSlot(1, true);
+    const std::array<double, kCompareSlotCount> before = zooms();
+    ASSERT_GT(bar->FitWidthZoom(1), before[1] + 0.1);
+    Command(kCompareFitWidthCommand);
+    EXPECT_EQ(Update(kCompareFitWidthCommand).checked, 1);
+    for (int slot = 0; slot < 4; ++slot)
+        EXPECT_NEAR(bar->GetSlotZoom(slot), slot == 1 ? bar->FitWidthZoom(1) : before[size_t(slot)], 1e-6) << slot;
+
+    // Locked: every pane fits its width, and the title gives the active pane's zoom.
+    Command(kCompareFitPaneCommand);
+    Command(kCompareZoomLockCommand);
+    ASSERT_EQ(Update(kCompareZoomLockCommand).checked, 1);
+    Command(kCompareFitWidthCommand);
+    for (int slot = 0; slot < 4; ++slot) EXPECT_NEAR(bar->GetSlotZoom(slot), bar->FitWidthZoom(slot), 1e-6) << slot;
+    wchar_t percent[32];
+    std::swprintf(percent, 32, L"(%3.1lf%%)", 100.0 * bar->GetSlotZoom(1));
+    EXPECT_TRUE(comparator->GetTitle().EndsWith(percent)) << comparator->GetTitle() << " " << percent;
+}
+
+// Two pictures named IMG_0001.JPG from two folders: the strip's removal takes out the row's own,
+// and Remove the active pane's; panes showing later pictures keep them under their new numbers.
+TEST_F(ComparisonWindowTest, RemovalTakesOutThePictureOfItsRowOrPaneEvenBesideOneOfTheSameName) {
+    for (const char* folder : {"a", "b"}) {
+        fs::create_directories(env_->dir / folder);
+        fs::copy_file(Path(folder[0] == 'a' ? 0 : 1), env_->dir / folder / "IMG_0001.JPG",
+                      fs::copy_options::overwrite_existing);
+    }
+    const std::string first = (env_->dir / "a" / "IMG_0001.JPG").string(), second = (env_->dir / "b" / "IMG_0001.JPG").string();
+    CImageComparator* comparator = Open({first, second, Path(2), Path(3)});
+    Command(kCompareTwoPanesCommand);
+    ASSERT_EQ(PaneItems(), (std::array<int, kCompareSlotCount>{0, 1, -1, -1}));
+    CAddFileView* strip = comparator->GetStrip();
+    ASSERT_EQ(strip->GetRowName(0), strip->GetRowName(1));
+
+    strip->ClearSelection();
+    strip->SelectItem(1);
+    ASSERT_EQ(strip->GetSelectedItem(), 1);
+    strip->RemoveSelectedItems(true);
+    WaitForPanes();
+    EXPECT_EQ(ItemNames(), (std::vector<std::wstring>{win::Utf8ToWide(first), win::Utf8ToWide(Path(2)),
+                                                      win::Utf8ToWide(Path(3))}));
+    EXPECT_EQ(strip->GetRowCount(), 3);
+    EXPECT_EQ(PaneItems()[0], 0) << "the first pane keeps the other IMG_0001.JPG";
+    EXPECT_EQ(comparator->GetItemPath(PaneItems()[0]), win::Utf8ToWide(first));
+    EXPECT_EQ(PaneItems()[1], 1) << "the emptied pane takes the next picture";
+
+    // Remove with the second pane active: the first keeps its picture.
+    comparator->GetImageBar()->SetActiveSlot(1, true);
+    ASSERT_TRUE(Update(kCompareRemoveCommand).enabled);
+    Command(kCompareRemoveCommand);
+    EXPECT_EQ(ItemNames(), (std::vector<std::wstring>{win::Utf8ToWide(first), win::Utf8ToWide(Path(3))}));
+    EXPECT_EQ(PaneItems(), (std::array<int, kCompareSlotCount>{0, 1, -1, -1}));
+    EXPECT_EQ(strip->GetRowCount(), 2);
+    EXPECT_EQ(strip->GetRowName(1), L"picture-4.jpg");
+}
+
+// Ctrl+Delete sends the picture to the trash without a question; Shift+Delete, and
+// Shift+Ctrl+Delete too, remove it for good and always ask first.
+TEST_F(ComparisonWindowTest, DeleteSendsThePictureToTheTrashAndAPermanentDeleteAsks) {
+    fs::create_directories(env_->dir / "deleted");
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; ++i) {
+        paths.push_back((env_->dir / "deleted" / ("gone-" + std::to_string(i) + ".jpg")).string());
+        fs::copy_file(Path(i), paths.back(), fs::copy_options::overwrite_existing);
+    }
+    static std::vector<int> questions;
+    static int answer = 0;
+    questions.clear();
+    FileOperationCallbacks callbacks;
+    callbacks.confirm = [](void*, int32_t textID, const std::wstring&) -> int32_t {
+        questions.push_back(textID);
+        return answer;
+    };
+    InstallFileOperationCallbacks(callbacks);
+    {
+        auto lock = options_.GetFileOperationOptions().Lock();
+        lock->m_useRecycleBin = 1, lock->m_confirmDelete = 1, lock->m_confirmReadOnly = 1;
+    }
+    CImageComparator* comparator = Open(paths);
+
+    ASSERT_TRUE(comparator->DeleteItem(0, false, true));
+    EXPECT_TRUE(questions.empty()) << "Ctrl spares the question of a delete to the trash";
+    EXPECT_FALSE(fs::exists(paths[0]));
+    EXPECT_TRUE(fs::exists(g_data / "Trash" / "files" / "gone-0.jpg"));
+    EXPECT_TRUE(fs::exists(g_data / "Trash" / "info" / "gone-0.jpg.trashinfo"));
+    EXPECT_EQ(comparator->GetItemCount(), 2);
+    EXPECT_EQ(comparator->GetStrip()->GetRowCount(), 2);
+
+    for (const bool ctrl : {false, true}) {
+        SCOPED_TRACE(ctrl ? "Shift+Ctrl" : "Shift");
+        questions.clear();
+        answer = 0;
+        EXPECT_FALSE(comparator->DeleteItem(0, true, ctrl));
+        EXPECT_EQ(questions.size(), 1u) << "a permanent delete asks";
+        EXPECT_TRUE(fs::exists(paths[1])) << "No keeps the file";
+        EXPECT_EQ(comparator->GetItemCount(), 2);
+    }
+    questions.clear();
+    answer = 1;
+    ASSERT_TRUE(comparator->DeleteItem(0, true, true));
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_FALSE(fs::exists(paths[1]));
+    EXPECT_FALSE(fs::exists(g_data / "Trash" / "files" / "gone-1.jpg")) << "gone for good, not in the trash";
+    EXPECT_EQ(ItemNames(), (std::vector<std::wstring>{win::Utf8ToWide(paths[2])}));
+}
+
+// A PNG with a colour profile and the orientation "rotated" saved as JPEG: the profile is embedded
+// (the colour flag is on) and the orientation is 1, as the decoder already turned the pixels.
+TEST_F(ComparisonWindowTest, SaveAsWritesTheProfileAndAnUprightOrientation) {
+    if (Shell("command -v exiftool").empty() || Shell("command -v convert").empty())
+        GTEST_SKIP() << "exiftool or ImageMagick missing";
+    const char* const profile = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
+    if (!fs::exists(profile)) GTEST_SKIP() << "no colour profile to embed";
+    const fs::path png = env_->dir / "tagged.png", jpeg = env_->dir / "saved" / "tagged.jpg";
+    fs::create_directories(jpeg.parent_path());
+    Shell("convert -size 96x64 gradient:red-blue -profile " + std::string(profile) + " '" + png.string() + "'");
+    Shell("exiftool -q -overwrite_original -Orientation#=6 '" + png.string() + "'");
+    ASSERT_EQ(Shell("exiftool -s3 -ICC_Profile:ProfileDescription -Orientation# '" + png.string() + "'"),
+              "Compatible with Adobe RGB (1998)\n6\n");
+    {
+        auto lock = options_.GetFileOperationOptions().Lock();
+        lock->m_sasEmbedColorProfile = 1, lock->m_saveAsPreserveMetadata = 1, lock->m_saveAsPreserveDBInfo = 1;
+    }
+    int chosen = 0;
+    std::wstring offered;
+    SaveAsUi ui;
+    ui.chooseFile = [&](CSaveAsRequest& request) {
+        ++chosen;
+        offered = request.path;
+        int index = -1;
+        const IE_PlugIn* encoder = env_->manager->FindEncoderByExtension(L"jpg", &index);
+        if (!encoder || index < 0) return false;
+        request.settings.formatId = encoder->GetFormats()[size_t(index)].formatId;
+        request.path = jpeg.wstring();
+        return true;
+    };
+    SetSaveAsUi(ui);
+    CImageComparator* comparator = Open({png.string(), Path(1)});
+    ASSERT_TRUE(comparator->SaveAs(0));
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(offered, png.wstring()) << "offered in the picture's own folder under its name";
+    ASSERT_TRUE(fs::exists(jpeg));
+    EXPECT_EQ(Shell("identify -format '%m' '" + jpeg.string() + "'"), "JPEG");
+    EXPECT_EQ(Shell("exiftool -s3 -ICC_Profile:ProfileDescription -Orientation# '" + jpeg.string() + "'"),
+              "Compatible with Adobe RGB (1998)\n1\n");
+    EXPECT_EQ(Shell("exiftool -s3 -Orientation# '" + png.string() + "'"), "6\n") << "the source is left as it was";
+}
+
+// Display Fields (2490): the dialog edits the three groups; its OK rebuilds the texts under the
+// pictures and the thumbnails' lines from them, and Cancel changes nothing.
+TEST_F(ComparisonWindowTest, DisplayFieldsChangesWhatTheTextsAndTheThumbnailsShow) {
+    options_.GetCompareOptions().Lock()->m_text = 1;
+    CImageComparator* comparator = OpenFirst(2);
+    ASSERT_TRUE(Update(kCompareDisplayFieldsCommand).enabled);
+    CCompareMenu* caption = comparator->GetImageBar()->GetSlotCaption(0);
+    ASSERT_NE(caption->GetShownText().find(L"picture-1.jpg"), std::wstring::npos) << caption->GetShownText();
+    ASSERT_NE(caption->GetShownText().find(L"320 x 240"), std::wstring::npos) << caption->GetShownText();
+    CAddFileView* strip = comparator->GetStrip();
+    const size_t linesBefore = strip->GetRowLines(0).size();
+
+    // The dialog's answer: the dimensions off under the pictures, the size on under the thumbnails.
+    struct Answer : wxModalDialogHook {
+        Answer() { Register(); }
+        ~Answer() override { Unregister(); }
+        int Enter(wxDialog* dialog) override {
+            auto* fields = dynamic_cast<CDlgComparePropsMain*>(dialog);
+            if (!fields) return wxID_NONE;
+            ++asked;
+            if (!ok) return wxID_CANCEL;
+            ComparePropsRecords records = fields->GetRecords();
+            records[0].showDims = 0;
+            records[1].showFileSize = 1;
+            fields->SetRecords(records);
+            return wxID_OK;
+        }
+        void Exit(wxDialog*) override {}
+        int asked = 0;
+        bool ok = false;
+    } answer;
+    Command(kCompareDisplayFieldsCommand);
+    EXPECT_EQ(answer.asked, 1);
+    EXPECT_NE(caption->GetShownText().find(L"320 x 240"), std::wstring::npos) << "Cancel keeps the fields";
+
+    answer.ok = true;
+    Command(kCompareDisplayFieldsCommand);
+    EXPECT_EQ(answer.asked, 2);
+    EXPECT_EQ(caption->GetShownText().find(L"320 x 240"), std::wstring::npos) << caption->GetShownText();
+    EXPECT_NE(caption->GetShownText().find(L"picture-1.jpg"), std::wstring::npos);
+    EXPECT_EQ(options_.GetCompareOptions().Lock()->m_image.showDims, 0);
+    EXPECT_EQ(options_.GetCompareOptions().Lock()->m_thumb.showFileSize, 1);
+    ASSERT_EQ(strip->GetRowLines(0).size(), linesBefore + 1);
+    EXPECT_NE(strip->GetRowLines(0)[0].find(L"KB"), std::wstring::npos) << "the size line comes first";
+}
+
+// Two pictures with long texts under them: each text area is tall enough for every line of the
+// text it shows at its own width, in every layout.
+TEST_F(ComparisonWindowTest, TheTextsUnderThePicturesShowEveryLine) {
+    {
+        auto compare = options_.GetCompareOptions();
+        auto locked = compare.Lock();
+        locked->m_text = 1;
+        locked->m_image.showMetaData = 0;
+    }
+    // Long names wrap to three lines or more under half of the window.
+    fs::create_directories(env_->dir / "long");
+    std::vector<std::string> paths;
+    for (int i = 0; i < 4; ++i) {
+        paths.push_back((env_->dir / "long" / ("a-rather-long-picture-name-that-wraps-in-a-narrow-place-" +
+                                               std::to_string(i + 1) + ".jpg")).string());
+        fs::copy_file(Path(i), paths.back(), fs::copy_options::overwrite_existing);
+    }
+    CImageComparator* comparator = Open(paths);
+    CImageBar* bar = comparator->GetImageBar();
+    for (int panes : {2, 1, 3, 4}) {
+        SCOPED_TRACE(panes);
+        Command(kCompareSinglePaneCommand + panes - 1);
+        Settle(5);
+        const int area = bar->GetLayout().captionHeight;
+        const int lineHeight = bar->GetSlotCaption(0)->TextHeight(100000);
+        ASSERT_GT(lineHeight, 0);
+        SaveShot(CaptureFromScreen(comparator), "compare-window-texts-" + std::to_string(panes));
+        for (int slot = 0; slot < panes; ++slot) {
+            CCompareMenu* caption = bar->GetSlotCaption(slot);
+            EXPECT_EQ(caption->GetSize().y, area) << slot;
+            EXPECT_LE(caption->TextHeight(caption->GetClientSize().x), area) << "slot " << slot << " loses a line";
+        }
+        if (panes == 2) {
+            EXPECT_GE(area, 3 * lineHeight) << "the texts take three lines under half the window";
+        }
+    }
+}
+
+// Closing stores the window's rectangle, placement and workspace under the application's key and
+// shows the browser again.
+TEST_F(ComparisonWindowTest, ClosingStoresThePlacementAndTheWorkspaceAndShowsTheBrowser) {
+    CImageComparator* comparator = OpenFirst(2);
+    comparator->SetSize(40, 30, 820, 610);
+    Settle(5);
+    const wxRect rect = comparator->GetRect();
+    EXPECT_EQ(browser_.shown, 0);
+    Close();
+    EXPECT_EQ(browser_.shown, 1);
+    EXPECT_EQ(StoredNumber(L"IC_WindowLeft"), rect.x);
+    EXPECT_EQ(StoredNumber(L"IC_WindowTop"), rect.y);
+    EXPECT_EQ(StoredNumber(L"IC_WindowRight"), rect.GetRight() + 1);
+    EXPECT_EQ(StoredNumber(L"IC_WindowBottom"), rect.GetBottom() + 1);
+    EXPECT_EQ(StoredNumber(L"CompareMaximized"), 0);
+    EXPECT_EQ(StoredNumber(L"CompareZoomMode"), 3);
+    EXPECT_EQ(StoredValue(L"ImageCompareWndPos").first, DWORD(REG_BINARY));
+    const auto [type, size] = StoredValue(L"ComparatorLayout");
+    EXPECT_EQ(type, DWORD(REG_SZ));
+    EXPECT_GT(size, 20u);
+}
+
+// The window with two pictures and the strip below them (the light scheme as its reference; the
+// dark one is left to be looked at).
+TEST_F(ComparisonWindowTest, TwoPicturesAndTheStripLookRight) {
+    {
+        // The thumbnails give their size under the name; the texts under the pictures show theirs.
+        auto compare = options_.GetCompareOptions();
+        auto locked = compare.Lock();
+        locked->m_text = 1;
+        locked->m_thumb.showFileSize = 1, locked->m_thumb.showMetaData = 0;
+        locked->m_image.showMetaData = 0;
+    }
+    CImageComparator* comparator = OpenFirst(2);
+    comparator->SetSize(0, 0, 900, 640);
+    WaitForPanes();
+    CAddFileView* strip = comparator->GetStrip();
+    EXPECT_TRUE(WaitUntil([&] { return !strip->GetThumbnail(0, 0).IsNull() && !strip->GetThumbnail(1, 0).IsNull(); }))
+        << "the thumbnails never came";
+    strip->Refresh();
+    Settle(10);
+    // The size line under the first cell's name stands out from the list's background, whichever
+    // the scheme (it was drawn in the pane's text colour, white on the light list).
+    const wxImage list = CaptureFromScreen(strip);
+    const wxRect cell = strip->GetItemRect(0);
+    ASSERT_TRUE(list.IsOk());
+    const auto luminance = [&](int x, int y) {
+        return (list.GetRed(x, y) * 3 + list.GetGreen(x, y) * 6 + list.GetBlue(x, y)) / 10;
+    };
+    const int background = luminance(list.GetWidth() - 30, cell.y + CAddFileView::kCellHeight + 6);
+    // The lines begin below the cell's box of thumbnail, rating and name.
+    int top = cell.y + CAddFileView::kCellHeight;
+    while (top < cell.GetBottom() && std::abs(luminance(cell.x + 2, top) - background) > 10) ++top;
+    int contrasting = 0;
+    for (int y = top; y < std::min(list.GetHeight(), cell.GetBottom() + 1); ++y)
+        for (int x = cell.x; x <= cell.GetRight(); ++x) contrasting += std::abs(luminance(x, y) - background) > 100;
+    EXPECT_GT(contrasting, 15) << "the size line is not readable";
+    EXPECT_TRUE(ShotMatchesReference(CaptureFromScreen(comparator), "compare-window-two"));
+}
+
+}  // namespace
