@@ -64,15 +64,8 @@ struct BenchHome {
     bool ready = false;
     BenchHome() {
         root = fs::temp_directory_path() / ("first-screen-bench-" + std::to_string(::getpid()));
-        for (const char* sub : {"run", "config"}) fs::create_directories(root / sub);
-        fs::permissions(root / "run", fs::perms::owner_all);
         ready = MakeFolder();
-        std::ofstream(root / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << kFolder.string() << "\"\n";
-        ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        ::setenv("LUMVUE_REGISTRY_DIR", (root / "reg").c_str(), 1);
+        UseBenchHome(root, kFolder);
         // Both end after the first whole screen and tell it in the test event log.
         ::setenv("LUMVUE_EXIT_AFTER_FIRST_SCREEN", "1", 1);
         ::setenv("LUMVUE_TEST_EVENTS", (root / "events.jsonl").c_str(), 1);
@@ -165,7 +158,8 @@ std::vector<double> ScrollPages(std::vector<std::string> args, int pages, bool f
     if (window.empty() || !input.Ok()) return {-1};
     running::Input::Focus(window);
     const auto idle = [&] {
-        running::RunUntilQuiet(program.Pid(), std::chrono::milliseconds(300), std::chrono::seconds(10));
+        // The browser's 200 ms timer may take a tick meanwhile.
+        running::RunUntilQuiet(program.Pid(), std::chrono::milliseconds(300), std::chrono::seconds(10), 2);
     };
     if (focusFirst) {
         idle();

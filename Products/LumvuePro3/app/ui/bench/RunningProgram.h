@@ -287,26 +287,34 @@ inline long long TreeCpuTicks(pid_t root) {
     return ticks;
 }
 
-// Samples the tree of `root` every 50 ms until it has used no CPU for `quiet`, or `limit` passed:
-// when it last used CPU and the largest resident memory seen (the sum of the tree's VmRSS, or the
-// root's own peak VmHWM when that is larger).
+// Samples the tree of `root` every 50 ms until it has been quiet for `quiet` (used at most
+// `allowedTicks` clock ticks of CPU over that time), or `limit` passed: when the quiet time began
+// and the largest resident memory seen (the sum of the tree's VmRSS, or the root's own peak VmHWM
+// when that is larger). The allowance is for a program whose shown frame keeps a periodic timer.
 struct QuietEnd {
     Clock::time_point lastBusy;
     long long peakKb = 0;
     bool quiet = false;
 };
-inline QuietEnd RunUntilQuiet(pid_t root, std::chrono::milliseconds quiet, std::chrono::seconds limit) {
+inline QuietEnd RunUntilQuiet(pid_t root, std::chrono::milliseconds quiet, std::chrono::seconds limit,
+                              long long allowedTicks = 0) {
     QuietEnd end;
     const auto start = Clock::now();
     end.lastBusy = start;
-    long long ticks = -1;
+    std::vector<std::pair<Clock::time_point, long long>> samples;
     while (Clock::now() - start < limit) {
         const std::vector<pid_t> tree = ProcessTree(root);
-        long long now = 0, kb = 0;
-        for (pid_t pid : tree) now += CpuTicks(pid), kb += StatusKb(pid, "VmRSS");
+        long long ticks = 0, kb = 0;
+        for (pid_t pid : tree) ticks += CpuTicks(pid), kb += StatusKb(pid, "VmRSS");
         end.peakKb = std::max({end.peakKb, kb, StatusKb(root, "VmHWM")});
-        if (now != ticks) ticks = now, end.lastBusy = Clock::now();
-        if (Clock::now() - end.lastBusy >= quiet) {
+        const auto now = Clock::now();
+        samples.emplace_back(now, ticks);
+        // The oldest sample still inside the quiet window decides.
+        size_t first = 0;
+        while (first + 1 < samples.size() && now - samples[first + 1].first >= quiet) ++first;
+        samples.erase(samples.begin(), samples.begin() + long(first));
+        if (now - samples.front().first >= quiet && ticks - samples.front().second <= allowedTicks) {
+            end.lastBusy = samples.front().first;
             end.quiet = true;
             break;
         }

@@ -96,15 +96,8 @@ struct ViewerHome {
     bool ready = false;
     ViewerHome() {
         root = fs::temp_directory_path() / ("viewer-steps-bench-" + std::to_string(::getpid()));
-        for (const char* sub : {"run", "config"}) fs::create_directories(root / sub);
-        fs::permissions(root / "run", fs::perms::owner_all);
         ready = MakeFolder();
-        std::ofstream(root / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << kFolder.string() << "\"\n";
-        ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        ::setenv("LUMVUE_REGISTRY_DIR", (root / "reg").c_str(), 1);
+        UseBenchHome(root, kFolder);
         ::setenv("LUMVUE_TEST_EVENTS", Events().c_str(), 1);
         for (const char* exit : {"LUMVUE_EXIT_AFTER_FIRST_SCREEN", "LUMVUE_EXIT_AT_THUMBNAILS", "LUMVUE_EXIT_AT_IDLE"})
             ::unsetenv(exit);
@@ -247,7 +240,7 @@ void BM_ViewerOpenByDoubleClickWarm(benchmark::State& state) {
     const std::string browser = running::FindWindow(program.Pid(), "^Lumvue Pro$");
     // Opens the first picture; the double-click to its paint, or a negative time.
     const auto open = [&]() -> double {
-        running::RunUntilQuiet(program.Pid(), 300ms, 60s);
+        running::RunUntilQuiet(program.Pid(), 300ms, 60s, 2);  // the browser's 200 ms timer may take a tick
         input.MoveTo(kFirstThumbX, kFirstThumbY);
         events.Mark();
         const auto clicked = input.DoubleClick();
