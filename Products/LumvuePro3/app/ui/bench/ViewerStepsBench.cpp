@@ -213,13 +213,13 @@ void Steps(benchmark::State& state, std::vector<std::string> args, const std::st
 void BM_ViewerNextWarmReadAhead(benchmark::State& state) { Steps(state, {LUMVUE_PROGRAM}, "Lumvue Pro", true); }
 void BM_ViewerNextColdNoReadAhead(benchmark::State& state) { Steps(state, {LUMVUE_PROGRAM}, "Lumvue Pro", false); }
 void BM_PlainViewerPeerNext(benchmark::State& state) { Steps(state, {LUMVUE_PLAIN_VIEWER}, "Plain viewer", false); }
-void BM_FullDecodePeerNext(benchmark::State& state) {
+void BM_FullDecodeViewerPeerNext(benchmark::State& state) {
     Steps(state, {LUMVUE_PLAIN_VIEWER, "--full"}, "Plain viewer", false);
 }
 BENCHMARK(BM_ViewerNextWarmReadAhead)->Unit(benchmark::kMillisecond)->Iterations(38)->UseManualTime();
 BENCHMARK(BM_ViewerNextColdNoReadAhead)->Unit(benchmark::kMillisecond)->Iterations(38)->UseManualTime();
 BENCHMARK(BM_PlainViewerPeerNext)->Unit(benchmark::kMillisecond)->Iterations(38)->UseManualTime();
-BENCHMARK(BM_FullDecodePeerNext)->Unit(benchmark::kMillisecond)->Iterations(38)->UseManualTime();
+BENCHMARK(BM_FullDecodeViewerPeerNext)->Unit(benchmark::kMillisecond)->Iterations(38)->UseManualTime();
 
 // The middle of the manage mode's first thumbnail on the screen (the frame at the screen's corner).
 constexpr int kFirstThumbX = 243 + 50, kFirstThumbY = 142 + 37;
