@@ -6,6 +6,9 @@
 // the first start decodes and catalogues (goal: at most 2 x the peer). Both write the test event
 // log's "first screen painted" when the paint that completes the last visible thumbnail ends, and
 // end then (LUMVUE_EXIT_AFTER_FIRST_SCREEN); the time reported is spawn to that line's time stamp.
+// Scrolling, warm: in a start on the catalogued folder each Page Down is timed from its injection
+// to the "first screen painted" of the new screen (every newly visible thumbnail painted), beside
+// the peer scrolling its grid by a screen the same way (goal: no slower than the peer).
 // Needs a display: run under xvfb-run. The folder is made once in the build tree.
 #include <benchmark/benchmark.h>
 
@@ -26,6 +29,7 @@
 #include "BenchPictures.h"
 #include "Options/Options.h"
 #include "ProgramLog.h"
+#include "RunningProgram.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
@@ -60,15 +64,8 @@ struct BenchHome {
     bool ready = false;
     BenchHome() {
         root = fs::temp_directory_path() / ("first-screen-bench-" + std::to_string(::getpid()));
-        for (const char* sub : {"run", "config"}) fs::create_directories(root / sub);
-        fs::permissions(root / "run", fs::perms::owner_all);
         ready = MakeFolder();
-        std::ofstream(root / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << kFolder.string() << "\"\n";
-        ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        ::setenv("LUMVUE_REGISTRY_DIR", (root / "reg").c_str(), 1);
+        UseBenchHome(root, kFolder);
         // Both end after the first whole screen and tell it in the test event log.
         ::setenv("LUMVUE_EXIT_AFTER_FIRST_SCREEN", "1", 1);
         ::setenv("LUMVUE_TEST_EVENTS", (root / "events.jsonl").c_str(), 1);
@@ -131,5 +128,101 @@ void BM_FirstScreenWarmStart(benchmark::State& state) { RunStarts(state, Start::
 BENCHMARK(BM_FirstScreenPlainPeer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseManualTime();
 BENCHMARK(BM_FirstScreenFirstStart)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime();
 BENCHMARK(BM_FirstScreenWarmStart)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseManualTime();
+
+// The number in a picture's name (IMG_0042.jpg: 42) of a "first screen painted" line's `field`.
+int PictureNumber(const std::string& line, const std::string& field) {
+    const size_t at = line.find("\"" + field + "\":\"IMG_");
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + field.size() + 8);
+}
+
+constexpr int kPages = 12;
+
+// Shows the first screen, then presses Page Down `pages` times, each once the process is idle,
+// timing the key to the "first screen painted" of the screen it brought; the mean number of newly
+// visible thumbnails per page in `newPerPage`. The program's list moves only its focus to the
+// screen's last row at the first Page Down (`focusFirst`): that one is not timed. With `quit`, the
+// program is left by Ctrl+Q (its catalog kept) instead of being stopped. {-1} when a step failed.
+std::vector<double> ScrollPages(std::vector<std::string> args, int pages, bool focusFirst, bool quit,
+                                double& newPerPage) {
+    BenchHome& home = Home();
+    const fs::path events = home.root / "events.jsonl";
+    fs::remove(events);
+    ::unsetenv("LUMVUE_EXIT_AFTER_FIRST_SCREEN");
+    running::Program program(std::move(args), home.root / "stderr.log");
+    ::setenv("LUMVUE_EXIT_AFTER_FIRST_SCREEN", "1", 1);
+    running::EventLog log(events);
+    std::string screen = log.WaitFor("first screen painted", {}, std::chrono::seconds(300));
+    const std::string window =
+        screen.empty() ? std::string() : running::FindWindow(program.Pid(), "^Lumvue Pro$|^Plain thumbnail list$");
+    running::Input& input = running::SharedInput();
+    if (window.empty() || !input.Ok()) return {-1};
+    running::Input::Focus(window);
+    const auto idle = [&] {
+        // The browser's 200 ms timer may take a tick meanwhile.
+        running::RunUntilQuiet(program.Pid(), std::chrono::milliseconds(300), std::chrono::seconds(10), 2);
+    };
+    if (focusFirst) {
+        idle();
+        log.Mark();
+        input.Key(XK_Page_Down);
+        if (log.WaitFor("selection changed", {}, std::chrono::seconds(30)).empty()) return {-1};
+    }
+    std::vector<double> times;
+    int added = 0;
+    for (int page = 0; page < pages; ++page) {
+        idle();
+        log.Mark();
+        const auto pressed = Clock::now();
+        input.Key(XK_Page_Down);
+        const std::string next = log.WaitFor("first screen painted", {}, std::chrono::seconds(30));
+        const int last = PictureNumber(screen, "last");
+        if (next.empty() || PictureNumber(next, "last") <= last) return {-1};
+        times.push_back(std::chrono::duration<double>(running::LineClock(next) - pressed).count());
+        added += PictureNumber(next, "last") - last;
+        screen = next;
+    }
+    newPerPage = double(added) / pages;
+    if (quit) {
+        running::Output("timeout 5 xdotool windowfocus --sync " + window + " key ctrl+q");
+        if (program.Wait(std::chrono::seconds(60)) != 0) return {-1};
+    }
+    return times;
+}
+
+void RunScroll(benchmark::State& state, bool ours) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    BenchHome& home = Home();
+    if (!home.ready) {
+        state.SkipWithError("the pictures could not be made (ImageMagick, cjpeg, exiftool)");
+        return;
+    }
+    const std::vector<std::string> program{LUMVUE_PROGRAM};
+    const std::vector<std::string> peer{LUMVUE_PLAIN_THUMBNAIL_LIST, kFolder.string(), std::to_string(kFirstScreen)};
+    double perPage = 0;
+    if (ours) {
+        // A first start that scrolls the same pages fills the catalog with their thumbnails.
+        home.Forget();
+        if (ScrollPages(program, kPages, true, true, perPage).front() < 0) {
+            state.SkipWithError("the cataloguing start did not scroll");
+            return;
+        }
+    }
+    const std::vector<double> times = ScrollPages(ours ? program : peer, kPages, ours, false, perPage);
+    if (times.empty() || times.front() < 0) {
+        state.SkipWithError("a page was never painted whole");
+        return;
+    }
+    size_t step = 0;
+    for (auto _ : state) state.SetIterationTime(times[step++ % times.size()]);
+    state.counters["new_per_page"] = perPage;
+}
+
+void BM_ScrollPagePlainPeer(benchmark::State& state) { RunScroll(state, false); }
+void BM_ScrollPageWarm(benchmark::State& state) { RunScroll(state, true); }
+BENCHMARK(BM_ScrollPagePlainPeer)->Unit(benchmark::kMillisecond)->Iterations(kPages)->UseManualTime();
+BENCHMARK(BM_ScrollPageWarm)->Unit(benchmark::kMillisecond)->Iterations(kPages)->UseManualTime();
 
 }  // namespace

@@ -74,6 +74,19 @@ inline double SecondsUntilShown(std::vector<std::string> args, const std::filesy
     return std::chrono::duration<double>(Clock::time_point(std::chrono::nanoseconds(shownAt)) - spawned).count();
 }
 
+// Makes the started programs' home hermetic under `root`: runtime, configuration, cache, data and
+// registry folders of its own, and a user-dirs.dirs naming `pictures` the Pictures folder.
+inline void UseBenchHome(const std::filesystem::path& root, const std::filesystem::path& pictures) {
+    for (const char* sub : {"run", "config"}) std::filesystem::create_directories(root / sub);
+    std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all);
+    std::ofstream(root / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
+    ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    ::setenv("LUMVUE_REGISTRY_DIR", (root / "reg").c_str(), 1);
+}
+
 // Forgets the catalog, its thumbnails and the settings of the home at `root`: the next start is a
 // first one. The picture-type question, which a first start asks beside the frame, stays off: it
 // waits for a person.

@@ -1,11 +1,13 @@
 // The plain folder browser the manage mode's start is measured against: the folder is read with
 // readdir and statx, the names sorted, and the first screen's JPEGs shown as thumbnails in a grid
-// of cells in a plain frame (at most `count` of them, when given, to match the program's count). Each thumbnail is the file's embedded EXIF thumbnail decoded with
-// libjpeg-turbo, or for a file without one the whole picture at the smallest covering scale, on
-// as many threads as the machine has. When the paint that completes the last visible cell is done
-// it prints "thumbnails: <n> shown at <monotonic ns> ns" on stderr, as the program does with
-// LUMVUE_EXIT_AT_THUMBNAILS, and the test event log's "first screen painted" line when
-// LUMVUE_TEST_EVENTS names a file, and ends.
+// of cells in a plain frame (at most `count` of them, when given, to match the program's count).
+// Each thumbnail is the file's embedded EXIF thumbnail decoded with libjpeg-turbo, or for a file
+// without one the whole picture at the smallest covering scale, on as many threads as the machine
+// has. When the paint that completes the last visible cell is done it prints "thumbnails: <n>
+// shown at <monotonic ns> ns" on stderr, as the program does with LUMVUE_EXIT_AT_THUMBNAILS, and
+// the test event log's "first screen painted" line when LUMVUE_TEST_EVENTS names a file; with
+// LUMVUE_EXIT_AFTER_FIRST_SCREEN=1 it then ends. Page Down scrolls by one screen: the newly
+// visible thumbnails are made the same way and the completed screen is told again.
 // PlainThumbnailList <folder> [count]
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,12 +16,14 @@
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -111,67 +115,105 @@ class ListFrame : public wxFrame {
 public:
     ListFrame(const std::string& folder, size_t count)
         : wxFrame(nullptr, wxID_ANY, "Plain thumbnail list", wxPoint(0, 0), wxSize(1280, 1024)), m_count(count) {
-        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        // The grid is a panel, which takes the keyboard focus in the frame.
+        m_grid = new wxPanel(this);
+        m_grid->SetBackgroundStyle(wxBG_STYLE_PAINT);
         for (const Entry& e : ReadFolder(folder)) {
             std::string ext = e.name.substr(e.name.find_last_of('.') + 1);
             std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
             if (ext == "jpg" || ext == "jpeg") m_files.push_back(folder + "/" + e.name);
         }
-        Bind(wxEVT_PAINT, &ListFrame::OnPaint, this);
-        Bind(wxEVT_THREAD, [this](wxThreadEvent&) { Refresh(); });
+        m_grid->Bind(wxEVT_PAINT, &ListFrame::OnPaint, this);
+        Bind(wxEVT_THREAD, [this](wxThreadEvent&) { m_grid->Refresh(); });
+        Bind(wxEVT_CHAR_HOOK, &ListFrame::OnKey, this);
     }
     // The first screen's thumbnails, made on every core.
     void StartDecoding() {
         const wxSize client = GetClientSize();
-        const int columns = std::max(1, client.x / kCell), rows = (client.y + kCell - 1) / kCell;
-        m_thumbs.resize(std::min({m_files.size(), size_t(columns * rows), m_count}));
-        m_columns = columns;
+        m_columns = std::max(1, client.x / kCell);
+        const int rows = (client.y + kCell - 1) / kCell;
+        m_screen = std::min(size_t(m_columns * rows), m_count);
+        m_thumbs.resize(m_files.size());
+        DecodeScreen();
+    }
+    ~ListFrame() override { JoinWorkers(); }
+
+private:
+    size_t ScreenEnd() const { return std::min(m_files.size(), m_first + m_screen); }
+
+    // The thumbnails of the screen from m_first that are not made yet, each by the next free thread.
+    void DecodeScreen() {
+        JoinWorkers();
+        m_todo.clear();
+        for (size_t i = m_first; i < ScreenEnd(); ++i)
+            if (!m_thumbs[i].IsOk()) m_todo.push_back(i);
+        m_next = 0;
+        m_done = 0;
+        m_reported = false;
+        if (m_todo.empty()) {
+            m_grid->Refresh();
+            return;
+        }
         const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-        for (unsigned t = 0; t < threads; ++t)
+        for (unsigned t = 0; t < std::min<size_t>(threads, m_todo.size()); ++t)
             m_workers.emplace_back([this] {
-                for (size_t i; (i = m_next++) < m_thumbs.size();) {
-                    m_thumbs[i] = Thumbnail(m_files[i]);
-                    if (++m_done == m_thumbs.size()) wxQueueEvent(this, new wxThreadEvent);
+                for (size_t i; (i = m_next++) < m_todo.size();) {
+                    m_thumbs[m_todo[i]] = Thumbnail(m_files[m_todo[i]]);
+                    if (++m_done == m_todo.size()) wxQueueEvent(this, new wxThreadEvent);
                 }
             });
     }
-    ~ListFrame() override {
+    void JoinWorkers() {
         for (auto& w : m_workers) w.join();
+        m_workers.clear();
     }
 
-private:
+    void OnKey(wxKeyEvent& event) {
+        if (event.GetKeyCode() != WXK_PAGEDOWN || m_first + m_screen >= m_files.size()) {
+            event.Skip();
+            return;
+        }
+        m_first += m_screen;
+        m_grid->Refresh();
+        DecodeScreen();
+    }
+
     void OnPaint(wxPaintEvent&) {
-        wxAutoBufferedPaintDC dc(this);
+        wxAutoBufferedPaintDC dc(m_grid);
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
-        const bool complete = m_done == m_thumbs.size();
+        const bool complete = m_done == m_todo.size();
         if (complete) {
-            for (size_t i = 0; i < m_thumbs.size(); ++i) {
-                const int x = int(i % size_t(m_columns)) * kCell, y = int(i / size_t(m_columns)) * kCell;
+            for (size_t i = m_first; i < ScreenEnd(); ++i) {
+                const int cell = int(i - m_first);
+                const int x = (cell % m_columns) * kCell, y = (cell / m_columns) * kCell;
                 if (m_thumbs[i].IsOk()) dc.DrawBitmap(wxBitmap(m_thumbs[i]), x + 9, y + 4);
                 dc.DrawText(m_files[i].substr(m_files[i].find_last_of('/') + 1), x + 9, y + kThumb + 2);
             }
         }
-        if (complete && !m_reported) {
+        if (complete && !m_reported && ScreenEnd() > m_first) {
             m_reported = true;
             const auto now = std::chrono::steady_clock::now().time_since_epoch();
-            std::fprintf(stderr, "thumbnails: %zu shown at %lld ns\n", m_thumbs.size(),
+            std::fprintf(stderr, "thumbnails: %zu shown at %lld ns\n", ScreenEnd() - m_first,
                          static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
             std::fflush(stderr);
             auto name = [this](size_t i) { return m_files[i].substr(m_files[i].find_last_of('/') + 1); };
-            if (!m_thumbs.empty())
-                test_events::Event("first screen painted")
-                    .Add("cells", int(m_thumbs.size()))
-                    .Add("first", name(0))
-                    .Add("last", name(m_thumbs.size() - 1));
-            CallAfter([this] { Close(true); });
+            test_events::Event("first screen painted")
+                .Add("cells", int(ScreenEnd() - m_first))
+                .Add("first", name(m_first))
+                .Add("last", name(ScreenEnd() - 1));
+            const char* exit = std::getenv("LUMVUE_EXIT_AFTER_FIRST_SCREEN");
+            if (exit && std::string(exit) == "1") CallAfter([this] { Close(true); });
         }
     }
 
     size_t m_count;
+    wxPanel* m_grid = nullptr;
     std::vector<std::string> m_files;
-    std::vector<wxImage> m_thumbs;
+    std::vector<wxImage> m_thumbs;  // by file, made once
     int m_columns = 1;
+    size_t m_first = 0, m_screen = 0;
+    std::vector<size_t> m_todo;  // the files the workers are making thumbnails of
     std::atomic<size_t> m_next{0}, m_done{0};
     std::vector<std::thread> m_workers;
     bool m_reported = false;
