@@ -20,6 +20,7 @@
 #include <cstring>
 #include <exception>
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -118,7 +119,8 @@ struct SteppedDecode {
     MappedTarget target;
 };
 
-std::vector<Module> g_modules;
+// Open images, archives and sessions point at their module: loading another one must not move it.
+std::deque<Module> g_modules;
 std::map<uint64_t, OpenImage> g_images;
 std::map<uint64_t, OpenArchive> g_archives;
 std::map<uint64_t, SteppedDecode> g_decodes;

@@ -97,10 +97,9 @@ TEST_F(ViewerEndToEndProgramTest, DoubleClickArrowsEscapeEnterAndFullScreen) {
     ASSERT_TRUE(WaitFor([&] { return !(viewer = FindWindow(pid, "^c\\.jpg - Lumvue Pro$")).empty(); })) << ReadFile(log);
     EXPECT_TRUE(WaitFor([&] { return Viewable(viewer) && !Viewable(browser); }));
     // Seven pictures: the text file is left out.
-    EXPECT_NE(ReadFile(events).find(R"("event":"viewer opened","item":"c.jpg","position":2,"count":7})"), std::string::npos)
-        << ReadFile(events);
-
     TestEventLog eventLog(events);
+    EXPECT_FALSE(eventLog.WaitFor("viewer opened", {R"("item":"c.jpg","position":2,"count":7})"}).empty())
+        << eventLog.Since();
     EXPECT_FALSE(eventLog.WaitFor("image painted", {R"("item":"c.jpg","position":2,)"}).empty()) << eventLog.Since();
     ExpectLooks(viewer, "viewer-opened.png");
 

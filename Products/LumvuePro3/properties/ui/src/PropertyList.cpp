@@ -289,6 +289,7 @@ void CPropertyList::ReloadHeaderStates() {
     const int count = SavedStateCount(m_group);
     if (!m_frame || count == 0) return;
     GroupStateTable table;
+    table.m_owner = 1;  // the options hand out copies made for the table
     {
         const OptionsPtr<CPropertiesOptions> options = PropertiesOptionsOf(m_frame);
         auto lock = options.Lock();
@@ -302,6 +303,7 @@ void CPropertyList::ReloadHeaderStates() {
 void CPropertyList::SaveGroupStates() {
     if (!m_frame || SavedStateCount(m_group) == 0) return;
     GroupStateTable table;
+    table.m_owner = 1;
     for (const GroupState& state : m_groupStates) table.Add(new MetadataGroupPropertyState{state.groupID, state.collapsed});
     const OptionsPtr<CPropertiesOptions> options = PropertiesOptionsOf(m_frame);
     auto lock = options.Lock();
