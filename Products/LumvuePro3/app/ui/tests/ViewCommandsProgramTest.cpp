@@ -527,3 +527,33 @@ TEST_F(ViewCommandsProgramTest, CalendarDatesChooseTheCalendarsFieldThatTheHiveK
                      "ORDER BY name\""),
               "CalendarGroupName|02000000\nCalendarTagName|12000000\n");
 }
+
+// Tools › Options… opens the options dialog; Cancel leaves every stored value as it was when the
+// dialog opened, and the list as it was.
+TEST_F(ViewCommandsProgramTest, OptionsCancelledChangeNothing) {
+    pid_t pid = 0;
+    const std::string frame = Start(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    const std::string search = "xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '^Options$'";
+    auto options = [&] {
+        std::istringstream ids(Output(search + " 2>/dev/null"));
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty() && id != frame) return id;
+        return std::string();
+    };
+    const std::string hive = "sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() +
+                             "' \"SELECT k.name, v.name, hex(v.data) FROM vals v JOIN keys k ON v.key = k.id "
+                             "ORDER BY k.name, v.name\"";
+    Menu(frame, "t", {"o"});
+    std::string dialog;
+    ASSERT_TRUE(WaitFor([&] { return !(dialog = options()).empty(); })) << ReadFile(log_);
+    // Every group was saved as the dialog opened: what Cancel must leave.
+    const std::string opened = Output(hive);
+    ASSERT_FALSE(opened.empty());
+    Output("xdotool windowfocus --sync " + dialog + " key Escape");
+    ASSERT_TRUE(WaitFor([&] { return options().empty(); })) << "cancelled";
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(Output(hive), opened);
+    EXPECT_TRUE(IsRed(Cell(frame, 0)) && IsGreen(Cell(frame, 1)));
+    Finish(frame, pid);
+}
