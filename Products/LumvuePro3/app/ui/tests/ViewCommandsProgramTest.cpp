@@ -529,7 +529,8 @@ TEST_F(ViewCommandsProgramTest, CalendarDatesChooseTheCalendarsFieldThatTheHiveK
 }
 
 // Tools › Options… opens the options dialog; Cancel leaves every stored value as it was when the
-// dialog opened, and the list as it was.
+// dialog opened (but the page it was left on, which the dialog opens at next time), and the list
+// as it was.
 TEST_F(ViewCommandsProgramTest, OptionsCancelledChangeNothing) {
     pid_t pid = 0;
     const std::string frame = Start(pid);
@@ -543,7 +544,7 @@ TEST_F(ViewCommandsProgramTest, OptionsCancelledChangeNothing) {
     };
     const std::string hive = "sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() +
                              "' \"SELECT k.name, v.name, hex(v.data) FROM vals v JOIN keys k ON v.key = k.id "
-                             "ORDER BY k.name, v.name\"";
+                             "WHERE v.name NOT LIKE 'LastOptionPage%' ORDER BY k.name, v.name\"";
     Menu(frame, "t", {"o"});
     std::string dialog;
     ASSERT_TRUE(WaitFor([&] { return !(dialog = options()).empty(); })) << ReadFile(log_);
