@@ -86,9 +86,9 @@ void OnFatalSignal(int signal) {
 
 }  // namespace
 
-void UseExceptionFilter() {
+void UseExceptionFilter(bool on) {
     struct sigaction action {};
-    action.sa_handler = OnFatalSignal;
+    action.sa_handler = on ? OnFatalSignal : SIG_DFL;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND;
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::sigaction(signal, &action, nullptr);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -81,4 +82,18 @@ TEST(StartupSteps, CatalogFolder) {
     std::ifstream in(root / "file");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "x");
     fs::remove_all(root);
+}
+
+// The options switch the fatal-signal handler off and on again while the program runs.
+TEST(StartupSteps, TheExceptionFilterGoesAndComesBack) {
+    const auto handler = [](int signal) {
+        struct sigaction now {};
+        ::sigaction(signal, nullptr, &now);
+        return now.sa_handler;
+    };
+    startup::UseExceptionFilter(false);
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) EXPECT_EQ(handler(signal), SIG_DFL) << signal;
+    startup::UseExceptionFilter(true);
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) EXPECT_NE(handler(signal), SIG_DFL) << signal;
+    startup::UseExceptionFilter(false);
 }

@@ -216,6 +216,11 @@ bool NeedsDevelopedThumbnailRebuild(const DevelopedThumbnailFacts& item, bool en
     return item.hasStoredSettings && (item.raw || !item.settingsEmpty) && !item.hasDevelopedCopy && engineRuns;
 }
 
+std::optional<int> SelectionRatingOfCommand(int command) {
+    if (command < kSelectRatingOneCommand || command > kSelectRatingZeroCommand) return std::nullopt;
+    return command == kSelectRatingZeroCommand ? -1 : command - kSelectRatingOneCommand + 1;
+}
+
 std::optional<bool> ToggledTagState(const std::vector<TagFact>& selection) {
     const auto file = [](const TagFact& f) { return !f.folder; };
     const auto first = std::find_if(selection.begin(), selection.end(), file);

@@ -222,3 +222,13 @@ TEST(ViewCommands, ViewByCategoryAndTheDevelopedThumbnailRebuild) {
             << row.item.hasStoredSettings << row.item.raw << row.item.settingsEmpty << row.item.hasDevelopedCopy
             << row.engine;
 }
+
+TEST(ViewCommands, SelectByRatingCommandsNameTheirRatingAndTheUnrated) {
+    struct Row {
+        int command;
+        std::optional<int> rating;
+    };
+    for (const Row& row : {Row{2076, 1}, Row{2077, 2}, Row{2080, 5}, Row{kSelectRatingZeroCommand, -1},
+                           Row{2075, std::nullopt}, Row{2082, std::nullopt}})
+        EXPECT_EQ(SelectionRatingOfCommand(row.command), row.rating) << row.command;
+}

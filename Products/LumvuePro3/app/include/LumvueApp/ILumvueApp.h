@@ -72,6 +72,9 @@ public:
     virtual CGlobalOptions* GetGlobalOptions() const { return nullptr; }
     // Shows or hides the tray icon as the global options now ask.
     virtual void RefreshTrayWindow() {}
+    // Installs or takes away the fatal-signal handler as the global options' "UseExceptionFilter"
+    // now asks.
+    virtual void ApplyExceptionFilterOption() {}
     // Takes the tray icon away without changing the option (RefreshTrayWindow brings it back);
     // false when none was shown.
     virtual bool HideTrayIcon() { return false; }

@@ -34,7 +34,8 @@ bool MakeCatalogFolder(const std::wstring& path);
 void LogLine(const std::wstring& line);
 
 // Installs a handler of fatal signals that writes one line to stderr, leaves the marker in place
-// and lets the signal end the process.
-void UseExceptionFilter();
+// and lets the signal end the process; with `on` false, gives those signals their default action
+// again (the options' "UseExceptionFilter" switched off).
+void UseExceptionFilter(bool on = true);
 
 }  // namespace startup

@@ -608,6 +608,10 @@ void CLumvueApp::RefreshTrayWindow() {
     if (m_trayWnd) m_trayWnd->RefreshTrayIcon();
 }
 
+void CLumvueApp::ApplyExceptionFilterOption() {
+    startup::UseExceptionFilter(!m_globalOptions || m_globalOptions->m_useExceptionFilter != 0);
+}
+
 bool CLumvueApp::HideTrayIcon() { return m_trayWnd && m_trayWnd->HasTrayIcon() && m_trayWnd->RemoveTrayIcon(); }
 
 std::vector<wxFrame*> CLumvueApp::TrayFrames() const { return GetFrameWindows(); }

@@ -1,11 +1,13 @@
 // The frame's road from a folder to the viewer over a real listing, with a stand-in application
 // whose viewers record what they are given: the viewer's table (Shift, a refusing viewer, a
 // missing file, one of a catalogued disc), refresh once within half a second, up selecting the
-// folder left, back with nothing behind, cataloguing refused beside a second frame, and a photo
-// editor of the Tools menu receiving the selection.
+// folder left, back with nothing behind, cataloguing refused beside a second frame, a photo
+// editor of the Tools menu receiving the selection, and what each change flag of the options
+// dialog makes the frame do.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +24,10 @@
 #include "BrowserUI/Browser.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/DirEntry.h"
+#include "Notify/ViewerUpdates.h"
+#include "Options/FileListOptions.h"
+#include "Options/Options.h"
+#include "Options/ThumbnailOptions.h"
 #include "ExclusionTestSupport.h"
 #include "FileListUI/FileListController.h"
 #include "Foundation/ResourceModule.h"
@@ -55,7 +61,10 @@ struct FakeApp : ILumvueApp {
         return &record;
     }
     IViewerWindow* CreateStandaloneViewer() override { return &standalone; }
+    void RefreshTrayWindow() override { ++trays; }
+    void ApplyExceptionFilterOption() override { ++filters; }
     int visibleFrames = 1;
+    int trays = 0, filters = 0;
     RecordingViewer record, standalone;
 };
 
@@ -335,4 +344,67 @@ TEST_F(FrameNavigation, TheToolsMenusEditorReceivesTheSelectedPicture) {
     Run(PhotoEditorList::kFirstEditorCommand);
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(record()); }));
     EXPECT_EQ(ReadAll(record()), pictures.string() + "\n" + odd.string() + "\n");
+}
+
+// The options dialog's report, flag by flag, over the real listing: which of the tray, the
+// fatal-signal handler, the colours, the thumbnail size and a new listing each one reaches.
+TEST_F(FrameNavigation, EachOptionsChangeFlagReachesWhatItChanges) {
+    struct Observer_ : Observer {
+        int32_t Update(Observable*, UpdateType* update) override {
+            if (auto* options = dynamic_cast<OptionsUpdatedUT*>(update)) flags.push_back(options->changedFlags);
+            return 1;
+        }
+        std::vector<uint32_t> flags;
+    } told;
+    browser->AddObserver(&told);
+    int colours = 0;
+    wxWindow* list = browser->GetFileList();
+    list->Bind(wxEVT_SYS_COLOUR_CHANGED, [&](wxSysColourChangedEvent& e) {
+        ++colours;
+        e.Skip();
+    });
+    struct Row {
+        const char* what;
+        OptionsDialogReport report;
+        int style;
+        int trays, filters, relists;
+        bool colours, sized, columnsTold;
+    };
+    const uint32_t none = 0;
+    const Row rows[] = {
+        {"cancel", {false, none, false, false}, 0, 0, 0, 0, false, false, false},
+        {"ok, nothing changed", {true, none, false, false}, 0, 0, 0, 0, false, false, false},
+        {"tray", {true, kOptionsChangedTray, false, false}, 0, 1, 1, 1, true, false, false},
+        {"size in thumbnails", {true, kOptionsChangedThumbnailSize, false, false}, 0, 0, 0, 1, false, true, false},
+        {"size in details", {true, kOptionsChangedThumbnailSize, false, false}, 1, 0, 0, 0, false, true, false},
+        {"view settings", {true, kOptionsChangedView, false, false}, 1, 0, 0, 1, false, true, false},
+        {"list view settings", {true, kOptionsChangedViewSettings, false, false}, 1, 0, 0, 1, false, false, false},
+        {"new listing", {true, kOptionsChangedListing, false, false}, 1, 0, 0, 1, false, false, false},
+        {"columns on cancel", {false, none, true, false}, 1, 0, 0, 1, false, false, true},
+    };
+    for (const Row& row : rows) {
+        {
+            auto group = browser->GetOptions()->GetFileListOptions();
+            group.Lock()->m_flStyle = row.style;
+            // Each row's size differs from the one the frame holds.
+            auto thumbs = browser->GetOptions()->GetThumbnailOptions();
+            thumbs.Lock()->m_thumbWidth = browser->GetThumbnailSize().cx == 240 ? 200 : 240;
+        }
+        const ThumbSize sizeBefore = browser->GetThumbnailSize();
+        const int trays = app.trays, filters = app.filters, relists = browser->Refreshes();
+        colours = 0;
+        told.flags.clear();
+        browser->ApplyOptionsDialogReport(row.report, false);
+        EXPECT_EQ(app.trays - trays, row.trays) << row.what;
+        EXPECT_EQ(app.filters - filters, row.filters) << row.what;
+        EXPECT_EQ(browser->Refreshes() - relists, row.relists) << row.what;
+        EXPECT_EQ(colours > 0, row.colours) << row.what;
+        EXPECT_EQ(browser->GetThumbnailSize().cx != sizeBefore.cx, row.sized) << row.what;
+        const bool columnsTold = std::any_of(told.flags.begin(), told.flags.end(),
+                                             [](uint32_t f) { return (f & kOptionsChangedColumns) != 0; });
+        EXPECT_EQ(columnsTold, row.columnsTold) << row.what;
+        // The listing is whole again before the next row.
+        ASSERT_TRUE(WaitUntil([&] { return controller->GetItemCount(1) == 3; })) << row.what;
+    }
+    browser->RemoveObserver(&told);
 }

@@ -113,6 +113,15 @@ protected:
         fs::copy_file(root_ / name, fs::current_path(ignored) / ("view-commands-" + name),
                       fs::copy_options::overwrite_existing, ignored);
     }
+    // The shown window of the program titled as `title` matches, not the frame that the search
+    // may name with it; empty while there is none.
+    std::string ShownDialog(pid_t pid, const std::string& frame, const std::string& title) {
+        std::istringstream ids(Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '" +
+                                      title + "' 2>/dev/null"));
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty() && id != frame) return id;
+        return std::string();
+    }
     void Finish(const std::string& frame, pid_t pid) {
         ASSERT_TRUE(CloseWindow(frame));
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
@@ -217,14 +226,7 @@ TEST_F(ViewCommandsProgramTest, ChooseDetailsOpensTheColumnChooserInTheDetailsSt
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
     Menu(frame, "v", {"d", "d"});
     Menu(frame, "v", {"d", "c"});
-    // The chooser's window, not the frame that the search may name with it.
-    const std::string search = "xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '^Choose Fields$'";
-    auto chooser = [&] {
-        std::istringstream ids(Output(search + " 2>/dev/null"));
-        for (std::string id; std::getline(ids, id);)
-            if (!id.empty() && id != frame) return id;
-        return std::string();
-    };
+    auto chooser = [&] { return ShownDialog(pid, frame, "^Choose Fields$"); };
     std::string dialog;
     ASSERT_TRUE(WaitFor([&] { return !(dialog = chooser()).empty(); })) << ReadFile(log_);
     std::this_thread::sleep_for(1000ms);  // painted
@@ -264,14 +266,7 @@ TEST_P(TilesPickerProgramTest, ChooseDetailsInTheThumbnailsStyleOpensIt) {
     const std::string frame = Start(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
     Menu(frame, "v", {"d", "c"});
-    const std::string search =
-        "xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '^Choose Thumbnail Details$'";
-    auto picker = [&] {
-        std::istringstream ids(Output(search + " 2>/dev/null"));
-        for (std::string id; std::getline(ids, id);)
-            if (!id.empty() && id != frame) return id;
-        return std::string();
-    };
+    auto picker = [&] { return ShownDialog(pid, frame, "^Choose Thumbnail Details$"); };
     std::string dialog;
     ASSERT_TRUE(WaitFor([&] { return !(dialog = picker()).empty(); })) << ReadFile(log_);
     std::this_thread::sleep_for(1000ms);  // painted
@@ -526,4 +521,29 @@ TEST_F(ViewCommandsProgramTest, CalendarDatesChooseTheCalendarsFieldThatTheHiveK
                      "' \"SELECT name, hex(data) FROM vals WHERE name IN ('CalendarGroupName', 'CalendarTagName') "
                      "ORDER BY name\""),
               "CalendarGroupName|02000000\nCalendarTagName|12000000\n");
+}
+
+// Tools › Options… opens the options dialog; Cancel leaves every stored value as it was when the
+// dialog opened (but the page it was left on, which the dialog opens at next time), and the list
+// as it was.
+TEST_F(ViewCommandsProgramTest, OptionsCancelledChangeNothing) {
+    pid_t pid = 0;
+    const std::string frame = Start(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    auto options = [&] { return ShownDialog(pid, frame, "^Options$"); };
+    const std::string hive = "sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() +
+                             "' \"SELECT k.name, v.name, hex(v.data) FROM vals v JOIN keys k ON v.key = k.id "
+                             "WHERE v.name NOT LIKE 'LastOptionPage%' ORDER BY k.name, v.name\"";
+    Menu(frame, "t", {"o"});
+    std::string dialog;
+    ASSERT_TRUE(WaitFor([&] { return !(dialog = options()).empty(); })) << ReadFile(log_);
+    // Every group was saved as the dialog opened: what Cancel must leave.
+    const std::string opened = Output(hive);
+    ASSERT_FALSE(opened.empty());
+    Output("xdotool windowfocus --sync " + dialog + " key Escape");
+    ASSERT_TRUE(WaitFor([&] { return options().empty(); })) << "cancelled";
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(Output(hive), opened);
+    EXPECT_TRUE(IsRed(Cell(frame, 0)) && IsGreen(Cell(frame, 1)));
+    Finish(frame, pid);
 }

@@ -173,6 +173,11 @@ struct DevelopedThumbnailFacts {
 };
 bool NeedsDevelopedThumbnailRebuild(const DevelopedThumbnailFacts& item, bool engineRuns);
 
+// The Edit menu's select-by-rating commands: 2076 to 2080 select the ratings 1 to 5, 2081 the
+// unrated items (rating -1 to the list); none for another id.
+inline constexpr int kSelectRatingOneCommand = 2076, kSelectRatingZeroCommand = 2081;
+std::optional<int> SelectionRatingOfCommand(int command);
+
 // Tagging the selection: leading folders are skipped and the first file gives the reference; a
 // mixed set becomes tagged, a uniform one flips. None when the selection holds no file.
 struct TagFact {

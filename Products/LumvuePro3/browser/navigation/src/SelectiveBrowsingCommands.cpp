@@ -156,6 +156,13 @@ bool ClearFromSelection(int command, const SelectiveBrowsingEntry* current, Comb
     return RemoveEntry(kind, *current, s);
 }
 
+std::optional<bool> MatchModeChange(int command, bool matchAllNow) {
+    if (command != kSBMatchAllCommand && command != kSBMatchAnyCommand) return std::nullopt;
+    const bool all = command == kSBMatchAllCommand;
+    if (all == matchAllNow) return std::nullopt;
+    return all;
+}
+
 SelectiveBrowsingCommandState StateOfCommand(int command, const SelectiveBrowsingFacts& facts) {
     SelectiveBrowsingCommandState state;
     if (const int32_t bit = ModeBitOfCommand(command)) {

@@ -202,3 +202,17 @@ TEST(SelectiveBrowsingCommands, StatesFollowTheModeTheMatchOptionAndWhatTheSelec
     EXPECT_FALSE(StateOfCommand(kSBFoldersClearAllCommand, {}).enabled);
     EXPECT_FALSE(StateOfCommand(2461, filled).enabled);
 }
+
+TEST(SelectiveBrowsingCommands, AMatchModeCommandActsOnlyWhenItChangesTheMode) {
+    struct Case {
+        int command;
+        bool matchAllNow;
+        std::optional<bool> change;
+    };
+    const Case cases[] = {
+        {kSBMatchAllCommand, false, true},  {kSBMatchAllCommand, true, std::nullopt},
+        {kSBMatchAnyCommand, true, false},  {kSBMatchAnyCommand, false, std::nullopt},
+        {kSBCategoryClearCommand, false, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MatchModeChange(c.command, c.matchAllNow), c.change) << c.command << c.matchAllNow;
+}

@@ -12,7 +12,9 @@
 #include <wx/artprov.h>
 #include <wx/msgdlg.h>
 
+#include "Browser/OptionsHandOver.h"
 #include "Browser/Rotate.h"
+#include "Options/FileListOptions.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListController.h"
 #include "FileListUI/FileListWindows.h"
@@ -441,6 +443,8 @@ constexpr int kQuickSearchOptionsPage = 10543;
 void CBrowser::ShowQuickSearchOptions() { ShowOptionsDialog(kQuickSearchOptionsPage); }
 
 void CBrowser::ShowOptionsDialog(int page) {
+    // Browse work stops while the options may change under it; a stopped listing comes back after.
+    const bool stopped = StopBrowsing();
     const OptionsDialogOutcome outcome = RunOptionsDialog(*this, *options_, 1, page);
     const bool ok = outcome.result == kOptionsDlgOK;
     // The filters dialog opened from the file list page changes the options at its own OK; a
@@ -450,13 +454,75 @@ void CBrowser::ShowOptionsDialog(int page) {
         if (ILumvueApp* app = GetLumvueApp()) app->OptionsStored();
         OnOptionsUpdated(kChangeFileList, false);
     }
-    if (!ok && outcome.fieldsChanged) OnOptionsUpdated(outcome.changeFlags | kChangePropertyPane, false);
+    const OptionsDialogReport report{ok, uint32_t(outcome.changeFlags), outcome.fieldsChanged != 0, false};
+    const bool refreshed = ApplyOptionsDialogReport(report, stopped);
     // What the list shows may have changed: listed again in place, the selection kept.
-    const bool relist = outcome.filtersChanged || (ok && (outcome.changeFlags & (0x400 | kChangeFileList)));
-    if (relist && m_viewFilter && m_viewFilter->IsStarted()) {
-        if (fileListController_) fileListController_->SaveSelection(nullptr);
-        m_viewFilter->RelistFolders();
+    if (outcome.filtersChanged && !refreshed) RelistInPlace();
+}
+
+bool CBrowser::ApplyOptionsDialogReport(const OptionsDialogReport& report, bool listingStopped) {
+    int style = 0;
+    {
+        auto group = options_->GetFileListOptions();
+        auto lock = group.Lock();
+        if (lock.Get()) style = lock->m_flStyle;
     }
+    bool refreshed = false;
+    for (const OptionsStep step : OptionsDialogSteps(report, listingStopped, IsPictureStyle(style))) {
+        switch (step) {
+        case OptionsStep::kRecalcLayout: Manager().Update(); break;
+        case OptionsStep::kRefreshTray:
+            if (ILumvueApp* app = GetLumvueApp()) {
+                app->RefreshTrayWindow();
+                app->ApplyExceptionFilterOption();
+            }
+            break;
+        case OptionsStep::kViewSettingsRefresh:
+        case OptionsStep::kResetDrawing:
+            if (fileListController_) fileListController_->InvalidateList();
+            break;
+        case OptionsStep::kThumbnailSizeToCache:
+            thumbSize_ = options_->GetThumbnailOptions().Lock()->GetThumbSize(0);
+            if (imageCache_) imageCache_->SetBudget(thumbSize_.cx, thumbSize_.cy, true);
+            break;
+        case OptionsStep::kRefetchThumbnails:
+            RefreshView();
+            if (fileListController_) fileListController_->RelayoutThumbnails();
+            refreshed = true;
+            break;
+        case OptionsStep::kRefreshCommand:
+        case OptionsStep::kFrameRefresh:
+            if (step == OptionsStep::kFrameRefresh && listingStopped)
+                ResumeBrowsing();
+            else
+                RelistInPlace();
+            refreshed = true;
+            break;
+        case OptionsStep::kRebuildColumns:
+            if (fileListController_) fileListController_->ResetColumns(true);
+            break;
+        case OptionsStep::kNotifyColumns: OnOptionsUpdated(int(report.flags | kOptionsChangedColumns), false); break;
+        case OptionsStep::kRefreshView:
+            RefreshView();
+            refreshed = true;
+            break;
+        case OptionsStep::kNewListing:
+            CancelBrowsing();
+            RefreshView();
+            refreshed = true;
+            break;
+        case OptionsStep::kRedoColours: RedoUiColours(this); break;
+        case OptionsStep::kSaveAll: options_->SaveAll(); break;
+        }
+    }
+    return refreshed;
+}
+
+void CBrowser::RelistInPlace() {
+    if (!m_viewFilter || !m_viewFilter->IsStarted()) return;
+    if (fileListController_) fileListController_->SaveSelection(nullptr);
+    ++m_refreshes;
+    m_viewFilter->RelistFolders();
 }
 
 void CBrowser::StopSearch() {

@@ -308,7 +308,9 @@ void CBrowser::SetCurrentFolder(const DirEntryRefCountPtr& item) {
 }
 
 void CBrowser::RefreshView() {
-    if (!browsedFolder_.empty()) BrowseFolder(browsedFolder_);
+    if (browsedFolder_.empty()) return;
+    ++m_refreshes;
+    BrowseFolder(browsedFolder_);
 }
 
 void CBrowser::CancelBrowsing() {

@@ -87,7 +87,7 @@ void CBrowser::BrowseDateSide(int command, const SelectiveBrowsingEntry* current
 }
 
 void CBrowser::SetCategoryMatchAll(bool all) {
-    if (!options_ || IsCategoryMatchAll() == all) return;
+    if (!options_) return;
     if (auto group = options_->GetCategoryTreeOptions(); !!group) {
         auto lock = group.Lock();
         lock->m_matchAll = all ? 1 : 0;
@@ -110,7 +110,7 @@ void CBrowser::RunSelectiveBrowsingCommand(int command) {
         return;
     }
     if (command == kSBMatchAllCommand || command == kSBMatchAnyCommand) {
-        SetCategoryMatchAll(command == kSBMatchAllCommand);
+        if (const std::optional<bool> all = MatchModeChange(command, IsCategoryMatchAll())) SetCategoryMatchAll(*all);
         return;
     }
     // A clear: of the pane's current row, copied before the listing rebuilds the pane.

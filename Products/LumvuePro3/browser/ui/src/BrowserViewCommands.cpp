@@ -47,7 +47,6 @@ constexpr int kCalendarSettingsChanged = 0x2, kCustomPropertyPaneChanged = 0x200
 // The Edit menu's selection commands.
 constexpr int kSelectAllCommand = 2037, kSelectAllFilesCommand = 2038, kSelectAllImagesCommand = 2039,
               kSelectNoneCommand = 2040, kInvertSelectionCommand = 2494;
-constexpr int kSelectRatingOneCommand = 2076, kSelectRatingZeroCommand = 2081;
 constexpr int kSetCaptionCommand = 2412;
 // The Edit menu's file commands over the list's selection.
 constexpr int kCopyToFolderCommand = 2033, kMoveToFolderCommand = 2034;
@@ -65,9 +64,8 @@ void SelectInBasket(CImageBasket& basket, CFileListController& list, int command
     case kSelectAllImagesCommand: where(CFileListController::kImage, 0); break;
     case kInvertSelectionCommand: basket.InvertSelection(); break;
     default:
-        if (command >= kSelectRatingOneCommand && command <= kSelectRatingZeroCommand)
-            where(CFileListController::kRating,
-                  command == kSelectRatingZeroCommand ? -1 : command - kSelectRatingOneCommand + 1);
+        if (const std::optional<int> rating = SelectionRatingOfCommand(command))
+            where(CFileListController::kRating, *rating);
         break;
     }
 }
@@ -889,8 +887,7 @@ void CBrowser::RunSelectionCommand(int command) {
     case kSelectAllImagesCommand: list->SelectAllImages(); break;
     case kInvertSelectionCommand: list->InvertSelection(); break;
     default:
-        if (command >= kSelectRatingOneCommand && command <= kSelectRatingZeroCommand)
-            list->SelectByRating(command == kSelectRatingZeroCommand ? -1 : command - kSelectRatingOneCommand + 1);
+        if (const std::optional<int> rating = SelectionRatingOfCommand(command)) list->SelectByRating(*rating);
         break;
     }
     // The list keeps the focus after its selection changed, but for Select None.

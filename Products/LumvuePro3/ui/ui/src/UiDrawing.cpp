@@ -87,10 +87,12 @@ void ApplyUiColorScheme(int scheme) {
     FollowUiColorSchemeInToolkit(scheme);
     SetUiColorScheme(scheme);
     ApplyUiMenuStyle();
-    for (wxWindow* top : wxTopLevelWindows) {
-        NotifyColoursChanged(top);
-        top->Refresh();
-    }
+    for (wxWindow* top : wxTopLevelWindows) RedoUiColours(top);
+}
+
+void RedoUiColours(wxWindow* window) {
+    NotifyColoursChanged(window);
+    window->Refresh();
 }
 
 wxBitmap LoadUiIcon(const ResourceModule* module, UINT id, int size) {

@@ -113,6 +113,7 @@ public:
     CWindowRegistry& Windows() { return m_windows; }
     // Shows or hides the icon in the notification area as the options say.
     void RefreshTrayWindow() override;
+    void ApplyExceptionFilterOption() override;
     bool HideTrayIcon() override;
     void OptionsStored() override;
     uint32_t RegisterWorkerWindow(wxEvtHandler* window) override { return m_windows.Register(window); }

@@ -62,6 +62,10 @@ int32_t ClearedKindOfCommand(int command);
 // command's kind (2447 to 2460). False, with nothing changed, when there was nothing to take.
 bool ClearFromSelection(int command, const SelectiveBrowsingEntry* current, CombinedSelection& selection);
 
+// The match mode "all" (true) or "any" that 2452 or 2453 sets; none when the mode is that already
+// (nothing to apply again) or for another id.
+std::optional<bool> MatchModeChange(int command, bool matchAllNow);
+
 // What the menus' states depend on.
 struct SelectiveBrowsingFacts {
     int32_t mode = 0;                              // the view filter's mode word

@@ -47,6 +47,7 @@
 #include "Data/DirRefTable.h"
 #include "Foundation/ThreadStore.h"
 #include "Options/ThumbnailOptions.h"
+#include "Browser/OptionsHandOver.h"
 #include "PlugIns/CmdExtList.h"
 #include "FileList/FileListMessages.h"
 #include "FileList/SavedSelection.h"
@@ -225,6 +226,9 @@ public:
     void ShowQuickSearchOptions() override;
     // Tools > Options..., on `page` when not 0, and what the frame does with the dialog's outcome.
     void ShowOptionsDialog(int page = 0);
+    // The frame's steps after the dialog reported `report`; true when one of them listed the
+    // shown folders again.
+    bool ApplyOptionsDialogReport(const OptionsDialogReport& report, bool listingStopped);
     // The strip above the file list (path box, quick search box); null before the windows.
     CViewFilterCtrl* GetViewFilterCtrl() const { return m_viewFilterCtrl; }
     // The Back and Forward commands (menu, tool bar, Alt+Left and Alt+Right, the keyboard's and
@@ -240,6 +244,7 @@ public:
     bool CanGoUp() const;
     // Refresh: dropped while timer 7 runs (500 ms after the last one that ran).
     void RefreshOnce();
+    // The times the frame listed its folders again (refreshed in place or browsed anew).
     int Refreshes() const { return m_refreshes; }
     void BrowseIntoSelection();
     // The active pane's selection in the viewer, at its focused item.
@@ -512,6 +517,8 @@ public:
     // listing comes back when the work ends (ResumeBrowsing); false when nothing ran.
     bool StopBrowsing();
     void ResumeBrowsing();
+    // The shown folders listed again where they are, the selection kept.
+    void RelistInPlace();
     // The frame's scan settings as the file list's options ask now.
     void RenewScanParam();
     void StopBusyAnimation();

@@ -5,6 +5,7 @@
 
 #include <wx/colour.h>
 #include <wx/dc.h>
+#include <wx/window.h>
 
 #include <string>
 
@@ -41,6 +42,9 @@ void ApplyUiMenuStyle();
 // Makes `scheme` current, then tells every top-level window and its children that the colours
 // changed (wxSysColourChangedEvent) and repaints them.
 void ApplyUiColorScheme(int scheme);
+// Tells `window` and every window inside it that the colours changed, and repaints it: what a
+// scheme switch does for each frame.
+void RedoUiColours(wxWindow* window);
 
 // From now on the toolkit's own widgets (dialogs, entries, scroll bars) follow the scheme: the
 // theme's light form for schemes 0 and 1, its dark form for 2, the desktop's preference for 3.
