@@ -29,7 +29,7 @@ elseif(LUMVUE_SANITIZE STREQUAL "thread")
   # invisible, so every parallel loop would read as a race. LLVM's runtime runs the same loops
   # (it implements GCC's entry points), and its Archer tool, linked in, tells the sanitizer about
   # them: the loops run on several threads here too and are checked. The runtime's own locks are
-  # left out of the reports (cmake/tsan-openmp.supp).
+  # left out of the reports (cmake/tsan.supp).
   find_library(LUMVUE_LLVM_OPENMP omp PATHS /usr/lib/llvm-14/lib NO_DEFAULT_PATH REQUIRED)
   find_library(LUMVUE_OPENMP_ARCHER archer PATHS /usr/lib/llvm-14/lib NO_DEFAULT_PATH REQUIRED)
   foreach(lang C CXX)
@@ -40,7 +40,7 @@ elseif(LUMVUE_SANITIZE STREQUAL "thread")
   set(OpenMP_archer_LIBRARY ${LUMVUE_OPENMP_ARCHER} CACHE FILEPATH "" FORCE)
   get_filename_component(llvm_lib ${LUMVUE_LLVM_OPENMP} DIRECTORY)
   add_link_options(-Wl,-rpath,${llvm_lib})
-  set(LUMVUE_TEST_ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1 suppressions=${CMAKE_SOURCE_DIR}/cmake/tsan-openmp.supp")
+  set(LUMVUE_TEST_ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1 suppressions=${CMAKE_SOURCE_DIR}/cmake/tsan.supp")
 endif()
 
 # Every test program of a sanitizer build (`sanitizer_tests`); those ThreadSanitizer runs
