@@ -64,7 +64,9 @@ test-gui:
 # The window tests the sanitizer builds also run: the test programs that hold them (built with
 # every library, plug-in and program they start, all instrumented) and a ctest name pattern.
 ASAN_WINDOW_PROGRAMS := ImageLibUI_tests;LumvueAppUI_tests
-ASAN_WINDOW_TESTS    := ^(LoaderTest\.|ManageModeProgramTest\.|ViewerEndToEndProgramTest\.)
+ASAN_WINDOW_TESTS    := ^(LoaderTest\.|ManageModeProgramTest\.BrowseSelectRate|ViewerEndToEndProgramTest\.)
+# Not yet: `ManageModeProgramTest.TheKeysReachTheFileListWithoutAClick` once hung its 900 s under
+# AddressSanitizer (it passed on the run before); the cause is not found.
 TSAN_WINDOW_PROGRAMS := BrowserTreesUI_tests
 TSAN_WINDOW_TESTS    := ^(PrivateFolderDialogsTest\.APromptFromAWorker)
 # Not yet: `PreviewThreadsTest.` (BrowserUIThreads_tests) reads a page's decoded flag while the
