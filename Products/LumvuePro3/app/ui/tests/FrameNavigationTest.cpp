@@ -38,6 +38,7 @@
 #include "LumvueAppUI/DataWiring.h"
 #include "LumvueAppUI/FrameRecords.h"
 #include "LumvueAppUI/WindowRegistry.h"
+#include "RecordedFrame.h"
 #include "RecordingViewer.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
@@ -130,14 +131,7 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return controller->GetItemCount(1) == 3; })) << controller->GetItemCount(1);
     }
     void TearDown() override {
-        for (const auto& manager : records->All().back().m_browseManagers) manager->CancelAllAndWait();
-        wxTheApp->ProcessPendingEvents();
-        EXPECT_TRUE(records->Remove(browser));
-        browser->Destroy();
-        wxTheApp->ProcessIdle();
-        RemoveDataLayerHooks();
-        records.reset();
-        SetLumvueApp(nullptr);
+        CloseRecordedFrame(records, browser);
         SetMessageBoxHandler(messages);
         ThreadLib::Shutdown();
         registry::CloseHives();

@@ -43,6 +43,7 @@
 #include "Options/FileListOptions.h"
 #include "Options/Options.h"
 #include "PropertiesUI/PropertyPickers.h"
+#include "RecordedFrame.h"
 #include "ReferenceImage.h"
 #include "ScreenCapture.h"
 #include "Registry/RegistryStore.h"
@@ -124,14 +125,7 @@ protected:
             << frame_->GetFileListController()->GetItemCount(1);
     }
     void TearDown() override {
-        for (const auto& manager : records_->All().back().m_browseManagers) manager->CancelAllAndWait();
-        wxTheApp->ProcessPendingEvents();
-        EXPECT_TRUE(records_->Remove(frame_));
-        frame_->Destroy();
-        wxTheApp->ProcessIdle();
-        RemoveDataLayerHooks();
-        records_.reset();
-        SetLumvueApp(nullptr);
+        CloseRecordedFrame(records_, frame_);
         ThreadLib::Shutdown();
         SetUiColorScheme(GetDefaultUiColorScheme());
         FillUiColorSchemeTable();
