@@ -67,11 +67,8 @@ ASAN_WINDOW_PROGRAMS := ImageLibUI_tests;LumvueAppUI_tests
 ASAN_WINDOW_TESTS    := ^(LoaderTest\.|ManageModeProgramTest\.BrowseSelectRate|ViewerEndToEndProgramTest\.)
 # Not yet: `ManageModeProgramTest.TheKeysReachTheFileListWithoutAClick` once hung its 900 s under
 # AddressSanitizer (it passed on the run before); the cause is not found.
-TSAN_WINDOW_PROGRAMS := BrowserTreesUI_tests
-TSAN_WINDOW_TESTS    := ^(PrivateFolderDialogsTest\.APromptFromAWorker)
-# Not yet: `PreviewThreadsTest.` (BrowserUIThreads_tests) reads a page's decoded flag while the
-# loader writes it, and `FolderTreeWindow.FoldersComingAndGoing` sees the tree's workers notify a
-# folder tree control that its base class registered before the control was whole.
+TSAN_WINDOW_PROGRAMS := BrowserTreesUI_tests;BrowserUIThreads_tests
+TSAN_WINDOW_TESTS    := ^(PrivateFolderDialogsTest\.APromptFromAWorker|FolderTreeWindow\.|PreviewThreadsTest\.)
 
 # Headless libraries and those window tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 # The toolkit's own allocations that live until the process ends are no leaks of ours

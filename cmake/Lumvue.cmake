@@ -91,7 +91,10 @@ endfunction()
 # started by scripts/own-display (the program's launcher), so that they run in parallel; one
 # whose server did not come up exits with LUMVUE_NO_DISPLAY_EXIT_CODE and is run once more.
 function(lumvue_window_tests target)
-  cmake_parse_arguments(W "" "" "LABELS" ${ARGN})
+  cmake_parse_arguments(W "" "PROCESSORS" "LABELS" ${ARGN})
+  if(NOT W_PROCESSORS)
+    set(W_PROCESSORS 1)
+  endif()
   lumvue_sanitizer_skips(${target} skip)
   if(skip)
     set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
@@ -109,7 +112,7 @@ function(lumvue_window_tests target)
   endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120
                        PROPERTIES LABELS "gui;${W_LABELS}" SKIP_RETURN_CODE ${LUMVUE_NO_DISPLAY_EXIT_CODE}
-                                  ${environment})
+                                  PROCESSORS ${W_PROCESSORS} ${environment})
 endfunction()
 
 function(lumvue_add_subdirectories)
@@ -138,8 +141,10 @@ endfunction()
 # lumvue_library(<target> [GUI] [THREADED] [DEPS libs...] [TEST_DEPS libs...] [LABELS labels...])
 #   GUI       the library uses wxWidgets: skipped in headless builds, tests labelled `gui`
 #   THREADED  its tests also run under ThreadSanitizer (label `threads`)
+#   PROGRAMS  its window tests start the suite's programs, each a busy process of its own: a test
+#             counts as three processors, so that fewer of them share a loaded machine
 function(lumvue_library name)
-  cmake_parse_arguments(L "GUI;THREADED" "" "DEPS;TEST_DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(L "GUI;THREADED;PROGRAMS" "" "DEPS;TEST_DEPS;LABELS" ${ARGN})
   if(L_GUI AND LUMVUE_HEADLESS)
     return()
   endif()
@@ -180,7 +185,11 @@ function(lumvue_library name)
     target_compile_definitions(${name}_tests PRIVATE
       LUMVUE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
     if(L_GUI)
-      lumvue_window_tests(${name}_tests LABELS ${labels})
+      set(processors 1)
+      if(L_PROGRAMS)
+        set(processors 3)
+      endif()
+      lumvue_window_tests(${name}_tests LABELS ${labels} PROCESSORS ${processors})
     else()
       gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${labels}" ${test_properties})
       add_dependencies(sanitizer_tests ${name}_tests)

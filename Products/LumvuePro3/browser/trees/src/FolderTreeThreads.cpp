@@ -92,6 +92,10 @@ void CFolderTree::CancelSelectionWork() {
 }
 
 CFolderTree::~CFolderTree() {
+    StopWorkers();
+}
+
+void CFolderTree::StopWorkers() {
     m_stopping.store(true);
     m_populateQueue.Stop();
     {

@@ -23,45 +23,6 @@
 
 namespace {
 
-// A folder tree that counts its listings and holds back the listing of one folder until the
-// test opens the gate or the listing's job is cancelled.
-class GatedTree : public CFolderTree {
-public:
-    using CFolderTree::CFolderTree;
-    std::atomic<int> listings{0};
-    std::atomic<int> waiting{0};
-    std::string gatedName;  // set before any worker runs
-
-    void Open() {
-        std::lock_guard lock(m_lock);
-        m_open = true;
-        m_changed.notify_all();
-    }
-    void Close() {
-        std::lock_guard lock(m_lock);
-        m_open = false;
-    }
-
-protected:
-    int ListChildren(const DirEntryRefCountPtr& item, CDirRefTable& children, const FolderJobPtr& job,
-                     int showArchives, int inFavorites) override {
-        ++listings;
-        if (!gatedName.empty() && fs::path(item->GetPath()).filename() == gatedName) {
-            ++waiting;
-            std::unique_lock lock(m_lock);
-            while (!m_open && !job->IsCancelled()) m_changed.wait_for(lock, std::chrono::milliseconds(1));
-            --waiting;
-            if (job->IsCancelled()) return 0;
-        }
-        return CFolderTree::ListChildren(item, children, job, showArchives, inFavorites);
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_open = true;
-};
-
 std::set<std::string> AsSet(const std::vector<std::string>& names) { return {names.begin(), names.end()}; }
 
 FolderJobPtr Job() { return std::make_shared<CFolderJob>(); }

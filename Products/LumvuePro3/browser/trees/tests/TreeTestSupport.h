@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +48,47 @@ public:
 
 private:
     fs::path m_path;
+};
+
+// A folder tree that counts its listings and holds back the listing of one folder until the
+// test opens the gate or the listing's job is cancelled.
+class GatedTree : public CFolderTree {
+public:
+    using CFolderTree::CFolderTree;
+    // The workers call ListChildren, which uses this tree's gate.
+    ~GatedTree() override { StopWorkers(); }
+    std::atomic<int> listings{0};
+    std::atomic<int> waiting{0};
+    std::string gatedName;  // set before any worker runs
+
+    void Open() {
+        std::lock_guard lock(m_lock);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    void Close() {
+        std::lock_guard lock(m_lock);
+        m_open = false;
+    }
+
+protected:
+    int ListChildren(const DirEntryRefCountPtr& item, CDirRefTable& children, const FolderJobPtr& job,
+                     int showArchives, int inFavorites) override {
+        ++listings;
+        if (!gatedName.empty() && fs::path(item->GetPath()).filename() == gatedName) {
+            ++waiting;
+            std::unique_lock lock(m_lock);
+            while (!m_open && !job->IsCancelled()) m_changed.wait_for(lock, std::chrono::milliseconds(1));
+            --waiting;
+            if (job->IsCancelled()) return 0;
+        }
+        return CFolderTree::ListChildren(item, children, job, showArchives, inFavorites);
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_open = true;
 };
 
 // One announcement as an observer copies it.

@@ -180,10 +180,13 @@ protected:
     static void PumpFor(int ms) {
         PumpUntil([] { return false; }, ms);
     }
-    // The shown item's picture was decoded by the view's loader.
+    // The shown item's picture was decoded by the view's loader. The loader's end is read first:
+    // until it is seen, the loader thread still writes the page's flags.
     bool Decoded() {
-        Image* image = bar_->GetPreviewCtrl()->GetImageView().GetImage();
-        return image && image->IsPageDecoded() && !bar_->GetPreviewCtrl()->GetImageView().IsDecodeThreadRunning();
+        auto& view = bar_->GetPreviewCtrl()->GetImageView();
+        if (view.IsDecodeThreadRunning()) return false;
+        Image* image = view.GetImage();
+        return image && image->IsPageDecoded();
     }
     std::wstring ShownPath() {
         const DirEntryRefCountPtr& item = bar_->GetPreviewCtrl()->GetItem();

@@ -116,6 +116,10 @@ public:
     int GetShowArchives();
 
 protected:
+    // Stops every worker and waits until all have ended; again is harmless. A derived tree whose
+    // overrides the workers call stops them in its own destructor, before its members go.
+    void StopWorkers();
+
     // The node's listable children: folders, folder links, and archives where they are shown.
     // 0 when cancelled or when the folder cannot be read.
     virtual int ListChildren(const DirEntryRefCountPtr& item, CDirRefTable& children, const FolderJobPtr& job,

@@ -80,7 +80,7 @@ CBaseFolderTreeCtrl::CBaseFolderTreeCtrl(wxWindow* parent, IBrowser* frame, CDir
     });
     m_options = ReadFollowedOptions(m_frame);
     if (m_model) {
-        m_observing = m_model->AddObserver(this) != 0;
+        m_observing = m_model->AddObserver(&m_modelObserver) != 0;
         if (CDirEntryTreeNode* root = m_model->GetRoot()) m_model->ExpandNode(root, 0);
     }
 }
@@ -88,7 +88,7 @@ CBaseFolderTreeCtrl::CBaseFolderTreeCtrl(wxWindow* parent, IBrowser* frame, CDir
 CBaseFolderTreeCtrl::~CBaseFolderTreeCtrl() {
     // The model calls its observers under its lock: once this returns no Update runs, and what
     // was posted goes with this window's queue.
-    if (m_model && m_observing) m_model->RemoveObserver(this);
+    if (m_model && m_observing) m_model->RemoveObserver(&m_modelObserver);
     SetItemSource(nullptr);
     SetNormalImageList(nullptr);
 }
@@ -96,10 +96,15 @@ CBaseFolderTreeCtrl::~CBaseFolderTreeCtrl() {
 // ---- the model's news ----
 
 void CBaseFolderTreeCtrl::Post(int id, std::shared_ptr<FolderTreePayload> payload) {
-    wxQueueEvent(this, new FolderTreeEvent(id, std::move(payload)));
+    // Called by name for the workers, as PostCall.
+    wxEvtHandler::QueueEvent(new FolderTreeEvent(id, std::move(payload)));
 }
 
 int32_t CBaseFolderTreeCtrl::Update(Observable*, UpdateType* update) {
+    return TakeModelUpdate(update);
+}
+
+int32_t CBaseFolderTreeCtrl::TakeModelUpdate(UpdateType* update) {
     if (!update) return 0;
     auto payload = std::make_shared<FolderTreePayload>();
     if (update->kind == kUpdateTreeBrowseFinished) {
@@ -111,21 +116,21 @@ int32_t CBaseFolderTreeCtrl::Update(Observable*, UpdateType* update) {
     }
     if (update->kind == kUpdateTreeJobEnded) {
         EndBusy();
-        CallAfter([this] { Refresh(false); });
+        PostCall([this] { Refresh(false); });
         return 1;
     }
     if (update->kind == kUpdateOptions) {
         const uint32_t flags = static_cast<OptionsUpdatedUT&>(*update).changedFlags;
         // 0x200 repaints; 0x20 (and the scheme's colours in a tree that does not paint with them)
         // reads the followed options again.
-        if (flags & 0x200) CallAfter([this] { Refresh(false); });
+        if (flags & 0x200) PostCall([this] { Refresh(false); });
         if (flags & kOptionsChangedUiColours) {
             if (m_style & kUseScheme)
-                CallAfter([this] { ApplySchemeColours(); });
+                PostCall([this] { ApplySchemeColours(); });
             else
-                CallAfter([this] { RereadOptions(); });
+                PostCall([this] { RereadOptions(); });
         }
-        if (flags & 0x20) CallAfter([this] { RereadOptions(); });
+        if (flags & 0x20) PostCall([this] { RereadOptions(); });
         return 1;
     }
     if (update->kind == kUpdateFileListRefresh) {

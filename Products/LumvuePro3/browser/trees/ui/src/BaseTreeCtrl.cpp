@@ -213,7 +213,7 @@ void CBaseTreeCtrl::EndBusy() {
     if (wxThread::IsMain())
         UpdateCursor();
     else
-        CallAfter([this] { UpdateCursor(); });
+        PostCall([this] { UpdateCursor(); });
 }
 
 void CBaseTreeCtrl::ClearBusy() {

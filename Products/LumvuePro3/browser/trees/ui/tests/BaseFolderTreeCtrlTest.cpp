@@ -29,34 +29,6 @@
 
 namespace {
 
-// Holds back the listing of one folder until the test opens the gate.
-class GatedTree : public CFolderTree {
-public:
-    using CFolderTree::CFolderTree;
-    std::string gatedName;
-    void Open() {
-        std::lock_guard lock(m_lock);
-        m_open = true;
-        m_changed.notify_all();
-    }
-
-protected:
-    int ListChildren(const DirEntryRefCountPtr& item, CDirRefTable& children, const FolderJobPtr& job,
-                     int showArchives, int inFavorites) override {
-        if (!gatedName.empty() && fs::path(item->GetPath()).filename() == gatedName) {
-            std::unique_lock lock(m_lock);
-            while (!m_open && !job->IsCancelled()) m_changed.wait_for(lock, std::chrono::milliseconds(1));
-            if (job->IsCancelled()) return 0;
-        }
-        return CFolderTree::ListChildren(item, children, job, showArchives, inFavorites);
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_open = false;
-};
-
 class RecordingBrowser : public IBrowser {
 public:
     COptions* options = nullptr;
@@ -116,7 +88,7 @@ protected:
         topItem->SetFixedItemKind(CDirEntry::kItemDesktop);
         model = std::make_unique<GatedTree>(Item(m_scratch.Path()), 0, 0, 0, 0);
         model->gatedName = gated;
-        if (gated.empty()) model->Open();
+        if (!gated.empty()) model->Close();
         frame = new wxFrame(nullptr, wxID_ANY, "folders", wxPoint(0, 0), wxSize(320, 400));
         tree = new TestFolderTree(frame, &browser, model.get(), nullptr, style, wxID_ANY, wxPoint(0, 0),
                                   wxSize(320, 400));
@@ -525,7 +497,6 @@ TEST_F(FolderTreeWindow, ASmallTreeLooksRightInTwoSchemes) {
         topItem = Item(m_scratch.Make("top"));
         topItem->SetFixedItemKind(CDirEntry::kItemDesktop);
         model = std::make_unique<GatedTree>(Item(m_scratch.Path()), 0, 0, 0, 0);
-        model->Open();
         frame = new wxFrame(nullptr, wxID_ANY, "folders", wxPoint(0, 0), wxSize(220, 150));
         auto* strip = new wxWindow(frame, wxID_ANY, wxPoint(0, 0), wxSize(20, 150));
         tree = new TestFolderTree(frame, &browser, model.get(), strip,

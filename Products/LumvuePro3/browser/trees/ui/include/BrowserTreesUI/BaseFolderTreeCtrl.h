@@ -189,7 +189,21 @@ private:
         CBaseFolderTreeCtrl& m_tree;
     };
 
+    // The model notifies from its workers, which may be at work while a derived control is still
+    // being constructed: they reach this member, whose dispatch is fixed once the base is built,
+    // and it calls the base's handling without a virtual call on the control.
+    class ModelObserver : public Observer {
+    public:
+        explicit ModelObserver(CBaseFolderTreeCtrl& tree) : m_tree(tree) {}
+        int32_t Update(Observable* source, UpdateType* update) override { return m_tree.TakeModelUpdate(update); }
+
+    private:
+        CBaseFolderTreeCtrl& m_tree;
+    };
+    int32_t TakeModelUpdate(UpdateType* update);
+
     Source m_source{*this};
+    ModelObserver m_modelObserver{*this};
     IBrowser* m_frame;
     CDirEntryTree* m_model;
     int m_style;

@@ -81,6 +81,12 @@ public:
     void ApplySchemeColours();
 
 protected:
+    // CallAfter for workers: they may call while a derived control is still being constructed, so
+    // the base's queue is called by name, not through the control's virtual table.
+    template <typename F> void PostCall(const F& call) {
+        wxEvtHandler::QueueEvent(new wxAsyncMethodCallEventFunctor<F>(this, call));
+    }
+
     bool OnLeftPress(const wxPoint& point, const wxMouseEvent& event) override;
     void OnCaretChanged(const TreeItem& item) override;
     void OnMouseMove(const wxPoint& point, bool ctrl) override;
