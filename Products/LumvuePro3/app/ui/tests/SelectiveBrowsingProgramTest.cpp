@@ -13,6 +13,7 @@
 #include "LooksRight.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
+#include "TestEventLog.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -40,6 +41,8 @@ protected:
         ProgramHarness::SetUp();
         log_ = root_ / "program.log";
         StoreQuietNormalStart(kAppKey);
+        events_ = TestEventLog(root_ / "events.jsonl");
+        SetEnvironment("LUMVUE_TEST_EVENTS", events_.File().string());
         for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-red", "#c01818"}})
             Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() +
                    ".jpg");
@@ -56,8 +59,7 @@ protected:
         const int before = RedLeft(Shot(frame), kRow);
         // The letter is shared with the calendar pane's item, which comes first; the second
         // press reaches it.
-        Output("xdotool windowfocus --sync " + frame + " key alt+v");
-        std::this_thread::sleep_for(300ms);
+        if (!events_.OpenMenu(frame, "alt+v", "View")) return -1;
         Output("xdotool key l");
         std::this_thread::sleep_for(200ms);
         Output("xdotool key l");
@@ -74,6 +76,7 @@ protected:
         fs::copy_file(root_ / name, fs::current_path(ignored) / name, fs::copy_options::overwrite_existing, ignored);
     }
     fs::path log_;
+    TestEventLog events_{fs::path()};  // the program's test event log
 };
 
 }  // namespace
@@ -87,8 +90,9 @@ TEST_F(SelectiveBrowsingProgramTest, TheViewMenuShowsThePaneAndItsFolderEntrySel
     ASSERT_GE(before, 0) << ReadFile(log_);
     Keep(frame, "selective-browsing-combined.png");
 
-    // The folder entry is the first row under the folders header, below the info strip.
-    const wxImage shot = Shot(frame);
+    // The folder entry is the first row under the folders header, below the info strip; the pane
+    // has filled its rows once the frame stops changing.
+    const wxImage shot = SettledShot(frame);
     // The pane starts where the list's cells started (less their margin); its info strip is
     // 75 pixels high and the folders header two rows of 20.
     const int paneLeft = before - 9;

@@ -88,7 +88,27 @@ public:
             one.string() + "' 2>&1");
     }
 
+    // Opens the menu of the frame `window` whose Alt key is `altKey` ("alt+i"), titled `title`
+    // ("Image"), and waits until it is on screen: until then a loaded machine gives the keys meant
+    // for the menu to the frame. False when it did not open.
+    bool OpenMenu(const std::string& window, const std::string& altKey, const std::string& title) {
+        Mark();
+        testing_program::Output("xdotool windowfocus --sync " + window + " key " + altKey);
+        return !WaitFor("menu opened", {Titled(title)}).empty();
+    }
+    // That menu's entry of `itemKey` chosen, waiting until the menu has closed, which is once its
+    // command has run (a command that opens a dialog keeps it open: use OpenMenu for those).
+    bool ChooseFromMenu(const std::string& window, const std::string& altKey, const std::string& title,
+                        const std::string& itemKey) {
+        if (!OpenMenu(window, altKey, title)) return false;
+        Mark();
+        testing_program::Output("xdotool key " + itemKey);
+        return !WaitFor("menu closed", {Titled(title)}).empty();
+    }
+
 private:
+    static std::string Titled(const std::string& title) { return "\"title\":\"" + title + "\""; }
+
     std::filesystem::path file_;
     size_t mark_ = 0;
 };

@@ -11,6 +11,7 @@
 
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
+#include "TestEventLog.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -28,17 +29,20 @@ protected:
     void SetUp() override {
         ProgramHarness::SetUp();
         StoreQuietNormalStart(kAppKey);
+        events_ = TestEventLog(root_ / "events.jsonl");
+        SetEnvironment("LUMVUE_TEST_EVENTS", events_.File().string());
     }
     // File › Save As of the viewer `window`, the path pasted into the chooser's name box.
     void SaveAs(pid_t pid, const std::string& window, const fs::path& saved) {
-        Output("xdotool windowfocus --sync " + window + " key alt+f");
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(events_.OpenMenu(window, "alt+f", "File")) << events_.Since();
         Output("xdotool key a");
         const std::string dialog = FindWindow(pid, "^Save As$");
         ASSERT_FALSE(dialog.empty());
         std::this_thread::sleep_for(1500ms);
         testing_program::AnswerFileChooser(dialog, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32));
     }
+
+    TestEventLog events_{fs::path()};  // the program's test event log
 };
 
 // The catalog's asset records as Debian's dbfread reads them: name and rating per line.
@@ -62,14 +66,8 @@ TEST_F(ViewerEditProgramTest, GreyscaleAutoLevelsAndSaveAsFromTheMenus) {
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
     std::this_thread::sleep_for(1s);
     // Image › Greyscale, then Image › Auto Levels.
-    Output("xdotool windowfocus --sync " + viewer + " key alt+i");
-    std::this_thread::sleep_for(300ms);
-    Output("xdotool key y");
-    std::this_thread::sleep_for(500ms);
-    Output("xdotool windowfocus --sync " + viewer + " key alt+i");
-    std::this_thread::sleep_for(300ms);
-    Output("xdotool key v");
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(events_.ChooseFromMenu(viewer, "alt+i", "Image", "y")) << events_.Since();
+    ASSERT_TRUE(events_.ChooseFromMenu(viewer, "alt+i", "Image", "v")) << events_.Since();
     const fs::path saved = folder / "levelled.jpg";
     SaveAs(pid, viewer, saved);
     ASSERT_TRUE(fs::exists(saved)) << ReadFile(log);
@@ -104,10 +102,7 @@ TEST_F(ViewerEditProgramTest, ASavedCopyCarriesTheCatalogInformationOfItsPicture
     // The key 4 rates the picture, Image › Greyscale edits it, File › Save As writes the copy.
     Output("xdotool windowfocus --sync " + viewer + " key 4");
     std::this_thread::sleep_for(500ms);
-    Output("xdotool windowfocus --sync " + viewer + " key alt+i");
-    std::this_thread::sleep_for(300ms);
-    Output("xdotool key y");
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(events_.ChooseFromMenu(viewer, "alt+i", "Image", "y")) << events_.Since();
     const fs::path saved = folder / "grey.jpg";
     SaveAs(pid, viewer, saved);
     ASSERT_TRUE(fs::exists(saved)) << ReadFile(log);

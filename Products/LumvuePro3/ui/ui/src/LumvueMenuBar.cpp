@@ -1,10 +1,13 @@
 #include "ChromeUI/LumvueMenuBar.h"
 
+#include <string>
+
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
 #include "ChromeUI/LumvueVisualStyle.h"
 #include "ChromeUI/UiDrawing.h"
+#include "Foundation/TestEvents.h"
 
 CLumvueMenuBar::CLumvueMenuBar(wxWindow* parent, const MenuModel& menus, FrameKind kind)
     : wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_TEXT | wxAUI_TB_HORZ_LAYOUT),
@@ -83,7 +86,14 @@ void CLumvueMenuBar::OpenMenu(size_t index) {
     wxWindow* frame = wxGetTopLevelParent(this);
     if (frame) {
         menu->SetInvokingWindow(nullptr);
+        // The test event log tells when the menu is on screen and takes keys, and when it is gone.
+        const std::string title = wxMenuItem::GetLabelText(m_menus.menus[index].text).utf8_string();
+        menu->Bind(wxEVT_MENU_OPEN, [menu, title](wxMenuEvent& event) {
+            if (event.GetMenu() == menu) test_events::Event("menu opened").Add("title", title);
+            event.Skip();
+        });
         frame->PopupMenu(menu, frame->ScreenToClient(ClientToScreen(rect.GetBottomLeft())));
+        test_events::Event("menu closed").Add("title", title);
     }
     delete menu;
 }

@@ -336,6 +336,22 @@ protected:
                               wxBITMAP_TYPE_PNG);
         return differing;
     }
+    // The window once two shots in a row agree (at most `within`): what it shows has settled, so a
+    // colour read from it is not one of a paint half done.
+    wxImage SettledShot(const std::string& window, std::chrono::milliseconds within = 10s) {
+        wxImage last = Shot(window);
+        WaitUntil(
+            [&] {
+                const wxImage shot = Shot(window);
+                const bool same = shot.IsOk() && last.IsOk() && shot.GetSize() == last.GetSize() &&
+                                  std::equal(shot.GetData(), shot.GetData() + shot.GetWidth() * shot.GetHeight() * 3,
+                                             last.GetData());
+                last = shot;
+                return same;
+            },
+            within, 100ms);
+        return last;
+    }
     // The window as it is on the screen now.
     wxImage Shot(const std::string& window, const std::string& name = "looks.png") {
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
