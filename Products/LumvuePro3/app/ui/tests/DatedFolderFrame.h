@@ -25,6 +25,7 @@
 #include "Browser/ViewCommands.h"
 #include "BrowserUI/Browser.h"
 #include "Chrome/UiColorScheme.h"
+#include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/MetadataHandler.h"
@@ -120,10 +121,18 @@ public:
     }
 
     bool BundleLoaded() const { return bundleLoaded_; }
-    // Browses the folder and waits until the list holds every file.
+    // Browses the folder and waits until the list holds every file and the browse and its scan
+    // have ended.
     bool Browse(std::chrono::seconds limit = std::chrono::seconds(8)) {
         return frame_->BrowseFolder(pictures_.wstring()) &&
-               WaitFor([&] { return ListedCount() == count_; }, limit);
+               WaitFor([&] { return ListedCount() == count_ && Idle(); }, limit);
+    }
+    // No browse or scan is running. A scan reads each item's values from its file afresh, so the
+    // values GiveListedItemsTheirDates gives last only when given after it (a style command, for
+    // one, lists and scans the folder again).
+    bool Idle() const {
+        CBrowseAndScanManager* manager = frame_->GetBrowseManager();
+        return !manager || !manager->IsBusy();
     }
     int ListedCount() const { return frame_->GetFileListController()->GetItemCount(1); }
     // Each listed item's date taken is its file's day at noon; false when the field is missing

@@ -99,9 +99,11 @@ TEST_F(ViewCommandsWindow, EachStyleAndTheFilmStripLookAsTheirReferences) {
 }
 
 TEST_F(ViewCommandsWindow, GroupByMonthGivesTheGroupedListWithItsGroupsPane) {
+    Run(kModeThumbnailCommand);
+    // The style's new listing and scan have ended: the dates given now last.
+    ASSERT_TRUE(WaitFor([&] { return listed_->Idle(); }));
     // The date taken, as a catalog gives it to its items: the files' own day at noon.
     ASSERT_TRUE(listed_->GiveListedItemsTheirDates());
-    Run(kModeThumbnailCommand);
     ASSERT_FALSE(GroupsPane() && GroupsPane()->IsShown());
     Run(12156);  // Group By › Date by Month
     ASSERT_TRUE(WaitFor([&] { return GroupsPane() && GroupsPane()->IsShown(); })) << "the groups pane";
