@@ -57,9 +57,12 @@ void CDirRefTable::Reserve(int capacity) {
 }
 
 void CDirRefTable::Sort(const CMetadataSorter& sorter) {
-    std::stable_sort(m_items, m_items + m_count, [&](const DirEntryRefCountPtr& a, const DirEntryRefCountPtr& b) {
-        return sorter.Compare(a, b) < 0;
-    });
+    const auto before = [&](const DirEntryRefCountPtr& a, const DirEntryRefCountPtr& b) { return sorter.Compare(a, b) < 0; };
+    // Listings are often sorted again in the order they have (a regrouped listing keeps the order
+    // of its groups' items, and showing it sorts once more): one pass finds that, where the merge
+    // sort would compare every item about log n times to leave them as they are.
+    if (std::is_sorted(m_items, m_items + m_count, before)) return;
+    std::stable_sort(m_items, m_items + m_count, before);
 }
 
 void CDirRefTable::Sort(CDataManager* manager, int32_t sortKind, int32_t descending, int32_t groupingTest,

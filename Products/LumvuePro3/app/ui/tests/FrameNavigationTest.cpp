@@ -131,7 +131,7 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return controller->GetItemCount(1) == 3; })) << controller->GetItemCount(1);
     }
     void TearDown() override {
-        CloseRecordedFrame(records, browser);
+        EXPECT_TRUE(CloseRecordedFrame(records, browser));
         SetMessageBoxHandler(messages);
         ThreadLib::Shutdown();
         registry::CloseHives();

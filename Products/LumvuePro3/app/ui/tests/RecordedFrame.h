@@ -1,9 +1,7 @@
-// The end of a browser frame a window test made through the frame records, as the program closes
-// one: its browses stopped, the frame gone, then the data layer's hooks, the records and the
-// application.
+// The end of a browser frame a window test or a benchmark made through the frame records, as the
+// program closes one: its browses stopped, the frame gone, then the data layer's hooks, the
+// records and the application. False when the frame had no record.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -14,13 +12,14 @@
 #include "LumvueAppUI/DataWiring.h"
 #include "LumvueAppUI/FrameRecords.h"
 
-inline void CloseRecordedFrame(std::unique_ptr<CFrameRecords>& records, CBrowser* frame) {
+[[nodiscard]] inline bool CloseRecordedFrame(std::unique_ptr<CFrameRecords>& records, CBrowser* frame) {
     for (const auto& manager : records->All().back().m_browseManagers) manager->CancelAllAndWait();
     wxTheApp->ProcessPendingEvents();
-    EXPECT_TRUE(records->Remove(frame));
+    const bool removed = records->Remove(frame);
     frame->Destroy();
     wxTheApp->ProcessIdle();
     RemoveDataLayerHooks();
     records.reset();
     SetLumvueApp(nullptr);
+    return removed;
 }

@@ -5,150 +5,53 @@
 // not depend on a decoder's timing.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include <wx/app.h>
 #include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
-#include <wx/utils.h>
 
 #include "Browser/ViewCommands.h"
 #include "BrowserUI/Browser.h"
-#include "Chrome/UiColorScheme.h"
-#include "Data/DataManager.h"
-#include "ExclusionTestSupport.h"
+#include "DatedFolderFrame.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListController.h"
-#include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
-#include "Foundation/ThreadLib.h"
-#include "Data/DirEntry.h"
-#include "Data/MetadataHandler.h"
-#include "Data/MetadataValue.h"
-#include "LumvueApp/ILumvueApp.h"
-#include "LumvueAppUI/DataWiring.h"
-#include "LumvueAppUI/FrameRecords.h"
-#include "LumvueAppUI/WindowRegistry.h"
 #include "Options/FileListOptions.h"
 #include "Options/Options.h"
 #include "PropertiesUI/PropertyPickers.h"
-#include "RecordedFrame.h"
 #include "ReferenceImage.h"
 #include "ScreenCapture.h"
-#include "Registry/RegistryStore.h"
-#include "Win/WinTime.h"
 #include "WindowTesting.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 const std::wstring kKey = L"Software\\Vyk Systems\\ViewCommandsWindowTest";
 constexpr int kItems = 200;
 
-struct FakeApp : ILumvueApp {
-    std::wstring GetKeyPath() const override { return kKey; }
-    int GetBrowserFrameCount() const override { return 1; }
-    bool OpenBrowserFrameOn(const DirEntryRefCountPtr&) override { return false; }
-    std::vector<IBrowser*> GetOtherFrames(IBrowser*) const override { return {}; }
-    void CloseFrameRecord(IBrowser*) override {}
-};
-
-// A day of 2024 at noon, UTC, as the file system's clock.
-fs::file_time_type Noon(int month, int day) {
-    std::tm tm{};
-    tm.tm_year = 2024 - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = 12;
-    const auto seconds = std::chrono::system_clock::from_time_t(::timegm(&tm));
-    return std::chrono::file_clock::from_sys(seconds);
-}
+// Half of the files changed in March, half in July: two months to group by.
+FileDay DayOfFile(int number) { return {number < kItems / 2 ? 3 : 7, 1 + number % 28}; }
 
 class ViewCommandsWindow : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("view-commands-window-" + std::to_string(::getpid()));
-        pictures_ = folder_ / "pictures";
-        fs::create_directories(pictures_);
-        fs::create_directories(folder_ / "tmp");
-        ::setenv("LUMVUE_REGISTRY_DIR", folder_.c_str(), 1);
-        ::setenv("TMPDIR", (folder_ / "tmp").c_str(), 1);
-        // The dates under the cells are the files' own, shown the same wherever the test runs.
-        ::setenv("TZ", "UTC", 1);
-        ::tzset();
-        // Half of them changed in March, half in July: two months to group by.
-        for (int i = 0; i < kItems; ++i) {
-            char name[16];
-            std::snprintf(name, sizeof name, "p%03d.jpg", i);
-            const fs::path file = pictures_ / name;
-            std::ofstream(file) << "no picture";
-            fs::last_write_time(file, i < kItems / 2 ? Noon(3, 1 + i % 28) : Noon(7, 1 + i % 28));
-        }
-        std::wstring error;
-        EXPECT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle_, error));
-        EXPECT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", bundle_, error));
-        previousBundle_ = GetDefaultResourceModule();
-        SetDefaultResourceModule(&bundle_);
-        SetUiColorScheme(2);
-        FillUiColorSchemeTable();
-        ThreadLib::Init(0);
-        SetLumvueApp(&app_);
-        records_ = std::make_unique<CFrameRecords>(windows_);
-        InstallDataLayerHooks(windows_, *records_, kKey);
-        data_ = records_->AdoptDataManager(std::make_unique<ExclusionManager>(&catalog_));
-        data_->SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
-        frame_ = new CBrowser("view commands", kKey);
-        {
-            // The columns the details style shows.
-            ColumnInfoTable columns;
-            for (int32_t tag : {5, 9, 10, 11}) columns.Add(new ColumnInfo{tag, 1, -1});
-            frame_->GetOptions()->GetFileListOptions().Lock()->SetColumns(columns);
-        }
-        records_->Add(frame_, data_);
-        frame_->SetSize(0, 0, 1024, 700);
-        frame_->Show();
-        Settle(5);
-        ASSERT_TRUE(frame_->BrowseFolder(pictures_.wstring()));
-        ASSERT_TRUE(WaitFor([&] { return frame_->GetFileListController()->GetItemCount(1) == kItems; }))
-            << frame_->GetFileListController()->GetItemCount(1);
+        listed_ = std::make_unique<DatedFolderFrame>(kKey, "view-commands-window", LUMVUE_BUNDLE, kItems, DayOfFile);
+        EXPECT_TRUE(listed_->BundleLoaded());
+        frame_ = listed_->Frame();
+        ASSERT_TRUE(listed_->Browse()) << listed_->ListedCount();
     }
     void TearDown() override {
-        CloseRecordedFrame(records_, frame_);
-        ThreadLib::Shutdown();
-        SetUiColorScheme(GetDefaultUiColorScheme());
-        FillUiColorSchemeTable();
-        SetDefaultResourceModule(previousBundle_);
-        registry::CloseHives();
-        ::unsetenv("LUMVUE_REGISTRY_DIR");
-        ::unsetenv("TMPDIR");
-        ::unsetenv("TZ");
-        ::tzset();
-        fs::remove_all(folder_);
+        EXPECT_TRUE(listed_->Close());
+        listed_.reset();
     }
+    void Run(int command) { listed_->Run(command); }
     template <class Done>
     static bool WaitFor(Done done) {
-        for (int i = 0; i < 400 && !done(); ++i) {
-            Settle(1);
-            wxMilliSleep(10);
-        }
-        return done();
-    }
-    void Run(int command) {
-        wxCommandEvent event(wxEVT_MENU, command);
-        event.SetEventObject(frame_);
-        frame_->ProcessWindowEvent(event);
+        return DatedFolderFrame::WaitFor(done);
     }
     // The list's area of the frame (the list and the groups pane beside it, not the strip above),
     // as the screen shows it, once two shots in a row agree: the cells are painted.
@@ -171,14 +74,7 @@ protected:
     }
     wxWindow* GroupsPane() { return wxWindow::FindWindowByName("AFLTOCPane", frame_); }
 
-    fs::path folder_, pictures_;
-    ResourceModule bundle_;
-    const ResourceModule* previousBundle_ = nullptr;
-    FakeApp app_;
-    CWindowRegistry windows_;
-    std::unique_ptr<CFrameRecords> records_;
-    ExclusionCatalog catalog_;
-    CDataManager* data_ = nullptr;
+    std::unique_ptr<DatedFolderFrame> listed_;
     CBrowser* frame_ = nullptr;
 };
 
@@ -203,29 +99,11 @@ TEST_F(ViewCommandsWindow, EachStyleAndTheFilmStripLookAsTheirReferences) {
 }
 
 TEST_F(ViewCommandsWindow, GroupByMonthGivesTheGroupedListWithItsGroupsPane) {
-    // The date taken, as a catalog gives it to its items: the files' own day at noon.
-    MetadataField* taken = data_->GetMetadataHandler()->GetField(kDateGroupingTag);
-    ASSERT_NE(taken, nullptr);
-    taken->SetKind(MetadataField::kDateTime);
-    CDirRefTable listed;
-    frame_->GetViewFilter()->GetListedItems(listed);
-    ASSERT_EQ(listed.GetCount(), kItems);
-    for (int i = 0; i < listed.GetCount(); ++i) {
-        const DirEntryRefCountPtr& item = listed.GetAt(i);
-        const int number = std::stoi(item->GetName().substr(1, 3));
-        SYSTEMTIME st{};
-        st.wYear = 2024;
-        st.wMonth = WORD(number < kItems / 2 ? 3 : 7);
-        st.wDay = WORD(1 + number % 28);
-        st.wHour = 12;
-        FILETIME ft;
-        ASSERT_TRUE(SystemTimeToFileTime(&st, &ft));
-        const uint64_t ticks = FileTimeToU64(ft);
-        MetadataValue value;
-        ASSERT_TRUE(value.SetInt64(taken, uint32_t(ticks), uint32_t(ticks >> 32)));
-        item->SetMetadataValue(kDateGroupingTag, value, 0, false);
-    }
     Run(kModeThumbnailCommand);
+    // The style's new listing and scan have ended: the dates given now last.
+    ASSERT_TRUE(WaitFor([&] { return listed_->Idle(); }));
+    // The date taken, as a catalog gives it to its items: the files' own day at noon.
+    ASSERT_TRUE(listed_->GiveListedItemsTheirDates());
     ASSERT_FALSE(GroupsPane() && GroupsPane()->IsShown());
     Run(12156);  // Group By › Date by Month
     ASSERT_TRUE(WaitFor([&] { return GroupsPane() && GroupsPane()->IsShown(); })) << "the groups pane";

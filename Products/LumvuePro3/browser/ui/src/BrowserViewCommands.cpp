@@ -616,12 +616,18 @@ void CBrowser::ChooseGrouping(int command) {
     if (current == *choice) return;
     m_nSavedGroupingTag = choice->tag;
     WriteList(options_.get(), [&](CFileListOptions& o) { o.m_groupByID = choice->groupById; });
-    SetGrouping(choice->tag);
     // The groups pane beside the list comes and goes with the grouping, as the user wants it.
     const bool wasGrouped = current.tag != -1, grouped = choice->tag != -1;
-    switch (GroupsPaneChangeOnGrouping(m_groupsPaneWishes, wasGrouped, grouped, m_groupsPaneShown)) {
+    const GroupsPaneChange change = GroupsPaneChangeOnGrouping(m_groupsPaneWishes, wasGrouped, grouped, m_groupsPaneShown);
+    // A pane that comes is wanted before the regroup: the grouped listing lays the list out
+    // beside it, so one layout pass and one repaint serve both.
+    if (change == GroupsPaneChange::kShow) ShowGroupsPane(true, false);
+    SetGrouping(choice->tag);
+    switch (change) {
     case GroupsPaneChange::kShow:
-        ShowGroupsPane(true);
+        if (FileListWindows* windows = fileListController_ ? fileListController_->GetWindows() : nullptr;
+            windows && windows->toc && !windows->toc->IsShown())
+            fileListController_->RelayoutWrapper();
         if (m_viewFilter->IsCombined()) SyncSelectiveBrowsingPane();
         break;
     case GroupsPaneChange::kHide: ShowGroupsPane(false); break;
@@ -645,12 +651,12 @@ void CBrowser::ChooseViewBy(int value) {
     m_viewFilter->Refresh(0, 0);
 }
 
-void CBrowser::ShowGroupsPane(bool shown) {
+void CBrowser::ShowGroupsPane(bool shown, bool relayout) {
     m_groupsPaneShown = shown;
     FileListWindows* windows = fileListController_ ? fileListController_->GetWindows() : nullptr;
     if (!windows || !windows->toc) return;
     windows->toc->SetHiddenByUser(!shown);
-    fileListController_->RelayoutWrapper();
+    if (relayout) fileListController_->RelayoutWrapper();
 }
 
 void CBrowser::ChooseDetails() {

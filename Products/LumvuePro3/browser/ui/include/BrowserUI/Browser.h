@@ -719,8 +719,9 @@ private:
     // View > View By: the items of one rating (0 the unrated), the rated (6), the tagged (7), the
     // uncategorised (9), or all of them (-1).
     void ChooseViewBy(int value);
-    // The groups pane comes or goes beside a grouped list.
-    void ShowGroupsPane(bool shown);
+    // The groups pane comes or goes beside a grouped list; without `relayout` it takes its place
+    // at the list's next layout.
+    void ShowGroupsPane(bool shown, bool relayout = true);
     void Notify(UpdateType& update);
     void NotifyKind(int32_t kind);
     // What a file-list sync takes from the frame that sent it.
