@@ -954,7 +954,7 @@ int32_t DeleteItems(CFileOperationRequest& request, bool gatherCompanions) {
         request.AddProcessedItem(fromArchives.GetAt(i));
     }
     if (failed && request.ui.reportError)
-        request.ui.reportError(failedPath, failedCode ? kFileOpSystemError : kFileOpFailed, kFileOpDelete, failedCode);
+        request.ui.reportError(&request, failedPath, failedCode ? kFileOpSystemError : kFileOpFailed, failedCode);
     if (failed && !anyGone) return kFileOpFailed;
     return anyGone ? 0 : kFileOpCancelled;
 }

@@ -228,8 +228,8 @@ int32_t g_confirm = -1;  // -1: no callback
 std::vector<int32_t> g_questions;
 // The failures the request reported: path, code, operation and system code.
 std::vector<std::tuple<std::wstring, int32_t, int32_t, uint32_t>> g_reports;
-int32_t RecordReport(const std::wstring& path, int32_t code, int32_t operation, uint32_t systemError) {
-    g_reports.emplace_back(path, code, operation, systemError);
+int32_t RecordReport(const CFileOperationRequest* request, const std::wstring& path, int32_t code, uint32_t systemError) {
+    g_reports.emplace_back(path, code, request->operation, systemError);
     return code;
 }
 int32_t ConfirmAnswer(void*, int32_t id, const std::wstring&) {

@@ -133,15 +133,15 @@ void LoadCaption(std::wstring* text) {
     if (text) *text = Caption();
 }
 
-int32_t ReportError(const std::wstring& path, int32_t code, int32_t operation, uint32_t systemError) {
-    wxWindow* owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+int32_t ReportError(const CFileOperationRequest* request, const std::wstring& path, int32_t code, uint32_t systemError) {
+    wxWindow* owner = request ? OwnerOf(request) : wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     if (code == kFileOpTargetExists)
         ShowMessageBox(owner, WithArgument(Text(kTextFileExists, L"\"%s\" exists already."), NameOf(path)), Caption(),
                        MB_OK | MB_ICONERROR);
     else if (code == -17)
         ShowMessageBox(owner, Text(kTextBadName, L"A file name cannot contain any of these characters: \\ / : * ? \" < > |"),
                        Caption(), MB_OK | MB_ICONERROR);
-    else if (operation == kFileOpDelete && (code == kFileOpFailed || code == kFileOpSystemError))
+    else if (request && request->operation == kFileOpDelete && (code == kFileOpFailed || code == kFileOpSystemError))
         // Every window's delete ends here, so the file list, the viewer and the comparison say
         // the same, with the cause when the system names one.
         ShowMessageBox(owner, WithArgument(Text(kTextDeleteFailed, L"The items could not be deleted."),

@@ -181,17 +181,19 @@ bool AsUnprivilegedUser(const std::function<void()>& step) {
 }
 
 // Answers every dialog that shows while it lives: yes to a question, OK to the others, and
-// keeps their texts.
+// keeps their texts and parents.
 struct AnswerDialogs : wxModalDialogHook {
     AnswerDialogs() { Register(); }
     ~AnswerDialogs() override { Unregister(); }
     int Enter(wxDialog* dialog) override {
         auto* box = dynamic_cast<wxMessageDialog*>(dialog);
         texts.push_back((box ? box->GetMessage() : dialog->GetTitle()).ToStdString());
+        parents.push_back(dialog->GetParent());
         return box && (box->GetMessageDialogStyle() & wxYES_NO) ? wxID_YES : wxID_OK;
     }
     void Exit(wxDialog*) override {}
     std::vector<std::string> texts;
+    std::vector<wxWindow*> parents;
 };
 
 // The message of a delete that failed on `path` for the system's `code`.
@@ -2127,6 +2129,7 @@ TEST_F(ViewerFrame, ADeleteOfAFileRemovedBehindTheViewersBackSaysSoAndKeepsThePi
         AnswerDialogs dialogs;
         viewer->DeleteCurrent(permanently, true);
         EXPECT_EQ(dialogs.texts, std::vector<std::string>{DeleteFailure(paths[1], ERROR_FILE_NOT_FOUND)}) << permanently;
+        EXPECT_EQ(dialogs.parents, std::vector<wxWindow*>{viewer}) << "shown over the viewer";
         EXPECT_EQ(ListNames(viewer), L"a.jpg b.jpg c.jpg ") << permanently;
         EXPECT_EQ(ShownName(viewer), L"b.jpg") << permanently;
         EXPECT_NE(viewer->GetImageView()->GetImage(), nullptr) << permanently;
