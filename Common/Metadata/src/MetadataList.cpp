@@ -1,4 +1,5 @@
 #include "Metadata/MetadataList.h"
+#include "Metadata/ColorProfileFile.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -237,4 +238,14 @@ void MarkExifUpright(CMetadataList* list) {
     auto* item = new CExifMetadataItem(table);
     list->AddItem(item);
     item->Release();
+}
+
+void SetColorProfileFile(CMetadataList* list, const std::filesystem::path& profile) {
+    if (!list) return;
+    auto* item = profile.empty() ? nullptr : new CFileMetadataItem(md::kColorProfile, profile);
+    if (item && item->Length() > 0)
+        list->AddItem(item);
+    else
+        list->RemoveItemsOfType(md::kColorProfile);
+    if (item) item->Release();
 }

@@ -213,7 +213,9 @@ int CSaveAsSession::PrepareImage() {
         }
         CMetadataList* page = r.document->GetPageMetadata(r.page);
         if (r.metadata) {
+            const bool chosenProfile = !r.mergePageProfile && !HasItemOfType(r.metadata, md::kColorProfile);
             if (page) MergeMissingItems(r.metadata, page);
+            if (chosenProfile) r.metadata->RemoveItemsOfType(md::kColorProfile);
             metadata_ = r.metadata;
             metadata_->AddRef();
             if (page) page->Release();

@@ -921,14 +921,20 @@ int32_t DeleteItems(CFileOperationRequest& request, bool gatherCompanions) {
     CDirRefTable fromArchives;
     bool failed = !DeleteFromArchives(archives, manager, request, fromArchives);
     bool anyGone = fromArchives.GetCount() > 0;
+    // The first failure is the one the user is told about, with its cause.
+    std::wstring failedPath = failed && !archives.empty() ? archives.front().archive : std::wstring();
+    DWORD failedCode = 0;
     for (int i = 0; i < plain.GetCount(); ++i) {
         FileOperationEntry* entry = plain.GetAt(i);
         const std::wstring path = entry->item->GetPath();
         bool permanent = request.flags & kFileOpPermanent;
         const DWORD code = DeleteOne(request, path, permanent, true);
         if (code == ERROR_CANCELLED) continue;
+        if (code && !failed) failedPath = path, failedCode = code;
         if (code) failed = true;
-        if (Exists(path)) continue;
+        // A file that was already gone was not deleted here: its item stays, and so does the
+        // picture a window still shows of it.
+        if (code == ERROR_FILE_NOT_FOUND || Exists(path)) continue;
         anyGone = true;
         AfterItemDeleted(manager, entry->item, notify);
         request.AddProcessedItem(entry->item);
@@ -947,6 +953,8 @@ int32_t DeleteItems(CFileOperationRequest& request, bool gatherCompanions) {
         AfterItemDeleted(manager, fromArchives.GetAt(i), notify);
         request.AddProcessedItem(fromArchives.GetAt(i));
     }
+    if (failed && request.ui.reportError)
+        request.ui.reportError(&request, failedPath, failedCode ? kFileOpSystemError : kFileOpFailed, failedCode);
     if (failed && !anyGone) return kFileOpFailed;
     return anyGone ? 0 : kFileOpCancelled;
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -225,6 +226,12 @@ struct RootManager : CDataManager {
 
 int32_t g_confirm = -1;  // -1: no callback
 std::vector<int32_t> g_questions;
+// The failures the request reported: path, code, operation and system code.
+std::vector<std::tuple<std::wstring, int32_t, int32_t, uint32_t>> g_reports;
+int32_t RecordReport(const CFileOperationRequest* request, const std::wstring& path, int32_t code, uint32_t systemError) {
+    g_reports.emplace_back(path, code, request->operation, systemError);
+    return code;
+}
 int32_t ConfirmAnswer(void*, int32_t id, const std::wstring&) {
     g_questions.push_back(id);
     return g_confirm;
@@ -243,6 +250,7 @@ protected:
         g_answers = &answers_;
         g_confirm = -1;
         g_questions.clear();
+        g_reports.clear();
     }
     void TearDown() override {
         win::InjectFileFault(win::FileCall::Any, 0, 0);
@@ -266,6 +274,7 @@ protected:
         request_->target = Item(folder);
         if (withProgress) request_->progress = Answer;
         if (g_confirm >= 0) request_->ui.confirm = ConfirmAnswer;
+        request_->ui.reportError = RecordReport;
         for (auto& p : items) request_->AddEntry(Item(p));
         int32_t result = -99;
         manager_.DoFileOperation(request_.get(), nullptr, &result);
@@ -490,6 +499,29 @@ TEST_F(FileOps, DeleteGoesToTheTrashAndCompanionsFollowOnlyTheirItem) {
     win::InjectFileFault(win::FileCall::Trash, 1, EACCES);
     EXPECT_EQ(Run(kFileOpDelete, {here_ / "d.jpg"}, here_, false, 0x1C), kFileOpFailed);
     EXPECT_TRUE(fs::exists(here_ / "d.jpg.xmp"));
+    using Report = std::tuple<std::wstring, int32_t, int32_t, uint32_t>;
+    EXPECT_EQ(g_reports, (std::vector<Report>{{(here_ / "d.jpg").wstring(), kFileOpSystemError, kFileOpDelete,
+                                               ERROR_ACCESS_DENIED}}));
+
+    // A file gone before its delete was not deleted here: told as not found, its item stays.
+    g_reports.clear();
+    Write(here_ / "e.jpg", "e");
+    const DirEntryRefCountPtr gone = Item(here_ / "e.jpg");
+    fs::remove(here_ / "e.jpg");
+    for (const uint32_t flags : {0x1Cu, 0x1Eu}) {
+        request_ = std::make_unique<CFileOperationRequest>();
+        request_->operation = kFileOpDelete;
+        request_->flags = flags;
+        request_->target = Item(here_);
+        request_->ui.reportError = RecordReport;
+        request_->AddEntry(gone);
+        int32_t result = -99;
+        manager_.DoFileOperation(request_.get(), nullptr, &result);
+        EXPECT_EQ(result, kFileOpFailed) << flags;
+        EXPECT_EQ(request_->processed.GetCount(), 0) << flags;
+    }
+    EXPECT_EQ(g_reports, (std::vector<Report>(2, {(here_ / "e.jpg").wstring(), kFileOpSystemError, kFileOpDelete,
+                                                    ERROR_FILE_NOT_FOUND})));
 }
 
 TEST_F(FileOps, RenameTables) {

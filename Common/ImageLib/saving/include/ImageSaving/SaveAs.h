@@ -54,6 +54,9 @@ struct CSaveAsRequest {
     int32_t extraOption = 1;
     int32_t keepMetadata = 1;
     CMetadataList* metadata = nullptr;  // not owned
+    // 0 when `metadata` holds the colour profile the file gets, or none on purpose: the page's own
+    // profile is then not merged in with the rest of the page's metadata.
+    int32_t mergePageProfile = 1;
     const RECT* cropRect = nullptr;
     CDIBPtr rawPicture;
     int32_t developFlag = 0;

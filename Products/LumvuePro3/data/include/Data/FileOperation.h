@@ -62,7 +62,10 @@ struct FileOperationCallbacks {
     void (*hideProgress)(void* window) = nullptr;
     void (*freeProgress)(void* context) = nullptr;
     void (*loadCaption)(std::wstring* text) = nullptr;
-    int32_t (*reportError)(const std::wstring& path, int32_t code) = nullptr;
+    // Tells the user, over the request's owner, that its operation failed on `path` with `code`;
+    // `systemError` is the system's code of the cause (0 when there is none).
+    int32_t (*reportError)(const CFileOperationRequest* request, const std::wstring& path, int32_t code,
+                           uint32_t systemError) = nullptr;
     void* (*createConfirmation)(CFileOperationRequest*, int32_t kind) = nullptr;
     void (*freeConfirmation)(void* dialog) = nullptr;
     // Asks a yes-or-no question (`textID`, formatted with `argument`): 1 yes, 0 no.

@@ -36,6 +36,7 @@ enum : UINT {
     kTextBadName = 1119,
     kTextReadOnly = 1589,
     kTextReadOnlyCaption = 1591,
+    kTextDeleteFailed = 1491,
     kTextTitleExtract = 14,
     kTextExtracting = 209,
     kTextCopying = 1130,
@@ -76,6 +77,14 @@ std::wstring WithArgument(std::wstring text, const std::wstring& argument) {
 }
 
 std::wstring NameOf(const std::wstring& path) { return path.substr(path.rfind(L'/') + 1); }
+
+// The line that names a failed file and the system's words for the cause; empty when the system
+// has no text for the code.
+std::wstring SystemErrorLine(const std::wstring& path, uint32_t code) {
+    std::wstring message;
+    if (!code || !GetSystemErrorText(code, message)) return {};
+    return L"\"" + path + L"\": " + message;
+}
 
 // What a confirmation dialog of a delete or rename knows: its owner and operation.
 struct Confirmation {
@@ -124,14 +133,20 @@ void LoadCaption(std::wstring* text) {
     if (text) *text = Caption();
 }
 
-int32_t ReportError(const std::wstring& path, int32_t code) {
-    wxWindow* owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+int32_t ReportError(const CFileOperationRequest* request, const std::wstring& path, int32_t code, uint32_t systemError) {
+    wxWindow* owner = request ? OwnerOf(request) : wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     if (code == kFileOpTargetExists)
         ShowMessageBox(owner, WithArgument(Text(kTextFileExists, L"\"%s\" exists already."), NameOf(path)), Caption(),
                        MB_OK | MB_ICONERROR);
     else if (code == -17)
         ShowMessageBox(owner, Text(kTextBadName, L"A file name cannot contain any of these characters: \\ / : * ? \" < > |"),
                        Caption(), MB_OK | MB_ICONERROR);
+    else if (request && request->operation == kFileOpDelete && (code == kFileOpFailed || code == kFileOpSystemError))
+        // Every window's delete ends here, so the file list, the viewer and the comparison say
+        // the same, with the cause when the system names one.
+        ShowMessageBox(owner, WithArgument(Text(kTextDeleteFailed, L"The items could not be deleted."),
+                                           SystemErrorLine(path, systemError)),
+                       Caption(), MB_OK | MB_ICONWARNING);
     return code;
 }
 
@@ -340,11 +355,9 @@ int32_t CFileOperationProgress::Collision(FileOperationProgress& record) {
 }
 
 int32_t CFileOperationProgress::Error(const FileOperationProgress& record) {
-    std::wstring message;
-    if (record.error != kFileOpSystemError || !record.systemError || !GetSystemErrorText(record.systemError, message))
-        return 2;
     const std::wstring path = record.item.IsNull() ? std::wstring() : record.item->GetPath();
-    const std::wstring text = L"\"" + path + L"\": " + message;
+    const std::wstring text = record.error == kFileOpSystemError ? SystemErrorLine(path, record.systemError) : L"";
+    if (text.empty()) return 2;
     switch (ShowMessageBox(m_dialog ? static_cast<wxWindow*>(m_dialog) : m_owner, text, Caption(),
                            MB_ABORTRETRYIGNORE | MB_ICONWARNING | MB_DEFBUTTON2)) {
     case IDRETRY: return 1;

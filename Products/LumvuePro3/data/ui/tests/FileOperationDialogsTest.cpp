@@ -289,9 +289,20 @@ TEST_F(ScriptedMessages, QuestionsAndMessages) {
     EXPECT_EQ(request.ui.readOnlyWarning(nullptr), 0);
     shown_.clear();
     answers_ = {IDOK};
-    EXPECT_EQ(request.ui.reportError(L"/tmp/a/b.jpg", kFileOpTargetExists), kFileOpTargetExists);
+    EXPECT_EQ(request.ui.reportError(&request, L"/tmp/a/b.jpg", kFileOpTargetExists, 0), kFileOpTargetExists);
     ASSERT_EQ(shown_.size(), 1u);
     EXPECT_NE(shown_[0].find(L"b.jpg"), std::wstring::npos);
+    // A failed delete says so, with the system's words for the cause when there is one.
+    shown_.clear();
+    answers_ = {IDOK, IDOK};
+    request.operation = kFileOpDelete;
+    request.ui.reportError(&request, L"/tmp/a/b.jpg", kFileOpSystemError, ERROR_ACCESS_DENIED);
+    request.ui.reportError(&request, L"/tmp/a/c.zip", kFileOpFailed, 0);
+    ASSERT_EQ(shown_.size(), 2u);
+    std::wstring reason;
+    ASSERT_TRUE(GetSystemErrorText(ERROR_ACCESS_DENIED, reason));
+    EXPECT_EQ(shown_[0], L"The items could not be deleted.\n\n\"/tmp/a/b.jpg\": " + reason);
+    EXPECT_EQ(shown_[1], L"The items could not be deleted.");
     std::wstring caption;
     request.ui.loadCaption(&caption);
     EXPECT_FALSE(caption.empty());

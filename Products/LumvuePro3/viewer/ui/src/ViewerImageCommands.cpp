@@ -26,6 +26,7 @@
 #include "ImageOps/GeometryOps.h"
 #include "ImageSaving/SaveAs.h"
 #include "LumvueApp/ILumvueApp.h"
+#include "Metadata/ColorProfileFile.h"
 #include "Metadata/ExifMetadata.h"
 #include "Metadata/MetadataKinds.h"
 #include "Metadata/MetadataList.h"
@@ -100,15 +101,7 @@ void SetResolutionTags(CMetadataList& metadata, const BITMAPINFO* header) {
 // the named profile is missing (the picture's own would describe other colours). Without a develop
 // output the picture keeps the profile its metadata holds.
 void SetDevelopProfile(CMetadataList& metadata, const std::wstring& profile) {
-    std::error_code error;
-    if (profile.empty()) return;
-    if (!std::filesystem::is_regular_file(win::PathOfWide(profile), error)) {
-        metadata.RemoveItemsOfType(md::kColorProfile);
-        return;
-    }
-    auto* item = new CFileMetadataItem(md::kColorProfile, win::PathOfWide(profile));
-    if (item->Length() > 0) metadata.AddItem(item);
-    item->Release();
+    if (!profile.empty()) SetColorProfileFile(&metadata, win::PathOfWide(profile));
 }
 
 }  // namespace

@@ -63,6 +63,7 @@
 #include "ViewerPanesUI/PageView.h"
 #include "ViewerPanesUI/SurveyBar.h"
 #include "ImageLibUI/CompanionWindows.h"
+#include "FoundationUI/WindowHelpers.h"
 #include "ViewerPanes/PaneRules.h"
 #include "PropertiesUI/PropertyBar2.h"
 #include "ImageLibUI/ImageOpenDialog.h"
@@ -180,18 +181,27 @@ bool AsUnprivilegedUser(const std::function<void()>& step) {
 }
 
 // Answers every dialog that shows while it lives: yes to a question, OK to the others, and
-// keeps their texts.
+// keeps their texts and parents.
 struct AnswerDialogs : wxModalDialogHook {
     AnswerDialogs() { Register(); }
     ~AnswerDialogs() override { Unregister(); }
     int Enter(wxDialog* dialog) override {
         auto* box = dynamic_cast<wxMessageDialog*>(dialog);
         texts.push_back((box ? box->GetMessage() : dialog->GetTitle()).ToStdString());
+        parents.push_back(dialog->GetParent());
         return box && (box->GetMessageDialogStyle() & wxYES_NO) ? wxID_YES : wxID_OK;
     }
     void Exit(wxDialog*) override {}
     std::vector<std::string> texts;
+    std::vector<wxWindow*> parents;
 };
+
+// The message of a delete that failed on `path` for the system's `code`.
+std::string DeleteFailure(const std::wstring& path, DWORD code) {
+    std::wstring reason;
+    EXPECT_TRUE(GetSystemErrorText(code, reason)) << code;
+    return wxString(L"The items could not be deleted.\n\n\"" + path + L"\": " + reason).ToStdString();
+}
 
 // The item after the current one of a forward advance with wrap.
 int StepFrom(Viewer* viewer) { return (viewer->GetCurrentIndex() + 1) % viewer->GetItemCount(); }
@@ -2045,10 +2055,15 @@ TEST_F(ViewerFrame, RenameAndDeleteTheShownFile) {
     EXPECT_TRUE(fs::exists(pictures / "sea.jpg"));
     EXPECT_FALSE(fs::exists(folder_ / "out.jpg"));
 
-    // The trash refuses: nothing changes, the picture still shows.
-    win::InjectFileFault(win::FileCall::Trash, 1, EIO);
-    viewer->DeleteCurrent(false, true);
-    win::InjectFileFault(win::FileCall::Trash, 0, 0);
+    // The trash refuses: nothing changes, the picture still shows, and the user is told.
+    {
+        AnswerDialogs dialogs;
+        win::InjectFileFault(win::FileCall::Trash, 1, EIO);
+        viewer->DeleteCurrent(false, true);
+        win::InjectFileFault(win::FileCall::Trash, 0, 0);
+        ASSERT_EQ(dialogs.texts.size(), 1u);
+        EXPECT_TRUE(dialogs.texts[0].starts_with("The items could not be deleted.")) << dialogs.texts[0];
+    }
     WaitForPicture(viewer);
     EXPECT_TRUE(fs::exists(pictures / "sea.jpg"));
     EXPECT_EQ(ListNames(viewer), L"a.jpg sea.jpg c.jpg ");
@@ -2068,7 +2083,7 @@ TEST_F(ViewerFrame, RenameAndDeleteTheShownFile) {
 
 // A folder the user may not change, holding a file they may write: the delete fails, to the trash
 // (Ctrl: without asking) and for good (Shift as well), and file, list and picture stay, without a
-// question. The user is nobody: root changes any folder.
+// question; one message tells why. The user is nobody: root changes any folder.
 TEST_F(ViewerFrame, ADeleteInAFolderTheUserMayNotChangeKeepsEverything) {
     const fs::path pictures = folder_ / "pictures";
     CDataManager dataManager;
@@ -2091,7 +2106,7 @@ TEST_F(ViewerFrame, ADeleteInAFolderTheUserMayNotChangeKeepsEverything) {
         EXPECT_EQ(ListNames(viewer), L"a.jpg b.jpg c.jpg ") << permanently;
         EXPECT_EQ(ShownName(viewer), L"b.jpg") << permanently;
         EXPECT_NE(viewer->GetImageView()->GetImage(), nullptr) << permanently;
-        for (const std::string& text : dialogs.texts) ADD_FAILURE() << "asked: " << text;
+        EXPECT_EQ(dialogs.texts, std::vector<std::string>{DeleteFailure(paths[1], ERROR_ACCESS_DENIED)}) << permanently;
     }
     fs::permissions(pictures, fs::perms::owner_write, fs::perm_options::add);
     // Root's delete of the same file goes through: the folder was what held it.
@@ -2099,6 +2114,26 @@ TEST_F(ViewerFrame, ADeleteInAFolderTheUserMayNotChangeKeepsEverything) {
     WaitForPicture(viewer);
     EXPECT_FALSE(fs::exists(paths[1]));
     EXPECT_EQ(ListNames(viewer), L"a.jpg c.jpg ");
+    viewer->Destroy();
+    Settle(3);
+}
+
+// A file removed behind the viewer's back, to the trash and for good: the delete says that the file
+// is not there, and the list and the picture (the one copy left) stay.
+TEST_F(ViewerFrame, ADeleteOfAFileRemovedBehindTheViewersBackSaysSoAndKeepsThePicture) {
+    CDataManager dataManager;
+    std::vector<std::wstring> paths;
+    Viewer* viewer = ViewPictures(dataManager, 1, paths);
+    ASSERT_TRUE(fs::remove(paths[1]));
+    for (const bool permanently : {false, true}) {
+        AnswerDialogs dialogs;
+        viewer->DeleteCurrent(permanently, true);
+        EXPECT_EQ(dialogs.texts, std::vector<std::string>{DeleteFailure(paths[1], ERROR_FILE_NOT_FOUND)}) << permanently;
+        EXPECT_EQ(dialogs.parents, std::vector<wxWindow*>{viewer}) << "shown over the viewer";
+        EXPECT_EQ(ListNames(viewer), L"a.jpg b.jpg c.jpg ") << permanently;
+        EXPECT_EQ(ShownName(viewer), L"b.jpg") << permanently;
+        EXPECT_NE(viewer->GetImageView()->GetImage(), nullptr) << permanently;
+    }
     viewer->Destroy();
     Settle(3);
 }

@@ -268,7 +268,7 @@ int32_t CFileListController::DeleteItems(const CDirRefTable& items) {
     if (manager) manager->DoFileOperation(&request, nullptr, &result);
     // The request does not notify (0x20): the frame takes the items that are gone.
     if (request.processed.GetCount() > 0) m_pFrame->RemoveDirEntries(request.processed);
-    if (result == kFileOpFailed) ShowMessage(kDeleteFailedText, wxOK | wxICON_WARNING);
+    // A failure was told by the file operations' own windows, with its cause.
     return result;
 }
 

@@ -6,7 +6,9 @@
 #include <wx/artprov.h>
 #include <wx/display.h>
 
+#include "Browser/ColorManager.h"
 #include "Browser/IBrowser.h"
+#include "BrowserUI/CompareImageView.h"
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/ChromeState.h"
 #include "ChromeUI/LumvueToolBar.h"
@@ -26,6 +28,7 @@
 #include "FoundationUI/WindowPlacement.h"
 #include "ImageDocument/Image.h"
 #include "ImageSaving/SaveAs.h"
+#include "Metadata/ColorProfileFile.h"
 #include "Metadata/MetadataList.h"
 #include "PlugIns/PlugIn.h"
 #include "PlugIns/PlugInManager.h"
@@ -1001,6 +1004,22 @@ bool CImageComparator::SaveAs(int slot) {
     }
     // Pixels the decoder turned upright by their orientation are written upright: orientation 1.
     if (GetExifRotateSetting() != 0 || IsRawDecoderPlugIn(document->GetDecoder())) MarkExifUpright(metadata);
+    // The file carries the profile the pane shows the picture in: under colour management the
+    // source its manager chose (the input profile unless the embedded one is to be used; none for
+    // the standard sRGB), otherwise the picture's own, which the list holds already.
+    CCImageView* view = m_imageBar->GetSlotView(slot);
+    CLumvueCompareColorManager* colors = view ? &view->GetColorManager() : nullptr;
+    std::wstring profile, profileName;
+    if (colors && colors->IsEnabled()) {
+        if (!colors->HasSourceColorSpace()) colors->SetupSourceColorSpace(document);
+        profile = colors->GetSourceProfile();
+        SetColorProfileFile(metadata, win::PathOfWide(profile));
+        request.mergePageProfile = 0;
+    } else if (colors) {
+        profile = colors->GetCachedProfilePath(*document);
+    }
+    if (!profile.empty() && CLumvueColorManager::GetProfileDescription(profile, profileName))
+        request.profileName = profileName.c_str();
     request.metadata = metadata;
     const bool saved = SaveImageAs(request) != 0;
     metadata->Release();
@@ -1024,6 +1043,11 @@ bool CImageComparator::SaveAs(int slot) {
             CMetadataUtility::CopyCatalogInfo(entry, copy);
     } else if (entry && samePath && !preserveDBInfo) {
         CMetadataUtility::ClearCatalogInfo(entry);
+    }
+    if (colors) {
+        // A picture written over a file the cache knows has the profile of the new file.
+        colors->RemoveCachedProfile(written);
+        if (view->IsColorManaged()) view->UpdateColorManagement();
     }
     return true;
 }

@@ -37,7 +37,9 @@
 #include "ImageDocument/Image.h"
 #include "ImageSaving/SaveAs.h"
 #include "ImportUI/ThumbnailViewBCGP.h"
+#include "BrowserUI/CompareImageView.h"
 #include "Options/CompareOptions.h"
+#include "Options/DisplayOptions.h"
 #include "Options/TreeOptions.h"
 #include "Options/Options.h"
 #include "PlugIns/PlugInManager.h"
@@ -60,6 +62,8 @@ const fs::path g_data = [] {
     ::setenv("XDG_DATA_HOME", data.c_str(), 1);
     return data;
 }();
+
+const char* const kAdobeProfile = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
 
 std::string Shell(const std::string& command) {
     std::string out;
@@ -174,6 +178,33 @@ protected:
         SetSaveAsUi({});
         wxTheApp->ProcessIdle();
         Settle(2);
+    }
+    // A 96 x 64 PNG with the Adobe RGB compatible profile and orientation 6, as exiftool reads it;
+    // Save As keeps metadata, the catalog information and the profile.
+    void MakeTaggedPng(const fs::path& png) {
+        fs::create_directories(env_->dir / "saved");
+        Shell("convert -size 96x64 gradient:red-blue -profile " + std::string(kAdobeProfile) + " '" + png.string() + "'");
+        Shell("exiftool -q -overwrite_original -Orientation#=6 '" + png.string() + "'");
+        ASSERT_EQ(Shell("exiftool -s3 -ICC_Profile:ProfileDescription -Orientation# '" + png.string() + "'"),
+                  "Compatible with Adobe RGB (1998)\n6\n");
+        auto lock = options_.GetFileOperationOptions().Lock();
+        lock->m_sasEmbedColorProfile = 1, lock->m_saveAsPreserveMetadata = 1, lock->m_saveAsPreserveDBInfo = 1;
+    }
+    // The save dialog's answer: a JPEG at `jpeg` (read when the dialog runs), counting the dialogs
+    // and keeping the path each offered.
+    void ChooseJpeg(const fs::path& jpeg, int& chosen, std::wstring& offered) {
+        SaveAsUi ui;
+        ui.chooseFile = [&jpeg, &chosen, &offered](CSaveAsRequest& request) {
+            ++chosen;
+            offered = request.path;
+            int index = -1;
+            const IE_PlugIn* encoder = env_->manager->FindEncoderByExtension(L"jpg", &index);
+            if (!encoder || index < 0) return false;
+            request.settings.formatId = encoder->GetFormats()[size_t(index)].formatId;
+            request.path = jpeg.wstring();
+            return true;
+        };
+        SetSaveAsUi(ui);
     }
     // The comparison of `paths`, filled as the browser fills it, once its panes show their pictures.
     CImageComparator* Open(const std::vector<std::string>& paths) {
@@ -411,32 +442,12 @@ TEST_F(ComparisonWindowTest, DeleteSendsThePictureToTheTrashAndAPermanentDeleteA
 TEST_F(ComparisonWindowTest, SaveAsWritesTheProfileAndAnUprightOrientation) {
     if (Shell("command -v exiftool").empty() || Shell("command -v convert").empty())
         GTEST_SKIP() << "exiftool or ImageMagick missing";
-    const char* const profile = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
-    if (!fs::exists(profile)) GTEST_SKIP() << "no colour profile to embed";
+    if (!fs::exists(kAdobeProfile)) GTEST_SKIP() << "no colour profile to embed";
     const fs::path png = env_->dir / "tagged.png", jpeg = env_->dir / "saved" / "tagged.jpg";
-    fs::create_directories(jpeg.parent_path());
-    Shell("convert -size 96x64 gradient:red-blue -profile " + std::string(profile) + " '" + png.string() + "'");
-    Shell("exiftool -q -overwrite_original -Orientation#=6 '" + png.string() + "'");
-    ASSERT_EQ(Shell("exiftool -s3 -ICC_Profile:ProfileDescription -Orientation# '" + png.string() + "'"),
-              "Compatible with Adobe RGB (1998)\n6\n");
-    {
-        auto lock = options_.GetFileOperationOptions().Lock();
-        lock->m_sasEmbedColorProfile = 1, lock->m_saveAsPreserveMetadata = 1, lock->m_saveAsPreserveDBInfo = 1;
-    }
+    MakeTaggedPng(png);
     int chosen = 0;
     std::wstring offered;
-    SaveAsUi ui;
-    ui.chooseFile = [&](CSaveAsRequest& request) {
-        ++chosen;
-        offered = request.path;
-        int index = -1;
-        const IE_PlugIn* encoder = env_->manager->FindEncoderByExtension(L"jpg", &index);
-        if (!encoder || index < 0) return false;
-        request.settings.formatId = encoder->GetFormats()[size_t(index)].formatId;
-        request.path = jpeg.wstring();
-        return true;
-    };
-    SetSaveAsUi(ui);
+    ChooseJpeg(jpeg, chosen, offered);
     CImageComparator* comparator = Open({png.string(), Path(1)});
     ASSERT_TRUE(comparator->SaveAs(0));
     EXPECT_EQ(chosen, 1);
@@ -446,6 +457,50 @@ TEST_F(ComparisonWindowTest, SaveAsWritesTheProfileAndAnUprightOrientation) {
     EXPECT_EQ(Shell("exiftool -s3 -ICC_Profile:ProfileDescription -Orientation# '" + jpeg.string() + "'"),
               "Compatible with Adobe RGB (1998)\n1\n");
     EXPECT_EQ(Shell("exiftool -s3 -Orientation# '" + png.string() + "'"), "6\n") << "the source is left as it was";
+}
+
+// Under colour management the pane shows the picture in the source profile its settings choose,
+// and Save As writes that one: the input profile (sRGB) over the picture's own Adobe RGB, none for
+// the standard sRGB, the picture's own when the settings take the embedded one; always upright.
+TEST_F(ComparisonWindowTest, SaveAsWritesTheProfileThePaneShowsThePictureIn) {
+    if (Shell("command -v exiftool").empty() || Shell("command -v convert").empty())
+        GTEST_SKIP() << "exiftool or ImageMagick missing";
+    const char* const srgb = "/usr/share/color/icc/sRGB.icc";
+    if (!fs::exists(kAdobeProfile) || !fs::exists(srgb)) GTEST_SKIP() << "no colour profiles";
+    ASSERT_EQ(Shell(std::string("exiftool -s3 -ProfileDescription ") + srgb), "sRGB\n");
+    const fs::path png = env_->dir / "managed.png";
+    MakeTaggedPng(png);
+    const auto colours = [&](const char* input, int useEmbedded) {
+        auto group = options_.GetColorMgtOptionsAt(0);
+        auto lock = group.Lock();
+        lock->m_enabled = 1, lock->m_useEmbedded = useEmbedded, lock->m_inputProfile = win::Utf8ToWide(input);
+    };
+    colours(srgb, 0);
+    int chosen = 0;
+    std::wstring offered;
+    fs::path jpeg;
+    ChooseJpeg(jpeg, chosen, offered);
+    CImageComparator* comparator = Open({png.string(), Path(1)});
+    CCImageView* view = comparator->GetImageBar()->GetSlotView(0);
+    ASSERT_TRUE(view->IsColorManaged());
+    const struct {
+        const char* input;
+        int useEmbedded;
+        const char* written;
+    } rows[] = {
+        {srgb, 0, "sRGB\n1\n"},
+        {"", 0, "1\n"},
+        {srgb, 1, "Compatible with Adobe RGB (1998)\n1\n"},
+    };
+    for (const auto& row : rows) {
+        colours(row.input, row.useEmbedded);
+        view->UpdateColorManagement();
+        jpeg = env_->dir / "saved" / ("managed-" + std::to_string(&row - rows) + ".jpg");
+        ASSERT_TRUE(comparator->SaveAs(0)) << row.input;
+        EXPECT_EQ(Shell("exiftool -s3 -ICC_Profile:ProfileDescription -Orientation# '" + jpeg.string() + "'"),
+                  row.written)
+            << "input " << row.input << ", embedded " << row.useEmbedded;
+    }
 }
 
 // Display Fields (2490): the dialog edits the three groups; its OK rebuilds the texts under the

@@ -241,7 +241,7 @@ public:
     // ---- Commands on the items (FileListCommands.cpp) ----
     // Menu and message ids the commands use.
     static constexpr int kContextMenu = 410, kOnlineContextMenu = 21894;
-    static constexpr int kNoFileText = 51, kDeleteFailedText = 1491, kPastedImageName = 963;
+    static constexpr int kNoFileText = 51, kPastedImageName = 963;
     static constexpr int kRateSubfoldersText = 1068, kHideCommandText = 21779;
     static constexpr int kRatingDoneMessage = 10143;
     static constexpr int kCategoryDirectItems = 50, kCategoryProgressText = 1499, kCategoryProgressCaption = 1498;
