@@ -151,13 +151,25 @@ ToolButtonState CLumvueToolBarArt::StateOf(const wxAuiToolBarItem& item) {
     return ToolButtonState::normal;
 }
 
-void CLumvueToolBarArt::DrawBackground(wxDC& dc, wxWindow* wnd, const wxRect& rect) {
-    // A bar that asks for a colour of its own gets it flat; the others the pane gradient.
-    std::optional<COLORREF> own;
-    if (auto* bar = dynamic_cast<CLumvueToolBar*>(wnd); bar && bar->IsBackgroundEnabled()) own = bar->GetBackgroundColor();
+namespace {
+
+// A bar that asks for a colour of its own is filled with it flat; the others take the pane gradient.
+std::optional<COLORREF> OwnBackground(wxWindow* wnd) {
+    if (auto* bar = dynamic_cast<CLumvueToolBar*>(wnd); bar && bar->IsBackgroundEnabled()) return bar->GetBackgroundColor();
     if (auto* strip = dynamic_cast<CLumvueMenuBar*>(wnd); strip && strip->IsBackgroundEnabled())
-        own = strip->GetBackgroundColor();
-    if (own) {
+        return strip->GetBackgroundColor();
+    return std::nullopt;
+}
+
+// What a bar's buttons sit on: its own colour, or the middle of the gradient.
+COLORREF ButtonBackground(wxWindow* wnd) {
+    return OwnBackground(wnd).value_or(BlendColors(GetUiPaneGradientColor(), GetUiPaneBackColor(), 0.5));
+}
+
+}  // namespace
+
+void CLumvueToolBarArt::DrawBackground(wxDC& dc, wxWindow* wnd, const wxRect& rect) {
+    if (const std::optional<COLORREF> own = OwnBackground(wnd)) {
         FillRectSolid(dc, rect, *own);
         return;
     }
@@ -180,13 +192,48 @@ void CLumvueToolBarArt::DrawLabel(wxDC& dc, wxWindow*, const wxAuiToolBarItem& i
 
 namespace {
 
-// The item as the toolkit's art should see it: no highlight of its own, ours is drawn.
-wxAuiToolBarItem WithoutHighlight(const wxAuiToolBarItem& item) {
+// A disabled button's image: grey, and pulled most of the way toward the bar's background, so it
+// reads as disabled on a light bar and a dark one alike (the toolkit pulls toward white, which on a
+// dark bar turns a white image into an enabled-looking one). A disabled image the caller gave stays.
+wxBitmapBundle DisabledImage(const wxAuiToolBarItem& item, wxWindow* wnd) {
+    if (item.GetDisabledBitmapBundle().IsOk()) return item.GetDisabledBitmapBundle();
+    const wxBitmap image = item.GetBitmapFor(wnd);
+    if (!image.IsOk()) return {};
+    constexpr double kKept = 0.4;  // of the grey image; the rest is the background
+    wxImage pixels = image.ConvertToImage();
+    if (pixels.HasMask()) pixels.InitAlpha();
+    const COLORREF back = ButtonBackground(wnd);
+    const double backR = GetRValue(back) * (1 - kKept), backG = GetGValue(back) * (1 - kKept),
+                 backB = GetBValue(back) * (1 - kKept);
+    unsigned char* rgb = pixels.GetData();
+    for (int n = pixels.GetWidth() * pixels.GetHeight(); n > 0; --n, rgb += 3) {
+        const double grey = (0.299 * rgb[0] + 0.587 * rgb[1] + 0.114 * rgb[2]) * kKept;
+        rgb[0] = static_cast<unsigned char>(grey + backR + 0.5);
+        rgb[1] = static_cast<unsigned char>(grey + backG + 0.5);
+        rgb[2] = static_cast<unsigned char>(grey + backB + 0.5);
+    }
+    return wxBitmapBundle(wxBitmap(pixels, -1, image.GetScaleFactor()));
+}
+
+// The item as the toolkit's art should see it: no highlight of its own (ours is drawn) and our
+// disabled image.
+wxAuiToolBarItem ForToolkitArt(const wxAuiToolBarItem& item, wxWindow* wnd) {
     wxAuiToolBarItem plain(item);
     plain.SetState(item.GetState() & ~(wxAUI_BUTTON_STATE_HOVER | wxAUI_BUTTON_STATE_PRESSED |
                                        wxAUI_BUTTON_STATE_CHECKED));
     plain.SetSticky(false);
+    if (item.GetState() & wxAUI_BUTTON_STATE_DISABLED) plain.SetDisabledBitmap(DisabledImage(item, wnd));
     return plain;
+}
+
+// The small downward triangle of a drop-down button, 5 by 3 pixels, in `colour`.
+wxBitmapBundle DropDownArrow(COLORREF colour) {
+    wxImage arrow(5, 3);
+    arrow.SetRGB(wxRect(0, 0, 5, 3), GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    arrow.InitAlpha();
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) arrow.SetAlpha(x, y, x >= y && x < 5 - y ? 255 : 0);
+    return wxBitmapBundle(wxBitmap(arrow));
 }
 
 long StyleOf(const wxAuiToolBarItem& item) {
@@ -206,7 +253,7 @@ void CLumvueToolBarArt::DrawButton(wxDC& dc, wxWindow* wnd, const wxAuiToolBarIt
     border.height -= 1;
     CLumvueVisualStyle::DrawButtonBorder(dc, border, state);
     // The toolkit's art draws the image; the label follows in the scheme's text colour.
-    wxAuiToolBarItem plain = WithoutHighlight(item);
+    wxAuiToolBarItem plain = ForToolkitArt(item, wnd);
     plain.SetLabel(wxString());
     wxAuiGenericToolBarArt::DrawButton(dc, wnd, plain, rect);
     if (!(GetFlags() & wxAUI_TB_TEXT) || item.GetLabel().empty()) return;
@@ -238,7 +285,10 @@ void CLumvueToolBarArt::DrawDropDownButton(wxDC& dc, wxWindow* wnd, const wxAuiT
         const int arrow = GetElementSize(wxAUI_TBART_DROPDOWN_SIZE);
         FillRectSolid(dc, wxRect(rect.GetRight() - arrow, rect.y, 1, rect.height), GetUiBorderColor());
     }
-    wxAuiGenericToolBarArt::DrawDropDownButton(dc, wnd, WithoutHighlight(item), rect);
+    // The toolkit's arrows take the theme's button text, which a dark bar can swallow.
+    m_buttonDropDownBmp = DropDownArrow(GetUiBarTextColor());
+    m_disabledButtonDropDownBmp = DropDownArrow(GetUiPaneDisabledTextColor());
+    wxAuiGenericToolBarArt::DrawDropDownButton(dc, wnd, ForToolkitArt(item, wnd), rect);
 }
 
 void CLumvueToolBarArt::DrawSeparator(wxDC& dc, wxWindow*, const wxRect& rect) {

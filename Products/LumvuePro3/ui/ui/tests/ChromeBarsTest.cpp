@@ -1,10 +1,11 @@
 // The bars' and panes' questions a frame asks: tool-bar images and the cursor on a button, the
-// reset of a bar's buttons, the status bar's pane rectangles and size grip, and whether a pane
+// reset of a bar's buttons, how a disabled button looks, the status bar's pane rectangles and size grip, and whether a pane
 // takes room in its frame.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -18,6 +19,7 @@
 #include "ChromeUI/LumvueToolBar.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Foundation/ResourceModule.h"
+#include "ScreenCapture.h"
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
@@ -127,6 +129,95 @@ TEST(ChromeBars, ResetTakesTheFlagsFromTheCommandStringsAgain) {
     EXPECT_EQ(bar->GetToolCount(), 4u);
     EXPECT_EQ(bar->CommandOfTool(bar->FindToolByIndex(1)->GetId()), 2002);
     SetDefaultResourceModule(previous);
+}
+
+// A 16 px image like the bars' own: a filled glyph of `colour` with a transparent edge.
+wxBitmap Glyph(const wxColour& colour) {
+    wxImage image(16, 16);
+    image.SetRGB(wxRect(0, 0, 16, 16), colour.Red(), colour.Green(), colour.Blue());
+    image.InitAlpha();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) image.SetAlpha(x, y, x >= 3 && x < 13 && y >= 3 && y < 13 ? 255 : 0);
+    return wxBitmap(image);
+}
+
+double Luminance(const wxImage& image, int x, int y) {
+    return 0.299 * image.GetRed(x, y) + 0.587 * image.GetGreen(x, y) + 0.114 * image.GetBlue(x, y);
+}
+
+// How far a button's pixels stand out from the bar around it: the mean difference in luminance
+// from the pixel at the button's top-left corner, which shows the bar.
+double Contrast(const wxImage& shot, const wxRect& button) {
+    const double back = Luminance(shot, button.x, button.y);
+    double sum = 0;
+    for (int y = button.y; y < button.GetBottom(); ++y)
+        for (int x = button.x; x < button.GetRight(); ++x) sum += std::abs(Luminance(shot, x, y) - back);
+    return sum / (button.width * button.height);
+}
+
+// A disabled button stands out from its bar far less than an enabled one with the same image, on
+// the dark scheme's bar (white images) as on the light one's (dark images), plain buttons and
+// drop-down buttons alike.
+TEST(ChromeBars, ADisabledButtonStandsOutLessThanAnEnabledOne) {
+    struct Case {
+        int scheme;
+        wxColour glyph;
+    };
+    for (const Case& c : {Case{2, wxColour(255, 255, 255)}, Case{2, wxColour(110, 170, 230)},
+                         Case{0, wxColour(60, 60, 60)}}) {
+        ApplyUiColorScheme(c.scheme);
+        Frame f;
+        auto* bar = new CLumvueToolBar(f.frame);
+        const wxBitmap glyph = Glyph(c.glyph);
+        for (int command : {2001, 2002, 2003, 2004}) bar->AddTool(command, wxString(), glyph);
+        bar->SetToolDropDown(2003, true);
+        bar->SetToolDropDown(2004, true);
+        bar->EnableTool(2002, false);
+        bar->EnableTool(2004, false);
+        bar->Realize();
+        f.manager.AddPane(bar, wxAuiPaneInfo().Name("Bar").ToolbarPane().Top());
+        auto* centre = new wxWindow(f.frame, wxID_ANY);
+        f.manager.AddPane(centre, wxAuiPaneInfo().Name("Centre").CenterPane());
+        f.manager.Update();
+        f.frame->Show();
+        Settle();
+        centre->WarpPointer(100, 100);  // no button under the pointer: none is highlighted
+        bar->Refresh();
+        bar->Update();
+        Settle(5);
+        const wxImage shot = CaptureFromScreen(bar);
+        ASSERT_TRUE(shot.IsOk()) << "import could not read the screen";
+        const wxPoint client = bar->ClientToScreen(wxPoint(0, 0)) - bar->GetScreenPosition();
+        const auto onShot = [&](int command) {
+            wxRect rect = bar->GetToolRect(command);
+            rect.Offset(client);
+            return rect;
+        };
+        // The whole buttons, then the arrow part of the drop-down ones.
+        const int arrow = bar->GetArtProvider()->GetElementSize(wxAUI_TBART_DROPDOWN_SIZE);
+        const auto arrowOf = [arrow](const wxRect& button) {
+            return wxRect(button.GetRight() + 1 - arrow, button.y, arrow, button.height);
+        };
+        struct Pair {
+            const char* what;
+            wxRect enabled, disabled;
+            double shows;  // the least contrast of the enabled one (the arrow is small)
+        };
+        const Pair pairs[] = {{"buttons", onShot(2001), onShot(2002), 10},
+                              {"drop-down buttons", onShot(2003), onShot(2004), 10},
+                              {"drop-down arrows", arrowOf(onShot(2003)), arrowOf(onShot(2004)), 3}};
+        ASSERT_EQ(bar->FindTool(2001)->GetState() & wxAUI_BUTTON_STATE_HOVER, 0);
+        ASSERT_EQ(bar->FindTool(2003)->GetState() & wxAUI_BUTTON_STATE_HOVER, 0);
+        for (const Pair& pair : pairs) {
+            const double shown = Contrast(shot, pair.enabled), greyed = Contrast(shot, pair.disabled);
+            const std::string where = "scheme " + std::to_string(c.scheme) + ", image " +
+                                      c.glyph.GetAsString().ToStdString() + ", " + pair.what;
+            EXPECT_GT(shown, pair.shows) << "the enabled one shows, " << where;
+            EXPECT_LT(greyed, shown * 0.6) << where;
+            EXPECT_GT(greyed, shown * 0.15) << "the disabled one is still there, " << where;
+        }
+    }
+    ApplyUiColorScheme(2);
 }
 
 TEST(ChromeBars, StatusPaneScreenRectAndSizeGrip) {
