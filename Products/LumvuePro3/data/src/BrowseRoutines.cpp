@@ -44,11 +44,12 @@ bool IsDesktop(const DirEntryRefCountPtr& folder) {
 // told apart from other files yet, so no child counts as a container or a media file.
 bool Keeps(const DirEntryRefCountPtr& child, const CBrowseParam& param, bool deliver, const ExtensionSet& extensions) {
     if (param.acceptEverything) return true;
-    const bool inSet = extensions.contains(ExtensionOf(child->GetPath()));
-    if (param.extensionFilter) return child->IsFolder() || inSet;
+    // The extension is read only where it decides: a listing of thousands asks this of each child.
+    const auto inSet = [&] { return !extensions.empty() && extensions.contains(ExtensionOf(child->GetPath())); };
+    if (param.extensionFilter) return child->IsFolder() || inSet();
     if (!param.imagesOnly) return true;
     if (IsImage(child) && (!deliver || param.shortcuts || !child->IsShortcut())) return true;
-    return inSet;
+    return inSet();
 }
 
 // A folder shown in its custom order sorts by the places its items keep in the catalog, which a
@@ -99,9 +100,12 @@ int32_t CollectFolderItems(const DirEntryRefCountPtr& folder, const CBrowseParam
     if (listing) listing->ListItems(children, false, false, task->GetCancelFlag());
     const bool deliver = task->GetDeliver();
     CDirRefTable kept;
+    // Room for every child at once: grown in steps, a large folder's table is copied over and over.
+    CDirRefTable& into = out ? *out : kept;
+    into.Reserve(into.GetCount() + children.GetCount());
     for (int32_t i = 0; i < children.GetCount() && !task->IsCancelled(); ++i) {
         const DirEntryRefCountPtr child = children.GetAt(i);
-        if (child && Keeps(child, param, deliver, extensions)) (out ? *out : kept).Add(child);
+        if (child && Keeps(child, param, deliver, extensions)) into.Add(child);
     }
     if (task->IsCancelled()) return 0;
     if (!out && kept.GetCount() > 0 && scan) {
