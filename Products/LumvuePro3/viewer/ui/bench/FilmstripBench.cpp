@@ -302,4 +302,22 @@ void BM_FilmstripSelectCurrentCentred(benchmark::State& state) {
 }
 BENCHMARK(BM_FilmstripSelectCurrentCentred)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What one paint of the whole 1920-pixel strip costs (a centring step that scrolls paints this).
+void BM_FilmstripPaintWholeStrip(benchmark::State& state) {
+    if (!std::getenv("DISPLAY") || !StartToolkit()) return state.SkipWithError("no display: run under xvfb-run");
+    F();
+    Strip s;
+    s.strip.SetItems(F().items, filmstrip::kModeView);
+    s.strip.SelectItem(F().items.GetAt(kPage), true);
+    CRawProcessFileListCtrl* list = s.strip.GetStripCtrl();
+    PaintCounter counter(list);
+    if (!counter.WaitForFirstPaint(list)) return state.SkipWithError("the strip never painted");
+    for (auto _ : state) {
+        list->Refresh();
+        list->Update();
+    }
+    state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FilmstripPaintWholeStrip)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace

@@ -36,6 +36,7 @@ CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id, CFileListControlle
       m_filmstrip(filmstrip),
       m_busy(this, [this] { return Model().IsHeaderShown() ? CHeaderWnd::kHeight : 0; }) {
     SetViewMode(filmstrip ? kStripMode : kGridMode);
+    SetDrawnOffscreen(filmstrip);
     Model().SetSpacing(0);
     Model().m_bAnimate = false;
     // The lines under and beside the pictures are one point smaller than the names.
@@ -205,7 +206,8 @@ void CFileListCtrl::FocusAndSelect(int index, bool ensureVisible) {
 void CFileListCtrl::ClearSelections() {
     if (Model().GetSelectedCount() == 0) return;
     Model().DeselectAll();
-    InvalidateList();
+    // Only the rows that were selected look different; they paint with the next paint.
+    Model().RedrawDirtyRows();
 }
 
 void CFileListCtrl::CentreItem(int index) {
