@@ -42,9 +42,11 @@ const wxBitmap& DottedLine(int length, bool vertical, int parity, const wxColour
     if (transparent) image.InitAlpha();
     for (int i = 0; i < length; ++i) {
         const bool isDot = ((parity + i) & 1) == 0;
-        const wxColour& c = isDot ? dot : background;
         const int x = vertical ? 0 : i, y = vertical ? i : 0;
-        image.SetRGB(x, y, c.Red(), c.Green(), c.Blue());
+        if (isDot || !transparent) {
+            const wxColour& c = isDot ? dot : background;
+            image.SetRGB(x, y, c.Red(), c.Green(), c.Blue());
+        }
         if (transparent) image.SetAlpha(x, y, isDot ? 255 : 0);
     }
     return kept.emplace(key, wxBitmap(image, transparent ? 32 : 24)).first->second;
@@ -59,7 +61,7 @@ void DrawDottedFrame(wxDC& dc, const wxRect& rect, const wxColour& dot, bool tra
     double sx = 1, sy = 1, lx = 1, ly = 1;
     dc.GetUserScale(&sx, &sy);
     dc.GetLogicalScale(&lx, &ly);
-    if (sx == 1 && sy == 1 && lx == 1 && ly == 1) {
+    if (sx == 1 && sy == 1 && lx == 1 && ly == 1 && dot.IsOk() && (transparent || background.IsOk())) {
         const int right = rect.GetRight(), bottom = rect.GetBottom();
         auto line = [&](int x, int y, int length, bool vertical) {
             if (length > 0)

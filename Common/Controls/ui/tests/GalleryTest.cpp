@@ -52,8 +52,8 @@ TEST(Drawing, DottedFrameLeavesTheInsideAlone) {
 }
 
 // Every pixel of frames at odd and even corners, thin ones included, and drawn twice (the second
-// from kept bitmaps): dots where x + y is even, gaps in the background colour unless transparent,
-// nothing else touched.
+// from kept bitmaps): dots where x + y is even, gaps in the background colour unless transparent
+// (where callers pass no background colour at all), nothing else touched.
 TEST(Drawing, DottedFramePixelsAtAnyCornerAndSize) {
     const wxColour dot(200, 10, 10), gap(10, 10, 200);
     const wxRect rects[] = {{2, 2, 10, 8}, {3, 2, 9, 7}, {1, 4, 1, 6}, {4, 1, 7, 1}, {5, 5, 2, 2}, {0, 0, 23, 17}};
@@ -61,7 +61,9 @@ TEST(Drawing, DottedFramePixelsAtAnyCornerAndSize) {
         for (bool transparent : {true, false}) {
             wxImage image;
             for (int pass = 0; pass < 2; ++pass)
-                image = Draw(24, 18, [&](wxDC& dc) { DrawDottedFrame(dc, rect, dot, transparent, gap); });
+                image = Draw(24, 18, [&](wxDC& dc) {
+                    DrawDottedFrame(dc, rect, dot, transparent, transparent ? wxColour() : gap);
+                });
             for (int y = 0; y < 18; ++y)
                 for (int x = 0; x < 24; ++x) {
                     const bool frame = rect.Contains(x, y) && (x == rect.x || x == rect.GetRight() || y == rect.y ||

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -88,9 +89,10 @@ struct PaintCounter {
         for (wxWindow* child : list->GetChildren()) child->Bind(wxEVT_PAINT, count);
     }
     // A new window paints on Update only once the X server has shown it: until then the loop
-    // turns. False when it never painted.
+    // turns (on a loaded machine that may take seconds). False when it never painted.
     bool WaitForFirstPaint(wxWindow* list) {
-        for (int turn = 0; turn < 500 && paints == 0; ++turn) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (paints == 0 && std::chrono::steady_clock::now() < limit) {
             list->Refresh();
             Turn();
             list->Update();

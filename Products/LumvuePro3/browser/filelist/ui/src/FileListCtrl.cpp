@@ -205,9 +205,10 @@ void CFileListCtrl::FocusAndSelect(int index, bool ensureVisible) {
 
 void CFileListCtrl::ClearSelections() {
     if (Model().GetSelectedCount() == 0) return;
+    const std::set<int> selected = Model().SelectedRows();
     Model().DeselectAll();
     // Only the rows that were selected look different; they paint with the next paint.
-    Model().RedrawDirtyRows();
+    for (int row : selected) RedrawItems(row, row);
 }
 
 void CFileListCtrl::CentreItem(int index) {
@@ -215,7 +216,10 @@ void CFileListCtrl::CentreItem(int index) {
     const int cell = std::max(1, int(Model().GetCellSize(Model().GetViewMode()).cx));
     const int inView = std::max(1, Model().ClientSize().cx / cell);
     // The strip scrolls by whole cells: the item's cell is the middle one of those in view.
-    Model().ScrollRowToLeft(std::clamp(index - (inView - 1) / 2, 0, Model().RowCount() - 1));
+    const int left = std::clamp(index - (inView - 1) / 2, 0, Model().RowCount() - 1);
+    // Already there (a short strip, or its ends): nothing moves, so nothing is repainted.
+    if (std::clamp(Model().Row(left).left, 0, Model().HScroll().Limit()) == Model().HScroll().pos) return;
+    Model().ScrollRowToLeft(left);
 }
 
 int CFileListCtrl::FindNearestItem(POINT point) {
