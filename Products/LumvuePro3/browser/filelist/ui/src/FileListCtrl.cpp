@@ -299,7 +299,8 @@ bool CFileListCtrl::TypeAhead(wchar_t c) {
 }
 
 void CFileListCtrl::EnsureVisible(int index) {
-    if (Model().IsValidRow(index) && Model().EnsureRowVisible(index, false)) InvalidateList();
+    // A scroll of the model repaints the list itself.
+    if (Model().IsValidRow(index)) Model().EnsureRowVisible(index, false);
 }
 
 bool CFileListCtrl::HasFocus() { return wxWindow::HasFocus(); }
