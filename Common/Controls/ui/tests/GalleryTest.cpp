@@ -51,6 +51,33 @@ TEST(Drawing, DottedFrameLeavesTheInsideAlone) {
     EXPECT_EQ(opaque.GetBlue(3, 2), 255);
 }
 
+// Every pixel of frames at odd and even corners, thin ones included, and drawn twice (the second
+// from kept bitmaps): dots where x + y is even, gaps in the background colour unless transparent
+// (where callers pass no background colour at all), nothing else touched.
+TEST(Drawing, DottedFramePixelsAtAnyCornerAndSize) {
+    const wxColour dot(200, 10, 10), gap(10, 10, 200);
+    const wxRect rects[] = {{2, 2, 10, 8}, {3, 2, 9, 7}, {1, 4, 1, 6}, {4, 1, 7, 1}, {5, 5, 2, 2}, {0, 0, 23, 17}};
+    for (const wxRect& rect : rects)
+        for (bool transparent : {true, false}) {
+            wxImage image;
+            for (int pass = 0; pass < 2; ++pass)
+                image = Draw(24, 18, [&](wxDC& dc) {
+                    DrawDottedFrame(dc, rect, dot, transparent, transparent ? wxColour() : gap);
+                });
+            for (int y = 0; y < 18; ++y)
+                for (int x = 0; x < 24; ++x) {
+                    const bool frame = rect.Contains(x, y) && (x == rect.x || x == rect.GetRight() || y == rect.y ||
+                                                               y == rect.GetBottom());
+                    wxColour want(240, 240, 240);
+                    if (frame && (x + y) % 2 == 0) want = dot;
+                    else if (frame && !transparent) want = gap;
+                    ASSERT_EQ(wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)), want)
+                        << x << "," << y << " in " << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height
+                        << (transparent ? " transparent" : "");
+                }
+        }
+}
+
 TEST(Drawing, Gallery) {
     const wxImage image = Draw(240, 120, [](wxDC& dc) {
         DrawGradientFill(dc, wxRect(10, 10, 100, 40), wxColour(20, 60, 140), wxColour(230, 240, 255), true, false);

@@ -352,20 +352,26 @@ wxRect CGroupingListCtrl::ListRect() const {
 
 void CGroupingListCtrl::InvalidateList() {
     RefreshRect(ListRect(), true);
-    Update();
+    if (m_paintHolds == 0) Update();
 }
 
 // ---------------------------------------------------------------- painting
 
 void CGroupingListCtrl::OnPaint(wxPaintEvent&) {
     wxPaintDC paint(this);
-    Render(paint);
+    // Off-screen lists (the film strip) draw each cell inside its own rectangle, so a paint of a
+    // few cells (a selection that moved) draws those alone; elsewhere a wrapped name may run
+    // past its cell and every row in view is drawn.
+    const wxRegion& damaged = GetUpdateRegion();
+    Render(paint, m_offscreen && !damaged.IsEmpty() ? &damaged : nullptr);
 }
 
-void CGroupingListCtrl::Render(wxDC& paint) {
+void CGroupingListCtrl::Render(wxDC& paint, const wxRegion* damaged) {
     const wxSize size = GetClientSize();
     const wxRect client(0, 0, size.x, size.y);
-    CBufferMemDC memDC(paint, client, Wx(GetBkColor()));
+    // Off-screen, only the damaged part needs a buffer; the copy is made at the end.
+    const wxRect area = m_offscreen && damaged ? damaged->GetBox().Intersect(client) : client;
+    CBufferMemDC memDC(paint, area, Wx(GetBkColor()), m_offscreen);
     wxDC& dc = *memDC;
     CGroupingListModel& m = *m_model;
     DrawBackground(dc);
@@ -386,12 +392,16 @@ void CGroupingListCtrl::Render(wxDC& paint) {
             }
             RECT r;
             m.GetRowRect(i, &r, true);
-            if (r.right > r.left && r.bottom > r.top) DrawRow(dc, Wx(r), i);
+            if (r.right > r.left && r.bottom > r.top && (!damaged || damaged->Contains(Wx(r)) != wxOutRegion))
+                DrawRow(dc, Wx(r), i);
         }
         if (focusedInView) {
             RECT r;
             m.GetRowRect(focused, &r, true);
-            if (r.right > r.left && r.bottom > r.top) DrawRow(dc, Wx(r), focused);
+            // Its focus frame reaches a pixel past the cell.
+            if (r.right > r.left && r.bottom > r.top &&
+                (!damaged || damaged->Contains(Wx(r).Inflate(1)) != wxOutRegion))
+                DrawRow(dc, Wx(r), focused);
         }
     }
     DrawOverlay(dc);
@@ -402,6 +412,7 @@ void CGroupingListCtrl::Render(wxDC& paint) {
             for (const RECT& r : m.InsertionMarkRects(m_insertPosition, m_insertAfter)) dc.DrawRectangle(Wx(r));
         for (const RECT& r : m_markerRects) dc.DrawRectangle(Wx(r));
     }
+    if (m_offscreen) memDC.Flush();
 }
 
 void CGroupingListCtrl::AnimateGroup(int row, bool expanding) {

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -88,9 +89,10 @@ struct PaintCounter {
         for (wxWindow* child : list->GetChildren()) child->Bind(wxEVT_PAINT, count);
     }
     // A new window paints on Update only once the X server has shown it: until then the loop
-    // turns. False when it never painted.
+    // turns (on a loaded machine that may take seconds). False when it never painted.
     bool WaitForFirstPaint(wxWindow* list) {
-        for (int turn = 0; turn < 500 && paints == 0; ++turn) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (paints == 0 && std::chrono::steady_clock::now() < limit) {
             list->Refresh();
             Turn();
             list->Update();
@@ -301,5 +303,23 @@ void BM_FilmstripSelectCurrentCentred(benchmark::State& state) {
     state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FilmstripSelectCurrentCentred)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What one paint of the whole 1920-pixel strip costs (a centring step that scrolls paints this).
+void BM_FilmstripPaintWholeStrip(benchmark::State& state) {
+    if (!std::getenv("DISPLAY") || !StartToolkit()) return state.SkipWithError("no display: run under xvfb-run");
+    F();
+    Strip s;
+    s.strip.SetItems(F().items, filmstrip::kModeView);
+    s.strip.SelectItem(F().items.GetAt(kPage), true);
+    CRawProcessFileListCtrl* list = s.strip.GetStripCtrl();
+    PaintCounter counter(list);
+    if (!counter.WaitForFirstPaint(list)) return state.SkipWithError("the strip never painted");
+    for (auto _ : state) {
+        list->Refresh();
+        list->Update();
+    }
+    state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FilmstripPaintWholeStrip)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

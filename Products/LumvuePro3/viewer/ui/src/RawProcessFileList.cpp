@@ -178,23 +178,23 @@ void CRawProcessFileList::Rebuild(int mode) {
 }
 
 void CRawProcessFileList::SelectItem(const DirEntryRefCountPtr& item, bool centre) {
-    if (m_list && m_list->IsSingleSelection()) m_list->ClearSelections();
+    if (!m_list) return;
+    CGroupingListCtrl::PaintHold once(*m_list);
+    if (m_list->IsSingleSelection()) m_list->ClearSelections();
     const int index = m_strip.FindShown(item);
     if (index >= 0) SetSelection(index, centre);
 }
 
 void CRawProcessFileList::SetSelection(int index, bool centre) {
     if (!m_list || index < 0 || index >= m_strip.Count()) return;
+    // The viewer selects its item on every step: the strip paints once afterwards, the old and
+    // the new cell, or the whole row when centring scrolled it.
+    CGroupingListCtrl::PaintHold once(*m_list);
     m_list->ClearSelections();
-    if (centre) {
-        m_list->Freeze();
-        m_list->CentreItem(index);
-    }
+    if (centre) m_list->CentreItem(index);
     m_list->FocusAndSelect(index);
     // A selection made here is the viewer's, not a pick of the user's.
     m_list->ForgetChanges();
-    if (centre) m_list->Thaw();
-    m_list->RedrawAll();
     RequestVisibleThumbnails();
 }
 

@@ -1,6 +1,6 @@
 // The viewer's filmstrip: shown and hidden by its command, the current item selected in it, its
 // thumbnails from the image cache, a click on a thumbnail or on the caption's next button moving
-// the viewer exactly one step, its keys, and its collapsed caption.
+// the viewer exactly one step, its keys, its collapsed caption, and the one paint of a step.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -277,6 +277,47 @@ TEST_F(FilmstripPane, ShowsTheViewersPicturesAndFollowsClicksKeysAndTheCaption) 
     Settle(5);
     EXPECT_FALSE(viewer->Manager().GetPane(pane).IsShown());
     viewer->GetObservable().RemoveObserver(&counter);
+    viewer->Destroy();
+    Settle(5);
+}
+
+// The viewer selects its current item in the strip on every step: the strip paints once, and
+// when the row need not scroll, only the old and the new cell.
+TEST_F(FilmstripPane, SelectingTheCurrentItemPaintsTheOldAndNewCellOnce) {
+    Viewer* viewer = MakeViewer();
+    OpenWithFolder(viewer, WritePictures()[2]);
+    Settle(10);
+    CViewerThumbnailListWrapper* pane = viewer->Filmstrip();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(viewer->Manager().GetPane(pane).IsShown());
+    CRawProcessFileList* strip = pane->GetStrip();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_EQ(strip->FocusedIndex(), 2);
+    WaitForThumbnails(strip);
+    Settle(20);
+
+    CRawProcessFileListCtrl* list = strip->GetStripCtrl();
+    int paints = 0;
+    wxRect painted;
+    list->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        ++paints;
+        painted.Union(list->GetUpdateRegion().GetBox());
+        event.Skip();
+    });
+    RECT before{}, after{};
+    ASSERT_TRUE(list->GetItemRect(2, &before));
+    ASSERT_TRUE(list->GetItemRect(3, &after));
+    const int position = list->HorizontalPosition();
+    strip->SelectItem(strip->Strip().Shown().GetAt(3), true);
+    list->Update();
+    EXPECT_EQ(list->HorizontalPosition(), position) << "five pictures fit without scrolling";
+    EXPECT_EQ(paints, 1);
+    const wxRect cells = wxRect(before.left, before.top, before.right - before.left, before.bottom - before.top)
+                             .Union(wxRect(after.left, after.top, after.right - after.left, after.bottom - after.top));
+    EXPECT_EQ(painted, cells);
+    EXPECT_EQ(strip->FocusedIndex(), 3);
+    EXPECT_TRUE(list->GetItemState(3, IFileListView::kSelected));
+    EXPECT_FALSE(list->GetItemState(2, IFileListView::kSelected));
     viewer->Destroy();
     Settle(5);
 }

@@ -71,8 +71,22 @@ public:
     // Applies the header's widths to the rows (WM_GL_COLUMNWIDTH).
     void ApplyColumnWidths();
 
-    // Repaints the list area below the header and left of the vertical bar, now.
+    // Repaints the list area below the header and left of the vertical bar, now (while a
+    // PaintHold lives: at the next paint).
     void InvalidateList();
+    // A change made of several steps, each of which asks for its repaint: while one lives the
+    // list only gathers what to repaint, so that it paints once, at the caller's Update or the
+    // event loop's next turn. Holds nest.
+    class PaintHold {
+    public:
+        explicit PaintHold(CGroupingListCtrl& list) : m_list(list) { ++m_list.m_paintHolds; }
+        ~PaintHold() { --m_list.m_paintHolds; }
+        PaintHold(const PaintHold&) = delete;
+        PaintHold& operator=(const PaintHold&) = delete;
+
+    private:
+        CGroupingListCtrl& m_list;
+    };
     // The insertion mark drawn on the next paint; position -1 removes it.
     void DrawInsertionMark(int position, bool erase, bool after);
     // A marker the owner placed itself, painted in red from now on (`shown`) or removed; either
@@ -88,8 +102,14 @@ public:
     const wxFont& GetListFont() const { return m_font; }
     // The rows' font and the table of contents'.
     void SetListFont(const wxFont& font);
-    // Paints the whole list as a paint event would, into any DC.
-    void Render(wxDC& dc);
+    // The list is drawn into a buffer of its own and copied to the window once per paint, and a
+    // paint draws only the rows it reaches: for a row of many small pictures, each drawing call on
+    // the window's own buffer costs a request to the display server. Only for rows that draw
+    // inside their own rectangles.
+    void SetDrawnOffscreen(bool on) { m_offscreen = on; }
+    // Paints the whole list as a paint event would, into any DC; with `damaged`, only the rows
+    // that reach into it (the rest of the DC is left to its clipping).
+    void Render(wxDC& dc, const wxRegion* damaged = nullptr);
     COLORREF BackColor() const { return m_crBack; }
     COLORREF TextColor() const { return m_crText; }
     COLORREF HotColor() const { return m_crHot; }
@@ -155,6 +175,8 @@ private:
     bool m_insertAfter = false;
     std::vector<RECT> m_markerRects;
     bool m_mirroring = false;
+    int m_paintHolds = 0;
+    bool m_offscreen = false;
     // The group being animated (row -1 outside animations) and its frame: how far the rows down
     // to the header move down, the client y where its items are cut off, and how far the rows
     // after the group move.

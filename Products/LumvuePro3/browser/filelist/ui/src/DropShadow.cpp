@@ -33,38 +33,47 @@ wxBitmap MakeAlphaBitmap(int width, int height) {
 
 }  // namespace
 
+const wxBitmap& CDropShadow::Strip(bool bottom, int length, int size) {
+    if (size != m_stripSize || m_strips.size() >= 64) {
+        m_strips.clear();
+        m_stripSize = size;
+    }
+    wxBitmap& strip = m_strips[{bottom, length}];
+    if (strip.IsOk()) return strip;
+    strip = bottom ? MakeAlphaBitmap(length, size) : MakeAlphaBitmap(size, length);
+    const bool filled =
+        strip.IsOk() && FillAlpha(strip, [&](int x, int y) {
+            return DropShadowStripAlpha(bottom ? y : x, size) * m_peak / kDropShadowPeak;
+        });
+    if (!filled) strip = wxBitmap();  // tried again next time
+    return strip;
+}
+
 int CDropShadow::Draw(wxDC& dc, const RECT& object, int size) {
     if (size <= 0) return 0;
     const int l = object.left, t = object.top, r = object.right, bottom = object.bottom;
-    // The strips are made for this call only.
-    if (wxBitmap strip = MakeAlphaBitmap(r - l - size, size);
-        strip.IsOk() &&
-        FillAlpha(strip, [&](int, int y) { return DropShadowStripAlpha(y, size) * m_peak / kDropShadowPeak; }))
-        dc.DrawBitmap(strip, l + size, bottom, true);
-    if (wxBitmap strip = MakeAlphaBitmap(size, bottom - t - size);
-        strip.IsOk() &&
-        FillAlpha(strip, [&](int x, int) { return DropShadowStripAlpha(x, size) * m_peak / kDropShadowPeak; }))
-        dc.DrawBitmap(strip, r, t + size, true);
+    if (const wxBitmap& strip = Strip(true, r - l - size, size); strip.IsOk()) dc.DrawBitmap(strip, l + size, bottom, true);
+    if (const wxBitmap& strip = Strip(false, bottom - t - size, size); strip.IsOk()) dc.DrawBitmap(strip, r, t + size, true);
 
-    // The corner bitmap is kept from the first call that could make it.
-    if (!m_corner.IsOk()) {
-        m_corner = MakeAlphaBitmap(size, size);
-        if (!m_corner.IsOk()) return 0;
-        m_cornerSize = size;
-        ++m_cornerAllocations;
-    }
+    // The corner bitmaps are kept from the first call that could make them.
     const struct {
         ShadowCorner corner;
         int x, y;
     } corners[] = {{ShadowCorner::kBottomLeft, l, bottom},
                    {ShadowCorner::kTopRight, r, t},
                    {ShadowCorner::kBottomRight, r, bottom}};
-    int result = 0;
-    for (const auto& c : corners) {
-        result = FillAlpha(m_corner, [&](int x, int y) {
-            return DropShadowCornerAlpha(c.corner, x, y, m_cornerSize) * m_peak / kDropShadowPeak;
-        });
-        if (result) dc.DrawBitmap(m_corner, c.x, c.y, true);
+    if (!m_corners[0].IsOk()) {
+        wxBitmap made[3];
+        for (int i = 0; i < 3; ++i) {
+            made[i] = MakeAlphaBitmap(size, size);
+            if (!made[i].IsOk() || !FillAlpha(made[i], [&](int x, int y) {
+                    return DropShadowCornerAlpha(corners[i].corner, x, y, size) * m_peak / kDropShadowPeak;
+                }))
+                return 0;
+        }
+        for (int i = 0; i < 3; ++i) m_corners[i] = made[i];
+        ++m_cornerAllocations;
     }
-    return result;
+    for (int i = 0; i < 3; ++i) dc.DrawBitmap(m_corners[i], corners[i].x, corners[i].y, true);
+    return 1;
 }

@@ -36,6 +36,7 @@ CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id, CFileListControlle
       m_filmstrip(filmstrip),
       m_busy(this, [this] { return Model().IsHeaderShown() ? CHeaderWnd::kHeight : 0; }) {
     SetViewMode(filmstrip ? kStripMode : kGridMode);
+    SetDrawnOffscreen(filmstrip);
     Model().SetSpacing(0);
     Model().m_bAnimate = false;
     // The lines under and beside the pictures are one point smaller than the names.
@@ -204,8 +205,10 @@ void CFileListCtrl::FocusAndSelect(int index, bool ensureVisible) {
 
 void CFileListCtrl::ClearSelections() {
     if (Model().GetSelectedCount() == 0) return;
+    const std::set<int> selected = Model().SelectedRows();
     Model().DeselectAll();
-    InvalidateList();
+    // Only the rows that were selected look different; they paint with the next paint.
+    for (int row : selected) RedrawItems(row, row);
 }
 
 void CFileListCtrl::CentreItem(int index) {
@@ -213,7 +216,10 @@ void CFileListCtrl::CentreItem(int index) {
     const int cell = std::max(1, int(Model().GetCellSize(Model().GetViewMode()).cx));
     const int inView = std::max(1, Model().ClientSize().cx / cell);
     // The strip scrolls by whole cells: the item's cell is the middle one of those in view.
-    Model().ScrollRowToLeft(std::clamp(index - (inView - 1) / 2, 0, Model().RowCount() - 1));
+    const int left = std::clamp(index - (inView - 1) / 2, 0, Model().RowCount() - 1);
+    // Already there (a short strip, or its ends): nothing moves, so nothing is repainted.
+    if (std::clamp(Model().Row(left).left, 0, Model().HScroll().Limit()) == Model().HScroll().pos) return;
+    Model().ScrollRowToLeft(left);
 }
 
 int CFileListCtrl::FindNearestItem(POINT point) {
@@ -293,7 +299,8 @@ bool CFileListCtrl::TypeAhead(wchar_t c) {
 }
 
 void CFileListCtrl::EnsureVisible(int index) {
-    if (Model().IsValidRow(index) && Model().EnsureRowVisible(index, false)) InvalidateList();
+    // A scroll of the model repaints the list itself.
+    if (Model().IsValidRow(index)) Model().EnsureRowVisible(index, false);
 }
 
 bool CFileListCtrl::HasFocus() { return wxWindow::HasFocus(); }
