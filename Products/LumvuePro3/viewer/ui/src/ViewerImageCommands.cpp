@@ -407,6 +407,8 @@ int Viewer::SaveImage(int useDefaults, const std::wstring& fileName, const SaveD
     }
     if (metadata && plan.markUpright) MarkExifUpright(metadata);
     if (metadata) SetDevelopProfile(*metadata, developProfile);
+    // The develop output's profile (or none) stands: the page's own is not merged back.
+    if (!developProfile.empty()) request.mergePageProfile = 0;
     // The catalog information of a file written over in place survives the reload.
     CatalogInfoRecord catalogInfo;
     const bool heldCatalogInfo = plan.choices.preserveDBInfo && CMetadataUtility::ReadCatalogInfo(item, catalogInfo);

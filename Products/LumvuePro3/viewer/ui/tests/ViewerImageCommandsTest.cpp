@@ -15,6 +15,7 @@
 
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/LumvueMenuBar.h"
+#include "ChromeUI/ModeBar.h"
 #include "ControlsUI/NoShowMessageBox.h"
 #include "Data/DataManager.h"
 #include "Data/MetadataHandler.h"
@@ -31,6 +32,7 @@
 #include "ViewerPanesUI/ImageViewWnd.h"
 #include "ViewerUI/Viewer.h"
 #include "ViewerTesting.h"
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -240,6 +242,37 @@ TEST_F(ViewerImageCommands, ASavedEditIsUprightWithItsResolutionAndTheNextSaveSt
     Run(viewer, kGreyscaleCommand);
     Run(viewer, kViewerSaveAsCommand);
     EXPECT_EQ(offered_, (folder_ / "saved" / "bands.jpg").wstring());
+    viewer->Destroy();
+}
+
+// Develop mode writes the picture in the output profile its settings name: that profile goes into
+// the file, and none when the named file is missing, never the picture's own (it would describe
+// other colours than the developed pixels have).
+TEST_F(ViewerImageCommands, ADevelopedSaveCarriesItsOutputProfileOrNone) {
+    const char* const srgb = "/usr/share/color/icc/sRGB.icc";
+    const char* const adobe = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
+    if (!fs::exists(srgb) || !fs::exists(adobe)) GTEST_SKIP() << "no colour profiles";
+    const fs::path photo = WriteBands(folder_ / "bands.jpg");
+    ASSERT_EQ(std::system(("exiftool -q -overwrite_original '-ICC_Profile<=" + std::string(adobe) + "' " + Q(photo)).c_str()), 0);
+    ASSERT_EQ(Output("exiftool -s3 -ICC_Profile:ProfileDescription " + Q(photo)), "Compatible with Adobe RGB (1998)");
+    Viewer* viewer = MakeViewer(Item(photo.wstring().c_str()));
+    wxCommandEvent develop(wxEVT_MENU, kModeEditCommand);
+    viewer->ProcessWindowEvent(develop);
+    Settle(5);
+    ASSERT_TRUE(viewer->Modes().developMode);
+
+    const struct {
+        std::string profile;
+        const char* written;
+    } rows[] = {{srgb, "sRGB"}, {(folder_ / "gone.icc").string(), ""}};
+    for (const auto& row : rows) {
+        SaveDevelopData settings;
+        settings.text = L"<parameters><int id=\"UseColorProfile\">1</int><string id=\"ColorProfileName\">" +
+                        win::WideOfPath(row.profile) + L"</string></parameters>";
+        chosen_ = folder_ / ("developed-" + std::to_string(&row - rows) + ".jpg");
+        ASSERT_EQ(viewer->SaveImage(0, L"", &settings, 0, 0, 0), 1) << row.profile;
+        EXPECT_EQ(Output("exiftool -s3 -ICC_Profile:ProfileDescription " + Q(chosen_)), row.written) << row.profile;
+    }
     viewer->Destroy();
 }
 
