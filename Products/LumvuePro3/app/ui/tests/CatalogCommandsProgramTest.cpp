@@ -59,8 +59,7 @@ protected:
     }
     // Alt and the menu's key, then the item's key, as a person chooses it.
     void Choose(const std::string& frame, char menu, char item) {
-        Output("xdotool windowfocus --sync " + frame + " key alt+" + menu);
-        std::this_thread::sleep_for(400ms);
+        PressMenuKey(frame, std::string("alt+") + menu);
         Output(std::string("xdotool key ") + item);
     }
 };

@@ -175,8 +175,7 @@ TEST_F(CatalogDatesProgramTest, ADayClickedInTheCalendarListsThatDaysPicturesOnl
     // The calendar stands behind the folder tree's tab: View › Calendar hides it, and the second
     // time shows it in front.
     for (int i = 0; i < 2; ++i) {
-        Output("timeout 5 xdotool windowfocus --sync " + frame + " key alt+v");
-        std::this_thread::sleep_for(500ms);
+        PressMenuKey(frame, "alt+v");
         Output("xdotool key l Return");
         std::this_thread::sleep_for(1s);
     }

@@ -176,8 +176,7 @@ TEST_F(CategoryProgramTest, TheBasicSearchAddsACategoryThroughTheChooser) {
         // View › Search once the category pane shows its head: the search pane shows beside it.
         ASSERT_TRUE(WaitForShot(frame, [](const wxImage& s) { return looks::TextIsReadable(s, wxRect(840, 122, 120, 22)); }))
             << "the categories head";
-        Output("xdotool windowfocus --sync " + frame + " key alt+v");
-        std::this_thread::sleep_for(300ms);
+        PressMenuKey(frame, "alt+v");
         Output("xdotool key s");
         const bool tab = WaitForShot(frame, [](const wxImage& s) { return looks::TextIsReadable(s, wxRect(903, 86, 64, 20)); });
         ASSERT_TRUE(tab) << "the search pane's tab";
@@ -374,8 +373,7 @@ TEST_F(CategoryProgramTest, AnImageListBecomesACategoryBelowPeople) {
     ASSERT_EQ(std::count(assets.begin(), assets.end(), '\n'), 3) << assets;
     std::string chooser;
     for (int i = 0; i < 3 && chooser.empty(); ++i) {
-        Output("xdotool windowfocus --sync " + frame + " key alt+f");
-        std::this_thread::sleep_for(300ms);
+        PressMenuKey(frame, "alt+f");
         Output("xdotool key i");
         chooser = FindWindow(pid, "^Select a file$");
     }

@@ -66,8 +66,7 @@ protected:
     std::string OpenComparison(pid_t pid, const std::string& frame) {
         std::string opened;
         for (int attempt = 0; attempt < 3 && opened.empty(); ++attempt) {
-            Output("xdotool windowfocus --sync " + frame + " key alt+t");
-            std::this_thread::sleep_for(300ms);
+            PressMenuKey(frame, "alt+t");
             Output("xdotool key p");
             opened = FindWindow(pid, "^Compare Pictures");
         }

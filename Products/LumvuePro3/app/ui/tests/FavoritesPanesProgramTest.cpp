@@ -44,8 +44,7 @@ protected:
         Output("convert -size 480x360 xc:'#d02020' " + (root_ / "pictures" / "a-red.jpg").string());
     }
     void Menu(const std::string& frame, const char* letter) {
-        Output("xdotool windowfocus --sync " + frame + " key alt+v");
-        std::this_thread::sleep_for(300ms);
+        PressMenuKey(frame, "alt+v");
         Output(std::string("xdotool key ") + letter);
         std::this_thread::sleep_for(1s);
     }

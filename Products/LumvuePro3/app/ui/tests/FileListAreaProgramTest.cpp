@@ -96,8 +96,7 @@ TEST_F(FileListAreaProgramTest, TheViewMenuHidesAndShowsTheBarAboveTheList) {
     const double tolerated = 400;
     ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated, kPathBoxText), tolerated);
     auto toggle = [&] {
-        Output("xdotool windowfocus --sync " + frame + " key alt+v");
-        std::this_thread::sleep_for(300ms);
+        PressMenuKey(frame, "alt+v");
         Output("xdotool key a");
         std::this_thread::sleep_for(300ms);
         Output("xdotool key u");

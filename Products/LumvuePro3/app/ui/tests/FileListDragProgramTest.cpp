@@ -90,8 +90,7 @@ TEST_F(FileListDragProgramTest, ThumbnailsDraggedFromTheListJoinTheImageBasketSe
     })) << ReadFile(log);
 
     // View › Image Basket: the pane opens empty at the frame's bottom.
-    Output("xdotool windowfocus --sync " + frame + " key alt+v");
-    std::this_thread::sleep_for(300ms);
+    PressMenuKey(frame, "alt+v");
     Output("xdotool key m");
     const auto basketPixel = [&](const wxImage& shot) {
         return looks::PixelAt(shot, kFirstBasketCell.x, kFirstBasketCell.y);

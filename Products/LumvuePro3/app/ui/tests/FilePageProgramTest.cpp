@@ -78,8 +78,7 @@ TEST_F(FilePageProgramTest, ViewPropertiesShowsThePicturesFileFactsAndReadOnlyTa
     const double tolerated = 400;
     ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated, kPathBoxText), tolerated);
 
-    Output("xdotool windowfocus --sync " + frame + " key alt+v");
-    std::this_thread::sleep_for(300ms);
+    PressMenuKey(frame, "alt+v");
     Output("xdotool key p");
     std::this_thread::sleep_for(500ms);
     Output("xdotool mousemove --window " + frame + " 314 174 click 1");

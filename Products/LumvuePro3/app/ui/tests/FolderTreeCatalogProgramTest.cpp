@@ -152,8 +152,7 @@ TEST_F(FolderTreeCatalogProgramTest, TheBasicSearchAddsAFolderThroughTheChooser)
         pid_t pid = 0;
         const std::string frame = StartFrame(log, pid);
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
-        Output("xdotool windowfocus --sync " + frame + " key alt+v");
-        std::this_thread::sleep_for(300ms);
+        PressMenuKey(frame, "alt+v");
         Output("xdotool key s");
         std::this_thread::sleep_for(2s);
         // The chosen folders and categories: the basic search shows.

@@ -60,8 +60,7 @@ protected:
         std::this_thread::sleep_for(400ms);
     }
     void Menu(const std::string& frame, const std::string& menu, const char* key) {
-        Output("xdotool windowfocus --sync " + frame + " key alt+" + menu);
-        std::this_thread::sleep_for(300ms);
+        PressMenuKey(frame, std::string("alt+") + menu);
         Output(std::string("xdotool key ") + key);
     }
     std::string Clipboard(const std::string& target) {

@@ -73,8 +73,7 @@ protected:
         return paths;
     }
     void ViewImageBasket(const std::string& frame) {
-        Output("xdotool windowfocus --sync " + frame + " key alt+v");
-        std::this_thread::sleep_for(300ms);
+        PressMenuKey(frame, "alt+v");
         Output("xdotool key m");
         std::this_thread::sleep_for(800ms);
     }

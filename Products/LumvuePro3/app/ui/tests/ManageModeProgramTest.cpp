@@ -314,7 +314,7 @@ TEST_F(ManageModeProgramTest, BrowseSelectRateOpenWatchQuitAndTheNextStartKeepsR
     Key(frame, "Home");
     Key(frame, "Return");
     EXPECT_TRUE(WaitFor([&] { return Green(Cell(frame, 0)); })) << "Trip";
-    Key(frame, "alt+f");
+    PressMenuKey(frame, "alt+f");
     Output("xdotool key x");
     EXPECT_EQ(Wait(pid_), 0) << ReadFile(log_);
     EXPECT_EQ(StoredPlacement().size(), 44u);

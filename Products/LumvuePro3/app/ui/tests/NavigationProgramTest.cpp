@@ -84,10 +84,7 @@ protected:
                " click 1");
         std::this_thread::sleep_for(300ms);
     }
-    void Menu(const std::string& frame, const std::string& keys) {
-        Keys(frame, keys);
-        std::this_thread::sleep_for(300ms);
-    }
+    void Menu(const std::string& frame, const std::string& keys) { PressMenuKey(frame, keys); }
 };
 
 }  // namespace
@@ -183,6 +180,7 @@ protected:
                             const std::string& name) {
         const wxImage before = Screen("before-" + name + ".png");
         Menu(frame, keys);
+        std::this_thread::sleep_for(200ms);  // the open menu's first paint
         if (!inside.empty()) {
             Output("xdotool key " + inside);  // the menu holds the keyboard: no focus change
             std::this_thread::sleep_for(300ms);

@@ -64,9 +64,9 @@ protected:
         std::this_thread::sleep_for(300ms);
     }
     void Menu(const std::string& frame, const std::string& menu, std::initializer_list<const char*> keys) {
-        Output("xdotool windowfocus --sync " + frame + " key alt+" + menu);
+        PressMenuKey(frame, std::string("alt+") + menu);
         for (const char* key : keys) {
-            std::this_thread::sleep_for(300ms);
+            if (key != *keys.begin()) std::this_thread::sleep_for(300ms);
             Output(std::string("xdotool key ") + key);
         }
         std::this_thread::sleep_for(300ms);

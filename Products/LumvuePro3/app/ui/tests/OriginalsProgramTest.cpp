@@ -61,8 +61,7 @@ TEST_F(OriginalsProgramTest, ViewerRestoresTheKeptOriginal) {
     std::this_thread::sleep_for(1s);
 
     // Image › Develop › Restore Original, then OK in the question.
-    Output("xdotool windowfocus --sync " + viewer + " key alt+i");
-    std::this_thread::sleep_for(300ms);
+    PressMenuKey(viewer, "alt+i");
     Output("xdotool key d");
     std::this_thread::sleep_for(300ms);
     Output("xdotool key r");
@@ -96,8 +95,7 @@ TEST_F(OriginalsProgramTest, ManageModeRewritesThePictureWithAutoLevels) {
     std::this_thread::sleep_for(500ms);
 
     // Tools › Auto Exposure asks first; Yes rewrites the file.
-    Output("xdotool windowfocus --sync " + frame + " key alt+t");
-    std::this_thread::sleep_for(300ms);
+    PressMenuKey(frame, "alt+t");
     Output("xdotool key u");
     ASSERT_TRUE(WaitFor([&] {
         return Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '^Lumvue Pro$' | wc -l") ==

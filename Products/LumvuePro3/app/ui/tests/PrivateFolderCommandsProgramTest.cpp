@@ -40,8 +40,7 @@ protected:
     std::string FromFileMenu(pid_t pid, const std::string& frame, const char* key, const std::string& title) {
         std::string opened;
         for (int attempt = 0; attempt < 3 && opened.empty(); ++attempt) {
-            Output("xdotool windowfocus --sync " + frame + " key alt+f");
-            std::this_thread::sleep_for(300ms);
+            PressMenuKey(frame, "alt+f");
             Output(std::string("xdotool key ") + key);
             opened = FindWindow(pid, title);
         }

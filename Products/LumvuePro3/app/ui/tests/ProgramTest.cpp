@@ -89,8 +89,7 @@ protected:
     std::string OpenFromMenu(pid_t pid, const std::string& window, char menu, char item, const std::string& title) {
         std::string opened;
         for (int attempt = 0; attempt < 3 && opened.empty(); ++attempt) {
-            Output("xdotool windowfocus --sync " + window + " key alt+" + menu);
-            std::this_thread::sleep_for(300ms);
+            PressMenuKey(window, std::string("alt+") + menu);
             Output(std::string("xdotool key ") + item);
             opened = FindWindow(pid, title);
         }
@@ -1000,8 +999,7 @@ TEST_F(ProgramTest, BackAndForwardStepThroughFoldersAndTheLastOneComesBack) {
     EXPECT_TRUE(waitFor(frame, isYellow)) << "the forward button lists trip again";
     Output("xdotool mousemove --window " + frame + " 600 500 click 8");
     EXPECT_TRUE(waitFor(frame, isRed)) << "the back button lists Pictures";
-    Output("xdotool windowfocus --sync " + frame + " key alt+v");
-    std::this_thread::sleep_for(300ms);
+    PressMenuKey(frame, "alt+v");
     Output("xdotool key f");
     EXPECT_TRUE(waitFor(frame, isYellow)) << "View › Forward lists trip";
 
@@ -1041,8 +1039,7 @@ TEST_F(ProgramTest, ViewPropertiesShowsTheSelectedFilesPane) {
     ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated, kPathBoxText), tolerated);
 
     auto viewProperties = [&] {
-        Output("xdotool windowfocus --sync " + frame + " key alt+v");
-        std::this_thread::sleep_for(300ms);
+        PressMenuKey(frame, "alt+v");
         Output("xdotool key p");
         std::this_thread::sleep_for(500ms);
     };
@@ -1126,8 +1123,7 @@ TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
     EXPECT_TRUE(paneShows(0x20, 0xa0, 0x20)) << "the green picture";
     // View › Preview hides the pane; the picture clicked meanwhile shows once the pane is back.
     auto viewPreview = [&] {
-        Output("xdotool windowfocus --sync " + frame + " key alt+v");
-        std::this_thread::sleep_for(300ms);
+        PressMenuKey(frame, "alt+v");
         Output("xdotool key r");
         std::this_thread::sleep_for(500ms);
     };
@@ -1170,8 +1166,7 @@ TEST_F(ProgramTest, CatalogPageKeepsATypedCaptionAndOpensTheKeywordPicker) {
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
     ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated, kPathBoxText), tolerated);
-    Output("xdotool windowfocus --sync " + frame + " key alt+v");
-    std::this_thread::sleep_for(300ms);
+    PressMenuKey(frame, "alt+v");
     Output("xdotool key p");
     std::this_thread::sleep_for(500ms);
     Output("xdotool mousemove --window " + frame + " 314 174 click 1");
@@ -1268,8 +1263,7 @@ TEST_F(ProgramTest, PropertiesPaneShowsAndWritesThePicturesMetadata) {
         if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(wxString(dir) + "/" + name, wxBITMAP_TYPE_PNG);
         return shot;
     };
-    Output("xdotool windowfocus --sync " + frame + " key alt+v");
-    std::this_thread::sleep_for(300ms);
+    PressMenuKey(frame, "alt+v");
     Output("xdotool key p");
     std::this_thread::sleep_for(500ms);
     // b-green in the list's second cell, then a-red in its first.
@@ -1386,8 +1380,7 @@ TEST_F(ProgramTest, ViewerPropertiesPaneShowsTheShownPicturesExif) {
     };
     ASSERT_TRUE(paneShown(true)) << ReadFile(log);
     auto viewProperties = [&] {
-        Output("xdotool windowfocus --sync " + viewer + " key alt+v");
-        std::this_thread::sleep_for(400ms);
+        PressMenuKey(viewer, "alt+v");
         Output("xdotool key p");
         std::this_thread::sleep_for(400ms);
         Output("xdotool key Return");
@@ -1424,8 +1417,7 @@ TEST_F(ProgramTest, ViewMenuTogglesPanesAndAWorkspaceIsListedAfterARestart) {
     const std::string initial = (root_ / "initial.png").string(), hidden = (root_ / "hidden.png").string();
     Shot(frame, "initial.png");
     auto keys = [&](const std::string& sequence) {
-        Output("xdotool windowfocus --sync " + frame + " key alt+v");
-        std::this_thread::sleep_for(300ms);
+        PressMenuKey(frame, "alt+v");
         Output("xdotool key --delay 150 " + sequence);
         std::this_thread::sleep_for(500ms);
     };
@@ -2209,8 +2201,7 @@ TEST_F(ProgramTest, ToolsRotateClockwiseTurnsTheFocusedFileAndItsThumbnail) {
     // The picture clicked takes the focus; then Tools › Rotate Clockwise from the keyboard.
     Output("xdotool mousemove --window " + frame + " 314 174 click 1");
     std::this_thread::sleep_for(300ms);
-    Output("xdotool windowfocus --sync " + frame + " key alt+t");
-    std::this_thread::sleep_for(300ms);
+    PressMenuKey(frame, "alt+t");
     Output("xdotool key c");
     std::string size;
     for (int i = 0; i < 100 && size != "368 480\n"; ++i) {
@@ -2270,8 +2261,7 @@ TEST_F(ProgramTest, ViewerFullScreenAndBarCommandsFromTheMenu) {
     EXPECT_FALSE(FindWindow(first, "^b\\.jpg - Lumvue Pro$").empty()) << "still the viewer, not manage mode";
 
     const auto menu = [&](const char* key) {
-        Output("xdotool windowfocus --sync " + viewer + " key alt+v");
-        std::this_thread::sleep_for(300ms);
+        PressMenuKey(viewer, "alt+v");
         Output(std::string("xdotool key ") + key);
         std::this_thread::sleep_for(500ms);
     };
@@ -2298,8 +2288,7 @@ TEST_F(ProgramTest, ViewerDisplayMenuOpensTheThresholdsAndZoomsToADraggedRectang
     const std::string viewer = FindWindow(first, "^b\\.jpg - Lumvue Pro$");
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
     const auto display = [&](const char* key) {
-        Output("xdotool windowfocus --sync " + viewer + " key alt+d");
-        std::this_thread::sleep_for(300ms);
+        PressMenuKey(viewer, "alt+d");
         Output(std::string("xdotool key ") + key);
     };
     const std::string dialog = OpenFromMenu(first, viewer, 'd', 't', "^Exposure Warnings$");
@@ -2373,8 +2362,7 @@ TEST_P(ProgramThemeTest, AThumbnailClickedInTheListIsSelectedAndTheStatusBarAndP
     EXPECT_TRUE(looks::TextIsReadable(listed, countPane)) << "the list's count";
 
     // View › Properties shows the pane; then the third picture is clicked.
-    Output("xdotool windowfocus --sync " + frame + " key alt+v");
-    std::this_thread::sleep_for(300ms);
+    PressMenuKey(frame, "alt+v");
     Output("xdotool key p");
     std::this_thread::sleep_for(500ms);
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 2 * kCellPitch + 50) + " " +

@@ -91,8 +91,7 @@ protected:
         return frame;
     }
     std::string OpenWizard(const std::string& frame, pid_t pid) {
-        Output("xdotool windowfocus --sync " + frame + " key alt+f");
-        std::this_thread::sleep_for(400ms);
+        PressMenuKey(frame, "alt+f");
         Output("xdotool key c");
         return FindWindow(pid, "^Catalogue Folders$");
     }

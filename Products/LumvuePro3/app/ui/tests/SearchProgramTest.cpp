@@ -50,8 +50,7 @@ TEST_F(SearchProgramTest, FileNameTypedInTheSearchPaneListsThatFileAlone) {
     ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures.png", tolerated, kPathBoxText), tolerated);
 
     // View › Search: the pane shows with the quick search's file-name field taking the keys.
-    Output("xdotool windowfocus --sync " + frame + " key alt+v");
-    std::this_thread::sleep_for(300ms);
+    PressMenuKey(frame, "alt+v");
     Output("xdotool key s");
     std::this_thread::sleep_for(800ms);
     double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-search-pane.png", tolerated, kPathBoxText);
@@ -104,8 +103,7 @@ TEST_F(SearchProgramTest, WordOfACaptionTypedInTheSearchPaneListsThatPictureAlon
     ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures.png", tolerated, kPathBoxText), tolerated);
 
     // The green picture's caption, typed on the catalog tab.
-    Output("xdotool windowfocus --sync " + frame + " key alt+v");
-    std::this_thread::sleep_for(300ms);
+    PressMenuKey(frame, "alt+v");
     Output("xdotool key p");
     std::this_thread::sleep_for(500ms);
     Output("xdotool mousemove --window " + frame + " 411 149 click 1");

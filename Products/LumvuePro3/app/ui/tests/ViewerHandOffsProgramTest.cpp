@@ -72,8 +72,7 @@ TEST_F(ViewerHandOffsProgramTest, ContextMenuOpensWithTheDesktopsProgramAndHelpO
     EXPECT_EQ(ReadFile(record), "1\n" + picture.string() + "\n");
 
     // Help › Contents: the help book beside the program.
-    Output("xdotool windowfocus --sync " + viewer + " key alt+h");
-    std::this_thread::sleep_for(400ms);
+    PressMenuKey(viewer, "alt+h");
     Output("xdotool key c");
     const std::string help = FindWindow(pid, "^Help: ");
     ASSERT_FALSE(help.empty()) << ReadFile(log);
@@ -103,8 +102,7 @@ TEST_F(ViewerHandOffsProgramTest, FileAssociationsMakeOurEntriesTheDefaults) {
     const std::string viewer = FindWindow(pid, "^green\\.jpg - Lumvue Pro$");
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
     std::this_thread::sleep_for(1s);
-    Output("xdotool windowfocus --sync " + viewer + " key alt+t");
-    std::this_thread::sleep_for(400ms);
+    PressMenuKey(viewer, "alt+t");
     Output("xdotool key a");
     const std::string question = FindWindow(pid, "^Lumvue Pro$");
     ASSERT_FALSE(question.empty()) << ReadFile(log);

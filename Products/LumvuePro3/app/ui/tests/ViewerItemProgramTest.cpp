@@ -36,8 +36,7 @@ protected:
     // The viewer's menu of letter `menu`, its item of letter `item` chosen: the window titled
     // `title` that it opens (empty when none comes).
     std::string FromMenu(pid_t pid, const std::string& viewer, char menu, char item, const std::string& title) {
-        Output("xdotool windowfocus --sync " + viewer + " key alt+" + menu);
-        std::this_thread::sleep_for(300ms);
+        PressMenuKey(viewer, std::string("alt+") + menu);
         Output(std::string("xdotool key ") + item);
         return FindWindow(pid, title);
     }
@@ -137,8 +136,7 @@ TEST_F(ViewerItemProgramTest, AutomaticAdvanceStepsThroughTheFolderAndItsSetting
 
     // View › Automatic Advance: with the stored defaults (a step every 2 s, wrapping) the folder's
     // pictures follow each other and the first comes again.
-    Output("xdotool windowfocus --sync " + viewer + " key alt+v");
-    std::this_thread::sleep_for(300ms);
+    PressMenuKey(viewer, "alt+v");
     Output("xdotool key a");
     const std::vector<std::string> titles = TitlesSeen(viewer, 4, 40s);
     EXPECT_EQ(titles, (std::vector<std::string>{"a.jpg - Lumvue Pro", "b.jpg - Lumvue Pro", "c.jpg - Lumvue Pro",
@@ -146,8 +144,7 @@ TEST_F(ViewerItemProgramTest, AutomaticAdvanceStepsThroughTheFolderAndItsSetting
         << ReadFile(log);
 
     // The same item again stops it: no step for longer than two delays.
-    Output("xdotool windowfocus --sync " + viewer + " key alt+v");
-    std::this_thread::sleep_for(300ms);
+    PressMenuKey(viewer, "alt+v");
     Output("xdotool key a");
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(TitlesSeen(viewer, 2, 5s).size(), 1u) << "the advance went on";
@@ -173,8 +170,7 @@ TEST_F(ViewerItemProgramTest, HelpAboutShowsTheProgramsAboutBox) {
         const std::string viewer = FindWindow(pid, "^a\\.jpg - Lumvue Pro$");
         ASSERT_FALSE(viewer.empty()) << ReadFile(log);
         std::this_thread::sleep_for(1s);
-        Output("xdotool windowfocus --sync " + viewer + " key alt+h");
-        std::this_thread::sleep_for(300ms);
+        PressMenuKey(viewer, "alt+h");
         Output("xdotool key a");
         const std::string about = FindWindow(pid, "^About Lumvue Pro$");
         ASSERT_FALSE(about.empty()) << ReadFile(log);

@@ -151,6 +151,8 @@ protected:
             // The folder tree stands on the home folder: the tester's own is not shown.
             {"HOME", "home"}};
         for (const auto& [name, sub] : vars) SetEnvironment(name, (root_ / sub).string());
+        // The programs tell what they show (a test that reads the log names its own file).
+        SetEnvironment("LUMVUE_TEST_EVENTS", (root_ / "events.jsonl").string());
         ::unsetenv("LUMVUE_EXIT_AT_IDLE");
     }
     void TearDown() override {
@@ -174,6 +176,22 @@ protected:
             saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
         }
         ::setenv(name, value.c_str(), 1);
+    }
+
+    // Presses a frame's menu key ("alt+f") and waits until its menu is on screen, as the test
+    // event log tells: a loaded machine gives keys sent earlier to the frame instead. A program
+    // that writes no log gets 300 ms.
+    void PressMenuKey(const std::string& window, const std::string& altKey) {
+        const char* log = std::getenv("LUMVUE_TEST_EVENTS");
+        const auto opened = [&] {
+            int count = 0;
+            std::ifstream in(log ? log : "");
+            for (std::string line; std::getline(in, line);) count += line.find("\"event\":\"menu opened\"") != std::string::npos;
+            return count;
+        };
+        const int before = opened();
+        Output("timeout 5 xdotool windowfocus --sync " + window + " key " + altKey);
+        if (!WaitUntil([&] { return opened() > before; }, 5s, 50ms)) std::this_thread::sleep_for(300ms);
     }
 
     // Spawns `program` (the harness's own when empty) with `args`, its stderr appended to `log`,
