@@ -314,5 +314,7 @@ int WriteIndexHeld(DATA4* d);
 int MarkChanged(DATA4* d);          // same, the caller holding the index lock
 int ParseHeader(DATA4* d, int64_t fileSize);
 int BuildTagsFromInfo(DATA4* d, const TAG4INFO* tags, std::vector<std::unique_ptr<TAG4>>& out);
+// Remembers the stamped record `rec` about to be written, when its file is followed.
+void NoteOwnWrite(DATA4* d, long rec);
 
 }  // namespace xbase

@@ -328,6 +328,7 @@ int FlushRecord(DATA4* d) {
         tempLock = true;
     }
     ApplyTimestamp(d);
+    NoteOwnWrite(d, d->recNo);  // before the file holds it: a watcher never takes it for another's
     int rc = WriteMemos(d, false);
     if (rc == 0) rc = WriteRecordAndKeys(d, d->recNo, false);
     if (rc == r4unique) {
@@ -805,6 +806,7 @@ int d4append(DATA4* d) {
         if ((rc = StoreDescriptor(d, f)) < 0) return rc;
     }
     if (d->autoTimestamp && d->autoTimestamp->marker == r4autoTimestamp) ApplyTimestamp(d);
+    NoteOwnWrite(d, rec);
     if ((rc = WriteMemos(d, true)) < 0) return rc;
     rc = WriteRecordAndKeys(d, rec, true);
     if (rc < 0 || rc == r4unique) return rc;
