@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "Browser/StoreWorker.h"
 #include "Data/Asset.h"
 #include "Data/DirEntry.h"
 #include "Foundation/TestEvents.h"
-#include "Foundation/ThreadLib.h"
 #include "Win/TextCodec.h"
 
 namespace {
@@ -72,13 +72,7 @@ bool StartAssetReloadWorker(CThreadStore& store, CDirRefTable items,
                             std::function<void(const std::vector<uint32_t>&)> done) {
     auto* job = new AssetReloadJob{CThreadStore::QuitPtr(new CThreadStore::CQuitThread), std::move(items), std::move(done)};
     CThreadStore::QuitPtr record = job->record;
-    const uint32_t tid = ThreadLib::CreateSuspendedThread(AssetReloadWorker, job);
-    if (!tid) {
-        delete job;
-        return false;
-    }
-    ThreadLib::SetPriority(tid, CThreadStore::kWorkerPriority);
-    store.AddThread(record, tid);
-    ThreadLib::StartThread(tid);
-    return true;
+    if (StartStoreWorker(store, record, AssetReloadWorker, job)) return true;
+    delete job;
+    return false;
 }

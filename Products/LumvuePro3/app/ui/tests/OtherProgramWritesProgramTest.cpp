@@ -115,7 +115,10 @@ TEST_F(OtherProgramWritesProgramTest, ARatingWrittenThroughAnotherConnectionShow
 
     Output("timeout 5 xdotool windowfocus --sync " + frame + " key ctrl+q");
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
-    EXPECT_EQ(events_.LinesOf("catalog values read again").size(), 1u) << events_.Since();
+    // Once over the whole run: the program's own cataloguing of the picture at the start, and its
+    // own writes since, never came back as another program's.
+    const TestEventLog wholeRun(events_.File());
+    EXPECT_EQ(wholeRun.LinesOf("catalog values read again").size(), 1u) << wholeRun.Since();
     const std::string assets = CatalogAssets();
     EXPECT_NE(assets.find("harbour.jpg|" + std::to_string(id) + "|3|Written elsewhere"), std::string::npos) << assets;
 }
