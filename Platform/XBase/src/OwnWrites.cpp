@@ -50,14 +50,28 @@ int64_t StampInRecord(const DATA4* d) {
 
 namespace xbase {
 
-void NoteOwnWrite(DATA4* d, long rec) {
-    if (g_followedCount.load(std::memory_order_acquire) == 0) return;
-    if (!d->autoTimestamp || d->autoTimestamp->marker != r4autoTimestamp) return;
+int64_t NoteOwnWrite(DATA4* d, long rec) {
+    if (g_followedCount.load(std::memory_order_acquire) == 0) return 0;
+    if (!d->autoTimestamp || d->autoTimestamp->marker != r4autoTimestamp) return 0;
+    struct stat st{};
+    if (fstat(d->dbf.fd(), &st) != 0) return 0;
+    std::lock_guard lock(g_lock);
+    const auto file = g_files.find({uint64_t(st.st_dev), uint64_t(st.st_ino)});
+    if (file == g_files.end()) return 0;
+    const int64_t stamp = StampInRecord(d);
+    file->second.stamps[rec] = stamp;
+    return stamp;
+}
+
+void ForgetOwnWrite(DATA4* d, long rec, int64_t stamp) {
+    if (stamp == 0) return;
     struct stat st{};
     if (fstat(d->dbf.fd(), &st) != 0) return;
     std::lock_guard lock(g_lock);
     const auto file = g_files.find({uint64_t(st.st_dev), uint64_t(st.st_ino)});
-    if (file != g_files.end()) file->second.stamps[rec] = StampInRecord(d);
+    if (file == g_files.end()) return;
+    const auto noted = file->second.stamps.find(rec);
+    if (noted != file->second.stamps.end() && noted->second == stamp) file->second.stamps.erase(noted);
 }
 
 }  // namespace xbase
