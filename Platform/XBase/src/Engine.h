@@ -314,5 +314,9 @@ int WriteIndexHeld(DATA4* d);
 int MarkChanged(DATA4* d);          // same, the caller holding the index lock
 int ParseHeader(DATA4* d, int64_t fileSize);
 int BuildTagsFromInfo(DATA4* d, const TAG4INFO* tags, std::vector<std::unique_ptr<TAG4>>& out);
+// Remembers the stamped record `rec` about to be written, when its file is followed; the stamp
+// noted, or 0. A write that then fails forgets it again.
+int64_t NoteOwnWrite(DATA4* d, long rec);
+void ForgetOwnWrite(DATA4* d, long rec, int64_t stamp);
 
 }  // namespace xbase

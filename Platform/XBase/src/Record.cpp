@@ -328,8 +328,11 @@ int FlushRecord(DATA4* d) {
         tempLock = true;
     }
     ApplyTimestamp(d);
+    // Noted before the file holds it: a watcher never takes it for another program's.
+    const int64_t noted = NoteOwnWrite(d, d->recNo);
     int rc = WriteMemos(d, false);
     if (rc == 0) rc = WriteRecordAndKeys(d, d->recNo, false);
+    if (rc != 0) ForgetOwnWrite(d, d->recNo, noted);
     if (rc == r4unique) {
         d->record = d->oldRecord;
         ResetMemos(d);
@@ -805,9 +808,11 @@ int d4append(DATA4* d) {
         if ((rc = StoreDescriptor(d, f)) < 0) return rc;
     }
     if (d->autoTimestamp && d->autoTimestamp->marker == r4autoTimestamp) ApplyTimestamp(d);
-    if ((rc = WriteMemos(d, true)) < 0) return rc;
-    rc = WriteRecordAndKeys(d, rec, true);
-    if (rc < 0 || rc == r4unique) return rc;
+    const int64_t noted = NoteOwnWrite(d, rec);
+    if ((rc = WriteMemos(d, true)) < 0 || (rc = WriteRecordAndKeys(d, rec, true)) < 0 || rc == r4unique) {
+        ForgetOwnWrite(d, rec, noted);
+        return rc;
+    }
     d->recCount = rec;
     if (!d->exclusive && !d->tableLocked) {
         int h = WriteHeader(d);

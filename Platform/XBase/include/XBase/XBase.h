@@ -196,6 +196,16 @@ long d4changeCounter(DATA4* d);
 // what a caller learnt from the table's tags holds while it stays the same. 0, or an error.
 int d4seenChanges(DATA4* d, uint64_t* generation);
 
+// This process's own writes to a data file, so that a watcher of the file can tell another
+// program's writes from ours. While a file (by device and inode) is followed, each record this
+// process writes there is remembered with the time stamp the write gives it (UTC milliseconds,
+// as in the record), noted before the record reaches the file. Following is counted: each
+// `on` 1 needs an `on` 0. The answer is 0.
+int code4followOwnWrites(uint64_t device, uint64_t inode, int on);
+// 1 when this process's last write of `recNo` in the followed file gave it `stamp`, else 0. The
+// record is forgotten unless its noted write is newer than `stamp` (not in the file yet).
+int code4takeOwnWrite(uint64_t device, uint64_t inode, long recNo, int64_t stamp);
+
 // ---- Records ----
 int d4top(DATA4* d);
 int d4bottom(DATA4* d);

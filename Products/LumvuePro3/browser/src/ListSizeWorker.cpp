@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "Browser/StoreWorker.h"
 #include "Data/DirEntry.h"
-#include "Foundation/ThreadLib.h"
 
 namespace {
 struct ListSizeJob {
@@ -32,13 +32,7 @@ bool StartListSizeWorker(CThreadStore& store, CDirRefTable items, std::function<
     store.StopAllThreads(1);
     auto* job = new ListSizeJob{CThreadStore::QuitPtr(new CThreadStore::CQuitThread), std::move(items), std::move(done)};
     CThreadStore::QuitPtr record = job->record;
-    const uint32_t tid = ThreadLib::CreateSuspendedThread(ListSizeWorker, job);
-    if (!tid) {
-        delete job;
-        return false;
-    }
-    ThreadLib::SetPriority(tid, CThreadStore::kWorkerPriority);
-    store.AddThread(record, tid);
-    ThreadLib::StartThread(tid);
-    return true;
+    if (StartStoreWorker(store, record, ListSizeWorker, job)) return true;
+    delete job;
+    return false;
 }

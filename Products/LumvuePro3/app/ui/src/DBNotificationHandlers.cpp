@@ -4,6 +4,7 @@
 
 #include <wx/event.h>
 
+#include "BrowserUI/FrameNotices.h"
 #include "Catalog/connection/DBUpdateNotif.h"
 #include "LumvueAppUI/WindowRegistry.h"
 
@@ -18,15 +19,24 @@ void CDBNotificationHandlers::Unregister(uint32_t windowID) {
     m_frames.erase(std::remove(m_frames.begin(), m_frames.end(), windowID), m_frames.end());
 }
 
+std::vector<uint32_t> CDBNotificationHandlers::Frames() {
+    std::lock_guard lock(m_lock);
+    return m_frames;
+}
+
+void CDBNotificationHandlers::NotifyAssetWrittenElsewhere(int64_t assetID) {
+    for (uint32_t frame : Frames()) {
+        auto* event = new AssetNoticeEvent(assetID);
+        event->SetInt(1);
+        event->SetExtraLong(CDBUpdateNotif::kAllDates);
+        m_windows.Post(frame, event);
+    }
+}
+
 int CDBNotificationHandlers::Handle(CNotification* notification) {
     const auto* update = dynamic_cast<const CDBUpdateNotif*>(notification);
     if (!update) return 1;
-    std::vector<uint32_t> frames;
-    {
-        std::lock_guard lock(m_lock);
-        frames = m_frames;
-    }
-    for (uint32_t frame : frames) {
+    for (uint32_t frame : Frames()) {
         auto* event = new wxThreadEvent(wxEVT_THREAD, kAssetsUpdatedMessage);
         event->SetInt(update->Value);
         event->SetExtraLong(update->Mask);

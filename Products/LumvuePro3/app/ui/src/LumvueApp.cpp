@@ -15,6 +15,7 @@
 #include "BrowserUI/Browser.h"
 #include "BrowserNavigationUI/FileListImageLists.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
+#include "Catalog/connection/AssetChangeWatcher.h"
 #include "Catalog/records/DBStatus.h"
 #include "Catalog/requests/RequestLayer.h"
 #include "Catalog/tables/CatalogStrings.h"
@@ -318,7 +319,10 @@ std::unique_ptr<CDataManager> CLumvueApp::OpenCatalog() {
     // Which metadata each image type carries (the date taken of a JPEG among them) is known
     // before the metadata handler loads: without it no record answers a scheme field.
     if (m_plugIns) dataManager->SetMetadataFormats(EncoderMetadataFormats(*m_plugIns));
-    if (dataManager->OpenDatabase()) return dataManager;
+    if (dataManager->OpenDatabase()) {
+        WatchOtherProgramsWrites(path);
+        return dataManager;
+    }
     // The hook has shown 17095; the program runs on without a catalog.
     dataManager.reset();
     m_catalog.reset();
@@ -330,7 +334,20 @@ void CLumvueApp::OnNotificationTimer(wxTimerEvent&) {
         m_notificationTimer.StartOnce(kHeldBackDelayMs);
 }
 
+void CLumvueApp::WatchOtherProgramsWrites(const std::wstring& catalogFolder) {
+    // The watcher's thread reaches the handlers, which only post: it ends before they go.
+    m_assetWatcher = std::make_unique<CAssetChangeWatcher>(
+        std::filesystem::path(catalogFolder), [this](const std::vector<int64_t>& assetIDs) {
+            for (const int64_t id : assetIDs) m_notifications->NotifyAssetWrittenElsewhere(id);
+        });
+    if (!m_assetWatcher->Start()) {
+        startup::LogLine(L"other programs' writes to the catalog are not followed: " + catalogFolder);
+        m_assetWatcher.reset();
+    }
+}
+
 void CLumvueApp::CloseCatalog() {
+    m_assetWatcher.reset();
     // After the last data manager: a late request then answers 512 and touches no freed pool.
     m_catalog.reset();
     // Once stopped, no request runs that could call the held-back hook or the handlers.

@@ -8,6 +8,8 @@
 
 #include <wx/app.h>
 
+#include "BrowserUI/FrameNotices.h"
+#include "Catalog/connection/DBUpdateNotif.h"
 #include "Catalog/requests/RequestLayer.h"
 #include "Catalog/tables/CatalogStrings.h"
 #include "Data/RequestLayerCatalog.h"
@@ -83,4 +85,28 @@ TEST(DBNotificationHandlers, WritesReachRegisteredFrames) {
     layer.Stop();
     SetDefaultResourceModule(saved);
     fs::remove_all(folder);
+}
+
+// A notice of one asset that another program wrote reaches the frame naming the asset; the
+// catalog's own notices name none.
+TEST(DBNotificationHandlers, AnotherProgramsAssetNoticeNamesTheAsset) {
+    CWindowRegistry windows;
+    CDBNotificationHandlers handlers(windows);
+    wxEvtHandler frame;
+    std::vector<std::pair<int, int64_t>> received;  // value, asset (0: none named)
+    frame.Bind(wxEVT_THREAD, [&](wxThreadEvent& event) {
+        const auto* notice = dynamic_cast<const AssetNoticeEvent*>(&event);
+        received.emplace_back(event.GetInt(), notice ? notice->assetID : 0);
+    }, CDBNotificationHandlers::kAssetsUpdatedMessage);
+    const uint32_t windowID = windows.Register(&frame);
+    handlers.Register(windowID);
+    CDBUpdateNotif own(L"/catalog");
+    own.Mask = CDBUpdateNotif::kAllDates;
+    std::thread([&] {
+        handlers.Handle(&own);
+        handlers.NotifyAssetWrittenElsewhere(42);
+    }).join();
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(received, (std::vector<std::pair<int, int64_t>>{{1, 0}, {1, 42}}));
+    windows.Unregister(windowID);
 }

@@ -4,12 +4,15 @@
 // use around them (stopping and resuming the browsing, one frame only, the tray icon, a folder
 // brought in line with the disk).
 #include <algorithm>
+#include <atomic>
 
 #include <wx/app.h>
 
+#include "Browser/AssetReloadWorker.h"
 #include "BrowserUI/AnimateControl.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/ExcludedFoldersProgressDialog.h"
+#include "BrowserUI/FrameNotices.h"
 #include "BrowserUI/ImageBasket.h"
 #include "ChromeUI/DockingPanes.h"
 #include "Data/BrowseAndScanManager.h"
@@ -39,7 +42,17 @@ bool IsAtOrBelow(const std::wstring& path, const std::wstring& folder) {
     if (folder.empty() || path.compare(0, folder.size(), folder) != 0) return false;
     return path.size() == folder.size() || folder.back() == L'/' || path[folder.size()] == L'/';
 }
+
+std::atomic<bool> g_acquireWizardRunning{false};
+AcquireHandOver& TheAcquireHandOver() {
+    static AcquireHandOver handOver;
+    return handOver;
+}
 }  // namespace
+
+bool IsAcquireWizardRunning() { return g_acquireWizardRunning.load(); }
+void SetAcquireWizardRunning(bool running) { g_acquireWizardRunning.store(running); }
+void SetAcquireHandOver(AcquireHandOver handOver) { TheAcquireHandOver() = std::move(handOver); }
 
 void CBrowser::BindWorkerMessages() {
     for (int message : {kBrowseFinishedMessage, kItemUpdatedByIDMessage, kScanResultsMessage, kScanProgressMessage,
@@ -49,6 +62,14 @@ void CBrowser::BindWorkerMessages() {
     Bind(wxEVT_THREAD, &CBrowser::OnFolderChanged, this, kFolderChangeMessage);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RefreshChangedFolders(); }, kChangedFoldersTimer);
     Bind(wxEVT_THREAD, &CBrowser::OnDriveEvent, this, kDriveEventMessage);
+    Bind(wxEVT_THREAD,
+         [this](wxThreadEvent& event) {
+             // The record goes with the event, whether the hand-over runs or not.
+             if (IsAcquireWizardRunning()) return;
+             const AcquirePayload record = event.GetPayload<AcquirePayload>();
+             if (const AcquireHandOver& handOver = TheAcquireHandOver()) handOver(*this, event.GetInt(), record);
+         },
+         kAcquireMessage);
     // The catalog's asset notice reaches the frame only by post; the panes hear it as kind 35.
     Bind(wxEVT_THREAD,
          [this](wxThreadEvent& event) {
@@ -56,6 +77,18 @@ void CBrowser::BindWorkerMessages() {
              update.kind = kUpdateDatabaseAsset;
              update.value = event.GetInt();
              Notify(update);
+             // Another program wrote the asset: its listed items are read again on a worker of the
+             // frame's store (which the frame waits for before it goes) and redrawn.
+             const auto* notice = dynamic_cast<const AssetNoticeEvent*>(&event);
+             CDirRefTable items = notice ? ItemsOfAsset(ListedItems(), notice->assetID) : CDirRefTable();
+             if (items.GetCount() > 0)
+                 StartAssetReloadWorker(m_threadStore, std::move(items), [this](const std::vector<uint32_t>& ids) {
+                     for (uint32_t id : ids) {
+                         auto* redraw = new wxThreadEvent(wxEVT_THREAD, kItemUpdatedByIDMessage);
+                         redraw->SetInt(int(id));
+                         wxQueueEvent(this, redraw);
+                     }
+                 });
          },
          kAssetsUpdatedMessage);
 }

@@ -21,6 +21,7 @@
 #include "BrowserNavigationUI/ViewFilterCtrl.h"
 #include "BrowserUI/AnimateControl.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/FrameNotices.h"
 #include "ChromeUI/LumvueStatusBar.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
@@ -266,6 +267,50 @@ TEST_F(WorkerMessages, TheCatalogsAssetNoticeReachesThePanesAsKind35) {
     Post(*frame_, kAssetsUpdatedMessage, 7);
     EXPECT_EQ(recorder.values, std::vector<int32_t>{7});
     frame_->RemoveObserver(&recorder);
+}
+
+// The hand-over to the acquire wizard runs only while no wizard runs; its record goes with the
+// event either way. The wizard and its hand-over are the import subsystem's: a fake stands in.
+TEST_F(WorkerMessages, AnAcquireHandOverWhileAWizardRunsFreesItsRecordAndDoesNothingElse) {
+    std::vector<std::pair<int, std::wstring>> handedOver;
+    SetAcquireHandOver([&](CBrowser& frame, int value, const AcquirePayload& record) {
+        EXPECT_EQ(&frame, frame_);
+        handedOver.emplace_back(value, record ? record->path : L"(none)");
+    });
+    const auto postAcquire = [&](int value, AcquirePayload record) {
+        auto* event = new wxThreadEvent(wxEVT_THREAD, kAcquireMessage);
+        event->SetInt(value);
+        event->SetPayload(std::move(record));
+        wxQueueEvent(frame_, event);
+        Settle(2);
+    };
+    struct Row {
+        bool running;
+        int value;
+        const wchar_t* path;  // null: no record
+        size_t handOvers;     // the fake's calls after the row
+    };
+    const Row rows[] = {
+        {true, 5, L"/media/card", 0},
+        {true, 6, nullptr, 0},
+        {false, 7, L"/media/card", 1},
+        {false, 8, nullptr, 2},
+    };
+    for (const Row& row : rows) {
+        SetAcquireWizardRunning(row.running);
+        std::weak_ptr<AcquireRecord> watched;
+        AcquirePayload record;
+        if (row.path) {
+            record = std::make_shared<AcquireRecord>(AcquireRecord{0, row.path});
+            watched = record;
+        }
+        postAcquire(row.value, std::move(record));
+        EXPECT_EQ(handedOver.size(), row.handOvers) << row.value;
+        EXPECT_TRUE(watched.expired()) << "the record of " << row.value << " is freed with its event";
+    }
+    SetAcquireWizardRunning(false);
+    SetAcquireHandOver(nullptr);
+    EXPECT_EQ(handedOver, (std::vector<std::pair<int, std::wstring>>{{7, L"/media/card"}, {8, L"(none)"}}));
 }
 
 TEST_F(WorkerMessages, SeveralFramesAreRefusedAndTheTrayIconHidesWithoutTheOption) {

@@ -23,8 +23,13 @@ public:
     void Unregister(uint32_t windowID);
 
     int Handle(CNotification* notification) override;
+    // Another program wrote the asset (the catalog's watcher, on its thread): the frames get the
+    // asset notice naming it, with the value and mask of a change of any of its dates.
+    void NotifyAssetWrittenElsewhere(int64_t assetID);
 
 private:
+    std::vector<uint32_t> Frames();
+
     CWindowRegistry& m_windows;
     std::mutex m_lock;  // the frames; never held while a frame is reached
     std::vector<uint32_t> m_frames;

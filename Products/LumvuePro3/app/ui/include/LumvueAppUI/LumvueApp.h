@@ -26,6 +26,7 @@
 
 class CBrowser;
 class CComponentHost;
+class CAssetChangeWatcher;
 class CDBNotificationHandlers;
 class CRequestLayerCatalog;
 class RequestLayer;
@@ -217,6 +218,7 @@ private:
     // The data manager of the program's catalog, made when no frame record holds it.
     CDataManager* CatalogDataManager();
     void CloseCatalog();
+    void WatchOtherProgramsWrites(const std::wstring& catalogFolder);
     void OnNotificationTimer(wxTimerEvent& event);
     static constexpr int kHeldBackDelayMs = 600;  // past the layer's 500 ms hold-back
 
@@ -226,6 +228,8 @@ private:
     std::unique_ptr<RequestLayer> m_requestLayer;
     std::unique_ptr<CDBNotificationHandlers> m_notifications;
     std::unique_ptr<CRequestLayerCatalog> m_catalog;  // the seam of the catalog's data manager
+    // Other programs' writes to the open catalog's assets, told to the frames as asset notices.
+    std::unique_ptr<CAssetChangeWatcher> m_assetWatcher;
     CCatalogConnectionMode m_connectionMode;          // read-only connections for a read-only catalog
     CatalogAccess m_catalogAccess = CatalogAccess::kWritable;
     wxTimer m_notificationTimer;                      // delivers notifications the layer held back

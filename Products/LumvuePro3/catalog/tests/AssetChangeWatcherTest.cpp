@@ -1,0 +1,130 @@
+// Another process's writes to the asset table reach the watcher once each; this process's own
+// writes never do.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+#include "AssetTestFixture.h"
+#include "Catalog/connection/AssetChangeWatcher.h"
+
+namespace {
+
+using namespace assettest;
+
+class AssetChangeWatcherTest : public AssetRecordsTest {
+protected:
+    // The asset IDs the watcher reported, with how often.
+    struct Reports {
+        std::mutex lock;
+        std::condition_variable arrived;
+        std::map<int64_t, int> counts;
+        bool WaitFor(int64_t id) {
+            std::unique_lock guard(lock);
+            return arrived.wait_for(guard, std::chrono::seconds(20), [&] { return counts.count(id) > 0; });
+        }
+        std::map<int64_t, int> Counts() {
+            std::lock_guard guard(lock);
+            return counts;
+        }
+    };
+
+    std::unique_ptr<CAssetChangeWatcher> Watch(Reports& reports) {
+        auto watcher = std::make_unique<CAssetChangeWatcher>(folder, [&reports](const std::vector<int64_t>& ids) {
+            std::lock_guard guard(reports.lock);
+            for (int64_t id : ids) ++reports.counts[id];
+            reports.arrived.notify_all();
+        });
+        EXPECT_TRUE(watcher->Start());
+        return watcher;
+    }
+
+    // Sets the ratings through a connection of a process of its own.
+    int RateInOtherProcess(const std::vector<std::pair<int64_t, int>>& ratings) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            CDBConnection other;
+            if (other.Connect(wide.c_str(), CDBConnectionCore::kShared) != CDBS_SUCCESS) ::_exit(2);
+            CDBAssetTable* table = other.GetCore().GetTableManager()->GetAssetTable();
+            for (const auto& [id, rating] : ratings) {
+                CDBAssetRec rec;
+                if (table->AssetExists(id) != CDBS_SUCCESS || table->ReadAssetFields(&rec, kEverything, kAllSecond) != CDBS_SUCCESS)
+                    ::_exit(3);
+                rec.Rating = rating;
+                rec.ChangedMask[0] = AssetMask1::Rating;
+                if (table->EditRecord(rec) != CDBS_SUCCESS) ::_exit(4);
+            }
+            other.Disconnect();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    void Rate(int64_t id, int rating) {
+        CDBAssetRec rec;
+        ASSERT_EQ(Read(id, rec), CDBS_SUCCESS);
+        rec.Rating = rating;
+        rec.ChangedMask[0] = AssetMask1::Rating;
+        ASSERT_EQ(assets->EditRecord(rec), CDBS_SUCCESS);
+    }
+};
+
+TEST_F(AssetChangeWatcherTest, AnotherProcessesWriteIsReportedOnceAndOursNever) {
+    int64_t ours = 0, theirs = 0, twice = 0, last = 0;
+    ASSERT_EQ(Add(L"ours.jpg", &ours), CDBS_SUCCESS);
+    ASSERT_EQ(Add(L"theirs.jpg", &theirs), CDBS_SUCCESS);
+    ASSERT_EQ(Add(L"twice.jpg", &twice), CDBS_SUCCESS);
+    ASSERT_EQ(Add(L"last.jpg", &last), CDBS_SUCCESS);
+    Reports reports;
+    auto watcher = Watch(reports);
+
+    Rate(ours, 3);                                                   // this process: no echo
+    ASSERT_EQ(RateInOtherProcess({{theirs, 4}, {twice, 1}, {twice, 2}}), 0);  // one burst
+    ASSERT_TRUE(reports.WaitFor(theirs));
+    Rate(ours, 5);
+    // A later write of the other process: everything before it has been looked at by then.
+    ASSERT_EQ(RateInOtherProcess({{last, 1}}), 0);
+    ASSERT_TRUE(reports.WaitFor(last));
+    watcher->Stop();
+
+    EXPECT_EQ(reports.Counts(), (std::map<int64_t, int>{{theirs, 1}, {twice, 1}, {last, 1}}));
+    CDBAssetRec back;
+    ASSERT_EQ(Read(twice, back), CDBS_SUCCESS);
+    EXPECT_EQ(back.Rating, 2);
+}
+
+TEST_F(AssetChangeWatcherTest, AnAssetAddedByAnotherProcessIsReported) {
+    Reports reports;
+    auto watcher = Watch(reports);
+    int64_t added = 0;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        CDBConnection other;
+        if (other.Connect(wide.c_str(), CDBConnectionCore::kShared) != CDBS_SUCCESS) ::_exit(2);
+        CDBAssetRec rec;
+        Prepare(rec, folderA, L"new.jpg");
+        ::_exit(other.GetCore().GetTableManager()->GetAssetTable()->AddRecord(rec) == CDBS_SUCCESS ? 0 : 3);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(assets->FindAssetByName(folderA, L"new.jpg", &added), CDBS_SUCCESS);
+    EXPECT_TRUE(reports.WaitFor(added));
+}
+
+TEST(AssetChangeWatcher, AFolderWithoutAnAssetTableIsRefused) {
+    const auto empty = fs::temp_directory_path() / ("no-catalog-" + std::to_string(::getpid()));
+    fs::create_directories(empty);
+    CAssetChangeWatcher watcher(empty, [](const std::vector<int64_t>&) {});
+    EXPECT_FALSE(watcher.Start());
+    CAssetChangeWatcher missing(empty / "gone", [](const std::vector<int64_t>&) {});
+    EXPECT_FALSE(missing.Start());
+    fs::remove_all(empty);
+}
+
+}  // namespace
