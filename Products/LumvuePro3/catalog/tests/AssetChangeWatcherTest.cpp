@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -115,6 +116,25 @@ TEST_F(AssetChangeWatcherTest, AnAssetAddedByAnotherProcessIsReported) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ASSERT_EQ(assets->FindAssetByName(folderA, L"new.jpg", &added), CDBS_SUCCESS);
     EXPECT_TRUE(reports.WaitFor(added));
+}
+
+// A damaged header's record count is taken only as far as the file holds records: a look costs
+// what the file is, not what the header claims.
+TEST_F(AssetChangeWatcherTest, ADamagedRecordCountIsNotBelieved) {
+    int64_t id = 0;
+    ASSERT_EQ(Add(L"one.jpg", &id), CDBS_SUCCESS);
+    const fs::path copy = fs::temp_directory_path() / ("damaged-catalog-" + std::to_string(::getpid()));
+    fs::create_directories(copy);
+    fs::copy_file(folder / "Asset.dbf", copy / "Asset.dbf", fs::copy_options::overwrite_existing);
+    {
+        std::fstream table(copy / "Asset.dbf", std::ios::in | std::ios::out | std::ios::binary);
+        table.seekp(4);
+        table.write("\xff\xff\xff\xff", 4);
+    }
+    CAssetChangeWatcher watcher(copy, [](const std::vector<int64_t>&) { ADD_FAILURE() << "nothing changed"; });
+    EXPECT_TRUE(watcher.Start());
+    watcher.Stop();
+    fs::remove_all(copy);
 }
 
 TEST(AssetChangeWatcher, AFolderWithoutAnAssetTableIsRefused) {

@@ -41,11 +41,14 @@ struct TableLayout {
 
 bool ReadLayout(int fd, TableLayout& layout) {
     unsigned char head[32];
-    if (pread(fd, head, sizeof head, 0) != ssize_t(sizeof head)) return false;
+    struct stat st{};
+    if (pread(fd, head, sizeof head, 0) != ssize_t(sizeof head) || fstat(fd, &st) != 0) return false;
     layout.count = Le32(head + 4);
     layout.headerLen = uint32_t(head[8]) | uint32_t(head[9]) << 8;
     layout.recordLen = uint32_t(head[10]) | uint32_t(head[11]) << 8;
-    if (layout.headerLen < 33 || layout.recordLen < 2) return false;
+    if (layout.headerLen < 33 || layout.recordLen < 2 || off_t(layout.headerLen) > st.st_size) return false;
+    // A damaged header's count is never believed beyond the records the file can hold.
+    layout.count = uint32_t(std::min<uint64_t>(layout.count, uint64_t(st.st_size - layout.headerLen) / layout.recordLen));
     std::string descriptors(layout.headerLen - 32, '\0');
     if (pread(fd, descriptors.data(), descriptors.size(), 32) != ssize_t(descriptors.size())) return false;
     bool stamp = false, id = false;
