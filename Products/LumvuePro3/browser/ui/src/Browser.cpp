@@ -805,3 +805,12 @@ bool CBrowser::SelectListedPath(const std::wstring& path) {
         }
     return false;
 }
+
+void CBrowser::OnPrivateFolderClosed() {
+    if (auto* pane = dynamic_cast<CPrivateFolderTreeBar*>(FindDockingPane("PrivateFolders"))) pane->ClosePrivateFolder();
+    // The list leaves the private folder, and the history forgets it.
+    if (CViewFilter* filter = GetViewFilter()) filter->RemovePrivateFolders();
+    // No private item stays in view in the basket.
+    if (auto* basket = dynamic_cast<CImageBasketBar*>(FindDockingPane("ImageBasket")); basket && basket->GetBasket())
+        basket->GetBasket()->RemovePrivateItems();
+}

@@ -19,7 +19,6 @@
 
 #include "Browser/HandOverRules.h"
 #include "BrowserNavigation/CatalogRequest.h"
-#include "BrowserTreesUI/FavoritesTreeBar.h"
 #include "BrowserUI/ImageBasket.h"
 #include "ChromeUI/SoundAnnotationPlayer.h"
 #include "Data/Asset.h"
@@ -28,6 +27,7 @@
 #include "FileListUI/FileListController.h"
 #include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/AssociationQuestion.h"
 #include "FoundationUI/DesktopOpener.h"
 #include "FoundationUI/HtmlHelp.h"
@@ -109,28 +109,28 @@ void AddHandOverMenus(MenuModel& menus) {
         // Before the separator that leads to Exit.
         auto at = std::find_if(file->items.rbegin(), file->items.rend(), [](const MenuItem& i) { return i.separator; });
         std::vector<MenuItem> added = {
-            MenuItem::Popup(L"&Acquire", {MenuItem::Command(kAcquireImagesCommand, L"&Get Photos..."),
+            MenuItem::Popup(L"Ac&quire", {MenuItem::Command(kAcquireImagesCommand, L"&Get Photos..."),
                                           MenuItem::Command(kImportFromFolderCommand, L"Import from &Folder..."),
                                           MenuItem::Command(kImportFromScannerCommand, L"Import from &Scanner..."),
                                           MenuItem::Command(kImportFromDeviceCommand, L"Import from &Device..."),
                                           MenuItem::Command(kAcquireScannerCommand, L"Scanner &Wizard..."),
-                                          MenuItem::Command(kAcquirePhoneCommand, L"From &Mobile Phone...")}),
-            MenuItem::Separator()};
+                                          MenuItem::Command(kAcquirePhoneCommand, L"From &Mobile Phone...")})};
         file->items.insert(at == file->items.rend() ? file->items.end() : (at + 1).base(), added.begin(), added.end());
     }
     if (MenuItem* tools = FindMenu(menus, L"&Tools")) {
         auto at = std::find_if(tools->items.rbegin(), tools->items.rend(), [](const MenuItem& i) { return i.separator; });
         std::vector<MenuItem> added = {
-            MenuItem::Popup(L"Picture &Sound", {MenuItem::Command(kSoundPlayCommand, L"&Play"),
+            MenuItem::Separator(),
+            MenuItem::Popup(L"Picture Sou&nd", {MenuItem::Command(kSoundPlayCommand, L"&Play"),
                                                MenuItem::Command(kSoundStopCommand, L"&Stop"),
                                                MenuItem::Command(kSoundToggleCommand, L"Play or S&top"),
                                                MenuItem::Separator(),
                                                MenuItem::Command(kSoundEditCommand, L"&Record or Edit..."),
                                                MenuItem::Command(kSoundDeleteCommand, L"&Delete")}),
-            MenuItem::Command(kPhotoFrameCommand, L"Show in &Photo Frame"),
+            MenuItem::Command(kPhotoFrameCommand, L"Show in Photo &Frame"),
             MenuItem::Command(kDeviceDetectorCommand, L"De&vice Detector"),
             MenuItem::Command(kVideoWizardCommand, L"&Video Disc Wizard..."),
-            MenuItem::Command(kScreenCaptureCommand, L"Screen Ca&pture..."),
+            MenuItem::Command(kScreenCaptureToolCommand, L"Screen Ca&pture..."),
             MenuItem::Command(kUploaderCommand, L"Share &Online..."),
             MenuItem::Command(kFileAssociationsCommand, L"File &Associations..."),
             MenuItem::Command(kFileExtensionsCommand, L"File E&xtensions..."),
@@ -138,7 +138,7 @@ void AddHandOverMenus(MenuModel& menus) {
         tools->items.insert(at == tools->items.rend() ? tools->items.end() : (at + 1).base(), added.begin(), added.end());
     }
     menus.menus.push_back(MenuItem::Popup(
-        L"&Help", {MenuItem::Command(kHelpContentsCommand, L"&Contents\tF1"),
+        L"&Help", {MenuItem::Command(kContextHelpCommand, L"&Contents"),
                    MenuItem::Command(kHelpTableOfContentsCommand, L"&Index"),
                    MenuItem::Command(kHelpWhatsNewCommand, L"&What's New"),
                    MenuItem::Command(kReleaseNotesCommand, L"&Release Notes"), MenuItem::Separator(),
@@ -295,20 +295,23 @@ void CBrowser::RedrawPlayingItem(int id) {
     if (fileListController_ && id) fileListController_->RedrawItemById(id);
 }
 
+void CBrowser::StopSound() {
+    const int wasPlaying = m_pMediaWindow->IsPlaying() ? m_pMediaWindow->GetItemValue() : 0;
+    if (m_pMediaWindow->Stop()) test_events::Event("sound stopped");
+    RedrawPlayingItem(wasPlaying);
+}
+
 bool CBrowser::PlaySound(AudioMode mode) {
     if (!m_pMediaWindow) m_pMediaWindow = std::make_unique<SoundAnnotationPlayer>();
     const DirEntryRefCountPtr item = FocusedSoundItem();
-    const int wasPlaying = m_pMediaWindow->IsPlaying() ? m_pMediaWindow->GetItemValue() : 0;
     if (!HasSoundAnnotation(item)) {
-        m_pMediaWindow->Stop();
-        RedrawPlayingItem(wasPlaying);
+        StopSound();
         return false;
     }
     const std::wstring path = item->GetPath();
     const wchar_t* playing = m_pMediaWindow->GetItemText();
     const bool stops = AudioRequestStops(mode, m_pMediaWindow->IsPlaying(), playing ? playing : L"", path);
-    m_pMediaWindow->Stop();
-    RedrawPlayingItem(wasPlaying);
+    StopSound();
     if (stops) return false;
     const std::shared_ptr<CAsset> asset = item->GetAsset();
     const std::wstring tempFile = win::Utf8ToWide(m_audioTempFile);
@@ -321,7 +324,10 @@ bool CBrowser::PlaySound(AudioMode mode) {
                                                   if (event == SoundAnnotationPlayer::kEnded) m_playEnds++;
                                               },
                                               0) != 0;
-    if (started) RedrawPlayingItem(item->GetUniqueID());
+    if (started) {
+        RedrawPlayingItem(item->GetUniqueID());
+        test_events::Event("sound started").Add("item", win::WideToUtf8(item->GetName()));
+    }
     return started;
 }
 
@@ -394,24 +400,6 @@ void CBrowser::RunImportCommand(int command) {
     m_bModalActive = false;
 }
 
-// ---- The private folder closes ----
-
-void CBrowser::OnPrivateFolderClosed() {
-    if (m_viewFilter && m_viewFilter->IsSingleFolderMode()) {
-        CDirRefTable folders;
-        m_viewFilter->GetFolders(folders, false);
-        const DirEntryRefCountPtr shown = folders.GetCount() == 1 ? folders.GetAt(0) : DirEntryRefCountPtr();
-        const int kind = shown ? shown->GetFolderKind() : 0;
-        if (kind == 7 || kind == 8) BrowseItems(CDirRefTable(), 0, 0);
-    }
-    // The list leaves the private folder, and the history forgets it.
-    if (CViewFilter* filter = GetViewFilter()) filter->RemovePrivateFolders();
-    // No private item stays in view in the basket.
-    if (auto* basket = dynamic_cast<CImageBasketBar*>(FindDockingPane("ImageBasket")); basket && basket->GetBasket())
-        basket->GetBasket()->RemovePrivateItems();
-    if (auto* pane = dynamic_cast<CPrivateFolderTreeBar*>(FindDockingPane("PrivateFolders"))) pane->ClosePrivateFolder();
-}
-
 // ---- Binding ----
 
 void CBrowser::BindHandOverCommands() {
@@ -421,7 +409,7 @@ void CBrowser::BindHandOverCommands() {
     };
     const auto off = [] { return false; };
     bind(kPhotoFrameCommand, [this] { HandToPhotoFrame(); }, [this] { return CanHandToPhotoFrame(); });
-    bind(kHelpContentsCommand, [this] { ShowContextHelp(); }, [this] { return HasHelpBook(); });
+    bind(kContextHelpCommand, [this] { ShowContextHelp(); }, [this] { return HasHelpBook(); });
     bind(kHelpTableOfContentsCommand, [this] { HtmlHelpW(nullptr, HelpFilePath().c_str(), HH_DISPLAY_TOC, 0); },
          [this] { return HasHelpBook(); });
     bind(kHelpWhatsNewCommand, [this] { HtmlHelpW(nullptr, HelpFilePath().c_str(), HH_HELP_CONTEXT, kWhatsNewTopic); },
@@ -444,7 +432,7 @@ void CBrowser::BindHandOverCommands() {
     bind(kVideoWizardCommand, [this] { RunVideoWizard(); },
          [this] { return IsRegularFile(HandOverFolder() / kVideoWizardLibrary); });
     // The screen-capture dialog and the uploader manager are not built yet.
-    bind(kScreenCaptureCommand, [] {}, off);
+    bind(kScreenCaptureToolCommand, [] {}, off);
     bind(kUploaderCommand, [] {}, off);
     bind(kSoundPlayCommand, [this] { PlaySound(AudioMode::kPlay); },
          [this] { return HasSoundAnnotation(FocusedSoundItem()); });

@@ -171,9 +171,9 @@ void AddHandOverMenus(MenuModel& menus);
 
 // The hand-over commands (BrowserHandOverCommands.cpp).
 inline constexpr int kPhotoFrameCommand = 21079, kDeviceDetectorCommand = 2413, kVideoWizardCommand = 10463,
-                     kScreenCaptureCommand = 2396, kUploaderCommand = 2894, kFileAssociationsCommand = 2052,
+                     kScreenCaptureToolCommand = 2396, kUploaderCommand = 2894, kFileAssociationsCommand = 2052,
                      kFileExtensionsCommand = 21262;
-inline constexpr int kHelpContentsCommand = 2211, kHelpTableOfContentsCommand = 2872, kHelpWhatsNewCommand = 2210,
+inline constexpr int kContextHelpCommand = 2211, kHelpTableOfContentsCommand = 2872, kHelpWhatsNewCommand = 2210,
                      kReleaseNotesCommand = 21297;
 inline constexpr int kHelpSupportCommand = 2023, kHelpSubscribeCommand = 2209, kHelpWebSiteCommand = 2874,
                      kHelpTutorialsCommand = 21683, kHelpForumCommand = 21684, kHelpTipsCommand = 21685;
@@ -838,6 +838,7 @@ private:
     DirEntryRefCountPtr FocusedSoundItem();
     static bool HasSoundAnnotation(const DirEntryRefCountPtr& item);
     void RedrawPlayingItem(int id);
+    void StopSound();
     // The command extensions of the attached data's plug-ins, and the Create menu that lists them.
     void FillPlugInMenus();
     // The menus' hook before they open: the commands of plug-ins that are not loaded now go, with
