@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <wx/image.h>
+
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "TestEventLog.h"
@@ -78,7 +80,12 @@ TEST_F(HandOversProgramTest, APicturesSoundPlaysAndStopsAndHelpOpensTheBook) {
     ASSERT_TRUE(events_.ChooseFromMenu(frame, "alt+h", "Help", "c")) << events_.Since();
     const std::string help = FindWindow(pid, "^Help: ");
     ASSERT_FALSE(help.empty()) << ReadFile(log_);
-    Keep(help, "hand-overs-help.png");
+    const wxImage book = SettledShot(help);
+    ASSERT_TRUE(book.IsOk());
+    book.SaveFile((root_ / "hand-overs-help.png").string(), wxBITMAP_TYPE_PNG);
+    std::error_code ignored;
+    fs::copy_file(root_ / "hand-overs-help.png", fs::current_path(ignored) / "hand-overs-help.png",
+                  fs::copy_options::overwrite_existing, ignored);
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
