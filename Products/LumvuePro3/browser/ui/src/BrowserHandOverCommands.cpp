@@ -128,12 +128,12 @@ void AddHandOverMenus(MenuModel& menus) {
                                                MenuItem::Command(kSoundEditCommand, L"&Record or Edit..."),
                                                MenuItem::Command(kSoundDeleteCommand, L"&Delete")}),
             MenuItem::Command(kPhotoFrameCommand, L"Show in Photo &Frame"),
-            MenuItem::Command(kDeviceDetectorCommand, L"De&vice Detector"),
-            MenuItem::Command(kVideoWizardCommand, L"&Video Disc Wizard..."),
-            MenuItem::Command(kScreenCaptureToolCommand, L"Screen Ca&pture..."),
-            MenuItem::Command(kUploaderCommand, L"Share &Online..."),
-            MenuItem::Command(kFileAssociationsCommand, L"File &Associations..."),
-            MenuItem::Command(kFileExtensionsCommand, L"File E&xtensions..."),
+            MenuItem::Popup(L"S&ystem", {MenuItem::Command(kDeviceDetectorCommand, L"&Device Detector"),
+                                         MenuItem::Command(kVideoWizardCommand, L"&Video Disc Wizard..."),
+                                         MenuItem::Command(kScreenCaptureToolCommand, L"Screen &Capture..."),
+                                         MenuItem::Command(kUploaderCommand, L"Share &Online..."),
+                                         MenuItem::Command(kFileAssociationsCommand, L"File &Associations..."),
+                                         MenuItem::Command(kFileExtensionsCommand, L"File &Extensions...")}),
             MenuItem::Separator()};
         tools->items.insert(at == tools->items.rend() ? tools->items.end() : (at + 1).base(), added.begin(), added.end());
     }
@@ -141,13 +141,13 @@ void AddHandOverMenus(MenuModel& menus) {
         L"&Help", {MenuItem::Command(kContextHelpCommand, L"&Contents"),
                    MenuItem::Command(kHelpTableOfContentsCommand, L"&Index"),
                    MenuItem::Command(kHelpWhatsNewCommand, L"&What's New"),
-                   MenuItem::Command(kReleaseNotesCommand, L"&Release Notes"), MenuItem::Separator(),
+                   MenuItem::Command(kReleaseNotesCommand, L"Release &Notes"), MenuItem::Separator(),
                    MenuItem::Command(kHelpSupportCommand, L"Technical &Support"),
                    MenuItem::Command(kHelpSubscribeCommand, L"Su&bscribe to Updates"),
-                   MenuItem::Command(kHelpWebSiteCommand, L"Lumvue on the &Web"),
+                   MenuItem::Command(kHelpWebSiteCommand, L"&Lumvue on the Web"),
                    MenuItem::Command(kHelpTutorialsCommand, L"&Tutorials"),
                    MenuItem::Command(kHelpForumCommand, L"User &Forum"),
-                   MenuItem::Command(kHelpTipsCommand, L"Tips and T&ricks")}));
+                   MenuItem::Command(kHelpTipsCommand, L"Tips and Tric&ks")}));
 }
 
 // ---- Where the other programs lie ----

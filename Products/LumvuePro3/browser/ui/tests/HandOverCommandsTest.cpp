@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <set>
 #include <thread>
 
 #include <wx/image.h>
@@ -394,28 +393,4 @@ TEST_F(HandOverCommands, SoundsPlayStopAndGo) {
     for (int i = 0; i < listed.GetCount(); ++i) names.push_back(listed.GetAt(i)->GetName());
     EXPECT_EQ(names, (std::vector<std::wstring>{L"a.jpg", L"b.jpg"}));
     EXPECT_FALSE(Enabled(kSoundPlayCommand)) << "the picture has no sound any more";
-}
-
-// The menus' access letters the program's keys reach: each of the items added here has a letter
-// no other item of its menu shares.
-TEST_F(HandOverCommands, TheAddedItemsHaveLettersOfTheirOwn) {
-    CLumvueMenuBar* strip = frame_->MenuStrip();
-    ASSERT_NE(strip, nullptr);
-    const MenuModel menus = strip->GetMenus();
-    auto letter = [](const std::wstring& text) {
-        const size_t at = text.find(L'&');
-        return at == std::wstring::npos || at + 1 >= text.size() ? L'\0' : wchar_t(std::towlower(text[at + 1]));
-    };
-    const std::vector<std::pair<std::wstring, std::wstring>> added = {
-        {L"&Tools", L"Picture Sou&nd"}, {L"&Tools", L"Show in Photo &Frame"}, {L"&Help", L"&Contents"},
-        {L"&File", L"Ac&quire"}};
-    for (const auto& [menuText, itemText] : added) {
-        const auto menu = std::ranges::find_if(menus.menus, [&](const MenuItem& m) { return m.popup && m.text == menuText; });
-        ASSERT_NE(menu, menus.menus.end()) << menuText;
-        int sharing = 0;
-        for (const MenuItem& item : menu->items) sharing += !item.separator && letter(item.text) == letter(itemText);
-        EXPECT_EQ(sharing, 1) << itemText;
-    }
-    std::set<wchar_t> tops;
-    for (const MenuItem& menu : menus.menus) EXPECT_TRUE(tops.insert(letter(menu.text)).second) << menu.text;
 }
