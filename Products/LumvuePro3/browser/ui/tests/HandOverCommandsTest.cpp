@@ -394,3 +394,44 @@ TEST_F(HandOverCommands, SoundsPlayStopAndGo) {
     EXPECT_EQ(names, (std::vector<std::wstring>{L"a.jpg", L"b.jpg"}));
     EXPECT_FALSE(Enabled(kSoundPlayCommand)) << "the picture has no sound any more";
 }
+
+namespace {
+CBrowser* g_wizardFrame = nullptr;
+bool g_secondStart = true;
+// What the fake wizard calls while it runs: a second start of the command.
+extern "C" void StartWizardAgain() { g_secondStart = g_wizardFrame->RunVideoWizard(); }
+}  // namespace
+
+// A wizard library built by the test beside the program: it gets the list's paths as a
+// null-terminated array (one null for an empty list), and a second start while it runs says 108.
+TEST_F(HandOverCommands, TheVideoWizardGetsTheListsPathsOnceAtATime) {
+    if (std::system("command -v cc >/dev/null") != 0) GTEST_SKIP() << "no C compiler";
+    const fs::path source = folder_ / "wizard.c", record = folder_ / "wizard.txt";
+    std::ofstream(source) << "#include <stdio.h>\n#include <stdlib.h>\n#include <wchar.h>\n"
+                             "int RunVCDWizard(void* parent, const wchar_t* const* paths) {\n"
+                             "    int n = 0;\n    while (paths[n]) ++n;\n"
+                             "    FILE* f = fopen(getenv(\"WIZARD_RECORD\"), \"w\");\n    fprintf(f, \"%d\\n\", n);\n"
+                             "    for (int i = 0; i < n; ++i) fprintf(f, \"%ls\\n\", paths[i]);\n    fclose(f);\n"
+                             "    void (*again)(void) = (void (*)(void))strtoull(getenv(\"WIZARD_AGAIN\"), 0, 16);\n"
+                             "    again();\n    return 1;\n}\n";
+    ASSERT_EQ(std::system(("cc -shared -fPIC -o '" + (folder_ / "program" / "libOstrevan.so").string() + "' '" +
+                           source.string() + "'").c_str()),
+              0);
+    char again[32];
+    std::snprintf(again, sizeof again, "%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&StartWizardAgain)));
+    ::setenv("WIZARD_AGAIN", again, 1);
+    ::setenv("WIZARD_RECORD", record.c_str(), 1);
+    g_wizardFrame = frame_;
+    ASSERT_TRUE(Enabled(kVideoWizardCommand));
+    EXPECT_TRUE(frame_->RunVideoWizard());
+    EXPECT_EQ(ReadFile(record), "0\n") << "an empty list: one null entry";
+    EXPECT_FALSE(g_secondStart);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], LoadResourceString(nullptr, 108));
+    ShowListing(*frame_, Items(2));
+    Settle(2);
+    EXPECT_TRUE(frame_->RunVideoWizard()) << "the wizard may start again once it ended";
+    EXPECT_EQ(ReadFile(record), "2\n/photos/p0.jpg\n/photos/p1.jpg\n");
+    ::unsetenv("WIZARD_AGAIN");
+    ::unsetenv("WIZARD_RECORD");
+}
