@@ -46,7 +46,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr unsigned kPhotoFrameTitleText = 5225, kNotConnectedText = 15, kWizardRunningText = 108,
+constexpr unsigned kPhotoFrameTitleText = 5225, kWizardRunningText = 108,
                    kPageFailedText = 21077, kDeleteSoundText = 1299, kDeleteSoundCaption = 596;
 constexpr const wchar_t* kHelpFile = L"LumvuePro3.chm";
 constexpr const wchar_t* kAssociationFile = L"LumvuePro.sip";
