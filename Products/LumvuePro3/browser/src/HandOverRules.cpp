@@ -48,3 +48,21 @@ bool IsUploadServicesAnswer(const std::wstring& answer) { return StartsWithNoCas
 bool IsOpenableWebAddress(const std::wstring& address) {
     return StartsWithNoCase(address, L"http://") || StartsWithNoCase(address, L"https://");
 }
+
+bool IsPhotoFrameFolder(int itemKind, int folderKind) {
+    // Item kinds 0 (ordinary) and 1 (the home folder) are folders of the disk.
+    return (itemKind == 0 || itemKind == 1) && folderKind != 7 && folderKind != 8;
+}
+
+bool AudioRequestStops(AudioMode mode, bool playing, const std::wstring& playingPath, const std::wstring& path) {
+    if (mode == AudioMode::kStop) return true;
+    return mode == AudioMode::kToggle && playing && playingPath == path;
+}
+
+std::vector<const wchar_t*> NullTerminatedPaths(const std::vector<std::wstring>& paths) {
+    std::vector<const wchar_t*> array;
+    array.reserve(paths.size() + 1);
+    for (const std::wstring& path : paths) array.push_back(path.c_str());
+    array.push_back(nullptr);
+    return array;
+}

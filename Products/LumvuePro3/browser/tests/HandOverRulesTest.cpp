@@ -32,3 +32,39 @@ TEST(HandOverRules, ServiceAnswersAndAddresses) {
     for (const wchar_t* address : {L"file:///etc/passwd", L"javascript:alert(1)", L"httpx://a", L"", L"/bin/sh"})
         EXPECT_FALSE(IsOpenableWebAddress(address)) << address;
 }
+
+TEST(HandOverRules, PhotoFrameFolders) {
+    const struct {
+        int itemKind, folderKind;
+        bool allowed;
+    } rows[] = {{0, 2, true}, {1, 2, true}, {0, 0, true},  {0, 7, false}, {0, 8, false}, {4, 5, false},
+                {5, 2, false}, {6, 2, false}, {8, 7, false}, {13, 9, false}};
+    for (const auto& r : rows) EXPECT_EQ(IsPhotoFrameFolder(r.itemKind, r.folderKind), r.allowed) << r.itemKind << r.folderKind;
+}
+
+TEST(HandOverRules, SoundRequestsStopOrPlay) {
+    const struct {
+        AudioMode mode;
+        bool playing;
+        const wchar_t *playingPath, *path;
+        bool stops;
+    } rows[] = {
+        {AudioMode::kStop, false, L"", L"/p/a.jpg", true},
+        {AudioMode::kPlay, true, L"/p/a.jpg", L"/p/a.jpg", false},        // play starts it again
+        {AudioMode::kToggle, true, L"/p/a.jpg", L"/p/a.jpg", true},       // its own sound plays
+        {AudioMode::kToggle, true, L"/p/b.jpg", L"/p/a.jpg", false},      // another item's plays
+        {AudioMode::kToggle, true, L"/p/A.jpg", L"/p/a.jpg", false},      // another file, by case
+        {AudioMode::kToggle, false, L"/p/a.jpg", L"/p/a.jpg", false},     // it ended meanwhile
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(AudioRequestStops(r.mode, r.playing, r.playingPath, r.path), r.stops) << int(r.mode) << r.playingPath;
+}
+
+TEST(HandOverRules, TheWizardsPathArrayEndsInANull) {
+    EXPECT_EQ(NullTerminatedPaths({}), std::vector<const wchar_t*>{nullptr});
+    const std::vector<std::wstring> paths = {L"/p/a b.jpg", L"/p/c.jpg", L"/p/d.jpg"};
+    const std::vector<const wchar_t*> array = NullTerminatedPaths(paths);
+    ASSERT_EQ(array.size(), 4u);
+    for (size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(array[i], paths[i].c_str());
+    EXPECT_EQ(array.back(), nullptr);
+}

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Browser/FrameRules.h"
 
@@ -24,3 +25,26 @@ bool IsUploadServicesAnswer(const std::wstring& answer);
 // A page address from the service is opened only with the http or https scheme: any other
 // (file, javascript, a program's own) could run or show something on this machine.
 bool IsOpenableWebAddress(const std::wstring& address);
+
+// The photo-frame program's instance name (its lock and its hand-over channel), its program file
+// beside ours, its switch for a start without its own folder, and the message that hands it the
+// folder written under "<application key>\PromavoExchange".
+inline constexpr const char* kPhotoFrameInstance = "FramoriaPro3";
+inline constexpr const char* kPhotoFrameProgram = "Framoria";
+inline constexpr const char* kPhotoFrameNoDefaultFolder = "/nodefaultfolder";
+inline constexpr int kPhotoFrameFolderCommand = 9;
+
+// The folder the photo frame may be handed: an ordinary folder of the disk (or the home folder),
+// never one of the fixed entries (the private folder's directory, the offline-media root, the top
+// root, the private-folder root, the online root) nor a private folder (kinds 7 and 8).
+bool IsPhotoFrameFolder(int itemKind, int folderKind);
+
+// The sound commands' modes, and whether a request stops the player instead of playing: stop
+// always stops; toggle stops when the player plays the sound of this very path (compared exactly:
+// two files whose names differ in case are two files here).
+enum class AudioMode { kStop, kPlay, kToggle };
+bool AudioRequestStops(AudioMode mode, bool playing, const std::wstring& playingPath, const std::wstring& path);
+
+// The paths handed to a library that reads a null-terminated array: one entry per path, then a
+// null (a single null for none). The array points into `paths`.
+std::vector<const wchar_t*> NullTerminatedPaths(const std::vector<std::wstring>& paths);

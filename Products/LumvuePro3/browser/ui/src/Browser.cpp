@@ -41,6 +41,7 @@
 #include "Data/DirEntry.h"
 #include "ChromeUI/ChromeState.h"
 #include "ChromeUI/DockingPanes.h"
+#include "ChromeUI/SoundAnnotationPlayer.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "ChromeUI/LumvueStatusBar.h"
 #include "ChromeUI/LumvueToolBar.h"
@@ -174,6 +175,7 @@ MenuModel SkeletonMenus() {
     AddPlugInMenus(m);
     AddNavigationMenus(m);
     AddCatalogMenus(m);
+    AddHandOverMenus(m);
     return m;
 }
 double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
@@ -264,6 +266,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     BindOrganiseCommands();
     BindCatalogCommands();
     BindPlugInCommands();
+    BindHandOverCommands();
     m_nSavedGroupingTag = options_->GetFileListOptions().Lock()->m_groupingFieldTag;
     BindLayout();
     BindMessages();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -49,6 +50,7 @@
 #include "Options/ThumbnailOptions.h"
 #include "Browser/OptionsHandOver.h"
 #include "PlugIns/CmdExtList.h"
+#include "Shell/Associations.h"
 #include "FileList/FileListMessages.h"
 #include "FileList/SavedSelection.h"
 #include "FileListUI/ScanVisibleRanges.h"
@@ -164,6 +166,23 @@ void AddPlugInMenus(MenuModel& menus);
 void AddNavigationMenus(MenuModel& menus);
 // The Database menu: the catalog's maintenance and the files beside the images.
 void AddCatalogMenus(MenuModel& menus);
+// The hand-overs: File › Acquire, the Tools menu's other programs and picture sounds, the Help menu.
+void AddHandOverMenus(MenuModel& menus);
+
+// The hand-over commands (BrowserHandOverCommands.cpp).
+inline constexpr int kPhotoFrameCommand = 21079, kDeviceDetectorCommand = 2413, kVideoWizardCommand = 10463,
+                     kScreenCaptureToolCommand = 2396, kUploaderCommand = 2894, kFileAssociationsCommand = 2052,
+                     kFileExtensionsCommand = 21262;
+inline constexpr int kContextHelpCommand = 2211, kHelpTableOfContentsCommand = 2872, kHelpWhatsNewCommand = 2210,
+                     kReleaseNotesCommand = 21297;
+inline constexpr int kHelpSupportCommand = 2023, kHelpSubscribeCommand = 2209, kHelpWebSiteCommand = 2874,
+                     kHelpTutorialsCommand = 21683, kHelpForumCommand = 21684, kHelpTipsCommand = 21685;
+inline constexpr int kSoundPlayCommand = 2491, kSoundStopCommand = 2189, kSoundToggleCommand = 2171,
+                     kSoundEditCommand = 2190, kSoundDeleteCommand = 2191;
+inline constexpr int kAcquireImagesCommand = 2028, kImportFromFolderCommand = 21654, kImportFromScannerCommand = 21655,
+                     kImportFromDeviceCommand = 21656, kAcquireScannerCommand = 2532, kAcquirePhoneCommand = 2538;
+enum class AudioMode;
+class SoundAnnotationPlayer;
 
 class CSearchBar;
 class CViewFilterCtrl;
@@ -575,6 +594,47 @@ public:
     bool EmbedCatalogInfo(int mode, const CDirRefTable* items);
     void RunEmbedCatalogInfoCommand();
 
+    // -- Hand-overs to other programs, help, sounds and imports (BrowserHandOverCommands.cpp) --
+    // Where the programs, libraries and the help book handed to lie: the program's folder, or
+    // the one a test gives.
+    std::filesystem::path HandOverFolder() const;
+    void SetHandOverFolder(std::filesystem::path folder) { m_handOverFolder = std::move(folder); }
+    // The shown folder to the photo-frame program (started when it does not run); true when it
+    // took the folder.
+    bool HandToPhotoFrame();
+    bool CanHandToPhotoFrame();
+    // Help by the focused pane; the topic it asked for last (0: the contents).
+    void ShowContextHelp();
+    int LastHelpTopic() const { return m_lastHelpTopic; }
+    std::wstring HelpFilePath() const;
+    bool HasHelpBook() const;
+    // The news and update service's answer for a page's connection code (none: it failed). Without
+    // a service the web pages are off.
+    using PageAddressSource = std::function<std::optional<std::wstring>(int code)>;
+    void SetPageAddressSource(PageAddressSource source) { m_pageAddressSource = std::move(source); }
+    bool OpenWebPage(int command);
+    void SetAssociationQuestion(shell::AssociationQuestion ask) { m_associationQuestion = std::move(ask); }
+    void CheckFileAssociations();
+    bool RunVideoWizard();
+    // The picture sounds: play, stop or toggle the focused item's; true when a sound started.
+    bool PlaySound(AudioMode mode);
+    bool IsSoundPlaying() const;
+    SoundAnnotationPlayer* MediaWindow() const { return m_pMediaWindow.get(); }
+    int SoundEnds() const { return m_playEnds; }
+    bool CanChangeSound(bool deleting);
+    // The sound editor on (item, the frame's temporary sound file): true when it saved a sound.
+    void SetSoundEditor(std::function<bool(const DirEntryRefCountPtr&, const std::wstring&)> editor) {
+        m_soundEditor = std::move(editor);
+    }
+    void EditSound();
+    bool DeleteSound();
+    // The import routine (frame, source kind, parent): 1 a running import came forward, 2 an import
+    // dialog is open, 3 cancelled, 4 the scanner chosen. And the scanner acquisition.
+    using ImportRoutine = std::function<int(IBrowser*, int sourceKind, wxWindow* parent)>;
+    void SetImportRoutine(ImportRoutine routine) { m_importRoutine = std::move(routine); }
+    void SetScannerAcquisition(std::function<void()> acquire) { m_scannerAcquisition = std::move(acquire); }
+    void RunImportCommand(int command);
+
     // -- Layout: panes, bars, full screen, workspaces (BrowserLayout.cpp) --
     // The pane window of a docking pane (a tab group's member too); null when it was not made.
     CLumvueDockingControlBar* FindDockingPane(const char* name) const;
@@ -773,6 +833,12 @@ private:
     void ShowRppSummary(UINT title, const std::vector<RppLogLine>& log);
     // -- Plug-in and wallpaper commands (BrowserPlugInCommands.cpp) --
     void BindPlugInCommands();
+    void BindHandOverCommands();
+    bool StartPhotoFrameProgram();
+    DirEntryRefCountPtr FocusedSoundItem();
+    static bool HasSoundAnnotation(const DirEntryRefCountPtr& item);
+    void RedrawPlayingItem(int id);
+    void StopSound();
     // The command extensions of the attached data's plug-ins, and the Create menu that lists them.
     void FillPlugInMenus();
     // The menus' hook before they open: the commands of plug-ins that are not loaded now go, with
@@ -985,6 +1051,16 @@ private:
     int m_driveEventsHandled = 0;
     int m_folderSyncs = 0;
     StartupPlan m_startupPlan;
+    // The hand-overs' state and the other programs' stand-ins.
+    std::filesystem::path m_handOverFolder;
+    int m_lastHelpTopic = 0;
+    PageAddressSource m_pageAddressSource;
+    shell::AssociationQuestion m_associationQuestion;
+    std::function<bool(const DirEntryRefCountPtr&, const std::wstring&)> m_soundEditor;
+    ImportRoutine m_importRoutine;
+    std::function<void()> m_scannerAcquisition;
+    std::unique_ptr<SoundAnnotationPlayer> m_pMediaWindow;
+    int m_playEnds = 0;
     // Last: it posts to the frame from its thread and goes first.
     std::unique_ptr<CMountWatcher> m_mountWatcher;
 };
