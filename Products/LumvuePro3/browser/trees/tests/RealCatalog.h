@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,7 +20,10 @@
 
 class RealCatalog {
 public:
-    RealCatalog()
+    // Makes the request layer's catalog: a test may give one that watches the requests.
+    using MakeCatalog = std::function<std::unique_ptr<CRequestLayerCatalog>(CDatabaseRequestManager&, std::wstring)>;
+
+    explicit RealCatalog(const MakeCatalog& make = {})
         : m_folder(std::filesystem::temp_directory_path() /
                    ("lumvue-category-" + std::to_string(::getpid()) + "-" + std::to_string(++s_made))) {
         std::filesystem::remove_all(m_folder);
@@ -35,7 +39,8 @@ public:
         hooks.CanOpenCatalog = [] { return true; };
         SetDataManagerHooks(hooks);
         m_layer.Start(&m_handlers);
-        catalog = std::make_unique<CRequestLayerCatalog>(m_layer.Requests(), m_folder.wstring());
+        catalog = make ? make(m_layer.Requests(), m_folder.wstring())
+                       : std::make_unique<CRequestLayerCatalog>(m_layer.Requests(), m_folder.wstring());
         catalog->CreateCatalog(m_folder.wstring());
         manager = std::make_unique<CDataManager>(catalog.get(), m_folder.wstring());
         manager->OpenDatabase();

@@ -377,7 +377,9 @@ bool CMyDropTargetHandler::DropOnFolder(wxWindow* window, const DirEntryRefCount
     int32_t result = 0;
     const bool done = m_dataManager->DoFileOperation(&request, nullptr, &result);
     if (done) {
-        request.GetResultItems(false, &m_created, &m_changed, &m_dropped);
+        // The operation's second table holds the dropped items (for a move those whose files
+        // have gone), its third the items the drop replaced, which have changed.
+        request.GetResultItems(false, &m_created, &m_dropped, &m_changed);
     } else if (result != kFileOpCancelled && result != kFileOpTargetExists) {
         std::wstring text = LoadResourceString(nullptr, kTextDropFailed);
         if (text.empty()) text = L"The items could not be dropped into \"%s\".";

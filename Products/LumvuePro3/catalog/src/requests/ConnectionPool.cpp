@@ -257,7 +257,10 @@ int CConnectionPool::ObtainConnection(const std::wstring& path, CDBConnection** 
     Graveyard graveyard(*this);
     Lock lock(m_lock);
     if (m_state != State::kRunning) return CDBR_SHUTTING_DOWN;
-    std::shared_ptr<CPoolEntry> entry = FindEntry(path);
+    // A call through a hold, spelling the folder as the hold did, is for the held entry: resolving
+    // the name again (a look at the file system) would cost each write of a batch as much again.
+    const bool asHeld = bound && *bound && path == bound->Spelling;
+    std::shared_ptr<CPoolEntry> entry = asHeld ? bound->Entry : FindEntry(path);
 
     if (bound && *bound) {
         if (bound->Entry != entry || !entry->Held || entry->Generation != bound->Generation)
@@ -311,12 +314,13 @@ void CConnectionPool::ReleaseConnection(CDBConnection* connection) {
     LeaveUser(*keep);
 }
 
-CPoolHold CConnectionPool::MakeHeld(const std::shared_ptr<CPoolEntry>& entry, CDBConnection* connection) {
+CPoolHold CConnectionPool::MakeHeld(const std::shared_ptr<CPoolEntry>& entry, CDBConnection* connection,
+                                    const std::wstring& path) {
     m_records.at(connection).Use = Usage::kHeld;
     entry->Held = connection;
     entry->CountDown = kHoldTicks;
     entry->CallRunning = false;
-    return CPoolHold{entry, ++entry->Generation};
+    return CPoolHold{entry, ++entry->Generation, path};
 }
 
 // A folder without a catalog is never held: a hold on it would hand its callers a
@@ -348,7 +352,7 @@ int CConnectionPool::ObtainExclusiveConnection(const std::wstring& path, CPoolHo
     if (!connection) return result;
     if (result == CDBS_PATH_NOT_FOUND) return Refuse(graveyard, entry, Kind::kExclusive, connection);
     ++entry->Users;  // the holder counts as the catalog's one user
-    *hold = MakeHeld(entry, connection);
+    *hold = MakeHeld(entry, connection, path);
     return CDBR_SUCCESS;
 }
 
@@ -371,7 +375,7 @@ int CConnectionPool::ObtainOptimizationConnection(const std::wstring& path, int 
     lock.unlock();
     connection->StartOptimization(flags);
     lock.lock();
-    *hold = MakeHeld(entry, connection);
+    *hold = MakeHeld(entry, connection, path);
     return CDBR_SUCCESS;
 }
 
@@ -457,7 +461,7 @@ void CConnectionPool::TimeOutLoop(std::stop_token stop, int clockId) {
             entry->CountDown -= ticks;
             if (entry->CountDown > 0) continue;
             Trace(L"The hold on " + entry->Path + L" timed out");
-            const CPoolHold hold{entry, entry->Generation};
+            const CPoolHold hold{entry, entry->Generation, {}};
             EndHold(lock, graveyard, hold, (entry->Modes & kExclusive) ? kExclusive : kOptimization, false);
         }
     }

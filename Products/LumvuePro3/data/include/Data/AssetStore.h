@@ -46,3 +46,22 @@ private:
     // The store as its link, for the parts (a conversion only, so it is safe while they are built).
     static CCatalogLink& Link(CAssetStore& store) { return static_cast<CCatalogLink&>(store); }
 };
+
+// Many writes of one kind as one batch of the catalog (the tables of `groups`, CatalogBatchGroup)
+// for the object's life: the tables locked once, the writes buffered and on the disc together at
+// the end. While another hold is out (a scan's reservation) there is no batch and each write goes
+// on its own, as it would without one.
+class CCatalogWriteBatch {
+public:
+    CCatalogWriteBatch(CAssetStore* store, int32_t groups)
+        : m_store(store && store->ReserveCatalog(groups) ? store : nullptr) {}
+    ~CCatalogWriteBatch() {
+        if (m_store) m_store->ReleaseCatalog();
+    }
+    CCatalogWriteBatch(const CCatalogWriteBatch&) = delete;
+    CCatalogWriteBatch& operator=(const CCatalogWriteBatch&) = delete;
+    bool IsBatched() const { return m_store != nullptr; }
+
+private:
+    CAssetStore* m_store;
+};

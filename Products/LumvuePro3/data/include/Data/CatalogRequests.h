@@ -29,6 +29,14 @@ enum CatalogHoldKind : int32_t {
     kHoldSecond = 2,  // refused (618) while any hold exists
 };
 
+// The groups of tables a second hold batches (its mode): their writes are buffered and reach the
+// disc once when the hold ends. The assets' tables, the folders', the categories' and their joins.
+enum CatalogBatchGroup : int32_t {
+    kBatchAssetTables = 1,
+    kBatchFolderTables = 2,
+    kBatchCategoryTables = 4,
+};
+
 // The parameters of an asset-list query, converted from the caller's objects into plain arrays.
 struct AssetQuery {
     int32_t kind = 0;  // 2: the assets of one folder or one category

@@ -89,6 +89,11 @@ public:
     };
     // The insertion mark drawn on the next paint; position -1 removes it.
     void DrawInsertionMark(int position, bool erase, bool after);
+    // Where the paint draws the insertion mark (-1: nowhere) and whether after that row.
+    int GetInsertionMarkRow(bool* after = nullptr) const {
+        if (after) *after = m_insertAfter;
+        return m_insertPosition;
+    }
     // A marker the owner placed itself, painted in red from now on (`shown`) or removed; either
     // way its rectangles are repainted at once.
     void ShowMarkerRects(const std::vector<RECT>& rects, bool shown);

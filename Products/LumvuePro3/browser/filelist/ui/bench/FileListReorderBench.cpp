@@ -1,7 +1,6 @@
 // A reorder in custom order against a real catalog: the last 100 items of a 10 000-item folder
 // moved to its front (every item gets a new place), beside the same 10 000 position writes of the
-// catalog's records issued straight to its request layer, one request each (the layer has no batch
-// of writes).
+// catalog's records issued straight to its request layer inside one batch of the asset tables.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "Browser/IBrowser.h"
 #include "Catalog/records/AssetRecords.h"
 #include "Data/Asset.h"
+#include "Data/AssetStore.h"
 #include "Data/DirEntry.h"
 #include "Data/ImageCache.h"
 #include "FakeAdvancedList.h"
@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kItems = 10000, kMoved = 100;
+// The batch group of the asset tables.
+constexpr int32_t kAssetBatch = 1;
 
 class Listing : public IFileListViewFilter {
 public:
@@ -95,7 +97,7 @@ void BM_MoveSelectionToFront(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveSelectionToFront)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The peer: every asset's new place written straight through the request layer.
+// The peer: every asset's new place written straight through the request layer, in one batch.
 void BM_DirectPositionWrites(benchmark::State& state) {
     World& w = TheWorld();
     // The records as the catalog holds them, read once.
@@ -105,12 +107,15 @@ void BM_DirectPositionWrites(benchmark::State& state) {
     int32_t shift = 0;
     for (auto _ : state) {
         shift = (shift + kMoved) % kItems;
+        const std::wstring& path = w.catalog.manager->GetAssetStore()->GetCatalogPath();
+        if (w.catalog.catalog->HoldConnection(path, kHoldSecond, kAssetBatch) != 513) state.SkipWithError("no batch");
         for (int i = 0; i < kItems; ++i) {
             CDBAssetRec& record = records[size_t(i)];
             record.SortOrder = (i + shift) % kItems + 1;
             record.ChangedMask[0] = AssetMask1::SortOrder;
             if (w.catalog.catalog->EditAsset(record) != 513) state.SkipWithError("a write failed");
         }
+        w.catalog.catalog->ReleaseConnection(path, kHoldSecond);
     }
 }
 BENCHMARK(BM_DirectPositionWrites)->Unit(benchmark::kMillisecond)->Iterations(3);

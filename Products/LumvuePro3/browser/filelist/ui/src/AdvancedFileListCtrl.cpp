@@ -816,6 +816,21 @@ void CAdvancedFileListCtrl::OnPaint(wxPaintEvent&) {
     Render(paint);
     m_clipBox = wxRect();
     if (s_watchScreens || test_events::Enabled()) NoteWholeScreen();
+    if (test_events::Enabled()) NoteInsertionMark();
+}
+
+// The paint that first shows the insertion mark in a new place (or takes it away) is told to the
+// test event log: what a drag inside the list shows the user.
+void CAdvancedFileListCtrl::NoteInsertionMark() {
+    bool after = false;
+    const int row = GetInsertionMarkRow(&after);
+    if (row == m_notedMark && after == m_notedMarkAfter) return;
+    m_notedMark = row;
+    m_notedMarkAfter = after;
+    std::wstring name;
+    int group = 0, position = 0;
+    if (row >= 0 && GetItemAtRow(row, &group, &position)) name = ItemName(group, position);
+    test_events::Event("insertion mark painted").Add("row", row).Add("after", after).Add("item", win::WideToUtf8(name));
 }
 
 void CAdvancedFileListCtrl::NoteWholeScreen() {

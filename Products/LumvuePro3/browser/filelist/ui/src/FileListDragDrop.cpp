@@ -300,10 +300,16 @@ void CFileListController::MoveSelectionTo(int target) {
     if (!order.empty()) {
         const int64_t categoryID = m_filter ? m_filter->GetShownCategoryID() : 0;
         const int64_t container = categoryID != 0 ? categoryID : CAsset::kFolderOrder;
-        for (size_t i = 0; i < order.size(); ++i)
-            if (order[i])
-                if (const std::shared_ptr<CAsset> asset = order[i]->GetAsset())
-                    asset->SetCustomSortPosition(int32_t(i + 1), container, true);
+        {
+            // Every item of the group gets its place: one batch of the catalog, not a write of
+            // its own for each (a folder may hold ten thousand). The places it holds are skipped.
+            CCatalogWriteBatch batch(m_pDataManager ? m_pDataManager->GetAssetStore() : nullptr,
+                                     categoryID != 0 ? kBatchCategoryTables : kBatchAssetTables);
+            for (size_t i = 0; i < order.size(); ++i)
+                if (order[i])
+                    if (const std::shared_ptr<CAsset> asset = order[i]->GetAsset())
+                        asset->SetCustomSortPosition(int32_t(i + 1), container, true);
+        }
         if (categoryID != 0 && m_pDataManager) {
             CCategoryModel model(m_pDataManager);
             CDBCategoryRec record;

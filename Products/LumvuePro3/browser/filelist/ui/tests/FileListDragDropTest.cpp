@@ -13,6 +13,7 @@
 
 #include <wx/frame.h>
 
+#include "Browser/DropData.h"
 #include "Browser/DropFormats.h"
 #include "Browser/DropRules.h"
 #include "Browser/IBrowser.h"
@@ -31,6 +32,7 @@
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
 #include "RealCatalog.h"
+#include "Data/AssetStore.h"
 
 namespace fs = std::filesystem;
 
@@ -144,6 +146,7 @@ public:
 class Controller : public CFileListController {
 public:
     Controller(Frame& frame, Filter& filter) : CFileListController(&frame, nullptr, &filter) {}
+    using CFileListController::KindOfData;
     std::function<void(DirEntriesDataObject&)> dragLoop;
     wxPoint pointer;
     std::vector<std::pair<int, int>> rated;  // rating, count
@@ -278,6 +281,7 @@ TEST(FileListDragDrop, TheMarkFollowsTheRowsMiddleOfTheLayout) {
         {0, {130, 150}, 5, false}, {0, {170, 90}, 5, true},  {0, {130, 90}, 5, false},
         {1, {170, 110}, 5, false}, {1, {130, 130}, 5, true}, {4, {190, 90}, 5, false},
         {4, {110, 150}, 5, true},  {3, {199, 82}, 5, true},  {2, {101, 158}, 5, false},
+        {5, {170, 150}, 5, true},  {5, {130, 90}, 5, false}, {5, {130, 150}, 5, false},
         {0, {900, 900}, 0, true},  // the fake's nearest row is the first
     };
     for (const Case& c : cases) {
@@ -349,11 +353,17 @@ TEST(FileListDragDrop, WithoutCustomOrderAnOwnDragMovesNothing) {
 // reorder: it is an ordinary drop whose items are already in the shown folder.
 TEST(FileListDragDrop, ADragFromElsewhereNeverReorders) {
     Fixture f(4);
+    // The token this list gives its own drags; another copy's may carry the same serial.
+    uint32_t own = 0;
+    f.Select({0});
+    f.controller.dragLoop = [&](DirEntriesDataObject& data) { own = data.GetContent().GetCustomSortValue(); };
+    f.controller.BeginDrag();
+    ASSERT_TRUE(IsOwnCustomSortToken(own));
     DirEntriesDataObject data;
     CDirRefTable dragged;
     dragged.Add(f.items.GetAt(0));
     data.SetEntries(dragged);
-    data.SetCustomSortValue((uint32_t(::getpid() + 1) << 8) | 1);
+    data.SetCustomSortValue((uint32_t(::getpid() + 1) << 8) | (own & 0xFF));
     EXPECT_FALSE(IsOwnCustomSortToken(data.GetContent().GetCustomSortValue()));
     const auto source = DataObjectDropSource(data);
     EXPECT_EQ(f.controller.OnDragEnter(f.window, source.get(), kKeyLeftButton, {50, 40}), 0u);
@@ -457,11 +467,117 @@ TEST(FileListDragDrop, FilesFromOutsideAreCopiedIntoTheShownFolderAndAnnounced) 
     EXPECT_EQ(f.frame.afterDrops, 1);
 }
 
+// Files of the list dropped on a folder row: a move takes them out of every frame (this one too)
+// and gives them to the frames that show the folder; a copy leaves them here as well.
+TEST(FileListDragDrop, FilesMovedOntoAFolderLeaveThisFrameAndCopiesStay) {
+    struct Case {
+        const char* what;
+        uint32_t keys;
+        uint32_t effect;
+        bool keptHere;
+    } cases[] = {
+        {"moved", kKeyLeftButton, kDropEffectMove, false},
+        {"copied with Ctrl", kKeyLeftButton | kKeyControl, kDropEffectCopy, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f(3);
+        f.frame.custom = false;
+        // A folder as the list's fourth row, at (300, 0)-(400, 80).
+        const fs::path inbox = f.folder / "inbox";
+        fs::create_directories(inbox);
+        f.filter.table.InsertItem(0, f.filter.table.GetItemCount(0, true), f.frame.GetDataManager()->GetDirEntry(inbox.wstring()));
+        f.controller.ShowListing();
+        f.list.rects.push_back(RECT{300, 0, 400, 80});
+        ASSERT_TRUE(f.controller.GetItemOfRow(3)->IsFolder(true, true));
+        f.Select({0, 1});
+        f.controller.pointer = {50, 40};
+        f.controller.dragLoop = [&](DirEntriesDataObject& data) {
+            const auto source = DataObjectDropSource(data);
+            f.controller.OnDragEnter(f.window, source.get(), c.keys, {50, 40});
+            const uint32_t effect = f.controller.OnDragOver(f.window, source.get(), c.keys, {350, 40});
+            EXPECT_EQ(effect, c.effect);
+            EXPECT_EQ(f.list.dropHighlight, 3);
+            EXPECT_TRUE(f.controller.OnDrop(f.window, source.get(), effect, {350, 40}));
+        };
+        f.controller.BeginDrag();
+        for (const char* name : {"p0.jpg", "p1.jpg"}) {
+            EXPECT_TRUE(fs::exists(inbox / name)) << name;
+            EXPECT_EQ(fs::exists(f.folder / name), c.keptHere) << name;
+        }
+        EXPECT_EQ(fs::path(f.app.addedTo), inbox);
+        EXPECT_EQ(f.app.added, 2);
+        EXPECT_EQ(f.app.removed, c.keptHere ? 0 : 2);
+        EXPECT_EQ(f.frame.afterDrops, 1);
+        EXPECT_EQ(f.frame.resorts, 0);  // no reorder
+    }
+}
+
+// Online items take the generic drop alone: no rating, category or file announcement follows.
+TEST(FileListDragDrop, OnlineItemsTakeTheGenericDropOnly) {
+    struct Decoder : OnlineItemsFormatDecoder {
+        bool Decode(std::span<const uint8_t> block) override { return !block.empty(); }
+        size_t GetItemCount() const override { return 1; }
+    };
+    RegisterOnlineItemsDecoder([] { return std::make_unique<Decoder>(); });
+    Fixture f(3);
+    struct Source : IDropDataSource {
+        bool HasFormat(const std::string& name) override { return name == dropformat::kOnlineFiles; }
+        std::optional<std::vector<uint8_t>> GetData(const std::string& name) override {
+            if (name != dropformat::kOnlineFiles) return std::nullopt;
+            return std::vector<uint8_t>{1, 0, 0, 0};
+        }
+    } source;
+    f.Select({0, 1});
+    f.controller.OnDragEnter(f.window, &source, kKeyLeftButton, {50, 40});
+    EXPECT_EQ(f.controller.KindOfData(), kDragOnlineItems);
+    EXPECT_FALSE(f.controller.OnDrop(f.window, &source, kDropEffectCopy, {50, 40}));
+    RegisterOnlineItemsDecoder(nullptr);
+    EXPECT_TRUE(f.controller.rated.empty());
+    EXPECT_TRUE(f.controller.categorised.empty());
+    EXPECT_EQ(f.app.added + f.app.removed + f.app.posted, 0);
+    EXPECT_EQ(f.frame.afterDrops, 0);
+    EXPECT_EQ(f.controller.GetCreatedItems().GetCount() + f.controller.GetDroppedItems().GetCount() +
+                  f.controller.GetChangedItems().GetCount(),
+              0);
+}
+
+// The request layer's catalog counting the place writes that reach it and the batches they come in.
+struct CountingCatalog : CRequestLayerCatalog {
+    using CRequestLayerCatalog::CRequestLayerCatalog;
+    int32_t WriteAsset(CDBAssetRec& record, bool add) override {
+        ++writes;
+        return CRequestLayerCatalog::WriteAsset(record, add);
+    }
+    int32_t SetSortOrder(int64_t category, int64_t asset, int32_t order) override {
+        ++writes;
+        return CRequestLayerCatalog::SetSortOrder(category, asset, order);
+    }
+    int32_t HoldConnection(const std::wstring& catalog, CatalogHoldKind kind, int32_t mode) override {
+        const int32_t status = CRequestLayerCatalog::HoldConnection(catalog, kind, mode);
+        if (kind == kHoldSecond && status == 513) batches.push_back(mode);
+        return status;
+    }
+    std::atomic<int> writes{0};
+    std::vector<int32_t> batches;  // the batch groups of the holds taken
+};
+
+RealCatalog::MakeCatalog Counting(CountingCatalog*& made) {
+    return [&made](CDatabaseRequestManager& requests, std::wstring path) {
+        auto catalog = std::make_unique<CountingCatalog>(requests, std::move(path));
+        made = catalog.get();
+        return std::unique_ptr<CRequestLayerCatalog>(std::move(catalog));
+    };
+}
+
 // The folder's order as Debian's dbfread reads the catalog's asset table: each name with its
-// place; a second move that changes no place writes nothing.
-TEST(FileListDragDrop, TheFoldersOrderIsStoredInTheCatalogAndNotWrittenTwice) {
+// place. The places go in one batch of the asset tables, and only those that changed: a second
+// identical move writes nothing, a move of one item only the places it shifted.
+TEST(FileListDragDrop, TheFoldersOrderIsStoredInOneBatchAndOnlyWhereItChanged) {
     if (std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") != 0) GTEST_SKIP() << "python3-dbfread missing";
-    RealCatalog real;
+    CountingCatalog* counting = nullptr;
+    RealCatalog real(Counting(counting));
+    ASSERT_TRUE(counting);
     Fixture f(5, 5, real.manager.get());
     for (int i = 0; i < f.items.GetCount(); ++i) ASSERT_NE(f.items.GetAt(i)->GetAsset()->GetAssetID(2), 0);
     const fs::path table = real.Folder() / "Asset.dbf";
@@ -471,23 +587,39 @@ TEST(FileListDragDrop, TheFoldersOrderIsStoredInTheCatalogAndNotWrittenTwice) {
                                     " print(r['NAME'].rstrip(), int(r['SORT_ORDER']))\" '" + table.string() + "' 2>&1";
         return CommandOutput(command);
     };
-    f.Select({3, 4});
-    f.Drag({350, 40}, {{10, 40}});
-    ASSERT_EQ(f.Order(), "p3 p4 p0 p1 p2");
-    EXPECT_EQ(stored(), "p3.jpg 1\np4.jpg 2\np0.jpg 3\np1.jpg 4\np2.jpg 5\n");
-    const auto written = fs::last_write_time(table);
-    // The same two dropped before the first row again: every place stays.
-    f.Select({0, 1});
-    f.Drag({50, 40}, {{5, 60}});
-    ASSERT_EQ(f.Order(), "p3 p4 p0 p1 p2");
-    EXPECT_EQ(fs::last_write_time(table), written);
-    EXPECT_EQ(stored(), "p3.jpg 1\np4.jpg 2\np0.jpg 3\np1.jpg 4\np2.jpg 5\n");
+    struct Step {
+        const char* what;
+        std::initializer_list<int> rows;
+        wxPoint from, to;
+        const char* order;
+        int writes;
+        const char* places;
+    } steps[] = {
+        {"two before the first", {3, 4}, {350, 40}, {10, 40}, "p3 p4 p0 p1 p2", 5,
+         "p3.jpg 1\np4.jpg 2\np0.jpg 3\np1.jpg 4\np2.jpg 5\n"},
+        {"the same two there again", {0, 1}, {50, 40}, {5, 60}, "p3 p4 p0 p1 p2", 0,
+         "p3.jpg 1\np4.jpg 2\np0.jpg 3\np1.jpg 4\np2.jpg 5\n"},
+        {"the last before p0", {4}, {450, 40}, {210, 40}, "p3 p4 p2 p0 p1", 3,
+         "p3.jpg 1\np4.jpg 2\np2.jpg 3\np0.jpg 4\np1.jpg 5\n"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int before = counting->writes;
+        counting->batches.clear();
+        f.Select(step.rows);
+        f.Drag(step.from, {step.to});
+        ASSERT_EQ(f.Order(), step.order);
+        EXPECT_EQ(counting->writes - before, step.writes);
+        EXPECT_EQ(counting->batches, std::vector<int32_t>{kBatchAssetTables});
+        EXPECT_EQ(stored(), step.places);
+    }
 }
 
 // In a category's listing the places go to the category's joins, and the category is marked as
 // having an order of its own.
 TEST(FileListDragDrop, ACategorysOrderGoesToItsJoinsAndMarksTheCategory) {
-    RealCatalog real;
+    CountingCatalog* counting = nullptr;
+    RealCatalog real(Counting(counting));
     Fixture f(4, 4, real.manager.get());
     std::vector<int64_t> ids;
     for (int i = 0; i < f.items.GetCount(); ++i) ids.push_back(f.items.GetAt(i)->GetAsset()->GetAssetID(2));
@@ -497,8 +629,11 @@ TEST(FileListDragDrop, ACategorysOrderGoesToItsJoinsAndMarksTheCategory) {
     f.filter.category = category;
 
     f.Select({2, 3});
+    const int before = counting->writes;
     f.Drag({250, 40}, {{10, 40}});
     ASSERT_EQ(f.Order(), "p2 p3 p0 p1");
+    EXPECT_EQ(counting->writes - before, 4);
+    EXPECT_EQ(counting->batches, std::vector<int32_t>{kBatchCategoryTables});
     CDBCategoryRec after;
     ASSERT_EQ(real.catalog->GetCategoryInfo(category, after), 513);
     EXPECT_EQ(after.Attributes & 0x8, 0x8);
@@ -507,6 +642,11 @@ TEST(FileListDragDrop, ACategorysOrderGoesToItsJoinsAndMarksTheCategory) {
     std::map<int64_t, int32_t> places;
     for (const CDBJoinCategoryAssetRec& join : joins) places[join.AssetID] = join.SortOrder;
     EXPECT_EQ(places, (std::map<int64_t, int32_t>{{ids[2], 1}, {ids[3], 2}, {ids[0], 3}, {ids[1], 4}}));
+    // The same two before the first row again: no join is written twice.
+    const int again = counting->writes;
+    f.Select({0, 1});
+    f.Drag({50, 40}, {{5, 60}});
+    EXPECT_EQ(counting->writes - again, 0);
 }
 
 // A category dropped on a folder of three pictures with "a sub-category for each folder", as

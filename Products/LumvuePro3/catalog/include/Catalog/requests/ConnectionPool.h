@@ -29,6 +29,8 @@ struct CPoolEntry;
 struct CPoolHold {
     std::shared_ptr<CPoolEntry> Entry;
     uint64_t Generation = 0;
+    // The folder's name as the holder spelled it: calls that spell it so need no new look-up.
+    std::wstring Spelling;
     explicit operator bool() const { return bool(Entry); }
 };
 
@@ -150,7 +152,7 @@ private:
     // it the caller takes the place over.
     void Destroy(CDBConnection* connection, Graveyard& graveyard, bool freesPlace = true);
     int Refuse(Graveyard& graveyard, const std::shared_ptr<CPoolEntry>& entry, Kind kind, CDBConnection* connection);
-    CPoolHold MakeHeld(const std::shared_ptr<CPoolEntry>& entry, CDBConnection* connection);
+    CPoolHold MakeHeld(const std::shared_ptr<CPoolEntry>& entry, CDBConnection* connection, const std::wstring& path);
     int EndHold(Lock& lock, Graveyard& graveyard, const CPoolHold& hold, int modeBit, bool waitForCall);
     void TimeOutLoop(std::stop_token stop, int clockId);
 

@@ -216,6 +216,7 @@ private:
     void ReportVisibleRanges();
     // After a paint: whether the screen now shows every visible thumbnail, noted once per screen.
     void NoteWholeScreen();
+    void NoteInsertionMark();
     int Style();
     int CellKind();
     SIZE ThumbSize();
@@ -266,6 +267,8 @@ private:
     CDeviceBitmapCache m_bitmaps;
     std::unordered_set<int32_t> m_shownThumbnails;  // item IDs
     std::vector<int32_t> m_wholeScreen;  // the item IDs of the last screen noted whole
+    int m_notedMark = -1;                // the insertion mark the event log was last told of
+    bool m_notedMarkAfter = false;
     int m_wholeScreens = 0;
     static inline bool s_watchScreens = false;
     int m_sortColumn = -1;
