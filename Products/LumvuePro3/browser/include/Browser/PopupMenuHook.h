@@ -15,6 +15,7 @@
 
 #include "Browser/FrameLayout.h"
 #include "Browser/PlugInCommands.h"
+#include "Browser/ViewCommands.h"
 #include "Chrome/MenuModel.h"
 
 // The marker commands: a pop-up that carries one is rebuilt.
@@ -31,7 +32,7 @@ inline constexpr int kPlugInHelpPlaceholders[] = {2678, 2673, 2675, 2676, 2677, 
 inline constexpr int kFirstCategoryCommand = 8000, kLastCategoryCommand = 9500;
 inline constexpr int kAllCategoriesCommand = 9501, kNoCategoryCommand = 9502;
 inline constexpr int kFirstDevelopPresetCommand = 21080, kMaxDevelopPresets = 70;
-inline constexpr int kFirstArrangeCommand = 2621, kLastArrangeCommand = 2671, kUserSortFieldCommand = 2423;
+inline constexpr int kFirstArrangeCommand = 2621, kLastArrangeCommand = 2671;
 inline constexpr int kFirstSyncJobCommand = 25000, kLastSyncJobCommand = 25999;
 
 // A category as the category tree holds it, with its state for the current selection (0 none,

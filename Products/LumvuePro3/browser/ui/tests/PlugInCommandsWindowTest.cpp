@@ -126,6 +126,17 @@ protected:
             if (menu.popup && menu.text == text) return &menu;
         return nullptr;
     }
+    // The items of a top-level menu as they open, after the frame's hook.
+    std::vector<MenuItem> Opened(const wchar_t* text) {
+        CLumvueMenuBar* strip = nullptr;
+        for (wxWindow* child : frame_->GetChildren())
+            if (auto* bar = dynamic_cast<CLumvueMenuBar*>(child)) strip = bar;
+        if (!strip) return {};
+        const std::vector<MenuItem>& menus = strip->GetMenus().menus;
+        for (size_t i = 0; i < menus.size(); ++i)
+            if (menus[i].popup && menus[i].text == text) return strip->PrepareMenuItems(i);
+        return {};
+    }
     // The command id of the test plug-in's command by its name in the unknown extension.
     int CustomCommand(const std::wstring& name) {
         CCmdExtList* list = frame_->GetCmdExtList();
@@ -243,11 +254,11 @@ TEST_F(PlugInCommands, WallpaperOfAListedPictureLeavesThePictureAsItWas) {
 }
 
 TEST_F(PlugInCommands, PlugInHelpListsTheLoadedKindsAndSaysWhenAPlugInHasNone) {
-    const MenuItem* tools = Menu(L"&Tools");
-    ASSERT_NE(tools, nullptr);
-    const auto help = std::find_if(tools->items.begin(), tools->items.end(),
+    // The help pop-up is filled as the Tools menu opens.
+    const std::vector<MenuItem> tools = Opened(L"&Tools");
+    const auto help = std::find_if(tools.begin(), tools.end(),
                                    [](const MenuItem& i) { return i.popup && i.text == L"Plug-in &Help"; });
-    ASSERT_NE(help, tools->items.end());
+    ASSERT_NE(help, tools.end());
     // The codec folder's kinds and the command extensions; no pane or camera plug-in is loaded.
     const MenuItem* commands = nullptr;
     for (const MenuItem& kind : help->items) {
@@ -272,4 +283,54 @@ TEST_F(PlugInCommands, PlugInHelpListsTheLoadedKindsAndSaysWhenAPlugInHasNone) {
     SetMessageBoxHandler(previous);
     const std::vector<std::pair<std::wstring, std::wstring>> expected = {{L"This plug-in has no help.", L"Plug-in Help"}};
     EXPECT_EQ(shown, expected) << "a position past the list does nothing";
+}
+
+// A synchronisation menu keeps the jobs it showed: a job that another frame adds before the
+// command runs moves no id onto another job (which would copy to another destination).
+TEST_F(PlugInCommands, AJobAddedAfterItsMenuOpenedDoesNotChangeWhichJobAnIdRuns) {
+    SyncJobRecord first, second, added;
+    first.id = 7, first.name = L"Cards";
+    second.id = 8, second.name = L"Archive";
+    added.id = 9, added.name = L"Added";
+    frame_->SetSyncJobs({first, second});
+    std::vector<MenuItem> menu = {MenuItem::Command(kNewSyncJobCommand, L"&New Job..."), MenuItem::Command(2543, L"&Settings")};
+    frame_->PreparePopupMenu(menu);
+    ASSERT_EQ(menu.size(), 5u);
+    EXPECT_EQ(menu[2].command, 25001);
+    EXPECT_EQ(menu[2].text, L"Archive");
+    frame_->SetSyncJobs({added, first, second});
+    ASSERT_NE(frame_->SyncJobOfMenuCommand(25001), nullptr);
+    EXPECT_EQ(frame_->SyncJobOfMenuCommand(25001)->id, 8);
+    EXPECT_EQ(frame_->SyncJobOfMenuCommand(25002), nullptr);
+}
+
+// The frame hides behind the comparison window only once that window is on the screen: a
+// window that cannot be made leaves the program with its frame.
+TEST_F(PlugInCommands, AComparisonWindowThatCannotBeMadeLeavesTheFrameVisible) {
+    EXPECT_FALSE(frame_->ShowBehindComparison([]() -> wxTopLevelWindow* { return nullptr; }));
+    EXPECT_TRUE(frame_->IsShown());
+    EXPECT_FALSE(frame_->IsHiddenForComparison());
+    wxFrame* comparison = nullptr;
+    EXPECT_TRUE(frame_->ShowBehindComparison([&]() -> wxTopLevelWindow* {
+        comparison = new wxFrame(nullptr, wxID_ANY, "comparison");
+        return comparison;
+    }));
+    EXPECT_TRUE(comparison->IsShown());
+    EXPECT_FALSE(frame_->IsShown());
+    EXPECT_TRUE(frame_->IsHiddenForComparison());
+    comparison->Destroy();
+    frame_->ShowFrame();
+    EXPECT_TRUE(frame_->IsShown());
+    EXPECT_FALSE(frame_->IsHiddenForComparison());
+}
+
+// A menu that carries the send marker keeps the built-in extensions' commands whose plug-in is
+// loaded, and loses the marker.
+TEST_F(PlugInCommands, TheSendMenuKeepsOnlyTheLoadedExtensionsCommands) {
+    std::vector<MenuItem> send = {MenuItem::Command(kSendMarker, L" "), MenuItem::Command(2071, L"&E-mail..."),
+                                  MenuItem::Command(2397, L"&TiVo..."), MenuItem::Command(21803, L"&FTP..."),
+                                  MenuItem::Command(2070, L"&Archive...")};
+    frame_->PreparePopupMenu(send);
+    ASSERT_EQ(send.size(), 1u) << "only the archive extension is loaded";
+    EXPECT_EQ(send[0].command, 2070);
 }

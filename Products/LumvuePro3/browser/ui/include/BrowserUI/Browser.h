@@ -23,6 +23,7 @@
 #include "Browser/FileCommands.h"
 #include "Browser/FolderChangeWatcher.h"
 #include "Browser/PhotoEditors.h"
+#include "Browser/PopupMenuHook.h"
 #include "Browser/BrowserUpdates.h"
 #include "Browser/CatalogCommands.h"
 #include "Browser/ColorManager.h"
@@ -608,6 +609,18 @@ public:
     // Fills the workspace pop-up (the View menu's) with the saved workspaces.
     void FillWorkspaceMenu(wxMenu& menu);
     bool LayoutSavedMinimized() const { return m_bLayoutSavedMinimized; }
+    // The hook every menu of the frame passes just before it opens, the strip's and the context
+    // menus alike: the dynamic lists are filled from the frame's caches and what is not loaded goes.
+    void PreparePopupMenu(std::vector<MenuItem>& popup);
+    // The ids the menus last gave (categories, workspaces, synchronisation jobs).
+    const PopupMenuMaps& MenuMaps() const { return m_menuMaps; }
+    // The job a synchronisation menu id runs: the one its menu showed, null for none.
+    const SyncJobRecord* SyncJobOfMenuCommand(int command) const { return SyncJobOfCommand(m_menuMaps, command); }
+    // The synchronisation jobs as the catalog has them, kept by whoever hears of their changes.
+    void SetSyncJobs(std::vector<SyncJobRecord> jobs) { m_syncJobs = std::move(jobs); }
+    // Opens the comparison window that `create` makes and hides the frame behind it, only once the
+    // window exists and shows: a window that cannot be made leaves the frame as it was.
+    bool ShowBehindComparison(const std::function<wxTopLevelWindow*()>& create);
     void CycleFocus(bool forward) override;
 
     // -- Messages of the bars, dialogs and workers (BrowserMessages.cpp) --
@@ -778,6 +791,8 @@ private:
     // The menus' hook before they open: the commands of plug-ins that are not loaded now go, with
     // the separators they leave.
     void DropUnloadedPlugInCommands(std::vector<MenuItem>& popup) const;
+    // What the menus are filled from, read from the frame's caches only.
+    PopupMenuSources MenuSources() const;
     std::vector<CCmdExtFile> CmdExtFilesOf(const CDirRefTable& items) const;
     bool CanInvokeCmdExt(int command);
     void InvokeCmdExt(int command);
@@ -916,6 +931,9 @@ private:
     bool m_bNoBarState = false;
     bool m_bModalActive = false;
     std::unique_ptr<CCmdExtList> m_cmdExtList;
+    PopupMenuMaps m_menuMaps;
+    bool m_bCustomizing = false;  // the tool bars' customisation runs
+    std::vector<SyncJobRecord> m_syncJobs;
     bool m_searchRunning = false;  // a search was started and its listing has not come yet
     ThumbSize thumbSize_;
     int m_lastAppliedSync = 0;
