@@ -34,8 +34,10 @@ void BM_PopupHook_CategoriesAndPresets(benchmark::State& state) {
         std::vector<MenuItem> categories = {MenuItem::Command(kCategoryMenuMarker, L" ")};
         std::vector<MenuItem> presets = {MenuItem::Command(kDevelopPresetsMarker, L" ")};
         ApplyPopupMenuHook(categories, sources, maps);
+        // The presets' menu starts the category map afresh: count the categories first.
+        items = maps.categoryCommands.size();
         ApplyPopupMenuHook(presets, sources, maps);
-        items = maps.categoryCommands.size() + presets.size();
+        items += presets.size();
         benchmark::DoNotOptimize(categories.data());
     }
     if (items != size_t(kParents * (kChildren + 1) + kPresets)) state.SkipWithError("the menus are not complete");

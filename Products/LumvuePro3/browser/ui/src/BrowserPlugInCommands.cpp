@@ -140,6 +140,9 @@ void CBrowser::FillPlugInMenus() {
         else if (c->kind == 1 && !c->known && !c->hidden)
             entries.push_back({c->commandId, c->name});
     }
+    BuildPaneExtensions();
+    ListPaneExtensions(menus);
+    for (const PlugInMenuEntry& pane : PaneExtensionEntries(true)) entries.push_back(pane);
     std::vector<MenuItem> create = CreateMenuItems();
     PlaceCreatePlugInItems(create, loadedFixed, entries);
     std::erase_if(menus.menus, [](const MenuItem& m) { return m.popup && m.text == kCreateMenu; });
@@ -173,6 +176,7 @@ PopupMenuSources CBrowser::MenuSources() const {
         if (c->kind == 4) sources.kind4Commands.push_back({c->commandId, c->name});
         if (c->kind == 5) sources.acquireCommands.push_back({c->commandId, c->name});
     }
+    sources.createPanes = PaneExtensionEntries(true);
     sources.syncJobs = m_syncJobs;
     sources.photoFrameInstalled = PhotoFrameInstalled();
     sources.privateFoldersAvailable = ArePrivateFoldersAllowed();
@@ -288,6 +292,7 @@ void CBrowser::BindPlugInCommands() {
                  m_bModalActive = false;
              },
              command);
+    BindPaneExtensions();
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { InvokeCmdExt(e.GetId()); }, kCmdExtFirstCommand, kCmdExtLastCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanInvokeCmdExt(e.GetId())); }, kCmdExtFirstCommand,
          kCmdExtLastCommand);

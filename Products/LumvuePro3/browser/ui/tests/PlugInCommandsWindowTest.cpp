@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,8 @@
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageSaving/Wallpaper.h"
+#include "ChromeUI/DockingPanes.h"
+#include "PlugInABI/PanePlugIn.h"
 #include "PlugIns/CmdExtList.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
@@ -69,6 +72,7 @@ protected:
         // The same test plug-in as an unknown extension and as the archive extension.
         for (const char* name : {"CX_Custom.apl", "CX_Obrindel.apl"})
             fs::copy_file(fs::path(LUMVUE_TEST_PLUGINS) / "TP_command.apl", folder_ / "PlugIns" / name);
+        if (withPanes_) fs::copy_file(fs::path(LUMVUE_TEST_PLUGINS) / "TP_pane.apl", folder_ / "PlugIns" / "PX_Test.apl");
         PlugInHostInfo host;
         host.maker = L"Vyk Systems";
         host.product = L"Lumvue Test";
@@ -146,6 +150,7 @@ protected:
         return 0;
     }
 
+    bool withPanes_ = false;  // the test pane extension is installed too
     fs::path folder_;
     ResourceModule bundle_;
     const ResourceModule* previousBundle_ = nullptr;
@@ -333,4 +338,100 @@ TEST_F(PlugInCommands, TheSendMenuKeepsOnlyTheLoadedExtensionsCommands) {
     frame_->PreparePopupMenu(send);
     ASSERT_EQ(send.size(), 1u) << "only the archive extension is loaded";
     EXPECT_EQ(send[0].command, 2070);
+}
+
+namespace {
+
+// With the test pane extension as well: three panes, "Plain" placed in the Create menu.
+class PaneExtensions : public PlugInCommands {
+protected:
+    PaneExtensions() { withPanes_ = true; }
+    // The docking pane of a pane extension's command: the frame's child with that id.
+    CLumvuePaneExtBar* Bar(int command) {
+        for (wxWindow* child : frame_->GetChildren())
+            if (auto* bar = dynamic_cast<CLumvuePaneExtBar*>(child); bar && bar->GetId() == command) return bar;
+        return nullptr;
+    }
+    wxAuiPaneInfo& Pane(wxWindow* bar) { return wxAuiManager::GetManager(frame_)->GetPane(bar); }
+    void Run(int command) {
+        wxCommandEvent event(wxEVT_MENU, command);
+        frame_->ProcessWindowEvent(event);
+        Settle(3);
+    }
+    // What the plug-in was last asked to start, read from the plug-in itself.
+    PXP_StartInfo LastStart() {
+        PXP_StartInfo start{};
+        void* module = ::dlopen((folder_ / "PlugIns" / "PX_Test.apl").c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (!module) return start;
+        using Fn = int32_t (*)(PXP_StartInfo*);
+        if (auto last = reinterpret_cast<Fn>(::dlsym(module, "TP_LastStart"))) last(&start);
+        ::dlclose(module);
+        return start;
+    }
+};
+
+}  // namespace
+
+TEST_F(PaneExtensions, ViewListsThePanesAndCreateThoseItPlacesThere) {
+    const std::vector<MenuItem> view = Opened(L"&View");
+    const auto panes = std::find_if(view.begin(), view.end(), [](const MenuItem& i) { return i.popup && i.text == L"E&xtension Panes"; });
+    ASSERT_NE(panes, view.end());
+    std::vector<std::pair<int, std::wstring>> listed;
+    for (const MenuItem& item : panes->items) listed.emplace_back(item.command, item.text);
+    const std::vector<std::pair<int, std::wstring>> expected = {{2601, L"Plain"}, {2602, L"Right"}, {2603, L"Other"}};
+    EXPECT_EQ(listed, expected);
+    const std::vector<MenuItem> create = Opened(L"&Create");
+    ASSERT_FALSE(create.empty());
+    EXPECT_EQ(create.back().command, 2601) << "only the pane placed in the Create menu, after the commands";
+}
+
+TEST_F(PaneExtensions, APaneStartsInsideItsDockingPaneAndShowsDocked) {
+    CLumvuePaneExtBar* bar = Bar(2601);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(Pane(bar).IsShown()) << "hidden until its command";
+    Run(2601);
+    EXPECT_TRUE(Pane(bar).IsShown());
+    EXPECT_TRUE(Pane(bar).IsDocked());
+    const PXP_StartInfo start = LastStart();
+    EXPECT_EQ(start.pane, 0);
+    EXPECT_EQ(start.parent, static_cast<void*>(static_cast<wxWindow*>(bar))) << "started inside the docking pane";
+    EXPECT_EQ(start.hostContext, static_cast<void*>(static_cast<IBrowser*>(frame_)));
+}
+
+TEST_F(PaneExtensions, AFloatingPaneCoversTheClientAreaAtMost800By600) {
+    frame_->SetSize(wxSize(1100, 760));
+    Settle(3);
+    CLumvuePaneExtBar* bar = Bar(2602);
+    ASSERT_NE(bar, nullptr);
+    Pane(bar).Float().FloatingSize(200, 150);
+    wxAuiManager::GetManager(frame_)->Update();
+    Run(2602);
+    ASSERT_TRUE(Pane(bar).IsShown());
+    ASSERT_TRUE(Pane(bar).IsFloating());
+    const wxSize client = frame_->GetClientSize();
+    ASSERT_GT(client.x, 800) << "the client area is wider than a floating pane may be";
+    EXPECT_EQ(Pane(bar).floating_size, wxSize(800, std::min(client.y, 600)));
+    EXPECT_EQ(Pane(bar).floating_pos, frame_->ClientToScreen(wxPoint(0, 0)));
+    EXPECT_EQ(LastStart().pane, 1);
+}
+
+TEST_F(PaneExtensions, APaneThatCannotStartIsHiddenWithoutAMessage) {
+    CLumvuePaneExtBar* bar = Bar(2603);
+    ASSERT_NE(bar, nullptr);
+    // The plug-in's file is no library any more when the pane is first asked for.
+    PlugIn* plugIn = plugIns_.GetPane(0);
+    ASSERT_NE(plugIn, nullptr);
+    plugIn->Unload();
+    fs::remove(folder_ / "PlugIns" / "PX_Test.apl");
+    std::ofstream(folder_ / "PlugIns" / "PX_Test.apl") << "not a library";
+    int messages = 0;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](wxWindow*, const std::wstring&, const std::wstring&, UINT) {
+        ++messages;
+        return IDOK;
+    });
+    Pane(bar).Show();
+    Run(2603);
+    SetMessageBoxHandler(previous);
+    EXPECT_FALSE(Pane(bar).IsShown());
+    EXPECT_EQ(messages, 0);
 }

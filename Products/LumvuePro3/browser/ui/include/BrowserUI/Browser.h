@@ -50,6 +50,7 @@
 #include "Options/ThumbnailOptions.h"
 #include "Browser/OptionsHandOver.h"
 #include "PlugIns/CmdExtList.h"
+#include "PlugIns/PaneExtensions.h"
 #include "FileList/FileListMessages.h"
 #include "FileList/SavedSelection.h"
 #include "FileListUI/ScanVisibleRanges.h"
@@ -609,6 +610,9 @@ public:
     // Fills the workspace pop-up (the View menu's) with the saved workspaces.
     void FillWorkspaceMenu(wxMenu& menu);
     bool LayoutSavedMinimized() const { return m_bLayoutSavedMinimized; }
+    // Starts the pane of a pane extension on its first showing (a pane that fails is hidden) and
+    // shows it; floating, it covers the client area's top-left, at most 800 x 600.
+    void ShowPaneExtension(int command);
     // The hook every menu of the frame passes just before it opens, the strip's and the context
     // menus alike: the dynamic lists are filled from the frame's caches and what is not loaded goes.
     void PreparePopupMenu(std::vector<MenuItem>& popup);
@@ -793,6 +797,16 @@ private:
     void DropUnloadedPlugInCommands(std::vector<MenuItem>& popup) const;
     // What the menus are filled from, read from the frame's caches only.
     PopupMenuSources MenuSources() const;
+    // -- Pane extensions (BrowserPaneExtensions.cpp) --
+    class PaneWindowHost;
+    // A docking pane per pane of the attached data's pane plug-ins, hidden until shown.
+    void BuildPaneExtensions();
+    // The panes' menu entries: all of them, or those placed in the Create menu.
+    std::vector<PlugInMenuEntry> PaneExtensionEntries(bool createOnly) const;
+    // The View menu's pop-up of the panes.
+    void ListPaneExtensions(MenuModel& menus) const;
+    class CLumvuePaneExtBar* PaneExtensionBar(int command) const;
+    void BindPaneExtensions();
     std::vector<CCmdExtFile> CmdExtFilesOf(const CDirRefTable& items) const;
     bool CanInvokeCmdExt(int command);
     void InvokeCmdExt(int command);
@@ -932,6 +946,10 @@ private:
     bool m_bModalActive = false;
     std::unique_ptr<CCmdExtList> m_cmdExtList;
     PopupMenuMaps m_menuMaps;
+    // The pane extensions' docking panes (window id: the pane's command), then what starts them.
+    std::vector<class CLumvuePaneExtBar*> m_paneExtBars;
+    std::unique_ptr<IPaneWindowHost> m_paneWindowHost;
+    std::unique_ptr<CPaneExtensions> m_paneExtensions;
     bool m_bCustomizing = false;  // the tool bars' customisation runs
     std::vector<SyncJobRecord> m_syncJobs;
     bool m_searchRunning = false;  // a search was started and its listing has not come yet
