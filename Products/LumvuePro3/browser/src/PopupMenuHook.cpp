@@ -53,7 +53,7 @@ void AddCategories(const std::vector<CategoryMenuNode>& nodes, std::vector<MenuI
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
     const auto command = [&](const CategoryMenuNode& node) {
-        if (next > kLastCategoryCommand) return false;
+        if (next > kCategoryMenuLastCommand) return false;
         maps.categoryCommands[next] = node.category;
         maps.categoryStates[next] = node.state;
         MenuItem item = MenuItem::Command(next++, MenuText(node.name));
@@ -191,12 +191,12 @@ void FillOtherMenus(std::vector<MenuItem>& popup, const PopupMenuSources& source
 
 }  // namespace
 
-std::vector<MenuItem> BuildCategoryMenu(const std::vector<CategoryMenuNode>& categories, PopupMenuMaps& maps) {
+std::vector<MenuItem> BuildCategoryMenuItems(const std::vector<CategoryMenuNode>& categories, PopupMenuMaps& maps) {
     maps.categoryCommands.clear();
     maps.categoryStates.clear();
     std::vector<MenuItem> menu;
     menu.reserve(categories.size() + 4);
-    int next = kFirstCategoryCommand;
+    int next = kCategoryMenuFirstCommand;
     AddCategories(categories, menu, maps, next);
     return menu;
 }
@@ -212,7 +212,7 @@ void ApplyPopupMenuHook(std::vector<MenuItem>& popup, const PopupMenuSources& so
         maps.categoryCommands.clear();
         maps.categoryStates.clear();
         if (sources.categoryTreeReady) {
-            popup = BuildCategoryMenu(sources.categories, maps);
+            popup = BuildCategoryMenuItems(sources.categories, maps);
             popup.push_back(MenuItem::Separator());
             popup.push_back(MenuItem::Command(kNoCategoryCommand, sources.noCategoryText));
             popup.push_back(MenuItem::Separator());
@@ -225,7 +225,7 @@ void ApplyPopupMenuHook(std::vector<MenuItem>& popup, const PopupMenuSources& so
         maps.categoryStates.clear();
         if (sources.categoryTreeReady)
             for (size_t i = 0; i < sources.developPresets.size() && int(i) < kMaxDevelopPresets; ++i)
-                popup.push_back(MenuItem::Command(kFirstDevelopPresetCommand + int(i), MenuText(sources.developPresets[i])));
+                popup.push_back(MenuItem::Command(kPresetMenuFirstCommand + int(i), MenuText(sources.developPresets[i])));
     }
     if (Has(popup, kViewPopupMarker))
         popup = sources.viewMenu;

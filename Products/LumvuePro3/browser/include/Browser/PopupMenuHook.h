@@ -29,9 +29,9 @@ inline constexpr int kAcquirePopupMarker = 2860;
 // The placeholders of the plug-in help sub-menus, in the order they are looked for.
 inline constexpr int kPlugInHelpPlaceholders[] = {2678, 2673, 2675, 2676, 2677, 2674};
 
-inline constexpr int kFirstCategoryCommand = 8000, kLastCategoryCommand = 9500;
+inline constexpr int kCategoryMenuFirstCommand = 8000, kCategoryMenuLastCommand = 9500;
 inline constexpr int kAllCategoriesCommand = 9501, kNoCategoryCommand = 9502;
-inline constexpr int kFirstDevelopPresetCommand = 21080, kMaxDevelopPresets = 70;
+inline constexpr int kPresetMenuFirstCommand = 21080, kMaxDevelopPresets = 70;
 inline constexpr int kFirstArrangeCommand = 2621, kLastArrangeCommand = 2671;
 inline constexpr int kFirstSyncJobCommand = 25000, kLastSyncJobCommand = 25999;
 
@@ -94,7 +94,7 @@ void ApplyPopupMenuHook(std::vector<MenuItem>& popup, const PopupMenuSources& so
 
 // The menu of categories with their ids from 8000, filling `commands`: a category with children
 // is a pop-up led by the category itself; names sorted without case.
-std::vector<MenuItem> BuildCategoryMenu(const std::vector<CategoryMenuNode>& categories, PopupMenuMaps& maps);
+std::vector<MenuItem> BuildCategoryMenuItems(const std::vector<CategoryMenuNode>& categories, PopupMenuMaps& maps);
 
 // The job a synchronisation menu id runs: the one the menu showed, whatever was added since.
 const SyncJobRecord* SyncJobOfCommand(const PopupMenuMaps& maps, int command);

@@ -50,7 +50,7 @@ void BM_PopupHook_PlainMenuAppends(benchmark::State& state) {
     for (int i = 0; i < kParents * (kChildren + 1) + kPresets; ++i) texts.push_back(wxString::Format("Category %d", i));
     for (auto _ : state) {
         wxMenu menu;
-        int id = kFirstCategoryCommand;
+        int id = kCategoryMenuFirstCommand;
         for (const wxString& text : texts) menu.Append(id++, text);
         benchmark::DoNotOptimize(menu.GetMenuItemCount());
     }

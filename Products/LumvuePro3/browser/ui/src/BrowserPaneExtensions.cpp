@@ -8,6 +8,7 @@
 
 #include "ChromeUI/DockingPanes.h"
 #include "Data/DataManager.h"
+#include "Foundation/TestEvents.h"
 #include "PlugIns/PaneExtensions.h"
 #include "PlugIns/PlugInManager.h"
 
@@ -121,6 +122,10 @@ void CBrowser::ShowPaneExtension(int command) {
     }
     info.Show();
     manager_.Update();
+    test_events::Event("pane extension shown")
+        .Add("command", command)
+        .Add("docked", info.IsDocked())
+        .Add("started", pane->GetPaneWindow() != nullptr);
 }
 
 void CBrowser::BindPaneExtensions() {

@@ -12,6 +12,7 @@
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageSaving/Wallpaper.h"
 #include "PlugIns/CmdExtList.h"
@@ -235,6 +236,7 @@ void CBrowser::InvokeCmdExt(int command) {
     m_bModalActive = true;
     const int32_t result = m_cmdExtList->Invoke(static_cast<wxWindow*>(this), files, uint16_t(command), this);
     m_bModalActive = false;
+    test_events::Event("plug-in command").Add("command", command).Add("items", int(files.size())).Add("answer", int(result));
     if (!changesFiles) return;
     StartFolderWatchers();
     if (result != 0) RefreshFileList();
