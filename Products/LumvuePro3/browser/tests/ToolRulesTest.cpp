@@ -50,3 +50,54 @@ TEST(ToolRules, CompareAndWebAlbumByTheSelection) {
     }
     EXPECT_FALSE(CanCompareSelection(nullptr)) << "a pane without selection properties";
 }
+
+TEST(ToolRules, TheCommandsRulesByTheSelection) {
+    ScratchFolder scratch;
+    CDataManager manager;
+    InstallTests(manager);
+    CountingEncoders encoders;
+    CIsEncodableMap map;
+    scratch.Write("a.jpg");
+    scratch.Make("folder");
+    const auto properties = [&](std::initializer_list<const char*> names) {
+        CDirRefTable items;
+        for (const char* name : names) items.Add(manager.GetDirEntry((scratch.Path() / name).wstring()));
+        CSelectionProperties p(kPaneFileList);
+        p.Evaluate(items, 0, encoders, map);
+        return p;
+    };
+    const CSelectionProperties none = properties({}), picture = properties({"a.jpg"}), folder = properties({"folder"});
+    struct Case {
+        const char* what;
+        int command;
+        PaneKind pane;
+        const CSelectionProperties* selection;
+        std::optional<bool> enabled;
+    };
+    const Case cases[] = {
+        {"rotate a picture an encoder writes", 2044, kPaneFileList, &picture, true},
+        {"rotate a folder", 2044, kPaneFileList, &folder, false},
+        {"time stamps of a folder only", 2047, kPaneFileList, &folder, false},
+        {"time stamps of a picture", 2047, kPaneFileList, &picture, true},
+        {"rename without a selection", 2220, kPaneFileList, &none, false},
+        {"metadata of a picture", 2435, kPaneFileList, &picture, true},
+        {"print a picture", 2106, kPaneFileList, &picture, true},
+        {"print a folder", 10377, kPaneFileList, &folder, false},
+        {"the print-layout plug-in without a selection", 2858, kPaneFileList, &none, false},
+        {"batch processing of a folder", 10576, kPaneFileList, &folder, false},
+        {"batch processing of a picture", 10576, kPaneFileList, &picture, true},
+        {"archive from the folder tree", 2070, kPaneFolderTree, &picture, false},
+        {"archive from the list", 2070, kPaneFileList, &picture, true},
+        {"find duplicates without a selection", 2073, kPaneFileList, &none, true},
+        {"upload a folder", 21803, kPaneFileList, &folder, false},
+        {"upload a picture", 21803, kPaneFileList, &picture, true},
+        {"TiVo of a folder", 2397, kPaneFileList, &folder, false},
+        {"embed from the folder tree", 21813, kPaneFolderTree, &picture, false},
+        {"embed from the properties pane: its own test", 21813, kPaneProperties, &picture, std::nullopt},
+        {"a command without a rule: restore the wallpaper", 2180, kPaneFileList, &none, std::nullopt},
+        {"options", 2050, kPaneFolderTree, nullptr, std::nullopt},
+        {"a pane without selection properties", 2044, kPaneFileList, nullptr, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ToolCommandRule(c.command, c.pane, c.selection), c.enabled) << c.what;
+    EXPECT_FALSE(ToolCommandRule(21803, kPaneFileList, &picture, true).value()) << "a shortcut is not uploaded";
+}

@@ -69,7 +69,7 @@ void CBrowser::BuildPaneExtensions() {
         auto* bar = new CLumvuePaneExtBar(this, wxString::Format("PaneExtension%d", int(pane->GetCommand())));
         bar->SetId(pane->GetCommand());
         // Docked beside the list until the user moves it; hidden until its command shows it.
-        manager_.AddPane(bar, bar->MakePaneInfo(pane->GetPaneName()).Right().Layer(2).BestSize(300, 400).Hide());
+        manager_.AddPane(bar, bar->MakePaneInfo(pane->GetPaneName()).Right().BestSize(300, 400).Hide());
         m_paneExtBars.push_back(bar);
     }
     manager_.Update();

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "Browser/PlugInCommands.h"
+#include "Browser/ToolRules.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
@@ -220,6 +221,15 @@ std::vector<CCmdExtFile> CBrowser::CmdExtFilesOf(const CDirRefTable& items) cons
 bool CBrowser::CanInvokeCmdExt(int command) {
     const CXP_CommandInfo* record = m_cmdExtList ? m_cmdExtList->GetCommandRecord(uint16_t(command)) : nullptr;
     if (!record) return false;
+    // The built-in extensions' commands have the frame's own rules, not their records' flags.
+    if (std::ranges::find(kFixedCmdExtCommands, command) != std::end(kFixedCmdExtCommands)) {
+        bool hasShortcut = false;
+        if (command == 21803) {
+            const CDirRefTable selected = SelectedItems();
+            for (int i = 0; i < selected.GetCount() && !hasShortcut; ++i) hasShortcut = selected.GetAt(i)->IsShortcut();
+        }
+        return ToolCommandRule(command, ActivePaneKind(), &GetFileListSelectionProperties(), hasShortcut).value_or(true);
+    }
     std::vector<uint32_t> tags;
     // Only a command bound to formats reads them.
     if (record->availability & 0x100)
