@@ -9,24 +9,34 @@
 
 using namespace selectiontest;
 
-TEST(ToolRules, CompareAndWebAlbumByTheSelection) {
-    ScratchFolder scratch;
-    CDataManager manager;
-    InstallTests(manager);
-    CountingEncoders encoders;
-    CIsEncodableMap map;
-    scratch.Write("a.jpg");
-    scratch.Write("b.jpg");
-    scratch.Write("notes.txt");
-    scratch.Write(".hidden.jpg");
-    scratch.Make("folder");
-    const auto properties = [&](std::initializer_list<const char*> names) {
+namespace {
+
+// A scratch folder of two pictures, a text, a hidden picture and a folder, and the selection
+// properties of some of them.
+class ToolRules : public testing::Test {
+protected:
+    ToolRules() {
+        InstallTests(manager);
+        for (const char* name : {"a.jpg", "b.jpg", "notes.txt", ".hidden.jpg"}) scratch.Write(name);
+        scratch.Make("folder");
+    }
+    CSelectionProperties Properties(std::initializer_list<const char*> names) {
         CDirRefTable items;
         for (const char* name : names) items.Add(manager.GetDirEntry((scratch.Path() / name).wstring()));
         CSelectionProperties p(kPaneFileList);
         p.Evaluate(items, 0, encoders, map);
         return p;
-    };
+    }
+
+    ScratchFolder scratch;
+    CDataManager manager;
+    CountingEncoders encoders;
+    CIsEncodableMap map;
+};
+
+}  // namespace
+
+TEST_F(ToolRules, CompareAndWebAlbumByTheSelection) {
     struct Case {
         std::initializer_list<const char*> names;
         bool compare, album;
@@ -40,7 +50,7 @@ TEST(ToolRules, CompareAndWebAlbumByTheSelection) {
         {{"a.jpg", ".hidden.jpg"}, false, true},
     };
     for (const Case& c : cases) {
-        const CSelectionProperties p = properties(c.names);
+        const CSelectionProperties p = Properties(c.names);
         const std::string what = c.names.size() ? *c.names.begin() + std::string(" +") + std::to_string(c.names.size() - 1) : "none";
         EXPECT_EQ(CanCompareSelection(&p), c.compare) << what;
         EXPECT_EQ(CanCreateWebAlbum(kPaneFileList, &p), c.album) << what;
@@ -51,22 +61,8 @@ TEST(ToolRules, CompareAndWebAlbumByTheSelection) {
     EXPECT_FALSE(CanCompareSelection(nullptr)) << "a pane without selection properties";
 }
 
-TEST(ToolRules, TheCommandsRulesByTheSelection) {
-    ScratchFolder scratch;
-    CDataManager manager;
-    InstallTests(manager);
-    CountingEncoders encoders;
-    CIsEncodableMap map;
-    scratch.Write("a.jpg");
-    scratch.Make("folder");
-    const auto properties = [&](std::initializer_list<const char*> names) {
-        CDirRefTable items;
-        for (const char* name : names) items.Add(manager.GetDirEntry((scratch.Path() / name).wstring()));
-        CSelectionProperties p(kPaneFileList);
-        p.Evaluate(items, 0, encoders, map);
-        return p;
-    };
-    const CSelectionProperties none = properties({}), picture = properties({"a.jpg"}), folder = properties({"folder"});
+TEST_F(ToolRules, TheCommandsRulesByTheSelection) {
+    const CSelectionProperties none = Properties({}), picture = Properties({"a.jpg"}), folder = Properties({"folder"});
     struct Case {
         const char* what;
         int command;
