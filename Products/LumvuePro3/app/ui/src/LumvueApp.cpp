@@ -716,15 +716,16 @@ void CLumvueApp::OpenComparisonFromBrowser(CBrowser* browser) {
     CDirRefTable selection;
     browser->GetSelection(selection);
     if (selection.GetCount() == 0) return;
-    auto* comparator = new CImageComparator(selection, browser->GetOptions(), browser, GetRegistryKeyPath());
-    if (!comparator->CreateComparator()) {
-        comparator->Destroy();
-        return;
-    }
-    comparator->Show();
-    comparator->LoadItems();
-    // The browser hides only once the comparison is on the screen.
-    browser->HideForComparison();
+    browser->ShowBehindComparison([&]() -> wxTopLevelWindow* {
+        auto* comparator = new CImageComparator(selection, browser->GetOptions(), browser, GetRegistryKeyPath());
+        if (!comparator->CreateComparator()) {
+            comparator->Destroy();
+            return nullptr;
+        }
+        comparator->Show();
+        comparator->LoadItems();
+        return comparator;
+    });
 }
 
 wxFrame* CLumvueApp::CreateViewerFrame() {

@@ -12,6 +12,7 @@
 #include <wx/artprov.h>
 #include <wx/msgdlg.h>
 
+#include "Browser/ToolRules.h"
 #include "Browser/OptionsHandOver.h"
 #include "Browser/Rotate.h"
 #include "Options/FileListOptions.h"
@@ -191,7 +192,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     ApplyUiMenuStyle();
     strip_ = new CLumvueMenuAndModeBar(this, SkeletonMenus(), FrameKind::browser);
     strip_->SetMode(0);  // this frame is the manage mode
-    strip_->AddMenuFiller([this](std::vector<MenuItem>& popup) { DropUnloadedPlugInCommands(popup); });
+    strip_->AddMenuFiller([this](std::vector<MenuItem>& popup) { PreparePopupMenu(popup); });
     manager_.AddPane(strip_, wxAuiPaneInfo().Name("MenuBar").ToolbarPane().Top().Layer(0).Row(0).Gripper(false)
                                  .Dockable(false).Floatable(false).Resizable(true));
     toolBar_ = new CLumvueToolBar(this);
@@ -241,7 +242,8 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
          },
          kPathBoxListCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowOptionsDialog(); }, kToolsOptionsCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(SelectedItems().GetCount() > 0); }, kToolsCompareCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanCompareSelection(&GetFileListSelectionProperties())); },
+         kToolsCompareCommand);
     Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
              // A change repaints the list (its items' exclusion marks).
@@ -774,6 +776,8 @@ void CBrowser::AttachFileListController() {
         manager_.AddPane(controller->GetWrapperWnd(), wxAuiPaneInfo().Name("FileList").CenterPane());
     }
     fileList_ = controller->GetWindows()->list;
+    // The list's context menus pass the frame's hook as the strip's menus do.
+    controller->SetMenuHook([this](std::vector<MenuItem>& popup) { PreparePopupMenu(popup); });
     fileListController_ = std::move(controller);
     AddObserverRanked(fileListController_.get(), kFrameObserverRankFileListController);
     m_scanRanges.SetController(fileListController_.get());

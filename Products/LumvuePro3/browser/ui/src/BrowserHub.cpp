@@ -290,6 +290,15 @@ void CBrowser::PostCommand() {
     QueueEvent(command);
 }
 
+bool CBrowser::ShowBehindComparison(const std::function<wxTopLevelWindow*()>& create) {
+    wxTopLevelWindow* comparison = create ? create() : nullptr;
+    if (!comparison) return false;
+    comparison->Show();
+    if (!comparison->IsShown()) return false;
+    HideForComparison();
+    return true;
+}
+
 int CBrowser::ShowFrame() {
     m_bHiddenForComparison = false;
     Show();

@@ -96,6 +96,7 @@ void CBrowser::ShowBarContextMenu(const wxPoint& screen) {
 }
 
 void CBrowser::OnCustomizing(bool begins) {
+    m_bCustomizing = begins;
     if (begins) {
         m_bMenuBarWasVisible = manager_.GetPane(strip_).IsShown();
         manager_.GetPane(strip_).Hide();

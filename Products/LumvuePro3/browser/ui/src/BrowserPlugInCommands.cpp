@@ -3,13 +3,17 @@
 #include "BrowserUI/Browser.h"
 
 #include <algorithm>
+#include <array>
+#include <cwchar>
 #include <filesystem>
 
 #include "Browser/PlugInCommands.h"
+#include "Browser/ToolRules.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageSaving/Wallpaper.h"
 #include "PlugIns/CmdExtList.h"
@@ -68,21 +72,24 @@ PlugIn* PlugInOfRange(const CPlugInManager& plugIns, size_t range, int position)
     }
 }
 
-// One sub-menu per kind that has plug-ins, each listing them by name.
-std::vector<MenuItem> PlugInHelpItems(const CPlugInManager& plugIns) {
-    std::vector<MenuItem> kinds;
-    for (size_t r = 0; r < std::size(kPlugInHelpRanges); ++r) {
-        const PlugInHelpRange& range = kPlugInHelpRanges[r];
-        std::vector<MenuItem> items;
-        for (int i = 0; range.first + i <= range.last; ++i) {
+// The names of the plug-ins of each kind, in the order of their help ranges.
+std::array<std::vector<std::wstring>, 6> PlugInNamesByKind(const CPlugInManager& plugIns) {
+    std::array<std::vector<std::wstring>, 6> names;
+    for (size_t r = 0; r < std::size(kPlugInHelpRanges); ++r)
+        for (int i = 0; kPlugInHelpRanges[r].first + i <= kPlugInHelpRanges[r].last; ++i) {
             const PlugIn* plugIn = PlugInOfRange(plugIns, r, i);
             if (!plugIn) break;
             const std::wstring name = win::Utf8ToWide(plugIn->GetName());
-            items.push_back(MenuItem::Command(range.first + i, name.empty() ? plugIn->GetFileName() : name));
+            names[r].push_back(name.empty() ? plugIn->GetFileName() : name);
         }
-        if (!items.empty()) kinds.push_back(MenuItem::Popup(Text(range.title, range.fallback), std::move(items)));
-    }
-    return kinds;
+    return names;
+}
+
+// The photo-frame program ships beside ours.
+bool PhotoFrameInstalled() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return !error && std::filesystem::exists(program.parent_path() / "Framoria", error);
 }
 
 // The Create menu before the plug-ins fill it: the commands of the built-in extensions (each shown
@@ -109,7 +116,10 @@ void AddPlugInMenus(MenuModel& menus) {
                                               MenuItem::Command(kSlideShowConfigureCommand, L"&Configure Slide Show..."),
                                               MenuItem::Command(kScreenSaverCommand, L"Screen Sa&ver..."),
                                               MenuItem::Command(kFlashGalleryCommand, L"&Flash Gallery...")}),
-            MenuItem::Separator(), MenuItem::Command(kPlugInSettingsCommand, L"Plug-in &Settings...")};
+            MenuItem::Separator(),
+            // Filled as it opens with a pop-up per plug-in kind (PreparePopupMenu).
+            MenuItem::Popup(kPlugInHelpMenu, {MenuItem::Command(kPlugInHelpMarker, L" ")}),
+            MenuItem::Command(kPlugInSettingsCommand, L"Plug-in &Settings...")};
         tools->items.insert(at == tools->items.rend() ? tools->items.end() : (at + 1).base(), added.begin(), added.end());
     }
 }
@@ -132,13 +142,9 @@ void CBrowser::FillPlugInMenus() {
         else if (c->kind == 1 && !c->known && !c->hidden)
             entries.push_back({c->commandId, c->name});
     }
-    if (MenuItem* tools = FindMenu(menus, L"&Tools")) {
-        std::erase_if(tools->items, [](const MenuItem& m) { return m.popup && m.text == kPlugInHelpMenu; });
-        const auto settings = std::find_if(tools->items.begin(), tools->items.end(),
-                                           [](const MenuItem& m) { return m.command == kPlugInSettingsCommand; });
-        std::vector<MenuItem> help = plugIns ? PlugInHelpItems(*plugIns) : std::vector<MenuItem>{};
-        if (!help.empty()) tools->items.insert(settings, MenuItem::Popup(kPlugInHelpMenu, std::move(help)));
-    }
+    BuildPaneExtensions();
+    ListPaneExtensions(menus);
+    for (const PlugInMenuEntry& pane : PaneExtensionEntries(true)) entries.push_back(pane);
     std::vector<MenuItem> create = CreateMenuItems();
     PlaceCreatePlugInItems(create, loadedFixed, entries);
     std::erase_if(menus.menus, [](const MenuItem& m) { return m.popup && m.text == kCreateMenu; });
@@ -149,6 +155,49 @@ void CBrowser::FillPlugInMenus() {
         menus.menus.insert(tools == menus.menus.end() ? tools : tools + 1, MenuItem::Popup(kCreateMenu, create));
     }
     strip_->SetMenus(std::move(menus));
+}
+
+PopupMenuSources CBrowser::MenuSources() const {
+    PopupMenuSources sources;
+    sources.customizing = m_bCustomizing;
+    CPlugInManager* plugIns = dataManager_ ? dataManager_->GetPlugInManager() : nullptr;
+    if (plugIns) sources.plugIns = PlugInNamesByKind(*plugIns);
+    for (size_t r = 0; r < std::size(kPlugInHelpRanges); ++r)
+        sources.plugInKindTitles[r] = Text(kPlugInHelpRanges[r].title, kPlugInHelpRanges[r].fallback);
+    for (int i = 0; m_cmdExtList && i < m_cmdExtList->GetCount(); ++i) {
+        const CCmdExtInfo* c = m_cmdExtList->GetAt(i);
+        if (std::ranges::find(kFixedCmdExtCommands, c->commandId) != std::end(kFixedCmdExtCommands)) {
+            sources.loadedFixedCommands.push_back(c->commandId);
+            continue;
+        }
+        const std::wstring file = c->plugIn ? c->plugIn->GetFileName() : std::wstring();
+        if (c->commandIndex == 0 && (wcscasecmp(file.c_str(), L"CX_Tamsery31.apl") == 0 || wcscasecmp(file.c_str(), L"CX_Tamsery3.apl") == 0))
+            sources.printLayoutLoaded = true;
+        if (c->known || c->hidden) continue;
+        if (c->kind == 1) sources.createCommands.push_back({c->commandId, c->name});
+        if (c->kind == 4) sources.kind4Commands.push_back({c->commandId, c->name});
+        if (c->kind == 5) sources.acquireCommands.push_back({c->commandId, c->name});
+    }
+    sources.createPanes = PaneExtensionEntries(true);
+    sources.syncJobs = m_syncJobs;
+    sources.photoFrameInstalled = PhotoFrameInstalled();
+    sources.privateFoldersAvailable = ArePrivateFoldersAllowed();
+    return sources;
+}
+
+void CBrowser::PreparePopupMenu(std::vector<MenuItem>& popup) {
+    // Most pop-ups carry no marker: they cost no look-up of what the lists hold.
+    static constexpr int kMarkers[] = {kCategoryMatchMarker, kCutMarker, kViewImageMarker, kCategoryMenuMarker,
+                                       kDevelopPresetsMarker, kViewPopupMarker, kArrangePopupMarker, kModifyPopupMarker,
+                                       kPrintLayoutCommand, kEditorsMarker, kWorkspacesMarker, kPlugInHelpMarker,
+                                       2678, 2673, 2675, 2676, 2677, 2674, kSendMarker, kNewSyncJobCommand,
+                                       kPhotoFrameCommand, kCreatePlugInLocationCommand, kAcquireExtensionsMarker,
+                                       kAcquireImagesCommand, kAcquirePopupMarker, 1998, 21261, 21260};
+    const bool marked = std::any_of(popup.begin(), popup.end(), [](const MenuItem& i) {
+        return !i.popup && std::ranges::find(kMarkers, i.command) != std::end(kMarkers);
+    });
+    if (marked) ApplyPopupMenuHook(popup, MenuSources(), m_menuMaps);
+    DropUnloadedPlugInCommands(popup);
 }
 
 void CBrowser::DropUnloadedPlugInCommands(std::vector<MenuItem>& popup) const {
@@ -172,6 +221,15 @@ std::vector<CCmdExtFile> CBrowser::CmdExtFilesOf(const CDirRefTable& items) cons
 bool CBrowser::CanInvokeCmdExt(int command) {
     const CXP_CommandInfo* record = m_cmdExtList ? m_cmdExtList->GetCommandRecord(uint16_t(command)) : nullptr;
     if (!record) return false;
+    // The built-in extensions' commands have the frame's own rules, not their records' flags.
+    if (std::ranges::find(kFixedCmdExtCommands, command) != std::end(kFixedCmdExtCommands)) {
+        bool hasShortcut = false;
+        if (command == 21803) {
+            const CDirRefTable selected = SelectedItems();
+            for (int i = 0; i < selected.GetCount() && !hasShortcut; ++i) hasShortcut = selected.GetAt(i)->IsShortcut();
+        }
+        return ToolCommandRule(command, ActivePaneKind(), &GetFileListSelectionProperties(), hasShortcut).value_or(true);
+    }
     std::vector<uint32_t> tags;
     // Only a command bound to formats reads them.
     if (record->availability & 0x100)
@@ -188,6 +246,7 @@ void CBrowser::InvokeCmdExt(int command) {
     m_bModalActive = true;
     const int32_t result = m_cmdExtList->Invoke(static_cast<wxWindow*>(this), files, uint16_t(command), this);
     m_bModalActive = false;
+    test_events::Event("plug-in command").Add("command", command).Add("items", int(files.size())).Add("answer", int(result));
     if (!changesFiles) return;
     StartFolderWatchers();
     if (result != 0) RefreshFileList();
@@ -245,6 +304,7 @@ void CBrowser::BindPlugInCommands() {
                  m_bModalActive = false;
              },
              command);
+    BindPaneExtensions();
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { InvokeCmdExt(e.GetId()); }, kCmdExtFirstCommand, kCmdExtLastCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanInvokeCmdExt(e.GetId())); }, kCmdExtFirstCommand,
          kCmdExtLastCommand);

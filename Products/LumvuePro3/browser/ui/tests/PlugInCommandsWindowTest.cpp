@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,8 @@
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageSaving/Wallpaper.h"
+#include "ChromeUI/DockingPanes.h"
+#include "PlugInABI/PanePlugIn.h"
 #include "PlugIns/CmdExtList.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
@@ -69,6 +72,7 @@ protected:
         // The same test plug-in as an unknown extension and as the archive extension.
         for (const char* name : {"CX_Custom.apl", "CX_Obrindel.apl"})
             fs::copy_file(fs::path(LUMVUE_TEST_PLUGINS) / "TP_command.apl", folder_ / "PlugIns" / name);
+        if (withPanes_) fs::copy_file(fs::path(LUMVUE_TEST_PLUGINS) / "TP_pane.apl", folder_ / "PlugIns" / "PX_Test.apl");
         PlugInHostInfo host;
         host.maker = L"Vyk Systems";
         host.product = L"Lumvue Test";
@@ -126,6 +130,17 @@ protected:
             if (menu.popup && menu.text == text) return &menu;
         return nullptr;
     }
+    // The items of a top-level menu as they open, after the frame's hook.
+    std::vector<MenuItem> Opened(const wchar_t* text) {
+        CLumvueMenuBar* strip = nullptr;
+        for (wxWindow* child : frame_->GetChildren())
+            if (auto* bar = dynamic_cast<CLumvueMenuBar*>(child)) strip = bar;
+        if (!strip) return {};
+        const std::vector<MenuItem>& menus = strip->GetMenus().menus;
+        for (size_t i = 0; i < menus.size(); ++i)
+            if (menus[i].popup && menus[i].text == text) return strip->PrepareMenuItems(i);
+        return {};
+    }
     // The command id of the test plug-in's command by its name in the unknown extension.
     int CustomCommand(const std::wstring& name) {
         CCmdExtList* list = frame_->GetCmdExtList();
@@ -135,6 +150,7 @@ protected:
         return 0;
     }
 
+    bool withPanes_ = false;  // the test pane extension is installed too
     fs::path folder_;
     ResourceModule bundle_;
     const ResourceModule* previousBundle_ = nullptr;
@@ -243,11 +259,11 @@ TEST_F(PlugInCommands, WallpaperOfAListedPictureLeavesThePictureAsItWas) {
 }
 
 TEST_F(PlugInCommands, PlugInHelpListsTheLoadedKindsAndSaysWhenAPlugInHasNone) {
-    const MenuItem* tools = Menu(L"&Tools");
-    ASSERT_NE(tools, nullptr);
-    const auto help = std::find_if(tools->items.begin(), tools->items.end(),
+    // The help pop-up is filled as the Tools menu opens.
+    const std::vector<MenuItem> tools = Opened(L"&Tools");
+    const auto help = std::find_if(tools.begin(), tools.end(),
                                    [](const MenuItem& i) { return i.popup && i.text == L"Plug-in &Help"; });
-    ASSERT_NE(help, tools->items.end());
+    ASSERT_NE(help, tools.end());
     // The codec folder's kinds and the command extensions; no pane or camera plug-in is loaded.
     const MenuItem* commands = nullptr;
     for (const MenuItem& kind : help->items) {
@@ -272,4 +288,150 @@ TEST_F(PlugInCommands, PlugInHelpListsTheLoadedKindsAndSaysWhenAPlugInHasNone) {
     SetMessageBoxHandler(previous);
     const std::vector<std::pair<std::wstring, std::wstring>> expected = {{L"This plug-in has no help.", L"Plug-in Help"}};
     EXPECT_EQ(shown, expected) << "a position past the list does nothing";
+}
+
+// A synchronisation menu keeps the jobs it showed: a job that another frame adds before the
+// command runs moves no id onto another job (which would copy to another destination).
+TEST_F(PlugInCommands, AJobAddedAfterItsMenuOpenedDoesNotChangeWhichJobAnIdRuns) {
+    SyncJobRecord first, second, added;
+    first.id = 7, first.name = L"Cards";
+    second.id = 8, second.name = L"Archive";
+    added.id = 9, added.name = L"Added";
+    frame_->SetSyncJobs({first, second});
+    std::vector<MenuItem> menu = {MenuItem::Command(kNewSyncJobCommand, L"&New Job..."), MenuItem::Command(2543, L"&Settings")};
+    frame_->PreparePopupMenu(menu);
+    ASSERT_EQ(menu.size(), 5u);
+    EXPECT_EQ(menu[2].command, 25001);
+    EXPECT_EQ(menu[2].text, L"Archive");
+    frame_->SetSyncJobs({added, first, second});
+    ASSERT_NE(frame_->SyncJobOfMenuCommand(25001), nullptr);
+    EXPECT_EQ(frame_->SyncJobOfMenuCommand(25001)->id, 8);
+    EXPECT_EQ(frame_->SyncJobOfMenuCommand(25002), nullptr);
+}
+
+// The frame hides behind the comparison window only once that window is on the screen: a
+// window that cannot be made leaves the program with its frame.
+TEST_F(PlugInCommands, AComparisonWindowThatCannotBeMadeLeavesTheFrameVisible) {
+    EXPECT_FALSE(frame_->ShowBehindComparison([]() -> wxTopLevelWindow* { return nullptr; }));
+    EXPECT_TRUE(frame_->IsShown());
+    EXPECT_FALSE(frame_->IsHiddenForComparison());
+    wxFrame* comparison = nullptr;
+    EXPECT_TRUE(frame_->ShowBehindComparison([&]() -> wxTopLevelWindow* {
+        comparison = new wxFrame(nullptr, wxID_ANY, "comparison");
+        return comparison;
+    }));
+    EXPECT_TRUE(comparison->IsShown());
+    EXPECT_FALSE(frame_->IsShown());
+    EXPECT_TRUE(frame_->IsHiddenForComparison());
+    comparison->Destroy();
+    frame_->ShowFrame();
+    EXPECT_TRUE(frame_->IsShown());
+    EXPECT_FALSE(frame_->IsHiddenForComparison());
+}
+
+// A menu that carries the send marker keeps the built-in extensions' commands whose plug-in is
+// loaded, and loses the marker.
+TEST_F(PlugInCommands, TheSendMenuKeepsOnlyTheLoadedExtensionsCommands) {
+    std::vector<MenuItem> send = {MenuItem::Command(kSendMarker, L" "), MenuItem::Command(2071, L"&E-mail..."),
+                                  MenuItem::Command(2397, L"&TiVo..."), MenuItem::Command(21803, L"&FTP..."),
+                                  MenuItem::Command(2070, L"&Archive...")};
+    frame_->PreparePopupMenu(send);
+    ASSERT_EQ(send.size(), 1u) << "only the archive extension is loaded";
+    EXPECT_EQ(send[0].command, 2070);
+}
+
+namespace {
+
+// With the test pane extension as well: three panes, "Plain" placed in the Create menu.
+class PaneExtensions : public PlugInCommands {
+protected:
+    PaneExtensions() { withPanes_ = true; }
+    // The docking pane of a pane extension's command: the frame's child with that id.
+    CLumvuePaneExtBar* Bar(int command) {
+        for (wxWindow* child : frame_->GetChildren())
+            if (auto* bar = dynamic_cast<CLumvuePaneExtBar*>(child); bar && bar->GetId() == command) return bar;
+        return nullptr;
+    }
+    wxAuiPaneInfo& Pane(wxWindow* bar) { return wxAuiManager::GetManager(frame_)->GetPane(bar); }
+    void Run(int command) {
+        wxCommandEvent event(wxEVT_MENU, command);
+        frame_->ProcessWindowEvent(event);
+        Settle(3);
+    }
+    // What the plug-in was last asked to start, read from the plug-in itself.
+    PXP_StartInfo LastStart() {
+        PXP_StartInfo start{};
+        void* module = ::dlopen((folder_ / "PlugIns" / "PX_Test.apl").c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (!module) return start;
+        using Fn = int32_t (*)(PXP_StartInfo*);
+        if (auto last = reinterpret_cast<Fn>(::dlsym(module, "TP_LastStart"))) last(&start);
+        ::dlclose(module);
+        return start;
+    }
+};
+
+}  // namespace
+
+TEST_F(PaneExtensions, ViewListsThePanesAndCreateThoseItPlacesThere) {
+    const std::vector<MenuItem> view = Opened(L"&View");
+    const auto panes = std::find_if(view.begin(), view.end(), [](const MenuItem& i) { return i.popup && i.text == L"E&xtension Panes"; });
+    ASSERT_NE(panes, view.end());
+    std::vector<std::pair<int, std::wstring>> listed;
+    for (const MenuItem& item : panes->items) listed.emplace_back(item.command, item.text);
+    const std::vector<std::pair<int, std::wstring>> expected = {{2601, L"Plain"}, {2602, L"Right"}, {2603, L"Other"}};
+    EXPECT_EQ(listed, expected);
+    const std::vector<MenuItem> create = Opened(L"&Create");
+    ASSERT_FALSE(create.empty());
+    EXPECT_EQ(create.back().command, 2601) << "only the pane placed in the Create menu, after the commands";
+}
+
+TEST_F(PaneExtensions, APaneStartsInsideItsDockingPaneAndShowsDocked) {
+    CLumvuePaneExtBar* bar = Bar(2601);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(Pane(bar).IsShown()) << "hidden until its command";
+    Run(2601);
+    EXPECT_TRUE(Pane(bar).IsShown());
+    EXPECT_TRUE(Pane(bar).IsDocked());
+    const PXP_StartInfo start = LastStart();
+    EXPECT_EQ(start.pane, 0);
+    EXPECT_EQ(start.parent, static_cast<void*>(static_cast<wxWindow*>(bar))) << "started inside the docking pane";
+    EXPECT_EQ(start.hostContext, static_cast<void*>(static_cast<IBrowser*>(frame_)));
+}
+
+TEST_F(PaneExtensions, AFloatingPaneCoversTheClientAreaAtMost800By600) {
+    frame_->SetSize(wxSize(1100, 760));
+    Settle(3);
+    CLumvuePaneExtBar* bar = Bar(2602);
+    ASSERT_NE(bar, nullptr);
+    Pane(bar).Float().FloatingSize(200, 150);
+    wxAuiManager::GetManager(frame_)->Update();
+    Run(2602);
+    ASSERT_TRUE(Pane(bar).IsShown());
+    ASSERT_TRUE(Pane(bar).IsFloating());
+    const wxSize client = frame_->GetClientSize();
+    ASSERT_GT(client.x, 800) << "the client area is wider than a floating pane may be";
+    EXPECT_EQ(Pane(bar).floating_size, wxSize(800, std::min(client.y, 600)));
+    EXPECT_EQ(Pane(bar).floating_pos, frame_->ClientToScreen(wxPoint(0, 0)));
+    EXPECT_EQ(LastStart().pane, 1);
+}
+
+TEST_F(PaneExtensions, APaneThatCannotStartIsHiddenWithoutAMessage) {
+    CLumvuePaneExtBar* bar = Bar(2603);
+    ASSERT_NE(bar, nullptr);
+    // The plug-in's file is no library any more when the pane is first asked for.
+    PlugIn* plugIn = plugIns_.GetPane(0);
+    ASSERT_NE(plugIn, nullptr);
+    plugIn->Unload();
+    fs::remove(folder_ / "PlugIns" / "PX_Test.apl");
+    std::ofstream(folder_ / "PlugIns" / "PX_Test.apl") << "not a library";
+    int messages = 0;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](wxWindow*, const std::wstring&, const std::wstring&, UINT) {
+        ++messages;
+        return IDOK;
+    });
+    Pane(bar).Show();
+    Run(2603);
+    SetMessageBoxHandler(previous);
+    EXPECT_FALSE(Pane(bar).IsShown());
+    EXPECT_EQ(messages, 0);
 }

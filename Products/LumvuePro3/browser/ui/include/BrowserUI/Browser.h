@@ -24,6 +24,7 @@
 #include "Browser/FileCommands.h"
 #include "Browser/FolderChangeWatcher.h"
 #include "Browser/PhotoEditors.h"
+#include "Browser/PopupMenuHook.h"
 #include "Browser/BrowserUpdates.h"
 #include "Browser/CatalogCommands.h"
 #include "Browser/ColorManager.h"
@@ -50,6 +51,7 @@
 #include "Options/ThumbnailOptions.h"
 #include "Browser/OptionsHandOver.h"
 #include "PlugIns/CmdExtList.h"
+#include "PlugIns/PaneExtensions.h"
 #include "Shell/Associations.h"
 #include "FileList/FileListMessages.h"
 #include "FileList/SavedSelection.h"
@@ -668,6 +670,21 @@ public:
     // Fills the workspace pop-up (the View menu's) with the saved workspaces.
     void FillWorkspaceMenu(wxMenu& menu);
     bool LayoutSavedMinimized() const { return m_bLayoutSavedMinimized; }
+    // Starts the pane of a pane extension on its first showing (a pane that fails is hidden) and
+    // shows it; floating, it covers the client area's top-left, at most 800 x 600.
+    void ShowPaneExtension(int command);
+    // The hook every menu of the frame passes just before it opens, the strip's and the context
+    // menus alike: the dynamic lists are filled from the frame's caches and what is not loaded goes.
+    void PreparePopupMenu(std::vector<MenuItem>& popup);
+    // The ids the menus last gave (categories, workspaces, synchronisation jobs).
+    const PopupMenuMaps& MenuMaps() const { return m_menuMaps; }
+    // The job a synchronisation menu id runs: the one its menu showed, null for none.
+    const SyncJobRecord* SyncJobOfMenuCommand(int command) const { return SyncJobOfCommand(m_menuMaps, command); }
+    // The synchronisation jobs as the catalog has them, kept by whoever hears of their changes.
+    void SetSyncJobs(std::vector<SyncJobRecord> jobs) { m_syncJobs = std::move(jobs); }
+    // Opens the comparison window that `create` makes and hides the frame behind it, only once the
+    // window exists and shows: a window that cannot be made leaves the frame as it was.
+    bool ShowBehindComparison(const std::function<wxTopLevelWindow*()>& create);
     void CycleFocus(bool forward) override;
 
     // -- Messages of the bars, dialogs and workers (BrowserMessages.cpp) --
@@ -844,6 +861,18 @@ private:
     // The menus' hook before they open: the commands of plug-ins that are not loaded now go, with
     // the separators they leave.
     void DropUnloadedPlugInCommands(std::vector<MenuItem>& popup) const;
+    // What the menus are filled from, read from the frame's caches only.
+    PopupMenuSources MenuSources() const;
+    // -- Pane extensions (BrowserPaneExtensions.cpp) --
+    class PaneWindowHost;
+    // A docking pane per pane of the attached data's pane plug-ins, hidden until shown.
+    void BuildPaneExtensions();
+    // The panes' menu entries: all of them, or those placed in the Create menu.
+    std::vector<PlugInMenuEntry> PaneExtensionEntries(bool createOnly) const;
+    // The View menu's pop-up of the panes.
+    void ListPaneExtensions(MenuModel& menus) const;
+    class CLumvuePaneExtBar* PaneExtensionBar(int command) const;
+    void BindPaneExtensions();
     std::vector<CCmdExtFile> CmdExtFilesOf(const CDirRefTable& items) const;
     bool CanInvokeCmdExt(int command);
     void InvokeCmdExt(int command);
@@ -982,6 +1011,13 @@ private:
     bool m_bNoBarState = false;
     bool m_bModalActive = false;
     std::unique_ptr<CCmdExtList> m_cmdExtList;
+    PopupMenuMaps m_menuMaps;
+    // The pane extensions' docking panes (window id: the pane's command), then what starts them.
+    std::vector<class CLumvuePaneExtBar*> m_paneExtBars;
+    std::unique_ptr<IPaneWindowHost> m_paneWindowHost;
+    std::unique_ptr<CPaneExtensions> m_paneExtensions;
+    bool m_bCustomizing = false;  // the tool bars' customisation runs
+    std::vector<SyncJobRecord> m_syncJobs;
     bool m_searchRunning = false;  // a search was started and its listing has not come yet
     ThumbSize thumbSize_;
     int m_lastAppliedSync = 0;

@@ -22,6 +22,7 @@
 #include <wx/event.h>
 
 #include "Browser/SelectionProperties.h"
+#include "Chrome/MenuModel.h"
 #include "BrowserUI/DropTarget.h"
 #include "ControlsUI/WindowFader.h"
 #include "Data/DirRefTable.h"
@@ -78,6 +79,9 @@ class CFileListController : public Observer,
                             public CMyDropTargetHandler,
                             public ISelectiveBrowsingTarget {
 public:
+    // The owner's edit of every menu of the list just before it is built (the menu and then each
+    // pop-up inside it): the owner fills its dynamic lists there.
+    void SetMenuHook(std::function<void(std::vector<MenuItem>&)> hook) { m_menuHook = std::move(hook); }
     // The "selection kind" answers.
     enum { kNoSelection = -1, kOneItem = 0, kSeveralItems = 1 };
     // Message ids of the empty-list texts chosen by ViewByRating.
@@ -495,6 +499,7 @@ private:
     int m_editRow = -1;
     bool m_hideEditCommand = false;
     bool m_menuFromKeyboard = false;
+    std::function<void(std::vector<MenuItem>&)> m_menuHook;
     // Calls queued on the list window run only while this lives.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     std::unique_ptr<FileListWindows> m_windows;
