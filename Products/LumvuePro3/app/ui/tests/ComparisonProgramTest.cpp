@@ -461,15 +461,20 @@ TEST_F(ComparisonProgramTest, ThePropertiesKeyShowsThePanelBesideTheSinglePictur
         Keep(compare, "properties-again-" + variant + ".png");
         CloseComparisonAndEnd(pid, frame, compare);
         EXPECT_EQ(StoredNumber(L"PropertiesPanel"), 1) << "kept with the comparison's options";
-        // The next comparison of one picture opens with it; the key hides it and it stays off.
+        // The next comparison, down to one picture, shows it at once; the key hides it and it
+        // stays off. (Compare itself needs two pictures.)
         pid = 0;
         frame = StartWithThumbnails(pid);
         ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-        Select(frame, 1);
+        Select(frame, 2);
         const std::string one = OpenComparison(pid, frame);
         ASSERT_FALSE(one.empty()) << ReadFile(log_);
+        Output("xdotool windowfocus --sync " + one + " key 1");
         int beside = -1;
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return (beside = RedMiddle(Shot(one))) > 0; }, 10s));
+        EXPECT_TRUE(testing_program::WaitUntil([&] {
+            const wxImage shot = Shot(one);
+            return ColoursShown(shot) == 1 && (beside = RedMiddle(shot)) > 0;
+        }, 10s)) << "the panel beside the single picture";
         Output("xdotool windowfocus --sync " + one + " key i");
         EXPECT_TRUE(testing_program::WaitUntil([&] { return RedMiddle(Shot(one)) > beside + 80; }, 5s))
             << "the panel stays";

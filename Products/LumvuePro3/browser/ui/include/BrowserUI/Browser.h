@@ -171,8 +171,9 @@ void AddCatalogMenus(MenuModel& menus);
 // The hand-overs: File › Acquire, the Tools menu's other programs and picture sounds, the Help menu.
 void AddHandOverMenus(MenuModel& menus);
 
-// The hand-over commands (BrowserHandOverCommands.cpp).
-inline constexpr int kPhotoFrameCommand = 21079, kDeviceDetectorCommand = 2413, kVideoWizardCommand = 10463,
+// The hand-over commands (BrowserHandOverCommands.cpp); the photo frame's 21079 and Get Photos'
+// 2028 are the menus' hook's (Browser/PopupMenuHook.h).
+inline constexpr int kDeviceDetectorCommand = 2413, kVideoWizardCommand = 10463,
                      kScreenCaptureToolCommand = 2396, kUploaderCommand = 2894, kFileAssociationsCommand = 2052,
                      kFileExtensionsCommand = 21262;
 inline constexpr int kContextHelpCommand = 2211, kHelpTableOfContentsCommand = 2872, kHelpWhatsNewCommand = 2210,
@@ -181,7 +182,7 @@ inline constexpr int kHelpSupportCommand = 2023, kHelpSubscribeCommand = 2209, k
                      kHelpTutorialsCommand = 21683, kHelpForumCommand = 21684, kHelpTipsCommand = 21685;
 inline constexpr int kSoundPlayCommand = 2491, kSoundStopCommand = 2189, kSoundToggleCommand = 2171,
                      kSoundEditCommand = 2190, kSoundDeleteCommand = 2191;
-inline constexpr int kAcquireImagesCommand = 2028, kImportFromFolderCommand = 21654, kImportFromScannerCommand = 21655,
+inline constexpr int kImportFromFolderCommand = 21654, kImportFromScannerCommand = 21655,
                      kImportFromDeviceCommand = 21656, kAcquireScannerCommand = 2532, kAcquirePhoneCommand = 2538;
 enum class AudioMode;
 class SoundAnnotationPlayer;
