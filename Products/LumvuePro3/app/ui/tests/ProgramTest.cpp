@@ -988,9 +988,15 @@ TEST_F(ProgramTest, BackAndForwardStepThroughFoldersAndTheLastOneComesBack) {
     // The folder's children are listed on a worker: the sub-folder's row is clicked once it is drawn.
     ASSERT_TRUE(testing_program::WaitUntil([&] { return looks::TextIsReadable(Shot(frame), kTripRow); }, 10s, 200ms))
         << "the sub-folder's name in the tree";
-    Output("xdotool mousemove --window " + frame + " " + std::to_string(kTripRow.x + 10) + " " +
-           std::to_string(kTripRow.y + kTripRow.height / 2) + " click 1");
-    ASSERT_TRUE(waitFor(frame, isYellow)) << "trip listed";
+    // A click that comes while the tree still lays out the rows it has just added is lost: it
+    // is given again until trip is listed.
+    bool tripListed = false;
+    for (int attempt = 0; attempt < 3 && !tripListed; ++attempt) {
+        Output("xdotool mousemove --window " + frame + " " + std::to_string(kTripRow.x + 10) + " " +
+               std::to_string(kTripRow.y + kTripRow.height / 2) + " click 1");
+        tripListed = waitFor(frame, isYellow);
+    }
+    ASSERT_TRUE(tripListed) << "trip listed";
 
     Output("xdotool windowfocus --sync " + frame + " key alt+Left");
     EXPECT_TRUE(waitFor(frame, isRed)) << "Back lists Pictures again";
