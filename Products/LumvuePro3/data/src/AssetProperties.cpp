@@ -296,6 +296,14 @@ bool CAsset::SetCustomSortPosition(int32_t position, int64_t containerID, bool s
     return written;
 }
 
+void CAsset::TakeStoredSortPosition(int32_t position, int64_t containerID) {
+    if (IsExcluded()) return;
+    std::lock_guard lock(m_lock);
+    m_sortPosition.store(position, std::memory_order_relaxed);
+    m_savedSortContainer = containerID;
+    m_savedSortPosition = position;
+}
+
 int64_t CAsset::GetFileTypeID() {
     std::lock_guard lock(m_lock);
     if (m_record.FileTypeID == 0) {

@@ -149,7 +149,7 @@ void CategoryQuery(QueryContext& context, int64_t categoryID) {
         const auto join = joinOf.find(hit.asset);
         if (join == joinOf.end()) continue;
         if (const std::shared_ptr<CAsset> asset = hit.item->GetAsset())
-            asset->SetCustomSortPosition(join->second->SortOrder, join->second->CategoryID, false);
+            asset->TakeStoredSortPosition(join->second->SortOrder, join->second->CategoryID);
         context.entry.Add(hit.item);
     }
     if (context.task.IsCancelled()) return;

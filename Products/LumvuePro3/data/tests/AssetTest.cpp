@@ -473,6 +473,15 @@ TEST(CAsset, ExistenceAddingAndSortPosition) {
     EXPECT_TRUE(a.ClearCustomSortPosition(77, true));
     EXPECT_EQ((catalog.sortOrders[{77, 5}]), -1);
     EXPECT_EQ(a.GetCustomSortPosition(), -1);
+    // A place read from the container's stored order counts as written: a reorder that leaves the
+    // asset there writes nothing, one that moves it writes the new place.
+    a.TakeStoredSortPosition(3, 79);
+    EXPECT_EQ(a.GetCustomSortPosition(), 3);
+    EXPECT_TRUE(catalog.sortOrders.find({79, 5}) == catalog.sortOrders.end());
+    EXPECT_TRUE(a.SetCustomSortPosition(3, 79, true));
+    EXPECT_TRUE(catalog.sortOrders.find({79, 5}) == catalog.sortOrders.end());
+    EXPECT_TRUE(a.SetCustomSortPosition(4, 79, true));
+    EXPECT_EQ((catalog.sortOrders[{79, 5}]), 4);
     data.parent->SetExcludedCache(true);
     CAsset excluded(data.manager, data.folder.Path("b.jpg"), data.parent);
     EXPECT_FALSE(excluded.SetCustomSortPosition(3, 77, true));

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "BenchFrame.h"
 #include "BenchPictures.h"
 #include "BenchToolkit.h"
 #include "BrowserUI/Browser.h"
@@ -83,33 +84,11 @@ struct Home {
     }
 };
 
-struct App : ILumvueApp {
-    std::wstring GetKeyPath() const override { return kKey; }
-    int GetBrowserFrameCount() const override { return 1; }
-    bool OpenBrowserFrameOn(const DirEntryRefCountPtr&) override { return false; }
-    std::vector<IBrowser*> GetOtherFrames(IBrowser*) const override { return {}; }
-    void CloseFrameRecord(IBrowser*) override {}
-};
-
-// Turns the event loop until `done` (paints, the browse's messages, the fetcher's thumbnails);
-// false after `limit`.
-template <typename Done>
-bool PumpUntil(Done done, std::chrono::seconds limit = std::chrono::seconds(10)) {
-    const auto end = Clock::now() + limit;
-    while (!done()) {
-        if (Clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessIdle();
-        if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
-
 // The program's side of one frame: its language bundle and colours, the data layer's hooks, the
 // image plug-ins and a frame record over a real catalog, as the program starts them.
 struct Program {
     Home home;
-    App app;
+    OneFrameApp app{kKey};
     RealCatalog catalog;
     std::unique_ptr<ResourceModule> bundle;
     CWindowRegistry windows;
@@ -148,15 +127,7 @@ struct Program {
         SettleOnScreen(browser);
     }
     ~Program() {
-        if (CBrowseAndScanManager* manager = browser->GetBrowseManager()) manager->CancelAllAndWait();
-        wxTheApp->ProcessPendingEvents();
-        records->Remove(browser);
-        browser->Destroy();
-        for (int i = 0; i < 20 && wxTopLevelWindows.GetCount() > 0; ++i) {
-            wxTheApp->Yield(true);
-            wxTheApp->ProcessIdle();
-        }
-        RemoveDataLayerHooks();
+        CloseBenchFrame(*records, browser);
         records.reset();
         SetImagePlugInManager(nullptr);
         plugIns.reset();

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "BenchFrame.h"
 #include "BenchPictures.h"
 #include "BenchToolkit.h"
 #include "Browser/WorkerRules.h"
@@ -39,31 +40,11 @@ namespace {
 constexpr int kBurst = 1000;
 const std::wstring kKey = L"Software\\Vyk Systems\\FolderBurstBench";
 
-struct App : ILumvueApp {
-    std::wstring GetKeyPath() const override { return kKey; }
-    int GetBrowserFrameCount() const override { return 1; }
-    bool OpenBrowserFrameOn(const DirEntryRefCountPtr&) override { return false; }
-    std::vector<IBrowser*> GetOtherFrames(IBrowser*) const override { return {}; }
-    void CloseFrameRecord(IBrowser*) override {}
-};
-
-template <typename Done>
-bool PumpUntil(Done done, std::chrono::seconds limit) {
-    const auto end = Clock::now() + limit;
-    while (!done()) {
-        if (Clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessIdle();
-        if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
-
 // One frame over a real catalog showing a folder of one picture, watched as "AutoRefresh" asks.
 struct Frame {
     fs::path root = fs::temp_directory_path() / ("folder-burst-bench-" + std::to_string(::getpid()));
     fs::path shown = root / "Pictures";
-    App app;
+    OneFrameApp app{kKey};
     std::unique_ptr<RealCatalog> catalog;
     CWindowRegistry windows;
     std::unique_ptr<CFrameRecords> records;
@@ -87,15 +68,7 @@ struct Frame {
         SettleOnScreen(browser);
     }
     ~Frame() {
-        if (CBrowseAndScanManager* manager = browser->GetBrowseManager()) manager->CancelAllAndWait();
-        wxTheApp->ProcessPendingEvents();
-        records->Remove(browser);
-        browser->Destroy();
-        for (int i = 0; i < 20 && wxTopLevelWindows.GetCount() > 0; ++i) {
-            wxTheApp->Yield(true);
-            wxTheApp->ProcessIdle();
-        }
-        RemoveDataLayerHooks();
+        CloseBenchFrame(*records, browser);
         records.reset();
         catalog.reset();
         SetLumvueApp(nullptr);

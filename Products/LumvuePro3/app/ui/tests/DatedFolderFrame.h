@@ -41,6 +41,7 @@
 #include "LumvueAppUI/WindowRegistry.h"
 #include "Options/FileListOptions.h"
 #include "Options/Options.h"
+#include "OneFrameApp.h"
 #include "RecordedFrame.h"
 #include "Registry/RegistryStore.h"
 #include "Win/WinTime.h"
@@ -196,16 +197,6 @@ public:
     int Count() const { return count_; }
 
 private:
-    struct App : ILumvueApp {
-        explicit App(std::wstring key) : key(std::move(key)) {}
-        std::wstring GetKeyPath() const override { return key; }
-        int GetBrowserFrameCount() const override { return 1; }
-        bool OpenBrowserFrameOn(const DirEntryRefCountPtr&) override { return false; }
-        std::vector<IBrowser*> GetOtherFrames(IBrowser*) const override { return {}; }
-        void CloseFrameRecord(IBrowser*) override {}
-        std::wstring key;
-    };
-
     static std::filesystem::file_time_type Noon(const FileDay& day) {
         std::tm tm{};
         tm.tm_year = 2024 - 1900;
@@ -220,7 +211,7 @@ private:
     ResourceModule bundle_;
     const ResourceModule* previousBundle_ = nullptr;
     bool bundleLoaded_ = false;
-    App app_;
+    OneFrameApp app_;
     CWindowRegistry windows_;
     std::unique_ptr<CFrameRecords> records_;
     ExclusionCatalog catalog_;

@@ -156,6 +156,9 @@ public:
     static constexpr int64_t kFolderOrder = 0;
     bool SetCustomSortPosition(int32_t position, int64_t containerID, bool save);
     bool ClearCustomSortPosition(int64_t containerID, bool save) { return SetCustomSortPosition(-1, containerID, save); }
+    // The place a container's stored order gives the asset, as read from the catalog: a reorder
+    // that leaves it there writes nothing.
+    void TakeStoredSortPosition(int32_t position, int64_t containerID);
     int32_t GetCustomSortPosition() const { return m_sortPosition.load(std::memory_order_relaxed); }
     // The catalog record of the file's folder, made when missing; 0 without one.
     int64_t GetCatalogFolderID();
