@@ -2,6 +2,7 @@
 #include "ControlsUI/FlatComboBox.h"
 #include "ControlsUI/FontComboBox.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -71,7 +72,7 @@ TEST(ComboGallery, FlatPlainAndFontCombos) {
     wxMemoryDC mem(shot);
     mem.Blit(0, 0, whole.x, whole.y, &screen, 0, 0);
     mem.SelectObject(wxNullBitmap);
-    shot.SaveFile("/tmp/controls-combos.png", wxBITMAP_TYPE_PNG);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(std::string(dir) + "/controls-combos.png", wxBITMAP_TYPE_PNG);
     frame->Destroy();
     wxTheApp->Yield(true);
 }

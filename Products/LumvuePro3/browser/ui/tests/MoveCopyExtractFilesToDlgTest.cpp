@@ -406,7 +406,8 @@ void MoveCopyDialog::CheckLooks(const char* look) {
         ASSERT_TRUE(shot.IsOk());
         wxString name = look;
         name.Replace(":", "-");
-        shot.SaveFile(wxString::Format("move-copy-dialog-%s-%d.png", name, page), wxBITMAP_TYPE_PNG);
+        if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+            shot.SaveFile(wxString::Format("%s/move-copy-dialog-%s-%d.png", dir, name, page), wxBITMAP_TYPE_PNG);
         EXPECT_TRUE(looks::ControlsInsideTheirWindows(m_dialog.get()));
         EXPECT_TRUE(looks::LabelsAreReadable(m_dialog.get(), shot, m_dialog->GetScreenPosition()));
     }

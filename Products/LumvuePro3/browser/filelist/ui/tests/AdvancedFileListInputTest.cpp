@@ -2,6 +2,7 @@
 // pause, the group commands' enable rules, the click on a selected name that opens the editor
 // after the layout's wait, the double click that opens instead, Escape and rebuilds during an
 // edit, and Ctrl with the wheel.
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -513,11 +514,15 @@ TEST(AdvancedFileListInput, AHeaderLightsUnderThePointerUntilItLeaves) {
         RunFor(80);
     };
     inScheme(0);
-    CaptureFromScreen(f.list).SaveFile("hot-group-header-button.png", wxBITMAP_TYPE_PNG);
+    const auto keep = [&](const char* name) {
+        if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+            CaptureFromScreen(f.list).SaveFile(std::string(dir) + "/" + name, wxBITMAP_TYPE_PNG);
+    };
+    keep("hot-group-header-button.png");
     moveTo(wxPoint(header.left + 80, middle));
-    CaptureFromScreen(f.list).SaveFile("hot-group-header-light.png", wxBITMAP_TYPE_PNG);
+    keep("hot-group-header-light.png");
     inScheme(2);
-    CaptureFromScreen(f.list).SaveFile("hot-group-header-dark.png", wxBITMAP_TYPE_PNG);
+    keep("hot-group-header-dark.png");
     inScheme(0);
     moveTo(wxPoint((item.left + item.right) / 2, (item.top + item.bottom) / 2));
     EXPECT_EQ(f.list->GetHotHeaderRow(), -1) << "an item row";

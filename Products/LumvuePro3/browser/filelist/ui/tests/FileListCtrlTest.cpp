@@ -4,6 +4,7 @@
 // activation, the hot item, the two kinds of info tip and the sideways-scroll rule.
 #include "FileListUI/FileListCtrl.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -525,7 +526,8 @@ TEST(FileListCtrlStyles, AShortcutWearsTheArrowOverlay) {
     const wxImage plain = picture();
     controller.shortcut = true;
     const wxImage marked = picture();
-    marked.SaveFile("plain-list-shortcut.png", wxBITMAP_TYPE_PNG);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        marked.SaveFile(std::string(dir) + "/plain-list-shortcut.png", wxBITMAP_TYPE_PNG);
     RECT cell{};
     ASSERT_TRUE(list->Model().GetRowRect(1, &cell, true));
     int changedInCell = 0, changedElsewhere = 0, arrowBlue = 0;
