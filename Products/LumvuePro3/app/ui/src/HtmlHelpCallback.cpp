@@ -1,5 +1,6 @@
 #include "LumvueAppUI/HtmlHelpCallback.h"
 
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "PlugIns/HelpCallback.h"
 #include "Shell/AssociationCheck.h"
@@ -27,5 +28,7 @@ int HtmlHelpCallback(void* owner, int request, uintptr_t topic) {
     }
     const std::wstring file = win::WideOfPath(shell::AssociationCheck::ProgramFolder() / "LumvuePro3.chm");
     const HelpViewerFn viewer = g_viewer ? g_viewer : &HtmlHelpW;
-    return viewer(static_cast<wxWindow*>(owner), file.c_str(), command, topic) ? 1 : 0;
+    const bool shown = viewer(static_cast<wxWindow*>(owner), file.c_str(), command, topic) != nullptr;
+    test_events::Event("help asked").Add("request", request).Add("shown", shown);
+    return shown ? 1 : 0;
 }

@@ -185,8 +185,9 @@ void AddViewCommandMenus(MenuModel& menus) {
                                                   MenuItem::Separator(),
                                                   MenuItem::Command(kSetCaptionCommand, L"Ca&ptions..."),
                                                   MenuItem::Command(kTagCommand, L"Togg&le Tag"),
-                                                  // The categories, listed as it opens (PreparePopupMenu).
-                                                  MenuItem::Popup(L"Cate&gories", {MenuItem::Command(kCategoryMenuMarker, L" ")}),
+                                                  // The categories, listed as it opens (PreparePopupMenu); no access letter, as the menu has
+                                                  // none left that the name holds.
+                                                  MenuItem::Popup(L"Categories", {MenuItem::Command(kCategoryMenuMarker, L" ")}),
                                                   MenuItem::Command(kCopyToFolderCommand, L"&Copy to Folder..."),
                                                   MenuItem::Command(kMoveToFolderCommand, L"&Move to Folder..."),
                                                   MenuItem::Command(kCmdExtractToFolder, L"E&xtract to Folder...")}));
