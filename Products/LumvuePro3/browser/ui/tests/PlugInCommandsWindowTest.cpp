@@ -560,9 +560,11 @@ TEST_F(PlugInCommands, WallpaperOfAnArchiveMemberRemovesItsTemporaryCopy) {
     ASSERT_TRUE(CArchiveFolder::InitArchiveFolders(&plugIns_, (folder_ / "run").wstring()));
     struct stat before {}, after {};
     ASSERT_EQ(::stat(zip.c_str(), &before), 0);
+    const DirEntryRefCountPtr pack = manager_.GetDirEntry(zip.wstring());
+    ASSERT_TRUE(pack && pack->GetFolder());
     CDirRefTable inside;
-    inside.Add(manager_.GetDirEntry((zip / "in.jpg").wstring()));
-    ASSERT_TRUE(inside.GetAt(0));
+    ASSERT_EQ(pack->GetFolder()->ListItems(inside, false, false, nullptr), 1);
+    ASSERT_EQ(inside.GetCount(), 1);
     ShowListing(*frame_, inside);
     Settle(3);
     frame_->GetFileListController()->SelectIdentifiersFocus({inside.GetAt(0)->GetUniqueID()}, inside.GetAt(0)->GetUniqueID());

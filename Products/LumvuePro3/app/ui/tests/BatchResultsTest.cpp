@@ -6,23 +6,30 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <wx/app.h>
+
 #include "BrowserUI/Browser.h"
-#include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "ExclusionTestSupport.h"
 #include "FileListUI/FileListController.h"
 #include "Foundation/ThreadLib.h"
-#include "FrameListing.h"
+#include "FoundationUI/WindowHelpers.h"
 #include "LumvueApp/ILumvueApp.h"
+#include "LumvueAppUI/DataWiring.h"
+#include "LumvueAppUI/FrameRecords.h"
+#include "LumvueAppUI/WindowRegistry.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
-#include "WindowTesting.h"
 
 namespace fs = std::filesystem;
 
@@ -30,32 +37,37 @@ namespace {
 
 const std::wstring kKey = L"Software\\Vyk Systems\\BatchResultsTest";
 
-// The program as the frames' result tables reach it: it tells every frame, and notes what it told.
+// The program as the frames' result tables reach it: the frame records tell every frame, and
+// the test notes what they were told.
 struct TwoFrameApp : ILumvueApp {
     std::wstring GetKeyPath() const override { return kKey; }
-    int GetBrowserFrameCount() const override { return int(frames.size()); }
+    int GetBrowserFrameCount() const override { return 2; }
     bool OpenBrowserFrameOn(const DirEntryRefCountPtr&) override { return false; }
     std::vector<IBrowser*> GetOtherFrames(IBrowser*) const override { return {}; }
     void CloseFrameRecord(IBrowser*) override {}
     void NotifyDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) override {
         added.emplace_back(folder->GetPath(), items.GetCount());
-        for (CBrowser* frame : frames) frame->OnDirEntriesAdded(folder, items, select);
+        records->NotifyDirEntriesAdded(folder, items, select);
     }
     void RemoveDirEntriesFromFrames(const CDirRefTable& items) override {
         removed.push_back(items.GetCount());
-        for (CBrowser* frame : frames) frame->RemoveDirEntries(items);
+        records->RemoveDirEntriesFromFrames(items);
     }
-    void PostDirEntriesToFrames(const CDirRefTable& items) override {
-        for (CBrowser* frame : frames) frame->OnDirEntriesChanged(items);
-    }
-    std::vector<CBrowser*> frames;
+    void PostDirEntriesToFrames(const CDirRefTable& items) override { records->PostDirEntriesToFrames(items); }
+    CFrameRecords* records = nullptr;
     std::vector<std::pair<std::wstring, int>> added;
     std::vector<int> removed;
 };
 
+void Pump() {
+    wxTheApp->ProcessPendingEvents();
+    wxYield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
 template <typename Done>
-bool WaitFor(Done done, int ms = 5000) {
-    for (int waited = 0; waited < ms && !done(); waited += 10) Settle(1);
+bool WaitFor(Done done) {
+    for (int i = 0; i < 300 && !done(); ++i) Pump();
     return done();
 }
 
@@ -86,34 +98,48 @@ std::vector<std::string> Listed(CBrowser& frame) {
 
 class BatchResults : public testing::Test {
 protected:
-    static void SetUpTestSuite() { ThreadLib::Init(1033); }
     void SetUp() override {
         root_ = fs::temp_directory_path() / ("batch-results-" + std::to_string(::getpid()));
         for (const char* folder : {"one", "two", "tmp"}) fs::create_directories(root_ / folder);
         for (const char* name : {"one/a.jpg", "one/b.jpg", "two/c.jpg", "two/d.jpg"}) std::ofstream(root_ / name) << name;
         ::setenv("LUMVUE_REGISTRY_DIR", root_.c_str(), 1);
         ::setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
+        ThreadLib::Init(0);
+        messages_ = SetMessageBoxHandler([](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
+            ADD_FAILURE() << win::WideToUtf8(text);
+            return IDOK;
+        });
+        records_ = std::make_unique<CFrameRecords>(windows_);
+        app_.records = records_.get();
         SetLumvueApp(&app_);
+        InstallDataLayerHooks(windows_, *records_, kKey);
+        data_ = records_->AdoptDataManager(std::make_unique<ExclusionManager>(&catalog_));
         const fs::path folders[] = {root_ / "one", root_ / "two"};
         for (int i = 0; i < 2; ++i) {
-            frames_[i] = new CBrowser("batch results", kKey);
-            frames_[i]->AttachData(&data_, browsing_[i], 0, nullptr);
-            app_.frames.push_back(frames_[i]);
-            Settle(3);
+            frames_[i] = new CBrowser("Lumvue Pro", kKey);
+            records_->Add(frames_[i], data_);
+            frames_[i]->Show();
             ASSERT_TRUE(frames_[i]->BrowseFolder(folders[i].wstring()));
             const fs::path folder = folders[i];
-            ASSERT_TRUE(WaitFor([&] { return Listed(*frames_[i]) == Find(folder); })) << i;
+            ASSERT_TRUE(WaitFor([&] { return Listed(*frames_[i]) == Find(folder); }))
+                << i << ": " << testing::PrintToString(Listed(*frames_[i])) << " " << testing::PrintToString(Find(folder));
         }
     }
     void TearDown() override {
+        for (const auto& record : records_->All())
+            for (const auto& manager : record.m_browseManagers) manager->CancelAllAndWait();
+        wxTheApp->ProcessPendingEvents();
         for (CBrowser* frame : frames_) {
             if (!frame) continue;
-            ShowListing(*frame, CDirRefTable());
-            frame->AttachData(nullptr, nullptr, 0, nullptr);
+            EXPECT_TRUE(records_->Remove(frame));
             frame->Destroy();
         }
-        Settle(3);
+        wxTheApp->ProcessIdle();
+        RemoveDataLayerHooks();
+        records_.reset();
         SetLumvueApp(nullptr);
+        SetMessageBoxHandler(messages_);
+        ThreadLib::Shutdown();
         registry::CloseHives();
         ::unsetenv("LUMVUE_REGISTRY_DIR");
         ::unsetenv("TMPDIR");
@@ -121,9 +147,11 @@ protected:
     }
     fs::path root_;
     TwoFrameApp app_;
-    CDataManager data_;
-    CBrowseAndScanManager first_{&data_}, second_{&data_};
-    CBrowseAndScanManager* browsing_[2] = {&first_, &second_};
+    CWindowRegistry windows_;
+    ExclusionCatalog catalog_;
+    std::unique_ptr<CFrameRecords> records_;
+    CDataManager* data_ = nullptr;
+    MessageBoxHandler messages_;
     CBrowser* frames_[2] = {nullptr, nullptr};
 };
 
@@ -133,14 +161,14 @@ TEST_F(BatchResults, ARenameInTwoFoldersAnnouncesTwoGroupsAndEveryFrameListsTheD
     // The batch renames one file in each folder and returns its tables in list order.
     const auto rename = [&](FileOperationResults& results, bool& categoriesChanged) {
         for (const auto& [from, to] : {std::pair("one/a.jpg", "one/a-1.jpg"), std::pair("two/c.jpg", "two/c-1.jpg")}) {
-            results.removed.Add(data_.GetDirEntry((root_ / from).wstring()));
+            results.removed.Add(data_->GetDirEntry((root_ / from).wstring()));
             fs::rename(root_ / from, root_ / to);
-            results.added.Add(data_.GetDirEntry((root_ / to).wstring()));
+            results.added.Add(data_->GetDirEntry((root_ / to).wstring()));
         }
         categoriesChanged = false;
     };
     frames_[0]->RunBatchOperation(rename);
-    Settle(3);
+    Pump();
     EXPECT_EQ(app_.removed, std::vector<int>{2}) << "the old items go from every frame at once";
     const std::vector<std::pair<std::wstring, int>> groups = {{(root_ / "one").wstring(), 1}, {(root_ / "two").wstring(), 1}};
     EXPECT_EQ(app_.added, groups) << "one group of added items per folder, in list order";
