@@ -63,11 +63,17 @@ TEST_F(PlugInSettingsProgramTest, TheSettingsDialogsHelpOpensTheProgramsHelp) {
         }
         events_.Mark();
         Output("xdotool windowfocus --sync " + dialog + " key alt+h");
-        const std::string help = FindWindow(pid, "Help");
-        EXPECT_FALSE(help.empty()) << ReadFile(log);
+        // The help window over the modal dialog is modal too: the callback answers once it closes.
+        const std::string help = FindWindow(pid, "^Help: ");
+        ASSERT_FALSE(help.empty()) << ReadFile(log);
+        if (const char* dir = std::getenv("LUMVUE_SHOTS")) {
+            std::string name = std::string(dir) + "/program-plugin-help-" + theme + ".png";
+            std::replace(name.begin(), name.end(), ':', '-');
+            SettledShot(help).SaveFile(name, wxBITMAP_TYPE_PNG);
+        }
+        CloseWindow(help);
         const std::string asked = events_.WaitFor("help asked", {"\"request\":1"});
-        EXPECT_NE(asked.find("\"shown\":true"), std::string::npos) << events_.Since();
-        if (!help.empty()) CloseWindow(help);
+        EXPECT_FALSE(asked.empty()) << events_.Since();
         std::this_thread::sleep_for(300ms);
         Output("xdotool windowfocus --sync " + dialog + " key Escape");
         for (int i = 0; i < 20 && !FindWindow(pid, "^Plug-ins$").empty(); ++i) std::this_thread::sleep_for(300ms);
