@@ -1030,7 +1030,8 @@ WorkerPool* CPlugInManager::GetWorkerPool() {
 
 void CPlugInManager::SetSettingsDialog(SettingsDialogFn fn) { g_settingsDialog = fn; }
 
-int CPlugInManager::ShowSettingsDialog(const ResourceModule* module, void* parent, void* helpCallback, int page) {
+int CPlugInManager::ShowSettingsDialog(const ResourceModule* module, void* parent, PlugInHelpCallback helpCallback,
+                                       int page) {
     return g_settingsDialog ? g_settingsDialog(*this, module, parent, helpCallback, page) : -1;
 }
 

@@ -81,6 +81,13 @@ wxWindow* HtmlHelpW(wxWindow* owner, const wchar_t* helpFile, UINT command, uint
         break;
     case HH_DISPLAY_TOC: shown = controller->DisplayContents(); break;
     case HH_HELP_CONTEXT: shown = controller->Display(int(data)); break;
+    case HH_TP_HELP_WM_HELP: {
+        const DWORD* pairs = reinterpret_cast<const DWORD*>(data);
+        const long control = owner ? long(owner->GetId()) : 0;
+        while (pairs && pairs[0] != 0 && long(pairs[0]) != control) pairs += 2;
+        shown = pairs && pairs[0] != 0 ? controller->Display(int(pairs[1])) : controller->DisplayContents();
+        break;
+    }
     default: return nullptr;
     }
     return shown ? controller->GetFrame() : nullptr;

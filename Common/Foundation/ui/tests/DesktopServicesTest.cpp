@@ -3,6 +3,9 @@
 #include <wx/aui/auibar.h>
 #include <wx/artprov.h>
 #include <wx/frame.h>
+#include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
+#include <wx/html/htmlwin.h>
 #include <wx/icon.h>
 #include <wx/listctrl.h>
 #include <wx/utils.h>
@@ -115,6 +118,21 @@ TEST(HtmlHelp, OpensTheBookBesideAHelpFile) {
     EXPECT_EQ(HtmlHelpW(nullptr, chm.c_str(), HH_HELP_CONTEXT, 42), window) << "one window per book";
     EXPECT_EQ(HtmlHelpW(nullptr, chm.c_str(), HH_DISPLAY_TOPIC, uintptr_t(L"details.htm")), window);
     EXPECT_EQ(HtmlHelpW(nullptr, chm.c_str(), 0x7777, 0), nullptr);
+    // A control's help: its id in the table names the topic; a control it does not name gets the
+    // contents.
+    const auto page = [&] {
+        auto* frame = dynamic_cast<wxHtmlHelpFrame*>(window);
+        wxHtmlHelpWindow* help = frame ? frame->GetHelpWindow() : nullptr;
+        return help && help->GetHtmlWindow() ? help->GetHtmlWindow()->GetOpenedPage() : wxString();
+    };
+    wxFrame host(nullptr, wxID_ANY, "host");
+    wxWindow named(&host, 3001), other(&host, 3002);
+    const DWORD table[] = {3005, 11, 3001, 42, 0, 0};
+    EXPECT_EQ(HtmlHelpW(nullptr, chm.c_str(), HH_DISPLAY_TOPIC, uintptr_t(L"intro.htm")), window);
+    EXPECT_EQ(HtmlHelpW(&named, chm.c_str(), HH_TP_HELP_WM_HELP, uintptr_t(table)), window);
+    EXPECT_TRUE(page().EndsWith("details.htm")) << page();
+    EXPECT_EQ(HtmlHelpW(&other, chm.c_str(), HH_TP_HELP_WM_HELP, uintptr_t(table)), window);
+    EXPECT_FALSE(page().EndsWith("details.htm")) << page();
     EXPECT_EQ(HtmlHelpW(nullptr, nullptr, HH_CLOSE_ALL, 0), nullptr);
     Settle();
 

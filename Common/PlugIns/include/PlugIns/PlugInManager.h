@@ -13,6 +13,7 @@
 
 #include "Foundation/Table.h"
 #include "PlugIns/CrashJournal.h"
+#include "PlugIns/HelpCallback.h"
 #include "PlugIns/PlugInKinds.h"
 #include "Registry/Registry.h"
 
@@ -234,10 +235,10 @@ public:
 
     // ---- Dialogs (the window layer installs them) -------------------------------------
     using SettingsDialogFn = int (*)(CPlugInManager& manager, const ResourceModule* module, void* parent,
-                                     void* helpCallback, int page);
+                                     PlugInHelpCallback helpCallback, int page);
     static void SetSettingsDialog(SettingsDialogFn fn);
     // -1 when no window layer is linked.
-    int ShowSettingsDialog(const ResourceModule* module, void* parent, void* helpCallback, int page);
+    int ShowSettingsDialog(const ResourceModule* module, void* parent, PlugInHelpCallback helpCallback, int page);
     // The progress dialog of a long scan: opened over the owner, told the files done, closed.
     struct ProgressDialogFns {
         void* (*open)(void* owner);

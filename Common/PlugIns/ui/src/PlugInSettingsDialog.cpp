@@ -17,10 +17,10 @@ const int CPlugInSettingsDialog::kPageKinds[6] = {PI_KIND_DECODER, PI_KIND_ENCOD
 
 namespace {
 
-// OK and Cancel under the content; `apply` runs on OK before the dialog ends.
+// OK and Cancel (and Help) under the content; `apply` runs on OK before the dialog ends.
 template <class Apply>
-void FinishLayout(wxDialog* dialog, wxSizer* sizer, Apply apply) {
-    sizer->Add(dialog->CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+void FinishLayout(wxDialog* dialog, wxSizer* sizer, Apply apply, long buttons = wxOK | wxCANCEL) {
+    sizer->Add(dialog->CreateStdDialogButtonSizer(buttons), 0, wxEXPAND | wxALL, 8);
     dialog->SetSizerAndFit(sizer);
     dialog->Bind(wxEVT_BUTTON, [apply](wxCommandEvent& e) {
         apply();
@@ -38,7 +38,8 @@ wxString Label(const PlugIn* p) {
 
 }  // namespace
 
-CPlugInSettingsDialog::CPlugInSettingsDialog(wxWindow* parent, CPlugInManager& manager, int page)
+CPlugInSettingsDialog::CPlugInSettingsDialog(wxWindow* parent, CPlugInManager& manager, int page,
+                                             PlugInHelpCallback help)
     : wxDialog(parent, wxID_ANY, L"Plug-ins", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       manager_(manager) {
@@ -59,7 +60,10 @@ CPlugInSettingsDialog::CPlugInSettingsDialog(wxWindow* parent, CPlugInManager& m
     }
     book_->SetSelection(size_t(page >= 0 && page < 6 ? page : (firstFilled >= 0 ? firstFilled : 0)));
     sizer->Add(book_, 1, wxEXPAND | wxALL, 8);
-    FinishLayout(this, sizer, [this] { ApplyChanges(); });
+    FinishLayout(this, sizer, [this] { ApplyChanges(); }, wxOK | wxCANCEL | (help ? wxHELP : 0));
+    if (help)
+        Bind(wxEVT_BUTTON, [this, help](wxCommandEvent&) { help(static_cast<wxWindow*>(this), kHelpRequestTopic, kHelpTopic); },
+             wxID_HELP);
 }
 
 int CPlugInSettingsDialog::GetPageCount() const { return int(book_->GetPageCount()); }
@@ -120,9 +124,9 @@ void InstallPlugInSettingsDialog() {
         CPlugInQuarantineDialog dialog(static_cast<wxWindow*>(owner), manager);
         return dialog.ShowModal() == wxID_OK ? 1 : 0;
     });
-    CPlugInManager::SetSettingsDialog([](CPlugInManager& manager, const ResourceModule*, void* parent, void*,
-                                         int page) -> int {
-        CPlugInSettingsDialog dialog(static_cast<wxWindow*>(parent), manager, page);
+    CPlugInManager::SetSettingsDialog([](CPlugInManager& manager, const ResourceModule*, void* parent,
+                                         PlugInHelpCallback help, int page) -> int {
+        CPlugInSettingsDialog dialog(static_cast<wxWindow*>(parent), manager, page, help);
         return dialog.ShowModal() == wxID_OK ? 1 : 0;
     });
 }

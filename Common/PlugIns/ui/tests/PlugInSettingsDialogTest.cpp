@@ -109,3 +109,38 @@ TEST_F(TwoEncoders, QuarantineDialogListsAndReleasesEntriesOfSingleFiles) {
     EXPECT_FALSE(manager_->IsQuarantinedFor(one_, key));
     EXPECT_EQ(manager_->GetQuarantinedFiles(), std::vector<std::wstring>{L"IE_Two.apl"});
 }
+
+namespace {
+
+struct HelpCall {
+    void* owner = nullptr;
+    int request = -1;
+    uintptr_t topic = 0;
+    int count = 0;
+};
+HelpCall g_help;
+
+int RecordHelp(void* owner, int request, uintptr_t topic) {
+    g_help = {owner, request, topic, g_help.count + 1};
+    return 1;
+}
+
+}  // namespace
+
+TEST_F(TwoEncoders, SettingsDialogsHelpButtonAsksTheCallbackForItsTopic) {
+    {
+        CPlugInSettingsDialog plain(nullptr, *manager_, -1);
+        EXPECT_EQ(plain.FindWindow(wxID_HELP), nullptr) << "no callback, no Help button";
+    }
+    g_help = {};
+    CPlugInSettingsDialog dialog(nullptr, *manager_, -1, &RecordHelp);
+    wxWindow* button = dialog.FindWindow(wxID_HELP);
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, wxID_HELP);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(g_help.count, 1);
+    EXPECT_EQ(g_help.owner, static_cast<void*>(static_cast<wxWindow*>(&dialog)));
+    EXPECT_EQ(g_help.request, kHelpRequestTopic);
+    EXPECT_EQ(g_help.topic, CPlugInSettingsDialog::kHelpTopic);
+}

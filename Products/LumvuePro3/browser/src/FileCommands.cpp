@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "Browser/BatchItems.h"
 #include "Browser/DropFormats.h"
 #include "Browser/SelectionProperties.h"
 #include "Data/Asset.h"
@@ -237,10 +238,28 @@ std::vector<uint8_t> ClipboardPayload::CategoryBlock() const {
 
 // ---- Result tables
 
-void FileOperationResults::Apply(IFileResultReceiver& receiver, const DirEntryRefCountPtr& folder, bool move) const {
-    if (added.GetCount() > 0) receiver.ItemsAdded(folder, added);
-    if (move && removed.GetCount() > 0) receiver.ItemsRemoved(removed);
+namespace {
+
+void TellReplaced(IFileResultReceiver& receiver, const CDirRefTable& replaced) {
     if (replaced.GetCount() == 0) return;
     for (int i = 0; i < replaced.GetCount(); ++i) receiver.ForgetCached(replaced.GetAt(i));
     receiver.ItemsReplaced(replaced);
 }
+
+}  // namespace
+
+void FileOperationResults::Apply(IFileResultReceiver& receiver, const DirEntryRefCountPtr& folder, bool move) const {
+    if (added.GetCount() > 0) receiver.ItemsAdded(folder, added);
+    if (move && removed.GetCount() > 0) receiver.ItemsRemoved(removed);
+    TellReplaced(receiver, replaced);
+}
+
+void FileOperationResults::ApplyByFolder(IFileResultReceiver& receiver,
+                                         const std::function<DirEntryRefCountPtr(const std::wstring&)>& folderOf) const {
+    if (removed.GetCount() > 0) receiver.ItemsRemoved(removed);
+    for (const AddedItemsGroup& group : GroupAddedItemsByFolder(added))
+        if (const DirEntryRefCountPtr folder = folderOf(group.folder)) receiver.ItemsAdded(folder, group.items);
+    TellReplaced(receiver, replaced);
+}
+
+

@@ -373,3 +373,41 @@ TEST(FileOperationResultsTest, CopyAndMoveTellEveryFrame) {
     EXPECT_TRUE(none.calls.empty());
     fs::remove_all(root);
 }
+
+// A batch run's added items lie in several folders: each folder's group is announced with that
+// folder, in list order, after the removed items went.
+TEST(FileOperationResultsTest, ABatchAnnouncesItsAddedItemsFolderByFolder) {
+    const fs::path root = fs::temp_directory_path() / ("batch-results-" + std::to_string(::getpid()));
+    for (const char* folder : {"one", "two"}) fs::create_directories(root / folder);
+    for (const char* name : {"one/a.jpg", "one/b.jpg", "two/c.jpg", "one/old.jpg"}) std::ofstream(root / name) << "x";
+    CDataManager manager;
+    const auto item = [&](const char* name) { return manager.GetDirEntry((root / name).wstring()); };
+    FileOperationResults results;
+    for (const char* name : {"one/a.jpg", "one/b.jpg", "two/c.jpg"}) results.added.Add(item(name));
+    results.removed.Add(item("one/old.jpg"));
+    results.removed.Add(item("two/c.jpg"));
+
+    struct FolderReceiver : RecordingReceiver {
+        void ItemsAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items) override {
+            RecordingReceiver::ItemsAdded(folder, items);
+            folders.push_back(folder ? fs::path(folder->GetPath()).filename().string() : "");
+        }
+        std::vector<std::string> folders;
+    } receiver;
+    std::vector<std::wstring> asked;
+    results.ApplyByFolder(receiver, [&](const std::wstring& folder) {
+        asked.push_back(folder);
+        return manager.GetDirEntry(folder);
+    });
+    EXPECT_EQ(receiver.calls, (std::vector<std::string>{"removed 2", "added 2 with folder", "added 1 with folder"}));
+    EXPECT_EQ(receiver.folders, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(asked, (std::vector<std::wstring>{(root / "one").wstring(), (root / "two").wstring()}));
+
+    // A folder that cannot be had is passed over; the other groups are still told.
+    RecordingReceiver partial;
+    results.ApplyByFolder(partial, [&](const std::wstring& folder) {
+        return folder.ends_with(L"one") ? DirEntryRefCountPtr() : manager.GetDirEntry(folder);
+    });
+    EXPECT_EQ(partial.calls, (std::vector<std::string>{"removed 2", "added 1 with folder"}));
+    fs::remove_all(root);
+}

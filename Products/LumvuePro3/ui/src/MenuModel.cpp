@@ -114,6 +114,12 @@ ModeBarPlacement PlaceModeBar(int x, int width, int modeBarWidth) {
     return {width - modeBarWidth, std::max(0, width - modeBarWidth - x)};
 }
 
+void RunMenuHook(std::vector<MenuItem>& popup, const MenuHook& hook) {
+    hook(popup);
+    for (MenuItem& item : popup)
+        if (item.popup) RunMenuHook(item.items, hook);
+}
+
 bool UpdateMenuStates(std::vector<MenuItem>& items, const std::function<bool(const MenuItem& command)>& isEnabled) {
     std::vector<MenuItem> kept;
     for (MenuItem& item : items) {

@@ -14,6 +14,9 @@ class wxWindow;
 inline constexpr UINT HH_DISPLAY_TOPIC = 0x0000;  // data: topic page (const wchar_t*), or 0 for the contents
 inline constexpr UINT HH_DISPLAY_TOC = 0x0001;
 inline constexpr UINT HH_HELP_CONTEXT = 0x000F;   // data: context id, an "ID" parameter of the book's contents
+// data: a table of DWORD pairs (control id, context id) ended by a zero id; the owner is the
+// control asked about, and a control the table does not name opens the contents.
+inline constexpr UINT HH_TP_HELP_WM_HELP = 0x0011;
 inline constexpr UINT HH_CLOSE_ALL = 0x0012;
 
 // The book of a help file: "::/page" after the file is dropped and the extension becomes ".htb".

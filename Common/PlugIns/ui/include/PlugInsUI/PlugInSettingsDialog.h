@@ -6,6 +6,8 @@
 
 #include <wx/dialog.h>
 
+#include "PlugIns/HelpCallback.h"
+
 class CPlugInManager;
 class PlugIn;
 class wxCheckListBox;
@@ -17,8 +19,12 @@ public:
     // The kinds in page order, with their page titles.
     static const int kPageKinds[6];
 
-    // `page` -1 opens the first page that lists a plug-in.
-    CPlugInSettingsDialog(wxWindow* parent, CPlugInManager& manager, int page = -1);
+    // The dialog's topic in the program's help.
+    static constexpr uintptr_t kHelpTopic = 40;
+
+    // `page` -1 opens the first page that lists a plug-in. With `help`, a Help button asks it
+    // for the dialog's topic.
+    CPlugInSettingsDialog(wxWindow* parent, CPlugInManager& manager, int page = -1, PlugInHelpCallback help = nullptr);
 
     int GetPageCount() const;
     int GetSelectedPage() const;

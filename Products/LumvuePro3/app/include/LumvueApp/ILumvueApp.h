@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Data/DirEntryRefCountPtr.h"
+#include "PlugIns/HelpCallback.h"
 
 class CGlobalOptions;
 class CCategoryTree;
@@ -115,6 +116,8 @@ public:
     virtual IViewerWindow* GetViewerWindow(IBrowser* frame, bool create, bool* created) { return nullptr; }
     // A new stand-alone viewer, beside the record's; null when it cannot be had.
     virtual IViewerWindow* CreateStandaloneViewer() { return nullptr; }
+    // The help callback the frames hand to the plug-in dialogs; null when there is no help.
+    virtual PlugInHelpCallback GetHelpCallback() const { return nullptr; }
 };
 
 // The application the frames ask; null before it starts and after it ends (tests set theirs).

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -165,4 +166,9 @@ struct FileOperationResults {
     // Added items with `folder`; for a move the removed ones; replaced ones forgotten, then
     // posted. Empty tables tell nothing.
     void Apply(IFileResultReceiver& receiver, const DirEntryRefCountPtr& folder, bool move) const;
+    // The tables of a batch run, whose items lie in many folders: the removed items first, then
+    // the added ones announced folder by folder (grouped by their parent in list order, the
+    // folder's item from `folderOf`), then the replaced ones forgotten and posted.
+    void ApplyByFolder(IFileResultReceiver& receiver,
+                       const std::function<DirEntryRefCountPtr(const std::wstring& folder)>& folderOf) const;
 };

@@ -10,6 +10,7 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include "Browser/BrowserUpdates.h"
 #include "Browser/FileCommandRunner.h"
 #include "Browser/FileCommands.h"
 #include "BrowserTreesUI/CopyPaste.h"
@@ -301,6 +302,35 @@ private:
     CBrowser& f;
     ActivePane pane;
 };
+
+// ---------------------------------------------------------------- batch runs
+
+void CBrowser::RunBatchOperation(const BatchRun& run) {
+    if (!run) return;
+    // The batch's own changes would race the listing and the watchers' events.
+    StopBrowsing();
+    StopFolderWatchers();
+    FileOperationResults results;
+    bool categoriesChanged = false;
+    m_bModalActive = true;
+    run(results, categoriesChanged);
+    m_bModalActive = false;
+    ApplyBatchResults(results, categoriesChanged);
+    m_bScanInterrupted = false;  // the source is listed again already
+    StartFolderWatchers();
+}
+
+void CBrowser::ApplyBatchResults(const FileOperationResults& results, bool categoriesChanged) {
+    FrameFileCommandHost host(*this, kActiveFileList);
+    results.ApplyByFolder(host, [this](const std::wstring& folder) {
+        return dataManager_ ? dataManager_->GetDirEntry(folder) : DirEntryRefCountPtr();
+    });
+    if (categoriesChanged) {
+        CategoriesRefreshUT refresh;
+        Notify(refresh);
+    }
+    RelistInPlace();
+}
 
 // ---------------------------------------------------------------- the active pane
 

@@ -55,6 +55,8 @@ CLumvueDockingControlBar* MakePropertiesPane(CBrowser& frame, wxWindow* parent) 
 
 CLumvueDockingControlBar* MakeFolderTreePane(CBrowser& frame, wxWindow* parent) {
     auto* pane = new CFolderTreeBar(parent, &frame);
+    // Its context menu passes the frame's hook as the file list's does.
+    pane->SetMenuHook([&frame](std::vector<MenuItem>& popup) { frame.PreparePopupMenu(popup); });
     // A folder listed before the pane was made: the tree opens at it.
     if (CDataManager* manager = frame.GetDataManager(); manager && !frame.GetBrowsedFolder().empty())
         pane->ShowFolder(manager->GetDirEntry(frame.GetBrowsedFolder()));

@@ -12,10 +12,12 @@
 #include "ChromeUI/LumvueMenuBar.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Data/VirtualFolder.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageSaving/Wallpaper.h"
+#include "LumvueApp/ILumvueApp.h"
 #include "PlugIns/CmdExtList.h"
 #include "PlugIns/PlugInManager.h"
 #include "Win/TextCodec.h"
@@ -31,6 +33,15 @@ constexpr unsigned kNoSlideShowEngineText = 1478, kSlideShowCaption = 32;
 // Whether a slide-show engine can run here: none is built yet, so no command of the slide shows
 // starts one.
 bool SlideShowEnginesAvailable() { return false; }
+// The print dialog and the PDF wizard are not built yet: their commands stay disabled. PowerPoint
+// is never found here, so the presentation wizard's command is disabled too and, run anyway,
+// says that it could not start PowerPoint.
+constexpr int kPrintCommands[] = {2106, 10377, 10376, 12230, 2068};
+constexpr int kCreatePdfCommand = 2535, kCreatePptCommand = 2536;
+constexpr unsigned kNoPowerPointText = 449;
+bool PrintingAvailable() { return false; }
+bool CreationWizardsAvailable() { return false; }
+bool PowerPointFound() { return false; }
 constexpr int kWallpaperCentredCommand = 2178, kWallpaperTiledCommand = 2179, kWallpaperRestoreCommand = 2180;
 constexpr unsigned kWallpaperFailedText = kWallpaperFailureText;
 constexpr const wchar_t* kCreateMenu = L"&Create";
@@ -196,7 +207,13 @@ void CBrowser::PreparePopupMenu(std::vector<MenuItem>& popup) {
     const bool marked = std::any_of(popup.begin(), popup.end(), [](const MenuItem& i) {
         return !i.popup && std::ranges::find(kMarkers, i.command) != std::end(kMarkers);
     });
-    if (marked) ApplyPopupMenuHook(popup, MenuSources(), m_menuMaps);
+    if (marked) {
+        PopupMenuSources sources = MenuSources();
+        // Only the category menu asks the catalog, for the selection's categories.
+        if (std::any_of(popup.begin(), popup.end(), [](const MenuItem& i) { return !i.popup && i.command == kCategoryMenuMarker; }))
+            FillCategoryMenuSources(sources);
+        ApplyPopupMenuHook(popup, sources, m_menuMaps);
+    }
     DropUnloadedPlugInCommands(popup);
 }
 
@@ -270,11 +287,7 @@ void CBrowser::ShowPlugInHelp(int command) {
 bool CBrowser::CanSetWallpaper() {
     if (!HaveWallpaperBackend()) return false;
     const CSelectionProperties& selection = GetFileListSelectionProperties();
-    if (selection.GetItemCount() != 1 || !selection.GetAllExist() || !selection.GetAllImages()) return false;
-    // A file of the disk: the picture is read where it lies, and nothing is copied or deleted.
-    const DirEntryRefCountPtr item = FocusedListItem();
-    std::error_code error;
-    return item && std::filesystem::is_regular_file(win::PathOfWide(item->GetPath()), error);
+    return selection.GetItemCount() == 1 && selection.GetAllExist() && selection.GetAllImages() && FocusedListItem();
 }
 
 void CBrowser::SetWallpaper(int command) {
@@ -284,9 +297,17 @@ void CBrowser::SetWallpaper(int command) {
     if (command == kWallpaperRestoreCommand) {
         done = SetDesktopWallpaper(module, static_cast<wxWindow*>(this), nullptr, nullptr, nullptr, 0, 1.0, nullptr);
     } else if (const DirEntryRefCountPtr item = CanSetWallpaper() ? FocusedListItem() : DirEntryRefCountPtr()) {
-        const std::wstring path = item->GetPath();
-        done = SetDesktopWallpaper(module, static_cast<wxWindow*>(this), nullptr, path.c_str(), nullptr,
-                                   command == kWallpaperTiledCommand ? kWallpaperTile : 0, 1.0, nullptr);
+        // A file of the disk is read where it lies; an archive's member through a temporary copy,
+        // which goes once the desktop has its own.
+        const std::wstring name = item->GetPath();
+        std::wstring local = name;
+        const std::shared_ptr<CVirtualFolder> folder = item->GetParentFolder();
+        if (!folder || folder->GetLocalFilePath(name, local)) {
+            done = SetDesktopWallpaper(module, static_cast<wxWindow*>(this), nullptr, local.c_str(), nullptr,
+                                       command == kWallpaperTiledCommand ? kWallpaperTile : 0, 1.0, nullptr);
+            std::error_code error;
+            if (local != name) std::filesystem::remove(win::PathOfWide(local), error);
+        }
     }
     if (!done) MessageBoxIDs(module, this, kWallpaperFailedText, 100, MB_OK | MB_ICONWARNING);
     m_bModalActive = false;
@@ -304,6 +325,23 @@ void CBrowser::BindPlugInCommands() {
                  m_bModalActive = false;
              },
              command);
+    for (int command : kPrintCommands)
+        Bind(wxEVT_UPDATE_UI,
+             [this](wxUpdateUIEvent& e) {
+                 e.Enable(PrintingAvailable() &&
+                          ToolCommandRule(e.GetId(), ActivePaneKind(), &GetFileListSelectionProperties()).value_or(true));
+             },
+             command);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(CreationWizardsAvailable()); }, kCreatePdfCommand);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(CreationWizardsAvailable() && PowerPointFound()); },
+         kCreatePptCommand);
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             m_bModalActive = true;
+             if (!PowerPointFound()) MessageBoxIDs(nullptr, this, kNoPowerPointText, 100, MB_OK | MB_ICONINFORMATION);
+             m_bModalActive = false;
+         },
+         kCreatePptCommand);
     BindPaneExtensions();
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { InvokeCmdExt(e.GetId()); }, kCmdExtFirstCommand, kCmdExtLastCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanInvokeCmdExt(e.GetId())); }, kCmdExtFirstCommand,
@@ -317,7 +355,9 @@ void CBrowser::BindPlugInCommands() {
              CPlugInManager* plugIns = dataManager_ ? dataManager_->GetPlugInManager() : nullptr;
              if (!plugIns) return;
              m_bModalActive = true;
-             plugIns->ShowSettingsDialog(GetDefaultResourceModule(), static_cast<wxWindow*>(this), nullptr, -1);
+             ILumvueApp* app = GetLumvueApp();
+             plugIns->ShowSettingsDialog(GetDefaultResourceModule(), static_cast<wxWindow*>(this),
+                                         app ? app->GetHelpCallback() : nullptr, -1);
              m_bModalActive = false;
          },
          kPlugInSettingsCommand);

@@ -11,6 +11,7 @@
 #include <wx/utils.h>
 
 #include "Browser/ViewCommands.h"
+#include "BrowserTreesUI/CategoryTreeCtrl.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/PreviewBar.h"
@@ -184,6 +185,9 @@ void AddViewCommandMenus(MenuModel& menus) {
                                                   MenuItem::Separator(),
                                                   MenuItem::Command(kSetCaptionCommand, L"Ca&ptions..."),
                                                   MenuItem::Command(kTagCommand, L"Togg&le Tag"),
+                                                  // The categories, listed as it opens (PreparePopupMenu); no access letter, as the menu has
+                                                  // none left that the name holds.
+                                                  MenuItem::Popup(L"Categories", {MenuItem::Command(kCategoryMenuMarker, L" ")}),
                                                   MenuItem::Command(kCopyToFolderCommand, L"&Copy to Folder..."),
                                                   MenuItem::Command(kMoveToFolderCommand, L"&Move to Folder..."),
                                                   MenuItem::Command(kCmdExtractToFolder, L"E&xtract to Folder...")}));
@@ -506,15 +510,19 @@ void CBrowser::BindViewCommands() {
 
     // View By's categories, listed each time the menu opens.
     strip_->AddMenuFiller([this](std::vector<MenuItem>& popup) { FillViewByMenu(popup); });
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ChooseViewByCategory(e.GetId()); }, kCategoryFirstCommand,
+    // The category commands of View By and of the category menu (PreparePopupMenu).
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunCategoryCommand(e.GetId()); }, kCategoryFirstCommand,
          kCategoryLastCommand);
-    Bind(wxEVT_UPDATE_UI,
-         [options](wxUpdateUIEvent& e) {
-             const auto [rating, category] =
-                 ReadList(options, [](CFileListOptions& o) { return std::pair(o.m_viewByRating, o.m_viewByCategory); });
-             SetTick(e, rating == kViewByCategoryValue && category + kCategoryFirstCommand == e.GetId());
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { UpdateCategoryCommand(e); }, kCategoryFirstCommand,
+         kCategoryLastCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RemoveAllCategoriesOfSelection(); }, kAllCategoriesCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanChangeCategoriesOfSelection()); },
+         kAllCategoriesCommand);
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             if (CCategoryTreeCtrl* tree = CategoryTreeControl()) tree->CreateCategory({});
          },
-         kCategoryFirstCommand, kCategoryLastCommand);
+         kNoCategoryCommand);
 
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kSelectAllCommand,
          kSelectNoneCommand);
@@ -790,7 +798,8 @@ void CBrowser::ChooseCalendarField(int command) {
 }
 
 std::vector<MenuItem> CBrowser::ViewByCategoryItems() {
-    m_categoryCommands.clear();
+    m_menuMaps.categoryCommands.clear();
+    m_menuMaps.categoryStates.clear();
     ILumvueApp* app = GetLumvueApp();
     const std::shared_ptr<CCategoryTree> tree = app && dataManager_ ? app->GetCategoryTree(dataManager_, true) : nullptr;
     if (!tree || !tree->GetRoot()) return {};
@@ -805,7 +814,7 @@ std::vector<MenuItem> CBrowser::ViewByCategoryItems() {
             std::wstring text(size_t(depth) * 4, L' ');
             for (wchar_t c : CCategoryTree::GetNodeName(node)) text += c == L'&' ? std::wstring(L"&&") : std::wstring(1, c);
             items.push_back(Check(command, text.c_str()));
-            m_categoryCommands[command++] = category->GetID();
+            m_menuMaps.categoryCommands[command++] = category->GetID();
             add(node, depth + 1);
         }
     };
@@ -820,19 +829,30 @@ void CBrowser::FillViewByMenu(std::vector<MenuItem>& popup) {
     // A top-level menu says whether the category commands choose a filter or assign; the view-by
     // pop-up itself gets the categories.
     if (std::any_of(popup.begin(), popup.end(), [](const MenuItem& i) { return i.popup; }) || popup.empty())
-        m_bCategoryMatchMenu = false;
+        m_menuMaps.categoryMatchMenu = false;
     if (!holds(popup, kViewByAllCommand) || holds(popup, kCategoryFirstCommand)) return;
-    m_bCategoryMatchMenu = true;
+    m_menuMaps.categoryMatchMenu = true;
     std::vector<MenuItem> categories = ViewByCategoryItems();
     if (categories.empty()) return;
     popup.push_back(MenuItem::Separator());
     popup.push_back(MenuItem::Popup(L"Cate&gory", std::move(categories)));
 }
 
+void CBrowser::UpdateCategoryCommand(wxUpdateUIEvent& event) {
+    if (m_menuMaps.categoryMatchMenu) {
+        const auto [rating, category] = ReadList(options_.get(), [](CFileListOptions& o) { return std::pair(o.m_viewByRating, o.m_viewByCategory); });
+        SetTick(event, rating == kViewByCategoryValue && category + kCategoryFirstCommand == event.GetId());
+        return;
+    }
+    event.Enable(CanChangeCategoriesOfSelection());
+    const auto state = m_menuMaps.categoryStates.find(event.GetId());
+    event.Check(state != m_menuMaps.categoryStates.end() && state->second == 1);
+}
+
 void CBrowser::ChooseViewByCategory(int command) {
-    if (!m_bCategoryMatchMenu) return;
-    const auto category = m_categoryCommands.find(command);
-    if (category == m_categoryCommands.end()) return;
+    if (!m_menuMaps.categoryMatchMenu) return;
+    const auto category = m_menuMaps.categoryCommands.find(command);
+    if (category == m_menuMaps.categoryCommands.end()) return;
     const int current = ReadList(options_.get(), [](CFileListOptions& o) {
         return o.m_viewByRating == kViewByCategoryValue ? o.m_viewByCategory : -1;
     });

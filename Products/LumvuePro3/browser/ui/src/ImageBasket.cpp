@@ -14,6 +14,7 @@
 #include "Controls/menus/MenuTemplate.h"
 #include "ControlsUI/menus/TemplateMenu.h"
 #include "BrowserUI/Browser.h"
+#include "ChromeUI/LumvueMenuBar.h"
 #include "Data/DataManager.h"
 #include "Foundation/ResourceModule.h"
 #include "Notify/UpdateKinds.h"
@@ -127,6 +128,7 @@ bool CImageBasket::Create(wxWindow* parent, wxWindowID id) {
 
 std::unique_ptr<wxMenu> CImageBasket::BuildContextMenu() {
     std::unique_ptr<wxMenu> menu = FlatMenuFromTemplate(nullptr, kContextMenu);
+    CLumvueMenuBar::HookMenu(menu, m_menuHook);
     if (menu->FindItem(kRemoveSelectedCommand)) menu->Enable(kRemoveSelectedCommand, GetSelectedCount() > 0);
     if (menu->FindItem(kClearCommand)) menu->Enable(kClearCommand, Count() > 0);
     return menu;
@@ -524,6 +526,8 @@ void CImageBasketBar::CreateContent() { EnsureBasket(); }
 CImageBasket* CImageBasketBar::EnsureBasket() {
     if (m_basket) return m_basket;
     m_basket = new CImageBasket(m_frame);
+    // Its context menu passes the frame's hook as the file list's does.
+    if (CBrowser* frame = m_frame) m_basket->SetMenuHook([frame](std::vector<MenuItem>& popup) { frame->PreparePopupMenu(popup); });
     m_basket->Create(this, CImageBasket::kWindowId);
     m_basket->SetSize(GetClientSize());
     if (m_frame) m_frame->AddObserverRanked(m_basket, kFrameObserverRankBurnBasket);

@@ -10,10 +10,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include <wx/image.h>
 
+#include "BrowserTreesUI/FolderTreeBar.h"
+#include "BrowserTreesUI/FolderTreeCtrl.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/ImageBasket.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
@@ -26,6 +30,9 @@
 #include "ImageLib/DIBManager.h"
 #include "ImageSaving/Wallpaper.h"
 #include "ChromeUI/DockingPanes.h"
+#include "Controls/menus/MenuTemplate.h"
+#include "Data/ArchiveFolder.h"
+#include "LumvueApp/ILumvueApp.h"
 #include "PlugInABI/PanePlugIn.h"
 #include "PlugIns/CmdExtList.h"
 #include "PlugIns/PlugInManager.h"
@@ -53,6 +60,29 @@ struct FakeDesktop : IWallpaperBackend {
     }
     SIZE ScreenSize() override { return {64, 48}; }
 };
+
+// A menu template's bytes: (flags, command, text) in stream order.
+std::vector<uint8_t> Template(std::initializer_list<std::tuple<UINT, UINT, const wchar_t*>> items) {
+    std::vector<uint8_t> bytes(4, 0);
+    const auto word = [&](UINT value) {
+        bytes.push_back(uint8_t(value & 0xFF));
+        bytes.push_back(uint8_t(value >> 8));
+    };
+    for (const auto& [flags, command, text] : items) {
+        word(flags);
+        if (!(flags & MF_POPUP)) word(command);
+        for (const wchar_t* c = text; *c; ++c) word(UINT(*c));
+        word(0);
+    }
+    return bytes;
+}
+
+// The ids of a native pop-up, -1 for a separator.
+std::vector<int> Ids(const wxMenu& menu) {
+    std::vector<int> ids;
+    for (const wxMenuItem* item : menu.GetMenuItems()) ids.push_back(item->IsSeparator() ? -1 : item->GetId());
+    return ids;
+}
 
 class PlugInCommands : public testing::Test {
 protected:
@@ -434,4 +464,134 @@ TEST_F(PaneExtensions, APaneThatCannotStartIsHiddenWithoutAMessage) {
     SetMessageBoxHandler(previous);
     EXPECT_FALSE(Pane(bar).IsShown());
     EXPECT_EQ(messages, 0);
+}
+
+// The image basket's and the folder tree's context menus pass the frame's hook before they are
+// built, as the file list's do: a send marker in them goes, and with it the built-in extensions'
+// commands whose plug-in is not loaded.
+TEST_F(PlugInCommands, TheBasketsAndTheFolderTreesContextMenusPassTheFramesHook) {
+    const std::vector<uint8_t> menu = Template({{MF_POPUP | MF_END, 0, L"Menu"},
+                                                {0, 2384, L"&Remove from Image Basket"},
+                                                {0, kSendMarker, L" "},
+                                                {0, 2071, L"&E-mail..."},
+                                                {MF_END, 2070, L"&Archive..."}});
+    bundle_.SetResource(ResourceModule::Kind::Menu, 411, menu);
+    bundle_.SetResource(ResourceModule::Kind::Menu, 401, menu);
+    auto* basketBar = dynamic_cast<CImageBasketBar*>(frame_->FindDockingPane("ImageBasket"));
+    ASSERT_NE(basketBar, nullptr);
+    CImageBasket* basket = basketBar->EnsureBasket();
+    ASSERT_NE(basket, nullptr);
+    EXPECT_EQ(Ids(*basket->BuildContextMenu()), (std::vector<int>{2384, 2070}));
+
+    auto* treeBar = dynamic_cast<CFolderTreeBar*>(frame_->FindDockingPane("FolderTree"));
+    ASSERT_NE(treeBar, nullptr);
+    if (!treeBar->GetTree()) {
+        wxCommandEvent show(wxEVT_MENU, 2001);
+        frame_->ProcessWindowEvent(show);
+        Settle(3);
+    }
+    ASSERT_NE(treeBar->GetTree(), nullptr);
+    EXPECT_EQ(Ids(*treeBar->GetTree()->BuildContextMenu()), (std::vector<int>{2384, 2070}));
+}
+
+namespace {
+
+// The program as far as the plug-in settings ask it: its help callback.
+struct HelpApp : ILumvueApp {
+    std::wstring GetKeyPath() const override { return kKey; }
+    int GetBrowserFrameCount() const override { return 1; }
+    bool OpenBrowserFrameOn(const DirEntryRefCountPtr&) override { return false; }
+    std::vector<IBrowser*> GetOtherFrames(IBrowser*) const override { return {}; }
+    void CloseFrameRecord(IBrowser*) override {}
+    PlugInHelpCallback GetHelpCallback() const override { return &Help; }
+    static int Help(void*, int, uintptr_t) { return 1; }
+};
+PlugInHelpCallback g_shownWith = nullptr;
+int g_settingsShown = 0;
+
+}  // namespace
+
+TEST_F(PlugInCommands, PlugInSettingsGetTheProgramsHelpCallback) {
+    HelpApp app;
+    SetLumvueApp(&app);
+    CPlugInManager::SetSettingsDialog([](CPlugInManager&, const ResourceModule*, void*, PlugInHelpCallback help, int) {
+        g_shownWith = help;
+        ++g_settingsShown;
+        return 1;
+    });
+    g_settingsShown = 0;
+    wxCommandEvent event(wxEVT_MENU, 2051);
+    frame_->ProcessWindowEvent(event);
+    CPlugInManager::SetSettingsDialog(nullptr);
+    SetLumvueApp(nullptr);
+    EXPECT_EQ(g_settingsShown, 1);
+    EXPECT_EQ(g_shownWith, &HelpApp::Help);
+}
+
+// Printing and the PDF and PowerPoint wizards are not built: their commands are disabled for any
+// selection, and the PowerPoint command, run anyway, says why it does nothing.
+TEST_F(PlugInCommands, PrintAndOfficeCommandsStayDisabledAndPowerPointSaysWhy) {
+    Select({0});
+    for (int command : {2106, 10377, 10376, 12230, 2068, 2535, 2536}) EXPECT_FALSE(Enabled(command)) << command;
+    std::vector<std::wstring> shown;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
+        shown.push_back(text);
+        return IDOK;
+    });
+    wxCommandEvent event(wxEVT_MENU, 2536);
+    frame_->ProcessWindowEvent(event);
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(shown, std::vector<std::wstring>{LoadResourceString(nullptr, 449)});
+    EXPECT_FALSE(shown.front().empty());
+}
+
+// A picture inside an archive becomes the wallpaper through a temporary copy, which is gone
+// afterwards; the archive is left as it was.
+TEST_F(PlugInCommands, WallpaperOfAnArchiveMemberRemovesItsTemporaryCopy) {
+    FakeDesktop desktop;
+    SetWallpaperBackend(&desktop);
+    const fs::path zip = folder_ / "pack.zip";
+    // Written by Python's own zip module, with the picture the fixture made.
+    ASSERT_EQ(std::system(("/usr/bin/python3 -c \"import zipfile,sys; z=zipfile.ZipFile(sys.argv[1],'w'); "
+                           "z.write(sys.argv[2],'in.jpg'); z.close()\" '" + zip.string() + "' '" +
+                           (folder_ / "a.jpg").string() + "'").c_str()),
+              0);
+    fs::create_directories(folder_ / "run");
+    ASSERT_TRUE(CArchiveFolder::InitArchiveFolders(&plugIns_, (folder_ / "run").wstring()));
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat(zip.c_str(), &before), 0);
+    const DirEntryRefCountPtr pack = manager_.GetDirEntry(zip.wstring());
+    ASSERT_TRUE(pack && pack->GetFolder());
+    CDirRefTable inside;
+    ASSERT_EQ(pack->GetFolder()->ListItems(inside, false, false, nullptr), 1);
+    ASSERT_EQ(inside.GetCount(), 1);
+    ShowListing(*frame_, inside);
+    Settle(3);
+    frame_->GetFileListController()->SelectIdentifiersFocus({inside.GetAt(0)->GetUniqueID()}, inside.GetAt(0)->GetUniqueID());
+    Settle(2);
+    ASSERT_TRUE(Enabled(2178));
+    const auto copies = [&] {
+        int found = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(folder_ / "run"))
+            found += entry.is_regular_file() && entry.path().filename() == "in.jpg";
+        return found;
+    };
+    int boxes = 0;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](wxWindow*, const std::wstring&, const std::wstring&, UINT) {
+        ++boxes;
+        return IDOK;
+    });
+    wxCommandEvent event(wxEVT_MENU, 2178);
+    frame_->ProcessWindowEvent(event);
+    Settle(2);
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(boxes, 0);
+    EXPECT_EQ(desktop.values.wallpaper, WallpaperFilePath()) << "the desktop took the picture";
+    EXPECT_EQ(copies(), 0) << "no copy of the member is left behind";
+    ASSERT_EQ(::stat(zip.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtime, before.st_mtime);
+    ShowListing(*frame_, items_);
+    CArchiveFolder::TermArchiveFolders();
 }

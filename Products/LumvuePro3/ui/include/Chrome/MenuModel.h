@@ -64,6 +64,11 @@ struct ModeBarPlacement {
 };
 ModeBarPlacement PlaceModeBar(int x, int width, int modeBarWidth);
 
+// A frame's hook over a pop-up about to open: it fills or trims the entries. RunMenuHook gives it
+// the pop-up and then every pop-up inside it, outer first, so that a pop-up it adds is visited too.
+using MenuHook = std::function<void(std::vector<MenuItem>& popup)>;
+void RunMenuHook(std::vector<MenuItem>& popup, const MenuHook& hook);
+
 // The built-in extensions and their menu commands.
 struct BuiltInExtension {
     const wchar_t* file;

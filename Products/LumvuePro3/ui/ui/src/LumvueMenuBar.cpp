@@ -56,21 +56,35 @@ wxMenu* CLumvueMenuBar::BuildMenu(const std::vector<MenuItem>& items) {
     return menu;
 }
 
-namespace {
-
-void RunFillers(const std::vector<CLumvueMenuBar::MenuFiller>& fillers, std::vector<MenuItem>& popup) {
-    for (const CLumvueMenuBar::MenuFiller& fill : fillers) fill(popup);
-    for (MenuItem& item : popup)
-        if (item.popup) RunFillers(fillers, item.items);
+std::vector<MenuItem> CLumvueMenuBar::ItemsOf(const wxMenu& menu) {
+    std::vector<MenuItem> items;
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSeparator()) {
+            items.push_back(MenuItem::Separator());
+        } else if (const wxMenu* sub = item->GetSubMenu()) {
+            items.push_back(MenuItem::Popup(item->GetItemLabel().ToStdWstring(), ItemsOf(*sub)));
+        } else {
+            items.push_back(MenuItem::Command(item->GetId(), item->GetItemLabel().ToStdWstring()));
+            items.back().checkable = item->IsCheckable();
+        }
+    }
+    return items;
 }
 
-}  // namespace
+void CLumvueMenuBar::HookMenu(std::unique_ptr<wxMenu>& menu, const MenuHook& hook) {
+    if (!menu || !hook) return;
+    std::vector<MenuItem> items = ItemsOf(*menu);
+    RunMenuHook(items, hook);
+    menu.reset(BuildMenu(items));
+}
 
 std::vector<MenuItem> CLumvueMenuBar::PrepareMenuItems(size_t index) const {
     if (index >= m_menus.menus.size()) return {};
     std::vector<MenuItem> items = m_menus.menus[index].items;
     if (m_fillers.empty()) return items;
-    RunFillers(m_fillers, items);
+    RunMenuHook(items, [this](std::vector<MenuItem>& popup) {
+        for (const MenuFiller& fill : m_fillers) fill(popup);
+    });
     // Every entry the fillers kept stays; what they emptied goes with its separators.
     UpdateMenuStates(items, [](const MenuItem&) { return true; });
     return items;

@@ -266,7 +266,8 @@ bool Viewer::OnHandOffCommand(int command) {
     case kPlugInManagerSettingsCommand:
         if (CPlugInManager* plugIns = PlugIns()) {
             m_bModalDialogOpen = true;
-            plugIns->ShowSettingsDialog(m_resources, static_cast<wxWindow*>(this), nullptr, -1);
+            ILumvueApp* app = GetLumvueApp();
+            plugIns->ShowSettingsDialog(m_resources, static_cast<wxWindow*>(this), app ? app->GetHelpCallback() : nullptr, -1);
             m_bModalDialogOpen = false;
         }
         return true;

@@ -20,6 +20,7 @@
 #include "LumvueApp/ILumvueApp.h"
 #include "LumvueAppUI/BrowserViewerTreo.h"
 #include "LumvueAppUI/FrameRecords.h"
+#include "LumvueAppUI/HtmlHelpCallback.h"
 #include "LumvueAppUI/TrayWnd.h"
 #include "LumvueAppUI/WindowRegistry.h"
 #include "ViewerUI/Viewer.h"
@@ -134,6 +135,7 @@ public:
     }
     void RemoveDirEntriesFromFrames(const CDirRefTable& items) override { m_records.RemoveDirEntriesFromFrames(items); }
     void PostDirEntriesToFrames(const CDirRefTable& items) override { m_records.PostDirEntriesToFrames(items); }
+    PlugInHelpCallback GetHelpCallback() const override { return &HtmlHelpCallback; }
     void PostChangedDirEntriesToFrames(const CDirRefTable& items) { m_records.PostChangedDirEntriesToFrames(items); }
     void NotifyDirEntrySwapped(const DirEntryRefCountPtr& oldItem, const DirEntryRefCountPtr& newItem) {
         m_records.NotifyDirEntrySwapped(oldItem, newItem);

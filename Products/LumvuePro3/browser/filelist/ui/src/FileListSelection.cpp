@@ -372,14 +372,7 @@ void CFileListController::ShowListMenu(int menuId, int submenu, wxPoint point) {
         if (!edit.empty() && second.ToStdWstring().find(wxMenuItem::GetLabelText(edit).ToStdWstring()) != std::wstring::npos)
             entries.erase(entries.begin() + 1);
     }
-    if (m_menuHook) {
-        const std::function<void(std::vector<MenuItem>&)> run = [&](std::vector<MenuItem>& popup) {
-            m_menuHook(popup);
-            for (MenuItem& item : popup)
-                if (item.popup) run(item.items);
-        };
-        run(entries);
-    }
+    if (m_menuHook) RunMenuHook(entries, m_menuHook);
     // The disabled commands go, and with them the separators they leave; the update pass starts
     // at the list, whose parents (the frame) answer their own commands.
     if (!UpdateMenuStates(entries, [this](const MenuItem& item) { return IsCommandEnabled(item.command, m_window); }))

@@ -57,6 +57,7 @@ void CFolderTreeBar::CreateContent() {
     m_model = std::make_unique<CFolderTree>(root, showArchives, 1, showHidden, 0);
     m_strip = new CTreeCtrlSelector(this, wxID_ANY, nullptr, wxPoint(0, 0), wxSize(kStripWidth, -1));
     m_tree = new CFolderTreeCtrl(this, m_frame, m_model.get(), m_strip);
+    m_tree->SetMenuHook(m_menuHook);
     m_strip->SetTree(m_tree);
     if (m_frame) m_observing = m_frame->AddObserverRanked(this, kFrameObserverRankFolderTree) != 0;
     Arrange();
@@ -65,6 +66,11 @@ void CFolderTreeBar::CreateContent() {
     if (!m_pendingFolder && m_frame) m_frame->GetCurrentFolder(m_pendingFolder);
     if (m_pendingFolder) m_tree->ShowFolder(m_pendingFolder);
     m_pendingFolder = {};
+}
+
+void CFolderTreeBar::SetMenuHook(MenuHook hook) {
+    m_menuHook = std::move(hook);
+    if (m_tree) m_tree->SetMenuHook(m_menuHook);
 }
 
 void CFolderTreeBar::ShowEasySelect(bool show) {

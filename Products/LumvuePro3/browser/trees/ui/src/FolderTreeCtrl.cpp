@@ -11,6 +11,7 @@
 
 #include "Browser/DropRules.h"
 #include "Browser/IBrowser.h"
+#include "ChromeUI/LumvueMenuBar.h"
 #include "BrowserNavigation/ViewFilter.h"
 #include "BrowserTrees/FolderDropRules.h"
 #include "BrowserTrees/FolderTree.h"
@@ -758,6 +759,7 @@ std::unique_ptr<wxMenu> CFolderTreeCtrl::BuildContextMenu() {
         drop(kImportDiscFilesCommand);
     }
     DropDanglingSeparators(*menu);
+    CLumvueMenuBar::HookMenu(menu, m_menuHook);
     for (int command : {int(kNewFolderCommand), int(kNewShortcutCommand), int(kAddToFavoritesCommand), int(kDeleteCommand),
                         int(kRenameCommand), int(kCutCommand), int(kCopyCommand), int(kPasteCommand),
                         int(kImportDiscFilesCommand), int(kUpdateDiscCommand), int(kExcludeCommand)})

@@ -76,6 +76,7 @@ class CLumvueToolBar;
 class COptions;
 class CPropertyBar2;
 class CCategoryAccelUpdater;
+class CCategoryTreeCtrl;
 class CrossModeNotificationFilter;
 class CSelectiveBrowsingTree;
 struct CombinedSelection;
@@ -527,6 +528,15 @@ public:
     CommandContext MakeCommandContext(bool withClipboard = true);
     bool IsFileCommandEnabled(int command);
     void RunFileCommand(int command);
+    // A batch tool's run on the frame: a running listing stops, the folder watchers pause and the
+    // frame is modal while `run` fills the result tables and says whether categories changed;
+    // then the results reach every frame (ApplyBatchResults).
+    using BatchRun = std::function<void(FileOperationResults& results, bool& categoriesChanged)>;
+    void RunBatchOperation(const BatchRun& run);
+    // Removed items go from every frame, added ones are announced folder by folder to every
+    // frame, replaced ones are posted; the category views are read again when categories changed,
+    // and the frame lists its source again.
+    void ApplyBatchResults(const FileOperationResults& results, bool categoriesChanged);
     // A pane beside the file list carries out a file command on its own selection.
     void RunPaneFileCommand(int pane, int command);
     // The private folder's own folder object; null where private folders are not allowed.
@@ -787,6 +797,19 @@ private:
     std::vector<MenuItem> ViewByCategoryItems();
     void FillViewByMenu(std::vector<MenuItem>& popup);
     void ChooseViewByCategory(int command);
+    // A category command (8000 up) as its menu showed it: in the view-by menu it chooses the
+    // filter's category, elsewhere the category tree gives the category to the active pane's
+    // selection or takes it away when every item has it.
+    void RunCategoryCommand(int command);
+    void UpdateCategoryCommand(wxUpdateUIEvent& event);
+    // The category menu's own commands: every category off the selection (9501), a new category
+    // (9502).
+    void RemoveAllCategoriesOfSelection();
+    bool CanChangeCategoriesOfSelection();
+    // The category tree of the pane (made when the pane was not shown yet); null without one.
+    CCategoryTreeCtrl* CategoryTreeControl();
+    // The categories and their states for the category menu (the tree's marks, made afresh).
+    void FillCategoryMenuSources(PopupMenuSources& sources);
     // The Edit menu's selection commands on the image basket when it has the focus, else on the
     // file list.
     void RunSelectionCommand(int command);
@@ -1067,9 +1090,6 @@ private:
     int m_nSavedGroupingTag = -1;
     // The list shows the hand-made order (not stored).
     bool m_bCustomOrderShown = false;
-    // The view-by menu is the one open: the category commands choose the filter's category.
-    bool m_bCategoryMatchMenu = false;
-    std::map<int, int64_t> m_categoryCommands;  // command -> the category's catalog id
     // The groups pane beside a grouped list, and what the user wants of it.
     bool m_groupsPaneShown = true;
     GroupsPaneWishes m_groupsPaneWishes;

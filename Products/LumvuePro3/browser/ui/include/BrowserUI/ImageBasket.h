@@ -16,6 +16,7 @@
 #include "Browser/FrameRules.h"
 #include "Browser/SelectionProperties.h"
 #include "BrowserUI/DropTarget.h"
+#include "Chrome/MenuModel.h"
 #include "ChromeUI/DockingPanes.h"
 #include "FileListUI/FileListController.h"
 #include "FileListUI/FileListControllerBase.h"
@@ -70,8 +71,10 @@ public:
     int Count() const { return int(m_entries.size()); }
     // The question of RemoveOrClear; tests answer it (true: Yes).
     void SetAskHook(std::function<bool()> ask) { m_ask = std::move(ask); }
-    // The context menu (411's first popup), its items enabled for the basket as it is now.
+    // The context menu (411's first popup) after the frame's hook, its items enabled for the
+    // basket as it is now.
     std::unique_ptr<wxMenu> BuildContextMenu();
+    void SetMenuHook(MenuHook hook) { m_menuHook = std::move(hook); }
     // Moves the selection before `index` (the end of a reorder drag).
     void MoveSelectionTo(int index);
     // Where a drag at a client point of the list would insert.
@@ -127,6 +130,7 @@ private:
     void ItemsChanged(const CDirRefTable& changed);
 
     IBrowser* m_frame;
+    MenuHook m_menuHook;
     List* m_list = nullptr;
     CMyDropTarget m_dropTarget;
     std::vector<DirEntryRefCountPtr> m_entries;

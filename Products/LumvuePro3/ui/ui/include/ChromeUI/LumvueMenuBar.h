@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,11 @@ public:
     std::optional<size_t> MenuForMnemonic(wxChar key) const;
     // A native pop-up of these items.
     static wxMenu* BuildMenu(const std::vector<MenuItem>& items);
+    // The entries of a native pop-up (ids, texts, check items, pop-ups; not the enabled states).
+    static std::vector<MenuItem> ItemsOf(const wxMenu& menu);
+    // Runs a frame's hook over a native pop-up before it opens: the pop-up is made again from the
+    // entries the hook leaves, so enabled states are set afterwards.
+    static void HookMenu(std::unique_ptr<wxMenu>& menu, const MenuHook& hook);
 
     void SetBackgroundEnabled(bool on) { m_background = on; }
     bool IsBackgroundEnabled() const { return m_background; }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "Chrome/MenuModel.h"
 #include "ChromeUI/DockingPanes.h"
 #include "Data/DirEntryRefCountPtr.h"
 #include "Foundation/Observer.h"
@@ -33,6 +34,8 @@ public:
     CFolderTreeCtrl* GetTree() const { return m_tree; }
     CTreeCtrlSelector* GetStrip() const { return m_strip; }
     bool IsEasySelectShown() const { return m_easySelect; }
+    // The frame's hook over the tree's context menu (given to the tree when it is made).
+    void SetMenuHook(MenuHook hook);
     void ShowEasySelect(bool show);
 
     // The folder the frame now lists: the tree walks to it (kept for the first showing).
@@ -77,6 +80,7 @@ private:
     CFolderTreeCtrl* m_tree = nullptr;
     CTreeCtrlSelector* m_strip = nullptr;
     bool m_easySelect = true;
+    MenuHook m_menuHook;
     DirEntryRefCountPtr m_pendingFolder;
     std::unique_ptr<FolderTreeStateBase> m_pendingState;
     bool m_observing = false;

@@ -11,6 +11,7 @@
 #include <wx/menu.h>
 
 #include "Browser/SelectionProperties.h"
+#include "Chrome/MenuModel.h"
 #include "BrowserTreesUI/BaseFolderTreeCtrl.h"
 
 class IDropDataSource;
@@ -104,6 +105,8 @@ public:
     // The context menu of the row (menu 401 of the bundle, the derived trees' own), with each
     // entry's state; the caller shows and owns it.
     virtual std::unique_ptr<wxMenu> BuildContextMenu();
+    // The frame's hook, run over the context menu before its entries' states are set.
+    void SetMenuHook(MenuHook hook) { m_menuHook = std::move(hook); }
     // The favourites folder shortcuts go into (null without a catalog).
     DirEntryRefCountPtr GetFavoritesFolder() const;
 
@@ -169,6 +172,7 @@ private:
 
     IBrowser* m_frame;
     int m_menuID = kContextMenuID;
+    MenuHook m_menuHook;
     CSelectionProperties m_selection;
     bool m_syncsExpansion = true;
     wxTimer m_browseTimer;

@@ -1,0 +1,180 @@
+// The frame's handling of a batch run's results: a batch that renames files in two folders (here a
+// stand-in that renames them on the disk) makes every frame drop the old items and hear of the new
+// ones folder by folder, so that each frame lists what `find` finds in its folder.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/app.h>
+
+#include "BrowserUI/Browser.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "ExclusionTestSupport.h"
+#include "FileListUI/FileListController.h"
+#include "Foundation/ThreadLib.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "LumvueApp/ILumvueApp.h"
+#include "LumvueAppUI/DataWiring.h"
+#include "LumvueAppUI/FrameRecords.h"
+#include "LumvueAppUI/WindowRegistry.h"
+#include "Registry/RegistryStore.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::wstring kKey = L"Software\\Vyk Systems\\BatchResultsTest";
+
+// The program as the frames' result tables reach it: the frame records tell every frame, and
+// the test notes what they were told.
+struct TwoFrameApp : ILumvueApp {
+    std::wstring GetKeyPath() const override { return kKey; }
+    int GetBrowserFrameCount() const override { return 2; }
+    bool OpenBrowserFrameOn(const DirEntryRefCountPtr&) override { return false; }
+    std::vector<IBrowser*> GetOtherFrames(IBrowser*) const override { return {}; }
+    void CloseFrameRecord(IBrowser*) override {}
+    void NotifyDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) override {
+        added.emplace_back(folder->GetPath(), items.GetCount());
+        records->NotifyDirEntriesAdded(folder, items, select);
+    }
+    void RemoveDirEntriesFromFrames(const CDirRefTable& items) override {
+        removed.push_back(items.GetCount());
+        records->RemoveDirEntriesFromFrames(items);
+    }
+    void PostDirEntriesToFrames(const CDirRefTable& items) override { records->PostDirEntriesToFrames(items); }
+    CFrameRecords* records = nullptr;
+    std::vector<std::pair<std::wstring, int>> added;
+    std::vector<int> removed;
+};
+
+void Pump() {
+    wxTheApp->ProcessPendingEvents();
+    wxYield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+template <typename Done>
+bool WaitFor(Done done) {
+    for (int i = 0; i < 300 && !done(); ++i) Pump();
+    return done();
+}
+
+// What `find` lists of a folder's files, sorted.
+std::vector<std::string> Find(const fs::path& folder) {
+    std::vector<std::string> lines;
+    FILE* pipe = ::popen(("find '" + folder.string() + "' -type f | sort").c_str(), "r");
+    if (!pipe) return lines;
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::string text(line);
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        lines.push_back(text);
+    }
+    ::pclose(pipe);
+    return lines;
+}
+
+std::vector<std::string> Listed(CBrowser& frame) {
+    CDirRefTable items;
+    frame.GetFileListController()->GetItemsLocked(items, true, false);
+    std::vector<std::string> paths;
+    for (int i = 0; i < items.GetCount(); ++i)
+        if (!items.GetAt(i)->IsFolder(true, true)) paths.push_back(win::WideToUtf8(items.GetAt(i)->GetPath()));
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+class BatchResults : public testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("batch-results-" + std::to_string(::getpid()));
+        for (const char* folder : {"one", "two", "tmp"}) fs::create_directories(root_ / folder);
+        for (const char* name : {"one/a.jpg", "one/b.jpg", "two/c.jpg", "two/d.jpg"}) std::ofstream(root_ / name) << name;
+        ::setenv("LUMVUE_REGISTRY_DIR", root_.c_str(), 1);
+        ::setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
+        ThreadLib::Init(0);
+        messages_ = SetMessageBoxHandler([](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
+            ADD_FAILURE() << win::WideToUtf8(text);
+            return IDOK;
+        });
+        records_ = std::make_unique<CFrameRecords>(windows_);
+        app_.records = records_.get();
+        SetLumvueApp(&app_);
+        InstallDataLayerHooks(windows_, *records_, kKey);
+        data_ = records_->AdoptDataManager(std::make_unique<ExclusionManager>(&catalog_));
+        const fs::path folders[] = {root_ / "one", root_ / "two"};
+        for (int i = 0; i < 2; ++i) {
+            frames_[i] = new CBrowser("Lumvue Pro", kKey);
+            records_->Add(frames_[i], data_);
+            frames_[i]->Show();
+            ASSERT_TRUE(frames_[i]->BrowseFolder(folders[i].wstring()));
+            const fs::path folder = folders[i];
+            ASSERT_TRUE(WaitFor([&] { return Listed(*frames_[i]) == Find(folder); }))
+                << i << ": " << testing::PrintToString(Listed(*frames_[i])) << " " << testing::PrintToString(Find(folder));
+        }
+    }
+    void TearDown() override {
+        for (const auto& record : records_->All())
+            for (const auto& manager : record.m_browseManagers) manager->CancelAllAndWait();
+        wxTheApp->ProcessPendingEvents();
+        for (CBrowser* frame : frames_) {
+            if (!frame) continue;
+            EXPECT_TRUE(records_->Remove(frame));
+            frame->Destroy();
+        }
+        wxTheApp->ProcessIdle();
+        RemoveDataLayerHooks();
+        records_.reset();
+        SetLumvueApp(nullptr);
+        SetMessageBoxHandler(messages_);
+        ThreadLib::Shutdown();
+        registry::CloseHives();
+        ::unsetenv("LUMVUE_REGISTRY_DIR");
+        ::unsetenv("TMPDIR");
+        fs::remove_all(root_);
+    }
+    fs::path root_;
+    TwoFrameApp app_;
+    CWindowRegistry windows_;
+    ExclusionCatalog catalog_;
+    std::unique_ptr<CFrameRecords> records_;
+    CDataManager* data_ = nullptr;
+    MessageBoxHandler messages_;
+    CBrowser* frames_[2] = {nullptr, nullptr};
+};
+
+}  // namespace
+
+TEST_F(BatchResults, ARenameInTwoFoldersAnnouncesTwoGroupsAndEveryFrameListsTheDisk) {
+    // The batch renames one file in each folder and returns its tables in list order.
+    const auto rename = [&](FileOperationResults& results, bool& categoriesChanged) {
+        for (const auto& [from, to] : {std::pair("one/a.jpg", "one/a-1.jpg"), std::pair("two/c.jpg", "two/c-1.jpg")}) {
+            results.removed.Add(data_->GetDirEntry((root_ / from).wstring()));
+            fs::rename(root_ / from, root_ / to);
+            results.added.Add(data_->GetDirEntry((root_ / to).wstring()));
+        }
+        categoriesChanged = false;
+    };
+    frames_[0]->RunBatchOperation(rename);
+    Pump();
+    EXPECT_EQ(app_.removed, std::vector<int>{2}) << "the old items go from every frame at once";
+    const std::vector<std::pair<std::wstring, int>> groups = {{(root_ / "one").wstring(), 1}, {(root_ / "two").wstring(), 1}};
+    EXPECT_EQ(app_.added, groups) << "one group of added items per folder, in list order";
+    for (int i = 0; i < 2; ++i) {
+        const fs::path folder = root_ / (i == 0 ? "one" : "two");
+        EXPECT_TRUE(WaitFor([&] { return Listed(*frames_[i]) == Find(folder); })) << i;
+        EXPECT_EQ(Listed(*frames_[i]), Find(folder)) << i;
+    }
+}
