@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 #include "Browser/SyncDevices.h"
 #include "BrowserUI/FrameNotices.h"
@@ -97,24 +98,24 @@ bool CBrowser::NewSyncJob() {
         launcher->WriteJobFile(added);
         if (job->schedule) launcher->ScheduleJob(added);
     }
-    if (job->runNow) StartSyncJob(added);
+    // Its file was just written: the program only starts.
+    if (job->runNow && !(launcher && launcher->StartJob(added))) ShowSyncStartFailed();
     return true;
 }
 
-bool CBrowser::StartSyncJob(const SyncJobRecord& job) {
-    if (RunSyncJob(job)) return true;
+void CBrowser::ShowSyncStartFailed() {
     m_bModalActive = true;
     MessageBoxIDs(nullptr, this, kSyncStartFailedText, kCaptionString, MB_OK | MB_ICONWARNING);
     m_bModalActive = false;
-    return false;
 }
 
 bool CBrowser::RunSyncJobCommand(int command) {
     // The job its menu showed; an id past the menu's jobs does nothing.
     const SyncJobRecord* shown = SyncJobOfMenuCommand(command);
     if (!shown) return false;
-    const SyncJobRecord job = *shown;
-    return StartSyncJob(job);
+    if (RunSyncJob(*shown)) return true;
+    ShowSyncStartFailed();
+    return false;
 }
 
 bool CBrowser::BrowseSyncCard(int command) {

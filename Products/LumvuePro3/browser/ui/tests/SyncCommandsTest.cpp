@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "Browser/SyncDevices.h"
@@ -181,13 +182,8 @@ TEST_F(SyncCommands, TheSynchronisationMenuListsTheCatalogsJobsAndCards) {
 // another job (which would copy to another destination).
 TEST_F(SyncCommands, AJobAddedAfterItsMenuOpenedDoesNotChangeWhichJobAnIdRuns) {
     OpenSyncMenu();
-    const std::vector<uint8_t> block(kJobSettingsSize, 0);
-    CDBSyncDeviceRec added;
-    added.Name = L"Added";
-    added.IsPush = kDBYes, added.IsPull = kDBNo;
-    added.SetData(block.data(), uint32_t(block.size()));
-    // A record placed first in table order.
-    catalog_.syncDevices[-1] = {added.Name, L"0", kDBYes, kDBNo, block};
+    // A job placed first in table order.
+    catalog_.syncDevices[-1] = {L"Added", L"0", kDBYes, kDBNo, std::vector<uint8_t>(kJobSettingsSize, 0)};
     frame_->ReadSyncDevices();
     ASSERT_EQ(frame_->SyncJobs().size(), 3u);
     ASSERT_NE(frame_->SyncJobOfMenuCommand(25001), nullptr);

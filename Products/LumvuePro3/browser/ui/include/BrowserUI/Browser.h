@@ -874,7 +874,7 @@ private:
     void BindPlugInCommands();
     void BindHandOverCommands();
     void BindSyncCommands();
-    bool StartSyncJob(const SyncJobRecord& job);
+    void ShowSyncStartFailed();
     bool StartPhotoFrameProgram();
     DirEntryRefCountPtr FocusedSoundItem();
     static bool HasSoundAnnotation(const DirEntryRefCountPtr& item);
