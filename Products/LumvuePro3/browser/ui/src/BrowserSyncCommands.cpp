@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "Browser/SyncDevices.h"
 #include "BrowserUI/FrameNotices.h"
@@ -146,4 +147,7 @@ void CBrowser::BindSyncCommands() {
          kLastSyncJobCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { BrowseSyncCard(e.GetId()); }, kFirstSyncCardCommand,
          kLastSyncCardCommand);
+    for (const auto& [first, last] : {std::pair{kFirstSyncJobCommand, kLastSyncJobCommand},
+                                     std::pair{kFirstSyncCardCommand, kLastSyncCardCommand}})
+        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(true); }, first, last);
 }

@@ -9,6 +9,9 @@
 #include <filesystem>
 
 #include "Browser/SyncDevices.h"
+#include <wx/modalhook.h>
+
+#include "BrowserNavigationUI/ExcludedDriveWarnings.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/FrameNotices.h"
 #include "BrowserUI/SyncJobWizard.h"
@@ -43,6 +46,18 @@ struct FakeWizard : ISyncJobWizard {
     std::optional<Job> answer;
     std::vector<wxWindow*> parents;
     std::vector<std::wstring> sources;
+};
+
+// The dialogs the frame shows modally, by name, each kept as it is.
+struct ShownDialogs : wxModalDialogHook {
+    ShownDialogs() { Register(); }
+    ~ShownDialogs() override { Unregister(); }
+    int Enter(wxDialog* dialog) override {
+        names.push_back(dialog->GetName().ToStdString());
+        return CExcludedRemoveableDriveWarningDlg::kKeep;
+    }
+    void Exit(wxDialog*) override {}
+    std::vector<std::string> names;
 };
 
 struct FakeLauncher : SyncJobLauncher {
@@ -278,8 +293,11 @@ TEST_F(SyncCommands, ACardsDriveIsBrowsedAndOneNotConnectedIsSaid) {
     Run(26000);
     EXPECT_EQ(handedOver, (std::vector<std::pair<int, std::wstring>>{{0, cardA_}}));
     SetAcquireHandOver(nullptr);
+    // Listed as any folder of a removable drive: the warning of drives the catalog leaves out too.
+    ShownDialogs dialogs;
     Run(26000);
     EXPECT_EQ(frame_->GetBrowsedFolder(), cardA_);
+    EXPECT_EQ(dialogs.names.size(), 1u);
     EXPECT_TRUE(messages_.empty());
     Run(26001);
     EXPECT_EQ(messages_, std::vector<std::wstring>{LoadResourceString(nullptr, 15)});
