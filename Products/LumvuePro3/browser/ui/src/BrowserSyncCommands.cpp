@@ -46,7 +46,7 @@ void AddSyncMenus(MenuModel& menus) {
     // Before the separator that leads to the options. The jobs go after New Job as it opens, the
     // known memory cards at its end.
     auto at = std::find_if(tools->items.rbegin(), tools->items.rend(), [](const MenuItem& i) { return i.separator; });
-    const MenuItem sync = MenuItem::Popup(L"S&ynchronisation", {MenuItem::Command(kNewSyncJobCommand, L"&New Job..."),
+    const MenuItem sync = MenuItem::Popup(L"Synch&ronisation", {MenuItem::Command(kNewSyncJobCommand, L"&New Job..."),
                                                                 MenuItem::Command(kEditSyncJobsCommand, L"&Edit Jobs..."),
                                                                 MenuItem::Command(kEditCardSyncCommand,
                                                                                   L"Memory &Card Settings...")});

@@ -143,7 +143,7 @@ protected:
         for (size_t i = 0; i < menus.size(); ++i) {
             if (!menus[i].popup || menus[i].text != L"&Tools") continue;
             for (const MenuItem& item : strip->PrepareMenuItems(i)) {
-                if (!item.popup || item.text != L"S&ynchronisation") continue;
+                if (!item.popup || item.text != L"Synch&ronisation") continue;
                 std::vector<std::pair<int, std::wstring>> shown;
                 for (const MenuItem& entry : item.items)
                     shown.emplace_back(entry.separator ? -1 : entry.command, entry.separator ? L"" : entry.text);
