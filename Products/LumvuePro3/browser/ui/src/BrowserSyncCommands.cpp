@@ -1,4 +1,4 @@
-// The frame's synchronisation jobs and memory cards: the Tools › Synchronisation menu, New Job
+// The frame's synchronisation jobs and memory cards: the Tools › Synchronisation Jobs menu, New Job
 // through the wizard's seam, running a job through the launcher's, and browsing a known card's
 // drive. The lists come from the catalog when data is attached and after the frame adds a job;
 // the menus read only those lists.
@@ -46,7 +46,7 @@ void AddSyncMenus(MenuModel& menus) {
     // Before the separator that leads to the options. The jobs go after New Job as it opens, the
     // known memory cards at its end.
     auto at = std::find_if(tools->items.rbegin(), tools->items.rend(), [](const MenuItem& i) { return i.separator; });
-    const MenuItem sync = MenuItem::Popup(L"Synch&ronisation", {MenuItem::Command(kNewSyncJobCommand, L"&New Job..."),
+    const MenuItem sync = MenuItem::Popup(L"Synchronisation &Jobs", {MenuItem::Command(kNewSyncJobCommand, L"&New Job..."),
                                                                 MenuItem::Command(kEditSyncJobsCommand, L"&Edit Jobs..."),
                                                                 MenuItem::Command(kEditCardSyncCommand,
                                                                                   L"Memory &Card Settings...")});

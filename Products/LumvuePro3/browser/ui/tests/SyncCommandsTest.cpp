@@ -1,5 +1,5 @@
 // The frame's synchronisation jobs and memory cards over a catalog of the data tests' fake: the
-// Tools › Synchronisation menu as it opens, New Job through a fake wizard, runs through a fake
+// Tools › Synchronisation Jobs menu as it opens, New Job through a fake wizard, runs through a fake
 // launcher, and the drive of a card in a fake mount table.
 #include <gtest/gtest.h>
 
@@ -133,7 +133,7 @@ protected:
         record.SetData(block.data(), uint32_t(block.size()));
         catalog_.AddSyncDevice(record);
     }
-    // Tools › Synchronisation as it opens: (id or -1 for a separator, text).
+    // Tools › Synchronisation Jobs as it opens: (id or -1 for a separator, text).
     std::vector<std::pair<int, std::wstring>> OpenSyncMenu() {
         CLumvueMenuBar* strip = nullptr;
         for (wxWindow* child : frame_->GetChildren())
@@ -143,7 +143,7 @@ protected:
         for (size_t i = 0; i < menus.size(); ++i) {
             if (!menus[i].popup || menus[i].text != L"&Tools") continue;
             for (const MenuItem& item : strip->PrepareMenuItems(i)) {
-                if (!item.popup || item.text != L"Synch&ronisation") continue;
+                if (!item.popup || item.text != L"Synchronisation &Jobs") continue;
                 std::vector<std::pair<int, std::wstring>> shown;
                 for (const MenuItem& entry : item.items)
                     shown.emplace_back(entry.separator ? -1 : entry.command, entry.separator ? L"" : entry.text);

@@ -171,7 +171,7 @@ void AddCatalogMenus(MenuModel& menus);
 // The hand-overs: File › Acquire, the Tools menu's other programs and picture sounds, the Help menu.
 void AddHandOverMenus(MenuModel& menus);
 
-// Tools › Synchronisation: New Job, the jobs and the known memory cards (BrowserSyncCommands.cpp).
+// Tools › Synchronisation Jobs: New Job, the jobs and the known memory cards (BrowserSyncCommands.cpp).
 void AddSyncMenus(MenuModel& menus);
 struct AcquireRecord;
 
