@@ -108,6 +108,17 @@ void FillSyncJobs(std::vector<MenuItem>& popup, const PopupMenuSources& sources,
         ++n;
     }
     if (n > 0) popup.insert(popup.begin() + ptrdiff_t(at), MenuItem::Separator());
+    // The memory cards follow the static items (no menu of their own names them).
+    std::erase_if(popup, [](const MenuItem& i) { return i.command >= kFirstSyncCardCommand && i.command <= kLastSyncCardCommand; });
+    maps.syncCards.clear();
+    int c = 0;
+    for (const SyncJobRecord& card : sources.syncCards) {
+        if (kFirstSyncCardCommand + c > kLastSyncCardCommand) break;
+        if (c == 0) popup.push_back(MenuItem::Separator());
+        maps.syncCards[kFirstSyncCardCommand + c] = card;
+        popup.push_back(MenuItem::Command(kFirstSyncCardCommand + c, MenuText(card.name)));
+        ++c;
+    }
 }
 
 void AppendEntries(std::vector<MenuItem>& popup, const std::vector<PlugInMenuEntry>& entries) {
@@ -240,4 +251,9 @@ void ApplyPopupMenuHook(std::vector<MenuItem>& popup, const PopupMenuSources& so
 const SyncJobRecord* SyncJobOfCommand(const PopupMenuMaps& maps, int command) {
     const auto it = maps.syncJobs.find(command);
     return it == maps.syncJobs.end() ? nullptr : &it->second;
+}
+
+const SyncJobRecord* SyncCardOfCommand(const PopupMenuMaps& maps, int command) {
+    const auto it = maps.syncCards.find(command);
+    return it == maps.syncCards.end() ? nullptr : &it->second;
 }

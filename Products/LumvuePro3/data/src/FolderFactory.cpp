@@ -181,6 +181,11 @@ int CFolderFactory::GetDriveType(const std::wstring& path) {
     return mount ? GetMountDriveType(*mount, sysRoot) : kDriveNoRoot;
 }
 
+VolumeSources CFolderFactory::GetVolumeSources() {
+    std::lock_guard lock(m_lock);
+    return m_volumeSources;
+}
+
 std::vector<MountEntry> CFolderFactory::Mounts() const {
     return m_mountSource ? m_mountSource() : ReadMountEntries();
 }

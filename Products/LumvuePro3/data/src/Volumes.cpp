@@ -148,6 +148,12 @@ std::wstring GetVolumeLabel(const MountEntry& mount, const std::string& devRoot)
     return win::Utf8ToWide(UnescapeUdev(FindDeviceLink(mount, devRoot + "/disk/by-label")));
 }
 
+uint32_t GetMountSerial(const MountEntry& mount, const VolumeSources& sources) {
+    if (GetMountDriveType(mount, sources.sysRoot) == kDriveRemote) return 0;
+    const uint32_t serial = GetVolumeSerial(mount, sources.devRoot);
+    return serial ? serial : GetFileSystemSerial(mount, sources);
+}
+
 bool DescribeVolume(const std::wstring& rootPath, const std::vector<MountEntry>& mounts, CDBFolderRootRec& record,
                     const VolumeSources& sources) {
     record = CDBFolderRootRec();
@@ -163,8 +169,7 @@ bool DescribeVolume(const std::wstring& rootPath, const std::vector<MountEntry>&
     record.RootType = GetRootTypeWord(type);
     const std::wstring server = type == kDriveRemote ? GetNetworkRoot(*mount) : std::wstring();
     record.Name = record.SysPath = server.empty() ? rootPath : server;
-    uint32_t serial = GetVolumeSerial(*mount, sources.devRoot);
-    if (serial == 0 && type != kDriveRemote) serial = GetFileSystemSerial(*mount, sources);
+    const uint32_t serial = GetMountSerial(*mount, sources);
     if (serial != 0 || type == kDriveRemote) record.DiscID = FormatSerial(serial);
     record.VolumeLabel = Cut(GetVolumeLabel(*mount, sources.devRoot));
     record.FileSystemType = Cut(mount->fileSystem);

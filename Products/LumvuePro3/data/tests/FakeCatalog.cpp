@@ -189,7 +189,11 @@ int32_t FakeCatalog::GetSyncDeviceList(std::vector<std::unique_ptr<CDBSyncDevice
     for (const auto& [id, device] : syncDevices) {
         auto& record = *out.emplace_back(std::make_unique<CDBSyncDeviceRec>());
         record.ID = id;
-        std::tie(record.Name, record.DeviceIdent) = device;
+        record.Name = device.name;
+        record.DeviceIdent = device.deviceIdent;
+        record.IsPush = device.isPush;
+        record.IsPull = device.isPull;
+        record.SetData(device.rules.data(), uint32_t(device.rules.size()));
     }
     return kOK;
 }
@@ -197,7 +201,8 @@ int32_t FakeCatalog::GetSyncDeviceList(std::vector<std::unique_ptr<CDBSyncDevice
 int32_t FakeCatalog::AddSyncDevice(CDBSyncDeviceRec& device) {
     ENTER("AddSyncDevice");
     device.ID = NextID();
-    syncDevices[device.ID] = {device.Name, device.DeviceIdent};
+    syncDevices[device.ID] = {device.Name, device.DeviceIdent, device.IsPush, device.IsPull,
+                              std::vector<uint8_t>(device.GetData(), device.GetData() + device.GetDataSize())};
     return kOK;
 }
 
@@ -205,7 +210,9 @@ int32_t FakeCatalog::EditSyncDevice(const CDBSyncDeviceRec& device) {
     ENTER("EditSyncDevice");
     auto it = syncDevices.find(device.ID);
     if (it == syncDevices.end()) return 1017;
-    it->second = {device.Name, device.DeviceIdent};
+    it->second.name = device.Name;
+    it->second.deviceIdent = device.DeviceIdent;
+    it->second.rules.assign(device.GetData(), device.GetData() + device.GetDataSize());
     return kOK;
 }
 

@@ -64,7 +64,13 @@ public:
     std::map<int64_t, std::set<int64_t>> categoryAssets;
     std::map<std::pair<int64_t, int64_t>, int32_t> sortOrders;  // by category and asset
     std::map<int64_t, CDBThumbnailRec> thumbnails;  // by thumbnail ID
-    std::map<int64_t, std::pair<std::wstring, std::wstring>> syncDevices;  // name and identity by ID
+    // A sync device's stored fields.
+    struct SyncDevice {
+        std::wstring name, deviceIdent;
+        DBTriState isPush = kDBNo, isPull = kDBNo;
+        std::vector<uint8_t> rules;
+    };
+    std::map<int64_t, SyncDevice> syncDevices;                 // by ID
     std::map<int64_t, CDBJoinSyncDeviceAssetRec> syncJoins;                // by join ID
     std::vector<std::pair<int64_t, int64_t>> fileTypeFieldSets;
     std::vector<std::pair<int64_t, int64_t>> fileTypeAssetTypes;

@@ -34,6 +34,7 @@ inline constexpr int kAllCategoriesCommand = 9501, kNoCategoryCommand = 9502;
 inline constexpr int kPresetMenuFirstCommand = 21080, kMaxDevelopPresets = 70;
 inline constexpr int kFirstArrangeCommand = 2621, kLastArrangeCommand = 2671;
 inline constexpr int kFirstSyncJobCommand = 25000, kLastSyncJobCommand = 25999;
+inline constexpr int kFirstSyncCardCommand = 26000, kLastSyncCardCommand = 26999;
 
 // A category as the category tree holds it, with its state for the current selection (0 none,
 // 1 every selected item has it, 2 some).
@@ -44,7 +45,7 @@ struct CategoryMenuNode {
     std::vector<CategoryMenuNode> children;
 };
 
-// A synchronisation job as the catalog keeps it: the sync-device record of a job.
+// A synchronisation job or a memory card as the catalog keeps it: its sync-device record.
 struct SyncJobRecord {
     int64_t id = 0;
     std::wstring name;
@@ -72,7 +73,8 @@ struct PopupMenuSources {
     std::array<std::wstring, 6> plugInKindTitles;
     std::vector<int> loadedFixedCommands;  // the built-in extensions' commands that are loaded
     bool printLayoutLoaded = false;
-    std::vector<SyncJobRecord> syncJobs;  // in catalog order
+    std::vector<SyncJobRecord> syncJobs;   // in catalog order
+    std::vector<SyncJobRecord> syncCards;  // the memory cards, in catalog order
     bool photoFrameInstalled = false;
     // The plug-ins' own commands by menu kind (1 Create, 4 the 4089 menu, 5 Acquire) and the pane
     // extensions of the Create menu.
@@ -85,7 +87,8 @@ struct PopupMenuMaps {
     std::map<int, int64_t> categoryCommands;  // 8000 up → category
     std::map<int, int> categoryStates;         // 8000 up → the category's state as shown
     WorkspaceCommandMap workspaces;
-    std::map<int, SyncJobRecord> syncJobs;  // 25000 + n → the job
+    std::map<int, SyncJobRecord> syncJobs;   // 25000 + n → the job
+    std::map<int, SyncJobRecord> syncCards;  // 26000 + n → the card
     bool categoryMatchMenu = false;          // the category menu matches rather than assigns
 };
 
@@ -98,3 +101,5 @@ std::vector<MenuItem> BuildCategoryMenuItems(const std::vector<CategoryMenuNode>
 
 // The job a synchronisation menu id runs: the one the menu showed, whatever was added since.
 const SyncJobRecord* SyncJobOfCommand(const PopupMenuMaps& maps, int command);
+// The card a device menu id browses, likewise.
+const SyncJobRecord* SyncCardOfCommand(const PopupMenuMaps& maps, int command);

@@ -177,6 +177,7 @@ MenuModel SkeletonMenus() {
     AddNavigationMenus(m);
     AddCatalogMenus(m);
     AddHandOverMenus(m);
+    AddSyncMenus(m);
     return m;
 }
 double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
@@ -269,6 +270,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     BindCatalogCommands();
     BindPlugInCommands();
     BindHandOverCommands();
+    BindSyncCommands();
     m_nSavedGroupingTag = options_->GetFileListOptions().Lock()->m_groupingFieldTag;
     BindLayout();
     BindMessages();
@@ -354,6 +356,7 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
     if (fileListController_) AttachFileListController();
     FillViewMenus();
     FillPlugInMenus();
+    ReadSyncDevices();
     scanParam_.imageCache = imageCache_;
 }
 

@@ -191,6 +191,7 @@ PopupMenuSources CBrowser::MenuSources() const {
     }
     sources.createPanes = PaneExtensionEntries(true);
     sources.syncJobs = m_syncJobs;
+    sources.syncCards = m_syncCards;
     sources.photoFrameInstalled = PhotoFrameInstalled();
     sources.privateFoldersAvailable = ArePrivateFoldersAllowed();
     return sources;

@@ -65,9 +65,7 @@ void CBrowser::BindWorkerMessages() {
     Bind(wxEVT_THREAD,
          [this](wxThreadEvent& event) {
              // The record goes with the event, whether the hand-over runs or not.
-             if (IsAcquireWizardRunning()) return;
-             const AcquirePayload record = event.GetPayload<AcquirePayload>();
-             if (const AcquireHandOver& handOver = TheAcquireHandOver()) handOver(*this, event.GetInt(), record);
+             HandAcquireRecord(event.GetInt(), event.GetPayload<AcquirePayload>());
          },
          kAcquireMessage);
     // The catalog's asset notice reaches the frame only by post; the panes hear it as kind 35.
@@ -91,6 +89,16 @@ void CBrowser::BindWorkerMessages() {
                  });
          },
          kAssetsUpdatedMessage);
+}
+
+void CBrowser::HandAcquireRecord(int value, const AcquirePayload& record) {
+    if (IsAcquireWizardRunning()) return;
+    if (const AcquireHandOver& handOver = TheAcquireHandOver()) {
+        handOver(*this, value, record);
+        return;
+    }
+    // Until the import subsystem takes drives, an inserted drive is listed.
+    if (record && record->kind == 0 && !record->path.empty()) BrowseFolder(record->path);
 }
 
 // -- The browse-and-scan manager ----------------------------------------------------------------

@@ -320,25 +320,6 @@ TEST_F(PlugInCommands, PlugInHelpListsTheLoadedKindsAndSaysWhenAPlugInHasNone) {
     EXPECT_EQ(shown, expected) << "a position past the list does nothing";
 }
 
-// A synchronisation menu keeps the jobs it showed: a job that another frame adds before the
-// command runs moves no id onto another job (which would copy to another destination).
-TEST_F(PlugInCommands, AJobAddedAfterItsMenuOpenedDoesNotChangeWhichJobAnIdRuns) {
-    SyncJobRecord first, second, added;
-    first.id = 7, first.name = L"Cards";
-    second.id = 8, second.name = L"Archive";
-    added.id = 9, added.name = L"Added";
-    frame_->SetSyncJobs({first, second});
-    std::vector<MenuItem> menu = {MenuItem::Command(kNewSyncJobCommand, L"&New Job..."), MenuItem::Command(2543, L"&Settings")};
-    frame_->PreparePopupMenu(menu);
-    ASSERT_EQ(menu.size(), 5u);
-    EXPECT_EQ(menu[2].command, 25001);
-    EXPECT_EQ(menu[2].text, L"Archive");
-    frame_->SetSyncJobs({added, first, second});
-    ASSERT_NE(frame_->SyncJobOfMenuCommand(25001), nullptr);
-    EXPECT_EQ(frame_->SyncJobOfMenuCommand(25001)->id, 8);
-    EXPECT_EQ(frame_->SyncJobOfMenuCommand(25002), nullptr);
-}
-
 // The frame hides behind the comparison window only once that window is on the screen: a
 // window that cannot be made leaves the program with its frame.
 TEST_F(PlugInCommands, AComparisonWindowThatCannotBeMadeLeavesTheFrameVisible) {

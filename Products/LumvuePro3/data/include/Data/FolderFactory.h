@@ -183,6 +183,9 @@ public:
     void SetMountSource(std::function<std::vector<MountEntry>()> source, VolumeSources sources = {});
     // The drive type (Mounts.h) of the mount that holds `path`, from that same table.
     int GetDriveType(const std::wstring& path);
+    // That table, and the /sys and /dev its volumes are described from.
+    std::vector<MountEntry> GetMounts() const { return Mounts(); }
+    VolumeSources GetVolumeSources();
 
 private:
     const std::shared_ptr<CRootInfo>& EnsureRootInfo(const std::wstring& key);

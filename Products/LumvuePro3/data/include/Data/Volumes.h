@@ -55,6 +55,9 @@ struct VolumeSources {
 // that file system; 0 for any other (tmpfs and the like have no lasting identity, XFS's id is
 // its device number).
 uint32_t GetFileSystemSerial(const MountEntry& mount, const VolumeSources& sources = {});
+// The serial the catalog knows a mount's volume by: from its UUID, else from its file system's
+// own id; 0 for a remote mount and for a volume without identity.
+uint32_t GetMountSerial(const MountEntry& mount, const VolumeSources& sources = {});
 
 // Fills `record` (ID 0) for the volume whose root is `rootPath`: name and system path, disc ID,
 // type word, label and file system. False for a path no mount holds. A local volume without

@@ -172,6 +172,10 @@ void AddCatalogMenus(MenuModel& menus);
 // The hand-overs: File › Acquire, the Tools menu's other programs and picture sounds, the Help menu.
 void AddHandOverMenus(MenuModel& menus);
 
+// Tools › Synchronisation Jobs: New Job, the jobs and the known memory cards (BrowserSyncCommands.cpp).
+void AddSyncMenus(MenuModel& menus);
+struct AcquireRecord;
+
 // The hand-over commands (BrowserHandOverCommands.cpp); the photo frame's 21079 and Get Photos'
 // 2028 are the menus' hook's (Browser/PopupMenuHook.h).
 inline constexpr int kDeviceDetectorCommand = 2413, kVideoWizardCommand = 10463,
@@ -691,8 +695,25 @@ public:
     const PopupMenuMaps& MenuMaps() const { return m_menuMaps; }
     // The job a synchronisation menu id runs: the one its menu showed, null for none.
     const SyncJobRecord* SyncJobOfMenuCommand(int command) const { return SyncJobOfCommand(m_menuMaps, command); }
-    // The synchronisation jobs as the catalog has them, kept by whoever hears of their changes.
-    void SetSyncJobs(std::vector<SyncJobRecord> jobs) { m_syncJobs = std::move(jobs); }
+
+    // -- Synchronisation jobs and memory cards (BrowserSyncCommands.cpp) --
+    // Reads the catalog's jobs and cards into the lists the menus show (when data is attached and
+    // after a job was added; never on the menu path, which must not wait for the catalog).
+    void ReadSyncDevices();
+    const std::vector<SyncJobRecord>& SyncJobs() const { return m_syncJobs; }
+    const std::vector<SyncJobRecord>& SyncCards() const { return m_syncCards; }
+    // New Job: the installed wizard on the active pane's first selected folder; its job goes into
+    // the catalog with its destination's signature, then to the launcher. True when it was stored.
+    bool NewSyncJob();
+    bool CanCreateSyncJob() const;
+    // Runs the job its menu showed as `command` (25000 + n); message 1512 when it did not start.
+    bool RunSyncJobCommand(int command);
+    // Hands the drive of the card its menu showed as `command` (26000 + n) to the acquire
+    // hand-over; message 15 when the card is not connected.
+    bool BrowseSyncCard(int command);
+    // The acquire hand-over (WM_APP + 7) with its value and record: nothing while an acquire
+    // wizard runs; the installed hand-over, else an inserted drive's root is listed.
+    void HandAcquireRecord(int value, const std::shared_ptr<AcquireRecord>& record);
     // Opens the comparison window that `create` makes and hides the frame behind it, only once the
     // window exists and shows: a window that cannot be made leaves the frame as it was.
     bool ShowBehindComparison(const std::function<wxTopLevelWindow*()>& create);
@@ -875,6 +896,8 @@ private:
     // -- Plug-in and wallpaper commands (BrowserPlugInCommands.cpp) --
     void BindPlugInCommands();
     void BindHandOverCommands();
+    void BindSyncCommands();
+    void ShowSyncStartFailed();
     bool StartPhotoFrameProgram();
     DirEntryRefCountPtr FocusedSoundItem();
     static bool HasSoundAnnotation(const DirEntryRefCountPtr& item);
@@ -1041,7 +1064,7 @@ private:
     std::unique_ptr<IPaneWindowHost> m_paneWindowHost;
     std::unique_ptr<CPaneExtensions> m_paneExtensions;
     bool m_bCustomizing = false;  // the tool bars' customisation runs
-    std::vector<SyncJobRecord> m_syncJobs;
+    std::vector<SyncJobRecord> m_syncJobs, m_syncCards;  // as the catalog had them when last read
     bool m_searchRunning = false;  // a search was started and its listing has not come yet
     ThumbSize thumbSize_;
     int m_lastAppliedSync = 0;
