@@ -1427,6 +1427,13 @@ TEST_F(ProgramTest, ViewMenuTogglesPanesAndAWorkspaceIsListedAfterARestart) {
         Output("xdotool key --delay 150 " + sequence);
         std::this_thread::sleep_for(500ms);
     };
+    // View › Workspaces, then `sequence` in it.
+    auto workspaceKeys = [&](const std::string& sequence) {
+        PressMenuKey(frame, "alt+v");
+        PressSubmenuKey("w");
+        Output("xdotool key --delay 150 " + sequence);
+        std::this_thread::sleep_for(500ms);
+    };
     // The look differs from `reference` by well more than noise (a tab of the left group goes).
     auto changesFrom = [&](const std::string& reference) {
         double differing = -1;
@@ -1446,7 +1453,7 @@ TEST_F(ProgramTest, ViewMenuTogglesPanesAndAWorkspaceIsListedAfterARestart) {
     EXPECT_LT(WaitForLook(frame, hidden, tolerated), tolerated);
 
     // Saved as "Mine" through the dialog.
-    keys("w w");
+    workspaceKeys("w");
     const std::string dialog = FindWindow(pid, "^Workspaces$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     // The name typed into its field, as a person clicks into it and types.
@@ -1478,7 +1485,7 @@ TEST_F(ProgramTest, ViewMenuTogglesPanesAndAWorkspaceIsListedAfterARestart) {
     EXPECT_TRUE(looks::TextIsReadable(told, wxRect(0, 0, told.GetWidth(), told.GetHeight() / 2))) << "the saved note";
     Output("xdotool windowfocus --sync " + box + " key Return");
     ASSERT_TRUE(closes(box));
-    keys("w r");  // Reset Workspace
+    workspaceKeys("r");  // Reset Workspace
     EXPECT_LT(WaitForLook(frame, initial, tolerated), tolerated) << "the default layout";
     ASSERT_TRUE(CloseWindow(frame));
     ASSERT_EQ(Wait(pid), 0) << ReadFile(log);
@@ -1489,7 +1496,7 @@ TEST_F(ProgramTest, ViewMenuTogglesPanesAndAWorkspaceIsListedAfterARestart) {
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     std::this_thread::sleep_for(1s);
     EXPECT_LT(WaitForLook(frame, initial, tolerated), tolerated) << "the reset layout was kept";
-    keys("w Down Down Down Return");
+    workspaceKeys("Down Down Down Return");
     EXPECT_LT(WaitForLook(frame, hidden, tolerated), tolerated) << "the workspace listed last loads";
     ASSERT_TRUE(CloseWindow(frame));
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);

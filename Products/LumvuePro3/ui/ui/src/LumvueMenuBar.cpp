@@ -104,6 +104,7 @@ void CLumvueMenuBar::OpenMenu(size_t index) {
         const std::string title = wxMenuItem::GetLabelText(m_menus.menus[index].text).utf8_string();
         menu->Bind(wxEVT_MENU_OPEN, [menu, title](wxMenuEvent& event) {
             if (event.GetMenu() == menu) test_events::Event("menu opened").Add("title", title);
+            else if (event.GetMenu()) test_events::Event("submenu opened").Add("menu", title);
             event.Skip();
         });
         frame->PopupMenu(menu, frame->ScreenToClient(ClientToScreen(rect.GetBottomLeft())));

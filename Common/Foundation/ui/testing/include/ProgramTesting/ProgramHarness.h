@@ -182,16 +182,25 @@ protected:
     // event log tells: a loaded machine gives keys sent earlier to the frame instead. A program
     // that writes no log gets 300 ms.
     void PressMenuKey(const std::string& window, const std::string& altKey) {
+        PressAndWaitFor("timeout 5 xdotool windowfocus --sync " + window + " key " + altKey, "menu opened");
+    }
+    // Presses the key of a sub-menu of the open menu ("w") and waits until the sub-menu is on
+    // screen: keys given sooner go to the menu that holds it.
+    void PressSubmenuKey(const std::string& key) { PressAndWaitFor("timeout 5 xdotool key " + key, "submenu opened"); }
+
+    // Runs the `xdotool` command line and waits until the test event log has one `event` more.
+    void PressAndWaitFor(const std::string& command, const std::string& event) {
         const char* log = std::getenv("LUMVUE_TEST_EVENTS");
-        const auto opened = [&] {
-            int count = 0;
+        const std::string needle = "\"event\":\"" + event + "\"";
+        const auto count = [&] {
+            int found = 0;
             std::ifstream in(log ? log : "");
-            for (std::string line; std::getline(in, line);) count += line.find("\"event\":\"menu opened\"") != std::string::npos;
-            return count;
+            for (std::string line; std::getline(in, line);) found += line.find(needle) != std::string::npos;
+            return found;
         };
-        const int before = opened();
-        Output("timeout 5 xdotool windowfocus --sync " + window + " key " + altKey);
-        if (!WaitUntil([&] { return opened() > before; }, 5s, 50ms)) std::this_thread::sleep_for(300ms);
+        const int before = count();
+        Output(command);
+        if (!WaitUntil([&] { return count() > before; }, 5s, 50ms)) std::this_thread::sleep_for(300ms);
     }
 
     // Spawns `program` (the harness's own when empty) with `args`, its stderr appended to `log`,
