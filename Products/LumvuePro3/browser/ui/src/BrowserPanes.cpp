@@ -64,11 +64,15 @@ CLumvueDockingControlBar* MakeFolderTreePane(CBrowser& frame, wxWindow* parent) 
 }
 
 CLumvueDockingControlBar* MakeFavoritesPane(CBrowser& frame, wxWindow* parent) {
-    return new CFavoritesTreeBar(parent, &frame);
+    auto* pane = new CFavoritesTreeBar(parent, &frame);
+    pane->SetMenuHook([&frame](std::vector<MenuItem>& popup) { frame.PreparePopupMenu(popup); });
+    return pane;
 }
 
 CLumvueDockingControlBar* MakePrivateFoldersPane(CBrowser& frame, wxWindow* parent) {
-    return new CPrivateFolderTreeBar(parent, &frame);
+    auto* pane = new CPrivateFolderTreeBar(parent, &frame);
+    pane->SetMenuHook([&frame](std::vector<MenuItem>& popup) { frame.PreparePopupMenu(popup); });
+    return pane;
 }
 
 CLumvueDockingControlBar* MakePreviewPane(CBrowser& frame, wxWindow* parent) {

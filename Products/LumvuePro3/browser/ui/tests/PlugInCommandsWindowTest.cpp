@@ -14,6 +14,8 @@
 
 #include <wx/image.h>
 
+#include "BrowserTreesUI/FavoritesTreeBar.h"
+#include "BrowserTreesUI/FavoritesTreeCtrl.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserTreesUI/FolderTreeCtrl.h"
 #include "BrowserUI/Browser.h"
@@ -447,7 +449,7 @@ TEST_F(PaneExtensions, APaneThatCannotStartIsHiddenWithoutAMessage) {
     EXPECT_EQ(messages, 0);
 }
 
-// The image basket's and the folder tree's context menus pass the frame's hook before they are
+// The image basket's and the folder trees' context menus pass the frame's hook before they are
 // built, as the file list's do: a send marker in them goes, and with it the built-in extensions'
 // commands whose plug-in is not loaded.
 TEST_F(PlugInCommands, TheBasketsAndTheFolderTreesContextMenusPassTheFramesHook) {
@@ -473,6 +475,20 @@ TEST_F(PlugInCommands, TheBasketsAndTheFolderTreesContextMenusPassTheFramesHook)
     }
     ASSERT_NE(treeBar->GetTree(), nullptr);
     EXPECT_EQ(Ids(*treeBar->GetTree()->BuildContextMenu()), (std::vector<int>{2384, 2070}));
+
+    // The favourites tree derives from the folder tree: its menu passes the hook too.
+    bundle_.SetResource(ResourceModule::Kind::Menu, CFavoritesTreeCtrl::kFavoritesMenuID, menu);
+    auto* favourites = dynamic_cast<CFavoritesTreeBar*>(frame_->FindDockingPane("Favorites"));
+    ASSERT_NE(favourites, nullptr);
+    // It sits in the folders' group behind the folder tree, counted as shown: the first toggle
+    // takes it away, the second brings it to the front.
+    for (int i = 0; i < 2 && !favourites->GetTreeCtrl(); ++i) {
+        wxCommandEvent toggle(wxEVT_MENU, 1997);
+        frame_->ProcessWindowEvent(toggle);
+        Settle(3);
+    }
+    ASSERT_NE(favourites->GetTreeCtrl(), nullptr);
+    EXPECT_EQ(Ids(*favourites->GetTreeCtrl()->BuildContextMenu()), (std::vector<int>{2384, 2070}));
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "BrowserTreesUI/FavoritesTreeBar.h"
 
+#include <utility>
+
 #include <wx/mstream.h>
 
 #include "Browser/IBrowser.h"
@@ -75,9 +77,15 @@ void CFavoritesTreeBar::CreateContent() {
     if (m_frame) m_observing = m_frame->AddObserverRanked(this, m_observerRank) != 0;
     m_model = std::make_unique<CFolderTree>(root, showArchives, 1, showHidden, 0);
     m_tree = MakeTree(m_model.get());
+    m_tree->SetMenuHook(m_menuHook);
     Arrange();
     if (m_pendingState) m_pendingState->Restore(*m_tree, *m_model, manager);
     m_pendingState.reset();
+}
+
+void CFavoritesTreeBar::SetMenuHook(MenuHook hook) {
+    m_menuHook = std::move(hook);
+    if (m_tree) m_tree->SetMenuHook(m_menuHook);
 }
 
 void CFavoritesTreeBar::Arrange() {

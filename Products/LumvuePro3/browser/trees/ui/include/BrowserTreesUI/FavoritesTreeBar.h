@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Browser/FileCommands.h"
+#include "Chrome/MenuModel.h"
 #include "ChromeUI/DockingPanes.h"
 #include "Data/DirEntryRefCountPtr.h"
 #include "Foundation/Observer.h"
@@ -42,6 +43,9 @@ public:
     bool Rename();
     bool IsEditingLabel() const;
 
+    // What the tree's context menu passes before it is shown (the frame's menu hook).
+    void SetMenuHook(MenuHook hook);
+
     // The frame's file commands on the pane's selected folder.
     FileSelectionFacts FileCommandSelection() override;
     PaneAnswers FileCommandAnswers() override;
@@ -68,6 +72,7 @@ protected:
     std::unique_ptr<FolderTreeStateBase> m_pendingState;
     bool m_observing = false;
     int m_observerRank;
+    MenuHook m_menuHook;
 };
 
 class CPrivateFolderTreeBar : public CFavoritesTreeBar {
