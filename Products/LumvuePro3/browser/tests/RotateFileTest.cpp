@@ -2,6 +2,9 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <ctime>
+#include <string>
+
 #include "Browser/OrganiseRules.h"
 #include "Browser/Rotate.h"
 #include "Data/DirEntry.h"
@@ -40,14 +43,29 @@ TEST_F(RotateFileTest, LosslessQuarterTurnMatchesJpegtranAndUpdatesExif) {
     Shell("jpegtran -rotate 90 -trim " + Q(photo) + " > " + Q(folder.parent_path() / "peer.jpg"));
     const fs::path peer = folder.parent_path() / "peer.jpg";
 
+    // The stamp is the local time of the turn, to the millisecond.
+    const auto localNow = [] {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y:%m:%d %H:%M:%S", &local);
+        return std::string(text);
+    };
+    const std::string before = localNow();
     ASSERT_EQ(Rotate(photo, 90), 1);
+    const std::string after = localNow();
     EXPECT_EQ(Djpeg(photo), Djpeg(peer)) << "not the lossless transform of the original";
     EXPECT_EQ(Tag(photo, "Orientation"), "1");
     const std::string size = Shell("identify -format '%w %h' " + Q(photo));
     EXPECT_EQ(Tag(photo, "ExifImageWidth") + " " + Tag(photo, "ExifImageHeight"), size);
     EXPECT_EQ(size, Shell("identify -format '%w %h' " + Q(peer)));
-    EXPECT_NE(Tag(photo, "ModifyDate"), "2001:02:03 04:05:06");
-    EXPECT_NE(Tag(photo, "SubSecTime"), "12");
+    const std::string stamped = Tag(photo, "ModifyDate");
+    EXPECT_TRUE(stamped >= before && stamped <= after) << stamped << " not between " << before << " and " << after;
+    const std::string milliseconds = Tag(photo, "SubSecTime");
+    EXPECT_TRUE(!milliseconds.empty() && milliseconds.size() <= 3 &&
+                milliseconds.find_first_not_of("0123456789") == std::string::npos)
+        << milliseconds;
     EXPECT_EQ(Tag(photo, "Software"), "Lumvue Pro");
     EXPECT_EQ(Names(folder), std::vector<std::string>{"photo.jpg"});
     // The catalog fields follow the tags.
