@@ -40,9 +40,15 @@ uninstall:
 # paints, which a machine busy compiling delays. Then its other tests run while the sanitizer and
 # fuzz builds are made (one after the other, so that two builds never share the processors); then
 # the sanitizer tests and the fuzz targets run side by side. Each step's output is shown when the
-# step ends.
+# step ends. The order only keeps the processors free: every step runs whatever an earlier one
+# answered (each records its result in STEP_RECORDS and succeeds), and the summary table at the
+# end fails the run when one failed.
+STEP_RECORDS_DIR = $(CURDIR)/$(BUILD)/step-records
 test: build
-	@$(MAKE) --no-print-directory -j 8 --keep-going --output-sync=target LANES=1 test-unit test-gui test-asan test-tsan fuzz
+	@rm -rf $(STEP_RECORDS_DIR)
+	@status=0; STEP_RECORDS=$(STEP_RECORDS_DIR) $(MAKE) --no-print-directory -j 8 --keep-going --output-sync=target \
+	  LANES=1 test-unit test-gui test-asan test-tsan fuzz || status=$$?; \
+	  bash scripts/step-summary $(STEP_RECORDS_DIR) && exit $$status
 
 ifdef LANES
 test-unit build-asan: | test-gui
