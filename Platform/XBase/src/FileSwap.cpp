@@ -141,6 +141,7 @@ int SyncFile(const std::string& path) { return SyncPath(path, O_NOFOLLOW); }
 int CommitSwap(const std::string& dbfPath, FileSwap swap, bool& decided) {
     decided = false;
     swap.folder = Folder(dbfPath);
+    SwapStep("new files synced");
     for (const auto& [from, to] : swap.renames)
         if (!PlainName(from) || !PlainName(to)) return EINVAL;
     for (const auto& name : swap.removals)

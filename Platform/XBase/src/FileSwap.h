@@ -25,7 +25,7 @@ std::string ScratchName(const std::string& dbfPath);
 // 0 or errno.
 int SyncFile(const std::string& path);
 
-// Records `swap` durably and carries it out. Before the record is durable nothing is changed
+// Records `swap` (whose new files the caller has synced) durably and carries it out. Before the record is durable nothing is changed
 // (returns errno, `decided` false); afterwards a failure leaves the rest to the next open
 // (`decided` true).
 int CommitSwap(const std::string& dbfPath, FileSwap swap, bool& decided);

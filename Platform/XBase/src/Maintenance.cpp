@@ -360,10 +360,7 @@ DATA4* Restructure(DATA4* d, const FIELD4INFOS* fields, int droppedCount = 0, co
         }
     }
     bool decided = false;
-    if (!failed && !err) {
-        SwapStep("new files synced");
-        err = CommitSwap(path, swap, decided);
-    }
+    if (!failed && !err) err = CommitSwap(path, swap, decided);
     if (failed || (err && !decided)) {
         for (const char* ext : {".dbf", ".fpt", ".cdx"}) ::unlink((scratch + ext).c_str());
         if (err) SwapFailed(c, path, err, false);

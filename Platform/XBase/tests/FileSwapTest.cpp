@@ -51,6 +51,14 @@ void MakeAsset(CODE4* c, const std::string& base) {
     ASSERT_EQ(d4close(d), 0);
 }
 
+// The records of the fixture in file order, and the deleted one among them (0: none).
+struct Records {
+    std::vector<int> original;
+    int deleted;
+};
+const Records kAll{{1, 2, 3, 4, 5, 6}, 3};
+const Records kPacked{{1, 2, 4, 5, 6}, 0};
+
 // What a record's field holds in the fixture, as dbfread prints it.
 std::string Value(const std::string& field, int rec) {
     if (field == "ID") return std::to_string(rec);
@@ -64,6 +72,7 @@ struct Change {
     std::function<DATA4*(DATA4*)> run;
     std::vector<std::string> fields;  // after the change
     std::vector<std::string> tags;
+    bool pack = false;  // of an exclusive handle: the records change, not the structure
 };
 
 const std::vector<std::string> kOldFields{"ID", "NAME", "NOTE"};
@@ -89,6 +98,8 @@ std::vector<Change> Changes() {
              return d4fieldsRemove(d, 2, drop);
          },
          {"NOTE"}, {}},
+        {"an exclusive table packed (data and memo files replaced)",
+         [](DATA4* d) { return d4pack(d) == 0 ? d : nullptr; }, kOldFields, kOldTags, true},
     };
 }
 
@@ -101,17 +112,19 @@ void KillAtStep(const char*) {
 }
 
 // The fields, tags and records of the table as the engine reads it, and its folder's names.
-void ExpectWholeTable(const std::string& base, const std::vector<std::string>& fields, const std::vector<std::string>& tags) {
+void ExpectWholeTable(const std::string& base, const std::vector<std::string>& fields, const std::vector<std::string>& tags,
+                      const Records& records) {
     CODE4* c = code4init();
     DATA4* d = d4open(c, base.c_str());
     ASSERT_NE(d, nullptr) << error4text(c, error4code(c));
     std::vector<std::string> names;
     for (int i = 1; i <= d4numFields(d); ++i) names.push_back(f4name(d4fieldJ(d, i)));
     EXPECT_EQ(names, fields);
-    ASSERT_EQ(d4recCount(d), 6);
-    for (int r = 1; r <= 6; ++r) {
-        ASSERT_EQ(d4go(d, r), 0);
-        EXPECT_EQ(d4deleted(d) != 0, r == 3) << r;
+    ASSERT_EQ(d4recCount(d), static_cast<long>(records.original.size()));
+    for (size_t i = 0; i < records.original.size(); ++i) {
+        const int r = records.original[i];
+        ASSERT_EQ(d4go(d, static_cast<long>(i + 1)), 0);
+        EXPECT_EQ(d4deleted(d) != 0, r == records.deleted) << r;
         for (const std::string& f : fields) {
             FIELD4* field = d4field(d, f.c_str());
             EXPECT_EQ(f == "NOTE" ? std::string(f4memoStr(field)) : Trim(f4str(field)), Value(f, r)) << f << " " << r;
@@ -134,7 +147,7 @@ void ExpectWholeTable(const std::string& base, const std::vector<std::string>& f
 
 // dbfread, which knows nothing of our records, reads the fields and values (memos from the
 // memo file).
-void ExpectDbfreadReads(const std::string& base, const std::vector<std::string>& fields) {
+void ExpectDbfreadReads(const std::string& base, const std::vector<std::string>& fields, const Records& records) {
     int status = 0;
     const std::string out = RunCommand(
         "/usr/bin/python3 -c \"import dbfread,sys\nt=dbfread.DBF(sys.argv[1], load=True)\nprint('|'.join(t.field_names))\n"
@@ -144,12 +157,12 @@ void ExpectDbfreadReads(const std::string& base, const std::vector<std::string>&
     std::string expected;
     for (size_t i = 0; i < fields.size(); ++i) expected += (i ? "|" : "") + fields[i];
     expected += "\n";
-    for (int r = 1; r <= 6; ++r) {
-        if (r == 3) continue;
+    for (int r : records.original) {
+        if (r == records.deleted) continue;
         for (size_t i = 0; i < fields.size(); ++i) expected += (i ? "|" : "") + Value(fields[i], r);
         expected += "\n";
     }
-    EXPECT_EQ(out, expected + "1\n");
+    EXPECT_EQ(out, expected + (records.deleted ? "1\n" : "0\n"));
 }
 
 TEST_F(EngineTest, AChangeOfStructureKilledAtAnyStepLeavesTheWholeTableOldOrNew) {
@@ -163,8 +176,10 @@ TEST_F(EngineTest, AChangeOfStructureKilledAtAnyStepLeavesTheWholeTableOldOrNew)
         std::vector<std::string> steps;
         g_steps = &steps;
         xbase::SetSwapStepHook(RecordStep);
+        code4accessMode(c, change.pack ? OPEN4DENY_RW : OPEN4DENY_NONE);
         DATA4* d = d4open(c, (dry / "Asset").string().c_str());
         DATA4* n = change.run(d);
+        code4accessMode(c, OPEN4DENY_NONE);
         xbase::SetSwapStepHook(nullptr);
         ASSERT_NE(n, nullptr) << error4text(c, error4code(c));
         d4close(n);
@@ -184,6 +199,7 @@ TEST_F(EngineTest, AChangeOfStructureKilledAtAnyStepLeavesTheWholeTableOldOrNew)
             pid_t pid = ::fork();
             if (pid == 0) {
                 CODE4* cc = code4init();
+                code4accessMode(cc, change.pack ? OPEN4DENY_RW : OPEN4DENY_NONE);
                 DATA4* old = d4open(cc, base.c_str());
                 g_killAt = k;
                 xbase::SetSwapStepHook(KillAtStep);
@@ -198,8 +214,17 @@ TEST_F(EngineTest, AChangeOfStructureKilledAtAnyStepLeavesTheWholeTableOldOrNew)
                 ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
             }
             const bool changed = k >= static_cast<size_t>(decided - steps.begin());
-            ExpectWholeTable(base, changed ? change.fields : kOldFields, changed ? change.tags : kOldTags);
-            ExpectDbfreadReads(base, changed ? change.fields : kOldFields);
+            if (changed && change.pack) {
+                // The tags are rebuilt after the swap: a crash before they are written leaves
+                // the index behind the records, as any crash of a deferring handle does.
+                DATA4* d = d4open(c, base.c_str());
+                ASSERT_NE(d, nullptr) << error4text(c, error4code(c));
+                ASSERT_EQ(d4reindex(d), 0);
+                d4close(d);
+            }
+            const Records& records = changed && change.pack ? kPacked : kAll;
+            ExpectWholeTable(base, changed ? change.fields : kOldFields, changed ? change.tags : kOldTags, records);
+            ExpectDbfreadReads(base, changed ? change.fields : kOldFields, records);
             ExpectOtherReadersAgree({base});
             fs::remove_all(folder);
         }
@@ -221,8 +246,8 @@ TEST_F(EngineTest, OpenFinishesAnEarlierVersionsInterruptedSwapAndRemovesStraySc
     for (const char* ext : {".dbf", ".fpt", ".cdx"}) fs::rename(F(std::string("new") + ext), scratch + ext);
     std::ofstream(F(".Asset_xb" + std::to_string(dead) + ".dbf")) << "a pack's scratch copy";
     std::ofstream(F(".Asset_xb" + std::to_string(dead) + "_0123456789abcdef.intent")) << "xbase file swap 1\nR\t";  // torn
-    ExpectWholeTable(base, kOldFields, kOldTags);
-    ExpectDbfreadReads(base, kOldFields);
+    ExpectWholeTable(base, kOldFields, kOldTags, kAll);
+    ExpectDbfreadReads(base, kOldFields, kAll);
 }
 
 // Scratch copies of a pack: the names earlier versions used (in the shared temporary folder
