@@ -313,6 +313,12 @@ int64_t NowMs();
 int WriteIndexHeld(DATA4* d);
 int MarkChanged(DATA4* d);          // same, the caller holding the index lock
 int ParseHeader(DATA4* d, int64_t fileSize);
+std::string RandomName();           // 64 random bits in hex, for names nobody can guess
+// Before a table's files are opened: finishes a replacement of its files that a crash
+// interrupted after it was decided (its intent record) and removes scratch files that dead
+// processes left beside it (Maintenance.cpp). Fails when an interrupted replacement cannot be
+// finished.
+int TidyBeforeOpen(CODE4* c, const std::string& dbfPath);
 int BuildTagsFromInfo(DATA4* d, const TAG4INFO* tags, std::vector<std::unique_ptr<TAG4>>& out);
 // Remembers the stamped record `rec` about to be written, when its file is followed; the stamp
 // noted, or 0. A write that then fails forgets it again.

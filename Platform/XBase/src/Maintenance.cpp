@@ -1,8 +1,10 @@
 // Maintenance: pack, zap, memo compression, reindex, copies and changes of structure.
-// A rebuilt table is first written completely beside the old one; an exclusive table
-// then has its files renamed into place, a shared one (whose files other programs hold
-// open) has the new content copied over its own files.
+// A rebuilt table is first written completely beside the old one, under a new scratch name
+// in the table's own folder; an exclusive table then has its files swapped in through an
+// intent record (FileSwap.h: a crash leaves the old files or the new ones), a shared one
+// (whose files other programs hold open) has the new content copied over its own files.
 #include "Engine.h"
+#include "FileSwap.h"
 #include "MemoFile.h"
 
 #include "Win/ByteCursor.h"
@@ -23,15 +25,7 @@ namespace {
 
 
 std::string Sibling(const std::string& path, const char* ext) { return fs::path(path).replace_extension(ext).string(); }
-
-std::string ScratchBase(DATA4* d) {
-    fs::path p(d->path);
-    if (d->temporary) {
-        std::error_code ec;
-        p = fs::temp_directory_path(ec) / p.filename();
-    }
-    return (p.parent_path() / ("." + p.stem().string() + "_xb" + std::to_string(::getpid()))).string();
-}
+std::string NameOf(const std::string& path) { return fs::path(path).filename().string(); }
 
 int CopyContent(CODE4* c, OsFile& from, OsFile& to) {
     int64_t size = from.size();
@@ -46,23 +40,17 @@ int CopyContent(CODE4* c, OsFile& from, OsFile& to) {
     return 0;
 }
 
-// Puts the complete new file at `fresh` in the place of `target`.
-int Replace(DATA4* d, OsFile& target, const std::string& fresh, bool rename) {
-    CODE4* c = d->code;
-    if (rename) {
-        std::string path = target.path();
-        if (::rename(fresh.c_str(), path.c_str()) != 0) return Fail(c, e4rename, path + ": cannot replace: " + std::strerror(errno));
-        int err = target.open(path, false, false);
-        if (err) return Fail(c, ErrnoToError(err, e4open), path + ": cannot reopen: " + std::strerror(err));
-        return 0;
-    }
-    OsFile from;
-    int err = from.open(fresh, true, false);
-    if (err) return Fail(c, e4open, fresh + ": cannot open: " + std::strerror(err));
-    int rc = CopyContent(c, from, target);
-    if (rc == 0 && !d->temporary && !target.sync()) rc = Fail(c, e4write, target.path() + ": cannot flush");
-    ::unlink(fresh.c_str());
+// Copies the complete new file over `target` (a shared or temporary table's own file).
+int CopyOver(DATA4* d, OsFile& target, OsFile& fresh) {
+    int rc = CopyContent(d->code, fresh, target);
+    if (rc == 0 && !d->temporary && !target.sync()) rc = Fail(d->code, e4write, target.path() + ": cannot flush");
     return rc;
+}
+
+// After a failure of a decided swap: what is left the next open finishes.
+int SwapFailed(CODE4* c, const std::string& path, int err, bool decided) {
+    return Fail(c, e4rename, path + (decided ? ": the new files are in place only in part (the next open finishes the change): "
+                                             : ": cannot replace: ") + std::strerror(err), path);
 }
 
 // After the records were rewritten: no current record, every tag rebuilt, all flushed.
@@ -92,21 +80,33 @@ int Rebuild(DATA4* d, const std::function<bool(long, bool)>& keep) {
         int u = d4unlock(d);
         return rc ? rc : u;
     }
-    const std::string base = ScratchBase(d);
-    const std::string newDbf = base + ".dbf", newFpt = base + ".fpt";
+    // The scratch copy: a new name beside the table (for a temporary table, in its private
+    // folder), never through a link or over another file. A copy made to be copied over the
+    // table needs no name once created.
+    const bool rename = d->exclusive && !d->temporary;
+    std::string newDbf, newFpt;
     OsFile out;
-    int err = out.create(newDbf, false);
+    int err = EEXIST;
+    for (int again = 0; err == EEXIST && again < 8; ++again) {
+        const std::string base = ScratchName(d->path);
+        newDbf = base + ".dbf";
+        newFpt = base + ".fpt";
+        err = out.create(newDbf, true, d->temporary);
+    }
     if (err) return Fail(c, ErrnoToError(err, e4create), newDbf + ": cannot create: " + std::strerror(err));
+    if (!rename) ::unlink(newDbf.c_str());
     std::unique_ptr<MemoFile> memo;
     std::string merr;
     if (d->memo) {
         memo = std::make_unique<MemoFile>();
-        if ((rc = memo->Create(newFpt, d->memo->blockSize(), merr))) {
-            ::unlink(newDbf.c_str());
+        if ((rc = memo->Create(newFpt, d->memo->blockSize(), merr, d->temporary, true))) {
+            if (rename) ::unlink(newDbf.c_str());
             return Fail(c, rc, merr);
         }
+        if (!rename) ::unlink(newFpt.c_str());
     }
     auto cleanup = [&]() {
+        if (!rename) return;
         ::unlink(newDbf.c_str());
         if (memo) ::unlink(newFpt.c_str());
     };
@@ -141,25 +141,31 @@ int Rebuild(DATA4* d, const std::function<bool(long, bool)>& keep) {
     const char eofMark = 0x1A;
     if (!out.writeAt(0, header.data(), header.size()) ||
         !out.writeAt(d->headerLen + uint64_t(kept) * d->recordLen, &eofMark, 1) ||
-        (!d->temporary && !out.sync()) || (memo && (memo->Flush(merr) || (!d->temporary && !memo->file().sync())))) {
+        (rename && !out.sync()) || (memo && (memo->Flush(merr) || (rename && !memo->file().sync())))) {
         cleanup();
         return Fail(c, e4write, newDbf + ": cannot write");
     }
-    out.close();
-    if (memo) memo->file().close();
-    const bool rename = d->exclusive && !d->temporary;
-    if (memo && (rc = Replace(d, d->memo->file(), newFpt, rename)) < 0) {
-        cleanup();
-        return rc;
-    }
-    if ((rc = Replace(d, d->dbf, newDbf, rename)) < 0) {
-        cleanup();
-        return rc;
-    }
     if (rename) {
+        out.close();
+        if (memo) memo->file().close();
+        FileSwap swap;
+        if (memo) swap.renames.emplace_back(NameOf(newFpt), NameOf(d->memo->file().path()));
+        swap.renames.emplace_back(NameOf(newDbf), NameOf(d->dbf.path()));
+        bool decided = false;
+        if ((err = CommitSwap(d->path, swap, decided))) {
+            if (!decided) cleanup();
+            return SwapFailed(c, d->path, err, decided);
+        }
+        for (OsFile* f : {memo ? &d->memo->file() : nullptr, &d->dbf}) {
+            if (!f) continue;
+            const std::string path = f->path();
+            if ((err = f->open(path, false, false))) return Fail(c, ErrnoToError(err, e4open), path + ": cannot reopen: " + std::strerror(err));
+        }
         // The renamed file is a new open file description: take the sharing lock again.
         d->dbf.lock(kShareOpenByte, 1, true, false);
         d->dbf.lock(kShareWriteByte, 1, true, false);
+    } else if ((memo && (rc = CopyOver(d, d->memo->file(), memo->file())) < 0) || (rc = CopyOver(d, d->dbf, out)) < 0) {
+        return rc;
     }
     if (memo && d->memo->Reload(merr)) return Fail(c, e4memo, merr);
     std::memcpy(d->header.data(), header.data(), 32);
@@ -291,7 +297,7 @@ DATA4* Restructure(DATA4* d, const FIELD4INFOS* fields, int droppedCount = 0, co
         return nullptr;
     }
     if (d4flush(d) < 0) return nullptr;
-    const std::string path = d->path, scratch = ScratchBase(d) + "s";
+    const std::string path = d->path, scratch = ScratchName(path);
     TAG4INFOS* tags = d->index ? i4tagInfo(d->index.get()) : nullptr;
     if (tags && droppedCount > 0) {
         // Tags on a removed field go with it.
@@ -339,18 +345,36 @@ DATA4* Restructure(DATA4* d, const FIELD4INFOS* fields, int droppedCount = 0, co
     tag4infoFree(tags);
     bool failed = rc < 0 || rc == r4unique;
     if (d4close(n) < 0) failed = true;  // closed on every path: the scratch files go below
-    if (failed) {
+    // Data first, then the swap: the new files in the order fpt, cdx, dbf over their live names
+    // (as found, whatever their case), and the live files the new table lacks removed.
+    FileSwap swap;
+    int err = 0;
+    std::error_code ec;
+    for (const char* ext : {".fpt", ".cdx", ".dbf"}) {
+        const std::string fresh = scratch + ext, live = ResolveCaseInsensitive(Sibling(path, ext));
+        if (fs::exists(fresh, ec)) {
+            if (!failed && !err) err = SyncFile(fresh);
+            swap.renames.emplace_back(NameOf(fresh), NameOf(live));
+        } else if (fs::exists(live, ec)) {
+            swap.removals.push_back(NameOf(live));
+        }
+    }
+    bool decided = false;
+    if (!failed && !err) err = CommitSwap(path, swap, decided);
+    if (failed || (err && !decided)) {
         for (const char* ext : {".dbf", ".fpt", ".cdx"}) ::unlink((scratch + ext).c_str());
-        if (rc >= 0) Fail(c, e4write, path + ": cannot copy the records");
+        if (err) SwapFailed(c, path, err, false);
+        else if (rc >= 0) Fail(c, e4write, path + ": cannot copy the records");
         return nullptr;
     }
-    d4close(d);
-    for (const char* ext : {".dbf", ".fpt", ".cdx"}) {
-        std::error_code ec;
-        fs::remove(Sibling(path, ext), ec);
-        if (fs::exists(scratch + ext, ec)) fs::rename(scratch + ext, Sibling(path, ext), ec);
+    // The old handle stays open until the new one is: on a failure the caller keeps it.
+    if (err) {
+        SwapFailed(c, path, err, true);
+        return nullptr;
     }
-    return d4open(c, path.c_str());
+    DATA4* replaced = d4open(c, path.c_str());
+    if (replaced) d4close(d);
+    return replaced;
 }
 
 }  // namespace

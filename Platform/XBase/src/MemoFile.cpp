@@ -48,8 +48,8 @@ int MemoFile::ReadFree(uint32_t& next, std::string& error) {
     return 0;
 }
 
-int MemoFile::Create(const std::string& path, uint32_t blockSize, std::string& error, bool privateFile) {
-    int err = file_.create(path, false, privateFile);
+int MemoFile::Create(const std::string& path, uint32_t blockSize, std::string& error, bool privateFile, bool mustNotExist) {
+    int err = file_.create(path, mustNotExist, privateFile);
     if (err) {
         error = path + ": cannot create the memo file: " + std::strerror(err);
         return e4create;

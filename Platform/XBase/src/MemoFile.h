@@ -14,7 +14,9 @@ class MemoFile {
 public:
     // Opens and checks the header; on failure returns an engine error code and `error`.
     int Open(const std::string& path, bool readOnly, std::string& error);
-    int Create(const std::string& path, uint32_t blockSize, std::string& error, bool privateFile = false);
+    // `privateFile` and `mustNotExist` as for OsFile::create.
+    int Create(const std::string& path, uint32_t blockSize, std::string& error, bool privateFile = false,
+               bool mustNotExist = false);
     OsFile& file() { return file_; }
     uint32_t blockSize() const { return blockSize_; }
 

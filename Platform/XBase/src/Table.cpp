@@ -1072,16 +1072,16 @@ INDEX4::~INDEX4() {
     if (data) data->code->pages.Drop(this, 0);
 }
 
-namespace {
-
 // A name nobody can guess: 64 random bits.
-std::string RandomName() {
+std::string xbase::RandomName() {
     uint64_t bits = 0;
     if (::getrandom(&bits, sizeof bits, 0) != sizeof bits) bits = static_cast<uint64_t>(NowMs()) ^ (uint64_t(::getpid()) << 40);
     char b[17];
     std::snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(bits));
     return b;
 }
+
+namespace {
 
 int OpenFailure(CODE4* c, int err, const std::string& path, const char* what) {
     if (err == EMFILE || err == ENFILE) return Fail(c, e4numFiles, path + ": " + what + ": out of file descriptors", path);
@@ -1102,6 +1102,7 @@ DATA4* OpenTable(CODE4* c, const std::string& requested, bool temporary) {
     d->path = path;
     d->temporary = temporary;
     d->alias = fs::path(path).stem().string();
+    if (!temporary && TidyBeforeOpen(c, path) < 0) return nullptr;
     int err = d->dbf.open(path, c->readOnly != 0, true);
     if (err) {
         OpenFailure(c, err, path, "cannot open the data file");
