@@ -42,11 +42,12 @@ inline constexpr int kFilterGroupCount = 25;
 inline constexpr int kFilterGroupTypeCount = 26;
 
 inline constexpr const wchar_t* kFilterGroupKeys[kFilterGroupTypeCount] = {
-    L"COLOR",         L"SELECTIONS", L"EXPOSURE",  L"SHARPNESS",    L"NOISE",         L"EFFECTS",
-    L"ROTATE",        L"RESIZE",     L"REDEYE",    L"CROP",         L"BUBBLETEXT",    L"DISTORT",
-    L"ARTISTIC",      L"EDGES",      L"USER_DEFINED", L"EFFECTS_COLOR", L"LIGHT",     L"NATURE",
-    L"PAINTING",      L"HEALING_BRUSH", L"DISTORTCORRECT", nullptr, L"LCE",           L"WATERMARK",
-    L"BORDERS",       L"DEVELOP",
+    L"COLOR",          L"SELECTIONS", L"EXPOSURE", L"SHARPNESS", L"NOISE",          // 0-4
+    L"EFFECTS",        L"ROTATE",     L"RESIZE",   L"REDEYE",    L"CROP",           // 5-9
+    L"BUBBLETEXT",     L"DISTORT",    L"ARTISTIC", L"EDGES",     L"USER_DEFINED",   // 10-14
+    L"EFFECTS_COLOR",  L"LIGHT",      L"NATURE",   L"PAINTING",  L"HEALING_BRUSH",  // 15-19
+    L"DISTORTCORRECT", nullptr,       L"LCE",      L"WATERMARK", L"BORDERS",        // 20-24
+    L"DEVELOP",                                                                     // 25
 };
 
 // The key of a type; null for 21 and for any value outside 0 to 25.

@@ -26,8 +26,8 @@
 class ResourceModule;
 
 // The ten pixel-format codes an entry can list, in the order of an entry that takes them all.
-inline constexpr int kAllFilterFormats[10] = {PF_GRAY1, PF_INDEXED1, PF_GRAY4,   PF_INDEXED4, PF_GRAY8,
-                                              PF_INDEXED8, PF_RGB555, PF_RGB24, PF_RGB48, PF_GRAY16};
+inline constexpr int kAllFilterFormats[10] = {PF_GRAY1,    PF_INDEXED1, PF_GRAY4, PF_INDEXED4, PF_GRAY8,
+                                              PF_INDEXED8, PF_RGB555,   PF_RGB24, PF_RGB48,    PF_GRAY16};
 
 class CFilterEntry {
 public:
