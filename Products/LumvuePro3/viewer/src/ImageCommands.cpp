@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "Edit/FilterGroupKeys.h"
 #include "ImageLib/BasicFilters.h"
 #include "ImageLib/BitDepth.h"
 #include "ImageLib/PixelFormat.h"
@@ -27,65 +28,65 @@ constexpr int kConversionTargets[] = {PF_GRAY1, PF_GRAY4, PF_GRAY8, PF_INDEXED4,
 
 constexpr unsigned k24Or48 = kFormat24 | kFormat48;
 constexpr FilterGroupCommand kFilterGroups[] = {
-    {2355, L"CROP", -1, 0, kAnyFormat},
-    {2358, L"REDEYE", -1, 0, k24Or48},
-    {2359, L"SHARPNESS", 0, 0, k24Or48 | kFormatGrey8 | kFormatGrey16},
-    {2360, L"SHARPNESS", 1, 0, kAnyFormat},
-    {2361, L"SHARPNESS", 2, 0, kFormat24},
-    {2362, L"EXPOSURE", 0, 0, k24Or48 | kFormatGrey8},
-    {2363, L"EXPOSURE", 1, 0, k24Or48 | kFormatGrey8},
-    {2364, L"EXPOSURE", 2, 0, k24Or48},
-    {2530, L"EXPOSURE", 3, 0, k24Or48},
-    {2365, L"COLOR", 3, 0, kFormat24},
-    {2366, L"COLOR", 2, 0, k24Or48},
-    {2367, L"COLOR", 0, 0, k24Or48},
-    {2368, L"COLOR", 1, 0, k24Or48},
-    {2369, L"NOISE", 1, 0, kAnyFormat},
-    {2370, L"NOISE", 0, 0, kAnyFormat},
-    {2498, L"EFFECTS_COLOR", 0, 1, kAnyFormat},
-    {2500, L"EFFECTS_COLOR", 1, 1, kAnyFormat},
-    {2502, L"LIGHT", 0, 1, kAnyFormat},
-    {2503, L"USER_DEFINED", 0, 1, kAnyFormat},
-    {2504, L"DISTORT", 2, 1, kAnyFormat},
-    {2505, L"DISTORT", 1, 1, kAnyFormat},
-    {2506, L"DISTORT", 0, 1, kAnyFormat},
-    {2507, L"DISTORT", 3, 1, kAnyFormat},
-    {2508, L"DISTORT", 4, 1, kAnyFormat},
-    {2509, L"DISTORT", 5, 1, kAnyFormat},
-    {2510, L"DISTORT", 6, 1, kAnyFormat},
-    {2511, L"DISTORT", 8, 1, kAnyFormat},
-    {2512, L"DISTORT", 7, 1, kAnyFormat},
-    {2513, L"ARTISTIC", 0, 1, kAnyFormat},
-    {2514, L"ARTISTIC", 2, 1, kAnyFormat},
-    {2515, L"ARTISTIC", 1, 1, kAnyFormat},
-    {2517, L"PAINTING", 0, 1, kAnyFormat},
-    {2518, L"ARTISTIC", 3, 1, kAnyFormat},
-    {2519, L"ARTISTIC", 4, 1, kAnyFormat},
-    {2520, L"PAINTING", 1, 1, kAnyFormat},
-    {2522, L"ARTISTIC", 5, 1, kAnyFormat},
-    {2523, L"ARTISTIC", 6, 1, kAnyFormat},
-    {2524, L"ARTISTIC", 7, 1, kAnyFormat},
-    {2525, L"ARTISTIC", 8, 1, kAnyFormat},
-    {2526, L"ARTISTIC", 9, 1, kAnyFormat},
-    {2876, L"ARTISTIC", 13, 1, kAnyFormat},
-    {2878, L"ARTISTIC", 10, 1, kAnyFormat},
-    {2881, L"DISTORT", 9, 1, kAnyFormat},
-    {2882, L"HEALING_BRUSH", -1, 0, k24Or48},
-    {2883, L"EDGES", 0, 1, kAnyFormat},
-    {2885, L"NATURE", 3, 1, kAnyFormat},
-    {2886, L"NATURE", 4, 1, kAnyFormat},
-    {2887, L"NATURE", 2, 1, kAnyFormat},
-    {2888, L"NATURE", 0, 1, kAnyFormat},
-    {2889, L"NATURE", 1, 1, kAnyFormat},
-    {2892, L"ARTISTIC", 12, 1, kAnyFormat},
-    {2893, L"ARTISTIC", 11, 1, kAnyFormat},
-    {2898, L"WATERMARK", -1, 0, k24Or48},
-    {2900, L"BUBBLETEXT", -1, 0, k24Or48},
-    {10735, L"DISTORTCORRECT", 1, 0, kAnyFormat},
-    {10739, L"DISTORTCORRECT", 0, 0, kAnyFormat},
-    {10741, L"LCE", -1, 0, k24Or48 | kFormatGrey8 | kFormatGrey16},
-    {21478, L"BORDERS", -1, 0, kAnyFormat},
-    {21479, L"BORDERS", 1, 0, kFormat24},
+    {2355, TypeToKey(kGroupCrop), -1, 0, kAnyFormat},
+    {2358, TypeToKey(kGroupRedEye), -1, 0, k24Or48},
+    {2359, TypeToKey(kGroupSharpness), 0, 0, k24Or48 | kFormatGrey8 | kFormatGrey16},
+    {2360, TypeToKey(kGroupSharpness), 1, 0, kAnyFormat},
+    {2361, TypeToKey(kGroupSharpness), 2, 0, kFormat24},
+    {2362, TypeToKey(kGroupExposure), 0, 0, k24Or48 | kFormatGrey8},
+    {2363, TypeToKey(kGroupExposure), 1, 0, k24Or48 | kFormatGrey8},
+    {2364, TypeToKey(kGroupExposure), 2, 0, k24Or48},
+    {2530, TypeToKey(kGroupExposure), 3, 0, k24Or48},
+    {2365, TypeToKey(kGroupColor), 3, 0, kFormat24},
+    {2366, TypeToKey(kGroupColor), 2, 0, k24Or48},
+    {2367, TypeToKey(kGroupColor), 0, 0, k24Or48},
+    {2368, TypeToKey(kGroupColor), 1, 0, k24Or48},
+    {2369, TypeToKey(kGroupNoise), 1, 0, kAnyFormat},
+    {2370, TypeToKey(kGroupNoise), 0, 0, kAnyFormat},
+    {2498, TypeToKey(kGroupEffectsColor), 0, 1, kAnyFormat},
+    {2500, TypeToKey(kGroupEffectsColor), 1, 1, kAnyFormat},
+    {2502, TypeToKey(kGroupLight), 0, 1, kAnyFormat},
+    {2503, TypeToKey(kGroupUserDefined), 0, 1, kAnyFormat},
+    {2504, TypeToKey(kGroupDistort), 2, 1, kAnyFormat},
+    {2505, TypeToKey(kGroupDistort), 1, 1, kAnyFormat},
+    {2506, TypeToKey(kGroupDistort), 0, 1, kAnyFormat},
+    {2507, TypeToKey(kGroupDistort), 3, 1, kAnyFormat},
+    {2508, TypeToKey(kGroupDistort), 4, 1, kAnyFormat},
+    {2509, TypeToKey(kGroupDistort), 5, 1, kAnyFormat},
+    {2510, TypeToKey(kGroupDistort), 6, 1, kAnyFormat},
+    {2511, TypeToKey(kGroupDistort), 8, 1, kAnyFormat},
+    {2512, TypeToKey(kGroupDistort), 7, 1, kAnyFormat},
+    {2513, TypeToKey(kGroupArtistic), 0, 1, kAnyFormat},
+    {2514, TypeToKey(kGroupArtistic), 2, 1, kAnyFormat},
+    {2515, TypeToKey(kGroupArtistic), 1, 1, kAnyFormat},
+    {2517, TypeToKey(kGroupPainting), 0, 1, kAnyFormat},
+    {2518, TypeToKey(kGroupArtistic), 3, 1, kAnyFormat},
+    {2519, TypeToKey(kGroupArtistic), 4, 1, kAnyFormat},
+    {2520, TypeToKey(kGroupPainting), 1, 1, kAnyFormat},
+    {2522, TypeToKey(kGroupArtistic), 5, 1, kAnyFormat},
+    {2523, TypeToKey(kGroupArtistic), 6, 1, kAnyFormat},
+    {2524, TypeToKey(kGroupArtistic), 7, 1, kAnyFormat},
+    {2525, TypeToKey(kGroupArtistic), 8, 1, kAnyFormat},
+    {2526, TypeToKey(kGroupArtistic), 9, 1, kAnyFormat},
+    {2876, TypeToKey(kGroupArtistic), 13, 1, kAnyFormat},
+    {2878, TypeToKey(kGroupArtistic), 10, 1, kAnyFormat},
+    {2881, TypeToKey(kGroupDistort), 9, 1, kAnyFormat},
+    {2882, TypeToKey(kGroupHealingBrush), -1, 0, k24Or48},
+    {2883, TypeToKey(kGroupEdges), 0, 1, kAnyFormat},
+    {2885, TypeToKey(kGroupNature), 3, 1, kAnyFormat},
+    {2886, TypeToKey(kGroupNature), 4, 1, kAnyFormat},
+    {2887, TypeToKey(kGroupNature), 2, 1, kAnyFormat},
+    {2888, TypeToKey(kGroupNature), 0, 1, kAnyFormat},
+    {2889, TypeToKey(kGroupNature), 1, 1, kAnyFormat},
+    {2892, TypeToKey(kGroupArtistic), 12, 1, kAnyFormat},
+    {2893, TypeToKey(kGroupArtistic), 11, 1, kAnyFormat},
+    {2898, TypeToKey(kGroupWatermark), -1, 0, k24Or48},
+    {2900, TypeToKey(kGroupBubbleText), -1, 0, k24Or48},
+    {10735, TypeToKey(kGroupDistortCorrect), 1, 0, kAnyFormat},
+    {10739, TypeToKey(kGroupDistortCorrect), 0, 0, kAnyFormat},
+    {10741, TypeToKey(kGroupLocalContrast), -1, 0, k24Or48 | kFormatGrey8 | kFormatGrey16},
+    {21478, TypeToKey(kGroupBorders), -1, 0, kAnyFormat},
+    {21479, TypeToKey(kGroupBorders), 1, 0, kFormat24},
 };
 
 // The formats a command of the image-command rule accepts; 0 for a command outside it.
@@ -258,10 +259,10 @@ const FilterGroupCommand* FindFilterGroupCommand(int command) {
 
 std::optional<EditToolCommand> FindEditToolCommand(int command, int format) {
     switch (command) {
-        case kResizeToolCommand: return EditToolCommand{L"RESIZE", -1, true};
-        case kRotateToolCommand: return EditToolCommand{L"ROTATE", 0, true};
-        case kExposureToolCommand: return EditToolCommand{L"EXPOSURE", format == PF_GRAY8 ? 1 : -1, false};
-        case kEffectsToolCommand: return EditToolCommand{L"EFFECTS", -1, false};
+        case kResizeToolCommand: return EditToolCommand{TypeToKey(kGroupResize), -1, true};
+        case kRotateToolCommand: return EditToolCommand{TypeToKey(kGroupRotate), 0, true};
+        case kExposureToolCommand: return EditToolCommand{TypeToKey(kGroupExposure), format == PF_GRAY8 ? 1 : -1, false};
+        case kEffectsToolCommand: return EditToolCommand{TypeToKey(kGroupEffects), -1, false};
         default: return std::nullopt;
     }
 }

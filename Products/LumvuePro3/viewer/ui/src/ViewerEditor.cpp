@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "Edit/FilterGroupKeys.h"
 #include "Foundation/ResourceModule.h"
 #include "Viewer/HostCallbacks.h"
 
@@ -57,7 +58,7 @@ void CViewerEditor::ShowPage() {
 }
 
 bool CViewerEditor::OpenFilterGroup(const std::wstring& group, int, int, int) {
-    if (group != L"DEVELOP") return false;
+    if (group != TypeToKey(kGroupDevelop)) return false;
     m_developOpen = true;
     ShowPage();
     return true;

@@ -14,6 +14,7 @@
 #include "ChromeUI/LumvueStatusBar.h"
 #include "Data/DirEntry.h"
 #include "Data/ItemQueries.h"
+#include "Edit/FilterGroupKeys.h"
 #include "Foundation/DeltaTimer.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
@@ -439,7 +440,7 @@ void Viewer::EnterDevelopMode(int entryValue) {
     }
     m_pEditMgr->HoldRedraw(true);
     m_pEditMgr->SetDisplayFlags(1, 1);
-    m_pEditMgr->OpenFilterGroup(L"DEVELOP", -1, 0, 1);
+    m_pEditMgr->OpenFilterGroup(TypeToKey(kGroupDevelop), -1, 0, 1);
     LoadEditImage();
     if (const CImagePtr image = CurrentDisplayImage(); !image.IsNull()) m_pEditMgr->DevelopModeSetSourceDIB(image, !m_modes.developImageArrived);
     m_pEditMgr->HoldRedraw(false);
@@ -461,7 +462,7 @@ void Viewer::SwitchEditToDevelop() {
     wxBusyCursor wait;
     m_pEditMgr->HoldRedraw(true);
     m_pEditMgr->SetDisplayFlags(1, 1);
-    m_pEditMgr->OpenFilterGroup(L"DEVELOP", -1, 0, 1);
+    m_pEditMgr->OpenFilterGroup(TypeToKey(kGroupDevelop), -1, 0, 1);
     LoadEditImage();
     m_pEditMgr->HoldRedraw(false);
     RequestDevelopImage();

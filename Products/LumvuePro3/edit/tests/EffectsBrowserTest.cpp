@@ -1,0 +1,107 @@
+// What the effects browser lists from the registry and where a chosen entry leads.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+
+#include "Edit/FilterRegistry.h"
+#include "TitledRegistry.h"
+
+namespace {
+
+struct Browser : TitledRegistry {
+    // The listed entries as (type, position), the type found by the entry's group title.
+    std::vector<std::pair<int, int>> Listed(bool allowMarked) {
+        std::vector<std::pair<int, int>> listed;
+        for (const CFilterEntry* entry : ListEffectsBrowserEntries(registry, allowMarked))
+            listed.emplace_back(registry.FindGroupByTitle(entry->groupTitle)->type, entry->index);
+        return listed;
+    }
+};
+
+// Every position of the groups in the browser's order (painting before nature).
+std::vector<std::pair<int, int>> AllPositions() {
+    const std::pair<int, int> groups[] = {{11, 10}, {12, 15}, {13, 3}, {14, 1}, {15, 4}, {16, 1}, {18, 4}, {17, 5}};
+    std::vector<std::pair<int, int>> all;
+    for (const auto& [type, count] : groups)
+        for (int position = 0; position < count; ++position) all.emplace_back(type, position);
+    return all;
+}
+
+}  // namespace
+
+TEST(EffectsBrowser, ListsTheEffectGroupsInItsOrder) {
+    Browser b;
+    EXPECT_EQ(b.Listed(false), AllPositions());
+    for (CFilterEntry* entry : ListEffectsBrowserEntries(b.registry, false)) EXPECT_NE(entry->iconId, 0u);
+}
+
+TEST(EffectsBrowser, ListsVisibleEntriesOnly) {
+    Browser b;
+    b.Entry(kGroupArtistic, 1).hidden = true;
+    b.Entry(kGroupNature, 0).marked = true;
+    std::vector<std::pair<int, int>> expected = AllPositions();
+    std::erase(expected, std::make_pair(12, 1));
+    EXPECT_EQ(b.Listed(true), expected);
+    std::erase(expected, std::make_pair(17, 0));
+    EXPECT_EQ(b.Listed(false), expected);
+}
+
+TEST(EffectsBrowser, TabsCountTheVisibleEntriesBefore) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> hidden, marked;
+        bool allowMarked;
+        std::pair<int, int> chosen;
+        int tab;
+    };
+    const Case cases[] = {
+        {"all shown", {}, {}, false, {12, 3}, 3},
+        {"after a hidden sibling", {{12, 1}}, {}, false, {12, 3}, 2},
+        {"a hidden sibling after it does not count", {{12, 5}}, {}, false, {12, 3}, 3},
+        {"after a marked sibling, not allowed", {}, {{12, 0}}, false, {12, 3}, 2},
+        {"after a marked sibling, allowed", {}, {{12, 0}}, true, {12, 3}, 3},
+        {"after two", {{11, 0}}, {{11, 4}}, false, {11, 9}, 7},
+        {"the first", {}, {}, false, {17, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        Browser b;
+        for (const auto& [type, position] : c.hidden) b.Entry(type, position).hidden = true;
+        for (const auto& [type, position] : c.marked) b.Entry(type, position).marked = true;
+        const CFilterEntry& chosen = b.Entry(c.chosen.first, c.chosen.second);
+        EXPECT_EQ(TabForEntry(b.registry, chosen, c.allowMarked), c.tab) << c.name;
+        const EffectsBrowserChoice choice = ChooseEffectsBrowserEntry(b.registry, chosen, c.allowMarked);
+        EXPECT_STREQ(choice.key, TypeToKey(c.chosen.first)) << c.name;
+        EXPECT_EQ(choice.tab, c.tab) << c.name;
+        EXPECT_FALSE(choice.applyDirectly) << c.name;
+    }
+}
+
+TEST(EffectsBrowser, SevenEntriesApplyDirectly) {
+    Browser b;
+    std::set<std::pair<std::wstring, int>> direct;
+    for (const CFilterEntry* entry : ListEffectsBrowserEntries(b.registry, false)) {
+        const EffectsBrowserChoice choice = ChooseEffectsBrowserEntry(b.registry, *entry, false);
+        ASSERT_NE(choice.key, nullptr);
+        if (choice.applyDirectly) direct.insert({choice.key, entry->index});
+    }
+    const std::set<std::pair<std::wstring, int>> expected = {
+        {L"ARTISTIC", 14}, {L"EDGES", 1}, {L"EDGES", 2}, {L"EFFECTS_COLOR", 2},
+        {L"EFFECTS_COLOR", 3}, {L"PAINTING", 2}, {L"PAINTING", 3},
+    };
+    EXPECT_EQ(direct, expected);
+}
+
+TEST(EffectsBrowser, AnEntryWhoseGroupTitleIsGoneOpensNothing) {
+    Browser b;
+    CFilterEntry stray = b.Entry(kGroupLight, 0);
+    stray.groupTitle = L"No such group";
+    const EffectsBrowserChoice choice = ChooseEffectsBrowserEntry(b.registry, stray, false);
+    EXPECT_EQ(choice.key, nullptr);
+    EXPECT_EQ(choice.tab, -1);
+    EXPECT_EQ(TabForEntry(b.registry, stray, false), -1);
+    // The group title is found without case, as a language may change it.
+    stray.groupTitle = L"t26810";
+    EXPECT_STREQ(ChooseEffectsBrowserEntry(b.registry, stray, false).key, L"LIGHT");
+}
