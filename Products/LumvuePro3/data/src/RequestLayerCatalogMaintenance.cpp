@@ -1,5 +1,12 @@
-// The request-layer catalog's backup, the conversion and import of disc catalogs, the full-text
-// search and the values a field's automatic categories offer.
+// The request-layer catalog's backup, restore and optimisation, the conversion and import of disc
+// catalogs, the full-text search and the values a field's automatic categories offer.
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "Catalog/connection/DBMaintenanceInterface.h"
 #include "Catalog/records/BackupRecords.h"
 #include "Catalog/records/EntityRecords.h"
 #include "Data/RequestLayerCatalog.h"
@@ -45,6 +52,106 @@ int32_t CRequestLayerCatalog::BackupAddAssetBackupRecs(const std::vector<CDBBack
     return Run([&](Requests& r, CLocalDatabase* db) {
         return r.BackupAddAssetBackupRecs(db, records.empty() ? nullptr : records.data(), int(records.size()));
     });
+}
+
+// ---- long maintenance jobs ----
+
+int32_t CRequestLayerCatalog::WaitForJob(const std::function<int(CMaintenanceCallback)>& post,
+                                         const JobProgress& progress) {
+    // Shared with the job's thread, which may post once more after a cancel.
+    struct JobState {
+        std::mutex lock;
+        std::condition_variable changed;
+        int percent = 0;
+        bool done = false, cancel = false;
+        int32_t code = CDBR_SUCCESS;
+    };
+    const auto runOnce = [&]() -> int32_t {
+        auto state = std::make_shared<JobState>();
+        const int posted =
+            post([state](const CRequestStatus& status, const std::wstring&, CQueryPayload, int32_t, int done) {
+                std::lock_guard lock(state->lock);
+                // The optimisation counts its phases past 100.
+                state->percent = std::clamp(status.Percent, 0, 100);
+                if (done) state->done = true, state->code = status.Code;
+                // A job asked to cancel is not called again: for the waiter it ends here.
+                if (state->cancel && !done) state->done = true, state->code = CDBS_CANCELLED;
+                state->changed.notify_all();
+                return state->cancel ? 1 : 0;
+            });
+        // 513 when the layer took the job; refused when its queue is full.
+        if (posted != CDBR_SUCCESS) return posted == CDBR_REFUSED ? int32_t(CDBR_BUSY) : int32_t(posted);
+        std::unique_lock lock(state->lock);
+        while (!state->done) {
+            state->changed.wait_for(lock, std::chrono::milliseconds(50));
+            const int percent = state->percent;
+            lock.unlock();
+            const bool goOn = !progress || progress(percent);
+            lock.lock();
+            if (!goOn) state->cancel = true;
+        }
+        return state->code;
+    };
+    return RetryWhileBusy(runOnce, progress);
+}
+
+int32_t CRequestLayerCatalog::RetryWhileBusy(const std::function<int32_t()>& call, const JobProgress& progress) {
+    // A job keeps the catalog's exclusive mode until its thread has ended, a moment after it
+    // reported its end: work started right after an earlier job waits for that, boundedly.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int32_t code = call();
+    while (code == CDBR_BUSY && std::chrono::steady_clock::now() < giveUp) {
+        if (progress && !progress(0)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        code = call();
+    }
+    return code;
+}
+
+int32_t CRequestLayerCatalog::BackupCatalogFiles(const std::wstring& folder, const JobProgress& progress) {
+    if (folder.empty()) return CDBS_INVALID_ARGUMENT;
+    // A unit of its own set that keeps the catalog and its thumbnail tables, no picture files.
+    CBackupInfo unit;
+    unit.Value1 = CDBMaintenanceInterface::kBackupCatalogOnly | CDBMaintenanceInterface::kBackupThumbnailTables;
+    unit.Location = folder;
+    const int32_t added = RetryWhileBusy(
+        [&] { return Run([&](Requests& r, CLocalDatabase* db) { return r.AddBackupUnit(db, 0, &unit); }); }, progress);
+    if (added != CDBR_SUCCESS) return added;
+    return WaitForJob(
+        [&](CMaintenanceCallback callback) {
+            CAsyncBackupCatalogArgs args;
+            args.Callback = std::move(callback);
+            args.UnitID = unit.UnitID;
+            args.Target = folder;
+            std::unique_ptr<CLocalDatabase> handle = m_requests.CreateDatabase(m_path);
+            return m_requests.AsyncBackupCatalog(handle, std::move(args));
+        },
+        progress);
+}
+
+int32_t CRequestLayerCatalog::OptimizeCatalog(int32_t options, const JobProgress& progress) {
+    return WaitForJob(
+        [&](CMaintenanceCallback callback) {
+            CAsyncOptimizeDBArgs args;
+            args.Callback = std::move(callback);
+            args.Options = options;
+            std::unique_ptr<CLocalDatabase> handle = m_requests.CreateDatabase(m_path);
+            return m_requests.AsyncOptimizeDB(handle, std::move(args));
+        },
+        progress);
+}
+
+int32_t CRequestLayerCatalog::RestoreCatalog(const std::wstring& folder, const JobProgress& progress) {
+    if (folder.empty()) return CDBS_INVALID_ARGUMENT;
+    return WaitForJob(
+        [&](CMaintenanceCallback callback) {
+            CAsyncRestoreCatalogArgs args;
+            args.Callback = std::move(callback);
+            args.BackupPath = folder;
+            std::unique_ptr<CLocalDatabase> handle = m_requests.CreateDatabase(m_path);
+            return m_requests.AsyncRestoreCatalog(handle, std::move(args));
+        },
+        progress);
 }
 
 // ---- disc catalogs ----

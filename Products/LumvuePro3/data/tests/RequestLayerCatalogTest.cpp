@@ -15,6 +15,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "Catalog/connection/DBMaintenanceInterface.h"
 #include "Catalog/requests/RequestLayer.h"
 #include "Catalog/tables/CatalogStrings.h"
 #include "Data/CategoryModel.h"
@@ -831,6 +832,65 @@ TEST(RequestLayerCatalog, BackupBindsItsConnection) {
     ASSERT_EQ(catalog.ReleaseConnection(catalog.GetPath(), kHoldFirst), 513);
     CDBAssetRec record;
     EXPECT_EQ(catalog.GetAssetRecord(asset, record), 513);
+}
+
+// The Database menu's jobs: a backup of the catalog's files that Debian's dbfread reads, an
+// optimisation that keeps every asset, and a restore that takes the catalog back to the backup,
+// each reporting its progress on the waiting thread; a cancelled backup and a backup into the
+// catalog's own folder leave nothing behind them.
+TEST(RequestLayerCatalog, BackupRestoreAndOptimizeRunAsJobs) {
+    RealBackend backend;
+    CRequestLayerCatalog& catalog = *backend.catalog;
+    const int64_t folder = backend.Folder();
+    const int64_t kept = backend.Asset(folder, L"a.jpg");
+    const int64_t removed = backend.Asset(folder, L"b.jpg");
+    const fs::path backup = backend.folder.string() + "-backup";
+    struct Gone {
+        fs::path path;
+        ~Gone() { fs::remove_all(path); }
+    } gone{backup};
+    const std::thread::id caller = std::this_thread::get_id();
+    int reports = 0;
+    const auto progress = [&](int percent) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        EXPECT_GE(percent, 0);
+        EXPECT_LE(percent, 100);
+        ++reports;
+        return true;
+    };
+
+    EXPECT_EQ(catalog.BackupCatalogFiles((backend.folder / "inside").wstring(), progress), CDBS_INVALID_ARGUMENT);
+    EXPECT_FALSE(fs::exists(backend.folder / "inside" / "Asset.dbf"));
+    ASSERT_EQ(catalog.BackupCatalogFiles(backup.wstring(), progress), 513);
+    EXPECT_GT(reports, 0);
+    ASSERT_TRUE(fs::exists(backup / "Config.dbf"));
+    const std::string script = "import sys\nfrom dbfread import DBF\n"
+                               "print(sorted(str(r['NAME']).strip() for r in DBF(sys.argv[1], ignore_missing_memofile=True)))";
+    const std::string command = "/usr/bin/python3 -c \"" + script + "\" '" + (backup / "Asset.dbf").string() + "' 2>&1";
+    std::string names;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        for (char buffer[256]; fgets(buffer, sizeof buffer, pipe);) names += buffer;
+        ::pclose(pipe);
+    }
+    EXPECT_EQ(names, "['a.jpg', 'b.jpg']\n");
+
+    ASSERT_EQ(catalog.DeleteAsset(removed), 513);
+    reports = 0;
+    ASSERT_EQ(catalog.OptimizeCatalog(CDBMaintenanceInterface::kPack | CDBMaintenanceInterface::kReindex, progress), 513);
+    EXPECT_GT(reports, 0);
+    CDBAssetRec record;
+    EXPECT_EQ(catalog.GetAssetRecord(kept, record), 513);
+    EXPECT_NE(catalog.GetAssetRecord(removed, record), 513);
+
+    ASSERT_EQ(catalog.RestoreCatalog(backup.wstring(), progress), 513);
+    EXPECT_EQ(catalog.GetAssetRecord(removed, record), 513) << "the backup's asset is back";
+    EXPECT_EQ(record.Name, L"b.jpg");
+
+    // Cancelled at its first report: the job ends with its code and leaves no copy.
+    const fs::path cancelled = backend.folder.string() + "-cancelled";
+    Gone alsoGone{cancelled};
+    EXPECT_NE(catalog.BackupCatalogFiles(cancelled.wstring(), [](int) { return false; }), 513);
+    EXPECT_FALSE(fs::exists(cancelled / "Asset.dbf"));
 }
 
 // The full-text search is posted, the automatic categories of a field are the catalog's, and a

@@ -10,7 +10,7 @@
 #include "Data/MetadataValue.h"
 #include "Data/WiaController.h"
 #include "Data/WiaEntry.h"
-#include "Data/WiaFake.h"
+#include "DataTesting/WiaFake.h"
 #include "Foundation/ResourceModule.h"
 #include "Win/WinTime.h"
 

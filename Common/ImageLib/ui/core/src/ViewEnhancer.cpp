@@ -40,14 +40,11 @@ CDIBPtr RunFilter(ViewEnhanceJob& job) {
         params.progressData = &job.keepRunning;
         return CUnsharpMask().Run(job.source, params);
     }
-    case ViewEnhancer::kVibrance: return RunVibranceStandIn(job.source);
     default: return CDIBPtr();
     }
 }
 
 }  // namespace
-
-CDIBPtr RunVibranceStandIn(const CDIBPtr&) { return CDIBPtr(); }
 
 ViewEnhancer::ViewEnhancer() : job_(std::make_unique<ViewEnhanceJob>()) {}
 

@@ -61,13 +61,22 @@ TEST_F(EnhancerTest, EveryFilterTypeOnTwentyFourBitsAndNoneOnOthers) {
     struct Case { int type, bits; bool result; };
     const Case cases[] = {
         {ViewEnhancer::kConvolve, 24, true}, {ViewEnhancer::kNegative, 24, true}, {ViewEnhancer::kUnsharpMask, 24, true},
-        {ViewEnhancer::kVibrance, 24, false}, {ViewEnhancer::kUnsharpMask, 32, false}, {ViewEnhancer::kNegative, 8, false},
+        {ViewEnhancer::kUnsharpMask, 32, false}, {ViewEnhancer::kNegative, 8, false},
     };
     int n = 0;
     for (const Case& c : cases) {
         enhancer.SetFilterType(c.type);
         enhancer.Start(Noise(40, 30, c.bits), kDest, RECT{0, 0, 40, ++n}, 40, 30, false);
         EXPECT_EQ(!Finished().IsNull(), c.result) << c.type << " " << c.bits;
+    }
+}
+
+TEST_F(EnhancerTest, VibranceIsNotOfferedAndLeavesTheTypeAsItWas) {
+    for (int type : {ViewEnhancer::kVibrance, -1, 4}) {
+        enhancer.SetFilterType(ViewEnhancer::kNegative);
+        enhancer.SetFilterType(type);
+        EXPECT_FALSE(ViewEnhancer::Offers(type)) << type;
+        EXPECT_EQ(enhancer.GetFilterType(), ViewEnhancer::kNegative) << type;
     }
 }
 

@@ -1,6 +1,7 @@
 // The Database menu in the started program: with a second browser frame open, Optimize says that
-// it cannot run and changes nothing; a description file made by the shell is imported into the
-// captions, and exported again from the shown Pictures folder.
+// it cannot run and changes nothing; Backup copies the catalog into the chosen folder, which the
+// restore job takes back; a description file made by the shell is imported into the captions, and
+// exported again from the shown Pictures folder.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +11,11 @@
 #include <string>
 #include <thread>
 
+#include "Catalog/requests/RequestLayer.h"
+#include "Catalog/tables/CatalogStrings.h"
+#include "Data/RequestLayerCatalog.h"
 #include "DiscImportSteps.h"
+#include "Foundation/ResourceModule.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
@@ -141,6 +146,69 @@ TEST_P(CatalogCommandsSchemeTest, EmbeddingWithNothingWaitingSaysSoAndTheQuarant
 
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
+// Database › Backup: the folder chosen in the folder dialog gets a dated copy of the catalog, the
+// program says where, and the request layer's restore job takes that copy into another catalog,
+// whose pictures dbfread reads; in the light and the dark scheme.
+TEST_P(CatalogCommandsSchemeTest, BackupCopiesTheCatalogWhichTheRestoreJobTakesBack) {
+    if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
+    const fs::path pictures = root_ / "home/Pictures";
+    fs::create_directories(pictures);
+    for (const char* name : {"one.jpg", "two.jpg"})
+        Output("convert -size 64x48 xc:'#3060c0' '" + (pictures / name).string() + "'");
+    const fs::path backups = root_ / "home/Backups";
+    fs::create_directories(backups);
+    const fs::path log = root_ / "backup.log";
+    pid_t pid = 0;
+    const std::string frame = StartOver(pictures, log, pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(3s);  // Pictures is listed and catalogued
+
+    Choose(frame, 'd', 'b');  // Database › Backup
+    const std::string chooser = FindWindow(pid, "^Choose the folder for the catalog backup$");
+    ASSERT_FALSE(chooser.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, backups)) << ReadFile(log);
+    // The result under the program's name beside the frame.
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 2; }, 30s))
+        << ReadFile(log);
+    std::this_thread::sleep_for(500ms);
+    Output("import -window root " +
+           (fs::current_path() / ("backup-done-message-" + std::to_string(GetParam()) + ".png")).string());
+    Output("xdotool key Return");
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 1; }, 10s));
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+
+    std::vector<fs::path> made;
+    for (const fs::directory_entry& entry : fs::directory_iterator(backups)) made.push_back(entry.path());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].filename().string().rfind("Catalog backup ", 0), 0u) << made[0];
+    ASSERT_TRUE(fs::exists(made[0] / "Config.dbf"));
+
+    // Another catalog restored from the backup holds the pictures the program catalogued.
+    const fs::path restored = root_ / "restored";
+    ResourceModule strings;
+    AddCatalogStrings(strings);
+    const ResourceModule* saved = GetDefaultResourceModule();
+    SetDefaultResourceModule(&strings);
+    struct Quiet : CNotificationHandlers {
+        int Handle(CNotification*) override { return 1; }
+    } handlers;
+    {
+        RequestLayer layer{{nullptr, 10, std::chrono::milliseconds(0), 32, std::chrono::seconds(10),
+                            std::chrono::milliseconds(300)}};
+        ASSERT_EQ(layer.Start(&handlers), 1);
+        {
+            CRequestLayerCatalog catalog(layer.Requests(), restored.wstring());
+            ASSERT_EQ(catalog.CreateCatalog(restored.wstring()), 513);
+            EXPECT_EQ(catalog.RestoreCatalog(made[0].wstring(), {}), 513);
+        }
+        layer.Stop();
+    }
+    SetDefaultResourceModule(saved);
+    EXPECT_EQ(CatalogCaptions(restored), "one.jpg|\ntwo.jpg|\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, CatalogCommandsSchemeTest, testing::Values(0, 2),

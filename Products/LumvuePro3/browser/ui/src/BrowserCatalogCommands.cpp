@@ -1,14 +1,17 @@
 // The Database menu of the browser frame: the exclusive catalog operations, folder maintenance,
 // the export of catalog information, and the files beside the images (descriptions and RAW
-// parameters). The catalog's own wizards (optimise, import, restore, convert, backup, export of
-// catalog information) and the folder maintenance dialog are not there yet: their stand-ins
-// answer "cancelled", which restores the frame without a message.
+// parameters). Backup and Optimize run the catalog's jobs under a progress window and say how
+// they ended. Restore, Import Catalog, Convert Catalog, Folder Maintenance and Export Catalog
+// Information need wizards that are not there yet: they stay disabled, and their menu help says so.
+#include <ctime>
 #include <filesystem>
 #include <string_view>
 
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filedlgcustomize.h>
 #include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
 #include <wx/utils.h>
 
 #include "Browser/CatalogCommands.h"
@@ -47,9 +50,14 @@ constexpr UINT kRppImportProgressTitle = 12000, kRppExportProgressTitle = 12001,
 
 wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
 
-// The stand-ins of the catalog's wizards and of the folder maintenance dialog.
-bool RunMaintenanceWizardStandIn(int /*command*/) { return false; }
-int RunFolderMaintenanceDialogStandIn() { return 0; }
+// The optimisation the menu runs: every table packed (deleted records and stale thumbnails gone)
+// and every index rebuilt.
+constexpr int32_t kOptimizeOptions = 0x01 | 0x02;
+
+// The commands whose wizards are not there yet, disabled with the menu help that says so.
+constexpr int kCommandsWaitingForWizards[] = {kRestoreCommand, kImportDatabaseCommand, kConvertDatabaseCommand,
+                                              kFolderMaintenanceCommand, kExportDatabaseInformationCommand};
+constexpr const wchar_t* kWaitingForWizardHelp = L"Not available yet: this command's wizard is still to come";
 
 // The description files' filter: the string's own filter, else one of its own.
 wxString DescriptionWildcard() {
@@ -122,12 +130,13 @@ void AddCatalogMenus(MenuModel& menus) {
         MenuItem::Command(kImportAlbumCommand, L"Import &Album..."),
         MenuItem::Separator(),
         MenuItem::Command(kBackupCommand, L"&Backup..."),
-        MenuItem::Command(kRestoreCommand, L"&Restore..."),
-        MenuItem::Command(kImportDatabaseCommand, L"&Import Catalog..."),
-        MenuItem::Command(kConvertDatabaseCommand, L"Con&vert Catalog..."),
+        MenuItem::Command(kRestoreCommand, L"&Restore...").WithHelp(kWaitingForWizardHelp),
+        MenuItem::Command(kImportDatabaseCommand, L"&Import Catalog...").WithHelp(kWaitingForWizardHelp),
+        MenuItem::Command(kConvertDatabaseCommand, L"Con&vert Catalog...").WithHelp(kWaitingForWizardHelp),
         MenuItem::Command(kOptimizeCommand, L"&Optimize..."),
-        MenuItem::Command(kFolderMaintenanceCommand, L"Folder &Maintenance..."),
-        MenuItem::Command(kExportDatabaseInformationCommand, L"E&xport Catalog Information..."),
+        MenuItem::Command(kFolderMaintenanceCommand, L"Folder &Maintenance...").WithHelp(kWaitingForWizardHelp),
+        MenuItem::Command(kExportDatabaseInformationCommand, L"E&xport Catalog Information...")
+            .WithHelp(kWaitingForWizardHelp),
         MenuItem::Command(kEmbedCatalogInfoCommand, L"Embed Catalog I&nformation..."),
         MenuItem::Command(kImportCataloguedDiscsCommand, L"Import Catalogued Di&scs..."),
         MenuItem::Command(kRebuildThumbnailsCommand, L"Rebuild &Thumbnails"),
@@ -153,61 +162,86 @@ bool CBrowser::RunExclusiveCatalogOperation(int command, const std::function<Exc
     return RunExclusiveOperation(host, *order, operation);
 }
 
+int32_t CBrowser::RunCatalogJob(const wxString& title, const wxString& text,
+                                const std::function<int32_t(ICatalog&, const ICatalog::JobProgress&)>& job) {
+    CAssetStore* store = dataManager_ ? dataManager_->GetAssetStore() : nullptr;
+    if (!store) return kCatalogNoDatabase;
+    // The frames may be hidden while the catalog is exclusive: then the window stands alone.
+    ProgressWindow progress(nullptr, IsShown() ? this : nullptr, 0, 0, 1, 0, 1);
+    progress.SetTitle(title.wc_str());
+    progress.SetText(text.wc_str());
+    progress.ShowCancelButton(1);
+    progress.ShowProgressBar(1);
+    progress.Show();
+    return job(store->GetCatalog(), [&](int percent) {
+        progress.SetProgress(percent, 100);
+        return progress.PumpMessages() != 0;
+    });
+}
+
 void CBrowser::RunMaintenanceOperation(int command) {
+    if (command != kOptimizeCommand) return;  // the other maintenance commands wait for their wizards
     const MaintenanceOperation* operation = FindMaintenanceOperation(command);
     if (!operation) return;
     RunExclusiveCatalogOperation(command, [&] {
-        const bool done = RunMaintenanceWizardStandIn(command);
+        const int32_t status = RunCatalogJob("Optimize Catalog", "Packing the catalog's tables and rebuilding its indexes...",
+                                             [](ICatalog& catalog, const ICatalog::JobProgress& progress) {
+                                                 return catalog.OptimizeCatalog(kOptimizeOptions, progress);
+                                             });
+        const bool done = status == kCatalogCreated;
+        ShowCatalogJobResult(status, "The catalog is optimized.", "The catalog could not be optimized");
         // Optimise lists again what the catalog now holds.
-        if (done && command == kOptimizeCommand) RefreshFileList();
+        if (done) RefreshFileList();
         return ExclusiveOutcome{MaintenanceNeedsRestart(*operation, done, false, false), operation->restartMessage};
     });
 }
 
+void CBrowser::ShowCatalogJobResult(int32_t status, const wxString& done, const wxString& failed) {
+    wxWindow* owner = IsShown() ? this : nullptr;
+    if (status == kCatalogCreated) {
+        MessageBoxCaptionID(nullptr, owner, done.wc_str(), kCaptionString, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    const wxString text = wxString::Format("%s (catalog error %d).", failed, int(status));
+    MessageBoxCaptionID(nullptr, owner, text.wc_str(), kCaptionString, MB_OK | MB_ICONWARNING);
+}
+
+std::wstring CBrowser::ChooseBackupFolder() {
+    if (m_backupFolderChooser) return m_backupFolderChooser();
+    wxDirDialog dialog(this, "Choose the folder for the catalog backup", wxStandardPaths::Get().GetDocumentsDir(),
+                       wxDD_DEFAULT_STYLE | wxDD_NEW_DIR_BUTTON);
+    return dialog.ShowModal() == wxID_OK ? dialog.GetPath().ToStdWstring() : std::wstring();
+}
+
 void CBrowser::RunBackup(bool fromReminder) {
+    const std::wstring chosen = ChooseBackupFolder();
+    if (chosen.empty()) return;
+    // Each backup is a folder of its own inside the chosen one, named after its time, so that an
+    // earlier backup there is never replaced.
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H.%M.%S", &local);
+    fs::path target = win::PathOfWide(chosen) / (std::string("Catalog backup ") + stamp);
+    for (int n = 2; fs::exists(target); ++n)
+        target = win::PathOfWide(chosen) / (std::string("Catalog backup ") + stamp + " (" + std::to_string(n) + ")");
+    const auto backup = [&] {
+        const int32_t status = RunCatalogJob("Backup Catalog", "Copying the catalog's files...",
+                                             [&](ICatalog& catalog, const ICatalog::JobProgress& progress) {
+                                                 return catalog.BackupCatalogFiles(win::WideOfPath(target), progress);
+                                             });
+        ShowCatalogJobResult(status, wxString::Format("The catalog is backed up in\n%s", target.string()),
+                             "The catalog could not be backed up");
+        return ExclusiveOutcome{};  // a backup never restarts the program
+    };
     if (!fromReminder) {
-        RunExclusiveCatalogOperation(kBackupCommand, [] {
-            RunMaintenanceWizardStandIn(kBackupCommand);
-            return ExclusiveOutcome{};  // a backup never restarts the program
-        });
+        RunExclusiveCatalogOperation(kBackupCommand, backup);
         return;
     }
     // After the start-up reminder the tray icon is left as it is.
     CatalogOperationHost host(*this);
-    RunExclusiveOperation(host, ExclusiveOrder::browsingOnly, [] {
-        RunMaintenanceWizardStandIn(kBackupCommand);
-        return ExclusiveOutcome{};
-    });
-}
-
-void CBrowser::RunFolderMaintenanceCommand() {
-    CatalogOperationHost host(*this);
-    RunFolderMaintenance(host, [] { return RunFolderMaintenanceDialogStandIn(); });
-}
-
-void CBrowser::ExportCatalogInformation() {
-    RunExclusiveCatalogOperation(kExportDatabaseInformationCommand, [this] {
-        CDirRefTable selected;
-        GetItems(6, selected, true);
-        std::vector<ExportInformationItem> items;
-        for (int i = 0; i < selected.GetCount(); ++i) {
-            DirEntryRefCountPtr item = selected.GetAt(i);
-            if (!item) continue;
-            ExportInformationItem facts;
-            facts.folder = item->IsFolder();
-            facts.shortcut = item->IsShortcut();
-            if (facts.folder) {
-                facts.folderId = item->GetAssetID(true);
-            } else {
-                if (facts.shortcut) item = item->ResolveShortcut();
-                if (item) facts.assetId = item->GetAssetID(true);
-            }
-            items.push_back(facts);
-        }
-        const ExportInformationRequest request = SplitExportInformation(items);
-        if (!request.ids.empty()) RunMaintenanceWizardStandIn(kExportDatabaseInformationCommand);
-        return ExclusiveOutcome{};
-    });
+    RunExclusiveOperation(host, ExclusiveOrder::browsingOnly, backup);
 }
 
 // -- Description files --------------------------------------------------------------------------
@@ -518,14 +552,14 @@ void CBrowser::RunEmbedCatalogInfoCommand() {
 // -- The menu's bindings ------------------------------------------------------------------------
 
 void CBrowser::BindCatalogCommands() {
-    for (const int command : {kOptimizeCommand, kImportDatabaseCommand, kRestoreCommand, kConvertDatabaseCommand})
-        Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunMaintenanceOperation(e.GetId()); }, command);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunMaintenanceOperation(e.GetId()); }, kOptimizeCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBackup(false); }, kBackupCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunFolderMaintenanceCommand(); }, kFolderMaintenanceCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ExportCatalogInformation(); }, kExportDatabaseInformationCommand);
-    Bind(wxEVT_UPDATE_UI,
-         [this](wxUpdateUIEvent& e) { e.Enable(GetFileListSelectionProperties().GetAnyExcluded() == 0); },
-         kExportDatabaseInformationCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(dataManager_ && dataManager_->HasAssetStore()); },
+         kBackupCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(dataManager_ && dataManager_->HasAssetStore()); },
+         kOptimizeCommand);
+    for (const int command : kCommandsWaitingForWizards)
+        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, command);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ImportDescriptions({}, false); }, kImportDescriptionCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ExportDescriptions({}); }, kExportDescriptionCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(browsedFolders_.GetCount() == 1); },

@@ -142,12 +142,13 @@ void CBrowser::BindSyncCommands() {
     // The job and card settings dialog comes with the synchronisation subsystem.
     for (int command : {kEditSyncJobsCommand, kEditCardSyncCommand})
         Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, command);
-    // The jobs and cards are always on: what their menu showed runs.
+    // What their menu showed runs: a job through the installed launcher (none installed: the jobs
+    // cannot start, so they are disabled), a card always.
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSyncJobCommand(e.GetId()); }, kFirstSyncJobCommand,
          kLastSyncJobCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { BrowseSyncCard(e.GetId()); }, kFirstSyncCardCommand,
          kLastSyncCardCommand);
-    for (const auto& [first, last] : {std::pair{kFirstSyncJobCommand, kLastSyncJobCommand},
-                                     std::pair{kFirstSyncCardCommand, kLastSyncCardCommand}})
-        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(true); }, first, last);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(GetSyncJobLauncher() != nullptr); }, kFirstSyncJobCommand,
+         kLastSyncJobCommand);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(true); }, kFirstSyncCardCommand, kLastSyncCardCommand);
 }

@@ -207,16 +207,18 @@ TEST_F(SyncCommands, AJobAddedAfterItsMenuOpenedDoesNotChangeWhichJobAnIdRuns) {
 }
 
 // The second job of the menu reaches the launcher, its file written before the start; without a
-// launcher, or with one that cannot start the program, the user reads 1512.
+// launcher the jobs are disabled (and one run all the same says 1512), as with a launcher that
+// cannot start the program.
 TEST_F(SyncCommands, RunningAJobGoesToTheLauncherAndAFailedStartIsShown) {
     OpenSyncMenu();
     const std::wstring failed = LoadResourceString(nullptr, 1512);
     ASSERT_FALSE(failed.empty());
-    EXPECT_TRUE(Enabled(25001));
+    EXPECT_FALSE(Enabled(25001)) << "no launcher";
     Run(25001);
     EXPECT_EQ(messages_, std::vector<std::wstring>{failed}) << "no launcher";
     const auto launcher = std::make_shared<FakeLauncher>();
     SetSyncJobLauncher(launcher);
+    EXPECT_TRUE(Enabled(25001));
     Run(25001);
     EXPECT_EQ(launcher->calls, (std::vector<std::wstring>{L"write Archive", L"start Archive"}));
     EXPECT_EQ(messages_.size(), 1u);

@@ -256,6 +256,18 @@ public:
     virtual int32_t BackupCatalog(const std::wstring& /*path*/) { return 512; }
     virtual int32_t BackupAddAssetBackupRecs(const std::vector<CDBBackupAssetRec>&) { return 512; }
 
+    // The long maintenance jobs the Database menu runs: they run on the catalog's job thread
+    // while the caller waits, and `progress` is called on the caller's thread with the percent
+    // done (it pumps the caller's windows); false from it cancels the job.
+    using JobProgress = std::function<bool(int percent)>;
+    // A copy of the catalog's files (tables, indexes, memos and thumbnails) in `folder`, as a
+    // backup unit of the catalog, which a restore takes back.
+    virtual int32_t BackupCatalogFiles(const std::wstring& /*folder*/, const JobProgress&) { return 512; }
+    // The catalog packed and its indexes rebuilt, with the `options` of the optimisation.
+    virtual int32_t OptimizeCatalog(int32_t /*options*/, const JobProgress&) { return 512; }
+    // The catalog replaced by the one in `folder` (a backup's copy).
+    virtual int32_t RestoreCatalog(const std::wstring& /*folder*/, const JobProgress&) { return 512; }
+
     // Disc catalogs: the version kind of the catalog in a folder, its conversion into a
     // catalog of the present format, and its import as a new folder root.
     virtual int32_t GetNorrithVersion(const std::wstring& /*folder*/, int32_t& /*kind*/) { return 512; }

@@ -170,6 +170,9 @@ public:
     int32_t BackupUninit() override;
     int32_t BackupCatalog(const std::wstring& path) override;
     int32_t BackupAddAssetBackupRecs(const std::vector<CDBBackupAssetRec>&) override;
+    int32_t BackupCatalogFiles(const std::wstring& folder, const JobProgress&) override;
+    int32_t OptimizeCatalog(int32_t options, const JobProgress&) override;
+    int32_t RestoreCatalog(const std::wstring& folder, const JobProgress&) override;
     int32_t ConvertDatabase(const std::wstring& target, int32_t kind, const CDBConverterIDs&,
                             const std::wstring& source) override;
     int32_t ImportCatalogFromCD(const std::wstring& folder, CDBFolderRootRec&, int32_t flags) override;
@@ -209,6 +212,12 @@ public:
 private:
     // The backup's exclusive connection, bound as a hold is.
     static constexpr CatalogHoldKind kHoldBackup = CatalogHoldKind(3);
+
+    // Posts a long job on a handle of its own (`post` gives the job its callback and answers the
+    // post's status) and waits for its end, calling `progress` on this thread meanwhile.
+    int32_t WaitForJob(const std::function<int(CMaintenanceCallback)>& post, const JobProgress& progress);
+    // Calls `call` again while it answers 618 (the catalog in a mode), for a few seconds at most.
+    int32_t RetryWhileBusy(const std::function<int32_t()>& call, const JobProgress& progress);
 
     // The system paths of the roots at an absolute one, by root ID: a found asset's folder path
     // is given below its root there.

@@ -15,11 +15,16 @@ struct MenuItem {
     bool popup = false;
     std::vector<MenuItem> items;  // of a pop-up
     bool checkable = false;       // shown with a tick that its update handler sets
+    std::wstring help;            // the status bar's text while the item is highlighted
 
-    static MenuItem Command(int id, std::wstring text) { return {id, std::move(text), false, false, {}, false}; }
-    static MenuItem Separator() { return {0, L"", true, false, {}, false}; }
+    static MenuItem Command(int id, std::wstring text) { return {id, std::move(text), false, false, {}, false, {}}; }
+    static MenuItem Separator() { return {0, L"", true, false, {}, false, {}}; }
     static MenuItem Popup(std::wstring text, std::vector<MenuItem> items) {
-        return {0, std::move(text), false, true, std::move(items), false};
+        return {0, std::move(text), false, true, std::move(items), false, {}};
+    }
+    MenuItem WithHelp(std::wstring text) && {
+        help = std::move(text);
+        return std::move(*this);
     }
 };
 

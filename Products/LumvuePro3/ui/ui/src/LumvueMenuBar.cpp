@@ -50,7 +50,8 @@ wxMenu* CLumvueMenuBar::BuildMenu(const std::vector<MenuItem>& items) {
         } else if (item.popup) {
             menu->AppendSubMenu(BuildMenu(item.items), item.text);
         } else {
-            item.checkable ? menu->AppendCheckItem(item.command, item.text) : menu->Append(item.command, item.text);
+            item.checkable ? menu->AppendCheckItem(item.command, item.text, item.help)
+                           : menu->Append(item.command, item.text, item.help);
         }
     }
     return menu;
@@ -66,6 +67,7 @@ std::vector<MenuItem> CLumvueMenuBar::ItemsOf(const wxMenu& menu) {
         } else {
             items.push_back(MenuItem::Command(item->GetId(), item->GetItemLabel().ToStdWstring()));
             items.back().checkable = item->IsCheckable();
+            items.back().help = item->GetHelp().ToStdWstring();
         }
     }
     return items;

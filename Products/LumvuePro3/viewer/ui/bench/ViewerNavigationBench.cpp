@@ -58,7 +58,7 @@
 #include "ChromeUI/LumvueMenuBar.h"
 #include "Compare/ICompareHost.h"
 #include "CompareUI/ImageBar.h"
-#include "Viewer/EditManager.h"
+#include "ViewerTesting/FakeEditManager.h"
 #include "Viewer/HostCallbacks.h"
 #include "ViewerUI/Viewer.h"
 #include "Win/TextCodec.h"

@@ -26,7 +26,7 @@
 #include "Options/Options.h"
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
-#include "Viewer/EditManager.h"
+#include "ViewerTesting/FakeEditManager.h"
 #include "Viewer/HostCallbacks.h"
 #include "ViewerHelpersUI/TextOverlaysDlg.h"
 #include "ViewerPanesUI/ImageViewWnd.h"

@@ -23,7 +23,7 @@
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
 #include "ShotTheme.h"
-#include "Viewer/EditManager.h"
+#include "ViewerTesting/FakeEditManager.h"
 #include "Viewer/HostCallbacks.h"
 #include "ViewerHelpers/BackgroundDecoder.h"
 #include "ViewerHelpersUI/SaveChangesDlg.h"

@@ -22,8 +22,10 @@ struct ViewEnhanceJob {
 
 class ViewEnhancer {
 public:
-    // Filter types: 0 edge-enhancing convolution, 1 negative, 2 unsharp mask, 3 vibrance.
+    // Filter types: 0 edge-enhancing convolution, 1 negative, 2 unsharp mask, 3 vibrance. Vibrance
+    // waits for the develop pipeline's vibrance engine, so it is not offered yet.
     static constexpr int kConvolve = 0, kNegative = 1, kUnsharpMask = 2, kVibrance = 3;
+    static bool Offers(int type) { return type >= kConvolve && type <= kUnsharpMask; }
 
     ViewEnhancer();
     ~ViewEnhancer();
@@ -34,7 +36,11 @@ public:
     void SetReadyCallback(std::function<void()> ready) { ready_ = std::move(ready); }
     void SetEnabled(bool on);
     bool IsEnabled() const { return enabled_; }
-    void SetFilterType(int type) { filterType_ = type; }
+    // A type not offered leaves the type as it was.
+    void SetFilterType(int type) {
+        if (Offers(type)) filterType_ = type;
+    }
+    int GetFilterType() const { return filterType_; }
 
     // Filters `picture` unless this very job ran already (then it tells the view again at once).
     void Start(const CDIBPtr& picture, const RECT& destination, const RECT& source, int width, int height,
@@ -65,5 +71,3 @@ private:
     bool enabled_ = false;
 };
 
-// The vibrance filter of the edit engines is not built yet: the enhancer's type 3 gives no picture.
-CDIBPtr RunVibranceStandIn(const CDIBPtr& source);

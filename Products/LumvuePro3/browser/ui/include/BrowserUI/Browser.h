@@ -45,6 +45,7 @@
 #include "Chrome/ToolBarModel.h"
 #include "ChromeUI/ChromeState.h"
 #include "Data/BrowseParams.h"
+#include "Data/CatalogSeam.h"
 #include "Data/DirEntryRefCountPtr.h"
 #include "Data/DirRefTable.h"
 #include "Foundation/ThreadStore.h"
@@ -588,12 +589,21 @@ public:
     // are shown, hand-over held, tray and listing stopped in the command's order, restored
     // on every path but the restart); false when it was refused.
     bool RunExclusiveCatalogOperation(int command, const std::function<ExclusiveOutcome()>& operation);
-    // Optimise, import, restore and convert.
+    // Optimise (import, restore and convert wait for their wizards).
     void RunMaintenanceOperation(int command);
+    // A backup of the catalog's files into a new folder inside the one the user picks.
     // `fromReminder`: after the start-up reminder, which leaves the tray icon as it is.
     void RunBackup(bool fromReminder);
-    void RunFolderMaintenanceCommand();
-    void ExportCatalogInformation();
+    // Runs a long catalog job under a progress window (Cancel asks the job to stop); the job's
+    // status, 512 without a catalog.
+    int32_t RunCatalogJob(const wxString& title, const wxString& text,
+                          const std::function<int32_t(ICatalog&, const ICatalog::JobProgress&)>& job);
+    // Says how a catalog job ended: `done`, or `failed` with the catalog's code.
+    void ShowCatalogJobResult(int32_t status, const wxString& done, const wxString& failed);
+    // The folder a backup goes into: the folder dialog's answer, empty when cancelled.
+    std::wstring ChooseBackupFolder();
+    // Tests answer the folder dialog through this.
+    void SetBackupFolderChooser(std::function<std::wstring()> chooser) { m_backupFolderChooser = std::move(chooser); }
     // The captions of a description file (`chosen`, else the one the user picks, below its
     // folder too with `subfolders`).
     void ImportDescriptions(const std::wstring& chosen, bool subfolders);
@@ -1130,6 +1140,7 @@ private:
     DriveEventFilter m_driveEvents;
     int m_driveEventsHandled = 0;
     int m_folderSyncs = 0;
+    std::function<std::wstring()> m_backupFolderChooser;  // set by tests
     StartupPlan m_startupPlan;
     // The hand-overs' state and the other programs' stand-ins.
     std::filesystem::path m_handOverFolder;

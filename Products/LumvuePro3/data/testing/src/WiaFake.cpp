@@ -1,4 +1,4 @@
-#include "Data/WiaFake.h"
+#include "DataTesting/WiaFake.h"
 
 #include "Win/AtomicFile.h"
 #include "Win/WidePath.h"
