@@ -168,7 +168,7 @@ int32_t Load(win::ByteCursor& in) {
     const auto kind = in.u32();
     if (!kind || !ReadText(in, path) || !in.copy(&init, sizeof init)) return PI_E_BAD_ARGUMENT;
     // The same checks as the program's own loader: a cut file would fault inside the loader.
-    if (!IsLoadablePlugInFile(path)) return PI_E_MISSING_FILE;
+    if (!PlugInFileRefusal(path).empty() || !IsLoadablePlugInFile(path)) return PI_E_MISSING_FILE;
     void* dl = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!dl) return PI_E_MISSING_FILE;
     Module m;

@@ -55,7 +55,12 @@ int32_t PlugIn::EnsureLoaded() {
     if (!enabled_ || quarantined_ || state_ == PlugInState::Failed) return FaultCode();
     // RTLD_NODELETE: objects the plug-in made (metadata items) stay valid after unloading.
     const std::string path = win::WideToUtf8(path_);
-    // The file may have changed since it was scanned.
+    // The file may have changed since it was scanned, or have been named outside a scanned folder.
+    if (const std::string why = PlugInFileRefusal(path); !why.empty()) {
+        DebugTrace(L"[PlugIn.cpp] %ls is refused: %s\n", path_.c_str(), why.c_str());
+        state_ = PlugInState::Failed;
+        return FaultCode();
+    }
     if (!IsLoadablePlugInFile(path)) {
         DebugTrace(L"[PlugIn.cpp] %ls is not a loadable plug-in library\n", path_.c_str());
         state_ = PlugInState::Failed;

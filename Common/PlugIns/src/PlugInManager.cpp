@@ -231,6 +231,10 @@ int CPlugInManager::AddPlugInFolder(const wchar_t* folder) {
     if (f.size() >= kMaxPath) return 0;
     std::error_code ec;
     if (!fs::is_directory(fs::path(Narrow(f)), ec)) return 0;
+    if (const std::string why = PlugInPathRefusal(Narrow(f)); !why.empty()) {
+        DebugTrace(L"[PlugInManager.cpp] the plug-in folder %ls is refused: %s\n", f.c_str(), why.c_str());
+        return 0;
+    }
     while (f.size() > 1 && f.back() == L'/') f.pop_back();
     std::lock_guard<std::recursive_mutex> hold(lock_);
     if (std::find(folders_.begin(), folders_.end(), f) != folders_.end()) return 0;
@@ -248,6 +252,11 @@ std::vector<std::wstring> CPlugInManager::ListPlugInFiles() const {
             if (name.size() < 5 || LowerA(name.substr(name.size() - 4)) != ".apl") continue;
             std::error_code typeError;
             if (!it->is_regular_file(typeError)) continue;
+            if (const std::string why = PlugInPathRefusal(it->path().string()); !why.empty()) {
+                DebugTrace(L"[PlugInManager.cpp] the plug-in file %ls is refused: %s\n",
+                           win::Utf8ToWide(it->path().string()).c_str(), why.c_str());
+                continue;
+            }
             names.push_back(name);
         }
         // Name order, never directory order: the order decides which plug-in wins a format.

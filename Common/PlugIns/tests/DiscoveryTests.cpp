@@ -1,7 +1,14 @@
 // Discovery, the information cache, load order and settings.
 #include <elf.h>
-#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "Foundation/Trace.h"
 #include "PlugInFixture.h"
 #include "Registry/Registry.h"
 
@@ -168,6 +175,91 @@ TEST_F(PlugInTest, FolderMustExistAndBeShort) {
     EXPECT_EQ(Manager().AddPlugInFolder(W(folder_).c_str()), 0) << "already there";
     const std::wstring longPath = W(dir_) + L"/" + std::wstring(270, L'x');
     EXPECT_EQ(Manager().AddPlugInFolder(longPath.c_str()), 0);
+}
+
+namespace {
+
+std::vector<std::wstring>& TraceLines() {
+    static std::vector<std::wstring> lines;
+    return lines;
+}
+void KeepTraceLine(const wchar_t* line) { TraceLines().push_back(line); }
+
+// The trace lines that name `path` and say it was refused.
+size_t RefusalsOf(const fs::path& path) {
+    const std::wstring wide = win::Utf8ToWide(path.string());
+    return size_t(std::count_if(TraceLines().begin(), TraceLines().end(), [&](const std::wstring& line) {
+        return line.find(wide) != std::wstring::npos && line.find(L"refused") != std::wstring::npos;
+    }));
+}
+
+}  // namespace
+
+// A plug-in runs with all the user's rights: a folder or file that others may write, or that belongs
+// to another user, is refused with a log line; a sound one beside it loads. A file that became
+// writable after the scan, or one named by its path in a folder others may write, is refused when
+// it would be loaded.
+TEST_F(PlugInTest, PlugInsOthersCouldHaveWrittenAreRefused) {
+    constexpr uid_t kOther = 4242;  // another user
+    struct Case {
+        const char* what;
+        mode_t folderMode, fileMode;
+        uid_t folderOwner, fileOwner;  // 0: the test's own user
+        bool folderTaken, fileTaken;
+    };
+    const Case cases[] = {
+        {"a sound folder and file", 0755, 0755, 0, 0, true, true},
+        {"a folder only its owner may write, a read-only file", 0700, 0444, 0, 0, true, true},
+        {"a world-writable folder", 0777, 0755, 0, 0, false, false},
+        {"a world-writable folder with the sticky bit", 01777, 0755, 0, 0, false, false},
+        {"a group-writable folder", 0775, 0755, 0, 0, false, false},
+        {"a group-writable file", 0755, 0775, 0, 0, true, false},
+        {"a world-writable file", 0755, 0646, 0, 0, true, false},
+        {"another user's folder", 0755, 0755, kOther, 0, false, false},
+        {"another user's file", 0755, 0755, 0, kOther, true, false},
+    };
+    const TraceHook previous = SetTraceHook(KeepTraceLine);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const fs::path folder = dir_ / ("case" + std::to_string(i));
+        fs::create_directories(folder);
+        const fs::path file = Install("decoder", "ID_Case.apl", folder);
+        ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        if ((c.folderOwner && ::chown(folder.c_str(), c.folderOwner, c.folderOwner) != 0) ||
+            (c.fileOwner && ::chown(file.c_str(), c.fileOwner, c.fileOwner) != 0)) {
+            std::printf("[ SKIPPED  ] %s: giving files to another user needs root\n", c.what);
+            continue;
+        }
+        TraceLines().clear();
+        manager_.reset();
+        EXPECT_EQ(Manager().AddPlugInFolder(W(folder).c_str()), c.folderTaken ? 1 : 0);
+        Manager().LoadPlugIns(PI_KIND_DECODER);
+        const bool loaded = Manager().GetDecoderCount() == 1 && Manager().GetDecoder(0)->IsLoaded();
+        EXPECT_EQ(loaded, c.fileTaken);
+        EXPECT_EQ(Manager().GetDecoderCount(), c.fileTaken ? 1 : 0) << "a refused file is not even listed";
+        EXPECT_EQ(RefusalsOf(c.folderTaken ? file : folder), c.fileTaken ? 0u : 1u);
+    }
+
+    // Sound at the scan, group-writable when it would be loaded.
+    const fs::path later = Install("decoder", "ID_Later.apl");
+    TraceLines().clear();
+    manager_.reset();
+    ASSERT_EQ(Manager().ScanFolders(PI_KIND_DECODER), 1);
+    ASSERT_EQ(::chmod(later.c_str(), 0775), 0);
+    EXPECT_NE(Manager().GetDecoder(0)->EnsureLoaded(), 0);
+    EXPECT_FALSE(Manager().GetDecoder(0)->IsLoaded());
+    EXPECT_EQ(RefusalsOf(later), 1u);
+    // Named by its path in a folder others may write, outside every scanned folder.
+    const fs::path open = dir_ / "open";
+    fs::create_directories(open);
+    ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+    const fs::path named = Install("decoder", "ID_Named.apl", open);
+    TraceLines().clear();
+    EXPECT_EQ(Manager().LoadPlugInFile(PI_KIND_DECODER, W(named).c_str()), 0);
+    EXPECT_EQ(RefusalsOf(named), 1u);
+    SetTraceHook(previous);
 }
 
 TEST(ElfExports, RefusesWhatIsNotALibraryOfThisMachine) {

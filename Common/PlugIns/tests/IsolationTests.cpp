@@ -399,6 +399,10 @@ TEST_F(IsolationTest, AWorkerThatLiesIsKilledBeforeItsAnswerIsUsed) {
         {"a negative palette count", StepStart, "start:lie",
          LieTail(Ok().Bytes(&negativePalette, sizeof negativePalette))},
         {"a strip outside the picture", Step, "step:lie", LieTail(StripAnswer(1, 5, 6, 0, 12, 64), Dib(2))},
+        // The picture is two rows tall: rows 0 and 1, bottom bound 2.
+        {"a strip one row below the picture", Step, "step:lie", LieTail(StripAnswer(1, 2, 3, 0, 12, 64), Dib(2))},
+        {"a strip reaching one row past the picture", Step, "step:lie",
+         LieTail(StripAnswer(1, 1, 3, 0, 24, 64), Dib(2))},
         {"a strip shorter than its rows", Step, "step:lie", LieTail(StripAnswer(1, 0, 1, 0, 4, 64), Dib(2))},
         {"a strip past its segment", Step, "step:lie", LieTail(StripAnswer(1, 0, 1, 60, 12, 64), Dib(2))},
         {"a negative count of strips", Step, "step:lie", LieTail(StripAnswer(0xFFFFFFFF, 0, 1, 0, 12, 64), Dib(2))},
@@ -414,6 +418,9 @@ TEST_F(IsolationTest, AWorkerThatLiesIsKilledBeforeItsAnswerIsUsed) {
         {"a negative count of members", ArchiveInfo, "info:lie", LieTail(Ok().U32(0).U32(0xFFFFFFFF), twoMembers)},
         {"a member decode done past its target", MemberStep, "member:lie", LieTail(Ok().U32(1u << 20).U32(1u << 20))},
         {"a member decode done past its total", MemberStep, "member:lie", LieTail(Ok().U32(2).U32(3))},
+        // The member and the caller's target are 4 bytes: a total and done of 5 agree with each other
+        // but pass the target by one byte.
+        {"a member decode done one byte past its target", MemberStep, "member:lie", LieTail(Ok().U32(5).U32(5))},
         {"a negative count of added members", ArchiveAdd, "add:lie", LieTail(Ok().I32(-1))},
     };
     for (const Row& row : rows) {

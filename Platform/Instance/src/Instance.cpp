@@ -17,25 +17,10 @@
 #include <thread>
 
 #include "Win/ByteCursor.h"
+#include "Win/TempFolder.h"
 
 namespace instance {
 namespace {
-
-// A folder of ours, closed to others: made with 0700 when missing, refused otherwise.
-bool EnsurePrivateFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    return st.st_uid == ::getuid() && (st.st_mode & 0077) == 0;
-}
-
-bool EnsureParents(const std::string& path) {
-    for (size_t pos = 1; (pos = path.find('/', pos)) != std::string::npos; ++pos) {
-        const std::string part = path.substr(0, pos);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    return true;
-}
 
 std::string PathOf(const std::string& name, const char* suffix) {
     const std::string folder = RuntimeFolder();
@@ -108,23 +93,7 @@ constexpr auto kPeerTimeout = std::chrono::seconds(2);
 
 }  // namespace
 
-std::string RuntimeFolder() {
-    std::string base;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
-        const std::string folder = std::string(runtime) + "/lumvue";
-        if (EnsurePrivateFolder(folder)) return folder;
-    }
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/') {
-        base = std::string(cache) + "/lumvue";
-    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
-        base = std::string(home) + "/.cache/lumvue";
-    } else {
-        return {};
-    }
-    const std::string folder = base + "/run";
-    if (!EnsureParents(folder + "/") || !EnsurePrivateFolder(folder)) return {};
-    return folder;
-}
+std::string RuntimeFolder() { return win::PrivateUserFolder("lumvue", "lumvue/run").string(); }
 
 InstanceLock::InstanceLock(const std::string& name) : path_(PathOf(name, ".lock")) { TryAcquire(); }
 

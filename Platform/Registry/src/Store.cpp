@@ -1,7 +1,6 @@
 // Where the hives live, which are open, and the store's settings.
 #include "Store.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
@@ -11,9 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 
 #include "Registry/RegistryStore.h"
+#include "Win/BaseFolders.h"
 
 namespace registry {
 namespace {
@@ -53,13 +54,18 @@ bool LeftInherited(std::shared_ptr<Hive>& slot) {
 
 std::string HiveDirectory() {
     if (const char* dir = std::getenv("LUMVUE_REGISTRY_DIR"); dir && *dir) return dir;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + "/lumvue";
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-        const passwd* pw = getpwuid(getuid());
-        home = pw ? pw->pw_dir : "/tmp";
-    }
-    return std::string(home) + "/.config/lumvue";
+    std::error_code error;
+    const std::filesystem::path config = win::BaseFolderPath(win::BaseFolder::Config, error);
+    return config.empty() ? std::string() : (config / "lumvue").string();
+}
+
+bool CanStartStore(std::string& message) {
+    message.clear();
+    if (!HiveDirectory().empty()) return true;
+    message = "The settings cannot be kept: there is no folder for them. Neither HOME nor XDG_CONFIG_HOME is "
+              "set to an absolute path, and the password database names no home folder for user " +
+              std::to_string(::getuid()) + ".";
+    return false;
 }
 
 void SetMachineHiveWritable(bool writable) { MachineWritableFlag() = writable; }
@@ -105,8 +111,9 @@ bool HiveFileMissing(HiveKind kind) {
     Hives& s = State();
     std::lock_guard lock(s.mutex);
     if (s.open[int(kind)]) return false;
+    const std::string directory = HiveDirectory();
     struct stat st {};
-    return ::stat((HiveDirectory() + "/" + FileNameOf(kind)).c_str(), &st) != 0 && errno == ENOENT;
+    return !directory.empty() && ::stat((directory + "/" + FileNameOf(kind)).c_str(), &st) != 0 && errno == ENOENT;
 }
 
 DWORD GetHive(HiveKind kind, std::shared_ptr<Hive>& out) {
@@ -115,7 +122,18 @@ DWORD GetHive(HiveKind kind, std::shared_ptr<Hive>& out) {
     auto& slot = s.open[int(kind)];
     LeftInherited(slot);
     if (!slot) {
-        if (DWORD err = Hive::Open(kind, HiveDirectory(), slot); err != ERROR_SUCCESS) return err;
+        // No folder of the user's own: a shared one (such as /tmp) would let anyone plant the hive.
+        const std::string directory = HiveDirectory();
+        if (directory.empty()) {
+            static std::once_flag told;
+            std::call_once(told, [] {
+                std::string message;
+                CanStartStore(message);
+                Log(message);
+            });
+            return ERROR_PATH_NOT_FOUND;
+        }
+        if (DWORD err = Hive::Open(kind, directory, slot); err != ERROR_SUCCESS) return err;
     }
     out = slot;
     return ERROR_SUCCESS;

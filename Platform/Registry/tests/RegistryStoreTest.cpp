@@ -3,12 +3,14 @@
 #include <pwd.h>
 #include <sys/eventfd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <thread>
 
 #include "RegistryFixture.h"
+#include "WinTesting/NoHome.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -422,4 +424,60 @@ TEST_F(RegistryTest, WriteAheadLogStaysSmallOverManyStarts) {
     text.resize(size);
     EXPECT_EQ(type, DWORD(REG_SZ));
     EXPECT_EQ(std::vector<BYTE>(expected.begin(), expected.end()), text);
+}
+
+// Without a home folder (HOME unset and no password entry) and without $XDG_CONFIG_HOME the store
+// refuses to start and says why. It never falls back into a shared folder, where anyone could plant
+// the hives first: a hive left in /tmp/.config/lumvue once decided which plug-in folders load.
+TEST_F(RegistryTest, WithoutAHomeFolderTheStoreRefusesAndAPlantedHiveIsNeverRead) {
+    const fs::path shared = "/tmp/.config";
+    std::error_code ec;
+    if (fs::exists(shared, ec)) GTEST_SKIP() << shared << " is there already and not the test's to change";
+    // The planted hive, open to everyone as its planter leaves it.
+    const fs::path planted = shared / "lumvue";
+    setenv("LUMVUE_REGISTRY_DIR", planted.c_str(), 1);
+    registry::CloseHives();
+    HKEY key = Create(HKEY_CURRENT_USER, L"Software\\Planted");
+    ASSERT_EQ(SetDword(key, L"PlugInFolders", 7), ERROR_SUCCESS);
+    RegCloseKey(key);
+    open_.clear();
+    registry::CloseHives();
+    setenv("LUMVUE_REGISTRY_DIR", dir_.c_str(), 1);
+    fs::permissions(shared, fs::perms::all);
+    fs::permissions(planted, fs::perms::all);
+    std::vector<std::string> before;
+    for (const auto& entry : fs::directory_iterator(planted)) {
+        fs::permissions(entry.path(), fs::perms(0666));
+        before.push_back(entry.path().filename().string());
+    }
+
+    bool unknownUser = false;
+    const int answer = wintest::RunWithoutHome(
+        [] {
+            unsetenv("LUMVUE_REGISTRY_DIR");
+            std::vector<std::string> log;
+            registry::SetLogSink([&](const std::string& line) { log.push_back(line); });
+            std::string message;
+            if (registry::CanStartStore(message)) return 1;
+            if (message.find("settings cannot be kept") == std::string::npos) return 2;
+            if (!registry::HiveDirectory().empty()) return 3;
+            HKEY k = nullptr;
+            if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Planted", 0, KEY_READ, &k) != ERROR_PATH_NOT_FOUND) return 4;
+            if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                                nullptr) != ERROR_PATH_NOT_FOUND)
+                return 5;
+            if (GetDword(HKEY_CURRENT_USER, L"PlugInFolders", 0) != 0) return 6;
+            // The message is logged once, at the first call that needed a hive.
+            if (log != std::vector<std::string>{message}) return 7;
+            return 0;
+        },
+        unknownUser);
+    std::vector<std::string> after;
+    for (const auto& entry : fs::directory_iterator(planted)) after.push_back(entry.path().filename().string());
+    fs::remove_all(shared);
+    if (!unknownUser) GTEST_SKIP() << "a user without a password entry needs root";
+    EXPECT_EQ(answer, 0);
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before) << "the planted folder was touched";
 }

@@ -328,6 +328,10 @@ TEST_F(EngineTest, TemporaryTablesIgnoreNamesPlantedInTheSharedFolder) {
     const fs::path shared = dir.path() / "tmp";
     fs::create_directories(shared);
     ::setenv("TMPDIR", shared.c_str(), 1);
+    const fs::path runtime = dir.path() / "run";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     code4createTemp(c, 1);
     const std::string stem = "xb" + std::to_string(::getpid()) + "_" + std::to_string(reinterpret_cast<uintptr_t>(c) % 100000) + "_";
     fs::create_symlink(dir.path() / "victim.dbf", shared / (stem + "1.dbf"));
@@ -355,15 +359,23 @@ TEST_F(EngineTest, TemporaryTablesIgnoreNamesPlantedInTheSharedFolder) {
     std::ifstream planted(shared / (stem + "2.dbf"));
     std::string text((std::istreambuf_iterator<char>(planted)), {});
     EXPECT_EQ(text, "planted");
-    const fs::path ours = shared / ("lumvue-" + std::to_string(::getuid()));
+    const fs::path ours = runtime / "lumvue/tmp";
     struct stat st {};
     ASSERT_EQ(::lstat(ours.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_TRUE(fs::is_empty(ours));
-    // A folder of our name that others can enter is not used: the creation is refused.
+    // Without a private folder to be had (ours open to others, the cache folder a file, no shared
+    // folder for one of the process) the creation is refused.
     fs::permissions(ours, fs::perms::all);
+    std::ofstream(dir.path() / "cache") << "a file";
+    const char* savedCache = std::getenv("XDG_CACHE_HOME");
+    const std::string cache = savedCache ? savedCache : "";
+    ::setenv("XDG_CACHE_HOME", (dir.path() / "cache").c_str(), 1);
+    ::setenv("TMPDIR", (dir.path() / "missing").c_str(), 1);
     EXPECT_EQ(d4create(c, nullptr, f, t), nullptr);
     EXPECT_LT(error4code(c), 0);
+    if (savedCache) ::setenv("XDG_CACHE_HOME", cache.c_str(), 1); else ::unsetenv("XDG_CACHE_HOME");
+    ::unsetenv("XDG_RUNTIME_DIR");
     if (saved) ::setenv("TMPDIR", savedTmp.c_str(), 1); else ::unsetenv("TMPDIR");
 }
 

@@ -334,3 +334,10 @@ bool ReadPlugInExports(const std::string& path, uint32_t& kinds);
 // True when the file is such a library and every loadable segment lies inside it: loading a cut
 // file would fault in the loader.
 bool IsLoadablePlugInFile(const std::string& path);
+// Why a plug-in folder or file may not be used, empty when it may: it must belong to root or to
+// this user and be writable neither by its group nor by others (a link is judged by what it
+// names). A plug-in runs with all the user's rights; code another user could have put there or
+// changed is never loaded.
+std::string PlugInPathRefusal(const std::string& path);
+// The same for a plug-in file and the folder that holds it, as checked right before loading.
+std::string PlugInFileRefusal(const std::string& path);

@@ -1,8 +1,9 @@
 // Where the hives live and how the store behaves, beside the registry calls.
 //
 // Hive files: classes.db (HKEY_CLASSES_ROOT), user.db (HKEY_CURRENT_USER) and
-// machine.db (HKEY_LOCAL_MACHINE) in $LUMVUE_REGISTRY_DIR when set, else in
-// $XDG_CONFIG_HOME/lumvue (default ~/.config/lumvue).
+// machine.db (HKEY_LOCAL_MACHINE) in $LUMVUE_REGISTRY_DIR when set, else in lumvue of the
+// user's configuration folder ($XDG_CONFIG_HOME, else ~/.config; win::BaseFolderPath). There is
+// no fall-back into a shared folder such as /tmp: anyone could plant the hives there first.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +15,14 @@
 
 namespace registry {
 
-// The folder of the hive files, as the next opening of a hive will use it.
+// The folder of the hive files, as the next opening of a hive will use it; empty when the user
+// has none (no home folder and no $XDG_CONFIG_HOME).
 std::string HiveDirectory();
+
+// Whether the store can start. Without a folder for the hives it refuses: `message` says why, for
+// the user, every hive call answers ERROR_PATH_NOT_FOUND and the first one logs the message. The
+// programs ask before anything else reads a setting, and end when it refuses.
+bool CanStartStore(std::string& message);
 
 // The machine hive refuses writes (ERROR_ACCESS_DENIED) unless made writable here
 // or by LUMVUE_REGISTRY_MACHINE_WRITABLE=1 in the environment. A hive file the

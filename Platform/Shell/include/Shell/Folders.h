@@ -7,21 +7,16 @@
 #include <string>
 #include <system_error>
 
+#include "Win/BaseFolders.h"
+
 namespace shell {
 
-// The user's own folders, from the environment as it is at the call: the home folder is $HOME
-// when it is an absolute path, else the one the password database gives the user (getpwuid_r);
-// a base folder is $XDG_<name>_HOME when that is an absolute path, else its default below the
-// home folder. There is no fall-back into a shared folder such as /tmp (which anyone may fill
-// first): without a home folder the answer is empty and `error` is ENOENT.
-enum class BaseFolder {
-    Data,    // ~/.local/share
-    State,   // ~/.local/state
-    Config,  // ~/.config
-    Cache,   // ~/.cache
-};
-std::filesystem::path UserHomePath(std::error_code& error);
-std::filesystem::path BaseFolderPath(BaseFolder folder, std::error_code& error);
+// The user's home and XDG base folders (Win/BaseFolders.h, where the libraries below the shell
+// find them too): no fall-back into a shared folder such as /tmp; empty, with ENOENT, without a
+// home folder.
+using win::BaseFolder;
+using win::BaseFolderPath;
+using win::UserHomePath;
 
 // The same as text; empty without a home folder.
 std::wstring HomeFolder();

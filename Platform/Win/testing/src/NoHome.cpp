@@ -1,7 +1,10 @@
 #include "WinTesting/NoHome.h"
 
-#include <cstdlib>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +27,22 @@ int RunWithoutHome(const std::function<int()>& work, bool& unknownUser) {
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+int RunProgramWithoutHome(const std::string& program, const std::string& log, bool& unknownUser) {
+    const int made = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (made < 0 || ::fchmod(made, 0666) != 0) return -1;
+    ::close(made);
+    return RunWithoutHome(
+        [&] {
+            ::unsetenv("LUMVUE_REGISTRY_DIR");
+            const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND);
+            if (fd < 0 || ::dup2(fd, 2) != 2) return 126;
+            char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+            ::execv(program.c_str(), argv);
+            return 127;
+        },
+        unknownUser);
 }
 
 }  // namespace wintest

@@ -28,16 +28,31 @@ bool RaiseDescriptorLimit() {
     return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 
+namespace {
+
+std::string ModeText(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", unsigned(mode & 07777));
+    return text;
+}
+
+}  // namespace
+
 bool MakeCatalogFolder(const std::wstring& path) {
     // Only an absolute path below the root: the catalog never takes over "/" or the current folder.
     const fs::path normal = win::PathOfWide(path).lexically_normal();
     if (!normal.is_absolute() || normal == normal.root_path()) return false;
-    CreateDirectoryChain(path.c_str(), 0700);
+    const bool made = CreateDirectoryChain(path.c_str(), 0700);
     const std::string folder = win::WideToUtf8(path);
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    // A folder made before (or under a wider umask) is closed to others as well.
-    return st.st_uid != ::getuid() || (st.st_mode & 0777) == 0700 || ::chmod(folder.c_str(), 0700) == 0;
+    // Only a folder made here is closed to others (0700 whatever the umask left): an existing one
+    // was chosen as it is, perhaps shared with a group on purpose, and keeps its mode.
+    if (made) return (st.st_mode & 0777) == 0700 || ::chmod(folder.c_str(), 0700) == 0;
+    if (st.st_mode & (S_IRGRP | S_IROTH))
+        LogLine(L"the catalog folder " + path + L" can be read by other users (mode " +
+                win::Utf8ToWide(ModeText(st.st_mode)) + L")");
+    return true;
 }
 
 fs::path UserTempFolder() { return win::UserTempFolder(); }

@@ -2,8 +2,10 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -26,10 +28,17 @@ TEST(StartupSteps, UncleanRunEmptiesOnlyOurTemporaryFolder) {
     fs::create_directories(root / "tmp");
     fs::create_directories(root / "catalog");
     fs::create_directories(root / "run");
+    fs::create_directories(root / "xdg");
+    fs::permissions(root / "xdg", fs::perms::owner_all);
     ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (root / "xdg").c_str(), 1);
+    // A folder of the test's own is what the cache would give in the end.
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", (root / "home").c_str(), 1);
+    ::unsetenv("XDG_CACHE_HOME");
 
     const fs::path ours = startup::UserTempFolder();
-    ASSERT_EQ(ours, root / "tmp" / ("lumvue-" + std::to_string(::getuid())));
+    ASSERT_EQ(ours, root / "xdg/lumvue/tmp");
     std::ofstream(ours / "stale.tmp") << "x";
     fs::create_directories(ours / "sub");
     std::ofstream(ours / "sub" / "x.dbf") << "x";
@@ -46,34 +55,49 @@ TEST(StartupSteps, UncleanRunEmptiesOnlyOurTemporaryFolder) {
     startup::EndRun(root / "run");
     EXPECT_FALSE(startup::BeginRun(root / "run")) << "a clean exit removed the marker";
 
-    // A folder of our name open to others is not ours to empty.
+    // A folder of our name open to others is not ours to empty: another one is used.
+    std::ofstream(ours / "kept.tmp") << "x";
     fs::permissions(ours, fs::perms::all);
-    EXPECT_TRUE(startup::UserTempFolder().empty());
+    EXPECT_EQ(startup::UserTempFolder(), root / "home/.cache/lumvue/tmp");
+    startup::EmptyUserTempFolder();
+    EXPECT_TRUE(fs::exists(ours / "kept.tmp"));
     ::unsetenv("TMPDIR");
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("HOME", home.c_str(), 1);
     fs::remove_all(root);
 }
 
-// The catalog's folder is made with its parents and closed to others; a path that names a file is
-// refused and the file stays as it was.
+// The catalog's folder is made with its parents and closed to others; a folder that was there
+// before (a group's shared one) keeps its mode, with a line in the log when others can read it. A
+// path that names a file is refused and the file stays as it was.
 TEST(StartupSteps, CatalogFolder) {
     const fs::path root = fs::temp_directory_path() / ("catalog-folder-test-" + std::to_string(::getpid()));
     fs::remove_all(root);
-    fs::create_directories(root / "open");
-    fs::permissions(root / "open", fs::perms::all);
+    for (const auto& [name, mode] : {std::pair{"shared", 02775}, {"closed", 0700}, {"listed", 0711}}) {
+        fs::create_directories(root / name);
+        ASSERT_EQ(::chmod((root / name).c_str(), mode_t(mode)), 0);
+    }
     std::ofstream(root / "file") << "x";
     const struct {
         fs::path path;
         bool made;
+        fs::perms mode;
+        bool warned;
     } cases[] = {
-        {root / "a/b/Default", true},  // parents too
-        {root / "open", true},         // an existing folder is closed to others
-        {root / "file", false},
-        {root / "file/below", false},
+        {root / "a/b/Default", true, fs::perms::owner_all, false},  // parents too
+        {root / "shared", true, fs::perms(02775), true},              // chosen as it is
+        {root / "closed", true, fs::perms::owner_all, false},
+        {root / "listed", true, fs::perms(0711), false},  // others may pass, not read
+        {root / "file", false, {}, false},
+        {root / "file/below", false, {}, false},
     };
     for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
         EXPECT_EQ(startup::MakeCatalogFolder(c.path.wstring()), c.made) << c.path;
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log.find("can be read by other users") != std::string::npos, c.warned) << c.path << ": " << log;
         if (c.made) {
-            EXPECT_EQ(fs::status(c.path).permissions() & fs::perms::all, fs::perms::owner_all) << c.path;
+            EXPECT_EQ(fs::status(c.path).permissions() & fs::perms::mask, c.mode) << c.path;
         }
     }
     for (const wchar_t* refused : {L"", L"/", L"//", L"/tmp/..", L"relative/Default"})

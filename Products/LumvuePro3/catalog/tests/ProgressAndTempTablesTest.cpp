@@ -66,9 +66,11 @@ class TempTableTest : public CatalogTest {
 protected:
     void SetUp() override {
         CatalogTest::SetUp();
-        tmp = root / "tmp";
+        // The runtime folder holds the private temporary folder.
+        tmp = root / "run";
         fs::create_directories(tmp);
-        ::setenv("TMPDIR", tmp.c_str(), 1);
+        fs::permissions(tmp, fs::perms::owner_all);
+        ::setenv("XDG_RUNTIME_DIR", tmp.c_str(), 1);
         Connect();
         master = std::make_unique<CTestTable>(core.get(), "Master");
         ASSERT_EQ(master->Create(), CDBS_SUCCESS);
@@ -77,7 +79,7 @@ protected:
     }
     void TearDown() override {
         master.reset();
-        ::unsetenv("TMPDIR");
+        ::unsetenv("XDG_RUNTIME_DIR");
         CatalogTest::TearDown();
     }
     // The master ids that a relation through the id table visits.

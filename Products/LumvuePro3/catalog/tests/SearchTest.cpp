@@ -3,7 +3,12 @@
 // through a result queue, the full-text search and the query interface's look-ups.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -893,6 +898,47 @@ TEST_F(SearchTest, AssetIDsAndBrowseRows) {
     ASSERT_EQ(reader.Connect(wide.c_str(), CDBConnectionCore::kReadOnly), CDBS_SUCCESS) << Log();
     CollectionClass<CDBAssetBasicRec> none;
     EXPECT_EQ(reader.GetCore().GetQueryInterface()->GetBrowseInfo(entries, 1, nullptr, 0, 0, none), CDBS_READ_ONLY);
+}
+
+// Lookups and categories are searched through temporary tables in the private temporary folder.
+// Every place of that folder that another user made first (in the runtime folder, in the cache
+// folder, and the fixed name in the shared folder that every temporary table once needed) is
+// passed over, and the searches answer as usual instead of 1015.
+TEST_F(SearchTest, SearchesOutliveTemporaryFoldersAnotherUserMadeFirst) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving folders to another user needs root";
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME", "TMPDIR"}) {
+        const char* value = std::getenv(name);
+        saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    for (const char* sub : {"run", "home", "tmp"}) fs::create_directories(root / sub);
+    fs::permissions(root / "run", fs::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+    ::setenv("HOME", (root / "home").c_str(), 1);
+    ::unsetenv("XDG_CACHE_HOME");
+    ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
+    const fs::path squatted[] = {root / "run/lumvue/tmp", root / "home/.cache/lumvue/tmp",
+                                 root / "tmp" / ("lumvue-" + std::to_string(::getuid()))};
+    for (const fs::path& folder : squatted) {
+        fs::create_directories(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(folder.c_str(), 4242, 4242), 0);
+    }
+
+    const std::wstring sep(1, kQueryValueSeparator);
+    Request lookup;
+    lookup.phrases.push_back(Phrase(std::to_string(keywords), 8, std::to_wstring(sun) + sep + std::to_wstring(sunset)));
+    EXPECT_EQ(Find(lookup), (IDs{a1, a2, a3}));
+    Request categories;
+    categories.categories = {europe, people};
+    categories.options = CDBSearch::kAllCategories | CDBSearch::kCategorySubtrees;
+    EXPECT_EQ(Find(categories), (IDs{a1}));
+    for (const fs::path& folder : squatted) {
+        EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+        EXPECT_TRUE(fs::is_empty(folder)) << folder;
+    }
+
+    for (const auto& [name, value] : saved) value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
 }
 
 }  // namespace

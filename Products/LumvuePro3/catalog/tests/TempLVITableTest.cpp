@@ -13,13 +13,15 @@ class TempLVITableTest : public SmallTablesTest {
 protected:
     void SetUp() override {
         SmallTablesTest::SetUp();
-        tmp = root / "tmp";
+        // The runtime folder holds the private temporary folder.
+        tmp = root / "run";
         fs::create_directories(tmp);
-        ::setenv("TMPDIR", tmp.c_str(), 1);
+        fs::permissions(tmp, fs::perms::owner_all);
+        ::setenv("XDG_RUNTIME_DIR", tmp.c_str(), 1);
     }
     void TearDown() override {
         map.RemoveAll();
-        ::unsetenv("TMPDIR");
+        ::unsetenv("XDG_RUNTIME_DIR");
         SmallTablesTest::TearDown();
     }
     CDBTempLVITable* Criteria(int32_t mode, std::vector<int64_t> items) {
@@ -88,8 +90,8 @@ TEST_F(TempLVITableTest, PairsStayUniqueAndModesDecide) {
     map.RemoveAll();
     // The temporary tables lived in our own folder below it, and left it empty.
     const fs::path ours = win::UserTempFolder();
-    EXPECT_EQ(ours.parent_path(), tmp);
-    for (const auto& entry : fs::directory_iterator(tmp)) EXPECT_EQ(entry.path(), ours);
+    EXPECT_EQ(ours, tmp / "lumvue/tmp");
+    for (const auto& entry : fs::recursive_directory_iterator(tmp)) EXPECT_TRUE(entry.is_directory()) << entry.path();
     EXPECT_TRUE(fs::is_empty(ours));
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace wintest {
 
@@ -12,5 +13,9 @@ namespace wintest {
 // `unknownUser` is false when the tests do not run as root: the user then keeps a home folder in
 // the password database.
 int RunWithoutHome(const std::function<int()>& work, bool& unknownUser);
+
+// Starts `program` (no arguments) as such a user, without $LUMVUE_REGISTRY_DIR either, its standard
+// error appended to `log` (made writable for that user): the program's exit code, or -1.
+int RunProgramWithoutHome(const std::string& program, const std::string& log, bool& unknownUser);
 
 }  // namespace wintest

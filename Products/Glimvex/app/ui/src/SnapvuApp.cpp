@@ -167,6 +167,12 @@ CMainFrameWnd* GetSnapvuFrame() {
 }
 
 int RunGlimvex(const std::vector<std::wstring>& arguments, const std::filesystem::path& program, int argc, char** argv) {
+    // The start already reads settings (whether the viewer is on); without a folder for them it ends.
+    if (std::string why; !registry::CanStartStore(why)) {
+        Log(win::Utf8ToWide(why));
+        wxSafeShowMessage("Glimvex", wxString::FromUTF8(why));
+        return 1;
+    }
     const bool mainRunning = !glimvex::MainProgramLink().IsMainProgramAbsent();
     if (glimvex::DecideStart(arguments, glimvex::IsSnapvuEnabled(), mainRunning) == glimvex::StartRoute::MainProgram)
         return glimvex::HandOverToMainProgram(arguments);

@@ -526,6 +526,13 @@ TEST_F(GlimvexProgram, LanguageAndPlugInFailures) {
     EXPECT_NE(ReadFile(root_ / "second.log").find("1033/Glimvex/strings.txt"), std::string::npos);
 }
 
+// Without a folder for the settings (no home folder, no $XDG_CONFIG_HOME) the start says so and
+// ends with 1 before it reads a setting, shows a window or hands anything over.
+TEST_F(GlimvexProgram, NoFolderForTheSettings) {
+    if (!ExpectNoStartWithoutASettingsFolder()) GTEST_SKIP() << "a user without a password entry needs root";
+    EXPECT_FALSE(FakeRun(100ms)) << "the start went on to the main program";
+}
+
 // The bundle beside the built program: its texts, the artwork as ImageMagick reads it (the frame
 // icon in three sizes, the tool-bar strips of 24 by 24 images on magenta) and both menus.
 TEST(GlimvexBundle, BesideTheProgram) {

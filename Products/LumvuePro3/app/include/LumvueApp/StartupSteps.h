@@ -13,8 +13,8 @@ inline constexpr const char* kInstanceName = instance::kMainProgramInstance;
 // Step 1: the soft limit of open descriptors up to the hard one. False when it could not be raised.
 bool RaiseDescriptorLimit();
 
-// Our own per-user temporary folder, $TMPDIR/lumvue-<uid> (0700, ours); empty path when it is
-// missing and cannot be made, or belongs to someone else.
+// Our own per-user temporary folder (win::UserTempFolder: 0700 and ours, in the runtime or cache
+// folder, else made for this process in $TMPDIR); empty path when none can be had.
 std::filesystem::path UserTempFolder();
 
 // The unclean-run marker: BeginRun tells whether the last run left it, and leaves it for this
@@ -26,7 +26,8 @@ void EndRun(const std::filesystem::path& folder);
 // Returns the entries removed.
 size_t EmptyUserTempFolder();
 
-// Step 11: the catalog's folder with its parents, for its owner only (0700). False when the path
+// Step 11: the catalog's folder with its parents. A folder made here is for its owner only (0700);
+// an existing one keeps its mode (a line is logged when others can read it). False when the path
 // is not absolute, is the root folder, names something else than a folder, or cannot be made.
 bool MakeCatalogFolder(const std::wstring& path);
 

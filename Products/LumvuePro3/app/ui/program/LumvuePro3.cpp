@@ -64,6 +64,14 @@ int main(int argc, char** argv) {
     start.started = started;
     start.args = AbsoluteArguments(raw, folder);
 
+    // Every later step reads or writes settings, from the bundle's language on; without a folder
+    // of the user's own for them the program does not start (it never keeps them in a shared one).
+    if (std::string why; !registry::CanStartStore(why)) {
+        startup::LogLine(win::Utf8ToWide(why));
+        wxSafeShowMessage("Lumvue Pro", wxString::FromUTF8(why));
+        return 1;
+    }
+
     // Step 3: the language bundle beside the program.
     const fs::path program = ProgramPath(argv[0]);
     std::wstring error;

@@ -562,6 +562,12 @@ TEST_F(ProgramTest, NoDisplayAndNoTexts) {
     ::setenv("DISPLAY", display.c_str(), 1);
 }
 
+// Without a folder for the settings (no home folder, no $XDG_CONFIG_HOME) the start says so and
+// ends with 1 before it reads a setting; it never keeps them in a shared folder instead.
+TEST_F(ProgramTest, NoFolderForTheSettings) {
+    if (!ExpectNoStartWithoutASettingsFolder()) GTEST_SKIP() << "a user without a password entry needs root";
+}
+
 // The picture-type question (Glimvex is built beside the program) belongs to no frame: a frame
 // that closes while it is open leaves it standing, and answering it afterwards ends the program
 // cleanly (it lives on the asking call's stack; a frame that owned it deleted it).

@@ -33,6 +33,7 @@
 #include <wx/image.h>
 
 #include "Registry/RegistryStore.h"
+#include "WinTesting/NoHome.h"
 
 extern char** environ;
 
@@ -269,6 +270,19 @@ protected:
     }
     int Run(std::vector<std::string> args, const fs::path& folder = {}, const std::string& program = {}) {
         return Wait(Start(std::move(args), root_ / "second.log", folder, program));
+    }
+    // Starts `program` (the harness's own when empty) as a user without a home folder, a password
+    // entry or $XDG_CONFIG_HOME, and expects it to say that the settings have no folder and to end
+    // with 1. False, with nothing run, where no such user can be made (the tests do not run as root).
+    bool ExpectNoStartWithoutASettingsFolder(const std::string& program = {}) {
+        if (::geteuid() != 0) return false;
+        const fs::path log = root_ / "no-home.log";
+        bool unknownUser = false;
+        EXPECT_EQ(wintest::RunProgramWithoutHome(program.empty() ? program_ : program, log.string(), unknownUser), 1)
+            << ReadFile(log);
+        EXPECT_TRUE(unknownUser);
+        EXPECT_NE(ReadFile(log).find("The settings cannot be kept"), std::string::npos) << ReadFile(log);
+        return true;
     }
     // A visible window of `pid` whose title matches `title` (a regular expression), found as a
     // person would find it; empty after 10 s without one.
