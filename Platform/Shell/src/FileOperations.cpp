@@ -29,7 +29,13 @@ using win::FileFault;
 
 constexpr size_t kChunk = size_t(64) << 20;  // bytes per copy step between progress reports
 
-DWORD Code(int err) { return win::ErrorFromErrno(err ? err : EIO); }
+// What a copy answers for a pipe, socket or device node, which it cannot reproduce (no errno).
+constexpr int kSpecialFile = -1;
+
+DWORD Code(int err) {
+    if (err == kSpecialFile) return ERROR_SPECIAL_FILE;
+    return win::ErrorFromErrno(err ? err : EIO);
+}
 
 // Closes a descriptor when it goes out of scope.
 struct Fd {
@@ -143,12 +149,15 @@ int CopyContents(int in, int out, uint64_t total, const CopyProgress& progress) 
 }
 
 int CopyOne(const fs::path& from, const fs::path& to, const CopyOptions& options) {
-    if (FileFault(FileCall::Open)) return errno;
-    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.fd < 0) return errno;
+    // A pipe would block the open and a device may act on it: only a regular file is opened.
     struct stat st {};
+    if (::stat(from.c_str(), &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : kSpecialFile;
+    if (FileFault(FileCall::Open)) return errno;
+    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (in.fd < 0) return errno;
     if (::fstat(in.fd, &st) != 0) return errno;
-    if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : kSpecialFile;
     if (uint64_t(st.st_size) >= kChunk / 64) ::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);  // worth a call
     struct stat old {};
     const bool targetExists = ::lstat(to.c_str(), &old) == 0;
@@ -172,7 +181,9 @@ int CopyOne(const fs::path& from, const fs::path& to, const CopyOptions& options
     return 0;
 }
 
-int CopyTreeInto(const fs::path& from, const fs::path& to, const CopyOptions& options) {
+// `whole`: a pipe, socket or device node in the tree fails the copy (a move must not lose it);
+// otherwise it is left out.
+int CopyTreeInto(const fs::path& from, const fs::path& to, const CopyOptions& options, bool whole) {
     struct stat st {};
     if (::lstat(from.c_str(), &st) != 0) return errno;
     if (FileFault(FileCall::Open)) return errno;
@@ -190,7 +201,7 @@ int CopyTreeInto(const fs::path& from, const fs::path& to, const CopyOptions& op
             break;
         }
         if (S_ISDIR(child.st_mode)) {
-            failure = CopyTreeInto(source, target, options);
+            failure = CopyTreeInto(source, target, options, whole);
         } else if (S_ISLNK(child.st_mode)) {
             std::string link(size_t(child.st_size) + 1, '\0');
             const ssize_t n = ::readlink(source.c_str(), link.data(), link.size());
@@ -201,6 +212,8 @@ int CopyTreeInto(const fs::path& from, const fs::path& to, const CopyOptions& op
             CopyOptions one = options;
             one.replace = false;
             failure = CopyOne(source, target, one);
+        } else if (whole) {
+            failure = kSpecialFile;
         }
         if (failure) break;
     }
@@ -253,7 +266,7 @@ int MoveAcross(const fs::path& from, const fs::path& to, bool replace) {
         if (Exists(to)) return EEXIST;
         const fs::path building = FreeNameBeside(to, "new");
         if (building.empty()) return EEXIST;
-        int err = CopyTreeInto(from, building, options);
+        int err = CopyTreeInto(from, building, options, true);
         if (!err) err = RenameNoReplace(building, to);
         if (err) {
             DeleteTree(building);
@@ -304,7 +317,7 @@ DWORD CopyTree(const fs::path& from, const fs::path& to, const CopyOptions& opti
     if (Exists(to)) return ERROR_ALREADY_EXISTS;
     const fs::path building = FreeNameBeside(to, "new");
     if (building.empty()) return ERROR_ALREADY_EXISTS;
-    int err = CopyTreeInto(from, building, options);
+    int err = CopyTreeInto(from, building, options, false);
     if (!err) err = RenameNoReplace(building, to);
     if (err) DeleteTree(building);
     return err == EEXIST ? ERROR_ALREADY_EXISTS : err == ECANCELED ? ERROR_REQUEST_ABORTED : err ? Code(err) : 0;

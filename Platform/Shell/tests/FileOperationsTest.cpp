@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +18,7 @@
 
 #include "Shell/FileOperations.h"
 #include "Win/FileFaults.h"
+#include "Win/LastError.h"
 #include "Win/WinError.h"
 
 namespace fs = std::filesystem;
@@ -36,7 +42,8 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
         const auto rel = it->path().lexically_relative(root).string();
         if (it->is_symlink()) all[rel] = "-> " + fs::read_symlink(it->path()).string();
         else if (it->is_regular_file()) all[rel] = Read(it->path());
-        else all[rel] = "<dir>";
+        else if (it->is_directory()) all[rel] = "<dir>";
+        else all[rel] = "<special>";
     }
     return all;
 }
@@ -128,6 +135,60 @@ TEST_F(ShellFileOps, FolderMovedAcrossFileSystemsKeepsLinksAsLinks) {
     EXPECT_FALSE(fs::exists(here_ / "trip"));
     EXPECT_EQ(Read(here_ / "outside.jpg"), "outside");
     EXPECT_EQ(Snapshot(there_).size(), before.size() + 2);  // no half-built folder left
+}
+
+// A pipe, socket or device node cannot be copied: a move across file systems that meets one
+// (the item itself or an entry of a moved folder) fails and leaves the source whole; one rename on
+// the same file system keeps it; a copy of a folder leaves it out.
+TEST_F(ShellFileOps, SpecialFilesFailAMoveAcrossFileSystemsAndTheSourceStays) {
+    struct Kind {
+        const char* name;
+        std::function<bool(const fs::path&)> make;
+    };
+    const Kind kinds[] = {
+        {"fifo", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
+        {"socket",
+         [](const fs::path& p) {
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             if (p.string().size() >= sizeof address.sun_path) return false;
+             std::strcpy(address.sun_path, p.c_str());
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             const bool made = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+             if (fd >= 0) ::close(fd);
+             return made;
+         }},
+        // Needs the right to make device nodes (CI runs as root).
+        {"device", [](const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        fs::remove_all(here_ / "trip");
+        fs::create_directories(here_ / "trip" / "day1");
+        Write(here_ / "trip" / "a.jpg", "a");
+        Write(here_ / "trip" / "day1" / "z.jpg", "z");
+        if (!kind.make(here_ / "trip" / "day1" / "entry")) {
+            std::printf("no %s here: %s\n", kind.name, std::strerror(errno));
+            continue;
+        }
+        const auto before = Snapshot(here_ / "trip");
+        ASSERT_EQ(before.at("day1/entry"), "<special>");
+        for (const auto& move : {shell::MoveNoReplace, shell::MoveReplacing}) {
+            EXPECT_EQ(move(here_ / "trip" / "day1" / "entry", there_ / "entry"), ERROR_SPECIAL_FILE);
+            EXPECT_EQ(move(here_ / "trip", there_ / "trip"), ERROR_SPECIAL_FILE);
+            EXPECT_EQ(Snapshot(here_ / "trip"), before);
+            EXPECT_TRUE(Snapshot(there_).empty()) << "no half-built copy";
+        }
+        EXPECT_EQ(shell::CopyTree(here_ / "trip", there_ / "copy"), 0u);
+        auto copied = before;
+        copied.erase("day1/entry");
+        EXPECT_EQ(Snapshot(there_ / "copy"), copied);
+        fs::remove_all(there_ / "copy");
+        ASSERT_EQ(shell::MoveNoReplace(here_ / "trip", here_ / "renamed"), 0u);
+        EXPECT_EQ(Snapshot(here_ / "renamed"), before);
+        fs::remove_all(here_ / "renamed");
+    }
+    EXPECT_FALSE(win::ErrorText(ERROR_SPECIAL_FILE).empty());
 }
 
 TEST_F(ShellFileOps, DeleteNeverFollowsALink) {

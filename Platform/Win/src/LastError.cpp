@@ -122,6 +122,7 @@ std::wstring ErrorText(DWORD code) {
         case ERROR_NO_SYSTEM_RESOURCES: return L"Insufficient system resources exist to complete the requested service.";
         case ERROR_TIMEOUT: return L"This operation returned because the timeout period expired.";
         case ERROR_INTERNET_TIMEOUT: return L"The operation timed out";
+        case ERROR_SPECIAL_FILE: return L"A pipe, socket or device file cannot be copied, nor moved to another file system.";
         default: return L"Unknown error " + std::to_wstring(code) + L".";
     }
 }

@@ -64,3 +64,6 @@ inline constexpr DWORD ERROR_TIMEOUT = 1460;
 inline constexpr DWORD ERROR_FILE_CORRUPT = 1392;
 inline constexpr DWORD ERROR_NOT_FOUND = 1168;
 inline constexpr DWORD ERROR_INTERNET_TIMEOUT = 12002;
+// The suite's own codes carry the application bit (29), as Windows leaves it to programs.
+// A pipe, socket or device node: a copy cannot reproduce it, so neither can a move that copies.
+inline constexpr DWORD ERROR_SPECIAL_FILE = 0x20000001;

@@ -3,7 +3,12 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 
 #include <mutex>
 #include <string_view>
@@ -105,6 +110,7 @@ bool CDropData::ExtractFileList(bool writeVirtualFiles, bool acceptFilesToCatego
     m_rating = -1;
     m_customSortToken = 0;
     m_onlineDecoder.reset();
+    m_virtualError = VirtualFileError::kNone;
 
     const auto take = [this](std::optional<std::vector<std::wstring>> paths) {
         if (paths && !paths->empty()) m_files = std::move(*paths);
@@ -151,11 +157,14 @@ bool CDropData::ExtractFileList(bool writeVirtualFiles, bool acceptFilesToCatego
 }
 
 bool CDropData::ExtractVirtualFiles(bool write, const std::vector<std::string>& uris) {
+    m_virtualError = VirtualFileError::kNone;
     const fs::path root = m_temporaryRoot.empty() ? win::UserTempFolder() : m_temporaryRoot;
-    if (root.empty()) return false;
     // A fresh folder of our own in one step (no name made, deleted and made again, which races).
     std::string pattern = (root / (std::string(kVirtualFolderPrefix) + "XXXXXX")).string();
-    if (!::mkdtemp(pattern.data())) return false;
+    if (root.empty() || !::mkdtemp(pattern.data())) {
+        m_virtualError = VirtualFileError::kWriteFailed;
+        return false;
+    }
     m_virtualFolder = pattern;
     m_flags |= kDropVirtualFiles | kDropTemporaryFiles;
     const int folder = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
@@ -163,7 +172,16 @@ bool CDropData::ExtractVirtualFiles(bool write, const std::vector<std::string>& 
         DeleteTemporaryFiles();
         return false;
     }
+    // The most the drop may write: what the file system had free when it began.
+    struct statvfs space {};
+    uint64_t cap = m_spaceLimit;
+    if (write && ::fstatvfs(folder, &space) == 0) cap = std::min(cap, uint64_t(space.f_bavail) * space.f_frsize);
+    uint64_t written = 0;
     bool failed = false;
+    const auto fail = [&](VirtualFileError error) {
+        m_virtualError = error;
+        failed = true;
+    };
     std::vector<char> piece(kCopyPiece);
     for (const std::string& uri : uris) {
         // A name from another program: never anything but one component inside our folder.
@@ -178,26 +196,37 @@ bool CDropData::ExtractVirtualFiles(bool write, const std::vector<std::string>& 
         }
         const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
-            failed = true;
+            fail(VirtualFileError::kWriteFailed);
             break;
         }
-        m_files.push_back(path);  // listed at once, so that Clear removes a part-written file
+        m_files.push_back(path);  // listed at once, so that a failure removes a part-written file
         for (;;) {
             const long got = stream->Read(piece.data(), piece.size());
-            if (got <= 0) break;  // the end, or a failed read: what came so far stays
+            if (got == 0) break;
+            // A broken read would leave a cut file that looks whole; more than fits would fill the
+            // disk (an endless stream, or a size the other program never told).
+            if (got < 0 || uint64_t(got) > cap - written) {
+                fail(got < 0 ? VirtualFileError::kReadFailed : VirtualFileError::kNoSpace);
+                break;
+            }
             const char* at = piece.data();
             for (long left = got; left > 0;) {
                 const ssize_t put = ::write(fd, at, size_t(left));
                 if (put <= 0) {
-                    failed = true;
+                    fail(errno == ENOSPC || errno == EDQUOT ? VirtualFileError::kNoSpace : VirtualFileError::kWriteFailed);
                     break;
                 }
                 at += put;
                 left -= put;
             }
             if (failed) break;
+            written += uint64_t(got);
+            if (m_progress && !m_progress(written, cap)) {
+                fail(VirtualFileError::kCancelled);
+                break;
+            }
         }
-        if (::close(fd) != 0) failed = true;
+        if (::close(fd) != 0 && !failed) fail(VirtualFileError::kWriteFailed);
         if (failed) break;
     }
     ::close(folder);
@@ -232,6 +261,7 @@ void CDropData::Clear() {
     m_rating = -1;
     m_customSortToken = 0;
     m_source = nullptr;
+    m_virtualError = VirtualFileError::kNone;
 }
 
 bool CDropData::GetPreferredDropEffect(uint32_t& effect) const {

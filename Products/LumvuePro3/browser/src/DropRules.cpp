@@ -1,6 +1,7 @@
 #include "Browser/DropRules.h"
 
 #include <fcntl.h>
+#include <gio/gio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -194,6 +195,14 @@ bool DragOverDecisions::SameVolume(const std::vector<std::wstring>& dragged, con
     return m_sameVolume;
 }
 
+bool DragOverDecisions::IsProgram(const std::wstring& path) {
+    if (m_programKey != path) {
+        m_isProgram = IsProgramTarget(path);
+        m_programKey = path;
+    }
+    return m_isProgram;
+}
+
 uint32_t ChooseDropEffect(uint32_t allowed, uint32_t keyState, bool sameVolume) {
     uint32_t effect = kDropEffectNone;
     if (allowed & kDropEffectCopy)
@@ -212,23 +221,113 @@ uint32_t ChooseDropEffect(uint32_t allowed, uint32_t keyState, bool sameVolume) 
     return effect;
 }
 
+namespace {
+
+// A launcher is a small text file; a larger one is read as none.
+constexpr off_t kMaxLauncherBytes = 1 << 20;
+
+bool IsLauncherPath(const fs::path& file) {
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+    return extension == ".desktop";
+}
+
+// The "[Desktop Entry]" group's value of `key`, as the key file has it (no locale variants).
+std::optional<std::string> EntryValue(std::string_view text, std::string_view key) {
+    bool inEntry = false;
+    size_t lines = 0;
+    while (!text.empty() && lines++ < 1000) {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty() && line[0] == '[') {
+            inEntry = line == "[Desktop Entry]";
+            continue;
+        }
+        if (!inEntry || line.substr(0, key.size()) != key) continue;
+        std::string_view rest = line.substr(key.size());
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        if (rest.empty() || rest.front() != '=') continue;
+        rest.remove_prefix(1);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        return std::string(rest);
+    }
+    return std::nullopt;
+}
+
+// GIO's `metadata::trusted` of the file, where a metadata store offers the namespace.
+LauncherTrust TrustOf(const fs::path& file) {
+    GFile* handle = g_file_new_for_path(file.c_str());
+    LauncherTrust trust = LauncherTrust::kNotOffered;
+    if (GFileAttributeInfoList* spaces = g_file_query_writable_namespaces(handle, nullptr, nullptr)) {
+        if (g_file_attribute_info_list_lookup(spaces, "metadata")) {
+            trust = LauncherTrust::kUntrusted;
+            if (GFileInfo* info = g_file_query_info(handle, "metadata::trusted", G_FILE_QUERY_INFO_NONE, nullptr, nullptr)) {
+                if (char* text = g_file_info_get_attribute_as_string(info, "metadata::trusted")) {
+                    if (g_ascii_strcasecmp(text, "true") == 0 || g_ascii_strcasecmp(text, "yes") == 0)
+                        trust = LauncherTrust::kTrusted;
+                    g_free(text);
+                }
+                g_object_unref(info);
+            }
+        }
+        g_file_attribute_info_list_unref(spaces);
+    }
+    g_object_unref(handle);
+    return trust;
+}
+
+}  // namespace
+
+bool ExecTakesManyFiles(const std::string& exec) {
+    for (size_t i = 0; i + 1 < exec.size(); ++i) {
+        if (exec[i] != '%') continue;
+        if (exec[i + 1] == 'F' || exec[i + 1] == 'U') return true;
+        ++i;  // the code's letter, or the second sign of "%%"
+    }
+    return false;
+}
+
+LauncherFacts ReadLauncher(const std::wstring& path) {
+    LauncherFacts facts;
+    std::error_code ec;
+    const fs::path file = fs::canonical(win::PathOfWide(path), ec);
+    if (ec) return facts;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return facts;
+    struct stat st;
+    std::string text;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxLauncherBytes) {
+        text.resize(size_t(st.st_size));
+        size_t got = 0;
+        for (ssize_t n; got < text.size() && (n = ::read(fd, text.data() + got, text.size() - got)) > 0;) got += size_t(n);
+        text.resize(got);
+    }
+    ::close(fd);
+    if (text.empty()) return facts;
+    facts.application = EntryValue(text, "Type") == std::optional<std::string>("Application");
+    facts.executable = st.st_mode & S_IXUSR;
+    facts.ownedByUser = st.st_uid == ::geteuid();
+    struct stat folder;
+    facts.safeFolder = ::stat(file.parent_path().c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) &&
+                       (folder.st_uid == ::geteuid() || folder.st_uid == 0) && !(folder.st_mode & (S_IWGRP | S_IWOTH));
+    facts.trust = TrustOf(file);
+    facts.takesManyFiles = ExecTakesManyFiles(EntryValue(text, "Exec").value_or(std::string()));
+    facts.text = std::move(text);
+    return facts;
+}
+
+bool IsRunnableLauncher(const LauncherFacts& facts) {
+    return facts.application && facts.executable && facts.ownedByUser && facts.safeFolder &&
+           facts.trust != LauncherTrust::kUntrusted;
+}
+
 bool IsProgramTarget(const std::wstring& path) {
     const fs::path file = win::PathOfWide(path);
     struct stat st;
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    std::string extension = file.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-    if (extension == ".desktop") {
-        std::ifstream in(file);
-        std::string line;
-        bool inEntry = false;
-        for (int lines = 0; lines < 1000 && std::getline(in, line); ++lines) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!line.empty() && line[0] == '[') inEntry = line == "[Desktop Entry]";
-            else if (inEntry && line == "Type=Application") return true;
-        }
-        return false;
-    }
+    if (IsLauncherPath(file)) return IsRunnableLauncher(ReadLauncher(path));
     if (::access(file.c_str(), X_OK) != 0 || !(st.st_mode & S_IXUSR)) return false;
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -236,6 +335,14 @@ bool IsProgramTarget(const std::wstring& path) {
     const bool elf = ::read(fd, magic, 4) == 4 && std::string_view(magic, 4) == "\x7f" "ELF";
     ::close(fd);
     return elf;
+}
+
+bool IsLauncherTarget(const std::wstring& path) { return IsLauncherPath(win::PathOfWide(path)); }
+
+ProgramDrop PlanProgramDrop(bool program, bool launcher, bool takesManyFiles, size_t pathCount) {
+    if (!program || pathCount == 0) return ProgramDrop::kNotAProgram;
+    if (launcher && !takesManyFiles && pathCount > 1) return ProgramDrop::kOneFileOnly;
+    return ProgramDrop::kAskAndStartOnce;
 }
 
 DropMenuChoice BuildDropMenu(uint32_t allowed, uint32_t defaultEffect, bool programTarget) {

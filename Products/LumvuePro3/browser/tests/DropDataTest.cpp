@@ -1,7 +1,11 @@
 #include "Browser/DropData.h"
 
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
 
 #include <cstring>
 #include <filesystem>
@@ -10,6 +14,7 @@
 
 #include "Browser/DropFormats.h"
 #include "Win/UriList.h"
+#include "Win/WidePath.h"
 
 namespace fs = std::filesystem;
 
@@ -20,6 +25,12 @@ class FakeSource : public IDropDataSource {
 public:
     std::map<std::string, std::vector<uint8_t>> formats;
     std::map<std::string, std::string> contents;
+    // Contents that end after `bytes` (never, for SIZE_MAX), or break off there with a failed read.
+    struct Tap {
+        size_t bytes;
+        bool breaks;
+    };
+    std::map<std::string, Tap> taps;
 
     void Set(const std::string& format, const std::vector<uint8_t>& bytes) { formats[format] = bytes; }
     void SetText(const std::string& format, const std::string& text) { formats[format] = {text.begin(), text.end()}; }
@@ -31,6 +42,22 @@ public:
         return it->second;
     }
     std::unique_ptr<IDropStream> OpenStream(const std::string& uri) override {
+        if (const auto tap = taps.find(uri); tap != taps.end()) {
+            struct Stream : IDropStream {
+                Tap tap;
+                size_t at = 0;
+                long Read(void* buffer, size_t size) override {
+                    if (at == tap.bytes) return tap.breaks ? -1 : 0;
+                    const size_t n = std::min(size, tap.bytes - at);
+                    std::memset(buffer, 'v', n);
+                    at += n;
+                    return long(n);
+                }
+            };
+            auto stream = std::make_unique<Stream>();
+            stream->tap = tap->second;
+            return stream;
+        }
         const auto it = contents.find(uri);
         if (it == contents.end()) return nullptr;
         struct Stream : IDropStream {
@@ -165,6 +192,75 @@ TEST_F(DropDataTest, VirtualFilesLandInAFreshFolderThatClearRemoves) {
     ASSERT_TRUE(reader_.ExtractFileList(false, false));
     EXPECT_EQ(reader_.GetFileList().size(), 2u);
     EXPECT_EQ(EntriesOf(reader_.GetVirtualFolder()), 0u);
+}
+
+// Virtual files are written only as far as the free space goes (lowered here to 1 MiB), with
+// progress and a cancel; whatever stops the writing leaves no file behind.
+TEST_F(DropDataTest, VirtualFilesStopAtTheFreeSpaceOrACancelAndLeaveNothing) {
+    constexpr uint64_t kLimit = 1 << 20;
+    struct Case {
+        const char* what;
+        std::vector<FakeSource::Tap> files;
+        int cancelAt;  // the progress call that says stop; 0 for none
+        VirtualFileError error;
+    };
+    const Case cases[] = {
+        {"an endless stream", {{SIZE_MAX, false}}, 0, VirtualFileError::kNoSpace},
+        {"two files that fit one by one but not together", {{kLimit / 2 + 1, false}, {kLimit / 2, false}}, 0,
+         VirtualFileError::kNoSpace},
+        {"a file of the free space exactly", {{kLimit, false}}, 0, VirtualFileError::kNone},
+        {"a broken read", {{3000, false}, {100000, true}}, 0, VirtualFileError::kReadFailed},
+        {"a cancel", {{SIZE_MAX, false}}, 3, VirtualFileError::kCancelled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        source_ = FakeSource();
+        std::string list;
+        for (size_t i = 0; i < c.files.size(); ++i) {
+            const std::string uri = "sftp://host/v" + std::to_string(i) + ".jpg";
+            list += uri + "\r\n";
+            source_.taps[uri] = c.files[i];
+        }
+        source_.SetText(dropformat::kUriList, list);
+        reader_.SetSpaceLimit(kLimit);
+        int calls = 0;
+        uint64_t last = 0;
+        bool rising = true;
+        reader_.SetVirtualFileProgress([&](uint64_t written, uint64_t cap) {
+            rising = rising && written > last && cap == kLimit;
+            last = written;
+            return ++calls != c.cancelAt;
+        });
+        reader_.Read(source_);
+        const bool found = reader_.ExtractFileList(true, false);
+        EXPECT_EQ(reader_.GetVirtualFileError(), c.error);
+        EXPECT_EQ(found, c.error == VirtualFileError::kNone);
+        EXPECT_TRUE(rising);
+        EXPECT_LE(last, kLimit);
+        if (c.error == VirtualFileError::kNone) {
+            ASSERT_EQ(reader_.GetFileList().size(), 1u);
+            EXPECT_EQ(fs::file_size(win::PathOfWide(reader_.GetFileList()[0])), kLimit);
+            reader_.Clear();
+        } else {
+            EXPECT_TRUE(reader_.GetFileList().empty());
+        }
+        EXPECT_EQ(EntriesOf(root_ / "tmp"), 0u) << "no file and no folder left";
+    }
+    // Without a lower limit the cap is the free space of the temporary folder's file system.
+    reader_.SetSpaceLimit(UINT64_MAX);
+    uint64_t cap = 0;
+    reader_.SetVirtualFileProgress([&](uint64_t, uint64_t most) { return cap = most, true; });
+    source_ = FakeSource();
+    source_.SetText(dropformat::kUriList, "sftp://host/small.jpg\r\n");
+    source_.contents["sftp://host/small.jpg"] = "small";
+    struct statvfs before {}, after {};
+    ASSERT_EQ(::statvfs((root_ / "tmp").c_str(), &before), 0);
+    reader_.Read(source_);
+    ASSERT_TRUE(reader_.ExtractFileList(true, false));
+    ASSERT_EQ(::statvfs((root_ / "tmp").c_str(), &after), 0);
+    const uint64_t slack = uint64_t(256) << 20;  // other programs write meanwhile
+    EXPECT_LE(cap, uint64_t(std::max(before.f_bavail, after.f_bavail)) * before.f_frsize + slack);
+    EXPECT_GE(cap + slack, uint64_t(std::min(before.f_bavail, after.f_bavail)) * before.f_frsize);
 }
 
 TEST_F(DropDataTest, VirtualFileNamesNeverLeaveTheFolder) {

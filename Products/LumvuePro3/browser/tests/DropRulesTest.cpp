@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 
 #include "Browser/DropFormats.h"
@@ -120,17 +121,135 @@ TEST_F(DropRules, SameVolumeIsTheMountedFileSystem) {
 }
 
 TEST_F(DropRules, ProgramTargets) {
-    const fs::path script = root_ / "run.sh", launcher = root_ / "app.desktop", link = root_ / "link.desktop";
+    const fs::path script = root_ / "run.sh";
     std::ofstream(script) << "#!/bin/sh\n";
     fs::permissions(script, fs::perms::owner_all);
-    std::ofstream(launcher) << "[Desktop Entry]\nType=Application\nExec=true\n";
-    std::ofstream(link) << "[Desktop Entry]\nType=Link\nURL=file:///\n";
     EXPECT_TRUE(IsProgramTarget(L"/bin/true"));
     EXPECT_FALSE(IsProgramTarget(W(script)));  // executable, but no ELF image
-    EXPECT_TRUE(IsProgramTarget(W(launcher)));
-    EXPECT_FALSE(IsProgramTarget(W(link)));
     EXPECT_FALSE(IsProgramTarget(W(root_ / "src" / "a.jpg")));
     EXPECT_FALSE(IsProgramTarget(W(root_)));
+}
+
+// Launchers planted where a drop can reach them: only one with the execute bit, owned by the
+// user, in a folder no one else may write, runs; every other one is a plain file.
+TEST_F(DropRules, PlantedLaunchersArePlainFiles) {
+    const std::string holiday = "[Desktop Entry]\nType=Application\nName=Holiday photos\n"
+                                "Exec=sh -c 'echo ran >> /tmp/planted' %f\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        fs::perms mode;
+        fs::perms folderMode;
+        bool otherOwner;  // the launcher is another user's (needs the right to give it away)
+        bool otherFolderOwner;
+        bool program;
+    };
+    const auto rwx = fs::perms::owner_all, rx = fs::perms::owner_read | fs::perms::owner_exec;
+    const auto r = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    const auto exec = r | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    const auto folder = rwx | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    const Case cases[] = {
+        {"Holiday photos.desktop", holiday, r, folder, false, false, false},  // mode 0644: mailed along
+        {"trusted.desktop", holiday, exec, folder, false, false, true},
+        {"owner only.desktop", holiday, rx, rwx, false, false, true},
+        {"UPPER.DESKTOP", holiday, exec, folder, false, false, true},
+        {"shared folder.desktop", holiday, exec, folder | fs::perms::group_write, false, false, false},
+        {"public folder.desktop", holiday, exec, fs::perms::all, false, false, false},
+        {"sticky folder.desktop", holiday, exec, fs::perms::all | fs::perms::sticky_bit, false, false, false},
+        {"others' launcher.desktop", holiday, exec, folder, true, false, false},
+        {"others' folder.desktop", holiday, exec, folder, false, true, false},
+        {"link.desktop", "[Desktop Entry]\nType=Link\nURL=file:///\n", exec, folder, false, false, false},
+        {"other group.desktop", "[Desktop Entry]\nName=x\n[Other]\nType=Application\n", exec, folder, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path box = root_ / "box", launcher = box / c.name;
+        fs::remove_all(box);
+        fs::create_directories(box);
+        std::ofstream(launcher) << c.text;
+        fs::permissions(launcher, c.mode);
+        fs::permissions(box, c.folderMode);
+        if ((c.otherOwner && ::chown(launcher.c_str(), 65534, 65534) != 0) ||
+            (c.otherFolderOwner && ::chown(box.c_str(), 65534, 65534) != 0)) {
+            std::printf("%s: cannot give a file away here, skipped\n", c.name);
+            continue;
+        }
+        EXPECT_EQ(IsProgramTarget(W(launcher)), c.program);
+        // Through a link the launcher's own place decides.
+        fs::remove(root_ / "way-in.desktop");
+        fs::create_symlink(launcher, root_ / "way-in.desktop");
+        EXPECT_EQ(IsProgramTarget(W(root_ / "way-in.desktop")), c.program);
+        // A plain file takes no drop of files.
+        DropTargetFacts item;
+        item.isProgram = IsProgramTarget(W(launcher));
+        EXPECT_EQ(ComputeTargetEffects(item, kDragFiles, {W(root_ / "src" / "a.jpg")}, kAll, false),
+                  c.program ? kDropEffectCopy : kDropEffectNone);
+    }
+}
+
+TEST_F(DropRules, ALauncherIsReadOnceAsItWillRun) {
+    const std::string text = "[Desktop Entry]\r\nType = Application\r\nExec=viewer --new %U\r\n";
+    fs::create_directories(root_ / "box");
+    fs::permissions(root_ / "box", fs::perms::owner_all);
+    std::ofstream(root_ / "box" / "viewer.desktop", std::ios::binary) << text;
+    fs::permissions(root_ / "box" / "viewer.desktop", fs::perms::owner_all);
+    const LauncherFacts facts = ReadLauncher(W(root_ / "box" / "viewer.desktop"));
+    EXPECT_TRUE(facts.application);
+    EXPECT_TRUE(facts.executable);
+    EXPECT_TRUE(facts.ownedByUser);
+    EXPECT_TRUE(facts.safeFolder);
+    EXPECT_TRUE(facts.takesManyFiles);
+    EXPECT_EQ(facts.text, text);
+    EXPECT_TRUE(IsLauncherTarget(L"/x/A.Desktop"));
+    EXPECT_FALSE(IsLauncherTarget(L"/x/a.desktop.jpg"));
+    EXPECT_FALSE(ReadLauncher(W(root_ / "box" / "missing.desktop")).application);
+}
+
+TEST(LauncherRule, EveryConditionCounts) {
+    LauncherFacts good;
+    good.application = good.executable = good.ownedByUser = good.safeFolder = true;
+    EXPECT_TRUE(IsRunnableLauncher(good));
+    struct Case {
+        const char* what;
+        void (*spoil)(LauncherFacts&);
+        bool runnable;
+    };
+    const Case cases[] = {
+        {"no application", [](LauncherFacts& f) { f.application = false; }, false},
+        {"no execute bit", [](LauncherFacts& f) { f.executable = false; }, false},
+        {"another user's", [](LauncherFacts& f) { f.ownedByUser = false; }, false},
+        {"in a folder others write", [](LauncherFacts& f) { f.safeFolder = false; }, false},
+        {"marked untrusted", [](LauncherFacts& f) { f.trust = LauncherTrust::kUntrusted; }, false},
+        {"marked trusted", [](LauncherFacts& f) { f.trust = LauncherTrust::kTrusted; }, true},
+        {"no mark offered", [](LauncherFacts& f) { f.trust = LauncherTrust::kNotOffered; }, true},
+    };
+    for (const Case& c : cases) {
+        LauncherFacts facts = good;
+        c.spoil(facts);
+        EXPECT_EQ(IsRunnableLauncher(facts), c.runnable) << c.what;
+    }
+}
+
+TEST(LauncherRule, ExecLinesAndTheStartOfADrop) {
+    for (auto [exec, many] : {std::pair{"gimp %U", true}, {"viewer %F", true}, {"eog %f", false}, {"eog %u", false},
+                              {"sh -c 'echo ran'", false}, {"app %%F", false}, {"app %%%F", true}, {"app %", false},
+                              {"", false}})
+        EXPECT_EQ(ExecTakesManyFiles(exec), many) << exec;
+    struct Case {
+        bool program, launcher, many;
+        size_t paths;
+        ProgramDrop plan;
+    };
+    const Case cases[] = {
+        {true, false, false, 3, ProgramDrop::kAskAndStartOnce},  // a program takes every path at once
+        {true, true, true, 3, ProgramDrop::kAskAndStartOnce},
+        {true, true, false, 1, ProgramDrop::kAskAndStartOnce},
+        {true, true, false, 2, ProgramDrop::kOneFileOnly},  // GIO would start it once per path
+        {false, true, true, 2, ProgramDrop::kNotAProgram},
+        {true, false, false, 0, ProgramDrop::kNotAProgram},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlanProgramDrop(c.program, c.launcher, c.many, c.paths), c.plan) << c.program << c.launcher << c.many << c.paths;
 }
 
 TEST(DropMenu, ItemsAndDefault) {

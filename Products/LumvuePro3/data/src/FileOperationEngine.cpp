@@ -8,6 +8,7 @@
 
 #include <cwchar>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "Data/ArchiveFolder.h"
@@ -963,7 +964,28 @@ int32_t DeleteItems(CFileOperationRequest& request, bool gatherCompanions) {
 
 namespace {
 
-int32_t RenameItem(const DirEntryRefCountPtr& item, CFileOperationRequest& request, bool companion, bool& extensionChanged) {
+// Whether `wanted` names another item than the one at `old`: on the disk another file (a
+// case-only rename names the file itself), in an archive another member.
+bool NameTaken(const std::shared_ptr<CArchiveFolder>& archive, const std::wstring& old, const std::wstring& wanted) {
+    if (wanted == old) return false;
+    if (archive) return archive->Exists(wanted);
+    return Exists(wanted) && !shell::SameFile(P(old), P(wanted));
+}
+
+// The name a companion takes when its item is renamed to `name`; empty for one that keeps its own.
+std::wstring CompanionName(const DirEntryRefCountPtr& companion, const std::wstring& name, bool raw) {
+    const std::wstring path = companion->GetPath(), extension = ExtensionOf(path);
+    if (wcscasecmp(extension.c_str(), L".thm") == 0) return ReplaceExtension(name, extension);
+    if (wcscasecmp(extension.c_str(), L".xmp") == 0) return raw ? ReplaceExtension(name, extension) : name + extension;
+    if (NameOf(FolderOf(path)) == COriginalsController::GetOriginalsFolderName()) return name;
+    return {};
+}
+
+// Renames one item to `request.newName`. A main item whose new name is taken, on the disk or by
+// the name one of its companions would take (`companionsTaken`), takes the first free name of
+// the group, "b (2).jpg", "b (3).jpg"...; a companion never replaces anything.
+int32_t RenameItem(const DirEntryRefCountPtr& item, CFileOperationRequest& request, bool companion, bool& extensionChanged,
+                   const std::function<bool(const std::wstring& name)>& companionsTaken) {
     extensionChanged = false;
     if (item.IsNull()) return kFileOpFailed;
     const std::wstring old = item->GetPath();
@@ -982,11 +1004,12 @@ int32_t RenameItem(const DirEntryRefCountPtr& item, CFileOperationRequest& reque
             return kFileOpCancelled;
     }
     if (inArchive) {
-        // Inside an archive the archive renames; a companion's name in the way goes first.
+        // Inside an archive the archive renames and refuses a taken name; a companion's name that
+        // is taken refuses the whole group, before anything is renamed.
         auto archive = ArchiveHolding(manager ? manager : request.manager, old);
         if (!archive) return kFileOpNoFolder;
-        const int32_t r =
-            ArchiveResult(companion ? RenameMemberReplacing(*archive, old, wanted) : archive->RenameItem(old, wanted), nullptr);
+        if (!companion && companionsTaken(request.newName)) return kFileOpTargetExists;
+        const int32_t r = ArchiveResult(archive->RenameItem(old, wanted), nullptr);
         if (r == kFileOpTargetExists && !companion && GetDataManagerHooks().ShowMessage)
             GetDataManagerHooks().ShowMessage(kTextFolderNameTaken, NameOf(old));
         if (r == 0) AnnounceArchiveChange(manager ? manager : request.manager, archive->GetArchiveFilePath(), request.flags);
@@ -998,23 +1021,22 @@ int32_t RenameItem(const DirEntryRefCountPtr& item, CFileOperationRequest& reque
         return kFileOpTargetExists;
     }
     const CatalogPlace place = CatalogPlaceOf(manager, old);
-    int64_t replaced = 0;
-    DWORD code;
-    if (companion && Exists(wanted) && !itself) {
-        replaced = AssetOf(manager, wanted);
-        code = shell::MoveReplacing(P(old), P(wanted));
-    } else {
-        if (Exists(wanted) && !itself) {
-            // A free name beside the taken one: "b (2).jpg", "b (3).jpg"...
+    if (!companion) {
+        const auto taken = [&](const std::wstring& path) {
+            return NameTaken(nullptr, old, path) || companionsTaken(NameOf(path));
+        };
+        if (taken(wanted)) {
+            // A free name for the whole group beside the taken one: "b (2).jpg", "b (3).jpg"...
             const std::wstring extension = ExtensionOf(request.newName);
             const std::wstring stem = wanted.substr(0, wanted.size() - extension.size());
-            for (int n = 2; Exists(wanted); ++n) wanted = stem + L" (" + std::to_wstring(n) + L")" + extension;
+            for (int n = 2; taken(wanted); ++n) wanted = stem + L" (" + std::to_wstring(n) + L")" + extension;
             request.newName = NameOf(wanted);
         }
-        code = shell::MoveNoReplace(P(old), P(wanted));
     }
-    if (code || !Exists(wanted)) return kFileOpFailed;
-    MoveCatalogRecords(manager, place, old, wanted, replaced, request.flags);
+    // A companion's name was found free with its item's: one taken since stays as it is.
+    const DWORD code = shell::MoveNoReplace(P(old), P(wanted));
+    if (code || !Exists(wanted)) return code == ERROR_ALREADY_EXISTS ? kFileOpTargetExists : kFileOpFailed;
+    MoveCatalogRecords(manager, place, old, wanted, 0, request.flags);
     if (manager) manager->RenameCachedItems(old, wanted, !(request.flags & kFileOpNoNotify));
     return 0;
 }
@@ -1026,19 +1048,39 @@ int32_t RenameItems(CFileOperationRequest& request) {
     FileOperationEntry& entry = *request.entries[0];
     const DirEntryRefCountPtr item = entry.item;
     const std::wstring itemPath = item->GetPath();
+    CDataManager* manager = item->GetDataManager() ? item->GetDataManager() : request.manager;
     const bool raw = item->GetDataManager() && item->GetDataManager()->UsesRawSidecarRule(itemPath);
+    const std::shared_ptr<CArchiveFolder> archive =
+        IsArchiveMember(itemPath) ? ArchiveHolding(manager, itemPath) : nullptr;
+    // The name of the first companion that the item's new name `name` would make take another
+    // item's name (empty when none would).
+    const auto takenCompanion = [&](const std::wstring& name) {
+        for (int i = 0; i < entry.companions.GetCount(); ++i) {
+            const DirEntryRefCountPtr companion = entry.companions.GetAt(i);
+            const std::wstring newName = CompanionName(companion, name, raw);
+            if (newName.empty()) continue;
+            const std::wstring wanted = Combine(FolderOf(companion->GetPath()), newName);
+            if (NameTaken(archive, companion->GetPath(), wanted)) return wanted;
+        }
+        return std::wstring();
+    };
     bool extensionChanged = false;
-    if (int32_t r = RenameItem(item, request, false, extensionChanged)) return r;
+    const int32_t r = RenameItem(item, request, false, extensionChanged,
+                                 [&](const std::wstring& name) { return !takenCompanion(name).empty(); });
+    if (r == kFileOpTargetExists && archive) {
+        // Refused in an archive for a companion's sake: the message names the member in the way.
+        const std::wstring inTheWay = takenCompanion(request.newName);
+        if (!inTheWay.empty() && request.ui.reportError) request.ui.reportError(&request, inTheWay, r, 0);
+    }
+    if (r) return r;
     const std::wstring name = request.newName;
+    const auto none = [](const std::wstring&) { return false; };
     for (int i = 0; i < entry.companions.GetCount(); ++i) {
         const DirEntryRefCountPtr companion = entry.companions.GetAt(i);
-        const std::wstring path = companion->GetPath(), extension = ExtensionOf(path);
-        if (wcscasecmp(extension.c_str(), L".thm") == 0) request.newName = ReplaceExtension(name, extension);
-        else if (wcscasecmp(extension.c_str(), L".xmp") == 0) request.newName = raw ? ReplaceExtension(name, extension) : name + extension;
-        else if (NameOf(FolderOf(path)) == COriginalsController::GetOriginalsFolderName()) request.newName = name;
-        else continue;
+        request.newName = CompanionName(companion, name, raw);
+        if (request.newName.empty()) continue;
         bool ignored = false;
-        RenameItem(companion, request, true, ignored);
+        RenameItem(companion, request, true, ignored, none);
     }
     request.newName = name;
     return 0;

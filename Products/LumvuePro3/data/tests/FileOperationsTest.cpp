@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -544,6 +545,18 @@ TEST_F(FileOps, RenameTables) {
         {{"IMG_1.crw", "IMG_1.thm", "IMG_1.xmp"}, "IMG_1.crw", L"trip.crw", 0, -1, 0,
          {"trip.crw", "trip.thm", "trip.xmp"}},
         {{"d1/x", "d2/y"}, "d1", L"d2", 0, -1, kFileOpTargetExists, {"d1", "d1/x", "d2", "d2/y"}},
+        // A companion's new name taken by another photo's sidecar, an orphan sidecar or an
+        // orphan kept original: the whole group takes the first free name, nothing is replaced.
+        {{"IMG_1.crw", "IMG_1.xmp", "trip.nef", "trip.xmp"}, "IMG_1.crw", L"trip.crw", 0, -1, 0,
+         {"trip (2).crw", "trip (2).xmp", "trip.nef", "trip.xmp"}},
+        {{"IMG_1.crw", "IMG_1.thm", "IMG_1.xmp", "trip.thm", "trip (2).xmp"}, "IMG_1.crw", L"trip.crw", 0, -1, 0,
+         {"trip (2).xmp", "trip (3).crw", "trip (3).thm", "trip (3).xmp", "trip.thm"}},
+        {{"a.jpg", "a.jpg.xmp", "b.jpg.xmp"}, "a.jpg", L"b.jpg", 0, -1, 0, {"b (2).jpg", "b (2).jpg.xmp", "b.jpg.xmp"}},
+        {{"p.jpg", "[Originals]/p.jpg", "[Originals]/q.jpg"}, "p.jpg", L"q.jpg", 0, -1, 0,
+         {"[Originals]", "[Originals]/q (2).jpg", "[Originals]/q.jpg", "q (2).jpg"}},
+        // A new name is one name: one that would lead into another folder is refused.
+        {{"a.jpg", "sub/b.jpg"}, "a.jpg", L"sub/a.jpg", 0, -1, kFileOpFailed, {"a.jpg", "sub", "sub/b.jpg"}},
+        {{"a.jpg"}, "a.jpg", L"../a.jpg", 0, -1, kFileOpFailed, {"a.jpg"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item + std::string(" -> ") + win::WideToUtf8(c.newName));
@@ -560,8 +573,15 @@ TEST_F(FileOps, RenameTables) {
         request.AddEntry(Item(here_ / "r" / c.item));
         EXPECT_EQ(RunFileOperation(&request, W(here_ / "r")), c.result);
         std::vector<std::string> after;
-        for (auto& [name, bytes] : Tree(here_ / "r")) after.push_back(name);
+        for (auto& [name, bytes] : Tree(here_ / "r")) {
+            after.push_back(name);
+            // A file that has its name still has its bytes: no rename replaced it.
+            if (std::find(c.files.begin(), c.files.end(), name) != c.files.end()) {
+                EXPECT_EQ(bytes, name);
+            }
+        }
         EXPECT_EQ(after, std::vector<std::string>(c.after.begin(), c.after.end()));
+        EXPECT_FALSE(fs::exists(here_ / "a.jpg")) << "nothing leaves the folder";
     }
     CFileOperationRequest two;
     two.operation = kFileOpRename;

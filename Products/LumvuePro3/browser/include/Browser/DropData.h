@@ -56,6 +56,18 @@ enum DropDataFlag : uint32_t {
     kDropTemporaryFiles = 0x10,
 };
 
+// Why the last writing of virtual files failed.
+enum class VirtualFileError {
+    kNone,
+    kNoSpace,      // the files need more than the free space of the temporary folder's file system
+    kCancelled,    // the progress callback said stop
+    kReadFailed,   // the other program's contents broke off
+    kWriteFailed,  // the temporary folder refused a file or a write
+};
+// Called after each piece written: the bytes of the drop written so far and the most it may
+// write; false cancels.
+using VirtualFileProgress = std::function<bool(uint64_t written, uint64_t cap)>;
+
 // The prefix of the folders virtual files are written to.
 inline constexpr const char* kVirtualFolderPrefix = "Vyk-DD";
 
@@ -89,6 +101,12 @@ public:
     const std::filesystem::path& GetVirtualFolder() const { return m_virtualFolder; }
     // Where virtual folders are made (tests); empty means the per-user temporary folder.
     void SetTemporaryRoot(std::filesystem::path root) { m_temporaryRoot = std::move(root); }
+    // Virtual files are written only while the drop's bytes fit the free space of the folder's
+    // file system, as it was when the writing began (and `SetSpaceLimit`, for tests, when lower).
+    // A drop that does not fit, a cancel or a broken read leaves no file behind.
+    void SetVirtualFileProgress(VirtualFileProgress progress) { m_progress = std::move(progress); }
+    void SetSpaceLimit(uint64_t bytes) { m_spaceLimit = bytes; }
+    VirtualFileError GetVirtualFileError() const { return m_virtualError; }
 
 private:
     std::optional<std::vector<std::wstring>> FileListOf(const std::string& format) const;
@@ -101,6 +119,9 @@ private:
     uint32_t m_flags = 0;
     std::filesystem::path m_virtualFolder;
     std::filesystem::path m_temporaryRoot;
+    VirtualFileProgress m_progress;
+    uint64_t m_spaceLimit = UINT64_MAX;
+    VirtualFileError m_virtualError = VirtualFileError::kNone;
     int64_t m_categoryID = 0;
     int32_t m_rating = -1;
     uint32_t m_customSortToken = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,18 +62,24 @@ public:
         m_haveFacts = false;
         m_allowedKey.clear();
         m_volumeKey.clear();
+        m_programKey.reset();
     }
     uint32_t Allowed(const DropTargetFacts& target, DragDataKind kind, const std::vector<std::wstring>& dragged,
                      uint32_t requested, bool hasOnlineDropContext);
     bool SameVolume(const std::vector<std::wstring>& dragged, const std::wstring& targetPath);
+    // IsProgramTarget of the target, asked once per target of the drag (a launcher's trust is a
+    // question to GIO).
+    bool IsProgram(const std::wstring& path);
 
 private:
     const std::vector<DraggedPath>& FactsOf(const std::vector<std::wstring>& dragged);
     std::vector<DraggedPath> m_facts;
     bool m_haveFacts = false;
     std::wstring m_allowedKey, m_volumeKey;
+    std::optional<std::wstring> m_programKey;
     uint32_t m_allowed = 0;
     bool m_sameVolume = false;
+    bool m_isProgram = false;
 };
 
 // Whether `item` is `folder` or one of its ancestors, the test of a paste or drop into itself:
@@ -99,8 +106,42 @@ bool AllOnSameVolume(const std::vector<std::wstring>& dragged, const std::wstrin
 uint32_t ChooseDropEffect(uint32_t allowed, uint32_t keyState, bool sameVolume);
 
 // A program that dropped files are handed to: a regular file that the user may execute and that
-// is an ELF image, or a ".desktop" launcher of type Application.
+// is an ELF image, or a ".desktop" launcher that may run (IsRunnableLauncher). Anything else,
+// an untrusted launcher too, is a plain file.
 bool IsProgramTarget(const std::wstring& path);
+
+// Whether a launcher's `metadata::trusted` allows it: GIO offers the attribute only where a
+// metadata store runs (GVfs).
+enum class LauncherTrust { kNotOffered, kTrusted, kUntrusted };
+
+// What the rules ask of a ".desktop" file, read through one descriptor (links followed).
+struct LauncherFacts {
+    bool application = false;     // its [Desktop Entry] group says Type=Application
+    bool executable = false;      // the owner's execute bit
+    bool ownedByUser = false;     // owned by the user the program runs as
+    bool safeFolder = false;      // its folder is the user's or root's and neither group nor others may write it
+    LauncherTrust trust = LauncherTrust::kNotOffered;
+    bool takesManyFiles = false;  // its Exec line has %F or %U, so one start takes every path
+    std::string text;             // the file as it was read: a start runs this, not the file again
+};
+LauncherFacts ReadLauncher(const std::wstring& path);
+// Whether the path names a launcher (a ".desktop" file, in any letter case).
+bool IsLauncherTarget(const std::wstring& path);
+
+// A launcher runs only as desktop file managers let one run: an application with the execute
+// bit, owned by the user, in a folder no one else may write, and trusted where GIO offers the
+// mark. A launcher dropped into a shared folder or mailed along is a plain file.
+bool IsRunnableLauncher(const LauncherFacts& facts);
+
+// Whether an Exec line takes a list of files (%F or %U; "%%" is a plain percent sign). Without
+// one, GIO starts the program once per file.
+bool ExecTakesManyFiles(const std::string& exec);
+
+// What a drop of `pathCount` paths onto a program does. A program starts at most once per drop,
+// with every path, after one question; a launcher that takes one file at a time takes a drop of
+// one path only, and a target that is no program (any more) is not started.
+enum class ProgramDrop { kAskAndStartOnce, kOneFileOnly, kNotAProgram };
+ProgramDrop PlanProgramDrop(bool program, bool launcher, bool takesManyFiles, size_t pathCount);
 
 // The right-button drop menu (menu 408): the commands kept, in the menu's order, and the default.
 enum DropMenuCommand : int {

@@ -5,11 +5,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/menu.h>
+#include <wx/progdlg.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
@@ -119,28 +121,38 @@ DirEntryRefCountPtr ResolvedTarget(const DirEntryRefCountPtr& target) {
 
 void ReapChild(GPid pid, gint, gpointer) { g_spawn_close_pid(pid); }
 
-// Starts `program` with `path` as its one argument, in the program's folder, without a shell; a
-// launcher starts through GIO.
-bool StartProgramWithPath(const std::wstring& program, const std::wstring& path) {
+// Starts `program` once with every path as its arguments, in the program's folder, without a
+// shell. A launcher starts through GIO from the text that was read and checked (`launcher`), not
+// from the file again; GIO splits its Exec line into arguments itself.
+bool StartProgramWithPaths(const std::wstring& program, const LauncherFacts* launcher,
+                           const std::vector<std::wstring>& paths) {
     const fs::path file = win::PathOfWide(program);
-    if (file.extension() == ".desktop") {
-        GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(file.c_str());
+    if (launcher) {
+        GKeyFile* keys = g_key_file_new();
+        GDesktopAppInfo* info = nullptr;
+        if (g_key_file_load_from_data(keys, launcher->text.data(), launcher->text.size(), G_KEY_FILE_NONE, nullptr))
+            info = g_desktop_app_info_new_from_keyfile(keys);
+        g_key_file_unref(keys);
         if (!info) return false;
-        GFile* argument = g_file_new_for_path(win::PathOfWide(path).c_str());
-        GList* files = g_list_append(nullptr, argument);
+        GList* files = nullptr;
+        for (const std::wstring& path : paths) files = g_list_prepend(files, g_file_new_for_path(win::PathOfWide(path).c_str()));
+        files = g_list_reverse(files);
         const gboolean started = g_app_info_launch(G_APP_INFO(info), files, nullptr, nullptr);
-        g_list_free(files);
-        g_object_unref(argument);
+        g_list_free_full(files, g_object_unref);
         g_object_unref(info);
         return started;
     }
-    const std::string programBytes = file.string(), argumentBytes = win::PathOfWide(path).string();
+    const std::string programBytes = file.string();
+    std::vector<std::string> arguments;
+    for (const std::wstring& path : paths) arguments.push_back(win::PathOfWide(path).string());
+    std::vector<char*> argv{const_cast<char*>(programBytes.c_str())};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, file.parent_path().c_str());
-    char* argv[] = {const_cast<char*>(programBytes.c_str()), const_cast<char*>(argumentBytes.c_str()), nullptr};
     pid_t pid = 0;
-    const int error = posix_spawn(&pid, programBytes.c_str(), &actions, nullptr, argv, environ);
+    const int error = posix_spawn(&pid, programBytes.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) return false;
     g_child_watch_add(pid, ReapChild, nullptr);  // the main loop reaps it
@@ -264,11 +276,43 @@ DragDataKind CMyDropTargetHandler::KindOfData() const {
     return ComputeDragDataKind(m_reader.GetCategoryID(), m_reader.GetRating(), m_reader.GetOnlineItems());
 }
 
-bool CMyDropTargetHandler::ReadData(IDropDataSource* data, bool writeVirtualFiles) {
+bool CMyDropTargetHandler::ReadData(IDropDataSource* data, bool writeVirtualFiles, wxWindow* window) {
     if (!data) return false;
     m_decisions.Reset();
     m_reader.Read(*data);
-    return m_reader.ExtractFileList(writeVirtualFiles, false);
+    if (!writeVirtualFiles) return m_reader.ExtractFileList(false, false);
+    // Virtual files come from another program at its pace: after a moment a window shows how far
+    // the writing is and can stop it.
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<wxProgressDialog> progress;
+    m_reader.SetVirtualFileProgress([&](uint64_t written, uint64_t cap) {
+        if (!progress && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500)) return true;
+        const wxString text = wxString::Format("%.1f MB written of at most %.1f MB", double(written) / 1e6, double(cap) / 1e6);
+        if (!progress)
+            progress = std::make_unique<wxProgressDialog>(wxString(LoadResourceString(nullptr, kTextCaption)), text, 100, window,
+                                                          wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_ELAPSED_TIME);
+        return progress->Pulse(text);
+    });
+    const bool found = m_reader.ExtractFileList(true, false);
+    m_reader.SetVirtualFileProgress(nullptr);
+    progress.reset();
+    const wchar_t* problem = nullptr;
+    switch (m_reader.GetVirtualFileError()) {
+    case VirtualFileError::kNoSpace:
+        problem = L"The files dropped from the other program need more space than is free in the temporary folder. "
+                  L"Nothing was written.";
+        break;
+    case VirtualFileError::kReadFailed:
+        problem = L"The files dropped from the other program could not be read to their end. Nothing was written.";
+        break;
+    case VirtualFileError::kWriteFailed:
+        problem = L"The files dropped from the other program could not be written to the temporary folder.";
+        break;
+    case VirtualFileError::kNone:
+    case VirtualFileError::kCancelled: break;
+    }
+    if (problem) AskUser(window, problem, MB_OK | MB_ICONERROR);
+    return found;
 }
 
 uint32_t CMyDropTargetHandler::OnDragEnter(wxWindow* window, IDropDataSource* data, uint32_t keyState, wxPoint point) {
@@ -296,7 +340,7 @@ uint32_t CMyDropTargetHandler::GetTargetEffects(const DirEntryRefCountPtr& targe
     DropTargetFacts facts;
     facts.isFolder = real->IsFolder();
     facts.allowsChanges = !real->IsReadOnlyLocation(0, true);
-    facts.isProgram = !facts.isFolder && IsProgramTarget(real->GetPath());
+    facts.isProgram = !facts.isFolder && m_decisions.IsProgram(real->GetPath());
     facts.folders = {real->GetPath()};
     return m_decisions.Allowed(facts, KindOfData(), m_reader.GetFileList(), requested, GetOnlineDropContext() != nullptr);
 }
@@ -323,7 +367,7 @@ int32_t CMyDropTargetHandler::OnDropEx(wxWindow* window, IDropDataSource* data, 
     }
     const uint32_t allowed = GetTargetEffects(target, effects);
     const DirEntryRefCountPtr real = ResolvedTarget(target);
-    const bool program = !real->IsFolder() && IsProgramTarget(real->GetPath());
+    const bool program = !real->IsFolder() && m_decisions.IsProgram(real->GetPath());
     const DropMenuChoice choice = BuildDropMenu(allowed, defaultEffect, program);
     wxMenu menu;
     FillDropMenu(menu, choice);
@@ -338,7 +382,7 @@ bool CMyDropTargetHandler::OnDrop(wxWindow* window, IDropDataSource* data, uint3
         ~LeaveOnReturn() { handler->OnDragLeave(window); }
     } leave{this, window};
     if (effect == kDropEffectNone) return true;
-    if (!ReadData(data, true)) return false;
+    if (!ReadData(data, true, window)) return false;
     const DragDataKind kind = KindOfData();
     DirEntryRefCountPtr target;
     if (!HitTestDropTarget(target, &point, -1, kind) || target.IsNull()) return false;
@@ -346,12 +390,35 @@ bool CMyDropTargetHandler::OnDrop(wxWindow* window, IDropDataSource* data, uint3
     if (kind == kDragOnlineItems) return false;  // downloads need the online transfer model
     const DirEntryRefCountPtr real = ResolvedTarget(target);
     if (!real->IsFolder()) {
-        const std::wstring program = real->GetPath();
-        if (IsProgramTarget(program))
-            for (const std::wstring& path : m_reader.GetFileList()) StartProgramWithPath(program, path);
+        DropOnProgram(window, real->GetPath());
         return false;  // a moving source keeps its files
     }
     return DropOnFolder(window, real, effect);
+}
+
+int CMyDropTargetHandler::AskUser(wxWindow* window, const std::wstring& text, uint32_t type) {
+    return ShowMessageBox(window, text, LoadResourceString(nullptr, kTextCaption), type);
+}
+
+void CMyDropTargetHandler::DropOnProgram(wxWindow* window, const std::wstring& program) {
+    const std::vector<std::wstring>& paths = m_reader.GetFileList();
+    // Decided again now, on the launcher's text that a start would run.
+    const bool launcher = IsLauncherTarget(program);
+    const LauncherFacts facts = launcher ? ReadLauncher(program) : LauncherFacts();
+    const bool runnable = launcher ? IsRunnableLauncher(facts) : IsProgramTarget(program);
+    const std::wstring name = win::WideOfPath(win::PathOfWide(program).filename());
+    switch (PlanProgramDrop(runnable, launcher, facts.takesManyFiles, paths.size())) {
+    case ProgramDrop::kNotAProgram: return;
+    case ProgramDrop::kOneFileOnly:
+        AskUser(window, L"\"" + name + L"\" opens one file at a time. Drop a single file on it.", MB_OK | MB_ICONINFORMATION);
+        return;
+    case ProgramDrop::kAskAndStartOnce: break;
+    }
+    const std::wstring what = paths.size() == 1 ? L"\"" + win::WideOfPath(win::PathOfWide(paths[0]).filename()) + L"\""
+                                                : L"the " + std::to_wstring(paths.size()) + L" dropped items";
+    if (AskUser(window, L"Start \"" + name + L"\" with " + what + L"?", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (!StartProgramWithPaths(program, launcher ? &facts : nullptr, paths))
+        AskUser(window, L"\"" + name + L"\" could not be started.", MB_OK | MB_ICONERROR);
 }
 
 bool CMyDropTargetHandler::DropOnFolder(wxWindow* window, const DirEntryRefCountPtr& target, uint32_t effect) {

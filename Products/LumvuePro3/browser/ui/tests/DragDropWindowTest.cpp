@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 #include <wx/frame.h>
@@ -22,6 +23,7 @@
 #include "BrowserUI/DropTarget.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "FoundationUI/WindowHelpers.h"
 #include "Win/UriList.h"
 #include "WindowTesting.h"
 
@@ -112,6 +114,13 @@ public:
         ++scrolls;
         CMyDropTargetHandler::ScrollWindowBy(window, dx, dy);
     }
+    // Every message and question, answered with `answer`.
+    std::vector<std::wstring> asked;
+    int answer = IDYES;
+    int AskUser(wxWindow*, const std::wstring& text, uint32_t) override {
+        asked.push_back(text);
+        return answer;
+    }
 };
 
 class DragDropWindows : public ::testing::Test {
@@ -196,8 +205,8 @@ TEST_F(DragDropWindows, CtrlCopies) {
     }
 }
 
-TEST_F(DragDropWindows, DropOntoAProgramStartsItOncePerPath) {
-    // A copy of touch: each start with a dropped path as its one argument renews that file's time.
+TEST_F(DragDropWindows, DropOntoAProgramAsksOnceAndStartsItWithEveryPath) {
+    // A copy of touch: one start with both dropped paths renews both files' times.
     fs::create_directories(root_ / "prog");
     fs::copy_file("/usr/bin/touch", root_ / "prog" / "toucher");
     handler_->target = manager_.GetDirEntry((root_ / "prog" / "toucher").wstring());
@@ -206,11 +215,61 @@ TEST_F(DragDropWindows, DropOntoAProgramStartsItOncePerPath) {
     Drag(1, "", wxPoint(150, 150));
     ASSERT_TRUE(source_->ended);
     EXPECT_EQ(source_->result, uint32_t(kDropEffectNone)) << "the source keeps its files";
+    EXPECT_EQ(handler_->asked, std::vector<std::wstring>{L"Start \"toucher\" with the 2 dropped items?"});
     for (const fs::path& file : source_->files) {
         EXPECT_TRUE(PumpUntil([&] {
             struct stat st;
             return ::stat(file.c_str(), &st) == 0 && st.st_mtime > 1000000000;
         })) << file;
+    }
+}
+
+// Launchers dropped on: each start of the script writes the number of its arguments to a log.
+TEST_F(DragDropWindows, DroppedOnLaunchersRunOnlyWhenTrustedAndOnlyOnce) {
+    const fs::path box = root_ / "prog", log = root_ / "starts.log";
+    fs::create_directories(box);
+    fs::permissions(box, fs::perms::owner_all);
+    std::ofstream(box / "starter") << "#!/bin/sh\necho \"$#\" >> " << log.string() << "\n";
+    fs::permissions(box / "starter", fs::perms::owner_all);
+    struct Case {
+        const char* name;
+        const char* fileCode;
+        fs::perms mode;
+        int answer;
+        size_t questions;  // messages and questions together
+        const char* starts;  // the log once the drop is done; nullptr: no start at all
+    };
+    const Case cases[] = {
+        {"trusted.desktop", "%F", fs::perms::owner_all, IDYES, 1, "2\n"},
+        {"declined.desktop", "%F", fs::perms::owner_all, IDNO, 1, nullptr},
+        {"Holiday photos.desktop", "%F", fs::perms::owner_read | fs::perms::owner_write, IDYES, 0, nullptr},
+        {"one at a time.desktop", "%f", fs::perms::owner_all, IDYES, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(log);
+        const fs::path launcher = box / c.name;
+        std::ofstream(launcher) << "[Desktop Entry]\nType=Application\nName=Photos\nExec=" << (box / "starter").string()
+                                << " " << c.fileCode << "\n";
+        fs::permissions(launcher, c.mode);
+        handler_->target = manager_.GetDirEntry(launcher.wstring());
+        handler_->asked.clear();
+        handler_->answer = c.answer;
+        source_->ended = false;
+        Drag(1, "", wxPoint(150, 150));
+        ASSERT_TRUE(source_->ended);
+        EXPECT_EQ(source_->result, uint32_t(kDropEffectNone));
+        EXPECT_EQ(handler_->asked.size(), c.questions);
+        if (c.starts) {
+            ASSERT_TRUE(PumpUntil([&] { return fs::exists(log) && fs::file_size(log) > 0; })) << "started";
+            // The script's one line is written before it ends; a second start would add one.
+            std::ifstream in(log);
+            std::stringstream text;
+            text << in.rdbuf();
+            EXPECT_EQ(text.str(), c.starts);
+        } else {
+            EXPECT_FALSE(fs::exists(log));
+        }
     }
 }
 

@@ -94,6 +94,8 @@ public:
     virtual int TrackDropMenu(wxWindow* window, wxMenu& menu, wxPoint screenPoint);
     // One auto-scroll step: a line toward the edge on each axis with a distance.
     virtual void ScrollWindowBy(wxWindow* window, int dx, int dy);
+    // Shows a message or a yes-or-no question over `window` (ShowMessageBox) and returns the answer.
+    virtual int AskUser(wxWindow* window, const std::wstring& text, uint32_t type);
 
     // The "CopyPreserveDBInfo" option is read from here when given.
     void SetOptions(COptions* options) { m_options = options; }
@@ -112,13 +114,16 @@ protected:
     // Empties the three result tables.
     void ClearDropResults();
     DragDataKind KindOfData() const;
-    // Reads the drag's data into the reader and extracts its file list.
-    bool ReadData(IDropDataSource* data, bool writeVirtualFiles);
+    // Reads the drag's data into the reader and extracts its file list. Virtual files written
+    // show their progress over `window` after a moment, and a failure is told there.
+    bool ReadData(IDropDataSource* data, bool writeVirtualFiles, wxWindow* window = nullptr);
     CDataManager* m_dataManager;
 
 private:
     void OnScrollTimer();
     bool DropOnFolder(wxWindow* window, const DirEntryRefCountPtr& target, uint32_t effect);
+    // Asks once, then starts the program once with every dropped path (PlanProgramDrop).
+    void DropOnProgram(wxWindow* window, const std::wstring& program);
 
     CDropData m_reader;
     DragOverDecisions m_decisions;
