@@ -45,6 +45,9 @@ struct CDBEngineSettings {
     int optimize = 0;
     int optimizeWrite = 0;
     long memStartMax = 0;
+    // Milliseconds a record or append lock that another writer holds for one change is
+    // waited for beyond the attempts (shared mode); a batch's table lock gets the attempts.
+    int lockWaitShort = 0;
 };
 
 class CDBConnectionCore {
