@@ -156,6 +156,7 @@ int CDBSearch::DoSearch() {
             if (result == CDBS_SUCCESS) result = m_folders->AddIDs(ids);
         }
     }
+    if (result == CDBS_SUCCESS && (m_relations & kLookupSearch)) result = MakeLookupTables();
     if (result == CDBS_SUCCESS) result = MainStage(filter);
     if (result == CDBS_SUCCESS && (m_options & kTaggedOnly)) result = TaggedStage(true);
     if (result == CDBS_SUCCESS && (m_options & kUntaggedOnly)) result = TaggedStage(false);
