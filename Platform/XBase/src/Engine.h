@@ -45,6 +45,10 @@ struct CODE4 {
     int accessMode = OPEN4DENY_NONE;
     int lockAttempts = WAIT4EVER;
     int lockDelay = 100;
+    // Milliseconds a lock that another writer holds for one change (a record, the append
+    // byte) is waited for, with back-off, after the attempts; 0: the attempts alone. The
+    // whole-table lock of a batch or a maintenance step is never waited for beyond them.
+    int lockWaitShort = 0;
     int lockEnforce = 0;
     int optimize = 0;
     int optimizeWrite = 0;

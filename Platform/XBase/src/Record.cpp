@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <strings.h>
 #include <thread>
@@ -295,11 +296,44 @@ int ReadRecord(DATA4* d, long rec) {
     return 0;
 }
 
+namespace {
+
+// Whether the lock in the way of [start, start + len) is another handle's whole-table lock
+// (a batch or a maintenance step, held for long) rather than one change's record or append
+// lock. The kernel names one conflicting lock; a table lock covers every record byte.
+bool HeldByTableLock(const DATA4* d, uint64_t start, uint64_t len, bool exclusive) {
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(start);
+    fl.l_len = static_cast<off_t>(len);
+    if (::fcntl(d->dbf.fd(), F_OFD_GETLK, &fl) != 0) return true;  // unknown: as before
+    if (fl.l_type == F_UNLCK) return false;
+    const uint64_t from = static_cast<uint64_t>(fl.l_start);
+    const uint64_t to = fl.l_len == 0 ? UINT64_MAX : from + static_cast<uint64_t>(fl.l_len);
+    return from <= kTableLockStart && to >= kTableLockStart + kTableLockLen;
+}
+
+}  // namespace
+
 long LockAttempt(DATA4* d, uint64_t start, uint64_t len) {
     const bool exclusive = !d->dbf.readOnly();
-    int attempts = d->code->lockAttempts;
+    const int attempts = d->code->lockAttempts;
+    const int waitShort = attempts == WAIT4EVER ? 0 : d->code->lockWaitShort;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitShort);
+    auto backOff = std::chrono::microseconds(500);
     for (int i = 0;; ++i) {
         if (d->dbf.lock(start, len, exclusive, false)) return 0;
+        // Another writer's single change ends within milliseconds: waited for, with a growing
+        // pause, until the bound; a batch's table lock gets the attempts only.
+        if (waitShort > 0 && std::chrono::steady_clock::now() < deadline &&
+            !HeldByTableLock(d, start, len, exclusive)) {
+            std::this_thread::sleep_for(backOff);
+            backOff = std::min(backOff * 2, std::chrono::microseconds(16000));
+            --i;
+            continue;
+        }
         if (attempts != WAIT4EVER && i + 1 >= std::max(1, attempts)) return r4locked;
         std::this_thread::sleep_for(std::chrono::milliseconds(std::max(1, d->code->lockDelay)));
     }

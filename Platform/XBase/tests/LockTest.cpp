@@ -198,6 +198,63 @@ TEST_F(LockTest, AWaitingThreadGetsTheLockWhenReleased) {
     code4initUndo(a);
 }
 
+// A record or append lock another writer holds for one change is waited for, within the
+// bound, past the single attempt; a table lock (a batch) is reported after the attempts.
+TEST_F(LockTest, ShortLocksAreWaitedForWithinTheBoundTableLocksAreNot) {
+    const struct {
+        const char* what;
+        char lock;     // 'r' record 2, 'a' the append byte, 't' the table
+        bool release;  // the holder lets go while the other waits
+        int waitShort;
+        int expected;
+    } cases[] = {
+        {"record lock, released", 'r', true, 10000, 0},
+        {"append lock, released", 'a', true, 10000, 0},
+        {"record lock, held past the bound", 'r', false, 50, r4locked},
+        {"record lock, no wait set", 'r', true, 0, r4locked},
+        {"table lock", 't', true, 10000, r4locked},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        CODE4* a = Context(1);
+        CODE4* b = Context(1);
+        code4lockWaitShort(b, k.waitShort);
+        DATA4* da = d4open(a, F("shared").c_str());
+        DATA4* db = d4open(b, F("shared").c_str());
+        ASSERT_TRUE(da && db);
+        ASSERT_EQ(k.lock == 'r' ? d4lock(da, 2) : k.lock == 'a' ? d4lockAppend(da) : d4lockAll(da), 0);
+        std::atomic<bool> started{false};
+        std::thread releaser([&] {
+            while (!started) std::this_thread::yield();
+            if (!k.release) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            d4unlock(da);
+        });
+        started = true;
+        const auto start = std::chrono::steady_clock::now();
+        int rc = 0;
+        if (k.lock == 'a') {
+            d4appendStart(db, 0);
+            d4blank(db);
+            f4assign(d4field(db, "NAME"), "waited");
+            rc = d4append(db);
+        } else {
+            rc = d4lock(db, 2);
+        }
+        const auto waited = std::chrono::steady_clock::now() - start;
+        releaser.join();
+        EXPECT_EQ(rc, k.expected);
+        // A table lock and an unset wait answer after the one attempt, not after the bound.
+        if (k.expected == r4locked) {
+            EXPECT_LT(waited, std::chrono::seconds(5));
+        }
+        d4unlock(da);
+        d4unlock(db);
+        code4initUndo(a);
+        code4initUndo(b);
+    }
+}
+
 // Each writer process appends its records (each with a memo naming it) one at a time.
 int AppendAsWriter(const std::string& path, int writer, int count) {
     CODE4* k = Context(WAIT4EVER);

@@ -126,6 +126,9 @@ int code4readOnly(CODE4* c, int value);
 int code4accessMode(CODE4* c, int value);
 int code4lockAttempts(CODE4* c, int value);
 int code4lockDelay(CODE4* c, int milliseconds);
+// How long (milliseconds) a lock another writer holds for a single change is waited for
+// beyond the attempts, with back-off; a whole-table lock is not. 0 (the default): no longer.
+int code4lockWaitShort(CODE4* c, int milliseconds);
 int code4lockEnforce(CODE4* c, int value);
 int code4optimize(CODE4* c, int value);
 int code4optimizeWrite(CODE4* c, int value);

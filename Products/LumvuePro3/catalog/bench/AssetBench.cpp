@@ -228,6 +228,28 @@ Catalog& Filled() {
 
 // ---- the SQLite side ----
 
+// The exact look-up by folder and name (?1 the name, ?2 the folder, ?3 the name upper-cased):
+// a seek of both columns of the (folder_id, upper(name)) index. The case-exact check is
+// written `+name` so that SQLite does not put ?1 in place of `name` inside `upper(name)`
+// (its constant propagation), which leaves the index with the folder column only and walks
+// the folder; `upper(name) = upper(?1)` has the same effect.
+constexpr const char* kExactName =
+    "SELECT asset_id FROM asset WHERE folder_id = ?2 AND upper(name) = ?3 AND +name = ?1";
+
+// Whether SQLite's plan of `statement` seeks both columns of the folder-and-name index.
+bool UsesBothNameColumns(sqlite3* db, sqlite3_stmt* statement) {
+    sqlite3_stmt* plan = nullptr;
+    const std::string sql = std::string("EXPLAIN QUERY PLAN ") + sqlite3_sql(statement);
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &plan, nullptr);
+    bool both = false;
+    while (plan && sqlite3_step(plan) == SQLITE_ROW) {
+        const std::string detail = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+        both = both || detail.find("folder_name (folder_id=? AND <expr>=?)") != std::string::npos;
+    }
+    sqlite3_finalize(plan);
+    return both;
+}
+
 struct Sqlite {
     fs::path dir = ScratchFolder();
     sqlite3* db = nullptr;
@@ -279,7 +301,7 @@ struct Sqlite {
         Exec("CREATE TABLE t.thumb(thumb_id INTEGER PRIMARY KEY, asset_id INTEGER, crc INTEGER, size INTEGER, "
              "width INTEGER, height INTEGER, data BLOB)");
         Exec("CREATE INDEX t.thumb_asset ON thumb(asset_id)");
-        Prepare(&dup, "SELECT 1 FROM asset WHERE upper(name) = upper(?1) AND folder_id = ?2 AND name = ?1");
+        Prepare(&dup, kExactName);
         Prepare(&asset, "INSERT INTO asset(folder_id, file_tp_id, name, caption, reccredate, tagged, vykonline) "
                         "VALUES(?, 2, ?, ?, 0, 0, 0)");
         Prepare(&exif, "INSERT INTO exif VALUES(?, ?, ?)");
@@ -305,6 +327,14 @@ struct Sqlite {
     static void Text(sqlite3_stmt* s, int i, const std::string& text) {
         sqlite3_bind_text(s, i, text.c_str(), int(text.size()), SQLITE_TRANSIENT);
     }
+    // SQLite's upper() folds ASCII letters only; the name key is bound already upper-cased.
+    static void Name(sqlite3_stmt* s, const std::string& name) {
+        std::string upper = name;
+        for (char& ch : upper)
+            if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
+        Text(s, 1, name);
+        Text(s, 3, upper);
+    }
     static bool Step(sqlite3_stmt* s) {
         int r = sqlite3_step(s);
         sqlite3_reset(s);
@@ -322,7 +352,7 @@ struct Sqlite {
     }
     bool Add(const Generated& g) {
         const std::string name = Utf8(g.name);
-        Text(dup, 1, name);
+        Name(dup, name);
         sqlite3_bind_int64(dup, 2, g.folder + 1);
         bool exists = sqlite3_step(dup) == SQLITE_ROW;
         sqlite3_reset(dup);
@@ -575,7 +605,8 @@ BENCHMARK(BM_FindAssetByName)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_FindAssetByName_Sqlite(benchmark::State& state) {
     Sqlite& s = FilledSqlite();
     sqlite3_stmt *exact = nullptr, *prefix = nullptr;
-    s.Prepare(&exact, "SELECT asset_id FROM asset WHERE folder_id = ?2 AND upper(name) = upper(?1) AND name = ?1");
+    s.Prepare(&exact, kExactName);
+    if (!UsesBothNameColumns(s.db, exact)) state.SkipWithError("the exact look-up does not seek (folder, name)");
     s.Prepare(&prefix, "SELECT asset_id FROM asset WHERE upper(name) >= ?1 AND upper(name) < ?1 || x'ff' AND vykonline <> 1");
     std::mt19937 random(3);
     for (auto _ : state) {
@@ -587,7 +618,7 @@ void BM_FindAssetByName_Sqlite(benchmark::State& state) {
             sqlite3_reset(prefix);
             benchmark::DoNotOptimize(n);
         } else {
-            Sqlite::Text(exact, 1, "IMG_" + std::to_string(i) + ".jpg");
+            Sqlite::Name(exact, "IMG_" + std::to_string(i) + ".jpg");
             sqlite3_bind_int64(exact, 2, (i % kFolders) + 1);
             sqlite3_step(exact);
             sqlite3_reset(exact);

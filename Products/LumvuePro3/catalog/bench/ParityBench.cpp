@@ -112,7 +112,7 @@ struct Catalog {
     std::wstring folder = (dir / "cat").wstring();
     CDBConnection conn;
     CDBTableManager* m = nullptr;
-    int64_t fileType = 0, dateField = 0, ratingField = 0;
+    int64_t fileType = 0, dateField = 0, ratingField = 0, captionField = 0;
     CDBFieldSetFieldRec keywordField;
     std::vector<int64_t> folders, keywords, categories;
     int added = 0;
@@ -152,6 +152,8 @@ struct Catalog {
         dateField = d.ID;
         m->GetFieldSetFieldTable()->GetFieldByClientID(21, d);
         ratingField = d.ID;
+        m->GetFieldSetFieldTable()->GetFieldByClientID(19, d);
+        captionField = d.ID;
         for (int k = 0; k < kKeywords; ++k) {
             CDBLookupListItemRec item;
             item.ListID = keywordField.LookupListID;
@@ -354,6 +356,8 @@ Pair& Filled() {
 
 // The folder, category and word of the searches: the same on both sides.
 constexpr int kFolder = 7, kCategory = 3;
+const std::string kCategoryWhere =
+    "JOIN asset_category j ON j.asset = a.id WHERE j.category = " + std::to_string(kCategory);
 const wchar_t* const kWord = L"w17";
 // The columns the catalog's searches read (read mask 23: id, file type, folder, name, sort
 // order): SQLite reads the same.
@@ -365,19 +369,44 @@ struct Request {
     std::vector<CDBQueryPhraseRec> phrases;
 };
 
-void Search(benchmark::State& state, const Request& r) {
+int SearchOnce(const Request& r, CollectionClass<CDBAssetRec>& out) {
     Catalog& c = Filled().catalog;
+    return c.conn.GetCore().GetQueryInterface()->GetAssetList(
+        nullptr, r.folders.data(), int(r.folders.size()), r.categories.data(), int(r.categories.size()),
+        r.ranges.data(), int(r.ranges.size()), c.dateField, r.phrases.data(), int(r.phrases.size()), nullptr, 0,
+        nullptr, 0, nullptr, 0, 0, 0, nullptr, 0, 23, 0, &out, nullptr);
+}
+
+// The names SQLite finds for the condition `where` (after "FROM asset a"), sorted.
+std::vector<std::string> SqliteNames(const std::string& where) {
+    sqlite3* db = Filled().sqlite.db;
+    sqlite3_stmt* st = nullptr;
+    std::vector<std::string> names;
+    if (sqlite3_prepare_v2(db, ("SELECT a.name FROM asset a " + where).c_str(), -1, &st, nullptr) != SQLITE_OK)
+        return {"(the query does not prepare)"};
+    while (sqlite3_step(st) == SQLITE_ROW)
+        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Times the catalog's search, then checks (untimed) that it finds exactly the assets SQLite
+// finds for `where`, the condition of its peer row.
+void Search(benchmark::State& state, const Request& r, const std::string& where) {
     long found = 0;
     for (auto _ : state) {
         CollectionClass<CDBAssetRec> out;
-        if (c.conn.GetCore().GetQueryInterface()->GetAssetList(
-                nullptr, r.folders.data(), int(r.folders.size()), r.categories.data(), int(r.categories.size()),
-                r.ranges.data(), int(r.ranges.size()), c.dateField, r.phrases.data(), int(r.phrases.size()), nullptr,
-                0, nullptr, 0, nullptr, 0, 0, 0, nullptr, 0, 23, 0, &out, nullptr) != CDBS_SUCCESS)
-            state.SkipWithError("search failed");
+        if (SearchOnce(r, out) != CDBS_SUCCESS) state.SkipWithError("search failed");
         found = out.GetCount();
     }
     state.counters["found"] = double(found);
+    CollectionClass<CDBAssetRec> out;
+    std::vector<std::string> names;
+    if (SearchOnce(r, out) == CDBS_SUCCESS)
+        for (CDBAssetRec* a = out.GetFirst(); a; a = out.GetNext()) names.push_back(Utf8(a->Name));
+    std::sort(names.begin(), names.end());
+    if (names != SqliteNames(where)) state.SkipWithError("the result set differs from SQLite's");
 }
 
 void Sql(benchmark::State& state, const std::string& sql) {
@@ -399,52 +428,90 @@ void BM_ParityFolder_Catalog(benchmark::State& state) {
     }
     state.counters["found"] = double(found);
 }
+const std::string kFolderWhere = "WHERE a.folder = " + std::to_string(kFolder);
 void BM_ParityFolderSearch_Catalog(benchmark::State& state) {
     Request r;
     r.folders = {Filled().catalog.folders[kFolder]};
-    Search(state, r);
+    Search(state, r, kFolderWhere);
 }
-void BM_ParityFolder_SQLite(benchmark::State& state) {
-    Sql(state, kSelect + "WHERE a.folder = " + std::to_string(kFolder) + " ORDER BY a.name");
-}
+void BM_ParityFolder_SQLite(benchmark::State& state) { Sql(state, kSelect + kFolderWhere + " ORDER BY a.name"); }
 
 // ---- a month of catalog dates ----
+std::string MonthWhere() {
+    return "WHERE a.date BETWEEN " + std::to_string(Ms(2017, 6)) + " AND " + std::to_string(Ms(2017, 7) - 1);
+}
 void BM_ParityMonth_Catalog(benchmark::State& state) {
     Request r;
     r.ranges = {{Stamp(Ms(2017, 6)), Stamp(Ms(2017, 7) - 1)}};
-    Search(state, r);
+    Search(state, r, MonthWhere());
 }
-void BM_ParityMonth_SQLite(benchmark::State& state) {
-    Sql(state, kSelect + "WHERE a.date BETWEEN " + std::to_string(Ms(2017, 6)) + " AND " +
-                   std::to_string(Ms(2017, 7) - 1));
-}
+void BM_ParityMonth_SQLite(benchmark::State& state) { Sql(state, kSelect + MonthWhere()); }
 
 // ---- rating 5, and rating 5 in one folder ----
 void BM_ParityRating_Catalog(benchmark::State& state) {
     Request r;
     r.phrases.emplace_back(std::to_string(Filled().catalog.ratingField), 1, L"5", nullptr, nullptr);
-    Search(state, r);
+    Search(state, r, "WHERE a.rating = 5");
 }
 void BM_ParityRating_SQLite(benchmark::State& state) { Sql(state, kSelect + "WHERE a.rating = 5"); }
 void BM_ParityRatingInFolder_Catalog(benchmark::State& state) {
     Request r;
     r.folders = {Filled().catalog.folders[kFolder]};
     r.phrases.emplace_back(std::to_string(Filled().catalog.ratingField), 1, L"5", nullptr, nullptr);
-    Search(state, r);
+    Search(state, r, kFolderWhere + " AND a.rating = 5");
 }
 void BM_ParityRatingInFolder_SQLite(benchmark::State& state) {
-    Sql(state, kSelect + "WHERE a.folder = " + std::to_string(kFolder) + " AND a.rating = 5");
+    Sql(state, kSelect + kFolderWhere + " AND a.rating = 5");
 }
 
 // ---- one category ----
 void BM_ParityCategory_Catalog(benchmark::State& state) {
     Request r;
     r.categories = {Filled().catalog.categories[kCategory]};
-    Search(state, r);
+    Search(state, r, kCategoryWhere);
 }
-void BM_ParityCategory_SQLite(benchmark::State& state) {
-    Sql(state, kSelect + "JOIN asset_category j ON j.asset = a.id WHERE j.category = " + std::to_string(kCategory));
+void BM_ParityCategory_SQLite(benchmark::State& state) { Sql(state, kSelect + kCategoryWhere); }
+
+// ---- keywords: any of two, all of two, and the combined search ----
+// (folders 0-49, two years of dates, one keyword, a caption holding "W1")
+constexpr int kKeywordA = 3, kKeywordB = 4, kKeywordC = 5;
+std::wstring KeywordIDs(std::initializer_list<int> indexes) {
+    std::wstring out;
+    for (int k : indexes)
+        out += (out.empty() ? L"" : std::wstring(1, kQueryValueSeparator)) +
+               std::to_wstring(Filled().catalog.keywords[size_t(k)]);
+    return out;
 }
+std::string HoldingKeyword(int k) { return "SELECT asset FROM asset_keyword WHERE keyword = " + std::to_string(k); }
+const std::string kKeywordAnyWhere =
+    "WHERE a.id IN (" + HoldingKeyword(kKeywordA) + " UNION " + HoldingKeyword(kKeywordB) + ")";
+const std::string kKeywordAllWhere =
+    "WHERE a.id IN (" + HoldingKeyword(kKeywordA) + " INTERSECT " + HoldingKeyword(kKeywordB) + ")";
+void Keywords(benchmark::State& state, int op, const std::string& where) {
+    Request r;
+    r.phrases.emplace_back(std::to_string(Filled().catalog.keywordField.ID), op, KeywordIDs({kKeywordA, kKeywordB}),
+                           nullptr, nullptr);
+    Search(state, r, where);
+}
+void BM_ParityKeywordAny_Catalog(benchmark::State& state) { Keywords(state, 8, kKeywordAnyWhere); }
+void BM_ParityKeywordAny_SQLite(benchmark::State& state) { Sql(state, kSelect + kKeywordAnyWhere); }
+void BM_ParityKeywordAll_Catalog(benchmark::State& state) { Keywords(state, 9, kKeywordAllWhere); }
+void BM_ParityKeywordAll_SQLite(benchmark::State& state) { Sql(state, kSelect + kKeywordAllWhere); }
+std::string CombinedWhere() {
+    return "WHERE a.folder BETWEEN 0 AND 49 AND a.date BETWEEN " + std::to_string(Ms(2016, 1)) + " AND " +
+           std::to_string(Ms(2018, 1) - 1) + " AND a.id IN (" + HoldingKeyword(kKeywordC) +
+           ") AND instr(upper(a.caption), 'W1') > 0";
+}
+void BM_ParityCombined_Catalog(benchmark::State& state) {
+    Catalog& c = Filled().catalog;
+    Request r;
+    r.folders.assign(c.folders.begin(), c.folders.begin() + 50);
+    r.ranges = {{Stamp(Ms(2016, 1)), Stamp(Ms(2018, 1) - 1)}};
+    r.phrases.emplace_back(std::to_string(c.keywordField.ID), 8, KeywordIDs({kKeywordC}), nullptr, nullptr);
+    r.phrases.emplace_back(std::to_string(c.captionField), 10, L"w1", nullptr, nullptr);
+    Search(state, r, CombinedWhere());
+}
+void BM_ParityCombined_SQLite(benchmark::State& state) { Sql(state, kSelect + CombinedWhere()); }
 
 // ---- one full-text word ----
 void BM_ParityWord_Catalog(benchmark::State& state) {
@@ -559,6 +626,12 @@ PARITY(Category_Catalog);
 PARITY(Category_SQLite);
 PARITY(Word_Catalog);
 PARITY(Word_SQLite);
+PARITY(KeywordAny_Catalog);
+PARITY(KeywordAny_SQLite);
+PARITY(KeywordAll_Catalog);
+PARITY(KeywordAll_SQLite);
+PARITY(Combined_Catalog);
+PARITY(Combined_SQLite);
 PARITY(Open_Catalog);
 PARITY(Open_SQLite);
 PARITY(IngestBatch_Catalog)->Iterations(3);

@@ -5,6 +5,7 @@
 #include <deque>
 #include <fstream>
 #include <future>
+#include <set>
 #include <thread>
 #include <functional>
 #include <type_traits>
@@ -617,6 +618,50 @@ TEST_F(FamilyTest, Assets) {
     CDBAssetRec read;
     ASSERT_EQ(requests.GetAssetInfo(db.get(), ids[1], nullptr, 0, &read, AssetMask1::Caption, 0), CDBR_SUCCESS);
     EXPECT_EQ(read.Caption, L"all");
+}
+
+// Eight handles adding one asset at a time each queue on the same append locks: none of
+// their adds answers "locked", and afterwards every asset is there once and every table's
+// index checks clean. 25 adds a thread here; LUMVUE_CONCURRENT_ADD_SECONDS runs them for
+// that long instead (60 for the long run).
+TEST_F(FamilyTest, EightThreadsAddingNeverAnswerLocked) {
+    const int64_t folderId = AddFolder(AddRoot(L"Photos"), L"2009");
+    const int64_t type = FileType();
+    const char* seconds = std::getenv("LUMVUE_CONCURRENT_ADD_SECONDS");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds ? std::atoi(seconds) : 0);
+    std::atomic<int> added{0}, locked{0}, failed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            auto handle = requests.CreateDatabase(path);
+            for (int i = 0; seconds ? std::chrono::steady_clock::now() < until : i < 25; ++i) {
+                CDBAssetRec asset;
+                asset.FolderID = folderId;
+                asset.FileTypeID = type;
+                asset.Name = L"T" + std::to_wstring(t) + L"_" + std::to_wstring(i) + L".jpg";
+                asset.Caption = L"shared words thread" + std::to_wstring(t);
+                const int r = requests.AddAsset(handle.get(), &asset);
+                ++(r == CDBR_SUCCESS ? added : r == CDBS_LOCKED ? locked : failed);
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(locked.load(), 0);
+    EXPECT_EQ(failed.load(), 0);
+
+    CDBConnection check;
+    ASSERT_EQ(check.Connect(path.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+    CDBTableManager* m = check.GetCore().GetTableManager();
+    CollectionClass<CDBAssetRec> listed;
+    ASSERT_EQ(m->GetAssetTable()->GetAssetsInFolder(folderId, 0, listed), CDBS_SUCCESS);
+    std::set<std::wstring> names;
+    for (CDBAssetRec* a = listed.GetFirst(); a; a = listed.GetNext()) names.insert(a->Name);
+    EXPECT_EQ(listed.GetCount(), added.load());
+    EXPECT_EQ(int(names.size()), added.load());
+    for (int kind = 0; kind < CDBTableManager::kTableCount; ++kind) {
+        CDBTableBase* table = m->GetTable(CDBTableManager::Table(kind));
+        if (!table || !table->IsOpen()) continue;
+        EXPECT_EQ(i4check(d4index(table->GetData(), nullptr)), 0) << CDBTableManager::TableName(CDBTableManager::Table(kind));
+    }
 }
 
 // The scanner passes its sixth value where the service takes its eighth (the state flag).

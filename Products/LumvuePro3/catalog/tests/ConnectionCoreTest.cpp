@@ -69,10 +69,11 @@ TEST_F(CoreTest, AccessModesApplyTheirEngineSettings) {
     const struct {
         int mode, access, readOnly, attempts, enforce, optimize, optimizeWrite;
         long memory;
-    } cases[] = {{0, OPEN4DENY_NONE, 0, 3, 1, 0, 0, 983040},
-                 {1, OPEN4DENY_NONE, 1, 3, 1, 1, 0, 4194304},
-                 {2, OPEN4DENY_RW, 0, 1, 0, -1, -1, 15728640},
-                 {3, OPEN4DENY_RW, 0, 1, 0, -1, -1, 15728640}};
+        int waitShort;
+    } cases[] = {{0, OPEN4DENY_NONE, 0, 3, 1, 0, 0, 983040, 10000},
+                 {1, OPEN4DENY_NONE, 1, 3, 1, 1, 0, 4194304, 0},
+                 {2, OPEN4DENY_RW, 0, 1, 0, -1, -1, 15728640, 0},
+                 {3, OPEN4DENY_RW, 0, 1, 0, -1, -1, 15728640, 0}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.mode);
         CDBConnectionCore& core = Connect(k.mode);
@@ -81,6 +82,7 @@ TEST_F(CoreTest, AccessModesApplyTheirEngineSettings) {
         EXPECT_EQ(ReadBack(code4accessMode, c), k.access);
         EXPECT_EQ(ReadBack(code4readOnly, c), k.readOnly);
         EXPECT_EQ(ReadBack(code4lockAttempts, c), k.attempts);
+        EXPECT_EQ(ReadBack(code4lockWaitShort, c), k.waitShort);
         EXPECT_EQ(ReadBack(code4lockEnforce, c), k.enforce);
         EXPECT_EQ(ReadBack(code4optimize, c), k.optimize);
         EXPECT_EQ(ReadBack(code4optimizeWrite, c), k.optimizeWrite);

@@ -11,8 +11,11 @@
 #include <thread>
 
 #include "Catalog/connection/DBConnection.h"
+#include "Catalog/connection/DBQueryInterface.h"
+#include "Catalog/connection/DBSearch.h"
 #include "Catalog/connection/DBTableManager.h"
 #include "Catalog/records/ActivityRecords.h"
+#include "Catalog/records/AssetRecords.h"
 #include "Catalog/records/MiscRecords.h"
 #include "Catalog/records/Queues.h"
 #include "Catalog/tables/DBProgress.h"
@@ -406,6 +409,59 @@ TEST_F(ConnectionTest, ADamagedJoinTableLeavesTheRestOfTheCatalogOpen) {
         CollectionClass<CDBFileTypeRec> types;
         EXPECT_EQ(m->GetFileTypeTable()->GetRecordList(nullptr, types), CDBS_SUCCESS);
         EXPECT_EQ(types.GetCount(), 2);
+    }
+}
+
+// The searches that need a join table left closed answer 1046 and log which table is closed
+// (not the engine failure 1015); a search that does not need it runs.
+TEST_F(ConnectionTest, SearchesNeedingADamagedJoinTableNameIt) {
+    const int64_t category = 1, folderId = 1;
+    const struct Case {
+        const char* file;
+        const char* search;  // "category", "uncategorized", "words", "folder"
+        int expected;
+    } cases[] = {
+        {"JoinCategoryAsset.dbf", "category", CDBS_TABLE_NOT_OPEN},
+        {"JoinCategoryAsset.dbf", "uncategorized", CDBS_TABLE_NOT_OPEN},
+        {"JoinCategoryAsset.dbf", "folder", CDBS_SUCCESS},
+        {"JoinAssetFTSWordTable.dbf", "words", CDBS_TABLE_NOT_OPEN},
+        {"JoinAssetFTSWordTable.dbf", "category", CDBS_SUCCESS},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.file) + " " + k.search);
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        MakeCatalog();
+        {
+            std::fstream f(folder / k.file, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(8);
+            f.put(char(0xFF)).put(char(0x7F));
+        }
+        CDBConnection c;
+        ASSERT_EQ(c.Connect(Folder(), 0), CDBS_SUCCESS);
+        CDBQueryInterface* q = c.GetCore().GetQueryInterface();
+        ASSERT_NE(q, nullptr);
+        CollectionClass<CDBAssetRec> found;
+        const std::string search = k.search;
+        int result = 0;
+        if (search == "words") {
+            result = q->FullTextSearch(L"sunset", 0, nullptr, 0, 23, 0, &found, nullptr);
+        } else {
+            const bool byCategory = search == "category", byFolder = search == "folder";
+            const uint32_t options = search == "uncategorized" ? uint32_t(CDBSearch::kUncategorized) : 0u;
+            result = q->GetAssetList(nullptr, byFolder ? &folderId : nullptr, byFolder ? 1 : 0,
+                                     byCategory ? &category : nullptr, byCategory ? 1 : 0, nullptr, 0, 0, nullptr, 0,
+                                     nullptr, 0, nullptr, 0, nullptr, 0, 0,
+                                     options, nullptr, 0, 23, 0, &found, nullptr);
+        }
+        EXPECT_EQ(result, k.expected);
+        if (k.expected != CDBS_TABLE_NOT_OPEN) continue;
+        const std::string stem = fs::path(k.file).stem().string();
+        const std::string closed = "Table " + stem + " is closed (damaged beyond the automatic repair";
+        EXPECT_NE(Log().find("Error Type: 1046; Error Severity: Error"), std::string::npos);
+        EXPECT_NE(Log().find(closed), std::string::npos) << Log();
+        const std::wstring text = c.GetCore().GetLastStatusText();
+        EXPECT_EQ(std::string(text.begin(), text.end()).rfind(closed, 0), 0u);
     }
 }
 

@@ -491,6 +491,9 @@ CDBEngineSettings CDBConnectionCore::SettingsFor(int accessMode, uint32_t cacheS
     switch (accessMode) {
     case kShared:
         s = {OPEN4DENY_NONE, 0, 3, 1, 0, 0, 983040};
+        // Eight writers adding one asset each queue on the append locks for a few of their
+        // adds' time; ten seconds covers that under a loaded machine or a sanitizer.
+        s.lockWaitShort = 10000;
         break;
     case kReadOnly:
         s = {OPEN4DENY_NONE, 1, 3, 1, 1, 0, 4194304};
@@ -518,6 +521,7 @@ int CDBConnectionCore::SetCode4Parms(int accessMode) {
     code4accessMode(m_code, s.accessMode);
     if (s.readOnly >= 0) code4readOnly(m_code, s.readOnly);
     code4lockAttempts(m_code, s.lockAttempts);
+    code4lockWaitShort(m_code, s.lockWaitShort);
     code4lockEnforce(m_code, s.lockEnforce);
     code4optimize(m_code, s.optimize);
     code4optimizeWrite(m_code, s.optimizeWrite);

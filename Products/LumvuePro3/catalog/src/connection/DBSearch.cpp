@@ -470,25 +470,52 @@ int CDBSearch::BuildLookup(const Field& field, int op, const std::vector<std::ws
         items.push_back(item);
     }
     if (!m_core) return CDBS_TABLE_UNAVAILABLE;
-    if (!m_sharedLookup) {
-        auto shared = std::make_unique<CDBTempLVITable>(m_core);
-        if (int r = shared->Create(); r != CDBS_SUCCESS) return r;
-        m_sharedLookup = std::move(shared);
-        m_lookupTables = std::make_unique<CDBTempLVITableMap>();
-    }
-    auto table = std::make_unique<CDBTempLVITable>(m_core);
-    if (int r = table->Create(); r != CDBS_SUCCESS) return r;
+    // The temporary tables of the stages are made only when the stages run (MakeLookupTables):
+    // index sets answer the phrase from the lookup values' tag.
+    LookupSet set;
+    set.all = op == 9;
     for (int64_t item : items) {
-        if (int r = m_sharedLookup->AddPair(field.id, item); r != CDBS_SUCCESS) return r;
-        if (int r = table->AddPair(field.id, item); r != CDBS_SUCCESS) return r;
+        set.pairs.emplace_back(field.id, item);
         m_lookupPairs.emplace_back(field.id, item);
     }
-    table->MatchCount = 0;
-    table->Mode = op == 9 ? CDBTempLVITable::kMatchAll : 0;
+    m_lookupSets.push_back(std::move(set));
     if (op == 9) m_relations |= kAllItemsLookup;
     m_relations |= kLookupSearch;
-    m_lookupTables->Add(table.release());
     return CDBS_SUCCESS;
+}
+
+int CDBSearch::MakeLookupTables() {
+    if (m_sharedLookup || m_lookupSets.empty()) return CDBS_SUCCESS;
+    auto shared = std::make_unique<CDBTempLVITable>(m_core);
+    if (int r = shared->Create(); r != CDBS_SUCCESS) return r;
+    auto tables = std::make_unique<CDBTempLVITableMap>();
+    for (const LookupSet& set : m_lookupSets) {
+        auto table = std::make_unique<CDBTempLVITable>(m_core);
+        if (int r = table->Create(); r != CDBS_SUCCESS) return r;
+        for (auto [field, item] : set.pairs) {
+            if (int r = shared->AddPair(field, item); r != CDBS_SUCCESS) return r;
+            if (int r = table->AddPair(field, item); r != CDBS_SUCCESS) return r;
+        }
+        table->MatchCount = 0;
+        table->Mode = set.all ? CDBTempLVITable::kMatchAll : 0;
+        tables->Add(table.release());
+    }
+    m_sharedLookup = std::move(shared);
+    m_lookupTables = std::move(tables);
+    return CDBS_SUCCESS;
+}
+
+int CDBSearch::SetPhrase(const CDBQueryPhraseRec& phrase, std::string& text) {
+    text.clear();
+    Field field;
+    if (ResolveField(phrase, field) != CDBS_SUCCESS) return kStagesOnly;
+    if (field.kind == kDBFieldMultiLookupList || field.kind == kDBFieldMultiStringList) return kLookupPhrase;
+    if (!field.prefix.empty()) return kStagesOnly;
+    // The same text the filter holds; its terms were counted when the filter was built.
+    const int terms = m_terms;
+    const int r = BuildPhrase(phrase, text);
+    m_terms = terms;
+    return r == CDBS_SUCCESS && !text.empty() ? kRecordCheck : kStagesOnly;
 }
 
 int CDBSearch::RegisterCalculation(const std::string& text, const char* name) {

@@ -101,6 +101,19 @@ int CDBSearch::DoSearch() {
     m_rowsVisited = 0;
     if (!m_output && !m_queue) return CDBS_INVALID_ARGUMENT;
     if (m_queue) m_batch = std::make_unique<CollectionClass<CDBAssetRec>>();
+    // A join table left closed (damaged at the opening) refuses the searches that need it by
+    // name, before any relation over it fails as an engine error.
+    const bool categories = m_categoryIds.GetCount() > 0 || (m_options & kUncategorized) ||
+                            (m_wordSearch && (m_options & kWordsInCategoryNames));
+    if (int r = categories ? m_manager->RequireOpen(CDBTableManager::kJoinCategoryAsset, L"a search by category")
+                           : int(CDBS_SUCCESS);
+        r != CDBS_SUCCESS)
+        return r;
+    if (int r = m_activities.empty()
+                    ? int(CDBS_SUCCESS)
+                    : m_manager->RequireOpen(CDBTableManager::kJoinActivityAsset, L"a search by activity");
+        r != CDBS_SUCCESS)
+        return r;
     // The untagged option narrows a search too, so it rules the shortcuts out as well.
     const bool onlyNames = m_folderIds.GetCount() == 0 && m_dateRanges.empty() && m_phrases.empty() &&
                            m_activities.empty() && !m_wordSearch && !(m_options & (kTaggedOnly | kUntaggedOnly)) &&
@@ -121,6 +134,8 @@ int CDBSearch::DoSearch() {
     // The filter first: a request that index sets can answer needs no stage tables.
     std::string filter;
     result = BuildFilter(filter);
+    if (result == CDBS_SUCCESS && (m_relations & kRelateAssetType))
+        result = m_manager->RequireOpen(CDBTableManager::kJoinAssetTypeFileType, L"a search by asset type");
     if (result == CDBS_SUCCESS) {
         bool done = false;
         result = IndexSetSearch(filter, done);
@@ -141,6 +156,7 @@ int CDBSearch::DoSearch() {
             if (result == CDBS_SUCCESS) result = m_folders->AddIDs(ids);
         }
     }
+    if (result == CDBS_SUCCESS && (m_relations & kLookupSearch)) result = MakeLookupTables();
     if (result == CDBS_SUCCESS) result = MainStage(filter);
     if (result == CDBS_SUCCESS && (m_options & kTaggedOnly)) result = TaggedStage(true);
     if (result == CDBS_SUCCESS && (m_options & kUntaggedOnly)) result = TaggedStage(false);

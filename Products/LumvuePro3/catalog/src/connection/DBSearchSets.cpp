@@ -22,6 +22,7 @@
 #include "Catalog/tables/DBAssetTable.h"
 #include "Catalog/tables/DBCategoryTables.h"
 #include "Catalog/tables/DBFolderTable.h"
+#include "Catalog/tables/DBTempLVITable.h"
 #include "XBase/XBase.h"
 
 namespace {
@@ -46,17 +47,23 @@ TAG4* ColumnTag(DATA4* data, const std::string& column) {
     return tag;
 }
 
-int CollectValues(TAG4* tag, bool hasLow, double low, bool lowStrict, bool hasHigh, double high, bool highStrict,
-                  RecordSet& out) {
-    return CDBTableBase::TagRecordsInRange(tag, hasLow ? &low : nullptr, lowStrict, hasHigh ? &high : nullptr,
-                                           highStrict, out);
-}
+// The parsed conditions a search checks on the records it reads, freed on every way out.
+struct Expressions {
+    std::vector<EXPR4*> held;
+    Expressions() = default;
+    Expressions(const Expressions&) = delete;
+    Expressions& operator=(const Expressions&) = delete;
+    ~Expressions() {
+        for (EXPR4* e : held) expr4free(e);
+    }
+};
 
 }  // namespace
 
 int CDBSearch::IndexSetSearch(const std::string& filter, bool& done) {
     done = false;
-    if (!m_indexSets || !m_activities.empty() || m_wordSearch || m_restriction || m_relations != 0 ||
+    if (!m_indexSets || !m_activities.empty() || m_wordSearch || m_restriction ||
+        (m_relations & ~uint32_t(kLookupSearch | kAllItemsLookup)) != 0 ||
         (m_options & (kTaggedOnly | kUntaggedOnly | kUncategorized)) ||
         ((m_options & kCategorySubtrees) && (m_options & kAllCategories)))
         return CDBS_SUCCESS;
@@ -67,12 +74,32 @@ int CDBSearch::IndexSetSearch(const std::string& filter, bool& done) {
     TAG4* pairTag = joins ? joins->GetTag("CAJ_TAG") : nullptr;
     if (!asset || !folderTag || !idTag) return CDBS_SUCCESS;
 
-    // Every criterion's tag is found before any set is made: otherwise the stages run.
+    CDBTableBase* values = m_manager->GetTable(CDBTableManager::kLookupValueItem);
+    if (!m_lookupSets.empty() && (!values || !values->GetTag("FSF_LLI_TG"))) return CDBS_SUCCESS;
+
+    // Every criterion's tag is found before any set is made: otherwise the stages run. A
+    // phrase on the asset's own columns that no tag answers is checked on the records read.
     std::vector<Ranged> ranged;
+    Expressions expressions;
     for (const auto& phrase : m_phrases) {
         Ranged n;
-        if (!PhraseRanges(*phrase, n.column, n.ranges) || !(n.tag = ColumnTag(asset, n.column))) return CDBS_SUCCESS;
-        ranged.push_back(std::move(n));
+        if (PhraseRanges(*phrase, n.column, n.ranges) && (n.tag = ColumnTag(asset, n.column))) {
+            ranged.push_back(std::move(n));
+            continue;
+        }
+        std::string text;
+        switch (SetPhrase(*phrase, text)) {
+        case kLookupPhrase:
+            continue;  // m_lookupSets
+        case kRecordCheck:
+            if (EXPR4* e = expr4parse(asset, text.c_str())) {
+                expressions.held.push_back(e);
+                continue;
+            }
+            return CDBS_SUCCESS;
+        default:
+            return CDBS_SUCCESS;
+        }
     }
     if (!m_dateRanges.empty()) {
         CDBFieldSetFieldRec field;
@@ -104,6 +131,8 @@ int CDBSearch::IndexSetSearch(const std::string& filter, bool& done) {
     done = true;
     if (int r = m_assets->WritePendingRecord(); r != CDBS_SUCCESS) return r;
     if (int r = joins ? joins->WritePendingRecord() : CDBS_SUCCESS; r != CDBS_SUCCESS) return r;
+    if (int r = values && !m_lookupSets.empty() ? values->WritePendingRecord() : CDBS_SUCCESS; r != CDBS_SUCCESS)
+        return r;
 
     std::vector<RecordSet> sets;
     if (m_folderIds.GetCount() > 0) {
@@ -116,9 +145,11 @@ int CDBSearch::IndexSetSearch(const std::string& filter, bool& done) {
             } else {
                 ids.Add(m_folderIds.GetAt(i));
             }
-            for (int64_t id : ids.GetIDs())
-                if (int r = CollectValues(folderTag, true, double(id), false, true, double(id), false, set); r < 0)
+            for (int64_t id : ids.GetIDs()) {
+                const double value = double(id);
+                if (int r = CDBTableBase::TagRecordsInRange(folderTag, &value, false, &value, false, set); r < 0)
                     return m_assets->MapCodeBaseResult(r);
+            }
         }
         Normalize(set);
         sets.push_back(std::move(set));
@@ -173,12 +204,37 @@ int CDBSearch::IndexSetSearch(const std::string& filter, bool& done) {
         if (int r = m_assets->RecordNumbersOfIDs(assets, set); r < 0) return m_assets->MapCodeBaseResult(r);
         sets.push_back(std::move(set));
     }
+    for (const LookupSet& lookup : m_lookupSets) {
+        // Any item: the union of their holders; every item: the intersection.
+        std::vector<int64_t> assets;
+        for (size_t i = 0; i < lookup.pairs.size(); ++i) {
+            std::vector<int64_t> holders;
+            if (int r = LookupHolders(lookup.pairs[i].first, lookup.pairs[i].second, holders); r != CDBS_SUCCESS)
+                return r;
+            if (i == 0) {
+                assets = std::move(holders);
+                continue;
+            }
+            std::vector<int64_t> joined;
+            if (lookup.all)
+                std::set_intersection(assets.begin(), assets.end(), holders.begin(), holders.end(),
+                                      std::back_inserter(joined));
+            else
+                std::set_union(assets.begin(), assets.end(), holders.begin(), holders.end(),
+                               std::back_inserter(joined));
+            assets = std::move(joined);
+        }
+        RecordSet set;
+        if (int r = m_assets->RecordNumbersOfIDs(assets, set); r < 0) return m_assets->MapCodeBaseResult(r);
+        sets.push_back(std::move(set));
+    }
     // A range far wider than a set already made is checked on that set's records instead:
     // its walk stops once it holds many times the records they are.
     std::vector<const Ranged*> checks;
     for (const Ranged& n : ranged) {
         size_t limit = 0;
-        for (const RecordSet& set : sets) limit = std::min(limit ? limit : SIZE_MAX, std::max<size_t>(64, m_wideRange * set.size()));
+        for (const RecordSet& set : sets)
+            limit = std::min(limit ? limit : SIZE_MAX, std::max<size_t>(64, m_wideRange * set.size()));
         RecordSet set;
         bool wide = false;
         for (const ValueRange& v : n.ranges) {
@@ -203,11 +259,33 @@ int CDBSearch::IndexSetSearch(const std::string& filter, bool& done) {
     RecordSet result = std::move(sets[0]);
     for (size_t i = 1; i < sets.size() && !result.empty(); ++i) result = Intersection(result, sets[i]);
     // The stages' filter holds the online term; the category shortcut has none.
-    return ReadRecords(result, !filter.empty(), checks);
+    return ReadRecords(result, !filter.empty(), checks, expressions.held);
+}
+
+int CDBSearch::LookupHolders(int64_t fieldId, int64_t itemId, std::vector<int64_t>& assets) {
+    CDBTableBase* values = m_manager->GetTable(CDBTableManager::kLookupValueItem);
+    DATA4* data = values->GetData();
+    const std::string key = CDBTempLVITable::PairKey(fieldId, itemId);
+    RecordSet records;
+    int r = CDBTableBase::TagRecordsWithPrefix(values->GetTag("FSF_LLI_TG"), key, records);
+    if (r < 0) return values->MapCodeBaseResult(r);
+    // The tag holds deleted rows too: each row is read, in record order, for its asset.
+    Normalize(records);
+    for (long record : records) {
+        ++m_rowsVisited;
+        if ((r = d4go(data, record)) != r4success) {
+            if (r < 0) return values->MapCodeBaseResult(r);
+            continue;
+        }
+        if (!d4deleted(data)) assets.push_back(values->GetInt64Field("ASSET_ID"));
+    }
+    std::sort(assets.begin(), assets.end());
+    assets.erase(std::unique(assets.begin(), assets.end()), assets.end());
+    return CDBS_SUCCESS;
 }
 
 int CDBSearch::ReadRecords(const std::vector<long>& records, bool onlineStrict,
-                           const std::vector<const Ranged*>& checks) {
+                           const std::vector<const Ranged*>& checks, const std::vector<EXPR4*>& expressions) {
     DATA4* asset = m_assets->GetData();
     const long count = d4recCount(asset);
     // A check compares the column's value as its tag's key holds it.
@@ -226,6 +304,8 @@ int CDBSearch::ReadRecords(const std::vector<long>& records, bool onlineStrict,
                             (!r.hasHigh || (r.highStrict ? v < r.high : v <= r.high)));
             if (!in) return false;
         }
+        for (EXPR4* e : expressions)
+            if (expr4true(e) <= 0) return false;
         return true;
     };
     size_t done = 0;

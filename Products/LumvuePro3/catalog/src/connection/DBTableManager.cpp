@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cwchar>
@@ -494,6 +495,18 @@ int CDBTableManager::OpenThumbTables(int rebuild) {
     }
     GetAssetTable()->SetThumbTables(tables);
     return CDBS_SUCCESS;
+}
+
+int CDBTableManager::RequireOpen(Table table, const wchar_t* purpose) const {
+    const CDBTableBase* t = GetTable(table);
+    if (t && t->IsOpen()) return CDBS_SUCCESS;
+    const bool damaged = std::find(m_damagedTables.begin(), m_damagedTables.end(), table) != m_damagedTables.end();
+    std::wstring text = L"Table " + win::Utf8ToWide(TableName(table)) + L" is closed";
+    if (damaged) text += L" (damaged beyond the automatic repair when the catalog was opened)";
+    text += std::wstring(L"; ") + purpose + L" needs it and cannot run until the table is repaired.";
+    CDBConnectionCore::WriteErrorLog(CDBS_TABLE_NOT_OPEN, CDBConnectionCore::kError, text.c_str());
+    m_core->SetLastStatusText(std::move(text));
+    return CDBS_TABLE_NOT_OPEN;
 }
 
 CDBThumbTable* CDBTableManager::GetThumbTable(int64_t definitionId) const {

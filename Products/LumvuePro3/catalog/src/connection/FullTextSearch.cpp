@@ -67,6 +67,9 @@ int CDBQueryInterface::WordAssets(const std::wstring& word, uint32_t options, CD
     if (!trimmed.empty()) {
         CDBJoinAssetFTSSearchWordTable* index = tables.GetJoinAssetFTSSearchWordTable();
         if (!index) return CDBS_TABLE_UNAVAILABLE;
+        if (int r = tables.RequireOpen(CDBTableManager::kJoinAssetFTSSearchWord, L"a full-text search");
+            r != CDBS_SUCCESS)
+            return r;
         if (int r = index->GetAssetsForWord(trimmed, ids); r != CDBS_SUCCESS) return r;
     }
     if (options & kCategoryNames) {

@@ -429,20 +429,10 @@ int CDBAssetTable::CollectLocalAssetsByName(const wchar_t* word, CDBIDVector& id
     // The records of the keys that begin with it from one walk of the tag (a seek to each next
     // match decoded a leaf page each time), then each one read.
     if (int r = WritePendingRecord(); r != CDBS_SUCCESS) return r;
-    struct Prefix {
-        const std::string* text;
-        std::vector<long> records;
-    } match{&prefix, {}};
-    int r = t4keyScan(tag, prefix.data(), int(prefix.size()),
-                      [](void* context, const char* key, long record) -> int {
-                          auto& m = *static_cast<Prefix*>(context);
-                          if (std::memcmp(key, m.text->data(), m.text->size()) != 0) return 1;
-                          m.records.push_back(record);
-                          return 0;
-                      },
-                      &match);
+    std::vector<long> records;
+    int r = TagRecordsWithPrefix(tag, prefix, records);
     if (r < 0) return MapCodeBaseResult(r);
-    for (long record : match.records) {
+    for (long record : records) {
         if ((r = d4go(data, record)) < 0) return MapCodeBaseResult(r);
         if (!d4deleted(data) && GetIntField("VYKONLINE") != 1) ids.Add(GetInt64Field("ASSET_ID"));
     }

@@ -794,6 +794,21 @@ void CDBTableBase::LookUpKnown(TAG4* tag, const std::vector<std::pair<uint64_t, 
     for (; at != keys.end() && at->first == bits; ++at) records.push_back(at->second);
 }
 
+int CDBTableBase::TagRecordsWithPrefix(TAG4* tag, const std::string& prefix, std::vector<long>& out) {
+    struct Prefix {
+        const std::string* text;
+        std::vector<long>* records;
+    } match{&prefix, &out};
+    return t4keyScan(tag, prefix.data(), int(prefix.size()),
+                     [](void* context, const char* key, long record) -> int {
+                         auto& m = *static_cast<Prefix*>(context);
+                         if (std::memcmp(key, m.text->data(), m.text->size()) != 0) return 1;
+                         m.records->push_back(record);
+                         return 0;
+                     },
+                     &match);
+}
+
 int CDBTableBase::TagRecordsOfKeys(TAG4* tag, const std::vector<int64_t>& ids,
                                    std::vector<std::pair<int64_t, long>>& out) {
     std::vector<int64_t> sorted(ids);

@@ -45,6 +45,9 @@ struct CDBEngineSettings {
     int optimize = 0;
     int optimizeWrite = 0;
     long memStartMax = 0;
+    // Milliseconds a record or append lock that another writer holds for one change is
+    // waited for beyond the attempts (shared mode); a batch's table lock gets the attempts.
+    int lockWaitShort = 0;
 };
 
 class CDBConnectionCore {
@@ -129,6 +132,9 @@ public:
     const std::wstring& GetLastEngineErrorText() const { return m_engineErrorText; }
     int GetLastSystemError() const { return m_systemError; }
     const std::wstring& GetLastSystemErrorText() const { return m_systemErrorText; }
+    // The text of the last refusal that names its cause (a closed table); logged by its maker.
+    void SetLastStatusText(std::wstring text) { m_statusText = std::move(text); }
+    const std::wstring& GetLastStatusText() const { return m_statusText; }
 
     // Batch locks: 1 asset tables, 2 folder table, 4 category tables, 0x100 no locks.
     // Modes 1 and 2 take none.
@@ -188,6 +194,7 @@ private:
     std::wstring m_engineErrorText;
     int m_systemError = 0;
     std::wstring m_systemErrorText;
+    std::wstring m_statusText;
     int m_optimizing = 0;
     int m_optimizationFlags = 0;
     int64_t m_lastTraceTicks = -1;

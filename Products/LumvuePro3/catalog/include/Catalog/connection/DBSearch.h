@@ -33,6 +33,7 @@ class CDBTempLVITable;
 class CDBTempLVITableMap;
 class CQueryResultQueue;
 struct CDBDateRangeRec;
+struct EXPR4;
 struct RELATE4;
 struct TAG4;
 
@@ -119,6 +120,8 @@ private:
     int BuildMemo(const Field& field, int op, const std::vector<std::wstring>& values, std::string& out);
     int BuildNumeric(const Field& field, int op, const std::vector<std::wstring>& values, std::string& out);
     int BuildLookup(const Field& field, int op, const std::vector<std::wstring>& values);
+    // The stages' temporary tables of the lookup phrases (once).
+    int MakeLookupTables();
     int AddTerms(int count);
     int RegisterCalculation(const std::string& text, const char* name);
     int ReadField(int64_t fieldId, CDBFieldSetFieldRec& field);
@@ -138,11 +141,21 @@ private:
     // The ranges whose union a phrase asks for; false when the phrase is not a plain
     // numeric condition on an asset column.
     bool PhraseRanges(const CDBQueryPhraseRec& phrase, std::string& column, std::vector<ValueRange>& ranges);
-    // Runs the request on index sets when every criterion has a tag to answer it (`done`);
-    // otherwise leaves it to the stages.
+    // How the index sets take a phrase that is no numeric range on a tag: a lookup phrase by
+    // its items' assets, a condition on the asset record's own columns by its filter text
+    // (`text`) checked on each record read; anything else needs the stages.
+    enum { kStagesOnly, kLookupPhrase, kRecordCheck };
+    int SetPhrase(const CDBQueryPhraseRec& phrase, std::string& text);
+    // The asset ids (ascending) holding the lookup item in the field, from the lookup values'
+    // FSF_LLI_TG keys and their records' ASSET_ID.
+    int LookupHolders(int64_t fieldId, int64_t itemId, std::vector<int64_t>& assets);
+    // Runs the request on index sets when every criterion has a tag to answer it (`done`),
+    // the asset's own columns without a tag checked on the records read; otherwise leaves it
+    // to the stages.
     int IndexSetSearch(const std::string& filter, bool& done);
-    // Reads the records in order, delivering those that pass the checks.
-    int ReadRecords(const std::vector<long>& records, bool onlineStrict, const std::vector<const Ranged*>& checks);
+    // Reads the records in order, delivering those that pass the checks and the expressions.
+    int ReadRecords(const std::vector<long>& records, bool onlineStrict, const std::vector<const Ranged*>& checks,
+                    const std::vector<EXPR4*>& expressions = {});
 
     // ---- stages (DBSearchRun.cpp) ----
     int MaskScan();
@@ -201,6 +214,11 @@ private:
     std::unique_ptr<CDBTempLVITable> m_sharedLookup;
     std::unique_ptr<CDBTempLVITableMap> m_lookupTables;
     std::vector<std::pair<int64_t, int64_t>> m_lookupPairs;  // (field, item) of every lookup phrase
+    struct LookupSet {
+        bool all = false;  // every item (operator 9), or any
+        std::vector<std::pair<int64_t, int64_t>> pairs;
+    };
+    std::vector<LookupSet> m_lookupSets;  // one per lookup phrase
 
     // stage tables
     std::unique_ptr<CDBTempIDTable> m_folders, m_restriction, m_main, m_wordResult, m_category, m_tagged, m_untagged,

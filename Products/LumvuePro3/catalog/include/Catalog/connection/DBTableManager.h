@@ -125,6 +125,10 @@ public:
     // automatic repair (1054, 1064): the rest of the catalog works, and the damage is logged
     // and posted as a maintenance notification.
     const std::vector<Table>& GetDamagedTables() const { return m_damagedTables; }
+    // 1013 when the table is open; otherwise 1046, with an error-log entry naming the table
+    // and what it is needed for (`purpose`, "a search by category"), kept as the core's last
+    // status text, so that a caller reports a closed table instead of an engine failure.
+    int RequireOpen(Table table, const wchar_t* purpose) const;
     // Closes every table of the context and forgets the thumbnail definitions; 1036
     // without an engine context.
     int CloseAll();

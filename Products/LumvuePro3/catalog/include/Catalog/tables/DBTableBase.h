@@ -168,6 +168,9 @@ public:
     // the engine's code.
     static int TagRecordsInRange(TAG4* tag, const double* low, bool lowStrict, const double* high, bool highStrict,
                                  std::vector<long>& out, size_t limit = 0);
+    // The records whose key in the tag begins with `prefix`, appended in key order without any
+    // record read. 0, or the engine's code.
+    static int TagRecordsWithPrefix(TAG4* tag, const std::string& prefix, std::vector<long>& out);
     // The record numbers of the ids by the id tag's keys, in record order (an id without a
     // record has none). 0, or the engine's code.
     int RecordNumbersOfIDs(const std::vector<int64_t>& ids, std::vector<long>& records);
