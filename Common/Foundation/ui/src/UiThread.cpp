@@ -21,6 +21,31 @@ bool g_shuttingDown = false;
 
 }  // namespace
 
+bool RunOnUiThreadAndWaitForDone(std::function<void(std::function<void()> done)> start) {
+    if (wxThread::IsMain()) return false;
+    auto call = std::make_shared<Call>();
+    {
+        std::lock_guard lock(g_mutex);
+        if (g_shuttingDown || !wxTheApp) return false;
+        wxTheApp->CallAfter([call, start = std::move(start)] {
+            {
+                std::lock_guard lock(g_mutex);
+                if (call->state != State::Waiting) return;  // the caller was released with "cancel"
+            }
+            start([call] {
+                std::lock_guard lock(g_mutex);
+                if (call->state != State::Waiting) return;
+                call->state = State::Done;
+                g_changed.notify_all();
+            });
+        });
+    }
+    std::unique_lock lock(g_mutex);
+    g_changed.wait(lock, [&] { return call->state != State::Waiting || g_shuttingDown; });
+    if (call->state == State::Waiting) call->state = State::Cancelled;
+    return call->state == State::Done;
+}
+
 bool RunOnUiThreadAndWait(std::function<void()> work) {
     if (wxThread::IsMain()) {
         {
@@ -30,25 +55,10 @@ bool RunOnUiThreadAndWait(std::function<void()> work) {
         work();
         return true;
     }
-    auto call = std::make_shared<Call>();
-    {
-        std::lock_guard lock(g_mutex);
-        if (g_shuttingDown || !wxTheApp) return false;
-        wxTheApp->CallAfter([call, work = std::move(work)] {
-            {
-                std::lock_guard lock(g_mutex);
-                if (call->state != State::Waiting) return;  // the caller was released with "cancel"
-            }
-            work();
-            std::lock_guard lock(g_mutex);
-            call->state = State::Done;
-            g_changed.notify_all();
-        });
-    }
-    std::unique_lock lock(g_mutex);
-    g_changed.wait(lock, [&] { return call->state != State::Waiting || g_shuttingDown; });
-    if (call->state == State::Waiting) call->state = State::Cancelled;
-    return call->state == State::Done;
+    return RunOnUiThreadAndWaitForDone([work = std::move(work)](const std::function<void()>& done) {
+        work();
+        done();
+    });
 }
 
 void SetUiThreadShuttingDown(bool shuttingDown) {

@@ -103,7 +103,14 @@ ViewKeyAction MapViewKey(const ViewKeyInput& in) {
     case 'C': return in.ctrl ? post(kCopy) : ViewKeyAction{};
     case 'F': return !in.shift && !in.ctrl && !in.alt ? post(kFullScreen) : ViewKeyAction{};
     case 'P': return in.ctrl ? post(kPrint) : ViewKeyAction{};
-    case 'R': return in.ctrl ? post(kWallpaperRestore) : ViewKeyAction{};
+    // R and L, [ and ] turn the picture as other viewers do: window managers take Ctrl+Alt+arrows
+    // to switch desktops.
+    case 'L': return !in.shift && !in.ctrl && !in.alt ? post(kRotateLeft) : ViewKeyAction{};
+    case 'R':
+        if (in.ctrl) return post(kWallpaperRestore);
+        return !in.shift && !in.alt ? post(kRotateRight) : ViewKeyAction{};
+    case 219: return !in.ctrl && !in.alt ? post(kRotateLeft) : ViewKeyAction{};   // [
+    case 221: return !in.ctrl && !in.alt ? post(kRotateRight) : ViewKeyAction{};  // ]
     case 'S': return in.ctrl ? post(kSaveAs) : ViewKeyAction{};
     case 'T': return in.ctrl && in.shift ? post(kToggleToolbar) : ViewKeyAction{};
     case 'W':

@@ -139,7 +139,11 @@ TEST(ViewRules, KeyTable) {
         {'C', "c", Post(kCopy)},         {'C', "", {}},
         {'F', "", Post(kFullScreen)},    {'F', "s", {}},                  {'F', "c", {}},
         {'P', "c", Post(kPrint)},        {'P', "", {}},
-        {'R', "c", Post(kWallpaperRestore)}, {'R', "", {}},
+        {'R', "c", Post(kWallpaperRestore)},
+        // R and L, ] and [ rotate without the Ctrl+Alt a window manager takes.
+        {'R', "", Post(kRotateRight)},   {'R', "r", Post(kRotateRight)},  {'R', "s", {}},   {'R', "a", {}},
+        {'L', "", Post(kRotateLeft)},    {'L', "c", {}},
+        {221, "", Post(kRotateRight)},   {219, "", Post(kRotateLeft)},    {219, "c", {}},
         {'S', "c", Post(kSaveAs)},       {'S', "", {}},
         {'T', "cs", Post(kToggleToolbar)}, {'T', "c", {}},
         {'W', "csa", Post(kWallpaperCentred)}, {'W', "ca", Post(kWallpaperScaled)},

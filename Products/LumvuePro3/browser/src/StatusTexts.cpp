@@ -65,7 +65,12 @@ StatusTextArray BuildStatusTexts(const StatusInput& input, const StatusStrings& 
     auto size = [&byteSize](int64_t bytes) { return byteSize ? byteSize(bytes) : std::to_wstring(bytes); };
     texts[0] = input.selectedCount == 1 ? strings.oneItem
                                         : FormatStatusText(strings.itemCount, {std::to_wstring(input.listCount)});
-    if (!input.listStatus.empty()) texts[0] = Cut(texts[0] + L" (" + input.listStatus + L")", 100);
+    // The size beside "1 item selected" is the selected file's; the list's status (its total) is
+    // beside the count of the list.
+    const std::wstring sizeText = input.selectedCount != 1 ? input.listStatus
+                                  : input.selectedFiles > 0 ? size(input.selectedSize)
+                                                            : std::wstring();
+    if (!sizeText.empty()) texts[0] = Cut(texts[0] + L" (" + sizeText + L")", 100);
 
     if (input.selectedCount >= 2) {
         texts[1] = FormatStatusText(strings.selection, {std::to_wstring(input.selectedFiles), size(input.selectedSize)});

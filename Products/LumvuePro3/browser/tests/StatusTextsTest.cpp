@@ -36,6 +36,16 @@ TEST(StatusTexts, CountSelectionAndListStatus) {
     EXPECT_EQ(text.size(), 100u);
     EXPECT_EQ(text.substr(0, 10), L"7 items (x");
 
+    // One file selected: its own size, never the list's total; one folder: no size.
+    StatusInput oneFile = withStatus;
+    oneFile.selectedCount = 1;
+    oneFile.selectedFiles = 1;
+    oneFile.selectedSize = 125000;
+    EXPECT_EQ(Build(oneFile)[0], L"One item selected (125000 B)");
+    oneFile.selectedFiles = 0;
+    oneFile.selectedSize = 0;
+    EXPECT_EQ(Build(oneFile)[0], L"One item selected") << "a folder";
+
     // Three items, one a folder: two files and their size; the focused item is not described.
     StatusInput three;
     three.listCount = 9;

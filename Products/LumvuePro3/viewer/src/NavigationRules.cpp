@@ -69,6 +69,9 @@ KeyAction MapViewerKey(ViewerKey key, bool imageLargerThanWindow, bool filmstrip
         case ViewerKey::keypad2: move(kNavigatePreviousCommand, ScrollFlag::down); break;
         case ViewerKey::letterL: action.togglePanLock = action.handled = true; break;
         case ViewerKey::letterP: action.showFullPath = action.handled = true; break;
+        // The keys zoom as the wheel with Ctrl does, whatever the picture's size.
+        case ViewerKey::plus: action.command = kWheelZoomAwayCommand, action.handled = true; break;
+        case ViewerKey::minus: action.command = kWheelZoomTowardsCommand, action.handled = true; break;
         case ViewerKey::other: break;
     }
     return action;

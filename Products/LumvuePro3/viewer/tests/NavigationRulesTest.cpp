@@ -126,6 +126,9 @@ TEST(NavigationInput, KeysTable) {
         {ViewerKey::keypad8, true, false, 0, ScrollFlag::up},
         {ViewerKey::down, false, false, kNavigatePreviousCommand, ScrollFlag::none},
         {ViewerKey::keypad2, true, false, 0, ScrollFlag::down},
+        {ViewerKey::plus, false, false, kWheelZoomAwayCommand, ScrollFlag::none},
+        {ViewerKey::plus, true, true, kWheelZoomAwayCommand, ScrollFlag::none},
+        {ViewerKey::minus, true, false, kWheelZoomTowardsCommand, ScrollFlag::none},
     };
     for (const Row& row : rows) {
         const KeyAction action = MapViewerKey(row.key, row.larger, row.filmstrip);

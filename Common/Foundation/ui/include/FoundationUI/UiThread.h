@@ -10,6 +10,12 @@
 // while the call waits.
 bool RunOnUiThreadAndWait(std::function<void()> work);
 
+// Starts `start` on the UI thread and waits until it, or anything it hands `done` to (a button of
+// a bar that is not modal), calls `done`; a `done` called more than once or after "cancel" does
+// nothing. False ("cancel") as RunOnUiThreadAndWait. Never call it on the UI thread: what would
+// call `done` could never run.
+bool RunOnUiThreadAndWaitForDone(std::function<void(std::function<void()> done)> start);
+
 // The application sets this as its shut-down begins: waiting callers are released with "cancel"
 // and later ones answer it at once. Clearing it lets calls run again.
 void SetUiThreadShuttingDown(bool shuttingDown);

@@ -7,6 +7,7 @@
 #include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
+#include <wx/infobar.h>
 #include <wx/msgdlg.h>
 #include <wx/toplevel.h>
 #include <wx/wupdlock.h>
@@ -98,7 +99,8 @@ CMainFrameWnd::CMainFrameWnd(glimvex::ViewerSettings& settings, std::wstring vie
     startAssociationCheck = [this](int flag, shell::AssociationCheck::Store store) {
         const std::filesystem::path folder = shell::AssociationCheck::ProgramFolder();
         associationCheck_.Start(flag, folder / "Resources" / "LumvuePro.sip", folder / "Glimvex",
-                                AssociationQuestionFor(L"Lumvue Pro"), std::move(store));
+                                AssociationQuestionInBar(L"Lumvue Pro", [this] { return QuestionBar(); }),
+                                std::move(store));
     };
     showMessage = [this](UINT text, UINT caption) {
         wxMessageBox(wxString(Text(text)), wxString(Text(caption)), wxOK | wxICON_INFORMATION, GetHwnd());
@@ -197,6 +199,7 @@ RECT CMainFrameWnd::GetViewRect() const {
     const wxSize client = GetHwnd()->GetClientSize();
     RECT r{0, 0, client.x, client.y};
     if (statusBar_.GetHwnd() && statusBar_.GetHwnd()->IsShown()) r.bottom -= statusBar_.GetHwnd()->GetSize().y;
+    if (questionBar_ && questionBar_->IsShown()) r.bottom -= InfoBarHeightFor(*questionBar_, client.x);
     if (r.bottom <= r.top || r.right <= r.left) return {};
     return r;
 }
@@ -233,6 +236,9 @@ void CMainFrameWnd::RecalcLayout() {
     in.statusShown = false;
     in.fullScreen = settings_.FullScreen != 0;
     const glimvex::FrameLayout layout = glimvex::ComputeFrameLayout(in);
+    if (questionBar_ && questionBar_->IsShown())
+        questionBar_->SetSize(0, viewRect.bottom, frame->GetClientSize().x,
+                              InfoBarHeightFor(*questionBar_, frame->GetClientSize().x));
     if (layout.placeMenuBar) Place(menuBar_, layout.menuBar);
     Place(firstBar_, layout.firstBar);
     Place(secondBar_, layout.secondBar);
@@ -240,6 +246,18 @@ void CMainFrameWnd::RecalcLayout() {
         Place(*view_, layout.view);
         view_->Refit();
     }
+}
+
+wxInfoBar* CMainFrameWnd::QuestionBar() {
+    if (questionBar_ || !GetHwnd()) return questionBar_;
+    questionBar_ = new wxInfoBar(GetHwnd());
+    questionBar_->Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        RecalcLayout();
+        // The keys go on reaching the view through the frame once the question is answered.
+        if (!event.IsShown() && GetHwnd()) GetHwnd()->SetFocus();
+    });
+    return questionBar_;
 }
 
 void CMainFrameWnd::ShowStatusBar() {
@@ -721,7 +739,11 @@ BOOL CMainFrameWnd::OnCommand(WPARAM wParam, LPARAM) {
         view->ToggleFullScreen();
         SetCheck(kFullScreen, settings_.FullScreen != 0);
         break;
-    case kSaveAs: view->SaveImage(1); break;
+    case kSaveAs:
+        view->SaveImage(1);
+        // The dialog took the keyboard: the frame, through which keys reach the view, takes it back.
+        if (GetHwnd()) GetHwnd()->SetFocus();
+        break;
     case kPrevious: view->GoPrevious(); break;
     case kNext: view->GoNext(); break;
     case kFirst: view->GoFirst(); break;

@@ -472,18 +472,19 @@ TEST_F(GlimvexProgram, OptionsDialogFromAltO) {
     registry::CloseHives();
 }
 
-// With the check asked for, the file-type question comes once, a moment after the start.
-TEST_F(GlimvexProgram, TheFileTypeQuestionComesOnceAfterTheStart) {
+// With the check asked for, the file-type question comes a moment after the start, in the frame's
+// information bar: no window of its own is on screen, above or behind the frame.
+TEST_F(GlimvexProgram, TheFileTypeQuestionComesInTheFramesBarAfterTheStart) {
     SetVerifyFileAssocs(1);
     const fs::path log = root_ / "question.log";
+    const fs::path events = root_ / "events.jsonl";
     const pid_t viewer = Start({picture_}, log, {}, LUMVUE_GLIMVEX);
     const std::string frame = FindFrame(viewer);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    const std::string question = FindDialog(viewer, "^Lumvue Pro$", frame);
-    ASSERT_FALSE(question.empty()) << ReadFile(log);
-    // Answered "no", and not asked again during this run.
-    Keys(question, "Escape");
-    std::this_thread::sleep_for(2s);
+    EXPECT_TRUE(testing_program::WaitUntil(
+        [&] { return ReadFile(events).find(R"("event":"question shown")") != std::string::npos; }, 10s, 50ms))
+        << ReadFile(events) << ReadFile(log);
+    EXPECT_NE(ReadFile(events).find("JPEG"), std::string::npos) << ReadFile(events);
     EXPECT_TRUE(Output("xdotool search --onlyvisible --name '^Lumvue Pro$' 2>/dev/null").empty());
     ASSERT_TRUE(CloseWindow(frame));
     EXPECT_EQ(Wait(viewer), 1) << ReadFile(log);

@@ -97,7 +97,7 @@ WPARAM VirtualKeyOf(int code) {
     case WXK_SUBTRACT:
     case WXK_NUMPAD_SUBTRACT:
     case '-': return VK_SUBTRACT;
-    // The keypad's * and /, and the main keyboard's =, / and \ by the system's codes.
+    // The keypad's * and /, and the main keyboard's =, /, \, [ and ] by the system's codes.
     case WXK_MULTIPLY:
     case WXK_NUMPAD_MULTIPLY:
     case '*': return 0x6A;
@@ -106,6 +106,8 @@ WPARAM VirtualKeyOf(int code) {
     case '=': return 0xBB;
     case '/': return 0xBF;
     case '\\': return 0xDC;
+    case '[': return 0xDB;
+    case ']': return 0xDD;
     default: return 0;
     }
 }

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include <wx/infobar.h>
+
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "BrowserUI/Browser.h"
@@ -59,6 +61,26 @@
 #include "Foundation/TestEvents.h"
 
 namespace {
+
+// The frame's information bar for the start-up question: a pane under the tool bar, made at the first
+// question and shown while the bar is. A question there leaves the frame usable.
+wxInfoBar* QuestionBarOf(CBrowser& browser) {
+    constexpr const char* kPane = "QuestionBar";
+    if (const wxAuiPaneInfo& pane = browser.Manager().GetPane(kPane); pane.IsOk())
+        return static_cast<wxInfoBar*>(pane.window);
+    auto* bar = new wxInfoBar(&browser);
+    browser.Manager().AddPane(bar, wxAuiPaneInfo().Name(kPane).Top().Layer(0).Row(2).CaptionVisible(false)
+                                       .PaneBorder(false).Floatable(false).Dockable(false).Movable(false)
+                                       .CloseButton(false).Resizable(false).Hide());
+    bar->Bind(wxEVT_SHOW, [browser = &browser, bar](wxShowEvent& event) {
+        event.Skip();
+        wxAuiPaneInfo& pane = browser->Manager().GetPane(bar);
+        if (!pane.IsOk()) return;
+        pane.Show(event.IsShown()).MinSize(-1, InfoBarHeightFor(*bar, browser->GetClientSize().x));
+        browser->Manager().Update();
+    });
+    return bar;
+}
 
 double MsSince(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
@@ -208,10 +230,16 @@ bool CLumvueApp::OnInit() {
     }
     m_trayWnd = trayWnd;
     RefreshTrayWindow();
-    // Once per start, on a thread of idle priority; the answer is stored here, on this thread.
+    // Once per start, on a thread of idle priority; the answer is stored here, on this thread. The
+    // question waits in the frame's information bar, never in a window of its own above or behind it.
     const std::filesystem::path programFolder = shell::AssociationCheck::ProgramFolder();
+    auto questionBar = [this]() -> wxInfoBar* {
+        CBrowser* browser = GetActiveBrowserFrame();
+        return browser ? QuestionBarOf(*browser) : nullptr;
+    };
     m_associationCheck.Start(m_globalOptions->m_verifyFileAssocs, programFolder / "Resources" / "LumvuePro.sip",
-                             programFolder / "Glimvex", AssociationQuestionFor(ApplicationTitle()), [this](int flag) {
+                             programFolder / "Glimvex", AssociationQuestionInBar(ApplicationTitle(), questionBar),
+                             [this](int flag) {
                                  CallAfter([this, flag] {
                                      if (m_globalOptions) m_globalOptions->m_verifyFileAssocs = flag;
                                  });
@@ -408,8 +436,25 @@ bool CLumvueApp::ProcessCommandLine(const CCommandLine& commandLine, bool handed
         }
         if (!opensFiles) browser->InitialShow(show);
     }
+    // With no picture to view, the first folder argument is the folder to list.
+    const auto folderArgument = std::find_if(existing.files.begin(), existing.files.end(), [](const std::wstring& file) {
+        std::error_code error;
+        return std::filesystem::is_directory(win::PathOfWide(file), error);
+    });
+    const bool opensFolder = !opensFiles && folderArgument != existing.files.end();
+    if (opensFolder && handedOver) {
+        // A later start's folder shows in the manage mode, in front.
+        if (wxFrame* viewer = GetViewerFrame(browser); viewer && viewer->IsShown()) ShowManageMode(viewer);
+        BringForward(browser);
+    }
     if (commandLine.showItem && !commandLine.showItemPath.empty()) {
         browser->SelectAfterBrowse(commandLine.showItemPath);
+    } else if (opensFolder) {
+        // The catalog knows a folder by its whole path, with no "." or trailing separator.
+        std::error_code error;
+        std::filesystem::path folder = std::filesystem::absolute(win::PathOfWide(*folderArgument), error).lexically_normal();
+        if (folder.has_parent_path() && !folder.has_filename()) folder = folder.parent_path();
+        if (!browser->BrowseFolder(win::WideOfPath(folder)) && !handedOver) browser->BrowseDefaultFolder();
     } else if (!handedOver && !opensFiles) {
         browser->BrowseDefaultFolder();
     }

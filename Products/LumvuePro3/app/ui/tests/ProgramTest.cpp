@@ -568,31 +568,22 @@ TEST_F(ProgramTest, NoFolderForTheSettings) {
     if (!ExpectNoStartWithoutASettingsFolder()) GTEST_SKIP() << "a user without a password entry needs root";
 }
 
-// The picture-type question (Glimvex is built beside the program) belongs to no frame: a frame
-// that closes while it is open leaves it standing, and answering it afterwards ends the program
-// cleanly (it lives on the asking call's stack; a frame that owned it deleted it).
-TEST_F(ProgramTest, PictureTypeQuestionOutlivesTheFrame) {
+// The picture-type question (Glimvex is built beside the program) is in the frame's bar, never a
+// window of its own: the frame is the one window, and "/kill" ends the program while it is asked
+// (the bar goes with its frame, and the question is cancelled).
+TEST_F(ProgramTest, PictureTypeQuestionIsInTheFrameAndKillEndsIt) {
     SetVerifyFileAssocs(1);
     const fs::path log = root_ / "first.log";
+    const fs::path events = root_ / "events.jsonl";
     const pid_t first = Start({}, log);
     ASSERT_FALSE(FindFrame(first).empty()) << ReadFile(log);
-    // The question: the second window of that title.
-    std::vector<std::string> windows;
-    for (int i = 0; i < 200 && windows.size() < 2; ++i) {
-        windows.clear();
-        std::istringstream ids(Output("xdotool search --all --onlyvisible --pid " + std::to_string(first) +
-                                      " --name '^Lumvue Pro$' 2>/dev/null"));
-        for (std::string id; std::getline(ids, id);) windows.push_back(id);
-        std::this_thread::sleep_for(50ms);
-    }
-    ASSERT_EQ(windows.size(), 2u) << ReadFile(log);
+    EXPECT_TRUE(testing_program::WaitUntil(
+        [&] { return ReadFile(events).find(R"("event":"question shown")") != std::string::npos; }, 10s, 50ms))
+        << ReadFile(events) << ReadFile(log);
+    const std::string windows = Output("xdotool search --all --onlyvisible --pid " + std::to_string(first) +
+                                       " --name '^Lumvue Pro$' 2>/dev/null");
+    EXPECT_EQ(std::count(windows.begin(), windows.end(), '\n'), 1) << windows;
     EXPECT_EQ(Run({"/kill"}), 0);
-    std::this_thread::sleep_for(500ms);  // the frame closes and is deleted under the question
-    std::string question;
-    for (const auto& id : windows)
-        if (Output("xwininfo -id " + id + " 2>/dev/null").find("IsViewable") != std::string::npos) question = id;
-    ASSERT_FALSE(question.empty()) << "the question stays";
-    Output("xdotool windowfocus --sync " + question + " key Escape");  // "no"
     EXPECT_EQ(Wait(first), 0) << ReadFile(log);
 }
 

@@ -3,12 +3,16 @@
 // the end), Escape hands the window back to the browser, Enter opens the focused picture again,
 // and F11 goes full screen, which Escape leaves before it returns to the browser. A picture named
 // on the command line opens in the viewer alone, also when a running instance takes it over.
+// What a new user meets besides: the first start's picture-type question in the frame's bar with
+// nothing else in the way, "/kill" and the exit switch with it open, a folder argument listed,
+// a folder entered from the list that comes back from the viewer alone, and the selection's size.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,11 +157,12 @@ TEST_F(ViewerEndToEndProgramTest, DoubleClickArrowsEscapeEnterAndFullScreen) {
 
     // F11 covers the screen; Escape leaves full screen and stays; Escape again returns.
     const std::string screen = Output("xwininfo -root | grep -E 'Width|Height'");
-    key("F11");
-    EXPECT_TRUE(WaitFor([&] {
-        const std::string info = Output("xwininfo -id " + viewer + " | grep -E 'Width|Height'");
-        return info == screen;
-    })) << Output("xwininfo -id " + viewer) << screen;
+    const auto fullScreen = [&] { return Output("xwininfo -id " + viewer + " | grep -E 'Width|Height'") == screen; };
+    // F11 toggles every time: in, out, in again.
+    for (const bool in : {true, false, true}) {
+        key("F11");
+        EXPECT_TRUE(WaitFor([&] { return fullScreen() == in; })) << in << Output("xwininfo -id " + viewer) << screen;
+    }
     key("Escape");
     EXPECT_TRUE(WaitFor([&] { return Output("xwininfo -id " + viewer + " | grep -E 'Width|Height'") != screen; }));
     EXPECT_TRUE(Viewable(viewer));
@@ -247,6 +252,122 @@ TEST_F(ViewerEndToEndProgramTest, AMissingFileArgumentStartsTheBrowserAlone) {
     const std::string viewer = FindWindow(pid, "^b\\.jpg - Lumvue Pro$");
     EXPECT_FALSE(viewer.empty()) << ReadFile(log);
     EXPECT_NE(viewer, first);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
+namespace {
+
+// The windows of `pid` on screen that carry a title, but `frame`.
+std::string OtherTitledWindows(pid_t pid, const std::string& frame) {
+    std::string others;
+    std::istringstream ids(Output("xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '' 2>/dev/null"));
+    for (std::string id; std::getline(ids, id);)
+        if (id != frame && Output("xdotool getwindowname " + id + " 2>/dev/null") != "\n")
+            others += id + ": " + Output("xdotool getwindowname " + id + " 2>/dev/null");
+    return others;
+}
+
+}  // namespace
+
+TEST_F(ViewerEndToEndProgramTest, AFirstStartAsksInItsFrameAndEndsWhateverIsOpen) {
+    MakePictures();
+    // A fresh home: the picture types are checked at start, and no program is their default.
+    StoreUserDword(kAppKey, L"VerifyFileAssocs", 1);
+    const fs::path log = root_ / "program.log";
+    const fs::path events = root_ / "events.jsonl";
+    SetEnvironment("LUMVUE_TEST_EVENTS", events.string());
+    TestEventLog eventLog(events);
+    pid_t pid = Start({}, log);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    // The question is in the frame's bar; the frame is the only window and takes the keys.
+    EXPECT_FALSE(eventLog.WaitFor("question shown", {"JPEG"}).empty()) << eventLog.Since() << ReadFile(log);
+    EXPECT_FALSE(eventLog.WaitFor("listing complete").empty()) << eventLog.Since();
+    EXPECT_EQ(OtherTitledWindows(pid, frame), "");
+    eventLog.Mark();
+    // The bar moves the list down by its height: the click is on the lower part of the picture.
+    Output("timeout 5 xdotool windowfocus --sync " + frame + " mousemove --window " + frame + " " +
+           std::to_string(kFirstCell.x + 50) + " " + std::to_string(kFirstCell.y + 60) + " click 1");
+    EXPECT_FALSE(eventLog.WaitFor("selection changed", {R"("count":1,"focused":"a.jpg")"}).empty()) << eventLog.Since();
+    // "/kill" ends it with the question open.
+    EXPECT_EQ(Run({"/kill"}), 0) << ReadFile(root_ / "second.log");
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+
+    // The exit switch ends a start that asks, at its first whole screen.
+    SetEnvironment("LUMVUE_EXIT_AFTER_FIRST_SCREEN", "1");
+    pid = Start({}, log);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
+TEST_F(ViewerEndToEndProgramTest, FolderArgumentsAndAFolderEnteredFromTheList) {
+    const fs::path pictures = MakePictures();
+    // A folder of its own, first in the list: a picture under 1000 bytes (its size is shown in
+    // bytes, exactly) and one more.
+    const fs::path trip = pictures / "a-trip";
+    fs::create_directories(trip);
+    Output("convert -size 8x8 xc:'#c02020' " + (trip / "small.jpg").string());
+    Output("convert -size 300x200 xc:'#2040c0' " + (trip / "wide.jpg").string());
+    const fs::path other = root_ / "elsewhere";
+    Output("convert -size 300x200 xc:'#20a020' " + (other / "green.jpg").string());
+
+    const fs::path log = root_ / "program.log";
+    const fs::path events = root_ / "events.jsonl";
+    SetEnvironment("LUMVUE_TEST_EVENTS", events.string());
+    TestEventLog eventLog(events);
+    // A folder argument lists that folder; a later start's folder is listed by the running one.
+    const pid_t pid = Start({trip.string() + "/"}, log);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    EXPECT_FALSE(eventLog.WaitFor("listing complete", {"\"folder\":\"" + trip.string() + "\"", R"("count":2)"}).empty())
+        << eventLog.Since();
+    eventLog.Mark();
+    EXPECT_EQ(Run({other.string()}), 0) << ReadFile(root_ / "second.log");
+    EXPECT_FALSE(eventLog.WaitFor("listing complete", {"\"folder\":\"" + other.string() + "\"", R"("count":1)"}).empty())
+        << eventLog.Since();
+    eventLog.Mark();
+    EXPECT_EQ(Run({pictures.string()}), 0) << ReadFile(root_ / "second.log");
+    EXPECT_FALSE(eventLog.WaitFor("listing complete", {"\"folder\":\"" + pictures.string() + "\""}).empty())
+        << eventLog.Since();
+
+    // The folder entered with a double-click in the list; a click selects its small picture, whose
+    // size the status bar gives as the selection's, stat's to the byte.
+    const auto doubleClickFirst = [&] {
+        Output("timeout 5 xdotool windowfocus --sync " + frame + " mousemove --window " + frame + " " +
+               std::to_string(kFirstCell.x + 50) + " " + std::to_string(kFirstCell.y + 12) +
+               " click --repeat 2 --delay 80 1");
+    };
+    eventLog.Mark();
+    doubleClickFirst();
+    EXPECT_FALSE(eventLog.WaitFor("listing complete", {"\"folder\":\"" + trip.string() + "\"", R"("count":2)"}).empty())
+        << eventLog.Since();
+    eventLog.Mark();
+    Output("timeout 5 xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 50) + " " +
+           std::to_string(kFirstCell.y + 12) + " click 1");
+    const std::string selected = std::to_string(fs::file_size(trip / "small.jpg"));
+    EXPECT_FALSE(eventLog.WaitFor("status shown", {R"("count":"1 item selected ()" + selected + " ", R"("item":"small.jpg")"}).empty())
+        << selected << "\n" << eventLog.Since();
+
+    // Open the picture, Escape: the folder it came from is listed again, alone.
+    eventLog.Mark();
+    doubleClickFirst();
+    EXPECT_FALSE(eventLog.WaitFor("viewer opened", {R"("item":"small.jpg")"}).empty()) << eventLog.Since();
+    std::string viewer;
+    ASSERT_TRUE(WaitFor([&] { return !(viewer = FindWindow(pid, "^small\\.jpg - Lumvue Pro$")).empty(); })) << ReadFile(log);
+    eventLog.Mark();
+    Output("timeout 5 xdotool windowfocus --sync " + viewer + " key Escape");
+    EXPECT_FALSE(eventLog.WaitFor("mode switched", {R"("to":"manage")"}).empty()) << eventLog.Since();
+    EXPECT_FALSE(eventLog.WaitFor("selection changed", {R"("focused":"small.jpg")"}).empty()) << eventLog.Since();
+    for (const std::string& line : eventLog.LinesOf("listing complete"))
+        EXPECT_NE(line.find("\"folder\":\"" + trip.string() + "\""), std::string::npos) << line.substr(0, 300);
+    for (const std::string& line : eventLog.LinesOf("caption shown"))
+        EXPECT_EQ(line.find("folders"), std::string::npos) << line;
+
+    // Manage mode's Help › About shows the program's about box.
+    ASSERT_TRUE(eventLog.OpenMenu(frame, "alt+h", "Help")) << eventLog.Since();
+    Output("xdotool key a");
+    EXPECT_FALSE(FindWindow(pid, "About").empty()) << ReadFile(log);
+    Output("xdotool key Escape");
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }

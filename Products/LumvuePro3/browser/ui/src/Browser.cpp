@@ -11,6 +11,7 @@
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 #include "Browser/ToolRules.h"
 #include "Browser/OptionsHandOver.h"
@@ -70,15 +71,16 @@ constexpr const wchar_t* kChromeKind = L"Browser";
 constexpr const char* kToolBarName = "ToolBar";
 // The default keys, as the chrome stores keys: Ctrl+Q exits (the key the File menu shows).
 // F11 enters full screen and Escape leaves it; Tab and Shift+Tab walk the panes; Alt+Left and
-// Alt+Right go back and forward; Ctrl+0 to Ctrl+5 rate the selection; Ctrl+F shows the search pane;
-// Ctrl+A selects all.
+// Alt+Right go back and forward, Alt+Up up as in a file manager; Ctrl+0 to Ctrl+5 rate the
+// selection; Ctrl+F shows the search pane; Ctrl+A selects all.
 constexpr const wchar_t* kDefaultShortcuts =
-    L"2:81:5006;0:350:2075;0:27:2162;0:9:2235;4:9:2229;1:314:2172;1:316:2021;2:88:2103;2:67:2104;2:86:2105;"
+    L"2:81:5006;0:350:2075;0:27:2162;0:9:2235;4:9:2229;1:314:2172;1:316:2021;1:315:2022;2:88:2103;2:67:2104;2:86:2105;"
     L"2:48:2114;2:49:2115;2:50:2116;2:51:2117;2:52:2118;2:53:2119;0:8:2157;0:344:2143;2:70:2035;2:65:2037";
 static_assert(wxACCEL_CTRL == 2 && wxACCEL_SHIFT == 4 && wxID_EXIT == 5006 && WXK_F11 == 350 && WXK_ESCAPE == 27 &&
               WXK_TAB == 9);
 // Alt+Left and Alt+Right go back and forward, Backspace up, F5 refreshes.
-static_assert(wxACCEL_ALT == 1 && WXK_LEFT == 314 && WXK_RIGHT == 316 && kBackCommand == 2172 &&
+static_assert(wxACCEL_ALT == 1 && WXK_LEFT == 314 && WXK_RIGHT == 316 && WXK_UP == 315 && kUpCommand == 2022 &&
+              kBackCommand == 2172 &&
               kForwardCommand == 2021 && WXK_BACK == 8 && WXK_F5 == 344 && kBackspaceCommand == 2157 &&
               kRefreshCommand == 2143);
 // The thumbnail cell of the file list.
@@ -180,6 +182,17 @@ MenuModel SkeletonMenus() {
     AddSyncMenus(m);
     return m;
 }
+// The frame's title: the program's name, after the listed folder's whole path when the options
+// ask for it ("Show the full path in the title bar").
+void TitleWithFolder(CBrowser& browser) {
+    const wxString program = wxTheApp ? wxTheApp->GetAppDisplayName() : wxString();
+    const std::wstring& folder = browser.GetBrowsedFolder();
+    bool fullPath = false;
+    if (COptions* options = browser.GetOptions()) fullPath = options->GetBrowserOptions().Lock()->m_showFullPathInTitle != 0;
+    const wxString title = fullPath && !folder.empty() ? wxString(folder) + " - " + program : program;
+    if (!program.empty() && browser.GetTitle() != title) browser.SetTitle(title);
+}
+
 double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
@@ -377,6 +390,10 @@ void CBrowser::BrowseItems(const CDirRefTable& items, int, int) {
     for (int i = 0; i < items.GetCount(); ++i)
         if (const DirEntryRefCountPtr item = items.GetAt(i); item && item->IsFolder(true, true)) folders.Add(item);
     BrowseFolders(folders);
+    // The folder tree follows a folder entered from the list (or the path box, or Up): a tree left
+    // on the folder before would come back beside this one from the viewer, as two folders.
+    if (folders.GetCount() == 1)
+        if (auto* tree = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"))) tree->ShowFolder(folders.GetAt(0));
 }
 
 void CBrowser::BrowseFolders(const CDirRefTable& folders) {
@@ -387,6 +404,7 @@ void CBrowser::BrowseFolders(const CDirRefTable& folders) {
     NotifyKind(kUpdateSearchTextCleared);
     browsedFolder_ = folders.GetCount() > 0 ? folders.GetAt(0)->GetPath() : std::wstring();
     browsedFolders_ = folders;
+    TitleWithFolder(*this);
     m_viewFilter->BrowseFolders(folders, 0, 0);
     WatchShownFolders();
     ApplyEmptyListText();
@@ -416,6 +434,7 @@ void CBrowser::BrowseQuery(CQuerySource* source) {
     NotifyKind(kUpdateSearchTextCleared);
     browsedFolder_.clear();
     browsedFolders_ = {};
+    TitleWithFolder(*this);
     m_viewFilter->BrowseCategories(&query->categories, query->browsingType, &query->values, &query->ratings,
                                    query->value);
     ApplyEmptyListText();
@@ -549,6 +568,7 @@ bool CBrowser::FollowViewFilter() {
     m_viewFilter->GetFolders(folders, true);
     browsedFolders_ = folders;
     browsedFolder_ = folders.GetCount() ? folders.GetAt(0)->GetPath() : std::wstring();
+    TitleWithFolder(*this);
     WatchShownFolders();
     if (folders.GetCount() == 0) return false;
     if (auto* tree = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"))) tree->ShowFolder(folders.GetAt(0));
@@ -648,7 +668,9 @@ void CBrowser::AddButton(CLumvueToolBar& bar, int command) {
     const wxArtID art = it == std::end(kToolCommands) ? wxArtID(wxART_EXECUTABLE_FILE) : wxArtID(it->art);
     // The command's string gives its tip, and its drop-down, text and image flags.
     std::wstring text = LoadResourceString(nullptr, UINT(command));
-    if (text.empty() && it != std::end(kToolCommands)) text = it->text;
+    // The menu's text has its access letter marked; a tip shows none.
+    if (text.empty() && it != std::end(kToolCommands))
+        text = wxStripMenuCodes(wxString(it->text), wxStrip_Mnemonics).ToStdWstring();
     bar.AddCommand(command, wxArtProvider::GetBitmapBundle(art, wxART_TOOLBAR, wxSize(16, 16)), text);
 }
 

@@ -147,7 +147,8 @@ void AddHandOverMenus(MenuModel& menus) {
                    MenuItem::Command(kHelpWebSiteCommand, L"&Lumvue on the Web"),
                    MenuItem::Command(kHelpTutorialsCommand, L"&Tutorials"),
                    MenuItem::Command(kHelpForumCommand, L"User &Forum"),
-                   MenuItem::Command(kHelpTipsCommand, L"Tips and Tric&ks")}));
+                   MenuItem::Command(kHelpTipsCommand, L"Tips and Tric&ks"), MenuItem::Separator(),
+                   MenuItem::Command(wxID_ABOUT, L"&About Lumvue Pro")}));
 }
 
 // ---- Where the other programs lie ----
@@ -409,6 +410,10 @@ void CBrowser::BindHandOverCommands() {
     };
     const auto off = [] { return false; };
     bind(kPhotoFrameCommand, [this] { HandToPhotoFrame(); }, [this] { return CanHandToPhotoFrame(); });
+    // The program's about box, as the viewer's Help menu shows it.
+    bind(wxID_ABOUT, [this] {
+        if (ILumvueApp* app = GetLumvueApp()) app->ShowAboutBox(this);
+    }, [] { return GetLumvueApp() != nullptr; });
     bind(kContextHelpCommand, [this] { ShowContextHelp(); }, [this] { return HasHelpBook(); });
     bind(kHelpTableOfContentsCommand, [this] { HtmlHelpW(nullptr, HelpFilePath().c_str(), HH_DISPLAY_TOC, 0); },
          [this] { return HasHelpBook(); });

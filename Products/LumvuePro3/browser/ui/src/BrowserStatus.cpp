@@ -14,9 +14,11 @@
 #include "Data/IconRef.h"
 #include "Data/ItemQueries.h"
 #include "Foundation/NumberFormat.h"
+#include "Foundation/TestEvents.h"
 #include "Options/BrowserOptions.h"
 #include "Options/Options.h"
 #include "Foundation/ResourceModule.h"
+#include "Win/TextCodec.h"
 #include "Win/WinTime.h"
 
 namespace {
@@ -85,6 +87,10 @@ void CBrowser::UpdateStatusBar(const CDirRefTable& selection) {
     }
     m_statusTexts = BuildStatusTexts(input, Strings(), [](int64_t bytes) { return FormatByteSize(nullptr, bytes); },
                                      FormatDate);
+    test_events::Event("status shown")
+        .Add("count", win::WideToUtf8(m_statusTexts[0]))
+        .Add("item", win::WideToUtf8(m_statusTexts[1]))
+        .Add("detail", win::WideToUtf8(m_statusTexts[2]));
 
     wxClientDC dc(statusBar_);
     dc.SetFont(statusBar_->GetFont());

@@ -61,7 +61,7 @@ TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
     const std::vector<ShortcutEntry> defaultKeys{
         {wxACCEL_CTRL, 'Q', wxID_EXIT}, {0, WXK_F11, kViewFullScreenCommand}, {0, WXK_ESCAPE, kEscapeCommand},
         {0, WXK_TAB, kTabCommand},      {wxACCEL_SHIFT, WXK_TAB, kShiftTabCommand},
-        {wxACCEL_ALT, WXK_LEFT, kBackCommand}, {wxACCEL_ALT, WXK_RIGHT, kForwardCommand},
+        {wxACCEL_ALT, WXK_LEFT, kBackCommand}, {wxACCEL_ALT, WXK_RIGHT, kForwardCommand}, {wxACCEL_ALT, WXK_UP, kUpCommand},
         {wxACCEL_CTRL, 'X', 2103},      {wxACCEL_CTRL, 'C', 2104}, {wxACCEL_CTRL, 'V', 2105},
         {wxACCEL_CTRL, '0', 2114},      {wxACCEL_CTRL, '1', 2115}, {wxACCEL_CTRL, '2', 2116},
         {wxACCEL_CTRL, '3', 2117},      {wxACCEL_CTRL, '4', 2118}, {wxACCEL_CTRL, '5', 2119},
@@ -69,6 +69,13 @@ TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
     EXPECT_EQ(browser->Shortcuts(), defaultKeys) << "the default keys";
     const std::vector<int> defaults = ButtonsOf(*browser->ToolBar());
     ASSERT_EQ(defaults, (std::vector<int>{kBackCommand, kForwardCommand, kUpCommand, int(wxID_HOME)}));
+    // Their tips are the commands' names, with no access letter marked.
+    for (const int command : defaults) {
+        const wxAuiToolBarItem* button = browser->ToolBar()->FindTool(command);
+        ASSERT_NE(button, nullptr) << command;
+        EXPECT_FALSE(button->GetShortHelp().empty()) << command;
+        EXPECT_EQ(button->GetShortHelp().Find('&'), wxNOT_FOUND) << button->GetShortHelp();
+    }
 
     // The View menu's command opens the dialog; the user drops the first button, moves Home
     // up front and gives Customize a key.

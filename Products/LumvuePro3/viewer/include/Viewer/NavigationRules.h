@@ -47,11 +47,12 @@ int OrderStepDirection(int sequenceMode, bool previous);
 
 // ---- Keys and the wheel ----
 
-enum class ViewerKey { left, right, up, down, keypad2, keypad4, keypad6, keypad8, letterL, letterP, other };
+// plus, minus: "+" and "-" of either the main keys or the keypad.
+enum class ViewerKey { left, right, up, down, keypad2, keypad4, keypad6, keypad8, letterL, letterP, plus, minus, other };
 enum class ScrollFlag { none, left, right, up, down };
 
 struct KeyAction {
-    int command = 0;                     // kNavigateNextCommand, kNavigatePreviousCommand or 0
+    int command = 0;  // kNavigateNextCommand, kNavigatePreviousCommand, a wheel zoom command or 0
     ScrollFlag scroll = ScrollFlag::none;  // set instead of moving
     bool togglePanLock = false;
     bool showFullPath = false;  // P: the status bar's file-name pane

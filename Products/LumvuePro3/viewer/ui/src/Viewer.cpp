@@ -1536,10 +1536,20 @@ void Viewer::OnCharHook(wxKeyEvent& event) {
         case WXK_NUMPAD4: viewerKey = ViewerKey::keypad4; break;
         case WXK_NUMPAD6: viewerKey = ViewerKey::keypad6; break;
         case WXK_NUMPAD8: viewerKey = ViewerKey::keypad8; break;
+        case '+':
+        case '=':  // "+" without its Shift
+        case WXK_ADD:
+        case WXK_NUMPAD_ADD: viewerKey = ViewerKey::plus; break;
+        case '-':
+        case WXK_SUBTRACT:
+        case WXK_NUMPAD_SUBTRACT: viewerKey = ViewerKey::minus; break;
         default: break;
     }
     const bool inField = dynamic_cast<wxTextEntry*>(wxWindow::FindFocus()) != nullptr;
-    if (viewerKey == ViewerKey::other || inField || event.HasAnyModifiers() || !IsShown() || m_bEditMode) {
+    // "+" takes Shift on most layouts.
+    const bool zoomKey = viewerKey == ViewerKey::plus || viewerKey == ViewerKey::minus;
+    const bool modified = zoomKey ? event.GetModifiers() & ~wxMOD_SHIFT : event.HasAnyModifiers();
+    if (viewerKey == ViewerKey::other || inField || modified || !IsShown() || m_bEditMode) {
         event.Skip();
         return;
     }
@@ -1558,6 +1568,10 @@ void Viewer::OnCharHook(wxKeyEvent& event) {
     }
     if (action.command == kNavigateNextCommand) OnNext();
     if (action.command == kNavigatePreviousCommand) OnPrevious();
+    if (action.command == kWheelZoomAwayCommand || action.command == kWheelZoomTowardsCommand) {
+        const bool in = action.command == kWheelZoomAwayCommand;
+        if (CanZoom(in)) ZoomStep(in);
+    }
 }
 
 void Viewer::OnImageWheel(wxMouseEvent& event) {

@@ -24,6 +24,8 @@
 #include "Shell/AssociationCheck.h"
 #include "Shell/VolumeMonitor.h"
 
+class wxInfoBar;
+
 class CMainFrameWnd : public CWin, public CViewFrame {
 public:
     static constexpr const wchar_t* kClassName = L"SnapvuMainFrame-LumvuePro30";
@@ -71,8 +73,11 @@ public:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint(wxDC& dc) override;
 
-    // The client area above the status bar; all zero when nothing remains.
+    // The client area above the status bar and the question bar; all zero when nothing remains.
     RECT GetViewRect() const;
+    // The information bar above the status bar, made at the first question and hidden between
+    // questions: a question there leaves the frame usable (the start-up file-type check's).
+    wxInfoBar* QuestionBar();
     CMenu* GetMenu() override { return &menu_; }
     CWin& FrameWindow() override { return *this; }
     CFrameView* GetView() const { return view_.get(); }
@@ -159,6 +164,7 @@ private:
     std::wstring viewerKey_;
     std::unique_ptr<CFrameView> view_;
     CStatusBar statusBar_;
+    wxInfoBar* questionBar_ = nullptr;  // a child of the frame's window
     CMenuBar menuBar_;
     CToolBar firstBar_, secondBar_;
     std::vector<glimvex::ToolBarButton> firstButtons_, secondButtons_;
