@@ -156,6 +156,18 @@ DWORD StoredValue(const wchar_t* name, DWORD missing = 0) {
     return value;
 }
 
+// Drags the thumb of the size slider from where the size 100 puts it (near the slider's left end,
+// right of the smaller icon) to `toX` in steps of `step` pixels, and lets go.
+void DragSizeSlider(const std::string& frame, int toX, int step) {
+    Output("xdotool mousemove --window " + frame + " 725 661 mousedown 1");
+    std::this_thread::sleep_for(100ms);
+    for (int x = 725 + step; x <= toX; x += step) {
+        Output("xdotool mousemove --window " + frame + " " + std::to_string(x) + " 661");
+        std::this_thread::sleep_for(40ms);
+    }
+    Output("xdotool mouseup 1");
+}
+
 }  // namespace
 
 // The slider of the bottom row dragged to the right and let go: the list shows the pictures at the
@@ -168,14 +180,7 @@ TEST_F(FileListAreaProgramTest, TheSizeSliderDraggedListsAtTheNewSizeAndIsKept) 
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
     ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated, kPathBoxText), tolerated);
-    // The thumb of the size 100 sits near the slider's left end, right of the smaller icon.
-    Output("xdotool mousemove --window " + frame + " 725 661 mousedown 1");
-    std::this_thread::sleep_for(100ms);
-    for (int x = 730; x <= 760; x += 5) {
-        Output("xdotool mousemove --window " + frame + " " + std::to_string(x) + " 661");
-        std::this_thread::sleep_for(40ms);
-    }
-    Output("xdotool mouseup 1");
+    DragSizeSlider(frame, 760, 5);
     const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-larger.png", tolerated, kPathBoxText);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
@@ -199,13 +204,7 @@ TEST_F(FileListAreaProgramTest, TheSlidersLargestSizeMakesThePicturesAtTheCellSi
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     ASSERT_FALSE(events.WaitFor("first screen painted", {"\"cells\":4"}).empty()) << events.Since();
     events.Mark();
-    Output("xdotool mousemove --window " + frame + " 725 661 mousedown 1");
-    std::this_thread::sleep_for(100ms);
-    for (int x = 740; x <= 1020; x += 20) {
-        Output("xdotool mousemove --window " + frame + " " + std::to_string(x) + " 661");
-        std::this_thread::sleep_for(40ms);
-    }
-    Output("xdotool mouseup 1");
+    DragSizeSlider(frame, 1020, 20);
     // The screens painted at the new size, until one shows every picture at it.
     std::string whole;
     int cellWidth = 0, cellHeight = 0;
