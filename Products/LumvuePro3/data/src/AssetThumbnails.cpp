@@ -144,7 +144,13 @@ bool CAssetThumbnails::StoreThumbnails(int64_t assetID, const CDIBPtr& small, in
         record.SetData(bytes.data(), uint32_t(bytes.size()));
     };
     fill(smallRecord, small, kSmall, smallBytes);
-    if (large.IsNull() || !EncodeThumbnail(large, kThumbnailQuality, largeBytes)) return false;
+    // A picture already at the cell size is both: its one encode serves the two records (each
+    // encode is a call into a plug-in worker and a scratch file).
+    if (large.IsNull()) return false;
+    if (large == small)
+        largeBytes = smallBytes;
+    else if (!EncodeThumbnail(large, kThumbnailQuality, largeBytes))
+        return false;
     fill(largeRecord, large, kLarge, largeBytes);
     largeRecord.ColorTransform = m_link.colorTransform;
     return m_link.catalog.SetThumbnailInfo(largeRecord) == kCatalogCreated &&

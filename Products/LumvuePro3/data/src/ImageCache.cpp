@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -125,6 +127,13 @@ bool CImageCache::Remove(const DirEntryRefCountPtr& item) {
     return true;
 }
 
+bool CImageCache::ImageSize(const DirEntryRefCountPtr& item, int32_t& width, int32_t& height) {
+    if (item->GetWidth(width, 0) && item->GetHeight(height, 0)) return true;
+    // A file item knows its picture's size through its asset (the scan's decode keeps it there).
+    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    return asset && asset->GetWidth(width, 0) && asset->GetHeight(height, 0) && width > 0 && height > 0;
+}
+
 int32_t CImageCache::CheckCached(const DirEntryRefCountPtr& item, int32_t& width, int32_t& height) {
     const int32_t key = KeyOf(item);
     if (key < 0) return 0;
@@ -140,7 +149,7 @@ int32_t CImageCache::CheckCached(const DirEntryRefCountPtr& item, int32_t& width
         }
     }
     int32_t itemWidth = 0, itemHeight = 0;
-    if (!item->IsFolder() && item->GetWidth(itemWidth, 0) && item->GetHeight(itemHeight, 0) &&
+    if (!item->IsFolder() && ImageSize(item, itemWidth, itemHeight) &&
         (cachedWidth != itemWidth || cachedHeight != itemHeight) && cachedWidth < width && cachedHeight < height) {
         if (width >= itemWidth || height >= itemHeight) {
             width = itemWidth;
@@ -230,6 +239,20 @@ CDIBPtr CImageCache::DecodeImage(const DirEntryRefCountPtr& item, int32_t width,
     return image.GetPageDIB();
 }
 
+bool CImageCache::HoldsLarger(const DirEntryRefCountPtr& item, const CDIBPtr& picture) {
+    const int32_t key = KeyOf(item);
+    if (key < 0 || picture.IsNull()) return false;
+    std::lock_guard guard(m_lock);
+    const auto found = m_map.find(key);
+    if (found == m_map.end() || found->second->image.IsNull()) return false;
+    const CDIBPtr& cached = found->second->image;
+    return cached->GetWidth() > picture->GetWidth() && std::abs(cached->GetHeight()) > std::abs(picture->GetHeight());
+}
+
+bool CImageCache::IsSmallerBothWays(const CDIBPtr& picture, int32_t width, int32_t height) {
+    return picture->GetWidth() < width && std::abs(picture->GetHeight()) < height;
+}
+
 bool CImageCache::ChooseFitMode(int32_t cached, bool fit, bool unavailable, int32_t minWidth, int32_t minHeight,
                                 int32_t width, int32_t height) {
     if (cached == 2) return fit || unavailable;
@@ -248,6 +271,11 @@ int32_t CImageCache::PrepareImage(const DirEntryRefCountPtr& item, int32_t width
     bool fitMode = ChooseFitMode(cached, fit, target->IsUnavailable(), minWidth, minHeight, askedWidth, askedHeight);
     CDIBPtr picture;
     if (!target->IsExcluded()) picture = LoadCatalogThumbnail(target, width, height, fitMode);
+    // The cells grew past what is cached and stored (the catalog keeps the pictures at the size
+    // they were first made): the picture is made again from the file at the size shown.
+    if (cached == 2 && decode && !target->IsUnavailable() && !picture.IsNull() &&
+        IsSmallerBothWays(picture, width, height))
+        picture = CDIBPtr();
     if (picture.IsNull()) {
         if (!decode) return 0;
         picture = DecodeImage(target, width, height, fastDecode, cancel);

@@ -3,6 +3,7 @@
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Data/ScanSteps.h"
 
 namespace {
 
@@ -23,6 +24,12 @@ void PrepareIcons(const DirEntryRefCountPtr& item) {
     (void)item->GetIcon(false);
 }
 
+int32_t CountFlags(const std::vector<uint8_t>& flags) {
+    int32_t counted = 0;
+    for (const uint8_t flag : flags) counted += flag;
+    return counted;
+}
+
 bool WantsRefinement(CScanThreadParam& param, int32_t counted) {
     return counted > 0 && param.task->GetReportMode() == CBrowseScanTask::kReportByID && param.dataManager &&
            param.dataManager->GetHighQualityThumbnails();
@@ -35,13 +42,32 @@ void RefinementPass(CScanThreadParam& param, const BrowseScanRoutines& routines,
     CBrowseScanTask& task = *param.task;
     task.PostCount(counted);
     const auto count = static_cast<int32_t>(flags.size());
-    for (int32_t step = 0, done = 0; step < count && !task.IsCancelled(); ++step) {
+    ScanSteps steps;
+    int32_t done = 0;
+    for (int32_t step = 0; step < count && !task.IsCancelled(); ++step) {
         const int32_t i = (start + step) % count;
         if (!flags[size_t(i)]) continue;
         const DirEntryRefCountPtr item = task.GetItemAt(i);
-        routines.highQualityThumbnail(param, Target(item), i < start + kVisibleWindow);
-        task.ItemDoneAt(item, done++, counted);
+        const bool visible = i < start + kVisibleWindow;
+        steps.Run([&param, &routines, item, visible] { routines.highQualityThumbnail(param, Target(item), visible); },
+                  [&task, &done, counted, item] { task.ItemDoneAt(item, done++, counted); });
     }
+    steps.Drain();
+}
+
+// Runs an item's first thumbnail among the scan's steps; its flag and its report follow in the
+// scan's order. A shortcut runs alone: its target may be another item of the same scan.
+void RunFirstThumbnail(ScanSteps& steps, CScanThreadParam& param, const BrowseScanRoutines& routines,
+                       const DirEntryRefCountPtr& item, const DirEntryRefCountPtr& target, bool visible,
+                       uint8_t& flag) {
+    auto result = std::make_shared<int32_t>(0);
+    if (item->IsShortcut()) steps.Drain();
+    steps.Run([&param, &routines, target, visible, result] { *result = routines.firstThumbnail(param, target, visible); },
+              [&param, item, result, &flag] {
+                  flag = *result ? 1 : 0;
+                  param.task->ItemDone(item, true);
+              });
+    if (item->IsShortcut()) steps.Drain();
 }
 
 }  // namespace
@@ -53,17 +79,18 @@ int32_t ItemScan(CScanThreadParam& param) {
     const BrowseScanRoutines routines = CBrowseAndScanManager::GetRoutines();
     std::vector<uint8_t> flags(size_t(count), 0);
     CUniqueIDSet seen;
-    int32_t counted = 0;
-    for (int32_t i = 0; i < count && !task.IsCancelled(); ++i) {
-        const DirEntryRefCountPtr item = task.GetItemAt(i);
-        if (!item) continue;
-        const int32_t id = item->GetUniqueID();
-        if (seen.Contains(&id)) continue;
-        seen.Insert(&id);
-        flags[size_t(i)] = routines.firstThumbnail(param, Target(item), true) ? 1 : 0;
-        task.ItemDone(item, true);
-        counted += flags[size_t(i)];
+    {
+        ScanSteps steps;
+        for (int32_t i = 0; i < count && !task.IsCancelled(); ++i) {
+            const DirEntryRefCountPtr item = task.GetItemAt(i);
+            if (!item) continue;
+            const int32_t id = item->GetUniqueID();
+            if (seen.Contains(&id)) continue;
+            seen.Insert(&id);
+            RunFirstThumbnail(steps, param, routines, item, Target(item), true, flags[size_t(i)]);
+        }
     }
+    const int32_t counted = CountFlags(flags);
     if (WantsRefinement(param, counted)) RefinementPass(param, routines, flags, counted, 0);
     return 1;
 }
@@ -92,7 +119,7 @@ int32_t OrderedScan(CScanThreadParam& param, int32_t /*kind*/) {
     CUniqueIDSet seen;
     int32_t handled = 0;
     int32_t filesLeft = files;
-    int32_t counted = 0;
+    ScanSteps steps;
     while (handled < task.GetTotal() && !task.IsCancelled()) {
         const DirEntryRefCountPtr item = task.GetItemAt(position);
         const int32_t id = item ? item->GetUniqueID() : 0;
@@ -101,9 +128,7 @@ int32_t OrderedScan(CScanThreadParam& param, int32_t /*kind*/) {
             const DirEntryRefCountPtr target = Target(item);
             PrepareIcons(target);
             const bool visible = position < visibleStart + kVisibleWindow;
-            flags[size_t(position)] = routines.firstThumbnail(param, target, visible) ? 1 : 0;
-            task.ItemDone(item, true);
-            counted += flags[size_t(position)];
+            RunFirstThumbnail(steps, param, routines, item, target, visible, flags[size_t(position)]);
             ++handled;
             if (!item->IsFolder()) --filesLeft;
         }
@@ -127,6 +152,8 @@ int32_t OrderedScan(CScanThreadParam& param, int32_t /*kind*/) {
             position = (position + 1) % count;
         }
     }
+    steps.Drain();
+    const int32_t counted = CountFlags(flags);
     if (WantsRefinement(param, counted)) RefinementPass(param, routines, flags, counted, visibleStart);
     return 1;
 }

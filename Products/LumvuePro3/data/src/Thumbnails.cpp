@@ -119,10 +119,10 @@ bool Delivers(const CScanThreadParam& param) { return param.task && param.task->
 // scaled (and into the catalog at both sizes): its file cannot be read again for a later view. A
 // folder's picture at the folder cell size.
 void StorePicture(CScanThreadParam& param, const DirEntryRefCountPtr& item, const CDIBPtr& picture, bool visible,
-                  int32_t embedded = 0) {
+                  int32_t embedded = 0, bool replace = true) {
     if (!param.imageCache || picture.IsNull()) return;
     if (!item->IsUnavailable()) {
-        param.imageCache->StoreImage(item, picture, Delivers(param), embedded, true, visible);
+        param.imageCache->StoreImage(item, picture, Delivers(param), embedded, replace, visible);
         return;
     }
     int32_t width = 0, height = 0;
@@ -132,8 +132,10 @@ void StorePicture(CScanThreadParam& param, const DirEntryRefCountPtr& item, cons
 }
 
 // StorePicture with a decoded image's page and its embedded-thumbnail mark.
-void StoreDecoded(CScanThreadParam& param, const DirEntryRefCountPtr& item, Image& image, bool visible) {
-    if (image.IsPageDecoded()) StorePicture(param, item, image.GetPageDIB(), visible, image.HasPageProperty2() ? 1 : 0);
+void StoreDecoded(CScanThreadParam& param, const DirEntryRefCountPtr& item, Image& image, bool visible,
+                  bool replace = true) {
+    if (image.IsPageDecoded())
+        StorePicture(param, item, image.GetPageDIB(), visible, image.HasPageProperty2() ? 1 : 0, replace);
 }
 
 }  // namespace
@@ -521,7 +523,10 @@ bool StoredThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, c
         !DecodeThumbnail(*image, param, std::max(1, param.thumbWidth), std::max(1, param.thumbHeight), mode))
         return false;
     if (image->HasPageProperty2()) flag |= 1;
-    StoreDecoded(param, item, *image, switches.visible);
+    // The file is as the catalog knows it: a picture the list made at a larger cell stays shown.
+    const bool replace = !(param.imageCache && image->IsPageDecoded() &&
+                           param.imageCache->HoldsLarger(item, image->GetPageDIB()));
+    StoreDecoded(param, item, *image, switches.visible, replace);
     return true;
 }
 

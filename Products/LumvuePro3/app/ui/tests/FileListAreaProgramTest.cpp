@@ -4,6 +4,7 @@
 // the bar above the list and shows it again; the film strip's preview of the chosen picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "QuietStart.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
+#include "TestEventLog.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -154,6 +156,18 @@ DWORD StoredValue(const wchar_t* name, DWORD missing = 0) {
     return value;
 }
 
+// Drags the thumb of the size slider from where the size 100 puts it (near the slider's left end,
+// right of the smaller icon) to `toX` in steps of `step` pixels, and lets go.
+void DragSizeSlider(const std::string& frame, int toX, int step) {
+    Output("xdotool mousemove --window " + frame + " 725 661 mousedown 1");
+    std::this_thread::sleep_for(100ms);
+    for (int x = 725 + step; x <= toX; x += step) {
+        Output("xdotool mousemove --window " + frame + " " + std::to_string(x) + " 661");
+        std::this_thread::sleep_for(40ms);
+    }
+    Output("xdotool mouseup 1");
+}
+
 }  // namespace
 
 // The slider of the bottom row dragged to the right and let go: the list shows the pictures at the
@@ -166,20 +180,61 @@ TEST_F(FileListAreaProgramTest, TheSizeSliderDraggedListsAtTheNewSizeAndIsKept) 
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
     ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated, kPathBoxText), tolerated);
-    // The thumb of the size 100 sits near the slider's left end, right of the smaller icon.
-    Output("xdotool mousemove --window " + frame + " 725 661 mousedown 1");
-    std::this_thread::sleep_for(100ms);
-    for (int x = 730; x <= 760; x += 5) {
-        Output("xdotool mousemove --window " + frame + " " + std::to_string(x) + " 661");
-        std::this_thread::sleep_for(40ms);
-    }
-    Output("xdotool mouseup 1");
+    DragSizeSlider(frame, 760, 5);
     const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-larger.png", tolerated, kPathBoxText);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     EXPECT_GT(StoredValue(L"ThumbWidth"), 100u);
+}
+
+// The slider dragged to its right end: the cells grow to the largest size, and each picture on the
+// screen is made again from its file at that size (the catalog kept it at the start's size), as
+// the test event log's decoded sizes of the whole screen tell.
+TEST_F(FileListAreaProgramTest, TheSlidersLargestSizeMakesThePicturesAtTheCellSize) {
+    for (const auto& entry : fs::directory_iterator(root_ / "pictures")) fs::remove(entry.path());
+    for (int i = 1; i <= 4; ++i)
+        Output("convert -size 1600x1200 gradient:'#3060c0'-'#e0a040' " + (root_ / "pictures").string() + "/a" +
+               std::to_string(i) + ".jpg");
+    TestEventLog events(root_ / "events.jsonl");
+    const fs::path log = root_ / "largest.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    ASSERT_FALSE(events.WaitFor("first screen painted", {"\"cells\":4"}).empty()) << events.Since();
+    events.Mark();
+    DragSizeSlider(frame, 1020, 20);
+    // The screens painted at the new size, until one shows every picture at it.
+    std::string whole;
+    int cellWidth = 0, cellHeight = 0;
+    testing_program::WaitUntil(
+        [&] {
+            for (const std::string& line : events.LinesOf("first screen painted")) {
+                int width = 0, height = 0;
+                const size_t at = line.find("\"thumbWidth\":");
+                if (at == std::string::npos ||
+                    std::sscanf(line.c_str() + at, "\"thumbWidth\":%d,\"thumbHeight\":%d", &width, &height) != 2 ||
+                    width < 300)
+                    continue;
+                cellWidth = width, cellHeight = height;
+                // 1600 x 1200 fitted into the cell.
+                const double scale = std::min(width / 1600.0, height / 1200.0);
+                const std::string fitted = "\"width\":" + std::to_string(int(1600 * scale + 0.5)) + ",\"height\":" +
+                                           std::to_string(int(1200 * scale + 0.5)) + "}";
+                size_t count = 0;
+                for (size_t p = line.find(fitted); p != std::string::npos; p = line.find(fitted, p + 1)) ++count;
+                if (count > 0 && line.find("\"name\":") != std::string::npos &&
+                    count == size_t(std::count(line.begin(), line.end(), '{')) - 1)  // one object is the event's
+                    whole = line;
+            }
+            return !whole.empty();
+        },
+        30s, 100ms);
+    EXPECT_GE(cellWidth, 300) << events.Since();
+    EXPECT_FALSE(whole.empty()) << "cell " << cellWidth << " x " << cellHeight << "\n" << events.Since();
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
 
 // The film strip: a click on a picture of the strip shows it in the pane above, with the pane's bar

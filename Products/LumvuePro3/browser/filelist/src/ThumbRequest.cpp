@@ -90,6 +90,11 @@ void ThumbRequestQueue::Reset() {
     m_last = ThumbRequest();
 }
 
+void ThumbRequestQueue::ForgetLast() {
+    std::lock_guard guard(m_lock);
+    m_last = ThumbRequest();
+}
+
 void ThumbRequestQueue::Stop() {
     std::lock_guard guard(m_lock);
     if (m_stop) return;

@@ -61,9 +61,14 @@ public:
     // unavailable item whose least size is below the size asked both ways.
     static bool ChooseFitMode(int32_t cached, bool fit, bool unavailable, int32_t minWidth, int32_t minHeight,
                               int32_t width, int32_t height);
+    // Whether the item's cached picture is larger both ways than `picture`.
+    bool HoldsLarger(const DirEntryRefCountPtr& item, const CDIBPtr& picture);
+    // Whether a picture reaches neither side of (width, height).
+    static bool IsSmallerBothWays(const CDIBPtr& picture, int32_t width, int32_t height);
     // Makes sure the item's picture is cached for (width, height): 1 when it already was, 2
     // when the catalog's thumbnail (or with `decode` the file, in the fast mode with
-    // `fastDecode`) was stored, 0 otherwise. Once `cancel` is set, a decode gives up at its next
+    // `fastDecode`) was stored, 0 otherwise. A cached picture smaller than asked whose stored
+    // one is smaller both ways too is made again from the file (with `decode`) at the size asked. Once `cancel` is set, a decode gives up at its next
     // progress step (and one waiting for its turn does not start): 0.
     int32_t PrepareImage(const DirEntryRefCountPtr& item, int32_t width, int32_t height, int32_t minWidth,
                          int32_t minHeight, bool fastDecode, bool decode, bool fit,
@@ -92,6 +97,8 @@ private:
     using List = std::list<Entry>;
 
     static int32_t KeyOf(const DirEntryRefCountPtr& item);
+    // The size of the item's picture: the item's own answer, else its asset's.
+    static bool ImageSize(const DirEntryRefCountPtr& item, int32_t& width, int32_t& height);
     static CDIBPtr DecodedPicture(Image& source);
     // 1 when the decoder made the page from the file's embedded thumbnail.
     static int32_t EmbeddedValue(Image& source);

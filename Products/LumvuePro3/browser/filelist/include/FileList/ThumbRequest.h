@@ -56,6 +56,9 @@ public:
     bool IsPending();
     // Clears the stop, the direction and both requests.
     void Reset();
+    // The next request is no repeat, even of the last one: the cells changed size, so the same
+    // rows want other pictures.
+    void ForgetLast();
     void Stop();
     int32_t IsStopped();
 

@@ -838,23 +838,35 @@ void CAdvancedFileListCtrl::NoteWholeScreen() {
     if (!m_controller || !IsPictureStyle(Style())) return;
     std::vector<int32_t> screen;
     std::wstring first, last;
+    test_events::List pictures;
     for (int row = std::max(0, m.FirstVisibleRow()); row <= m.LastVisibleRow() && row < m.RowCount(); ++row) {
         int group = 0, position = 0;
         if (!IsRowVisible(row) || !GetItemAtRow(row, &group, &position)) continue;
         const int32_t id = ItemId(group, position);
+        const auto shown = m_shownThumbnails.find(id);
         // A picture not painted yet: the screen is not whole.
-        if (m_controller->IsGroupItemImage(group, position) && !m_shownThumbnails.contains(id)) return;
+        const bool image = m_controller->IsGroupItemImage(group, position);
+        if (image && shown == m_shownThumbnails.end()) return;
         screen.push_back(id);
         last = ItemName(group, position);
         if (first.empty()) first = last;
+        if (image)
+            pictures.Next().Add("name", win::WideToUtf8(last)).Add("width", int(shown->second.cx)).Add("height", int(shown->second.cy));
     }
-    if (screen.empty() || screen == m_wholeScreen) return;
+    const SIZE cell = ThumbSize();
+    // Once per screen: the same items at another size are another screen.
+    if (screen.empty() || (screen == m_wholeScreen && cell.cx == m_wholeScreenCell.cx && cell.cy == m_wholeScreenCell.cy))
+        return;
     m_wholeScreen = std::move(screen);
+    m_wholeScreenCell = cell;
     ++m_wholeScreens;
     test_events::Event("first screen painted")
         .Add("cells", int(m_wholeScreen.size()))
         .Add("first", win::WideToUtf8(first))
-        .Add("last", win::WideToUtf8(last));
+        .Add("last", win::WideToUtf8(last))
+        .Add("thumbWidth", int(cell.cx))
+        .Add("thumbHeight", int(cell.cy))
+        .Add("pictures", pictures);
 }
 
 void CAdvancedFileListCtrl::DrawBackground(wxDC& dc) {
@@ -947,7 +959,7 @@ void CAdvancedFileListCtrl::DrawThumbnailRow(wxDC& dc, const wxRect& rect, int r
                    overlay, ItemName(group, position));
     m_painter.SetCacheItem(-1);
     if (m_painter.PicturesDrawn() != pictures)
-        m_shownThumbnails.insert(id);
+        m_shownThumbnails[id] = m_painter.LastPictureSize();
     else
         m_shownThumbnails.erase(id);
 }

@@ -790,7 +790,13 @@ bool CFileListController::TakeVisibleItems(std::vector<int32_t>& ids) {
 }
 
 void CFileListController::SetVisibleRanges(const std::vector<IntTriple_tag>& ranges, int cells) {
-    if (ThumbnailFetcher* fetcher = GetFetcher()) fetcher->Queue().PostList(ranges, cells);
+    ThumbnailFetcher* fetcher = GetFetcher();
+    if (!fetcher) return;
+    // The same rows at another cell size want their pictures made again at that size.
+    const SIZE cell = ThumbCell(false);
+    if (cell.cx != m_postedCell.cx || cell.cy != m_postedCell.cy) fetcher->Queue().ForgetLast();
+    m_postedCell = cell;
+    fetcher->Queue().PostList(ranges, cells);
 }
 
 void CFileListController::SetVisibleRanges(const std::vector<AdvancedFileList::GroupRange>& ranges, int maxCells) {

@@ -365,6 +365,7 @@ bool CThumbnail::DrawPicture(wxDC& dc, const CDIBPtr& picture, const RECT& dest,
     if (!bitmap) return false;
     dc.DrawBitmap(*bitmap, dest.left, dest.top, false);
     ++m_picturesDrawn;
+    m_lastPictureSize = SIZE{picture->GetWidth(), std::abs(picture->GetHeight())};
     return true;
 }
 

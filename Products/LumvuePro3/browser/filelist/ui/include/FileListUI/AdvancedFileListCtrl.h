@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -265,8 +266,9 @@ private:
     AdvancedFileList::VisibleRangeStore m_ranges;
     std::vector<std::wstring> m_collapsedGroups;
     CDeviceBitmapCache m_bitmaps;
-    std::unordered_set<int32_t> m_shownThumbnails;  // item IDs
+    std::unordered_map<int32_t, SIZE> m_shownThumbnails;  // item IDs and their pictures' decoded sizes
     std::vector<int32_t> m_wholeScreen;  // the item IDs of the last screen noted whole
+    SIZE m_wholeScreenCell{0, 0};        // and the thumbnail size it was painted at
     int m_notedMark = -1;                // the insertion mark the event log was last told of
     bool m_notedMarkAfter = false;
     int m_wholeScreens = 0;

@@ -427,6 +427,8 @@ protected:
     void OnFetcherTurn() override;
 
 private:
+    SIZE m_postedCell{0, 0};  // the cell size of the last visible ranges given to the fetcher
+
     // The four steps after most updates: copy the filter's table, the row map, the rows, the
     // table-of-contents pane.
     void RefreshStep();

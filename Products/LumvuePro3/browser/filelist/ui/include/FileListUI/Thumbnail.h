@@ -68,6 +68,8 @@ public:
     bool IsInitialised() const { return m_initialised != 0; }
     // Pictures drawn so far (an item painted with its icon or an empty frame adds none).
     uint64_t PicturesDrawn() const { return m_picturesDrawn; }
+    // The decoded size of the last picture drawn (before it was brought to its place).
+    SIZE LastPictureSize() const { return m_lastPictureSize; }
 
     // One item in thumbnails (0) or tiles (1) mode into itemRect. Answers 1.
     int Draw(wxDC& dc, int mode, int itemIndex, int w, int h, const RECT& itemRect, UINT flags, int overlayIndex,
@@ -165,6 +167,7 @@ protected:
 
     int m_initialised = 0;
     uint64_t m_picturesDrawn = 0;
+    SIZE m_lastPictureSize{0, 0};
     int m_mode = 0;
     IThumbnailInterface* m_controller = nullptr;
     ThumbFontRecord m_infoFont;
