@@ -211,10 +211,12 @@ TEST_F(SearchProgramTest, TheBasicSearchTakesTheBrowsedFolderAndOneAddedThroughT
 
     // Search: the pre-scan brings the holiday folder into the catalog, then all three are listed.
     Output("xdotool mousemove --window " + frame + " 984 660 click 1");
+    // The thumbnails are made side by side: each cell is waited for, not only the last.
     const bool listed = WaitUntil([&] { return cellHolds(2, blue) && !cellHolds(2, green); }, 20s);
+    const bool firstListed = WaitUntil([&] { return cellHolds(1, green); }, 20s);
     shot(frame, "folders-found.png");
     EXPECT_TRUE(listed) << "the picture of the folder never browsed before";
-    EXPECT_TRUE(cellHolds(1, green));
+    EXPECT_TRUE(firstListed);
 
     ASSERT_TRUE(CloseWindow(frame));
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);

@@ -28,6 +28,7 @@
 #include "LumvueApp/ILumvueApp.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
+#include "Win/TempFolder.h"
 #include "WindowTesting.h"
 
 namespace fs = std::filesystem;
@@ -471,7 +472,7 @@ TEST_F(BrowserHub, TheSoundFileIsPrivateAndGoesWithTheFrame) {
     EXPECT_EQ(st.st_uid, ::getuid());
     EXPECT_EQ(fs::path(path).extension(), ".wav");
     EXPECT_EQ(fs::path(path).filename().string().rfind("LumvueAudio", 0), 0u);
-    EXPECT_EQ(fs::path(path).parent_path().parent_path(), folder_ / "tmp") << "in our own temporary folder";
+    EXPECT_EQ(fs::path(path).parent_path(), win::UserTempFolder()) << "in our own temporary folder";
     CBrowser* second = Open("sound 2");
     EXPECT_NE(second->AudioTempFile(), path) << "each frame its own";
     Destroy(browser);

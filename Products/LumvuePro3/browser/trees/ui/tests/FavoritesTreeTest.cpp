@@ -30,7 +30,9 @@ protected:
         script = m_scratch.Make("tools") / "resize";
         fs::copy_file("/bin/true", script);
         ::chmod(script.c_str(), 0755);
+        // A launcher the drop layer trusts: executable and ours, in a folder only we may write.
         launcher = m_scratch.Write("tools/viewer.desktop", "[Desktop Entry]\nType=Application\nExec=true\n");
+        ::chmod(launcher.c_str(), 0755);
         const std::pair<fs::path, const char*> links[] = {
             {photos, "Photos.lnk"},         {photos / "trips", "Trips.lnk"},  {photos / "beach.jpg", "beach.lnk"},
             {photos / "my.exemplar/x.jpg", "x.lnk"}, {script, "resize.lnk"}, {launcher, "viewer.lnk"},
