@@ -102,13 +102,32 @@ bool OsFile::stamp(int64_t& mtimeNs, int64_t& size) const {
     return true;
 }
 
-bool OsFile::lock(uint64_t start, uint64_t len, bool exclusive, bool wait) {
+namespace {
+
+struct flock LockRequest(uint64_t start, uint64_t len, bool exclusive) {
     struct flock fl;
     std::memset(&fl, 0, sizeof fl);
     fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = static_cast<off_t>(start);
     fl.l_len = static_cast<off_t>(len);
+    return fl;
+}
+
+}  // namespace
+
+bool OsFile::conflictingLock(uint64_t start, uint64_t len, bool exclusive, uint64_t& from, uint64_t& to,
+                             bool& known) const {
+    struct flock fl = LockRequest(start, len, exclusive);
+    known = ::fcntl(fd_, F_OFD_GETLK, &fl) == 0;
+    if (!known || fl.l_type == F_UNLCK) return false;
+    from = static_cast<uint64_t>(fl.l_start);
+    to = fl.l_len == 0 ? UINT64_MAX : from + static_cast<uint64_t>(fl.l_len);
+    return true;
+}
+
+bool OsFile::lock(uint64_t start, uint64_t len, bool exclusive, bool wait) {
+    struct flock fl = LockRequest(start, len, exclusive);
     for (;;) {
         if (::fcntl(fd_, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
         if (errno != EINTR) return false;

@@ -44,6 +44,10 @@ public:
     // Byte-range locks. `wait` blocks until granted; otherwise one attempt.
     bool lock(uint64_t start, uint64_t len, bool exclusive, bool wait);
     void unlock(uint64_t start, uint64_t len);
+    // The range [from, to) of a lock another handle holds that is in the way of locking
+    // [start, start + len); false when none is, or when the kernel cannot say (`known` false).
+    bool conflictingLock(uint64_t start, uint64_t len, bool exclusive, uint64_t& from, uint64_t& to,
+                         bool& known) const;
 
     // Moves the file to `newPath` (same file system), keeping this descriptor.
     void renamed(const std::string& newPath) { path_ = newPath; }

@@ -302,16 +302,9 @@ namespace {
 // (a batch or a maintenance step, held for long) rather than one change's record or append
 // lock. The kernel names one conflicting lock; a table lock covers every record byte.
 bool HeldByTableLock(const DATA4* d, uint64_t start, uint64_t len, bool exclusive) {
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = static_cast<off_t>(start);
-    fl.l_len = static_cast<off_t>(len);
-    if (::fcntl(d->dbf.fd(), F_OFD_GETLK, &fl) != 0) return true;  // unknown: as before
-    if (fl.l_type == F_UNLCK) return false;
-    const uint64_t from = static_cast<uint64_t>(fl.l_start);
-    const uint64_t to = fl.l_len == 0 ? UINT64_MAX : from + static_cast<uint64_t>(fl.l_len);
+    uint64_t from = 0, to = 0;
+    bool known = false;
+    if (!d->dbf.conflictingLock(start, len, exclusive, from, to, known)) return !known;  // unknown: as before
     return from <= kTableLockStart && to >= kTableLockStart + kTableLockLen;
 }
 

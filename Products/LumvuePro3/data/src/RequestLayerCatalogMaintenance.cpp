@@ -117,41 +117,26 @@ int32_t CRequestLayerCatalog::BackupCatalogFiles(const std::wstring& folder, con
     const int32_t added = RetryWhileBusy(
         [&] { return Run([&](Requests& r, CLocalDatabase* db) { return r.AddBackupUnit(db, 0, &unit); }); }, progress);
     if (added != CDBR_SUCCESS) return added;
-    return WaitForJob(
-        [&](CMaintenanceCallback callback) {
-            CAsyncBackupCatalogArgs args;
-            args.Callback = std::move(callback);
-            args.UnitID = unit.UnitID;
-            args.Target = folder;
-            std::unique_ptr<CLocalDatabase> handle = m_requests.CreateDatabase(m_path);
-            return m_requests.AsyncBackupCatalog(handle, std::move(args));
-        },
-        progress);
+    CAsyncBackupCatalogArgs args;
+    args.UnitID = unit.UnitID;
+    args.Target = folder;
+    return RunJob(std::move(args), [](Requests& r, auto& handle, auto a) { return r.AsyncBackupCatalog(handle, std::move(a)); },
+                  progress);
 }
 
 int32_t CRequestLayerCatalog::OptimizeCatalog(int32_t options, const JobProgress& progress) {
-    return WaitForJob(
-        [&](CMaintenanceCallback callback) {
-            CAsyncOptimizeDBArgs args;
-            args.Callback = std::move(callback);
-            args.Options = options;
-            std::unique_ptr<CLocalDatabase> handle = m_requests.CreateDatabase(m_path);
-            return m_requests.AsyncOptimizeDB(handle, std::move(args));
-        },
-        progress);
+    CAsyncOptimizeDBArgs args;
+    args.Options = options;
+    return RunJob(std::move(args), [](Requests& r, auto& handle, auto a) { return r.AsyncOptimizeDB(handle, std::move(a)); },
+                  progress);
 }
 
 int32_t CRequestLayerCatalog::RestoreCatalog(const std::wstring& folder, const JobProgress& progress) {
     if (folder.empty()) return CDBS_INVALID_ARGUMENT;
-    return WaitForJob(
-        [&](CMaintenanceCallback callback) {
-            CAsyncRestoreCatalogArgs args;
-            args.Callback = std::move(callback);
-            args.BackupPath = folder;
-            std::unique_ptr<CLocalDatabase> handle = m_requests.CreateDatabase(m_path);
-            return m_requests.AsyncRestoreCatalog(handle, std::move(args));
-        },
-        progress);
+    CAsyncRestoreCatalogArgs args;
+    args.BackupPath = folder;
+    return RunJob(std::move(args), [](Requests& r, auto& handle, auto a) { return r.AsyncRestoreCatalog(handle, std::move(a)); },
+                  progress);
 }
 
 // ---- disc catalogs ----

@@ -216,6 +216,19 @@ private:
     // Posts a long job on a handle of its own (`post` gives the job its callback and answers the
     // post's status) and waits for its end, calling `progress` on this thread meanwhile.
     int32_t WaitForJob(const std::function<int(CMaintenanceCallback)>& post, const JobProgress& progress);
+    // Posts the job `post` names with `args` (given the waiting callback) on a handle of its own
+    // and waits for its end.
+    template <class Args, class Post>
+    int32_t RunJob(Args args, Post post, const JobProgress& progress) {
+        return WaitForJob(
+            [&](CMaintenanceCallback callback) {
+                Args posted = args;
+                posted.Callback = std::move(callback);
+                std::unique_ptr<CLocalDatabase> handle = m_requests.CreateDatabase(m_path);
+                return post(m_requests, handle, std::move(posted));
+            },
+            progress);
+    }
     // Calls `call` again while it answers 618 (the catalog in a mode), for a few seconds at most.
     int32_t RetryWhileBusy(const std::function<int32_t()>& call, const JobProgress& progress);
 
