@@ -3,7 +3,7 @@
 the favourites tree's context menu 399, the private folder tree's context menu 21255 and the
 private folder pane's tool bar 1125 with its 16-pixel image strip (bitmap 1125: an open and a
 closed padlock). The restore dialog's browse button wears the options dialog's folder icon 306
-(ui/options/artwork/page_icon.py). The shapes and writers are the controls' artwork generator's;
+(optionsdialog/artwork/page_icon.py). The shapes and writers are the controls' artwork generator's;
 every run writes the same bytes.
 Usage: private_folder_art.py <bundle folder, e.g. Resources/1033>
 """

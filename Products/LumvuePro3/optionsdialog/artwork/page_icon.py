@@ -11,7 +11,7 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.normpath(os.path.join(HERE, '..', '..', '..', '..', '..'))
+ROOT = os.path.normpath(os.path.join(HERE, '..', '..', '..', '..'))
 _spec = importlib.util.spec_from_file_location('artwork', os.path.join(ROOT, 'Common', 'Controls', 'artwork',
                                                                        'generate.py'))
 art = importlib.util.module_from_spec(_spec)
