@@ -1,0 +1,75 @@
+# The rooms of the tree, lowest first (docs/build.md, "Rooms"). A library links and includes
+# only what its own room and the rooms below it hold; the check at the end of the top-level
+# CMakeLists.txt fails the configure otherwise (cmake/RoomCheck.cmake). A new library folder
+# below a room's folder is in that room; one outside every room fails the check until it is
+# placed here.
+include(${CMAKE_CURRENT_LIST_DIR}/RoomCheck.cmake)
+
+# The system underneath: files, the registry, the shell, sound, tray, drag and drop, devices.
+lumvue_room(platform FOLDERS Platform)
+# What both programs and the plug-ins build on: foundation, images, effects, develop, metadata,
+# the plug-in host, the controls.
+lumvue_room(common ON platform FOLDERS Common)
+# The codec and archive plug-ins, loaded by path; nothing links them.
+lumvue_room(plugins ON common FOLDERS Plug-Ins)
+# The fast viewer, a program of its own beside LumvuePro3.
+lumvue_room(glimvex ON common FOLDERS Products/Glimvex)
+
+# LumvuePro3, from its records up to the program.
+# The catalog, the data layer over it, the options and what the frames' chrome reads from the
+# resources (task pane and bar layouts), change notices and the online services.
+lumvue_room(records ON common FOLDERS
+  Products/LumvuePro3/catalog
+  Products/LumvuePro3/data
+  Products/LumvuePro3/notify
+  Products/LumvuePro3/options
+  Products/LumvuePro3/online
+  Products/LumvuePro3/ui)
+# What the frames show, without a window: the browser's lists, trees, search and navigation,
+# the properties, the viewer, its helpers and panes, edit and compare.
+lumvue_room(models ON records FOLDERS
+  Products/LumvuePro3/browser
+  Products/LumvuePro3/properties
+  Products/LumvuePro3/edit
+  Products/LumvuePro3/viewer
+  Products/LumvuePro3/ui/panes
+  Products/LumvuePro3/ui/viewer)
+# The application core: the frames reach the application through ILumvueApp, and the start and
+# exit steps, without its windows.
+lumvue_room(app ON models FOLDERS Products/LumvuePro3/app)
+# The windows every frame is made of: bars, panes, the viewer's helper windows, the data
+# layer's dialogs.
+lumvue_room(chrome ON app FOLDERS
+  Products/LumvuePro3/ui/ui
+  Products/LumvuePro3/ui/panes/ui
+  Products/LumvuePro3/ui/viewer/ui
+  Products/LumvuePro3/data/ui)
+# The browser frame with the windows it shows: file list, trees, search, navigation, and the
+# property pane with its pickers.
+lumvue_room(browser ON chrome FOLDERS
+  Products/LumvuePro3/browser/ui
+  Products/LumvuePro3/browser/filelist/ui
+  Products/LumvuePro3/browser/navigation/ui
+  Products/LumvuePro3/browser/search/ui
+  Products/LumvuePro3/browser/trees/ui
+  Products/LumvuePro3/properties/ui)
+# The viewer frame, the compare window and the import window, over the browser frame.
+lumvue_room(viewer ON browser FOLDERS
+  Products/LumvuePro3/viewer/ui
+  Products/LumvuePro3/viewer/compare/ui
+  Products/LumvuePro3/import)
+# The options dialog: its pages edit what the browser frame and the property pickers show.
+lumvue_room(optionsdialog ON viewer FOLDERS Products/LumvuePro3/optionsdialog)
+# The program: the application object that composes the frames, and what is installed with it.
+lumvue_room(program ON optionsdialog FOLDERS
+  Products/LumvuePro3/app/ui
+  Products/LumvuePro3/desktop)
+
+# Climbs that are known and left for later, each with its reason. The check fails once one of them
+# is gone, so that this list only gets shorter.
+lumvue_room_allow(BrowserUI TO OptionsDialogUI BECAUSE
+  "Tools › Options runs the dialog from the frame; the application could open it for the frames, as it shows the about box")
+lumvue_room_allow(ViewerUI TO OptionsDialogUI BECAUSE
+  "the viewer's options command runs the dialog from the frame, as the browser's does")
+lumvue_room_allow(ViewerPanesUI TO FileListUI BrowserUI BECAUSE
+  "the thumbnail and page views draw the file list's thumbnails, and the image view takes drops through the browser's drop target")

@@ -1,0 +1,1 @@
+int room_check_fixture(void) { return 0; }
