@@ -1,6 +1,6 @@
 // libFuzzer target for the masked edits' rules: typed characters, keys, pastes, set texts and cuts
-// on the fake host never crash, never leave the selection outside the text, and leave a text the
-// rules would not change.
+// on a host without a window never crash, never leave the selection outside the text, and leave a
+// text the rules would not change.
 #include <cstdint>
 #include <cstdlib>
 

@@ -170,7 +170,7 @@ CDIBPtr CDIBManager::CreateDIB(int width, int height, int bitCount, int paletteS
             BITMAPINFO* header = BuildHeader(width, height, bitCount, paletteSize, palette, gray16);
             if (!header)
                 return {};
-            // The image already standing there is handed out only when it has the geometry asked
+            // The image already there is handed out only when it has the geometry asked
             // for; otherwise a new image of that geometry shares its buffer.
             if (const CDIBPtr* same = FindSame(it->second, header, size)) {
                 std::free(header);

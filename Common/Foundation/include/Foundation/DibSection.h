@@ -1,5 +1,5 @@
-// Headless bitmaps behind handles: the stand-in for the window system's DIB sections and device
-// bitmaps in core code. A handle is an opaque number checked against a table, so a stale or
+// Headless bitmaps behind handles: what core code uses where the window system has DIB sections
+// and device bitmaps. A handle is an opaque number checked against a table, so a stale or
 // foreign handle fails instead of touching freed memory. The user interface turns a section into
 // a wxBitmap only to paint it.
 #pragma once

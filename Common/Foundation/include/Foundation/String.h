@@ -53,7 +53,7 @@ public:
     bool Contains(const String& other) const { return text_.find(other.text_) != std::u16string::npos; }
     bool ContainsNoCase(const String& other) const;
     // 0 when other does not occur; otherwise the index of its first
-    // occurrence, with -1 standing for index 0.
+    // occurrence, with -1 meaning index 0.
     int32_t Find(const String& other) const;
 
     String ToLower() const;

@@ -1,4 +1,4 @@
-// The stand-in for the system's sound call: plays a sound file or the bytes of a bundle sound,
+// The system's sound call: plays a sound file or the bytes of a bundle sound,
 // asynchronously or not. Sounds go to the desktop's sound server through libcanberra; without a
 // server nothing plays and the call fails quietly. Tests replace the player.
 #pragma once

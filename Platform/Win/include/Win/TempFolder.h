@@ -1,4 +1,5 @@
-// The per-user temporary folder, GetTempPath's stand-in for files no other user may reach.
+// The per-user temporary folder (what GetTempPath gives on Windows), for files no other user may
+// reach.
 #pragma once
 
 #include <filesystem>

@@ -154,7 +154,7 @@ TEST_F(OperationsTest, EveryOperationRunsItsFrame) {
     int calls = 0;
     int answer = CDBS_SUCCESS;
     uint32_t serial = 0;
-    local.SetServiceStandIn([&] {
+    local.SetServiceAnswer([&] {
         ++calls;
         ++serial;
         auto notification = std::make_unique<CDBUpdateNotif>(path);
@@ -212,7 +212,7 @@ TEST_F(OperationsTest, EveryOperationRunsItsFrame) {
         EXPECT_EQ(calls, 0);
         EXPECT_EQ(layer.Pool().GetCounts().InUse, 0);
     }
-    local.SetServiceStandIn(nullptr);
+    local.SetServiceAnswer(nullptr);
 }
 
 // ---- folders ----

@@ -213,7 +213,7 @@ bool CAsset::GetFieldValue(const MetadataField& field, MetadataValue& value, int
         const CDBFieldValueBase* stored = FindFieldValue(key);
         return stored && stored->GetStorageState() == 1;
     };
-    // Loads the one field, an empty value of its kind standing in until the catalog answers.
+    // Loads the one field, an empty value of its kind in its place until the catalog answers.
     const auto load = [&] {
         if (IsExcluded()) return false;
         if (!FindFieldValue(key)) {

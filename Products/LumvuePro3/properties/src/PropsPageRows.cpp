@@ -102,9 +102,9 @@ void AddGroupRows(CPropertyItemArray& rows, const MetadataFieldTable& table, con
     for (int32_t id : kSummaryGroupOrder) {
         CPropertyListItem* row = take(id);
         if (id == 80 || id == 81) {
-            CPropertyListItem* standIn = take(id == 80 ? 69 : 70);
-            if (row) delete standIn;
-            else row = standIn;
+            CPropertyListItem* fallback = take(id == 80 ? 69 : 70);
+            if (row) delete fallback;
+            else row = fallback;
         }
         if (row) rows.AddItem(row);
     }

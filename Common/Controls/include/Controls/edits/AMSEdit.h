@@ -1,5 +1,5 @@
 // The masked edits' rules, apart from any window: `CAMSEdit` joins an edit host (the window, or a
-// fake in tests) to the cut, paste, clear and set-text rules, and its behaviours decide what each
+// test's own host) to the cut, paste, clear and set-text rules, and its behaviours decide what each
 // typed character, key and pasted text does. Every text change goes through the host.
 #pragma once
 

@@ -62,7 +62,7 @@ std::vector<int> CatalogueSelection(const std::vector<CatalogueCandidate>& selec
 // The folder tree's checked folders weighed against its current folder. The walk drops unusable
 // folders until it meets one on the current folder's volume and stops there: the folders after it
 // stay as they are, unweighed. Without such a folder the current folder alone (when it is
-// usable). Indices into `checked`, -1 standing for the current folder; empty without one.
+// usable). Indices into `checked`, -1 meaning the current folder; empty without one.
 std::vector<int> CatalogueCheckedFolders(const std::vector<CatalogueCandidate>& checked,
                                          const CatalogueCandidate* current);
 

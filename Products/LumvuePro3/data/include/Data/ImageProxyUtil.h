@@ -14,7 +14,7 @@ class CDataManager;
 class Image;
 
 // The developed-versions store: what it knows of an item's develop data, and where developed
-// pictures are saved. The catalog's own store comes with the catalog; tests give a fake.
+// pictures are saved. The catalog's own store comes with the catalog; tests give their own.
 class CDevelopedStore {
 public:
     virtual ~CDevelopedStore() = default;

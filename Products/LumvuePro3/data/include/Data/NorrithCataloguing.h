@@ -1,7 +1,8 @@
 // Cataloguing discs: a new catalogued disc from the disc in a drive, an update of one from
 // its disc, and one made from a disc content file without the disc. The commands write the
 // catalog through the asset store; what they ask of the user goes through NorrithCatalogueUI,
-// which the user interface fills with its dialogs (on its own thread) and tests with fakes.
+// which the user interface fills with its dialogs (on its own thread) and tests with answers of
+// their own.
 #pragma once
 
 #include <cstdint>

@@ -62,7 +62,7 @@ public:
     std::unique_ptr<Image> CreateImageSource(const std::wstring& path, int flags);
     // The image of a file of the disc for the scans: never asks for the disc.
     std::unique_ptr<Image> CreateImage(const std::wstring& path) override;
-    // Where drives come from (tests give a fake mount table).
+    // Where drives come from (tests give a mount table of their own).
     void SetDriveSource(DiscDriveSource source) { m_drives = std::move(source); }
 
 private:

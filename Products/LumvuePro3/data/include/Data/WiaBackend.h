@@ -1,7 +1,8 @@
 // Cameras and scanners as file items. The device access keeps the property ids and item
 // flags of Windows Image Acquisition, so the items answer as they would there; a back end
-// (the fake, libgphoto2, SANE) serves them. Items are named by keys of the back end's own
-// item table, which stand in for interface-table cookies and may be used from any thread.
+// (libgphoto2, SANE, or the tests' in-memory devices) serves them. Items are named by keys of the
+// back end's own item table, which take the place of interface-table cookies and may be used
+// from any thread.
 #pragma once
 
 #include <cstdint>

@@ -20,7 +20,7 @@ public:
     static CWIAController* GetInstance(CDataManager* manager);
     static void DestroyInstance();
 
-    // The back end of later calls (tests give the fake); without one the default is made at
+    // The back end of later calls (tests give theirs); without one the default is made at
     // the first refresh.
     void SetBackend(std::shared_ptr<wia::IBackend> backend);
 

@@ -41,7 +41,7 @@ void CLumvueToolBar::ApplyFlags(wxAuiToolBarItem& item, int command, const wxStr
     if (flags.dropDownMenu >= 0) {
         if (DropDownButtonCommand(command) < 0 && item.GetId() == command) {
             item.SetId(wxWindow::NewControlId());
-            m_standIns[item.GetId()] = command;
+            m_menuOnlyCommands[item.GetId()] = command;
         }
         item.SetHasDropDown(true);
         m_dropDownMenus[item.GetId()] = flags.dropDownMenu;
@@ -51,8 +51,8 @@ void CLumvueToolBar::ApplyFlags(wxAuiToolBarItem& item, int command, const wxStr
 }
 
 int CLumvueToolBar::CommandOfTool(int id) const {
-    const auto it = m_standIns.find(id);
-    return it == m_standIns.end() ? id : it->second;
+    const auto it = m_menuOnlyCommands.find(id);
+    return it == m_menuOnlyCommands.end() ? id : it->second;
 }
 
 int CLumvueToolBar::DropDownMenuOf(int command) const {

@@ -1,5 +1,6 @@
 // What the viewer needs of an image document. The frame's slots, its decode worker and its
-// automatic advance see documents only through this, so they run over fakes without a decoder.
+// automatic advance see documents only through this, so they run over tests' own documents
+// without a decoder.
 #pragma once
 
 #include <memory>

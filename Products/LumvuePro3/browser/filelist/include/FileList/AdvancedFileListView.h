@@ -1,6 +1,6 @@
 // The operations the manage-mode file list controller asks of its grouped list window beyond
 // those of every file list. The advanced file list control implements them over the grouping
-// list; the controller's tests use a fake, so its rules run without a display.
+// list; the controller's tests use one of their own, so its rules run without a display.
 //
 // Rows: a grouped listing has one header row per group followed by the group's item rows; an
 // ungrouped listing has only item rows, row i showing item i of group 0. The row numbers are

@@ -1,5 +1,5 @@
 // The list operations a file-list controller asks of its list window, in place of list-view
-// messages. The list controls implement it over the grouping list; tests use a fake.
+// messages. The list controls implement it over the grouping list; tests use one of their own.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // grouped, filtered and sorted listing: a copy of its group table under its lock, the shown-folder
 // test, its source folders, whether a custom order is allowed, its empty-list message and its
 // request to refresh the list from its table. The frame's CViewFilter implements it; the
-// controller's tests use a fake.
+// controller's tests use one of their own.
 #pragma once
 
 #include <cstdint>

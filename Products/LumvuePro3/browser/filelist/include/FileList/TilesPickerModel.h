@@ -18,7 +18,7 @@ public:
     enum Mode { kThumbnails = 0, kTiles = 1, kInfoTips = 2 };
     static constexpr uint32_t kModeFlags[3] = {16, 8, 32};
 
-    // The tree from group 0; the fields standing in `table` become the rows, in its order, with
+    // The tree from group 0; the fields found in `table` become the rows, in its order, with
     // its counts. A stored entry the tree never offers is dropped.
     TilesPickerModel(const CMetadataHandler& handler, int mode, const CTilesInfoTable& table);
 

@@ -22,7 +22,8 @@ inline constexpr UINT kCriterionDuplicateMessage = 1236;
 inline constexpr UINT kCriterionEmptyQuestion = 1337;
 inline constexpr UINT kCriterionPickerCaption = 1338;
 
-// What the model needs of its surroundings; the dialog answers with real windows, the tests with fakes.
+// What the model needs of its surroundings; the dialog answers with real windows, the tests with
+// their own.
 class ISearchAdvancedHost {
 public:
     enum class Answer { Yes, No, Cancel };

@@ -1,6 +1,6 @@
 // The search pane without its windows: the state the browser frame keeps of it, and the search
 // protocol over its three groups (quick, basic, advanced). The pane's windows answer the group
-// interfaces; the tests answer them with fakes.
+// interfaces; the tests answer them with their own.
 #pragma once
 
 #include <cstdint>

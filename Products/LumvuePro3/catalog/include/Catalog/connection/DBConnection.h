@@ -2,7 +2,7 @@
 // context. A thin front that forwards every operation to its core.
 //
 // The pool's own operations (connecting, creating, optimisation, the path) are virtual,
-// so that the request layer can be run against a stand-in connection.
+// so that the request layer can be run against a connection of the tests' own.
 //
 // Batches and pooled connections. Engine locks belong to each open file, not to the
 // process: a batch that locks the asset tables (flags 1, 2, 4 without 0x100) also blocks

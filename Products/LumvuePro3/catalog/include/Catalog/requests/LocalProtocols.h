@@ -52,9 +52,9 @@ public:
         return LeaveFrame(&scope, result);
     }
 
-    // Tests and benchmarks of the frames: while set, the stand-in answers in place of
-    // every service call, so that a frame can be run without its service's work.
-    void SetServiceStandIn(std::function<int()> standIn) { m_standIn = std::move(standIn); }
+    // Tests and benchmarks of the frames: while set, its result is the answer of every service
+    // call, which is not made, so that a frame can be run without its service's work.
+    void SetServiceAnswer(std::function<int()> answer) { m_serviceAnswer = std::move(answer); }
 
     // Delivers the pending notifications to the handlers; true when the pending list held
     // one back, so that the caller may try again shortly.
@@ -118,7 +118,7 @@ public:
 private:
     template <class Call, class Service>
     int CallService(Call& call, Service* service) {
-        return m_standIn ? m_standIn() : int(call(service));
+        return m_serviceAnswer ? m_serviceAnswer() : int(call(service));
     }
 
     // A long job (CatalogOperations.h, LocalJobs.cpp).
@@ -135,5 +135,5 @@ private:
     CAsyncQueryManager* m_queries;
     std::atomic<CNotificationHandlers*> m_handlers{nullptr};
     std::function<void()> m_heldBackHook;
-    std::function<int()> m_standIn;
+    std::function<int()> m_serviceAnswer;
 };

@@ -72,9 +72,9 @@ private:
     const std::vector<ExtensionCommand>* m_commands = nullptr;
     bool m_background = true;
     int m_choice = 2;
-    std::map<int, int> m_dropDownMenus;  // command (or its -1 stand-in id) -> sub-menu
+    std::map<int, int> m_dropDownMenus;  // tool id (command, or a menu-only drop-down's own) -> menu
     std::function<wxMenu*(int)> m_menus;
-    std::map<int, int> m_standIns;  // menu-only drop-down id -> its command
+    std::map<int, int> m_menuOnlyCommands;  // menu-only drop-down's own id -> its command
     wxBitmap m_images16, m_images24;
     int m_imageCount = 0;
     bool m_large = false;

@@ -1,6 +1,6 @@
 // What the image bar, its slots and the panes ask of the comparison window that hosts them: its
 // settings, its list of files and the operations they hand on. The comparison frame implements
-// it; tests use a fake.
+// it; tests use one of their own.
 #pragma once
 
 #include <string>

@@ -5,7 +5,8 @@
 // swapped; listings and searches starting; search results; options).
 //
 // It reaches its list window only through IAdvancedFileListView and the frame's view filter
-// only through IFileListViewFilter, so its rules run against fakes without a display.
+// only through IFileListViewFilter, so its rules run against the tests' own views and filters
+// without a display.
 //
 // Threads: everything runs on the user-interface thread except the base's thumbnail fetcher,
 // which takes the list's changed ranges through TakeChangedRanges. An update notified on another

@@ -1,4 +1,4 @@
-// What the viewer's panes ask of the viewer frame. The frame implements it; tests fake it.
+// What the viewer's panes ask of the viewer frame. The frame implements it, and so do tests.
 #pragma once
 
 #include <string>
