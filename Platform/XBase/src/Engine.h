@@ -24,6 +24,11 @@ inline constexpr uint64_t kLockBase = 0x7FFFFFFEull;
 inline constexpr uint64_t kMaxRecords = 0x3FFFFFFEull;
 inline constexpr uint64_t kTableLockStart = kLockBase - kMaxRecords;
 inline constexpr uint64_t kTableLockLen = kMaxRecords + 1;
+// A table taken for one change of several records (d4lockAllShort) leaves out the lowest
+// byte, that of the last record number no table reaches, so that another writer who asks the
+// kernel what is in its way tells it from a batch's table lock and waits for it.
+inline constexpr uint64_t kShortTableLockStart = kTableLockStart + 1;
+inline constexpr uint64_t kShortTableLockLen = kTableLockLen - 1;
 // Sharing bytes above 4 GiB: every opener holds the first (shared, or exclusive when it
 // denies everything), every writer the second (exclusive when it denies writing).
 inline constexpr uint64_t kShareOpenByte = 0x100000000ull;

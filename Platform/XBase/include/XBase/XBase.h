@@ -299,6 +299,11 @@ int f4memoAssignN(FIELD4* f, const char* data, unsigned len);
 // ---- Locks ----
 int d4lock(DATA4* d, long recNo);
 int d4lockAll(DATA4* d);
+// The whole table for one change of several records (one asset's rows of a join table): the
+// handle defers its keys and publishes them once at d4unlock, as under d4lockAll, but another
+// writer waits for this lock as for a record lock (code4lockWaitShort) instead of giving up
+// after the attempts. Held only for one short change.
+int d4lockAllShort(DATA4* d);
 int d4lockAppend(DATA4* d);
 int d4lockAdd(DATA4* d, long recNo);
 int d4lockAddAll(DATA4* d);
