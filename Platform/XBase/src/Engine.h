@@ -77,6 +77,11 @@ struct CODE4 {
     uint64_t generation = 0;  // grows with every change seen by this context
     long pagesRead = 0, pagesWritten = 0;  // index pages, for code4indexStats
     xbase::PageCache pages;                // index pages of every handle, bounded by memStartMax
+    // code4folderScan: the folder read once, and the names in it that may be a table's
+    // scratch files or intent records (a dot first, "_xb" within).
+    std::string scannedFolder;
+    std::vector<std::string> scannedNames;
+    bool folderScanned = false;
 };
 
 struct FIELD4 {

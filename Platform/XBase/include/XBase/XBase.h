@@ -135,6 +135,11 @@ int code4optimizeWrite(CODE4* c, int value);
 long code4memStartMax(CODE4* c, long value);
 // Fills `stats` (counts since code4init or the last reset); reset 1 starts the counts anew.
 int code4indexStats(CODE4* c, INDEX4STATS* stats, int reset);
+// Reads `folder` once for the scratch files and intent records of every table in it, which
+// each open otherwise looks for by reading the folder again: until code4folderScan(c, NULL),
+// an open in that folder whose table has none in this reading reads nothing more (one whose
+// table has some tidies as always). For opening the many tables of one folder at once.
+int code4folderScan(CODE4* c, const char* folder);
 int code4openError(CODE4* c, int value);
 int code4autoOpen(CODE4* c, int value);
 int code4unlockAuto(CODE4* c, int value);
