@@ -24,6 +24,11 @@ inline constexpr uint64_t kLockBase = 0x7FFFFFFEull;
 inline constexpr uint64_t kMaxRecords = 0x3FFFFFFEull;
 inline constexpr uint64_t kTableLockStart = kLockBase - kMaxRecords;
 inline constexpr uint64_t kTableLockLen = kMaxRecords + 1;
+// A table taken for one change of several records (d4lockAllShort) leaves out the lowest
+// byte, that of the last record number no table reaches, so that another writer who asks the
+// kernel what is in its way tells it from a batch's table lock and waits for it.
+inline constexpr uint64_t kShortTableLockStart = kTableLockStart + 1;
+inline constexpr uint64_t kShortTableLockLen = kTableLockLen - 1;
 // Sharing bytes above 4 GiB: every opener holds the first (shared, or exclusive when it
 // denies everything), every writer the second (exclusive when it denies writing).
 inline constexpr uint64_t kShareOpenByte = 0x100000000ull;
@@ -72,6 +77,11 @@ struct CODE4 {
     uint64_t generation = 0;  // grows with every change seen by this context
     long pagesRead = 0, pagesWritten = 0;  // index pages, for code4indexStats
     xbase::PageCache pages;                // index pages of every handle, bounded by memStartMax
+    // code4folderScan: the folder read once, and the names in it that may be a table's
+    // scratch files or intent records (a dot first, "_xb" within).
+    std::string scannedFolder;
+    std::vector<std::string> scannedNames;
+    bool folderScanned = false;
 };
 
 struct FIELD4 {

@@ -4,6 +4,7 @@
 #include "Engine.h"
 #include "OsFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -163,9 +164,24 @@ int CommitSwap(const std::string& dbfPath, FileSwap swap, bool& decided) {
     return Carry(swap, intent);
 }
 
+namespace {
+
+// A folder as a comparable name: no "." or ".." steps, no separator at the end.
+std::string FolderKey(const std::string& folder) {
+    std::string key = fs::path(folder).lexically_normal().string();
+    while (key.size() > 1 && key.back() == '/') key.pop_back();
+    return key;
+}
+
+}  // namespace
+
 int TidyBeforeOpen(CODE4* c, const std::string& dbfPath) {
     const std::string folder = Folder(dbfPath), stem = fs::path(dbfPath).stem().string();
     const std::string prefix = "." + stem + "_xb";
+    if (c->folderScanned && c->scannedFolder == FolderKey(folder) &&
+        std::none_of(c->scannedNames.begin(), c->scannedNames.end(),
+                     [&](const std::string& name) { return name.rfind(prefix, 0) == 0; }))
+        return 0;
     struct Entry {
         std::string name, rest;  // rest: what follows the pid
         pid_t pid;
@@ -222,3 +238,20 @@ int TidyBeforeOpen(CODE4* c, const std::string& dbfPath) {
 }
 
 }  // namespace xbase
+
+int code4folderScan(CODE4* c, const char* folder) {
+    if (!c) return e4parm;
+    c->folderScanned = false;
+    c->scannedNames.clear();
+    if (!folder) return 0;
+    DIR* dir = ::opendir(folder);
+    if (!dir) return 0;  // each open reads the folder itself, as without the scan
+    while (dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.size() > 1 && name[0] == '.' && name.find("_xb") != std::string::npos) c->scannedNames.push_back(name);
+    }
+    ::closedir(dir);
+    c->scannedFolder = xbase::FolderKey(folder);
+    c->folderScanned = true;
+    return 0;
+}

@@ -1024,6 +1024,9 @@ int AutoUnlock(DATA4* d) {
 int TookTable(DATA4* d) {
     d->tableLocked = false;
     int rc = RefreshCount(d);
+    // Another handle's appends moved the next number on; under the table lock it is taken
+    // from the header this handle holds.
+    if (rc == 0 && d->autoIncrement) rc = RefreshDescriptor(d, d->autoIncrement);
     if (rc == 0 && d->index) {
         // A crashed writer's journal goes in place before this handle reads records alone.
         const bool writer = !d->index->file.readOnly();
@@ -1092,14 +1095,21 @@ int d4lock(DATA4* d, long rec) {
     return 0;
 }
 
-int d4lockAll(DATA4* d) {
+namespace {
+
+int LockTable(DATA4* d, uint64_t start, uint64_t len) {
     if (!d) return e4parm;
     if (d->exclusive || d->tableLocked) return 0;
     int rc = AutoUnlock(d);
     if (rc < 0) return rc;
-    if (LockAttempt(d, kTableLockStart, kTableLockLen)) return r4locked;
+    if (LockAttempt(d, start, len)) return r4locked;
     return TookTable(d);
 }
+
+}  // namespace
+
+int d4lockAll(DATA4* d) { return LockTable(d, kTableLockStart, kTableLockLen); }
+int d4lockAllShort(DATA4* d) { return LockTable(d, kShortTableLockStart, kShortTableLockLen); }
 
 int d4lockAppend(DATA4* d) {
     if (!d) return e4parm;

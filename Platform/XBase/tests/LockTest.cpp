@@ -203,7 +203,7 @@ TEST_F(LockTest, AWaitingThreadGetsTheLockWhenReleased) {
 TEST_F(LockTest, ShortLocksAreWaitedForWithinTheBoundTableLocksAreNot) {
     const struct {
         const char* what;
-        char lock;     // 'r' record 2, 'a' the append byte, 't' the table
+        char lock;     // 'r' record 2, 'a' the append byte, 't' the table, 's' the table for one change
         bool release;  // the holder lets go while the other waits
         int waitShort;
         int expected;
@@ -213,6 +213,8 @@ TEST_F(LockTest, ShortLocksAreWaitedForWithinTheBoundTableLocksAreNot) {
         {"record lock, held past the bound", 'r', false, 50, r4locked},
         {"record lock, no wait set", 'r', true, 0, r4locked},
         {"table lock", 't', true, 10000, r4locked},
+        {"table lock for one change, released", 's', true, 10000, 0},
+        {"table lock for one change, held past the bound", 's', false, 50, r4locked},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -222,7 +224,11 @@ TEST_F(LockTest, ShortLocksAreWaitedForWithinTheBoundTableLocksAreNot) {
         DATA4* da = d4open(a, F("shared").c_str());
         DATA4* db = d4open(b, F("shared").c_str());
         ASSERT_TRUE(da && db);
-        ASSERT_EQ(k.lock == 'r' ? d4lock(da, 2) : k.lock == 'a' ? d4lockAppend(da) : d4lockAll(da), 0);
+        ASSERT_EQ(k.lock == 'r'   ? d4lock(da, 2)
+                  : k.lock == 'a' ? d4lockAppend(da)
+                  : k.lock == 's' ? d4lockAllShort(da)
+                                  : d4lockAll(da),
+                  0);
         std::atomic<bool> started{false};
         std::thread releaser([&] {
             while (!started) std::this_thread::yield();
@@ -250,6 +256,32 @@ TEST_F(LockTest, ShortLocksAreWaitedForWithinTheBoundTableLocksAreNot) {
         }
         d4unlock(da);
         d4unlock(db);
+        code4initUndo(a);
+        code4initUndo(b);
+    }
+}
+
+// A handle that takes the table after another handle's appends numbers on after them, for
+// either kind of table lock (before, it took the next number it had seen last: a duplicate).
+TEST_F(LockTest, ATableTakenAfterAnotherHandlesAppendsNumbersOnAfterThem) {
+    for (int (*take)(DATA4*) : {d4lockAll, d4lockAllShort}) {
+        CODE4* a = Context(1);
+        CODE4* b = Context(1);
+        DATA4* da = d4open(a, F("shared").c_str());
+        DATA4* db = d4open(b, F("shared").c_str());
+        ASSERT_TRUE(da && db);
+        auto append = [](DATA4* d, const char* name) {
+            d4appendStart(d, 0);
+            d4blank(d);
+            f4assign(d4field(d, "NAME"), name);
+            const int rc = d4append(d);
+            return rc == 0 ? d4unlock(d) : rc;
+        };
+        ASSERT_EQ(append(da, "a"), 0);
+        ASSERT_EQ(append(db, "b"), 0);
+        ASSERT_EQ(take(da), 0);
+        EXPECT_EQ(append(da, "a again"), 0);
+        EXPECT_EQ(f4long(d4field(da, "ID")), f4long(d4field(db, "ID")) + 1);
         code4initUndo(a);
         code4initUndo(b);
     }

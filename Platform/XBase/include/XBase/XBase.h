@@ -135,6 +135,11 @@ int code4optimizeWrite(CODE4* c, int value);
 long code4memStartMax(CODE4* c, long value);
 // Fills `stats` (counts since code4init or the last reset); reset 1 starts the counts anew.
 int code4indexStats(CODE4* c, INDEX4STATS* stats, int reset);
+// Reads `folder` once for the scratch files and intent records of every table in it, which
+// each open otherwise looks for by reading the folder again: until code4folderScan(c, NULL),
+// an open in that folder whose table has none in this reading reads nothing more (one whose
+// table has some tidies as always). For opening the many tables of one folder at once.
+int code4folderScan(CODE4* c, const char* folder);
 int code4openError(CODE4* c, int value);
 int code4autoOpen(CODE4* c, int value);
 int code4unlockAuto(CODE4* c, int value);
@@ -299,6 +304,11 @@ int f4memoAssignN(FIELD4* f, const char* data, unsigned len);
 // ---- Locks ----
 int d4lock(DATA4* d, long recNo);
 int d4lockAll(DATA4* d);
+// The whole table for one change of several records (one asset's rows of a join table): the
+// handle defers its keys and publishes them once at d4unlock, as under d4lockAll, but another
+// writer waits for this lock as for a record lock (code4lockWaitShort) instead of giving up
+// after the attempts. Held only for one short change.
+int d4lockAllShort(DATA4* d);
 int d4lockAppend(DATA4* d);
 int d4lockAdd(DATA4* d, long recNo);
 int d4lockAddAll(DATA4* d);

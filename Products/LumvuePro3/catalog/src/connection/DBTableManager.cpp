@@ -398,6 +398,16 @@ int CDBTableManager::OpenOrRecreate(Table kind, int rebuild, bool damagedToo, co
 }
 
 int CDBTableManager::OpenAllTables(int rebuild) {
+    // One reading of the catalog folder serves the engine's look for interrupted file
+    // replacements of every table opened here, instead of one reading per table.
+    CODE4* code = m_core->GetCodeBase();
+    if (code) code4folderScan(code, m_core->GetDBPathA().c_str());
+    const int result = OpenEveryTable(rebuild);
+    if (code) code4folderScan(code, nullptr);
+    return result;
+}
+
+int CDBTableManager::OpenEveryTable(int rebuild) {
     m_damagedTables.clear();
     int result = OpenInOrder({kConfig, kCategory, kCategoryRoot, kFolder, kFolderRoot}, rebuild);
     if (result != CDBS_SUCCESS) return result;

@@ -5,6 +5,15 @@ int CQueryResultQueue::PostResult(CQueryPayload payload, int32_t code, int32_t p
 }
 
 int CQueryResultQueue::Enqueue(CQueryResult result) {
+    if (m_sink) {
+        {
+            std::lock_guard lock(m_lock);
+            if (!m_open) return 0;
+            if (result.Code != 0) m_final = true;
+        }
+        if (!m_sink(std::move(result))) Close();
+        return IsOpen() ? 1 : 0;
+    }
     std::unique_lock lock(m_lock);
     m_spaceFree.wait(lock, [this] { return !m_open || m_results.size() < kCapacity; });
     if (!m_open) {
@@ -48,6 +57,8 @@ bool CQueryResultQueue::HasFinalResult() const {
     std::lock_guard lock(m_lock);
     return m_final;
 }
+
+void CQueryResultQueue::DeliverTo(std::function<int(CQueryResult&&)> sink) { m_sink = std::move(sink); }
 
 bool CQueryResultQueue::IsOpen() const {
     std::lock_guard lock(m_lock);

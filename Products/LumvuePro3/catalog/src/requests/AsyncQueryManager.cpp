@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <optional>
 #include <vector>
 
 #include "Catalog/connection/DBConnection.h"
@@ -43,9 +44,10 @@ int CAsyncQueryManager::StartQuery(CQueryID* id, CDBConnection* connection, cons
     query->CountDown = kIdleTicks;  // a requester that never polls does not keep the query for ever
     m_queries.emplace(queryID, query);
     query->Thread = std::jthread([this, query, connection, hold, work = std::move(work), releaseFlag]() mutable {
+        // Named by itself: naming another thread goes through a file of /proc.
+        pthread_setname_np(pthread_self(), "QueryDBThread");
         RunQuery(std::move(query), connection, std::move(hold), std::move(work), releaseFlag);
     });
-    NameThread(query->Thread, "QueryDBThread");
     *id = queryID;
     return CDBR_SUCCESS;
 }
@@ -99,6 +101,9 @@ int CAsyncQueryManager::Drain(CQueryID id, const CQueryResultCallback& callback)
         int32_t code = 0, percent = 0;
         CQueryPayload payload;
         if (!Poll(id, &code, &percent, &payload, false)) return 0;
+        // The requester hears the end once the query's connection is back in the pool: a
+        // request it makes at once takes that connection instead of opening another.
+        if (code != 0) AwaitFinished(id);
         const int answer = callback ? callback(code, percent, std::move(payload)) : 0;
         if (code != 0) return code;
         if (answer == 1) {
@@ -107,6 +112,48 @@ int CAsyncQueryManager::Drain(CQueryID id, const CQueryResultCallback& callback)
         }
         Rearm(id);
     }
+}
+
+int CAsyncQueryManager::RunHere(CDBConnection* connection, const CPoolHold& hold, int32_t payloadKind,
+                                CQueryWork work, int releaseFlag, const CQueryResultCallback& callback, int* final) {
+    *final = 0;
+    if (!connection || !connection->IsConnected() || !work) return CDBR_WRONG_MODE;
+    auto query = std::make_shared<Query>(payloadKind);
+    CQueryID id = 0;
+    {
+        std::lock_guard lock(m_lock);
+        if (m_state != State::kRunning) return CDBR_WRONG_MODE;
+        id = m_nextID++;
+        m_queries.emplace(id, query);
+    }
+    std::optional<CQueryResult> last;
+    query->Queue.DeliverTo([&](CQueryResult&& result) {
+        if (result.Code != 0) {
+            last = std::move(result);
+            return 1;
+        }
+        return callback && callback(0, result.Percent, std::move(result.Payload)) == 1 ? 0 : 1;
+    });
+    const int code = work(connection, &query->Queue);
+    const bool cancelled = !query->Queue.IsOpen() && !last;
+    if (!last && !cancelled) last = CQueryResult{CQueryPayload(), code != 0 ? code : int(CDBR_WRONG_MODE), 100};
+    if (m_release) m_release(connection, hold, releaseFlag);
+    query->Queue.Close();
+    {
+        std::lock_guard lock(m_lock);
+        query->Finished = true;
+        m_changed.notify_all();
+    }
+    if (!last) return CDBR_SUCCESS;
+    if (callback) callback(last->Code, last->Percent, std::move(last->Payload));
+    *final = last->Code;
+    return CDBR_SUCCESS;
+}
+
+void CAsyncQueryManager::AwaitFinished(CQueryID id) {
+    std::unique_lock lock(m_lock);
+    std::shared_ptr<Query> query = Find(id);
+    if (query) m_changed.wait(lock, [&] { return query->Finished; });
 }
 
 int CAsyncQueryManager::CancelQuery(CQueryID id) {

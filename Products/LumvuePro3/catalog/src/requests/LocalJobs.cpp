@@ -13,6 +13,10 @@ struct CLocalProtocols::JobSpec {
     // Maintenance jobs take exclusive mode when the handle holds none; searches do not.
     bool TakesExclusive = true;
     bool NeedsExclusiveMode = true;  // refuse (1033) a connection not in access mode 2
+    // A search runs on the worker that took the request, handing each result to the report
+    // as it is made; a maintenance job runs on a database thread of its own, since its
+    // report may call back into the layer while the job holds the catalog.
+    bool RunsOnWorker = false;
     std::function<int(CDBConnection* connection, CQueryResultQueue* queue)> Work;
     // One result: the status (513 while running), the payload, the done flag; 1 cancels.
     std::function<int(const CRequestStatus& status, CQueryPayload payload, int done)> Report;
@@ -81,8 +85,18 @@ int CLocalProtocols::RunJob(CAssetDatabase* db, const JobSpec& spec) {
     if ((result == CDBS_SUCCESS || result == CDBR_SUCCESS) && spec.NeedsExclusiveMode &&
         connection->GetAccessMode() != CDBConnectionCore::kExclusive)
         result = CDBS_NEEDS_EXCLUSIVE;
+    bool cancelled = false;
+    const auto report = [&](int32_t code, int32_t percent, CQueryPayload payload) {
+        const int answer = spec.Report({code == 0 ? int(CDBR_SUCCESS) : ToRequestCode(code), 0, 0, percent},
+                                       std::move(payload), code != 0);
+        cancelled = code == 0 && answer == 1;
+        return answer;
+    };
     CQueryID query = 0;
-    if (result == CDBS_SUCCESS || result == CDBR_SUCCESS)
+    int final = 0;
+    if ((result == CDBS_SUCCESS || result == CDBR_SUCCESS) && spec.RunsOnWorker)
+        result = m_queries->RunHere(connection, taken, spec.PayloadKind, spec.Work, taken ? 1 : 0, report, &final);
+    else if (result == CDBS_SUCCESS || result == CDBR_SUCCESS)
         result = m_queries->StartQuery(&query, connection, taken, spec.PayloadKind, spec.Work, taken ? 1 : 0);
     if (result != CDBR_SUCCESS) {
         // Nothing started: the connection and the exclusive mode go back here.
@@ -90,13 +104,7 @@ int CLocalProtocols::RunJob(CAssetDatabase* db, const JobSpec& spec) {
         if (taken) m_pool.ReleaseExclusiveConnection(path, taken);
         return fail(result);
     }
-    bool cancelled = false;
-    const int final = m_queries->Drain(query, [&](int32_t code, int32_t percent, CQueryPayload payload) {
-        const int answer = spec.Report({code == 0 ? int(CDBR_SUCCESS) : ToRequestCode(code), 0, 0, percent},
-                                       std::move(payload), code != 0);
-        cancelled = code == 0 && answer == 1;
-        return answer;
-    });
+    if (query) final = m_queries->Drain(query, report);
     // A queue closed before its final result (a time-out, the layer stopping) still ends the requester.
     if (final == 0 && !cancelled) return fail(CDBR_WRONG_MODE);
     return ToRequestCode(final);
@@ -108,6 +116,7 @@ void CLocalProtocols::AsyncGetAssetList(CAssetDatabase* db, CAsyncGetAssetListAr
     JobSpec spec;
     spec.PayloadKind = 0;
     spec.TakesExclusive = spec.NeedsExclusiveMode = false;
+    spec.RunsOnWorker = true;
     // The work may outlive this request by one post after a cancel: it owns its criteria.
     auto criteria = std::make_shared<CAsyncGetAssetListArgs>(std::move(args));
     spec.Work = [criteria](CDBConnection* connection, CQueryResultQueue* queue) {
@@ -133,6 +142,7 @@ void CLocalProtocols::AsyncFullTextSearch(CAssetDatabase* db, CAsyncFullTextSear
     JobSpec spec;
     spec.PayloadKind = 1;
     spec.TakesExclusive = spec.NeedsExclusiveMode = false;
+    spec.RunsOnWorker = true;
     auto criteria = std::make_shared<CAsyncFullTextSearchArgs>(std::move(args));
     spec.Work = [criteria](CDBConnection* connection, CQueryResultQueue* queue) {
         const CAsyncFullTextSearchArgs& args = *criteria;

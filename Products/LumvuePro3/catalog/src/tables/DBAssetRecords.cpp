@@ -473,30 +473,69 @@ constexpr const char* kIntentPrefix = ".asset-intent-";
 
 std::string IntentFolder(DATA4* data) { return fs::path(d4fileName(data)).parent_path().string(); }
 
-// One add's or delete's intent, in a file of its own beside the tables while it runs. Not
+// One add's or delete's intent, written into a file beside the tables while it runs. Each
+// level of nesting (a failed add's delete runs inside the add) has a file of its own, made
+// at its first use and kept open with the table: an intent is one write and its end one
+// truncation, with no file made or removed per asset. An empty file holds no intent. Not
 // synced: a killed process leaves its writes to the system, and the tables themselves are
 // made durable at flushes, not per asset.
-class IntentFile {
+class IntentScope {
 public:
-    IntentFile(const std::string& folder, const std::string& text) {
-        static std::atomic<unsigned> sequence{0};
-        path_ = folder + "/" + kIntentPrefix + std::to_string(::getpid()) + "-" + std::to_string(++sequence);
-        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        ok_ = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-        if (fd >= 0) ::close(fd);
-        if (!ok_) ::unlink(path_.c_str());
+    IntentScope(CDBAssetTable::IntentFiles& files, const std::string& folder, const std::string& text)
+        : files_(files), level_(files.depth) {
+        if (level_ >= files.kept.size()) {
+            static std::atomic<unsigned> sequence{0};
+            CDBAssetTable::KeptIntent kept;
+            kept.path = folder + "/" + kIntentPrefix + std::to_string(::getpid()) + "-" + std::to_string(++sequence);
+            kept.fd = ::open(kept.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (kept.fd < 0) return;
+            files.kept.push_back(std::move(kept));
+        }
+        const int fd = files.kept[level_].fd;
+        ok_ = ::pwrite(fd, text.data(), text.size(), 0) == ssize_t(text.size());
+        if (!ok_) {
+            (void)::ftruncate(fd, 0);
+            return;
+        }
+        ++files.depth;
     }
-    ~IntentFile() {
-        if (ok_) ::unlink(path_.c_str());
+    ~IntentScope() {
+        if (!ok_) return;
+        --files_.depth;
+        (void)::ftruncate(files_.kept[level_].fd, 0);
     }
-    IntentFile(const IntentFile&) = delete;
-    IntentFile& operator=(const IntentFile&) = delete;
+    IntentScope(const IntentScope&) = delete;
+    IntentScope& operator=(const IntentScope&) = delete;
     bool ok() const { return ok_; }
 
 private:
-    std::string path_;
+    CDBAssetTable::IntentFiles& files_;
+    size_t level_;
     bool ok_ = false;
 };
+
+}  // namespace
+
+CDBAssetTable::IntentFiles::~IntentFiles() { Close(); }
+
+void CDBAssetTable::IntentFiles::Close() {
+    for (const KeptIntent& k : kept) {
+        ::close(k.fd);
+        ::unlink(k.path.c_str());
+    }
+    kept.clear();
+    depth = 0;
+}
+
+namespace {
+
+// Runs `change` with `table` held for it (CDBTableBase::Hold); without the table, as it is.
+template <class Change>
+int HeldFor(CDBTableBase* table, Change change) {
+    if (!table || !table->IsOpen()) return change();
+    if (int r = table->Hold(); r != CDBS_SUCCESS) return r;
+    return table->EndHold(change());
+}
 
 }  // namespace
 
@@ -512,6 +551,11 @@ int CDBAssetTable::SettleIntents(int* settled) {
         std::ifstream in(path);
         std::string kind;
         in >> kind;
+        if (kind.empty()) {
+            // A kept intent file between two changes: nothing was under way.
+            fs::remove(path, ec);
+            continue;
+        }
         int result = CDBS_SUCCESS;
         if (kind == "D") {
             // A delete goes on to its end.
@@ -541,6 +585,8 @@ int CDBAssetTable::SettleIntents(int* settled) {
         text += L" after a crash (" + win::Utf8ToWide(path.filename().string()) + L").";
         CDBConnectionCore::WriteErrorLog(CDBS_SUCCESS, CDBConnectionCore::kWarning, text.c_str());
     }
+    // The settling's own intents leave no file behind: the open that settles is no adder.
+    if (m_intents.depth == 0) m_intents.Close();
     return CDBS_SUCCESS;
 }
 
@@ -564,7 +610,7 @@ int CDBAssetTable::AddRecord(CDBAssetRec& rec) {
         FILETIME when = created.GetFileTime();
         if (int r = FormatTimestamp(&when, createdText); r != CDBS_SUCCESS) return r;
     }
-    IntentFile intent(IntentFolder(data), "A " + std::to_string(rec.FolderID) + " " + createdText + " " + win::WideToUtf8(rec.Name) + "\n");
+    IntentScope intent(m_intents, IntentFolder(data), "A " + std::to_string(rec.FolderID) + " " + createdText + " " + win::WideToUtf8(rec.Name) + "\n");
     if (!intent.ok()) return GetCore()->RecordSystemError();
     int result = recordops::AppendUnique(
         *this,
@@ -588,11 +634,19 @@ int CDBAssetTable::AddRecord(CDBAssetRec& rec) {
     rec.RecordCreated = created;
     // What needs the new id follows the append, still under the append lock: another
     // writer's name check waits for the whole asset (or for its removal after a failure)
-    // and never takes up an asset that is about to go.
+    // and never takes up an asset that is about to go. The value and word join rows are
+    // written under holds of their tables, so that their keys go out once per tag. Every
+    // adder holds the append lock first, and a delete holds one table at a time, so no two
+    // writers wait for each other's holds.
     if (rec.FieldValues) result = WriteValues(*rec.FieldValues, multiValueIDs, rec.AssetID, false, true);
-    if (result == CDBS_SUCCESS && multiValueIDs.GetCount() > 0)
-        result = AddMultiValues(rec.AssetID, multiValueIDs, rec.FieldValues.get());
-    if (result == CDBS_SUCCESS) result = AddFullTextWords(rec, {15, 17, 18});
+    if (result == CDBS_SUCCESS)
+        result = HeldFor(m_schema.lookupValues, [&] {
+            return HeldFor(m_schema.wordJoins, [&] {
+                int r = multiValueIDs.GetCount() > 0 ? AddMultiValues(rec.AssetID, multiValueIDs, rec.FieldValues.get())
+                                                     : int(CDBS_SUCCESS);
+                return r == CDBS_SUCCESS ? AddFullTextWords(rec, {15, 17, 18}) : r;
+            });
+        });
     if (result != CDBS_SUCCESS) {
         // Rows half-made would name an asset the caller was told failed.
         RemoveAsset(rec.AssetID);
@@ -720,14 +774,18 @@ int CDBAssetTable::RemoveAsset(int64_t assetId) {
     // has the next open after a crash delete it again.
     int result = recordops::GoToID(*this, assetId);
     if (result != CDBS_SUCCESS) return result;
-    IntentFile intent(IntentFolder(GetData()), "D " + std::to_string(assetId) + "\n");
+    IntentScope intent(m_intents, IntentFolder(GetData()), "D " + std::to_string(assetId) + "\n");
     if (!intent.ok()) return GetCore()->RecordSystemError();
     if (result == CDBS_SUCCESS) result = DeleteSubTableRecords(assetId);
     auto tolerate = [&](int r) { result = (r == CDBS_NOT_FOUND) ? int(CDBS_SUCCESS) : r; };
-    if (result == CDBS_SUCCESS && m_schema.lookupValues) tolerate(m_schema.lookupValues->DeleteAssetValues(assetId));
-    if (result == CDBS_SUCCESS && m_schema.wordJoins) tolerate(m_schema.wordJoins->RemoveJoinRecsByAssetID(assetId, {}));
+    // Each table's rows of the asset go in one hold of that table: their keys are written
+    // once per tag. The holds come one after another, so none waits while holding.
+    if (result == CDBS_SUCCESS && m_schema.lookupValues)
+        tolerate(HeldFor(m_schema.lookupValues, [&] { return m_schema.lookupValues->DeleteAssetValues(assetId); }));
+    if (result == CDBS_SUCCESS && m_schema.wordJoins)
+        tolerate(HeldFor(m_schema.wordJoins, [&] { return m_schema.wordJoins->RemoveJoinRecsByAssetID(assetId, {}); }));
     if (result == CDBS_SUCCESS && m_schema.categoryJoins)
-        tolerate(m_schema.categoryJoins->UncategorizeAssets(&assetId, 1));
+        tolerate(HeldFor(m_schema.categoryJoins, [&] { return m_schema.categoryJoins->UncategorizeAssets(&assetId, 1); }));
     for (CDBThumbTable* thumbs : m_thumbTables)
         if (result == CDBS_SUCCESS && thumbs->IsOpen()) tolerate(thumbs->DeleteByAsset(assetId));
     if (result == CDBS_SUCCESS) result = DeleteByID(assetId);

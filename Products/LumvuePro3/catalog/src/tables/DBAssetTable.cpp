@@ -77,6 +77,7 @@ CDBAssetTable::CDBAssetTable(CDBConnectionCore* core, const Schema& schema) : CD
 CDBAssetTable::~CDBAssetTable() = default;
 
 int CDBAssetTable::Close() {
+    m_intents.Close();
     for (auto& [name, table] : m_subTableObjects) table->Close();
     m_subTablesByID.clear();
     m_subTableObjects.clear();

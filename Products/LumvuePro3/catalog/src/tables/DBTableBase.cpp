@@ -336,7 +336,7 @@ int CDBTableBase::Close() {
     if (!m_data) return CDBS_SUCCESS;
     int r = d4close(m_data);
     m_data = nullptr;
-    m_bulk = 0;
+    m_bulk = m_holds = 0;
     return MapCodeBaseResult(r);
 }
 
@@ -400,7 +400,24 @@ int CDBTableBase::LockRecord(long recordNumber) {
 }
 
 bool CDBTableBase::HoldsBatchLock() const {
-    return m_bulk && !(m_core->GetOptimizationFlags() & CDBConnectionCore::kBatchNoLocks);
+    return m_holds > 0 || (m_bulk && !(m_core->GetOptimizationFlags() & CDBConnectionCore::kBatchNoLocks));
+}
+
+int CDBTableBase::Hold() {
+    if (!m_data) return CDBS_TABLE_NOT_OPEN;
+    if (int refused = RefuseReadOnly(); refused != CDBS_SUCCESS) return refused;
+    if (m_holds > 0 || HoldsBatchLock() || m_temporary) {
+        if (m_holds > 0) ++m_holds;
+        return CDBS_SUCCESS;
+    }
+    int result = MapCodeBaseResult(d4lockAllShort(m_data));
+    if (result == CDBS_SUCCESS) m_holds = 1;
+    return result;
+}
+
+int CDBTableBase::EndHold(int earlierResult) {
+    if (m_holds == 0 || --m_holds > 0) return earlierResult;
+    return UnlockTable(earlierResult);
 }
 
 int CDBTableBase::LockAppend() {

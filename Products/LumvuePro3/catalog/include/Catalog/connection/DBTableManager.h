@@ -218,6 +218,7 @@ private:
     int MaintenanceFrame(int stage, CDBProgress* progress, int steps, const std::vector<CDBTableBase*>& tables,
                          Fn run);
     int OpenInOrder(std::initializer_list<Table> order, int rebuild);
+    int OpenEveryTable(int rebuild);
     // Opens a table that may be re-created: on 1055 (and 1054 when `damagedToo`) its old
     // files are renamed aside, it is created empty and opened, and the loss is reported.
     int OpenOrRecreate(Table table, int rebuild, bool damagedToo, const wchar_t* missingText,

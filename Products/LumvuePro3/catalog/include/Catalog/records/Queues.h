@@ -88,9 +88,13 @@ public:
     bool IsOpen() const;
     // Whether a final result (a non-zero code) was ever accepted.
     bool HasFinalResult() const;
+    // From now on each posted result goes to `sink` on the posting thread instead of into
+    // the queue (a query its requester runs itself); a sink that answers 0 closes the queue.
+    void DeliverTo(std::function<int(CQueryResult&&)> sink);
 
 private:
     const int32_t m_payloadKind;
+    std::function<int(CQueryResult&&)> m_sink;
     mutable std::mutex m_lock;
     std::condition_variable m_itemReady;
     std::condition_variable m_spaceFree;

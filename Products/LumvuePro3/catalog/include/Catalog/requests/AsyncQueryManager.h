@@ -54,6 +54,13 @@ public:
     // callback, with the idle count-down held while the callback runs; a callback answer
     // of 1 cancels the query. Returns the final code, or 0 when the queue closed first.
     int Drain(CQueryID query, const CQueryResultCallback& callback);
+    // StartQuery and Drain in one, the work run on the calling thread: each result reaches
+    // the callback as it is posted, with no thread started and no hand-over between threads;
+    // the final result after the connection is released. The query counts among the running
+    // ones (CancelAll stops it at its next post), never times out, and a callback answer of 1
+    // cancels it. Answers StartQuery's refusal (nothing released), else as Drain.
+    int RunHere(CDBConnection* connection, const CPoolHold& hold, int32_t payloadKind, CQueryWork work,
+                int releaseFlag, const CQueryResultCallback& callback, int* final);
     // Closes the query's queue; 0 when the query is unknown.
     int CancelQuery(CQueryID query);
     // For work functions: 0 when the queue is missing or closed, and the work must stop.
@@ -74,6 +81,8 @@ private:
 
     int Poll(CQueryID query, int32_t* code, int32_t* percent, CQueryPayload* payload, bool rearm);
     void Rearm(CQueryID query);
+    // Waits until the query's thread has released its connection.
+    void AwaitFinished(CQueryID query);
     std::shared_ptr<Query> Find(CQueryID query);
     void TimeOutLoop(std::stop_token stop, int clockId);
     void RunQuery(std::shared_ptr<Query> query, CDBConnection* connection, CPoolHold hold, CQueryWork work,

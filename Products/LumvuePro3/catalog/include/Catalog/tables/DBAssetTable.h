@@ -309,6 +309,19 @@ public:
     // The words of a text for the full-text index: runs of letters and digits, each once.
     static std::vector<std::wstring> CreateFTSWordList(const std::wstring& text);
 
+    // The intent files this table keeps open, one a level of nesting (SettleIntents); removed
+    // when the table closes.
+    struct KeptIntent {
+        std::string path;
+        int fd = -1;
+    };
+    struct IntentFiles {
+        std::vector<KeptIntent> kept;
+        size_t depth = 0;  // the levels holding an intent now
+        ~IntentFiles();
+        void Close();
+    };
+
 private:
     CDBTableManager* Manager() const;
     void Notify(int mask, int value);
@@ -353,4 +366,5 @@ private:
     // Sub-tables by id, as the table of sub-tables said at its change counter.
     std::map<int64_t, CDBSubTableBase*> m_subTablesByID;
     long m_subTablesByIDCounter = -1;
+    IntentFiles m_intents;
 };

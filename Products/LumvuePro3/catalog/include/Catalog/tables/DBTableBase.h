@@ -107,9 +107,17 @@ public:
     CDBConnectionCore* GetCore() const { return m_core; }
     bool IsOpen() const { return m_data != nullptr; }
     int IsBulkUpdate() const { return m_bulk; }
-    // Whether a batch of this connection holds the whole table locked: no other writer can
-    // change it, and record and append locks are not taken one by one.
+    // Whether a batch of this connection, or a hold for one change (below), has the whole
+    // table locked: no other writer can change it, and record and append locks are not taken
+    // one by one.
     bool HoldsBatchLock() const;
+    // Holds the whole table for one change of several of its rows (one asset's join or value
+    // rows): the rows' key changes are collected and written once per tag, in one index
+    // write, at EndHold, instead of row by row. Other writers wait for the hold as for a
+    // record lock. Holds nest; inside a batch that has the table locked they cost nothing.
+    // Only for a short change: nothing that waits for another lock may run under it.
+    int Hold();
+    int EndHold(int earlierResult);
     int MapCodeBaseResult(int engineResult);
     // Fails a field access by a name the table does not have (logged).
     int MissingField(const char* name, bool write);
@@ -240,6 +248,7 @@ private:
     } m_idRecords;
     CDBConnectionCore* m_core;
     int m_bulk = 0;
+    int m_holds = 0;
     DATA4* m_data = nullptr;
     // Caches by upper-case name, looked up without building a string.
     struct NameHash {
