@@ -56,12 +56,12 @@ bool AverageRows(const CanvasDrawJob& job, RowCell rowCell, ColCell colCell) {
     const RECT& d = job.rects.dest;
     if (size_t(d.right - d.left) > job.rowCapacity) return false;
     const int x0 = std::max(job.clip.left, d.left), x1 = std::min(job.clip.right, d.right);
-    const int y0 = std::max(job.clip.top, d.top), y1 = std::min(job.clip.bottom, d.bottom);
-    for (int y = y0; y < y1 && x0 < x1; ++y) {
+    if (x0 >= x1) return true;
+    job.ForRows(true, [&](int y, uint8_t* buffer) {
         const std::pair<int, int> rc = rowCell(y);
-        if (rc.first < 0) continue;
+        if (rc.first < 0) return;
         for (int x = x0; x < x1; ++x) {
-            uint8_t* out = job.row + 3 * size_t(x - d.left);
+            uint8_t* out = buffer + 3 * size_t(x - d.left);
             const std::pair<int, int> cc = colCell(x);
             if (cc.first < 0) {
                 out[0] = out[1] = out[2] = 0;
@@ -69,8 +69,8 @@ bool AverageRows(const CanvasDrawJob& job, RowCell rowCell, ColCell colCell) {
             }
             BoxMean(*job.image, cc.first, rc.first, std::min(cc.second, rc.second), out);
         }
-        job.Finish(x0 - d.left, y, x1 - x0);
-    }
+        job.Finish(buffer, x0 - d.left, y, x1 - x0);
+    });
     return true;
 }
 
@@ -173,19 +173,20 @@ bool ZoomOutRenderer::RenderFromMaps(const CanvasDrawJob& job) const {
     const RECT& d = job.rects.dest;
     if (size_t(d.right - d.left) > job.rowCapacity) return false;
     const int x0 = std::max(job.clip.left, d.left), x1 = std::min(job.clip.right, d.right);
-    const int y0 = std::max(job.clip.top, d.top), y1 = std::min(job.clip.bottom, d.bottom);
-    for (int y = y0; y < y1 && x0 < x1; ++y) {
+    if (x0 >= x1) return true;
+    // A gather per pixel, on one thread as the nearest-neighbour pass.
+    job.ForRows(false, [&](int y, uint8_t* buffer) {
         const int source = RowAt(y);
-        if (source < 0 || source >= image.height) continue;
+        if (source < 0 || source >= image.height) return;
         const uint8_t* row = image.Row(source);
         for (int x = x0; x < x1; ++x) {
-            uint8_t* out = job.row + 3 * size_t(x - d.left);
+            uint8_t* out = buffer + 3 * size_t(x - d.left);
             const int column = ColumnAt(x);
             if (column < 0 || column >= image.width) out[0] = out[1] = out[2] = 0;
             else image.Pixel(row, column, out);
         }
-        job.Finish(x0 - d.left, y, x1 - x0);
-    }
+        job.Finish(buffer, x0 - d.left, y, x1 - x0);
+    });
     return true;
 }
 

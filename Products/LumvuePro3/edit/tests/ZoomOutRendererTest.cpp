@@ -220,6 +220,49 @@ TEST(ZoomOutRenderer, InitOnceAndMapsNeverReadPastTheirCapacity) {
     EXPECT_EQ(narrow.picture.rows, 0);
 }
 
+// A sink that keeps its pixels gets unchanged 24-bit rows written straight into them: the same
+// pixels as through PutRow, at every kind of zoom; rows that the gamma changes still go through it.
+TEST(ZoomOutRenderer, DirectRowsMatchTheRowPath) {
+    struct Direct : Picture {
+        Direct() : Picture(60, 40), frame(60 * 40, 0xEEEEEEEE) {}
+        uint32_t* DirectRow(int x, int y, int width) override {
+            ++direct;
+            return x >= 0 && y >= 0 && y < 40 && x + width <= 60 ? &frame[size_t(y) * 60 + x] : nullptr;
+        }
+        std::vector<uint32_t> frame;
+        int direct = 0;
+    };
+    const CDIBPtr image = Noise(200, 150, 24);
+    GammaTable gamma;
+    gamma.SetGamma(1.8);
+    for (const View& v : {View{1, 1, 5, 3}, View{1, 3, 2, 1}, View{2, 1, 7, 9}, View{3, 2, 1, 1}, View{2, 3, 0, 4}}) {
+        SCOPED_TRACE(testing::Message() << v.num << "/" << v.den);
+        Drawing rows(image, v);
+        ASSERT_TRUE(DrawRowsNearest(rows.job));
+        Drawing straight(image, v);
+        Direct sink;
+        std::vector<int32_t> columns(straight.job.rowCapacity);
+        straight.job.columns = columns.data();
+        straight.job.sink = &sink;
+        ASSERT_TRUE(DrawRowsNearest(straight.job));
+        EXPECT_GT(sink.direct, 0);
+        EXPECT_EQ(sink.rows, 0);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const uint8_t* p = rows.picture.At(x, y);
+                const uint32_t want = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+                ASSERT_EQ(sink.frame[size_t(y) * 60 + x] & 0xFFFFFF, want) << x << "," << y;
+            }
+        Drawing changed(image, v);
+        Direct other;
+        changed.job.sink = &other;
+        changed.job.gamma = &gamma;
+        ASSERT_TRUE(DrawRowsNearest(changed.job));
+        EXPECT_EQ(other.direct, 0);
+        EXPECT_GT(other.rows, 0);
+    }
+}
+
 // Gamma first, then the display transform, on every pass.
 TEST(ZoomOutRenderer, GammaThenTransformOnEveryRow) {
     struct Invert : DisplayTransform {

@@ -9,7 +9,9 @@
 #include "ImageLib/DisplayTransform.h"
 #include "ImageLib/GammaTable.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +22,10 @@ class CanvasRowSink {
 public:
     virtual ~CanvasRowSink() = default;
     virtual void PutRow(int x, int y, const uint8_t* bgr, int width) = 0;
+    // The sink's own `width` pixels of window row y from column x, 32 bits each (blue | green << 8 |
+    // red << 16), when it keeps them in memory: rows that nothing changes are then written there
+    // straight from the image. Null: every row goes through PutRow.
+    virtual uint32_t* DirectRow(int x, int y, int width) { return nullptr; }
 };
 
 // The pixel rows of an image as the drawing reads them, in top-down order. Depths 1, 4 and 8
@@ -48,14 +54,39 @@ struct CanvasDrawJob {
     int num = 1, den = 1, scrollX = 0, scrollY = 0;
     const GammaTable* gamma = nullptr;  // null or gamma 1.0: rows as they are
     const DisplayTransform* transform = nullptr;
-    uint8_t* row = nullptr;  // holds at least the destination width of pixels
-    size_t rowCapacity = 0;  // pixels
+    // `bands` row buffers one after the other, each of `rowCapacity` pixels (at least the
+    // destination width); with more than one, bands of rows are drawn on that many threads and the
+    // sink takes rows from all of them at once.
+    uint8_t* row = nullptr;
+    size_t rowCapacity = 0;
+    int bands = 1;
+    // Room for rowCapacity source columns (optional): the nearest-neighbour pass keeps there which
+    // source column each destination column shows, to write direct rows in one pass.
+    int32_t* columns = nullptr;
     CanvasRowSink* sink = nullptr;
 
-    // The gamma, then the transform over `width` pixels of the row buffer from `first`, and the
-    // pixels to the sink at window row y.
-    void Finish(int first, int y, int width) const;
+    // Whether the gamma or a transform changes the rows on their way to the sink.
+    bool ChangesRows() const { return RowGamma() || transform; }
+    const GammaTable* RowGamma() const { return gamma && gamma->GetGamma() != 1.0 ? gamma : nullptr; }
+    // The gamma, then the transform over `width` pixels of `buffer` from `first`, and the pixels
+    // to the sink at window row y.
+    void Finish(uint8_t* buffer, int first, int y, int width) const;
+    // Calls row(y, buffer) for the window rows of the clip, on the job's bands; `parallel` false
+    // keeps them on the calling thread.
+    template <class Row>
+    void ForRows(bool parallel, Row row) const;
 };
+
+// Calls row(y, buffer) for window rows y0 .. y1 - 1 on up to `bands` threads, each with its own
+// buffer of `capacity` pixels from `first`.
+void ForEachCanvasRow(int y0, int y1, int bands, uint8_t* first, size_t capacity, bool parallel,
+                      const std::function<void(int, uint8_t*)>& row);
+
+template <class Row>
+void CanvasDrawJob::ForRows(bool parallel, Row row) const {
+    const int y0 = std::max(clip.top, rects.dest.top), y1 = std::min(clip.bottom, rects.dest.bottom);
+    ForEachCanvasRow(y0, y1, bands, this->row, rowCapacity, parallel, row);
+}
 
 // Pixels the row buffer must hold for a job.
 inline int CanvasRowPixels(const CanvasDrawRects& rects) { return int(rects.dest.right - rects.dest.left); }

@@ -4,6 +4,7 @@
 #include "FoundationUI/SystemUI.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageLib/BitDepth.h"
+#include "ImageLib/RowThreads.h"
 #include "ImageOps/DisplayOps.h"
 
 #include <algorithm>
@@ -21,11 +22,23 @@
 
 wxDEFINE_EVENT(EVT_CANVAS_MESSAGE, wxCommandEvent);
 
+// 32-bit pixels that a paint writes: window pixel (x, y) at Row(y)[x], inside `area` only.
+struct CanvasPixels {
+    uint8_t* data = nullptr;
+    size_t stride = 0;
+    int originX = 0, originY = 0;  // the surface pixel of window (0, 0)
+    RECT area{};                   // window pixels that may be written
+    cairo_surface_t* surface = nullptr;
+    uint32_t* Row(int y) const { return reinterpret_cast<uint32_t*>(data + stride * size_t(y + originY)) + originX; }
+};
+
 namespace {
 
 // Room in the row buffer beyond the client width: a destination at 17/1 reaches a few enlarged
 // pixels past both edges.
 constexpr int kRowMargin = 128;
+// Threads that draw bands of rows at once, each with a row buffer of its own.
+constexpr int kMaxBands = 4;
 
 RECT Meet(const RECT& a, const RECT& b) {
     RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
@@ -41,26 +54,25 @@ int Flags(const wxMouseEvent& e) {
            (e.MiddleIsDown() ? 16 : 0);
 }
 
-// Rows of a drawing into the canvas's frame surface.
+// Rows of a drawing into 32-bit pixels in memory: the context's own image surface, or the canvas's
+// frame. Opaque in either format.
 class FrameSink : public CanvasRowSink {
 public:
-    explicit FrameSink(cairo_surface_t* surface)
-        : m_data(cairo_image_surface_get_data(surface)),
-          m_stride(size_t(cairo_image_surface_get_stride(surface))),
-          m_width(cairo_image_surface_get_width(surface)),
-          m_height(cairo_image_surface_get_height(surface)) {}
+    explicit FrameSink(const CanvasPixels& pixels) : m_p(pixels) {}
     void PutRow(int x, int y, const uint8_t* bgr, int width) override {
-        if (y < 0 || y >= m_height) return;
-        if (x < 0) bgr -= 3 * x, width += x, x = 0;
-        width = std::min(width, m_width - x);
-        uint32_t* d = reinterpret_cast<uint32_t*>(m_data + m_stride * size_t(y)) + x;
-        for (int i = 0; i < width; ++i, bgr += 3) d[i] = uint32_t(bgr[0]) | uint32_t(bgr[1]) << 8 | uint32_t(bgr[2]) << 16;
+        uint32_t* d = DirectRow(x, y, width);
+        if (!d) return;
+        for (int i = 0; i < width; ++i, bgr += 3)
+            d[i] = 0xFF000000u | uint32_t(bgr[0]) | uint32_t(bgr[1]) << 8 | uint32_t(bgr[2]) << 16;
+    }
+    uint32_t* DirectRow(int x, int y, int width) override {
+        if (y < m_p.area.top || y >= m_p.area.bottom || x < m_p.area.left || width < 0 || x + width > m_p.area.right)
+            return nullptr;
+        return m_p.Row(y) + x;
     }
 
 private:
-    uint8_t* m_data;
-    size_t m_stride;
-    int m_width, m_height;
+    const CanvasPixels& m_p;
 };
 
 }  // namespace
@@ -109,7 +121,10 @@ CLayerView::~CLayerView() {
 void CLayerView::ResizeBuffers(int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    m_row.assign(size_t(width + kRowMargin) * 3, 0);
+    m_bands = std::clamp(ThreadBudget(), 1, kMaxBands);
+    m_rowCapacity = size_t(width + kRowMargin);
+    m_row.assign(m_rowCapacity * 3 * size_t(m_bands), 0);
+    m_columns.assign(m_rowCapacity, 0);
     if (m_frameSurface && cairo_image_surface_get_width(m_frameSurface) == width &&
         cairo_image_surface_get_height(m_frameSurface) == height)
         return;
@@ -527,8 +542,47 @@ void CLayerView::OnSizeEvent(wxSizeEvent& event) {
 
 // ---- drawing ----
 
-bool CLayerView::DrawRows(const CDIBPtr& image, const RECT& client, RECT* out, int sx, int sy, int num, int den) {
-    if (image.IsNull() || !m_frameSurface || num < 1 || den < 1) return false;
+// The context's own pixels when it draws into an image surface without scaling (a window's paint
+// buffer, a memory picture): the paint writes there and nothing is copied afterwards.
+bool CLayerView::TargetPixels(wxDC& dc, const RECT& area, CanvasPixels* out) const {
+    auto* cr = static_cast<cairo_t*>(dc.GetHandle());
+    if (!cr) return false;
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (!target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+    const cairo_format_t format = cairo_image_surface_get_format(target);
+    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double dx = 0, dy = 0;
+    cairo_surface_get_device_offset(target, &dx, &dy);
+    const double ox = m.x0 + dx, oy = m.y0 + dy;
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || ox != std::floor(ox) || oy != std::floor(oy)) return false;
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    out->surface = target;
+    out->data = cairo_image_surface_get_data(target);
+    out->stride = size_t(cairo_image_surface_get_stride(target));
+    out->originX = int(ox), out->originY = int(oy);
+    const RECT surface{-out->originX, -out->originY, cairo_image_surface_get_width(target) - out->originX,
+                       cairo_image_surface_get_height(target) - out->originY};
+    const RECT clip{LONG(std::ceil(x1)), LONG(std::ceil(y1)), LONG(std::floor(x2)), LONG(std::floor(y2))};
+    out->area = Meet(Meet(area, surface), clip);
+    return out->data != nullptr;
+}
+
+bool CLayerView::FramePixels(const RECT& area, CanvasPixels* out) const {
+    if (!m_frameSurface) return false;
+    out->surface = m_frameSurface;
+    out->data = cairo_image_surface_get_data(m_frameSurface);
+    out->stride = size_t(cairo_image_surface_get_stride(m_frameSurface));
+    out->originX = out->originY = 0;
+    out->area = Meet(area, {0, 0, cairo_image_surface_get_width(m_frameSurface), cairo_image_surface_get_height(m_frameSurface)});
+    return out->data != nullptr;
+}
+
+bool CLayerView::DrawRows(const CDIBPtr& image, const CanvasPixels& pixels, const RECT& client, RECT* out, int sx,
+                          int sy, int num, int den) {
+    if (image.IsNull() || num < 1 || den < 1) return false;
     CanvasSourceImage source;
     if (!source.Read(*image)) return false;
     CanvasDrawJob job;
@@ -539,18 +593,21 @@ bool CLayerView::DrawRows(const CDIBPtr& image, const RECT& client, RECT* out, i
     if (m_renderer && !(reduced && num == m_rendererNum && den == m_rendererDen && m_rendererScroll == POINT{sx, sy}))
         m_renderer.reset();
     m_rendererNum = num, m_rendererDen = den, m_rendererScroll = {sx, sy};
-    const size_t need = size_t(CanvasRowPixels(job.rects)) * 3;
-    if (m_row.size() < need) m_row.resize(need);  // only a rectangle larger than the client
-    cairo_surface_flush(m_frameSurface);
-    FrameSink sink(m_frameSurface);
-    const RECT surface{0, 0, cairo_image_surface_get_width(m_frameSurface), cairo_image_surface_get_height(m_frameSurface)};
+    if (size_t(CanvasRowPixels(job.rects)) > m_rowCapacity) {  // only a rectangle larger than the client
+        m_rowCapacity = size_t(CanvasRowPixels(job.rects));
+        m_row.assign(m_rowCapacity * 3 * size_t(m_bands), 0);
+        m_columns.assign(m_rowCapacity, 0);
+    }
+    FrameSink sink(pixels);
     job.image = &source;
-    job.clip = Meet(Meet(client, job.rects.dest), surface);
+    job.clip = Meet(Meet(client, job.rects.dest), pixels.area);
     job.num = num, job.den = den, job.scrollX = sx, job.scrollY = sy;
     job.gamma = m_gamma.GetGamma() != 1.0 ? &m_gamma : nullptr;
     job.transform = m_transform.get();
     job.row = m_row.data();
-    job.rowCapacity = m_row.size() / 3;
+    job.rowCapacity = m_rowCapacity;
+    job.bands = m_bands;
+    job.columns = m_columns.data();
     job.sink = &sink;
     const wxSize size = GetClientSize();
     const bool wholeClient = client.left <= 0 && client.top <= 0 && client.right >= size.x && client.bottom >= size.y;
@@ -559,42 +616,31 @@ bool CLayerView::DrawRows(const CDIBPtr& image, const RECT& client, RECT* out, i
         auto renderer = std::make_unique<ZoomOutRenderer>();
         if (renderer->Init(size.x + 100, size.y + 100) == 0) m_renderer = std::move(renderer);
     };
-    bool drawn = false;
     if (reduced && m_highQuality) {
-        if (m_renderer && m_renderer->HasCounts()) {
-            drawn = m_renderer->RenderAveragedCached(job);
-        } else {
-            makeRenderer();
-            drawn = m_renderer ? m_renderer->RenderAveraged(job) : DrawDIBZoomedOut(job);
-        }
-    } else if (reduced && m_renderer && m_renderer->HasMaps()) {
-        drawn = m_renderer->RenderFromMaps(job);
-    } else {
-        if (reduced) makeRenderer();
-        drawn = DrawRowsNearest(job, reduced ? m_renderer.get() : nullptr);
+        if (m_renderer && m_renderer->HasCounts()) return m_renderer->RenderAveragedCached(job);
+        makeRenderer();
+        return m_renderer ? m_renderer->RenderAveraged(job) : DrawDIBZoomedOut(job);
     }
-    cairo_surface_mark_dirty(m_frameSurface);
-    return drawn;
+    if (reduced && m_renderer && m_renderer->HasMaps()) return m_renderer->RenderFromMaps(job);
+    if (reduced) makeRenderer();
+    return DrawRowsNearest(job, reduced ? m_renderer.get() : nullptr);
 }
 
-void CLayerView::BlitFrame(wxDC& dc, const wxRect& area) {
-    if (!m_frameSurface || area.IsEmpty()) return;
+void CLayerView::BlitFrame(wxDC& dc, const RECT& area) {
+    const wxRect r = ToWx(area);
+    if (!m_frameSurface || r.IsEmpty()) return;
     if (auto* cr = static_cast<cairo_t*>(dc.GetHandle())) {
         cairo_save(cr);
         cairo_set_source_surface(cr, m_frameSurface, 0, 0);
-        cairo_rectangle(cr, area.x, area.y, area.width, area.height);
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
         cairo_fill(cr);
         cairo_restore(cr);
         return;
     }
     // A context without Cairo: through an image of the area.
-    const wxRect r = area.Intersect(wxRect(0, 0, cairo_image_surface_get_width(m_frameSurface),
-                                           cairo_image_surface_get_height(m_frameSurface)));
-    if (r.IsEmpty()) return;
-    cairo_surface_flush(m_frameSurface);
-    wxImage image(r.width, r.height, false);
     const uint8_t* data = cairo_image_surface_get_data(m_frameSurface);
     const size_t stride = size_t(cairo_image_surface_get_stride(m_frameSurface));
+    wxImage image(r.width, r.height, false);
     unsigned char* out = image.GetData();
     for (int y = 0; y < r.height; ++y) {
         const uint32_t* p = reinterpret_cast<const uint32_t*>(data + stride * size_t(r.y + y)) + r.x;
@@ -604,13 +650,42 @@ void CLayerView::BlitFrame(wxDC& dc, const wxRect& area) {
     dc.DrawBitmap(wxBitmap(image, 24), r.x, r.y);
 }
 
+// The pixels of `area` in the context: its own when it can be written, else the canvas's frame,
+// which Finish then copies in.
+class CLayerView::PaintTarget {
+public:
+    PaintTarget(CLayerView& view, wxDC& dc, const RECT& area) : m_view(view), m_dc(dc) {
+        m_direct = view.TargetPixels(dc, area, &pixels);
+        m_ok = m_direct || view.FramePixels(area, &pixels);
+        if (m_ok) cairo_surface_flush(pixels.surface);
+    }
+    bool Ok() const { return m_ok; }
+    void Finish() {
+        if (!m_ok) return;
+        cairo_surface_mark_dirty(pixels.surface);
+        if (!m_direct) m_view.BlitFrame(m_dc, pixels.area);
+        m_ok = false;
+    }
+    ~PaintTarget() { Finish(); }
+    CanvasPixels pixels;
+
+private:
+    CLayerView& m_view;
+    wxDC& m_dc;
+    bool m_direct = false, m_ok = false;
+};
+
 BOOL CLayerView::DrawImage(const CDIBPtr& image, const RECT* client, wxDC& dc, RECT* out, int scrollX, int scrollY,
                            int num, int den) {
     if (!client) return FALSE;
     RECT dest{};
-    if (!DrawRows(image, *client, &dest, scrollX, scrollY, num, den)) return FALSE;
+    CanvasDrawRects rects{};
+    if (!ComputeDrawRects(image.IsNull() ? 0 : image->GetWidth(), image.IsNull() ? 0 : image->GetHeight(), *client,
+                          scrollX, scrollY, num, den, &rects))
+        return FALSE;
+    PaintTarget target(*this, dc, Meet(*client, rects.dest));
+    if (!target.Ok() || !DrawRows(image, target.pixels, *client, &dest, scrollX, scrollY, num, den)) return FALSE;
     if (out) *out = dest;
-    BlitFrame(dc, ToWx(Meet(*client, dest)));
     return TRUE;
 }
 
@@ -619,43 +694,36 @@ BOOL CLayerView::DrawImageAtCurrentView(const CDIBPtr& image, const RECT* client
     return DrawImage(image, client, dc, out, s.x, s.y, m_geometry.Num(), m_geometry.Den());
 }
 
-void CLayerView::FillBackground(const RECT& area, const RECT& image) {
-    if (!m_frameSurface) return;
-    cairo_surface_flush(m_frameSurface);
-    uint8_t* data = cairo_image_surface_get_data(m_frameSurface);
-    const size_t stride = size_t(cairo_image_surface_get_stride(m_frameSurface));
-    const RECT r = Meet(area, {0, 0, cairo_image_surface_get_width(m_frameSurface),
-                               cairo_image_surface_get_height(m_frameSurface)});
-    const uint32_t colour = (m_background & 0xFF) << 16 | (m_background & 0xFF00) | (m_background >> 16 & 0xFF);
+void CLayerView::FillBackground(const CanvasPixels& pixels, const RECT& image) {
+    const RECT& r = pixels.area;
+    const uint32_t colour =
+        0xFF000000u | (m_background & 0xFF) << 16 | (m_background & 0xFF00) | (m_background >> 16 & 0xFF);
     for (int y = r.top; y < r.bottom; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(data + stride * size_t(y));
-        for (int x = r.left; x < r.right; ++x)
-            if (!(x >= image.left && x < image.right && y >= image.top && y < image.bottom)) row[x] = colour;
+        uint32_t* row = pixels.Row(y);
+        if (y < image.top || y >= image.bottom || image.right <= image.left) {
+            std::fill(row + r.left, row + r.right, colour);
+            continue;
+        }
+        std::fill(row + r.left, row + std::clamp<LONG>(image.left, r.left, r.right), colour);
+        std::fill(row + std::clamp<LONG>(image.right, r.left, r.right), row + r.right, colour);
     }
-    cairo_surface_mark_dirty(m_frameSurface);
 }
 
-// The cursor's pixels inverted in the frame, as an exclusive-or copy of its picture would leave them.
-void CLayerView::InvertBrushCursor(const RECT& area) {
-    if (!m_frameSurface || m_brushSide <= 0) return;
-    cairo_surface_flush(m_frameSurface);
-    uint8_t* data = cairo_image_surface_get_data(m_frameSurface);
-    const size_t stride = size_t(cairo_image_surface_get_stride(m_frameSurface));
-    const int w = cairo_image_surface_get_width(m_frameSurface), h = cairo_image_surface_get_height(m_frameSurface);
+// The cursor's pixels inverted, as an exclusive-or copy of its picture would leave them.
+void CLayerView::InvertBrushCursor(const CanvasPixels& pixels) {
+    if (m_brushSide <= 0) return;
+    const RECT& r = pixels.area;
     const int left = m_brushX - m_brushSide / 2, top = m_brushY - m_brushSide / 2;
     for (int j = 0; j < m_brushSide; ++j) {
         const int y = top + j;
-        if (y < std::max<int>(0, area.top) || y >= std::min<int>(h, area.bottom)) continue;
-        uint32_t* row = reinterpret_cast<uint32_t*>(data + stride * size_t(y));
+        if (y < r.top || y >= r.bottom) continue;
+        uint32_t* row = pixels.Row(y);
         for (int i = 0; i < m_brushSide; ++i) {
             const int x = left + i;
-            if (x < std::max<int>(0, area.left) || x >= std::min<int>(w, area.right)) continue;
-            if (m_brushMask[size_t(j) * m_brushSide + i]) row[x] ^= 0xFFFFFF;
+            if (x >= r.left && x < r.right && m_brushMask[size_t(j) * m_brushSide + i]) row[x] ^= 0xFFFFFF;
         }
     }
-    cairo_surface_mark_dirty(m_frameSurface);
 }
-
 void CLayerView::DrawCaption(wxDC& dc) {
     if (m_caption.empty()) return;
     const wxSize client = GetClientSize();
@@ -696,12 +764,18 @@ void CLayerView::Paint(wxDC& dc, const wxRect& area) {
     CDIBPtr shown = m_image;
     if (!shown.IsNull() && shown->GetBitCount() == 64 && !m_show16Bit) return;  // not painted at all
     if (!shown.IsNull() && shown->GetBitCount() == 16 && shown->IsGrayscale()) shown = ConvertGray16To24(shown);
-    RECT dest{};
-    const POINT s = m_geometry.Scroll();
-    if (shown.IsNull() || !DrawRows(shown, client, &dest, s.x, s.y, m_geometry.Num(), m_geometry.Den())) dest = {};
-    FillBackground(client, dest);
-    if (m_settings.brushCursor && m_brushDrawn && m_tracking && m_brushAllowed) InvertBrushCursor(client);
-    BlitFrame(dc, ToWx(client));
+    {
+        PaintTarget target(*this, dc, client);
+        if (target.Ok()) {
+            RECT dest{};
+            const POINT s = m_geometry.Scroll();
+            if (shown.IsNull() ||
+                !DrawRows(shown, target.pixels, client, &dest, s.x, s.y, m_geometry.Num(), m_geometry.Den()))
+                dest = {};
+            FillBackground(target.pixels, dest);
+            if (m_settings.brushCursor && m_brushDrawn && m_tracking && m_brushAllowed) InvertBrushCursor(target.pixels);
+        }
+    }
     dc.SetClippingRegion(ToWx(client));
     if (m_showCaption) DrawCaption(dc);
     if (m_settings.showOutline) DrawSelectionOverlay(dc);

@@ -24,6 +24,7 @@
 typedef struct _cairo_surface cairo_surface_t;
 
 class CLayerManager;
+struct CanvasPixels;
 struct EditMaskBuffer;
 
 // The canvas's window messages (Edit/CanvasGeometry.h: kCanvas...Message) as events: the id is the
@@ -188,10 +189,14 @@ private:
     void ResizeBuffers(int width, int height);
     void RebuildPalette();
     void RefreshBrushArea();
-    bool DrawRows(const CDIBPtr& image, const RECT& client, RECT* out, int sx, int sy, int num, int den);
-    void BlitFrame(wxDC& dc, const wxRect& area);
-    void FillBackground(const RECT& area, const RECT& image);
-    void InvertBrushCursor(const RECT& area);
+    class PaintTarget;
+    bool TargetPixels(wxDC& dc, const RECT& area, CanvasPixels* out) const;
+    bool FramePixels(const RECT& area, CanvasPixels* out) const;
+    bool DrawRows(const CDIBPtr& image, const CanvasPixels& pixels, const RECT& client, RECT* out, int sx, int sy,
+                  int num, int den);
+    void BlitFrame(wxDC& dc, const RECT& area);
+    void FillBackground(const CanvasPixels& pixels, const RECT& image);
+    void InvertBrushCursor(const CanvasPixels& pixels);
     void DrawCaption(wxDC& dc);
     void DrawFrame(wxDC& dc);
 
@@ -201,7 +206,10 @@ private:
     RECT m_frame{};
     int m_frameHandles = 0;
     int m_brushSize = -1;
-    std::vector<uint8_t> m_row;        // one 24-bit destination row, sized with the client
+    std::vector<uint8_t> m_row;        // 24-bit destination rows, one per band, sized with the client
+    size_t m_rowCapacity = 0;          // pixels of each
+    int m_bands = 1;
+    std::vector<int32_t> m_columns;    // source column of each destination column, for one drawing
     COLORREF m_background = 0;
     CLayerManager* m_layerManager = nullptr;
     CLayerController* m_layerController = nullptr;
@@ -232,7 +240,8 @@ private:
     GammaTable m_gamma;
     BOOL m_cacheEnabled = FALSE;
     std::shared_ptr<const DisplayTransform> m_transform;
-    cairo_surface_t* m_frameSurface = nullptr;  // the client's pixels, rebuilt at each resize
+    // The client's pixels for contexts that cannot be written directly, rebuilt at each resize.
+    cairo_surface_t* m_frameSurface = nullptr;
     wxTimer m_outlineTimer;
     int m_paintCount = 0;
 };
