@@ -208,6 +208,7 @@ void CLayerView::ScrollBy(int dx, int dy) {
     const POINT change = m_geometry.ScrollBy(dx, dy);
     m_renderer.reset();
     if (change.x == 0 && change.y == 0) return;
+    OnViewScrolled(change.x, change.y);
     const POINT s = m_geometry.Scroll();
     SetScrollPos(wxHORIZONTAL, std::max<int>(0, s.x));
     SetScrollPos(wxVERTICAL, std::max<int>(0, s.y));
@@ -354,6 +355,7 @@ void CLayerView::SetViewSettings(const CanvasSettings& s) {
         RebuildPalette();
         Refresh(false);
     }
+    if (s.selectionTool != m_settings.selectionTool) ResetSelectionTool();
     if (s.showOutline && !m_settings.showOutline) m_outlineTimer.Start(kOutlineTimerMs);
     if (!s.showOutline && m_settings.showOutline) m_outlineTimer.Stop();
     if (s.brushCursor != m_settings.brushCursor) {
@@ -469,53 +471,71 @@ void CLayerView::StartPan(int x, int y) {
 
 void CLayerView::OnMouse(wxMouseEvent& event) {
     const int x = event.GetX(), y = event.GetY(), flags = Flags(event);
-    const bool tool = m_layerController && m_toolInput;
     const wxEventType t = event.GetEventType();
-    if (t == wxEVT_LEFT_DOWN || t == wxEVT_LEFT_DCLICK) {
-        SetFocus();
-        if (tool) {
-            if (t == wxEVT_LEFT_DOWN) m_layerController->OnLButtonDown(x, y, flags);
-            else m_layerController->OnLButtonDblClk(x, y, flags);
-        } else if (t == wxEVT_LEFT_DOWN && m_settings.selectionTool == 1) {
-            StartPan(x, y);
-        }
-        if (m_brushDrawn) HideBrushCursor();
-        m_brushAllowed = false;
-    } else if (t == wxEVT_LEFT_UP) {
-        if (tool) m_layerController->OnLButtonUp(x, y, flags);
-        else StopPanning();
-        m_brushAllowed = true;
-        if (m_settings.brushCursor) ShowBrushCursor(x, y, TRUE);
-    } else if (t == wxEVT_RIGHT_DOWN) {
-        m_brushAllowed = false;
-        HideBrushCursor();
-        StartPan(x, y);
-    } else if (t == wxEVT_RIGHT_UP) {
-        StopPanning();
-        m_brushAllowed = true;
-        if (m_settings.brushCursor) ShowBrushCursor(x, y, TRUE);
-    } else if (t == wxEVT_MOTION) {
-        if (flags == m_lastFlags && x == m_lastX && y == m_lastY) return;
-        m_lastFlags = flags, m_lastX = x, m_lastY = y;
-        m_tracking = 1;
-        if (!m_settings.ownCursor) {
-            const int handle = HitTestHandle(x, y);
-            const wxStockCursor cursor = handle == 1 || handle == 8   ? wxCURSOR_SIZENWSE
-                                         : handle == 3 || handle == 6 ? wxCURSOR_SIZENESW
-                                         : handle == 4 || handle == 5 ? wxCURSOR_SIZEWE
-                                         : handle == 2 || handle == 7 ? wxCURSOR_SIZENS
-                                                                      : wxCURSOR_ARROW;
-            SetCursor(wxCursor(cursor));
-        }
-        if (tool) {
-            m_layerController->OnMouseMove(x, y, flags);
-        } else if (m_panning) {
-            const int dx = m_panX - x, dy = m_panY - y;
-            m_panX = x, m_panY = y;
-            ScrollBy(dx, dy);
-        }
-        if (m_settings.brushCursor && m_brushAllowed) ShowBrushCursor(x, y, TRUE);
+    if (t == wxEVT_LEFT_DOWN) OnLButtonDown(flags, x, y);
+    else if (t == wxEVT_LEFT_DCLICK) OnLButtonDblClk(flags, x, y);
+    else if (t == wxEVT_LEFT_UP) OnLButtonUp(flags, x, y);
+    else if (t == wxEVT_RIGHT_DOWN) OnRButtonDown(flags, x, y);
+    else if (t == wxEVT_RIGHT_UP) OnRButtonUp(flags, x, y);
+    else if (t == wxEVT_MOTION) OnMouseMove(flags, x, y);
+}
+
+bool CLayerView::ToolInput() const { return m_layerController && m_toolInput; }
+
+void CLayerView::OnLButtonDown(int flags, int x, int y) {
+    SetFocus();
+    if (ToolInput()) m_layerController->OnLButtonDown(x, y, flags);
+    else if (m_settings.selectionTool == 1) StartPan(x, y);
+    HideBrushCursor();
+    m_brushAllowed = false;
+}
+
+void CLayerView::OnLButtonDblClk(int flags, int x, int y) {
+    SetFocus();
+    if (ToolInput()) m_layerController->OnLButtonDblClk(x, y, flags);
+}
+
+void CLayerView::OnLButtonUp(int flags, int x, int y) {
+    if (ToolInput()) m_layerController->OnLButtonUp(x, y, flags);
+    else StopPanning();
+    m_brushAllowed = true;
+    if (m_settings.brushCursor) ShowBrushCursor(x, y, TRUE);
+}
+
+void CLayerView::OnRButtonDown(int flags, int x, int y) {
+    m_brushAllowed = false;
+    HideBrushCursor();
+    StartPan(x, y);
+}
+
+void CLayerView::OnRButtonUp(int flags, int x, int y) {
+    StopPanning();
+    m_brushAllowed = true;
+    if (m_settings.brushCursor) ShowBrushCursor(x, y, TRUE);
+}
+
+void CLayerView::OnMouseMove(int flags, int x, int y) {
+    // The toolkit repeats moves with nothing new; they would scroll or redraw for nothing.
+    if (flags == m_lastFlags && x == m_lastX && y == m_lastY) return;
+    m_lastFlags = flags, m_lastX = x, m_lastY = y;
+    m_tracking = 1;
+    if (!m_settings.ownCursor) {
+        const int handle = HitTestHandle(x, y);
+        const wxStockCursor cursor = handle == 1 || handle == 8   ? wxCURSOR_SIZENWSE
+                                     : handle == 3 || handle == 6 ? wxCURSOR_SIZENESW
+                                     : handle == 4 || handle == 5 ? wxCURSOR_SIZEWE
+                                     : handle == 2 || handle == 7 ? wxCURSOR_SIZENS
+                                                                  : wxCURSOR_ARROW;
+        SetCursor(wxCursor(cursor));
     }
+    if (ToolInput()) {
+        m_layerController->OnMouseMove(x, y, flags);
+    } else if (m_panning) {
+        const int dx = m_panX - x, dy = m_panY - y;
+        m_panX = x, m_panY = y;
+        ScrollBy(dx, dy);
+    }
+    if (m_settings.brushCursor && m_brushAllowed) ShowBrushCursor(x, y, TRUE);
 }
 
 void CLayerView::OnLeave(wxMouseEvent&) {
@@ -525,7 +545,7 @@ void CLayerView::OnLeave(wxMouseEvent&) {
 }
 
 void CLayerView::OnKey(wxKeyEvent& event) {
-    if (m_layerController && m_toolInput) m_layerController->OnKeyDown(event.GetKeyCode(), event.GetModifiers());
+    if (ToolInput()) m_layerController->OnKeyDown(event.GetKeyCode(), event.GetModifiers());
     else event.Skip();
 }
 

@@ -155,7 +155,7 @@ public:
                    int den);
     BOOL DrawImageAtCurrentView(const CDIBPtr& image, const RECT* client, wxDC& dc, RECT* out);
     // One whole paint of `area` (client pixels) into a context: what the paint handler draws.
-    void Paint(wxDC& dc, const wxRect& area);
+    virtual void Paint(wxDC& dc, const wxRect& area);
     // Completed paints, for tests that wait for a repaint.
     int GetPaintCount() const { return m_paintCount; }
 
@@ -164,9 +164,23 @@ public:
     virtual void OnVScroll(int action, int thumb);
 
 protected:
-    // Hooks of the subclasses and the selection gestures.
+    // The input handlers (key flags: 1 left, 2 right, 4 Shift, 8 Ctrl, 16 middle button), which the
+    // edit view overrides and calls inside its own.
+    virtual void OnLButtonDown(int flags, int x, int y);
+    virtual void OnLButtonUp(int flags, int x, int y);
+    virtual void OnRButtonDown(int flags, int x, int y);
+    virtual void OnRButtonUp(int flags, int x, int y);
+    virtual void OnLButtonDblClk(int flags, int x, int y);
+    virtual void OnMouseMove(int flags, int x, int y);
+
+    // Hooks of the subclasses and the selection gestures: the overlay drawn in the paint, the
+    // outline timer's tick, a scroll by (dx, dy) window pixels (stored window points move by it),
+    // and a change of the selection tool (the running gesture ends).
     virtual void DrawSelectionOverlay(wxDC& dc) {}
     virtual void OnOutlineTimer() {}
+    virtual void OnViewScrolled(int dx, int dy) {}
+    virtual void ResetSelectionTool() {}
+    bool ToolInput() const;
 
     void PostToMainWindow(int message, int wParam, long lParam);
     void PostToMessageTarget(int message, int wParam, long lParam);
