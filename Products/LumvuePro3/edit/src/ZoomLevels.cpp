@@ -13,8 +13,12 @@ constexpr ZoomLevel MakeLevel(int index) {
     return {index - 17, 1};
 }
 
-// Factors compared as fractions, so that 2/3 and 1/1 are exact.
-bool NotAbove(const ZoomLevel& level, int num, int den) { return int64_t(level.num) * den <= int64_t(num) * level.den; }
+// The level's factor against num / den as fractions, so that 2/3 and 1/1 are exact: -1 below, 0
+// equal, 1 above.
+int Compare(const ZoomLevel& level, int num, int den) {
+    const int64_t a = int64_t(level.num) * den, b = int64_t(num) * level.den;
+    return a < b ? -1 : a > b ? 1 : 0;
+}
 
 }  // namespace
 
@@ -36,18 +40,14 @@ int ZoomLevelNotAbove(double factor) {
 int ZoomLevelIn(int num, int den) {
     if (num <= 0 || den <= 0) return kActualSizeZoomLevel;
     for (int i = 0; i < kZoomLevelCount; ++i)
-        if (!NotAbove(MakeLevel(i), num, den)) return i;
+        if (Compare(MakeLevel(i), num, den) > 0) return i;
     return kZoomLevelCount - 1;
 }
 
 int ZoomLevelOut(int num, int den) {
     if (num <= 0 || den <= 0) return kActualSizeZoomLevel;
-    for (int i = kZoomLevelCount - 1; i >= 0; --i) {
-        const ZoomLevel level = MakeLevel(i);
-        if (NotAbove(level, num, den) && !(level == ZoomLevel{num, den}) &&
-            int64_t(level.num) * den != int64_t(num) * level.den)
-            return i;
-    }
+    for (int i = kZoomLevelCount - 1; i >= 0; --i)
+        if (Compare(MakeLevel(i), num, den) < 0) return i;
     return 0;
 }
 

@@ -325,4 +325,38 @@ TEST_F(CanvasTest, FiveThousandPixelsWidePaintsADeepPicture) {
     ASSERT_NE(view->GetZoomOutRenderer(), nullptr);
     EXPECT_TRUE(view->GetZoomOutRenderer()->HasMaps());
     EXPECT_EQ(Painted().GetGreen(4500, view->GetClientSize().y / 2), 0x80);  // from the maps
+    // Scrolling and zooming end the maps' view; the next whole paint records new ones.
+    view->ScrollBy(30, 0);
+    EXPECT_EQ(view->GetZoomOutRenderer(), nullptr);
+    Painted();
+    ASSERT_NE(view->GetZoomOutRenderer(), nullptr);
+    view->SetZoom(1, 4);
+    EXPECT_EQ(view->GetZoomOutRenderer(), nullptr);
+}
+
+// While tool input is on, a layer controller gets the mouse and the view does not pan.
+TEST_F(CanvasTest, ToolInputGoesToTheLayerController) {
+    struct Recorder : CLayerController {
+        std::vector<std::string> calls;
+        void OnLButtonDown(int x, int y, int) override { calls.push_back("down " + std::to_string(x) + "," + std::to_string(y)); }
+        void OnMouseMove(int x, int y, int) override { calls.push_back("move " + std::to_string(x) + "," + std::to_string(y)); }
+        void OnLButtonUp(int x, int y, int) override { calls.push_back("up " + std::to_string(x) + "," + std::to_string(y)); }
+    } controller;
+    Show(Pattern(1200, 900));
+    view->SetLayerController(&controller);
+    const POINT before = view->GetScrollPosition();
+    Mouse(wxEVT_LEFT_DOWN, 50, 60, true);
+    Mouse(wxEVT_MOTION, 70, 65, true);
+    Mouse(wxEVT_MOTION, 70, 65, true);  // the same move again is dropped
+    Mouse(wxEVT_LEFT_UP, 70, 65, false);
+    EXPECT_EQ(controller.calls, (std::vector<std::string>{"down 50,60", "move 70,65", "up 70,65"}));
+    EXPECT_EQ(view->GetScrollPosition(), before);
+    EXPECT_FALSE(view->IsPanning());
+    view->EnableToolInput(FALSE);
+    Mouse(wxEVT_LEFT_DOWN, 50, 60, true);
+    Mouse(wxEVT_MOTION, 40, 60, true);
+    Mouse(wxEVT_LEFT_UP, 40, 60, false);
+    EXPECT_EQ(controller.calls.size(), 3u);
+    EXPECT_EQ(view->GetScrollPosition(), (POINT{before.x + 10, before.y}));
+    view->SetLayerController(nullptr);
 }
