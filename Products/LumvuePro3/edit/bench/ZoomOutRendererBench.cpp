@@ -20,7 +20,7 @@ struct Frame : CanvasRowSink {
     std::vector<uint32_t> px = std::vector<uint32_t>(size_t(kClientW) * kClientH);
     void PutRow(int x, int y, const uint8_t* bgr, int width) override {
         uint32_t* d = px.data() + size_t(y) * kClientW + x;
-        for (int i = 0; i < width; ++i, bgr += 3) d[i] = uint32_t(bgr[0]) | uint32_t(bgr[1]) << 8 | uint32_t(bgr[2]) << 16;
+        for (int i = 0; i < width; ++i, bgr += 3) d[i] = OpaquePixel(bgr);
     }
 };
 

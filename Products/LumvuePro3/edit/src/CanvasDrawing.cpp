@@ -112,7 +112,8 @@ bool DrawRowsNearest(const CanvasDrawJob& job, ZoomOutRenderer* recorder) {
     // column of each destination column once, then one gather per row.
     const bool direct = !recorder && !job.ChangesRows() && image.bitCount == 24 && (srcW == dstW || job.columns);
     if (direct && srcW != dstW)
-        ScaleNearest([](int, uint8_t*) {}, srcW, job.row, dstW, [&](int i, int c) { job.columns[i] = 3 * (s.left + c); });
+        ScaleNearest([](int, uint8_t*) {}, srcW, job.row, dstW,
+                     [&](int i, int c) { job.columns[i] = 3 * (s.left + c); });
     // One thread: a row here is a copy or a gather, cheaper than starting threads on a busy
     // machine (and the recording scalers write the maps).
     job.ForRows(false, [&](int y, uint8_t* buffer) {
@@ -122,13 +123,10 @@ bool DrawRowsNearest(const CanvasDrawJob& job, ZoomOutRenderer* recorder) {
             const int first = x0 - d.left, width = x1 - x0;
             if (srcW == dstW) {
                 const uint8_t* p = row + 3 * size_t(s.left + first);
-                for (int i = 0; i < width; ++i, p += 3) out[i] = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+                for (int i = 0; i < width; ++i, p += 3) out[i] = OpaquePixel(p);
             } else {
                 const int32_t* columns = job.columns + first;
-                for (int i = 0; i < width; ++i) {
-                    const uint8_t* p = row + columns[i];
-                    out[i] = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-                }
+                for (int i = 0; i < width; ++i) out[i] = OpaquePixel(row + columns[i]);
             }
             return;
         }

@@ -17,13 +17,18 @@
 
 class ZoomOutRenderer;
 
+// A pixel of the 32-bit rows the canvas shows: blue | green << 8 | red << 16, opaque.
+inline uint32_t OpaquePixel(const uint8_t* bgr) {
+    return 0xFF000000u | uint32_t(bgr[0]) | uint32_t(bgr[1]) << 8 | uint32_t(bgr[2]) << 16;
+}
+
 // Takes window row `y`: `width` blue, green, red pixels from window column `x`.
 class CanvasRowSink {
 public:
     virtual ~CanvasRowSink() = default;
     virtual void PutRow(int x, int y, const uint8_t* bgr, int width) = 0;
     // The sink's own `width` pixels of window row y from column x, 32 bits each (blue | green << 8 |
-    // red << 16), when it keeps them in memory: rows that nothing changes are then written there
+    // red << 16 | 0xFF << 24, opaque), when it keeps them in memory: rows that nothing changes are then written there
     // straight from the image. Null: every row goes through PutRow.
     virtual uint32_t* DirectRow(int x, int y, int width) { return nullptr; }
 };

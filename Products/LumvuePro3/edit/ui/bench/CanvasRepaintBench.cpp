@@ -102,6 +102,11 @@ void BM_GraphicsContextDrawBitmap(benchmark::State& state) {
     }
     state.counters["repaints/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_GraphicsContextDrawBitmap)->Args({1, 1})->Args({2, 1})->Args({1, 4})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GraphicsContextDrawBitmap)
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({1, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

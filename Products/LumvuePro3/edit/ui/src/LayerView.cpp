@@ -62,8 +62,7 @@ public:
     void PutRow(int x, int y, const uint8_t* bgr, int width) override {
         uint32_t* d = DirectRow(x, y, width);
         if (!d) return;
-        for (int i = 0; i < width; ++i, bgr += 3)
-            d[i] = 0xFF000000u | uint32_t(bgr[0]) | uint32_t(bgr[1]) << 8 | uint32_t(bgr[2]) << 16;
+        for (int i = 0; i < width; ++i, bgr += 3) d[i] = OpaquePixel(bgr);
     }
     uint32_t* DirectRow(int x, int y, int width) override {
         if (y < m_p.area.top || y >= m_p.area.bottom || x < m_p.area.left || width < 0 || x + width > m_p.area.right)
@@ -95,11 +94,13 @@ void CLayerView::Init() {
     m_outlineTimer.SetOwner(this, kOutlineTimerId);
     Bind(wxEVT_PAINT, &CLayerView::OnPaintEvent, this);
     Bind(wxEVT_SIZE, &CLayerView::OnSizeEvent, this);
-    for (const wxEventTypeTag<wxScrollWinEvent>& t : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
+    for (const wxEventTypeTag<wxScrollWinEvent>& t :
+         {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
                           wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK,
                           wxEVT_SCROLLWIN_THUMBRELEASE})
         Bind(t, &CLayerView::OnScrollEvent, this);
-    for (const wxEventTypeTag<wxMouseEvent>& t : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_LEFT_DCLICK, wxEVT_MOTION})
+    for (const wxEventTypeTag<wxMouseEvent>& t :
+         {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_LEFT_DCLICK, wxEVT_MOTION})
         Bind(t, &CLayerView::OnMouse, this);
     Bind(wxEVT_LEAVE_WINDOW, &CLayerView::OnLeave, this);
     Bind(wxEVT_KEY_DOWN, &CLayerView::OnKey, this);
@@ -596,7 +597,8 @@ bool CLayerView::FramePixels(const RECT& area, CanvasPixels* out) const {
     out->data = cairo_image_surface_get_data(m_frameSurface);
     out->stride = size_t(cairo_image_surface_get_stride(m_frameSurface));
     out->originX = out->originY = 0;
-    out->area = Meet(area, {0, 0, cairo_image_surface_get_width(m_frameSurface), cairo_image_surface_get_height(m_frameSurface)});
+    out->area = Meet(area, {0, 0, cairo_image_surface_get_width(m_frameSurface),
+                            cairo_image_surface_get_height(m_frameSurface)});
     return out->data != nullptr;
 }
 

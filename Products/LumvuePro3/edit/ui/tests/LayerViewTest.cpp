@@ -25,7 +25,9 @@ using namespace testimg;
 
 namespace {
 
-wxColour At(const wxImage& image, int x, int y) { return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)); }
+wxColour At(const wxImage& image, int x, int y) {
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
 
 // A 24-bit test pattern: a grid of coloured 8 × 8 squares with a one-pixel white border.
 CDIBPtr Pattern(int width, int height) {
@@ -338,9 +340,10 @@ TEST_F(CanvasTest, FiveThousandPixelsWidePaintsADeepPicture) {
 TEST_F(CanvasTest, ToolInputGoesToTheLayerController) {
     struct Recorder : CLayerController {
         std::vector<std::string> calls;
-        void OnLButtonDown(int x, int y, int) override { calls.push_back("down " + std::to_string(x) + "," + std::to_string(y)); }
-        void OnMouseMove(int x, int y, int) override { calls.push_back("move " + std::to_string(x) + "," + std::to_string(y)); }
-        void OnLButtonUp(int x, int y, int) override { calls.push_back("up " + std::to_string(x) + "," + std::to_string(y)); }
+        void Note(const char* what, int x, int y) { calls.push_back(what + std::to_string(x) + "," + std::to_string(y)); }
+        void OnLButtonDown(int x, int y, int) override { Note("down ", x, y); }
+        void OnMouseMove(int x, int y, int) override { Note("move ", x, y); }
+        void OnLButtonUp(int x, int y, int) override { Note("up ", x, y); }
     } controller;
     Show(Pattern(1200, 900));
     view->SetLayerController(&controller);
