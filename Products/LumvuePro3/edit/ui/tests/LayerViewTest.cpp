@@ -11,6 +11,7 @@
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -294,6 +295,49 @@ TEST_F(CanvasTest, ReferencePicturesWithCaptionAndFrame) {
             const uint8_t* p = P24(pattern, x, y);
             ASSERT_EQ(At(one, origin.x + x, origin.y + y), wxColour(p[2], p[1], p[0])) << x << "," << y;
         }
+}
+
+// The paint handler on the screen: every visible image pixel is one window pixel, after a scroll
+// too (the toolkit moves what was there and the canvas paints the uncovered strips).
+TEST_F(CanvasTest, OnScreenPaintsShowThePicturePixelForPixel) {
+    const CDIBPtr pattern = Pattern(1200, 900);
+    Show(pattern);
+    const auto grab = [&] {
+        const wxSize size = view->GetClientSize();
+        wxBitmap shot(size.x, size.y, 24);
+        wxClientDC screen(view);
+        wxMemoryDC mem(shot);
+        mem.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+        mem.SelectObject(wxNullBitmap);
+        return shot.ConvertToImage();
+    };
+    // Window pixels (every `step`-th) that do not show the image pixel they map to.
+    const auto mismatches = [&](const wxImage& shot, int step) {
+        int wrong = 0;
+        for (int y = 0; y < shot.GetHeight(); y += step)
+            for (int x = 0; x < shot.GetWidth(); x += step) {
+                POINT p;
+                view->WindowToImage(&p, x, y);
+                const uint8_t* q = P24(pattern, p.x, p.y);
+                wrong += At(shot, x, y) != wxColour(q[2], q[1], q[0]);
+            }
+        return wrong;
+    };
+    const auto repainted = [&] {
+        const int paints = view->GetPaintCount();
+        view->Refresh(false);
+        view->Update();
+        EXPECT_TRUE(Pump([&] { return view->GetPaintCount() > paints; }));
+        return grab();
+    };
+    view->ScrollBy(100, 80);
+    EXPECT_EQ(mismatches(repainted(), 3), 0);
+    // A scroll alone: the strips come from the paint handler, the rest from the moved pixels.
+    const int paints = view->GetPaintCount();
+    view->ScrollBy(37, 23);
+    ASSERT_TRUE(Pump([&] { return view->GetPaintCount() > paints; }));
+    EXPECT_EQ(mismatches(grab(), 2), 0);
+    EXPECT_EQ(mismatches(repainted(), 3), 0);
 }
 
 // A canvas wider than the 4,096 pixels of one classic row paints a deep picture across its width.
