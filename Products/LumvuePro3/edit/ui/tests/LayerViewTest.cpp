@@ -380,6 +380,45 @@ TEST_F(CanvasTest, FiveThousandPixelsWidePaintsADeepPicture) {
     EXPECT_EQ(view->GetZoomOutRenderer(), nullptr);
 }
 
+// The settings record is read and written whole; showing the outline runs the outline timer's hook
+// until the animation is stopped, and the overlay hook draws in every paint meanwhile.
+TEST_F(CanvasTest, SettingsRoundTripAndTheOutlineTimer) {
+    struct Outlined : CLayerView {
+        using CLayerView::CLayerView;
+        int ticks = 0, overlays = 0;
+        void OnOutlineTimer() override { ++ticks; }
+        void DrawSelectionOverlay(wxDC&) override { ++overlays; }
+    };
+    auto* outlined = new Outlined(frame, wxID_ANY, wxPoint(0, 0), wxSize(200, 150));
+    CanvasSettings settings;
+    outlined->GetViewSettings(&settings);
+    EXPECT_EQ(settings.selectionTool, 1);
+    EXPECT_EQ(settings.gamma, 1.0);
+    EXPECT_EQ(settings.option1 + settings.option2 + settings.option3, 2);
+    settings.showOutline = 1;
+    settings.leaveMode = 4;
+    settings.option2 = 7;
+    outlined->SetViewSettings(settings);
+    CanvasSettings back;
+    outlined->GetViewSettings(&back);
+    EXPECT_EQ(back.showOutline, 1);
+    EXPECT_EQ(back.leaveMode, 4);
+    EXPECT_EQ(back.option2, 7);
+    ASSERT_TRUE(Pump([&] { return outlined->ticks >= 2; }));
+    const int overlays = outlined->overlays;  // the window's own paints draw it too
+    wxBitmap bitmap(200, 150, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        outlined->Paint(dc, wxRect(0, 0, 200, 150));
+    }
+    EXPECT_EQ(outlined->overlays, overlays + 1);
+    outlined->StopSelectionAnimation();
+    const int ticks = outlined->ticks;
+    wxTheApp->Yield(true);
+    EXPECT_EQ(outlined->ticks, ticks);
+    outlined->Destroy();
+}
+
 // While tool input is on, a layer controller gets the mouse and the view does not pan.
 TEST_F(CanvasTest, ToolInputGoesToTheLayerController) {
     struct Recorder : CLayerController {
