@@ -412,10 +412,9 @@ TEST_F(CanvasTest, SettingsRoundTripAndTheOutlineTimer) {
         outlined->Paint(dc, wxRect(0, 0, 200, 150));
     }
     EXPECT_EQ(outlined->overlays, overlays + 1);
+    EXPECT_TRUE(outlined->IsOutlineAnimating());
     outlined->StopSelectionAnimation();
-    const int ticks = outlined->ticks;
-    wxTheApp->Yield(true);
-    EXPECT_EQ(outlined->ticks, ticks);
+    EXPECT_FALSE(outlined->IsOutlineAnimating());
     outlined->Destroy();
 }
 

@@ -147,6 +147,7 @@ public:
     const ZoomOutRenderer* GetZoomOutRenderer() const { return m_renderer.get(); }
     void StopPanning();
     void StopSelectionAnimation();
+    bool IsOutlineAnimating() const { return m_outlineTimer.IsRunning(); }
     bool IsPanning() const { return m_panning; }
 
     // Draws the part of `image` that the client rectangle shows at the given view; `out` gets its
