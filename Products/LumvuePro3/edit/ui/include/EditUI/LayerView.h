@@ -1,0 +1,262 @@
+// The edit canvas: one image at a rational zoom (the 35 levels of Edit/ZoomLevels.h), centred when
+// it is smaller than the window and scrollable when larger, with an optional caption, the active
+// layer's frame with eight handles, a circular brush cursor, display gamma and the owner's display
+// transform. Base of the edit mode's views. It keeps no copy of the pixels: it draws from the image
+// it is given, through one row buffer and a frame of the client's size made at each resize.
+#pragma once
+
+#include "Edit/CanvasGeometry.h"
+#include "Edit/ZoomLevels.h"
+#include "Edit/ZoomOutRenderer.h"
+#include "Foundation/BitmapTypes.h"
+#include "ImageLib/DIB.h"
+#include "ImageLib/DisplayTransform.h"
+#include "ImageLib/GammaTable.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/event.h>
+#include <wx/timer.h>
+#include <wx/window.h>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+class CLayerManager;
+struct CanvasPixels;
+struct EditMaskBuffer;
+
+// The canvas's window messages (Edit/CanvasGeometry.h: kCanvas...Message) as events: the id is the
+// message number, GetInt the wParam, GetExtraLong the lParam.
+wxDECLARE_EVENT(EVT_CANVAS_MESSAGE, wxCommandEvent);
+
+// The input half of the layer controller: while tool input is on, the canvas hands it the mouse
+// and the keys instead of panning.
+class CLayerController {
+public:
+    virtual ~CLayerController() = default;
+    virtual void OnLButtonDown(int x, int y, int flags) = 0;
+    virtual void OnMouseMove(int x, int y, int flags) = 0;
+    virtual void OnLButtonUp(int x, int y, int flags) = 0;
+    virtual void OnLButtonDblClk(int x, int y, int flags) {}
+    virtual void OnKeyDown(int key, int flags) {}
+};
+
+// The settings record the owners read and write whole, in this order.
+struct CanvasSettings {
+    int display8Bit = 1;       // a change redraws on an 8-bit screen
+    int display16Bit = 1;      // a change redraws on a 16-bit screen
+    double gamma = 1.0;        // display gamma
+    int selectionTool = 1;     // 1 none (left drag pans), 3 rectangle, 4 lasso, 5 move selection, 6 move mask, 8 ellipse
+    int leaveMode = 0;         // 4: leaving the window posts kCanvasMouseLeftMessage
+    int option1 = 1;           // stored only
+    int option2 = 0;           // stored only
+    int showOutline = 0;       // draw the selection outline; on starts the outline timer
+    int rubberBand = 0;        // a rectangle or ellipse drag shows its rubber band
+    int moveInsideSelection = 0;
+    int brushCursor = 0;       // show the circular brush cursor
+    int option3 = 1;           // stored only
+    int ownCursor = 0;         // the subclass sets the cursor
+};
+
+class CLayerView : public wxWindow {
+public:
+    static constexpr int kOutlineTimerId = 2;
+    static constexpr int kOutlineTimerMs = 100;
+
+    CLayerView() = default;
+    CLayerView(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+               const wxSize& size = wxDefaultSize, const wxString& name = "CLayerView");
+    bool Create(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, const wxString& name = "CLayerView");
+    ~CLayerView() override;
+
+    // The image shown; posts kCanvasImageSetMessage to itself, which re-centres.
+    void SetImage(CDIBPtr image, BOOL redraw = TRUE);
+    CDIBPtr* GetImageCopy(CDIBPtr* out) const;
+    const CDIBPtr& GetImage() const { return m_image; }
+
+    // Keeps the image point at the visible centre where it is; nothing when unchanged.
+    void SetZoom(int num, int den, BOOL updateBrush = FALSE);
+    void GetZoom(int* num, int* den) const;
+    double GetZoomFactor() const { return m_geometry.ZoomFactor(); }
+    // The owners' zoom commands: one level in or out, 1/1, the largest level that shows the whole
+    // image (not above 1/1).
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomActualSize();
+    void ZoomToFit();
+
+    void UpdateLayout(const POINT* imageCentre, BOOL redraw);
+    virtual void ScrollBy(int dx, int dy);
+    POINT GetScrollPosition() const { return m_geometry.Scroll(); }
+    const CanvasGeometry& GetGeometry() const { return m_geometry; }
+
+    POINT* WindowToImage(POINT* out, int x, int y, POINT* remainder = nullptr) const;
+    POINT* ImageToWindow(POINT* out, int x, int y) const;
+    RECT* WindowToImageRect(RECT* out, const RECT& window) const;
+    RECT* ImageToWindowRect(RECT* out, const RECT& image) const;
+    void InvalidateImageRect(const RECT* image, BOOL erase = FALSE);
+    void InvalidateImageRectInflated(const RECT* image, BOOL erase = FALSE);
+    RECT* GetVisibleImageRect(RECT* out) const;
+    BOOL IsScrollable() const { return m_geometry.IsScrollable(); }
+
+    void SetFrameRect(const RECT* image, BOOL handles);
+    void InvalidateFrame(BOOL erase = FALSE);
+    void GetHandleRect(const RECT* frame, RECT* out, int handle) const;
+    int HitTestHandle(int x, int y) const;
+
+    void SetBrushSize(int size);
+    void ShowBrushCursor(int x, int y, BOOL eraseOld);
+    void HideBrushCursor();
+    // The brush cursor's picture: its side and the pixels that the paint inverts (1) or leaves (0).
+    int GetBrushCursorSide() const { return m_brushSide; }
+    const std::vector<uint8_t>& GetBrushCursorMask() const { return m_brushMask; }
+
+    void SetViewSettings(const CanvasSettings& settings);
+    void GetViewSettings(CanvasSettings* out) const { *out = m_settings; }
+
+    // Colour management is the display transform that the owner makes (its colour manager caches it
+    // per profiles and intents); the canvas runs it after the gamma over the rows it paints.
+    void SetDisplayTransform(std::shared_ptr<const DisplayTransform> transform);
+    const std::shared_ptr<const DisplayTransform>& GetDisplayTransform() const { return m_transform; }
+    void SetColorManagement(BOOL on, const wchar_t* displayProfile, const wchar_t* targetProfile, BOOL proof);
+
+    void SetCaption(const std::wstring& text);
+    void ShowCaption(BOOL show);
+    void SetBackgroundColour(COLORREF colour);
+    // Whether 64-bit images are painted at all (1).
+    void Set16BitDisplay(BOOL on);
+
+    // The selection's hooks (the selection gestures attach here).
+    void SetSelectionMask(EditMaskBuffer* mask) { m_mask = mask; }
+    EditMaskBuffer* GetSelectionMask() const { return m_mask; }
+    void SetLayerManager(CLayerManager* manager) { m_layerManager = manager; }
+    void SetLayerController(CLayerController* controller) { m_layerController = controller; }
+    CLayerManager* GetLayerManager() const { return m_layerManager; }
+    CLayerController* GetLayerController() const { return m_layerController; }
+    void EnableToolInput(BOOL on) { m_toolInput = on; }
+    // Where selection notifications go (null: the application's main window).
+    void SetMessageTarget(wxWindow* target) { m_messageTarget = target; }
+    // Post kCanvasScrolledMessage after scroll-bar actions.
+    void SetNotify(BOOL on) { m_notify = on; }
+
+    void SetHighQualityZoomOut(BOOL on);
+    void SetZoomCacheEnabled(BOOL on);
+    const ZoomOutRenderer* GetZoomOutRenderer() const { return m_renderer.get(); }
+    void StopPanning();
+    void StopSelectionAnimation();
+    bool IsOutlineAnimating() const { return m_outlineTimer.IsRunning(); }
+    bool IsPanning() const { return m_panning; }
+
+    // Draws the part of `image` that the client rectangle shows at the given view; `out` gets its
+    // window rectangle. 0 when nothing was drawn.
+    BOOL DrawImage(const CDIBPtr& image, const RECT* client, wxDC& dc, RECT* out, int scrollX, int scrollY, int num,
+                   int den);
+    BOOL DrawImageAtCurrentView(const CDIBPtr& image, const RECT* client, wxDC& dc, RECT* out);
+    // One whole paint of `area` (client pixels) into a context: what the paint handler draws.
+    virtual void Paint(wxDC& dc, const wxRect& area);
+    // Completed paints, for tests that wait for a repaint.
+    int GetPaintCount() const { return m_paintCount; }
+
+    // The scroll-bar actions (ScrollAction numbers), as the scroll events give them.
+    virtual void OnHScroll(int action, int thumb);
+    virtual void OnVScroll(int action, int thumb);
+
+protected:
+    // The input handlers (key flags: 1 left, 2 right, 4 Shift, 8 Ctrl, 16 middle button), which the
+    // edit view overrides and calls inside its own.
+    virtual void OnLButtonDown(int flags, int x, int y);
+    virtual void OnLButtonUp(int flags, int x, int y);
+    virtual void OnRButtonDown(int flags, int x, int y);
+    virtual void OnRButtonUp(int flags, int x, int y);
+    virtual void OnLButtonDblClk(int flags, int x, int y);
+    virtual void OnMouseMove(int flags, int x, int y);
+
+    // Hooks of the subclasses and the selection gestures: the overlay drawn in the paint, the
+    // outline timer's tick, a scroll by (dx, dy) window pixels (stored window points move by it),
+    // and a change of the selection tool (the running gesture ends).
+    virtual void DrawSelectionOverlay(wxDC& dc) {}
+    virtual void OnOutlineTimer() {}
+    virtual void OnViewScrolled(int dx, int dy) {}
+    virtual void ResetSelectionTool() {}
+    bool ToolInput() const;
+
+    void PostToMainWindow(int message, int wParam, long lParam);
+    void PostToMessageTarget(int message, int wParam, long lParam);
+
+private:
+    void Init();
+    void OnPaintEvent(wxPaintEvent& event);
+    void OnSizeEvent(wxSizeEvent& event);
+    void OnScrollEvent(wxScrollWinEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnLeave(wxMouseEvent& event);
+    void OnKey(wxKeyEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnTimerEvent(wxTimerEvent& event);
+    void OnMessage(wxCommandEvent& event);
+    void OnScrollBar(bool vertical, int action, int thumb);
+    void PostTo(wxWindow* target, int message, int wParam, long lParam);
+    void StartPan(int x, int y);
+    void UpdateScrollBars(bool redraw);
+    void ResizeBuffers(int width, int height);
+    void RebuildPalette();
+    void RefreshBrushArea();
+    class PaintTarget;
+    bool TargetPixels(wxDC& dc, const RECT& area, CanvasPixels* out) const;
+    bool FramePixels(const RECT& area, CanvasPixels* out) const;
+    bool DrawRows(const CDIBPtr& image, const CanvasPixels& pixels, const RECT& client, RECT* out, int sx, int sy,
+                  int num, int den);
+    void BlitFrame(wxDC& dc, const RECT& area);
+    void FillBackground(const CanvasPixels& pixels, const RECT& image);
+    void InvertBrushCursor(const CanvasPixels& pixels);
+    void DrawCaption(wxDC& dc);
+    void DrawFrame(wxDC& dc);
+
+    int m_tracking = 0;
+    CDIBPtr m_image;
+    CanvasGeometry m_geometry;
+    RECT m_frame{};
+    int m_frameHandles = 0;
+    int m_brushSize = -1;
+    std::vector<uint8_t> m_row;        // 24-bit destination rows, one per band, sized with the client
+    size_t m_rowCapacity = 0;          // pixels of each
+    int m_bands = 1;
+    std::vector<int32_t> m_columns;    // source column of each destination column, for one drawing
+    COLORREF m_background = 0;
+    CLayerManager* m_layerManager = nullptr;
+    CLayerController* m_layerController = nullptr;
+    int m_brushSide = 0;
+    std::vector<uint8_t> m_brushMask;  // side × side, 1 where the cursor inverts
+    int m_panX = 0, m_panY = 0;
+    bool m_panning = false;
+    bool m_scrollBars = true;
+    int m_brushX = 0, m_brushY = 0;
+    bool m_brushDrawn = false;
+    bool m_brushAllowed = true;
+    BOOL m_toolInput = TRUE;
+    int m_lastFlags = 0, m_lastX = -1, m_lastY = -1;
+    std::wstring m_caption;
+    std::unique_ptr<ZoomOutRenderer> m_renderer;
+    int m_rendererNum = 0, m_rendererDen = 0;
+    POINT m_rendererScroll{};
+    wxWindow* m_messageTarget = nullptr;
+    BOOL m_showCaption = FALSE;
+    BOOL m_highQuality = FALSE;
+    BOOL m_show16Bit = TRUE;
+    BOOL m_colorManagement = FALSE, m_proof = FALSE;
+    std::wstring m_displayProfile, m_targetProfile;
+    CanvasSettings m_settings;
+    EditMaskBuffer* m_mask = nullptr;
+    BOOL m_notify = FALSE;
+    std::vector<PALETTEENTRY> m_palette;  // for 8-bit screens
+    GammaTable m_gamma;
+    BOOL m_cacheEnabled = FALSE;
+    std::shared_ptr<const DisplayTransform> m_transform;
+    // The client's pixels for contexts that cannot be written directly, rebuilt at each resize.
+    cairo_surface_t* m_frameSurface = nullptr;
+    wxTimer m_outlineTimer;
+    int m_paintCount = 0;
+};
