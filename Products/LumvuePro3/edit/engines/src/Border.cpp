@@ -11,7 +11,6 @@
 #include "ImageOps/GeometryOps.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -382,9 +381,10 @@ CDIBPtr CBorder::PadMask(const CDIBPtr& mask, int p) {
 }
 
 CDIBPtr CBorder::RunBasic(const CDIBPtr& source, const CFilterParams& params) {
-    // One caller at a time: the caches are not locked.
-    [[maybe_unused]] const bool busy = m_inUse.exchange(true);
-    assert(!busy && "a CBorder serves one caller at a time");
+    // One caller at a time: the caches are not locked. A run that finds another under way (another
+    // thread, or a progress callback running the same engine) is refused, never left to race.
+    if (m_inUse.exchange(true))
+        return {};
     struct Release {
         std::atomic<bool>& flag;
         ~Release() { flag = false; }

@@ -609,6 +609,29 @@ TEST_F(Border, KeepStateOffEmptiesAllFourCaches) {
                 border.BevelBlurCache().IsEmpty() && border.BevelInteriorCache().IsEmpty());
 }
 
+TEST_F(Border, ASecondRunWhileOneIsUnderWayIsRefused) {
+    // The progress callback of the first run starts a second one on the same engine.
+    struct Nested {
+        CBorder border;
+        CDIBPtr source = Picture(40, 30);
+        int refused = 0, calls = 0;
+    } nested;
+    CBorderParams p = Settings();
+    p.edgeSoftness = 42;
+    p.progressData = &nested;
+    p.progressFunc = [](void* data, int, int) {
+        auto* n = static_cast<Nested*>(data);
+        if (n->calls++ == 0) {
+            CBorderParams plain = Settings();
+            n->refused += n->border.Run(n->source, plain).IsNull();
+        }
+        return 1;
+    };
+    EXPECT_FALSE(nested.border.Run(nested.source, p).IsNull());
+    EXPECT_EQ(nested.refused, 1);
+    EXPECT_FALSE(nested.border.Run(nested.source, Settings()).IsNull());  // free again afterwards
+}
+
 TEST_F(Border, RegisteredByClassName) {
     RegisterEditEngines();
     auto filter = CreateFilterByName("CBorder");

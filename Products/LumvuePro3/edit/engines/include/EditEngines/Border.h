@@ -2,9 +2,10 @@
 // a solid colour or a tiled texture, and the picture is laid on through an edge mask (a soft
 // rectangle or a grey mask image) with a plain edge, a drop shadow or a bevel.
 //
-// Not thread-safe: the stage caches are not locked, so one CBorder serves one caller at a time
-// (debug builds assert it). Callers that need the result's size ask ComputeOutputSize; the base's
-// output-size operation is not told.
+// Not thread-safe: the stage caches are not locked, so one CBorder serves one caller at a time. An
+// in-use flag makes a run that starts while another is under way fail with an empty result.
+// Callers that need the result's size ask ComputeOutputSize; the base's output-size operation is
+// not told.
 #pragma once
 
 #include "EditEngines/BorderStageCache.h"
