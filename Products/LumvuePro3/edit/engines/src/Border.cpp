@@ -180,11 +180,15 @@ struct CBorder::Stages {
 
     bool BuildBevel(const CDIBPtr& output, const CDIBPtr& edge) {
         // The edge mask of the bevel style is the image area itself: the file mask at W x H, or
-        // 255 everywhere.
-        const CDIBPtr area = GreyMask(size.cx, size.cy, 0);
-        if (area.IsNull() || !Place(area, edge, {}, margins.left, margins.top))
-            return false;
+        // 255 everywhere. On the output it is needed for the blur, and to lay the relief through
+        // a file mask; otherwise the relief is copied into the picture's place.
         CDIBPtr blurred = border.m_bevelBlurCache.GetImage();
+        CDIBPtr area;
+        if (blurred.IsNull() || p.maskFromFile == 1) {
+            area = GreyMask(size.cx, size.cy, 0);
+            if (area.IsNull() || !Place(area, edge, {}, margins.left, margins.top))
+                return false;
+        }
         const int bw = CBorder::BevelWidth(W, H, p);
         if (blurred.IsNull()) {
             blurred = Blur(area, bw, 0.5, 0.7);
@@ -265,10 +269,9 @@ struct CBorder::Stages {
         if (output.IsNull())
             return {};
         const SIZE key{W, H};
-        for (CBorderStageCache* cache : {static_cast<CBorderStageCache*>(&border.m_shadowCache),
-                                         static_cast<CBorderStageCache*>(&border.m_edgeCache),
-                                         static_cast<CBorderStageCache*>(&border.m_bevelBlurCache),
-                                         static_cast<CBorderStageCache*>(&border.m_bevelInteriorCache)})
+        CBorderStageCache* const caches[] = {&border.m_shadowCache, &border.m_edgeCache, &border.m_bevelBlurCache,
+                                             &border.m_bevelInteriorCache};
+        for (CBorderStageCache* cache : caches)
             cache->Refresh(p, key);
         if (!FillBackground(output))
             return {};
