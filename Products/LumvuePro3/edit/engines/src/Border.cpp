@@ -168,13 +168,16 @@ struct CBorder::Stages {
     }
 
     bool DrawDropShadow(const CDIBPtr& output, const CDIBPtr& shadow, int r) {
-        const double a = (p.lightAngle - 90) * 0.01745329;
-        const double dist = (W + H) * 0.5 * 0.1 * p.distance;
+        const double a = (double(p.lightAngle) - 90) * 0.01745329;
+        const double dist = (double(W) + H) * 0.5 * 0.1 * p.distance;
         const CDIBPtr black = GetDIBManager()->CreateDIB(shadow->GetWidth(), shadow->GetHeight(), 24);
         if (black.IsNull())
             return false;
-        const int x = margins.left + int(std::trunc(-std::sin(a) * dist)) - s - r;
-        const int y = margins.top + int(std::trunc(std::cos(a) * dist)) - s - r;
+        // A distance from a settings text may throw the shadow any way off: past the output it
+        // simply falls outside, without overflowing the position.
+        constexpr int kFar = 1 << 30;
+        const int x = margins.left + ClampedTrunc(-std::sin(a) * dist, -kFar, kFar) - s - r;
+        const int y = margins.top + ClampedTrunc(std::cos(a) * dist, -kFar, kFar) - s - r;
         return Place(output, black, shadow, x, y, p.shadowOpacity) != 0;
     }
 

@@ -405,6 +405,15 @@ TEST_F(Border, FramesSeenFromOutside) {
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x)
             ASSERT_EQ(testimg::Pixel(hard, x + 5, y + 5), testimg::Pixel(source, x, y));
+    // A distance or angle from a settings text far out of range throws the shadow off the output.
+    p = Settings();
+    p.edgeStyle = 1;
+    p.distance = 1e300;
+    p.lightAngle = INT32_MIN;
+    const CDIBPtr far = Framed(source, p);
+    ASSERT_FALSE(far.IsNull());
+    EXPECT_EQ(testimg::Pixel(far, 0, 0), testimg::Pixel(Solid(1, 1, kBackground), 0, 0));
+    p = Settings();
     // A softness past half the shorter side leaves no inner rectangle: only the background.
     p.edgeSoftness = 200;
     EXPECT_EQ(FirstDifference(Framed(source, p), Solid(40 + 10, 30 + 10, kBackground)), "");
