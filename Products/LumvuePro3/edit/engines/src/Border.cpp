@@ -66,6 +66,31 @@ int Place(const CDIBPtr& destination, const CDIBPtr& source, const CDIBPtr& alph
     return CompositeDIB(destination, {}, source, alpha, blend);
 }
 
+// Whether the 8-bit mask is 255 inside one rectangle (top-down, right and bottom exclusive; empty
+// when the mask is all 0) and 0 everywhere else.
+bool SolidRectangle(const CDIBPtr& mask, RECT& rect) {
+    const int w = mask->GetWidth(), h = mask->GetHeight();
+    int top = -1, bottom = -1, left = 0, right = 0;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = mask->GetScanLine(mask->MemoryRowOf(y));
+        const uint8_t* first = std::find_if(row, row + w, [](uint8_t v) { return v != 0; });
+        if (first == row + w)
+            continue;
+        const uint8_t* end = std::find_if(first, row + w, [](uint8_t v) { return v != 255; });
+        if (*first != 255 || std::any_of(end, row + w, [](uint8_t v) { return v != 0; }))
+            return false;
+        const int l = int(first - row), r = int(end - row);
+        if (top < 0) {
+            top = y, left = l, right = r;
+        } else if (bottom != y || l != left || r != right) {
+            return false;  // a gap between the rows, or another span
+        }
+        bottom = y + 1;
+    }
+    rect = top < 0 ? RECT{0, 0, 0, 0} : RECT{left, top, right, bottom};
+    return true;
+}
+
 // Inner filters report through the record's callback within [from, to] of the record's range.
 void ReportWithin(CFilterParams& inner, const CFilterParams& outer, double from, double to) {
     const double span = outer.progressEnd - outer.progressStart;
@@ -311,8 +336,19 @@ struct CBorder::Stages {
             if (mask.IsNull())
                 return {};
         }
-        if (!Place(output, source, mask, margins.left, margins.top))
+        // A hard edge or the bevel's interior is 255 inside a rectangle and 0 elsewhere: laying
+        // the picture through it is copying that rectangle, which the compositor does row by row.
+        RECT solid;
+        if (SolidRectangle(mask, solid)) {
+            if (solid.right > solid.left) {
+                const RECT place{solid.left + margins.left, solid.top + margins.top, solid.right + margins.left,
+                                 solid.bottom + margins.top};
+                if (!Place(output, source, {}, margins.left, margins.top, 100, &place))
+                    return {};
+            }
+        } else if (!Place(output, source, mask, margins.left, margins.top)) {
             return {};
+        }
         return output;
     }
 };

@@ -264,6 +264,17 @@ TEST_F(Border, FramesMatchTheirReferences) {
         return out;
     };
     const CDIBPtr fileMask = Grey(20, 15, [](int x, int y) { return uint8_t(x < 8 ? 255 : x * 9 + y); });
+    const CDIBPtr lShape = Grey(40, 30, [](int x, int y) { return uint8_t(x < 10 || y > 20 ? 255 : 0); });
+    // A mask file is resampled to the picture and laid as its weight.
+    auto throughFileMask = [&](const CDIBPtr& mask) {
+        CResample resample;
+        CResampleParams rp;
+        rp.width = 40;
+        rp.height = 30;
+        CDIBPtr out = background();
+        Lay(out, source, resample.Run(mask, rp), L, T);
+        return out;
+    };
 
     struct Case {
         const char* name;
@@ -320,15 +331,14 @@ TEST_F(Border, FramesMatchTheirReferences) {
              p.maskImage = fileMask;
              p.maskPath = L"/masks/edge.png";
          },
-         [&] {
-             CResample resample;
-             CResampleParams rp;
-             rp.width = 40;
-             rp.height = 30;
-             CDIBPtr out = background();
-             Lay(out, source, resample.Run(fileMask, rp), L, T);
-             return out;
+         [&] { return throughFileMask(fileMask); },
+         kBackground},
+        {"edge mask from a file of 0 and 255 in an L, at the picture's size",
+         [&](CBorderParams& p) {
+             p.maskFromFile = 1;
+             p.maskImage = lShape;
          },
+         [&] { return throughFileMask(lShape); },
          kBackground},
         {"drop shadow at 0 degrees", [](CBorderParams& p) { p.edgeStyle = 1, p.shadowSoftness = 50, p.lightAngle = 0; },
          [&] { return shadowed(0); }, kBackground},
