@@ -5,6 +5,8 @@
 #include "Controls/ResourceReaders.h"
 
 #include "Develop/DevelopFilters.h"
+#include "Develop/RegisterAllFilters.h"
+#include "EditEngines/RegisterEditEngines.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLib/EffectParams.h"
 #include "ImageLib/FilterRegistry.h"
@@ -47,8 +49,10 @@ public:
     CDIBPtr RunBasic(const CDIBPtr& source, const CFilterParams& params) override {
         ++g_borderRuns;
         const auto& border = static_cast<const CBorderParams&>(params);
-        EXPECT_EQ(border.more[0], 2);  // border mode
-        EXPECT_EQ(border.values[0], 285);
+        EXPECT_EQ(border.edgeStyle, 2);  // bevel
+        EXPECT_EQ(border.marginLeft, 285);
+        EXPECT_EQ(border.distance, 0.3);
+        EXPECT_EQ(border.referenceWidth * 3, source->GetWidth());  // the unenlarged size
         CDIBPtr out = GetDIBManager()->CreateDIB(source->GetWidth(), source->GetHeight(), 24);
         for (int y = 0; y < source->GetHeight(); ++y)
             for (int x = 0; x < source->GetWidth(); ++x) {
@@ -189,6 +193,27 @@ TEST(SliderCache, SecondLoadReadsTheFileAndBrokenFilesAreRebuilt) {
     ASSERT_TRUE(LoadStyledBitmap(&Module(), 1, style, rebuilt));
     EXPECT_EQ(g_borderRuns, 3);
     EXPECT_EQ(rebuilt.image->GetWidth(), 30);
+}
+
+TEST(SliderCache, BevelledChannelsRenderWithTheBorderEngine) {
+    RegisterAllFilters();
+    RegisterEditEngines();
+    const BitmapSliderStyle style{1, 0x4080C0};
+    StyledBitmap first;
+    ASSERT_TRUE(LoadStyledBitmap(&Module(), 40, style, first));
+    ASSERT_TRUE(fs::exists(GetSliderCacheFileName(40, 1, 0x4080C0)));
+    EXPECT_EQ(first.image->GetWidth(), 24);
+    EXPECT_EQ(first.image->GetHeight(), 10);
+    // The channel now sits in a thin frame of the background's orange (red over green over blue),
+    // where the picture's corner was the key colour's magenta.
+    uint8_t corner[3];
+    first.image->GetPixelRGB(0, 0, corner);
+    EXPECT_GT(corner[2], corner[1]);
+    EXPECT_GT(corner[1], corner[0]);
+    StyledBitmap second;
+    ASSERT_TRUE(LoadStyledBitmap(&Module(), 40, style, second));
+    EXPECT_EQ(PictureFromImage(*second.image).pixels, PictureFromImage(*first.image).pixels);
+    RegisterFilterFactory(0, "CBorder", &NoBorder);
 }
 
 TEST(SliderCache, ReaderRefusesWhatIsNotAPictureOfTheSize) {

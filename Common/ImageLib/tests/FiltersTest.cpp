@@ -487,10 +487,15 @@ TEST(FilterParams, EffectRecordDefaults) {
     CFreeAngleCropParams crop;
     EXPECT_EQ(crop.value11, 1.0);
     CBorderParams border;
-    border.text1 = L"frame";
+    EXPECT_EQ(border.colourizeBevel, 1);
+    EXPECT_TRUE(border.textureImage.IsNull() && border.maskImage.IsNull());
+    border.texturePath = L"frame";
+    border.maskImage = GetDIBManager()->CreateGrayDIB(2, 2);
     auto clone = border.Clone();
-    static_cast<CBorderParams*>(clone.get())->text1 = L"other";
-    EXPECT_EQ(border.text1, L"frame");
+    auto* copy = static_cast<CBorderParams*>(clone.get());
+    copy->texturePath = L"other";
+    EXPECT_EQ(border.texturePath, L"frame");
+    EXPECT_TRUE(copy->maskImage.IsSameBlock(border.maskImage));  // the image is shared
 }
 
 }  // namespace

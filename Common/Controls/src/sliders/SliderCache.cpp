@@ -12,7 +12,6 @@
 #include "Win/AtomicFile.h"
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include "Win/WidePath.h"
@@ -33,26 +32,23 @@ CDIBPtr Resampled(const CDIBPtr& source, int width, int height) {
     return RunFilter("CResample", source, params);
 }
 
-// The border filter's record for a bevelled channel. In record order: texture flag, background
-// colour, texture file, edge-image flag, edge file, the four margins in tenths, light angle, edge
-// blur, bevel size, bevel strength, the distance (a double over two slots), the drop shadow's
-// fields at their defaults, then coloured bevel, border mode and the unenlarged image size.
+// A bevelled channel: the enlarged picture framed by a bevel tinted with the background colour.
+// The radii are worked out for the unenlarged size; the drop-shadow fields keep their defaults.
 CDIBPtr Bevelled(const CDIBPtr& enlarged, COLORREF background, int width, int height) {
     CBorderParams params;
-    params.value1 = 0;
-    params.value2 = int32_t(background);
-    params.value3 = 0;
-    for (int i = 0; i < 4; ++i) params.values[i] = 285;
-    params.values[4] = 225;
-    params.values[5] = 0;
-    params.values[6] = 180;
-    params.values[7] = 20;
-    const double distance = 0.3;
-    std::memcpy(&params.values[8], &distance, sizeof distance);
-    params.value4 = 1;
-    params.more[0] = 2;
-    params.more[1] = width;
-    params.more[2] = height;
+    params.textureMode = 0;
+    params.backgroundColour = background;
+    params.maskFromFile = 0;
+    params.marginTop = params.marginBottom = params.marginLeft = params.marginRight = 285;
+    params.lightAngle = 225;
+    params.edgeSoftness = 0;
+    params.bevelWidth = 180;
+    params.embossSize = 20;
+    params.distance = 0.3;
+    params.colourizeBevel = 1;
+    params.edgeStyle = 2;
+    params.referenceWidth = width;
+    params.referenceHeight = height;
     return RunFilter("CBorder", enlarged, params);
 }
 

@@ -5,6 +5,8 @@
 #include "ControlsUI/FlatComboBox.h"
 #include "ControlsUI/ZoomSlider.h"
 #include "Controls/edits/EditLocale.h"
+#include "Develop/RegisterAllFilters.h"
+#include "EditEngines/RegisterEditEngines.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +17,30 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "ReferenceImage.h"
 #include "WindowTesting.h"
 
 namespace {
+
+// The bevelled channel of the gallery is built by the border engine, not read from an earlier
+// run's cache: the cache folder (read once per process) is the tests' own and empty.
+const std::filesystem::path kCacheHome = [] {
+    char pattern[] = "/tmp/sliders-cache-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    const std::filesystem::path home = made ? made : "/tmp/sliders-cache";
+    setenv("XDG_CACHE_HOME", home.c_str(), 1);
+    return home;
+}();
+struct RemoveCacheHome {
+    ~RemoveCacheHome() {
+        std::error_code error;
+        std::filesystem::remove_all(kCacheHome, error);
+    }
+} removeCacheHome;
 
 class Sliders : public ::testing::Test {
 protected:
@@ -80,7 +100,7 @@ void DrawFancy(CFancySlider* slider, wxDC& dc, wxPoint at) {
 }  // namespace
 
 TEST_F(Sliders, GalleryOfEveryLookAndTheZoomSlider) {
-    wxBitmap canvas(2 * 250, 40 * 56 + 30, 24);
+    wxBitmap canvas(2 * 250, 40 * 56 + 30 + 40, 24);
     wxMemoryDC dc(canvas);
     dc.SetBackground(wxBrush(wxColour(240, 240, 240)));
     dc.Clear();
@@ -116,6 +136,19 @@ TEST_F(Sliders, GalleryOfEveryLookAndTheZoomSlider) {
         dc.SetDeviceOrigin(0, 0);
         zoom->Destroy();
     }
+    // Look 0 with a bevelled (kind 1) channel on a warm grey, framed by the border engine.
+    RegisterAllFilters();
+    RegisterEditEngines();
+    const BitmapSliderStyle bevelled{1, RGB(200, 170, 120)};
+    const FancySliderStyle& look = GetFancySliderStyle(0);
+    auto* styled = new CFancySlider(&Bundle());
+    styled->wxWindow::Create(panel, wxID_ANY, wxPoint(0, 0), wxSize(look.hasEdit ? 240 : look.width, look.height));
+    styled->SetParams({L"Bevelled", 0, 100, 30, 0});
+    ASSERT_TRUE(styled->Create(0, &bevelled));
+    DrawFancy(styled, dc, wxPoint(4, 40 * 56 + 34));
+    styled->Enable(false);
+    DrawFancy(styled, dc, wxPoint(254, 40 * 56 + 34));
+    styled->Destroy();
     dc.SelectObject(wxNullBitmap);
     EXPECT_TRUE(MatchesReference(canvas.ConvertToImage(), "sliders-gallery"));
 }

@@ -328,16 +328,29 @@ struct CInpaintParams : CFilterParamsOf<CInpaintParams> {
     CDIBPtr mask;
 };
 
-// Texts and images copy with their own rules, so that a clone stays independent.
+// The border engine's record. Margins are thousandths of the margin unit, angles degrees,
+// colours 0x00BBGGRR. A clone copies the texts and shares the two images.
 struct CBorderParams : CFilterParamsOf<CBorderParams> {
-    int32_t value1 = 0;
-    int32_t value2 = 0;
-    std::wstring text1;
-    int32_t value3 = 0;
-    std::wstring text2;
-    int32_t values[13] = {};
-    int32_t value4 = 1;
-    int32_t more[3] = {};
-    CDIBPtr image1;
-    CDIBPtr image2;
+    int32_t textureMode = 0;  // 1: the background is textureImage tiled
+    COLORREF backgroundColour = 0;
+    std::wstring texturePath;
+    int32_t maskFromFile = 0;  // 1: the edge mask is maskImage
+    std::wstring maskPath;
+    int32_t marginTop = 0;
+    int32_t marginBottom = 0;
+    int32_t marginLeft = 0;
+    int32_t marginRight = 0;
+    int32_t shadowSoftness = 0;
+    int32_t shadowOpacity = 0;  // percent
+    int32_t lightAngle = 0;
+    int32_t edgeSoftness = 0;
+    int32_t bevelWidth = 0;
+    int32_t embossSize = 0;
+    double distance = 0.0;  // the shadow's distance factor; for the bevel the light's elevation + 0.1
+    int32_t colourizeBevel = 1;
+    int32_t edgeStyle = 0;  // 0 plain, 1 drop shadow, 2 bevel
+    int32_t referenceWidth = 0;  // the full-resolution image the settings were made for
+    int32_t referenceHeight = 0;
+    CDIBPtr textureImage;  // 24-bit
+    CDIBPtr maskImage;     // 8-bit grey
 };

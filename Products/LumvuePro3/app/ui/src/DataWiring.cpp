@@ -15,6 +15,7 @@
 #include "Data/DirRefTable.h"
 #include "DataUI/FileOperationDialogs.h"
 #include "Develop/RegisterAllFilters.h"
+#include "EditEngines/RegisterEditEngines.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "LumvueApp/AppRoutines.h"
@@ -195,6 +196,7 @@ void RemoveDataLayerHooks() {
 std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     InitDIBManager();
     RegisterAllFilters();
+    RegisterEditEngines();
     auto manager = std::make_unique<CPlugInManager>();
     PlugInHostInfo host;
     host.maker = L"Vyk Systems";
