@@ -45,9 +45,12 @@ constexpr BuiltInField kFileFields[] = {
     {7, 1, 0, -1, 0, true, false, 17056, 0, 0, true},
     {8, 1, 0x4, -1, 0, true, true, 17057, 0x10000, 0, false},
     {9, 1, 0x21, 1, 0, true, true, 17058, 0, 0, true},
-    {10, 1, 0x25, 3, 1, true, false, 17059, 0x400, 0, false},
-    {11, 1, 0x4, -1, 1, true, false, 17060, 0x800, 0, false},
-    {12, 1, 0x4, -1, 1, true, false, 17061, 0x1000, 0, false},
+    // The file's times are named as the catalog names their columns ("Date Modified", "Date
+    // Created", "Date Accessed"): texts 17059 to 17061 label the status bar's dates, whose first is
+    // the date taken, and would call the modified time "Taken".
+    {10, 1, 0x25, 3, 1, true, false, 22647, 0x400, 0, false},
+    {11, 1, 0x4, -1, 1, true, false, 22650, 0x800, 0, false},
+    {12, 1, 0x4, -1, 1, true, false, 22651, 0x1000, 0, false},
     {13, 1, 0x4, -1, 2, false, false, 17062, 0x20, 0, false},
     {14, 1, 0x4, -1, 2, false, false, 17065, 0x40, 0, false},
     {15, 1, 0x4, -1, 2, false, false, 17081, 0x80, 0, false},

@@ -97,7 +97,7 @@ TEST(CMetadataHandler, BuiltInFieldsAsTabled) {
     } rows[] = {
         {0, -1, 0, 0, 0, true, false, 0, 0x2, 0, 5},          {3, -1, 0, 0, 0, true, false, 0, 0x8, 0, 5},
         {4, 1, 0x21, 0, 0, false, false, 17053, 0x4, 0, 5},    {5, 1, 0, 8, 0, true, false, 17054, 0, 0, 5},
-        {9, 1, 0x21, 1, 0, true, true, 17058, 0, 0, 5},        {10, 1, 0x25, 3, 1, true, false, 17059, 0x400, 0, 5},
+        {9, 1, 0x21, 1, 0, true, true, 17058, 0, 0, 5},        {10, 1, 0x25, 3, 1, true, false, 22647, 0x400, 0, 5},
         {16, 1, 0x4, 17, 2, false, false, 17082, 0x100, 0, 5}, {17, 2, 0x4, 30, 0, false, false, 17077, 0x800000, 4, 5},
         {18, 2, 0x4, 28, 1, false, false, 17074, 0x2000, 3, 5}, {19, 2, 0x5, 5, 0, false, false, 17075, 0x400000, 2, 5},
         {21, 2, 0x5, 6, 2, false, false, 17078, 0x2000000, 5, 5},

@@ -57,7 +57,9 @@ void CGenericOptions::GetDefaultPropertyPaneInfo(CPropertyPaneInfoTable& out) {
     } sections[] = {
         {17063, 2, {19, 21, 22}, 0, {}},
         {17052, 1, {4, 7, 11, 10, 9, 48, 39}, 0, {}},
-        {17204, 7, {55, 61}, 8, {80, 81, 73, 83, 86, 88, 89, 115}},
+        // The date taken leads the capture fields, as in the file tab's summary: the file's own
+        // times above it are not when the picture was taken.
+        {17204, 7, {55, 61}, 8, {76, 80, 81, 73, 83, 86, 88, 89, 115}},
         {17206, 21, {376, 377, 372, 358, 375, 364}, 0, {}},
     };
     out.RemoveAll();

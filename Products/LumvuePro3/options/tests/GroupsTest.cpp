@@ -300,8 +300,8 @@ TEST_F(Groups, GenericDefaultPaneLayoutAndColourScheme) {
         auto lock = options.GetGenericOptions().Lock();
         CPropertyPaneInfoTable pane;
         lock->GetPropertyPaneInfo(pane);
-        ASSERT_EQ(pane.GetCount(), 30);
-        EXPECT_EQ(lock->m_paneInfoCount, 30);
+        ASSERT_EQ(pane.GetCount(), 31);
+        EXPECT_EQ(lock->m_paneInfoCount, 31);
         EXPECT_EQ(lock->m_paneTitle, L"T789");
         std::vector<std::wstring> headings;
         for (int i = 0; i < pane.GetCount(); ++i) {

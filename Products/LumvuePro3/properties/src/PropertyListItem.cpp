@@ -1,7 +1,6 @@
 #include "Properties/PropertyListItem.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "Chrome/UiColorScheme.h"
 #include "Foundation/NumberFormat.h"
@@ -16,27 +15,6 @@ void DrawExpandBox(IPropertyCanvas& canvas, int x, int y, bool collapsed) {
     canvas.Rectangle(RECT{x, y, x + 9, y + 9}, kBlack, kWhite);
     canvas.Line(x + 2, y + 4, x + 7, y + 4, kBlack);
     if (collapsed) canvas.Line(x + 4, y + 2, x + 4, y + 7, kBlack);
-}
-
-double Luminance(COLORREF c) {
-    const auto linear = [](BYTE v) {
-        const double x = v / 255.0;
-        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(GetRValue(c)) + 0.7152 * linear(GetGValue(c)) + 0.0722 * linear(GetBValue(c));
-}
-
-double Contrast(COLORREF a, COLORREF b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The selection's text colour where it reads on the selection (4.5:1), else black or white:
-// in some schemes the tree's hot text is nearly the selection's own colour.
-COLORREF ReadableOn(COLORREF text, COLORREF back) {
-    if (Contrast(text, back) >= 4.5) return text;
-    constexpr COLORREF kBlack = RGB(0, 0, 0), kWhite = RGB(255, 255, 255);
-    return Contrast(kBlack, back) >= Contrast(kWhite, back) ? kBlack : kWhite;
 }
 
 }  // namespace
@@ -69,7 +47,8 @@ bool CPropertyListItem::Draw(IPropertyCanvas& canvas, const RECT& rect, int labe
     COLORREF labelColour = GetUiPropertyLabelColor();
     if (m_selected) {
         canvas.FillRect(m_labelCell, GetUiTreeSelectionColor());
-        labelColour = ReadableOn(GetUiTreeHotTextColor(), GetUiTreeSelectionColor());
+        // In some schemes the tree's hot text is nearly the selection's own colour.
+        labelColour = ReadableTextOn(GetUiTreeSelectionColor(), GetUiTreeHotTextColor());
     }
     RECT labelText = m_labelCell;
     labelText.left += 5;

@@ -405,14 +405,14 @@ TEST(PropertyPickerModel, CustomLayoutEditsAndCollapsedTitles) {
     EXPECT_TRUE(model.RenameTitle(0, L""));
 }
 
-TEST(PropertyPickerModel, CustomLayoutDefaultsAreTheThirtyEntriesTheHandlerOffers) {
+TEST(PropertyPickerModel, CustomLayoutDefaultsAreTheThirtyOneEntriesTheHandlerOffers) {
     Registry r;
     CPropertyPaneInfoTable defaults;
     defaults.m_owner = 1;
     CGenericOptions::GetDefaultPropertyPaneInfo(defaults);
-    ASSERT_EQ(defaults.GetCount(), 30);
+    ASSERT_EQ(defaults.GetCount(), 31);
     const Pairs fields = {{2, 19}, {2, 21}, {2, 22}, {1, 4}, {1, 7}, {1, 11}, {1, 10}, {1, 9}, {1, 48},
-                          {1, 39}, {7, 55}, {7, 61}, {8, 80}, {8, 81}, {8, 73}, {8, 83}, {8, 86}, {8, 88},
+                          {1, 39}, {7, 55}, {7, 61}, {8, 76}, {8, 80}, {8, 81}, {8, 73}, {8, 83}, {8, 86}, {8, 88},
                           {8, 89}, {8, 115}, {21, 376}, {21, 377}, {21, 372}, {21, 358}, {21, 375}, {21, 364}};
     Pairs stored;
     int titles = 0;

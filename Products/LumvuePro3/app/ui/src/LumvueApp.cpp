@@ -43,6 +43,7 @@
 #include "Foundation/ThreadLib.h"
 #include "BrowserTrees/ImageListFile.h"
 #include "Foundation/ResourceModule.h"
+#include "FoundationUI/ModalDialogs.h"
 #include "FoundationUI/AssociationQuestion.h"
 #include "FoundationUI/UiThread.h"
 #include "FoundationUI/WindowPlacement.h"
@@ -154,6 +155,7 @@ void CLumvueApp::HandOverColourSettings() {
 bool CLumvueApp::OnInit() {
     m_toolkitMs = MsSince(m_start.started);
     SetLumvueApp(this);
+    TrackModalDialogs();
     m_exitAtIdle = std::getenv("LUMVUE_EXIT_AT_IDLE") != nullptr;
     if (const char* count = std::getenv("LUMVUE_EXIT_AT_THUMBNAILS")) m_exitAtThumbnails = std::max(0L, std::atol(count));
     if (const char* exit = std::getenv("LUMVUE_EXIT_AFTER_FIRST_SCREEN")) m_exitAfterFirstScreen = std::string(exit) == "1";
@@ -409,7 +411,7 @@ bool CLumvueApp::ProcessCommandLine(const CCommandLine& commandLine, bool handed
     CBrowser* browser = GetActiveBrowserFrame();
     if (!browser) return false;
     if (commandLine.kill) {
-        CloseAllBrowserFrames();
+        EndWhateverIsOpen();
         return true;
     }
     for (const auto& file : commandLine.files) startup::LogLine(L"file " + file);
@@ -522,7 +524,7 @@ void CLumvueApp::OnThumbnailsShownIdle(wxIdleEvent& event) {
     std::fprintf(stderr, "thumbnails: %d shown at %lld ns\n", list->CountThumbnails(),
                  static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(shownAt).count()));
     std::fflush(stderr);
-    CloseAllBrowserFrames();
+    EndWhateverIsOpen();
 }
 
 void CLumvueApp::OnFirstScreenIdle(wxIdleEvent& event) {
@@ -532,7 +534,7 @@ void CLumvueApp::OnFirstScreenIdle(wxIdleEvent& event) {
     const CAdvancedFileListCtrl* list = browser ? browser->GetFileList() : nullptr;
     if (!list || list->CountWholeScreens() == 0) return;
     Unbind(wxEVT_IDLE, &CLumvueApp::OnFirstScreenIdle, this);
-    CloseAllBrowserFrames();
+    EndWhateverIsOpen();
 }
 
 void CLumvueApp::OnFirstIdle(wxIdleEvent& event) {
@@ -553,7 +555,7 @@ void CLumvueApp::OnFirstIdle(wxIdleEvent& event) {
                  split.paintMs, MsSince(m_start.started),
                  static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(paintedAt).count()));
     std::fflush(stderr);
-    CloseAllBrowserFrames();
+    EndWhateverIsOpen();
     event.Skip();
 }
 
@@ -644,6 +646,17 @@ void CLumvueApp::ActivateFirstFrame() {
         browser->Show();
         browser->Raise();
     }
+}
+
+void CLumvueApp::EndWhateverIsOpen() {
+    // A modal dialog (the options, a question) runs a loop of its own, which closing the frames
+    // under it would neither end nor leave: each is cancelled, innermost first, and the next
+    // step waits for its loop to return.
+    if (CancelInnermostModalDialog()) {
+        CallAfter([this] { EndWhateverIsOpen(); });
+        return;
+    }
+    CloseAllBrowserFrames();
 }
 
 void CLumvueApp::CloseAllBrowserFrames() {

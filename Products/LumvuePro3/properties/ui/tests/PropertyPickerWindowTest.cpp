@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "Catalog/tables/CatalogStrings.h"
 #include "Data/DataManager.h"
 #include "Data/MetadataHandler.h"
 #include "Data/Tree.h"
@@ -41,6 +42,7 @@ struct Manager {
         std::wstring error;
         EXPECT_TRUE(LoadStringTableFile(std::filesystem::path(LUMVUE_BUNDLE) / "strings.txt", bundle, error));
         EXPECT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle, error));
+        AddCatalogStrings(bundle);  // the file times' names, as the program adds them
         SetDefaultResourceModule(&bundle);
         CMetadataHandler* handler = manager.GetMetadataHandler();
         if (!handler->IsLoaded()) handler->Load();

@@ -16,6 +16,7 @@
 #include <wx/uiaction.h>
 
 #include "Browser/IBrowser.h"
+#include "Catalog/tables/CatalogStrings.h"
 #include "ChromeUI/UiDrawing.h"
 #include "CodecPlugIns.h"
 #include "Data/Asset.h"
@@ -93,6 +94,7 @@ protected:
         ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", m_bundle, error));
         ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, m_bundle, error));
         AddMetadataStrings(m_bundle);  // the field names, as the program adds them
+        AddCatalogStrings(m_bundle);
         SetDefaultResourceModule(&m_bundle);
         m_data = std::make_unique<SchemeManager>();
         m_data->manager.UsePlugInTests(&CodecPlugIns());
@@ -253,6 +255,38 @@ TEST_P(PropsPagesFile, PagesShowWhatExiftoolReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PropsPagesFile, testing::Values("jpg", "tif"));
+
+// The Custom page of a picture that exiftool dates 2024 in a file last written in 2019: its "Date
+// Taken" row shows what exiftool reads, and the file's times are named for what they are (the
+// modified time was once labelled "Taken").
+TEST_F(PropsPagesWindow, CustomPageShowsTheDateTakenAndNamesTheFileTimes) {
+    const fs::path photo = Tagged("harbour.jpg", "'-DateTimeOriginal=2024:05:03 10:13:00'");
+    ASSERT_EQ(std::system(("touch -d '2019-11-20 16:45:00' " + Quote(photo)).c_str()), 0);
+    ASSERT_EQ(Tag(photo, "-DateTimeOriginal"), "2024:05:03 10:13:00");
+    const DirEntryRefCountPtr item = ItemOf(photo);
+    ASSERT_TRUE(item && item->GetAsset());
+    Docked d(&m_data->manager);
+    d.Select({item});
+    d.ShowTab(kTabCustom);
+    const lumvue::CPropertyList* custom = d.ListOf(PageSlot::Custom);
+    ASSERT_NE(custom, nullptr);
+    const CPropertyListItem* taken = RowOf(custom, 76);
+    ASSERT_NE(taken, nullptr) << "the date taken is on the page";
+    EXPECT_EQ(taken->GetLabel(), L"Date taken");
+    const std::wstring takenText = taken->GetValueText();
+    EXPECT_NE(takenText.find(L"2024"), std::wstring::npos) << win::WideToUtf8(takenText);
+    EXPECT_NE(takenText.find(L"10:13"), std::wstring::npos) << win::WideToUtf8(takenText);
+    const struct {
+        int32_t field;
+        const wchar_t* label;
+    } fileTimes[] = {{10, L"Date Modified"}, {11, L"Date Created"}};
+    for (const auto& time : fileTimes) {
+        const CPropertyListItem* row = RowOf(custom, time.field);
+        ASSERT_NE(row, nullptr) << time.field;
+        EXPECT_EQ(row->GetLabel(), time.label) << time.field;
+        EXPECT_EQ(row->GetLabel().find(L"Taken"), std::wstring::npos) << time.field;
+    }
+}
 
 TEST_F(PropsPagesWindow, SavedHeaderStateCollapsesItsGroupOnly) {
     const fs::path photo = Tagged("photo.jpg", "-Make=Acme '-Artist=Kari Nordmann'");

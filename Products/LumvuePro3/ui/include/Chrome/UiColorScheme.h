@@ -73,6 +73,12 @@ COLORREF GetUiColorCell(int scheme, int entry);
 // `GetUiBarBack3Color`; any other choice gives none (-1).
 COLORREF GetUiBarBackgroundChoice(int choice);
 
+// Text drawn on `fill` in a scheme's colours: `preferred` where it stands out from the fill
+// (a contrast of 4.5:1, as normal text needs), else black or white, whichever stands out more.
+// A scheme's text colour and its selection fill were chosen apart: white text on the dark
+// scheme's light selection would be hard to read.
+COLORREF ReadableTextOn(COLORREF fill, COLORREF preferred);
+
 // Forgets the table, the scheme and the flags as at process start (for tests).
 void ResetUiColorSchemeForTesting();
 

@@ -27,6 +27,11 @@ CommandUpdate UpdateComparatorCommand(int command, const ComparatorState& s) {
         case kComparePreviousCommand: return {s.activePane >= 0 && s.hasPrevious};
         case kCompareRemoveCommand: return {shows};
         case kCompareHistogramCommand: return check(s.histogram);
+        case kCompareHistGreyCommand: return check(s.histGrey);
+        case kCompareHistRedCommand: return check(s.histRed);
+        case kCompareHistGreenCommand: return check(s.histGreen);
+        case kCompareHistBlueCommand: return check(s.histBlue);
+        case kComparePrevNextButtonsCommand: return check(s.prevNextButtons);
         case kCompareTextStripsCommand: return check(s.textStrips);
         case kCompareUnderExposureCommand: return check(s.underExposureWarning, s.paneCount > 0);
         case kCompareOverExposureCommand: return check(s.overExposureWarning, s.paneCount > 0);

@@ -74,6 +74,13 @@ TEST(ComparatorRulesTest, ZoomModesAndLocksAreChecked) {
     EXPECT_EQ(UpdateComparatorCommand(kCompareUnderExposureCommand, s), (CommandUpdate{true, 0}));
     s.paneCount = 0;
     EXPECT_EQ(UpdateComparatorCommand(kCompareOverExposureCommand, s), (CommandUpdate{false, 1})) << "no pane";
+    // Each channel shows its own switch, whatever the others and the pane count say.
+    s.histGrey = false, s.histRed = false, s.histGreen = true, s.histBlue = false, s.prevNextButtons = false;
+    const std::pair<int, int> channels[] = {{kCompareHistGreyCommand, 0}, {kCompareHistRedCommand, 0},
+                                            {kCompareHistGreenCommand, 1}, {kCompareHistBlueCommand, 0},
+                                            {kComparePrevNextButtonsCommand, 0}};
+    for (const auto& [command, checked] : channels)
+        EXPECT_EQ(UpdateComparatorCommand(command, s), (CommandUpdate{true, checked})) << command;
 }
 
 TEST(ComparatorRulesTest, TitleNamesTheActiveItemWithItsMarksAndZoom) {

@@ -112,6 +112,8 @@ public:
     void CloseFrameRecord(IBrowser* frame) override;
     void ActivateFirstFrame();
     void CloseAllBrowserFrames();
+    // "/kill" and the exit switches: the modal dialogs are cancelled, then every frame closes.
+    void EndWhateverIsOpen();
     CWindowRegistry& Windows() { return m_windows; }
     // Shows or hides the icon in the notification area as the options say.
     void RefreshTrayWindow() override;

@@ -238,11 +238,14 @@ void CBaseTreeCtrl::OnItemExpanded(const TreeItem&, bool) { RedrawCompanion(); }
 
 void CBaseTreeCtrl::OnDrawItem(TreeDrawItem& draw) {
     // Read at each paint: a scheme switch shows at once.
+    // A selected row's label stands out from the fill the tree's style gives it (entry 26 with
+    // the focus, 28 without).
     if (draw.state & kTreeStateDropHilited) {
         draw.background = UiColour(GetUiTreeSelectionColor());
-        draw.text = UiColour(GetUiTreeTextColor());
+        draw.text = UiColour(ReadableTextOn(GetUiTreeSelectionColor(), GetUiTreeTextColor()));
     } else if (draw.state & kTreeStateSelected) {
-        draw.text = UiColour(GetUiTreeTextColor());
+        const COLORREF fill = draw.focused ? GetUiTreeSelectionColor() : GetUiTreeSelectionNoFocusColor();
+        draw.text = UiColour(ReadableTextOn(fill, GetUiTreeTextColor()));
     } else if (draw.hot) {
         draw.text = UiColour(GetUiTreeHotTextColor());
     } else if (draw.state & kTreeStateCut) {

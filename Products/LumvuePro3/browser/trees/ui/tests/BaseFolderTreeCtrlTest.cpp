@@ -482,9 +482,9 @@ TEST_F(FolderTreeWindow, OptionsNewsByFlag) {
     }
 }
 
-// A small tree in the pane's form (scheme colours, a strip beside it): the selected row, the
-// excluded mark over a folder's icon, a cut row and the expanders of open and closed folders,
-// in the default and the dark scheme.
+// A small tree in the pane's form (scheme colours, a strip beside it): the selected row with a
+// readable label, the excluded mark over a folder's icon, a cut row and the expanders of open and
+// closed folders, in the default and the dark scheme.
 TEST_F(FolderTreeWindow, ASmallTreeLooksRightInTwoSchemes) {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     std::wstring error;
@@ -518,6 +518,13 @@ TEST_F(FolderTreeWindow, ASmallTreeLooksRightInTwoSchemes) {
         ASSERT_TRUE(shot.IsOk()) << "import could not read the screen";
         EXPECT_TRUE(MatchesReference(shot, "folder-tree-scheme" + std::to_string(scheme)));
         EXPECT_TRUE(looks::ControlsInsideTheirWindows(frame));
+        // The selected row's label stands out from its fill (white on the dark scheme's light
+        // selection did not).
+        const wxRect label = tree->GetItemRect(Child(Top(), "alpha"), true);
+        const wxRect onScreen(tree->ClientToScreen(label.GetPosition()) - frame->GetClientAreaOrigin() -
+                                  frame->GetScreenPosition(), label.GetSize());
+        // Inside the fill: its edge against the dark background would pass for text.
+        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(onScreen).Deflate(1, 3)));
         frame->Destroy();
         frame = nullptr;
         Settle(2);

@@ -16,6 +16,10 @@ inline constexpr int kCompareNextCommand = 1992, kComparePreviousCommand = 1993;
 inline constexpr int kCompareRemoveCommand = 2255, kCompareCloseCommand = 2326;
 inline constexpr int kCompareHistogramCommand = 2088, kCompareUnderExposureCommand = 2093,
                      kCompareOverExposureCommand = 2095;
+// The histograms' channels, in the order the histograms take them: grey, red, green, blue.
+inline constexpr int kCompareHistGreyCommand = 2089, kCompareHistRedCommand = 2090, kCompareHistGreenCommand = 2091,
+                     kCompareHistBlueCommand = 2092;
+inline constexpr int kComparePrevNextButtonsCommand = 10385, kCompareColorManagementCommand = 10387;
 inline constexpr int kCompareFirstRatingCommand = 2114, kCompareLastRatingCommand = 2119;
 inline constexpr int kCompareToggleTickCommand = 2489, kCompareToggleStripTagCommand = 12210;
 inline constexpr int kCompareTextStripsCommand = 2351;
@@ -36,6 +40,8 @@ struct ComparatorState {
     bool zoomLock = true, panLock = false;
     bool hasNext = false, hasPrevious = false;  // the active pane can step
     bool histogram = false, underExposureWarning = false, overExposureWarning = false;
+    bool histGrey = true, histRed = false, histGreen = false, histBlue = false;
+    bool prevNextButtons = true;  // the panes show their previous/next button bars
     bool textStrips = false;  // the panes show their text strips
     bool activeLocked = false;  // the active pane's item is in a read-only place
     int activeRating = 0;

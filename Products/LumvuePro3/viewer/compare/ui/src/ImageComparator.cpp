@@ -85,11 +85,24 @@ const FrameCommand kFrameCommands[] = {
     {kCompareUnderExposureCommand, wxART_WARNING, L"Marks the pictures' underexposed parts\nUnderexposure", true},
     {kCompareOverExposureCommand, wxART_INFORMATION, L"Marks the pictures' overexposed parts\nOverexposure", true},
     {kCompareTextStripsCommand, wxART_NEW, L"Shows each picture's name and details under it\nTexts", true},
+    {kComparePrevNextButtonsCommand, wxART_GOTO_LAST, L"Shows the previous and next buttons under each picture\nButtons",
+     true},
+    {kCompareColorManagementCommand, wxART_HELP_PAGE,
+     L"Chooses how the active picture's colours are shown\nColour Management...", false},
     {kComparePropertiesPanelCommand, wxART_TIP, L"Shows the picture's properties beside it\nProperties", true},
     {kCompareDisplayFieldsCommand, wxART_HELP_SETTINGS,
      L"Chooses what the texts under the pictures and the thumbnails and the properties panel show\nDisplay Fields...",
      false},
 };
+
+// The histogram button's drop-down: which channels the histograms draw.
+const struct {
+    int command;
+    const wchar_t* text;
+} kHistogramChannels[] = {{kCompareHistGreyCommand, L"&Luminosity"},
+                          {kCompareHistRedCommand, L"&Red"},
+                          {kCompareHistGreenCommand, L"&Green"},
+                          {kCompareHistBlueCommand, L"&Blue"}};
 
 std::wstring ResourceOr(int id, const wchar_t* fallback) {
     const std::wstring text = LoadResourceString(nullptr, unsigned(id));
@@ -206,7 +219,28 @@ void CImageComparator::CreateToolBar() {
             button.command, wxArtProvider::GetBitmapBundle(button.art, wxART_TOOLBAR, wxSize(16, 16)),
             ResourceOr(button.command, button.text));
         if (item && button.check) item->SetKind(wxITEM_CHECK);
+        // Beside the histogram button (a check button, which cannot have an arrow of its own), a
+        // button whose menu chooses the histograms' channels.
+        if (button.command == kCompareHistogramCommand) {
+            m_channelsButton = wxWindow::NewControlId();
+            m_toolBar->AddTool(m_channelsButton, wxString(),
+                               wxArtProvider::GetBitmapBundle(wxART_GO_DOWN, wxART_TOOLBAR, wxSize(16, 16)),
+                               L"Chooses the channels the histograms show");
+            m_toolBar->SetToolDropDown(m_channelsButton, true);
+        }
     }
+    // A click on the button or its arrow opens the menu (the bar skips a drop-down it has no menu
+    // of its own for).
+    m_toolBar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, [this](wxAuiToolBarEvent& event) {
+        if (event.GetId() != m_channelsButton) return event.Skip();
+        wxMenu channels;
+        const ComparatorState state = GetState();
+        for (const auto& channel : kHistogramChannels) {
+            channels.AppendCheckItem(channel.command, ResourceOr(channel.command, channel.text));
+            channels.Check(channel.command, UpdateComparatorCommand(channel.command, state).checked == 1);
+        }
+        m_toolBar->PopupMenu(&channels, m_toolBar->GetToolRect(m_channelsButton).GetBottomLeft());
+    });
     m_toolBar->Realize();
 }
 
@@ -358,6 +392,9 @@ ComparatorState CImageComparator::GetState() const {
         s.underExposureWarning = locked->m_ueWarning != 0;
         s.overExposureWarning = locked->m_oeWarning != 0;
         s.textStrips = locked->m_text != 0;
+        s.histGrey = locked->m_histGrey != 0, s.histRed = locked->m_histRed != 0;
+        s.histGreen = locked->m_histGreen != 0, s.histBlue = locked->m_histBlue != 0;
+        s.prevNextButtons = locked->m_prevNextButtons != 0;
     }
     s.differenceReady = !DifferencePair().first.IsNull();
     s.propertiesPanel = IsPropertiesPanelShown();
@@ -425,9 +462,15 @@ void CImageComparator::OnCommand(wxCommandEvent& event) {
             break;
         case kCompareRemoveCommand: OnSlotCommand(kSlotRemoveCommand, active); break;
         case kCompareHistogramCommand:
+        case kCompareHistGreyCommand:
+        case kCompareHistRedCommand:
+        case kCompareHistGreenCommand:
+        case kCompareHistBlueCommand:
         case kCompareUnderExposureCommand:
         case kCompareOverExposureCommand:
-        case kCompareTextStripsCommand: ToggleDisplayOption(command); break;
+        case kCompareTextStripsCommand:
+        case kComparePrevNextButtonsCommand: ToggleDisplayOption(command); break;
+        case kCompareColorManagementCommand: ManageActiveColors(); break;
         case kCompareCloseCommand: Close(); break;
         case kCompareToggleTickCommand: ToggleTick(); break;
         case kCompareZoomToCommand: ZoomToDialog(); break;
@@ -449,8 +492,14 @@ void CImageComparator::ToggleDisplayOption(int command) {
     if (!m_options) return;
     auto compare = m_options->GetCompareOptions();
     auto locked = compare.Lock();
-    if (command == kCompareHistogramCommand) {
-        locked->m_histogram = !locked->m_histogram;
+    int* const histogramSwitch = command == kCompareHistogramCommand   ? &locked->m_histogram
+                                 : command == kCompareHistGreyCommand  ? &locked->m_histGrey
+                                 : command == kCompareHistRedCommand   ? &locked->m_histRed
+                                 : command == kCompareHistGreenCommand ? &locked->m_histGreen
+                                 : command == kCompareHistBlueCommand  ? &locked->m_histBlue
+                                                                       : nullptr;
+    if (histogramSwitch) {
+        *histogramSwitch = !*histogramSwitch;
         m_imageBar->SetHistogramOptions(locked->m_histogram, locked->m_histGrey, locked->m_histRed,
                                         locked->m_histGreen, locked->m_histBlue);
         if (IsPropertiesPanelShown()) m_propertiesPanel->RefreshHistogram();
@@ -463,11 +512,27 @@ void CImageComparator::ToggleDisplayOption(int command) {
         locked->m_oeWarning = !locked->m_oeWarning;
         m_imageBar->SetOverExposureWarning(locked->m_oeWarning);
     }
-    // Kept in the option group, which is written with the others when it is next saved.
+    // The histograms and the warnings are written at once; the texts and the button bars are kept
+    // in the option group, which is written with the others when it is next saved.
+    if (histogramSwitch || command == kCompareUnderExposureCommand || command == kCompareOverExposureCommand)
+        locked->Save();
     if (command == kCompareTextStripsCommand) {
         locked->m_text = !locked->m_text;
         m_imageBar->ShowCaptions(locked->m_text != 0);
     }
+    if (command == kComparePrevNextButtonsCommand) {
+        locked->m_prevNextButtons = !locked->m_prevNextButtons;
+        m_imageBar->ShowButtonBars(locked->m_prevNextButtons != 0 && !m_singlePane);
+    }
+}
+
+void CImageComparator::ManageActiveColors() {
+    const int active = m_imageBar->GetActiveSlot();
+    CCImageView* view = active >= 0 && active < m_paneCount ? m_imageBar->GetSlotView(active) : nullptr;
+    if (!view) return;
+    if (view->GetColorManager().OpenOptionsDialog(this) != CLumvueColorManager::kOptionsDialogOK) return;
+    view->UpdateColorManagement();
+    if (wxWindow* window = view->GetWindow()) window->Refresh(false);
 }
 
 std::wstring CImageComparator::GetItemPath(int item) const {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,8 +24,10 @@
 #include <wx/modalhook.h>
 #include <wx/notebook.h>
 
+#include "Browser/ColorManager.h"
 #include "Browser/IBrowser.h"
 #include "Compare/ComparatorRules.h"
+#include "ControlsUI/tone/HistogramDisplay.h"
 #include "CompareUI/ComparePropsDlg.h"
 #include "CompareUI/ImageBar.h"
 #include "CompareUI/ImageComparator.h"
@@ -585,6 +588,60 @@ TEST_F(ComparisonWindowTest, TheTextsUnderThePicturesShowEveryLine) {
             EXPECT_GE(area, 3 * lineHeight) << "the texts take three lines under half the window";
         }
     }
+}
+
+// The histograms' channels, the panes' button bars and the active pane's colour settings change
+// what the window shows; the channels are written at once and both are there when it opens again.
+TEST_F(ComparisonWindowTest, HistogramChannelsButtonBarsAndColourSettingsChangeWhatShowsAndAreKept) {
+    CImageComparator* comparator = OpenFirst(2);
+    CImageBar* bar = comparator->GetImageBar();
+    Command(kCompareHistogramCommand);
+    wxWindow* histogram = bar->GetSlotHistogram(0);
+    ASSERT_TRUE(histogram->IsShown());
+    Settle(5);
+    const wxImage luminosity = CaptureFromScreen(histogram);
+    EXPECT_EQ(Update(kCompareHistRedCommand), (CommandUpdate{true, 0}));
+    Command(kCompareHistRedCommand);
+    Settle(5);
+    const wxImage withRed = CaptureFromScreen(histogram);
+    ASSERT_TRUE(luminosity.IsOk() && withRed.IsOk());
+    EXPECT_NE(std::memcmp(luminosity.GetData(), withRed.GetData(), size_t(luminosity.GetWidth()) * luminosity.GetHeight() * 3), 0)
+        << "the red curve is drawn";
+    EXPECT_EQ(Update(kCompareHistRedCommand), (CommandUpdate{true, 1}));
+    EXPECT_EQ(StoredNumber(L"CompareHistRed"), 1) << "written at once";
+
+    EXPECT_TRUE(bar->GetSlotButtonBar(0)->IsShown());
+    Command(kComparePrevNextButtonsCommand);
+    EXPECT_FALSE(bar->GetSlotButtonBar(0)->IsShown());
+    EXPECT_FALSE(bar->GetSlotButtonBar(1)->IsShown());
+
+    // The settings dialog of the active pane's own colour settings: OK with a monitor profile that
+    // is not sRGB makes the pane show the picture through a transform.
+    static int asked = -1;
+    static bool askedForComparison = false;
+    SetColorOptionsDialogRunner([](wxWindow*, COptions* options, bool compare, int index, bool*) {
+        asked = index, askedForComparison = compare;
+        auto settings = options->GetColorMgtOptionsAt(index);
+        auto locked = settings.Lock();
+        locked->m_enabled = 1, locked->m_monitorProfile = win::Utf8ToWide(kAdobeProfile);
+        return CLumvueColorManager::kOptionsDialogOK;
+    });
+    bar->SetActiveSlot(1, true);
+    EXPECT_FALSE(bar->GetSlotView(1)->IsColorManaged());
+    if (fs::exists(kAdobeProfile)) {
+        Command(kCompareColorManagementCommand);
+        EXPECT_EQ(asked, 1) << "the active pane's settings";
+        EXPECT_TRUE(askedForComparison);
+        EXPECT_TRUE(bar->GetSlotView(1)->IsColorManaged());
+        EXPECT_FALSE(bar->GetSlotView(0)->IsColorManaged()) << "the other pane keeps its own settings";
+    }
+    SetColorOptionsDialogRunner(nullptr);
+    Close();
+
+    comparator = OpenFirst(2);
+    EXPECT_EQ(Update(kCompareHistRedCommand), (CommandUpdate{true, 1}));
+    EXPECT_EQ(Update(kComparePrevNextButtonsCommand), (CommandUpdate{true, 0}));
+    EXPECT_FALSE(comparator->GetImageBar()->GetSlotButtonBar(0)->IsShown());
 }
 
 // Closing stores the window's rectangle, placement and workspace under the application's key and

@@ -132,6 +132,8 @@ private:
     void FillPanes();
     // The histograms and the exposure warnings, stored in the compare options.
     void ToggleDisplayOption(int command);
+    // The active pane's colour settings dialog; after OK the pane shows the picture by them.
+    void ManageActiveColors();
     void OnStripNotify(CStripEvent& event);
     // The rating commands and the tick commands of the active pane's item or the strip's row.
     void RateItem(int item, int rating);
@@ -165,6 +167,7 @@ private:
     wxAuiManager m_manager;
     CImageBar* m_imageBar = nullptr;
     CLumvueToolBar* m_toolBar = nullptr;
+    int m_channelsButton = wxID_NONE;  // opens the histograms' channel menu
     CThumbnailViewBCGP* m_thumbnails = nullptr;
     CImageSelectionMenu* m_selectionBar = nullptr;
     CPropertiesPanel* m_propertiesPanel = nullptr;
