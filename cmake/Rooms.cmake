@@ -37,9 +37,10 @@ lumvue_room(models ON records FOLDERS
 # The application core: the frames reach the application through ILumvueApp, and the start and
 # exit steps, without its windows.
 lumvue_room(app ON models FOLDERS Products/LumvuePro3/app)
-# The windows every frame is made of: bars, panes, the viewer's helper windows, the data
-# layer's dialogs.
+# The windows every frame is made of: bars, panes, the viewer's helper windows, the edit canvas,
+# the data layer's dialogs.
 lumvue_room(chrome ON app FOLDERS
+  Products/LumvuePro3/edit/ui
   Products/LumvuePro3/ui/ui
   Products/LumvuePro3/ui/panes/ui
   Products/LumvuePro3/ui/viewer/ui
