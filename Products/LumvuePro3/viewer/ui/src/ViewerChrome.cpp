@@ -306,13 +306,13 @@ void Viewer::OnToggleFullScreen() {
     // Edit mode has its own full screen; develop mode none.
     if (m_bEditMode) return;
     SetFullScreen(!IsFullScreen(), true);
-    if (m_zoom.mode >= kFitWidth && m_zoom.mode <= kFitWhole) ApplyFit();
+    if (m_zoomCommands->State().mode >= kFitWidth && m_zoomCommands->State().mode <= kFitWhole) m_zoomCommands->ApplyFit();
 }
 
 void Viewer::OnExitFullScreen() {
     if (m_bEditMode || !IsFullScreen()) return;
     SetFullScreen(false, true);
-    if (m_zoom.mode >= kFitWidth && m_zoom.mode <= kFitWhole) ApplyFit();
+    if (m_zoomCommands->State().mode >= kFitWidth && m_zoomCommands->State().mode <= kFitWhole) m_zoomCommands->ApplyFit();
 }
 
 void Viewer::PrepareShow(bool hideToolbarOnly) {
@@ -347,14 +347,14 @@ void Viewer::RestoreWindowAndShow() {
     if (m_pOptions) {
         auto options = m_pOptions->GetViewerOptions();
         auto locked = options.Lock();
-        facts.panLock = m_zoom.panLock;
+        facts.panLock = m_zoomCommands->State().panLock;
         facts.storedMode = locked->GetViewerFullScreenMode();
     }
     facts.imageLoaded = m_pImageView && m_pImageView->GetImage();
     facts.minimised = IsIconized();
     facts.reapplyFlag = m_reapplyFullScreen;
     facts.fullScreenNow = IsFullScreen();
-    facts.fitMode = m_zoom.mode;
+    facts.fitMode = m_zoomCommands->State().mode;
     int show = SW_SHOWMAXIMIZED;
     for (ChromeStep step : PlanRestoreWindowAndShow(facts)) {
         switch (step) {
@@ -371,7 +371,7 @@ void Viewer::RestoreWindowAndShow() {
             case ChromeStep::switchFullScreen: SetFullScreen(facts.storedMode != 0, true); break;
             case ChromeStep::clearReapply: m_reapplyFullScreen = false; break;
             case ChromeStep::applyAlwaysOnTop: ApplyAlwaysOnTop(); break;
-            case ChromeStep::applyFit: ApplyFit(); break;
+            case ChromeStep::applyFit: m_zoomCommands->ApplyFit(); break;
             case ChromeStep::showWithStoredCommand:
                 if (!IsShown()) ShowWindow(this, IsFullScreen() ? SW_SHOWNORMAL : show);
                 break;
@@ -596,7 +596,7 @@ ViewerStatusFacts Viewer::StatusFacts() {
     }
     f.displayable = !PlugInViewShowsItem();
     f.plugInViewShowsItem = PlugInViewShowsItem();
-    f.zoomLocked = m_zoom.mode == kFitKeepZoom || m_zoom.panLock;
+    f.zoomLocked = m_zoomCommands->State().mode == kFitKeepZoom || m_zoomCommands->State().panLock;
     f.dateText = m_dateText;
     f.caption = m_captionText;
     return f;
