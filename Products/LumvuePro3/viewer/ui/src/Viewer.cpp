@@ -70,6 +70,7 @@
 #include "ViewerUI/ViewerEditor.h"
 #include "ViewerUI/ViewerHostCallbacks.h"
 #include "ViewerUI/ViewerCommandHost.h"
+#include "ViewerUI/ViewerChromeGroup.h"
 #include "ViewerUI/ViewerModeGroup.h"
 #include "ViewerUI/ViewerThumbnailListWrapper.h"
 #include "Viewer/Filmstrip.h"
@@ -304,7 +305,13 @@ public:
     CPlugInView* PlugInView() override { return m_viewer.m_pPlugInView; }
     CLumvueMenuAndModeBar* MenuStrip() override { return m_viewer.m_wndMenuBar; }
     wxAuiManager& Manager() override { return m_viewer.m_manager; }
-    wxWindow* PaneWindow(int command) override { return m_viewer.PaneWindow(command); }
+    CLumvueDockingControlBar* PaneWindow(int command) override { return m_viewer.PaneWindow(command); }
+    CLumvueStatusBar* StatusBar() override { return m_viewer.m_pStatusBar; }
+    CViewerThumbnailListWrapper* Filmstrip() override { return m_viewer.m_wndFilmstrip; }
+    bool BarStateLoaded() override { return m_viewer.m_bBarStateLoaded; }
+    void SetMenuBarHidden(bool hidden) override { m_viewer.m_bMenuBarHidden = hidden; }
+    void RefreshShortcuts() override { m_viewer.SetShortcuts(m_viewer.m_shortcuts); }
+    void ShowPixelInfo(const wxPoint& screen) override { m_viewer.ShowPixelInfo(screen); }
     MenuModel LoadMenuModel(int menuId) override { return m_viewer.LoadMenuModel(menuId); }
     CLumvueColorManager* ColorManager() override { return m_viewer.m_pColorManager; }
     CPropertyBar2* PropertyBar() override { return m_viewer.m_pPropertyBar; }
@@ -329,10 +336,13 @@ public:
     void SetModalDialogOpen(bool open) override { m_viewer.m_bModalDialogOpen = open; }
     bool IsModalDialogOpen() override { return m_viewer.m_bModalDialogOpen; }
     void StartTimer(int id, int periodMs) override { m_viewer.StartTimer(id, periodMs); }
+    void StopTimer(int id) override {
+        if (auto it = m_viewer.m_timers.find(id); it != m_viewer.m_timers.end()) it->second->Stop();
+    }
     void UpdateStatusBar() override { m_viewer.UpdateStatusBar(); }
     void UpdateTitle() override { m_viewer.UpdateTitle(); }
-    void UpdateFilmstrip(int selectMode) override { m_viewer.UpdateFilmstrip(selectMode); }
-    void SetFullScreen(bool on, bool arrangeBars) override { m_viewer.SetFullScreen(on, arrangeBars); }
+    void UpdateFilmstrip(int selectMode) override { m_viewer.m_chrome->UpdateFilmstrip(selectMode); }
+    void SetFullScreen(bool on, bool arrangeBars) override { m_viewer.m_chrome->SetFullScreen(on, arrangeBars); }
     void RefreshTextOverlays(bool force) override { m_viewer.m_imageCommands->RefreshTextOverlays(force); }
     int ShowItemAt(int index, int flag) override { return m_viewer.ShowItemAt(index, flag); }
     void RemoveCurrent(bool clearWhenEmpty) override { m_viewer.RemoveCurrent(clearWhenEmpty); }
@@ -365,8 +375,8 @@ public:
         m_viewer.OnCommand(event);
     }
     void Notify(std::unique_ptr<UpdateType> update) override { m_viewer.Notify(std::move(update)); }
-    void ApplyBackground(bool fullScreen) override { m_viewer.ApplyBackground(fullScreen); }
-    void ToggleFullScreen() override { m_viewer.OnToggleFullScreen(); }
+    void ApplyBackground(bool fullScreen) override { m_viewer.m_chrome->ApplyBackground(fullScreen); }
+    void ToggleFullScreen() override { m_viewer.m_chrome->OnToggleFullScreen(); }
     void ApplyAlwaysOnTop() override { m_viewer.ApplyAlwaysOnTop(); }
     void ApplyColorManagement(Image* image) override { m_viewer.ApplyColorManagement(image); }
     ViewerZoomGroup& Zoom() override { return *m_viewer.m_zoomCommands; }
@@ -374,6 +384,7 @@ public:
     ViewerImageGroup& ImageCommands() override { return *m_viewer.m_imageCommands; }
     ViewerHandOffGroup& HandOffs() override { return *m_viewer.m_handOffs; }
     ViewerModeGroup& ModeCommands() override { return *m_viewer.m_modeGroup; }
+    ViewerChromeGroup& Chrome() override { return *m_viewer.m_chrome; }
     wxSize ImageArea() override { return m_viewer.GetImageArea(); }
     CViewModeToolbar* ViewModeToolbar() override { return m_viewer.m_wndViewModeToolbar; }
     CSurveyBar* ShownSurveyBar() override {
@@ -414,9 +425,7 @@ public:
     const char* GroupName() const override { return "frame"; }
     std::vector<ViewerCommandRange> CommandRanges() const override {
         return SingleCommands(
-            {kCommandFullScreen, kCommandLeaveFullScreen, kViewerStatusBarCommand, kViewerToolBarCommand,
-             kViewerFilmstripCommand, kViewerUseAsBackgroundCommand, kViewerRemoveBackgroundCommand,
-             kViewerAlwaysOnTopCommand, kViewerHistogramCommand, kViewerSurveyCommand,
+            {kViewerAlwaysOnTopCommand, kViewerHistogramCommand, kViewerSurveyCommand,
              kViewerMagnifierCommand, kViewerPropertiesCommand, kViewerPageViewCommand, kViewerCustomizeCommand,
              kViewerAutoAdvanceCommand, kViewerAutoAdvanceSettingsCommand, kViewerAboutCommand, kViewerNextCommand,
              kViewerPreviousCommand, kNavigateFirstCommand, kNavigateLastCommand, kFirstPageCommandId,
@@ -463,11 +472,12 @@ Viewer::Viewer(CDBNotificationHandlers* notifications, COptions* options, CLumvu
     m_imageCommands = std::make_unique<ViewerImageGroup>(*m_commandHost);
     m_handOffs = std::make_unique<ViewerHandOffGroup>(*m_commandHost);
     m_modeGroup = std::make_unique<ViewerModeGroup>(*m_commandHost);
+    m_chrome = std::make_unique<ViewerChromeGroup>(*m_commandHost);
     m_frameCommands = std::make_unique<ViewerFrameCommands>(*this);
     m_developGroup = std::make_unique<ViewerDevelopGroup>(*this);
     for (ViewerCommandGroup* group : std::initializer_list<ViewerCommandGroup*>{
              m_frameCommands.get(), m_zoomCommands.get(), m_itemCommands.get(), m_developGroup.get(),
-             m_imageCommands.get(), m_handOffs.get(), m_modeGroup.get()})
+             m_imageCommands.get(), m_handOffs.get(), m_modeGroup.get(), m_chrome.get()})
         m_commandTable.Add(*group);
     for (const ViewerCommandTable::Conflict& conflict : m_commandTable.Conflicts())
         wxFAIL_MSG(wxString::Format("command %d of the viewer's %s commands is claimed by its %s commands too",
@@ -622,13 +632,13 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     Bind(wxEVT_THREAD, &ViewerItemGroup::OnWatchedItems, m_itemCommands.get(), CFolderWatcher::kListMessage);
     Bind(wxEVT_CHAR_HOOK, &Viewer::OnCharHook, this);
     // The middle button toggles full screen on the frame (the image window sends its own).
-    Bind(wxEVT_MIDDLE_DOWN, &Viewer::OnMiddleDown, this);
-    Bind(wxEVT_DISPLAY_CHANGED, &Viewer::OnDisplayChanged, this);
+    Bind(wxEVT_MIDDLE_DOWN, &ViewerChromeGroup::OnMiddleDown, m_chrome.get());
+    Bind(wxEVT_DISPLAY_CHANGED, &ViewerChromeGroup::OnDisplayChanged, m_chrome.get());
     Bind(wxEVT_AUI_PANE_CLOSE, [this](wxAuiManagerEvent& event) {
         if (event.GetPane()) OnPaneClosed(event.GetPane()->window);
         event.Skip();
     });
-    ApplyBackground(false);
+    m_chrome->ApplyBackground(false);
     // Once the shown picture is decoded, the next one is read ahead.
     if (m_pImageView) m_pImageView->SetNotifyTarget(this);
     Bind(EVT_IMAGEVIEW_DECODE_ENDED, [this](wxCommandEvent& event) {
@@ -722,7 +732,7 @@ CLumvueDockingControlBar* Viewer::MakePane(wxWindow* parent, const wxString& nam
     return new CLumvueDockingControlBar(parent, name);
 }
 
-wxWindow* Viewer::PaneWindow(int command) const {
+CLumvueDockingControlBar* Viewer::PaneWindow(int command) const {
     switch (command) {
         case kViewerHistogramCommand: return m_wndHistogramBar;
         case kViewerSurveyCommand: return m_wndSurveyBar;
@@ -829,7 +839,7 @@ void Viewer::TakeSharedShortcuts(const std::vector<ShortcutEntry>& shared) {
 
 int Viewer::ShowFrame() {
     if (m_pImageView && m_pImageView->GetImage()) {
-        RestoreWindowAndShow();
+        m_chrome->RestoreWindowAndShow();
     } else {
         UpdateTitle();
         ShowWindow(this, RestoreModeWindowPlacement(m_keyPath.c_str(), kModeWndPos, this));
@@ -966,9 +976,9 @@ void Viewer::OnTimer(wxTimerEvent& event) {
             }
             break;
         case kTimerReapplyFullScreen:
-            SetFullScreen(m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetViewerFullScreenMode(), false);
+            m_chrome->SetFullScreen(m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetViewerFullScreenMode(), false);
             break;
-        case kTimerHidePointer: HidePointer(); break;
+        case kTimerHidePointer: m_chrome->HidePointer(); break;
         case kTimerStatusDate: UpdateStatusDate(); break;
         case kTimerKeyScroll: m_zoomCommands->KeyScrollTick(uint32_t(wxGetLocalTimeMillis().GetLo())); break;
         case kTimerRefineZoom:
@@ -1039,13 +1049,6 @@ void Viewer::OnCommand(wxCommandEvent& event) {
 
 bool Viewer::OnFrameCommand(int command) {
     switch (command) {
-        case kCommandFullScreen: OnToggleFullScreen(); break;
-        case kCommandLeaveFullScreen: OnExitFullScreen(); break;
-        case kViewerStatusBarCommand: OnToggleBar(kBarStatusbar); break;
-        case kViewerToolBarCommand: OnToggleBar(kBarToolbar); break;
-        case kViewerFilmstripCommand: OnToggleFilmstrip(); break;
-        case kViewerUseAsBackgroundCommand: UseAsBackground(); break;
-        case kViewerRemoveBackgroundCommand: RemoveBackground(); break;
         case kViewerAlwaysOnTopCommand:
             if (m_pOptions) {
                 auto options = m_pOptions->GetViewerOptions();
@@ -1107,28 +1110,6 @@ void Viewer::DisableUnbuiltCommand(wxUpdateUIEvent& event) {
 bool Viewer::UpdateFrameCommand(wxUpdateUIEvent& event) {
     const int command = event.GetId();
     switch (command) {
-        case kCommandFullScreen:
-            event.Enable(!m_bDevelopMode);
-            event.Check(IsFullScreen());
-            break;
-        case kCommandLeaveFullScreen: event.Enable(IsFullScreen() && !m_bEditMode); break;
-        case kViewerStatusBarCommand:
-        case kViewerToolBarCommand:
-            event.Enable(!m_bEditMode);
-            event.Check(IsBarShown(command == kViewerStatusBarCommand ? kBarStatusbar : kBarToolbar));
-            break;
-        case kViewerFilmstripCommand:
-            event.Enable(!IsFullScreen());
-            event.Check(m_wndFilmstrip && m_manager.GetPane(m_wndFilmstrip).IsShown());
-            break;
-        case kViewerUseAsBackgroundCommand: {
-            Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
-            event.Enable(!m_bEditMode && image && image->GetFormatIDRaw() != 0 && !m_pImageView->IsDecodeThreadRunning());
-            break;
-        }
-        case kViewerRemoveBackgroundCommand:
-            event.Enable(!m_bEditMode && m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetViewerBackgroundStyle() == 2);
-            break;
         case kViewerHistogramCommand:
         case kViewerSurveyCommand:
         case kViewerMagnifierCommand:
@@ -1269,7 +1250,7 @@ int Viewer::OpenItems(const CDirRefTable& items, int start, bool clearFirst) {
     if (m_pVImageView) m_pVImageView->SwallowFirstLeftUp();
     // The strip lists the new items (shown by its stored setting, never in full screen); the
     // picture then fits the image area that is left.
-    UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
+    m_chrome->UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
     if (m_list.IsEmpty()) {
         UpdateTitle();
         return 1;
@@ -1299,7 +1280,7 @@ int Viewer::OpenFiles(const OpenFilesRequest& request) {
         m_documents->ReleaseReadAheadDocument();
         m_documents->ReleaseKeptDocument();
     }
-    UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
+    m_chrome->UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
     if (m_list.IsEmpty()) {
         UpdateTitle();
         return 0;
@@ -1336,7 +1317,7 @@ int Viewer::ShowItemAt(int index, int flag) {
     if (!m_bEditMode && m_handOffs->ShowInPlugInView(m_list.GetAt(index))) {
         const bool another = index != m_list.Current();
         m_list.SetCurrent(index);
-        SelectInFilmstrip();
+        m_chrome->SelectInFilmstrip();
         CallAfter([this, another] {
             UpdateTitle();
             UpdateStatusBar();
@@ -1399,7 +1380,7 @@ int Viewer::ShowItemAt(int index, int flag) {
         // A document not decoded yet decodes in the view's own loader, started on the next turn.
         if (!document->IsPageDecoded()) StartTimer(kTimerStartDecode, 0);
     }
-    SelectInFilmstrip();
+    m_chrome->SelectInFilmstrip();
     // The next step is warm too: its read-ahead starts now.
     m_advance->ReadAhead();
     m_advance->OnItemShown();
@@ -1828,6 +1809,12 @@ void Viewer::ZoomStep(bool in) { m_zoomCommands->ZoomStep(in); }
 void Viewer::ZoomInAtPoint(POINT pressed) { m_zoomCommands->ZoomInAtPoint(pressed); }
 
 void Viewer::OnImageViewMoved() { m_zoomCommands->OnImageViewMoved(); }
+
+void Viewer::ToggleFullScreen() { m_chrome->OnToggleFullScreen(); }
+
+void Viewer::OnViewerMouseMove(const wxPoint& point, bool shift) { m_chrome->OnViewerMouseMove(point, shift); }
+
+void Viewer::PrepareShow(bool hideToolbarOnly) { m_chrome->PrepareShow(hideToolbarOnly); }
 
 void Viewer::OnImageDoubleClick() {
     wxCommandEvent command(wxEVT_MENU, kCommandManageMode);

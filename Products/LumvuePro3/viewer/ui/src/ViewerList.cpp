@@ -8,6 +8,7 @@
 #include "Viewer/ItemCommands.h"
 #include "ViewerPanesUI/ImageViewWnd.h"
 #include "ViewerUI/Viewer.h"
+#include "ViewerUI/ViewerChromeGroup.h"
 #include "Win/WidePath.h"
 
 namespace fs = std::filesystem;
@@ -35,13 +36,13 @@ void Viewer::RemoveCurrent(bool clearWhenEmpty) {
     } else {
         if (clearWhenEmpty) ClearViewer();
         if (IsFullScreen()) {
-            SetFullScreen(false, false);
+            m_chrome->SetFullScreen(false, false);
             if (m_pOptions) m_pOptions->GetViewerOptions().Lock()->SetViewerFullScreenMode(1);
         }
     }
     UpdateStatusBar();
     UpdateTitle();
-    UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
+    m_chrome->UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
 }
 
 void Viewer::ClearViewer() {
@@ -59,7 +60,7 @@ void Viewer::ClearViewer() {
     m_documents->ReleaseShownDocument();
     UpdateStatusBar();
     UpdateTitle();
-    UpdateFilmstrip(0);
+    m_chrome->UpdateFilmstrip(0);
 }
 
 void Viewer::ReloadCurrent(bool keepPosition, bool keepZoom) {

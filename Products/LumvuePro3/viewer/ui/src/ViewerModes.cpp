@@ -1,6 +1,7 @@
 // The frame's working modes: edit and develop mode in the frame's own window, the question about
 // unsaved edits, the develop image and its return, and the hand-over to the other frames.
 #include "ViewerUI/Viewer.h"
+#include "ViewerUI/ViewerChromeGroup.h"
 
 #include <unistd.h>
 
@@ -296,7 +297,7 @@ int Viewer::EnterEditMode() {
     const bool first = !m_wndEditPanel;
     CreateEditWindows();
     m_editFromFullScreen = IsFullScreen();
-    if (m_editFromFullScreen) SetFullScreen(false, false);
+    if (m_editFromFullScreen) m_chrome->SetFullScreen(false, false);
     m_viewPerspective = m_manager.SavePerspective();
     m_pEditMgr->Prepare(GetHostCallbacks(), !m_modes.oneShot);
     m_pEditMgr->SetDisplayFlags(0, 1);
@@ -316,7 +317,7 @@ int Viewer::EnterEditMode() {
     if (m_pStatusBar) m_pStatusBar->Show();
     m_manager.Update();
     // The strip lists what the mode takes, with develop mode's selection and menu.
-    UpdateFilmstrip(develop ? filmstrip::kModeDevelop : filmstrip::kModeEdit);
+    m_chrome->UpdateFilmstrip(develop ? filmstrip::kModeDevelop : filmstrip::kModeEdit);
     m_modes.editWindowsCreated = true;
     if (m_pStatusBar) m_pStatusBar->SetPaneProgress(kPaneLoadTime, 10000, false);
     if (develop) {
@@ -374,7 +375,7 @@ int Viewer::LeaveEditMode() {
         m_manager.GetPane(m_wndEditPanel).Hide();
         m_manager.Update();
     }
-    if (returnMode == kModeView) UpdateFilmstrip(filmstrip::kModeView);
+    if (returnMode == kModeView) m_chrome->UpdateFilmstrip(filmstrip::kModeView);
     if (zoom) {
         // Develop mode's fit gives way to view mode's zoom again.
         m_zoomCommands->State().ChooseFit(zoom->fitMode);
@@ -401,7 +402,7 @@ int Viewer::LeaveEditMode() {
             m_modes.leaving = false;
             break;
         default:
-            if (m_editFromFullScreen) SetFullScreen(true, true);
+            if (m_editFromFullScreen) m_chrome->SetFullScreen(true, true);
             break;
     }
     m_editFromFullScreen = false;

@@ -1702,9 +1702,9 @@ TEST_F(ViewerFrame, BarCommandsWriteTheirEntriesOnlyInTheCaptionedWindow) {
     EXPECT_EQ(entry(kBarToolbar), 0);
     // The filmstrip's command works in the captioned window only; it never shows in full screen.
     EXPECT_TRUE(Enabled(viewer, kViewerFilmstripCommand));
-    viewer->SetFullScreen(true);
+    viewer->Chrome().SetFullScreen(true);
     EXPECT_FALSE(Enabled(viewer, kViewerFilmstripCommand));
-    viewer->SetFullScreen(false);
+    viewer->Chrome().SetFullScreen(false);
     viewer->Destroy();
     Settle(3);
 }
@@ -1793,11 +1793,11 @@ TEST_F(ViewerFrame, MiddleButtonTogglesFullScreenAndThePointerHides) {
     const wxPoint centre = picture->GetScreenRect().GetPosition() + wxPoint(150, 100);
     mouse.MouseMove(centre);
     Settle(5);
-    for (int i = 0; i < 100 && !viewer->IsPointerHidden(); ++i) {
+    for (int i = 0; i < 100 && !viewer->Chrome().IsPointerHidden(); ++i) {
         wxMilliSleep(20);
         Settle(1);
     }
-    EXPECT_TRUE(viewer->IsPointerHidden());
+    EXPECT_TRUE(viewer->Chrome().IsPointerHidden());
     // A loaded machine delivers the moves late: each is given time to arrive.
     auto settleFor = [](int ms, const std::function<bool()>& done = {}) {
         for (int waited = 0; waited < ms && !(done && done()); waited += 20) {
@@ -1807,10 +1807,10 @@ TEST_F(ViewerFrame, MiddleButtonTogglesFullScreenAndThePointerHides) {
     };
     mouse.MouseMove(centre + wxPoint(3, -3));
     settleFor(300);
-    EXPECT_TRUE(viewer->IsPointerHidden()) << "3 pixels keep it hidden";
+    EXPECT_TRUE(viewer->Chrome().IsPointerHidden()) << "3 pixels keep it hidden";
     mouse.MouseMove(centre + wxPoint(4, 0));
-    settleFor(3000, [&] { return !viewer->IsPointerHidden(); });
-    EXPECT_FALSE(viewer->IsPointerHidden()) << "4 pixels bring it back";
+    settleFor(3000, [&] { return !viewer->Chrome().IsPointerHidden(); });
+    EXPECT_FALSE(viewer->Chrome().IsPointerHidden()) << "4 pixels bring it back";
     middle();
     EXPECT_FALSE(viewer->IsFullScreen());
     // Without "ViewerBlankCursor" the pointer stays.
@@ -1822,7 +1822,7 @@ TEST_F(ViewerFrame, MiddleButtonTogglesFullScreenAndThePointerHides) {
         wxMilliSleep(20);
         Settle(1);
     }
-    EXPECT_FALSE(viewer->IsPointerHidden());
+    EXPECT_FALSE(viewer->Chrome().IsPointerHidden());
     viewer->Destroy();
     Settle(3);
 }
@@ -1901,11 +1901,11 @@ TEST_F(ViewerFrame, BackgroundCommandsSetAndRemoveThePicture) {
     Run(viewer, kViewerUseAsBackgroundCommand);
     EXPECT_EQ(style(), 2);
     EXPECT_EQ(options_->GetViewerOptions().Lock()->GetViewerBackgroundImage(), card.wstring());
-    EXPECT_NE(viewer->BackgroundImage(), nullptr);
+    EXPECT_NE(viewer->Chrome().BackgroundImage(), nullptr);
     EXPECT_TRUE(Enabled(viewer, kViewerRemoveBackgroundCommand));
     Run(viewer, kViewerRemoveBackgroundCommand);
     EXPECT_EQ(style(), 0);
-    EXPECT_EQ(viewer->BackgroundImage(), nullptr);
+    EXPECT_EQ(viewer->Chrome().BackgroundImage(), nullptr);
     // A stored background that is gone: the colour, and nothing kept.
     {
         auto options = options_->GetViewerOptions();
@@ -1915,7 +1915,7 @@ TEST_F(ViewerFrame, BackgroundCommandsSetAndRemoveThePicture) {
     }
     wxDisplayChangedEvent changed;
     viewer->ProcessWindowEvent(changed);
-    EXPECT_EQ(viewer->BackgroundImage(), nullptr);
+    EXPECT_EQ(viewer->Chrome().BackgroundImage(), nullptr);
     viewer->Destroy();
     Settle(3);
 }

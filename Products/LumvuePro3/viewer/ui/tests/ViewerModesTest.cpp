@@ -719,7 +719,7 @@ TEST_F(ViewerModes, ZoomCommandsOfTheModesZoomTheEditView) {
 // full screen. A frame closed in edit mode lets the background engine run again.
 TEST_F(ViewerModes, FullScreenComesBackAndClosingInEditModeResumesTheEngine) {
     Viewer* viewer = MakeViewer();
-    viewer->SetFullScreen(true);
+    viewer->Chrome().SetFullScreen(true);
     Settle(20);
     ASSERT_TRUE(viewer->IsFullScreen());
     Run(viewer, kCommandEdit);
@@ -729,7 +729,7 @@ TEST_F(ViewerModes, FullScreenComesBackAndClosingInEditModeResumesTheEngine) {
     Run(viewer, kCommandLeaveEdit);
     Settle(20);
     EXPECT_TRUE(viewer->IsFullScreen());
-    viewer->SetFullScreen(false);
+    viewer->Chrome().SetFullScreen(false);
     Settle(20);
 
     Run(viewer, kCommandEdit);

@@ -39,10 +39,12 @@
 #include "ViewerPanesUI/ViewerHost.h"
 #include "ViewerUI/ExposureThresholdDlg.h"
 #include "ViewerUI/VImageView.h"
+#include "ViewerUI/ViewerChromeGroup.h"
 #include "ViewerUI/ViewerCommandGroup.h"
 #include "ViewerUI/ViewerHandOffGroup.h"
 #include "ViewerUI/ViewerImageGroup.h"
 #include "ViewerUI/ViewerItemGroup.h"
+#include "ViewerUI/ViewerModeGroup.h"
 #include "ViewerUI/ViewerZoomGroup.h"
 #include "Shell/Associations.h"
 
@@ -81,6 +83,7 @@ class ViewerCommandHost;
 class ViewerFrameCommands;
 class ViewerDevelopGroup;
 class ViewerModeGroup;
+class ViewerChromeGroup;
 class PlugIn;
 class CPlugInManager;
 class CCmdExtList;
@@ -189,20 +192,12 @@ public:
     void UpdateTitle();
     // Full screen is the frame without its caption; no flag of ours says so.
     bool IsFullScreen() override { return wxTopLevelWindow::IsFullScreen(); }
-    // Enters or leaves full screen on the frame's monitor; `arrangeBars` records and hides the
-    // bars on entry (0 re-applies the state and leaves the bars as they are).
-    void SetFullScreen(bool on, bool arrangeBars = true);
+    // Full screen, the bars, the filmstrip, the background and the hidden pointer
+    // (ViewerChromeGroup.h).
+    ViewerChromeGroup& Chrome() { return *m_chrome; }
     // Before the browser hands its items over: the bars, or full screen when it was left so.
     void PrepareShow(bool hideToolbarOnly);
-    // Shows the frame for its first picture: the stored placement, full screen, the fit.
-    void RestoreWindowAndShow();
-    // The filmstrip follows the list and the mode; it never shows in full screen.
-    void UpdateFilmstrip(int selectMode);
-    void SetFilmstripExpanded(bool expanded);
-    bool IsFilmstripExpanded() const { return m_filmstripExpanded; }
     CViewerThumbnailListWrapper* Filmstrip() const { return m_wndFilmstrip; }
-    // The strip selects the current item, centred, without showing it again.
-    void SelectInFilmstrip();
     // The eleven panes of the status bar from the current item (nothing while it is hidden).
     void UpdateStatusBar();
     // The date pane by "StatusbarDateType" (timer 104).
@@ -212,14 +207,11 @@ public:
     void UpdateLoadProgress();
     // A floating pane's window closes: the tool bar's entry is cleared. Always true.
     bool OnPaneClosed(wxWindow* pane);
-    // The pointer was hidden over the picture in full screen.
-    bool IsPointerHidden() const { return m_pointerHidden; }
     // The page-view pane follows the pages of the current image.
     void SyncPageView();
     // How the status bar measures its texts (the bar's font by default); tests set a fixed one.
     void SetStatusMeasurer(std::function<int(const std::wstring&)> measure) { m_measure = std::move(measure); }
     const ViewerStatusLayout& LastStatusLayout() const { return m_statusLayout; }
-    Image* BackgroundImage() const { return m_pBackgroundImage.get(); }
     DirEntryRefCountPtr GetCurrentDirEntry() const;
 
     // Saves the bar state into "Viewer"; the page view is never saved visible.
@@ -291,7 +283,7 @@ public:
     bool PasteFiles();
     // The open dialog's file opens after the current item.
     void OpenWithDialog();
-    void ToggleFullScreen() override { OnToggleFullScreen(); }
+    void ToggleFullScreen() override;
     void OnViewerMouseMove(const wxPoint& point, bool shift) override;
 
     // The zoom and display commands (ViewerZoomGroup.h).
@@ -432,7 +424,7 @@ private:
     static const PaneCommand kPaneCommands[5];
     bool Create(const ResourceModule* resources, int menuId, bool standalone);
     CLumvueDockingControlBar* MakePane(wxWindow* parent, const wxString& name);
-    wxWindow* PaneWindow(int command) const;
+    CLumvueDockingControlBar* PaneWindow(int command) const;
     void TogglePane(int command);
     void LoadBarState();
     void SetShortcuts(std::vector<ShortcutEntry> shortcuts);
@@ -470,22 +462,6 @@ private:
     void ShowUnavailable();
     bool PlugInViewShowsItem() const;
     void OnScrollKeyUp(wxKeyEvent& event);
-    void OnToggleFullScreen();
-    void OnExitFullScreen();
-    void OnToggleBar(int bar);
-    void OnToggleFilmstrip();
-    // `frozen` is set while the frame's redraw is off (the caller's guard thaws it).
-    void RunChromeStep(ChromeStep step, bool enter, bool& frozen);
-    void ShowBar(int bar, bool show);
-    bool IsBarShown(int bar) const;
-    void ApplyBackground(bool fullScreen);
-    void LoadBackgroundImage();
-    void UseAsBackground();
-    void RemoveBackground();
-    void OnDisplayChanged(wxDisplayChangedEvent& event);
-    void OnMiddleDown(wxMouseEvent& event);
-    void HidePointer();
-    void ShowPointer();
     void OnFrameKeyUp(wxKeyEvent& event);
     void ShowPixelInfo(const wxPoint& point);
     ViewerStatusFacts StatusFacts();
@@ -598,6 +574,7 @@ private:
     std::unique_ptr<ViewerImageGroup> m_imageCommands;
     std::unique_ptr<ViewerHandOffGroup> m_handOffs;
     std::unique_ptr<ViewerModeGroup> m_modeGroup;
+    std::unique_ptr<ViewerChromeGroup> m_chrome;
     std::unique_ptr<ViewerFrameCommands> m_frameCommands;
     std::unique_ptr<ViewerDevelopGroup> m_developGroup;
     ViewerCommandTable m_commandTable;
@@ -606,13 +583,6 @@ private:
     std::unique_ptr<ViewerDocuments> m_documents;
     std::unique_ptr<AutoAdvance> m_advance;
     bool m_closing = false;
-    // Full screen: the pointer hidden by timer 102 and where it was; the re-apply flag of a
-    // display change; the last pointer seen during the automatic advance.
-    bool m_pointerHidden = false;
-    wxPoint m_hiddenAt;
-    wxPoint m_lastAdvancePointer{-1, -1};
-    bool m_reapplyFullScreen = false;
-    bool m_filmstripExpanded = true;
     bool m_pHeld = false;
     bool m_dateDisplayActive = false;
     std::wstring m_dateText, m_captionText, m_iconPath;
@@ -622,8 +592,6 @@ private:
     wxFont m_measuredFont;
     ViewerStatusLayout m_statusLayout;
     ViewerStatusStrings m_statusStrings;
-    std::unique_ptr<Image> m_pBackgroundImage;
-    std::vector<wxWindow*> m_listObjects;  // floating windows hidden when the viewer was left
     bool m_notifying = false;  // inside Notify's call of the observers
     std::unique_ptr<COptions> m_ownedOptions;  // last: every window that reads the options is gone first
 };

@@ -16,6 +16,10 @@ class AutoAdvance;
 class CDataManager;
 class CDirRefTable;
 class CHistogramBar;
+class CLumvueDockingControlBar;
+class CLumvueStatusBar;
+class CViewerThumbnailListWrapper;
+class ViewerChromeGroup;
 class CLumvueColorManager;
 class CLumvueMenuAndModeBar;
 class CPlugInView;
@@ -76,7 +80,17 @@ public:
     virtual CLumvueMenuAndModeBar* MenuStrip() = 0;
     // The layout of the frame's panes, and the pane of a pane command.
     virtual wxAuiManager& Manager() = 0;
-    virtual wxWindow* PaneWindow(int command) = 0;
+    virtual CLumvueDockingControlBar* PaneWindow(int command) = 0;
+    virtual CLumvueStatusBar* StatusBar() = 0;
+    virtual CViewerThumbnailListWrapper* Filmstrip() = 0;
+    // The stored layout was applied when the frame was made.
+    virtual bool BarStateLoaded() = 0;
+    // The menu strip was hidden (full screen, customising): it comes back when that ends.
+    virtual void SetMenuBarHidden(bool hidden) = 0;
+    // The keyboard shortcuts again (Escape's command follows full screen).
+    virtual void RefreshShortcuts() = 0;
+    // The status bar shows the pixel under `screen` (or the selection's size).
+    virtual void ShowPixelInfo(const wxPoint& screen) = 0;
     // A menu of the bundle; empty when the bundle has none.
     virtual MenuModel LoadMenuModel(int menuId) = 0;
     // Null until colour management comes to the frame.
@@ -103,6 +117,7 @@ public:
     virtual bool IsModalDialogOpen() = 0;
     // One of the frame's one-shot timers (ViewerRules.h's table).
     virtual void StartTimer(int id, int periodMs) = 0;
+    virtual void StopTimer(int id) = 0;
     virtual void UpdateStatusBar() = 0;
     virtual void UpdateTitle() = 0;
     // The filmstrip follows the list and the mode (0 view, 1 develop, 2 edit).
@@ -160,6 +175,7 @@ public:
     virtual ViewerImageGroup& ImageCommands() = 0;
     virtual ViewerHandOffGroup& HandOffs() = 0;
     virtual ViewerModeGroup& ModeCommands() = 0;
+    virtual ViewerChromeGroup& Chrome() = 0;
     // The room the picture has in the frame's layout.
     virtual wxSize ImageArea() = 0;
     // The bottom tool bar with the zoom slider; null without it.
