@@ -567,7 +567,7 @@ void BM_PeerFitRepaint(benchmark::State& state) {
     PaintWatch watch(viewer);
     for (auto _ : state) {
         watch.painted = false;
-        viewer->ApplyFit();
+        viewer->Zoom().ApplyFit();
         viewer->ImageWindow()->GetImageView()->GetWindow()->Refresh();
         watch.Wait();
     }
@@ -668,7 +668,7 @@ void BM_ViewerAutoRotateToPaint(benchmark::State& state) {
         };
         const auto before = inode();
         state.ResumeTiming();
-        viewer->AutoRotate(false);
+        viewer->ImageCommands().AutoRotate(false);
         if (inode() == before) {
             state.SkipWithError("the file was not turned");
             break;
@@ -815,7 +815,7 @@ void BM_ViewerDeleteToTrashAndShowNext(benchmark::State& state) {
         for (int i = 0; i < 3; ++i) Turn();
         painted = false;
         state.ResumeTiming();
-        viewer->DeleteCurrent(false, true);
+        viewer->ItemCommands().DeleteCurrent(false, true);
         viewer->ImageWindow()->GetImageView()->GetWindow()->Refresh();
         RunUntil([&] { return painted; });
         state.PauseTiming();

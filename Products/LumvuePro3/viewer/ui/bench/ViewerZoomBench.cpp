@@ -172,7 +172,7 @@ struct ShownViewer {
         items.Add(DirEntryRefCountPtr(new CDirEntry(S().jpeg.wstring(), std::move(data))));
         viewer->OpenItems(items, 0);
         Settle();
-        if (percent > 0) viewer->SetZoom(percent / 100.0);
+        if (percent > 0) viewer->Zoom().SetZoom(percent / 100.0);
         Settle();
         View()->GetWindow()->Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
             e.Skip();
@@ -278,7 +278,7 @@ void BM_ViewerZoomStep(benchmark::State& state) {
     const double start = shown.View()->GetZoom();
     for (auto _ : state) {
         state.PauseTiming();
-        shown.viewer->SetZoom(start);
+        shown.viewer->Zoom().SetZoom(start);
         shown.Settle();
         shown.painted = false;
         state.ResumeTiming();
@@ -327,7 +327,7 @@ void BM_ViewerGammaOptionToRepaint(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         // Each turn flips the gamma the options hold (a run may start from the last run's value).
-        const ViewerOptionSnapshot before = shown.viewer->OptionSnapshot();
+        const ViewerOptionSnapshot before = shown.viewer->HandOffs().OptionSnapshot();
         {
             auto display = shown.options.GetDisplayOptions();
             auto locked = display.Lock();
@@ -336,7 +336,7 @@ void BM_ViewerGammaOptionToRepaint(benchmark::State& state) {
         }
         shown.painted = false;
         state.ResumeTiming();
-        shown.viewer->ApplyOptionChanges(before, 0x400);
+        shown.viewer->HandOffs().ApplyOptionChanges(before, 0x400);
         // To the first repaint: the view paints a new gamma at once; one that had only asked for
         // a paint is updated, as the peer is.
         if (!shown.painted) shown.View()->GetWindow()->Update();
@@ -411,7 +411,7 @@ void BM_ViewerContextMenuToFirstPaint(benchmark::State& state) {
         shown.View()->GetWindow()->Update();
         for (int i = 0; i < 5; ++i) Turn();
     }
-    entries = shown.viewer->ContextMenuItems(centre).size();
+    entries = shown.viewer->HandOffs().ContextMenuItems(centre).size();
     state.counters["entries"] = double(entries);
 }
 BENCHMARK(BM_ViewerContextMenuToFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->MinWarmUpTime(0.3);
@@ -424,7 +424,7 @@ void BM_PeerPlainMenuToFirstPaint(benchmark::State& state) {
     {
         ShownViewer shown(0);
         wxWindow* window = shown.viewer->ImageWindow();
-        items = shown.viewer->ContextMenuItems(
+        items = shown.viewer->HandOffs().ContextMenuItems(
             window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2)));
     }
     PlainPeer peer;

@@ -69,6 +69,9 @@
 #include "ChromeUI/SoundAnnotationPlayer.h"
 #include "ViewerUI/ViewerEditor.h"
 #include "ViewerUI/ViewerHostCallbacks.h"
+#include "ViewerUI/ViewerCommandHost.h"
+#include "ViewerUI/ViewerChromeGroup.h"
+#include "ViewerUI/ViewerModeGroup.h"
 #include "ViewerUI/ViewerThumbnailListWrapper.h"
 #include "Viewer/Filmstrip.h"
 #include "ViewerUI/ExposureThresholdDlg.h"
@@ -99,12 +102,6 @@ constexpr const char* kImageName = "Image";
 constexpr const char* kPlugInViewName = "PlugInView";  // in the image window's place while a plug-in shows the item
 constexpr int kCategoryAccelDelayMs = 200;
 constexpr int kThreadPriorityHighest = 2;
-// Continuous keyboard scrolling, one step per refresh of the monitor.
-constexpr int kTimerKeyScroll = 107;
-// A zoom above 100 % paints first by pixel replication; the display's resampling refines it
-// this long after the last zoom.
-constexpr int kTimerRefineZoom = 108, kRefineZoomMs = 150;
-constexpr int kReplicateResampling = 2;
 
 std::atomic<int> g_creatingViewers{0};
 
@@ -191,7 +188,7 @@ public:
     bool IsEditMode() const override { return m_viewer.m_bEditMode; }
     bool ReadAheadEnabled() const override { return Option(&CViewerOptions::GetViewerSSReadAhead, 1) != 0; }
     bool CacheBehindEnabled() const override { return Option(&CViewerOptions::GetViewerSSCacheBehind, 1) != 0; }
-    int FitMode() const override { return m_viewer.m_zoom.mode; }
+    int FitMode() const override { return m_viewer.m_zoomCommands->State().mode; }
     void GetImageArea(int& width, int& height) const override {
         const wxSize size = m_viewer.m_wndImageView ? m_viewer.m_wndImageView->GetClientSize() : wxSize();
         width = size.x, height = size.y;
@@ -253,7 +250,7 @@ public:
     }
     BackgroundDecodeFacts DecodeFacts(IViewerDocument& readAhead) const override {
         BackgroundDecodeFacts facts;
-        facts.fitMode = m_viewer.m_zoom.mode;
+        facts.fitMode = m_viewer.m_zoomCommands->State().mode;
         GetImageArea(facts.areaWidth, facts.areaHeight);
         facts.imageWidth = readAhead.GetFileWidth();
         facts.imageHeight = readAhead.GetFileHeight();
@@ -286,6 +283,162 @@ private:
     Viewer& m_viewer;
 };
 
+// What the command groups reach of the frame.
+class ViewerCommandHost : public IViewerCommandHost {
+public:
+    explicit ViewerCommandHost(Viewer& viewer) : m_viewer(viewer) {}
+
+    wxFrame& Frame() override { return m_viewer; }
+    IBrowser& Browser() override { return m_viewer; }
+    IViewerFrameOwner* Owner() override { return m_viewer.m_owner; }
+    const std::wstring& KeyPath() override { return m_viewer.m_keyPath; }
+    CDataManager* DataManager() override { return m_viewer.m_pDataManager; }
+    COptions* Options() override { return m_viewer.m_pOptions; }
+    const ResourceModule* Resources() override { return m_viewer.m_resources; }
+    ViewerModeState& Modes() override { return m_viewer.m_modes; }
+    bool IsClosing() override { return m_viewer.m_closing; }
+    IEditManager* EditManager() override { return m_viewer.m_pEditMgr; }
+    ImageView* GetImageView() override { return m_viewer.m_pImageView; }
+    VImageView* GetVImageView() override { return m_viewer.m_pVImageView; }
+    CImageViewWnd* ImageWindow() override { return m_viewer.m_wndImageView; }
+    CPageView* PageView() override { return m_viewer.m_wndPageView; }
+    CPlugInView* PlugInView() override { return m_viewer.m_pPlugInView; }
+    CLumvueMenuAndModeBar* MenuStrip() override { return m_viewer.m_wndMenuBar; }
+    wxAuiManager& Manager() override { return m_viewer.m_manager; }
+    CLumvueDockingControlBar* PaneWindow(int command) override { return m_viewer.PaneWindow(command); }
+    CLumvueStatusBar* StatusBar() override { return m_viewer.m_pStatusBar; }
+    CViewerThumbnailListWrapper* Filmstrip() override { return m_viewer.m_wndFilmstrip; }
+    bool BarStateLoaded() override { return m_viewer.m_bBarStateLoaded; }
+    void SetMenuBarHidden(bool hidden) override { m_viewer.m_bMenuBarHidden = hidden; }
+    void RefreshShortcuts() override { m_viewer.SetShortcuts(m_viewer.m_shortcuts); }
+    void ShowPixelInfo(const wxPoint& screen) override { m_viewer.ShowPixelInfo(screen); }
+    MenuModel LoadMenuModel(int menuId) override { return m_viewer.LoadMenuModel(menuId); }
+    CLumvueColorManager* ColorManager() override { return m_viewer.m_pColorManager; }
+    CPropertyBar2* PropertyBar() override { return m_viewer.m_pPropertyBar; }
+    CHistogramBar* ShownHistogramBar() override {
+        CHistogramBar* histogram = m_viewer.m_wndHistogramBar;
+        return histogram && m_viewer.PaneShown(histogram) ? histogram : nullptr;
+    }
+    bool PaneShown(wxWindow* pane) override { return m_viewer.PaneShown(pane); }
+    void TogglePane(int command) override { m_viewer.TogglePane(command); }
+    IViewerDocument* ShownDocument() override { return m_viewer.m_documents->m_pImage; }
+    ViewerDocuments& Documents() override { return *m_viewer.m_documents; }
+    AutoAdvance& Advance() override { return *m_viewer.m_advance; }
+    ImageList& Images() override { return m_viewer.m_list; }
+    DirEntryRefCountPtr CurrentItem() override { return m_viewer.GetCurrentDirEntry(); }
+    bool PlugInViewShowsItem() override { return m_viewer.PlugInViewShowsItem(); }
+    int RunModal(wxDialog& dialog) override {
+        m_viewer.m_bModalDialogOpen = true;
+        const int answer = dialog.ShowModal();
+        m_viewer.m_bModalDialogOpen = false;
+        return answer;
+    }
+    void SetModalDialogOpen(bool open) override { m_viewer.m_bModalDialogOpen = open; }
+    bool IsModalDialogOpen() override { return m_viewer.m_bModalDialogOpen; }
+    void StartTimer(int id, int periodMs) override { m_viewer.StartTimer(id, periodMs); }
+    void StopTimer(int id) override {
+        if (auto it = m_viewer.m_timers.find(id); it != m_viewer.m_timers.end()) it->second->Stop();
+    }
+    void UpdateStatusBar() override { m_viewer.UpdateStatusBar(); }
+    void UpdateTitle() override { m_viewer.UpdateTitle(); }
+    void UpdateFilmstrip(int selectMode) override { m_viewer.m_chrome->UpdateFilmstrip(selectMode); }
+    void SetFullScreen(bool on, bool arrangeBars) override { m_viewer.m_chrome->SetFullScreen(on, arrangeBars); }
+    void RefreshTextOverlays(bool force) override { m_viewer.m_imageCommands->RefreshTextOverlays(force); }
+    int ShowItemAt(int index, int flag) override { return m_viewer.ShowItemAt(index, flag); }
+    void RemoveCurrent(bool clearWhenEmpty) override { m_viewer.RemoveCurrent(clearWhenEmpty); }
+    void ClearViewer() override { m_viewer.ClearViewer(); }
+    void ReloadCurrent(bool keepPosition, bool keepZoom) override { m_viewer.ReloadCurrent(keepPosition, keepZoom); }
+    void OnDirEntriesRefreshed(const CDirRefTable& items) override { m_viewer.OnDirEntriesRefreshed(items); }
+    void OnDirEntriesChanged(const CDirRefTable& items) override { m_viewer.OnDirEntriesChanged(items); }
+    void NotifyRefresh() override { m_viewer.NotifyRefresh(); }
+    bool QuerySaveChanges(bool* cancelled, bool warnStorage) override {
+        return m_viewer.QuerySaveChanges(cancelled, warnStorage);
+    }
+    void CloseViewer() override { m_viewer.m_modeGroup->CloseViewer(); }
+    int EnterEditMode() override { return m_viewer.EnterEditMode(); }
+    CImagePtr CurrentDisplayImage() override { return m_viewer.CurrentDisplayImage(); }
+    int LoadEditImage() override { return m_viewer.LoadEditImage(); }
+    int LeaveEditMode() override { return m_viewer.LeaveEditMode(); }
+    void EnterDevelopMode(int entryValue) override { m_viewer.EnterDevelopMode(entryValue); }
+    void SwitchDevelopToEdit() override { m_viewer.SwitchDevelopToEdit(); }
+    CImagePtr ItemPicture() override { return m_viewer.ItemPicture(); }
+    void StopWorkForTransition() override { m_viewer.StopWorkForTransition(); }
+    void SaveBarState() override { m_viewer.SaveBarState(); }
+    bool IsCommandEnabled(int command) override {
+        wxUpdateUIEvent update(command);
+        update.SetEventObject(&m_viewer);
+        m_viewer.OnUpdateCommand(update);
+        return update.GetSetEnabled() && update.GetEnabled();
+    }
+    void RunCommand(int command) override {
+        wxCommandEvent event(wxEVT_MENU, command);
+        m_viewer.OnCommand(event);
+    }
+    void Notify(std::unique_ptr<UpdateType> update) override { m_viewer.Notify(std::move(update)); }
+    void ApplyBackground(bool fullScreen) override { m_viewer.m_chrome->ApplyBackground(fullScreen); }
+    void ToggleFullScreen() override { m_viewer.m_chrome->OnToggleFullScreen(); }
+    void ApplyAlwaysOnTop() override { m_viewer.ApplyAlwaysOnTop(); }
+    void ApplyColorManagement(Image* image) override { m_viewer.ApplyColorManagement(image); }
+    ViewerZoomGroup& Zoom() override { return *m_viewer.m_zoomCommands; }
+    ViewerItemGroup& ItemCommands() override { return *m_viewer.m_itemCommands; }
+    ViewerImageGroup& ImageCommands() override { return *m_viewer.m_imageCommands; }
+    ViewerHandOffGroup& HandOffs() override { return *m_viewer.m_handOffs; }
+    ViewerModeGroup& ModeCommands() override { return *m_viewer.m_modeGroup; }
+    ViewerChromeGroup& Chrome() override { return *m_viewer.m_chrome; }
+    wxSize ImageArea() override { return m_viewer.GetImageArea(); }
+    CViewModeToolbar* ViewModeToolbar() override { return m_viewer.m_wndViewModeToolbar; }
+    CSurveyBar* ShownSurveyBar() override {
+        CSurveyBar* survey = m_viewer.m_wndSurveyBar;
+        return survey && m_viewer.m_manager.GetPane(survey).IsShown() ? survey : nullptr;
+    }
+
+private:
+    Viewer& m_viewer;
+};
+
+// The develop settings commands: presets, copy and paste, restore original and develop. Their
+// rules and handlers are made at the first of them.
+class ViewerDevelopGroup : public ViewerCommandGroup {
+public:
+    explicit ViewerDevelopGroup(Viewer& viewer) : m_viewer(viewer) {}
+
+    const char* GroupName() const override { return "develop"; }
+    std::vector<ViewerCommandRange> CommandRanges() const override {
+        std::vector<ViewerCommandRange> ranges =
+            SingleCommands({kCopyDevelopSettingsCommand, kPasteDevelopSettingsCommand, kReapplyDevelopSettingsCommand,
+                            kRestoreOriginalCommand, kRestoreOriginalMenuCommand, kDevelopCommand});
+        ranges.push_back({kFirstDevelopPresetCommand, kLastDevelopPresetCommand});
+        return ranges;
+    }
+    bool OnCommand(int command) override { return m_viewer.DevelopCommands().OnCommand(command); }
+    bool OnUpdate(wxUpdateUIEvent& event) override { return m_viewer.DevelopCommands().OnUpdate(event); }
+
+private:
+    Viewer& m_viewer;
+};
+
+// The commands the frame carries out itself: the panes, the navigation, the window.
+class ViewerFrameCommands : public ViewerCommandGroup {
+public:
+    explicit ViewerFrameCommands(Viewer& viewer) : m_viewer(viewer) {}
+
+    const char* GroupName() const override { return "frame"; }
+    std::vector<ViewerCommandRange> CommandRanges() const override {
+        return SingleCommands(
+            {kViewerAlwaysOnTopCommand, kViewerHistogramCommand, kViewerSurveyCommand,
+             kViewerMagnifierCommand, kViewerPropertiesCommand, kViewerPageViewCommand, kViewerCustomizeCommand,
+             kViewerAutoAdvanceCommand, kViewerAutoAdvanceSettingsCommand, kViewerAboutCommand, kViewerNextCommand,
+             kViewerPreviousCommand, kNavigateFirstCommand, kNavigateLastCommand, kFirstPageCommandId,
+             kNextPageCommandId, kPreviousPageCommandId, kLastPageCommandId, kOrderNextCommand,
+             kOrderPreviousCommand, kPasteCommand, kOpenCommand, wxID_EXIT});
+    }
+    bool OnCommand(int command) override { return m_viewer.OnFrameCommand(command); }
+    bool OnUpdate(wxUpdateUIEvent& event) override { return m_viewer.UpdateFrameCommand(event); }
+
+private:
+    Viewer& m_viewer;
+};
+
 const Viewer::PaneCommand Viewer::kPaneCommands[5] = {
     {kViewerHistogramCommand, 1000, L"Histogram", L"Histogram"},
     {kViewerSurveyCommand, 1001, L"Navigator", L"Navigator"},
@@ -313,9 +466,22 @@ Viewer::Viewer(CDBNotificationHandlers* notifications, COptions* options, CLumvu
         m_ownColorManager->Init(m_pOptions);
         m_pColorManager = m_ownColorManager.get();
     }
-    // Pan lock is saved but every start begins without it.
-    if (m_pOptions) m_zoom.mode = m_pOptions->GetViewerOptions().Lock()->GetViewerZoomMode();
-    m_keyScrollTimer.SetOwner(this, kTimerKeyScroll);
+    m_commandHost = std::make_unique<ViewerCommandHost>(*this);
+    m_zoomCommands = std::make_unique<ViewerZoomGroup>(*m_commandHost);
+    m_itemCommands = std::make_unique<ViewerItemGroup>(*m_commandHost);
+    m_imageCommands = std::make_unique<ViewerImageGroup>(*m_commandHost);
+    m_handOffs = std::make_unique<ViewerHandOffGroup>(*m_commandHost);
+    m_modeGroup = std::make_unique<ViewerModeGroup>(*m_commandHost);
+    m_chrome = std::make_unique<ViewerChromeGroup>(*m_commandHost);
+    m_frameCommands = std::make_unique<ViewerFrameCommands>(*this);
+    m_developGroup = std::make_unique<ViewerDevelopGroup>(*this);
+    for (ViewerCommandGroup* group : std::initializer_list<ViewerCommandGroup*>{
+             m_frameCommands.get(), m_zoomCommands.get(), m_itemCommands.get(), m_developGroup.get(),
+             m_imageCommands.get(), m_handOffs.get(), m_modeGroup.get(), m_chrome.get()})
+        m_commandTable.Add(*group);
+    for (const ViewerCommandTable::Conflict& conflict : m_commandTable.Conflicts())
+        wxFAIL_MSG(wxString::Format("command %d of the viewer's %s commands is claimed by its %s commands too",
+                                    conflict.command, conflict.owner, conflict.claimant));
     m_developGroups = ReadDevelopGroups(m_keyPath.c_str());
     m_bridge = std::make_unique<ViewerFrameBridge>(*this);
     m_decoderEvents = std::make_unique<CViewerEventPoster>(this);
@@ -332,10 +498,8 @@ Viewer::Viewer(CDBNotificationHandlers* notifications, COptions* options, CLumvu
 }
 
 Viewer::~Viewer() {
-    m_folderWatch.reset();  // its thread posts nothing more
-    // The clip stops before its temporary copy goes.
-    m_soundPlayer.reset();
-    if (!m_soundFile.empty()) ::unlink(wxString(m_soundFile).utf8_str());
+    // The watch and the sound clip stop first.
+    m_itemCommands.reset();
     // A frame that goes in edit or develop mode lets the engine run again.
     PauseEngine(false);
     // The decode worker is joined and the view lets go of the documents before they are freed.
@@ -451,8 +615,8 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     // The frame hears its own observable (kind 43 rebuilds the category keys).
     m_observable.AddObserver(this);
 
-    AddHandOffMenuFillers();
-    Bind(wxEVT_CONTEXT_MENU, &Viewer::OnContextMenu, this);
+    m_handOffs->AddMenuFillers();
+    Bind(wxEVT_CONTEXT_MENU, &ViewerHandOffGroup::OnContextMenu, m_handOffs.get());
     Bind(wxEVT_CLOSE_WINDOW, &Viewer::OnClose, this);
     Bind(wxEVT_SIZE, &Viewer::OnSize, this);
     Bind(wxEVT_TIMER, &Viewer::OnTimer, this);
@@ -465,23 +629,23 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     Bind(wxEVT_THREAD, &Viewer::OnAssetUpdated, this, kViewerAssetUpdatedMessage);
     Bind(wxEVT_THREAD, [this](wxThreadEvent&) { UpdateStatusBar(); }, kViewerRebuildStatusMessage);
     Bind(wxEVT_THREAD, &Viewer::OnNextImageReady, this, kViewerNextImageReadyMessage);
-    Bind(wxEVT_THREAD, &Viewer::OnWatchedItems, this, CFolderWatcher::kListMessage);
+    Bind(wxEVT_THREAD, &ViewerItemGroup::OnWatchedItems, m_itemCommands.get(), CFolderWatcher::kListMessage);
     Bind(wxEVT_CHAR_HOOK, &Viewer::OnCharHook, this);
     // The middle button toggles full screen on the frame (the image window sends its own).
-    Bind(wxEVT_MIDDLE_DOWN, &Viewer::OnMiddleDown, this);
-    Bind(wxEVT_DISPLAY_CHANGED, &Viewer::OnDisplayChanged, this);
+    Bind(wxEVT_MIDDLE_DOWN, &ViewerChromeGroup::OnMiddleDown, m_chrome.get());
+    Bind(wxEVT_DISPLAY_CHANGED, &ViewerChromeGroup::OnDisplayChanged, m_chrome.get());
     Bind(wxEVT_AUI_PANE_CLOSE, [this](wxAuiManagerEvent& event) {
         if (event.GetPane()) OnPaneClosed(event.GetPane()->window);
         event.Skip();
     });
-    ApplyBackground(false);
+    m_chrome->ApplyBackground(false);
     // Once the shown picture is decoded, the next one is read ahead.
     if (m_pImageView) m_pImageView->SetNotifyTarget(this);
     Bind(EVT_IMAGEVIEW_DECODE_ENDED, [this](wxCommandEvent& event) {
         if (event.GetInt() && !m_bEditMode) m_advance->ReadAhead();
         OnPictureReady();
         // Out of the view's own handling: the report may turn the file and show it again.
-        if (event.GetInt()) CallAfter([this] { ReportPictureShown(); });
+        if (event.GetInt()) CallAfter([this] { m_imageCommands->ReportPictureShown(); });
     });
     // The wheel over the picture steps, pages or zooms.
     if (m_wndImageView) m_wndImageView->Bind(wxEVT_MOUSEWHEEL, &Viewer::OnImageWheel, this);
@@ -494,24 +658,27 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     if (m_pOptions) {
         auto viewer = m_pOptions->GetViewerOptions();
         const int tool = viewer.Lock()->m_viewTool;
-        SetViewTool(tool == 2 ? 2 : tool == 1 ? 1 : 0);
+        m_zoomCommands->SetViewTool(tool == 2 ? 2 : tool == 1 ? 1 : 0);
         if (m_pImageView) {
-            m_pImageView->SetResampleMode(DisplayResampling());
-            m_pImageView->SetGamma(OptionSnapshot().DisplayGamma());
+            m_pImageView->SetResampleMode(m_zoomCommands->DisplayResampling());
+            m_pImageView->SetGamma(m_handOffs->OptionSnapshot().DisplayGamma());
             m_pImageView->SetEnhancement(viewer.Lock()->m_sharpen != 0);
         }
     }
-    ApplyClippingMarks();
-    Bind(EVT_VIEWER_ZOOM_PERCENT, &Viewer::OnZoomPercent, this, kViewerZoomPercentMessage);
+    m_zoomCommands->ApplyClippingMarks();
+    Bind(EVT_VIEWER_ZOOM_PERCENT, [this](wxCommandEvent& event) {
+        m_zoomCommands->SetZoom(event.GetInt() / 100.0, true);
+        m_zoomCommands->State().ZoomStepped();
+    }, kViewerZoomPercentMessage);
     // A released arrow stops its direction; wherever the focus is in the frame.
     for (wxWindow* window : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(m_wndImageView),
                              m_pImageView ? m_pImageView->GetWindow() : nullptr})
         if (window) window->Bind(wxEVT_KEY_UP, &Viewer::OnScrollKeyUp, this);
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
         e.Skip();
-        if (!e.GetActive()) StopKeyScrolling();
+        if (!e.GetActive()) m_zoomCommands->StopKeyScrolling();
     });
-    UpdateZoomPane();
+    m_zoomCommands->UpdateZoomPane();
     Bind(EVT_VIEWER_HELPER, &Viewer::OnBackgroundDecoder, this, kDecodeFinishedEvent);
     Bind(EVT_VIEWER_HELPER, &Viewer::OnBackgroundDecoder, this, kReadAheadEvent);
     return true;
@@ -565,7 +732,7 @@ CLumvueDockingControlBar* Viewer::MakePane(wxWindow* parent, const wxString& nam
     return new CLumvueDockingControlBar(parent, name);
 }
 
-wxWindow* Viewer::PaneWindow(int command) const {
+CLumvueDockingControlBar* Viewer::PaneWindow(int command) const {
     switch (command) {
         case kViewerHistogramCommand: return m_wndHistogramBar;
         case kViewerSurveyCommand: return m_wndSurveyBar;
@@ -672,7 +839,7 @@ void Viewer::TakeSharedShortcuts(const std::vector<ShortcutEntry>& shared) {
 
 int Viewer::ShowFrame() {
     if (m_pImageView && m_pImageView->GetImage()) {
-        RestoreWindowAndShow();
+        m_chrome->RestoreWindowAndShow();
     } else {
         UpdateTitle();
         ShowWindow(this, RestoreModeWindowPlacement(m_keyPath.c_str(), kModeWndPos, this));
@@ -809,14 +976,14 @@ void Viewer::OnTimer(wxTimerEvent& event) {
             }
             break;
         case kTimerReapplyFullScreen:
-            SetFullScreen(m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetViewerFullScreenMode(), false);
+            m_chrome->SetFullScreen(m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetViewerFullScreenMode(), false);
             break;
-        case kTimerHidePointer: HidePointer(); break;
+        case kTimerHidePointer: m_chrome->HidePointer(); break;
         case kTimerStatusDate: UpdateStatusDate(); break;
-        case kTimerKeyScroll: KeyScrollTick(uint32_t(wxGetLocalTimeMillis().GetLo())); break;
+        case kTimerKeyScroll: m_zoomCommands->KeyScrollTick(uint32_t(wxGetLocalTimeMillis().GetLo())); break;
         case kTimerRefineZoom:
-            if (m_pImageView && DisplayResampling() != kReplicateResampling) {
-                m_pImageView->SetResampleMode(DisplayResampling());
+            if (m_pImageView && m_zoomCommands->DisplayResampling() != kReplicateResampling) {
+                m_pImageView->SetResampleMode(m_zoomCommands->DisplayResampling());
                 if (wxWindow* window = m_pImageView->GetWindow()) window->Refresh(false);
             }
             break;
@@ -831,7 +998,7 @@ void Viewer::OnSize(wxSizeEvent& event) {
     state.editMode = m_bEditMode;
     state.plugInViewShowsItem = IsPlugInViewShowingItem();
     state.autoAdvanceRunning = m_advance->IsRunning();
-    state.zoomMode = m_zoom.mode;
+    state.zoomMode = m_zoomCommands->State().mode;
     state.visible = IsShown();
     state.hasCaption = !IsFullScreen();
     const ResizeSteps steps = DecideResize(state);
@@ -839,14 +1006,14 @@ void Viewer::OnSize(wxSizeEvent& event) {
     if (steps.showPlugInView) return;
     if (steps.stopAutoAdvance) m_advance->StopAutoAdvance();
     if (steps.refit && m_wndImageView) {
-        if (m_zoom.RefitsOnResize()) CallAfter([this] { ApplyFit(); });
+        if (m_zoomCommands->State().RefitsOnResize()) CallAfter([this] { m_zoomCommands->ApplyFit(); });
         m_wndImageView->Refresh();
     }
     if (steps.showSizeGrip && m_pStatusBar) m_pStatusBar->ShowSizeGrip(*steps.showSizeGrip);
 }
 
 void Viewer::OnKillFocus(wxFocusEvent& event) {
-    StopKeyScrolling();
+    m_zoomCommands->StopKeyScrolling();
     event.Skip();
 }
 
@@ -876,26 +1043,12 @@ void Viewer::OnPaneShown(wxCommandEvent& event) {
 
 void Viewer::OnCommand(wxCommandEvent& event) {
     const int command = event.GetId();
+    ViewerCommandGroup* group = m_commandTable.Owner(command);
+    if (!group || !group->OnCommand(command)) event.Skip();
+}
+
+bool Viewer::OnFrameCommand(int command) {
     switch (command) {
-        case kCommandFullScreen: OnToggleFullScreen(); break;
-        case kCommandLeaveFullScreen: OnExitFullScreen(); break;
-        case kViewerStatusBarCommand: OnToggleBar(kBarStatusbar); break;
-        case kViewerToolBarCommand: OnToggleBar(kBarToolbar); break;
-        case kViewerFilmstripCommand: OnToggleFilmstrip(); break;
-        case kViewerUseAsBackgroundCommand: UseAsBackground(); break;
-        case kViewerRemoveBackgroundCommand: RemoveBackground(); break;
-        case kCommandManageMode: ReturnFromViewer(); break;
-        case kModeBrowseCommand:
-        case kModeViewCommand:
-        case kModeEditCommand:
-        case kModeOnlineCommand: OnModeBar(command - kModeBrowseCommand); break;
-        case kCommandEdit:
-        case kCommandLeaveEdit:
-        case kCommandUndo:
-        case kCommandRedo:
-        case kCommandUndoAll: OnModeCommand(command); break;
-        case kCommandCloseViewer:
-        case kCommandCloseViewerToo: CloseViewer(); break;
         case kViewerAlwaysOnTopCommand:
             if (m_pOptions) {
                 auto options = m_pOptions->GetViewerOptions();
@@ -931,65 +1084,32 @@ void Viewer::OnCommand(wxCommandEvent& event) {
         case kOrderPreviousCommand: OnOrderStep(command == kOrderPreviousCommand); break;
         case kPasteCommand: PasteFiles(); break;
         case kOpenCommand: OpenWithDialog(); break;
-        case kViewerActualSizeCommand:
-            m_zoom.ChooseFit(kFitActualSize);
-            SetZoom(1.0, true);
-            UpdateZoomPane();
-            break;
-        case kViewerFitWidthCommand: ChooseFit(kFitWidth); break;
-        case kViewerFitHeightCommand: ChooseFit(kFitHeight); break;
-        case kViewerFitWholeCommand: ChooseFit(kFitWhole); break;
-        case kViewerZoomInCommand:
-        case kViewerZoomOutCommand:
-            if (CanZoom(command == kViewerZoomInCommand)) ZoomStep(command == kViewerZoomInCommand);
-            break;
-        case kViewerZoomToCommand: ZoomToDialog(); break;
-        case kViewerZoomToSelectionCommand: ZoomToSelection(); break;
-        case kViewerZoomRectangleCommand: StartZoomRectangle(); break;
-        case kViewerUnderExposureThresholdCommand:
-        case kViewerOverExposureThresholdCommand: ExposureThresholdsDialog(); break;
-        case kViewerKeepZoomCommand: OnZoomKeep(); break;
-        case kViewerPanLockCommand: OnTogglePanLock(); break;
-        case kViewerHandToolCommand:
-        case kViewerSelectionToolCommand:
-        case kViewerZoomToolCommand: SetViewTool(command - kViewerHandToolCommand); break;
-        case kViewerResampleCommand: StepResampleLevel(); break;
-        case kViewerUnderExposureCommand:
-        case kViewerOverExposureCommand: ToggleExposureWarning(command == kViewerOverExposureCommand); break;
         case wxID_EXIT: Close(); break;
-        default:
-            if (!OnItemCommand(command) && !DevelopCommands().OnCommand(command) && !OnImageCommand(command) &&
-                !OnHandOffCommand(command))
-                event.Skip();
-            break;
+        default: return false;
     }
+    return true;
 }
 
 void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
     const int command = event.GetId();
+    if (ViewerCommandGroup* group = m_commandTable.Owner(command); group && group->OnUpdate(event)) return;
+    DisableUnbuiltCommand(event);
+}
+
+void Viewer::DisableUnbuiltCommand(wxUpdateUIEvent& event) {
+    // The menus' other commands come with their features: until then they are disabled.
+    // Every window of the frame asks with its own id at each idle turn; the ids the
+    // toolkit makes are negative, never a command, and need no walk through the menus.
+    const int command = event.GetId();
+    if (command > 0 && (m_menus.Contains(command) || command == kModeEditCommand || command == kModeOnlineCommand))
+        event.Enable(false);
+    else
+        event.Skip();
+}
+
+bool Viewer::UpdateFrameCommand(wxUpdateUIEvent& event) {
+    const int command = event.GetId();
     switch (command) {
-        case kCommandFullScreen:
-            event.Enable(!m_bDevelopMode);
-            event.Check(IsFullScreen());
-            break;
-        case kCommandLeaveFullScreen: event.Enable(IsFullScreen() && !m_bEditMode); break;
-        case kViewerStatusBarCommand:
-        case kViewerToolBarCommand:
-            event.Enable(!m_bEditMode);
-            event.Check(IsBarShown(command == kViewerStatusBarCommand ? kBarStatusbar : kBarToolbar));
-            break;
-        case kViewerFilmstripCommand:
-            event.Enable(!IsFullScreen());
-            event.Check(m_wndFilmstrip && m_manager.GetPane(m_wndFilmstrip).IsShown());
-            break;
-        case kViewerUseAsBackgroundCommand: {
-            Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
-            event.Enable(!m_bEditMode && image && image->GetFormatIDRaw() != 0 && !m_pImageView->IsDecodeThreadRunning());
-            break;
-        }
-        case kViewerRemoveBackgroundCommand:
-            event.Enable(!m_bEditMode && m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetViewerBackgroundStyle() == 2);
-            break;
         case kViewerHistogramCommand:
         case kViewerSurveyCommand:
         case kViewerMagnifierCommand:
@@ -1010,18 +1130,6 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
             event.Check(state.update && state.checked);
             break;
         }
-        case kCommandManageMode: event.Enable(m_owner != nullptr && !m_bEditMode); break;
-        case kModeBrowseCommand: event.Enable(m_owner != nullptr && !m_modes.queryInProgress); break;
-        case kModeEditCommand:
-        case kModeOnlineCommand:
-        case kCommandEdit:
-        case kCommandLeaveEdit:
-        case kCommandUndo:
-        case kCommandRedo:
-        case kCommandUndoAll: event.Enable(IsModeCommandEnabled(command)); break;
-        case kCommandCloseViewer:
-        case kCommandCloseViewerToo: event.Enable(!m_closing); break;
-        case kModeViewCommand:
         case kViewerCustomizeCommand:
         case wxID_EXIT: event.Enable(true); break;
         case kViewerAlwaysOnTopCommand:
@@ -1043,55 +1151,6 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
         case kPreviousPageCommandId:
         case kLastPageCommandId: event.Enable(IsNavigationCommandEnabled(command, CurrentNavigationState())); break;
         case kOpenCommand: event.Enable(!m_bEditMode); break;
-        case kViewerActualSizeCommand:
-        case kViewerFitWidthCommand:
-        case kViewerFitHeightCommand:
-        case kViewerFitWholeCommand: {
-            const int mode = command == kViewerActualSizeCommand ? kFitActualSize
-                             : command == kViewerFitWidthCommand ? kFitWidth
-                             : command == kViewerFitHeightCommand ? kFitHeight : kFitWhole;
-            event.Enable(!PlugInViewShowsItem());
-            event.Check(m_zoom.mode == mode);
-            break;
-        }
-        case kViewerZoomInCommand:
-        case kViewerZoomOutCommand: event.Enable(CanZoom(command == kViewerZoomInCommand)); break;
-        case kViewerZoomToCommand: event.Enable(!PlugInViewShowsItem() && m_documents->m_pImage); break;
-        case kViewerZoomToSelectionCommand: {
-            const RECT s = m_pImageView ? m_pImageView->GetSelection() : RECT{};
-            event.Enable(!PlugInViewShowsItem() && m_pImageView && m_pImageView->GetImage() && s.right > s.left);
-            break;
-        }
-        case kViewerUnderExposureThresholdCommand:
-        case kViewerOverExposureThresholdCommand: event.Enable(true); break;
-        // Without a picture there is nothing to draw a rectangle on.
-        case kViewerZoomRectangleCommand:
-            event.Enable(!PlugInViewShowsItem() && m_pImageView && m_pImageView->GetImage());
-            break;
-        case kViewerKeepZoomCommand:
-            event.Enable(!PlugInViewShowsItem());
-            event.Check(m_zoom.mode == kFitKeepZoom && !PlugInViewShowsItem());
-            break;
-        case kViewerPanLockCommand:
-            event.Enable(!PlugInViewShowsItem());
-            event.Check(m_zoom.panLock);
-            break;
-        case kViewerHandToolCommand:
-        case kViewerSelectionToolCommand:
-        case kViewerZoomToolCommand:
-            event.Enable(!PlugInViewShowsItem());
-            event.Check(!PlugInViewShowsItem() && m_pVImageView &&
-                        m_pVImageView->GetTool() == command - kViewerHandToolCommand);
-            break;
-        case kViewerResampleCommand: event.Enable(!m_bEditMode); break;
-        case kViewerUnderExposureCommand:
-        case kViewerOverExposureCommand: {
-            const bool loaded = m_pImageView && m_pImageView->GetImage();
-            event.Enable(loaded && !PlugInViewShowsItem());
-            const ClippingMarks& marks = m_pImageView ? m_pImageView->GetClippingMarks() : ClippingMarks{};
-            event.Check(command == kViewerOverExposureCommand ? marks.highlights : marks.shadows);
-            break;
-        }
         case kPasteCommand: {
             // A pasted picture (not a file) waits for its save dialog: only files are taken.
             NavigationState state;
@@ -1119,19 +1178,9 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
             event.Enable(IsNavigationCommandEnabled(command, state));
             break;
         }
-        default:
-            if (UpdateItemCommand(event) || DevelopCommands().OnUpdate(event) || UpdateImageCommand(event) ||
-                UpdateHandOffCommand(event))
-                break;
-            // The menus' other commands come with their features: until then they are disabled.
-            // Every window of the frame asks with its own id at each idle turn; the ids the
-            // toolkit makes are negative, never a command, and need no walk through the menus.
-            if (command > 0 && (m_menus.Contains(command) || command == kModeEditCommand || command == kModeOnlineCommand))
-                event.Enable(false);
-            else
-                event.Skip();
-            break;
+        default: return false;
     }
+    return true;
 }
 
 void Viewer::Customize() {
@@ -1201,7 +1250,7 @@ int Viewer::OpenItems(const CDirRefTable& items, int start, bool clearFirst) {
     if (m_pVImageView) m_pVImageView->SwallowFirstLeftUp();
     // The strip lists the new items (shown by its stored setting, never in full screen); the
     // picture then fits the image area that is left.
-    UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
+    m_chrome->UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
     if (m_list.IsEmpty()) {
         UpdateTitle();
         return 1;
@@ -1231,7 +1280,7 @@ int Viewer::OpenFiles(const OpenFilesRequest& request) {
         m_documents->ReleaseReadAheadDocument();
         m_documents->ReleaseKeptDocument();
     }
-    UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
+    m_chrome->UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
     if (m_list.IsEmpty()) {
         UpdateTitle();
         return 0;
@@ -1263,12 +1312,12 @@ void Viewer::OnPicturePainted() {
 
 int Viewer::ShowItemAt(int index, int flag) {
     if (index < 0 || index >= m_list.GetCount()) return 0;
-    if (index != m_list.Current() && !LeaveShownEdits()) return 0;
+    if (index != m_list.Current() && !m_imageCommands->LeaveShownEdits()) return 0;
     // An item a pane plug-in shows takes the plug-in view in place of the image window.
-    if (!m_bEditMode && ShowInPlugInView(m_list.GetAt(index))) {
+    if (!m_bEditMode && m_handOffs->ShowInPlugInView(m_list.GetAt(index))) {
         const bool another = index != m_list.Current();
         m_list.SetCurrent(index);
-        SelectInFilmstrip();
+        m_chrome->SelectInFilmstrip();
         CallAfter([this, another] {
             UpdateTitle();
             UpdateStatusBar();
@@ -1325,20 +1374,20 @@ int Viewer::ShowItemAt(int index, int flag) {
     if (m_pImageView) {
         ApplyColorManagement(document->GetImage());
         m_pImageView->SetImage(document->GetImage(), 0, -1);
-        RefreshTextOverlays();
-        ApplyFit();
-        RestorePan();
+        m_imageCommands->RefreshTextOverlays();
+        m_zoomCommands->ApplyFit();
+        m_zoomCommands->RestorePan();
         // A document not decoded yet decodes in the view's own loader, started on the next turn.
         if (!document->IsPageDecoded()) StartTimer(kTimerStartDecode, 0);
     }
-    SelectInFilmstrip();
+    m_chrome->SelectInFilmstrip();
     // The next step is warm too: its read-ahead starts now.
     m_advance->ReadAhead();
     m_advance->OnItemShown();
     // The title, the status bar and the panes (the properties among them) follow once the
     // picture is painted.
     const bool another = index != previousIndex || !previous;
-    if (another) m_shownReportPending = true;
+    if (another) m_imageCommands->ExpectPictureShown();
     const bool decoded = document->IsPageDecoded();
     CallAfter([this, another, decoded] {
         UpdateTitle();
@@ -1351,7 +1400,7 @@ int Viewer::ShowItemAt(int index, int flag) {
         changed->entry = GetCurrentDirEntry();
         Notify(std::move(changed));
         // A picture read ahead is whole already: no decode reports it.
-        if (decoded) ReportPictureShown();
+        if (decoded) m_imageCommands->ReportPictureShown();
     });
     if (m_bEditMode) OnEditItemShown();
     (void)flag;
@@ -1422,12 +1471,12 @@ int Viewer::GoToIndex(int index, int innerPosition) {
     wxBusyCursor wait;
     m_advance->SetDirection(target >= m_list.GetLast() - 1 ? 1 : 0);
     // The edit view's zoom as shown (develop mode's preview scale in it), for a kept zoom.
-    const int percent = int(ShownZoom() * 100 + 0.5);
+    const int percent = int(m_zoomCommands->ShownZoom() * 100 + 0.5);
     if (!ShowItemAt(target, 0)) {
         if (m_pEditMgr) m_pEditMgr->Refresh();  // the editor draws what it still holds
         return 0;
     }
-    if (m_pEditMgr && m_zoom.mode == kFitKeepZoom && percent > 0) m_pEditMgr->SetEditViewZoom(percent / 100.0);
+    if (m_pEditMgr && m_zoomCommands->State().mode == kFitKeepZoom && percent > 0) m_pEditMgr->SetEditViewZoom(percent / 100.0);
     return 1;
 }
 
@@ -1515,7 +1564,7 @@ void Viewer::OnCharHook(wxKeyEvent& event) {
         default: break;
     }
     if (key != NavigationKey::other) m_documents->Interrupt().OnKey(key);
-    if (OnItemKey(event)) return;
+    if (m_itemCommands->OnItemKey(event)) return;
     // While P is held the status bar names the full path.
     if (event.GetKeyCode() == 'P' && !event.HasAnyModifiers() && !dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) {
         if (!m_pHeld) {
@@ -1556,21 +1605,21 @@ void Viewer::OnCharHook(wxKeyEvent& event) {
     const POINT limit = m_pImageView && m_pImageView->GetImage() ? m_pImageView->GetScrollLimit() : POINT{0, 0};
     const KeyAction action = MapViewerKey(viewerKey, limit.x > 0 || limit.y > 0, false);
     switch (action.scroll) {
-        case ScrollFlag::left: m_keys.left = true; break;
-        case ScrollFlag::right: m_keys.right = true; break;
-        case ScrollFlag::up: m_keys.up = true; break;
-        case ScrollFlag::down: m_keys.down = true; break;
+        case ScrollFlag::left: m_zoomCommands->HeldScrollKeys().left = true; break;
+        case ScrollFlag::right: m_zoomCommands->HeldScrollKeys().right = true; break;
+        case ScrollFlag::up: m_zoomCommands->HeldScrollKeys().up = true; break;
+        case ScrollFlag::down: m_zoomCommands->HeldScrollKeys().down = true; break;
         case ScrollFlag::none: break;
     }
     if (action.scroll != ScrollFlag::none) {
-        StartKeyScrolling();
+        m_zoomCommands->StartKeyScrolling();
         return;  // the view scrolls on the refresh timer
     }
     if (action.command == kNavigateNextCommand) OnNext();
     if (action.command == kNavigatePreviousCommand) OnPrevious();
     if (action.command == kWheelZoomAwayCommand || action.command == kWheelZoomTowardsCommand) {
         const bool in = action.command == kWheelZoomAwayCommand;
-        if (CanZoom(in)) ZoomStep(in);
+        if (m_zoomCommands->CanZoom(in)) m_zoomCommands->ZoomStep(in);
     }
 }
 
@@ -1591,7 +1640,7 @@ void Viewer::OnImageWheel(wxMouseEvent& event) {
         case kPreviousPageCommandId: OnPageStep(command); break;
         case kWheelZoomAwayCommand:
         case kWheelZoomTowardsCommand:
-            if (CanZoom(command == kWheelZoomAwayCommand)) ZoomStep(command == kWheelZoomAwayCommand);
+            if (m_zoomCommands->CanZoom(command == kWheelZoomAwayCommand)) m_zoomCommands->ZoomStep(command == kWheelZoomAwayCommand);
             break;
         default: break;
     }
@@ -1718,37 +1767,7 @@ CLumvueDockingControlBar* Viewer::BottomToolbar() const { return m_wndViewModeTo
 
 bool Viewer::PlugInViewShowsItem() const { return IsPlugInViewShowingItem(); }
 
-int Viewer::DisplayResampling() const {
-    return m_pOptions ? m_pOptions->GetDisplayOptions().Lock()->m_viewingResampleLevel : kReplicateResampling;
-}
-
-void Viewer::SetZoom(double zoom, bool) {
-    m_lastZoom = zoom;
-    ++m_zoomChanges;
-    if (m_bEditMode && m_pEditMgr) {
-        // Edit mode shows the edit view: its tab manager takes the zoom, in ten-thousandths (cut,
-        // past the binary noise that leaves 0.7 x 10000 just below 7000).
-        m_pEditMgr->SetEditViewZoom(std::trunc(zoom * 10000 + 1e-6) / 10000);
-        UpdateStatusBar();
-        return;
-    }
-    // The slider moves without notifying: no zoom comes back from it.
-    if (m_wndViewModeToolbar) m_wndViewModeToolbar->SetZoom(zoom);
-    if (m_pImageView) {
-        m_settingZoom = true;  // the view's own move report is not a pan of the user's
-        if (zoom > 1.0 && DisplayResampling() != kReplicateResampling) {
-            m_pImageView->SetResampleMode(kReplicateResampling);
-            StartTimer(kTimerRefineZoom, kRefineZoomMs);
-        }
-        m_pImageView->SetZoom(zoom);
-        m_pImageView->PositionImageWindow();
-        m_settingZoom = false;
-    }
-    if (!m_zoom.fixedZoom) RestorePan();
-    UpdateZoomPane();
-    if (m_wndSurveyBar && m_manager.GetPane(m_wndSurveyBar).IsShown()) m_wndSurveyBar->SetZoom(ZoomPercentOf(zoom));
-    RecordPan(false);
-}
+bool Viewer::IsPlugInViewShowingItem() const { return m_handOffs->IsPlugInViewShowingItem(); }
 
 wxSize Viewer::GetImageArea() {
     if (!m_wndImageView) return wxSize();
@@ -1772,362 +1791,35 @@ wxSize Viewer::GetImageArea() {
     return m_wndImageView->GetClientSize();
 }
 
-wxSize Viewer::GetFitArea() {
-    return m_zoom.mode >= kFitWidth && m_zoom.mode <= kFitWhole ? GetImageArea() : wxSize(0, 0);
-}
-
-ImageView* Viewer::ApplyFit() {
-    IViewerDocument* shown = m_documents->m_pImage;
-    if (!shown || !m_pImageView) return m_pImageView;
-    if (m_bEditMode && m_pEditMgr) {
-        m_pEditMgr->ApplyEditViewFit(m_zoom.mode);
-        return m_pImageView;
-    }
-    if (m_zoom.mode == kFitKeepZoom) {
-        SetZoom(m_lastZoom, false);
-        return m_pImageView;
-    }
-    const SIZE page = ShownPageSize(shown->GetFileWidth(), shown->GetFileHeight(), shown->GetRotation());
-    const wxSize area = GetImageArea();
-    FitInput in;
-    in.mode = m_zoom.mode;
-    in.imageWidth = int(page.cx);
-    in.imageHeight = int(page.cy);
-    in.areaWidth = area.x;
-    in.areaHeight = area.y;
-    in.currentZoom = m_pImageView->GetZoom();
-    if (m_pOptions) {
-        auto options = m_pOptions->GetViewerOptions();
-        auto locked = options.Lock();
-        in.autoShrink = locked->GetViewerAutoShrink() != 0;
-        in.autoZoom = locked->GetViewerAutoZoom() != 0;
-    }
-    if (const auto zoom = ComputeFitZoom(in)) SetZoom(*zoom, false);
-    return m_pImageView;
-}
-
-bool Viewer::RefitImage() {
-    // In edit mode the picture waits at view mode's zoom for the way back, which then paints at once.
-    if (m_bEditMode || !m_zoom.RefitsOnResize() || !m_documents->m_pImage) return false;
-    ApplyFit();
-    return true;
-}
-
-void Viewer::ChooseFit(int mode) {
-    m_zoom.ChooseFit(mode);
-    ApplyFit();
-    UpdateZoomPane();
-}
-
-double Viewer::ShownZoom() const {
-    // Edit mode: the edit view's percentage, times the preview's scale in develop mode.
-    if (m_bEditMode && m_pEditMgr)
-        return m_pEditMgr->GetEditViewZoomPercent() * (m_bDevelopMode ? m_pEditMgr->GetEditViewScale() : 1.0) / 100.0;
-    return m_pImageView ? m_pImageView->GetZoom() : 1.0;
-}
-
-bool Viewer::CanZoom(bool in) const {
-    if (!m_pImageView || !m_pImageView->GetImage() || PlugInViewShowsItem()) return false;
-    const int percent = ZoomPercentOf(ShownZoom());
-    return in ? percent < GetMaxZoomPercent() : percent > GetMinZoomPercent();
-}
-
-void Viewer::ZoomStep(bool in) {
-    if (!m_pImageView || !m_pImageView->GetImage()) return;
-    SetZoom(NextZoomPercent(ShownZoom(), in) / 100.0, true);
-    RecordPan(false);
-    m_zoom.ZoomStepped();
-}
-
-void Viewer::ZoomInAtPoint(POINT pressed) {
-    if (!m_pImageView || !m_pImageView->GetImage()) return;
-    wxWindow* window = m_pImageView->GetWindow();
-    const POINT scrollBefore = m_pImageView->GetScrollPosition();
-    const double zoomBefore = m_pImageView->GetZoom();
-    if (window) window->Freeze();
-    if (CanZoom(true)) ZoomStep(true);
-    const SIZE client{m_wndImageView->GetClientSize().x, m_wndImageView->GetClientSize().y};
-    const POINT move = ScrollToKeepPressedPoint(pressed, scrollBefore, zoomBefore, m_pImageView->GetScrollPosition(),
-                                                m_pImageView->GetZoom(), client);
-    m_pImageView->ScrollBy(int(move.x), int(move.y));
-    if (window) {
-        window->Thaw();
-        window->Refresh(false);
-        window->Update();
-    }
-    m_zoom.ZoomStepped();
-}
-
-void Viewer::ZoomToSelection() {
-    if (!m_pImageView || !m_pImageView->GetImage()) return;
-    const RECT selection = m_pImageView->GetSelection();
-    if (selection.right <= selection.left || selection.bottom <= selection.top) return;
-    // The view's selection is exclusive at its right and bottom.
-    const RECT inclusive{selection.left, selection.top, selection.right - 1, selection.bottom - 1};
-    m_pImageView->ClearSelection();
-    if (m_zoomRectangle) {
-        m_zoomRectangle = false;
-        if (m_pVImageView) m_pVImageView->EndRectangleSelection();
-    }
-    const wxSize area = GetImageArea();
-    const auto zoom = ZoomForSelection(area.x, area.y, inclusive);
-    if (!zoom) return;
-    SetZoom(*zoom, true);
-    const wxSize client = m_wndImageView->GetClientSize();
-    const POINT target = ScrollToCentreSelection(inclusive, *zoom, SIZE{client.x, client.y}, m_pImageView->GetScrollLimit());
-    if (m_pVImageView) m_pVImageView->ScrollToPosition(target);
-    m_pImageView->PositionImageWindow();
-    m_zoom.ZoomStepped();
-}
-
-void Viewer::StartZoomRectangle() {
-    if (m_zoomRectangle || !m_pVImageView || !m_pVImageView->GetWindow()) return;
-    // A rectangle selection already under way (the selection tool's, or a drag holding the
-    // mouse) ends instead.
-    if (m_pVImageView->IsSelectionTool() || m_pVImageView->IsSelecting() || m_pVImageView->GetWindow()->HasCapture()) {
-        m_pVImageView->ClearSelection();
-        return;
-    }
-    m_pVImageView->BeginRectangleSelection();
-    m_zoomRectangle = true;
-}
-
-void Viewer::FinishZoomRectangle() {
-    if (!m_zoomRectangle) return;
-    ZoomToSelection();
-    // A selection too small to zoom to still ends the mode.
-    m_zoomRectangle = false;
-    if (m_pVImageView) m_pVImageView->EndRectangleSelection();
-}
-
-void Viewer::SetZoomTenths(int tenths, double previous) {
-    if (!m_bDevelopMode) m_zoom.ZoomFromSurvey(previous);
-    SetZoom(tenths / 10.0 / 100.0, false);
-}
-
 void Viewer::ZoomTo(double factor, double scale) {
     const double previous = m_pImageView ? m_pImageView->GetZoom() : 1.0;
-    SetZoomTenths(int(factor * scale * 1000 + 0.5), previous);
+    m_zoomCommands->SetZoomTenths(int(factor * scale * 1000 + 0.5), previous);
 }
 
-void Viewer::OnZoomPercent(wxCommandEvent& event) {
-    SetZoom(event.GetInt() / 100.0, true);
-    m_zoom.ZoomStepped();
-}
+bool Viewer::RefitImage() { return m_zoomCommands->RefitImage(); }
 
-void Viewer::OnZoomKeep() {
-    if (m_zoom.KeepZoom()) {
-        // A read-ahead decoded for the old fit is decoded again for the kept zoom.
-        m_advance->ReadAhead();
-        UpdateZoomPane();
-    }
-}
+void Viewer::StartDragOut() { m_itemCommands->DragOut(); }
 
-void Viewer::OnTogglePanLock() {
-    if (m_bEditMode) return;
-    const bool keepZoom = !m_zoom.panLock && m_zoom.mode == kFitKeepZoom;
-    m_zoom.TogglePanLock();
-    if (keepZoom) OnZoomKeep();
-    // Saved, though every start reads it as off.
-    if (m_pOptions) m_pOptions->GetViewerOptions().Lock()->m_panLock = m_zoom.panLock ? 1 : 0;
-    RecordPan(true);
-    UpdateStatusBar();  // the zoom pane's "*"
-}
+void Viewer::ZoomToSelection() { m_zoomCommands->ZoomToSelection(); }
 
-void Viewer::ZoomToDialog() {
-    if (!m_pImageView || !m_documents->m_pImage) return;
-    CZoomToDlg dialog(this);
-    const int mode = m_zoom.mode;
-    dialog.SetChoice(mode == kFitWidth ? kZoomChoiceWidth : mode == kFitHeight ? kZoomChoiceHeight
-                     : mode == kFitWhole ? kZoomChoiceWhole : kZoomChoicePercent);
-    dialog.SetZoom(m_pImageView->GetZoom());
-    dialog.SetKeepZoom(mode == kFitKeepZoom);
-    m_bModalDialogOpen = true;
-    const int answer = dialog.ShowModal();
-    m_bModalDialogOpen = false;
-    if (answer != wxID_OK) return;
-    switch (dialog.GetChoice()) {
-        case kZoomChoiceWidth: ChooseFit(kFitWidth); break;
-        case kZoomChoiceHeight: ChooseFit(kFitHeight); break;
-        case kZoomChoiceWhole: ChooseFit(kFitWhole); break;
-        default:
-            m_zoom.ChooseFit(kFitActualSize);
-            SetZoom(dialog.GetZoom(), true);
-            m_zoom.ZoomStepped();
-            break;
-    }
-    if (dialog.GetKeepZoom()) OnZoomKeep();
-    UpdateZoomPane();
-}
+void Viewer::FinishZoomRectangle() { m_zoomCommands->FinishZoomRectangle(); }
 
-void Viewer::RecordPan(bool forced) {
-    if (m_zoom.panLock && !forced) return;
-    IViewerDocument* shown = m_documents->m_pImage;
-    if (!shown || !m_pImageView) return;
-    PanFacts facts;
-    facts.hasImage = m_pImageView->GetImage() != nullptr;
-    facts.shownPage = ShownPageSize(shown->GetFileWidth(), shown->GetFileHeight(), shown->GetRotation());
-    facts.zoom = m_pImageView->GetZoom();
-    facts.scroll = m_pImageView->GetScrollPosition();
-    facts.limit = m_pImageView->GetScrollLimit();
-    m_pan = RecordPanPosition(facts);
-}
+void Viewer::ZoomStep(bool in) { m_zoomCommands->ZoomStep(in); }
 
-void Viewer::RestorePan() {
-    IViewerDocument* shown = m_documents->m_pImage;
-    if (!shown || !m_pImageView || !m_pImageView->GetImage()) return;
-    const SIZE page = ShownPageSize(shown->GetFileWidth(), shown->GetFileHeight(), shown->GetRotation());
-    const POINT move = RestorePanScroll(m_pan, page, m_pImageView->GetZoom(), m_pImageView->GetScrollPosition(),
-                                        m_pImageView->GetScrollLimit());
-    m_settingZoom = true;
-    m_pImageView->ScrollBy(int(move.x), int(move.y));
-    m_settingZoom = false;
-}
+void Viewer::ZoomInAtPoint(POINT pressed) { m_zoomCommands->ZoomInAtPoint(pressed); }
 
-void Viewer::OnImageViewMoved() {
-    if (m_settingZoom) return;
-    RecordPan(false);
-    if (m_wndSurveyBar && m_manager.GetPane(m_wndSurveyBar).IsShown()) StartTimer(kTimerSurveyZoom, 100);
-}
+void Viewer::OnImageViewMoved() { m_zoomCommands->OnImageViewMoved(); }
 
-void Viewer::UpdateZoomPane() { UpdateStatusBar(); }
+void Viewer::ToggleFullScreen() { m_chrome->OnToggleFullScreen(); }
+
+void Viewer::OnViewerMouseMove(const wxPoint& point, bool shift) { m_chrome->OnViewerMouseMove(point, shift); }
+
+void Viewer::PrepareShow(bool hideToolbarOnly) { m_chrome->PrepareShow(hideToolbarOnly); }
 
 void Viewer::OnImageDoubleClick() {
     wxCommandEvent command(wxEVT_MENU, kCommandManageMode);
     command.SetEventObject(this);
     GetEventHandler()->ProcessEvent(command);
-}
-
-void Viewer::SetViewTool(int tool) {
-    if (!m_pVImageView) return;
-    // A zoom rectangle still awaited gives way to the chosen tool.
-    if (m_zoomRectangle) {
-        m_zoomRectangle = false;
-        m_pVImageView->EndRectangleSelection();
-    }
-    m_pVImageView->SetTool(tool);
-    if (m_pOptions) m_pOptions->GetViewerOptions().Lock()->m_viewTool = tool;
-}
-
-void Viewer::StepResampleLevel() {
-    if (m_bEditMode || !m_pOptions) return;
-    int level = 0;
-    {
-        auto display = m_pOptions->GetDisplayOptions();
-        auto locked = display.Lock();
-        const int now = locked->m_viewingResampleLevel;
-        level = now == 0 ? 2 : now == 2 ? 1 : now == 1 ? 0 : 2;
-        locked->m_viewingResampleLevel = level;
-    }
-    if (m_pImageView) {
-        m_pImageView->SetResampleMode(level);
-        if (wxWindow* window = m_pImageView->GetWindow()) window->Refresh(false);
-    }
-}
-
-void Viewer::ApplyClippingMarks() {
-    if (!m_pImageView || !m_pOptions) return;
-    ClippingMarks marks;
-    {
-        auto viewer = m_pOptions->GetViewerOptions();
-        auto locked = viewer.Lock();
-        marks.shadows = locked->m_ueWarning != 0;
-        marks.highlights = locked->m_oeWarning != 0;
-        marks.shadowThreshold = locked->m_ueThreshold;
-        marks.highlightThreshold = locked->m_oeThreshold;
-    }
-    m_pImageView->SetClippingMarks(marks);
-}
-
-void Viewer::ToggleExposureWarning(bool over) {
-    if (!m_pOptions) return;
-    bool on = false;
-    {
-        auto viewer = m_pOptions->GetViewerOptions();
-        auto locked = viewer.Lock();
-        int& flag = over ? locked->m_oeWarning : locked->m_ueWarning;
-        flag = flag ? 0 : 1;
-        on = flag != 0;
-    }
-    // The view keeps its thresholds: those a thresholds dialog sent last stay after a cancel.
-    if (m_pImageView) {
-        ClippingMarks marks = m_pImageView->GetClippingMarks();
-        (over ? marks.highlights : marks.shadows) = on;
-        m_pImageView->SetClippingMarks(marks);
-        m_pImageView->Redraw();
-    }
-    // The viewer options are saved at once.
-    m_pOptions->GetViewerOptions().Lock()->Save();
-}
-
-void Viewer::ExposureThresholdsDialog() {
-    if (!m_pOptions) return;
-    CExposureWarningThresholdDlg dialog(this, this, m_resources);
-    {
-        auto viewer = m_pOptions->GetViewerOptions();
-        auto locked = viewer.Lock();
-        dialog.SetDarkThreshold(locked->m_ueThreshold);
-        dialog.SetBrightThreshold(locked->m_oeThreshold);
-        dialog.SetDarkWarning(locked->m_ueWarning != 0);
-        dialog.SetBrightWarning(locked->m_oeWarning != 0);
-    }
-    m_bModalDialogOpen = true;
-    const int answer = dialog.ShowModal();
-    m_bModalDialogOpen = false;
-    if (answer != wxID_OK) return;
-    {
-        auto viewer = m_pOptions->GetViewerOptions();
-        auto locked = viewer.Lock();
-        locked->m_ueThreshold = dialog.GetDarkThreshold();
-        locked->m_oeThreshold = dialog.GetBrightThreshold();
-    }
-    OnExposureThresholds(dialog.GetDarkThreshold(), dialog.GetBrightThreshold());
-    m_pOptions->GetViewerOptions().Lock()->Save();
-}
-
-void Viewer::OnExposureWarningCommand(int command) {
-    if (command == kViewerUnderExposureCommand || command == kViewerOverExposureCommand)
-        ToggleExposureWarning(command == kViewerOverExposureCommand);
-}
-
-void Viewer::OnExposureThresholds(int dark, int bright) {
-    if (!m_pImageView) return;
-    ClippingMarks marks = m_pImageView->GetClippingMarks();
-    marks.shadowThreshold = dark;
-    marks.highlightThreshold = bright;
-    m_pImageView->SetClippingMarks(marks);
-    m_pImageView->Redraw();
-}
-
-void Viewer::StartKeyScrolling() {
-    if (!m_keys.Any() || m_keyScrollTimer.IsRunning()) return;
-    int refresh = 60;
-    const int display = wxDisplay::GetFromWindow(this);
-    if (display != wxNOT_FOUND) {
-        const int rate = wxDisplay(unsigned(display)).GetCurrentMode().refresh;
-        if (rate > 0) refresh = rate;
-    }
-    KeyScrollTick(uint32_t(wxGetLocalTimeMillis().GetLo()));
-    m_keyScrollTimer.Start(std::max(1, 1000 / refresh));
-}
-
-void Viewer::StopKeyScrolling() {
-    m_keys.Clear();
-    m_keyScrollTimer.Stop();
-    m_scroller.Step(m_keys, 0, SIZE{}, false, false);  // forgets the timing
-}
-
-void Viewer::KeyScrollTick(uint32_t nowMs) {
-    if (!m_keys.Any() || !m_pImageView) {
-        StopKeyScrolling();
-        return;
-    }
-    const wxSize client = m_wndImageView->GetClientSize();
-    const POINT step = m_scroller.Step(m_keys, nowMs, SIZE{client.x, client.y}, wxGetKeyState(WXK_SHIFT),
-                                       wxGetKeyState(WXK_CONTROL));
-    m_pImageView->ScrollBy(int(step.x), int(step.y));
-    // The frame paints now, once per refresh.
-    if (wxWindow* window = m_pImageView->GetWindow()) window->Update();
 }
 
 void Viewer::OnScrollKeyUp(wxKeyEvent& event) {
@@ -2136,14 +1828,14 @@ void Viewer::OnScrollKeyUp(wxKeyEvent& event) {
         case WXK_SHIFT:
         case 'P': OnFrameKeyUp(event); return;
         case WXK_LEFT:
-        case WXK_NUMPAD4: m_keys.left = false; break;
+        case WXK_NUMPAD4: m_zoomCommands->HeldScrollKeys().left = false; break;
         case WXK_RIGHT:
-        case WXK_NUMPAD6: m_keys.right = false; break;
+        case WXK_NUMPAD6: m_zoomCommands->HeldScrollKeys().right = false; break;
         case WXK_UP:
-        case WXK_NUMPAD8: m_keys.up = false; break;
+        case WXK_NUMPAD8: m_zoomCommands->HeldScrollKeys().up = false; break;
         case WXK_DOWN:
-        case WXK_NUMPAD2: m_keys.down = false; break;
+        case WXK_NUMPAD2: m_zoomCommands->HeldScrollKeys().down = false; break;
         default: return;
     }
-    if (!m_keys.Any()) StopKeyScrolling();
+    if (!m_zoomCommands->HeldScrollKeys().Any()) m_zoomCommands->StopKeyScrolling();
 }

@@ -41,8 +41,8 @@ public:
     }
     bool InEditMode() override { return m_viewer.m_modes.editMode; }
     bool InDevelopMode() override { return m_viewer.m_modes.developMode; }
-    bool HasUnappliedEdit() override { return m_viewer.ItemFacts().unsavedEdit; }
-    bool HasUndoSteps() override { return m_viewer.m_quickEdits.GetCount() > 0; }
+    bool HasUnappliedEdit() override { return m_viewer.ItemCommands().ItemFacts().unsavedEdit; }
+    bool HasUndoSteps() override { return m_viewer.m_imageCommands->QuickEdits().GetCount() > 0; }
     // Develop mode needs the editing components besides the shown picture.
     bool ShowsDecodedImage() override {
         return m_viewer.m_pEditMgr && m_viewer.m_pImageView && m_viewer.m_pImageView->GetImage();
@@ -103,7 +103,7 @@ public:
     }
     // The other frames catalogue the item again; this one shows it afresh at its zoom.
     void AfterRestore(const DirEntryRefCountPtr& item) override {
-        m_viewer.TellFramesOfChange(item);
+        m_viewer.ItemCommands().TellFramesOfChange(item);
         m_viewer.ReloadCurrent(true, true);
         m_reopen = false;
         if (m_viewer.m_wndFilmstrip) m_viewer.m_wndFilmstrip->SelectStripItem(item, true);

@@ -13,6 +13,7 @@
 #include "ViewerPanesUI/EditPanes.h"
 #include "ViewerPanesUI/HistogramBar.h"
 #include "ViewerUI/Viewer.h"
+#include "ViewerUI/ViewerModeGroup.h"
 
 namespace {
 constexpr int kProgressRange = 10000, kProgressRepaintStep = 1000;
@@ -68,14 +69,14 @@ int ViewerHostCallbacks::OnFilterCancelled() { return AssertUiThread(), m_viewer
 int ViewerHostCallbacks::OnFilterClosed() { return AssertUiThread(), m_viewer.OnFilterEnded(false); }
 void ViewerHostCallbacks::OnDoneDevelopMode(DevelopDoneResult& result) { AssertUiThread(), m_viewer.OnDoneDevelopMode(result); }
 
-void ViewerHostCallbacks::Undo() { m_viewer.OnModeCommand(kCommandUndo); }
-void ViewerHostCallbacks::Redo() { m_viewer.OnModeCommand(kCommandRedo); }
-int ViewerHostCallbacks::GetUndoPosition() { return m_viewer.m_quickEdits.GetCount(); }
-int ViewerHostCallbacks::CanRedo() { return m_viewer.m_quickEdits.CanRedo() ? 1 : 0; }
+void ViewerHostCallbacks::Undo() { m_viewer.ModeCommands().OnModeCommand(kCommandUndo); }
+void ViewerHostCallbacks::Redo() { m_viewer.ModeCommands().OnModeCommand(kCommandRedo); }
+int ViewerHostCallbacks::GetUndoPosition() { return m_viewer.m_imageCommands->QuickEdits().GetCount(); }
+int ViewerHostCallbacks::CanRedo() { return m_viewer.m_imageCommands->QuickEdits().CanRedo() ? 1 : 0; }
 const wchar_t* ViewerHostCallbacks::GetUndoName() {
-    return m_viewer.m_quickEdits.GetCount() ? m_viewer.m_quickEdits.GetUndoText() : nullptr;
+    return m_viewer.m_imageCommands->QuickEdits().GetCount() ? m_viewer.m_imageCommands->QuickEdits().GetUndoText() : nullptr;
 }
-const wchar_t* ViewerHostCallbacks::GetRedoName() { return m_viewer.m_quickEdits.GetRedoText(); }
+const wchar_t* ViewerHostCallbacks::GetRedoName() { return m_viewer.m_imageCommands->QuickEdits().GetRedoText(); }
 
 int ViewerHostCallbacks::ExportDevelopedImage(std::wstring settings) {
     AssertUiThread();
@@ -130,7 +131,7 @@ void ViewerHostCallbacks::ZoomIn() { m_viewer.OnEditNotify(4, nullptr); }
 void ViewerHostCallbacks::ZoomOut() { m_viewer.OnEditNotify(5, nullptr); }
 
 void ViewerHostCallbacks::SetFixedZoom(int value) {
-    if (!m_viewer.m_modes.developMode) m_viewer.m_zoom.fixedZoom = value != 0;
+    if (!m_viewer.m_modes.developMode) m_viewer.m_zoomCommands->State().fixedZoom = value != 0;
 }
 
 int ViewerHostCallbacks::SelectEditTool(int tool, int) {
@@ -202,7 +203,7 @@ IEditManager* ViewerHostCallbacks::GetEditManager() { return m_viewer.m_pEditMgr
 
 CImagePtr* ViewerHostCallbacks::GetToolImage(CImagePtr* out) {
     if (!out) return out;
-    *out = m_viewer.m_quickEdits.GetCount() && !m_viewer.m_modes.developMode ? m_viewer.m_quickEdits.Current()
+    *out = m_viewer.m_imageCommands->QuickEdits().GetCount() && !m_viewer.m_modes.developMode ? m_viewer.m_imageCommands->QuickEdits().Current()
                                                                                : m_viewer.CurrentDisplayImage();
     return out;
 }
@@ -216,5 +217,5 @@ HostWindowHandle ViewerHostCallbacks::GetToolFrame() { return static_cast<wxWind
 
 int ViewerHostCallbacks::SaveImage(int useDefaults, std::wstring fileName, const SaveDevelopData* develop, int value1,
                                    int value2, int addSavedCopy, int) {
-    return m_viewer.SaveImage(useDefaults, fileName, develop, value1, value2, addSavedCopy);
+    return m_viewer.m_imageCommands->SaveImage(useDefaults, fileName, develop, value1, value2, addSavedCopy);
 }

@@ -1,6 +1,7 @@
 // The frame's working modes: edit and develop mode in the frame's own window, the question about
 // unsaved edits, the develop image and its return, and the hand-over to the other frames.
 #include "ViewerUI/Viewer.h"
+#include "ViewerUI/ViewerChromeGroup.h"
 
 #include <unistd.h>
 
@@ -31,6 +32,7 @@
 #include "ViewerPanesUI/ImageViewWnd.h"
 #include "ViewerUI/ViewerEditor.h"
 #include "ViewerUI/ViewerHostCallbacks.h"
+#include "ViewerUI/ViewerModeGroup.h"
 #include "ViewerUI/ViewModeToolbar.h"
 
 namespace {
@@ -84,8 +86,8 @@ public:
         return answer == wxYES ? 23 : answer == wxNO ? 24 : 25;
     }
     int AskStorageModel(bool copySaving) override {
-        // The storage-model warning is the browser helpers' dialog; until it comes, the question
-        // with its three answers stands in, and nothing is asked when only a copy could be saved.
+        // A kept original: the edits go to a copy, are dropped, or the leave is cancelled;
+        // nothing is asked when only a copy could be saved.
         if (copySaving) return 1;
         wxMessageDialog dialog(&m_viewer, Text(285, L"The original of this picture is kept. Save the edits as a copy?"),
                                Text(722, L"Lumvue Pro"), wxYES_NO | wxCANCEL | wxICON_WARNING);
@@ -109,8 +111,8 @@ public:
     }
     void ReopenIfOtherFile() override {}
     void InsertSavedCopy() override {}
-    int HistoryCount() override { return m_viewer.m_quickEdits.GetCount(); }
-    void ClearHistory() override { m_viewer.m_quickEdits.Clear(); }
+    int HistoryCount() override { return m_viewer.m_imageCommands->QuickEdits().GetCount(); }
+    void ClearHistory() override { m_viewer.m_imageCommands->QuickEdits().Clear(); }
 
 private:
     Viewer& m_viewer;
@@ -177,7 +179,7 @@ void ViewerEditSurface::ShowPicture(const CImagePtr& picture) {
     if (own && own->GetPageDIB().Get() == picture.GetDIB().Get())
         ShowItemPicture();
     else
-        m_viewer.ShowEditedPicture(picture.GetDIB());
+        m_viewer.m_imageCommands->ShowEditedPicture(picture.GetDIB());
 }
 
 void ViewerEditSurface::ShowItemPicture() {
@@ -185,7 +187,7 @@ void ViewerEditSurface::ShowItemPicture() {
     IViewerDocument* document = m_viewer.m_documents->m_pImage;
     if (!view || !document || !document->GetImage() || view->GetImage() == document->GetImage()) return;
     // A picture saved over the item is read again; otherwise the document still holds it.
-    if (m_viewer.m_savedBefore) {
+    if (m_viewer.m_imageCommands->SavedBefore()) {
         m_viewer.ReloadCurrent(true, true);
         return;
     }
@@ -295,7 +297,7 @@ int Viewer::EnterEditMode() {
     const bool first = !m_wndEditPanel;
     CreateEditWindows();
     m_editFromFullScreen = IsFullScreen();
-    if (m_editFromFullScreen) SetFullScreen(false, false);
+    if (m_editFromFullScreen) m_chrome->SetFullScreen(false, false);
     m_viewPerspective = m_manager.SavePerspective();
     m_pEditMgr->Prepare(GetHostCallbacks(), !m_modes.oneShot);
     m_pEditMgr->SetDisplayFlags(0, 1);
@@ -315,12 +317,12 @@ int Viewer::EnterEditMode() {
     if (m_pStatusBar) m_pStatusBar->Show();
     m_manager.Update();
     // The strip lists what the mode takes, with develop mode's selection and menu.
-    UpdateFilmstrip(develop ? filmstrip::kModeDevelop : filmstrip::kModeEdit);
+    m_chrome->UpdateFilmstrip(develop ? filmstrip::kModeDevelop : filmstrip::kModeEdit);
     m_modes.editWindowsCreated = true;
     if (m_pStatusBar) m_pStatusBar->SetPaneProgress(kPaneLoadTime, 10000, false);
     if (develop) {
-        m_modes.savedZoom = SavedZoomState{m_zoom.mode, m_zoom.fixedZoom, m_lastZoom, 0};
-        m_zoom.ChooseFit(kFitWhole);
+        m_modes.savedZoom = SavedZoomState{m_zoomCommands->State().mode, m_zoomCommands->State().fixedZoom, m_zoomCommands->LastZoom(), 0};
+        m_zoomCommands->State().ChooseFit(kFitWhole);
     } else {
         LoadEditImage();
     }
@@ -334,12 +336,12 @@ int Viewer::LoadEditImage() {
     IViewerDocument* document = m_documents->m_pImage;
     m_modes.developImageArrived = document && !m_modes.pageModified &&
                                   m_documents->IsSameSize(document, image->GetWidth(), image->GetHeight());
-    m_pEditMgr->SetWorkingImage(m_quickEdits.GetCount() ? m_quickEdits.Current() : image);
+    m_pEditMgr->SetWorkingImage(m_imageCommands->QuickEdits().GetCount() ? m_imageCommands->QuickEdits().Current() : image);
     return 1;
 }
 
 void Viewer::OnEditItemShown() {
-    m_quickEdits.Clear();
+    m_imageCommands->QuickEdits().Clear();
     m_modes.developImageArrived = false;
     LoadEditImage();
     if (m_modes.developMode) RequestDevelopImage();
@@ -373,34 +375,34 @@ int Viewer::LeaveEditMode() {
         m_manager.GetPane(m_wndEditPanel).Hide();
         m_manager.Update();
     }
-    if (returnMode == kModeView) UpdateFilmstrip(filmstrip::kModeView);
+    if (returnMode == kModeView) m_chrome->UpdateFilmstrip(filmstrip::kModeView);
     if (zoom) {
         // Develop mode's fit gives way to view mode's zoom again.
-        m_zoom.ChooseFit(zoom->fitMode);
-        m_zoom.fixedZoom = zoom->fixedZoom;
+        m_zoomCommands->State().ChooseFit(zoom->fitMode);
+        m_zoomCommands->State().fixedZoom = zoom->fixedZoom;
         if (zoom->fixedZoom)
-            SetZoom(zoom->zoom);
+            m_zoomCommands->SetZoom(zoom->zoom);
         else if (m_pImageView && m_pImageView->GetImage())
-            ApplyFit();
+            m_zoomCommands->ApplyFit();
     }
     switch (returnMode) {
         case kModeManage:
             m_modes.leaving = true;
             if (m_modes.leavingToManage) {
                 SaveBarState();
-                SwitchToManageMode();
+                m_modeGroup->SwitchToManageMode();
             } else {
-                ReturnFromViewer();
+                m_modeGroup->ReturnFromViewer();
             }
             m_modes.leaving = false;
             break;
         case kModeOnline:
             m_modes.leaving = true;
-            SwitchToOnlineMode();
+            m_modeGroup->SwitchToOnlineMode();
             m_modes.leaving = false;
             break;
         default:
-            if (m_editFromFullScreen) SetFullScreen(true, true);
+            if (m_editFromFullScreen) m_chrome->SetFullScreen(true, true);
             break;
     }
     m_editFromFullScreen = false;
@@ -421,7 +423,7 @@ void Viewer::TearDownEditMode() {
 void Viewer::EnterDevelopMode(int entryValue) {
     if (!m_pEditMgr) return;
     DeltaTimer timer(L"Viewer::EnterDevelopMode");
-    if (m_quickEdits.GetCount()) {
+    if (m_imageCommands->QuickEdits().GetCount()) {
         bool cancelled = false;
         if (!QuerySaveChanges(&cancelled, true)) {
             m_modes.developSession = m_modes.developMode = false;
@@ -431,7 +433,7 @@ void Viewer::EnterDevelopMode(int entryValue) {
     PauseEngine(true);
     if (m_pBackgroundDecoder) m_pBackgroundDecoder->Cancel();
     m_modes.BeginDevelop(entryValue);
-    m_quickEdits.Clear();
+    m_imageCommands->QuickEdits().Clear();
     if (!EnterEditMode()) {
         m_modes.LeaveEdit();
         m_modes.developSession = false;
@@ -457,7 +459,7 @@ void Viewer::SwitchEditToDevelop() {
     if (!QuerySaveChanges(&cancelled, true)) return;
     PauseEngine(true);
     m_modes.BeginDevelop(1);
-    m_quickEdits.Clear();
+    m_imageCommands->QuickEdits().Clear();
     m_modes.documentReplaced = false;
     wxBusyCursor wait;
     m_pEditMgr->HoldRedraw(true);
@@ -490,7 +492,7 @@ void Viewer::SwitchDevelopToEdit() {
     // page; until then the editor's image or the one shown is the edit's first image.
     const bool savable = itemquery::IsSavableFormat(*item.GetPointer());
     CImagePtr result = !source.IsNull() && (!savable || changed) ? source : CImagePtr();
-    if (result.IsNull()) result = m_quickEdits.GetCount() ? m_quickEdits.Current() : CurrentDisplayImage();
+    if (result.IsNull()) result = m_imageCommands->QuickEdits().GetCount() ? m_imageCommands->QuickEdits().Current() : CurrentDisplayImage();
     if (result.IsNull()) return;
     m_pEditMgr->ClearImages();
     m_modes.DevelopToEdit();
@@ -566,16 +568,16 @@ void Viewer::OnEditNotify(int kind, const void* record) {
         case 3:
             m_modes.developSession = false;
             break;
-        case 4: ZoomStep(true); break;
-        case 5: ZoomStep(false); break;
+        case 4: m_zoomCommands->ZoomStep(true); break;
+        case 5: m_zoomCommands->ZoomStep(false); break;
         case 6:
-            m_zoom.ChooseFit(kFitWhole);
-            if (!m_modes.developMode) m_zoom.fixedZoom = false;
-            ApplyFit();
+            m_zoomCommands->State().ChooseFit(kFitWhole);
+            if (!m_modes.developMode) m_zoomCommands->State().fixedZoom = false;
+            m_zoomCommands->ApplyFit();
             break;
         case 7:
-            m_zoom.ChooseFit(kFitActualSize);
-            SetZoom(1.0, true);
+            m_zoomCommands->State().ChooseFit(kFitActualSize);
+            m_zoomCommands->SetZoom(1.0, true);
             break;
         default: break;
     }
@@ -584,7 +586,7 @@ void Viewer::OnEditNotify(int kind, const void* record) {
 
 void Viewer::OnFilterApplied(const CImagePtr& image, const std::wstring& description, bool keepOpen) {
     if (!image.IsNull()) {
-        m_quickEdits.Push(image, description.c_str());
+        m_imageCommands->QuickEdits().Push(image, description.c_str());
         if (m_pEditMgr) {
             m_pEditMgr->SetWorkingImage(image);
             m_pEditMgr->Refresh();
@@ -621,146 +623,12 @@ bool Viewer::QuerySaveChanges(bool* cancelled, bool warnStorage) {
     return ::QuerySaveChanges(m_modes, host, cancelled, warnStorage);
 }
 
-void Viewer::OnModeBar(int button) {
-    ModeBarFacts facts;
-    facts.editorBusy = m_pEditMgr && m_pEditMgr->IsBusy();
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
-    facts.hasItem = item != nullptr;
-    facts.storageModel = item ? itemquery::StorageModelQuery(*item.GetPointer()) : 0;
-    switch (OnModeBarButton(m_modes, button, facts)) {
-        case ModeBarAction::leaveEdit:
-            m_modes.leavingToManage = m_modes.returnMode == kModeManage;
-            LeaveEditMode();
-            m_modes.leavingToManage = false;
-            break;
-        case ModeBarAction::endDevelop:
-            // The editor ends develop mode and reports its closing result back.
-            m_modes.leavingToManage = m_modes.returnMode == kModeManage;
-            m_pEditMgr->CloseOpenFilter(1, 0);
-            if (m_modes.editMode) LeaveEditMode();
-            m_modes.leavingToManage = false;
-            break;
-        case ModeBarAction::switchToManage:
-            SaveBarState();
-            SwitchToManageMode();
-            break;
-        case ModeBarAction::switchToOnline:
-            SaveBarState();
-            SwitchToOnlineMode();
-            break;
-        case ModeBarAction::enterEdit:
-        case ModeBarAction::enterDevelop:
-            if (!m_pEditMgr || !item || m_pImageView->GetImage() == nullptr) break;
-            if (!IsFullScreen()) SaveWindowPlacement(m_keyPath.c_str(), L"ModeWndPos", this);
-            if (button == kModeEdit && facts.storageModel == 0) {
-                m_modes.developMode = true;
-                EnterDevelopMode(1);
-            } else {
-                EnterEditMode();
-            }
-            break;
-        case ModeBarAction::nothing: break;
-    }
-}
-
-void Viewer::SwitchToManageMode() {
-    bool cancelled = false;
-    if (!QuerySaveChanges(&cancelled, false)) return;
-    StopWorkForTransition();
-    if (m_modes.editMode && !LeaveEditMode()) return;
-    // The browser shows before the viewer hides: the screen is never empty.
-    if (m_owner) m_owner->ShowManageMode(this);
-}
-
-bool Viewer::SwitchToOnlineMode() {
-    bool cancelled = false;
-    if (!QuerySaveChanges(&cancelled, false)) return false;
-    // Without an online frame nothing is stopped and the viewer stays as it is.
-    if (!m_owner || !m_owner->ShowOnlineMode(this)) return false;
-    StopWorkForTransition();
-    return true;
-}
-
-void Viewer::CloseViewer() {
-    if (m_closing) return;
-    if (m_modes.editMode) {
-        // Develop mode and a filter still at work end through the editor, which reports back.
-        if (m_pEditMgr && (m_modes.developMode || (m_modes.filterProgress && m_modes.unappliedEdit)))
-            m_pEditMgr->CloseOpenFilter(0, 0);
-        if (m_modes.editMode) LeaveEditMode();
-        return;
-    }
-    bool cancelled = false;
-    if (!QuerySaveChanges(&cancelled, false)) return;
-    SaveBarState();
-    if (m_owner)
-        SwitchToManageMode();
-    else
-        Close();
-}
-
-void Viewer::ReturnFromViewer() {
-    if (m_modes.editMode) return;
-    if (!m_modes.developMode) SaveBarState();
-    SwitchToManageMode();
-}
-
-void Viewer::OnModeCommand(int command) {
-    switch (command) {
-        case kCommandEdit:
-            if (m_modes.developMode) {
-                SwitchDevelopToEdit();
-            } else if (!m_modes.editMode && IsModeCommandEnabled(command)) {
-                if (!IsFullScreen()) SaveWindowPlacement(m_keyPath.c_str(), L"ModeWndPos", this);
-                m_modes.returnMode = kModeView;
-                EnterEditMode();
-            }
-            break;
-        case kCommandLeaveEdit:
-            if (m_modes.developMode)
-                OnModeBar(kModeView);
-            else if (m_modes.editMode)
-                LeaveEditMode();
-            break;
-        case kCommandUndo:
-        case kCommandUndoAll:
-        case kCommandRedo: {
-            if (!m_modes.editMode || m_modes.developMode || !m_pEditMgr) break;
-            CImagePtr image = command == kCommandRedo  ? m_quickEdits.Redo()
-                              : command == kCommandUndo ? m_quickEdits.Undo()
-                                                        : m_quickEdits.UndoAll();
-            // Back at the start: the item's own picture again (the window may show an edit).
-            if (image.IsNull()) image = ItemPicture();
-            m_pEditMgr->SetWorkingImage(image);
-            m_pEditMgr->Refresh();
-            break;
-        }
-        default: break;
-    }
-}
-
-bool Viewer::IsModeCommandEnabled(int command) {
-    const bool canEnter = m_pEditMgr && GetCurrentDirEntry() && m_pImageView && m_pImageView->GetImage() &&
-                          !PlugInViewShowsItem();
-    switch (command) {
-        case kModeEditCommand: return !m_modes.editMode && canEnter && !m_modes.queryInProgress;
-        // The online frame comes with the online browser.
-        case kModeOnlineCommand: return false;
-        case kCommandEdit: return m_modes.developMode || (!m_modes.editMode && canEnter);
-        case kCommandLeaveEdit: return m_modes.editMode && !m_modes.unappliedEdit;
-        case kCommandUndo:
-        case kCommandUndoAll: return m_modes.editMode && !m_modes.developMode && m_quickEdits.GetCount() > 0;
-        case kCommandRedo: return m_modes.editMode && !m_modes.developMode && m_quickEdits.CanRedo();
-        default: return false;
-    }
-}
-
 bool Viewer::CloseInEditMode() {
     if (m_pEditMgr && !m_pEditMgr->MayEndEditMode()) return false;
     if (m_modes.developMode && m_pBackgroundDecoder) m_pBackgroundDecoder->Cancel();
     if (m_modes.savedZoom) {
-        m_zoom.ChooseFit(m_modes.savedZoom->fitMode);
-        m_zoom.fixedZoom = m_modes.savedZoom->fixedZoom;
+        m_zoomCommands->State().ChooseFit(m_modes.savedZoom->fitMode);
+        m_zoomCommands->State().fixedZoom = m_modes.savedZoom->fixedZoom;
     }
     m_modes.developImageArrived = false;
     TearDownEditMode();

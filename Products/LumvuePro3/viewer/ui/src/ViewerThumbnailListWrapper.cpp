@@ -12,6 +12,7 @@
 #include "Viewer/DecodeInterrupt.h"
 #include "ViewerUI/RawProcessFileList.h"
 #include "ViewerUI/Viewer.h"
+#include "ViewerUI/ViewerChromeGroup.h"
 #include "ViewerUI/ViewerDevelopCommands.h"
 
 using namespace filmstrip;
@@ -342,7 +343,7 @@ int CViewerThumbnailListWrapper::GetFixedHeight() const {
 
 void CViewerThumbnailListWrapper::Toggle() {
     SetExpanded(!m_bExpanded);
-    if (m_pViewer) m_pViewer->SetFilmstripExpanded(m_bExpanded);
+    if (m_pViewer) m_pViewer->Chrome().SetFilmstripExpanded(m_bExpanded);
 }
 
 void CViewerThumbnailListWrapper::SetExpanded(bool expanded) {

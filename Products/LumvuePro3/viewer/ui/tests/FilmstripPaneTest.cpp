@@ -257,7 +257,7 @@ TEST_F(FilmstripPane, ShowsTheViewersPicturesAndFollowsClicksKeysAndTheCaption) 
     ClickAt(pane->Caption(), Centre(pane->Caption()->Layout().toggle));
     Settle(10);
     EXPECT_FALSE(pane->IsExpanded());
-    EXPECT_FALSE(viewer->IsFilmstripExpanded());
+    EXPECT_FALSE(viewer->Chrome().IsFilmstripExpanded());
     EXPECT_EQ(pane->GetSize().y, filmstrip::kCollapsedHeight);
     EXPECT_FALSE(strip->GetStripCtrl()->IsShown());
     const wxImage collapsed = CaptureFromScreen(pane);

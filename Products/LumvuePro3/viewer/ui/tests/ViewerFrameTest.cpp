@@ -1044,15 +1044,15 @@ TEST_F(ViewerFrame, CtrlWheelStepsTheZoomAndTheSliderFollowsWithoutFeedback) {
         EXPECT_EQ(slider->GetPos(), slider->PosFromZoom(step.percent)) << step.percent;
         EXPECT_EQ(viewer->StatusBar()->GetStatusText(kPaneZoom), wxString::Format("%d%%", step.percent));
     }
-    EXPECT_TRUE(viewer->ZoomState().fixedZoom) << "a zoom step is not undone by the next resize";
+    EXPECT_TRUE(viewer->Zoom().ZoomState().fixedZoom) << "a zoom step is not undone by the next resize";
     EXPECT_EQ(viewer->GetCurrentIndex(), 0) << "Ctrl+wheel never steps to another picture";
 
     // The slider's end of a drag: one zoom, to the slider's percent, and the slider stays put.
-    const int changes = viewer->ZoomChanges();
+    const int changes = viewer->Zoom().ZoomChanges();
     const int target = slider->PosFromZoom(300) + 7;
     slider->GetSlider()->SetPos(target, true);
     Settle(5);
-    EXPECT_EQ(viewer->ZoomChanges(), changes + 1);
+    EXPECT_EQ(viewer->Zoom().ZoomChanges(), changes + 1);
     EXPECT_EQ(slider->GetPos(), target);
     EXPECT_EQ(ZoomPercentOf(view->GetZoom()), slider->GetZoom());
 
@@ -1064,7 +1064,7 @@ TEST_F(ViewerFrame, CtrlWheelStepsTheZoomAndTheSliderFollowsWithoutFeedback) {
     wxUIActionSimulator mouse;
     mouse.MouseMove(thumb.GetLeft() + 4, thumb.GetTop() + thumb.GetHeight() / 2);
     Settle(3);
-    const int before = viewer->ZoomChanges();
+    const int before = viewer->Zoom().ZoomChanges();
     mouse.MouseDown();
     Settle(3);
     for (int dx = 5; dx <= 30; dx += 5) {
@@ -1073,7 +1073,7 @@ TEST_F(ViewerFrame, CtrlWheelStepsTheZoomAndTheSliderFollowsWithoutFeedback) {
     }
     mouse.MouseUp();
     Settle(5);
-    EXPECT_GT(viewer->ZoomChanges(), before);
+    EXPECT_GT(viewer->Zoom().ZoomChanges(), before);
     EXPECT_LT(slider->GetPos(), target) << "the thumb went left";
     EXPECT_EQ(ZoomPercentOf(view->GetZoom()), slider->GetZoom());
     viewer->Destroy();
@@ -1100,9 +1100,9 @@ TEST_F(ViewerFrame, ZoomToDialogFromTheMenuZoomsAndKeeps) {
     Run(viewer, kViewerZoomToCommand);
     EXPECT_TRUE(listed);
     EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), 2.5);
-    EXPECT_EQ(viewer->ZoomState().mode, kFitKeepZoom);
+    EXPECT_EQ(viewer->Zoom().ZoomState().mode, kFitKeepZoom);
     EXPECT_TRUE(Checked(viewer, kViewerKeepZoomCommand));
-    EXPECT_TRUE(viewer->ZoomState().fixedZoom);
+    EXPECT_TRUE(viewer->Zoom().ZoomState().fixedZoom);
 
     bool keptShown = false;
     WhenShown<CZoomToDlg>([&](CZoomToDlg* dialog) {
@@ -1116,8 +1116,8 @@ TEST_F(ViewerFrame, ZoomToDialogFromTheMenuZoomsAndKeeps) {
     });
     Run(viewer, kViewerZoomToCommand);
     EXPECT_TRUE(keptShown);
-    EXPECT_EQ(viewer->ZoomState().mode, kFitWidth);
-    EXPECT_FALSE(viewer->ZoomState().fixedZoom);
+    EXPECT_EQ(viewer->Zoom().ZoomState().mode, kFitWidth);
+    EXPECT_FALSE(viewer->Zoom().ZoomState().fixedZoom);
     EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), std::min(1.0, viewer->GetImageArea().x / 3000.0));
     viewer->Destroy();
     Settle(3);
@@ -1159,10 +1159,10 @@ TEST_F(ViewerFrame, OpenCommandAddsTheChosenFileAndTheNavigatorZoomsInTenths) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.tenths);
         Run(viewer, kViewerFitWholeCommand);
-        ASSERT_FALSE(viewer->ZoomState().fixedZoom);
-        viewer->SetZoomTenths(row.tenths, row.previous);
+        ASSERT_FALSE(viewer->Zoom().ZoomState().fixedZoom);
+        viewer->Zoom().SetZoomTenths(row.tenths, row.previous);
         EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), row.tenths / 1000.0);
-        EXPECT_EQ(viewer->ZoomState().fixedZoom, row.fixed);
+        EXPECT_EQ(viewer->Zoom().ZoomState().fixedZoom, row.fixed);
     }
     viewer->Destroy();
     Settle(3);
@@ -1237,7 +1237,7 @@ TEST_F(ViewerFrame, ScrollingStaysInRangeAndPanLockKeepsThePlace) {
     view->ScrollToPosition(POINT{0, 0});
 
     PressKey(viewer, WXK_RIGHT);
-    EXPECT_TRUE(viewer->IsKeyScrolling());
+    EXPECT_TRUE(viewer->Zoom().IsKeyScrolling());
     Settle(10);
     EXPECT_GT(view->GetScrollPosition().x, 0);
     EXPECT_EQ(viewer->GetCurrentIndex(), 0) << "a picture larger than the window scrolls";
@@ -1245,15 +1245,15 @@ TEST_F(ViewerFrame, ScrollingStaysInRangeAndPanLockKeepsThePlace) {
     up.m_keyCode = WXK_RIGHT;
     up.SetEventObject(viewer);
     viewer->ProcessWindowEvent(up);
-    EXPECT_FALSE(viewer->IsKeyScrolling());
+    EXPECT_FALSE(viewer->Zoom().IsKeyScrolling());
     const LONG stopped = view->GetScrollPosition().x;
     Settle(5);
     EXPECT_EQ(view->GetScrollPosition().x, stopped);
     PressKey(viewer, WXK_DOWN);
     wxFocusEvent lost(wxEVT_KILL_FOCUS);
     viewer->ProcessWindowEvent(lost);
-    EXPECT_FALSE(viewer->IsKeyScrolling());
-    EXPECT_FALSE(viewer->HeldScrollKeys().Any());
+    EXPECT_FALSE(viewer->Zoom().IsKeyScrolling());
+    EXPECT_FALSE(viewer->Zoom().HeldScrollKeys().Any());
 
     // Pan lock on at (600, 400): the next picture of the same size opens there.
     view->ScrollToPosition(POINT{600, 400});
@@ -1303,7 +1303,7 @@ TEST_F(ViewerFrame, DisplayCommandsSetTheToolsResamplingAndZoomToTheSelection) {
     const double expected = *ZoomForSelection(area.x, area.y, RECT{selection.left, selection.top, selection.right - 1,
                                                                   selection.bottom - 1});
     EXPECT_DOUBLE_EQ(view->GetZoom(), expected);
-    EXPECT_TRUE(viewer->ZoomState().fixedZoom);
+    EXPECT_TRUE(viewer->Zoom().ZoomState().fixedZoom);
     const RECT cleared = view->GetSelection();
     EXPECT_FALSE(cleared.right > cleared.left) << "the selection is used up";
     // The zoom tool: a click zooms in a step at the pressed point.
@@ -1341,24 +1341,24 @@ TEST_F(ViewerFrame, ZoomRectangleZoomsToTheNextRectangleAndEndsASelectionUnderWa
     Run(viewer, kViewerHandToolCommand);
 
     Run(viewer, kViewerZoomRectangleCommand);
-    EXPECT_TRUE(viewer->IsZoomRectanglePending());
+    EXPECT_TRUE(viewer->Zoom().IsZoomRectanglePending());
     EXPECT_TRUE(Checked(viewer, kViewerHandToolCommand)) << "the pointer tool stays the hand";
     Run(viewer, kViewerZoomRectangleCommand);
-    EXPECT_TRUE(viewer->IsZoomRectanglePending()) << "asked again while waiting: nothing changes";
+    EXPECT_TRUE(viewer->Zoom().IsZoomRectanglePending()) << "asked again while waiting: nothing changes";
     EXPECT_DOUBLE_EQ(view->GetZoom(), fit);
     drag();
     EXPECT_DOUBLE_EQ(view->GetZoom(), expected);
-    EXPECT_FALSE(viewer->IsZoomRectanglePending());
-    EXPECT_TRUE(viewer->ZoomState().fixedZoom);
+    EXPECT_FALSE(viewer->Zoom().IsZoomRectanglePending());
+    EXPECT_TRUE(viewer->Zoom().ZoomState().fixedZoom);
     EXPECT_TRUE(view->IsStandardTool()) << "the hand tool is back";
     const RECT used = view->GetSelection();
     EXPECT_FALSE(used.right > used.left);
 
     // A tool chosen while a rectangle is awaited ends the wait.
     Run(viewer, kViewerZoomRectangleCommand);
-    ASSERT_TRUE(viewer->IsZoomRectanglePending());
+    ASSERT_TRUE(viewer->Zoom().IsZoomRectanglePending());
     Run(viewer, kViewerZoomToolCommand);
-    EXPECT_FALSE(viewer->IsZoomRectanglePending());
+    EXPECT_FALSE(viewer->Zoom().IsZoomRectanglePending());
     EXPECT_TRUE(view->IsZoomToolOnly());
     Run(viewer, kViewerHandToolCommand);
 
@@ -1368,7 +1368,7 @@ TEST_F(ViewerFrame, ZoomRectangleZoomsToTheNextRectangleAndEndsASelectionUnderWa
     drag();
     ASSERT_GT(view->GetSelection().right, view->GetSelection().left);
     Run(viewer, kViewerZoomRectangleCommand);
-    EXPECT_FALSE(viewer->IsZoomRectanglePending());
+    EXPECT_FALSE(viewer->Zoom().IsZoomRectanglePending());
     EXPECT_FALSE(view->GetSelection().right > view->GetSelection().left);
     EXPECT_DOUBLE_EQ(view->GetZoom(), fit);
     viewer->Destroy();
@@ -1702,9 +1702,9 @@ TEST_F(ViewerFrame, BarCommandsWriteTheirEntriesOnlyInTheCaptionedWindow) {
     EXPECT_EQ(entry(kBarToolbar), 0);
     // The filmstrip's command works in the captioned window only; it never shows in full screen.
     EXPECT_TRUE(Enabled(viewer, kViewerFilmstripCommand));
-    viewer->SetFullScreen(true);
+    viewer->Chrome().SetFullScreen(true);
     EXPECT_FALSE(Enabled(viewer, kViewerFilmstripCommand));
-    viewer->SetFullScreen(false);
+    viewer->Chrome().SetFullScreen(false);
     viewer->Destroy();
     Settle(3);
 }
@@ -1793,11 +1793,11 @@ TEST_F(ViewerFrame, MiddleButtonTogglesFullScreenAndThePointerHides) {
     const wxPoint centre = picture->GetScreenRect().GetPosition() + wxPoint(150, 100);
     mouse.MouseMove(centre);
     Settle(5);
-    for (int i = 0; i < 100 && !viewer->IsPointerHidden(); ++i) {
+    for (int i = 0; i < 100 && !viewer->Chrome().IsPointerHidden(); ++i) {
         wxMilliSleep(20);
         Settle(1);
     }
-    EXPECT_TRUE(viewer->IsPointerHidden());
+    EXPECT_TRUE(viewer->Chrome().IsPointerHidden());
     // A loaded machine delivers the moves late: each is given time to arrive.
     auto settleFor = [](int ms, const std::function<bool()>& done = {}) {
         for (int waited = 0; waited < ms && !(done && done()); waited += 20) {
@@ -1807,10 +1807,10 @@ TEST_F(ViewerFrame, MiddleButtonTogglesFullScreenAndThePointerHides) {
     };
     mouse.MouseMove(centre + wxPoint(3, -3));
     settleFor(300);
-    EXPECT_TRUE(viewer->IsPointerHidden()) << "3 pixels keep it hidden";
+    EXPECT_TRUE(viewer->Chrome().IsPointerHidden()) << "3 pixels keep it hidden";
     mouse.MouseMove(centre + wxPoint(4, 0));
-    settleFor(3000, [&] { return !viewer->IsPointerHidden(); });
-    EXPECT_FALSE(viewer->IsPointerHidden()) << "4 pixels bring it back";
+    settleFor(3000, [&] { return !viewer->Chrome().IsPointerHidden(); });
+    EXPECT_FALSE(viewer->Chrome().IsPointerHidden()) << "4 pixels bring it back";
     middle();
     EXPECT_FALSE(viewer->IsFullScreen());
     // Without "ViewerBlankCursor" the pointer stays.
@@ -1822,7 +1822,7 @@ TEST_F(ViewerFrame, MiddleButtonTogglesFullScreenAndThePointerHides) {
         wxMilliSleep(20);
         Settle(1);
     }
-    EXPECT_FALSE(viewer->IsPointerHidden());
+    EXPECT_FALSE(viewer->Chrome().IsPointerHidden());
     viewer->Destroy();
     Settle(3);
 }
@@ -1901,11 +1901,11 @@ TEST_F(ViewerFrame, BackgroundCommandsSetAndRemoveThePicture) {
     Run(viewer, kViewerUseAsBackgroundCommand);
     EXPECT_EQ(style(), 2);
     EXPECT_EQ(options_->GetViewerOptions().Lock()->GetViewerBackgroundImage(), card.wstring());
-    EXPECT_NE(viewer->BackgroundImage(), nullptr);
+    EXPECT_NE(viewer->Chrome().BackgroundImage(), nullptr);
     EXPECT_TRUE(Enabled(viewer, kViewerRemoveBackgroundCommand));
     Run(viewer, kViewerRemoveBackgroundCommand);
     EXPECT_EQ(style(), 0);
-    EXPECT_EQ(viewer->BackgroundImage(), nullptr);
+    EXPECT_EQ(viewer->Chrome().BackgroundImage(), nullptr);
     // A stored background that is gone: the colour, and nothing kept.
     {
         auto options = options_->GetViewerOptions();
@@ -1915,7 +1915,7 @@ TEST_F(ViewerFrame, BackgroundCommandsSetAndRemoveThePicture) {
     }
     wxDisplayChangedEvent changed;
     viewer->ProcessWindowEvent(changed);
-    EXPECT_EQ(viewer->BackgroundImage(), nullptr);
+    EXPECT_EQ(viewer->Chrome().BackgroundImage(), nullptr);
     viewer->Destroy();
     Settle(3);
 }
@@ -1953,7 +1953,7 @@ TEST_F(ViewerFrame, RemoveReloadAndGoneFilesKeepTheViewerOnASensibleItem) {
     EXPECT_EQ(ShownName(viewer), L"b.jpg");
     EXPECT_EQ(viewer->Documents().m_nReadAheadIndex, -1) << "the gone file's read-ahead is dropped";
 
-    viewer->SetZoom(2.0);
+    viewer->Zoom().SetZoom(2.0);
     const int made = viewer->NewDocumentsMade();
     Run(viewer, kReloadCurrentCommand);
     WaitForPicture(viewer);
@@ -2043,7 +2043,7 @@ TEST_F(ViewerFrame, RenameAndDeleteTheShownFile) {
     Viewer* viewer = ViewPictures(dataManager, 1, paths);
 
     EXPECT_TRUE(Enabled(viewer, kRenameCommand));
-    ASSERT_TRUE(viewer->RenameCurrentTo(L"sea.jpg"));
+    ASSERT_TRUE(viewer->ItemCommands().RenameCurrentTo(L"sea.jpg"));
     Settle(5);
     EXPECT_TRUE(fs::exists(pictures / "sea.jpg"));
     EXPECT_FALSE(fs::exists(paths[1]));
@@ -2051,7 +2051,7 @@ TEST_F(ViewerFrame, RenameAndDeleteTheShownFile) {
     EXPECT_EQ(viewer->StatusBar()->GetStatusText(kPaneName), L"sea.jpg");
     EXPECT_TRUE(viewer->GetTitle().StartsWith(L"sea.jpg")) << viewer->GetTitle();
     // A name with a separator is refused by the data layer; nothing moves.
-    EXPECT_FALSE(viewer->RenameCurrentTo(L"../out.jpg"));
+    EXPECT_FALSE(viewer->ItemCommands().RenameCurrentTo(L"../out.jpg"));
     EXPECT_TRUE(fs::exists(pictures / "sea.jpg"));
     EXPECT_FALSE(fs::exists(folder_ / "out.jpg"));
 
@@ -2059,7 +2059,7 @@ TEST_F(ViewerFrame, RenameAndDeleteTheShownFile) {
     {
         AnswerDialogs dialogs;
         win::InjectFileFault(win::FileCall::Trash, 1, EIO);
-        viewer->DeleteCurrent(false, true);
+        viewer->ItemCommands().DeleteCurrent(false, true);
         win::InjectFileFault(win::FileCall::Trash, 0, 0);
         ASSERT_EQ(dialogs.texts.size(), 1u);
         EXPECT_TRUE(dialogs.texts[0].starts_with("The items could not be deleted.")) << dialogs.texts[0];
@@ -2071,7 +2071,7 @@ TEST_F(ViewerFrame, RenameAndDeleteTheShownFile) {
     EXPECT_NE(viewer->GetImageView()->GetImage(), nullptr);
 
     owner_.calls.clear();
-    viewer->DeleteCurrent(true, true);
+    viewer->ItemCommands().DeleteCurrent(true, true);
     WaitForPicture(viewer);
     EXPECT_FALSE(fs::exists(pictures / "sea.jpg"));
     EXPECT_EQ(ListNames(viewer), L"a.jpg c.jpg ");
@@ -2097,7 +2097,7 @@ TEST_F(ViewerFrame, ADeleteInAFolderTheUserMayNotChangeKeepsEverything) {
     fs::permissions(paths[1], fs::perms::others_write | fs::perms::group_write, fs::perm_options::add);
     for (const bool permanently : {false, true}) {
         AnswerDialogs dialogs;
-        if (!AsUnprivilegedUser([&] { viewer->DeleteCurrent(permanently, true); })) {
+        if (!AsUnprivilegedUser([&] { viewer->ItemCommands().DeleteCurrent(permanently, true); })) {
             viewer->Destroy();
             GTEST_SKIP() << "this process cannot take the rights of user nobody: the read-only folder is not checked";
         }
@@ -2110,7 +2110,7 @@ TEST_F(ViewerFrame, ADeleteInAFolderTheUserMayNotChangeKeepsEverything) {
     }
     fs::permissions(pictures, fs::perms::owner_write, fs::perm_options::add);
     // Root's delete of the same file goes through: the folder was what held it.
-    viewer->DeleteCurrent(true, true);
+    viewer->ItemCommands().DeleteCurrent(true, true);
     WaitForPicture(viewer);
     EXPECT_FALSE(fs::exists(paths[1]));
     EXPECT_EQ(ListNames(viewer), L"a.jpg c.jpg ");
@@ -2127,7 +2127,7 @@ TEST_F(ViewerFrame, ADeleteOfAFileRemovedBehindTheViewersBackSaysSoAndKeepsThePi
     ASSERT_TRUE(fs::remove(paths[1]));
     for (const bool permanently : {false, true}) {
         AnswerDialogs dialogs;
-        viewer->DeleteCurrent(permanently, true);
+        viewer->ItemCommands().DeleteCurrent(permanently, true);
         EXPECT_EQ(dialogs.texts, std::vector<std::string>{DeleteFailure(paths[1], ERROR_FILE_NOT_FOUND)}) << permanently;
         EXPECT_EQ(dialogs.parents, std::vector<wxWindow*>{viewer}) << "shown over the viewer";
         EXPECT_EQ(ListNames(viewer), L"a.jpg b.jpg c.jpg ") << permanently;
@@ -2225,7 +2225,7 @@ TEST_F(ViewerFrame, WatchedFolderBringsItsNewPicturesIn) {
     shown.Add(Item(elsewhere[0].c_str()));
     ASSERT_EQ(viewer->OpenItems(shown, 0), 1);
     EXPECT_FALSE(Checked(viewer, kFolderWatchCommand));
-    ASSERT_TRUE(viewer->StartFolderWatch(watched.wstring(), true, true, true));
+    ASSERT_TRUE(viewer->ItemCommands().StartFolderWatch(watched.wstring(), true, true, true));
     auto waitFor = [&](const std::wstring& names) {
         for (int round = 0; round < 400 && ListNames(viewer) != names; ++round) Settle(1);
         return ListNames(viewer);
@@ -2239,7 +2239,7 @@ TEST_F(ViewerFrame, WatchedFolderBringsItsNewPicturesIn) {
     EXPECT_EQ(waitFor(L"b.jpg c.jpg "), L"b.jpg c.jpg ");
     EXPECT_EQ(ShownName(viewer), L"b.jpg");
     Run(viewer, kFolderWatchCommand);
-    EXPECT_FALSE(viewer->IsWatchingFolder());
+    EXPECT_FALSE(viewer->ItemCommands().IsWatchingFolder());
     EXPECT_FALSE(Checked(viewer, kFolderWatchCommand));
     WriteJpegs(watched, {"d.jpg"});
     Settle(50);

@@ -175,7 +175,7 @@ std::pair<int, int> RowRange(const wxImage& shot) {
 // selection's zoom a selection, and the manage mode a browser frame: they are left out.
 TEST_F(ViewerHandOffs, ContextMenuOverAShownPicture) {
     Viewer* viewer = MakeViewer(WriteJpegs(folder_, {"one.jpg"}));
-    EXPECT_EQ(Commands(viewer->ContextMenuItems(PictureCentre())),
+    EXPECT_EQ(Commands(viewer->HandOffs().ContextMenuItems(PictureCentre())),
               (std::vector<int>{2253, 2254, 0, 2233, 2334, 0, 2265, 2266, 0, 2242}));
     // Each letter of the Tools and Help menus reaches one item.
     for (const std::wstring& clash : viewer->MenuStrip()->GetMenus().AccessLetterClashes())
@@ -265,7 +265,7 @@ TEST_F(ViewerHandOffs, ChangedOptionsRepaintTheShownPicture) {
     };
     viewer->GetObservable().AddObserver(&listener);
     const wxImage before = Capture(viewer->ImageWindow());
-    viewer->SetOptionsDialogRunner([](Viewer&, COptions& options, int) {
+    viewer->HandOffs().SetOptionsDialogRunner([](IBrowser&, COptions& options, int) {
         auto display = options.GetDisplayOptions();
         auto locked = display.Lock();
         locked->m_useGamma = 1;
@@ -303,7 +303,7 @@ TEST_F(ViewerHandOffs, ViewerSharpenRepaintsTheShownPictureSharpened) {
     ASSERT_LT(viewer->GetImageView()->GetZoom(), 1.0);
     ASSERT_FALSE(viewer->GetImageView()->IsEnhancementOn());
     const auto choose = [viewer](int sharpen) {
-        viewer->SetOptionsDialogRunner([sharpen](Viewer&, COptions& options, int) {
+        viewer->HandOffs().SetOptionsDialogRunner([sharpen](IBrowser&, COptions& options, int) {
             options.GetViewerOptions().Lock()->m_sharpen = sharpen;
             OptionsDialogOutcome outcome;
             outcome.result = kOptionsDlgOK;
@@ -350,7 +350,7 @@ TEST_F(ViewerHandOffs, ContextMenuDrawsZoomToSelectionBold) {
     view->OnMouseMove(80, 80);
     view->OnLButtonUp(80, 80);
     ASSERT_GT(view->GetSelection().right, view->GetSelection().left);
-    const std::unique_ptr<wxMenu> menu = viewer->MakeContextMenu(PictureCentre());
+    const std::unique_ptr<wxMenu> menu = viewer->HandOffs().MakeContextMenu(PictureCentre());
     ASSERT_TRUE(menu);
     ASSERT_GT(menu->GetMenuItemCount(), 1u);
     EXPECT_EQ(menu->FindItemByPosition(0)->GetId(), kContextMenuDefaultCommand);

@@ -165,12 +165,12 @@ protected:
 // converted picture. 8-bit grey and 4-bit indexed colour look as their references.
 TEST_F(ViewerImageCommands, ConversionsFromTheMenuSaveOrStepBack) {
     Viewer* viewer = MakeViewer();
-    EXPECT_EQ(viewer->ShownPixelFormat(), 40);
+    EXPECT_EQ(viewer->ImageCommands().ShownPixelFormat(), 40);
 
     Run(viewer, 2317);
     EXPECT_EQ(dialogs_, 1);
-    EXPECT_EQ(viewer->QuickEdits().GetCount(), 0) << "a refused save takes the conversion back";
-    EXPECT_EQ(viewer->ShownPixelFormat(), 40);
+    EXPECT_EQ(viewer->ImageCommands().QuickEdits().GetCount(), 0) << "a refused save takes the conversion back";
+    EXPECT_EQ(viewer->ImageCommands().ShownPixelFormat(), 40);
 
     chosen_ = folder_ / "grey.jpg";
     Run(viewer, 2317);
@@ -193,11 +193,11 @@ TEST_F(ViewerImageCommands, GreyscaleLevelsAndSaveAsFromTheImageMenu) {
     Viewer* viewer = MakeViewer();
     const std::string original = FileBytes(folder_ / "bands.jpg");
     Run(viewer, kGreyscaleCommand);
-    ASSERT_EQ(viewer->QuickEdits().GetCount(), 1);
-    EXPECT_STREQ(viewer->QuickEdits().GetUndoText(), L"Colour depth change");
+    ASSERT_EQ(viewer->ImageCommands().QuickEdits().GetCount(), 1);
+    EXPECT_STREQ(viewer->ImageCommands().QuickEdits().GetUndoText(), L"Colour depth change");
     Run(viewer, kAutoLevelsCommand);
-    ASSERT_EQ(viewer->QuickEdits().GetCount(), 2);
-    EXPECT_STREQ(viewer->QuickEdits().GetUndoText(), L"Auto levels");
+    ASSERT_EQ(viewer->ImageCommands().QuickEdits().GetCount(), 2);
+    EXPECT_STREQ(viewer->ImageCommands().QuickEdits().GetUndoText(), L"Auto levels");
     EXPECT_TRUE(viewer->Modes().imageModified);
 
     chosen_ = folder_ / "levelled.jpg";
@@ -208,9 +208,9 @@ TEST_F(ViewerImageCommands, GreyscaleLevelsAndSaveAsFromTheImageMenu) {
         Output("djpeg -pnm " + Q(chosen_) + " | convert - -colorspace HSL -channel G -separate -format '%[fx:maxima]' info:");
     EXPECT_LT(std::stod(spread), 0.08) << spread;
     EXPECT_EQ(FileBytes(folder_ / "bands.jpg"), original);
-    EXPECT_EQ(viewer->QuickEdits().GetCount(), 0) << "the saved edits leave the history";
+    EXPECT_EQ(viewer->ImageCommands().QuickEdits().GetCount(), 0) << "the saved edits leave the history";
     EXPECT_FALSE(viewer->Modes().imageModified);
-    EXPECT_TRUE(viewer->SavedBefore());
+    EXPECT_TRUE(viewer->ImageCommands().SavedBefore());
     viewer->Destroy();
 }
 
@@ -223,10 +223,10 @@ TEST_F(ViewerImageCommands, ASavedEditIsUprightWithItsResolutionAndTheNextSaveSt
     ASSERT_EQ(std::system(("exiftool -q -n -Orientation=6 -overwrite_original " + Q(photo)).c_str()), 0);
     Viewer* viewer = MakeViewer(Item(photo.wstring().c_str()));
     Run(viewer, kGreyscaleCommand);
-    ASSERT_EQ(viewer->QuickEdits().GetCount(), 1);
+    ASSERT_EQ(viewer->ImageCommands().QuickEdits().GetCount(), 1);
     // The edited picture's header says 300 dots per inch.
-    viewer->QuickEdits().Current().GetDIB()->GetBitmapInfo()->bmiHeader.biXPelsPerMeter = 11811;
-    viewer->QuickEdits().Current().GetDIB()->GetBitmapInfo()->bmiHeader.biYPelsPerMeter = 11811;
+    viewer->ImageCommands().QuickEdits().Current().GetDIB()->GetBitmapInfo()->bmiHeader.biXPelsPerMeter = 11811;
+    viewer->ImageCommands().QuickEdits().Current().GetDIB()->GetBitmapInfo()->bmiHeader.biYPelsPerMeter = 11811;
 
     fs::create_directories(folder_ / "saved");
     chosen_ = folder_ / "saved" / "upright.jpg";
@@ -270,7 +270,7 @@ TEST_F(ViewerImageCommands, ADevelopedSaveCarriesItsOutputProfileOrNone) {
         settings.text = L"<parameters><int id=\"UseColorProfile\">1</int><string id=\"ColorProfileName\">" +
                         win::WideOfPath(row.profile) + L"</string></parameters>";
         chosen_ = folder_ / ("developed-" + std::to_string(&row - rows) + ".jpg");
-        ASSERT_EQ(viewer->SaveImage(0, L"", &settings, 0, 0, 0), 1) << row.profile;
+        ASSERT_EQ(viewer->ImageCommands().SaveImage(0, L"", &settings, 0, 0, 0), 1) << row.profile;
         EXPECT_EQ(Output("exiftool -s3 -ICC_Profile:ProfileDescription " + Q(chosen_)), row.written) << row.profile;
     }
     viewer->Destroy();
@@ -289,7 +289,7 @@ TEST_F(ViewerImageCommands, TextOverlayAtTheBottomAndTheDialogWithoutTexts) {
     }
     Viewer* viewer = MakeViewer();
     Run(viewer, kToggleTextOverlaysCommand);
-    EXPECT_TRUE(viewer->TextOverlay().footer.enabled);
+    EXPECT_TRUE(viewer->ImageCommands().TextOverlay().footer.enabled);
     EXPECT_TRUE(viewer->GetVImageView()->GetOverlay().footer.enabled);
     const wxImage shot = Shot(viewer, "viewer-text-overlay");
     // The background's magenta shows at the picture's bottom, nowhere in the window's upper half.
@@ -324,7 +324,7 @@ TEST_F(ViewerImageCommands, TextOverlayAtTheBottomAndTheDialogWithoutTexts) {
     });
     Run(viewer, kToggleTextOverlaysCommand);
     EXPECT_TRUE(opened);
-    EXPECT_FALSE(viewer->TextOverlay().footer.enabled);
+    EXPECT_FALSE(viewer->ImageCommands().TextOverlay().footer.enabled);
     viewer->Destroy();
 }
 
@@ -416,7 +416,7 @@ TEST_F(ViewerImageCommands, APictureShownTurnsItsFileLosslessly) {
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0], L"The file is write-protected and cannot be rotated.");
     EXPECT_TRUE(rotateEnabled(viewer));
-    viewer->AutoRotate(false);
+    viewer->ImageCommands().AutoRotate(false);
     EXPECT_EQ(messages_.size(), 2u);
     EXPECT_EQ(FileBytes(locked), before);
     viewer->Destroy();

@@ -304,19 +304,19 @@ TEST_F(ViewerModes, TheCurrentItemsSoundClipPlaysAndStops) {
     EXPECT_TRUE(Enabled(viewer, kPlaySoundClipCommand));
     EXPECT_FALSE(Enabled(viewer, kStopSoundClipCommand));
     Run(viewer, kPlaySoundClipCommand);
-    ASSERT_TRUE(viewer->IsPlayingSoundClip());
+    ASSERT_TRUE(viewer->ItemCommands().IsPlayingSoundClip());
     EXPECT_TRUE(Enabled(viewer, kStopSoundClipCommand));
     Run(viewer, kToggleSoundClipCommand);
-    EXPECT_FALSE(viewer->IsPlayingSoundClip());
-    EXPECT_EQ(viewer->PlaySoundClip(-1), 1);
-    EXPECT_TRUE(viewer->IsPlayingSoundClip());
+    EXPECT_FALSE(viewer->ItemCommands().IsPlayingSoundClip());
+    EXPECT_EQ(viewer->ItemCommands().PlaySoundClip(-1), 1);
+    EXPECT_TRUE(viewer->ItemCommands().IsPlayingSoundClip());
     Run(viewer, kStopSoundClipCommand);
-    EXPECT_FALSE(viewer->IsPlayingSoundClip());
+    EXPECT_FALSE(viewer->ItemCommands().IsPlayingSoundClip());
 
     Run(viewer, kViewerNextCommand);
     WaitForPicture(viewer);
     EXPECT_FALSE(Enabled(viewer, kPlaySoundClipCommand));
-    EXPECT_EQ(viewer->PlaySoundClip(1), 0);
+    EXPECT_EQ(viewer->ItemCommands().PlaySoundClip(1), 0);
     viewer->Destroy();
 }
 
@@ -347,13 +347,13 @@ TEST_F(ViewerModes, ASineClipPlaysAndTheFrameNamesThePlayingItem) {
     };
     const int a = items.GetAt(0)->GetUniqueID(), b = items.GetAt(1)->GetUniqueID();
     ASSERT_NE(a, 0);
-    EXPECT_EQ(viewer->GetPlayingSoundItem(), 0);
+    EXPECT_EQ(viewer->ItemCommands().GetPlayingSoundItem(), 0);
 
     ASSERT_TRUE(Enabled(viewer, kPlaySoundClipCommand));
     Run(viewer, kPlaySoundClipCommand);
-    ASSERT_TRUE(viewer->IsPlayingSoundClip());
-    EXPECT_EQ(viewer->GetPlayingSoundItem(), a);
-    const fs::path copy(viewer->SoundFile());
+    ASSERT_TRUE(viewer->ItemCommands().IsPlayingSoundClip());
+    EXPECT_EQ(viewer->ItemCommands().GetPlayingSoundItem(), a);
+    const fs::path copy(viewer->ItemCommands().SoundFile());
     EXPECT_EQ(copy.parent_path(), win::UserTempFolder());
     EXPECT_EQ(copy.filename().string().rfind("LumvueAudio", 0), 0u) << copy;
     EXPECT_EQ(copy.extension(), ".wav");
@@ -363,25 +363,25 @@ TEST_F(ViewerModes, ASineClipPlaysAndTheFrameNamesThePlayingItem) {
     // The next picture: the first clip plays on until the toggle stops it and starts this one's.
     Run(viewer, kViewerNextCommand);
     WaitForPicture(viewer);
-    EXPECT_EQ(viewer->GetPlayingSoundItem(), a);
+    EXPECT_EQ(viewer->ItemCommands().GetPlayingSoundItem(), a);
     Run(viewer, kToggleSoundClipCommand);
-    ASSERT_TRUE(viewer->IsPlayingSoundClip());
-    EXPECT_EQ(viewer->GetPlayingSoundItem(), b);
-    EXPECT_EQ(viewer->SoundFile(), copy.wstring()) << "one copy serves every clip";
+    ASSERT_TRUE(viewer->ItemCommands().IsPlayingSoundClip());
+    EXPECT_EQ(viewer->ItemCommands().GetPlayingSoundItem(), b);
+    EXPECT_EQ(viewer->ItemCommands().SoundFile(), copy.wstring()) << "one copy serves every clip";
     EXPECT_EQ(bytes(copy), bytes(folder_ / "b.wav"));
     Run(viewer, kToggleSoundClipCommand);
-    EXPECT_FALSE(viewer->IsPlayingSoundClip());
-    EXPECT_EQ(viewer->GetPlayingSoundItem(), 0);
+    EXPECT_FALSE(viewer->ItemCommands().IsPlayingSoundClip());
+    EXPECT_EQ(viewer->ItemCommands().GetPlayingSoundItem(), 0);
 
     // The picture without a clip: Play is off, Stop stays on for the clip that plays.
     Run(viewer, kPlaySoundClipCommand);
-    ASSERT_EQ(viewer->GetPlayingSoundItem(), b);
+    ASSERT_EQ(viewer->ItemCommands().GetPlayingSoundItem(), b);
     Run(viewer, kViewerNextCommand);
     WaitForPicture(viewer);
     EXPECT_FALSE(Enabled(viewer, kPlaySoundClipCommand));
     EXPECT_TRUE(Enabled(viewer, kStopSoundClipCommand));
-    EXPECT_EQ(viewer->PlaySoundClip(1), 0);
-    EXPECT_EQ(viewer->GetPlayingSoundItem(), 0);
+    EXPECT_EQ(viewer->ItemCommands().PlaySoundClip(1), 0);
+    EXPECT_EQ(viewer->ItemCommands().GetPlayingSoundItem(), 0);
     EXPECT_FALSE(Enabled(viewer, kStopSoundClipCommand));
 
     viewer->Destroy();
@@ -719,7 +719,7 @@ TEST_F(ViewerModes, ZoomCommandsOfTheModesZoomTheEditView) {
 // full screen. A frame closed in edit mode lets the background engine run again.
 TEST_F(ViewerModes, FullScreenComesBackAndClosingInEditModeResumesTheEngine) {
     Viewer* viewer = MakeViewer();
-    viewer->SetFullScreen(true);
+    viewer->Chrome().SetFullScreen(true);
     Settle(20);
     ASSERT_TRUE(viewer->IsFullScreen());
     Run(viewer, kCommandEdit);
@@ -729,7 +729,7 @@ TEST_F(ViewerModes, FullScreenComesBackAndClosingInEditModeResumesTheEngine) {
     Run(viewer, kCommandLeaveEdit);
     Settle(20);
     EXPECT_TRUE(viewer->IsFullScreen());
-    viewer->SetFullScreen(false);
+    viewer->Chrome().SetFullScreen(false);
     Settle(20);
 
     Run(viewer, kCommandEdit);

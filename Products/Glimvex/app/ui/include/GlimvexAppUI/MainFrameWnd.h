@@ -134,7 +134,8 @@ public:
     // The tool tip's string id of a command, 0 for none.
     static UINT ToolTipStringOf(UINT command);
 
-    // Stand-ins for what leaves the process or waits for a person (tests replace them).
+    // What leaves the process or waits for a person; the program sets the real ones, tests
+    // their own.
     ViewFactory makeView;
     // The open dialog: the file chosen, empty when cancelled; `folder` is where it starts.
     std::function<std::wstring(const std::wstring& folder)> chooseFile;

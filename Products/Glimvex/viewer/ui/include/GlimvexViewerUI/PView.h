@@ -170,6 +170,8 @@ public:
 
 private:
     void PostCommand(UINT command);
+    // One zoom step in or out; the zoom is the user's from then on.
+    void StepZoom(bool in);
     // Steps 3 to 10 of making an entry current; `refresh` is the re-show of the same entry.
     void ShowCurrent(glimvex::CFileSysEntry* entry, bool refresh, bool setImage);
     void ApplyViewOptions();

@@ -39,6 +39,13 @@
 #include "ViewerPanesUI/ViewerHost.h"
 #include "ViewerUI/ExposureThresholdDlg.h"
 #include "ViewerUI/VImageView.h"
+#include "ViewerUI/ViewerChromeGroup.h"
+#include "ViewerUI/ViewerCommandGroup.h"
+#include "ViewerUI/ViewerHandOffGroup.h"
+#include "ViewerUI/ViewerImageGroup.h"
+#include "ViewerUI/ViewerItemGroup.h"
+#include "ViewerUI/ViewerModeGroup.h"
+#include "ViewerUI/ViewerZoomGroup.h"
 #include "Shell/Associations.h"
 
 class CBrowseAndScanManager;
@@ -72,6 +79,11 @@ class Image;
 class ImageView;
 class wxDisplayChangedEvent;
 class ViewerFrameBridge;
+class ViewerCommandHost;
+class ViewerFrameCommands;
+class ViewerDevelopGroup;
+class ViewerModeGroup;
+class ViewerChromeGroup;
 class PlugIn;
 class CPlugInManager;
 class CCmdExtList;
@@ -161,8 +173,7 @@ inline constexpr unsigned kViewerUnavailableMessage = 1511;
 // Shown when no dropped file could be opened.
 inline constexpr unsigned kViewerDropFailedMessage = 656;
 
-class Viewer : public wxFrame, public IBrowser, public Observer, public IViewerHost, public IViewerImageFrame,
-               public IExposureThresholdsSink {
+class Viewer : public wxFrame, public IBrowser, public Observer, public IViewerHost, public IViewerImageFrame {
 public:
     // In the order of the frame record: the notification handlers (may be null), the options, the
     // colour manager (null until colour management comes), the data manager, the record's
@@ -181,20 +192,12 @@ public:
     void UpdateTitle();
     // Full screen is the frame without its caption; no flag of ours says so.
     bool IsFullScreen() override { return wxTopLevelWindow::IsFullScreen(); }
-    // Enters or leaves full screen on the frame's monitor; `arrangeBars` records and hides the
-    // bars on entry (0 re-applies the state and leaves the bars as they are).
-    void SetFullScreen(bool on, bool arrangeBars = true);
+    // Full screen, the bars, the filmstrip, the background and the hidden pointer
+    // (ViewerChromeGroup.h).
+    ViewerChromeGroup& Chrome() { return *m_chrome; }
     // Before the browser hands its items over: the bars, or full screen when it was left so.
     void PrepareShow(bool hideToolbarOnly);
-    // Shows the frame for its first picture: the stored placement, full screen, the fit.
-    void RestoreWindowAndShow();
-    // The filmstrip follows the list and the mode; it never shows in full screen.
-    void UpdateFilmstrip(int selectMode);
-    void SetFilmstripExpanded(bool expanded);
-    bool IsFilmstripExpanded() const { return m_filmstripExpanded; }
     CViewerThumbnailListWrapper* Filmstrip() const { return m_wndFilmstrip; }
-    // The strip selects the current item, centred, without showing it again.
-    void SelectInFilmstrip();
     // The eleven panes of the status bar from the current item (nothing while it is hidden).
     void UpdateStatusBar();
     // The date pane by "StatusbarDateType" (timer 104).
@@ -204,14 +207,11 @@ public:
     void UpdateLoadProgress();
     // A floating pane's window closes: the tool bar's entry is cleared. Always true.
     bool OnPaneClosed(wxWindow* pane);
-    // The pointer was hidden over the picture in full screen.
-    bool IsPointerHidden() const { return m_pointerHidden; }
     // The page-view pane follows the pages of the current image.
     void SyncPageView();
     // How the status bar measures its texts (the bar's font by default); tests set a fixed one.
     void SetStatusMeasurer(std::function<int(const std::wstring&)> measure) { m_measure = std::move(measure); }
     const ViewerStatusLayout& LastStatusLayout() const { return m_statusLayout; }
-    Image* BackgroundImage() const { return m_pBackgroundImage.get(); }
     DirEntryRefCountPtr GetCurrentDirEntry() const;
 
     // Saves the bar state into "Viewer"; the page view is never saved visible.
@@ -269,7 +269,6 @@ public:
     // The survey pane's zoom: `factor` x `scale`.
     void ZoomTo(double factor, double scale) override;
     void OnImageDoubleClick() override;
-    // Fits again after a resize in the fit modes while the zoom is not fixed.
     bool RefitImage() override;
     void OnPageCommand(int command) override { OnPageStep(command); }
     void OnNext() override;
@@ -284,53 +283,25 @@ public:
     bool PasteFiles();
     // The open dialog's file opens after the current item.
     void OpenWithDialog();
-    void ToggleFullScreen() override { OnToggleFullScreen(); }
+    void ToggleFullScreen() override;
     void OnViewerMouseMove(const wxPoint& point, bool shift) override;
 
-    // Every zoom change goes through here: the view, the tool bar's slider, the status bar and
-    // the survey pane follow, and the pan position is kept. `fromOutside` is passed by the
-    // callers and changes nothing.
-    void SetZoom(double zoom, bool fromOutside = true);
-    // Applies the zoom of the fit mode to the current picture; the image view.
-    ImageView* ApplyFit();
-    // The room the picture has; the fit modes 1-3 give it, the others 0 x 0.
+    // The zoom and display commands (ViewerZoomGroup.h).
+    ViewerZoomGroup& Zoom() { return *m_zoomCommands; }
+    // The room the picture has in the layout.
     wxSize GetImageArea();
-    wxSize GetFitArea();
-    // IViewerImageFrame: the view's zoom tool and selection.
+    // IViewerImageFrame: the view's zoom tool and selection go to the zoom commands.
     void ZoomToSelection() override;
-    // Command 2331: the next rectangle drawn is zoomed to; nothing while one is awaited, and a
-    // rectangle selection already under way ends instead.
-    void StartZoomRectangle();
     void FinishZoomRectangle() override;
-    bool IsZoomRectanglePending() const { return m_zoomRectangle; }
-    // Commands 2094 and 2096: the thresholds dialog, whose changes the picture shows at once; OK
-    // stores them.
-    void ExposureThresholdsDialog();
     void ZoomStep(bool in) override;
     void ZoomInAtPoint(POINT pressed) override;
-    // The image view's right-drag: the current item's file goes out as the desktop's file list;
-    // a drop that moved it takes the item out of the list. The drop's effect (0 for none).
-    void StartDragOut() override { DragOut(); }
-    uint32_t DragOut();
+    // The image view's right-drag takes the current item's file out (ViewerItemGroup).
+    void StartDragOut() override;
     void OnImageViewMoved() override;
     void OnDecodeProgress() override { UpdateLoadProgress(); }
     void OnPicturePainted() override;
-    // The survey pane's zoom in tenths of a percent; from exactly 100 % the zoom becomes fixed.
-    void SetZoomTenths(int tenths, double previous);
-    void OnZoomKeep();
-    void OnTogglePanLock();
-    void ZoomToDialog();
-    const ZoomModeState& ZoomState() const { return m_zoom; }
-    double LastZoom() const { return m_lastZoom; }
-    PanPosition GetPanPosition() const { return m_pan; }
-    // How many zooms SetZoom applied.
-    int ZoomChanges() const { return m_zoomChanges; }
     VImageView* GetVImageView() const { return m_pVImageView; }
     CViewModeToolbar* ViewModeToolbar() const { return m_wndViewModeToolbar; }
-    // Continuous keyboard scrolling: the held arrows and one tick of the refresh timer.
-    ScrollKeys& HeldScrollKeys() { return m_keys; }
-    bool IsKeyScrolling() const { return m_keyScrollTimer.IsRunning(); }
-    void KeyScrollTick(uint32_t nowMs);
 
     // The bars and panes.
     wxAuiManager& Manager() { return m_manager; }
@@ -381,40 +352,16 @@ public:
     // 1 when the target shows or was current, else 0; 0 while the editor is busy.
     int GoToIndex(int index, int innerPosition);
     int InnerPosition() const { return m_innerPosition; }
-    // The commands on the current item and its file (ItemCommands.h); false for another command.
-    bool OnItemCommand(int command);
-    bool UpdateItemCommand(wxUpdateUIEvent& event);
-    ItemCommandFacts ItemFacts();
-    void OnRating(int command);
-    void ToggleTag();
-    // The caption dialog for the current item; OK stores the caption in the catalog.
-    void EditCaption();
-    // Copy to or move to another folder through the destination dialog; a moved item leaves the list.
-    void CopyOrMoveCurrent(bool move);
-    // Every category of the shown item goes (items without a catalog record keep theirs).
-    void RemoveAllCategories();
-    // Asks for the new name; RenameCurrentTo renames the current item's file in its folder
-    // (false when the data layer refused).
-    void RenameCurrent();
-    bool RenameCurrentTo(const std::wstring& name);
-    // The picture, or the selected part of it, on the clipboard.
-    void CopyImage();
-    // The file on the clipboard to be moved by the paste; the item leaves the list.
-    void CutFile();
-    // Deletes the current item's file as the file-operation options say (Shift: for good,
-    // Ctrl: without asking); the next item shows once the file is gone.
-    void DeleteCurrent(bool shift, bool ctrl);
-    // The list steps the commands share.
+    // The command table: each id of every group with its owner.
+    const ViewerCommandTable& CommandTable() const { return m_commandTable; }
+    // The commands on the current item and its file (ViewerItemGroup.h).
+    ViewerItemGroup& ItemCommands() { return *m_itemCommands; }
+    // The list steps the commands share (ViewerList.cpp).
     void RemoveCurrent(bool clearWhenEmpty);
     void ClearViewer();
     void ReloadCurrent(bool keepPosition, bool keepZoom);
     // Items whose files went behind the viewer's back leave the list.
     void CheckFileGone();
-    // The watched folder: command 2283 asks for it (or stops the watch); its pictures join the
-    // list as they come (the watcher's message 1025).
-    void ToggleFolderWatch();
-    bool StartFolderWatch(const std::wstring& folder, bool showNew, bool ignoreOpen, bool sort);
-    bool IsWatchingFolder() const;
     // Before a move of develop mode to `index`: a target whose storage model asks for care shows
     // the warning; false when the user cancels. Saving under another name puts the copy after
     // the original and makes it the target.
@@ -422,41 +369,9 @@ public:
     // How many documents the show step made anew (each one a decode).
     int NewDocumentsMade() const { return m_newDocuments; }
 
-    // The current item's sound clip (recorded in the picture or a ".wav" beside it): 1 plays it,
-    // 0 stops, -1 toggles. 1 when it now plays or was stopped on request; 0 when there is
-    // nothing to play or the player failed. Every clip plays from one temporary copy.
-    int PlaySoundClip(int mode);
-    bool IsPlayingSoundClip() const;
-    bool CurrentHasSoundClip();
-    // The unique number of the item whose clip plays (CDirEntry::GetUniqueID); 0 when none.
-    int GetPlayingSoundItem() const;
-    // The temporary copy the clips play from; empty before the first clip.
-    const std::wstring& SoundFile() const { return m_soundFile; }
-
-    // The hand-offs to the suite and the desktop (ViewerHandOffs.cpp). The plug-in view stands in
-    // for the image window while a pane plug-in shows the item; false (and the image window and
-    // panes back) when none takes it.
-    bool ShowInPlugInView(const DirEntryRefCountPtr& item);
-    // Lays the plug-in view over the image window; false when it shows nothing.
-    bool PositionPlugInView();
-    bool IsPlugInViewShowingItem() const { return m_plugInViewState.IsActive(); }
-    // Sub-menu 0 of menu 406 (407 over the selection) as it opens at `screen`.
-    std::vector<MenuItem> ContextMenuItems(const wxPoint& screen);
-    // Those items as the menu that pops up, its default item bold; null when none is left.
-    std::unique_ptr<wxMenu> MakeContextMenu(const wxPoint& screen);
-    bool IsContextMenuOpen() const { return m_contextMenuOpen; }
-    // Options dialog (page -1: its default page), and what changed applied without a restart.
-    void ShowOptionsDialog(int page);
-    ViewerOptionSnapshot OptionSnapshot() const;
-    void ApplyOptionChanges(const ViewerOptionSnapshot& before, uint32_t flags);
-    void ToggleColorManagement();
-    void PrintList();
-    // Stand-ins of the subsystems the viewer hands work to (tests, and later the suite's own).
-    using OptionsDialogRunner = std::function<OptionsDialogOutcome(Viewer&, COptions&, int page)>;
-    void SetOptionsDialogRunner(OptionsDialogRunner runner) { m_optionsDialog = std::move(runner); }
-    void SetAssociationQuestion(shell::AssociationQuestion ask) { m_askAssociations = std::move(ask); }
-    void SetBatchOperations(IBatchOperations* batch) { m_batch = batch ? batch : &NullBatchOperations(); }
-    void SetListPrinter(IListPrinter* printer) { m_printer = printer ? printer : &NullListPrinter(); }
+    // The hand-offs to the suite and the desktop (ViewerHandOffGroup.h).
+    ViewerHandOffGroup& HandOffs() { return *m_handOffs; }
+    bool IsPlugInViewShowingItem() const;
 
     // While set, another viewer is being created (a scoped guard sets it).
     static bool IsCreatingViewer();
@@ -487,49 +402,11 @@ public:
     int OnFilterEnded(bool cancelled);
     int RequestLeaveEditMode();
     bool QuerySaveChanges(bool* cancelled, bool warnStorage);
-    // The mode bar's buttons (0 manage, 1 view, 2 edit, 3 online).
-    void OnModeBar(int button);
-    void SwitchToManageMode();
-    // False when there is no online frame: the viewer stays as it was.
-    bool SwitchToOnlineMode();
-    void ReturnFromViewer();
-    // Commands 2232 and 2352: edit mode ends first; view mode goes to the browser frame, or closes
-    // the frame record without one.
-    void CloseViewer();
-    CViewerUndoList& QuickEdits() { return m_quickEdits; }
+    // The mode bar, edit mode's commands and closing (ViewerModeGroup.h).
+    ViewerModeGroup& ModeCommands() { return *m_modeGroup; }
 
-    // Edits of the shown picture without the editor (ViewerImageCommands.cpp): the quick effects,
-    // conversions, greyscale and levels, the text overlays, saving, rotating and the one-shot
-    // filter groups. False (and the update rule untouched) for another command.
-    bool OnImageCommand(int command);
-    bool UpdateImageCommand(wxUpdateUIEvent& event);
-    // The pixel-format code of the newest quick edit or of the shown page; -1 when unknown.
-    int ShownPixelFormat();
-    ImageCommandFacts ImageFacts();
-    // What the edits work on: develop mode's source, the history's top, else the full page.
-    CImagePtr GetWorkingImage();
-    int ShowProcessedImage(const CDIBPtr& dib, const wchar_t* text);
-    // The formatted overlay texts for the current item go to the image view.
-    void RefreshTextOverlays(bool force = false);
-    const CCaptionSettings& TextOverlay() const { return m_textOverlay; }
-    // IHostAppCB::SaveImage: 1 when the picture was written.
-    int SaveImage(int useDefaults, const std::wstring& fileName, const SaveDevelopData* develop, int value1, int value2,
-                  int addSavedCopy);
-    bool SavedBefore() const { return m_savedBefore; }
-    int OnRotateCommand(int command);
-    // Turns the current file upright by its orientation, without loss; asks first with `ask`.
-    void AutoRotate(bool ask);
-    // What the image view and the panes report of an item (empty: the current item): 0 shows the
-    // properties pane, 2 refreshes the item's state, 8 and 9 toggle its tag, 10 says its picture
-    // was shown (the file is turned upright by its orientation). 1 when handled, 0 without an item.
-    static constexpr int kItemNotifyProperties = 0, kItemNotifyChanged = 2, kItemNotifyTag = 8,
-                         kItemNotifyTagAgain = 9, kItemNotifyShown = 10;
-    int OnItemNotify(DirEntryRefCountPtr item, int code);
-    void OnFilterGroupCommand(int command);
-    void OnEditToolCommand(int command);
-    // Before another item shows: view mode's unsaved quick edits are saved or dropped (false when
-    // the user keeps them), and the saved-before flag clears.
-    bool LeaveShownEdits();
+    // Edits of the shown picture without the editor (ViewerImageGroup.h).
+    ViewerImageGroup& ImageCommands() { return *m_imageCommands; }
     CEditPanel* EditPanel() const { return m_wndEditPanel; }
     CPreviewWnd* PreviewWindow() const { return m_wndPreview; }
     CHistogramBar* EditHistogramBar() const { return m_pEditHistogramBar; }
@@ -547,7 +424,7 @@ private:
     static const PaneCommand kPaneCommands[5];
     bool Create(const ResourceModule* resources, int menuId, bool standalone);
     CLumvueDockingControlBar* MakePane(wxWindow* parent, const wxString& name);
-    wxWindow* PaneWindow(int command) const;
+    CLumvueDockingControlBar* PaneWindow(int command) const;
     void TogglePane(int command);
     void LoadBarState();
     void SetShortcuts(std::vector<ShortcutEntry> shortcuts);
@@ -559,19 +436,20 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnDirEntryTable(wxThreadEvent& event);
     void OnAssetUpdated(wxThreadEvent& event);
+    // Each command and its update go to the group that owns the id (the command table).
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
+    // The frame's own commands (ViewerFrameCommands); false for another id.
+    bool OnFrameCommand(int command);
+    bool UpdateFrameCommand(wxUpdateUIEvent& event);
+    // A menu's command whose feature has not come is disabled.
+    void DisableUnbuiltCommand(wxUpdateUIEvent& event);
     void OnPaneShown(wxCommandEvent& event);
     void OnKillFocus(wxFocusEvent& event);
     void Customize();
     void OnNextImageReady(wxThreadEvent& event);
     void OnBackgroundDecoder(CViewerHelperEvent& event);
     void OnCharHook(wxKeyEvent& event);
-    // The keys of the item commands (Delete, the ratings); false for other keys.
-    bool OnItemKey(const wxKeyEvent& event);
-    void TellFramesOfChange(const DirEntryRefCountPtr& item);
-    void EnsureFolderWatcher();
-    void OnWatchedItems(wxThreadEvent& event);
     // The page commands; nothing for an animated document or a page out of range.
     void OnPageStep(int command);
     void OnImageWheel(wxMouseEvent& event);
@@ -582,62 +460,8 @@ private:
     NavigationState CurrentNavigationState();
     // Tells the user nothing can be shown; the list stays.
     void ShowUnavailable();
-    void ChooseFit(int mode);
     bool PlugInViewShowsItem() const;
-    // ViewerHandOffs.cpp.
-    void AddHandOffMenuFillers();
-    bool OnHandOffCommand(int command);
-    bool UpdateHandOffCommand(wxUpdateUIEvent& event);
-    bool IsCommandEnabled(int command);
-    void OnContextMenu(wxContextMenuEvent& event);
-    std::array<std::vector<std::wstring>, kPlugInKinds> PlugInNames() const;
-    std::array<int, kPlugInKinds> PlugInCounts() const;
-    static PlugIn* PlugInOfKind(const CPlugInManager& plugIns, PlugInKind kind, int index);
-    void ShowPlugInSettings(const PlugInSettingsTarget& target);
-    // The data manager's plug-ins, else the program's image plug-ins.
-    CPlugInManager* PlugIns() const;
-    void RunCmdExtCommand(int command);
-    void UpdatePlugInViewMode(wxUpdateUIEvent& event, int mode);
-    void ShowRememberedPanes(const ViewerPaneVisibility& panes, bool show);
-    HelpPane FocusedHelpPane() const;
-    void RunShellCommand(const wchar_t* verb);
-    void PerformAssociations();
-    void SetWallpaperFromViewer(int command);
-    BatchItemFacts BatchFacts();
-    void OnBatchCommand(const BatchCommandRow& row);
-    // "ViewingResampleLevel": 0 and 1 interpolate above 100 %, 2 replicates.
-    int DisplayResampling() const;
-    void RecordPan(bool forced);
-    void RestorePan();
-    void UpdateZoomPane();
-    bool CanZoom(bool in) const;
-    // The zoom shown: the image view's, or in edit mode the edit view's.
-    double ShownZoom() const;
-    void SetViewTool(int tool);
-    void StepResampleLevel();
-    void ToggleExposureWarning(bool over);
-    void ApplyClippingMarks();
-    // The thresholds dialog's reports.
-    void OnExposureWarningCommand(int command) override;
-    void OnExposureThresholds(int dark, int bright) override;
-    void OnZoomPercent(wxCommandEvent& event);
     void OnScrollKeyUp(wxKeyEvent& event);
-    void OnToggleFullScreen();
-    void OnExitFullScreen();
-    void OnToggleBar(int bar);
-    void OnToggleFilmstrip();
-    // `frozen` is set while the frame's redraw is off (the caller's guard thaws it).
-    void RunChromeStep(ChromeStep step, bool enter, bool& frozen);
-    void ShowBar(int bar, bool show);
-    bool IsBarShown(int bar) const;
-    void ApplyBackground(bool fullScreen);
-    void LoadBackgroundImage();
-    void UseAsBackground();
-    void RemoveBackground();
-    void OnDisplayChanged(wxDisplayChangedEvent& event);
-    void OnMiddleDown(wxMouseEvent& event);
-    void HidePointer();
-    void ShowPointer();
     void OnFrameKeyUp(wxKeyEvent& event);
     void ShowPixelInfo(const wxPoint& point);
     ViewerStatusFacts StatusFacts();
@@ -650,9 +474,10 @@ private:
     void FeedPanes();
     // The shown picture is decoded: the panes and the status bar follow.
     void OnPictureReady();
-    void StartKeyScrolling();
-    void StopKeyScrolling();
     friend class ViewerFrameBridge;
+    friend class ViewerCommandHost;
+    friend class ViewerFrameCommands;
+    friend class ViewerDevelopGroup;
     friend class ViewerHostCallbacks;
     friend class ViewerEditSurface;
     friend class ViewerSaveQuery;
@@ -660,8 +485,6 @@ private:
     friend class ViewerDevelopCommands;
     friend class ViewerDevelopHost;
     void LoadModeMenu(int menuId);
-    void OnModeCommand(int command);
-    bool IsModeCommandEnabled(int command);
     // WM_CLOSE in edit mode: false keeps the frame open in edit mode.
     bool CloseInEditMode();
     void CreateEditWindows();
@@ -675,21 +498,8 @@ private:
     void OnEditItemShown();
     void TearDownEditMode();
     void OnDevelopDecoderEvent(CViewerHelperEvent& event);
-    void RunQuickEditCommand(int command);
-    void UndoQuickEdit();
-    void ShowEditedPicture(const CDIBPtr& dib);
     // The item's own picture, whatever edit the image window shows.
     CImagePtr ItemPicture() const;
-    void OnTextOverlayCommand(int command);
-    void OnSaveCommand(int command);
-    SaveChoices StoredSaveChoices();
-    // The folder of the last save while it exists, else empty.
-    std::wstring LastSaveFolder();
-    AutoRotateFacts AutoRotateFactsOf(const DirEntryRefCountPtr& item);
-    bool AskBeforeAutoRotate();
-    // Once per item shown, when its picture is there: the image view's report of code 10.
-    void ReportPictureShown();
-    void LoadTextOverlay();
 
     Observable m_observable;
     std::wstring m_keyPath;
@@ -733,17 +543,9 @@ private:
     IEditManager* m_pEditMgr = nullptr;
     std::unique_ptr<ViewerEditSurface> m_editSurface;
     std::unique_ptr<CViewerEditor> m_ownEditor;
-    std::unique_ptr<SoundAnnotationPlayer> m_soundPlayer;
-    std::wstring m_soundFile;  // the temporary copy the clips play from; deleted with the frame
     const ResourceModule* m_resources = nullptr;
     std::map<int, MenuModel> m_modeMenus;
     std::unique_ptr<ViewerHostCallbacks> m_hostCallbacks;
-    CViewerUndoList m_quickEdits;
-    CCaptionSettings m_textOverlay;  // as stored; the image view gets a filled-in copy
-    bool m_textOverlayLoaded = false;
-    bool m_savedBefore = false;  // a save succeeded since the viewer came to this item
-    bool m_quickSave = false;    // the save command writes to the item's name without the dialog
-    bool m_shownReportPending = false;  // another item shows; its picture is not reported yet
     // The item shown last, told to the test event log as "image painted" once its whole picture
     // is on the screen (only while the log is on).
     struct PaintReport {
@@ -761,31 +563,26 @@ private:
     bool m_bBarStateLoaded = false;
     bool m_bMenuBarHidden = false;
     bool m_bMaximising = false;
-    ZoomModeState m_zoom;
-    double m_lastZoom = 1.0;
-    PanPosition m_pan;
-    int m_zoomChanges = 0;
-    bool m_settingZoom = false;
-    bool m_zoomRectangle = false;
-    ScrollKeys m_keys;
-    KeyboardScroller m_scroller;
-    wxTimer m_keyScrollTimer;
     CChangedItems m_changedItems;
     DevelopGroupSelection m_developGroups;
     std::unique_ptr<ViewerDevelopCommands> m_developCommands;  // made at the first develop command
     std::unique_ptr<ViewerFrameBridge> m_bridge;
+    // The command groups, each with its ids, and the one table that sends each id to its owner.
+    std::unique_ptr<ViewerCommandHost> m_commandHost;
+    std::unique_ptr<ViewerZoomGroup> m_zoomCommands;
+    std::unique_ptr<ViewerItemGroup> m_itemCommands;
+    std::unique_ptr<ViewerImageGroup> m_imageCommands;
+    std::unique_ptr<ViewerHandOffGroup> m_handOffs;
+    std::unique_ptr<ViewerModeGroup> m_modeGroup;
+    std::unique_ptr<ViewerChromeGroup> m_chrome;
+    std::unique_ptr<ViewerFrameCommands> m_frameCommands;
+    std::unique_ptr<ViewerDevelopGroup> m_developGroup;
+    ViewerCommandTable m_commandTable;
     std::unique_ptr<CViewerEventPoster> m_decoderEvents;
     std::unique_ptr<CBackgroundDecoder> m_pBackgroundDecoder;
     std::unique_ptr<ViewerDocuments> m_documents;
     std::unique_ptr<AutoAdvance> m_advance;
     bool m_closing = false;
-    // Full screen: the pointer hidden by timer 102 and where it was; the re-apply flag of a
-    // display change; the last pointer seen during the automatic advance.
-    bool m_pointerHidden = false;
-    wxPoint m_hiddenAt;
-    wxPoint m_lastAdvancePointer{-1, -1};
-    bool m_reapplyFullScreen = false;
-    bool m_filmstripExpanded = true;
     bool m_pHeld = false;
     bool m_dateDisplayActive = false;
     std::wstring m_dateText, m_captionText, m_iconPath;
@@ -795,21 +592,6 @@ private:
     wxFont m_measuredFont;
     ViewerStatusLayout m_statusLayout;
     ViewerStatusStrings m_statusStrings;
-    std::unique_ptr<Image> m_pBackgroundImage;
-    std::vector<wxWindow*> m_listObjects;  // floating windows hidden when the viewer was left
     bool m_notifying = false;  // inside Notify's call of the observers
-    // The watched folder; stopped (its thread joined) first when the frame goes.
-    std::unique_ptr<IFolderListSink> m_folderSink;
-    std::unique_ptr<CDataFolderLister> m_folderLister;
-    std::unique_ptr<CFolderWatcher> m_folderWatch;
-    CPlugInViewState m_plugInViewState;
-    bool m_contextMenuOpen = false;
-    OptionsDialogRunner m_optionsDialog;
-    shell::AssociationQuestion m_askAssociations;
-    IBatchOperations* m_batch = &NullBatchOperations();
-    IListPrinter* m_printer = &NullListPrinter();
-    // The command extensions' commands, listed at the first one run on an item.
-    std::unique_ptr<CCmdExtList> m_cmdExtList;
-    bool m_bCmdExtPending = true;
     std::unique_ptr<COptions> m_ownedOptions;  // last: every window that reads the options is gone first
 };

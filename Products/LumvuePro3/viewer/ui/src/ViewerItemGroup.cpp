@@ -36,6 +36,8 @@
 #include "ViewerPanesUI/ImageViewWnd.h"
 #include "ViewerPanesUI/PageView.h"
 #include "ViewerUI/Viewer.h"
+#include "ViewerUI/ViewerCommandHost.h"
+#include "ViewerUI/ViewerItemGroup.h"
 #include "ChromeUI/SoundAnnotationPlayer.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
@@ -55,14 +57,14 @@ void ShowMessage(wxWindow* owner, unsigned id, const wchar_t* fallback) {
 }
 }  // namespace
 
-ItemCommandFacts Viewer::ItemFacts() {
+ItemCommandFacts ViewerItemGroup::ItemFacts() {
     ItemCommandFacts f;
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
     f.hasItem = item != nullptr;
-    f.listCount = m_list.GetCount();
-    f.editMode = m_bEditMode;
-    f.developMode = m_bDevelopMode;
-    f.plugInViewShowsItem = PlugInViewShowsItem();
+    f.listCount = m_host.Images().GetCount();
+    f.editMode = m_host.Modes().editMode;
+    f.developMode = m_host.Modes().developMode;
+    f.plugInViewShowsItem = m_host.PlugInViewShowsItem();
     if (item) {
         f.changeProtected = item->IsRestricted();
         bool canDelete = false, canRename = false, canMove = false, canCopy = false, fileSystem = false;
@@ -73,22 +75,41 @@ ItemCommandFacts Viewer::ItemFacts() {
         f.isFile = !item->IsFolder() && item->Exists(false);
         f.isLocalFile = fileSystem;
     }
-    f.advancePaused = m_advance->m_bAdvancePaused;
+    f.advancePaused = m_host.Advance().m_bAdvancePaused;
     f.watching = IsWatchingFolder();
     f.hasSoundClip = CurrentHasSoundClip();
     f.soundPlaying = IsPlayingSoundClip();
-    if (m_pImageView) {
-        const RECT selection = m_pImageView->GetSelection();
+    if (m_host.GetImageView()) {
+        const RECT selection = m_host.GetImageView()->GetSelection();
         f.selectionNotEmpty = selection.right > selection.left && selection.bottom > selection.top;
     }
-    if (Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr) {
+    if (Image* image = m_host.GetImageView() ? m_host.GetImageView()->GetImage() : nullptr) {
         f.imageLoaded = true;
         f.pixelFormatKnown = image->GetPageBitsPerPixel() > 0;
     }
     return f;
 }
 
-bool Viewer::OnItemCommand(int command) {
+ViewerItemGroup::ViewerItemGroup(IViewerCommandHost& host) : m_host(host) {}
+
+ViewerItemGroup::~ViewerItemGroup() {
+    m_folderWatch.reset();  // its thread posts nothing more
+    m_soundPlayer.reset();
+    if (!m_soundFile.empty()) ::unlink(wxString(m_soundFile).utf8_str());
+}
+
+std::vector<ViewerCommandRange> ViewerItemGroup::CommandRanges() const {
+    std::vector<ViewerCommandRange> ranges = SingleCommands(
+        {kTagToggleCommand, kCaptionCommand, kCopyToCommand, kMoveToCommand, kRenameCommand, kCopyImageCommand,
+         kCutFileCommand, kRemoveFromListCommand, kCloseListCommand, kReloadCurrentCommand, kDeleteFileCommand,
+         kEndSelectionCommand, kPauseAdvanceCommand, kResumeAdvanceCommand, kFocusPageViewCommand, kMinimiseCommand,
+         kNoEffectCommand, kFolderWatchCommand, kRemoveAllCategoriesCommand, kPlaySoundClipCommand,
+         kStopSoundClipCommand, kToggleSoundClipCommand, kSoundClipCommand, kPrintCommand});
+    ranges.push_back({kRateFirstCommand, kRateLastCommand});
+    return ranges;
+}
+
+bool ViewerItemGroup::OnCommand(int command) {
     if (IsRatingCommand(command)) {
         OnRating(command);
         return true;
@@ -102,40 +123,40 @@ bool Viewer::OnItemCommand(int command) {
         case kCopyImageCommand: CopyImage(); return true;
         case kCutFileCommand: CutFile(); return true;
         case kRemoveFromListCommand:
-            if (!m_bEditMode && QuerySaveChanges(nullptr, false)) RemoveCurrent(true);
+            if (!m_host.Modes().editMode && m_host.QuerySaveChanges(nullptr, false)) m_host.RemoveCurrent(true);
             return true;
         case kCloseListCommand:
-            if (!m_bEditMode && QuerySaveChanges(nullptr, false)) {
-                ClearViewer();
-                if (IsFullScreen()) SetFullScreen(false, false);
+            if (!m_host.Modes().editMode && m_host.QuerySaveChanges(nullptr, false)) {
+                m_host.ClearViewer();
+                if (m_host.Frame().IsFullScreen()) m_host.SetFullScreen(false, false);
             }
             return true;
         case kReloadCurrentCommand:
-            if (!m_bEditMode) ReloadCurrent(false, true);
+            if (!m_host.Modes().editMode) m_host.ReloadCurrent(false, true);
             return true;
         case kDeleteFileCommand: DeleteCurrent(wxGetKeyState(WXK_SHIFT), wxGetKeyState(WXK_CONTROL)); return true;
         case kEndSelectionCommand:
-            if (!m_bEditMode && m_pImageView) {
-                m_pImageView->ClearSelection();
-                if (m_wndImageView) m_wndImageView->Refresh(false);
+            if (!m_host.Modes().editMode && m_host.GetImageView()) {
+                m_host.GetImageView()->ClearSelection();
+                if (m_host.ImageWindow()) m_host.ImageWindow()->Refresh(false);
             }
             return true;
         // The advance's timer runs on; its steps wait while the pause holds.
-        case kPauseAdvanceCommand: m_advance->m_bAdvancePaused = true; return true;
-        case kResumeAdvanceCommand: m_advance->m_bAdvancePaused = false; return true;
+        case kPauseAdvanceCommand: m_host.Advance().m_bAdvancePaused = true; return true;
+        case kResumeAdvanceCommand: m_host.Advance().m_bAdvancePaused = false; return true;
         case kFocusPageViewCommand:
-            if (m_bEditMode) return true;
-            if (wxWindow::FindFocus() == this && m_wndPageView) m_wndPageView->SetFocus();
-            else SetFocus();
+            if (m_host.Modes().editMode) return true;
+            if (wxWindow::FindFocus() == &m_host.Frame() && m_host.PageView()) m_host.PageView()->SetFocus();
+            else m_host.Frame().SetFocus();
             return true;
-        case kMinimiseCommand: Iconize(true); return true;
+        case kMinimiseCommand: m_host.Frame().Iconize(true); return true;
         case kNoEffectCommand: return true;
         case kFolderWatchCommand: ToggleFolderWatch(); return true;
         case kRemoveAllCategoriesCommand: RemoveAllCategories(); return true;
         case kPlaySoundClipCommand: PlaySoundClip(1); return true;
         case kStopSoundClipCommand: PlaySoundClip(0); return true;
         case kToggleSoundClipCommand:
-            if (!m_bEditMode) PlaySoundClip(-1);
+            if (!m_host.Modes().editMode) PlaySoundClip(-1);
             return true;
         case kSoundClipCommand:
             if (CurrentHasSoundClip() || IsPlayingSoundClip()) PlaySoundClip(1);
@@ -144,18 +165,18 @@ bool Viewer::OnItemCommand(int command) {
     }
 }
 
-bool Viewer::CurrentHasSoundClip() {
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+bool ViewerItemGroup::CurrentHasSoundClip() {
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
     const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
     return asset && asset->HasSound(false, false);
 }
 
-bool Viewer::IsPlayingSoundClip() const { return m_soundPlayer && m_soundPlayer->IsPlaying(); }
+bool ViewerItemGroup::IsPlayingSoundClip() const { return m_soundPlayer && m_soundPlayer->IsPlaying(); }
 
-int Viewer::GetPlayingSoundItem() const { return IsPlayingSoundClip() ? m_soundPlayer->GetItemValue() : 0; }
+int ViewerItemGroup::GetPlayingSoundItem() const { return IsPlayingSoundClip() ? m_soundPlayer->GetItemValue() : 0; }
 
-int Viewer::PlaySoundClip(int mode) {
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+int ViewerItemGroup::PlaySoundClip(int mode) {
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
     const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
     if (!m_soundPlayer) m_soundPlayer = std::make_unique<SoundAnnotationPlayer>();
     if (!asset || !asset->HasSound(false, false)) {
@@ -185,136 +206,125 @@ int Viewer::PlaySoundClip(int mode) {
     // by its unique number: one outside the catalog has no asset number.
     return m_soundPlayer->Play(m_soundFile, path.c_str(), item->GetUniqueID(),
                                [this](intptr_t, int) {
-                                   if (m_wndImageView) m_wndImageView->Refresh(false);
+                                   if (m_host.ImageWindow()) m_host.ImageWindow()->Refresh(false);
                                },
                                0);
 }
 
-bool Viewer::UpdateItemCommand(wxUpdateUIEvent& event) {
+bool ViewerItemGroup::OnUpdate(wxUpdateUIEvent& event) {
     const int command = event.GetId();
-    const bool built = IsRatingCommand(command) || command == kTagToggleCommand || command == kCaptionCommand ||
-                       command == kCopyToCommand || command == kMoveToCommand ||
-                       command == kRenameCommand ||
-                       command == kCopyImageCommand || command == kCutFileCommand || command == kRemoveFromListCommand ||
-                       command == kCloseListCommand || command == kReloadCurrentCommand ||
-                       command == kDeleteFileCommand || command == kEndSelectionCommand ||
-                       command == kPauseAdvanceCommand || command == kResumeAdvanceCommand ||
-                       command == kFocusPageViewCommand || command == kMinimiseCommand || command == kNoEffectCommand ||
-                       command == kFolderWatchCommand || command == kRemoveAllCategoriesCommand ||
-                       command == kPlaySoundClipCommand || command == kStopSoundClipCommand ||
-                       command == kToggleSoundClipCommand || command == kSoundClipCommand;
-    if (!built) return false;
+    // Printing the picture is not built: its menu item stays off.
+    if (command == kPrintCommand) {
+        event.Enable(false);
+        return true;
+    }
     const CommandState state = ItemCommandState(command, ItemFacts());
     event.Enable(state.enabled);
     if (command == kFolderWatchCommand || command == kPlaySoundClipCommand) event.Check(state.checked);
     return true;
 }
 
-void Viewer::TellFramesOfChange(const DirEntryRefCountPtr& item) {
+void ViewerItemGroup::TellFramesOfChange(const DirEntryRefCountPtr& item) {
     CDirRefTable table;
     table.Add(item);
-    OnDirEntriesRefreshed(table);
-    if (m_owner) m_owner->PostItemsToFrames(table);
+    m_host.OnDirEntriesRefreshed(table);
+    if (m_host.Owner()) m_host.Owner()->PostItemsToFrames(table);
 }
 
-void Viewer::OnRating(int command) {
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+void ViewerItemGroup::OnRating(int command) {
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
     if (!item || !ItemCommandState(command, ItemFacts()).enabled) return;
     const std::shared_ptr<CAsset> asset = item->GetAsset();
     if (!asset || !asset->SetRating(command - kRateFirstCommand, 0)) return;
     TellFramesOfChange(item);
-    UpdateStatusBar();
+    m_host.UpdateStatusBar();
 }
 
-void Viewer::ToggleTag() {
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+void ViewerItemGroup::ToggleTag() {
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
     if (!item || !ItemCommandState(kTagToggleCommand, ItemFacts()).enabled) return;
     const std::shared_ptr<CAsset> asset = item->GetAsset();
     bool tagged = false;
     if (!asset || !asset->GetTagged(tagged, 0) || !asset->SetTagged(!tagged, 0)) return;
     TellFramesOfChange(item);
-    UpdateStatusBar();
+    m_host.UpdateStatusBar();
 }
 
-void Viewer::EditCaption() {
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
-    if (m_bEditMode || !item || !ItemCommandState(kCaptionCommand, ItemFacts()).enabled) return;
+void ViewerItemGroup::EditCaption() {
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
+    if (m_host.Modes().editMode || !item || !ItemCommandState(kCaptionCommand, ItemFacts()).enabled) return;
     const std::shared_ptr<CAsset> asset = item->GetAsset();
     if (!asset) return;
     std::wstring caption;
     asset->GetCaption(caption, 0);
-    CSetCaptionDlg dialog(this, m_keyPath);
+    CSetCaptionDlg dialog(&m_host.Frame(), m_host.KeyPath());
     dialog.SetCaption(caption);
     dialog.SetLabel(L"&Caption of \"" + item->GetName() + L"\":");
-    m_bModalDialogOpen = true;
-    const int answer = dialog.ShowModal();
-    m_bModalDialogOpen = false;
+    const int answer = m_host.RunModal(dialog);
     if (answer != wxID_OK) return;
     dialog.GetCaption(caption);
     if (!asset->SetCaption(caption, 0)) return;
-    UpdateStatusBar();
-    RefreshTextOverlays(true);
+    m_host.UpdateStatusBar();
+    m_host.RefreshTextOverlays(true);
     TellFramesOfChange(item);
 }
 
-void Viewer::RemoveAllCategories() {
+void ViewerItemGroup::RemoveAllCategories() {
     CDirRefTable items;
-    GetSelection(items);
+    m_host.Browser().GetSelection(items);
     if (!items.GetCount() || !ItemCommandState(kRemoveAllCategoriesCommand, ItemFacts()).enabled) return;
     std::vector<CategoryTarget> targets;
     for (int i = 0; i < items.GetCount(); ++i)
         targets.push_back({items.GetAt(i)->GetAssetID(true), items.GetAt(i)->IsRestricted()});
     const std::vector<int64_t> ids = UncategorizableAssets(targets);
-    CAssetStore* store = m_pDataManager && m_pDataManager->HasAssetStore() ? m_pDataManager->GetAssetStore() : nullptr;
+    CAssetStore* store = m_host.DataManager() && m_host.DataManager()->HasAssetStore() ? m_host.DataManager()->GetAssetStore() : nullptr;
     if (store && !ids.empty() && store->UncategorizeAssets(ids, false))
         for (int i = 0; i < items.GetCount(); ++i)
             if (targets[size_t(i)].assetId > 0 && !targets[size_t(i)].refusesChanges) items.GetAt(i)->SetCategorised(false);
-    OnDirEntriesRefreshed(items);
-    NotifyRefresh();
+    m_host.OnDirEntriesRefreshed(items);
+    m_host.NotifyRefresh();
 }
 
-void Viewer::RenameCurrent() {
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
-    if (m_bEditMode || !item || !ItemCommandState(kRenameCommand, ItemFacts()).enabled) return;
+void ViewerItemGroup::RenameCurrent() {
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
+    if (m_host.Modes().editMode || !item || !ItemCommandState(kRenameCommand, ItemFacts()).enabled) return;
     const std::wstring name = win::WideOfPath(win::PathOfWide(item->GetPath()).filename());
-    wxTextEntryDialog dialog(this, _("New name:"), _("Rename"), name);
-    m_bModalDialogOpen = true;
-    const int answer = dialog.ShowModal();
-    m_bModalDialogOpen = false;
+    wxTextEntryDialog dialog(&m_host.Frame(), _("New name:"), _("Rename"), name);
+    const int answer = m_host.RunModal(dialog);
     if (answer != wxID_OK) return;
     RenameCurrentTo(dialog.GetValue().ToStdWstring());
 }
 
-bool Viewer::RenameCurrentTo(const std::wstring& typed) {
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
-    if (!item || typed.empty() || !m_pDataManager) return false;
+bool ViewerItemGroup::RenameCurrentTo(const std::wstring& typed) {
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
+    if (!item || typed.empty() || !m_host.DataManager()) return false;
     const fs::path path = win::PathOfWide(item->GetPath());
     if (typed == win::WideOfPath(path.filename())) return true;
     // The file is let go before it moves: its decode ends.
-    if (m_pImageView) m_pImageView->StopDecodeThread();
-    const DirEntryRefCountPtr parent = m_pDataManager->GetDirEntry(win::WideOfPath(path.parent_path()));
+    if (m_host.GetImageView()) m_host.GetImageView()->StopDecodeThread();
+    const DirEntryRefCountPtr parent = m_host.DataManager()->GetDirEntry(win::WideOfPath(path.parent_path()));
     CFileOperationRequest request;
     request.operation = kFileOpRename;
     request.target = parent;
     request.newName = typed;
     request.AddEntry(item);
-    InitFileOperationCallbacks(request, this);
+    InitFileOperationCallbacks(request, &m_host.Frame());
     int32_t result = kFileOpFailed;
-    const bool ran = m_pDataManager->DoFileOperation(&request, nullptr, &result);
-    UpdateStatusBar();
-    UpdateTitle();
-    UpdateFilmstrip(0);
+    const bool ran = m_host.DataManager()->DoFileOperation(&request, nullptr, &result);
+    m_host.UpdateStatusBar();
+    m_host.UpdateTitle();
+    m_host.UpdateFilmstrip(0);
     if (!ran || result != 0) return false;
     TellFramesOfChange(item);
     return true;
 }
 
-void Viewer::CopyImage() {
-    Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
-    if (m_bEditMode || !image || !ItemCommandState(kCopyImageCommand, ItemFacts()).enabled) return;
-    m_pImageView->StopDecodeThread();
+void ViewerItemGroup::CopyImage() {
+    Image* image = m_host.GetImageView() ? m_host.GetImageView()->GetImage() : nullptr;
+    if (m_host.Modes().editMode || !image || !ItemCommandState(kCopyImageCommand, ItemFacts()).enabled) return;
+    m_host.GetImageView()->StopDecodeThread();
     CDIBPtr picture = image->GetPageBestDIB();
-    RECT selection = m_pImageView->GetSelection();
+    RECT selection = m_host.GetImageView()->GetSelection();
     if (!picture.IsNull() && selection.right > selection.left && selection.bottom > selection.top) {
         selection.right = std::min<LONG>(selection.right, image->GetWidth());
         selection.bottom = std::min<LONG>(selection.bottom, image->GetHeight());
@@ -322,112 +332,112 @@ void Viewer::CopyImage() {
         CropDIB(cropped, picture, selection);
         if (!cropped.GetDIB().IsNull()) picture = cropped.GetDIB();
     }
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
     if (picture.IsNull() || !CopyImageToClipboard(picture, item ? item->GetPath() : std::wstring())) {
-        ShowMessage(this, kCopyFailedMessage, L"The picture could not be put on the clipboard.");
+        ShowMessage(&m_host.Frame(), kCopyFailedMessage, L"The picture could not be put on the clipboard.");
         return;
     }
-    if (!image->IsPageDecoded()) ReloadCurrent(false, true);
+    if (!image->IsPageDecoded()) m_host.ReloadCurrent(false, true);
 }
 
-void Viewer::CutFile() {
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
-    if (m_bEditMode || !item || !ItemCommandState(kCutFileCommand, ItemFacts()).enabled) return;
+void ViewerItemGroup::CutFile() {
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
+    if (m_host.Modes().editMode || !item || !ItemCommandState(kCutFileCommand, ItemFacts()).enabled) return;
     CDirRefTable table;
     table.Add(item);
     if (!CopyItemsToClipboard(table, true)) {
-        ShowMessage(this, kClipboardBusyMessage, L"The clipboard cannot be opened.");
+        ShowMessage(&m_host.Frame(), kClipboardBusyMessage, L"The clipboard cannot be opened.");
         return;
     }
-    RemoveCurrent(true);
+    m_host.RemoveCurrent(true);
 }
 
-uint32_t Viewer::DragOut() {
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+uint32_t ViewerItemGroup::DragOut() {
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
     if (!item) return kDropEffectNone;
     CDirRefTable table;
     table.Add(item);
     DirEntriesDataObject data;
     if (!data.SetEntries(table)) return kDropEffectNone;
-    CDropSource source(data, this);
+    CDropSource source(data, &m_host.Frame());
     const uint32_t effect = source.DoDragDrop(data.GetAllowedEffects());
     // The file went elsewhere: the list follows, as after a remove.
-    if (effect == kDropEffectMove) RemoveCurrent(true);
+    if (effect == kDropEffectMove) m_host.RemoveCurrent(true);
     return effect;
 }
 
-void Viewer::DeleteCurrent(bool shift, bool ctrl) {
-    if (m_bEditMode) return;
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
-    if (!item || !item->CanDelete() || !m_pDataManager) return;
-    const bool advancing = m_advance->IsRunning();
-    m_advance->StopAutoAdvance();
+void ViewerItemGroup::DeleteCurrent(bool shift, bool ctrl) {
+    if (m_host.Modes().editMode) return;
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
+    if (!item || !item->CanDelete() || !m_host.DataManager()) return;
+    const bool advancing = m_host.Advance().IsRunning();
+    m_host.Advance().StopAutoAdvance();
     // The picture lets go of its file before it goes; it is shown again when the file stays.
-    Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
+    Image* image = m_host.GetImageView() ? m_host.GetImageView()->GetImage() : nullptr;
     const bool released = image && !image->IsPageDecoded();
-    if (m_pImageView) m_pImageView->StopDecodeThread();
+    if (m_host.GetImageView()) m_host.GetImageView()->StopDecodeThread();
     if (released) image->CloseDecoder();
 
     CFileOperationRequest request;
     request.operation = kFileOpDelete;
-    request.target = m_pDataManager->GetDirEntry(win::WideOfPath(win::PathOfWide(item->GetPath()).parent_path()));
+    request.target = m_host.DataManager()->GetDirEntry(win::WideOfPath(win::PathOfWide(item->GetPath()).parent_path()));
     request.AddEntry(item);
     bool exitAfterDelete = false;
-    if (m_pOptions) {
-        auto options = m_pOptions->GetFileOperationOptions();
+    if (m_host.Options()) {
+        auto options = m_host.Options()->GetFileOperationOptions();
         auto locked = options.Lock();
         request.flags = DeleteRequestFlags(locked->m_useRecycleBin, locked->m_confirmDelete, locked->m_confirmReadOnly,
                                            shift, ctrl);
-        exitAfterDelete = m_pOptions->GetViewerOptions().Lock()->GetViewerExitAfterDelete();
+        exitAfterDelete = m_host.Options()->GetViewerOptions().Lock()->GetViewerExitAfterDelete();
     }
-    InitFileOperationCallbacks(request, this);
+    InitFileOperationCallbacks(request, &m_host.Frame());
     // One file goes at once: no progress window flashes up for it.
     request.ui.createProgress = nullptr;
     int32_t result = kFileOpFailed;
-    const bool ran = !request.target.IsNull() && m_pDataManager->DoFileOperation(&request, nullptr, &result);
+    const bool ran = !request.target.IsNull() && m_host.DataManager()->DoFileOperation(&request, nullptr, &result);
     if (ran && result == 0 && !item->Exists(true)) {
         CDirRefTable gone;
         gone.Add(item);
-        if (m_owner) m_owner->RemoveItemsFromFrames(gone);
+        if (m_host.Owner()) m_host.Owner()->RemoveItemsFromFrames(gone);
         if (exitAfterDelete) {
-            CloseViewer();
+            m_host.CloseViewer();
             return;
         }
-        RemoveCurrent(true);
+        m_host.RemoveCurrent(true);
     } else if (released || (image && !image->IsPageDecoded())) {
-        ReloadCurrent(false, true);
+        m_host.ReloadCurrent(false, true);
     }
-    if (advancing && m_list.GetCount() > 1) m_advance->StartAutoAdvance();
+    if (advancing && m_host.Images().GetCount() > 1) m_host.Advance().StartAutoAdvance();
 }
 
-void Viewer::CopyOrMoveCurrent(bool move) {
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
-    if (m_bEditMode || !item || !m_pDataManager ||
+void ViewerItemGroup::CopyOrMoveCurrent(bool move) {
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
+    if (m_host.Modes().editMode || !item || !m_host.DataManager() ||
         !ItemCommandState(move ? kMoveToCommand : kCopyToCommand, ItemFacts()).enabled)
         return;
-    if (!QuerySaveChanges(nullptr, false)) return;
+    if (!m_host.QuerySaveChanges(nullptr, false)) return;
     CFileOperationRequest request;
     request.operation = move ? kFileOpMove : kFileOpCopy;
-    request.owner = this;
+    request.owner = &m_host.Frame();
     request.AddEntry(item);
-    if (!move && m_pOptions && m_pOptions->GetFileOperationOptions().Lock()->m_copyPreserveDBInfo == 0)
+    if (!move && m_host.Options() && m_host.Options()->GetFileOperationOptions().Lock()->m_copyPreserveDBInfo == 0)
         request.flags |= kFileOpNoCatalogCopy;
     {
-        CMoveCopyExtractFilesToDlg dialog(this, move ? CMoveCopyExtractFilesToDlg::kMove : CMoveCopyExtractFilesToDlg::kCopy,
-                                          &request, this, m_pDataManager);
-        m_bModalDialogOpen = true;
+        CMoveCopyExtractFilesToDlg dialog(&m_host.Frame(), move ? CMoveCopyExtractFilesToDlg::kMove : CMoveCopyExtractFilesToDlg::kCopy,
+                                          &request, &m_host.Browser(), m_host.DataManager());
+        m_host.SetModalDialogOpen(true);
         const int answer = dialog.DoModal();
-        m_bModalDialogOpen = false;
+        m_host.SetModalDialogOpen(false);
         if (answer != wxID_OK || request.target.IsNull()) return;
     }
     // A moved picture lets go of its file first; it shows again when the file stays.
-    Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
+    Image* image = m_host.GetImageView() ? m_host.GetImageView()->GetImage() : nullptr;
     const bool released = move && image && !image->IsPageDecoded();
-    if (move && m_pImageView) m_pImageView->StopDecodeThread();
+    if (move && m_host.GetImageView()) m_host.GetImageView()->StopDecodeThread();
     if (released) image->CloseDecoder();
-    InitFileOperationCallbacks(request, this);
+    InitFileOperationCallbacks(request, &m_host.Frame());
     int32_t result = kFileOpFailed;
-    const bool ran = m_pDataManager->DoFileOperation(&request, nullptr, &result);
+    const bool ran = m_host.DataManager()->DoFileOperation(&request, nullptr, &result);
     CDirRefTable added, removed, replaced;
     if (ran) request.GetResultItems(false, &added, &removed, &replaced);
     if (added.GetCount() > 0)
@@ -436,100 +446,16 @@ void Viewer::CopyOrMoveCurrent(bool move) {
     if (move && ran && result == 0 && !item->Exists(true)) {
         CDirRefTable gone;
         gone.Add(item);
-        if (m_owner) m_owner->RemoveItemsFromFrames(gone);
-        RemoveCurrent(true);
+        if (m_host.Owner()) m_host.Owner()->RemoveItemsFromFrames(gone);
+        m_host.RemoveCurrent(true);
     } else if (released) {
-        ReloadCurrent(false, true);
+        m_host.ReloadCurrent(false, true);
     }
 }
 
-void Viewer::RemoveCurrent(bool clearWhenEmpty) {
-    if (m_list.IsEmpty()) return;
-    ViewerDocuments& documents = *m_documents;
-    const int current = m_list.Current();
-    const RemovalPlan plan =
-        PlanRemoveCurrent(m_list.GetCount(), current, documents.m_nReadAheadIndex, documents.m_nCachedIndex);
-    if (m_pImageView) {
-        m_pImageView->StopDecodeThread();
-        m_pImageView->SetImage(nullptr);
-    }
-    // The read-ahead and kept documents follow their items; those of the removed item go.
-    if (plan.readAhead < 0) documents.ReleaseReadAheadDocument();
-    else documents.m_nReadAheadIndex = plan.readAhead;
-    if (plan.cached < 0) documents.ReleaseKeptDocument();
-    else documents.m_nCachedIndex = plan.cached;
-    documents.ReleaseShownDocument();
-    m_list.RemoveAt(current);
-    m_list.SetCurrent(plan.current);
-    if (!plan.empty) {
-        ShowItemAt(plan.current, 0);
-    } else {
-        if (clearWhenEmpty) ClearViewer();
-        if (IsFullScreen()) {
-            SetFullScreen(false, false);
-            if (m_pOptions) m_pOptions->GetViewerOptions().Lock()->SetViewerFullScreenMode(1);
-        }
-    }
-    UpdateStatusBar();
-    UpdateTitle();
-    UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
-}
-
-void Viewer::ClearViewer() {
-    if (m_pImageView) {
-        m_pImageView->StopDecodeThread();
-        m_pImageView->SetImage(nullptr);
-        if (m_zoom.mode != kFitKeepZoom && !m_zoom.panLock) m_pImageView->SetZoom(1.0);
-    }
-    if (m_wndImageView) m_wndImageView->Refresh();
-    m_advance->StopAutoAdvance();
-    m_advance->SetDirection(0);
-    m_list.Clear();
-    m_documents->ReleaseReadAheadDocument();
-    m_documents->ReleaseKeptDocument();
-    m_documents->ReleaseShownDocument();
-    UpdateStatusBar();
-    UpdateTitle();
-    UpdateFilmstrip(0);
-}
-
-void Viewer::ReloadCurrent(bool keepPosition, bool keepZoom) {
-    if (m_list.IsEmpty() || !QuerySaveChanges(nullptr, false)) return;
-    const int current = m_list.Current();
-    const double zoom = m_pImageView ? m_pImageView->GetZoom() : 1.0;
-    const POINT scroll = m_pImageView ? m_pImageView->GetScrollPosition() : POINT{0, 0};
-    if (m_pImageView) {
-        m_pImageView->StopDecodeThread();
-        m_pImageView->SetImage(nullptr);
-    }
-    // The file is read afresh: no slot may hand back the old decode.
-    ViewerDocuments& documents = *m_documents;
-    if (documents.m_nReadAheadIndex == current) documents.ReleaseReadAheadDocument();
-    if (documents.m_nCachedIndex == current) documents.ReleaseKeptDocument();
-    documents.ReleaseShownDocument();
-    if (!ShowItemAt(current, 1)) return;
-    if (keepZoom) SetZoom(zoom, false);
-    if (keepPosition && keepZoom) ApplyFit();
-    if (m_pImageView) m_pImageView->ScrollTo(scroll);
-    UpdateStatusBar();
-}
-
-void Viewer::CheckFileGone() {
-    if (!IsShown() || m_list.IsEmpty()) return;
-    ViewerDocuments& documents = *m_documents;
-    if (documents.m_pReadAheadImage && !fs::exists(win::PathOfWide(documents.m_pReadAheadImage->GetFilePath()))) {
-        const int gone = documents.m_nReadAheadIndex;
-        if (DropGoneReadAhead(m_list, gone) && documents.m_nCachedIndex > gone) --documents.m_nCachedIndex;
-        documents.ReleaseReadAheadDocument();
-    }
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
-    if (!item || !item->Exists(true)) RemoveCurrent(true);
-    UpdateStatusBar();
-}
-
-bool Viewer::OnItemKey(const wxKeyEvent& event) {
+bool ViewerItemGroup::OnItemKey(const wxKeyEvent& event) {
     // A field with the focus takes its own keys (Delete and digits are its editing keys).
-    if (!IsShown() || m_bEditMode || m_bModalDialogOpen || dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) return false;
+    if (!m_host.Frame().IsShown() || m_host.Modes().editMode || m_host.IsModalDialogOpen() || dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) return false;
     const int key = event.GetKeyCode();
     if ((key == WXK_DELETE || key == WXK_NUMPAD_DELETE) && !event.AltDown()) {
         DeleteCurrent(event.ShiftDown(), event.ControlDown());
@@ -564,85 +490,85 @@ private:
 
 }  // namespace
 
-bool Viewer::IsWatchingFolder() const { return m_folderWatch && m_folderWatch->IsWatching(); }
+bool ViewerItemGroup::IsWatchingFolder() const { return m_folderWatch && m_folderWatch->IsWatching(); }
 
-void Viewer::ToggleFolderWatch() {
+void ViewerItemGroup::ToggleFolderWatch() {
     if (IsWatchingFolder()) {
         m_folderWatch->Stop();
         return;
     }
     EnsureFolderWatcher();
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
     m_folderWatch->m_szFolder = item ? win::WideOfPath(win::PathOfWide(item->GetPath()).parent_path()) : std::wstring();
-    if (m_pOptions) {
-        auto options = m_pOptions->GetViewerOptions();
+    if (m_host.Options()) {
+        auto options = m_host.Options()->GetViewerOptions();
         auto locked = options.Lock();
         m_folderWatch->m_bSort = locked->m_syncSort;
         m_folderWatch->m_bShowNew = locked->m_syncShowNewImmed;
         m_folderWatch->m_bIgnoreOpen = locked->m_syncIgnoreOpen;
     }
-    const bool advancing = m_advance->IsRunning();
-    m_advance->StopAutoAdvance();
-    m_bModalDialogOpen = true;
-    const bool accepted = ShowFolderWatchDialog(*m_folderWatch, this);
-    m_bModalDialogOpen = false;
+    const bool advancing = m_host.Advance().IsRunning();
+    m_host.Advance().StopAutoAdvance();
+    m_host.SetModalDialogOpen(true);
+    const bool accepted = ShowFolderWatchDialog(*m_folderWatch, &m_host.Frame());
+    m_host.SetModalDialogOpen(false);
     if (accepted) StartFolderWatch(m_folderWatch->m_szFolder, m_folderWatch->m_bShowNew, m_folderWatch->m_bIgnoreOpen,
                                    m_folderWatch->m_bSort);
-    if (advancing) m_advance->StartAutoAdvance();
+    if (advancing) m_host.Advance().StartAutoAdvance();
 }
 
-void Viewer::EnsureFolderWatcher() {
+void ViewerItemGroup::EnsureFolderWatcher() {
     if (m_folderWatch) return;
-    m_folderSink = std::make_unique<ViewerFolderSink>(this);
-    m_folderLister = std::make_unique<CDataFolderLister>(m_pDataManager);
+    m_folderSink = std::make_unique<ViewerFolderSink>(&m_host.Frame());
+    m_folderLister = std::make_unique<CDataFolderLister>(m_host.DataManager());
     m_folderWatch = std::make_unique<CFolderWatcher>();
     m_folderWatch->m_pSink = m_folderSink.get();
 }
 
-bool Viewer::StartFolderWatch(const std::wstring& folder, bool showNew, bool ignoreOpen, bool sort) {
+bool ViewerItemGroup::StartFolderWatch(const std::wstring& folder, bool showNew, bool ignoreOpen, bool sort) {
     EnsureFolderWatcher();
     m_folderWatch->m_szFolder = folder;
     m_folderWatch->m_bShowNew = showNew;
     m_folderWatch->m_bIgnoreOpen = ignoreOpen;
     m_folderWatch->m_bSort = sort;
-    if (m_pOptions) {
-        auto options = m_pOptions->GetViewerOptions();
+    if (m_host.Options()) {
+        auto options = m_host.Options()->GetViewerOptions();
         auto locked = options.Lock();
         locked->m_syncSort = sort;
         locked->m_syncShowNewImmed = showNew;
         locked->m_syncIgnoreOpen = ignoreOpen;
     }
     // Another folder than the shown picture's: the list starts afresh with the folder's pictures.
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
     std::error_code error;
-    if (!item || !fs::equivalent(win::PathOfWide(item->GetPath()).parent_path(), win::PathOfWide(folder), error)) ClearViewer();
+    if (!item || !fs::equivalent(win::PathOfWide(item->GetPath()).parent_path(), win::PathOfWide(folder), error)) m_host.ClearViewer();
     return m_folderWatch->Start(m_folderLister.get()) != 0;
 }
 
-void Viewer::OnWatchedItems(wxThreadEvent& event) {
+void ViewerItemGroup::OnWatchedItems(wxThreadEvent& event) {
     const auto table = event.GetPayload<DirEntryTablePayload>();
     if (!table || !m_folderWatch) return;
-    const bool advancing = m_advance->IsRunning();
-    m_advance->StopAutoAdvance();
+    const bool advancing = m_host.Advance().IsRunning();
+    m_host.Advance().StopAutoAdvance();
     // The items whose files went leave the list first.
-    ViewerDocuments& documents = *m_documents;
-    const int before = m_list.GetCount();
-    for (int i = m_list.GetLast(); i >= 0; --i) {
-        if (m_list.GetAt(i)->Exists(true)) continue;
-        if (i == m_list.Current()) {
-            RemoveCurrent(false);
+    ViewerDocuments& documents = m_host.Documents();
+    const int before = m_host.Images().GetCount();
+    for (int i = m_host.Images().GetLast(); i >= 0; --i) {
+        if (m_host.Images().GetAt(i)->Exists(true)) continue;
+        if (i == m_host.Images().Current()) {
+            m_host.RemoveCurrent(false);
             continue;
         }
-        const int current = m_list.Current();
-        const RemovalPlan plan = PlanRemoveCurrent(m_list.GetCount(), i, documents.m_nReadAheadIndex, documents.m_nCachedIndex);
+        const int current = m_host.Images().Current();
+        const RemovalPlan plan = PlanRemoveCurrent(m_host.Images().GetCount(), i, documents.m_nReadAheadIndex, documents.m_nCachedIndex);
         if (plan.readAhead < 0) documents.ReleaseReadAheadDocument();
         else documents.m_nReadAheadIndex = plan.readAhead;
         if (plan.cached < 0) documents.ReleaseKeptDocument();
         else documents.m_nCachedIndex = plan.cached;
-        m_list.RemoveAt(i);
-        m_list.SetCurrent(i < current ? current - 1 : current);
+        m_host.Images().RemoveAt(i);
+        m_host.Images().SetCurrent(i < current ? current - 1 : current);
     }
-    const bool wasEmpty = m_list.IsEmpty();
+    const bool wasEmpty = m_host.Images().IsEmpty();
     // A file another program still writes is not readable yet: it waits for the next list.
     auto readable = [](const std::wstring& path) {
         const int fd = ::open(win::PathOfWide(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -650,26 +576,26 @@ void Viewer::OnWatchedItems(wxThreadEvent& event) {
         ::close(fd);
         return true;
     };
-    const int current = m_list.Current();
-    const WatchMerge merge = MergeWatchedItems(m_list, *table, m_folderWatch->m_bIgnoreOpen, m_folderWatch->m_bSort, readable);
-    if (merge.appended || m_list.GetCount() != before) {
+    const int current = m_host.Images().Current();
+    const WatchMerge merge = MergeWatchedItems(m_host.Images(), *table, m_folderWatch->m_bIgnoreOpen, m_folderWatch->m_bSort, readable);
+    if (merge.appended || m_host.Images().GetCount() != before) {
         // The positions the slots were taken for have moved.
-        if (m_list.Current() != current) {
+        if (m_host.Images().Current() != current) {
             documents.ReleaseReadAheadDocument();
             documents.ReleaseKeptDocument();
         }
-        UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
+        m_host.UpdateFilmstrip(m_host.Modes().developMode ? 1 : m_host.Modes().editMode ? 2 : 0);
     }
     if ((m_folderWatch->m_bShowNew || wasEmpty) && merge.target >= 0) {
-        ShowItemAt(merge.target, 1);
+        m_host.ShowItemAt(merge.target, 1);
     } else if (merge.appended) {
         // The slots follow the new list.
-        const bool readAhead = !m_pOptions || m_pOptions->GetViewerOptions().Lock()->GetViewerSSReadAhead();
-        const bool cacheBehind = !m_pOptions || m_pOptions->GetViewerOptions().Lock()->GetViewerSSCacheBehind();
+        const bool readAhead = !m_host.Options() || m_host.Options()->GetViewerOptions().Lock()->GetViewerSSReadAhead();
+        const bool cacheBehind = !m_host.Options() || m_host.Options()->GetViewerOptions().Lock()->GetViewerSSCacheBehind();
         if (readAhead) documents.ReleaseReadAheadDocument();
         if (cacheBehind) documents.ReleaseKeptDocument();
     }
-    UpdateStatusBar();
-    UpdateTitle();
-    if (advancing) m_advance->StartAutoAdvance();
+    m_host.UpdateStatusBar();
+    m_host.UpdateTitle();
+    if (advancing) m_host.Advance().StartAutoAdvance();
 }

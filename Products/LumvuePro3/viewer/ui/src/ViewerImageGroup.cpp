@@ -44,6 +44,9 @@
 #include "ViewerPanesUI/ImageViewWnd.h"
 #include "ViewerPanesUI/SurveyBar.h"
 #include "ViewerUI/Viewer.h"
+#include "ViewerUI/ViewerCommandHost.h"
+#include "ViewerUI/ViewerImageGroup.h"
+#include "ViewerUI/ViewerItemGroup.h"
 #include "Win/WidePath.h"
 
 namespace {
@@ -106,41 +109,62 @@ void SetDevelopProfile(CMetadataList& metadata, const std::wstring& profile) {
 
 }  // namespace
 
-int Viewer::ShownPixelFormat() {
+ViewerImageGroup::ViewerImageGroup(IViewerCommandHost& host) : m_host(host) {}
+
+std::vector<ViewerCommandRange> ViewerImageGroup::CommandRanges() const {
+    // The ids the image rule answers for, found once: the rule's tables are the list.
+    static const std::vector<ViewerCommandRange> ranges = [] {
+        std::vector<ViewerCommandRange> found;
+        const ImageCommandFacts none;
+        for (int command = 1; command <= 0xFFFF; ++command) {
+            const bool owned = ImageCommandState(command, none).update || FindFilterGroupCommand(command) ||
+                               command == kViewerSaveAsCommand || command == kViewerSaveCommand ||
+                               command == kRotateRightCommand || command == kRotateLeftCommand ||
+                               command == kAutoRotateCommand;
+            if (!owned) continue;
+            if (!found.empty() && found.back().last == command - 1) found.back().last = command;
+            else found.push_back({command, command});
+        }
+        return found;
+    }();
+    return ranges;
+}
+
+int ViewerImageGroup::ShownPixelFormat() {
     if (m_quickEdits.GetCount()) {
         const CImagePtr top = m_quickEdits.Current();
         return top.IsNull() ? -1 : top.GetDIB()->GetPixelFormat();
     }
-    Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
+    Image* image = m_host.GetImageView() ? m_host.GetImageView()->GetImage() : nullptr;
     if (!image || image->GetFormatIDRaw() == 0) return -1;
     const int code = PageFormatCode(image->GetPageBitDepth(), image->IsPageGreyscale());
     return code ? code : -1;
 }
 
-void Viewer::LoadTextOverlay() {
+void ViewerImageGroup::LoadTextOverlay() {
     if (m_textOverlayLoaded) return;
-    m_textOverlay.Load(m_keyPath.c_str(), kCaptionViewer);
+    m_textOverlay.Load(m_host.KeyPath().c_str(), kCaptionViewer);
     m_textOverlayLoaded = true;
 }
 
-ImageCommandFacts Viewer::ImageFacts() {
+ImageCommandFacts ViewerImageGroup::ImageFacts() {
     LoadTextOverlay();
     ImageCommandFacts facts;
-    Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
+    Image* image = m_host.GetImageView() ? m_host.GetImageView()->GetImage() : nullptr;
     facts.format = ShownPixelFormat();
     facts.knownFileFormat = image && image->GetFormatIDRaw() != 0;
     facts.animated = image && image->IsAnimated();
-    facts.plugInView = PlugInViewShowsItem();
-    facts.editMode = m_bEditMode;
-    facts.developMode = m_bDevelopMode;
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    facts.plugInView = m_host.PlugInViewShowsItem();
+    facts.editMode = m_host.Modes().editMode;
+    facts.developMode = m_host.Modes().developMode;
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
     facts.hasItem = item != nullptr;
     facts.overlayShown = (m_textOverlay.header.enabled && !m_textOverlay.header.text.empty()) ||
                          (m_textOverlay.footer.enabled && !m_textOverlay.footer.text.empty());
     return facts;
 }
 
-bool Viewer::OnImageCommand(int command) {
+bool ViewerImageGroup::OnCommand(int command) {
     if (ConversionTarget(command) || command == kGreyscaleCommand || command == kAutoLevelsCommand ||
         FindQuickEffect(command)) {
         RunQuickEditCommand(command);
@@ -167,25 +191,25 @@ bool Viewer::OnImageCommand(int command) {
     return false;
 }
 
-bool Viewer::UpdateImageCommand(wxUpdateUIEvent& event) {
+bool ViewerImageGroup::OnUpdate(wxUpdateUIEvent& event) {
     const int command = event.GetId();
     switch (command) {
         case kViewerSaveAsCommand:
         case kViewerSaveCommand: {
-            Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
-            const bool view = image && image->GetFormatIDRaw() != 0 && GetCurrentDirEntry();
-            const bool edit = !m_modes.unappliedEdit && (command == kViewerSaveAsCommand || m_quickEdits.GetCount() > 0);
-            event.Enable(m_bDevelopMode || (m_bEditMode ? edit : view));
+            Image* image = m_host.GetImageView() ? m_host.GetImageView()->GetImage() : nullptr;
+            const bool view = image && image->GetFormatIDRaw() != 0 && m_host.CurrentItem();
+            const bool edit = !m_host.Modes().unappliedEdit && (command == kViewerSaveAsCommand || m_quickEdits.GetCount() > 0);
+            event.Enable(m_host.Modes().developMode || (m_host.Modes().editMode ? edit : view));
             return true;
         }
         case kRotateRightCommand:
         case kRotateLeftCommand: {
-            Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
-            event.Enable(!m_bEditMode && image && image->GetFormatIDRaw() != 0 && GetCurrentDirEntry() &&
-                         !PlugInViewShowsItem());
+            Image* image = m_host.GetImageView() ? m_host.GetImageView()->GetImage() : nullptr;
+            event.Enable(!m_host.Modes().editMode && image && image->GetFormatIDRaw() != 0 && m_host.CurrentItem() &&
+                         !m_host.PlugInViewShowsItem());
             return true;
         }
-        case kAutoRotateCommand: event.Enable(!m_bEditMode && AutoRotateEnabled(AutoRotateFactsOf(GetCurrentDirEntry()))); return true;
+        case kAutoRotateCommand: event.Enable(!m_host.Modes().editMode && AutoRotateEnabled(AutoRotateFactsOf(m_host.CurrentItem()))); return true;
         default: break;
     }
     const CommandState state = ImageCommandState(command, ImageFacts());
@@ -195,35 +219,35 @@ bool Viewer::UpdateImageCommand(wxUpdateUIEvent& event) {
     return true;
 }
 
-CImagePtr Viewer::GetWorkingImage() {
-    if (m_bDevelopMode) return m_pEditMgr ? m_pEditMgr->GetDevelopSource() : CImagePtr();
+CImagePtr ViewerImageGroup::GetWorkingImage() {
+    if (m_host.Modes().developMode) return m_host.EditManager() ? m_host.EditManager()->GetDevelopSource() : CImagePtr();
     if (m_quickEdits.GetCount()) return m_quickEdits.Current();
-    IViewerDocument* document = m_documents->m_pImage;
+    IViewerDocument* document = m_host.ShownDocument();
     Image* image = document ? document->GetImage() : nullptr;
     if (!image) return {};
     // The edits work on the whole picture, never on a reduced decode for the screen.
     if (!document->IsPageDecodedFullSize() &&
-        m_documents->PrepareDocument(document, PrepareArgs{}) != PrepareOutcome::ready)
+        m_host.Documents().PrepareDocument(document, PrepareArgs{}) != PrepareOutcome::ready)
         return {};
     return CImagePtr(image->GetPageBestDIB());
 }
 
-int Viewer::ShowProcessedImage(const CDIBPtr& dib, const wchar_t* text) {
-    if (m_wndHistogramBar && PaneShown(m_wndHistogramBar)) m_wndHistogramBar->SetImage(dib);
-    if (!m_bDevelopMode) {
+int ViewerImageGroup::ShowProcessedImage(const CDIBPtr& dib, const wchar_t* text) {
+    if (CHistogramBar* histogram = m_host.ShownHistogramBar()) histogram->SetImage(dib);
+    if (!m_host.Modes().developMode) {
         m_quickEdits.Push(dib, text);
-        m_modes.imageModified = true;
+        m_host.Modes().imageModified = true;
     }
     ShowEditedPicture(dib);
     // The editor works on from the edited picture (the window shows it already).
-    if (m_bEditMode && !m_bDevelopMode && m_pEditMgr) m_pEditMgr->SetWorkingImage(dib);
-    if (m_wndSurveyBar && PaneShown(m_wndSurveyBar)) StartTimer(kTimerSurveyZoom, 100);
+    if (m_host.Modes().editMode && !m_host.Modes().developMode && m_host.EditManager()) m_host.EditManager()->SetWorkingImage(dib);
+    if (m_host.ShownSurveyBar()) m_host.StartTimer(kTimerSurveyZoom, 100);
     return 1;
 }
 
-void Viewer::RunQuickEditCommand(int command) {
+void ViewerImageGroup::RunQuickEditCommand(int command) {
     // The negative does nothing in edit mode.
-    if (command == kNegativeCommand && m_bEditMode) return;
+    if (command == kNegativeCommand && m_host.Modes().editMode) return;
     const CImagePtr working = GetWorkingImage();
     if (working.IsNull()) return;
     QuickEditResult result;
@@ -233,82 +257,82 @@ void Viewer::RunQuickEditCommand(int command) {
     }
     // A failed or stopped edit leaves the view and the history as they were.
     if (result.image.IsNull()) return;
-    ShowProcessedImage(result.image, Text(m_resources, result.description, L"Edit").substr(0, 260).c_str());
+    ShowProcessedImage(result.image, Text(m_host.Resources(), result.description, L"Edit").substr(0, 260).c_str());
     // A conversion asks to be saved; a refused save takes the step back.
-    if (result.conversion && command != kGreyscaleCommand && !m_bDevelopMode) {
+    if (result.conversion && command != kGreyscaleCommand && !m_host.Modes().developMode) {
         if (!SaveImage(1, L"", nullptr, 0, 0, 0)) UndoQuickEdit();
     }
 }
 
-bool Viewer::LeaveShownEdits() {
-    if (!m_bEditMode && m_quickEdits.GetCount()) {
-        if (!QuerySaveChanges(nullptr, false)) return false;
+bool ViewerImageGroup::LeaveShownEdits() {
+    if (!m_host.Modes().editMode && m_quickEdits.GetCount()) {
+        if (!m_host.QuerySaveChanges(nullptr, false)) return false;
         m_quickEdits.Clear();
-        m_modes.imageModified = false;
+        m_host.Modes().imageModified = false;
     }
     m_savedBefore = false;
     return true;
 }
 
-void Viewer::UndoQuickEdit() {
+void ViewerImageGroup::UndoQuickEdit() {
     m_quickEdits.Undo();
     if (m_quickEdits.GetCount()) {
         ShowEditedPicture(m_quickEdits.Current().GetDIB());
     } else {
-        m_modes.imageModified = false;
-        ReloadCurrent(true, true);
+        m_host.Modes().imageModified = false;
+        m_host.ReloadCurrent(true, true);
     }
 }
 
-void Viewer::ShowEditedPicture(const CDIBPtr& dib) {
-    if (!m_pImageView || dib.IsNull()) return;
+void ViewerImageGroup::ShowEditedPicture(const CDIBPtr& dib) {
+    if (!m_host.GetImageView() || dib.IsNull()) return;
     // A document of its own over the picture, which the view owns; the item's document stays.
     auto* processed = new Image();
     processed->SetFromDIB(dib);
-    const double zoom = m_pImageView->GetZoom();
-    m_pImageView->SetImage(processed, ImageView::kOwnsImage | ImageView::kKeepPages, -1);
-    SetZoom(zoom);
+    const double zoom = m_host.GetImageView()->GetZoom();
+    m_host.GetImageView()->SetImage(processed, ImageView::kOwnsImage | ImageView::kKeepPages, -1);
+    m_host.Zoom().SetZoom(zoom);
 }
 
-void Viewer::OnTextOverlayCommand(int command) {
-    if (command == kToggleTextOverlaysCommand && m_bEditMode) return;
+void ViewerImageGroup::OnTextOverlayCommand(int command) {
+    if (command == kToggleTextOverlaysCommand && m_host.Modes().editMode) return;
     LoadTextOverlay();
-    m_bModalDialogOpen = true;
+    m_host.SetModalDialogOpen(true);
     bool changed;
     if (command == kTextOverlaysCommand) {
-        CTextOverlaysDlg dialog(kCaptionViewer, m_pDataManager, this, m_keyPath.c_str());
-        changed = dialog.ShowModal() == wxID_OK && m_textOverlay.Load(m_keyPath.c_str(), kCaptionViewer);
+        CTextOverlaysDlg dialog(kCaptionViewer, m_host.DataManager(), &m_host.Frame(), m_host.KeyPath().c_str());
+        changed = dialog.ShowModal() == wxID_OK && m_textOverlay.Load(m_host.KeyPath().c_str(), kCaptionViewer);
     } else {
-        changed = RunCaptionCommand(this, m_pDataManager, m_textOverlay, m_keyPath.c_str());
+        changed = RunCaptionCommand(&m_host.Frame(), m_host.DataManager(), m_textOverlay, m_host.KeyPath().c_str());
     }
-    m_bModalDialogOpen = false;
+    m_host.SetModalDialogOpen(false);
     if (changed) RefreshTextOverlays(true);
 }
 
-void Viewer::RefreshTextOverlays(bool force) {
-    if (!m_pVImageView) return;
+void ViewerImageGroup::RefreshTextOverlays(bool force) {
+    if (!m_host.GetVImageView()) return;
     LoadTextOverlay();
-    const CCaptionSettings& shown = m_pVImageView->GetOverlay();
+    const CCaptionSettings& shown = m_host.GetVImageView()->GetOverlay();
     const bool enabled = m_textOverlay.header.enabled || m_textOverlay.footer.enabled;
     if (!force && !enabled && shown.header.enabled == m_textOverlay.header.enabled &&
         shown.footer.enabled == m_textOverlay.footer.enabled)
         return;
     // The texts are filled in for the item on a copy: the stored record keeps its placeholders.
     CCaptionSettings expanded = m_textOverlay;
-    CMetadataHandler* handler = m_pDataManager ? m_pDataManager->GetMetadataHandler() : nullptr;
-    if (handler && m_pOptions) {
-        auto browser = m_pOptions->GetBrowserOptions();
+    CMetadataHandler* handler = m_host.DataManager() ? m_host.DataManager()->GetMetadataHandler() : nullptr;
+    if (handler && m_host.Options()) {
+        auto browser = m_host.Options()->GetBrowserOptions();
         auto locked = browser.Lock();
-        expanded.Expand(*handler, GetCurrentDirEntry(), *locked.Get());
+        expanded.Expand(*handler, m_host.CurrentItem(), *locked.Get());
     }
-    m_pVImageView->SetOverlay(expanded);
-    if (m_wndImageView) m_wndImageView->Refresh();
+    m_host.GetVImageView()->SetOverlay(expanded);
+    if (m_host.ImageWindow()) m_host.ImageWindow()->Refresh();
 }
 
-SaveChoices Viewer::StoredSaveChoices() {
+SaveChoices ViewerImageGroup::StoredSaveChoices() {
     SaveChoices choices;
-    if (!m_pOptions) return choices;
-    auto options = m_pOptions->GetFileOperationOptions();
+    if (!m_host.Options()) return choices;
+    auto options = m_host.Options()->GetFileOperationOptions();
     auto locked = options.Lock();
     choices.preserveDBInfo = locked->m_saveAsPreserveDBInfo != 0;
     choices.preserveMetadata = locked->m_saveAsPreserveMetadata != 0;
@@ -316,11 +340,11 @@ SaveChoices Viewer::StoredSaveChoices() {
     return choices;
 }
 
-void Viewer::OnSaveCommand(int command) {
-    if (m_closing) return;
-    if (m_bDevelopMode) {
+void ViewerImageGroup::OnSaveCommand(int command) {
+    if (m_host.IsClosing()) return;
+    if (m_host.Modes().developMode) {
         // Develop mode ends with its result; the save follows from the hand-over.
-        if (m_pEditMgr) m_pEditMgr->CloseOpenFilter(1, 0);
+        if (m_host.EditManager()) m_host.EditManager()->CloseOpenFilter(1, 0);
         return;
     }
     // Save after a first save writes to the same name again without the dialog.
@@ -329,10 +353,10 @@ void Viewer::OnSaveCommand(int command) {
     m_quickSave = false;
 }
 
-int Viewer::SaveImage(int useDefaults, const std::wstring& fileName, const SaveDevelopData* develop, int value1,
+int ViewerImageGroup::SaveImage(int useDefaults, const std::wstring& fileName, const SaveDevelopData* develop, int value1,
                       int value2, int addSavedCopy) {
     (void)value1, (void)value2;
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
     if (item.IsNull()) return 0;
     const std::wstring oldPath = item->GetPath(true);
     auto document = std::make_unique<Image>(oldPath.c_str());
@@ -340,29 +364,29 @@ int Viewer::SaveImage(int useDefaults, const std::wstring& fileName, const SaveD
 
     // Develop mode writes in the output profile its settings name.
     std::wstring developProfile;
-    if (m_bDevelopMode) {
+    if (m_host.Modes().developMode) {
         const wchar_t* settings = document->GetDevelopSettings();
         developProfile = DevelopOutputProfile(develop && !develop->text.empty() ? develop->text
                                               : settings                       ? std::wstring(settings)
                                                                                : std::wstring());
     }
     SaveFacts facts;
-    facts.editMode = m_bEditMode;
-    facts.developMode = m_bDevelopMode;
-    facts.imageModified = m_modes.imageModified && m_quickEdits.GetCount() > 0;
+    facts.editMode = m_host.Modes().editMode;
+    facts.developMode = m_host.Modes().developMode;
+    facts.imageModified = m_host.Modes().imageModified && m_quickEdits.GetCount() > 0;
     facts.useDefaults = useDefaults != 0;
     facts.addSavedCopy = addSavedCopy != 0;
     facts.hasDevelopName = !developProfile.empty();
     facts.raw = itemquery::IsRaw(*item.GetPointer());
     facts.exifRotate = GetExifRotateSetting() != 0;
-    const RECT selection = m_pImageView ? m_pImageView->GetSelection() : RECT{};
+    const RECT selection = m_host.GetImageView() ? m_host.GetImageView()->GetSelection() : RECT{};
     facts.hasSelection = selection.right > selection.left && selection.bottom > selection.top;
     const SavePlan plan = PlanSave(facts, StoredSaveChoices());
 
     CSaveAsRequest request;
-    request.resources = m_resources;
-    request.owner = this;
-    request.registryKey = m_keyPath.c_str();
+    request.resources = m_host.Resources();
+    request.owner = &m_host.Frame();
+    request.registryKey = m_host.KeyPath().c_str();
     request.dialogName = L"SaveOptions";
     request.path = (fileName.empty() ? oldPath : fileName).substr(0, 259);
     request.sourcePath = oldPath.c_str();
@@ -392,7 +416,7 @@ int Viewer::SaveImage(int useDefaults, const std::wstring& fileName, const SaveD
         case SaveSource::editedImage: {
             // The history's top is the editor's newest result too; edit mode without edits saves the page.
             const CImagePtr edited = m_quickEdits.GetCount() ? m_quickEdits.Current()
-                                     : m_bEditMode         ? CurrentDisplayImage()
+                                     : m_host.Modes().editMode         ? m_host.CurrentDisplayImage()
                                                            : CImagePtr();
             if (edited.IsNull()) return 0;
             request.picture = edited.GetDIB();
@@ -422,9 +446,9 @@ int Viewer::SaveImage(int useDefaults, const std::wstring& fileName, const SaveD
     CDataManager* manager = item->GetDataManager();
     const SaveFollowUp after =
         PlanAfterSave(facts, plan, samePath, exists, manager != nullptr, m_quickEdits.GetCount() > 0);
-    if (m_pImageView) m_pImageView->ClearSelection();
-    if (m_pOptions) {
-        auto options = m_pOptions->GetFileOperationOptions();
+    if (m_host.GetImageView()) m_host.GetImageView()->ClearSelection();
+    if (m_host.Options()) {
+        auto options = m_host.Options()->GetFileOperationOptions();
         auto locked = options.Lock();
         if (after.writeChoices) {
             locked->m_saveAsPreserveDBInfo = plan.choices.preserveDBInfo;
@@ -437,12 +461,12 @@ int Viewer::SaveImage(int useDefaults, const std::wstring& fileName, const SaveD
             key.SetString(kSaveFolderValue, SaveFolderOf(written).c_str());
     }
     const DirEntryRefCountPtr newItem = !samePath && exists && manager ? manager->GetDirEntry(written) : DirEntryRefCountPtr();
-    if (after.addSavedCopy && newItem) m_list.InsertAt(m_list.Current() + 1, newItem);
+    if (after.addSavedCopy && newItem) m_host.Images().InsertAt(m_host.Images().Current() + 1, newItem);
     if (after.replaceEntry && newItem) {
-        const int current = m_list.Current();
-        m_list.RemoveAt(current);
-        m_list.InsertAt(current, newItem);
-        m_list.SetCurrent(current);
+        const int current = m_host.Images().Current();
+        m_host.Images().RemoveAt(current);
+        m_host.Images().InsertAt(current, newItem);
+        m_host.Images().SetCurrent(current);
     }
     if (newItem) {
         // The new file joins the catalog with the old one's information, and every frame hears of it.
@@ -453,57 +477,57 @@ int Viewer::SaveImage(int useDefaults, const std::wstring& fileName, const SaveD
             app->NotifyDirEntriesAdded(manager->GetDirEntry(SaveFolderOf(written)), added, false);
     }
     if (after.clearModified)
-        m_modes.imageModified = false;
-    else if (m_pEditMgr)
-        m_pEditMgr->ClearImages();
+        m_host.Modes().imageModified = false;
+    else if (m_host.EditManager())
+        m_host.EditManager()->ClearImages();
     if (after.clearHistory) m_quickEdits.Clear();
-    if (after.reloadEditImage) LoadEditImage();
+    if (after.reloadEditImage) m_host.LoadEditImage();
     if (after.refreshInPlace) {
         // The rewritten file is read again; the catalog keeps what it held of the item.
         item->ForgetMetadataValues();
         if (heldCatalogInfo) CMetadataUtility::WriteCatalogInfo(item, catalogInfo);
         CDirRefTable changed;
         changed.Add(item);
-        OnDirEntriesChanged(changed);
-        if (m_owner) m_owner->PostItemsToFrames(changed);
+        m_host.OnDirEntriesChanged(changed);
+        if (m_host.Owner()) m_host.Owner()->PostItemsToFrames(changed);
     }
-    if (!m_bEditMode && (after.refreshInPlace || after.reloadImage)) ReloadCurrent(true, true);
+    if (!m_host.Modes().editMode && (after.refreshInPlace || after.reloadImage)) m_host.ReloadCurrent(true, true);
     m_savedBefore = true;
     return 1;
 }
 
-std::wstring Viewer::LastSaveFolder() {
-    if (!m_pOptions) return {};
+std::wstring ViewerImageGroup::LastSaveFolder() {
+    if (!m_host.Options()) return {};
     RegistryKey key;
     std::wstring folder;
-    if (key.Open(HKEY_CURRENT_USER, m_pOptions->GetFileOperationOptions().Lock()->GetKeyPath().c_str()) != ERROR_SUCCESS ||
+    if (key.Open(HKEY_CURRENT_USER, m_host.Options()->GetFileOperationOptions().Lock()->GetKeyPath().c_str()) != ERROR_SUCCESS ||
         key.QueryStringValue(kSaveFolderValue, folder) != ERROR_SUCCESS)
         return {};
     std::error_code error;
     return !folder.empty() && std::filesystem::is_directory(win::PathOfWide(folder), error) ? folder : std::wstring();
 }
 
-int Viewer::OnRotateCommand(int command) {
-    if (m_bEditMode) return 0;
-    if (m_pImageView) m_pImageView->StopDecodeThread();
+int ViewerImageGroup::OnRotateCommand(int command) {
+    if (m_host.Modes().editMode) return 0;
+    if (m_host.GetImageView()) m_host.GetImageView()->StopDecodeThread();
     const CImagePtr shown = GetWorkingImage();
     if (shown.IsNull()) {
-        ApplyFit();
+        m_host.Zoom().ApplyFit();
         return 0;
     }
     CImagePtr turned;
     RotateDIB(turned, shown.GetDIB(), command == kRotateRightCommand ? 90 : 270);
     if (!turned.IsNull()) {
-        wxWindowUpdateLocker hold(m_wndImageView);
-        ShowProcessedImage(turned.GetDIB(), Text(m_resources, command == kRotateRightCommand ? kRotatedRightDescription
+        wxWindowUpdateLocker hold(m_host.ImageWindow());
+        ShowProcessedImage(turned.GetDIB(), Text(m_host.Resources(), command == kRotateRightCommand ? kRotatedRightDescription
                                                                                 : kRotatedLeftDescription,
                                                  L"Rotate").c_str());
     }
-    ApplyFit();
+    m_host.Zoom().ApplyFit();
     return 1;
 }
 
-AutoRotateFacts Viewer::AutoRotateFactsOf(const DirEntryRefCountPtr& item) {
+AutoRotateFacts ViewerImageGroup::AutoRotateFactsOf(const DirEntryRefCountPtr& item) {
     AutoRotateFacts facts;
     if (item.IsNull()) return facts;
     facts.itemPasses = itemquery::IsSavableFormat(*item.GetPointer());
@@ -520,12 +544,12 @@ AutoRotateFacts Viewer::AutoRotateFactsOf(const DirEntryRefCountPtr& item) {
     return facts;
 }
 
-bool Viewer::AskBeforeAutoRotate() {
-    return !m_pOptions || m_pOptions->GetGenericOptions().Lock()->m_autoRotateViewerWarning != 0;
+bool ViewerImageGroup::AskBeforeAutoRotate() {
+    return !m_host.Options() || m_host.Options()->GetGenericOptions().Lock()->m_autoRotateViewerWarning != 0;
 }
 
-void Viewer::AutoRotate(bool ask) {
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+void ViewerImageGroup::AutoRotate(bool ask) {
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
     if (item.IsNull()) return;
     const std::wstring path = item->GetPath(true);
     if (path.empty()) return;
@@ -537,51 +561,51 @@ void Viewer::AutoRotate(bool ask) {
     if (*angle == 0) angle = OrientationTurn(*facts.orientation);
     if (!angle) return;
     if (IsWriteProtected(path)) {
-        ShowMessageBox(this, Text(m_resources, kFileWriteProtected, L"The file is write-protected."), Text(m_resources, kAutoRotateCaption, L"Lumvue Pro"),
+        ShowMessageBox(&m_host.Frame(), Text(m_host.Resources(), kFileWriteProtected, L"The file is write-protected."), Text(m_host.Resources(), kAutoRotateCaption, L"Lumvue Pro"),
                        MB_OK | MB_ICONWARNING);
         return;
     }
     if (ask) {
         COkCancelNoShowMessageBox box(kAutoRotateQuestion, kAutoRotateNoAsk, kAutoRotateCaption, MB_ICONQUESTION, FALSE,
-                                      this, FALSE, FALSE);
-        m_bModalDialogOpen = true;
+                                      &m_host.Frame(), FALSE, FALSE);
+        m_host.SetModalDialogOpen(true);
         const int answer = box.DoModal();
-        m_bModalDialogOpen = false;
+        m_host.SetModalDialogOpen(false);
         if (answer != IDOK) return;
-        if (box.GetDontShowAgain() && m_pOptions) m_pOptions->GetGenericOptions().Lock()->m_autoRotateViewerWarning = 0;
+        if (box.GetDontShowAgain() && m_host.Options()) m_host.Options()->GetGenericOptions().Lock()->m_autoRotateViewerWarning = 0;
     }
-    if (m_pImageView) m_pImageView->StopDecodeThread();
+    if (m_host.GetImageView()) m_host.GetImageView()->StopDecodeThread();
     if (!CRotate::RotateFile(item, *angle, 0, 1, nullptr, nullptr, 1, 1)) {
-        ShowMessageBox(this, Text(m_resources, kAutoRotateFailed, L"The file could not be rotated."), Text(m_resources, kAutoRotateCaption, L"Lumvue Pro"),
+        ShowMessageBox(&m_host.Frame(), Text(m_host.Resources(), kAutoRotateFailed, L"The file could not be rotated."), Text(m_host.Resources(), kAutoRotateCaption, L"Lumvue Pro"),
                        MB_OK | MB_ICONERROR);
         return;
     }
     CDirRefTable changed;
     changed.Add(item);
-    OnDirEntriesChanged(changed);
-    ReloadCurrent(true, false);
+    m_host.OnDirEntriesChanged(changed);
+    m_host.ReloadCurrent(true, false);
 }
 
-void Viewer::ReportPictureShown() {
-    if (!m_shownReportPending || m_bEditMode || m_closing) return;
+void ViewerImageGroup::ReportPictureShown() {
+    if (!m_shownReportPending || m_host.Modes().editMode || m_host.IsClosing()) return;
     m_shownReportPending = false;
     OnItemNotify(DirEntryRefCountPtr(), kItemNotifyShown);
 }
 
-int Viewer::OnItemNotify(DirEntryRefCountPtr item, int code) {
-    if (item.IsNull()) item = GetCurrentDirEntry();
+int ViewerImageGroup::OnItemNotify(DirEntryRefCountPtr item, int code) {
+    if (item.IsNull()) item = m_host.CurrentItem();
     if (item.IsNull()) return 0;
     switch (code) {
         case kItemNotifyProperties:
-            if (!item->IsFolder() && m_pPropertyBar && !PaneShown(m_pPropertyBar)) TogglePane(kViewerPropertiesCommand);
-            if (m_pPropertyBar && PaneShown(m_pPropertyBar)) m_pPropertyBar->SetFocus();
+            if (!item->IsFolder() && m_host.PropertyBar() && !m_host.PaneShown(m_host.PropertyBar())) m_host.TogglePane(kViewerPropertiesCommand);
+            if (m_host.PropertyBar() && m_host.PaneShown(m_host.PropertyBar())) m_host.PropertyBar()->SetFocus();
             break;
         case kItemNotifyChanged:
-            UpdateTitle();
-            UpdateStatusBar();
+            m_host.UpdateTitle();
+            m_host.UpdateStatusBar();
             break;
         case kItemNotifyTag:
-        case kItemNotifyTagAgain: ToggleTag(); break;
+        case kItemNotifyTagAgain: m_host.ItemCommands().ToggleTag(); break;
         case kItemNotifyShown: {
             // A RAW file, one without a folder and one in a folder of kind 5 are never turned.
             const AutoRotateFacts facts = AutoRotateFactsOf(item);
@@ -594,24 +618,24 @@ int Viewer::OnItemNotify(DirEntryRefCountPtr item, int code) {
     return 1;
 }
 
-void Viewer::OnFilterGroupCommand(int command) {
+void ViewerImageGroup::OnFilterGroupCommand(int command) {
     const FilterGroupCommand* found = FindFilterGroupCommand(command);
-    if (!found || !m_pEditMgr) return;
-    m_modes.oneShot = true;
-    EnterEditMode();
-    if (!m_bEditMode) return;
-    m_pEditMgr->SetDisplayFlags(FilterGroupFirstDisplayFlag(command), 1);
-    m_pEditMgr->OpenFilterGroup(found->group, found->page, found->flag, 0);
+    if (!found || !m_host.EditManager()) return;
+    m_host.Modes().oneShot = true;
+    m_host.EnterEditMode();
+    if (!m_host.Modes().editMode) return;
+    m_host.EditManager()->SetDisplayFlags(FilterGroupFirstDisplayFlag(command), 1);
+    m_host.EditManager()->OpenFilterGroup(found->group, found->page, found->flag, 0);
 }
 
-void Viewer::OnEditToolCommand(int command) {
-    if (m_bEditMode || m_bDevelopMode || !m_pEditMgr) return;
-    m_modes.oneShot = true;
-    EnterEditMode();
-    if (!m_bEditMode) return;
+void ViewerImageGroup::OnEditToolCommand(int command) {
+    if (m_host.Modes().editMode || m_host.Modes().developMode || !m_host.EditManager()) return;
+    m_host.Modes().oneShot = true;
+    m_host.EnterEditMode();
+    if (!m_host.Modes().editMode) return;
     // The exposure page follows the format of the picture the editor took.
     const std::optional<EditToolCommand> tool = FindEditToolCommand(command, ShownPixelFormat());
     if (!tool) return;
-    if (tool->setDisplayFlags) m_pEditMgr->SetDisplayFlags(1, 1);
-    m_pEditMgr->OpenFilterGroup(tool->group, tool->page, 0, 0);
+    if (tool->setDisplayFlags) m_host.EditManager()->SetDisplayFlags(1, 1);
+    m_host.EditManager()->OpenFilterGroup(tool->group, tool->page, 0, 0);
 }

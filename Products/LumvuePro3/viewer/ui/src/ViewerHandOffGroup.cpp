@@ -3,7 +3,7 @@
 // programs, the file associations, the wallpaper, printing the list, the options dialog, the
 // colour-management toggle and the batch operations. Subsystems the suite does not have yet stay
 // behind their null forms: their commands are disabled, or say so as the browser's do.
-#include "ViewerUI/Viewer.h"
+#include "ViewerUI/ViewerHandOffGroup.h"
 
 #include <filesystem>
 
@@ -39,6 +39,9 @@
 #include "Viewer/HandOffs.h"
 #include "ViewerPanesUI/ImageViewWnd.h"
 #include "ViewerPanesUI/PlugInView.h"
+#include "ViewerUI/Viewer.h"
+#include "ViewerUI/ViewerCommandHost.h"
+#include "ViewerUI/ViewerZoomGroup.h"
 #include "Win/CaseFold.h"
 #include "Win/TextCodec.h"
 #include "Win/WidePath.h"
@@ -81,20 +84,48 @@ void DrawAsDefaultItem(wxMenu& menu, int command) {
 
 }  // namespace
 
+ViewerHandOffGroup::ViewerHandOffGroup(IViewerCommandHost& host) : m_host(host) {}
+
+ViewerHandOffGroup::~ViewerHandOffGroup() = default;
+
+std::vector<ViewerCommandRange> ViewerHandOffGroup::CommandRanges() const {
+    // The ids the rules below answer for, found once from the rules' own tables.
+    static const std::vector<ViewerCommandRange> ranges = [] {
+        const int named[] = {kPlugInManagerSettingsCommand, kShellOpenCommand,         kShellEditCommand,
+                             kAssociationsCommand,          kSlideShowCommand,         kSlideShowSettingsCommand,
+                             kPrintListCommand,             kOptionsCommand,           kColourManagementCommand,
+                             kScreenCaptureCommand,         kPlugInSettingsMenuPlaceholder};
+        std::vector<ViewerCommandRange> found;
+        for (int command = 1; command <= 0xFFFF; ++command) {
+            const bool owned = std::ranges::find(named, command) != std::end(named) ||
+                               (command >= 2673 && command <= 2678) ||
+                               (command >= kPlugInSettingsFirst && command <= kPlugInSettingsLast) ||
+                               HelpCallFor(command, false, HelpPane::none) || HelpCallFor(command, true, HelpPane::none) ||
+                               IsWallpaperCommand(command) || FindBatchCommand(command) ||
+                               IsViewerCmdExtCommand(command) || PlugInViewModeOf(command);
+            if (!owned) continue;
+            if (!found.empty() && found.back().last == command - 1) found.back().last = command;
+            else found.push_back({command, command});
+        }
+        return found;
+    }();
+    return ranges;
+}
+
 // ---- Menus ----
 
-void Viewer::AddHandOffMenuFillers() {
+void ViewerHandOffGroup::AddMenuFillers() {
     // The plug-in settings pop-up is filled when it opens, from the plug-ins loaded then.
-    m_wndMenuBar->AddMenuFiller([this](std::vector<MenuItem>& popup) {
+    m_host.MenuStrip()->AddMenuFiller([this](std::vector<MenuItem>& popup) {
         const auto placeholder = std::ranges::find(popup, kPlugInSettingsMenuPlaceholder, &MenuItem::command);
         if (placeholder == popup.end()) return;
         popup.erase(placeholder);
         const std::vector<MenuItem> kinds = PlugInSettingsMenu(
-            PlugInNames(), [this](unsigned id, const wchar_t* fallback) { return Text(m_resources, id, fallback); });
+            PlugInNames(), [this](unsigned id, const wchar_t* fallback) { return Text(m_host.Resources(), id, fallback); });
         popup.insert(popup.begin(), kinds.begin(), kinds.end());
     });
     // The built-in command extensions' items stay only while their extension is loaded.
-    m_wndMenuBar->AddMenuFiller([this](std::vector<MenuItem>& popup) {
+    m_host.MenuStrip()->AddMenuFiller([this](std::vector<MenuItem>& popup) {
         CPlugInManager* plugIns = PlugIns();
         DropUnloadedCmdExtItems(popup, [plugIns](const wchar_t* file) {
             for (int i = 0; plugIns && i < plugIns->GetCommandExtensionCount(); ++i)
@@ -105,12 +136,12 @@ void Viewer::AddHandOffMenuFillers() {
     });
 }
 
-CPlugInManager* Viewer::PlugIns() const {
-    CPlugInManager* own = m_pDataManager ? m_pDataManager->GetPlugInManager() : nullptr;
+CPlugInManager* ViewerHandOffGroup::PlugIns() const {
+    CPlugInManager* own = m_host.DataManager() ? m_host.DataManager()->GetPlugInManager() : nullptr;
     return own ? own : GetImagePlugInManager();
 }
 
-std::array<std::vector<std::wstring>, kPlugInKinds> Viewer::PlugInNames() const {
+std::array<std::vector<std::wstring>, kPlugInKinds> ViewerHandOffGroup::PlugInNames() const {
     std::array<std::vector<std::wstring>, kPlugInKinds> names;
     CPlugInManager* plugIns = PlugIns();
     if (!plugIns) return names;
@@ -120,7 +151,7 @@ std::array<std::vector<std::wstring>, kPlugInKinds> Viewer::PlugInNames() const 
     return names;
 }
 
-PlugIn* Viewer::PlugInOfKind(const CPlugInManager& plugIns, PlugInKind kind, int index) {
+PlugIn* ViewerHandOffGroup::PlugInOfKind(const CPlugInManager& plugIns, PlugInKind kind, int index) {
     auto in = [index](int count) { return index >= 0 && index < count; };
     switch (kind) {
     case PlugInKind::decoder: return in(plugIns.GetDecoderCount()) ? plugIns.GetDecoder(index) : nullptr;
@@ -141,65 +172,58 @@ PlugIn* Viewer::PlugInOfKind(const CPlugInManager& plugIns, PlugInKind kind, int
 
 // ---- The plug-in view ----
 
-bool Viewer::ShowInPlugInView(const DirEntryRefCountPtr& item) {
-    if (m_pPlugInView && item && m_pPlugInView->CanShowEntry(item) && m_pPlugInView->ShowEntry(item) == 0) {
-        const ViewerPaneVisibility visible{PaneShown(PaneWindow(kViewerMagnifierCommand)),
-                                           PaneShown(PaneWindow(kViewerHistogramCommand)),
-                                           PaneShown(PaneWindow(kViewerSurveyCommand))};
+bool ViewerHandOffGroup::ShowInPlugInView(const DirEntryRefCountPtr& item) {
+    if (m_host.PlugInView() && item && m_host.PlugInView()->CanShowEntry(item) && m_host.PlugInView()->ShowEntry(item) == 0) {
+        const ViewerPaneVisibility visible{m_host.PaneShown(m_host.PaneWindow(kViewerMagnifierCommand)),
+                                           m_host.PaneShown(m_host.PaneWindow(kViewerHistogramCommand)),
+                                           m_host.PaneShown(m_host.PaneWindow(kViewerSurveyCommand))};
         ShowRememberedPanes(m_plugInViewState.Enter(visible), false);
         PositionPlugInView();
         return true;
     }
     if (m_plugInViewState.IsActive()) {
-        m_pPlugInView->Clear();
+        m_host.PlugInView()->Clear();
         ShowRememberedPanes(m_plugInViewState.Leave(), true);
         PositionPlugInView();
-        if (m_wndImageView) m_wndImageView->Refresh();
+        if (m_host.ImageWindow()) m_host.ImageWindow()->Refresh();
     }
     return false;
 }
 
-bool Viewer::PositionPlugInView() {
-    if (!m_pPlugInView || !m_wndImageView) return false;
+bool ViewerHandOffGroup::PositionPlugInView() {
+    if (!m_host.PlugInView() || !m_host.ImageWindow()) return false;
     // The plug-in view takes the image window's place in the layout, so that every resize of the
     // frame places it there too.
     const bool active = m_plugInViewState.IsActive();
-    m_manager.GetPane(m_wndImageView).Show(!active);
-    m_manager.GetPane(m_pPlugInView).Show(active);
-    m_manager.Update();
+    m_host.Manager().GetPane(m_host.ImageWindow()).Show(!active);
+    m_host.Manager().GetPane(m_host.PlugInView()).Show(active);
+    m_host.Manager().Update();
     return active;
 }
 
-void Viewer::ShowRememberedPanes(const ViewerPaneVisibility& panes, bool show) {
+void ViewerHandOffGroup::ShowRememberedPanes(const ViewerPaneVisibility& panes, bool show) {
     const std::pair<bool, int> rows[] = {{panes.magnifier, kViewerMagnifierCommand},
                                          {panes.histogram, kViewerHistogramCommand},
                                          {panes.survey, kViewerSurveyCommand}};
     for (const auto& [remembered, command] : rows)
-        if (wxWindow* pane = PaneWindow(command); remembered && pane) m_manager.GetPane(pane).Show(show);
+        if (wxWindow* pane = m_host.PaneWindow(command); remembered && pane) m_host.Manager().GetPane(pane).Show(show);
 }
 
 // ---- The context menu ----
 
-bool Viewer::IsCommandEnabled(int command) {
-    wxUpdateUIEvent update(command);
-    update.SetEventObject(this);
-    OnUpdateCommand(update);
-    return update.GetSetEnabled() && update.GetEnabled();
-}
-
-std::vector<MenuItem> Viewer::ContextMenuItems(const wxPoint& screen) {
-    const wxPoint inView = m_pImageView && m_pImageView->GetWindow() ? m_pImageView->GetWindow()->ScreenToClient(screen)
+std::vector<MenuItem> ViewerHandOffGroup::ContextMenuItems(const wxPoint& screen) {
+    const wxPoint inView = m_host.GetImageView() && m_host.GetImageView()->GetWindow() ? m_host.GetImageView()->GetWindow()->ScreenToClient(screen)
                                                                      : wxPoint();
-    const RECT s = m_pImageView ? m_pImageView->GetSelectionRect(0) : RECT{};
+    const RECT s = m_host.GetImageView() ? m_host.GetImageView()->GetSelectionRect(0) : RECT{};
     const bool inSelection = s.right > s.left && inView.x >= s.left && inView.x < s.right && inView.y >= s.top &&
                              inView.y < s.bottom;
-    const MenuModel menu = LoadMenuModel(inSelection ? kViewerSelectionMenu : kViewerContextMenu);
+    const MenuModel menu = m_host.LoadMenuModel(inSelection ? kViewerSelectionMenu : kViewerContextMenu);
     if (menu.menus.empty()) return {};
-    const bool hasImage = m_pImageView && m_pImageView->GetImage();
-    return ViewerContextMenuItems(menu.menus[0].items, hasImage, [this](int command) { return IsCommandEnabled(command); });
+    const bool hasImage = m_host.GetImageView() && m_host.GetImageView()->GetImage();
+    return ViewerContextMenuItems(menu.menus[0].items, hasImage, [this](int command) { return m_host.IsCommandEnabled(command); });
 }
 
-std::unique_ptr<wxMenu> Viewer::MakeContextMenu(const wxPoint& screen) {
+std::unique_ptr<wxMenu> ViewerHandOffGroup::MakeContextMenu(const wxPoint& screen) {
     const std::vector<MenuItem> items = ContextMenuItems(screen);
     if (items.empty()) return nullptr;
     std::unique_ptr<wxMenu> menu(CLumvueMenuBar::BuildMenu(items));
@@ -207,38 +231,38 @@ std::unique_ptr<wxMenu> Viewer::MakeContextMenu(const wxPoint& screen) {
     return menu;
 }
 
-void Viewer::OnContextMenu(wxContextMenuEvent& event) {
+void ViewerHandOffGroup::OnContextMenu(wxContextMenuEvent& event) {
     wxPoint at = event.GetPosition();
     // A click's menu comes from the image window when the right button goes up, so that a drag
     // with that button never opens it; the toolkit's own at the press is left alone.
     const bool fromKeyboard = at == wxDefaultPosition;  // the menu key or Shift+F10
-    if (!fromKeyboard && event.GetEventObject() != m_wndImageView) return;
+    if (!fromKeyboard && event.GetEventObject() != m_host.ImageWindow()) return;
     if (fromKeyboard) at = wxGetMousePosition();
-    if (m_bEditMode) return;
+    if (m_host.Modes().editMode) return;
     const wxMouseState keys = wxGetMouseState();
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
     // F10 is asked of the display only when it decides: each question is a round trip.
     const bool f10Held = keys.ShiftDown() && !keys.ControlDown() && wxGetKeyState(WXK_F10);
     if (item && WantsShellContextMenu(keys.ControlDown(), keys.ShiftDown(), f10Held)) {
-        if (!ShowShellContextMenu(this, {item->GetPath(true)}, at.x, at.y)) wxBell();
+        if (!ShowShellContextMenu(&m_host.Frame(), {item->GetPath(true)}, at.x, at.y)) wxBell();
         return;
     }
     const std::unique_ptr<wxMenu> menu = MakeContextMenu(at);
     if (!menu) return;
     m_contextMenuOpen = true;
-    PopupMenu(menu.get(), ScreenToClient(at));
+    m_host.Frame().PopupMenu(menu.get(), m_host.Frame().ScreenToClient(at));
     m_contextMenuOpen = false;
 }
 
 // ---- Commands ----
 
-bool Viewer::OnHandOffCommand(int command) {
+bool ViewerHandOffGroup::OnCommand(int command) {
     if (const auto target = ResolvePlugInSettingsCommand(command, PlugInCounts())) {
         ShowPlugInSettings(*target);
         return true;
     }
     if (command >= kPlugInSettingsFirst && command <= kPlugInSettingsLast) return true;  // past the list: nothing
-    if (const auto help = HelpCallFor(command, m_bEditMode, FocusedHelpPane())) {
+    if (const auto help = HelpCallFor(command, m_host.Modes().editMode, FocusedHelpPane())) {
         HtmlHelpW(nullptr, HelpFilePath().c_str(), help->contents ? HH_DISPLAY_TOC : HH_HELP_CONTEXT,
                   uintptr_t(help->context));
         return true;
@@ -257,18 +281,18 @@ bool Viewer::OnHandOffCommand(int command) {
     }
     if (const int mode = PlugInViewModeOf(command)) {
         // Posted: the plug-in takes its new mode once the menu has closed.
-        CallAfter([this, mode] {
-            if (m_pPlugInView && PlugInViewShowsItem()) m_pPlugInView->SendToView(kPlugInViewSetModeMessage, 0, mode);
+        m_host.Frame().CallAfter([this, mode] {
+            if (m_host.PlugInView() && m_host.PlugInViewShowsItem()) m_host.PlugInView()->SendToView(kPlugInViewSetModeMessage, 0, mode);
         });
         return true;
     }
     switch (command) {
     case kPlugInManagerSettingsCommand:
         if (CPlugInManager* plugIns = PlugIns()) {
-            m_bModalDialogOpen = true;
+            m_host.SetModalDialogOpen(true);
             ILumvueApp* app = GetLumvueApp();
-            plugIns->ShowSettingsDialog(m_resources, static_cast<wxWindow*>(this), app ? app->GetHelpCallback() : nullptr, -1);
-            m_bModalDialogOpen = false;
+            plugIns->ShowSettingsDialog(m_host.Resources(), static_cast<wxWindow*>(&m_host.Frame()), app ? app->GetHelpCallback() : nullptr, -1);
+            m_host.SetModalDialogOpen(false);
         }
         return true;
     case kShellOpenCommand:
@@ -277,9 +301,9 @@ bool Viewer::OnHandOffCommand(int command) {
     case kSlideShowCommand:
     case kSlideShowSettingsCommand:
         if (SlideShowEnginesAvailable()) return true;
-        m_bModalDialogOpen = true;
-        MessageBoxIDs(m_resources, this, kNoSlideShowEngineText, kSlideShowEngineCaption, MB_OK | MB_ICONINFORMATION);
-        m_bModalDialogOpen = false;
+        m_host.SetModalDialogOpen(true);
+        MessageBoxIDs(m_host.Resources(), &m_host.Frame(), kNoSlideShowEngineText, kSlideShowEngineCaption, MB_OK | MB_ICONINFORMATION);
+        m_host.SetModalDialogOpen(false);
         return true;
     case kPrintListCommand: PrintList(); return true;
     case kOptionsCommand: ShowOptionsDialog(-1); return true;
@@ -289,11 +313,11 @@ bool Viewer::OnHandOffCommand(int command) {
     }
 }
 
-bool Viewer::UpdateHandOffCommand(wxUpdateUIEvent& event) {
+bool ViewerHandOffGroup::OnUpdate(wxUpdateUIEvent& event) {
     const int command = event.GetId();
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
-    Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
-    if (PlugInViewShowsItem() && DisabledWhilePlugInViewShows(command)) {
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
+    Image* image = m_host.GetImageView() ? m_host.GetImageView()->GetImage() : nullptr;
+    if (m_host.PlugInViewShowsItem() && DisabledWhilePlugInViewShows(command)) {
         event.Enable(false);
         return true;
     }
@@ -305,18 +329,18 @@ bool Viewer::UpdateHandOffCommand(wxUpdateUIEvent& event) {
         event.Enable(ResolvePlugInSettingsCommand(command, PlugInCounts()).has_value());
         return true;
     }
-    if (HelpCallFor(command, m_bEditMode, HelpPane::none)) {
+    if (HelpCallFor(command, m_host.Modes().editMode, HelpPane::none)) {
         // Without the program's help book the help commands have nothing to open.
         event.Enable(fs::exists(win::PathOfWide(HelpBookPath(HelpFilePath().c_str()))));
         return true;
     }
     if (IsWallpaperCommand(command)) {
         const bool restore = command == kWallpaperRestoreCommand;
-        event.Enable(!m_bEditMode && HaveWallpaperBackend() && (restore || (image && image->GetFormatIDRaw() != 0)));
+        event.Enable(!m_host.Modes().editMode && HaveWallpaperBackend() && (restore || (image && image->GetFormatIDRaw() != 0)));
         return true;
     }
     if (const BatchCommandRow* row = FindBatchCommand(command)) {
-        event.Enable(!m_bEditMode && m_batch->Offers(row->operation) && IsBatchCommandEnabled(*row, BatchFacts()));
+        event.Enable(!m_host.Modes().editMode && m_batch->Offers(row->operation) && IsBatchCommandEnabled(*row, BatchFacts()));
         return true;
     }
     if (IsViewerCmdExtCommand(command)) {
@@ -332,28 +356,28 @@ bool Viewer::UpdateHandOffCommand(wxUpdateUIEvent& event) {
         event.Enable(PlugIns() != nullptr);
         return true;
     case kShellOpenCommand:
-    case kShellEditCommand: event.Enable(!m_bEditMode && item); return true;
+    case kShellEditCommand: event.Enable(!m_host.Modes().editMode && item); return true;
     case kAssociationsCommand:
         event.Enable(fs::exists(shell::AssociationCheck::ProgramFolder() / "Resources" / win::PathOfWide(kAssociationFile)));
         return true;
     case kSlideShowCommand:
     case kSlideShowSettingsCommand:
         // Without an engine the slide show stays off, as printing and the batch operations do.
-        event.Enable(!m_bEditMode && SlideShowEnginesAvailable() &&
-                     CanStartSlideShow(m_list.GetCount(), image ? image->GetPageCount() : 0));
+        event.Enable(!m_host.Modes().editMode && SlideShowEnginesAvailable() &&
+                     CanStartSlideShow(m_host.Images().GetCount(), image ? image->GetPageCount() : 0));
         return true;
     case kPrintListCommand: {
         bool any = false;
-        for (int i = 0; i < m_list.GetCount() && !any; ++i) any = CanPrintItem(m_list.Items(), i);
-        event.Enable(!m_bEditMode && m_printer->Available() && any);
+        for (int i = 0; i < m_host.Images().GetCount() && !any; ++i) any = CanPrintItem(m_host.Images().Items(), i);
+        event.Enable(!m_host.Modes().editMode && m_printer->Available() && any);
         return true;
     }
-    case kOptionsCommand: event.Enable(m_pOptions != nullptr); return true;
+    case kOptionsCommand: event.Enable(m_host.Options() != nullptr); return true;
     case kColourManagementCommand: {
         event.Enable(true);
         bool on = false;
-        if (m_pColorManager && m_pOptions && !m_pColorManager->GetMonitorProfile().empty()) {
-            auto colour = m_pOptions->GetColorMgtOptions();
+        if (m_host.ColorManager() && m_host.Options() && !m_host.ColorManager()->GetMonitorProfile().empty()) {
+            auto colour = m_host.Options()->GetColorMgtOptions();
             auto lock = colour.Lock();
             on = lock.Get() && !lock->m_inputProfile.empty() && lock->m_enabled;
         }
@@ -365,51 +389,51 @@ bool Viewer::UpdateHandOffCommand(wxUpdateUIEvent& event) {
     }
 }
 
-std::array<int, kPlugInKinds> Viewer::PlugInCounts() const {
+std::array<int, kPlugInKinds> ViewerHandOffGroup::PlugInCounts() const {
     std::array<int, kPlugInKinds> counts{};
     const auto names = PlugInNames();
     for (size_t k = 0; k < counts.size(); ++k) counts[k] = int(names[k].size());
     return counts;
 }
 
-void Viewer::ShowPlugInSettings(const PlugInSettingsTarget& target) {
+void ViewerHandOffGroup::ShowPlugInSettings(const PlugInSettingsTarget& target) {
     CPlugInManager* plugIns = PlugIns();
     PlugIn* plugIn = plugIns ? PlugInOfKind(*plugIns, target.range->kind, target.index) : nullptr;
     if (!plugIn) return;
-    m_bModalDialogOpen = true;
+    m_host.SetModalDialogOpen(true);
     // The plug-in's dialog runs behind the plug-in gate: a crash there is the journal's entry.
-    const int result = plugIn->ShowPlugInDialog(static_cast<wxWindow*>(this));
+    const int result = plugIn->ShowPlugInDialog(static_cast<wxWindow*>(&m_host.Frame()));
     if (ShowsNoDialogMessage(target, result))
-        MessageBoxIDs(m_resources, this, kNoPlugInDialogText, kNoPlugInDialogCaption, MB_OK);
-    m_bModalDialogOpen = false;
+        MessageBoxIDs(m_host.Resources(), &m_host.Frame(), kNoPlugInDialogText, kNoPlugInDialogCaption, MB_OK);
+    m_host.SetModalDialogOpen(false);
 }
 
-void Viewer::RunCmdExtCommand(int command) {
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
-    if (m_list.GetCount() == 0 || !item) return;
+void ViewerHandOffGroup::RunCmdExtCommand(int command) {
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
+    if (m_host.Images().GetCount() == 0 || !item) return;
     // The list of commands is made once, when the first of them runs.
     if (m_bCmdExtPending) {
         m_cmdExtList = std::make_unique<CCmdExtList>(PlugIns());
         if (PlugIns()) m_cmdExtList->Build();
         m_bCmdExtPending = false;
     }
-    m_bModalDialogOpen = true;
-    m_cmdExtList->RunCommand(static_cast<wxWindow*>(this), {CCmdExtFile{item->GetPath(), 0}}, uint16_t(command),
-                             static_cast<IBrowser*>(this));
-    m_bModalDialogOpen = false;
+    m_host.SetModalDialogOpen(true);
+    m_cmdExtList->RunCommand(static_cast<wxWindow*>(&m_host.Frame()), {CCmdExtFile{item->GetPath(), 0}}, uint16_t(command),
+                             &m_host.Browser());
+    m_host.SetModalDialogOpen(false);
 }
 
-void Viewer::UpdatePlugInViewMode(wxUpdateUIEvent& event, int mode) {
+void ViewerHandOffGroup::UpdatePlugInViewMode(wxUpdateUIEvent& event, int mode) {
     // A media file the plug-in view shows: nothing else has a window to take the mode.
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
-    const bool on = item && itemquery::HasMediaType(*item.GetPointer()) && m_pPlugInView && PlugInViewShowsItem();
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
+    const bool on = item && itemquery::HasMediaType(*item.GetPointer()) && m_host.PlugInView() && m_host.PlugInViewShowsItem();
     event.Enable(on);
     int32_t current = 0;
-    if (on) m_pPlugInView->SendToView(kPlugInViewGetModeMessage, reinterpret_cast<uintptr_t>(&current), 0);
+    if (on) m_host.PlugInView()->SendToView(kPlugInViewGetModeMessage, reinterpret_cast<uintptr_t>(&current), 0);
     event.Check(on && current > 0 && current == mode);
 }
 
-HelpPane Viewer::FocusedHelpPane() const {
+HelpPane ViewerHandOffGroup::FocusedHelpPane() const {
     const wxWindow* focus = wxWindow::FindFocus();
     auto within = [focus](const wxWindow* pane) {
         for (const wxWindow* w = focus; w; w = w->GetParent())
@@ -417,110 +441,109 @@ HelpPane Viewer::FocusedHelpPane() const {
         return false;
     };
     if (!focus) return HelpPane::none;
-    if (within(PaneWindow(kViewerSurveyCommand))) return HelpPane::survey;
-    if (within(PaneWindow(kViewerHistogramCommand))) return HelpPane::histogram;
-    if (within(PaneWindow(kViewerMagnifierCommand))) return HelpPane::magnifier;
+    if (within(m_host.PaneWindow(kViewerSurveyCommand))) return HelpPane::survey;
+    if (within(m_host.PaneWindow(kViewerHistogramCommand))) return HelpPane::histogram;
+    if (within(m_host.PaneWindow(kViewerMagnifierCommand))) return HelpPane::magnifier;
     return HelpPane::none;
 }
 
-void Viewer::RunShellCommand(const wchar_t* verb) {
-    if (m_bEditMode) return;
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+void ViewerHandOffGroup::RunShellCommand(const wchar_t* verb) {
+    if (m_host.Modes().editMode) return;
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
     const std::wstring path = item ? item->GetPath(true) : std::wstring();
     if (path.empty()) return;
     const wxBusyCursor busy;
     // The path goes to the desktop as one argument: no command line is ever built from it.
-    if (shell::RunShellVerb(this, path, {}, verb) == shell::kShellVerbNoAssociation) ChooseApplicationFor(this, path);
+    if (shell::RunShellVerb(&m_host.Frame(), path, {}, verb) == shell::kShellVerbNoAssociation) ChooseApplicationFor(&m_host.Frame(), path);
 }
 
-void Viewer::PerformAssociations() {
+void ViewerHandOffGroup::PerformAssociations() {
     ILumvueApp* app = GetLumvueApp();
     CGlobalOptions* global = app ? app->GetGlobalOptions() : nullptr;
     int flag = global ? global->m_verifyFileAssocs : 1;
     const fs::path programFolder = shell::AssociationCheck::ProgramFolder();
     const shell::AssociationQuestion ask =
         m_askAssociations ? m_askAssociations : AssociationQuestionFor(wxTheApp->GetAppDisplayName().ToStdWstring());
-    m_bModalDialogOpen = true;
+    m_host.SetModalDialogOpen(true);
     const int answer = shell::PerformAssociations(programFolder / "Resources" / win::PathOfWide(kAssociationFile), 1,
                                                   programFolder / "Glimvex", &flag, ask);
-    m_bModalDialogOpen = false;
+    m_host.SetModalDialogOpen(false);
     if (answer == 0 && global) global->m_verifyFileAssocs = flag;
 }
 
-void Viewer::SetWallpaperFromViewer(int command) {
-    if (m_bEditMode) return;
-    Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
+void ViewerHandOffGroup::SetWallpaperFromViewer(int command) {
+    if (m_host.Modes().editMode) return;
+    Image* image = m_host.GetImageView() ? m_host.GetImageView()->GetImage() : nullptr;
     WallpaperFacts facts;
     facts.alt = wxGetKeyState(WXK_ALT);
     facts.shift = wxGetKeyState(WXK_SHIFT);
     facts.recognisedFormat = image && image->GetFormatIDRaw() != 0;
-    if (m_pImageView) facts.selection = m_pImageView->GetSelectionRect(1);
+    if (m_host.GetImageView()) facts.selection = m_host.GetImageView()->GetSelectionRect(1);
     const std::optional<WallpaperRequest> request = ChooseWallpaperRequest(command, facts);
     if (!request) return;
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
     const std::wstring path = request->restore || !item ? std::wstring() : item->GetPath(true);
     if (!request->restore && path.empty()) return;
-    m_bModalDialogOpen = true;
+    m_host.SetModalDialogOpen(true);
     // The setter writes its own copy of the picture: later edits of the file leave the desktop alone.
-    if (!SetViewerWallpaper(m_resources, static_cast<wxWindow*>(this), *request, path))
-        MessageBoxIDs(m_resources, this, kWallpaperFailureText, 100, MB_OK | MB_ICONWARNING);
-    m_bModalDialogOpen = false;
-    SetFocus();
+    if (!SetViewerWallpaper(m_host.Resources(), static_cast<wxWindow*>(&m_host.Frame()), *request, path))
+        MessageBoxIDs(m_host.Resources(), &m_host.Frame(), kWallpaperFailureText, 100, MB_OK | MB_ICONWARNING);
+    m_host.SetModalDialogOpen(false);
+    m_host.Frame().SetFocus();
 }
 
-void Viewer::PrintList() {
-    if (m_bEditMode) return;
-    m_advance->StopAutoAdvance();
-    if (!m_pImageView || !m_pImageView->GetImage()) return;
-    const CDirRefTable items = PrintableItems(m_list.Items());
+void ViewerHandOffGroup::PrintList() {
+    if (m_host.Modes().editMode) return;
+    m_host.Advance().StopAutoAdvance();
+    if (!m_host.GetImageView() || !m_host.GetImageView()->GetImage()) return;
+    const CDirRefTable items = PrintableItems(m_host.Images().Items());
     if (items.GetCount() == 0 || !m_printer->Available()) return;
-    m_bModalDialogOpen = true;
-    m_printer->PrintItems(static_cast<wxWindow*>(this), items);
-    m_bModalDialogOpen = false;
+    m_host.SetModalDialogOpen(true);
+    m_printer->PrintItems(static_cast<wxWindow*>(&m_host.Frame()), items);
+    m_host.SetModalDialogOpen(false);
 }
 
-BatchItemFacts Viewer::BatchFacts() {
+BatchItemFacts ViewerHandOffGroup::BatchFacts() {
     BatchItemFacts facts;
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
     facts.hasItem = item != nullptr;
     std::shared_ptr<CVirtualFolder> parent = item ? item->GetParentFolder() : nullptr;
     facts.hasParent = parent != nullptr;
-    facts.plugInViewShows = PlugInViewShowsItem();
-    facts.imageLoaded = m_pImageView && m_pImageView->GetImage();
+    facts.plugInViewShows = m_host.PlugInViewShowsItem();
+    facts.imageLoaded = m_host.GetImageView() && m_host.GetImageView()->GetImage();
     facts.isRaw = item && itemquery::IsRaw(*item.GetPointer());
     facts.timeStampAllowed = facts.metadataAllowed = item && !item->IsFolder(true, true);
     return facts;
 }
 
-void Viewer::OnBatchCommand(const BatchCommandRow& row) {
-    if (m_bEditMode || m_bDevelopMode) return;
-    const CDirRefTable input = BatchInputTable(row, GetCurrentDirEntry(), [](const DirEntryRefCountPtr& item) {
+void ViewerHandOffGroup::OnBatchCommand(const BatchCommandRow& row) {
+    if (m_host.Modes().editMode || m_host.Modes().developMode) return;
+    const CDirRefTable input = BatchInputTable(row, m_host.CurrentItem(), [](const DirEntryRefCountPtr& item) {
         return item && !item->IsFolder(true, true);
     });
     if (row.operation == BatchOperation::wizard && input.GetCount() != 1) return;
     CDirRefTable processed, added, failed;
     bool completed = false;
-    m_bModalDialogOpen = true;
-    const bool ran = m_batch->Run(row.operation, static_cast<wxWindow*>(this), input, processed, added, failed, completed);
-    m_bModalDialogOpen = false;
+    m_host.SetModalDialogOpen(true);
+    const bool ran = m_batch->Run(row.operation, static_cast<wxWindow*>(&m_host.Frame()), input, processed, added, failed, completed);
+    m_host.SetModalDialogOpen(false);
     if (!ran) return;
     const BatchFollowUp follow = BatchFollowUpOf(row, processed.GetCount(), completed);
-    if (follow.refreshStatus) UpdateStatusBar();
-    if (follow.tellFrames) OnDirEntriesChanged(input);
+    if (follow.refreshStatus) m_host.UpdateStatusBar();
+    if (follow.tellFrames) m_host.OnDirEntriesChanged(input);
     if (follow.reloadAndRefit || follow.redisplay) {
-        wxCommandEvent reload(wxEVT_MENU, kViewerReloadCommand);
-        OnCommand(reload);
-        if (follow.reloadAndRefit) ApplyFit();
+        m_host.RunCommand(kViewerReloadCommand);
+        if (follow.reloadAndRefit) m_host.Zoom().ApplyFit();
     }
 }
 
 // ---- Options ----
 
-ViewerOptionSnapshot Viewer::OptionSnapshot() const {
+ViewerOptionSnapshot ViewerHandOffGroup::OptionSnapshot() const {
     ViewerOptionSnapshot s;
-    if (!m_pOptions) return s;
+    if (!m_host.Options()) return s;
     {
-        auto viewer = m_pOptions->GetViewerOptions();
+        auto viewer = m_host.Options()->GetViewerOptions();
         auto v = viewer.Lock();
         s.alwaysOnTop = v->m_alwaysOnTop;
         s.autoShrink = v->m_autoShrink;
@@ -532,7 +555,7 @@ ViewerOptionSnapshot Viewer::OptionSnapshot() const {
         s.zoomMode = v->m_zoomMode;
     }
     {
-        auto display = m_pOptions->GetDisplayOptions();
+        auto display = m_host.Options()->GetDisplayOptions();
         auto d = display.Lock();
         s.dither8 = d->m_dither8;
         s.dither16 = d->m_dither16;
@@ -541,74 +564,73 @@ ViewerOptionSnapshot Viewer::OptionSnapshot() const {
         s.useImageAnimation = d->m_useImageAnimation;
         s.resampleLevel = d->m_viewingResampleLevel;
     }
-    auto colour = m_pOptions->GetColorMgtOptions();
+    auto colour = m_host.Options()->GetColorMgtOptions();
     if (auto c = colour.Lock(); c.Get()) s.colourManagement = c->m_enabled;
     return s;
 }
 
-void Viewer::ApplyOptionChanges(const ViewerOptionSnapshot& before, uint32_t flags) {
-    Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
+void ViewerHandOffGroup::ApplyOptionChanges(const ViewerOptionSnapshot& before, uint32_t flags) {
+    Image* image = m_host.GetImageView() ? m_host.GetImageView()->GetImage() : nullptr;
     const bool deep = image && image->GetPageBitsPerPixel() > 8;
     const ViewerOptionSnapshot after = OptionSnapshot();
-    const OptionChangeActions a = DiffOptionChanges(before, after, flags, deep, IsShown());
-    if (a.dropCachedPrevious) m_documents->ReleaseKeptDocument();
-    if (a.dropReadAhead) m_documents->ReleaseReadAheadDocument();
-    if (!m_pImageView) return;
+    const OptionChangeActions a = DiffOptionChanges(before, after, flags, deep, m_host.Frame().IsShown());
+    if (a.dropCachedPrevious) m_host.Documents().ReleaseKeptDocument();
+    if (a.dropReadAhead) m_host.Documents().ReleaseReadAheadDocument();
+    if (!m_host.GetImageView()) return;
     // Only what changed is handed on: each setting the view takes again costs it a repaint.
-    const bool gammaSet = a.gamma != m_pImageView->GetGamma();
-    if (gammaSet) m_pImageView->SetGamma(a.gamma);  // paints through the new gamma at once
-    if (after.useImageAnimation != before.useImageAnimation) m_pImageView->SetAnimate(after.useImageAnimation);
-    if (after.resampleLevel != before.resampleLevel) m_pImageView->SetResampleMode(DisplayResampling());
-    if (a.rebuildBackground) ApplyBackground(IsFullScreen());
-    if (a.toggleFullScreen) OnToggleFullScreen();
-    if (after.alwaysOnTop != before.alwaysOnTop) ApplyAlwaysOnTop();
+    const bool gammaSet = a.gamma != m_host.GetImageView()->GetGamma();
+    if (gammaSet) m_host.GetImageView()->SetGamma(a.gamma);  // paints through the new gamma at once
+    if (after.useImageAnimation != before.useImageAnimation) m_host.GetImageView()->SetAnimate(after.useImageAnimation);
+    if (after.resampleLevel != before.resampleLevel) m_host.GetImageView()->SetResampleMode(m_host.Zoom().DisplayResampling());
+    if (a.rebuildBackground) m_host.ApplyBackground(m_host.Frame().IsFullScreen());
+    if (a.toggleFullScreen) m_host.ToggleFullScreen();
+    if (after.alwaysOnTop != before.alwaysOnTop) m_host.ApplyAlwaysOnTop();
     if (a.refit || a.resetAutoFit) {
-        m_zoom.ChooseFit(a.fitMode);
-        ApplyFit();
+        m_host.Zoom().State().ChooseFit(a.fitMode);
+        m_host.Zoom().ApplyFit();
     }
-    if (a.setupColourSpace) ApplyColorManagement(image);
-    UpdateStatusBar();
-    if ((a.redisplay || a.repaint || a.releaseDisplayCopy) && !gammaSet) m_pImageView->Redraw();
+    if (a.setupColourSpace) m_host.ApplyColorManagement(image);
+    m_host.UpdateStatusBar();
+    if ((a.redisplay || a.repaint || a.releaseDisplayCopy) && !gammaSet) m_host.GetImageView()->Redraw();
     // Sharpening shows on the next whole paint of a reduced picture, once the view's worker is done.
-    if (m_pImageView->IsEnhancementOn() != a.sharpen) m_pImageView->SetEnhancement(a.sharpen);
+    if (m_host.GetImageView()->IsEnhancementOn() != a.sharpen) m_host.GetImageView()->SetEnhancement(a.sharpen);
 }
 
-void Viewer::ShowOptionsDialog(int page) {
-    if (!m_pOptions) return;
-    m_pOptions->SaveAll();
-    const bool advancing = m_advance->IsRunning();
-    if (advancing) m_advance->StopAutoAdvance();
+void ViewerHandOffGroup::ShowOptionsDialog(int page) {
+    if (!m_host.Options()) return;
+    m_host.Options()->SaveAll();
+    const bool advancing = m_host.Advance().IsRunning();
+    if (advancing) m_host.Advance().StopAutoAdvance();
     const ViewerOptionSnapshot before = OptionSnapshot();
-    m_bModalDialogOpen = true;
+    m_host.SetModalDialogOpen(true);
     const OptionsDialogOutcome outcome =
-        m_optionsDialog ? m_optionsDialog(*this, *m_pOptions, page) : RunOptionsDialog(*this, *m_pOptions, 0, page < 0 ? 0 : page);
-    m_bModalDialogOpen = false;
+        m_optionsDialog ? m_optionsDialog(m_host.Browser(), *m_host.Options(), page) : RunOptionsDialog(m_host.Browser(), *m_host.Options(), 0, page < 0 ? 0 : page);
+    m_host.SetModalDialogOpen(false);
     if (outcome.result == kOptionsDlgOK) {
         const uint32_t flags = uint32_t(outcome.changeFlags);
         // The viewer applies the change here; its own broadcast is marked so it is not applied twice.
         if (flags & (kChangeViewerGroups | kChangeDisplayGroups)) ApplyOptionChanges(before, flags);
         if (flags & kChangeImageReload) {
-            wxCommandEvent reload(wxEVT_MENU, kViewerReloadCommand);
-            OnCommand(reload);
+            m_host.RunCommand(kViewerReloadCommand);
         }
-        Notify(std::make_unique<OptionsUpdatedUT>(flags | kChangeFromViewer, m_pOptions, this));
-        m_pOptions->SaveAll();
+        m_host.Notify(std::make_unique<OptionsUpdatedUT>(flags | kChangeFromViewer, m_host.Options(), &m_host.Browser()));
+        m_host.Options()->SaveAll();
     }
-    if (advancing) m_advance->Toggle();
+    if (advancing) m_host.Advance().Toggle();
 }
 
-void Viewer::ToggleColorManagement() {
-    if (m_bDevelopMode || !m_pColorManager || !m_pOptions || m_pColorManager->GetMonitorProfile().empty()) return;
+void ViewerHandOffGroup::ToggleColorManagement() {
+    if (m_host.Modes().developMode || !m_host.ColorManager() || !m_host.Options() || m_host.ColorManager()->GetMonitorProfile().empty()) return;
     const ViewerOptionSnapshot before = OptionSnapshot();
     {
-        auto colour = m_pOptions->GetColorMgtOptions();
+        auto colour = m_host.Options()->GetColorMgtOptions();
         auto lock = colour.Lock();
         if (!lock.Get() || lock->m_inputProfile.empty()) return;
         lock->m_enabled = lock->m_enabled ? 0 : 1;
         lock->Save();
     }
-    Notify(std::make_unique<OptionsUpdatedUT>(kChangeColourManagement | kChangeFromViewer, m_pOptions, this));
+    m_host.Notify(std::make_unique<OptionsUpdatedUT>(kChangeColourManagement | kChangeFromViewer, m_host.Options(), &m_host.Browser()));
     ApplyOptionChanges(before, kChangeColourManagement);
-    if (m_pImageView) ApplyColorManagement(m_pImageView->GetImage());
-    if (m_wndImageView) m_wndImageView->Refresh();
+    if (m_host.GetImageView()) m_host.ApplyColorManagement(m_host.GetImageView()->GetImage());
+    if (m_host.ImageWindow()) m_host.ImageWindow()->Refresh();
 }

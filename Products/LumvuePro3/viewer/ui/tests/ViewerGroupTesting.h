@@ -1,0 +1,93 @@
+// The fixture of the command groups' tests: a viewer frame on the bundle's menus over a private
+// registry, with or without a picture shown, and a group's update rule and command as the
+// frame's command table hands them over.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <wx/event.h>
+
+#include "Chrome/UiColorScheme.h"
+#include "Foundation/ResourceBundle.h"
+#include "Options/Options.h"
+#include "Registry/RegistryStore.h"
+#include "ViewerPanesUI/ImageViewWnd.h"
+#include "ViewerUI/Viewer.h"
+#include "ViewerUI/ViewerCommandGroup.h"
+#include "ViewerTesting.h"
+
+namespace {
+
+class ViewerGroupTest : public testing::Test {
+protected:
+    explicit ViewerGroupTest(const char* name) : name_(name) {}
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() / (name_ + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        ::setenv("LUMVUE_REGISTRY_DIR", folder_.c_str(), 1);
+        registry::CloseHives();
+        std::wstring error;
+        ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle_, error));
+        FillUiColorSchemeTable();
+        SetUiColorScheme(GetDefaultUiColorScheme());
+        options_ = std::make_unique<COptions>(key_);
+    }
+    void TearDown() override {
+        if (viewer_) viewer_->Destroy();
+        Settle(3);
+        options_.reset();
+        registry::CloseHives();
+        ::unsetenv("LUMVUE_REGISTRY_DIR");
+        std::filesystem::remove_all(folder_);
+    }
+    // The frame, shown, without a picture.
+    Viewer& MakeViewer() {
+        viewer_ = new Viewer(nullptr, options_.get(), nullptr, nullptr, nullptr, nullptr, key_);
+        EXPECT_TRUE(viewer_->LoadFrame(kViewerMenu, &bundle_));
+        viewer_->SetSize(0, 0, 1024, 700);
+        viewer_->Show();
+        Settle(10);
+        return *viewer_;
+    }
+    // The frame shows small JPEGs of its own, named as given, the first one shown.
+    void ShowPictures(std::initializer_list<const char*> names = {"shown.jpg"}) {
+        LoadCodecPlugIns(folder_ / "journal");
+        CDirRefTable items;
+        for (const std::wstring& path : WriteJpegs(folder_, names)) items.Add(Item(path.c_str()));
+        EXPECT_EQ(viewer_->OpenItems(items, 0), 1);
+        WaitForPicture(viewer_);
+    }
+    // The update rule of `command` as the group that owns it answers; the group must be `group`.
+    struct Update {
+        bool enabled = false, checked = false;
+    };
+    Update Ask(ViewerCommandGroup& group, int command) {
+        EXPECT_EQ(viewer_->CommandTable().Owner(command), &group) << command;
+        wxUpdateUIEvent update(command);
+        EXPECT_TRUE(group.OnUpdate(update)) << command;
+        return {update.GetSetEnabled() && update.GetEnabled(), update.GetSetChecked() && update.GetChecked()};
+    }
+    // What the image window shows now.
+    wxImage ShownPicture() { return Capture(viewer_->ImageWindow()); }
+    // The command as the frame's table sends it.
+    void Run(int command) {
+        wxCommandEvent event(wxEVT_MENU, command);
+        viewer_->ProcessWindowEvent(event);
+    }
+
+    std::string name_;
+    std::wstring key_ = L"Software\\Vyk Systems\\ViewerGroupTest";
+    std::filesystem::path folder_;
+    ResourceModule bundle_;
+    std::unique_ptr<COptions> options_;
+    Viewer* viewer_ = nullptr;
+};
+
+}  // namespace
