@@ -13,6 +13,7 @@
 
 #include "BenchToolkit.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserModeSwitch.h"
 #include "../tests/FrameListing.h"
 #include "ChromeUI/ModeBar.h"
 #include "Data/DataManager.h"
@@ -82,7 +83,7 @@ void BM_ManageToViewAndBack(benchmark::State& state) {
     viewer->Hide();
     app.viewer.frame = viewer;
     for (auto _ : state) {
-        browser->OnModeMessage(kModeViewCommand);  // the viewer shows, the browser hides
+        browser->Commands<CModeSwitchCommands>().OnModeMessage(kModeViewCommand);  // the viewer shows, the browser hides
         Repainted(viewer);
         viewer->Hide();
         browser->ActivateFromViewer(false);

@@ -22,8 +22,8 @@ DirEntryRefCountPtr RewritableSelection(CBrowser& frame) {
 
 }  // namespace
 
-void BindAutoLevelsCommand(CBrowser& frame) {
-    frame.Bind(
+void BindAutoLevelsCommand(CBrowser& frame, CBoundCommandGroup& commands) {
+    commands.Bind(
         wxEVT_MENU,
         [&frame](wxCommandEvent&) {
             const DirEntryRefCountPtr item = RewritableSelection(frame);
@@ -35,7 +35,7 @@ void BindAutoLevelsCommand(CBrowser& frame) {
             if (replaced) frame.RefreshChangedFile(item);
         },
         kAutoExposureCommand);
-    frame.Bind(
+    commands.Bind(
         wxEVT_UPDATE_UI, [&frame](wxUpdateUIEvent& event) { event.Enable(RewritableSelection(frame) != nullptr); },
         kAutoExposureCommand);
 }

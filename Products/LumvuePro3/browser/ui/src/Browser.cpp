@@ -1,5 +1,12 @@
 #include "BrowserUI/AnimateControl.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserCategoryMenu.h"
+#include "BrowserUI/BrowserHandOverCommands.h"
+#include "BrowserUI/BrowserModeSwitch.h"
+#include "BrowserUI/BrowserPlugInCommands.h"
+#include "BrowserUI/BrowserSelectiveBrowsing.h"
+#include "BrowserUI/BrowserSyncCommands.h"
+#include "BrowserCommandHost.h"
 #include "BrowserUI/ImageBasket.h"
 
 #include <unistd.h>
@@ -201,6 +208,16 @@ double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady
 CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1024, 700)), keyPath_(std::move(keyPath)) {
     const auto started = std::chrono::steady_clock::now();
+    commandHost_ = std::make_unique<CommandHost>(*this);
+    auto own = std::make_unique<CBoundCommandGroup>(*commandHost_, "frame");
+    frameCommands_ = own.get();
+    commandGroups_.push_back(std::move(own));
+    commandGroups_.push_back(std::make_unique<CSyncCommands>(*commandHost_));
+    commandGroups_.push_back(std::make_unique<CCategoryMenuCommands>(*commandHost_));
+    commandGroups_.push_back(std::make_unique<CSelectiveBrowsingCommands>(*commandHost_));
+    commandGroups_.push_back(std::make_unique<CHandOverCommands>(*commandHost_));
+    commandGroups_.push_back(std::make_unique<CPlugInCommands>(*commandHost_));
+    commandGroups_.push_back(std::make_unique<CModeSwitchCommands>(*commandHost_));
     manager_.SetManagedWindow(this);
     manager_.SetArtProvider(new CLumvueDockArt);
     ApplyUiMenuStyle();
@@ -248,23 +265,23 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     // the first picture of the frame: the event after it marks the start as done.
     fileList_->Bind(wxEVT_PAINT, &CBrowser::OnFirstPaint, this);
     Bind(wxEVT_CLOSE_WINDOW, &CBrowser::OnClose, this);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Customize(); }, kViewCustomizeCommand);
-    Bind(wxEVT_MENU,
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { Customize(); }, kViewCustomizeCommand);
+    frameCommands_->Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
              if (CPathBox* box = m_viewFilterCtrl ? m_viewFilterCtrl->GetPathBox() : nullptr)
                  box->ShowDropDown(!box->IsDroppedDown());
          },
          kPathBoxListCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowOptionsDialog(); }, kToolsOptionsCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanCompareSelection(&GetFileListSelectionProperties())); },
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowOptionsDialog(); }, kToolsOptionsCommand);
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanCompareSelection(&GetFileListSelectionProperties())); },
          kToolsCompareCommand);
-    Bind(wxEVT_MENU,
+    frameCommands_->Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
              // A change repaints the list (its items' exclusion marks).
              if (RunExclusionListDialog(options_.get(), this) && fileListController_) fileListController_->InvalidateList();
          },
          kExcludedFoldersCommand);
-    Bind(wxEVT_MENU,
+    frameCommands_->Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
              // The folder tree's folder while the tree is active, else the list's selected folders.
              const PaneKind active = ActivePaneKind();
@@ -281,16 +298,26 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     BindViewCommands();
     BindOrganiseCommands();
     BindCatalogCommands();
-    BindPlugInCommands();
-    BindHandOverCommands();
-    BindSyncCommands();
+    BindPaneExtensions();
     m_nSavedGroupingTag = options_->GetFileListOptions().Lock()->m_groupingFieldTag;
     BindLayout();
     BindMessages();
-    BindModeMessages();
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
         Bind(wxEVT_THREAD, &CBrowser::OnDirEntryTable, this, message);
     BindWorkerMessages();
+    // Every command and menu update goes to the group that owns its id; the table refuses an id
+    // owned twice.
+    std::vector<CBrowserCommandGroup*> groups;
+    for (const auto& group : commandGroups_) groups.push_back(group.get());
+    commandTable_ = CBrowserCommandTable(groups);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
+        if (CBrowserCommandGroup* owner = commandTable_.OwnerOf(e.GetId())) owner->Run(e);
+        else e.Skip();
+    });
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+        if (CBrowserCommandGroup* owner = commandTable_.OwnerOf(e.GetId())) owner->UpdateUI(e);
+        else e.Skip();
+    });
 
     scanParam_.thumbWidth = kThumbWidth;
     scanParam_.thumbHeight = kThumbHeight;
@@ -369,7 +396,7 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
     if (fileListController_) AttachFileListController();
     FillViewMenus();
     FillPlugInMenus();
-    ReadSyncDevices();
+    Commands<CSyncCommands>().ReadSyncDevices();
     scanParam_.imageCache = imageCache_;
 }
 

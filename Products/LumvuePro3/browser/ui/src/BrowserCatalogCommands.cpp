@@ -552,38 +552,38 @@ void CBrowser::RunEmbedCatalogInfoCommand() {
 // -- The menu's bindings ------------------------------------------------------------------------
 
 void CBrowser::BindCatalogCommands() {
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunMaintenanceOperation(e.GetId()); }, kOptimizeCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBackup(false); }, kBackupCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(dataManager_ && dataManager_->HasAssetStore()); },
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunMaintenanceOperation(e.GetId()); }, kOptimizeCommand);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBackup(false); }, kBackupCommand);
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(dataManager_ && dataManager_->HasAssetStore()); },
          kBackupCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(dataManager_ && dataManager_->HasAssetStore()); },
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(dataManager_ && dataManager_->HasAssetStore()); },
          kOptimizeCommand);
     for (const int command : kCommandsWaitingForWizards)
-        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, command);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ImportDescriptions({}, false); }, kImportDescriptionCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ExportDescriptions({}); }, kExportDescriptionCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(browsedFolders_.GetCount() == 1); },
+        frameCommands_->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, command);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ImportDescriptions({}, false); }, kImportDescriptionCommand);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ExportDescriptions({}); }, kExportDescriptionCommand);
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(browsedFolders_.GetCount() == 1); },
          kExportDescriptionCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RebuildThumbnails(); }, kRebuildThumbnailsCommand);
-    Bind(wxEVT_UPDATE_UI,
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { RebuildThumbnails(); }, kRebuildThumbnailsCommand);
+    frameCommands_->Bind(wxEVT_UPDATE_UI,
          [this](wxUpdateUIEvent& e) {
              const CSelectionProperties& selection = GetFileListSelectionProperties();
              e.Enable(selection.GetAnyFile() != 0 || selection.GetAnyFolder() != 0);
          },
          kRebuildThumbnailsCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ImportCataloguedDiscs(); }, kImportCataloguedDiscsCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunEmbedCatalogInfoCommand(); }, kEmbedCatalogInfoCommand);
-    Bind(wxEVT_MENU,
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ImportCataloguedDiscs(); }, kImportCataloguedDiscsCommand);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunEmbedCatalogInfoCommand(); }, kEmbedCatalogInfoCommand);
+    frameCommands_->Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
              if (CPlugInManager* plugIns = dataManager_ ? dataManager_->GetPlugInManager() : nullptr)
                  plugIns->ShowQuarantineDialog(static_cast<wxWindow*>(this));
          },
          kQuarantineFilesCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(dataManager_ && dataManager_->GetPlugInManager()); },
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(dataManager_ && dataManager_->GetPlugInManager()); },
          kQuarantineFilesCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ImportRppFiles(); }, kImportRppFilesCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ExportRppFiles(); }, kExportRppFilesCommand);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ImportRppFiles(); }, kImportRppFilesCommand);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ExportRppFiles(); }, kExportRppFilesCommand);
     for (const int command : {kImportRppFilesCommand, kExportRppFilesCommand})
-        Bind(wxEVT_UPDATE_UI,
+        frameCommands_->Bind(wxEVT_UPDATE_UI,
              [this](wxUpdateUIEvent& e) { e.Enable(GetFileListSelectionProperties().GetAnyImage() != 0); }, command);
 }

@@ -1,16 +1,21 @@
 // The category menu of the frame's Edit menu: the catalog's categories with their state for the
 // selection, given or taken away through the category tree; and the category commands of View By.
-#include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserCategoryMenu.h"
 
+#include <algorithm>
 #include <functional>
 
+#include <wx/utils.h>
+
+#include "Browser/IBrowser.h"
 #include "Browser/OrganiseRules.h"
+#include "Browser/PopupMenuHook.h"
 #include "Browser/ViewCommands.h"
 #include "BrowserTrees/CategoryTree.h"
-#include "BrowserTreesUI/CategoryTreeBar.h"
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
-#include "BrowserUI/ImageBasket.h"
 #include "Data/CategoryModel.h"
+#include "ListOptionsAccess.h"
+#include "LumvueApp/ILumvueApp.h"
 
 namespace {
 
@@ -23,13 +28,42 @@ int StateOfMark(unsigned mark) {
 
 }  // namespace
 
-CCategoryTreeCtrl* CBrowser::CategoryTreeControl() {
-    auto* bar = dynamic_cast<CCategoryTreeBar*>(FindDockingPane("CategoryTree"));
-    return bar ? bar->GetTree() : nullptr;
+std::vector<CommandRange> CCategoryMenuCommands::Commands() const {
+    return {{kCategoryFirstCommand, kCategoryLastCommand}, {kAllCategoriesCommand, kAllCategoriesCommand},
+            {kNoCategoryCommand, kNoCategoryCommand}};
 }
 
-void CBrowser::FillCategoryMenuSources(PopupMenuSources& sources) {
-    CCategoryTreeCtrl* control = CategoryTreeControl();
+void CCategoryMenuCommands::Run(wxCommandEvent& event) {
+    switch (const int command = event.GetId()) {
+    case kAllCategoriesCommand: RemoveAllCategoriesOfSelection(); break;
+    case kNoCategoryCommand:
+        if (CCategoryTreeCtrl* tree = host_.CategoryTree()) tree->CreateCategory({});
+        break;
+    default: RunCategoryCommand(command); break;
+    }
+}
+
+void CCategoryMenuCommands::UpdateUI(wxUpdateUIEvent& event) {
+    if (event.GetId() == kNoCategoryCommand) return;
+    if (event.GetId() == kAllCategoriesCommand) {
+        event.Enable(CanChangeCategoriesOfSelection());
+        return;
+    }
+    const PopupMenuMaps& maps = host_.MenuMaps();
+    if (maps.categoryMatchMenu) {
+        const auto [rating, category] = ReadList(host_.Browser().GetOptions(), [](CFileListOptions& o) {
+            return std::pair(o.m_viewByRating, o.m_viewByCategory);
+        });
+        SetTick(event, rating == kViewByCategoryValue && category + kCategoryFirstCommand == event.GetId());
+        return;
+    }
+    event.Enable(CanChangeCategoriesOfSelection());
+    const auto state = maps.categoryStates.find(event.GetId());
+    event.Check(state != maps.categoryStates.end() && state->second == 1);
+}
+
+void CCategoryMenuCommands::FillCategoryMenuSources(PopupMenuSources& sources) {
+    CCategoryTreeCtrl* control = host_.CategoryTree();
     const std::shared_ptr<CCategoryTree> tree = control ? control->GetCategoryTree() : nullptr;
     if (!tree || !tree->GetRoot()) return;
     sources.categoryTreeReady = true;
@@ -49,19 +83,19 @@ void CBrowser::FillCategoryMenuSources(PopupMenuSources& sources) {
     sources.categories = nodes(tree->GetRoot());
 }
 
-bool CBrowser::CanChangeCategoriesOfSelection() {
-    CImageBasket* basket = ActivePaneKind() == kPaneImageBasket ? ImageBasketList() : nullptr;
-    return CanRateOrCaption(FactsOf(basket ? basket->GetSelectionProperties() : GetFileListSelectionProperties()));
+bool CCategoryMenuCommands::CanChangeCategoriesOfSelection() {
+    return CanRateOrCaption(FactsOf(host_.ActiveListSelection()));
 }
 
-void CBrowser::RunCategoryCommand(int command) {
-    if (m_menuMaps.categoryMatchMenu) {
+void CCategoryMenuCommands::RunCategoryCommand(int command) {
+    const PopupMenuMaps& maps = host_.MenuMaps();
+    if (maps.categoryMatchMenu) {
         ChooseViewByCategory(command);
         return;
     }
-    const auto category = m_menuMaps.categoryCommands.find(command);
-    if (category == m_menuMaps.categoryCommands.end() || !CanChangeCategoriesOfSelection()) return;
-    CCategoryTreeCtrl* control = CategoryTreeControl();
+    const auto category = maps.categoryCommands.find(command);
+    if (category == maps.categoryCommands.end() || !CanChangeCategoriesOfSelection()) return;
+    CCategoryTreeCtrl* control = host_.CategoryTree();
     const std::shared_ptr<CCategoryTree> tree = control ? control->GetCategoryTree() : nullptr;
     const Node* node = tree ? tree->FindByID(tree->GetRoot(), category->second, true) : nullptr;
     const TreeItem row = node ? control->FindCategoryItem(node) : TreeItem();
@@ -71,10 +105,74 @@ void CBrowser::RunCategoryCommand(int command) {
     control->ToggleAssignment(row, nullptr);
 }
 
-void CBrowser::RemoveAllCategoriesOfSelection() {
-    const CDirRefTable selection = ActivePaneItems(GetActivePane());
-    if (selection.GetCount() == 0 || !dataManager_) return;
-    if (!CCategoryModel(dataManager_).Uncategorize(selection, false)) return;
-    OnDirEntriesChanged(selection);
-    NotifyKind44();
+void CCategoryMenuCommands::RemoveAllCategoriesOfSelection() {
+    const CDirRefTable selection = host_.PaneSelection(host_.ActivePane());
+    CDataManager* data = host_.DataManager();
+    if (selection.GetCount() == 0 || !data) return;
+    if (!CCategoryModel(data).Uncategorize(selection, false)) return;
+    host_.Browser().OnDirEntriesChanged(selection);
+    host_.Browser().NotifyKind44();
+}
+
+std::vector<MenuItem> CCategoryMenuCommands::ViewByCategoryItems() {
+    PopupMenuMaps& maps = host_.MenuMaps();
+    maps.categoryCommands.clear();
+    maps.categoryStates.clear();
+    ILumvueApp* app = GetLumvueApp();
+    CDataManager* data = host_.DataManager();
+    const std::shared_ptr<CCategoryTree> tree = app && data ? app->GetCategoryTree(data, true) : nullptr;
+    if (!tree || !tree->GetRoot()) return {};
+    std::vector<MenuItem> items;
+    int command = kCategoryFirstCommand;
+    // Every category in tree order, a sub-category indented under its parent.
+    std::function<void(const CTree::Node*, int)> add = [&](const CTree::Node* parent, int depth) {
+        for (const CTree::Node* node = CCategoryTree::GetFirstChild(parent); node && command <= kCategoryLastCommand;
+             node = CCategoryTree::GetNextSibling(node)) {
+            const CCategory* category = CCategoryTree::GetNodeCategory(node);
+            if (!category) continue;
+            std::wstring text(size_t(depth) * 4, L' ');
+            for (wchar_t c : CCategoryTree::GetNodeName(node)) text += c == L'&' ? std::wstring(L"&&") : std::wstring(1, c);
+            items.push_back(Check(command, text.c_str()));
+            maps.categoryCommands[command++] = category->GetID();
+            add(node, depth + 1);
+        }
+    };
+    add(tree->GetRoot(), 0);
+    return items;
+}
+
+void CCategoryMenuCommands::FillViewByMenu(std::vector<MenuItem>& popup) {
+    const auto holds = [](const std::vector<MenuItem>& items, int command) {
+        return std::any_of(items.begin(), items.end(), [&](const MenuItem& i) { return i.command == command; });
+    };
+    PopupMenuMaps& maps = host_.MenuMaps();
+    // A top-level menu says whether the category commands choose a filter or assign; the view-by
+    // pop-up itself gets the categories.
+    if (std::any_of(popup.begin(), popup.end(), [](const MenuItem& i) { return i.popup; }) || popup.empty())
+        maps.categoryMatchMenu = false;
+    if (!holds(popup, kViewByAllCommand) || holds(popup, kCategoryFirstCommand)) return;
+    maps.categoryMatchMenu = true;
+    std::vector<MenuItem> categories = ViewByCategoryItems();
+    if (categories.empty()) return;
+    popup.push_back(MenuItem::Separator());
+    popup.push_back(MenuItem::Popup(L"Cate&gory", std::move(categories)));
+}
+
+void CCategoryMenuCommands::ChooseViewByCategory(int command) {
+    const PopupMenuMaps& maps = host_.MenuMaps();
+    if (!maps.categoryMatchMenu) return;
+    const auto category = maps.categoryCommands.find(command);
+    if (category == maps.categoryCommands.end()) return;
+    COptions* options = host_.Browser().GetOptions();
+    const int current = ReadList(options, [](CFileListOptions& o) {
+        return o.m_viewByRating == kViewByCategoryValue ? o.m_viewByCategory : -1;
+    });
+    const std::optional<int> index = ViewByCategoryOfCommand(command, current);
+    if (!index) return;
+    WriteList(options, [&](CFileListOptions& o) {
+        o.m_viewByCategory = *index;
+        o.m_viewByRating = kViewByCategoryValue;
+        o.m_viewByCategoryID = int(category->second);
+    });
+    host_.ListAgainThroughViewFilter();
 }

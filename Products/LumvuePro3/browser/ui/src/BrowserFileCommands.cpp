@@ -687,8 +687,8 @@ void CBrowser::BindFileCommands() {
                                         kCmdBrowseDefaultFolder, kCmdRestoreFromPrivate, kCmdMoveToPrivate,
                                         kCmdCopyImage,      kCmdChangePrivatePassword};
     for (int command : kCommands) {
-        Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunFileCommand(e.GetId()); }, command);
-        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(IsFileCommandEnabled(e.GetId())); }, command);
+        frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunFileCommand(e.GetId()); }, command);
+        frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(IsFileCommandEnabled(e.GetId())); }, command);
     }
 }
 

@@ -2,7 +2,7 @@
 // and web pages, release notes, the file associations, the device detector and the video-disc
 // wizard, the sound annotations of pictures, and the import commands. Programs and libraries that
 // are not installed leave their commands disabled: nothing is shown that would do nothing.
-#include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserHandOverCommands.h"
 
 #include <dlfcn.h>
 #include <spawn.h>
@@ -19,6 +19,9 @@
 
 #include "Browser/HandOverRules.h"
 #include "BrowserNavigation/CatalogRequest.h"
+#include "Browser/IBrowser.h"
+#include "BrowserNavigation/ViewFilter.h"
+#include "BrowserUI/Browser.h"
 #include "BrowserUI/ImageBasket.h"
 #include "ChromeUI/SoundAnnotationPlayer.h"
 #include "Data/Asset.h"
@@ -153,23 +156,23 @@ void AddHandOverMenus(MenuModel& menus) {
 
 // ---- Where the other programs lie ----
 
-fs::path CBrowser::HandOverFolder() const {
-    return m_handOverFolder.empty() ? shell::AssociationCheck::ProgramFolder() : m_handOverFolder;
+fs::path CHandOverCommands::HandOverFolder() const {
+    return handOverFolder_.empty() ? shell::AssociationCheck::ProgramFolder() : handOverFolder_;
 }
 
 // ---- The photo frame ----
 
-bool CBrowser::CanHandToPhotoFrame() {
-    if (!IsProgramFile(HandOverFolder() / kPhotoFrameProgram) || !m_viewFilter || !m_viewFilter->IsSingleFolderMode())
+bool CHandOverCommands::CanHandToPhotoFrame() {
+    if (!IsProgramFile(HandOverFolder() / kPhotoFrameProgram) || !host_.Browser().GetViewFilter() || !host_.Browser().GetViewFilter()->IsSingleFolderMode())
         return false;
     CDirRefTable folders;
-    m_viewFilter->GetFolders(folders, false);
+    host_.Browser().GetViewFilter()->GetFolders(folders, false);
     const DirEntryRefCountPtr folder = folders.GetCount() == 1 ? folders.GetAt(0) : DirEntryRefCountPtr();
     return folder && IsPhotoFrameFolder(folder->GetItemKind(), folder->GetFolderKind()) &&
            fs::is_directory(win::PathOfWide(folder->GetPath()));
 }
 
-bool CBrowser::StartPhotoFrameProgram() {
+bool CHandOverCommands::StartPhotoFrameProgram() {
     auto exited = std::make_shared<std::atomic<bool>>(false);
     if (!StartProgram(HandOverFolder() / kPhotoFrameProgram, {kPhotoFrameNoDefaultFolder}, exited)) return false;
     // The program is up once it holds its lock; one that ended first never will.
@@ -181,16 +184,16 @@ bool CBrowser::StartPhotoFrameProgram() {
     return true;
 }
 
-bool CBrowser::HandToPhotoFrame() {
+bool CHandOverCommands::HandToPhotoFrame() {
     if (!CanHandToPhotoFrame()) return false;
     CDirRefTable folders;
-    m_viewFilter->GetFolders(folders, false);
+    host_.Browser().GetViewFilter()->GetFolders(folders, false);
     const std::wstring folder = folders.GetAt(0)->GetPath();
     const wxBusyCursor busy;
     const bool started = instance::IsProgramAbsent(kPhotoFrameInstance);
     if (started && !StartPhotoFrameProgram()) return false;
     RegistryKey key;
-    if (key.Open(HKEY_CURRENT_USER, (keyPath_ + L"\\PromavoExchange").c_str()) != ERROR_SUCCESS) return false;
+    if (key.Open(HKEY_CURRENT_USER, (host_.KeyPath() + L"\\PromavoExchange").c_str()) != ERROR_SUCCESS) return false;
     key.SetString(L"Folder", folder.c_str());
     // A program just started shows the folder in its first frame, which the payload names; a
     // running one makes a new frame. Its reply comes once it has taken the folder.
@@ -207,70 +210,70 @@ bool CBrowser::HandToPhotoFrame() {
 
 // ---- Help and web pages ----
 
-std::wstring CBrowser::HelpFilePath() const { return win::WideOfPath(HandOverFolder() / kHelpFile); }
+std::wstring CHandOverCommands::HelpFilePath() const { return win::WideOfPath(HandOverFolder() / kHelpFile); }
 
-bool CBrowser::HasHelpBook() const { return IsRegularFile(win::PathOfWide(HelpBookPath(HelpFilePath().c_str()))); }
+bool CHandOverCommands::HasHelpBook() const { return IsRegularFile(win::PathOfWide(HelpBookPath(HelpFilePath().c_str()))); }
 
-void CBrowser::ShowContextHelp() {
-    const PaneKind pane = ActivePaneKind();
-    const bool search = m_viewFilter && m_viewFilter->HasMode(kModeSearch);
+void CHandOverCommands::ShowContextHelp() {
+    const auto pane = PaneKind(host_.FocusedPaneKind());
+    const bool search = host_.Browser().GetViewFilter() && host_.Browser().GetViewFilter()->HasMode(kModeSearch);
     const std::optional<int> topic = ContextHelpTopic(pane, search);
-    m_lastHelpTopic = topic.value_or(0);
+    lastHelpTopic_ = topic.value_or(0);
     HtmlHelpW(nullptr, HelpFilePath().c_str(), topic ? HH_HELP_CONTEXT : HH_DISPLAY_TOC, uintptr_t(topic.value_or(0)));
 }
 
-bool CBrowser::OpenWebPage(int command) {
+bool CHandOverCommands::OpenWebPage(int command) {
     const std::optional<int> code = WebPageConnectionCode(command);
-    if (!code || !m_pageAddressSource) return false;
-    const std::optional<std::wstring> address = m_pageAddressSource(*code);
+    if (!code || !pageAddressSource_) return false;
+    const std::optional<std::wstring> address = pageAddressSource_(*code);
     if (!address || address->empty()) return false;  // the service failed: nothing to show
     // Only web addresses leave the program: a page link of another scheme could run something here.
     if (IsOpenableWebAddress(*address) && ShellOpenWithWaitCursor(win::WideToUtf8(*address))) return true;
-    m_bModalActive = true;
-    MessageBoxIDs(nullptr, this, kPageFailedText, 1034, MB_OK | MB_ICONERROR);
-    m_bModalActive = false;
+    host_.SetModal(true);
+    MessageBoxIDs(nullptr, host_.Window(), kPageFailedText, 1034, MB_OK | MB_ICONERROR);
+    host_.SetModal(false);
     return false;
 }
 
-void CBrowser::CheckFileAssociations() {
+void CHandOverCommands::CheckFileAssociations() {
     ILumvueApp* app = GetLumvueApp();
     CGlobalOptions* global = app ? app->GetGlobalOptions() : nullptr;
     int flag = global ? global->m_verifyFileAssocs : 1;
     const fs::path folder = HandOverFolder();
     const shell::AssociationQuestion ask =
-        m_associationQuestion ? m_associationQuestion
+        associationQuestion_ ? associationQuestion_
                               : AssociationQuestionFor(wxTheApp ? wxTheApp->GetAppDisplayName().ToStdWstring() : L"");
-    m_bModalActive = true;
+    host_.SetModal(true);
     const int answer = shell::VerifyAssociations(folder / "Resources" / win::PathOfWide(kAssociationFile), 1,
                                                  folder / "Glimvex", &flag, ask);
-    m_bModalActive = false;
+    host_.SetModal(false);
     if (answer == 0 && global) global->m_verifyFileAssocs = flag;
 }
 
 // ---- Other programs and libraries ----
 
-bool CBrowser::RunVideoWizard() {
+bool CHandOverCommands::RunVideoWizard() {
     const fs::path library = HandOverFolder() / kVideoWizardLibrary;
     if (!IsRegularFile(library)) return false;  // not installed: the command ends silently
     if (!g_videoWizardAllowed.exchange(false)) {
-        m_bModalActive = true;
-        MessageBoxIDs(nullptr, this, kWizardRunningText, 1034, MB_OK | MB_ICONINFORMATION);
-        m_bModalActive = false;
+        host_.SetModal(true);
+        MessageBoxIDs(nullptr, host_.Window(), kWizardRunningText, 1034, MB_OK | MB_ICONINFORMATION);
+        host_.SetModal(false);
         return false;
     }
     void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     using RunWizard = int (*)(void* parent, const wchar_t* const* paths);
     const auto run = handle ? reinterpret_cast<RunWizard>(::dlsym(handle, "RunVCDWizard")) : nullptr;
     if (run) {
-        const bool fromBasket = ActivePaneKind() == kPaneImageBasket && ImageBasketList();
+        const bool fromBasket = host_.FocusedPaneKind() == kPaneImageBasket && host_.ImageBasket();
         CDirRefTable items;
-        if (fromBasket) ImageBasketList()->GetItems(&items, TRUE);
-        else items = ListedItems();
+        if (fromBasket) host_.ImageBasket()->GetItems(&items, TRUE);
+        else items = host_.ListedItems();
         const std::vector<std::wstring> paths = PathsOf(items);
         const std::vector<const wchar_t*> array = NullTerminatedPaths(paths);
-        m_bModalActive = true;
-        run(static_cast<wxWindow*>(this), array.data());
-        m_bModalActive = false;
+        host_.SetModal(true);
+        run(host_.Window(), array.data());
+        host_.SetModal(false);
     }
     if (handle) ::dlclose(handle);
     g_videoWizardAllowed.store(true);
@@ -279,50 +282,50 @@ bool CBrowser::RunVideoWizard() {
 
 // ---- Sounds ----
 
-DirEntryRefCountPtr CBrowser::FocusedSoundItem() {
-    if (ActivePaneKind() == kPaneImageBasket)
-        if (CImageBasket* basket = ImageBasketList()) return basket->GetFocusedItem();
-    return FocusedListItem();
+DirEntryRefCountPtr CHandOverCommands::FocusedSoundItem() {
+    if (host_.FocusedPaneKind() == kPaneImageBasket)
+        if (CImageBasket* basket = host_.ImageBasket()) return basket->GetFocusedItem();
+    return host_.FocusedListItem();
 }
 
-bool CBrowser::HasSoundAnnotation(const DirEntryRefCountPtr& item) {
+bool CHandOverCommands::HasSoundAnnotation(const DirEntryRefCountPtr& item) {
     const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
     return asset && asset->HasSound(false, false);
 }
 
-bool CBrowser::IsSoundPlaying() const { return m_pMediaWindow && m_pMediaWindow->IsPlaying(); }
+bool CHandOverCommands::IsSoundPlaying() const { return player_ && player_->IsPlaying(); }
 
-void CBrowser::RedrawPlayingItem(int id) {
-    if (fileListController_ && id) fileListController_->RedrawItemById(id);
+void CHandOverCommands::RedrawPlayingItem(int id) {
+    if (host_.FileListController() && id) host_.FileListController()->RedrawItemById(id);
 }
 
-void CBrowser::StopSound() {
-    const int wasPlaying = m_pMediaWindow->IsPlaying() ? m_pMediaWindow->GetItemValue() : 0;
-    if (m_pMediaWindow->Stop()) test_events::Event("sound stopped");
+void CHandOverCommands::StopSound() {
+    const int wasPlaying = player_->IsPlaying() ? player_->GetItemValue() : 0;
+    if (player_->Stop()) test_events::Event("sound stopped");
     RedrawPlayingItem(wasPlaying);
 }
 
-bool CBrowser::PlaySound(AudioMode mode) {
-    if (!m_pMediaWindow) m_pMediaWindow = std::make_unique<SoundAnnotationPlayer>();
+bool CHandOverCommands::PlaySound(AudioMode mode) {
+    if (!player_) player_ = std::make_unique<SoundAnnotationPlayer>();
     const DirEntryRefCountPtr item = FocusedSoundItem();
     if (!HasSoundAnnotation(item)) {
         StopSound();
         return false;
     }
     const std::wstring path = item->GetPath();
-    const wchar_t* playing = m_pMediaWindow->GetItemText();
-    const bool stops = AudioRequestStops(mode, m_pMediaWindow->IsPlaying(), playing ? playing : L"", path);
+    const wchar_t* playing = player_->GetItemText();
+    const bool stops = AudioRequestStops(mode, player_->IsPlaying(), playing ? playing : L"", path);
     StopSound();
     if (stops) return false;
     const std::shared_ptr<CAsset> asset = item->GetAsset();
-    const std::wstring tempFile = win::Utf8ToWide(m_audioTempFile);
+    const std::wstring tempFile = win::Utf8ToWide(host_.AudioTempFile());
     // A sound that cannot be written out does not play; nothing is said.
-    if (m_audioTempFile.empty() || !asset->ExportSound(tempFile)) return false;
-    const bool started = m_pMediaWindow->Play(tempFile, path.c_str(), item->GetUniqueID(),
+    if (host_.AudioTempFile().empty() || !asset->ExportSound(tempFile)) return false;
+    const bool started = player_->Play(tempFile, path.c_str(), item->GetUniqueID(),
                                               [this](intptr_t, int event) {
-                                                  const int id = m_pMediaWindow ? m_pMediaWindow->GetItemValue() : 0;
+                                                  const int id = player_ ? player_->GetItemValue() : 0;
                                                   RedrawPlayingItem(id);
-                                                  if (event == SoundAnnotationPlayer::kEnded) m_playEnds++;
+                                                  if (event == SoundAnnotationPlayer::kEnded) playEnds_++;
                                               },
                                               0) != 0;
     if (started) {
@@ -332,54 +335,54 @@ bool CBrowser::PlaySound(AudioMode mode) {
     return started;
 }
 
-bool CBrowser::CanChangeSound(bool deleting) {
-    const PaneKind pane = ActivePaneKind();
+bool CHandOverCommands::CanChangeSound(bool deleting) {
+    const auto pane = PaneKind(host_.FocusedPaneKind());
     if (pane != kPaneFileList && pane != kPaneImageBasket) return false;
     CDirRefTable selected;
-    if (pane == kPaneImageBasket && ImageBasketList()) ImageBasketList()->GetSelectedItems(&selected);
-    else selected = SelectedItems();
+    if (pane == kPaneImageBasket && host_.ImageBasket()) host_.ImageBasket()->GetSelectedItems(&selected);
+    else selected = host_.SelectedListItems();
     if (selected.GetCount() != 1) return false;
     const DirEntryRefCountPtr item = FocusedSoundItem();
     if (!item || item->IsFolder()) return false;
     const fs::path file = win::PathOfWide(item->GetPath());
     if (::access(file.parent_path().c_str(), W_OK) != 0) return false;
-    return deleting ? HasSoundAnnotation(item) : bool(m_soundEditor) && IsRegularFile(file);
+    return deleting ? HasSoundAnnotation(item) : bool(soundEditor_) && IsRegularFile(file);
 }
 
-void CBrowser::EditSound() {
+void CHandOverCommands::EditSound() {
     if (!CanChangeSound(false)) return;
     const wxBusyCursor busy;
     PlaySound(AudioMode::kStop);
     const DirEntryRefCountPtr item = FocusedSoundItem();
-    m_bModalActive = true;
-    const bool saved = m_soundEditor(item, win::Utf8ToWide(m_audioTempFile));
-    m_bModalActive = false;
+    host_.SetModal(true);
+    const bool saved = soundEditor_(item, win::Utf8ToWide(host_.AudioTempFile()));
+    host_.SetModal(false);
     if (const std::shared_ptr<CAsset> asset = saved ? item->GetAsset() : nullptr) asset->RefreshFromFileSystem();
     RedrawPlayingItem(item->GetUniqueID());
 }
 
-bool CBrowser::DeleteSound() {
+bool CHandOverCommands::DeleteSound() {
     const DirEntryRefCountPtr item = FocusedSoundItem();
     if (!HasSoundAnnotation(item)) return false;
-    m_bModalActive = true;
-    const int answer = MessageBoxIDs(nullptr, this, kDeleteSoundText, kDeleteSoundCaption, MB_YESNO | MB_ICONQUESTION);
-    m_bModalActive = false;
+    host_.SetModal(true);
+    const int answer = MessageBoxIDs(nullptr, host_.Window(), kDeleteSoundText, kDeleteSoundCaption, MB_YESNO | MB_ICONQUESTION);
+    host_.SetModal(false);
     if (answer != IDYES) return false;
     PlaySound(AudioMode::kStop);
     const std::shared_ptr<CAsset> asset = item->GetAsset();
     std::wstring soundFile;
     const bool besideItem = asset->FindSoundFile(soundFile);
     CDirRefTable soundItems;
-    if (besideItem && dataManager_)
-        if (const DirEntryRefCountPtr soundItem = dataManager_->GetDirEntry(soundFile)) soundItems.Add(soundItem);
-    StopFolderWatchers();
+    if (besideItem && host_.DataManager())
+        if (const DirEntryRefCountPtr soundItem = host_.DataManager()->GetDirEntry(soundFile)) soundItems.Add(soundItem);
+    host_.Browser().StopFolderWatchers();
     const bool deleted = asset->DeleteSound();
-    StartFolderWatchers();
+    host_.Browser().StartFolderWatchers();
     std::error_code error;
     if (besideItem && soundItems.GetCount() > 0 && !fs::exists(win::PathOfWide(soundFile), error)) {
         // Every frame that lists the sound file lets its item go.
         if (ILumvueApp* app = GetLumvueApp()) app->RemoveDirEntriesFromFrames(soundItems);
-        else RemoveDirEntries(soundItems);
+        else host_.Browser().RemoveDirEntries(soundItems);
     }
     asset->HasSound(false, true);
     RedrawPlayingItem(item->GetUniqueID());
@@ -388,31 +391,30 @@ bool CBrowser::DeleteSound() {
 
 // ---- Imports ----
 
-void CBrowser::RunImportCommand(int command) {
-    if (!m_importRoutine) return;
+void CHandOverCommands::RunImportCommand(int command) {
+    if (!importRoutine_) return;
     const int kind = command == kAcquireImagesCommand     ? 2
                      : command == kImportFromFolderCommand ? 5
                      : command == kImportFromScannerCommand ? 16
                                                             : 17;
-    m_bModalActive = true;
-    const int answer = m_importRoutine(this, kind, static_cast<wxWindow*>(this));
+    host_.SetModal(true);
+    const int answer = importRoutine_(&host_.Browser(), kind, host_.Window());
     // 1: a running import came to the front, 2: an import dialog is open, 3: cancelled.
-    if (answer == 4 && command == kImportFromScannerCommand && m_scannerAcquisition) m_scannerAcquisition();
-    m_bModalActive = false;
+    if (answer == 4 && command == kImportFromScannerCommand && scannerAcquisition_) scannerAcquisition_();
+    host_.SetModal(false);
 }
 
 // ---- Binding ----
 
-void CBrowser::BindHandOverCommands() {
+CHandOverCommands::CHandOverCommands(IBrowserCommandHost& host) : CBrowserCommandGroup(host) {
     const auto bind = [this](int command, std::function<void()> run, std::function<bool()> enabled) {
-        Bind(wxEVT_MENU, [run](wxCommandEvent&) { run(); }, command);
-        Bind(wxEVT_UPDATE_UI, [enabled](wxUpdateUIEvent& e) { e.Enable(enabled()); }, command);
+        Add(command, std::move(run), std::move(enabled));
     };
     const auto off = [] { return false; };
     bind(kPhotoFrameCommand, [this] { HandToPhotoFrame(); }, [this] { return CanHandToPhotoFrame(); });
     // The program's about box, as the viewer's Help menu shows it.
     bind(wxID_ABOUT, [this] {
-        if (ILumvueApp* app = GetLumvueApp()) app->ShowAboutBox(this);
+        if (ILumvueApp* app = GetLumvueApp()) app->ShowAboutBox(host_.Window());
     }, [] { return GetLumvueApp() != nullptr; });
     bind(kContextHelpCommand, [this] { ShowContextHelp(); }, [this] { return HasHelpBook(); });
     bind(kHelpTableOfContentsCommand, [this] { HtmlHelpW(nullptr, HelpFilePath().c_str(), HH_DISPLAY_TOC, 0); },
@@ -422,7 +424,7 @@ void CBrowser::BindHandOverCommands() {
     bind(kReleaseNotesCommand, [this] { ShellOpen(LinkForTarget((HandOverFolder() / kReleaseNotes).string())); },
          [this] { return IsRegularFile(HandOverFolder() / kReleaseNotes); });
     for (int command : kWebPageCommands)
-        bind(command, [this, command] { OpenWebPage(command); }, [this] { return bool(m_pageAddressSource); });
+        bind(command, [this, command] { OpenWebPage(command); }, [this] { return bool(pageAddressSource_); });
     const auto associations = [this] {
         return IsRegularFile(HandOverFolder() / "Resources" / win::PathOfWide(kAssociationFile));
     };
@@ -447,9 +449,32 @@ void CBrowser::BindHandOverCommands() {
     bind(kSoundEditCommand, [this] { EditSound(); }, [this] { return CanChangeSound(false); });
     bind(kSoundDeleteCommand, [this] { DeleteSound(); }, [this] { return CanChangeSound(true); });
     for (int command : {kAcquireImagesCommand, kImportFromFolderCommand, kImportFromScannerCommand, kImportFromDeviceCommand})
-        bind(command, [this, command] { RunImportCommand(command); }, [this] { return bool(m_importRoutine); });
-    bind(kAcquireScannerCommand, [this] { if (m_scannerAcquisition) m_scannerAcquisition(); },
-         [this] { return bool(m_scannerAcquisition); });
+        bind(command, [this, command] { RunImportCommand(command); }, [this] { return bool(importRoutine_); });
+    bind(kAcquireScannerCommand, [this] { if (scannerAcquisition_) scannerAcquisition_(); },
+         [this] { return bool(scannerAcquisition_); });
     // The mobile-phone acquisition comes with its subsystem.
     bind(kAcquirePhoneCommand, [] {}, off);
+}
+
+CHandOverCommands::~CHandOverCommands() = default;
+
+void CHandOverCommands::Add(int command, std::function<void()> run, std::function<bool()> enabled) {
+    commands_.emplace_back(command, Command{std::move(run), std::move(enabled)});
+}
+
+std::vector<CommandRange> CHandOverCommands::Commands() const {
+    std::vector<CommandRange> ranges;
+    for (const auto& [command, handlers] : commands_) ranges.push_back({command, command});
+    return ranges;
+}
+
+void CHandOverCommands::Run(wxCommandEvent& event) {
+    for (const auto& [command, handlers] : commands_)
+        if (command == event.GetId()) return handlers.run();
+    event.Skip();
+}
+
+void CHandOverCommands::UpdateUI(wxUpdateUIEvent& event) {
+    for (const auto& [command, handlers] : commands_)
+        if (command == event.GetId()) return event.Enable(handlers.enabled());
 }

@@ -63,21 +63,21 @@ void CBrowser::BindHub() {
     Bind(wxEVT_TIMER, &CBrowser::OnTimer, this, kCategoryKeysTimer);
     Bind(wxEVT_THREAD, &CBrowser::OnListSize, this, kListSizeMessage);
     Bind(wxEVT_THREAD, &CBrowser::OnStartupStep, this, kStartupStepMessage);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { BrowseDefaultFolder(); }, wxID_HOME);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(browseManager_ != nullptr); }, wxID_HOME);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { BrowseDefaultFolder(); }, wxID_HOME);
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(browseManager_ != nullptr); }, wxID_HOME);
     m_historyButtons = std::make_unique<HistoryButtons>(*this);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         DirEntryRefCountPtr item;
         ILumvueApp* app = GetLumvueApp();
         if (app && GetSingleSelectedItem(item)) app->OpenBrowserFrameOn(item);
     }, kFileNewWindowCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
         DirEntryRefCountPtr item;
         e.Enable(GetLumvueApp() && GetSingleSelectedItem(item));
     }, kFileNewWindowCommand);
     // The folder scan wizard over the selected folders; with none, over the folders of its last run.
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         CDirRefTable selected, folders;
         GetItems(kSourceFileList, selected, true);
         for (int i = 0; i < selected.GetCount(); ++i)
@@ -85,8 +85,8 @@ void CBrowser::BindHub() {
         CatalogueFolders(folders.GetCount() ? &folders : nullptr);
     }, kCatalogueFoldersCommand);
     // File > Import Image List: the category pane's tree takes it in (and shows the new row);
-    // with the pane not made yet a tree of the catalog's categories stands in for it.
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    // with the pane not made yet a hidden tree of the catalog's categories takes it in.
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         auto* pane = dynamic_cast<CCategoryTreeBar*>(FindDockingPane("CategoryTree"));
         if (CCategoryTreeCtrl* tree = pane ? pane->GetTreeCtrl() : nullptr) {
             tree->ImportImageList();
@@ -94,14 +94,14 @@ void CBrowser::BindHub() {
         }
         ILumvueApp* app = GetLumvueApp();
         if (!app || !GetDataManager()) return;
-        auto* standIn = new CBaseCategoryTreeCtrl(this, this, app->GetCategoryTree(GetDataManager(), true), nullptr,
-                                                  CBaseCategoryTreeCtrl::kCategoriesHead);
-        standIn->Hide();
-        standIn->BuildTree();
-        standIn->ImportImageList();
-        standIn->Destroy();
+        auto* hidden = new CBaseCategoryTreeCtrl(this, this, app->GetCategoryTree(GetDataManager(), true), nullptr,
+                                                 CBaseCategoryTreeCtrl::kCategoriesHead);
+        hidden->Hide();
+        hidden->BuildTree();
+        hidden->ImportImageList();
+        hidden->Destroy();
     }, kImportImageListCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(GetDataManager() != nullptr); }, kImportImageListCommand);
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(GetDataManager() != nullptr); }, kImportImageListCommand);
     // Posted last: its handler runs once the message loop runs.
     QueueEvent(new wxThreadEvent(wxEVT_THREAD, kStartupStepMessage));
 }

@@ -70,7 +70,8 @@ void CBrowser::CreateDockingPanes() {
     const bool privateFolders = ArePrivateFoldersAllowed();
     for (const DockingPaneSpec& spec : DockingPanes()) {
         if (spec.privateOnly && !privateFolders) continue;
-        CLumvueDockingControlBar* pane = MakeBrowserPane(*this, this, spec.name, Text(spec.captionString, L""));
+        CLumvueDockingControlBar* pane = MakeBrowserPane(*this, this, spec.name);
+        if (!pane) continue;
         pane->SetName(spec.name);
         m_panes[spec.name] = pane;
         if (auto* task = dynamic_cast<CTaskPaneBar*>(pane)) m_pTaskPaneBar = task;
@@ -464,15 +465,15 @@ CSearchBar* CBrowser::ShowSearchPane() {
 // -- Commands -----------------------------------------------------------------------------------
 
 void CBrowser::BindLayout() {
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { TogglePane(e.GetId()); }, kFirstPaneToggle, kLastPaneToggle);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { TogglePane(e.GetId()); }, kFirstPaneToggle, kLastPaneToggle);
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
         const DockingPaneSpec* spec = PaneOfCommand(e.GetId());
         const bool exists = spec && FindDockingPane(spec->name);
         if (const auto check = PaneToggleCheck(e.GetId(), exists, exists && IsPaneVisible(*spec), ArePrivateFoldersAllowed()))
             e.Check(*check);
         if (!exists) e.Enable(false);
     }, kFirstPaneToggle, kLastPaneToggle);
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
         const DockingPaneSpec* spec = PaneOfCommand(e.GetId());
         if (!spec || !FindDockingPane(spec->name)) return;
         ShowPane(*spec, true, true);
@@ -480,7 +481,7 @@ void CBrowser::BindLayout() {
     }, kFirstPaneShow, kLastPaneShow);
     // Find: the search pane, shown beside the categories; from the file list it takes the
     // selected folders into its basic search.
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         const bool fromFileList = m_nFocusPane == kPaneFileList;
         CSearchBar* search = ShowSearchPane();
         if (!search) return;
@@ -492,53 +493,53 @@ void CBrowser::BindLayout() {
                                                                {kViewStatusBarCommand, [this] { return (wxWindow*)statusBar_; }},
                                                                {kViewToolBarCommand, [this] { return (wxWindow*)toolBar_; }}};
     for (const auto& [command, bar] : bars) {
-        Bind(wxEVT_MENU, [this, bar](wxCommandEvent&) { ToggleBar(bar()); }, command);
-        Bind(wxEVT_UPDATE_UI, [this, bar](wxUpdateUIEvent& e) {
+        frameCommands_->Bind(wxEVT_MENU, [this, bar](wxCommandEvent&) { ToggleBar(bar()); }, command);
+        frameCommands_->Bind(wxEVT_UPDATE_UI, [this, bar](wxUpdateUIEvent& e) {
             wxWindow* window = bar();
             e.Check(window == statusBar_ ? statusBar_->IsShown() : manager_.GetPane(window).IsShown());
         }, command);
     }
     // The file list's own tool bars, above and below the list.
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         if (fileListController_) fileListController_->ToggleTopToolBar();
     }, kViewFileListUpperBarCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         if (fileListController_) fileListController_->ToggleBottomToolBar();
     }, kViewFileListLowerBarCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
         e.Enable(fileListController_ && fileListController_->GetWindows());
         e.Check(fileListController_ && fileListController_->IsTopToolBarVisible());
     }, kViewFileListUpperBarCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
         e.Enable(fileListController_ && fileListController_->GetWindows());
         e.Check(fileListController_ && fileListController_->IsBottomToolBarVisible());
     }, kViewFileListLowerBarCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(manager_.GetPane(toolBar_).IsShown()); },
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(manager_.GetPane(toolBar_).IsShown()); },
          kViewCustomizeCommand);
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetFullScreenMode(!m_bFullScreen); }, kViewFullScreenCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(m_bFullScreen); }, kViewFullScreenCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { if (m_bFullScreen) SetFullScreenMode(false); }, kEscapeCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_bFullScreen); }, kEscapeCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { MaximizeFileList(!m_bFileListMaximized); }, kViewMaximizeFileListCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetFullScreenMode(!m_bFullScreen); }, kViewFullScreenCommand);
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(m_bFullScreen); }, kViewFullScreenCommand);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { if (m_bFullScreen) SetFullScreenMode(false); }, kEscapeCommand);
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_bFullScreen); }, kEscapeCommand);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { MaximizeFileList(!m_bFileListMaximized); }, kViewMaximizeFileListCommand);
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
         e.Enable(!m_bFullScreen);
         e.Check(m_bFileListMaximized);
     }, kViewMaximizeFileListCommand);
 
     for (int command : {kViewResetCommand, kViewResetCommand2})
-        Bind(wxEVT_MENU, [this](wxCommandEvent&) { ResetWorkspace(); }, command);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenSecondWorkspace(); }, kSecondWorkspaceCommand);
+        frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ResetWorkspace(); }, command);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenSecondWorkspace(); }, kSecondWorkspaceCommand);
     for (int command : {kWorkspacesCommand, kWorkspacesCommand2})
-        Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunWorkspaceDialog(); }, command);
+        frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunWorkspaceDialog(); }, command);
     const auto loadListed = [this](int command) {
         // By the name the pop-up showed: a workspace saved or deleted since shifts nothing.
         const std::optional<std::wstring> name = m_workspaceCommands.NameOf(command);
         if (name && LoadWorkspace(*name)) WriteLastWorkspace(keyPath_, *name);
     };
-    Bind(wxEVT_MENU, [loadListed](wxCommandEvent& e) { loadListed(e.GetId()); }, kFirstWorkspaceCommand,
+    frameCommands_->Bind(wxEVT_MENU, [loadListed](wxCommandEvent& e) { loadListed(e.GetId()); }, kFirstWorkspaceCommand,
          kLastWorkspaceCommand);
-    Bind(wxEVT_MENU, [loadListed](wxCommandEvent& e) { loadListed(WorkspaceCommandOfMenuId(e.GetId())); },
+    frameCommands_->Bind(wxEVT_MENU, [loadListed](wxCommandEvent& e) { loadListed(WorkspaceCommandOfMenuId(e.GetId())); },
          WorkspaceMenuId(kFirstWorkspaceCommand), WorkspaceMenuId(kLastWorkspaceCommand));
     Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
         e.Skip();
@@ -549,8 +550,8 @@ void CBrowser::BindLayout() {
             FillWorkspaceMenu(*list);
     });
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CycleFocus(true); }, kTabCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CycleFocus(false); }, kShiftTabCommand);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { CycleFocus(true); }, kTabCommand);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { CycleFocus(false); }, kShiftTabCommand);
 
     // Minimised: the layout is saved now, and the close-time save leaves it be.
     Bind(wxEVT_ICONIZE, [this](wxIconizeEvent& e) {

@@ -1,7 +1,9 @@
 // The browser frame's side of a mode switch: the mode bar's four messages, leaving for the
 // viewer or the online frame with the look captured into the record's mode-return state, and
 // coming back with it applied.
-#include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserModeSwitch.h"
+
+#include "BrowserCommandHost.h"
 
 #include "BrowserSearchUI/SearchBar.h"
 #include "BrowserTreesUI/CategoryTreeBar.h"
@@ -53,24 +55,32 @@ struct SearchPaneStateRef : PaneState {
 
 }  // namespace
 
-void CBrowser::BindModeMessages() {
-    for (int command : {kModeBrowseCommand, kModeViewCommand, kModeOnlineCommand})
-        Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnModeMessage(event.GetId()); }, command);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnModeMessage(kModeEditCommand); }, kOpenInEditorCommand);
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
-        const ILumvueApp* app = GetLumvueApp();
-        event.Enable(app && app->OffersOnlineMode());
-    }, kModeOnlineCommand);
+std::vector<CommandRange> CModeSwitchCommands::Commands() const {
+    std::vector<CommandRange> ranges;
+    for (int command : {kModeBrowseCommand, kModeViewCommand, kModeOnlineCommand, kOpenInEditorCommand})
+        ranges.push_back({command, command});
+    return ranges;
 }
 
-int CBrowser::OnModeMessage(int command) {
+void CModeSwitchCommands::Run(wxCommandEvent& event) {
+    OnModeMessage(event.GetId() == kOpenInEditorCommand ? kModeEditCommand : event.GetId());
+}
+
+void CModeSwitchCommands::UpdateUI(wxUpdateUIEvent& event) {
+    if (event.GetId() != kModeOnlineCommand) return;
+    const ILumvueApp* app = GetLumvueApp();
+    event.Enable(app && app->OffersOnlineMode());
+}
+
+int CModeSwitchCommands::OnModeMessage(int command) {
+    IBrowser& frame = host_.Browser();
     switch (command) {
         case kModeBrowseCommand: return 0;  // already the manage-mode frame
         case kModeViewCommand: {
             CDirRefTable items;
-            GetItems(kSourceFocusedPane, items, true);
+            frame.GetItems(kSourceFocusedPane, items, true);
             DirEntryRefCountPtr focused;
-            GetFocusedItem(focused, kSourceFocusedPane);
+            frame.GetFocusedItem(focused, kSourceFocusedPane);
             // Nothing selected: the focused item stands for the selection.
             if (items.GetCount() == 0 && focused) items.Add(focused);
             int position = 0;
@@ -80,37 +90,40 @@ int CBrowser::OnModeMessage(int command) {
                     break;
                 }
             const bool several = items.GetCount() > 1;
-            OpenViewer(std::move(items), position, several, 0, 0, 0, 0);
+            frame.OpenViewer(std::move(items), position, several, 0, 0, 0, 0);
             return 1;
         }
-        case kModeEditCommand: OpenInViewerMode(0); return 1;
-        case kModeOnlineCommand: {
-            if (fileListController_) fileListController_->ResetThumbnailRequests(false);
-            SaveWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
-            m_taskPaneTimer.Stop();
-            ILumvueApp* app = GetLumvueApp();
-            bool created = false;
-            wxWindow* online = app ? app->GetOnlineFrameFor(this, &created) : nullptr;
-            if (!online) {
-                // No online frame: the browser stays, so it must not stay half stopped.
-                m_taskPaneTimer.Start(200);
-                if (fileListController_) fileListController_->ResetThumbnailRequests(true);
-                return 0;
-            }
-            NotifyKind(kUpdateKind46);  // the frame leaves for the online mode
-            CancelBrowsing();
-            RememberFocusPane();
-            SaveChrome();
-            if (ModeReturnState* state = app->GetModeReturnState(this)) {
-                state->SetReturnTarget(created, {});
-                state->CaptureFromBrowser(*this, GetNoBarState() ? ModeReturnState::kNoBarStateMode : 0);
-            }
-            online->Show();
-            Hide();  // its floating panes are its children and hide with it
-            return 1;
-        }
+        case kModeEditCommand: host_.OpenInViewerMode(0); return 1;
+        case kModeOnlineCommand: return host_.LeaveForOnlineFrame() ? 1 : 0;
         default: return 0;
     }
+}
+
+bool CBrowser::CommandHost::LeaveForOnlineFrame() {
+    CBrowser& f = frame_;
+    if (f.fileListController_) f.fileListController_->ResetThumbnailRequests(false);
+    SaveWindowPlacement(f.keyPath_.c_str(), kModeWndPos, &f);
+    f.m_taskPaneTimer.Stop();
+    ILumvueApp* app = GetLumvueApp();
+    bool created = false;
+    wxWindow* online = app ? app->GetOnlineFrameFor(&f, &created) : nullptr;
+    if (!online) {
+        // No online frame: the browser stays, so it must not stay half stopped.
+        f.m_taskPaneTimer.Start(200);
+        if (f.fileListController_) f.fileListController_->ResetThumbnailRequests(true);
+        return false;
+    }
+    f.NotifyKind(kUpdateKind46);  // the frame leaves for the online mode
+    f.CancelBrowsing();
+    f.RememberFocusPane();
+    f.SaveChrome();
+    if (ModeReturnState* state = app->GetModeReturnState(&f)) {
+        state->SetReturnTarget(created, {});
+        state->CaptureFromBrowser(f, f.GetNoBarState() ? ModeReturnState::kNoBarStateMode : 0);
+    }
+    online->Show();
+    f.Hide();  // its floating panes are its children and hide with it
+    return true;
 }
 
 void CBrowser::ActivateFromViewer(bool refresh) {

@@ -97,8 +97,8 @@ void CBrowser::BindNavigationCommands() {
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         if (CFileListController* list = GetFileListController()) list->FocusListWindow();
     }, kListFocusTimer);
-    auto command = [this](int id, auto run) { Bind(wxEVT_MENU, [run](wxCommandEvent&) { run(); }, id); };
-    auto rule = [this](int id, auto enabled) { Bind(wxEVT_UPDATE_UI, [enabled](wxUpdateUIEvent& e) { e.Enable(enabled()); }, id); };
+    auto command = [this](int id, auto run) { frameCommands_->Bind(wxEVT_MENU, [run](wxCommandEvent&) { run(); }, id); };
+    auto rule = [this](int id, auto enabled) { frameCommands_->Bind(wxEVT_UPDATE_UI, [enabled](wxUpdateUIEvent& e) { e.Enable(enabled()); }, id); };
     command(kRefreshCommand, [this] { RefreshOnce(); });
     command(kBackCommand, [this] { GoBack(); });
     command(kForwardCommand, [this] { GoForward(); });
@@ -125,27 +125,27 @@ void CBrowser::BindNavigationCommands() {
     rule(kPreviousImageCommand, [this] { return fileListController_ && fileListController_->GetItemCount(1) > 0 && !fileListController_->IsFirstFocused(); });
     command(kCheckNewFilesCommand, [this] { CheckForNewFiles(); });
     command(kAutoCheckNewFilesCommand, [this] { ToggleAutoCheckForNewFiles(); });
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(options_->GetFileListOptions().Lock()->m_autoRefresh != 0); },
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(options_->GetFileListOptions().Lock()->m_autoRefresh != 0); },
          kAutoCheckNewFilesCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInPhotoEditor(e.GetId()); }, PhotoEditorList::kDefaultEditorCommand);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInPhotoEditor(e.GetId()); }, PhotoEditorList::kDefaultEditorCommand);
     // The editors dialog; the menu shows the list as the dialog leaves it, whatever its end.
-    Bind(wxEVT_MENU,
+    frameCommands_->Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
              CConfigPhotoEditors dialog(this, m_photoEditors);
              dialog.ShowModal();
              FillEditorMenu();
          },
          kConfigureEditorsCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInPhotoEditor(e.GetId()); }, PhotoEditorList::kFirstEditorCommand,
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInPhotoEditor(e.GetId()); }, PhotoEditorList::kFirstEditorCommand,
          PhotoEditorList::kLastEditorCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanOpenInPhotoEditor(e.GetId())); },
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanOpenInPhotoEditor(e.GetId())); },
          PhotoEditorList::kDefaultEditorCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanOpenInPhotoEditor(e.GetId())); },
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanOpenInPhotoEditor(e.GetId())); },
          PhotoEditorList::kFirstEditorCommand, PhotoEditorList::kLastEditorCommand);
     constexpr int kMenuToCommand = PhotoEditorList::kFirstEditorCommand - kEditorMenuFirstId;
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInPhotoEditor(e.GetId() + kMenuToCommand); }, kEditorMenuFirstId,
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInPhotoEditor(e.GetId() + kMenuToCommand); }, kEditorMenuFirstId,
          kEditorMenuLastId);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanOpenInPhotoEditor(e.GetId() + kMenuToCommand)); },
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanOpenInPhotoEditor(e.GetId() + kMenuToCommand)); },
          kEditorMenuFirstId, kEditorMenuLastId);
     for (int id : {kCatalogueTreeCommand, kCatalogueSelectedCommand}) {
         command(id, [this, id] {

@@ -165,7 +165,7 @@ void CBrowser::BindOrganiseCommands() {
     auto facts = [this] { return FactsOf(GetFileListSelectionProperties()); };
     // On while some selected item passes `test`.
     auto enableForAny = [this](int command, bool (*test)(const DirEntryRefCountPtr&)) {
-        Bind(wxEVT_UPDATE_UI,
+        frameCommands_->Bind(wxEVT_UPDATE_UI,
              [this, test](wxUpdateUIEvent& e) {
                  const CDirRefTable selected = SelectedItems();
                  bool any = false;
@@ -175,15 +175,15 @@ void CBrowser::BindOrganiseCommands() {
              command);
     };
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RateSelection(e.GetId() - kRatingZeroCommand); }, kRatingZeroCommand,
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RateSelection(e.GetId() - kRatingZeroCommand); }, kRatingZeroCommand,
          kRatingFiveCommand);
-    Bind(wxEVT_UPDATE_UI, [facts](wxUpdateUIEvent& e) { e.Enable(CanRateOrCaption(facts())); }, kRatingZeroCommand,
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [facts](wxUpdateUIEvent& e) { e.Enable(CanRateOrCaption(facts())); }, kRatingZeroCommand,
          kRatingFiveCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunCaptionDialog(); }, kCaptionCommand);
-    Bind(wxEVT_UPDATE_UI, [facts](wxUpdateUIEvent& e) { e.Enable(CanRateOrCaption(facts())); }, kCaptionCommand);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunCaptionDialog(); }, kCaptionCommand);
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [facts](wxUpdateUIEvent& e) { e.Enable(CanRateOrCaption(facts())); }, kCaptionCommand);
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowKeywordsField(); }, kSetKeywordsCommand);
-    Bind(wxEVT_MENU,
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowKeywordsField(); }, kSetKeywordsCommand);
+    frameCommands_->Bind(wxEVT_MENU,
          [this](wxCommandEvent& e) {
              if (!propertyBar_) return;
              if (e.GetId() == kNextPropertyTabCommand) propertyBar_->SelectNextTab();
@@ -192,12 +192,12 @@ void CBrowser::BindOrganiseCommands() {
          kNextPropertyTabCommand, kPreviousPropertyTabCommand);
     // New and delete category are the category tree's own, with its rules; off without the tree.
     for (const int command : {kNewCategoryCommand, kRemoveCategoryCommand}) {
-        Bind(wxEVT_MENU,
+        frameCommands_->Bind(wxEVT_MENU,
              [this](wxCommandEvent& e) {
                  if (CCategoryTreeCtrl* tree = CategoryTreeControl()) tree->RunCommand(e.GetId());
              },
              command);
-        Bind(wxEVT_UPDATE_UI,
+        frameCommands_->Bind(wxEVT_UPDATE_UI,
              [this](wxUpdateUIEvent& e) {
                  CCategoryTreeCtrl* tree = CategoryTreeControl();
                  e.Enable(tree && tree->CommandState(e.GetId()).value_or(false));
@@ -205,11 +205,11 @@ void CBrowser::BindOrganiseCommands() {
              command);
     }
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RotateSelection(e.GetId() == kRotateCwCommand ? 90 : 270); },
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RotateSelection(e.GetId() == kRotateCwCommand ? 90 : 270); },
          kRotateCwCommand, kRotateCcwCommand);
-    Bind(wxEVT_UPDATE_UI, [facts](wxUpdateUIEvent& e) { e.Enable(CanRotate(facts())); }, kRotateCwCommand,
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [facts](wxUpdateUIEvent& e) { e.Enable(CanRotate(facts())); }, kRotateCwCommand,
          kRotateCcwCommand);
-    Bind(wxEVT_MENU,
+    frameCommands_->Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
              const CDirRefTable selected = SelectedItems();
              if (selected.GetCount() != 1 || !GetFileListSelectionProperties().GetAllImages()) return;
@@ -221,9 +221,9 @@ void CBrowser::BindOrganiseCommands() {
              AutoRotateItem(selected.GetAt(0), warn != 0, false);
          },
          kAutoRotateCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanAutoRotateSelection()); }, kAutoRotateCommand);
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanAutoRotateSelection()); }, kAutoRotateCommand);
 
-    Bind(wxEVT_UPDATE_UI,
+    frameCommands_->Bind(wxEVT_UPDATE_UI,
          [this, facts](wxUpdateUIEvent& e) {
              TreeFolderFacts tree;
              if (const DirEntryRefCountPtr folder = m_currentFolder) {
@@ -235,8 +235,8 @@ void CBrowser::BindOrganiseCommands() {
          },
          kExcludeCommand);
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { AddSelectionToImageBasket(); }, kAddToImageBasketCommand);
-    Bind(wxEVT_UPDATE_UI,
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { AddSelectionToImageBasket(); }, kAddToImageBasketCommand);
+    frameCommands_->Bind(wxEVT_UPDATE_UI,
          [this, facts](wxUpdateUIEvent& e) {
              CImageBasket* basket = ImageBasketList();
              const CDirRefTable selected = SelectedItems();
@@ -245,7 +245,7 @@ void CBrowser::BindOrganiseCommands() {
          },
          kAddToImageBasketCommand);
 
-    Bind(wxEVT_MENU,
+    frameCommands_->Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
              if (ActivePaneKind() == kPaneImageBasket) {
                  if (CImageBasket* basket = ImageBasketList()) basket->SelectTagged();
@@ -257,8 +257,8 @@ void CBrowser::BindOrganiseCommands() {
          },
          kSelectTaggedCommand);
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleColorManagement(); }, kColorManagementCommand);
-    Bind(wxEVT_UPDATE_UI,
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleColorManagement(); }, kColorManagementCommand);
+    frameCommands_->Bind(wxEVT_UPDATE_UI,
          [this](wxUpdateUIEvent& e) {
              std::wstring input;
              int enabled = 0;
@@ -274,23 +274,23 @@ void CBrowser::BindOrganiseCommands() {
          },
          kColorManagementCommand);
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInViewerMode(e.GetId() == kDevelopModeCommand ? 1 : 2); },
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInViewerMode(e.GetId() == kDevelopModeCommand ? 1 : 2); },
          kDevelopModeCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenInViewerMode(2); }, kEditModeCommand);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenInViewerMode(2); }, kEditModeCommand);
     // The mode bar's develop-or-edit button: the start item's original decides.
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenInViewerMode(0); }, kModeEditCommand);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenInViewerMode(0); }, kModeEditCommand);
     enableForAny(kDevelopModeCommand, IsOpenableImage);
     enableForAny(kEditModeCommand, IsOpenableImage);
 
     // The burn basket's commands are its own; with no burn basket they are taken and stay off.
     for (const auto& [first, last] : {std::pair{3881, 3883}, {10405, 10417}, {10465, 10516}, {10528, 10528},
                                       {11170, 11172}}) {
-        Bind(wxEVT_MENU,
+        frameCommands_->Bind(wxEVT_MENU,
              [](wxCommandEvent& e) {
                  if (!BurnBasketRule(e.GetId(), nullptr)) e.Skip();
              },
              first, last);
-        Bind(wxEVT_UPDATE_UI,
+        frameCommands_->Bind(wxEVT_UPDATE_UI,
              [](wxUpdateUIEvent& e) {
                  const std::optional<CommandState> state = BurnBasketRule(e.GetId(), nullptr);
                  if (!state) return e.Skip();
@@ -300,10 +300,10 @@ void CBrowser::BindOrganiseCommands() {
              first, last);
     }
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RestoreDevelopedImages(); }, kRestoreDevelopedCommand);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { RestoreDevelopedImages(); }, kRestoreDevelopedCommand);
     enableForAny(kRestoreDevelopedCommand, IsRestorableDeveloped);
-    BindAutoLevelsCommand(*this);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RestoreOriginals(); }, kRestoreOriginalCommand);
+    BindAutoLevelsCommand(*this, *frameCommands_);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { RestoreOriginals(); }, kRestoreOriginalCommand);
     enableForAny(kRestoreOriginalCommand,
                  [](const DirEntryRefCountPtr& item) { return HasOriginal(item) || IsDeveloped(item); });
 }

@@ -129,8 +129,8 @@ void CBrowser::ShowPaneExtension(int command) {
 }
 
 void CBrowser::BindPaneExtensions() {
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ShowPaneExtension(e.GetId()); }, kPaneExtFirstCommand, kPaneExtLastCommand);
-    Bind(wxEVT_UPDATE_UI,
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ShowPaneExtension(e.GetId()); }, kPaneExtFirstCommand, kPaneExtLastCommand);
+    frameCommands_->Bind(wxEVT_UPDATE_UI,
          [this](wxUpdateUIEvent& e) {
              CLumvuePaneExtBar* bar = PaneExtensionBar(e.GetId());
              e.Enable(bar != nullptr);

@@ -4,9 +4,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include <wx/sizer.h>
-#include <wx/stattext.h>
-
 #include "BrowserSearchUI/SearchBar.h"
 #include "BrowserTreesUI/CategoryTreeBar.h"
 #include "BrowserTreesUI/FavoritesTreeBar.h"
@@ -23,24 +20,6 @@
 #include "PropertiesUI/PropertyBar2.h"
 
 namespace {
-
-// A pane whose subsystem has not come yet: it says which pane it is.
-class CStandInPane : public CLumvueDockingControlBar {
-public:
-    CStandInPane(wxWindow* parent, const char* name, const wxString& caption)
-        : CLumvueDockingControlBar(parent, name), m_caption(caption) {}
-
-protected:
-    void CreateContent() override {
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(new wxStaticText(this, wxID_ANY, m_caption), 0, wxALL, 8);
-        SetSizer(sizer);
-        Layout();
-    }
-
-private:
-    wxString m_caption;
-};
 
 std::filesystem::path UserDataFolder() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -125,9 +104,8 @@ const std::vector<BrowserPaneMaker>& BrowserPaneMakers() {
     return makers;
 }
 
-CLumvueDockingControlBar* MakeBrowserPane(CBrowser& frame, wxWindow* parent, const char* name, const wxString& caption) {
+CLumvueDockingControlBar* MakeBrowserPane(CBrowser& frame, wxWindow* parent, const char* name) {
     for (const BrowserPaneMaker& maker : BrowserPaneMakers())
-        if (std::strcmp(maker.name, name) == 0)
-            if (CLumvueDockingControlBar* pane = maker.make(frame, parent)) return pane;
-    return new CStandInPane(parent, name, caption);
+        if (std::strcmp(maker.name, name) == 0) return maker.make(frame, parent);
+    return nullptr;
 }

@@ -1,6 +1,9 @@
 // The frame's plug-in commands (the commands of the command extensions in the Create menu, the
 // plug-in settings) and the desktop wallpaper commands of the Tools menu.
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserCategoryMenu.h"
+#include "BrowserUI/BrowserPlugInCommands.h"
+#include "BrowserUI/BrowserSyncCommands.h"
 
 #include <algorithm>
 #include <array>
@@ -190,8 +193,8 @@ PopupMenuSources CBrowser::MenuSources() const {
         if (c->kind == 5) sources.acquireCommands.push_back({c->commandId, c->name});
     }
     sources.createPanes = PaneExtensionEntries(true);
-    sources.syncJobs = m_syncJobs;
-    sources.syncCards = m_syncCards;
+    sources.syncJobs = Commands<CSyncCommands>().SyncJobs();
+    sources.syncCards = Commands<CSyncCommands>().SyncCards();
     sources.photoFrameInstalled = PhotoFrameInstalled();
     sources.privateFoldersAvailable = ArePrivateFoldersAllowed();
     return sources;
@@ -212,7 +215,7 @@ void CBrowser::PreparePopupMenu(std::vector<MenuItem>& popup) {
         PopupMenuSources sources = MenuSources();
         // Only the category menu asks the catalog, for the selection's categories.
         if (std::any_of(popup.begin(), popup.end(), [](const MenuItem& i) { return !i.popup && i.command == kCategoryMenuMarker; }))
-            FillCategoryMenuSources(sources);
+            Commands<CCategoryMenuCommands>().FillCategoryMenuSources(sources);
         ApplyPopupMenuHook(popup, sources, m_menuMaps);
     }
     DropUnloadedPlugInCommands(popup);
@@ -229,146 +232,155 @@ void CBrowser::DropUnloadedPlugInCommands(std::vector<MenuItem>& popup) const {
     });
 }
 
-std::vector<CCmdExtFile> CBrowser::CmdExtFilesOf(const CDirRefTable& items) const {
+namespace {
+
+std::vector<CCmdExtFile> CmdExtFilesOf(const CDirRefTable& items) {
     std::vector<CCmdExtFile> files;
     for (int i = 0; i < items.GetCount(); ++i)
         if (const DirEntryRefCountPtr item = items.GetAt(i)) files.push_back({item->GetPath(), 0});
     return files;
 }
 
-bool CBrowser::CanInvokeCmdExt(int command) {
-    const CXP_CommandInfo* record = m_cmdExtList ? m_cmdExtList->GetCommandRecord(uint16_t(command)) : nullptr;
+}  // namespace
+
+bool CPlugInCommands::CanInvokeCmdExt(int command) {
+    const CXP_CommandInfo* record = host_.Browser().GetCmdExtList() ? host_.Browser().GetCmdExtList()->GetCommandRecord(uint16_t(command)) : nullptr;
     if (!record) return false;
     // The built-in extensions' commands have the frame's own rules, not their records' flags.
     if (std::ranges::find(kFixedCmdExtCommands, command) != std::end(kFixedCmdExtCommands)) {
         bool hasShortcut = false;
         if (command == 21803) {
-            const CDirRefTable selected = SelectedItems();
+            const CDirRefTable selected = host_.SelectedListItems();
             for (int i = 0; i < selected.GetCount() && !hasShortcut; ++i) hasShortcut = selected.GetAt(i)->IsShortcut();
         }
-        return ToolCommandRule(command, ActivePaneKind(), &GetFileListSelectionProperties(), hasShortcut).value_or(true);
+        return ToolCommandRule(command, PaneKind(host_.FocusedPaneKind()), &host_.FileListSelection(), hasShortcut).value_or(true);
     }
     std::vector<uint32_t> tags;
     // Only a command bound to formats reads them.
     if (record->availability & 0x100)
-        for (const CCmdExtFile& file : CmdExtFilesOf(SelectedItems())) tags.push_back(CCmdExtList::FormatTagOfPath(file.path));
-    return IsCmdExtCommandAvailable(record, CmdExtSelectionOf(GetFileListSelectionProperties(), std::move(tags)));
+        for (const CCmdExtFile& file : CmdExtFilesOf(host_.SelectedListItems())) tags.push_back(CCmdExtList::FormatTagOfPath(file.path));
+    return IsCmdExtCommandAvailable(record, CmdExtSelectionOf(host_.FileListSelection(), std::move(tags)));
 }
 
-void CBrowser::InvokeCmdExt(int command) {
-    if (!m_cmdExtList || !m_cmdExtList->FindById(uint16_t(command))) return;
-    const std::vector<CCmdExtFile> files = CmdExtFilesOf(SelectedItems());
+void CPlugInCommands::InvokeCmdExt(int command) {
+    if (!host_.Browser().GetCmdExtList() || !host_.Browser().GetCmdExtList()->FindById(uint16_t(command))) return;
+    const std::vector<CCmdExtFile> files = CmdExtFilesOf(host_.SelectedListItems());
     // The FTP command neither changes the shown folder nor needs a new listing.
     const bool changesFiles = command != 21803;
-    if (changesFiles) StopFolderWatchers();
-    m_bModalActive = true;
-    const int32_t result = m_cmdExtList->Invoke(static_cast<wxWindow*>(this), files, uint16_t(command), this);
-    m_bModalActive = false;
+    if (changesFiles) host_.Browser().StopFolderWatchers();
+    host_.SetModal(true);
+    const int32_t result = host_.Browser().GetCmdExtList()->Invoke(host_.Window(), files, uint16_t(command), host_.Window());
+    host_.SetModal(false);
     test_events::Event("plug-in command").Add("command", command).Add("items", int(files.size())).Add("answer", int(result));
     if (!changesFiles) return;
-    StartFolderWatchers();
-    if (result != 0) RefreshFileList();
+    host_.Browser().StartFolderWatchers();
+    if (result != 0) host_.Browser().RefreshFileList();
 }
 
-void CBrowser::ShowPlugInHelp(int command) {
-    CPlugInManager* plugIns = dataManager_ ? dataManager_->GetPlugInManager() : nullptr;
+void CPlugInCommands::ShowPlugInHelp(int command) {
+    CPlugInManager* plugIns = host_.DataManager() ? host_.DataManager()->GetPlugInManager() : nullptr;
     for (size_t r = 0; plugIns && r < std::size(kPlugInHelpRanges); ++r) {
         const PlugInHelpRange& range = kPlugInHelpRanges[r];
         if (command < range.first || command > range.last) continue;
         PlugIn* plugIn = PlugInOfRange(*plugIns, r, command - range.first);
         if (!plugIn) return;
-        m_bModalActive = true;
-        if (plugIn->Help(static_cast<wxWindow*>(this)) == plugIn->MissingCode())
-            MessageBoxIDs(GetDefaultResourceModule(), this, kNoPlugInHelpText, kNoPlugInHelpCaption, MB_OK);
-        m_bModalActive = false;
+        host_.SetModal(true);
+        if (plugIn->Help(host_.Window()) == plugIn->MissingCode())
+            MessageBoxIDs(GetDefaultResourceModule(), host_.Window(), kNoPlugInHelpText, kNoPlugInHelpCaption, MB_OK);
+        host_.SetModal(false);
         return;
     }
 }
 
-bool CBrowser::CanSetWallpaper() {
+bool CPlugInCommands::CanSetWallpaper() {
     if (!HaveWallpaperBackend()) return false;
-    const CSelectionProperties& selection = GetFileListSelectionProperties();
-    return selection.GetItemCount() == 1 && selection.GetAllExist() && selection.GetAllImages() && FocusedListItem();
+    const CSelectionProperties& selection = host_.FileListSelection();
+    return selection.GetItemCount() == 1 && selection.GetAllExist() && selection.GetAllImages() && host_.FocusedListItem();
 }
 
-void CBrowser::SetWallpaper(int command) {
+void CPlugInCommands::SetWallpaper(int command) {
     const ResourceModule* module = GetDefaultResourceModule();
     int done = 0;
-    m_bModalActive = true;
+    host_.SetModal(true);
     if (command == kWallpaperRestoreCommand) {
-        done = SetDesktopWallpaper(module, static_cast<wxWindow*>(this), nullptr, nullptr, nullptr, 0, 1.0, nullptr);
-    } else if (const DirEntryRefCountPtr item = CanSetWallpaper() ? FocusedListItem() : DirEntryRefCountPtr()) {
+        done = SetDesktopWallpaper(module, host_.Window(), nullptr, nullptr, nullptr, 0, 1.0, nullptr);
+    } else if (const DirEntryRefCountPtr item = CanSetWallpaper() ? host_.FocusedListItem() : DirEntryRefCountPtr()) {
         // A file of the disk is read where it lies; an archive's member through a temporary copy,
         // which goes once the desktop has its own.
         const std::wstring name = item->GetPath();
         std::wstring local = name;
         const std::shared_ptr<CVirtualFolder> folder = item->GetParentFolder();
         if (!folder || folder->GetLocalFilePath(name, local)) {
-            done = SetDesktopWallpaper(module, static_cast<wxWindow*>(this), nullptr, local.c_str(), nullptr,
+            done = SetDesktopWallpaper(module, host_.Window(), nullptr, local.c_str(), nullptr,
                                        command == kWallpaperTiledCommand ? kWallpaperTile : 0, 1.0, nullptr);
             std::error_code error;
             if (local != name) std::filesystem::remove(win::PathOfWide(local), error);
         }
     }
-    if (!done) MessageBoxIDs(module, this, kWallpaperFailedText, 100, MB_OK | MB_ICONWARNING);
-    m_bModalActive = false;
+    if (!done) MessageBoxIDs(module, host_.Window(), kWallpaperFailedText, 100, MB_OK | MB_ICONWARNING);
+    host_.SetModal(false);
 }
 
-void CBrowser::BindPlugInCommands() {
-    // The slide shows, the screen saver and the gallery run on a slide-show engine: without one
-    // the command tells so and ends.
+std::vector<CommandRange> CPlugInCommands::Commands() const {
+    std::vector<CommandRange> ranges = {{kCreatePdfCommand, kCreatePdfCommand},   {kCreatePptCommand, kCreatePptCommand},
+                                        {kCmdExtFirstCommand, kCmdExtLastCommand}, {kPlugInSettingsCommand, kPlugInSettingsCommand},
+                                        {kPlugInHelpFirst, kPlugInHelpLast},       {kWallpaperCentredCommand, kWallpaperRestoreCommand}};
     for (int command : {kSlideShowCommand, kSlideShowConfigureCommand, kScreenSaverCommand, kFlashGalleryCommand})
-        Bind(wxEVT_MENU,
-             [this](wxCommandEvent&) {
-                 if (SlideShowEnginesAvailable()) return;
-                 m_bModalActive = true;
-                 MessageBoxIDs(nullptr, this, kNoSlideShowEngineText, kSlideShowCaption, MB_OK | MB_ICONINFORMATION);
-                 m_bModalActive = false;
-             },
-             command);
-    for (int command : kPrintCommands)
-        Bind(wxEVT_UPDATE_UI,
-             [this](wxUpdateUIEvent& e) {
-                 e.Enable(PrintingAvailable() &&
-                          ToolCommandRule(e.GetId(), ActivePaneKind(), &GetFileListSelectionProperties()).value_or(true));
-             },
-             command);
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(CreationWizardsAvailable()); }, kCreatePdfCommand);
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(CreationWizardsAvailable() && PowerPointFound()); },
-         kCreatePptCommand);
-    Bind(wxEVT_MENU,
-         [this](wxCommandEvent&) {
-             m_bModalActive = true;
-             if (!PowerPointFound()) MessageBoxIDs(nullptr, this, kNoPowerPointText, 100, MB_OK | MB_ICONINFORMATION);
-             m_bModalActive = false;
-         },
-         kCreatePptCommand);
-    BindPaneExtensions();
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { InvokeCmdExt(e.GetId()); }, kCmdExtFirstCommand, kCmdExtLastCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanInvokeCmdExt(e.GetId())); }, kCmdExtFirstCommand,
-         kCmdExtLastCommand);
-    for (int fixed : kFixedCmdExtCommands) {
-        Bind(wxEVT_MENU, [this](wxCommandEvent& e) { InvokeCmdExt(e.GetId()); }, fixed);
-        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanInvokeCmdExt(e.GetId())); }, fixed);
+        ranges.push_back({command, command});
+    for (int command : kPrintCommands) ranges.push_back({command, command});
+    for (int command : kFixedCmdExtCommands) ranges.push_back({command, command});
+    return ranges;
+}
+
+void CPlugInCommands::Run(wxCommandEvent& event) {
+    const int command = event.GetId();
+    const auto in = [command](int first, int last) { return command >= first && command <= last; };
+    if (command == kSlideShowCommand || command == kSlideShowConfigureCommand || command == kScreenSaverCommand ||
+        command == kFlashGalleryCommand) {
+        // The slide shows, the screen saver and the gallery run on a slide-show engine: without
+        // one the command tells so and ends.
+        if (SlideShowEnginesAvailable()) return;
+        ModalScope modal(host_);
+        MessageBoxIDs(nullptr, host_.Window(), kNoSlideShowEngineText, kSlideShowCaption, MB_OK | MB_ICONINFORMATION);
+    } else if (command == kCreatePptCommand) {
+        ModalScope modal(host_);
+        if (!PowerPointFound()) MessageBoxIDs(nullptr, host_.Window(), kNoPowerPointText, 100, MB_OK | MB_ICONINFORMATION);
+    } else if (in(kCmdExtFirstCommand, kCmdExtLastCommand) ||
+               std::ranges::find(kFixedCmdExtCommands, command) != std::end(kFixedCmdExtCommands)) {
+        InvokeCmdExt(command);
+    } else if (command == kPlugInSettingsCommand) {
+        CPlugInManager* plugIns = host_.DataManager() ? host_.DataManager()->GetPlugInManager() : nullptr;
+        if (!plugIns) return;
+        ModalScope modal(host_);
+        ILumvueApp* app = GetLumvueApp();
+        plugIns->ShowSettingsDialog(GetDefaultResourceModule(), host_.Window(), app ? app->GetHelpCallback() : nullptr, -1);
+    } else if (in(kPlugInHelpFirst, kPlugInHelpLast)) {
+        ShowPlugInHelp(command);
+    } else if (in(kWallpaperCentredCommand, kWallpaperRestoreCommand)) {
+        SetWallpaper(command);
+    } else {
+        // The print commands and the PDF wizard have only their rules here.
+        event.Skip();
     }
-    Bind(wxEVT_MENU,
-         [this](wxCommandEvent&) {
-             CPlugInManager* plugIns = dataManager_ ? dataManager_->GetPlugInManager() : nullptr;
-             if (!plugIns) return;
-             m_bModalActive = true;
-             ILumvueApp* app = GetLumvueApp();
-             plugIns->ShowSettingsDialog(GetDefaultResourceModule(), static_cast<wxWindow*>(this),
-                                         app ? app->GetHelpCallback() : nullptr, -1);
-             m_bModalActive = false;
-         },
-         kPlugInSettingsCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(dataManager_ && dataManager_->GetPlugInManager()); },
-         kPlugInSettingsCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ShowPlugInHelp(e.GetId()); }, kPlugInHelpFirst, kPlugInHelpLast);
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { SetWallpaper(e.GetId()); }, kWallpaperCentredCommand,
-         kWallpaperRestoreCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanSetWallpaper()); }, kWallpaperCentredCommand,
-         kWallpaperTiledCommand);
+}
+
+void CPlugInCommands::UpdateUI(wxUpdateUIEvent& event) {
+    const int command = event.GetId();
+    if (std::ranges::find(kPrintCommands, command) != std::end(kPrintCommands))
+        event.Enable(PrintingAvailable() &&
+                     ToolCommandRule(command, PaneKind(host_.FocusedPaneKind()), &host_.FileListSelection()).value_or(true));
+    else if (command == kCreatePdfCommand)
+        event.Enable(CreationWizardsAvailable());
+    else if (command == kCreatePptCommand)
+        event.Enable(CreationWizardsAvailable() && PowerPointFound());
+    else if ((command >= kCmdExtFirstCommand && command <= kCmdExtLastCommand) ||
+             std::ranges::find(kFixedCmdExtCommands, command) != std::end(kFixedCmdExtCommands))
+        event.Enable(CanInvokeCmdExt(command));
+    else if (command == kPlugInSettingsCommand)
+        event.Enable(host_.DataManager() && host_.DataManager()->GetPlugInManager());
+    else if (command == kWallpaperCentredCommand || command == kWallpaperTiledCommand)
+        event.Enable(CanSetWallpaper());
     // Restoring needs no selection: only a desktop that takes a wallpaper.
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(HaveWallpaperBackend()); }, kWallpaperRestoreCommand);
+    else if (command == kWallpaperRestoreCommand)
+        event.Enable(HaveWallpaperBackend());
 }

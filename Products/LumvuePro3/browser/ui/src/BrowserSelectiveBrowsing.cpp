@@ -6,12 +6,14 @@
 #include "Browser/BrowserUpdates.h"
 #include "Browser/FrameLayout.h"
 #include "BrowserNavigation/CatalogRequest.h"
+#include "BrowserNavigation/ViewFilter.h"
 #include "BrowserNavigation/SelectiveBrowsingCommands.h"
 #include "BrowserNavigationUI/SelectiveBrowsingPane.h"
 #include "BrowserNavigationUI/SelectiveBrowsingTree.h"
 #include "BrowserTrees/CategoryQuerySource.h"
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
-#include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserSelectiveBrowsing.h"
+#include "Browser/IBrowser.h"
 #include "FileListUI/FileListController.h"
 #include "FileListUI/FileListWindows.h"
 #include "Notify/UpdateKinds.h"
@@ -32,37 +34,42 @@ int PaneToggleOf(int command) {
 
 }  // namespace
 
-CSelectiveBrowsingTree* CBrowser::SelectiveBrowsingTree() const {
-    FileListWindows* windows = fileListController_ ? fileListController_->GetWindows() : nullptr;
+std::vector<CommandRange> CSelectiveBrowsingCommands::Commands() const { return {{kSBFirstCommand, kSBLastCommand}}; }
+
+CSelectiveBrowsingTree* CSelectiveBrowsingCommands::SelectiveBrowsingTree() {
+    CFileListController* list = host_.FileListController();
+    FileListWindows* windows = list ? list->GetWindows() : nullptr;
     return windows && windows->selectiveBrowsing ? windows->selectiveBrowsing->GetTree() : nullptr;
 }
 
-CombinedSelection CBrowser::CombinedSelectionNow() const {
+CombinedSelection CSelectiveBrowsingCommands::CombinedSelectionNow() {
+    CViewFilter* filter = host_.Browser().GetViewFilter();
     CombinedSelection s;
-    m_viewFilter->GetFolders(s.folders, true);
-    s.browsingType = m_viewFilter->GetBrowsingType();
-    m_viewFilter->GetCategories(s.categories);
-    s.ratings = m_viewFilter->GetRatings();
-    m_viewFilter->GetMetadataValues(s.values);
-    m_viewFilter->GetDateRanges(s.ranges);
+    filter->GetFolders(s.folders, true);
+    s.browsingType = filter->GetBrowsingType();
+    filter->GetCategories(s.categories);
+    s.ratings = filter->GetRatings();
+    filter->GetMetadataValues(s.values);
+    filter->GetDateRanges(s.ranges);
     return s;
 }
 
-bool CBrowser::IsCategoryMatchAll() const {
-    if (!options_) return false;
-    auto group = options_->GetCategoryTreeOptions();
+bool CSelectiveBrowsingCommands::IsCategoryMatchAll() {
+    COptions* options = host_.Browser().GetOptions();
+    if (!options) return false;
+    auto group = options->GetCategoryTreeOptions();
     return !!group && group.Lock()->m_matchAll != 0;
 }
 
-void CBrowser::BrowseCategorySide(const CombinedSelection& s) {
+void CSelectiveBrowsingCommands::BrowseCategorySide(const CombinedSelection& s) {
     CategoryQuerySource query;
     query.categories = s.categories;
     query.ratings = s.ratings;
     query.values = s.values;
     query.browsingType = s.browsingType;
-    BrowseQuery(&query);
+    host_.Browser().BrowseQuery(&query);
     // The category tree selects what is left, as after a step through the history.
-    if (CCategoryTreeCtrl* tree = CategoryTreeControl()) {
+    if (CCategoryTreeCtrl* tree = host_.CategoryTree()) {
         CCategoryTreeCtrl::Reselection what;
         for (const CCategory& c : s.categories) what.categoryIDs.push_back(c.GetID());
         what.ratings = s.ratings;
@@ -71,24 +78,27 @@ void CBrowser::BrowseCategorySide(const CombinedSelection& s) {
     }
 }
 
-void CBrowser::BrowseDateSide(int command, const SelectiveBrowsingEntry* current, const CombinedSelection& s) {
+void CSelectiveBrowsingCommands::BrowseDateSide(int command, const SelectiveBrowsingEntry* current,
+                                                const CombinedSelection& s) {
     // The calendar takes the range (or all of them) out of its own selection and lists what it
     // has left; when no calendar did, the frame lists the rest itself.
     if (command == kSBDateClearCommand && current) {
         CalendarSelDateRangesUpdatedUT picked(kUpdateCalendarDateRangePicked);
         picked.range = current->range;
-        Notify(picked);
+        host_.Notify(picked);
     } else {
-        NotifyKind(kUpdateKind38);
+        host_.Browser().NotifyKind38();
     }
+    CViewFilter* filter = host_.Browser().GetViewFilter();
     std::vector<CCalendarDateRange> now;
-    m_viewFilter->GetDateRanges(now);
-    if (now.size() != s.ranges.size()) m_viewFilter->BrowseDateRanges(s.ranges);
+    filter->GetDateRanges(now);
+    if (now.size() != s.ranges.size()) filter->BrowseDateRanges(s.ranges);
 }
 
-void CBrowser::SetCategoryMatchAll(bool all) {
-    if (!options_) return;
-    if (auto group = options_->GetCategoryTreeOptions(); !!group) {
+void CSelectiveBrowsingCommands::SetCategoryMatchAll(bool all) {
+    COptions* options = host_.Browser().GetOptions();
+    if (!options) return;
+    if (auto group = options->GetCategoryTreeOptions(); !!group) {
         auto lock = group.Lock();
         lock->m_matchAll = all ? 1 : 0;
         lock->Save();
@@ -97,16 +107,18 @@ void CBrowser::SetCategoryMatchAll(bool all) {
     BrowseCategorySide(CombinedSelectionNow());
 }
 
-void CBrowser::RunSelectiveBrowsingCommand(int command) {
+void CSelectiveBrowsingCommands::Run(wxCommandEvent& event) {
+    const int command = event.GetId();
     CSelectiveBrowsingTree* tree = SelectiveBrowsingTree();
+    CViewFilter* filter = host_.Browser().GetViewFilter();
     if (const int32_t bit = ModeBitOfCommand(command)) {
-        m_viewFilter->SetModeFlags(bit, !m_viewFilter->HasMode(bit));
+        filter->SetModeFlags(bit, !filter->HasMode(bit));
         // No notice tells of a mode change: the pane reads the filter again for its headers.
         if (tree) tree->ReadFilter();
         return;
     }
     if (const int toggle = PaneToggleOf(command)) {
-        if (const DockingPaneSpec* spec = PaneOfCommand(toggle)) BringPaneForward(*spec);
+        if (const DockingPaneSpec* spec = PaneOfCommand(toggle)) host_.BringPaneForward(*spec);
         return;
     }
     if (command == kSBMatchAllCommand || command == kSBMatchAnyCommand) {
@@ -119,29 +131,23 @@ void CBrowser::RunSelectiveBrowsingCommand(int command) {
     CombinedSelection s = CombinedSelectionNow();
     if (!ClearFromSelection(command, current ? &*current : nullptr, s)) return;
     switch (GroupOfCommand(command)) {
-    case SelectionGroup::kFolders: BrowseFolders(s.folders); break;
+    case SelectionGroup::kFolders: host_.BrowseFolders(s.folders); break;
     case SelectionGroup::kCategories: BrowseCategorySide(s); break;
     case SelectionGroup::kDates: BrowseDateSide(command, current ? &*current : nullptr, s); break;
     case SelectionGroup::kNone: break;
     }
 }
 
-void CBrowser::BindSelectiveBrowsingCommands() {
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectiveBrowsingCommand(e.GetId()); }, kSBFirstCommand,
-         kSBLastCommand);
-    Bind(wxEVT_UPDATE_UI,
-         [this](wxUpdateUIEvent& e) {
-             const CombinedSelection s = CombinedSelectionNow();
-             const SelectiveBrowsingCommandState state =
-                 StateOfCommand(e.GetId(), {m_viewFilter->GetMode(), IsCategoryMatchAll(), &s});
-             bool enabled = state.enabled && m_viewFilter->IsStarted();
-             // A pane that was never made cannot be shown.
-             if (const int toggle = PaneToggleOf(e.GetId())) {
-                 const DockingPaneSpec* spec = PaneOfCommand(toggle);
-                 enabled = enabled && spec && FindDockingPane(spec->name);
-             }
-             e.Enable(enabled);
-             if (state.checked) e.Check(*state.checked);
-         },
-         kSBFirstCommand, kSBLastCommand);
+void CSelectiveBrowsingCommands::UpdateUI(wxUpdateUIEvent& event) {
+    CViewFilter* filter = host_.Browser().GetViewFilter();
+    const CombinedSelection s = CombinedSelectionNow();
+    const SelectiveBrowsingCommandState state = StateOfCommand(event.GetId(), {filter->GetMode(), IsCategoryMatchAll(), &s});
+    bool enabled = state.enabled && filter->IsStarted();
+    // A pane that was never made cannot be shown.
+    if (const int toggle = PaneToggleOf(event.GetId())) {
+        const DockingPaneSpec* spec = PaneOfCommand(toggle);
+        enabled = enabled && spec && host_.HasPane(*spec);
+    }
+    event.Enable(enabled);
+    if (state.checked) event.Check(*state.checked);
 }

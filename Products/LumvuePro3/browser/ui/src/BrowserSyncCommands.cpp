@@ -2,7 +2,7 @@
 // through the wizard's seam, running a job through the launcher's, and browsing a known card's
 // drive. The lists come from the catalog when data is attached and after the frame adds a job;
 // the menus read only those lists.
-#include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserSyncCommands.h"
 
 #include <algorithm>
 #include <mutex>
@@ -53,45 +53,80 @@ void AddSyncMenus(MenuModel& menus) {
     tools->items.insert(at == tools->items.rend() ? tools->items.end() : (at + 1).base(), sync);
 }
 
-void CBrowser::ReadSyncDevices() {
-    m_syncJobs.clear();
-    m_syncCards.clear();
-    CAssetStore* store = dataManager_ && dataManager_->HasAssetStore() ? dataManager_->GetAssetStore() : nullptr;
+std::vector<CommandRange> CSyncCommands::Commands() const {
+    return {{kNewSyncJobCommand, kNewSyncJobCommand}, {kEditSyncJobsCommand, kEditSyncJobsCommand},
+            {kEditCardSyncCommand, kEditCardSyncCommand}, {kFirstSyncJobCommand, kLastSyncJobCommand},
+            {kFirstSyncCardCommand, kLastSyncCardCommand}};
+}
+
+void CSyncCommands::Run(wxCommandEvent& event) {
+    const int command = event.GetId();
+    if (command == kNewSyncJobCommand) NewSyncJob();
+    // What their menu showed runs: a job through the installed launcher, a card always.
+    else if (CommandRange{kFirstSyncJobCommand, kLastSyncJobCommand}.Contains(command)) RunSyncJobCommand(command);
+    else if (CommandRange{kFirstSyncCardCommand, kLastSyncCardCommand}.Contains(command)) BrowseSyncCard(command);
+    // The job and card settings dialog comes with the synchronisation subsystem (the items are off).
+    else event.Skip();
+}
+
+void CSyncCommands::UpdateUI(wxUpdateUIEvent& event) {
+    const int command = event.GetId();
+    if (command == kNewSyncJobCommand) event.Enable(CanCreateSyncJob());
+    else if (command == kEditSyncJobsCommand || command == kEditCardSyncCommand) event.Enable(false);
+    // Without an installed launcher the jobs cannot start, so they are disabled.
+    else if (CommandRange{kFirstSyncJobCommand, kLastSyncJobCommand}.Contains(command))
+        event.Enable(GetSyncJobLauncher() != nullptr);
+    else event.Enable(true);
+}
+
+void CSyncCommands::ReadSyncDevices() {
+    jobs_.clear();
+    cards_.clear();
+    CDataManager* data = host_.DataManager();
+    CAssetStore* store = data && data->HasAssetStore() ? data->GetAssetStore() : nullptr;
     std::vector<std::unique_ptr<CDBSyncDeviceRec>> records;
     if (!store || !store->GetSyncDeviceList(records)) return;
     SyncDeviceLists lists = ListSyncDevices(records);
-    m_syncJobs = std::move(lists.jobs);
-    m_syncCards = std::move(lists.cards);
+    jobs_ = std::move(lists.jobs);
+    cards_ = std::move(lists.cards);
 }
 
-bool CBrowser::CanCreateSyncJob() const {
-    return GetSyncJobWizard() && dataManager_ && dataManager_->HasAssetStore();
+bool CSyncCommands::CanCreateSyncJob() const {
+    CDataManager* data = host_.DataManager();
+    return GetSyncJobWizard() && data && data->HasAssetStore();
 }
 
-bool CBrowser::NewSyncJob() {
+const SyncJobRecord* CSyncCommands::SyncJobOfMenuCommand(int command) const {
+    return SyncJobOfCommand(host_.MenuMaps(), command);
+}
+
+bool CSyncCommands::NewSyncJob() {
     const std::shared_ptr<ISyncJobWizard> wizard = GetSyncJobWizard();
     if (!wizard || !CanCreateSyncJob()) return false;
     // The focused pane's first selected item proposes the source when it is a folder.
     std::wstring source;
-    const CDirRefTable selected = ActivePaneItems(GetActivePane());
+    const CDirRefTable selected = host_.PaneSelection(host_.ActivePane());
     if (const DirEntryRefCountPtr first = selected.GetCount() > 0 ? selected.GetAt(0) : DirEntryRefCountPtr();
         first && first->IsFolder(true, true))
         source = first->GetPath();
-    m_bModalActive = true;
-    std::optional<ISyncJobWizard::Job> job = wizard->Run(static_cast<wxWindow*>(this), source);
-    m_bModalActive = false;
+    std::optional<ISyncJobWizard::Job> job;
+    {
+        ModalScope modal(host_);
+        job = wizard->Run(host_.Window(), source);
+    }
     if (!job) return false;
-    CFolderFactory& factory = dataManager_->GetFolderFactory();
+    CDataManager* data = host_.DataManager();
+    CFolderFactory& factory = data->GetFolderFactory();
     const uint32_t signature = DestinationSignature(job->destination, factory.GetMounts(), factory.GetVolumeSources());
     CDBSyncDeviceRec record;
     MakeSyncJobRecord(job->name, std::move(job->settings), signature, record);
-    CAssetStore* store = dataManager_->GetAssetStore();
+    CAssetStore* store = data->GetAssetStore();
     // The catalog's record is the job's master copy: without it there is no job to write or run.
     if (!store || !store->AddSyncDevice(record)) return false;
     ReadSyncDevices();
-    const auto stored = std::find_if(m_syncJobs.begin(), m_syncJobs.end(),
-                                     [&](const SyncJobRecord& j) { return j.id == record.ID; });
-    if (stored == m_syncJobs.end()) return true;
+    const auto stored =
+        std::find_if(jobs_.begin(), jobs_.end(), [&](const SyncJobRecord& j) { return j.id == record.ID; });
+    if (stored == jobs_.end()) return true;
     const SyncJobRecord added = *stored;
     test_events::Event("sync job added").Add("name", win::WideToUtf8(added.name)).Add("signature", int(signature));
     const std::shared_ptr<SyncJobLauncher> launcher = GetSyncJobLauncher();
@@ -104,13 +139,12 @@ bool CBrowser::NewSyncJob() {
     return true;
 }
 
-void CBrowser::ShowSyncStartFailed() {
-    m_bModalActive = true;
-    MessageBoxIDs(nullptr, this, kSyncStartFailedText, kCaptionString, MB_OK | MB_ICONWARNING);
-    m_bModalActive = false;
+void CSyncCommands::ShowSyncStartFailed() {
+    ModalScope modal(host_);
+    MessageBoxIDs(nullptr, host_.Window(), kSyncStartFailedText, kCaptionString, MB_OK | MB_ICONWARNING);
 }
 
-bool CBrowser::RunSyncJobCommand(int command) {
+bool CSyncCommands::RunSyncJobCommand(int command) {
     // The job its menu showed; an id past the menu's jobs does nothing.
     const SyncJobRecord* shown = SyncJobOfMenuCommand(command);
     if (!shown) return false;
@@ -119,36 +153,19 @@ bool CBrowser::RunSyncJobCommand(int command) {
     return false;
 }
 
-bool CBrowser::BrowseSyncCard(int command) {
-    const SyncJobRecord* card = SyncCardOfCommand(m_menuMaps, command);
-    if (!card || !dataManager_) return false;
-    CFolderFactory& factory = dataManager_->GetFolderFactory();
+bool CSyncCommands::BrowseSyncCard(int command) {
+    const SyncJobRecord* card = SyncCardOfCommand(host_.MenuMaps(), command);
+    CDataManager* data = host_.DataManager();
+    if (!card || !data) return false;
+    CFolderFactory& factory = data->GetFolderFactory();
     const std::optional<std::wstring> mount =
         FindCardMount(card->deviceIdent, factory.GetMounts(), factory.GetVolumeSources());
     if (!mount) {
-        m_bModalActive = true;
-        MessageBoxIDs(nullptr, this, kCardNotConnectedText, kCaptionString, MB_OK | MB_ICONINFORMATION);
-        m_bModalActive = false;
+        ModalScope modal(host_);
+        MessageBoxIDs(nullptr, host_.Window(), kCardNotConnectedText, kCaptionString, MB_OK | MB_ICONINFORMATION);
         return false;
     }
     // The drive goes the way of an inserted one (a kind-0 record, value 0).
-    HandAcquireRecord(0, std::make_shared<AcquireRecord>(AcquireRecord{0, *mount}));
+    host_.HandAcquireRecord(0, std::make_shared<AcquireRecord>(AcquireRecord{0, *mount}));
     return true;
-}
-
-void CBrowser::BindSyncCommands() {
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { NewSyncJob(); }, kNewSyncJobCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanCreateSyncJob()); }, kNewSyncJobCommand);
-    // The job and card settings dialog comes with the synchronisation subsystem.
-    for (int command : {kEditSyncJobsCommand, kEditCardSyncCommand})
-        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, command);
-    // What their menu showed runs: a job through the installed launcher (none installed: the jobs
-    // cannot start, so they are disabled), a card always.
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSyncJobCommand(e.GetId()); }, kFirstSyncJobCommand,
-         kLastSyncJobCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { BrowseSyncCard(e.GetId()); }, kFirstSyncCardCommand,
-         kLastSyncCardCommand);
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(GetSyncJobLauncher() != nullptr); }, kFirstSyncJobCommand,
-         kLastSyncJobCommand);
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(true); }, kFirstSyncCardCommand, kLastSyncCardCommand);
 }

@@ -13,6 +13,7 @@
 #include "Browser/ViewCommands.h"
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserCategoryMenu.h"
 #include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/PreviewBar.h"
 #include "BrowserUI/MoveCopyExtractFilesToDlg.h"
@@ -37,10 +38,10 @@
 #include "BrowserTrees/CategoryTree.h"
 #include "LumvueApp/ILumvueApp.h"
 #include "Foundation/ResourceModule.h"
+#include "ListOptionsAccess.h"
 
 namespace {
 
-constexpr int kCategoryLastCommand = 8999;
 constexpr int kCalendarOptionsPage = 131;
 // The options' change bits the panes read again after these commands.
 constexpr int kCalendarSettingsChanged = 0x2, kCustomPropertyPaneChanged = 0x2000000;
@@ -71,42 +72,11 @@ void SelectInBasket(CImageBasket& basket, CFileListController& list, int command
     }
 }
 
-MenuItem Check(int command, const wchar_t* text) {
-    MenuItem item = MenuItem::Command(command, text);
-    item.checkable = true;
-    return item;
-}
-
 // The groupings the menu offers before the catalog names its fields: the dates.
 std::vector<MenuItem> DateGroupings() {
     return {Check(12155, L"Date by &Day"), Check(12156, L"Date by &Month"), Check(12157, L"Date by &Year")};
 }
 
-// A wxUpdateUIEvent's tick only for a checkable item: the list's context menu asks the frame about
-// its own ids too, some of them the ids of these commands.
-void SetTick(wxUpdateUIEvent& event, bool on) {
-    if (auto* menu = dynamic_cast<wxMenu*>(event.GetEventObject())) {
-        const wxMenuItem* item = menu->FindItem(event.GetId());
-        if (!item || !item->IsCheckable()) return;
-    }
-    event.Check(on);
-}
-
-template <class F>
-auto ReadList(COptions* options, F read) -> decltype(read(std::declval<CFileListOptions&>())) {
-    using R = decltype(read(std::declval<CFileListOptions&>()));
-    if (!options) return R();
-    auto group = options->GetFileListOptions();
-    auto lock = group.Lock();
-    return lock.Get() ? read(*lock.Get()) : R();
-}
-template <class F>
-void WriteList(COptions* options, F write) {
-    if (!options) return;
-    auto group = options->GetFileListOptions();
-    auto lock = group.Lock();
-    if (CFileListOptions* o = lock.Get()) write(*o);
-}
 
 std::vector<int> ColumnTags(COptions* options) {
     return ReadList(options, [](CFileListOptions& o) {
@@ -297,10 +267,9 @@ void CBrowser::SyncSelectiveBrowsingPane() {
 
 void CBrowser::BindViewCommands() {
     COptions* options = options_.get();
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleSelectiveBrowsing(); }, kViewSelectiveBrowsingCommand);
-    BindSelectiveBrowsingCommands();
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleSelectiveBrowsing(); }, kViewSelectiveBrowsingCommand);
     // The preview pane's zoom: the setting changes and the pane hears of it.
-    Bind(wxEVT_MENU,
+    frameCommands_->Bind(wxEVT_MENU,
          [this, options](wxCommandEvent& e) {
              const int mode = PreviewModeOfCommand(e.GetId());
              if (mode < 0 || !options) return;
@@ -313,13 +282,13 @@ void CBrowser::BindViewCommands() {
              OnOptionsUpdated(kPreviewSettingsChanged, false);
          },
          kPreviewFitCommand, kPreviewZoomLastCommand);
-    Bind(wxEVT_UPDATE_UI,
+    frameCommands_->Bind(wxEVT_UPDATE_UI,
          [this](wxUpdateUIEvent& e) {
              e.Enable(m_viewFilter->IsStarted() && fileListController_);
              SetTick(e, m_viewFilter->IsCombined());
          },
          kViewSelectiveBrowsingCommand);
-    Bind(wxEVT_MENU,
+    frameCommands_->Bind(wxEVT_MENU,
          [this](wxCommandEvent& e) {
              const std::optional<ViewStyleChoice> choice = ViewStyleOfCommand(e.GetId());
              if (!choice) return;
@@ -327,7 +296,7 @@ void CBrowser::BindViewCommands() {
              PostFileListSync(1);
          },
          kModeThumbnailCommand, kModeThumbsPlusCommand);
-    Bind(wxEVT_UPDATE_UI,
+    frameCommands_->Bind(wxEVT_UPDATE_UI,
          [options](wxUpdateUIEvent& e) {
              const auto [style, strip] =
                  ReadList(options, [](CFileListOptions& o) { return std::pair(o.m_flStyle, o.m_filmStripMode != 0); });
@@ -335,9 +304,9 @@ void CBrowser::BindViewCommands() {
          },
          kModeThumbnailCommand, kModeThumbsPlusCommand);
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ChooseGrouping(e.GetId()); }, kGroupingFirstCommand,
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ChooseGrouping(e.GetId()); }, kGroupingFirstCommand,
          kGroupingNoneCommand);
-    Bind(wxEVT_UPDATE_UI,
+    frameCommands_->Bind(wxEVT_UPDATE_UI,
          [options](wxUpdateUIEvent& e) {
              const auto [tag, byId] =
                  ReadList(options, [](CFileListOptions& o) { return std::pair(o.m_groupingFieldTag, o.m_groupByID); });
@@ -347,7 +316,7 @@ void CBrowser::BindViewCommands() {
              SetTick(e, CheckedGroupingCommand(tag, byId) == e.GetId());
          },
          kGroupingFirstCommand, kGroupingNoneCommand);
-    Bind(wxEVT_MENU,
+    frameCommands_->Bind(wxEVT_MENU,
          [this, options](wxCommandEvent& e) {
              const int reverse = e.GetId() == kGroupsDescendingCommand ? 1 : 0;
              WriteList(options, [&](CFileListOptions& o) { o.m_groupReverse = reverse; });
@@ -358,43 +327,43 @@ void CBrowser::BindViewCommands() {
              m_viewFilter->SetGroupReverse(true, 1);
          },
          kGroupsAscendingCommand, kGroupsDescendingCommand);
-    Bind(wxEVT_UPDATE_UI,
+    frameCommands_->Bind(wxEVT_UPDATE_UI,
          [options](wxUpdateUIEvent& e) {
              const int reverse = ReadList(options, [](CFileListOptions& o) { return o.m_groupReverse; });
              SetTick(e, (reverse != 0) == (e.GetId() == kGroupsDescendingCommand));
          },
          kGroupsAscendingCommand, kGroupsDescendingCommand);
 
-    Bind(wxEVT_MENU,
+    frameCommands_->Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
              const bool grouped = ReadList(options_.get(), [](CFileListOptions& o) { return o.m_groupingFieldTag != -1; });
              m_groupsPaneWishes = ToggleGroupsPaneWishes(m_groupsPaneWishes, m_groupsPaneShown, grouped);
              ShowGroupsPane(!m_groupsPaneShown);
          },
          kGroupsPaneCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { SetTick(e, m_groupsPaneShown); }, kGroupsPaneCommand);
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { SetTick(e, m_groupsPaneShown); }, kGroupsPaneCommand);
 
-    Bind(wxEVT_MENU,
+    frameCommands_->Bind(wxEVT_MENU,
          [this](wxCommandEvent& e) {
              if (const std::optional<int> value = ViewByValueOfCommand(e.GetId())) ChooseViewBy(*value);
          },
          kViewByAllCommand, kViewByLastCommand);
-    Bind(wxEVT_UPDATE_UI,
+    frameCommands_->Bind(wxEVT_UPDATE_UI,
          [options](wxUpdateUIEvent& e) {
              const int value = ReadList(options, [](CFileListOptions& o) { return o.m_viewByRating; });
              SetTick(e, CheckedViewByCommand(value) == e.GetId());
          },
          kViewByAllCommand, kViewByLastCommand);
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ChooseDetails(); }, kChooseDetailsCommand);
-    Bind(wxEVT_UPDATE_UI,
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ChooseDetails(); }, kChooseDetailsCommand);
+    frameCommands_->Bind(wxEVT_UPDATE_UI,
          [options](wxUpdateUIEvent& e) {
              const auto [style, strip] =
                  ReadList(options, [](CFileListOptions& o) { return std::pair(o.m_flStyle, o.m_filmStripMode != 0); });
              e.Enable(IsChooseDetailsEnabled(style, strip));
          },
          kChooseDetailsCommand);
-    Bind(wxEVT_MENU,
+    frameCommands_->Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
              IAdvancedFileListView* view = fileListController_ ? fileListController_->GetAdvancedList() : nullptr;
              if (!view) return;
@@ -403,7 +372,7 @@ void CBrowser::BindViewCommands() {
          },
          kAutoSizeColumnsCommand);
     // Only the details style shows columns to size.
-    Bind(wxEVT_UPDATE_UI,
+    frameCommands_->Bind(wxEVT_UPDATE_UI,
          [options](wxUpdateUIEvent& e) {
              e.Enable(ReadList(options, [](CFileListOptions& o) { return o.m_flStyle == 1 && !o.m_filmStripMode; }));
          },
@@ -427,23 +396,23 @@ void CBrowser::BindViewCommands() {
         }
         OnOptionsUpdated(kPreviewSettingsChanged, false);
     };
-    Bind(wxEVT_MENU,
+    frameCommands_->Bind(wxEVT_MENU,
          [setBrowser](wxCommandEvent& e) {
              setBrowser(&CBrowserOptions::m_previewShowInfoImage, e.GetId() - kPreviewPictureOnlyCommand);
          },
          kPreviewPictureOnlyCommand, kPreviewPictureAndInfoCommand);
-    Bind(wxEVT_UPDATE_UI,
+    frameCommands_->Bind(wxEVT_UPDATE_UI,
          [readBrowser](wxUpdateUIEvent& e) {
              SetTick(e, readBrowser(&CBrowserOptions::m_previewShowInfoImage) == e.GetId() - kPreviewPictureOnlyCommand);
          },
          kPreviewPictureOnlyCommand, kPreviewPictureAndInfoCommand);
-    Bind(wxEVT_MENU,
+    frameCommands_->Bind(wxEVT_MENU,
          [setBrowser, readBrowser](wxCommandEvent& e) {
              if (!IsPreviewInfoPositionEnabled(readBrowser(&CBrowserOptions::m_previewShowInfoImage))) return;
              setBrowser(&CBrowserOptions::m_previewInfoPosition, e.GetId() - kPreviewInfoBesideCommand);
          },
          kPreviewInfoBesideCommand, kPreviewInfoBelowCommand);
-    Bind(wxEVT_UPDATE_UI,
+    frameCommands_->Bind(wxEVT_UPDATE_UI,
          [readBrowser](wxUpdateUIEvent& e) {
              const bool enabled = IsPreviewInfoPositionEnabled(readBrowser(&CBrowserOptions::m_previewShowInfoImage));
              e.Enable(enabled);
@@ -451,16 +420,16 @@ void CBrowser::BindViewCommands() {
          },
          kPreviewInfoBesideCommand, kPreviewInfoBelowCommand);
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ChooseSortColumn(e.GetId() - kArrangeByFirstCommand); },
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ChooseSortColumn(e.GetId() - kArrangeByFirstCommand); },
          kArrangeByFirstCommand, kArrangeByLastCommand);
-    Bind(wxEVT_UPDATE_UI,
+    frameCommands_->Bind(wxEVT_UPDATE_UI,
          [this, options](wxUpdateUIEvent& e) {
              const int tag = ReadList(options, [](CFileListOptions& o) { return o.m_sortFieldTag; });
              const std::optional<int> column = CurrentSortColumn(ColumnTags(options), tag, IsCustomOrderShown());
              SetTick(e, column && *column == e.GetId() - kArrangeByFirstCommand);
          },
          kArrangeByFirstCommand, kArrangeByLastCommand);
-    Bind(wxEVT_MENU,
+    frameCommands_->Bind(wxEVT_MENU,
          [this, options](wxCommandEvent& e) {
              const int reverse = e.GetId() == kSortBackwardCommand ? 1 : 0;
              WriteList(options, [&](CFileListOptions& o) { o.m_sortReverse = reverse; });
@@ -473,17 +442,17 @@ void CBrowser::BindViewCommands() {
             SetTick(e, state->checked);
         }
     };
-    Bind(wxEVT_UPDATE_UI, sortMenuState, kSortForwardCommand, kSortBackwardCommand);
-    Bind(wxEVT_UPDATE_UI, sortMenuState, kCustomSortCommand, kDeleteCustomSortCommand);
-    Bind(wxEVT_UPDATE_UI, sortMenuState, kUserSortFieldCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowCustomOrder(); }, kCustomSortCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { DeleteCustomOrder(); }, kDeleteCustomSortCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { PickSortField(); }, kPickSortFieldCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SortByUserField(); }, kUserSortFieldCommand);
+    frameCommands_->Bind(wxEVT_UPDATE_UI, sortMenuState, kSortForwardCommand, kSortBackwardCommand);
+    frameCommands_->Bind(wxEVT_UPDATE_UI, sortMenuState, kCustomSortCommand, kDeleteCustomSortCommand);
+    frameCommands_->Bind(wxEVT_UPDATE_UI, sortMenuState, kUserSortFieldCommand);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowCustomOrder(); }, kCustomSortCommand);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { DeleteCustomOrder(); }, kDeleteCustomSortCommand);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { PickSortField(); }, kPickSortFieldCommand);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { SortByUserField(); }, kUserSortFieldCommand);
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ChooseCalendarField(e.GetId()); }, kCalendarFieldFirstCommand,
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ChooseCalendarField(e.GetId()); }, kCalendarFieldFirstCommand,
          kCalendarFieldLastCommand);
-    Bind(wxEVT_UPDATE_UI,
+    frameCommands_->Bind(wxEVT_UPDATE_UI,
          [options](wxUpdateUIEvent& e) {
              CalendarField current;
              if (options) {
@@ -494,8 +463,8 @@ void CBrowser::BindViewCommands() {
              SetTick(e, CalendarFieldOfCommand(e.GetId()) == current);
          },
          kCalendarFieldFirstCommand, kCalendarFieldLastCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowOptionsDialog(kCalendarOptionsPage); }, kCalendarOptionsCommand);
-    Bind(wxEVT_MENU,
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowOptionsDialog(kCalendarOptionsPage); }, kCalendarOptionsCommand);
+    frameCommands_->Bind(wxEVT_MENU,
          [this, options](wxCommandEvent&) {
              if (!options) return;
              {
@@ -509,29 +478,17 @@ void CBrowser::BindViewCommands() {
          kCustomPropertyPaneCommand);
 
     // View By's categories, listed each time the menu opens.
-    strip_->AddMenuFiller([this](std::vector<MenuItem>& popup) { FillViewByMenu(popup); });
-    // The category commands of View By and of the category menu (PreparePopupMenu).
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunCategoryCommand(e.GetId()); }, kCategoryFirstCommand,
-         kCategoryLastCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { UpdateCategoryCommand(e); }, kCategoryFirstCommand,
-         kCategoryLastCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RemoveAllCategoriesOfSelection(); }, kAllCategoriesCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanChangeCategoriesOfSelection()); },
-         kAllCategoriesCommand);
-    Bind(wxEVT_MENU,
-         [this](wxCommandEvent&) {
-             if (CCategoryTreeCtrl* tree = CategoryTreeControl()) tree->CreateCategory({});
-         },
-         kNoCategoryCommand);
+    strip_->AddMenuFiller(
+        [this](std::vector<MenuItem>& popup) { Commands<CCategoryMenuCommands>().FillViewByMenu(popup); });
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kSelectAllCommand,
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kSelectAllCommand,
          kSelectNoneCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kInvertSelectionCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kSelectRatingOneCommand,
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kInvertSelectionCommand);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kSelectRatingOneCommand,
          kSelectRatingZeroCommand);
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleTagOfSelection(); }, kTagCommand);
-    Bind(wxEVT_UPDATE_UI,
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleTagOfSelection(); }, kTagCommand);
+    frameCommands_->Bind(wxEVT_UPDATE_UI,
          [this](wxUpdateUIEvent& e) {
              CImageBasket* basket = ActivePaneKind() == kPaneImageBasket ? ImageBasketList() : nullptr;
              e.Enable(CanRateOrCaption(FactsOf(basket ? basket->GetSelectionProperties()
@@ -795,81 +752,6 @@ void CBrowser::ChooseCalendarField(int command) {
         lock->m_field = field->tag;
     }
     OnOptionsUpdated(kCalendarSettingsChanged, false);
-}
-
-std::vector<MenuItem> CBrowser::ViewByCategoryItems() {
-    m_menuMaps.categoryCommands.clear();
-    m_menuMaps.categoryStates.clear();
-    ILumvueApp* app = GetLumvueApp();
-    const std::shared_ptr<CCategoryTree> tree = app && dataManager_ ? app->GetCategoryTree(dataManager_, true) : nullptr;
-    if (!tree || !tree->GetRoot()) return {};
-    std::vector<MenuItem> items;
-    int command = kCategoryFirstCommand;
-    // Every category in tree order, a sub-category indented under its parent.
-    std::function<void(const CTree::Node*, int)> add = [&](const CTree::Node* parent, int depth) {
-        for (const CTree::Node* node = CCategoryTree::GetFirstChild(parent); node && command <= kCategoryLastCommand;
-             node = CCategoryTree::GetNextSibling(node)) {
-            const CCategory* category = CCategoryTree::GetNodeCategory(node);
-            if (!category) continue;
-            std::wstring text(size_t(depth) * 4, L' ');
-            for (wchar_t c : CCategoryTree::GetNodeName(node)) text += c == L'&' ? std::wstring(L"&&") : std::wstring(1, c);
-            items.push_back(Check(command, text.c_str()));
-            m_menuMaps.categoryCommands[command++] = category->GetID();
-            add(node, depth + 1);
-        }
-    };
-    add(tree->GetRoot(), 0);
-    return items;
-}
-
-void CBrowser::FillViewByMenu(std::vector<MenuItem>& popup) {
-    const auto holds = [](const std::vector<MenuItem>& items, int command) {
-        return std::any_of(items.begin(), items.end(), [&](const MenuItem& i) { return i.command == command; });
-    };
-    // A top-level menu says whether the category commands choose a filter or assign; the view-by
-    // pop-up itself gets the categories.
-    if (std::any_of(popup.begin(), popup.end(), [](const MenuItem& i) { return i.popup; }) || popup.empty())
-        m_menuMaps.categoryMatchMenu = false;
-    if (!holds(popup, kViewByAllCommand) || holds(popup, kCategoryFirstCommand)) return;
-    m_menuMaps.categoryMatchMenu = true;
-    std::vector<MenuItem> categories = ViewByCategoryItems();
-    if (categories.empty()) return;
-    popup.push_back(MenuItem::Separator());
-    popup.push_back(MenuItem::Popup(L"Cate&gory", std::move(categories)));
-}
-
-void CBrowser::UpdateCategoryCommand(wxUpdateUIEvent& event) {
-    if (m_menuMaps.categoryMatchMenu) {
-        const auto [rating, category] = ReadList(options_.get(), [](CFileListOptions& o) { return std::pair(o.m_viewByRating, o.m_viewByCategory); });
-        SetTick(event, rating == kViewByCategoryValue && category + kCategoryFirstCommand == event.GetId());
-        return;
-    }
-    event.Enable(CanChangeCategoriesOfSelection());
-    const auto state = m_menuMaps.categoryStates.find(event.GetId());
-    event.Check(state != m_menuMaps.categoryStates.end() && state->second == 1);
-}
-
-void CBrowser::ChooseViewByCategory(int command) {
-    if (!m_menuMaps.categoryMatchMenu) return;
-    const auto category = m_menuMaps.categoryCommands.find(command);
-    if (category == m_menuMaps.categoryCommands.end()) return;
-    const int current = ReadList(options_.get(), [](CFileListOptions& o) {
-        return o.m_viewByRating == kViewByCategoryValue ? o.m_viewByCategory : -1;
-    });
-    const std::optional<int> index = ViewByCategoryOfCommand(command, current);
-    if (!index) return;
-    WriteList(options_.get(), [&](CFileListOptions& o) {
-        o.m_viewByCategory = *index;
-        o.m_viewByRating = kViewByCategoryValue;
-        o.m_viewByCategoryID = int(category->second);
-    });
-    CancelBrowsing();
-    if (fileListController_) {
-        fileListController_->SaveSelection(nullptr);
-        fileListController_->RelayoutWrapper();
-    }
-    wxBusyCursor wait;
-    m_viewFilter->Refresh(0, 0);
 }
 
 void CBrowser::ChooseSortColumn(int column) {

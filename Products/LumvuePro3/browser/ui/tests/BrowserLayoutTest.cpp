@@ -127,8 +127,7 @@ TEST_F(BrowserLayout, DefaultLayoutGroupsThePanesAsTabs) {
     wxAuiManager& manager = browser->Manager();
     EXPECT_EQ(manager.GetPane("FolderGroup").dock_direction, wxAUI_DOCK_LEFT);
     EXPECT_EQ(manager.GetPane("CategoryGroup").dock_direction, wxAUI_DOCK_RIGHT);
-    EXPECT_EQ(manager.GetPane("BurnBasket").dock_direction, wxAUI_DOCK_BOTTOM);
-    EXPECT_FALSE(manager.GetPane("BurnBasket").IsLeftDockable());
+    EXPECT_FALSE(manager.GetPane("BurnBasket").IsOk()) << "nothing fills the burn basket yet";
     auto* folders = dynamic_cast<CVykTabbedControlBar*>(manager.GetPane("FolderGroup").window);
     ASSERT_TRUE(folders);
     EXPECT_EQ(folders->GetTabWnd()->GetPage(0)->GetName(), "FolderTree");

@@ -18,6 +18,7 @@
 #include "BrowserSearchUI/SearchBar.h"
 #include "BrowserSearchUI/SearchGroupDlgs.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserModeSwitch.h"
 #include "BrowserUI/CalendarBar.h"
 #include "ChromeUI/DockingPanes.h"
 #include "ChromeUI/ModeBar.h"
@@ -107,13 +108,13 @@ TEST_F(BrowserModeSwitch, ManageModeDoesNothingAndViewModeOpensTheFocusedItemWit
     browser_->GetFileListController()->SelectIdentifiersFocus({}, items.GetAt(1)->GetUniqueID());
     Settle(3);
 
-    EXPECT_EQ(browser_->OnModeMessage(kModeBrowseCommand), 0);
+    EXPECT_EQ(browser_->Commands<CModeSwitchCommands>().OnModeMessage(kModeBrowseCommand), 0);
     Settle(3);
     EXPECT_TRUE(browser_->IsShown());
     EXPECT_EQ(app_.state.GetFlags(), 0);
     EXPECT_EQ(app_.viewer.opened, 0);
 
-    EXPECT_EQ(browser_->OnModeMessage(kModeViewCommand), 1);
+    EXPECT_EQ(browser_->Commands<CModeSwitchCommands>().OnModeMessage(kModeViewCommand), 1);
     // The focused item alone, which the viewer walks the whole list from, as "ViewerViewAll"
     // asks by default.
     EXPECT_EQ(app_.viewer.opened, 1);
@@ -142,7 +143,7 @@ TEST_F(BrowserModeSwitch, WithoutAnOnlineFrameTheBrowserStaysWorking) {
     ShowListing(*browser_, Pictures(2));
     Settle(3);
     EXPECT_TRUE(browser_->IsTaskPaneTimerRunning());
-    EXPECT_EQ(browser_->OnModeMessage(kModeOnlineCommand), 0);
+    EXPECT_EQ(browser_->Commands<CModeSwitchCommands>().OnModeMessage(kModeOnlineCommand), 0);
     Settle(3);
     EXPECT_TRUE(browser_->IsShown());
     EXPECT_TRUE(browser_->IsTaskPaneTimerRunning()) << "timer 9 stopped by the failed switch";
@@ -163,7 +164,7 @@ TEST_F(BrowserModeSwitch, OnlineOutAndBackRestoresThePaneThatHadTheFocus) {
     wxWindow* focusedPane = browser_->GetFocusedPaneWnd();
     ASSERT_NE(focusedPane, nullptr) << "no focus under this display";
 
-    EXPECT_EQ(browser_->OnModeMessage(kModeOnlineCommand), 1);
+    EXPECT_EQ(browser_->Commands<CModeSwitchCommands>().OnModeMessage(kModeOnlineCommand), 1);
     Settle(5);
     EXPECT_TRUE(app_.online->IsShown());
     EXPECT_FALSE(browser_->IsShown());
@@ -218,7 +219,7 @@ TEST_F(BrowserModeSwitch, TheCalendarInFrontAndTheSearchPaneComeBackAsTheyWere) 
     search->GetMainWnd()->GetQuickDlg()->GetTextField()->SetValue("harbour");
 
     browser_->GetFileListController()->SelectIdentifiersFocus({}, items.GetAt(0)->GetUniqueID());
-    EXPECT_EQ(browser_->OnModeMessage(kModeViewCommand), 1);
+    EXPECT_EQ(browser_->Commands<CModeSwitchCommands>().OnModeMessage(kModeViewCommand), 1);
     const int parts = app_.state.GetViewState().GetParts();
     EXPECT_NE(parts & BrowserViewState::kCalendarPart, 0);
     EXPECT_NE(parts & BrowserViewState::kSearchPart, 0);

@@ -18,6 +18,7 @@
 #include "Browser/HandOverRules.h"
 #include "BrowserNavigation/ViewFilter.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserHandOverCommands.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "ChromeUI/SoundAnnotationPlayer.h"
 #include "Data/DataManager.h"
@@ -105,7 +106,7 @@ protected:
         manager_.GetMetadataHandler()->Load({});
         manager_.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
         frame_ = new CBrowser("hand-overs", kKey);
-        frame_->SetHandOverFolder(folder_ / "program");
+        frame_->Commands<CHandOverCommands>().SetHandOverFolder(folder_ / "program");
         frame_->AttachData(&manager_, nullptr, 0, nullptr);
         frame_->Show();
         Settle(5);
@@ -195,7 +196,7 @@ TEST_F(HandOverCommands, APhotoFrameThatDoesNotRunIsStartedOrNeverAddressed) {
     const fs::path trip = folder_ / "photos" / "trip";
     ShowFolder(manager_.GetDirEntry(trip.wstring()));
     WriteFakePhotoFrame(true);
-    EXPECT_FALSE(frame_->HandToPhotoFrame());
+    EXPECT_FALSE(frame_->Commands<CHandOverCommands>().HandToPhotoFrame());
     ASSERT_TRUE(fs::exists(folder_ / "program" / "args"));
     EXPECT_EQ(ReadFile(folder_ / "program" / "args"), "/nodefaultfolder\n");
     EXPECT_FALSE(HasExchangeValue(L"Folder")) << "nothing is written for a program that never came up";
@@ -210,7 +211,7 @@ TEST_F(HandOverCommands, APhotoFrameThatDoesNotRunIsStartedOrNeverAddressed) {
         if (WaitFor([&] { return fs::exists(folder_ / "program" / "args"); }) && program.lock.TryAcquire())
             served = program.Start();
     });
-    const bool handed = frame_->HandToPhotoFrame();
+    const bool handed = frame_->Commands<CHandOverCommands>().HandToPhotoFrame();
     comesUp.join();
     ASSERT_TRUE(served);
     EXPECT_TRUE(handed);
@@ -255,7 +256,7 @@ TEST_F(HandOverCommands, WebPagesOpenOnlyWebAddresses) {
     });
     std::vector<int> codes;
     std::optional<std::wstring> answer;
-    frame_->SetPageAddressSource([&](int code) {
+    frame_->Commands<CHandOverCommands>().SetPageAddressSource([&](int code) {
         codes.push_back(code);
         return answer;
     });
@@ -283,8 +284,8 @@ TEST_F(HandOverCommands, HelpNeedsItsBookAndFollowsTheFocusedPane) {
     EXPECT_TRUE(Enabled(kReleaseNotesCommand));
     frame_->GetFileList()->SetFocus();
     Settle(2);
-    frame_->ShowContextHelp();
-    EXPECT_EQ(frame_->LastHelpTopic(), 20) << "the file list's topic";
+    frame_->Commands<CHandOverCommands>().ShowContextHelp();
+    EXPECT_EQ(frame_->Commands<CHandOverCommands>().LastHelpTopic(), 20) << "the file list's topic";
     std::vector<std::string> opened;
     SetLinkLauncher([&](LinkHandler, const std::string& url) {
         opened.push_back(url);
@@ -301,7 +302,7 @@ TEST_F(HandOverCommands, MissingProgramsLeaveTheirCommandsOff) {
                         kUploaderCommand, kFileAssociationsCommand, kAcquireImagesCommand, kAcquireScannerCommand,
                         kAcquirePhoneCommand, kSoundEditCommand})
         EXPECT_FALSE(Enabled(command)) << command;
-    EXPECT_FALSE(frame_->RunVideoWizard()) << "no library: the command ends silently";
+    EXPECT_FALSE(frame_->Commands<CHandOverCommands>().RunVideoWizard()) << "no library: the command ends silently";
     EXPECT_TRUE(messages_.empty());
 }
 
@@ -309,11 +310,11 @@ TEST_F(HandOverCommands, MissingProgramsLeaveTheirCommandsOff) {
 TEST_F(HandOverCommands, ImportAnswersAndTheScanner) {
     std::vector<int> kinds;
     int answer = 0, scans = 0;
-    frame_->SetImportRoutine([&](IBrowser*, int kind, wxWindow*) {
+    frame_->Commands<CHandOverCommands>().SetImportRoutine([&](IBrowser*, int kind, wxWindow*) {
         kinds.push_back(kind);
         return answer;
     });
-    frame_->SetScannerAcquisition([&] { ++scans; });
+    frame_->Commands<CHandOverCommands>().SetScannerAcquisition([&] { ++scans; });
     for (answer = 1; answer <= 4; ++answer)
         for (int command : {kAcquireImagesCommand, kImportFromFolderCommand, kImportFromDeviceCommand}) Run(command);
     EXPECT_EQ(scans, 0) << "only the scanner import's 4 runs the scanner";
@@ -354,22 +355,22 @@ TEST_F(HandOverCommands, SoundsPlayStopAndGo) {
     EXPECT_FALSE(Enabled(kSoundStopCommand)) << "nothing plays";
     ASSERT_TRUE(Enabled(kSoundPlayCommand));
     Run(kSoundPlayCommand);
-    ASSERT_TRUE(frame_->IsSoundPlaying());
-    EXPECT_EQ(frame_->MediaWindow()->GetItemValue(), a);
+    ASSERT_TRUE(frame_->Commands<CHandOverCommands>().IsSoundPlaying());
+    EXPECT_EQ(frame_->Commands<CHandOverCommands>().MediaWindow()->GetItemValue(), a);
     EXPECT_EQ(ReadFile(frame_->AudioTempFile()), ReadFile(photos / "a.wav"));
     EXPECT_TRUE(Enabled(kSoundStopCommand));
     Run(kSoundToggleCommand);
-    EXPECT_FALSE(frame_->IsSoundPlaying()) << "toggle on the item that plays stops it";
+    EXPECT_FALSE(frame_->Commands<CHandOverCommands>().IsSoundPlaying()) << "toggle on the item that plays stops it";
 
     Run(kSoundPlayCommand);
     focus({1});
     Run(kSoundToggleCommand);
-    ASSERT_TRUE(frame_->IsSoundPlaying());
-    EXPECT_EQ(frame_->MediaWindow()->GetItemValue(), b) << "toggle on another item plays its sound";
+    ASSERT_TRUE(frame_->Commands<CHandOverCommands>().IsSoundPlaying());
+    EXPECT_EQ(frame_->Commands<CHandOverCommands>().MediaWindow()->GetItemValue(), b) << "toggle on another item plays its sound";
     Run(kSoundStopCommand);
-    EXPECT_FALSE(frame_->IsSoundPlaying());
+    EXPECT_FALSE(frame_->Commands<CHandOverCommands>().IsSoundPlaying());
 
-    frame_->SetSoundEditor([](const DirEntryRefCountPtr&, const std::wstring&) { return false; });
+    frame_->Commands<CHandOverCommands>().SetSoundEditor([](const DirEntryRefCountPtr&, const std::wstring&) { return false; });
     EXPECT_TRUE(Enabled(kSoundEditCommand));
     EXPECT_TRUE(Enabled(kSoundDeleteCommand));
     focus({0, 1});
@@ -399,7 +400,7 @@ namespace {
 CBrowser* g_wizardFrame = nullptr;
 bool g_secondStart = true;
 // What the fake wizard calls while it runs: a second start of the command.
-extern "C" void StartWizardAgain() { g_secondStart = g_wizardFrame->RunVideoWizard(); }
+extern "C" void StartWizardAgain() { g_secondStart = g_wizardFrame->Commands<CHandOverCommands>().RunVideoWizard(); }
 }  // namespace
 
 // A wizard library built by the test beside the program: it gets the list's paths as a
@@ -423,14 +424,14 @@ TEST_F(HandOverCommands, TheVideoWizardGetsTheListsPathsOnceAtATime) {
     ::setenv("WIZARD_RECORD", record.c_str(), 1);
     g_wizardFrame = frame_;
     ASSERT_TRUE(Enabled(kVideoWizardCommand));
-    EXPECT_TRUE(frame_->RunVideoWizard());
+    EXPECT_TRUE(frame_->Commands<CHandOverCommands>().RunVideoWizard());
     EXPECT_EQ(ReadFile(record), "0\n") << "an empty list: one null entry";
     EXPECT_FALSE(g_secondStart);
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0], LoadResourceString(nullptr, 108));
     ShowListing(*frame_, Items(2));
     Settle(2);
-    EXPECT_TRUE(frame_->RunVideoWizard()) << "the wizard may start again once it ended";
+    EXPECT_TRUE(frame_->Commands<CHandOverCommands>().RunVideoWizard()) << "the wizard may start again once it ended";
     EXPECT_EQ(ReadFile(record), "2\n/photos/p0.jpg\n/photos/p1.jpg\n");
     ::unsetenv("WIZARD_AGAIN");
     ::unsetenv("WIZARD_RECORD");

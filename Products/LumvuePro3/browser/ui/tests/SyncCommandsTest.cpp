@@ -13,6 +13,7 @@
 
 #include "BrowserNavigationUI/ExcludedDriveWarnings.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserSyncCommands.h"
 #include "BrowserUI/FrameNotices.h"
 #include "BrowserUI/SyncJobWizard.h"
 #include "ChromeUI/LumvueMenuBar.h"
@@ -199,11 +200,11 @@ TEST_F(SyncCommands, AJobAddedAfterItsMenuOpenedDoesNotChangeWhichJobAnIdRuns) {
     OpenSyncMenu();
     // A job placed first in table order.
     catalog_.syncDevices[-1] = {L"Added", L"0", kDBYes, kDBNo, std::vector<uint8_t>(kJobSettingsSize, 0)};
-    frame_->ReadSyncDevices();
-    ASSERT_EQ(frame_->SyncJobs().size(), 3u);
-    ASSERT_NE(frame_->SyncJobOfMenuCommand(25001), nullptr);
-    EXPECT_EQ(frame_->SyncJobOfMenuCommand(25001)->name, L"Archive");
-    EXPECT_EQ(frame_->SyncJobOfMenuCommand(25002), nullptr);
+    frame_->Commands<CSyncCommands>().ReadSyncDevices();
+    ASSERT_EQ(frame_->Commands<CSyncCommands>().SyncJobs().size(), 3u);
+    ASSERT_NE(frame_->Commands<CSyncCommands>().SyncJobOfMenuCommand(25001), nullptr);
+    EXPECT_EQ(frame_->Commands<CSyncCommands>().SyncJobOfMenuCommand(25001)->name, L"Archive");
+    EXPECT_EQ(frame_->Commands<CSyncCommands>().SyncJobOfMenuCommand(25002), nullptr);
 }
 
 // The second job of the menu reaches the launcher, its file written before the start; without a
@@ -273,8 +274,8 @@ TEST_F(SyncCommands, ANewJobIsStoredWithItsDestinationsSignature) {
     EXPECT_EQ(wizard->sources, (std::vector<std::wstring>{trip, trip}));
     EXPECT_EQ(wizard->parents.front(), static_cast<wxWindow*>(frame_));
     EXPECT_EQ(launcher->calls, (std::vector<std::wstring>{L"write To the share", L"start To the share", L"write To the disk"}));
-    ASSERT_EQ(frame_->SyncJobs().size(), 4u) << "listed without another look at the catalog by the menu";
-    EXPECT_EQ(frame_->SyncJobs().back().name, L"To the disk");
+    ASSERT_EQ(frame_->Commands<CSyncCommands>().SyncJobs().size(), 4u) << "listed without another look at the catalog by the menu";
+    EXPECT_EQ(frame_->Commands<CSyncCommands>().SyncJobs().back().name, L"To the disk");
     // A wizard that was cancelled stores nothing.
     wizard->answer.reset();
     const size_t records = catalog_.syncDevices.size();

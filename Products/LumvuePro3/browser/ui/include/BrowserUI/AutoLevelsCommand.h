@@ -3,7 +3,8 @@
 #pragma once
 
 class CBrowser;
+class CBoundCommandGroup;
 
 inline constexpr int kAutoExposureCommand = 2163;
 
-void BindAutoLevelsCommand(CBrowser& frame);
+void BindAutoLevelsCommand(CBrowser& frame, CBoundCommandGroup& commands);

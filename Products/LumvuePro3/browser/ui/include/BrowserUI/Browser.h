@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <string>
 
@@ -36,6 +37,7 @@
 #include "Browser/ViewCommands.h"
 #include "Browser/WorkerRules.h"
 #include "Browser/IBrowser.h"
+#include "BrowserUI/BrowserCommandGroup.h"
 #include "Browser/RequestObjects.h"
 #include "Browser/SelectionProperties.h"
 #include "BrowserNavigation/ModeReturnState.h"
@@ -121,7 +123,7 @@ inline constexpr int kCheckNewFilesCommand = 2398, kAutoCheckNewFilesCommand = 2
 inline constexpr int kCatalogueTreeCommand = 21993, kCatalogueSelectedCommand = 22005;
 inline constexpr int kRefreshTimer = 7;
 inline constexpr int kListFocusTimer = 10, kListFocusDelayMs = 50;
-// The toolkit's menu ids stop at 32767: the Tools menu's editor items take these, each standing
+// The toolkit's menu ids stop at 32767: the Tools menu's editor items take these, each one
 // for its editor's command 33000 + n.
 inline constexpr int kEditorMenuFirstId = 31000, kEditorMenuLastId = 31999;
 // Tools > Compare: the application opens the selected pictures in the comparison window.
@@ -205,15 +207,21 @@ public:
     CBrowser(const wxString& title, std::wstring keyPath);
     ~CBrowser() override;
 
+    // The command groups the frame owns (BrowserUI/BrowserCommandGroup.h), and the table that
+    // routes each command id and menu update to the group of the id.
+    template <class Group>
+    Group& Commands() const {
+        for (const auto& group : commandGroups_)
+            if (auto* found = dynamic_cast<Group*>(group.get())) return *found;
+        throw std::logic_error("the frame has no such command group");
+    }
+    const CBrowserCommandTable& CommandTable() const { return commandTable_; }
+
     // First showing: the shared placement ("ModeWndPos"), maximised when nothing is stored.
     // `show` other than -1 overrides the show command (a start in the tray shows minimised).
     int InitialShow(int show = -1);
 
     // -- Mode switches (BrowserModeSwitch.cpp) --
-    // The mode bar's messages: manage (nothing, 0), view (the focused selection in the viewer),
-    // edit (the open-in-editor command) and online; 1 when the switch happened.
-    int OnModeMessage(int command);
-    void BindModeMessages();
     // Back from the viewer or the online frame: the captured look again, the shared placement,
     // the pane that had the focus.
     void ActivateFromViewer(bool refresh) override;
@@ -621,47 +629,6 @@ public:
     bool EmbedCatalogInfo(int mode, const CDirRefTable* items);
     void RunEmbedCatalogInfoCommand();
 
-    // -- Hand-overs to other programs, help, sounds and imports (BrowserHandOverCommands.cpp) --
-    // Where the programs, libraries and the help book handed to lie: the program's folder, or
-    // the one a test gives.
-    std::filesystem::path HandOverFolder() const;
-    void SetHandOverFolder(std::filesystem::path folder) { m_handOverFolder = std::move(folder); }
-    // The shown folder to the photo-frame program (started when it does not run); true when it
-    // took the folder.
-    bool HandToPhotoFrame();
-    bool CanHandToPhotoFrame();
-    // Help by the focused pane; the topic it asked for last (0: the contents).
-    void ShowContextHelp();
-    int LastHelpTopic() const { return m_lastHelpTopic; }
-    std::wstring HelpFilePath() const;
-    bool HasHelpBook() const;
-    // The news and update service's answer for a page's connection code (none: it failed). Without
-    // a service the web pages are off.
-    using PageAddressSource = std::function<std::optional<std::wstring>(int code)>;
-    void SetPageAddressSource(PageAddressSource source) { m_pageAddressSource = std::move(source); }
-    bool OpenWebPage(int command);
-    void SetAssociationQuestion(shell::AssociationQuestion ask) { m_associationQuestion = std::move(ask); }
-    void CheckFileAssociations();
-    bool RunVideoWizard();
-    // The picture sounds: play, stop or toggle the focused item's; true when a sound started.
-    bool PlaySound(AudioMode mode);
-    bool IsSoundPlaying() const;
-    SoundAnnotationPlayer* MediaWindow() const { return m_pMediaWindow.get(); }
-    int SoundEnds() const { return m_playEnds; }
-    bool CanChangeSound(bool deleting);
-    // The sound editor on (item, the frame's temporary sound file): true when it saved a sound.
-    void SetSoundEditor(std::function<bool(const DirEntryRefCountPtr&, const std::wstring&)> editor) {
-        m_soundEditor = std::move(editor);
-    }
-    void EditSound();
-    bool DeleteSound();
-    // The import routine (frame, source kind, parent): 1 a running import came forward, 2 an import
-    // dialog is open, 3 cancelled, 4 the scanner chosen. And the scanner acquisition.
-    using ImportRoutine = std::function<int(IBrowser*, int sourceKind, wxWindow* parent)>;
-    void SetImportRoutine(ImportRoutine routine) { m_importRoutine = std::move(routine); }
-    void SetScannerAcquisition(std::function<void()> acquire) { m_scannerAcquisition = std::move(acquire); }
-    void RunImportCommand(int command);
-
     // -- Layout: panes, bars, full screen, workspaces (BrowserLayout.cpp) --
     // The pane window of a docking pane (a tab group's member too); null when it was not made.
     CLumvueDockingControlBar* FindDockingPane(const char* name) const;
@@ -703,24 +670,7 @@ public:
     void PreparePopupMenu(std::vector<MenuItem>& popup);
     // The ids the menus last gave (categories, workspaces, synchronisation jobs).
     const PopupMenuMaps& MenuMaps() const { return m_menuMaps; }
-    // The job a synchronisation menu id runs: the one its menu showed, null for none.
-    const SyncJobRecord* SyncJobOfMenuCommand(int command) const { return SyncJobOfCommand(m_menuMaps, command); }
 
-    // -- Synchronisation jobs and memory cards (BrowserSyncCommands.cpp) --
-    // Reads the catalog's jobs and cards into the lists the menus show (when data is attached and
-    // after a job was added; never on the menu path, which must not wait for the catalog).
-    void ReadSyncDevices();
-    const std::vector<SyncJobRecord>& SyncJobs() const { return m_syncJobs; }
-    const std::vector<SyncJobRecord>& SyncCards() const { return m_syncCards; }
-    // New Job: the installed wizard on the active pane's first selected folder; its job goes into
-    // the catalog with its destination's signature, then to the launcher. True when it was stored.
-    bool NewSyncJob();
-    bool CanCreateSyncJob() const;
-    // Runs the job its menu showed as `command` (25000 + n); message 1512 when it did not start.
-    bool RunSyncJobCommand(int command);
-    // Hands the drive of the card its menu showed as `command` (26000 + n) to the acquire
-    // hand-over; message 15 when the card is not connected.
-    bool BrowseSyncCard(int command);
     // The acquire hand-over (WM_APP + 7) with its value and record: nothing while an acquire
     // wizard runs; the installed hand-over, else an inserted drive's root is listed.
     void HandAcquireRecord(int value, const std::shared_ptr<AcquireRecord>& record);
@@ -824,23 +774,6 @@ private:
     void SortByUserField();
     // The calendar's date field; nothing to do when it holds already.
     void ChooseCalendarField(int command);
-    // View By › Category: the catalog's categories as commands from 8000, made as the menu opens.
-    std::vector<MenuItem> ViewByCategoryItems();
-    void FillViewByMenu(std::vector<MenuItem>& popup);
-    void ChooseViewByCategory(int command);
-    // A category command (8000 up) as its menu showed it: in the view-by menu it chooses the
-    // filter's category, elsewhere the category tree gives the category to the active pane's
-    // selection or takes it away when every item has it.
-    void RunCategoryCommand(int command);
-    void UpdateCategoryCommand(wxUpdateUIEvent& event);
-    // The category menu's own commands: every category off the selection (9501), a new category
-    // (9502).
-    void RemoveAllCategoriesOfSelection();
-    bool CanChangeCategoriesOfSelection();
-    // The category tree of the pane (made when the pane was not shown yet); null without one.
-    CCategoryTreeCtrl* CategoryTreeControl();
-    // The categories and their states for the category menu (the tree's marks, made afresh).
-    void FillCategoryMenuSources(PopupMenuSources& sources);
     // The Edit menu's selection commands on the image basket when it has the focus, else on the
     // file list.
     void RunSelectionCommand(int command);
@@ -904,15 +837,6 @@ private:
     std::wstring DescriptionDialogFolder();
     void ShowRppSummary(UINT title, const std::vector<RppLogLine>& log);
     // -- Plug-in and wallpaper commands (BrowserPlugInCommands.cpp) --
-    void BindPlugInCommands();
-    void BindHandOverCommands();
-    void BindSyncCommands();
-    void ShowSyncStartFailed();
-    bool StartPhotoFrameProgram();
-    DirEntryRefCountPtr FocusedSoundItem();
-    static bool HasSoundAnnotation(const DirEntryRefCountPtr& item);
-    void RedrawPlayingItem(int id);
-    void StopSound();
     // The command extensions of the attached data's plug-ins, and the Create menu that lists them.
     void FillPlugInMenus();
     // The menus' hook before they open: the commands of plug-ins that are not loaded now go, with
@@ -930,13 +854,6 @@ private:
     void ListPaneExtensions(MenuModel& menus) const;
     class CLumvuePaneExtBar* PaneExtensionBar(int command) const;
     void BindPaneExtensions();
-    std::vector<CCmdExtFile> CmdExtFilesOf(const CDirRefTable& items) const;
-    bool CanInvokeCmdExt(int command);
-    void InvokeCmdExt(int command);
-    // Asks the plug-in of a help command to show its help.
-    void ShowPlugInHelp(int command);
-    bool CanSetWallpaper();
-    void SetWallpaper(int command);
     // The kind of the pane with the focus (the file list when none has it).
     PaneKind ActivePaneKind();
     class CImageBasket* ImageBasketList() const;
@@ -983,16 +900,6 @@ private:
     // the selective browsing pane shows while it combines.
     void ToggleSelectiveBrowsing();
     void SyncSelectiveBrowsingPane();
-    // The pane's menu commands 2438 to 2460 (BrowserSelectiveBrowsing.cpp).
-    void BindSelectiveBrowsingCommands();
-    void RunSelectiveBrowsingCommand(int command);
-    CSelectiveBrowsingTree* SelectiveBrowsingTree() const;
-    CombinedSelection CombinedSelectionNow() const;
-    bool IsCategoryMatchAll() const;
-    void SetCategoryMatchAll(bool all);
-    // Lists the selection's category side and has the category tree select it.
-    void BrowseCategorySide(const CombinedSelection& selection);
-    void BrowseDateSide(int command, const SelectiveBrowsingEntry* current, const CombinedSelection& selection);
     // The browsed folders become the view filter's; false when it lists none.
     bool FollowViewFilter();
     // Mouse buttons 4 and 5 over any window of the frame.
@@ -1047,6 +954,13 @@ private:
     bool m_bFocusPending = false;
     std::wstring m_pendingFocusItem;
 
+    // The command groups over the frame, the frame's own commands first, and their table.
+    class CommandHost;
+    std::unique_ptr<IBrowserCommandHost> commandHost_;
+    std::vector<std::unique_ptr<CBrowserCommandGroup>> commandGroups_;
+    CBoundCommandGroup* frameCommands_ = nullptr;
+    CBrowserCommandTable commandTable_;
+
     // The hub's state. Declared last so that it goes first: the workers end before anything
     // they read.
     CDBNotificationHandlers* m_pNotificationHandlers = nullptr;
@@ -1074,7 +988,6 @@ private:
     std::unique_ptr<IPaneWindowHost> m_paneWindowHost;
     std::unique_ptr<CPaneExtensions> m_paneExtensions;
     bool m_bCustomizing = false;  // the tool bars' customisation runs
-    std::vector<SyncJobRecord> m_syncJobs, m_syncCards;  // as the catalog had them when last read
     bool m_searchRunning = false;  // a search was started and its listing has not come yet
     ThumbSize thumbSize_;
     int m_lastAppliedSync = 0;
@@ -1142,16 +1055,6 @@ private:
     int m_folderSyncs = 0;
     std::function<std::wstring()> m_backupFolderChooser;  // set by tests
     StartupPlan m_startupPlan;
-    // The hand-overs' state and the other programs' stand-ins.
-    std::filesystem::path m_handOverFolder;
-    int m_lastHelpTopic = 0;
-    PageAddressSource m_pageAddressSource;
-    shell::AssociationQuestion m_associationQuestion;
-    std::function<bool(const DirEntryRefCountPtr&, const std::wstring&)> m_soundEditor;
-    ImportRoutine m_importRoutine;
-    std::function<void()> m_scannerAcquisition;
-    std::unique_ptr<SoundAnnotationPlayer> m_pMediaWindow;
-    int m_playEnds = 0;
     // Last: it posts to the frame from its thread and goes first.
     std::unique_ptr<CMountWatcher> m_mountWatcher;
 };

@@ -1,11 +1,10 @@
 // The windows of the browser frame's docking panes, by pane name (Browser/FrameLayout.h lists the
 // panes, their commands and places). A subsystem that brings a pane's real window adds one entry
-// to the table in BrowserPanes.cpp; a pane without an entry gets a stand-in that names it.
+// to the table in BrowserPanes.cpp. A pane without an entry is not made: its View menu item is
+// off (the burn basket's, whose content has no source yet).
 #pragma once
 
 #include <vector>
-
-#include <wx/string.h>
 
 class CBrowser;
 class CLumvueDockingControlBar;
@@ -17,5 +16,5 @@ struct BrowserPaneMaker {
 };
 const std::vector<BrowserPaneMaker>& BrowserPaneMakers();
 
-// The pane's window: its maker's, else a stand-in captioned `caption`.
-CLumvueDockingControlBar* MakeBrowserPane(CBrowser& frame, wxWindow* parent, const char* name, const wxString& caption);
+// The pane's window from its maker; null for a pane that has none.
+CLumvueDockingControlBar* MakeBrowserPane(CBrowser& frame, wxWindow* parent, const char* name);

@@ -1,6 +1,6 @@
 // The workspace dialog: a name to load or to save the frame's layout under, from the saved
-// workspaces or typed in. A plain stand-in of the start-up wizard's profile dialog, whose own look
-// comes with the wizard.
+// workspaces or typed in. The start-up wizard's profile dialog will have a look of its own; this
+// one is plain.
 #pragma once
 
 #include <string>

@@ -1,0 +1,171 @@
+// The browser frame's commands in groups. A group owns ranges of command ids with their state,
+// their enable rules and their handlers, and reaches the frame only through IBrowserCommandHost.
+// The frame routes a menu command and a menu update to the group that owns the id through one
+// table, which refuses an id owned by two groups when it is made.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/event.h>
+
+#include "Data/DirEntryRefCountPtr.h"
+#include "Data/DirRefTable.h"
+
+class CCategoryTreeCtrl;
+class CDataManager;
+class CFileListController;
+class CImageBasket;
+class UpdateType;
+struct DockingPaneSpec;
+class CSelectionProperties;
+class IBrowser;
+class wxWindow;
+struct AcquireRecord;
+struct PopupMenuMaps;
+
+// Command ids `first` to `last`, both included.
+struct CommandRange {
+    int first = 0, last = 0;
+    bool Contains(int id) const { return id >= first && id <= last; }
+};
+
+// What the command groups need of the frame.
+class IBrowserCommandHost {
+public:
+    virtual ~IBrowserCommandHost() = default;
+    // The frame's window: the parent of the groups' dialogs and messages.
+    virtual wxWindow* Window() = 0;
+    // The frame as the panes, plug-ins and workers know it.
+    virtual IBrowser& Browser() = 0;
+    // The attached catalog's data manager; null while the frame is detached.
+    virtual CDataManager* DataManager() = 0;
+    // The pane the commands are meant for now (an ActivePane code) and a pane's selection.
+    virtual int ActivePane() = 0;
+    virtual CDirRefTable PaneSelection(int pane) = 0;
+    // The summary of the active list's selection: the image basket's while it has the focus,
+    // else the file list's.
+    virtual const CSelectionProperties& ActiveListSelection() = 0;
+    // The summary of the file list's own selection.
+    virtual const CSelectionProperties& FileListSelection() = 0;
+    // The ids the menus gave when they last opened (categories, workspaces, jobs, cards); the
+    // groups that fill a menu as it opens write them.
+    virtual PopupMenuMaps& MenuMaps() = 0;
+    // The category pane's tree (made when the pane was not shown yet); null without the pane.
+    virtual CCategoryTreeCtrl* CategoryTree() = 0;
+    // The shown source listed again through the view filter after its view-by choice changed:
+    // the running listing stops and the list keeps its selection for the new one.
+    virtual void ListAgainThroughViewFilter() = 0;
+    // The file list's controller (there is always one while the frame lives).
+    virtual CFileListController* FileListController() = 0;
+    // The frame's observers hear of `update`.
+    virtual void Notify(UpdateType& update) = 0;
+    // A docking pane: whether the frame made it, and shown in front (its tab too).
+    virtual bool HasPane(const DockingPaneSpec& pane) = 0;
+    virtual void BringPaneForward(const DockingPaneSpec& pane) = 0;
+    // The view filter lists `folders`.
+    virtual void BrowseFolders(const CDirRefTable& folders) = 0;
+    // The kind of the pane with the focus (the file list when none has it; a FrameRules PaneKind).
+    virtual int FocusedPaneKind() = 0;
+    // The image basket's list; null while the frame has none.
+    virtual CImageBasket* ImageBasket() = 0;
+    // The file list's items, its selection and its focused item.
+    virtual CDirRefTable ListedItems() = 0;
+    virtual CDirRefTable SelectedListItems() = 0;
+    virtual DirEntryRefCountPtr FocusedListItem() = 0;
+    // The application key the frame's settings live under.
+    virtual const std::wstring& KeyPath() = 0;
+    // The frame's temporary sound file (empty when it could not be made).
+    virtual const std::string& AudioTempFile() = 0;
+    // The viewer on the selection in its develop (1) or edit (2) mode, or the start item's (0).
+    virtual void OpenInViewerMode(int mode) = 0;
+    // The online frame takes the frame's place, the look captured for the way back; false when
+    // there is none (the frame stays as it was).
+    virtual bool LeaveForOnlineFrame() = 0;
+    // The frame is modal while a group's dialog or message is up (the keys and timers wait).
+    virtual void SetModal(bool modal) = 0;
+    // A drive or folder goes the way of the acquire hand-over (value and record as it posts them).
+    virtual void HandAcquireRecord(int value, const std::shared_ptr<AcquireRecord>& record) = 0;
+};
+
+// The frame is modal for the length of a scope.
+class ModalScope {
+public:
+    explicit ModalScope(IBrowserCommandHost& host) : host_(host) { host_.SetModal(true); }
+    ~ModalScope() { host_.SetModal(false); }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+private:
+    IBrowserCommandHost& host_;
+};
+
+class CBrowserCommandGroup {
+public:
+    explicit CBrowserCommandGroup(IBrowserCommandHost& host) : host_(host) {}
+    virtual ~CBrowserCommandGroup() = default;
+    CBrowserCommandGroup(const CBrowserCommandGroup&) = delete;
+    CBrowserCommandGroup& operator=(const CBrowserCommandGroup&) = delete;
+
+    // The group's name in the table's reports.
+    virtual const char* Name() const = 0;
+    // The ids it owns.
+    virtual std::vector<CommandRange> Commands() const = 0;
+    // A command of its ids; a group that leaves one to another handler skips the event.
+    virtual void Run(wxCommandEvent& event) = 0;
+    // The state of one of its ids as a menu or a button shows it (left as it is by default).
+    virtual void UpdateUI(wxUpdateUIEvent& event) { (void)event; }
+
+protected:
+    IBrowserCommandHost& host_;
+};
+
+// The handlers the frame binds one by one to its own commands (its windows' and layout's), kept
+// as a group so that the table knows their ids too. For one id the handler bound last runs
+// first, and a handler that skips the event passes it on, as the toolkit's binding does.
+class CBoundCommandGroup : public CBrowserCommandGroup {
+public:
+    CBoundCommandGroup(IBrowserCommandHost& host, const char* name) : CBrowserCommandGroup(host), name_(name) {}
+    void Bind(const wxEventTypeTag<wxCommandEvent>& type, std::function<void(wxCommandEvent&)> handler, int first,
+              int last = -1);
+    void Bind(const wxEventTypeTag<wxUpdateUIEvent>& type, std::function<void(wxUpdateUIEvent&)> handler, int first,
+              int last = -1);
+    const char* Name() const override { return name_; }
+    std::vector<CommandRange> Commands() const override;
+    void Run(wxCommandEvent& event) override;
+    void UpdateUI(wxUpdateUIEvent& event) override;
+
+private:
+    template <class Event>
+    struct Handler {
+        CommandRange range;
+        std::function<void(Event&)> run;
+    };
+    template <class Event>
+    static void Dispatch(const std::vector<Handler<Event>>& handlers, Event& event);
+    const char* name_;
+    std::vector<Handler<wxCommandEvent>> commands_;
+    std::vector<Handler<wxUpdateUIEvent>> updates_;
+};
+
+// Which group owns which ids.
+class CBrowserCommandTable {
+public:
+    struct Entry {
+        CommandRange range;
+        CBrowserCommandGroup* group = nullptr;
+    };
+    CBrowserCommandTable() = default;
+    // The ranges of every group; throws std::logic_error naming the first id two groups own.
+    explicit CBrowserCommandTable(const std::vector<CBrowserCommandGroup*>& groups);
+    // The ids two groups own, one line each ("2001: view and layout"); empty when none is.
+    static std::vector<std::string> Overlaps(const std::vector<CBrowserCommandGroup*>& groups);
+    // The owner of `id`; null when no group owns it.
+    CBrowserCommandGroup* OwnerOf(int id) const;
+    const std::vector<Entry>& Entries() const { return entries_; }
+
+private:
+    std::vector<Entry> entries_;  // by first id
+};

@@ -1,0 +1,27 @@
+#include "BrowserCommandHost.h"
+
+#include <wx/utils.h>
+
+#include "BrowserTreesUI/CategoryTreeBar.h"
+#include "BrowserUI/ImageBasket.h"
+#include "FileListUI/FileListController.h"
+
+const CSelectionProperties& CBrowser::CommandHost::ActiveListSelection() {
+    CImageBasket* basket = frame_.ActivePaneKind() == kPaneImageBasket ? frame_.ImageBasketList() : nullptr;
+    return basket ? basket->GetSelectionProperties() : frame_.GetFileListSelectionProperties();
+}
+
+CCategoryTreeCtrl* CBrowser::CommandHost::CategoryTree() {
+    auto* bar = dynamic_cast<CCategoryTreeBar*>(frame_.FindDockingPane("CategoryTree"));
+    return bar ? bar->GetTree() : nullptr;
+}
+
+void CBrowser::CommandHost::ListAgainThroughViewFilter() {
+    frame_.CancelBrowsing();
+    if (frame_.fileListController_) {
+        frame_.fileListController_->SaveSelection(nullptr);
+        frame_.fileListController_->RelayoutWrapper();
+    }
+    wxBusyCursor wait;
+    frame_.m_viewFilter->Refresh(0, 0);
+}

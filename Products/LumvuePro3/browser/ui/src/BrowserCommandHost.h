@@ -1,0 +1,40 @@
+// The frame as its command groups see it (BrowserUI/BrowserCommandGroup.h).
+#pragma once
+
+#include "BrowserUI/Browser.h"
+
+class CBrowser::CommandHost final : public IBrowserCommandHost {
+public:
+    explicit CommandHost(CBrowser& frame) : frame_(frame) {}
+    wxWindow* Window() override { return &frame_; }
+    IBrowser& Browser() override { return frame_; }
+    CDataManager* DataManager() override { return frame_.dataManager_; }
+    int ActivePane() override { return frame_.GetActivePane(); }
+    CDirRefTable PaneSelection(int pane) override { return frame_.ActivePaneItems(pane); }
+    const CSelectionProperties& ActiveListSelection() override;
+    const CSelectionProperties& FileListSelection() override { return frame_.GetFileListSelectionProperties(); }
+    PopupMenuMaps& MenuMaps() override { return frame_.m_menuMaps; }
+    CCategoryTreeCtrl* CategoryTree() override;
+    void ListAgainThroughViewFilter() override;
+    CFileListController* FileListController() override { return frame_.fileListController_.get(); }
+    void Notify(UpdateType& update) override { frame_.Notify(update); }
+    bool HasPane(const DockingPaneSpec& pane) override { return frame_.FindDockingPane(pane.name) != nullptr; }
+    void BringPaneForward(const DockingPaneSpec& pane) override { frame_.BringPaneForward(pane); }
+    void BrowseFolders(const CDirRefTable& folders) override { frame_.BrowseFolders(folders); }
+    int FocusedPaneKind() override { return frame_.ActivePaneKind(); }
+    CImageBasket* ImageBasket() override { return frame_.ImageBasketList(); }
+    CDirRefTable ListedItems() override { return frame_.ListedItems(); }
+    CDirRefTable SelectedListItems() override { return frame_.SelectedItems(); }
+    DirEntryRefCountPtr FocusedListItem() override { return frame_.FocusedListItem(); }
+    const std::wstring& KeyPath() override { return frame_.keyPath_; }
+    const std::string& AudioTempFile() override { return frame_.AudioTempFile(); }
+    void OpenInViewerMode(int mode) override { frame_.OpenInViewerMode(mode); }
+    bool LeaveForOnlineFrame() override;
+    void SetModal(bool modal) override { frame_.m_bModalActive = modal; }
+    void HandAcquireRecord(int value, const std::shared_ptr<AcquireRecord>& record) override {
+        frame_.HandAcquireRecord(value, record);
+    }
+
+private:
+    CBrowser& frame_;
+};

@@ -1,0 +1,139 @@
+// A frame for one command group at a time: a window to parent its dialogs, the data and the
+// selection the test gives, and a record of what the group asked of the frame.
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <wx/frame.h>
+
+#include "Browser/IBrowser.h"
+#include "Browser/FrameLayout.h"
+#include "Browser/FrameRules.h"
+#include "Foundation/Observer.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "Browser/PopupMenuHook.h"
+#include "Browser/SelectionProperties.h"
+#include "BrowserUI/BrowserCommandGroup.h"
+#include "BrowserUI/FrameNotices.h"
+
+struct FakeCommandHost : IBrowserCommandHost {
+    // The frame as the panes know it: its options and its view filter, as the test gives them.
+    struct Frame : IBrowser {
+        COptions* GetOptions() override { return options; }
+        CViewFilter* GetViewFilter() override { return viewFilter; }
+        void BrowseQuery(CQuerySource*) override { ++queries; }
+        void GetItems(int, CDirRefTable& items, bool) override { items = selected; }
+        void GetFocusedItem(DirEntryRefCountPtr& item, int) override { item = focusedItem; }
+        void OpenViewer(CDirRefTable items, int position, bool several, int, int, int, int) override {
+            viewerOpened.push_back({std::move(items), position, several});
+        }
+        struct ViewerOpening {
+            CDirRefTable items;
+            int position;
+            bool several;
+        };
+        CDirRefTable selected;
+        DirEntryRefCountPtr focusedItem;
+        std::vector<ViewerOpening> viewerOpened;
+        COptions* options = nullptr;
+        CViewFilter* viewFilter = nullptr;
+        int queries = 0;
+    };
+
+    ~FakeCommandHost() override {
+        if (window) window->Destroy();
+    }
+    wxWindow* Window() override {
+        if (!window) window = new wxFrame(nullptr, wxID_ANY, "command host");
+        return window;
+    }
+    IBrowser& Browser() override { return browser; }
+    CDataManager* DataManager() override { return data; }
+    int ActivePane() override { return activePane; }
+    CDirRefTable PaneSelection(int pane) override {
+        asked.push_back(pane);
+        return selection;
+    }
+    const CSelectionProperties& ActiveListSelection() override { return selectionProperties; }
+    const CSelectionProperties& FileListSelection() override { return selectionProperties; }
+    PopupMenuMaps& MenuMaps() override { return maps; }
+    CCategoryTreeCtrl* CategoryTree() override { return nullptr; }
+    void ListAgainThroughViewFilter() override { ++listings; }
+    CFileListController* FileListController() override { return nullptr; }
+    void Notify(UpdateType& update) override { notified.push_back(update.kind); }
+    bool HasPane(const DockingPaneSpec&) override { return true; }
+    void BringPaneForward(const DockingPaneSpec& pane) override { panesBrought.push_back(pane.name); }
+    void BrowseFolders(const CDirRefTable& folders) override { browsed.push_back(folders); }
+    int FocusedPaneKind() override { return focusedPane; }
+    CImageBasket* ImageBasket() override { return nullptr; }
+    CDirRefTable ListedItems() override { return listed; }
+    CDirRefTable SelectedListItems() override { return selection; }
+    DirEntryRefCountPtr FocusedListItem() override { return focused; }
+    const std::wstring& KeyPath() override { return keyPath; }
+    const std::string& AudioTempFile() override { return audioTempFile; }
+    void OpenInViewerMode(int mode) override { viewerModes.push_back(mode); }
+    bool LeaveForOnlineFrame() override { return onlineFrame; }
+    void SetModal(bool on) override {
+        modal = on;
+        if (on) ++modalTimes;
+    }
+    void HandAcquireRecord(int value, const std::shared_ptr<AcquireRecord>& record) override {
+        acquired.emplace_back(value, record ? *record : AcquireRecord{});
+    }
+
+    wxFrame* window = nullptr;
+    Frame browser;
+    CDataManager* data = nullptr;
+    int activePane = 0;
+    CDirRefTable selection;
+    std::vector<int> asked;  // the panes whose selection was asked for
+    CSelectionProperties selectionProperties{kPaneFileList};
+    PopupMenuMaps maps;
+    int listings = 0;
+    std::vector<int32_t> notified;
+    std::vector<std::string> panesBrought;
+    std::vector<CDirRefTable> browsed;
+    int focusedPane = kPaneFileList;
+    CDirRefTable listed;
+    DirEntryRefCountPtr focused;
+    std::wstring keyPath = L"Software\\Vyk Systems\\CommandGroupTest";
+    std::string audioTempFile;
+    std::vector<int> viewerModes;
+    bool onlineFrame = false;
+    bool modal = false;
+    int modalTimes = 0;
+    std::vector<std::pair<int, AcquireRecord>> acquired;
+};
+
+// The message boxes shown while it lives, each with its parent and whether the frame was modal.
+struct ShownMessages {
+    struct Message {
+        wxWindow* parent;
+        bool modal;
+        bool operator==(const Message&) const = default;
+    };
+    explicit ShownMessages(const FakeCommandHost& host) {
+        previous_ = SetMessageBoxHandler([this, &host](wxWindow* parent, const std::wstring&, const std::wstring&, UINT) {
+            shown.push_back({parent, host.modal});
+            return IDOK;
+        });
+    }
+    ~ShownMessages() { SetMessageBoxHandler(previous_); }
+    std::vector<Message> shown;
+
+private:
+    MessageBoxHandler previous_;
+};
+
+// A command of a group, and whether a menu would show it on.
+inline void Run(CBrowserCommandGroup& group, int command) {
+    wxCommandEvent event(wxEVT_MENU, command);
+    group.Run(event);
+}
+inline bool Enabled(CBrowserCommandGroup& group, int command) {
+    wxUpdateUIEvent event(command);
+    group.UpdateUI(event);
+    return event.GetEnabled();
+}
