@@ -19,7 +19,7 @@ TEST_F(Bounds, HugeCountsCountAsNothingStored) {
         EXPECT_EQ(list->GetTilesModeItemCount(), -1);
         EXPECT_EQ(list->GetThumbsModeItemCount(), 378);  // the limit itself is read
     }
-    EXPECT_EQ(options.GetGenericOptions().Lock()->m_paneInfoCount, 30);  // the default layout
+    EXPECT_EQ(options.GetGenericOptions().Lock()->m_paneInfoCount, 31);  // the default layout
     EXPECT_EQ(options.GetOnlineFileListOptions().Lock()->GetColumnCount(), 4);
 }
 

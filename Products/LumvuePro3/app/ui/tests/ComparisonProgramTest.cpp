@@ -355,7 +355,7 @@ TEST_F(ComparisonProgramTest, TheTextsButtonShowsEachPicturesTextUnderItAndIsKep
         return light > 20;
     };
     // The tool bar's last button.
-    Output("xdotool mousemove --window " + compare + " 508 14 click 1");
+    Output("xdotool mousemove --window " + compare + " 547 14 click 1");
     EXPECT_TRUE(testing_program::WaitUntil(textShown, 5s));
     Keep(compare, "texts.png");
     CloseComparisonAndEnd(pid, frame, compare);
@@ -373,7 +373,7 @@ TEST_F(ComparisonProgramTest, TheDisplayFieldsButtonOpensItsDialog) {
         std::string frame;
         const std::string compare = StartComparing(pid, frame, 2);
         ASSERT_FALSE(compare.empty()) << ReadFile(log_);
-        Output("xdotool mousemove --window " + compare + " 557 14 click 1");
+        Output("xdotool mousemove --window " + compare + " 643 14 click 1");
         const std::string dialog = FindWindow(pid, "^Properties Display$");
         ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
         std::this_thread::sleep_for(500ms);
