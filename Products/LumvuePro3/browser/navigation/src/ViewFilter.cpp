@@ -1157,7 +1157,9 @@ bool CViewFilter::Sort(int32_t tag, BOOL reverse) {
 
 void CViewFilter::SortFolderListing() {
     COptions* options = m_frame ? m_frame->GetOptions() : nullptr;
-    if (!options || m_mode != kModeFolders || m_sortOverride) return;
+    // A day of the calendar lists what the catalog holds of it in the order its records were
+    // written, which a scan making its items side by side does not fix: it takes the list's order too.
+    if (!options || (m_mode != kModeFolders && m_mode != kModeCalendar) || m_sortOverride) return;
     int32_t tag = CMetadataSorter::kSortByName;
     BOOL reverse = 0;
     {

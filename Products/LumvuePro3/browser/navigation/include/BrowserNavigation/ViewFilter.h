@@ -267,8 +267,9 @@ public:
     int32_t GetListMessage() override { return kNoItemsMessage; }
     int32_t GetState() override { return 0; }
     bool Sort(int32_t tag, BOOL reverse) override;
-    // A folder listing in the file list's sort order (its field and direction in the options);
-    // other listings keep the order their request gave, and so does a folder's own order.
+    // A folder's or a calendar day's listing in the file list's sort order (its field and
+    // direction in the options); other listings keep the order their request gave, and so does a
+    // folder's own order.
     void SortFolderListing();
     void SetRefreshHandler(std::function<void()> refresh) override { m_refresh = std::move(refresh); }
 
