@@ -10,13 +10,23 @@ export CCACHE_NOHASHDIR := 1
 export CCACHE_MAXSIZE := 20G
 
 .PHONY: run glimvex install uninstall test bench fuzz bootstrap build test-unit test-gui test-asan test-tsan clean \
-        build-asan build-tsan build-fuzz run-asan run-tsan run-fuzz
+        build-asan build-tsan build-fuzz run-asan run-tsan run-fuzz disk-room
 
 # Each step of `make test` says how long it took ("step <name>: <seconds> s").
 STEP = @bash scripts/step $@
 
 bootstrap:
 	@bash scripts/bootstrap
+
+# The most each tree of `make test` takes, in GB (docs/build.md has the measured sizes), and the
+# compiler cache's limit. Before `make test` builds anything, scripts/disk-room checks that the
+# disk has that room, less what the trees and the cache already hold.
+DISK_ROOM = $(BUILD)=9 build-asan=6 build-tsan=4 build-fuzz=1.5 ccache=$(CCACHE_MAXSIZE:G=)
+disk-room:
+	@bash scripts/disk-room $(DISK_ROOM)
+ifneq ($(filter test,$(MAKECMDGOALS)),)
+bootstrap: | disk-room
+endif
 
 build: bootstrap
 	@$(GENERATE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
