@@ -10,13 +10,23 @@ export CCACHE_NOHASHDIR := 1
 export CCACHE_MAXSIZE := 20G
 
 .PHONY: run glimvex install uninstall test bench fuzz bootstrap build test-unit test-gui test-asan test-tsan clean \
-        build-asan build-tsan build-fuzz run-asan run-tsan run-fuzz
+        build-asan build-tsan build-fuzz run-asan run-tsan run-fuzz disk-room
 
 # Each step of `make test` says how long it took ("step <name>: <seconds> s").
 STEP = @bash scripts/step $@
 
 bootstrap:
 	@bash scripts/bootstrap
+
+# The most each tree of `make test` takes, in GB (docs/build.md has the measured sizes), and the
+# compiler cache's limit. Before `make test` builds anything, scripts/disk-room checks that the
+# disk has that room, less what the trees and the cache already hold.
+DISK_ROOM = $(BUILD)=9 build-asan=6 build-tsan=4 build-fuzz=1.5 ccache=$(CCACHE_MAXSIZE:G=)
+disk-room:
+	@bash scripts/disk-room $(DISK_ROOM)
+ifneq ($(filter test,$(MAKECMDGOALS)),)
+bootstrap: | disk-room
+endif
 
 build: bootstrap
 	@$(GENERATE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -73,8 +83,25 @@ ASAN_WINDOW_PROGRAMS := ImageLibUI_tests;LumvueAppUI_tests
 ASAN_WINDOW_TESTS    := ^(LoaderTest\.|ManageModeProgramTest\.BrowseSelectRate|ViewerEndToEndProgramTest\.)
 # Not yet: `ManageModeProgramTest.TheKeysReachTheFileListWithoutAClick` once hung its 900 s under
 # AddressSanitizer (it passed on the run before); the cause is not found.
-TSAN_WINDOW_PROGRAMS := BrowserTreesUI_tests;BrowserUIThreads_tests
-TSAN_WINDOW_TESTS    := ^(PrivateFolderDialogsTest\.APromptFromAWorker|FolderTreeWindow\.|PreviewThreadsTest\.|FrameWorkersThreadsTest\.)
+# Under ThreadSanitizer: the window code that meets threads. The browser's folder tree, preview
+# and frame workers; the image view's loader and Glimvex's view over it (folder listing,
+# read-ahead); the viewer frame's decode worker and background decoder; the comparison bar's slot
+# decodes (a std::jthread each, reporting through CallAfter); the properties pane's workers (the
+# file page's size worker, the catalog page's requests).
+TSAN_WINDOW_PROGRAMS := BrowserTreesUI_tests;BrowserUIThreads_tests;ImageLibUI_tests;GlimvexAppUI_tests;ViewerUI_tests;CompareUI_tests;PropertiesUI_tests
+TSAN_WINDOW_TESTS    := ^(PrivateFolderDialogsTest\.APromptFromAWorker|FolderTreeWindow\.|PreviewThreadsTest\.|FrameWorkersThreadsTest\.|$\
+  LoaderTest\.|PViewFolder\.|PViewWindow\.FirstPictureFittedThenKeysStepThroughTheFolder|$\
+  ViewerFrame\.(BackgroundDecoderCompletesAWaitingPrepareStep|DestroyedWhileItsWorkerDecodes)|$\
+  ImageBarTest\.(OneDroppedFileLoads|SteppingSkips|ACachedDocumentShown|AStepThatOvertakesADecode)|$\
+  PropsPagesWindow\.(FilePageAddsUpAFolderAfterTheDelay|MovingToTheNextPictureWritesTheOpenEdit)|CatalogPageWindow\.)
+# Not yet: the viewer frame's tests of its display decode and read-ahead (ViewerFrame.
+# ANavigationKeyStopsTheDisplayDecodeOnlyWhileInterruptible, OpenedFileShowsInItsFolderAndSteps-
+# ReuseTheDocumentsHeld, StatusBarShowsThePictureAndTheProgressOfALargeDecode). Under TSan they
+# show the frame's window thread reading the shown picture while a thread decodes it: its
+# navigation state (page count) and status bar (decode failed) while the decode worker decodes,
+# and the magnifier's lens (page decoded at full size) while the image view's loader decodes or
+# has just finished without the window thread having joined it.
+
 
 # Headless libraries and those window tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 # The toolkit's own allocations that live until the process ends are no leaks of ours

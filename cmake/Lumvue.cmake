@@ -14,6 +14,14 @@ add_compile_options(-ffp-contract=off -fno-fast-math)
 # the executables take a third of the disk, and debuggers and symbolizers read them as they are.
 add_link_options(-Wl,--compress-debug-sections=zlib)
 
+# lld (bootstrap installs it) links a large test program in a few seconds where GNU ld takes close
+# to a minute on a busy machine (docs/build.md). The ASan and fuzz trees keep GNU ld until their
+# builds have been checked with lld.
+find_program(LUMVUE_LLD ld.lld)
+if(LUMVUE_LLD AND NOT LUMVUE_SANITIZE STREQUAL "address" AND NOT LUMVUE_FUZZ)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # GCC's flow analysis sees the sanitizers' checks as paths where a value may be unset; the normal
 # build keeps that warning.
 if(LUMVUE_SANITIZE)

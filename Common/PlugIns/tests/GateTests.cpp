@@ -192,10 +192,12 @@ TEST_F(PlugInTest, EightBitEntriesGetConvertedCopiesAndTheLoadFilterSkipsFiles) 
 }
 
 TEST_F(PlugInTest, AFileThatFailsToLoadIsNotTriedOnEveryCall) {
-    // Exports IDP_Init but is not loadable once damaged past its headers.
+    // Exports IDP_Init but is not loadable once damaged past its headers: its first kilobyte
+    // keeps the ELF and program headers, and the segments they describe end beyond it, however
+    // the linker packed them (lld puts a small module's segments in its first page).
     const fs::path path = Install("ctor", "ID_Broken.apl");
     Manager().ScanFolders();
-    fs::resize_file(path, 4096);
+    fs::resize_file(path, 1024);
     ID_PlugIn* d = Manager().GetDecoder(0);
     EXPECT_EQ(d->EnsureLoaded(), -14);
     EXPECT_EQ(d->CloseImage(nullptr), -14);

@@ -624,15 +624,22 @@ bool CAsset::WriteMetadataToFile(std::span<const int32_t> fieldIDs) {
     std::lock_guard lock(m_lock);
     // Whatever the writers managed, the file's metadata kinds may have changed.
     m_metadataKinds.store(kKindsUnknown, std::memory_order_release);
+    // A RAW file is never written: its IPTC and EXIF fields go into the sidecar beside it, which
+    // the write makes where there is none.
+    const bool raw = m_manager.UsesRawSidecarRule(GetPath());
+    const auto writeTags = [&](Group group, auto writeIntoFile) {
+        return raw ? WriteSidecarFields(GetPath(), fields[group], values[group], *handler, GetXmpSidecarPath())
+                   : writeIntoFile(GetPath(), fields[group], values[group], *handler);
+    };
     if (!fields[kComment].empty() && !WriteCommentText(GetPath(), values[kComment].front())) return false;
-    if (!fields[kIptc].empty() && !WriteIptcFields(GetPath(), fields[kIptc], values[kIptc], *handler)) return false;
+    if (!fields[kIptc].empty() && !writeTags(kIptc, WriteIptcFields)) return false;
     if (!fields[kOwn].empty()) {
         int32_t error = kOwnFieldsWritten;
-        if (!WriteVykFields(GetPath(), fields[kOwn], values[kOwn], *handler, m_manager.UsesRawSidecarRule(GetPath()),
-                            IsXmpFile(), error, false, GetXmpSidecarPath()))
+        if (!WriteVykFields(GetPath(), fields[kOwn], values[kOwn], *handler, raw, IsXmpFile(), error, false,
+                            GetXmpSidecarPath()))
             return false;
     }
-    if (!fields[kExif].empty() && !WriteExifFields(GetPath(), fields[kExif], values[kExif], *handler)) return false;
+    if (!fields[kExif].empty() && !writeTags(kExif, WriteExifFields)) return false;
     if (!IsExcluded()) Write(true);
     return true;
 }

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 
 #include "Data/MetadataField.h"
@@ -193,12 +195,74 @@ bool SetIptcRecord(IptcMetadataItem& record, const MetadataValue& value, int32_t
     }
 }
 
-bool WriteToSidecar(const std::wstring& path, const VykMetadata& block, const std::wstring& sidecar) {
-    if (sidecar.empty()) return false;
+// Merges the items into the sidecar, which the atomic writer replaces whole (or makes).
+bool WriteItemsToSidecar(const std::wstring& path, std::initializer_list<CMetadataItem*> made,
+                         const std::wstring& sidecar) {
     std::unique_ptr<CMetadataList, MetadataRelease<CMetadataList>> list(new CMetadataList);
-    std::unique_ptr<CVykMetadataItem, MetadataRelease<CVykMetadataItem>> item(new CVykMetadataItem(block));
-    list->AddItem(item.get());
-    return md::WriteXmpSidecar(win::WideToUtf8(path), list.get(), win::WideToUtf8(sidecar)) == 1;
+    for (CMetadataItem* item : made) {
+        if (item) list->AddItem(item);
+        MetadataRelease<CMetadataItem>()(item);  // the list holds it now
+    }
+    return !sidecar.empty() && md::WriteXmpSidecar(win::WideToUtf8(path), list.get(), win::WideToUtf8(sidecar)) == 1;
+}
+
+bool WriteToSidecar(const std::wstring& path, const VykMetadata& block, const std::wstring& sidecar) {
+    return WriteItemsToSidecar(path, {new CVykMetadataItem(block)}, sidecar);
+}
+
+// Sets the IPTC fields (352 to 377) into `block`; false at the first that does not convert.
+bool FillIptcBlock(IptcMetadata& block, std::span<const int32_t> fields, std::span<const MetadataValue> values,
+                   CMetadataHandler& handler) {
+    for (size_t i = 0; i < fields.size() && i < values.size(); ++i) {
+        const int32_t field = fields[i];
+        if (field < 352 || field > 377) continue;
+        const MetadataField* definition = handler.GetField(field);
+        if (!definition) return false;
+        if (field == 359 || field == 361) {
+            IptcMetadataItem* date = block.FindEntry(md::IptcKey(2, field == 359 ? 30 : 55));
+            IptcMetadataItem* time = block.FindEntry(md::IptcKey(2, field == 359 ? 35 : 60));
+            if (!SetIptcItemsFromDate(values[i], date, time, block)) return false;
+            continue;
+        }
+        uint32_t key = 0;
+        if (!SchemeKeyOf(kSchemeIptc, field, key)) return false;
+        IptcMetadataItem* record = block.FindEntry(key);
+        if (!record) {
+            record = new IptcMetadataItem(key);
+            block.AddEntry(record);
+            block.Sort();
+        }
+        if (!SetIptcRecord(*record, values[i], definition->GetKind())) return false;
+    }
+    return true;
+}
+
+// Sets the EXIF fields into `block`; false at the first that does not set. `any` tells whether
+// one was set.
+bool FillExifBlock(ExifMetadata& block, std::span<const int32_t> fields, std::span<const MetadataValue> values,
+                   CMetadataHandler& handler, bool& any) {
+    any = false;
+    for (size_t i = 0; i < fields.size() && i < values.size(); ++i) {
+        const int32_t field = fields[i];
+        const MetadataField* definition = handler.GetField(field);
+        if (!IsExifField(field) || !definition) continue;
+        uint32_t key = 0;
+        ExifMetadataItem* tag = SchemeKeyOf(kSchemeExif, field, key) ? block.FindTag(uint16_t(key)) : nullptr;
+        if (!tag) {
+            const int32_t number = definition->GetTagNumber();
+            const uint16_t type = number > 0 && number <= 0xFFFF ? NewExifTagType(uint16_t(number)) : 0;
+            if (type == 0) continue;
+            tag = new ExifMetadataItem(uint16_t(number), type);
+            block.AddEntry(tag);
+            block.Sort();
+        }
+        std::wstring text;
+        bool keep = false;
+        if (!ExifValueText(values[i], definition->GetKind(), text, keep)) return false;
+        if (!keep && !tag->SetFromWideText(text.c_str(), text.size())) return false;
+        any = true;
+    }
+    return true;
 }
 
 }  // namespace
@@ -277,27 +341,7 @@ bool WriteIptcFields(const std::wstring& path, std::span<const int32_t> fields, 
         if (!raw && CanWriteIptc(path.c_str()) != 1) return false;
         block = std::make_unique<IptcMetadata>(raw);
     }  // closed before the file is rewritten
-    for (size_t i = 0; i < fields.size() && i < values.size(); ++i) {
-        const int32_t field = fields[i];
-        if (field < 352 || field > 377) continue;
-        const MetadataField* definition = handler.GetField(field);
-        if (!definition) return false;
-        if (field == 359 || field == 361) {
-            IptcMetadataItem* date = block->FindEntry(md::IptcKey(2, field == 359 ? 30 : 55));
-            IptcMetadataItem* time = block->FindEntry(md::IptcKey(2, field == 359 ? 35 : 60));
-            if (!SetIptcItemsFromDate(values[i], date, time, *block)) return false;
-            continue;
-        }
-        uint32_t key = 0;
-        if (!SchemeKeyOf(kSchemeIptc, field, key)) return false;
-        IptcMetadataItem* record = block->FindEntry(key);
-        if (!record) {
-            record = new IptcMetadataItem(key);
-            block->AddEntry(record);
-            block->Sort();
-        }
-        if (!SetIptcRecord(*record, values[i], definition->GetKind())) return false;
-    }
+    if (!FillIptcBlock(*block, fields, values, handler)) return false;
     return EmbedIptcMetadata(path.c_str(), 0, *block, nullptr, nullptr) == 0;
 }
 
@@ -314,25 +358,22 @@ bool WriteExifFields(const std::wstring& path, std::span<const int32_t> fields, 
         block = std::make_unique<ExifMetadata>(raw);
     }  // closed before the file is rewritten
     bool any = false;
-    for (size_t i = 0; i < fields.size() && i < values.size(); ++i) {
-        const int32_t field = fields[i];
-        const MetadataField* definition = handler.GetField(field);
-        if (!IsExifField(field) || !definition) continue;
-        uint32_t key = 0;
-        ExifMetadataItem* tag = SchemeKeyOf(kSchemeExif, field, key) ? block->FindTag(uint16_t(key)) : nullptr;
-        if (!tag) {
-            const int32_t number = definition->GetTagNumber();
-            const uint16_t type = number > 0 && number <= 0xFFFF ? NewExifTagType(uint16_t(number)) : 0;
-            if (type == 0) continue;
-            tag = new ExifMetadataItem(uint16_t(number), type);
-            block->AddEntry(tag);
-            block->Sort();
-        }
-        std::wstring text;
-        bool keep = false;
-        if (!ExifValueText(values[i], definition->GetKind(), text, keep)) return false;
-        if (!keep && !tag->SetFromWideText(text.c_str(), text.size())) return false;
-        any = true;
-    }
+    if (!FillExifBlock(*block, fields, values, handler, any)) return false;
     return any && EmbedExifMetadata(path.c_str(), 0, *block, nullptr, nullptr) == 0;
+}
+
+bool WriteSidecarFields(const std::wstring& path, std::span<const int32_t> fields, std::span<const MetadataValue> values,
+                        CMetadataHandler& handler, const std::wstring& sidecar) {
+    // Only the edited tags: the merge keeps every other property the sidecar holds, and the RAW
+    // file's own tags stay in the RAW file, where they are read from.
+    IptcMetadata iptc;
+    ExifMetadata exif;
+    bool anyExif = false;
+    if (!FillIptcBlock(iptc, fields, values, handler) || !FillExifBlock(exif, fields, values, handler, anyExif))
+        return false;
+    const bool anyIptc = std::any_of(fields.begin(), fields.end(), [](int32_t field) { return field >= 352 && field <= 377; });
+    if (!anyIptc && !anyExif) return false;
+    return WriteItemsToSidecar(path, {anyIptc ? new CIptcMetadataItem(iptc) : nullptr,
+                                      anyExif ? new CExifMetadataItem(exif) : nullptr},
+                               sidecar);
 }

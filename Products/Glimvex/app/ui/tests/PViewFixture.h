@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -141,8 +142,9 @@ protected:
     // Until the shown page is decoded and nothing moves.
     void Settle() {
         PumpUntil([this] {
+            // The picture is asked only once the loader has let go of it.
             Image* image = view_->GetCurrentImage();
-            return !image || (image->IsPageDecoded(-1) && !view_->GetImageView()->IsDecodeThreadRunning());
+            return !image || (!view_->GetImageView()->IsDecodeThreadRunning() && image->IsPageDecoded(-1));
         });
         PumpUntil([] { return false; }, 150);
     }
@@ -153,12 +155,13 @@ protected:
     std::string Title() { return frame_->GetHwnd()->GetLabel().ToStdString(); }
     // Real keys through the X server, typed while the toolkit runs.
     void Keys(const std::string& keys) {
-        bool done = false;
+        // Set by the typist, read by the window thread while it pumps.
+        std::atomic<bool> done = false;
         std::thread typist([&] {
             Shell("xdotool key --clearmodifiers --delay 120 " + keys + " 2>/dev/null");
             done = true;
         });
-        PumpUntil([&] { return done; }, 10000);
+        PumpUntil([&] { return done.load(); }, 10000);
         typist.join();
         PumpUntil([] { return false; }, 200);
         Settle();

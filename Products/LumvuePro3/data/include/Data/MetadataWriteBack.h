@@ -42,3 +42,11 @@ bool WriteIptcFields(const std::wstring& path, std::span<const int32_t> fields, 
 // is written unless every field sets; true when the block was rewritten.
 bool WriteExifFields(const std::wstring& path, std::span<const int32_t> fields, std::span<const MetadataValue> values,
                      CMetadataHandler& handler);
+
+// The IPTC and EXIF fields of a file under the RAW sidecar rule, which is itself never written:
+// merged into its ".xmp" sidecar `sidecar` (the item's sidecar path, made when there is none;
+// the atomic writer replaces it whole), every other property there kept. Only the given fields
+// go in, by the rules of WriteIptcFields and WriteExifFields. Nothing is written unless every
+// field converts; true when the sidecar took at least one field.
+bool WriteSidecarFields(const std::wstring& path, std::span<const int32_t> fields, std::span<const MetadataValue> values,
+                        CMetadataHandler& handler, const std::wstring& sidecar);

@@ -147,9 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, PropertyEditingFile, testing::Values("jpg", "t
 
 // A RAW file is never written: the edits go into the ".xmp" sidecar beside it (the RAW rule: the
 // extension replaced), which the edit makes where there was none.
-// Not yet: the list reports "The values could not be written" for this DNG and no sidecar is
-// made; the cause is not found.
-TEST(PropertyEditingRaw, DISABLED_TypedValuesGoIntoANewSidecarThatExiftoolReads) {
+TEST(PropertyEditingRaw, TypedValuesGoIntoANewSidecarThatExiftoolReads) {
     CPlugInManager& plugIns = CodecPlugIns();
     ScratchFolder folder;
     setenv("LUMVUE_REGISTRY_DIR", (folder.path() / "hives").c_str(), 1);
