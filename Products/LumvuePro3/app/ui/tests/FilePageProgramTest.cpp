@@ -13,6 +13,7 @@
 
 #include "FoundationUI/WindowPlacement.h"
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "Registry/Registry.h"
@@ -23,7 +24,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 
 // Where the page's name value and its Read-only box lie in the frame of 1024 × 700.
 const wxRect kNameValue(876, 120, 140, 18);
@@ -34,11 +34,11 @@ const wxRect kVaryingDates(876, 204, 148, 62);
 using testing_program::Output;
 using testing_program::ReadFile;
 
-class FilePageProgramTest : public testing_program::ProgramHarness {
+class FilePageProgramTest : public LumvueProgramTest {
 protected:
-    FilePageProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
+    FilePageProgramTest() : LumvueProgramTest() {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
                   ERROR_SUCCESS);
@@ -109,6 +109,5 @@ TEST_F(FilePageProgramTest, ViewPropertiesShowsThePicturesFileFactsAndReadOnlyTa
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
 
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
 }
