@@ -17,58 +17,9 @@
 #include <wx/image.h>
 #include <wx/window.h>
 
+#include "ProgramTesting/TextContrast.h"
+
 namespace looks {
-
-// WCAG relative luminance of an sRGB colour, 0 (black) to 1 (white).
-inline double Luminance(unsigned char r, unsigned char g, unsigned char b) {
-    auto linear = [](unsigned char c) {
-        const double v = c / 255.0;
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
-}
-
-// WCAG contrast ratio, 1 (same) to 21 (black on white).
-inline double ContrastRatio(const wxColour& a, const wxColour& b) {
-    const double la = Luminance(a.Red(), a.Green(), a.Blue()), lb = Luminance(b.Red(), b.Green(), b.Blue());
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// Text of normal size needs 4.5:1 against its background.
-inline constexpr double kReadableText = 4.5;
-
-inline wxColour PixelAt(const wxImage& image, int x, int y) {
-    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-}
-
-// The most frequent colour of `area`: the background a label is drawn on.
-inline wxColour Background(const wxImage& image, const wxRect& area) {
-    std::map<unsigned long, int> counts;
-    for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
-        for (int x = area.GetLeft(); x <= area.GetRight(); ++x) ++counts[PixelAt(image, x, y).GetRGB()];
-    const auto most = std::max_element(counts.begin(), counts.end(),
-                                       [](const auto& a, const auto& b) { return a.second < b.second; });
-    wxColour colour;
-    colour.SetRGB(wxUint32(most->first));
-    return colour;
-}
-
-// The text in `area` of a picture is readable: its strongest pixel (the core of a glyph; the
-// edges are blended) reaches the ratio against the area's background. An area without text fails.
-inline ::testing::AssertionResult TextIsReadable(const wxImage& image, const wxRect& area, double atLeast = kReadableText) {
-    const wxRect inside = area.Intersect(wxRect(image.GetSize()));
-    if (inside.IsEmpty()) return ::testing::AssertionFailure() << "text area lies outside the picture";
-    const wxColour back = Background(image, inside);
-    double best = 1;
-    for (int y = inside.GetTop(); y <= inside.GetBottom(); ++y)
-        for (int x = inside.GetLeft(); x <= inside.GetRight(); ++x)
-            best = std::max(best, ContrastRatio(PixelAt(image, x, y), back));
-    if (best < atLeast)
-        return ::testing::AssertionFailure() << "text at " << inside.x << "," << inside.y << " " << inside.width << "x"
-                                             << inside.height << " has contrast " << best << ":1 against its background "
-                                             << back.GetAsString(wxC2S_HTML_SYNTAX) << ", needs " << atLeast << ":1";
-    return ::testing::AssertionSuccess();
-}
 
 // A pane that should show something is not all its background: at least 1 % of it differs.
 inline ::testing::AssertionResult HasContent(const wxImage& image, const wxRect& area, const wxColour& background) {

@@ -1,15 +1,20 @@
 // Compares a drawn picture with its reference PNG: each channel may differ by 8 on at most 0.5 %
-// of the pixels. LUMVUE_UPDATE_REFERENCES=1 rewrites the reference instead.
+// of the pixels. LUMVUE_UPDATE_REFERENCES=1 rewrites the reference instead. The reference's
+// text must read well (ProgramTesting/TextContrast.h), but inside `faintText`.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <wx/image.h>
 #include <wx/log.h>
 
-inline ::testing::AssertionResult MatchesReference(const wxImage& image, const std::string& name) {
+#include "ProgramTesting/TextContrast.h"
+
+inline ::testing::AssertionResult MatchesReference(const wxImage& image, const std::string& name,
+                                                   const std::vector<wxRect>& faintText = {}) {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
     const std::string path = std::string(CONTROLS_REFERENCES) + "/" + name + ".png";
@@ -17,7 +22,7 @@ inline ::testing::AssertionResult MatchesReference(const wxImage& image, const s
     if (update && std::string(update) == "1") {
         if (!image.SaveFile(path, wxBITMAP_TYPE_PNG))
             return ::testing::AssertionFailure() << "cannot write " << path;
-        return ::testing::AssertionSuccess();
+        return looks::ReferenceTextIsReadable(path, faintText);
     }
     wxImage reference;
     // A missing reference fails here; the toolkit's own report of it would wait in an error box
@@ -42,5 +47,5 @@ inline ::testing::AssertionResult MatchesReference(const wxImage& image, const s
         return ::testing::AssertionFailure() << name << ": " << off << " of " << pixels
                                              << " pixels differ; see /tmp/" << name << "-actual.png";
     }
-    return ::testing::AssertionSuccess();
+    return looks::ReferenceTextIsReadable(path, faintText);
 }

@@ -11,16 +11,8 @@
 #include <wx/image.h>
 #include <wx/window.h>
 
+#include "ProgramTesting/ScreenArea.h"
+
 inline wxImage CaptureFromScreen(const wxWindow* window) {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    const wxPoint at = window->GetScreenPosition();
-    const wxSize size = window->GetSize();
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("lumvue-screen-shot-" + std::to_string(::getpid()) + ".png")).string();
-    const std::string command = "import -window root -crop " + std::to_string(size.x) + "x" + std::to_string(size.y) +
-                                "+" + std::to_string(at.x) + "+" + std::to_string(at.y) + " +repage " + path;
-    if (std::system(command.c_str()) != 0) return wxImage();
-    wxImage image(path, wxBITMAP_TYPE_PNG);
-    std::filesystem::remove(path);
-    return image;
+    return CaptureScreenArea(wxRect(window->GetScreenPosition(), window->GetSize()));
 }

@@ -30,6 +30,7 @@
 #include "LumvueAppUI/WindowRegistry.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
+#include "ProgramTesting/FrameTesting.h"
 
 namespace fs = std::filesystem;
 
@@ -96,14 +97,14 @@ std::vector<std::string> Listed(CBrowser& frame) {
     return paths;
 }
 
-class BatchResults : public testing::Test {
+class BatchResults : public testing_frame::FrameHarness {
 protected:
+    BatchResults() : FrameHarness("batch-results") {}
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("batch-results-" + std::to_string(::getpid()));
-        for (const char* folder : {"one", "two", "tmp"}) fs::create_directories(root_ / folder);
+        FrameHarness::SetUp();
+        UseOwnTemporaryFolder();
+        for (const char* folder : {"one", "two"}) fs::create_directories(root_ / folder);
         for (const char* name : {"one/a.jpg", "one/b.jpg", "two/c.jpg", "two/d.jpg"}) std::ofstream(root_ / name) << name;
-        ::setenv("LUMVUE_REGISTRY_DIR", root_.c_str(), 1);
-        ::setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
         ThreadLib::Init(0);
         messages_ = SetMessageBoxHandler([](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
             ADD_FAILURE() << win::WideToUtf8(text);
@@ -140,12 +141,9 @@ protected:
         SetLumvueApp(nullptr);
         SetMessageBoxHandler(messages_);
         ThreadLib::Shutdown();
-        registry::CloseHives();
-        ::unsetenv("LUMVUE_REGISTRY_DIR");
-        ::unsetenv("TMPDIR");
-        fs::remove_all(root_);
+        FrameHarness::TearDown();
     }
-    fs::path root_;
+    const fs::path& root_ = folder_;
     TwoFrameApp app_;
     CWindowRegistry windows_;
     ExclusionCatalog catalog_;

@@ -14,6 +14,7 @@
 #include <wx/image.h>
 
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "Registry/Registry.h"
@@ -26,16 +27,15 @@ using testing_program::ReadFile;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 constexpr int kPictures = 2500;
 
 // The colour scheme under test: 0 light, 2 dark.
-class BusyIndicatorProgramTest : public testing_program::ProgramHarness, public testing::WithParamInterface<int> {
+class BusyIndicatorProgramTest : public LumvueProgramTest, public testing::WithParamInterface<int> {
 protected:
-    BusyIndicatorProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "busy-indicator") {}
+    BusyIndicatorProgramTest() : LumvueProgramTest("busy-indicator") {}
 
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
         StoreColorScheme(kAppKey, DWORD(GetParam()));
         // Many names of one picture: a folder that takes seconds to scan and no room on the disk.

@@ -25,6 +25,7 @@
 #include "LumvueAppUI/CatalogAccessNote.h"
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
+#include "ProgramTesting/FrameTesting.h"
 
 namespace fs = std::filesystem;
 
@@ -32,14 +33,12 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-class CatalogAccessNote : public testing::Test {
+class CatalogAccessNote : public testing_frame::FrameHarness {
 protected:
+    CatalogAccessNote() : FrameHarness("catalog-note") {}
     void SetUp() override {
+        FrameHarness::SetUp();
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-        root_ = fs::temp_directory_path() / ("catalog-note-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "reg");
-        ::setenv("LUMVUE_REGISTRY_DIR", (root_ / "reg").c_str(), 1);
         previous_ = GetDefaultResourceModule();
         // A new catalog names its tables' fields with the catalog's texts.
         ResourceModule strings;
@@ -64,11 +63,9 @@ protected:
         SetDefaultResourceModule(previous_);
         SetUiSystemColorProvider(nullptr);
         SetUiColorScheme(GetDefaultUiColorScheme());
-        registry::CloseHives();
-        ::unsetenv("LUMVUE_REGISTRY_DIR");
         std::error_code ec;
         fs::permissions(root_ / "Catalog", fs::perms::owner_all, ec);
-        fs::remove_all(root_, ec);
+        FrameHarness::TearDown();
     }
     // What the probe decides for a user who may not write the folder (root writes anything).
     CatalogAccess AccessAsNobody() {
@@ -89,7 +86,7 @@ protected:
         return WIFEXITED(status) ? CatalogAccess(WEXITSTATUS(status)) : CatalogAccess::kUnavailable;
     }
 
-    fs::path root_;
+    const fs::path& root_ = folder_;
     ResourceModule bundle_;
     const ResourceModule* previous_ = nullptr;
 };

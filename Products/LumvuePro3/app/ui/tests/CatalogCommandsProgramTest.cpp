@@ -16,6 +16,7 @@
 #include "Data/RequestLayerCatalog.h"
 #include "DiscImportSteps.h"
 #include "Foundation/ResourceModule.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
@@ -24,7 +25,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 
 using testing_program::Output;
 using testing_program::ReadFile;
@@ -40,11 +40,11 @@ std::string CatalogCaptions(const fs::path& catalog) {
     return Output("/usr/bin/python3 -c \"" + script + "\" '" + (catalog / "Asset.dbf").string() + "' 2>&1");
 }
 
-class CatalogCommandsProgramTest : public testing_program::ProgramHarness {
+class CatalogCommandsProgramTest : public LumvueProgramTest {
 protected:
-    CatalogCommandsProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
+    CatalogCommandsProgramTest() : LumvueProgramTest() {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
     }
     // Starts the program over `pictures` as the Pictures folder; its frame, empty when none came.

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "ScreenText.h"
@@ -25,19 +26,18 @@ using testing_program::ReadFile;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 // In the frame of QuietStart.h: the status bar's strip, and the month calendar of View › Calendar
 // (the middle of its first day cell, top left, and the distance between cells).
 const wxRect kStatusBar(0, 679, 1024, 20);
 const wxPoint kFirstDayCell(30, 169);
 const wxSize kDayPitch(28, 20);
 
-class CatalogDatesProgramTest : public testing_program::ProgramHarness {
+class CatalogDatesProgramTest : public LumvueProgramTest {
 protected:
-    CatalogDatesProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "catalog-dates") {}
+    CatalogDatesProgramTest() : LumvueProgramTest("catalog-dates") {}
 
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         log_ = root_ / "program.log";
         events_ = TestEventLog(root_ / "events.jsonl");
         SetEnvironment("LUMVUE_TEST_EVENTS", events_.File().string());

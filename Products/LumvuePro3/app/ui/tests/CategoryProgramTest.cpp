@@ -23,6 +23,7 @@
 #include "Data/RequestLayerCatalog.h"
 #include "Foundation/ResourceModule.h"
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "Registry/Registry.h"
@@ -33,16 +34,25 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 
 using testing_program::Output;
 using testing_program::ReadFile;
 
-class CategoryProgramTest : public testing_program::ProgramHarness {
+// The category pane's head in the frame, a text once the pane is drawn.
+const wxRect kCategoriesHead(840, 122, 120, 22);
+// The lines "category parent" of the catalog's category tree ("-" for a root), a program for
+// ReadTables.
+const std::string kCategoryParents =
+    "names = {}\nparents = {}\n"
+    "for r in DBF(folder + '/Category.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
+    "    names[int(r['CAT_ID'])] = r['NAME'].rstrip()\n"
+    "    parents[int(r['CAT_ID'])] = int(r['PRNT_ID'] or 0)\n";
+
+class CategoryProgramTest : public LumvueProgramTest {
 protected:
-    CategoryProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "category-program") {}
+    CategoryProgramTest() : LumvueProgramTest("category-program") {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     }
@@ -58,19 +68,78 @@ protected:
         return ReadTables("for r in DBF(folder + '/Asset.dbf', encoding='utf-8'):\n"
                           "    print(r['NAME'].rstrip(), int(r['ASSET_ID']))\n");
     }
+    // `use` given the catalog as the request layer opens it, with the catalog's strings as the
+    // default module meanwhile, as the program has them.
+    void ThroughTheRequestLayer(const std::function<void(CRequestLayerCatalog&)>& use) {
+        ResourceModule strings;
+        AddCatalogStrings(strings);
+        const ResourceModule* saved = GetDefaultResourceModule();
+        SetDefaultResourceModule(&strings);
+        RequestLayer layer{{}};
+        if (layer.Start(nullptr) != 1) {
+            ADD_FAILURE() << "the request layer did not start";
+            SetDefaultResourceModule(saved);
+            return;
+        }
+        {
+            CRequestLayerCatalog catalog(layer.Requests(), Catalog().wstring());
+            use(catalog);
+        }
+        layer.Stop();
+        SetDefaultResourceModule(saved);
+    }
+    // The assets' lines once the catalog holds `count` of them (at most `rounds` tenths of a second).
+    std::string WaitForAssets(long count, int rounds = 100) {
+        std::string assets;
+        for (int i = 0; i < rounds && std::count(assets.begin(), assets.end(), '\n') < count; ++i) {
+            std::this_thread::sleep_for(100ms);
+            assets = Assets();
+        }
+        return assets;
+    }
+    // The catalog's id of the asset `name` in the lines of Assets(); 0 when it is not there.
+    static int64_t AssetId(const std::string& assets, const std::string& name) {
+        std::istringstream lines(assets);
+        for (std::string n; lines >> n;) {
+            int64_t id = 0;
+            lines >> id;
+            if (n == name) return id;
+        }
+        return 0;
+    }
+    // What `program` prints over the tables once `done` holds for it (at most ten seconds).
+    std::string WaitForTables(const std::string& program, const std::function<bool(const std::string&)>& done) {
+        std::string read;
+        for (int i = 0; i < 50 && !done(read); ++i) {
+            std::this_thread::sleep_for(200ms);
+            read = ReadTables(program);
+        }
+        return read;
+    }
+    // The next start in the theme `theme`, from a first start's panes: the last run's kept layout
+    // is dropped.
+    void StartAfreshIn(const std::string& theme) {
+        SetEnvironment("GTK_THEME", theme);
+        registry::CloseHives();
+        fs::remove_all(root_ / "reg");
+        fs::create_directories(root_ / "reg");
+        StoreQuietNormalStart(kAppKey);
+    }
+    // The frame shows the category pane's head.
+    bool WaitForTheCategoriesHead(const std::string& frame) {
+        return WaitForShot(frame, [](const wxImage& s) { return looks::TextIsReadable(s, kCategoriesHead); });
+    }
+    // Where LUMVUE_SHOTS wants the shot `name` in the theme `theme` ("" without it).
+    static std::string ThemedShotFile(const std::string& name, std::string theme) {
+        const char* dir = std::getenv("LUMVUE_SHOTS");
+        if (!dir) return {};
+        std::replace(theme.begin(), theme.end(), ':', '-');
+        return std::string(dir) + "/" + name + "-" + theme + ".png";
+    }
     // Starts the program and waits for its frame; the frame's window id.
     std::string StartFrame(const fs::path& log, pid_t& pid) {
         pid = Start({}, log);
         return FindWindow(pid, "^Lumvue Pro$");
-    }
-    // Polls the frame's look until `done` holds; false after `rounds` polls (about ten seconds).
-    bool WaitForShot(const std::string& frame, const std::function<bool(const wxImage&)>& done, int rounds = 50) {
-        for (int i = 0; i < rounds; ++i) {
-            const wxImage shot = Shot(frame);
-            if (shot.IsOk() && done(shot)) return true;
-            std::this_thread::sleep_for(200ms);
-        }
-        return false;
     }
 };
 
@@ -85,52 +154,28 @@ bool ListsGreenAlone(const wxImage& shot) {
 }  // namespace
 
 TEST_F(CategoryProgramTest, AClickOnACategoryListsItsPictureAlone) {
-    for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"},
-                                       std::pair{"c-blue", "#2040d0"}})
-        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+    MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"},
+                                       {"c-blue", "#2040d0"}});
     // The first start catalogues the pictures folder.
     pid_t pid = 0;
     const fs::path log = root_ / "first.log";
     std::string frame = StartFrame(log, pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    std::string assets;
-    for (int i = 0; i < 100 && std::count(assets.begin(), assets.end(), '\n') < 3; ++i) {
-        std::this_thread::sleep_for(100ms);
-        assets = Assets();
-    }
+    const std::string assets = WaitForAssets(3);
     ASSERT_EQ(std::count(assets.begin(), assets.end(), '\n'), 3) << assets;
     ASSERT_TRUE(CloseWindow(frame));
     ASSERT_EQ(Wait(pid), 0) << ReadFile(log);
 
     // The green picture gets a category of its own, "Friends", through the request layer.
-    int64_t green = 0;
-    {
-        std::istringstream lines(assets);
-        for (std::string name; lines >> name;) {
-            int64_t id = 0;
-            lines >> id;
-            if (name == "b-green.jpg") green = id;
-        }
-    }
+    const int64_t green = AssetId(assets, "b-green.jpg");
     ASSERT_NE(green, 0) << assets;
-    {
-        ResourceModule strings;
-        AddCatalogStrings(strings);
-        const ResourceModule* saved = GetDefaultResourceModule();
-        SetDefaultResourceModule(&strings);
-        RequestLayer layer{{}};
-        ASSERT_EQ(layer.Start(nullptr), 1);
-        {
-            CRequestLayerCatalog catalog(layer.Requests(), Catalog().wstring());
-            CDBCategoryRootRec friends;
-            friends.Name = L"Friends";
-            int64_t category = 0;
-            EXPECT_EQ(catalog.AddCategoryRoot(friends, category, true), 513);
-            EXPECT_EQ(catalog.AddAssetsToCategory(category, {green}, true), 513);
-        }
-        layer.Stop();
-        SetDefaultResourceModule(saved);
-    }
+    ThroughTheRequestLayer([&](CRequestLayerCatalog& catalog) {
+        CDBCategoryRootRec friends;
+        friends.Name = L"Friends";
+        int64_t category = 0;
+        EXPECT_EQ(catalog.AddCategoryRoot(friends, category, true), 513);
+        EXPECT_EQ(catalog.AddAssetsToCategory(category, {green}, true), 513);
+    });
     // An independent reader finds the picture in the category.
     const std::string joined = ReadTables(
         "names = {int(r['CAT_ID']): r['NAME'].rstrip()\n"
@@ -145,17 +190,14 @@ TEST_F(CategoryProgramTest, AClickOnACategoryListsItsPictureAlone) {
     frame = StartFrame(second, pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(second);
     const double tolerated = 400;
-    const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-category-friends.png", tolerated, kPathBoxText);
-    EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, tolerated);
+    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-category-friends.png", tolerated, {kPathBoxVaries});
     const wxImage before = Shot(frame);
     EXPECT_TRUE(looks::TextIsReadable(before, wxRect(856, 176, 80, 19))) << "the Friends row";
     EXPECT_FALSE(ListsGreenAlone(before));
-    Output("xdotool mousemove --window " + frame + " 880 185 click 1");
+    ClickAt(frame, wxPoint(880, 185));
     EXPECT_TRUE(WaitForShot(frame, ListsGreenAlone)) << "the list shows the green picture alone";
 
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(second);
+    ExpectClosesAndEnds(frame, pid, second);
 }
 
 // View › Search, then the basic search's Add button for categories: the chooser opens over the
@@ -163,18 +205,13 @@ TEST_F(CategoryProgramTest, AClickOnACategoryListsItsPictureAlone) {
 TEST_F(CategoryProgramTest, TheBasicSearchAddsACategoryThroughTheChooser) {
     for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
         SCOPED_TRACE(theme);
-        SetEnvironment("GTK_THEME", theme);
-        // Each theme from a first start's panes: the last run's kept layout is dropped.
-        registry::CloseHives();
-        fs::remove_all(root_ / "reg");
-        fs::create_directories(root_ / "reg");
-        StoreQuietNormalStart(kAppKey);
+        StartAfreshIn(theme);
         pid_t pid = 0;
         const fs::path log = root_ / "chooser.log";
         const std::string frame = StartFrame(log, pid);
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
         // View › Search once the category pane shows its head: the search pane shows beside it.
-        ASSERT_TRUE(WaitForShot(frame, [](const wxImage& s) { return looks::TextIsReadable(s, wxRect(840, 122, 120, 22)); }))
+        ASSERT_TRUE(WaitForTheCategoriesHead(frame))
             << "the categories head";
         PressMenuKey(frame, "alt+v");
         Output("xdotool key s");
@@ -192,7 +229,7 @@ TEST_F(CategoryProgramTest, TheBasicSearchAddsACategoryThroughTheChooser) {
         };
         bool basic = false;
         for (int i = 0; i < 5 && !basic; ++i) {
-            Output("xdotool mousemove --window " + frame + " 821 302 click 1");
+            ClickAt(frame, wxPoint(821, 302));
             basic = WaitForShot(
                 frame, [&](const wxImage& s) { return changed(s) && looks::TextIsReadable(s, basicCategories); }, 10);
         }
@@ -200,7 +237,7 @@ TEST_F(CategoryProgramTest, TheBasicSearchAddsACategoryThroughTheChooser) {
         std::string chooser;
         // The button may take the click only once the group has settled: click until it opens.
         for (int i = 0; i < 5 && chooser.empty(); ++i) {
-            Output("xdotool mousemove --window " + frame + " 972 375 click 1");
+            ClickAt(frame, wxPoint(972, 375));
             chooser = FindWindow(pid, "^Choose Category$");
         }
         ASSERT_FALSE(chooser.empty()) << ReadFile(log);
@@ -213,9 +250,9 @@ TEST_F(CategoryProgramTest, TheBasicSearchAddsACategoryThroughTheChooser) {
         const wxImage shot = Shot(chooser);
         EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(16, 48, 140, 104))) << "the categories";
         // People, then OK: the basic search lists it and offers the chooser again; Escape ends.
-        Output("xdotool mousemove --window " + chooser + " 80 121 click 1");
+        ClickAt(chooser, wxPoint(80, 121));
         std::this_thread::sleep_for(500ms);
-        Output("xdotool mousemove --window " + chooser + " 265 413 click 1");
+        ClickAt(chooser, wxPoint(265, 413));
         std::string again;
         for (int i = 0; i < 50 && (again.empty() || again == chooser); ++i) {
             std::this_thread::sleep_for(100ms);
@@ -223,7 +260,7 @@ TEST_F(CategoryProgramTest, TheBasicSearchAddsACategoryThroughTheChooser) {
         }
         ASSERT_FALSE(again.empty());
         ASSERT_NE(again, chooser);
-        Output("xdotool windowfocus --sync " + again + " key Escape");
+        PressKeys(again, "Escape");
         for (int i = 0; i < 50 && !FindWindow(pid, "^Choose Category$").empty(); ++i) std::this_thread::sleep_for(100ms);
         const wxRect list(810, 370, 206, 60);
         EXPECT_TRUE(WaitForShot(frame, [&](const wxImage& s) {
@@ -231,11 +268,8 @@ TEST_F(CategoryProgramTest, TheBasicSearchAddsACategoryThroughTheChooser) {
         })) << "the chosen category in the list";
         name = "browser-search-category-" + theme + ".png";
         std::replace(name.begin(), name.end(), ':', '-');
-        differing = WaitForLookOutside(frame, std::string(LUMVUE_TEST_DATA "/") + name, 400, kPathBoxText);
-        EXPECT_GE(differing, 0);
-        EXPECT_LT(differing, 400);
-        ASSERT_TRUE(CloseWindow(frame));
-        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+        ExpectLook(frame, std::string(LUMVUE_TEST_DATA "/") + name, 400, {kPathBoxVaries});
+        ExpectClosesAndEnds(frame, pid, log);
     }
 }
 
@@ -249,25 +283,22 @@ TEST_F(CategoryProgramTest, InsertInThePaneCreatesACategory) {
         const fs::path log = root_ / "insert.log";
         const std::string frame = StartFrame(log, pid);
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
-        ASSERT_TRUE(WaitForShot(frame, [](const wxImage& s) { return looks::TextIsReadable(s, wxRect(840, 122, 120, 22)); }))
+        ASSERT_TRUE(WaitForTheCategoriesHead(frame))
             << "the categories head";
         std::string dialog;
         // The head takes the caret with a click right of its box; Insert then asks for the name.
         for (int i = 0; i < 3 && dialog.empty(); ++i) {
-            Output("xdotool mousemove --window " + frame + " 900 131 click 1");
+            ClickAt(frame, wxPoint(900, 131));
             std::this_thread::sleep_for(300ms);
             Output("xdotool key Insert");
             dialog = FindWindow(pid, "^New Category$");  // waits up to 10 s
         }
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
-        if (const char* dir = std::getenv("LUMVUE_SHOTS")) {
-            std::string name = std::string(dir) + "/program-new-category-" + theme + ".png";
-            std::replace(name.begin(), name.end(), ':', '-');
-            Shot(dialog).SaveFile(name, wxBITMAP_TYPE_PNG);
-        }
+        if (const std::string file = ThemedShotFile("program-new-category", theme); !file.empty())
+            Shot(dialog).SaveFile(file, wxBITMAP_TYPE_PNG);
         const std::string made = theme == "Adwaita" ? "Holidays" : "Journeys";
         Output("xdotool windowfocus --sync " + dialog + " type --delay 30 " + made);
-        Output("xdotool windowfocus --sync " + dialog + " key Return");
+        PressKeys(dialog, "Return");
         // OK closed the dialog: the search for it ends empty.
         bool closed = false;
         for (int i = 0; i < 20 && !closed; ++i) {
@@ -275,25 +306,15 @@ TEST_F(CategoryProgramTest, InsertInThePaneCreatesACategory) {
             closed = FindWindow(pid, "^New Category$").empty();
         }
         ASSERT_TRUE(closed) << ReadFile(log);
-        ASSERT_TRUE(CloseWindow(frame));
-        ASSERT_EQ(Wait(pid), 0) << ReadFile(log);
+        ExpectClosesAndEnds(frame, pid, log);
 
         // Read back through the request layer: a root of that name.
-        ResourceModule strings;
-        AddCatalogStrings(strings);
-        const ResourceModule* saved = GetDefaultResourceModule();
-        SetDefaultResourceModule(&strings);
-        RequestLayer layer{{}};
-        ASSERT_EQ(layer.Start(nullptr), 1);
         std::vector<std::wstring> roots;
-        {
-            CRequestLayerCatalog catalog(layer.Requests(), Catalog().wstring());
+        ThroughTheRequestLayer([&](CRequestLayerCatalog& catalog) {
             std::vector<CDBCategoryRootRec> records;
             EXPECT_EQ(catalog.GetCategoryRootList(records), 513);
             for (const CDBCategoryRootRec& r : records) roots.push_back(r.Name);
-        }
-        layer.Stop();
-        SetDefaultResourceModule(saved);
+        });
         EXPECT_NE(std::find(roots.begin(), roots.end(), std::wstring(made.begin(), made.end())), roots.end());
         const std::string names = ReadTables(
             "for r in DBF(folder + '/Category.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
@@ -317,13 +338,9 @@ TEST_F(CategoryProgramTest, AClickOnAMarkGivesTheSelectedPicturesTheCategory) {
     const fs::path log = root_ / "marks.log";
     const std::string frame = StartFrame(log, pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    std::string assets;
-    for (int i = 0; i < 200 && std::count(assets.begin(), assets.end(), '\n') < kPictures; ++i) {
-        std::this_thread::sleep_for(100ms);
-        assets = Assets();
-    }
+    const std::string assets = WaitForAssets(kPictures, 200);
     ASSERT_EQ(std::count(assets.begin(), assets.end(), '\n'), kPictures) << assets;
-    ASSERT_TRUE(WaitForShot(frame, [](const wxImage& s) { return looks::TextIsReadable(s, wxRect(840, 122, 120, 22)); }))
+    ASSERT_TRUE(WaitForTheCategoriesHead(frame))
         << "the categories head";
     // Every picture of the list selected: the first clicked, then Shift+End.
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 47) + " " +
@@ -340,23 +357,20 @@ TEST_F(CategoryProgramTest, AClickOnAMarkGivesTheSelectedPicturesTheCategory) {
     const std::string id = people.substr(0, people.find('\n'));
     const std::string count = "print(sum(1 for r in DBF(folder + '/JoinCategoryAsset.dbf', encoding='utf-8', "
                               "ignore_missing_memofile=True) if int(r['CAT_ID']) == " + id + "))\n";
-    Output("xdotool mousemove --window " + frame + " 865 206 click 1");
+    ClickAt(frame, wxPoint(865, 206));
     std::string joined;
     for (int i = 0; i < 100 && joined != std::to_string(kPictures) + "\n"; ++i) {
         std::this_thread::sleep_for(200ms);
         joined = ReadTables(count);
     }
     EXPECT_EQ(joined, std::to_string(kPictures) + "\n") << ReadFile(log);
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
 }
 
 // File › Import Image List… with a list naming two catalogued pictures and a path of another
 // system: a category named after the list stands below People holding the two pictures.
 TEST_F(CategoryProgramTest, AnImageListBecomesACategoryBelowPeople) {
-    for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"},
-                                       std::pair{"c-blue", "#2040d0"}})
-        Output(std::string("convert -size 48x36 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+    MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"}, {"c-blue", "#2040d0"}}, {}, "48x36");
     const fs::path list = root_ / "elsewhere" / "holiday.ais";
     std::ofstream(list, std::ios::binary) << (root_ / "pictures" / "a-red.jpg").string() << "\r\n"
                                           << "C:\\Pictures\\gone.jpg\r\n"
@@ -365,11 +379,7 @@ TEST_F(CategoryProgramTest, AnImageListBecomesACategoryBelowPeople) {
     const fs::path log = root_ / "import.log";
     const std::string frame = StartFrame(log, pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    std::string assets;
-    for (int i = 0; i < 100 && std::count(assets.begin(), assets.end(), '\n') < 3; ++i) {
-        std::this_thread::sleep_for(100ms);
-        assets = Assets();
-    }
+    const std::string assets = WaitForAssets(3);
     ASSERT_EQ(std::count(assets.begin(), assets.end(), '\n'), 3) << assets;
     std::string chooser;
     for (int i = 0; i < 3 && chooser.empty(); ++i) {
@@ -380,33 +390,17 @@ TEST_F(CategoryProgramTest, AnImageListBecomesACategoryBelowPeople) {
     ASSERT_FALSE(chooser.empty()) << "the file chooser";
     ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, list)) << "the chooser took the list";
     const std::string query =
-        "names = {}\nparents = {}\n"
-        "for r in DBF(folder + '/Category.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
-        "    names[int(r['CAT_ID'])] = r['NAME'].rstrip()\n"
-        "    parents[int(r['CAT_ID'])] = int(r['PRNT_ID'] or 0)\n"
+        kCategoryParents +
         "for r in DBF(folder + '/JoinCategoryAsset.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
         "    c = int(r['CAT_ID'])\n"
         "    if names.get(c) == 'holiday': print(names.get(parents[c]), int(r['ASSET_ID']))\n";
-    std::string joined;
-    for (int i = 0; i < 50 && std::count(joined.begin(), joined.end(), '\n') < 2; ++i) {
-        std::this_thread::sleep_for(200ms);
-        joined = ReadTables(query);
-    }
-    int64_t red = 0, blue = 0;
-    {
-        std::istringstream lines(assets);
-        for (std::string n; lines >> n;) {
-            int64_t id = 0;
-            lines >> id;
-            if (n == "a-red.jpg") red = id;
-            if (n == "c-blue.jpg") blue = id;
-        }
-    }
+    const std::string joined =
+        WaitForTables(query, [](const std::string& joined) { return std::count(joined.begin(), joined.end(), '\n') >= 2; });
+    const int64_t red = AssetId(assets, "a-red.jpg"), blue = AssetId(assets, "c-blue.jpg");
     EXPECT_NE(joined.find("People " + std::to_string(red) + "\n"), std::string::npos) << joined << ReadFile(log);
     EXPECT_NE(joined.find("People " + std::to_string(blue) + "\n"), std::string::npos) << joined;
     EXPECT_EQ(std::count(joined.begin(), joined.end(), '\n'), 2) << joined;
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
 }
 
 // The pane's drop target, context menu and clipboard in the started program: a picture dragged
@@ -417,27 +411,18 @@ TEST_F(CategoryProgramTest, AnImageListBecomesACategoryBelowPeople) {
 TEST_F(CategoryProgramTest, ADropTheContextMenuAndCtrlXVChangeTheCategories) {
     for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
         SCOPED_TRACE(theme);
-        SetEnvironment("GTK_THEME", theme);
         // Each theme from a first start over a new catalog.
-        registry::CloseHives();
-        fs::remove_all(root_ / "reg");
-        fs::create_directories(root_ / "reg");
-        StoreQuietNormalStart(kAppKey);
+        StartAfreshIn(theme);
         fs::remove_all(Catalog());
-        for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"}})
-            Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+        MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"}});
         pid_t pid = 0;
         const fs::path log = root_ / "drop.log";
         const std::string frame = StartFrame(log, pid);
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
-        std::string assets;
-        for (int i = 0; i < 100 && std::count(assets.begin(), assets.end(), '\n') < 2; ++i) {
-            std::this_thread::sleep_for(100ms);
-            assets = Assets();
-        }
+        const std::string assets = WaitForAssets(2);
         ASSERT_EQ(std::count(assets.begin(), assets.end(), '\n'), 2) << assets;
         ASSERT_TRUE(WaitForShot(frame, [](const wxImage& s) {
-            return looks::TextIsReadable(s, wxRect(840, 122, 120, 22)) &&
+            return looks::TextIsReadable(s, kCategoriesHead) &&
                    looks::PixelAt(s, kFirstCell.x + 47, kFirstCell.y + 38).Red() > 150;
         })) << "the categories head and the red picture";
         // The rows below the head: Events, Other, People, Places.
@@ -464,11 +449,8 @@ TEST_F(CategoryProgramTest, ADropTheContextMenuAndCtrlXVChangeTheCategories) {
             "assets = {int(r['ASSET_ID']): r['NAME'].rstrip() for r in DBF(folder + '/Asset.dbf', encoding='utf-8')}\n"
             "for r in DBF(folder + '/JoinCategoryAsset.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
             "    print(names.get(int(r['CAT_ID'])), assets.get(int(r['ASSET_ID'])))\n";
-        std::string joined;
-        for (int i = 0; i < 50 && joined.find("Other a-red.jpg") == std::string::npos; ++i) {
-            std::this_thread::sleep_for(200ms);
-            joined = ReadTables(joins);
-        }
+        const std::string joined =
+            WaitForTables(joins, [](const std::string& joined) { return joined.find("Other a-red.jpg") != std::string::npos; });
         EXPECT_NE(joined.find("Other a-red.jpg"), std::string::npos) << joined << ReadFile(log);
 
         // Onto 3 Stars, then onto No Rating: the picture's rating follows.
@@ -476,11 +458,8 @@ TEST_F(CategoryProgramTest, ADropTheContextMenuAndCtrlXVChangeTheCategories) {
                                    "    if r['NAME'].rstrip() == 'a-red.jpg': print(int(r['RATING'] or 0))\n";
         for (const auto& [row, value] : {std::pair{kThreeStars, "3\n"}, std::pair{kUnrated, "0\n"}}) {
             dragRedTo(row);
-            std::string read;
-            for (int i = 0; i < 50 && read != value; ++i) {
-                std::this_thread::sleep_for(200ms);
-                read = ReadTables(rating);
-            }
+            const std::string read =
+                WaitForTables(rating, [&](const std::string& read) { return read == value; });
             EXPECT_EQ(read, value) << ReadFile(log);
         }
 
@@ -489,19 +468,16 @@ TEST_F(CategoryProgramTest, ADropTheContextMenuAndCtrlXVChangeTheCategories) {
         for (int i = 0; i < 3 && dialog.empty(); ++i) {
             Output("xdotool" + at(kRowX, kPlaces) + " click 3");
             std::this_thread::sleep_for(700ms);
-            if (const char* dir = std::getenv("LUMVUE_SHOTS")) {
-                std::string name = std::string(dir) + "/program-category-menu-" + theme + ".png";
-                std::replace(name.begin(), name.end(), ':', '-');
-                // The menu is a window of its own: the screen shows it over the frame.
-                Output("import -window root '" + name + "'");
-            }
+            // The menu is a window of its own: the screen shows it over the frame.
+            if (const std::string file = ThemedShotFile("program-category-menu", theme); !file.empty())
+                Output("import -window root '" + file + "'");
             // New Category by its mnemonic.
             Output("xdotool key n");
             dialog = FindWindow(pid, "^New Category$");
         }
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
-        Output("xdotool windowfocus --sync " + dialog + " key ctrl+a type --delay 30 Kids");
-        Output("xdotool windowfocus --sync " + dialog + " key Return");
+        PressKeys(dialog, "ctrl+a type --delay 30 Kids");
+        PressKeys(dialog, "Return");
         for (int i = 0; i < 20 && !FindWindow(pid, "^New Category$").empty(); ++i) std::this_thread::sleep_for(300ms);
 
         // People cut and pasted onto Events.
@@ -513,20 +489,13 @@ TEST_F(CategoryProgramTest, ADropTheContextMenuAndCtrlXVChangeTheCategories) {
         std::this_thread::sleep_for(500ms);
         Output("xdotool key ctrl+v");
         const std::string parents =
-            "names = {}\nparents = {}\n"
-            "for r in DBF(folder + '/Category.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
-            "    names[int(r['CAT_ID'])] = r['NAME'].rstrip()\n"
-            "    parents[int(r['CAT_ID'])] = int(r['PRNT_ID'] or 0)\n"
+            kCategoryParents +
             "for c, n in names.items():\n"
             "    print(n, names.get(parents[c], '-'))\n";
-        std::string tree;
-        for (int i = 0; i < 50 && tree.find("People Events\n") == std::string::npos; ++i) {
-            std::this_thread::sleep_for(200ms);
-            tree = ReadTables(parents);
-        }
+        const std::string tree =
+            WaitForTables(parents, [](const std::string& tree) { return tree.find("People Events\n") != std::string::npos; });
         EXPECT_NE(tree.find("People Events\n"), std::string::npos) << tree << ReadFile(log);
         EXPECT_NE(tree.find("Kids Places\n"), std::string::npos) << tree;
-        ASSERT_TRUE(CloseWindow(frame));
-        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+        ExpectClosesAndEnds(frame, pid, log);
     }
 }

@@ -13,6 +13,7 @@
 
 #include "FoundationUI/WindowPlacement.h"
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "Registry/Registry.h"
@@ -23,7 +24,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 // The frame at 1024 × 700: Pictures's expand button in the tree, and its first sub-folder's row.
 const wxPoint kPicturesExpander(49, 143);
 const wxRect kFirstSubFolderRow(96, 154, 36, 20);
@@ -33,11 +33,11 @@ const wxPoint kApplyToAll(19, 502), kSkip(231, 538);
 using testing_program::Output;
 using testing_program::ReadFile;
 
-class ClipboardProgramTest : public testing_program::ProgramHarness {
+class ClipboardProgramTest : public LumvueProgramTest {
 protected:
-    ClipboardProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
+    ClipboardProgramTest() : LumvueProgramTest() {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
     }
     void Click(const std::string& frame, int x, int y) {
@@ -86,8 +86,7 @@ TEST_F(ClipboardProgramTest, CtrlCOnAFolderAndCtrlVOnAnotherCopiesItThere) {
     EXPECT_TRUE(fs::exists(copied)) << ReadFile(log);
     EXPECT_TRUE(fs::exists(pictures / "beach/sand.jpg")) << "a copy keeps the original";
 
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
 }
 
 // A copy that meets names already in the target: twenty pictures copied from one folder with
@@ -149,6 +148,5 @@ TEST_F(ClipboardProgramTest, APasteMeetingExistingNamesAsksOnceAndSkipsThemAll) 
         EXPECT_EQ(Output("identify -format '%wx%h' " + (pictures / "zoo" / name).string()), "80x60") << name;
     EXPECT_EQ(fs::file_size(pictures / "zoo/p03.jpg"), greenBytes);
     EXPECT_EQ(Output("identify -format '%wx%h' " + (pictures / "zoo/p04.jpg").string()), "160x120");
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
 }

@@ -14,6 +14,7 @@
 #include <wx/image.h>
 
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "Registry/Registry.h"
@@ -24,7 +25,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 const char* const kPictures[4][2] = {{"a-red", "#d02020"}, {"b-green", "#20a020"}, {"c-blue", "#2040d0"},
                                      {"d-yellow", "#e0d020"}};
 
@@ -32,11 +32,11 @@ using testing_program::IsViewable;
 using testing_program::Output;
 using testing_program::ReadFile;
 
-class ComparisonProgramTest : public testing_program::ProgramHarness {
+class ComparisonProgramTest : public LumvueProgramTest {
 protected:
-    ComparisonProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "comparison") {}
+    ComparisonProgramTest() : LumvueProgramTest("comparison") {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
         log_ = root_ / "program.log";
         for (const auto& [name, colour] : kPictures)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
@@ -18,7 +19,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 const std::string kDialogTitle = "^Folder Exclusion$";
 
 // The folder list of the dialog in its pictures.
@@ -54,11 +54,11 @@ bool Drawn(const wxImage& shot) {
     return shot.GetRed(middle.x, middle.y) + shot.GetGreen(middle.x, middle.y) + shot.GetBlue(middle.x, middle.y) > 0;
 }
 
-class ExcludedFoldersProgramTest : public testing_program::ProgramHarness, public testing::WithParamInterface<std::string> {
+class ExcludedFoldersProgramTest : public LumvueProgramTest, public testing::WithParamInterface<std::string> {
 protected:
-    ExcludedFoldersProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "excluded-folders") {}
+    ExcludedFoldersProgramTest() : LumvueProgramTest("excluded-folders") {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         SetEnvironment("GTK_THEME", GetParam());
         StoreQuietNormalStart(kAppKey);
     }

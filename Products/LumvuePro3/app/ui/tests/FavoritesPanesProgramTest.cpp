@@ -12,6 +12,7 @@
 
 #include "Foundation/ItemIdList.h"
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "Registry/Registry.h"
@@ -24,7 +25,6 @@ using testing_program::ReadFile;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 // The docked panes' group on the frame's left (frame coordinates): an empty place below the rows,
 // and the private folder pane's Open button. The references cover the left column only: the
 // rest of the frame shows the run's own folder.
@@ -34,11 +34,11 @@ const std::vector<wxRect> kOutsideThePanes = {wxRect(230, 0, 800, 700), wxRect(0
 // A pixel of the Open button's padlock.
 const wxPoint kOpenPadlock(18, 124);
 
-class FavoritesPanesProgramTest : public testing_program::ProgramHarness {
+class FavoritesPanesProgramTest : public LumvueProgramTest {
 protected:
-    FavoritesPanesProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "favourites-panes") {}
+    FavoritesPanesProgramTest() : LumvueProgramTest("favourites-panes") {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
         AllowPrivateFolders(kAppKey);
         Output("convert -size 480x360 xc:'#d02020' " + (root_ / "pictures" / "a-red.jpg").string());
@@ -117,8 +117,7 @@ TEST_F(FavoritesPanesProgramTest, ThePanesComeFromTheViewMenuTakeADropAndAskTheP
         Output("xdotool windowfocus --sync " + dialog + " key Escape");
         std::this_thread::sleep_for(500ms);
 
-        ASSERT_TRUE(CloseWindow(frame));
-        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+        ExpectClosesAndEnds(frame, pid, log);
         fs::remove(link);
     }
 }

@@ -13,6 +13,7 @@
 
 #include "FoundationUI/WindowPlacement.h"
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "Registry/Registry.h"
@@ -24,16 +25,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 
 using testing_program::Output;
 using testing_program::ReadFile;
 
-class FileListAreaProgramTest : public testing_program::ProgramHarness {
+class FileListAreaProgramTest : public LumvueProgramTest {
 protected:
-    FileListAreaProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
+    FileListAreaProgramTest() : LumvueProgramTest() {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         SetValue(L"VerifyFileAssocs", 0);  // no picture-type question
         SetValue(L"GroupingFieldTag", 4);  // the file names' first letters
         WINDOWPLACEMENT placement;
@@ -78,9 +78,7 @@ TEST_F(FileListAreaProgramTest, TheCompleteAreaInTheLightAndTheDarkScheme) {
         const double tolerated = 400;
         const std::string reference = std::string(LUMVUE_TEST_DATA "/browser-file-list-area-scheme") +
                                       std::to_string(scheme) + ".png";
-        const double differing = WaitForLookOutside(frame, reference, tolerated, kPathBoxText);
-        EXPECT_GE(differing, 0);
-        EXPECT_LT(differing, tolerated);
+        ExpectLook(frame, reference, tolerated, {kPathBoxVaries});
         const wxImage shot = Shot(frame);
         // The groups pane's entries and the bars' row read well.
         EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(240, 200, 100, 100))) << "groups pane";
@@ -105,13 +103,9 @@ TEST_F(FileListAreaProgramTest, TheViewMenuHidesAndShowsTheBarAboveTheList) {
         std::this_thread::sleep_for(600ms);
     };
     toggle();
-    double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-no-upper-bar.png", tolerated, kPathBoxText);
-    EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, tolerated);
+    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-file-list-no-upper-bar.png", tolerated, {kPathBoxVaries});
     toggle();
-    differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated, kPathBoxText);
-    EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, tolerated);
+    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated, {kPathBoxVaries});
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
@@ -130,9 +124,7 @@ TEST_F(FileListAreaProgramTest, TheBarsMenuOfARightClickHidesTheBarAboveTheList)
     Output("xdotool mousemove --window " + frame + " 400 661 click 3");
     std::this_thread::sleep_for(600ms);
     Output("xdotool key u");
-    const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-no-upper-bar.png", tolerated, kPathBoxText);
-    EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, tolerated);
+    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-file-list-no-upper-bar.png", tolerated, {kPathBoxVaries});
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
@@ -181,9 +173,7 @@ TEST_F(FileListAreaProgramTest, TheSizeSliderDraggedListsAtTheNewSizeAndIsKept) 
     const double tolerated = 400;
     ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated, kPathBoxText), tolerated);
     DragSizeSlider(frame, 760, 5);
-    const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-larger.png", tolerated, kPathBoxText);
-    EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, tolerated);
+    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-file-list-larger.png", tolerated, {kPathBoxVaries});
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     EXPECT_GT(StoredValue(L"ThumbWidth"), 100u);

@@ -13,6 +13,7 @@
 #include "Foundation/RegistryKey.h"
 #include "FoundationUI/WindowPlacement.h"
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
@@ -25,13 +26,12 @@ using testing_program::ReadFile;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
-class FileListCommandsProgramTest : public testing_program::ProgramHarness {
+class FileListCommandsProgramTest : public LumvueProgramTest {
 protected:
-    FileListCommandsProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "filelist-commands") {}
+    FileListCommandsProgramTest() : LumvueProgramTest("filelist-commands") {}
 
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         log_ = root_ / "program.log";
         SetValue(L"VerifyFileAssocs", 0);
         // No confirmation stands between the menu's delete and the trash.
@@ -44,8 +44,7 @@ protected:
         RegSetValueExW(key, L"ModeWndPos", 0, REG_BINARY, bytes.data(), DWORD(bytes.size()));
         RegCloseKey(key);
         registry::CloseHives();
-        for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"}})
-            Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+        MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"}});
     }
     HKEY OpenAppKey() {
         HKEY key = nullptr;

@@ -15,6 +15,7 @@
 #include <wx/image.h>
 
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "TestEventLog.h"
@@ -29,7 +30,6 @@ using testing_program::ReadFile;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 const std::wstring kFilesKey = std::wstring(kAppKey) + L"\\Image Basket\\Files";
 // The basket's first cell (frame coordinates).
 const wxPoint kFirstBasketCell(47, 573);
@@ -42,15 +42,14 @@ bool IsGreen(const wxColour& c) { return c.Green() > 120 && c.Red() < 80 && c.Bl
 bool IsBlue(const wxColour& c) { return c.Blue() > 150 && c.Red() < 80 && c.Green() < 100; }
 bool IsYellow(const wxColour& c) { return c.Red() > 150 && c.Green() > 150 && c.Blue() < 80; }
 
-class FileListDragProgramTest : public testing_program::ProgramHarness {
+class FileListDragProgramTest : public LumvueProgramTest {
 protected:
-    FileListDragProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "filelist-drag") {}
+    FileListDragProgramTest() : LumvueProgramTest("filelist-drag") {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
-        for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"},
-                                           std::pair{"c-blue", "#2040d0"}, std::pair{"d-yellow", "#d0c020"}})
-            Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+        MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"},
+                                           {"c-blue", "#2040d0"}, {"d-yellow", "#d0c020"}});
     }
     // Polls the frame until `done` holds for a shot of it (five seconds at most).
     bool WaitForShot(const std::string& frame, const std::function<bool(const wxImage&)>& done) {
@@ -141,8 +140,7 @@ TEST_F(FileListDragProgramTest, ThumbnailsDraggedFromTheListJoinTheImageBasketSe
         return IsRed(cellPixel(shot, 0)) && IsGreen(cellPixel(shot, 1));
     }));
 
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
     EXPECT_EQ(StoredBasket(), (std::vector<std::string>{(root_ / "pictures" / "b-green.jpg").string(),
                                                         (root_ / "pictures" / "c-blue.jpg").string(),
                                                         (root_ / "pictures" / "d-yellow.jpg").string()}));
@@ -247,8 +245,7 @@ TEST_P(CustomOrderDragProgramTest, TwoThumbnailsDraggedToTheFrontShowTheMarkAndK
     Output("xdotool windowfocus --sync " + frame + " key alt+Left");
     EXPECT_EQ(NextListing(), DraggedOrder());
     EXPECT_TRUE(ShowsTheDraggedOrder(frame));
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
 
     // The catalog holds the places; a new start lists the folder in them.
     const std::string places = Output(
@@ -264,8 +261,7 @@ TEST_P(CustomOrderDragProgramTest, TwoThumbnailsDraggedToTheFrontShowTheMarkAndK
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     EXPECT_EQ(NextListing(), DraggedOrder());
     EXPECT_TRUE(ShowsTheDraggedOrder(frame));
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, CustomOrderDragProgramTest, testing::Values(0, 2),

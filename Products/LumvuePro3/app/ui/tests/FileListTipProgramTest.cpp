@@ -11,6 +11,7 @@
 
 #include "FoundationUI/WindowPlacement.h"
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "Registry/Registry.h"
@@ -22,7 +23,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 using testing_program::Output;
 using testing_program::ReadFile;
 
@@ -38,11 +38,11 @@ int WindowInfo(const std::string& info, const std::string& label) {
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
 }
 
-class FileListTipProgramTest : public testing_program::ProgramHarness {
+class FileListTipProgramTest : public LumvueProgramTest {
 protected:
-    FileListTipProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
+    FileListTipProgramTest() : LumvueProgramTest() {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         events_ = TestEventLog(root_ / "events.jsonl");
         SetEnvironment("LUMVUE_TEST_EVENTS", events_.File().string());
         HKEY key = nullptr;
@@ -73,9 +73,8 @@ protected:
 }  // namespace
 
 TEST_F(FileListTipProgramTest, ThumbnailsShowTheirOverlaysAndARestingPointerOpensTheTip) {
-    for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"},
-                                       std::pair{"c-blue", "#2040d0"}})
-        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+    MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"},
+                                       {"c-blue", "#2040d0"}});
     const fs::path log = root_ / "tips.log";
     const pid_t pid = Start({}, log);
     const std::string frame = FindWindow(pid, "^Lumvue Pro$");
@@ -83,9 +82,7 @@ TEST_F(FileListTipProgramTest, ThumbnailsShowTheirOverlaysAndARestingPointerOpen
     // The overlays are on by default: each untagged picture shows its empty tag box in the
     // picture's bottom-right corner and its type icon in the top-right one.
     const double tolerated = 400;
-    const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures-overlays.png", tolerated, kPathBoxText);
-    EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, tolerated);
+    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-pictures-overlays.png", tolerated, {kPathBoxVaries});
     const wxImage shot = Shot(frame);
     for (int cell = 0; cell < 3; ++cell) {
         // The tag box is drawn dark on the picture's own colour.
@@ -148,6 +145,5 @@ TEST_F(FileListTipProgramTest, ThumbnailsShowTheirOverlaysAndARestingPointerOpen
     }
     EXPECT_TRUE(after.empty());
 
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
 }

@@ -13,6 +13,7 @@
 
 #include "FoundationUI/WindowPlacement.h"
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "Registry/Registry.h"
@@ -23,22 +24,26 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 
 // Where the page's name value and its Read-only box lie in the frame of 1024 × 700.
 const wxRect kNameValue(876, 120, 140, 18);
 const wxPoint kReadOnlyBox(816, 281);
-// The created, modified and accessed values (the first and last show the moment of the run).
-const wxRect kVaryingDates(876, 204, 148, 62);
+// What the frame shows of the run's own moment, left out of its comparisons: the page's created,
+// modified and accessed rows (the file system sets the creation time, a read the access time),
+// and the date under the sound's cell (the sound is made while the program runs).
+const testing_program::VaryingArea kPageDates{wxRect(876, 204, 148, 62), testing_program::kMasked,
+                                             "the created and accessed times are the run's"};
+const testing_program::VaryingArea kSoundDate{wxRect(472, 226, 120, 16), testing_program::kMasked,
+                                             "the sound is made during the run and dated then"};
 
 using testing_program::Output;
 using testing_program::ReadFile;
 
-class FilePageProgramTest : public testing_program::ProgramHarness {
+class FilePageProgramTest : public LumvueProgramTest {
 protected:
-    FilePageProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
+    FilePageProgramTest() : LumvueProgramTest() {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
                   ERROR_SUCCESS);
@@ -56,10 +61,11 @@ protected:
     }
     static std::string Mode(const fs::path& file) { return Output("stat -c %A '" + file.string() + "'"); }
 
-    // The frame against a reference outside the page's created and accessed rows, which show the
-    // moment of the run (the file system sets the creation time).
-    double WaitForLookBesideTheDates(const std::string& frame, const std::string& reference, double tolerated) {
-        return WaitForLookOutside(frame, reference, tolerated, {kVaryingDates, kPathBoxText});
+    // A click on the cell of `item` at `at`, once the list tells that the item has the focus.
+    void ClickItem(const std::string& frame, const wxPoint& at, const std::string& item) {
+        Events().Mark();
+        ClickAt(frame, at);
+        EXPECT_FALSE(WaitForEvent("selection changed", {"\"focused\":\"" + item + "\""}).empty()) << item;
     }
 };
 
@@ -81,10 +87,10 @@ TEST_F(FilePageProgramTest, ViewPropertiesShowsThePicturesFileFactsAndReadOnlyTa
     PressMenuKey(frame, "alt+v");
     Output("xdotool key p");
     std::this_thread::sleep_for(500ms);
-    Output("xdotool mousemove --window " + frame + " 314 174 click 1");
-    double differing = WaitForLookBesideTheDates(frame, LUMVUE_TEST_DATA "/browser-file-page.png", tolerated);
-    EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, tolerated);
+    ClickItem(frame, wxPoint(314, 174), "a-red.jpg");
+    // With what varies from run to run left out, the page matches its reference to the pixel.
+    const double none = 1;
+    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-file-page.png", none, {kPageDates, kPathBoxVaries});
     const wxImage shot = Shot(frame);
     EXPECT_TRUE(looks::TextIsReadable(shot, kNameValue)) << "the name";
     EXPECT_EQ(Mode(red), "-rw-r--r--\n");
@@ -104,11 +110,8 @@ TEST_F(FilePageProgramTest, ViewPropertiesShowsThePicturesFileFactsAndReadOnlyTa
     Output("python3 -c \"import wave; w = wave.open('" + (root_ / "pictures" / "b-green.wav").string() +
            "', 'wb'); w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000); w.writeframes(bytes(8000))\"");
     // The green picture has its sound: the audio page with the player shows below the file page.
-    Output("xdotool mousemove --window " + frame + " 410 150 click 1");
-    differing = WaitForLookBesideTheDates(frame, LUMVUE_TEST_DATA "/browser-audio-page.png", tolerated);
-    EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, tolerated);
+    ClickItem(frame, wxPoint(410, 150), "b-green.jpg");
+    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-audio-page.png", none, {kPageDates, kSoundDate, kPathBoxVaries});
 
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
 }

@@ -14,6 +14,7 @@
 
 #include <wx/image.h>
 
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "Registry/Registry.h"
@@ -28,7 +29,6 @@ using testing_program::ReadFile;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 
 struct Rgb {
     int r, g, b;
@@ -67,11 +67,11 @@ int ChangedPixels(const wxImage& a, const wxImage& b, const wxRect& box) {
 }
 
 // The colour scheme under test: 0 light, 2 dark.
-class FilmstripMenuProgramTest : public testing_program::ProgramHarness, public testing::WithParamInterface<int> {
+class FilmstripMenuProgramTest : public LumvueProgramTest, public testing::WithParamInterface<int> {
 protected:
-    FilmstripMenuProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "filmstrip-menu") {}
+    FilmstripMenuProgramTest() : LumvueProgramTest("filmstrip-menu") {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
         StoreColorScheme(kAppKey, DWORD(GetParam()));
         // Two develop presets, listed in the registry's order.

@@ -12,6 +12,7 @@
 #include <wx/image.h>
 
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
@@ -20,7 +21,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 // Inside the path box and the quick search box of a frame 1024 pixels wide.
 const wxPoint kPathBox(420, 79), kQuickSearch(690, 79);
 
@@ -31,15 +31,13 @@ bool Near(const wxColour& c, int r, int g, int b) {
     return std::abs(c.Red() - r) < 40 && std::abs(c.Green() - g) < 40 && std::abs(c.Blue() - b) < 40;
 }
 
-class FilterStripProgramTest : public testing_program::ProgramHarness {
+class FilterStripProgramTest : public LumvueProgramTest {
 protected:
-    FilterStripProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "filter-strip") {}
+    FilterStripProgramTest() : LumvueProgramTest("filter-strip") {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
-        for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"}})
-            Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() +
-                   ".jpg");
+        MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"}});
         fs::create_directories(root_ / "elsewhere" / "trip");
         Output("convert -size 480x360 xc:'#e0d020' " + (root_ / "elsewhere" / "trip" / "sun.jpg").string());
     }
@@ -103,8 +101,7 @@ TEST_F(FilterStripProgramTest, TypedFolderIsListedAndStaysInTheHistoryAcrossARes
     Output("xdotool type --delay 20 '" + (root_ / "pictures").string() + "'");
     Output("xdotool key Return");
     ASSERT_TRUE(WaitFor([&] { return ListsPictures(frame); })) << ReadFile(log);
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
 
     pid = Start({}, log);
     frame = FindWindow(pid, "^Lumvue Pro$");
@@ -117,8 +114,7 @@ TEST_F(FilterStripProgramTest, TypedFolderIsListedAndStaysInTheHistoryAcrossARes
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Output(std::string("import -window root ") + dir + "/strip-history.png");
     Output("xdotool key Down Return");
     EXPECT_TRUE(WaitFor([&] { return ListsTrip(frame); })) << "the trip folder picked from the history";
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
 }
 
 TEST_F(FilterStripProgramTest, WordTypedInTheQuickSearchBoxListsThePictureItNames) {
@@ -139,7 +135,6 @@ TEST_F(FilterStripProgramTest, WordTypedInTheQuickSearchBoxListsThePictureItName
                !looks::HasContent(shot, wxRect(kFirstCell.x + kCellPitch, kFirstCell.y, 100, 75), list);
     };
     EXPECT_TRUE(WaitFor(foundGreen)) << ReadFile(log);
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Shot(frame).SaveFile(wxString(dir) + "/strip-quick-search.png", wxBITMAP_TYPE_PNG);
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    KeepForReader(Shot(frame), "strip-quick-search.png");
+    ExpectClosesAndEnds(frame, pid, log);
 }

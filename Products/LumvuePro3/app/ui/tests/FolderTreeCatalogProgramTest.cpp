@@ -14,6 +14,7 @@
 
 #include "DiscImportSteps.h"
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "Registry/Registry.h"
@@ -23,7 +24,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 // The frame at 1024 × 700: Pictures's expand button, its first sub-folder's row, and the
 // catalogued discs' row while Pictures is closed.
 const wxPoint kPicturesExpander(49, 143);
@@ -33,11 +33,11 @@ const wxPoint kDiscsRow(100, 185);
 using testing_program::Output;
 using testing_program::ReadFile;
 
-class FolderTreeCatalogProgramTest : public testing_program::ProgramHarness {
+class FolderTreeCatalogProgramTest : public LumvueProgramTest {
 protected:
-    FolderTreeCatalogProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "folder-tree-catalog") {}
+    FolderTreeCatalogProgramTest() : LumvueProgramTest("folder-tree-catalog") {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
         pictures_ = root_ / "home/Pictures";
         fs::create_directories(pictures_ / "beach");
@@ -191,7 +191,6 @@ TEST_F(FolderTreeCatalogProgramTest, TheBasicSearchAddsAFolderThroughTheChooser)
         EXPECT_TRUE(looks::HasContent(after, wxRect(folders.x + 2, folders.y + 2, 100, 18),
                                       looks::PixelAt(after, folders.x + 150, folders.y + 40)))
             << "the chosen folder in the list";
-        ASSERT_TRUE(CloseWindow(frame));
-        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+        ExpectClosesAndEnds(frame, pid, log);
     }
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "Foundation/ItemIdList.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
@@ -19,7 +20,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 // The frame at 1024 × 700: Pictures's expand button in the tree, and its first sub-folder's row.
 const wxPoint kPicturesExpander(49, 143);
 const wxRect kFirstSubFolderRow(96, 154, 36, 20);
@@ -29,11 +29,11 @@ const wxRect kPathText(46, 18, 340, 30);
 using testing_program::Output;
 using testing_program::ReadFile;
 
-class FolderTreeMenuProgramTest : public testing_program::ProgramHarness {
+class FolderTreeMenuProgramTest : public LumvueProgramTest {
 protected:
-    FolderTreeMenuProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
+    FolderTreeMenuProgramTest() : LumvueProgramTest() {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
     }
     void Click(const std::string& frame, int x, int y, int button = 1) {
@@ -83,7 +83,6 @@ TEST_F(FolderTreeMenuProgramTest, AddToFavouritesFromTheTreesMenuMakesALinkToThe
         EXPECT_EQ(std::wstring(target), (pictures / "beach").wstring());
         delete[] target;
         fs::remove(link);
-        ASSERT_TRUE(CloseWindow(frame));
-        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+        ExpectClosesAndEnds(frame, pid, log);
     }
 }

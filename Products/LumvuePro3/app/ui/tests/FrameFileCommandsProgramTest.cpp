@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "Win/UriList.h"
@@ -24,14 +25,13 @@ using testing_program::ReadFile;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 
-class FrameFileCommandsProgramTest : public testing_program::ProgramHarness {
+class FrameFileCommandsProgramTest : public LumvueProgramTest {
 protected:
-    FrameFileCommandsProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "frame-file-commands") {}
+    FrameFileCommandsProgramTest() : LumvueProgramTest("frame-file-commands") {}
 
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         log_ = root_ / "program.log";
         StoreQuietNormalStart(kAppKey);
         for (const auto& [name, colour] : {std::pair{"a red", "#d02020"}, std::pair{"b-green", "#20a020"}})

@@ -31,6 +31,7 @@
 #include "LumvueAppUI/FrameRecords.h"
 #include "LumvueAppUI/WindowRegistry.h"
 #include "OptionsDialogUI/OptionsExclusionListDlg.h"
+#include "ProgramTesting/FrameTesting.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
@@ -68,17 +69,14 @@ bool WaitUntil(Done done) {
 
 // A frame of a catalog with folder records in memory, showing a "Pictures" folder of two
 // files and the folder "trip".
-class FrameFolder : public testing::Test {
+class FrameFolder : public testing_frame::FrameHarness {
 protected:
+    FrameFolder() : FrameHarness("frame-folder") {}
     void SetUp() override {
-        root = fs::temp_directory_path() / ("frame-folder-" + std::to_string(::getpid()));
+        FrameHarness::SetUp();
+        UseOwnTemporaryFolder();
         pictures = root / "Pictures";
         fs::create_directories(pictures / "trip");
-        ::setenv("LUMVUE_REGISTRY_DIR", root.c_str(), 1);
-        // A new catalog keeps the temporary folder out: the pictures lie beside it, not inside.
-        fs::create_directories(root / "tmp");
-        if (const char* saved = std::getenv("TMPDIR")) savedTmp = saved;
-        ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
         for (const char* name : {"a.jpg", "b.jpg"}) std::ofstream(pictures / name) << "not decoded here";
         ThreadLib::Init(0);
         messages = SetMessageBoxHandler([](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
@@ -105,11 +103,7 @@ protected:
         records.reset();
         SetMessageBoxHandler(messages);
         ThreadLib::Shutdown();
-        registry::CloseHives();
-        ::unsetenv("LUMVUE_REGISTRY_DIR");
-        if (!savedTmp.empty()) ::setenv("TMPDIR", savedTmp.c_str(), 1);
-        else ::unsetenv("TMPDIR");
-        fs::remove_all(root);
+        FrameHarness::TearDown();
     }
     bool Lists(const fs::path& path) const {
         CDirRefTable items;
@@ -119,8 +113,8 @@ protected:
         return false;
     }
 
-    fs::path root, pictures;
-    std::string savedTmp;
+    const fs::path& root = folder_;
+    fs::path pictures;
     MessageBoxHandler messages;
     CWindowRegistry windows;
     std::unique_ptr<CFrameRecords> records;

@@ -38,6 +38,7 @@
 #include "LumvueAppUI/DataWiring.h"
 #include "LumvueAppUI/FrameRecords.h"
 #include "LumvueAppUI/WindowRegistry.h"
+#include "ProgramTesting/FrameTesting.h"
 #include "RecordedFrame.h"
 #include "RecordingViewer.h"
 #include "Registry/Registry.h"
@@ -101,16 +102,14 @@ std::string ReadAll(const fs::path& path) {
 
 // A frame of a catalog with folder records in memory, showing a "Pictures" folder of two
 // pictures and the folder "trip" (one picture).
-class FrameNavigation : public testing::Test {
+class FrameNavigation : public testing_frame::FrameHarness {
 protected:
+    FrameNavigation() : FrameHarness("frame-navigation") {}
     void SetUp() override {
-        root = fs::temp_directory_path() / ("frame-navigation-" + std::to_string(::getpid()));
+        FrameHarness::SetUp();
+        UseOwnTemporaryFolder();
         pictures = root / "Pictures";
         fs::create_directories(pictures / "trip");
-        fs::create_directories(root / "tmp");
-        ::setenv("LUMVUE_REGISTRY_DIR", root.c_str(), 1);
-        if (const char* saved = std::getenv("TMPDIR")) savedTmp = saved;
-        ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
         for (const char* name : {"a.jpg", "b.jpg", "trip/c.jpg"}) std::ofstream(pictures / name) << "not decoded here";
         ThreadLib::Init(0);
         messages = SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring& caption, UINT) {
@@ -134,11 +133,7 @@ protected:
         EXPECT_TRUE(CloseRecordedFrame(records, browser));
         SetMessageBoxHandler(messages);
         ThreadLib::Shutdown();
-        registry::CloseHives();
-        ::unsetenv("LUMVUE_REGISTRY_DIR");
-        if (!savedTmp.empty()) ::setenv("TMPDIR", savedTmp.c_str(), 1);
-        else ::unsetenv("TMPDIR");
-        fs::remove_all(root);
+        FrameHarness::TearDown();
     }
     static std::wstring Wide(const fs::path& path) { return win::Utf8ToWide(path.string()); }
     // A recording script stored as the user's only photo editor.
@@ -185,8 +180,8 @@ protected:
         return names;
     }
 
-    fs::path root, pictures, editor;
-    std::string savedTmp;
+    const fs::path& root = folder_;
+    fs::path pictures, editor;
     MessageBoxHandler messages;
     std::vector<std::pair<std::wstring, std::wstring>> shown;
     FakeApp app;

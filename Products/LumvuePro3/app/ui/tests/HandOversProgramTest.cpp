@@ -10,6 +10,7 @@
 
 #include <wx/image.h>
 
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "TestEventLog.h"
@@ -21,13 +22,12 @@ using testing_program::ReadFile;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 
-class HandOversProgramTest : public testing_program::ProgramHarness {
+class HandOversProgramTest : public LumvueProgramTest {
 protected:
-    HandOversProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "hand-overs") {}
+    HandOversProgramTest() : LumvueProgramTest("hand-overs") {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
         events_ = TestEventLog(root_ / "events.jsonl");
         SetEnvironment("LUMVUE_TEST_EVENTS", events_.File().string());

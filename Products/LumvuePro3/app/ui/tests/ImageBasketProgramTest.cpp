@@ -12,6 +12,7 @@
 
 #include "FoundationUI/WindowPlacement.h"
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "Registry/Registry.h"
@@ -23,7 +24,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 const std::wstring kFilesKey = std::wstring(kAppKey) + L"\\Image Basket\\Files";
 // The basket's first thumbnail cell in frame coordinates, and the distance to the next one.
 const wxPoint kFirstBasketCell(47, 573);
@@ -32,11 +32,11 @@ constexpr int kBasketPitch = 90;
 using testing_program::Output;
 using testing_program::ReadFile;
 
-class ImageBasketProgramTest : public testing_program::ProgramHarness {
+class ImageBasketProgramTest : public LumvueProgramTest {
 protected:
-    ImageBasketProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
+    ImageBasketProgramTest() : LumvueProgramTest() {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
     }
     // The basket as an earlier run leaves it: the paths' UTF-16 units without terminators.
@@ -146,8 +146,7 @@ TEST_F(ImageBasketProgramTest, ViewImageBasketShowsTheStoredItemsAgainAfterARest
     Output(script);
     EXPECT_EQ(waitForOrder(frame, "blue red green yellow purple -"), "blue red green yellow purple -");
 
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
     const std::vector<std::string> moved = {paths[2], paths[0], paths[1], paths[3], paths[4]};
     EXPECT_EQ(StoredBasket(), moved);
 
@@ -156,8 +155,7 @@ TEST_F(ImageBasketProgramTest, ViewImageBasketShowsTheStoredItemsAgainAfterARest
     frame = FindWindow(pid, "^Lumvue Pro$");
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     EXPECT_EQ(waitForOrder(frame, "blue red green yellow purple -"), "blue red green yellow purple -");
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
     EXPECT_EQ(StoredBasket(), moved);
 }
 
@@ -209,6 +207,5 @@ TEST_F(ImageBasketProgramTest, EditMenuSelectsInTheBasketWhileItHasTheFocus) {
                   fs::copy_options::overwrite_existing, kept);
     edit("v");
     EXPECT_TRUE(wait([&] { return beside(0) == plain && beside(1) == plain; })) << "the inverse: none";
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
 }

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "TestEventLog.h"
@@ -27,7 +28,6 @@ using testing_program::ReadFile;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 constexpr int kPictures = 12;
 // Rows of cells: the picture, its date and rating lines, and the name below.
 constexpr int kRowPitch = 164;
@@ -47,12 +47,12 @@ void WriteJpeg(const fs::path& file, const std::string& from, const std::string&
            file.string() + "'");
 }
 
-class ManageModeProgramTest : public testing_program::ProgramHarness {
+class ManageModeProgramTest : public LumvueProgramTest {
 protected:
-    ManageModeProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "manage-mode") {}
+    ManageModeProgramTest() : LumvueProgramTest("manage-mode") {}
 
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         log_ = root_ / "program.log";
         events_ = TestEventLog(root_ / "events.jsonl");
         SetEnvironment("LUMVUE_TEST_EVENTS", events_.File().string());
@@ -110,15 +110,7 @@ protected:
     static bool Green(const wxColour& c) { return c.Green() > 90 && c.Red() < 80 && c.Blue() < 80; }
     static bool Blue(const wxColour& c) { return c.Blue() > 120 && c.Red() < 80 && c.Green() < 80; }
     // The next start shows the folder shown last (the view filter keeps its selection).
-    void StoreStartInLastDir() {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        const DWORD on = 1;
-        RegSetValueExW(key, L"StartInLastDir", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
-        RegCloseKey(key);
-        registry::CloseHives();
-    }
+    void StoreStartInLastDir() { StoreUserDword(kAppKey, L"StartInLastDir", 1); }
     static bool IsMapped(const std::string& window) {
         return Output("xwininfo -id " + window + " 2>/dev/null").find("Map State: IsViewable") != std::string::npos;
     }

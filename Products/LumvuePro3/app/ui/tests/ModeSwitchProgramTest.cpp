@@ -13,6 +13,7 @@
 #include <functional>
 #include <thread>
 
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "LooksRight.h"
 #include "QuietStart.h"
@@ -24,18 +25,17 @@ using testing_program::ReadFile;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 // In the frame at 1024 x 700: the folder group's tabs, the whole group below its caption, and the
 // calendar's arrow to the month before.
 const wxPoint kFoldersTab(40, 96), kCalendarTab(115, 96), kPreviousMonth(20, 127);
 const wxRect kFolderGroup(0, 84, 228, 284);
 
-class ModeSwitchProgramTest : public testing_program::ProgramHarness {
+class ModeSwitchProgramTest : public LumvueProgramTest {
 protected:
-    ModeSwitchProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "mode-switch") {}
+    ModeSwitchProgramTest() : LumvueProgramTest("mode-switch") {}
 
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         log_ = root_ / "program.log";
         StoreQuietNormalStart(kAppKey);
         for (const auto& [name, colour] :

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
@@ -21,23 +22,20 @@ using testing_program::ReadFile;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 
 // Run in the light and the dark desktop theme, which the program follows; the dialog's picture is
 // kept beside the output.
-class MoveCopyProgramTest : public testing_program::ProgramHarness, public testing::WithParamInterface<std::string> {
+class MoveCopyProgramTest : public LumvueProgramTest, public testing::WithParamInterface<std::string> {
 protected:
-    MoveCopyProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "move-copy") {}
+    MoveCopyProgramTest() : LumvueProgramTest("move-copy") {}
 
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         SetEnvironment("GTK_THEME", GetParam());
         log_ = root_ / "program.log";
         StoreQuietNormalStart(kAppKey);
         StoreDesktopColorScheme(kAppKey);
-        for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"}})
-            Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() +
-                   ".jpg");
+        MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"}});
     }
     bool WaitFor(const std::function<bool()>& done, int tenths = 100) {
         return testing_program::WaitUntil(done, std::chrono::milliseconds(tenths * 100), std::chrono::milliseconds(100));
@@ -111,8 +109,7 @@ TEST_P(MoveCopyProgramTest, CopyToFolderCopiesTheSelectionIntoANewTypedFolder) {
         << ReadFile(log_);
     EXPECT_TRUE(fs::exists(root_ / "pictures" / "a-red.jpg")) << "a copy keeps the original";
     EXPECT_TRUE(WaitFor([&] { return Windows(pid, "^Copy to Folder$").empty(); })) << "the dialog ended";
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    ExpectClosesAndEnds(frame, pid, log_);
 }
 
 // An archive whose one member's bytes no longer match its checksum: Extract to Folder… extracts
@@ -177,8 +174,7 @@ TEST_P(MoveCopyProgramTest, ExtractToFolderListsTheBrokenMemberAndExtractsTheOth
     EXPECT_FALSE(fs::exists(target / "broken.txt")) << "a broken member leaves no file behind";
     Output("xdotool windowfocus --sync " + errors + " key Return");
     EXPECT_TRUE(WaitFor([&] { return Windows(pid, "^Extract to Folder$").empty(); })) << "the dialogs ended";
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    ExpectClosesAndEnds(frame, pid, log_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MoveCopyProgramTest, testing::Values("Adwaita", "Adwaita:dark"),

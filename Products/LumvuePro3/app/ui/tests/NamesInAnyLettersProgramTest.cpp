@@ -14,6 +14,7 @@
 #include <wx/image.h>
 
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
@@ -24,7 +25,6 @@ using testing_program::ReadFile;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 const std::string kFolderName = "\u00c9t\u00e9 \u65e5\u672c";
 
 struct Picture {
@@ -37,11 +37,11 @@ const Picture kPictures[] = {
     {"a\xff\xfe.jpg", "#2040c0"},  // not UTF-8
 };
 
-class NamesInAnyLettersProgramTest : public testing_program::ProgramHarness {
+class NamesInAnyLettersProgramTest : public LumvueProgramTest {
 protected:
-    NamesInAnyLettersProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "names-in-any-letters") {}
+    NamesInAnyLettersProgramTest() : LumvueProgramTest("names-in-any-letters") {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
         folder_ = root_ / "pictures" / kFolderName;
         fs::create_directories(folder_);

@@ -16,6 +16,7 @@
 #include <wx/image.h>
 
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "Registry/Registry.h"
@@ -28,18 +29,17 @@ using testing_program::ReadFile;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 // The navigation tool bar's Back, Forward and Up buttons in the frame at its first size.
 const wxPoint kBackTool(24, 48), kForwardTool(47, 48), kUpTool(71, 48);
 bool IsRed(const wxColour& c) { return c.Red() > 150 && c.Green() < 80 && c.Blue() < 80; }
 bool IsGreen(const wxColour& c) { return c.Green() > 120 && c.Red() < 80 && c.Blue() < 80; }
 
-class NavigationProgramTest : public testing_program::ProgramHarness {
+class NavigationProgramTest : public LumvueProgramTest {
 protected:
-    NavigationProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "navigation") {}
+    NavigationProgramTest() : LumvueProgramTest("navigation") {}
 
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
         fs::create_directories(root_ / "pictures" / "trip");
         Output("convert -size 480x360 xc:'#d02020' " + (root_ / "pictures" / "a-red.jpg").string());

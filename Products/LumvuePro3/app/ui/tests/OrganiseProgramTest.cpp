@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <thread>
 
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
@@ -26,7 +28,6 @@ using testing_program::ReadFile;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 
 // The catalog's asset records as dbfread reads them: name, rating and caption per line.
 std::string CatalogRatings(const fs::path& catalog) {
@@ -36,19 +37,17 @@ std::string CatalogRatings(const fs::path& catalog) {
     return Output("/usr/bin/python3 -c \"" + script + "\" '" + (catalog / "Asset.dbf").string() + "' 2>&1");
 }
 
-class OrganiseProgramTest : public testing_program::ProgramHarness {
+class OrganiseProgramTest : public LumvueProgramTest {
 protected:
-    OrganiseProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "organise") {}
+    OrganiseProgramTest() : LumvueProgramTest("organise") {}
 
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         log_ = root_ / "program.log";
         StoreQuietNormalStart(kAppKey);
         // A wide red picture first: its thumbnail is a flat band that a quarter turn stands up.
         Output("convert -size 480x120 xc:'#d02020' " + (root_ / "pictures" / "a-wide.jpg").string());
-        for (const auto& [name, colour] : {std::pair{"b", "#20a020"}, std::pair{"c", "#2020d0"}, std::pair{"d", "#a0a020"}})
-            Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() +
-                   ".jpg");
+        MakePictures({{"b", "#20a020"}, {"c", "#2020d0"}, {"d", "#a0a020"}});
     }
     bool WaitFor(const std::function<bool()>& done, int tenths = 100) {
         return testing_program::WaitUntil(done, std::chrono::milliseconds(tenths * 100), std::chrono::milliseconds(100));
@@ -83,6 +82,33 @@ protected:
         return differing;
     }
 
+    // The program started, its frame found and showing the thumbnails of the first and the last
+    // picture; empty when it did not come to that.
+    std::string StartShowingThumbnails(pid_t& pid) {
+        pid = Start({}, log_);
+        const std::string frame = FindFrame(pid);
+        if (frame.empty()) return {};
+        if (!WaitFor([&] { return Red(At(frame, 0, 50, 37)) && At(frame, 3, 50, 37).Red() > 120; })) return {};
+        return frame;
+    }
+    // The menu `menu`'s entry reached by `keys` opens the window titled `title` (not the frame,
+    // which a search by the title may name too); its look is kept as `kept` for whoever reads the
+    // run, and `answer` (a key) closes it again.
+    void ExpectMenuOpensAWindow(const std::string& menu, std::initializer_list<const char*> keys,
+                                const std::string& title, const std::string& kept, const std::string& answer) {
+        pid_t pid = -1;
+        const std::string frame = StartShowingThumbnails(pid);
+        ASSERT_FALSE(frame.empty()) << "the thumbnails\n" << ReadFile(log_);
+        Menu(frame, menu, keys);
+        std::string window;
+        ASSERT_TRUE(WaitFor([&] { return !(window = OtherWindow(pid, title, frame)).empty(); })) << ReadFile(log_);
+        std::this_thread::sleep_for(800ms);
+        KeepShot(window, kept);
+        PressKeys(window, answer);
+        EXPECT_TRUE(WaitFor([&] { return OtherWindow(pid, title, frame).empty(); })) << "closed";
+        ExpectClosesAndEnds(frame, pid, log_);
+    }
+
     fs::path log_;
 };
 
@@ -90,18 +116,16 @@ protected:
 
 TEST_F(OrganiseProgramTest, RatingKeysCaptionDialogAndRotation) {
     if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
-    const pid_t pid = Start({}, log_);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
-    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    ASSERT_TRUE(WaitFor([&] { return Red(At(frame, 0, 50, 37)) && At(frame, 3, 50, 37).Red() > 120; }))
-        << "the thumbnails";
+    pid_t pid = -1;
+    const std::string frame = StartShowingThumbnails(pid);
+    ASSERT_FALSE(frame.empty()) << "the thumbnails\n" << ReadFile(log_);
 
     // Ctrl+3 on the first picture, Ctrl+4 on the other three.
     Click(frame, 0);
-    Output("xdotool windowfocus --sync " + frame + " key ctrl+3");
+    PressKeys(frame, "ctrl+3");
     Click(frame, 1);
     Click(frame, 3, "shift");
-    Output("xdotool windowfocus --sync " + frame + " key ctrl+4");
+    PressKeys(frame, "ctrl+4");
     std::this_thread::sleep_for(300ms);
 
     // Edit › Captions opens the caption dialog on the one selected picture; the typed caption
@@ -147,11 +171,9 @@ TEST_F(OrganiseProgramTest, RatingKeysCaptionDialogAndRotation) {
 // and Edit › New Category change the category pane's tree, which dbfread reads after exit.
 TEST_F(OrganiseProgramTest, KeywordsPropertiesTabsAndCategoriesFromTheMenus) {
     if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
-    const pid_t pid = Start({}, log_);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
-    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    ASSERT_TRUE(WaitFor([&] { return Red(At(frame, 0, 50, 37)) && At(frame, 3, 50, 37).Red() > 120; }))
-        << "the thumbnails";
+    pid_t pid = -1;
+    const std::string frame = StartShowingThumbnails(pid);
+    ASSERT_FALSE(frame.empty()) << "the thumbnails\n" << ReadFile(log_);
 
     // The keywords box of the first picture: the properties pane shows with the caret in it.
     Click(frame, 0);
@@ -179,13 +201,13 @@ TEST_F(OrganiseProgramTest, KeywordsPropertiesTabsAndCategoriesFromTheMenus) {
 
     // The category pane, its tab in front again: "Other" deleted, "Harbours" made below "Events"
     // (the dialog's OK).
-    Output("xdotool mousemove --window " + frame + " 843 96 click 1");
+    ClickAt(frame, wxPoint(843, 96));
     std::this_thread::sleep_for(500ms);
-    Output("xdotool mousemove --window " + frame + " 897 185 click 1");
+    ClickAt(frame, wxPoint(897, 185));
     std::this_thread::sleep_for(500ms);
     Menu(frame, "e", {"l"});
     std::this_thread::sleep_for(500ms);
-    Output("xdotool mousemove --window " + frame + " 897 164 click 1");
+    ClickAt(frame, wxPoint(897, 164));
     std::this_thread::sleep_for(500ms);
     Menu(frame, "e", {"w"});
     const std::string dialog = FindWindow(pid, "^New Category$");
@@ -222,56 +244,11 @@ TEST_F(OrganiseProgramTest, KeywordsPropertiesTabsAndCategoriesFromTheMenus) {
 }
 
 TEST_F(OrganiseProgramTest, TheEditorsDialogOpensFromTheEditorMenu) {
-    const pid_t pid = Start({}, log_);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
-    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    ASSERT_TRUE(WaitFor([&] { return Red(At(frame, 0, 50, 37)); })) << "the thumbnails";
-    // The dialog's window, not the frame that the search may name with it.
-    const auto editors = [&] {
-        std::istringstream ids(Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
-                                      " --name '^Photo Editors$' 2>/dev/null"));
-        for (std::string id; std::getline(ids, id);)
-            if (!id.empty() && id != frame) return id;
-        return std::string();
-    };
     // Tools › Open in Photo Editor › Configure Editors...
-    Menu(frame, "t", {"r", "c"});
-    std::string dialog;
-    ASSERT_TRUE(WaitFor([&] { return !(dialog = editors()).empty(); })) << ReadFile(log_);
-    std::this_thread::sleep_for(800ms);
-    Shot(dialog, "editors-dialog.png");
-    std::error_code ignored;
-    fs::copy_file(root_ / "editors-dialog.png", fs::current_path(ignored) / "organise-editors-dialog.png",
-                  fs::copy_options::overwrite_existing, ignored);
-    Output("xdotool windowfocus --sync " + dialog + " key Escape");
-    EXPECT_TRUE(WaitFor([&] { return editors().empty(); })) << "cancelled";
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    ExpectMenuOpensAWindow("t", {"r", "c"}, "^Photo Editors$", "organise-editors-dialog.png", "Escape");
 }
 
 TEST_F(OrganiseProgramTest, ASlideShowWithoutAnEngineSaysSoAndEnds) {
-    const pid_t pid = Start({}, log_);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
-    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    ASSERT_TRUE(WaitFor([&] { return Red(At(frame, 0, 50, 37)); })) << "the thumbnails";
-    const auto message = [&] {
-        std::istringstream ids(Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
-                                      " --name '^Slide Show$' 2>/dev/null"));
-        for (std::string id; std::getline(ids, id);)
-            if (!id.empty() && id != frame) return id;
-        return std::string();
-    };
     // Tools › Slide Shows › Start Slide Show.
-    Menu(frame, "t", {"i", "s"});
-    std::string box;
-    ASSERT_TRUE(WaitFor([&] { return !(box = message()).empty(); })) << ReadFile(log_);
-    std::this_thread::sleep_for(800ms);
-    Shot(box, "no-slide-show.png");
-    std::error_code ignored;
-    fs::copy_file(root_ / "no-slide-show.png", fs::current_path(ignored) / "organise-no-slide-show.png",
-                  fs::copy_options::overwrite_existing, ignored);
-    Output("xdotool windowfocus --sync " + box + " key Return");
-    EXPECT_TRUE(WaitFor([&] { return message().empty(); })) << "closed";
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    ExpectMenuOpensAWindow("t", {"i", "s"}, "^Slide Show$", "organise-no-slide-show.png", "Return");
 }

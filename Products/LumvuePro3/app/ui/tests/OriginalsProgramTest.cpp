@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
@@ -22,18 +23,17 @@ using testing_program::ReadFile;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 
 std::string Bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class OriginalsProgramTest : public testing_program::ProgramHarness {
+class OriginalsProgramTest : public LumvueProgramTest {
 protected:
-    OriginalsProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "originals") {}
+    OriginalsProgramTest() : LumvueProgramTest("originals") {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
     }
     bool WaitFor(const std::function<bool()>& done, int tenths = 100) {

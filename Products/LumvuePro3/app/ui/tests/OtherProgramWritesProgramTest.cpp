@@ -12,6 +12,7 @@
 #include "Catalog/records/AssetRecords.h"
 #include "Catalog/connection/DBTableManager.h"
 #include "Catalog/tables/DBAssetTable.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "ScreenText.h"
@@ -24,16 +25,15 @@ using testing_program::ReadFile;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 // The rating line under the first cell's picture, in the frame of QuietStart.h.
 const wxRect kRatingLine(kFirstCell.x, kFirstCell.y + 104, kCellPitch - 10, 14);
 
-class OtherProgramWritesProgramTest : public testing_program::ProgramHarness {
+class OtherProgramWritesProgramTest : public LumvueProgramTest {
 protected:
-    OtherProgramWritesProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "other-program-writes") {}
+    OtherProgramWritesProgramTest() : LumvueProgramTest("other-program-writes") {}
 
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         log_ = root_ / "program.log";
         events_ = TestEventLog(root_ / "events.jsonl");
         SetEnvironment("LUMVUE_TEST_EVENTS", events_.File().string());

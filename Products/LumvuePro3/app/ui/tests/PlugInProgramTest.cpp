@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "TestEventLog.h"
@@ -13,16 +14,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 
 using testing_program::Output;
 using testing_program::ReadFile;
 
-class PlugInProgramTest : public testing_program::ProgramHarness {
+class PlugInProgramTest : public LumvueProgramTest {
 protected:
-    PlugInProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "plugin-program") {}
+    PlugInProgramTest() : LumvueProgramTest("plugin-program") {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
         log_ = root_ / "program.log";
         events_ = TestEventLog(root_ / "events.jsonl");

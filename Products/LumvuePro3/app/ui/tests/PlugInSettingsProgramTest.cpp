@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "TestEventLog.h"
@@ -18,16 +19,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 
 using testing_program::Output;
 using testing_program::ReadFile;
 
-class PlugInSettingsProgramTest : public testing_program::ProgramHarness {
+class PlugInSettingsProgramTest : public LumvueProgramTest {
 protected:
-    PlugInSettingsProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "plugin-settings-program") {}
+    PlugInSettingsProgramTest() : LumvueProgramTest("plugin-settings-program") {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
         events_ = TestEventLog(root_ / "events.jsonl");
         SetEnvironment("LUMVUE_TEST_EVENTS", events_.File().string());

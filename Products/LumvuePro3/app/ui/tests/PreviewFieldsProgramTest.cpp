@@ -11,6 +11,7 @@
 #include <wx/image.h>
 
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
@@ -19,22 +20,21 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 
 using testing_program::Output;
 using testing_program::ReadFile;
 using testing_program::WaitUntil;
 
-class PreviewFieldsProgramTest : public testing_program::ProgramHarness {
+class PreviewFieldsProgramTest : public LumvueProgramTest {
 protected:
-    PreviewFieldsProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "preview-fields") {}
+    PreviewFieldsProgramTest() : LumvueProgramTest("preview-fields") {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     }
     void Keep(const wxImage& shot, const std::string& name) {
-        if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(wxString(dir) + "/" + name, wxBITMAP_TYPE_PNG);
+        KeepForReader(shot, name);
     }
 };
 
@@ -75,6 +75,5 @@ TEST_F(PreviewFieldsProgramTest, AFieldChosenInTheInformationsPickerShowsItsLine
     EXPECT_TRUE(WaitUntil([&] { return looks::TextIsReadable(Shot(frame), line); }, 5s))
         << "the picture's name shows in the information";
     Keep(Shot(frame), "preview-fields-after.png");
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
 }

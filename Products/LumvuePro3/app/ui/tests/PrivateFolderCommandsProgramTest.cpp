@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "Registry/Registry.h"
@@ -24,15 +25,14 @@ using testing_program::WaitUntil;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 // The restore dialog's path box shows the run's own folder.
 const wxRect kRestorePathText(10, 30, 330, 40);
 
-class PrivateFolderCommandsProgramTest : public testing_program::ProgramHarness {
+class PrivateFolderCommandsProgramTest : public LumvueProgramTest {
 protected:
-    PrivateFolderCommandsProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "private-commands") {}
+    PrivateFolderCommandsProgramTest() : LumvueProgramTest("private-commands") {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
         AllowPrivateFolders(kAppKey);
     }
@@ -138,7 +138,6 @@ TEST_F(PrivateFolderCommandsProgramTest, ANewPasswordOpensAFolderThatTakesAPictu
         // The file that came back is the one that went in, byte for byte.
         EXPECT_EQ(Output("md5sum < " + picture.string()), sum);
 
-        ASSERT_TRUE(CloseWindow(frame));
-        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+        ExpectClosesAndEnds(frame, pid, log);
     }
 }

@@ -35,6 +35,7 @@
 #include "LooksRight.h"
 #include "LumvueApp/CommandLine.h"
 #include "LumvueApp/StartupSteps.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "Registry/Registry.h"
@@ -47,7 +48,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 // The row of the Pictures folder's sub-folder "trip" in the Folders pane, in frame coordinates.
 const wxPoint kPicturesExpander(49, 143);
 const wxRect kTripRow(96, 154, 36, 20);
@@ -55,9 +55,9 @@ using testing_program::Output;
 using testing_program::ReadFile;
 using testing_program::WaitUntil;
 
-class ProgramTest : public testing_program::ProgramHarness {
+class ProgramTest : public LumvueProgramTest {
 protected:
-    ProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
+    ProgramTest() : LumvueProgramTest() {}
 
     // Starts the program (its log in `logName`), opens Tools > Options... from the keyboard, runs
     // `steps` on the dialog's window, clicks OK and ends the program; then the rows that `query`
@@ -68,7 +68,7 @@ protected:
     // The picture-type check asks its question once Glimvex is built beside the program; these
     // tests are about other things, so it is off unless a test turns it on.
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         SetVerifyFileAssocs(0);
     }
     void SetVerifyFileAssocs(DWORD value) { StoreAppValue(L"VerifyFileAssocs", value); }
@@ -82,8 +82,6 @@ protected:
         registry::CloseHives();
     }
 
-    // The program's frame, found by its title as a person would find it.
-    std::string FindFrame(pid_t pid) { return FindWindow(pid, "^Lumvue Pro$"); }
     // A menu item chosen from the keyboard (Alt and the menu's key, then the item's key), as a
     // person would; the window titled `title` it opens, empty when none came after three tries.
     std::string OpenFromMenu(pid_t pid, const std::string& window, char menu, char item, const std::string& title) {
@@ -94,6 +92,30 @@ protected:
             opened = FindWindow(pid, title);
         }
         return opened;
+    }
+    // The program started with its log in `log`: its frame once it looks like `reference` (the
+    // path box left out), or empty when it did not come to that.
+    std::string StartLookingLike(const fs::path& log, pid_t& pid, const std::string& reference) {
+        pid = Start({}, log);
+        const std::string frame = FindFrame(pid);
+        if (frame.empty() || !(WaitForLookOutside(frame, reference, 400, kPathBoxText) < 400)) return {};
+        return frame;
+    }
+    // Tools > Options... from the keyboard once the frame has settled: the dialog's window.
+    std::string OpenOptions(pid_t pid, const std::string& frame) {
+        std::this_thread::sleep_for(300ms);
+        return OpenFromMenu(pid, frame, 't', 'o', "^Options$");
+    }
+    // The program started on the file `name` of the folder "shots": its viewer's window.
+    std::string StartViewerOn(const std::string& name, const fs::path& log, pid_t& pid) {
+        pid = Start({name}, log, root_ / "shots");
+        std::string title = name;
+        for (size_t dot = title.find('.'); dot != std::string::npos; dot = title.find('.', dot + 2)) title.insert(dot, "\\");
+        return FindWindow(pid, "^" + title + " - Lumvue Pro$");
+    }
+    // Waits up to 5 s for `window` to be closed (no longer viewable).
+    static bool WaitUntilClosed(const std::string& window) {
+        return WaitUntil([&] { return !testing_program::IsViewable(window); }, 5s, 50ms);
     }
     // The frame opens normal at 1024 × 700 in the top-left corner, where the references expect it.
     void StoreNormalPlacement() {
@@ -143,9 +165,7 @@ TEST_F(ProgramTest, FrameHandOverAndClose) {
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     // The frame looks as it should once painted: compared with the reference within a tolerance.
     const double tolerated = 1024 * 700 * 0.02;
-    const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-frame.png", tolerated, kPathBoxText);
-    EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, tolerated);
+    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-frame.png", tolerated, {kPathBoxVaries});
     ExpectReadableChrome(Shot(frame));
     const std::string info = Output("xwininfo -id " + frame);
     EXPECT_NE(info.find("Width: 1024"), std::string::npos) << info;
@@ -202,8 +222,7 @@ TEST_F(ProgramTest, CategoryPaneShowsTheRootsOfANewCatalog) {
         const wxImage shot = Shot(frame);
         EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(840, 122, 120, 22))) << theme << ": the categories head";
         EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(836, 156, 100, 78))) << theme << ": the roots";
-        ASSERT_TRUE(CloseWindow(frame));
-        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+        ExpectClosesAndEnds(frame, pid, log);
     }
     if (saved) ::setenv("GTK_THEME", before.c_str(), 1);
     else ::unsetenv("GTK_THEME");
@@ -224,9 +243,7 @@ TEST_F(ProgramTest, BrowserListsThePicturesFolderWithThumbnails) {
     // The items arrive with their thumbnails (the screenshot matches once all three are in). A
     // missing thumbnail differs by 19,200 pixels, the selection of one item by about 1,800.
     const double tolerated = 400;
-    double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures.png", tolerated, kPathBoxText);
-    EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, tolerated);
+    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-pictures.png", tolerated, {kPathBoxVaries});
     // Each item, side by side in name order, shows its picture in its own colour and a caption
     // one can read on the list.
     const wxImage shot = Shot(frame);
@@ -245,9 +262,7 @@ TEST_F(ProgramTest, BrowserListsThePicturesFolderWithThumbnails) {
 
     // A later start's "/si" of one of them selects it.
     EXPECT_EQ(Run({"/si", (root_ / "pictures/b-green.jpg").string()}), 0);
-    differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures-selected.png", tolerated, kPathBoxText);
-    EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, tolerated);
+    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-pictures-selected.png", tolerated, {kPathBoxVaries});
 
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(first), 0) << ReadFile(log);
@@ -416,12 +431,10 @@ TEST_F(ProgramTest, CatalogThatCannotBeOpened) {
         std::this_thread::sleep_for(50ms);
     }
     ASSERT_FALSE(message.empty()) << "message 17095";
-    Output("xdotool windowfocus --sync " + message + " key Return");
+    PressKeys(message, "Return");
     const double tolerated = 400;
     // Without a catalog the category pane has no categories under its head.
-    const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures-no-catalog.png", tolerated, kPathBoxText);
-    EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, tolerated);
+    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-pictures-no-catalog.png", tolerated, {kPathBoxVaries});
     EXPECT_EQ(ReadFile(file), "not a catalog");
     // Nothing was made beside the file or above it.
     for (const fs::path& folder : {file.parent_path(), fs::path("/")})
@@ -525,7 +538,7 @@ TEST_F(ProgramTest, StoredSchemeColoursTheChrome) {
             // Alt+F opens the first menu: a new override-redirect window on the screen.
             auto windows = [] { return Output("xwininfo -root -children | grep -o '0x[0-9a-f]*' | sort"); };
             const std::string before = windows();
-            Output("xdotool windowfocus --sync " + frame + " key alt+f");
+            PressKeys(frame, "alt+f");
             bool opened = false;
             for (int i = 0; i < 40 && !opened; ++i) {
                 std::this_thread::sleep_for(50ms);
@@ -831,7 +844,7 @@ TEST_F(ProgramTest, FullScreenKeyAndEscape) {
     // bar's count of items at the bottom.
     const wxRect menus(4, 4, 220, 20), folders(4, 66, 100, 14), status(4, 682, 100, 16);
     ASSERT_TRUE(looks::TextIsReadable(Shot(frame), menus)) << "menu titles before";
-    Output("xdotool windowfocus --sync " + frame + " key F11");
+    PressKeys(frame, "F11");
     bool hidden = false;
     for (int i = 0; i < 50 && !hidden; ++i) {
         std::this_thread::sleep_for(100ms);
@@ -841,7 +854,7 @@ TEST_F(ProgramTest, FullScreenKeyAndEscape) {
         hidden = !looks::TextIsReadable(shot, status) && !looks::TextIsReadable(shot, folders);
     }
     EXPECT_TRUE(hidden) << "F11 leaves only the file list";
-    Output("xdotool windowfocus --sync " + frame + " key Escape");
+    PressKeys(frame, "Escape");
     bool back = false;
     for (int i = 0; i < 50 && !back; ++i) {
         std::this_thread::sleep_for(100ms);
@@ -897,16 +910,13 @@ TEST_F(ProgramTest, AFolderClickedInTheFoldersPaneListsItsPictures) {
     fs::create_directories(pictures / "trip");
     std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
     Output("convert -size 480x360 xc:'#d02020' " + (pictures / "a-red.jpg").string());
-    for (const auto& [name, colour] : {std::pair{"beach", "#2040d0"}, std::pair{"dune", "#d0a020"}})
-        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (pictures / "trip" / name).string() + ".jpg");
+    MakePictures({{"beach", "#2040d0"}, {"dune", "#d0a020"}}, pictures / "trip");
     const fs::path log = root_ / "folders.log";
     const pid_t pid = Start({}, log);
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
-    double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-folder-tree.png", tolerated, kPathBoxText);
-    EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, tolerated);
+    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-folder-tree.png", tolerated, {kPathBoxVaries});
     // The tree opened at the listed folder, Pictures, inside the home folder; Pictures is opened by
     // its expand button, as a person opens it.
     auto click = [&](int x, int y) {
@@ -924,9 +934,7 @@ TEST_F(ProgramTest, AFolderClickedInTheFoldersPaneListsItsPictures) {
 
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kTripRow.x + 10) + " " +
            std::to_string(kTripRow.y + kTripRow.height / 2) + " click 1");
-    differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-folder-trip.png", tolerated, kPathBoxText);
-    EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, tolerated);
+    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-folder-trip.png", tolerated, {kPathBoxVaries});
     // Two pictures now, side by side, the first the blue beach.
     const wxImage after = Shot(frame);
     const wxColour list = looks::PixelAt(after, 600, 600);
@@ -937,29 +945,19 @@ TEST_F(ProgramTest, AFolderClickedInTheFoldersPaneListsItsPictures) {
     EXPECT_GT(beach.Blue(), 150);
     EXPECT_LT(beach.Red(), 80);
 
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
 }
 
 // With "StartInLastDir" on: Back (Alt+Left) lists the folder before; the mouse's side buttons and
 // the View menu step too; the next start lists at once the folder shown when the program closed.
 TEST_F(ProgramTest, BackAndForwardStepThroughFoldersAndTheLastOneComesBack) {
     StoreNormalPlacement();
-    {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        const DWORD on = 1;
-        RegSetValueExW(key, L"StartInLastDir", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
-        RegCloseKey(key);
-        registry::CloseHives();
-    }
+    StoreUserDword(kAppKey, L"StartInLastDir", 1);
     const fs::path pictures = root_ / "home/Pictures";
     fs::create_directories(pictures / "trip");
     std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
     Output("convert -size 480x360 xc:'#d02020' " + (pictures / "a-red.jpg").string());
-    for (const auto& [name, colour] : {std::pair{"beach", "#2040d0"}, std::pair{"dune", "#d0a020"}})
-        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (pictures / "trip" / name).string() + ".jpg");
+    MakePictures({{"beach", "#2040d0"}, {"dune", "#d0a020"}}, pictures / "trip");
     // The second cell of the list: Pictures shows its red picture there (after the folder "trip"),
     // trip its yellow dune (after the blue beach).
     auto secondRow = [&](const std::string& frame) {
@@ -995,7 +993,7 @@ TEST_F(ProgramTest, BackAndForwardStepThroughFoldersAndTheLastOneComesBack) {
     }
     ASSERT_TRUE(tripListed) << "trip listed";
 
-    Output("xdotool windowfocus --sync " + frame + " key alt+Left");
+    PressKeys(frame, "alt+Left");
     EXPECT_TRUE(waitFor(frame, isRed)) << "Back lists Pictures again";
     // The mouse's side buttons over the list (X buttons 9 and 8), then View › Forward.
     Output("xdotool mousemove --window " + frame + " 600 500 click 9");
@@ -1006,16 +1004,14 @@ TEST_F(ProgramTest, BackAndForwardStepThroughFoldersAndTheLastOneComesBack) {
     Output("xdotool key f");
     EXPECT_TRUE(waitFor(frame, isYellow)) << "View › Forward lists trip";
 
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
 
     const fs::path again = root_ / "again.log";
     const pid_t next = Start({}, again);
     const std::string second = FindFrame(next);
     ASSERT_FALSE(second.empty()) << ReadFile(again);
     EXPECT_TRUE(waitFor(second, isYellow)) << "the last folder at once";
-    ASSERT_TRUE(CloseWindow(second));
-    EXPECT_EQ(Wait(next), 0) << ReadFile(again);
+    ExpectClosesAndEnds(second, next, again);
 }
 
 // View › Properties shows the properties pane, a tab beside the categories; a picture clicked in the list
@@ -1023,23 +1019,13 @@ TEST_F(ProgramTest, BackAndForwardStepThroughFoldersAndTheLastOneComesBack) {
 // The preferred tab read at the start is written back at the close.
 TEST_F(ProgramTest, ViewPropertiesShowsTheSelectedFilesPane) {
     StoreNormalPlacement();
-    {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        const DWORD file = 4;
-        RegSetValueExW(key, L"DefaultPropertyTab", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&file), sizeof file);
-        RegCloseKey(key);
-        registry::CloseHives();
-    }
-    for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"}})
-        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+    StoreUserDword(kAppKey, L"DefaultPropertyTab", 4);
+    MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"}});
     const fs::path log = root_ / "properties.log";
-    const pid_t pid = Start({}, log);
-    const std::string frame = FindFrame(pid);
+    pid_t pid = -1;
+    const std::string frame = StartLookingLike(log, pid, LUMVUE_TEST_DATA "/browser-pictures-two.png");
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
-    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated, kPathBoxText), tolerated);
 
     auto viewProperties = [&] {
         PressMenuKey(frame, "alt+v");
@@ -1048,7 +1034,7 @@ TEST_F(ProgramTest, ViewPropertiesShowsTheSelectedFilesPane) {
     };
     viewProperties();
     // The first picture clicked: the pane names it on its file tab.
-    Output("xdotool mousemove --window " + frame + " 314 174 click 1");
+    ClickAt(frame, wxPoint(314, 174));
     // Outside the file page's dates, which show the moment of the run.
     const wxRect dates(876, 204, 148, 62);
     double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-properties-file.png", tolerated, {dates, kPathBoxText});
@@ -1057,18 +1043,13 @@ TEST_F(ProgramTest, ViewPropertiesShowsTheSelectedFilesPane) {
     const wxImage shot = Shot(frame);
     EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(800, 115, 200, 30))) << "the item's name on the file page";
     // A click on the empty list: the no-selection tab.
-    Output("xdotool mousemove --window " + frame + " 600 500 click 1");
-    differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-properties-none.png", tolerated, kPathBoxText);
-    EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, tolerated);
+    ClickAt(frame, wxPoint(600, 500));
+    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-properties-none.png", tolerated, {kPathBoxVaries});
     // View › Properties again hides it (the focused item stays framed and named in the status bar).
     viewProperties();
-    differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-properties-hidden.png", tolerated, kPathBoxText);
-    EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, tolerated);
+    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-properties-hidden.png", tolerated, {kPathBoxVaries});
 
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
     EXPECT_EQ(ReadAppDword(L"DefaultPropertyTab"), 4u);
 }
 
@@ -1077,14 +1058,11 @@ TEST_F(ProgramTest, ViewPropertiesShowsTheSelectedFilesPane) {
 // the pane's menu shows it at a quarter of its size.
 TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
     StoreNormalPlacement();
-    for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"}})
-        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+    MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"}});
     const fs::path log = root_ / "preview.log";
-    const pid_t pid = Start({}, log);
-    const std::string frame = FindFrame(pid);
+    pid_t pid = -1;
+    const std::string frame = StartLookingLike(log, pid, LUMVUE_TEST_DATA "/browser-pictures-two.png");
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    const double tolerated = 400;
-    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated, kPathBoxText), tolerated);
     // The middle of the pane (left, below the folders) takes the picture's colour.
     auto paneShows = [&](int red, int green, int blue) {
         for (int i = 0; i < 100; ++i) {
@@ -1096,10 +1074,10 @@ TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
         }
         return false;
     };
-    Output("xdotool mousemove --window " + frame + " 314 174 click 1");
+    ClickAt(frame, wxPoint(314, 174));
     EXPECT_TRUE(paneShows(0xd0, 0x20, 0x20)) << "the red picture";
     const wxImage shot = Shot(frame, "preview-red.png");
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(wxString(dir) + "/program-preview.png", wxBITMAP_TYPE_PNG);
+    KeepForReader(shot, "program-preview.png");
     // Fitted: the pane's background shows above and below the landscape picture, whose red takes
     // the histogram's red curve far to the right in the info area below.
     const wxColour top = looks::PixelAt(shot, 114, 395), middle = looks::PixelAt(shot, 114, 533);
@@ -1132,7 +1110,7 @@ TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
     };
     viewPreview();
     EXPECT_FALSE(paneShows(0x20, 0xa0, 0x20)) << "the pane is hidden";
-    Output("xdotool mousemove --window " + frame + " 314 174 click 1");
+    ClickAt(frame, wxPoint(314, 174));
     std::this_thread::sleep_for(300ms);
     viewPreview();
     EXPECT_TRUE(paneShows(0xd0, 0x20, 0x20)) << "the red picture once the pane shows again";
@@ -1140,7 +1118,7 @@ TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
     // leaves the background at its left.
     auto leftOfMiddle = [&] { return looks::PixelAt(Shot(frame), 20, 484); };
     ASSERT_NE(leftOfMiddle(), top) << "fitted, the picture is as wide as the pane";
-    Output("xdotool mousemove --window " + frame + " 114 484 click 3");
+    ClickAt(frame, wxPoint(114, 484), 3);
     std::this_thread::sleep_for(300ms);
     Output("xdotool key q");
     bool quarter = false;
@@ -1151,8 +1129,7 @@ TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
     EXPECT_TRUE(quarter) << "the picture at a quarter of its size";
     const wxColour centre = looks::PixelAt(Shot(frame), 114, 484);
     EXPECT_TRUE(centre.Red() > 180 && centre.Green() < 60) << "the red picture in the middle";
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
 }
 
 // The catalog tab of View › Properties: a caption typed for one picture and ended with Enter is
@@ -1161,25 +1138,22 @@ TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
 // opens the keyword picker.
 TEST_F(ProgramTest, CatalogPageKeepsATypedCaptionAndOpensTheKeywordPicker) {
     StoreNormalPlacement();
-    for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"}})
-        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+    MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"}});
     const fs::path log = root_ / "catalog-page.log";
-    const pid_t pid = Start({}, log);
-    const std::string frame = FindFrame(pid);
+    pid_t pid = -1;
+    const std::string frame = StartLookingLike(log, pid, LUMVUE_TEST_DATA "/browser-pictures-two.png");
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    const double tolerated = 400;
-    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated, kPathBoxText), tolerated);
     PressMenuKey(frame, "alt+v");
     Output("xdotool key p");
     std::this_thread::sleep_for(500ms);
-    Output("xdotool mousemove --window " + frame + " 314 174 click 1");
+    ClickAt(frame, wxPoint(314, 174));
     std::this_thread::sleep_for(1500ms);
     const wxRect caption(895, 126, 105, 16);
     wxImage shot = Shot(frame);
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(wxString(dir) + "/program-catalog-page.png", wxBITMAP_TYPE_PNG);
+    KeepForReader(shot, "program-catalog-page.png");
     EXPECT_FALSE(looks::TextIsReadable(shot, caption)) << "no caption yet";
 
-    Output("xdotool mousemove --window " + frame + " 950 138 click 1");
+    ClickAt(frame, wxPoint(950, 138));
     std::this_thread::sleep_for(300ms);
     Output("xdotool type --delay 30 Harbour");
     Output("xdotool key Return");
@@ -1188,33 +1162,30 @@ TEST_F(ProgramTest, CatalogPageKeepsATypedCaptionAndOpensTheKeywordPicker) {
            std::to_string(kFirstCell.y + 37) + " click 1");
     std::this_thread::sleep_for(1000ms);
     EXPECT_FALSE(looks::TextIsReadable(Shot(frame), caption)) << "the other picture has no caption";
-    Output("xdotool mousemove --window " + frame + " 314 174 click 1");
+    ClickAt(frame, wxPoint(314, 174));
     std::this_thread::sleep_for(1500ms);
     shot = Shot(frame);
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(wxString(dir) + "/program-catalog-caption.png", wxBITMAP_TYPE_PNG);
+    KeepForReader(shot, "program-catalog-caption.png");
     EXPECT_TRUE(looks::TextIsReadable(shot, caption)) << "the caption is shown again";
 
     // The page's category tree: a click on People's box gives the picture that category, which
     // the categories box then shows.
     const wxRect categories(890, 398, 120, 40);
     EXPECT_FALSE(looks::TextIsReadable(Shot(frame), categories)) << "no category yet";
-    Output("xdotool mousemove --window " + frame + " 934 523 click 1");
+    ClickAt(frame, wxPoint(934, 523));
     EXPECT_TRUE(WaitUntil([&] { return looks::TextIsReadable(Shot(frame), categories); }, 5s));
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
-        Shot(frame).SaveFile(wxString(dir) + "/program-catalog-tree.png", wxBITMAP_TYPE_PNG);
+    KeepForReader(Shot(frame), "program-catalog-tree.png");
 
     // The keywords button: the picker over the selected picture.
-    Output("xdotool mousemove --window " + frame + " 1004 354 click 1");
+    ClickAt(frame, wxPoint(1004, 354));
     const std::string picker = FindWindow(pid, "^Assign Keywords$");
     ASSERT_FALSE(picker.empty()) << ReadFile(log);
     std::this_thread::sleep_for(500ms);
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
-        Shot(picker).SaveFile(wxString(dir) + "/program-keyword-picker.png", wxBITMAP_TYPE_PNG);
+    KeepForReader(Shot(picker), "program-keyword-picker.png");
     ASSERT_TRUE(CloseWindow(picker));
     std::this_thread::sleep_for(500ms);
 
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
     // The catalog the program left behind, as Debian's dbfread reads it.
     const fs::path script = root_ / "captions.py";
     std::ofstream(script) << "import sys\nfrom dbfread import DBF\n"
@@ -1237,17 +1208,8 @@ TEST_F(ProgramTest, CatalogPageKeepsATypedCaptionAndOpensTheKeywordPicker) {
 // file as exiftool reads them.
 TEST_F(ProgramTest, PropertiesPaneShowsAndWritesThePicturesMetadata) {
     StoreNormalPlacement();
-    {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        const DWORD exif = 8;
-        RegSetValueExW(key, L"DefaultPropertyTab", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&exif), sizeof exif);
-        RegCloseKey(key);
-        registry::CloseHives();
-    }
-    for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"}})
-        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+    StoreUserDword(kAppKey, L"DefaultPropertyTab", 8);
+    MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"}});
     const fs::path photo = root_ / "pictures" / "a-red.jpg";
     ASSERT_EQ(Output("exiftool -q -q -overwrite_original -Artist='Kari Nordmann' -ExposureTime=1/250 -FNumber=5.6 "
                      "-IPTC:Keywords=gulls '" + photo.string() + "'; echo $?"),
@@ -1256,14 +1218,12 @@ TEST_F(ProgramTest, PropertiesPaneShowsAndWritesThePicturesMetadata) {
     const fs::path other = root_ / "pictures" / "b-green.jpg";
     ASSERT_EQ(Output("exiftool -q -q -overwrite_original -IPTC:Keywords=harbour '" + other.string() + "'; echo $?"), "0\n");
     const fs::path log = root_ / "properties-metadata.log";
-    const pid_t pid = Start({}, log);
-    const std::string frame = FindFrame(pid);
+    pid_t pid = -1;
+    const std::string frame = StartLookingLike(log, pid, LUMVUE_TEST_DATA "/browser-pictures-two.png");
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    const double tolerated = 400;
-    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated, kPathBoxText), tolerated);
     auto save = [&](const std::string& window, const char* name) {
         wxImage shot = Shot(window);
-        if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(wxString(dir) + "/" + name, wxBITMAP_TYPE_PNG);
+        KeepForReader(shot, name);
         return shot;
     };
     PressMenuKey(frame, "alt+v");
@@ -1283,7 +1243,7 @@ TEST_F(ProgramTest, PropertiesPaneShowsAndWritesThePicturesMetadata) {
     EXPECT_TRUE(looks::TextIsReadable(shot, exposureValue)) << "the exposure time";
 
     // The artist's row, Enter, a new name, Enter: written into the file.
-    Output("xdotool mousemove --window " + frame + " 850 311 click 1");
+    ClickAt(frame, wxPoint(850, 311));
     std::this_thread::sleep_for(300ms);
     Output("xdotool key Return");
     std::this_thread::sleep_for(300ms);
@@ -1295,11 +1255,11 @@ TEST_F(ProgramTest, PropertiesPaneShowsAndWritesThePicturesMetadata) {
     save(frame, "program-properties-artist.png");
 
     // The IPTC tab.
-    Output("xdotool mousemove --window " + frame + " 967 663 click 1");
+    ClickAt(frame, wxPoint(967, 663));
     std::this_thread::sleep_for(1000ms);
     save(frame, "program-properties-iptc.png");
     // The keywords' "..." button: the value picker.
-    Output("xdotool mousemove --window " + frame + " 1011 349 click 1");
+    ClickAt(frame, wxPoint(1011, 349));
     const std::string picker = FindWindow(pid, "^Assign IPTC Keywords$");
     ASSERT_FALSE(picker.empty()) << ReadFile(log);
     std::this_thread::sleep_for(800ms);
@@ -1307,17 +1267,17 @@ TEST_F(ProgramTest, PropertiesPaneShowsAndWritesThePicturesMetadata) {
     // The other picture's keyword moves over by a double click; OK writes both.
     Output("xdotool mousemove --window " + picker + " 40 30 click --repeat 2 --delay 80 1");
     std::this_thread::sleep_for(500ms);
-    Output("xdotool mousemove --window " + picker + " 352 306 click 1");
+    ClickAt(picker, wxPoint(352, 306));
     std::this_thread::sleep_for(1500ms);
     EXPECT_EQ(Output("exiftool -s3 -IPTC:Keywords '" + photo.string() + "'"), "gulls, harbour\n");
     save(frame, "program-properties-keywords-written.png");
 
     // The custom tab and its menu.
-    Output("xdotool mousemove --window " + frame + " 1008 663 click 1");
+    ClickAt(frame, wxPoint(1008, 663));
     std::this_thread::sleep_for(1000ms);
     shot = save(frame, "program-properties-custom.png");
     EXPECT_FALSE(looks::TextIsReadable(shot, wxRect(930, 113, 90, 16))) << "the catalog's title";
-    Output("xdotool mousemove --window " + frame + " 1005 663 click 1");
+    ClickAt(frame, wxPoint(1005, 663));
     std::this_thread::sleep_for(600ms);
     save(frame, "program-properties-custom-menu.png");
     Output("xdotool key Down Return");
@@ -1326,40 +1286,31 @@ TEST_F(ProgramTest, PropertiesPaneShowsAndWritesThePicturesMetadata) {
     std::this_thread::sleep_for(800ms);
     save(layout, "program-properties-layout.png");
     // The first field of the File group that the layout lacks: checked, added, OK.
-    Output("xdotool mousemove --window " + layout + " 18 40 click 1");
+    ClickAt(layout, wxPoint(18, 40));
     std::this_thread::sleep_for(500ms);
-    Output("xdotool mousemove --window " + layout + " 55 82 click 1");
+    ClickAt(layout, wxPoint(55, 82));
     std::this_thread::sleep_for(300ms);
     save(layout, "program-properties-layout-checked.png");
-    Output("xdotool mousemove --window " + layout + " 332 97 click 1");
+    ClickAt(layout, wxPoint(332, 97));
     std::this_thread::sleep_for(300ms);
     // Moved to the top, before every title.
     Output("xdotool mousemove --window " + layout + " 332 217 click --repeat 40 --delay 40 1");
     std::this_thread::sleep_for(300ms);
     save(layout, "program-properties-layout-added.png");
-    Output("xdotool mousemove --window " + layout + " 611 435 click 1");
+    ClickAt(layout, wxPoint(611, 435));
     std::this_thread::sleep_for(1000ms);
     shot = save(frame, "program-properties-custom-added.png");
     // The folder is the first row now, above the catalog's title.
     EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(930, 113, 90, 16))) << "the folder's row";
 
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
 }
 
 // The viewer on a picture tagged by exiftool: View › Properties docks the pane for the shown image,
 // and its EXIF tab shows the artist and the exposure time.
 TEST_F(ProgramTest, ViewerPropertiesPaneShowsTheShownPicturesExif) {
     StoreNormalPlacement();
-    {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        const DWORD exif = 8;
-        RegSetValueExW(key, L"DefaultPropertyTab", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&exif), sizeof exif);
-        RegCloseKey(key);
-        registry::CloseHives();
-    }
+    StoreUserDword(kAppKey, L"DefaultPropertyTab", 8);
     const fs::path photo = root_ / "pictures" / "a-red.jpg";
     Output("convert -size 480x360 xc:'#d02020' " + photo.string());
     ASSERT_EQ(Output("exiftool -q -q -overwrite_original -Artist='Kari Nordmann' -ExposureTime=1/250 '" + photo.string() +
@@ -1391,14 +1342,12 @@ TEST_F(ProgramTest, ViewerPropertiesPaneShowsTheShownPicturesExif) {
     };
     viewProperties();
     EXPECT_TRUE(paneShown(false)) << "View › Properties hides the pane";
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
-        shot.SaveFile(wxString(dir) + "/program-viewer-hidden.png", wxBITMAP_TYPE_PNG);
+    KeepForReader(shot, "program-viewer-hidden.png");
     viewProperties();
     ASSERT_TRUE(paneShown(true)) << "and shows it again";
     std::this_thread::sleep_for(1000ms);
     shot = Shot(viewer);
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
-        shot.SaveFile(wxString(dir) + "/program-viewer-properties.png", wxBITMAP_TYPE_PNG);
+    KeepForReader(shot, "program-viewer-properties.png");
     // The EXIF tab of the shown picture: the artist and the exposure time.
     EXPECT_TRUE(looks::TextIsReadable(shot, artist)) << "the artist";
     EXPECT_TRUE(looks::TextIsReadable(shot, exposure)) << "the exposure time";
@@ -1480,7 +1429,7 @@ TEST_F(ProgramTest, ViewMenuTogglesPanesAndAWorkspaceIsListedAfterARestart) {
     std::this_thread::sleep_for(300ms);
     const wxImage told = Shot(box, "told.png");
     EXPECT_TRUE(looks::TextIsReadable(told, wxRect(0, 0, told.GetWidth(), told.GetHeight() / 2))) << "the saved note";
-    Output("xdotool windowfocus --sync " + box + " key Return");
+    PressKeys(box, "Return");
     ASSERT_TRUE(closes(box));
     workspaceKeys("r");  // Reset Workspace
     EXPECT_LT(WaitForLook(frame, initial, tolerated), tolerated) << "the default layout";
@@ -1495,8 +1444,7 @@ TEST_F(ProgramTest, ViewMenuTogglesPanesAndAWorkspaceIsListedAfterARestart) {
     EXPECT_LT(WaitForLook(frame, initial, tolerated), tolerated) << "the reset layout was kept";
     workspaceKeys("Down Down Down Return");
     EXPECT_LT(WaitForLook(frame, hidden, tolerated), tolerated) << "the workspace listed last loads";
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
 }
 
 TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
@@ -1505,9 +1453,8 @@ TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
     const pid_t pid = Start({}, log);
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(300ms);
     // Tools > Options... from the keyboard, as a person would.
-    const std::string dialog = OpenFromMenu(pid, frame, 't', 'o', "^Options$");
+    const std::string dialog = OpenOptions(pid, frame);
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     std::this_thread::sleep_for(300ms);
     const wxImage shot = Shot(dialog, "options.png");
@@ -1561,8 +1508,7 @@ TEST_F(ProgramTest, ColourManagementPageStoresTheChosenInputProfile) {
     const pid_t pid = Start({}, log);
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(300ms);
-    const std::string dialog = OpenFromMenu(pid, frame, 't', 'o', "^Options$");
+    const std::string dialog = OpenOptions(pid, frame);
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     std::this_thread::sleep_for(300ms);
     auto clickAt = [&](const wxPoint& at) {
@@ -1580,12 +1526,7 @@ TEST_F(ProgramTest, ColourManagementPageStoresTheChosenInputProfile) {
     const wxImage shot = Shot(dialog, "colour-page.png");
     ASSERT_TRUE(shot.IsOk());
     clickAt(wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
-    bool closed = false;
-    for (int i = 0; i < 100 && !closed; ++i) {
-        std::this_thread::sleep_for(50ms);
-        closed = Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") == std::string::npos;
-    }
-    EXPECT_TRUE(closed) << ReadFile(log);
+    EXPECT_TRUE(WaitUntilClosed(dialog)) << ReadFile(log);
     ::kill(pid, SIGTERM);
     Wait(pid);
     registry::CloseHives();
@@ -1614,8 +1555,7 @@ TEST_F(ProgramTest, BrowserPageTurnsTheTrayIconOn) {
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(300ms);
-    const std::string dialog = OpenFromMenu(pid, frame, 't', 'o', "^Options$");
+    const std::string dialog = OpenOptions(pid, frame);
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     std::this_thread::sleep_for(300ms);
     const wxImage shot = Shot(dialog, "browser-page.png");
@@ -1656,8 +1596,7 @@ std::string ProgramTest::ThroughToolsOptions(const char* logName, const std::str
         ADD_FAILURE() << "no frame: " << ReadFile(log);
         return {};
     }
-    std::this_thread::sleep_for(300ms);
-    const std::string dialog = OpenFromMenu(pid, frame, 't', 'o', "^Options$");
+    const std::string dialog = OpenOptions(pid, frame);
     if (dialog.empty()) {
         ADD_FAILURE() << "no options dialog: " << ReadFile(log);
         return {};
@@ -1667,12 +1606,7 @@ std::string ProgramTest::ThroughToolsOptions(const char* logName, const std::str
     const wxImage shot = Shot(dialog, "options-through-tools.png");
     EXPECT_TRUE(shot.IsOk());
     if (shot.IsOk()) ClickIn(dialog, wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
-    bool closed = false;
-    for (int i = 0; i < 100 && !closed; ++i) {
-        std::this_thread::sleep_for(50ms);
-        closed = Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") == std::string::npos;
-    }
-    EXPECT_TRUE(closed) << ReadFile(log);
+    EXPECT_TRUE(WaitUntilClosed(dialog)) << ReadFile(log);
     ::kill(pid, SIGTERM);
     Wait(pid);
     registry::CloseHives();
@@ -1706,9 +1640,8 @@ TEST_F(ProgramTest, ADialogOpenedFromTheFrameTakesTheFramesLightOrDarkForm) {
         EXPECT_EQ(looks::Background(shown, wxRect(wxPoint(0, 0), shown.GetSize())).GetLuminance() < 0.4, dark)
             << "the options dialog, scheme " << scheme;
         EXPECT_TRUE(looks::TextIsReadable(shown, wxRect(60, 40, 120, 60))) << "the page tree, scheme " << scheme;
-        Output("xdotool windowfocus --sync " + dialog + " key Escape");
-        ASSERT_TRUE(CloseWindow(frame));
-        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+        PressKeys(dialog, "Escape");
+        ExpectClosesAndEnds(frame, pid, log);
     }
 }
 
@@ -1743,12 +1676,11 @@ TEST_F(ProgramTest, RestoredDefaultsRepaintTheMenuStripInTheDarkScheme) {
         },
         10s))
         << "the restore question";
-    Output("xdotool windowfocus --sync " + question + " key Return");
+    PressKeys(question, "Return");
     ClickIn(dialog, wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
     EXPECT_TRUE(testing_program::WaitUntil([&] { return stripLuminance() < 0.3; }, 10s))
         << "the dark strip" << ReadFile(log);
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
 }
 
 // Tools > Options... in the light and the dark scheme: the browser, details view, user interface
@@ -1770,8 +1702,7 @@ TEST_F(ProgramTest, BrowserDetailsUserInterfaceAndFoldersPagesInBothSchemes) {
         const pid_t pid = Start({}, log);
         const std::string frame = FindFrame(pid);
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
-        std::this_thread::sleep_for(300ms);
-        const std::string dialog = OpenFromMenu(pid, frame, 't', 'o', "^Options$");
+        const std::string dialog = OpenOptions(pid, frame);
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
         const double tolerated = 400;
         const std::pair<wxPoint, const char*> pages[] = {{browserItem, "browser"},
@@ -1789,9 +1720,8 @@ TEST_F(ProgramTest, BrowserDetailsUserInterfaceAndFoldersPagesInBothSchemes) {
             EXPECT_TRUE(looks::TextIsReadable(shown, groupTitle)) << reference;
             EXPECT_TRUE(looks::TextIsReadable(shown, firstLabels[i])) << reference;
         }
-        Output("xdotool windowfocus --sync " + dialog + " key Escape");
-        ASSERT_TRUE(CloseWindow(frame));
-        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+        PressKeys(dialog, "Escape");
+        ExpectClosesAndEnds(frame, pid, log);
     }
 }
 
@@ -1909,7 +1839,7 @@ TEST_F(ProgramTest, FiltersChosenFromTheOptionsRelistTheFolderEvenWhenTheOptions
         return Output("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") == std::string::npos;
     };
     ASSERT_TRUE(waitFor([&] { return closed(filters); })) << "OK ends the filters dialog";
-    Output("xdotool windowfocus --sync " + dialog + " key Escape");
+    PressKeys(dialog, "Escape");
     ASSERT_TRUE(waitFor([&] { return closed(dialog); })) << "Escape cancels the options dialog";
 
     EXPECT_TRUE(waitFor([&] { return cellIsRed(0); })) << "listed again without the sub-folder";
@@ -1932,8 +1862,8 @@ TEST_F(ProgramTest, FileArgumentShowsInTheViewerAndASecondStartHandsItsFileOver)
     WriteColouredJpegs(root_ / "other", {{"c.jpg", grey}});
 
     const fs::path log = root_ / "first.log";
-    const pid_t first = Start({"b.jpg"}, log, root_ / "shots");
-    const std::string viewer = FindWindow(first, "^b\\.jpg - Lumvue Pro$");
+    pid_t first = -1;
+    const std::string viewer = StartViewerOn("b.jpg", log, first);
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
     const double tolerated = 1024 * 700 * 0.02;
     // The folder's three pictures in the filmstrip, the second one shown.
@@ -1949,9 +1879,9 @@ TEST_F(ProgramTest, FileArgumentShowsInTheViewerAndASecondStartHandsItsFileOver)
     }
 
     // Right and Left step through the folder, sorted by name.
-    Output("xdotool windowfocus --sync " + viewer + " key Right");
+    PressKeys(viewer, "Right");
     EXPECT_FALSE(FindWindow(first, "^c\\.jpg - Lumvue Pro$").empty()) << ReadFile(log);
-    Output("xdotool windowfocus --sync " + viewer + " key Left key Left");
+    PressKeys(viewer, "Left key Left");
     EXPECT_FALSE(FindWindow(first, "^a\\.jpg - Lumvue Pro$").empty()) << ReadFile(log);
     bool shown = false;
     for (int i = 0; i < 50 && !(shown = Near(MiddleOf(Shot(viewer)), red)); ++i) std::this_thread::sleep_for(100ms);
@@ -1996,8 +1926,8 @@ TEST_F(ProgramTest, FilmstripOfTheFileArgumentsFolderShowsAClickedPicture) {
     const wxColour red(200, 40, 40), green(40, 200, 40), blue(40, 40, 200);
     WriteColouredJpegs(root_ / "shots", {{"a.jpg", red}, {"b.jpg", green}, {"c.jpg", blue}});
     const fs::path log = root_ / "first.log";
-    const pid_t first = Start({"b.jpg"}, log, root_ / "shots");
-    const std::string viewer = FindWindow(first, "^b\\.jpg - Lumvue Pro$");
+    pid_t first = -1;
+    const std::string viewer = StartViewerOn("b.jpg", log, first);
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
     // The strip's row: below the picture, above the bottom tool bar and the status bar.
     const wxRect strip(0, 700 - 220, 400, 200);
@@ -2029,11 +1959,11 @@ TEST_F(ProgramTest, FilmstripOfTheFileArgumentsFolderShowsAClickedPicture) {
                            : wxColour();
     };
 
-    Output("xdotool windowfocus --sync " + viewer + " key ctrl+f");
+    PressKeys(viewer, "ctrl+f");
     bool hidden = false;
     for (int i = 0; i < 50 && !(hidden = CentreOf(Shot(viewer), strip, red).x < 0); ++i) std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(hidden) << "Ctrl+F hides the strip";
-    Output("xdotool windowfocus --sync " + viewer + " key ctrl+f");
+    PressKeys(viewer, "ctrl+f");
     a = b = c = wxPoint(-1, -1);
     findThumbnails();
     ASSERT_GE(a.x, 0) << "Ctrl+F shows the strip again";
@@ -2072,14 +2002,14 @@ TEST_F(ProgramTest, FileArgumentViewerHandsTheWindowToTheBrowserByEscape) {
     StoreNormalPlacement();
     WriteColouredJpegs(root_ / "shots", {{"a.jpg", wxColour(200, 40, 40)}});
     const fs::path log = root_ / "first.log";
-    const pid_t first = Start({"a.jpg"}, log, root_ / "shots");
-    const std::string viewer = FindWindow(first, "^a\\.jpg - Lumvue Pro$");
+    pid_t first = -1;
+    const std::string viewer = StartViewerOn("a.jpg", log, first);
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
     const auto viewable = [](const std::string& window) {
         return Output("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") != std::string::npos;
     };
     std::this_thread::sleep_for(500ms);
-    Output("xdotool windowfocus --sync " + viewer + " key Escape");
+    PressKeys(viewer, "Escape");
     std::string browser;
     for (int i = 0; i < 100 && (browser.empty() || viewable(viewer)); ++i) {
         std::this_thread::sleep_for(50ms);
@@ -2114,8 +2044,8 @@ TEST_F(ProgramTest, ViewerZoomsByWheelSliderAndZoomToDialog) {
         }
     ASSERT_TRUE(card.SaveFile((root_ / "shots" / "card.jpg").string(), wxBITMAP_TYPE_JPEG));
     const fs::path log = root_ / "first.log";
-    const pid_t first = Start({"card.jpg"}, log, root_ / "shots");
-    const std::string viewer = FindWindow(first, "^card\\.jpg - Lumvue Pro$");
+    pid_t first = -1;
+    const std::string viewer = StartViewerOn("card.jpg", log, first);
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
     std::this_thread::sleep_for(1500ms);
     // The status bar's zoom pane, and the middle of the picture.
@@ -2158,13 +2088,13 @@ TEST_F(ProgramTest, ViewerZoomsByWheelSliderAndZoomToDialog) {
     EXPECT_TRUE(changed("zoom-to.png", [&] {
         const std::string dialog = OpenFromMenu(first, viewer, 'v', 'z', "^Zoom To$");
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
-        Output("xdotool windowfocus --sync " + dialog + " key alt+z");
+        PressKeys(dialog, "alt+z");
         std::this_thread::sleep_for(200ms);
         Output("xdotool key ctrl+a type 100");
         Output("xdotool key Return");
     })) << "View > Zoom To";
     const wxImage typed = before;
-    Output("xdotool windowfocus --sync " + viewer + " key ctrl+0");
+    PressKeys(viewer, "ctrl+0");
     // The picture is the same both ways (the status bar's load time may differ between the two);
     // a loaded machine may take a while to paint it again.
     int differing = 0;
@@ -2209,7 +2139,7 @@ TEST_F(ProgramTest, ToolsRotateClockwiseTurnsTheFocusedFileAndItsThumbnail) {
     };
     ASSERT_TRUE(thumbnailShows(false)) << ReadFile(log);
     // The picture clicked takes the focus; then Tools › Rotate Clockwise from the keyboard.
-    Output("xdotool mousemove --window " + frame + " 314 174 click 1");
+    ClickAt(frame, wxPoint(314, 174));
     std::this_thread::sleep_for(300ms);
     PressMenuKey(frame, "alt+t");
     Output("xdotool key c");
@@ -2225,8 +2155,7 @@ TEST_F(ProgramTest, ToolsRotateClockwiseTurnsTheFocusedFileAndItsThumbnail) {
     // Nothing else is left in the folder (the kept original lies in the originals folder).
     for (const auto& entry : fs::directory_iterator(root_ / "pictures"))
         EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
 }
 
 // In the viewer opened by a file argument, F11 enters full screen over the whole screen and
@@ -2237,8 +2166,8 @@ TEST_F(ProgramTest, ViewerFullScreenAndBarCommandsFromTheMenu) {
     const wxColour green(40, 200, 40);
     WriteColouredJpegs(root_ / "shots", {{"b.jpg", green}});
     const fs::path log = root_ / "first.log";
-    const pid_t first = Start({"b.jpg"}, log, root_ / "shots");
-    const std::string viewer = FindWindow(first, "^b\\.jpg - Lumvue Pro$");
+    pid_t first = -1;
+    const std::string viewer = StartViewerOn("b.jpg", log, first);
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
     // The pointer away from the picture in every state (the filmstrip's empty end, in full screen
     // the properties pane): the magnifier shows what lies under it, the same in every look.
@@ -2253,7 +2182,7 @@ TEST_F(ProgramTest, ViewerFullScreenAndBarCommandsFromTheMenu) {
     looks("viewer-file-argument-start.png", tolerated);
     const wxSize windowed = Shot(viewer).GetSize();
 
-    Output("xdotool windowfocus --sync " + viewer + " key F11");
+    PressKeys(viewer, "F11");
     wxSize size;
     for (int i = 0; i < 50 && (size = Shot(viewer).GetSize()) == windowed; ++i) std::this_thread::sleep_for(100ms);
     const std::string screen = Output("xdotool getdisplaygeometry");
@@ -2264,7 +2193,7 @@ TEST_F(ProgramTest, ViewerFullScreenAndBarCommandsFromTheMenu) {
                      *wxBLACK))
         << "the background above the picture";
 
-    Output("xdotool windowfocus --sync " + viewer + " key Escape");
+    PressKeys(viewer, "Escape");
     for (int i = 0; i < 50 && (size = Shot(viewer).GetSize()) != windowed; ++i) std::this_thread::sleep_for(100ms);
     EXPECT_EQ(size, windowed);
     looks("viewer-file-argument.png", tolerated);
@@ -2294,8 +2223,8 @@ TEST_F(ProgramTest, ViewerDisplayMenuOpensTheThresholdsAndZoomsToADraggedRectang
     StoreNormalPlacement();
     WriteColouredJpegs(root_ / "shots", {{"b.jpg", wxColour(40, 200, 40)}});
     const fs::path log = root_ / "first.log";
-    const pid_t first = Start({"b.jpg"}, log, root_ / "shots");
-    const std::string viewer = FindWindow(first, "^b\\.jpg - Lumvue Pro$");
+    pid_t first = -1;
+    const std::string viewer = StartViewerOn("b.jpg", log, first);
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
     const auto display = [&](const char* key) {
         PressMenuKey(viewer, "alt+d");
@@ -2303,7 +2232,7 @@ TEST_F(ProgramTest, ViewerDisplayMenuOpensTheThresholdsAndZoomsToADraggedRectang
     };
     const std::string dialog = OpenFromMenu(first, viewer, 'd', 't', "^Exposure Warnings$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
-    Output("xdotool windowfocus --sync " + dialog + " key Escape");
+    PressKeys(dialog, "Escape");
     bool closed = false;
     for (int i = 0; i < 50 && !(closed = Output("xwininfo -id " + dialog + " 2>&1").find("IsViewable") == std::string::npos); ++i)
         std::this_thread::sleep_for(100ms);
@@ -2360,9 +2289,7 @@ TEST_P(ProgramThemeTest, AThumbnailClickedInTheListIsSelectedAndTheStatusBarAndP
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
-    double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-list-" + suffix, tolerated, kPathBoxText);
-    EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, tolerated);
+    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-list-" + suffix, tolerated, {kPathBoxVaries});
     // Each cell, in name order, shows its own picture.
     const wxImage listed = Shot(frame, "listed.png");
     for (size_t cell = 0; cell < pictures.size(); ++cell)
@@ -2377,9 +2304,7 @@ TEST_P(ProgramThemeTest, AThumbnailClickedInTheListIsSelectedAndTheStatusBarAndP
     std::this_thread::sleep_for(500ms);
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 2 * kCellPitch + 50) + " " +
            std::to_string(kFirstCell.y + 37) + " click 1");
-    differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-list-clicked-" + suffix, tolerated, kPathBoxText);
-    EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, tolerated);
+    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-list-clicked-" + suffix, tolerated, {kPathBoxVaries});
     const wxImage clicked = Shot(frame, "clicked.png");
     EXPECT_GT(DifferingIn(listed, clicked, countPane), 20) << "the status bar counts the selection";
     EXPECT_TRUE(looks::TextIsReadable(clicked, countPane)) << "the selection's count";
@@ -2387,8 +2312,7 @@ TEST_P(ProgramThemeTest, AThumbnailClickedInTheListIsSelectedAndTheStatusBarAndP
     EXPECT_TRUE(looks::TextIsReadable(clicked, wxRect(804, 122, 76, 20))) << "the catalog page's caption field";
     EXPECT_TRUE(Near(looks::PixelAt(clicked, kFirstCell.x + 2 * kCellPitch + 50, kFirstCell.y + 37), pictures[2].second))
         << "the selected picture still shows";
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
 }
 
 // Tools > Options..., File List in the tree: the page as it looks in the theme; "Group archives"
@@ -2563,7 +2487,6 @@ TEST_F(ProgramTest, TwoThousandPicturesJumpToTheMiddleWithEveryThumbnailInViewPa
     EXPECT_GT(rows[0][0], kPictures / 2 - 300);
     EXPECT_LT(rows[0][0], kPictures / 2 + 300);
 
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
     EXPECT_EQ(ReadFile(log).find("the user-interface thread opened"), std::string::npos) << ReadFile(log);
 }

@@ -8,6 +8,7 @@
 #include <wx/gdicmn.h>
 
 #include "FoundationUI/WindowPlacement.h"
+#include "ProgramTesting/ProgramHarness.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
@@ -67,6 +68,7 @@ inline std::string ModeButtonAt(int mode) {
 // The path box's text in the browser frame at that place and size: it names the test's own
 // temporary folder, which differs from run to run, so comparisons with references leave it out.
 inline const wxRect kPathBoxText(262, 68, 340, 22);
+inline const testing_program::VaryingArea kPathBoxVaries{kPathBoxText, testing_program::kMasked, "the test's own folder"};
 
 // The top left of the file list's first cell in that start, below the list's strip and upper bar,
 // and the distance from one cell to the next.

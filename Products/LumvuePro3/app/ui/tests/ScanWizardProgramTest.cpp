@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
@@ -22,17 +23,16 @@ using testing_program::ReadFile;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 // The list's first cell (the folder to catalogue) in frame coordinates.
 // The progress page's background button in the wizard's coordinates.
 const wxPoint kBackgroundButton(411, 272);
 
-class ScanWizardProgramTest : public testing_program::ProgramHarness {
+class ScanWizardProgramTest : public LumvueProgramTest {
 protected:
-    ScanWizardProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "scan-wizard") {}
+    ScanWizardProgramTest() : LumvueProgramTest("scan-wizard") {}
 
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         log_ = root_ / "program.log";
         StoreQuietNormalStart(kAppKey);
         // Three pictures in the folder and two in its subfolder, none shown by the list at start.
@@ -120,8 +120,7 @@ TEST_F(ScanWizardProgramTest, TheMenuCommandCataloguesThePickedFolderWithItsSubf
     // Finish once done closes the wizard; the frame then closes as usual.
     Output("xdotool windowfocus --sync " + wizard + " key Return");
     EXPECT_TRUE(WaitFor([&] { return Output("xdotool search --onlyvisible --name '^Catalogue Folders$'").empty(); }, 50));
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    ExpectClosesAndEnds(frame, pid, log_);
     EXPECT_TRUE(AllCatalogued());
 }
 
@@ -152,8 +151,7 @@ TEST_F(ScanWizardProgramTest, InTheBackgroundTheFrameTakesInputAndTheScanEndsThe
     ASSERT_FALSE(again.empty()) << ReadFile(log_);
     ASSERT_TRUE(CloseWindow(again));
     EXPECT_TRUE(WaitFor([&] { return Output("xdotool search --onlyvisible --name '^Catalogue Folders$'").empty(); }, 50));
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    ExpectClosesAndEnds(frame, pid, log_);
 }
 
 // Three folders picked together in the list, ten pictures each: the wizard lists the three and
@@ -195,6 +193,5 @@ TEST_F(ScanWizardProgramTest, ThreePickedFoldersAreCataloguedWithTheirThirtyPict
     EXPECT_FALSE(CataloguedNames().count("one.jpg"));
     Output("xdotool windowfocus --sync " + wizard + " key Return");
     EXPECT_TRUE(WaitFor([&] { return Output("xdotool search --onlyvisible --name '^Catalogue Folders$'").empty(); }, 50));
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    ExpectClosesAndEnds(frame, pid, log_);
 }

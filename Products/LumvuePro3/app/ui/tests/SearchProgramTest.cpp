@@ -10,6 +10,7 @@
 
 #include "FoundationUI/WindowPlacement.h"
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "Registry/Registry.h"
@@ -20,48 +21,58 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 
 using testing_program::Output;
 using testing_program::ReadFile;
 using testing_program::WaitUntil;
 
-class SearchProgramTest : public testing_program::ProgramHarness {
+class SearchProgramTest : public LumvueProgramTest {
 protected:
-    SearchProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
+    SearchProgramTest() : LumvueProgramTest() {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
+    }
+    // Differing pixels a look of the browser frame may have beside its reference.
+    static constexpr double kTolerated = 400;
+    // Three pictures of one colour each, listed with their thumbnails (and so catalogued by the
+    // listing's scan): the frame, or empty when the program did not come to that.
+    std::string StartListingThreePictures(pid_t& pid, const fs::path& log) {
+        MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"}, {"c-blue", "#2040d0"}});
+        pid = Start({}, log);
+        const std::string frame = FindFrame(pid);
+        if (frame.empty() ||
+            !(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures.png", kTolerated, kPathBoxText) < kTolerated))
+            return {};
+        return frame;
+    }
+    // Ctrl+F from the file list (clicked in its empty part) shows the search pane.
+    void ShowSearchPane(const std::string& frame) {
+        ClickAt(frame, wxPoint(600, 600));
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key ctrl+f");
+        std::this_thread::sleep_for(800ms);
     }
 };
 
 }  // namespace
 
 TEST_F(SearchProgramTest, FileNameTypedInTheSearchPaneListsThatFileAlone) {
-    for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"},
-                                       std::pair{"c-blue", "#2040d0"}})
-        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
     const fs::path log = root_ / "search.log";
-    const pid_t pid = Start({}, log);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    pid_t pid = -1;
+    const std::string frame = StartListingThreePictures(pid, log);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    // The three pictures are listed, and so catalogued by the listing's scan.
-    const double tolerated = 400;
-    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures.png", tolerated, kPathBoxText), tolerated);
+    const double tolerated = kTolerated;
 
     // View › Search: the pane shows with the quick search's file-name field taking the keys.
     PressMenuKey(frame, "alt+v");
     Output("xdotool key s");
     std::this_thread::sleep_for(800ms);
-    double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-search-pane.png", tolerated, kPathBoxText);
-    EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, tolerated);
+    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-search-pane.png", tolerated, {kPathBoxVaries});
 
     Output("xdotool type --delay 40 'b-green*'");
     Output("xdotool key Return");
-    differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-search-found.png", tolerated, kPathBoxText);
-    EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, tolerated);
+    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-search-found.png", tolerated, {kPathBoxVaries});
     // One item in the list: the first cell holds a picture, the one beside it none.
     const wxImage shot = Shot(frame);
     const wxColour list = looks::PixelAt(shot, 600, 600);
@@ -71,56 +82,45 @@ TEST_F(SearchProgramTest, FileNameTypedInTheSearchPaneListsThatFileAlone) {
     // The advanced group's Add button picks a field; its criterion shows as a sentence in the list.
     const wxRect criteria(812, 372, 136, 130);
     EXPECT_FALSE(looks::HasContent(shot, criteria, looks::PixelAt(shot, criteria.x + 4, criteria.y + 100)));
-    Output("xdotool mousemove --window " + frame + " 985 383 click 1");
+    ClickAt(frame, wxPoint(985, 383));
     const std::string picker = FindWindow(pid, "^Choose Search Fields$");
     ASSERT_FALSE(picker.empty()) << ReadFile(log);
     // The first field ticked (the list has the keys when the picker opens), then OK.
     std::this_thread::sleep_for(800ms);
-    Output("xdotool windowfocus --sync " + picker + " key Home space");
+    PressKeys(picker, "Home space");
     std::this_thread::sleep_for(300ms);
-    Output("xdotool windowfocus --sync " + picker + " key Return");
-    differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-search-criterion.png", tolerated, kPathBoxText);
-    EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, tolerated);
+    PressKeys(picker, "Return");
+    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-search-criterion.png", tolerated, {kPathBoxVaries});
     const wxImage added = Shot(frame);
     EXPECT_TRUE(looks::TextIsReadable(added, wxRect(criteria.x, criteria.y, criteria.width, 22))) << "the criterion's sentence";
 
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
 }
 
 // A word of one picture's caption typed into the quick search's words and Enter list that picture
 // alone: the caption is given on the catalog tab of View › Properties first, and Ctrl+F shows the pane.
 TEST_F(SearchProgramTest, WordOfACaptionTypedInTheSearchPaneListsThatPictureAlone) {
-    for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"},
-                                       std::pair{"c-blue", "#2040d0"}})
-        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
     const fs::path log = root_ / "search-word.log";
-    const pid_t pid = Start({}, log);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    pid_t pid = -1;
+    const std::string frame = StartListingThreePictures(pid, log);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    const double tolerated = 400;
-    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures.png", tolerated, kPathBoxText), tolerated);
 
     // The green picture's caption, typed on the catalog tab.
     PressMenuKey(frame, "alt+v");
     Output("xdotool key p");
     std::this_thread::sleep_for(500ms);
-    Output("xdotool mousemove --window " + frame + " 411 149 click 1");
+    ClickAt(frame, wxPoint(411, 149));
     std::this_thread::sleep_for(1500ms);
-    Output("xdotool mousemove --window " + frame + " 950 138 click 1");
+    ClickAt(frame, wxPoint(950, 138));
     std::this_thread::sleep_for(300ms);
     Output("xdotool type --delay 30 'Boats in the harbour'");
     Output("xdotool key Return");
     std::this_thread::sleep_for(800ms);
 
     // Ctrl+F (Find) from the file list shows the pane; the word into "Words to find", then Enter.
-    Output("xdotool mousemove --window " + frame + " 600 600 click 1");
-    std::this_thread::sleep_for(300ms);
-    Output("xdotool key ctrl+f");
-    std::this_thread::sleep_for(800ms);
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Shot(frame).SaveFile(wxString(dir) + "/search-word-pane.png", wxBITMAP_TYPE_PNG);
-    Output("xdotool mousemove --window " + frame + " 875 198 click 1");
+    ShowSearchPane(frame);
+    KeepForReader(Shot(frame), "search-word-pane.png");
+    ClickAt(frame, wxPoint(875, 198));
     std::this_thread::sleep_for(300ms);
     Output("xdotool type --delay 40 harbour");
     Output("xdotool key Return");
@@ -133,11 +133,10 @@ TEST_F(SearchProgramTest, WordOfACaptionTypedInTheSearchPaneListsThatPictureAlon
     };
     bool listed = false;
     for (int i = 0; i < 50 && !(listed = found()); ++i) std::this_thread::sleep_for(200ms);
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Shot(frame).SaveFile(wxString(dir) + "/search-word-found.png", wxBITMAP_TYPE_PNG);
+    KeepForReader(Shot(frame), "search-word-found.png");
     EXPECT_TRUE(listed) << "the green picture alone";
 
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
 }
 
 // The basic search in the started program: with the chosen folders as the scope, the quick
@@ -154,7 +153,7 @@ TEST_F(SearchProgramTest, TheBasicSearchTakesTheBrowsedFolderAndOneAddedThroughT
     const std::string frame = FindWindow(pid, "^Lumvue Pro$");
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const auto shot = [&](const std::string& window, const char* name) {
-        if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Shot(window).SaveFile(wxString(dir) + "/" + name, wxBITMAP_TYPE_PNG);
+        KeepForReader(Shot(window), name);
     };
     const auto cellHolds = [&](int cell, const std::function<bool(const wxColour&)>& colour) {
         return colour(looks::PixelAt(Shot(frame), kFirstCell.x + 50 + cell * kCellPitch, kFirstCell.y + 37));
@@ -164,14 +163,11 @@ TEST_F(SearchProgramTest, TheBasicSearchTakesTheBrowsedFolderAndOneAddedThroughT
     ASSERT_TRUE(WaitUntil([&] { return cellHolds(1, green); }, 10s)) << "the pictures folder is listed";
 
     // Ctrl+F from the file list shows the pane; the scope becomes the chosen folders.
-    Output("xdotool mousemove --window " + frame + " 600 600 click 1");
-    std::this_thread::sleep_for(300ms);
-    Output("xdotool key ctrl+f");
-    std::this_thread::sleep_for(800ms);
-    Output("xdotool mousemove --window " + frame + " 820 301 click 1");
+    ShowSearchPane(frame);
+    ClickAt(frame, wxPoint(820, 301));
     std::this_thread::sleep_for(800ms);
     // The link: the browsed folder into the basic search's folders.
-    Output("xdotool mousemove --window " + frame + " 913 329 click 1");
+    ClickAt(frame, wxPoint(913, 329));
     std::this_thread::sleep_for(800ms);
     const wxRect folders(810, 486, 200, 60), secondFolder(810, 512, 200, 14);
     const wxImage linked = Shot(frame);
@@ -179,38 +175,38 @@ TEST_F(SearchProgramTest, TheBasicSearchTakesTheBrowsedFolderAndOneAddedThroughT
     EXPECT_FALSE(looks::HasContent(linked, secondFolder, looks::PixelAt(linked, 812, 540)));
 
     // Add folder: in the chooser, home opened and its holiday folder chosen.
-    Output("xdotool mousemove --window " + frame + " 972 471 click 1");
+    ClickAt(frame, wxPoint(972, 471));
     const std::string chooser = FindWindow(pid, "^Choose Folder$");
     ASSERT_FALSE(chooser.empty()) << ReadFile(log);
     std::this_thread::sleep_for(800ms);
-    Output("xdotool mousemove --window " + chooser + " 25 58 click 1");
+    ClickAt(chooser, wxPoint(25, 58));
     std::this_thread::sleep_for(800ms);
-    Output("xdotool mousemove --window " + chooser + " 100 79 click 1");
+    ClickAt(chooser, wxPoint(100, 79));
     std::this_thread::sleep_for(500ms);
     shot(chooser, "folders-chooser.png");
-    Output("xdotool mousemove --window " + chooser + " 285 438 click 1");
+    ClickAt(chooser, wxPoint(285, 438));
     std::this_thread::sleep_for(800ms);
     // The chooser asks again until Cancel.
     const std::string again = FindWindow(pid, "^Choose Folder$");
     ASSERT_FALSE(again.empty()) << ReadFile(log);
-    Output("xdotool windowfocus --sync " + again + " key Escape");
+    PressKeys(again, "Escape");
     std::this_thread::sleep_for(800ms);
     const wxImage added = Shot(frame);
     shot(frame, "folders-added.png");
     EXPECT_TRUE(looks::HasContent(added, secondFolder, looks::PixelAt(added, 812, 540))) << "the chosen folder";
 
     // The folder options: the fast search off (a new set of folders starts with every option on).
-    Output("xdotool mousemove --window " + frame + " 944 471 click 1");
+    ClickAt(frame, wxPoint(944, 471));
     std::this_thread::sleep_for(800ms);
     // The list drops down below the button: the second item's check box (screen co-ordinates).
     Output("xdotool mousemove 946 517 click 1");
     std::this_thread::sleep_for(500ms);
     // A click beside the list closes it.
-    Output("xdotool mousemove --window " + frame + " 840 471 click 1");
+    ClickAt(frame, wxPoint(840, 471));
     std::this_thread::sleep_for(500ms);
 
     // Search: the pre-scan brings the holiday folder into the catalog, then all three are listed.
-    Output("xdotool mousemove --window " + frame + " 984 660 click 1");
+    ClickAt(frame, wxPoint(984, 660));
     // The thumbnails are made side by side: each cell is waited for, not only the last.
     const bool listed = WaitUntil([&] { return cellHolds(2, blue) && !cellHolds(2, green); }, 20s);
     const bool firstListed = WaitUntil([&] { return cellHolds(1, green); }, 20s);
@@ -218,6 +214,5 @@ TEST_F(SearchProgramTest, TheBasicSearchTakesTheBrowsedFolderAndOneAddedThroughT
     EXPECT_TRUE(listed) << "the picture of the folder never browsed before";
     EXPECT_TRUE(firstListed);
 
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    ExpectClosesAndEnds(frame, pid, log);
 }

@@ -11,6 +11,7 @@
 #include <wx/image.h>
 
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "TestEventLog.h"
@@ -22,7 +23,6 @@ using testing_program::ReadFile;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 
 bool IsRed(const wxColour& c) { return c.Red() > 150 && c.Green() < 80 && c.Blue() < 80; }
 
@@ -33,19 +33,17 @@ int RedLeft(const wxImage& shot, int y) {
     return -1;
 }
 
-class SelectiveBrowsingProgramTest : public testing_program::ProgramHarness {
+class SelectiveBrowsingProgramTest : public LumvueProgramTest {
 protected:
-    SelectiveBrowsingProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "selective-browsing") {}
+    SelectiveBrowsingProgramTest() : LumvueProgramTest("selective-browsing") {}
 
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         log_ = root_ / "program.log";
         StoreQuietNormalStart(kAppKey);
         events_ = TestEventLog(root_ / "events.jsonl");
         SetEnvironment("LUMVUE_TEST_EVENTS", events_.File().string());
-        for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-red", "#c01818"}})
-            Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() +
-                   ".jpg");
+        MakePictures({{"a-red", "#d02020"}, {"b-red", "#c01818"}});
     }
     bool WaitFor(const std::function<bool()>& done) {
         return testing_program::WaitUntil(done, std::chrono::milliseconds(10000), std::chrono::milliseconds(50));
@@ -107,8 +105,7 @@ TEST_F(SelectiveBrowsingProgramTest, TheViewMenuShowsThePaneAndItsFolderEntrySel
     EXPECT_TRUE(WaitFor([&] { return looks::PixelAt(Shot(frame), paneLeft + 60, entryY) != plain; })) << "entry current";
     EXPECT_TRUE(WaitFor([&] { return looks::PixelAt(Shot(frame), cellX, row) != unselected; })) << "items selected";
     Keep(frame, "selective-browsing-selected.png");
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    ExpectClosesAndEnds(frame, pid, log_);
 }
 
 namespace {
@@ -158,8 +155,7 @@ TEST_P(SelectiveBrowsingMenuProgramTest, TheMenusTakeTheFoldersOutOfTheViewAndTh
     Choose(frame, paneLeft + 40, entryY, 3, "r", "entry-menu");
     EXPECT_TRUE(WaitFor([&] { return !shown(); })) << "the folder left the selection";
     Keep(frame, "selective-browsing-removed-" + Theme() + ".png");
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    ExpectClosesAndEnds(frame, pid, log_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, SelectiveBrowsingMenuProgramTest, testing::Values(0, 2),
@@ -197,6 +193,5 @@ TEST_F(SelectiveBrowsingProgramTest, TheCategoryEntrysMenuTakesTheCategoryOutAnd
     EXPECT_TRUE(WaitFor([&] { return looks::PixelAt(Shot(frame), people.x + 30, people.y) == plain; }))
         << "the category pane let it go";
     Keep(frame, "selective-browsing-category-removed.png");
-    ASSERT_TRUE(CloseWindow(frame));
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    ExpectClosesAndEnds(frame, pid, log_);
 }

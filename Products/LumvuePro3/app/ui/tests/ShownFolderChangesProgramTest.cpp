@@ -11,6 +11,7 @@
 #include <wx/image.h>
 
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "Registry/Registry.h"
@@ -23,17 +24,16 @@ using testing_program::ReadFile;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 bool IsRed(const wxColour& c) { return c.Red() > 150 && c.Green() < 80 && c.Blue() < 80; }
 bool IsGreen(const wxColour& c) { return c.Green() > 120 && c.Red() < 80 && c.Blue() < 80; }
 bool IsBlue(const wxColour& c) { return c.Blue() > 150 && c.Red() < 80 && c.Green() < 100; }
 
-class ShownFolderChangesProgramTest : public testing_program::ProgramHarness {
+class ShownFolderChangesProgramTest : public LumvueProgramTest {
 protected:
-    ShownFolderChangesProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "shown-folder") {}
+    ShownFolderChangesProgramTest() : LumvueProgramTest("shown-folder") {}
 
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
         // Delete moves the selection to the trash without a question: it shows what is selected.
         HKEY key = nullptr;
@@ -43,9 +43,8 @@ protected:
         RegSetValueExW(key, L"ConfirmDelete", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
         RegCloseKey(key);
         registry::CloseHives();
-        for (const auto& [name, colour] : {std::pair{"pictures/a-red", "#d02020"}, std::pair{"pictures/b-green", "#20a020"},
-                                           std::pair{"elsewhere/c-blue", "#2040d0"}})
-            Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / name).string() + ".jpg");
+        MakePictures({{"pictures/a-red", "#d02020"}, {"pictures/b-green", "#20a020"},
+                                           {"elsewhere/c-blue", "#2040d0"}}, root_);
     }
 
     wxColour PictureOf(const wxImage& shot, int cell) {

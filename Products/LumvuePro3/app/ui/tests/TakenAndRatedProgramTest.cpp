@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "ScreenText.h"
@@ -20,19 +21,18 @@ using testing_program::ReadFile;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 // The lines under the first cell's picture (date taken, then rating) and the status bar's strip,
 // in the frame of QuietStart.h.
 const wxRect kDateLine(kFirstCell.x, kFirstCell.y + 84, kCellPitch - 10, 14);
 const wxRect kRatingLine(kFirstCell.x, kFirstCell.y + 104, kCellPitch - 10, 14);
 const wxRect kStatusBar(0, 679, 1024, 20);
 
-class TakenAndRatedProgramTest : public testing_program::ProgramHarness {
+class TakenAndRatedProgramTest : public LumvueProgramTest {
 protected:
-    TakenAndRatedProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "taken-and-rated") {}
+    TakenAndRatedProgramTest() : LumvueProgramTest("taken-and-rated") {}
 
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
         picture_ = root_ / "pictures" / "harbour.jpg";
         Output("convert -size 800x600 'gradient:#e02020-#901010' ppm:- | cjpeg -quality 85 -outfile '" +

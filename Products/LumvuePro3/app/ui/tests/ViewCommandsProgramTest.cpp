@@ -17,6 +17,7 @@
 
 #include "FoundationUI/WindowPlacement.h"
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "TestEventLog.h"
@@ -30,7 +31,6 @@ using testing_program::ReadFile;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 bool IsRed(const wxColour& c) { return c.Red() > 150 && c.Green() < 80 && c.Blue() < 80; }
 bool IsGreen(const wxColour& c) { return c.Green() > 120 && c.Red() < 80 && c.Blue() < 80; }
 
@@ -69,12 +69,12 @@ std::vector<wxRect> AllButTheStrip() {
             wxRect(s.GetRight() + 1, s.y, far, s.height), kPathBoxText};
 }
 
-class ViewCommandsProgramTest : public testing_program::ProgramHarness {
+class ViewCommandsProgramTest : public LumvueProgramTest {
 protected:
-    ViewCommandsProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "view-commands") {}
+    ViewCommandsProgramTest() : LumvueProgramTest("view-commands") {}
 
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         log_ = root_ / "program.log";
         StoreQuietNormalStart(kAppKey);
         // Taken in different months, so that a grouping by month gives two groups.
@@ -123,8 +123,7 @@ protected:
         return std::string();
     }
     void Finish(const std::string& frame, pid_t pid) {
-        ASSERT_TRUE(CloseWindow(frame));
-        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+        ExpectClosesAndEnds(frame, pid, log_);
     }
 
     fs::path log_;

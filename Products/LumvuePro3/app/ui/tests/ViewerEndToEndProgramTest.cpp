@@ -20,6 +20,7 @@
 #include <wx/image.h>
 
 #include "LooksRight.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "TestEventLog.h"
@@ -31,13 +32,12 @@ using testing_program::ReadFile;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 
-class ViewerEndToEndProgramTest : public testing_program::ProgramHarness {
+class ViewerEndToEndProgramTest : public LumvueProgramTest {
 protected:
-    ViewerEndToEndProgramTest() : ProgramHarness(LUMVUE_PROGRAM, "viewer-end-to-end") {}
+    ViewerEndToEndProgramTest() : LumvueProgramTest("viewer-end-to-end") {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
     }
     bool WaitFor(const std::function<bool()>& done) {

@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
@@ -18,16 +19,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 
 using testing_program::Output;
 using testing_program::ReadFile;
 
-class ViewerHandOffsProgramTest : public testing_program::ProgramHarness {
+class ViewerHandOffsProgramTest : public LumvueProgramTest {
 protected:
-    ViewerHandOffsProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
+    ViewerHandOffsProgramTest() : LumvueProgramTest() {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
     }
     // The desktop's default application for JPEG pictures: a script that writes the number of

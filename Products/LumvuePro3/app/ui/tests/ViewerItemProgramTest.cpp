@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FoundationUI/WindowPlacement.h"
+#include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "Registry/Registry.h"
@@ -21,16 +22,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 
 using testing_program::Output;
 using testing_program::ReadFile;
 
-class ViewerItemProgramTest : public testing_program::ProgramHarness {
+class ViewerItemProgramTest : public LumvueProgramTest {
 protected:
-    ViewerItemProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
+    ViewerItemProgramTest() : LumvueProgramTest() {}
     void SetUp() override {
-        ProgramHarness::SetUp();
+        LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
     }
     // The viewer's menu of letter `menu`, its item of letter `item` chosen: the window titled

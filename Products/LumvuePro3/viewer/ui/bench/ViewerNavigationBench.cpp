@@ -61,6 +61,7 @@
 #include "ViewerTesting/FakeEditManager.h"
 #include "Viewer/HostCallbacks.h"
 #include "ViewerUI/Viewer.h"
+#include "ViewerBenching.h"
 #include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -68,72 +69,15 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::wstring kKey = L"Software\\Vyk Systems\\ViewerNavigationBench";
-constexpr int kWidth = 6000, kHeight = 4000, kFrameWidth = 1920, kFrameHeight = 1080;
+constexpr int kWidth = viewer_bench::kPictureWidth, kHeight = viewer_bench::kPictureHeight, kFrameWidth = 1920,
+              kFrameHeight = 1080;
 
-struct Setup {
-    bool ok = false;
-    fs::path folder;
-    std::vector<fs::path> jpegs;
-    CPlugInManager plugIns;
-    ResourceModule bundle;
+// The bench's setting and its two JPEGs of the same picture.
+struct Setup : viewer_bench::Setting {
+    std::vector<fs::path> jpegs{folder / "a.jpg", folder / "b.jpg"};
 
-    Setup() {
-        if (!std::getenv("DISPLAY")) return;
-        folder = fs::temp_directory_path() / ("viewer-navigation-bench-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-        ::setenv("LUMVUE_REGISTRY_DIR", folder.c_str(), 1);
-        ::setenv("GDK_BACKEND", "x11", 1);
-        // The deletes' trash lies in the bench's folder (GLib reads this once, at its first use).
-        ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-        static int argc = 1;
-        static char name[] = "ViewerNavigationBench";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        if (!wxEntryStart(argc, argv)) return;
-        wxTheApp->CallOnInit();
-        FillUiColorSchemeTable();
-        SetUiColorScheme(GetDefaultUiColorScheme());
-        std::wstring error;
-        LoadResourceFiles(LUMVUE_BUNDLE, bundle, error);
-        InitDIBManager();
-        PlugInHostInfo host;
-        host.maker = L"Vyk Systems";
-        host.product = L"Lumvue Bench";
-        host.defaultFolders = false;
-        host.journalFolder = (folder / "journal").string();
-        plugIns.Init(host, 1);
-        plugIns.SetQuietMode();
-        plugIns.AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
-        plugIns.LoadPlugIns();
-        SetImagePlugInManager(&plugIns);
-        ok = Write();
-    }
-    ~Setup() { fs::remove_all(folder); }
-
-    // A photograph-like picture (gradients and texture) as a PPM, compressed by cjpeg twice.
-    bool Write() {
-        const fs::path ppm = folder / "picture.ppm";
-        {
-            std::ofstream out(ppm, std::ios::binary);
-            out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
-            std::vector<uint8_t> row(size_t(kWidth) * 3);
-            for (int y = 0; y < kHeight; ++y) {
-                for (int x = 0; x < kWidth; ++x) {
-                    const int noise = (x * 7919 + y * 104729) % 23;
-                    row[3 * size_t(x)] = uint8_t(x * 255 / kWidth + noise);
-                    row[3 * size_t(x) + 1] = uint8_t(y * 255 / kHeight + noise);
-                    row[3 * size_t(x) + 2] = uint8_t(((x / 64 + y / 64) & 1) * 120 + noise * 3);
-                }
-                out.write(reinterpret_cast<const char*>(row.data()), std::streamsize(row.size()));
-            }
-        }
-        for (const char* name : {"a.jpg", "b.jpg"}) {
-            jpegs.push_back(folder / name);
-            const std::string command = "cjpeg -quality 90 -outfile '" + jpegs.back().string() + "' '" + ppm.string() + "'";
-            if (std::system(command.c_str()) != 0) return false;
-        }
-        fs::remove(ppm);
-        return true;
+    Setup() : Setting("viewer-navigation-bench") {
+        ok = ok && viewer_bench::WriteJpegs(viewer_bench::PhotoLikePicture(), jpegs, folder);
     }
 };
 
@@ -142,18 +86,8 @@ Setup& S() {
     return setup;
 }
 
-void Turn() {
-    wxTheApp->ProcessPendingEvents();
-    wxYield();
-}
-
-template <class Done>
-void RunUntil(Done done) {
-    while (!done()) {
-        Turn();
-        if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-}
+using viewer_bench::RunUntil;
+using viewer_bench::Turn;
 
 DirEntryRefCountPtr Item(const fs::path& path) {
     FindData data;
@@ -182,10 +116,7 @@ Viewer* EmptyViewer(COptions& options) {
 // `readAhead` off: the file is in the page cache and the step decodes it; the step ends with the
 // paint after the view's decode has ended.
 void ViewerNext(benchmark::State& state, bool readAhead) {
-    if (!S().ok) {
-        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
-        return;
-    }
+    if (!viewer_bench::Ready(S(), state)) return;
     COptions options(kKey);
     {
         auto viewerOptions = options.GetViewerOptions();
@@ -232,94 +163,91 @@ void ViewerNext(benchmark::State& state, bool readAhead) {
         RunUntil([&] { return painted; });
     }
     state.counters["decodes"] = viewer->NewDocumentsMade();
-    viewer->Destroy();
-    for (int i = 0; i < 10; ++i) Turn();
+    viewer_bench::DestroyAndTurn(viewer);
 }
 void BM_ViewerNextWithReadAheadWarm(benchmark::State& state) { ViewerNext(state, true); }
 void BM_ViewerNextWithoutReadAhead(benchmark::State& state) { ViewerNext(state, false); }
 BENCHMARK(BM_ViewerNextWithoutReadAhead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
 BENCHMARK(BM_ViewerNextWithReadAheadWarm)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
 
-// The plain peer: each step decodes the file at the nearest DCT scaling factor covering the
-// frame, turns it into a bitmap and paints it in a panel.
-void BM_PeerPlainViewerNext(benchmark::State& state) {
-    if (!S().ok) {
-        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
-        return;
-    }
-    std::ifstream in(S().jpegs[1], std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Plain", wxDefaultPosition, wxSize(kFrameWidth, kFrameHeight));
-    auto* panel = new wxPanel(frame);
+// The plain peers' window: a frame of the viewer's size whose panel paints a bitmap, and tells
+// when it did; destroyed with the peer.
+struct PeerWindow {
+    wxFrame* frame;
+    wxPanel* panel;
     wxBitmap bitmap;
     bool painted = false;
-    panel->Bind(wxEVT_PAINT, [&](wxPaintEvent&) {
-        wxPaintDC dc(panel);
-        if (bitmap.IsOk()) dc.DrawBitmap(bitmap, 0, 0);
-        painted = true;
-    });
-    frame->Show();
-    for (int i = 0; i < 20; ++i) Turn();
-    tjhandle tj = tjInitDecompress();
-    int num = 1;
-    for (; num < 8; ++num)
-        if ((kWidth * num + 7) / 8 >= kFrameWidth || (kHeight * num + 7) / 8 >= kFrameHeight) break;
-    const int w = (kWidth * num + 7) / 8, h = (kHeight * num + 7) / 8;
-    for (auto _ : state) {
-        painted = false;
-        auto* out = static_cast<unsigned char*>(std::malloc(size_t(w) * size_t(h) * 3));
-        if (tjDecompress2(tj, bytes.data(), bytes.size(), out, w, 0, h, TJPF_RGB, 0) != 0)
-            state.SkipWithError("tjDecompress2 failed");
-        wxImage image(w, h, out);  // takes the buffer
+
+    explicit PeerWindow(const char* title)
+        : frame(new wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(kFrameWidth, kFrameHeight))),
+          panel(new wxPanel(frame)) {
+        panel->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxPaintDC dc(panel);
+            if (bitmap.IsOk()) dc.DrawBitmap(bitmap, 0, 0);
+            painted = true;
+        });
+        frame->Show();
+        for (int i = 0; i < 20; ++i) Turn();
+    }
+    ~PeerWindow() { viewer_bench::DestroyAndTurn(frame); }
+    PeerWindow(const PeerWindow&) = delete;
+    PeerWindow& operator=(const PeerWindow&) = delete;
+    // `image` painted in the panel; returns once the paint has ended.
+    void Paint(const wxImage& image) {
         bitmap = wxBitmap(image);
+        painted = false;
         panel->Refresh();
         RunUntil([&] { return painted; });
     }
+};
+
+// The size of the picture decoded at the nearest DCT scaling factor (n/8) that covers the frame.
+wxSize DctScaledSize() {
+    int num = 1;
+    for (; num < 8; ++num)
+        if ((kWidth * num + 7) / 8 >= kFrameWidth || (kHeight * num + 7) / 8 >= kFrameHeight) break;
+    return wxSize((kWidth * num + 7) / 8, (kHeight * num + 7) / 8);
+}
+
+// The plain peer: each step decodes the file at the nearest DCT scaling factor covering the
+// frame, turns it into a bitmap and paints it in a panel.
+void BM_PeerPlainViewerNext(benchmark::State& state) {
+    if (!viewer_bench::Ready(S(), state)) return;
+    const std::vector<uint8_t> bytes = viewer_bench::FileBytes(S().jpegs[1]);
+    PeerWindow peer("Plain");
+    tjhandle tj = tjInitDecompress();
+    const wxSize scaled = DctScaledSize();
+    const int w = scaled.x, h = scaled.y;
+    for (auto _ : state) {
+        auto* out = static_cast<unsigned char*>(std::malloc(size_t(w) * size_t(h) * 3));
+        if (tjDecompress2(tj, bytes.data(), bytes.size(), out, w, 0, h, TJPF_RGB, 0) != 0)
+            state.SkipWithError("tjDecompress2 failed");
+        peer.Paint(wxImage(w, h, out));  // the image takes the buffer
+    }
     state.SetLabel(std::to_string(w) + " x " + std::to_string(h));
     tjDestroy(tj);
-    frame->Destroy();
-    for (int i = 0; i < 10; ++i) Turn();
 }
 BENCHMARK(BM_PeerPlainViewerNext)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
 
 // The full-decode peer, as common desktop viewers show a picture: each step decodes the file at
 // full size with libjpeg-turbo, scales it to the window with a bilinear filter and paints it.
 void BM_PeerFullDecodeBilinearNext(benchmark::State& state) {
-    if (!S().ok) {
-        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
-        return;
-    }
-    std::ifstream in(S().jpegs[1], std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Full", wxDefaultPosition, wxSize(kFrameWidth, kFrameHeight));
-    auto* panel = new wxPanel(frame);
-    wxBitmap bitmap;
-    bool painted = false;
-    panel->Bind(wxEVT_PAINT, [&](wxPaintEvent&) {
-        wxPaintDC dc(panel);
-        if (bitmap.IsOk()) dc.DrawBitmap(bitmap, 0, 0);
-        painted = true;
-    });
-    frame->Show();
-    for (int i = 0; i < 20; ++i) Turn();
+    if (!viewer_bench::Ready(S(), state)) return;
+    const std::vector<uint8_t> bytes = viewer_bench::FileBytes(S().jpegs[1]);
+    PeerWindow peer("Full");
     tjhandle tj = tjInitDecompress();
-    const wxSize client = panel->GetClientSize();
+    const wxSize client = peer.panel->GetClientSize();
     const double fit = std::min(double(client.x) / kWidth, double(client.y) / kHeight);
     const int w = int(kWidth * fit), h = int(kHeight * fit);
     for (auto _ : state) {
-        painted = false;
         auto* out = static_cast<unsigned char*>(std::malloc(size_t(kWidth) * size_t(kHeight) * 3));
         if (tjDecompress2(tj, bytes.data(), bytes.size(), out, kWidth, 0, kHeight, TJPF_RGB, 0) != 0)
             state.SkipWithError("tjDecompress2 failed");
-        wxImage image(kWidth, kHeight, out);  // takes the buffer
-        bitmap = wxBitmap(image.Scale(w, h, wxIMAGE_QUALITY_BILINEAR));
-        panel->Refresh();
-        RunUntil([&] { return painted; });
+        const wxImage image(kWidth, kHeight, out);  // takes the buffer
+        peer.Paint(image.Scale(w, h, wxIMAGE_QUALITY_BILINEAR));
     }
     state.SetLabel(std::to_string(w) + " x " + std::to_string(h));
     tjDestroy(tj);
-    frame->Destroy();
-    for (int i = 0; i < 10; ++i) Turn();
 }
 BENCHMARK(BM_PeerFullDecodeBilinearNext)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
 
@@ -347,10 +275,7 @@ std::chrono::steady_clock::time_point HoldKey(Press press) {
 }
 
 void BM_ViewerHoldRightThroughFifty(benchmark::State& state) {
-    if (!S().ok) {
-        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
-        return;
-    }
+    if (!viewer_bench::Ready(S(), state)) return;
     COptions options(kKey);
     Viewer* viewer = EmptyViewer(options);
     CDirRefTable items;
@@ -381,39 +306,20 @@ void BM_ViewerHoldRightThroughFifty(benchmark::State& state) {
     }
     // Documents made per run (0 for each picture passed over means only the stop was decoded).
     state.counters["documents per run"] = runs ? double(viewer->NewDocumentsMade() - before) / runs : 0;
-    viewer->Destroy();
-    for (int i = 0; i < 10; ++i) Turn();
+    viewer_bench::DestroyAndTurn(viewer);
 }
 BENCHMARK(BM_ViewerHoldRightThroughFifty)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 
 // The plain peer held the same way: it decodes every picture it passes, one key at a time, so
 // the presses queue behind its decodes; the time runs from the last press to its last paint.
 void BM_PeerPlainHoldRightThroughFifty(benchmark::State& state) {
-    if (!S().ok) {
-        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
-        return;
-    }
+    if (!viewer_bench::Ready(S(), state)) return;
     std::vector<std::vector<uint8_t>> files;
-    for (const fs::path& path : S().jpegs) {
-        std::ifstream in(path, std::ios::binary);
-        files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Plain", wxDefaultPosition, wxSize(kFrameWidth, kFrameHeight));
-    auto* panel = new wxPanel(frame);
-    wxBitmap bitmap;
-    bool painted = false;
-    panel->Bind(wxEVT_PAINT, [&](wxPaintEvent&) {
-        wxPaintDC dc(panel);
-        if (bitmap.IsOk()) dc.DrawBitmap(bitmap, 0, 0);
-        painted = true;
-    });
-    frame->Show();
-    for (int i = 0; i < 20; ++i) Turn();
+    for (const fs::path& path : S().jpegs) files.push_back(viewer_bench::FileBytes(path));
+    PeerWindow peer("Plain");
     tjhandle tj = tjInitDecompress();
-    int num = 1;
-    for (; num < 8; ++num)
-        if ((kWidth * num + 7) / 8 >= kFrameWidth || (kHeight * num + 7) / 8 >= kFrameHeight) break;
-    const int w = (kWidth * num + 7) / 8, h = (kHeight * num + 7) / 8;
+    const wxSize scaled = DctScaledSize();
+    const int w = scaled.x, h = scaled.y;
     for (auto _ : state) {
         // The presses arrive on time; each waits until the decode of the one before has painted.
         const auto start = std::chrono::steady_clock::now();
@@ -428,18 +334,13 @@ void BM_PeerPlainHoldRightThroughFifty(benchmark::State& state) {
             auto* out = static_cast<unsigned char*>(std::malloc(size_t(w) * size_t(h) * 3));
             if (tjDecompress2(tj, bytes.data(), bytes.size(), out, w, 0, h, TJPF_RGB, 0) != 0)
                 state.SkipWithError("tjDecompress2 failed");
-            bitmap = wxBitmap(wxImage(w, h, out));
-            painted = false;
-            panel->Refresh();
-            RunUntil([&] { return painted; });
+            peer.Paint(wxImage(w, h, out));
             end = std::chrono::steady_clock::now();
         }
         const auto released = start + (kHeldSteps - 1) * kRepeatInterval;
         state.SetIterationTime(std::chrono::duration<double>(end - released).count());
     }
     tjDestroy(tj);
-    frame->Destroy();
-    for (int i = 0; i < 10; ++i) Turn();
 }
 BENCHMARK(BM_PeerPlainHoldRightThroughFifty)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 
@@ -459,10 +360,7 @@ Viewer* ShownViewer(COptions& options) {
 
 // The status bar's rebuild of a navigation step: eleven panes, the type icon unchanged.
 void BM_ViewerUpdateStatusBar(benchmark::State& state) {
-    if (!S().ok) {
-        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
-        return;
-    }
+    if (!viewer_bench::Ready(S(), state)) return;
     COptions options(kKey);
     Viewer* viewer = ShownViewer(options);
     // Each rebuild follows a step to the other item: the position and name change.
@@ -471,17 +369,13 @@ void BM_ViewerUpdateStatusBar(benchmark::State& state) {
         viewer->Images().SetCurrent(++step % 2);
         viewer->UpdateStatusBar();
     }
-    viewer->Destroy();
-    for (int i = 0; i < 10; ++i) Turn();
+    viewer_bench::DestroyAndTurn(viewer);
 }
 BENCHMARK(BM_ViewerUpdateStatusBar)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinWarmUpTime(0.2);
 
 // The peer: a plain wxStatusBar of eleven fields given the same eleven texts of the two items in turn.
 void BM_PeerPlainStatusBarTexts(benchmark::State& state) {
-    if (!S().ok) {
-        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
-        return;
-    }
+    if (!viewer_bench::Ready(S(), state)) return;
     COptions options(kKey);
     Viewer* viewer = ShownViewer(options);
     std::array<std::array<std::wstring, kViewerStatusPanes>, 2> texts;
@@ -500,8 +394,7 @@ void BM_PeerPlainStatusBarTexts(benchmark::State& state) {
         const auto& shown = texts[size_t(++step % 2)];
         for (int pane = 0; pane < kViewerStatusPanes; ++pane) bar->SetStatusText(shown[size_t(pane)], pane);
     }
-    frame->Destroy();
-    for (int i = 0; i < 10; ++i) Turn();
+    viewer_bench::DestroyAndTurn(frame);
 }
 BENCHMARK(BM_PeerPlainStatusBarTexts)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinWarmUpTime(0.2);
 
@@ -522,10 +415,7 @@ struct PaintWatch {
 
 // Entering full screen (2242) until the first complete paint of the 24-megapixel picture at fit.
 void BM_ViewerEnterFullScreenToPaint(benchmark::State& state) {
-    if (!S().ok) {
-        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
-        return;
-    }
+    if (!viewer_bench::Ready(S(), state)) return;
     COptions options(kKey);
     Viewer* viewer = ShownViewer(options);
     PaintWatch watch(viewer);
@@ -551,17 +441,13 @@ void BM_ViewerEnterFullScreenToPaint(benchmark::State& state) {
     }
     // How much of it the mode change itself takes (the rest is the decode and paint at the new size).
     state.counters["switch_ms"] = benchmark::Counter(switching / double(state.iterations()));
-    viewer->Destroy();
-    for (int i = 0; i < 10; ++i) Turn();
+    viewer_bench::DestroyAndTurn(viewer);
 }
 BENCHMARK(BM_ViewerEnterFullScreenToPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
 
 // The peer: the same picture fitted again and repainted in the captioned window.
 void BM_PeerFitRepaint(benchmark::State& state) {
-    if (!S().ok) {
-        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
-        return;
-    }
+    if (!viewer_bench::Ready(S(), state)) return;
     COptions options(kKey);
     Viewer* viewer = ShownViewer(options);
     PaintWatch watch(viewer);
@@ -571,18 +457,14 @@ void BM_PeerFitRepaint(benchmark::State& state) {
         viewer->ImageWindow()->GetImageView()->GetWindow()->Refresh();
         watch.Wait();
     }
-    viewer->Destroy();
-    for (int i = 0; i < 10; ++i) Turn();
+    viewer_bench::DestroyAndTurn(viewer);
 }
 BENCHMARK(BM_PeerFitRepaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
 
 // Leaving edit mode without changes, from the command to the paint of view mode's picture: over
 // the scripted editor, and over the viewer's own (its page built, the image window its edit view).
 void LeaveEditModeUnchanged(benchmark::State& state, bool ownEditor) {
-    if (!S().ok) {
-        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
-        return;
-    }
+    if (!viewer_bench::Ready(S(), state)) return;
     COptions options(kKey);
     Viewer* viewer = ShownViewer(options);
     FakeEditManager editor;
@@ -607,8 +489,7 @@ void LeaveEditModeUnchanged(benchmark::State& state, bool ownEditor) {
         state.counters["docs"] = viewer->NewDocumentsMade() - made;
     }
     if (viewer->Modes().editMode) state.SkipWithError("edit mode was not left");
-    viewer->Destroy();
-    for (int i = 0; i < 10; ++i) Turn();
+    viewer_bench::DestroyAndTurn(viewer);
 }
 void BM_ViewerLeaveEditModeUnchanged(benchmark::State& state) { LeaveEditModeUnchanged(state, false); }
 void BM_ViewerLeaveEditModeUnchangedOwnEditor(benchmark::State& state) { LeaveEditModeUnchanged(state, true); }
@@ -675,8 +556,7 @@ void BM_ViewerAutoRotateToPaint(benchmark::State& state) {
         }
         RunUntil([&] { return watch.painted && decoded(); });
     }
-    viewer->Destroy();
-    for (int i = 0; i < 10; ++i) Turn();
+    viewer_bench::DestroyAndTurn(viewer);
 }
 BENCHMARK(BM_ViewerAutoRotateToPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
@@ -744,8 +624,7 @@ void BM_ViewerEnterDevelopModeToFirstImage(benchmark::State& state) {
     }
     if (!viewer->Modes().developMode) state.SkipWithError("develop mode was not entered");
     state.counters["request"] = double(viewer->LastDevelopRequest().code);
-    viewer->Destroy();
-    for (int i = 0; i < 10; ++i) Turn();
+    viewer_bench::DestroyAndTurn(viewer);
 }
 BENCHMARK(BM_ViewerEnterDevelopModeToFirstImage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
 
@@ -774,10 +653,7 @@ fs::path FreshVictim() {
 // Delete (to the trash, no question) of the shown picture until the next one, read ahead, is
 // painted.
 void BM_ViewerDeleteToTrashAndShowNext(benchmark::State& state) {
-    if (!S().ok) {
-        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
-        return;
-    }
+    if (!viewer_bench::Ready(S(), state)) return;
     COptions options(kKey);
     {
         auto viewerOptions = options.GetViewerOptions();
@@ -824,18 +700,14 @@ void BM_ViewerDeleteToTrashAndShowNext(benchmark::State& state) {
     }
     state.counters["decodes"] = viewer->NewDocumentsMade();
     viewer->ReleaseImageCache();
-    viewer->Destroy();
-    for (int i = 0; i < 10; ++i) Turn();
+    viewer_bench::DestroyAndTurn(viewer);
     fs::remove_all(S().folder / "data" / "Trash");
 }
 BENCHMARK(BM_ViewerDeleteToTrashAndShowNext)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
 
 // The peer: GIO's trash of a file of the same size.
 void BM_PeerGioTrashSameSize(benchmark::State& state) {
-    if (!S().ok) {
-        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
-        return;
-    }
+    if (!viewer_bench::Ready(S(), state)) return;
     for (auto _ : state) {
         state.PauseTiming();
         const fs::path victim = FreshVictim();
@@ -874,10 +746,7 @@ public:
 };
 
 void BM_CompareStepSlotCached(benchmark::State& state) {
-    if (!S().ok) {
-        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
-        return;
-    }
+    if (!viewer_bench::Ready(S(), state)) return;
     COptions options(kKey);
     StepHost host;
     auto* frame = new wxFrame(nullptr, wxID_ANY, "compare", wxPoint(0, 0));
@@ -911,8 +780,7 @@ void BM_CompareStepSlotCached(benchmark::State& state) {
     state.counters["stepMs"] = stepMs / std::max(1, rounds);
     state.counters["paintMs"] = paintMs / std::max(1, rounds);
     state.counters["cached"] = double(bar->GetCache().size());
-    frame->Destroy();
-    for (int i = 0; i < 10; ++i) Turn();
+    viewer_bench::DestroyAndTurn(frame);
 }
 BENCHMARK(BM_CompareStepSlotCached)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
 

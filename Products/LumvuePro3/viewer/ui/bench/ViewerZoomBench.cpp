@@ -50,74 +50,22 @@
 #include "ViewerPanesUI/SurveyBar.h"
 #include "PropertiesUI/PropertyBar2.h"
 #include "Win/TextCodec.h"
+#include "ViewerBenching.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::wstring kKey = L"Software\\Vyk Systems\\ViewerZoomBench";
-constexpr int kWidth = 6000, kHeight = 4000, kViewWidth = 1920, kViewHeight = 1080;
+constexpr int kWidth = viewer_bench::kPictureWidth, kHeight = viewer_bench::kPictureHeight, kViewWidth = 1920,
+              kViewHeight = 1080;
 
-struct Setup {
-    bool ok = false;
-    fs::path folder, jpeg;
-    CPlugInManager plugIns;
-    ResourceModule bundle;
-    wxImage picture;  // the peer's copy
-    Setup() {
-        if (!std::getenv("DISPLAY")) return;
-        folder = fs::temp_directory_path() / ("viewer-zoom-bench-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-        ::setenv("LUMVUE_REGISTRY_DIR", folder.c_str(), 1);
-        ::setenv("GDK_BACKEND", "x11", 1);
-        if (!wxTheApp) {
-            static int argc = 1;
-            static char name[] = "ViewerZoomBench";
-            static char* argv[] = {name, nullptr};
-            wxApp::SetInstance(new wxApp);
-            if (!wxEntryStart(argc, argv)) return;
-            wxTheApp->CallOnInit();
-        }
-        FillUiColorSchemeTable();
-        SetUiColorScheme(GetDefaultUiColorScheme());
-        std::wstring error;
-        LoadResourceFiles(LUMVUE_BUNDLE, bundle, error);
-        InitDIBManager();
-        PlugInHostInfo host;
-        host.maker = L"Vyk Systems";
-        host.product = L"Lumvue Bench";
-        host.defaultFolders = false;
-        host.journalFolder = (folder / "journal").string();
-        plugIns.Init(host, 1);
-        plugIns.SetQuietMode();
-        plugIns.AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
-        plugIns.LoadPlugIns();
-        SetImagePlugInManager(&plugIns);
-        ok = Write();
-    }
-    ~Setup() { fs::remove_all(folder); }
-    bool Write() {
-        const fs::path ppm = folder / "picture.ppm";
-        picture.Create(kWidth, kHeight, false);
-        unsigned char* data = picture.GetData();
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x, data += 3) {
-                const int noise = (x * 7919 + y * 104729) % 23;
-                data[0] = uint8_t(x * 255 / kWidth + noise);
-                data[1] = uint8_t(y * 255 / kHeight + noise);
-                data[2] = uint8_t(((x / 64 + y / 64) & 1) * 120 + noise * 3);
-            }
-        {
-            std::ofstream out(ppm, std::ios::binary);
-            out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
-            out.write(reinterpret_cast<const char*>(picture.GetData()), std::streamsize(size_t(kWidth) * kHeight * 3));
-        }
-        jpeg = folder / "picture.jpg";
-        const std::string command = "cjpeg -quality 90 -outfile '" + jpeg.string() + "' '" + ppm.string() + "'";
-        const bool written = std::system(command.c_str()) == 0;
-        fs::remove(ppm);
-        return written;
-    }
+// The bench's setting, its JPEG, and the picture the peers draw from.
+struct Setup : viewer_bench::Setting {
+    fs::path jpeg = folder / "picture.jpg";
+    wxImage picture = viewer_bench::PhotoLikePicture();  // the peer's copy
+
+    Setup() : Setting("viewer-zoom-bench") { ok = ok && viewer_bench::WriteJpegs(picture, {jpeg}, folder); }
 };
 
 Setup& S() {
@@ -125,18 +73,8 @@ Setup& S() {
     return setup;
 }
 
-void Turn() {
-    wxTheApp->ProcessPendingEvents();
-    wxYield();
-}
-
-template <class Done>
-void RunUntil(Done done) {
-    while (!done()) {
-        Turn();
-        if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-}
+using viewer_bench::RunUntil;
+using viewer_bench::Turn;
 
 int RefreshRate() {
     const int rate = wxDisplay(0u).GetCurrentMode().refresh;
@@ -180,8 +118,7 @@ struct ShownViewer {
         });
     }
     ~ShownViewer() {
-        viewer->Destroy();
-        for (int i = 0; i < 10; ++i) Turn();
+        viewer_bench::DestroyAndTurn(viewer);
     }
     ImageView* View() const { return viewer->GetImageView(); }
     void Settle() {
@@ -229,8 +166,7 @@ struct PlainPeer {
         for (int i = 0; i < 20; ++i) Turn();
     }
     ~PlainPeer() {
-        frame->Destroy();
-        for (int i = 0; i < 10; ++i) Turn();
+        viewer_bench::DestroyAndTurn(frame);
     }
     void Pan(int dx) {
         scroll.x += dx;
@@ -241,7 +177,7 @@ struct PlainPeer {
 };
 
 void BM_ViewerPan16(benchmark::State& state) {
-    if (!S().ok) return state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+    if (!viewer_bench::Ready(S(), state)) return;
     ShownViewer shown(int(state.range(0)));
     ImageView* view = shown.View();
     view->ScrollTo(POINT{0, 0});
@@ -258,7 +194,7 @@ void BM_ViewerPan16(benchmark::State& state) {
 BENCHMARK(BM_ViewerPan16)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.3);
 
 void BM_PeerBitmapBlitPan16(benchmark::State& state) {
-    if (!S().ok) return state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+    if (!viewer_bench::Ready(S(), state)) return;
     PlainPeer peer;
     peer.zoom = state.range(0) / 100.0;
     int direction = 16;
@@ -272,7 +208,7 @@ BENCHMARK(BM_PeerBitmapBlitPan16)->Arg(100)->Arg(400)->Unit(benchmark::kMillisec
 
 // From fit (0) or 100 % to the next step, to the end of the first paint at the new zoom.
 void BM_ViewerZoomStep(benchmark::State& state) {
-    if (!S().ok) return state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+    if (!viewer_bench::Ready(S(), state)) return;
     const int from = int(state.range(0));
     ShownViewer shown(from);
     const double start = shown.View()->GetZoom();
@@ -292,7 +228,7 @@ void BM_ViewerZoomStep(benchmark::State& state) {
 BENCHMARK(BM_ViewerZoomStep)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.3);
 
 void BM_PeerBilinearScaleZoomStep(benchmark::State& state) {
-    if (!S().ok) return state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+    if (!viewer_bench::Ready(S(), state)) return;
     PlainPeer peer;
     const wxSize size = peer.window->GetClientSize();
     const double fit = std::min(double(size.x) / kWidth, double(size.y) / kHeight);
@@ -322,7 +258,7 @@ BENCHMARK(BM_PeerBilinearScaleZoomStep)->Arg(0)->Arg(100)->Unit(benchmark::kMill
 // first repaint of the picture at fit, beside the fit repaint alone (Fit Picture chosen again and
 // the view painted) in the same run.
 void BM_ViewerGammaOptionToRepaint(benchmark::State& state) {
-    if (!S().ok) return state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+    if (!viewer_bench::Ready(S(), state)) return;
     ShownViewer shown(0);
     for (auto _ : state) {
         state.PauseTiming();
@@ -347,7 +283,7 @@ void BM_ViewerGammaOptionToRepaint(benchmark::State& state) {
 BENCHMARK(BM_ViewerGammaOptionToRepaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.3);
 
 void BM_ViewerFitRepaint(benchmark::State& state) {
-    if (!S().ok) return state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+    if (!viewer_bench::Ready(S(), state)) return;
     ShownViewer shown(0);
     for (auto _ : state) {
         shown.painted = false;
@@ -393,7 +329,7 @@ struct FirstMenuPaint {
 };
 
 void BM_ViewerContextMenuToFirstPaint(benchmark::State& state) {
-    if (!S().ok) return state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+    if (!viewer_bench::Ready(S(), state)) return;
     ShownViewer shown(0);
     wxWindow* window = shown.viewer->ImageWindow();
     const wxPoint centre = window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2));
@@ -419,7 +355,7 @@ BENCHMARK(BM_ViewerContextMenuToFirstPaint)->Unit(benchmark::kMillisecond)->UseM
 // The peer: the same entries (texts and separators) as a plain wxMenu, made and popped up each
 // time on a plain frame.
 void BM_PeerPlainMenuToFirstPaint(benchmark::State& state) {
-    if (!S().ok) return state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+    if (!viewer_bench::Ready(S(), state)) return;
     std::vector<MenuItem> items;
     {
         ShownViewer shown(0);
@@ -446,7 +382,7 @@ BENCHMARK(BM_PeerPlainMenuToFirstPaint)->Unit(benchmark::kMillisecond)->UseManua
 
 // Right held for 2 s at 100 %: frames painted per second beside the display's refresh rate.
 void BM_ViewerKeyboardScroll2s(benchmark::State& state) {
-    if (!S().ok) return state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+    if (!viewer_bench::Ready(S(), state)) return;
     ShownViewer shown(100);
     shown.View()->ScrollTo(POINT{0, 0});
     int frames = 0;
@@ -475,7 +411,7 @@ void BM_ViewerKeyboardScroll2s(benchmark::State& state) {
 BENCHMARK(BM_ViewerKeyboardScroll2s)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PeerTimerBlitScroll2s(benchmark::State& state) {
-    if (!S().ok) return state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+    if (!viewer_bench::Ready(S(), state)) return;
     PlainPeer peer;
     int frames = 0;
     peer.window->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {

@@ -37,6 +37,7 @@
 #include "ViewerUI/RawProcessFileList.h"
 #include "ViewerUI/Viewer.h"
 #include "ViewerUI/ViewerThumbnailListWrapper.h"
+#include "ProgramTesting/FrameTesting.h"
 #include "WindowTesting.h"
 
 namespace fs = std::filesystem;
@@ -54,13 +55,11 @@ struct StepCounter : Observer {
     }
 };
 
-class FilmstripPane : public testing::Test {
+class FilmstripPane : public testing_frame::FrameHarness {
 protected:
+    FilmstripPane() : FrameHarness("filmstrip-pane") {}
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("filmstrip-pane-" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-        ::setenv("LUMVUE_REGISTRY_DIR", folder_.c_str(), 1);
-        registry::CloseHives();
+        FrameHarness::SetUp();
         std::wstring error;
         ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle_, error));
         FillUiColorSchemeTable();
@@ -73,9 +72,7 @@ protected:
     void TearDown() override {
         cache_.reset();
         options_.reset();
-        registry::CloseHives();
-        ::unsetenv("LUMVUE_REGISTRY_DIR");
-        fs::remove_all(folder_);
+        FrameHarness::TearDown();
     }
     static void LoadCodecPlugIns() {
         static CPlugInManager* manager = [] {
@@ -160,7 +157,6 @@ protected:
     }
     static wxPoint Centre(const RECT& r) { return wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
 
-    fs::path folder_;
     ResourceModule bundle_;
     std::unique_ptr<COptions> options_;
     CDataManager dataManager_;

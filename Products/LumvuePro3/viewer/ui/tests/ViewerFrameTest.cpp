@@ -85,6 +85,7 @@
 #include "ViewerHelpersUI/ImageFlipperDlg.h"
 #include "Win/FileFaults.h"
 #include "Win/TextCodec.h"
+#include "ProgramTesting/FrameTesting.h"
 #include "WindowTesting.h"
 #include "ViewerTesting.h"
 
@@ -206,14 +207,17 @@ std::string DeleteFailure(const std::wstring& path, DWORD code) {
 // The item after the current one of a forward advance with wrap.
 int StepFrom(Viewer* viewer) { return (viewer->GetCurrentIndex() + 1) % viewer->GetItemCount(); }
 
-class ViewerFrame : public testing::Test {
+// Defined with the zoom tests below: a card picture written, opened in a viewer, and zoomed.
+fs::path WriteCard(const fs::path& folder, const char* name, int width, int height);
+Viewer* OpenCard(Viewer* viewer, const fs::path& card);
+void ZoomFromToolbar(Viewer* viewer, int percent);
+
+class ViewerFrame : public testing_frame::FrameHarness {
 protected:
+    ViewerFrame() : FrameHarness("viewer-frame") {}
     void SetUp() override {
+        FrameHarness::SetUp();
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-        folder_ = fs::temp_directory_path() / ("viewer-frame-" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-        ::setenv("LUMVUE_REGISTRY_DIR", folder_.c_str(), 1);
-        registry::CloseHives();
         std::wstring error;
         ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle_, error));
         // The program starts in the stored scheme: the default one here.
@@ -223,9 +227,7 @@ protected:
     }
     void TearDown() override {
         options_.reset();
-        registry::CloseHives();
-        ::unsetenv("LUMVUE_REGISTRY_DIR");
-        fs::remove_all(folder_);
+        FrameHarness::TearDown();
     }
     Viewer* MakeViewer(CDataManager* dataManager = nullptr) {
         auto* viewer = new Viewer(nullptr, options_.get(), nullptr, dataManager, nullptr, nullptr, kKey, &owner_);
@@ -238,10 +240,7 @@ protected:
     // The pictures a, b and c in folder_/pictures, and the viewer opened on the one at `shown` as
     // a file argument opens it: with every picture of its folder.
     Viewer* ViewPictures(CDataManager& dataManager, int shown, std::vector<std::wstring>& paths) {
-        LoadCodecPlugIns(folder_ / "journal");
-        fs::create_directories(folder_ / "pictures");
-        paths = WriteJpegs(folder_ / "pictures", {"a.jpg", "b.jpg", "c.jpg"});
-        dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+        paths = WritePictures(dataManager, {"a.jpg", "b.jpg", "c.jpg"});
         Viewer* viewer = MakeViewer(&dataManager);
         OpenFilesRequest request;
         request.paths = {paths[size_t(shown)]};
@@ -249,6 +248,37 @@ protected:
         EXPECT_EQ(viewer->OpenFiles(request), 1);
         WaitForPicture(viewer);
         return viewer;
+    }
+    // The JPEGs `names` in folder_/pictures, which `dataManager` takes for pictures; their paths.
+    std::vector<std::wstring> WritePictures(CDataManager& dataManager, std::initializer_list<const char*> names) {
+        LoadCodecPlugIns(folder_ / "journal");
+        fs::create_directories(folder_ / "pictures");
+        dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+        return WriteJpegs(folder_ / "pictures", names);
+    }
+    // The frame destroyed, and the events its going posts handled.
+    static void Destroy(Viewer* viewer) {
+        viewer->Destroy();
+        Settle(3);
+    }
+    // The viewer opened on a card picture of `width` × `height` written for the test.
+    Viewer* ViewCard(int width, int height) {
+        LoadCodecPlugIns(folder_ / "journal");
+        return OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", width, height));
+    }
+    // A card of 3000 × 2000 at 200 %, scrolled to (1000, 700) and painted there.
+    Viewer* ViewPannedCard() {
+        Viewer* viewer = ViewCard(3000, 2000);
+        ZoomFromToolbar(viewer, 200);
+        WaitForPicture(viewer);
+        viewer->GetImageView()->ScrollTo(POINT{1000, 700});
+        viewer->GetImageView()->GetWindow()->Update();
+        return viewer;
+    }
+    // Lets the viewer's decode thread end (at most about a second), then the paints it posts.
+    static void WaitForDecode(Viewer* viewer) {
+        for (int i = 0; i < 50 && viewer->GetImageView()->IsDecodeThreadRunning(); ++i) Settle(2);
+        Settle(10);
     }
     // A command's update rule as the menu asks it, and the command as the menu sends it.
     static bool Enabled(Viewer* viewer, int command) {
@@ -267,7 +297,6 @@ protected:
         wxCommandEvent event(wxEVT_MENU, command);
         viewer->ProcessWindowEvent(event);
     }
-    fs::path folder_;
     ResourceModule bundle_;
     std::unique_ptr<COptions> options_;
     FakeOwner owner_;
@@ -318,8 +347,7 @@ TEST_F(ViewerFrame, PanesAtTheirSidesAndTheFrameLooksAsItsReference) {
     if (!dark) {
         EXPECT_TRUE(MatchesReference(shot, "viewer-frame"));
     }
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 TEST_F(ViewerFrame, MessagesBecomeUpdateRecordsOfTheirKinds) {
@@ -362,8 +390,7 @@ TEST_F(ViewerFrame, MessagesBecomeUpdateRecordsOfTheirKinds) {
     viewer->GetSelection(selection);
     EXPECT_EQ(selection.GetCount(), 0);
     viewer->GetObservable().RemoveObserver(&recorder);
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 TEST_F(ViewerFrame, CategoryRefreshesWithinTheDelayRebuildTwice) {
@@ -378,8 +405,7 @@ TEST_F(ViewerFrame, CategoryRefreshesWithinTheDelayRebuildTwice) {
     EXPECT_EQ(viewer->CategoryAccelRebuilds(), 2);
     Settle(40);  // no third one follows
     EXPECT_EQ(viewer->CategoryAccelRebuilds(), 2);
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 TEST_F(ViewerFrame, ClosingClosesTheOtherFramesOfItsRecord) {
@@ -430,8 +456,7 @@ TEST_F(ViewerFrame, SharedCategoryKeysReplaceOnlyTheSharedRange) {
     expected = {{wxACCEL_CTRL, 'J', 8100}, {wxACCEL_ALT, '1', 9500}};
     expected.insert(expected.end(), own.begin(), own.end());
     EXPECT_EQ(viewer->Shortcuts(), expected);
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 TEST_F(ViewerFrame, BarStateNeverKeepsThePageViewAndComesBackAtTheNextCreation) {
@@ -506,8 +531,7 @@ TEST_F(ViewerFrame, ViewMenuCommandsActOrAreDisabled) {
     EXPECT_TRUE(opened);
     EXPECT_TRUE(hiddenMeanwhile);
     EXPECT_TRUE(viewer->Manager().GetPane(viewer->MenuStrip()).IsShown());
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // The properties pane shows the item the viewer shows, and follows a step to the next.
@@ -587,8 +611,7 @@ TEST_F(ViewerFrame, AutomaticAdvanceStepsThroughTheListAndItsSettingsOpenTheDial
     Settle(2);
     Run(viewer, kViewerAboutCommand);
     EXPECT_TRUE(viewer->Advance().IsRunning());
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // A 24-megapixel photograph-like JPEG written by the toolkit's own JPEG writer.
@@ -633,8 +656,7 @@ TEST_F(ViewerFrame, ANavigationKeyStopsTheDisplayDecodeOnlyWhileInterruptible) {
         EXPECT_EQ(document->IsPageDecoded(), !interruptible);
         documents.SetShownDocument(nullptr);
     }
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // The prepare step that finds the background decoder at work returns at once; the decoder's
@@ -671,8 +693,7 @@ TEST_F(ViewerFrame, BackgroundDecoderCompletesAWaitingPrepareStep) {
             EXPECT_EQ(documents.m_pImage->GetWidth(), 6000);
         }
     }
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 TEST_F(ViewerFrame, DestroyedWhileItsWorkerDecodes) {
@@ -717,8 +738,7 @@ TEST_F(ViewerFrame, ARecordSentFromInsideANotificationIsSentAfterIt) {
     Settle(3);
     EXPECT_EQ(answering.kinds, (std::vector<int32_t>{15, 44}));
     viewer->GetObservable().RemoveObserver(&answering);
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 }  // namespace
@@ -745,11 +765,8 @@ void PressKey(Viewer* viewer, int code) {
 // A file opened with its folder: the folder's pictures by name, the file shown; Right and Left
 // step through them, and the step to the item read ahead (or kept) decodes nothing new.
 TEST_F(ViewerFrame, OpenedFileShowsInItsFolderAndStepsReuseTheDocumentsHeld) {
-    LoadCodecPlugIns(folder_ / "journal");
-    fs::create_directories(folder_ / "pictures");
-    const std::vector<std::wstring> paths = WriteJpegs(folder_ / "pictures", {"c.jpg", "a.jpg", "b.jpg"});
     CDataManager dataManager;
-    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    const std::vector<std::wstring> paths = WritePictures(dataManager, {"c.jpg", "a.jpg", "b.jpg"});
     Viewer* viewer = MakeViewer(&dataManager);
     // The panes reach the data manager through the frame's interface.
     EXPECT_EQ(static_cast<IBrowser*>(viewer)->GetDataManager(), &dataManager);
@@ -783,8 +800,7 @@ TEST_F(ViewerFrame, OpenedFileShowsInItsFolderAndStepsReuseTheDocumentsHeld) {
     EXPECT_EQ(viewer->Documents().m_pImage->GetCurrentPage(), 0);
     Settle(5);
     EXPECT_TRUE(viewer->GetTitle().StartsWith(L"a.jpg"));
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // With colour management on, the viewer's own manager gives the view the picture's display
@@ -821,8 +837,7 @@ TEST_F(ViewerFrame, ShownPicturesPaintThroughTheColourManager) {
     PressKey(viewer, WXK_RIGHT);
     EXPECT_EQ(ShownName(viewer), L"b.jpg");
     EXPECT_FALSE(viewer->GetImageView()->GetDisplayTransform());
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // A file that is gone keeps the picture shown; with nothing shown the viewer says so.
@@ -877,8 +892,7 @@ TEST_F(ViewerFrame, DroppedFileWithALongPathOpens) {
     EXPECT_TRUE(target->OnDrop(viewer->ImageWindow(), &names, kDropEffectCopy, wxPoint(10, 10)));
     ASSERT_EQ(viewer->GetItemCount(), 1);
     EXPECT_EQ(viewer->GetCurrentDirEntry()->GetPath(), path);
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // Two files that another program put on the clipboard as a file list open before the current item.
@@ -903,13 +917,22 @@ TEST_F(ViewerFrame, PasteOpensTheClipboardsFiles) {
     EXPECT_EQ(viewer->Images().GetAt(1)->GetName(), L"two.jpg");
     EXPECT_EQ(viewer->Images().GetAt(2)->GetPath(), paths[2]);
     EXPECT_EQ(viewer->GetCurrentIndex(), 0);
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 }  // namespace
 
 namespace {
+
+// A turn of the wheel over the picture, with Ctrl held or not.
+void TurnWheel(Viewer* viewer, int rotation, bool ctrl) {
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelRotation = rotation;
+    wheel.m_wheelDelta = 120;
+    wheel.m_controlDown = ctrl;
+    wheel.SetEventObject(viewer->ImageWindow());
+    viewer->ImageWindow()->ProcessWindowEvent(wheel);
+}
 
 // A wheel turn over the picture towards the user moves next, away previous.
 TEST_F(ViewerFrame, WheelOverThePictureSteps) {
@@ -919,22 +942,14 @@ TEST_F(ViewerFrame, WheelOverThePictureSteps) {
     CDirRefTable items;
     for (const std::wstring& path : paths) items.Add(Item(path.c_str()));
     ASSERT_EQ(viewer->OpenItems(items, 0), 1);
-    auto turn = [&](int rotation, bool ctrl) {
-        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
-        wheel.m_wheelRotation = rotation;
-        wheel.m_wheelDelta = 120;
-        wheel.m_controlDown = ctrl;
-        wheel.SetEventObject(viewer->ImageWindow());
-        viewer->ImageWindow()->ProcessWindowEvent(wheel);
-    };
+    auto turn = [&](int rotation, bool ctrl) { TurnWheel(viewer, rotation, ctrl); };
     turn(-120, false);
     EXPECT_EQ(viewer->GetCurrentIndex(), 1);
     turn(120, true);  // Ctrl zooms instead
     EXPECT_EQ(viewer->GetCurrentIndex(), 1);
     turn(120, false);
     EXPECT_EQ(viewer->GetCurrentIndex(), 0);
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 }  // namespace
@@ -975,15 +990,6 @@ void ZoomFromToolbar(Viewer* viewer, int percent) {
     viewer->ProcessWindowEvent(zoom);
 }
 
-void TurnWheel(Viewer* viewer, int rotation, bool ctrl) {
-    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
-    wheel.m_wheelRotation = rotation;
-    wheel.m_wheelDelta = 120;
-    wheel.m_controlDown = ctrl;
-    wheel.SetEventObject(viewer->ImageWindow());
-    viewer->ImageWindow()->ProcessWindowEvent(wheel);
-}
-
 // The dialog of `T` once it shows, then `act` on it.
 template <typename T>
 void WhenShown(std::function<void(T*)> act) {
@@ -1000,8 +1006,7 @@ void WhenShown(std::function<void(T*)> act) {
 
 // A 3000 x 2000 picture at the fit, at 100 % and at 400 %, each as its reference.
 TEST_F(ViewerFrame, PictureAtFitActualSizeAndFourTimesLooksAsItsReferences) {
-    LoadCodecPlugIns(folder_ / "journal");
-    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 3000, 2000));
+    Viewer* viewer = ViewCard(3000, 2000);
     const wxSize area = viewer->GetImageArea();
     EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), std::min(area.x / 3000.0, area.y / 2000.0));
     EXPECT_TRUE(Checked(viewer, kViewerFitWholeCommand));
@@ -1022,15 +1027,13 @@ TEST_F(ViewerFrame, PictureAtFitActualSizeAndFourTimesLooksAsItsReferences) {
     WaitForPicture(viewer);
     EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), 4.0);
     EXPECT_TRUE(MatchesReference(shot("viewer-zoom-400"), "viewer-zoom-400"));
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // Ctrl+wheel steps through the zoom table; the slider and the status bar follow. The slider
 // moved by the user zooms once, and the zoom never moves it back.
 TEST_F(ViewerFrame, CtrlWheelStepsTheZoomAndTheSliderFollowsWithoutFeedback) {
-    LoadCodecPlugIns(folder_ / "journal");
-    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 3000, 2000));
+    Viewer* viewer = ViewCard(3000, 2000);
     CZoomSlider* slider = viewer->ViewModeToolbar()->Slider();
     ImageView* view = viewer->GetImageView();
     Run(viewer, kViewerActualSizeCommand);
@@ -1076,15 +1079,13 @@ TEST_F(ViewerFrame, CtrlWheelStepsTheZoomAndTheSliderFollowsWithoutFeedback) {
     EXPECT_GT(viewer->Zoom().ZoomChanges(), before);
     EXPECT_LT(slider->GetPos(), target) << "the thumb went left";
     EXPECT_EQ(ZoomPercentOf(view->GetZoom()), slider->GetZoom());
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // View > Zoom To opens the dialog: a typed percentage zooms, its keep check keeps the zoom, a
 // fit choice fits.
 TEST_F(ViewerFrame, ZoomToDialogFromTheMenuZoomsAndKeeps) {
-    LoadCodecPlugIns(folder_ / "journal");
-    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 3000, 2000));
+    Viewer* viewer = ViewCard(3000, 2000);
     ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerZoomToCommand));
     ASSERT_TRUE(Enabled(viewer, kViewerZoomToCommand));
     bool listed = false;
@@ -1119,18 +1120,14 @@ TEST_F(ViewerFrame, ZoomToDialogFromTheMenuZoomsAndKeeps) {
     EXPECT_EQ(viewer->Zoom().ZoomState().mode, kFitWidth);
     EXPECT_FALSE(viewer->Zoom().ZoomState().fixedZoom);
     EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), std::min(1.0, viewer->GetImageArea().x / 3000.0));
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // File > Open: the chosen file joins the list after the shown one and is shown; the navigator
 // pane's zoom in tenths fixes the zoom only when it comes from exactly 100 %.
 TEST_F(ViewerFrame, OpenCommandAddsTheChosenFileAndTheNavigatorZoomsInTenths) {
-    LoadCodecPlugIns(folder_ / "journal");
-    fs::create_directories(folder_ / "pictures");
-    const std::vector<std::wstring> paths = WriteJpegs(folder_ / "pictures", {"a.jpg", "b.jpg", "c.jpg"});
     CDataManager dataManager;
-    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    const std::vector<std::wstring> paths = WritePictures(dataManager, {"a.jpg", "b.jpg", "c.jpg"});
     Viewer* viewer = MakeViewer(&dataManager);
     CDirRefTable items;
     items.Add(Item(paths[0].c_str()));
@@ -1164,8 +1161,7 @@ TEST_F(ViewerFrame, OpenCommandAddsTheChosenFileAndTheNavigatorZoomsInTenths) {
         EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), row.tenths / 1000.0);
         EXPECT_EQ(viewer->Zoom().ZoomState().fixedZoom, row.fixed);
     }
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // Under- and over-exposure warnings mark a card's dark and bright patches at thresholds 10 and
@@ -1210,8 +1206,7 @@ TEST_F(ViewerFrame, ExposureWarningsMarkTheDarkAndBrightPatches) {
     Run(viewer, kViewerOverExposureCommand);
     Settle(10);
     EXPECT_EQ(pixel(Capture(viewer->ImageWindow()), 250), pixel(before, 250));
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // Scroll-to stays inside the scroll range; held arrows scroll on the refresh timer until released
@@ -1264,8 +1259,7 @@ TEST_F(ViewerFrame, ScrollingStaysInRangeAndPanLockKeepsThePlace) {
     WaitForPicture(viewer);
     EXPECT_EQ(viewer->GetCurrentIndex(), 1);
     EXPECT_EQ(view->GetScrollPosition(), (POINT{600, 400}));
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // The pointer tools, the resampling level and the zoom to a selection from the menus.
@@ -1311,16 +1305,14 @@ TEST_F(ViewerFrame, DisplayCommandsSetTheToolsResamplingAndZoomToTheSelection) {
     const int percent = ZoomPercentOf(view->GetZoom());
     viewer->ZoomInAtPoint(POINT{30, 30});
     EXPECT_EQ(ZoomPercentOf(view->GetZoom()), NextZoomPercent(percent / 100.0, true));
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // Display > Zoom Rectangle: the next rectangle drawn with the hand tool zooms to it as Zoom to
 // Selection would, and the hand tool comes back; asked twice it waits for one rectangle; with the
 // selection tool's rectangle under way it ends that selection instead.
 TEST_F(ViewerFrame, ZoomRectangleZoomsToTheNextRectangleAndEndsASelectionUnderWay) {
-    LoadCodecPlugIns(folder_ / "journal");
-    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 3000, 2000));
+    Viewer* viewer = ViewCard(3000, 2000);
     ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerZoomRectangleCommand));
     EXPECT_TRUE(Enabled(viewer, kViewerZoomRectangleCommand));
     VImageView* view = viewer->GetVImageView();
@@ -1371,16 +1363,14 @@ TEST_F(ViewerFrame, ZoomRectangleZoomsToTheNextRectangleAndEndsASelectionUnderWa
     EXPECT_FALSE(viewer->Zoom().IsZoomRectanglePending());
     EXPECT_FALSE(view->GetSelection().right > view->GetSelection().left);
     EXPECT_DOUBLE_EQ(view->GetZoom(), fit);
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // Display > Exposure Thresholds: the marks follow the dialog's sliders while it is open; Cancel
 // stores nothing (the picture keeps the last thresholds sent), OK stores both; the dialog's boxes
 // switch the warnings at once.
 TEST_F(ViewerFrame, ExposureThresholdsDialogMovesTheMarksAndOkStoresThem) {
-    LoadCodecPlugIns(folder_ / "journal");
-    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 300, 200));
+    Viewer* viewer = ViewCard(300, 200);
     ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerUnderExposureThresholdCommand));
     EXPECT_TRUE(Enabled(viewer, kViewerUnderExposureThresholdCommand));
     EXPECT_TRUE(Enabled(viewer, kViewerOverExposureThresholdCommand));
@@ -1422,8 +1412,7 @@ TEST_F(ViewerFrame, ExposureThresholdsDialogMovesTheMarksAndOkStoresThem) {
     EXPECT_EQ(marks().shadowThreshold, 20);
     EXPECT_EQ(marks().highlightThreshold, 250);
     EXPECT_TRUE(marks().highlights) << "a threshold leaves the switches alone";
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 namespace {
@@ -1447,14 +1436,9 @@ int Differing(const wxImage& a, const wxImage& b) {
 // A pan moves what the window shows and paints only the uncovered bands: after pans in every
 // direction the window looks exactly as a whole repaint at the same place draws it.
 TEST_F(ViewerFrame, PannedPictureLooksAsAWholeRepaint) {
-    LoadCodecPlugIns(folder_ / "journal");
-    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 3000, 2000));
-    ZoomFromToolbar(viewer, 200);
-    WaitForPicture(viewer);
+    Viewer* viewer = ViewPannedCard();
     ImageView* view = viewer->GetImageView();
     wxWindow* window = view->GetWindow();
-    view->ScrollTo(POINT{1000, 700});
-    window->Update();
     for (const wxPoint& step : {wxPoint(37, 0), wxPoint(0, 23), wxPoint(-16, -16), wxPoint(-5, 11), wxPoint(120, -90)}) {
         view->ScrollBy(step.x, step.y);
         window->Update();
@@ -1467,22 +1451,16 @@ TEST_F(ViewerFrame, PannedPictureLooksAsAWholeRepaint) {
     const wxImage whole = Capture(window);
     ASSERT_TRUE(panned.IsOk());
     EXPECT_EQ(Differing(panned, whole), 0);
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // The information overlay stays where it is on the window while the picture pans under it, and
 // the picture around it is the one a whole repaint draws; taking the overlay away shows the
 // picture there again.
 TEST_F(ViewerFrame, OverlayStaysOnTheWindowWhileThePicturePansUnderIt) {
-    LoadCodecPlugIns(folder_ / "journal");
-    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 3000, 2000));
-    ZoomFromToolbar(viewer, 200);
-    WaitForPicture(viewer);
+    Viewer* viewer = ViewPannedCard();
     VImageView* view = viewer->GetVImageView();
     wxWindow* window = view->GetWindow();
-    view->ScrollTo(POINT{1000, 700});
-    window->Update();
     const wxImage plain = Capture(window);
     CCaptionSettings overlay;
     overlay.footer.enabled = 1;
@@ -1523,16 +1501,14 @@ TEST_F(ViewerFrame, OverlayStaysOnTheWindowWhileThePicturePansUnderIt) {
     whole.SetRGB(box, 0, 0, 0);
     EXPECT_EQ(Differing(outside, whole), 0);
     EXPECT_GT(Differing(plain, whole), 0) << "the pans moved the picture";
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // The view's mouse rules: the release of the click that opened the list is swallowed (no zoom
 // with the zoom tool), a click of its own zooms; a right drag starts taking the file out from 10
 // pixels on, and the press after it clears the flag.
 TEST_F(ViewerFrame, ViewSwallowsTheOpeningReleaseAndStartsADragOutAtTenPixels) {
-    LoadCodecPlugIns(folder_ / "journal");
-    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 3000, 2000));
+    Viewer* viewer = ViewCard(3000, 2000);
     Run(viewer, kViewerZoomToolCommand);
     VImageView* view = viewer->GetVImageView();
     wxWindow* window = view->GetWindow();
@@ -1562,8 +1538,7 @@ TEST_F(ViewerFrame, ViewSwallowsTheOpeningReleaseAndStartsADragOutAtTenPixels) {
         send(wxEVT_MOTION, 100 + row.dx, 100 + row.dy, true);
         EXPECT_EQ(view->IsDragStarted(), row.started) << row.dx << ", " << row.dy;
     }
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 namespace {
@@ -1609,8 +1584,7 @@ void PressEscape(Viewer* viewer) {
 // background around the picture; Escape brings the placement and the bars back.
 TEST_F(ViewerFrame, FullScreenHidesTheBarsCoversTheScreenAndEscapeComesBack) {
     const bool dark = UseShotTheme();
-    LoadCodecPlugIns(folder_ / "journal");
-    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 300, 200));
+    Viewer* viewer = ViewCard(300, 200);
     Settle(10);
     const wxRect windowed = viewer->GetRect();
     ASSERT_TRUE(MenuStripShown(viewer) && ToolBarShown(viewer) && viewer->StatusBar()->IsShown());
@@ -1658,8 +1632,7 @@ TEST_F(ViewerFrame, FullScreenHidesTheBarsCoversTheScreenAndEscapeComesBack) {
         const int statusTop = viewer->StatusBar()->GetScreenPosition().y - viewer->GetScreenPosition().y;
         EXPECT_TRUE(MatchesReference(after.GetSubImage(wxRect(0, 0, after.GetWidth(), statusTop)), "viewer-windowed"));
     }
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // The status bar and tool bar commands: in the captioned window they write their entries; in
@@ -1705,17 +1678,14 @@ TEST_F(ViewerFrame, BarCommandsWriteTheirEntriesOnlyInTheCaptionedWindow) {
     viewer->Chrome().SetFullScreen(true);
     EXPECT_FALSE(Enabled(viewer, kViewerFilmstripCommand));
     viewer->Chrome().SetFullScreen(false);
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // View > Histogram hides and shows the pane, which then holds the shown picture's histogram; the
 // choice is there again when the frame is made anew.
 TEST_F(ViewerFrame, HistogramCommandTogglesAFilledPaneAndTheChoiceSurvivesARestart) {
-    LoadCodecPlugIns(folder_ / "journal");
-    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 300, 200));
-    for (int i = 0; i < 50 && viewer->GetImageView()->IsDecodeThreadRunning(); ++i) Settle(2);
-    Settle(10);
+    Viewer* viewer = ViewCard(300, 200);
+    WaitForDecode(viewer);
     CHistogramBar* histogram = viewer->HistogramBar();
     ASSERT_TRUE(Checked(viewer, kViewerHistogramCommand));
     auto filled = [&] {
@@ -1750,10 +1720,8 @@ TEST_F(ViewerFrame, HistogramCommandTogglesAFilledPaneAndTheChoiceSurvivesAResta
 // The navigator pane shows the picture on screen (resampled to its size) and the view's zoom, at
 // first show and again after View > Navigator hides and shows it.
 TEST_F(ViewerFrame, NavigatorPaneShowsThePictureAndTheZoom) {
-    LoadCodecPlugIns(folder_ / "journal");
-    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 300, 200));
-    for (int i = 0; i < 50 && viewer->GetImageView()->IsDecodeThreadRunning(); ++i) Settle(2);
-    Settle(10);
+    Viewer* viewer = ViewCard(300, 200);
+    WaitForDecode(viewer);
     CSurveyBar* navigator = viewer->SurveyBar();
     ASSERT_TRUE(viewer->Manager().GetPane(navigator).IsShown());
     auto filled = [&] {
@@ -1771,15 +1739,13 @@ TEST_F(ViewerFrame, NavigatorPaneShowsThePictureAndTheZoom) {
     Run(viewer, kViewerSurveyCommand);
     Settle(5);
     EXPECT_TRUE(filled());
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // The middle button over the picture toggles full screen; in full screen the pointer hides after
 // a second over the picture and comes back on a move of more than 3 pixels.
 TEST_F(ViewerFrame, MiddleButtonTogglesFullScreenAndThePointerHides) {
-    LoadCodecPlugIns(folder_ / "journal");
-    Viewer* viewer = OpenCard(MakeViewer(), WriteCard(folder_, "card.jpg", 300, 200));
+    Viewer* viewer = ViewCard(300, 200);
     wxWindow* picture = viewer->GetImageView()->GetWindow();
     auto middle = [&] {
         wxMouseEvent press(wxEVT_MIDDLE_DOWN);
@@ -1823,8 +1789,7 @@ TEST_F(ViewerFrame, MiddleButtonTogglesFullScreenAndThePointerHides) {
         Settle(1);
     }
     EXPECT_FALSE(viewer->Chrome().IsPointerHidden());
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // The status bar of a loaded picture: position, size, description, zoom and the load time; P held
@@ -1883,8 +1848,7 @@ TEST_F(ViewerFrame, StatusBarShowsThePictureAndTheProgressOfALargeDecode) {
     Settle(10);
     EXPECT_EQ(bar->ProgressPane(), -1) << "and goes when it is done";
     EXPECT_NE(bar->GetStatusText(kPaneDescription).Find("6000"), wxNOT_FOUND);
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // Display > Use as Background makes the shown picture the background (style 2, its path); Remove
@@ -1916,8 +1880,7 @@ TEST_F(ViewerFrame, BackgroundCommandsSetAndRemoveThePicture) {
     wxDisplayChangedEvent changed;
     viewer->ProcessWindowEvent(changed);
     EXPECT_EQ(viewer->Chrome().BackgroundImage(), nullptr);
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 namespace {
@@ -1934,11 +1897,8 @@ std::wstring ListNames(Viewer* viewer) {
 // the list, a reload reads the file again at the same zoom, and removing the current item shows
 // the next one (the one before at the end) until the list is empty.
 TEST_F(ViewerFrame, RemoveReloadAndGoneFilesKeepTheViewerOnASensibleItem) {
-    LoadCodecPlugIns(folder_ / "journal");
-    fs::create_directories(folder_ / "pictures");
-    const std::vector<std::wstring> paths = WriteJpegs(folder_ / "pictures", {"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
     CDataManager dataManager;
-    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    const std::vector<std::wstring> paths = WritePictures(dataManager, {"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
     Viewer* viewer = MakeViewer(&dataManager);
     OpenFilesRequest request;
     request.paths = {paths[1]};
@@ -1977,8 +1937,7 @@ TEST_F(ViewerFrame, RemoveReloadAndGoneFilesKeepTheViewerOnASensibleItem) {
         EXPECT_FALSE(Enabled(viewer, command)) << command;
     Settle(3);
     EXPECT_TRUE(viewer->GetTitle().StartsWith(L"Lumvue")) << viewer->GetTitle();
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // Copy to and Move to ask for the destination: a copy leaves the viewer where it is, a moved
@@ -2029,8 +1988,7 @@ TEST_F(ViewerFrame, CopyAndMoveToAnotherFolder) {
     EXPECT_EQ(FileBytes(elsewhere / "moved" / "b.jpg"), before);
     EXPECT_EQ(ListNames(viewer), L"a.jpg c.jpg ");
     EXPECT_EQ(ShownName(viewer), L"c.jpg");
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // Rename takes the typed name on disk and in the status bar; a delete that fails leaves file,
@@ -2077,8 +2035,7 @@ TEST_F(ViewerFrame, RenameAndDeleteTheShownFile) {
     EXPECT_EQ(ListNames(viewer), L"a.jpg c.jpg ");
     EXPECT_EQ(ShownName(viewer), L"c.jpg");
     EXPECT_NE(std::find(owner_.calls.begin(), owner_.calls.end(), "removed sea.jpg"), owner_.calls.end());
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // A folder the user may not change, holding a file they may write: the delete fails, to the trash
@@ -2114,8 +2071,7 @@ TEST_F(ViewerFrame, ADeleteInAFolderTheUserMayNotChangeKeepsEverything) {
     WaitForPicture(viewer);
     EXPECT_FALSE(fs::exists(paths[1]));
     EXPECT_EQ(ListNames(viewer), L"a.jpg c.jpg ");
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // A file removed behind the viewer's back, to the trash and for good: the delete says that the file
@@ -2134,8 +2090,7 @@ TEST_F(ViewerFrame, ADeleteOfAFileRemovedBehindTheViewersBackSaysSoAndKeepsThePi
         EXPECT_EQ(ShownName(viewer), L"b.jpg") << permanently;
         EXPECT_NE(viewer->GetImageView()->GetImage(), nullptr) << permanently;
     }
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // A RAW picture is an image its plug-in decodes: shown in view mode it takes the rating, caption,
@@ -2164,8 +2119,7 @@ TEST_F(ViewerFrame, ARawPictureTakesTheItemCommandsOfAJpeg) {
                         kCloseListCommand, kReloadCurrentCommand, kSoundClipCommand})
         EXPECT_TRUE(Enabled(viewer, command)) << command;
     EXPECT_FALSE(Enabled(viewer, kPlaySoundClipCommand));
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // Copy puts the shown picture on the desktop clipboard: xclip's PNG has its pixels.
@@ -2204,8 +2158,7 @@ TEST_F(ViewerFrame, CopyPutsThePictureOnTheClipboard) {
             differing += pasted.GetRed(x, y) != quarters.GetRed(x, y) || pasted.GetGreen(x, y) != quarters.GetGreen(x, y) ||
                          pasted.GetBlue(x, y) != quarters.GetBlue(x, y);
     EXPECT_EQ(differing, 0);
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 // A watched folder: its pictures replace a list from elsewhere, a picture written into it later
@@ -2244,8 +2197,7 @@ TEST_F(ViewerFrame, WatchedFolderBringsItsNewPicturesIn) {
     WriteJpegs(watched, {"d.jpg"});
     Settle(50);
     EXPECT_EQ(ListNames(viewer), L"b.jpg c.jpg ") << "no watch, no new pictures";
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }
 
 namespace {
@@ -2326,6 +2278,5 @@ TEST_F(ViewerFrame, CutAndDragOutHandTheFileToTheDesktop) {
     EXPECT_EQ(target->files[0], paths[1]);
     EXPECT_EQ(ListNames(viewer), L"b.jpg c.jpg ") << "a copying drop keeps the item";
     targetFrame->Destroy();
-    viewer->Destroy();
-    Settle(3);
+    Destroy(viewer);
 }

@@ -55,16 +55,13 @@ std::vector<int> Commands(const std::vector<MenuItem>& items) {
     return out;
 }
 
-class ViewerHandOffs : public testing::Test {
+class ViewerHandOffs : public testing_frame::FrameHarness {
 protected:
+    ViewerHandOffs() : FrameHarness("viewer-hand-offs") {}
     void SetUp() override {
+        FrameHarness::SetUp();
         dark_ = UseShotTheme();
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-        folder_ = fs::temp_directory_path() / ("viewer-hand-offs-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        ::setenv("LUMVUE_REGISTRY_DIR", folder_.c_str(), 1);
-        registry::CloseHives();
         std::wstring error;
         ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle_, error));
         ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", bundle_, error));
@@ -79,9 +76,7 @@ protected:
         SetWallpaperBackend(nullptr);
         Settle(3);
         options_.reset();
-        registry::CloseHives();
-        ::unsetenv("LUMVUE_REGISTRY_DIR");
-        fs::remove_all(folder_);
+        FrameHarness::TearDown();
     }
     Viewer* MakeViewer(const std::vector<std::wstring>& paths) {
         viewer_ = new Viewer(nullptr, options_.get(), nullptr, nullptr, nullptr, nullptr, kKey);
@@ -124,7 +119,6 @@ protected:
     }
 
     bool dark_ = false;
-    fs::path folder_;
     ResourceModule bundle_;
     std::unique_ptr<COptions> options_;
     FakeDesktop desktop_;

@@ -77,15 +77,12 @@ fs::path WriteBands(const fs::path& path) {
     return path;
 }
 
-class ViewerImageCommands : public testing::Test {
+class ViewerImageCommands : public testing_frame::FrameHarness {
 protected:
+    ViewerImageCommands() : FrameHarness("viewer-image-commands") {}
     void SetUp() override {
+        FrameHarness::SetUp();
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-        folder_ = fs::temp_directory_path() / ("viewer-image-commands-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        ::setenv("LUMVUE_REGISTRY_DIR", folder_.c_str(), 1);
-        registry::CloseHives();
         std::wstring error;
         ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle_, error));
         ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", bundle_, error));
@@ -113,9 +110,7 @@ protected:
         SetMessageBoxHandler(previousBoxes_);
         Settle(3);
         options_.reset();
-        registry::CloseHives();
-        ::unsetenv("LUMVUE_REGISTRY_DIR");
-        fs::remove_all(folder_);
+        FrameHarness::TearDown();
     }
     Viewer* MakeViewer(const DirEntryRefCountPtr& item) {
         auto* viewer = new Viewer(nullptr, options_.get(), nullptr, nullptr, nullptr, nullptr, kKey);
@@ -148,7 +143,6 @@ protected:
         return image;
     }
 
-    fs::path folder_;
     ResourceModule bundle_;
     std::unique_ptr<COptions> options_;
     FakeEditManager editor_;

@@ -66,14 +66,12 @@ struct HandOverOwner : IViewerFrameOwner {
     void SetBackgroundEnginePaused(bool on) override { paused += on ? 1 : -1; }
 };
 
-class ViewerModes : public testing::Test {
+class ViewerModes : public testing_frame::FrameHarness {
 protected:
+    ViewerModes() : FrameHarness("viewer-modes") {}
     void SetUp() override {
+        FrameHarness::SetUp();
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-        folder_ = fs::temp_directory_path() / ("viewer-modes-" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-        ::setenv("LUMVUE_REGISTRY_DIR", folder_.c_str(), 1);
-        registry::CloseHives();
         std::wstring error;
         ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle_, error));
         FillUiColorSchemeTable();
@@ -86,9 +84,7 @@ protected:
         if (owner_.browser) owner_.browser->Destroy();
         Settle(3);
         options_.reset();
-        registry::CloseHives();
-        ::unsetenv("LUMVUE_REGISTRY_DIR");
-        fs::remove_all(folder_);
+        FrameHarness::TearDown();
     }
     // A viewer on one small picture, with the scripted editor.
     Viewer* MakeViewer(bool withEditor = true) {
@@ -136,7 +132,6 @@ protected:
         wxTheApp->CallAfter([attempt] { (*attempt)(300); });
     }
 
-    fs::path folder_;
     ResourceModule bundle_;
     std::unique_ptr<COptions> options_;
     HandOverOwner owner_;

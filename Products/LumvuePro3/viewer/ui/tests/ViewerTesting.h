@@ -21,6 +21,7 @@
 #include "ImageLibUI/ImageView.h"
 #include "PlugIns/PlugInManager.h"
 #include "ViewerUI/Viewer.h"
+#include "ProgramTesting/FrameTesting.h"
 #include "WindowTesting.h"
 
 namespace {

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -32,6 +33,9 @@
 
 #include <wx/image.h>
 
+#include "ProgramTesting/Commands.h"
+#include "ProgramTesting/TestEventLog.h"
+#include "ProgramTesting/TextContrast.h"
 #include "Registry/RegistryStore.h"
 #include "WinTesting/NoHome.h"
 
@@ -41,35 +45,6 @@ namespace testing_program {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// Asks `done` every `step` until it answers true or `within` has passed (a loaded machine takes
-// its time: tests wait for states, never for a fixed time alone); its last answer.
-inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds within,
-                      std::chrono::milliseconds step = std::chrono::milliseconds(100)) {
-    for (auto waited = std::chrono::milliseconds(0); waited < within; waited += step) {
-        if (done()) return true;
-        std::this_thread::sleep_for(step);
-    }
-    return done();
-}
-
-// What a command prints on its standard output.
-inline std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
-
-inline std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Both strings of an X window's WM_CLASS (instance, class) as xprop prints them, "" without it.
 inline std::pair<std::string, std::string> WindowClass(const std::string& window) {
@@ -131,6 +106,16 @@ inline bool AnswerFileChooser(const std::string& chooser, const fs::path& path, 
     return WaitUntil(done, 6s);
 }
 
+// A part of a window's look that differs from run to run (a date, a clock, the caret, the test's
+// own folder): left out of a comparison (kMasked), or allowed a count of differing pixels of its
+// own, and `why`, for whoever reads the test.
+inline constexpr double kMasked = -1;
+struct VaryingArea {
+    wxRect area;
+    double allowed = kMasked;
+    std::string why;
+};
+
 class ProgramHarness : public ::testing::Test {
 protected:
     explicit ProgramHarness(std::string program, std::string prefix = "program-test")
@@ -154,6 +139,7 @@ protected:
         for (const auto& [name, sub] : vars) SetEnvironment(name, (root_ / sub).string());
         // The programs tell what they show (a test that reads the log names its own file).
         SetEnvironment("LUMVUE_TEST_EVENTS", (root_ / "events.jsonl").string());
+        events_ = TestEventLog(root_ / "events.jsonl");
         ::unsetenv("LUMVUE_EXIT_AT_IDLE");
     }
     void TearDown() override {
@@ -177,6 +163,30 @@ protected:
             saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
         }
         ::setenv(name, value.c_str(), 1);
+    }
+
+    // The log of what the started programs show (LUMVUE_TEST_EVENTS, docs/testing.md).
+    TestEventLog& Events() { return events_; }
+    // The first line of the event `name` after the log's mark that holds each of `parts`,
+    // waiting up to `within`; empty when none came.
+    std::string WaitForEvent(const std::string& name, const std::vector<std::string>& parts = {},
+                             std::chrono::milliseconds within = 20s) {
+        return events_.WaitFor(name, parts, within);
+    }
+
+    // Keys given to `window` as xdotool names them ("ctrl+a Return"), once it has the focus.
+    static void PressKeys(const std::string& window, const std::string& keys) {
+        Output("timeout 5 xdotool windowfocus --sync " + window + " key " + keys);
+    }
+    // Text typed into `window`'s focused control, one key every `delay` milliseconds.
+    static void TypeText(const std::string& window, const std::string& text, int delay = 20) {
+        Output("timeout 20 xdotool windowfocus --sync " + window + " type --delay " + std::to_string(delay) + " '" + text +
+               "'");
+    }
+    // A click of `button` (1 left, 3 right) at `at` in `window`'s coordinates, `count` times.
+    static void ClickAt(const std::string& window, const wxPoint& at, int button = 1, int count = 1) {
+        Output("xdotool mousemove --window " + window + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
+               " click --repeat " + std::to_string(count) + " " + std::to_string(button));
     }
 
     // Presses a frame's menu key ("alt+f") and waits until its menu is on screen, as the test
@@ -301,6 +311,48 @@ protected:
     // Asks `window` to close as its close button does (WM_DELETE_WINDOW); false when the display
     // or the window cannot be reached.
     static bool CloseWindow(const std::string& window) { return SendCloseRequest(window); }
+    // Closes `window` as its close button does and expects its program `pid` to end with 0 (its
+    // stderr in `log` told when not).
+    void ExpectClosesAndEnds(const std::string& window, pid_t pid, const fs::path& log) {
+        ASSERT_TRUE(CloseWindow(window));
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    }
+    // The visible window of `pid` titled `title` (a regular expression) other than `except` (the
+    // frame that a search by the same title finds too), as it is now; empty without one.
+    static std::string OtherWindow(pid_t pid, const std::string& title, const std::string& except) {
+        std::istringstream ids(Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '" +
+                                      title + "' 2>/dev/null"));
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty() && id != except) return id;
+        return {};
+    }
+    // A shot of `window` kept in the current folder as `name`, for whoever reads the run.
+    void KeepShot(const std::string& window, const std::string& name) {
+        Shot(window, name);
+        std::error_code ignored;
+        fs::copy_file(root_ / name, fs::current_path(ignored) / name, fs::copy_options::overwrite_existing, ignored);
+    }
+    // A shot left for a person to look at in the folder LUMVUE_SHOT_DIR names, as `name` (nothing
+    // without it).
+    static void KeepForReader(const wxImage& shot, const std::string& name) {
+        if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile((fs::path(dir) / name).string(), wxBITMAP_TYPE_PNG);
+    }
+    // The window as it is on the screen now, kept for the reader as `name`.
+    wxImage ShotForReader(const std::string& window, const std::string& name) {
+        wxImage shot = Shot(window);
+        KeepForReader(shot, name);
+        return shot;
+    }
+    // A picture of one colour made by ImageMagick at `file`, its type from the name.
+    static void MakePicture(const fs::path& file, const std::string& colour, const std::string& size = "480x360") {
+        Output("convert -size " + size + " xc:'" + colour + "' '" + file.string() + "'");
+    }
+    // JPEGs of one colour each, `name`.jpg in `folder` (the pictures folder when empty).
+    void MakePictures(std::initializer_list<std::pair<const char*, const char*>> namedColours, const fs::path& folder = {},
+                      const std::string& size = "480x360") {
+        for (const auto& [name, colour] : namedColours)
+            MakePicture((folder.empty() ? root_ / "pictures" : folder) / (std::string(name) + ".jpg"), colour, size);
+    }
 
     // Differing pixels between a screenshot of `window` and a reference picture (10 % fuzz); -1
     // when either could not be read.
@@ -313,23 +365,24 @@ protected:
         return std::atof(differing.c_str());
     }
     // Waits up to 10 s for the window to look like the reference. LUMVUE_UPDATE_REFERENCES=1
-    // instead waits 5 s for the window to settle and makes its look the reference.
-    double WaitForLook(const std::string& window, const std::string& reference, double tolerated) {
-        if (const char* update = std::getenv("LUMVUE_UPDATE_REFERENCES"); update && std::string(update) == "1") {
+    // instead waits 5 s for the window to settle and makes its look the reference. The look that
+    // matched (or was recorded) must show its text readably (ExpectReadableText).
+    double WaitForLook(const std::string& window, const std::string& reference, double tolerated,
+                       const std::vector<wxRect>& faintText = {}) {
+        if (UpdatingReferences()) {
             std::this_thread::sleep_for(5s);
             Output("import -window " + window + " " + reference);
         }
         double differing = -1;
         for (int i = 0; i < 50; ++i) {
             differing = Differing(window, reference);
-            if (differing >= 0 && differing < tolerated) return differing;
+            if (differing >= 0 && differing < tolerated) {
+                ExpectReadableText(reference, faintText);
+                return differing;
+            }
             std::this_thread::sleep_for(200ms);
         }
-        // The look that did not match, beside the reference, for whoever reads the failure.
-        std::error_code ignored;
-        const fs::path kept = fs::current_path(ignored) / ("unmatched-" + fs::path(reference).filename().string());
-        fs::copy_file(root_ / "shot.png", kept, fs::copy_options::overwrite_existing, ignored);
-        std::fprintf(stderr, "the window's look is kept in %s\n", kept.c_str());
+        KeepUnmatched(LoadShot(root_ / "shot.png"), reference);
         return differing;
     }
     // WaitForLook for a window part of which shows the moment of the run (a file's dates): pixels
@@ -341,41 +394,93 @@ protected:
     // The same with several parts that show the run's own moment or place.
     double WaitForLookOutside(const std::string& window, const std::string& reference, double tolerated,
                               const std::vector<wxRect>& ignored) {
-        if (const char* update = std::getenv("LUMVUE_UPDATE_REFERENCES"); update && std::string(update) == "1") {
+        std::vector<VaryingArea> varying;
+        for (const wxRect& area : ignored) varying.push_back({area, kMasked, "varies from run to run"});
+        return WaitForLookWith(window, reference, tolerated, varying);
+    }
+    // WaitForLook for a window whose look varies in known parts: each of `varying` is left out
+    // (kMasked) or allowed its own count of differing pixels, and fewer than `tolerated` may
+    // differ in the rest (a channel differing by more than 10 % makes a pixel differ). The
+    // differing pixels outside what the areas allow, -1 when the pictures cannot be compared.
+    double WaitForLookWith(const std::string& window, const std::string& reference, double tolerated,
+                           const std::vector<VaryingArea>& varying, const std::vector<wxRect>& faintText = {}) {
+        if (UpdatingReferences()) {
             std::this_thread::sleep_for(5s);
             Output("import -window " + window + " " + reference);
+            ExpectReadableText(reference, faintText);
             return 0;
         }
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-        const wxImage wanted(reference, wxBITMAP_TYPE_PNG);
+        const wxImage wanted = LoadShot(reference);
         double differing = -1;
         wxRect where;  // the bounds of the differing pixels, told when the look never comes
+        wxImage shot;
         for (int i = 0; i < 50; ++i) {
-            const wxImage shot = Shot(window);
-            if (!wanted.IsOk() || !shot.IsOk() || shot.GetSize() != wanted.GetSize()) return -1;
-            differing = 0;
-            where = wxRect();
-            for (int y = 0; y < shot.GetHeight(); ++y)
-                for (int x = 0; x < shot.GetWidth(); ++x) {
-                    if (std::any_of(ignored.begin(), ignored.end(), [&](const wxRect& r) { return r.Contains(x, y); }))
-                        continue;
-                    const int d = std::max({std::abs(shot.GetRed(x, y) - wanted.GetRed(x, y)),
-                                            std::abs(shot.GetGreen(x, y) - wanted.GetGreen(x, y)),
-                                            std::abs(shot.GetBlue(x, y) - wanted.GetBlue(x, y))});
-                    if (d > 25) {
-                        ++differing;
-                        where = where.IsEmpty() ? wxRect(x, y, 1, 1) : where.Union(wxRect(x, y, 1, 1));
-                    }
-                }
-            if (differing < tolerated) return differing;
+            shot = Shot(window);
+            differing = DifferingOutside(shot, wanted, varying, where);
+            if (differing < 0) return -1;
+            if (differing < tolerated) {
+                ExpectReadableText(reference, faintText);
+                return differing;
+            }
             std::this_thread::sleep_for(200ms);
         }
         std::fprintf(stderr, "%s: %g pixels differ within x %d..%d, y %d..%d\n", fs::path(reference).filename().c_str(),
                      differing, where.x, where.GetRight(), where.y, where.GetBottom());
-        std::error_code kept;
-        Shot(window).SaveFile((fs::current_path(kept) / ("unmatched-" + fs::path(reference).filename().string())).string(),
-                              wxBITMAP_TYPE_PNG);
+        KeepUnmatched(shot, reference);
         return differing;
+    }
+    // Expects the window to come to look like the reference (WaitForLookWith): fewer than
+    // `tolerated` pixels differing outside what `varying` leaves out or allows.
+    void ExpectLook(const std::string& window, const std::string& reference, double tolerated,
+                    const std::vector<VaryingArea>& varying = {}, const std::vector<wxRect>& faintText = {}) {
+        const double differing = WaitForLookWith(window, reference, tolerated, varying, faintText);
+        EXPECT_GE(differing, 0) << fs::path(reference).filename().string() << " could not be compared";
+        EXPECT_LT(differing, tolerated) << fs::path(reference).filename().string();
+    }
+    // Differing pixels of `shot` against `wanted` (a channel off by more than 10 %): none inside a
+    // masked area, and inside another varying area only those beyond its allowance. `where` takes
+    // the bounds of the pixels that count; -1 when the pictures cannot be compared.
+    static double DifferingOutside(const wxImage& shot, const wxImage& wanted, const std::vector<VaryingArea>& varying,
+                                   wxRect& where) {
+        if (!wanted.IsOk() || !shot.IsOk() || shot.GetSize() != wanted.GetSize()) return -1;
+        std::vector<double> inside(varying.size(), 0);
+        double differing = 0;
+        where = wxRect();
+        for (int y = 0; y < shot.GetHeight(); ++y)
+            for (int x = 0; x < shot.GetWidth(); ++x) {
+                const int d = std::max({std::abs(shot.GetRed(x, y) - wanted.GetRed(x, y)),
+                                        std::abs(shot.GetGreen(x, y) - wanted.GetGreen(x, y)),
+                                        std::abs(shot.GetBlue(x, y) - wanted.GetBlue(x, y))});
+                if (d <= 25) continue;
+                const auto in = std::find_if(varying.begin(), varying.end(),
+                                             [&](const VaryingArea& v) { return v.area.Contains(x, y); });
+                if (in != varying.end() && (in->allowed == kMasked || ++inside[size_t(in - varying.begin())] <= in->allowed))
+                    continue;
+                ++differing;
+                where = where.IsEmpty() ? wxRect(x, y, 1, 1) : where.Union(wxRect(x, y, 1, 1));
+            }
+        return differing;
+    }
+    // The text of the look a comparison accepted stands out from what it is drawn on (WCAG
+    // 4.5:1), but inside `faintText`, which a test names where text is meant to be faint, and
+    // the areas listed for the reference (ReferenceTextIsReadable).
+    static void ExpectReadableText(const std::string& reference, const std::vector<wxRect>& faintText) {
+        EXPECT_TRUE(looks::ReferenceTextIsReadable(reference, faintText));
+    }
+    static bool UpdatingReferences() {
+        const char* update = std::getenv("LUMVUE_UPDATE_REFERENCES");
+        return update && std::string(update) == "1";
+    }
+    static wxImage LoadShot(const fs::path& file) {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        return wxImage(file.string(), wxBITMAP_TYPE_PNG);
+    }
+    // The look that did not match, beside the reference, for whoever reads the failure.
+    static void KeepUnmatched(const wxImage& shot, const std::string& reference) {
+        std::error_code ignored;
+        const fs::path kept = fs::current_path(ignored) / ("unmatched-" + fs::path(reference).filename().string());
+        if (shot.IsOk()) shot.SaveFile(kept.string(), wxBITMAP_TYPE_PNG);
+        std::fprintf(stderr, "the window's look is kept in %s\n", kept.c_str());
     }
     // The window once two shots in a row agree (at most `within`): what it shows has settled, so a
     // colour read from it is not one of a paint half done.
@@ -395,15 +500,25 @@ protected:
     }
     // The window as it is on the screen now.
     wxImage Shot(const std::string& window, const std::string& name = "looks.png") {
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
         const fs::path shot = root_ / name;
         Output("import -window " + window + " " + shot.string());
-        return wxImage(shot.string(), wxBITMAP_TYPE_PNG);
+        return LoadShot(shot);
+    }
+    // Shots of `window` until `done` answers true for one (at most `rounds` of 200 ms): a look
+    // the test reads from the screen, waited for as any other state.
+    bool WaitForShot(const std::string& window, const std::function<bool(const wxImage&)>& done, int rounds = 50) {
+        for (int i = 0; i < rounds; ++i) {
+            const wxImage shot = Shot(window);
+            if (shot.IsOk() && done(shot)) return true;
+            std::this_thread::sleep_for(200ms);
+        }
+        return false;
     }
 
     std::string program_;
     std::string prefix_;
     fs::path root_;
+    TestEventLog events_{fs::path()};
     std::vector<pid_t> running_;
     bool picturesDated_ = false;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;

@@ -8,8 +8,8 @@
 #include "Options/ViewerOptions.h"
 #include "ViewerPanes/PaneRules.h"
 
-CMagnifySettingsWnd::CMagnifySettingsWnd(CMagnifyBar* pane, CViewerOptions* options)
-    : wxWindow(pane, CMagnifyBar::kSettingsId, wxPoint(0, 0), wxSize(0, kHeight)), m_pane(pane), m_options(options) {
+CMagnifySettingsWnd::CMagnifySettingsWnd(CMagnifyBar* pane, const MagnifierKeeping& keeping)
+    : wxWindow(pane, CMagnifyBar::kSettingsId, wxPoint(0, 0), wxSize(0, kHeight)), m_pane(pane), m_keeping(keeping) {
     m_slider = new wxSlider(this, kPower, kMagnifierMin, kMagnifierMin, kMagnifierMax);
     m_label = new wxStaticText(this, kLabel, pane->PaneString(773, L"Magnification"));
     m_powerText = new wxStaticText(this, kPowerText, wxString());
@@ -17,11 +17,12 @@ CMagnifySettingsWnd::CMagnifySettingsWnd(CMagnifyBar* pane, CViewerOptions* opti
     m_fixed = new wxCheckBox(this, kFixed, pane->PaneString(817, L"Fixed"));
     for (wxWindow* child : GetChildren()) child->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
 
-    m_slider->SetValue(MagnifierSliderPos(options ? options->m_magnifyingGlassPower : kMagnifierMin));
+    // A stored power below the slider's range shows at its minimum.
+    m_slider->SetValue(MagnifierSliderPos(keeping.power ? *keeping.power : kMagnifierMin));
     ApplyPower();
-    m_smoothing->SetValue(options ? options->m_magnifyingGlassSmoothing != 0 : true);
+    m_smoothing->SetValue(keeping.smoothing ? *keeping.smoothing != 0 : true);
     ApplySmoothing();
-    m_fixed->SetValue(options ? options->m_magnifyingGlassFixed != 0 : true);
+    m_fixed->SetValue(keeping.fixed ? *keeping.fixed != 0 : true);
     m_pane->UpdateGlass([this](MagnifierSettings& s) { s.applyViewZoom = GlassRelativeValue(m_fixed->GetValue()) != 0; });
 
     m_slider->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { OnSliderMoved(); });
@@ -60,20 +61,20 @@ void CMagnifySettingsWnd::ApplySmoothing() {
 
 void CMagnifySettingsWnd::OnSliderMoved() {
     ApplyPower();
-    if (m_options) m_options->m_magnifyingGlassPower = m_slider->GetValue();
+    if (m_keeping.power) *m_keeping.power = m_slider->GetValue();
     m_pane->ReturnFocus();
 }
 
 void CMagnifySettingsWnd::OnSmoothingClicked() {
     ApplySmoothing();
-    if (m_options) m_options->m_magnifyingGlassSmoothing = m_smoothing->GetValue() ? 1 : 0;
+    if (m_keeping.smoothing) *m_keeping.smoothing = m_smoothing->GetValue() ? 1 : 0;
     m_pane->ReturnFocus();
 }
 
 void CMagnifySettingsWnd::OnFixedClicked() {
     const bool fixed = m_fixed->GetValue();
     m_pane->UpdateGlass([fixed](MagnifierSettings& s) { s.applyViewZoom = GlassRelativeValue(fixed) != 0; });
-    if (m_options) m_options->m_magnifyingGlassFixed = fixed ? 1 : 0;
+    if (m_keeping.fixed) *m_keeping.fixed = fixed ? 1 : 0;
     OnSmoothingClicked();  // the glass gets the smoothing state again
 }
 
@@ -100,7 +101,8 @@ void CMagnifySettingsWnd::Recolour() {
     Refresh();
 }
 
-CMagnifyBar::CMagnifyBar(wxWindow* parent) : CViewerPane(parent, "Magnifier", 11520) {
+CMagnifyBar::CMagnifyBar(wxWindow* parent, const char* name, unsigned helpContext)
+    : CViewerPane(parent, name, helpContext) {
     m_glass.docked = true;
     m_glass.shape = 0;
     m_glass.magnification = 1.0;
@@ -130,9 +132,15 @@ void CMagnifyBar::CreateContent() {
         m_glassWindow->SetDocument(m_view->GetImage());
         Route(m_glassWindow);
     }
-    m_settings = new CMagnifySettingsWnd(this, m_options);
+    m_settings = new CMagnifySettingsWnd(this, m_keeping);
     Route(m_settings);
     Arrange();
+}
+
+void CMagnifyBar::SetViewerOptions(CViewerOptions* options) {
+    m_keeping = options ? MagnifierKeeping{&options->m_magnifyingGlassPower, &options->m_magnifyingGlassSmoothing,
+                                           &options->m_magnifyingGlassFixed}
+                        : MagnifierKeeping{};
 }
 
 void CMagnifyBar::UpdateGlass(const std::function<void(MagnifierSettings&)>& change) {

@@ -14,6 +14,15 @@
 #include "ImageLibUI/ImageView.h"
 #include "ViewerPanes/PaneRules.h"
 
+wxRect SurveyPictureArea(const wxSize& pane, const wxSize& picture, int strip) {
+    const int height = std::max(0, pane.y - strip);
+    if (picture.x <= 0 || picture.y <= 0 || pane.x <= 0 || height <= 0) return wxRect(0, 0, pane.x, height);
+    const double scale = std::min(double(pane.x) / picture.x, double(height) / picture.y);
+    const int w = std::max(1, int(std::lround(picture.x * scale)));
+    const int h = std::max(1, int(std::lround(picture.y * scale)));
+    return wxRect((pane.x - w) / 2, (height - h) / 2, w, h);
+}
+
 CSurveyWindowControls::CSurveyWindowControls(CViewerPane* pane)
     : wxWindow(pane, CSurveyBar::kControlsId, wxPoint(0, 0), wxSize(0, kHeight)), m_pane(pane) {
     m_slider = new wxSlider(this, kSlider, kSurveySliderMin, kSurveySliderMin, kSurveySliderMax);
@@ -109,16 +118,6 @@ void CSurveyBar::Arrange() {
     if (!m_controls) return;
     const wxSize size = GetClientSize();
     const int height = std::max(0, size.y - CSurveyWindowControls::kHeight);
-    if (m_survey) {
-        // The picture keeps its shape: fitted into the area above the strip and centred there.
-        wxRect area(0, 0, size.x, height);
-        if (m_pictureSize.x > 0 && m_pictureSize.y > 0 && size.x > 0 && height > 0) {
-            const double scale = std::min(double(size.x) / m_pictureSize.x, double(height) / m_pictureSize.y);
-            const int w = std::max(1, int(std::lround(m_pictureSize.x * scale)));
-            const int h = std::max(1, int(std::lround(m_pictureSize.y * scale)));
-            area = wxRect((size.x - w) / 2, (height - h) / 2, w, h);
-        }
-        m_survey->SetSize(area);
-    }
+    if (m_survey) m_survey->SetSize(SurveyPictureArea(size, m_pictureSize, CSurveyWindowControls::kHeight));
     m_controls->SetSize(0, height, size.x, CSurveyWindowControls::kHeight);
 }

@@ -47,7 +47,7 @@ void CPropertiesPanel::CreateContent() {
     m_survey->SetSurvey(m_view, m_owner);
     m_magnifier = new CCompareMagnifyBar(m_tabs);
     m_magnifier->SetOptions(options);
-    m_magnifier->SetMagnifierView(m_view);
+    m_magnifier->SetImageView(m_view);
     m_tabs->AddPage(m_magnifier, TabTitle(kMagnifierTitle, L"Magnifier"));
     m_tabs->SetSelection(size_t(std::clamp(m_activeTab, 0, int(m_tabs->GetPageCount()) - 1)));
     PlaceRows(m_listHeight);

@@ -389,7 +389,7 @@ TEST_F(ImageBarTest, MagnifierAndSurveyPanesFollowTheActiveSlot) {
     ASSERT_EQ(options.m_magnifyingGlassPower, 4);
     auto* magnifier = new CCompareMagnifyBar(panes);
     magnifier->SetOptions(&options);
-    magnifier->SetMagnifierView(bar_->GetSlotView(0));
+    magnifier->SetImageView(bar_->GetSlotView(0));
     auto* survey = new CCompareSurveyBar(panes);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(magnifier, 1, wxEXPAND | wxRIGHT, 4);
@@ -401,23 +401,23 @@ TEST_F(ImageBarTest, MagnifierAndSurveyPanesFollowTheActiveSlot) {
     Settle(5);
 
     // The stored power 4 shows at the slider's minimum as 1.0; the ends of the range stop a step.
-    CCompareMagnifySettingsWnd* strip = magnifier->GetSettings();
+    CMagnifySettingsWnd* strip = magnifier->GetSettings();
     ASSERT_NE(strip, nullptr);
     ASSERT_NE(magnifier->GetGlass(), nullptr);
     EXPECT_EQ(strip->Slider()->GetValue(), 10);
     EXPECT_EQ(strip->PowerText()->GetLabel(), "1.0");
     EXPECT_DOUBLE_EQ(magnifier->GetGlassSettings().magnification, 1.0);
-    magnifier->MagnifyStepDown();
+    magnifier->ZoomOut();
     EXPECT_EQ(strip->Slider()->GetValue(), 10);
     strip->Slider()->SetValue(200);
     strip->OnSliderMoved();
     EXPECT_EQ(options.m_magnifyingGlassPower, 200);
-    magnifier->MagnifyStepUp();
+    magnifier->ZoomIn();
     EXPECT_EQ(strip->Slider()->GetValue(), 200);
     EXPECT_DOUBLE_EQ(magnifier->GetGlassSettings().magnification, 20.0);
     strip->Slider()->SetValue(25);
     strip->OnSliderMoved();
-    magnifier->MagnifyStepUp();
+    magnifier->ZoomIn();
     EXPECT_EQ(strip->Slider()->GetValue(), 26);
     EXPECT_EQ(options.m_magnifyingGlassPower, 25) << "a step is shown, not stored";
     strip->Smoothing()->SetValue(false);

@@ -1,5 +1,6 @@
-// The viewer's magnifier pane: the image view's magnifier window docked in the pane above a strip
-// with the power slider and the smoothing and fixed-power boxes, all kept in the viewer options.
+// The magnifier pane of the viewer and of the comparison window: the image view's magnifier window
+// docked in the pane above a strip with the power slider and the smoothing and fixed-power boxes,
+// each kept where the pane's owner keeps it (the viewer's or the comparison's options).
 #pragma once
 
 #include <functional>
@@ -15,12 +16,20 @@ class CViewerOptions;
 class ImageView;
 class CMagnifyBar;
 
+// Where the strip's choices live between runs: the power × 10, and 0 or 1 for the smoothing and
+// the fixed power. A choice without a place starts at its default (power 1.0, smoothed, fixed).
+struct MagnifierKeeping {
+    int* power = nullptr;
+    int* smoothing = nullptr;
+    int* fixed = nullptr;
+};
+
 class CMagnifySettingsWnd : public wxWindow {
 public:
     static constexpr int kHeight = 50;
     enum { kPower = 1000, kSmoothing = 1001, kPowerText = 1002, kLabel = 1003, kFixed = 1004 };
 
-    CMagnifySettingsWnd(CMagnifyBar* pane, CViewerOptions* options);
+    CMagnifySettingsWnd(CMagnifyBar* pane, const MagnifierKeeping& keeping);
     wxSlider* Slider() const { return m_slider; }
     wxStaticText* PowerText() const { return m_powerText; }
     wxCheckBox* Smoothing() const { return m_smoothing; }
@@ -39,7 +48,7 @@ private:
     void ApplySmoothing();
 
     CMagnifyBar* m_pane;
-    CViewerOptions* m_options;
+    MagnifierKeeping m_keeping;
     wxSlider* m_slider;
     wxStaticText* m_label;
     wxStaticText* m_powerText;
@@ -51,9 +60,11 @@ class CMagnifyBar : public CViewerPane {
 public:
     static constexpr int kSettingsId = 1236;
 
-    explicit CMagnifyBar(wxWindow* parent);
+    explicit CMagnifyBar(wxWindow* parent, const char* name = "Magnifier", unsigned helpContext = 11520);
+    // The image view whose glass the pane docks.
     void SetImageView(ImageView* view) { m_view = view; }
-    void SetViewerOptions(CViewerOptions* options) { m_options = options; }
+    void SetViewerOptions(CViewerOptions* options);
+    void SetKeeping(const MagnifierKeeping& keeping) { m_keeping = keeping; }
     void RefreshGlass();
     void ZoomIn();
     void ZoomOut();
@@ -70,7 +81,7 @@ private:
     void Arrange();
 
     ImageView* m_view = nullptr;
-    CViewerOptions* m_options = nullptr;
+    MagnifierKeeping m_keeping;
     MagnifyWindow* m_glassWindow = nullptr;
     CMagnifySettingsWnd* m_settings = nullptr;
     MagnifierSettings m_glass;

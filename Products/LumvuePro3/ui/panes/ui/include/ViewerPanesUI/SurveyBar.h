@@ -10,6 +10,11 @@
 class ImageView;
 class SurveyWindow;
 
+// Where a navigator pane of `pane`'s size shows a picture of `picture`'s size above its strip of
+// `strip` pixels: the picture keeps its shape, fitted into the area above the strip and centred
+// there (the whole area while the size is not known).
+wxRect SurveyPictureArea(const wxSize& pane, const wxSize& picture, int strip);
+
 class CSurveyWindowControls : public wxWindow {
 public:
     static constexpr int kHeight = 25;

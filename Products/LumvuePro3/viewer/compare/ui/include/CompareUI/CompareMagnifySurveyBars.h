@@ -8,70 +8,24 @@
 #include <wx/stattext.h>
 
 #include "ImageLibUI/CompanionWindows.h"
+#include "ViewerPanesUI/MagnifyBar.h"
 #include "ViewerPanesUI/ViewerPane.h"
 
 class CCompareOptions;
 class ICompareHost;
 class ImageView;
 
-class CCompareMagnifySettingsWnd : public wxWindow {
+// The comparison's magnifier pane is the viewer's, its power and smoothing kept in the compare
+// options; they keep no fixed power, so its box starts off in each pane made.
+class CCompareMagnifyBar : public CMagnifyBar {
 public:
-    static constexpr int kHeight = 50;
-    enum { kPower = 1000, kSmoothing = 1001, kPowerText = 1002, kLabel = 1003, kFixed = 1004 };
-
-    CCompareMagnifySettingsWnd(wxWindow* parent, CCompareOptions* options,
-                               std::function<void(const std::function<void(MagnifierSettings&)>&)> changeGlass);
-    wxSlider* Slider() const { return m_slider; }
-    wxStaticText* PowerText() const { return m_powerText; }
-    wxCheckBox* Smoothing() const { return m_smoothing; }
-    wxCheckBox* Fixed() const { return m_fixed; }
-    // One step of the slider, shown but not stored; the ends change nothing.
-    void StepUp();
-    void StepDown();
-    void OnSliderMoved();
-    void OnSmoothingClicked();
-    void OnFixedClicked();
-
-private:
-    void ShowPower();
-    void Arrange();
-
-    CCompareOptions* m_options;
-    std::function<void(const std::function<void(MagnifierSettings&)>&)> m_changeGlass;
-    wxSlider* m_slider;
-    wxStaticText* m_label;
-    wxStaticText* m_powerText;
-    wxCheckBox* m_smoothing;
-    wxCheckBox* m_fixed;
-};
-
-class CCompareMagnifyBar : public CViewerPane {
-public:
-    static constexpr int kSettingsId = 1236, kHelpContext = 11520;
+    static constexpr int kHelpContext = 11520;
 
     explicit CCompareMagnifyBar(wxWindow* parent);
-    // The image view whose glass the pane docks (the window's active view).
-    void SetMagnifierView(ImageView* view) { m_view = view; }
-    void SetOptions(CCompareOptions* options) { m_options = options; }
-    void MagnifyStepUp();
-    void MagnifyStepDown();
-    void RedrawMagnifier();
-    const MagnifierSettings& GetGlassSettings() const { return m_glass; }
-    MagnifyWindow* GetGlass() const { return m_glassWindow; }
-    CCompareMagnifySettingsWnd* GetSettings() const { return m_settings; }
-
-protected:
-    void CreateContent() override;
+    void SetOptions(CCompareOptions* options);
 
 private:
-    void ChangeGlass(const std::function<void(MagnifierSettings&)>& change);
-    void Arrange();
-
-    ImageView* m_view = nullptr;
-    CCompareOptions* m_options = nullptr;
-    MagnifyWindow* m_glassWindow = nullptr;
-    CCompareMagnifySettingsWnd* m_settings = nullptr;
-    MagnifierSettings m_glass;
+    int m_fixed = 0;
 };
 
 class CCompareSurveyWindowControls : public wxWindow {

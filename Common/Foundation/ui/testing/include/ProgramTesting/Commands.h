@@ -1,0 +1,47 @@
+// What every window test of the library stands on: waiting for a state, and the output of the
+// X tools and readers a test runs.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace testing_program {
+
+namespace fs = std::filesystem;
+
+// Asks `done` every `step` until it answers true or `within` has passed (a loaded machine takes
+// its time: tests wait for states, never for a fixed time alone); its last answer.
+inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds within,
+                      std::chrono::milliseconds step = std::chrono::milliseconds(100)) {
+    for (auto waited = std::chrono::milliseconds(0); waited < within; waited += step) {
+        if (done()) return true;
+        std::this_thread::sleep_for(step);
+    }
+    return done();
+}
+
+// What a command prints on its standard output.
+inline std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+inline std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace testing_program
