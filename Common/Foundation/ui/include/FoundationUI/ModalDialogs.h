@@ -14,5 +14,6 @@ wxDialog* InnermostModalDialog();
 
 // Cancels the innermost modal dialog (its ShowModal answers wxID_CANCEL once its loop returns).
 // False when none is open. A dialog already cancelled whose loop has not yet returned is not
-// cancelled twice: the call answers true and does nothing.
+// cancelled twice: the call answers true and does nothing. Ask again at an idle turn, never from
+// a queued call: the ending loop itself would take that call, again and again, and not return.
 bool CancelInnermostModalDialog();

@@ -408,12 +408,13 @@ bool CLumvueApp::ProcessCommandLine(const CCommandLine& commandLine, bool handed
     for (const auto& name : commandLine.switches)
         if (name.size() > 1 && name.substr(1) != L"tray" && name.substr(1) != L"si" && name.substr(1) != L"kill")
             startup::LogLine(L"switch " + name);
-    CBrowser* browser = GetActiveBrowserFrame();
-    if (!browser) return false;
+    // "/kill" needs no frame of its own: while a dialog has the focus no frame is the active one.
     if (commandLine.kill) {
         EndWhateverIsOpen();
         return true;
     }
+    CBrowser* browser = GetActiveBrowserFrame();
+    if (!browser) return false;
     for (const auto& file : commandLine.files) startup::LogLine(L"file " + file);
     // A missing file is named and left out: it must not leave an empty viewer where the browser was.
     CCommandLine existing = commandLine;
@@ -651,12 +652,22 @@ void CLumvueApp::ActivateFirstFrame() {
 void CLumvueApp::EndWhateverIsOpen() {
     // A modal dialog (the options, a question) runs a loop of its own, which closing the frames
     // under it would neither end nor leave: each is cancelled, innermost first, and the next
-    // step waits for its loop to return.
+    // step waits for an idle turn, by which its loop has returned. (A queued call would be taken
+    // by the ending loop itself, again and again, and keep it from returning.)
     if (CancelInnermostModalDialog()) {
-        CallAfter([this] { EndWhateverIsOpen(); });
+        if (!m_endingAtIdle) Bind(wxEVT_IDLE, &CLumvueApp::OnEndingIdle, this);
+        m_endingAtIdle = true;
         return;
     }
+    if (m_endingAtIdle) Unbind(wxEVT_IDLE, &CLumvueApp::OnEndingIdle, this);
+    m_endingAtIdle = false;
     CloseAllBrowserFrames();
+}
+
+void CLumvueApp::OnEndingIdle(wxIdleEvent& event) {
+    event.Skip();
+    event.RequestMore();  // the next turn looks again, whatever else happens
+    EndWhateverIsOpen();
 }
 
 void CLumvueApp::CloseAllBrowserFrames() {

@@ -1447,6 +1447,20 @@ TEST_F(ProgramTest, ViewMenuTogglesPanesAndAWorkspaceIsListedAfterARestart) {
     ExpectClosesAndEnds(frame, pid, log);
 }
 
+// "/kill" ends the program while Tools > Options is open: the dialog's own loop is ended first,
+// then every frame closes (before, the frames closed under the dialog and the program went on).
+TEST_F(ProgramTest, KillEndsTheProgramWithTheOptionsDialogOpen) {
+    StoreNormalPlacement();
+    const fs::path log = root_ / "kill.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    const std::string dialog = OpenOptions(pid, frame);
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+    EXPECT_EQ(Run({"/kill"}), 0) << ReadFile(root_ / "second.log");
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
 TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
     StoreNormalPlacement();
     const fs::path log = root_ / "options.log";

@@ -114,6 +114,7 @@ public:
     void CloseAllBrowserFrames();
     // "/kill" and the exit switches: the modal dialogs are cancelled, then every frame closes.
     void EndWhateverIsOpen();
+    void OnEndingIdle(wxIdleEvent& event);
     CWindowRegistry& Windows() { return m_windows; }
     // Shows or hides the icon in the notification area as the options say.
     void RefreshTrayWindow() override;
@@ -254,6 +255,7 @@ private:
     // LUMVUE_EXIT_AFTER_FIRST_SCREEN=1: the start ends once the list painted its first whole screen
     // of thumbnails (the test event log's "first screen painted").
     bool m_exitAfterFirstScreen = false;
+    bool m_endingAtIdle = false;  // EndWhateverIsOpen waits for a cancelled dialog's loop to return
     int m_firstRun = -1;
     int m_exitCode = 0;
     std::string m_runtimeFolder;
