@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <condition_variable>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <map>
 #include <mutex>
 
@@ -43,27 +45,61 @@ protected:
         return watcher;
     }
 
-    // Sets the ratings through a connection of a process of its own.
-    int RateInOtherProcess(const std::vector<std::pair<int64_t, int>>& ratings) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
+    // Another process that writes through a connection of its own once told to: it is forked
+    // before the watcher's thread starts, since a child forked beside a running thread may find
+    // a lock (the allocator's, under the sanitizers) held for ever.
+    class OtherProcess {
+    public:
+        explicit OtherProcess(const std::function<int()>& write) {
+            int go[2];
+            if (::pipe(go) != 0) return;
+            pid_ = ::fork();
+            if (pid_ == 0) {
+                ::close(go[1]);
+                char byte = 0;
+                ::_exit(::read(go[0], &byte, 1) == 1 ? write() : 5);
+            }
+            ::close(go[0]);
+            go_ = go[1];
+        }
+        ~OtherProcess() { Run(); }
+        // Lets it write and waits for it: its exit code (-1 when it did not end by itself).
+        int Run() {
+            if (pid_ <= 0) return -1;
+            if (go_ >= 0) {
+                const char byte = 1;
+                if (::write(go_, &byte, 1) != 1) return -1;
+                ::close(go_);
+                go_ = -1;
+            }
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            pid_ = 0;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+
+    private:
+        pid_t pid_ = 0;
+        int go_ = -1;
+    };
+
+    // Sets the ratings through a connection of a process of its own, forked now.
+    std::unique_ptr<OtherProcess> RateInOtherProcess(std::vector<std::pair<int64_t, int>> ratings) {
+        return std::make_unique<OtherProcess>([this, ratings] {
             CDBConnection other;
-            if (other.Connect(wide.c_str(), CDBConnectionCore::kShared) != CDBS_SUCCESS) ::_exit(2);
+            if (other.Connect(wide.c_str(), CDBConnectionCore::kShared) != CDBS_SUCCESS) return 2;
             CDBAssetTable* table = other.GetCore().GetTableManager()->GetAssetTable();
             for (const auto& [id, rating] : ratings) {
                 CDBAssetRec rec;
                 if (table->AssetExists(id) != CDBS_SUCCESS || table->ReadAssetFields(&rec, kEverything, kAllSecond) != CDBS_SUCCESS)
-                    ::_exit(3);
+                    return 3;
                 rec.Rating = rating;
                 rec.ChangedMask[0] = AssetMask1::Rating;
-                if (table->EditRecord(rec) != CDBS_SUCCESS) ::_exit(4);
+                if (table->EditRecord(rec) != CDBS_SUCCESS) return 4;
             }
             other.Disconnect();
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return 0;
+        });
     }
 
     void Rate(int64_t id, int rating) {
@@ -81,15 +117,17 @@ TEST_F(AssetChangeWatcherTest, AnotherProcessesWriteIsReportedOnceAndOursNever) 
     ASSERT_EQ(Add(L"theirs.jpg", &theirs), CDBS_SUCCESS);
     ASSERT_EQ(Add(L"twice.jpg", &twice), CDBS_SUCCESS);
     ASSERT_EQ(Add(L"last.jpg", &last), CDBS_SUCCESS);
+    const auto burst = RateInOtherProcess({{theirs, 4}, {twice, 1}, {twice, 2}});
+    const auto later = RateInOtherProcess({{last, 1}});
     Reports reports;
     auto watcher = Watch(reports);
 
-    Rate(ours, 3);                                                   // this process: no echo
-    ASSERT_EQ(RateInOtherProcess({{theirs, 4}, {twice, 1}, {twice, 2}}), 0);  // one burst
+    Rate(ours, 3);                // this process: no echo
+    ASSERT_EQ(burst->Run(), 0);  // one burst
     ASSERT_TRUE(reports.WaitFor(theirs));
     Rate(ours, 5);
     // A later write of the other process: everything before it has been looked at by then.
-    ASSERT_EQ(RateInOtherProcess({{last, 1}}), 0);
+    ASSERT_EQ(later->Run(), 0);
     ASSERT_TRUE(reports.WaitFor(last));
     watcher->Stop();
 
@@ -100,20 +138,17 @@ TEST_F(AssetChangeWatcherTest, AnotherProcessesWriteIsReportedOnceAndOursNever) 
 }
 
 TEST_F(AssetChangeWatcherTest, AnAssetAddedByAnotherProcessIsReported) {
+    OtherProcess adder([this] {
+        CDBConnection other;
+        if (other.Connect(wide.c_str(), CDBConnectionCore::kShared) != CDBS_SUCCESS) return 2;
+        CDBAssetRec rec;
+        Prepare(rec, folderA, L"new.jpg");
+        return other.GetCore().GetTableManager()->GetAssetTable()->AddRecord(rec) == CDBS_SUCCESS ? 0 : 3;
+    });
     Reports reports;
     auto watcher = Watch(reports);
     int64_t added = 0;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        CDBConnection other;
-        if (other.Connect(wide.c_str(), CDBConnectionCore::kShared) != CDBS_SUCCESS) ::_exit(2);
-        CDBAssetRec rec;
-        Prepare(rec, folderA, L"new.jpg");
-        ::_exit(other.GetCore().GetTableManager()->GetAssetTable()->AddRecord(rec) == CDBS_SUCCESS ? 0 : 3);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(adder.Run(), 0);
     ASSERT_EQ(assets->FindAssetByName(folderA, L"new.jpg", &added), CDBS_SUCCESS);
     EXPECT_TRUE(reports.WaitFor(added));
 }
