@@ -68,13 +68,21 @@ int SoundAnnotationPlayer::Play(const std::wstring& file, const wchar_t* itemTex
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartWaitMs);
     m_endedWhileStarting = false;
     m_starting = true;
-    while (m_media && m_media->GetState() != wxMEDIASTATE_PLAYING && std::chrono::steady_clock::now() < until) {
+    // The control's end report is a command event, which the filtered yield holds back; a sound
+    // that ran to its end before it was seen playing shows as stopped at its own length instead.
+    const auto playedToItsEnd = [this] {
+        return m_media && m_media->GetState() == wxMEDIASTATE_STOPPED && m_media->Length() > 0 &&
+               m_media->Tell() >= m_media->Length();
+    };
+    while (m_media && m_media->GetState() != wxMEDIASTATE_PLAYING && !playedToItsEnd() &&
+           std::chrono::steady_clock::now() < until) {
         loop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     m_starting = false;
     // A sound too short to be seen playing has played all the same.
-    const bool ended = m_endedWhileStarting;
+    const bool ended = m_endedWhileStarting || playedToItsEnd();
+    if (ended) CloseMedia();
     if (!ended && (!m_media || m_media->GetState() != wxMEDIASTATE_PLAYING)) {
         CloseMedia();
         return 0;
