@@ -432,6 +432,39 @@ TEST(LayerController, PressDragAndReleaseReachTheHandler) {
     EXPECT_EQ(s.manager.GetLayerCount(), 2);
 }
 
+// A listener hears every input in window coordinates after the controller's own work, and of each
+// selection change; keys go only to it.
+TEST(LayerController, TheListenerHearsTheInputAfterTheController) {
+    struct Listener : LayerInputListener {
+        std::vector<std::string> calls;
+        const CLayerController* controller = nullptr;
+        void Note(const std::string& what) { calls.push_back(what); }
+        void OnLButtonDown(int f, int x, int y) override {
+            Note("down " + std::to_string(f) + " " + std::to_string(x) + "," + std::to_string(y) +
+                 (controller->IsDragging() ? " dragging" : ""));
+        }
+        void OnLButtonUp(int, int x, int y) override { Note("up " + std::to_string(x) + "," + std::to_string(y)); }
+        void OnMouseMove(int, int x, int y) override { Note("move " + std::to_string(x) + "," + std::to_string(y)); }
+        void OnDoubleClick(int, int x, int y) override { Note("double " + std::to_string(x) + "," + std::to_string(y)); }
+        void OnLayerSelected(CLayer*, BOOL selected) override { Note(selected ? "selected" : "deselected"); }
+        void OnKeyDown(int key, int repeat, int) override { Note("key " + std::to_string(key) + "x" + std::to_string(repeat)); }
+    } listener;
+    LayerStack s;
+    CLayer* a = s.Add(Noise(20, 16, 24), CDIBPtr(), 10, 10, kLayerMovable);
+    s.Add(Noise(8, 8, 24), CDIBPtr(), 40, 30, kLayerMovable)->SetSelected(TRUE);
+    CLayerController& c = *s.manager.GetController();
+    listener.controller = &c;
+    c.SetListener(&listener);
+    c.OnLButtonDown(1, 12, 12);
+    c.OnMouseMove(1, 14, 12);
+    c.OnLButtonUp(0, 14, 12);
+    c.OnDoubleClick(1, 14, 12);
+    c.OnKeyDown(27, 2, 0);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"deselected", "selected", "down 1 12,12 dragging", "move 14,12",
+                                                        "up 14,12", "double 14,12", "key 27x2"}));
+    EXPECT_EQ(a->GetPosition(), (POINT{12, 10}));
+}
+
 // The manager's life on a canvas: registered while it lives, the composite shown, and at the end
 // the canvas shows nothing and knows no manager.
 TEST(LayerManager, RegistersWithTheCanvasAndLeavesItEmpty) {
