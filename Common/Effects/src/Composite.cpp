@@ -201,6 +201,37 @@ int IP_Composite(const BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BI
         }
         switch (d.bits) {
         case 24:
+            if (mode == BLEND_NORMAL && !dm.present) {
+                // The plain mix through a source mask, which dragging a layer runs for every
+                // pixel it covers: the same arithmetic as IP_BlendPixel24's, with the row's
+                // pointers taken once.
+                const uint8_t* m = sm.present ? sm.view.TopRow(st) : nullptr;
+                // The weights of a stretch of pixels spread to their bytes first, so that the mix
+                // runs over the bytes without branches, several at a time: weight 0 leaves a byte
+                // as it is, 255 takes the source's.
+                constexpr int kStretch = 1024;
+                int16_t pixelWeights[kStretch], weights[3 * kStretch];
+                for (int x = x0; x < x1; x += kStretch) {
+                    const int n = std::min(kStretch, x1 - x), sx = sx0 + (x - x0);
+                    if (m) {
+#pragma omp simd
+                        for (int k = 0; k < n; ++k)
+                            pixelWeights[k] = int16_t(m[sx + k] * opacity / 255);
+                    } else {
+                        std::fill(pixelWeights, pixelWeights + n, int16_t(opacity));
+                    }
+                    for (int k = 0; k < n; ++k)
+                        weights[3 * k] = weights[3 * k + 1] = weights[3 * k + 2] = pixelWeights[k];
+                    uint8_t* o = out + 3 * x;
+                    const uint8_t* i = in + 3 * sx;
+#pragma omp simd
+                    for (int k = 0; k < 3 * n; ++k) {
+                        const int e = weights[k], mixed = o[k] + (((i[k] - o[k]) * e) >> 8);
+                        o[k] = uint8_t(e >= 255 ? i[k] : mixed);
+                    }
+                }
+                break;
+            }
             for (int x = x0, sx = sx0; x < x1; ++x, ++sx) {
                 const int effective = int(weight(x, t, sx, st) * opacity / 255);
                 if (effective)

@@ -7,6 +7,10 @@
 #include "ImageLib/BitDepth.h"
 #include "OpsCommon.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 using namespace imageops;
 
 CImagePtr& ResizeOntoCanvas(CImagePtr& result, const CDIBPtr& source, int width, int height, int left, int top,
@@ -96,6 +100,50 @@ CImagePtr& CompositeDIBCopy(CImagePtr& result, const CDIBPtr& destination, const
     if (CompositeDIB(copy, wideMask, source, wideAlpha, blend))
         result = copy;
     return result;
+}
+
+namespace {
+
+// The colour-table entry nearest to `colour` (squared distance, the first of equals).
+uint8_t NearestEntry(const CDIB& image, COLORREF colour) {
+    const RGBQUAD* palette = image.GetPalette();
+    const int count = std::min(image.GetNumColors(), 256);
+    int best = 0, bestDistance = INT32_MAX;
+    for (int i = 0; palette && i < count; ++i) {
+        const int r = palette[i].rgbRed - GetRValue(colour), g = palette[i].rgbGreen - GetGValue(colour),
+                  b = palette[i].rgbBlue - GetBValue(colour);
+        const int distance = r * r + g * g + b * b;
+        if (distance < bestDistance) best = i, bestDistance = distance;
+    }
+    return uint8_t(best);
+}
+
+}  // namespace
+
+int FillRectColor(const CDIBPtr& image, const RECT& rect, COLORREF colour) {
+    if (!HasPixels(image) || (image->GetBitCount() != 24 && image->GetBitCount() != 8))
+        return 0;
+    const int left = std::max<LONG>(rect.left, 0), right = std::min<LONG>(rect.right, image->GetWidth());
+    const int top = std::max<LONG>(rect.top, 0), bottom = std::min<LONG>(rect.bottom, image->GetHeight());
+    if (left >= right || top >= bottom)
+        return 1;
+    if (image->GetBitCount() == 8) {
+        const uint8_t index = NearestEntry(*image, colour);
+        for (int y = top; y < bottom; ++y)
+            std::memset(image->GetScanLine(image->MemoryRowOf(y)) + left, index, size_t(right - left));
+        return 1;
+    }
+    const uint8_t bgr[3] = {GetBValue(colour), GetGValue(colour), GetRValue(colour)};
+    for (int y = top; y < bottom; ++y) {
+        uint8_t* p = image->GetScanLine(image->MemoryRowOf(y)) + 3 * left;
+        if (bgr[0] == bgr[1] && bgr[1] == bgr[2]) {
+            std::memset(p, bgr[0], size_t(right - left) * 3);
+            continue;
+        }
+        for (int x = left; x < right; ++x, p += 3)
+            p[0] = bgr[0], p[1] = bgr[1], p[2] = bgr[2];
+    }
+    return 1;
 }
 
 void PasteDIB(const CDIBPtr& destination, const CDIBPtr& source, POINT position) {

@@ -108,3 +108,40 @@ TEST(CreateScaledDIB24, TwentyFourBitsOfTheAskedSize) {
 }
 
 }  // namespace
+
+// Rectangles clipped to the picture, nothing for an empty one, a colour's bytes at 24 bits and the
+// nearest colour-table entry at 8; other depths are refused.
+TEST(FillRectColor, FillsTheClippedRectangleOnly) {
+    RGBQUAD ramp[256];
+    for (int i = 0; i < 256; ++i)
+        ramp[i] = {BYTE(i), BYTE(i), BYTE(i), 0};
+    struct Case {
+        int bits;
+        RECT rect;
+        COLORREF colour;
+        RECT filled;
+        uint64_t value;
+    } cases[] = {
+        {24, {1, 2, 4, 3}, RGB(10, 20, 30), {1, 2, 4, 3}, 0x0A141E},
+        {24, {-3, -2, 2, 9}, RGB(200, 100, 50), {0, 0, 2, 5}, 0xC86432},
+        {24, {4, 1, 10, 4}, RGB(7, 7, 7), {4, 1, 6, 4}, 0x070707},
+        {24, {3, 3, 3, 5}, RGB(1, 2, 3), {}, 0},
+        {24, {5, 4, 2, 1}, RGB(1, 2, 3), {}, 0},
+        {8, {2, -1, 5, 2}, RGB(90, 90, 90), {2, 0, 5, 2}, 90},
+        {8, {0, 3, 9, 9}, RGB(255, 0, 0), {0, 3, 6, 5}, 85},  // the grey nearest to pure red
+    };
+    for (const Case& c : cases) {
+        CDIBPtr image = GetDIBManager()->CreateDIB(6, 5, c.bits, c.bits == 8 ? 256 : 0, ramp);
+        std::memset(image->GetBits(), 0xEE, image->GetImageSize());
+        EXPECT_EQ(FillRectColor(image, c.rect, c.colour), 1);
+        const uint64_t untouched = c.bits == 8 ? 0xEE : 0xEEEEEE;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const bool inside = x >= c.filled.left && x < c.filled.right && y >= c.filled.top && y < c.filled.bottom;
+                EXPECT_EQ(Pixel(image, x, y), inside ? c.value : untouched)
+                    << c.bits << " bits, " << c.rect.left << "," << c.rect.top << " at " << x << "," << y;
+            }
+    }
+    EXPECT_EQ(FillRectColor(CDIBPtr(), RECT{0, 0, 2, 2}, 0), 0);
+    EXPECT_EQ(FillRectColor(Blank(4, 4, 32), RECT{0, 0, 2, 2}, 0), 0);
+}

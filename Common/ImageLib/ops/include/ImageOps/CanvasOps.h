@@ -30,5 +30,10 @@ CImagePtr& CompositeDIBCopy(CImagePtr& result, const CDIBPtr& destination, const
                             const CDIBPtr& alpha, const CompositeParams& blend, PixelProgressFunc progress = nullptr,
                             void* context = nullptr);
 
+// Fills `rect` (top-down, right and bottom excluded), clipped to the image, with `colour`
+// (0x00BBGGRR): 24-bit images take its bytes, 8-bit ones the colour-table entry nearest to it.
+// 1 done (also when nothing of the rectangle lies inside), 0 for a missing image or another depth.
+int FillRectColor(const CDIBPtr& image, const RECT& rect, COLORREF colour);
+
 // The source copied into the destination with its top-left at `position` (top-down), clipped.
 void PasteDIB(const CDIBPtr& destination, const CDIBPtr& source, POINT position);

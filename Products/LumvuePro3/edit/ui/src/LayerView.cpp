@@ -1,6 +1,7 @@
 #include "EditUI/LayerView.h"
 
 #include "Edit/CanvasDrawing.h"
+#include "Edit/LayerController.h"
 #include "FoundationUI/SystemUI.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageLib/BitDepth.h"
@@ -485,7 +486,7 @@ bool CLayerView::ToolInput() const { return m_layerController && m_toolInput; }
 
 void CLayerView::OnLButtonDown(int flags, int x, int y) {
     SetFocus();
-    if (ToolInput()) m_layerController->OnLButtonDown(x, y, flags);
+    if (ToolInput()) m_layerController->OnLButtonDown(flags, x, y);
     else if (m_settings.selectionTool == 1) StartPan(x, y);
     HideBrushCursor();
     m_brushAllowed = false;
@@ -493,11 +494,11 @@ void CLayerView::OnLButtonDown(int flags, int x, int y) {
 
 void CLayerView::OnLButtonDblClk(int flags, int x, int y) {
     SetFocus();
-    if (ToolInput()) m_layerController->OnLButtonDblClk(x, y, flags);
+    if (ToolInput()) m_layerController->OnDoubleClick(flags, x, y);
 }
 
 void CLayerView::OnLButtonUp(int flags, int x, int y) {
-    if (ToolInput()) m_layerController->OnLButtonUp(x, y, flags);
+    if (ToolInput()) m_layerController->OnLButtonUp(flags, x, y);
     else StopPanning();
     m_brushAllowed = true;
     if (m_settings.brushCursor) ShowBrushCursor(x, y, TRUE);
@@ -530,7 +531,7 @@ void CLayerView::OnMouseMove(int flags, int x, int y) {
         SetCursor(wxCursor(cursor));
     }
     if (ToolInput()) {
-        m_layerController->OnMouseMove(x, y, flags);
+        m_layerController->OnMouseMove(flags, x, y);
     } else if (m_panning) {
         const int dx = m_panX - x, dy = m_panY - y;
         m_panX = x, m_panY = y;
@@ -546,7 +547,7 @@ void CLayerView::OnLeave(wxMouseEvent&) {
 }
 
 void CLayerView::OnKey(wxKeyEvent& event) {
-    if (ToolInput()) m_layerController->OnKeyDown(event.GetKeyCode(), event.GetModifiers());
+    if (ToolInput()) m_layerController->OnKeyDown(event.GetKeyCode(), 1, event.GetModifiers());
     else event.Skip();
 }
 
@@ -809,4 +810,23 @@ void CLayerView::Paint(wxDC& dc, const wxRect& area) {
 void CLayerView::OnPaintEvent(wxPaintEvent&) {
     wxPaintDC dc(this);
     Paint(dc, GetUpdateRegion().GetBox());
+}
+
+// ---- what the layer model asks of the canvas ----
+
+void CLayerView::InvalidateCanvas() { Refresh(false); }
+
+void CLayerView::UpdateCanvas() { Update(); }
+
+void CLayerView::CaptureCanvasMouse() {
+    if (!HasCapture()) CaptureMouse();
+}
+
+void CLayerView::ReleaseCanvasMouse() {
+    if (HasCapture()) ReleaseMouse();
+}
+
+COLORREF CLayerView::GetHighlightColour() const {
+    const wxColour c = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    return RGB(c.Red(), c.Green(), c.Blue());
 }

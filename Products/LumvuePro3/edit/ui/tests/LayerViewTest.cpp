@@ -18,6 +18,7 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include "Edit/LayerController.h"
 #include "EditUI/LayerView.h"
 #include "ImageLibTesting/TestImages.h"
 #include "ReferenceImage.h"
@@ -423,9 +424,9 @@ TEST_F(CanvasTest, ToolInputGoesToTheLayerController) {
     struct Recorder : CLayerController {
         std::vector<std::string> calls;
         void Note(const char* what, int x, int y) { calls.push_back(what + std::to_string(x) + "," + std::to_string(y)); }
-        void OnLButtonDown(int x, int y, int) override { Note("down ", x, y); }
-        void OnMouseMove(int x, int y, int) override { Note("move ", x, y); }
-        void OnLButtonUp(int x, int y, int) override { Note("up ", x, y); }
+        void OnLButtonDown(int, int x, int y) override { Note("down ", x, y); }
+        void OnMouseMove(int, int x, int y) override { Note("move ", x, y); }
+        void OnLButtonUp(int, int x, int y) override { Note("up ", x, y); }
     } controller;
     Show(Pattern(1200, 900));
     view->SetLayerController(&controller);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Edit/CanvasGeometry.h"
+#include "Edit/LayerCanvas.h"
 #include "Edit/ZoomLevels.h"
 #include "Edit/ZoomOutRenderer.h"
 #include "Foundation/BitmapTypes.h"
@@ -23,25 +24,12 @@
 
 typedef struct _cairo_surface cairo_surface_t;
 
-class CLayerManager;
 struct CanvasPixels;
 struct EditMaskBuffer;
 
 // The canvas's window messages (Edit/CanvasGeometry.h: kCanvas...Message) as events: the id is the
 // message number, GetInt the wParam, GetExtraLong the lParam.
 wxDECLARE_EVENT(EVT_CANVAS_MESSAGE, wxCommandEvent);
-
-// The input half of the layer controller: while tool input is on, the canvas hands it the mouse
-// and the keys instead of panning.
-class CLayerController {
-public:
-    virtual ~CLayerController() = default;
-    virtual void OnLButtonDown(int x, int y, int flags) = 0;
-    virtual void OnMouseMove(int x, int y, int flags) = 0;
-    virtual void OnLButtonUp(int x, int y, int flags) = 0;
-    virtual void OnLButtonDblClk(int x, int y, int flags) {}
-    virtual void OnKeyDown(int key, int flags) {}
-};
 
 // The settings record the owners read and write whole, in this order.
 struct CanvasSettings {
@@ -60,7 +48,9 @@ struct CanvasSettings {
     int ownCursor = 0;         // the subclass sets the cursor
 };
 
-class CLayerView : public wxWindow {
+// The layer model reaches it as its ILayerCanvas: the operations of that name below answer it, and
+// the layer controller (Edit/LayerController.h) gets the mouse and the keys while tool input is on.
+class CLayerView : public wxWindow, public ILayerCanvas {
 public:
     static constexpr int kOutlineTimerId = 2;
     static constexpr int kOutlineTimerMs = 100;
@@ -137,6 +127,12 @@ public:
     CLayerManager* GetLayerManager() const { return m_layerManager; }
     CLayerController* GetLayerController() const { return m_layerController; }
     void EnableToolInput(BOOL on) { m_toolInput = on; }
+    // The rest of what the layer model asks of the canvas.
+    void InvalidateCanvas() override;
+    void UpdateCanvas() override;
+    void CaptureCanvasMouse() override;
+    void ReleaseCanvasMouse() override;
+    COLORREF GetHighlightColour() const override;
     // Where selection notifications go (null: the application's main window).
     void SetMessageTarget(wxWindow* target) { m_messageTarget = target; }
     // Post kCanvasScrolledMessage after scroll-bar actions.
