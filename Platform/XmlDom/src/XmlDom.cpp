@@ -28,11 +28,13 @@ public:
     explicit CountingHandler(DOMErrorHandler* next) : next_(next) {}
     bool handleError(const DOMError& error) override {
         if (error.getSeverity() != DOMError::DOM_SEVERITY_WARNING) ++errors;
+        if (error.getSeverity() == DOMError::DOM_SEVERITY_FATAL_ERROR) ++fatalErrors;
         if (next_) next_->handleError(error);
         // Go on after errors (a fatal one stops Xerces anyway), so that every one is seen.
         return true;
     }
     int errors = 0;
+    int fatalErrors = 0;
 
 private:
     DOMErrorHandler* next_;
@@ -82,6 +84,7 @@ ParsedDocument ParseUntrusted(std::string_view bytes, const char* systemId, DOME
     Wrapper4InputSource input(&memory, false);
     result.document.reset(parser->parse(&input));
     result.errors = counting.errors;
+    result.fatalErrors = counting.fatalErrors;
     if (result.document && !DepthWithin(result.document.get(), options.maxDepth)) {
         result.document.reset();
         result.refused = true;

@@ -45,8 +45,11 @@ struct UntrustedOptions {
 struct ParsedDocument {
     // Null when the bytes were refused (too large, too deep) or Xerces gave no document.
     DocumentPtr document;
-    // Errors and fatal errors that Xerces reported; a document may come with some.
+    // Errors and fatal errors that Xerces reported; a document may come with some. After a
+    // fatal error (malformed XML, an entity that may not be resolved, too many expansions) the
+    // document holds only what came before it.
     int errors = 0;
+    int fatalErrors = 0;
     bool refused = false;
 };
 

@@ -118,6 +118,10 @@ xmldom::DocumentPtr ParseProfileBytes(std::string_view bytes, const std::wstring
         return nullptr;
     }
     if (errors.SawErrors()) std::cout << "\nErrors occurred, no output available\n";
+    // What Xerces keeps of a document after a fatal error is only its beginning: read as a
+    // profile it would apply half of one, and in a hostile file it is what came before the
+    // entity that was refused. Such a file is no profile.
+    if (parsed.fatalErrors) return nullptr;
     return std::move(parsed.document);
 }
 

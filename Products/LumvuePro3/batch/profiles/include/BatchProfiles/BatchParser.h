@@ -50,8 +50,9 @@ private:
 };
 
 // The document of a profile file, or null (an empty path, a file that cannot be read, is over
-// 16 MiB, nests too deep, or that Xerces could not parse at all). A document that came with
-// errors is still returned, as Xerces gave it.
+// 16 MiB, nests too deep, or that Xerces could not parse to its end: malformed, an external
+// entity or DTD that is never fetched, too many entity expansions). A document that came only
+// with validation errors is returned as Xerces gave it.
 xmldom::DocumentPtr ParseProfileFile(const std::wstring& path);
 // The same over the bytes of a file; `name` names them in the diagnostics.
 xmldom::DocumentPtr ParseProfileBytes(std::string_view bytes, const std::wstring& name);
