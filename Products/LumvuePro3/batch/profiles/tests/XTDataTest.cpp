@@ -62,7 +62,7 @@ TEST(XTStr, IntegerReadsTakeASignAndDigitsOnly) {
 TEST(XTStr, RealReadsTakeDigitsAndFullStopsInTheCLocale) {
     // A process locale with a decimal comma changes nothing.
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    ASSERT_TRUE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"));
     const struct {
         const wchar_t* text;
         std::optional<double> value;
