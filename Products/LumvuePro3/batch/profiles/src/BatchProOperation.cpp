@@ -32,17 +32,28 @@ void CBatchProOperation::AddName(std::wstring_view name, int32_t value) {
     m_nameValues.push_back(value);
 }
 
-int32_t CBatchProOperation::LookupName(std::wstring_view name) const {
-    for (size_t i = 0; i < m_names.size(); ++i)
-        if (win::EqualsNoCase(m_names[i], name)) return m_nameValues[i];
-    return -1;
+namespace {
+
+// Both name tables: parallel lists, walked from the first pair; the first match wins.
+template <typename V>
+V LookupIn(const std::vector<std::wstring>& names, const std::vector<V>& values, std::wstring_view name, V absent) {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (win::EqualsNoCase(names[i], name)) return values[i];
+    return absent;
 }
 
-std::wstring CBatchProOperation::GetName(int32_t value) const {
-    for (size_t i = 0; i < m_nameValues.size(); ++i)
-        if (m_nameValues[i] == value) return m_names[i];
+template <typename V>
+std::wstring NameIn(const std::vector<std::wstring>& names, const std::vector<V>& values, V value) {
+    for (size_t i = 0; i < values.size(); ++i)
+        if (values[i] == value) return names[i];
     return {};
 }
+
+}  // namespace
+
+int32_t CBatchProOperation::LookupName(std::wstring_view name) const { return LookupIn(m_names, m_nameValues, name, -1); }
+
+std::wstring CBatchProOperation::GetName(int32_t value) const { return NameIn(m_names, m_nameValues, value); }
 
 void CBatchProOperation::AddValueName(std::wstring_view name, uint32_t value) {
     m_valueNames.emplace_back(name);
@@ -50,13 +61,9 @@ void CBatchProOperation::AddValueName(std::wstring_view name, uint32_t value) {
 }
 
 uint32_t CBatchProOperation::LookupValueName(std::wstring_view name) const {
-    for (size_t i = 0; i < m_valueNames.size(); ++i)
-        if (win::EqualsNoCase(m_valueNames[i], name)) return m_valueNameValues[i];
-    return kNoValue;
+    return LookupIn(m_valueNames, m_valueNameValues, name, kNoValue);
 }
 
 std::wstring CBatchProOperation::GetValueName(uint32_t value) const {
-    for (size_t i = 0; i < m_valueNameValues.size(); ++i)
-        if (m_valueNameValues[i] == value) return m_valueNames[i];
-    return {};
+    return NameIn(m_valueNames, m_valueNameValues, value);
 }

@@ -70,54 +70,42 @@ CXTData* CBatchOperationReader::Find(std::wstring_view suffix, std::wstring& key
     return m_keys.FindValue(key);
 }
 
-void CBatchOperationReader::NoteInvalid(const std::wstring& key, const CXTData& value) {
-    m_pTarget->AddDebugInfo(L"invalid value : " + key + L" = " + value.ToString());
-}
-
-void CBatchOperationReader::ReadInt(std::wstring_view suffix, const std::function<void(int32_t)>& set) {
+template <typename T>
+void CBatchOperationReader::ReadConverted(std::wstring_view suffix, T (CXTData::*convert)() const,
+                                          const std::function<void(T)>& set,
+                                          const std::function<void(const CXTData&, const CXTException&)>& trace) {
     std::wstring key;
     CXTData* value = Find(suffix, key);
     if (!value) return;
-    int32_t number;
+    T converted;
     try {
-        number = value->GetInt();
+        converted = (value->*convert)();
     } catch (const CXTException& failure) {
-        NoteInvalid(key, *value);
-        batch::Trace(L"[%ls 32] >> exception message = %ls", m_strSource.c_str(), failure.GetMessage().c_str());
+        m_pTarget->AddDebugInfo(L"invalid value : " + key + L" = " + value->ToString());
+        trace(*value, failure);
         return;
     }
-    set(number);
+    set(converted);
+}
+
+// The traces name the reader and the line of its read, as the developers' logs have them.
+void CBatchOperationReader::ReadInt(std::wstring_view suffix, const std::function<void(int32_t)>& set) {
+    ReadConverted<int32_t>(suffix, &CXTData::GetInt, set, [this](const CXTData&, const CXTException& failure) {
+        batch::Trace(L"[%ls 32] >> exception message = %ls", m_strSource.c_str(), failure.GetMessage().c_str());
+    });
 }
 
 void CBatchOperationReader::ReadDouble(std::wstring_view suffix, const std::function<void(double)>& set) {
-    std::wstring key;
-    CXTData* value = Find(suffix, key);
-    if (!value) return;
-    double number;
-    try {
-        number = value->GetDouble();
-    } catch (const CXTException& failure) {
-        NoteInvalid(key, *value);
-        batch::Trace(L"[%ls 67] >> key = %ls", m_strSource.c_str(), value->ToString().c_str());
+    ReadConverted<double>(suffix, &CXTData::GetDouble, set, [this](const CXTData& value, const CXTException& failure) {
+        batch::Trace(L"[%ls 67] >> key = %ls", m_strSource.c_str(), value.ToString().c_str());
         batch::Trace(L"[%ls 68] >> exception message = %ls", m_strSource.c_str(), failure.GetMessage().c_str());
-        return;
-    }
-    set(number);
+    });
 }
 
 void CBatchOperationReader::ReadBool(std::wstring_view suffix, const std::function<void(int32_t)>& set) {
-    std::wstring key;
-    CXTData* value = Find(suffix, key);
-    if (!value) return;
-    int32_t flag;
-    try {
-        flag = value->GetBool();
-    } catch (const CXTException& failure) {
-        NoteInvalid(key, *value);
+    ReadConverted<int32_t>(suffix, &CXTData::GetBool, set, [this](const CXTData&, const CXTException& failure) {
         batch::Trace(L"[%ls 85] >> exception message = %ls", m_strSource.c_str(), failure.GetMessage().c_str());
-        return;
-    }
-    set(flag);
+    });
 }
 
 void CBatchOperationReader::ReadString(std::wstring_view suffix, const std::function<bool(const std::wstring&)>& set) {

@@ -65,7 +65,10 @@ protected:
 
 private:
     CXTData* Find(std::wstring_view suffix, std::wstring& key) const;
-    void NoteInvalid(const std::wstring& key, const CXTData& value);
+    // The typed reads: find, convert, set; a failure is noted and traced instead.
+    template <typename T>
+    void ReadConverted(std::wstring_view suffix, T (CXTData::*convert)() const, const std::function<void(T)>& set,
+                       const std::function<void(const CXTData&, const CXTException&)>& trace);
 
     std::wstring m_strSource;
     std::wstring m_strKeyPrefix;
