@@ -1,7 +1,7 @@
 #include "Options/EqualsUtf8.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <cwchar>
 
 #include "Win/TextCodec.h"
 

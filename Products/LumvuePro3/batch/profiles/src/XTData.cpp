@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
+#include <cwchar>
 #include <limits>
 
 #include "Win/CaseFold.h"
