@@ -3,13 +3,49 @@
 #include <openssl/evp.h>
 
 #include <cstdio>
-#include <memory>
+
+struct Md5Stream::Context {
+    EVP_MD_CTX* digest = EVP_MD_CTX_new();
+    ~Context() { EVP_MD_CTX_free(digest); }
+};
+
+Md5Stream::Md5Stream() : context_(std::make_unique<Context>()) { Init(); }
+
+Md5Stream::~Md5Stream() = default;
+
+bool Md5Stream::Init() {
+    usable_ = context_->digest && EVP_DigestInit_ex(context_->digest, EVP_md5(), nullptr) == 1;
+    return usable_;
+}
+
+bool Md5Stream::Update(const void* bytes, size_t length) {
+    if (!usable_) return false;
+    if (length == 0) return true;
+    if (!bytes || EVP_DigestUpdate(context_->digest, bytes, length) != 1) usable_ = false;
+    return usable_;
+}
+
+bool Md5Stream::Final(uint8_t (&digest)[kDigestBytes]) {
+    if (!usable_) return false;
+    usable_ = false;
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_DigestFinal_ex(context_->digest, out, &size) != 1 || size != kDigestBytes) return false;
+    for (size_t i = 0; i < kDigestBytes; ++i) digest[i] = out[i];
+    return true;
+}
+
+void Md5Stream::ToHex(const uint8_t (&digest)[kDigestBytes], char* text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (size_t i = 0; i < kDigestBytes; ++i) {
+        text[2 * i] = kHex[digest[i] >> 4];
+        text[2 * i + 1] = kHex[digest[i] & 15];
+    }
+    text[2 * kDigestBytes] = '\0';
+}
 
 namespace {
 
-struct DigestContextFree {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
 struct FileClose {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -23,22 +59,15 @@ char* MD5FileHex(const char* path) {
     // Pieces of 1024 bytes, through a larger stream buffer so that big files cost few reads.
     std::setvbuf(file.get(), nullptr, _IOFBF, 1 << 16);
 
-    std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1) return nullptr;
+    Md5Stream stream;
     unsigned char piece[1024];
     for (size_t n; (n = std::fread(piece, 1, sizeof piece, file.get())) > 0;)
-        if (EVP_DigestUpdate(context.get(), piece, n) != 1) return nullptr;
+        if (!stream.Update(piece, n)) return nullptr;
     if (std::ferror(file.get())) return nullptr;
 
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_DigestFinal_ex(context.get(), digest, &size) != 1 || size != 16) return nullptr;
-    static constexpr char kHex[] = "0123456789abcdef";
-    char* text = new char[33];
-    for (unsigned int i = 0; i < size; ++i) {
-        text[2 * i] = kHex[digest[i] >> 4];
-        text[2 * i + 1] = kHex[digest[i] & 15];
-    }
-    text[32] = '\0';
+    uint8_t digest[Md5Stream::kDigestBytes];
+    if (!stream.Final(digest)) return nullptr;
+    char* text = new char[2 * Md5Stream::kDigestBytes + 1];
+    Md5Stream::ToHex(digest, text);
     return text;
 }

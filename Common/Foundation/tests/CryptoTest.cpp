@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Rfc1321Suite.h"
 #include "ScratchFolder.h"
 #include "ToolOutput.h"
 
@@ -44,21 +45,8 @@ std::string Digest(const std::filesystem::path& path) {
 }
 
 TEST(MD5FileHex, MatchesTheRfc1321TestSuite) {
-    const struct {
-        const char* message;
-        const char* digest;
-    } suite[] = {
-        {"", "d41d8cd98f00b204e9800998ecf8427e"},
-        {"a", "0cc175b9c0f1b6a831c399e269772661"},
-        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
-        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-         "57edf4a22be3c955ac49da2e2107b67a"},
-    };
     ScratchFolder folder;
-    for (const auto& c : suite) EXPECT_EQ(Digest(folder.Write("m", c.message)), c.digest) << '"' << c.message << '"';
+    for (const auto& c : kRfc1321Suite) EXPECT_EQ(Digest(folder.Write("m", c.message)), c.digest) << '"' << c.message << '"';
 }
 
 TEST(MD5FileHex, EqualsMd5sumAroundThePieceSize) {

@@ -1,26 +1,19 @@
 #include "Data/CategoryTreeXml.h"
 
-#include <mutex>
 #include <unordered_set>
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include "Data/DataManager.h"
 #include "Data/MetadataValue.h"
 #include "Win/TextCodec.h"
+#include "XmlDom/XmlDom.h"
 
 using namespace xercesc;
 
 namespace {
-
-// Xerces counts its initialisations; the program's own start may come first or not at all.
-void StartXerces() {
-    static std::once_flag once;
-    std::call_once(once, [] { XMLPlatformUtils::Initialize(); });
-}
 
 // XMLCh is UTF-16.
 std::u16string X(const std::wstring& text) { return win::Utf8ToUtf16(win::WideToUtf8(text)); }
@@ -93,7 +86,7 @@ CategoryNode* CategoryTreeXml::AddCategory(int64_t id, int32_t assigned) {
 int32_t CategoryTreeXml::WriteXml(std::wstring& text) const {
     text.clear();
     if (!m_root) return 1;
-    StartXerces();
+    xmldom::StartXerces();
     try {
         DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(P(u"Core"));
         if (!implementation) return 0;

@@ -8,21 +8,14 @@
 #include <cassert>
 #include <cwctype>
 #include <cstring>
-#include <mutex>
 #include <set>
 
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/sax/ErrorHandler.hpp>
-#include <xercesc/sax/SAXParseException.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/SecurityManager.hpp>
 
 #include "BrowserTrees/CategoryTree.h"
 #include "Data/DirEntry.h"
 #include "Data/MetadataValue.h"
-#include "Win/TextCodec.h"
+#include "XmlDom/XmlDom.h"
 
 using namespace xercesc;
 
@@ -47,16 +40,6 @@ public:
 
 namespace {
 
-void StartXerces() {
-    static std::once_flag once;
-    std::call_once(once, [] { XMLPlatformUtils::Initialize(); });
-}
-
-std::wstring W(const XMLCh* text) {
-    if (!text) return {};
-    return win::Utf8ToWide(win::Utf16ToUtf8(reinterpret_cast<const char16_t*>(text)));
-}
-
 bool NamedNoCase(const DOMNode* node, const char16_t* name) {
     const auto* own = reinterpret_cast<const char16_t*>(node->getNodeName());
     for (; *own && *name; ++own, ++name)
@@ -65,15 +48,6 @@ bool NamedNoCase(const DOMNode* node, const char16_t* name) {
 }
 
 bool IsCategory(const DOMNode* node) { return node->getNodeType() == DOMNode::ELEMENT_NODE && NamedNoCase(node, u"Category"); }
-
-class CountingErrors : public ErrorHandler {
-public:
-    void warning(const SAXParseException&) override {}
-    void error(const SAXParseException&) override { ++count; }
-    void fatalError(const SAXParseException&) override { ++count; }
-    void resetErrors() override { count = 0; }
-    int count = 0;
-};
 
 bool HasDocumentType(const std::string& text) {
     static const char kMark[] = "<!doctype";
@@ -85,7 +59,7 @@ bool HasDocumentType(const std::string& text) {
 bool Collect(const DOMElement* element, int depth, FragmentCategory& out) {
     if (depth > CCategoryTree::kMaxFragmentDepth) return false;
     static const std::u16string kAssigned = u"Assigned";
-    out.assigned = W(element->getAttribute(reinterpret_cast<const XMLCh*>(kAssigned.c_str()))) == L"1";
+    out.assigned = xmldom::ToWide(element->getAttribute(reinterpret_cast<const XMLCh*>(kAssigned.c_str()))) == L"1";
     bool named = false;
     for (const DOMNode* child = element->getFirstChild(); child; child = child->getNextSibling()) {
         if (IsCategory(child)) {
@@ -96,7 +70,7 @@ bool Collect(const DOMElement* element, int depth, FragmentCategory& out) {
             // there has none, and the category stays unnamed.
             named = true;
             const DOMNode::NodeType type = child->getNodeType();
-            if (type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE) out.name = W(child->getNodeValue());
+            if (type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE) out.name = xmldom::ToWide(child->getNodeValue());
         }
     }
     return true;
@@ -120,25 +94,12 @@ bool CategoryFragment::Read(const std::string& text, std::vector<FragmentCategor
     if (text.empty() || text.size() > CCategoryTree::kMaxFragmentBytes || text.find('\0') != std::string::npos ||
         HasDocumentType(text))
         return false;
-    StartXerces();
     try {
-        // Before the parser, which keeps pointers to both.
-        SecurityManager security;
-        security.setEntityExpansionLimit(0);
-        CountingErrors errors;
-        XercesDOMParser parser;
-        parser.setValidationScheme(XercesDOMParser::Val_Never);
-        parser.setDoNamespaces(false);
-        parser.setDoSchema(false);
-        parser.setLoadExternalDTD(false);
-        parser.setDisableDefaultEntityResolution(true);
-        parser.setCreateEntityReferenceNodes(false);
-        parser.setSecurityManager(&security);
-        parser.setErrorHandler(&errors);
-        MemBufInputSource input(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "foo");
-        parser.parse(input);
-        const DOMDocument* document = parser.getDocument();
-        if (errors.count != 0 || parser.getErrorCount() != 0 || !document || document->getDoctype()) return false;
+        xmldom::UntrustedOptions options;
+        options.maxBytes = CCategoryTree::kMaxFragmentBytes;
+        const xmldom::ParsedDocument parsed = xmldom::ParseUntrusted(text, "fragment", nullptr, options);
+        const DOMDocument* document = parsed.document.get();
+        if (parsed.errors != 0 || !document || document->getDoctype()) return false;
         const DOMElement* categories = FindCategories(document, 0);
         if (!categories) return false;
         for (const DOMNode* child = categories->getFirstChild(); child; child = child->getNextSibling()) {
