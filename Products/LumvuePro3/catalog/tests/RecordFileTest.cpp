@@ -386,6 +386,50 @@ TEST_F(RecordFileTest, AWritePastTheAddressableSizeIsRefused) {
     EXPECT_EQ(fs::file_size(path), uintmax_t(INT32_MAX));
 }
 
+// Files that fuzz/make_util_seeds.py wrote with Python's struct from the layout alone.
+TEST_F(RecordFileTest, ReadsAndExtendsIndependentlyWrittenFiles) {
+    auto seed = [](const char* name) {
+        std::ifstream in(std::string(LUMVUE_TEST_DATA "/../../fuzz/corpus/RecordFile/") + name, std::ios::binary);
+        EXPECT_TRUE(in) << name;
+        return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    auto bytesOf = [](int index, int length) {
+        std::string s;
+        for (int k = 0; k < length; ++k) s += char((index * 7 + k) & 255);
+        return s;
+    };
+    struct Row {
+        const char* seed;
+        int count;
+        std::vector<int> lengths;  // 0: deleted
+        int reused;                // where a 8-byte record goes
+    };
+    const Row rows[] = {
+        {"three_blocks", 11, {5, 18, 0, 44, 57, 0, 83, 0, 109, 122, 135}, 2},
+        {"free_list", 5, {0, 8, 0, 0, 120}, 3},  // the list runs 3, 0, 2: 3 is the first that fits
+        {"header_behind", 9, {16, 16, 16, 16, 16, 16, 16, 16, 16}, 9},  // the header counted 5
+        {"empty", 0, {}, 0},
+    };
+    for (const Row& row : rows) {
+        WriteFile(seed(row.seed));
+        CRecordFile file;
+        ASSERT_EQ(file.Open(path.c_str(), CRecordFile::kModeVerifySignature), 0) << row.seed;
+        ASSERT_EQ(file.GetRecordCount(), row.count) << row.seed;
+        for (int i = 0; i < row.count; ++i) {
+            int32_t tag = -1;
+            const std::string got = Read(file, i, &tag);
+            EXPECT_EQ(got, row.lengths[size_t(i)] ? bytesOf(i, row.lengths[size_t(i)]) : "<none>") << row.seed << " " << i;
+            if (row.lengths[size_t(i)]) {
+                EXPECT_EQ(tag, i);
+            }
+        }
+        EXPECT_EQ(file.WriteRecord("8 bytes!", 5, 8), row.reused) << row.seed;
+        ASSERT_EQ(file.Close(), 0);
+        ASSERT_EQ(file.Open(path.c_str(), CRecordFile::kModeReadOnly), 0);
+        EXPECT_EQ(Read(file, row.reused), "8 bytes!") << row.seed;
+    }
+}
+
 // Files built byte by byte, without our writer: one field at a time is damaged.
 class DamagedRecordFile : public RecordFileTest {
 protected:
