@@ -14,26 +14,14 @@
 
 #include "Catalog/util/MappedRecordFile.h"
 #include "Catalog/util/RecordFile.h"
+#include "MemoryFile.h"
 
 namespace {
 
 volatile unsigned g_sink;
 
-void Check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "fuzz_record_file: %s\n", what);
-    std::abort();
-}
-
-// One in-memory file for the whole run, opened by path like a file on disc.
-const std::string& FilePath() {
-    static const std::string path = [] {
-        const int fd = ::memfd_create("record-file", MFD_CLOEXEC);
-        Check(fd >= 0, "memfd_create");
-        return "/proc/self/fd/" + std::to_string(fd);
-    }();
-    return path;
-}
+void Check(bool ok, const char* what) { FuzzCheck("fuzz_record_file", ok, what); }
+const std::string& FilePath() { return MemoryFilePath("fuzz_record_file"); }
 
 // Reads every index (and one beyond); the results a file may give.
 void ReadAll(CRecordFile& file, bool damageAllowed) {
