@@ -134,15 +134,24 @@ int CRecordFile::LoadBlock(int index) {
         if (index < 0 ? head.next == 0 : (head.first <= index && index <= head.last)) return kOK;
     }
     if (WriteBlockIfDirty() != kOK) return kError;
-    const auto read = [this](int64_t offset, uint8_t head[kBlockHeaderSize]) { return ReadAt(offset, head, kBlockHeaderSize); };
-    BlockHead head;
-    const int64_t offset = FindBlock(Header(), m_fileSize, index, read, head);
-    if (offset == kNoBlock) return kErrorNoRecord;
-    if (offset < 0) return kErrorDamaged;
+    // The chain was walked and checked at open; the block's place comes from that walk.
+    if (m_chain.empty()) return kErrorDamaged;
+    auto place = std::prev(m_chain.end());
+    if (index >= 0) {
+        place = std::upper_bound(m_chain.begin(), m_chain.end(), index,
+                                 [](int i, const std::pair<int32_t, int64_t>& b) { return i < b.first; });
+        if (place == m_chain.begin()) return kErrorNoRecord;
+        --place;
+    }
+    uint8_t bytes[kBlockHeaderSize];
+    if (!ReadAt(place->second, bytes, sizeof bytes)) return kError;
+    const BlockHead head = ReadBlockHead(bytes);
+    if (!BlockIsSound(head, place->second, place->first, m_fileSize)) return kErrorDamaged;
+    if (index > head.last) return kErrorNoRecord;
     std::vector<uint8_t> block(size_t(BlockSize(head.capacity)));
-    if (!ReadAt(offset, block.data(), block.size())) return kError;
+    if (!ReadAt(place->second, block.data(), block.size())) return kError;
     m_block = std::move(block);
-    m_blockOffset = offset;
+    m_blockOffset = place->second;
     return kOK;
 }
 
@@ -205,6 +214,7 @@ int CRecordFile::CheckFile() {
     int64_t offset = header.firstBlock, expectedFirst = 0;
     int total = 0;
     int64_t room = 0;  // indexes the chain's blocks can hold
+    m_chain.clear();
     for (;;) {
         uint8_t bytes[kBlockHeaderSize];
         if (!ReadAt(offset, bytes, sizeof bytes)) return kErrorDamaged;
@@ -214,6 +224,7 @@ int CRecordFile::CheckFile() {
         if (!ReadAt(offset, block.data(), block.size()) || !ValidateIndexBlock(block.data(), int(expectedFirst)))
             return kErrorDamaged;
         parts.emplace_back(offset, offset + BlockSize(head.capacity));
+        m_chain.emplace_back(head.first, offset);
         for (int i = 0; i <= head.last - head.first; ++i) {
             const Entry e = ReadEntry(block.data() + kBlockHeaderSize + size_t(i) * kEntrySize);
             parts.emplace_back(e.offset, int64_t(e.offset) + e.allocated);
@@ -314,6 +325,7 @@ int CRecordFile::Create(const char* path, int userDataLength) {
     WriteBlockHead({m_capacity, 0, -1, 0}, m_block.data());
     m_blockOffset = header.firstBlock;
     m_blockDirty = true;
+    m_chain.assign(1, {0, header.firstBlock});
     // Whole at once: a file that exists is a file that opens.
     if (WriteStructures() != kOK) {
         CloseHandle();
@@ -380,6 +392,7 @@ void CRecordFile::CloseHandle() {
     DropCache();
     m_block.clear();
     m_blockDirty = false;
+    m_chain.clear();
     m_header.clear();
     m_headerDirty = false;
     if (m_fd >= 0) ::close(m_fd);
@@ -513,6 +526,7 @@ int CRecordFile::WriteRecord(const void* data, int32_t tag, int length) {
         if (WriteBlockIfDirty() != kOK) return kError;
         m_block = std::move(block);
         m_blockOffset = blockOffset;
+        m_chain.emplace_back(header.count, blockOffset);
         last = ReadBlockHead(m_block.data());
     }
     last.last = index;

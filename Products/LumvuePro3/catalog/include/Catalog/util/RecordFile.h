@@ -19,6 +19,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Catalog/util/RecordFileLayout.h"
@@ -141,6 +142,9 @@ private:
     std::vector<uint8_t> m_block;   // the current index block
     int64_t m_blockOffset = 0;
     bool m_blockDirty = false;
+    // The chain's blocks in order (first index, offset), as the walk at open found them; a
+    // block is found without walking the chain again.
+    std::vector<std::pair<int32_t, int64_t>> m_chain;
     bool m_unsynced = false;        // bytes written since the last sync
     int m_capacity = recordfile::kDefaultCapacity;
     int m_reserveSize = 1024;
