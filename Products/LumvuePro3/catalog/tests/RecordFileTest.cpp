@@ -136,6 +136,13 @@ TEST_F(RecordFileTest, DeletingTheLastShrinksTheCountAnotherGoesOnTheFreeListFor
     EXPECT_EQ(file.GetRecordInfo(1, &allocated, &length), 0);
     EXPECT_EQ(std::pair(allocated, length), std::pair(82, 0));
     EXPECT_EQ(Read(file, 1), "<none>");
+    // A record deleted while it is held keeps its bytes for the holder.
+    const uint8_t* held = nullptr;
+    int heldLength = 0;
+    ASSERT_EQ(file.ReadRecord(0, &held, nullptr, &heldLength), 0);
+    ASSERT_EQ(file.DeleteRecord(0), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(held), size_t(heldLength)), Payload(0, 100));
+    EXPECT_EQ(file.ReleaseRecord(0, false), -5);
     const int64_t size = file.GetFileSize();
 
     struct Row {
@@ -143,10 +150,13 @@ TEST_F(RecordFileTest, DeletingTheLastShrinksTheCountAnotherGoesOnTheFreeListFor
         int index;   // where it goes
         bool grows;  // whether the file grows
     };
+    // The free list now runs 0 (room 100), 1 (room 50).
     const Row rows[] = {
-        {51, 3, true},   // one byte too long for the room: appended
-        {50, 1, false},  // exactly allocated - 32: the free entry is reused
-        {10, 4, true},   // the free list is empty again
+        {101, 3, true},   // one byte too long for either room: appended
+        {100, 0, false},  // exactly allocated - 32: the first free entry is reused
+        {51, 4, true},   // too long for the room of 1
+        {50, 1, false},
+        {10, 5, true},  // the free list is empty again
     };
     for (const Row& row : rows) {
         const std::string data = Payload(row.length, size_t(row.length));
@@ -159,9 +169,10 @@ TEST_F(RecordFileTest, DeletingTheLastShrinksTheCountAnotherGoesOnTheFreeListFor
     ASSERT_EQ(file.Close(), 0);
     // The same after reopening, and through the mapped reader.
     ASSERT_EQ(file.Open(path.c_str(), CRecordFile::kModeReadOnly), 0);
-    EXPECT_EQ(file.GetRecordCount(), 5);
+    EXPECT_EQ(file.GetRecordCount(), 6);
     EXPECT_EQ(Read(file, 1), Payload(50, 50));
-    EXPECT_EQ(Read(file, 0), Payload(0, 100));
+    EXPECT_EQ(Read(file, 0), Payload(100, 100));
+    EXPECT_EQ(Read(file, 2), Payload(2, 80));
 }
 
 TEST_F(RecordFileTest, TheRecordPastTheCapacityAddsAndLinksABlock) {

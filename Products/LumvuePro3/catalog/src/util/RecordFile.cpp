@@ -179,9 +179,10 @@ int CRecordFile::SetEntry(int index, const recordfile::Entry& entry) {
     return kOK;
 }
 
-bool CRecordFile::ValidateIndexBlock(const uint8_t* block, int expectedFirst) const {
-    if (!block) return false;
+bool CRecordFile::ValidateIndexBlock(const uint8_t* block, size_t size, int expectedFirst) const {
+    if (!block || size < size_t(kBlockHeaderSize)) return false;
     const BlockHead head = ReadBlockHead(block);
+    if (head.capacity < 1 || size < uint64_t(BlockSize(head.capacity))) return false;
     const int64_t fileSize = IsOpen() ? m_fileSize : kMaxFileSize;
     const int64_t firstBlock = IsOpen() ? Header().firstBlock : kHeaderSize;
     if (head.first != expectedFirst || head.capacity < 1 || head.last < int64_t(head.first) - 1 ||
@@ -221,7 +222,7 @@ int CRecordFile::CheckFile() {
         const BlockHead head = ReadBlockHead(bytes);
         if (!BlockIsSound(head, offset, expectedFirst, m_fileSize)) return kErrorDamaged;
         std::vector<uint8_t> block(size_t(BlockSize(head.capacity)));
-        if (!ReadAt(offset, block.data(), block.size()) || !ValidateIndexBlock(block.data(), int(expectedFirst)))
+        if (!ReadAt(offset, block.data(), block.size()) || !ValidateIndexBlock(block.data(), block.size(), int(expectedFirst)))
             return kErrorDamaged;
         parts.emplace_back(offset, offset + BlockSize(head.capacity));
         m_chain.emplace_back(head.first, offset);
@@ -384,6 +385,7 @@ int CRecordFile::Reopen() {
 
 void CRecordFile::DropCache() {
     m_cache.clear();
+    m_orphans.clear();
     m_released.clear();
     m_cachedBytes = 0;
 }
@@ -628,6 +630,8 @@ int CRecordFile::DeleteRecord(int index) {
     SetHeader(header);
     if (const auto it = m_cache.find(index); it != m_cache.end()) {
         m_cachedBytes -= it->second.length;
+        // A holder's pointer stays valid, as a read promises, until the file closes.
+        if (it->second.uses > 0) m_orphans.push_back(std::move(it->second.buffer));
         m_cache.erase(it);
     }
     return kOK;

@@ -78,8 +78,9 @@ public:
 
     // The new record's index, or -2, -6, -7, -8, -1.
     int WriteRecord(const void* data, int32_t tag, int length);
-    // The record's data, valid until it is released and evicted. -1 index outside the
-    // records, -5 no record there, -7 damaged entry.
+    // The record's data, valid until it is released and evicted (a record deleted while held
+    // keeps its bytes until the file closes). -1 index outside the records, -5 no record
+    // there, -7 damaged entry.
     int ReadRecord(int index, const uint8_t** data, int32_t* tag, int* length);
     int ReleaseRecord(int index, bool writeBack);
     int WriteBackRecord(int index);
@@ -91,9 +92,10 @@ public:
     int64_t GetFileSize() const;
     // Data bytes × 100 / allocated bytes, rounded; -1 without records (MulDiv by 0).
     int GetFillPercent();
-    // The block head continues at `expectedFirst`, its used entries are sound records or
-    // free slots, unused entries are zero, and a block that links further is full.
-    bool ValidateIndexBlock(const uint8_t* block, int expectedFirst) const;
+    // The block (`size` bytes, head and entries) continues at `expectedFirst`, its used
+    // entries are sound records or free slots, unused entries are zero, and a block that
+    // links further is full.
+    bool ValidateIndexBlock(const uint8_t* block, size_t size, int expectedFirst) const;
 
     bool IsOpen() const { return m_fd >= 0; }
     bool IsWritable() const { return IsOpen() && !(m_mode & kModeReadOnly); }
@@ -152,5 +154,6 @@ private:
 
     std::unordered_map<int, Cached> m_cache;
     std::deque<int> m_released;
+    std::vector<std::vector<uint8_t>> m_orphans;  // deleted while held
     int64_t m_cachedBytes = 0;
 };
