@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 
 CCreditsState::CCreditsState(const CreditsTexts& texts, SIZE client, Measure measure, uint32_t timeSeed,
                              uint32_t tickSeed)
@@ -190,13 +191,38 @@ void BlendTextBytes(uint8_t* a, const uint8_t* b, size_t count, int alpha) {
     for (size_t i = 0; i < count; ++i) a[i] = uint8_t(a[i] + ((int(b[i]) - int(a[i])) * alpha >> 8));
 }
 
-std::wstring VersionItemText(void* module, const std::wstring& format, const wchar_t* word) {
-    CFileVersionInfo info(module);
+namespace {
+
+struct ProductVersion {
     WORD major = 0, minor = 0, build = 0, revision = 0;
-    info.GetProductVersion(&major, &minor, &build, &revision);
-    std::wstring version = std::to_wstring(major) + L"." + std::to_wstring(minor) + L" (" + (word ? word : L"") +
-                           L" " + std::to_wstring(build) + L")";
+};
+
+ProductVersion ReadProductVersion(void* module) {
+    CFileVersionInfo info(module);
+    ProductVersion v;
+    info.GetProductVersion(&v.major, &v.minor, &v.build, &v.revision);
+    return v;
+}
+
+// A dialog item's template text is a format with one "%s"; item texts hold at most 80
+// characters, the format as read and the result.
+std::wstring FillVersionFormat(const std::wstring& format, const std::wstring& version) {
     std::wstring text = format.substr(0, 80);
     if (size_t at = text.find(L"%s"); at != std::wstring::npos) text.replace(at, 2, version);
     return text.substr(0, 80);
+}
+
+}  // namespace
+
+std::wstring VersionItemText(void* module, const std::wstring& format, const wchar_t* word) {
+    const ProductVersion v = ReadProductVersion(module);
+    return FillVersionFormat(format, std::to_wstring(v.major) + L"." + std::to_wstring(v.minor) + L" (" +
+                                         (word ? word : L"") + L" " + std::to_wstring(v.build) + L")");
+}
+
+std::wstring VersionText(void* module, const std::wstring& format) {
+    const ProductVersion v = ReadProductVersion(module);
+    wchar_t version[64];
+    std::swprintf(version, 64, L"%d.%d.%d.%.4d", v.major, v.minor, v.build, v.revision);
+    return FillVersionFormat(format, version);
 }

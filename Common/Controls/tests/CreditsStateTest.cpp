@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <set>
 
 namespace {
@@ -90,6 +92,38 @@ TEST(CreditsDrawingTest, BlendAndGradient) {
     EXPECT_EQ(a[3], 50);
     EXPECT_EQ(CreditsGradientRow(0, 200, RGB(6, 206, 126), RGB(160, 252, 216)), RGB(6, 206, 126));
     EXPECT_EQ(CreditsGradientRow(100, 200, RGB(0, 0, 0), RGB(255, 101, 10)), RGB(127, 50, 5));
+}
+
+// A module with the product version 3.0.1234.56.
+TEST(VersionItemTextTest, BothFormsOfAModulesVersion) {
+    void* module = dlopen(LUMVUE_VERSION_MODULE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    struct Row {
+        const wchar_t* format;
+        bool labelled;
+        const wchar_t* label;
+        std::wstring text;
+    };
+    const Row rows[] = {
+        {L"%s", false, nullptr, L"3.0.1234.0056"},
+        {L"Version %s", false, nullptr, L"Version 3.0.1234.0056"},
+        {L"%s", true, L"Build", L"3.0 (Build 1234)"},
+        {L"Version %s", true, L"Build", L"Version 3.0 (Build 1234)"},
+        {L"%s", true, nullptr, L"3.0 ( 1234)"},  // the blank before the build number stays
+        {L"No place", false, nullptr, L"No place"},
+        {L"%s and %s", false, nullptr, L"3.0.1234.0056 and %s"},
+        {L"", false, nullptr, L""},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.labelled ? VersionItemText(module, row.format, row.label) : VersionText(module, row.format),
+                  row.text)
+            << row.format;
+    }
+    // At most 80 characters: of the format as read, and of the result.
+    const std::wstring longFormat = std::wstring(75, L'x') + L"%s";
+    EXPECT_EQ(VersionText(module, longFormat), std::wstring(75, L'x') + L"3.0.1");
+    EXPECT_EQ(VersionText(module, std::wstring(79, L'y') + L"%s"), std::wstring(79, L'y') + L"%");
+    dlclose(module);
 }
 
 TEST(VersionItemTextTest, FillsTheFormatsString) {

@@ -136,11 +136,11 @@ TEST(MalformedInput, DevelopSettingsSurviveRandomEdits) {
         }
         // The crop tags cannot come out of the edits, so they are inserted before the first
         // closing parameters tag, or nowhere when there is none past the start.
-        s.SetCroppedSize(1, 2);
+        s.SetCroppedRotatedSize(1, 2);
         const size_t end = text.find(L"</parameters>");
         const bool inserted = end != std::wstring::npos && end > 1;
         int w = 0, h = 0;
-        EXPECT_EQ(s.GetCroppedSize(w, h), inserted ? 1 : 0) << std::string(text.begin(), text.end());
+        EXPECT_EQ(s.GetCroppedRotatedSize(w, h), inserted ? 1 : 0) << std::string(text.begin(), text.end());
         EXPECT_EQ(std::pair(w, h), inserted ? std::pair(1, 2) : std::pair(0, 0));
         if (!inserted) {
             EXPECT_EQ(s.GetSettingsText(), text);

@@ -77,3 +77,5 @@ void BlendTextBytes(uint8_t* a, const uint8_t* b, size_t count, int alpha);
 // The version line "%d.%d (<word> %d)" of a module's product version put into `format` (its
 // "%s"), at most 80 characters. `module` is a handle from dlopen, null for the program.
 std::wstring VersionItemText(void* module, const std::wstring& format, const wchar_t* word);
+// The whole product version "%d.%d.%d.%.4d" (3.0.1234.0056) put into `format` the same way.
+std::wstring VersionText(void* module, const std::wstring& format);

@@ -1,5 +1,7 @@
 #include "ControlsUI/AboutBox.h"
 
+#include <functional>
+
 #include "Controls/CreditsState.h"
 #include "Controls/MessageBoxCore.h"
 #include "ControlsUI/ControlEvents.h"
@@ -297,8 +299,21 @@ wxDialog* ShowAboutBox(const AboutBoxParams& params) {
     return nullptr;
 }
 
-void SetVersionItemText(void* module, wxWindow* dialog, int id, const wchar_t* word) {
+namespace {
+
+// The item's template text is the format of its new text.
+void FillItemText(wxWindow* dialog, int id, const std::function<std::wstring(const std::wstring&)>& fill) {
     wxWindow* item = dialog ? dialog->FindWindow(id) : nullptr;
     if (!item) return;
-    item->SetLabel(VersionItemText(module, item->GetLabel().Left(80).ToStdWstring(), word));
+    item->SetLabel(fill(item->GetLabel().Left(80).ToStdWstring()));
+}
+
+}  // namespace
+
+void SetVersionItemText(void* module, wxWindow* dialog, int id, const wchar_t* word) {
+    FillItemText(dialog, id, [&](const std::wstring& format) { return VersionItemText(module, format, word); });
+}
+
+void SetVersionText(void* module, wxWindow* dialog, int id) {
+    FillItemText(dialog, id, [&](const std::wstring& format) { return VersionText(module, format); });
 }

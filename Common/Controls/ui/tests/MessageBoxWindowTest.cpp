@@ -18,6 +18,7 @@
 #include <wx/timer.h>
 
 #include <cstdio>
+#include <dlfcn.h>
 #include <thread>
 
 namespace {
@@ -347,6 +348,23 @@ TEST(AboutBoxWindow, EmbeddedWindowTakesTheHiddenTextsPlace) {
     box->Close();
     frame->Destroy();
     Settle(5);
+}
+
+// The two version routines fill a dialog item whose template text is the format.
+TEST(AboutBoxWindow, VersionItemsTakeTheirTextAsTheFormat) {
+    void* module = dlopen(LUMVUE_VERSION_MODULE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    auto* dialog = new wxDialog(nullptr, wxID_ANY, "Versions");
+    auto* whole = new wxStaticText(dialog, 7001, "Version %s");
+    auto* labelled = new wxStaticText(dialog, 7002, "%s");
+    SetVersionText(module, dialog, 7001);
+    SetVersionItemText(module, dialog, 7002, L"Build");
+    SetVersionText(module, dialog, 7003);  // no such item: nothing happens
+    EXPECT_EQ(whole->GetLabel(), "Version 3.0.1234.0056");
+    EXPECT_EQ(labelled->GetLabel(), "3.0 (Build 1234)");
+    dialog->Destroy();
+    Settle(5);
+    dlclose(module);
 }
 
 #include "ReferenceImage.h"

@@ -233,7 +233,7 @@ void Image::SetDevelopSettings(const wchar_t* xml, int length) {
     developSettings_.assign(xml, size_t(length));
     CDevelopSettingsText text(developSettings_.c_str());
     int w = 0, h = 0;
-    text.GetCroppedSize(w, h);
+    text.GetCroppedRotatedSize(w, h);
     if (w != 0 && h != 0) {
         developedWidth_ = w;
         developedHeight_ = h;

@@ -10,27 +10,15 @@
 #include <unistd.h>
 
 #include "Catalog/util/MappedRecordFile.h"
+#include "MemoryFile.h"
 #include "Win/ByteCursor.h"
 
 namespace {
 
 volatile unsigned g_sink;
 
-void Check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "MappedRecordFile_fuzz: %s\n", what);
-    std::abort();
-}
-
-// One in-memory file for the whole run, opened by path like a file on disc.
-const std::string& FilePath() {
-    static const std::string path = [] {
-        const int fd = ::memfd_create("mapped-record-file", MFD_CLOEXEC);
-        Check(fd >= 0, "memfd_create");
-        return "/proc/self/fd/" + std::to_string(fd);
-    }();
-    return path;
-}
+void Check(bool ok, const char* what) { FuzzCheck("MappedRecordFile_fuzz", ok, what); }
+const std::string& FilePath() { return MemoryFilePath("MappedRecordFile_fuzz"); }
 
 }  // namespace
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of MappedRecordFile_fuzz and IDBItem_fuzz with Python's struct
-module, from the file layouts alone: a cache file whose records sit in two chained index
-blocks (with a free slot and a user area), damaged variants of it, and item records with
-every combination of optional numbers. The tests read `two_blocks` and `items` back field
-for field."""
+"""Writes the seed corpora of MappedRecordFile_fuzz, fuzz_record_file and IDBItem_fuzz with
+Python's struct module, from the file layouts alone: a cache file whose records sit in two
+chained index blocks (with a free slot and a user area), damaged variants of it, record files
+as their writer leaves them (deleted records on the free list, a header a crash left behind),
+and item records with every combination of optional numbers. The tests read `two_blocks` and
+`items` back field for field."""
 import os
 import struct
 
@@ -102,7 +103,50 @@ item_seeds = {
     "optional_straddles": patched(every_optional[:-2], 0, "<I", len(every_optional) - 2),
 }
 
-for folder, seeds in (("MappedRecordFile", cache_seeds), ("IDBItem", item_seeds)):
+def record_file(lengths, capacity, deleted=(), user=b"", lag=0):
+    """A record file as CRecordFile writes it: records of the given lengths (tag = index) in
+    blocks of `capacity`, each block where the end offset stood when it was needed; the
+    indexes in `deleted` are free, linked in the order given. `lag` records written after
+    the header (a crash before the header's rewrite)."""
+    first_block = 260 + len(user)
+    blocks = [first_block]
+    body = bytearray(bytes(260) + user + bytes(16 + capacity * 20))
+    entries = []
+    for i, n in enumerate(lengths):
+        if i and i % capacity == 0:
+            blocks.append(len(body))
+            body += bytes(16 + capacity * 20)
+        offset = len(body)
+        body += struct.pack("<iQ", i, 0x01DB000000000000 + i) + bytes(20) + bytes((i * 7 + k) & 255 for k in range(n))
+        entries.append([offset, n + 32, n, -1, -1])
+    for k, i in enumerate(deleted):
+        entries[i][2] = 0
+        entries[i][3] = deleted[k + 1] if k + 1 < len(deleted) else -1
+        entries[i][4] = deleted[k - 1] if k else -1
+    for b, at in enumerate(blocks):
+        first = b * capacity
+        used = entries[first:first + capacity]
+        nxt = blocks[b + 1] if b + 1 < len(blocks) else 0
+        struct.pack_into("<iiii", body, at, capacity, first, first + len(used) - 1, nxt)
+        for k, e in enumerate(used):
+            struct.pack_into("<iiiii", body, at + 16 + 20 * k, *e)
+    count = len(lengths) - lag
+    end = len(body) if not lag else entries[count][0] if count < len(entries) else len(body)
+    free = (deleted[0], deleted[-1]) if deleted else (-1, -1)
+    struct.pack_into("<IIiiiiiii", body, 0, 0x5B1E7F03, 0x037F1E5B, count, first_block, free[0], free[1], end,
+                     len(user), 260)
+    return bytes(body)
+
+
+record_seeds = {
+    "empty": record_file([], 200, user=bytes(40)),
+    "three_blocks": record_file([5 + 13 * i for i in range(11)], 4, deleted=(2, 7, 5), user=b"user"),
+    "free_list": record_file([40, 8, 300, 8, 120], 200, deleted=(3, 0, 2)),
+    "header_behind": record_file([16] * 9, 3, lag=4),
+    "big_record": record_file([70000, 3], 2),
+}
+
+for folder, seeds in (("MappedRecordFile", cache_seeds), ("RecordFile", record_seeds), ("IDBItem", item_seeds)):
     os.makedirs(os.path.join(HERE, "corpus", folder), exist_ok=True)
     for name, data in seeds.items():
         with open(os.path.join(HERE, "corpus", folder, name), "wb") as f:

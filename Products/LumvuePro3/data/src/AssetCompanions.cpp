@@ -278,7 +278,7 @@ void CAsset::CompleteDevelopSettings(std::wstring& settings) const {
     int32_t width = 0, height = 0;
     if (settings.empty() || !m_manager.GetDevelopedSize(GetPath(), settings, width, height)) return;
     CDevelopSettingsText text(settings.c_str());
-    text.SetCroppedSize(width, height);
+    text.SetCroppedRotatedSize(width, height);
     settings = text.GetSettingsText();
 }
 

@@ -55,3 +55,6 @@ void RunCreditsDialog(wxWindow* parent, const AboutBoxParams& params);
 // Item `id` of `dialog` takes its own text as a format for the module's version line
 // "%d.%d (<word> %d)".
 void SetVersionItemText(void* module, wxWindow* dialog, int id, const wchar_t* word);
+// Item `id` of `dialog` takes its own text as a format for the module's whole product version
+// "%d.%d.%d.%.4d".
+void SetVersionText(void* module, wxWindow* dialog, int id);

@@ -8,39 +8,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Catalog/util/RecordFileLayout.h"
 #include "Win/ByteCursor.h"
 #include "Win/WinTime.h"
 
 namespace {
 
-// Header fields.
-constexpr size_t kCountField = 8;
-constexpr size_t kFirstBlockField = 12;
-constexpr size_t kFirstFreeField = 16;
-constexpr size_t kLastFreeField = 20;
-constexpr size_t kEndUsedField = 24;
-constexpr size_t kUserAreaField = 28;
-constexpr size_t kHeaderSizeField = 32;
-
-int32_t Field(const win::ByteCursor& file, size_t offset) {
-    win::ByteCursor c = file;
-    return c.seek(offset) ? c.i32().value_or(-1) : -1;
-}
+using namespace recordfile;
 
 void Put(uint8_t* view, size_t offset, int32_t value) {
     win::Store32(view + offset, uint32_t(value), win::ByteOrder::Little);
-}
-
-// Whole-file lock on the open file description, so that a second open in the same
-// process conflicts as well as one in another process.
-bool LockFile(int fd, bool exclusive) {
-    struct flock fl {};
-    fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    int rc;
-    while ((rc = ::fcntl(fd, F_OFD_SETLK, &fl)) != 0 && errno == EINTR) {
-    }
-    return rc == 0;
 }
 
 }  // namespace
@@ -95,20 +72,13 @@ int CMappedRecordFile::Create(const char* path, int userAreaSize) {
     }
     if (Map(fd, size_t(size), true) != 0) return kErrorCreate;
 
-    const int32_t firstBlock = kHeaderSize + userAreaSize;
+    Header header;
+    header.firstBlock = kHeaderSize + userAreaSize;
+    header.endOffset = int32_t(size);
+    header.userDataLength = userAreaSize;
+    WriteHeader(header, m_view);
     std::memcpy(m_view, m_signature, 8);
-    Put(m_view, kCountField, 0);
-    Put(m_view, kFirstBlockField, firstBlock);
-    Put(m_view, kFirstFreeField, -1);
-    Put(m_view, kLastFreeField, -1);
-    Put(m_view, kEndUsedField, int32_t(size));
-    Put(m_view, kUserAreaField, userAreaSize);
-    Put(m_view, kHeaderSizeField, kHeaderSize);
-    uint8_t* block = m_view + firstBlock;
-    Put(block, 0, m_capacity);
-    Put(block, 4, 0);
-    Put(block, 8, -1);
-    Put(block, 12, 0);
+    WriteBlockHead({m_capacity, 0, -1, 0}, m_view + header.firstBlock);
     return kOK;
 }
 
@@ -136,37 +106,22 @@ int CMappedRecordFile::Open(const char* path, int options) {
 }
 
 bool CMappedRecordFile::HeaderIsSound() const {
-    const win::ByteCursor file(m_view, m_size);
-    const int64_t size = int64_t(m_size);
-    const int32_t count = Field(file, kCountField), firstBlock = Field(file, kFirstBlockField);
-    const int32_t firstFree = Field(file, kFirstFreeField), lastFree = Field(file, kLastFreeField);
-    const int32_t endUsed = Field(file, kEndUsedField), userArea = Field(file, kUserAreaField);
-    auto freeIndex = [count](int32_t i) { return i == -1 || (i >= 0 && i < count); };
-    return Field(file, kHeaderSizeField) == kHeaderSize && count >= 0 && userArea >= 0 &&
-           int64_t(firstBlock) == int64_t(kHeaderSize) + userArea && firstBlock + int64_t(kBlockHeaderSize) <= size &&
-           endUsed >= firstBlock + int64_t(kBlockHeaderSize) && endUsed <= size && freeIndex(firstFree) &&
-           freeIndex(lastFree);
+    return recordfile::HeaderIsSound(ReadHeader(m_view), int64_t(m_size));
 }
 
 int64_t CMappedRecordFile::FindEntry(int index) const {
-    const win::ByteCursor file(m_view, m_size);
-    if (index < 0 || index >= Field(file, kCountField)) return kErrorNoRecord;
-    // Blocks cover consecutive index ranges in chain order; one that does not continue
-    // where the last ended is damage, which also ends a chain that loops.
-    int64_t blockOffset = Field(file, kFirstBlockField);
-    int64_t expectedFirst = 0;
-    for (;;) {
-        win::ByteCursor block = file;
-        if (!block.seek(uint64_t(blockOffset))) return kErrorOpen;
-        const auto capacity = block.i32(), first = block.i32(), last = block.i32(), next = block.i32();
-        if (!block.ok() || *capacity < 1 || *first != expectedFirst || *last < *first - 1 ||
-            int64_t(*last) >= int64_t(*first) + *capacity || !block.has(size_t(*capacity) * kEntrySize))
-            return kErrorOpen;
-        if (*last >= index) return blockOffset + kBlockHeaderSize + int64_t(index - *first) * kEntrySize;
-        if (*next == 0 || *last < *first) return kErrorNoRecord;
-        blockOffset = *next;
-        expectedFirst = int64_t(*last) + 1;
-    }
+    const Header header = ReadHeader(m_view);
+    if (index < 0 || index >= header.count) return kErrorNoRecord;
+    const auto read = [this](int64_t offset, uint8_t head[kBlockHeaderSize]) {
+        if (offset < 0 || offset + kBlockHeaderSize > int64_t(m_size)) return false;
+        std::memcpy(head, m_view + offset, kBlockHeaderSize);
+        return true;
+    };
+    BlockHead block;
+    const int64_t offset = FindBlock(header, int64_t(m_size), index, read, block);
+    if (offset == kNoBlock) return kErrorNoRecord;
+    if (offset < 0) return kErrorOpen;
+    return offset + kBlockHeaderSize + int64_t(index - block.first) * kEntrySize;
 }
 
 int CMappedRecordFile::Read(int index, const uint8_t** data, int* kind, int* length) {
@@ -174,17 +129,11 @@ int CMappedRecordFile::Read(int index, const uint8_t** data, int* kind, int* len
     const int64_t entryOffset = FindEntry(index);
     if (entryOffset < 0) return int(entryOffset);
 
-    win::ByteCursor entry(m_view, m_size);
-    entry.seek(uint64_t(entryOffset));
-    const auto offset = entry.i32(), reserved = entry.i32(), dataLength = entry.i32();
-    if (!entry.ok()) return kErrorOpen;
-    if (*dataLength == 0) return kErrorNoRecord;  // a free slot
-    const int64_t firstBlock = Field(win::ByteCursor(m_view, m_size), kFirstBlockField);
-    if (*offset < firstBlock || *dataLength < 0 || int64_t(*dataLength) + kRecordHeaderSize > *reserved ||
-        int64_t(*offset) + kRecordHeaderSize + *dataLength > int64_t(m_size))
-        return kErrorOpen;
+    const Entry entry = ReadEntry(m_view + entryOffset);
+    if (entry.length == 0) return kErrorNoRecord;  // a free slot
+    if (!RecordEntryIsSound(entry, ReadHeader(m_view).firstBlock, int64_t(m_size))) return kErrorOpen;
 
-    uint8_t* record = m_view + *offset;
+    uint8_t* record = m_view + entry.offset;
     if (!(m_options & kReadOnly)) {
         FILETIME now{};
         GetSystemTimeAsFileTime(&now);
@@ -193,6 +142,6 @@ int CMappedRecordFile::Read(int index, const uint8_t** data, int* kind, int* len
     }
     if (data) *data = record + kRecordHeaderSize;
     if (kind) *kind = int32_t(win::Load32(record, win::ByteOrder::Little));
-    if (length) *length = *dataLength;
+    if (length) *length = entry.length;
     return kOK;
 }

@@ -3,12 +3,16 @@
 // check, creates it when that fails, and reads records by index.
 //
 // The file is outside data: every header field, index block and entry is checked against
-// the mapped size before use, so a damaged file answers -1 or -5 and never faults.
+// the mapped size before use, so a damaged file answers -1 or -5 and never faults. The
+// layout and its checks are those of RecordFileLayout.h, shared with CRecordFile, the
+// writer of such files.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "Catalog/util/RecordFileLayout.h"
 
 class CMappedRecordFile {
 public:
@@ -23,12 +27,6 @@ public:
     static constexpr int kErrorCreate = -3;
     static constexpr int kErrorNoRecord = -5;
 
-    // Layout.
-    static constexpr int kHeaderSize = 260;
-    static constexpr int kBlockHeaderSize = 16;
-    static constexpr int kEntrySize = 20;
-    static constexpr int kRecordHeaderSize = 32;
-    static constexpr int kDefaultCapacity = 200;
     static constexpr uint8_t kDefaultSignature[8] = {0x6E, 0x2F, 0x93, 0x6E, 0x2F, 0x93, 0x6E, 0x21};
 
     CMappedRecordFile();
@@ -65,5 +63,5 @@ private:
     uint8_t* m_view = nullptr;
     size_t m_size = 0;
     int m_options = 0;
-    int m_capacity = kDefaultCapacity;
+    int m_capacity = recordfile::kDefaultCapacity;
 };
