@@ -43,10 +43,9 @@ protected:
         AllowPrivateFolders(kAppKey);
         Output("convert -size 480x360 xc:'#d02020' " + (root_ / "pictures" / "a-red.jpg").string());
     }
+    // View's entry `letter`, once its command has run.
     void Menu(const std::string& frame, const char* letter) {
-        PressMenuKey(frame, "alt+v");
-        Output(std::string("xdotool key ") + letter);
-        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(Events().ChooseFromMenu(frame, "alt+v", "View", letter)) << Events().Since();
     }
     std::string At(const std::string& frame, int x, int y) {
         return " mousemove --window " + frame + " " + std::to_string(x) + " " + std::to_string(y);
@@ -62,10 +61,11 @@ TEST_F(FavoritesPanesProgramTest, ThePanesComeFromTheViewMenuTakeADropAndAskTheP
         const std::string look = theme == "Adwaita" ? "Adwaita" : "Adwaita-dark";
         SetEnvironment("GTK_THEME", theme);
         const fs::path log = root_ / "program.log";
+        Events().Mark();
         const pid_t pid = Start({}, log);
         const std::string frame = FindWindow(pid, "^Lumvue Pro$");
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
-        std::this_thread::sleep_for(3s);  // the list shows the picture
+        ASSERT_FALSE(WaitForEvent("first screen painted").empty()) << ReadFile(log);
         // The favourites pane stands in the folders' group behind its tab: the first command
         // hides it, the second shows it in front.
         Menu(frame, "v");
@@ -78,9 +78,11 @@ TEST_F(FavoritesPanesProgramTest, ThePanesComeFromTheViewMenuTakeADropAndAskTheP
 
         // The picture dragged from the list onto the pane's empty space becomes a favourite.
         const int x = kFirstCell.x + 50, y = kFirstCell.y + 37;
+        Events().Mark();
         Output("xdotool" + At(frame, x, y) + " click 1");
-        std::this_thread::sleep_for(300ms);
-        std::string script = "xdotool" + At(frame, x, y) + " sleep 0.2 mousedown 1";
+        ASSERT_FALSE(WaitForEvent("selection changed", {"\"focused\":\"a-red.jpg\""}).empty()) << Events().Since();
+        // The press comes after the double-click time (GTK's 400 ms), or it would open the viewer.
+        std::string script = "xdotool" + At(frame, x, y) + " sleep 0.5 mousedown 1";
         for (int step = 1; step <= 4; ++step) script += At(frame, x, y + 8 * step) + " sleep 0.1";
         for (int step = 1; step <= 8; ++step)
             script += At(frame, x + (kPaneEmptySpace.x - x) * step / 8, y + 32 + (kPaneEmptySpace.y - y - 32) * step / 8) +
@@ -115,7 +117,7 @@ TEST_F(FavoritesPanesProgramTest, ThePanesComeFromTheViewMenuTakeADropAndAskTheP
         EXPECT_GE(differing, 0);
         EXPECT_LT(differing, tolerated);
         Output("xdotool windowfocus --sync " + dialog + " key Escape");
-        std::this_thread::sleep_for(500ms);
+        testing_program::WaitUntil([&] { return OtherWindow(pid, "^Private Folder$", "").empty(); }, 10s, 50ms);
 
         ExpectClosesAndEnds(frame, pid, log);
         fs::remove(link);

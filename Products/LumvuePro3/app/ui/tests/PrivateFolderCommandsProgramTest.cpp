@@ -47,9 +47,16 @@ protected:
         return opened;
     }
     void ClickFirstCell(const std::string& frame) {
+        Events().Mark();
         Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 50) + " " +
                std::to_string(kFirstCell.y + 37) + " click 1");
-        std::this_thread::sleep_for(300ms);
+        ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":1"}).empty()) << Events().Since();
+    }
+    // Presses `keys` in the frame and waits until the folder it goes to is listed whole.
+    void GoAndWaitForListing(const std::string& frame, const std::string& keys) {
+        Events().Mark();
+        PressKeys(frame, keys);
+        ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
     }
 };
 
@@ -66,10 +73,11 @@ TEST_F(PrivateFolderCommandsProgramTest, ANewPasswordOpensAFolderThatTakesAPictu
         Output("convert -size 480x360 xc:'#d02020' " + picture.string());
         const std::string sum = Output("md5sum < " + picture.string());
         const fs::path log = root_ / "program.log";
+        Events().Mark();
         const pid_t pid = Start({}, log);
         const std::string frame = FindWindow(pid, "^Lumvue Pro$");
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
-        std::this_thread::sleep_for(3s);  // the list shows the picture
+        ASSERT_FALSE(WaitForEvent("first screen painted").empty()) << ReadFile(log);
 
         // File › Change Private Folder Password: the password twice makes the first private folder.
         const std::string create = FromFileMenu(pid, frame, "w", "^Create Private Folder$");
@@ -82,13 +90,13 @@ TEST_F(PrivateFolderCommandsProgramTest, ANewPasswordOpensAFolderThatTakesAPictu
         Output("xdotool windowfocus --sync " + create + " type --delay 50 'moon river'");
         Output("xdotool key Tab");
         Output("xdotool type --delay 50 'moon river'");
+        Events().Mark();
         Output("xdotool key Return");
         ASSERT_TRUE(WaitUntil([&] { return fs::exists(folder / "Restore.zip"); }, 10s)) << ReadFile(log);
 
         // The frame lists the new folder; back in Pictures the picture goes in.
-        std::this_thread::sleep_for(1s);
-        Output("xdotool windowfocus --sync " + frame + " key alt+Left");
-        std::this_thread::sleep_for(2s);
+        ASSERT_FALSE(WaitForEvent("listing complete", {"\"count\":0"}).empty()) << Events().Since();
+        GoAndWaitForListing(frame, "alt+Left");
         ClickFirstCell(frame);
         const std::string warning = FromFileMenu(pid, frame, "v", "^Private Folder$");
         ASSERT_FALSE(warning.empty()) << ReadFile(log);
@@ -97,8 +105,7 @@ TEST_F(PrivateFolderCommandsProgramTest, ANewPasswordOpensAFolderThatTakesAPictu
             << ReadFile(log);
 
         // In the private folder, Restore to a folder that is not there says so and moves nothing.
-        Output("xdotool windowfocus --sync " + frame + " key alt+Right");
-        std::this_thread::sleep_for(2s);
+        GoAndWaitForListing(frame, "alt+Right");
         ClickFirstCell(frame);
         const std::string refused = FromFileMenu(pid, frame, "t", "^Restore Files$");
         ASSERT_FALSE(refused.empty()) << ReadFile(log);
