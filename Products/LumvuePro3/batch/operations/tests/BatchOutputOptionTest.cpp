@@ -10,7 +10,7 @@
 #include <xercesc/dom/DOM.hpp>
 
 #include "BatchProfiles/BatchParser.h"
-#include "OperationsFixture.h"
+#include "CodecPlugIns.h"
 #include "PlugInABI/PlugInCommon.h"
 #include "Win/TextCodec.h"
 
@@ -36,7 +36,7 @@ void Read(const std::wstring& element, CBatchOutputOption& option, const CPlugIn
 
 // An element with every default but one attribute's text.
 std::wstring ElementWith(const std::wstring& from, const std::wstring& to) {
-    CBatchOutputOption option(&batchtest::PlugIns());
+    CBatchOutputOption option(&CodecPlugIns());
     std::wstring xml = option.GetXML(12);
     const size_t at = xml.find(from);
     EXPECT_NE(at, std::wstring::npos) << win::WideToUtf8(from);
@@ -61,7 +61,7 @@ std::wstring Hex(const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 TEST(BatchOutputOption, DefaultElementIsTheProfilesLines) {
-    CBatchOutputOption option(&batchtest::PlugIns());
+    CBatchOutputOption option(&CodecPlugIns());
     const std::wstring expected =
         L"            <OutputOption>\n"
         L"                <DestinationFolder>\n"
@@ -86,7 +86,7 @@ TEST(BatchOutputOption, DefaultElementIsTheProfilesLines) {
 }
 
 TEST(BatchOutputOption, EveryAttributeReadsBackAsWritten) {
-    CBatchOutputOption written(&batchtest::PlugIns());
+    CBatchOutputOption written(&CodecPlugIns());
     written.SetDestinationOption(CBatchOutputOption::kSpecificFolder);
     ASSERT_TRUE(written.SetSpecificFolder(L"/srv/out & \"best\""));
     written.SetCreateSubFolder(1);
@@ -108,8 +108,8 @@ TEST(BatchOutputOption, EveryAttributeReadsBackAsWritten) {
     EXPECT_NE(xml.find(L"<SpecificFolder name=\"/srv/out &amp; &#34;best&#34;\"/>"), std::wstring::npos);
     EXPECT_NE(xml.find(L"<CreateSubFolder value = \"true\" name=\"r=3D1\"/>"), std::wstring::npos);
 
-    CBatchOutputOption read(&batchtest::PlugIns());
-    Read(xml, read, &batchtest::PlugIns());
+    CBatchOutputOption read(&CodecPlugIns());
+    Read(xml, read, &CodecPlugIns());
     EXPECT_EQ(read.GetDebugInfo(), L"");
     EXPECT_EQ(read.GetXML(12), xml);
     EXPECT_EQ(read.GetTemplate(), L"<EXIF:Model>_café_###");
@@ -140,7 +140,7 @@ TEST(BatchOutputOption, EncoderSettingsAreKeptOnlyWhenWhole) {
 
     // JPEG's block is 24 bytes in the standard plug-in.
     uint32_t jpegSize = 0;
-    IE_PlugIn* jpeg = batchtest::PlugIns().FindEncoderByFormat(BatchJpegFormat());
+    IE_PlugIn* jpeg = CodecPlugIns().FindEncoderByFormat(BatchJpegFormat());
     ASSERT_NE(jpeg, nullptr);
     ASSERT_EQ(jpeg->GetDefaultEncodeParams(BatchJpegFormat(), &jpegSize, nullptr), 0);
     ASSERT_EQ(jpegSize, 24u);
@@ -150,14 +150,14 @@ TEST(BatchOutputOption, EncoderSettingsAreKeptOnlyWhenWhole) {
         std::wstring text;
         bool kept;
     } cases[] = {
-        {"the JPEG encoder's size", &batchtest::PlugIns(), Hex(Block(24, 24)), true},
-        {"upper-case digits", &batchtest::PlugIns(), L"18000000" + std::wstring(40, L'A'), true},
+        {"the JPEG encoder's size", &CodecPlugIns(), Hex(Block(24, 24)), true},
+        {"upper-case digits", &CodecPlugIns(), L"18000000" + std::wstring(40, L'A'), true},
         {"odd length", &none, Hex(block56) + L"0", false},
         {"not hexadecimal", &none, L"zz" + Hex(block56).substr(2), false},
         {"size field above the length", &none, Hex(Block(56, 64)), false},
         {"size field below the length", &none, Hex(Block(56, 16)), false},
         {"shorter than its header", &none, L"040000", false},
-        {"another format's size", &batchtest::PlugIns(), Hex(block56), false},
+        {"another format's size", &CodecPlugIns(), Hex(block56), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -201,16 +201,16 @@ TEST(BatchOutputOption, UnknownNamesFallBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(win::WideToUtf8(c.to));
-        CBatchOutputOption option(&batchtest::PlugIns());
+        CBatchOutputOption option(&CodecPlugIns());
         option.SetOutputExistOption(7), option.SetDestinationOption(3), option.SetFileNameOption(5), option.SetFormat(1);
-        Read(ElementWith(c.from, c.to), option, &batchtest::PlugIns());
+        Read(ElementWith(c.from, c.to), option, &CodecPlugIns());
         EXPECT_EQ(c.value(option), c.expected);
         EXPECT_NE(option.GetDebugInfo().find(L"unknown name : " + prefix + c.key + L"\n"), std::wstring::npos)
             << win::WideToUtf8(option.GetDebugInfo());
     }
 
     // Any name of the one table is taken, ignoring case: a pixel format's name as a destination.
-    CBatchOutputOption option(&batchtest::PlugIns());
+    CBatchOutputOption option(&CodecPlugIns());
     EXPECT_TRUE(option.SetDestinationOptionByName(L"256 GREY LEVELS (8 BITS)"));
     EXPECT_EQ(option.GetDestinationOption(), 72);
     EXPECT_TRUE(option.SetPixelFormatByName(L"Keep the original pixel format"));
@@ -240,7 +240,7 @@ TEST(BatchOutputOption, ExistFlags) {
 
 // The formats come from the loaded encoders, each once, without DNG.
 TEST(BatchOutputOption, FormatNamesAreTheLoadedEncoders) {
-    CBatchOutputOption option(&batchtest::PlugIns());
+    CBatchOutputOption option(&CodecPlugIns());
     const auto& names = option.GetValueNames();
     const auto& ids = option.GetValueNameValues();
     EXPECT_EQ(option.LookupValueName(L"JPG - JPEG Image"), BatchJpegFormat());

@@ -5,13 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
-#include "Data/DirEntry.h"
-#include "Data/MetadataUtility.h"
-#include "Data/MetadataValue.h"
-#include "ImageDocument/Image.h"
 #include "Data/MetadataImport.h"
+#include "ImageDocument/Image.h"
 #include "OperationsFixture.h"
 #include "Options/Options.h"
 #include "SchemeCatalog.h"
@@ -19,38 +14,12 @@
 
 namespace {
 
-// An item that answers the values it was given.
-struct ValueItem : CDirEntry {
-    ValueItem() : CDirEntry(L"/in/a.jpg", FindData{}) {}
-    bool GetMetadataValue(int32_t fieldID, MetadataValue& value, int32_t, bool) override {
-        auto it = values.find(fieldID);
-        if (it == values.end()) return false;
-        value = it->second;
-        return true;
-    }
-    std::map<int32_t, MetadataValue> values;
-};
-
-// "<Group:Field>" of a field, in the group that lists it under its name.
-std::wstring TokenOf(CMetadataHandler& handler, int32_t field) {
-    for (int32_t group = 0; group < CMetadataHandler::kGroupCount; ++group)
-        if (handler.FindFieldByNames(handler.GetGroupName(group), handler.GetFieldName(field)) == field) {
-            std::wstring token;
-            CMetadataUtility::FormatFieldToken(token, handler, group, field);
-            return token;
-        }
-    ADD_FAILURE() << "no group lists field " << field;
-    return {};
-}
-
 std::wstring Expand(const CBatchProFileRename& renamer, const std::wstring& source, const std::wstring& templ,
                     int32_t number, bool digits, const DirEntryRefCountPtr& item = {}, bool metadata = true) {
     std::wstring name;
     renamer.ExpandTemplate(source, templ, number, digits, item, metadata, name);
     return name;
 }
-
-constexpr int32_t kCaption = 19;
 
 }  // namespace
 
@@ -112,8 +81,8 @@ TEST(BatchProFileRename, MetadataValuesStayOneComponent) {
     CBatchProFileRename renamer;
     renamer.SetDataManager(&data.manager);
     renamer.SetOptions(&options);
-    const std::wstring caption = TokenOf(*data.handler, kCaption);
-    ASSERT_FALSE(caption.empty());
+    const std::wstring model = batchtest::TokenOf(*data.handler, batchtest::kModelField);
+    ASSERT_FALSE(model.empty());
 
     const std::wstring e300(300, L'é');
     const struct {
@@ -123,21 +92,19 @@ TEST(BatchProFileRename, MetadataValuesStayOneComponent) {
         std::wstring source;
         std::wstring name;
     } cases[] = {
-        {"a plain value after a number", L"Dunes #1", caption + L"_#", L"a", L"Dunes #1_7"},
-        {"climbing folders", L"../../x", caption, L"a", L"..-..-x"},
-        {"a folder inside", L"a/b", caption, L"a", L"a-b"},
-        {"the parent", L"..", caption, L"a", L"_"},
-        {"an embedded NUL", std::wstring(L"a\0b\nc", 5), caption, L"a", L"a-b-c"},
-        {"Windows' reserved characters", L"1:2*3?\"<4>|\\", caption, L"a", L"1-2-3---4---"},
+        {"a plain value after a number", L"Dunes #1", model + L"_#", L"a", L"Dunes #1_7"},
+        {"climbing folders", L"../../x", model, L"a", L"..-..-x"},
+        {"a folder inside", L"a/b", model, L"a", L"a-b"},
+        {"the parent", L"..", model, L"a", L"_"},
+        {"an embedded NUL", std::wstring(L"a\0b\nc", 5), model, L"a", L"a-b-c"},
+        {"Windows' reserved characters", L"1:2*3?\"<4>|\\", model, L"a", L"1-2-3---4---"},
         // Two bytes each: 125 of them and the source's ".jpeg" are the 255 bytes a name may have.
-        {"300 × é", e300, caption, L"x.jpeg", std::wstring(125, L'é') + L".jpeg"},
-        {"300 × é and an extension of its own", e300, caption + L".png", L"x", std::wstring(125, L'é') + L".png"},
+        {"300 × é", e300, model, L"x.jpeg", std::wstring(125, L'é') + L".jpeg"},
+        {"300 × é and an extension of its own", e300, model + L".png", L"x", std::wstring(125, L'é') + L".png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto* raw = new ValueItem;
-        DirEntryRefCountPtr item(raw);
-        raw->values[kCaption] = MetadataValue(data.handler->GetField(kCaption), c.value);
+        const DirEntryRefCountPtr item = batchtest::ItemWithModel(*data.handler, L"/in/a.jpg", c.value);
         const std::wstring name = Expand(renamer, c.source, c.templ, 7, true, item);
         EXPECT_EQ(name, c.name) << win::WideToUtf8(name);
         EXPECT_LE(win::WideToUtf8(name).size(), 255u);
@@ -150,9 +117,9 @@ TEST(BatchProFileRename, TokenTakesTheModelExiftoolWrote) {
     namespace fs = std::filesystem;
     SchemeManager data;
     COptions options(L"Software\\Vyk Systems\\Batch Rename Test", OptionsAccess::kReadsOnly);
-    const fs::path photo = batchtest::Scratch() / "model.jpg";
-    batchtest::WriteJpeg(photo);
-    ASSERT_TRUE(batchtest::Exiftool("-Model='Pentax K-1'", photo));
+    const batchtest::ScratchFolder scratch;
+    const fs::path photo = scratch.path / "model.jpg";
+    ASSERT_TRUE(batchtest::WriteTaggedJpeg(photo, "-Model='Pentax K-1'"));
     ASSERT_EQ(batchtest::ExiftoolRead(photo, "Model"), "Pentax K-1");
 
     const DirEntryRefCountPtr item = data.manager.GetDirEntry(win::Utf8ToWide(photo.string()));
@@ -163,5 +130,5 @@ TEST(BatchProFileRename, TokenTakesTheModelExiftoolWrote) {
     CBatchProFileRename renamer;
     renamer.SetDataManager(&data.manager);
     renamer.SetOptions(&options);
-    EXPECT_EQ(Expand(renamer, L"model", L"### " + TokenOf(*data.handler, 55), 3, true, item), L"003 Pentax K-1");
+    EXPECT_EQ(Expand(renamer, L"model", L"### " + batchtest::TokenOf(*data.handler, batchtest::kModelField), 3, true, item), L"003 Pentax K-1");
 }

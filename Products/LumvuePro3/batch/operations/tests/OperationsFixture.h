@@ -1,23 +1,42 @@
-// What the operation tests share: the standard image plug-in loaded once for the program, the
-// program's own texts as the default resources, a registry of the run's own, and small JPEGs.
+// What the operation tests and the benchmark share: the program's own texts as the default
+// resources, small JPEGs that the tools tag, and items and tokens of the camera-model field.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
-#include "PlugIns/PlugInManager.h"
+#include "Data/DirEntryRefCountPtr.h"
+#include "Data/MetadataHandler.h"
+#include "Foundation/ResourceModule.h"
 
 namespace batchtest {
 
-// The plug-in manager with IDE_VykStd loaded, and the run's scratch folder.
-CPlugInManager& PlugIns();
-const std::filesystem::path& Scratch();
+// The field of the camera model, which the scan of a file's EXIF data fills.
+inline constexpr int32_t kModelField = 55;
 
-// A 32 × 24 JPEG written by libjpeg.
-void WriteJpeg(const std::filesystem::path& path);
-// Runs exiftool over the file with the arguments; false when it fails.
-bool Exiftool(const std::string& arguments, const std::filesystem::path& path);
+// LumvuePro3's strings.txt and the metadata names, installed as the default module while it lives.
+struct ProgramTexts {
+    ProgramTexts();
+    ~ProgramTexts();
+    ResourceModule texts;
+};
+
+// A folder of its own, removed with everything in it.
+struct ScratchFolder {
+    ScratchFolder();
+    ~ScratchFolder();
+    std::filesystem::path path;
+};
+
+// A 32 × 24 grey JPEG made by ImageMagick, and exiftool's arguments applied to it; false when
+// either tool failed.
+bool WriteTaggedJpeg(const std::filesystem::path& path, const std::string& exiftoolArguments);
 // What exiftool reads back for one tag.
 std::string ExiftoolRead(const std::filesystem::path& path, const std::string& tag);
+
+// "<Group:Field>" of a field, in the group that lists it under its name; "" for none.
+std::wstring TokenOf(CMetadataHandler& handler, int32_t field);
+// An item whose scan kept this camera model.
+DirEntryRefCountPtr ItemWithModel(CMetadataHandler& handler, const std::wstring& path, const std::wstring& model);
 
 }  // namespace batchtest
