@@ -25,9 +25,9 @@ lumvue_room(records ON common FOLDERS
   Products/LumvuePro3/options
   Products/LumvuePro3/online
   Products/LumvuePro3/ui)
-# What the frames show, without a window: the batch edit engine's settings and profiles, the
-# browser's lists, trees, search and navigation, the properties, the viewer, its helpers and
-# panes, edit and compare.
+# What the frames show, without a window: the batch edit engine's settings, profiles and
+# operations, the browser's lists, trees, search and navigation, the properties, the viewer, its
+# helpers and panes, edit and compare.
 lumvue_room(models ON records FOLDERS
   Products/LumvuePro3/batch
   Products/LumvuePro3/browser
