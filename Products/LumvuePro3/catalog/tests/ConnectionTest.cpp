@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -609,6 +610,122 @@ TEST_F(ConnectionTest, AWriterThatDiedLeavesTheMarkAndTheNextOpenChecks) {
     EXPECT_EQ(MarkSize(), 1);
     second.Disconnect();
     EXPECT_EQ(MarkSize(), 0);
+}
+
+// Descriptors this process has open.
+int OpenDescriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+// The folder last changed a minute ago: a change from now on moves its time.
+void SettleFolder(const fs::path& folder) {
+    fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+}
+
+std::vector<std::wstring> Activities(CDBConnection& c) {
+    CollectionClass<CDBActivityRec> list;
+    EXPECT_EQ(c.GetCore().GetTableManager()->GetActivityTable()->GetRecordList(list), CDBS_SUCCESS);
+    std::vector<std::wstring> out;
+    for (CDBActivityRec* a = list.GetFirst(); a; a = list.GetNext()) out.push_back(a->Description);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void AddActivity(CDBConnection& c, const wchar_t* description) {
+    CDBActivityRec activity;
+    activity.Description = description;
+    ASSERT_EQ(c.GetCore().GetTableManager()->GetActivityTable()->AddRecord(activity), CDBS_SUCCESS);
+}
+
+// A connection closed while another one holds the catalog leaves its tables open for the
+// next connection, which sees and makes changes as a fresh one does; the last connection
+// of the catalog closes them with its own, and nothing of the catalog stays open.
+TEST_F(ConnectionTest, AWarmOpenTakesTheTablesOfAClosedConnection) {
+    MakeCatalog();
+    const int descriptors = OpenDescriptors();
+    {
+        CDBConnection first;
+        ASSERT_EQ(first.Connect(Folder(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+        SettleFolder(folder);
+        {
+            CDBConnection second;
+            ASSERT_EQ(second.Connect(Folder(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+            AddActivity(second, L"b");
+        }
+        EXPECT_EQ(CDBConnectionCore::GetKeptContextCount(), 1);
+        AddActivity(first, L"a");
+        CDBConnection third;
+        ASSERT_EQ(third.Connect(Folder(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+        EXPECT_EQ(CDBConnectionCore::GetKeptContextCount(), 0);
+        ASSERT_NE(third.GetAssetInterface(), nullptr);
+        EXPECT_EQ(Activities(third), (std::vector<std::wstring>{L"a", L"b"}));
+        AddActivity(third, L"c");
+        EXPECT_EQ(Activities(first), (std::vector<std::wstring>{L"a", L"b", L"c"}));
+        EXPECT_EQ(MarkSize(), 1);
+        third.Disconnect();
+        EXPECT_EQ(CDBConnectionCore::GetKeptContextCount(), 1);
+    }
+    EXPECT_EQ(CDBConnectionCore::GetKeptContextCount(), 0);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_EQ(MarkSize(), 0);
+    CDBConnection exclusive;
+    EXPECT_EQ(exclusive.Connect(Folder(), CDBConnectionCore::kExclusive), CDBS_SUCCESS);
+    EXPECT_EQ(Activities(exclusive), (std::vector<std::wstring>{L"a", L"b", L"c"}));
+}
+
+// What keeps a closed connection's tables from the next connection, which then opens them
+// afresh: a file of the folder removed since they were opened (the lost table is found and
+// made again), a folder changed just before (its time could stay the same through the next
+// change), another access mode, a batch under way.
+TEST_F(ConnectionTest, AWarmOpenOpensAfreshWhenTheFolderChanged) {
+    struct Case {
+        const char* name;
+        bool settled;                             // the folder's last change is a minute old
+        int closedMode, nextMode;
+        std::function<void()> whileClosed;        // done while the second is closed
+        int kept;                                 // contexts kept after the second closed
+    } cases[] = {
+        {"unchanged", true, CDBConnectionCore::kShared, CDBConnectionCore::kShared, nullptr, 1},
+        {"read-only", true, CDBConnectionCore::kReadOnly, CDBConnectionCore::kReadOnly, nullptr, 1},
+        {"a table lost", true, CDBConnectionCore::kShared, CDBConnectionCore::kShared,
+         [&] { fs::remove(folder / "DateInfo.dbf"); }, 1},
+        {"changed just before", false, CDBConnectionCore::kShared, CDBConnectionCore::kShared, nullptr, 0},
+        {"another mode", true, CDBConnectionCore::kReadOnly, CDBConnectionCore::kShared, nullptr, 1},
+        {"in a batch", true, CDBConnectionCore::kShared, CDBConnectionCore::kShared, nullptr, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        MakeCatalog();
+        CDBConnection first;
+        ASSERT_EQ(first.Connect(Folder(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+        if (k.settled) SettleFolder(folder);
+        {
+            CDBConnection second;
+            ASSERT_EQ(second.Connect(Folder(), k.closedMode), CDBS_SUCCESS);
+            if (std::string(k.name) == "in a batch") {
+                ASSERT_EQ(second.StartOptimization(CDBConnectionCore::kBatchAssets), CDBS_SUCCESS);
+            }
+        }
+        EXPECT_EQ(CDBConnectionCore::GetKeptContextCount(), k.kept);
+        if (k.whileClosed) k.whileClosed();
+        NotifiedTables();
+        CDBConnection next;
+        ASSERT_EQ(next.Connect(Folder(), k.nextMode), CDBS_SUCCESS);
+        // Taken, or closed as out of date; one of another mode stays for its own.
+        EXPECT_EQ(CDBConnectionCore::GetKeptContextCount(), k.closedMode != k.nextMode ? 1 : 0);
+        if (std::string(k.name) == "a table lost") {
+            EXPECT_TRUE(fs::exists(folder / "DateInfo.dbf"));
+            EXPECT_EQ(NotifiedTables(), std::vector<std::wstring>{L"DateInfo"});
+        }
+        EXPECT_GT(d4recCount(next.GetCore().GetTableManager()->GetConfigTable()->GetData()), 0);
+        next.Disconnect();
+        first.Disconnect();
+        EXPECT_EQ(CDBConnectionCore::GetKeptContextCount(), 0);
+    }
 }
 
 }  // namespace

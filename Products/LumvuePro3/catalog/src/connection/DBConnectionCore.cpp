@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -79,6 +82,57 @@ void WriteSetting(const wchar_t* name, DWORD value) {
 // Engine contexts open in this process (guarded by the core lock).
 int g_openContexts = 0;
 
+namespace {
+
+// A warm open (a connection of a catalog that another connection of this process holds open)
+// takes the engine context of one closed before instead of opening the 44 tables again. A
+// context is kept only while another connection of the same folder stays open, so the files
+// it holds open and locked are held by that one in any case; the last connection of the
+// folder closes the kept ones. It is taken only while no file of the folder was made,
+// removed or renamed since its tables were opened: a table replaced, lost or added (a
+// thumbnail definition's, a field's) is then found by a new open as before.
+struct KeptContext {
+    pid_t process;  // a child after fork takes none of its parent's
+    std::string folder;
+    int accessMode;
+    CODE4* code;
+    std::unique_ptr<CDBTableManager> manager;
+    CDBConnectionCore::FolderStamp stamp;
+};
+constexpr size_t kKeptPerCatalog = 2;
+// A folder changed this recently may change again within the same tick of its file
+// system's clock (two seconds on some) without its time moving.
+constexpr int64_t kSettledNanoseconds = 2'000'000'000;
+
+// Guarded by the core lock; never destroyed, as connections left open at exit are not.
+std::vector<KeptContext>& KeptContexts() {
+    static auto* kept = new std::vector<KeptContext>;
+    return *kept;
+}
+std::map<std::string, int>& LiveConnections() {
+    static auto* live = new std::map<std::string, int>;
+    return *live;
+}
+
+bool StampFolder(const std::string& folder, CDBConnectionCore::FolderStamp& stamp) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return false;
+    stamp.device = uint64_t(st.st_dev);
+    stamp.inode = uint64_t(st.st_ino);
+    stamp.seconds = int64_t(st.st_mtim.tv_sec);
+    stamp.nanoseconds = int64_t(st.st_mtim.tv_nsec);
+    return true;
+}
+
+bool Settled(const CDBConnectionCore::FolderStamp& stamp) {
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t age = (int64_t(now.tv_sec) - stamp.seconds) * 1'000'000'000 + (int64_t(now.tv_nsec) - stamp.nanoseconds);
+    return age > kSettledNanoseconds;
+}
+
+}  // namespace
+
 CDBConnectionCore::CDBConnectionCore(CDBConnection* owner) : m_owner(owner) {}
 
 CDBConnectionCore::~CDBConnectionCore() { Close(1); }
@@ -86,6 +140,11 @@ CDBConnectionCore::~CDBConnectionCore() { Close(1); }
 int CDBConnectionCore::GetOpenContextCount() {
     std::lock_guard guard(CoreLock());
     return g_openContexts;
+}
+
+int CDBConnectionCore::GetKeptContextCount() {
+    std::lock_guard guard(CoreLock());
+    return int(KeptContexts().size());
 }
 
 int CDBConnectionCore::CreateContext(int accessMode) {
@@ -116,17 +175,94 @@ void CDBConnectionCore::CloseLocked() {
         m_counted = false;
         if (g_openContexts > 0) --g_openContexts;
     }
+    const bool wasLive = m_live;
+    int othersLive = 0;
+    if (m_live) {
+        m_live = false;
+        auto& live = LiveConnections();
+        othersLive = --live[m_folderA];
+        if (othersLive <= 0) live.erase(m_folderA);
+    }
     DestroyInterfaces();
     if (!m_code) return;
+    if (!(wasLive && othersLive > 0 && KeepContext())) CloseEngine();
+    m_optimizing = 0;
+    m_optimizationFlags = 0;
+    m_stamped = false;
+    if (wasLive && othersLive <= 0) CloseKeptContexts(m_folderA);
+    LeaveWriter();
+}
+
+void CDBConnectionCore::CloseEngine() {
     m_manager.reset();
     code4optSuspend(m_code);
     code4flush(m_code);  // durable: the files are on the disc before the mark is cleared
     code4close(m_code);
     code4initUndo(m_code);
     m_code = nullptr;
-    m_optimizing = 0;
-    m_optimizationFlags = 0;
-    LeaveWriter();
+}
+
+// Called with this connection closing while another one of its folder stays open. A batch,
+// an exclusive or upgrade open, or a folder changed since the tables were opened closes as
+// before; so does a context whose files could not be flushed.
+bool CDBConnectionCore::KeepContext() {
+    if ((m_accessMode != kShared && m_accessMode != kReadOnly) || m_optimizing || !m_stamped) return false;
+    auto& kept = KeptContexts();
+    const auto same = std::count_if(kept.begin(), kept.end(),
+                                    [&](const KeptContext& k) { return k.process == ::getpid() && k.folder == m_folderA; });
+    if (size_t(same) >= kKeptPerCatalog) return false;
+    FolderStamp now;
+    if (!StampFolder(m_folderA, now) || !(now == m_stamp)) return false;
+    code4optSuspend(m_code);
+    // Holding no lock another writer could wait for, and durable as a close is.
+    if (code4unlock(m_code) < 0 || code4flush(m_code) < 0) {
+        error4set(m_code, 0);
+        return false;
+    }
+    kept.push_back({::getpid(), m_folderA, m_accessMode, m_code, std::move(m_manager), m_stamp});
+    m_code = nullptr;
+    return true;
+}
+
+// A kept context of the folder in this mode, when its folder is unchanged; a changed one is
+// closed here.
+bool CDBConnectionCore::TakeKeptContext(int accessMode) {
+    auto& kept = KeptContexts();
+    auto it = std::find_if(kept.rbegin(), kept.rend(), [&](const KeptContext& k) {
+        return k.process == ::getpid() && k.folder == m_folderA && k.accessMode == accessMode;
+    });
+    if (it == kept.rend()) return false;
+    KeptContext context = std::move(*it);
+    kept.erase(std::next(it).base());
+    m_code = context.code;
+    m_manager = std::move(context.manager);
+    m_manager->Rebind(this);
+    FolderStamp now;
+    if (!LiveConnections().count(m_folderA) || !StampFolder(m_folderA, now) || !(now == context.stamp)) {
+        CloseEngine();
+        return false;
+    }
+    m_accessMode = accessMode;
+    m_stamp = context.stamp;
+    m_stamped = true;
+    return true;
+}
+
+// The folder's last connection closed: its kept contexts close through this core, whose own
+// context is closed.
+void CDBConnectionCore::CloseKeptContexts(const std::string& folder) {
+    auto& kept = KeptContexts();
+    for (auto it = kept.begin(); it != kept.end();) {
+        if (it->process != ::getpid() || it->folder != folder) {
+            ++it;
+            continue;
+        }
+        m_code = it->code;
+        m_manager = std::move(it->manager);
+        m_manager->Rebind(this);
+        it = kept.erase(it);
+        CloseEngine();
+    }
 }
 
 int CDBConnectionCore::Open(const wchar_t* folder, int accessMode, int createInterfaces) {
@@ -144,6 +280,16 @@ int CDBConnectionCore::OpenLocked(const wchar_t* folder, int accessMode, int cre
 
     int result = SetPath(folder, 0);
     if (result != CDBS_SUCCESS) return result;
+    if (!rebuild && TakeKeptContext(accessMode)) {
+        // The folder's leftovers were settled by the open that made this context, and no
+        // merge or restore has had the catalog since: another connection held it throughout.
+        if (accessMode != kReadOnly && (result = EnterWriter()) != CDBS_SUCCESS) return result;
+        SetOptimization();
+        m_live = true;
+        ++LiveConnections()[m_folderA];
+        return createInterfaces ? CreateInterfaces() : CDBS_SUCCESS;
+    }
+    m_stamped = (accessMode == kShared || accessMode == kReadOnly) && StampFolder(m_folderA, m_stamp) && Settled(m_stamp);
     result = CreateContextLocked(accessMode);
     if (result != CDBS_SUCCESS) return result;
     int found = 0;
@@ -183,6 +329,8 @@ int CDBConnectionCore::OpenLocked(const wchar_t* folder, int accessMode, int cre
         catalogfiles::SettleLeftovers(catalog);
     }
     SetOptimization();
+    m_live = true;
+    ++LiveConnections()[m_folderA];
     return createInterfaces ? CreateInterfaces() : CDBS_SUCCESS;
 }
 

@@ -163,6 +163,13 @@ CDBTableManager::~CDBTableManager() {
     m_thumbDefinitions.RemoveAll();
 }
 
+void CDBTableManager::Rebind(CDBConnectionCore* core) {
+    m_core = core;
+    for (auto& table : m_tables)
+        if (table) table->Rebind(core);
+    for (auto& [id, table] : m_thumbTables) table->Rebind(core);
+}
+
 CDBFolderRootTable* CDBTableManager::GetFolderRootTable() const {
     return static_cast<CDBFolderRootTable*>(GetTable(kFolderRoot));
 }

@@ -76,6 +76,11 @@ CDBAssetTable::CDBAssetTable(CDBConnectionCore* core, const Schema& schema) : CD
 
 CDBAssetTable::~CDBAssetTable() = default;
 
+void CDBAssetTable::Rebind(CDBConnectionCore* core) {
+    CDBTableBase::Rebind(core);
+    for (auto& [name, table] : m_subTableObjects) table->Rebind(core);
+}
+
 int CDBAssetTable::Close() {
     m_intents.Close();
     for (auto& [name, table] : m_subTableObjects) table->Close();

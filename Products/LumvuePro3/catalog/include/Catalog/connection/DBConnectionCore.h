@@ -149,6 +149,15 @@ public:
 
     // The number of engine contexts open in this process.
     static int GetOpenContextCount();
+    // Engine contexts kept open after their connection closed (Close), in this process.
+    static int GetKeptContextCount();
+    // What says whether files of the catalog folder were made, removed or renamed: its
+    // device, inode and time of last change.
+    struct FolderStamp {
+        uint64_t device = 0, inode = 0;
+        int64_t seconds = 0, nanoseconds = 0;
+        bool operator==(const FolderStamp&) const = default;
+    };
     // The marks in a catalog folder.
     static constexpr const char* kDirtyMark = "catalog.dirty";
     // After the catalog folder was exchanged under this connection (a restore, a merge):
@@ -183,6 +192,13 @@ private:
     // The catalog's own files in its folder (tables, indexes, memos, "ver.bin", the dirty mark).
     int CatalogFiles(std::vector<std::filesystem::path>& files);
     int RemoveUnfinishedCatalog();
+    // The engine context closed: the tables, then the engine's files.
+    void CloseEngine();
+    // Keeps this connection's engine context for the next connection of the catalog, or
+    // takes one kept before; see the definitions.
+    bool KeepContext();
+    bool TakeKeptContext(int accessMode);
+    void CloseKeptContexts(const std::string& folder);
 
     CDBConnection* m_owner;
     std::wstring m_folder;
@@ -202,6 +218,11 @@ private:
     TraceSink m_traceSink;
     int m_dirtyFd = -1;  // the writer's share of the dirty mark
     bool m_counted = false;  // this core raised the open-context count
+    bool m_live = false;     // an open connection of m_folderA, counted per folder
+    // The folder as it was before the tables were opened, when that was long enough ago to
+    // tell a later change by its time (m_stamped).
+    FolderStamp m_stamp;
+    bool m_stamped = false;
     // The service interfaces, made by CreateInterfaces and destroyed before the tables.
     std::unique_ptr<CDBFileTypeInterface> m_fileTypeInterface;
     std::unique_ptr<CDBFolderInterface> m_folderInterface;

@@ -208,6 +208,8 @@ public:
     int FlushAll();
 
     CDBConnectionCore* GetCore() const { return m_core; }
+    // The tables serve another connection core (CDBTableBase::Rebind).
+    void Rebind(CDBConnectionCore* core);
 
 private:
     template <class Fn>

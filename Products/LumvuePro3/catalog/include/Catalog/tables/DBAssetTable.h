@@ -59,6 +59,7 @@ public:
 
     CDBAssetTable(CDBConnectionCore* core, const Schema& schema);
     ~CDBAssetTable() override;
+    void Rebind(CDBConnectionCore* core) override;
 
     int Create() override { return CreateAssetTable("Asset", kSmallMemoBlocks | kMemoOption); }
     int Open(int flag) override { return OpenByName("Asset", flag); }

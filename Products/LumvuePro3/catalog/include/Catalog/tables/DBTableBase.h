@@ -105,6 +105,9 @@ public:
     DATA4* GetData() const { return m_data; }
     CODE4* GetCodeBase() const;
     CDBConnectionCore* GetCore() const { return m_core; }
+    // Serves another connection from now on: a kept engine context, with its open tables, is
+    // taken by the next connection of the catalog (CDBConnectionCore::Open).
+    virtual void Rebind(CDBConnectionCore* core) { m_core = core; }
     bool IsOpen() const { return m_data != nullptr; }
     int IsBulkUpdate() const { return m_bulk; }
     // Whether a batch of this connection, or a hold for one change (below), has the whole
