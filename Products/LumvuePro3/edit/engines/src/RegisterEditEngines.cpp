@@ -1,8 +1,19 @@
 #include "EditEngines/RegisterEditEngines.h"
 
 #include "EditEngines/Border.h"
+#include "EditEngines/MagicWandSelector.h"
 #include "ImageLib/FilterRegistry.h"
 
+namespace {
+
+template <class Filter>
+void Register(const char* name) {
+    RegisterFilterFactory(0, name, [] { return std::unique_ptr<CImageFilter>(new Filter); });
+}
+
+}  // namespace
+
 void RegisterEditEngines() {
-    RegisterFilterFactory(0, "CBorder", [] { return std::unique_ptr<CImageFilter>(new CBorder); });
+    Register<CBorder>("CBorder");
+    Register<CMagicWandSelector>("CMagicWandSelector");
 }
