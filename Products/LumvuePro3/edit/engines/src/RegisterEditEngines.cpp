@@ -2,6 +2,7 @@
 
 #include "EditEngines/Border.h"
 #include "EditEngines/MagicWandSelector.h"
+#include "EditEngines/MaskBlur.h"
 #include "ImageLib/FilterRegistry.h"
 
 namespace {
@@ -16,4 +17,5 @@ void Register(const char* name) {
 void RegisterEditEngines() {
     Register<CBorder>("CBorder");
     Register<CMagicWandSelector>("CMagicWandSelector");
+    Register<CMaskBlur>("CMaskBlur");
 }
