@@ -3,6 +3,8 @@
 #include "EditEngines/Border.h"
 #include "EditEngines/MagicWandSelector.h"
 #include "EditEngines/MaskBlur.h"
+#include "EditEngines/RepairBrush.h"
+#include "EditEngines/RepairEngines.h"
 #include "ImageLib/FilterRegistry.h"
 
 namespace {
@@ -18,4 +20,8 @@ void RegisterEditEngines() {
     Register<CBorder>("CBorder");
     Register<CMagicWandSelector>("CMagicWandSelector");
     Register<CMaskBlur>("CMaskBlur");
+    Register<CExtractTexture>("CExtractTexture");
+    Register<CRepair>("CRepair");
+    Register<COutsideIn>("COutsideIn");
+    Register<CRepairBrush>("CRepairBrush");
 }
