@@ -12,17 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "EngineTestImages.h"
+
 namespace {
 
-uint8_t At(const CDIBPtr& mask, int x, int y) { return mask->GetScanLine(mask->MemoryRowOf(y))[x]; }
+using enginetest::RectMask;
 
-CDIBPtr MaskWith(int w, int h, RECT marked) {
-    CDIBPtr mask = GetDIBManager()->CreateGrayDIB(w, h);
-    for (int y = marked.top; y < marked.bottom; ++y)
-        for (int x = marked.left; x < marked.right; ++x)
-            mask->GetScanLine(mask->MemoryRowOf(y))[x] = 255;
-    return mask;
-}
+uint8_t At(const CDIBPtr& mask, int x, int y) { return enginetest::MaskAt(mask, x, y); }
 
 CDIBPtr Feather(const CDIBPtr& mask, int radius) {
     CMaskBlur blur;
@@ -64,7 +60,7 @@ class InnerFeatherTable : public testing::TestWithParam<FeatherCase> {};
 // raise a value; beyond the grown box every byte is 0.
 TEST_P(FeatherTable, MatchesTheWholeBlurOverTheMarksAndIsZeroBeyondTheGrownBox) {
     const FeatherCase& c = GetParam();
-    const CDIBPtr mask = MaskWith(c.w, c.h, c.marked);
+    const CDIBPtr mask = RectMask(c.w, c.h, c.marked);
     const CDIBPtr feathered = Feather(mask, c.radius);
     ASSERT_FALSE(feathered.IsNull());
     ASSERT_EQ(feathered->GetBitCount(), 8);
@@ -96,7 +92,7 @@ TEST_P(FeatherTable, MatchesTheWholeBlurOverTheMarksAndIsZeroBeyondTheGrownBox) 
 // 255 deep inside.
 TEST_P(InnerFeatherTable, IsSymmetricAndMonotone) {
     const FeatherCase& c = GetParam();
-    const CDIBPtr f = Feather(MaskWith(c.w, c.h, c.marked), c.radius);
+    const CDIBPtr f = Feather(RectMask(c.w, c.h, c.marked), c.radius);
     ASSERT_FALSE(f.IsNull());
     const int cx2 = c.marked.left + c.marked.right - 1, cy2 = c.marked.top + c.marked.bottom - 1;
     for (int y = 0; y < c.h; ++y)
@@ -123,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, FeatherTable, testing::ValuesIn(kEdgeCases), Cas
 INSTANTIATE_TEST_SUITE_P(Inner, InnerFeatherTable, testing::ValuesIn(kInnerCases), CaseName);
 
 TEST(MaskBlur, AMaskWithoutMarksGivesAnAllZeroMask) {
-    const CDIBPtr feathered = Feather(MaskWith(30, 20, {0, 0, 0, 0}), 5);
+    const CDIBPtr feathered = Feather(RectMask(30, 20, {0, 0, 0, 0}), 5);
     ASSERT_FALSE(feathered.IsNull());
     EXPECT_EQ(feathered->GetWidth(), 30);
     for (int y = 0; y < 20; ++y)
@@ -132,7 +128,7 @@ TEST(MaskBlur, AMaskWithoutMarksGivesAnAllZeroMask) {
 }
 
 TEST(MaskBlur, RunsThatGiveNothing) {
-    const CDIBPtr mask = MaskWith(30, 20, {5, 5, 10, 10});
+    const CDIBPtr mask = RectMask(30, 20, {5, 5, 10, 10});
     EXPECT_TRUE(Feather(mask, 0).IsNull());
     EXPECT_TRUE(Feather(mask, -3).IsNull());
     // A record made without a radius feathers nothing.
@@ -150,15 +146,15 @@ TEST(MaskBlur, RunsThatGiveNothing) {
 }
 
 TEST(MaskBlur, BoundsOfTheMarks) {
-    EXPECT_EQ(MaskBounds(MaskWith(30, 20, {3, 4, 9, 17})), (RECT{3, 4, 9, 17}));
-    EXPECT_EQ(MaskBounds(MaskWith(30, 20, {0, 0, 30, 20})), (RECT{0, 0, 30, 20}));
-    EXPECT_EQ(MaskBounds(MaskWith(30, 20, {0, 0, 0, 0})), (RECT{0, 0, 0, 0}));
+    EXPECT_EQ(MaskBounds(RectMask(30, 20, {3, 4, 9, 17})), (RECT{3, 4, 9, 17}));
+    EXPECT_EQ(MaskBounds(RectMask(30, 20, {0, 0, 30, 20})), (RECT{0, 0, 30, 20}));
+    EXPECT_EQ(MaskBounds(RectMask(30, 20, {0, 0, 0, 0})), (RECT{0, 0, 0, 0}));
 }
 
 TEST(MaskBlur, CloneKeepsTheRadiusAndSharesTheImage) {
     CMaskBlurParams p;
     p.radius = 7;
-    p.destination = MaskWith(4, 4, {0, 0, 1, 1});
+    p.destination = RectMask(4, 4, {0, 0, 1, 1});
     const auto clone = p.Clone();
     const auto* copy = dynamic_cast<const CMaskBlurParams*>(clone.get());
     ASSERT_NE(copy, nullptr);

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <functional>
 
+#include "EngineTestImages.h"
+
 using testimg::P24;
 using testimg::P64;
 
@@ -351,20 +353,14 @@ CDIBPtr Blemished(int w, int h) {
     });
 }
 
-CDIBPtr StrokeMask(int w, int h, RECT painted) {
-    CDIBPtr mask = GetDIBManager()->CreateGrayDIB(w, h);
-    for (int y = painted.top; y < painted.bottom; ++y)
-        for (int x = painted.left; x < painted.right; ++x)
-            mask->GetScanLine(mask->MemoryRowOf(y))[x] = 255;
-    return mask;
-}
+using enginetest::RectMask;
 
 CRepairBrushParams HealParams(const CDIBPtr& target, int softness) {
     CRepairBrushParams p;
     p.edgeSoftness = softness;
     p.strokeWidth = 14;
     p.targetImage = target;
-    p.strokeMask = StrokeMask(target->GetWidth(), target->GetHeight(), {17, 11, 27, 21});
+    p.strokeMask = RectMask(target->GetWidth(), target->GetHeight(), {17, 11, 27, 21});
     p.strokeRect = RECT{17 - 12, 11 - 12, 27 + 12, 21 + 12};
     p.sourceOffset = {14, 0};
     p.strokePoints = {{18, 16}, {20, 16}, {22, 16}, {24, 16}, {26, 16}};
@@ -461,7 +457,7 @@ TEST(RepairBrush, FailuresGiveNothingAndLeaveTheTarget) {
         {"no rectangle", [](CRepairBrushParams& p) { p.strokeRect.reset(); }},
         {"empty rectangle", [](CRepairBrushParams& p) { p.strokeRect = RECT{10, 10, 10, 20}; }},
         {"source wholly outside", [](CRepairBrushParams& p) { p.sourceOffset = {100, 0}; }},
-        {"mask of another size", [](CRepairBrushParams& p) { p.strokeMask = StrokeMask(47, 32, {17, 11, 27, 21}); }},
+        {"mask of another size", [](CRepairBrushParams& p) { p.strokeMask = RectMask(47, 32, {17, 11, 27, 21}); }},
         {"no target", [](CRepairBrushParams& p) { p.targetImage.Release(); }},
         {"8-bit target", [](CRepairBrushParams& p) { p.targetImage = testimg::Noise(48, 32, 8); }},
     };
