@@ -19,66 +19,106 @@ struct Seed {
     int x, y;
 };
 
+// The test of one mode, inlined into the fill's loops.
+template <int Mode>
+struct Matcher {
+    MagicWandReference reference;  // a copy, which the compiler keeps in registers
+    int tolerance;
+    bool operator()(const uint8_t* pixel) const {
+        if constexpr (Mode == 2) {
+            // |v - r| <= t as one unsigned compare a channel, without branches (t >= 0 here).
+            const unsigned width = 2u * unsigned(tolerance);
+            return (unsigned(pixel[2] - reference.red + tolerance) <= width) &
+                   (unsigned(pixel[1] - reference.green + tolerance) <= width) &
+                   (unsigned(pixel[0] - reference.blue + tolerance) <= width);
+        } else {
+            return MatchesReference(pixel, reference, tolerance, Mode) != 0;
+        }
+    }
+};
+
+template <class Match>
 class Fill {
 public:
-    Fill(const RawImage& source, const RawImage& mask, const MagicWandReference& reference,
-         const CMagicWandSelectorParams& params)
-        : m_source(source), m_mask(mask), m_reference(reference), m_tolerance(params.tolerance),
-          m_mode(params.matchMode) {}
+    Fill(const RawImage& source, const RawImage& mask, Match match) : m_source(source), m_mask(mask), m_match(match) {}
+
+    bool Matches(int x, int y) const { return m_match(m_source.TopRow(y) + 3 * size_t(x)); }
 
     void Run(Seed seed) {
         m_stack.push_back(seed);
         while (!m_stack.empty()) {
             Seed s = m_stack.back();
             m_stack.pop_back();
-            while (s.x > 0 && Matches(s.x - 1, s.y))
+            const uint8_t* row = m_source.TopRow(s.y);
+            while (s.x > 0 && m_match(row + 3 * size_t(s.x - 1)))
                 --s.x;
             ScanSpan(s.y, s.x);
         }
     }
 
-    bool Matches(int x, int y) const {
-        return MatchesReference(m_source.TopRow(y) + 3 * size_t(x), m_reference, m_tolerance, m_mode) != 0;
-    }
-
 private:
     // The span from x to the right, with one seed pushed for each stretch of matching, unselected
-    // pixels beside it in the rows above and below: entered at its first pixel after a gap.
+    // pixels beside it in the rows above and below: entered at its first pixel after a gap. The
+    // span is found first and its neighbour rows walked after it, each in one pass: the rows
+    // beside a span do not change while it is filled, so this selects what walking all three
+    // rows pixel by pixel would.
     void ScanSpan(int y, int x) {
-        uint8_t* row = m_mask.TopRow(y);
-        if (row[x])
+        uint8_t* mask = m_mask.TopRow(y);
+        if (mask[x])
             return;
-        int neighbours[2];
-        int count = 0;
-        if (y > 0)
-            neighbours[count++] = y - 1;
-        if (y < m_mask.height - 1)
-            neighbours[count++] = y + 1;
-        bool gap[2] = {false, false};
-        for (int n = 0; n < count; ++n)
-            if (!m_mask.TopRow(neighbours[n])[x] && Matches(x, neighbours[n]))
-                m_stack.push_back({x, neighbours[n]});
-        for (; x < m_mask.width && Matches(x, y); ++x) {
-            row[x] = 255;
-            for (int n = 0; n < count; ++n) {
-                const int ny = neighbours[n];
-                if (!m_mask.TopRow(ny)[x] && !Matches(x, ny)) {
-                    gap[n] = true;
-                } else if (gap[n]) {
-                    m_stack.push_back({x, ny});
-                    gap[n] = false;
+        const uint8_t* pixels = m_source.TopRow(y);
+        const int start = x, width = m_mask.width;
+        const Match match = m_match;
+        while (x < width && match(pixels + 3 * size_t(x)))
+            ++x;
+        const int end = x;
+        std::memset(mask + start, 255, size_t(end - start));
+        for (const int ny : {y - 1, y + 1}) {
+            if (ny < 0 || ny >= m_mask.height)
+                continue;
+            const uint8_t* beside = m_source.TopRow(ny);
+            const uint8_t* besideMask = m_mask.TopRow(ny);
+            if (!besideMask[start] && m_match(beside + 3 * size_t(start)))
+                m_stack.push_back({start, ny});
+            bool gap = false;
+            for (int i = start; i < end;) {
+                if (besideMask[i]) {
+                    // Selected already (the row the fill came from, mostly): only its first pixel
+                    // after a gap is a seed, and the rest of the stretch is skipped at once.
+                    if (gap) {
+                        m_stack.push_back({i, ny});
+                        gap = false;
+                    }
+                    const void* clear = std::memchr(besideMask + i, 0, size_t(end - i));
+                    i = clear ? int(static_cast<const uint8_t*>(clear) - besideMask) : end;
+                    continue;
                 }
+                if (!match(beside + 3 * size_t(i))) {
+                    gap = true;
+                } else if (gap) {
+                    m_stack.push_back({i, ny});
+                    gap = false;
+                }
+                ++i;
             }
         }
     }
 
     const RawImage& m_source;
     const RawImage& m_mask;
-    const MagicWandReference& m_reference;
-    const int m_tolerance;
-    const int m_mode;
+    const Match m_match;
     std::vector<Seed> m_stack;  // popped from the back: the most recent seed first
 };
+
+// A seed outside the picture, or one that does not match itself, selects nothing: filling from it
+// anyway would read outside the buffers or select its unrelated neighbours.
+template <class Match>
+void FillFrom(const RawImage& source, const RawImage& mask, Match match, Seed seed) {
+    Fill<Match> fill(source, mask, match);
+    if (seed.x < 0 || seed.x >= source.width || seed.y < 0 || seed.y >= source.height || !fill.Matches(seed.x, seed.y))
+        return;
+    fill.Run(seed);
+}
 
 }  // namespace
 
@@ -143,13 +183,17 @@ int CMagicWandSelector::SelectRegion(const BITMAPINFOHEADER* maskHeader, uint8_t
         return 1;
     }
 
-    // A seed outside the picture, or one that does not match itself, selects nothing: filling
-    // from it anyway would read outside the buffers or select its unrelated neighbours.
     const Seed seed{params.seedX, params.seedY};
-    Fill fill(source, mask, reference, params);
-    if (seed.x < 0 || seed.x >= source.width || seed.y < 0 || seed.y >= source.height || !fill.Matches(seed.x, seed.y))
-        return 1;
-    fill.Run(seed);
+    const int t = params.tolerance;
+    switch (params.matchMode) {
+    case 0: FillFrom(source, mask, Matcher<0>{reference, t}, seed); break;
+    case 1: FillFrom(source, mask, Matcher<1>{reference, t}, seed); break;
+    case 2:
+        if (t >= 0)  // a negative tolerance matches nothing
+            FillFrom(source, mask, Matcher<2>{reference, t}, seed);
+        break;
+    default: break;  // matches nothing
+    }
     return 1;
 }
 

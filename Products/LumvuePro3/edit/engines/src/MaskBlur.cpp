@@ -6,20 +6,54 @@
 #include "ImageOps/GeometryOps.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+// First and one past the last non-zero byte of a row, eight bytes at a time: a mask of a whole
+// picture is mostly zeros, and the scan is what the feather pays for the picture's size.
+bool NonZeroSpan(const uint8_t* row, int width, int& first, int& end) {
+    int i = 0;
+    for (;; i += 8) {
+        uint64_t word = 0;
+        if (i + 8 <= width)
+            std::memcpy(&word, row + i, 8);
+        else
+            break;
+        if (word)
+            break;
+    }
+    while (i < width && !row[i])
+        ++i;
+    if (i >= width)
+        return false;
+    first = i;
+    int j = width;
+    while (j % 8 && row[j - 1] == 0)
+        --j;
+    for (; j >= 8; j -= 8) {
+        uint64_t word;
+        std::memcpy(&word, row + j - 8, 8);
+        if (word)
+            break;
+    }
+    while (row[j - 1] == 0)
+        --j;
+    end = j;
+    return true;
+}
+
+}  // namespace
 
 RECT MaskBounds(const CDIBPtr& mask) {
     const int w = mask->GetWidth(), h = mask->GetHeight();
     int left = w, top = h, right = 0, bottom = 0;
     for (int y = 0; y < h; ++y) {
-        const uint8_t* row = mask->GetScanLine(mask->MemoryRowOf(y));
-        const uint8_t* first = std::find_if(row, row + w, [](uint8_t v) { return v != 0; });
-        if (first == row + w)
+        int first = 0, end = 0;
+        if (!NonZeroSpan(mask->GetScanLine(mask->MemoryRowOf(y)), w, first, end))
             continue;
-        const uint8_t* last = std::find_if(std::make_reverse_iterator(row + w), std::make_reverse_iterator(first),
-                                           [](uint8_t v) { return v != 0; })
-                                  .base();
-        left = std::min(left, int(first - row));
-        right = std::max(right, int(last - row));
+        left = std::min(left, first);
+        right = std::max(right, end);
         top = std::min(top, y);
         bottom = y + 1;
     }
