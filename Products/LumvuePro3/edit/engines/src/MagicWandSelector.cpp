@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -14,9 +15,11 @@ namespace {
 
 double Luminance(int red, int green, int blue) { return 0.59 * green + 0.30 * red + 0.11 * blue; }
 
-// One seed of the fill: a column and a row counted from the top.
+// One seed of the fill: a column and a row counted from the top, and how far its row is already
+// known to match from x on (found while the span beside it was walked).
 struct Seed {
     int x, y;
+    int known = 0;
 };
 
 // The test of one mode, inlined into the fill's loops.
@@ -50,9 +53,10 @@ public:
             Seed s = m_stack.back();
             m_stack.pop_back();
             const uint8_t* row = m_source.TopRow(s.y);
+            const int known = s.known;
             while (s.x > 0 && m_match(row + 3 * size_t(s.x - 1)))
                 --s.x;
-            ScanSpan(s.y, s.x);
+            ScanSpan(s.y, s.x, known);
         }
     }
 
@@ -62,13 +66,14 @@ private:
     // span is found first and its neighbour rows walked after it, each in one pass: the rows
     // beside a span do not change while it is filled, so this selects what walking all three
     // rows pixel by pixel would.
-    void ScanSpan(int y, int x) {
+    void ScanSpan(int y, int x, int known) {
         uint8_t* mask = m_mask.TopRow(y);
         if (mask[x])
             return;
         const uint8_t* pixels = m_source.TopRow(y);
         const int start = x, width = m_mask.width;
         const Match match = m_match;
+        x = std::max(x, known);  // tested already: they match
         while (x < width && match(pixels + 3 * size_t(x)))
             ++x;
         const int end = x;
@@ -78,13 +83,38 @@ private:
                 continue;
             const uint8_t* beside = m_source.TopRow(ny);
             const uint8_t* besideMask = m_mask.TopRow(ny);
-            if (!besideMask[start] && m_match(beside + 3 * size_t(start)))
+            // The last seed pushed for this row while its stretch goes on matching unselected
+            // pixels: how far it is known to match is kept with it when the stretch ends.
+            size_t open = SIZE_MAX;
+            int openEnd = 0;
+            auto closeOpen = [&] {
+                if (open != SIZE_MAX)
+                    m_stack[open].known = openEnd;
+                open = SIZE_MAX;
+            };
+            if (!besideMask[start] && m_match(beside + 3 * size_t(start))) {
+                open = m_stack.size();
                 m_stack.push_back({start, ny});
+            }
             bool gap = false;
             for (int i = start; i < end;) {
+                // Inside a stretch: eight unselected pixels that all match only lengthen it.
+                if (!gap && i + 8 <= end) {
+                    uint64_t selected;
+                    std::memcpy(&selected, besideMask + i, 8);
+                    bool all = selected == 0;
+                    for (int k = 0; all && k < 8; ++k)
+                        all = match(beside + 3 * size_t(i + k));
+                    if (all) {
+                        i += 8;
+                        openEnd = i;
+                        continue;
+                    }
+                }
                 if (besideMask[i]) {
                     // Selected already (the row the fill came from, mostly): only its first pixel
                     // after a gap is a seed, and the rest of the stretch is skipped at once.
+                    closeOpen();
                     if (gap) {
                         m_stack.push_back({i, ny});
                         gap = false;
@@ -94,13 +124,19 @@ private:
                     continue;
                 }
                 if (!match(beside + 3 * size_t(i))) {
+                    closeOpen();
                     gap = true;
-                } else if (gap) {
-                    m_stack.push_back({i, ny});
-                    gap = false;
+                } else {
+                    if (gap) {
+                        open = m_stack.size();
+                        m_stack.push_back({i, ny});
+                        gap = false;
+                    }
+                    openEnd = i + 1;
                 }
                 ++i;
             }
+            closeOpen();
         }
     }
 
