@@ -1,8 +1,27 @@
 #include "EditEngines/RegisterEditEngines.h"
 
 #include "EditEngines/Border.h"
+#include "EditEngines/MagicWandSelector.h"
+#include "EditEngines/MaskBlur.h"
+#include "EditEngines/RepairBrush.h"
+#include "EditEngines/RepairEngines.h"
 #include "ImageLib/FilterRegistry.h"
 
+namespace {
+
+template <class Filter>
+void Register(const char* name) {
+    RegisterFilterFactory(0, name, [] { return std::unique_ptr<CImageFilter>(new Filter); });
+}
+
+}  // namespace
+
 void RegisterEditEngines() {
-    RegisterFilterFactory(0, "CBorder", [] { return std::unique_ptr<CImageFilter>(new CBorder); });
+    Register<CBorder>("CBorder");
+    Register<CMagicWandSelector>("CMagicWandSelector");
+    Register<CMaskBlur>("CMaskBlur");
+    Register<CExtractTexture>("CExtractTexture");
+    Register<CRepair>("CRepair");
+    Register<COutsideIn>("COutsideIn");
+    Register<CRepairBrush>("CRepairBrush");
 }
