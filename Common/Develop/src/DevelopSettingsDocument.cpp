@@ -14,7 +14,6 @@ namespace {
 constexpr int kNodeCapacity = 256;
 constexpr int kCurveValues = 256;
 constexpr int kEQCapacity = 16;
-constexpr int kSliderCount = 8;
 // A profile name fills at most 260 characters with its terminator.
 constexpr size_t kProfileNameLength = 259;
 
@@ -330,6 +329,7 @@ DevelopGroupSelection UnpackDevelopGroups(uint32_t value) {
 bool WriteDevelopSettingsXml(const CDevelopParams& params, const DevelopGroupSelection& groups, std::wstring& text) {
     CEITCCXMLParser doc;
     doc.CreateCommand(L"Develop");
+    doc.SetAppendOnly(true);  // every id is visited once
     Writer writer(doc, groups);
     VisitDevelopSettings(writer, params);
     doc.GetXML(text);

@@ -26,7 +26,8 @@ public:
     CXMLNode* FindParameter(const wchar_t* id, const wchar_t* type, bool create);
 
     // Each replaces the text of the parameter (creating it first); false only when the document
-    // has no "parameters" element.
+    // has no "parameters" element. Lookups start after the parameter found last, so a reader
+    // that asks in document order finds each at once.
     bool SetInt(const wchar_t* id, int value);
     bool SetFloat(const wchar_t* id, double value);                              // "%f"
     bool SetFloatArray(const wchar_t* id, const double* values, int count);      // "%d " then "%g " each
@@ -46,7 +47,17 @@ public:
     // At most `length` characters, terminator included: the text is cut at length - 1.
     bool GetString(const wchar_t* id, wchar_t* buffer, int length);
 
+    // While on, the setters append without looking for the id first: for a writer that sets
+    // every id of a new document once. Off after CreateCommand.
+    void SetAppendOnly(bool on) { m_appendOnly = on; }
+
     // The command element ("command" as the root or as a child of it), or null.
     CXMLNode* GetCommand() const;
     CXMLNode* GetParameters() const;
+
+private:
+    CXMLNode* Lookup(const wchar_t* id, const wchar_t* type, bool create);
+
+    size_t m_next = 0;  // where the next lookup starts
+    bool m_appendOnly = false;
 };
