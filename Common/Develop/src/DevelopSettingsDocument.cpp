@@ -25,6 +25,15 @@ constexpr const wchar_t* kCurveNames[4] = {L"RGB", L"R", L"G", L"B"};
 
 int ClampCount(int count, int capacity) { return std::clamp(count, 0, capacity); }
 
+// The profile name as a document can carry it: at most 259 characters, and without the blanks at
+// either end that reading element text drops, so that it reads back as written.
+std::wstring StoredName(const std::wstring& name) {
+    std::wstring cut = name.substr(0, kProfileNameLength);
+    const size_t first = cut.find_first_not_of(L" \r\n");
+    if (first == std::wstring::npos) return std::wstring();
+    return cut.substr(first, cut.find_last_not_of(L" \r\n") - first + 1);
+}
+
 // Every id of the "Develop" command in the order the writer gives them, for both directions: the
 // writer visits a const record, the reader a record it fills. `Id` builds the longer ids.
 template <class Visitor, class Params>
@@ -190,7 +199,7 @@ public:
         if (On(group)) doc_.SetFloat(id, value);
     }
     void String(int group, const wchar_t* id, const std::wstring& value) {
-        if (On(group)) doc_.SetString(id, value.substr(0, kProfileNameLength).c_str());
+        if (On(group)) doc_.SetString(id, StoredName(value).c_str());
     }
     template <size_t N>
     void IntArray(int group, const wchar_t* id, const int32_t (&values)[N]) {
@@ -243,7 +252,7 @@ public:
     void String(int group, const wchar_t* id, std::wstring& value) {
         wchar_t buffer[kProfileNameLength + 1];
         if (!doc_.GetString(id, buffer, int(std::size(buffer)))) return;
-        value = buffer;
+        value = StoredName(buffer);
         Mark(group);
     }
     template <size_t N>
@@ -618,7 +627,7 @@ bool ReadOlderDevelopSettingsXml(CDevelopParams& params, CEITCCXMLParser& doc) {
     if (doc.GetString(L"ColorSpace", path, int(std::size(path)))) {
         const std::wstring full = path;
         const size_t slash = full.find_last_of(L"/\\");
-        p.profileName = (slash == std::wstring::npos ? full : full.substr(slash + 1)).substr(0, kProfileNameLength);
+        p.profileName = StoredName(slash == std::wstring::npos ? full : full.substr(slash + 1));
     }
     p.profileActive = p.useColorProfile;
 

@@ -187,6 +187,16 @@ TEST(DevelopSettingsWriter, CutsAProfileNameAt259Characters) {
                                               .c_str(),
                                           back));
     EXPECT_EQ(back.profileName, std::wstring(259, L'y'));
+
+    // Element text loses its blanks at either end when read, so they are not written: a name cut
+    // to end in a blank, or given with blanks, reads back as it was written.
+    for (const std::wstring& name : {std::wstring(258, L'z') + L"  tail", std::wstring(L"  spaced name.icc \r\n")}) {
+        p.profileName = name;
+        const std::wstring first = Write(p, Only({kDevelopGroupColorProfile}));
+        CDevelopParams read;
+        ASSERT_TRUE(ReadDevelopSettingsXmlAll(first.c_str(), read));
+        EXPECT_EQ(Write(read, Only({kDevelopGroupColorProfile})), first);
+    }
 }
 
 // ---- Reader ----
