@@ -78,12 +78,16 @@ double ToDouble(const wchar_t* s) {
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// |value| x 10^power rounded to an integer, when one multiplication or division by an exact power
-// of ten (one rounding, far below the margin) tells how the exact product rounds: false within
-// 1e-6 of a midpoint, where the runtime's exact conversion decides.
+constexpr double kNegativePowersOfTen[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                            1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
+                                            1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+
+// |value| x 10^power rounded to an integer, when the product (at most three roundings of a few
+// units in 1e16, far below the margin) tells how the exact product rounds: false within 1e-6 of a
+// midpoint, where the runtime's exact conversion decides.
 bool ScaledRound(double value, int power, int64_t& rounded, double& scaled) {
     if (power > 22 || power < -22) return false;
-    scaled = power >= 0 ? value * kPowersOfTen[power] : value / kPowersOfTen[-power];
+    scaled = value * (power >= 0 ? kPowersOfTen[power] : kNegativePowersOfTen[-power]);
     const double whole = std::floor(scaled), fraction = scaled - whole;
     if (std::fabs(fraction - 0.5) < 1e-6) return false;
     rounded = int64_t(whole) + (fraction > 0.5 ? 1 : 0);

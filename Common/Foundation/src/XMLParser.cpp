@@ -1,6 +1,7 @@
 #include "Foundation/XMLParser.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
 #include <utility>
 
@@ -50,9 +51,10 @@ std::wstring Decode(std::wstring s, bool withQuote) {
 
 void Escape(std::wstring& out, const std::wstring& s, bool withQuote) {
     // Most texts need no escape: one append.
-    const bool plain = std::none_of(s.begin(), s.end(), [withQuote](wchar_t c) {
-        return c == L'&' || c == L'<' || c == L'>' || (withQuote && c == L'"');
-    });
+    // One bit per character below 64 that needs an escape.
+    const uint64_t special = (1ull << L'&') | (1ull << L'<') | (1ull << L'>') | (withQuote ? 1ull << L'"' : 0);
+    bool plain = true;
+    for (wchar_t c : s) plain &= !(uint32_t(c) < 64 && ((special >> c) & 1));
     if (plain) {
         out += s;
         return;
