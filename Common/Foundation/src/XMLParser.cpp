@@ -27,7 +27,7 @@ struct Entity {
 std::wstring Decode(std::wstring s, bool withQuote) {
     static const Entity kEntities[] = {{L"&amp;", L'&'}, {L"&lt;", L'<'}, {L"&gt;", L'>'}, {L"&quot;", L'"'}};
     // Most texts hold no entity at all.
-    if (s.find(L'&') == std::wstring::npos) return s;  // moved out
+    if (s.find(L'&') == std::wstring::npos) return s;
     std::wstring out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
@@ -50,8 +50,7 @@ std::wstring Decode(std::wstring s, bool withQuote) {
 }
 
 void Escape(std::wstring& out, const std::wstring& s, bool withQuote) {
-    // Most texts need no escape: one append.
-    // One bit per character below 64 that needs an escape.
+    // Most texts need no escape and go in with one append; a bit per character below 64 that needs one.
     const uint64_t special = (1ull << L'&') | (1ull << L'<') | (1ull << L'>') | (withQuote ? 1ull << L'"' : 0);
     bool plain = true;
     for (wchar_t c : s) plain &= !(uint32_t(c) < 64 && ((special >> c) & 1));
@@ -241,9 +240,10 @@ int CXMLParser::Parse(const wchar_t* source) {
         const size_t lt = std::min(text.find(L'<', pos), text.size());
         const bool last = lt == text.size();
         // The text before the tag without its leading and trailing blanks, copied once.
+        const auto blank = [](wchar_t c) { return c == L' ' || c == L'\r' || c == L'\n'; };
         size_t first = pos, end = lt;
-        while (first < end && std::wcschr(kBlankSet, text[first])) ++first;
-        while (end > first && std::wcschr(kBlankSet, text[end - 1])) --end;
+        while (first < end && blank(text[first])) ++first;
+        while (end > first && blank(text[end - 1])) --end;
         std::wstring content = text.substr(first, end - first);
         pos = lt + 1;
         if (!content.empty() && (current || !last)) {
