@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cwchar>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 namespace {
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\v' || c == L'\f'; }
 
@@ -30,8 +32,6 @@ int ToInt(const wchar_t* s) {
 // most 15 digits make an integer a double holds exactly, and one division by an exact power of
 // ten rounds once, as a full conversion does. False for anything else.
 bool ShortDecimal(const wchar_t* s, double& value) {
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const bool negative = *s == L'-';
     if (negative) ++s;
     int64_t mantissa = 0;
@@ -49,7 +49,7 @@ bool ShortDecimal(const wchar_t* s, double& value) {
     }
     // Only a number that ends at a blank or the end of the text; exponents go the long way.
     if (digits == 0 || !(*s == 0 || IsBlank(*s) || *s == L'<')) return false;
-    const double v = double(mantissa) / kPowers[fraction < 0 ? 0 : fraction];
+    const double v = double(mantissa) / kPowersOfTen[fraction < 0 ? 0 : fraction];
     value = negative ? -v : v;
     return true;
 }
@@ -75,8 +75,6 @@ double ToDouble(const wchar_t* s) {
     return value;
 }
 
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 constexpr double kNegativePowersOfTen[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
                                             1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
