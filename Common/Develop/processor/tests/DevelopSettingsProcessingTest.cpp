@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -121,6 +122,33 @@ TEST(DevelopWithStoredSettings, AStoredExposureBrightensThePicture) {
     EXPECT_EQ(brighter->GetWidth(), 64);
     EXPECT_NEAR(MeanLevel(plain), 60, 1.0);
     EXPECT_GT(MeanLevel(brighter), MeanLevel(plain) * 1.5);
+}
+
+// A RAW picture takes the decoder's record (its orientation turns the picture), its coefficients
+// and its extended curves.
+TEST(DevelopWithStoredSettings, ARawPictureTakesTheDecodersData) {
+    RAWDecodeData raw = RawState(4095).rawData;
+    raw.orientationAngle = 90;
+    const CDIBPtr sensor = Image64(16, 10, [](int x, int y, uint16_t* w) {
+        w[0] = uint16_t(600 + 20 * x), w[1] = uint16_t(900 + 10 * y), w[2] = 700, w[3] = 0;
+    });
+    const float unit[4] = {1, 1, 1, 1}, warm[4] = {2, 1, 1, 1};
+    const auto render = [&](const float* factors, const wchar_t* curves) {
+        CDIBPtr result;
+        DevelopWithStoredSettings(result, sensor, 1, factors, &raw, curves, L"", nullptr, nullptr);
+        return result;
+    };
+    const CDIBPtr plain = render(unit, nullptr), warmer = render(warm, nullptr), curved = render(unit, Curves(200, 100).c_str());
+    ASSERT_FALSE(plain.IsNull());
+    ASSERT_FALSE(warmer.IsNull());
+    ASSERT_FALSE(curved.IsNull());
+    EXPECT_EQ(plain->GetWidth(), 10);
+    EXPECT_EQ(plain->GetHeight(), 16);
+    const auto differs = [](const CDIBPtr& a, const CDIBPtr& b) {
+        return std::memcmp(a->GetBits(), b->GetBits(), a->GetImageSize()) != 0;
+    };
+    EXPECT_TRUE(differs(plain, warmer)) << "the coefficients are the as-shot multipliers";
+    EXPECT_TRUE(differs(plain, curved)) << "the extended curves are the camera curves";
 }
 
 TEST(DevelopWithStoredSettings, IsWhatImageLoadingRunsOnceInstalled) {
