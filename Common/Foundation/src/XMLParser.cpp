@@ -1,6 +1,7 @@
 #include "Foundation/XMLParser.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
 #include <utility>
 
@@ -23,8 +24,10 @@ struct Entity {
 };
 
 // One pass, left to right; the result of a replacement is not examined again.
-std::wstring Decode(const std::wstring& s, bool withQuote) {
+std::wstring Decode(std::wstring s, bool withQuote) {
     static const Entity kEntities[] = {{L"&amp;", L'&'}, {L"&lt;", L'<'}, {L"&gt;", L'>'}, {L"&quot;", L'"'}};
+    // Most texts hold no entity at all.
+    if (s.find(L'&') == std::wstring::npos) return s;
     std::wstring out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
@@ -47,6 +50,14 @@ std::wstring Decode(const std::wstring& s, bool withQuote) {
 }
 
 void Escape(std::wstring& out, const std::wstring& s, bool withQuote) {
+    // Most texts need no escape and go in with one append; a bit per character below 64 that needs one.
+    const uint64_t special = (1ull << L'&') | (1ull << L'<') | (1ull << L'>') | (withQuote ? 1ull << L'"' : 0);
+    bool plain = true;
+    for (wchar_t c : s) plain &= !(uint32_t(c) < 64 && ((special >> c) & 1));
+    if (plain) {
+        out += s;
+        return;
+    }
     for (wchar_t c : s) {
         switch (c) {
             case L'&': out += L"&amp;"; break;
@@ -110,6 +121,11 @@ CXMLNode::~CXMLNode() {
         for (auto& child : node->m_children) pending.push_back(std::move(child));
         node->m_children.clear();
     }
+}
+
+void CXMLNode::SetText(std::wstring&& text) {
+    m_hasText = true;
+    m_text = std::move(text);
 }
 
 void CXMLNode::SetText(const wchar_t* text) {
@@ -223,13 +239,19 @@ int CXMLParser::Parse(const wchar_t* source) {
         // is ignored.
         const size_t lt = std::min(text.find(L'<', pos), text.size());
         const bool last = lt == text.size();
-        std::wstring content = Trim(text.substr(pos, lt - pos), kBlankSet);
+        // The text before the tag without its leading and trailing blanks, copied once.
+        const auto blank = [](wchar_t c) { return c == L' ' || c == L'\r' || c == L'\n'; };
+        size_t first = pos, end = lt;
+        while (first < end && blank(text[first])) ++first;
+        while (end > first && blank(text[end - 1])) --end;
+        std::wstring content = text.substr(first, end - first);
         pos = lt + 1;
         if (!content.empty() && (current || !last)) {
             if (!current) return 0;
-            std::wstring decoded = Decode(content, false);
+            std::wstring decoded = Decode(std::move(content), false);
             std::wstring translated;
-            current->SetText(TranslateText(decoded.c_str(), translated) ? translated.c_str() : decoded.c_str());
+            if (TranslateText(decoded.c_str(), translated)) current->SetText(std::move(translated));
+            else current->SetText(std::move(decoded));
         }
         if (last) break;
 

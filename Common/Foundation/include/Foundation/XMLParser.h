@@ -74,6 +74,7 @@ public:
     // Null when the element has no text.
     const wchar_t* GetText() const { return m_hasText ? m_text.c_str() : nullptr; }
     void SetText(const wchar_t* text);
+    void SetText(std::wstring&& text);
     bool HasText() const { return m_hasText && !m_text.empty(); }
     bool IsDeclaration() const { return m_declaration != 0; }
     void SetDeclaration(int declaration) { m_declaration = declaration ? 1 : 0; }
@@ -95,6 +96,8 @@ public:
     CXMLNode* Clone();
 
     size_t GetChildCount() const { return m_children.size(); }
+    // The child at that position, or null past the end; no list is filled.
+    CXMLNode* GetChild(size_t index) const { return index < m_children.size() ? m_children[index].get() : nullptr; }
     size_t GetAttributeCount() const { return m_attributes.size(); }
 
 private:

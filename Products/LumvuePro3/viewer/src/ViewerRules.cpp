@@ -2,24 +2,6 @@
 
 #include "Foundation/RegistryKey.h"
 
-namespace {
-// The bit of each group, in group order.
-constexpr std::array<int, DevelopGroupSelection::kGroups> kGroupBits = {0, 1, 2, 3, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20};
-}  // namespace
-
-uint32_t PackDevelopGroups(const DevelopGroupSelection& groups) {
-    uint32_t value = 0;
-    for (int i = 0; i < DevelopGroupSelection::kGroups; ++i)
-        if (groups.chosen[size_t(i)]) value |= 1u << kGroupBits[size_t(i)];
-    return value;
-}
-
-DevelopGroupSelection UnpackDevelopGroups(uint32_t value) {
-    DevelopGroupSelection groups;
-    for (int i = 0; i < DevelopGroupSelection::kGroups; ++i) groups.chosen[size_t(i)] = (value >> kGroupBits[size_t(i)]) & 1;
-    return groups;
-}
-
 DevelopGroupSelection ReadDevelopGroups(const wchar_t* keyPath) {
     RegistryKey key;
     DWORD value = 0;

@@ -15,6 +15,7 @@
 #include "Data/DirRefTable.h"
 #include "DataUI/FileOperationDialogs.h"
 #include "Develop/RegisterAllFilters.h"
+#include "DevelopProcessor/DevelopSettingsProcessing.h"
 #include "EditEngines/RegisterEditEngines.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
@@ -197,6 +198,8 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     InitDIBManager();
     RegisterAllFilters();
     RegisterEditEngines();
+    // Pictures that carry develop settings are decoded and saved developed.
+    InstallDevelopProcessing();
     auto manager = std::make_unique<CPlugInManager>();
     PlugInHostInfo host;
     host.maker = L"Vyk Systems";

@@ -9,20 +9,13 @@
 
 #include "Data/DirEntryRefCountPtr.h"
 #include "Data/DirRefTable.h"
+#include "Develop/DevelopSettingsDocument.h"
 
 // ---- Develop-setting groups ("DevelopSettingsFlags") ----
 
-// The groups chosen for copying and pasting develop settings: four, then five, then nine flags.
-struct DevelopGroupSelection {
-    static constexpr int kGroups = 18;
-    std::array<bool, kGroups> chosen;
-    DevelopGroupSelection() { chosen.fill(true); }  // a fresh selection chooses every group
-    bool operator==(const DevelopGroupSelection&) const = default;
-};
-// Bits 0-3 the first four groups, 6-10 the next five, 12-20 the last nine; 4, 5 and 11 stay 0.
-uint32_t PackDevelopGroups(const DevelopGroupSelection& groups);
-// The other bits of `value` are ignored.
-DevelopGroupSelection UnpackDevelopGroups(uint32_t value);
+// The selection and its mask are the develop settings documents' (DevelopGroupSelection,
+// PackDevelopGroups, UnpackDevelopGroups); the viewer keeps the mask in the registry.
+
 inline constexpr const wchar_t* kDevelopSettingsFlagsValue = L"DevelopSettingsFlags";
 // Read under the application key; a missing or unreadable value reads as 0 (every group cleared).
 DevelopGroupSelection ReadDevelopGroups(const wchar_t* keyPath);
