@@ -647,9 +647,9 @@ TEST(DevelopSettingsText, FindsTheCropAndTheCroppedSizeInWrittenDocuments) {
     EXPECT_EQ(single.GetInt(L"<int id=\"Crop.Active\">"), 1);
     EXPECT_EQ(single.GetInt(L"<int id=\"Crop.ProportionNum\">"), 3);
     EXPECT_EQ(single.GetInt(L"<int id=\"Crop.ProportionDen\">"), 2);
-    single.SetCroppedSize(640, 480);
+    single.SetCroppedRotatedSize(640, 480);
     int width = 0, height = 0;
-    EXPECT_TRUE(single.GetCroppedSize(width, height));
+    EXPECT_TRUE(single.GetCroppedRotatedSize(width, height));
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 480);
     // Our reader takes the document with the inserted size as it is.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Develop/CommandListDocument.h"
+#include "Foundation/DevelopSettingsText.h"  // DevelopCropPoint
 #include "ImageLib/DevelopParams.h"
 
 #include <array>
@@ -74,11 +75,7 @@ void ReadOlderCurveNodes(CEITCCXMLParser& doc, const wchar_t* name, int count, d
 // flag of `to` becomes the OR of both.
 void CopyDevelopGroups(const CDevelopParams& from, CDevelopParams& to, const DevelopGroupSelection& groups);
 
-// A point of the older crop quadrilateral: fractions of the image, y from the bottom.
-struct DevelopCropPoint {
-    double x = 0.0, y = 0.0;
-};
-// The older crop quadrilateral (corners in order round it) as a straighten angle in degrees and
+// The older crop quadrilateral (corners in order round it, fractions of the image, y from the bottom) as a straighten angle in degrees and
 // a crop rectangle (fractions, top and bottom from the top edge). A quadrilateral with an edge
 // upright at the first corner, or one whose aspect cannot be derived (a degenerate one), is taken
 // as upright: angle 0 and its bounding box.

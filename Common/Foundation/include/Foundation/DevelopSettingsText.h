@@ -28,8 +28,8 @@ static_assert(sizeof(DevelopCurveNodes) == 16 + 4 * 256 * 8);
 // The crop rectangle's eight points (corners and edge middles) as fractions
 // of the image, and the crop controls' proportion settings.
 struct DevelopCropPoint {
-    double x;
-    double y;
+    double x = 0.0;
+    double y = 0.0;
 };
 struct DevelopCropValues {
     DevelopCropPoint points[8];
