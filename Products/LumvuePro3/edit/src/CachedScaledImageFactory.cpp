@@ -29,6 +29,10 @@ CCachedScaledImageFactory::CCachedScaledImageFactory(CDIBPtr source, int capacit
 
 CCachedScaledImageFactory::~CCachedScaledImageFactory() = default;
 
+void CCachedScaledImageFactory::SetMaker(Maker maker) {
+    m_maker = maker ? std::move(maker) : Maker(&CCachedScaledImageFactory::MakeScaledImage);
+}
+
 CDIBPtr CCachedScaledImageFactory::MakeScaledImage(const CDIBPtr& source, int width, int height, int reduceDepth,
                                                    int highQuality, int32_t* converted) {
     *converted = 0;
@@ -57,7 +61,7 @@ CDIBPtr CCachedScaledImageFactory::GetScaledImage(int width, int height, int red
         }
 
     ScaledImageEntry entry{{}, width, height, 0};
-    entry.image = m_maker ? m_maker(m_source, width, height, reduceDepth, m_highQuality, &entry.converted) : CDIBPtr();
+    entry.image = m_maker(m_source, width, height, reduceDepth, m_highQuality, &entry.converted);
     // A failure (memory pressure, most likely) is not kept: kept, it would blank every later
     // preview of this size until the view's size changed.
     if (entry.image.IsNull() || m_capacity < 1)

@@ -45,7 +45,8 @@ public:
     const std::list<ScaledImageEntry>& GetEntries() const { return m_cache; }
     const CDIBPtr& GetSource() const { return m_source; }
     int GetCapacity() const { return m_capacity; }
-    void SetMaker(Maker maker) { m_maker = std::move(maker); }
+    // Null restores MakeScaledImage.
+    void SetMaker(Maker maker);
 
     // 0 after construction; the edit manager sets 1 for the high-quality scaling method.
     int32_t m_highQuality = 0;
