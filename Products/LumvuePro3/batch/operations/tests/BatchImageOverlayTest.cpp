@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "BatchOperations/BatchTextOverlay.h"
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "OperationsFixture.h"
@@ -90,7 +91,37 @@ std::array<uint8_t, 3> PixelBgr(const CDIBPtr& image, int x, int y) {
     return bgr;
 }
 
+// Alpha, red, green and blue of one pixel of the logo's 32-bit image as ImageMagick reads the icon.
+std::array<int, 4> LogoPixelByImageMagick(int x, int y) {
+    const std::string p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+    const std::string command = "convert 'ico:" LUMVUE_BUNDLE "/icons/26979.ico[1]' -format '%[fx:round(255*" + p +
+                                ".a)] %[fx:round(255*" + p + ".r)] %[fx:round(255*" + p + ".g)] %[fx:round(255*" + p +
+                                ".b)]' info:";
+    std::array<int, 4> argb{-1, -1, -1, -1};
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        if (std::fscanf(pipe, "%d %d %d %d", &argb[0], &argb[1], &argb[2], &argb[3]) != 4) argb = {-1, -1, -1, -1};
+        ::pclose(pipe);
+    }
+    return argb;
+}
+
 }  // namespace
+
+TEST_F(ImageOverlayTest, TheLogosPicturesAreTheIconsColourAndAlpha) {
+    CBatchImageOverlayImage image;
+    ASSERT_TRUE(image.IsPictureLoaded());
+    // The centre, the soft rim, a blade, a transparent corner.
+    for (const auto& [x, y] : {std::pair{64, 64}, std::pair{3, 64}, std::pair{64, 20}, std::pair{1, 1}}) {
+        const std::array<int, 4> expected = LogoPixelByImageMagick(x, y);
+        ASSERT_GE(expected[0], 0) << x << "," << y;
+        EXPECT_EQ(PixelBgr(image.GetAlphaImage(), x, y)[0], expected[0]) << x << "," << y;
+        if (expected[0] == 0) continue;
+        const auto bgr = PixelBgr(image.GetColorImage(), x, y);
+        EXPECT_NEAR(bgr[2], expected[1], 1) << x << "," << y;
+        EXPECT_NEAR(bgr[1], expected[2], 1) << x << "," << y;
+        EXPECT_NEAR(bgr[0], expected[3], 1) << x << "," << y;
+    }
+}
 
 TEST_F(ImageOverlayTest, NewOperationHoldsTheLogoAndWritesTheDefaultElement) {
     CBatchImageOverlay overlay;
@@ -100,9 +131,6 @@ TEST_F(ImageOverlayTest, NewOperationHoldsTheLogoAndWritesTheDefaultElement) {
     ASSERT_FALSE(image.GetAlphaImage().IsNull());
     EXPECT_EQ(image.GetColorImage()->GetWidth(), 128);
     EXPECT_EQ(image.GetAlphaImage()->GetPixelFormat(), 40);
-    // The logo's corner is transparent, its centre opaque.
-    EXPECT_EQ(PixelBgr(image.GetAlphaImage(), 0, 0), (std::array<uint8_t, 3>{0, 0, 0}));
-    EXPECT_EQ(PixelBgr(image.GetAlphaImage(), 64, 64), (std::array<uint8_t, 3>{255, 255, 255}));
     EXPECT_EQ(overlay.GetXML(12),
               L"            <ImageOverlay Activated=\"false\" tab=\"image\" Modified=\"false\">\n"
               L"                <Misc BlendingMode=\"normal\" Opacity=\"100\">\n"
@@ -247,4 +275,29 @@ TEST_F(ImageOverlayTest, SettersStoreCopiesAndIgnoreNull) {
     image.SetColorImage(logo);
     EXPECT_NE(image.GetColorImage().Get(), logo.Get());
     EXPECT_EQ(PixelBgr(image.GetColorImage(), 64, 64), PixelBgr(logo, 64, 64));
+}
+
+TEST_F(ImageOverlayTest, TheProfileWalkerReachesBothOverlayReaders) {
+    ASSERT_TRUE(RegisterBatchImageOverlayReader());
+    ASSERT_TRUE(RegisterBatchTextOverlayReader());
+    struct Set : IBatchOperationSet {
+        CBatchImageOverlay image;
+        CBatchTextOverlay text;
+        CBatchProOperation* GetOperationSettings(std::wstring_view operation) override {
+            if (operation == L"ImageOverlay") return &image;
+            if (operation == L"TextOverlay") return &text;
+            return nullptr;
+        }
+    } written, read;
+    written.image.SetEnabled(1);
+    written.image.GetMisc().SetOpacity(40);
+    written.text.SetEnabled(1);
+    written.text.GetText().SetText(L"\u00a9 2026");
+    const auto document =
+        ParseProfileBytes(overlaytest::Profile(written.text.GetXML(12) + written.image.GetXML(12)), L"both.xml");
+    ASSERT_TRUE(document);
+    BatchParser(&read).Parse(document->getDocumentElement(), 0);
+    EXPECT_EQ(read.image.GetXML(12), written.image.GetXML(12));
+    EXPECT_EQ(read.text.GetXML(12), written.text.GetXML(12));
+    EXPECT_TRUE(read.image.GetImage().IsPictureLoaded());
 }
