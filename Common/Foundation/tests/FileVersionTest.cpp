@@ -95,6 +95,12 @@ TEST(FileVersion, LocaleNamesToLanguageIds) {
     EXPECT_EQ(LangIdFromLocaleName("de_DE.UTF-8"), 0x0407);
     EXPECT_EQ(LangIdFromLocaleName("en_GB.UTF-8"), 0x0809);
     EXPECT_EQ(LangIdFromLocaleName("C.UTF-8"), 0x0409);
+    // Chinese by region: Taiwan, Hong Kong, Singapore and Macau have ids of their own.
+    EXPECT_EQ(LangIdFromLocaleName("zh_CN.UTF-8"), 0x0804);
+    EXPECT_EQ(LangIdFromLocaleName("zh_TW.UTF-8"), 0x0404);
+    EXPECT_EQ(LangIdFromLocaleName("zh_HK.UTF-8"), 0x0C04);
+    EXPECT_EQ(LangIdFromLocaleName("zh_SG.UTF-8"), 0x1004);
+    EXPECT_EQ(LangIdFromLocaleName("zh_MO.UTF-8"), 0x1404);
 }
 
 }  // namespace
