@@ -732,7 +732,7 @@ Viewer* CLumvueApp::MakeViewer(CBrowser* browser) {
     auto* viewer = new Viewer(m_notifications.get(), new COptions(GetRegistryKeyPath()), nullptr, record->m_pDataManager,
                               record->m_browseManagers[0].get(), record->m_imageCache.get(), GetRegistryKeyPath(), this);
     viewer->AdoptOptions();
-    viewer->UseOwnEditor();
+    viewer->EditMode().UseOwnEditor();
     // Mode changes do not restore the bar state yet: every new viewer restores it itself.
     if (!viewer->LoadFrame(kViewerMenu, GetResourceModule(), true)) {
         viewer->Destroy();
@@ -770,8 +770,8 @@ bool CLumvueApp::ViewerWindow::OpenItems(const CDirRefTable& items, int position
     // A picture it cannot draw is the viewer's to tell: it has taken the items all the same.
     viewer->OpenItems(items, position);
     viewer->ShowFrame();
-    if (developMode) viewer->EnterDevelopMode(0);
-    if (editMode) viewer->EnterEditMode();
+    if (developMode) viewer->EditMode().EnterDevelopMode(0);
+    if (editMode) viewer->EditMode().EnterEditMode();
     return true;
 }
 

@@ -469,9 +469,9 @@ void LeaveEditModeUnchanged(benchmark::State& state, bool ownEditor) {
     Viewer* viewer = ShownViewer(options);
     FakeEditManager editor;
     if (ownEditor)
-        viewer->UseOwnEditor();
+        viewer->EditMode().UseOwnEditor();
     else
-        viewer->SetEditManager(&editor);
+        viewer->EditMode().SetEditManager(&editor);
     PaintWatch watch(viewer);
     auto run = [&](int command) {
         wxCommandEvent event(wxEVT_MENU, command);
@@ -602,7 +602,7 @@ void BM_ViewerEnterDevelopModeToFirstImage(benchmark::State& state) {
         return view->GetImage() && !view->IsDecodeThreadRunning() && view->GetImage()->IsDecodeComplete();
     });
     FakeEditManager editor;
-    viewer->SetEditManager(&editor);
+    viewer->EditMode().SetEditManager(&editor);
     auto handedIn = [&] {
         for (const std::string& call : editor.calls)
             if (call.rfind("source", 0) == 0) return true;
@@ -613,7 +613,7 @@ void BM_ViewerEnterDevelopModeToFirstImage(benchmark::State& state) {
         if (viewer->Modes().editMode) {
             DevelopDoneResult closing;
             closing.closing = 1;
-            viewer->OnDoneDevelopMode(closing);
+            viewer->EditMode().OnDoneDevelopMode(closing);
         }
         for (int i = 0; i < 3; ++i) Turn();
         editor.calls.clear();
@@ -623,7 +623,7 @@ void BM_ViewerEnterDevelopModeToFirstImage(benchmark::State& state) {
         RunUntil(handedIn);
     }
     if (!viewer->Modes().developMode) state.SkipWithError("develop mode was not entered");
-    state.counters["request"] = double(viewer->LastDevelopRequest().code);
+    state.counters["request"] = double(viewer->EditMode().LastDevelopRequest().code);
     viewer_bench::DestroyAndTurn(viewer);
 }
 BENCHMARK(BM_ViewerEnterDevelopModeToFirstImage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);

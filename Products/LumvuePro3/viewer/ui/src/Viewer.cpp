@@ -72,6 +72,7 @@
 #include "ViewerUI/ViewerCommandHost.h"
 #include "ViewerUI/ViewerChromeGroup.h"
 #include "ViewerUI/ViewerModeGroup.h"
+#include "ViewerUI/ViewerEditMode.h"
 #include "ViewerUI/ViewerThumbnailListWrapper.h"
 #include "Viewer/Filmstrip.h"
 #include "ViewerUI/ExposureThresholdDlg.h"
@@ -297,7 +298,7 @@ public:
     const ResourceModule* Resources() override { return m_viewer.m_resources; }
     ViewerModeState& Modes() override { return m_viewer.m_modes; }
     bool IsClosing() override { return m_viewer.m_closing; }
-    IEditManager* EditManager() override { return m_viewer.m_pEditMgr; }
+    IEditManager* EditManager() override { return m_viewer.m_editMode->GetEditManager(); }
     ImageView* GetImageView() override { return m_viewer.m_pImageView; }
     VImageView* GetVImageView() override { return m_viewer.m_pVImageView; }
     CImageViewWnd* ImageWindow() override { return m_viewer.m_wndImageView; }
@@ -352,17 +353,26 @@ public:
     void OnDirEntriesChanged(const CDirRefTable& items) override { m_viewer.OnDirEntriesChanged(items); }
     void NotifyRefresh() override { m_viewer.NotifyRefresh(); }
     bool QuerySaveChanges(bool* cancelled, bool warnStorage) override {
-        return m_viewer.QuerySaveChanges(cancelled, warnStorage);
+        return m_viewer.m_editMode->QuerySaveChanges(cancelled, warnStorage);
     }
     void CloseViewer() override { m_viewer.m_modeGroup->CloseViewer(); }
-    int EnterEditMode() override { return m_viewer.EnterEditMode(); }
-    CImagePtr CurrentDisplayImage() override { return m_viewer.CurrentDisplayImage(); }
-    int LoadEditImage() override { return m_viewer.LoadEditImage(); }
-    int LeaveEditMode() override { return m_viewer.LeaveEditMode(); }
-    void EnterDevelopMode(int entryValue) override { m_viewer.EnterDevelopMode(entryValue); }
-    void SwitchDevelopToEdit() override { m_viewer.SwitchDevelopToEdit(); }
-    CImagePtr ItemPicture() override { return m_viewer.ItemPicture(); }
-    void StopWorkForTransition() override { m_viewer.StopWorkForTransition(); }
+    int EnterEditMode() override { return m_viewer.m_editMode->EnterEditMode(); }
+    CImagePtr CurrentDisplayImage() override { return m_viewer.m_editMode->CurrentDisplayImage(); }
+    int LoadEditImage() override { return m_viewer.m_editMode->LoadEditImage(); }
+    int LeaveEditMode() override { return m_viewer.m_editMode->LeaveEditMode(); }
+    void EnterDevelopMode(int entryValue) override { m_viewer.m_editMode->EnterDevelopMode(entryValue); }
+    void SwitchDevelopToEdit() override { m_viewer.m_editMode->SwitchDevelopToEdit(); }
+    CImagePtr ItemPicture() override { return m_viewer.m_editMode->ItemPicture(); }
+    void StopWorkForTransition() override { m_viewer.m_editMode->StopWorkForTransition(); }
+    ViewerEditMode& EditMode() override { return *m_viewer.m_editMode; }
+    ViewerHostCallbacks& HostCallbacks() override {
+        if (!m_viewer.m_hostCallbacks) m_viewer.m_hostCallbacks = std::make_unique<ViewerHostCallbacks>(m_viewer);
+        return *m_viewer.m_hostCallbacks;
+    }
+    CBackgroundDecoder* BackgroundDecoder() override { return m_viewer.m_pBackgroundDecoder.get(); }
+    IBackgroundDecodeSink* BackgroundDecodeSink() override { return m_viewer.BackgroundDecodeSink(); }
+    void LoadModeMenu(int menuId) override { m_viewer.LoadModeMenu(menuId); }
+    void RecordChangedItem(const DirEntryRefCountPtr& item, bool savable) override { m_viewer.RecordChangedItem(item, savable); }
     void SaveBarState() override { m_viewer.SaveBarState(); }
     bool IsCommandEnabled(int command) override {
         wxUpdateUIEvent update(command);
@@ -473,6 +483,7 @@ Viewer::Viewer(CDBNotificationHandlers* notifications, COptions* options, CLumvu
     m_handOffs = std::make_unique<ViewerHandOffGroup>(*m_commandHost);
     m_modeGroup = std::make_unique<ViewerModeGroup>(*m_commandHost);
     m_chrome = std::make_unique<ViewerChromeGroup>(*m_commandHost);
+    m_editMode = std::make_unique<ViewerEditMode>(*m_commandHost);
     m_frameCommands = std::make_unique<ViewerFrameCommands>(*this);
     m_developGroup = std::make_unique<ViewerDevelopGroup>(*this);
     for (ViewerCommandGroup* group : std::initializer_list<ViewerCommandGroup*>{
@@ -501,7 +512,7 @@ Viewer::~Viewer() {
     // The watch and the sound clip stop first.
     m_itemCommands.reset();
     // A frame that goes in edit or develop mode lets the engine run again.
-    PauseEngine(false);
+    m_editMode->PauseEngine(false);
     // The decode worker is joined and the view lets go of the documents before they are freed.
     if (m_pImageView) {
         m_pImageView->StopDecodeThread();
@@ -787,7 +798,7 @@ void Viewer::FeedPanes() {
 }
 
 void Viewer::OnPictureReady() {
-    if (m_bEditMode) LoadEditImage();
+    if (m_bEditMode) m_editMode->LoadEditImage();
     FeedPanes();
     UpdateStatusBar();
     // The date pane starts with the first picture shown and follows every rebuild from then on.
@@ -1217,7 +1228,7 @@ void Viewer::OnClose(wxCloseEvent& event) {
             return;
         }
     }
-    if (m_modes.editMode && !CloseInEditMode()) {
+    if (m_modes.editMode && !m_editMode->CloseInEditMode()) {
         if (event.CanVeto()) event.Veto();
         return;
     }
@@ -1402,7 +1413,7 @@ int Viewer::ShowItemAt(int index, int flag) {
         // A picture read ahead is whole already: no decode reports it.
         if (decoded) m_imageCommands->ReportPictureShown();
     });
-    if (m_bEditMode) OnEditItemShown();
+    if (m_bEditMode) m_editMode->OnEditItemShown();
     (void)flag;
     return 1;
 }
@@ -1463,7 +1474,8 @@ int Viewer::GoToIndex(int index, int innerPosition) {
         return target == m_list.Current() || ShowItemAt(target, 0) ? 1 : 0;
     }
     // A busy editor takes no new item: the move is not made.
-    if (m_pEditMgr && m_pEditMgr->IsBusy()) return 0;
+    IEditManager* editor = m_editMode->GetEditManager();
+    if (editor && editor->IsBusy()) return 0;
     if (target < 0) target = index;
     m_innerPosition = innerPosition;
     if (target == m_list.Current()) return 1;
@@ -1473,10 +1485,10 @@ int Viewer::GoToIndex(int index, int innerPosition) {
     // The edit view's zoom as shown (develop mode's preview scale in it), for a kept zoom.
     const int percent = int(m_zoomCommands->ShownZoom() * 100 + 0.5);
     if (!ShowItemAt(target, 0)) {
-        if (m_pEditMgr) m_pEditMgr->Refresh();  // the editor draws what it still holds
+        if (editor) editor->Refresh();  // the editor draws what it still holds
         return 0;
     }
-    if (m_pEditMgr && m_zoomCommands->State().mode == kFitKeepZoom && percent > 0) m_pEditMgr->SetEditViewZoom(percent / 100.0);
+    if (editor && m_zoomCommands->State().mode == kFitKeepZoom && percent > 0) editor->SetEditViewZoom(percent / 100.0);
     return 1;
 }
 
@@ -1528,7 +1540,7 @@ void Viewer::OnBackgroundDecoder(CViewerHelperEvent& event) {
     // A result of a cancelled or later-replaced job is dropped (the event frees its image).
     if (!decoder || !decoder->IsCurrent(event.generation)) return;
     // Develop mode's decodes, finished or handed over, are the editor's develop images.
-    if (m_modes.developMode) return OnDevelopDecoderEvent(event);
+    if (m_modes.developMode) return m_editMode->OnDevelopDecoderEvent(event);
     if (event.GetId() == kReadAheadEvent) {
         // The event's image becomes a document of the frame's, here on its own thread.
         if (event.image) m_documents->TakeReadAheadResult(std::make_unique<ImageViewerDocument>(std::move(event.image)));

@@ -45,7 +45,7 @@ public:
     bool HasUndoSteps() override { return m_viewer.m_imageCommands->QuickEdits().GetCount() > 0; }
     // Develop mode needs the editing components besides the shown picture.
     bool ShowsDecodedImage() override {
-        return m_viewer.m_pEditMgr && m_viewer.m_pImageView && m_viewer.m_pImageView->GetImage();
+        return m_viewer.m_editMode->GetEditManager() && m_viewer.m_pImageView && m_viewer.m_pImageView->GetImage();
     }
 
     bool IsSavable(const DirEntryRefCountPtr& item) override { return itemquery::IsSavableFormat(*item.GetPointer()); }
@@ -109,7 +109,7 @@ public:
         if (m_viewer.m_wndFilmstrip) m_viewer.m_wndFilmstrip->SelectStripItem(item, true);
     }
 
-    void SwitchEditToDevelop() override { m_viewer.SwitchEditToDevelop(); }
+    void SwitchEditToDevelop() override { m_viewer.m_editMode->SwitchEditToDevelop(); }
     bool OfferDevelopCopy(const DirEntryRefCountPtr& item) override {
         CStorageModelWarningDlg dialog(&m_viewer);
         std::wstring newName;
@@ -124,7 +124,7 @@ public:
         }
         return true;
     }
-    void EnterDevelopMode() override { m_viewer.EnterDevelopMode(1); }
+    void EnterDevelopMode() override { m_viewer.m_editMode->EnterDevelopMode(1); }
     // The develop page's settings and paste belong to the editing components.
     std::wstring DevelopPageSettings() override { return {}; }
     bool PasteIntoDevelopPage() override { return false; }

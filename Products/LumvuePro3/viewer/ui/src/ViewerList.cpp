@@ -64,7 +64,7 @@ void Viewer::ClearViewer() {
 }
 
 void Viewer::ReloadCurrent(bool keepPosition, bool keepZoom) {
-    if (m_list.IsEmpty() || !QuerySaveChanges(nullptr, false)) return;
+    if (m_list.IsEmpty() || !m_editMode->QuerySaveChanges(nullptr, false)) return;
     const int current = m_list.Current();
     const double zoom = m_pImageView ? m_pImageView->GetZoom() : 1.0;
     const POINT scroll = m_pImageView ? m_pImageView->GetScrollPosition() : POINT{0, 0};

@@ -117,7 +117,7 @@ protected:
         EXPECT_TRUE(viewer->LoadFrame(kViewerMenu, &bundle_));
         viewer->SetSize(0, 0, 1024, 700);
         viewer->Show();
-        viewer->SetEditManager(&editor_);
+        viewer->EditMode().SetEditManager(&editor_);
         CDirRefTable items;
         items.Add(item);
         EXPECT_EQ(viewer->OpenItems(items, 0), 1);
@@ -331,7 +331,7 @@ TEST_F(ViewerImageCommands, OneShotFilterGroupReturnsToViewMode) {
     EXPECT_TRUE(viewer->Modes().editMode);
     EXPECT_TRUE(viewer->Modes().oneShot);
     EXPECT_EQ(std::count(editor_.calls.begin(), editor_.calls.end(), "open SHARPNESS"), 1);
-    viewer->GetHostCallbacks()->OnFilterCancelled();
+    viewer->EditMode().GetHostCallbacks()->OnFilterCancelled();
     Settle(5);
     EXPECT_FALSE(viewer->Modes().editMode);
     // The edit tools open from view mode only.
@@ -341,7 +341,7 @@ TEST_F(ViewerImageCommands, OneShotFilterGroupReturnsToViewMode) {
     update.SetEventObject(viewer);
     viewer->ProcessWindowEvent(update);
     EXPECT_FALSE(update.GetEnabled()) << "in edit mode";
-    viewer->GetHostCallbacks()->OnFilterCancelled();
+    viewer->EditMode().GetHostCallbacks()->OnFilterCancelled();
     Settle(5);
     EXPECT_FALSE(viewer->Modes().editMode);
     viewer->Destroy();

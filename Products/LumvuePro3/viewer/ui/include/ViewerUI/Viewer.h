@@ -41,6 +41,7 @@
 #include "ViewerUI/VImageView.h"
 #include "ViewerUI/ViewerChromeGroup.h"
 #include "ViewerUI/ViewerCommandGroup.h"
+#include "ViewerUI/ViewerEditMode.h"
 #include "ViewerUI/ViewerHandOffGroup.h"
 #include "ViewerUI/ViewerImageGroup.h"
 #include "ViewerUI/ViewerItemGroup.h"
@@ -378,40 +379,14 @@ public:
 
     // The working modes: view, edit (the edit manager's windows take the client area) and
     // develop (edit mode with the develop group open), and the hand-over to the other frames.
-    // Without an edit manager neither edit nor develop mode can be entered.
-    void SetEditManager(IEditManager* editor) { m_pEditMgr = editor; }
-    // The program's editor: the viewer's own, over its image window and edit panel.
-    void UseOwnEditor();
-    IEditManager* GetEditManager() const { return m_pEditMgr; }
     const ViewerModeState& Modes() const { return m_modes; }
-    // The editing components' view of the frame.
-    IHostAppCB* GetHostCallbacks();
-    IDrawingToolHostApp* GetDrawingToolHost();
-    int EnterEditMode();
-    // 1 when edit mode was left, 0 when the user kept it.
-    int LeaveEditMode();
-    void EnterDevelopMode(int entryValue);
-    void SwitchEditToDevelop();
-    void SwitchDevelopToEdit();
-    void RequestDevelopImage();
-    // A decoded develop image for the edit manager; 1 when it was handed in.
-    int OnDevelopImageDecoded(const CImagePtr& image, bool fullSize);
-    void OnDoneDevelopMode(DevelopDoneResult& result);
-    void OnEditNotify(int kind, const void* record);
-    void OnFilterApplied(const CImagePtr& image, const std::wstring& description, bool keepOpen);
-    int OnFilterEnded(bool cancelled);
-    int RequestLeaveEditMode();
-    bool QuerySaveChanges(bool* cancelled, bool warnStorage);
+    // Edit and develop mode with their windows (ViewerEditMode.h).
+    ViewerEditMode& EditMode() { return *m_editMode; }
     // The mode bar, edit mode's commands and closing (ViewerModeGroup.h).
     ViewerModeGroup& ModeCommands() { return *m_modeGroup; }
 
     // Edits of the shown picture without the editor (ViewerImageGroup.h).
     ViewerImageGroup& ImageCommands() { return *m_imageCommands; }
-    CEditPanel* EditPanel() const { return m_wndEditPanel; }
-    CPreviewWnd* PreviewWindow() const { return m_wndPreview; }
-    CHistogramBar* EditHistogramBar() const { return m_pEditHistogramBar; }
-    // The last develop decode asked (code, width, height), for the frame's tests and traces.
-    const DevelopRequest& LastDevelopRequest() const { return m_lastDevelopRequest; }
 
 private:
     // The pane of each toggle command.
@@ -479,27 +454,10 @@ private:
     friend class ViewerFrameCommands;
     friend class ViewerDevelopGroup;
     friend class ViewerHostCallbacks;
-    friend class ViewerEditSurface;
-    friend class ViewerSaveQuery;
-    friend class ViewerDevelopDone;
     friend class ViewerDevelopCommands;
     friend class ViewerDevelopHost;
+    // The menu of a mode (read once) on the strip.
     void LoadModeMenu(int menuId);
-    // WM_CLOSE in edit mode: false keeps the frame open in edit mode.
-    bool CloseInEditMode();
-    void CreateEditWindows();
-    void SetModeMenu();
-    void StopWorkForTransition();
-    // The background engine rests while edit or develop mode runs (once however they nest).
-    void PauseEngine(bool pause);
-    CImagePtr CurrentDisplayImage() const;
-    int LoadEditImage();
-    // Edit or develop mode shows another item: the editor gets it, develop mode asks its decode.
-    void OnEditItemShown();
-    void TearDownEditMode();
-    void OnDevelopDecoderEvent(CViewerHelperEvent& event);
-    // The item's own picture, whatever edit the image window shows.
-    CImagePtr ItemPicture() const;
 
     Observable m_observable;
     std::wstring m_keyPath;
@@ -540,9 +498,6 @@ private:
     bool& m_bEditMode = m_modes.editMode;
     int m_innerPosition = 0;
     bool& m_bDevelopMode = m_modes.developMode;
-    IEditManager* m_pEditMgr = nullptr;
-    std::unique_ptr<ViewerEditSurface> m_editSurface;
-    std::unique_ptr<CViewerEditor> m_ownEditor;
     const ResourceModule* m_resources = nullptr;
     std::map<int, MenuModel> m_modeMenus;
     std::unique_ptr<ViewerHostCallbacks> m_hostCallbacks;
@@ -553,12 +508,6 @@ private:
         int position = -1;
         bool readAhead = false;
     } m_paintReport;
-    CEditPanel* m_wndEditPanel = nullptr;
-    CPreviewWnd* m_wndPreview = nullptr;
-    CHistogramBar* m_pEditHistogramBar = nullptr;
-    wxString m_viewPerspective;  // view mode's layout while edit mode runs
-    bool m_editFromFullScreen = false;
-    DevelopRequest m_lastDevelopRequest;
     bool m_bModalDialogOpen = false;
     bool m_bBarStateLoaded = false;
     bool m_bMenuBarHidden = false;
@@ -575,6 +524,7 @@ private:
     std::unique_ptr<ViewerHandOffGroup> m_handOffs;
     std::unique_ptr<ViewerModeGroup> m_modeGroup;
     std::unique_ptr<ViewerChromeGroup> m_chrome;
+    std::unique_ptr<ViewerEditMode> m_editMode;
     std::unique_ptr<ViewerFrameCommands> m_frameCommands;
     std::unique_ptr<ViewerDevelopGroup> m_developGroup;
     ViewerCommandTable m_commandTable;

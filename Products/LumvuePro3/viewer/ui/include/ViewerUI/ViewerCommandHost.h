@@ -27,6 +27,10 @@ class Image;
 class UpdateType;
 class ViewerHandOffGroup;
 class ViewerModeGroup;
+class ViewerEditMode;
+class ViewerHostCallbacks;
+class CBackgroundDecoder;
+class IBackgroundDecodeSink;
 class wxAuiManager;
 struct MenuModel;
 class CPageView;
@@ -154,6 +158,16 @@ public:
     virtual CImagePtr ItemPicture() = 0;
     // Before the frame hands over: the decodes and the advance stop.
     virtual void StopWorkForTransition() = 0;
+    // Edit and develop mode; the editing components' view of the frame.
+    virtual ViewerEditMode& EditMode() = 0;
+    virtual ViewerHostCallbacks& HostCallbacks() = 0;
+    // The full decodes off this thread, and where they report.
+    virtual CBackgroundDecoder* BackgroundDecoder() = 0;
+    virtual IBackgroundDecodeSink* BackgroundDecodeSink() = 0;
+    // The menu of a mode on the strip (the caller lays the frame out).
+    virtual void LoadModeMenu(int menuId) = 0;
+    // An item whose picture changed is remembered for the frame's save question.
+    virtual void RecordChangedItem(const DirEntryRefCountPtr& item, bool savable) = 0;
     // The bar state into "Viewer".
     virtual void SaveBarState() = 0;
 
