@@ -480,7 +480,7 @@ void CLumvueApp::OpenFilesInViewer(CBrowser* browser, const CCommandLine& comman
         browser->Hide();
     }
     viewer->ShowFrame();
-    if (!viewer->OpenFiles(request)) startup::LogLine(L"no file of the command line could be shown");
+    if (!viewer->Navigation().OpenFiles(request)) startup::LogLine(L"no file of the command line could be shown");
     if (handedOver) {
         // No other process may raise our window (Wayland): the receiver does it.
         if (viewer->IsIconized()) viewer->Iconize(false);
@@ -768,7 +768,7 @@ IViewerWindow* CLumvueApp::CreateStandaloneViewer() {
 bool CLumvueApp::ViewerWindow::OpenItems(const CDirRefTable& items, int position, bool editMode, bool developMode) {
     if (!viewer || items.GetCount() == 0) return false;
     // A picture it cannot draw is the viewer's to tell: it has taken the items all the same.
-    viewer->OpenItems(items, position);
+    viewer->Navigation().OpenItems(items, position);
     viewer->ShowFrame();
     if (developMode) viewer->EditMode().EnterDevelopMode(0);
     if (editMode) viewer->EditMode().EnterEditMode();

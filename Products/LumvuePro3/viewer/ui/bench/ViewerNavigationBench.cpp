@@ -142,7 +142,7 @@ void ViewerNext(benchmark::State& state, bool readAhead) {
     for (int i = 0; i < 20; ++i) Turn();
     CDirRefTable items;
     for (const fs::path& path : S().jpegs) items.Add(Item(path));
-    viewer->OpenItems(items, 0);
+    viewer->Navigation().OpenItems(items, 0);
     ViewerDocuments& documents = viewer->Documents();
     auto readAheadReady = [&] {
         return documents.m_nReadAheadIndex == 1 - viewer->GetCurrentIndex() && documents.m_pReadAheadImage &&
@@ -162,7 +162,7 @@ void ViewerNext(benchmark::State& state, bool readAhead) {
         viewer->ImageWindow()->GetImageView()->GetWindow()->Refresh();
         RunUntil([&] { return painted; });
     }
-    state.counters["decodes"] = viewer->NewDocumentsMade();
+    state.counters["decodes"] = viewer->Navigation().NewDocumentsMade();
     viewer_bench::DestroyAndTurn(viewer);
 }
 void BM_ViewerNextWithReadAheadWarm(benchmark::State& state) { ViewerNext(state, true); }
@@ -280,7 +280,7 @@ void BM_ViewerHoldRightThroughFifty(benchmark::State& state) {
     Viewer* viewer = EmptyViewer(options);
     CDirRefTable items;
     for (int i = 0; i <= kHeldSteps; ++i) items.Add(Item(S().jpegs[size_t(i) % S().jpegs.size()]));
-    viewer->OpenItems(items, 0);
+    viewer->Navigation().OpenItems(items, 0);
     ImageView* view = viewer->ImageWindow()->GetImageView();
     const auto settled = [&](int index) {
         return viewer->GetCurrentIndex() == index && view->GetImage() && !view->IsDecodeThreadRunning() &&
@@ -291,10 +291,10 @@ void BM_ViewerHoldRightThroughFifty(benchmark::State& state) {
         e.Skip();
         painted = true;
     });
-    const int before = viewer->NewDocumentsMade();
+    const int before = viewer->Navigation().NewDocumentsMade();
     int runs = 0;
     for (auto _ : state) {
-        if (viewer->GetCurrentIndex() != 0) viewer->OnFirst();
+        if (viewer->GetCurrentIndex() != 0) viewer->Navigation().OnFirst();
         RunUntil([&] { return settled(0) && !viewer->Documents().m_pWorkerImage; });
         const auto released = HoldKey([&](int, auto) { PressKey(viewer, WXK_RIGHT); });
         RunUntil([&] { return settled(kHeldSteps); });
@@ -305,7 +305,7 @@ void BM_ViewerHoldRightThroughFifty(benchmark::State& state) {
         ++runs;
     }
     // Documents made per run (0 for each picture passed over means only the stop was decoded).
-    state.counters["documents per run"] = runs ? double(viewer->NewDocumentsMade() - before) / runs : 0;
+    state.counters["documents per run"] = runs ? double(viewer->Navigation().NewDocumentsMade() - before) / runs : 0;
     viewer_bench::DestroyAndTurn(viewer);
 }
 BENCHMARK(BM_ViewerHoldRightThroughFifty)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
@@ -349,7 +349,7 @@ Viewer* ShownViewer(COptions& options) {
     Viewer* viewer = EmptyViewer(options);
     CDirRefTable items;
     for (const fs::path& path : S().jpegs) items.Add(Item(path));
-    viewer->OpenItems(items, 0);
+    viewer->Navigation().OpenItems(items, 0);
     RunUntil([&] {
         ImageView* view = viewer->ImageWindow()->GetImageView();
         return view->GetImage() && !view->IsDecodeThreadRunning() && view->GetImage()->IsDecodeComplete();
@@ -482,11 +482,11 @@ void LeaveEditModeUnchanged(benchmark::State& state, bool ownEditor) {
         run(kCommandEdit);
         for (int i = 0; i < 5; ++i) Turn();
         watch.painted = false;
-        const int made = viewer->NewDocumentsMade();
+        const int made = viewer->Navigation().NewDocumentsMade();
         state.ResumeTiming();
         run(kCommandLeaveEdit);
         watch.Wait();
-        state.counters["docs"] = viewer->NewDocumentsMade() - made;
+        state.counters["docs"] = viewer->Navigation().NewDocumentsMade() - made;
     }
     if (viewer->Modes().editMode) state.SkipWithError("edit mode was not left");
     viewer_bench::DestroyAndTurn(viewer);
@@ -536,7 +536,7 @@ void BM_ViewerAutoRotateToPaint(benchmark::State& state) {
         const DirEntryRefCountPtr item = manager.GetDirEntry(turned.wstring());
         CDirRefTable items;
         items.Add(item);
-        viewer->OpenItems(items, 0);
+        viewer->Navigation().OpenItems(items, 0);
         RunUntil(decoded);
         // Known sideways only once shown: the showing itself would turn it (after a question).
         item->SetMetadataValue(56, sideways, 0, true);
@@ -596,7 +596,7 @@ void BM_ViewerEnterDevelopModeToFirstImage(benchmark::State& state) {
     Viewer* viewer = EmptyViewer(options);
     CDirRefTable items;
     items.Add(Item(DevelopDng()));
-    viewer->OpenItems(items, 0);
+    viewer->Navigation().OpenItems(items, 0);
     RunUntil([&] {
         ImageView* view = viewer->ImageWindow()->GetImageView();
         return view->GetImage() && !view->IsDecodeThreadRunning() && view->GetImage()->IsDecodeComplete();
@@ -682,7 +682,7 @@ void BM_ViewerDeleteToTrashAndShowNext(benchmark::State& state) {
         CDirRefTable items;
         items.Add(dataManager.GetDirEntry(victim.wstring()));
         items.Add(dataManager.GetDirEntry(S().jpegs[1].wstring()));
-        viewer->OpenItems(items, 0);
+        viewer->Navigation().OpenItems(items, 0);
         RunUntil([&] {
             return documents.m_nReadAheadIndex == 1 && documents.m_pReadAheadImage &&
                    documents.m_pReadAheadImage->IsPageDecoded() && !documents.m_pWorkerImage &&
@@ -698,7 +698,7 @@ void BM_ViewerDeleteToTrashAndShowNext(benchmark::State& state) {
         if (fs::exists(victim) || viewer->GetItemCount() != 1) state.SkipWithError("the picture was not deleted");
         state.ResumeTiming();
     }
-    state.counters["decodes"] = viewer->NewDocumentsMade();
+    state.counters["decodes"] = viewer->Navigation().NewDocumentsMade();
     viewer->ReleaseImageCache();
     viewer_bench::DestroyAndTurn(viewer);
     fs::remove_all(S().folder / "data" / "Trash");

@@ -108,7 +108,7 @@ struct ShownViewer {
         FindData data;
         data.name = S().jpeg.filename().wstring();
         items.Add(DirEntryRefCountPtr(new CDirEntry(S().jpeg.wstring(), std::move(data))));
-        viewer->OpenItems(items, 0);
+        viewer->Navigation().OpenItems(items, 0);
         Settle();
         if (percent > 0) viewer->Zoom().SetZoom(percent / 100.0);
         Settle();

@@ -73,6 +73,7 @@
 #include "ViewerUI/ViewerChromeGroup.h"
 #include "ViewerUI/ViewerModeGroup.h"
 #include "ViewerUI/ViewerEditMode.h"
+#include "ViewerUI/ViewerNavigationGroup.h"
 #include "ViewerUI/ViewerThumbnailListWrapper.h"
 #include "Viewer/Filmstrip.h"
 #include "ViewerUI/ExposureThresholdDlg.h"
@@ -83,17 +84,6 @@
 
 namespace {
 
-// The test event log's line for a list the viewer opened on: the item shown, its place and the
-// list's length.
-void NoteViewerOpened(const DirEntryRefCountPtr& item, int position, int count) {
-    if (!test_events::Enabled()) return;
-    test_events::Event("viewer opened")
-        .Add("item", item ? win::WideToUtf8(item->GetName()) : std::string())
-        .Add("position", position)
-        .Add("count", count);
-}
-// The clipboard holds a file list.
-bool ClipboardOffersFiles() { return CanPasteFromClipboard(true); }
 
 constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
 constexpr const wchar_t* kChromeKind = L"Viewer";
@@ -234,7 +224,7 @@ public:
     void SelectPage(int page) override {
         if (m_viewer.m_pImageView && m_viewer.m_pImageView->GetImage()) m_viewer.m_pImageView->SetPage(page);
     }
-    void ShowItemAt(int index) override { m_viewer.ShowItemAt(index, 0); }
+    void ShowItemAt(int index) override { m_viewer.m_navigation->ShowItemAt(index, 0); }
     void EnsureRandomOrder() override {
         if (int(m_viewer.m_list.Order().size()) != m_viewer.m_list.GetCount()) m_viewer.m_list.BuildRandomOrder();
     }
@@ -345,10 +335,15 @@ public:
     void UpdateFilmstrip(int selectMode) override { m_viewer.m_chrome->UpdateFilmstrip(selectMode); }
     void SetFullScreen(bool on, bool arrangeBars) override { m_viewer.m_chrome->SetFullScreen(on, arrangeBars); }
     void RefreshTextOverlays(bool force) override { m_viewer.m_imageCommands->RefreshTextOverlays(force); }
-    int ShowItemAt(int index, int flag) override { return m_viewer.ShowItemAt(index, flag); }
-    void RemoveCurrent(bool clearWhenEmpty) override { m_viewer.RemoveCurrent(clearWhenEmpty); }
-    void ClearViewer() override { m_viewer.ClearViewer(); }
-    void ReloadCurrent(bool keepPosition, bool keepZoom) override { m_viewer.ReloadCurrent(keepPosition, keepZoom); }
+    int ShowItemAt(int index, int flag) override { return m_viewer.m_navigation->ShowItemAt(index, flag); }
+    void RemoveCurrent(bool clearWhenEmpty) override { m_viewer.m_navigation->RemoveCurrent(clearWhenEmpty); }
+    void ClearViewer() override { m_viewer.m_navigation->ClearViewer(); }
+    void ReloadCurrent(bool keepPosition, bool keepZoom) override { m_viewer.m_navigation->ReloadCurrent(keepPosition, keepZoom); }
+    ViewerNavigationGroup& Navigation() override { return *m_viewer.m_navigation; }
+    void SyncPageView() override { m_viewer.SyncPageView(); }
+    void FeedPanes() override { m_viewer.FeedPanes(); }
+    AutoAdvanceSettings AdvanceSettings() override { return m_viewer.m_bridge->AdvanceSettings(); }
+    bool CacheBehindEnabled() override { return m_viewer.m_bridge->CacheBehindEnabled(); }
     void OnDirEntriesRefreshed(const CDirRefTable& items) override { m_viewer.OnDirEntriesRefreshed(items); }
     void OnDirEntriesChanged(const CDirRefTable& items) override { m_viewer.OnDirEntriesChanged(items); }
     void NotifyRefresh() override { m_viewer.NotifyRefresh(); }
@@ -427,7 +422,7 @@ private:
     Viewer& m_viewer;
 };
 
-// The commands the frame carries out itself: the panes, the navigation, the window.
+// The commands the frame carries out itself: the panes, the window.
 class ViewerFrameCommands : public ViewerCommandGroup {
 public:
     explicit ViewerFrameCommands(Viewer& viewer) : m_viewer(viewer) {}
@@ -437,10 +432,7 @@ public:
         return SingleCommands(
             {kViewerAlwaysOnTopCommand, kViewerHistogramCommand, kViewerSurveyCommand,
              kViewerMagnifierCommand, kViewerPropertiesCommand, kViewerPageViewCommand, kViewerCustomizeCommand,
-             kViewerAutoAdvanceCommand, kViewerAutoAdvanceSettingsCommand, kViewerAboutCommand, kViewerNextCommand,
-             kViewerPreviousCommand, kNavigateFirstCommand, kNavigateLastCommand, kFirstPageCommandId,
-             kNextPageCommandId, kPreviousPageCommandId, kLastPageCommandId, kOrderNextCommand,
-             kOrderPreviousCommand, kPasteCommand, kOpenCommand, wxID_EXIT});
+             kViewerAboutCommand, wxID_EXIT});
     }
     bool OnCommand(int command) override { return m_viewer.OnFrameCommand(command); }
     bool OnUpdate(wxUpdateUIEvent& event) override { return m_viewer.UpdateFrameCommand(event); }
@@ -484,11 +476,12 @@ Viewer::Viewer(CDBNotificationHandlers* notifications, COptions* options, CLumvu
     m_modeGroup = std::make_unique<ViewerModeGroup>(*m_commandHost);
     m_chrome = std::make_unique<ViewerChromeGroup>(*m_commandHost);
     m_editMode = std::make_unique<ViewerEditMode>(*m_commandHost);
+    m_navigation = std::make_unique<ViewerNavigationGroup>(*m_commandHost);
     m_frameCommands = std::make_unique<ViewerFrameCommands>(*this);
     m_developGroup = std::make_unique<ViewerDevelopGroup>(*this);
     for (ViewerCommandGroup* group : std::initializer_list<ViewerCommandGroup*>{
              m_frameCommands.get(), m_zoomCommands.get(), m_itemCommands.get(), m_developGroup.get(),
-             m_imageCommands.get(), m_handOffs.get(), m_modeGroup.get(), m_chrome.get()})
+             m_imageCommands.get(), m_handOffs.get(), m_modeGroup.get(), m_chrome.get(), m_navigation.get()})
         m_commandTable.Add(*group);
     for (const ViewerCommandTable::Conflict& conflict : m_commandTable.Conflicts())
         wxFAIL_MSG(wxString::Format("command %d of the viewer's %s commands is claimed by its %s commands too",
@@ -505,7 +498,7 @@ Viewer::Viewer(CDBNotificationHandlers* notifications, COptions* options, CLumvu
         wxQueueEvent(this, event);
     });
     m_advance = std::make_unique<AutoAdvance>(*m_bridge, *m_documents,
-                                              [this](int direction, bool wrap) { return ComputeTarget(direction, wrap); });
+                                              [this](int direction, bool wrap) { return m_navigation->ComputeTarget(direction, wrap); });
 }
 
 Viewer::~Viewer() {
@@ -639,7 +632,7 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
         Bind(wxEVT_THREAD, &Viewer::OnDirEntryTable, this, message);
     Bind(wxEVT_THREAD, &Viewer::OnAssetUpdated, this, kViewerAssetUpdatedMessage);
     Bind(wxEVT_THREAD, [this](wxThreadEvent&) { UpdateStatusBar(); }, kViewerRebuildStatusMessage);
-    Bind(wxEVT_THREAD, &Viewer::OnNextImageReady, this, kViewerNextImageReadyMessage);
+    Bind(wxEVT_THREAD, &ViewerNavigationGroup::OnNextImageReady, m_navigation.get(), kViewerNextImageReadyMessage);
     Bind(wxEVT_THREAD, &ViewerItemGroup::OnWatchedItems, m_itemCommands.get(), CFolderWatcher::kListMessage);
     Bind(wxEVT_CHAR_HOOK, &Viewer::OnCharHook, this);
     // The middle button toggles full screen on the frame (the image window sends its own).
@@ -659,9 +652,9 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
         if (event.GetInt()) CallAfter([this] { m_imageCommands->ReportPictureShown(); });
     });
     // The wheel over the picture steps, pages or zooms.
-    if (m_wndImageView) m_wndImageView->Bind(wxEVT_MOUSEWHEEL, &Viewer::OnImageWheel, this);
+    if (m_wndImageView) m_wndImageView->Bind(wxEVT_MOUSEWHEEL, &ViewerNavigationGroup::OnImageWheel, m_navigation.get());
     if (m_pImageView && m_pImageView->GetWindow() && m_pImageView->GetWindow() != m_wndImageView)
-        m_pImageView->GetWindow()->Bind(wxEVT_MOUSEWHEEL, &Viewer::OnImageWheel, this);
+        m_pImageView->GetWindow()->Bind(wxEVT_MOUSEWHEEL, &ViewerNavigationGroup::OnImageWheel, m_navigation.get());
     // The view's own mouse rules run before the image window's.
     if (m_pVImageView) m_pVImageView->AttachRouting();
     // The display settings of the options: the pointer tool, the resampling, the sharpened
@@ -690,8 +683,8 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
         if (!e.GetActive()) m_zoomCommands->StopKeyScrolling();
     });
     m_zoomCommands->UpdateZoomPane();
-    Bind(EVT_VIEWER_HELPER, &Viewer::OnBackgroundDecoder, this, kDecodeFinishedEvent);
-    Bind(EVT_VIEWER_HELPER, &Viewer::OnBackgroundDecoder, this, kReadAheadEvent);
+    Bind(EVT_VIEWER_HELPER, &ViewerNavigationGroup::OnBackgroundDecoder, m_navigation.get(), kDecodeFinishedEvent);
+    Bind(EVT_VIEWER_HELPER, &ViewerNavigationGroup::OnBackgroundDecoder, m_navigation.get(), kReadAheadEvent);
     return true;
 }
 
@@ -1074,27 +1067,7 @@ bool Viewer::OnFrameCommand(int command) {
         case kViewerPropertiesCommand:
         case kViewerPageViewCommand: TogglePane(command); break;
         case kViewerCustomizeCommand: Customize(); break;
-        case kViewerAutoAdvanceCommand: m_advance->Toggle(); break;
-        case kViewerAutoAdvanceSettingsCommand: OnAutoAdvanceSettings(); break;
         case kViewerAboutCommand: OnAbout(); break;
-        case kViewerNextCommand:
-        case kViewerPreviousCommand:
-            m_documents->Interrupt().OnCommand(command);
-            if (command == kViewerNextCommand)
-                OnNext();
-            else
-                OnPrevious();
-            break;
-        case kNavigateFirstCommand: OnFirst(); break;
-        case kNavigateLastCommand: OnLast(); break;
-        case kFirstPageCommandId:
-        case kNextPageCommandId:
-        case kPreviousPageCommandId:
-        case kLastPageCommandId: OnPageStep(command); break;
-        case kOrderNextCommand:
-        case kOrderPreviousCommand: OnOrderStep(command == kOrderPreviousCommand); break;
-        case kPasteCommand: PasteFiles(); break;
-        case kOpenCommand: OpenWithDialog(); break;
         case wxID_EXIT: Close(); break;
         default: return false;
     }
@@ -1147,48 +1120,7 @@ bool Viewer::UpdateFrameCommand(wxUpdateUIEvent& event) {
             event.Enable(true);
             event.Check(m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetViewerAlwaysOnTop());
             break;
-        case kViewerAutoAdvanceCommand:
-            event.Enable(m_advance->CanToggle());
-            event.Check(m_advance->IsRunning());
-            break;
-        case kViewerAutoAdvanceSettingsCommand: event.Enable(m_advance->CanToggle()); break;
         case kViewerAboutCommand: event.Enable(true); break;
-        case kViewerNextCommand:
-        case kViewerPreviousCommand:
-        case kNavigateFirstCommand:
-        case kNavigateLastCommand:
-        case kFirstPageCommandId:
-        case kNextPageCommandId:
-        case kPreviousPageCommandId:
-        case kLastPageCommandId: event.Enable(IsNavigationCommandEnabled(command, CurrentNavigationState())); break;
-        case kOpenCommand: event.Enable(!m_bEditMode); break;
-        case kPasteCommand: {
-            // A pasted picture (not a file) waits for its save dialog: only files are taken.
-            NavigationState state;
-            state.clipboardFiles = !m_bEditMode && ClipboardOffersFiles();
-            event.Enable(IsNavigationCommandEnabled(command, state));
-            break;
-        }
-        case kOrderNextCommand:
-        case kOrderPreviousCommand: {
-            NavigationState state = CurrentNavigationState();
-            const AutoAdvanceSettings settings = m_bridge->AdvanceSettings();
-            state.sequenceMode = settings.sequenceMode;
-            state.wrap = settings.wrap;
-            state.orderBuilt = m_list.HasRandomOrder();
-            state.orderStep = m_list.StepOf(m_list.Current());
-            state.orderLastStep = int(m_list.Order().size()) - 1;
-            // A random step is not computed here: it would build or rebuild the order. With two
-            // items or more it goes elsewhere, in the cases the rule leaves enabled.
-            const bool previous = command == kOrderPreviousCommand;
-            const int direction = OrderStepDirection(settings.sequenceMode, previous);
-            const bool random = direction == kStepRandomNext || direction == kStepRandomPrevious;
-            const int target = !random ? ComputeTarget(direction, settings.wrap)
-                               : state.count >= 2 ? state.current + 1 : state.current;
-            (previous ? state.orderPreviousTarget : state.orderNextTarget) = target;
-            event.Enable(IsNavigationCommandEnabled(command, state));
-            break;
-        }
         default: return false;
     }
     return true;
@@ -1244,324 +1176,7 @@ void Viewer::OnClose(wxCloseEvent& event) {
         Destroy();
 }
 
-int Viewer::ComputeTarget(int direction, bool wrap) {
-    // The qualifying test of edit and develop mode comes with the edit manager; until then
-    // every item with a handle counts.
-    return m_list.ComputeTarget(direction, wrap, m_bEditMode || m_bDevelopMode);
-}
-
-int Viewer::OpenItems(const CDirRefTable& items, int start, bool clearFirst) {
-    m_advance->StopAutoAdvance();
-    if (clearFirst) {
-        m_documents->ReleaseReadAheadDocument();
-        m_documents->ReleaseKeptDocument();
-    }
-    m_list.OpenItems(items, start, clearFirst);
-    // The release of the click that opened the list elsewhere is not a click in the picture.
-    if (m_pVImageView) m_pVImageView->SwallowFirstLeftUp();
-    // The strip lists the new items (shown by its stored setting, never in full screen); the
-    // picture then fits the image area that is left.
-    m_chrome->UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
-    if (m_list.IsEmpty()) {
-        UpdateTitle();
-        return 1;
-    }
-    const int shown = ShowItemAt(m_list.Current(), 0);
-    if (shown) NoteViewerOpened(GetCurrentDirEntry(), m_list.Current(), m_list.GetCount());
-    return shown;
-}
-
-int Viewer::OpenFiles(const OpenFilesRequest& request) {
-    std::unique_ptr<wxBusyCursor> busy;
-    if (NeedsWaitCursor(request.paths.size())) busy = std::make_unique<wxBusyCursor>();
-    m_advance->StopAutoAdvance();
-    if (request.insertMode == kInsertReplace) {
-        // The positions of the documents held no longer name the same items.
-        m_documents->ReleaseReadAheadDocument();
-        m_documents->ReleaseKeptDocument();
-        m_advance->SetDirection(0);
-    }
-    if (!m_pDataManager) return 0;
-    DataManagerImageSource source(*m_pDataManager);
-    const bool replacing = request.insertMode == kInsertReplace;
-    const int start = m_list.OpenFiles(request, source);
-    if (m_pVImageView) m_pVImageView->SwallowFirstLeftUp();
-    if (!replacing) {
-        // Insertion moved the positions the read-ahead and kept documents were taken for.
-        m_documents->ReleaseReadAheadDocument();
-        m_documents->ReleaseKeptDocument();
-    }
-    m_chrome->UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
-    if (m_list.IsEmpty()) {
-        UpdateTitle();
-        return 0;
-    }
-    const int shown = ShowItemAt(start, 1);
-    if (shown) {
-        SetFocus();
-        NoteViewerOpened(GetCurrentDirEntry(), m_list.Current(), m_list.GetCount());
-    }
-    // "ViewerSSAuto" 2: a list of several pictures starts the automatic advance.
-    if (shown && m_list.GetCount() > 1 && m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetViewerSSAuto() == 2)
-        m_advance->StartAutoAdvance();
-    return shown;
-}
-
-void Viewer::OnPicturePainted() {
-    if (!m_paintReport.pending) return;
-    m_paintReport.pending = false;
-    const DirEntryRefCountPtr item = m_list.GetAt(m_paintReport.position);
-    const SIZE decoded = m_pImageView ? m_pImageView->GetPictureSize() : SIZE{0, 0};
-    test_events::Event("image painted")
-        .Add("item", item ? win::WideToUtf8(item->GetName()) : std::string())
-        .Add("position", m_paintReport.position)
-        .Add("width", int(decoded.cx))
-        .Add("height", int(decoded.cy))
-        .Add("readAhead", m_paintReport.readAhead)
-        .Add("fullScreen", IsFullScreen());
-}
-
-int Viewer::ShowItemAt(int index, int flag) {
-    if (index < 0 || index >= m_list.GetCount()) return 0;
-    if (index != m_list.Current() && !m_imageCommands->LeaveShownEdits()) return 0;
-    // An item a pane plug-in shows takes the plug-in view in place of the image window.
-    if (!m_bEditMode && m_handOffs->ShowInPlugInView(m_list.GetAt(index))) {
-        const bool another = index != m_list.Current();
-        m_list.SetCurrent(index);
-        m_chrome->SelectInFilmstrip();
-        CallAfter([this, another] {
-            UpdateTitle();
-            UpdateStatusBar();
-            if (!another) return;
-            auto changed = std::make_unique<FolderChangedUT>();
-            changed->kind = kUpdateCurrentItemChanged;
-            changed->entry = GetCurrentDirEntry();
-            Notify(std::move(changed));
-        });
-        return 1;
-    }
-    ViewerDocuments& documents = *m_documents;
-    const int previousIndex = m_list.Current();
-    IViewerDocument* previous = documents.m_pImage;
-    IViewerDocument* document = nullptr;
-    // A step ends the decode of the item it leaves: a held key never queues decodes. In develop
-    // mode the develop decode of the item left ends too; its late events are dropped.
-    if (m_pImageView) m_pImageView->StopDecodeThread();
-    if (m_bDevelopMode && m_pBackgroundDecoder) m_pBackgroundDecoder->Cancel();
-    if (documents.m_pWorkerImage && documents.m_pWorkerImage != documents.m_pReadAheadImage) documents.StopBackgroundDecode();
-    const ShowSource source = ChooseShowSource(index, documents.m_nReadAheadIndex, documents.m_pReadAheadImage != nullptr,
-                                               documents.m_nCachedIndex, documents.m_pCachedImage != nullptr);
-    std::unique_ptr<IViewerDocument> made;
-    if (source == ShowSource::open) {
-        const DirEntryRefCountPtr item = m_list.GetAt(index);
-        made = std::make_unique<ImageViewerDocument>(std::make_unique<Image>(item->GetPath().c_str()));
-        if (made->GetFileWidth() <= 0 || made->GetFileHeight() <= 0) {
-            // The medium is gone or the file unreadable: the picture shown stays.
-            if (!previous) ShowUnavailable();
-            return 0;
-        }
-    }
-    // The item left is kept for going back; each slot operation frees what no slot holds, so the
-    // document to show is in a slot before the next one runs.
-    const bool keepPrevious = previous && previousIndex != index && m_bridge->CacheBehindEnabled();
-    if (source == ShowSource::kept) {
-        document = documents.m_pCachedImage;
-        // The kept slot is taken: the item left waits in the read-ahead slot, where going on
-        // in the same direction finds it.
-        if (keepPrevious && previous != document) documents.SetReadAheadDocument(previousIndex, previous);
-    } else {
-        if (keepPrevious) documents.SetKeptDocument(previousIndex, previous);
-        if (source == ShowSource::readAhead) {
-            document = documents.m_pReadAheadImage;
-        } else {
-            document = documents.Adopt(std::move(made));
-            ++m_newDocuments;
-        }
-    }
-    documents.Interrupt().Clear();
-    documents.SetShownDocument(document);
-    m_list.SetCurrent(index);
-    if (m_pImageView && test_events::Enabled()) m_paintReport = {true, index, source == ShowSource::readAhead};
-    if (m_pImageView) {
-        ApplyColorManagement(document->GetImage());
-        m_pImageView->SetImage(document->GetImage(), 0, -1);
-        m_imageCommands->RefreshTextOverlays();
-        m_zoomCommands->ApplyFit();
-        m_zoomCommands->RestorePan();
-        // A document not decoded yet decodes in the view's own loader, started on the next turn.
-        if (!document->IsPageDecoded()) StartTimer(kTimerStartDecode, 0);
-    }
-    m_chrome->SelectInFilmstrip();
-    // The next step is warm too: its read-ahead starts now.
-    m_advance->ReadAhead();
-    m_advance->OnItemShown();
-    // The title, the status bar and the panes (the properties among them) follow once the
-    // picture is painted.
-    const bool another = index != previousIndex || !previous;
-    if (another) m_imageCommands->ExpectPictureShown();
-    const bool decoded = document->IsPageDecoded();
-    CallAfter([this, another, decoded] {
-        UpdateTitle();
-        UpdateStatusBar();
-        SyncPageView();
-        FeedPanes();
-        if (!another) return;
-        auto changed = std::make_unique<FolderChangedUT>();
-        changed->kind = kUpdateCurrentItemChanged;
-        changed->entry = GetCurrentDirEntry();
-        Notify(std::move(changed));
-        // A picture read ahead is whole already: no decode reports it.
-        if (decoded) m_imageCommands->ReportPictureShown();
-    });
-    if (m_bEditMode) m_editMode->OnEditItemShown();
-    (void)flag;
-    return 1;
-}
-
-bool Viewer::CheckTarget(int& index) {
-    if (index == m_list.Current() || !m_bEditMode || !m_bDevelopMode) return true;
-    const DirEntryRefCountPtr target = m_list.GetAt(index);
-    if (!target || !itemquery::StorageModelQuery(*target.GetPointer())) return true;
-    CStorageModelWarningDlg dialog(this);
-    std::wstring newName;
-    m_bModalDialogOpen = true;
-    const int answer = ConfirmStorageModel(dialog, target, this, newName, 1);
-    m_bModalDialogOpen = false;
-    if (answer == 0) return false;
-    if (answer == 2 && !newName.empty() && m_pDataManager)
-        if (const DirEntryRefCountPtr copy = m_pDataManager->GetDirEntry(newName)) {
-            m_list.InsertAt(++index, copy);
-            if (m_wndFilmstrip && m_wndFilmstrip->IsShownOnScreen()) m_wndFilmstrip->InsertStripItem(target, copy);
-        }
-    return true;
-}
-
-void Viewer::ShowUnavailable() {
-    std::wstring text = LoadResourceString(nullptr, kViewerUnavailableMessage);
-    if (text.empty()) text = L"The picture cannot be shown: its file or medium is not available.";
-    // In the description pane, where an image's error text goes.
-    if (m_pStatusBar) m_pStatusBar->SetStatusText(text, m_pStatusBar->GetFieldsCount() > kPaneDescription ? kPaneDescription : 0);
-}
-
-void Viewer::OnNext() {
-    if (m_list.IsEmpty() || m_bEditMode) return;  // edit mode: the edit manager takes the step
-    const int target = ComputeTarget(kStepNext, false);
-    if (m_list.Current() >= m_list.GetLast()) return;
-    m_advance->StopAutoAdvance();
-    m_advance->SetDirection(target == m_list.GetLast() ? 1 : 0);
-    ShowItemAt(target, 0);
-}
-
-void Viewer::OnPrevious() {
-    if (m_list.IsEmpty() || m_bEditMode) return;
-    const int target = ComputeTarget(kStepPrevious, false);
-    if (m_list.Current() <= 0) return;
-    m_advance->StopAutoAdvance();
-    m_advance->SetDirection(target != 0 ? 1 : 0);
-    ShowItemAt(target, 0);
-}
-
-int Viewer::GoToIndex(int index, int innerPosition) {
-    // The index counts the items the modes take, as the filmstrip lists them there, in every mode.
-    const bool modes = m_bEditMode || m_bDevelopMode;
-    const ImageList::Qualifies qualifies = [](const DirEntryRefCountPtr& item) {
-        filmstrip::IItemTests& tests = filmstrip::FileItemTests();
-        return tests.IsSupported(item) && !tests.IsAudioOrVideo(item) && !tests.IsSecondExcluded(item);
-    };
-    int target = m_list.NthQualifying(index, qualifies);
-    if (!modes) {
-        if (target < 0) return 0;
-        return target == m_list.Current() || ShowItemAt(target, 0) ? 1 : 0;
-    }
-    // A busy editor takes no new item: the move is not made.
-    IEditManager* editor = m_editMode->GetEditManager();
-    if (editor && editor->IsBusy()) return 0;
-    if (target < 0) target = index;
-    m_innerPosition = innerPosition;
-    if (target == m_list.Current()) return 1;
-    if (target < 0 || target > m_list.GetLast()) return 0;
-    wxBusyCursor wait;
-    m_advance->SetDirection(target >= m_list.GetLast() - 1 ? 1 : 0);
-    // The edit view's zoom as shown (develop mode's preview scale in it), for a kept zoom.
-    const int percent = int(m_zoomCommands->ShownZoom() * 100 + 0.5);
-    if (!ShowItemAt(target, 0)) {
-        if (editor) editor->Refresh();  // the editor draws what it still holds
-        return 0;
-    }
-    if (editor && m_zoomCommands->State().mode == kFitKeepZoom && percent > 0) editor->SetEditViewZoom(percent / 100.0);
-    return 1;
-}
-
-void Viewer::OnFirst() {
-    if (m_list.IsEmpty() || m_bEditMode || m_list.Current() <= 0) return;
-    m_advance->StopAutoAdvance();
-    m_advance->SetDirection(0);
-    ShowItemAt(ComputeTarget(kStepFirst, false), 0);
-}
-
-void Viewer::OnLast() {
-    if (m_list.IsEmpty() || m_bEditMode || m_list.Current() >= m_list.GetLast()) return;
-    m_advance->StopAutoAdvance();
-    m_advance->SetDirection(1);
-    ShowItemAt(ComputeTarget(kStepLast, false), 0);
-}
-
-NavigationState Viewer::CurrentNavigationState() {
-    NavigationState state;
-    state.count = m_list.GetCount();
-    state.current = m_list.Current();
-    state.editMode = m_bEditMode || m_bDevelopMode;
-    state.developMode = m_bDevelopMode;
-    if (IViewerDocument* shown = m_documents->m_pImage) {
-        state.hasDocument = true;
-        state.pageCount = shown->GetPageCount();
-        state.page = shown->GetCurrentPage();
-        state.animated = shown->IsSequence();
-    }
-    state.plugInViewShowsItem = IsPlugInViewShowingItem();
-    return state;
-}
-
-void Viewer::OnNextImageReady(wxThreadEvent& event) {
-    const uint64_t run = uint64_t(event.GetExtraLong());
-    const bool display = run != 0 && run == m_documents->DisplayRun();
-    if (!m_documents->OnWorkerFinished(run)) return;  // a report of an earlier run
-    if (display) {
-        if (m_wndImageView) m_wndImageView->Refresh();
-        return;
-    }
-    m_advance->OnNextImageReady(event.GetInt() != 0);
-}
-
 IBackgroundDecodeSink* Viewer::BackgroundDecodeSink() const { return m_decoderEvents.get(); }
-
-void Viewer::OnBackgroundDecoder(CViewerHelperEvent& event) {
-    CBackgroundDecoder* decoder = m_pBackgroundDecoder.get();
-    // A result of a cancelled or later-replaced job is dropped (the event frees its image).
-    if (!decoder || !decoder->IsCurrent(event.generation)) return;
-    // Develop mode's decodes, finished or handed over, are the editor's develop images.
-    if (m_modes.developMode) return m_editMode->OnDevelopDecoderEvent(event);
-    if (event.GetId() == kReadAheadEvent) {
-        // The event's image becomes a document of the frame's, here on its own thread.
-        if (event.image) m_documents->TakeReadAheadResult(std::make_unique<ImageViewerDocument>(std::move(event.image)));
-        return;
-    }
-    m_documents->OnBackgroundDecoderFinished(event.generation);
-    if (m_bEditMode || !decoder->IsDone()) return;
-    std::unique_ptr<Image> finished = decoder->TakeImage();
-    if (!finished) return;
-    const POINT scroll = m_pImageView ? m_pImageView->GetScrollPosition() : POINT{0, 0};
-    IViewerDocument* document = m_documents->Adopt(std::make_unique<ImageViewerDocument>(std::move(finished)));
-    m_documents->SetShownDocument(document);
-    if (m_pImageView) {
-        ApplyColorManagement(document->GetImage());
-        m_pImageView->SetImage(document->GetImage(), 0, -1);
-        m_pImageView->ScrollTo(scroll);
-    }
-    decoder->ClearState();
-    if (m_wndSurveyBar) m_wndSurveyBar->Refresh();
-    UpdateTitle();
-}
 
 void Viewer::OnCharHook(wxKeyEvent& event) {
     // A key that moves to another image stops the decode under way at its next step.
@@ -1635,127 +1250,6 @@ void Viewer::OnCharHook(wxKeyEvent& event) {
     }
 }
 
-void Viewer::OnImageWheel(wxMouseEvent& event) {
-    event.Skip();  // the default handling runs in every case
-    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelRotation() == 0) return;
-    WheelState wheel;
-    wheel.ctrl = event.ControlDown();
-    wheel.shift = event.ShiftDown();
-    wheel.towardsUser = event.GetWheelRotation() < 0;
-    wheel.editMode = m_bEditMode;
-    wheel.developMode = m_bDevelopMode;
-    wheel.plugInViewShowsItem = IsPlugInViewShowingItem();
-    switch (const int command = MapViewerWheel(wheel)) {
-        case kNavigateNextCommand: OnNext(); break;
-        case kNavigatePreviousCommand: OnPrevious(); break;
-        case kNextPageCommandId:
-        case kPreviousPageCommandId: OnPageStep(command); break;
-        case kWheelZoomAwayCommand:
-        case kWheelZoomTowardsCommand:
-            if (m_zoomCommands->CanZoom(command == kWheelZoomAwayCommand)) m_zoomCommands->ZoomStep(command == kWheelZoomAwayCommand);
-            break;
-        default: break;
-    }
-}
-
-void Viewer::OnPageStep(int command) {
-    IViewerDocument* shown = m_documents->m_pImage;
-    if (!shown || shown->IsSequence() || !m_pImageView) return;
-    const int pages = shown->GetPageCount(), page = shown->GetCurrentPage();
-    int target = page;
-    switch (command) {
-        case kFirstPageCommandId: target = 0; break;
-        case kNextPageCommandId: target = page + 1; break;
-        case kPreviousPageCommandId: target = page - 1; break;
-        case kLastPageCommandId: target = pages - 1; break;
-        default: return;
-    }
-    if (target < 0 || target >= pages || target == page) return;
-    m_pImageView->SetPage(target);
-    m_pImageView->ScrollTo(POINT{0, 0});
-    if (m_wndPageView) m_wndPageView->Refresh();
-    CallAfter([this] { UpdateTitle(); });
-}
-
-void Viewer::ShowPage(int page) {
-    IViewerDocument* shown = m_documents->m_pImage;
-    if (!shown || !m_pImageView || page < 0 || page >= shown->GetPageCount() || page == shown->GetCurrentPage()) return;
-    m_pImageView->SetPage(page);
-    m_pImageView->ScrollTo(POINT{0, 0});
-}
-
-void Viewer::DropFiles(const std::vector<std::wstring>& paths) {
-    if (paths.empty()) return;
-    Raise();
-    OpenFilesRequest request;
-    request.paths = paths;
-    const int mode = m_pOptions ? m_pOptions->GetViewerOptions().Lock()->GetViewerDropTargetMode() : 0;
-    request.insertMode = mode == 1 ? kInsertReplace : kInsertAfter;
-    if (OpenFiles(request)) return;
-    std::wstring text = LoadResourceString(nullptr, kViewerDropFailedMessage);
-    if (text.empty()) text = L"The dropped files could not be opened.";
-    wxMessageBox(text, L"Lumvue Pro", wxOK, this);
-}
-
-bool Viewer::PasteFiles() {
-    if (m_bEditMode) return false;
-    wxBusyCursor busy;
-    // The program's one reader of pasted and dropped files: whole paths, local files only.
-    std::vector<std::wstring> paths;
-    {
-        auto clipboard = ClipboardDropSource();
-        CDropData reader;
-        reader.Read(*clipboard);
-        if (reader.ExtractFileList(false, false)) paths = reader.GetFileList();
-    }
-    if (paths.empty()) return false;
-    OpenFilesRequest request;
-    request.paths = std::move(paths);
-    request.insertMode = kInsertBefore;
-    OpenFiles(request);
-    return true;
-}
-
-void Viewer::OpenWithDialog() {
-    if (m_bEditMode) return;
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
-    const std::wstring folder = item ? win::WideOfPath(win::PathOfWide(item->GetPath()).parent_path()) : std::wstring();
-    m_bModalDialogOpen = true;
-    CImageOpenDialog dialog(this, folder);
-    const int answer = dialog.ShowModal();
-    m_bModalDialogOpen = false;
-    if (answer != wxID_OK || dialog.GetPath().empty()) return;
-    OpenFilesRequest request;
-    request.paths = {dialog.GetPath()};
-    request.insertMode = kInsertAfter;
-    OpenFiles(request);
-}
-
-void Viewer::OnOrderStep(bool previous) {
-    if (m_list.IsEmpty() || m_bEditMode) return;
-    const AutoAdvanceSettings settings = m_bridge->AdvanceSettings();
-    const int mode = settings.sequenceMode;
-    if (mode == kSequenceRandom) {
-        const int step = m_list.StepOf(m_list.Current());
-        if (!previous && m_list.HasRandomOrder() && step == int(m_list.Order().size()) - 1 && !settings.wrap) return;
-        if (previous && !settings.wrap && (!m_list.HasRandomOrder() || step == 0)) return;
-    }
-    const int direction = OrderStepDirection(mode, previous);
-    m_advance->StopAutoAdvance();
-    m_advance->SetDirection(direction);
-    const int target = ComputeTarget(direction, settings.wrap);
-    if (target != m_list.Current()) ShowItemAt(target, 0);
-}
-
-void Viewer::OnAutoAdvanceSettings() {
-    if (!m_pOptions || !m_advance->CanToggle()) return;
-    m_bModalDialogOpen = true;
-    CImageFlipperDlg dialog(m_pOptions->GetViewerOptions(), this);
-    const int answer = dialog.ShowModal();
-    m_bModalDialogOpen = false;
-    if (answer == wxID_OK) m_advance->StartAutoAdvance();
-}
-
 void Viewer::OnAbout() {
     const bool running = m_advance->IsRunning();
     if (running) m_advance->StopAutoAdvance();
@@ -1827,6 +1321,16 @@ void Viewer::ToggleFullScreen() { m_chrome->OnToggleFullScreen(); }
 void Viewer::OnViewerMouseMove(const wxPoint& point, bool shift) { m_chrome->OnViewerMouseMove(point, shift); }
 
 void Viewer::PrepareShow(bool hideToolbarOnly) { m_chrome->PrepareShow(hideToolbarOnly); }
+
+void Viewer::OnNext() { m_navigation->OnNext(); }
+
+void Viewer::OnPrevious() { m_navigation->OnPrevious(); }
+
+void Viewer::ShowPage(int page) { m_navigation->ShowPage(page); }
+
+void Viewer::DropFiles(const std::vector<std::wstring>& paths) { m_navigation->DropFiles(paths); }
+
+void Viewer::OnPicturePainted() { m_navigation->OnPicturePainted(); }
 
 void Viewer::OnImageDoubleClick() {
     wxCommandEvent command(wxEVT_MENU, kCommandManageMode);

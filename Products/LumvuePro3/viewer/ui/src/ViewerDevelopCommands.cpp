@@ -77,8 +77,8 @@ public:
     // The reload in ShowCurrentAgain opens the item afresh.
     void ReopenShownDocument(const DirEntryRefCountPtr&) override { m_reopen = true; }
     void ShowCurrentAgain() override {
-        if (std::exchange(m_reopen, false)) m_viewer.ReloadCurrent(true, true);
-        else m_viewer.ShowItemAt(m_viewer.GetCurrentIndex(), 1);
+        if (std::exchange(m_reopen, false)) m_viewer.Navigation().ReloadCurrent(true, true);
+        else m_viewer.Navigation().ShowItemAt(m_viewer.GetCurrentIndex(), 1);
         m_viewer.UpdateTitle();
         if (m_viewer.m_wndFilmstrip) m_viewer.m_wndFilmstrip->Refresh(false);
     }
@@ -104,7 +104,7 @@ public:
     // The other frames catalogue the item again; this one shows it afresh at its zoom.
     void AfterRestore(const DirEntryRefCountPtr& item) override {
         m_viewer.ItemCommands().TellFramesOfChange(item);
-        m_viewer.ReloadCurrent(true, true);
+        m_viewer.Navigation().ReloadCurrent(true, true);
         m_reopen = false;
         if (m_viewer.m_wndFilmstrip) m_viewer.m_wndFilmstrip->SelectStripItem(item, true);
     }

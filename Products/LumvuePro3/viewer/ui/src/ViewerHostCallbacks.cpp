@@ -175,9 +175,9 @@ void ViewerHostCallbacks::GoTo(int index) {
     AssertUiThread();
     if (index < 0 || index >= m_viewer.GetItemCount() || index == m_viewer.GetCurrentIndex() || !MayLeaveItem()) return;
     // A refused storage-model warning leaves the current item as it was.
-    if (!m_viewer.CheckTarget(index)) return;
+    if (!m_viewer.Navigation().CheckTarget(index)) return;
     // An item that cannot be shown leaves the position; the editor redraws what it holds.
-    if (!m_viewer.ShowItemAt(index) && m_viewer.m_editMode->GetEditManager()) m_viewer.m_editMode->GetEditManager()->Refresh();
+    if (!m_viewer.Navigation().ShowItemAt(index) && m_viewer.m_editMode->GetEditManager()) m_viewer.m_editMode->GetEditManager()->Refresh();
 }
 
 void ViewerHostCallbacks::OnDevelopImageDecoded(const CImagePtr& image) {

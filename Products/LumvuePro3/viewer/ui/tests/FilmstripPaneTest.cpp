@@ -116,7 +116,7 @@ protected:
         OpenFilesRequest request;
         request.paths = {path};
         request.flags = kOpenFilesViewAll;
-        EXPECT_EQ(viewer->OpenFiles(request), 1);
+        EXPECT_EQ(viewer->Navigation().OpenFiles(request), 1);
     }
     Viewer* MakeViewer() {
         auto* viewer = new Viewer(nullptr, options_.get(), nullptr, &dataManager_, nullptr, cache_.get(), kKey);
@@ -354,10 +354,10 @@ TEST_F(FilmstripPane, TheDevelopModeMenuListsThePresetsAndEnablesAsTheViewerDoes
     EXPECT_EQ(presets->FindItemByPosition(1)->GetItemLabel(), "Cool");
     EXPECT_FALSE(presets->FindItemByPosition(0)->IsEnabled()) << "presets wait for the settings documents";
     // A move by index (in view mode too, the index counts the pictures).
-    EXPECT_EQ(viewer->GoToIndex(3, 1), 1);
+    EXPECT_EQ(viewer->Navigation().GoToIndex(3, 1), 1);
     EXPECT_EQ(viewer->GetCurrentIndex(), 3);
-    EXPECT_EQ(viewer->GoToIndex(3, 1), 1) << "the current item";
-    EXPECT_EQ(viewer->GoToIndex(9, 0), 0) << "beyond the list";
+    EXPECT_EQ(viewer->Navigation().GoToIndex(3, 1), 1) << "the current item";
+    EXPECT_EQ(viewer->Navigation().GoToIndex(9, 0), 0) << "beyond the list";
     EXPECT_EQ(viewer->GetCurrentIndex(), 3);
     // Off the items there is no menu (the presets come in the order the registry lists them).
     EXPECT_EQ(strip->BuildContextMenu(wxPoint(filmstrip::kStripCell * 20, 5)), nullptr);

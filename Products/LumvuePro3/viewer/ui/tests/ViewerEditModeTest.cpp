@@ -95,7 +95,7 @@ protected:
         if (withEditor) viewer->EditMode().SetEditManager(&editor_);
         CDirRefTable items;
         for (const std::wstring& path : WriteJpegs(folder_, {"a.jpg", "b.jpg"})) items.Add(Item(path.c_str()));
-        EXPECT_EQ(viewer->OpenItems(items, 0), 1);
+        EXPECT_EQ(viewer->Navigation().OpenItems(items, 0), 1);
         WaitForPicture(viewer);
         return viewer;
     }
@@ -294,7 +294,7 @@ TEST_F(ViewerModes, TheCurrentItemsSoundClipPlaysAndStops) {
     manager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
     CDirRefTable items;
     for (const char* name : {"a.jpg", "b.jpg"}) items.Add(manager.GetDirEntry((folder_ / name).wstring()));
-    ASSERT_EQ(viewer->OpenItems(items, 0), 1);
+    ASSERT_EQ(viewer->Navigation().OpenItems(items, 0), 1);
     WaitForPicture(viewer);
     EXPECT_TRUE(Enabled(viewer, kPlaySoundClipCommand));
     EXPECT_FALSE(Enabled(viewer, kStopSoundClipCommand));
@@ -334,7 +334,7 @@ TEST_F(ViewerModes, ASineClipPlaysAndTheFrameNamesThePlayingItem) {
     manager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
     CDirRefTable items;
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) items.Add(manager.GetDirEntry((folder_ / name).wstring()));
-    ASSERT_EQ(viewer->OpenItems(items, 0), 1);
+    ASSERT_EQ(viewer->Navigation().OpenItems(items, 0), 1);
     WaitForPicture(viewer);
     auto bytes = [](const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -655,19 +655,19 @@ TEST_F(ViewerModes, TheStripFollowsTheModesAndMovesByItsIndex) {
     ASSERT_TRUE(viewer->Modes().editMode);
     EXPECT_EQ(strip->Strip().Mode(), filmstrip::kModeEdit);
     editor_.script.busy = true;
-    EXPECT_EQ(viewer->GoToIndex(1, 0), 0);
+    EXPECT_EQ(viewer->Navigation().GoToIndex(1, 0), 0);
     EXPECT_EQ(viewer->GetCurrentIndex(), 0);
     editor_.script.busy = false;
     editor_.zoomPercent = 150;
     editor_.calls.clear();
-    EXPECT_EQ(viewer->GoToIndex(1, 0), 1);
+    EXPECT_EQ(viewer->Navigation().GoToIndex(1, 0), 1);
     Settle(5);
     EXPECT_EQ(viewer->GetCurrentIndex(), 1);
     EXPECT_NE(std::find(editor_.calls.begin(), editor_.calls.end(), "zoom 15000"), editor_.calls.end());
 
     fs::remove(fs::path(viewer->Images().GetAt(0)->GetPath()));
     const int before = editor_.refreshes;
-    EXPECT_EQ(viewer->GoToIndex(0, 0), 0);
+    EXPECT_EQ(viewer->Navigation().GoToIndex(0, 0), 0);
     Settle(5);
     EXPECT_EQ(viewer->GetCurrentIndex(), 1);
     EXPECT_GT(editor_.refreshes, before);

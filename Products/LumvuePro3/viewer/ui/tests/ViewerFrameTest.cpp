@@ -245,7 +245,7 @@ protected:
         OpenFilesRequest request;
         request.paths = {paths[size_t(shown)]};
         request.flags = kOpenFilesViewAll;
-        EXPECT_EQ(viewer->OpenFiles(request), 1);
+        EXPECT_EQ(viewer->Navigation().OpenFiles(request), 1);
         WaitForPicture(viewer);
         return viewer;
     }
@@ -546,7 +546,7 @@ TEST_F(ViewerFrame, PropertiesPaneFollowsTheItemShown) {
         viewer->PropertyBar()->GetSelection(selection);
         return selection.GetCount() == 1 ? selection.GetAt(0)->GetPath() : std::wstring();
     };
-    viewer->OpenItems(items, 0);
+    viewer->Navigation().OpenItems(items, 0);
     for (int i = 0; i < 100 && shownInPane() != paths[0]; ++i) Settle(1);
     EXPECT_EQ(shownInPane(), paths[0]);
     EXPECT_NE(viewer->PropertyBar()->GetCurrentTab(), kTabNoSelection);
@@ -567,11 +567,11 @@ TEST_F(ViewerFrame, AutomaticAdvanceStepsThroughTheListAndItsSettingsOpenTheDial
     const std::vector<std::wstring> paths = WriteJpegs(folder_, {"a.jpg", "b.jpg", "c.jpg"});
     one.Add(Item(paths[0].c_str()));
     for (const std::wstring& path : paths) three.Add(Item(path.c_str()));
-    viewer->OpenItems(one, 0);
+    viewer->Navigation().OpenItems(one, 0);
     EXPECT_FALSE(Enabled(viewer, kViewerAutoAdvanceCommand));
     EXPECT_FALSE(Enabled(viewer, kViewerAutoAdvanceSettingsCommand));
 
-    viewer->OpenItems(three, 0);
+    viewer->Navigation().OpenItems(three, 0);
     ASSERT_TRUE(Enabled(viewer, kViewerAutoAdvanceCommand));
     Run(viewer, kViewerAutoAdvanceCommand);
     EXPECT_TRUE(Checked(viewer, kViewerAutoAdvanceCommand));
@@ -773,22 +773,22 @@ TEST_F(ViewerFrame, OpenedFileShowsInItsFolderAndStepsReuseTheDocumentsHeld) {
     OpenFilesRequest request;
     request.paths = {paths[2]};
     request.flags = kOpenFilesViewAll;
-    EXPECT_EQ(viewer->OpenFiles(request), 1);
+    EXPECT_EQ(viewer->Navigation().OpenFiles(request), 1);
     ASSERT_EQ(viewer->GetItemCount(), 3);
     EXPECT_EQ(viewer->GetCurrentIndex(), 1);
     EXPECT_EQ(ShownName(viewer), L"b.jpg");
     ASSERT_NE(viewer->Documents().m_pImage, nullptr);
     EXPECT_EQ(viewer->GetImageView()->GetImage(), viewer->Documents().m_pImage->GetImage());
     EXPECT_EQ(viewer->Documents().m_nReadAheadIndex, 2);
-    const int made = viewer->NewDocumentsMade();
+    const int made = viewer->Navigation().NewDocumentsMade();
     PressKey(viewer, WXK_RIGHT);
     EXPECT_EQ(ShownName(viewer), L"c.jpg");
-    EXPECT_EQ(viewer->NewDocumentsMade(), made) << "the read-ahead document is shown";
+    EXPECT_EQ(viewer->Navigation().NewDocumentsMade(), made) << "the read-ahead document is shown";
     PressKey(viewer, WXK_RIGHT);  // the last item: no wrap
     EXPECT_EQ(ShownName(viewer), L"c.jpg");
     PressKey(viewer, WXK_LEFT);
     EXPECT_EQ(ShownName(viewer), L"b.jpg");
-    EXPECT_EQ(viewer->NewDocumentsMade(), made) << "the kept document is shown";
+    EXPECT_EQ(viewer->Navigation().NewDocumentsMade(), made) << "the kept document is shown";
     Run(viewer, kNavigateFirstCommand);
     EXPECT_EQ(ShownName(viewer), L"a.jpg");
     EXPECT_FALSE(Enabled(viewer, kViewerPreviousCommand));
@@ -831,7 +831,7 @@ TEST_F(ViewerFrame, ShownPicturesPaintThroughTheColourManager) {
     OpenFilesRequest request;
     request.paths = {paths[0]};
     request.flags = kOpenFilesViewAll;
-    EXPECT_EQ(viewer->OpenFiles(request), 1);
+    EXPECT_EQ(viewer->Navigation().OpenFiles(request), 1);
     EXPECT_TRUE(viewer->GetImageView()->GetDisplayTransform());
     colours(0);
     PressKey(viewer, WXK_RIGHT);
@@ -848,7 +848,7 @@ TEST_F(ViewerFrame, UnavailableItemKeepsThePreviousPicture) {
     Viewer* viewer = MakeViewer();
     CDirRefTable items;
     for (const std::wstring& path : paths) items.Add(Item(path.c_str()));
-    ASSERT_EQ(viewer->OpenItems(items, 0), 1);
+    ASSERT_EQ(viewer->Navigation().OpenItems(items, 0), 1);
     IViewerDocument* shown = viewer->Documents().m_pImage;
     ASSERT_NE(shown, nullptr);
     fs::remove(paths[1]);
@@ -860,10 +860,10 @@ TEST_F(ViewerFrame, UnavailableItemKeepsThePreviousPicture) {
     CDirRefTable gone;
     gone.Add(Item(paths[1].c_str()));
     Viewer* fresh = MakeViewer();
-    EXPECT_EQ(fresh->OpenItems(gone, 0), 0);
+    EXPECT_EQ(fresh->Navigation().OpenItems(gone, 0), 0);
     EXPECT_NE(fresh->StatusBar()->GetStatusText(kPaneDescription).Find("not available"), wxNOT_FOUND);
     // An empty list: 1, nothing shown, and the moves do nothing.
-    EXPECT_EQ(fresh->OpenItems(CDirRefTable(), 0), 1);
+    EXPECT_EQ(fresh->Navigation().OpenItems(CDirRefTable(), 0), 1);
     Run(fresh, kViewerNextCommand);
     Run(fresh, kNavigateLastCommand);
     EXPECT_EQ(fresh->GetCurrentIndex(), 0);
@@ -904,7 +904,7 @@ TEST_F(ViewerFrame, PasteOpensTheClipboardsFiles) {
     Viewer* viewer = MakeViewer(&dataManager);
     CDirRefTable shown;
     shown.Add(Item(paths[2].c_str()));
-    ASSERT_EQ(viewer->OpenItems(shown, 0), 1);
+    ASSERT_EQ(viewer->Navigation().OpenItems(shown, 0), 1);
     const fs::path list = folder_ / "list.txt";
     std::ofstream(list) << "file://" << fs::path(paths[0]).string() << "\r\nfile://" << fs::path(paths[1]).string() << "\r\n";
     ASSERT_EQ(std::system(("xclip -selection clipboard -t text/uri-list -i " + list.string()).c_str()), 0);
@@ -941,7 +941,7 @@ TEST_F(ViewerFrame, WheelOverThePictureSteps) {
     Viewer* viewer = MakeViewer();
     CDirRefTable items;
     for (const std::wstring& path : paths) items.Add(Item(path.c_str()));
-    ASSERT_EQ(viewer->OpenItems(items, 0), 1);
+    ASSERT_EQ(viewer->Navigation().OpenItems(items, 0), 1);
     auto turn = [&](int rotation, bool ctrl) { TurnWheel(viewer, rotation, ctrl); };
     turn(-120, false);
     EXPECT_EQ(viewer->GetCurrentIndex(), 1);
@@ -979,7 +979,7 @@ fs::path WriteCard(const fs::path& folder, const char* name, int width, int heig
 Viewer* OpenCard(Viewer* viewer, const fs::path& card) {
     CDirRefTable items;
     items.Add(Item(card.wstring().c_str()));
-    EXPECT_EQ(viewer->OpenItems(items, 0), 1);
+    EXPECT_EQ(viewer->Navigation().OpenItems(items, 0), 1);
     WaitForPicture(viewer);
     return viewer;
 }
@@ -1132,7 +1132,7 @@ TEST_F(ViewerFrame, OpenCommandAddsTheChosenFileAndTheNavigatorZoomsInTenths) {
     CDirRefTable items;
     items.Add(Item(paths[0].c_str()));
     items.Add(Item(paths[2].c_str()));
-    ASSERT_EQ(viewer->OpenItems(items, 0), 1);
+    ASSERT_EQ(viewer->Navigation().OpenItems(items, 0), 1);
     WaitForPicture(viewer);
     ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kOpenCommand));
     bool opened = false;
@@ -1219,7 +1219,7 @@ TEST_F(ViewerFrame, ScrollingStaysInRangeAndPanLockKeepsThePlace) {
     CDirRefTable items;
     items.Add(Item(a.wstring().c_str()));
     items.Add(Item(b.wstring().c_str()));
-    ASSERT_EQ(viewer->OpenItems(items, 0), 1);
+    ASSERT_EQ(viewer->Navigation().OpenItems(items, 0), 1);
     WaitForPicture(viewer);
     Run(viewer, kViewerActualSizeCommand);
     VImageView* view = viewer->GetVImageView();
@@ -1835,7 +1835,7 @@ TEST_F(ViewerFrame, StatusBarShowsThePictureAndTheProgressOfALargeDecode) {
     const std::wstring large = win::Utf8ToWide(Write24MegapixelJpeg(folder_).string());
     CDirRefTable items;
     items.Add(Item(large.c_str()));
-    ASSERT_EQ(viewer->OpenItems(items, 0), 1);
+    ASSERT_EQ(viewer->Navigation().OpenItems(items, 0), 1);
     int seen = -1, highest = 0;
     for (int i = 0; i < 3000; ++i) {
         Settle(1);
@@ -1903,21 +1903,21 @@ TEST_F(ViewerFrame, RemoveReloadAndGoneFilesKeepTheViewerOnASensibleItem) {
     OpenFilesRequest request;
     request.paths = {paths[1]};
     request.flags = kOpenFilesViewAll;
-    ASSERT_EQ(viewer->OpenFiles(request), 1);
+    ASSERT_EQ(viewer->Navigation().OpenFiles(request), 1);
     WaitForPicture(viewer);
     ASSERT_EQ(viewer->Documents().m_nReadAheadIndex, 2);
 
     fs::remove(paths[2]);
-    viewer->CheckFileGone();
+    viewer->Navigation().CheckFileGone();
     EXPECT_EQ(ListNames(viewer), L"a.jpg b.jpg d.jpg ");
     EXPECT_EQ(ShownName(viewer), L"b.jpg");
     EXPECT_EQ(viewer->Documents().m_nReadAheadIndex, -1) << "the gone file's read-ahead is dropped";
 
     viewer->Zoom().SetZoom(2.0);
-    const int made = viewer->NewDocumentsMade();
+    const int made = viewer->Navigation().NewDocumentsMade();
     Run(viewer, kReloadCurrentCommand);
     WaitForPicture(viewer);
-    EXPECT_EQ(viewer->NewDocumentsMade(), made + 1) << "the file is read again";
+    EXPECT_EQ(viewer->Navigation().NewDocumentsMade(), made + 1) << "the file is read again";
     EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), 2.0);
     EXPECT_EQ(ShownName(viewer), L"b.jpg");
 
@@ -1925,10 +1925,10 @@ TEST_F(ViewerFrame, RemoveReloadAndGoneFilesKeepTheViewerOnASensibleItem) {
     Run(viewer, kRemoveFromListCommand);  // the middle: the next one
     EXPECT_EQ(ListNames(viewer), L"a.jpg d.jpg ");
     EXPECT_EQ(ShownName(viewer), L"d.jpg");
-    viewer->RemoveCurrent(true);  // the end: the one before
+    viewer->Navigation().RemoveCurrent(true);  // the end: the one before
     EXPECT_EQ(ShownName(viewer), L"a.jpg");
     ASSERT_NE(viewer->GetImageView()->GetImage(), nullptr);
-    viewer->RemoveCurrent(false);  // the last one
+    viewer->Navigation().RemoveCurrent(false);  // the last one
     EXPECT_EQ(viewer->GetItemCount(), 0);
     EXPECT_EQ(viewer->GetImageView()->GetImage(), nullptr);
     EXPECT_EQ(viewer->Documents().m_pImage, nullptr);
@@ -2110,7 +2110,7 @@ TEST_F(ViewerFrame, ARawPictureTakesTheItemCommandsOfAJpeg) {
     OpenFilesRequest request;
     request.paths = {(pictures / "b.dng").wstring()};
     request.flags = kOpenFilesViewAll;
-    ASSERT_EQ(viewer->OpenFiles(request), 1);
+    ASSERT_EQ(viewer->Navigation().OpenFiles(request), 1);
     WaitForPicture(viewer);
     ASSERT_EQ(ShownName(viewer), L"b.dng");
     ASSERT_EQ(ListNames(viewer), L"a.jpg b.dng ");
@@ -2138,7 +2138,7 @@ TEST_F(ViewerFrame, CopyPutsThePictureOnTheClipboard) {
     Viewer* viewer = MakeViewer(&dataManager);
     CDirRefTable shown;
     shown.Add(Item(source.wstring().c_str()));
-    ASSERT_EQ(viewer->OpenItems(shown, 0), 1);
+    ASSERT_EQ(viewer->Navigation().OpenItems(shown, 0), 1);
     WaitForPicture(viewer);
     ASSERT_TRUE(Enabled(viewer, kCopyImageCommand));
     Run(viewer, kCopyImageCommand);
@@ -2176,7 +2176,7 @@ TEST_F(ViewerFrame, WatchedFolderBringsItsNewPicturesIn) {
     Viewer* viewer = MakeViewer(&dataManager);
     CDirRefTable shown;
     shown.Add(Item(elsewhere[0].c_str()));
-    ASSERT_EQ(viewer->OpenItems(shown, 0), 1);
+    ASSERT_EQ(viewer->Navigation().OpenItems(shown, 0), 1);
     EXPECT_FALSE(Checked(viewer, kFolderWatchCommand));
     ASSERT_TRUE(viewer->ItemCommands().StartFolderWatch(watched.wstring(), true, true, true));
     auto waitFor = [&](const std::wstring& names) {

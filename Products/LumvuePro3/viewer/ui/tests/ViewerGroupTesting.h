@@ -61,7 +61,7 @@ protected:
         LoadCodecPlugIns(folder_ / "journal");
         CDirRefTable items;
         for (const std::wstring& path : WriteJpegs(folder_, names)) items.Add(Item(path.c_str()));
-        EXPECT_EQ(viewer_->OpenItems(items, 0), 1);
+        EXPECT_EQ(viewer_->Navigation().OpenItems(items, 0), 1);
         WaitForPicture(viewer_);
     }
     // The update rule of `command` as the group that owns it answers; the group must be `group`.

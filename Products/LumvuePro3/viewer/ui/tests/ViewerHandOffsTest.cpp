@@ -85,7 +85,7 @@ protected:
         viewer_->Show();
         CDirRefTable items;
         for (const std::wstring& path : paths) items.Add(Item(path.c_str()));
-        EXPECT_EQ(viewer_->OpenItems(items, 0), 1);
+        EXPECT_EQ(viewer_->Navigation().OpenItems(items, 0), 1);
         WaitForPicture(viewer_);
         return viewer_;
     }
@@ -400,7 +400,7 @@ TEST_F(ViewerHandOffs, CommandExtensionRunsOnTheShownPicture) {
     const std::wstring picture = WriteJpegs(folder_, {"mail.jpg"})[0];
     CDirRefTable items;
     items.Add(Item(picture.c_str()));
-    ASSERT_EQ(viewer_->OpenItems(items, 0), 1);
+    ASSERT_EQ(viewer_->Navigation().OpenItems(items, 0), 1);
     WaitForPicture(viewer_);
     const std::vector<MenuItem> file = viewer_->MenuStrip()->PrepareMenuItems(0);
     std::vector<int> offered;

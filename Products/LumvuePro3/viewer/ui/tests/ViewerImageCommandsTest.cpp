@@ -120,7 +120,7 @@ protected:
         viewer->EditMode().SetEditManager(&editor_);
         CDirRefTable items;
         items.Add(item);
-        EXPECT_EQ(viewer->OpenItems(items, 0), 1);
+        EXPECT_EQ(viewer->Navigation().OpenItems(items, 0), 1);
         WaitForPicture(viewer);
         return viewer;
     }

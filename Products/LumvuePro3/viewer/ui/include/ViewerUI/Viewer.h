@@ -42,6 +42,7 @@
 #include "ViewerUI/ViewerChromeGroup.h"
 #include "ViewerUI/ViewerCommandGroup.h"
 #include "ViewerUI/ViewerEditMode.h"
+#include "ViewerUI/ViewerNavigationGroup.h"
 #include "ViewerUI/ViewerHandOffGroup.h"
 #include "ViewerUI/ViewerImageGroup.h"
 #include "ViewerUI/ViewerItemGroup.h"
@@ -271,19 +272,12 @@ public:
     void ZoomTo(double factor, double scale) override;
     void OnImageDoubleClick() override;
     bool RefitImage() override;
-    void OnPageCommand(int command) override { OnPageStep(command); }
+    void OnPageCommand(int command) override { m_navigation->OnPageStep(command); }
     void OnNext() override;
     void OnPrevious() override;
-    void OnFirst();
-    void OnLast();
     void ShowPage(int page) override;
-    // Files dropped on the image: after the current item, or in place of the list with
-    // "ViewerDropTargetMode" 1.
+    // Files dropped on the image (ViewerNavigationGroup).
     void DropFiles(const std::vector<std::wstring>& paths) override;
-    // The clipboard's files open before the current item; false when it offers none.
-    bool PasteFiles();
-    // The open dialog's file opens after the current item.
-    void OpenWithDialog();
     void ToggleFullScreen() override;
     void OnViewerMouseMove(const wxPoint& point, bool shift) override;
 
@@ -339,36 +333,12 @@ public:
     ImageList& Images() { return m_list; }
     int GetItemCount() const { return m_list.GetCount(); }
     int GetCurrentIndex() const { return m_list.Current(); }
-    // The browser's items (appended, or replacing the list with `clearFirst`), `start` shown;
-    // 1 for an empty list, else the show result.
-    int OpenItems(const CDirRefTable& items, int start, bool clearFirst = true);
-    // Files and folders named by paths (the command line, a later start, the open, paste and
-    // drop commands); non-zero when the start item was shown.
-    int OpenFiles(const OpenFilesRequest& request);
-    // Shows the item at `index` (the read-ahead or kept document when it is that item's); 0 when
-    // nothing could be shown, and the previous document stays.
-    int ShowItemAt(int index, int flag = 0);
-    // Goes to the index-th qualifying item (the items edit and develop mode take, as the filmstrip
-    // lists them there) and keeps `innerPosition` (neither the first nor the last) for the modes.
-    // 1 when the target shows or was current, else 0; 0 while the editor is busy.
-    int GoToIndex(int index, int innerPosition);
-    int InnerPosition() const { return m_innerPosition; }
+    // Opening lists, the show step and the steps through the list (ViewerNavigationGroup.h).
+    ViewerNavigationGroup& Navigation() { return *m_navigation; }
     // The command table: each id of every group with its owner.
     const ViewerCommandTable& CommandTable() const { return m_commandTable; }
     // The commands on the current item and its file (ViewerItemGroup.h).
     ViewerItemGroup& ItemCommands() { return *m_itemCommands; }
-    // The list steps the commands share (ViewerList.cpp).
-    void RemoveCurrent(bool clearWhenEmpty);
-    void ClearViewer();
-    void ReloadCurrent(bool keepPosition, bool keepZoom);
-    // Items whose files went behind the viewer's back leave the list.
-    void CheckFileGone();
-    // Before a move of develop mode to `index`: a target whose storage model asks for care shows
-    // the warning; false when the user cancels. Saving under another name puts the copy after
-    // the original and makes it the target.
-    bool CheckTarget(int& index);
-    // How many documents the show step made anew (each one a decode).
-    int NewDocumentsMade() const { return m_newDocuments; }
 
     // The hand-offs to the suite and the desktop (ViewerHandOffGroup.h).
     ViewerHandOffGroup& HandOffs() { return *m_handOffs; }
@@ -422,19 +392,8 @@ private:
     void OnPaneShown(wxCommandEvent& event);
     void OnKillFocus(wxFocusEvent& event);
     void Customize();
-    void OnNextImageReady(wxThreadEvent& event);
-    void OnBackgroundDecoder(CViewerHelperEvent& event);
     void OnCharHook(wxKeyEvent& event);
-    // The page commands; nothing for an animated document or a page out of range.
-    void OnPageStep(int command);
-    void OnImageWheel(wxMouseEvent& event);
-    void OnOrderStep(bool previous);
-    void OnAutoAdvanceSettings();
     void OnAbout();
-    int ComputeTarget(int direction, bool wrap);
-    NavigationState CurrentNavigationState();
-    // Tells the user nothing can be shown; the list stays.
-    void ShowUnavailable();
     bool PlugInViewShowsItem() const;
     void OnScrollKeyUp(wxKeyEvent& event);
     void OnFrameKeyUp(wxKeyEvent& event);
@@ -491,23 +450,12 @@ private:
     CBrowseAndScanManager* m_pBrowseAndScanManager;
     CImageCache* m_pImageCache;
     ImageList m_list;
-    int m_newDocuments = 0;
-    int m_nCachedIndex = -1, m_nReadAheadIndex = -1;
-    int m_nWaitTask = -1;
     ViewerModeState m_modes;
     bool& m_bEditMode = m_modes.editMode;
-    int m_innerPosition = 0;
     bool& m_bDevelopMode = m_modes.developMode;
     const ResourceModule* m_resources = nullptr;
     std::map<int, MenuModel> m_modeMenus;
     std::unique_ptr<ViewerHostCallbacks> m_hostCallbacks;
-    // The item shown last, told to the test event log as "image painted" once its whole picture
-    // is on the screen (only while the log is on).
-    struct PaintReport {
-        bool pending = false;
-        int position = -1;
-        bool readAhead = false;
-    } m_paintReport;
     bool m_bModalDialogOpen = false;
     bool m_bBarStateLoaded = false;
     bool m_bMenuBarHidden = false;
@@ -525,6 +473,7 @@ private:
     std::unique_ptr<ViewerModeGroup> m_modeGroup;
     std::unique_ptr<ViewerChromeGroup> m_chrome;
     std::unique_ptr<ViewerEditMode> m_editMode;
+    std::unique_ptr<ViewerNavigationGroup> m_navigation;
     std::unique_ptr<ViewerFrameCommands> m_frameCommands;
     std::unique_ptr<ViewerDevelopGroup> m_developGroup;
     ViewerCommandTable m_commandTable;

@@ -28,6 +28,8 @@ class UpdateType;
 class ViewerHandOffGroup;
 class ViewerModeGroup;
 class ViewerEditMode;
+class ViewerNavigationGroup;
+struct AutoAdvanceSettings;
 class ViewerHostCallbacks;
 class CBackgroundDecoder;
 class IBackgroundDecodeSink;
@@ -130,6 +132,13 @@ public:
     // The formatted overlay texts for the current item go to the image view.
     virtual void RefreshTextOverlays(bool force) = 0;
 
+    // The navigation group; the automatic advance's settings and whether the item left is kept.
+    virtual ViewerNavigationGroup& Navigation() = 0;
+    virtual AutoAdvanceSettings AdvanceSettings() = 0;
+    virtual bool CacheBehindEnabled() = 0;
+    // The page view follows the pages of the current image; the shown panes get the picture.
+    virtual void SyncPageView() = 0;
+    virtual void FeedPanes() = 0;
     // The frame's list steps: show an item, remove the current one, clear, reload.
     virtual int ShowItemAt(int index, int flag) = 0;
     virtual void RemoveCurrent(bool clearWhenEmpty) = 0;
