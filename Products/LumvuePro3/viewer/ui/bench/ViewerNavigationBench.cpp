@@ -367,7 +367,7 @@ void BM_ViewerUpdateStatusBar(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         viewer->Images().SetCurrent(++step % 2);
-        viewer->UpdateStatusBar();
+        viewer->Status().UpdateStatusBar();
     }
     viewer_bench::DestroyAndTurn(viewer);
 }
@@ -381,8 +381,8 @@ void BM_PeerPlainStatusBarTexts(benchmark::State& state) {
     std::array<std::array<std::wstring, kViewerStatusPanes>, 2> texts;
     for (int item = 0; item < 2; ++item) {
         viewer->Images().SetCurrent(item);
-        viewer->UpdateStatusBar();
-        texts[size_t(item)] = viewer->LastStatusLayout().texts;
+        viewer->Status().UpdateStatusBar();
+        texts[size_t(item)] = viewer->Status().LastStatusLayout().texts;
     }
     viewer->Destroy();
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Plain", wxDefaultPosition, wxSize(kFrameWidth, kFrameHeight));

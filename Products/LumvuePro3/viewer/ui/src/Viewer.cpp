@@ -74,6 +74,7 @@
 #include "ViewerUI/ViewerModeGroup.h"
 #include "ViewerUI/ViewerEditMode.h"
 #include "ViewerUI/ViewerNavigationGroup.h"
+#include "ViewerUI/ViewerStatus.h"
 #include "ViewerUI/ViewerThumbnailListWrapper.h"
 #include "Viewer/Filmstrip.h"
 #include "ViewerUI/ExposureThresholdDlg.h"
@@ -302,7 +303,7 @@ public:
     bool BarStateLoaded() override { return m_viewer.m_bBarStateLoaded; }
     void SetMenuBarHidden(bool hidden) override { m_viewer.m_bMenuBarHidden = hidden; }
     void RefreshShortcuts() override { m_viewer.SetShortcuts(m_viewer.m_shortcuts); }
-    void ShowPixelInfo(const wxPoint& screen) override { m_viewer.ShowPixelInfo(screen); }
+    void ShowPixelInfo(const wxPoint& screen) override { m_viewer.m_status->ShowPixelInfo(screen); }
     MenuModel LoadMenuModel(int menuId) override { return m_viewer.LoadMenuModel(menuId); }
     CLumvueColorManager* ColorManager() override { return m_viewer.m_pColorManager; }
     CPropertyBar2* PropertyBar() override { return m_viewer.m_pPropertyBar; }
@@ -330,7 +331,7 @@ public:
     void StopTimer(int id) override {
         if (auto it = m_viewer.m_timers.find(id); it != m_viewer.m_timers.end()) it->second->Stop();
     }
-    void UpdateStatusBar() override { m_viewer.UpdateStatusBar(); }
+    void UpdateStatusBar() override { m_viewer.m_status->UpdateStatusBar(); }
     void UpdateTitle() override { m_viewer.UpdateTitle(); }
     void UpdateFilmstrip(int selectMode) override { m_viewer.m_chrome->UpdateFilmstrip(selectMode); }
     void SetFullScreen(bool on, bool arrangeBars) override { m_viewer.m_chrome->SetFullScreen(on, arrangeBars); }
@@ -477,6 +478,7 @@ Viewer::Viewer(CDBNotificationHandlers* notifications, COptions* options, CLumvu
     m_chrome = std::make_unique<ViewerChromeGroup>(*m_commandHost);
     m_editMode = std::make_unique<ViewerEditMode>(*m_commandHost);
     m_navigation = std::make_unique<ViewerNavigationGroup>(*m_commandHost);
+    m_status = std::make_unique<ViewerStatus>(*m_commandHost);
     m_frameCommands = std::make_unique<ViewerFrameCommands>(*this);
     m_developGroup = std::make_unique<ViewerDevelopGroup>(*this);
     for (ViewerCommandGroup* group : std::initializer_list<ViewerCommandGroup*>{
@@ -553,7 +555,7 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     std::vector<int> paneIds(std::begin(kViewerStatusIndicatorIds), std::end(kViewerStatusIndicatorIds));
     paneIds[kPaneStretch] = CLumvueStatusBar::kIndicatorPane;
     m_pStatusBar->SetPanes(paneIds, std::vector<int>(kViewerStatusPanes, 0));
-    m_statusStrings = LoadViewerStatusStrings(resources);
+    m_status->LoadStrings(resources);
     m_pStatusBar->SetOptions(m_pOptions);
     m_pStatusBar->LoadIndicatorIcons(resources);
     SetStatusBar(m_pStatusBar);
@@ -631,7 +633,7 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
         Bind(wxEVT_THREAD, &Viewer::OnDirEntryTable, this, message);
     Bind(wxEVT_THREAD, &Viewer::OnAssetUpdated, this, kViewerAssetUpdatedMessage);
-    Bind(wxEVT_THREAD, [this](wxThreadEvent&) { UpdateStatusBar(); }, kViewerRebuildStatusMessage);
+    Bind(wxEVT_THREAD, [this](wxThreadEvent&) { m_status->UpdateStatusBar(); }, kViewerRebuildStatusMessage);
     Bind(wxEVT_THREAD, &ViewerNavigationGroup::OnNextImageReady, m_navigation.get(), kViewerNextImageReadyMessage);
     Bind(wxEVT_THREAD, &ViewerItemGroup::OnWatchedItems, m_itemCommands.get(), CFolderWatcher::kListMessage);
     Bind(wxEVT_CHAR_HOOK, &Viewer::OnCharHook, this);
@@ -793,12 +795,8 @@ void Viewer::FeedPanes() {
 void Viewer::OnPictureReady() {
     if (m_bEditMode) m_editMode->LoadEditImage();
     FeedPanes();
-    UpdateStatusBar();
-    // The date pane starts with the first picture shown and follows every rebuild from then on.
-    if (!m_dateDisplayActive) {
-        m_dateDisplayActive = true;
-        StartTimer(kTimerStatusDate, 300);
-    }
+    m_status->UpdateStatusBar();
+    m_status->StartDateDisplay();
 }
 
 void Viewer::LoadBarState() {
@@ -903,7 +901,7 @@ void Viewer::OnDirEntriesRefreshed(const CDirRefTable& items) {
     Notify(std::move(update));
     // The status bar shows the current item's facts: refreshed once when it is among them.
     const DirEntryRefCountPtr current = GetCurrentDirEntry();
-    if (current && m_pStatusBar && m_pStatusBar->IsShown() && items.FindIndex(current) >= 0) UpdateStatusBar();
+    if (current && m_pStatusBar && m_pStatusBar->IsShown() && items.FindIndex(current) >= 0) m_status->UpdateStatusBar();
 }
 
 void Viewer::GetSelection(CDirRefTable& selection) {
@@ -983,7 +981,7 @@ void Viewer::OnTimer(wxTimerEvent& event) {
             m_chrome->SetFullScreen(m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetViewerFullScreenMode(), false);
             break;
         case kTimerHidePointer: m_chrome->HidePointer(); break;
-        case kTimerStatusDate: UpdateStatusDate(); break;
+        case kTimerStatusDate: m_status->UpdateStatusDate(); break;
         case kTimerKeyScroll: m_zoomCommands->KeyScrollTick(uint32_t(wxGetLocalTimeMillis().GetLo())); break;
         case kTimerRefineZoom:
             if (m_pImageView && m_zoomCommands->DisplayResampling() != kReplicateResampling) {
@@ -1194,10 +1192,7 @@ void Viewer::OnCharHook(wxKeyEvent& event) {
     if (m_itemCommands->OnItemKey(event)) return;
     // While P is held the status bar names the full path.
     if (event.GetKeyCode() == 'P' && !event.HasAnyModifiers() && !dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) {
-        if (!m_pHeld) {
-            m_pHeld = true;
-            UpdateStatusBar();
-        }
+        if (!m_status->PathKeyHeld()) m_status->SetPathKeyHeld(true);
         event.Skip();
         return;
     }

@@ -43,6 +43,7 @@
 #include "ViewerUI/ViewerCommandGroup.h"
 #include "ViewerUI/ViewerEditMode.h"
 #include "ViewerUI/ViewerNavigationGroup.h"
+#include "ViewerUI/ViewerStatus.h"
 #include "ViewerUI/ViewerHandOffGroup.h"
 #include "ViewerUI/ViewerImageGroup.h"
 #include "ViewerUI/ViewerItemGroup.h"
@@ -200,20 +201,12 @@ public:
     // Before the browser hands its items over: the bars, or full screen when it was left so.
     void PrepareShow(bool hideToolbarOnly);
     CViewerThumbnailListWrapper* Filmstrip() const { return m_wndFilmstrip; }
-    // The eleven panes of the status bar from the current item (nothing while it is hidden).
-    void UpdateStatusBar();
-    // The date pane by "StatusbarDateType" (timer 104).
-    void UpdateStatusDate();
-    std::wstring StatusDateText() const;
-    // The progress pane during the shown picture's decode.
-    void UpdateLoadProgress();
+    // The status bar's panes and the title's facts (ViewerStatus.h).
+    ViewerStatus& Status() { return *m_status; }
     // A floating pane's window closes: the tool bar's entry is cleared. Always true.
     bool OnPaneClosed(wxWindow* pane);
     // The page-view pane follows the pages of the current image.
     void SyncPageView();
-    // How the status bar measures its texts (the bar's font by default); tests set a fixed one.
-    void SetStatusMeasurer(std::function<int(const std::wstring&)> measure) { m_measure = std::move(measure); }
-    const ViewerStatusLayout& LastStatusLayout() const { return m_statusLayout; }
     DirEntryRefCountPtr GetCurrentDirEntry() const;
 
     // Saves the bar state into "Viewer"; the page view is never saved visible.
@@ -293,7 +286,7 @@ public:
     // The image view's right-drag takes the current item's file out (ViewerItemGroup).
     void StartDragOut() override;
     void OnImageViewMoved() override;
-    void OnDecodeProgress() override { UpdateLoadProgress(); }
+    void OnDecodeProgress() override { m_status->UpdateLoadProgress(); }
     void OnPicturePainted() override;
     VImageView* GetVImageView() const { return m_pVImageView; }
     CViewModeToolbar* ViewModeToolbar() const { return m_wndViewModeToolbar; }
@@ -397,8 +390,6 @@ private:
     bool PlugInViewShowsItem() const;
     void OnScrollKeyUp(wxKeyEvent& event);
     void OnFrameKeyUp(wxKeyEvent& event);
-    void ShowPixelInfo(const wxPoint& point);
-    ViewerStatusFacts StatusFacts();
     bool PaneShown(wxWindow* pane) const;
     // The histogram pane gets the page the view shows.
     void FeedHistogram();
@@ -474,6 +465,7 @@ private:
     std::unique_ptr<ViewerChromeGroup> m_chrome;
     std::unique_ptr<ViewerEditMode> m_editMode;
     std::unique_ptr<ViewerNavigationGroup> m_navigation;
+    std::unique_ptr<ViewerStatus> m_status;
     std::unique_ptr<ViewerFrameCommands> m_frameCommands;
     std::unique_ptr<ViewerDevelopGroup> m_developGroup;
     ViewerCommandTable m_commandTable;
@@ -482,15 +474,6 @@ private:
     std::unique_ptr<ViewerDocuments> m_documents;
     std::unique_ptr<AutoAdvance> m_advance;
     bool m_closing = false;
-    bool m_pHeld = false;
-    bool m_dateDisplayActive = false;
-    std::wstring m_dateText, m_captionText, m_iconPath;
-    wxBitmap m_typeIcon;
-    std::function<int(const std::wstring&)> m_measure;
-    std::unordered_map<std::wstring, int> m_measured;  // text widths in m_measuredFont
-    wxFont m_measuredFont;
-    ViewerStatusLayout m_statusLayout;
-    ViewerStatusStrings m_statusStrings;
     bool m_notifying = false;  // inside Notify's call of the observers
     std::unique_ptr<COptions> m_ownedOptions;  // last: every window that reads the options is gone first
 };
