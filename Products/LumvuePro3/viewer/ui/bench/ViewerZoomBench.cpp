@@ -218,7 +218,7 @@ void BM_ViewerZoomStep(benchmark::State& state) {
         shown.Settle();
         shown.painted = false;
         state.ResumeTiming();
-        shown.viewer->ZoomStep(true);
+        shown.viewer->Zoom().ZoomStep(true);
         shown.View()->GetWindow()->Update();
         RunUntil([&] { return shown.painted; });
     }

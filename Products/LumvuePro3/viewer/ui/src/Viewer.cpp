@@ -402,6 +402,51 @@ private:
     Viewer& m_viewer;
 };
 
+// What the panes and the image view ask of the frame: the steps and pages go to the navigation,
+// the zoom and the view's tools to the zoom commands, full screen and the pointer to the chrome.
+class ViewerPaneHost : public IViewerHost, public IViewerImageFrame {
+public:
+    explicit ViewerPaneHost(Viewer& viewer) : m_viewer(viewer) {}
+
+    // IViewerHost.
+    wxWindow* GetViewerWindow() override { return &m_viewer; }
+    // The survey pane's zoom: `factor` x `scale`.
+    void ZoomTo(double factor, double scale) override {
+        const double previous = m_viewer.m_pImageView ? m_viewer.m_pImageView->GetZoom() : 1.0;
+        m_viewer.m_zoomCommands->SetZoomTenths(int(factor * scale * 1000 + 0.5), previous);
+    }
+    void OnPageCommand(int command) override { m_viewer.m_navigation->OnPageStep(command); }
+    void OnNext() override { m_viewer.m_navigation->OnNext(); }
+    void OnPrevious() override { m_viewer.m_navigation->OnPrevious(); }
+    void ShowPage(int page) override { m_viewer.m_navigation->ShowPage(page); }
+    void OnImageDoubleClick() override {
+        wxCommandEvent command(wxEVT_MENU, kCommandManageMode);
+        command.SetEventObject(&m_viewer);
+        m_viewer.GetEventHandler()->ProcessEvent(command);
+    }
+    void ToggleFullScreen() override { m_viewer.m_chrome->OnToggleFullScreen(); }
+    // Full screen is the frame without its caption; no flag of ours says so.
+    bool IsFullScreen() override { return m_viewer.IsFullScreen(); }
+    void OnViewerMouseMove(const wxPoint& point, bool shift) override { m_viewer.m_chrome->OnViewerMouseMove(point, shift); }
+    // Files dropped on the image (ViewerNavigationGroup).
+    void DropFiles(const std::vector<std::wstring>& paths) override { m_viewer.m_navigation->DropFiles(paths); }
+    bool RefitImage() override { return m_viewer.m_zoomCommands->RefitImage(); }
+
+    // IViewerImageFrame: the view's zoom tool and selection go to the zoom commands.
+    void ZoomInAtPoint(POINT pressed) override { m_viewer.m_zoomCommands->ZoomInAtPoint(pressed); }
+    void ZoomStep(bool in) override { m_viewer.m_zoomCommands->ZoomStep(in); }
+    void ZoomToSelection() override { m_viewer.m_zoomCommands->ZoomToSelection(); }
+    void FinishZoomRectangle() override { m_viewer.m_zoomCommands->FinishZoomRectangle(); }
+    // The image view's right-drag takes the current item's file out (ViewerItemGroup).
+    void StartDragOut() override { m_viewer.m_itemCommands->DragOut(); }
+    void OnImageViewMoved() override { m_viewer.m_zoomCommands->OnImageViewMoved(); }
+    void OnDecodeProgress() override { m_viewer.m_status->UpdateLoadProgress(); }
+    void OnPicturePainted() override { m_viewer.m_navigation->OnPicturePainted(); }
+
+private:
+    Viewer& m_viewer;
+};
+
 // The develop settings commands: presets, copy and paste, restore original and develop. Their
 // rules and handlers are made at the first of them.
 class ViewerDevelopGroup : public ViewerCommandGroup {
@@ -490,6 +535,7 @@ Viewer::Viewer(CDBNotificationHandlers* notifications, COptions* options, CLumvu
                                     conflict.command, conflict.owner, conflict.claimant));
     m_developGroups = ReadDevelopGroups(m_keyPath.c_str());
     m_bridge = std::make_unique<ViewerFrameBridge>(*this);
+    m_paneHost = std::make_unique<ViewerPaneHost>(*this);
     m_decoderEvents = std::make_unique<CViewerEventPoster>(this);
     m_pBackgroundDecoder = std::make_unique<CBackgroundDecoder>();
     // The worker only posts; its report is taken on this thread.
@@ -576,8 +622,8 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
 
     // The image window is the frame's first pane.
     CViewerOptions* viewerOptions = m_pOptions ? m_pOptions->GetViewerOptions().GetPointer() : nullptr;
-    m_wndImageView = new CImageViewWnd(this, this, viewerOptions, [this](wxWindow* parent) {
-        auto view = std::make_unique<VImageView>(parent, this);
+    m_wndImageView = new CImageViewWnd(this, m_paneHost.get(), viewerOptions, [this](wxWindow* parent) {
+        auto view = std::make_unique<VImageView>(parent, m_paneHost.get());
         m_pVImageView = view.get();
         return view;
     });
@@ -708,19 +754,19 @@ CLumvueDockingControlBar* Viewer::MakePane(wxWindow* parent, const wxString& nam
     CViewerOptions* viewerOptions = m_pOptions ? m_pOptions->GetViewerOptions().GetPointer() : nullptr;
     if (name == "Histogram") {
         m_wndHistogramBar = new CHistogramBar(parent);
-        m_wndHistogramBar->SetViewerHost(this);
+        m_wndHistogramBar->SetViewerHost(m_paneHost.get());
         m_wndHistogramBar->SetViewerOptions(viewerOptions);
         return m_wndHistogramBar;
     }
     if (name == "Navigator") {
         m_wndSurveyBar = new CSurveyBar(parent);
-        m_wndSurveyBar->SetViewerHost(this);
+        m_wndSurveyBar->SetViewerHost(m_paneHost.get());
         m_wndSurveyBar->SetImageView(m_pImageView);
         return m_wndSurveyBar;
     }
     if (name == "Magnifier") {
         m_wndMagnifyBar = new CMagnifyBar(parent);
-        m_wndMagnifyBar->SetViewerHost(this);
+        m_wndMagnifyBar->SetViewerHost(m_paneHost.get());
         m_wndMagnifyBar->SetImageView(m_pImageView);
         m_wndMagnifyBar->SetViewerOptions(viewerOptions);
         return m_wndMagnifyBar;
@@ -732,7 +778,7 @@ CLumvueDockingControlBar* Viewer::MakePane(wxWindow* parent, const wxString& nam
     }
     if (name == "PageView") {
         m_wndPageView = new CPageView(parent);
-        m_wndPageView->SetViewerHost(this);
+        m_wndPageView->SetViewerHost(m_paneHost.get());
         return m_wndPageView;
     }
     return new CLumvueDockingControlBar(parent, name);
@@ -1237,8 +1283,8 @@ void Viewer::OnCharHook(wxKeyEvent& event) {
         m_zoomCommands->StartKeyScrolling();
         return;  // the view scrolls on the refresh timer
     }
-    if (action.command == kNavigateNextCommand) OnNext();
-    if (action.command == kNavigatePreviousCommand) OnPrevious();
+    if (action.command == kNavigateNextCommand) m_navigation->OnNext();
+    if (action.command == kNavigatePreviousCommand) m_navigation->OnPrevious();
     if (action.command == kWheelZoomAwayCommand || action.command == kWheelZoomTowardsCommand) {
         const bool in = action.command == kWheelZoomAwayCommand;
         if (m_zoomCommands->CanZoom(in)) m_zoomCommands->ZoomStep(in);
@@ -1292,46 +1338,7 @@ wxSize Viewer::GetImageArea() {
     return m_wndImageView->GetClientSize();
 }
 
-void Viewer::ZoomTo(double factor, double scale) {
-    const double previous = m_pImageView ? m_pImageView->GetZoom() : 1.0;
-    m_zoomCommands->SetZoomTenths(int(factor * scale * 1000 + 0.5), previous);
-}
-
-bool Viewer::RefitImage() { return m_zoomCommands->RefitImage(); }
-
-void Viewer::StartDragOut() { m_itemCommands->DragOut(); }
-
-void Viewer::ZoomToSelection() { m_zoomCommands->ZoomToSelection(); }
-
-void Viewer::FinishZoomRectangle() { m_zoomCommands->FinishZoomRectangle(); }
-
-void Viewer::ZoomStep(bool in) { m_zoomCommands->ZoomStep(in); }
-
-void Viewer::ZoomInAtPoint(POINT pressed) { m_zoomCommands->ZoomInAtPoint(pressed); }
-
-void Viewer::OnImageViewMoved() { m_zoomCommands->OnImageViewMoved(); }
-
-void Viewer::ToggleFullScreen() { m_chrome->OnToggleFullScreen(); }
-
-void Viewer::OnViewerMouseMove(const wxPoint& point, bool shift) { m_chrome->OnViewerMouseMove(point, shift); }
-
 void Viewer::PrepareShow(bool hideToolbarOnly) { m_chrome->PrepareShow(hideToolbarOnly); }
-
-void Viewer::OnNext() { m_navigation->OnNext(); }
-
-void Viewer::OnPrevious() { m_navigation->OnPrevious(); }
-
-void Viewer::ShowPage(int page) { m_navigation->ShowPage(page); }
-
-void Viewer::DropFiles(const std::vector<std::wstring>& paths) { m_navigation->DropFiles(paths); }
-
-void Viewer::OnPicturePainted() { m_navigation->OnPicturePainted(); }
-
-void Viewer::OnImageDoubleClick() {
-    wxCommandEvent command(wxEVT_MENU, kCommandManageMode);
-    command.SetEventObject(this);
-    GetEventHandler()->ProcessEvent(command);
-}
 
 void Viewer::OnScrollKeyUp(wxKeyEvent& event) {
     event.Skip();

@@ -1303,7 +1303,7 @@ TEST_F(ViewerFrame, DisplayCommandsSetTheToolsResamplingAndZoomToTheSelection) {
     // The zoom tool: a click zooms in a step at the pressed point.
     Run(viewer, kViewerZoomToolCommand);
     const int percent = ZoomPercentOf(view->GetZoom());
-    viewer->ZoomInAtPoint(POINT{30, 30});
+    viewer->Zoom().ZoomInAtPoint(POINT{30, 30});
     EXPECT_EQ(ZoomPercentOf(view->GetZoom()), NextZoomPercent(percent / 100.0, true));
     Destroy(viewer);
 }

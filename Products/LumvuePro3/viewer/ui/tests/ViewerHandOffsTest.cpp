@@ -213,7 +213,7 @@ TEST_F(ViewerHandOffs, PlugInViewStandsInForTheImageWindow) {
     ASSERT_TRUE(Shown(kViewerSurveyCommand));
     ASSERT_FALSE(Shown(kViewerHistogramCommand));
 
-    viewer->OnNext();
+    viewer->Navigation().OnNext();
     Settle(10);
     ASSERT_TRUE(viewer->IsPlugInViewShowingItem());
     EXPECT_FALSE(viewer->ImageWindow()->IsShown());
@@ -229,7 +229,7 @@ TEST_F(ViewerHandOffs, PlugInViewStandsInForTheImageWindow) {
         EXPECT_FALSE(update.GetEnabled()) << command;
     }
 
-    viewer->OnNext();
+    viewer->Navigation().OnNext();
     WaitForPicture(viewer);
     EXPECT_FALSE(viewer->IsPlugInViewShowingItem());
     EXPECT_TRUE(viewer->ImageWindow()->IsShown());
@@ -428,7 +428,7 @@ TEST_F(ViewerHandOffs, PlugInViewModesReachThePlugIn) {
     for (int command = kPlugInViewModeFirst; command <= kPlugInViewModeLast; ++command)
         EXPECT_FALSE(Enabled(viewer, command)) << command;
 
-    viewer->OnNext();
+    viewer->Navigation().OnNext();
     Settle(10);
     ASSERT_TRUE(viewer->IsPlugInViewShowingItem());
     const auto ticked = [viewer] {

@@ -82,6 +82,7 @@ class Image;
 class ImageView;
 class wxDisplayChangedEvent;
 class ViewerFrameBridge;
+class ViewerPaneHost;
 class ViewerCommandHost;
 class ViewerFrameCommands;
 class ViewerDevelopGroup;
@@ -176,7 +177,7 @@ inline constexpr unsigned kViewerUnavailableMessage = 1511;
 // Shown when no dropped file could be opened.
 inline constexpr unsigned kViewerDropFailedMessage = 656;
 
-class Viewer : public wxFrame, public IBrowser, public Observer, public IViewerHost, public IViewerImageFrame {
+class Viewer : public wxFrame, public IBrowser, public Observer {
 public:
     // In the order of the frame record: the notification handlers (may be null), the options, the
     // colour manager (null until colour management comes), the data manager, the record's
@@ -193,8 +194,6 @@ public:
     // Refreshes the title, restores "ModeWndPos" (maximised when missing) and takes the focus; 1.
     int ShowFrame() override;
     void UpdateTitle();
-    // Full screen is the frame without its caption; no flag of ours says so.
-    bool IsFullScreen() override { return wxTopLevelWindow::IsFullScreen(); }
     // Full screen, the bars, the filmstrip, the background and the hidden pointer
     // (ViewerChromeGroup.h).
     ViewerChromeGroup& Chrome() { return *m_chrome; }
@@ -259,35 +258,10 @@ public:
     // Observer: kind 43 schedules the category accelerators; every other kind is ignored.
     int32_t Update(Observable* source, UpdateType* update) override;
 
-    // IViewerHost: the panes and the image window.
-    wxWindow* GetViewerWindow() override { return this; }
-    // The survey pane's zoom: `factor` x `scale`.
-    void ZoomTo(double factor, double scale) override;
-    void OnImageDoubleClick() override;
-    bool RefitImage() override;
-    void OnPageCommand(int command) override { m_navigation->OnPageStep(command); }
-    void OnNext() override;
-    void OnPrevious() override;
-    void ShowPage(int page) override;
-    // Files dropped on the image (ViewerNavigationGroup).
-    void DropFiles(const std::vector<std::wstring>& paths) override;
-    void ToggleFullScreen() override;
-    void OnViewerMouseMove(const wxPoint& point, bool shift) override;
-
     // The zoom and display commands (ViewerZoomGroup.h).
     ViewerZoomGroup& Zoom() { return *m_zoomCommands; }
     // The room the picture has in the layout.
     wxSize GetImageArea();
-    // IViewerImageFrame: the view's zoom tool and selection go to the zoom commands.
-    void ZoomToSelection() override;
-    void FinishZoomRectangle() override;
-    void ZoomStep(bool in) override;
-    void ZoomInAtPoint(POINT pressed) override;
-    // The image view's right-drag takes the current item's file out (ViewerItemGroup).
-    void StartDragOut() override;
-    void OnImageViewMoved() override;
-    void OnDecodeProgress() override { m_status->UpdateLoadProgress(); }
-    void OnPicturePainted() override;
     VImageView* GetVImageView() const { return m_pVImageView; }
     CViewModeToolbar* ViewModeToolbar() const { return m_wndViewModeToolbar; }
 
@@ -400,6 +374,7 @@ private:
     // The shown picture is decoded: the panes and the status bar follow.
     void OnPictureReady();
     friend class ViewerFrameBridge;
+    friend class ViewerPaneHost;
     friend class ViewerCommandHost;
     friend class ViewerFrameCommands;
     friend class ViewerDevelopGroup;
@@ -455,6 +430,8 @@ private:
     DevelopGroupSelection m_developGroups;
     std::unique_ptr<ViewerDevelopCommands> m_developCommands;  // made at the first develop command
     std::unique_ptr<ViewerFrameBridge> m_bridge;
+    // What the panes and the image view ask of the frame.
+    std::unique_ptr<ViewerPaneHost> m_paneHost;
     // The command groups, each with its ids, and the one table that sends each id to its owner.
     std::unique_ptr<ViewerCommandHost> m_commandHost;
     std::unique_ptr<ViewerZoomGroup> m_zoomCommands;
