@@ -130,14 +130,14 @@ void ViewerNext(benchmark::State& state, bool readAhead) {
     viewer->SetSize(0, 0, kFrameWidth, kFrameHeight);
     viewer->Show();
     bool painted = false, decoded = false;
-    viewer->ImageWindow()->GetImageView()->GetWindow()->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+    viewer->Windows().imageWindow->GetImageView()->GetWindow()->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
         e.Skip();
         painted = decoded || readAhead;
     });
     viewer->Bind(EVT_IMAGEVIEW_DECODE_ENDED, [&](wxCommandEvent& e) {
         e.Skip();
         decoded = true;
-        viewer->ImageWindow()->GetImageView()->GetWindow()->Refresh();
+        viewer->Windows().imageWindow->GetImageView()->GetWindow()->Refresh();
     });
     for (int i = 0; i < 20; ++i) Turn();
     CDirRefTable items;
@@ -153,13 +153,13 @@ void ViewerNext(benchmark::State& state, bool readAhead) {
         // Back to the first picture (the kept one), its neighbour read ahead again.
         if (viewer->GetCurrentIndex() != 0) PressKey(viewer, WXK_LEFT);
         RunUntil([&] {
-            return (!readAhead || readAheadReady()) && !viewer->ImageWindow()->GetImageView()->IsDecodeThreadRunning();
+            return (!readAhead || readAheadReady()) && !viewer->Windows().imageWindow->GetImageView()->IsDecodeThreadRunning();
         });
         for (int i = 0; i < 3; ++i) Turn();
         painted = decoded = false;
         state.ResumeTiming();
         PressKey(viewer, WXK_RIGHT);
-        viewer->ImageWindow()->GetImageView()->GetWindow()->Refresh();
+        viewer->Windows().imageWindow->GetImageView()->GetWindow()->Refresh();
         RunUntil([&] { return painted; });
     }
     state.counters["decodes"] = viewer->Navigation().NewDocumentsMade();
@@ -281,7 +281,7 @@ void BM_ViewerHoldRightThroughFifty(benchmark::State& state) {
     CDirRefTable items;
     for (int i = 0; i <= kHeldSteps; ++i) items.Add(Item(S().jpegs[size_t(i) % S().jpegs.size()]));
     viewer->Navigation().OpenItems(items, 0);
-    ImageView* view = viewer->ImageWindow()->GetImageView();
+    ImageView* view = viewer->Windows().imageWindow->GetImageView();
     const auto settled = [&](int index) {
         return viewer->GetCurrentIndex() == index && view->GetImage() && !view->IsDecodeThreadRunning() &&
                view->GetImage()->IsDecodeComplete();
@@ -351,7 +351,7 @@ Viewer* ShownViewer(COptions& options) {
     for (const fs::path& path : S().jpegs) items.Add(Item(path));
     viewer->Navigation().OpenItems(items, 0);
     RunUntil([&] {
-        ImageView* view = viewer->ImageWindow()->GetImageView();
+        ImageView* view = viewer->Windows().imageWindow->GetImageView();
         return view->GetImage() && !view->IsDecodeThreadRunning() && view->GetImage()->IsDecodeComplete();
     });
     for (int i = 0; i < 10; ++i) Turn();
@@ -403,13 +403,13 @@ struct PaintWatch {
     Viewer* viewer;
     bool painted = false;
     explicit PaintWatch(Viewer* v) : viewer(v) {
-        viewer->ImageWindow()->GetImageView()->GetWindow()->Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
+        viewer->Windows().imageWindow->GetImageView()->GetWindow()->Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
             e.Skip();
             painted = true;
         });
     }
     void Wait() {
-        RunUntil([&] { return painted && !viewer->ImageWindow()->GetImageView()->IsDecodeThreadRunning(); });
+        RunUntil([&] { return painted && !viewer->Windows().imageWindow->GetImageView()->IsDecodeThreadRunning(); });
     }
 };
 
@@ -454,7 +454,7 @@ void BM_PeerFitRepaint(benchmark::State& state) {
     for (auto _ : state) {
         watch.painted = false;
         viewer->Zoom().ApplyFit();
-        viewer->ImageWindow()->GetImageView()->GetWindow()->Refresh();
+        viewer->Windows().imageWindow->GetImageView()->GetWindow()->Refresh();
         watch.Wait();
     }
     viewer_bench::DestroyAndTurn(viewer);
@@ -521,7 +521,7 @@ void BM_ViewerAutoRotateToPaint(benchmark::State& state) {
     const fs::path turned = folder / "turn.jpg";
     PaintWatch watch(viewer);
     const auto decoded = [&] {
-        ImageView* view = viewer->ImageWindow()->GetImageView();
+        ImageView* view = viewer->Windows().imageWindow->GetImageView();
         return view->GetImage() && !view->IsDecodeThreadRunning() && view->GetImage()->IsDecodeComplete();
     };
     // The catalog's record holds the orientation the scan read (this manager has no catalog).
@@ -598,7 +598,7 @@ void BM_ViewerEnterDevelopModeToFirstImage(benchmark::State& state) {
     items.Add(Item(DevelopDng()));
     viewer->Navigation().OpenItems(items, 0);
     RunUntil([&] {
-        ImageView* view = viewer->ImageWindow()->GetImageView();
+        ImageView* view = viewer->Windows().imageWindow->GetImageView();
         return view->GetImage() && !view->IsDecodeThreadRunning() && view->GetImage()->IsDecodeComplete();
     });
     FakeEditManager editor;
@@ -670,7 +670,7 @@ void BM_ViewerDeleteToTrashAndShowNext(benchmark::State& state) {
     viewer->SetSize(0, 0, kFrameWidth, kFrameHeight);
     viewer->Show();
     bool painted = false;
-    viewer->ImageWindow()->GetImageView()->GetWindow()->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+    viewer->Windows().imageWindow->GetImageView()->GetWindow()->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
         e.Skip();
         painted = true;
     });
@@ -686,13 +686,13 @@ void BM_ViewerDeleteToTrashAndShowNext(benchmark::State& state) {
         RunUntil([&] {
             return documents.m_nReadAheadIndex == 1 && documents.m_pReadAheadImage &&
                    documents.m_pReadAheadImage->IsPageDecoded() && !documents.m_pWorkerImage &&
-                   !viewer->ImageWindow()->GetImageView()->IsDecodeThreadRunning();
+                   !viewer->Windows().imageWindow->GetImageView()->IsDecodeThreadRunning();
         });
         for (int i = 0; i < 3; ++i) Turn();
         painted = false;
         state.ResumeTiming();
         viewer->ItemCommands().DeleteCurrent(false, true);
-        viewer->ImageWindow()->GetImageView()->GetWindow()->Refresh();
+        viewer->Windows().imageWindow->GetImageView()->GetWindow()->Refresh();
         RunUntil([&] { return painted; });
         state.PauseTiming();
         if (fs::exists(victim) || viewer->GetItemCount() != 1) state.SkipWithError("the picture was not deleted");

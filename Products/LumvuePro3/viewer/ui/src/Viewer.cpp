@@ -1310,7 +1310,24 @@ void Viewer::ApplyColorManagement(Image* image) {
 
 void Viewer::AdoptOptions() { m_ownedOptions.reset(m_pOptions); }
 
-CLumvueDockingControlBar* Viewer::BottomToolbar() const { return m_wndViewModeToolbar; }
+ViewerWindows Viewer::Windows() const {
+    ViewerWindows windows;
+    windows.menuStrip = m_wndMenuBar;
+    windows.viewModeToolbar = m_wndViewModeToolbar;
+    windows.bottomToolbar = m_wndViewModeToolbar;
+    windows.filmstrip = m_wndFilmstrip;
+    windows.statusBar = m_pStatusBar;
+    windows.imageWindow = m_wndImageView;
+    windows.imageView = m_pImageView;
+    windows.vImageView = m_pVImageView;
+    windows.histogramBar = m_wndHistogramBar;
+    windows.surveyBar = m_wndSurveyBar;
+    windows.magnifyBar = m_wndMagnifyBar;
+    windows.propertyBar = m_pPropertyBar;
+    windows.pageView = m_wndPageView;
+    windows.plugInView = m_pPlugInView;
+    return windows;
+}
 
 bool Viewer::PlugInViewShowsItem() const { return IsPlugInViewShowingItem(); }
 

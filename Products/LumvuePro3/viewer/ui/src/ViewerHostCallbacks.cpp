@@ -33,7 +33,7 @@ ProgressStep StepProgressPane(int done, int total, int lastShown) {
 int ViewerHostCallbacks::StepProgress(int done, int total) {
     AssertUiThread();
     const ProgressStep step = StepProgressPane(done, total, m_shownProgress);
-    CLumvueStatusBar* bar = m_viewer.StatusBar();
+    CLumvueStatusBar* bar = m_viewer.Windows().statusBar;
     if (bar) bar->SetPaneProgressPos(step.value);
     if (step.repaint) {
         m_shownProgress = step.value;
@@ -46,14 +46,14 @@ void ViewerHostCallbacks::BeginProgress(int dialogMode, const wchar_t*) {
     AssertUiThread();
     m_progressDialog = dialogMode;
     m_shownProgress = -1;
-    if (CLumvueStatusBar* bar = m_viewer.StatusBar(); bar && bar->IsShown())
+    if (CLumvueStatusBar* bar = m_viewer.Windows().statusBar; bar && bar->IsShown())
         bar->SetPaneProgress(kPaneLoadTime, kProgressRange, false);
     if (m_viewer.m_modes.unappliedEdit) m_viewer.m_modes.filterProgress = true;
 }
 
 void ViewerHostCallbacks::EndProgress() {
     AssertUiThread();
-    if (CLumvueStatusBar* bar = m_viewer.StatusBar()) bar->SetPaneProgress(kPaneLoadTime, -1, false);
+    if (CLumvueStatusBar* bar = m_viewer.Windows().statusBar) bar->SetPaneProgress(kPaneLoadTime, -1, false);
     m_viewer.m_modes.filterProgress = false;
 }
 

@@ -170,12 +170,12 @@ TEST_F(FilmstripPane, ShowsTheViewersPicturesAndFollowsClicksKeysAndTheCaption) 
     Viewer* viewer = MakeViewer();
     StepCounter counter;
     viewer->GetObservable().AddObserver(&counter);
-    CViewerThumbnailListWrapper* pane = viewer->Filmstrip();
+    CViewerThumbnailListWrapper* pane = viewer->Windows().filmstrip;
     ASSERT_NE(pane, nullptr);
     EXPECT_FALSE(viewer->Manager().GetPane(pane).IsShown());
     EXPECT_FALSE(viewer->Manager().GetPane(pane).IsFloatable());
     // View › Filmstrip is in the menu and on Ctrl+F.
-    EXPECT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerFilmstripCommand));
+    EXPECT_TRUE(viewer->Windows().menuStrip->GetMenus().Contains(kViewerFilmstripCommand));
     EXPECT_NE(std::find(viewer->Shortcuts().begin(), viewer->Shortcuts().end(),
                         ShortcutEntry{wxACCEL_CTRL, 'F', kViewerFilmstripCommand}),
               viewer->Shortcuts().end());
@@ -283,7 +283,7 @@ TEST_F(FilmstripPane, SelectingTheCurrentItemPaintsTheOldAndNewCellOnce) {
     Viewer* viewer = MakeViewer();
     OpenWithFolder(viewer, WritePictures()[2]);
     Settle(10);
-    CViewerThumbnailListWrapper* pane = viewer->Filmstrip();
+    CViewerThumbnailListWrapper* pane = viewer->Windows().filmstrip;
     ASSERT_NE(pane, nullptr);
     ASSERT_TRUE(viewer->Manager().GetPane(pane).IsShown());
     CRawProcessFileList* strip = pane->GetStrip();
@@ -331,7 +331,7 @@ TEST_F(FilmstripPane, TheDevelopModeMenuListsThePresetsAndEnablesAsTheViewerDoes
     Viewer* viewer = MakeViewer();
     OpenWithFolder(viewer, WritePictures()[0]);
     Settle(10);
-    CRawProcessFileList* strip = viewer->Filmstrip()->GetStrip();
+    CRawProcessFileList* strip = viewer->Windows().filmstrip->GetStrip();
     ASSERT_NE(strip, nullptr);
     const wxPoint onFirst(filmstrip::kStripCell / 2, filmstrip::kStripCell / 2);
     ASSERT_EQ(strip->GetStripCtrl()->HitTestItem(onFirst), 0);
@@ -362,14 +362,14 @@ TEST_F(FilmstripPane, TheDevelopModeMenuListsThePresetsAndEnablesAsTheViewerDoes
     // Off the items there is no menu (the presets come in the order the registry lists them).
     EXPECT_EQ(strip->BuildContextMenu(wxPoint(filmstrip::kStripCell * 20, 5)), nullptr);
     // A fade covers the list; a second one replaces the first, and the strip's end ends it.
-    viewer->Filmstrip()->StartFade();
-    ASSERT_NE(viewer->Filmstrip()->GetFader(), nullptr);
-    viewer->Filmstrip()->StartFade();
-    ASSERT_NE(viewer->Filmstrip()->GetFader(), nullptr);
-    viewer->Filmstrip()->DeleteStrip();
-    EXPECT_EQ(viewer->Filmstrip()->GetFader(), nullptr);
-    viewer->Filmstrip()->StartFade();
-    EXPECT_EQ(viewer->Filmstrip()->GetFader(), nullptr) << "no strip, no fade";
+    viewer->Windows().filmstrip->StartFade();
+    ASSERT_NE(viewer->Windows().filmstrip->GetFader(), nullptr);
+    viewer->Windows().filmstrip->StartFade();
+    ASSERT_NE(viewer->Windows().filmstrip->GetFader(), nullptr);
+    viewer->Windows().filmstrip->DeleteStrip();
+    EXPECT_EQ(viewer->Windows().filmstrip->GetFader(), nullptr);
+    viewer->Windows().filmstrip->StartFade();
+    EXPECT_EQ(viewer->Windows().filmstrip->GetFader(), nullptr) << "no strip, no fade";
     viewer->Destroy();
     Settle(5);
 }

@@ -110,7 +110,7 @@ protected:
         viewer->ProcessWindowEvent(event);
         Settle(5);
     }
-    static bool MenuHas(Viewer* viewer, int command) { return viewer->MenuStrip()->GetMenus().Contains(command); }
+    static bool MenuHas(Viewer* viewer, int command) { return viewer->Windows().menuStrip->GetMenus().Contains(command); }
     // The view-mode panes and bars that are shown.
     static std::vector<std::string> ShownPanes(Viewer* viewer) {
         std::vector<std::string> names;
@@ -155,7 +155,7 @@ TEST_F(ViewerModes, EditModeLaysOutItsWindowsAndLeavingRestoresViewMode) {
     ASSERT_TRUE(viewer->Modes().editMode);
     EXPECT_FALSE(viewer->Modes().developMode);
     EXPECT_EQ(owner_.paused, 1);
-    EXPECT_EQ(viewer->MenuStrip()->GetModeBar()->GetMode(), kModeEdit);
+    EXPECT_EQ(viewer->Windows().menuStrip->GetModeBar()->GetMode(), kModeEdit);
     EXPECT_TRUE(MenuHas(viewer, kCommandLeaveEdit));
     EXPECT_FALSE(MenuHas(viewer, kViewerAlwaysOnTopCommand));
     EXPECT_EQ(editor_.host, viewer->EditMode().GetHostCallbacks());
@@ -169,8 +169,8 @@ TEST_F(ViewerModes, EditModeLaysOutItsWindowsAndLeavingRestoresViewMode) {
     EXPECT_EQ(viewer->EditMode().PreviewWindow()->GetId(), 252);
     EXPECT_FALSE(viewer->Manager().GetPane(viewer->EditMode().PreviewWindow()).IsShown());
     EXPECT_FALSE(viewer->Manager().GetPane(viewer->EditMode().EditHistogramBar()).IsShown());
-    EXPECT_FALSE(viewer->Manager().GetPane(viewer->HistogramBar()).IsShown());
-    EXPECT_FALSE(viewer->Manager().GetPane(viewer->BottomToolbar()).IsShown());
+    EXPECT_FALSE(viewer->Manager().GetPane(viewer->Windows().histogramBar).IsShown());
+    EXPECT_FALSE(viewer->Manager().GetPane(viewer->Windows().bottomToolbar).IsShown());
     // Neither entering again nor the mode bar's edit button does anything now.
     EXPECT_FALSE(Enabled(viewer, kModeEditCommand));
 
@@ -182,7 +182,7 @@ TEST_F(ViewerModes, EditModeLaysOutItsWindowsAndLeavingRestoresViewMode) {
     EXPECT_TRUE(looks::LabelsAreReadable(viewer, shot, viewer->GetScreenPosition()));
     // The status bar holds the test's folder (its process number) and the load time: left out.
     if (!dark) {
-        const int barTop = viewer->StatusBar()->GetScreenPosition().y - viewer->GetScreenPosition().y;
+        const int barTop = viewer->Windows().statusBar->GetScreenPosition().y - viewer->GetScreenPosition().y;
         EXPECT_TRUE(MatchesReference(shot.GetSubImage(wxRect(0, 0, shot.GetWidth(), barTop)), "viewer-edit-mode"));
     }
 
@@ -192,7 +192,7 @@ TEST_F(ViewerModes, EditModeLaysOutItsWindowsAndLeavingRestoresViewMode) {
     EXPECT_EQ(owner_.paused, 0);
     EXPECT_EQ(ShownPanes(viewer), viewPanes);
     EXPECT_TRUE(MenuHas(viewer, kViewerAlwaysOnTopCommand));
-    EXPECT_EQ(viewer->MenuStrip()->GetModeBar()->GetMode(), kModeView);
+    EXPECT_EQ(viewer->Windows().menuStrip->GetModeBar()->GetMode(), kModeView);
     EXPECT_TRUE(editor_.working.IsNull());
 
     // The second entry puts the edit windows back where they were left.
@@ -217,7 +217,7 @@ TEST_F(ViewerModes, TheOwnEditorsPageEditsTheShownPictureAndLeaves) {
     ASSERT_TRUE(Enabled(viewer, kCommandEdit));
     const auto centre = [&] {
         const wxImage shot = Capture(viewer);
-        const wxRect window = viewer->ImageWindow()->GetScreenRect();
+        const wxRect window = viewer->Windows().imageWindow->GetScreenRect();
         const wxPoint at = window.GetPosition() - viewer->GetScreenPosition() + wxPoint(window.width / 2, window.height / 2);
         return std::array<int, 3>{shot.GetRed(at.x, at.y), shot.GetGreen(at.x, at.y), shot.GetBlue(at.x, at.y)};
     };
@@ -469,7 +469,7 @@ TEST_F(ViewerModes, LateDevelopDecodeIsDropped) {
     }
     EXPECT_EQ(editor_.calls, before);
     // A decode of the current request reaches it, as the full-size develop source.
-    viewer->GetBackgroundDecoder()->Start(kDecodeReadAhead | kDecodePageMode2, viewer->GetImageView()->GetImage(),
+    viewer->GetBackgroundDecoder()->Start(kDecodeReadAhead | kDecodePageMode2, viewer->Windows().imageView->GetImage(),
                                           viewer->BackgroundDecodeSink(), 0, 0);
     for (int i = 0; i < 300 && editor_.calls.size() == before.size(); ++i) Settle(1);
     ASSERT_GT(editor_.calls.size(), before.size());
@@ -516,8 +516,8 @@ TEST_F(ViewerModes, OnlineModeKeepsTheViewerShown) {
     Viewer* viewer = MakeViewer();
     EXPECT_FALSE(Enabled(viewer, kModeOnlineCommand));
     Settle(20);
-    EXPECT_FALSE(viewer->MenuStrip()->GetModeBar()->GetButton(3).IsEnabled());
-    EXPECT_TRUE(viewer->MenuStrip()->GetModeBar()->GetButton(2).IsEnabled());
+    EXPECT_FALSE(viewer->Windows().menuStrip->GetModeBar()->GetButton(3).IsEnabled());
+    EXPECT_TRUE(viewer->Windows().menuStrip->GetModeBar()->GetButton(2).IsEnabled());
     Run(viewer, kModeOnlineCommand);
     EXPECT_TRUE(viewer->IsShown());
     Run(viewer, kCommandEdit);
@@ -635,8 +635,8 @@ TEST_F(ViewerModes, DevelopMoveToAGoneFileStaysAndTheEditorRedraws) {
 TEST_F(ViewerModes, TheStripFollowsTheModesAndMovesByItsIndex) {
     options_->GetViewerOptions().Lock()->SetViewerSSReadAhead(0);
     Viewer* viewer = MakeViewer();
-    if (!viewer->Manager().GetPane(viewer->Filmstrip()).IsShown()) Run(viewer, kViewerFilmstripCommand);
-    CRawProcessFileList* strip = viewer->Filmstrip()->GetStrip();
+    if (!viewer->Manager().GetPane(viewer->Windows().filmstrip).IsShown()) Run(viewer, kViewerFilmstripCommand);
+    CRawProcessFileList* strip = viewer->Windows().filmstrip->GetStrip();
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->Strip().Mode(), filmstrip::kModeView);
     Run(viewer, kModeEditCommand);
@@ -678,7 +678,7 @@ TEST_F(ViewerModes, TheStripFollowsTheModesAndMovesByItsIndex) {
 // the preview's scale in develop mode), in ten-thousandths, and the fits are the edit view's own.
 TEST_F(ViewerModes, ZoomCommandsOfTheModesZoomTheEditView) {
     Viewer* viewer = MakeViewer();
-    const double viewZoom = viewer->GetImageView()->GetZoom();
+    const double viewZoom = viewer->Windows().imageView->GetZoom();
     Run(viewer, kCommandEdit);
     ASSERT_TRUE(viewer->Modes().editMode);
     const auto last = [&] { return editor_.calls.empty() ? std::string() : editor_.calls.back(); };
@@ -694,7 +694,7 @@ TEST_F(ViewerModes, ZoomCommandsOfTheModesZoomTheEditView) {
         Run(viewer, row.command);
         EXPECT_EQ(last(), row.call);
     }
-    EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), viewZoom) << "the hidden image view keeps view mode's zoom";
+    EXPECT_DOUBLE_EQ(viewer->Windows().imageView->GetZoom(), viewZoom) << "the hidden image view keeps view mode's zoom";
     Run(viewer, kModeBrowseCommand);
     viewer->Destroy();
     Settle(3);

@@ -75,7 +75,7 @@ protected:
         return {update.GetSetEnabled() && update.GetEnabled(), update.GetSetChecked() && update.GetChecked()};
     }
     // What the image window shows now.
-    wxImage ShownPicture() { return Capture(viewer_->ImageWindow()); }
+    wxImage ShownPicture() { return Capture(viewer_->Windows().imageWindow); }
     // The command as the frame's table sends it.
     void Run(int command) {
         wxCommandEvent event(wxEVT_MENU, command);

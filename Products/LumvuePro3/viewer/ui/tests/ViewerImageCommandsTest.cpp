@@ -127,7 +127,7 @@ protected:
     Viewer* MakeViewer() { return MakeViewer(Item(WriteBands(folder_ / "bands.jpg").wstring().c_str())); }
     // From the view-mode menu, as a click on its item sends it.
     static void Run(Viewer* viewer, int command) {
-        ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(command)) << command;
+        ASSERT_TRUE(viewer->Windows().menuStrip->GetMenus().Contains(command)) << command;
         wxUpdateUIEvent update(command);
         update.SetEventObject(viewer);
         viewer->ProcessWindowEvent(update);
@@ -138,7 +138,7 @@ protected:
     }
     wxImage Shot(Viewer* viewer, const char* name) {
         Settle(20);
-        const wxImage image = Capture(viewer->ImageWindow());
+        const wxImage image = Capture(viewer->Windows().imageWindow);
         if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) image.SaveFile(std::string(dir) + "/" + name + ".png");
         return image;
     }
@@ -284,7 +284,7 @@ TEST_F(ViewerImageCommands, TextOverlayAtTheBottomAndTheDialogWithoutTexts) {
     Viewer* viewer = MakeViewer();
     Run(viewer, kToggleTextOverlaysCommand);
     EXPECT_TRUE(viewer->ImageCommands().TextOverlay().footer.enabled);
-    EXPECT_TRUE(viewer->GetVImageView()->GetOverlay().footer.enabled);
+    EXPECT_TRUE(viewer->Windows().vImageView->GetOverlay().footer.enabled);
     const wxImage shot = Shot(viewer, "viewer-text-overlay");
     // The background's magenta shows at the picture's bottom, nowhere in the window's upper half.
     auto magentaRows = [&](int from, int to) {

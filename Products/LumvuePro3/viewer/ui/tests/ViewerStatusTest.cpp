@@ -36,7 +36,7 @@ TEST_F(ViewerStatusTest, PanesAndTitleFollowTheItemMeasuredAsGiven) {
         // The test's items are named by their paths.
         EXPECT_EQ(layout.texts[kPaneName], (folder_ / row.name).wstring());
         EXPECT_NE(layout.texts[kPanePosition].find(row.position), std::wstring::npos) << layout.texts[kPanePosition];
-        EXPECT_EQ(viewer.StatusBar()->GetStatusText(kPaneName).ToStdWstring(), layout.texts[kPaneName]);
+        EXPECT_EQ(viewer.Windows().statusBar->GetStatusText(kPaneName).ToStdWstring(), layout.texts[kPaneName]);
         // The title names the item too.
         EXPECT_NE(viewer.GetTitle().ToStdWstring().find(row.name), std::wstring::npos);
     }

@@ -177,6 +177,24 @@ inline constexpr unsigned kViewerUnavailableMessage = 1511;
 // Shown when no dropped file could be opened.
 inline constexpr unsigned kViewerDropFailedMessage = 656;
 
+// The frame's windows, for its tests and the program's (the frame keeps them; null until made).
+struct ViewerWindows {
+    CLumvueMenuAndModeBar* menuStrip = nullptr;
+    CViewModeToolbar* viewModeToolbar = nullptr;  // "Bottom Toolbar"
+    CLumvueDockingControlBar* bottomToolbar = nullptr;  // the same window as a pane
+    CViewerThumbnailListWrapper* filmstrip = nullptr;
+    CLumvueStatusBar* statusBar = nullptr;
+    CImageViewWnd* imageWindow = nullptr;
+    ImageView* imageView = nullptr;
+    VImageView* vImageView = nullptr;
+    CHistogramBar* histogramBar = nullptr;
+    CSurveyBar* surveyBar = nullptr;
+    CMagnifyBar* magnifyBar = nullptr;
+    CPropertyBar2* propertyBar = nullptr;
+    CPageView* pageView = nullptr;
+    CPlugInView* plugInView = nullptr;
+};
+
 class Viewer : public wxFrame, public IBrowser, public Observer {
 public:
     // In the order of the frame record: the notification handlers (may be null), the options, the
@@ -199,7 +217,6 @@ public:
     ViewerChromeGroup& Chrome() { return *m_chrome; }
     // Before the browser hands its items over: the bars, or full screen when it was left so.
     void PrepareShow(bool hideToolbarOnly);
-    CViewerThumbnailListWrapper* Filmstrip() const { return m_wndFilmstrip; }
     // The status bar's panes and the title's facts (ViewerStatus.h).
     ViewerStatus& Status() { return *m_status; }
     // A floating pane's window closes: the tool bar's entry is cleared. Always true.
@@ -262,22 +279,9 @@ public:
     ViewerZoomGroup& Zoom() { return *m_zoomCommands; }
     // The room the picture has in the layout.
     wxSize GetImageArea();
-    VImageView* GetVImageView() const { return m_pVImageView; }
-    CViewModeToolbar* ViewModeToolbar() const { return m_wndViewModeToolbar; }
-
     // The bars and panes.
     wxAuiManager& Manager() { return m_manager; }
-    CLumvueMenuAndModeBar* MenuStrip() const { return m_wndMenuBar; }
-    CLumvueStatusBar* StatusBar() const { return m_pStatusBar; }
-    CImageViewWnd* ImageWindow() const { return m_wndImageView; }
-    ImageView* GetImageView() const { return m_pImageView; }
-    CLumvueDockingControlBar* BottomToolbar() const;
-    CHistogramBar* HistogramBar() const { return m_wndHistogramBar; }
-    CSurveyBar* SurveyBar() const { return m_wndSurveyBar; }
-    CMagnifyBar* MagnifyBar() const { return m_wndMagnifyBar; }
-    CPropertyBar2* PropertyBar() const { return m_pPropertyBar; }
-    CPageView* PageView() const { return m_wndPageView; }
-    CPlugInView* PlugInView() const { return m_pPlugInView; }
+    ViewerWindows Windows() const;
     const std::vector<ShortcutEntry>& Shortcuts() const { return m_shortcuts; }
     // Shared shortcuts (8000-9500) of another viewer's customisation replace this frame's own.
     void TakeSharedShortcuts(const std::vector<ShortcutEntry>& shared);
