@@ -75,6 +75,7 @@
 #include "ViewerUI/ViewerEditMode.h"
 #include "ViewerUI/ViewerNavigationGroup.h"
 #include "ViewerUI/ViewerStatus.h"
+#include "ViewerUI/ViewerPaneGroup.h"
 #include "ViewerUI/ViewerThumbnailListWrapper.h"
 #include "Viewer/Filmstrip.h"
 #include "ViewerUI/ExposureThresholdDlg.h"
@@ -84,7 +85,6 @@
 #include "Win/WidePath.h"
 
 namespace {
-
 
 constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
 constexpr const wchar_t* kChromeKind = L"Viewer";
@@ -309,10 +309,10 @@ public:
     CPropertyBar2* PropertyBar() override { return m_viewer.m_pPropertyBar; }
     CHistogramBar* ShownHistogramBar() override {
         CHistogramBar* histogram = m_viewer.m_wndHistogramBar;
-        return histogram && m_viewer.PaneShown(histogram) ? histogram : nullptr;
+        return histogram && m_viewer.m_panes->PaneShown(histogram) ? histogram : nullptr;
     }
-    bool PaneShown(wxWindow* pane) override { return m_viewer.PaneShown(pane); }
-    void TogglePane(int command) override { m_viewer.TogglePane(command); }
+    bool PaneShown(wxWindow* pane) override { return m_viewer.m_panes->PaneShown(pane); }
+    void TogglePane(int command) override { m_viewer.m_panes->TogglePane(command); }
     IViewerDocument* ShownDocument() override { return m_viewer.m_documents->m_pImage; }
     ViewerDocuments& Documents() override { return *m_viewer.m_documents; }
     AutoAdvance& Advance() override { return *m_viewer.m_advance; }
@@ -341,8 +341,8 @@ public:
     void ClearViewer() override { m_viewer.m_navigation->ClearViewer(); }
     void ReloadCurrent(bool keepPosition, bool keepZoom) override { m_viewer.m_navigation->ReloadCurrent(keepPosition, keepZoom); }
     ViewerNavigationGroup& Navigation() override { return *m_viewer.m_navigation; }
-    void SyncPageView() override { m_viewer.SyncPageView(); }
-    void FeedPanes() override { m_viewer.FeedPanes(); }
+    void SyncPageView() override { m_viewer.m_panes->SyncPageView(); }
+    void FeedPanes() override { m_viewer.m_panes->FeedPanes(); }
     AutoAdvanceSettings AdvanceSettings() override { return m_viewer.m_bridge->AdvanceSettings(); }
     bool CacheBehindEnabled() override { return m_viewer.m_bridge->CacheBehindEnabled(); }
     void OnDirEntriesRefreshed(const CDirRefTable& items) override { m_viewer.OnDirEntriesRefreshed(items); }
@@ -468,7 +468,7 @@ private:
     Viewer& m_viewer;
 };
 
-// The commands the frame carries out itself: the panes, the window.
+// The commands the frame carries out itself: the window.
 class ViewerFrameCommands : public ViewerCommandGroup {
 public:
     explicit ViewerFrameCommands(Viewer& viewer) : m_viewer(viewer) {}
@@ -476,9 +476,7 @@ public:
     const char* GroupName() const override { return "frame"; }
     std::vector<ViewerCommandRange> CommandRanges() const override {
         return SingleCommands(
-            {kViewerAlwaysOnTopCommand, kViewerHistogramCommand, kViewerSurveyCommand,
-             kViewerMagnifierCommand, kViewerPropertiesCommand, kViewerPageViewCommand, kViewerCustomizeCommand,
-             kViewerAboutCommand, wxID_EXIT});
+            {kViewerAlwaysOnTopCommand, kViewerCustomizeCommand, kViewerAboutCommand, wxID_EXIT});
     }
     bool OnCommand(int command) override { return m_viewer.OnFrameCommand(command); }
     bool OnUpdate(wxUpdateUIEvent& event) override { return m_viewer.UpdateFrameCommand(event); }
@@ -524,11 +522,12 @@ Viewer::Viewer(CDBNotificationHandlers* notifications, COptions* options, CLumvu
     m_editMode = std::make_unique<ViewerEditMode>(*m_commandHost);
     m_navigation = std::make_unique<ViewerNavigationGroup>(*m_commandHost);
     m_status = std::make_unique<ViewerStatus>(*m_commandHost);
+    m_panes = std::make_unique<ViewerPaneGroup>(*m_commandHost);
     m_frameCommands = std::make_unique<ViewerFrameCommands>(*this);
     m_developGroup = std::make_unique<ViewerDevelopGroup>(*this);
     for (ViewerCommandGroup* group : std::initializer_list<ViewerCommandGroup*>{
              m_frameCommands.get(), m_zoomCommands.get(), m_itemCommands.get(), m_developGroup.get(),
-             m_imageCommands.get(), m_handOffs.get(), m_modeGroup.get(), m_chrome.get(), m_navigation.get()})
+             m_imageCommands.get(), m_handOffs.get(), m_modeGroup.get(), m_chrome.get(), m_navigation.get(), m_panes.get()})
         m_commandTable.Add(*group);
     for (const ViewerCommandTable::Conflict& conflict : m_commandTable.Conflicts())
         wxFAIL_MSG(wxString::Format("command %d of the viewer's %s commands is claimed by its %s commands too",
@@ -674,7 +673,7 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     Bind(wxEVT_TIMER, &Viewer::OnTimer, this);
     Bind(wxEVT_MENU, &Viewer::OnCommand, this);
     Bind(wxEVT_UPDATE_UI, &Viewer::OnUpdateCommand, this);
-    Bind(EVT_VIEWER_PANE_SHOWN, &Viewer::OnPaneShown, this);
+    Bind(EVT_VIEWER_PANE_SHOWN, &ViewerPaneGroup::OnPaneShown, m_panes.get());
     Bind(wxEVT_KILL_FOCUS, &Viewer::OnKillFocus, this);
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
         Bind(wxEVT_THREAD, &Viewer::OnDirEntryTable, this, message);
@@ -687,7 +686,7 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     Bind(wxEVT_MIDDLE_DOWN, &ViewerChromeGroup::OnMiddleDown, m_chrome.get());
     Bind(wxEVT_DISPLAY_CHANGED, &ViewerChromeGroup::OnDisplayChanged, m_chrome.get());
     Bind(wxEVT_AUI_PANE_CLOSE, [this](wxAuiManagerEvent& event) {
-        if (event.GetPane()) OnPaneClosed(event.GetPane()->window);
+        if (event.GetPane()) m_panes->OnPaneClosed(event.GetPane()->window);
         event.Skip();
     });
     m_chrome->ApplyBackground(false);
@@ -795,52 +794,11 @@ CLumvueDockingControlBar* Viewer::PaneWindow(int command) const {
     }
 }
 
-void Viewer::TogglePane(int command) {
-    wxWindow* window = PaneWindow(command);
-    if (!window || !PaneToggleActs(command, m_bEditMode, m_advance->IsRunning())) return;
-    // The magnifier needs a picture in the view.
-    if (command == kViewerMagnifierCommand && !(m_pImageView && m_pImageView->GetImage())) return;
-    wxAuiPaneInfo& pane = m_manager.GetPane(window);
-    const bool show = !pane.IsShown();
-    const int bar = command == kViewerHistogramCommand    ? kBarHistogram
-                    : command == kViewerSurveyCommand     ? kBarSurvey
-                    : command == kViewerMagnifierCommand  ? kBarMagnifier
-                    : command == kViewerPropertiesCommand ? kBarProperties
-                                                          : kBarPageView;
-    if (m_pOptions) m_pOptions->GetViewerOptions().Lock()->SetPaneVisible(bar, show ? 1 : 0);
-    pane.Show(show);
-    m_manager.Update();
-    if (!show) return;
-    if (command == kViewerHistogramCommand) FeedHistogram();
-    if (command == kViewerSurveyCommand) FeedSurvey();
-    if (command == kViewerPageViewCommand) SyncPageView();
-}
 
-void Viewer::FeedHistogram() {
-    if (!m_wndHistogramBar || !PaneShown(m_wndHistogramBar) || !m_pImageView) return;
-    Image* image = m_pImageView->GetImage();
-    // The page the view shows, once the view's decode no longer writes into it.
-    if (!image || m_pImageView->IsDecodeThreadRunning()) return;
-    const CDIBPtr page = image->GetPageDIB(m_pImageView->GetShownPage());
-    if (!page.IsNull()) m_wndHistogramBar->SetImage(page);
-}
-
-void Viewer::FeedSurvey() {
-    if (!m_wndSurveyBar || !PaneShown(m_wndSurveyBar) || !m_pImageView) return;
-    // Like the histogram, the navigator takes the picture once the decode no longer writes into it.
-    if (m_pImageView->GetImage() && !m_pImageView->IsDecodeThreadRunning()) m_wndSurveyBar->UpdateSurvey();
-    m_wndSurveyBar->SetZoom(ZoomPercentOf(m_pImageView->GetZoom()));
-    m_wndSurveyBar->Refresh();
-}
-
-void Viewer::FeedPanes() {
-    FeedHistogram();
-    FeedSurvey();
-}
 
 void Viewer::OnPictureReady() {
     if (m_bEditMode) m_editMode->LoadEditImage();
-    FeedPanes();
+    m_panes->FeedPanes();
     m_status->UpdateStatusBar();
     m_status->StartDateDisplay();
 }
@@ -1082,13 +1040,6 @@ void Viewer::OnAssetUpdated(wxThreadEvent& event) {
     Notify(std::move(update));
 }
 
-void Viewer::OnPaneShown(wxCommandEvent& event) {
-    // The histogram pane was shown or hidden (the layout is being updated: never update it from
-    // here): the pane gets the shown page on the next turn.
-    if (event.GetInt()) CallAfter([this] { FeedPanes(); });
-    event.Skip();
-}
-
 void Viewer::OnCommand(wxCommandEvent& event) {
     const int command = event.GetId();
     ViewerCommandGroup* group = m_commandTable.Owner(command);
@@ -1105,11 +1056,6 @@ bool Viewer::OnFrameCommand(int command) {
             }
             ApplyAlwaysOnTop();
             break;
-        case kViewerHistogramCommand:
-        case kViewerSurveyCommand:
-        case kViewerMagnifierCommand:
-        case kViewerPropertiesCommand:
-        case kViewerPageViewCommand: TogglePane(command); break;
         case kViewerCustomizeCommand: Customize(); break;
         case kViewerAboutCommand: OnAbout(); break;
         case wxID_EXIT: Close(); break;
@@ -1138,26 +1084,6 @@ void Viewer::DisableUnbuiltCommand(wxUpdateUIEvent& event) {
 bool Viewer::UpdateFrameCommand(wxUpdateUIEvent& event) {
     const int command = event.GetId();
     switch (command) {
-        case kViewerHistogramCommand:
-        case kViewerSurveyCommand:
-        case kViewerMagnifierCommand:
-        case kViewerPropertiesCommand:
-        case kViewerPageViewCommand: {
-            PaneCommandFacts facts;
-            facts.editMode = m_bEditMode;
-            facts.plugInViewShowsItem = PlugInViewShowsItem();
-            facts.hasCurrentItem = GetCurrentDirEntry() != nullptr;
-            Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
-            facts.hasCurrentImage = image != nullptr;
-            facts.pageCount = image ? image->GetPageCount() : 0;
-            facts.autoAdvanceRunning = m_advance->IsRunning();
-            facts.paneShown = PaneShown(PaneWindow(command));
-            const CommandState state = PaneCommandState(command, facts);
-            // Without a picture the page view has nothing to show: disabled rather than left as it was.
-            event.Enable(state.update && state.enabled);
-            event.Check(state.update && state.checked);
-            break;
-        }
         case kViewerCustomizeCommand:
         case wxID_EXIT: event.Enable(true); break;
         case kViewerAlwaysOnTopCommand:

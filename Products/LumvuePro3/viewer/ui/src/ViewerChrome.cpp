@@ -41,18 +41,6 @@
 #include "Win/WinTime.h"
 #include "Win/WidePath.h"
 
-// ---- Bars ------------------------------------------------------------------------------------
-
-bool Viewer::PaneShown(wxWindow* pane) const {
-    return pane && const_cast<wxAuiManager&>(m_manager).GetPane(pane).IsOk() &&
-           const_cast<wxAuiManager&>(m_manager).GetPane(pane).IsShown();
-}
-
-bool Viewer::OnPaneClosed(wxWindow* pane) {
-    if (pane && pane == m_wndViewModeToolbar && m_pOptions) m_pOptions->GetViewerOptions().Lock()->SetPaneVisible(kBarToolbar, 0);
-    if (pane && pane == m_wndPageView) m_wndPageView->OnPaneClosed();
-    return true;
-}
 
 void Viewer::ReleaseImageCache() {
     if (m_wndFilmstrip) m_wndFilmstrip->DeleteStrip();
@@ -78,40 +66,3 @@ void Viewer::OnFrameKeyUp(wxKeyEvent& event) {
 
 void Viewer::UpdateTitle() { SetTitle(m_status->Title()); }
 
-// ---- Panes -----------------------------------------------------------------------------------
-
-void Viewer::SyncPageView() {
-    if (!m_wndPageView) return;
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
-    Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
-    PageViewFacts facts;
-    facts.showsCurrentItem = item && m_wndPageView->IsShowingItem(item);
-    facts.autoAdvanceRunning = m_advance->IsRunning();
-    facts.pageCount = image ? image->GetPageCount() : 0;
-    facts.animation = image && image->IsAnimated();
-    facts.plugInViewShowsItem = PlugInViewShowsItem();
-    facts.editMode = m_bEditMode;
-    switch (SyncPageViewRule(facts)) {
-        case PageViewSync::selectPage:
-            if (m_pImageView) m_wndPageView->SelectPage(m_pImageView->GetShownPage());
-            return;
-        case PageViewSync::fillAndShowByOption: {
-            m_wndPageView->ClearPages();
-            const bool show = m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetPaneVisible(kBarPageView) != 0;
-            wxAuiPaneInfo& pane = m_manager.GetPane(m_wndPageView);
-            pane.Show(show);
-            if (pane.IsFloating()) pane.Dock();
-            m_manager.Update();
-            m_wndPageView->LoadPages(item);
-            if (m_pImageView) m_wndPageView->SelectPage(m_pImageView->GetShownPage());
-            return;
-        }
-        case PageViewSync::hide:
-            m_wndPageView->ClearPages();
-            if (PaneShown(m_wndPageView)) {
-                m_manager.GetPane(m_wndPageView).Hide();
-                m_manager.Update();
-            }
-            return;
-    }
-}

@@ -1671,7 +1671,7 @@ TEST_F(ViewerFrame, BarCommandsWriteTheirEntriesOnlyInTheCaptionedWindow) {
     EXPECT_EQ(entry(kBarStatusbar), 0);
     Run(viewer, kCommandLeaveFullScreen);
     // A closed floating tool bar clears its entry.
-    EXPECT_TRUE(viewer->OnPaneClosed(viewer->Windows().bottomToolbar));
+    EXPECT_TRUE(viewer->Panes().OnPaneClosed(viewer->Windows().bottomToolbar));
     EXPECT_EQ(entry(kBarToolbar), 0);
     // The filmstrip's command works in the captioned window only; it never shows in full screen.
     EXPECT_TRUE(Enabled(viewer, kViewerFilmstripCommand));

@@ -44,6 +44,7 @@
 #include "ViewerUI/ViewerEditMode.h"
 #include "ViewerUI/ViewerNavigationGroup.h"
 #include "ViewerUI/ViewerStatus.h"
+#include "ViewerUI/ViewerPaneGroup.h"
 #include "ViewerUI/ViewerHandOffGroup.h"
 #include "ViewerUI/ViewerImageGroup.h"
 #include "ViewerUI/ViewerItemGroup.h"
@@ -219,10 +220,8 @@ public:
     void PrepareShow(bool hideToolbarOnly);
     // The status bar's panes and the title's facts (ViewerStatus.h).
     ViewerStatus& Status() { return *m_status; }
-    // A floating pane's window closes: the tool bar's entry is cleared. Always true.
-    bool OnPaneClosed(wxWindow* pane);
-    // The page-view pane follows the pages of the current image.
-    void SyncPageView();
+    // The five panes' commands and what they are given (ViewerPaneGroup.h).
+    ViewerPaneGroup& Panes() { return *m_panes; }
     DirEntryRefCountPtr GetCurrentDirEntry() const;
 
     // Saves the bar state into "Viewer"; the page view is never saved visible.
@@ -341,7 +340,6 @@ private:
     bool Create(const ResourceModule* resources, int menuId, bool standalone);
     CLumvueDockingControlBar* MakePane(wxWindow* parent, const wxString& name);
     CLumvueDockingControlBar* PaneWindow(int command) const;
-    void TogglePane(int command);
     void LoadBarState();
     void SetShortcuts(std::vector<ShortcutEntry> shortcuts);
     void ApplyAlwaysOnTop();
@@ -360,7 +358,6 @@ private:
     bool UpdateFrameCommand(wxUpdateUIEvent& event);
     // A menu's command whose feature has not come is disabled.
     void DisableUnbuiltCommand(wxUpdateUIEvent& event);
-    void OnPaneShown(wxCommandEvent& event);
     void OnKillFocus(wxFocusEvent& event);
     void Customize();
     void OnCharHook(wxKeyEvent& event);
@@ -368,13 +365,6 @@ private:
     bool PlugInViewShowsItem() const;
     void OnScrollKeyUp(wxKeyEvent& event);
     void OnFrameKeyUp(wxKeyEvent& event);
-    bool PaneShown(wxWindow* pane) const;
-    // The histogram pane gets the page the view shows.
-    void FeedHistogram();
-    // The navigator pane gets the shown picture and the zoom.
-    void FeedSurvey();
-    // Every shown pane that follows the picture gets it.
-    void FeedPanes();
     // The shown picture is decoded: the panes and the status bar follow.
     void OnPictureReady();
     friend class ViewerFrameBridge;
@@ -447,6 +437,7 @@ private:
     std::unique_ptr<ViewerEditMode> m_editMode;
     std::unique_ptr<ViewerNavigationGroup> m_navigation;
     std::unique_ptr<ViewerStatus> m_status;
+    std::unique_ptr<ViewerPaneGroup> m_panes;
     std::unique_ptr<ViewerFrameCommands> m_frameCommands;
     std::unique_ptr<ViewerDevelopGroup> m_developGroup;
     ViewerCommandTable m_commandTable;
