@@ -145,13 +145,13 @@ void ViewerNext(benchmark::State& state, bool readAhead) {
     viewer->Navigation().OpenItems(items, 0);
     ViewerDocuments& documents = viewer->Documents();
     auto readAheadReady = [&] {
-        return documents.m_nReadAheadIndex == 1 - viewer->GetCurrentIndex() && documents.m_pReadAheadImage &&
+        return documents.m_nReadAheadIndex == 1 - viewer->Images().Current() && documents.m_pReadAheadImage &&
                documents.m_pReadAheadImage->IsPageDecoded() && !documents.m_pWorkerImage;
     };
     for (auto _ : state) {
         state.PauseTiming();
         // Back to the first picture (the kept one), its neighbour read ahead again.
-        if (viewer->GetCurrentIndex() != 0) PressKey(viewer, WXK_LEFT);
+        if (viewer->Images().Current() != 0) PressKey(viewer, WXK_LEFT);
         RunUntil([&] {
             return (!readAhead || readAheadReady()) && !viewer->Windows().imageWindow->GetImageView()->IsDecodeThreadRunning();
         });
@@ -283,7 +283,7 @@ void BM_ViewerHoldRightThroughFifty(benchmark::State& state) {
     viewer->Navigation().OpenItems(items, 0);
     ImageView* view = viewer->Windows().imageWindow->GetImageView();
     const auto settled = [&](int index) {
-        return viewer->GetCurrentIndex() == index && view->GetImage() && !view->IsDecodeThreadRunning() &&
+        return viewer->Images().Current() == index && view->GetImage() && !view->IsDecodeThreadRunning() &&
                view->GetImage()->IsDecodeComplete();
     };
     bool painted = false;
@@ -294,7 +294,7 @@ void BM_ViewerHoldRightThroughFifty(benchmark::State& state) {
     const int before = viewer->Navigation().NewDocumentsMade();
     int runs = 0;
     for (auto _ : state) {
-        if (viewer->GetCurrentIndex() != 0) viewer->Navigation().OnFirst();
+        if (viewer->Images().Current() != 0) viewer->Navigation().OnFirst();
         RunUntil([&] { return settled(0) && !viewer->Documents().m_pWorkerImage; });
         const auto released = HoldKey([&](int, auto) { PressKey(viewer, WXK_RIGHT); });
         RunUntil([&] { return settled(kHeldSteps); });
@@ -695,7 +695,7 @@ void BM_ViewerDeleteToTrashAndShowNext(benchmark::State& state) {
         viewer->Windows().imageWindow->GetImageView()->GetWindow()->Refresh();
         RunUntil([&] { return painted; });
         state.PauseTiming();
-        if (fs::exists(victim) || viewer->GetItemCount() != 1) state.SkipWithError("the picture was not deleted");
+        if (fs::exists(victim) || viewer->Images().GetCount() != 1) state.SkipWithError("the picture was not deleted");
         state.ResumeTiming();
     }
     state.counters["decodes"] = viewer->Navigation().NewDocumentsMade();

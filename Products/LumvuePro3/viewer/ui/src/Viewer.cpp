@@ -76,6 +76,7 @@
 #include "ViewerUI/ViewerNavigationGroup.h"
 #include "ViewerUI/ViewerStatus.h"
 #include "ViewerUI/ViewerPaneGroup.h"
+#include "ViewerUI/ViewerKeys.h"
 #include "ViewerUI/ViewerThumbnailListWrapper.h"
 #include "Viewer/Filmstrip.h"
 #include "ViewerUI/ExposureThresholdDlg.h"
@@ -318,7 +319,7 @@ public:
     AutoAdvance& Advance() override { return *m_viewer.m_advance; }
     ImageList& Images() override { return m_viewer.m_list; }
     DirEntryRefCountPtr CurrentItem() override { return m_viewer.GetCurrentDirEntry(); }
-    bool PlugInViewShowsItem() override { return m_viewer.PlugInViewShowsItem(); }
+    bool PlugInViewShowsItem() override { return m_viewer.IsPlugInViewShowingItem(); }
     int RunModal(wxDialog& dialog) override {
         m_viewer.m_bModalDialogOpen = true;
         const int answer = dialog.ShowModal();
@@ -341,6 +342,7 @@ public:
     void ClearViewer() override { m_viewer.m_navigation->ClearViewer(); }
     void ReloadCurrent(bool keepPosition, bool keepZoom) override { m_viewer.m_navigation->ReloadCurrent(keepPosition, keepZoom); }
     ViewerNavigationGroup& Navigation() override { return *m_viewer.m_navigation; }
+    ViewerStatus& Status() override { return *m_viewer.m_status; }
     void SyncPageView() override { m_viewer.m_panes->SyncPageView(); }
     void FeedPanes() override { m_viewer.m_panes->FeedPanes(); }
     AutoAdvanceSettings AdvanceSettings() override { return m_viewer.m_bridge->AdvanceSettings(); }
@@ -468,7 +470,7 @@ private:
     Viewer& m_viewer;
 };
 
-// The commands the frame carries out itself: the window.
+// The commands the frame carries out itself: always on top, customising, the about box, exit.
 class ViewerFrameCommands : public ViewerCommandGroup {
 public:
     explicit ViewerFrameCommands(Viewer& viewer) : m_viewer(viewer) {}
@@ -478,10 +480,68 @@ public:
         return SingleCommands(
             {kViewerAlwaysOnTopCommand, kViewerCustomizeCommand, kViewerAboutCommand, wxID_EXIT});
     }
-    bool OnCommand(int command) override { return m_viewer.OnFrameCommand(command); }
-    bool OnUpdate(wxUpdateUIEvent& event) override { return m_viewer.UpdateFrameCommand(event); }
+    bool OnCommand(int command) override {
+        switch (command) {
+            case kViewerAlwaysOnTopCommand:
+                if (m_viewer.m_pOptions) {
+                    auto options = m_viewer.m_pOptions->GetViewerOptions();
+                    auto locked = options.Lock();
+                    locked->SetViewerAlwaysOnTop(!locked->GetViewerAlwaysOnTop());
+                }
+                m_viewer.ApplyAlwaysOnTop();
+                break;
+            case kViewerCustomizeCommand: Customize(); break;
+            case kViewerAboutCommand: OnAbout(); break;
+            case wxID_EXIT: m_viewer.Close(); break;
+            default: return false;
+        }
+        return true;
+    }
+    bool OnUpdate(wxUpdateUIEvent& event) override {
+        const int command = event.GetId();
+        switch (command) {
+            case kViewerCustomizeCommand:
+            case wxID_EXIT: event.Enable(true); break;
+            case kViewerAlwaysOnTopCommand:
+                event.Enable(true);
+                event.Check(m_viewer.m_pOptions && m_viewer.m_pOptions->GetViewerOptions().Lock()->GetViewerAlwaysOnTop());
+                break;
+            case kViewerAboutCommand: event.Enable(true); break;
+            default: return false;
+        }
+        return true;
+    }
 
 private:
+    void Customize() {
+        // The menu bar stays hidden while the dialog runs; it comes back when customisation ends.
+        if (m_viewer.m_manager.GetPane(m_viewer.m_wndMenuBar).IsShown()) {
+            m_viewer.m_manager.GetPane(m_viewer.m_wndMenuBar).Hide();
+            m_viewer.m_manager.Update();
+            m_viewer.m_bMenuBarHidden = true;
+        }
+        m_viewer.m_bModalDialogOpen = true;
+        CLumvueToolbarCustomize dialog(&m_viewer, m_viewer.m_wndMenuBar->GetMenus(), {}, {}, m_viewer.m_shortcuts, 1,
+                                       [this](int, const std::vector<ShortcutEntry>& shared) {
+                                           if (m_viewer.m_owner) m_viewer.m_owner->ShareKeyboardShortcuts(&m_viewer, shared);
+                                       });
+        dialog.ShowModal();
+        m_viewer.m_bModalDialogOpen = false;
+        m_viewer.SetShortcuts(dialog.GetShortcuts());
+        if (m_viewer.m_bMenuBarHidden) {
+            m_viewer.m_bMenuBarHidden = false;
+            m_viewer.m_manager.GetPane(m_viewer.m_wndMenuBar).Show();
+            m_viewer.m_manager.Update();
+        }
+        m_viewer.SaveBarState();
+    }
+    void OnAbout() {
+        const bool running = m_viewer.m_advance->IsRunning();
+        if (running) m_viewer.m_advance->StopAutoAdvance();
+        if (m_viewer.m_owner) m_viewer.m_owner->ShowAboutBox(&m_viewer);
+        if (running) m_viewer.m_advance->StartAutoAdvance();
+    }
+
     Viewer& m_viewer;
 };
 
@@ -523,6 +583,7 @@ Viewer::Viewer(CDBNotificationHandlers* notifications, COptions* options, CLumvu
     m_navigation = std::make_unique<ViewerNavigationGroup>(*m_commandHost);
     m_status = std::make_unique<ViewerStatus>(*m_commandHost);
     m_panes = std::make_unique<ViewerPaneGroup>(*m_commandHost);
+    m_keys = std::make_unique<ViewerKeys>(*m_commandHost);
     m_frameCommands = std::make_unique<ViewerFrameCommands>(*this);
     m_developGroup = std::make_unique<ViewerDevelopGroup>(*this);
     for (ViewerCommandGroup* group : std::initializer_list<ViewerCommandGroup*>{
@@ -681,7 +742,7 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     Bind(wxEVT_THREAD, [this](wxThreadEvent&) { m_status->UpdateStatusBar(); }, kViewerRebuildStatusMessage);
     Bind(wxEVT_THREAD, &ViewerNavigationGroup::OnNextImageReady, m_navigation.get(), kViewerNextImageReadyMessage);
     Bind(wxEVT_THREAD, &ViewerItemGroup::OnWatchedItems, m_itemCommands.get(), CFolderWatcher::kListMessage);
-    Bind(wxEVT_CHAR_HOOK, &Viewer::OnCharHook, this);
+    Bind(wxEVT_CHAR_HOOK, &ViewerKeys::OnCharHook, m_keys.get());
     // The middle button toggles full screen on the frame (the image window sends its own).
     Bind(wxEVT_MIDDLE_DOWN, &ViewerChromeGroup::OnMiddleDown, m_chrome.get());
     Bind(wxEVT_DISPLAY_CHANGED, &ViewerChromeGroup::OnDisplayChanged, m_chrome.get());
@@ -724,7 +785,7 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     // A released arrow stops its direction; wherever the focus is in the frame.
     for (wxWindow* window : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(m_wndImageView),
                              m_pImageView ? m_pImageView->GetWindow() : nullptr})
-        if (window) window->Bind(wxEVT_KEY_UP, &Viewer::OnScrollKeyUp, this);
+        if (window) window->Bind(wxEVT_KEY_UP, &ViewerKeys::OnKeyUp, m_keys.get());
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
         e.Skip();
         if (!e.GetActive()) m_zoomCommands->StopKeyScrolling();
@@ -793,8 +854,6 @@ CLumvueDockingControlBar* Viewer::PaneWindow(int command) const {
         default: return nullptr;
     }
 }
-
-
 
 void Viewer::OnPictureReady() {
     if (m_bEditMode) m_editMode->LoadEditImage();
@@ -1046,24 +1105,6 @@ void Viewer::OnCommand(wxCommandEvent& event) {
     if (!group || !group->OnCommand(command)) event.Skip();
 }
 
-bool Viewer::OnFrameCommand(int command) {
-    switch (command) {
-        case kViewerAlwaysOnTopCommand:
-            if (m_pOptions) {
-                auto options = m_pOptions->GetViewerOptions();
-                auto locked = options.Lock();
-                locked->SetViewerAlwaysOnTop(!locked->GetViewerAlwaysOnTop());
-            }
-            ApplyAlwaysOnTop();
-            break;
-        case kViewerCustomizeCommand: Customize(); break;
-        case kViewerAboutCommand: OnAbout(); break;
-        case wxID_EXIT: Close(); break;
-        default: return false;
-    }
-    return true;
-}
-
 void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
     const int command = event.GetId();
     if (ViewerCommandGroup* group = m_commandTable.Owner(command); group && group->OnUpdate(event)) return;
@@ -1079,44 +1120,6 @@ void Viewer::DisableUnbuiltCommand(wxUpdateUIEvent& event) {
         event.Enable(false);
     else
         event.Skip();
-}
-
-bool Viewer::UpdateFrameCommand(wxUpdateUIEvent& event) {
-    const int command = event.GetId();
-    switch (command) {
-        case kViewerCustomizeCommand:
-        case wxID_EXIT: event.Enable(true); break;
-        case kViewerAlwaysOnTopCommand:
-            event.Enable(true);
-            event.Check(m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetViewerAlwaysOnTop());
-            break;
-        case kViewerAboutCommand: event.Enable(true); break;
-        default: return false;
-    }
-    return true;
-}
-
-void Viewer::Customize() {
-    // The menu bar stays hidden while the dialog runs; it comes back when customisation ends.
-    if (m_manager.GetPane(m_wndMenuBar).IsShown()) {
-        m_manager.GetPane(m_wndMenuBar).Hide();
-        m_manager.Update();
-        m_bMenuBarHidden = true;
-    }
-    m_bModalDialogOpen = true;
-    CLumvueToolbarCustomize dialog(this, m_wndMenuBar->GetMenus(), {}, {}, m_shortcuts, 1,
-                                   [this](int, const std::vector<ShortcutEntry>& shared) {
-                                       if (m_owner) m_owner->ShareKeyboardShortcuts(this, shared);
-                                   });
-    dialog.ShowModal();
-    m_bModalDialogOpen = false;
-    SetShortcuts(dialog.GetShortcuts());
-    if (m_bMenuBarHidden) {
-        m_bMenuBarHidden = false;
-        m_manager.GetPane(m_wndMenuBar).Show();
-        m_manager.Update();
-    }
-    SaveBarState();
 }
 
 void Viewer::OnClose(wxCloseEvent& event) {
@@ -1147,82 +1150,6 @@ void Viewer::OnClose(wxCloseEvent& event) {
 }
 
 IBackgroundDecodeSink* Viewer::BackgroundDecodeSink() const { return m_decoderEvents.get(); }
-
-void Viewer::OnCharHook(wxKeyEvent& event) {
-    // A key that moves to another image stops the decode under way at its next step.
-    NavigationKey key = NavigationKey::other;
-    switch (event.GetKeyCode()) {
-        case WXK_PAGEUP: key = NavigationKey::pageUp; break;
-        case WXK_PAGEDOWN: key = NavigationKey::pageDown; break;
-        case WXK_LEFT: key = NavigationKey::left; break;
-        case WXK_RIGHT: key = NavigationKey::right; break;
-        case WXK_NUMPAD4: key = NavigationKey::keypad4; break;
-        case WXK_NUMPAD6: key = NavigationKey::keypad6; break;
-        default: break;
-    }
-    if (key != NavigationKey::other) m_documents->Interrupt().OnKey(key);
-    if (m_itemCommands->OnItemKey(event)) return;
-    // While P is held the status bar names the full path.
-    if (event.GetKeyCode() == 'P' && !event.HasAnyModifiers() && !dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) {
-        if (!m_status->PathKeyHeld()) m_status->SetPathKeyHeld(true);
-        event.Skip();
-        return;
-    }
-    // The moves and scroll keys, unless a field has the focus or a modifier is held.
-    ViewerKey viewerKey = ViewerKey::other;
-    switch (event.GetKeyCode()) {
-        case WXK_LEFT: viewerKey = ViewerKey::left; break;
-        case WXK_RIGHT: viewerKey = ViewerKey::right; break;
-        case WXK_UP: viewerKey = ViewerKey::up; break;
-        case WXK_DOWN: viewerKey = ViewerKey::down; break;
-        case WXK_NUMPAD2: viewerKey = ViewerKey::keypad2; break;
-        case WXK_NUMPAD4: viewerKey = ViewerKey::keypad4; break;
-        case WXK_NUMPAD6: viewerKey = ViewerKey::keypad6; break;
-        case WXK_NUMPAD8: viewerKey = ViewerKey::keypad8; break;
-        case '+':
-        case '=':  // "+" without its Shift
-        case WXK_ADD:
-        case WXK_NUMPAD_ADD: viewerKey = ViewerKey::plus; break;
-        case '-':
-        case WXK_SUBTRACT:
-        case WXK_NUMPAD_SUBTRACT: viewerKey = ViewerKey::minus; break;
-        default: break;
-    }
-    const bool inField = dynamic_cast<wxTextEntry*>(wxWindow::FindFocus()) != nullptr;
-    // "+" takes Shift on most layouts.
-    const bool zoomKey = viewerKey == ViewerKey::plus || viewerKey == ViewerKey::minus;
-    const bool modified = zoomKey ? event.GetModifiers() & ~wxMOD_SHIFT : event.HasAnyModifiers();
-    if (viewerKey == ViewerKey::other || inField || modified || !IsShown() || m_bEditMode) {
-        event.Skip();
-        return;
-    }
-    const POINT limit = m_pImageView && m_pImageView->GetImage() ? m_pImageView->GetScrollLimit() : POINT{0, 0};
-    const KeyAction action = MapViewerKey(viewerKey, limit.x > 0 || limit.y > 0, false);
-    switch (action.scroll) {
-        case ScrollFlag::left: m_zoomCommands->HeldScrollKeys().left = true; break;
-        case ScrollFlag::right: m_zoomCommands->HeldScrollKeys().right = true; break;
-        case ScrollFlag::up: m_zoomCommands->HeldScrollKeys().up = true; break;
-        case ScrollFlag::down: m_zoomCommands->HeldScrollKeys().down = true; break;
-        case ScrollFlag::none: break;
-    }
-    if (action.scroll != ScrollFlag::none) {
-        m_zoomCommands->StartKeyScrolling();
-        return;  // the view scrolls on the refresh timer
-    }
-    if (action.command == kNavigateNextCommand) m_navigation->OnNext();
-    if (action.command == kNavigatePreviousCommand) m_navigation->OnPrevious();
-    if (action.command == kWheelZoomAwayCommand || action.command == kWheelZoomTowardsCommand) {
-        const bool in = action.command == kWheelZoomAwayCommand;
-        if (m_zoomCommands->CanZoom(in)) m_zoomCommands->ZoomStep(in);
-    }
-}
-
-void Viewer::OnAbout() {
-    const bool running = m_advance->IsRunning();
-    if (running) m_advance->StopAutoAdvance();
-    if (m_owner) m_owner->ShowAboutBox(this);
-    if (running) m_advance->StartAutoAdvance();
-}
 
 void Viewer::ApplyColorManagement(Image* image) {
     if (!m_pImageView) return;
@@ -1255,8 +1182,6 @@ ViewerWindows Viewer::Windows() const {
     return windows;
 }
 
-bool Viewer::PlugInViewShowsItem() const { return IsPlugInViewShowingItem(); }
-
 bool Viewer::IsPlugInViewShowingItem() const { return m_handOffs->IsPlugInViewShowingItem(); }
 
 wxSize Viewer::GetImageArea() {
@@ -1283,20 +1208,3 @@ wxSize Viewer::GetImageArea() {
 
 void Viewer::PrepareShow(bool hideToolbarOnly) { m_chrome->PrepareShow(hideToolbarOnly); }
 
-void Viewer::OnScrollKeyUp(wxKeyEvent& event) {
-    event.Skip();
-    switch (event.GetKeyCode()) {
-        case WXK_SHIFT:
-        case 'P': OnFrameKeyUp(event); return;
-        case WXK_LEFT:
-        case WXK_NUMPAD4: m_zoomCommands->HeldScrollKeys().left = false; break;
-        case WXK_RIGHT:
-        case WXK_NUMPAD6: m_zoomCommands->HeldScrollKeys().right = false; break;
-        case WXK_UP:
-        case WXK_NUMPAD8: m_zoomCommands->HeldScrollKeys().up = false; break;
-        case WXK_DOWN:
-        case WXK_NUMPAD2: m_zoomCommands->HeldScrollKeys().down = false; break;
-        default: return;
-    }
-    if (!m_zoomCommands->HeldScrollKeys().Any()) m_zoomCommands->StopKeyScrolling();
-}

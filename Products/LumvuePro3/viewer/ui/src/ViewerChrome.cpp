@@ -41,25 +41,9 @@
 #include "Win/WinTime.h"
 #include "Win/WidePath.h"
 
-
 void Viewer::ReleaseImageCache() {
     if (m_wndFilmstrip) m_wndFilmstrip->DeleteStrip();
     m_pImageCache = nullptr;
-}
-
-// ---- The keys ------------------------------------------------
-
-void Viewer::OnFrameKeyUp(wxKeyEvent& event) {
-    if (!IsShown()) {
-        event.Skip();
-        return;
-    }
-    switch (event.GetKeyCode()) {
-        case WXK_SHIFT: m_status->UpdateLoadProgress(); break;
-        case WXK_CONTROL: break;  // the view updates its pointer on its own key handling
-        case 'P': m_status->SetPathKeyHeld(false); break;
-        default: event.Skip(); break;
-    }
 }
 
 // ---- Title --------------------------------------------------------------------

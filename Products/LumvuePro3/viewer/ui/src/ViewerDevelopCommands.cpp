@@ -33,7 +33,7 @@ public:
     explicit ViewerDevelopHost(Viewer& viewer) : m_viewer(viewer) {}
 
     DirEntryRefCountPtr CurrentItem() override { return m_viewer.GetCurrentDirEntry(); }
-    int CurrentIndex() override { return m_viewer.GetCurrentIndex(); }
+    int CurrentIndex() override { return m_viewer.Images().Current(); }
     bool IsEditable() override {
         const DirEntryRefCountPtr item = CurrentItem();
         return item && !itemquery::IsMediaFile(*item.GetPointer()) &&
@@ -78,7 +78,7 @@ public:
     void ReopenShownDocument(const DirEntryRefCountPtr&) override { m_reopen = true; }
     void ShowCurrentAgain() override {
         if (std::exchange(m_reopen, false)) m_viewer.Navigation().ReloadCurrent(true, true);
-        else m_viewer.Navigation().ShowItemAt(m_viewer.GetCurrentIndex(), 1);
+        else m_viewer.Navigation().ShowItemAt(m_viewer.Images().Current(), 1);
         m_viewer.UpdateTitle();
         if (m_viewer.m_wndFilmstrip) m_viewer.m_wndFilmstrip->Refresh(false);
     }
@@ -118,7 +118,7 @@ public:
         m_viewer.m_bModalDialogOpen = false;
         if (answer != 2 || newName.empty() || !m_viewer.m_pDataManager) return answer != 0;
         if (const DirEntryRefCountPtr copy = m_viewer.m_pDataManager->GetDirEntry(newName)) {
-            const int index = m_viewer.GetCurrentIndex() + 1;
+            const int index = m_viewer.Images().Current() + 1;
             m_viewer.m_list.InsertAt(index, copy);
             m_viewer.m_list.SetCurrent(index);
         }

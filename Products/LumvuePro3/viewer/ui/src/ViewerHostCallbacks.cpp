@@ -168,12 +168,12 @@ bool ViewerHostCallbacks::MayLeaveItem() {
     return m_viewer.m_editMode->QuerySaveChanges(&cancelled, false);
 }
 
-void ViewerHostCallbacks::Next() { GoTo(m_viewer.GetCurrentIndex() + 1); }
-void ViewerHostCallbacks::Previous() { GoTo(m_viewer.GetCurrentIndex() - 1); }
+void ViewerHostCallbacks::Next() { GoTo(m_viewer.Images().Current() + 1); }
+void ViewerHostCallbacks::Previous() { GoTo(m_viewer.Images().Current() - 1); }
 
 void ViewerHostCallbacks::GoTo(int index) {
     AssertUiThread();
-    if (index < 0 || index >= m_viewer.GetItemCount() || index == m_viewer.GetCurrentIndex() || !MayLeaveItem()) return;
+    if (index < 0 || index >= m_viewer.Images().GetCount() || index == m_viewer.Images().Current() || !MayLeaveItem()) return;
     // A refused storage-model warning leaves the current item as it was.
     if (!m_viewer.Navigation().CheckTarget(index)) return;
     // An item that cannot be shown leaves the position; the editor redraws what it holds.

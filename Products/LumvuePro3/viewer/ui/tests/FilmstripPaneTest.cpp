@@ -221,7 +221,7 @@ TEST_F(FilmstripPane, ShowsTheViewersPicturesAndFollowsClicksKeysAndTheCaption) 
     // The caption's next button: one step, to the next picture, selected in the strip.
     ClickAt(pane->Caption(), Centre(pane->Caption()->Layout().nextButton));
     Settle(20);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 3);
+    EXPECT_EQ(viewer->Images().Current(), 3);
     EXPECT_EQ(counter.steps, 1);
     EXPECT_EQ(strip->FocusedIndex(), 3);
     EXPECT_TRUE(pane->HitTestButton(filmstrip::kNextCommand, nullptr));
@@ -234,7 +234,7 @@ TEST_F(FilmstripPane, ShowsTheViewersPicturesAndFollowsClicksKeysAndTheCaption) 
     ASSERT_TRUE(strip->GetStripCtrl()->GetItemRect(top, &first));
     ClickAt(strip->GetStripCtrl(), Centre(first));
     Settle(20);
-    EXPECT_EQ(viewer->GetCurrentIndex(), top);
+    EXPECT_EQ(viewer->Images().Current(), top);
     EXPECT_EQ(counter.steps, 1);
 
     // Keys of the strip: Right, End, Left, Home.
@@ -245,7 +245,7 @@ TEST_F(FilmstripPane, ShowsTheViewersPicturesAndFollowsClicksKeysAndTheCaption) 
     for (auto [key, index] : presses) {
         keys.Char(key);
         Settle(10);
-        EXPECT_EQ(viewer->GetCurrentIndex(), index) << key;
+        EXPECT_EQ(viewer->Images().Current(), index) << key;
         EXPECT_EQ(strip->FocusedIndex(), index) << key;
     }
 
@@ -355,10 +355,10 @@ TEST_F(FilmstripPane, TheDevelopModeMenuListsThePresetsAndEnablesAsTheViewerDoes
     EXPECT_FALSE(presets->FindItemByPosition(0)->IsEnabled()) << "presets wait for the settings documents";
     // A move by index (in view mode too, the index counts the pictures).
     EXPECT_EQ(viewer->Navigation().GoToIndex(3, 1), 1);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 3);
+    EXPECT_EQ(viewer->Images().Current(), 3);
     EXPECT_EQ(viewer->Navigation().GoToIndex(3, 1), 1) << "the current item";
     EXPECT_EQ(viewer->Navigation().GoToIndex(9, 0), 0) << "beyond the list";
-    EXPECT_EQ(viewer->GetCurrentIndex(), 3);
+    EXPECT_EQ(viewer->Images().Current(), 3);
     // Off the items there is no menu (the presets come in the order the registry lists them).
     EXPECT_EQ(strip->BuildContextMenu(wxPoint(filmstrip::kStripCell * 20, 5)), nullptr);
     // A fade covers the list; a second one replaces the first, and the strip's end ends it.

@@ -553,12 +553,12 @@ TEST_F(ViewerModes, EditorStepsToAnotherItem) {
     AnswerSaveQuery(2);
     viewer->EditMode().GetHostCallbacks()->Next();
     Settle(5);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    EXPECT_EQ(viewer->Images().Current(), 0);
     EXPECT_EQ(viewer->EditMode().GetHostCallbacks()->GetUndoPosition(), 1);
     AnswerSaveQuery(CSaveChangesDlg::kDiscard);
     viewer->EditMode().GetHostCallbacks()->GoTo(1);
     WaitForPicture(viewer);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    EXPECT_EQ(viewer->Images().Current(), 1);
     EXPECT_TRUE(viewer->Modes().editMode);
     ASSERT_FALSE(editor_.working.IsNull());
     EXPECT_NE(editor_.working.GetDIB().Get(), first);
@@ -592,20 +592,20 @@ TEST_F(ViewerModes, DevelopMoveToAPictureWithAKeptOriginalAsksFirst) {
     viewer->EditMode().GetHostCallbacks()->Next();
     Settle(5);
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 0) << "Cancel keeps the item";
+    EXPECT_EQ(viewer->Images().Current(), 0) << "Cancel keeps the item";
     EXPECT_TRUE(viewer->Modes().developMode);
     answerWarning(CStorageModelWarningDlg::kGoOnButton, &shown);
     viewer->EditMode().GetHostCallbacks()->Next();
     WaitForPicture(viewer);
     EXPECT_EQ(shown, 2);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
-    EXPECT_EQ(viewer->GetItemCount(), 2);
+    EXPECT_EQ(viewer->Images().Current(), 1);
+    EXPECT_EQ(viewer->Images().GetCount(), 2);
     // Back to a.jpg, which keeps no original: no question.
     viewer->EditMode().GetHostCallbacks()->Previous();
     WaitForPicture(viewer);
     Settle(5);
     EXPECT_EQ(shown, 2);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    EXPECT_EQ(viewer->Images().Current(), 0);
     viewer->Destroy();
 }
 
@@ -621,7 +621,7 @@ TEST_F(ViewerModes, DevelopMoveToAGoneFileStaysAndTheEditorRedraws) {
     const int before = editor_.refreshes;
     viewer->EditMode().GetHostCallbacks()->Next();
     Settle(5);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    EXPECT_EQ(viewer->Images().Current(), 0);
     EXPECT_EQ(viewer->Documents().m_pImage, shown);
     EXPECT_GT(editor_.refreshes, before);
     EXPECT_TRUE(viewer->Modes().developMode);
@@ -656,20 +656,20 @@ TEST_F(ViewerModes, TheStripFollowsTheModesAndMovesByItsIndex) {
     EXPECT_EQ(strip->Strip().Mode(), filmstrip::kModeEdit);
     editor_.script.busy = true;
     EXPECT_EQ(viewer->Navigation().GoToIndex(1, 0), 0);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    EXPECT_EQ(viewer->Images().Current(), 0);
     editor_.script.busy = false;
     editor_.zoomPercent = 150;
     editor_.calls.clear();
     EXPECT_EQ(viewer->Navigation().GoToIndex(1, 0), 1);
     Settle(5);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    EXPECT_EQ(viewer->Images().Current(), 1);
     EXPECT_NE(std::find(editor_.calls.begin(), editor_.calls.end(), "zoom 15000"), editor_.calls.end());
 
     fs::remove(fs::path(viewer->Images().GetAt(0)->GetPath()));
     const int before = editor_.refreshes;
     EXPECT_EQ(viewer->Navigation().GoToIndex(0, 0), 0);
     Settle(5);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    EXPECT_EQ(viewer->Images().Current(), 1);
     EXPECT_GT(editor_.refreshes, before);
     viewer->Destroy();
 }

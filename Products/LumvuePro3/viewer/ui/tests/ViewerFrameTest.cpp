@@ -205,7 +205,7 @@ std::string DeleteFailure(const std::wstring& path, DWORD code) {
 }
 
 // The item after the current one of a forward advance with wrap.
-int StepFrom(Viewer* viewer) { return (viewer->GetCurrentIndex() + 1) % viewer->GetItemCount(); }
+int StepFrom(Viewer* viewer) { return (viewer->Images().Current() + 1) % viewer->Images().GetCount(); }
 
 // Defined with the zoom tests below: a card picture written, opened in a viewer, and zoomed.
 fs::path WriteCard(const fs::path& folder, const char* name, int width, int height);
@@ -486,7 +486,7 @@ TEST_F(ViewerFrame, ViewMenuCommandsActOrAreDisabled) {
     // A fresh frame: the first item current, no document in any slot, a load that navigation may
     // interrupt, no advance, and the worker's request at its start values.
     ViewerDocuments& documents = viewer->Documents();
-    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    EXPECT_EQ(viewer->Images().Current(), 0);
     EXPECT_EQ(documents.m_nReadAheadIndex, -1);
     EXPECT_EQ(documents.m_nCachedIndex, -1);
     for (IViewerDocument* slot : {documents.m_pImage, documents.m_pReadAheadImage, documents.m_pCachedImage, documents.m_pWorkerImage})
@@ -576,12 +576,12 @@ TEST_F(ViewerFrame, AutomaticAdvanceStepsThroughTheListAndItsSettingsOpenTheDial
     Run(viewer, kViewerAutoAdvanceCommand);
     EXPECT_TRUE(Checked(viewer, kViewerAutoAdvanceCommand));
     // Timer 100 steps forward and wraps: a, b, c, a.
-    std::vector<int> seen{viewer->GetCurrentIndex()};
+    std::vector<int> seen{viewer->Images().Current()};
     // Each step waits for its picture to be decoded, which a loaded machine can slow down.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (seen.size() < 4 && std::chrono::steady_clock::now() < deadline) {
         Settle(1);
-        if (viewer->GetCurrentIndex() != seen.back()) seen.push_back(viewer->GetCurrentIndex());
+        if (viewer->Images().Current() != seen.back()) seen.push_back(viewer->Images().Current());
     }
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0}));
     // The next item is read ahead.
@@ -774,8 +774,8 @@ TEST_F(ViewerFrame, OpenedFileShowsInItsFolderAndStepsReuseTheDocumentsHeld) {
     request.paths = {paths[2]};
     request.flags = kOpenFilesViewAll;
     EXPECT_EQ(viewer->Navigation().OpenFiles(request), 1);
-    ASSERT_EQ(viewer->GetItemCount(), 3);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    ASSERT_EQ(viewer->Images().GetCount(), 3);
+    EXPECT_EQ(viewer->Images().Current(), 1);
     EXPECT_EQ(ShownName(viewer), L"b.jpg");
     ASSERT_NE(viewer->Documents().m_pImage, nullptr);
     EXPECT_EQ(viewer->Windows().imageView->GetImage(), viewer->Documents().m_pImage->GetImage());
@@ -853,7 +853,7 @@ TEST_F(ViewerFrame, UnavailableItemKeepsThePreviousPicture) {
     ASSERT_NE(shown, nullptr);
     fs::remove(paths[1]);
     Run(viewer, kViewerNextCommand);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    EXPECT_EQ(viewer->Images().Current(), 0);
     EXPECT_EQ(viewer->Documents().m_pImage, shown);
     EXPECT_EQ(viewer->Windows().statusBar->GetStatusText(kPaneDescription).Find("not available"), wxNOT_FOUND);
 
@@ -866,7 +866,7 @@ TEST_F(ViewerFrame, UnavailableItemKeepsThePreviousPicture) {
     EXPECT_EQ(fresh->Navigation().OpenItems(CDirRefTable(), 0), 1);
     Run(fresh, kViewerNextCommand);
     Run(fresh, kNavigateLastCommand);
-    EXPECT_EQ(fresh->GetCurrentIndex(), 0);
+    EXPECT_EQ(fresh->Images().Current(), 0);
     EXPECT_FALSE(Enabled(fresh, kNavigateLastCommand));
     viewer->Destroy();
     fresh->Destroy();
@@ -890,7 +890,7 @@ TEST_F(ViewerFrame, DroppedFileWithALongPathOpens) {
     ASSERT_NE(target, nullptr);
     UriListDrop names({path});
     EXPECT_TRUE(target->OnDrop(viewer->Windows().imageWindow, &names, kDropEffectCopy, wxPoint(10, 10)));
-    ASSERT_EQ(viewer->GetItemCount(), 1);
+    ASSERT_EQ(viewer->Images().GetCount(), 1);
     EXPECT_EQ(viewer->GetCurrentDirEntry()->GetPath(), path);
     Destroy(viewer);
 }
@@ -912,11 +912,11 @@ TEST_F(ViewerFrame, PasteOpensTheClipboardsFiles) {
     for (int round = 0; round < 100 && !(offered = Enabled(viewer, kPasteCommand)); ++round) Settle(1);
     ASSERT_TRUE(offered);
     Run(viewer, kPasteCommand);
-    ASSERT_EQ(viewer->GetItemCount(), 3);
+    ASSERT_EQ(viewer->Images().GetCount(), 3);
     EXPECT_EQ(viewer->Images().GetAt(0)->GetName(), L"one.jpg");
     EXPECT_EQ(viewer->Images().GetAt(1)->GetName(), L"two.jpg");
     EXPECT_EQ(viewer->Images().GetAt(2)->GetPath(), paths[2]);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    EXPECT_EQ(viewer->Images().Current(), 0);
     Destroy(viewer);
 }
 
@@ -944,11 +944,11 @@ TEST_F(ViewerFrame, WheelOverThePictureSteps) {
     ASSERT_EQ(viewer->Navigation().OpenItems(items, 0), 1);
     auto turn = [&](int rotation, bool ctrl) { TurnWheel(viewer, rotation, ctrl); };
     turn(-120, false);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    EXPECT_EQ(viewer->Images().Current(), 1);
     turn(120, true);  // Ctrl zooms instead
-    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    EXPECT_EQ(viewer->Images().Current(), 1);
     turn(120, false);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    EXPECT_EQ(viewer->Images().Current(), 0);
     Destroy(viewer);
 }
 
@@ -1048,7 +1048,7 @@ TEST_F(ViewerFrame, CtrlWheelStepsTheZoomAndTheSliderFollowsWithoutFeedback) {
         EXPECT_EQ(viewer->Windows().statusBar->GetStatusText(kPaneZoom), wxString::Format("%d%%", step.percent));
     }
     EXPECT_TRUE(viewer->Zoom().ZoomState().fixedZoom) << "a zoom step is not undone by the next resize";
-    EXPECT_EQ(viewer->GetCurrentIndex(), 0) << "Ctrl+wheel never steps to another picture";
+    EXPECT_EQ(viewer->Images().Current(), 0) << "Ctrl+wheel never steps to another picture";
 
     // The slider's end of a drag: one zoom, to the slider's percent, and the slider stays put.
     const int changes = viewer->Zoom().ZoomChanges();
@@ -1143,9 +1143,9 @@ TEST_F(ViewerFrame, OpenCommandAddsTheChosenFileAndTheNavigatorZoomsInTenths) {
     });
     Run(viewer, kOpenCommand);
     EXPECT_TRUE(opened);
-    ASSERT_EQ(viewer->GetItemCount(), 3);
+    ASSERT_EQ(viewer->Images().GetCount(), 3);
     EXPECT_EQ(fs::path(viewer->Images().GetAt(1)->GetPath()).filename(), "b.jpg") << "after the shown item";
-    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    EXPECT_EQ(viewer->Images().Current(), 1);
     EXPECT_EQ(ShownName(viewer), L"b.jpg");
 
     struct Row {
@@ -1235,7 +1235,7 @@ TEST_F(ViewerFrame, ScrollingStaysInRangeAndPanLockKeepsThePlace) {
     EXPECT_TRUE(viewer->Zoom().IsKeyScrolling());
     Settle(10);
     EXPECT_GT(view->GetScrollPosition().x, 0);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 0) << "a picture larger than the window scrolls";
+    EXPECT_EQ(viewer->Images().Current(), 0) << "a picture larger than the window scrolls";
     wxKeyEvent up(wxEVT_KEY_UP);
     up.m_keyCode = WXK_RIGHT;
     up.SetEventObject(viewer);
@@ -1257,7 +1257,7 @@ TEST_F(ViewerFrame, ScrollingStaysInRangeAndPanLockKeepsThePlace) {
     view->ScrollToPosition(POINT{0, 0});  // moves after the lock are not recorded
     Run(viewer, kViewerNextCommand);
     WaitForPicture(viewer);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    EXPECT_EQ(viewer->Images().Current(), 1);
     EXPECT_EQ(view->GetScrollPosition(), (POINT{600, 400}));
     Destroy(viewer);
 }
@@ -1887,7 +1887,7 @@ namespace {
 
 std::wstring ListNames(Viewer* viewer) {
     std::wstring names;
-    for (int i = 0; i < viewer->GetItemCount(); ++i) names += viewer->Images().GetAt(i)->GetName() + L" ";
+    for (int i = 0; i < viewer->Images().GetCount(); ++i) names += viewer->Images().GetAt(i)->GetName() + L" ";
     return names;
 }
 
@@ -1929,7 +1929,7 @@ TEST_F(ViewerFrame, RemoveReloadAndGoneFilesKeepTheViewerOnASensibleItem) {
     EXPECT_EQ(ShownName(viewer), L"a.jpg");
     ASSERT_NE(viewer->Windows().imageView->GetImage(), nullptr);
     viewer->Navigation().RemoveCurrent(false);  // the last one
-    EXPECT_EQ(viewer->GetItemCount(), 0);
+    EXPECT_EQ(viewer->Images().GetCount(), 0);
     EXPECT_EQ(viewer->Windows().imageView->GetImage(), nullptr);
     EXPECT_EQ(viewer->Documents().m_pImage, nullptr);
     for (int command : {kRemoveFromListCommand, kCloseListCommand, kReloadCurrentCommand, kDeleteFileCommand,

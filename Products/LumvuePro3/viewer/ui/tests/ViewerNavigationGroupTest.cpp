@@ -64,7 +64,7 @@ TEST_F(ViewerNavigationGroupTest, ShowItemAtRefusesAnIndexOutsideTheList) {
     EXPECT_EQ(navigation.ShowItemAt(1), 1);
     WaitForPicture(&viewer);
     EXPECT_EQ(ShownName(), L"b.jpg");
-    EXPECT_EQ(viewer.GetCurrentIndex(), 1);
+    EXPECT_EQ(viewer.Images().Current(), 1);
 }
 
 }  // namespace

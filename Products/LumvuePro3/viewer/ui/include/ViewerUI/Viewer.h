@@ -84,6 +84,7 @@ class ImageView;
 class wxDisplayChangedEvent;
 class ViewerFrameBridge;
 class ViewerPaneHost;
+class ViewerKeys;
 class ViewerCommandHost;
 class ViewerFrameCommands;
 class ViewerDevelopGroup;
@@ -301,8 +302,6 @@ public:
     // The list the viewer steps through and its current item.
     const ImageList& Images() const { return m_list; }
     ImageList& Images() { return m_list; }
-    int GetItemCount() const { return m_list.GetCount(); }
-    int GetCurrentIndex() const { return m_list.Current(); }
     // Opening lists, the show step and the steps through the list (ViewerNavigationGroup.h).
     ViewerNavigationGroup& Navigation() { return *m_navigation; }
     // The command table: each id of every group with its owner.
@@ -353,18 +352,9 @@ private:
     // Each command and its update go to the group that owns the id (the command table).
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
-    // The frame's own commands (ViewerFrameCommands); false for another id.
-    bool OnFrameCommand(int command);
-    bool UpdateFrameCommand(wxUpdateUIEvent& event);
     // A menu's command whose feature has not come is disabled.
     void DisableUnbuiltCommand(wxUpdateUIEvent& event);
     void OnKillFocus(wxFocusEvent& event);
-    void Customize();
-    void OnCharHook(wxKeyEvent& event);
-    void OnAbout();
-    bool PlugInViewShowsItem() const;
-    void OnScrollKeyUp(wxKeyEvent& event);
-    void OnFrameKeyUp(wxKeyEvent& event);
     // The shown picture is decoded: the panes and the status bar follow.
     void OnPictureReady();
     friend class ViewerFrameBridge;
@@ -438,6 +428,7 @@ private:
     std::unique_ptr<ViewerNavigationGroup> m_navigation;
     std::unique_ptr<ViewerStatus> m_status;
     std::unique_ptr<ViewerPaneGroup> m_panes;
+    std::unique_ptr<ViewerKeys> m_keys;
     std::unique_ptr<ViewerFrameCommands> m_frameCommands;
     std::unique_ptr<ViewerDevelopGroup> m_developGroup;
     ViewerCommandTable m_commandTable;

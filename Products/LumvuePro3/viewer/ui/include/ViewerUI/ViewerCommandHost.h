@@ -29,6 +29,7 @@ class ViewerHandOffGroup;
 class ViewerModeGroup;
 class ViewerEditMode;
 class ViewerNavigationGroup;
+class ViewerStatus;
 struct AutoAdvanceSettings;
 class ViewerHostCallbacks;
 class CBackgroundDecoder;
@@ -134,6 +135,7 @@ public:
 
     // The navigation group; the automatic advance's settings and whether the item left is kept.
     virtual ViewerNavigationGroup& Navigation() = 0;
+    virtual ViewerStatus& Status() = 0;
     virtual AutoAdvanceSettings AdvanceSettings() = 0;
     virtual bool CacheBehindEnabled() = 0;
     // The page view follows the pages of the current image; the shown panes get the picture.
