@@ -847,7 +847,7 @@ void CLumvueApp::ShowManageMode(wxFrame* viewer) {
 
 void CLumvueApp::ShareKeyboardShortcuts(wxFrame* from, const std::vector<ShortcutEntry>& shared) {
     for (const auto& record : m_records.All())
-        if (auto* viewer = dynamic_cast<Viewer*>(record.m_pViewer); viewer && viewer != from) viewer->TakeSharedShortcuts(shared);
+        if (auto* viewer = dynamic_cast<Viewer*>(record.m_pViewer); viewer && viewer != from) viewer->Shortcuts().TakeShared(shared);
 }
 
 void CLumvueApp::ShowAboutFromTray(wxWindow* owner) { ShowAboutBox(owner); }

@@ -77,6 +77,7 @@
 #include "ViewerUI/ViewerStatus.h"
 #include "ViewerUI/ViewerPaneGroup.h"
 #include "ViewerUI/ViewerKeys.h"
+#include "ViewerUI/ViewerShortcuts.h"
 #include "ViewerUI/ViewerThumbnailListWrapper.h"
 #include "Viewer/Filmstrip.h"
 #include "ViewerUI/ExposureThresholdDlg.h"
@@ -93,7 +94,6 @@ constexpr const char* kMenuBarName = "MenuBar";
 constexpr const char* kBottomToolbarName = "Bottom Toolbar";
 constexpr const char* kImageName = "Image";
 constexpr const char* kPlugInViewName = "PlugInView";  // in the image window's place while a plug-in shows the item
-constexpr int kCategoryAccelDelayMs = 200;
 constexpr int kThreadPriorityHighest = 2;
 
 std::atomic<int> g_creatingViewers{0};
@@ -158,18 +158,6 @@ MenuModel MenuFromTemplate(const std::vector<MenuTemplateItem>& items) {
     return model;
 }
 
-// The viewer's keys when the bundle has no table 552: F11 full screen, Escape back to manage mode.
-std::vector<ShortcutEntry> DefaultShortcuts() {
-    return {{wxACCEL_NORMAL, WXK_F11, kCommandFullScreen}, {wxACCEL_NORMAL, WXK_ESCAPE, kCommandManageMode}};
-}
-
-std::vector<ShortcutEntry> LoadShortcuts(const ResourceModule* resources) {
-    std::vector<uint8_t> bytes;
-    if (!resources || !resources->LoadData(kViewerAccelerators, bytes)) return DefaultShortcuts();
-    const std::string text(bytes.begin(), bytes.end());
-    const auto parsed = ParseShortcuts(wxString::FromUTF8(text).ToStdWstring());
-    return parsed ? *parsed : DefaultShortcuts();
-}
 }  // namespace
 
 // What the frame's documents and its automatic advance ask of it.
@@ -303,7 +291,7 @@ public:
     CViewerThumbnailListWrapper* Filmstrip() override { return m_viewer.m_wndFilmstrip; }
     bool BarStateLoaded() override { return m_viewer.m_bBarStateLoaded; }
     void SetMenuBarHidden(bool hidden) override { m_viewer.m_bMenuBarHidden = hidden; }
-    void RefreshShortcuts() override { m_viewer.SetShortcuts(m_viewer.m_shortcuts); }
+    void RefreshShortcuts() override { m_viewer.m_shortcuts->Refresh(); }
     void ShowPixelInfo(const wxPoint& screen) override { m_viewer.m_status->ShowPixelInfo(screen); }
     MenuModel LoadMenuModel(int menuId) override { return m_viewer.LoadMenuModel(menuId); }
     CLumvueColorManager* ColorManager() override { return m_viewer.m_pColorManager; }
@@ -370,7 +358,9 @@ public:
     CBackgroundDecoder* BackgroundDecoder() override { return m_viewer.m_pBackgroundDecoder.get(); }
     IBackgroundDecodeSink* BackgroundDecodeSink() override { return m_viewer.BackgroundDecodeSink(); }
     void LoadModeMenu(int menuId) override { m_viewer.LoadModeMenu(menuId); }
-    void RecordChangedItem(const DirEntryRefCountPtr& item, bool savable) override { m_viewer.RecordChangedItem(item, savable); }
+    void RecordChangedItem(const DirEntryRefCountPtr& item, bool savable) override {
+        m_viewer.m_changedItems.RecordChangedItem(item, savable);
+    }
     void SaveBarState() override { m_viewer.SaveBarState(); }
     bool IsCommandEnabled(int command) override {
         wxUpdateUIEvent update(command);
@@ -521,13 +511,13 @@ private:
             m_viewer.m_bMenuBarHidden = true;
         }
         m_viewer.m_bModalDialogOpen = true;
-        CLumvueToolbarCustomize dialog(&m_viewer, m_viewer.m_wndMenuBar->GetMenus(), {}, {}, m_viewer.m_shortcuts, 1,
+        CLumvueToolbarCustomize dialog(&m_viewer, m_viewer.m_wndMenuBar->GetMenus(), {}, {}, m_viewer.m_shortcuts->Get(), 1,
                                        [this](int, const std::vector<ShortcutEntry>& shared) {
                                            if (m_viewer.m_owner) m_viewer.m_owner->ShareKeyboardShortcuts(&m_viewer, shared);
                                        });
         dialog.ShowModal();
         m_viewer.m_bModalDialogOpen = false;
-        m_viewer.SetShortcuts(dialog.GetShortcuts());
+        m_viewer.m_shortcuts->Set(dialog.GetShortcuts());
         if (m_viewer.m_bMenuBarHidden) {
             m_viewer.m_bMenuBarHidden = false;
             m_viewer.m_manager.GetPane(m_viewer.m_wndMenuBar).Show();
@@ -584,6 +574,7 @@ Viewer::Viewer(CDBNotificationHandlers* notifications, COptions* options, CLumvu
     m_status = std::make_unique<ViewerStatus>(*m_commandHost);
     m_panes = std::make_unique<ViewerPaneGroup>(*m_commandHost);
     m_keys = std::make_unique<ViewerKeys>(*m_commandHost);
+    m_shortcuts = std::make_unique<ViewerShortcuts>(*m_commandHost);
     m_frameCommands = std::make_unique<ViewerFrameCommands>(*this);
     m_developGroup = std::make_unique<ViewerDevelopGroup>(*this);
     for (ViewerCommandGroup* group : std::initializer_list<ViewerCommandGroup*>{
@@ -641,11 +632,11 @@ bool Viewer::LoadFrame(int menuId, const ResourceModule* resources, bool standal
                          wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN))
         return false;
     if (!Create(resources, menuId, standalone)) return false;
-    SetShortcuts(LoadShortcuts(resources));
+    m_shortcuts->Set(ViewerShortcuts::Load(resources));
     // The keys saved with the chrome replace the bundle's.
     if (standalone) {
         const ChromeState state = LoadChromeState(m_keyPath, kChromeKind);
-        if (!state.shortcuts.empty()) SetShortcuts(state.shortcuts);
+        if (!state.shortcuts.empty()) m_shortcuts->Set(state.shortcuts);
     }
     return true;
 }
@@ -877,30 +868,9 @@ bool Viewer::SaveBarState() {
     // The page view is never saved visible.
     if (m_wndPageView) m_manager.GetPane(m_wndPageView).Hide();
     m_manager.Update();
-    return SaveChromeState(m_keyPath, kChromeKind, ChromeState{SaveLayout(m_manager), {}, m_shortcuts});
+    return SaveChromeState(m_keyPath, kChromeKind, ChromeState{SaveLayout(m_manager), {}, m_shortcuts->Get()});
 }
 
-void Viewer::SetShortcuts(std::vector<ShortcutEntry> shortcuts) {
-    m_shortcuts = std::move(shortcuts);
-    std::vector<wxAcceleratorEntry> entries;
-    for (const ShortcutEntry& s : m_shortcuts) {
-        int command = s.command;
-        // Escape leaves full screen there, else returns to the manage mode.
-        if (s.key == WXK_ESCAPE && s.flags == wxACCEL_NORMAL &&
-            (command == kCommandManageMode || command == kCommandLeaveFullScreen))
-            command = EscapeCommand(IsFullScreen());
-        entries.emplace_back(s.flags, s.key, command);
-    }
-    SetAcceleratorTable(wxAcceleratorTable(int(entries.size()), entries.data()));
-}
-
-void Viewer::TakeSharedShortcuts(const std::vector<ShortcutEntry>& shared) {
-    std::vector<ShortcutEntry> keys = shared;
-    const std::vector<ShortcutEntry> own = ShareableShortcuts(m_shortcuts);
-    for (const ShortcutEntry& s : m_shortcuts)
-        if (std::find(own.begin(), own.end(), s) == own.end()) keys.push_back(s);
-    SetShortcuts(std::move(keys));
-}
 
 int Viewer::ShowFrame() {
     if (m_pImageView && m_pImageView->GetImage()) {
@@ -977,9 +947,7 @@ void Viewer::GetItems(int source, CDirRefTable& items, bool) {
     if (source == kSourceFileList || source == kSourceFocusedPane || source == kSourceFocusedPaneOrList) GetSelection(items);
 }
 
-void Viewer::ScheduleCategoryAccelUpdate() {
-    if (m_accelLimiter.Request()) StartTimer(kTimerCategoryAccel, kCategoryAccelDelayMs);
-}
+void Viewer::ScheduleCategoryAccelUpdate() { m_shortcuts->ScheduleCategoryUpdate(); }
 
 void Viewer::NotifyRefresh() { Notify(std::make_unique<UpdateType>(kUpdateRefresh)); }
 
@@ -1026,13 +994,7 @@ void Viewer::OnTimer(wxTimerEvent& event) {
                 m_pImageView->StartDecodeThread(kThreadPriorityHighest);
             }
             break;
-        case kTimerCategoryAccel:
-            // The category keys come with the properties pane's category tree; the command map
-            // is rebuilt from what it numbers.
-            ++m_accelRebuilds;
-            m_categoryCommands.clear();
-            if (m_accelLimiter.Fired()) StartTimer(kTimerCategoryAccel, kCategoryAccelDelayMs);
-            break;
+        case kTimerCategoryAccel: m_shortcuts->OnCategoryTimer(); break;
         case kTimerMaximising: m_bMaximising = false; break;
         case kTimerSurveyZoom:
             if (m_wndSurveyBar && m_manager.GetPane(m_wndSurveyBar).IsShown() && m_pImageView) {

@@ -176,9 +176,9 @@ TEST_F(FilmstripPane, ShowsTheViewersPicturesAndFollowsClicksKeysAndTheCaption) 
     EXPECT_FALSE(viewer->Manager().GetPane(pane).IsFloatable());
     // View › Filmstrip is in the menu and on Ctrl+F.
     EXPECT_TRUE(viewer->Windows().menuStrip->GetMenus().Contains(kViewerFilmstripCommand));
-    EXPECT_NE(std::find(viewer->Shortcuts().begin(), viewer->Shortcuts().end(),
+    EXPECT_NE(std::find(viewer->Shortcuts().Get().begin(), viewer->Shortcuts().Get().end(),
                         ShortcutEntry{wxACCEL_CTRL, 'F', kViewerFilmstripCommand}),
-              viewer->Shortcuts().end());
+              viewer->Shortcuts().Get().end());
 
     // Opened items show in the strip by its stored setting (shown by default); the command hides
     // it and shows it again.

@@ -329,7 +329,7 @@ TEST_F(ViewerFrame, PanesAtTheirSidesAndTheFrameLooksAsItsReference) {
     // pastes, Home and End go to the first and last picture, F2 renames.
     EXPECT_TRUE(viewer->Windows().menuStrip->GetMenus().Contains(kCommandFullScreen));
     EXPECT_TRUE(viewer->Windows().menuStrip->GetMenus().Contains(kViewerAlwaysOnTopCommand));
-    EXPECT_EQ(viewer->Shortcuts(), (std::vector<ShortcutEntry>{{0, WXK_F11, 2242}, {0, WXK_ESCAPE, 2240},
+    EXPECT_EQ(viewer->Shortcuts().Get(), (std::vector<ShortcutEntry>{{0, WXK_F11, 2242}, {0, WXK_ESCAPE, 2240},
                                                                {wxACCEL_CTRL, 'V', 2273}, {wxACCEL_CTRL, 'F', 21812}, {0, WXK_HOME, 2234},
                                                                {0, WXK_END, 2236}, {wxACCEL_CTRL, '=', 2238},
                                                                {wxACCEL_CTRL, '-', 2239}, {wxACCEL_CTRL, '0', 2254},
@@ -393,21 +393,6 @@ TEST_F(ViewerFrame, MessagesBecomeUpdateRecordsOfTheirKinds) {
     Destroy(viewer);
 }
 
-TEST_F(ViewerFrame, CategoryRefreshesWithinTheDelayRebuildTwice) {
-    Viewer* viewer = MakeViewer();
-    // Heard from inside a notification of its own observable: the work is put off, not refused.
-    UpdateType refresh(kUpdateCategoriesRefresh);
-    for (int i = 0; i < 10; ++i) viewer->GetObservable().NotifyObservers(&refresh);
-    UpdateType other(kUpdateRefresh);
-    viewer->GetObservable().NotifyObservers(&other);
-    EXPECT_EQ(viewer->Update(nullptr, nullptr), 0);
-    for (int i = 0; i < 120 && viewer->CategoryAccelRebuilds() < 2; ++i) Settle(1);
-    EXPECT_EQ(viewer->CategoryAccelRebuilds(), 2);
-    Settle(40);  // no third one follows
-    EXPECT_EQ(viewer->CategoryAccelRebuilds(), 2);
-    Destroy(viewer);
-}
-
 TEST_F(ViewerFrame, ClosingClosesTheOtherFramesOfItsRecord) {
     Viewer* viewer = MakeViewer();
     wxWeakRef<wxFrame> weakViewer = viewer;
@@ -441,22 +426,6 @@ TEST_F(ViewerFrame, ClosingClosesTheOtherFramesOfItsRecord) {
     EXPECT_EQ(owner_.calls, (std::vector<std::string>{"manage mode"}));
     second->Destroy();
     Settle(3);
-}
-
-// Category keys another viewer shares replace this viewer's own in that range only.
-TEST_F(ViewerFrame, SharedCategoryKeysReplaceOnlyTheSharedRange) {
-    Viewer* viewer = MakeViewer();
-    const std::vector<ShortcutEntry> own = viewer->Shortcuts();
-    ASSERT_FALSE(own.empty());
-    viewer->TakeSharedShortcuts({{wxACCEL_CTRL, 'K', 8200}});
-    std::vector<ShortcutEntry> expected{{wxACCEL_CTRL, 'K', 8200}};
-    expected.insert(expected.end(), own.begin(), own.end());
-    EXPECT_EQ(viewer->Shortcuts(), expected);
-    viewer->TakeSharedShortcuts({{wxACCEL_CTRL, 'J', 8100}, {wxACCEL_ALT, '1', 9500}});
-    expected = {{wxACCEL_CTRL, 'J', 8100}, {wxACCEL_ALT, '1', 9500}};
-    expected.insert(expected.end(), own.begin(), own.end());
-    EXPECT_EQ(viewer->Shortcuts(), expected);
-    Destroy(viewer);
 }
 
 TEST_F(ViewerFrame, BarStateNeverKeepsThePageViewAndComesBackAtTheNextCreation) {

@@ -45,6 +45,7 @@
 #include "ViewerUI/ViewerNavigationGroup.h"
 #include "ViewerUI/ViewerStatus.h"
 #include "ViewerUI/ViewerPaneGroup.h"
+#include "ViewerUI/ViewerShortcuts.h"
 #include "ViewerUI/ViewerHandOffGroup.h"
 #include "ViewerUI/ViewerImageGroup.h"
 #include "ViewerUI/ViewerItemGroup.h"
@@ -227,8 +228,6 @@ public:
 
     // Saves the bar state into "Viewer"; the page view is never saved visible.
     bool SaveBarState();
-    void RecordChangedItem(const DirEntryRefCountPtr& item, bool savable) { m_changedItems.RecordChangedItem(item, savable); }
-    CChangedItems& ChangedItems() { return m_changedItems; }
 
     // The frame's observers (the panes and other frames) hear it through here.
     Observable& GetObservable() { return m_observable; }
@@ -257,7 +256,6 @@ public:
     COptions* GetOptions() override { return m_pOptions; }
     // The frame keeps the option container it was made with and deletes it with itself.
     void AdoptOptions();
-    CDataManager* GetDataManager() const { return m_pDataManager; }
     // IBrowser: the panes ask the frame through the interface.
     CDataManager* GetDataManager() override { return m_pDataManager; }
     CBrowseAndScanManager* GetBrowseAndScanManager() const { return m_pBrowseAndScanManager; }
@@ -282,11 +280,8 @@ public:
     // The bars and panes.
     wxAuiManager& Manager() { return m_manager; }
     ViewerWindows Windows() const;
-    const std::vector<ShortcutEntry>& Shortcuts() const { return m_shortcuts; }
-    // Shared shortcuts (8000-9500) of another viewer's customisation replace this frame's own.
-    void TakeSharedShortcuts(const std::vector<ShortcutEntry>& shared);
-    // How many times the category accelerators were rebuilt (timer 105).
-    int CategoryAccelRebuilds() const { return m_accelRebuilds; }
+    // The keyboard shortcuts and the category keys (ViewerShortcuts.h).
+    ViewerShortcuts& Shortcuts() { return *m_shortcuts; }
     const DevelopGroupSelection& DevelopGroups() const { return m_developGroups; }
     // Presets, paste, copy, restore original and develop (ViewerDevelopCommands.h).
     ViewerDevelopCommands& DevelopCommands();
@@ -340,7 +335,6 @@ private:
     CLumvueDockingControlBar* MakePane(wxWindow* parent, const wxString& name);
     CLumvueDockingControlBar* PaneWindow(int command) const;
     void LoadBarState();
-    void SetShortcuts(std::vector<ShortcutEntry> shortcuts);
     void ApplyAlwaysOnTop();
     void NotifyNow(UpdateType* update);
     void StartTimer(int id, int periodMs);
@@ -386,11 +380,7 @@ private:
     ImageView* m_pImageView = nullptr;
     VImageView* m_pVImageView = nullptr;
     MenuModel m_menus;
-    std::vector<ShortcutEntry> m_shortcuts;
     std::map<int, std::unique_ptr<wxTimer>> m_timers;
-    CAccelRebuildLimiter m_accelLimiter;
-    int m_accelRebuilds = 0;
-    std::map<int, void*> m_categoryCommands;  // command id -> category (from 8000)
     CDBNotificationHandlers* m_pNotificationHandlers;
     COptions* m_pOptions;
     CLumvueColorManager* m_pColorManager;
@@ -429,6 +419,7 @@ private:
     std::unique_ptr<ViewerStatus> m_status;
     std::unique_ptr<ViewerPaneGroup> m_panes;
     std::unique_ptr<ViewerKeys> m_keys;
+    std::unique_ptr<ViewerShortcuts> m_shortcuts;
     std::unique_ptr<ViewerFrameCommands> m_frameCommands;
     std::unique_ptr<ViewerDevelopGroup> m_developGroup;
     ViewerCommandTable m_commandTable;
