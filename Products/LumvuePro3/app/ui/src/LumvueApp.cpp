@@ -480,7 +480,7 @@ void CLumvueApp::OpenFilesInViewer(CBrowser* browser, const CCommandLine& comman
         browser->Hide();
     }
     viewer->ShowFrame();
-    if (!viewer->OpenFiles(request)) startup::LogLine(L"no file of the command line could be shown");
+    if (!viewer->Navigation().OpenFiles(request)) startup::LogLine(L"no file of the command line could be shown");
     if (handedOver) {
         // No other process may raise our window (Wayland): the receiver does it.
         if (viewer->IsIconized()) viewer->Iconize(false);
@@ -732,7 +732,7 @@ Viewer* CLumvueApp::MakeViewer(CBrowser* browser) {
     auto* viewer = new Viewer(m_notifications.get(), new COptions(GetRegistryKeyPath()), nullptr, record->m_pDataManager,
                               record->m_browseManagers[0].get(), record->m_imageCache.get(), GetRegistryKeyPath(), this);
     viewer->AdoptOptions();
-    viewer->UseOwnEditor();
+    viewer->EditMode().UseOwnEditor();
     // Mode changes do not restore the bar state yet: every new viewer restores it itself.
     if (!viewer->LoadFrame(kViewerMenu, GetResourceModule(), true)) {
         viewer->Destroy();
@@ -768,10 +768,10 @@ IViewerWindow* CLumvueApp::CreateStandaloneViewer() {
 bool CLumvueApp::ViewerWindow::OpenItems(const CDirRefTable& items, int position, bool editMode, bool developMode) {
     if (!viewer || items.GetCount() == 0) return false;
     // A picture it cannot draw is the viewer's to tell: it has taken the items all the same.
-    viewer->OpenItems(items, position);
+    viewer->Navigation().OpenItems(items, position);
     viewer->ShowFrame();
-    if (developMode) viewer->EnterDevelopMode(0);
-    if (editMode) viewer->EnterEditMode();
+    if (developMode) viewer->EditMode().EnterDevelopMode(0);
+    if (editMode) viewer->EditMode().EnterEditMode();
     return true;
 }
 
@@ -847,7 +847,7 @@ void CLumvueApp::ShowManageMode(wxFrame* viewer) {
 
 void CLumvueApp::ShareKeyboardShortcuts(wxFrame* from, const std::vector<ShortcutEntry>& shared) {
     for (const auto& record : m_records.All())
-        if (auto* viewer = dynamic_cast<Viewer*>(record.m_pViewer); viewer && viewer != from) viewer->TakeSharedShortcuts(shared);
+        if (auto* viewer = dynamic_cast<Viewer*>(record.m_pViewer); viewer && viewer != from) viewer->Shortcuts().TakeShared(shared);
 }
 
 void CLumvueApp::ShowAboutFromTray(wxWindow* owner) { ShowAboutBox(owner); }

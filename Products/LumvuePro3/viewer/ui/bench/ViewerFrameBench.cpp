@@ -83,7 +83,7 @@ void BM_ViewerFrameToFirstPaint(benchmark::State& state) {
         bool painted = false;
         auto* viewer = new Viewer(nullptr, &options, nullptr, nullptr, nullptr, nullptr, kKey);
         viewer->LoadFrame(kViewerMenu, &Bundle());
-        viewer->ImageWindow()->Bind(wxEVT_PAINT, [&painted](wxPaintEvent& e) {
+        viewer->Windows().imageWindow->Bind(wxEVT_PAINT, [&painted](wxPaintEvent& e) {
             e.Skip();
             painted = true;
         });

@@ -130,39 +130,39 @@ void ViewerNext(benchmark::State& state, bool readAhead) {
     viewer->SetSize(0, 0, kFrameWidth, kFrameHeight);
     viewer->Show();
     bool painted = false, decoded = false;
-    viewer->ImageWindow()->GetImageView()->GetWindow()->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+    viewer->Windows().imageWindow->GetImageView()->GetWindow()->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
         e.Skip();
         painted = decoded || readAhead;
     });
     viewer->Bind(EVT_IMAGEVIEW_DECODE_ENDED, [&](wxCommandEvent& e) {
         e.Skip();
         decoded = true;
-        viewer->ImageWindow()->GetImageView()->GetWindow()->Refresh();
+        viewer->Windows().imageWindow->GetImageView()->GetWindow()->Refresh();
     });
     for (int i = 0; i < 20; ++i) Turn();
     CDirRefTable items;
     for (const fs::path& path : S().jpegs) items.Add(Item(path));
-    viewer->OpenItems(items, 0);
+    viewer->Navigation().OpenItems(items, 0);
     ViewerDocuments& documents = viewer->Documents();
     auto readAheadReady = [&] {
-        return documents.m_nReadAheadIndex == 1 - viewer->GetCurrentIndex() && documents.m_pReadAheadImage &&
+        return documents.m_nReadAheadIndex == 1 - viewer->Images().Current() && documents.m_pReadAheadImage &&
                documents.m_pReadAheadImage->IsPageDecoded() && !documents.m_pWorkerImage;
     };
     for (auto _ : state) {
         state.PauseTiming();
         // Back to the first picture (the kept one), its neighbour read ahead again.
-        if (viewer->GetCurrentIndex() != 0) PressKey(viewer, WXK_LEFT);
+        if (viewer->Images().Current() != 0) PressKey(viewer, WXK_LEFT);
         RunUntil([&] {
-            return (!readAhead || readAheadReady()) && !viewer->ImageWindow()->GetImageView()->IsDecodeThreadRunning();
+            return (!readAhead || readAheadReady()) && !viewer->Windows().imageWindow->GetImageView()->IsDecodeThreadRunning();
         });
         for (int i = 0; i < 3; ++i) Turn();
         painted = decoded = false;
         state.ResumeTiming();
         PressKey(viewer, WXK_RIGHT);
-        viewer->ImageWindow()->GetImageView()->GetWindow()->Refresh();
+        viewer->Windows().imageWindow->GetImageView()->GetWindow()->Refresh();
         RunUntil([&] { return painted; });
     }
-    state.counters["decodes"] = viewer->NewDocumentsMade();
+    state.counters["decodes"] = viewer->Navigation().NewDocumentsMade();
     viewer_bench::DestroyAndTurn(viewer);
 }
 void BM_ViewerNextWithReadAheadWarm(benchmark::State& state) { ViewerNext(state, true); }
@@ -280,10 +280,10 @@ void BM_ViewerHoldRightThroughFifty(benchmark::State& state) {
     Viewer* viewer = EmptyViewer(options);
     CDirRefTable items;
     for (int i = 0; i <= kHeldSteps; ++i) items.Add(Item(S().jpegs[size_t(i) % S().jpegs.size()]));
-    viewer->OpenItems(items, 0);
-    ImageView* view = viewer->ImageWindow()->GetImageView();
+    viewer->Navigation().OpenItems(items, 0);
+    ImageView* view = viewer->Windows().imageWindow->GetImageView();
     const auto settled = [&](int index) {
-        return viewer->GetCurrentIndex() == index && view->GetImage() && !view->IsDecodeThreadRunning() &&
+        return viewer->Images().Current() == index && view->GetImage() && !view->IsDecodeThreadRunning() &&
                view->GetImage()->IsDecodeComplete();
     };
     bool painted = false;
@@ -291,10 +291,10 @@ void BM_ViewerHoldRightThroughFifty(benchmark::State& state) {
         e.Skip();
         painted = true;
     });
-    const int before = viewer->NewDocumentsMade();
+    const int before = viewer->Navigation().NewDocumentsMade();
     int runs = 0;
     for (auto _ : state) {
-        if (viewer->GetCurrentIndex() != 0) viewer->OnFirst();
+        if (viewer->Images().Current() != 0) viewer->Navigation().OnFirst();
         RunUntil([&] { return settled(0) && !viewer->Documents().m_pWorkerImage; });
         const auto released = HoldKey([&](int, auto) { PressKey(viewer, WXK_RIGHT); });
         RunUntil([&] { return settled(kHeldSteps); });
@@ -305,7 +305,7 @@ void BM_ViewerHoldRightThroughFifty(benchmark::State& state) {
         ++runs;
     }
     // Documents made per run (0 for each picture passed over means only the stop was decoded).
-    state.counters["documents per run"] = runs ? double(viewer->NewDocumentsMade() - before) / runs : 0;
+    state.counters["documents per run"] = runs ? double(viewer->Navigation().NewDocumentsMade() - before) / runs : 0;
     viewer_bench::DestroyAndTurn(viewer);
 }
 BENCHMARK(BM_ViewerHoldRightThroughFifty)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
@@ -349,9 +349,9 @@ Viewer* ShownViewer(COptions& options) {
     Viewer* viewer = EmptyViewer(options);
     CDirRefTable items;
     for (const fs::path& path : S().jpegs) items.Add(Item(path));
-    viewer->OpenItems(items, 0);
+    viewer->Navigation().OpenItems(items, 0);
     RunUntil([&] {
-        ImageView* view = viewer->ImageWindow()->GetImageView();
+        ImageView* view = viewer->Windows().imageWindow->GetImageView();
         return view->GetImage() && !view->IsDecodeThreadRunning() && view->GetImage()->IsDecodeComplete();
     });
     for (int i = 0; i < 10; ++i) Turn();
@@ -367,7 +367,7 @@ void BM_ViewerUpdateStatusBar(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         viewer->Images().SetCurrent(++step % 2);
-        viewer->UpdateStatusBar();
+        viewer->Status().UpdateStatusBar();
     }
     viewer_bench::DestroyAndTurn(viewer);
 }
@@ -381,8 +381,8 @@ void BM_PeerPlainStatusBarTexts(benchmark::State& state) {
     std::array<std::array<std::wstring, kViewerStatusPanes>, 2> texts;
     for (int item = 0; item < 2; ++item) {
         viewer->Images().SetCurrent(item);
-        viewer->UpdateStatusBar();
-        texts[size_t(item)] = viewer->LastStatusLayout().texts;
+        viewer->Status().UpdateStatusBar();
+        texts[size_t(item)] = viewer->Status().LastStatusLayout().texts;
     }
     viewer->Destroy();
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Plain", wxDefaultPosition, wxSize(kFrameWidth, kFrameHeight));
@@ -403,13 +403,13 @@ struct PaintWatch {
     Viewer* viewer;
     bool painted = false;
     explicit PaintWatch(Viewer* v) : viewer(v) {
-        viewer->ImageWindow()->GetImageView()->GetWindow()->Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
+        viewer->Windows().imageWindow->GetImageView()->GetWindow()->Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
             e.Skip();
             painted = true;
         });
     }
     void Wait() {
-        RunUntil([&] { return painted && !viewer->ImageWindow()->GetImageView()->IsDecodeThreadRunning(); });
+        RunUntil([&] { return painted && !viewer->Windows().imageWindow->GetImageView()->IsDecodeThreadRunning(); });
     }
 };
 
@@ -454,7 +454,7 @@ void BM_PeerFitRepaint(benchmark::State& state) {
     for (auto _ : state) {
         watch.painted = false;
         viewer->Zoom().ApplyFit();
-        viewer->ImageWindow()->GetImageView()->GetWindow()->Refresh();
+        viewer->Windows().imageWindow->GetImageView()->GetWindow()->Refresh();
         watch.Wait();
     }
     viewer_bench::DestroyAndTurn(viewer);
@@ -469,9 +469,9 @@ void LeaveEditModeUnchanged(benchmark::State& state, bool ownEditor) {
     Viewer* viewer = ShownViewer(options);
     FakeEditManager editor;
     if (ownEditor)
-        viewer->UseOwnEditor();
+        viewer->EditMode().UseOwnEditor();
     else
-        viewer->SetEditManager(&editor);
+        viewer->EditMode().SetEditManager(&editor);
     PaintWatch watch(viewer);
     auto run = [&](int command) {
         wxCommandEvent event(wxEVT_MENU, command);
@@ -482,11 +482,11 @@ void LeaveEditModeUnchanged(benchmark::State& state, bool ownEditor) {
         run(kCommandEdit);
         for (int i = 0; i < 5; ++i) Turn();
         watch.painted = false;
-        const int made = viewer->NewDocumentsMade();
+        const int made = viewer->Navigation().NewDocumentsMade();
         state.ResumeTiming();
         run(kCommandLeaveEdit);
         watch.Wait();
-        state.counters["docs"] = viewer->NewDocumentsMade() - made;
+        state.counters["docs"] = viewer->Navigation().NewDocumentsMade() - made;
     }
     if (viewer->Modes().editMode) state.SkipWithError("edit mode was not left");
     viewer_bench::DestroyAndTurn(viewer);
@@ -521,7 +521,7 @@ void BM_ViewerAutoRotateToPaint(benchmark::State& state) {
     const fs::path turned = folder / "turn.jpg";
     PaintWatch watch(viewer);
     const auto decoded = [&] {
-        ImageView* view = viewer->ImageWindow()->GetImageView();
+        ImageView* view = viewer->Windows().imageWindow->GetImageView();
         return view->GetImage() && !view->IsDecodeThreadRunning() && view->GetImage()->IsDecodeComplete();
     };
     // The catalog's record holds the orientation the scan read (this manager has no catalog).
@@ -536,7 +536,7 @@ void BM_ViewerAutoRotateToPaint(benchmark::State& state) {
         const DirEntryRefCountPtr item = manager.GetDirEntry(turned.wstring());
         CDirRefTable items;
         items.Add(item);
-        viewer->OpenItems(items, 0);
+        viewer->Navigation().OpenItems(items, 0);
         RunUntil(decoded);
         // Known sideways only once shown: the showing itself would turn it (after a question).
         item->SetMetadataValue(56, sideways, 0, true);
@@ -596,13 +596,13 @@ void BM_ViewerEnterDevelopModeToFirstImage(benchmark::State& state) {
     Viewer* viewer = EmptyViewer(options);
     CDirRefTable items;
     items.Add(Item(DevelopDng()));
-    viewer->OpenItems(items, 0);
+    viewer->Navigation().OpenItems(items, 0);
     RunUntil([&] {
-        ImageView* view = viewer->ImageWindow()->GetImageView();
+        ImageView* view = viewer->Windows().imageWindow->GetImageView();
         return view->GetImage() && !view->IsDecodeThreadRunning() && view->GetImage()->IsDecodeComplete();
     });
     FakeEditManager editor;
-    viewer->SetEditManager(&editor);
+    viewer->EditMode().SetEditManager(&editor);
     auto handedIn = [&] {
         for (const std::string& call : editor.calls)
             if (call.rfind("source", 0) == 0) return true;
@@ -613,7 +613,7 @@ void BM_ViewerEnterDevelopModeToFirstImage(benchmark::State& state) {
         if (viewer->Modes().editMode) {
             DevelopDoneResult closing;
             closing.closing = 1;
-            viewer->OnDoneDevelopMode(closing);
+            viewer->EditMode().OnDoneDevelopMode(closing);
         }
         for (int i = 0; i < 3; ++i) Turn();
         editor.calls.clear();
@@ -623,7 +623,7 @@ void BM_ViewerEnterDevelopModeToFirstImage(benchmark::State& state) {
         RunUntil(handedIn);
     }
     if (!viewer->Modes().developMode) state.SkipWithError("develop mode was not entered");
-    state.counters["request"] = double(viewer->LastDevelopRequest().code);
+    state.counters["request"] = double(viewer->EditMode().LastDevelopRequest().code);
     viewer_bench::DestroyAndTurn(viewer);
 }
 BENCHMARK(BM_ViewerEnterDevelopModeToFirstImage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
@@ -670,7 +670,7 @@ void BM_ViewerDeleteToTrashAndShowNext(benchmark::State& state) {
     viewer->SetSize(0, 0, kFrameWidth, kFrameHeight);
     viewer->Show();
     bool painted = false;
-    viewer->ImageWindow()->GetImageView()->GetWindow()->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+    viewer->Windows().imageWindow->GetImageView()->GetWindow()->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
         e.Skip();
         painted = true;
     });
@@ -682,23 +682,23 @@ void BM_ViewerDeleteToTrashAndShowNext(benchmark::State& state) {
         CDirRefTable items;
         items.Add(dataManager.GetDirEntry(victim.wstring()));
         items.Add(dataManager.GetDirEntry(S().jpegs[1].wstring()));
-        viewer->OpenItems(items, 0);
+        viewer->Navigation().OpenItems(items, 0);
         RunUntil([&] {
             return documents.m_nReadAheadIndex == 1 && documents.m_pReadAheadImage &&
                    documents.m_pReadAheadImage->IsPageDecoded() && !documents.m_pWorkerImage &&
-                   !viewer->ImageWindow()->GetImageView()->IsDecodeThreadRunning();
+                   !viewer->Windows().imageWindow->GetImageView()->IsDecodeThreadRunning();
         });
         for (int i = 0; i < 3; ++i) Turn();
         painted = false;
         state.ResumeTiming();
         viewer->ItemCommands().DeleteCurrent(false, true);
-        viewer->ImageWindow()->GetImageView()->GetWindow()->Refresh();
+        viewer->Windows().imageWindow->GetImageView()->GetWindow()->Refresh();
         RunUntil([&] { return painted; });
         state.PauseTiming();
-        if (fs::exists(victim) || viewer->GetItemCount() != 1) state.SkipWithError("the picture was not deleted");
+        if (fs::exists(victim) || viewer->Images().GetCount() != 1) state.SkipWithError("the picture was not deleted");
         state.ResumeTiming();
     }
-    state.counters["decodes"] = viewer->NewDocumentsMade();
+    state.counters["decodes"] = viewer->Navigation().NewDocumentsMade();
     viewer->ReleaseImageCache();
     viewer_bench::DestroyAndTurn(viewer);
     fs::remove_all(S().folder / "data" / "Trash");

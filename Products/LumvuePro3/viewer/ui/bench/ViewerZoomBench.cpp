@@ -90,10 +90,10 @@ struct ShownViewer {
     explicit ShownViewer(int percent) {
         viewer = new Viewer(nullptr, &options, nullptr, nullptr, nullptr, nullptr, kKey);
         viewer->LoadFrame(kViewerMenu, &S().bundle);
-        const std::pair<int, wxWindow*> panes[] = {{kViewerHistogramCommand, viewer->HistogramBar()},
-                                                   {kViewerSurveyCommand, viewer->SurveyBar()},
-                                                   {kViewerMagnifierCommand, viewer->MagnifyBar()},
-                                                   {kViewerPropertiesCommand, viewer->PropertyBar()}};
+        const std::pair<int, wxWindow*> panes[] = {{kViewerHistogramCommand, viewer->Windows().histogramBar},
+                                                   {kViewerSurveyCommand, viewer->Windows().surveyBar},
+                                                   {kViewerMagnifierCommand, viewer->Windows().magnifyBar},
+                                                   {kViewerPropertiesCommand, viewer->Windows().propertyBar}};
         for (const auto& [command, pane] : panes) {
             wxCommandEvent toggle(wxEVT_MENU, command);
             if (pane && viewer->Manager().GetPane(pane).IsShown()) viewer->ProcessWindowEvent(toggle);
@@ -101,14 +101,14 @@ struct ShownViewer {
         viewer->SetSize(0, 0, kViewWidth, kViewHeight);
         viewer->Show();
         for (int i = 0; i < 20; ++i) Turn();
-        const wxSize client = viewer->ImageWindow()->GetClientSize();
+        const wxSize client = viewer->Windows().imageWindow->GetClientSize();
         viewer->SetSize(0, 0, kViewWidth * 2 - client.x, kViewHeight * 2 - client.y);
         for (int i = 0; i < 20; ++i) Turn();
         CDirRefTable items;
         FindData data;
         data.name = S().jpeg.filename().wstring();
         items.Add(DirEntryRefCountPtr(new CDirEntry(S().jpeg.wstring(), std::move(data))));
-        viewer->OpenItems(items, 0);
+        viewer->Navigation().OpenItems(items, 0);
         Settle();
         if (percent > 0) viewer->Zoom().SetZoom(percent / 100.0);
         Settle();
@@ -120,7 +120,7 @@ struct ShownViewer {
     ~ShownViewer() {
         viewer_bench::DestroyAndTurn(viewer);
     }
-    ImageView* View() const { return viewer->GetImageView(); }
+    ImageView* View() const { return viewer->Windows().imageView; }
     void Settle() {
         for (int i = 0; i < 20; ++i) Turn();
         RunUntil([this] {
@@ -130,7 +130,7 @@ struct ShownViewer {
         for (int i = 0; i < 10; ++i) Turn();
     }
     std::string Label() const {
-        const wxSize client = viewer->ImageWindow()->GetClientSize();
+        const wxSize client = viewer->Windows().imageWindow->GetClientSize();
         return std::to_string(client.x) + " x " + std::to_string(client.y);
     }
 };
@@ -218,7 +218,7 @@ void BM_ViewerZoomStep(benchmark::State& state) {
         shown.Settle();
         shown.painted = false;
         state.ResumeTiming();
-        shown.viewer->ZoomStep(true);
+        shown.viewer->Zoom().ZoomStep(true);
         shown.View()->GetWindow()->Update();
         RunUntil([&] { return shown.painted; });
     }
@@ -331,7 +331,7 @@ struct FirstMenuPaint {
 void BM_ViewerContextMenuToFirstPaint(benchmark::State& state) {
     if (!viewer_bench::Ready(S(), state)) return;
     ShownViewer shown(0);
-    wxWindow* window = shown.viewer->ImageWindow();
+    wxWindow* window = shown.viewer->Windows().imageWindow;
     const wxPoint centre = window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2));
     FirstMenuPaint watch(shown.viewer);
     size_t entries = 0;
@@ -359,7 +359,7 @@ void BM_PeerPlainMenuToFirstPaint(benchmark::State& state) {
     std::vector<MenuItem> items;
     {
         ShownViewer shown(0);
-        wxWindow* window = shown.viewer->ImageWindow();
+        wxWindow* window = shown.viewer->Windows().imageWindow;
         items = shown.viewer->HandOffs().ContextMenuItems(
             window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2)));
     }

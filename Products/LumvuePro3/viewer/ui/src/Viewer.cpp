@@ -72,6 +72,12 @@
 #include "ViewerUI/ViewerCommandHost.h"
 #include "ViewerUI/ViewerChromeGroup.h"
 #include "ViewerUI/ViewerModeGroup.h"
+#include "ViewerUI/ViewerEditMode.h"
+#include "ViewerUI/ViewerNavigationGroup.h"
+#include "ViewerUI/ViewerStatus.h"
+#include "ViewerUI/ViewerPaneGroup.h"
+#include "ViewerUI/ViewerKeys.h"
+#include "ViewerUI/ViewerShortcuts.h"
 #include "ViewerUI/ViewerThumbnailListWrapper.h"
 #include "Viewer/Filmstrip.h"
 #include "ViewerUI/ExposureThresholdDlg.h"
@@ -82,25 +88,12 @@
 
 namespace {
 
-// The test event log's line for a list the viewer opened on: the item shown, its place and the
-// list's length.
-void NoteViewerOpened(const DirEntryRefCountPtr& item, int position, int count) {
-    if (!test_events::Enabled()) return;
-    test_events::Event("viewer opened")
-        .Add("item", item ? win::WideToUtf8(item->GetName()) : std::string())
-        .Add("position", position)
-        .Add("count", count);
-}
-// The clipboard holds a file list.
-bool ClipboardOffersFiles() { return CanPasteFromClipboard(true); }
-
 constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
 constexpr const wchar_t* kChromeKind = L"Viewer";
 constexpr const char* kMenuBarName = "MenuBar";
 constexpr const char* kBottomToolbarName = "Bottom Toolbar";
 constexpr const char* kImageName = "Image";
 constexpr const char* kPlugInViewName = "PlugInView";  // in the image window's place while a plug-in shows the item
-constexpr int kCategoryAccelDelayMs = 200;
 constexpr int kThreadPriorityHighest = 2;
 
 std::atomic<int> g_creatingViewers{0};
@@ -165,18 +158,6 @@ MenuModel MenuFromTemplate(const std::vector<MenuTemplateItem>& items) {
     return model;
 }
 
-// The viewer's keys when the bundle has no table 552: F11 full screen, Escape back to manage mode.
-std::vector<ShortcutEntry> DefaultShortcuts() {
-    return {{wxACCEL_NORMAL, WXK_F11, kCommandFullScreen}, {wxACCEL_NORMAL, WXK_ESCAPE, kCommandManageMode}};
-}
-
-std::vector<ShortcutEntry> LoadShortcuts(const ResourceModule* resources) {
-    std::vector<uint8_t> bytes;
-    if (!resources || !resources->LoadData(kViewerAccelerators, bytes)) return DefaultShortcuts();
-    const std::string text(bytes.begin(), bytes.end());
-    const auto parsed = ParseShortcuts(wxString::FromUTF8(text).ToStdWstring());
-    return parsed ? *parsed : DefaultShortcuts();
-}
 }  // namespace
 
 // What the frame's documents and its automatic advance ask of it.
@@ -233,7 +214,7 @@ public:
     void SelectPage(int page) override {
         if (m_viewer.m_pImageView && m_viewer.m_pImageView->GetImage()) m_viewer.m_pImageView->SetPage(page);
     }
-    void ShowItemAt(int index) override { m_viewer.ShowItemAt(index, 0); }
+    void ShowItemAt(int index) override { m_viewer.m_navigation->ShowItemAt(index, 0); }
     void EnsureRandomOrder() override {
         if (int(m_viewer.m_list.Order().size()) != m_viewer.m_list.GetCount()) m_viewer.m_list.BuildRandomOrder();
     }
@@ -297,7 +278,7 @@ public:
     const ResourceModule* Resources() override { return m_viewer.m_resources; }
     ViewerModeState& Modes() override { return m_viewer.m_modes; }
     bool IsClosing() override { return m_viewer.m_closing; }
-    IEditManager* EditManager() override { return m_viewer.m_pEditMgr; }
+    IEditManager* EditManager() override { return m_viewer.m_editMode->GetEditManager(); }
     ImageView* GetImageView() override { return m_viewer.m_pImageView; }
     VImageView* GetVImageView() override { return m_viewer.m_pVImageView; }
     CImageViewWnd* ImageWindow() override { return m_viewer.m_wndImageView; }
@@ -310,23 +291,23 @@ public:
     CViewerThumbnailListWrapper* Filmstrip() override { return m_viewer.m_wndFilmstrip; }
     bool BarStateLoaded() override { return m_viewer.m_bBarStateLoaded; }
     void SetMenuBarHidden(bool hidden) override { m_viewer.m_bMenuBarHidden = hidden; }
-    void RefreshShortcuts() override { m_viewer.SetShortcuts(m_viewer.m_shortcuts); }
-    void ShowPixelInfo(const wxPoint& screen) override { m_viewer.ShowPixelInfo(screen); }
+    void RefreshShortcuts() override { m_viewer.m_shortcuts->Refresh(); }
+    void ShowPixelInfo(const wxPoint& screen) override { m_viewer.m_status->ShowPixelInfo(screen); }
     MenuModel LoadMenuModel(int menuId) override { return m_viewer.LoadMenuModel(menuId); }
     CLumvueColorManager* ColorManager() override { return m_viewer.m_pColorManager; }
     CPropertyBar2* PropertyBar() override { return m_viewer.m_pPropertyBar; }
     CHistogramBar* ShownHistogramBar() override {
         CHistogramBar* histogram = m_viewer.m_wndHistogramBar;
-        return histogram && m_viewer.PaneShown(histogram) ? histogram : nullptr;
+        return histogram && m_viewer.m_panes->PaneShown(histogram) ? histogram : nullptr;
     }
-    bool PaneShown(wxWindow* pane) override { return m_viewer.PaneShown(pane); }
-    void TogglePane(int command) override { m_viewer.TogglePane(command); }
+    bool PaneShown(wxWindow* pane) override { return m_viewer.m_panes->PaneShown(pane); }
+    void TogglePane(int command) override { m_viewer.m_panes->TogglePane(command); }
     IViewerDocument* ShownDocument() override { return m_viewer.m_documents->m_pImage; }
     ViewerDocuments& Documents() override { return *m_viewer.m_documents; }
     AutoAdvance& Advance() override { return *m_viewer.m_advance; }
     ImageList& Images() override { return m_viewer.m_list; }
     DirEntryRefCountPtr CurrentItem() override { return m_viewer.GetCurrentDirEntry(); }
-    bool PlugInViewShowsItem() override { return m_viewer.PlugInViewShowsItem(); }
+    bool PlugInViewShowsItem() override { return m_viewer.IsPlugInViewShowingItem(); }
     int RunModal(wxDialog& dialog) override {
         m_viewer.m_bModalDialogOpen = true;
         const int answer = dialog.ShowModal();
@@ -339,30 +320,47 @@ public:
     void StopTimer(int id) override {
         if (auto it = m_viewer.m_timers.find(id); it != m_viewer.m_timers.end()) it->second->Stop();
     }
-    void UpdateStatusBar() override { m_viewer.UpdateStatusBar(); }
+    void UpdateStatusBar() override { m_viewer.m_status->UpdateStatusBar(); }
     void UpdateTitle() override { m_viewer.UpdateTitle(); }
     void UpdateFilmstrip(int selectMode) override { m_viewer.m_chrome->UpdateFilmstrip(selectMode); }
     void SetFullScreen(bool on, bool arrangeBars) override { m_viewer.m_chrome->SetFullScreen(on, arrangeBars); }
     void RefreshTextOverlays(bool force) override { m_viewer.m_imageCommands->RefreshTextOverlays(force); }
-    int ShowItemAt(int index, int flag) override { return m_viewer.ShowItemAt(index, flag); }
-    void RemoveCurrent(bool clearWhenEmpty) override { m_viewer.RemoveCurrent(clearWhenEmpty); }
-    void ClearViewer() override { m_viewer.ClearViewer(); }
-    void ReloadCurrent(bool keepPosition, bool keepZoom) override { m_viewer.ReloadCurrent(keepPosition, keepZoom); }
+    int ShowItemAt(int index, int flag) override { return m_viewer.m_navigation->ShowItemAt(index, flag); }
+    void RemoveCurrent(bool clearWhenEmpty) override { m_viewer.m_navigation->RemoveCurrent(clearWhenEmpty); }
+    void ClearViewer() override { m_viewer.m_navigation->ClearViewer(); }
+    void ReloadCurrent(bool keepPosition, bool keepZoom) override { m_viewer.m_navigation->ReloadCurrent(keepPosition, keepZoom); }
+    ViewerNavigationGroup& Navigation() override { return *m_viewer.m_navigation; }
+    ViewerStatus& Status() override { return *m_viewer.m_status; }
+    void SyncPageView() override { m_viewer.m_panes->SyncPageView(); }
+    void FeedPanes() override { m_viewer.m_panes->FeedPanes(); }
+    AutoAdvanceSettings AdvanceSettings() override { return m_viewer.m_bridge->AdvanceSettings(); }
+    bool CacheBehindEnabled() override { return m_viewer.m_bridge->CacheBehindEnabled(); }
     void OnDirEntriesRefreshed(const CDirRefTable& items) override { m_viewer.OnDirEntriesRefreshed(items); }
     void OnDirEntriesChanged(const CDirRefTable& items) override { m_viewer.OnDirEntriesChanged(items); }
     void NotifyRefresh() override { m_viewer.NotifyRefresh(); }
     bool QuerySaveChanges(bool* cancelled, bool warnStorage) override {
-        return m_viewer.QuerySaveChanges(cancelled, warnStorage);
+        return m_viewer.m_editMode->QuerySaveChanges(cancelled, warnStorage);
     }
     void CloseViewer() override { m_viewer.m_modeGroup->CloseViewer(); }
-    int EnterEditMode() override { return m_viewer.EnterEditMode(); }
-    CImagePtr CurrentDisplayImage() override { return m_viewer.CurrentDisplayImage(); }
-    int LoadEditImage() override { return m_viewer.LoadEditImage(); }
-    int LeaveEditMode() override { return m_viewer.LeaveEditMode(); }
-    void EnterDevelopMode(int entryValue) override { m_viewer.EnterDevelopMode(entryValue); }
-    void SwitchDevelopToEdit() override { m_viewer.SwitchDevelopToEdit(); }
-    CImagePtr ItemPicture() override { return m_viewer.ItemPicture(); }
-    void StopWorkForTransition() override { m_viewer.StopWorkForTransition(); }
+    int EnterEditMode() override { return m_viewer.m_editMode->EnterEditMode(); }
+    CImagePtr CurrentDisplayImage() override { return m_viewer.m_editMode->CurrentDisplayImage(); }
+    int LoadEditImage() override { return m_viewer.m_editMode->LoadEditImage(); }
+    int LeaveEditMode() override { return m_viewer.m_editMode->LeaveEditMode(); }
+    void EnterDevelopMode(int entryValue) override { m_viewer.m_editMode->EnterDevelopMode(entryValue); }
+    void SwitchDevelopToEdit() override { m_viewer.m_editMode->SwitchDevelopToEdit(); }
+    CImagePtr ItemPicture() override { return m_viewer.m_editMode->ItemPicture(); }
+    void StopWorkForTransition() override { m_viewer.m_editMode->StopWorkForTransition(); }
+    ViewerEditMode& EditMode() override { return *m_viewer.m_editMode; }
+    ViewerHostCallbacks& HostCallbacks() override {
+        if (!m_viewer.m_hostCallbacks) m_viewer.m_hostCallbacks = std::make_unique<ViewerHostCallbacks>(m_viewer);
+        return *m_viewer.m_hostCallbacks;
+    }
+    CBackgroundDecoder* BackgroundDecoder() override { return m_viewer.m_pBackgroundDecoder.get(); }
+    IBackgroundDecodeSink* BackgroundDecodeSink() override { return m_viewer.BackgroundDecodeSink(); }
+    void LoadModeMenu(int menuId) override { m_viewer.LoadModeMenu(menuId); }
+    void RecordChangedItem(const DirEntryRefCountPtr& item, bool savable) override {
+        m_viewer.m_changedItems.RecordChangedItem(item, savable);
+    }
     void SaveBarState() override { m_viewer.SaveBarState(); }
     bool IsCommandEnabled(int command) override {
         wxUpdateUIEvent update(command);
@@ -396,6 +394,51 @@ private:
     Viewer& m_viewer;
 };
 
+// What the panes and the image view ask of the frame: the steps and pages go to the navigation,
+// the zoom and the view's tools to the zoom commands, full screen and the pointer to the chrome.
+class ViewerPaneHost : public IViewerHost, public IViewerImageFrame {
+public:
+    explicit ViewerPaneHost(Viewer& viewer) : m_viewer(viewer) {}
+
+    // IViewerHost.
+    wxWindow* GetViewerWindow() override { return &m_viewer; }
+    // The survey pane's zoom: `factor` x `scale`.
+    void ZoomTo(double factor, double scale) override {
+        const double previous = m_viewer.m_pImageView ? m_viewer.m_pImageView->GetZoom() : 1.0;
+        m_viewer.m_zoomCommands->SetZoomTenths(int(factor * scale * 1000 + 0.5), previous);
+    }
+    void OnPageCommand(int command) override { m_viewer.m_navigation->OnPageStep(command); }
+    void OnNext() override { m_viewer.m_navigation->OnNext(); }
+    void OnPrevious() override { m_viewer.m_navigation->OnPrevious(); }
+    void ShowPage(int page) override { m_viewer.m_navigation->ShowPage(page); }
+    void OnImageDoubleClick() override {
+        wxCommandEvent command(wxEVT_MENU, kCommandManageMode);
+        command.SetEventObject(&m_viewer);
+        m_viewer.GetEventHandler()->ProcessEvent(command);
+    }
+    void ToggleFullScreen() override { m_viewer.m_chrome->OnToggleFullScreen(); }
+    // Full screen is the frame without its caption; no flag of ours says so.
+    bool IsFullScreen() override { return m_viewer.IsFullScreen(); }
+    void OnViewerMouseMove(const wxPoint& point, bool shift) override { m_viewer.m_chrome->OnViewerMouseMove(point, shift); }
+    // Files dropped on the image (ViewerNavigationGroup).
+    void DropFiles(const std::vector<std::wstring>& paths) override { m_viewer.m_navigation->DropFiles(paths); }
+    bool RefitImage() override { return m_viewer.m_zoomCommands->RefitImage(); }
+
+    // IViewerImageFrame: the view's zoom tool and selection go to the zoom commands.
+    void ZoomInAtPoint(POINT pressed) override { m_viewer.m_zoomCommands->ZoomInAtPoint(pressed); }
+    void ZoomStep(bool in) override { m_viewer.m_zoomCommands->ZoomStep(in); }
+    void ZoomToSelection() override { m_viewer.m_zoomCommands->ZoomToSelection(); }
+    void FinishZoomRectangle() override { m_viewer.m_zoomCommands->FinishZoomRectangle(); }
+    // The image view's right-drag takes the current item's file out (ViewerItemGroup).
+    void StartDragOut() override { m_viewer.m_itemCommands->DragOut(); }
+    void OnImageViewMoved() override { m_viewer.m_zoomCommands->OnImageViewMoved(); }
+    void OnDecodeProgress() override { m_viewer.m_status->UpdateLoadProgress(); }
+    void OnPicturePainted() override { m_viewer.m_navigation->OnPicturePainted(); }
+
+private:
+    Viewer& m_viewer;
+};
+
 // The develop settings commands: presets, copy and paste, restore original and develop. Their
 // rules and handlers are made at the first of them.
 class ViewerDevelopGroup : public ViewerCommandGroup {
@@ -417,7 +460,7 @@ private:
     Viewer& m_viewer;
 };
 
-// The commands the frame carries out itself: the panes, the navigation, the window.
+// The commands the frame carries out itself: always on top, customising, the about box, exit.
 class ViewerFrameCommands : public ViewerCommandGroup {
 public:
     explicit ViewerFrameCommands(Viewer& viewer) : m_viewer(viewer) {}
@@ -425,17 +468,70 @@ public:
     const char* GroupName() const override { return "frame"; }
     std::vector<ViewerCommandRange> CommandRanges() const override {
         return SingleCommands(
-            {kViewerAlwaysOnTopCommand, kViewerHistogramCommand, kViewerSurveyCommand,
-             kViewerMagnifierCommand, kViewerPropertiesCommand, kViewerPageViewCommand, kViewerCustomizeCommand,
-             kViewerAutoAdvanceCommand, kViewerAutoAdvanceSettingsCommand, kViewerAboutCommand, kViewerNextCommand,
-             kViewerPreviousCommand, kNavigateFirstCommand, kNavigateLastCommand, kFirstPageCommandId,
-             kNextPageCommandId, kPreviousPageCommandId, kLastPageCommandId, kOrderNextCommand,
-             kOrderPreviousCommand, kPasteCommand, kOpenCommand, wxID_EXIT});
+            {kViewerAlwaysOnTopCommand, kViewerCustomizeCommand, kViewerAboutCommand, wxID_EXIT});
     }
-    bool OnCommand(int command) override { return m_viewer.OnFrameCommand(command); }
-    bool OnUpdate(wxUpdateUIEvent& event) override { return m_viewer.UpdateFrameCommand(event); }
+    bool OnCommand(int command) override {
+        switch (command) {
+            case kViewerAlwaysOnTopCommand:
+                if (m_viewer.m_pOptions) {
+                    auto options = m_viewer.m_pOptions->GetViewerOptions();
+                    auto locked = options.Lock();
+                    locked->SetViewerAlwaysOnTop(!locked->GetViewerAlwaysOnTop());
+                }
+                m_viewer.ApplyAlwaysOnTop();
+                break;
+            case kViewerCustomizeCommand: Customize(); break;
+            case kViewerAboutCommand: OnAbout(); break;
+            case wxID_EXIT: m_viewer.Close(); break;
+            default: return false;
+        }
+        return true;
+    }
+    bool OnUpdate(wxUpdateUIEvent& event) override {
+        const int command = event.GetId();
+        switch (command) {
+            case kViewerCustomizeCommand:
+            case wxID_EXIT: event.Enable(true); break;
+            case kViewerAlwaysOnTopCommand:
+                event.Enable(true);
+                event.Check(m_viewer.m_pOptions && m_viewer.m_pOptions->GetViewerOptions().Lock()->GetViewerAlwaysOnTop());
+                break;
+            case kViewerAboutCommand: event.Enable(true); break;
+            default: return false;
+        }
+        return true;
+    }
 
 private:
+    void Customize() {
+        // The menu bar stays hidden while the dialog runs; it comes back when customisation ends.
+        if (m_viewer.m_manager.GetPane(m_viewer.m_wndMenuBar).IsShown()) {
+            m_viewer.m_manager.GetPane(m_viewer.m_wndMenuBar).Hide();
+            m_viewer.m_manager.Update();
+            m_viewer.m_bMenuBarHidden = true;
+        }
+        m_viewer.m_bModalDialogOpen = true;
+        CLumvueToolbarCustomize dialog(&m_viewer, m_viewer.m_wndMenuBar->GetMenus(), {}, {}, m_viewer.m_shortcuts->Get(), 1,
+                                       [this](int, const std::vector<ShortcutEntry>& shared) {
+                                           if (m_viewer.m_owner) m_viewer.m_owner->ShareKeyboardShortcuts(&m_viewer, shared);
+                                       });
+        dialog.ShowModal();
+        m_viewer.m_bModalDialogOpen = false;
+        m_viewer.m_shortcuts->Set(dialog.GetShortcuts());
+        if (m_viewer.m_bMenuBarHidden) {
+            m_viewer.m_bMenuBarHidden = false;
+            m_viewer.m_manager.GetPane(m_viewer.m_wndMenuBar).Show();
+            m_viewer.m_manager.Update();
+        }
+        m_viewer.SaveBarState();
+    }
+    void OnAbout() {
+        const bool running = m_viewer.m_advance->IsRunning();
+        if (running) m_viewer.m_advance->StopAutoAdvance();
+        if (m_viewer.m_owner) m_viewer.m_owner->ShowAboutBox(&m_viewer);
+        if (running) m_viewer.m_advance->StartAutoAdvance();
+    }
+
     Viewer& m_viewer;
 };
 
@@ -473,17 +569,24 @@ Viewer::Viewer(CDBNotificationHandlers* notifications, COptions* options, CLumvu
     m_handOffs = std::make_unique<ViewerHandOffGroup>(*m_commandHost);
     m_modeGroup = std::make_unique<ViewerModeGroup>(*m_commandHost);
     m_chrome = std::make_unique<ViewerChromeGroup>(*m_commandHost);
+    m_editMode = std::make_unique<ViewerEditMode>(*m_commandHost);
+    m_navigation = std::make_unique<ViewerNavigationGroup>(*m_commandHost);
+    m_status = std::make_unique<ViewerStatus>(*m_commandHost);
+    m_panes = std::make_unique<ViewerPaneGroup>(*m_commandHost);
+    m_keys = std::make_unique<ViewerKeys>(*m_commandHost);
+    m_shortcuts = std::make_unique<ViewerShortcuts>(*m_commandHost);
     m_frameCommands = std::make_unique<ViewerFrameCommands>(*this);
     m_developGroup = std::make_unique<ViewerDevelopGroup>(*this);
     for (ViewerCommandGroup* group : std::initializer_list<ViewerCommandGroup*>{
              m_frameCommands.get(), m_zoomCommands.get(), m_itemCommands.get(), m_developGroup.get(),
-             m_imageCommands.get(), m_handOffs.get(), m_modeGroup.get(), m_chrome.get()})
+             m_imageCommands.get(), m_handOffs.get(), m_modeGroup.get(), m_chrome.get(), m_navigation.get(), m_panes.get()})
         m_commandTable.Add(*group);
     for (const ViewerCommandTable::Conflict& conflict : m_commandTable.Conflicts())
         wxFAIL_MSG(wxString::Format("command %d of the viewer's %s commands is claimed by its %s commands too",
                                     conflict.command, conflict.owner, conflict.claimant));
     m_developGroups = ReadDevelopGroups(m_keyPath.c_str());
     m_bridge = std::make_unique<ViewerFrameBridge>(*this);
+    m_paneHost = std::make_unique<ViewerPaneHost>(*this);
     m_decoderEvents = std::make_unique<CViewerEventPoster>(this);
     m_pBackgroundDecoder = std::make_unique<CBackgroundDecoder>();
     // The worker only posts; its report is taken on this thread.
@@ -494,14 +597,14 @@ Viewer::Viewer(CDBNotificationHandlers* notifications, COptions* options, CLumvu
         wxQueueEvent(this, event);
     });
     m_advance = std::make_unique<AutoAdvance>(*m_bridge, *m_documents,
-                                              [this](int direction, bool wrap) { return ComputeTarget(direction, wrap); });
+                                              [this](int direction, bool wrap) { return m_navigation->ComputeTarget(direction, wrap); });
 }
 
 Viewer::~Viewer() {
     // The watch and the sound clip stop first.
     m_itemCommands.reset();
     // A frame that goes in edit or develop mode lets the engine run again.
-    PauseEngine(false);
+    m_editMode->PauseEngine(false);
     // The decode worker is joined and the view lets go of the documents before they are freed.
     if (m_pImageView) {
         m_pImageView->StopDecodeThread();
@@ -529,11 +632,11 @@ bool Viewer::LoadFrame(int menuId, const ResourceModule* resources, bool standal
                          wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN))
         return false;
     if (!Create(resources, menuId, standalone)) return false;
-    SetShortcuts(LoadShortcuts(resources));
+    m_shortcuts->Set(ViewerShortcuts::Load(resources));
     // The keys saved with the chrome replace the bundle's.
     if (standalone) {
         const ChromeState state = LoadChromeState(m_keyPath, kChromeKind);
-        if (!state.shortcuts.empty()) SetShortcuts(state.shortcuts);
+        if (!state.shortcuts.empty()) m_shortcuts->Set(state.shortcuts);
     }
     return true;
 }
@@ -549,7 +652,7 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     std::vector<int> paneIds(std::begin(kViewerStatusIndicatorIds), std::end(kViewerStatusIndicatorIds));
     paneIds[kPaneStretch] = CLumvueStatusBar::kIndicatorPane;
     m_pStatusBar->SetPanes(paneIds, std::vector<int>(kViewerStatusPanes, 0));
-    m_statusStrings = LoadViewerStatusStrings(resources);
+    m_status->LoadStrings(resources);
     m_pStatusBar->SetOptions(m_pOptions);
     m_pStatusBar->LoadIndicatorIcons(resources);
     SetStatusBar(m_pStatusBar);
@@ -570,8 +673,8 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
 
     // The image window is the frame's first pane.
     CViewerOptions* viewerOptions = m_pOptions ? m_pOptions->GetViewerOptions().GetPointer() : nullptr;
-    m_wndImageView = new CImageViewWnd(this, this, viewerOptions, [this](wxWindow* parent) {
-        auto view = std::make_unique<VImageView>(parent, this);
+    m_wndImageView = new CImageViewWnd(this, m_paneHost.get(), viewerOptions, [this](wxWindow* parent) {
+        auto view = std::make_unique<VImageView>(parent, m_paneHost.get());
         m_pVImageView = view.get();
         return view;
     });
@@ -622,20 +725,20 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     Bind(wxEVT_TIMER, &Viewer::OnTimer, this);
     Bind(wxEVT_MENU, &Viewer::OnCommand, this);
     Bind(wxEVT_UPDATE_UI, &Viewer::OnUpdateCommand, this);
-    Bind(EVT_VIEWER_PANE_SHOWN, &Viewer::OnPaneShown, this);
+    Bind(EVT_VIEWER_PANE_SHOWN, &ViewerPaneGroup::OnPaneShown, m_panes.get());
     Bind(wxEVT_KILL_FOCUS, &Viewer::OnKillFocus, this);
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
         Bind(wxEVT_THREAD, &Viewer::OnDirEntryTable, this, message);
     Bind(wxEVT_THREAD, &Viewer::OnAssetUpdated, this, kViewerAssetUpdatedMessage);
-    Bind(wxEVT_THREAD, [this](wxThreadEvent&) { UpdateStatusBar(); }, kViewerRebuildStatusMessage);
-    Bind(wxEVT_THREAD, &Viewer::OnNextImageReady, this, kViewerNextImageReadyMessage);
+    Bind(wxEVT_THREAD, [this](wxThreadEvent&) { m_status->UpdateStatusBar(); }, kViewerRebuildStatusMessage);
+    Bind(wxEVT_THREAD, &ViewerNavigationGroup::OnNextImageReady, m_navigation.get(), kViewerNextImageReadyMessage);
     Bind(wxEVT_THREAD, &ViewerItemGroup::OnWatchedItems, m_itemCommands.get(), CFolderWatcher::kListMessage);
-    Bind(wxEVT_CHAR_HOOK, &Viewer::OnCharHook, this);
+    Bind(wxEVT_CHAR_HOOK, &ViewerKeys::OnCharHook, m_keys.get());
     // The middle button toggles full screen on the frame (the image window sends its own).
     Bind(wxEVT_MIDDLE_DOWN, &ViewerChromeGroup::OnMiddleDown, m_chrome.get());
     Bind(wxEVT_DISPLAY_CHANGED, &ViewerChromeGroup::OnDisplayChanged, m_chrome.get());
     Bind(wxEVT_AUI_PANE_CLOSE, [this](wxAuiManagerEvent& event) {
-        if (event.GetPane()) OnPaneClosed(event.GetPane()->window);
+        if (event.GetPane()) m_panes->OnPaneClosed(event.GetPane()->window);
         event.Skip();
     });
     m_chrome->ApplyBackground(false);
@@ -648,9 +751,9 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
         if (event.GetInt()) CallAfter([this] { m_imageCommands->ReportPictureShown(); });
     });
     // The wheel over the picture steps, pages or zooms.
-    if (m_wndImageView) m_wndImageView->Bind(wxEVT_MOUSEWHEEL, &Viewer::OnImageWheel, this);
+    if (m_wndImageView) m_wndImageView->Bind(wxEVT_MOUSEWHEEL, &ViewerNavigationGroup::OnImageWheel, m_navigation.get());
     if (m_pImageView && m_pImageView->GetWindow() && m_pImageView->GetWindow() != m_wndImageView)
-        m_pImageView->GetWindow()->Bind(wxEVT_MOUSEWHEEL, &Viewer::OnImageWheel, this);
+        m_pImageView->GetWindow()->Bind(wxEVT_MOUSEWHEEL, &ViewerNavigationGroup::OnImageWheel, m_navigation.get());
     // The view's own mouse rules run before the image window's.
     if (m_pVImageView) m_pVImageView->AttachRouting();
     // The display settings of the options: the pointer tool, the resampling, the sharpened
@@ -673,14 +776,14 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     // A released arrow stops its direction; wherever the focus is in the frame.
     for (wxWindow* window : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(m_wndImageView),
                              m_pImageView ? m_pImageView->GetWindow() : nullptr})
-        if (window) window->Bind(wxEVT_KEY_UP, &Viewer::OnScrollKeyUp, this);
+        if (window) window->Bind(wxEVT_KEY_UP, &ViewerKeys::OnKeyUp, m_keys.get());
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
         e.Skip();
         if (!e.GetActive()) m_zoomCommands->StopKeyScrolling();
     });
     m_zoomCommands->UpdateZoomPane();
-    Bind(EVT_VIEWER_HELPER, &Viewer::OnBackgroundDecoder, this, kDecodeFinishedEvent);
-    Bind(EVT_VIEWER_HELPER, &Viewer::OnBackgroundDecoder, this, kReadAheadEvent);
+    Bind(EVT_VIEWER_HELPER, &ViewerNavigationGroup::OnBackgroundDecoder, m_navigation.get(), kDecodeFinishedEvent);
+    Bind(EVT_VIEWER_HELPER, &ViewerNavigationGroup::OnBackgroundDecoder, m_navigation.get(), kReadAheadEvent);
     return true;
 }
 
@@ -702,19 +805,19 @@ CLumvueDockingControlBar* Viewer::MakePane(wxWindow* parent, const wxString& nam
     CViewerOptions* viewerOptions = m_pOptions ? m_pOptions->GetViewerOptions().GetPointer() : nullptr;
     if (name == "Histogram") {
         m_wndHistogramBar = new CHistogramBar(parent);
-        m_wndHistogramBar->SetViewerHost(this);
+        m_wndHistogramBar->SetViewerHost(m_paneHost.get());
         m_wndHistogramBar->SetViewerOptions(viewerOptions);
         return m_wndHistogramBar;
     }
     if (name == "Navigator") {
         m_wndSurveyBar = new CSurveyBar(parent);
-        m_wndSurveyBar->SetViewerHost(this);
+        m_wndSurveyBar->SetViewerHost(m_paneHost.get());
         m_wndSurveyBar->SetImageView(m_pImageView);
         return m_wndSurveyBar;
     }
     if (name == "Magnifier") {
         m_wndMagnifyBar = new CMagnifyBar(parent);
-        m_wndMagnifyBar->SetViewerHost(this);
+        m_wndMagnifyBar->SetViewerHost(m_paneHost.get());
         m_wndMagnifyBar->SetImageView(m_pImageView);
         m_wndMagnifyBar->SetViewerOptions(viewerOptions);
         return m_wndMagnifyBar;
@@ -726,7 +829,7 @@ CLumvueDockingControlBar* Viewer::MakePane(wxWindow* parent, const wxString& nam
     }
     if (name == "PageView") {
         m_wndPageView = new CPageView(parent);
-        m_wndPageView->SetViewerHost(this);
+        m_wndPageView->SetViewerHost(m_paneHost.get());
         return m_wndPageView;
     }
     return new CLumvueDockingControlBar(parent, name);
@@ -743,58 +846,11 @@ CLumvueDockingControlBar* Viewer::PaneWindow(int command) const {
     }
 }
 
-void Viewer::TogglePane(int command) {
-    wxWindow* window = PaneWindow(command);
-    if (!window || !PaneToggleActs(command, m_bEditMode, m_advance->IsRunning())) return;
-    // The magnifier needs a picture in the view.
-    if (command == kViewerMagnifierCommand && !(m_pImageView && m_pImageView->GetImage())) return;
-    wxAuiPaneInfo& pane = m_manager.GetPane(window);
-    const bool show = !pane.IsShown();
-    const int bar = command == kViewerHistogramCommand    ? kBarHistogram
-                    : command == kViewerSurveyCommand     ? kBarSurvey
-                    : command == kViewerMagnifierCommand  ? kBarMagnifier
-                    : command == kViewerPropertiesCommand ? kBarProperties
-                                                          : kBarPageView;
-    if (m_pOptions) m_pOptions->GetViewerOptions().Lock()->SetPaneVisible(bar, show ? 1 : 0);
-    pane.Show(show);
-    m_manager.Update();
-    if (!show) return;
-    if (command == kViewerHistogramCommand) FeedHistogram();
-    if (command == kViewerSurveyCommand) FeedSurvey();
-    if (command == kViewerPageViewCommand) SyncPageView();
-}
-
-void Viewer::FeedHistogram() {
-    if (!m_wndHistogramBar || !PaneShown(m_wndHistogramBar) || !m_pImageView) return;
-    Image* image = m_pImageView->GetImage();
-    // The page the view shows, once the view's decode no longer writes into it.
-    if (!image || m_pImageView->IsDecodeThreadRunning()) return;
-    const CDIBPtr page = image->GetPageDIB(m_pImageView->GetShownPage());
-    if (!page.IsNull()) m_wndHistogramBar->SetImage(page);
-}
-
-void Viewer::FeedSurvey() {
-    if (!m_wndSurveyBar || !PaneShown(m_wndSurveyBar) || !m_pImageView) return;
-    // Like the histogram, the navigator takes the picture once the decode no longer writes into it.
-    if (m_pImageView->GetImage() && !m_pImageView->IsDecodeThreadRunning()) m_wndSurveyBar->UpdateSurvey();
-    m_wndSurveyBar->SetZoom(ZoomPercentOf(m_pImageView->GetZoom()));
-    m_wndSurveyBar->Refresh();
-}
-
-void Viewer::FeedPanes() {
-    FeedHistogram();
-    FeedSurvey();
-}
-
 void Viewer::OnPictureReady() {
-    if (m_bEditMode) LoadEditImage();
-    FeedPanes();
-    UpdateStatusBar();
-    // The date pane starts with the first picture shown and follows every rebuild from then on.
-    if (!m_dateDisplayActive) {
-        m_dateDisplayActive = true;
-        StartTimer(kTimerStatusDate, 300);
-    }
+    if (m_bEditMode) m_editMode->LoadEditImage();
+    m_panes->FeedPanes();
+    m_status->UpdateStatusBar();
+    m_status->StartDateDisplay();
 }
 
 void Viewer::LoadBarState() {
@@ -812,30 +868,9 @@ bool Viewer::SaveBarState() {
     // The page view is never saved visible.
     if (m_wndPageView) m_manager.GetPane(m_wndPageView).Hide();
     m_manager.Update();
-    return SaveChromeState(m_keyPath, kChromeKind, ChromeState{SaveLayout(m_manager), {}, m_shortcuts});
+    return SaveChromeState(m_keyPath, kChromeKind, ChromeState{SaveLayout(m_manager), {}, m_shortcuts->Get()});
 }
 
-void Viewer::SetShortcuts(std::vector<ShortcutEntry> shortcuts) {
-    m_shortcuts = std::move(shortcuts);
-    std::vector<wxAcceleratorEntry> entries;
-    for (const ShortcutEntry& s : m_shortcuts) {
-        int command = s.command;
-        // Escape leaves full screen there, else returns to the manage mode.
-        if (s.key == WXK_ESCAPE && s.flags == wxACCEL_NORMAL &&
-            (command == kCommandManageMode || command == kCommandLeaveFullScreen))
-            command = EscapeCommand(IsFullScreen());
-        entries.emplace_back(s.flags, s.key, command);
-    }
-    SetAcceleratorTable(wxAcceleratorTable(int(entries.size()), entries.data()));
-}
-
-void Viewer::TakeSharedShortcuts(const std::vector<ShortcutEntry>& shared) {
-    std::vector<ShortcutEntry> keys = shared;
-    const std::vector<ShortcutEntry> own = ShareableShortcuts(m_shortcuts);
-    for (const ShortcutEntry& s : m_shortcuts)
-        if (std::find(own.begin(), own.end(), s) == own.end()) keys.push_back(s);
-    SetShortcuts(std::move(keys));
-}
 
 int Viewer::ShowFrame() {
     if (m_pImageView && m_pImageView->GetImage()) {
@@ -899,7 +934,7 @@ void Viewer::OnDirEntriesRefreshed(const CDirRefTable& items) {
     Notify(std::move(update));
     // The status bar shows the current item's facts: refreshed once when it is among them.
     const DirEntryRefCountPtr current = GetCurrentDirEntry();
-    if (current && m_pStatusBar && m_pStatusBar->IsShown() && items.FindIndex(current) >= 0) UpdateStatusBar();
+    if (current && m_pStatusBar && m_pStatusBar->IsShown() && items.FindIndex(current) >= 0) m_status->UpdateStatusBar();
 }
 
 void Viewer::GetSelection(CDirRefTable& selection) {
@@ -912,9 +947,7 @@ void Viewer::GetItems(int source, CDirRefTable& items, bool) {
     if (source == kSourceFileList || source == kSourceFocusedPane || source == kSourceFocusedPaneOrList) GetSelection(items);
 }
 
-void Viewer::ScheduleCategoryAccelUpdate() {
-    if (m_accelLimiter.Request()) StartTimer(kTimerCategoryAccel, kCategoryAccelDelayMs);
-}
+void Viewer::ScheduleCategoryAccelUpdate() { m_shortcuts->ScheduleCategoryUpdate(); }
 
 void Viewer::NotifyRefresh() { Notify(std::make_unique<UpdateType>(kUpdateRefresh)); }
 
@@ -961,13 +994,7 @@ void Viewer::OnTimer(wxTimerEvent& event) {
                 m_pImageView->StartDecodeThread(kThreadPriorityHighest);
             }
             break;
-        case kTimerCategoryAccel:
-            // The category keys come with the properties pane's category tree; the command map
-            // is rebuilt from what it numbers.
-            ++m_accelRebuilds;
-            m_categoryCommands.clear();
-            if (m_accelLimiter.Fired()) StartTimer(kTimerCategoryAccel, kCategoryAccelDelayMs);
-            break;
+        case kTimerCategoryAccel: m_shortcuts->OnCategoryTimer(); break;
         case kTimerMaximising: m_bMaximising = false; break;
         case kTimerSurveyZoom:
             if (m_wndSurveyBar && m_manager.GetPane(m_wndSurveyBar).IsShown() && m_pImageView) {
@@ -979,7 +1006,7 @@ void Viewer::OnTimer(wxTimerEvent& event) {
             m_chrome->SetFullScreen(m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetViewerFullScreenMode(), false);
             break;
         case kTimerHidePointer: m_chrome->HidePointer(); break;
-        case kTimerStatusDate: UpdateStatusDate(); break;
+        case kTimerStatusDate: m_status->UpdateStatusDate(); break;
         case kTimerKeyScroll: m_zoomCommands->KeyScrollTick(uint32_t(wxGetLocalTimeMillis().GetLo())); break;
         case kTimerRefineZoom:
             if (m_pImageView && m_zoomCommands->DisplayResampling() != kReplicateResampling) {
@@ -1034,60 +1061,10 @@ void Viewer::OnAssetUpdated(wxThreadEvent& event) {
     Notify(std::move(update));
 }
 
-void Viewer::OnPaneShown(wxCommandEvent& event) {
-    // The histogram pane was shown or hidden (the layout is being updated: never update it from
-    // here): the pane gets the shown page on the next turn.
-    if (event.GetInt()) CallAfter([this] { FeedPanes(); });
-    event.Skip();
-}
-
 void Viewer::OnCommand(wxCommandEvent& event) {
     const int command = event.GetId();
     ViewerCommandGroup* group = m_commandTable.Owner(command);
     if (!group || !group->OnCommand(command)) event.Skip();
-}
-
-bool Viewer::OnFrameCommand(int command) {
-    switch (command) {
-        case kViewerAlwaysOnTopCommand:
-            if (m_pOptions) {
-                auto options = m_pOptions->GetViewerOptions();
-                auto locked = options.Lock();
-                locked->SetViewerAlwaysOnTop(!locked->GetViewerAlwaysOnTop());
-            }
-            ApplyAlwaysOnTop();
-            break;
-        case kViewerHistogramCommand:
-        case kViewerSurveyCommand:
-        case kViewerMagnifierCommand:
-        case kViewerPropertiesCommand:
-        case kViewerPageViewCommand: TogglePane(command); break;
-        case kViewerCustomizeCommand: Customize(); break;
-        case kViewerAutoAdvanceCommand: m_advance->Toggle(); break;
-        case kViewerAutoAdvanceSettingsCommand: OnAutoAdvanceSettings(); break;
-        case kViewerAboutCommand: OnAbout(); break;
-        case kViewerNextCommand:
-        case kViewerPreviousCommand:
-            m_documents->Interrupt().OnCommand(command);
-            if (command == kViewerNextCommand)
-                OnNext();
-            else
-                OnPrevious();
-            break;
-        case kNavigateFirstCommand: OnFirst(); break;
-        case kNavigateLastCommand: OnLast(); break;
-        case kFirstPageCommandId:
-        case kNextPageCommandId:
-        case kPreviousPageCommandId:
-        case kLastPageCommandId: OnPageStep(command); break;
-        case kOrderNextCommand:
-        case kOrderPreviousCommand: OnOrderStep(command == kOrderPreviousCommand); break;
-        case kPasteCommand: PasteFiles(); break;
-        case kOpenCommand: OpenWithDialog(); break;
-        case wxID_EXIT: Close(); break;
-        default: return false;
-    }
-    return true;
 }
 
 void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
@@ -1107,105 +1084,6 @@ void Viewer::DisableUnbuiltCommand(wxUpdateUIEvent& event) {
         event.Skip();
 }
 
-bool Viewer::UpdateFrameCommand(wxUpdateUIEvent& event) {
-    const int command = event.GetId();
-    switch (command) {
-        case kViewerHistogramCommand:
-        case kViewerSurveyCommand:
-        case kViewerMagnifierCommand:
-        case kViewerPropertiesCommand:
-        case kViewerPageViewCommand: {
-            PaneCommandFacts facts;
-            facts.editMode = m_bEditMode;
-            facts.plugInViewShowsItem = PlugInViewShowsItem();
-            facts.hasCurrentItem = GetCurrentDirEntry() != nullptr;
-            Image* image = m_pImageView ? m_pImageView->GetImage() : nullptr;
-            facts.hasCurrentImage = image != nullptr;
-            facts.pageCount = image ? image->GetPageCount() : 0;
-            facts.autoAdvanceRunning = m_advance->IsRunning();
-            facts.paneShown = PaneShown(PaneWindow(command));
-            const CommandState state = PaneCommandState(command, facts);
-            // Without a picture the page view has nothing to show: disabled rather than left as it was.
-            event.Enable(state.update && state.enabled);
-            event.Check(state.update && state.checked);
-            break;
-        }
-        case kViewerCustomizeCommand:
-        case wxID_EXIT: event.Enable(true); break;
-        case kViewerAlwaysOnTopCommand:
-            event.Enable(true);
-            event.Check(m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetViewerAlwaysOnTop());
-            break;
-        case kViewerAutoAdvanceCommand:
-            event.Enable(m_advance->CanToggle());
-            event.Check(m_advance->IsRunning());
-            break;
-        case kViewerAutoAdvanceSettingsCommand: event.Enable(m_advance->CanToggle()); break;
-        case kViewerAboutCommand: event.Enable(true); break;
-        case kViewerNextCommand:
-        case kViewerPreviousCommand:
-        case kNavigateFirstCommand:
-        case kNavigateLastCommand:
-        case kFirstPageCommandId:
-        case kNextPageCommandId:
-        case kPreviousPageCommandId:
-        case kLastPageCommandId: event.Enable(IsNavigationCommandEnabled(command, CurrentNavigationState())); break;
-        case kOpenCommand: event.Enable(!m_bEditMode); break;
-        case kPasteCommand: {
-            // A pasted picture (not a file) waits for its save dialog: only files are taken.
-            NavigationState state;
-            state.clipboardFiles = !m_bEditMode && ClipboardOffersFiles();
-            event.Enable(IsNavigationCommandEnabled(command, state));
-            break;
-        }
-        case kOrderNextCommand:
-        case kOrderPreviousCommand: {
-            NavigationState state = CurrentNavigationState();
-            const AutoAdvanceSettings settings = m_bridge->AdvanceSettings();
-            state.sequenceMode = settings.sequenceMode;
-            state.wrap = settings.wrap;
-            state.orderBuilt = m_list.HasRandomOrder();
-            state.orderStep = m_list.StepOf(m_list.Current());
-            state.orderLastStep = int(m_list.Order().size()) - 1;
-            // A random step is not computed here: it would build or rebuild the order. With two
-            // items or more it goes elsewhere, in the cases the rule leaves enabled.
-            const bool previous = command == kOrderPreviousCommand;
-            const int direction = OrderStepDirection(settings.sequenceMode, previous);
-            const bool random = direction == kStepRandomNext || direction == kStepRandomPrevious;
-            const int target = !random ? ComputeTarget(direction, settings.wrap)
-                               : state.count >= 2 ? state.current + 1 : state.current;
-            (previous ? state.orderPreviousTarget : state.orderNextTarget) = target;
-            event.Enable(IsNavigationCommandEnabled(command, state));
-            break;
-        }
-        default: return false;
-    }
-    return true;
-}
-
-void Viewer::Customize() {
-    // The menu bar stays hidden while the dialog runs; it comes back when customisation ends.
-    if (m_manager.GetPane(m_wndMenuBar).IsShown()) {
-        m_manager.GetPane(m_wndMenuBar).Hide();
-        m_manager.Update();
-        m_bMenuBarHidden = true;
-    }
-    m_bModalDialogOpen = true;
-    CLumvueToolbarCustomize dialog(this, m_wndMenuBar->GetMenus(), {}, {}, m_shortcuts, 1,
-                                   [this](int, const std::vector<ShortcutEntry>& shared) {
-                                       if (m_owner) m_owner->ShareKeyboardShortcuts(this, shared);
-                                   });
-    dialog.ShowModal();
-    m_bModalDialogOpen = false;
-    SetShortcuts(dialog.GetShortcuts());
-    if (m_bMenuBarHidden) {
-        m_bMenuBarHidden = false;
-        m_manager.GetPane(m_wndMenuBar).Show();
-        m_manager.Update();
-    }
-    SaveBarState();
-}
-
 void Viewer::OnClose(wxCloseEvent& event) {
     if (m_closing) return;
     if (m_owner && m_owner->IsBusyWithModalJob()) {
@@ -1217,7 +1095,7 @@ void Viewer::OnClose(wxCloseEvent& event) {
             return;
         }
     }
-    if (m_modes.editMode && !CloseInEditMode()) {
+    if (m_modes.editMode && !m_editMode->CloseInEditMode()) {
         if (event.CanVeto()) event.Veto();
         return;
     }
@@ -1233,523 +1111,7 @@ void Viewer::OnClose(wxCloseEvent& event) {
         Destroy();
 }
 
-int Viewer::ComputeTarget(int direction, bool wrap) {
-    // The qualifying test of edit and develop mode comes with the edit manager; until then
-    // every item with a handle counts.
-    return m_list.ComputeTarget(direction, wrap, m_bEditMode || m_bDevelopMode);
-}
-
-int Viewer::OpenItems(const CDirRefTable& items, int start, bool clearFirst) {
-    m_advance->StopAutoAdvance();
-    if (clearFirst) {
-        m_documents->ReleaseReadAheadDocument();
-        m_documents->ReleaseKeptDocument();
-    }
-    m_list.OpenItems(items, start, clearFirst);
-    // The release of the click that opened the list elsewhere is not a click in the picture.
-    if (m_pVImageView) m_pVImageView->SwallowFirstLeftUp();
-    // The strip lists the new items (shown by its stored setting, never in full screen); the
-    // picture then fits the image area that is left.
-    m_chrome->UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
-    if (m_list.IsEmpty()) {
-        UpdateTitle();
-        return 1;
-    }
-    const int shown = ShowItemAt(m_list.Current(), 0);
-    if (shown) NoteViewerOpened(GetCurrentDirEntry(), m_list.Current(), m_list.GetCount());
-    return shown;
-}
-
-int Viewer::OpenFiles(const OpenFilesRequest& request) {
-    std::unique_ptr<wxBusyCursor> busy;
-    if (NeedsWaitCursor(request.paths.size())) busy = std::make_unique<wxBusyCursor>();
-    m_advance->StopAutoAdvance();
-    if (request.insertMode == kInsertReplace) {
-        // The positions of the documents held no longer name the same items.
-        m_documents->ReleaseReadAheadDocument();
-        m_documents->ReleaseKeptDocument();
-        m_advance->SetDirection(0);
-    }
-    if (!m_pDataManager) return 0;
-    DataManagerImageSource source(*m_pDataManager);
-    const bool replacing = request.insertMode == kInsertReplace;
-    const int start = m_list.OpenFiles(request, source);
-    if (m_pVImageView) m_pVImageView->SwallowFirstLeftUp();
-    if (!replacing) {
-        // Insertion moved the positions the read-ahead and kept documents were taken for.
-        m_documents->ReleaseReadAheadDocument();
-        m_documents->ReleaseKeptDocument();
-    }
-    m_chrome->UpdateFilmstrip(m_bDevelopMode ? 1 : m_bEditMode ? 2 : 0);
-    if (m_list.IsEmpty()) {
-        UpdateTitle();
-        return 0;
-    }
-    const int shown = ShowItemAt(start, 1);
-    if (shown) {
-        SetFocus();
-        NoteViewerOpened(GetCurrentDirEntry(), m_list.Current(), m_list.GetCount());
-    }
-    // "ViewerSSAuto" 2: a list of several pictures starts the automatic advance.
-    if (shown && m_list.GetCount() > 1 && m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetViewerSSAuto() == 2)
-        m_advance->StartAutoAdvance();
-    return shown;
-}
-
-void Viewer::OnPicturePainted() {
-    if (!m_paintReport.pending) return;
-    m_paintReport.pending = false;
-    const DirEntryRefCountPtr item = m_list.GetAt(m_paintReport.position);
-    const SIZE decoded = m_pImageView ? m_pImageView->GetPictureSize() : SIZE{0, 0};
-    test_events::Event("image painted")
-        .Add("item", item ? win::WideToUtf8(item->GetName()) : std::string())
-        .Add("position", m_paintReport.position)
-        .Add("width", int(decoded.cx))
-        .Add("height", int(decoded.cy))
-        .Add("readAhead", m_paintReport.readAhead)
-        .Add("fullScreen", IsFullScreen());
-}
-
-int Viewer::ShowItemAt(int index, int flag) {
-    if (index < 0 || index >= m_list.GetCount()) return 0;
-    if (index != m_list.Current() && !m_imageCommands->LeaveShownEdits()) return 0;
-    // An item a pane plug-in shows takes the plug-in view in place of the image window.
-    if (!m_bEditMode && m_handOffs->ShowInPlugInView(m_list.GetAt(index))) {
-        const bool another = index != m_list.Current();
-        m_list.SetCurrent(index);
-        m_chrome->SelectInFilmstrip();
-        CallAfter([this, another] {
-            UpdateTitle();
-            UpdateStatusBar();
-            if (!another) return;
-            auto changed = std::make_unique<FolderChangedUT>();
-            changed->kind = kUpdateCurrentItemChanged;
-            changed->entry = GetCurrentDirEntry();
-            Notify(std::move(changed));
-        });
-        return 1;
-    }
-    ViewerDocuments& documents = *m_documents;
-    const int previousIndex = m_list.Current();
-    IViewerDocument* previous = documents.m_pImage;
-    IViewerDocument* document = nullptr;
-    // A step ends the decode of the item it leaves: a held key never queues decodes. In develop
-    // mode the develop decode of the item left ends too; its late events are dropped.
-    if (m_pImageView) m_pImageView->StopDecodeThread();
-    if (m_bDevelopMode && m_pBackgroundDecoder) m_pBackgroundDecoder->Cancel();
-    if (documents.m_pWorkerImage && documents.m_pWorkerImage != documents.m_pReadAheadImage) documents.StopBackgroundDecode();
-    const ShowSource source = ChooseShowSource(index, documents.m_nReadAheadIndex, documents.m_pReadAheadImage != nullptr,
-                                               documents.m_nCachedIndex, documents.m_pCachedImage != nullptr);
-    std::unique_ptr<IViewerDocument> made;
-    if (source == ShowSource::open) {
-        const DirEntryRefCountPtr item = m_list.GetAt(index);
-        made = std::make_unique<ImageViewerDocument>(std::make_unique<Image>(item->GetPath().c_str()));
-        if (made->GetFileWidth() <= 0 || made->GetFileHeight() <= 0) {
-            // The medium is gone or the file unreadable: the picture shown stays.
-            if (!previous) ShowUnavailable();
-            return 0;
-        }
-    }
-    // The item left is kept for going back; each slot operation frees what no slot holds, so the
-    // document to show is in a slot before the next one runs.
-    const bool keepPrevious = previous && previousIndex != index && m_bridge->CacheBehindEnabled();
-    if (source == ShowSource::kept) {
-        document = documents.m_pCachedImage;
-        // The kept slot is taken: the item left waits in the read-ahead slot, where going on
-        // in the same direction finds it.
-        if (keepPrevious && previous != document) documents.SetReadAheadDocument(previousIndex, previous);
-    } else {
-        if (keepPrevious) documents.SetKeptDocument(previousIndex, previous);
-        if (source == ShowSource::readAhead) {
-            document = documents.m_pReadAheadImage;
-        } else {
-            document = documents.Adopt(std::move(made));
-            ++m_newDocuments;
-        }
-    }
-    documents.Interrupt().Clear();
-    documents.SetShownDocument(document);
-    m_list.SetCurrent(index);
-    if (m_pImageView && test_events::Enabled()) m_paintReport = {true, index, source == ShowSource::readAhead};
-    if (m_pImageView) {
-        ApplyColorManagement(document->GetImage());
-        m_pImageView->SetImage(document->GetImage(), 0, -1);
-        m_imageCommands->RefreshTextOverlays();
-        m_zoomCommands->ApplyFit();
-        m_zoomCommands->RestorePan();
-        // A document not decoded yet decodes in the view's own loader, started on the next turn.
-        if (!document->IsPageDecoded()) StartTimer(kTimerStartDecode, 0);
-    }
-    m_chrome->SelectInFilmstrip();
-    // The next step is warm too: its read-ahead starts now.
-    m_advance->ReadAhead();
-    m_advance->OnItemShown();
-    // The title, the status bar and the panes (the properties among them) follow once the
-    // picture is painted.
-    const bool another = index != previousIndex || !previous;
-    if (another) m_imageCommands->ExpectPictureShown();
-    const bool decoded = document->IsPageDecoded();
-    CallAfter([this, another, decoded] {
-        UpdateTitle();
-        UpdateStatusBar();
-        SyncPageView();
-        FeedPanes();
-        if (!another) return;
-        auto changed = std::make_unique<FolderChangedUT>();
-        changed->kind = kUpdateCurrentItemChanged;
-        changed->entry = GetCurrentDirEntry();
-        Notify(std::move(changed));
-        // A picture read ahead is whole already: no decode reports it.
-        if (decoded) m_imageCommands->ReportPictureShown();
-    });
-    if (m_bEditMode) OnEditItemShown();
-    (void)flag;
-    return 1;
-}
-
-bool Viewer::CheckTarget(int& index) {
-    if (index == m_list.Current() || !m_bEditMode || !m_bDevelopMode) return true;
-    const DirEntryRefCountPtr target = m_list.GetAt(index);
-    if (!target || !itemquery::StorageModelQuery(*target.GetPointer())) return true;
-    CStorageModelWarningDlg dialog(this);
-    std::wstring newName;
-    m_bModalDialogOpen = true;
-    const int answer = ConfirmStorageModel(dialog, target, this, newName, 1);
-    m_bModalDialogOpen = false;
-    if (answer == 0) return false;
-    if (answer == 2 && !newName.empty() && m_pDataManager)
-        if (const DirEntryRefCountPtr copy = m_pDataManager->GetDirEntry(newName)) {
-            m_list.InsertAt(++index, copy);
-            if (m_wndFilmstrip && m_wndFilmstrip->IsShownOnScreen()) m_wndFilmstrip->InsertStripItem(target, copy);
-        }
-    return true;
-}
-
-void Viewer::ShowUnavailable() {
-    std::wstring text = LoadResourceString(nullptr, kViewerUnavailableMessage);
-    if (text.empty()) text = L"The picture cannot be shown: its file or medium is not available.";
-    // In the description pane, where an image's error text goes.
-    if (m_pStatusBar) m_pStatusBar->SetStatusText(text, m_pStatusBar->GetFieldsCount() > kPaneDescription ? kPaneDescription : 0);
-}
-
-void Viewer::OnNext() {
-    if (m_list.IsEmpty() || m_bEditMode) return;  // edit mode: the edit manager takes the step
-    const int target = ComputeTarget(kStepNext, false);
-    if (m_list.Current() >= m_list.GetLast()) return;
-    m_advance->StopAutoAdvance();
-    m_advance->SetDirection(target == m_list.GetLast() ? 1 : 0);
-    ShowItemAt(target, 0);
-}
-
-void Viewer::OnPrevious() {
-    if (m_list.IsEmpty() || m_bEditMode) return;
-    const int target = ComputeTarget(kStepPrevious, false);
-    if (m_list.Current() <= 0) return;
-    m_advance->StopAutoAdvance();
-    m_advance->SetDirection(target != 0 ? 1 : 0);
-    ShowItemAt(target, 0);
-}
-
-int Viewer::GoToIndex(int index, int innerPosition) {
-    // The index counts the items the modes take, as the filmstrip lists them there, in every mode.
-    const bool modes = m_bEditMode || m_bDevelopMode;
-    const ImageList::Qualifies qualifies = [](const DirEntryRefCountPtr& item) {
-        filmstrip::IItemTests& tests = filmstrip::FileItemTests();
-        return tests.IsSupported(item) && !tests.IsAudioOrVideo(item) && !tests.IsSecondExcluded(item);
-    };
-    int target = m_list.NthQualifying(index, qualifies);
-    if (!modes) {
-        if (target < 0) return 0;
-        return target == m_list.Current() || ShowItemAt(target, 0) ? 1 : 0;
-    }
-    // A busy editor takes no new item: the move is not made.
-    if (m_pEditMgr && m_pEditMgr->IsBusy()) return 0;
-    if (target < 0) target = index;
-    m_innerPosition = innerPosition;
-    if (target == m_list.Current()) return 1;
-    if (target < 0 || target > m_list.GetLast()) return 0;
-    wxBusyCursor wait;
-    m_advance->SetDirection(target >= m_list.GetLast() - 1 ? 1 : 0);
-    // The edit view's zoom as shown (develop mode's preview scale in it), for a kept zoom.
-    const int percent = int(m_zoomCommands->ShownZoom() * 100 + 0.5);
-    if (!ShowItemAt(target, 0)) {
-        if (m_pEditMgr) m_pEditMgr->Refresh();  // the editor draws what it still holds
-        return 0;
-    }
-    if (m_pEditMgr && m_zoomCommands->State().mode == kFitKeepZoom && percent > 0) m_pEditMgr->SetEditViewZoom(percent / 100.0);
-    return 1;
-}
-
-void Viewer::OnFirst() {
-    if (m_list.IsEmpty() || m_bEditMode || m_list.Current() <= 0) return;
-    m_advance->StopAutoAdvance();
-    m_advance->SetDirection(0);
-    ShowItemAt(ComputeTarget(kStepFirst, false), 0);
-}
-
-void Viewer::OnLast() {
-    if (m_list.IsEmpty() || m_bEditMode || m_list.Current() >= m_list.GetLast()) return;
-    m_advance->StopAutoAdvance();
-    m_advance->SetDirection(1);
-    ShowItemAt(ComputeTarget(kStepLast, false), 0);
-}
-
-NavigationState Viewer::CurrentNavigationState() {
-    NavigationState state;
-    state.count = m_list.GetCount();
-    state.current = m_list.Current();
-    state.editMode = m_bEditMode || m_bDevelopMode;
-    state.developMode = m_bDevelopMode;
-    if (IViewerDocument* shown = m_documents->m_pImage) {
-        state.hasDocument = true;
-        state.pageCount = shown->GetPageCount();
-        state.page = shown->GetCurrentPage();
-        state.animated = shown->IsSequence();
-    }
-    state.plugInViewShowsItem = IsPlugInViewShowingItem();
-    return state;
-}
-
-void Viewer::OnNextImageReady(wxThreadEvent& event) {
-    const uint64_t run = uint64_t(event.GetExtraLong());
-    const bool display = run != 0 && run == m_documents->DisplayRun();
-    if (!m_documents->OnWorkerFinished(run)) return;  // a report of an earlier run
-    if (display) {
-        if (m_wndImageView) m_wndImageView->Refresh();
-        return;
-    }
-    m_advance->OnNextImageReady(event.GetInt() != 0);
-}
-
 IBackgroundDecodeSink* Viewer::BackgroundDecodeSink() const { return m_decoderEvents.get(); }
-
-void Viewer::OnBackgroundDecoder(CViewerHelperEvent& event) {
-    CBackgroundDecoder* decoder = m_pBackgroundDecoder.get();
-    // A result of a cancelled or later-replaced job is dropped (the event frees its image).
-    if (!decoder || !decoder->IsCurrent(event.generation)) return;
-    // Develop mode's decodes, finished or handed over, are the editor's develop images.
-    if (m_modes.developMode) return OnDevelopDecoderEvent(event);
-    if (event.GetId() == kReadAheadEvent) {
-        // The event's image becomes a document of the frame's, here on its own thread.
-        if (event.image) m_documents->TakeReadAheadResult(std::make_unique<ImageViewerDocument>(std::move(event.image)));
-        return;
-    }
-    m_documents->OnBackgroundDecoderFinished(event.generation);
-    if (m_bEditMode || !decoder->IsDone()) return;
-    std::unique_ptr<Image> finished = decoder->TakeImage();
-    if (!finished) return;
-    const POINT scroll = m_pImageView ? m_pImageView->GetScrollPosition() : POINT{0, 0};
-    IViewerDocument* document = m_documents->Adopt(std::make_unique<ImageViewerDocument>(std::move(finished)));
-    m_documents->SetShownDocument(document);
-    if (m_pImageView) {
-        ApplyColorManagement(document->GetImage());
-        m_pImageView->SetImage(document->GetImage(), 0, -1);
-        m_pImageView->ScrollTo(scroll);
-    }
-    decoder->ClearState();
-    if (m_wndSurveyBar) m_wndSurveyBar->Refresh();
-    UpdateTitle();
-}
-
-void Viewer::OnCharHook(wxKeyEvent& event) {
-    // A key that moves to another image stops the decode under way at its next step.
-    NavigationKey key = NavigationKey::other;
-    switch (event.GetKeyCode()) {
-        case WXK_PAGEUP: key = NavigationKey::pageUp; break;
-        case WXK_PAGEDOWN: key = NavigationKey::pageDown; break;
-        case WXK_LEFT: key = NavigationKey::left; break;
-        case WXK_RIGHT: key = NavigationKey::right; break;
-        case WXK_NUMPAD4: key = NavigationKey::keypad4; break;
-        case WXK_NUMPAD6: key = NavigationKey::keypad6; break;
-        default: break;
-    }
-    if (key != NavigationKey::other) m_documents->Interrupt().OnKey(key);
-    if (m_itemCommands->OnItemKey(event)) return;
-    // While P is held the status bar names the full path.
-    if (event.GetKeyCode() == 'P' && !event.HasAnyModifiers() && !dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) {
-        if (!m_pHeld) {
-            m_pHeld = true;
-            UpdateStatusBar();
-        }
-        event.Skip();
-        return;
-    }
-    // The moves and scroll keys, unless a field has the focus or a modifier is held.
-    ViewerKey viewerKey = ViewerKey::other;
-    switch (event.GetKeyCode()) {
-        case WXK_LEFT: viewerKey = ViewerKey::left; break;
-        case WXK_RIGHT: viewerKey = ViewerKey::right; break;
-        case WXK_UP: viewerKey = ViewerKey::up; break;
-        case WXK_DOWN: viewerKey = ViewerKey::down; break;
-        case WXK_NUMPAD2: viewerKey = ViewerKey::keypad2; break;
-        case WXK_NUMPAD4: viewerKey = ViewerKey::keypad4; break;
-        case WXK_NUMPAD6: viewerKey = ViewerKey::keypad6; break;
-        case WXK_NUMPAD8: viewerKey = ViewerKey::keypad8; break;
-        case '+':
-        case '=':  // "+" without its Shift
-        case WXK_ADD:
-        case WXK_NUMPAD_ADD: viewerKey = ViewerKey::plus; break;
-        case '-':
-        case WXK_SUBTRACT:
-        case WXK_NUMPAD_SUBTRACT: viewerKey = ViewerKey::minus; break;
-        default: break;
-    }
-    const bool inField = dynamic_cast<wxTextEntry*>(wxWindow::FindFocus()) != nullptr;
-    // "+" takes Shift on most layouts.
-    const bool zoomKey = viewerKey == ViewerKey::plus || viewerKey == ViewerKey::minus;
-    const bool modified = zoomKey ? event.GetModifiers() & ~wxMOD_SHIFT : event.HasAnyModifiers();
-    if (viewerKey == ViewerKey::other || inField || modified || !IsShown() || m_bEditMode) {
-        event.Skip();
-        return;
-    }
-    const POINT limit = m_pImageView && m_pImageView->GetImage() ? m_pImageView->GetScrollLimit() : POINT{0, 0};
-    const KeyAction action = MapViewerKey(viewerKey, limit.x > 0 || limit.y > 0, false);
-    switch (action.scroll) {
-        case ScrollFlag::left: m_zoomCommands->HeldScrollKeys().left = true; break;
-        case ScrollFlag::right: m_zoomCommands->HeldScrollKeys().right = true; break;
-        case ScrollFlag::up: m_zoomCommands->HeldScrollKeys().up = true; break;
-        case ScrollFlag::down: m_zoomCommands->HeldScrollKeys().down = true; break;
-        case ScrollFlag::none: break;
-    }
-    if (action.scroll != ScrollFlag::none) {
-        m_zoomCommands->StartKeyScrolling();
-        return;  // the view scrolls on the refresh timer
-    }
-    if (action.command == kNavigateNextCommand) OnNext();
-    if (action.command == kNavigatePreviousCommand) OnPrevious();
-    if (action.command == kWheelZoomAwayCommand || action.command == kWheelZoomTowardsCommand) {
-        const bool in = action.command == kWheelZoomAwayCommand;
-        if (m_zoomCommands->CanZoom(in)) m_zoomCommands->ZoomStep(in);
-    }
-}
-
-void Viewer::OnImageWheel(wxMouseEvent& event) {
-    event.Skip();  // the default handling runs in every case
-    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelRotation() == 0) return;
-    WheelState wheel;
-    wheel.ctrl = event.ControlDown();
-    wheel.shift = event.ShiftDown();
-    wheel.towardsUser = event.GetWheelRotation() < 0;
-    wheel.editMode = m_bEditMode;
-    wheel.developMode = m_bDevelopMode;
-    wheel.plugInViewShowsItem = IsPlugInViewShowingItem();
-    switch (const int command = MapViewerWheel(wheel)) {
-        case kNavigateNextCommand: OnNext(); break;
-        case kNavigatePreviousCommand: OnPrevious(); break;
-        case kNextPageCommandId:
-        case kPreviousPageCommandId: OnPageStep(command); break;
-        case kWheelZoomAwayCommand:
-        case kWheelZoomTowardsCommand:
-            if (m_zoomCommands->CanZoom(command == kWheelZoomAwayCommand)) m_zoomCommands->ZoomStep(command == kWheelZoomAwayCommand);
-            break;
-        default: break;
-    }
-}
-
-void Viewer::OnPageStep(int command) {
-    IViewerDocument* shown = m_documents->m_pImage;
-    if (!shown || shown->IsSequence() || !m_pImageView) return;
-    const int pages = shown->GetPageCount(), page = shown->GetCurrentPage();
-    int target = page;
-    switch (command) {
-        case kFirstPageCommandId: target = 0; break;
-        case kNextPageCommandId: target = page + 1; break;
-        case kPreviousPageCommandId: target = page - 1; break;
-        case kLastPageCommandId: target = pages - 1; break;
-        default: return;
-    }
-    if (target < 0 || target >= pages || target == page) return;
-    m_pImageView->SetPage(target);
-    m_pImageView->ScrollTo(POINT{0, 0});
-    if (m_wndPageView) m_wndPageView->Refresh();
-    CallAfter([this] { UpdateTitle(); });
-}
-
-void Viewer::ShowPage(int page) {
-    IViewerDocument* shown = m_documents->m_pImage;
-    if (!shown || !m_pImageView || page < 0 || page >= shown->GetPageCount() || page == shown->GetCurrentPage()) return;
-    m_pImageView->SetPage(page);
-    m_pImageView->ScrollTo(POINT{0, 0});
-}
-
-void Viewer::DropFiles(const std::vector<std::wstring>& paths) {
-    if (paths.empty()) return;
-    Raise();
-    OpenFilesRequest request;
-    request.paths = paths;
-    const int mode = m_pOptions ? m_pOptions->GetViewerOptions().Lock()->GetViewerDropTargetMode() : 0;
-    request.insertMode = mode == 1 ? kInsertReplace : kInsertAfter;
-    if (OpenFiles(request)) return;
-    std::wstring text = LoadResourceString(nullptr, kViewerDropFailedMessage);
-    if (text.empty()) text = L"The dropped files could not be opened.";
-    wxMessageBox(text, L"Lumvue Pro", wxOK, this);
-}
-
-bool Viewer::PasteFiles() {
-    if (m_bEditMode) return false;
-    wxBusyCursor busy;
-    // The program's one reader of pasted and dropped files: whole paths, local files only.
-    std::vector<std::wstring> paths;
-    {
-        auto clipboard = ClipboardDropSource();
-        CDropData reader;
-        reader.Read(*clipboard);
-        if (reader.ExtractFileList(false, false)) paths = reader.GetFileList();
-    }
-    if (paths.empty()) return false;
-    OpenFilesRequest request;
-    request.paths = std::move(paths);
-    request.insertMode = kInsertBefore;
-    OpenFiles(request);
-    return true;
-}
-
-void Viewer::OpenWithDialog() {
-    if (m_bEditMode) return;
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
-    const std::wstring folder = item ? win::WideOfPath(win::PathOfWide(item->GetPath()).parent_path()) : std::wstring();
-    m_bModalDialogOpen = true;
-    CImageOpenDialog dialog(this, folder);
-    const int answer = dialog.ShowModal();
-    m_bModalDialogOpen = false;
-    if (answer != wxID_OK || dialog.GetPath().empty()) return;
-    OpenFilesRequest request;
-    request.paths = {dialog.GetPath()};
-    request.insertMode = kInsertAfter;
-    OpenFiles(request);
-}
-
-void Viewer::OnOrderStep(bool previous) {
-    if (m_list.IsEmpty() || m_bEditMode) return;
-    const AutoAdvanceSettings settings = m_bridge->AdvanceSettings();
-    const int mode = settings.sequenceMode;
-    if (mode == kSequenceRandom) {
-        const int step = m_list.StepOf(m_list.Current());
-        if (!previous && m_list.HasRandomOrder() && step == int(m_list.Order().size()) - 1 && !settings.wrap) return;
-        if (previous && !settings.wrap && (!m_list.HasRandomOrder() || step == 0)) return;
-    }
-    const int direction = OrderStepDirection(mode, previous);
-    m_advance->StopAutoAdvance();
-    m_advance->SetDirection(direction);
-    const int target = ComputeTarget(direction, settings.wrap);
-    if (target != m_list.Current()) ShowItemAt(target, 0);
-}
-
-void Viewer::OnAutoAdvanceSettings() {
-    if (!m_pOptions || !m_advance->CanToggle()) return;
-    m_bModalDialogOpen = true;
-    CImageFlipperDlg dialog(m_pOptions->GetViewerOptions(), this);
-    const int answer = dialog.ShowModal();
-    m_bModalDialogOpen = false;
-    if (answer == wxID_OK) m_advance->StartAutoAdvance();
-}
-
-void Viewer::OnAbout() {
-    const bool running = m_advance->IsRunning();
-    if (running) m_advance->StopAutoAdvance();
-    if (m_owner) m_owner->ShowAboutBox(this);
-    if (running) m_advance->StartAutoAdvance();
-}
 
 void Viewer::ApplyColorManagement(Image* image) {
     if (!m_pImageView) return;
@@ -1763,9 +1125,24 @@ void Viewer::ApplyColorManagement(Image* image) {
 
 void Viewer::AdoptOptions() { m_ownedOptions.reset(m_pOptions); }
 
-CLumvueDockingControlBar* Viewer::BottomToolbar() const { return m_wndViewModeToolbar; }
-
-bool Viewer::PlugInViewShowsItem() const { return IsPlugInViewShowingItem(); }
+ViewerWindows Viewer::Windows() const {
+    ViewerWindows windows;
+    windows.menuStrip = m_wndMenuBar;
+    windows.viewModeToolbar = m_wndViewModeToolbar;
+    windows.bottomToolbar = m_wndViewModeToolbar;
+    windows.filmstrip = m_wndFilmstrip;
+    windows.statusBar = m_pStatusBar;
+    windows.imageWindow = m_wndImageView;
+    windows.imageView = m_pImageView;
+    windows.vImageView = m_pVImageView;
+    windows.histogramBar = m_wndHistogramBar;
+    windows.surveyBar = m_wndSurveyBar;
+    windows.magnifyBar = m_wndMagnifyBar;
+    windows.propertyBar = m_pPropertyBar;
+    windows.pageView = m_wndPageView;
+    windows.plugInView = m_pPlugInView;
+    return windows;
+}
 
 bool Viewer::IsPlugInViewShowingItem() const { return m_handOffs->IsPlugInViewShowingItem(); }
 
@@ -1791,51 +1168,5 @@ wxSize Viewer::GetImageArea() {
     return m_wndImageView->GetClientSize();
 }
 
-void Viewer::ZoomTo(double factor, double scale) {
-    const double previous = m_pImageView ? m_pImageView->GetZoom() : 1.0;
-    m_zoomCommands->SetZoomTenths(int(factor * scale * 1000 + 0.5), previous);
-}
-
-bool Viewer::RefitImage() { return m_zoomCommands->RefitImage(); }
-
-void Viewer::StartDragOut() { m_itemCommands->DragOut(); }
-
-void Viewer::ZoomToSelection() { m_zoomCommands->ZoomToSelection(); }
-
-void Viewer::FinishZoomRectangle() { m_zoomCommands->FinishZoomRectangle(); }
-
-void Viewer::ZoomStep(bool in) { m_zoomCommands->ZoomStep(in); }
-
-void Viewer::ZoomInAtPoint(POINT pressed) { m_zoomCommands->ZoomInAtPoint(pressed); }
-
-void Viewer::OnImageViewMoved() { m_zoomCommands->OnImageViewMoved(); }
-
-void Viewer::ToggleFullScreen() { m_chrome->OnToggleFullScreen(); }
-
-void Viewer::OnViewerMouseMove(const wxPoint& point, bool shift) { m_chrome->OnViewerMouseMove(point, shift); }
-
 void Viewer::PrepareShow(bool hideToolbarOnly) { m_chrome->PrepareShow(hideToolbarOnly); }
 
-void Viewer::OnImageDoubleClick() {
-    wxCommandEvent command(wxEVT_MENU, kCommandManageMode);
-    command.SetEventObject(this);
-    GetEventHandler()->ProcessEvent(command);
-}
-
-void Viewer::OnScrollKeyUp(wxKeyEvent& event) {
-    event.Skip();
-    switch (event.GetKeyCode()) {
-        case WXK_SHIFT:
-        case 'P': OnFrameKeyUp(event); return;
-        case WXK_LEFT:
-        case WXK_NUMPAD4: m_zoomCommands->HeldScrollKeys().left = false; break;
-        case WXK_RIGHT:
-        case WXK_NUMPAD6: m_zoomCommands->HeldScrollKeys().right = false; break;
-        case WXK_UP:
-        case WXK_NUMPAD8: m_zoomCommands->HeldScrollKeys().up = false; break;
-        case WXK_DOWN:
-        case WXK_NUMPAD2: m_zoomCommands->HeldScrollKeys().down = false; break;
-        default: return;
-    }
-    if (!m_zoomCommands->HeldScrollKeys().Any()) m_zoomCommands->StopKeyScrolling();
-}

@@ -33,7 +33,7 @@ public:
     explicit ViewerDevelopHost(Viewer& viewer) : m_viewer(viewer) {}
 
     DirEntryRefCountPtr CurrentItem() override { return m_viewer.GetCurrentDirEntry(); }
-    int CurrentIndex() override { return m_viewer.GetCurrentIndex(); }
+    int CurrentIndex() override { return m_viewer.Images().Current(); }
     bool IsEditable() override {
         const DirEntryRefCountPtr item = CurrentItem();
         return item && !itemquery::IsMediaFile(*item.GetPointer()) &&
@@ -45,7 +45,7 @@ public:
     bool HasUndoSteps() override { return m_viewer.m_imageCommands->QuickEdits().GetCount() > 0; }
     // Develop mode needs the editing components besides the shown picture.
     bool ShowsDecodedImage() override {
-        return m_viewer.m_pEditMgr && m_viewer.m_pImageView && m_viewer.m_pImageView->GetImage();
+        return m_viewer.m_editMode->GetEditManager() && m_viewer.m_pImageView && m_viewer.m_pImageView->GetImage();
     }
 
     bool IsSavable(const DirEntryRefCountPtr& item) override { return itemquery::IsSavableFormat(*item.GetPointer()); }
@@ -77,8 +77,8 @@ public:
     // The reload in ShowCurrentAgain opens the item afresh.
     void ReopenShownDocument(const DirEntryRefCountPtr&) override { m_reopen = true; }
     void ShowCurrentAgain() override {
-        if (std::exchange(m_reopen, false)) m_viewer.ReloadCurrent(true, true);
-        else m_viewer.ShowItemAt(m_viewer.GetCurrentIndex(), 1);
+        if (std::exchange(m_reopen, false)) m_viewer.Navigation().ReloadCurrent(true, true);
+        else m_viewer.Navigation().ShowItemAt(m_viewer.Images().Current(), 1);
         m_viewer.UpdateTitle();
         if (m_viewer.m_wndFilmstrip) m_viewer.m_wndFilmstrip->Refresh(false);
     }
@@ -104,12 +104,12 @@ public:
     // The other frames catalogue the item again; this one shows it afresh at its zoom.
     void AfterRestore(const DirEntryRefCountPtr& item) override {
         m_viewer.ItemCommands().TellFramesOfChange(item);
-        m_viewer.ReloadCurrent(true, true);
+        m_viewer.Navigation().ReloadCurrent(true, true);
         m_reopen = false;
         if (m_viewer.m_wndFilmstrip) m_viewer.m_wndFilmstrip->SelectStripItem(item, true);
     }
 
-    void SwitchEditToDevelop() override { m_viewer.SwitchEditToDevelop(); }
+    void SwitchEditToDevelop() override { m_viewer.m_editMode->SwitchEditToDevelop(); }
     bool OfferDevelopCopy(const DirEntryRefCountPtr& item) override {
         CStorageModelWarningDlg dialog(&m_viewer);
         std::wstring newName;
@@ -118,13 +118,13 @@ public:
         m_viewer.m_bModalDialogOpen = false;
         if (answer != 2 || newName.empty() || !m_viewer.m_pDataManager) return answer != 0;
         if (const DirEntryRefCountPtr copy = m_viewer.m_pDataManager->GetDirEntry(newName)) {
-            const int index = m_viewer.GetCurrentIndex() + 1;
+            const int index = m_viewer.Images().Current() + 1;
             m_viewer.m_list.InsertAt(index, copy);
             m_viewer.m_list.SetCurrent(index);
         }
         return true;
     }
-    void EnterDevelopMode() override { m_viewer.EnterDevelopMode(1); }
+    void EnterDevelopMode() override { m_viewer.m_editMode->EnterDevelopMode(1); }
     // The develop page's settings and paste belong to the editing components.
     std::wstring DevelopPageSettings() override { return {}; }
     bool PasteIntoDevelopPage() override { return false; }

@@ -33,7 +33,7 @@ ProgressStep StepProgressPane(int done, int total, int lastShown) {
 int ViewerHostCallbacks::StepProgress(int done, int total) {
     AssertUiThread();
     const ProgressStep step = StepProgressPane(done, total, m_shownProgress);
-    CLumvueStatusBar* bar = m_viewer.StatusBar();
+    CLumvueStatusBar* bar = m_viewer.Windows().statusBar;
     if (bar) bar->SetPaneProgressPos(step.value);
     if (step.repaint) {
         m_shownProgress = step.value;
@@ -46,14 +46,14 @@ void ViewerHostCallbacks::BeginProgress(int dialogMode, const wchar_t*) {
     AssertUiThread();
     m_progressDialog = dialogMode;
     m_shownProgress = -1;
-    if (CLumvueStatusBar* bar = m_viewer.StatusBar(); bar && bar->IsShown())
+    if (CLumvueStatusBar* bar = m_viewer.Windows().statusBar; bar && bar->IsShown())
         bar->SetPaneProgress(kPaneLoadTime, kProgressRange, false);
     if (m_viewer.m_modes.unappliedEdit) m_viewer.m_modes.filterProgress = true;
 }
 
 void ViewerHostCallbacks::EndProgress() {
     AssertUiThread();
-    if (CLumvueStatusBar* bar = m_viewer.StatusBar()) bar->SetPaneProgress(kPaneLoadTime, -1, false);
+    if (CLumvueStatusBar* bar = m_viewer.Windows().statusBar) bar->SetPaneProgress(kPaneLoadTime, -1, false);
     m_viewer.m_modes.filterProgress = false;
 }
 
@@ -62,12 +62,12 @@ void ViewerHostCallbacks::OnFilterApplied(const CImagePtr& image, const CImagePt
     AssertUiThread();
     // A result with neither image is void.
     if (image.IsNull() && second.IsNull()) return;
-    m_viewer.OnFilterApplied(image.IsNull() ? second : image, description, keepOpen != 0);
+    m_viewer.m_editMode->OnFilterApplied(image.IsNull() ? second : image, description, keepOpen != 0);
 }
 
-int ViewerHostCallbacks::OnFilterCancelled() { return AssertUiThread(), m_viewer.OnFilterEnded(true); }
-int ViewerHostCallbacks::OnFilterClosed() { return AssertUiThread(), m_viewer.OnFilterEnded(false); }
-void ViewerHostCallbacks::OnDoneDevelopMode(DevelopDoneResult& result) { AssertUiThread(), m_viewer.OnDoneDevelopMode(result); }
+int ViewerHostCallbacks::OnFilterCancelled() { return AssertUiThread(), m_viewer.m_editMode->OnFilterEnded(true); }
+int ViewerHostCallbacks::OnFilterClosed() { return AssertUiThread(), m_viewer.m_editMode->OnFilterEnded(false); }
+void ViewerHostCallbacks::OnDoneDevelopMode(DevelopDoneResult& result) { AssertUiThread(), m_viewer.m_editMode->OnDoneDevelopMode(result); }
 
 void ViewerHostCallbacks::Undo() { m_viewer.ModeCommands().OnModeCommand(kCommandUndo); }
 void ViewerHostCallbacks::Redo() { m_viewer.ModeCommands().OnModeCommand(kCommandRedo); }
@@ -81,7 +81,7 @@ const wchar_t* ViewerHostCallbacks::GetRedoName() { return m_viewer.m_imageComma
 int ViewerHostCallbacks::ExportDevelopedImage(std::wstring settings) {
     AssertUiThread();
     // A busy editor takes the request itself; the export dialog comes with the batch RAW export.
-    if (m_viewer.m_modes.editMode && m_viewer.m_pEditMgr && m_viewer.m_pEditMgr->IsBusy()) return 0;
+    if (m_viewer.m_modes.editMode && m_viewer.m_editMode->GetEditManager() && m_viewer.m_editMode->GetEditManager()->IsBusy()) return 0;
     (void)settings;
     return 0;
 }
@@ -96,7 +96,7 @@ int ViewerHostCallbacks::ConfirmLeaveItem() {
 
 int ViewerHostCallbacks::ShowPreviewWindow(int show) {
     AssertUiThread();
-    CPreviewWnd* preview = m_viewer.PreviewWindow();
+    CPreviewWnd* preview = m_viewer.m_editMode->PreviewWindow();
     if (!preview) return 0;
     m_viewer.Manager().GetPane(preview).Show(show != 0);
     m_viewer.Manager().Update();
@@ -117,7 +117,7 @@ void ViewerHostCallbacks::RebuildEditPreview(int) {
     if (!m_viewer.m_modes.developMode) ShowPreviewWindow(0);
 }
 
-int ViewerHostCallbacks::RequestLeaveEditMode() { return AssertUiThread(), m_viewer.RequestLeaveEditMode(); }
+int ViewerHostCallbacks::RequestLeaveEditMode() { return AssertUiThread(), m_viewer.m_editMode->RequestLeaveEditMode(); }
 
 int ViewerHostCallbacks::ShowToolCursor(int on) {
     if (!m_toolActive) return 0;
@@ -127,8 +127,8 @@ int ViewerHostCallbacks::ShowToolCursor(int on) {
 }
 
 int ViewerHostCallbacks::GetEditViewValue() { return m_viewer.IsEnabled() ? 0 : 999999; }
-void ViewerHostCallbacks::ZoomIn() { m_viewer.OnEditNotify(4, nullptr); }
-void ViewerHostCallbacks::ZoomOut() { m_viewer.OnEditNotify(5, nullptr); }
+void ViewerHostCallbacks::ZoomIn() { m_viewer.m_editMode->OnEditNotify(4, nullptr); }
+void ViewerHostCallbacks::ZoomOut() { m_viewer.m_editMode->OnEditNotify(5, nullptr); }
 
 void ViewerHostCallbacks::SetFixedZoom(int value) {
     if (!m_viewer.m_modes.developMode) m_viewer.m_zoomCommands->State().fixedZoom = value != 0;
@@ -149,7 +149,7 @@ void ViewerHostCallbacks::UpdateBrushCursor() {
 }
 
 void ViewerHostCallbacks::SetHistogramMode(int mode) {
-    CHistogramBar* bar = m_viewer.EditHistogramBar();
+    CHistogramBar* bar = m_viewer.m_editMode->EditHistogramBar();
     if (!bar) return;
     const unsigned title = mode == 1 ? (m_viewer.m_modes.developMode ? 10944 : 10945) : mode == 2 ? 987 : 10946;
     const std::wstring text = LoadResourceString(nullptr, title);
@@ -157,40 +157,40 @@ void ViewerHostCallbacks::SetHistogramMode(int mode) {
 }
 
 int ViewerHostCallbacks::IsHistogramPaneVisible() {
-    CHistogramBar* bar = m_viewer.EditHistogramBar();
+    CHistogramBar* bar = m_viewer.m_editMode->EditHistogramBar();
     return bar && m_viewer.Manager().GetPane(bar).IsShown() ? 1 : 0;
 }
 
-void ViewerHostCallbacks::OnEditNotify(int kind, const void* record) { AssertUiThread(), m_viewer.OnEditNotify(kind, record); }
+void ViewerHostCallbacks::OnEditNotify(int kind, const void* record) { AssertUiThread(), m_viewer.m_editMode->OnEditNotify(kind, record); }
 // The editor's steps to other items: unsaved edits of the item left are asked about first.
 bool ViewerHostCallbacks::MayLeaveItem() {
     bool cancelled = false;
-    return m_viewer.QuerySaveChanges(&cancelled, false);
+    return m_viewer.m_editMode->QuerySaveChanges(&cancelled, false);
 }
 
-void ViewerHostCallbacks::Next() { GoTo(m_viewer.GetCurrentIndex() + 1); }
-void ViewerHostCallbacks::Previous() { GoTo(m_viewer.GetCurrentIndex() - 1); }
+void ViewerHostCallbacks::Next() { GoTo(m_viewer.Images().Current() + 1); }
+void ViewerHostCallbacks::Previous() { GoTo(m_viewer.Images().Current() - 1); }
 
 void ViewerHostCallbacks::GoTo(int index) {
     AssertUiThread();
-    if (index < 0 || index >= m_viewer.GetItemCount() || index == m_viewer.GetCurrentIndex() || !MayLeaveItem()) return;
+    if (index < 0 || index >= m_viewer.Images().GetCount() || index == m_viewer.Images().Current() || !MayLeaveItem()) return;
     // A refused storage-model warning leaves the current item as it was.
-    if (!m_viewer.CheckTarget(index)) return;
+    if (!m_viewer.Navigation().CheckTarget(index)) return;
     // An item that cannot be shown leaves the position; the editor redraws what it holds.
-    if (!m_viewer.ShowItemAt(index) && m_viewer.m_pEditMgr) m_viewer.m_pEditMgr->Refresh();
+    if (!m_viewer.Navigation().ShowItemAt(index) && m_viewer.m_editMode->GetEditManager()) m_viewer.m_editMode->GetEditManager()->Refresh();
 }
 
 void ViewerHostCallbacks::OnDevelopImageDecoded(const CImagePtr& image) {
     AssertUiThread();
-    if (m_viewer.m_pEditMgr && m_viewer.m_pEditMgr->IsBusy()) {
-        m_viewer.m_pEditMgr->KeepPendingImage(image);
+    if (m_viewer.m_editMode->GetEditManager() && m_viewer.m_editMode->GetEditManager()->IsBusy()) {
+        m_viewer.m_editMode->GetEditManager()->KeepPendingImage(image);
         return;
     }
-    m_viewer.OnDevelopImageDecoded(image, !image.IsNull());
+    m_viewer.m_editMode->OnDevelopImageDecoded(image, !image.IsNull());
 }
 
-void ViewerHostCallbacks::SwitchDevelopToEdit() { AssertUiThread(), m_viewer.SwitchDevelopToEdit(); }
-void ViewerHostCallbacks::SwitchEditToDevelop() { AssertUiThread(), m_viewer.SwitchEditToDevelop(); }
+void ViewerHostCallbacks::SwitchDevelopToEdit() { AssertUiThread(), m_viewer.m_editMode->SwitchDevelopToEdit(); }
+void ViewerHostCallbacks::SwitchEditToDevelop() { AssertUiThread(), m_viewer.m_editMode->SwitchEditToDevelop(); }
 
 int ViewerHostCallbacks::IsCurrentItemSavable(int* out) {
     const DirEntryRefCountPtr item = m_viewer.GetCurrentDirEntry();
@@ -199,12 +199,12 @@ int ViewerHostCallbacks::IsCurrentItemSavable(int* out) {
     return 1;
 }
 
-IEditManager* ViewerHostCallbacks::GetEditManager() { return m_viewer.m_pEditMgr; }
+IEditManager* ViewerHostCallbacks::GetEditManager() { return m_viewer.m_editMode->GetEditManager(); }
 
 CImagePtr* ViewerHostCallbacks::GetToolImage(CImagePtr* out) {
     if (!out) return out;
     *out = m_viewer.m_imageCommands->QuickEdits().GetCount() && !m_viewer.m_modes.developMode ? m_viewer.m_imageCommands->QuickEdits().Current()
-                                                                               : m_viewer.CurrentDisplayImage();
+                                                                               : m_viewer.m_editMode->CurrentDisplayImage();
     return out;
 }
 

@@ -66,10 +66,10 @@ public:
 
     void ShowStripItem(const DirEntryRefCountPtr& item) override {
         const int index = ViewerIndexOf(item);
-        if (index >= 0 && index != m_viewer->GetCurrentIndex()) m_viewer->ShowItemAt(index, 0);
+        if (index >= 0 && index != m_viewer->Images().Current()) m_viewer->Navigation().ShowItemAt(index, 0);
     }
     // The strip lists the items the modes take, so its index is the viewer's qualifying index.
-    int GoToStripIndex(int index, bool interior) override { return m_viewer ? m_viewer->GoToIndex(index, interior) : 0; }
+    int GoToStripIndex(int index, bool interior) override { return m_viewer ? m_viewer->Navigation().GoToIndex(index, interior) : 0; }
     int ViewerIndexOf(const DirEntryRefCountPtr& item) override {
         return m_viewer && item ? m_viewer->Images().IndexOf(item) : -1;
     }

@@ -116,7 +116,7 @@ protected:
         OpenFilesRequest request;
         request.paths = {path};
         request.flags = kOpenFilesViewAll;
-        EXPECT_EQ(viewer->OpenFiles(request), 1);
+        EXPECT_EQ(viewer->Navigation().OpenFiles(request), 1);
     }
     Viewer* MakeViewer() {
         auto* viewer = new Viewer(nullptr, options_.get(), nullptr, &dataManager_, nullptr, cache_.get(), kKey);
@@ -170,15 +170,15 @@ TEST_F(FilmstripPane, ShowsTheViewersPicturesAndFollowsClicksKeysAndTheCaption) 
     Viewer* viewer = MakeViewer();
     StepCounter counter;
     viewer->GetObservable().AddObserver(&counter);
-    CViewerThumbnailListWrapper* pane = viewer->Filmstrip();
+    CViewerThumbnailListWrapper* pane = viewer->Windows().filmstrip;
     ASSERT_NE(pane, nullptr);
     EXPECT_FALSE(viewer->Manager().GetPane(pane).IsShown());
     EXPECT_FALSE(viewer->Manager().GetPane(pane).IsFloatable());
     // View › Filmstrip is in the menu and on Ctrl+F.
-    EXPECT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerFilmstripCommand));
-    EXPECT_NE(std::find(viewer->Shortcuts().begin(), viewer->Shortcuts().end(),
+    EXPECT_TRUE(viewer->Windows().menuStrip->GetMenus().Contains(kViewerFilmstripCommand));
+    EXPECT_NE(std::find(viewer->Shortcuts().Get().begin(), viewer->Shortcuts().Get().end(),
                         ShortcutEntry{wxACCEL_CTRL, 'F', kViewerFilmstripCommand}),
-              viewer->Shortcuts().end());
+              viewer->Shortcuts().Get().end());
 
     // Opened items show in the strip by its stored setting (shown by default); the command hides
     // it and shows it again.
@@ -221,7 +221,7 @@ TEST_F(FilmstripPane, ShowsTheViewersPicturesAndFollowsClicksKeysAndTheCaption) 
     // The caption's next button: one step, to the next picture, selected in the strip.
     ClickAt(pane->Caption(), Centre(pane->Caption()->Layout().nextButton));
     Settle(20);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 3);
+    EXPECT_EQ(viewer->Images().Current(), 3);
     EXPECT_EQ(counter.steps, 1);
     EXPECT_EQ(strip->FocusedIndex(), 3);
     EXPECT_TRUE(pane->HitTestButton(filmstrip::kNextCommand, nullptr));
@@ -234,7 +234,7 @@ TEST_F(FilmstripPane, ShowsTheViewersPicturesAndFollowsClicksKeysAndTheCaption) 
     ASSERT_TRUE(strip->GetStripCtrl()->GetItemRect(top, &first));
     ClickAt(strip->GetStripCtrl(), Centre(first));
     Settle(20);
-    EXPECT_EQ(viewer->GetCurrentIndex(), top);
+    EXPECT_EQ(viewer->Images().Current(), top);
     EXPECT_EQ(counter.steps, 1);
 
     // Keys of the strip: Right, End, Left, Home.
@@ -245,7 +245,7 @@ TEST_F(FilmstripPane, ShowsTheViewersPicturesAndFollowsClicksKeysAndTheCaption) 
     for (auto [key, index] : presses) {
         keys.Char(key);
         Settle(10);
-        EXPECT_EQ(viewer->GetCurrentIndex(), index) << key;
+        EXPECT_EQ(viewer->Images().Current(), index) << key;
         EXPECT_EQ(strip->FocusedIndex(), index) << key;
     }
 
@@ -283,7 +283,7 @@ TEST_F(FilmstripPane, SelectingTheCurrentItemPaintsTheOldAndNewCellOnce) {
     Viewer* viewer = MakeViewer();
     OpenWithFolder(viewer, WritePictures()[2]);
     Settle(10);
-    CViewerThumbnailListWrapper* pane = viewer->Filmstrip();
+    CViewerThumbnailListWrapper* pane = viewer->Windows().filmstrip;
     ASSERT_NE(pane, nullptr);
     ASSERT_TRUE(viewer->Manager().GetPane(pane).IsShown());
     CRawProcessFileList* strip = pane->GetStrip();
@@ -331,7 +331,7 @@ TEST_F(FilmstripPane, TheDevelopModeMenuListsThePresetsAndEnablesAsTheViewerDoes
     Viewer* viewer = MakeViewer();
     OpenWithFolder(viewer, WritePictures()[0]);
     Settle(10);
-    CRawProcessFileList* strip = viewer->Filmstrip()->GetStrip();
+    CRawProcessFileList* strip = viewer->Windows().filmstrip->GetStrip();
     ASSERT_NE(strip, nullptr);
     const wxPoint onFirst(filmstrip::kStripCell / 2, filmstrip::kStripCell / 2);
     ASSERT_EQ(strip->GetStripCtrl()->HitTestItem(onFirst), 0);
@@ -354,22 +354,22 @@ TEST_F(FilmstripPane, TheDevelopModeMenuListsThePresetsAndEnablesAsTheViewerDoes
     EXPECT_EQ(presets->FindItemByPosition(1)->GetItemLabel(), "Cool");
     EXPECT_FALSE(presets->FindItemByPosition(0)->IsEnabled()) << "presets wait for the settings documents";
     // A move by index (in view mode too, the index counts the pictures).
-    EXPECT_EQ(viewer->GoToIndex(3, 1), 1);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 3);
-    EXPECT_EQ(viewer->GoToIndex(3, 1), 1) << "the current item";
-    EXPECT_EQ(viewer->GoToIndex(9, 0), 0) << "beyond the list";
-    EXPECT_EQ(viewer->GetCurrentIndex(), 3);
+    EXPECT_EQ(viewer->Navigation().GoToIndex(3, 1), 1);
+    EXPECT_EQ(viewer->Images().Current(), 3);
+    EXPECT_EQ(viewer->Navigation().GoToIndex(3, 1), 1) << "the current item";
+    EXPECT_EQ(viewer->Navigation().GoToIndex(9, 0), 0) << "beyond the list";
+    EXPECT_EQ(viewer->Images().Current(), 3);
     // Off the items there is no menu (the presets come in the order the registry lists them).
     EXPECT_EQ(strip->BuildContextMenu(wxPoint(filmstrip::kStripCell * 20, 5)), nullptr);
     // A fade covers the list; a second one replaces the first, and the strip's end ends it.
-    viewer->Filmstrip()->StartFade();
-    ASSERT_NE(viewer->Filmstrip()->GetFader(), nullptr);
-    viewer->Filmstrip()->StartFade();
-    ASSERT_NE(viewer->Filmstrip()->GetFader(), nullptr);
-    viewer->Filmstrip()->DeleteStrip();
-    EXPECT_EQ(viewer->Filmstrip()->GetFader(), nullptr);
-    viewer->Filmstrip()->StartFade();
-    EXPECT_EQ(viewer->Filmstrip()->GetFader(), nullptr) << "no strip, no fade";
+    viewer->Windows().filmstrip->StartFade();
+    ASSERT_NE(viewer->Windows().filmstrip->GetFader(), nullptr);
+    viewer->Windows().filmstrip->StartFade();
+    ASSERT_NE(viewer->Windows().filmstrip->GetFader(), nullptr);
+    viewer->Windows().filmstrip->DeleteStrip();
+    EXPECT_EQ(viewer->Windows().filmstrip->GetFader(), nullptr);
+    viewer->Windows().filmstrip->StartFade();
+    EXPECT_EQ(viewer->Windows().filmstrip->GetFader(), nullptr) << "no strip, no fade";
     viewer->Destroy();
     Settle(5);
 }

@@ -42,7 +42,7 @@ TEST_F(ViewerCommandTableTest, EachIdHasOneOwnerAndEveryMenuCommandHasOne) {
         EXPECT_EQ(table.Owner(entry.range.first), entry.group);
         EXPECT_EQ(table.Owner(entry.range.last), entry.group);
     }
-    for (const char* group : {"frame", "zoom", "item", "develop", "image", "hand-off", "mode", "chrome"})
+    for (const char* group : {"frame", "zoom", "item", "develop", "image", "hand-off", "mode", "chrome", "navigation", "pane"})
         EXPECT_GT(ids[group], 0) << group << " owns no id";
     std::set<int> shown;
     for (int menu : {kViewModeMenu, kEditModeMenu, kDevelopModeMenu, kViewerContextMenu, kViewerSelectionMenu}) {

@@ -205,7 +205,7 @@ std::string DeleteFailure(const std::wstring& path, DWORD code) {
 }
 
 // The item after the current one of a forward advance with wrap.
-int StepFrom(Viewer* viewer) { return (viewer->GetCurrentIndex() + 1) % viewer->GetItemCount(); }
+int StepFrom(Viewer* viewer) { return (viewer->Images().Current() + 1) % viewer->Images().GetCount(); }
 
 // Defined with the zoom tests below: a card picture written, opened in a viewer, and zoomed.
 fs::path WriteCard(const fs::path& folder, const char* name, int width, int height);
@@ -245,7 +245,7 @@ protected:
         OpenFilesRequest request;
         request.paths = {paths[size_t(shown)]};
         request.flags = kOpenFilesViewAll;
-        EXPECT_EQ(viewer->OpenFiles(request), 1);
+        EXPECT_EQ(viewer->Navigation().OpenFiles(request), 1);
         WaitForPicture(viewer);
         return viewer;
     }
@@ -271,13 +271,13 @@ protected:
         Viewer* viewer = ViewCard(3000, 2000);
         ZoomFromToolbar(viewer, 200);
         WaitForPicture(viewer);
-        viewer->GetImageView()->ScrollTo(POINT{1000, 700});
-        viewer->GetImageView()->GetWindow()->Update();
+        viewer->Windows().imageView->ScrollTo(POINT{1000, 700});
+        viewer->Windows().imageView->GetWindow()->Update();
         return viewer;
     }
     // Lets the viewer's decode thread end (at most about a second), then the paints it posts.
     static void WaitForDecode(Viewer* viewer) {
-        for (int i = 0; i < 50 && viewer->GetImageView()->IsDecodeThreadRunning(); ++i) Settle(2);
+        for (int i = 0; i < 50 && viewer->Windows().imageView->IsDecodeThreadRunning(); ++i) Settle(2);
         Settle(10);
     }
     // A command's update rule as the menu asks it, and the command as the menu sends it.
@@ -312,10 +312,10 @@ TEST_F(ViewerFrame, PanesAtTheirSidesAndTheFrameLooksAsItsReference) {
         bool shown;
     };
     const Side sides[] = {
-        {viewer->HistogramBar(), wxAUI_DOCK_BOTTOM, true}, {viewer->SurveyBar(), wxAUI_DOCK_BOTTOM, true},
-        {viewer->MagnifyBar(), wxAUI_DOCK_LEFT, true},     {viewer->PropertyBar(), wxAUI_DOCK_RIGHT, true},
-        {viewer->PageView(), wxAUI_DOCK_LEFT, false},      {viewer->BottomToolbar(), wxAUI_DOCK_BOTTOM, true},
-        {viewer->MenuStrip(), wxAUI_DOCK_TOP, true},       {viewer->ImageWindow(), wxAUI_DOCK_CENTER, true},
+        {viewer->Windows().histogramBar, wxAUI_DOCK_BOTTOM, true}, {viewer->Windows().surveyBar, wxAUI_DOCK_BOTTOM, true},
+        {viewer->Windows().magnifyBar, wxAUI_DOCK_LEFT, true},     {viewer->Windows().propertyBar, wxAUI_DOCK_RIGHT, true},
+        {viewer->Windows().pageView, wxAUI_DOCK_LEFT, false},      {viewer->Windows().bottomToolbar, wxAUI_DOCK_BOTTOM, true},
+        {viewer->Windows().menuStrip, wxAUI_DOCK_TOP, true},       {viewer->Windows().imageWindow, wxAUI_DOCK_CENTER, true},
     };
     for (const Side& side : sides) {
         ASSERT_NE(side.pane, nullptr);
@@ -323,13 +323,13 @@ TEST_F(ViewerFrame, PanesAtTheirSidesAndTheFrameLooksAsItsReference) {
         EXPECT_EQ(info.dock_direction, side.direction) << side.pane->GetName();
         EXPECT_EQ(info.IsShown(), side.shown) << side.pane->GetName();
     }
-    EXPECT_EQ(viewer->BottomToolbar()->GetId(), kViewerBottomToolbarId);
-    EXPECT_FALSE(viewer->PlugInView()->IsShown());
+    EXPECT_EQ(viewer->Windows().bottomToolbar->GetId(), kViewerBottomToolbarId);
+    EXPECT_FALSE(viewer->Windows().plugInView->IsShown());
     // Menu 405 and table 552 come from the bundle; F11 is full screen, Escape manage mode, Ctrl+V
     // pastes, Home and End go to the first and last picture, F2 renames.
-    EXPECT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kCommandFullScreen));
-    EXPECT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerAlwaysOnTopCommand));
-    EXPECT_EQ(viewer->Shortcuts(), (std::vector<ShortcutEntry>{{0, WXK_F11, 2242}, {0, WXK_ESCAPE, 2240},
+    EXPECT_TRUE(viewer->Windows().menuStrip->GetMenus().Contains(kCommandFullScreen));
+    EXPECT_TRUE(viewer->Windows().menuStrip->GetMenus().Contains(kViewerAlwaysOnTopCommand));
+    EXPECT_EQ(viewer->Shortcuts().Get(), (std::vector<ShortcutEntry>{{0, WXK_F11, 2242}, {0, WXK_ESCAPE, 2240},
                                                                {wxACCEL_CTRL, 'V', 2273}, {wxACCEL_CTRL, 'F', 21812}, {0, WXK_HOME, 2234},
                                                                {0, WXK_END, 2236}, {wxACCEL_CTRL, '=', 2238},
                                                                {wxACCEL_CTRL, '-', 2239}, {wxACCEL_CTRL, '0', 2254},
@@ -337,7 +337,7 @@ TEST_F(ViewerFrame, PanesAtTheirSidesAndTheFrameLooksAsItsReference) {
 
     Settle(20);
     // Nothing shown yet: the pane has only its no-selection tab.
-    EXPECT_EQ(viewer->PropertyBar()->GetCurrentTab(), kTabNoSelection);
+    EXPECT_EQ(viewer->Windows().propertyBar->GetCurrentTab(), kTabNoSelection);
     const wxImage shot = Capture(viewer);
     ASSERT_TRUE(shot.IsOk());
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
@@ -393,21 +393,6 @@ TEST_F(ViewerFrame, MessagesBecomeUpdateRecordsOfTheirKinds) {
     Destroy(viewer);
 }
 
-TEST_F(ViewerFrame, CategoryRefreshesWithinTheDelayRebuildTwice) {
-    Viewer* viewer = MakeViewer();
-    // Heard from inside a notification of its own observable: the work is put off, not refused.
-    UpdateType refresh(kUpdateCategoriesRefresh);
-    for (int i = 0; i < 10; ++i) viewer->GetObservable().NotifyObservers(&refresh);
-    UpdateType other(kUpdateRefresh);
-    viewer->GetObservable().NotifyObservers(&other);
-    EXPECT_EQ(viewer->Update(nullptr, nullptr), 0);
-    for (int i = 0; i < 120 && viewer->CategoryAccelRebuilds() < 2; ++i) Settle(1);
-    EXPECT_EQ(viewer->CategoryAccelRebuilds(), 2);
-    Settle(40);  // no third one follows
-    EXPECT_EQ(viewer->CategoryAccelRebuilds(), 2);
-    Destroy(viewer);
-}
-
 TEST_F(ViewerFrame, ClosingClosesTheOtherFramesOfItsRecord) {
     Viewer* viewer = MakeViewer();
     wxWeakRef<wxFrame> weakViewer = viewer;
@@ -443,27 +428,11 @@ TEST_F(ViewerFrame, ClosingClosesTheOtherFramesOfItsRecord) {
     Settle(3);
 }
 
-// Category keys another viewer shares replace this viewer's own in that range only.
-TEST_F(ViewerFrame, SharedCategoryKeysReplaceOnlyTheSharedRange) {
-    Viewer* viewer = MakeViewer();
-    const std::vector<ShortcutEntry> own = viewer->Shortcuts();
-    ASSERT_FALSE(own.empty());
-    viewer->TakeSharedShortcuts({{wxACCEL_CTRL, 'K', 8200}});
-    std::vector<ShortcutEntry> expected{{wxACCEL_CTRL, 'K', 8200}};
-    expected.insert(expected.end(), own.begin(), own.end());
-    EXPECT_EQ(viewer->Shortcuts(), expected);
-    viewer->TakeSharedShortcuts({{wxACCEL_CTRL, 'J', 8100}, {wxACCEL_ALT, '1', 9500}});
-    expected = {{wxACCEL_CTRL, 'J', 8100}, {wxACCEL_ALT, '1', 9500}};
-    expected.insert(expected.end(), own.begin(), own.end());
-    EXPECT_EQ(viewer->Shortcuts(), expected);
-    Destroy(viewer);
-}
-
 TEST_F(ViewerFrame, BarStateNeverKeepsThePageViewAndComesBackAtTheNextCreation) {
     Viewer* viewer = MakeViewer();
-    viewer->Manager().GetPane(viewer->PageView()).Show();
-    viewer->Manager().GetPane(viewer->PropertyBar()).Left();
-    viewer->Manager().GetPane(viewer->HistogramBar()).Hide();
+    viewer->Manager().GetPane(viewer->Windows().pageView).Show();
+    viewer->Manager().GetPane(viewer->Windows().propertyBar).Left();
+    viewer->Manager().GetPane(viewer->Windows().histogramBar).Hide();
     viewer->Manager().Update();
     viewer->Close();  // the fake owner destroys it
     Settle(5);
@@ -472,10 +441,10 @@ TEST_F(ViewerFrame, BarStateNeverKeepsThePageViewAndComesBackAtTheNextCreation) 
 
     Viewer* again = MakeViewer();
     wxAuiManager& manager = again->Manager();
-    EXPECT_FALSE(manager.GetPane(again->PageView()).IsShown());
-    EXPECT_EQ(manager.GetPane(again->PropertyBar()).dock_direction, wxAUI_DOCK_LEFT);
-    EXPECT_FALSE(manager.GetPane(again->HistogramBar()).IsShown());
-    EXPECT_TRUE(manager.GetPane(again->MenuStrip()).IsShown());
+    EXPECT_FALSE(manager.GetPane(again->Windows().pageView).IsShown());
+    EXPECT_EQ(manager.GetPane(again->Windows().propertyBar).dock_direction, wxAUI_DOCK_LEFT);
+    EXPECT_FALSE(manager.GetPane(again->Windows().histogramBar).IsShown());
+    EXPECT_TRUE(manager.GetPane(again->Windows().menuStrip).IsShown());
     again->Destroy();
     Settle(3);
 }
@@ -486,7 +455,7 @@ TEST_F(ViewerFrame, ViewMenuCommandsActOrAreDisabled) {
     // A fresh frame: the first item current, no document in any slot, a load that navigation may
     // interrupt, no advance, and the worker's request at its start values.
     ViewerDocuments& documents = viewer->Documents();
-    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    EXPECT_EQ(viewer->Images().Current(), 0);
     EXPECT_EQ(documents.m_nReadAheadIndex, -1);
     EXPECT_EQ(documents.m_nCachedIndex, -1);
     for (IViewerDocument* slot : {documents.m_pImage, documents.m_pReadAheadImage, documents.m_pCachedImage, documents.m_pWorkerImage})
@@ -510,7 +479,7 @@ TEST_F(ViewerFrame, ViewMenuCommandsActOrAreDisabled) {
     EXPECT_FALSE(enabled(kViewerPageViewCommand)) << "no picture of several pages";
 
     run(kViewerHistogramCommand);
-    EXPECT_FALSE(viewer->Manager().GetPane(viewer->HistogramBar()).IsShown());
+    EXPECT_FALSE(viewer->Manager().GetPane(viewer->Windows().histogramBar).IsShown());
     run(kViewerAlwaysOnTopCommand);
     EXPECT_TRUE(viewer->HasFlag(wxSTAY_ON_TOP));
     EXPECT_EQ(options_->GetViewerOptions().Lock()->GetViewerAlwaysOnTop(), 1);
@@ -523,14 +492,14 @@ TEST_F(ViewerFrame, ViewMenuCommandsActOrAreDisabled) {
         for (wxWindow* window : wxTopLevelWindows)
             if (auto* dialog = dynamic_cast<CLumvueToolbarCustomize*>(window)) {
                 opened = true;
-                hiddenMeanwhile = !viewer->Manager().GetPane(viewer->MenuStrip()).IsShown();
+                hiddenMeanwhile = !viewer->Manager().GetPane(viewer->Windows().menuStrip).IsShown();
                 dialog->EndModal(wxID_CLOSE);
             }
     });
     run(kViewerCustomizeCommand);
     EXPECT_TRUE(opened);
     EXPECT_TRUE(hiddenMeanwhile);
-    EXPECT_TRUE(viewer->Manager().GetPane(viewer->MenuStrip()).IsShown());
+    EXPECT_TRUE(viewer->Manager().GetPane(viewer->Windows().menuStrip).IsShown());
     Destroy(viewer);
 }
 
@@ -543,13 +512,13 @@ TEST_F(ViewerFrame, PropertiesPaneFollowsTheItemShown) {
     for (const std::wstring& path : paths) items.Add(Item(path.c_str()));
     auto shownInPane = [&] {
         CDirRefTable selection;
-        viewer->PropertyBar()->GetSelection(selection);
+        viewer->Windows().propertyBar->GetSelection(selection);
         return selection.GetCount() == 1 ? selection.GetAt(0)->GetPath() : std::wstring();
     };
-    viewer->OpenItems(items, 0);
+    viewer->Navigation().OpenItems(items, 0);
     for (int i = 0; i < 100 && shownInPane() != paths[0]; ++i) Settle(1);
     EXPECT_EQ(shownInPane(), paths[0]);
-    EXPECT_NE(viewer->PropertyBar()->GetCurrentTab(), kTabNoSelection);
+    EXPECT_NE(viewer->Windows().propertyBar->GetCurrentTab(), kTabNoSelection);
     Run(viewer, kViewerNextCommand);
     for (int i = 0; i < 100 && shownInPane() != paths[1]; ++i) Settle(1);
     EXPECT_EQ(shownInPane(), paths[1]);
@@ -560,28 +529,28 @@ TEST_F(ViewerFrame, AutomaticAdvanceStepsThroughTheListAndItsSettingsOpenTheDial
     // Long enough that a poll of a loaded machine sees every picture, read ahead or not.
     options_->GetViewerOptions().Lock()->SetViewerSSFlipDelay(300);
     Viewer* viewer = MakeViewer();
-    ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerAutoAdvanceCommand));
-    ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerAutoAdvanceSettingsCommand));
+    ASSERT_TRUE(viewer->Windows().menuStrip->GetMenus().Contains(kViewerAutoAdvanceCommand));
+    ASSERT_TRUE(viewer->Windows().menuStrip->GetMenus().Contains(kViewerAutoAdvanceSettingsCommand));
     // A single picture of one page has nothing to advance to.
     CDirRefTable one, three;
     const std::vector<std::wstring> paths = WriteJpegs(folder_, {"a.jpg", "b.jpg", "c.jpg"});
     one.Add(Item(paths[0].c_str()));
     for (const std::wstring& path : paths) three.Add(Item(path.c_str()));
-    viewer->OpenItems(one, 0);
+    viewer->Navigation().OpenItems(one, 0);
     EXPECT_FALSE(Enabled(viewer, kViewerAutoAdvanceCommand));
     EXPECT_FALSE(Enabled(viewer, kViewerAutoAdvanceSettingsCommand));
 
-    viewer->OpenItems(three, 0);
+    viewer->Navigation().OpenItems(three, 0);
     ASSERT_TRUE(Enabled(viewer, kViewerAutoAdvanceCommand));
     Run(viewer, kViewerAutoAdvanceCommand);
     EXPECT_TRUE(Checked(viewer, kViewerAutoAdvanceCommand));
     // Timer 100 steps forward and wraps: a, b, c, a.
-    std::vector<int> seen{viewer->GetCurrentIndex()};
+    std::vector<int> seen{viewer->Images().Current()};
     // Each step waits for its picture to be decoded, which a loaded machine can slow down.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (seen.size() < 4 && std::chrono::steady_clock::now() < deadline) {
         Settle(1);
-        if (viewer->GetCurrentIndex() != seen.back()) seen.push_back(viewer->GetCurrentIndex());
+        if (viewer->Images().Current() != seen.back()) seen.push_back(viewer->Images().Current());
     }
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0}));
     // The next item is read ahead.
@@ -773,22 +742,22 @@ TEST_F(ViewerFrame, OpenedFileShowsInItsFolderAndStepsReuseTheDocumentsHeld) {
     OpenFilesRequest request;
     request.paths = {paths[2]};
     request.flags = kOpenFilesViewAll;
-    EXPECT_EQ(viewer->OpenFiles(request), 1);
-    ASSERT_EQ(viewer->GetItemCount(), 3);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    EXPECT_EQ(viewer->Navigation().OpenFiles(request), 1);
+    ASSERT_EQ(viewer->Images().GetCount(), 3);
+    EXPECT_EQ(viewer->Images().Current(), 1);
     EXPECT_EQ(ShownName(viewer), L"b.jpg");
     ASSERT_NE(viewer->Documents().m_pImage, nullptr);
-    EXPECT_EQ(viewer->GetImageView()->GetImage(), viewer->Documents().m_pImage->GetImage());
+    EXPECT_EQ(viewer->Windows().imageView->GetImage(), viewer->Documents().m_pImage->GetImage());
     EXPECT_EQ(viewer->Documents().m_nReadAheadIndex, 2);
-    const int made = viewer->NewDocumentsMade();
+    const int made = viewer->Navigation().NewDocumentsMade();
     PressKey(viewer, WXK_RIGHT);
     EXPECT_EQ(ShownName(viewer), L"c.jpg");
-    EXPECT_EQ(viewer->NewDocumentsMade(), made) << "the read-ahead document is shown";
+    EXPECT_EQ(viewer->Navigation().NewDocumentsMade(), made) << "the read-ahead document is shown";
     PressKey(viewer, WXK_RIGHT);  // the last item: no wrap
     EXPECT_EQ(ShownName(viewer), L"c.jpg");
     PressKey(viewer, WXK_LEFT);
     EXPECT_EQ(ShownName(viewer), L"b.jpg");
-    EXPECT_EQ(viewer->NewDocumentsMade(), made) << "the kept document is shown";
+    EXPECT_EQ(viewer->Navigation().NewDocumentsMade(), made) << "the kept document is shown";
     Run(viewer, kNavigateFirstCommand);
     EXPECT_EQ(ShownName(viewer), L"a.jpg");
     EXPECT_FALSE(Enabled(viewer, kViewerPreviousCommand));
@@ -831,12 +800,12 @@ TEST_F(ViewerFrame, ShownPicturesPaintThroughTheColourManager) {
     OpenFilesRequest request;
     request.paths = {paths[0]};
     request.flags = kOpenFilesViewAll;
-    EXPECT_EQ(viewer->OpenFiles(request), 1);
-    EXPECT_TRUE(viewer->GetImageView()->GetDisplayTransform());
+    EXPECT_EQ(viewer->Navigation().OpenFiles(request), 1);
+    EXPECT_TRUE(viewer->Windows().imageView->GetDisplayTransform());
     colours(0);
     PressKey(viewer, WXK_RIGHT);
     EXPECT_EQ(ShownName(viewer), L"b.jpg");
-    EXPECT_FALSE(viewer->GetImageView()->GetDisplayTransform());
+    EXPECT_FALSE(viewer->Windows().imageView->GetDisplayTransform());
     Destroy(viewer);
 }
 
@@ -848,25 +817,25 @@ TEST_F(ViewerFrame, UnavailableItemKeepsThePreviousPicture) {
     Viewer* viewer = MakeViewer();
     CDirRefTable items;
     for (const std::wstring& path : paths) items.Add(Item(path.c_str()));
-    ASSERT_EQ(viewer->OpenItems(items, 0), 1);
+    ASSERT_EQ(viewer->Navigation().OpenItems(items, 0), 1);
     IViewerDocument* shown = viewer->Documents().m_pImage;
     ASSERT_NE(shown, nullptr);
     fs::remove(paths[1]);
     Run(viewer, kViewerNextCommand);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    EXPECT_EQ(viewer->Images().Current(), 0);
     EXPECT_EQ(viewer->Documents().m_pImage, shown);
-    EXPECT_EQ(viewer->StatusBar()->GetStatusText(kPaneDescription).Find("not available"), wxNOT_FOUND);
+    EXPECT_EQ(viewer->Windows().statusBar->GetStatusText(kPaneDescription).Find("not available"), wxNOT_FOUND);
 
     CDirRefTable gone;
     gone.Add(Item(paths[1].c_str()));
     Viewer* fresh = MakeViewer();
-    EXPECT_EQ(fresh->OpenItems(gone, 0), 0);
-    EXPECT_NE(fresh->StatusBar()->GetStatusText(kPaneDescription).Find("not available"), wxNOT_FOUND);
+    EXPECT_EQ(fresh->Navigation().OpenItems(gone, 0), 0);
+    EXPECT_NE(fresh->Windows().statusBar->GetStatusText(kPaneDescription).Find("not available"), wxNOT_FOUND);
     // An empty list: 1, nothing shown, and the moves do nothing.
-    EXPECT_EQ(fresh->OpenItems(CDirRefTable(), 0), 1);
+    EXPECT_EQ(fresh->Navigation().OpenItems(CDirRefTable(), 0), 1);
     Run(fresh, kViewerNextCommand);
     Run(fresh, kNavigateLastCommand);
-    EXPECT_EQ(fresh->GetCurrentIndex(), 0);
+    EXPECT_EQ(fresh->Images().Current(), 0);
     EXPECT_FALSE(Enabled(fresh, kNavigateLastCommand));
     viewer->Destroy();
     fresh->Destroy();
@@ -886,11 +855,11 @@ TEST_F(ViewerFrame, DroppedFileWithALongPathOpens) {
     ASSERT_GE(path.size(), 260u);
     CDataManager dataManager;
     Viewer* viewer = MakeViewer(&dataManager);
-    CMyDropTargetHandler* target = viewer->ImageWindow()->GetDropHandler();
+    CMyDropTargetHandler* target = viewer->Windows().imageWindow->GetDropHandler();
     ASSERT_NE(target, nullptr);
     UriListDrop names({path});
-    EXPECT_TRUE(target->OnDrop(viewer->ImageWindow(), &names, kDropEffectCopy, wxPoint(10, 10)));
-    ASSERT_EQ(viewer->GetItemCount(), 1);
+    EXPECT_TRUE(target->OnDrop(viewer->Windows().imageWindow, &names, kDropEffectCopy, wxPoint(10, 10)));
+    ASSERT_EQ(viewer->Images().GetCount(), 1);
     EXPECT_EQ(viewer->GetCurrentDirEntry()->GetPath(), path);
     Destroy(viewer);
 }
@@ -904,7 +873,7 @@ TEST_F(ViewerFrame, PasteOpensTheClipboardsFiles) {
     Viewer* viewer = MakeViewer(&dataManager);
     CDirRefTable shown;
     shown.Add(Item(paths[2].c_str()));
-    ASSERT_EQ(viewer->OpenItems(shown, 0), 1);
+    ASSERT_EQ(viewer->Navigation().OpenItems(shown, 0), 1);
     const fs::path list = folder_ / "list.txt";
     std::ofstream(list) << "file://" << fs::path(paths[0]).string() << "\r\nfile://" << fs::path(paths[1]).string() << "\r\n";
     ASSERT_EQ(std::system(("xclip -selection clipboard -t text/uri-list -i " + list.string()).c_str()), 0);
@@ -912,11 +881,11 @@ TEST_F(ViewerFrame, PasteOpensTheClipboardsFiles) {
     for (int round = 0; round < 100 && !(offered = Enabled(viewer, kPasteCommand)); ++round) Settle(1);
     ASSERT_TRUE(offered);
     Run(viewer, kPasteCommand);
-    ASSERT_EQ(viewer->GetItemCount(), 3);
+    ASSERT_EQ(viewer->Images().GetCount(), 3);
     EXPECT_EQ(viewer->Images().GetAt(0)->GetName(), L"one.jpg");
     EXPECT_EQ(viewer->Images().GetAt(1)->GetName(), L"two.jpg");
     EXPECT_EQ(viewer->Images().GetAt(2)->GetPath(), paths[2]);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    EXPECT_EQ(viewer->Images().Current(), 0);
     Destroy(viewer);
 }
 
@@ -930,8 +899,8 @@ void TurnWheel(Viewer* viewer, int rotation, bool ctrl) {
     wheel.m_wheelRotation = rotation;
     wheel.m_wheelDelta = 120;
     wheel.m_controlDown = ctrl;
-    wheel.SetEventObject(viewer->ImageWindow());
-    viewer->ImageWindow()->ProcessWindowEvent(wheel);
+    wheel.SetEventObject(viewer->Windows().imageWindow);
+    viewer->Windows().imageWindow->ProcessWindowEvent(wheel);
 }
 
 // A wheel turn over the picture towards the user moves next, away previous.
@@ -941,14 +910,14 @@ TEST_F(ViewerFrame, WheelOverThePictureSteps) {
     Viewer* viewer = MakeViewer();
     CDirRefTable items;
     for (const std::wstring& path : paths) items.Add(Item(path.c_str()));
-    ASSERT_EQ(viewer->OpenItems(items, 0), 1);
+    ASSERT_EQ(viewer->Navigation().OpenItems(items, 0), 1);
     auto turn = [&](int rotation, bool ctrl) { TurnWheel(viewer, rotation, ctrl); };
     turn(-120, false);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    EXPECT_EQ(viewer->Images().Current(), 1);
     turn(120, true);  // Ctrl zooms instead
-    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    EXPECT_EQ(viewer->Images().Current(), 1);
     turn(120, false);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    EXPECT_EQ(viewer->Images().Current(), 0);
     Destroy(viewer);
 }
 
@@ -979,7 +948,7 @@ fs::path WriteCard(const fs::path& folder, const char* name, int width, int heig
 Viewer* OpenCard(Viewer* viewer, const fs::path& card) {
     CDirRefTable items;
     items.Add(Item(card.wstring().c_str()));
-    EXPECT_EQ(viewer->OpenItems(items, 0), 1);
+    EXPECT_EQ(viewer->Navigation().OpenItems(items, 0), 1);
     WaitForPicture(viewer);
     return viewer;
 }
@@ -1008,10 +977,10 @@ void WhenShown(std::function<void(T*)> act) {
 TEST_F(ViewerFrame, PictureAtFitActualSizeAndFourTimesLooksAsItsReferences) {
     Viewer* viewer = ViewCard(3000, 2000);
     const wxSize area = viewer->GetImageArea();
-    EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), std::min(area.x / 3000.0, area.y / 2000.0));
+    EXPECT_DOUBLE_EQ(viewer->Windows().imageView->GetZoom(), std::min(area.x / 3000.0, area.y / 2000.0));
     EXPECT_TRUE(Checked(viewer, kViewerFitWholeCommand));
     const auto shot = [&](const char* name) {
-        const wxImage image = Capture(viewer->ImageWindow());
+        const wxImage image = Capture(viewer->Windows().imageWindow);
         if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) image.SaveFile(std::string(dir) + "/" + name + ".png");
         return image;
     };
@@ -1019,13 +988,13 @@ TEST_F(ViewerFrame, PictureAtFitActualSizeAndFourTimesLooksAsItsReferences) {
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Capture(viewer).SaveFile(std::string(dir) + "/viewer-zoom-frame.png");
     Run(viewer, kViewerActualSizeCommand);
     WaitForPicture(viewer);
-    EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), 1.0);
+    EXPECT_DOUBLE_EQ(viewer->Windows().imageView->GetZoom(), 1.0);
     EXPECT_TRUE(Checked(viewer, kViewerActualSizeCommand));
     EXPECT_FALSE(Checked(viewer, kViewerFitWholeCommand));
     EXPECT_TRUE(MatchesReference(shot("viewer-zoom-100"), "viewer-zoom-100"));
     ZoomFromToolbar(viewer, 400);
     WaitForPicture(viewer);
-    EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), 4.0);
+    EXPECT_DOUBLE_EQ(viewer->Windows().imageView->GetZoom(), 4.0);
     EXPECT_TRUE(MatchesReference(shot("viewer-zoom-400"), "viewer-zoom-400"));
     Destroy(viewer);
 }
@@ -1034,8 +1003,8 @@ TEST_F(ViewerFrame, PictureAtFitActualSizeAndFourTimesLooksAsItsReferences) {
 // moved by the user zooms once, and the zoom never moves it back.
 TEST_F(ViewerFrame, CtrlWheelStepsTheZoomAndTheSliderFollowsWithoutFeedback) {
     Viewer* viewer = ViewCard(3000, 2000);
-    CZoomSlider* slider = viewer->ViewModeToolbar()->Slider();
-    ImageView* view = viewer->GetImageView();
+    CZoomSlider* slider = viewer->Windows().viewModeToolbar->Slider();
+    ImageView* view = viewer->Windows().imageView;
     Run(viewer, kViewerActualSizeCommand);
     struct Step {
         int rotation;
@@ -1045,10 +1014,10 @@ TEST_F(ViewerFrame, CtrlWheelStepsTheZoomAndTheSliderFollowsWithoutFeedback) {
         TurnWheel(viewer, step.rotation, true);
         EXPECT_EQ(ZoomPercentOf(view->GetZoom()), step.percent);
         EXPECT_EQ(slider->GetPos(), slider->PosFromZoom(step.percent)) << step.percent;
-        EXPECT_EQ(viewer->StatusBar()->GetStatusText(kPaneZoom), wxString::Format("%d%%", step.percent));
+        EXPECT_EQ(viewer->Windows().statusBar->GetStatusText(kPaneZoom), wxString::Format("%d%%", step.percent));
     }
     EXPECT_TRUE(viewer->Zoom().ZoomState().fixedZoom) << "a zoom step is not undone by the next resize";
-    EXPECT_EQ(viewer->GetCurrentIndex(), 0) << "Ctrl+wheel never steps to another picture";
+    EXPECT_EQ(viewer->Images().Current(), 0) << "Ctrl+wheel never steps to another picture";
 
     // The slider's end of a drag: one zoom, to the slider's percent, and the slider stays put.
     const int changes = viewer->Zoom().ZoomChanges();
@@ -1086,7 +1055,7 @@ TEST_F(ViewerFrame, CtrlWheelStepsTheZoomAndTheSliderFollowsWithoutFeedback) {
 // fit choice fits.
 TEST_F(ViewerFrame, ZoomToDialogFromTheMenuZoomsAndKeeps) {
     Viewer* viewer = ViewCard(3000, 2000);
-    ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerZoomToCommand));
+    ASSERT_TRUE(viewer->Windows().menuStrip->GetMenus().Contains(kViewerZoomToCommand));
     ASSERT_TRUE(Enabled(viewer, kViewerZoomToCommand));
     bool listed = false;
     WhenShown<CZoomToDlg>([&](CZoomToDlg* dialog) {
@@ -1100,7 +1069,7 @@ TEST_F(ViewerFrame, ZoomToDialogFromTheMenuZoomsAndKeeps) {
     });
     Run(viewer, kViewerZoomToCommand);
     EXPECT_TRUE(listed);
-    EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), 2.5);
+    EXPECT_DOUBLE_EQ(viewer->Windows().imageView->GetZoom(), 2.5);
     EXPECT_EQ(viewer->Zoom().ZoomState().mode, kFitKeepZoom);
     EXPECT_TRUE(Checked(viewer, kViewerKeepZoomCommand));
     EXPECT_TRUE(viewer->Zoom().ZoomState().fixedZoom);
@@ -1119,7 +1088,7 @@ TEST_F(ViewerFrame, ZoomToDialogFromTheMenuZoomsAndKeeps) {
     EXPECT_TRUE(keptShown);
     EXPECT_EQ(viewer->Zoom().ZoomState().mode, kFitWidth);
     EXPECT_FALSE(viewer->Zoom().ZoomState().fixedZoom);
-    EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), std::min(1.0, viewer->GetImageArea().x / 3000.0));
+    EXPECT_DOUBLE_EQ(viewer->Windows().imageView->GetZoom(), std::min(1.0, viewer->GetImageArea().x / 3000.0));
     Destroy(viewer);
 }
 
@@ -1132,9 +1101,9 @@ TEST_F(ViewerFrame, OpenCommandAddsTheChosenFileAndTheNavigatorZoomsInTenths) {
     CDirRefTable items;
     items.Add(Item(paths[0].c_str()));
     items.Add(Item(paths[2].c_str()));
-    ASSERT_EQ(viewer->OpenItems(items, 0), 1);
+    ASSERT_EQ(viewer->Navigation().OpenItems(items, 0), 1);
     WaitForPicture(viewer);
-    ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kOpenCommand));
+    ASSERT_TRUE(viewer->Windows().menuStrip->GetMenus().Contains(kOpenCommand));
     bool opened = false;
     WhenShown<CImageOpenDialog>([&](CImageOpenDialog* dialog) {
         opened = true;
@@ -1143,9 +1112,9 @@ TEST_F(ViewerFrame, OpenCommandAddsTheChosenFileAndTheNavigatorZoomsInTenths) {
     });
     Run(viewer, kOpenCommand);
     EXPECT_TRUE(opened);
-    ASSERT_EQ(viewer->GetItemCount(), 3);
+    ASSERT_EQ(viewer->Images().GetCount(), 3);
     EXPECT_EQ(fs::path(viewer->Images().GetAt(1)->GetPath()).filename(), "b.jpg") << "after the shown item";
-    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    EXPECT_EQ(viewer->Images().Current(), 1);
     EXPECT_EQ(ShownName(viewer), L"b.jpg");
 
     struct Row {
@@ -1158,7 +1127,7 @@ TEST_F(ViewerFrame, OpenCommandAddsTheChosenFileAndTheNavigatorZoomsInTenths) {
         Run(viewer, kViewerFitWholeCommand);
         ASSERT_FALSE(viewer->Zoom().ZoomState().fixedZoom);
         viewer->Zoom().SetZoomTenths(row.tenths, row.previous);
-        EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), row.tenths / 1000.0);
+        EXPECT_DOUBLE_EQ(viewer->Windows().imageView->GetZoom(), row.tenths / 1000.0);
         EXPECT_EQ(viewer->Zoom().ZoomState().fixedZoom, row.fixed);
     }
     Destroy(viewer);
@@ -1185,12 +1154,12 @@ TEST_F(ViewerFrame, ExposureWarningsMarkTheDarkAndBrightPatches) {
     OpenCard(viewer, path);
     Run(viewer, kViewerActualSizeCommand);
     WaitForPicture(viewer);
-    const wxRect placed = viewer->GetImageView()->GetWindow()->GetScreenRect();
+    const wxRect placed = viewer->Windows().imageView->GetWindow()->GetScreenRect();
     const auto pixel = [&](const wxImage& shot, int x) {
-        const wxPoint at = placed.GetPosition() - viewer->ImageWindow()->GetScreenPosition() + wxPoint(x, 50);
+        const wxPoint at = placed.GetPosition() - viewer->Windows().imageWindow->GetScreenPosition() + wxPoint(x, 50);
         return wxColour(shot.GetRed(at.x, at.y), shot.GetGreen(at.x, at.y), shot.GetBlue(at.x, at.y));
     };
-    const wxImage before = Capture(viewer->ImageWindow());
+    const wxImage before = Capture(viewer->Windows().imageWindow);
     ASSERT_TRUE(Enabled(viewer, kViewerUnderExposureCommand));
     Run(viewer, kViewerUnderExposureCommand);
     Run(viewer, kViewerOverExposureCommand);
@@ -1199,13 +1168,13 @@ TEST_F(ViewerFrame, ExposureWarningsMarkTheDarkAndBrightPatches) {
     EXPECT_TRUE(Checked(viewer, kViewerOverExposureCommand));
     EXPECT_EQ(options_->GetViewerOptions().Lock()->m_ueWarning, 1);
     EXPECT_EQ(options_->GetViewerOptions().Lock()->m_oeWarning, 1);
-    const wxImage after = Capture(viewer->ImageWindow());
+    const wxImage after = Capture(viewer->Windows().imageWindow);
     EXPECT_NE(pixel(after, 50), pixel(before, 50)) << "the dark patch is marked";
     EXPECT_NE(pixel(after, 250), pixel(before, 250)) << "the bright patch is marked";
     EXPECT_EQ(pixel(after, 150), pixel(before, 150)) << "mid-grey is not";
     Run(viewer, kViewerOverExposureCommand);
     Settle(10);
-    EXPECT_EQ(pixel(Capture(viewer->ImageWindow()), 250), pixel(before, 250));
+    EXPECT_EQ(pixel(Capture(viewer->Windows().imageWindow), 250), pixel(before, 250));
     Destroy(viewer);
 }
 
@@ -1219,10 +1188,10 @@ TEST_F(ViewerFrame, ScrollingStaysInRangeAndPanLockKeepsThePlace) {
     CDirRefTable items;
     items.Add(Item(a.wstring().c_str()));
     items.Add(Item(b.wstring().c_str()));
-    ASSERT_EQ(viewer->OpenItems(items, 0), 1);
+    ASSERT_EQ(viewer->Navigation().OpenItems(items, 0), 1);
     WaitForPicture(viewer);
     Run(viewer, kViewerActualSizeCommand);
-    VImageView* view = viewer->GetVImageView();
+    VImageView* view = viewer->Windows().vImageView;
     const POINT limit = view->GetScrollLimit();
     ASSERT_GT(limit.x, 0);
     view->ScrollToPosition(POINT{-40, -7});
@@ -1235,7 +1204,7 @@ TEST_F(ViewerFrame, ScrollingStaysInRangeAndPanLockKeepsThePlace) {
     EXPECT_TRUE(viewer->Zoom().IsKeyScrolling());
     Settle(10);
     EXPECT_GT(view->GetScrollPosition().x, 0);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 0) << "a picture larger than the window scrolls";
+    EXPECT_EQ(viewer->Images().Current(), 0) << "a picture larger than the window scrolls";
     wxKeyEvent up(wxEVT_KEY_UP);
     up.m_keyCode = WXK_RIGHT;
     up.SetEventObject(viewer);
@@ -1257,7 +1226,7 @@ TEST_F(ViewerFrame, ScrollingStaysInRangeAndPanLockKeepsThePlace) {
     view->ScrollToPosition(POINT{0, 0});  // moves after the lock are not recorded
     Run(viewer, kViewerNextCommand);
     WaitForPicture(viewer);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    EXPECT_EQ(viewer->Images().Current(), 1);
     EXPECT_EQ(view->GetScrollPosition(), (POINT{600, 400}));
     Destroy(viewer);
 }
@@ -1285,7 +1254,7 @@ TEST_F(ViewerFrame, DisplayCommandsSetTheToolsResamplingAndZoomToTheSelection) {
     }
     // A 50 x 50 rectangle drawn with the selection tool, then View > Zoom to Selection.
     Run(viewer, kViewerSelectionToolCommand);
-    VImageView* view = viewer->GetVImageView();
+    VImageView* view = viewer->Windows().vImageView;
     view->OnLButtonDown(20, 20, false);
     view->OnMouseMove(40, 40);
     view->OnLButtonUp(40, 40);
@@ -1303,7 +1272,7 @@ TEST_F(ViewerFrame, DisplayCommandsSetTheToolsResamplingAndZoomToTheSelection) {
     // The zoom tool: a click zooms in a step at the pressed point.
     Run(viewer, kViewerZoomToolCommand);
     const int percent = ZoomPercentOf(view->GetZoom());
-    viewer->ZoomInAtPoint(POINT{30, 30});
+    viewer->Zoom().ZoomInAtPoint(POINT{30, 30});
     EXPECT_EQ(ZoomPercentOf(view->GetZoom()), NextZoomPercent(percent / 100.0, true));
     Destroy(viewer);
 }
@@ -1313,9 +1282,9 @@ TEST_F(ViewerFrame, DisplayCommandsSetTheToolsResamplingAndZoomToTheSelection) {
 // selection tool's rectangle under way it ends that selection instead.
 TEST_F(ViewerFrame, ZoomRectangleZoomsToTheNextRectangleAndEndsASelectionUnderWay) {
     Viewer* viewer = ViewCard(3000, 2000);
-    ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerZoomRectangleCommand));
+    ASSERT_TRUE(viewer->Windows().menuStrip->GetMenus().Contains(kViewerZoomRectangleCommand));
     EXPECT_TRUE(Enabled(viewer, kViewerZoomRectangleCommand));
-    VImageView* view = viewer->GetVImageView();
+    VImageView* view = viewer->Windows().vImageView;
     const double fit = view->GetZoom();
     const auto drag = [&] {
         view->OnLButtonDown(20, 20, false);
@@ -1371,10 +1340,10 @@ TEST_F(ViewerFrame, ZoomRectangleZoomsToTheNextRectangleAndEndsASelectionUnderWa
 // switch the warnings at once.
 TEST_F(ViewerFrame, ExposureThresholdsDialogMovesTheMarksAndOkStoresThem) {
     Viewer* viewer = ViewCard(300, 200);
-    ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerUnderExposureThresholdCommand));
+    ASSERT_TRUE(viewer->Windows().menuStrip->GetMenus().Contains(kViewerUnderExposureThresholdCommand));
     EXPECT_TRUE(Enabled(viewer, kViewerUnderExposureThresholdCommand));
     EXPECT_TRUE(Enabled(viewer, kViewerOverExposureThresholdCommand));
-    const auto marks = [&] { return viewer->GetImageView()->GetClippingMarks(); };
+    const auto marks = [&] { return viewer->Windows().imageView->GetClippingMarks(); };
     struct Seen {
         bool opened = false, brightOff = true;
         int liveBright = 0;
@@ -1437,7 +1406,7 @@ int Differing(const wxImage& a, const wxImage& b) {
 // direction the window looks exactly as a whole repaint at the same place draws it.
 TEST_F(ViewerFrame, PannedPictureLooksAsAWholeRepaint) {
     Viewer* viewer = ViewPannedCard();
-    ImageView* view = viewer->GetImageView();
+    ImageView* view = viewer->Windows().imageView;
     wxWindow* window = view->GetWindow();
     for (const wxPoint& step : {wxPoint(37, 0), wxPoint(0, 23), wxPoint(-16, -16), wxPoint(-5, 11), wxPoint(120, -90)}) {
         view->ScrollBy(step.x, step.y);
@@ -1459,7 +1428,7 @@ TEST_F(ViewerFrame, PannedPictureLooksAsAWholeRepaint) {
 // picture there again.
 TEST_F(ViewerFrame, OverlayStaysOnTheWindowWhileThePicturePansUnderIt) {
     Viewer* viewer = ViewPannedCard();
-    VImageView* view = viewer->GetVImageView();
+    VImageView* view = viewer->Windows().vImageView;
     wxWindow* window = view->GetWindow();
     const wxImage plain = Capture(window);
     CCaptionSettings overlay;
@@ -1510,7 +1479,7 @@ TEST_F(ViewerFrame, OverlayStaysOnTheWindowWhileThePicturePansUnderIt) {
 TEST_F(ViewerFrame, ViewSwallowsTheOpeningReleaseAndStartsADragOutAtTenPixels) {
     Viewer* viewer = ViewCard(3000, 2000);
     Run(viewer, kViewerZoomToolCommand);
-    VImageView* view = viewer->GetVImageView();
+    VImageView* view = viewer->Windows().vImageView;
     wxWindow* window = view->GetWindow();
     const auto send = [window](wxEventType type, int x, int y, bool right = false) {
         wxMouseEvent mouse(type);
@@ -1544,8 +1513,8 @@ TEST_F(ViewerFrame, ViewSwallowsTheOpeningReleaseAndStartsADragOutAtTenPixels) {
 namespace {
 
 // Whether the frame's bar is shown, as a person sees it.
-bool MenuStripShown(Viewer* viewer) { return viewer->Manager().GetPane(viewer->MenuStrip()).IsShown(); }
-bool ToolBarShown(Viewer* viewer) { return viewer->Manager().GetPane(viewer->BottomToolbar()).IsShown(); }
+bool MenuStripShown(Viewer* viewer) { return viewer->Manager().GetPane(viewer->Windows().menuStrip).IsShown(); }
+bool ToolBarShown(Viewer* viewer) { return viewer->Manager().GetPane(viewer->Windows().bottomToolbar).IsShown(); }
 
 wxRect ScreenRect() {
     const int index = wxDisplay::GetFromPoint(wxPoint(0, 0));
@@ -1587,7 +1556,7 @@ TEST_F(ViewerFrame, FullScreenHidesTheBarsCoversTheScreenAndEscapeComesBack) {
     Viewer* viewer = ViewCard(300, 200);
     Settle(10);
     const wxRect windowed = viewer->GetRect();
-    ASSERT_TRUE(MenuStripShown(viewer) && ToolBarShown(viewer) && viewer->StatusBar()->IsShown());
+    ASSERT_TRUE(MenuStripShown(viewer) && ToolBarShown(viewer) && viewer->Windows().statusBar->IsShown());
     const wxImage before = Shot(viewer, "viewer-windowed", dark);
     ASSERT_TRUE(before.IsOk());
 
@@ -1596,7 +1565,7 @@ TEST_F(ViewerFrame, FullScreenHidesTheBarsCoversTheScreenAndEscapeComesBack) {
     Settle(20);
     EXPECT_FALSE(MenuStripShown(viewer));
     EXPECT_FALSE(ToolBarShown(viewer));
-    EXPECT_FALSE(viewer->StatusBar()->IsShown());
+    EXPECT_FALSE(viewer->Windows().statusBar->IsShown());
     EXPECT_EQ(viewer->GetRect(), ScreenRect());
     EXPECT_TRUE(Checked(viewer, kCommandFullScreen));
     {
@@ -1609,7 +1578,7 @@ TEST_F(ViewerFrame, FullScreenHidesTheBarsCoversTheScreenAndEscapeComesBack) {
     const wxImage full = Shot(viewer, "viewer-full-screen", dark);
     ASSERT_TRUE(full.IsOk());
     // Around the 300 x 200 picture the image window is black.
-    const wxPoint corner = viewer->ImageWindow()->GetScreenPosition() - viewer->GetScreenPosition() + wxPoint(8, 8);
+    const wxPoint corner = viewer->Windows().imageWindow->GetScreenPosition() - viewer->GetScreenPosition() + wxPoint(8, 8);
     EXPECT_EQ(wxColour(full.GetRed(corner.x, corner.y), full.GetGreen(corner.x, corner.y), full.GetBlue(corner.x, corner.y)),
               *wxBLACK);
     if (!dark) {
@@ -1622,14 +1591,14 @@ TEST_F(ViewerFrame, FullScreenHidesTheBarsCoversTheScreenAndEscapeComesBack) {
     EXPECT_TRUE(owner_.calls.empty()) << "not back to manage mode";
     EXPECT_TRUE(MenuStripShown(viewer));
     EXPECT_TRUE(ToolBarShown(viewer));
-    EXPECT_TRUE(viewer->StatusBar()->IsShown());
+    EXPECT_TRUE(viewer->Windows().statusBar->IsShown());
     EXPECT_EQ(viewer->GetRect(), windowed);
     EXPECT_EQ(options_->GetViewerOptions().Lock()->GetViewerFullScreenMode(), 0);
     const wxImage after = Shot(viewer, "viewer-windowed-again", dark);
     EXPECT_TRUE(looks::LabelsAreReadable(viewer, after, viewer->GetScreenPosition()));
     if (!dark) {
         // Without the status bar, whose texts (the folder's name, the load time) differ by run.
-        const int statusTop = viewer->StatusBar()->GetScreenPosition().y - viewer->GetScreenPosition().y;
+        const int statusTop = viewer->Windows().statusBar->GetScreenPosition().y - viewer->GetScreenPosition().y;
         EXPECT_TRUE(MatchesReference(after.GetSubImage(wxRect(0, 0, after.GetWidth(), statusTop)), "viewer-windowed"));
     }
     Destroy(viewer);
@@ -1640,11 +1609,11 @@ TEST_F(ViewerFrame, FullScreenHidesTheBarsCoversTheScreenAndEscapeComesBack) {
 TEST_F(ViewerFrame, BarCommandsWriteTheirEntriesOnlyInTheCaptionedWindow) {
     Viewer* viewer = MakeViewer();
     auto entry = [&](int bar) { return options_->GetViewerOptions().Lock()->GetPaneVisible(bar); };
-    ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerStatusBarCommand));
-    ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerToolBarCommand));
+    ASSERT_TRUE(viewer->Windows().menuStrip->GetMenus().Contains(kViewerStatusBarCommand));
+    ASSERT_TRUE(viewer->Windows().menuStrip->GetMenus().Contains(kViewerToolBarCommand));
     EXPECT_TRUE(Checked(viewer, kViewerStatusBarCommand));
     Run(viewer, kViewerStatusBarCommand);
-    EXPECT_FALSE(viewer->StatusBar()->IsShown());
+    EXPECT_FALSE(viewer->Windows().statusBar->IsShown());
     EXPECT_FALSE(Checked(viewer, kViewerStatusBarCommand));
     EXPECT_EQ(entry(kBarStatusbar), 0);
     Run(viewer, kViewerToolBarCommand);
@@ -1657,11 +1626,11 @@ TEST_F(ViewerFrame, BarCommandsWriteTheirEntriesOnlyInTheCaptionedWindow) {
     Run(viewer, kCommandFullScreen);
     ASSERT_TRUE(viewer->IsFullScreen());
     Run(viewer, kViewerStatusBarCommand);
-    EXPECT_TRUE(viewer->StatusBar()->IsShown()) << "shown in full screen";
+    EXPECT_TRUE(viewer->Windows().statusBar->IsShown()) << "shown in full screen";
     EXPECT_EQ(entry(kBarStatusbar), 0) << "the windowed entry stays";
     Run(viewer, kCommandLeaveFullScreen);
     ASSERT_FALSE(viewer->IsFullScreen());
-    EXPECT_FALSE(viewer->StatusBar()->IsShown()) << "the windowed choice again";
+    EXPECT_FALSE(viewer->Windows().statusBar->IsShown()) << "the windowed choice again";
     // Entering again with the mode remembered does not record the bars once more.
     options_->GetViewerOptions().Lock()->SetViewerFullScreenMode(1);
     Run(viewer, kViewerStatusBarCommand);
@@ -1671,7 +1640,7 @@ TEST_F(ViewerFrame, BarCommandsWriteTheirEntriesOnlyInTheCaptionedWindow) {
     EXPECT_EQ(entry(kBarStatusbar), 0);
     Run(viewer, kCommandLeaveFullScreen);
     // A closed floating tool bar clears its entry.
-    EXPECT_TRUE(viewer->OnPaneClosed(viewer->BottomToolbar()));
+    EXPECT_TRUE(viewer->Panes().OnPaneClosed(viewer->Windows().bottomToolbar));
     EXPECT_EQ(entry(kBarToolbar), 0);
     // The filmstrip's command works in the captioned window only; it never shows in full screen.
     EXPECT_TRUE(Enabled(viewer, kViewerFilmstripCommand));
@@ -1686,7 +1655,7 @@ TEST_F(ViewerFrame, BarCommandsWriteTheirEntriesOnlyInTheCaptionedWindow) {
 TEST_F(ViewerFrame, HistogramCommandTogglesAFilledPaneAndTheChoiceSurvivesARestart) {
     Viewer* viewer = ViewCard(300, 200);
     WaitForDecode(viewer);
-    CHistogramBar* histogram = viewer->HistogramBar();
+    CHistogramBar* histogram = viewer->Windows().histogramBar;
     ASSERT_TRUE(Checked(viewer, kViewerHistogramCommand));
     auto filled = [&] {
         if (!histogram->GetDisplay()) return false;
@@ -1706,13 +1675,13 @@ TEST_F(ViewerFrame, HistogramCommandTogglesAFilledPaneAndTheChoiceSurvivesAResta
     viewer->Close(true);
     Settle(5);
     Viewer* fresh = MakeViewer();
-    EXPECT_FALSE(fresh->Manager().GetPane(fresh->HistogramBar()).IsShown());
+    EXPECT_FALSE(fresh->Manager().GetPane(fresh->Windows().histogramBar).IsShown());
     EXPECT_FALSE(Checked(fresh, kViewerHistogramCommand));
     Run(fresh, kViewerHistogramCommand);
     fresh->Close(true);
     Settle(5);
     Viewer* third = MakeViewer();
-    EXPECT_TRUE(third->Manager().GetPane(third->HistogramBar()).IsShown());
+    EXPECT_TRUE(third->Manager().GetPane(third->Windows().histogramBar).IsShown());
     third->Destroy();
     Settle(3);
 }
@@ -1722,7 +1691,7 @@ TEST_F(ViewerFrame, HistogramCommandTogglesAFilledPaneAndTheChoiceSurvivesAResta
 TEST_F(ViewerFrame, NavigatorPaneShowsThePictureAndTheZoom) {
     Viewer* viewer = ViewCard(300, 200);
     WaitForDecode(viewer);
-    CSurveyBar* navigator = viewer->SurveyBar();
+    CSurveyBar* navigator = viewer->Windows().surveyBar;
     ASSERT_TRUE(viewer->Manager().GetPane(navigator).IsShown());
     auto filled = [&] {
         for (int i = 0; i < 50; ++i) {
@@ -1733,7 +1702,7 @@ TEST_F(ViewerFrame, NavigatorPaneShowsThePictureAndTheZoom) {
     };
     EXPECT_TRUE(filled()) << "the pane shows the picture";
     EXPECT_EQ(navigator->GetControls()->Slider()->GetValue(),
-              SurveySliderPos(ZoomPercentOf(viewer->GetImageView()->GetZoom())));
+              SurveySliderPos(ZoomPercentOf(viewer->Windows().imageView->GetZoom())));
     Run(viewer, kViewerSurveyCommand);
     EXPECT_FALSE(viewer->Manager().GetPane(navigator).IsShown());
     Run(viewer, kViewerSurveyCommand);
@@ -1746,7 +1715,7 @@ TEST_F(ViewerFrame, NavigatorPaneShowsThePictureAndTheZoom) {
 // a second over the picture and comes back on a move of more than 3 pixels.
 TEST_F(ViewerFrame, MiddleButtonTogglesFullScreenAndThePointerHides) {
     Viewer* viewer = ViewCard(300, 200);
-    wxWindow* picture = viewer->GetImageView()->GetWindow();
+    wxWindow* picture = viewer->Windows().imageView->GetWindow();
     auto middle = [&] {
         wxMouseEvent press(wxEVT_MIDDLE_DOWN);
         press.SetEventObject(picture);
@@ -1798,9 +1767,9 @@ TEST_F(ViewerFrame, StatusBarShowsThePictureAndTheProgressOfALargeDecode) {
     LoadCodecPlugIns(folder_ / "journal");
     const fs::path card = WriteCard(folder_, "card.jpg", 300, 200);
     Viewer* viewer = OpenCard(MakeViewer(), card);
-    for (int i = 0; i < 50 && viewer->GetImageView()->IsDecodeThreadRunning(); ++i) Settle(2);
+    for (int i = 0; i < 50 && viewer->Windows().imageView->IsDecodeThreadRunning(); ++i) Settle(2);
     Settle(5);
-    CLumvueStatusBar* bar = viewer->StatusBar();
+    CLumvueStatusBar* bar = viewer->Windows().statusBar;
     ASSERT_EQ(bar->GetFieldsCount(), kViewerStatusPanes);
     EXPECT_EQ(bar->GetStatusText(kPanePosition), "1/1");
     EXPECT_EQ(bar->GetStatusText(kPaneSize), wxString(FormatByteSize(nullptr, int64_t(fs::file_size(card)))));
@@ -1835,12 +1804,12 @@ TEST_F(ViewerFrame, StatusBarShowsThePictureAndTheProgressOfALargeDecode) {
     const std::wstring large = win::Utf8ToWide(Write24MegapixelJpeg(folder_).string());
     CDirRefTable items;
     items.Add(Item(large.c_str()));
-    ASSERT_EQ(viewer->OpenItems(items, 0), 1);
+    ASSERT_EQ(viewer->Navigation().OpenItems(items, 0), 1);
     int seen = -1, highest = 0;
     for (int i = 0; i < 3000; ++i) {
         Settle(1);
         if (bar->ProgressPane() == kPaneLoadTime) seen = kPaneLoadTime, highest = std::max(highest, bar->GetPaneProgressPos());
-        if (!viewer->GetImageView()->IsDecodeThreadRunning() && i > 20 && viewer->GetImageView()->GetImage()->IsDecodeComplete()) break;
+        if (!viewer->Windows().imageView->IsDecodeThreadRunning() && i > 20 && viewer->Windows().imageView->GetImage()->IsDecodeComplete()) break;
     }
     EXPECT_EQ(seen, kPaneLoadTime) << "the progress pane shows during the decode";
     EXPECT_GT(highest, 0);
@@ -1857,9 +1826,9 @@ TEST_F(ViewerFrame, BackgroundCommandsSetAndRemoveThePicture) {
     LoadCodecPlugIns(folder_ / "journal");
     const fs::path card = WriteCard(folder_, "card.jpg", 300, 200);
     Viewer* viewer = OpenCard(MakeViewer(), card);
-    for (int i = 0; i < 50 && viewer->GetImageView()->IsDecodeThreadRunning(); ++i) Settle(2);
+    for (int i = 0; i < 50 && viewer->Windows().imageView->IsDecodeThreadRunning(); ++i) Settle(2);
     auto style = [&] { return options_->GetViewerOptions().Lock()->GetViewerBackgroundStyle(); };
-    ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerUseAsBackgroundCommand));
+    ASSERT_TRUE(viewer->Windows().menuStrip->GetMenus().Contains(kViewerUseAsBackgroundCommand));
     EXPECT_FALSE(Enabled(viewer, kViewerRemoveBackgroundCommand));
     ASSERT_TRUE(Enabled(viewer, kViewerUseAsBackgroundCommand));
     Run(viewer, kViewerUseAsBackgroundCommand);
@@ -1887,7 +1856,7 @@ namespace {
 
 std::wstring ListNames(Viewer* viewer) {
     std::wstring names;
-    for (int i = 0; i < viewer->GetItemCount(); ++i) names += viewer->Images().GetAt(i)->GetName() + L" ";
+    for (int i = 0; i < viewer->Images().GetCount(); ++i) names += viewer->Images().GetAt(i)->GetName() + L" ";
     return names;
 }
 
@@ -1903,34 +1872,34 @@ TEST_F(ViewerFrame, RemoveReloadAndGoneFilesKeepTheViewerOnASensibleItem) {
     OpenFilesRequest request;
     request.paths = {paths[1]};
     request.flags = kOpenFilesViewAll;
-    ASSERT_EQ(viewer->OpenFiles(request), 1);
+    ASSERT_EQ(viewer->Navigation().OpenFiles(request), 1);
     WaitForPicture(viewer);
     ASSERT_EQ(viewer->Documents().m_nReadAheadIndex, 2);
 
     fs::remove(paths[2]);
-    viewer->CheckFileGone();
+    viewer->Navigation().CheckFileGone();
     EXPECT_EQ(ListNames(viewer), L"a.jpg b.jpg d.jpg ");
     EXPECT_EQ(ShownName(viewer), L"b.jpg");
     EXPECT_EQ(viewer->Documents().m_nReadAheadIndex, -1) << "the gone file's read-ahead is dropped";
 
     viewer->Zoom().SetZoom(2.0);
-    const int made = viewer->NewDocumentsMade();
+    const int made = viewer->Navigation().NewDocumentsMade();
     Run(viewer, kReloadCurrentCommand);
     WaitForPicture(viewer);
-    EXPECT_EQ(viewer->NewDocumentsMade(), made + 1) << "the file is read again";
-    EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), 2.0);
+    EXPECT_EQ(viewer->Navigation().NewDocumentsMade(), made + 1) << "the file is read again";
+    EXPECT_DOUBLE_EQ(viewer->Windows().imageView->GetZoom(), 2.0);
     EXPECT_EQ(ShownName(viewer), L"b.jpg");
 
     EXPECT_TRUE(Enabled(viewer, kRemoveFromListCommand));
     Run(viewer, kRemoveFromListCommand);  // the middle: the next one
     EXPECT_EQ(ListNames(viewer), L"a.jpg d.jpg ");
     EXPECT_EQ(ShownName(viewer), L"d.jpg");
-    viewer->RemoveCurrent(true);  // the end: the one before
+    viewer->Navigation().RemoveCurrent(true);  // the end: the one before
     EXPECT_EQ(ShownName(viewer), L"a.jpg");
-    ASSERT_NE(viewer->GetImageView()->GetImage(), nullptr);
-    viewer->RemoveCurrent(false);  // the last one
-    EXPECT_EQ(viewer->GetItemCount(), 0);
-    EXPECT_EQ(viewer->GetImageView()->GetImage(), nullptr);
+    ASSERT_NE(viewer->Windows().imageView->GetImage(), nullptr);
+    viewer->Navigation().RemoveCurrent(false);  // the last one
+    EXPECT_EQ(viewer->Images().GetCount(), 0);
+    EXPECT_EQ(viewer->Windows().imageView->GetImage(), nullptr);
     EXPECT_EQ(viewer->Documents().m_pImage, nullptr);
     for (int command : {kRemoveFromListCommand, kCloseListCommand, kReloadCurrentCommand, kDeleteFileCommand,
                         kRenameCommand, kCopyImageCommand, 2117})
@@ -2006,7 +1975,7 @@ TEST_F(ViewerFrame, RenameAndDeleteTheShownFile) {
     EXPECT_TRUE(fs::exists(pictures / "sea.jpg"));
     EXPECT_FALSE(fs::exists(paths[1]));
     EXPECT_EQ(ShownName(viewer), L"sea.jpg");
-    EXPECT_EQ(viewer->StatusBar()->GetStatusText(kPaneName), L"sea.jpg");
+    EXPECT_EQ(viewer->Windows().statusBar->GetStatusText(kPaneName), L"sea.jpg");
     EXPECT_TRUE(viewer->GetTitle().StartsWith(L"sea.jpg")) << viewer->GetTitle();
     // A name with a separator is refused by the data layer; nothing moves.
     EXPECT_FALSE(viewer->ItemCommands().RenameCurrentTo(L"../out.jpg"));
@@ -2026,7 +1995,7 @@ TEST_F(ViewerFrame, RenameAndDeleteTheShownFile) {
     EXPECT_TRUE(fs::exists(pictures / "sea.jpg"));
     EXPECT_EQ(ListNames(viewer), L"a.jpg sea.jpg c.jpg ");
     EXPECT_EQ(ShownName(viewer), L"sea.jpg");
-    EXPECT_NE(viewer->GetImageView()->GetImage(), nullptr);
+    EXPECT_NE(viewer->Windows().imageView->GetImage(), nullptr);
 
     owner_.calls.clear();
     viewer->ItemCommands().DeleteCurrent(true, true);
@@ -2062,7 +2031,7 @@ TEST_F(ViewerFrame, ADeleteInAFolderTheUserMayNotChangeKeepsEverything) {
         EXPECT_TRUE(fs::exists(paths[1])) << permanently;
         EXPECT_EQ(ListNames(viewer), L"a.jpg b.jpg c.jpg ") << permanently;
         EXPECT_EQ(ShownName(viewer), L"b.jpg") << permanently;
-        EXPECT_NE(viewer->GetImageView()->GetImage(), nullptr) << permanently;
+        EXPECT_NE(viewer->Windows().imageView->GetImage(), nullptr) << permanently;
         EXPECT_EQ(dialogs.texts, std::vector<std::string>{DeleteFailure(paths[1], ERROR_ACCESS_DENIED)}) << permanently;
     }
     fs::permissions(pictures, fs::perms::owner_write, fs::perm_options::add);
@@ -2088,7 +2057,7 @@ TEST_F(ViewerFrame, ADeleteOfAFileRemovedBehindTheViewersBackSaysSoAndKeepsThePi
         EXPECT_EQ(dialogs.parents, std::vector<wxWindow*>{viewer}) << "shown over the viewer";
         EXPECT_EQ(ListNames(viewer), L"a.jpg b.jpg c.jpg ") << permanently;
         EXPECT_EQ(ShownName(viewer), L"b.jpg") << permanently;
-        EXPECT_NE(viewer->GetImageView()->GetImage(), nullptr) << permanently;
+        EXPECT_NE(viewer->Windows().imageView->GetImage(), nullptr) << permanently;
     }
     Destroy(viewer);
 }
@@ -2110,7 +2079,7 @@ TEST_F(ViewerFrame, ARawPictureTakesTheItemCommandsOfAJpeg) {
     OpenFilesRequest request;
     request.paths = {(pictures / "b.dng").wstring()};
     request.flags = kOpenFilesViewAll;
-    ASSERT_EQ(viewer->OpenFiles(request), 1);
+    ASSERT_EQ(viewer->Navigation().OpenFiles(request), 1);
     WaitForPicture(viewer);
     ASSERT_EQ(ShownName(viewer), L"b.dng");
     ASSERT_EQ(ListNames(viewer), L"a.jpg b.dng ");
@@ -2138,7 +2107,7 @@ TEST_F(ViewerFrame, CopyPutsThePictureOnTheClipboard) {
     Viewer* viewer = MakeViewer(&dataManager);
     CDirRefTable shown;
     shown.Add(Item(source.wstring().c_str()));
-    ASSERT_EQ(viewer->OpenItems(shown, 0), 1);
+    ASSERT_EQ(viewer->Navigation().OpenItems(shown, 0), 1);
     WaitForPicture(viewer);
     ASSERT_TRUE(Enabled(viewer, kCopyImageCommand));
     Run(viewer, kCopyImageCommand);
@@ -2176,7 +2145,7 @@ TEST_F(ViewerFrame, WatchedFolderBringsItsNewPicturesIn) {
     Viewer* viewer = MakeViewer(&dataManager);
     CDirRefTable shown;
     shown.Add(Item(elsewhere[0].c_str()));
-    ASSERT_EQ(viewer->OpenItems(shown, 0), 1);
+    ASSERT_EQ(viewer->Navigation().OpenItems(shown, 0), 1);
     EXPECT_FALSE(Checked(viewer, kFolderWatchCommand));
     ASSERT_TRUE(viewer->ItemCommands().StartFolderWatch(watched.wstring(), true, true, true));
     auto waitFor = [&](const std::wstring& names) {
@@ -2265,7 +2234,7 @@ TEST_F(ViewerFrame, CutAndDragOutHandTheFileToTheDesktop) {
     targetWindow->SetDropTarget(target);
     targetFrame->Show();
     Settle(20);
-    wxWindow* picture = viewer->GetImageView()->GetImageWindow();
+    wxWindow* picture = viewer->Windows().imageView->GetImageWindow();
     const wxSize size = picture->GetClientSize();
     std::string script = "xdotool mousemove " + ScreenPoint(picture, size.x / 2, size.y / 2) + " sleep 0.2 mousedown 3";
     for (int step = 1; step <= 4; ++step)

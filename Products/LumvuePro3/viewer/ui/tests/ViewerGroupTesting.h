@@ -61,7 +61,7 @@ protected:
         LoadCodecPlugIns(folder_ / "journal");
         CDirRefTable items;
         for (const std::wstring& path : WriteJpegs(folder_, names)) items.Add(Item(path.c_str()));
-        EXPECT_EQ(viewer_->OpenItems(items, 0), 1);
+        EXPECT_EQ(viewer_->Navigation().OpenItems(items, 0), 1);
         WaitForPicture(viewer_);
     }
     // The update rule of `command` as the group that owns it answers; the group must be `group`.
@@ -75,7 +75,7 @@ protected:
         return {update.GetSetEnabled() && update.GetEnabled(), update.GetSetChecked() && update.GetChecked()};
     }
     // What the image window shows now.
-    wxImage ShownPicture() { return Capture(viewer_->ImageWindow()); }
+    wxImage ShownPicture() { return Capture(viewer_->Windows().imageWindow); }
     // The command as the frame's table sends it.
     void Run(int command) {
         wxCommandEvent event(wxEVT_MENU, command);

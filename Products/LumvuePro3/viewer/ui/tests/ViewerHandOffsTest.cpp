@@ -85,12 +85,12 @@ protected:
         viewer_->Show();
         CDirRefTable items;
         for (const std::wstring& path : paths) items.Add(Item(path.c_str()));
-        EXPECT_EQ(viewer_->OpenItems(items, 0), 1);
+        EXPECT_EQ(viewer_->Navigation().OpenItems(items, 0), 1);
         WaitForPicture(viewer_);
         return viewer_;
     }
     wxPoint PictureCentre() const {
-        wxWindow* window = viewer_->ImageWindow();
+        wxWindow* window = viewer_->Windows().imageWindow;
         return window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2));
     }
     // The picture's menu popped up by a right click on the picture's centre: `shoot` takes its
@@ -103,7 +103,7 @@ protected:
             wxUIActionSimulator().Char(WXK_ESCAPE);
         });
         look.StartOnce(600);
-        wxWindow* window = viewer_->ImageWindow();
+        wxWindow* window = viewer_->Windows().imageWindow;
         wxContextMenuEvent click(wxEVT_CONTEXT_MENU, window->GetId(), PictureCentre());
         click.SetEventObject(window);
         window->GetEventHandler()->ProcessEvent(click);
@@ -172,7 +172,7 @@ TEST_F(ViewerHandOffs, ContextMenuOverAShownPicture) {
     EXPECT_EQ(Commands(viewer->HandOffs().ContextMenuItems(PictureCentre())),
               (std::vector<int>{2253, 2254, 0, 2233, 2334, 0, 2265, 2266, 0, 2242}));
     // Each letter of the Tools and Help menus reaches one item.
-    for (const std::wstring& clash : viewer->MenuStrip()->GetMenus().AccessLetterClashes())
+    for (const std::wstring& clash : viewer->Windows().menuStrip->GetMenus().AccessLetterClashes())
         EXPECT_FALSE(clash.starts_with(L"&Tools") || clash.starts_with(L"&Help")) << clash;
 
     // The menu as it pops up on a right click: a picture of it while it is open, then Escape.
@@ -213,10 +213,10 @@ TEST_F(ViewerHandOffs, PlugInViewStandsInForTheImageWindow) {
     ASSERT_TRUE(Shown(kViewerSurveyCommand));
     ASSERT_FALSE(Shown(kViewerHistogramCommand));
 
-    viewer->OnNext();
+    viewer->Navigation().OnNext();
     Settle(10);
     ASSERT_TRUE(viewer->IsPlugInViewShowingItem());
-    EXPECT_FALSE(viewer->ImageWindow()->IsShown());
+    EXPECT_FALSE(viewer->Windows().imageWindow->IsShown());
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
         Capture(viewer).SaveFile(std::string(dir) + (dark_ ? "/viewer-plug-in-view-dark.png" : "/viewer-plug-in-view.png"));
     EXPECT_FALSE(Shown(kViewerMagnifierCommand));
@@ -229,10 +229,10 @@ TEST_F(ViewerHandOffs, PlugInViewStandsInForTheImageWindow) {
         EXPECT_FALSE(update.GetEnabled()) << command;
     }
 
-    viewer->OnNext();
+    viewer->Navigation().OnNext();
     WaitForPicture(viewer);
     EXPECT_FALSE(viewer->IsPlugInViewShowingItem());
-    EXPECT_TRUE(viewer->ImageWindow()->IsShown());
+    EXPECT_TRUE(viewer->Windows().imageWindow->IsShown());
     EXPECT_TRUE(Shown(kViewerMagnifierCommand));
     EXPECT_TRUE(Shown(kViewerSurveyCommand));
     EXPECT_FALSE(Shown(kViewerHistogramCommand));
@@ -258,7 +258,7 @@ TEST_F(ViewerHandOffs, ChangedOptionsRepaintTheShownPicture) {
         }
     };
     viewer->GetObservable().AddObserver(&listener);
-    const wxImage before = Capture(viewer->ImageWindow());
+    const wxImage before = Capture(viewer->Windows().imageWindow);
     viewer->HandOffs().SetOptionsDialogRunner([](IBrowser&, COptions& options, int) {
         auto display = options.GetDisplayOptions();
         auto locked = display.Lock();
@@ -272,7 +272,7 @@ TEST_F(ViewerHandOffs, ChangedOptionsRepaintTheShownPicture) {
     wxCommandEvent open(wxEVT_MENU, 2230);
     viewer->ProcessWindowEvent(open);
     Settle(30);
-    const wxImage after = Capture(viewer->ImageWindow());
+    const wxImage after = Capture(viewer->Windows().imageWindow);
     viewer->GetObservable().RemoveObserver(&listener);
     ASSERT_TRUE(before.IsOk() && after.IsOk());
     const wxPoint c(before.GetWidth() / 2, before.GetHeight() / 2);
@@ -284,7 +284,7 @@ TEST_F(ViewerHandOffs, ChangedOptionsRepaintTheShownPicture) {
     viewer_->Destroy();
     Settle(3);
     viewer = MakeViewer(WriteJpegs(folder_, {"grey.jpg"}));
-    const wxImage restarted = Capture(viewer->ImageWindow());
+    const wxImage restarted = Capture(viewer->Windows().imageWindow);
     ASSERT_TRUE(restarted.IsOk());
     EXPECT_NEAR(restarted.GetGreen(c.x, c.y), after.GetGreen(c.x, c.y), 3);
 }
@@ -294,8 +294,8 @@ TEST_F(ViewerHandOffs, ChangedOptionsRepaintTheShownPicture) {
 // own edge. Off again, the plain picture comes back.
 TEST_F(ViewerHandOffs, ViewerSharpenRepaintsTheShownPictureSharpened) {
     Viewer* viewer = MakeViewer({WriteEdge(folder_)});
-    ASSERT_LT(viewer->GetImageView()->GetZoom(), 1.0);
-    ASSERT_FALSE(viewer->GetImageView()->IsEnhancementOn());
+    ASSERT_LT(viewer->Windows().imageView->GetZoom(), 1.0);
+    ASSERT_FALSE(viewer->Windows().imageView->IsEnhancementOn());
     const auto choose = [viewer](int sharpen) {
         viewer->HandOffs().SetOptionsDialogRunner([sharpen](IBrowser&, COptions& options, int) {
             options.GetViewerOptions().Lock()->m_sharpen = sharpen;
@@ -311,16 +311,16 @@ TEST_F(ViewerHandOffs, ViewerSharpenRepaintsTheShownPictureSharpened) {
         wxImage shot;
         for (int i = 0; i < 40; ++i) {
             Settle(5);
-            shot = Capture(viewer->ImageWindow());
+            shot = Capture(viewer->Windows().imageWindow);
             if (done(RowRange(shot))) break;
         }
         return RowRange(shot);
     };
-    const auto [low, high] = RowRange(Capture(viewer->ImageWindow()));
+    const auto [low, high] = RowRange(Capture(viewer->Windows().imageWindow));
     ASSERT_GT(high - low, 60) << "the edge is on the screen";
 
     choose(1);
-    EXPECT_TRUE(viewer->GetImageView()->IsEnhancementOn());
+    EXPECT_TRUE(viewer->Windows().imageView->IsEnhancementOn());
     const auto sharpened = settled([&](std::pair<int, int> r) { return r.first < low - 4 && r.second > high + 4; });
     EXPECT_LT(sharpened.first, low - 4);
     EXPECT_GT(sharpened.second, high + 4);
@@ -328,7 +328,7 @@ TEST_F(ViewerHandOffs, ViewerSharpenRepaintsTheShownPictureSharpened) {
         Capture(viewer).SaveFile(std::string(dir) + (dark_ ? "/viewer-sharpened-dark.png" : "/viewer-sharpened.png"));
 
     choose(0);
-    EXPECT_FALSE(viewer->GetImageView()->IsEnhancementOn());
+    EXPECT_FALSE(viewer->Windows().imageView->IsEnhancementOn());
     const auto plain = settled([&](std::pair<int, int> r) { return r.first >= low - 2 && r.second <= high + 2; });
     EXPECT_NEAR(plain.first, low, 2);
     EXPECT_NEAR(plain.second, high, 2);
@@ -339,7 +339,7 @@ TEST_F(ViewerHandOffs, ViewerSharpenRepaintsTheShownPictureSharpened) {
 TEST_F(ViewerHandOffs, ContextMenuDrawsZoomToSelectionBold) {
     Viewer* viewer = MakeViewer({WriteEdge(folder_)});
     RunCommand(viewer, kViewerSelectionToolCommand);
-    VImageView* view = viewer->GetVImageView();
+    VImageView* view = viewer->Windows().vImageView;
     view->OnLButtonDown(20, 20, false);
     view->OnMouseMove(80, 80);
     view->OnLButtonUp(80, 80);
@@ -364,7 +364,7 @@ TEST_F(ViewerHandOffs, ContextMenuDrawsZoomToSelectionBold) {
     }
 
     // As it pops up on a right click beside the selection.
-    const wxImage shot = ShotOfPictureMenu([&] { return Capture(viewer->ImageWindow()); });
+    const wxImage shot = ShotOfPictureMenu([&] { return Capture(viewer->Windows().imageWindow); });
     ASSERT_TRUE(shot.IsOk());
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
         shot.SaveFile(std::string(dir) + (dark_ ? "/viewer-context-menu-default-dark.png" : "/viewer-context-menu-default.png"));
@@ -400,9 +400,9 @@ TEST_F(ViewerHandOffs, CommandExtensionRunsOnTheShownPicture) {
     const std::wstring picture = WriteJpegs(folder_, {"mail.jpg"})[0];
     CDirRefTable items;
     items.Add(Item(picture.c_str()));
-    ASSERT_EQ(viewer_->OpenItems(items, 0), 1);
+    ASSERT_EQ(viewer_->Navigation().OpenItems(items, 0), 1);
     WaitForPicture(viewer_);
-    const std::vector<MenuItem> file = viewer_->MenuStrip()->PrepareMenuItems(0);
+    const std::vector<MenuItem> file = viewer_->Windows().menuStrip->PrepareMenuItems(0);
     std::vector<int> offered;
     for (const MenuItem& item : file)
         if (IsViewerCmdExtCommand(item.command)) offered.push_back(item.command);
@@ -428,7 +428,7 @@ TEST_F(ViewerHandOffs, PlugInViewModesReachThePlugIn) {
     for (int command = kPlugInViewModeFirst; command <= kPlugInViewModeLast; ++command)
         EXPECT_FALSE(Enabled(viewer, command)) << command;
 
-    viewer->OnNext();
+    viewer->Navigation().OnNext();
     Settle(10);
     ASSERT_TRUE(viewer->IsPlugInViewShowingItem());
     const auto ticked = [viewer] {

@@ -117,17 +117,17 @@ protected:
         EXPECT_TRUE(viewer->LoadFrame(kViewerMenu, &bundle_));
         viewer->SetSize(0, 0, 1024, 700);
         viewer->Show();
-        viewer->SetEditManager(&editor_);
+        viewer->EditMode().SetEditManager(&editor_);
         CDirRefTable items;
         items.Add(item);
-        EXPECT_EQ(viewer->OpenItems(items, 0), 1);
+        EXPECT_EQ(viewer->Navigation().OpenItems(items, 0), 1);
         WaitForPicture(viewer);
         return viewer;
     }
     Viewer* MakeViewer() { return MakeViewer(Item(WriteBands(folder_ / "bands.jpg").wstring().c_str())); }
     // From the view-mode menu, as a click on its item sends it.
     static void Run(Viewer* viewer, int command) {
-        ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(command)) << command;
+        ASSERT_TRUE(viewer->Windows().menuStrip->GetMenus().Contains(command)) << command;
         wxUpdateUIEvent update(command);
         update.SetEventObject(viewer);
         viewer->ProcessWindowEvent(update);
@@ -138,7 +138,7 @@ protected:
     }
     wxImage Shot(Viewer* viewer, const char* name) {
         Settle(20);
-        const wxImage image = Capture(viewer->ImageWindow());
+        const wxImage image = Capture(viewer->Windows().imageWindow);
         if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) image.SaveFile(std::string(dir) + "/" + name + ".png");
         return image;
     }
@@ -284,7 +284,7 @@ TEST_F(ViewerImageCommands, TextOverlayAtTheBottomAndTheDialogWithoutTexts) {
     Viewer* viewer = MakeViewer();
     Run(viewer, kToggleTextOverlaysCommand);
     EXPECT_TRUE(viewer->ImageCommands().TextOverlay().footer.enabled);
-    EXPECT_TRUE(viewer->GetVImageView()->GetOverlay().footer.enabled);
+    EXPECT_TRUE(viewer->Windows().vImageView->GetOverlay().footer.enabled);
     const wxImage shot = Shot(viewer, "viewer-text-overlay");
     // The background's magenta shows at the picture's bottom, nowhere in the window's upper half.
     auto magentaRows = [&](int from, int to) {
@@ -331,7 +331,7 @@ TEST_F(ViewerImageCommands, OneShotFilterGroupReturnsToViewMode) {
     EXPECT_TRUE(viewer->Modes().editMode);
     EXPECT_TRUE(viewer->Modes().oneShot);
     EXPECT_EQ(std::count(editor_.calls.begin(), editor_.calls.end(), "open SHARPNESS"), 1);
-    viewer->GetHostCallbacks()->OnFilterCancelled();
+    viewer->EditMode().GetHostCallbacks()->OnFilterCancelled();
     Settle(5);
     EXPECT_FALSE(viewer->Modes().editMode);
     // The edit tools open from view mode only.
@@ -341,7 +341,7 @@ TEST_F(ViewerImageCommands, OneShotFilterGroupReturnsToViewMode) {
     update.SetEventObject(viewer);
     viewer->ProcessWindowEvent(update);
     EXPECT_FALSE(update.GetEnabled()) << "in edit mode";
-    viewer->GetHostCallbacks()->OnFilterCancelled();
+    viewer->EditMode().GetHostCallbacks()->OnFilterCancelled();
     Settle(5);
     EXPECT_FALSE(viewer->Modes().editMode);
     viewer->Destroy();

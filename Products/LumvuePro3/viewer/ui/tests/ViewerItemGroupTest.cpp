@@ -48,7 +48,7 @@ TEST_F(ViewerItemGroupTest, RemoveReloadAndCloseWorkOnTheFramesList) {
     for (const Step& step : steps) {
         Run(step.command);
         if (step.count) WaitForPicture(&viewer);
-        EXPECT_EQ(viewer.GetItemCount(), step.count) << step.command;
+        EXPECT_EQ(viewer.Images().GetCount(), step.count) << step.command;
         EXPECT_EQ(ShownName(), step.shown) << step.command;
     }
 }

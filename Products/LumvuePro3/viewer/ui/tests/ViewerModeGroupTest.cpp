@@ -36,7 +36,7 @@ TEST_F(ViewerModeGroupTest, WithoutAnEditorEditModeStaysClosed) {
     Run(kCommandEdit);
     Run(kModeEditCommand);
     EXPECT_FALSE(viewer.Modes().editMode);
-    EXPECT_EQ(viewer.GetItemCount(), 1);
+    EXPECT_EQ(viewer.Images().GetCount(), 1);
 }
 
 }  // namespace

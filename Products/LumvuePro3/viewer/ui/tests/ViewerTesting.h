@@ -98,7 +98,7 @@ void WaitForPicture(Viewer* viewer) {
     for (int i = 0; i < 400; ++i) {
         Settle(2);
         IViewerDocument* shown = viewer->Documents().m_pImage;
-        if (shown && shown->IsPageDecoded() && !viewer->GetImageView()->IsDecodeThreadRunning()) break;
+        if (shown && shown->IsPageDecoded() && !viewer->Windows().imageView->IsDecodeThreadRunning()) break;
     }
     // Long enough for the refined paint that follows a zoom above 100 %.
     Settle(25);

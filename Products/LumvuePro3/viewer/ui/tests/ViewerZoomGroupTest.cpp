@@ -54,7 +54,7 @@ TEST_F(ViewerZoomGroupTest, EachFitCommandTicksItsModeAlone) {
             EXPECT_EQ(Ask(zoom, fits[other]).checked, other == chosen) << fits[chosen] << " " << fits[other];
     }
     Run(kViewerActualSizeCommand);
-    EXPECT_DOUBLE_EQ(viewer.GetImageView()->GetZoom(), 1.0);
+    EXPECT_DOUBLE_EQ(viewer.Windows().imageView->GetZoom(), 1.0);
 }
 
 TEST_F(ViewerZoomGroupTest, DisplaySwitchesReachTheViewAndTheOptions) {
@@ -65,7 +65,7 @@ TEST_F(ViewerZoomGroupTest, DisplaySwitchesReachTheViewAndTheOptions) {
     const int tools[] = {kViewerHandToolCommand, kViewerSelectionToolCommand, kViewerZoomToolCommand};
     for (int tool = 2; tool >= 0; --tool) {
         Run(tools[tool]);
-        EXPECT_EQ(viewer.GetVImageView()->GetTool(), tool);
+        EXPECT_EQ(viewer.Windows().vImageView->GetTool(), tool);
         EXPECT_EQ(options_->GetViewerOptions().Lock()->m_viewTool, tool);
         for (int other = 0; other < 3; ++other) EXPECT_EQ(Ask(zoom, tools[other]).checked, other == tool);
     }
@@ -80,7 +80,7 @@ TEST_F(ViewerZoomGroupTest, DisplaySwitchesReachTheViewAndTheOptions) {
         const int command = over ? kViewerOverExposureCommand : kViewerUnderExposureCommand;
         for (bool on : {true, false}) {
             Run(command);
-            const ClippingMarks& marks = viewer.GetImageView()->GetClippingMarks();
+            const ClippingMarks& marks = viewer.Windows().imageView->GetClippingMarks();
             EXPECT_EQ(over ? marks.highlights : marks.shadows, on);
             EXPECT_FALSE(over ? marks.shadows : marks.highlights);
             EXPECT_EQ(Ask(zoom, command).checked, on);

@@ -41,6 +41,11 @@
 #include "ViewerUI/VImageView.h"
 #include "ViewerUI/ViewerChromeGroup.h"
 #include "ViewerUI/ViewerCommandGroup.h"
+#include "ViewerUI/ViewerEditMode.h"
+#include "ViewerUI/ViewerNavigationGroup.h"
+#include "ViewerUI/ViewerStatus.h"
+#include "ViewerUI/ViewerPaneGroup.h"
+#include "ViewerUI/ViewerShortcuts.h"
 #include "ViewerUI/ViewerHandOffGroup.h"
 #include "ViewerUI/ViewerImageGroup.h"
 #include "ViewerUI/ViewerItemGroup.h"
@@ -79,6 +84,8 @@ class Image;
 class ImageView;
 class wxDisplayChangedEvent;
 class ViewerFrameBridge;
+class ViewerPaneHost;
+class ViewerKeys;
 class ViewerCommandHost;
 class ViewerFrameCommands;
 class ViewerDevelopGroup;
@@ -173,7 +180,25 @@ inline constexpr unsigned kViewerUnavailableMessage = 1511;
 // Shown when no dropped file could be opened.
 inline constexpr unsigned kViewerDropFailedMessage = 656;
 
-class Viewer : public wxFrame, public IBrowser, public Observer, public IViewerHost, public IViewerImageFrame {
+// The frame's windows, for its tests and the program's (the frame keeps them; null until made).
+struct ViewerWindows {
+    CLumvueMenuAndModeBar* menuStrip = nullptr;
+    CViewModeToolbar* viewModeToolbar = nullptr;  // "Bottom Toolbar"
+    CLumvueDockingControlBar* bottomToolbar = nullptr;  // the same window as a pane
+    CViewerThumbnailListWrapper* filmstrip = nullptr;
+    CLumvueStatusBar* statusBar = nullptr;
+    CImageViewWnd* imageWindow = nullptr;
+    ImageView* imageView = nullptr;
+    VImageView* vImageView = nullptr;
+    CHistogramBar* histogramBar = nullptr;
+    CSurveyBar* surveyBar = nullptr;
+    CMagnifyBar* magnifyBar = nullptr;
+    CPropertyBar2* propertyBar = nullptr;
+    CPageView* pageView = nullptr;
+    CPlugInView* plugInView = nullptr;
+};
+
+class Viewer : public wxFrame, public IBrowser, public Observer {
 public:
     // In the order of the frame record: the notification handlers (may be null), the options, the
     // colour manager (null until colour management comes), the data manager, the record's
@@ -190,34 +215,19 @@ public:
     // Refreshes the title, restores "ModeWndPos" (maximised when missing) and takes the focus; 1.
     int ShowFrame() override;
     void UpdateTitle();
-    // Full screen is the frame without its caption; no flag of ours says so.
-    bool IsFullScreen() override { return wxTopLevelWindow::IsFullScreen(); }
     // Full screen, the bars, the filmstrip, the background and the hidden pointer
     // (ViewerChromeGroup.h).
     ViewerChromeGroup& Chrome() { return *m_chrome; }
     // Before the browser hands its items over: the bars, or full screen when it was left so.
     void PrepareShow(bool hideToolbarOnly);
-    CViewerThumbnailListWrapper* Filmstrip() const { return m_wndFilmstrip; }
-    // The eleven panes of the status bar from the current item (nothing while it is hidden).
-    void UpdateStatusBar();
-    // The date pane by "StatusbarDateType" (timer 104).
-    void UpdateStatusDate();
-    std::wstring StatusDateText() const;
-    // The progress pane during the shown picture's decode.
-    void UpdateLoadProgress();
-    // A floating pane's window closes: the tool bar's entry is cleared. Always true.
-    bool OnPaneClosed(wxWindow* pane);
-    // The page-view pane follows the pages of the current image.
-    void SyncPageView();
-    // How the status bar measures its texts (the bar's font by default); tests set a fixed one.
-    void SetStatusMeasurer(std::function<int(const std::wstring&)> measure) { m_measure = std::move(measure); }
-    const ViewerStatusLayout& LastStatusLayout() const { return m_statusLayout; }
+    // The status bar's panes and the title's facts (ViewerStatus.h).
+    ViewerStatus& Status() { return *m_status; }
+    // The five panes' commands and what they are given (ViewerPaneGroup.h).
+    ViewerPaneGroup& Panes() { return *m_panes; }
     DirEntryRefCountPtr GetCurrentDirEntry() const;
 
     // Saves the bar state into "Viewer"; the page view is never saved visible.
     bool SaveBarState();
-    void RecordChangedItem(const DirEntryRefCountPtr& item, bool savable) { m_changedItems.RecordChangedItem(item, savable); }
-    CChangedItems& ChangedItems() { return m_changedItems; }
 
     // The frame's observers (the panes and other frames) hear it through here.
     Observable& GetObservable() { return m_observable; }
@@ -246,7 +256,6 @@ public:
     COptions* GetOptions() override { return m_pOptions; }
     // The frame keeps the option container it was made with and deletes it with itself.
     void AdoptOptions();
-    CDataManager* GetDataManager() const { return m_pDataManager; }
     // IBrowser: the panes ask the frame through the interface.
     CDataManager* GetDataManager() override { return m_pDataManager; }
     CBrowseAndScanManager* GetBrowseAndScanManager() const { return m_pBrowseAndScanManager; }
@@ -264,63 +273,15 @@ public:
     // Observer: kind 43 schedules the category accelerators; every other kind is ignored.
     int32_t Update(Observable* source, UpdateType* update) override;
 
-    // IViewerHost: the panes and the image window.
-    wxWindow* GetViewerWindow() override { return this; }
-    // The survey pane's zoom: `factor` x `scale`.
-    void ZoomTo(double factor, double scale) override;
-    void OnImageDoubleClick() override;
-    bool RefitImage() override;
-    void OnPageCommand(int command) override { OnPageStep(command); }
-    void OnNext() override;
-    void OnPrevious() override;
-    void OnFirst();
-    void OnLast();
-    void ShowPage(int page) override;
-    // Files dropped on the image: after the current item, or in place of the list with
-    // "ViewerDropTargetMode" 1.
-    void DropFiles(const std::vector<std::wstring>& paths) override;
-    // The clipboard's files open before the current item; false when it offers none.
-    bool PasteFiles();
-    // The open dialog's file opens after the current item.
-    void OpenWithDialog();
-    void ToggleFullScreen() override;
-    void OnViewerMouseMove(const wxPoint& point, bool shift) override;
-
     // The zoom and display commands (ViewerZoomGroup.h).
     ViewerZoomGroup& Zoom() { return *m_zoomCommands; }
     // The room the picture has in the layout.
     wxSize GetImageArea();
-    // IViewerImageFrame: the view's zoom tool and selection go to the zoom commands.
-    void ZoomToSelection() override;
-    void FinishZoomRectangle() override;
-    void ZoomStep(bool in) override;
-    void ZoomInAtPoint(POINT pressed) override;
-    // The image view's right-drag takes the current item's file out (ViewerItemGroup).
-    void StartDragOut() override;
-    void OnImageViewMoved() override;
-    void OnDecodeProgress() override { UpdateLoadProgress(); }
-    void OnPicturePainted() override;
-    VImageView* GetVImageView() const { return m_pVImageView; }
-    CViewModeToolbar* ViewModeToolbar() const { return m_wndViewModeToolbar; }
-
     // The bars and panes.
     wxAuiManager& Manager() { return m_manager; }
-    CLumvueMenuAndModeBar* MenuStrip() const { return m_wndMenuBar; }
-    CLumvueStatusBar* StatusBar() const { return m_pStatusBar; }
-    CImageViewWnd* ImageWindow() const { return m_wndImageView; }
-    ImageView* GetImageView() const { return m_pImageView; }
-    CLumvueDockingControlBar* BottomToolbar() const;
-    CHistogramBar* HistogramBar() const { return m_wndHistogramBar; }
-    CSurveyBar* SurveyBar() const { return m_wndSurveyBar; }
-    CMagnifyBar* MagnifyBar() const { return m_wndMagnifyBar; }
-    CPropertyBar2* PropertyBar() const { return m_pPropertyBar; }
-    CPageView* PageView() const { return m_wndPageView; }
-    CPlugInView* PlugInView() const { return m_pPlugInView; }
-    const std::vector<ShortcutEntry>& Shortcuts() const { return m_shortcuts; }
-    // Shared shortcuts (8000-9500) of another viewer's customisation replace this frame's own.
-    void TakeSharedShortcuts(const std::vector<ShortcutEntry>& shared);
-    // How many times the category accelerators were rebuilt (timer 105).
-    int CategoryAccelRebuilds() const { return m_accelRebuilds; }
+    ViewerWindows Windows() const;
+    // The keyboard shortcuts and the category keys (ViewerShortcuts.h).
+    ViewerShortcuts& Shortcuts() { return *m_shortcuts; }
     const DevelopGroupSelection& DevelopGroups() const { return m_developGroups; }
     // Presets, paste, copy, restore original and develop (ViewerDevelopCommands.h).
     ViewerDevelopCommands& DevelopCommands();
@@ -336,38 +297,12 @@ public:
     // The list the viewer steps through and its current item.
     const ImageList& Images() const { return m_list; }
     ImageList& Images() { return m_list; }
-    int GetItemCount() const { return m_list.GetCount(); }
-    int GetCurrentIndex() const { return m_list.Current(); }
-    // The browser's items (appended, or replacing the list with `clearFirst`), `start` shown;
-    // 1 for an empty list, else the show result.
-    int OpenItems(const CDirRefTable& items, int start, bool clearFirst = true);
-    // Files and folders named by paths (the command line, a later start, the open, paste and
-    // drop commands); non-zero when the start item was shown.
-    int OpenFiles(const OpenFilesRequest& request);
-    // Shows the item at `index` (the read-ahead or kept document when it is that item's); 0 when
-    // nothing could be shown, and the previous document stays.
-    int ShowItemAt(int index, int flag = 0);
-    // Goes to the index-th qualifying item (the items edit and develop mode take, as the filmstrip
-    // lists them there) and keeps `innerPosition` (neither the first nor the last) for the modes.
-    // 1 when the target shows or was current, else 0; 0 while the editor is busy.
-    int GoToIndex(int index, int innerPosition);
-    int InnerPosition() const { return m_innerPosition; }
+    // Opening lists, the show step and the steps through the list (ViewerNavigationGroup.h).
+    ViewerNavigationGroup& Navigation() { return *m_navigation; }
     // The command table: each id of every group with its owner.
     const ViewerCommandTable& CommandTable() const { return m_commandTable; }
     // The commands on the current item and its file (ViewerItemGroup.h).
     ViewerItemGroup& ItemCommands() { return *m_itemCommands; }
-    // The list steps the commands share (ViewerList.cpp).
-    void RemoveCurrent(bool clearWhenEmpty);
-    void ClearViewer();
-    void ReloadCurrent(bool keepPosition, bool keepZoom);
-    // Items whose files went behind the viewer's back leave the list.
-    void CheckFileGone();
-    // Before a move of develop mode to `index`: a target whose storage model asks for care shows
-    // the warning; false when the user cancels. Saving under another name puts the copy after
-    // the original and makes it the target.
-    bool CheckTarget(int& index);
-    // How many documents the show step made anew (each one a decode).
-    int NewDocumentsMade() const { return m_newDocuments; }
 
     // The hand-offs to the suite and the desktop (ViewerHandOffGroup.h).
     ViewerHandOffGroup& HandOffs() { return *m_handOffs; }
@@ -378,40 +313,14 @@ public:
 
     // The working modes: view, edit (the edit manager's windows take the client area) and
     // develop (edit mode with the develop group open), and the hand-over to the other frames.
-    // Without an edit manager neither edit nor develop mode can be entered.
-    void SetEditManager(IEditManager* editor) { m_pEditMgr = editor; }
-    // The program's editor: the viewer's own, over its image window and edit panel.
-    void UseOwnEditor();
-    IEditManager* GetEditManager() const { return m_pEditMgr; }
     const ViewerModeState& Modes() const { return m_modes; }
-    // The editing components' view of the frame.
-    IHostAppCB* GetHostCallbacks();
-    IDrawingToolHostApp* GetDrawingToolHost();
-    int EnterEditMode();
-    // 1 when edit mode was left, 0 when the user kept it.
-    int LeaveEditMode();
-    void EnterDevelopMode(int entryValue);
-    void SwitchEditToDevelop();
-    void SwitchDevelopToEdit();
-    void RequestDevelopImage();
-    // A decoded develop image for the edit manager; 1 when it was handed in.
-    int OnDevelopImageDecoded(const CImagePtr& image, bool fullSize);
-    void OnDoneDevelopMode(DevelopDoneResult& result);
-    void OnEditNotify(int kind, const void* record);
-    void OnFilterApplied(const CImagePtr& image, const std::wstring& description, bool keepOpen);
-    int OnFilterEnded(bool cancelled);
-    int RequestLeaveEditMode();
-    bool QuerySaveChanges(bool* cancelled, bool warnStorage);
+    // Edit and develop mode with their windows (ViewerEditMode.h).
+    ViewerEditMode& EditMode() { return *m_editMode; }
     // The mode bar, edit mode's commands and closing (ViewerModeGroup.h).
     ViewerModeGroup& ModeCommands() { return *m_modeGroup; }
 
     // Edits of the shown picture without the editor (ViewerImageGroup.h).
     ViewerImageGroup& ImageCommands() { return *m_imageCommands; }
-    CEditPanel* EditPanel() const { return m_wndEditPanel; }
-    CPreviewWnd* PreviewWindow() const { return m_wndPreview; }
-    CHistogramBar* EditHistogramBar() const { return m_pEditHistogramBar; }
-    // The last develop decode asked (code, width, height), for the frame's tests and traces.
-    const DevelopRequest& LastDevelopRequest() const { return m_lastDevelopRequest; }
 
 private:
     // The pane of each toggle command.
@@ -425,9 +334,7 @@ private:
     bool Create(const ResourceModule* resources, int menuId, bool standalone);
     CLumvueDockingControlBar* MakePane(wxWindow* parent, const wxString& name);
     CLumvueDockingControlBar* PaneWindow(int command) const;
-    void TogglePane(int command);
     void LoadBarState();
-    void SetShortcuts(std::vector<ShortcutEntry> shortcuts);
     void ApplyAlwaysOnTop();
     void NotifyNow(UpdateType* update);
     void StartTimer(int id, int periodMs);
@@ -439,67 +346,21 @@ private:
     // Each command and its update go to the group that owns the id (the command table).
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
-    // The frame's own commands (ViewerFrameCommands); false for another id.
-    bool OnFrameCommand(int command);
-    bool UpdateFrameCommand(wxUpdateUIEvent& event);
     // A menu's command whose feature has not come is disabled.
     void DisableUnbuiltCommand(wxUpdateUIEvent& event);
-    void OnPaneShown(wxCommandEvent& event);
     void OnKillFocus(wxFocusEvent& event);
-    void Customize();
-    void OnNextImageReady(wxThreadEvent& event);
-    void OnBackgroundDecoder(CViewerHelperEvent& event);
-    void OnCharHook(wxKeyEvent& event);
-    // The page commands; nothing for an animated document or a page out of range.
-    void OnPageStep(int command);
-    void OnImageWheel(wxMouseEvent& event);
-    void OnOrderStep(bool previous);
-    void OnAutoAdvanceSettings();
-    void OnAbout();
-    int ComputeTarget(int direction, bool wrap);
-    NavigationState CurrentNavigationState();
-    // Tells the user nothing can be shown; the list stays.
-    void ShowUnavailable();
-    bool PlugInViewShowsItem() const;
-    void OnScrollKeyUp(wxKeyEvent& event);
-    void OnFrameKeyUp(wxKeyEvent& event);
-    void ShowPixelInfo(const wxPoint& point);
-    ViewerStatusFacts StatusFacts();
-    bool PaneShown(wxWindow* pane) const;
-    // The histogram pane gets the page the view shows.
-    void FeedHistogram();
-    // The navigator pane gets the shown picture and the zoom.
-    void FeedSurvey();
-    // Every shown pane that follows the picture gets it.
-    void FeedPanes();
     // The shown picture is decoded: the panes and the status bar follow.
     void OnPictureReady();
     friend class ViewerFrameBridge;
+    friend class ViewerPaneHost;
     friend class ViewerCommandHost;
     friend class ViewerFrameCommands;
     friend class ViewerDevelopGroup;
     friend class ViewerHostCallbacks;
-    friend class ViewerEditSurface;
-    friend class ViewerSaveQuery;
-    friend class ViewerDevelopDone;
     friend class ViewerDevelopCommands;
     friend class ViewerDevelopHost;
+    // The menu of a mode (read once) on the strip.
     void LoadModeMenu(int menuId);
-    // WM_CLOSE in edit mode: false keeps the frame open in edit mode.
-    bool CloseInEditMode();
-    void CreateEditWindows();
-    void SetModeMenu();
-    void StopWorkForTransition();
-    // The background engine rests while edit or develop mode runs (once however they nest).
-    void PauseEngine(bool pause);
-    CImagePtr CurrentDisplayImage() const;
-    int LoadEditImage();
-    // Edit or develop mode shows another item: the editor gets it, develop mode asks its decode.
-    void OnEditItemShown();
-    void TearDownEditMode();
-    void OnDevelopDecoderEvent(CViewerHelperEvent& event);
-    // The item's own picture, whatever edit the image window shows.
-    CImagePtr ItemPicture() const;
 
     Observable m_observable;
     std::wstring m_keyPath;
@@ -519,11 +380,7 @@ private:
     ImageView* m_pImageView = nullptr;
     VImageView* m_pVImageView = nullptr;
     MenuModel m_menus;
-    std::vector<ShortcutEntry> m_shortcuts;
     std::map<int, std::unique_ptr<wxTimer>> m_timers;
-    CAccelRebuildLimiter m_accelLimiter;
-    int m_accelRebuilds = 0;
-    std::map<int, void*> m_categoryCommands;  // command id -> category (from 8000)
     CDBNotificationHandlers* m_pNotificationHandlers;
     COptions* m_pOptions;
     CLumvueColorManager* m_pColorManager;
@@ -533,32 +390,12 @@ private:
     CBrowseAndScanManager* m_pBrowseAndScanManager;
     CImageCache* m_pImageCache;
     ImageList m_list;
-    int m_newDocuments = 0;
-    int m_nCachedIndex = -1, m_nReadAheadIndex = -1;
-    int m_nWaitTask = -1;
     ViewerModeState m_modes;
     bool& m_bEditMode = m_modes.editMode;
-    int m_innerPosition = 0;
     bool& m_bDevelopMode = m_modes.developMode;
-    IEditManager* m_pEditMgr = nullptr;
-    std::unique_ptr<ViewerEditSurface> m_editSurface;
-    std::unique_ptr<CViewerEditor> m_ownEditor;
     const ResourceModule* m_resources = nullptr;
     std::map<int, MenuModel> m_modeMenus;
     std::unique_ptr<ViewerHostCallbacks> m_hostCallbacks;
-    // The item shown last, told to the test event log as "image painted" once its whole picture
-    // is on the screen (only while the log is on).
-    struct PaintReport {
-        bool pending = false;
-        int position = -1;
-        bool readAhead = false;
-    } m_paintReport;
-    CEditPanel* m_wndEditPanel = nullptr;
-    CPreviewWnd* m_wndPreview = nullptr;
-    CHistogramBar* m_pEditHistogramBar = nullptr;
-    wxString m_viewPerspective;  // view mode's layout while edit mode runs
-    bool m_editFromFullScreen = false;
-    DevelopRequest m_lastDevelopRequest;
     bool m_bModalDialogOpen = false;
     bool m_bBarStateLoaded = false;
     bool m_bMenuBarHidden = false;
@@ -567,6 +404,8 @@ private:
     DevelopGroupSelection m_developGroups;
     std::unique_ptr<ViewerDevelopCommands> m_developCommands;  // made at the first develop command
     std::unique_ptr<ViewerFrameBridge> m_bridge;
+    // What the panes and the image view ask of the frame.
+    std::unique_ptr<ViewerPaneHost> m_paneHost;
     // The command groups, each with its ids, and the one table that sends each id to its owner.
     std::unique_ptr<ViewerCommandHost> m_commandHost;
     std::unique_ptr<ViewerZoomGroup> m_zoomCommands;
@@ -575,6 +414,12 @@ private:
     std::unique_ptr<ViewerHandOffGroup> m_handOffs;
     std::unique_ptr<ViewerModeGroup> m_modeGroup;
     std::unique_ptr<ViewerChromeGroup> m_chrome;
+    std::unique_ptr<ViewerEditMode> m_editMode;
+    std::unique_ptr<ViewerNavigationGroup> m_navigation;
+    std::unique_ptr<ViewerStatus> m_status;
+    std::unique_ptr<ViewerPaneGroup> m_panes;
+    std::unique_ptr<ViewerKeys> m_keys;
+    std::unique_ptr<ViewerShortcuts> m_shortcuts;
     std::unique_ptr<ViewerFrameCommands> m_frameCommands;
     std::unique_ptr<ViewerDevelopGroup> m_developGroup;
     ViewerCommandTable m_commandTable;
@@ -583,15 +428,6 @@ private:
     std::unique_ptr<ViewerDocuments> m_documents;
     std::unique_ptr<AutoAdvance> m_advance;
     bool m_closing = false;
-    bool m_pHeld = false;
-    bool m_dateDisplayActive = false;
-    std::wstring m_dateText, m_captionText, m_iconPath;
-    wxBitmap m_typeIcon;
-    std::function<int(const std::wstring&)> m_measure;
-    std::unordered_map<std::wstring, int> m_measured;  // text widths in m_measuredFont
-    wxFont m_measuredFont;
-    ViewerStatusLayout m_statusLayout;
-    ViewerStatusStrings m_statusStrings;
     bool m_notifying = false;  // inside Notify's call of the observers
     std::unique_ptr<COptions> m_ownedOptions;  // last: every window that reads the options is gone first
 };

@@ -27,6 +27,13 @@ class Image;
 class UpdateType;
 class ViewerHandOffGroup;
 class ViewerModeGroup;
+class ViewerEditMode;
+class ViewerNavigationGroup;
+class ViewerStatus;
+struct AutoAdvanceSettings;
+class ViewerHostCallbacks;
+class CBackgroundDecoder;
+class IBackgroundDecodeSink;
 class wxAuiManager;
 struct MenuModel;
 class CPageView;
@@ -126,6 +133,14 @@ public:
     // The formatted overlay texts for the current item go to the image view.
     virtual void RefreshTextOverlays(bool force) = 0;
 
+    // The navigation group; the automatic advance's settings and whether the item left is kept.
+    virtual ViewerNavigationGroup& Navigation() = 0;
+    virtual ViewerStatus& Status() = 0;
+    virtual AutoAdvanceSettings AdvanceSettings() = 0;
+    virtual bool CacheBehindEnabled() = 0;
+    // The page view follows the pages of the current image; the shown panes get the picture.
+    virtual void SyncPageView() = 0;
+    virtual void FeedPanes() = 0;
     // The frame's list steps: show an item, remove the current one, clear, reload.
     virtual int ShowItemAt(int index, int flag) = 0;
     virtual void RemoveCurrent(bool clearWhenEmpty) = 0;
@@ -154,6 +169,16 @@ public:
     virtual CImagePtr ItemPicture() = 0;
     // Before the frame hands over: the decodes and the advance stop.
     virtual void StopWorkForTransition() = 0;
+    // Edit and develop mode; the editing components' view of the frame.
+    virtual ViewerEditMode& EditMode() = 0;
+    virtual ViewerHostCallbacks& HostCallbacks() = 0;
+    // The full decodes off this thread, and where they report.
+    virtual CBackgroundDecoder* BackgroundDecoder() = 0;
+    virtual IBackgroundDecodeSink* BackgroundDecodeSink() = 0;
+    // The menu of a mode on the strip (the caller lays the frame out).
+    virtual void LoadModeMenu(int menuId) = 0;
+    // An item whose picture changed is remembered for the frame's save question.
+    virtual void RecordChangedItem(const DirEntryRefCountPtr& item, bool savable) = 0;
     // The bar state into "Viewer".
     virtual void SaveBarState() = 0;
 

@@ -90,12 +90,13 @@ private:
     wxButton* m_buttons[std::size(kPageCommands)]{};
 };
 
-class Viewer;
+class IViewerCommandHost;
+class ViewerEditMode;
 
-// The frame's side of the surface (in the frame's mode code).
+// The frame's side of the surface (in the frame's edit mode code).
 class ViewerEditSurface : public IEditSurface {
 public:
-    explicit ViewerEditSurface(Viewer& viewer) : m_viewer(viewer) {}
+    ViewerEditSurface(IViewerCommandHost& host, ViewerEditMode& mode) : m_host(host), m_mode(mode) {}
     void ShowPicture(const CImagePtr& picture) override;
     void ShowItemPicture() override;
     void SetPictureZoom(double zoom) override;
@@ -106,5 +107,6 @@ public:
     void RunCommand(int command) override;
 
 private:
-    Viewer& m_viewer;
+    IViewerCommandHost& m_host;
+    ViewerEditMode& m_mode;
 };

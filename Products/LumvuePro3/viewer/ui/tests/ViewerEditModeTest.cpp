@@ -92,10 +92,10 @@ protected:
         EXPECT_TRUE(viewer->LoadFrame(kViewerMenu, &bundle_));
         viewer->SetSize(0, 0, 1024, 700);
         viewer->Show();
-        if (withEditor) viewer->SetEditManager(&editor_);
+        if (withEditor) viewer->EditMode().SetEditManager(&editor_);
         CDirRefTable items;
         for (const std::wstring& path : WriteJpegs(folder_, {"a.jpg", "b.jpg"})) items.Add(Item(path.c_str()));
-        EXPECT_EQ(viewer->OpenItems(items, 0), 1);
+        EXPECT_EQ(viewer->Navigation().OpenItems(items, 0), 1);
         WaitForPicture(viewer);
         return viewer;
     }
@@ -110,7 +110,7 @@ protected:
         viewer->ProcessWindowEvent(event);
         Settle(5);
     }
-    static bool MenuHas(Viewer* viewer, int command) { return viewer->MenuStrip()->GetMenus().Contains(command); }
+    static bool MenuHas(Viewer* viewer, int command) { return viewer->Windows().menuStrip->GetMenus().Contains(command); }
     // The view-mode panes and bars that are shown.
     static std::vector<std::string> ShownPanes(Viewer* viewer) {
         std::vector<std::string> names;
@@ -155,22 +155,22 @@ TEST_F(ViewerModes, EditModeLaysOutItsWindowsAndLeavingRestoresViewMode) {
     ASSERT_TRUE(viewer->Modes().editMode);
     EXPECT_FALSE(viewer->Modes().developMode);
     EXPECT_EQ(owner_.paused, 1);
-    EXPECT_EQ(viewer->MenuStrip()->GetModeBar()->GetMode(), kModeEdit);
+    EXPECT_EQ(viewer->Windows().menuStrip->GetModeBar()->GetMode(), kModeEdit);
     EXPECT_TRUE(MenuHas(viewer, kCommandLeaveEdit));
     EXPECT_FALSE(MenuHas(viewer, kViewerAlwaysOnTopCommand));
-    EXPECT_EQ(editor_.host, viewer->GetHostCallbacks());
+    EXPECT_EQ(editor_.host, viewer->EditMode().GetHostCallbacks());
     EXPECT_FALSE(editor_.working.IsNull());
     Settle(20);
-    const wxAuiPaneInfo& panel = viewer->Manager().GetPane(viewer->EditPanel());
+    const wxAuiPaneInfo& panel = viewer->Manager().GetPane(viewer->EditMode().EditPanel());
     EXPECT_TRUE(panel.IsShown());
     EXPECT_EQ(panel.dock_direction, wxAUI_DOCK_LEFT);
-    EXPECT_EQ(viewer->EditPanel()->GetSize().x, 298);
-    EXPECT_EQ(viewer->EditPanel()->GetId(), 251);
-    EXPECT_EQ(viewer->PreviewWindow()->GetId(), 252);
-    EXPECT_FALSE(viewer->Manager().GetPane(viewer->PreviewWindow()).IsShown());
-    EXPECT_FALSE(viewer->Manager().GetPane(viewer->EditHistogramBar()).IsShown());
-    EXPECT_FALSE(viewer->Manager().GetPane(viewer->HistogramBar()).IsShown());
-    EXPECT_FALSE(viewer->Manager().GetPane(viewer->BottomToolbar()).IsShown());
+    EXPECT_EQ(viewer->EditMode().EditPanel()->GetSize().x, 298);
+    EXPECT_EQ(viewer->EditMode().EditPanel()->GetId(), 251);
+    EXPECT_EQ(viewer->EditMode().PreviewWindow()->GetId(), 252);
+    EXPECT_FALSE(viewer->Manager().GetPane(viewer->EditMode().PreviewWindow()).IsShown());
+    EXPECT_FALSE(viewer->Manager().GetPane(viewer->EditMode().EditHistogramBar()).IsShown());
+    EXPECT_FALSE(viewer->Manager().GetPane(viewer->Windows().histogramBar).IsShown());
+    EXPECT_FALSE(viewer->Manager().GetPane(viewer->Windows().bottomToolbar).IsShown());
     // Neither entering again nor the mode bar's edit button does anything now.
     EXPECT_FALSE(Enabled(viewer, kModeEditCommand));
 
@@ -182,7 +182,7 @@ TEST_F(ViewerModes, EditModeLaysOutItsWindowsAndLeavingRestoresViewMode) {
     EXPECT_TRUE(looks::LabelsAreReadable(viewer, shot, viewer->GetScreenPosition()));
     // The status bar holds the test's folder (its process number) and the load time: left out.
     if (!dark) {
-        const int barTop = viewer->StatusBar()->GetScreenPosition().y - viewer->GetScreenPosition().y;
+        const int barTop = viewer->Windows().statusBar->GetScreenPosition().y - viewer->GetScreenPosition().y;
         EXPECT_TRUE(MatchesReference(shot.GetSubImage(wxRect(0, 0, shot.GetWidth(), barTop)), "viewer-edit-mode"));
     }
 
@@ -192,16 +192,16 @@ TEST_F(ViewerModes, EditModeLaysOutItsWindowsAndLeavingRestoresViewMode) {
     EXPECT_EQ(owner_.paused, 0);
     EXPECT_EQ(ShownPanes(viewer), viewPanes);
     EXPECT_TRUE(MenuHas(viewer, kViewerAlwaysOnTopCommand));
-    EXPECT_EQ(viewer->MenuStrip()->GetModeBar()->GetMode(), kModeView);
+    EXPECT_EQ(viewer->Windows().menuStrip->GetModeBar()->GetMode(), kModeView);
     EXPECT_TRUE(editor_.working.IsNull());
 
     // The second entry puts the edit windows back where they were left.
     Run(viewer, kCommandEdit);
     Settle(10);
-    EXPECT_TRUE(viewer->Manager().GetPane(viewer->EditPanel()).IsShown());
-    EXPECT_EQ(viewer->Manager().GetPane(viewer->EditPanel()).dock_direction, wxAUI_DOCK_LEFT);
-    EXPECT_EQ(viewer->EditPanel()->GetSize().x, 298);
-    EXPECT_FALSE(viewer->Manager().GetPane(viewer->PreviewWindow()).IsShown());
+    EXPECT_TRUE(viewer->Manager().GetPane(viewer->EditMode().EditPanel()).IsShown());
+    EXPECT_EQ(viewer->Manager().GetPane(viewer->EditMode().EditPanel()).dock_direction, wxAUI_DOCK_LEFT);
+    EXPECT_EQ(viewer->EditMode().EditPanel()->GetSize().x, 298);
+    EXPECT_FALSE(viewer->Manager().GetPane(viewer->EditMode().PreviewWindow()).IsShown());
     Run(viewer, kCommandLeaveEdit);
     EXPECT_EQ(ShownPanes(viewer), viewPanes);
     viewer->Destroy();
@@ -213,17 +213,17 @@ TEST_F(ViewerModes, EditModeLaysOutItsWindowsAndLeavingRestoresViewMode) {
 TEST_F(ViewerModes, TheOwnEditorsPageEditsTheShownPictureAndLeaves) {
     const bool dark = UseShotTheme();
     Viewer* viewer = MakeViewer(false);
-    viewer->UseOwnEditor();
+    viewer->EditMode().UseOwnEditor();
     ASSERT_TRUE(Enabled(viewer, kCommandEdit));
     const auto centre = [&] {
         const wxImage shot = Capture(viewer);
-        const wxRect window = viewer->ImageWindow()->GetScreenRect();
+        const wxRect window = viewer->Windows().imageWindow->GetScreenRect();
         const wxPoint at = window.GetPosition() - viewer->GetScreenPosition() + wxPoint(window.width / 2, window.height / 2);
         return std::array<int, 3>{shot.GetRed(at.x, at.y), shot.GetGreen(at.x, at.y), shot.GetBlue(at.x, at.y)};
     };
     const auto grey = [](const std::array<int, 3>& c) { return std::abs(c[0] - c[1]) < 6 && std::abs(c[1] - c[2]) < 6; };
     const auto press = [&](int id) {
-        auto* button = dynamic_cast<wxButton*>(wxWindow::FindWindowById(id, viewer->EditPanel()));
+        auto* button = dynamic_cast<wxButton*>(wxWindow::FindWindowById(id, viewer->EditMode().EditPanel()));
         if (!button || !button->IsShownOnScreen() || !button->IsEnabled()) return false;
         wxCommandEvent click(wxEVT_BUTTON, id);
         click.SetEventObject(button);
@@ -238,7 +238,7 @@ TEST_F(ViewerModes, TheOwnEditorsPageEditsTheShownPictureAndLeaves) {
     ASSERT_TRUE(viewer->Modes().editMode);
     Settle(20);
     for (int id : CViewerEditor::kPageCommands)
-        EXPECT_NE(dynamic_cast<wxButton*>(wxWindow::FindWindowById(id, viewer->EditPanel())), nullptr) << id;
+        EXPECT_NE(dynamic_cast<wxButton*>(wxWindow::FindWindowById(id, viewer->EditMode().EditPanel())), nullptr) << id;
     const wxImage shot = Capture(viewer);
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
         shot.SaveFile(std::string(dir) + (dark ? "/viewer-own-editor-dark.png" : "/viewer-own-editor.png"), wxBITMAP_TYPE_PNG);
@@ -251,9 +251,9 @@ TEST_F(ViewerModes, TheOwnEditorsPageEditsTheShownPictureAndLeaves) {
 
     ASSERT_TRUE(press(kGreyscaleCommand));
     EXPECT_TRUE(grey(centre()));
-    EXPECT_EQ(viewer->GetHostCallbacks()->GetUndoPosition(), 1);
+    EXPECT_EQ(viewer->EditMode().GetHostCallbacks()->GetUndoPosition(), 1);
     ASSERT_TRUE(press(kCommandUndo));
-    EXPECT_EQ(viewer->GetHostCallbacks()->GetUndoPosition(), 0);
+    EXPECT_EQ(viewer->EditMode().GetHostCallbacks()->GetUndoPosition(), 0);
     EXPECT_EQ(centre(), before);
 
     // Greyed again, then left: the question comes, Discard leaves with the item's own picture.
@@ -261,7 +261,7 @@ TEST_F(ViewerModes, TheOwnEditorsPageEditsTheShownPictureAndLeaves) {
     AnswerSaveQuery(CSaveChangesDlg::kDiscard);
     ASSERT_TRUE(press(kCommandLeaveEdit));
     EXPECT_FALSE(viewer->Modes().editMode);
-    EXPECT_FALSE(viewer->Manager().GetPane(viewer->EditPanel()).IsShown());
+    EXPECT_FALSE(viewer->Manager().GetPane(viewer->EditMode().EditPanel()).IsShown());
     EXPECT_EQ(centre(), before);
 
     // Develop mode: the page keeps only its way back, which ends develop mode.
@@ -294,7 +294,7 @@ TEST_F(ViewerModes, TheCurrentItemsSoundClipPlaysAndStops) {
     manager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
     CDirRefTable items;
     for (const char* name : {"a.jpg", "b.jpg"}) items.Add(manager.GetDirEntry((folder_ / name).wstring()));
-    ASSERT_EQ(viewer->OpenItems(items, 0), 1);
+    ASSERT_EQ(viewer->Navigation().OpenItems(items, 0), 1);
     WaitForPicture(viewer);
     EXPECT_TRUE(Enabled(viewer, kPlaySoundClipCommand));
     EXPECT_FALSE(Enabled(viewer, kStopSoundClipCommand));
@@ -334,7 +334,7 @@ TEST_F(ViewerModes, ASineClipPlaysAndTheFrameNamesThePlayingItem) {
     manager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
     CDirRefTable items;
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) items.Add(manager.GetDirEntry((folder_ / name).wstring()));
-    ASSERT_EQ(viewer->OpenItems(items, 0), 1);
+    ASSERT_EQ(viewer->Navigation().OpenItems(items, 0), 1);
     WaitForPicture(viewer);
     auto bytes = [](const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -392,7 +392,7 @@ TEST_F(ViewerModes, WithoutAnEditorTheModesAreDisabled) {
     Run(viewer, kModeEditCommand);
     Run(viewer, kCommandEdit);
     EXPECT_FALSE(viewer->Modes().editMode);
-    EXPECT_FALSE(viewer->EditPanel());
+    EXPECT_FALSE(viewer->EditMode().EditPanel());
     viewer->Destroy();
 }
 
@@ -443,11 +443,11 @@ TEST_F(ViewerModes, DevelopResultClosesDevelopMode) {
     ASSERT_TRUE(viewer->Modes().developMode);
     DevelopDoneResult report;
     report.keep = 1;
-    viewer->GetHostCallbacks()->OnDoneDevelopMode(report);
+    viewer->EditMode().GetHostCallbacks()->OnDoneDevelopMode(report);
     EXPECT_TRUE(viewer->Modes().developMode);
     DevelopDoneResult closing;
     closing.closing = 1;
-    viewer->GetHostCallbacks()->OnDoneDevelopMode(closing);
+    viewer->EditMode().GetHostCallbacks()->OnDoneDevelopMode(closing);
     EXPECT_FALSE(viewer->Modes().editMode);
     EXPECT_TRUE(MenuHas(viewer, kViewerAlwaysOnTopCommand));
     viewer->Destroy();
@@ -469,7 +469,7 @@ TEST_F(ViewerModes, LateDevelopDecodeIsDropped) {
     }
     EXPECT_EQ(editor_.calls, before);
     // A decode of the current request reaches it, as the full-size develop source.
-    viewer->GetBackgroundDecoder()->Start(kDecodeReadAhead | kDecodePageMode2, viewer->GetImageView()->GetImage(),
+    viewer->GetBackgroundDecoder()->Start(kDecodeReadAhead | kDecodePageMode2, viewer->Windows().imageView->GetImage(),
                                           viewer->BackgroundDecodeSink(), 0, 0);
     for (int i = 0; i < 300 && editor_.calls.size() == before.size(); ++i) Settle(1);
     ASSERT_GT(editor_.calls.size(), before.size());
@@ -484,7 +484,7 @@ TEST_F(ViewerModes, LeavingWithEditsAsksAndCancelKeepsEditMode) {
     Viewer* viewer = MakeViewer();
     Run(viewer, kCommandEdit);
     ASSERT_TRUE(viewer->Modes().editMode);
-    IHostAppCB* host = viewer->GetHostCallbacks();
+    IHostAppCB* host = viewer->EditMode().GetHostCallbacks();
     host->OnFilterApplied(Picture(96, 64), CImagePtr(), L"Sharpen", 0);
     EXPECT_EQ(host->GetUndoPosition(), 1);
     EXPECT_STREQ(host->GetUndoName(), L"Sharpen");
@@ -516,8 +516,8 @@ TEST_F(ViewerModes, OnlineModeKeepsTheViewerShown) {
     Viewer* viewer = MakeViewer();
     EXPECT_FALSE(Enabled(viewer, kModeOnlineCommand));
     Settle(20);
-    EXPECT_FALSE(viewer->MenuStrip()->GetModeBar()->GetButton(3).IsEnabled());
-    EXPECT_TRUE(viewer->MenuStrip()->GetModeBar()->GetButton(2).IsEnabled());
+    EXPECT_FALSE(viewer->Windows().menuStrip->GetModeBar()->GetButton(3).IsEnabled());
+    EXPECT_TRUE(viewer->Windows().menuStrip->GetModeBar()->GetButton(2).IsEnabled());
     Run(viewer, kModeOnlineCommand);
     EXPECT_TRUE(viewer->IsShown());
     Run(viewer, kCommandEdit);
@@ -549,16 +549,16 @@ TEST_F(ViewerModes, EditorStepsToAnotherItem) {
     ASSERT_TRUE(viewer->Modes().editMode);
     const CDIB* first = editor_.working.GetDIB().Get();
     // Unsaved edits are asked about first: cancel stays on the item with its edits.
-    viewer->GetHostCallbacks()->OnFilterApplied(Picture(96, 64), CImagePtr(), L"Sharpen", 0);
+    viewer->EditMode().GetHostCallbacks()->OnFilterApplied(Picture(96, 64), CImagePtr(), L"Sharpen", 0);
     AnswerSaveQuery(2);
-    viewer->GetHostCallbacks()->Next();
+    viewer->EditMode().GetHostCallbacks()->Next();
     Settle(5);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
-    EXPECT_EQ(viewer->GetHostCallbacks()->GetUndoPosition(), 1);
+    EXPECT_EQ(viewer->Images().Current(), 0);
+    EXPECT_EQ(viewer->EditMode().GetHostCallbacks()->GetUndoPosition(), 1);
     AnswerSaveQuery(CSaveChangesDlg::kDiscard);
-    viewer->GetHostCallbacks()->GoTo(1);
+    viewer->EditMode().GetHostCallbacks()->GoTo(1);
     WaitForPicture(viewer);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    EXPECT_EQ(viewer->Images().Current(), 1);
     EXPECT_TRUE(viewer->Modes().editMode);
     ASSERT_FALSE(editor_.working.IsNull());
     EXPECT_NE(editor_.working.GetDIB().Get(), first);
@@ -589,23 +589,23 @@ TEST_F(ViewerModes, DevelopMoveToAPictureWithAKeptOriginalAsksFirst) {
     };
     int shown = 0;
     answerWarning(wxID_CANCEL, &shown);
-    viewer->GetHostCallbacks()->Next();
+    viewer->EditMode().GetHostCallbacks()->Next();
     Settle(5);
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 0) << "Cancel keeps the item";
+    EXPECT_EQ(viewer->Images().Current(), 0) << "Cancel keeps the item";
     EXPECT_TRUE(viewer->Modes().developMode);
     answerWarning(CStorageModelWarningDlg::kGoOnButton, &shown);
-    viewer->GetHostCallbacks()->Next();
+    viewer->EditMode().GetHostCallbacks()->Next();
     WaitForPicture(viewer);
     EXPECT_EQ(shown, 2);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
-    EXPECT_EQ(viewer->GetItemCount(), 2);
+    EXPECT_EQ(viewer->Images().Current(), 1);
+    EXPECT_EQ(viewer->Images().GetCount(), 2);
     // Back to a.jpg, which keeps no original: no question.
-    viewer->GetHostCallbacks()->Previous();
+    viewer->EditMode().GetHostCallbacks()->Previous();
     WaitForPicture(viewer);
     Settle(5);
     EXPECT_EQ(shown, 2);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    EXPECT_EQ(viewer->Images().Current(), 0);
     viewer->Destroy();
 }
 
@@ -619,9 +619,9 @@ TEST_F(ViewerModes, DevelopMoveToAGoneFileStaysAndTheEditorRedraws) {
     IViewerDocument* shown = viewer->Documents().m_pImage;
     fs::remove(fs::path(viewer->Images().GetAt(1)->GetPath()));
     const int before = editor_.refreshes;
-    viewer->GetHostCallbacks()->Next();
+    viewer->EditMode().GetHostCallbacks()->Next();
     Settle(5);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    EXPECT_EQ(viewer->Images().Current(), 0);
     EXPECT_EQ(viewer->Documents().m_pImage, shown);
     EXPECT_GT(editor_.refreshes, before);
     EXPECT_TRUE(viewer->Modes().developMode);
@@ -635,8 +635,8 @@ TEST_F(ViewerModes, DevelopMoveToAGoneFileStaysAndTheEditorRedraws) {
 TEST_F(ViewerModes, TheStripFollowsTheModesAndMovesByItsIndex) {
     options_->GetViewerOptions().Lock()->SetViewerSSReadAhead(0);
     Viewer* viewer = MakeViewer();
-    if (!viewer->Manager().GetPane(viewer->Filmstrip()).IsShown()) Run(viewer, kViewerFilmstripCommand);
-    CRawProcessFileList* strip = viewer->Filmstrip()->GetStrip();
+    if (!viewer->Manager().GetPane(viewer->Windows().filmstrip).IsShown()) Run(viewer, kViewerFilmstripCommand);
+    CRawProcessFileList* strip = viewer->Windows().filmstrip->GetStrip();
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->Strip().Mode(), filmstrip::kModeView);
     Run(viewer, kModeEditCommand);
@@ -646,7 +646,7 @@ TEST_F(ViewerModes, TheStripFollowsTheModesAndMovesByItsIndex) {
     EXPECT_EQ(strip->FocusedIndex(), 0) << "the current item selected in the new list";
     DevelopDoneResult closing;
     closing.closing = 1;
-    viewer->GetHostCallbacks()->OnDoneDevelopMode(closing);
+    viewer->EditMode().GetHostCallbacks()->OnDoneDevelopMode(closing);
     ASSERT_FALSE(viewer->Modes().editMode);
     EXPECT_EQ(strip->Strip().Mode(), filmstrip::kModeView);
 
@@ -655,21 +655,21 @@ TEST_F(ViewerModes, TheStripFollowsTheModesAndMovesByItsIndex) {
     ASSERT_TRUE(viewer->Modes().editMode);
     EXPECT_EQ(strip->Strip().Mode(), filmstrip::kModeEdit);
     editor_.script.busy = true;
-    EXPECT_EQ(viewer->GoToIndex(1, 0), 0);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    EXPECT_EQ(viewer->Navigation().GoToIndex(1, 0), 0);
+    EXPECT_EQ(viewer->Images().Current(), 0);
     editor_.script.busy = false;
     editor_.zoomPercent = 150;
     editor_.calls.clear();
-    EXPECT_EQ(viewer->GoToIndex(1, 0), 1);
+    EXPECT_EQ(viewer->Navigation().GoToIndex(1, 0), 1);
     Settle(5);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    EXPECT_EQ(viewer->Images().Current(), 1);
     EXPECT_NE(std::find(editor_.calls.begin(), editor_.calls.end(), "zoom 15000"), editor_.calls.end());
 
     fs::remove(fs::path(viewer->Images().GetAt(0)->GetPath()));
     const int before = editor_.refreshes;
-    EXPECT_EQ(viewer->GoToIndex(0, 0), 0);
+    EXPECT_EQ(viewer->Navigation().GoToIndex(0, 0), 0);
     Settle(5);
-    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    EXPECT_EQ(viewer->Images().Current(), 1);
     EXPECT_GT(editor_.refreshes, before);
     viewer->Destroy();
 }
@@ -678,7 +678,7 @@ TEST_F(ViewerModes, TheStripFollowsTheModesAndMovesByItsIndex) {
 // the preview's scale in develop mode), in ten-thousandths, and the fits are the edit view's own.
 TEST_F(ViewerModes, ZoomCommandsOfTheModesZoomTheEditView) {
     Viewer* viewer = MakeViewer();
-    const double viewZoom = viewer->GetImageView()->GetZoom();
+    const double viewZoom = viewer->Windows().imageView->GetZoom();
     Run(viewer, kCommandEdit);
     ASSERT_TRUE(viewer->Modes().editMode);
     const auto last = [&] { return editor_.calls.empty() ? std::string() : editor_.calls.back(); };
@@ -694,7 +694,7 @@ TEST_F(ViewerModes, ZoomCommandsOfTheModesZoomTheEditView) {
         Run(viewer, row.command);
         EXPECT_EQ(last(), row.call);
     }
-    EXPECT_DOUBLE_EQ(viewer->GetImageView()->GetZoom(), viewZoom) << "the hidden image view keeps view mode's zoom";
+    EXPECT_DOUBLE_EQ(viewer->Windows().imageView->GetZoom(), viewZoom) << "the hidden image view keeps view mode's zoom";
     Run(viewer, kModeBrowseCommand);
     viewer->Destroy();
     Settle(3);
@@ -760,7 +760,7 @@ TEST_F(ViewerModes, CloseViewerLeavesEditModeThenGoesToTheBrowser) {
 TEST_F(ViewerModes, HostCallbacksOfTheFrame) {
     Viewer* viewer = MakeViewer();
     Run(viewer, kCommandEdit);
-    IHostAppCB* host = viewer->GetHostCallbacks();
+    IHostAppCB* host = viewer->EditMode().GetHostCallbacks();
     EXPECT_EQ(host->IsHostReady(), 1);
     EXPECT_EQ(host->GetUndoName(), nullptr);
     EXPECT_EQ(host->CanRedo(), 0);
@@ -771,10 +771,10 @@ TEST_F(ViewerModes, HostCallbacksOfTheFrame) {
     EXPECT_EQ(host->ExportDevelopedImage(L"<s/>"), 0);
     editor_.script.busy = false;
     EXPECT_EQ(host->StepProgress(5, 0), 1);
-    EXPECT_EQ(viewer->GetDrawingToolHost()->GetToolForeground(), 255);
-    EXPECT_EQ(viewer->GetDrawingToolHost()->GetToolBackground(), 65280);
-    EXPECT_EQ(viewer->GetDrawingToolHost()->GetEditManager(), &editor_);
-    EXPECT_EQ(viewer->GetDrawingToolHost()->GetToolFrame(), static_cast<wxWindow*>(viewer));
+    EXPECT_EQ(viewer->EditMode().GetDrawingToolHost()->GetToolForeground(), 255);
+    EXPECT_EQ(viewer->EditMode().GetDrawingToolHost()->GetToolBackground(), 65280);
+    EXPECT_EQ(viewer->EditMode().GetDrawingToolHost()->GetEditManager(), &editor_);
+    EXPECT_EQ(viewer->EditMode().GetDrawingToolHost()->GetToolFrame(), static_cast<wxWindow*>(viewer));
     viewer->Destroy();
 }
 

@@ -1,0 +1,93 @@
+// The viewer's edit and develop mode: the edit manager and the windows it takes the frame's
+// client area with (edit panel, preview, edit histogram), entering and leaving, the develop image
+// and its return, the filters' reports and the question about unsaved edits. The mode flags are
+// the frame's (ViewerModeState), which every group reads; this class changes them.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <wx/string.h>
+
+#include "ImageOps/ImagePtr.h"
+#include "Viewer/ViewerModes.h"
+
+class CEditPanel;
+class CHistogramBar;
+class CPreviewWnd;
+class CViewerEditor;
+class CViewerHelperEvent;
+class IDrawingToolHostApp;
+class IEditManager;
+class IHostAppCB;
+class IViewerCommandHost;
+class ViewerEditSurface;
+struct DevelopDoneResult;
+
+class ViewerEditMode {
+public:
+    explicit ViewerEditMode(IViewerCommandHost& host);
+    ~ViewerEditMode();
+
+    // Without an edit manager neither edit nor develop mode can be entered.
+    void SetEditManager(IEditManager* editor) { m_editor = editor; }
+    // The program's editor: the viewer's own, over its image window and edit panel.
+    void UseOwnEditor();
+    IEditManager* GetEditManager() const { return m_editor; }
+    // The editing components' view of the frame.
+    IHostAppCB* GetHostCallbacks();
+    IDrawingToolHostApp* GetDrawingToolHost();
+
+    int EnterEditMode();
+    // 1 when edit mode was left, 0 when the user kept it.
+    int LeaveEditMode();
+    void EnterDevelopMode(int entryValue);
+    void SwitchEditToDevelop();
+    void SwitchDevelopToEdit();
+    void RequestDevelopImage();
+    // A decoded develop image for the edit manager; 1 when it was handed in.
+    int OnDevelopImageDecoded(const CImagePtr& image, bool fullSize);
+    void OnDoneDevelopMode(DevelopDoneResult& result);
+    void OnEditNotify(int kind, const void* record);
+    void OnFilterApplied(const CImagePtr& image, const std::wstring& description, bool keepOpen);
+    int OnFilterEnded(bool cancelled);
+    int RequestLeaveEditMode();
+    bool QuerySaveChanges(bool* cancelled, bool warnStorage);
+    // WM_CLOSE in edit mode: false keeps the frame open in edit mode.
+    bool CloseInEditMode();
+    // Before the frame hands over: the decodes and the advance stop.
+    void StopWorkForTransition();
+    // The background engine rests while edit or develop mode runs (once however they nest).
+    void PauseEngine(bool pause);
+    // The picture the image window shows, and the editor's picture loaded from it again.
+    CImagePtr CurrentDisplayImage() const;
+    int LoadEditImage();
+    // The item's own picture, whatever edit the image window shows.
+    CImagePtr ItemPicture() const;
+    // Edit or develop mode shows another item: the editor gets it, develop mode asks its decode.
+    void OnEditItemShown();
+    // A result of the background decoder while develop mode runs.
+    void OnDevelopDecoderEvent(CViewerHelperEvent& event);
+
+    CEditPanel* EditPanel() const { return m_editPanel; }
+    CPreviewWnd* PreviewWindow() const { return m_preview; }
+    CHistogramBar* EditHistogramBar() const { return m_histogram; }
+    // The last develop decode asked (code, width, height), for the frame's tests and traces.
+    const DevelopRequest& LastDevelopRequest() const { return m_lastDevelopRequest; }
+
+private:
+    void CreateEditWindows();
+    void SetModeMenu();
+    void TearDownEditMode();
+
+    IViewerCommandHost& m_host;
+    IEditManager* m_editor = nullptr;
+    std::unique_ptr<ViewerEditSurface> m_editSurface;
+    std::unique_ptr<CViewerEditor> m_ownEditor;
+    CEditPanel* m_editPanel = nullptr;
+    CPreviewWnd* m_preview = nullptr;
+    CHistogramBar* m_histogram = nullptr;
+    wxString m_viewPerspective;  // view mode's layout while edit mode runs
+    bool m_editFromFullScreen = false;
+    DevelopRequest m_lastDevelopRequest;
+};
