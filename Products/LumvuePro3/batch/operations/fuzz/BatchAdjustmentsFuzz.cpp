@@ -7,9 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "BatchOperations/BatchColor.h"
-#include "BatchOperations/BatchDetail.h"
-#include "BatchOperations/BatchExposure.h"
+#include "BatchOperations/BatchAdjustments.h"
 #include "BatchProfiles/BatchParser.h"
 
 namespace {
@@ -44,16 +42,7 @@ struct Adjustments : IBatchOperationSet {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool registered = [] {
-        RegisterBatchExposureReader();
-        RegisterBatchColorReader();
-        RegisterBatchChannelMixerReader();
-        RegisterBatchSepiaReader();
-        RegisterBatchLCEReader();
-        RegisterBatchSharpnessReader();
-        RegisterBatchNoiseRemovalReader();
-        return true;
-    }();
+    static const bool registered = RegisterBatchAdjustmentReaders();
     (void)registered;
     const xmldom::DocumentPtr document =
         ParseProfileBytes(std::string_view(reinterpret_cast<const char*>(data), size), L"fuzz.xml");

@@ -7,23 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "BatchOperations/BatchColor.h"
-#include "BatchOperations/BatchDetail.h"
-#include "BatchOperations/BatchExposure.h"
+#include "BatchOperations/BatchAdjustments.h"
 #include "BatchProfiles/BatchParser.h"
 #include "Win/TextCodec.h"
 
 namespace adjusttest {
-
-inline void RegisterReaders() {
-    RegisterBatchExposureReader();
-    RegisterBatchColorReader();
-    RegisterBatchChannelMixerReader();
-    RegisterBatchSepiaReader();
-    RegisterBatchLCEReader();
-    RegisterBatchSharpnessReader();
-    RegisterBatchNoiseRemovalReader();
-}
 
 // The frame every profile has, around the operation elements.
 inline std::string Profile(const std::wstring& elements) {
@@ -43,7 +31,7 @@ struct OneOperation : IBatchOperationSet {
 
 // Reads the elements into the settings registered under `operation`.
 inline void Load(const std::wstring& elements, std::wstring_view operation, CBatchProOperation& settings) {
-    RegisterReaders();
+    ASSERT_TRUE(RegisterBatchAdjustmentReaders());
     const xmldom::DocumentPtr document = ParseProfileBytes(Profile(elements), L"adjustments.xml");
     ASSERT_TRUE(document) << win::WideToUtf8(elements);
     OneOperation set(operation, settings);
