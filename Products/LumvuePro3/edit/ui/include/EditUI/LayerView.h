@@ -207,8 +207,9 @@ protected:
     virtual void OnMouseMove(int flags, int x, int y);
 
     // Hooks of the subclasses and the selection gestures: the overlay drawn in the paint, the
-    // outline timer's tick, a scroll by (dx, dy) window pixels (stored window points move by it),
-    // and a change of the selection tool (the running gesture ends).
+    // outline timer's tick (steps the marching ants), a scroll by (dx, dy) window pixels (the
+    // drag's start point moves by it), and a change of the selection tool (the running gesture
+    // ends). A subclass that overrides one of the last three calls this class's own.
     virtual void DrawSelectionOverlay(wxDC& dc) {}
     virtual void OnOutlineTimer();
     virtual void OnViewScrolled(int dx, int dy);
