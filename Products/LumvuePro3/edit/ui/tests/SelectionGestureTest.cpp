@@ -351,6 +351,25 @@ TEST_F(SelectionGestureTest, AutoScrollStopsOnRelease) {
     EXPECT_FALSE(view->IsAutoScrolling());
 }
 
+// Moving the outline into the edge scrolls too, and each tick tells the owner of the move; the
+// offset stays what the mouse moved on the window (the start point is not carried along by an
+// outline move's scrolling, as a rectangle's is).
+TEST_F(SelectionGestureTest, AutoScrollDuringAnOutlineMove) {
+    Show(900, 600, 1, 1);
+    UseTool(5);
+    const wxSize client = view->GetClientSize();
+    const POINT press{150, 100}, edge{client.x - 1, 100};
+    const LONG scroll0 = view->GetScrollPosition().x;
+    Mouse(wxEVT_LEFT_DOWN, press, true, 0);
+    Mouse(wxEVT_MOTION, edge, true, 0);
+    ASSERT_TRUE(Pump([&] { return view->GetScrollPosition().x >= scroll0 + 2 * (client.x / 40); }));
+    ASSERT_TRUE(Pump([&] { return Count(kCanvasOutlineMovingMessage) >= 3; }));  // the move's, then the ticks'
+    Mouse(wxEVT_LEFT_UP, edge, false, 0);
+    EXPECT_FALSE(view->IsAutoScrolling());
+    EXPECT_EQ(view->GetMoveOffset(), (POINT{edge.x - press.x, 0}));
+    ASSERT_TRUE(Pump([&] { return Count(kCanvasMoveEndsMessage) == 1; }));
+}
+
 // The marching ants around an ellipse at 2/1, painted at two phases of the animation: the dashes
 // move along the outline; the rubber band shows while a rectangle is being dragged.
 TEST_F(SelectionGestureTest, OutlineAtTwoPhases) {
