@@ -189,7 +189,7 @@ void CLayerView::SelectionMove(int flags, int x, int y) {
             const RECT r{b.left + offset.x - 2, b.top + offset.y - 2, b.right + offset.x + 2, b.bottom + offset.y + 2};
             RefreshRect(ToWx(m_geometry.ImageToWindowRect(r)).Inflate(1), false);
         };
-        refreshAt(m_previousOffset);
+        refreshAt(m_moveOffset);  // where the outline is shown now, and where it goes
         const POINT now = ImagePoint({x, y}), start = ImagePoint(m_gestureStart);
         m_previousOffset = m_moveOffset;
         m_moveOffset = {m_startOffset.x + now.x - start.x, m_startOffset.y + now.y - start.y};
@@ -301,9 +301,10 @@ void CLayerView::ResetSelectionTool() { EndGesture(); }
 void CLayerView::EndGesture() {
     if (m_dragging) RefreshRubberBand();
     StopAutoScroll();
-    // An interrupted outline move shows the outline again, as its release would have.
-    if (m_captured && m_gestureTool == kMoveOutlineTool) {
-        m_settings.showOutline = 1;
+    // The ants go on, as the release would have let them; an interrupted outline move shows the
+    // outline again.
+    if (m_captured) {
+        if (m_gestureTool == kMoveOutlineTool) m_settings.showOutline = 1;
         StartOutlineAnimation();
     }
     m_dragging = m_captured = m_leftHeld = false;
@@ -317,13 +318,20 @@ void CLayerView::EndGesture() {
 
 void CLayerView::OnOutlineTimer() { DrawOutlineSteps(); }
 
-void CLayerView::DrawOutlineSteps() {
-    if (!m_settings.showOutline || !m_outline) return;
+// The ants' layer made to fit the view; the window offset of image pixel (0, 0) of the outline
+// (the move offset at the zoom, less the scroll) goes to `offset`.
+void CLayerView::FollowOutlineView(POINT* offset) {
     const wxSize client = GetClientSize();
     const POINT s = m_geometry.Scroll();
     const double zoom = double(m_geometry.Num()) / m_geometry.Den();
-    const POINT offset{LONG(std::floor(zoom * m_moveOffset.x)) - s.x, LONG(std::floor(zoom * m_moveOffset.y)) - s.y};
-    m_outline->Follow(client.x, client.y, {m_mask, m_geometry.Num(), m_geometry.Den(), offset});
+    *offset = {LONG(std::floor(zoom * m_moveOffset.x)) - s.x, LONG(std::floor(zoom * m_moveOffset.y)) - s.y};
+    m_outline->Follow(client.x, client.y, {m_mask, m_geometry.Num(), m_geometry.Den(), *offset});
+}
+
+void CLayerView::DrawOutlineSteps() {
+    if (!m_settings.showOutline || !m_outline) return;
+    POINT offset{};
+    FollowOutlineView(&offset);
     RECT b{};
     if (m_mask) m_mask->GetBounds(&b);
     if (b.right - b.left > 1 && b.bottom - b.top > 1) {
@@ -340,12 +348,9 @@ void CLayerView::DrawOutlineSteps() {
 
 void CLayerView::PaintOutline(const CanvasPixels& pixels) {
     if (!m_outline) return;
-    const wxSize client = GetClientSize();
-    const POINT s = m_geometry.Scroll();
-    const double zoom = double(m_geometry.Num()) / m_geometry.Den();
-    const POINT offset{LONG(std::floor(zoom * m_moveOffset.x)) - s.x, LONG(std::floor(zoom * m_moveOffset.y)) - s.y};
-    m_outline->Follow(client.x, client.y, {m_mask, m_geometry.Num(), m_geometry.Den(), offset});
-    m_outline->TakeDrawn();
+    POINT offset{};
+    // What a shift changed outside this paint's area is refreshed at the timer's next step.
+    FollowOutlineView(&offset);
     m_outline->PaintOver(pixels);
 }
 

@@ -254,6 +254,28 @@ TEST_F(SelectionGestureTest, PressInsideTheSelectionMovesUnlessShift) {
     EXPECT_TRUE(SameMask(*got, expected));
 }
 
+// Another tool chosen in the middle of a drag ends it: no mask is handed over, the mouse is free,
+// the ants go on (also after a move of the outline had hidden them) and the release does nothing.
+TEST_F(SelectionGestureTest, ChangingTheToolEndsTheGesture) {
+    for (const int tool : {3, 4, 5}) {
+        Show(120, 80, 1, 1);
+        UseTool(tool, 0, 1);
+        received.clear();
+        Mouse(wxEVT_LEFT_DOWN, Window({40, 30}), true, 0);
+        Mouse(wxEVT_MOTION, Window({90, 60}), true, 0);
+        EXPECT_TRUE(view->IsSelecting()) << tool;
+        UseTool(8, 0, 1);
+        EXPECT_FALSE(view->IsSelecting()) << tool;
+        EXPECT_FALSE(view->HasCapture()) << tool;
+        EXPECT_TRUE(view->IsOutlineAnimating()) << tool;
+        Mouse(wxEVT_LEFT_UP, Window({90, 60}), false, 0);
+        wxQueueEvent(frame, new wxCommandEvent(EVT_CANVAS_MESSAGE, kCanvasScrolledMessage));
+        ASSERT_TRUE(Pump([&] { return Count(kCanvasScrolledMessage) == 1; }));
+        EXPECT_EQ(Count(kCanvasNewMaskMessage), 0) << tool;
+        EXPECT_EQ(Count(kCanvasMoveEndsMessage), 0) << tool;
+    }
+}
+
 // Tool 6 moves the canvas's own mask by the drag, clipped at the image's edge, and posts nothing.
 TEST_F(SelectionGestureTest, MoveMaskOffsetsTheSelection) {
     Show(120, 80, 1, 1);

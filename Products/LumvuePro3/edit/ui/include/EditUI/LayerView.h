@@ -260,6 +260,7 @@ private:
     void FollowOutlineMove(int flags);
     POINT ImagePoint(POINT window) const;
     void PostNewMask(int tool);
+    void FollowOutlineView(POINT* offset);
     void DrawOutlineSteps();
     void PaintOutline(const CanvasPixels& pixels);
     void DrawGestureOverlay(wxDC& dc);
