@@ -359,6 +359,11 @@ CDIBPtr* EditMaskBuffer::CopyToImage(CDIBPtr* out, BOOL flip) const {
     return out;
 }
 
+void EditMaskBuffer::MaskBitsChanged() {
+    m_bounds = kUnsetBounds;
+    RebuildOutline(kDefaultThreshold);
+}
+
 void EditMaskBuffer::RebuildOutline(int threshold) {
     m_rowRuns.clear();
     m_columnRuns.clear();

@@ -88,6 +88,9 @@ struct EditMaskBuffer {
     // bounds (the whole image when they are no proper rectangle), and the bounds grown to the
     // non-zero pixels there.
     void RebuildOutline(int threshold);
+    // After the mask's bits were changed from outside (a drawing into them, see EditUI's
+    // CMaskDrawing): the bounds are found again over the whole image and the outline rebuilt.
+    void MaskBitsChanged();
     const std::vector<MaskRun>& RowRuns() const { return m_rowRuns; }
     const std::vector<MaskRun>& ColumnRuns() const { return m_columnRuns; }
 

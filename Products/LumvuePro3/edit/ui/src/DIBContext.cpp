@@ -6,7 +6,26 @@
 #include <wx/dcgraph.h>
 #include <wx/graphics.h>
 
-CDIBContext::CDIBContext(int width, int height, BOOL grey) {
+CDIBContext::CDIBContext(int width, int height, BOOL grey) { Make(width, height, grey); }
+
+CDIBContext::CDIBContext(const CDIBPtr& start) {
+    if (start.IsNull() || (start->GetBitCount() != 24 && start->GetBitCount() != 8)) return;
+    const bool grey = start->GetBitCount() == 8;
+    Make(start->GetWidth(), start->GetHeight(), grey);
+    if (!m_surface) return;
+    uint8_t* data = cairo_image_surface_get_data(m_surface);
+    const size_t stride = size_t(cairo_image_surface_get_stride(m_surface));
+    for (int y = 0; y < start->GetHeight(); ++y) {
+        const uint8_t* in = start->GetScanLine(start->MemoryRowOf(y));
+        auto* out = reinterpret_cast<uint32_t*>(data + stride * size_t(y));
+        for (int x = 0; x < start->GetWidth(); ++x)
+            out[x] = grey ? 0xFF000000u | uint32_t(in[x]) * 0x010101u
+                          : 0xFF000000u | uint32_t(in[3 * x]) | uint32_t(in[3 * x + 1]) << 8 | uint32_t(in[3 * x + 2]) << 16;
+    }
+    cairo_surface_mark_dirty(m_surface);
+}
+
+void CDIBContext::Make(int width, int height, BOOL grey) {
     if (width <= 0 || height <= 0) return;
     CDIBPtr image = grey ? GetDIBManager()->CreateGrayDIB(width, height) : GetDIBManager()->CreateDIB(width, height, 24);
     if (image.IsNull()) return;

@@ -1,5 +1,6 @@
 #include "EditUI/LayerView.h"
 
+#include "CanvasOutline.h"
 #include "Edit/CanvasDrawing.h"
 #include "Edit/LayerController.h"
 #include "FoundationUI/SystemUI.h"
@@ -22,16 +23,6 @@
 #include <wx/settings.h>
 
 wxDEFINE_EVENT(EVT_CANVAS_MESSAGE, wxCommandEvent);
-
-// 32-bit pixels that a paint writes: window pixel (x, y) at Row(y)[x], inside `area` only.
-struct CanvasPixels {
-    uint8_t* data = nullptr;
-    size_t stride = 0;
-    int originX = 0, originY = 0;  // the surface pixel of window (0, 0)
-    RECT area{};                   // window pixels that may be written
-    cairo_surface_t* surface = nullptr;
-    uint32_t* Row(int y) const { return reinterpret_cast<uint32_t*>(data + stride * size_t(y + originY)) + originX; }
-};
 
 namespace {
 
@@ -77,6 +68,8 @@ private:
 
 }  // namespace
 
+CLayerView::CLayerView() = default;
+
 CLayerView::CLayerView(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, const wxString& name) {
     Create(parent, id, pos, size, name);
 }
@@ -109,6 +102,7 @@ void CLayerView::Init() {
     Bind(wxEVT_TIMER, &CLayerView::OnTimerEvent, this, kOutlineTimerId);
     Bind(EVT_CANVAS_MESSAGE, &CLayerView::OnMessage, this, kCanvasImageSetMessage);
     Bind(EVT_CANVAS_MESSAGE, &CLayerView::OnMessage, this, kCanvasNeedSourcePointMessage);
+    InitSelectionGestures();
     const wxSize client = GetClientSize();
     ResizeBuffers(client.x, client.y);
     UpdateLayout(nullptr, FALSE);
@@ -116,6 +110,7 @@ void CLayerView::Init() {
 
 CLayerView::~CLayerView() {
     m_outlineTimer.Stop();
+    m_scrollTimer.Stop();
     if (HasCapture()) ReleaseMouse();
     if (m_frameSurface) cairo_surface_destroy(m_frameSurface);
 }
@@ -488,6 +483,7 @@ void CLayerView::OnLButtonDown(int flags, int x, int y) {
     SetFocus();
     if (ToolInput()) m_layerController->OnLButtonDown(flags, x, y);
     else if (m_settings.selectionTool == 1) StartPan(x, y);
+    else SelectionPress(flags, x, y);
     HideBrushCursor();
     m_brushAllowed = false;
 }
@@ -498,8 +494,12 @@ void CLayerView::OnLButtonDblClk(int flags, int x, int y) {
 }
 
 void CLayerView::OnLButtonUp(int flags, int x, int y) {
-    if (ToolInput()) m_layerController->OnLButtonUp(flags, x, y);
-    else StopPanning();
+    if (ToolInput()) {
+        m_layerController->OnLButtonUp(flags, x, y);
+    } else {
+        StopPanning();
+        SelectionRelease(flags, x, y);
+    }
     m_brushAllowed = true;
     if (m_settings.brushCursor) ShowBrushCursor(x, y, TRUE);
 }
@@ -536,6 +536,8 @@ void CLayerView::OnMouseMove(int flags, int x, int y) {
         const int dx = m_panX - x, dy = m_panY - y;
         m_panX = x, m_panY = y;
         ScrollBy(dx, dy);
+    } else {
+        SelectionMove(flags, x, y);
     }
     if (m_settings.brushCursor && m_brushAllowed) ShowBrushCursor(x, y, TRUE);
 }
@@ -551,7 +553,10 @@ void CLayerView::OnKey(wxKeyEvent& event) {
     else event.Skip();
 }
 
-void CLayerView::OnCaptureLost(wxMouseCaptureLostEvent&) { m_panning = false; }
+void CLayerView::OnCaptureLost(wxMouseCaptureLostEvent&) {
+    m_panning = false;
+    if (m_captured) EndGesture();
+}
 
 void CLayerView::OnSizeEvent(wxSizeEvent& event) {
     const wxSize client = GetClientSize();
@@ -796,11 +801,13 @@ void CLayerView::Paint(wxDC& dc, const wxRect& area) {
                 !DrawRows(shown, target.pixels, client, &dest, s.x, s.y, m_geometry.Num(), m_geometry.Den()))
                 dest = {};
             FillBackground(target.pixels, dest);
+            if (m_settings.showOutline) PaintOutline(target.pixels);
             if (m_settings.brushCursor && m_brushDrawn && m_tracking && m_brushAllowed) InvertBrushCursor(target.pixels);
         }
     }
     dc.SetClippingRegion(ToWx(client));
     if (m_showCaption) DrawCaption(dc);
+    DrawGestureOverlay(dc);
     if (m_settings.showOutline) DrawSelectionOverlay(dc);
     DrawFrame(dc);
     dc.DestroyClippingRegion();

@@ -16,6 +16,7 @@
 #include <wx/utils.h>
 
 #include "Edit/LayerManager.h"
+#include "CanvasWindowTest.h"
 #include "EditUI/DIBContext.h"
 #include "EditUI/LayerView.h"
 #include "ImageLibTesting/TestImages.h"
@@ -37,31 +38,11 @@ CDIBPtr Stripes(int width, int height) {
     return image;
 }
 
-struct LayerCanvasTest : ::testing::Test {
-    void SetUp() override {
-        frame = new wxFrame(nullptr, wxID_ANY, "layers", wxPoint(0, 0), wxSize(500, 400));
-        wxTheApp->SetTopWindow(frame);
-        view = new CLayerView(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
-        frame->Show();
-        Pump([&] { return view->IsShownOnScreen(); });
-        view->Bind(EVT_CANVAS_MESSAGE, [this](wxCommandEvent& e) {
-            ++imageSets;
-            e.Skip();
-        }, kCanvasImageSetMessage);
-    }
+struct LayerCanvasTest : CanvasWindowTest {
+    void SetUp() override { OpenCanvas("layers"); }
     void TearDown() override {
         layers.reset();
-        frame->Destroy();
-        wxTheApp->SetTopWindow(nullptr);
-        wxTheApp->ProcessIdle();
-    }
-    template <class Done>
-    bool Pump(Done done) {
-        for (int i = 0; i < 5000 && !done(); ++i) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(1);
-        }
-        return done();
+        CanvasWindowTest::TearDown();
     }
     // The stack the edit manager builds for a tool: the working image at the bottom, then the
     // tool's layers; the canvas lays out the composite once its own message arrives.
@@ -110,21 +91,9 @@ struct LayerCanvasTest : ::testing::Test {
         EXPECT_EQ(view->HitTestHandle(tl.x, tl.y), 1) << what;
         EXPECT_EQ(view->HitTestHandle(br.x, br.y), 8) << what;
     }
-    wxImage Painted() {
-        const wxSize size = view->GetClientSize();
-        wxBitmap bitmap(size.x, size.y, 24);
-        {
-            wxMemoryDC dc(bitmap);
-            view->Paint(dc, wxRect(size));
-        }
-        return bitmap.ConvertToImage();
-    }
-    wxFrame* frame = nullptr;
-    CLayerView* view = nullptr;
     std::unique_ptr<CLayerManager> layers;
     CLayer* below = nullptr;
     CLayer* card = nullptr;
-    int imageSets = 0;
 };
 
 wxColour At(const wxImage& image, POINT p) {

@@ -18,6 +18,7 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include "CanvasWindowTest.h"
 #include "Edit/LayerController.h"
 #include "EditUI/LayerView.h"
 #include "ImageLibTesting/TestImages.h"
@@ -46,50 +47,12 @@ CDIBPtr Pattern(int width, int height) {
     return image;
 }
 
-struct CanvasTest : ::testing::Test {
+struct CanvasTest : CanvasWindowTest {
     void SetUp() override {
-        frame = new wxFrame(nullptr, wxID_ANY, "canvas", wxPoint(0, 0), wxSize(500, 400));
-        wxTheApp->SetTopWindow(frame);
-        view = new CLayerView(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
-        frame->Show();
-        Pump([&] { return view->IsShownOnScreen(); });
+        OpenCanvas("canvas");
         frame->Bind(EVT_CANVAS_MESSAGE, [this](wxCommandEvent& e) {
             received.push_back({e.GetId(), int(e.GetExtraLong())});
         });
-        view->Bind(EVT_CANVAS_MESSAGE, [this](wxCommandEvent& e) {
-            ++imageSets;
-            e.Skip();
-        }, kCanvasImageSetMessage);
-    }
-    // Sets the image and waits for the canvas's own message that lays it out.
-    void Show(const CDIBPtr& image) {
-        const int before = imageSets;
-        view->SetImage(image);
-        ASSERT_TRUE(Pump([&] { return imageSets > before; }));
-    }
-    void TearDown() override {
-        frame->Destroy();
-        wxTheApp->SetTopWindow(nullptr);
-        wxTheApp->ProcessIdle();
-    }
-    template <class Done>
-    bool Pump(Done done) {
-        for (int i = 0; i < 5000 && !done(); ++i) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(1);
-        }
-        return done();
-    }
-    wxImage Painted() {
-        const wxSize size = view->GetClientSize();
-        wxBitmap bitmap(size.x, size.y, 24);
-        {
-            wxMemoryDC dc(bitmap);
-            dc.SetBackground(wxBrush(wxColour(1, 2, 3)));
-            dc.Clear();
-            view->Paint(dc, wxRect(size));
-        }
-        return bitmap.ConvertToImage();
     }
     void Mouse(wxEventType type, int x, int y, bool left) {
         wxMouseEvent e(type);
@@ -98,14 +61,11 @@ struct CanvasTest : ::testing::Test {
         e.SetEventObject(view);
         view->GetEventHandler()->ProcessEvent(e);
     }
-    wxFrame* frame = nullptr;
-    CLayerView* view = nullptr;
     struct Message {
         int id;
         long lParam;
     };
     std::vector<Message> received;
-    int imageSets = 0;
 };
 
 }  // namespace
@@ -143,7 +103,7 @@ TEST_F(CanvasTest, MessagesCarryTheirNumbers) {
 }
 
 TEST_F(CanvasTest, ZoomStepsKeepTheCentreAndDragsPan) {
-    Show(Pattern(1200, 900));
+    ShowImage(Pattern(1200, 900));
     view->ScrollBy(300, 200);
     const POINT centre = view->GetGeometry().VisibleCentre();
     for (int step = 0; step < 4; ++step) view->ZoomIn();
@@ -195,7 +155,7 @@ TEST_F(CanvasTest, BrushCursorOfTheSmallestBrushesIsTwentySquare) {
     view->SetBrushSize(10);
     EXPECT_EQ(view->GetBrushCursorSide(), 40);
     // Drawn in the paint: the cursor's pixels inverted over the picture, and gone when hidden.
-    Show(Flat24(600, 400, 100, 100, 100));
+    ShowImage(Flat24(600, 400, 100, 100, 100));
     view->SetZoom(1, 1);
     view->SetBrushSize(30);
     CanvasSettings settings;
@@ -216,7 +176,7 @@ TEST_F(CanvasTest, DisplayTransformChangesThePaintedPixels) {
             for (int i = 0; i < pixels * 3; ++i) bgr[i] = uint8_t(255 - bgr[i]);
         }
     };
-    Show(Flat24(800, 600, 200, 150, 100));
+    ShowImage(Flat24(800, 600, 200, 150, 100));
     view->SetBackgroundColour(0x00102030);
     const int cx = view->GetClientSize().x / 2, cy = view->GetClientSize().y / 2;
     for (int den : {1, 3}) {
@@ -249,7 +209,7 @@ TEST_F(CanvasTest, DeepPicturesAndTheSixteenBitFlag) {
             uint16_t* p = P64(deep, x, y);
             p[0] = 0x1234, p[1] = 0x5678, p[2] = 0x9ABC, p[3] = 0xFFFF;
         }
-    Show(deep);
+    ShowImage(deep);
     EXPECT_EQ(At(Painted(), 50, 50), wxColour(0x12, 0x56, 0x9A));
     view->Set16BitDisplay(FALSE);
     EXPECT_EQ(At(Painted(), 50, 50), wxColour(1, 2, 3));  // untouched
@@ -257,7 +217,7 @@ TEST_F(CanvasTest, DeepPicturesAndTheSixteenBitFlag) {
     CDIBPtr grey = GetDIBManager()->CreateDIB(400, 300, 16, 0, nullptr, nullptr, true);
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 400; ++x) reinterpret_cast<uint16_t*>(grey->GetScanLine(y))[x] = 0x8000;
-    Show(grey);
+    ShowImage(grey);
     const wxColour g = At(Painted(), 50, 50);
     EXPECT_EQ(g.Red(), g.Blue());
     EXPECT_NEAR(g.Red(), 0x80, 1);
@@ -266,7 +226,7 @@ TEST_F(CanvasTest, DeepPicturesAndTheSixteenBitFlag) {
 // The pictures, one set per colour scheme (the caption takes the tooltip colours of the theme).
 TEST_F(CanvasTest, ReferencePicturesWithCaptionAndFrame) {
     const std::string scheme = wxSystemSettings::GetAppearance().IsDark() ? "dark" : "light";
-    Show(Pattern(240, 160));
+    ShowImage(Pattern(240, 160));
     view->SetBackgroundColour(0x00404040);
     view->SetCaption(L"Edited (1 of 3)");
     view->ShowCaption(TRUE);
@@ -302,7 +262,7 @@ TEST_F(CanvasTest, ReferencePicturesWithCaptionAndFrame) {
 // too (the toolkit moves what was there and the canvas paints the uncovered strips).
 TEST_F(CanvasTest, OnScreenPaintsShowThePicturePixelForPixel) {
     const CDIBPtr pattern = Pattern(1200, 900);
-    Show(pattern);
+    ShowImage(pattern);
     const auto grab = [&] {
         const wxSize size = view->GetClientSize();
         wxBitmap shot(size.x, size.y, 24);
@@ -352,7 +312,7 @@ TEST_F(CanvasTest, FiveThousandPixelsWidePaintsADeepPicture) {
             uint16_t* p = P64(deep, x, y);
             p[0] = uint16_t(x << 4), p[1] = 0x8000, p[2] = uint16_t(y << 8), p[3] = 0xFFFF;
         }
-    Show(deep);
+    ShowImage(deep);
     for (int den : {1, 2}) {
         view->SetZoom(1, den);
         view->SetHighQualityZoomOut(den == 2);
@@ -428,7 +388,7 @@ TEST_F(CanvasTest, ToolInputGoesToTheLayerController) {
         void OnMouseMove(int, int x, int y) override { Note("move ", x, y); }
         void OnLButtonUp(int, int x, int y) override { Note("up ", x, y); }
     } controller;
-    Show(Pattern(1200, 900));
+    ShowImage(Pattern(1200, 900));
     view->SetLayerController(&controller);
     const POINT before = view->GetScrollPosition();
     Mouse(wxEVT_LEFT_DOWN, 50, 60, true);

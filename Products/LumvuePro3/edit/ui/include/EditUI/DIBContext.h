@@ -17,6 +17,8 @@ class CDIBContext {
 public:
     // Nothing is made without a positive size: no DC and an empty image.
     CDIBContext(int width, int height, BOOL grey);
+    // The same over a copy of `start` (24-bit, or 8-bit grey), which the context starts from.
+    explicit CDIBContext(const CDIBPtr& start);
     CDIBContext(const CDIBContext&) = delete;
     CDIBContext& operator=(const CDIBContext&) = delete;
     virtual ~CDIBContext();
@@ -27,6 +29,8 @@ public:
     CDIBPtr GetImage();
 
 private:
+    void Make(int width, int height, BOOL grey);
+
     CDIBPtr m_image;
     cairo_surface_t* m_surface = nullptr;
     std::unique_ptr<wxDC> m_dc;

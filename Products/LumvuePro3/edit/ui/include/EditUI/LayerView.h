@@ -20,6 +20,7 @@
 
 #include <wx/event.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -30,6 +31,25 @@ struct EditMaskBuffer;
 // The canvas's window messages (Edit/CanvasGeometry.h: kCanvas...Message) as events: the id is the
 // message number, GetInt the wParam, GetExtraLong the lParam.
 wxDECLARE_EVENT(EVT_CANVAS_MESSAGE, wxCommandEvent);
+
+// The new selection mask of kCanvasNewMaskMessage (GetExtraLong: the tool, 3 or 8, or 4 for the
+// lasso). The event owns the mask until a receiver takes it, so a mask that nobody takes (the
+// target went away with the event still queued, or no handler took it) is freed with the event.
+class CanvasMaskEvent : public wxCommandEvent {
+public:
+    CanvasMaskEvent(std::unique_ptr<EditMaskBuffer> mask, int tool);
+    CanvasMaskEvent(const CanvasMaskEvent& other);
+    ~CanvasMaskEvent() override;
+    wxEvent* Clone() const override { return new CanvasMaskEvent(*this); }
+    // The mask, now the caller's; null once taken.
+    std::unique_ptr<EditMaskBuffer> TakeMask();
+    // The same for an event that a handler of EVT_CANVAS_MESSAGE got as a command event: null
+    // for any other event.
+    static std::unique_ptr<EditMaskBuffer> TakeMask(wxCommandEvent& event);
+
+private:
+    std::unique_ptr<EditMaskBuffer> m_mask;
+};
 
 // The settings record the owners read and write whole, in this order.
 struct CanvasSettings {
@@ -54,8 +74,12 @@ class CLayerView : public wxWindow, public ILayerCanvas {
 public:
     static constexpr int kOutlineTimerId = 2;
     static constexpr int kOutlineTimerMs = 100;
+    static constexpr int kAutoScrollTimerId = 3;
+    static constexpr int kAutoScrollTimerMs = 30;
+    // An unset gesture coordinate.
+    static constexpr int kUnsetPoint = 0x7fff;
 
-    CLayerView() = default;
+    CLayerView();
     CLayerView(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
                const wxSize& size = wxDefaultSize, const wxString& name = "CLayerView");
     bool Create(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
@@ -120,8 +144,20 @@ public:
     void Set16BitDisplay(BOOL on);
 
     // The selection's hooks (the selection gestures attach here).
-    void SetSelectionMask(EditMaskBuffer* mask) { m_mask = mask; }
+    // The mask stays the owner's; a new one (or the same one changed) redraws its outline.
+    void SetSelectionMask(EditMaskBuffer* mask);
     EditMaskBuffer* GetSelectionMask() const { return m_mask; }
+    // Where the outline is drawn relative to the mask, in image pixels: a move of the outline
+    // (tool 5) leaves it there until the owner has moved the pixels and sets it back.
+    POINT GetMoveOffset() const { return m_moveOffset; }
+    void SetMoveOffset(POINT offset);
+    // The gesture's press point (window pixels, kUnsetPoint when none) and the release point of
+    // the last outline move: what the lParam of kCanvasMoveBeginsMessage and
+    // kCanvasMoveEndsMessage points at (two ints each).
+    POINT GetGestureStart() const { return m_gestureStart; }
+    POINT GetMoveEndPoint() const { return m_moveEnd; }
+    bool IsSelecting() const { return m_captured; }
+    bool IsAutoScrolling() const { return m_scrollTimer.IsRunning(); }
     void SetLayerManager(CLayerManager* manager) { m_layerManager = manager; }
     void SetLayerController(CLayerController* controller) { m_layerController = controller; }
     CLayerManager* GetLayerManager() const { return m_layerManager; }
@@ -171,12 +207,13 @@ protected:
     virtual void OnMouseMove(int flags, int x, int y);
 
     // Hooks of the subclasses and the selection gestures: the overlay drawn in the paint, the
-    // outline timer's tick, a scroll by (dx, dy) window pixels (stored window points move by it),
-    // and a change of the selection tool (the running gesture ends).
+    // outline timer's tick (steps the marching ants), a scroll by (dx, dy) window pixels (the
+    // drag's start point moves by it), and a change of the selection tool (the running gesture
+    // ends). A subclass that overrides one of the last three calls this class's own.
     virtual void DrawSelectionOverlay(wxDC& dc) {}
-    virtual void OnOutlineTimer() {}
-    virtual void OnViewScrolled(int dx, int dy) {}
-    virtual void ResetSelectionTool() {}
+    virtual void OnOutlineTimer();
+    virtual void OnViewScrolled(int dx, int dy);
+    virtual void ResetSelectionTool();
     bool ToolInput() const;
 
     void PostToMainWindow(int message, int wParam, long lParam);
@@ -211,6 +248,26 @@ private:
     void DrawCaption(wxDC& dc);
     void DrawFrame(wxDC& dc);
 
+    // The selection gestures (SelectionGestures.cpp).
+    class OutlineLayer;
+    void InitSelectionGestures();
+    void SelectionPress(int flags, int x, int y);
+    void SelectionMove(int flags, int x, int y);
+    void SelectionRelease(int flags, int x, int y);
+    void OnAutoScrollTimer(wxTimerEvent& event);
+    void StopAutoScroll();
+    void StartOutlineAnimation();
+    void FollowOutlineMove(int flags);
+    POINT ImagePoint(POINT window) const;
+    void PostNewMask(int tool);
+    void FollowOutlineView(POINT* offset);
+    void DrawOutlineSteps();
+    void PaintOutline(const CanvasPixels& pixels);
+    void DrawGestureOverlay(wxDC& dc);
+    wxRect RubberBand() const;
+    void RefreshRubberBand();
+    void EndGesture();
+
     int m_tracking = 0;
     CDIBPtr m_image;
     CanvasGeometry m_geometry;
@@ -238,7 +295,7 @@ private:
     std::unique_ptr<ZoomOutRenderer> m_renderer;
     int m_rendererNum = 0, m_rendererDen = 0;
     POINT m_rendererScroll{};
-    wxWindow* m_messageTarget = nullptr;
+    wxWeakRef<wxWindow> m_messageTarget;
     BOOL m_showCaption = FALSE;
     BOOL m_highQuality = FALSE;
     BOOL m_show16Bit = TRUE;
@@ -255,4 +312,19 @@ private:
     cairo_surface_t* m_frameSurface = nullptr;
     wxTimer m_outlineTimer;
     int m_paintCount = 0;
+
+    // The running selection gesture: window points (kUnsetPoint when unset), the working copy of
+    // the mask that a rectangle, ellipse or lasso edits, and the outline's offsets in image pixels.
+    int m_gestureTool = 0;
+    bool m_captured = false;  // a gesture holds the mouse; every move and release step needs it
+    bool m_dragging = false;  // a drag with a tool other than 1 (scrolling moves its start point)
+    bool m_leftHeld = false;
+    POINT m_gestureStart{kUnsetPoint, kUnsetPoint}, m_gestureEnd{kUnsetPoint, kUnsetPoint};
+    POINT m_lastMouse{kUnsetPoint, kUnsetPoint}, m_previousMouse{kUnsetPoint, kUnsetPoint};
+    POINT m_moveEnd{kUnsetPoint, kUnsetPoint};
+    POINT m_moveOffset{}, m_startOffset{}, m_previousOffset{};
+    std::unique_ptr<EditMaskBuffer> m_working;
+    wxTimer m_scrollTimer;
+    // The marching ants, kept between the outline timer's steps (a long outline takes several).
+    std::unique_ptr<OutlineLayer> m_outline;
 };
