@@ -3,6 +3,7 @@
 #include "BrowserUI/BrowserCategoryMenu.h"
 #include "BrowserUI/BrowserHandOverCommands.h"
 #include "BrowserUI/BrowserModeSwitch.h"
+#include "BrowserUI/BrowserNavigationCommands.h"
 #include "BrowserUI/BrowserPlugInCommands.h"
 #include "BrowserUI/BrowserSelectiveBrowsing.h"
 #include "BrowserUI/BrowserSyncCommands.h"
@@ -293,7 +294,10 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
          kExcludeFromCatalogCommand);
     Bind(EVT_CUT_PASTED, [this](wxCommandEvent& e) { StopTimer(e.GetInt()); });
     BindHub();
-    BindNavigationCommands();
+    commandGroups_.push_back(std::make_unique<CNavigationCommands>(*commandHost_));
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (CFileListController* list = GetFileListController()) list->FocusListWindow();
+    }, kListFocusTimer);
     BindFileCommands();
     BindViewCommands();
     BindOrganiseCommands();
@@ -609,18 +613,6 @@ void CBrowser::BrowseFolder(const CHistoryItem& item) {
     FollowViewFilter();
     ApplyEmptyListText();
 }
-
-void CBrowser::GoBack() {
-    if (browseManager_) m_viewFilter->GoBack();
-}
-
-void CBrowser::GoForward() {
-    if (browseManager_) m_viewFilter->GoForward();
-}
-
-bool CBrowser::CanGoBack() const { return browseManager_ && m_viewFilter->CanGoBack(); }
-
-bool CBrowser::CanGoForward() const { return browseManager_ && m_viewFilter->CanGoForward(); }
 
 void CBrowser::ViewFilterList::PostListChanged(int32_t) {
     // 1 says the filter emptied its table: the copy shows nothing either way.

@@ -4,6 +4,7 @@
 
 #include "BrowserTreesUI/CategoryTreeBar.h"
 #include "BrowserUI/ImageBasket.h"
+#include "ChromeUI/LumvueMenuBar.h"
 #include "FileListUI/FileListController.h"
 
 const CSelectionProperties& CBrowser::CommandHost::ActiveListSelection() {
@@ -25,3 +26,7 @@ void CBrowser::CommandHost::ListAgainThroughViewFilter() {
     wxBusyCursor wait;
     frame_.m_viewFilter->Refresh(0, 0);
 }
+
+MenuModel CBrowser::CommandHost::Menus() { return frame_.strip_->GetMenus(); }
+
+void CBrowser::CommandHost::SetMenus(const MenuModel& menus) { frame_.strip_->SetMenus(menus); }

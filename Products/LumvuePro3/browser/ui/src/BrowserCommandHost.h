@@ -34,6 +34,17 @@ public:
     void HandAcquireRecord(int value, const std::shared_ptr<AcquireRecord>& record) override {
         frame_.HandAcquireRecord(value, record);
     }
+    MenuModel Menus() override;
+    void SetMenus(const MenuModel& menus) override;
+    void ApplyEmptyListText() override { frame_.ApplyEmptyListText(); }
+    void CountRefresh() override { ++frame_.m_refreshes; }
+    void WatchShownFolders() override { frame_.WatchShownFolders(); }
+    bool SyncFolderWithDisk(const DirEntryRefCountPtr& folder, bool select, bool& changed) override {
+        return frame_.SyncFolderWithDisk(folder, select, changed);
+    }
+    bool RefuseWhenSeveralFrames() override { return frame_.RefuseWhenSeveralFrames(); }
+    bool SuspendTrayIcon() override { return frame_.SuspendTrayIcon(); }
+    bool StopBrowsing() override { return frame_.StopBrowsing(); }
 
 private:
     CBrowser& frame_;

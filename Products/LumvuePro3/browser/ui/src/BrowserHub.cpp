@@ -76,14 +76,6 @@ void CBrowser::BindHub() {
         DirEntryRefCountPtr item;
         e.Enable(GetLumvueApp() && GetSingleSelectedItem(item));
     }, kFileNewWindowCommand);
-    // The folder scan wizard over the selected folders; with none, over the folders of its last run.
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        CDirRefTable selected, folders;
-        GetItems(kSourceFileList, selected, true);
-        for (int i = 0; i < selected.GetCount(); ++i)
-            if (const DirEntryRefCountPtr& item = selected.GetAt(i); item && item->IsFolder()) folders.Add(item);
-        CatalogueFolders(folders.GetCount() ? &folders : nullptr);
-    }, kCatalogueFoldersCommand);
     // File > Import Image List: the category pane's tree takes it in (and shows the new row);
     // with the pane not made yet a hidden tree of the catalog's categories takes it in.
     frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) {

@@ -82,6 +82,21 @@ struct FakeCommandHost : IBrowserCommandHost {
     void HandAcquireRecord(int value, const std::shared_ptr<AcquireRecord>& record) override {
         acquired.emplace_back(value, record ? *record : AcquireRecord{});
     }
+    MenuModel Menus() override { return menus; }
+    void SetMenus(const MenuModel& m) override { menus = m; }
+    void ApplyEmptyListText() override { ++emptyTexts; }
+    void CountRefresh() override { ++refreshes; }
+    void WatchShownFolders() override { ++watches; }
+    bool SyncFolderWithDisk(const DirEntryRefCountPtr& folder, bool, bool&) override {
+        synced.push_back(folder);
+        return true;
+    }
+    bool RefuseWhenSeveralFrames() override { return severalFrames; }
+    bool SuspendTrayIcon() override { return false; }
+    bool StopBrowsing() override {
+        steps.push_back("stop browsing");
+        return browsing;
+    }
 
     wxFrame* window = nullptr;
     Frame browser;
@@ -105,6 +120,11 @@ struct FakeCommandHost : IBrowserCommandHost {
     bool modal = false;
     int modalTimes = 0;
     std::vector<std::pair<int, AcquireRecord>> acquired;
+    MenuModel menus;
+    int emptyTexts = 0, refreshes = 0, watches = 0;
+    std::vector<DirEntryRefCountPtr> synced;
+    bool severalFrames = false, browsing = false;
+    std::vector<std::string> steps;  // what the frame was asked to do, in order
 };
 
 // The message boxes shown while it lives, each with its parent and whether the frame was modal.

@@ -121,7 +121,6 @@ inline constexpr int kViewImageCommand = 2137, kViewImagesCommand = 2142;
 inline constexpr int kNextImageCommand = 1992, kPreviousImageCommand = 1993;
 inline constexpr int kCheckNewFilesCommand = 2398, kAutoCheckNewFilesCommand = 2399;
 inline constexpr int kCatalogueTreeCommand = 21993, kCatalogueSelectedCommand = 22005;
-inline constexpr int kRefreshTimer = 7;
 inline constexpr int kListFocusTimer = 10, kListFocusDelayMs = 50;
 // The toolkit's menu ids stop at 32767: the Tools menu's editor items take these, each one
 // for its editor's command 33000 + n.
@@ -267,40 +266,11 @@ public:
     bool ApplyOptionsDialogReport(const OptionsDialogReport& report, bool listingStopped);
     // The strip above the file list (path box, quick search box); null before the windows.
     CViewFilterCtrl* GetViewFilterCtrl() const { return m_viewFilterCtrl; }
-    // The Back and Forward commands (menu, tool bar, Alt+Left and Alt+Right, the keyboard's and
-    // the mouse's history buttons): a step through the view filter's history.
-    void GoBack();
-    void GoForward();
-    bool CanGoBack() const;
-    bool CanGoForward() const;
 
-    // -- Navigation, the viewer, photo editors, cataloguing (BrowserNavigation.cpp) --
-    // The parent folder of the shown one, the folder left selected in it.
-    void GoUp();
-    bool CanGoUp() const;
-    // Refresh: dropped while timer 7 runs (500 ms after the last one that ran).
-    void RefreshOnce();
     // The times the frame listed its folders again (refreshed in place or browsed anew).
     int Refreshes() const { return m_refreshes; }
-    void BrowseIntoSelection();
-    // The active pane's selection in the viewer, at its focused item.
-    void ViewSelection();
-    void CheckForNewFiles();
-    void ToggleAutoCheckForNewFiles();
     // The list's text when it is empty, as the view filter's state chooses it.
     void ApplyEmptyListText();
-    // The selection in the editor of `command` (2138 the default, 33000 + n); false when nothing
-    // was started.
-    bool OpenInPhotoEditor(int command);
-    bool CanOpenInPhotoEditor(int command);
-    PhotoEditorList& PhotoEditors() { return m_photoEditors; }
-    // The Tools menu's editor entries, from the list.
-    void FillEditorMenu();
-    // The folders command 21993 (the folder tree's) or 22005 (the selection's) catalogues.
-    CDirRefTable CatalogueFolderList(int command);
-    // The folder scan wizard on `folders` (null: its last run's), with the frame's browsing,
-    // watchers and tray icon held still around it; refused while several frames are shown.
-    void CatalogueFolders(const CDirRefTable* folders);
     // The close-time save: the frame's work stopped, its state saved, its workers ended before
     // the image basket saves. The steps it ran last, in order, for the close tests.
     void CloseTimeSave();
@@ -744,9 +714,6 @@ private:
     void AddButton(CLumvueToolBar& bar, int command);
 
     void BindHub();
-    void BindNavigationCommands();
-    const PhotoEditor* EditorOfCommand(int command) const;
-    std::vector<EditorCandidate> EditorCandidates(const CDirRefTable& items) const;
     // The image basket's items when it is the active pane and holds some, else the file list's.
     CDirRefTable ActiveListItems();
     void BindFileCommands();
@@ -942,14 +909,11 @@ private:
     bool m_firstPaintSeen = false;
     std::chrono::steady_clock::time_point shownAt_;
     std::function<void(CBrowser*)> closeHandler_;
-    PhotoEditorList m_photoEditors;
     std::vector<CloseStep> m_closeSteps;
     bool m_closedWithLayout = false;
     std::function<void()> m_embedCatalogInfo;
     std::function<bool()> m_shiftDown;
-    bool m_bRefreshAllowed = true;
     int m_refreshes = 0;
-    wxTimer m_refreshTimer{this, kRefreshTimer};
     wxTimer m_listFocusTimer{this, kListFocusTimer};
     bool m_bFocusPending = false;
     std::wstring m_pendingFocusItem;

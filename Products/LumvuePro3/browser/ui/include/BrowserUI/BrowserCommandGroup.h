@@ -11,6 +11,7 @@
 
 #include <wx/event.h>
 
+#include "Chrome/MenuModel.h"
 #include "Data/DirEntryRefCountPtr.h"
 #include "Data/DirRefTable.h"
 
@@ -88,6 +89,23 @@ public:
     virtual void SetModal(bool modal) = 0;
     // A drive or folder goes the way of the acquire hand-over (value and record as it posts them).
     virtual void HandAcquireRecord(int value, const std::shared_ptr<AcquireRecord>& record) = 0;
+    // The frame's menus as its strip shows them, and the strip given new ones.
+    virtual MenuModel Menus() = 0;
+    virtual void SetMenus(const MenuModel& menus) = 0;
+    // The file list's text when it is empty, as the view filter's state chooses it.
+    virtual void ApplyEmptyListText() = 0;
+    // The frame counts one more listing of its folders again.
+    virtual void CountRefresh() = 0;
+    // The shown folders are watched while the file list's "AutoRefresh" is on, and no others.
+    virtual void WatchShownFolders() = 0;
+    // The listing of `folder` brought in line with the disk (the frame's SyncFolderWithDisk).
+    virtual bool SyncFolderWithDisk(const DirEntryRefCountPtr& folder, bool select, bool& changed) = 0;
+    // With two or more browser or viewer frames shown: says so and answers true.
+    virtual bool RefuseWhenSeveralFrames() = 0;
+    // The tray icon hidden for a work that must not be disturbed; false when none was shown.
+    virtual bool SuspendTrayIcon() = 0;
+    // The running listing stopped until ResumeBrowsing; false when nothing ran.
+    virtual bool StopBrowsing() = 0;
 };
 
 // The frame is modal for the length of a scope.
