@@ -3,7 +3,9 @@
 #include "BrowserUI/BrowserCategoryMenu.h"
 #include "BrowserUI/BrowserHandOverCommands.h"
 #include "BrowserUI/BrowserModeSwitch.h"
+#include "BrowserUI/BrowserCatalogCommands.h"
 #include "BrowserUI/BrowserNavigationCommands.h"
+#include "BrowserUI/BrowserOrganiseCommands.h"
 #include "BrowserUI/BrowserPlugInCommands.h"
 #include "BrowserUI/BrowserSelectiveBrowsing.h"
 #include "BrowserUI/BrowserSyncCommands.h"
@@ -282,16 +284,6 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
              if (RunExclusionListDialog(options_.get(), this) && fileListController_) fileListController_->InvalidateList();
          },
          kExcludedFoldersCommand);
-    frameCommands_->Bind(wxEVT_MENU,
-         [this](wxCommandEvent&) {
-             // The folder tree's folder while the tree is active, else the list's selected folders.
-             const PaneKind active = ActivePaneKind();
-             CDirRefTable folders;
-             if (active == kPaneFolderTree && m_currentFolder) folders.Add(m_currentFolder);
-             if (active == kPaneFileList) folders = SelectedItems();
-             if (folders.GetCount() > 0) SetFoldersExcluded(this, 1, folders, 1, 0);
-         },
-         kExcludeFromCatalogCommand);
     Bind(EVT_CUT_PASTED, [this](wxCommandEvent& e) { StopTimer(e.GetInt()); });
     BindHub();
     commandGroups_.push_back(std::make_unique<CNavigationCommands>(*commandHost_));
@@ -300,8 +292,8 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     }, kListFocusTimer);
     BindFileCommands();
     BindViewCommands();
-    BindOrganiseCommands();
-    BindCatalogCommands();
+    commandGroups_.push_back(std::make_unique<COrganiseCommands>(*commandHost_));
+    commandGroups_.push_back(std::make_unique<CCatalogCommands>(*commandHost_));
     BindPaneExtensions();
     m_nSavedGroupingTag = options_->GetFileListOptions().Lock()->m_groupingFieldTag;
     BindLayout();

@@ -28,7 +28,7 @@ public:
     DirEntryRefCountPtr FocusedListItem() override { return frame_.FocusedListItem(); }
     const std::wstring& KeyPath() override { return frame_.keyPath_; }
     const std::string& AudioTempFile() override { return frame_.AudioTempFile(); }
-    void OpenInViewerMode(int mode) override { frame_.OpenInViewerMode(mode); }
+    void OpenInViewerMode(int mode) override;
     bool LeaveForOnlineFrame() override;
     void SetModal(bool modal) override { frame_.m_bModalActive = modal; }
     void HandAcquireRecord(int value, const std::shared_ptr<AcquireRecord>& record) override {
@@ -45,6 +45,20 @@ public:
     bool RefuseWhenSeveralFrames() override { return frame_.RefuseWhenSeveralFrames(); }
     bool SuspendTrayIcon() override { return frame_.SuspendTrayIcon(); }
     bool StopBrowsing() override { return frame_.StopBrowsing(); }
+    void CancelBrowsing() override { frame_.CancelBrowsing(); }
+    CPropertyBar2* PropertyBar() override { return frame_.propertyBar_; }
+    CCategoryTreeCtrl* CategoryTreeIfMade() override { return frame_.CategoryTreeControl(); }
+    bool IsPaneVisible(const DockingPaneSpec& pane) override { return frame_.IsPaneVisible(pane); }
+    void ShowPane(const DockingPaneSpec& pane, bool show, bool activate) override { frame_.ShowPane(pane, show, activate); }
+    void SetFocusPane(int kind) override { frame_.m_nFocusPane = kind; }
+    void RefreshChangedFile(const DirEntryRefCountPtr& item) override { frame_.RefreshChangedFile(item); }
+    void AddToImageBasket(const CDirRefTable& items) override { frame_.AddToImageBasket(items); }
+    int ThumbnailWidth() override { return frame_.thumbSize_.cx; }
+    void ClearScanInterrupted() override { frame_.m_bScanInterrupted = false; }
+    void ScanItemsAgain(CDirRefTable& items) override;
+    void StopWatchingShownFolders() override;
+    CDirRefTable BrowsedFolders() override { return frame_.browsedFolders_; }
+    CLumvueDockingControlBar* DockingPane(const char* name) override { return frame_.FindDockingPane(name); }
 
 private:
     CBrowser& frame_;

@@ -97,6 +97,20 @@ struct FakeCommandHost : IBrowserCommandHost {
         steps.push_back("stop browsing");
         return browsing;
     }
+    void CancelBrowsing() override { steps.push_back("cancel browsing"); }
+    CPropertyBar2* PropertyBar() override { return nullptr; }
+    CCategoryTreeCtrl* CategoryTreeIfMade() override { return nullptr; }
+    bool IsPaneVisible(const DockingPaneSpec&) override { return true; }
+    void ShowPane(const DockingPaneSpec& pane, bool, bool) override { panesBrought.push_back(pane.name); }
+    void SetFocusPane(int kind) override { focusPane = kind; }
+    void RefreshChangedFile(const DirEntryRefCountPtr& item) override { changedFiles.push_back(item); }
+    void AddToImageBasket(const CDirRefTable& items) override { basketAdded.push_back(items); }
+    int ThumbnailWidth() override { return 160; }
+    void ClearScanInterrupted() override { steps.push_back("scan interruption cleared"); }
+    void ScanItemsAgain(CDirRefTable& items) override { rescanned.push_back(items); }
+    void StopWatchingShownFolders() override { steps.push_back("watch stopped"); }
+    CDirRefTable BrowsedFolders() override { return browsedFolders; }
+    CLumvueDockingControlBar* DockingPane(const char*) override { return nullptr; }
 
     wxFrame* window = nullptr;
     Frame browser;
@@ -125,6 +139,11 @@ struct FakeCommandHost : IBrowserCommandHost {
     std::vector<DirEntryRefCountPtr> synced;
     bool severalFrames = false, browsing = false;
     std::vector<std::string> steps;  // what the frame was asked to do, in order
+    int focusPane = -1;
+    std::vector<DirEntryRefCountPtr> changedFiles;
+    std::vector<CDirRefTable> basketAdded;
+    std::vector<CDirRefTable> rescanned;
+    CDirRefTable browsedFolders;
 };
 
 // The message boxes shown while it lives, each with its parent and whether the frame was modal.

@@ -441,46 +441,11 @@ public:
     // Opens the customisation dialog (command 2016); on closing the bar and the shortcuts take
     // its choice, the chrome state is saved and the other browser frames get the shared keys.
     void Customize();
-    // Turns the file of the list's focused item in place by `angle` and shows its new thumbnail;
-    // false (after telling the user) when the file could not be rotated, and when no file has the
-    // focus.
-    bool RotateFocusedItem(unsigned angle);
 
-    // -- Organise and develop commands (BrowserOrganiseCommands.cpp) --
-    // The rating (0 to 5) on the active selection, through the file list's rating work.
-    void RateSelection(int rating);
-    // Tools > Rotate Clockwise (90) and Counter-clockwise (270) on the one selected image; a
-    // read-only one is refused with a message.
-    void RotateSelection(unsigned angle);
-    // Turns `item` upright by its stored orientation (`force`: whatever the plug-ins' EXIF
-    // rotation setting), after the question when `warn`; true when the file was turned.
-    bool AutoRotateItem(DirEntryRefCountPtr item, bool warn, bool force);
+    // -- The shared step of the organise commands (BrowserOrganiseCommands.cpp) --
     // After a file changed in place: its cached picture goes, it is catalogued again and the
     // panes hear of it.
     void RefreshChangedFile(const DirEntryRefCountPtr& item);
-    void AddSelectionToImageBasket();
-    void ToggleColorManagement();
-    // Opens images in the viewer's develop (1) or edit (2) mode, or the mode the start item asks
-    // for (0): the selection, the basket, the tree's folder or the whole list.
-    void OpenInViewerMode(int mode);
-    void RestoreOriginals();
-    // Tools > Restore Developed: the selected edited pictures go back to their developed state
-    // (their settings applied to the kept original again), with progress.
-    void RestoreDevelopedImages();
-    // The baskets' services for the viewer frame. There is no burn basket: it holds nothing and
-    // takes nothing.
-    void RemoveFromImageBasket(const CDirRefTable& items);
-    bool IsInImageBasket(const DirEntryRefCountPtr& item) const;
-    bool AddItemToBurnBasket(const DirEntryRefCountPtr&) { return false; }
-    bool IsInBurnBasket(const DirEntryRefCountPtr&) const { return false; }
-    void RemoveItemFromBurnBasket(const DirEntryRefCountPtr&) {}
-    // Edit > Captions: the caption dialog for each selected item in turn.
-    void RunCaptionDialog();
-    // Edit > Keywords: the properties pane shown at its catalog tab, the caret at the end of the
-    // keywords box.
-    void ShowKeywordsField();
-    // Tests answer the caption dialog: true for OK (the dialog as the hook leaves it).
-    void SetCaptionDialogHook(std::function<bool(class CSetCaptionDlg&)> hook) { captionDialogHook_ = std::move(hook); }
     // What the last OpenViewer asked for: the items, the start and the mode (0 view, 1 develop,
     // 2 edit). The application's viewer takes it.
     struct ViewerRequest {
@@ -561,43 +526,6 @@ public:
     bool IsWatchingMounts() const { return m_mountWatcher != nullptr; }
     // What the start-up step decided to do.
     const StartupPlan& GetStartupPlan() const { return m_startupPlan; }
-
-    // -- The Database menu (BrowserCatalogCommands.cpp) --
-    // Runs `operation` inside the exclusive frame of `command` (refusal while several frames
-    // are shown, hand-over held, tray and listing stopped in the command's order, restored
-    // on every path but the restart); false when it was refused.
-    bool RunExclusiveCatalogOperation(int command, const std::function<ExclusiveOutcome()>& operation);
-    // Optimise (import, restore and convert wait for their wizards).
-    void RunMaintenanceOperation(int command);
-    // A backup of the catalog's files into a new folder inside the one the user picks.
-    // `fromReminder`: after the start-up reminder, which leaves the tray icon as it is.
-    void RunBackup(bool fromReminder);
-    // Runs a long catalog job under a progress window (Cancel asks the job to stop); the job's
-    // status, 512 without a catalog.
-    int32_t RunCatalogJob(const wxString& title, const wxString& text,
-                          const std::function<int32_t(ICatalog&, const ICatalog::JobProgress&)>& job);
-    // Says how a catalog job ended: `done`, or `failed` with the catalog's code.
-    void ShowCatalogJobResult(int32_t status, const wxString& done, const wxString& failed);
-    // The folder a backup goes into: the folder dialog's answer, empty when cancelled.
-    std::wstring ChooseBackupFolder();
-    // Tests answer the folder dialog through this.
-    void SetBackupFolderChooser(std::function<std::wstring()> chooser) { m_backupFolderChooser = std::move(chooser); }
-    // The captions of a description file (`chosen`, else the one the user picks, below its
-    // folder too with `subfolders`).
-    void ImportDescriptions(const std::wstring& chosen, bool subfolders);
-    // The captions of the shown folder into `chosen`, else the file the user picks; answers the
-    // entries written.
-    int ExportDescriptions(const std::wstring& chosen);
-    void ImportRppFiles();
-    void ExportRppFiles();
-    // The selected items' thumbnails made again from their files by a scan of their own.
-    void RebuildThumbnails();
-    // The folder tree takes in the data of catalogued discs.
-    void ImportCataloguedDiscs();
-    // Writes the catalog information into the files of `items`, else of every catalogued item
-    // whose information waits; mode 0 for a user's command, others silent. True when it ran.
-    bool EmbedCatalogInfo(int mode, const CDirRefTable* items);
-    void RunEmbedCatalogInfoCommand();
 
     // -- Layout: panes, bars, full screen, workspaces (BrowserLayout.cpp) --
     // The pane window of a docking pane (a tab group's member too); null when it was not made.
@@ -797,12 +725,6 @@ private:
     // The file list's items, its selection and focused item (through its controller).
     CDirRefTable ListedItems() const;
     CDirRefTable SelectedItems() const;
-    void BindOrganiseCommands();
-    void BindCatalogCommands();
-    friend class CatalogOperationHost;
-    // The description dialogs' first folder: the single selected item's, else the shown one.
-    std::wstring DescriptionDialogFolder();
-    void ShowRppSummary(UINT title, const std::vector<RppLogLine>& log);
     // -- Plug-in and wallpaper commands (BrowserPlugInCommands.cpp) --
     // The command extensions of the attached data's plug-ins, and the Create menu that lists them.
     void FillPlugInMenus();
@@ -826,8 +748,6 @@ private:
     class CImageBasket* ImageBasketList() const;
     // The category pane's tree; null while the pane has none.
     class CCategoryTreeCtrl* CategoryTreeControl() const;
-    bool RotateItemFile(const DirEntryRefCountPtr& item, unsigned angle);
-    bool CanAutoRotateSelection();
     DirEntryRefCountPtr FocusedListItem() const;
     // Selects and focuses the listed item of `path`; false when it is not listed.
     bool SelectListedPath(const std::wstring& path);
@@ -878,7 +798,6 @@ private:
     };
 
     wxAuiManager manager_;
-    std::function<bool(class CSetCaptionDlg&)> captionDialogHook_;
     std::optional<ViewerRequest> m_viewerRequest;
     CAdvancedFileListCtrl* fileList_ = nullptr;
     bool m_fileListWindowsMade = false;  // every bar and image of the file-list area was found
@@ -1017,7 +936,6 @@ private:
     DriveEventFilter m_driveEvents;
     int m_driveEventsHandled = 0;
     int m_folderSyncs = 0;
-    std::function<std::wstring()> m_backupFolderChooser;  // set by tests
     StartupPlan m_startupPlan;
     // Last: it posts to the frame from its thread and goes first.
     std::unique_ptr<CMountWatcher> m_mountWatcher;

@@ -19,6 +19,8 @@ class CCategoryTreeCtrl;
 class CDataManager;
 class CFileListController;
 class CImageBasket;
+class CLumvueDockingControlBar;
+class CPropertyBar2;
 class UpdateType;
 struct DockingPaneSpec;
 class CSelectionProperties;
@@ -106,6 +108,34 @@ public:
     virtual bool SuspendTrayIcon() = 0;
     // The running listing stopped until ResumeBrowsing; false when nothing ran.
     virtual bool StopBrowsing() = 0;
+    // Every running browse or scan of the frame's manager cancelled.
+    virtual void CancelBrowsing() = 0;
+    // The properties pane; null while the frame has none.
+    virtual CPropertyBar2* PropertyBar() = 0;
+    // The category pane's tree as it is (null while the pane has not made one).
+    virtual CCategoryTreeCtrl* CategoryTreeIfMade() = 0;
+    // A docking pane shown (its own pane, or a tab of a shown group), and shown or hidden.
+    virtual bool IsPaneVisible(const DockingPaneSpec& pane) = 0;
+    virtual void ShowPane(const DockingPaneSpec& pane, bool show, bool activate) = 0;
+    // The pane kind the frame focuses when it is activated next (kPaneNone for none).
+    virtual void SetFocusPane(int kind) = 0;
+    // After a file changed in place: its cached picture goes, it is catalogued again and the
+    // panes hear of it.
+    virtual void RefreshChangedFile(const DirEntryRefCountPtr& item) = 0;
+    // The image basket pane shown with `items` put into it.
+    virtual void AddToImageBasket(const CDirRefTable& items) = 0;
+    // The width of the file list's thumbnail cell.
+    virtual int ThumbnailWidth() = 0;
+    // A listing a command stopped was given back already: the end of the work starts none.
+    virtual void ClearScanInterrupted() = 0;
+    // The thumbnails of `items` made again from their files by an item scan of the frame's own.
+    virtual void ScanItemsAgain(CDirRefTable& items) = 0;
+    // No folder of the frame is watched any more (until WatchShownFolders).
+    virtual void StopWatchingShownFolders() = 0;
+    // The folders the file list shows.
+    virtual CDirRefTable BrowsedFolders() = 0;
+    // The pane window of a docking pane (a tab group's member too); null when it was not made.
+    virtual CLumvueDockingControlBar* DockingPane(const char* name) = 0;
 };
 
 // The frame is modal for the length of a scope.
