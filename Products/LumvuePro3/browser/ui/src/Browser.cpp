@@ -4,6 +4,7 @@
 #include "BrowserUI/BrowserHandOverCommands.h"
 #include "BrowserUI/BrowserModeSwitch.h"
 #include "BrowserUI/BrowserCatalogCommands.h"
+#include "BrowserUI/BrowserFileCommands.h"
 #include "BrowserUI/BrowserNavigationCommands.h"
 #include "BrowserUI/BrowserOrganiseCommands.h"
 #include "BrowserUI/BrowserPlugInCommands.h"
@@ -290,8 +291,8 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         if (CFileListController* list = GetFileListController()) list->FocusListWindow();
     }, kListFocusTimer);
-    BindFileCommands();
     BindViewCommands();
+    commandGroups_.push_back(std::make_unique<CFileCommands>(*commandHost_));
     commandGroups_.push_back(std::make_unique<COrganiseCommands>(*commandHost_));
     commandGroups_.push_back(std::make_unique<CCatalogCommands>(*commandHost_));
     BindPaneExtensions();

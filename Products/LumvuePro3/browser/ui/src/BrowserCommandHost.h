@@ -59,6 +59,8 @@ public:
     void StopWatchingShownFolders() override;
     CDirRefTable BrowsedFolders() override { return frame_.browsedFolders_; }
     CLumvueDockingControlBar* DockingPane(const char* name) override { return frame_.FindDockingPane(name); }
+    void RelistInPlace() override { frame_.RelistInPlace(); }
+    void BrowseFolder(const std::wstring& path) override { frame_.BrowseFolder(path); }
 
 private:
     CBrowser& frame_;

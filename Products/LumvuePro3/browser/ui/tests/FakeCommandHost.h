@@ -111,6 +111,8 @@ struct FakeCommandHost : IBrowserCommandHost {
     void StopWatchingShownFolders() override { steps.push_back("watch stopped"); }
     CDirRefTable BrowsedFolders() override { return browsedFolders; }
     CLumvueDockingControlBar* DockingPane(const char*) override { return nullptr; }
+    void RelistInPlace() override { steps.push_back("relisted"); }
+    void BrowseFolder(const std::wstring& path) override { browsedPaths.push_back(path); }
 
     wxFrame* window = nullptr;
     Frame browser;
@@ -144,6 +146,7 @@ struct FakeCommandHost : IBrowserCommandHost {
     std::vector<CDirRefTable> basketAdded;
     std::vector<CDirRefTable> rescanned;
     CDirRefTable browsedFolders;
+    std::vector<std::wstring> browsedPaths;
 };
 
 // The message boxes shown while it lives, each with its parent and whether the frame was modal.

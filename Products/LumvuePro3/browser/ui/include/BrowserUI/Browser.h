@@ -463,34 +463,12 @@ public:
     // Writes the layout, the bar's buttons and the shortcuts under the application key.
     bool SaveChrome(bool withLayout = true);
 
-    // -- File commands (BrowserFileCommands.cpp) --
+    // -- The active pane (BrowserFileCommands.cpp) --
     // The pane the file commands are meant for (an ActivePane code): the first pane met walking
     // up from the focus window, else the one found last (the file list at first).
     int GetActivePane();
     // The active pane's selection: the image basket's or the folder tree's, else the file list's.
     CDirRefTable ActivePaneItems(int pane);
-    // Copy (0) or cut (1) of the active selection onto the clipboard; 1 when it was set.
-    int CopySelectionToClipboard(int cut);
-    // The facts the file commands' rules read, of the pane active now; the clipboard is asked
-    // only `withClipboard`.
-    CommandContext MakeCommandContext(bool withClipboard = true);
-    bool IsFileCommandEnabled(int command);
-    void RunFileCommand(int command);
-    // A batch tool's run on the frame: a running listing stops, the folder watchers pause and the
-    // frame is modal while `run` fills the result tables and says whether categories changed;
-    // then the results reach every frame (ApplyBatchResults).
-    using BatchRun = std::function<void(FileOperationResults& results, bool& categoriesChanged)>;
-    void RunBatchOperation(const BatchRun& run);
-    // Removed items go from every frame, added ones are announced folder by folder to every
-    // frame, replaced ones are posted; the category views are read again when categories changed,
-    // and the frame lists its source again.
-    void ApplyBatchResults(const FileOperationResults& results, bool categoriesChanged);
-    // A pane beside the file list carries out a file command on its own selection.
-    void RunPaneFileCommand(int pane, int command);
-    // The private folder's own folder object; null where private folders are not allowed.
-    std::shared_ptr<CPrivateFolderRoot> PrivateFolderRootFolder();
-    // While it is closed: a private folder of its own under a new password (the pane lists it).
-    void ChangePrivateFolderPassword();
 
     // -- Worker notifications and the commands' shared steps (BrowserWorkerMessages.cpp) --
     // Cancels the manager's running tasks (without waiting) and remembers it, so that the
@@ -644,8 +622,6 @@ private:
     void BindHub();
     // The image basket's items when it is the active pane and holds some, else the file list's.
     CDirRefTable ActiveListItems();
-    void BindFileCommands();
-    friend class FrameFileCommandHost;
     // -- View and selection commands (BrowserViewCommands.cpp) --
     void BindViewCommands();
     // The grouping and sort submenus name the catalog's fields once data is attached.
@@ -850,11 +826,6 @@ private:
     int m_nConsumerValue = 0;
     int m_nFocusPane = kPaneFileList;
     int m_nActivePane = kActiveFileList;
-    // The facts of the last update pass of the file commands, and when they were gathered.
-    static constexpr int kCommandContextMs = 150;
-    CommandContext m_commandContext;
-    wxLongLong m_commandContextTime = 0;
-    bool m_clipboardAsked = false;
     wxWindow* m_hLastFocusPane = nullptr;
     DirEntryRefCountPtr m_currentFolder;
     SavedSelection m_pendingSelectionIds;

@@ -136,6 +136,10 @@ public:
     virtual CDirRefTable BrowsedFolders() = 0;
     // The pane window of a docking pane (a tab group's member too); null when it was not made.
     virtual CLumvueDockingControlBar* DockingPane(const char* name) = 0;
+    // The shown folders listed again where they are, the selection kept.
+    virtual void RelistInPlace() = 0;
+    // Lists the folder at `path` through the view filter.
+    virtual void BrowseFolder(const std::wstring& path) = 0;
 };
 
 // The frame is modal for the length of a scope.
