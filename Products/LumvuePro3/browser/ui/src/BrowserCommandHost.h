@@ -61,6 +61,10 @@ public:
     CLumvueDockingControlBar* DockingPane(const char* name) override { return frame_.FindDockingPane(name); }
     void RelistInPlace() override { frame_.RelistInPlace(); }
     void BrowseFolder(const std::wstring& path) override { frame_.BrowseFolder(path); }
+    void ShowOptionsDialog(int page) override { frame_.ShowOptionsDialog(page); }
+    void ToggleSelectiveBrowsing() override { frame_.ToggleSelectiveBrowsing(); }
+    void SyncSelectiveBrowsingPane() override { frame_.SyncSelectiveBrowsingPane(); }
+    void ShowViewFilterListing() override { frame_.ShowViewFilterListing(); }
 
 private:
     CBrowser& frame_;

@@ -10,6 +10,7 @@
 #include <wx/wupdlock.h>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserViewCommands.h"
 #include "BrowserSearch/SavedSearchList.h"
 #include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/ScanWizard.h"
@@ -187,7 +188,7 @@ void CBrowser::ApplyFileListSync(int flags, const SyncedListSettings& sender) {
             auto lock = list.Lock();
             same = lock->m_flStyle == sender.style && (lock->m_filmStripMode != 0) == sender.filmStrip;
         }
-        if (!same) SetViewMode(sender.style, sender.filmStrip);
+        if (!same) Commands<CViewCommands>().SetViewMode(sender.style, sender.filmStrip);
     }
     if (flags & kSyncThumbnailSize) {
         {
@@ -204,7 +205,7 @@ void CBrowser::ApplyFileListSync(int flags, const SyncedListSettings& sender) {
             lock->m_sortFieldTag = sender.sortTag;
             lock->m_sortReverse = sender.sortReverse;
         }
-        Resort();
+        Commands<CViewCommands>().Resort();
     }
     m_lastAppliedSync = flags;
 }

@@ -113,6 +113,10 @@ struct FakeCommandHost : IBrowserCommandHost {
     CLumvueDockingControlBar* DockingPane(const char*) override { return nullptr; }
     void RelistInPlace() override { steps.push_back("relisted"); }
     void BrowseFolder(const std::wstring& path) override { browsedPaths.push_back(path); }
+    void ShowOptionsDialog(int page) override { optionsPages.push_back(page); }
+    void ToggleSelectiveBrowsing() override { steps.push_back("selective browsing toggled"); }
+    void SyncSelectiveBrowsingPane() override { steps.push_back("selective browsing pane synced"); }
+    void ShowViewFilterListing() override { steps.push_back("listing shown"); }
 
     wxFrame* window = nullptr;
     Frame browser;
@@ -147,6 +151,7 @@ struct FakeCommandHost : IBrowserCommandHost {
     std::vector<CDirRefTable> rescanned;
     CDirRefTable browsedFolders;
     std::vector<std::wstring> browsedPaths;
+    std::vector<int> optionsPages;
 };
 
 // The message boxes shown while it lives, each with its parent and whether the frame was modal.

@@ -208,10 +208,17 @@ public:
 
     // The command groups the frame owns (BrowserUI/BrowserCommandGroup.h), and the table that
     // routes each command id and menu update to the group of the id.
+    // FindCommands answers null for a group not made yet (the frame's own windows ask while
+    // the frame is being made).
+    template <class Group>
+    Group* FindCommands() const {
+        for (const auto& group : commandGroups_)
+            if (auto* found = dynamic_cast<Group*>(group.get())) return found;
+        return nullptr;
+    }
     template <class Group>
     Group& Commands() const {
-        for (const auto& group : commandGroups_)
-            if (auto* found = dynamic_cast<Group*>(group.get())) return *found;
+        if (Group* found = FindCommands<Group>()) return *found;
         throw std::logic_error("the frame has no such command group");
     }
     const CBrowserCommandTable& CommandTable() const { return commandTable_; }
@@ -343,8 +350,8 @@ public:
     void SetPendingSelection(const CDirRefTable& items) override;
     void EvaluateSelection(const CDirRefTable& items) override;
     void NotifyKinds46And45() override;
-    bool IsCustomOrderActive() override { return IsCustomOrderShown(); }
-    void ApplyCustomOrder() override { Resort(); }
+    bool IsCustomOrderActive() override;
+    void ApplyCustomOrder() override;
     void StartTimer(const std::wstring& text) override;
     void StopTimer(int flag) override;
     void GetItems(int source, CDirRefTable& items, bool selected) override;
@@ -622,42 +629,11 @@ private:
     void BindHub();
     // The image basket's items when it is the active pane and holds some, else the file list's.
     CDirRefTable ActiveListItems();
-    // -- View and selection commands (BrowserViewCommands.cpp) --
-    void BindViewCommands();
-    // The grouping and sort submenus name the catalog's fields once data is attached.
-    void FillViewMenus();
-    // A view style, or the film strip with style 0: the preview pane, the grouping and the list follow.
-    void SetViewMode(int style, bool filmStrip);
-    void SetGrouping(int tag);
-    void ChooseGrouping(int command);
-    void ChooseSortColumn(int column);
-    void Resort();
-    bool IsCustomOrderShown() const;
-    // The sort menu's custom order: shown (the folder remembers it), or deleted with its places.
-    void ShowCustomOrder();
-    void DeleteCustomOrder();
-    // Another sort ends the custom order; the folder remembers the new sort in its place.
-    void LeaveCustomOrder();
-    bool ShownFolderKeepsCustomOrder();
-    SortMenuContext SortMenuContextNow();
-    // Sort By › Pick Field: any field the catalog names, refused when a column has it already.
-    void PickSortField();
-    void SortByUserField();
-    // The calendar's date field; nothing to do when it holds already.
-    void ChooseCalendarField(int command);
-    // The Edit menu's selection commands on the image basket when it has the focus, else on the
-    // file list.
-    void RunSelectionCommand(int command);
-    // Tags the active pane's selected files, or untags them when all of them are tagged.
-    void ToggleTagOfSelection();
-    // View > Display Style > Choose Details: the column chooser for the text styles.
-    void ChooseDetails();
-    // View > View By: the items of one rating (0 the unrated), the rated (6), the tagged (7), the
-    // uncategorised (9), or all of them (-1).
-    void ChooseViewBy(int value);
-    // The groups pane comes or goes beside a grouped list; without `relayout` it takes its place
-    // at the list's next layout.
-    void ShowGroupsPane(bool shown, bool relayout = true);
+    // -- The selective browsing pane (BrowserViewCommands.cpp) --
+    // The View menu's selective browsing: the view combines what it lists now (or stops), and
+    // the selective browsing pane shows while it combines.
+    void ToggleSelectiveBrowsing();
+    void SyncSelectiveBrowsingPane();
     void Notify(UpdateType& update);
     void NotifyKind(int32_t kind);
     // What a file-list sync takes from the frame that sent it.
@@ -759,10 +735,6 @@ private:
         std::vector<CCalendarDateRange> ranges;
     };
     void SearchListed();
-    // The View menu's selective browsing: the view combines what it lists now (or stops), and
-    // the selective browsing pane shows while it combines.
-    void ToggleSelectiveBrowsing();
-    void SyncSelectiveBrowsingPane();
     // The browsed folders become the view filter's; false when it lists none.
     bool FollowViewFilter();
     // Mouse buttons 4 and 5 over any window of the frame.
@@ -886,13 +858,6 @@ private:
     std::unique_ptr<HistoryButtons> m_historyButtons;
     std::unique_ptr<CViewFilter> m_viewFilter = std::make_unique<CViewFilter>();
     CViewFilterCtrl* m_viewFilterCtrl = nullptr;  // a window of the file-list area
-    // The grouping the user chose, kept while the list style or the film strip suspends it.
-    int m_nSavedGroupingTag = -1;
-    // The list shows the hand-made order (not stored).
-    bool m_bCustomOrderShown = false;
-    // The groups pane beside a grouped list, and what the user wants of it.
-    bool m_groupsPaneShown = true;
-    GroupsPaneWishes m_groupsPaneWishes;
     int m_batchUpdates = 0;  // SetBatchUpdating's depth
     // The watch of the folder the list shows; goes first, so no notice is queued to a frame
     // that is going.

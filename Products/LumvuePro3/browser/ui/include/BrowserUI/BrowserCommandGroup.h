@@ -140,6 +140,13 @@ public:
     virtual void RelistInPlace() = 0;
     // Lists the folder at `path` through the view filter.
     virtual void BrowseFolder(const std::wstring& path) = 0;
+    // Tools › Options on `page` (0: the first), and what the frame does with its outcome.
+    virtual void ShowOptionsDialog(int page) = 0;
+    // The view combines what it lists now, or stops; the selective browsing pane follows.
+    virtual void ToggleSelectiveBrowsing() = 0;
+    virtual void SyncSelectiveBrowsingPane() = 0;
+    // The file list shows the view filter's listing again.
+    virtual void ShowViewFilterListing() = 0;
 };
 
 // The frame is modal for the length of a scope.
