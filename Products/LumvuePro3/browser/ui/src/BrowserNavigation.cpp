@@ -2,6 +2,7 @@
 // forward and up, refresh with its throttle, the checks for new files, opening the viewer,
 // handing the selection to photo editors, and cataloguing folders.
 #include "BrowserUI/BrowserNavigationCommands.h"
+#include "BrowserUI/BrowserModeSwitch.h"
 
 #include "BrowserUI/Browser.h"
 
@@ -301,7 +302,7 @@ void CBrowser::OpenViewer(CDirRefTable items, int position, bool several, int ed
     // The way back: the look of manage mode waits in the record.
     if (ModeReturnState* state = app ? app->GetModeReturnState(this) : nullptr) {
         state->SetReturnTarget(true, {});
-        state->CaptureFromBrowser(*this, GetNoBarState() ? ModeReturnState::kNoBarStateMode : 0);
+        state->CaptureFromBrowser(Commands<CModeSwitchCommands>(), GetNoBarState() ? ModeReturnState::kNoBarStateMode : 0);
     }
     // The editor list's registry form is written when it changed (an unchanged one is there).
     if (PhotoEditorList& editors = Commands<CNavigationCommands>().PhotoEditors(); editors.IsModified()) editors.Save();

@@ -200,7 +200,7 @@ class CViewFilterCtrl;
 // File > Import Image List...: an image list (".ais") taken in as a new category.
 inline constexpr int kImportImageListCommand = 2225;
 
-class CBrowser : public wxFrame, public IBrowser, public Observer, public IRequestHandler, public IModeReturnHost {
+class CBrowser : public wxFrame, public IBrowser, public Observer, public IRequestHandler {
 public:
     // `keyPath` is the application key under which "ModeWndPos" lives.
     CBrowser(const wxString& title, std::wstring keyPath);
@@ -235,18 +235,6 @@ public:
     // Timer 9 (the task pane's state) runs while the frame is the shown mode.
     bool IsTaskPaneTimerRunning() const { return m_taskPaneTimer.IsRunning(); }
     bool IsViewerFrameTimerRunning() const { return m_viewerFrameTimer.IsRunning(); }
-    // IModeReturnHost: the panes' states for the record's mode-return state.
-    std::unique_ptr<FolderTreeStateRecord> CaptureTreeState(int key) override;
-    bool HasTreePane(int key) override;
-    void RestoreTreeState(int key, const FolderTreeStateRecord& state) override;
-    void CaptureFileListSelection(SavedSelection& selection) override;
-    void RestoreFileListSelection(const SavedSelection& selection) override;
-    bool IsListedInFileList(int32_t id) override;
-    CViewFilter* GetModeViewFilter() override { return m_viewFilter.get(); }
-    std::unique_ptr<PaneState> CapturePaneState(int part) override;
-    void RestorePaneState(int part, const PaneState& state) override;
-    void BrowseCurrentSourceAgain() override;
-    void BrowseToFolder(const DirEntryRefCountPtr& folder) override;
     // Runs when the user closes the frame, after "ModeWndPos" was written; the application closes
     // the frame record there. Without one the frame destroys itself.
     void SetCloseHandler(std::function<void(CBrowser*)> handler) { closeHandler_ = std::move(handler); }
