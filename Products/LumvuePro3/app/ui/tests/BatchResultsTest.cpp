@@ -18,6 +18,7 @@
 #include <wx/app.h>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserFileCommands.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "ExclusionTestSupport.h"
@@ -165,7 +166,7 @@ TEST_F(BatchResults, ARenameInTwoFoldersAnnouncesTwoGroupsAndEveryFrameListsTheD
         }
         categoriesChanged = false;
     };
-    frames_[0]->RunBatchOperation(rename);
+    frames_[0]->Commands<CFileCommands>().RunBatchOperation(rename);
     Pump();
     EXPECT_EQ(app_.removed, std::vector<int>{2}) << "the old items go from every frame at once";
     const std::vector<std::pair<std::wstring, int>> groups = {{(root_ / "one").wstring(), 1}, {(root_ / "two").wstring(), 1}};

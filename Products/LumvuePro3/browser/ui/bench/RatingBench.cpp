@@ -15,6 +15,7 @@
 
 #include "BenchToolkit.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserOrganiseCommands.h"
 #include "../tests/FrameListing.h"
 #include "Catalog/records/AssetRecords.h"
 #include "Data/Asset.h"
@@ -92,7 +93,7 @@ void BM_RateThousand_Frame(benchmark::State& state) {
     int rating = 3;
     for (auto _ : state) {
         rating = rating == 3 ? 4 : 3;
-        browser->RateSelection(rating);
+        browser->Commands<COrganiseCommands>().RateSelection(rating);
         browser->GetFileList()->Refresh();
         browser->GetFileList()->Update();
     }

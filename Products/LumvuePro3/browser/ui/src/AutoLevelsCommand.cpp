@@ -2,7 +2,8 @@
 
 #include <wx/event.h>
 
-#include "BrowserUI/Browser.h"
+#include "Browser/IBrowser.h"
+#include "BrowserUI/BrowserCommandGroup.h"
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
 #include "Data/ItemQueries.h"
@@ -11,7 +12,7 @@
 namespace {
 
 // The one selected picture, when its format can be written back.
-DirEntryRefCountPtr RewritableSelection(CBrowser& frame) {
+DirEntryRefCountPtr RewritableSelection(IBrowser& frame) {
     CDirRefTable items;
     frame.GetItems(kSourceFocusedPane, items, true);
     if (items.GetCount() != 1) return {};
@@ -22,20 +23,22 @@ DirEntryRefCountPtr RewritableSelection(CBrowser& frame) {
 
 }  // namespace
 
-void BindAutoLevelsCommand(CBrowser& frame, CBoundCommandGroup& commands) {
+void BindAutoLevelsCommand(IBrowserCommandHost& host, CBoundCommandGroup& commands) {
     commands.Bind(
         wxEVT_MENU,
-        [&frame](wxCommandEvent&) {
+        [&host](wxCommandEvent&) {
+            IBrowser& frame = host.Browser();
             const DirEntryRefCountPtr item = RewritableSelection(frame);
             if (!item) return;
             // The frame's own write: the folder's watch would report it as another program's.
             frame.StopFolderWatchers();
             const bool replaced = ReplaceOriginalWithAutoLevels(item, nullptr, nullptr) != 0;
             frame.StartFolderWatchers();
-            if (replaced) frame.RefreshChangedFile(item);
+            if (replaced) host.RefreshChangedFile(item);
         },
         kAutoExposureCommand);
     commands.Bind(
-        wxEVT_UPDATE_UI, [&frame](wxUpdateUIEvent& event) { event.Enable(RewritableSelection(frame) != nullptr); },
+        wxEVT_UPDATE_UI,
+        [&host](wxUpdateUIEvent& event) { event.Enable(RewritableSelection(host.Browser()) != nullptr); },
         kAutoExposureCommand);
 }

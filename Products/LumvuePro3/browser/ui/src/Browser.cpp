@@ -3,6 +3,11 @@
 #include "BrowserUI/BrowserCategoryMenu.h"
 #include "BrowserUI/BrowserHandOverCommands.h"
 #include "BrowserUI/BrowserModeSwitch.h"
+#include "BrowserUI/BrowserCatalogCommands.h"
+#include "BrowserUI/BrowserFileCommands.h"
+#include "BrowserUI/BrowserViewCommands.h"
+#include "BrowserUI/BrowserNavigationCommands.h"
+#include "BrowserUI/BrowserOrganiseCommands.h"
 #include "BrowserUI/BrowserPlugInCommands.h"
 #include "BrowserUI/BrowserSelectiveBrowsing.h"
 #include "BrowserUI/BrowserSyncCommands.h"
@@ -281,25 +286,20 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
              if (RunExclusionListDialog(options_.get(), this) && fileListController_) fileListController_->InvalidateList();
          },
          kExcludedFoldersCommand);
-    frameCommands_->Bind(wxEVT_MENU,
-         [this](wxCommandEvent&) {
-             // The folder tree's folder while the tree is active, else the list's selected folders.
-             const PaneKind active = ActivePaneKind();
-             CDirRefTable folders;
-             if (active == kPaneFolderTree && m_currentFolder) folders.Add(m_currentFolder);
-             if (active == kPaneFileList) folders = SelectedItems();
-             if (folders.GetCount() > 0) SetFoldersExcluded(this, 1, folders, 1, 0);
-         },
-         kExcludeFromCatalogCommand);
     Bind(EVT_CUT_PASTED, [this](wxCommandEvent& e) { StopTimer(e.GetInt()); });
     BindHub();
-    BindNavigationCommands();
-    BindFileCommands();
-    BindViewCommands();
-    BindOrganiseCommands();
-    BindCatalogCommands();
+    commandGroups_.push_back(std::make_unique<CNavigationCommands>(*commandHost_));
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (CFileListController* list = GetFileListController()) list->FocusListWindow();
+    }, kListFocusTimer);
+    commandGroups_.push_back(std::make_unique<CFileCommands>(*commandHost_));
+    commandGroups_.push_back(std::make_unique<CViewCommands>(*commandHost_));
+    // View By's categories, listed each time the menu opens.
+    strip_->AddMenuFiller(
+        [this](std::vector<MenuItem>& popup) { Commands<CCategoryMenuCommands>().FillViewByMenu(popup); });
+    commandGroups_.push_back(std::make_unique<COrganiseCommands>(*commandHost_));
+    commandGroups_.push_back(std::make_unique<CCatalogCommands>(*commandHost_));
     BindPaneExtensions();
-    m_nSavedGroupingTag = options_->GetFileListOptions().Lock()->m_groupingFieldTag;
     BindLayout();
     BindMessages();
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
@@ -394,7 +394,7 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
     if (imageCache_) imageCache_->SetBudget(thumbSize_.cx, thumbSize_.cy, true);
     // A controller for the new data (the destructor has let the last one go already).
     if (fileListController_) AttachFileListController();
-    FillViewMenus();
+    Commands<CViewCommands>().FillViewMenus();
     FillPlugInMenus();
     Commands<CSyncCommands>().ReadSyncDevices();
     scanParam_.imageCache = imageCache_;
@@ -572,6 +572,14 @@ bool CBrowser::ApplyOptionsDialogReport(const OptionsDialogReport& report, bool 
     return refreshed;
 }
 
+bool CBrowser::IsCustomOrderActive() {
+    // The file list asks while the frame is being made, before the view commands are.
+    const CViewCommands* view = FindCommands<CViewCommands>();
+    return view && view->IsCustomOrderShown();
+}
+
+void CBrowser::ApplyCustomOrder() { Commands<CViewCommands>().Resort(); }
+
 void CBrowser::RelistInPlace() {
     if (!m_viewFilter || !m_viewFilter->IsStarted()) return;
     if (fileListController_) fileListController_->SaveSelection(nullptr);
@@ -610,30 +618,13 @@ void CBrowser::BrowseFolder(const CHistoryItem& item) {
     ApplyEmptyListText();
 }
 
-void CBrowser::GoBack() {
-    if (browseManager_) m_viewFilter->GoBack();
-}
-
-void CBrowser::GoForward() {
-    if (browseManager_) m_viewFilter->GoForward();
-}
-
-bool CBrowser::CanGoBack() const { return browseManager_ && m_viewFilter->CanGoBack(); }
-
-bool CBrowser::CanGoForward() const { return browseManager_ && m_viewFilter->CanGoForward(); }
-
 void CBrowser::ViewFilterList::PostListChanged(int32_t) {
     // 1 says the filter emptied its table: the copy shows nothing either way.
     frame.ShowViewFilterListing();
 }
 
 void CBrowser::ShowViewFilterListing() {
-    // The hand-made order holds while the list shows one container without groups.
-    const bool available = SortMenuContextNow().customOrderAvailable;
-    if (m_bCustomOrderShown && !available) m_bCustomOrderShown = false;
-    // A folder left in its custom order comes back in it.
-    if (!m_bCustomOrderShown && available && ShownFolderKeepsCustomOrder()) m_bCustomOrderShown = true;
-    if (m_bCustomOrderShown)
+    if (Commands<CViewCommands>().KeepsCustomOrderForListing())
         m_viewFilter->Sort(kCustomOrderTag, FALSE);
     else
         m_viewFilter->SortFolderListing();

@@ -16,6 +16,8 @@
 
 #include "Browser/CatalogCommands.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserCatalogCommands.h"
+#include "ChromeUI/DockingPanes.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserUI/ExcludedFoldersProgressDialog.h"
 #include "Catalog/records/EntityRecords.h"
@@ -80,49 +82,56 @@ private:
 
 }  // namespace
 
+namespace {
+
 // The frame and the application as the exclusive operations see them.
 class CatalogOperationHost : public IExclusiveOperationHost {
 public:
-    explicit CatalogOperationHost(CBrowser& frame) : m_frame(frame) {}
-    bool RefuseWhenSeveralFrames() override { return m_frame.RefuseWhenSeveralFrames(); }
+    explicit CatalogOperationHost(IBrowserCommandHost& host) : m_host(host) {}
+    bool RefuseWhenSeveralFrames() override { return m_host.RefuseWhenSeveralFrames(); }
     // There is no online frame: nothing keeps folder maintenance waiting.
     bool RefuseWhenOnlineBusy() override { return false; }
     void HoldHandOver(bool hold) override {
         if (ILumvueApp* app = GetLumvueApp()) app->HoldCommandLineHandOver(hold);
     }
-    bool SuspendTrayIcon() override { return m_frame.SuspendTrayIcon(); }
-    bool StopBrowsing() override { return m_frame.StopBrowsing(); }
+    bool SuspendTrayIcon() override { return m_host.SuspendTrayIcon(); }
+    bool StopBrowsing() override { return m_host.StopBrowsing(); }
     void RestoreTrayIcon() override {
         if (ILumvueApp* app = GetLumvueApp()) app->RefreshTrayWindow();
     }
     void RefreshView() override {
-        m_frame.m_bScanInterrupted = false;  // consumed here: the listing starts again now
-        m_frame.RefreshView();
+        m_host.ClearScanInterrupted();  // consumed here: the listing starts again now
+        m_host.Browser().RefreshView();
     }
-    void WatchShownFolders() override { m_frame.WatchShownFolders(); }
+    void WatchShownFolders() override { m_host.WatchShownFolders(); }
     void RequestRestart(int message) override {
-        MessageBoxIDs(nullptr, &m_frame, UINT(message),
+        MessageBoxIDs(nullptr, m_host.Window(), UINT(message),
                       message == kFolderMaintenanceRestartMessage ? 2 : 0,
                       MB_OK | MB_ICONWARNING);
         if (ILumvueApp* app = GetLumvueApp()) app->RequestRestart();
     }
-    bool IsBrowseBusy() override { return m_frame.browseManager_ && m_frame.browseManager_->IsBusy(); }
+    bool IsBrowseBusy() override {
+        CBrowseAndScanManager* manager = m_host.Browser().GetBrowseManager();
+        return manager && manager->IsBusy();
+    }
     void CancelBrowseTasks() override {
-        if (m_frame.browseManager_) m_frame.browseManager_->CancelAll();
+        if (CBrowseAndScanManager* manager = m_host.Browser().GetBrowseManager()) manager->CancelAll();
     }
     bool BrowseTasksStopped() override { return !IsBrowseBusy(); }
     void Pause(std::chrono::milliseconds time) override { wxMilliSleep(unsigned(time.count())); }
     void HideAllFrames() override {
         if (ILumvueApp* app = GetLumvueApp()) app->ShowFrames(false);
-        else m_frame.Hide();
+        else m_host.Window()->Hide();
     }
-    void ShowThisFrame() override { m_frame.Show(); }
+    void ShowThisFrame() override { m_host.Window()->Show(); }
     // The catalog's connections come from the request layer, which waits for its users itself.
     void ReleasePooledConnections() override {}
 
 private:
-    CBrowser& m_frame;
+    IBrowserCommandHost& m_host;
 };
+
+}  // namespace
 
 void AddCatalogMenus(MenuModel& menus) {
     std::vector<MenuItem> items = {
@@ -155,19 +164,19 @@ void AddCatalogMenus(MenuModel& menus) {
     menus.menus.insert(tools, MenuItem::Popup(L"&Database", std::move(items)));
 }
 
-bool CBrowser::RunExclusiveCatalogOperation(int command, const std::function<ExclusiveOutcome()>& operation) {
+bool CCatalogCommands::RunExclusiveCatalogOperation(int command, const std::function<ExclusiveOutcome()>& operation) {
     const std::optional<ExclusiveOrder> order = ExclusiveOrderOf(command);
     if (!order) return false;
-    CatalogOperationHost host(*this);
+    CatalogOperationHost host(host_);
     return RunExclusiveOperation(host, *order, operation);
 }
 
-int32_t CBrowser::RunCatalogJob(const wxString& title, const wxString& text,
+int32_t CCatalogCommands::RunCatalogJob(const wxString& title, const wxString& text,
                                 const std::function<int32_t(ICatalog&, const ICatalog::JobProgress&)>& job) {
-    CAssetStore* store = dataManager_ ? dataManager_->GetAssetStore() : nullptr;
+    CAssetStore* store = host_.DataManager() ? host_.DataManager()->GetAssetStore() : nullptr;
     if (!store) return kCatalogNoDatabase;
     // The frames may be hidden while the catalog is exclusive: then the window stands alone.
-    ProgressWindow progress(nullptr, IsShown() ? this : nullptr, 0, 0, 1, 0, 1);
+    ProgressWindow progress(nullptr, host_.Window()->IsShown() ? host_.Window() : nullptr, 0, 0, 1, 0, 1);
     progress.SetTitle(title.wc_str());
     progress.SetText(text.wc_str());
     progress.ShowCancelButton(1);
@@ -179,7 +188,7 @@ int32_t CBrowser::RunCatalogJob(const wxString& title, const wxString& text,
     });
 }
 
-void CBrowser::RunMaintenanceOperation(int command) {
+void CCatalogCommands::RunMaintenanceOperation(int command) {
     if (command != kOptimizeCommand) return;  // the other maintenance commands wait for their wizards
     const MaintenanceOperation* operation = FindMaintenanceOperation(command);
     if (!operation) return;
@@ -191,13 +200,13 @@ void CBrowser::RunMaintenanceOperation(int command) {
         const bool done = status == kCatalogCreated;
         ShowCatalogJobResult(status, "The catalog is optimized.", "The catalog could not be optimized");
         // Optimise lists again what the catalog now holds.
-        if (done) RefreshFileList();
+        if (done) host_.Browser().RefreshFileList();
         return ExclusiveOutcome{MaintenanceNeedsRestart(*operation, done, false, false), operation->restartMessage};
     });
 }
 
-void CBrowser::ShowCatalogJobResult(int32_t status, const wxString& done, const wxString& failed) {
-    wxWindow* owner = IsShown() ? this : nullptr;
+void CCatalogCommands::ShowCatalogJobResult(int32_t status, const wxString& done, const wxString& failed) {
+    wxWindow* owner = host_.Window()->IsShown() ? host_.Window() : nullptr;
     if (status == kCatalogCreated) {
         MessageBoxCaptionID(nullptr, owner, done.wc_str(), kCaptionString, MB_OK | MB_ICONINFORMATION);
         return;
@@ -206,14 +215,14 @@ void CBrowser::ShowCatalogJobResult(int32_t status, const wxString& done, const 
     MessageBoxCaptionID(nullptr, owner, text.wc_str(), kCaptionString, MB_OK | MB_ICONWARNING);
 }
 
-std::wstring CBrowser::ChooseBackupFolder() {
-    if (m_backupFolderChooser) return m_backupFolderChooser();
-    wxDirDialog dialog(this, "Choose the folder for the catalog backup", wxStandardPaths::Get().GetDocumentsDir(),
+std::wstring CCatalogCommands::ChooseBackupFolder() {
+    if (backupFolderChooser_) return backupFolderChooser_();
+    wxDirDialog dialog(host_.Window(), "Choose the folder for the catalog backup", wxStandardPaths::Get().GetDocumentsDir(),
                        wxDD_DEFAULT_STYLE | wxDD_NEW_DIR_BUTTON);
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath().ToStdWstring() : std::wstring();
 }
 
-void CBrowser::RunBackup(bool fromReminder) {
+void CCatalogCommands::RunBackup(bool fromReminder) {
     const std::wstring chosen = ChooseBackupFolder();
     if (chosen.empty()) return;
     // Each backup is a folder of its own inside the chosen one, named after its time, so that an
@@ -240,38 +249,39 @@ void CBrowser::RunBackup(bool fromReminder) {
         return;
     }
     // After the start-up reminder the tray icon is left as it is.
-    CatalogOperationHost host(*this);
+    CatalogOperationHost host(host_);
     RunExclusiveOperation(host, ExclusiveOrder::browsingOnly, backup);
 }
 
 // -- Description files --------------------------------------------------------------------------
 
-std::wstring CBrowser::DescriptionDialogFolder() {
+std::wstring CCatalogCommands::DescriptionDialogFolder() {
     DirEntryRefCountPtr single;
-    if (GetSingleSelectedItem(single) && single) return win::WideOfPath(win::PathOfWide(single->GetPath()).parent_path());
-    return browsedFolders_.GetCount() == 1 && browsedFolders_.GetAt(0) ? browsedFolders_.GetAt(0)->GetPath()
-                                                                       : std::wstring();
+    if (host_.Browser().GetSingleSelectedItem(single) && single)
+        return win::WideOfPath(win::PathOfWide(single->GetPath()).parent_path());
+    const CDirRefTable browsed = host_.BrowsedFolders();
+    return browsed.GetCount() == 1 && browsed.GetAt(0) ? browsed.GetAt(0)->GetPath() : std::wstring();
 }
 
-void CBrowser::ImportDescriptions(const std::wstring& chosen, bool subfolders) {
-    if (RefuseWhenSeveralFrames()) return;
-    const bool stopped = StopBrowsing();
-    const bool traySuspended = SuspendTrayIcon();
+void CCatalogCommands::ImportDescriptions(const std::wstring& chosen, bool subfolders) {
+    if (host_.RefuseWhenSeveralFrames()) return;
+    const bool stopped = host_.StopBrowsing();
+    const bool traySuspended = host_.SuspendTrayIcon();
     std::wstring path = chosen;
     if (path.empty()) {
         SubfoldersHook hook;
-        wxFileDialog dialog(this, Text(kImportDescriptionTitle), DescriptionDialogFolder(), "*.ion",
+        wxFileDialog dialog(host_.Window(), Text(kImportDescriptionTitle), DescriptionDialogFolder(), "*.ion",
                             DescriptionWildcard(), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         dialog.SetCustomizeHook(hook);
         if (dialog.ShowModal() == wxID_OK &&
-            MessageBoxIDs(nullptr, this, kImportDescriptionConfirm, kCaptionString, MB_OKCANCEL | MB_ICONQUESTION) ==
+            MessageBoxIDs(nullptr, host_.Window(), kImportDescriptionConfirm, kCaptionString, MB_OKCANCEL | MB_ICONQUESTION) ==
                 IDOK) {
             path = dialog.GetPath().ToStdWstring();
             subfolders = hook.subfolders;
         }
     }
     if (!path.empty()) {
-        auto* import = new CImportDescriptionDlg(this, dataManager_);
+        auto* import = new CImportDescriptionDlg(host_.Window(), host_.DataManager());
         if (subfolders) import->ImportFolderTree(path);
         else import->ImportFolderOfFile(path);
         // The summary stays until the user closes it.
@@ -281,27 +291,27 @@ void CBrowser::ImportDescriptions(const std::wstring& chosen, bool subfolders) {
     }
     if (ILumvueApp* app = GetLumvueApp(); app && traySuspended) app->RefreshTrayWindow();
     if (stopped) {
-        m_bScanInterrupted = false;
-        RefreshView();
+        host_.ClearScanInterrupted();
+        host_.Browser().RefreshView();
     }
-    WatchShownFolders();
+    host_.WatchShownFolders();
 }
 
-int CBrowser::ExportDescriptions(const std::wstring& chosen) {
+int CCatalogCommands::ExportDescriptions(const std::wstring& chosen) {
     std::wstring path = chosen;
     if (path.empty()) {
-        wxFileDialog dialog(this, wxEmptyString, DescriptionDialogFolder(), "descript.ion", DescriptionWildcard(),
+        wxFileDialog dialog(host_.Window(), wxEmptyString, DescriptionDialogFolder(), "descript.ion", DescriptionWildcard(),
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK) return 0;
         path = dialog.GetPath().ToStdWstring();
     }
     ILumvueApp* app = GetLumvueApp();
     if (app) app->HoldCommandLineHandOver(true);
-    const bool stopped = StopBrowsing();
+    const bool stopped = host_.StopBrowsing();
     CDirRefTable listed;
     CBrowseParam options;
     options.acceptEverything = 1;
-    CBrowseAndScanManager::BrowsePath(dataManager_, win::WideOfPath(win::PathOfWide(path).parent_path()), &listed, {}, options, true);
+    CBrowseAndScanManager::BrowsePath(host_.DataManager(), win::WideOfPath(win::PathOfWide(path).parent_path()), &listed, {}, options, true);
     wxBusyCursor busy;
     std::vector<DescriptionCandidate> candidates;
     for (int i = 0; i < listed.GetCount(); ++i) {
@@ -314,22 +324,22 @@ int CBrowser::ExportDescriptions(const std::wstring& chosen) {
         candidates.push_back(std::move(candidate));
     }
     const DescriptionExport descriptions = BuildDescriptionEntries(candidates);
-    if (descriptions.entries.empty()) ShowMessageFromIds(this, kCaptionString, kNoCaptionsMessage, MB_OK);
+    if (descriptions.entries.empty()) ShowMessageFromIds(host_.Window(), kCaptionString, kNoCaptionsMessage, MB_OK);
     if (stopped) {
-        m_bScanInterrupted = false;
-        RefreshView();
+        host_.ClearScanInterrupted();
+        host_.Browser().RefreshView();
     }
-    WatchShownFolders();
+    host_.WatchShownFolders();
     if (app) app->HoldCommandLineHandOver(false);
-    RefreshFileList();
+    host_.Browser().RefreshFileList();
     if (!descriptions.entries.empty() && !WriteDescriptionFile(win::PathOfWide(path), descriptions))
         wxMessageBox(wxString::Format("\"%s\" could not be written.", path), Text(kCaptionString), wxOK | wxICON_ERROR,
-                     this);
+                     host_.Window());
     // The names the format cannot hold are counted, so that nothing goes missing unseen.
     if (descriptions.skippedNames > 0) {
         wchar_t text[512];
         FormatStringID(text, 512, nullptr, kSkippedDescriptionNamesMessage, descriptions.skippedNames);
-        wxMessageBox(text, Text(kCaptionString), wxOK | wxICON_INFORMATION, this);
+        wxMessageBox(text, Text(kCaptionString), wxOK | wxICON_INFORMATION, host_.Window());
     }
     return int(descriptions.entries.size());
 }
@@ -348,20 +358,20 @@ std::vector<RppItem> RppItemsOf(const CDirRefTable& selected) {
 
 }  // namespace
 
-void CBrowser::ShowRppSummary(UINT title, const std::vector<RppLogLine>& log) {
+void CCatalogCommands::ShowRppSummary(UINT title, const std::vector<RppLogLine>& log) {
     // The summary dialog of its own comes later; the log shows in a message meanwhile.
-    wxMessageBox(FormatRppLog(log, nullptr), Text(title), wxOK | wxICON_INFORMATION, this);
+    wxMessageBox(FormatRppLog(log, nullptr), Text(title), wxOK | wxICON_INFORMATION, host_.Window());
 }
 
-void CBrowser::ImportRppFiles() {
+void CCatalogCommands::ImportRppFiles() {
     wxBusyCursor busy;
-    const bool stopped = StopBrowsing();
+    const bool stopped = host_.StopBrowsing();
     ILumvueApp* app = GetLumvueApp();
     if (app) app->HoldCommandLineHandOver(true);
     CDirRefTable selected;
-    GetItems(0, selected, true);
+    host_.Browser().GetItems(0, selected, true);
     const std::vector<RppItem> items = RppItemsOf(selected);
-    ProgressWindow progress(nullptr, this, 0, 0, 1, 1, 0);
+    ProgressWindow progress(nullptr, host_.Window(), 0, 0, 1, 1, 0);
     progress.SetTitleID(kRppImportProgressTitle);
     progress.ShowCancelButton(1);
     progress.ShowProgressBar(1);
@@ -380,25 +390,25 @@ void CBrowser::ImportRppFiles() {
         },
         [&](int index, const std::wstring& text) {
             const std::shared_ptr<CAsset> asset = selected.GetAt(index) ? selected.GetAt(index)->GetAsset() : nullptr;
-            return asset && asset->SetDevelopSettings(text, imageCache_, true);
+            return asset && asset->SetDevelopSettings(text, host_.Browser().GetImageCache(), true);
         });
     progress.Hide();
     if (app) app->HoldCommandLineHandOver(false);
-    if (stopped) m_bScanInterrupted = false;
-    RefreshView();
-    WatchShownFolders();
-    OnDirEntriesUpdated(selected);
-    if (fileListController_) fileListController_->InvalidateList();
+    if (stopped) host_.ClearScanInterrupted();
+    host_.Browser().RefreshView();
+    host_.WatchShownFolders();
+    host_.Browser().OnDirEntriesUpdated(selected);
+    if (CFileListController* list = host_.FileListController()) list->InvalidateList();
     ShowRppSummary(kRppImportTitle, run.log);
 }
 
-void CBrowser::ExportRppFiles() {
+void CCatalogCommands::ExportRppFiles() {
     wxBusyCursor busy;
-    const bool stopped = StopBrowsing();
+    const bool stopped = host_.StopBrowsing();
     CDirRefTable selected;
-    GetItems(0, selected, true);
+    host_.Browser().GetItems(0, selected, true);
     const std::vector<RppItem> items = RppItemsOf(selected);
-    ProgressWindow progress(nullptr, this, 500, 0, 1, 0, 0);
+    ProgressWindow progress(nullptr, host_.Window(), 500, 0, 1, 0, 0);
     progress.SetTitleID(kRppExportProgressTitle);
     progress.ShowCancelButton(1);
     progress.Show();
@@ -420,48 +430,47 @@ void CBrowser::ExportRppFiles() {
         });
     progress.Hide();
     if (stopped) {
-        m_bScanInterrupted = false;
-        RefreshView();
+        host_.ClearScanInterrupted();
+        host_.Browser().RefreshView();
     }
-    WatchShownFolders();
-    if (fileListController_) fileListController_->InvalidateList();
+    host_.WatchShownFolders();
+    if (CFileListController* list = host_.FileListController()) list->InvalidateList();
     ShowRppSummary(kRppExportTitle, run.log);
 }
 
 // -- Thumbnails, discs and plug-ins ------------------------------------------------------------
 
-void CBrowser::RebuildThumbnails() {
+void CCatalogCommands::RebuildThumbnails() {
     wxBusyCursor busy;
-    StopBrowsing();
+    host_.StopBrowsing();
     CDirRefTable selected;
-    GetItems(6, selected, true);
-    if (!browseManager_ || selected.GetCount() == 0) return;
+    host_.Browser().GetItems(6, selected, true);
+    if (!host_.Browser().GetBrowseManager() || selected.GetCount() == 0) return;
     // The pictures kept from before would show until the scan replaced them.
-    if (imageCache_)
+    if (CImageCache* cache = host_.Browser().GetImageCache())
         for (int i = 0; i < selected.GetCount(); ++i)
-            if (const DirEntryRefCountPtr item = selected.GetAt(i)) imageCache_->Remove(item);
+            if (const DirEntryRefCountPtr item = selected.GetAt(i)) cache->Remove(item);
     // The item scan makes every thumbnail from its file.
-    RenewScanParam();
-    browseManager_->StartItemScan(&scanParam_, &browseWindow_, &selected);
-    if (fileListController_) fileListController_->InvalidateList();
+    host_.ScanItemsAgain(selected);
+    if (CFileListController* list = host_.FileListController()) list->InvalidateList();
 }
 
-void CBrowser::ImportCataloguedDiscs() {
-    const bool stopped = StopBrowsing();
+void CCatalogCommands::ImportCataloguedDiscs() {
+    const bool stopped = host_.StopBrowsing();
     // The import is the folder tree's, whose catalogued discs list the new disc: a pane never
     // shown has no tree yet, so it shows first.
-    auto* folders = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"));
+    auto* folders = dynamic_cast<CFolderTreeBar*>(host_.DockingPane("FolderTree"));
     if (!folders || !folders->GetTree()) {
         for (const DockingPaneSpec& pane : DockingPanes())
-            if (std::string_view(pane.name) == "FolderTree") ShowPane(pane, true, true);
-        folders = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"));
+            if (std::string_view(pane.name) == "FolderTree") host_.ShowPane(pane, true, true);
+        folders = dynamic_cast<CFolderTreeBar*>(host_.DockingPane("FolderTree"));
     }
     if (folders) folders->ImportDiscFiles();
     if (stopped) {
-        m_bScanInterrupted = false;
-        RefreshView();
+        host_.ClearScanInterrupted();
+        host_.Browser().RefreshView();
     }
-    WatchShownFolders();
+    host_.WatchShownFolders();
 }
 
 // -- Embedding catalog information --------------------------------------------------------------
@@ -474,13 +483,13 @@ namespace {
 // reached.
 class FrameEmbedHost : public IEmbedCatalogHost {
 public:
-    FrameEmbedHost(CBrowser& frame, COptions& options) : m_frame(frame), m_options(options) {}
+    FrameEmbedHost(IBrowserCommandHost& host, COptions& options) : m_host(host), m_options(options) {}
     bool IsRestartPending() override {
         const ILumvueApp* app = GetLumvueApp();
         return app && app->IsRestartPending();
     }
     std::optional<std::wstring> FolderRootType(int64_t rootId) override {
-        CAssetStore* store = m_frame.GetDataManager() ? m_frame.GetDataManager()->GetAssetStore() : nullptr;
+        CAssetStore* store = m_host.DataManager() ? m_host.DataManager()->GetAssetStore() : nullptr;
         CDBFolderRootRec root;
         if (!store || !store->GetFolderRootRec(rootId, root)) return std::nullopt;
         return root.RootType;
@@ -490,7 +499,7 @@ public:
         return true;
     }
     void ShowNothingToEmbed() override {
-        ShowMessageFromIds(&m_frame, 1034, kNothingToEmbedMessage, MB_OK | MB_ICONINFORMATION);
+        ShowMessageFromIds(m_host.Window(), 1034, kNothingToEmbedMessage, MB_OK | MB_ICONINFORMATION);
     }
     EmbedChoices LoadChoices() override {
         auto browser = m_options.GetBrowserOptions();
@@ -510,14 +519,14 @@ public:
     void ShowSummary(int, int, const std::vector<std::wstring>&) override {}
 
 private:
-    CBrowser& m_frame;
+    IBrowserCommandHost& m_host;
     COptions& m_options;
 };
 
 }  // namespace
 
-bool CBrowser::EmbedCatalogInfo(int mode, const CDirRefTable* items) {
-    FrameEmbedHost host(*this, *options_);
+bool CCatalogCommands::EmbedCatalogInfo(int mode, const CDirRefTable* items) {
+    FrameEmbedHost host(host_, *host_.Browser().GetOptions());
     if (!items) return ::EmbedCatalogInfo(host, mode, nullptr);
     std::vector<EmbedItem> facts;
     for (int i = 0; i < items->GetCount(); ++i) {
@@ -528,22 +537,20 @@ bool CBrowser::EmbedCatalogInfo(int mode, const CDirRefTable* items) {
     return ::EmbedCatalogInfo(host, mode, &facts);
 }
 
-void CBrowser::RunEmbedCatalogInfoCommand() {
-    CatalogOperationHost host(*this);
-    const bool showSidecars = options_->GetFileListOptions().Lock()->m_showXmpFiles != 0;
+void CCatalogCommands::RunEmbedCatalogInfoCommand() {
+    CatalogOperationHost host(host_);
+    const bool showSidecars = host_.Browser().GetOptions()->GetFileListOptions().Lock()->m_showXmpFiles != 0;
     RunEmbedCommand(
         host, showSidecars,
-        [this] {
-            for (const std::wstring& watched : watchedFolders_) m_folderWatcher.StopWatching(watched);
-            watchedFolders_.clear();
-        },
+        [this] { host_.StopWatchingShownFolders(); },
         [this] { return EmbedCatalogInfo(0, nullptr); },
         [this] {
             bool anyChanged = false;
-            const CDirRefTable shown = browsedFolders_;
+            const CDirRefTable shown = host_.BrowsedFolders();
             for (int i = 0; i < shown.GetCount(); ++i) {
                 bool changed = false;
-                if (shown.GetAt(i) && SyncFolderWithDisk(shown.GetAt(i), true, changed) && changed) anyChanged = true;
+                if (shown.GetAt(i) && host_.SyncFolderWithDisk(shown.GetAt(i), true, changed) && changed)
+                    anyChanged = true;
             }
             return anyChanged;
         });
@@ -551,39 +558,39 @@ void CBrowser::RunEmbedCatalogInfoCommand() {
 
 // -- The menu's bindings ------------------------------------------------------------------------
 
-void CBrowser::BindCatalogCommands() {
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunMaintenanceOperation(e.GetId()); }, kOptimizeCommand);
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBackup(false); }, kBackupCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(dataManager_ && dataManager_->HasAssetStore()); },
+CCatalogCommands::CCatalogCommands(IBrowserCommandHost& host) : CBoundCommandGroup(host, "catalog") {
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunMaintenanceOperation(e.GetId()); }, kOptimizeCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBackup(false); }, kBackupCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(host_.DataManager() && host_.DataManager()->HasAssetStore()); },
          kBackupCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(dataManager_ && dataManager_->HasAssetStore()); },
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(host_.DataManager() && host_.DataManager()->HasAssetStore()); },
          kOptimizeCommand);
     for (const int command : kCommandsWaitingForWizards)
-        frameCommands_->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, command);
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ImportDescriptions({}, false); }, kImportDescriptionCommand);
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ExportDescriptions({}); }, kExportDescriptionCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(browsedFolders_.GetCount() == 1); },
+        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, command);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ImportDescriptions({}, false); }, kImportDescriptionCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ExportDescriptions({}); }, kExportDescriptionCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(host_.BrowsedFolders().GetCount() == 1); },
          kExportDescriptionCommand);
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { RebuildThumbnails(); }, kRebuildThumbnailsCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI,
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RebuildThumbnails(); }, kRebuildThumbnailsCommand);
+    Bind(wxEVT_UPDATE_UI,
          [this](wxUpdateUIEvent& e) {
-             const CSelectionProperties& selection = GetFileListSelectionProperties();
+             const CSelectionProperties& selection = host_.FileListSelection();
              e.Enable(selection.GetAnyFile() != 0 || selection.GetAnyFolder() != 0);
          },
          kRebuildThumbnailsCommand);
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ImportCataloguedDiscs(); }, kImportCataloguedDiscsCommand);
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunEmbedCatalogInfoCommand(); }, kEmbedCatalogInfoCommand);
-    frameCommands_->Bind(wxEVT_MENU,
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ImportCataloguedDiscs(); }, kImportCataloguedDiscsCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunEmbedCatalogInfoCommand(); }, kEmbedCatalogInfoCommand);
+    Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
-             if (CPlugInManager* plugIns = dataManager_ ? dataManager_->GetPlugInManager() : nullptr)
-                 plugIns->ShowQuarantineDialog(static_cast<wxWindow*>(this));
+             if (CPlugInManager* plugIns = host_.DataManager() ? host_.DataManager()->GetPlugInManager() : nullptr)
+                 plugIns->ShowQuarantineDialog(host_.Window());
          },
          kQuarantineFilesCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(dataManager_ && dataManager_->GetPlugInManager()); },
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(host_.DataManager() && host_.DataManager()->GetPlugInManager()); },
          kQuarantineFilesCommand);
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ImportRppFiles(); }, kImportRppFilesCommand);
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ExportRppFiles(); }, kExportRppFilesCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ImportRppFiles(); }, kImportRppFilesCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ExportRppFiles(); }, kExportRppFilesCommand);
     for (const int command : {kImportRppFilesCommand, kExportRppFilesCommand})
-        frameCommands_->Bind(wxEVT_UPDATE_UI,
-             [this](wxUpdateUIEvent& e) { e.Enable(GetFileListSelectionProperties().GetAnyImage() != 0); }, command);
+        Bind(wxEVT_UPDATE_UI,
+             [this](wxUpdateUIEvent& e) { e.Enable(host_.FileListSelection().GetAnyImage() != 0); }, command);
 }

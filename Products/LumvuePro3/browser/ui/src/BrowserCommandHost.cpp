@@ -3,7 +3,10 @@
 #include <wx/utils.h>
 
 #include "BrowserTreesUI/CategoryTreeBar.h"
+#include "BrowserUI/BrowserOrganiseCommands.h"
 #include "BrowserUI/ImageBasket.h"
+#include "ChromeUI/LumvueMenuBar.h"
+#include "Data/BrowseAndScanManager.h"
 #include "FileListUI/FileListController.h"
 
 const CSelectionProperties& CBrowser::CommandHost::ActiveListSelection() {
@@ -24,4 +27,21 @@ void CBrowser::CommandHost::ListAgainThroughViewFilter() {
     }
     wxBusyCursor wait;
     frame_.m_viewFilter->Refresh(0, 0);
+}
+
+MenuModel CBrowser::CommandHost::Menus() { return frame_.strip_->GetMenus(); }
+
+void CBrowser::CommandHost::SetMenus(const MenuModel& menus) { frame_.strip_->SetMenus(menus); }
+
+void CBrowser::CommandHost::OpenInViewerMode(int mode) { frame_.Commands<COrganiseCommands>().OpenInViewerMode(mode); }
+
+void CBrowser::CommandHost::ScanItemsAgain(CDirRefTable& items) {
+    if (!frame_.browseManager_) return;
+    frame_.RenewScanParam();
+    frame_.browseManager_->StartItemScan(&frame_.scanParam_, &frame_.browseWindow_, &items);
+}
+
+void CBrowser::CommandHost::StopWatchingShownFolders() {
+    for (const std::wstring& watched : frame_.watchedFolders_) frame_.m_folderWatcher.StopWatching(watched);
+    frame_.watchedFolders_.clear();
 }

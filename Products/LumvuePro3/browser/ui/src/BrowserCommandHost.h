@@ -28,12 +28,43 @@ public:
     DirEntryRefCountPtr FocusedListItem() override { return frame_.FocusedListItem(); }
     const std::wstring& KeyPath() override { return frame_.keyPath_; }
     const std::string& AudioTempFile() override { return frame_.AudioTempFile(); }
-    void OpenInViewerMode(int mode) override { frame_.OpenInViewerMode(mode); }
+    void OpenInViewerMode(int mode) override;
     bool LeaveForOnlineFrame() override;
     void SetModal(bool modal) override { frame_.m_bModalActive = modal; }
     void HandAcquireRecord(int value, const std::shared_ptr<AcquireRecord>& record) override {
         frame_.HandAcquireRecord(value, record);
     }
+    MenuModel Menus() override;
+    void SetMenus(const MenuModel& menus) override;
+    void ApplyEmptyListText() override { frame_.ApplyEmptyListText(); }
+    void CountRefresh() override { ++frame_.m_refreshes; }
+    void WatchShownFolders() override { frame_.WatchShownFolders(); }
+    bool SyncFolderWithDisk(const DirEntryRefCountPtr& folder, bool select, bool& changed) override {
+        return frame_.SyncFolderWithDisk(folder, select, changed);
+    }
+    bool RefuseWhenSeveralFrames() override { return frame_.RefuseWhenSeveralFrames(); }
+    bool SuspendTrayIcon() override { return frame_.SuspendTrayIcon(); }
+    bool StopBrowsing() override { return frame_.StopBrowsing(); }
+    void CancelBrowsing() override { frame_.CancelBrowsing(); }
+    CPropertyBar2* PropertyBar() override { return frame_.propertyBar_; }
+    CCategoryTreeCtrl* CategoryTreeIfMade() override { return frame_.CategoryTreeControl(); }
+    bool IsPaneVisible(const DockingPaneSpec& pane) override { return frame_.IsPaneVisible(pane); }
+    void ShowPane(const DockingPaneSpec& pane, bool show, bool activate) override { frame_.ShowPane(pane, show, activate); }
+    void SetFocusPane(int kind) override { frame_.m_nFocusPane = kind; }
+    void RefreshChangedFile(const DirEntryRefCountPtr& item) override { frame_.RefreshChangedFile(item); }
+    void AddToImageBasket(const CDirRefTable& items) override { frame_.AddToImageBasket(items); }
+    int ThumbnailWidth() override { return frame_.thumbSize_.cx; }
+    void ClearScanInterrupted() override { frame_.m_bScanInterrupted = false; }
+    void ScanItemsAgain(CDirRefTable& items) override;
+    void StopWatchingShownFolders() override;
+    CDirRefTable BrowsedFolders() override { return frame_.browsedFolders_; }
+    CLumvueDockingControlBar* DockingPane(const char* name) override { return frame_.FindDockingPane(name); }
+    void RelistInPlace() override { frame_.RelistInPlace(); }
+    void BrowseFolder(const std::wstring& path) override { frame_.BrowseFolder(path); }
+    void ShowOptionsDialog(int page) override { frame_.ShowOptionsDialog(page); }
+    void ToggleSelectiveBrowsing() override { frame_.ToggleSelectiveBrowsing(); }
+    void SyncSelectiveBrowsingPane() override { frame_.SyncSelectiveBrowsingPane(); }
+    void ShowViewFilterListing() override { frame_.ShowViewFilterListing(); }
 
 private:
     CBrowser& frame_;

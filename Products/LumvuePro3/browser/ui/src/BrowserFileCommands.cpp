@@ -19,6 +19,7 @@
 #include "BrowserTreesUI/FolderTreeCtrl.h"
 #include "BrowserTreesUI/PrivateFolderDialogs.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserFileCommands.h"
 #include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/MoveCopyExtractFilesToDlg.h"
 #include "ControlsUI/NoShowMessageBox.h"
@@ -85,29 +86,35 @@ void ChooseApplicationFor(wxWindow* owner, const std::wstring& path) {
 
 }  // namespace
 
+namespace {
+
 // The frame as the file commands' host.
 class FrameFileCommandHost final : public IFileCommandHost, public IFileResultReceiver {
 public:
-    FrameFileCommandHost(CBrowser& frame, ActivePane pane) : f(frame), pane(pane) {}
+    FrameFileCommandHost(CFileCommands& group, IBrowserCommandHost& host, ActivePane pane)
+        : group(group), host(host), f(host.Browser()), pane(pane) {}
 
     void StopWatchers() override { f.StopFolderWatchers(); }
     void StartWatchers() override { f.StartFolderWatchers(); }
-    void NotifyItemsChanging() override { f.NotifyKind(kItemsChangingKind); }
-    CDirRefTable ActiveItems() override { return f.ActivePaneItems(pane); }
-    void PaneCommand(ActivePane target, int command) override { f.RunPaneFileCommand(target, command); }
+    void NotifyItemsChanging() override {
+        UpdateType update(kItemsChangingKind);
+        host.Notify(update);
+    }
+    CDirRefTable ActiveItems() override { return host.PaneSelection(pane); }
+    void PaneCommand(ActivePane target, int command) override { group.RunPaneFileCommand(target, command); }
 
     void RenameInPlace() override {
-        if (CFileListController* list = f.GetFileListController()) list->RenameFocusedItem();
+        if (CFileListController* list = host.FileListController()) list->RenameFocusedItem();
     }
     void DeleteListSelection() override {
-        if (CFileListController* list = f.GetFileListController()) list->DeleteSelection();
+        if (CFileListController* list = host.FileListController()) list->DeleteSelection();
     }
     void DeleteFromDisk(const CDirRefTable& items) override {
-        if (CFileListController* list = f.GetFileListController()) list->DeleteItems(items);
+        if (CFileListController* list = host.FileListController()) list->DeleteItems(items);
     }
-    void PostCommand(int command) override { f.QueueEvent(new wxCommandEvent(wxEVT_MENU, command)); }
+    void PostCommand(int command) override { host.Window()->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, command)); }
     void ForgetListSelection() override {
-        if (CFileListController* list = f.GetFileListController()) list->ClearSelectionMemory();
+        if (CFileListController* list = host.FileListController()) list->ClearSelectionMemory();
     }
     void SelectAfterListing(const DirEntryRefCountPtr& item) override {
         CDirRefTable table;
@@ -134,8 +141,8 @@ public:
                           [](CBrowserOptions& o) { return o.m_imageBasketDeleteFromFileSystem; });
     }
     std::optional<int> AskImageBasketDelete(int choice) override {
-        CImageBasketDeleteDialog dialog(&f, choice);
-        const ModalScope modal(f);
+        CImageBasketDeleteDialog dialog(host.Window(), choice);
+        const ModalScope modal(host);
         if (dialog.ShowModal() != wxID_OK) return std::nullopt;
         return dialog.GetChoice();
     }
@@ -152,29 +159,29 @@ public:
         const int operation = request.operation == kFileOpMove    ? CMoveCopyExtractFilesToDlg::kMove
                               : request.operation == kFileOpCopy ? CMoveCopyExtractFilesToDlg::kCopy
                                                                  : CMoveCopyExtractFilesToDlg::kExtract;
-        request.owner = &f;
-        CMoveCopyExtractFilesToDlg dialog(&f, operation, &request, &f, f.GetDataManager());
-        const ModalScope modal(f);
+        request.owner = host.Window();
+        CMoveCopyExtractFilesToDlg dialog(host.Window(), operation, &request, &f, f.GetDataManager());
+        const ModalScope modal(host);
         return dialog.DoModal() == wxID_OK;
     }
     void Repaint() override {
-        f.Refresh();
-        f.Update();
+        host.Window()->Refresh();
+        host.Window()->Update();
     }
     bool RunFileOperation(CFileOperationRequest& request, int32_t& status) override {
         if (!f.GetDataManager()) return false;
-        request.owner = &f;
-        InitFileOperationCallbacks(request, &f);
+        request.owner = host.Window();
+        InitFileOperationCallbacks(request, host.Window());
         return f.GetDataManager()->DoFileOperation(&request, nullptr, &status);
     }
     void ReportFailure(const std::wstring& destination) override {
         wxString format = Text(kOperationFailedText, L"The items could not be dropped into \"%s\".");
         format.Replace("%s", destination);
-        wxMessageBox(format, Text(100, L"Lumvue Pro"), wxOK | wxICON_EXCLAMATION, &f);
+        wxMessageBox(format, Text(100, L"Lumvue Pro"), wxOK | wxICON_EXCLAMATION, host.Window());
     }
     void ShowExtractionFailures(const std::vector<std::wstring>& failures) override {
-        CExtractToFolderErrorDialog dialog(&f, &failures);
-        const ModalScope modal(f);
+        CExtractToFolderErrorDialog dialog(host.Window(), &failures);
+        const ModalScope modal(host);
         dialog.DoModal();
     }
     void CatalogueNow(const CDirRefTable& items) override {
@@ -226,8 +233,8 @@ public:
         const std::wstring text = Text(kPrivateWarningText, L"The selected items are moved into the private folder.");
         const std::wstring check = Text(kPrivateCheckText, L"Do not show this message again");
         const std::wstring caption = Text(kPrivateCaptionText, L"Private Folder");
-        COkCancelNoShowMessageBox box(text.c_str(), check.c_str(), caption.c_str(), 32515, 0, &f, 0, 0);
-        const ModalScope modal(f);
+        COkCancelNoShowMessageBox box(text.c_str(), check.c_str(), caption.c_str(), 32515, 0, host.Window(), 0, 0);
+        const ModalScope modal(host);
         const int answer = box.DoModal();
         if (answer != wxID_OK && answer != 1) return false;
         if (box.GetDontShowAgain())
@@ -235,9 +242,9 @@ public:
         return true;
     }
     bool EnsurePrivateFolderOpen() override {
-        const std::shared_ptr<CPrivateFolderRoot> folder = f.PrivateFolderRootFolder();
+        const std::shared_ptr<CPrivateFolderRoot> folder = group.PrivateFolderRootFolder();
         if (!folder) return false;
-        return folder->IsUnlocked() || (folder->Unlock(static_cast<wxWindow*>(&f)) && folder->IsUnlocked());
+        return folder->IsUnlocked() || (folder->Unlock(host.Window()) && folder->IsUnlocked());
     }
     bool OnRemovableMedia(const DirEntryRefCountPtr& item) override {
         const std::shared_ptr<CVirtualFolder> parent = item->GetParentFolder();
@@ -250,7 +257,7 @@ public:
         CDataManager* manager = f.GetDataManager();
         if (!manager || items.GetCount() == 0) return {};
         std::wstring proposed;
-        if (const std::shared_ptr<CPrivateFolderRoot> folder = f.PrivateFolderRootFolder()) {
+        if (const std::shared_ptr<CPrivateFolderRoot> folder = group.PrivateFolderRootFolder()) {
             const fs::path source = win::PathOfWide(folder->GetSourcePath(items.GetAt(0)->GetPath()));
             if (!source.empty()) proposed = win::WideOfPath(source.lexically_normal().parent_path());
         }
@@ -259,8 +266,8 @@ public:
         std::wstring chosen;
         {
             // Gone before a message about the folder shows.
-            CRestorePrivateFolderFilesDlg dialog(proposed, manager, &f);
-            const ModalScope modal(f);
+            CRestorePrivateFolderFilesDlg dialog(proposed, manager, host.Window());
+            const ModalScope modal(host);
             if (dialog.ShowModal() != wxID_OK) return {};
             chosen = dialog.GetDestination();
         }
@@ -289,47 +296,45 @@ public:
     }
 
 private:
-    // The frame's accelerators keep quiet while a dialog of a command runs.
-    struct ModalScope {
-        explicit ModalScope(CBrowser& frame) : frame(frame) { frame.m_bModalActive = true; }
-        ~ModalScope() { frame.m_bModalActive = false; }
-        CBrowser& frame;
-    };
     CImageBasket* Basket() {
-        auto* bar = dynamic_cast<CImageBasketBar*>(f.FindDockingPane("ImageBasket"));
+        auto* bar = dynamic_cast<CImageBasketBar*>(host.DockingPane("ImageBasket"));
         return bar ? bar->GetBasket() : nullptr;
     }
-    CBrowser& f;
+    CFileCommands& group;
+    IBrowserCommandHost& host;
+    IBrowser& f;
     ActivePane pane;
 };
 
+}  // namespace
+
 // ---------------------------------------------------------------- batch runs
 
-void CBrowser::RunBatchOperation(const BatchRun& run) {
+void CFileCommands::RunBatchOperation(const BatchRun& run) {
     if (!run) return;
     // The batch's own changes would race the listing and the watchers' events.
-    StopBrowsing();
-    StopFolderWatchers();
+    host_.StopBrowsing();
+    host_.Browser().StopFolderWatchers();
     FileOperationResults results;
     bool categoriesChanged = false;
-    m_bModalActive = true;
+    host_.SetModal(true);
     run(results, categoriesChanged);
-    m_bModalActive = false;
+    host_.SetModal(false);
     ApplyBatchResults(results, categoriesChanged);
-    m_bScanInterrupted = false;  // the source is listed again already
-    StartFolderWatchers();
+    host_.ClearScanInterrupted();  // the source is listed again already
+    host_.Browser().StartFolderWatchers();
 }
 
-void CBrowser::ApplyBatchResults(const FileOperationResults& results, bool categoriesChanged) {
-    FrameFileCommandHost host(*this, kActiveFileList);
+void CFileCommands::ApplyBatchResults(const FileOperationResults& results, bool categoriesChanged) {
+    FrameFileCommandHost host(*this, host_, kActiveFileList);
     results.ApplyByFolder(host, [this](const std::wstring& folder) {
-        return dataManager_ ? dataManager_->GetDirEntry(folder) : DirEntryRefCountPtr();
+        return host_.DataManager() ? host_.DataManager()->GetDirEntry(folder) : DirEntryRefCountPtr();
     });
     if (categoriesChanged) {
         CategoriesRefreshUT refresh;
-        Notify(refresh);
+        host_.Notify(refresh);
     }
-    RelistInPlace();
+    host_.RelistInPlace();
 }
 
 // ---------------------------------------------------------------- the active pane
@@ -379,19 +384,19 @@ CDirRefTable CBrowser::ActivePaneItems(int pane) {
     return SelectedItems();
 }
 
-std::shared_ptr<CPrivateFolderRoot> CBrowser::PrivateFolderRootFolder() {
-    if (!dataManager_ || !ArePrivateFoldersAllowed()) return nullptr;
-    const DirEntryRefCountPtr root = dataManager_->GetFolderFactory().GetSpecialEntry(CFolderFactory::kPrivateRootEntry);
+std::shared_ptr<CPrivateFolderRoot> CFileCommands::PrivateFolderRootFolder() {
+    if (!host_.DataManager() || !ArePrivateFoldersAllowed()) return nullptr;
+    const DirEntryRefCountPtr root = host_.DataManager()->GetFolderFactory().GetSpecialEntry(CFolderFactory::kPrivateRootEntry);
     return root ? std::dynamic_pointer_cast<CPrivateFolderRoot>(root->GetFolder()) : nullptr;
 }
 
-void CBrowser::ChangePrivateFolderPassword() {
-    if (auto* bar = dynamic_cast<CPrivateFolderTreeBar*>(FindDockingPane("PrivateFolders"))) {
+void CFileCommands::ChangePrivateFolderPassword() {
+    if (auto* bar = dynamic_cast<CPrivateFolderTreeBar*>(host_.DockingPane("PrivateFolders"))) {
         bar->ChangePassword();
         return;
     }
     const std::shared_ptr<CPrivateFolderRoot> folder = PrivateFolderRootFolder();
-    if (folder && !folder->IsUnlocked()) folder->CreateNew(static_cast<wxWindow*>(this));
+    if (folder && !folder->IsUnlocked()) folder->CreateNew(host_.Window());
 }
 
 namespace {
@@ -410,14 +415,14 @@ const char* CommandPaneName(int pane) {
 }
 }  // namespace
 
-void CBrowser::RunPaneFileCommand(int pane, int command) {
+void CFileCommands::RunPaneFileCommand(int pane, int command) {
     if (pane == kActiveFolderTree) {
-        auto* bar = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"));
+        auto* bar = dynamic_cast<CFolderTreeBar*>(host_.DockingPane("FolderTree"));
         CFolderTreeCtrl* tree = bar ? bar->GetTree() : nullptr;
         if (!bar) return;
         switch (command) {
         case kCmdNewFolder: bar->CreateNewFolder(); return;
-        case kCmdNewShortcut: bar->NewShortcut(this); return;
+        case kCmdNewShortcut: bar->NewShortcut(host_.Window()); return;
         case kCmdRename: bar->Rename(); return;
         case kCmdDelete: bar->DeleteFolder(); return;
         case kCmdPaste: bar->Paste(); return;
@@ -429,29 +434,29 @@ void CBrowser::RunPaneFileCommand(int pane, int command) {
         }
     }
     const char* name = CommandPaneName(pane);
-    if (IFileCommandPane* target = name ? CommandPaneOf(FindDockingPane(name)) : nullptr) target->RunFileCommand(command);
+    if (IFileCommandPane* target = name ? CommandPaneOf(host_.DockingPane(name)) : nullptr) target->RunFileCommand(command);
 }
 
-CommandContext CBrowser::MakeCommandContext(bool withClipboard) {
+CommandContext CFileCommands::MakeCommandContext(bool withClipboard) {
     CommandContext c;
-    c.pane = ActivePane(GetActivePane());
+    c.pane = ActivePane(host_.ActivePane());
     c.privateFoldersAllowed = ArePrivateFoldersAllowed();
-    c.burnBasketPresent = FindDockingPane("BurnBasket") != nullptr;
-    auto* basketBar = dynamic_cast<CImageBasketBar*>(FindDockingPane("ImageBasket"));
+    c.burnBasketPresent = host_.DockingPane("BurnBasket") != nullptr;
+    auto* basketBar = dynamic_cast<CImageBasketBar*>(host_.DockingPane("ImageBasket"));
     CImageBasket* basket = basketBar ? basketBar->GetBasket() : nullptr;
     const ActivePane owner = SelectionOwnerOf(c.pane, basket && basket->GetList());
     CDirRefTable items;
     switch (owner) {
     case kActiveFileList:
-        c.selection = FileSelectionFactsOf(GetFileListSelectionProperties());
-        items = SelectedItems();
+        c.selection = FileSelectionFactsOf(host_.FileListSelection());
+        items = host_.SelectedListItems();
         break;
     case kActiveImageBasket:
         c.selection = FileSelectionFactsOf(basket->GetSelectionProperties());
         basket->GetSelectedItems(&items);
         break;
     case kActiveFolderTree: {
-        auto* bar = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"));
+        auto* bar = dynamic_cast<CFolderTreeBar*>(host_.DockingPane("FolderTree"));
         CFolderTreeCtrl* tree = bar ? bar->GetTree() : nullptr;
         const DirEntryRefCountPtr folder = bar ? bar->GetSelectedFolder() : DirEntryRefCountPtr();
         if (folder) {
@@ -476,7 +481,7 @@ CommandContext CBrowser::MakeCommandContext(bool withClipboard) {
     }
     default: {
         const char* name = CommandPaneName(owner);
-        if (IFileCommandPane* pane = name ? CommandPaneOf(FindDockingPane(name)) : nullptr) {
+        if (IFileCommandPane* pane = name ? CommandPaneOf(host_.DockingPane(name)) : nullptr) {
             c.selection = pane->FileCommandSelection();
             c.paneAnswers = pane->FileCommandAnswers();
         }
@@ -485,9 +490,9 @@ CommandContext CBrowser::MakeCommandContext(bool withClipboard) {
     }
     // The calendar renames through its own pane too.
     if (c.pane == kActiveCalendar)
-        if (IFileCommandPane* pane = CommandPaneOf(FindDockingPane("Calendar"))) c.paneAnswers = pane->FileCommandAnswers();
+        if (IFileCommandPane* pane = CommandPaneOf(host_.DockingPane("Calendar"))) c.paneAnswers = pane->FileCommandAnswers();
     CDirRefTable shown;
-    m_viewFilter->GetSourceFolders(shown);
+    host_.Browser().GetViewFilter()->GetSourceFolders(shown);
     c.shownFolders = shown.GetCount();
     if (shown.GetCount() == 1) {
         const DirEntryRefCountPtr folder = shown.GetAt(0);
@@ -512,33 +517,33 @@ CommandContext CBrowser::MakeCommandContext(bool withClipboard) {
 
 // ---------------------------------------------------------------- the clipboard
 
-int CBrowser::CopySelectionToClipboard(int cut) {
+int CFileCommands::CopySelectionToClipboard(int cut) {
     const wxBusyCursor busy;
-    const CDirRefTable items = ActivePaneItems(ActivePane(GetActivePane()));
+    const CDirRefTable items = host_.PaneSelection(ActivePane(host_.ActivePane()));
     if (items.GetCount() == 0) return 0;
     std::wstring text;
-    if (!ExportItemsToClipboard(items, cut != 0, this, &text)) return 0;
-    m_commandContextTime = 0;  // the paste commands read the new contents
+    if (!ExportItemsToClipboard(items, cut != 0, host_.Window(), &text)) return 0;
+    commandContextTime_ = 0;  // the paste commands read the new contents
     // A cut's items stay marked while the clipboard holds its text; a new cut ends the last one.
     if (cut) {
-        StopTimer(1);
-        StartTimer(text);
+        host_.Browser().StopTimer(1);
+        host_.Browser().StartTimer(text);
     }
     return 1;
 }
 
 // ---------------------------------------------------------------- the commands
 
-void CBrowser::RunFileCommand(int command) {
-    const ActivePane pane = ActivePane(GetActivePane());
-    FrameFileCommandHost host(*this, pane);
+void CFileCommands::RunFileCommand(int command) {
+    const ActivePane pane = ActivePane(host_.ActivePane());
+    FrameFileCommandHost host(*this, host_, pane);
     CFileCommandRunner runner(host, pane);
     switch (command) {
     case kCmdNewFolder: {
         const FolderWatchPause pause(host);
         if (pane == kActiveFileList) {
-            if (browseManager_) browseManager_->CancelAll();
-            if (fileListController_) fileListController_->CreateNewFolder();
+            if (CBrowseAndScanManager* manager = host_.Browser().GetBrowseManager()) manager->CancelAll();
+            if (CFileListController* list = host_.FileListController()) list->CreateNewFolder();
         } else {
             RunPaneFileCommand(pane, command);
         }
@@ -550,16 +555,16 @@ void CBrowser::RunFileCommand(int command) {
             return;
         }
         CDirRefTable shown;
-        m_viewFilter->GetSourceFolders(shown);
+        host_.Browser().GetViewFilter()->GetSourceFolders(shown);
         if (shown.GetCount() != 1) return;
         const std::wstring folder = shown.GetAt(0)->GetPath();
         const FolderWatchPause pause(host);
-        CNewShortcutDlg dialog(this, folder);
-        m_bModalActive = true;
+        CNewShortcutDlg dialog(host_.Window(), folder);
+        host_.SetModal(true);
         const int answer = dialog.ShowModal();
-        m_bModalActive = false;
+        host_.SetModal(false);
         // The new link is listed with the folder listed again.
-        if (answer == wxID_OK) BrowseFolder(folder);
+        if (answer == wxID_OK) host_.BrowseFolder(folder);
         return;
     }
     case kCmdCut:
@@ -567,7 +572,7 @@ void CBrowser::RunFileCommand(int command) {
         if (pane == kActiveFileList || (pane == kActiveImageBasket && command == kCmdCopy)) {
             CopySelectionToClipboard(command == kCmdCut ? 1 : 0);
         } else {
-            if (command == kCmdCut) StopTimer(1);
+            if (command == kCmdCut) host_.Browser().StopTimer(1);
             RunPaneFileCommand(pane, command);
         }
         return;
@@ -578,41 +583,42 @@ void CBrowser::RunFileCommand(int command) {
             return;
         }
         CDirRefTable shown;
-        m_viewFilter->GetSourceFolders(shown);
-        if (shown.GetCount() == 1 && fileListController_) {
-            fileListController_->PasteIntoFolder(shown.GetAt(0));
-            RefreshView();
+        host_.Browser().GetViewFilter()->GetSourceFolders(shown);
+        if (CFileListController* list = host_.FileListController(); shown.GetCount() == 1 && list) {
+            list->PasteIntoFolder(shown.GetAt(0));
+            host_.Browser().RefreshView();
         }
         return;
     }
     case kCmdPasteIntoFocused: {
         const FolderWatchPause pause(host);
-        if (pane != kActiveFileList || !fileListController_) return;
-        DirEntryRefCountPtr folder = FocusedListItem();
+        CFileListController* list = host_.FileListController();
+        if (pane != kActiveFileList || !list) return;
+        DirEntryRefCountPtr folder = host_.FocusedListItem();
         if (folder && folder->IsShortcut())
             if (DirEntryRefCountPtr target = folder->ResolveShortcut()) folder = target;
-        if (!folder || !folder->IsFolder() || fileListController_->GetSelectedCount() == 0) {
+        if (!folder || !folder->IsFolder() || list->GetSelectedCount() == 0) {
             CDirRefTable shown;
-            m_viewFilter->GetSourceFolders(shown);
+            host_.Browser().GetViewFilter()->GetSourceFolders(shown);
             folder = shown.GetCount() == 1 ? shown.GetAt(0) : DirEntryRefCountPtr();
         }
         if (folder) {
-            fileListController_->PasteIntoFolder(folder);
-            RefreshView();
+            list->PasteIntoFolder(folder);
+            host_.Browser().RefreshView();
         }
         return;
     }
     case kCmdAddToFavorites: {
         // The folder tree keeps the favourites.
-        auto* bar = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"));
+        auto* bar = dynamic_cast<CFolderTreeBar*>(host_.DockingPane("FolderTree"));
         if (!bar || (pane != kActiveFolderTree && pane != kActiveFileList && pane != kActiveImageBasket)) return;
-        const CDirRefTable items = ActivePaneItems(pane);
+        const CDirRefTable items = host_.PaneSelection(pane);
         if (items.GetCount() == 0) return;
         {
             const FolderWatchPause pause(host);
             bar->AddToFavorites(items);
         }
-        RefreshFileList();
+        host_.Browser().RefreshFileList();
         return;
     }
     case kCmdDelete: runner.Delete(); return;
@@ -626,39 +632,39 @@ void CBrowser::RunFileCommand(int command) {
     case kCmdChangePrivatePassword: ChangePrivateFolderPassword(); return;
     case kCmdOpen: {
         const std::wstring folder = runner.OpenDialogFolder();
-        CImageOpenDialog dialog(this, folder, Text(kOpenTitleText, L"Open"));
-        m_bModalActive = true;
+        CImageOpenDialog dialog(host_.Window(), folder, Text(kOpenTitleText, L"Open"));
+        host_.SetModal(true);
         const int answer = dialog.ShowModal();
-        m_bModalActive = false;
+        host_.SetModal(false);
         if (answer != wxID_OK) return;
         const std::wstring path = dialog.GetPath();
-        const DirEntryRefCountPtr item = path.empty() || !dataManager_ ? DirEntryRefCountPtr() : dataManager_->GetDirEntry(path);
+        const DirEntryRefCountPtr item = path.empty() || !host_.DataManager() ? DirEntryRefCountPtr() : host_.DataManager()->GetDirEntry(path);
         if (!item || item->IsFolder()) {
             wxMessageBox(Text(kNothingOpenedText, L"No picture could be opened."), Text(100, L"Lumvue Pro"),
-                         wxOK | wxICON_EXCLAMATION, this);
+                         wxOK | wxICON_EXCLAMATION, host_.Window());
             return;
         }
         CDirRefTable table;
         table.Add(item);
-        OpenViewer(table, 0, false, 0, 0, 0, 0);
+        host_.Browser().OpenViewer(table, 0, false, 0, 0, 0, 0);
         return;
     }
     case kCmdShellOpen:
     case kCmdShellEdit: {
-        const CDirRefTable items = ActivePaneItems(pane);
+        const CDirRefTable items = host_.PaneSelection(pane);
         const DirEntryRefCountPtr item = items.GetCount() > 0 ? items.GetAt(0) : DirEntryRefCountPtr();
         if (!item || item->IsFolder(true, true)) return;
         std::wstring path;
         if (const auto asset = item->GetAsset(); !asset || !asset->GetLocalFilePath(path)) path = item->GetPath(true);
         const wxBusyCursor busy;
-        const int result = shell::RunShellVerb(this, path, win::WideOfPath(win::PathOfWide(path).parent_path()),
+        const int result = shell::RunShellVerb(host_.Window(), path, win::WideOfPath(win::PathOfWide(path).parent_path()),
                                                command == kCmdShellOpen ? L"open" : L"edit");
         // No application takes the type: the desktop's chooser lets the user pick one.
-        if (result == shell::kShellVerbNoAssociation) ChooseApplicationFor(this, path);
+        if (result == shell::kShellVerbNoAssociation) ChooseApplicationFor(host_.Window(), path);
         return;
     }
     case kCmdCopyImage: {
-        const CDirRefTable items = ActivePaneItems(pane);
+        const CDirRefTable items = host_.PaneSelection(pane);
         const DirEntryRefCountPtr item = items.GetCount() == 1 ? items.GetAt(0) : DirEntryRefCountPtr();
         if (!item) return;
         std::wstring path;
@@ -668,7 +674,7 @@ void CBrowser::RunFileCommand(int command) {
         const CDIBPtr picture = image.Decode(ImageLoadOptions()) ? image.GetPageBestDIB() : CDIBPtr();
         if (picture.IsNull() || !CopyImageToClipboard(picture, path))
             wxMessageBox(Text(kCopyImageFailedText, L"The picture could not be put on the clipboard."),
-                         Text(100, L"Lumvue Pro"), wxOK, this);
+                         Text(100, L"Lumvue Pro"), wxOK, host_.Window());
         return;
     }
     case kCmdBrowseDefaultFolder: {
@@ -679,7 +685,7 @@ void CBrowser::RunFileCommand(int command) {
     }
 }
 
-void CBrowser::BindFileCommands() {
+CFileCommands::CFileCommands(IBrowserCommandHost& host) : CBoundCommandGroup(host, "file") {
     static constexpr int kCommands[] = {kCmdNewFolder,      kCmdNewShortcut,   kCmdAddToFavorites, kCmdDelete,
                                         kCmdRename,         kCmdCopyToFolder,  kCmdMoveToFolder,   kCmdExtractToFolder,
                                         kCmdGoToFile,       kCmdOpen,          kCmdCut,            kCmdCopy,
@@ -687,12 +693,12 @@ void CBrowser::BindFileCommands() {
                                         kCmdBrowseDefaultFolder, kCmdRestoreFromPrivate, kCmdMoveToPrivate,
                                         kCmdCopyImage,      kCmdChangePrivatePassword};
     for (int command : kCommands) {
-        frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunFileCommand(e.GetId()); }, command);
-        frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(IsFileCommandEnabled(e.GetId())); }, command);
+        Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunFileCommand(e.GetId()); }, command);
+        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(IsFileCommandEnabled(e.GetId())); }, command);
     }
 }
 
-bool CBrowser::IsFileCommandEnabled(int command) {
+bool CFileCommands::IsFileCommandEnabled(int command) {
     if (command == kCmdChangePrivatePassword) {
         const std::shared_ptr<CPrivateFolderRoot> folder = PrivateFolderRootFolder();
         return folder && !folder->IsUnlocked();
@@ -701,22 +707,22 @@ bool CBrowser::IsFileCommandEnabled(int command) {
     // clipboard, a round trip to its owner, is asked once for the paste commands.
     const bool paste = command == kCmdPaste || command == kCmdPasteIntoFocused;
     const wxLongLong now = wxGetLocalTimeMillis();
-    if (now - m_commandContextTime > kCommandContextMs || now < m_commandContextTime) {
-        m_commandContext = MakeCommandContext(false);
-        m_commandContextTime = now;
-        m_clipboardAsked = false;
+    if (now - commandContextTime_ > kCommandContextMs || now < commandContextTime_) {
+        commandContext_ = MakeCommandContext(false);
+        commandContextTime_ = now;
+        clipboardAsked_ = false;
     }
-    if (paste && !m_clipboardAsked) {
-        m_commandContext.clipboardPasteable = CanPasteFromClipboard(true);
-        m_clipboardAsked = true;
+    if (paste && !clipboardAsked_) {
+        commandContext_.clipboardPasteable = CanPasteFromClipboard(true);
+        clipboardAsked_ = true;
     }
-    const CommandContext& context = m_commandContext;
+    const CommandContext& context = commandContext_;
     if (!FileCommandEnabled(command, context).value_or(false)) return false;
     switch (command) {
     // What the frame has no window for yet stays disabled: the batch rename of several items
     // and the panes that are not there.
     case kCmdAddToFavorites:
-        return FindDockingPane("FolderTree") && (context.pane == kActiveFolderTree || context.pane == kActiveFileList ||
+        return host_.DockingPane("FolderTree") && (context.pane == kActiveFolderTree || context.pane == kActiveFileList ||
                                                  context.pane == kActiveImageBasket);
     case kCmdRename:
         return context.pane != kActiveImageBasket && (context.pane != kActiveFileList || context.selection.count == 1);

@@ -5,6 +5,7 @@
 #include <wx/textctrl.h>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserNavigationCommands.h"
 #include "Browser/ListSizeWorker.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserTreesUI/FolderTreeCtrl.h"
@@ -85,8 +86,9 @@ void CBrowser::FocusPane() {
 void CBrowser::OnCharHook(wxKeyEvent& event) {
     // The keyboard's history keys go back and forward where there is history; taken either way.
     if (event.GetKeyCode() == WXK_BROWSER_BACK || event.GetKeyCode() == WXK_BROWSER_FORWARD) {
-        if (event.GetKeyCode() == WXK_BROWSER_BACK ? CanGoBack() : CanGoForward())
-            event.GetKeyCode() == WXK_BROWSER_BACK ? GoBack() : GoForward();
+        CNavigationCommands& history = Commands<CNavigationCommands>();
+        if (event.GetKeyCode() == WXK_BROWSER_BACK ? history.CanGoBack() : history.CanGoForward())
+            event.GetKeyCode() == WXK_BROWSER_BACK ? history.GoBack() : history.GoForward();
         return;
     }
     // A text field (a label edit among them) keeps its own clipboard keys, and Backspace.
@@ -221,6 +223,7 @@ int CBrowser::HistoryButtons::FilterEvent(wxEvent& event) {
     auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
     if (!window || wxGetTopLevelParent(window) != &frame) return Event_Skip;
     const bool back = type == wxEVT_AUX1_DOWN || type == wxEVT_AUX1_DCLICK;
-    if (back ? frame.CanGoBack() : frame.CanGoForward()) back ? frame.GoBack() : frame.GoForward();
+    CNavigationCommands& history = frame.Commands<CNavigationCommands>();
+    if (back ? history.CanGoBack() : history.CanGoForward()) back ? history.GoBack() : history.GoForward();
     return Event_Processed;
 }

@@ -10,6 +10,7 @@
 #include <wx/wupdlock.h>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserViewCommands.h"
 #include "BrowserSearch/SavedSearchList.h"
 #include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/ScanWizard.h"
@@ -76,14 +77,6 @@ void CBrowser::BindHub() {
         DirEntryRefCountPtr item;
         e.Enable(GetLumvueApp() && GetSingleSelectedItem(item));
     }, kFileNewWindowCommand);
-    // The folder scan wizard over the selected folders; with none, over the folders of its last run.
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        CDirRefTable selected, folders;
-        GetItems(kSourceFileList, selected, true);
-        for (int i = 0; i < selected.GetCount(); ++i)
-            if (const DirEntryRefCountPtr& item = selected.GetAt(i); item && item->IsFolder()) folders.Add(item);
-        CatalogueFolders(folders.GetCount() ? &folders : nullptr);
-    }, kCatalogueFoldersCommand);
     // File > Import Image List: the category pane's tree takes it in (and shows the new row);
     // with the pane not made yet a hidden tree of the catalog's categories takes it in.
     frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
@@ -195,7 +188,7 @@ void CBrowser::ApplyFileListSync(int flags, const SyncedListSettings& sender) {
             auto lock = list.Lock();
             same = lock->m_flStyle == sender.style && (lock->m_filmStripMode != 0) == sender.filmStrip;
         }
-        if (!same) SetViewMode(sender.style, sender.filmStrip);
+        if (!same) Commands<CViewCommands>().SetViewMode(sender.style, sender.filmStrip);
     }
     if (flags & kSyncThumbnailSize) {
         {
@@ -212,7 +205,7 @@ void CBrowser::ApplyFileListSync(int flags, const SyncedListSettings& sender) {
             lock->m_sortFieldTag = sender.sortTag;
             lock->m_sortReverse = sender.sortReverse;
         }
-        Resort();
+        Commands<CViewCommands>().Resort();
     }
     m_lastAppliedSync = flags;
 }

@@ -10,6 +10,7 @@
 
 #include "BrowserSearchUI/SearchBar.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserFileCommands.h"
 #include "FileListUI/FileListController.h"
 #include "BrowserUI/BrowserPanes.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
@@ -543,7 +544,7 @@ void CBrowser::BindLayout() {
          WorkspaceMenuId(kFirstWorkspaceCommand), WorkspaceMenuId(kLastWorkspaceCommand));
     Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
         e.Skip();
-        m_commandContextTime = 0;  // a menu shows the facts of now, the clipboard's too
+        Commands<CFileCommands>().ForgetCommandContext();  // a menu shows the facts of now, the clipboard's too
         // The View menu or its Workspaces pop-up: the list is read as it opens.
         wxMenu* list = nullptr;
         if (wxMenu* menu = e.GetMenu(); menu && menu->FindItem(kWorkspacesCommand, &list) && list)

@@ -119,7 +119,7 @@ bool CBrowser::CommandHost::LeaveForOnlineFrame() {
     f.SaveChrome();
     if (ModeReturnState* state = app->GetModeReturnState(&f)) {
         state->SetReturnTarget(created, {});
-        state->CaptureFromBrowser(f, f.GetNoBarState() ? ModeReturnState::kNoBarStateMode : 0);
+        state->CaptureFromBrowser(f.Commands<CModeSwitchCommands>(), f.GetNoBarState() ? ModeReturnState::kNoBarStateMode : 0);
     }
     online->Show();
     f.Hide();  // its floating panes are its children and hide with it
@@ -132,10 +132,10 @@ void CBrowser::ActivateFromViewer(bool refresh) {
     if (ModeReturnState* state = app ? app->GetModeReturnState(this) : nullptr) {
         if (dataManager_) {
             DataManagerFolders folders(*dataManager_);
-            state->ApplyToBrowser(*this, folders);
+            state->ApplyToBrowser(Commands<CModeSwitchCommands>(), folders);
         } else {
             NoCatalogFolders none;
-            state->ApplyToBrowser(*this, none);
+            state->ApplyToBrowser(Commands<CModeSwitchCommands>(), none);
         }
     }
     ShowWindow(this, RestoreModeWindowPlacement(keyPath_.c_str(), kModeWndPos, this));
@@ -152,20 +152,20 @@ void CBrowser::ActivateFromOnline() { ActivateFromViewer(true); }
 
 // -- The panes' states --
 
-std::unique_ptr<FolderTreeStateRecord> CBrowser::CaptureTreeState(int key) {
-    CLumvueDockingControlBar* pane = FindDockingPane(TreePaneName(key));
+std::unique_ptr<FolderTreeStateRecord> CModeSwitchCommands::CaptureTreeState(int key) {
+    CLumvueDockingControlBar* pane = host_.DockingPane(TreePaneName(key));
     if (!pane) return nullptr;
     for (const DockingPaneSpec& spec : DockingPanes())
-        if (std::string(spec.name) == TreePaneName(key) && !IsPaneVisible(spec)) return nullptr;
+        if (std::string(spec.name) == TreePaneName(key) && !host_.IsPaneVisible(spec)) return nullptr;
     if (auto* folders = dynamic_cast<CFolderTreeBar*>(pane)) return folders->SaveTreeState();
     if (auto* favourites = dynamic_cast<CFavoritesTreeBar*>(pane)) return favourites->CaptureState();
     return nullptr;
 }
 
-bool CBrowser::HasTreePane(int key) { return dynamic_cast<CFavoritesTreeBar*>(FindDockingPane(TreePaneName(key))); }
+bool CModeSwitchCommands::HasTreePane(int key) { return dynamic_cast<CFavoritesTreeBar*>(host_.DockingPane(TreePaneName(key))); }
 
-void CBrowser::RestoreTreeState(int key, const FolderTreeStateRecord& state) {
-    CLumvueDockingControlBar* pane = FindDockingPane(TreePaneName(key));
+void CModeSwitchCommands::RestoreTreeState(int key, const FolderTreeStateRecord& state) {
+    CLumvueDockingControlBar* pane = host_.DockingPane(TreePaneName(key));
     if (auto* folders = dynamic_cast<CFolderTreeBar*>(pane)) {
         folders->RestoreTreeState(AsPaneState<FolderTreeState>(state));
     } else if (auto* privateFolders = dynamic_cast<CPrivateFolderTreeBar*>(pane)) {
@@ -175,39 +175,39 @@ void CBrowser::RestoreTreeState(int key, const FolderTreeStateRecord& state) {
     }
 }
 
-void CBrowser::CaptureFileListSelection(SavedSelection& selection) {
+void CModeSwitchCommands::CaptureFileListSelection(SavedSelection& selection) {
     selection.Clear();
-    if (fileListController_) fileListController_->SaveSelection(&selection);
+    if (CFileListController* list = host_.FileListController()) list->SaveSelection(&selection);
 }
 
-void CBrowser::RestoreFileListSelection(const SavedSelection& selection) {
+void CModeSwitchCommands::RestoreFileListSelection(const SavedSelection& selection) {
     // Taken by the listing that the return browses.
-    if (fileListController_) fileListController_->SetPendingSelection(selection);
+    if (CFileListController* list = host_.FileListController()) list->SetPendingSelection(selection);
 }
 
-bool CBrowser::IsListedInFileList(int32_t id) {
-    const CDirRefTable listed = ListedItems();
+bool CModeSwitchCommands::IsListedInFileList(int32_t id) {
+    const CDirRefTable listed = host_.ListedItems();
     for (int i = 0; i < listed.GetCount(); ++i)
         if (listed.GetAt(i) && listed.GetAt(i)->GetUniqueID() == id) return true;
     return false;
 }
 
-std::unique_ptr<PaneState> CBrowser::CapturePaneState(int part) {
+std::unique_ptr<PaneState> CModeSwitchCommands::CapturePaneState(int part) {
     switch (part) {
         case BrowserViewState::kCategoryTreePart: {
-            auto* pane = dynamic_cast<CCategoryTreeBar*>(FindDockingPane("CategoryTree"));
+            auto* pane = dynamic_cast<CCategoryTreeBar*>(host_.DockingPane("CategoryTree"));
             auto state = std::make_unique<CategoryPaneState>();
             if (!pane || !pane->CaptureState(state->state)) return nullptr;
             return state;
         }
         case BrowserViewState::kCalendarPart: {
-            auto* pane = dynamic_cast<CCalendarBar*>(FindDockingPane("Calendar"));
+            auto* pane = dynamic_cast<CCalendarBar*>(host_.DockingPane("Calendar"));
             auto state = std::make_unique<CalendarPaneState>();
             if (!pane || !pane->SaveState(state->state)) return nullptr;
             return state;
         }
         case BrowserViewState::kSearchPart: {
-            auto* pane = dynamic_cast<CSearchBar*>(FindDockingPane("Search"));
+            auto* pane = dynamic_cast<CSearchBar*>(host_.DockingPane("Search"));
             auto state = std::make_unique<SearchPaneStateRef>();
             if (pane) state->state = pane->SaveState();
             if (!state->state) return nullptr;  // a pane never shown holds none
@@ -217,26 +217,28 @@ std::unique_ptr<PaneState> CBrowser::CapturePaneState(int part) {
     }
 }
 
-void CBrowser::RestorePaneState(int part, const PaneState& state) {
+void CModeSwitchCommands::RestorePaneState(int part, const PaneState& state) {
     switch (part) {
         case BrowserViewState::kCategoryTreePart:
-            if (auto* pane = dynamic_cast<CCategoryTreeBar*>(FindDockingPane("CategoryTree")))
+            if (auto* pane = dynamic_cast<CCategoryTreeBar*>(host_.DockingPane("CategoryTree")))
                 if (auto* category = dynamic_cast<const CategoryPaneState*>(&state)) pane->RestoreState(category->state);
             break;
         case BrowserViewState::kCalendarPart:
-            if (auto* pane = dynamic_cast<CCalendarBar*>(FindDockingPane("Calendar")))
+            if (auto* pane = dynamic_cast<CCalendarBar*>(host_.DockingPane("Calendar")))
                 if (auto* calendar = dynamic_cast<const CalendarPaneState*>(&state)) pane->RestoreState(calendar->state);
             break;
         case BrowserViewState::kSearchPart:
-            if (auto* pane = dynamic_cast<CSearchBar*>(FindDockingPane("Search")))
+            if (auto* pane = dynamic_cast<CSearchBar*>(host_.DockingPane("Search")))
                 if (auto* search = dynamic_cast<const SearchPaneStateRef*>(&state)) pane->RestoreState(search->state);
             break;
         default: break;
     }
 }
 
-void CBrowser::BrowseCurrentSourceAgain() { RefreshView(); }
+CViewFilter* CModeSwitchCommands::GetModeViewFilter() { return host_.Browser().GetViewFilter(); }
 
-void CBrowser::BrowseToFolder(const DirEntryRefCountPtr& folder) {
-    if (folder) BrowseFolder(folder->GetPath());
+void CModeSwitchCommands::BrowseCurrentSourceAgain() { host_.Browser().RefreshView(); }
+
+void CModeSwitchCommands::BrowseToFolder(const DirEntryRefCountPtr& folder) {
+    if (folder) host_.BrowseFolder(folder->GetPath());
 }

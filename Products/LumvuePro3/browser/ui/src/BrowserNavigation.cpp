@@ -1,6 +1,9 @@
 // The frame's road from a source to the viewer: the browse operations' common tail, back,
 // forward and up, refresh with its throttle, the checks for new files, opening the viewer,
 // handing the selection to photo editors, and cataloguing folders.
+#include "BrowserUI/BrowserNavigationCommands.h"
+#include "BrowserUI/BrowserModeSwitch.h"
+
 #include "BrowserUI/Browser.h"
 
 #include <sys/stat.h>
@@ -90,15 +93,11 @@ void AddNavigationMenus(MenuModel& menus) {
     }
 }
 
-void CBrowser::BindNavigationCommands() {
-    m_photoEditors.Open(keyPath_ + L"\\Editors");
+CNavigationCommands::CNavigationCommands(IBrowserCommandHost& host) : CBoundCommandGroup(host, "navigation") {
+    photoEditors_.Open(host_.KeyPath() + L"\\Editors");
     FillEditorMenu();
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_bRefreshAllowed = true; }, kRefreshTimer);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        if (CFileListController* list = GetFileListController()) list->FocusListWindow();
-    }, kListFocusTimer);
-    auto command = [this](int id, auto run) { frameCommands_->Bind(wxEVT_MENU, [run](wxCommandEvent&) { run(); }, id); };
-    auto rule = [this](int id, auto enabled) { frameCommands_->Bind(wxEVT_UPDATE_UI, [enabled](wxUpdateUIEvent& e) { e.Enable(enabled()); }, id); };
+    auto command = [this](int id, auto run) { Bind(wxEVT_MENU, [run](wxCommandEvent&) { run(); }, id); };
+    auto rule = [this](int id, auto enabled) { Bind(wxEVT_UPDATE_UI, [enabled](wxUpdateUIEvent& e) { e.Enable(enabled()); }, id); };
     command(kRefreshCommand, [this] { RefreshOnce(); });
     command(kBackCommand, [this] { GoBack(); });
     command(kForwardCommand, [this] { GoForward(); });
@@ -107,45 +106,53 @@ void CBrowser::BindNavigationCommands() {
     command(kUpCommand, [this] { GoUp(); });
     command(kBackspaceCommand, [this] { GoUp(); });
     rule(kUpCommand, [this] { return CanGoUp(); });
-    rule(kBackspaceCommand, [this] { return GetActivePane() == kActiveFileList && CanGoUp(); });
+    rule(kBackspaceCommand, [this] { return host_.ActivePane() == kActiveFileList && CanGoUp(); });
     command(kBrowseIntoCommand, [this] { BrowseIntoSelection(); });
     rule(kBrowseIntoCommand, [this] {
-        const CDirRefTable items = ActivePaneItems(GetActivePane());
+        const CDirRefTable items = ActiveSelection();
         return items.GetCount() == 1 && items.GetAt(0) && items.GetAt(0)->IsFolder(true, true);
     });
     command(kViewImageCommand, [this] { ViewSelection(); });
     command(kViewImagesCommand, [this] { ViewSelection(); });
     rule(kViewImageCommand, [this] {
-        const CSelectionProperties& selection = GetFileListSelectionProperties();
+        const CSelectionProperties& selection = host_.FileListSelection();
         return !selection.GetAnyFolder() && selection.GetAnyImage() && selection.GetAllExist();
     });
-    command(kNextImageCommand, [this] { if (fileListController_) fileListController_->FocusNext(FALSE); });
-    command(kPreviousImageCommand, [this] { if (fileListController_) fileListController_->FocusPrevious(FALSE); });
-    rule(kNextImageCommand, [this] { return fileListController_ && fileListController_->GetItemCount(1) > 0 && !fileListController_->IsLastFocused(); });
-    rule(kPreviousImageCommand, [this] { return fileListController_ && fileListController_->GetItemCount(1) > 0 && !fileListController_->IsFirstFocused(); });
+    command(kNextImageCommand, [this] { if (CFileListController* list = host_.FileListController()) list->FocusNext(FALSE); });
+    command(kPreviousImageCommand, [this] { if (CFileListController* list = host_.FileListController()) list->FocusPrevious(FALSE); });
+    rule(kNextImageCommand, [this] {
+        CFileListController* list = host_.FileListController();
+        return list && list->GetItemCount(1) > 0 && !list->IsLastFocused();
+    });
+    rule(kPreviousImageCommand, [this] {
+        CFileListController* list = host_.FileListController();
+        return list && list->GetItemCount(1) > 0 && !list->IsFirstFocused();
+    });
     command(kCheckNewFilesCommand, [this] { CheckForNewFiles(); });
     command(kAutoCheckNewFilesCommand, [this] { ToggleAutoCheckForNewFiles(); });
-    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(options_->GetFileListOptions().Lock()->m_autoRefresh != 0); },
-         kAutoCheckNewFilesCommand);
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInPhotoEditor(e.GetId()); }, PhotoEditorList::kDefaultEditorCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+        COptions* options = host_.Browser().GetOptions();
+        e.Check(options && options->GetFileListOptions().Lock()->m_autoRefresh != 0);
+    }, kAutoCheckNewFilesCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInPhotoEditor(e.GetId()); }, PhotoEditorList::kDefaultEditorCommand);
     // The editors dialog; the menu shows the list as the dialog leaves it, whatever its end.
-    frameCommands_->Bind(wxEVT_MENU,
+    Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
-             CConfigPhotoEditors dialog(this, m_photoEditors);
+             CConfigPhotoEditors dialog(host_.Window(), photoEditors_);
              dialog.ShowModal();
              FillEditorMenu();
          },
          kConfigureEditorsCommand);
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInPhotoEditor(e.GetId()); }, PhotoEditorList::kFirstEditorCommand,
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInPhotoEditor(e.GetId()); }, PhotoEditorList::kFirstEditorCommand,
          PhotoEditorList::kLastEditorCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanOpenInPhotoEditor(e.GetId())); },
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanOpenInPhotoEditor(e.GetId())); },
          PhotoEditorList::kDefaultEditorCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanOpenInPhotoEditor(e.GetId())); },
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanOpenInPhotoEditor(e.GetId())); },
          PhotoEditorList::kFirstEditorCommand, PhotoEditorList::kLastEditorCommand);
     constexpr int kMenuToCommand = PhotoEditorList::kFirstEditorCommand - kEditorMenuFirstId;
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInPhotoEditor(e.GetId() + kMenuToCommand); }, kEditorMenuFirstId,
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInPhotoEditor(e.GetId() + kMenuToCommand); }, kEditorMenuFirstId,
          kEditorMenuLastId);
-    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanOpenInPhotoEditor(e.GetId() + kMenuToCommand)); },
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanOpenInPhotoEditor(e.GetId() + kMenuToCommand)); },
          kEditorMenuFirstId, kEditorMenuLastId);
     for (int id : {kCatalogueTreeCommand, kCatalogueSelectedCommand}) {
         command(id, [this, id] {
@@ -154,6 +161,34 @@ void CBrowser::BindNavigationCommands() {
         });
         rule(id, [this, id] { return CatalogueFolderList(id).GetCount() > 0; });
     }
+    // The folder scan wizard over the selected folders; with none, over the folders of its last run.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        CDirRefTable selected, folders;
+        host_.Browser().GetItems(kSourceFileList, selected, true);
+        for (int i = 0; i < selected.GetCount(); ++i)
+            if (const DirEntryRefCountPtr& item = selected.GetAt(i); item && item->IsFolder()) folders.Add(item);
+        CatalogueFolders(folders.GetCount() ? &folders : nullptr);
+    }, kCatalogueFoldersCommand);
+}
+
+CDirRefTable CNavigationCommands::ActiveSelection() { return host_.PaneSelection(host_.ActivePane()); }
+
+// -- History -------------------------------------------------------------------------------------
+
+void CNavigationCommands::GoBack() {
+    if (host_.Browser().GetBrowseManager()) host_.Browser().GetViewFilter()->GoBack();
+}
+
+void CNavigationCommands::GoForward() {
+    if (host_.Browser().GetBrowseManager()) host_.Browser().GetViewFilter()->GoForward();
+}
+
+bool CNavigationCommands::CanGoBack() {
+    return host_.Browser().GetBrowseManager() && host_.Browser().GetViewFilter()->CanGoBack();
+}
+
+bool CNavigationCommands::CanGoForward() {
+    return host_.Browser().GetBrowseManager() && host_.Browser().GetViewFilter()->CanGoForward();
 }
 
 // -- Browsing ------------------------------------------------------------------------------------
@@ -178,68 +213,73 @@ void CBrowser::BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges) {
     ApplyEmptyListText();
 }
 
-void CBrowser::RefreshOnce() {
+void CNavigationCommands::RefreshOnce() {
     // A second refresh within the throttle's time is dropped.
-    if (!m_bRefreshAllowed) return;
-    m_bRefreshAllowed = false;
-    ++m_refreshes;
-    RefreshFileList();
-    if (m_viewFilter->IsStarted()) m_viewFilter->RelistFolders();
-    ApplyEmptyListText();
-    m_refreshTimer.StartOnce(kRefreshThrottleMs);
+    if (!refreshAllowed_) return;
+    refreshAllowed_ = false;
+    host_.CountRefresh();
+    IBrowser& frame = host_.Browser();
+    frame.RefreshFileList();
+    if (frame.GetViewFilter()->IsStarted()) frame.GetViewFilter()->RelistFolders();
+    host_.ApplyEmptyListText();
+    refreshTimer_.StartOnce(kRefreshThrottleMs);
 }
 
-bool CBrowser::CanGoUp() const { return browseManager_ && m_viewFilter->CanBrowseParent(); }
+bool CNavigationCommands::CanGoUp() {
+    return host_.Browser().GetBrowseManager() && host_.Browser().GetViewFilter()->CanBrowseParent();
+}
 
-void CBrowser::GoUp() {
+void CNavigationCommands::GoUp() {
     if (!CanGoUp()) return;
+    CViewFilter* filter = host_.Browser().GetViewFilter();
     CDirRefTable left;
-    m_viewFilter->GetFolders(left, false);
-    m_viewFilter->BrowseParent();
+    filter->GetFolders(left, false);
+    filter->BrowseParent();
     if (left.GetCount() == 0 || !left.GetAt(0)) return;
     // The parent's listing selects the folder that was left, not what the list remembered.
     CDirRefTable one;
     one.Add(left.GetAt(0));
-    SetPendingSelection(one);
-    if (fileListController_) fileListController_->SetPendingSelection(SavedSelection());
+    host_.Browser().SetPendingSelection(one);
+    if (CFileListController* list = host_.FileListController()) list->SetPendingSelection(SavedSelection());
 }
 
-void CBrowser::BrowseIntoSelection() {
-    const CDirRefTable items = ActivePaneItems(GetActivePane());
-    if (items.GetCount() == 1 && items.GetAt(0) && items.GetAt(0)->IsFolder(true, true)) BrowseItems(items, 0, 0);
+void CNavigationCommands::BrowseIntoSelection() {
+    const CDirRefTable items = ActiveSelection();
+    if (items.GetCount() == 1 && items.GetAt(0) && items.GetAt(0)->IsFolder(true, true))
+        host_.Browser().BrowseItems(items, 0, 0);
 }
 
-void CBrowser::CheckForNewFiles() {
+void CNavigationCommands::CheckForNewFiles() {
     CDirRefTable folders;
-    m_viewFilter->GetFolders(folders, false);
+    host_.Browser().GetViewFilter()->GetFolders(folders, false);
     bool changed = false;
     for (int i = 0; i < folders.GetCount(); ++i)
-        if (const DirEntryRefCountPtr& folder = folders.GetAt(i)) SyncFolderWithDisk(folder, true, changed);
+        if (const DirEntryRefCountPtr& folder = folders.GetAt(i)) host_.SyncFolderWithDisk(folder, true, changed);
 }
 
-void CBrowser::ToggleAutoCheckForNewFiles() {
+void CNavigationCommands::ToggleAutoCheckForNewFiles() {
     {
-        auto fileList = options_->GetFileListOptions();
+        auto fileList = host_.Browser().GetOptions()->GetFileListOptions();
         auto lock = fileList.Lock();
         lock->m_autoRefresh = lock->m_autoRefresh ? 0 : 1;
         lock->Save();
     }
     // On: the shown folders are watched at once; off: none is.
-    WatchShownFolders();
+    host_.WatchShownFolders();
 }
 
 // -- The viewer ----------------------------------------------------------------------------------
 
-void CBrowser::ViewSelection() {
-    const CDirRefTable items = ActivePaneItems(GetActivePane());
-    const DirEntryRefCountPtr focused = FocusedListItem();
+void CNavigationCommands::ViewSelection() {
+    const CDirRefTable items = ActiveSelection();
+    const DirEntryRefCountPtr focused = host_.FocusedListItem();
     int position = 0;
     for (int i = 0; focused && i < items.GetCount(); ++i)
         if (items.GetAt(i) && items.GetAt(i)->GetUniqueID() == focused->GetUniqueID()) {
             position = i;
             break;
         }
-    OpenViewer(items, position, items.GetCount() > 1, 0, 0, 0, 0);
+    host_.Browser().OpenViewer(items, position, items.GetCount() > 1, 0, 0, 0, 0);
 }
 
 CDirRefTable CBrowser::ActiveListItems() {
@@ -262,10 +302,10 @@ void CBrowser::OpenViewer(CDirRefTable items, int position, bool several, int ed
     // The way back: the look of manage mode waits in the record.
     if (ModeReturnState* state = app ? app->GetModeReturnState(this) : nullptr) {
         state->SetReturnTarget(true, {});
-        state->CaptureFromBrowser(*this, GetNoBarState() ? ModeReturnState::kNoBarStateMode : 0);
+        state->CaptureFromBrowser(Commands<CModeSwitchCommands>(), GetNoBarState() ? ModeReturnState::kNoBarStateMode : 0);
     }
     // The editor list's registry form is written when it changed (an unchanged one is there).
-    if (m_photoEditors.IsModified()) m_photoEditors.Save();
+    if (PhotoEditorList& editors = Commands<CNavigationCommands>().PhotoEditors(); editors.IsModified()) editors.Save();
     if (fileListController_) fileListController_->SaveSelection(nullptr);
     SaveWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
 
@@ -346,30 +386,32 @@ void CBrowser::OpenViewer(CDirRefTable items, int position, bool several, int ed
 
 // -- Photo editors -------------------------------------------------------------------------------
 
-const PhotoEditor* CBrowser::EditorOfCommand(int command) const {
-    return command == PhotoEditorList::kDefaultEditorCommand ? m_photoEditors.DefaultEntry()
-                                                             : m_photoEditors.EntryForCommand(command);
+const PhotoEditor* CNavigationCommands::EditorOfCommand(int command) const {
+    return command == PhotoEditorList::kDefaultEditorCommand ? photoEditors_.DefaultEntry()
+                                                             : photoEditors_.EntryForCommand(command);
 }
 
-void CBrowser::FillEditorMenu() {
-    MenuModel menus = strip_->GetMenus();
+void CNavigationCommands::FillEditorMenu() {
+    MenuModel menus = host_.Menus();
     MenuItem* tools = FindMenu(menus, L"&Tools");
     if (!tools) return;
     std::erase_if(tools->items, [](const MenuItem& m) { return m.popup && m.text == kEditorMenu; });
     std::vector<MenuItem> entries = {MenuItem::Command(PhotoEditorList::kDefaultEditorCommand, L"&Default Editor")};
-    if (m_photoEditors.GetCount() > 0) entries.push_back(MenuItem::Separator());
-    for (int i = 0; i < m_photoEditors.GetCount() && kEditorMenuFirstId + i <= kEditorMenuLastId; ++i)
-        entries.push_back(MenuItem::Command(kEditorMenuFirstId + i, MenuText(i, m_photoEditors.EntryAt(i)->name)));
+    if (photoEditors_.GetCount() > 0) entries.push_back(MenuItem::Separator());
+    for (int i = 0; i < photoEditors_.GetCount() && kEditorMenuFirstId + i <= kEditorMenuLastId; ++i)
+        entries.push_back(MenuItem::Command(kEditorMenuFirstId + i, MenuText(i, photoEditors_.EntryAt(i)->name)));
     entries.push_back(MenuItem::Separator());
     entries.push_back(MenuItem::Command(kConfigureEditorsCommand, L"&Configure Editors..."));
     // Before the separator that leads to the options.
     auto at = std::find_if(tools->items.rbegin(), tools->items.rend(), [](const MenuItem& m) { return m.separator; });
     tools->items.insert(at == tools->items.rend() ? tools->items.end() : (at + 1).base(),
                         MenuItem::Popup(kEditorMenu, std::move(entries)));
-    strip_->SetMenus(menus);
+    host_.SetMenus(menus);
 }
 
-std::vector<EditorCandidate> CBrowser::EditorCandidates(const CDirRefTable& items) const {
+namespace {
+
+std::vector<EditorCandidate> EditorCandidates(const CDirRefTable& items) {
     std::vector<EditorCandidate> described;
     for (int i = 0; i < items.GetCount(); ++i) {
         const DirEntryRefCountPtr& item = items.GetAt(i);
@@ -378,19 +420,21 @@ std::vector<EditorCandidate> CBrowser::EditorCandidates(const CDirRefTable& item
     return described;
 }
 
-bool CBrowser::CanOpenInPhotoEditor(int command) {
+}  // namespace
+
+bool CNavigationCommands::CanOpenInPhotoEditor(int command) {
     const PhotoEditor* editor = EditorOfCommand(command);
-    return editor && CanOpenInEditor(editor, EditorCandidates(ActivePaneItems(GetActivePane())));
+    return editor && CanOpenInEditor(editor, EditorCandidates(ActiveSelection()));
 }
 
-bool CBrowser::OpenInPhotoEditor(int command) {
+bool CNavigationCommands::OpenInPhotoEditor(int command) {
     const PhotoEditor* editor = EditorOfCommand(command);
     if (!editor) return false;
-    const CDirRefTable items = ActivePaneItems(GetActivePane());
+    const CDirRefTable items = ActiveSelection();
     std::vector<std::wstring> paths;
     for (int index : EditorItems(*editor, EditorCandidates(items))) paths.push_back(items.GetAt(index)->GetPath());
     if (paths.empty()) {
-        MessageBoxIDs(nullptr, this, kNothingToViewText, kProductCaption, MB_OK);
+        MessageBoxIDs(nullptr, host_.Window(), kNothingToViewText, kProductCaption, MB_OK);
         return false;
     }
     EditorLaunch launch = PlanEditorLaunch(*editor, paths);
@@ -401,38 +445,40 @@ bool CBrowser::OpenInPhotoEditor(int command) {
 
 // -- Cataloguing ---------------------------------------------------------------------------------
 
-CDirRefTable CBrowser::CatalogueFolderList(int command) {
+CDirRefTable CNavigationCommands::CatalogueFolderList(int command) {
     CDirRefTable folders;
     if (command == kCatalogueSelectedCommand) {
-        const CDirRefTable selection = ActivePaneItems(GetActivePane());
+        const CDirRefTable selection = ActiveSelection();
         std::vector<CatalogueCandidate> described;
         for (int i = 0; i < selection.GetCount(); ++i) described.push_back(CatalogueCandidateOf(selection.GetAt(i)));
         for (int index : CatalogueSelection(described)) folders.Add(selection.GetAt(index));
         return folders;
     }
     // The folder tree has no check boxes yet: its current folder is the list.
-    if (!m_currentFolder) return folders;
-    const CatalogueCandidate current = CatalogueCandidateOf(m_currentFolder);
-    if (!CatalogueCheckedFolders({}, &current).empty()) folders.Add(m_currentFolder);
+    DirEntryRefCountPtr currentFolder;
+    host_.Browser().GetCurrentFolder(currentFolder);
+    if (!currentFolder) return folders;
+    const CatalogueCandidate current = CatalogueCandidateOf(currentFolder);
+    if (!CatalogueCheckedFolders({}, &current).empty()) folders.Add(currentFolder);
     return folders;
 }
 
-void CBrowser::CatalogueFolders(const CDirRefTable* folders) {
-    if (RefuseWhenSeveralFrames()) return;
+void CNavigationCommands::CatalogueFolders(const CDirRefTable* folders) {
+    if (host_.RefuseWhenSeveralFrames()) return;
     wxBusyCursor busy;
-    const bool trayHidden = SuspendTrayIcon();
-    const bool stopped = StopBrowsing();
-    StopFolderWatchers();
+    const bool trayHidden = host_.SuspendTrayIcon();
+    const bool stopped = host_.StopBrowsing();
+    host_.Browser().StopFolderWatchers();
     // Whatever the wizard does, the frame comes back in this order.
     struct Restore {
-        CBrowser& frame;
+        IBrowserCommandHost& host;
         bool trayHidden, stopped;
         ~Restore() {
-            frame.StartFolderWatchers();
+            host.Browser().StartFolderWatchers();
             if (ILumvueApp* app = GetLumvueApp(); app && trayHidden) app->RefreshTrayWindow();
-            if (stopped) frame.ResumeBrowsing();
-            if (frame.fileListController_) frame.fileListController_->RequestVisibleThumbnails(1);
+            if (stopped) host.Browser().ResumeBrowsing();
+            if (CFileListController* list = host.FileListController()) list->RequestVisibleThumbnails(1);
         }
-    } restore{*this, trayHidden, stopped};
-    RunScanWizard(this, folders);
+    } restore{host_, trayHidden, stopped};
+    RunScanWizard(&host_.Browser(), folders);
 }

@@ -19,6 +19,7 @@
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserUI/AutoLevelsCommand.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserOrganiseCommands.h"
 #include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/SetCaptionDlg.h"
 #include "BrowserUI/StorageModelWarningDlg.h"
@@ -36,7 +37,9 @@
 #include "Data/Mounts.h"
 #include "Data/Originals.h"
 #include "Data/VirtualFolder.h"
+#include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListController.h"
+#include "FileListUI/FileListWindows.h"
 #include "FoundationUI/ProgressWindow.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
@@ -149,25 +152,25 @@ CCategoryTreeCtrl* CBrowser::CategoryTreeControl() const {
     return bar ? bar->GetTreeCtrl() : nullptr;
 }
 
-void CBrowser::RemoveFromImageBasket(const CDirRefTable& items) {
-    if (CImageBasket* basket = ImageBasketList(); basket && items.GetCount() > 0) basket->RemoveItems(items);
+void COrganiseCommands::RemoveFromImageBasket(const CDirRefTable& items) {
+    if (CImageBasket* basket = host_.ImageBasket(); basket && items.GetCount() > 0) basket->RemoveItems(items);
 }
 
-bool CBrowser::IsInImageBasket(const DirEntryRefCountPtr& item) const {
-    CImageBasket* basket = ImageBasketList();
+bool COrganiseCommands::IsInImageBasket(const DirEntryRefCountPtr& item) {
+    CImageBasket* basket = host_.ImageBasket();
     if (!basket || !item) return false;
     CDirRefTable one;
     one.Add(item);
     return basket->ContainsAll(one);
 }
 
-void CBrowser::BindOrganiseCommands() {
-    auto facts = [this] { return FactsOf(GetFileListSelectionProperties()); };
+COrganiseCommands::COrganiseCommands(IBrowserCommandHost& host) : CBoundCommandGroup(host, "organise") {
+    auto facts = [this] { return FactsOf(host_.FileListSelection()); };
     // On while some selected item passes `test`.
     auto enableForAny = [this](int command, bool (*test)(const DirEntryRefCountPtr&)) {
-        frameCommands_->Bind(wxEVT_UPDATE_UI,
+        Bind(wxEVT_UPDATE_UI,
              [this, test](wxUpdateUIEvent& e) {
-                 const CDirRefTable selected = SelectedItems();
+                 const CDirRefTable selected = host_.SelectedListItems();
                  bool any = false;
                  for (int i = 0; i < selected.GetCount() && !any; ++i) any = test(selected.GetAt(i));
                  e.Enable(any);
@@ -175,122 +178,139 @@ void CBrowser::BindOrganiseCommands() {
              command);
     };
 
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RateSelection(e.GetId() - kRatingZeroCommand); }, kRatingZeroCommand,
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RateSelection(e.GetId() - kRatingZeroCommand); }, kRatingZeroCommand,
          kRatingFiveCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI, [facts](wxUpdateUIEvent& e) { e.Enable(CanRateOrCaption(facts())); }, kRatingZeroCommand,
+    Bind(wxEVT_UPDATE_UI, [facts](wxUpdateUIEvent& e) { e.Enable(CanRateOrCaption(facts())); }, kRatingZeroCommand,
          kRatingFiveCommand);
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunCaptionDialog(); }, kCaptionCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI, [facts](wxUpdateUIEvent& e) { e.Enable(CanRateOrCaption(facts())); }, kCaptionCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunCaptionDialog(); }, kCaptionCommand);
+    Bind(wxEVT_UPDATE_UI, [facts](wxUpdateUIEvent& e) { e.Enable(CanRateOrCaption(facts())); }, kCaptionCommand);
 
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowKeywordsField(); }, kSetKeywordsCommand);
-    frameCommands_->Bind(wxEVT_MENU,
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowKeywordsField(); }, kSetKeywordsCommand);
+    Bind(wxEVT_MENU,
          [this](wxCommandEvent& e) {
-             if (!propertyBar_) return;
-             if (e.GetId() == kNextPropertyTabCommand) propertyBar_->SelectNextTab();
-             else propertyBar_->SelectPreviousTab();
+             CPropertyBar2* properties = host_.PropertyBar();
+             if (!properties) return;
+             if (e.GetId() == kNextPropertyTabCommand) properties->SelectNextTab();
+             else properties->SelectPreviousTab();
          },
          kNextPropertyTabCommand, kPreviousPropertyTabCommand);
     // New and delete category are the category tree's own, with its rules; off without the tree.
     for (const int command : {kNewCategoryCommand, kRemoveCategoryCommand}) {
-        frameCommands_->Bind(wxEVT_MENU,
+        Bind(wxEVT_MENU,
              [this](wxCommandEvent& e) {
-                 if (CCategoryTreeCtrl* tree = CategoryTreeControl()) tree->RunCommand(e.GetId());
+                 if (CCategoryTreeCtrl* tree = host_.CategoryTreeIfMade()) tree->RunCommand(e.GetId());
              },
              command);
-        frameCommands_->Bind(wxEVT_UPDATE_UI,
+        Bind(wxEVT_UPDATE_UI,
              [this](wxUpdateUIEvent& e) {
-                 CCategoryTreeCtrl* tree = CategoryTreeControl();
+                 CCategoryTreeCtrl* tree = host_.CategoryTreeIfMade();
                  e.Enable(tree && tree->CommandState(e.GetId()).value_or(false));
              },
              command);
     }
 
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RotateSelection(e.GetId() == kRotateCwCommand ? 90 : 270); },
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RotateSelection(e.GetId() == kRotateCwCommand ? 90 : 270); },
          kRotateCwCommand, kRotateCcwCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI, [facts](wxUpdateUIEvent& e) { e.Enable(CanRotate(facts())); }, kRotateCwCommand,
+    Bind(wxEVT_UPDATE_UI, [facts](wxUpdateUIEvent& e) { e.Enable(CanRotate(facts())); }, kRotateCwCommand,
          kRotateCcwCommand);
-    frameCommands_->Bind(wxEVT_MENU,
+    Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
-             const CDirRefTable selected = SelectedItems();
-             if (selected.GetCount() != 1 || !GetFileListSelectionProperties().GetAllImages()) return;
+             const CDirRefTable selected = host_.SelectedListItems();
+             if (selected.GetCount() != 1 || !host_.FileListSelection().GetAllImages()) return;
              int warn = 1;
              {
-                 auto generic = options_->GetGenericOptions();
+                 auto generic = host_.Browser().GetOptions()->GetGenericOptions();
                  warn = generic.Lock()->m_autoRotateBrowserWarning;
              }
              AutoRotateItem(selected.GetAt(0), warn != 0, false);
          },
          kAutoRotateCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanAutoRotateSelection()); }, kAutoRotateCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanAutoRotateSelection()); }, kAutoRotateCommand);
 
-    frameCommands_->Bind(wxEVT_UPDATE_UI,
+    Bind(wxEVT_UPDATE_UI,
          [this, facts](wxUpdateUIEvent& e) {
              TreeFolderFacts tree;
-             if (const DirEntryRefCountPtr folder = m_currentFolder) {
+             DirEntryRefCountPtr folder;
+             host_.Browser().GetCurrentFolder(folder);
+             if (folder) {
                  tree.hasFolder = true;
                  tree.excluded = folder->IsExcluded();
                  tree.fixedDrive = folder->IsOnFixedMedia();
              }
-             e.Enable(CanExcludeFromCatalog(ActivePaneKind(), facts(), tree));
+             e.Enable(CanExcludeFromCatalog(PaneKind(host_.FocusedPaneKind()), facts(), tree));
+         },
+         kExcludeCommand);
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             // The folder tree's folder while the tree is active, else the list's selected folders.
+             const PaneKind active = PaneKind(host_.FocusedPaneKind());
+             DirEntryRefCountPtr current;
+             host_.Browser().GetCurrentFolder(current);
+             CDirRefTable folders;
+             if (active == kPaneFolderTree && current) folders.Add(current);
+             if (active == kPaneFileList) folders = host_.SelectedListItems();
+             if (folders.GetCount() > 0) host_.Browser().SetFoldersExcluded(host_.Window(), 1, folders, 1, 0);
          },
          kExcludeCommand);
 
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { AddSelectionToImageBasket(); }, kAddToImageBasketCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI,
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { AddSelectionToImageBasket(); }, kAddToImageBasketCommand);
+    Bind(wxEVT_UPDATE_UI,
          [this, facts](wxUpdateUIEvent& e) {
-             CImageBasket* basket = ImageBasketList();
-             const CDirRefTable selected = SelectedItems();
-             e.Enable(CanAddToImageBasket(ActivePaneKind(), facts(), basket != nullptr,
+             CImageBasket* basket = host_.ImageBasket();
+             const CDirRefTable selected = host_.SelectedListItems();
+             e.Enable(CanAddToImageBasket(PaneKind(host_.FocusedPaneKind()), facts(), basket != nullptr,
                                           basket && selected.GetCount() > 0 && basket->ContainsAll(selected)));
          },
          kAddToImageBasketCommand);
 
-    frameCommands_->Bind(wxEVT_MENU,
+    Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
-             if (ActivePaneKind() == kPaneImageBasket) {
-                 if (CImageBasket* basket = ImageBasketList()) basket->SelectTagged();
+             if (PaneKind(host_.FocusedPaneKind()) == kPaneImageBasket) {
+                 if (CImageBasket* basket = host_.ImageBasket()) basket->SelectTagged();
                  return;
              }
-             if (!fileListController_) return;
-             fileListController_->SelectTagged();
-             if (fileList_) fileList_->SetFocus();
+             CFileListController* list = host_.FileListController();
+             if (!list) return;
+             list->SelectTagged();
+             if (FileListWindows* windows = list->GetWindows(); windows && windows->list) windows->list->SetFocus();
          },
          kSelectTaggedCommand);
 
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleColorManagement(); }, kColorManagementCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI,
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleColorManagement(); }, kColorManagementCommand);
+    Bind(wxEVT_UPDATE_UI,
          [this](wxUpdateUIEvent& e) {
              std::wstring input;
              int enabled = 0;
              {
-                 auto colour = options_->GetColorMgtOptions();
+                 auto colour = host_.Browser().GetOptions()->GetColorMgtOptions();
                  auto lock = colour.Lock();
                  if (lock.Get()) input = lock->m_inputProfile, enabled = lock->m_enabled;
              }
-             const CommandState state = ColorManagementRule(true, colorManager_ != nullptr,
-                                                            colorManager_ && colorManager_->HasSettings(), input, enabled);
+             CLumvueColorManager* colors = host_.Browser().GetColorManager();
+             const CommandState state = ColorManagementRule(true, colors != nullptr, colors && colors->HasSettings(),
+                                                            input, enabled);
              e.Enable(state.enabled);
              e.Check(state.checked);
          },
          kColorManagementCommand);
 
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInViewerMode(e.GetId() == kDevelopModeCommand ? 1 : 2); },
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInViewerMode(e.GetId() == kDevelopModeCommand ? 1 : 2); },
          kDevelopModeCommand);
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenInViewerMode(2); }, kEditModeCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenInViewerMode(2); }, kEditModeCommand);
     // The mode bar's develop-or-edit button: the start item's original decides.
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenInViewerMode(0); }, kModeEditCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenInViewerMode(0); }, kModeEditCommand);
     enableForAny(kDevelopModeCommand, IsOpenableImage);
     enableForAny(kEditModeCommand, IsOpenableImage);
 
     // The burn basket's commands are its own; with no burn basket they are taken and stay off.
     for (const auto& [first, last] : {std::pair{3881, 3883}, {10405, 10417}, {10465, 10516}, {10528, 10528},
                                       {11170, 11172}}) {
-        frameCommands_->Bind(wxEVT_MENU,
+        Bind(wxEVT_MENU,
              [](wxCommandEvent& e) {
                  if (!BurnBasketRule(e.GetId(), nullptr)) e.Skip();
              },
              first, last);
-        frameCommands_->Bind(wxEVT_UPDATE_UI,
+        Bind(wxEVT_UPDATE_UI,
              [](wxUpdateUIEvent& e) {
                  const std::optional<CommandState> state = BurnBasketRule(e.GetId(), nullptr);
                  if (!state) return e.Skip();
@@ -300,25 +320,26 @@ void CBrowser::BindOrganiseCommands() {
              first, last);
     }
 
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { RestoreDevelopedImages(); }, kRestoreDevelopedCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RestoreDevelopedImages(); }, kRestoreDevelopedCommand);
     enableForAny(kRestoreDevelopedCommand, IsRestorableDeveloped);
-    BindAutoLevelsCommand(*this, *frameCommands_);
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { RestoreOriginals(); }, kRestoreOriginalCommand);
+    BindAutoLevelsCommand(host_, *this);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RestoreOriginals(); }, kRestoreOriginalCommand);
     enableForAny(kRestoreOriginalCommand,
                  [](const DirEntryRefCountPtr& item) { return HasOriginal(item) || IsDeveloped(item); });
 }
 
-void CBrowser::RateSelection(int rating) {
+void COrganiseCommands::RateSelection(int rating) {
     CDirRefTable items;
-    GetItems(kSourceFocusedPane, items, true);
-    if (items.GetCount() == 0 || !fileListController_) return;
+    host_.Browser().GetItems(kSourceFocusedPane, items, true);
+    CFileListController* list = host_.FileListController();
+    if (items.GetCount() == 0 || !list) return;
     wxBusyCursor wait;
-    fileListController_->ApplyRating(rating, items);
+    list->ApplyRating(rating, items);
 }
 
-void CBrowser::RunCaptionDialog() {
+void COrganiseCommands::RunCaptionDialog() {
     CDirRefTable items;
-    GetItems(kSourceFocusedPane, items, true);
+    host_.Browser().GetItems(kSourceFocusedPane, items, true);
     if (items.GetCount() == 0) return;
     // The dialog is made for each item: the earlier one's choices do not carry over.
     RunCaptionLoop(
@@ -327,7 +348,7 @@ void CBrowser::RunCaptionDialog() {
             const DirEntryRefCountPtr item = items.GetAt(index);
             std::wstring caption;
             if (const std::shared_ptr<CAsset> asset = item->GetAsset()) asset->GetCaption(caption, 0);
-            CSetCaptionDlg dialog(this, keyPath_);
+            CSetCaptionDlg dialog(host_.Window(), host_.KeyPath());
             dialog.SetCaption(caption);
             dialog.SetLabel(L"&Caption of \"" + item->GetName() + L"\":");
             dialog.SetShowApplyToAll(offerAll ? 1 : 0);
@@ -340,60 +361,285 @@ void CBrowser::RunCaptionDialog() {
         [&](int index, const std::wstring& caption) {
             if (const std::shared_ptr<CAsset> asset = items.GetAt(index)->GetAsset()) asset->SetCaption(caption, 0);
         });
-    OnDirEntriesChanged(items);
+    host_.Browser().OnDirEntriesChanged(items);
 }
 
-void CBrowser::ShowKeywordsField() {
+void COrganiseCommands::ShowKeywordsField() {
     for (const DockingPaneSpec& pane : DockingPanes())
-        if (std::string_view(pane.name) == "Properties" && !IsPaneVisible(pane)) ShowPane(pane, true, true);
+        if (std::string_view(pane.name) == "Properties" && !host_.IsPaneVisible(pane)) host_.ShowPane(pane, true, true);
     // The box is asked for first: a pane that was never shown builds its pages for it.
-    if (!propertyBar_ || !propertyBar_->GetKeywordsEdit()) return;
-    propertyBar_->SelectCatalogTab();
+    CPropertyBar2* properties = host_.PropertyBar();
+    if (!properties || !properties->GetKeywordsEdit()) return;
+    properties->SelectCatalogTab();
     // Without a selection the pane has no catalog tab: nothing to type into.
-    if (propertyBar_->GetCurrentTab() != kTabCatalog) return;
+    if (properties->GetCurrentTab() != kTabCatalog) return;
     // After the pane's own showing and tab change, which move the focus to the pane. From a menu
     // the frame gives the focus back to its pane when it is active again: to this one, whose
     // last focused window is the box.
-    m_nFocusPane = kPaneProperties;
-    CallAfter([this] {
-        wxWindow* box = propertyBar_ ? propertyBar_->GetKeywordsEdit() : nullptr;
+    host_.SetFocusPane(kPaneProperties);
+    host_.Window()->CallAfter([this] {
+        CPropertyBar2* bar = host_.PropertyBar();
+        wxWindow* box = bar ? bar->GetKeywordsEdit() : nullptr;
         if (!box) return;
         box->SetFocus();
         if (auto* text = dynamic_cast<wxTextEntryBase*>(box)) text->SetInsertionPointEnd();
-        if (IsActive()) m_nFocusPane = kPaneNone;
+        if (auto* frame = wxDynamicCast(host_.Window(), wxTopLevelWindow); frame && frame->IsActive())
+            host_.SetFocusPane(kPaneNone);
     });
 }
 
-void CBrowser::RotateSelection(unsigned angle) {
-    const CSelectionProperties& selection = GetFileListSelectionProperties();
+void COrganiseCommands::RotateSelection(unsigned angle) {
+    const CSelectionProperties& selection = host_.FileListSelection();
     if (selection.HasRestrictedItems()) {
         wxMessageBox(Text(kRestrictedText, L"The file is read-only: it cannot be changed."),
-                     Text(kRotateCaption, L"Rotate"), wxOK | wxICON_EXCLAMATION, this);
+                     Text(kRotateCaption, L"Rotate"), wxOK | wxICON_EXCLAMATION, host_.Window());
         return;
     }
-    const CDirRefTable selected = SelectedItems();
+    const CDirRefTable selected = host_.SelectedListItems();
     if (!selection.GetAllImages() || selected.GetCount() != 1 || !selection.GetAllCanDelete()) return;
     RotateItemFile(selected.GetAt(0), angle);
 }
 
-bool CBrowser::RotateItemFile(const DirEntryRefCountPtr& item, unsigned angle) {
+bool COrganiseCommands::RotateItemFile(const DirEntryRefCountPtr& item, unsigned angle) {
     // The frame's own write: the folder's watch would report it as another program's.
-    StopFolderWatchers();
+    host_.Browser().StopFolderWatchers();
     const bool rotated = CRotate::RotateFile(item, angle, 0, 1, nullptr, nullptr, 1, 1) != 0;
-    StartFolderWatchers();
+    host_.Browser().StartFolderWatchers();
     if (!rotated) {
         wxMessageBox(Text(kRotateFailedText, L"The picture could not be rotated."), Text(kRotateCaption, L"Rotate"),
-                     wxOK | wxICON_ERROR, this);
+                     wxOK | wxICON_ERROR, host_.Window());
         return false;
     }
-    RefreshChangedFile(item);
+    host_.RefreshChangedFile(item);
     return true;
 }
 
-bool CBrowser::RotateFocusedItem(unsigned angle) {
-    const DirEntryRefCountPtr item = FocusedListItem();
+bool COrganiseCommands::RotateFocusedItem(unsigned angle) {
+    const DirEntryRefCountPtr item = host_.FocusedListItem();
     if (!item || item->IsFolder()) return false;
     return RotateItemFile(item, angle);
+}
+
+bool COrganiseCommands::CanAutoRotateSelection() {
+    const CDirRefTable selected = host_.SelectedListItems();
+    AutoRotateFacts f;
+    f.selected = selected.GetCount();
+    f.allImages = host_.FileListSelection().GetAllImages() != 0;
+    if (f.selected != 1 || !f.allImages) return false;
+    const DirEntryRefCountPtr item = selected.GetAt(0);
+    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    f.raw = asset && asset->IsRawFile();
+    if (const std::shared_ptr<CVirtualFolder> parent = item->GetParentFolder()) f.offline = parent->IsOfflineMedia();
+    const std::wstring folder = win::WideOfPath(win::PathOfWide(item->GetPath(true)).parent_path());
+    const DirEntryRefCountPtr folderItem = host_.DataManager() ? host_.DataManager()->GetDirEntry(folder) : DirEntryRefCountPtr();
+    f.folderExists = folderItem && folderItem->Exists(false);
+    f.opticalDrive = folderItem && folderItem->GetDriveType() == kDriveCdRom;
+    MetadataValue value;
+    std::wstring text;
+    if (item->GetMetadataValue(CRotate::kOrientationField, value, 0, true) && value.GetText(text)) f.orientation = text;
+    return CanAutoRotate(f);
+}
+
+bool COrganiseCommands::AutoRotateItem(DirEntryRefCountPtr item, bool warn, bool force) {
+    if (!item) return false;
+    DirEntryRefCountPtr target = item;
+    if (item->IsShortcut()) {
+        target = item->ResolveShortcut();
+        if (!target) return false;
+    }
+    MetadataValue value;
+    std::wstring orientation;
+    const bool read = item->GetMetadataValue(CRotate::kOrientationField, value, 0, true) && value.GetText(orientation);
+    if (target->IsRestricted()) {
+        wxMessageBox(Text(kRestrictedText, L"The file is read-only: it cannot be changed."),
+                     Text(kRotateCaption, L"Rotate"), wxOK | wxICON_EXCLAMATION, host_.Window());
+        return false;
+    }
+    if (!read) return false;
+    const std::optional<unsigned> angle = AutoRotateAngle(orientation, force, GetExifRotateSetting());
+    if (!angle) return false;
+    if (warn) {
+        COkCancelNoShowMessageBox box(kAutoRotateQuestion, kDontAskAgainText, kRotateCaption, IDI_QUESTION_ID, FALSE,
+                                      host_.Window(), FALSE, FALSE);
+        if (box.DoModal() != 1) return false;  // 1: OK
+        if (box.GetDontShowAgain()) {
+            auto generic = host_.Browser().GetOptions()->GetGenericOptions();
+            generic.Lock()->m_autoRotateBrowserWarning = 0;
+        }
+    }
+    host_.Browser().StopFolderWatchers();
+    const bool rotated = CRotate::RotateFile(target, *angle, 0, 1, nullptr, nullptr, 1, 1) != 0;
+    host_.Browser().StartFolderWatchers();
+    if (!rotated) {
+        wxMessageBox(Text(kRotateFailedText, L"The picture could not be rotated."), Text(kRotateCaption, L"Rotate"),
+                     wxOK | wxICON_ERROR, host_.Window());
+        return false;
+    }
+    host_.RefreshChangedFile(item);
+    return true;
+}
+
+void COrganiseCommands::AddSelectionToImageBasket() {
+    CDirRefTable selected;
+    host_.Browser().GetItems(kSourceFileList, selected, true);
+    CDirRefTable images;
+    for (int i = 0; i < selected.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = selected.GetAt(i);
+        const std::shared_ptr<CAsset> asset = item && !item->IsFolder(true, true) ? item->GetAsset() : nullptr;
+        if (asset && asset->IsReadableImage() && !asset->HasFormatFlag8()) images.Add(item);
+    }
+    host_.AddToImageBasket(images);
+}
+
+void COrganiseCommands::ToggleColorManagement() {
+    CLumvueColorManager* colors = host_.Browser().GetColorManager();
+    if (!colors || !colors->HasSettings()) return;
+    bool wasOn = false, preview = false, embedded = false;
+    {
+        auto colour = host_.Browser().GetOptions()->GetColorMgtOptions();
+        auto lock = colour.Lock();
+        if (!lock.Get() || lock->m_inputProfile.empty()) return;
+        wasOn = lock->m_enabled != 0;
+        lock->m_enabled = wasOn ? 0 : 1;
+        preview = lock->m_enabledPreview != 0;
+        embedded = lock->m_useEmbedded != 0;
+        lock->Save();
+    }
+    // Managed thumbnails of embedded profiles are made again: the listing stops first.
+    const bool remake = preview && embedded;
+    if (remake) host_.CancelBrowsing();
+    if (remake) {
+        if (host_.Browser().GetImageCache()) host_.Browser().GetImageCache()->RemoveAll();
+        host_.Browser().RefreshView();
+    }
+    host_.Browser().OnOptionsUpdated(0x20000, false);
+    if (CFileListController* list = host_.FileListController()) list->InvalidateList();
+}
+
+void COrganiseCommands::OpenInViewerMode(int mode) {
+    const CDirRefTable selected = host_.SelectedListItems();
+    if (selected.GetCount() == 1) {
+        DirEntryRefCountPtr one = selected.GetAt(0);
+        if (one->IsShortcut() && one->ResolveShortcut()) one = one->ResolveShortcut();
+        if (!IsOpenableImage(one)) {
+            wxMessageBox(Text(kCannotOpenOneText, L"The selected item is no picture that can be opened."),
+                         wxTheApp->GetAppDisplayName(), wxOK, host_.Window());
+            return;
+        }
+    }
+    CImageBasket* basket = host_.ImageBasket();
+    CDirRefTable chosen;
+    const OpenSource source = ChooseOpenSource(selected.GetCount(), PaneKind(host_.FocusedPaneKind()), basket && basket->Count() > 0);
+    switch (source) {
+        case OpenSource::kSelection: chosen = selected; break;
+        case OpenSource::kImageBasket:
+            for (int i = 0; i < basket->Count(); ++i) chosen.Add(basket->GetItem(i));
+            break;
+        case OpenSource::kTreeFolder: {
+            DirEntryRefCountPtr folder;
+            host_.Browser().GetCurrentFolder(folder);
+            if (folder) folder->EnumerateItems(chosen, false);
+            break;
+        }
+        case OpenSource::kFileList: chosen = host_.ListedItems(); break;
+    }
+    std::vector<OpenCandidate> candidates;
+    for (int i = 0; i < chosen.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = chosen.GetAt(i);
+        candidates.push_back({item->GetUniqueID(), IsOpenableImage(item), HasOriginal(item)});
+    }
+    const DirEntryRefCountPtr focused = host_.FocusedListItem();
+    const ViewerOpenPlan plan = PlanViewerOpen(candidates, focused ? focused->GetUniqueID() : 0, mode);
+    if (plan.message) {
+        wxMessageBox(Text(plan.message, L"None of the items is a picture that can be opened."),
+                     wxTheApp->GetAppDisplayName(), wxOK, host_.Window());
+        return;
+    }
+    CDirRefTable kept;
+    for (int index : plan.kept) kept.Add(chosen.GetAt(index));
+    if (plan.mode == 1 && candidates[size_t(plan.kept[size_t(plan.start)])].hasOriginal) {
+        // Developing an edited picture: the user chooses to go on or to develop a copy instead.
+        CStorageModelWarningDlg dialog(host_.Window());
+        std::wstring other;
+        const int answer = ConfirmStorageModel(dialog, kept.GetAt(plan.start), host_.Window(), other, 1);
+        if (answer == 0) return;
+        if (!other.empty() && host_.DataManager()) {
+            if (const DirEntryRefCountPtr copy = host_.DataManager()->GetDirEntry(other)) {
+                CDirRefTable withCopy;
+                for (int i = 0; i < kept.GetCount(); ++i) {
+                    withCopy.Add(kept.GetAt(i));
+                    if (i == plan.start) withCopy.Add(copy);
+                }
+                kept = withCopy;
+                host_.Browser().OpenViewer(kept, plan.start + 1, source == OpenSource::kSelection, plan.mode == 2, 0, 0, plan.mode == 1);
+                return;
+            }
+        }
+    }
+    host_.Browser().OpenViewer(kept, plan.start, source == OpenSource::kSelection, plan.mode == 2, 0, 0, plan.mode == 1);
+}
+
+void COrganiseCommands::RestoreOriginals() {
+    if (!host_.DataManager()) return;
+    CDirRefTable items;
+    host_.Browser().GetItems(kSourceFocusedPane, items, true);
+    COriginalsController originals(host_.DataManager());
+    if (!originals.AnyItemHasOriginal(&items, true)) return;
+    if (!originals.ConfirmRestore(host_.Window())) return;
+    bool changed = false;
+    for (int i = 0; i < items.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = items.GetAt(i);
+        const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
+        if (!asset || asset->IsEditable() || !IsDeveloped(item)) continue;
+        asset->SetDevelopSettings(L"", host_.Browser().GetImageCache());
+        changed = true;
+    }
+    if (originals.AnyItemHasOriginal(&items, false)) {
+        host_.Browser().StopFolderWatchers();
+        originals.RestoreOriginals(&items, true);
+        host_.Browser().StartFolderWatchers();
+        host_.Browser().RefreshView();
+    } else if (changed) {
+        host_.Browser().RefreshView();
+    }
+}
+
+void COrganiseCommands::RestoreDevelopedImages() {
+    CDirRefTable selected;
+    host_.Browser().GetItems(kSourceFocusedPane, selected, true);
+    CDirRefTable items;
+    for (int i = 0; i < selected.GetCount(); ++i)
+        if (IsRestorableDeveloped(selected.GetAt(i))) items.Add(selected.GetAt(i));
+    if (items.GetCount() == 0) return;
+    int width = host_.ThumbnailWidth(), quality = 0;
+    {
+        auto thumbnails = host_.Browser().GetOptions()->GetThumbnailOptions();
+        auto lock = thumbnails.Lock();
+        if (lock.Get()) width = lock->GetThumbSize(0).cx, quality = lock->GetThumbHighQualityScaling();
+    }
+    {
+        ProgressWindow progress(nullptr, host_.Window(), 0, 0, 0, 0, 1);
+        progress.SetTitle(Text(kDevelopProgressTitle, L"Developing Pictures").wc_str());
+        progress.Show();
+        const std::wstring format = Text(kDevelopProgressFormat, L"%1 %2 %3 %4").ToStdWstring();
+        const std::wstring word = Text(kDevelopProgressItem, L"Picture").ToStdWstring();
+        const std::wstring of = Text(kDevelopProgressOf, L"of").ToStdWstring();
+        for (int i = 0; i < items.GetCount() && !progress.IsCancelled(); ++i) {
+            const DirEntryRefCountPtr item = items.GetAt(i);
+            progress.SetText(filmstrip::FormatInserts(format, {word, std::to_wstring(i + 1), of,
+                                                               std::to_wstring(items.GetCount())})
+                                 .c_str());
+            // The settings kept with the original, stored again, put the developed picture back
+            // over later edits. Empty settings would delete them: those are left alone.
+            const std::shared_ptr<CAsset> asset = item->GetAsset();
+            std::wstring settings;
+            if (asset && asset->GetOriginalDevelopSettings(settings) && !settings.empty())
+                asset->SetDevelopSettings(settings, host_.Browser().GetImageCache());
+            CImageProxyUtil(host_.DataManager()).MakeProxy(item, width, quality, 0, 0, ProgressCallback, &progress);
+            progress.SetProgress(i + 1, items.GetCount());
+        }
+    }
+    host_.Browser().RefreshView();
 }
 
 void CBrowser::RefreshChangedFile(const DirEntryRefCountPtr& item) {
@@ -421,222 +667,4 @@ void CBrowser::RefreshChangedFile(const DirEntryRefCountPtr& item) {
     OnDirEntriesUpdated(table);
     OnSelectionChanged(table);
     if (fileListController_) fileListController_->RedrawItems(table);
-}
-
-bool CBrowser::CanAutoRotateSelection() {
-    const CDirRefTable selected = SelectedItems();
-    AutoRotateFacts f;
-    f.selected = selected.GetCount();
-    f.allImages = GetFileListSelectionProperties().GetAllImages() != 0;
-    if (f.selected != 1 || !f.allImages) return false;
-    const DirEntryRefCountPtr item = selected.GetAt(0);
-    const std::shared_ptr<CAsset> asset = item->GetAsset();
-    f.raw = asset && asset->IsRawFile();
-    if (const std::shared_ptr<CVirtualFolder> parent = item->GetParentFolder()) f.offline = parent->IsOfflineMedia();
-    const std::wstring folder = win::WideOfPath(win::PathOfWide(item->GetPath(true)).parent_path());
-    const DirEntryRefCountPtr folderItem = dataManager_ ? dataManager_->GetDirEntry(folder) : DirEntryRefCountPtr();
-    f.folderExists = folderItem && folderItem->Exists(false);
-    f.opticalDrive = folderItem && folderItem->GetDriveType() == kDriveCdRom;
-    MetadataValue value;
-    std::wstring text;
-    if (item->GetMetadataValue(CRotate::kOrientationField, value, 0, true) && value.GetText(text)) f.orientation = text;
-    return CanAutoRotate(f);
-}
-
-bool CBrowser::AutoRotateItem(DirEntryRefCountPtr item, bool warn, bool force) {
-    if (!item) return false;
-    DirEntryRefCountPtr target = item;
-    if (item->IsShortcut()) {
-        target = item->ResolveShortcut();
-        if (!target) return false;
-    }
-    MetadataValue value;
-    std::wstring orientation;
-    const bool read = item->GetMetadataValue(CRotate::kOrientationField, value, 0, true) && value.GetText(orientation);
-    if (target->IsRestricted()) {
-        wxMessageBox(Text(kRestrictedText, L"The file is read-only: it cannot be changed."),
-                     Text(kRotateCaption, L"Rotate"), wxOK | wxICON_EXCLAMATION, this);
-        return false;
-    }
-    if (!read) return false;
-    const std::optional<unsigned> angle = AutoRotateAngle(orientation, force, GetExifRotateSetting());
-    if (!angle) return false;
-    if (warn) {
-        COkCancelNoShowMessageBox box(kAutoRotateQuestion, kDontAskAgainText, kRotateCaption, IDI_QUESTION_ID, FALSE,
-                                      this, FALSE, FALSE);
-        if (box.DoModal() != 1) return false;  // 1: OK
-        if (box.GetDontShowAgain()) {
-            auto generic = options_->GetGenericOptions();
-            generic.Lock()->m_autoRotateBrowserWarning = 0;
-        }
-    }
-    StopFolderWatchers();
-    const bool rotated = CRotate::RotateFile(target, *angle, 0, 1, nullptr, nullptr, 1, 1) != 0;
-    StartFolderWatchers();
-    if (!rotated) {
-        wxMessageBox(Text(kRotateFailedText, L"The picture could not be rotated."), Text(kRotateCaption, L"Rotate"),
-                     wxOK | wxICON_ERROR, this);
-        return false;
-    }
-    RefreshChangedFile(item);
-    return true;
-}
-
-void CBrowser::AddSelectionToImageBasket() {
-    CDirRefTable selected;
-    GetItems(kSourceFileList, selected, true);
-    CDirRefTable images;
-    for (int i = 0; i < selected.GetCount(); ++i) {
-        const DirEntryRefCountPtr item = selected.GetAt(i);
-        const std::shared_ptr<CAsset> asset = item && !item->IsFolder(true, true) ? item->GetAsset() : nullptr;
-        if (asset && asset->IsReadableImage() && !asset->HasFormatFlag8()) images.Add(item);
-    }
-    AddToImageBasket(images);
-}
-
-void CBrowser::ToggleColorManagement() {
-    if (!colorManager_ || !colorManager_->HasSettings()) return;
-    bool wasOn = false, preview = false, embedded = false;
-    {
-        auto colour = options_->GetColorMgtOptions();
-        auto lock = colour.Lock();
-        if (!lock.Get() || lock->m_inputProfile.empty()) return;
-        wasOn = lock->m_enabled != 0;
-        lock->m_enabled = wasOn ? 0 : 1;
-        preview = lock->m_enabledPreview != 0;
-        embedded = lock->m_useEmbedded != 0;
-        lock->Save();
-    }
-    // Managed thumbnails of embedded profiles are made again: the listing stops first.
-    const bool remake = preview && embedded;
-    if (remake) CancelBrowsing();
-    if (remake) {
-        if (imageCache_) imageCache_->RemoveAll();
-        RefreshView();
-    }
-    OnOptionsUpdated(0x20000, false);
-    if (fileListController_) fileListController_->InvalidateList();
-}
-
-void CBrowser::OpenInViewerMode(int mode) {
-    const CDirRefTable selected = SelectedItems();
-    if (selected.GetCount() == 1) {
-        DirEntryRefCountPtr one = selected.GetAt(0);
-        if (one->IsShortcut() && one->ResolveShortcut()) one = one->ResolveShortcut();
-        if (!IsOpenableImage(one)) {
-            wxMessageBox(Text(kCannotOpenOneText, L"The selected item is no picture that can be opened."),
-                         wxTheApp->GetAppDisplayName(), wxOK, this);
-            return;
-        }
-    }
-    CImageBasket* basket = ImageBasketList();
-    CDirRefTable chosen;
-    const OpenSource source = ChooseOpenSource(selected.GetCount(), ActivePaneKind(), basket && basket->Count() > 0);
-    switch (source) {
-        case OpenSource::kSelection: chosen = selected; break;
-        case OpenSource::kImageBasket:
-            for (int i = 0; i < basket->Count(); ++i) chosen.Add(basket->GetItem(i));
-            break;
-        case OpenSource::kTreeFolder:
-            if (m_currentFolder) m_currentFolder->EnumerateItems(chosen, false);
-            break;
-        case OpenSource::kFileList: chosen = ListedItems(); break;
-    }
-    std::vector<OpenCandidate> candidates;
-    for (int i = 0; i < chosen.GetCount(); ++i) {
-        const DirEntryRefCountPtr item = chosen.GetAt(i);
-        candidates.push_back({item->GetUniqueID(), IsOpenableImage(item), HasOriginal(item)});
-    }
-    const DirEntryRefCountPtr focused = FocusedListItem();
-    const ViewerOpenPlan plan = PlanViewerOpen(candidates, focused ? focused->GetUniqueID() : 0, mode);
-    if (plan.message) {
-        wxMessageBox(Text(plan.message, L"None of the items is a picture that can be opened."),
-                     wxTheApp->GetAppDisplayName(), wxOK, this);
-        return;
-    }
-    CDirRefTable kept;
-    for (int index : plan.kept) kept.Add(chosen.GetAt(index));
-    if (plan.mode == 1 && candidates[size_t(plan.kept[size_t(plan.start)])].hasOriginal) {
-        // Developing an edited picture: the user chooses to go on or to develop a copy instead.
-        CStorageModelWarningDlg dialog(this);
-        std::wstring other;
-        const int answer = ConfirmStorageModel(dialog, kept.GetAt(plan.start), this, other, 1);
-        if (answer == 0) return;
-        if (!other.empty() && dataManager_) {
-            if (const DirEntryRefCountPtr copy = dataManager_->GetDirEntry(other)) {
-                CDirRefTable withCopy;
-                for (int i = 0; i < kept.GetCount(); ++i) {
-                    withCopy.Add(kept.GetAt(i));
-                    if (i == plan.start) withCopy.Add(copy);
-                }
-                kept = withCopy;
-                OpenViewer(kept, plan.start + 1, source == OpenSource::kSelection, plan.mode == 2, 0, 0, plan.mode == 1);
-                return;
-            }
-        }
-    }
-    OpenViewer(kept, plan.start, source == OpenSource::kSelection, plan.mode == 2, 0, 0, plan.mode == 1);
-}
-
-void CBrowser::RestoreOriginals() {
-    if (!dataManager_) return;
-    CDirRefTable items;
-    GetItems(kSourceFocusedPane, items, true);
-    COriginalsController originals(dataManager_);
-    if (!originals.AnyItemHasOriginal(&items, true)) return;
-    if (!originals.ConfirmRestore(this)) return;
-    bool changed = false;
-    for (int i = 0; i < items.GetCount(); ++i) {
-        const DirEntryRefCountPtr item = items.GetAt(i);
-        const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
-        if (!asset || asset->IsEditable() || !IsDeveloped(item)) continue;
-        asset->SetDevelopSettings(L"", imageCache_);
-        changed = true;
-    }
-    if (originals.AnyItemHasOriginal(&items, false)) {
-        StopFolderWatchers();
-        originals.RestoreOriginals(&items, true);
-        StartFolderWatchers();
-        RefreshView();
-    } else if (changed) {
-        RefreshView();
-    }
-}
-
-void CBrowser::RestoreDevelopedImages() {
-    CDirRefTable selected;
-    GetItems(kSourceFocusedPane, selected, true);
-    CDirRefTable items;
-    for (int i = 0; i < selected.GetCount(); ++i)
-        if (IsRestorableDeveloped(selected.GetAt(i))) items.Add(selected.GetAt(i));
-    if (items.GetCount() == 0) return;
-    int width = thumbSize_.cx, quality = 0;
-    {
-        auto thumbnails = options_->GetThumbnailOptions();
-        auto lock = thumbnails.Lock();
-        if (lock.Get()) width = lock->GetThumbSize(0).cx, quality = lock->GetThumbHighQualityScaling();
-    }
-    {
-        ProgressWindow progress(nullptr, this, 0, 0, 0, 0, 1);
-        progress.SetTitle(Text(kDevelopProgressTitle, L"Developing Pictures").wc_str());
-        progress.Show();
-        const std::wstring format = Text(kDevelopProgressFormat, L"%1 %2 %3 %4").ToStdWstring();
-        const std::wstring word = Text(kDevelopProgressItem, L"Picture").ToStdWstring();
-        const std::wstring of = Text(kDevelopProgressOf, L"of").ToStdWstring();
-        for (int i = 0; i < items.GetCount() && !progress.IsCancelled(); ++i) {
-            const DirEntryRefCountPtr item = items.GetAt(i);
-            progress.SetText(filmstrip::FormatInserts(format, {word, std::to_wstring(i + 1), of,
-                                                               std::to_wstring(items.GetCount())})
-                                 .c_str());
-            // The settings kept with the original, stored again, put the developed picture back
-            // over later edits. Empty settings would delete them: those are left alone.
-            const std::shared_ptr<CAsset> asset = item->GetAsset();
-            std::wstring settings;
-            if (asset && asset->GetOriginalDevelopSettings(settings) && !settings.empty())
-                asset->SetDevelopSettings(settings, imageCache_);
-            CImageProxyUtil(dataManager_).MakeProxy(item, width, quality, 0, 0, ProgressCallback, &progress);
-            progress.SetProgress(i + 1, items.GetCount());
-        }
-    }
-    RefreshView();
 }

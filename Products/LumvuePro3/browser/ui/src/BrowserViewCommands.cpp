@@ -13,6 +13,7 @@
 #include "Browser/ViewCommands.h"
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserViewCommands.h"
 #include "BrowserUI/BrowserCategoryMenu.h"
 #include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/PreviewBar.h"
@@ -187,42 +188,6 @@ void AddViewCommandMenus(MenuModel& menus) {
     view.insert(view.begin() + long(at), added.begin(), added.end());
 }
 
-void CBrowser::FillViewMenus() {
-    CMetadataHandler* handler = dataManager_ ? dataManager_->GetMetadataHandler() : nullptr;
-    if (!strip_ || !handler) return;
-    MenuModel menus = strip_->GetMenus();
-    MenuItem* view = menus.menus.size() > 2 ? &menus.menus[2] : nullptr;
-    MenuItem* group = view ? FindPopup(view->items, kGroupMenu) : nullptr;
-    MenuItem* sort = view ? FindPopup(view->items, kSortMenu) : nullptr;
-    if (!group || !sort) return;
-    // The fields the catalog names, then the dates, as the table orders them.
-    std::vector<MenuItem> fields;
-    for (int command = kGroupingFirstCommand; command < kGroupingNoneCommand; ++command) {
-        const std::optional<GroupingChoice> choice = GroupingOfCommand(command);
-        if (!choice || choice->tag == -1 || choice->tag == kDateGroupingTag) continue;
-        const std::wstring name = handler->GetFieldName(choice->tag);
-        if (!name.empty()) fields.push_back(Check(command, name.c_str()));
-    }
-    std::vector<MenuItem> groups = DateGroupings();
-    groups.insert(groups.end(), fields.begin(), fields.end());
-    // What follows the fields (no grouping, the direction) stays as it is.
-    const auto tail = std::find_if(group->items.begin(), group->items.end(), [](const MenuItem& i) { return i.separator; });
-    groups.insert(groups.end(), tail, group->items.end());
-    group->items = std::move(groups);
-    // The columns of the column table, each a sort field.
-    std::vector<MenuItem> columns;
-    const std::vector<int> tags = ColumnTags(options_.get());
-    for (size_t i = 0; i < tags.size() && kArrangeByFirstCommand + int(i) <= kArrangeByLastCommand; ++i) {
-        const std::wstring name = handler->GetFieldName(tags[i]);
-        if (!name.empty()) columns.push_back(Check(kArrangeByFirstCommand + int(i), name.c_str()));
-    }
-    if (!columns.empty()) columns.push_back(MenuItem::Separator());
-    const std::vector<MenuItem> sortTail = SortMenuTail();
-    columns.insert(columns.end(), sortTail.begin(), sortTail.end());
-    sort->items = std::move(columns);
-    strip_->SetMenus(std::move(menus));
-}
-
 // The view filter's warnings for a folder on a drive the file list leaves out; the frame's
 // accelerators keep quiet while one shows.
 void CBrowser::ViewFilterFrame::ShowRemovableDriveWarning() {
@@ -265,11 +230,47 @@ void CBrowser::SyncSelectiveBrowsingPane() {
     fileListController_->RelayoutWrapper();
 }
 
-void CBrowser::BindViewCommands() {
-    COptions* options = options_.get();
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleSelectiveBrowsing(); }, kViewSelectiveBrowsingCommand);
+void CViewCommands::FillViewMenus() {
+    CMetadataHandler* handler = host_.DataManager() ? host_.DataManager()->GetMetadataHandler() : nullptr;
+    if (!handler) return;
+    MenuModel menus = host_.Menus();
+    MenuItem* view = menus.menus.size() > 2 ? &menus.menus[2] : nullptr;
+    MenuItem* group = view ? FindPopup(view->items, kGroupMenu) : nullptr;
+    MenuItem* sort = view ? FindPopup(view->items, kSortMenu) : nullptr;
+    if (!group || !sort) return;
+    // The fields the catalog names, then the dates, as the table orders them.
+    std::vector<MenuItem> fields;
+    for (int command = kGroupingFirstCommand; command < kGroupingNoneCommand; ++command) {
+        const std::optional<GroupingChoice> choice = GroupingOfCommand(command);
+        if (!choice || choice->tag == -1 || choice->tag == kDateGroupingTag) continue;
+        const std::wstring name = handler->GetFieldName(choice->tag);
+        if (!name.empty()) fields.push_back(Check(command, name.c_str()));
+    }
+    std::vector<MenuItem> groups = DateGroupings();
+    groups.insert(groups.end(), fields.begin(), fields.end());
+    // What follows the fields (no grouping, the direction) stays as it is.
+    const auto tail = std::find_if(group->items.begin(), group->items.end(), [](const MenuItem& i) { return i.separator; });
+    groups.insert(groups.end(), tail, group->items.end());
+    group->items = std::move(groups);
+    // The columns of the column table, each a sort field.
+    std::vector<MenuItem> columns;
+    const std::vector<int> tags = ColumnTags(host_.Browser().GetOptions());
+    for (size_t i = 0; i < tags.size() && kArrangeByFirstCommand + int(i) <= kArrangeByLastCommand; ++i) {
+        const std::wstring name = handler->GetFieldName(tags[i]);
+        if (!name.empty()) columns.push_back(Check(kArrangeByFirstCommand + int(i), name.c_str()));
+    }
+    if (!columns.empty()) columns.push_back(MenuItem::Separator());
+    const std::vector<MenuItem> sortTail = SortMenuTail();
+    columns.insert(columns.end(), sortTail.begin(), sortTail.end());
+    sort->items = std::move(columns);
+    host_.SetMenus(menus);
+}
+
+CViewCommands::CViewCommands(IBrowserCommandHost& host) : CBoundCommandGroup(host, "view") {
+    COptions* options = host_.Browser().GetOptions();
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { host_.ToggleSelectiveBrowsing(); }, kViewSelectiveBrowsingCommand);
     // The preview pane's zoom: the setting changes and the pane hears of it.
-    frameCommands_->Bind(wxEVT_MENU,
+    Bind(wxEVT_MENU,
          [this, options](wxCommandEvent& e) {
              const int mode = PreviewModeOfCommand(e.GetId());
              if (mode < 0 || !options) return;
@@ -279,24 +280,25 @@ void CBrowser::BindViewCommands() {
                  if (!lock.Get()) return;
                  lock->m_previewMode = mode;
              }
-             OnOptionsUpdated(kPreviewSettingsChanged, false);
+             host_.Browser().OnOptionsUpdated(kPreviewSettingsChanged, false);
          },
          kPreviewFitCommand, kPreviewZoomLastCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI,
+    Bind(wxEVT_UPDATE_UI,
          [this](wxUpdateUIEvent& e) {
-             e.Enable(m_viewFilter->IsStarted() && fileListController_);
-             SetTick(e, m_viewFilter->IsCombined());
+             CViewFilter* filter = host_.Browser().GetViewFilter();
+             e.Enable(filter->IsStarted() && host_.FileListController());
+             SetTick(e, filter->IsCombined());
          },
          kViewSelectiveBrowsingCommand);
-    frameCommands_->Bind(wxEVT_MENU,
+    Bind(wxEVT_MENU,
          [this](wxCommandEvent& e) {
              const std::optional<ViewStyleChoice> choice = ViewStyleOfCommand(e.GetId());
              if (!choice) return;
              SetViewMode(choice->style, choice->filmStrip);
-             PostFileListSync(1);
+             host_.Browser().PostFileListSync(1);
          },
          kModeThumbnailCommand, kModeThumbsPlusCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI,
+    Bind(wxEVT_UPDATE_UI,
          [options](wxUpdateUIEvent& e) {
              const auto [style, strip] =
                  ReadList(options, [](CFileListOptions& o) { return std::pair(o.m_flStyle, o.m_filmStripMode != 0); });
@@ -304,9 +306,9 @@ void CBrowser::BindViewCommands() {
          },
          kModeThumbnailCommand, kModeThumbsPlusCommand);
 
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ChooseGrouping(e.GetId()); }, kGroupingFirstCommand,
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ChooseGrouping(e.GetId()); }, kGroupingFirstCommand,
          kGroupingNoneCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI,
+    Bind(wxEVT_UPDATE_UI,
          [options](wxUpdateUIEvent& e) {
              const auto [tag, byId] =
                  ReadList(options, [](CFileListOptions& o) { return std::pair(o.m_groupingFieldTag, o.m_groupByID); });
@@ -316,63 +318,64 @@ void CBrowser::BindViewCommands() {
              SetTick(e, CheckedGroupingCommand(tag, byId) == e.GetId());
          },
          kGroupingFirstCommand, kGroupingNoneCommand);
-    frameCommands_->Bind(wxEVT_MENU,
+    Bind(wxEVT_MENU,
          [this, options](wxCommandEvent& e) {
              const int reverse = e.GetId() == kGroupsDescendingCommand ? 1 : 0;
              WriteList(options, [&](CFileListOptions& o) { o.m_groupReverse = reverse; });
              // Reorder the groups: pending work goes, the selection is kept for the new order.
-             CancelBrowsing();
-             if (fileListController_) fileListController_->SaveSelection(nullptr);
+             host_.CancelBrowsing();
+             if (CFileListController* list = host_.FileListController()) list->SaveSelection(nullptr);
              wxBusyCursor wait;
-             m_viewFilter->SetGroupReverse(true, 1);
+             host_.Browser().GetViewFilter()->SetGroupReverse(true, 1);
          },
          kGroupsAscendingCommand, kGroupsDescendingCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI,
+    Bind(wxEVT_UPDATE_UI,
          [options](wxUpdateUIEvent& e) {
              const int reverse = ReadList(options, [](CFileListOptions& o) { return o.m_groupReverse; });
              SetTick(e, (reverse != 0) == (e.GetId() == kGroupsDescendingCommand));
          },
          kGroupsAscendingCommand, kGroupsDescendingCommand);
 
-    frameCommands_->Bind(wxEVT_MENU,
+    Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
-             const bool grouped = ReadList(options_.get(), [](CFileListOptions& o) { return o.m_groupingFieldTag != -1; });
-             m_groupsPaneWishes = ToggleGroupsPaneWishes(m_groupsPaneWishes, m_groupsPaneShown, grouped);
-             ShowGroupsPane(!m_groupsPaneShown);
+             const bool grouped = ReadList(host_.Browser().GetOptions(), [](CFileListOptions& o) { return o.m_groupingFieldTag != -1; });
+             groupsPaneWishes_ = ToggleGroupsPaneWishes(groupsPaneWishes_, groupsPaneShown_, grouped);
+             ShowGroupsPane(!groupsPaneShown_);
          },
          kGroupsPaneCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { SetTick(e, m_groupsPaneShown); }, kGroupsPaneCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { SetTick(e, groupsPaneShown_); }, kGroupsPaneCommand);
 
-    frameCommands_->Bind(wxEVT_MENU,
+    Bind(wxEVT_MENU,
          [this](wxCommandEvent& e) {
              if (const std::optional<int> value = ViewByValueOfCommand(e.GetId())) ChooseViewBy(*value);
          },
          kViewByAllCommand, kViewByLastCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI,
+    Bind(wxEVT_UPDATE_UI,
          [options](wxUpdateUIEvent& e) {
              const int value = ReadList(options, [](CFileListOptions& o) { return o.m_viewByRating; });
              SetTick(e, CheckedViewByCommand(value) == e.GetId());
          },
          kViewByAllCommand, kViewByLastCommand);
 
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ChooseDetails(); }, kChooseDetailsCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI,
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ChooseDetails(); }, kChooseDetailsCommand);
+    Bind(wxEVT_UPDATE_UI,
          [options](wxUpdateUIEvent& e) {
              const auto [style, strip] =
                  ReadList(options, [](CFileListOptions& o) { return std::pair(o.m_flStyle, o.m_filmStripMode != 0); });
              e.Enable(IsChooseDetailsEnabled(style, strip));
          },
          kChooseDetailsCommand);
-    frameCommands_->Bind(wxEVT_MENU,
+    Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
-             IAdvancedFileListView* view = fileListController_ ? fileListController_->GetAdvancedList() : nullptr;
+             CFileListController* list = host_.FileListController();
+             IAdvancedFileListView* view = list ? list->GetAdvancedList() : nullptr;
              if (!view) return;
              wxBusyCursor wait;
              view->AutoFitColumns();
          },
          kAutoSizeColumnsCommand);
     // Only the details style shows columns to size.
-    frameCommands_->Bind(wxEVT_UPDATE_UI,
+    Bind(wxEVT_UPDATE_UI,
          [options](wxUpdateUIEvent& e) {
              e.Enable(ReadList(options, [](CFileListOptions& o) { return o.m_flStyle == 1 && !o.m_filmStripMode; }));
          },
@@ -394,25 +397,25 @@ void CBrowser::BindViewCommands() {
             if (!lock.Get() || lock.Get()->*value == to) return;
             lock.Get()->*value = to;
         }
-        OnOptionsUpdated(kPreviewSettingsChanged, false);
+        host_.Browser().OnOptionsUpdated(kPreviewSettingsChanged, false);
     };
-    frameCommands_->Bind(wxEVT_MENU,
+    Bind(wxEVT_MENU,
          [setBrowser](wxCommandEvent& e) {
              setBrowser(&CBrowserOptions::m_previewShowInfoImage, e.GetId() - kPreviewPictureOnlyCommand);
          },
          kPreviewPictureOnlyCommand, kPreviewPictureAndInfoCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI,
+    Bind(wxEVT_UPDATE_UI,
          [readBrowser](wxUpdateUIEvent& e) {
              SetTick(e, readBrowser(&CBrowserOptions::m_previewShowInfoImage) == e.GetId() - kPreviewPictureOnlyCommand);
          },
          kPreviewPictureOnlyCommand, kPreviewPictureAndInfoCommand);
-    frameCommands_->Bind(wxEVT_MENU,
+    Bind(wxEVT_MENU,
          [setBrowser, readBrowser](wxCommandEvent& e) {
              if (!IsPreviewInfoPositionEnabled(readBrowser(&CBrowserOptions::m_previewShowInfoImage))) return;
              setBrowser(&CBrowserOptions::m_previewInfoPosition, e.GetId() - kPreviewInfoBesideCommand);
          },
          kPreviewInfoBesideCommand, kPreviewInfoBelowCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI,
+    Bind(wxEVT_UPDATE_UI,
          [readBrowser](wxUpdateUIEvent& e) {
              const bool enabled = IsPreviewInfoPositionEnabled(readBrowser(&CBrowserOptions::m_previewShowInfoImage));
              e.Enable(enabled);
@@ -420,16 +423,16 @@ void CBrowser::BindViewCommands() {
          },
          kPreviewInfoBesideCommand, kPreviewInfoBelowCommand);
 
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ChooseSortColumn(e.GetId() - kArrangeByFirstCommand); },
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ChooseSortColumn(e.GetId() - kArrangeByFirstCommand); },
          kArrangeByFirstCommand, kArrangeByLastCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI,
+    Bind(wxEVT_UPDATE_UI,
          [this, options](wxUpdateUIEvent& e) {
              const int tag = ReadList(options, [](CFileListOptions& o) { return o.m_sortFieldTag; });
              const std::optional<int> column = CurrentSortColumn(ColumnTags(options), tag, IsCustomOrderShown());
              SetTick(e, column && *column == e.GetId() - kArrangeByFirstCommand);
          },
          kArrangeByFirstCommand, kArrangeByLastCommand);
-    frameCommands_->Bind(wxEVT_MENU,
+    Bind(wxEVT_MENU,
          [this, options](wxCommandEvent& e) {
              const int reverse = e.GetId() == kSortBackwardCommand ? 1 : 0;
              WriteList(options, [&](CFileListOptions& o) { o.m_sortReverse = reverse; });
@@ -442,17 +445,17 @@ void CBrowser::BindViewCommands() {
             SetTick(e, state->checked);
         }
     };
-    frameCommands_->Bind(wxEVT_UPDATE_UI, sortMenuState, kSortForwardCommand, kSortBackwardCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI, sortMenuState, kCustomSortCommand, kDeleteCustomSortCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI, sortMenuState, kUserSortFieldCommand);
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowCustomOrder(); }, kCustomSortCommand);
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { DeleteCustomOrder(); }, kDeleteCustomSortCommand);
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { PickSortField(); }, kPickSortFieldCommand);
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { SortByUserField(); }, kUserSortFieldCommand);
+    Bind(wxEVT_UPDATE_UI, sortMenuState, kSortForwardCommand, kSortBackwardCommand);
+    Bind(wxEVT_UPDATE_UI, sortMenuState, kCustomSortCommand, kDeleteCustomSortCommand);
+    Bind(wxEVT_UPDATE_UI, sortMenuState, kUserSortFieldCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowCustomOrder(); }, kCustomSortCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { DeleteCustomOrder(); }, kDeleteCustomSortCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { PickSortField(); }, kPickSortFieldCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SortByUserField(); }, kUserSortFieldCommand);
 
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ChooseCalendarField(e.GetId()); }, kCalendarFieldFirstCommand,
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ChooseCalendarField(e.GetId()); }, kCalendarFieldFirstCommand,
          kCalendarFieldLastCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI,
+    Bind(wxEVT_UPDATE_UI,
          [options](wxUpdateUIEvent& e) {
              CalendarField current;
              if (options) {
@@ -463,8 +466,8 @@ void CBrowser::BindViewCommands() {
              SetTick(e, CalendarFieldOfCommand(e.GetId()) == current);
          },
          kCalendarFieldFirstCommand, kCalendarFieldLastCommand);
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowOptionsDialog(kCalendarOptionsPage); }, kCalendarOptionsCommand);
-    frameCommands_->Bind(wxEVT_MENU,
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { host_.ShowOptionsDialog(kCalendarOptionsPage); }, kCalendarOptionsCommand);
+    Bind(wxEVT_MENU,
          [this, options](wxCommandEvent&) {
              if (!options) return;
              {
@@ -473,32 +476,28 @@ void CBrowser::BindViewCommands() {
                  if (!lock.Get()) return;
                  lock->m_showCustomPropertyPane = !lock->m_showCustomPropertyPane;
              }
-             OnOptionsUpdated(kCustomPropertyPaneChanged, false);
+             host_.Browser().OnOptionsUpdated(kCustomPropertyPaneChanged, false);
          },
          kCustomPropertyPaneCommand);
 
-    // View By's categories, listed each time the menu opens.
-    strip_->AddMenuFiller(
-        [this](std::vector<MenuItem>& popup) { Commands<CCategoryMenuCommands>().FillViewByMenu(popup); });
-
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kSelectAllCommand,
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kSelectAllCommand,
          kSelectNoneCommand);
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kInvertSelectionCommand);
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kSelectRatingOneCommand,
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kInvertSelectionCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunSelectionCommand(e.GetId()); }, kSelectRatingOneCommand,
          kSelectRatingZeroCommand);
 
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleTagOfSelection(); }, kTagCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI,
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleTagOfSelection(); }, kTagCommand);
+    Bind(wxEVT_UPDATE_UI,
          [this](wxUpdateUIEvent& e) {
-             CImageBasket* basket = ActivePaneKind() == kPaneImageBasket ? ImageBasketList() : nullptr;
-             e.Enable(CanRateOrCaption(FactsOf(basket ? basket->GetSelectionProperties()
-                                                      : GetFileListSelectionProperties())));
+             CImageBasket* basket = host_.FocusedPaneKind() == kPaneImageBasket ? host_.ImageBasket() : nullptr;
+             e.Enable(CanRateOrCaption(FactsOf(basket ? basket->GetSelectionProperties() : host_.FileListSelection())));
          },
          kTagCommand);
+    if (options) savedGroupingTag_ = options->GetFileListOptions().Lock()->m_groupingFieldTag;
 }
 
-void CBrowser::ToggleTagOfSelection() {
-    const CDirRefTable selection = ActivePaneItems(GetActivePane());
+void CViewCommands::ToggleTagOfSelection() {
+    const CDirRefTable selection = host_.PaneSelection(host_.ActivePane());
     std::vector<TagFact> facts;
     std::vector<std::shared_ptr<CAsset>> assets;
     for (int i = 0; i < selection.GetCount(); ++i) {
@@ -515,14 +514,14 @@ void CBrowser::ToggleTagOfSelection() {
     for (int i = 0; i < selection.GetCount(); ++i) {
         if (facts[size_t(i)].folder || !assets[size_t(i)]) continue;
         assets[size_t(i)]->SetTagged(*tagged, 0);
-        if (fileListController_) fileListController_->RedrawItemById(selection.GetAt(i)->GetUniqueID());
+        if (CFileListController* list = host_.FileListController()) list->RedrawItemById(selection.GetAt(i)->GetUniqueID());
     }
     // The panes and the other frames take the changed items.
-    OnDirEntriesChanged(selection);
+    host_.Browser().OnDirEntriesChanged(selection);
 }
 
-void CBrowser::SetViewMode(int style, bool filmStrip) {
-    COptions* options = options_.get();
+void CViewCommands::SetViewMode(int style, bool filmStrip) {
+    COptions* options = host_.Browser().GetOptions();
     const DockingPaneSpec* preview = nullptr;
     for (const DockingPaneSpec& pane : DockingPanes())
         if (std::string_view(pane.name) == "Preview") preview = &pane;
@@ -533,131 +532,132 @@ void CBrowser::SetViewMode(int style, bool filmStrip) {
         state.previewVisible = o.m_previewVisible != 0;
         state.groupingTag = o.m_groupingFieldTag;
     });
-    state.savedGroupingTag = m_nSavedGroupingTag;
-    state.previewShown = preview && IsPaneVisible(*preview);
+    state.savedGroupingTag = savedGroupingTag_;
+    state.previewShown = preview && host_.IsPaneVisible(*preview);
     const ViewModeStep step = ::SetViewMode(state, style, filmStrip);
     WriteList(options, [&](CFileListOptions& o) {
         o.m_filmStripMode = step.next.filmStrip ? 1 : 0;
         o.m_previewVisible = step.next.previewVisible ? 1 : 0;
     });
-    m_nSavedGroupingTag = step.next.savedGroupingTag;
+    savedGroupingTag_ = step.next.savedGroupingTag;
     for (ViewModeEffect effect : step.effects) {
         switch (effect) {
         case ViewModeEffect::kHidePreview:
         case ViewModeEffect::kShowPreview:
-            if (preview) ShowPane(*preview, effect == ViewModeEffect::kShowPreview, false);
+            if (preview) host_.ShowPane(*preview, effect == ViewModeEffect::kShowPreview, false);
             break;
         case ViewModeEffect::kSetGrouping: SetGrouping(step.grouping); break;
         case ViewModeEffect::kRefreshController:
-            if (fileListController_) {
-                fileListController_->RefreshFromGroupTable();
-                fileListController_->RelayoutWrapper();
+            if (CFileListController* list = host_.FileListController()) {
+                list->RefreshFromGroupTable();
+                list->RelayoutWrapper();
             }
             break;
         case ViewModeEffect::kSetStyle:
-            if (fileListController_) fileListController_->SetViewStyle(style, false);
+            if (CFileListController* list = host_.FileListController()) list->SetViewStyle(style, false);
             break;
         case ViewModeEffect::kRelayout:
-            if (fileListController_) fileListController_->RelayoutWrapper();
+            if (CFileListController* list = host_.FileListController()) list->RelayoutWrapper();
             break;
-        case ViewModeEffect::kRefreshView: RefreshView(); break;
+        case ViewModeEffect::kRefreshView: host_.Browser().RefreshView(); break;
         }
     }
 }
 
-void CBrowser::SetGrouping(int tag) {
-    WriteList(options_.get(), [&](CFileListOptions& o) { o.m_groupingFieldTag = tag; });
-    CancelBrowsing();
-    if (fileListController_) fileListController_->SaveSelection(nullptr);
+void CViewCommands::SetGrouping(int tag) {
+    WriteList(host_.Browser().GetOptions(), [&](CFileListOptions& o) { o.m_groupingFieldTag = tag; });
+    host_.CancelBrowsing();
+    if (CFileListController* list = host_.FileListController()) list->SaveSelection(nullptr);
     wxBusyCursor wait;
-    m_viewFilter->Regroup(1, 1);
+    host_.Browser().GetViewFilter()->Regroup(1, 1);
 }
 
-void CBrowser::ChooseGrouping(int command) {
+void CViewCommands::ChooseGrouping(int command) {
     const std::optional<GroupingChoice> choice = GroupingOfCommand(command);
     if (!choice) return;
     const GroupingChoice current =
-        ReadList(options_.get(), [](CFileListOptions& o) { return GroupingChoice{o.m_groupingFieldTag, o.m_groupByID}; });
+        ReadList(host_.Browser().GetOptions(), [](CFileListOptions& o) { return GroupingChoice{o.m_groupingFieldTag, o.m_groupByID}; });
     if (current == *choice) return;
-    m_nSavedGroupingTag = choice->tag;
-    WriteList(options_.get(), [&](CFileListOptions& o) { o.m_groupByID = choice->groupById; });
+    savedGroupingTag_ = choice->tag;
+    WriteList(host_.Browser().GetOptions(), [&](CFileListOptions& o) { o.m_groupByID = choice->groupById; });
     // The groups pane beside the list comes and goes with the grouping, as the user wants it.
     const bool wasGrouped = current.tag != -1, grouped = choice->tag != -1;
-    const GroupsPaneChange change = GroupsPaneChangeOnGrouping(m_groupsPaneWishes, wasGrouped, grouped, m_groupsPaneShown);
+    const GroupsPaneChange change = GroupsPaneChangeOnGrouping(groupsPaneWishes_, wasGrouped, grouped, groupsPaneShown_);
     // A pane that comes is wanted before the regroup: the grouped listing lays the list out
     // beside it, so one layout pass and one repaint serve both.
     if (change == GroupsPaneChange::kShow) ShowGroupsPane(true, false);
     SetGrouping(choice->tag);
     switch (change) {
     case GroupsPaneChange::kShow:
-        if (FileListWindows* windows = fileListController_ ? fileListController_->GetWindows() : nullptr;
-            windows && windows->toc && !windows->toc->IsShown())
-            fileListController_->RelayoutWrapper();
-        if (m_viewFilter->IsCombined()) SyncSelectiveBrowsingPane();
+        if (CFileListController* list = host_.FileListController())
+            if (FileListWindows* windows = list->GetWindows(); windows && windows->toc && !windows->toc->IsShown())
+                list->RelayoutWrapper();
+        if (host_.Browser().GetViewFilter()->IsCombined()) host_.SyncSelectiveBrowsingPane();
         break;
     case GroupsPaneChange::kHide: ShowGroupsPane(false); break;
     case GroupsPaneChange::kNone:
-        if (wasGrouped != grouped && fileListController_) fileListController_->RelayoutWrapper();
+        if (CFileListController* list = host_.FileListController(); wasGrouped != grouped && list)
+            list->RelayoutWrapper();
         break;
     }
 }
 
-void CBrowser::ChooseViewBy(int value) {
-    COptions* options = options_.get();
+void CViewCommands::ChooseViewBy(int value) {
+    COptions* options = host_.Browser().GetOptions();
     if (ReadList(options, [](CFileListOptions& o) { return o.m_viewByRating; }) == value) return;
     WriteList(options, [&](CFileListOptions& o) { o.m_viewByRating = value; });
     WriteList(options, [](CFileListOptions& o) { o.m_viewByCategory = -1; });
     // The caption above the list names the filter.
-    if (fileListController_) fileListController_->RelayoutWrapper();
-    CancelBrowsing();
-    if (fileListController_) fileListController_->SaveSelection(nullptr);
+    if (CFileListController* list = host_.FileListController()) list->RelayoutWrapper();
+    host_.CancelBrowsing();
+    if (CFileListController* list = host_.FileListController()) list->SaveSelection(nullptr);
     // The filter lists the shown source again through the catalog while a view-by value is set.
     wxBusyCursor wait;
-    m_viewFilter->Refresh(0, 0);
+    host_.Browser().GetViewFilter()->Refresh(0, 0);
 }
 
-void CBrowser::ShowGroupsPane(bool shown, bool relayout) {
-    m_groupsPaneShown = shown;
-    FileListWindows* windows = fileListController_ ? fileListController_->GetWindows() : nullptr;
+void CViewCommands::ShowGroupsPane(bool shown, bool relayout) {
+    groupsPaneShown_ = shown;
+    CFileListController* list = host_.FileListController();
+    FileListWindows* windows = list ? list->GetWindows() : nullptr;
     if (!windows || !windows->toc) return;
     windows->toc->SetHiddenByUser(!shown);
-    if (relayout) fileListController_->RelayoutWrapper();
+    if (relayout) list->RelayoutWrapper();
 }
 
-void CBrowser::ChooseDetails() {
-    CFileListController* list = fileListController_.get();
-    COptions* options = options_.get();
-    if (!list || !options || !dataManager_) return;
+void CViewCommands::ChooseDetails() {
+    CFileListController* list = host_.FileListController();
+    COptions* options = host_.Browser().GetOptions();
+    CDataManager* dataManager = host_.DataManager();
+    if (!list || !options || !dataManager) return;
     const int style = ReadList(options, [](CFileListOptions& o) { return o.m_flStyle; });
     if (const DetailsPicker picker = DetailsPickerOfStyle(style); picker != DetailsPicker::kColumns) {
         const int mode = picker == DetailsPicker::kThumbnailLines ? TilesPickerModel::kThumbnails : TilesPickerModel::kTiles;
-        CTilesPickerDialog dialog(dataManager_, options->GetFileListOptions(), this, mode);
+        CTilesPickerDialog dialog(dataManager, options->GetFileListOptions(), host_.Window(), mode);
         if (dialog.ShowModal() != wxID_OK) return;
         // The cells take the new number of lines.
         list->RelayoutThumbnails();
-        fileListController_->RelayoutWrapper();
-        PostFileListSync(6);
+        list->RelayoutWrapper();
+        host_.Browser().PostFileListSync(6);
         return;
     }
     // The chooser starts from the order the user dragged the headers into.
     if (IAdvancedFileListView* view = list->GetAdvancedList()) view->SaveColumnOrder();
-    CPropertyPickerDialog dialog(dataManager_, options->GetFileListOptions(), this);
+    CPropertyPickerDialog dialog(dataManager, options->GetFileListOptions(), host_.Window());
     const bool chosen = dialog.ShowModal() == wxID_OK;
     if (chosen) list->ResetColumns(true);
-    RefreshView();
-    if (chosen) PostFileListSync(4);
+    host_.Browser().RefreshView();
+    if (chosen) host_.Browser().PostFileListSync(4);
 }
 
-bool CBrowser::IsCustomOrderShown() const { return m_bCustomOrderShown; }
-
-SortMenuContext CBrowser::SortMenuContextNow() {
+SortMenuContext CViewCommands::SortMenuContextNow() {
     SortMenuContext context;
-    const bool grouped = ReadList(options_.get(), [](CFileListOptions& o) { return o.m_groupingFieldTag != -1; });
+    const bool grouped = ReadList(host_.Browser().GetOptions(), [](CFileListOptions& o) { return o.m_groupingFieldTag != -1; });
     context.customOrderAvailable =
-        m_viewFilter->IsStarted() &&
-        IsCustomOrderAvailable(m_viewFilter->IsSingleContainer() || m_viewFilter->IsSingleCategory(), grouped);
+        host_.Browser().GetViewFilter()->IsStarted() &&
+        IsCustomOrderAvailable(host_.Browser().GetViewFilter()->IsSingleContainer() || host_.Browser().GetViewFilter()->IsSingleCategory(), grouped);
     context.customOrderShown = IsCustomOrderShown();
-    ReadList(options_.get(), [&](CFileListOptions& o) {
+    ReadList(host_.Browser().GetOptions(), [&](CFileListOptions& o) {
         context.sortReverse = o.m_sortReverse;
         context.sortTag = o.m_sortFieldTag;
         int32_t user = -1;
@@ -667,80 +667,80 @@ SortMenuContext CBrowser::SortMenuContextNow() {
     return context;
 }
 
-void CBrowser::ShowCustomOrder() {
+void CViewCommands::ShowCustomOrder() {
     if (!SortMenuContextNow().customOrderAvailable) return;
-    m_bCustomOrderShown = true;
+    customOrderShown_ = true;
     // The folder keeps the custom order as its sort, so that it comes back in it.
-    if (ReadList(options_.get(), [](CFileListOptions& o) { return o.m_rememberFolderSort != 0; }))
-        m_viewFilter->SetFolderSort(kCustomOrderTag, false);
-    CancelBrowsing();
-    if (fileListController_) fileListController_->SaveSelection(nullptr);
+    if (ReadList(host_.Browser().GetOptions(), [](CFileListOptions& o) { return o.m_rememberFolderSort != 0; }))
+        host_.Browser().GetViewFilter()->SetFolderSort(kCustomOrderTag, false);
+    host_.CancelBrowsing();
+    if (CFileListController* list = host_.FileListController()) list->SaveSelection(nullptr);
     wxBusyCursor wait;
-    ShowViewFilterListing();
+    host_.ShowViewFilterListing();
 }
 
-void CBrowser::DeleteCustomOrder() {
+void CViewCommands::DeleteCustomOrder() {
     if (!SortMenuContextNow().customOrderAvailable) return;
-    CancelBrowsing();
-    if (fileListController_) fileListController_->SaveSelection(nullptr);
+    host_.CancelBrowsing();
+    if (CFileListController* list = host_.FileListController()) list->SaveSelection(nullptr);
     wxBusyCursor wait;
     // The items keep no places: each is numbered -1 in the shown container's order.
     CDirRefTable items;
-    m_viewFilter->GetListedItems(items);
-    const int64_t category = m_viewFilter->GetShownCategoryID();
+    host_.Browser().GetViewFilter()->GetListedItems(items);
+    const int64_t category = host_.Browser().GetViewFilter()->GetShownCategoryID();
     for (int i = 0; i < items.GetCount(); ++i)
         if (const DirEntryRefCountPtr& item = items.GetAt(i); item && !item->IsFolder(true, true))
             if (const std::shared_ptr<CAsset> asset = item->GetAsset())
                 asset->SetCustomSortPosition(-1, category != 0 ? category : CAsset::kFolderOrder, true);
-    m_viewFilter->ClearOwnOrder();
-    m_bCustomOrderShown = false;
-    ShowViewFilterListing();
+    host_.Browser().GetViewFilter()->ClearOwnOrder();
+    customOrderShown_ = false;
+    host_.ShowViewFilterListing();
 }
 
-void CBrowser::PickSortField() {
-    if (!dataManager_) return;
-    CSinglePropertyPickerDialog dialog(dataManager_, this);
+void CViewCommands::PickSortField() {
+    if (!host_.DataManager()) return;
+    CSinglePropertyPickerDialog dialog(host_.DataManager(), host_.Window());
     if (dialog.ShowModal() != wxID_OK || dialog.m_resultField < 0) return;
     const int tag = dialog.m_resultField;
-    if (IsPickedSortFieldAColumn(ColumnTags(options_.get()), tag)) {
+    if (IsPickedSortFieldAColumn(ColumnTags(host_.Browser().GetOptions()), tag)) {
         wxMessageBox(LoadResourceString(nullptr, kPickedFieldIsColumnText), LoadResourceString(nullptr, 100),
-                     wxOK | wxICON_WARNING, this);
+                     wxOK | wxICON_WARNING, host_.Window());
         return;
     }
-    WriteList(options_.get(), [&](CFileListOptions& o) { o.SetUserSortFieldTag(tag); });
+    WriteList(host_.Browser().GetOptions(), [&](CFileListOptions& o) { o.SetUserSortFieldTag(tag); });
     SortByUserField();
 }
 
-void CBrowser::SortByUserField() {
+void CViewCommands::SortByUserField() {
     int32_t tag = -1;
-    if (!ReadList(options_.get(), [&](CFileListOptions& o) { return o.GetUserSortFieldTag(tag) != 0; })) return;
-    WriteList(options_.get(), [&](CFileListOptions& o) { o.SetSortFieldTag(tag); });
+    if (!ReadList(host_.Browser().GetOptions(), [&](CFileListOptions& o) { return o.GetUserSortFieldTag(tag) != 0; })) return;
+    WriteList(host_.Browser().GetOptions(), [&](CFileListOptions& o) { o.SetSortFieldTag(tag); });
     LeaveCustomOrder();
     Resort();
 }
 
-void CBrowser::LeaveCustomOrder() {
-    if (!m_bCustomOrderShown) return;
-    m_bCustomOrderShown = false;
-    const auto [remember, tag, reverse] = ReadList(options_.get(), [](CFileListOptions& o) {
+void CViewCommands::LeaveCustomOrder() {
+    if (!customOrderShown_) return;
+    customOrderShown_ = false;
+    const auto [remember, tag, reverse] = ReadList(host_.Browser().GetOptions(), [](CFileListOptions& o) {
         return std::tuple(o.m_rememberFolderSort != 0, o.m_sortFieldTag, o.m_sortReverse != 0);
     });
-    if (remember && ShownFolderKeepsCustomOrder()) m_viewFilter->SetFolderSort(tag, reverse);
+    if (remember && ShownFolderKeepsCustomOrder()) host_.Browser().GetViewFilter()->SetFolderSort(tag, reverse);
 }
 
-bool CBrowser::ShownFolderKeepsCustomOrder() {
-    if (!m_viewFilter->IsSingleFolderMode()) return false;
-    if (!ReadList(options_.get(), [](CFileListOptions& o) { return o.m_rememberFolderSort != 0; })) return false;
+bool CViewCommands::ShownFolderKeepsCustomOrder() {
+    if (!host_.Browser().GetViewFilter()->IsSingleFolderMode()) return false;
+    if (!ReadList(host_.Browser().GetOptions(), [](CFileListOptions& o) { return o.m_rememberFolderSort != 0; })) return false;
     CDirRefTable folders;
-    m_viewFilter->GetFolders(folders, false);
+    host_.Browser().GetViewFilter()->GetFolders(folders, false);
     const DirEntryRefCountPtr folder = folders.GetCount() == 1 ? folders.GetAt(0) : nullptr;
     int32_t tag = -1;
     bool reverse = false;
     return folder && folder->GetFolderSort(tag, reverse, true) && tag == kCustomOrderTag;
 }
 
-void CBrowser::ChooseCalendarField(int command) {
-    COptions* options = options_.get();
+void CViewCommands::ChooseCalendarField(int command) {
+    COptions* options = host_.Browser().GetOptions();
     if (!options) return;
     {
         auto group = options->GetCalendarViewOptions();
@@ -751,11 +751,11 @@ void CBrowser::ChooseCalendarField(int command) {
         lock->m_group = field->group;
         lock->m_field = field->tag;
     }
-    OnOptionsUpdated(kCalendarSettingsChanged, false);
+    host_.Browser().OnOptionsUpdated(kCalendarSettingsChanged, false);
 }
 
-void CBrowser::ChooseSortColumn(int column) {
-    COptions* options = options_.get();
+void CViewCommands::ChooseSortColumn(int column) {
+    COptions* options = host_.Browser().GetOptions();
     const SortChoice current =
         ReadList(options, [](CFileListOptions& o) { return SortChoice{o.m_sortFieldTag, o.m_sortReverse}; });
     const std::optional<SortChoice> next = SortByColumnChoice(ColumnTags(options), current, IsCustomOrderShown(), column);
@@ -767,19 +767,19 @@ void CBrowser::ChooseSortColumn(int column) {
     Resort();
 }
 
-void CBrowser::Resort() {
+void CViewCommands::Resort() {
     // Re-apply: pending work goes, the controller keeps its selection, the filter sorts its
     // groups by the stored field and direction and tells the list.
-    CancelBrowsing();
-    if (fileListController_) fileListController_->SaveSelection(nullptr);
+    host_.CancelBrowsing();
+    if (CFileListController* list = host_.FileListController()) list->SaveSelection(nullptr);
     wxBusyCursor wait;
-    m_viewFilter->SortGroups(0, true, 1);
+    host_.Browser().GetViewFilter()->SortGroups(0, true, 1);
 }
 
-void CBrowser::RunSelectionCommand(int command) {
-    CFileListController* list = fileListController_.get();
-    if (ActivePaneKind() == kPaneImageBasket) {
-        if (CImageBasket* basket = ImageBasketList(); basket && list) SelectInBasket(*basket, *list, command);
+void CViewCommands::RunSelectionCommand(int command) {
+    CFileListController* list = host_.FileListController();
+    if (host_.FocusedPaneKind() == kPaneImageBasket) {
+        if (CImageBasket* basket = host_.ImageBasket(); basket && list) SelectInBasket(*basket, *list, command);
         return;
     }
     IAdvancedFileListView* view = list ? list->GetAdvancedList() : nullptr;
@@ -800,4 +800,13 @@ void CBrowser::RunSelectionCommand(int command) {
     }
     // The list keeps the focus after its selection changed, but for Select None.
     if (command != kSelectNoneCommand) list->FocusListWindow();
+}
+
+bool CViewCommands::KeepsCustomOrderForListing() {
+    // The hand-made order holds while the list shows one container without groups.
+    const bool available = SortMenuContextNow().customOrderAvailable;
+    if (customOrderShown_ && !available) customOrderShown_ = false;
+    // A folder left in its custom order comes back in it.
+    if (!customOrderShown_ && available && ShownFolderKeepsCustomOrder()) customOrderShown_ = true;
+    return customOrderShown_;
 }

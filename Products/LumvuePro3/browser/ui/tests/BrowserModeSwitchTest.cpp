@@ -126,7 +126,7 @@ TEST_F(BrowserModeSwitch, ManageModeDoesNothingAndViewModeOpensTheFocusedItemWit
     EXPECT_EQ(app_.state.GetFlags(), ModeReturnState::kReturnTargetSet | ModeReturnState::kViewStateCaptured);
     EXPECT_TRUE(app_.state.GetBrowseAgain());
     EXPECT_NE(app_.state.GetViewState().GetParts() & BrowserViewState::kFileListPart, 0);
-    EXPECT_EQ(app_.state.GetSourceBrowser(), static_cast<IModeReturnHost*>(browser_));
+    EXPECT_EQ(app_.state.GetSourceBrowser(), static_cast<IModeReturnHost*>(&browser_->Commands<CModeSwitchCommands>()));
     Settle(3);
 
     // Back from the viewer: the state is applied and gone, the frame shown with timer 9.

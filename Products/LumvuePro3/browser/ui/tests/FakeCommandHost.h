@@ -82,6 +82,41 @@ struct FakeCommandHost : IBrowserCommandHost {
     void HandAcquireRecord(int value, const std::shared_ptr<AcquireRecord>& record) override {
         acquired.emplace_back(value, record ? *record : AcquireRecord{});
     }
+    MenuModel Menus() override { return menus; }
+    void SetMenus(const MenuModel& m) override { menus = m; }
+    void ApplyEmptyListText() override { ++emptyTexts; }
+    void CountRefresh() override { ++refreshes; }
+    void WatchShownFolders() override { ++watches; }
+    bool SyncFolderWithDisk(const DirEntryRefCountPtr& folder, bool, bool&) override {
+        synced.push_back(folder);
+        return true;
+    }
+    bool RefuseWhenSeveralFrames() override { return severalFrames; }
+    bool SuspendTrayIcon() override { return false; }
+    bool StopBrowsing() override {
+        steps.push_back("stop browsing");
+        return browsing;
+    }
+    void CancelBrowsing() override { steps.push_back("cancel browsing"); }
+    CPropertyBar2* PropertyBar() override { return nullptr; }
+    CCategoryTreeCtrl* CategoryTreeIfMade() override { return nullptr; }
+    bool IsPaneVisible(const DockingPaneSpec&) override { return true; }
+    void ShowPane(const DockingPaneSpec& pane, bool, bool) override { panesBrought.push_back(pane.name); }
+    void SetFocusPane(int kind) override { focusPane = kind; }
+    void RefreshChangedFile(const DirEntryRefCountPtr& item) override { changedFiles.push_back(item); }
+    void AddToImageBasket(const CDirRefTable& items) override { basketAdded.push_back(items); }
+    int ThumbnailWidth() override { return 160; }
+    void ClearScanInterrupted() override { steps.push_back("scan interruption cleared"); }
+    void ScanItemsAgain(CDirRefTable& items) override { rescanned.push_back(items); }
+    void StopWatchingShownFolders() override { steps.push_back("watch stopped"); }
+    CDirRefTable BrowsedFolders() override { return browsedFolders; }
+    CLumvueDockingControlBar* DockingPane(const char*) override { return nullptr; }
+    void RelistInPlace() override { steps.push_back("relisted"); }
+    void BrowseFolder(const std::wstring& path) override { browsedPaths.push_back(path); }
+    void ShowOptionsDialog(int page) override { optionsPages.push_back(page); }
+    void ToggleSelectiveBrowsing() override { steps.push_back("selective browsing toggled"); }
+    void SyncSelectiveBrowsingPane() override { steps.push_back("selective browsing pane synced"); }
+    void ShowViewFilterListing() override { steps.push_back("listing shown"); }
 
     wxFrame* window = nullptr;
     Frame browser;
@@ -105,6 +140,18 @@ struct FakeCommandHost : IBrowserCommandHost {
     bool modal = false;
     int modalTimes = 0;
     std::vector<std::pair<int, AcquireRecord>> acquired;
+    MenuModel menus;
+    int emptyTexts = 0, refreshes = 0, watches = 0;
+    std::vector<DirEntryRefCountPtr> synced;
+    bool severalFrames = false, browsing = false;
+    std::vector<std::string> steps;  // what the frame was asked to do, in order
+    int focusPane = -1;
+    std::vector<DirEntryRefCountPtr> changedFiles;
+    std::vector<CDirRefTable> basketAdded;
+    std::vector<CDirRefTable> rescanned;
+    CDirRefTable browsedFolders;
+    std::vector<std::wstring> browsedPaths;
+    std::vector<int> optionsPages;
 };
 
 // The message boxes shown while it lives, each with its parent and whether the frame was modal.

@@ -14,6 +14,7 @@
 
 #include "Browser/FrameLayout.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserOrganiseCommands.h"
 #include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/SetCaptionDlg.h"
 #include "Data/Asset.h"
@@ -84,7 +85,7 @@ protected:
 TEST_F(OrganiseCommands, CaptionsOneByOneAndCancelKeepsTheFirst) {
     Select({0, 1, 3});
     std::vector<int> offers;
-    frame_->SetCaptionDialogHook([&](CSetCaptionDlg& dialog) {
+    frame_->Commands<COrganiseCommands>().SetCaptionDialogHook([&](CSetCaptionDlg& dialog) {
         offers.push_back(dialog.GetApplyToAllBox() ? 1 : 0);
         if (offers.size() == 2) return false;  // Cancel in the second
         dialog.SetCaption(L"harbour");
@@ -99,7 +100,7 @@ TEST_F(OrganiseCommands, CaptionsOneByOneAndCancelKeepsTheFirst) {
     // Without a Cancel: three dialogs, one caption each.
     offers.clear();
     int n = 0;
-    frame_->SetCaptionDialogHook([&](CSetCaptionDlg& dialog) {
+    frame_->Commands<COrganiseCommands>().SetCaptionDialogHook([&](CSetCaptionDlg& dialog) {
         offers.push_back(1);
         dialog.SetCaption(L"c" + std::to_wstring(++n));
         return true;

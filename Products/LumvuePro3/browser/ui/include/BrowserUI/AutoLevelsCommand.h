@@ -2,9 +2,9 @@
 // (it asks first, as no copy is kept), then shown again from the new file.
 #pragma once
 
-class CBrowser;
+class IBrowserCommandHost;
 class CBoundCommandGroup;
 
 inline constexpr int kAutoExposureCommand = 2163;
 
-void BindAutoLevelsCommand(CBrowser& frame, CBoundCommandGroup& commands);
+void BindAutoLevelsCommand(IBrowserCommandHost& host, CBoundCommandGroup& commands);

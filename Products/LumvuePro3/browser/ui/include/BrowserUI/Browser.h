@@ -121,7 +121,6 @@ inline constexpr int kViewImageCommand = 2137, kViewImagesCommand = 2142;
 inline constexpr int kNextImageCommand = 1992, kPreviousImageCommand = 1993;
 inline constexpr int kCheckNewFilesCommand = 2398, kAutoCheckNewFilesCommand = 2399;
 inline constexpr int kCatalogueTreeCommand = 21993, kCatalogueSelectedCommand = 22005;
-inline constexpr int kRefreshTimer = 7;
 inline constexpr int kListFocusTimer = 10, kListFocusDelayMs = 50;
 // The toolkit's menu ids stop at 32767: the Tools menu's editor items take these, each one
 // for its editor's command 33000 + n.
@@ -201,7 +200,7 @@ class CViewFilterCtrl;
 // File > Import Image List...: an image list (".ais") taken in as a new category.
 inline constexpr int kImportImageListCommand = 2225;
 
-class CBrowser : public wxFrame, public IBrowser, public Observer, public IRequestHandler, public IModeReturnHost {
+class CBrowser : public wxFrame, public IBrowser, public Observer, public IRequestHandler {
 public:
     // `keyPath` is the application key under which "ModeWndPos" lives.
     CBrowser(const wxString& title, std::wstring keyPath);
@@ -209,10 +208,17 @@ public:
 
     // The command groups the frame owns (BrowserUI/BrowserCommandGroup.h), and the table that
     // routes each command id and menu update to the group of the id.
+    // FindCommands answers null for a group not made yet (the frame's own windows ask while
+    // the frame is being made).
+    template <class Group>
+    Group* FindCommands() const {
+        for (const auto& group : commandGroups_)
+            if (auto* found = dynamic_cast<Group*>(group.get())) return found;
+        return nullptr;
+    }
     template <class Group>
     Group& Commands() const {
-        for (const auto& group : commandGroups_)
-            if (auto* found = dynamic_cast<Group*>(group.get())) return *found;
+        if (Group* found = FindCommands<Group>()) return *found;
         throw std::logic_error("the frame has no such command group");
     }
     const CBrowserCommandTable& CommandTable() const { return commandTable_; }
@@ -229,18 +235,6 @@ public:
     // Timer 9 (the task pane's state) runs while the frame is the shown mode.
     bool IsTaskPaneTimerRunning() const { return m_taskPaneTimer.IsRunning(); }
     bool IsViewerFrameTimerRunning() const { return m_viewerFrameTimer.IsRunning(); }
-    // IModeReturnHost: the panes' states for the record's mode-return state.
-    std::unique_ptr<FolderTreeStateRecord> CaptureTreeState(int key) override;
-    bool HasTreePane(int key) override;
-    void RestoreTreeState(int key, const FolderTreeStateRecord& state) override;
-    void CaptureFileListSelection(SavedSelection& selection) override;
-    void RestoreFileListSelection(const SavedSelection& selection) override;
-    bool IsListedInFileList(int32_t id) override;
-    CViewFilter* GetModeViewFilter() override { return m_viewFilter.get(); }
-    std::unique_ptr<PaneState> CapturePaneState(int part) override;
-    void RestorePaneState(int part, const PaneState& state) override;
-    void BrowseCurrentSourceAgain() override;
-    void BrowseToFolder(const DirEntryRefCountPtr& folder) override;
     // Runs when the user closes the frame, after "ModeWndPos" was written; the application closes
     // the frame record there. Without one the frame destroys itself.
     void SetCloseHandler(std::function<void(CBrowser*)> handler) { closeHandler_ = std::move(handler); }
@@ -267,40 +261,11 @@ public:
     bool ApplyOptionsDialogReport(const OptionsDialogReport& report, bool listingStopped);
     // The strip above the file list (path box, quick search box); null before the windows.
     CViewFilterCtrl* GetViewFilterCtrl() const { return m_viewFilterCtrl; }
-    // The Back and Forward commands (menu, tool bar, Alt+Left and Alt+Right, the keyboard's and
-    // the mouse's history buttons): a step through the view filter's history.
-    void GoBack();
-    void GoForward();
-    bool CanGoBack() const;
-    bool CanGoForward() const;
 
-    // -- Navigation, the viewer, photo editors, cataloguing (BrowserNavigation.cpp) --
-    // The parent folder of the shown one, the folder left selected in it.
-    void GoUp();
-    bool CanGoUp() const;
-    // Refresh: dropped while timer 7 runs (500 ms after the last one that ran).
-    void RefreshOnce();
     // The times the frame listed its folders again (refreshed in place or browsed anew).
     int Refreshes() const { return m_refreshes; }
-    void BrowseIntoSelection();
-    // The active pane's selection in the viewer, at its focused item.
-    void ViewSelection();
-    void CheckForNewFiles();
-    void ToggleAutoCheckForNewFiles();
     // The list's text when it is empty, as the view filter's state chooses it.
     void ApplyEmptyListText();
-    // The selection in the editor of `command` (2138 the default, 33000 + n); false when nothing
-    // was started.
-    bool OpenInPhotoEditor(int command);
-    bool CanOpenInPhotoEditor(int command);
-    PhotoEditorList& PhotoEditors() { return m_photoEditors; }
-    // The Tools menu's editor entries, from the list.
-    void FillEditorMenu();
-    // The folders command 21993 (the folder tree's) or 22005 (the selection's) catalogues.
-    CDirRefTable CatalogueFolderList(int command);
-    // The folder scan wizard on `folders` (null: its last run's), with the frame's browsing,
-    // watchers and tray icon held still around it; refused while several frames are shown.
-    void CatalogueFolders(const CDirRefTable* folders);
     // The close-time save: the frame's work stopped, its state saved, its workers ended before
     // the image basket saves. The steps it ran last, in order, for the close tests.
     void CloseTimeSave();
@@ -373,8 +338,8 @@ public:
     void SetPendingSelection(const CDirRefTable& items) override;
     void EvaluateSelection(const CDirRefTable& items) override;
     void NotifyKinds46And45() override;
-    bool IsCustomOrderActive() override { return IsCustomOrderShown(); }
-    void ApplyCustomOrder() override { Resort(); }
+    bool IsCustomOrderActive() override;
+    void ApplyCustomOrder() override;
     void StartTimer(const std::wstring& text) override;
     void StopTimer(int flag) override;
     void GetItems(int source, CDirRefTable& items, bool selected) override;
@@ -471,46 +436,11 @@ public:
     // Opens the customisation dialog (command 2016); on closing the bar and the shortcuts take
     // its choice, the chrome state is saved and the other browser frames get the shared keys.
     void Customize();
-    // Turns the file of the list's focused item in place by `angle` and shows its new thumbnail;
-    // false (after telling the user) when the file could not be rotated, and when no file has the
-    // focus.
-    bool RotateFocusedItem(unsigned angle);
 
-    // -- Organise and develop commands (BrowserOrganiseCommands.cpp) --
-    // The rating (0 to 5) on the active selection, through the file list's rating work.
-    void RateSelection(int rating);
-    // Tools > Rotate Clockwise (90) and Counter-clockwise (270) on the one selected image; a
-    // read-only one is refused with a message.
-    void RotateSelection(unsigned angle);
-    // Turns `item` upright by its stored orientation (`force`: whatever the plug-ins' EXIF
-    // rotation setting), after the question when `warn`; true when the file was turned.
-    bool AutoRotateItem(DirEntryRefCountPtr item, bool warn, bool force);
+    // -- The shared step of the organise commands (BrowserOrganiseCommands.cpp) --
     // After a file changed in place: its cached picture goes, it is catalogued again and the
     // panes hear of it.
     void RefreshChangedFile(const DirEntryRefCountPtr& item);
-    void AddSelectionToImageBasket();
-    void ToggleColorManagement();
-    // Opens images in the viewer's develop (1) or edit (2) mode, or the mode the start item asks
-    // for (0): the selection, the basket, the tree's folder or the whole list.
-    void OpenInViewerMode(int mode);
-    void RestoreOriginals();
-    // Tools > Restore Developed: the selected edited pictures go back to their developed state
-    // (their settings applied to the kept original again), with progress.
-    void RestoreDevelopedImages();
-    // The baskets' services for the viewer frame. There is no burn basket: it holds nothing and
-    // takes nothing.
-    void RemoveFromImageBasket(const CDirRefTable& items);
-    bool IsInImageBasket(const DirEntryRefCountPtr& item) const;
-    bool AddItemToBurnBasket(const DirEntryRefCountPtr&) { return false; }
-    bool IsInBurnBasket(const DirEntryRefCountPtr&) const { return false; }
-    void RemoveItemFromBurnBasket(const DirEntryRefCountPtr&) {}
-    // Edit > Captions: the caption dialog for each selected item in turn.
-    void RunCaptionDialog();
-    // Edit > Keywords: the properties pane shown at its catalog tab, the caret at the end of the
-    // keywords box.
-    void ShowKeywordsField();
-    // Tests answer the caption dialog: true for OK (the dialog as the hook leaves it).
-    void SetCaptionDialogHook(std::function<bool(class CSetCaptionDlg&)> hook) { captionDialogHook_ = std::move(hook); }
     // What the last OpenViewer asked for: the items, the start and the mode (0 view, 1 develop,
     // 2 edit). The application's viewer takes it.
     struct ViewerRequest {
@@ -528,34 +458,12 @@ public:
     // Writes the layout, the bar's buttons and the shortcuts under the application key.
     bool SaveChrome(bool withLayout = true);
 
-    // -- File commands (BrowserFileCommands.cpp) --
+    // -- The active pane (BrowserFileCommands.cpp) --
     // The pane the file commands are meant for (an ActivePane code): the first pane met walking
     // up from the focus window, else the one found last (the file list at first).
     int GetActivePane();
     // The active pane's selection: the image basket's or the folder tree's, else the file list's.
     CDirRefTable ActivePaneItems(int pane);
-    // Copy (0) or cut (1) of the active selection onto the clipboard; 1 when it was set.
-    int CopySelectionToClipboard(int cut);
-    // The facts the file commands' rules read, of the pane active now; the clipboard is asked
-    // only `withClipboard`.
-    CommandContext MakeCommandContext(bool withClipboard = true);
-    bool IsFileCommandEnabled(int command);
-    void RunFileCommand(int command);
-    // A batch tool's run on the frame: a running listing stops, the folder watchers pause and the
-    // frame is modal while `run` fills the result tables and says whether categories changed;
-    // then the results reach every frame (ApplyBatchResults).
-    using BatchRun = std::function<void(FileOperationResults& results, bool& categoriesChanged)>;
-    void RunBatchOperation(const BatchRun& run);
-    // Removed items go from every frame, added ones are announced folder by folder to every
-    // frame, replaced ones are posted; the category views are read again when categories changed,
-    // and the frame lists its source again.
-    void ApplyBatchResults(const FileOperationResults& results, bool categoriesChanged);
-    // A pane beside the file list carries out a file command on its own selection.
-    void RunPaneFileCommand(int pane, int command);
-    // The private folder's own folder object; null where private folders are not allowed.
-    std::shared_ptr<CPrivateFolderRoot> PrivateFolderRootFolder();
-    // While it is closed: a private folder of its own under a new password (the pane lists it).
-    void ChangePrivateFolderPassword();
 
     // -- Worker notifications and the commands' shared steps (BrowserWorkerMessages.cpp) --
     // Cancels the manager's running tasks (without waiting) and remembers it, so that the
@@ -591,43 +499,6 @@ public:
     bool IsWatchingMounts() const { return m_mountWatcher != nullptr; }
     // What the start-up step decided to do.
     const StartupPlan& GetStartupPlan() const { return m_startupPlan; }
-
-    // -- The Database menu (BrowserCatalogCommands.cpp) --
-    // Runs `operation` inside the exclusive frame of `command` (refusal while several frames
-    // are shown, hand-over held, tray and listing stopped in the command's order, restored
-    // on every path but the restart); false when it was refused.
-    bool RunExclusiveCatalogOperation(int command, const std::function<ExclusiveOutcome()>& operation);
-    // Optimise (import, restore and convert wait for their wizards).
-    void RunMaintenanceOperation(int command);
-    // A backup of the catalog's files into a new folder inside the one the user picks.
-    // `fromReminder`: after the start-up reminder, which leaves the tray icon as it is.
-    void RunBackup(bool fromReminder);
-    // Runs a long catalog job under a progress window (Cancel asks the job to stop); the job's
-    // status, 512 without a catalog.
-    int32_t RunCatalogJob(const wxString& title, const wxString& text,
-                          const std::function<int32_t(ICatalog&, const ICatalog::JobProgress&)>& job);
-    // Says how a catalog job ended: `done`, or `failed` with the catalog's code.
-    void ShowCatalogJobResult(int32_t status, const wxString& done, const wxString& failed);
-    // The folder a backup goes into: the folder dialog's answer, empty when cancelled.
-    std::wstring ChooseBackupFolder();
-    // Tests answer the folder dialog through this.
-    void SetBackupFolderChooser(std::function<std::wstring()> chooser) { m_backupFolderChooser = std::move(chooser); }
-    // The captions of a description file (`chosen`, else the one the user picks, below its
-    // folder too with `subfolders`).
-    void ImportDescriptions(const std::wstring& chosen, bool subfolders);
-    // The captions of the shown folder into `chosen`, else the file the user picks; answers the
-    // entries written.
-    int ExportDescriptions(const std::wstring& chosen);
-    void ImportRppFiles();
-    void ExportRppFiles();
-    // The selected items' thumbnails made again from their files by a scan of their own.
-    void RebuildThumbnails();
-    // The folder tree takes in the data of catalogued discs.
-    void ImportCataloguedDiscs();
-    // Writes the catalog information into the files of `items`, else of every catalogued item
-    // whose information waits; mode 0 for a user's command, others silent. True when it ran.
-    bool EmbedCatalogInfo(int mode, const CDirRefTable* items);
-    void RunEmbedCatalogInfoCommand();
 
     // -- Layout: panes, bars, full screen, workspaces (BrowserLayout.cpp) --
     // The pane window of a docking pane (a tab group's member too); null when it was not made.
@@ -744,49 +615,13 @@ private:
     void AddButton(CLumvueToolBar& bar, int command);
 
     void BindHub();
-    void BindNavigationCommands();
-    const PhotoEditor* EditorOfCommand(int command) const;
-    std::vector<EditorCandidate> EditorCandidates(const CDirRefTable& items) const;
     // The image basket's items when it is the active pane and holds some, else the file list's.
     CDirRefTable ActiveListItems();
-    void BindFileCommands();
-    friend class FrameFileCommandHost;
-    // -- View and selection commands (BrowserViewCommands.cpp) --
-    void BindViewCommands();
-    // The grouping and sort submenus name the catalog's fields once data is attached.
-    void FillViewMenus();
-    // A view style, or the film strip with style 0: the preview pane, the grouping and the list follow.
-    void SetViewMode(int style, bool filmStrip);
-    void SetGrouping(int tag);
-    void ChooseGrouping(int command);
-    void ChooseSortColumn(int column);
-    void Resort();
-    bool IsCustomOrderShown() const;
-    // The sort menu's custom order: shown (the folder remembers it), or deleted with its places.
-    void ShowCustomOrder();
-    void DeleteCustomOrder();
-    // Another sort ends the custom order; the folder remembers the new sort in its place.
-    void LeaveCustomOrder();
-    bool ShownFolderKeepsCustomOrder();
-    SortMenuContext SortMenuContextNow();
-    // Sort By › Pick Field: any field the catalog names, refused when a column has it already.
-    void PickSortField();
-    void SortByUserField();
-    // The calendar's date field; nothing to do when it holds already.
-    void ChooseCalendarField(int command);
-    // The Edit menu's selection commands on the image basket when it has the focus, else on the
-    // file list.
-    void RunSelectionCommand(int command);
-    // Tags the active pane's selected files, or untags them when all of them are tagged.
-    void ToggleTagOfSelection();
-    // View > Display Style > Choose Details: the column chooser for the text styles.
-    void ChooseDetails();
-    // View > View By: the items of one rating (0 the unrated), the rated (6), the tagged (7), the
-    // uncategorised (9), or all of them (-1).
-    void ChooseViewBy(int value);
-    // The groups pane comes or goes beside a grouped list; without `relayout` it takes its place
-    // at the list's next layout.
-    void ShowGroupsPane(bool shown, bool relayout = true);
+    // -- The selective browsing pane (BrowserViewCommands.cpp) --
+    // The View menu's selective browsing: the view combines what it lists now (or stops), and
+    // the selective browsing pane shows while it combines.
+    void ToggleSelectiveBrowsing();
+    void SyncSelectiveBrowsingPane();
     void Notify(UpdateType& update);
     void NotifyKind(int32_t kind);
     // What a file-list sync takes from the frame that sent it.
@@ -830,12 +665,6 @@ private:
     // The file list's items, its selection and focused item (through its controller).
     CDirRefTable ListedItems() const;
     CDirRefTable SelectedItems() const;
-    void BindOrganiseCommands();
-    void BindCatalogCommands();
-    friend class CatalogOperationHost;
-    // The description dialogs' first folder: the single selected item's, else the shown one.
-    std::wstring DescriptionDialogFolder();
-    void ShowRppSummary(UINT title, const std::vector<RppLogLine>& log);
     // -- Plug-in and wallpaper commands (BrowserPlugInCommands.cpp) --
     // The command extensions of the attached data's plug-ins, and the Create menu that lists them.
     void FillPlugInMenus();
@@ -859,8 +688,6 @@ private:
     class CImageBasket* ImageBasketList() const;
     // The category pane's tree; null while the pane has none.
     class CCategoryTreeCtrl* CategoryTreeControl() const;
-    bool RotateItemFile(const DirEntryRefCountPtr& item, unsigned angle);
-    bool CanAutoRotateSelection();
     DirEntryRefCountPtr FocusedListItem() const;
     // Selects and focuses the listed item of `path`; false when it is not listed.
     bool SelectListedPath(const std::wstring& path);
@@ -896,10 +723,6 @@ private:
         std::vector<CCalendarDateRange> ranges;
     };
     void SearchListed();
-    // The View menu's selective browsing: the view combines what it lists now (or stops), and
-    // the selective browsing pane shows while it combines.
-    void ToggleSelectiveBrowsing();
-    void SyncSelectiveBrowsingPane();
     // The browsed folders become the view filter's; false when it lists none.
     bool FollowViewFilter();
     // Mouse buttons 4 and 5 over any window of the frame.
@@ -911,7 +734,6 @@ private:
     };
 
     wxAuiManager manager_;
-    std::function<bool(class CSetCaptionDlg&)> captionDialogHook_;
     std::optional<ViewerRequest> m_viewerRequest;
     CAdvancedFileListCtrl* fileList_ = nullptr;
     bool m_fileListWindowsMade = false;  // every bar and image of the file-list area was found
@@ -942,14 +764,11 @@ private:
     bool m_firstPaintSeen = false;
     std::chrono::steady_clock::time_point shownAt_;
     std::function<void(CBrowser*)> closeHandler_;
-    PhotoEditorList m_photoEditors;
     std::vector<CloseStep> m_closeSteps;
     bool m_closedWithLayout = false;
     std::function<void()> m_embedCatalogInfo;
     std::function<bool()> m_shiftDown;
-    bool m_bRefreshAllowed = true;
     int m_refreshes = 0;
-    wxTimer m_refreshTimer{this, kRefreshTimer};
     wxTimer m_listFocusTimer{this, kListFocusTimer};
     bool m_bFocusPending = false;
     std::wstring m_pendingFocusItem;
@@ -967,11 +786,6 @@ private:
     int m_nConsumerValue = 0;
     int m_nFocusPane = kPaneFileList;
     int m_nActivePane = kActiveFileList;
-    // The facts of the last update pass of the file commands, and when they were gathered.
-    static constexpr int kCommandContextMs = 150;
-    CommandContext m_commandContext;
-    wxLongLong m_commandContextTime = 0;
-    bool m_clipboardAsked = false;
     wxWindow* m_hLastFocusPane = nullptr;
     DirEntryRefCountPtr m_currentFolder;
     SavedSelection m_pendingSelectionIds;
@@ -1032,13 +846,6 @@ private:
     std::unique_ptr<HistoryButtons> m_historyButtons;
     std::unique_ptr<CViewFilter> m_viewFilter = std::make_unique<CViewFilter>();
     CViewFilterCtrl* m_viewFilterCtrl = nullptr;  // a window of the file-list area
-    // The grouping the user chose, kept while the list style or the film strip suspends it.
-    int m_nSavedGroupingTag = -1;
-    // The list shows the hand-made order (not stored).
-    bool m_bCustomOrderShown = false;
-    // The groups pane beside a grouped list, and what the user wants of it.
-    bool m_groupsPaneShown = true;
-    GroupsPaneWishes m_groupsPaneWishes;
     int m_batchUpdates = 0;  // SetBatchUpdating's depth
     // The watch of the folder the list shows; goes first, so no notice is queued to a frame
     // that is going.
@@ -1053,7 +860,6 @@ private:
     DriveEventFilter m_driveEvents;
     int m_driveEventsHandled = 0;
     int m_folderSyncs = 0;
-    std::function<std::wstring()> m_backupFolderChooser;  // set by tests
     StartupPlan m_startupPlan;
     // Last: it posts to the frame from its thread and goes first.
     std::unique_ptr<CMountWatcher> m_mountWatcher;

@@ -11,6 +11,7 @@
 
 #include <wx/event.h>
 
+#include "Chrome/MenuModel.h"
 #include "Data/DirEntryRefCountPtr.h"
 #include "Data/DirRefTable.h"
 
@@ -18,6 +19,8 @@ class CCategoryTreeCtrl;
 class CDataManager;
 class CFileListController;
 class CImageBasket;
+class CLumvueDockingControlBar;
+class CPropertyBar2;
 class UpdateType;
 struct DockingPaneSpec;
 class CSelectionProperties;
@@ -88,6 +91,62 @@ public:
     virtual void SetModal(bool modal) = 0;
     // A drive or folder goes the way of the acquire hand-over (value and record as it posts them).
     virtual void HandAcquireRecord(int value, const std::shared_ptr<AcquireRecord>& record) = 0;
+    // The frame's menus as its strip shows them, and the strip given new ones.
+    virtual MenuModel Menus() = 0;
+    virtual void SetMenus(const MenuModel& menus) = 0;
+    // The file list's text when it is empty, as the view filter's state chooses it.
+    virtual void ApplyEmptyListText() = 0;
+    // The frame counts one more listing of its folders again.
+    virtual void CountRefresh() = 0;
+    // The shown folders are watched while the file list's "AutoRefresh" is on, and no others.
+    virtual void WatchShownFolders() = 0;
+    // The listing of `folder` brought in line with the disk (the frame's SyncFolderWithDisk).
+    virtual bool SyncFolderWithDisk(const DirEntryRefCountPtr& folder, bool select, bool& changed) = 0;
+    // With two or more browser or viewer frames shown: says so and answers true.
+    virtual bool RefuseWhenSeveralFrames() = 0;
+    // The tray icon hidden for a work that must not be disturbed; false when none was shown.
+    virtual bool SuspendTrayIcon() = 0;
+    // The running listing stopped until ResumeBrowsing; false when nothing ran.
+    virtual bool StopBrowsing() = 0;
+    // Every running browse or scan of the frame's manager cancelled.
+    virtual void CancelBrowsing() = 0;
+    // The properties pane; null while the frame has none.
+    virtual CPropertyBar2* PropertyBar() = 0;
+    // The category pane's tree as it is (null while the pane has not made one).
+    virtual CCategoryTreeCtrl* CategoryTreeIfMade() = 0;
+    // A docking pane shown (its own pane, or a tab of a shown group), and shown or hidden.
+    virtual bool IsPaneVisible(const DockingPaneSpec& pane) = 0;
+    virtual void ShowPane(const DockingPaneSpec& pane, bool show, bool activate) = 0;
+    // The pane kind the frame focuses when it is activated next (kPaneNone for none).
+    virtual void SetFocusPane(int kind) = 0;
+    // After a file changed in place: its cached picture goes, it is catalogued again and the
+    // panes hear of it.
+    virtual void RefreshChangedFile(const DirEntryRefCountPtr& item) = 0;
+    // The image basket pane shown with `items` put into it.
+    virtual void AddToImageBasket(const CDirRefTable& items) = 0;
+    // The width of the file list's thumbnail cell.
+    virtual int ThumbnailWidth() = 0;
+    // A listing a command stopped was given back already: the end of the work starts none.
+    virtual void ClearScanInterrupted() = 0;
+    // The thumbnails of `items` made again from their files by an item scan of the frame's own.
+    virtual void ScanItemsAgain(CDirRefTable& items) = 0;
+    // No folder of the frame is watched any more (until WatchShownFolders).
+    virtual void StopWatchingShownFolders() = 0;
+    // The folders the file list shows.
+    virtual CDirRefTable BrowsedFolders() = 0;
+    // The pane window of a docking pane (a tab group's member too); null when it was not made.
+    virtual CLumvueDockingControlBar* DockingPane(const char* name) = 0;
+    // The shown folders listed again where they are, the selection kept.
+    virtual void RelistInPlace() = 0;
+    // Lists the folder at `path` through the view filter.
+    virtual void BrowseFolder(const std::wstring& path) = 0;
+    // Tools › Options on `page` (0: the first), and what the frame does with its outcome.
+    virtual void ShowOptionsDialog(int page) = 0;
+    // The view combines what it lists now, or stops; the selective browsing pane follows.
+    virtual void ToggleSelectiveBrowsing() = 0;
+    virtual void SyncSelectiveBrowsingPane() = 0;
+    // The file list shows the view filter's listing again.
+    virtual void ShowViewFilterListing() = 0;
 };
 
 // The frame is modal for the length of a scope.

@@ -5,9 +5,12 @@
 
 #include <vector>
 
+#include "BrowserNavigation/ModeReturnState.h"
 #include "BrowserUI/BrowserCommandGroup.h"
 
-class CModeSwitchCommands : public CBrowserCommandGroup {
+// It is the frame's side of the record's mode-return state too: the panes' states it captures on
+// the way out and applies on the way back.
+class CModeSwitchCommands : public CBrowserCommandGroup, public IModeReturnHost {
 public:
     using CBrowserCommandGroup::CBrowserCommandGroup;
     const char* Name() const override { return "mode switch"; }
@@ -17,4 +20,17 @@ public:
 
     // A mode bar message; 1 when the switch happened.
     int OnModeMessage(int command);
+
+    // IModeReturnHost: the panes' states for the record's mode-return state.
+    std::unique_ptr<FolderTreeStateRecord> CaptureTreeState(int key) override;
+    bool HasTreePane(int key) override;
+    void RestoreTreeState(int key, const FolderTreeStateRecord& state) override;
+    void CaptureFileListSelection(SavedSelection& selection) override;
+    void RestoreFileListSelection(const SavedSelection& selection) override;
+    bool IsListedInFileList(int32_t id) override;
+    CViewFilter* GetModeViewFilter() override;
+    std::unique_ptr<PaneState> CapturePaneState(int part) override;
+    void RestorePaneState(int part, const PaneState& state) override;
+    void BrowseCurrentSourceAgain() override;
+    void BrowseToFolder(const DirEntryRefCountPtr& folder) override;
 };

@@ -1,0 +1,62 @@
+// The Database menu: the exclusive catalog operations, folder maintenance, the export of catalog
+// information, and the files beside the images (descriptions and RAW parameters). Backup and
+// Optimize run the catalog's jobs under a progress window and say how they ended; the commands
+// whose wizards are not there yet stay disabled.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Browser/CatalogCommands.h"
+#include "BrowserUI/BrowserCommandGroup.h"
+#include "Data/CatalogSeam.h"
+
+class CCatalogCommands : public CBoundCommandGroup {
+public:
+    // Binds the handlers.
+    explicit CCatalogCommands(IBrowserCommandHost& host);
+
+    // Runs `operation` inside the exclusive frame of `command` (refusal while several frames
+    // are shown, hand-over held, tray and listing stopped in the command's order, restored
+    // on every path but the restart); false when it was refused.
+    bool RunExclusiveCatalogOperation(int command, const std::function<ExclusiveOutcome()>& operation);
+    // Optimise (import, restore and convert wait for their wizards).
+    void RunMaintenanceOperation(int command);
+    // A backup of the catalog's files into a new folder inside the one the user picks.
+    // `fromReminder`: after the start-up reminder, which leaves the tray icon as it is.
+    void RunBackup(bool fromReminder);
+    // Runs a long catalog job under a progress window (Cancel asks the job to stop); the job's
+    // status, 512 without a catalog.
+    int32_t RunCatalogJob(const wxString& title, const wxString& text,
+                          const std::function<int32_t(ICatalog&, const ICatalog::JobProgress&)>& job);
+    // Says how a catalog job ended: `done`, or `failed` with the catalog's code.
+    void ShowCatalogJobResult(int32_t status, const wxString& done, const wxString& failed);
+    // The folder a backup goes into: the folder dialog's answer, empty when cancelled.
+    std::wstring ChooseBackupFolder();
+    // Tests answer the folder dialog through this.
+    void SetBackupFolderChooser(std::function<std::wstring()> chooser) { backupFolderChooser_ = std::move(chooser); }
+    // The captions of a description file (`chosen`, else the one the user picks, below its
+    // folder too with `subfolders`).
+    void ImportDescriptions(const std::wstring& chosen, bool subfolders);
+    // The captions of the shown folder into `chosen`, else the file the user picks; answers the
+    // entries written.
+    int ExportDescriptions(const std::wstring& chosen);
+    void ImportRppFiles();
+    void ExportRppFiles();
+    // The selected items' thumbnails made again from their files by a scan of their own.
+    void RebuildThumbnails();
+    // The folder tree takes in the data of catalogued discs.
+    void ImportCataloguedDiscs();
+    // Writes the catalog information into the files of `items`, else of every catalogued item
+    // whose information waits; mode 0 for a user's command, others silent. True when it ran.
+    bool EmbedCatalogInfo(int mode, const CDirRefTable* items);
+    void RunEmbedCatalogInfoCommand();
+
+private:
+    // The description dialogs' first folder: the single selected item's, else the shown one.
+    std::wstring DescriptionDialogFolder();
+    void ShowRppSummary(UINT title, const std::vector<RppLogLine>& log);
+
+    std::function<std::wstring()> backupFolderChooser_;
+};

@@ -1,0 +1,60 @@
+// The commands that organise images without moving them (ratings, captions, keywords,
+// categories, the properties pane's tabs, rotation, automatic rotation, exclusion, the image
+// basket, tagged items, colour management) and those that open images in the viewer's develop
+// or edit mode or put developed images and originals back. Each reads the active pane and its
+// selection; the decisions are OrganiseRules'.
+#pragma once
+
+#include <functional>
+
+#include "BrowserUI/BrowserCommandGroup.h"
+
+class CSetCaptionDlg;
+
+class COrganiseCommands : public CBoundCommandGroup {
+public:
+    // Binds the handlers.
+    explicit COrganiseCommands(IBrowserCommandHost& host);
+
+    // The rating (0 to 5) on the active selection, through the file list's rating work.
+    void RateSelection(int rating);
+    // Tools > Rotate Clockwise (90) and Counter-clockwise (270) on the one selected image; a
+    // read-only one is refused with a message.
+    void RotateSelection(unsigned angle);
+    // Turns the file of the list's focused item in place by `angle` and shows its new thumbnail;
+    // false (after telling the user) when the file could not be rotated, and when no file has the
+    // focus.
+    bool RotateFocusedItem(unsigned angle);
+    // Turns `item` upright by its stored orientation (`force`: whatever the plug-ins' EXIF
+    // rotation setting), after the question when `warn`; true when the file was turned.
+    bool AutoRotateItem(DirEntryRefCountPtr item, bool warn, bool force);
+    bool CanAutoRotateSelection();
+    void AddSelectionToImageBasket();
+    void ToggleColorManagement();
+    // Opens images in the viewer's develop (1) or edit (2) mode, or the mode the start item asks
+    // for (0): the selection, the basket, the tree's folder or the whole list.
+    void OpenInViewerMode(int mode);
+    void RestoreOriginals();
+    // Tools > Restore Developed: the selected edited pictures go back to their developed state
+    // (their settings applied to the kept original again), with progress.
+    void RestoreDevelopedImages();
+    // The baskets' services for the viewer frame. There is no burn basket: it holds nothing and
+    // takes nothing.
+    void RemoveFromImageBasket(const CDirRefTable& items);
+    bool IsInImageBasket(const DirEntryRefCountPtr& item);
+    bool AddItemToBurnBasket(const DirEntryRefCountPtr&) { return false; }
+    bool IsInBurnBasket(const DirEntryRefCountPtr&) const { return false; }
+    void RemoveItemFromBurnBasket(const DirEntryRefCountPtr&) {}
+    // Edit > Captions: the caption dialog for each selected item in turn.
+    void RunCaptionDialog();
+    // Edit > Keywords: the properties pane shown at its catalog tab, the caret at the end of the
+    // keywords box.
+    void ShowKeywordsField();
+    // Tests answer the caption dialog: true for OK (the dialog as the hook leaves it).
+    void SetCaptionDialogHook(std::function<bool(CSetCaptionDlg&)> hook) { captionDialogHook_ = std::move(hook); }
+
+private:
+    bool RotateItemFile(const DirEntryRefCountPtr& item, unsigned angle);
+
+    std::function<bool(CSetCaptionDlg&)> captionDialogHook_;
+};
