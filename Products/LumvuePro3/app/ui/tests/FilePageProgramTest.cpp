@@ -35,6 +35,10 @@ const testing_program::VaryingArea kPageDates{wxRect(876, 204, 148, 62), testing
                                              "the created and accessed times are the run's"};
 const testing_program::VaryingArea kSoundDate{wxRect(472, 226, 120, 16), testing_program::kMasked,
                                              "the sound is made during the run and dated then"};
+// The location row shows the run's own temporary folder, whose name holds the test's process id:
+// the shortened path differs with the id's length.
+const testing_program::VaryingArea kLocation{wxRect(876, 142, 148, 18), testing_program::kMasked,
+                                            "the run's temporary folder is named by its process id"};
 
 using testing_program::Output;
 using testing_program::ReadFile;
@@ -90,7 +94,7 @@ TEST_F(FilePageProgramTest, ViewPropertiesShowsThePicturesFileFactsAndReadOnlyTa
     ClickItem(frame, wxPoint(314, 174), "a-red.jpg");
     // With what varies from run to run left out, the page matches its reference to the pixel.
     const double none = 1;
-    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-file-page.png", none, {kPageDates, kPathBoxVaries});
+    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-file-page.png", none, {kPageDates, kLocation, kPathBoxVaries});
     const wxImage shot = Shot(frame);
     EXPECT_TRUE(looks::TextIsReadable(shot, kNameValue)) << "the name";
     EXPECT_EQ(Mode(red), "-rw-r--r--\n");
@@ -111,7 +115,8 @@ TEST_F(FilePageProgramTest, ViewPropertiesShowsThePicturesFileFactsAndReadOnlyTa
            "', 'wb'); w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000); w.writeframes(bytes(8000))\"");
     // The green picture has its sound: the audio page with the player shows below the file page.
     ClickItem(frame, wxPoint(410, 150), "b-green.jpg");
-    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-audio-page.png", none, {kPageDates, kSoundDate, kPathBoxVaries});
+    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-audio-page.png", none,
+               {kPageDates, kSoundDate, kLocation, kPathBoxVaries});
 
     ExpectClosesAndEnds(frame, pid, log);
 }
