@@ -302,7 +302,7 @@ private:
     class Name : public CBatchOperationReader {                                                             \
     public:                                                                                                 \
         explicit Name(std::wstring keyPrefix)                                                               \
-            : CBatchOperationReader(std::wstring(#Name, #Name + sizeof #Name - 1), std::move(keyPrefix)) {} \
+            : CBatchOperationReader(std::wstring(L"" #Name), std::move(keyPrefix)) {}                         \
                                                                                                             \
     protected:                                                                                              \
         void ReadSettings() override;                                                                       \
