@@ -203,8 +203,8 @@ bool RefinesThumbnails(const CScanThreadParam& param) {
 
 namespace {
 
-// A file at most this many times the box each way decodes in full about as fast as its embedded
-// thumbnail does (a JPEG at its smallest DCT scale that covers the box).
+// A file at most this many times the box each way decodes in full at little cost: a JPEG at its
+// smallest DCT scale that covers the box makes at most four times the pixels the box holds.
 constexpr int32_t kCheapFullDecode = 8;
 
 // The embedded thumbnail is not worth a decode of its own where the later pass would decode the
