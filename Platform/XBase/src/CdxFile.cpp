@@ -592,7 +592,9 @@ namespace {
 // Leaves this thread decoded lately, each with the bytes it came from: a seek that lands on a
 // leaf it read before (a batch's look-ups keep landing on the same few, a repeated search on
 // the same run) takes the entries as they were, without decoding the page again. A slot
-// answers only for the very bytes, key length and pad it was decoded from.
+// answers only for the very bytes, key length and pad it was decoded from. Every thread keeps its
+// own slots (a scan runs a dozen and more), so they are few: a page's decoded entries take ten
+// times its bytes.
 struct DecodedLeaf {
     std::array<uint8_t, kPage> bytes{};
     size_t keyLen = 0;
@@ -602,7 +604,7 @@ struct DecodedLeaf {
 
 int DecodeLeafCached(const uint8_t* page, size_t kl, char trail, const std::string& path, const std::string& tag,
                      std::shared_ptr<const std::vector<CdxEntry>>& out, std::string& error) {
-    constexpr size_t kSlots = 512;
+    constexpr size_t kSlots = 64;
     thread_local std::vector<DecodedLeaf> slots(kSlots);
     DecodedLeaf& slot = slots[(reinterpret_cast<uintptr_t>(page) / kPage) % kSlots];
     if (slot.entries && slot.keyLen == kl && slot.trail == trail && std::memcmp(slot.bytes.data(), page, kPage) == 0) {

@@ -1,5 +1,9 @@
-// The one-call encoders: one picture, one file. The encoder writes the atomic writer's temporary
+// The one-call encoders: one picture, one file (or one block of memory). The encoder writes the atomic writer's temporary
 // file beside the target, which replaces the target only when it is complete.
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Foundation/DibSection.h"
 #include "ImageDocument/Image.h"
 #include "ImageSaving/ImageSaver.h"
@@ -7,6 +11,7 @@
 #include "PlugIns/PlugIn.h"
 #include "PlugIns/PlugInKinds.h"
 #include "PlugIns/PlugInManager.h"
+#include "PlugIns/WorkerProtocol.h"
 #include "ImageSaving/TargetWriter.h"
 #include "Win/GlobalMemory.h"
 
@@ -19,22 +24,25 @@ uint32_t ColorEntries(const BITMAPINFOHEADER& h) {
     return n > 256 ? 256 : n;
 }
 
-}  // namespace
-
-int EncodeDIBBits(const BITMAPINFO* header, const uint8_t* bits, uint32_t formatId, const void* block,
-                  const wchar_t* path, PI_ProgressCallback progress, void* context) {
+// The encoder of `formatId` that one-call encodes serve; null for none (and the DNG encoder and
+// the RAW plug-in, which take no plain picture).
+IE_PlugIn* OneCallEncoder(uint32_t formatId) {
     CPlugInManager* manager = GetImagePlugInManager();
     IE_PlugIn* encoder = manager ? manager->FindEncoderByFormat(formatId) : nullptr;
-    if (!encoder || IsDngEncoderPlugIn(encoder) || IsRawDecoderPlugIn(encoder)) return -1;
-    if (!path || !*path) return -7;
+    return !encoder || IsDngEncoderPlugIn(encoder) || IsRawDecoderPlugIn(encoder) ? nullptr : encoder;
+}
+
+// Encodes the picture into the file the encoder reaches as `open` makes it: the name it gets.
+template <class OpenTarget>
+int EncodeInto(IE_PlugIn* encoder, const BITMAPINFO* header, const uint8_t* bits, uint32_t formatId, const void* block,
+               PI_ProgressCallback progress, void* context, OpenTarget&& open) {
     SaveProgressStage stage{progress, context, 0, 2};
     saving::ConvertedPixels pixels;
     int32_t plugIn = 0;
     if (int r = saving::ConvertForEncoder(encoder, formatId, block, header, bits, stage, pixels, plugIn); r)
         return r == -5 ? plugIn : r;
-    saving::TargetWriter output;
-    if (!output.Open(path)) return -8;
-    const std::wstring encoderPath = output.EncoderPath();
+    const std::wstring encoderPath = open();
+    if (encoderPath.empty()) return -8;
     const IEP_TargetW targetRecord{0, formatId, encoderPath.c_str()};
     const IEP_EncodeInfo info{0, 1};
     IEP_PageW page{};
@@ -44,9 +52,42 @@ int EncodeDIBBits(const BITMAPINFO* header, const uint8_t* bits, uint32_t format
     page.reserved28 = -1;
     stage.stage = 1;
     const IEP_Progress record = saving::ProgressRecord(stage);
-    int r = encoder->ImageEncodeW(&targetRecord, block, &info, &page, &record);
+    return encoder->ImageEncodeW(&targetRecord, block, &info, &page, &record);
+}
+
+}  // namespace
+
+int EncodeDIBBits(const BITMAPINFO* header, const uint8_t* bits, uint32_t formatId, const void* block,
+                  const wchar_t* path, PI_ProgressCallback progress, void* context) {
+    IE_PlugIn* encoder = OneCallEncoder(formatId);
+    if (!encoder) return -1;
+    if (!path || !*path) return -7;
+    saving::TargetWriter output;
+    int r = EncodeInto(encoder, header, bits, formatId, block, progress, context,
+                       [&] { return output.Open(path) ? output.EncoderPath() : std::wstring(); });
     if (r == 0 && !output.Commit(true)) r = -8;
     return r;
+}
+
+int EncodeDIBToMemory(CDIBPtr image, uint32_t formatId, const void* block, size_t limit, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    if (image.IsNull()) return -8;
+    IE_PlugIn* encoder = OneCallEncoder(formatId);
+    if (!encoder) return -1;
+    plugin_worker::UniqueFd file;
+    int r = EncodeInto(encoder, image->GetBitmapInfo(), image->GetBits(), formatId, block, nullptr, nullptr, [&] {
+        file.reset(::memfd_create("lumvue-encode", MFD_CLOEXEC));
+        return file ? L"/proc/self/fd/" + std::to_wstring(file.get()) : std::wstring();
+    });
+    if (r != 0) return r;
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0 || info.st_size <= 0 || uint64_t(info.st_size) > limit) return -8;
+    bytes.resize(size_t(info.st_size));
+    if (::pread(file.get(), bytes.data(), bytes.size(), 0) != ssize_t(bytes.size())) {
+        bytes.clear();
+        return -8;
+    }
+    return 0;
 }
 
 int EncodeDIB(CDIBPtr image, uint32_t formatId, const void* block, const wchar_t* path,

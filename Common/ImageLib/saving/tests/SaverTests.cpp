@@ -112,6 +112,29 @@ TEST(OneCallEncoders, FilesReadByIndependentReaders) {
     EXPECT_FALSE(fs::exists(dir / "x.qqq"));
 }
 
+// Into memory: the very bytes the file encode writes, which djpeg reads; nothing is left on the
+// disc, and a result above the limit is refused whole.
+TEST(OneCallEncoders, IntoMemoryTheBytesOfTheFile) {
+    const fs::path dir = Folder("onecall-memory");
+    const CDIBPtr picture = TestPicture(48, 36, 24, 5);
+    const fs::path file = dir / "file.jpg", copy = dir / "memory.jpg";
+    ASSERT_EQ(EncodeDIB(picture, kJPG, nullptr, W(file).c_str(), nullptr, nullptr), 0);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(EncodeDIBToMemory(picture, kJPG, nullptr, size_t(1) << 20, bytes), 0);
+    EXPECT_EQ(bytes, Bytes(file));
+    std::ofstream(copy, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    int status = 0;
+    const std::string ppm = RunCommand("djpeg -pnm '" + copy.string() + "' 2>&1", &status);
+    EXPECT_EQ(status, 0) << ppm;
+    EXPECT_EQ(ppm.rfind("P6\n48 36\n255\n", 0), 0u);
+    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"file.jpg", "memory.jpg"}));
+
+    EXPECT_EQ(EncodeDIBToMemory(picture, kJPG, nullptr, bytes.size() - 1, bytes), -8);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(EncodeDIBToMemory(picture, PI_FORMAT_ID('Q', 'Q', 'Q', 0), nullptr, size_t(1) << 20, bytes), -1);
+    EXPECT_EQ(EncodeDIBToMemory(CDIBPtr(), kJPG, nullptr, size_t(1) << 20, bytes), -8);
+}
+
 TEST(OneCallEncoders, ExistingFileReplacedOnlyWhenComplete) {
     const fs::path dir = Folder("onecall-replace");
     const fs::path out = dir / "kept.jpg";

@@ -1,6 +1,7 @@
 #include "LumvueApp/StartupSteps.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -27,6 +28,8 @@ bool RaiseDescriptorLimit() {
     limit.rlim_cur = limit.rlim_max;
     return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
+
+bool LimitMallocArenas() { return ::mallopt(M_ARENA_MAX, kMallocArenas) == 1; }
 
 namespace {
 

@@ -3,11 +3,15 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <thread>
+#include <vector>
 
 #include "LumvueApp/StartupSteps.h"
 
@@ -18,6 +22,33 @@ TEST(StartupSteps, DescriptorLimitRaised) {
     rlimit limit{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
     EXPECT_EQ(limit.rlim_cur, limit.rlim_max);
+}
+
+// Threads that allocate at the same time share the program's few arenas instead of each taking
+// one of its own (which would keep what they freed).
+TEST(StartupSteps, ThreadsShareTheFewMallocArenas) {
+    ASSERT_TRUE(startup::LimitMallocArenas());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 12; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < 20000; ++i) {
+                void* p = std::malloc(size_t(64 + i % 4096));
+                *static_cast<volatile char*>(p) = 1;
+                std::free(p);
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = ::open_memstream(&text, &size);
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(::malloc_info(0, out), 0);
+    std::fclose(out);
+    const std::string info(text, size);
+    std::free(text);
+    const std::regex heap("<heap nr=\"[0-9]+\"");
+    const auto heaps = std::distance(std::sregex_iterator(info.begin(), info.end(), heap), std::sregex_iterator());
+    EXPECT_LE(heaps, startup::kMallocArenas) << info.substr(0, 400);
 }
 
 // After an unclean run only our own temporary folder is emptied: table files in the catalog

@@ -1,10 +1,5 @@
 // Thumbnails of the asset store: encoded through the image plug-ins' JPEG encoder (its own
 // option block), decoded by content from memory.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <cstring>
 
 #include "Data/AssetStoreParts.h"
@@ -31,41 +26,6 @@ constexpr size_t kMaxThumbnailBytes = 64u << 20;
 // The JPEG option block: size, flags, quality, subsampling (2 is 4:2:0), progressive.
 enum JpegWord { kQualityWord = 2, kSubsamplingWord = 3 };
 
-// A private file for one encoding (0600, under $XDG_RUNTIME_DIR), removed on every path.
-class ScratchFile {
-public:
-    ScratchFile() {
-        const char* base = std::getenv("XDG_RUNTIME_DIR");
-        if (!base || !*base) base = std::getenv("TMPDIR");
-        if (!base || !*base) base = "/tmp";
-        std::string pattern = std::string(base) + "/lumvue-thumb-XXXXXX";
-        const int fd = mkstemp(pattern.data());
-        if (fd < 0) return;
-        close(fd);
-        m_path = pattern;
-    }
-    ~ScratchFile() {
-        if (!m_path.empty()) unlink(m_path.c_str());
-    }
-    const std::string& Path() const { return m_path; }
-    bool ReadAll(std::vector<uint8_t>& bytes) const {
-        const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0) return false;
-        struct stat info {};
-        bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-                  size_t(info.st_size) <= kMaxThumbnailBytes;
-        if (ok) {
-            bytes.resize(size_t(info.st_size));
-            ok = pread(fd, bytes.data(), bytes.size(), 0) == ssize_t(bytes.size());
-        }
-        close(fd);
-        return ok;
-    }
-
-private:
-    std::string m_path;
-};
-
 bool EncodeWithPlugIn(const CDIBPtr& image, const wchar_t* extension, int32_t quality, std::vector<uint8_t>& bytes) {
     CPlugInManager* manager = GetImagePlugInManager();
     int index = -1;
@@ -84,10 +44,7 @@ bool EncodeWithPlugIn(const CDIBPtr& image, const wchar_t* extension, int32_t qu
         block[kQualityWord] = uint32_t(quality);
         block[kSubsamplingWord] = 2;
     }
-    ScratchFile scratch;
-    if (scratch.Path().empty()) return false;
-    return EncodeDIB(image, format, block.data(), win::Utf8ToWide(scratch.Path()).c_str(), nullptr, nullptr) == 0 &&
-           scratch.ReadAll(bytes);
+    return EncodeDIBToMemory(image, format, block.data(), kMaxThumbnailBytes, bytes) == 0;
 }
 
 }  // namespace
@@ -145,7 +102,7 @@ bool CAssetThumbnails::StoreThumbnails(int64_t assetID, const CDIBPtr& small, in
     };
     fill(smallRecord, small, kSmall, smallBytes);
     // A picture already at the cell size is both: its one encode serves the two records (each
-    // encode is a call into a plug-in worker and a scratch file).
+    // encode is a call into a plug-in worker).
     if (large.IsNull()) return false;
     if (large == small)
         largeBytes = smallBytes;

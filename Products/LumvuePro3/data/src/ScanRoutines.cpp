@@ -4,6 +4,7 @@
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/ScanSteps.h"
+#include "Data/Thumbnails.h"
 
 namespace {
 
@@ -30,10 +31,7 @@ int32_t CountFlags(const std::vector<uint8_t>& flags) {
     return counted;
 }
 
-bool WantsRefinement(CScanThreadParam& param, int32_t counted) {
-    return counted > 0 && param.task->GetReportMode() == CBrowseScanTask::kReportByID && param.dataManager &&
-           param.dataManager->GetHighQualityThumbnails();
-}
+bool WantsRefinement(CScanThreadParam& param, int32_t counted) { return counted > 0 && RefinesThumbnails(param); }
 
 // The second pass over the items whose first thumbnail asked for it, in list order
 // from `start`.

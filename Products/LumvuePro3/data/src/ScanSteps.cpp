@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
-size_t ScanSteps::DefaultThreads() { return std::max<size_t>(1, std::thread::hardware_concurrency()); }
+// A step waits mostly for the catalog, whose pool serves ten connections to the whole program:
+// threads past eight only queue there, each with a plug-in worker process of its own kept alive.
+constexpr size_t kMostThreads = 8;
+
+size_t ScanSteps::DefaultThreads() {
+    return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);
+}
 
 ScanSteps::ScanSteps(size_t threads) : m_threads(threads ? threads : DefaultThreads()) {}
 

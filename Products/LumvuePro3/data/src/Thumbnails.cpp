@@ -196,7 +196,26 @@ bool AssignCatalogDate(const CScanThreadParam& param, const DirEntryRefCountPtr&
     return !date.IsEmpty() && asset->SetDatabaseDate(date, 2, true);
 }
 
+bool RefinesThumbnails(const CScanThreadParam& param) {
+    return param.task && param.task->GetReportMode() == CBrowseScanTask::kReportByID && param.dataManager &&
+           param.dataManager->GetHighQualityThumbnails();
+}
+
 namespace {
+
+// A file at most this many times the box each way decodes in full at little cost: a JPEG at its
+// smallest DCT scale that covers the box makes at most four times the pixels the box holds.
+constexpr int32_t kCheapFullDecode = 8;
+
+// The embedded thumbnail is not worth a decode of its own where the later pass would decode the
+// file in full anyway and that decode costs little: the picture shown at the end is the same, and
+// the file is opened and decoded once instead of twice.
+bool DecodeOnceInFull(Image& image, const CScanThreadParam& param, int32_t width, int32_t height) {
+    if (!RefinesThumbnails(param)) return false;
+    const int32_t fileWidth = image.GetFileWidth(), fileHeight = image.GetFileHeight();
+    return fileWidth > 0 && fileHeight > 0 && int64_t(fileWidth) <= int64_t(width) * kCheapFullDecode &&
+           int64_t(fileHeight) <= int64_t(height) * kCheapFullDecode;
+}
 
 // The thumbnail step's decode: the whole picture for a developed refresh, else at the cell size in
 // the fast mode when allowed. Sets bit 0 of `flag` when the later pass should refine the result.
@@ -205,7 +224,7 @@ bool DecodeFirstThumbnail(Image& image, const CScanThreadParam& param, const Thu
     if (switches.developedRefresh) return DecodeThumbnail(image, param, 0, 0, kDecodeFull);
     int32_t width = 0, height = 0;
     DecodeBox(param, unavailable, width, height);
-    const bool fast = param.useEmbeddedThumbnails && !switches.fullDecode;
+    const bool fast = param.useEmbeddedThumbnails && !switches.fullDecode && !DecodeOnceInFull(image, param, width, height);
     if (!DecodeThumbnail(image, param, width, height, fast ? kDecodeFast : kDecodeFull)) return false;
     // A fast result smaller than the cell both ways is decoded again in full; a result the
     // decoder made from a reduced source (the embedded thumbnail) is refined later.

@@ -217,6 +217,59 @@ TEST_F(Decoding, ASmallFastResultIsDecodedAgainInFull) {
     }
 }
 
+// Where the scan refines embedded thumbnails and the file is at most eight times the cell each
+// way, the first step decodes the file in full at once: the picture the refinement would give,
+// pixel for pixel, and nothing left to refine. A larger file, or a scan that does not refine,
+// takes the embedded thumbnail first.
+TEST_F(Decoding, ACheapFileIsDecodedOnceWhereTheScanRefines) {
+    struct Case {
+        const char* what;
+        int width, height;
+        bool refining;
+        bool embedded;  // the first picture is the EXIF thumbnail, refined later
+    } cases[] = {
+        {"four times the cell, refining", 640, 480, true, false},
+        {"eight times the cell, refining", 1280, 960, true, false},
+        {"ten times the cell, refining", 1600, 1200, true, true},
+        {"four times the cell, not refining", 640, 480, false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        manager_.SetHighQualityThumbnails(c.refining);
+        task_ = CBrowseScanTask::Create(&manager_, nullptr, CBrowseScanTask::kReportByID, nullptr);
+        task_->SetDeliver(true, false);
+        param_->task = task_;
+        // A gradient, so that the comparison below sees the scaling, with a plain EXIF thumbnail.
+        const fs::path file = folder_ / ("once" + std::to_string(n++) + ".jpg"), thumb = folder_ / "once-thumb.jpg";
+        ToolOutput("convert -size " + std::to_string(c.width) + "x" + std::to_string(c.height) +
+                   " gradient:'#3060c0'-'#e0a040' '" + file.string() + "'");
+        ToolOutput("convert -size 160x120 xc:'" + Hex(kThumb) + "' '" + thumb.string() + "'");
+        ToolOutput("exiftool -q -overwrite_original '-ThumbnailImage<=" + thumb.string() + "' '" + file.string() + "'");
+        const DirEntryRefCountPtr item = Item(file);
+        ASSERT_TRUE(item) << c.what;
+        EXPECT_EQ(FirstThumbnail(*param_, item, true), c.embedded ? 1 : 0) << c.what;
+        const CDIBPtr first = Cached(item);
+        ASSERT_FALSE(first.IsNull()) << c.what;
+        EXPECT_EQ(Near(first, first->GetWidth() / 2, first->GetHeight() / 2, kThumb), c.embedded) << c.what;
+        if (c.embedded) continue;
+        ASSERT_TRUE(MakeHighQualityThumbnail(*param_, item, true)) << c.what;
+        const CDIBPtr refined = Cached(item);
+        ASSERT_FALSE(refined.IsNull()) << c.what;
+        ASSERT_NE(refined.Get(), first.Get()) << c.what;
+        ASSERT_EQ(refined->GetWidth(), first->GetWidth()) << c.what;
+        ASSERT_EQ(refined->GetHeight(), first->GetHeight()) << c.what;
+        int differing = 0;
+        for (int y = 0; y < first->GetHeight(); ++y)
+            for (int x = 0; x < first->GetWidth(); ++x) {
+                uint8_t a[3], b[3];
+                first->GetPixelRGB(x, y, a);
+                refined->GetPixelRGB(x, y, b);
+                differing += std::memcmp(a, b, 3) != 0;
+            }
+        EXPECT_EQ(differing, 0) << c.what << ": the picture the refinement gives";
+    }
+}
+
 TEST_F(Decoding, FolderPictures) {
     // Ten images: the first four in a 2 x 2 grid over the gradient, W - 6 by 0.75 W - 13.
     const fs::path full = folder_ / "full";

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ImageLib/DIB.h"
 #include "ImageSaving/ClientFinalize.h"
@@ -101,6 +102,9 @@ int EncodeDIBBits(const BITMAPINFO* header, const uint8_t* bits, uint32_t format
                   const wchar_t* path, PI_ProgressCallback progress, void* context);
 int EncodeDIB(CDIBPtr image, uint32_t formatId, const void* block, const wchar_t* path,
               PI_ProgressCallback progress, void* context);
+// The same into memory: `bytes` takes the encoded file (at most `limit` bytes). The encoder writes
+// an anonymous file, so that nothing reaches a disc: no scratch file to make, sync and remove.
+int EncodeDIBToMemory(CDIBPtr image, uint32_t formatId, const void* block, size_t limit, std::vector<uint8_t>& bytes);
 int EncodeBitmapHandle(HBITMAP section, uint32_t formatId, const void* block, const wchar_t* path,
                        PI_ProgressCallback progress, void* context);
 int EncodePackedDIB(HGLOBAL packed, uint32_t formatId, const void* block, const wchar_t* path,

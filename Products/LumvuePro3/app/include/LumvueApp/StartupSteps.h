@@ -13,6 +13,13 @@ inline constexpr const char* kInstanceName = instance::kMainProgramInstance;
 // Step 1: the soft limit of open descriptors up to the hard one. False when it could not be raised.
 bool RaiseDescriptorLimit();
 
+// Step 1 as well: the malloc arenas the program's threads share. glibc gives each thread that meets
+// a busy arena a new one, up to eight per processor, and each arena keeps what its threads freed:
+// a scan's threads would leave a hundred megabytes and more resident after their pictures were
+// handed on. Two serve the scan's threads (whose time goes to files and decoders, not malloc).
+inline constexpr int kMallocArenas = 2;
+bool LimitMallocArenas();
+
 // Our own per-user temporary folder (win::UserTempFolder: 0700 and ours, in the runtime or cache
 // folder, else made for this process in $TMPDIR); empty path when none can be had.
 std::filesystem::path UserTempFolder();

@@ -53,6 +53,7 @@ LUMVUE_EXPORT_VERSION(kVersion)
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     startup::RaiseDescriptorLimit();
+    startup::LimitMallocArenas();
     startup::UseExceptionFilter();
 
     // Files are made absolute against the caller's folder; the current folder never changes.

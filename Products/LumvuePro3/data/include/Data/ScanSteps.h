@@ -1,7 +1,8 @@
 // The steps of a scan on several threads. An item's thumbnail step waits most of its time for a
 // plug-in worker process (the decode, the metadata, the catalog thumbnail's encode) and for the
 // catalog's writes, so one thread kept about one processor busy: the steps now run on up to one
-// thread per processor, each with a worker process of its own from the plug-ins' pool. The scan
+// thread per processor (at most eight), each with a worker process of its own from the plug-ins'
+// pool. The scan
 // still chooses the items in its own order, and their reports (item done, progress) go out on
 // the scan's thread in that same order, so a view hears of the items as before.
 #pragma once
@@ -17,7 +18,7 @@
 
 class ScanSteps {
 public:
-    // `threads` 0 takes the processor count. With one thread every step runs at once on the
+    // `threads` 0 takes the processor count, at most eight. With one thread every step runs at once on the
     // caller's thread, as before.
     explicit ScanSteps(size_t threads = 0);
     // Waits for every step under way (each answers a cancel itself) and reports them.

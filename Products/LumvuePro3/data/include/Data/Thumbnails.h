@@ -45,6 +45,9 @@ enum : int32_t { kCatalogDateExif = 1, kCatalogDateModified = 2, kCatalogDateSpe
 // value). True when a date was set; a date the item has stays.
 bool AssignCatalogDate(const CScanThreadParam& param, const DirEntryRefCountPtr& item);
 
+// The scan refines the thumbnails that came embedded: the later pass decodes them again in full.
+bool RefinesThumbnails(const CScanThreadParam& param);
+
 // One item's thumbnail step. Sets bit 0 of `flag` when the later pass should make a
 // high-quality thumbnail. False when cancelled or a decode failed.
 bool MakeThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, const ThumbnailSwitches& switches,
