@@ -3,6 +3,7 @@
 // result through the save dialog; djpeg reads the written file back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -42,6 +43,17 @@ protected:
         testing_program::AnswerFileChooser(dialog, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32));
     }
 
+    // The entry of `itemKey` in the menu whose title is clicked at `title` (x, y) of `window`: the
+    // edit panel's page keeps the keys from the frame's menu bar.
+    bool ChooseByTitle(const std::string& window, wxPoint title, const std::string& name, const std::string& itemKey) {
+        events_.Mark();
+        Output("xdotool mousemove --window " + window + " " + std::to_string(title.x) + " " + std::to_string(title.y) + " click 1");
+        if (events_.WaitFor("menu opened", {"\"title\":\"" + name + "\""}).empty()) return false;
+        events_.Mark();
+        Output("xdotool key " + itemKey);
+        return !events_.WaitFor("menu closed", {"\"title\":\"" + name + "\""}).empty();
+    }
+
     TestEventLog events_{fs::path()};  // the program's test event log
 };
 
@@ -51,6 +63,44 @@ std::string CatalogRatings(const fs::path& catalog) {
                                "for r in DBF(sys.argv[1], ignore_missing_memofile=True, char_decode_errors='replace'):\n"
                                "    print(str(r['NAME']).strip() + '|' + str(r['RATING']).strip())\n";
     return Output("/usr/bin/python3 -c \"" + script + "\" '" + (catalog / "Asset.dbf").string() + "' 2>&1");
+}
+
+bool Near(const wxImage& shot, int x, int y, const std::array<int, 3>& colour) {
+    return std::abs(shot.GetRed(x, y) - colour[0]) <= 8 && std::abs(shot.GetGreen(x, y) - colour[1]) <= 8 &&
+           std::abs(shot.GetBlue(x, y) - colour[2]) <= 8;
+}
+
+// The picture's extent through `centre` (inside the picture, whose middle is not `colour`): from
+// there outwards past what is not `colour`, then to the last pixel that is, in each direction.
+wxRect SpanAround(const wxImage& shot, wxPoint centre, const std::array<int, 3>& colour) {
+    const auto reach = [&](int dx, int dy) {
+        wxPoint at = centre;
+        const auto inside = [&](wxPoint p) { return p.x >= 0 && p.y >= 0 && p.x < shot.GetWidth() && p.y < shot.GetHeight(); };
+        while (inside(at) && !Near(shot, at.x, at.y, colour) && std::abs(at.x - centre.x) + std::abs(at.y - centre.y) < 200)
+            at += wxPoint(dx, dy);
+        while (inside(at + wxPoint(dx, dy)) && Near(shot, at.x + dx, at.y + dy, colour)) at += wxPoint(dx, dy);
+        return at;
+    };
+    const wxPoint left = reach(-1, 0), right = reach(1, 0), top = reach(0, -1), bottom = reach(0, 1);
+    return wxRect(wxPoint(left.x, top.y), wxPoint(right.x, bottom.y));
+}
+
+// The box of the shot's 1-pixel checkerboard: pixels black or white whose right and lower
+// neighbours are the other one, as only a picture shown at exactly 1:1 leaves them.
+wxRect CheckerBox(const wxImage& shot) {
+    const auto level = [&](int x, int y) {
+        const int sum = shot.GetRed(x, y) + shot.GetGreen(x, y) + shot.GetBlue(x, y);
+        return sum < 30 ? 0 : sum > 735 ? 1 : -1;
+    };
+    int left = shot.GetWidth(), top = shot.GetHeight(), right = -1, bottom = -1;
+    for (int y = 0; y + 1 < shot.GetHeight(); ++y)
+        for (int x = 0; x + 1 < shot.GetWidth(); ++x) {
+            const int here = level(x, y);
+            if (here < 0 || level(x + 1, y) != 1 - here || level(x, y + 1) != 1 - here) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    return right < 0 ? wxRect() : wxRect(wxPoint(left, top), wxPoint(right, bottom));
 }
 
 }  // namespace
@@ -192,4 +242,94 @@ TEST_F(ViewerEditProgramTest, TheModeBarsEditButtonAndTheEditPageRunInTheShownPi
     EXPECT_NE(Output("xwininfo -id " + browser).find("IsViewable"), std::string::npos);
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
+}
+
+// The mode bar's edit button shows the picture on the edit canvas in the image window's place:
+// View › Zoom Out and Zoom In step the canvas's levels (1/1, 2/3, 1/2 and back) about the same
+// centre, Actual Size shows the picture's 1-pixel checkerboard as it is, and Done Editing brings
+// back view mode's picture as it was; in the light and the dark scheme.
+TEST_F(ViewerEditProgramTest, TheEditCanvasShowsThePictureAtItsZoomLevels) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    // 240 x 162 of blue with a 48 x 48 checkerboard of single black and white pixels at its middle.
+    // It fits view mode's window at 1:1, so the decode that the editor starts from is all of it.
+    Output("convert -size 240x162 xc:'#3050c0' \\( -size 48x48 pattern:gray50 -threshold 50% \\) -gravity center "
+           "-composite -type TrueColor " + (folder / "checker.png").string());
+    ASSERT_TRUE(fs::exists(folder / "checker.png"));
+    const std::array<int, 3> blue{0x30, 0x50, 0xc0};
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        const fs::path log = root_ / ("viewer-canvas-" + std::to_string(scheme) + ".log");
+        const pid_t pid = Start({"checker.png"}, log, folder);
+        const std::string viewer = FindWindow(pid, "^checker\\.png - Lumvue Pro$");
+        ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+        // View mode: the picture in the image window, and in the navigator pane beside it.
+        const wxPoint navigator(768, 380);
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return Near(shot, navigator.x, navigator.y, blue); }))
+            << ReadFile(log);
+        const wxImage viewMode = SettledShot(viewer);
+
+        // The edit button (develop mode for a picture with no kept original): view mode's panes
+        // make room for the edit panel and the canvas, whose black margin is where the
+        // navigator's was.
+        Output("xdotool mousemove --window " + viewer + " " + ModeButtonAt(2) + " click 1");
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return Near(shot, 1000, 500, {0, 0, 0}); }))
+            << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "edit-canvas-entered-scheme" + std::to_string(scheme) + ".png");
+
+        const wxPoint view(96, 15);  // the View menu's title right of Develop's and Edit's
+        // View › Actual Size: every picture pixel one screen pixel, the checkerboard as it is, at
+        // the canvas's middle.
+        ASSERT_TRUE(ChooseByTitle(viewer, view, "View", "s")) << events_.Since();
+        wxRect checker;
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return (checker = CheckerBox(shot)).GetSize() == wxSize(47, 47); }))
+            << checker.width << "x" << checker.height << "\n" << ReadFile(log);
+        const wxPoint centre(checker.x + 24, checker.y + 24);
+        const wxImage actual = SettledShot(viewer);
+        EXPECT_EQ(SpanAround(actual, centre, blue).GetSize(), wxSize(240, 162));
+        KeepForReader(actual, "edit-canvas-1to1-scheme" + std::to_string(scheme) + ".png");
+
+        // View › Zoom Out twice: 2/3, then 1/2; Zoom In: 2/3 again; Fit Picture: 1/1, the largest
+        // level not above it. The middle stays where it was.
+        struct Step {
+            const char* key;  // the View menu's entry
+            wxSize size;      // the picture's size on the canvas after it
+        };
+        for (const Step& step : {Step{"o", {160, 108}}, Step{"o", {120, 81}}, Step{"i", {160, 108}}, Step{"p", {240, 162}}}) {
+            SCOPED_TRACE(step.key);
+            ASSERT_TRUE(ChooseByTitle(viewer, view, "View", step.key)) << events_.Since();
+            wxRect box;
+            ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) {
+                box = SpanAround(shot, centre, blue);
+                return std::abs(box.width - step.size.x) <= 1 && std::abs(box.height - step.size.y) <= 1;
+            })) << box.width << "x" << box.height;
+            EXPECT_LE(std::abs(box.x + box.width / 2 - centre.x), 1) << box.x << " " << box.width;
+            EXPECT_LE(std::abs(box.y + box.height / 2 - centre.y), 1) << box.y << " " << box.height;
+            // Below 1:1 no checkerboard pixel is left as it is.
+            if (step.size.x == 120) {
+                const wxImage half = SettledShot(viewer);
+                EXPECT_TRUE(CheckerBox(half).IsEmpty());
+                KeepForReader(half, "edit-canvas-1to2-scheme" + std::to_string(scheme) + ".png");
+            }
+        }
+        EXPECT_EQ(CheckerBox(SettledShot(viewer)).GetSize(), wxSize(47, 47));
+
+        // Develop › Edit the Developed Picture, then Edit › Done Editing: the image window is back
+        // with view mode's picture, as it was.
+        ASSERT_TRUE(ChooseByTitle(viewer, {38, 15}, "Develop", "e")) << events_.Since();
+        ASSERT_TRUE(ChooseByTitle(viewer, {25, 15}, "Edit", "d")) << events_.Since();
+        // The image window between view mode's panes, as view mode showed it (the panes beside
+        // it follow the pointer).
+        const wxRect imageWindow(210, 38, 498, 278);
+        const auto same = [&](const wxImage& shot) {
+            if (shot.GetSize() != viewMode.GetSize()) return false;
+            const wxImage now = shot.GetSubImage(imageWindow), before = viewMode.GetSubImage(imageWindow);
+            return std::equal(now.GetData(), now.GetData() + now.GetWidth() * now.GetHeight() * 3, before.GetData());
+        };
+        EXPECT_TRUE(WaitForShot(viewer, same)) << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "edit-canvas-left-scheme" + std::to_string(scheme) + ".png");
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
 }

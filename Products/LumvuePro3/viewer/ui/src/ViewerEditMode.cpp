@@ -21,6 +21,8 @@
 #include "Data/DirEntry.h"
 #include "Data/ItemQueries.h"
 #include "Edit/FilterGroupKeys.h"
+#include "Edit/ZoomLevels.h"
+#include "EditUI/LayerView.h"
 #include "Foundation/DeltaTimer.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
@@ -46,6 +48,7 @@ constexpr const wchar_t* kEditModeChrome = L"EditMode";
 constexpr const char* kEditPanelName = "EditPanel";
 constexpr const char* kPreviewName = "EditPreview";
 constexpr const char* kEditHistogramName = "EditHistogram";
+constexpr const char* kEditCanvasName = "EditCanvas";
 constexpr unsigned kEditPanelCaption = 21865, kPreviewCaption = 765;
 constexpr int kEditPanelHeight = 525;
 constexpr int kEditPanelId = 251, kPreviewId = 252, kEditHistogramId = 2800;
@@ -182,8 +185,13 @@ void ViewerEditMode::UseOwnEditor() {
 }
 
 void ViewerEditSurface::ShowPicture(const CImagePtr& picture) {
+    if (picture.IsNull()) return;
+    if (CLayerView* canvas = m_mode.Canvas()) {
+        if (canvas->GetImage().Get() != picture.GetDIB().Get()) canvas->SetImage(picture.GetDIB());
+        return;
+    }
     ImageView* view = m_host.GetImageView();
-    if (!view || picture.IsNull()) return;
+    if (!view) return;
     const Image* shown = view->GetImage();
     if (shown && shown->GetPageDIB().Get() == picture.GetDIB().Get()) return;
     IViewerDocument* document = m_host.ShownDocument();
@@ -195,6 +203,9 @@ void ViewerEditSurface::ShowPicture(const CImagePtr& picture) {
 }
 
 void ViewerEditSurface::ShowItemPicture() {
+    // The canvas lets its picture go; the image window gets the item's own again where an edit
+    // of the frame's was put into it.
+    if (CLayerView* canvas = m_mode.Canvas()) canvas->SetImage(CDIBPtr());
     ImageView* view = m_host.GetImageView();
     IViewerDocument* document = m_host.ShownDocument();
     if (!view || !document || !document->GetImage() || view->GetImage() == document->GetImage()) return;
@@ -205,19 +216,33 @@ void ViewerEditSurface::ShowItemPicture() {
     }
     const double zoom = view->GetZoom();
     view->SetImage(document->GetImage(), 0, -1);
-    SetPictureZoom(zoom);
-}
-
-void ViewerEditSurface::SetPictureZoom(double zoom) {
-    ImageView* view = m_host.GetImageView();
-    if (!view || zoom <= 0) return;
     view->SetZoom(zoom);
     view->PositionImageWindow();
 }
 
-double ViewerEditSurface::PictureZoom() { return m_host.GetImageView() ? m_host.GetImageView()->GetZoom() : 1.0; }
+void ViewerEditSurface::SetPictureZoom(double zoom) {
+    if (zoom <= 0) return;
+    if (CLayerView* canvas = m_mode.Canvas()) {
+        // The canvas knows its levels only: the nearest one not above the zoom asked.
+        const ZoomLevel level = GetZoomLevel(ZoomLevelNotAbove(zoom + 1e-9));
+        canvas->SetZoom(level.num, level.den, TRUE);
+        return;
+    }
+    ImageView* view = m_host.GetImageView();
+    if (!view) return;
+    view->SetZoom(zoom);
+    view->PositionImageWindow();
+}
 
-wxSize ViewerEditSurface::PictureArea() { return m_host.ImageArea(); }
+double ViewerEditSurface::PictureZoom() {
+    if (CLayerView* canvas = m_mode.Canvas()) return canvas->GetZoomFactor();
+    return m_host.GetImageView() ? m_host.GetImageView()->GetZoom() : 1.0;
+}
+
+wxSize ViewerEditSurface::PictureArea() {
+    if (CLayerView* canvas = m_mode.Canvas()) return canvas->GetClientSize();
+    return m_host.ImageArea();
+}
 
 wxSize ViewerEditSurface::PictureSize() {
     if (IViewerDocument* document = m_host.ShownDocument()) {
@@ -240,6 +265,23 @@ void ViewerEditSurface::RunCommand(int command) {
     wxCommandEvent event(wxEVT_MENU, command);
     event.SetEventObject(&m_host.Frame());
     m_host.Frame().ProcessWindowEvent(event);
+}
+
+CLayerView* ViewerEditMode::Canvas() const { return m_canvasShown ? m_canvas : nullptr; }
+
+void ViewerEditMode::ShowCanvas(bool show) {
+    // Only the own editor draws on the canvas; another edit manager keeps the image window.
+    if (show && (!m_ownEditor || m_editor != m_ownEditor.get())) return;
+    if (show && !m_canvas) {
+        // The main pane's place; wxWidgets refuses the pane's number (59648) as an id, so the
+        // canvas takes a toolkit id as the compare window's slots do.
+        m_canvas = new CLayerView(&m_host.Frame(), wxID_ANY);
+        m_host.Manager().AddPane(m_canvas, wxAuiPaneInfo().Name(kEditCanvasName).CenterPane().Hide());
+    }
+    if (!m_canvas || m_canvasShown == show) return;
+    m_canvasShown = show;
+    m_host.Manager().GetPane(m_canvas).Show(show);
+    if (m_host.ImageWindow()) m_host.Manager().GetPane(m_host.ImageWindow()).Show(!show);
 }
 
 IHostAppCB* ViewerEditMode::GetHostCallbacks() { return &m_host.HostCallbacks(); }
@@ -321,8 +363,17 @@ int ViewerEditMode::EnterEditMode() {
     }
     m_host.Manager().GetPane(m_editPanel).Show();
     m_host.Manager().GetPane(m_histogram).Hide();
+    ShowCanvas(true);
     if (m_host.StatusBar()) m_host.StatusBar()->Show();
     m_host.Manager().Update();
+    if (m_canvasShown) {
+        // The canvas starts at view mode's zoom, as near as its levels come, and shows the whole
+        // picture at 1:1: a page decoded for the screen is decoded again at the file's size (its
+        // finish shows the item's picture, which the editor takes).
+        if (m_host.GetImageView()) m_editSurface->SetPictureZoom(m_host.GetImageView()->GetZoom());
+        if (IViewerDocument* document = m_host.ShownDocument(); document && !document->IsPageDecodedFullSize())
+            m_host.Documents().PrepareDocument(document, PrepareArgs{});
+    }
     // The strip lists what the mode takes, with develop mode's selection and menu.
     m_host.Chrome().UpdateFilmstrip(develop ? filmstrip::kModeDevelop : filmstrip::kModeEdit);
     m_host.Modes().editWindowsCreated = true;
@@ -380,6 +431,9 @@ int ViewerEditMode::LeaveEditMode() {
         // View mode's layout comes back as it was left (the edit panes hide with it).
         if (!m_viewPerspective.empty()) m_host.Manager().LoadPerspective(m_viewPerspective, false);
         m_host.Manager().GetPane(m_editPanel).Hide();
+        // The layout was saved with the image window shown; the canvas hides again whatever it says.
+        m_host.Manager().GetPane(m_host.ImageWindow()).Show();
+        if (m_canvas) m_host.Manager().GetPane(m_canvas).Hide();
         m_host.Manager().Update();
     }
     if (returnMode == kModeView) m_host.Chrome().UpdateFilmstrip(filmstrip::kModeView);
@@ -425,6 +479,7 @@ void ViewerEditMode::TearDownEditMode() {
     m_host.Modes().previewFloating = m_host.Manager().GetPane(m_preview).IsFloating();
     m_host.Manager().GetPane(m_preview).Hide();
     m_host.Manager().GetPane(m_histogram).Hide();
+    ShowCanvas(false);
 }
 
 void ViewerEditMode::EnterDevelopMode(int entryValue) {

@@ -79,6 +79,11 @@ void CViewerEditor::CloseOpenFilter(int, int) {
     ShowPage();
 }
 
+void CViewerEditor::HoldRedraw(bool hold) {
+    m_holdRedraw = hold;
+    if (!hold) Show(m_developOpen ? m_source : m_working);
+}
+
 void CViewerEditor::SetWorkingImage(const CImagePtr& image) {
     m_working = image;
     if (!m_developOpen) Show(image);

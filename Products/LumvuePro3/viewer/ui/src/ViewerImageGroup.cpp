@@ -45,6 +45,7 @@
 #include "ViewerPanesUI/SurveyBar.h"
 #include "ViewerUI/Viewer.h"
 #include "ViewerUI/ViewerCommandHost.h"
+#include "ViewerUI/ViewerEditMode.h"
 #include "ViewerUI/ViewerImageGroup.h"
 #include "ViewerUI/ViewerItemGroup.h"
 #include "Win/WidePath.h"
@@ -291,7 +292,13 @@ void ViewerImageGroup::ShowEditedPicture(const CDIBPtr& dib) {
     processed->SetFromDIB(dib);
     const double zoom = m_host.GetImageView()->GetZoom();
     m_host.GetImageView()->SetImage(processed, ImageView::kOwnsImage | ImageView::kKeepPages, -1);
-    m_host.Zoom().SetZoom(zoom);
+    if (m_host.EditMode().Canvas()) {
+        // The canvas shows the edit with its own zoom; the hidden window keeps view mode's.
+        m_host.GetImageView()->SetZoom(zoom);
+        m_host.GetImageView()->PositionImageWindow();
+    } else {
+        m_host.Zoom().SetZoom(zoom);
+    }
 }
 
 void ViewerImageGroup::OnTextOverlayCommand(int command) {

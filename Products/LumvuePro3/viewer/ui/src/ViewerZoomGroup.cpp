@@ -8,6 +8,8 @@
 #include <wx/kbdstate.h>
 #include <wx/time.h>
 
+#include "Edit/ZoomLevels.h"
+#include "EditUI/LayerView.h"
 #include "ImageLibUI/ImageView.h"
 #include "Options/DisplayOptions.h"
 #include "Options/Options.h"
@@ -23,6 +25,7 @@
 #include "ViewerUI/ViewModeToolbar.h"
 #include "ViewerUI/Viewer.h"
 #include "ViewerUI/ViewerCommandHost.h"
+#include "ViewerUI/ViewerEditMode.h"
 #include "ViewerUI/ZoomToDlg.h"
 
 ViewerZoomGroup::ViewerZoomGroup(IViewerCommandHost& host) : m_host(host) {
@@ -42,6 +45,7 @@ std::vector<ViewerCommandRange> ViewerZoomGroup::CommandRanges() const {
 }
 
 bool ViewerZoomGroup::OnCommand(int command) {
+    if (OnCanvasCommand(command)) return true;
     switch (command) {
         case kViewerActualSizeCommand:
             m_zoom.ChooseFit(kFitActualSize);
@@ -73,7 +77,47 @@ bool ViewerZoomGroup::OnCommand(int command) {
     return true;
 }
 
+bool ViewerZoomGroup::OnCanvasCommand(int command) {
+    CLayerView* canvas = m_host.EditMode().Canvas();
+    if (!canvas) return false;
+    switch (command) {
+        case kViewerZoomInCommand: canvas->ZoomIn(); break;
+        case kViewerZoomOutCommand: canvas->ZoomOut(); break;
+        case kViewerActualSizeCommand: canvas->ZoomActualSize(); break;
+        case kViewerFitWholeCommand: canvas->ZoomToFit(); break;
+        default: return false;
+    }
+    m_host.UpdateStatusBar();
+    return true;
+}
+
+bool ViewerZoomGroup::OnCanvasUpdate(wxUpdateUIEvent& event) {
+    CLayerView* canvas = m_host.EditMode().Canvas();
+    const int command = event.GetId();
+    if (!canvas || (command != kViewerZoomInCommand && command != kViewerZoomOutCommand &&
+                    command != kViewerActualSizeCommand && command != kViewerFitWholeCommand))
+        return false;
+    int num = 1, den = 1;
+    canvas->GetZoom(&num, &den);
+    const int level = FindZoomLevel(num, den);
+    const bool shown = !canvas->GetImage().IsNull();
+    switch (command) {
+        case kViewerZoomInCommand: event.Enable(shown && level < kZoomLevelCount - 1); break;
+        case kViewerZoomOutCommand: event.Enable(shown && level != 0); break;
+        case kViewerActualSizeCommand:
+            event.Enable(shown);
+            event.Check(num == den);
+            break;
+        default:
+            event.Enable(shown);
+            event.Check(false);
+            break;
+    }
+    return true;
+}
+
 bool ViewerZoomGroup::OnUpdate(wxUpdateUIEvent& event) {
+    if (OnCanvasUpdate(event)) return true;
     const int command = event.GetId();
     switch (command) {
         case kViewerActualSizeCommand:

@@ -34,6 +34,7 @@
 #include "ViewerUI/Viewer.h"
 #include "Data/DataManager.h"
 #include "Data/MetadataHandler.h"
+#include "EditUI/LayerView.h"
 #include "Data/Originals.h"
 #include "Viewer/ViewerDocuments.h"
 #include "BrowserUI/StorageModelWarningDlg.h"
@@ -217,7 +218,9 @@ TEST_F(ViewerModes, TheOwnEditorsPageEditsTheShownPictureAndLeaves) {
     ASSERT_TRUE(Enabled(viewer, kCommandEdit));
     const auto centre = [&] {
         const wxImage shot = Capture(viewer);
-        const wxRect window = viewer->Windows().imageWindow->GetScreenRect();
+        // Edit and develop mode show the picture on the canvas, in the image window's place.
+        wxWindow* const canvas = viewer->EditMode().Canvas();
+        const wxRect window = (canvas ? canvas : viewer->Windows().imageWindow)->GetScreenRect();
         const wxPoint at = window.GetPosition() - viewer->GetScreenPosition() + wxPoint(window.width / 2, window.height / 2);
         return std::array<int, 3>{shot.GetRed(at.x, at.y), shot.GetGreen(at.x, at.y), shot.GetBlue(at.x, at.y)};
     };
@@ -237,6 +240,10 @@ TEST_F(ViewerModes, TheOwnEditorsPageEditsTheShownPictureAndLeaves) {
     Run(viewer, kCommandEdit);
     ASSERT_TRUE(viewer->Modes().editMode);
     Settle(20);
+    ASSERT_NE(viewer->EditMode().Canvas(), nullptr);
+    EXPECT_TRUE(viewer->EditMode().Canvas()->IsShownOnScreen());
+    EXPECT_TRUE(viewer->Manager().GetPane(viewer->EditMode().Canvas()).IsShown());
+    EXPECT_FALSE(viewer->Windows().imageWindow->IsShownOnScreen());
     for (int id : CViewerEditor::kPageCommands)
         EXPECT_NE(dynamic_cast<wxButton*>(wxWindow::FindWindowById(id, viewer->EditMode().EditPanel())), nullptr) << id;
     const wxImage shot = Capture(viewer);
@@ -262,6 +269,8 @@ TEST_F(ViewerModes, TheOwnEditorsPageEditsTheShownPictureAndLeaves) {
     ASSERT_TRUE(press(kCommandLeaveEdit));
     EXPECT_FALSE(viewer->Modes().editMode);
     EXPECT_FALSE(viewer->Manager().GetPane(viewer->EditMode().EditPanel()).IsShown());
+    EXPECT_EQ(viewer->EditMode().Canvas(), nullptr);
+    EXPECT_TRUE(viewer->Windows().imageWindow->IsShownOnScreen());
     EXPECT_EQ(centre(), before);
 
     // Develop mode: the page keeps only its way back, which ends develop mode.

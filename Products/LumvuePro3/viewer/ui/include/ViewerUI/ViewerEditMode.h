@@ -14,6 +14,7 @@
 
 class CEditPanel;
 class CHistogramBar;
+class CLayerView;
 class CPreviewWnd;
 class CViewerEditor;
 class CViewerHelperEvent;
@@ -31,7 +32,7 @@ public:
 
     // Without an edit manager neither edit nor develop mode can be entered.
     void SetEditManager(IEditManager* editor) { m_editor = editor; }
-    // The program's editor: the viewer's own, over its image window and edit panel.
+    // The program's editor: the viewer's own, over the edit canvas and the edit panel.
     void UseOwnEditor();
     IEditManager* GetEditManager() const { return m_editor; }
     // The editing components' view of the frame.
@@ -72,6 +73,9 @@ public:
     CEditPanel* EditPanel() const { return m_editPanel; }
     CPreviewWnd* PreviewWindow() const { return m_preview; }
     CHistogramBar* EditHistogramBar() const { return m_histogram; }
+    // The canvas the viewer's own editor shows its picture on in the image window's place while
+    // edit or develop mode runs; null otherwise. The edit view's tab manager replaces it later.
+    CLayerView* Canvas() const;
     // The last develop decode asked (code, width, height), for the frame's tests and traces.
     const DevelopRequest& LastDevelopRequest() const { return m_lastDevelopRequest; }
 
@@ -79,6 +83,9 @@ private:
     void CreateEditWindows();
     void SetModeMenu();
     void TearDownEditMode();
+    // The canvas takes the main pane from the image window, or gives it back; the image window
+    // keeps its picture and zoom meanwhile, so view mode paints at once on the way back.
+    void ShowCanvas(bool show);
 
     IViewerCommandHost& m_host;
     IEditManager* m_editor = nullptr;
@@ -87,6 +94,8 @@ private:
     CEditPanel* m_editPanel = nullptr;
     CPreviewWnd* m_preview = nullptr;
     CHistogramBar* m_histogram = nullptr;
+    CLayerView* m_canvas = nullptr;  // made with the edit windows when the own editor runs
+    bool m_canvasShown = false;
     wxString m_viewPerspective;  // view mode's layout while edit mode runs
     bool m_editFromFullScreen = false;
     DevelopRequest m_lastDevelopRequest;

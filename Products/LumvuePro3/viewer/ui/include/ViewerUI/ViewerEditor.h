@@ -16,7 +16,7 @@ class wxStaticText;
 class IEditSurface {
 public:
     virtual ~IEditSurface() = default;
-    // The working picture in the image window; the item's own picture when it is that one.
+    // The working picture on the edit view; the item's own picture when it is that one.
     virtual void ShowPicture(const CImagePtr& picture) = 0;
     // The item's own picture again, at the zoom shown; nothing when the window shows it.
     virtual void ShowItemPicture() = 0;
@@ -40,7 +40,8 @@ public:
 
     void Prepare(IHostAppCB* host, bool runsToEnd) override;
     void SetDisplayFlags(int, int) override {}
-    void HoldRedraw(bool hold) override { m_holdRedraw = hold; }
+    // What arrived while held shows once the hold ends.
+    void HoldRedraw(bool hold) override;
     bool OpenFilterGroup(const std::wstring& group, int page, int flag, int force) override;
     void CloseOpenFilter(int commit, int flag) override;
 

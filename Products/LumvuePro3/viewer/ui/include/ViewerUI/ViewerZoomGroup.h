@@ -32,6 +32,10 @@ public:
     std::vector<ViewerCommandRange> CommandRanges() const override;
     bool OnCommand(int command) override;
     bool OnUpdate(wxUpdateUIEvent& event) override;
+    // While the own editor shows its canvas, Zoom In, Zoom Out, Actual Size and Fit Picture step
+    // the canvas's levels; the other zoom commands act as in view mode.
+    bool OnCanvasCommand(int command);
+    bool OnCanvasUpdate(wxUpdateUIEvent& event);
 
     // Every zoom change goes through here: the view, the tool bar's slider, the status bar and
     // the survey pane follow, and the pan position is kept. `fromOutside` is passed by the
