@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -690,49 +691,93 @@ bool ReadPpm(const fs::path& path, int& width, int& height, std::vector<uint8_t>
 
 }  // namespace
 
-TEST_F(Border, SoftEdgedFrameMatchesImageMagick) {
+// Frames of a 64 x 48 picture beside ImageMagick's, built from the settings' meaning alone: margins
+// 500 (trunc(56 x 0.5 x 0.33) = 9 on every side) of the border colour (-border); a soft edge of 5
+// (trunc(48 x 0.2 x 30 / 50)) as a rectangle 5 in, widened by 5, blurred with the same spread and
+// cut back; a shadow of softness 4 (trunc(48 x 0.2 x 50 / 100)) as that mask widened by 4,
+// blurred and laid in black at 60 %, 5.6 pixels (56 x 0.1) from the picture, offsets worked out
+// by hand.
+TEST_F(Border, FramesMatchImageMagick) {
     char pattern[] = "/tmp/border-magick-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path dir = pattern;
     const CDIBPtr source = Picture(64, 48);
     WritePpm(dir / "source.ppm", source);
+    const int margin = 9, r = 4;
 
-    CBorderParams p = Settings(500);  // trunc(56 x 0.5 x 0.33) = 9 on every side
-    p.referenceWidth = 64;
-    p.referenceHeight = 48;
-    p.edgeSoftness = 30;  // trunc(48 x 0.2 x 30 / 50) = 5
-    const CDIBPtr ours = Framed(source, p);
-    ASSERT_FALSE(ours.IsNull());
-    ASSERT_EQ(ours->GetWidth(), 82);
+    struct Case {
+        const char* name;
+        int s;         // the edge softness in pixels
+        bool shadow;
+        int angle;     // lightAngle
+        int dx, dy;    // the shadow's offset: trunc(-sin(angle - 90) x 5.6), trunc(cos(angle - 90) x 5.6)
+    };
+    for (const Case& c : {Case{"soft edge", 5, false, 0, 0, 0}, Case{"hard edge, shadow at 90", 0, true, 90, 0, 5},
+                          Case{"soft edge, shadow at 0", 5, true, 0, 5, 0},
+                          Case{"hard edge, shadow at 225", 0, true, 225, -3, -3}}) {
+        CBorderParams p = Settings(500);
+        p.referenceWidth = 64;
+        p.referenceHeight = 48;
+        p.edgeSoftness = c.s ? 30 : 0;
+        p.edgeStyle = c.shadow ? 1 : 0;
+        p.shadowSoftness = 50;
+        p.lightAngle = c.angle;
+        const CDIBPtr ours = Framed(source, p);
+        ASSERT_FALSE(ours.IsNull()) << c.name;
+        ASSERT_EQ(ours->GetWidth(), 82) << c.name;
 
-    // The mask: a rectangle 5 in from each side, widened by 5, blurred and cut back; the picture
-    // takes it as its alpha and is laid onto the border colour by -border.
-    const int s = 5;
-    char command[1024];
-    std::snprintf(command, sizeof command,
-                  "cd '%s' && convert -size 64x48 xc:black -fill white -draw 'rectangle %d,%d %d,%d' "
-                  "-bordercolor black -border %d -blur 0x%.4f -crop 64x48+%d+%d +repage mask.pgm && "
-                  "convert source.ppm mask.pgm -alpha off -compose CopyOpacity -composite "
-                  "-compose Over -bordercolor 'rgb(%d,%d,%d)' -border 9 -alpha off -depth 8 magick.ppm && echo ok",
-                  dir.c_str(), s, s, 63 - s, 47 - s, s, BlurSigma(s), s, s, GetRValue(kBackground),
-                  GetGValue(kBackground), GetBValue(kBackground));
-    ASSERT_EQ(ToolOutput(command), "ok");
-    int width = 0, height = 0;
-    std::vector<uint8_t> magick;
-    ASSERT_TRUE(ReadPpm(dir / "magick.ppm", width, height, magick));
-    ASSERT_EQ(width, 82);
-    ASSERT_EQ(height, 66);
-    double difference = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* o = P24(ours, x, y);
-            const uint8_t* m = &magick[(size_t(y) * width + x) * 3];
-            difference += std::abs(o[2] - m[0]) + std::abs(o[1] - m[1]) + std::abs(o[0] - m[2]);
+        auto blur = [](int radius) {
+            return radius ? " -blur 0x" + std::to_string(BlurSigma(radius)) : std::string();
+        };
+        const std::string background = "'rgb(" + std::to_string(GetRValue(kBackground)) + "," +
+                                       std::to_string(GetGValue(kBackground)) + "," +
+                                       std::to_string(GetBValue(kBackground)) + ")'";
+        // edge.pgm: the widened, blurred edge mask; mask.pgm: it cut back to the picture.
+        std::string command = "cd '" + dir.string() + "' && convert -size 64x48 xc:black -fill white -draw 'rectangle " +
+                              std::to_string(c.s) + "," + std::to_string(c.s) + " " + std::to_string(63 - c.s) + "," +
+                              std::to_string(47 - c.s) + "' -bordercolor black -border " + std::to_string(c.s) +
+                              blur(c.s) + " edge.pgm && convert edge.pgm -crop 64x48+" + std::to_string(c.s) + "+" +
+                              std::to_string(c.s) + " +repage mask.pgm && ";
+        std::string shadowLayer;
+        if (c.shadow) {
+            command += "convert edge.pgm -bordercolor black -border " + std::to_string(r) + blur(r) + " shadow.pgm && ";
+            char at[32];
+            std::snprintf(at, sizeof at, "%+d%+d", margin + c.dx - c.s - r, margin + c.dy - c.s - r);
+            shadowLayer = " \\( -size " + std::to_string(64 + 2 * (c.s + r)) + "x" + std::to_string(48 + 2 * (c.s + r)) +
+                          " xc:black shadow.pgm -alpha off -compose CopyOpacity -composite -channel A -evaluate "
+                          "multiply 0.6 +channel \\) -geometry " + at + " -compose Over -composite";
         }
-    difference /= double(width) * height * 3;
-    EXPECT_LE(difference, 2.0);
-    // The soft rim is really there: a pixel on it is a mix of picture and border.
-    EXPECT_NE(testimg::Pixel(ours, 9, 30), testimg::Pixel(source, 0, 21));
+        command += "convert -size 82x66 xc:" + background + shadowLayer +
+                   " \\( source.ppm mask.pgm -alpha off -compose CopyOpacity -composite \\) -geometry +9+9 -compose "
+                   "Over -composite -alpha off -depth 8 magick.ppm && echo ok";
+        ASSERT_EQ(ToolOutput(command), "ok") << c.name << ": " << command;
+        int width = 0, height = 0;
+        std::vector<uint8_t> magick;
+        ASSERT_TRUE(ReadPpm(dir / "magick.ppm", width, height, magick)) << c.name;
+        ASSERT_EQ(width, 82);
+        ASSERT_EQ(height, 66);
+        // The mean over the frame; and the worst pixel, which a shadow one pixel off takes to
+        // about 64 (the three channels summed) where the two Gaussians alone stay near 10.
+        double all = 0;
+        int worst = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint8_t* o = P24(ours, x, y);
+                const uint8_t* m = &magick[(size_t(y) * width + x) * 3];
+                const int d = std::abs(o[2] - m[0]) + std::abs(o[1] - m[1]) + std::abs(o[0] - m[2]);
+                all += d;
+                worst = std::max(worst, d);
+            }
+        EXPECT_LE(all / (double(width) * height * 3), 2.0) << c.name;
+        EXPECT_LE(worst, 18) << c.name;
+    }
+    // The soft rim is really there: a pixel on it mixes picture and border.
+    const CDIBPtr soft = [&] {
+        CBorderParams p = Settings(500);
+        p.referenceWidth = 64, p.referenceHeight = 48, p.edgeSoftness = 30;
+        return Framed(source, p);
+    }();
+    EXPECT_NE(testimg::Pixel(soft, 9, 30), testimg::Pixel(source, 0, 21));
     std::error_code error;
     fs::remove_all(dir, error);
 }
