@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -91,6 +93,86 @@ bool SolidRectangle(const CDIBPtr& mask, RECT& rect) {
     return true;
 }
 
+// The longest stretch of equal neighbours among n items: [start, start + length).
+struct Run {
+    int start = 0, length = 1;
+};
+template <class SameAsNext>
+Run LongestRun(int n, SameAsNext same) {
+    Run best, current;
+    for (int i = 0; i + 1 < n; ++i) {
+        if (same(i)) {
+            if (++current.length > best.length)
+                best = current;
+        } else {
+            current = {i + 1, 1};
+        }
+    }
+    return best;
+}
+
+// What a blur of radius r needs of a run of equal columns (or rows): each output sample reads only
+// the samples within r of it, so every sample farther than r from both ends of the run comes out
+// alike, and 2 r + 1 of them stand for any longer run.
+struct Shortening {
+    int start = 0, cut = 0;  // the run's first index; how many of its items are dropped
+    int Kept(int r) const { return start + 2 * r + 1; }
+    // The index in the shortened line whose blur the full line's index i takes.
+    int Source(int i, int r) const { return i <= start + r ? i : i >= start + r + cut ? i - cut : start + r; }
+};
+
+Shortening Shorten(Run run, int r) { return {run.start, std::max(0, run.length - (2 * r + 1))}; }
+
+// The blur of radius r of an 8-bit bottom-up mask as CGaussianBlur gives it, worked out on the mask
+// with its longest runs of equal columns and rows shortened, then stretched back. Both of the
+// blur's paths are separable and read no farther than the radius along either axis, so this gives
+// the very same pixels. The engine's masks are mostly such runs (a rectangle's inside, the
+// margins), which makes their blurs a small fraction of the work.
+CDIBPtr BlurShortened(const CDIBPtr& mask, CGaussianBlurParams params) {
+    const int w = mask->GetWidth(), h = mask->GetHeight(), r = params.radius;
+    CGaussianBlur blur;
+    if (mask->GetBitCount() != 8 || mask->IsTopDown() || r < 1)
+        return blur.Run(mask, params);
+    std::vector<uint8_t> columnsEqual(size_t(std::max(w - 1, 0)), 1);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = mask->GetScanLine(y);
+        for (int x = 0; x + 1 < w; ++x)
+            columnsEqual[size_t(x)] &= uint8_t(row[x] == row[x + 1]);
+    }
+    const Shortening across = Shorten(LongestRun(w, [&](int x) { return columnsEqual[size_t(x)] != 0; }), r);
+    const Shortening down = Shorten(LongestRun(h, [&](int y) {
+        return std::memcmp(mask->GetScanLine(y), mask->GetScanLine(y + 1), size_t(w)) == 0;
+    }), r);
+    if (across.cut == 0 && down.cut == 0)
+        return blur.Run(mask, params);
+
+    const int sw = w - across.cut, sh = h - down.cut;
+    const CDIBPtr small = GetDIBManager()->CreateGrayDIB(sw, sh);
+    const CDIBPtr result = GetDIBManager()->CreateGrayDIB(w, h);
+    if (small.IsNull() || result.IsNull())
+        return {};
+    // Without a cut across, rows are copied whole: the run's indices may then lie past its end.
+    const int kept = across.cut ? across.Kept(r) : w;
+    for (int y = 0; y < sh; ++y) {
+        const uint8_t* from = mask->GetScanLine(y < down.Kept(r) ? y : y + down.cut);
+        uint8_t* to = small->GetScanLine(y);
+        std::memcpy(to, from, size_t(kept));
+        std::memcpy(to + kept, from + kept + across.cut, size_t(sw - kept));
+    }
+    const CDIBPtr blurred = blur.Run(small, params);
+    if (blurred.IsNull())
+        return {};
+    const int middle = across.cut ? across.start + r : w - 1;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* from = blurred->GetScanLine(down.Source(y, r));
+        uint8_t* to = result->GetScanLine(y);
+        std::memcpy(to, from, size_t(middle + 1));
+        std::memset(to + middle + 1, from[middle], size_t(across.cut));
+        std::memcpy(to + middle + 1 + across.cut, from + middle + 1, size_t(sw - middle - 1));
+    }
+    return result;
+}
+
 // Inner filters report through the record's callback within [from, to] of the record's range.
 void ReportWithin(CFilterParams& inner, const CFilterParams& outer, double from, double to) {
     const double span = outer.progressEnd - outer.progressStart;
@@ -112,12 +194,11 @@ struct CBorder::Stages {
     int s;  // edge softness, the edge mask's padding unless the style is bevel
 
     CDIBPtr Blur(const CDIBPtr& mask, int radius, double from, double to) {
-        CGaussianBlur blur;
         CGaussianBlurParams params;
         params.radius = radius;
         ReportWithin(params, p, from, to);
         ++border.m_blurCount;
-        return blur.Run(mask, params);
+        return BlurShortened(mask, params);
     }
 
     bool FillBackground(const CDIBPtr& output) {

@@ -611,6 +611,71 @@ TEST_F(Border, PreviewThenFullSizeWithKeepStateOnIsTheColdFullSizeFrame) {
     }
 }
 
+TEST_F(Border, MasksAreTheBlursOfTheWholeMasks) {
+    // The engine blurs its masks with their long runs of equal rows and columns shortened; what it
+    // keeps must be the whole masks' blurs, built here, on both of the blur's paths (radii up to 7
+    // exact, beyond that four boxes), for a picture thinner than the radius, a softness that
+    // leaves no inner rectangle, and a mask file without such runs.
+    struct Case {
+        int width, height, margin, softness;
+        bool fromFile;
+    };
+    const CDIBPtr maskFile = Grey(23, 17, [](int x, int y) { return uint8_t((x * 37 + y * 11) % 256); });
+    for (const Case& c : {Case{40, 30, 500, 42, false}, Case{200, 150, 500, 42, false}, Case{200, 150, 0, 100, false},
+                          Case{300, 12, 1000, 60, false}, Case{64, 48, 1000, 400, false},
+                          Case{120, 90, 700, 50, true}}) {
+        const std::string name = std::to_string(c.width) + " x " + std::to_string(c.height) + ", softness " +
+                                 std::to_string(c.softness) + (c.fromFile ? ", mask file" : "");
+        const CDIBPtr source = Picture(c.width, c.height);
+        CBorderParams p = Settings(c.margin);
+        p.referenceWidth = c.width;
+        p.referenceHeight = c.height;
+        p.edgeSoftness = p.shadowSoftness = p.bevelWidth = c.softness;
+        if (c.fromFile)
+            p.maskFromFile = 1, p.maskImage = maskFile;
+        const int W = c.width, H = c.height, s = CBorder::EdgeSoftness(W, H, p),
+                  r = CBorder::ShadowSoftness(W, H, p), bw = CBorder::BevelWidth(W, H, p);
+        ASSERT_GT(s, 0) << name;
+
+        CDIBPtr area = Grey(W, H, [](int, int) { return uint8_t(255); });
+        if (c.fromFile) {
+            CResample resample;
+            CResampleParams rp;
+            rp.width = W;
+            rp.height = H;
+            area = resample.Run(maskFile, rp);
+        }
+        const CDIBPtr edge = c.fromFile ? Blurred(CBorder::PadMask(area, s), s)
+                                        : Blurred(Grey(W + 2 * s, H + 2 * s, [&](int x, int y) {
+                                              return uint8_t(x >= 2 * s && y >= 2 * s && x < W && y < H ? 255 : 0);
+                                          }), s);
+        p.edgeStyle = 1;
+        CBorder shadowed;
+        ASSERT_FALSE(shadowed.Run(source, p).IsNull()) << name;
+        EXPECT_EQ(FirstDifference(shadowed.EdgeCache().GetImage(), edge), "") << name;
+        EXPECT_EQ(FirstDifference(shadowed.ShadowCache().GetImage(), Blurred(CBorder::PadMask(edge, r), r)), "")
+            << name;
+
+        if (c.fromFile)
+            continue;  // the bevel's outline of a mask file is the edge detector's
+        p.edgeStyle = 2;
+        CBorder bevelled;
+        ASSERT_FALSE(bevelled.Run(source, p).IsNull()) << name;
+        const BorderMargins m = CBorder::Margins(W, H, p);
+        const CDIBPtr placed = Grey(W + m.left + m.right, H + m.top + m.bottom, [&](int x, int y) {
+            return uint8_t(x >= m.left && y >= m.top && x < m.left + W && y < m.top + H ? 255 : 0);
+        });
+        EXPECT_EQ(FirstDifference(bevelled.BevelBlurCache().GetImage(), Blurred(placed, bw)), "") << name;
+        const CDIBPtr rim = Blurred(Grey(W, H, [&](int x, int y) {
+            return uint8_t(x == 0 || y == 0 || x == W - 1 || y == H - 1 ? 255 : 0);
+        }), bw);
+        EXPECT_EQ(FirstDifference(bevelled.BevelInteriorCache().GetImage(),
+                                  Grey(W, H, [&](int x, int y) { return uint8_t(At8(rim, x, y) ? 0 : 255); })),
+                  "")
+            << name;
+    }
+}
+
 TEST_F(Border, KeepStateOffEmptiesAllFourCaches) {
     const CDIBPtr source = Picture(40, 30);
     CBorderParams p = Settings();
