@@ -621,8 +621,8 @@ TEST_F(Border, MasksAreTheBlursOfTheWholeMasks) {
         bool fromFile;
     };
     const CDIBPtr maskFile = Grey(23, 17, [](int x, int y) { return uint8_t((x * 37 + y * 11) % 256); });
-    for (const Case& c : {Case{40, 30, 500, 42, false}, Case{200, 150, 500, 42, false}, Case{200, 150, 0, 100, false},
-                          Case{300, 12, 1000, 60, false}, Case{64, 48, 1000, 400, false},
+    for (const Case& c : {Case{40, 30, 500, 42, false}, Case{120, 90, 500, 42, false}, Case{120, 90, 0, 100, false},
+                          Case{300, 12, 1000, 1000, false}, Case{64, 48, 1000, 400, false},
                           Case{120, 90, 700, 50, true}}) {
         const std::string name = std::to_string(c.width) + " x " + std::to_string(c.height) + ", softness " +
                                  std::to_string(c.softness) + (c.fromFile ? ", mask file" : "");
