@@ -7,8 +7,6 @@
 #include <memory>
 
 #include "AdjustmentsFixture.h"
-#include "ScratchFolder.h"
-#include "ToolOutput.h"
 
 using namespace adjusttest;
 
@@ -207,13 +205,7 @@ TEST(BatchAdjustments, XmllintReadsTheElements) {
         operation.change(*settings);
         elements += settings->GetXML(12);
     }
-    ScratchFolder folder;
-    const std::string path = folder.Write("profile.xml", Profile(elements)).string();
-    EXPECT_EQ(ToolOutput("xmllint --noout '" + path + "' 2>&1"), "");
-    const struct {
-        const char* xpath;
-        const char* value;
-    } cases[] = {
+    ExpectXmllintReads(elements, {
         {"string(//Exposure/@CurrentTab)", "Curve"},
         {"string(//Exposure/Level/Channels/Blue/@gamma)", "9.750000"},
         {"string(//Exposure/Brightness/@GammaDouble)", "1.819700"},
@@ -230,9 +222,7 @@ TEST(BatchAdjustments, XmllintReadsTheElements) {
         {"string(//LCE/@BrighteningEnable)", "false"},
         {"string(//Sharpness/@Threshold)", "250"},
         {"string(//NoiseRemoval/@Option)", "Despeckle"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ToolOutput("xmllint --xpath '" + std::string(c.xpath) + "' '" + path + "'"), c.value) << c.xpath;
+    });
 }
 
 TEST(BatchAdjustments, CopiesTakeEveryMemberButThePageFlag) {
