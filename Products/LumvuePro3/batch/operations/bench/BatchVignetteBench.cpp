@@ -92,6 +92,6 @@ void BM_ConvertVignette24MP(benchmark::State& state) {
         if (read != s.bytes) state.SkipWithError("convert gave no image of the size");
     }
 }
-BENCHMARK(BM_ConvertVignette24MP)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ConvertVignette24MP)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

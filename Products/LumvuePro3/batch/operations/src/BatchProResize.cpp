@@ -43,6 +43,9 @@ Size2 FitSize(double W, double H, int32_t fit, double tw, double th) {
 // bits a pixel) can be; NaN fails every comparison.
 bool Usable(const Size2& size) {
     if (!(size.cx >= 1 && size.cy >= 1 && size.cx <= INT32_MAX && size.cy <= INT32_MAX)) return false;
+    // First in double: the 64-bit product of stride and height wraps for the largest sides
+    // (2^31 - 1 by 2^30 + 1 at 8 bytes a pixel is 2^64 and 8.6 GB), and a wrapped size would pass.
+    if (size.cx * size.cy * 8 > double(kMaxDibImageBytes)) return false;
     const uint64_t bytes = DibImageSize(int64_t(size.cx), int64_t(size.cy), 64);
     return bytes != 0 && bytes <= kMaxDibImageBytes;
 }

@@ -228,6 +228,9 @@ TEST(BatchProResize, HostileSizesFailWithoutOverflow) {
         {"box of int's largest", Pixels(INT32_MAX, INT32_MAX, R::kFitWidthAndHeight, R::kOriginal), 3, 4000, false,
          {}, {}},
         {"box to no pixel row", Pixels(1, 1, R::kFitWidth, R::kOriginal), 4000, 1000, false, {}, {}},
+        // Its bytes are 2^64 plus 8.6 GB: a 64-bit product of stride and height wraps to the 8.6 GB.
+        {"stretch past 2^64 bytes", Pixels(INT32_MAX, 1073741825, R::kFitWidthAndHeight, R::kStretch), 4000, 3000, false,
+         {}, {}},
         // The limit is the image's bytes, not a side: the widest row an int can give is an image.
         {"box of int's widest row", Pixels(INT32_MAX, 1, R::kFitWidth, R::kStretch), 3, 1, true, {INT32_MAX, 1}, {INT32_MAX, 1}},
         {"type outside the list", [](R& r) { r.SetType(23); }, 4000, 3000, false, {}, {}},
