@@ -44,6 +44,14 @@ inline void Load(const std::wstring& elements, std::wstring_view operation, CBat
     parser.Parse(document->getDocumentElement(), 0);
 }
 
+// The element `written` gives, read into `fresh`, gives the same element without a debug line.
+inline void ExpectReadsBackEqual(CBatchProOperation& written, std::wstring_view operation, CBatchProOperation& fresh) {
+    const std::wstring xml = written.GetXML(12);
+    Load(xml, operation, fresh);
+    EXPECT_EQ(fresh.GetXML(12), xml);
+    EXPECT_EQ(fresh.GetDebugInfo(), L"");
+}
+
 // An XPath expression and what xmllint prints for it.
 struct XPathValue {
     const char* xpath;

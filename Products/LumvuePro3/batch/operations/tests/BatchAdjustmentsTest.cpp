@@ -184,15 +184,10 @@ TEST(BatchAdjustments, EveryMemberWrittenReadsBackEqual) {
         const auto changed = operation.make();
         changed->SetEnabled(1);
         operation.change(*changed);
-        const std::wstring xml = changed->GetXML(12);
         if (std::wstring(operation.name) != L"Sepia") {
-            EXPECT_NE(xml, operation.make()->GetXML(12));
+            EXPECT_NE(changed->GetXML(12), operation.make()->GetXML(12));
         }
-
-        const auto read = operation.make();
-        Load(xml, operation.name, *read);
-        EXPECT_EQ(read->GetXML(12), xml);
-        EXPECT_EQ(read->GetDebugInfo(), L"");
+        ExpectReadsBackEqual(*changed, operation.name, *operation.make());
     }
 }
 

@@ -110,12 +110,9 @@ TEST(BatchGeometryElements, EveryMemberWrittenReadsBackEqual) {
         const auto changed = operation.make();
         changed->SetEnabled(1);
         operation.change(*changed);
-        const std::wstring xml = changed->GetXML(12);
-        EXPECT_NE(xml, operation.defaults);
+        EXPECT_NE(changed->GetXML(12), operation.defaults);
         const auto read = operation.make();
-        Load(xml, operation.name, *read);
-        EXPECT_EQ(read->GetXML(12), xml);
-        EXPECT_EQ(read->GetDebugInfo(), L"");
+        ExpectReadsBackEqual(*changed, operation.name, *read);
         // SetDefaults brings the default element back, the enabled flag apart.
         read->SetDefaults();
         EXPECT_EQ(read->GetXML(12), operation.defaults);
