@@ -27,12 +27,16 @@ struct Size2 {
 // x + 0.5 truncated toward zero, as the sizes have always been rounded.
 double Nearest(double x) { return std::trunc(x + 0.5); }
 
+// Whether the box is wider than the source, as tw ÷ th > W ÷ H compares in floating point, without
+// dividing by a box height of 0 (which compares as an infinity of the width's sign).
+bool Wider(double W, double H, double tw, double th) { return th != 0 ? tw / th > W / H : tw > 0; }
+
 Size2 FitSize(double W, double H, int32_t fit, double tw, double th) {
     switch (fit) {
     case CBatchProResize::kFitWidthAndHeight:
-        return tw / th > W / H ? Size2{Nearest(th * W / H), th} : Size2{tw, Nearest(tw * H / W)};
+        return Wider(W, H, tw, th) ? Size2{Nearest(th * W / H), th} : Size2{tw, Nearest(tw * H / W)};
     case CBatchProResize::kFitWidthOrHeight:
-        return tw / th > W / H ? Size2{tw, Nearest(tw * H / W)} : Size2{Nearest(th * W / H), th};
+        return Wider(W, H, tw, th) ? Size2{tw, Nearest(tw * H / W)} : Size2{Nearest(th * W / H), th};
     case CBatchProResize::kFitWidth: return {tw, Nearest(tw * H / W)};
     case CBatchProResize::kFitHeight: return {Nearest(th * W / H), th};
     default: return {0, 0};
@@ -147,7 +151,9 @@ bool CBatchProResize::GetTargetSize(int32_t width, int32_t height, SIZE* canvas,
     switch (m_nType) {
     case kMegapixels: {
         const double P = m_dMegapixels * 1000000.0;
+        // No height for 0 megapixels or fewer (the root of a negative number is NaN).
         const double h = std::sqrt(P / (W / H));
+        if (!(h > 0)) return false;
         const Size2 target{Nearest(P / h), Nearest(h)};
         const Size2 source{W, H};
         switch (m_nReduceEnlarge) {

@@ -201,8 +201,9 @@ TEST(BatchProResize, TargetSizesOfTheWorkedCases) {
 }
 
 // Sizes that profiles can ask for but no image can have: each fails (the run then fails the file)
-// instead of taking the root of a negative number, dividing by zero or casting beyond int.
-// The sanitizer build runs this with undefined behaviour fatal.
+// instead of taking the root of a negative number, dividing by zero or casting beyond int; the
+// few odd boxes that still make an image give the size the steps give. The sanitizer build runs
+// this with undefined behaviour, float casts and float division by zero fatal.
 TEST(BatchProResize, HostileSizesFailWithoutOverflow) {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     const ResizeRow rows[] = {
@@ -225,6 +226,11 @@ TEST(BatchProResize, HostileSizesFailWithoutOverflow) {
         {"box 0 x 0", Pixels(0, 0, R::kFitWidthAndHeight, R::kOriginal), 4000, 3000, false, {}, {}},
         {"box 800 x 0", Pixels(800, 0, R::kFitWidthAndHeight, R::kAddBars), 4000, 3000, false, {}, {}},
         {"box -800 x 600", Pixels(-800, 600, R::kFitWidth, R::kOriginal), 4000, 3000, false, {}, {}},
+        // The ratio of a box with a negative height is below the source's: the width decides.
+        {"box 800 x -600", Pixels(800, -600, R::kFitWidthAndHeight, R::kOriginal), 4000, 3000, true, {800, 600},
+         {800, 600}},
+        {"box 800 x 0 by width", Pixels(800, 0, R::kFitWidth, R::kStretch), 4000, 3000, true, {800, 3000},
+         {800, 3000}},
         {"box of int's largest", Pixels(INT32_MAX, INT32_MAX, R::kFitWidthAndHeight, R::kOriginal), 3, 4000, false,
          {}, {}},
         {"box to no pixel row", Pixels(1, 1, R::kFitWidth, R::kOriginal), 4000, 1000, false, {}, {}},
