@@ -22,8 +22,7 @@ uint64_t CheckedImageSize(int width, int height, int bitCount) {
         !ValidBitCount(bitCount))
         return 0;
     const uint64_t size = DibImageSize(width, height, bitCount);
-    constexpr uint64_t kMax = uint64_t(1) << 40;
-    return size > kMax || size > SIZE_MAX ? 0 : size;
+    return size > kMaxDibImageBytes || size > SIZE_MAX ? 0 : size;
 }
 
 // Header with its colour table, built the same way for every creator. Null on failure.

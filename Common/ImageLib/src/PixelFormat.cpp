@@ -133,7 +133,7 @@ public:
     bool Allocate(int targetBits, int paletteEntries) {
         m_targetStride = DibStride(m_width, targetBits);
         const uint64_t size = m_targetStride * uint64_t(m_height);
-        if (m_targetStride == 0 || size > (uint64_t(1) << 40))
+        if (m_targetStride == 0 || size > kMaxDibImageBytes)
             return false;
         m_outHeader.reset(static_cast<BITMAPINFOHEADER*>(std::calloc(1, 40 + size_t(paletteEntries) * 4)));
         m_outBits.reset(AllocatePixels(size));

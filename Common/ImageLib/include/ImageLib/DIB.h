@@ -19,6 +19,9 @@ class CDIBManager;
 inline constexpr DWORD BI_GRAY16 = 1000;       // one 16-bit grey sample per pixel
 inline constexpr DWORD BI_16BITPERCHANNEL = 1001;  // 48 or 64 bits per pixel
 
+// The largest pixel block an image may have; larger geometries are refused, not allocated.
+inline constexpr uint64_t kMaxDibImageBytes = uint64_t(1) << 40;
+
 // Row stride and pixel-data size in 64 bits; 0 when the geometry is impossible.
 uint64_t DibStride(int64_t width, int bitCount);
 uint64_t DibImageSize(int64_t width, int64_t height, int bitCount);

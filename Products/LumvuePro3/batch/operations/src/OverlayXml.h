@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "BatchElementText.h"
 #include "BatchProfiles/BatchProOperation.h"
 #include "BatchProfiles/BatchText.h"
 
@@ -36,12 +37,6 @@ T& As(CBatchProOperation* target) {
     return *static_cast<T*>(target);
 }
 
-// Looks the name up in the object's whole table (ignoring case): a value above 0 is stored,
-// else the fallback; answers whether the name was found.
-inline bool StoreByName(const CBatchProOperation& object, std::wstring_view name, int32_t& field, int32_t fallback) {
-    const int32_t value = object.LookupName(name);
-    field = value > 0 ? value : fallback;
-    return value > 0;
-}
+using batch::StoreByName;
 
 }  // namespace overlayxml

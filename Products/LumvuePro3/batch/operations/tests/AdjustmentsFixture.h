@@ -1,14 +1,19 @@
-// Loading the tone, colour and detail settings from profile text the way a profile load does:
-// the walker hands each element to the reader registered for its operation.
+// Loading operation settings from profile text the way a profile load does: the walker hands
+// each element to the reader registered for its operation.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "BatchOperations/BatchAdjustments.h"
+#include "BatchOperations/BatchGeometry.h"
+#include "BatchOperations/BatchVignette.h"
 #include "BatchProfiles/BatchParser.h"
+#include "ScratchFolder.h"
+#include "ToolOutput.h"
 #include "Win/TextCodec.h"
 
 namespace adjusttest {
@@ -31,12 +36,36 @@ struct OneOperation : IBatchOperationSet {
 
 // Reads the elements into the settings registered under `operation`.
 inline void Load(const std::wstring& elements, std::wstring_view operation, CBatchProOperation& settings) {
-    ASSERT_TRUE(RegisterBatchAdjustmentReaders());
+    ASSERT_TRUE(RegisterBatchAdjustmentReaders() && RegisterBatchGeometryReaders() && RegisterBatchVignetteReader());
     const xmldom::DocumentPtr document = ParseProfileBytes(Profile(elements), L"adjustments.xml");
     ASSERT_TRUE(document) << win::WideToUtf8(elements);
     OneOperation set(operation, settings);
     BatchParser parser(&set);
     parser.Parse(document->getDocumentElement(), 0);
+}
+
+// The element `written` gives, read into `fresh`, gives the same element without a debug line.
+inline void ExpectReadsBackEqual(CBatchProOperation& written, std::wstring_view operation, CBatchProOperation& fresh) {
+    const std::wstring xml = written.GetXML(12);
+    Load(xml, operation, fresh);
+    EXPECT_EQ(fresh.GetXML(12), xml);
+    EXPECT_EQ(fresh.GetDebugInfo(), L"");
+}
+
+// An XPath expression and what xmllint prints for it.
+struct XPathValue {
+    const char* xpath;
+    const char* value;
+};
+
+// An independent reader's view of the elements as one profile: xmllint finds it well formed and
+// prints each expression's value.
+inline void ExpectXmllintReads(const std::wstring& elements, std::initializer_list<XPathValue> cases) {
+    ScratchFolder folder;
+    const std::string path = folder.Write("profile.xml", Profile(elements)).string();
+    EXPECT_EQ(ToolOutput("xmllint --noout '" + path + "' 2>&1"), "");
+    for (const XPathValue& c : cases)
+        EXPECT_EQ(ToolOutput("xmllint --xpath '" + std::string(c.xpath) + "' '" + path + "'"), c.value) << c.xpath;
 }
 
 // The text with every line's leading blanks cut by `by` where it has that many.

@@ -7,8 +7,6 @@
 #include <memory>
 
 #include "AdjustmentsFixture.h"
-#include "ScratchFolder.h"
-#include "ToolOutput.h"
 
 using namespace adjusttest;
 
@@ -186,15 +184,10 @@ TEST(BatchAdjustments, EveryMemberWrittenReadsBackEqual) {
         const auto changed = operation.make();
         changed->SetEnabled(1);
         operation.change(*changed);
-        const std::wstring xml = changed->GetXML(12);
         if (std::wstring(operation.name) != L"Sepia") {
-            EXPECT_NE(xml, operation.make()->GetXML(12));
+            EXPECT_NE(changed->GetXML(12), operation.make()->GetXML(12));
         }
-
-        const auto read = operation.make();
-        Load(xml, operation.name, *read);
-        EXPECT_EQ(read->GetXML(12), xml);
-        EXPECT_EQ(read->GetDebugInfo(), L"");
+        ExpectReadsBackEqual(*changed, operation.name, *operation.make());
     }
 }
 
@@ -207,13 +200,7 @@ TEST(BatchAdjustments, XmllintReadsTheElements) {
         operation.change(*settings);
         elements += settings->GetXML(12);
     }
-    ScratchFolder folder;
-    const std::string path = folder.Write("profile.xml", Profile(elements)).string();
-    EXPECT_EQ(ToolOutput("xmllint --noout '" + path + "' 2>&1"), "");
-    const struct {
-        const char* xpath;
-        const char* value;
-    } cases[] = {
+    ExpectXmllintReads(elements, {
         {"string(//Exposure/@CurrentTab)", "Curve"},
         {"string(//Exposure/Level/Channels/Blue/@gamma)", "9.750000"},
         {"string(//Exposure/Brightness/@GammaDouble)", "1.819700"},
@@ -230,9 +217,7 @@ TEST(BatchAdjustments, XmllintReadsTheElements) {
         {"string(//LCE/@BrighteningEnable)", "false"},
         {"string(//Sharpness/@Threshold)", "250"},
         {"string(//NoiseRemoval/@Option)", "Despeckle"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ToolOutput("xmllint --xpath '" + std::string(c.xpath) + "' '" + path + "'"), c.value) << c.xpath;
+    });
 }
 
 TEST(BatchAdjustments, CopiesTakeEveryMemberButThePageFlag) {
