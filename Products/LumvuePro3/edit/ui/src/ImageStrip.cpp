@@ -13,6 +13,7 @@
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/image.h>
+#include <wx/pen.h>
 #include <wx/settings.h>
 #include <wx/thread.h>
 #include <wx/weakref.h>
@@ -72,8 +73,12 @@ void ImageStrip::OnPaint(wxPaintEvent&) {
     font.SetPointSize(std::max(font.GetPointSize() - 1, 6));
     dc.SetFont(font);
     dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.SetPen(wxPen(wxColour(128, 128, 128)));
     for (const Box& box : m_boxes) {
         if (box.picture.IsOk()) dc.DrawBitmap(box.picture, box.x, 0);
+        // The box's edge, so that a picture of the background's colour still shows its box.
+        dc.DrawRectangle(box.x, 0, kBoxWidth, kBoxHeight);
         // Centred and bottom-aligned in the three caption lines below the box.
         const wxRect caption(box.x, kBoxHeight, kBoxWidth, 3 * kCaptionLineHeight);
         dc.DrawLabel(box.caption, caption, wxALIGN_CENTRE_HORIZONTAL | wxALIGN_BOTTOM);
