@@ -344,7 +344,7 @@ TEST_F(ViewerEditProgramTest, TheEditCanvasShowsThePictureAtItsZoomLevels) {
 TEST_F(ViewerEditProgramTest, TheEditPagesSelectToggleDrawsRectanglesWithMarchingAnts) {
     const fs::path folder = root_ / "pictures";
     fs::create_directories(folder);
-    Output("convert -size 240x162 xc:'#3050c0' -type TrueColor " + (folder / "blue.png").string());
+    Output("convert -size 240x162 xc:'#3050c0' PNG24:" + (folder / "blue.png").string());
     ASSERT_TRUE(fs::exists(folder / "blue.png"));
     const std::array<int, 3> blue{0x30, 0x50, 0xc0};
     // The ants along the top edge of an image rectangle of the picture shown at `box`: whether
@@ -360,9 +360,10 @@ TEST_F(ViewerEditProgramTest, TheEditPagesSelectToggleDrawsRectanglesWithMarchin
     const auto marching = [](const std::vector<int>& seen) {
         return std::count(seen.begin(), seen.end(), 1) >= 20 && std::count(seen.begin(), seen.end(), 2) >= 20;
     };
-    const auto bounds = [](int left, int top, int right, int bottom) {
-        return std::vector<std::string>{"\"empty\":false", "\"left\":" + std::to_string(left), "\"top\":" + std::to_string(top),
-                                        "\"right\":" + std::to_string(right), "\"bottom\":" + std::to_string(bottom)};
+    // A selection of `selected` pixels whose top-left corner is (left, top).
+    const auto selection = [](long long selected, int left, int top) {
+        return std::vector<std::string>{"\"empty\":false", "\"selected\":" + std::to_string(selected),
+                                        "\"left\":" + std::to_string(left), "\"top\":" + std::to_string(top)};
     };
     for (int scheme : {0, 2}) {
         SCOPED_TRACE(scheme);
@@ -372,7 +373,8 @@ TEST_F(ViewerEditProgramTest, TheEditPagesSelectToggleDrawsRectanglesWithMarchin
         const pid_t pid = Start({"blue.png"}, log, folder);
         const std::string viewer = FindWindow(pid, "^blue\\.png - Lumvue Pro$");
         ASSERT_FALSE(viewer.empty()) << ReadFile(log);
-        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return Near(shot, 768, 380, blue); })) << ReadFile(log);
+        // View mode: the picture in the image window between the panes.
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return Near(shot, 460, 178, blue); })) << ReadFile(log);
         const auto drag = [&](const std::string& keys, wxPoint from, wxPoint to) {
             const auto at = [&](wxPoint p) { return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y); };
             Output("xdotool" + keys + at(from) + " sleep 0.1 mousedown 1 sleep 0.1" + at(wxPoint((from.x + to.x) / 2, (from.y + to.y) / 2)) + " sleep 0.1" + at(to) +
@@ -382,7 +384,11 @@ TEST_F(ViewerEditProgramTest, TheEditPagesSelectToggleDrawsRectanglesWithMarchin
         // The mode bar's edit button (develop mode for a picture with no kept original), then
         // Develop › Edit the Developed Picture: edit mode's page, whose last button is "Select".
         Output("xdotool mousemove --window " + viewer + " " + ModeButtonAt(2) + " click 1");
-        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return Near(shot, 1000, 500, {0, 0, 0}); })) << ReadFile(log);
+        // The develop source on the canvas, at its middle right of the edit panel.
+        const wxPoint middle(664, 350);
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) {
+            return Near(shot, 1000, 500, {0, 0, 0}) && Near(shot, middle.x, middle.y, blue);
+        })) << ReadFile(log);
         const wxImage developing = SettledShot(viewer);
         ASSERT_TRUE(ChooseByTitle(viewer, {38, 15}, "Develop", "e")) << events_.Since();
         const wxPoint selectButton(150, 268);
@@ -393,7 +399,7 @@ TEST_F(ViewerEditProgramTest, TheEditPagesSelectToggleDrawsRectanglesWithMarchin
                 for (int x = selectRow.x; x < selectRow.GetRight(); ++x)
                     changed += std::abs(shot.GetRed(x, y) - developing.GetRed(x, y)) > 40;
             return changed > 30;
-        })) << ReadFile(log);
+        })) << ReadFile(log) << (KeepForReader(Shot(viewer), "select-page" + suffix), "");
         events_.Mark();
         Output("xdotool mousemove --window " + viewer + " " + std::to_string(selectButton.x) + " " + std::to_string(selectButton.y) +
                " click 1");
@@ -401,7 +407,6 @@ TEST_F(ViewerEditProgramTest, TheEditPagesSelectToggleDrawsRectanglesWithMarchin
         ASSERT_FALSE(events_.WaitFor("selection changed", {"\"empty\":true"}).empty()) << events_.Since();
 
         // The picture on the canvas at 1:1, one window pixel an image pixel.
-        const wxPoint middle(664, 350);
         wxRect box;
         ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) {
             return Near(shot, middle.x, middle.y, blue) && (box = SpanAround(shot, middle, blue)).GetSize() == wxSize(240, 162);
@@ -410,7 +415,7 @@ TEST_F(ViewerEditProgramTest, TheEditPagesSelectToggleDrawsRectanglesWithMarchin
         // A drag selects the image rectangle (40, 30)-(140, 100); its ants march.
         events_.Mark();
         drag("", box.GetPosition() + wxPoint(40, 30), box.GetPosition() + wxPoint(140, 100));
-        ASSERT_FALSE(events_.WaitFor("selection changed", bounds(40, 30, 140, 100)).empty()) << events_.Since();
+        ASSERT_FALSE(events_.WaitFor("selection changed", selection(100 * 70, 40, 30)).empty()) << events_.Since();
         wxImage first;
         ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return marching(dashes(first = shot, box, 40, 30, 140)); }));
         KeepForReader(first, "select-ants-first" + suffix);
@@ -423,11 +428,11 @@ TEST_F(ViewerEditProgramTest, TheEditPagesSelectToggleDrawsRectanglesWithMarchin
         }));
         KeepForReader(second, "select-ants-second" + suffix);
 
-        // Shift and a drag add (150, 110)-(220, 150): the selection's bounds hold both.
+        // Shift and a drag add (150, 110)-(220, 150): the selection holds both.
         events_.Mark();
         drag(" keydown shift", box.GetPosition() + wxPoint(150, 110), box.GetPosition() + wxPoint(220, 150));
         Output("xdotool keyup shift");
-        ASSERT_FALSE(events_.WaitFor("selection changed", bounds(40, 30, 220, 150)).empty()) << events_.Since();
+        ASSERT_FALSE(events_.WaitFor("selection changed", selection(100 * 70 + 70 * 40, 40, 30)).empty()) << events_.Since();
         wxImage both;
         EXPECT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) {
             return marching(dashes(both = shot, box, 150, 110, 220)) && marching(dashes(shot, box, 40, 30, 140));

@@ -28,13 +28,23 @@ wxString Text(unsigned id, const wchar_t* fallback) {
     return text.empty() ? wxString(fallback) : wxString(text);
 }
 
-// The test event log's line for the selection the canvas shows: its bounds, none when empty.
+// The test event log's line for the selection the canvas shows: its bounds (none when empty) and
+// how many pixels it selects.
 void NoteSelection(const EditMaskBuffer* mask) {
     if (!test_events::Enabled()) return;
     RECT bounds{};
-    if (mask) mask->GetBounds(&bounds);
+    long long selected = 0;
+    if (mask) {
+        mask->GetBounds(&bounds);
+        const CDIBPtr& bits = mask->MaskImage();
+        for (int y = 0; !bits.IsNull() && y < bits->GetHeight(); ++y) {
+            const uint8_t* row = bits->GetScanLine(y);
+            selected += std::count_if(row, row + bits->GetWidth(), [](uint8_t v) { return v != 0; });
+        }
+    }
     test_events::Event("selection changed")
         .Add("empty", !mask || mask->IsEmpty())
+        .Add("selected", selected)
         .Add("left", int(bounds.left))
         .Add("top", int(bounds.top))
         .Add("right", int(bounds.right))
@@ -144,6 +154,12 @@ void CViewerEditor::ClearImages() {
     EndSelection();
     m_working.Release();
     m_source.Release();
+    // The frame's switch from develop to edit mode clears the images before it hands in the
+    // working picture: the develop page gives way to the edit page, which shows that picture.
+    if (m_developOpen) {
+        m_developOpen = false;
+        ShowPage();
+    }
     // The image window is view mode's again: it shows the item's own picture (the frame's quick
     // edits show theirs in it too).
     m_surface.ShowItemPicture();

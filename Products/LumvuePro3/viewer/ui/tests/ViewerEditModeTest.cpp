@@ -289,26 +289,36 @@ TEST_F(ViewerModes, TheOwnEditorsPageEditsTheShownPictureAndLeaves) {
     viewer->Destroy();
 }
 
-// The edit page's "Select" toggle: the canvas draws rectangles instead of panning, the page keeps
-// each mask the canvas hands over and the canvas shows it with marching ants; Shift adds a second
-// rectangle, a click without movement clears, the toggle's second press pans again with the
-// selection kept, and leaving edit mode lets the selection go.
+// The edit page's "Select" toggle, in edit mode reached from develop mode: the canvas draws
+// rectangles instead of panning, the page keeps each mask the canvas hands over and the canvas
+// shows it with marching ants; Shift adds a second rectangle, a click without movement clears,
+// the toggle's second press pans again with the selection kept, and leaving edit mode lets the
+// selection go.
 TEST_F(ViewerModes, TheEditPagesSelectToggleDrawsRectanglesOnTheCanvas) {
     const bool dark = UseShotTheme();
     Viewer* viewer = MakeViewer(false);
     viewer->EditMode().UseOwnEditor();
-    Run(viewer, kCommandEdit);
-    ASSERT_TRUE(viewer->Modes().editMode);
-    Settle(20);
     auto* editor = dynamic_cast<CViewerEditor*>(viewer->EditMode().GetEditManager());
-    CLayerView* canvas = viewer->EditMode().Canvas();
     ASSERT_NE(editor, nullptr);
-    ASSERT_NE(canvas, nullptr);
-    ASSERT_FALSE(canvas->GetImage().IsNull());
+    // The mode bar's edit button: develop mode, whose page has no toggle.
+    Run(viewer, kModeEditCommand);
+    ASSERT_TRUE(viewer->Modes().developMode);
+    Settle(20);
     wxToggleButton* toggle = nullptr;
     for (wxWindow* child : viewer->EditMode().EditPanel()->GetDialog().GetChildren())
         if (auto* found = dynamic_cast<wxToggleButton*>(child)) toggle = found;
     ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->IsShownOnScreen());
+    // On to edit mode: the edit page, the working picture on the canvas.
+    Run(viewer, kCommandEdit);
+    ASSERT_TRUE(viewer->Modes().editMode);
+    ASSERT_FALSE(viewer->Modes().developMode);
+    Settle(20);
+    EXPECT_FALSE(editor->DevelopPageOpen());
+    CLayerView* canvas = viewer->EditMode().Canvas();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_FALSE(canvas->GetImage().IsNull());
+    EXPECT_EQ(canvas->GetImage().Get(), editor->ShownPicture().GetDIB().Get());
     EXPECT_EQ(toggle->GetLabel(), "Select");
     EXPECT_TRUE(toggle->IsShownOnScreen());
 
@@ -378,7 +388,8 @@ TEST_F(ViewerModes, TheEditPagesSelectToggleDrawsRectanglesOnTheCanvas) {
     EXPECT_EQ(editor->SelectionMask()->GetWidth(), canvas->GetImage()->GetWidth());
 
     drag({10, 8}, {50, 40}, false);
-    ASSERT_TRUE(until([&] { return bounds() == std::array<int, 4>{10, 8, 50, 40}; })) << bounds()[0] << " " << bounds()[2];
+    ASSERT_TRUE(until([&] { return bounds() == std::array<int, 4>{10, 8, 50, 40}; }))
+        << bounds()[0] << "," << bounds()[1] << "," << bounds()[2] << "," << bounds()[3];
     EXPECT_EQ(canvas->GetSelectionMask(), editor->SelectionMask());
     EXPECT_TRUE(until([&] { return ants({10, 8, 50, 40}); }));
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
@@ -387,10 +398,13 @@ TEST_F(ViewerModes, TheEditPagesSelectToggleDrawsRectanglesOnTheCanvas) {
 
     // Shift adds a second rectangle; a click without movement clears.
     drag({60, 30}, {90, 60}, true);
-    ASSERT_TRUE(until([&] { return bounds() == std::array<int, 4>{10, 8, 90, 60}; }));
-    EXPECT_TRUE(editor->SelectionMask()->ContainsPoint(20, 20));
-    EXPECT_TRUE(editor->SelectionMask()->ContainsPoint(70, 50));
-    EXPECT_FALSE(editor->SelectionMask()->ContainsPoint(70, 20));
+    // (The bounds of an added shape reach one pixel past it: they are where the outline is looked for.)
+    ASSERT_TRUE(until([&] { return bounds() == std::array<int, 4>{10, 8, 91, 61}; }))
+        << bounds()[0] << "," << bounds()[1] << "," << bounds()[2] << "," << bounds()[3];
+    for (const POINT p : {POINT{10, 8}, POINT{49, 39}, POINT{60, 30}, POINT{89, 59}})
+        EXPECT_TRUE(editor->SelectionMask()->ContainsPoint(p.x, p.y)) << p.x << "," << p.y;
+    for (const POINT p : {POINT{50, 39}, POINT{70, 20}, POINT{90, 59}, POINT{89, 60}})
+        EXPECT_FALSE(editor->SelectionMask()->ContainsPoint(p.x, p.y)) << p.x << "," << p.y;
     drag({30, 30}, {30, 30}, false);
     ASSERT_TRUE(until([&] { return editor->SelectionMask() && editor->SelectionMask()->IsEmpty(); }));
     EXPECT_EQ(canvas->GetSelectionMask(), editor->SelectionMask());
