@@ -399,7 +399,7 @@ TEST_F(ViewerEditProgramTest, TheEditPagesSelectToggleDrawsRectanglesWithMarchin
                 for (int x = selectRow.x; x < selectRow.GetRight(); ++x)
                     changed += std::abs(shot.GetRed(x, y) - developing.GetRed(x, y)) > 40;
             return changed > 30;
-        })) << ReadFile(log) << (KeepForReader(Shot(viewer), "select-page" + suffix), "");
+        })) << ReadFile(log);
         events_.Mark();
         Output("xdotool mousemove --window " + viewer + " " + std::to_string(selectButton.x) + " " + std::to_string(selectButton.y) +
                " click 1");
