@@ -17,6 +17,7 @@
 #include "Develop/RegisterAllFilters.h"
 #include "DevelopProcessor/DevelopSettingsProcessing.h"
 #include "EditEngines/RegisterEditEngines.h"
+#include "EditUI/ImageStrip.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "LumvueApp/AppRoutines.h"
@@ -198,6 +199,10 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     InitDIBManager();
     RegisterAllFilters();
     RegisterEditEngines();
+#if LUMVUE_IMAGE_STRIP
+    // A debug build shows the engines' intermediate images when the debug setting asks for it.
+    InstallImageStrip();
+#endif
     // Pictures that carry develop settings are decoded and saved developed.
     InstallDevelopProcessing();
     auto manager = std::make_unique<CPlugInManager>();

@@ -1,6 +1,7 @@
 // The viewer's edits of the shown picture in the started program: the Image menu's greyscale and
 // automatic levels change the picture opened from the command line, and File › Save As writes the
-// result through the save dialog; djpeg reads the written file back.
+// result through the save dialog; djpeg reads the written file back. The edit page's "Select"
+// toggle draws selections on the edit canvas.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +9,9 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
@@ -329,6 +332,123 @@ TEST_F(ViewerEditProgramTest, TheEditCanvasShowsThePictureAtItsZoomLevels) {
         };
         EXPECT_TRUE(WaitForShot(viewer, same)) << ReadFile(log);
         KeepForReader(SettledShot(viewer), "edit-canvas-left-scheme" + std::to_string(scheme) + ".png");
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
+}
+
+// The edit page's "Select" toggle in the picture opened by a file argument: a drag on the canvas
+// selects a rectangle, whose marching ants move from one phase to the next; Shift and a drag add a
+// second rectangle, and a click without movement clears the selection. The page keeps each mask
+// the canvas hands over and tells its bounds in the event log; in the light and the dark scheme.
+TEST_F(ViewerEditProgramTest, TheEditPagesSelectToggleDrawsRectanglesWithMarchingAnts) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 240x162 xc:'#3050c0' PNG24:" + (folder / "blue.png").string());
+    ASSERT_TRUE(fs::exists(folder / "blue.png"));
+    const std::array<int, 3> blue{0x30, 0x50, 0xc0};
+    // The ants along the top edge of an image rectangle of the picture shown at `box`: whether
+    // pixel i is black (1), white (2) or neither (0).
+    const auto dashes = [](const wxImage& shot, const wxRect& box, int left, int top, int right) {
+        std::vector<int> seen;
+        for (int x = box.x + left + 1; x < box.x + right - 1; ++x) {
+            const int sum = shot.GetRed(x, box.y + top) + shot.GetGreen(x, box.y + top) + shot.GetBlue(x, box.y + top);
+            seen.push_back(sum < 90 ? 1 : sum > 690 ? 2 : 0);
+        }
+        return seen;
+    };
+    const auto marching = [](const std::vector<int>& seen) {
+        return std::count(seen.begin(), seen.end(), 1) >= 20 && std::count(seen.begin(), seen.end(), 2) >= 20;
+    };
+    // A selection of `selected` pixels whose top-left corner is (left, top).
+    const auto selection = [](long long selected, int left, int top) {
+        return std::vector<std::string>{"\"empty\":false", "\"selected\":" + std::to_string(selected),
+                                        "\"left\":" + std::to_string(left), "\"top\":" + std::to_string(top)};
+    };
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = "-scheme" + std::to_string(scheme) + ".png";
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        const fs::path log = root_ / ("viewer-select-" + std::to_string(scheme) + ".log");
+        const pid_t pid = Start({"blue.png"}, log, folder);
+        const std::string viewer = FindWindow(pid, "^blue\\.png - Lumvue Pro$");
+        ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+        // View mode: the picture in the image window between the panes.
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return Near(shot, 460, 178, blue); })) << ReadFile(log);
+        const auto drag = [&](const std::string& keys, wxPoint from, wxPoint to) {
+            const auto at = [&](wxPoint p) { return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y); };
+            Output("xdotool" + keys + at(from) + " sleep 0.1 mousedown 1 sleep 0.1" + at(wxPoint((from.x + to.x) / 2, (from.y + to.y) / 2)) + " sleep 0.1" + at(to) +
+                   " sleep 0.1 mouseup 1");
+        };
+
+        // The mode bar's edit button (develop mode for a picture with no kept original), then
+        // Develop › Edit the Developed Picture: edit mode's page, whose last button is "Select".
+        Output("xdotool mousemove --window " + viewer + " " + ModeButtonAt(2) + " click 1");
+        // The develop source on the canvas, at its middle right of the edit panel.
+        const wxPoint middle(664, 350);
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) {
+            return Near(shot, 1000, 500, {0, 0, 0}) && Near(shot, middle.x, middle.y, blue);
+        })) << ReadFile(log);
+        const wxImage developing = SettledShot(viewer);
+        ASSERT_TRUE(ChooseByTitle(viewer, {38, 15}, "Develop", "e")) << events_.Since();
+        const wxPoint selectButton(150, 268);
+        const wxRect selectRow(20, selectButton.y - 8, 260, 16);
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) {
+            int changed = 0;
+            for (int y = selectRow.y; y < selectRow.GetBottom(); ++y)
+                for (int x = selectRow.x; x < selectRow.GetRight(); ++x)
+                    changed += std::abs(shot.GetRed(x, y) - developing.GetRed(x, y)) > 40;
+            return changed > 30;
+        })) << ReadFile(log);
+        events_.Mark();
+        Output("xdotool mousemove --window " + viewer + " " + std::to_string(selectButton.x) + " " + std::to_string(selectButton.y) +
+               " click 1");
+        ASSERT_FALSE(events_.WaitFor("edit tool", {"\"tool\":3"}).empty()) << events_.Since();
+        ASSERT_FALSE(events_.WaitFor("selection changed", {"\"empty\":true"}).empty()) << events_.Since();
+
+        // The picture on the canvas at 1:1, one window pixel an image pixel.
+        wxRect box;
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) {
+            return Near(shot, middle.x, middle.y, blue) && (box = SpanAround(shot, middle, blue)).GetSize() == wxSize(240, 162);
+        })) << box.width << "x" << box.height;
+
+        // A drag selects the image rectangle (40, 30)-(140, 100); its ants march.
+        events_.Mark();
+        drag("", box.GetPosition() + wxPoint(40, 30), box.GetPosition() + wxPoint(140, 100));
+        ASSERT_FALSE(events_.WaitFor("selection changed", selection(100 * 70, 40, 30)).empty()) << events_.Since();
+        wxImage first;
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return marching(dashes(first = shot, box, 40, 30, 140)); }));
+        KeepForReader(first, "select-ants-first" + suffix);
+        const std::vector<int> firstDashes = dashes(first, box, 40, 30, 140);
+        // The next phase: the same edge, its dashes moved on.
+        wxImage second;
+        EXPECT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) {
+            const std::vector<int> now = dashes(second = shot, box, 40, 30, 140);
+            return marching(now) && now != firstDashes;
+        }));
+        KeepForReader(second, "select-ants-second" + suffix);
+
+        // Shift and a drag add (150, 110)-(220, 150): the selection holds both.
+        events_.Mark();
+        drag(" keydown shift", box.GetPosition() + wxPoint(150, 110), box.GetPosition() + wxPoint(220, 150));
+        Output("xdotool keyup shift");
+        ASSERT_FALSE(events_.WaitFor("selection changed", selection(100 * 70 + 70 * 40, 40, 30)).empty()) << events_.Since();
+        wxImage both;
+        EXPECT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) {
+            return marching(dashes(both = shot, box, 150, 110, 220)) && marching(dashes(shot, box, 40, 30, 140));
+        }));
+        KeepForReader(both, "select-ants-added" + suffix);
+
+        // A click without movement clears: no ants are left.
+        events_.Mark();
+        const wxPoint click = box.GetPosition() + wxPoint(100, 60);
+        Output("xdotool mousemove --window " + viewer + " " + std::to_string(click.x) + " " + std::to_string(click.y) + " click 1");
+        ASSERT_FALSE(events_.WaitFor("selection changed", {"\"empty\":true"}).empty()) << events_.Since();
+        EXPECT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) {
+            const std::vector<int> top = dashes(shot, box, 40, 30, 140), added = dashes(shot, box, 150, 110, 220);
+            return std::count(top.begin(), top.end(), 0) == int(top.size()) && std::count(added.begin(), added.end(), 0) == int(added.size());
+        }));
+        KeepForReader(SettledShot(viewer), "select-cleared" + suffix);
         EXPECT_EQ(Run({"/kill"}), 0);
         Wait(pid);
     }

@@ -1,5 +1,6 @@
 #include "EditEngines/RepairBrush.h"
 
+#include "EditEngines/ImageStripHook.h"
 #include "EditEngines/RepairEngines.h"
 #include "Effects/EffectFrame.h"
 #include "Effects/GaussianBlur.h"
@@ -116,6 +117,10 @@ CDIBPtr CRepairBrush::HealStroke(const CDIBPtr& source, const CRepairBrushParams
     const CDIBPtr S = Crop(work, r.source);
     if (M.IsNull() || S.IsNull())
         return {};
+    // A debug build's strip shows the stages of this stroke.
+    ResetImageStrip();
+    ShowInImageStrip(M, L"Stroke mask");
+    ShowInImageStrip(S, L"Source patch");
 
     COutsideIn outsideIn;
     COutsideInParams outsideParams;
@@ -142,6 +147,7 @@ CDIBPtr CRepairBrush::HealStroke(const CDIBPtr& source, const CRepairBrushParams
     const CDIBPtr T = extract.RunBasic(S, extractParams);
     if (T.IsNull() || !SubtractBlurredGrey(S, T, mean))
         return {};
+    ShowInImageStrip(T, L"Texture");
 
     const CDIBPtr E = Blur(F, 20, &p);
     if (E.IsNull())
@@ -154,6 +160,9 @@ CDIBPtr CRepairBrush::HealStroke(const CDIBPtr& source, const CRepairBrushParams
     CDIBPtr R = repair.RunBasic(S, repairParams);
     if (R.IsNull())
         return {};
+    ShowInImageStrip(E, L"Blurred fill");
+    ShowInImageStrip(R, L"Repaired");
+    ShowInImageStrip(W, L"Edge weights");
 
     W = ConvertDIBFormat(W, wide ? PF_GRAY16 : PF_GRAY8);
     if (wide)

@@ -1,6 +1,7 @@
 // The healing engines: texture and repair rows as tables of pixels, the outside-in fills on
 // pictures drawn by distance and by stroke, the heal brush's rectangles, masks, 16-bit pictures
 // and cancels.
+#include "EditEngines/ImageStripHook.h"
 #include "EditEngines/RegisterEditEngines.h"
 #include "EditEngines/RepairBrush.h"
 #include "EditEngines/RepairEngines.h"
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "EngineTestImages.h"
 
@@ -496,5 +499,38 @@ TEST(RepairEngines, RegisteredByClassName) {
     }
     EXPECT_EQ(CreateFilterByName("CRepairBrush")->SupportedFormats(), (std::vector<int>{40, 48}));
 }
+
+#if LUMVUE_IMAGE_STRIP
+// A debug build's strip gets the stroke's stages in order, each of the stroke rectangle's size,
+// starting over at each stroke.
+TEST(RepairBrush, ADebugBuildShowsTheStagesInTheImageStrip) {
+    std::vector<std::wstring> shown;
+    std::vector<SIZE> sizes;
+    int resets = 0;
+    ImageStripHook hook;
+    hook.draw = [&](const CDIBPtr& image, const std::wstring& caption) {
+        shown.push_back(caption);
+        sizes.push_back(image->GetSize());
+    };
+    hook.reset = [&] { ++resets; };
+    SetImageStripHook(hook);
+    const CDIBPtr target = Blemished(48, 32);
+    CRepairBrush brush;
+    ASSERT_FALSE(brush.Run(target, HealParams(target, 2)).IsNull());
+    SetImageStripHook({});
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"Stroke mask", L"Source patch", L"Texture", L"Blurred fill", L"Repaired",
+                                                L"Edge weights"}));
+    ASSERT_EQ(sizes.size(), 6u);
+    EXPECT_LT(sizes[0].cx, 48);  // the stroke rectangle, clipped to the source's reach
+    for (const SIZE& size : sizes) {
+        EXPECT_EQ(size.cx, sizes[0].cx);
+        EXPECT_EQ(size.cy, sizes[0].cy);
+    }
+    // Without a hook nothing is shown and the stroke heals the same.
+    ASSERT_FALSE(brush.Run(target, HealParams(target, 2)).IsNull());
+    EXPECT_EQ(shown.size(), 6u);
+}
+#endif
 
 }  // namespace

@@ -267,6 +267,8 @@ void ViewerEditSurface::RunCommand(int command) {
     m_host.Frame().ProcessWindowEvent(event);
 }
 
+CLayerView* ViewerEditSurface::Canvas() { return m_mode.Canvas(); }
+
 CLayerView* ViewerEditMode::Canvas() const { return m_canvasShown ? m_canvas : nullptr; }
 
 void ViewerEditMode::ShowCanvas(bool show) {

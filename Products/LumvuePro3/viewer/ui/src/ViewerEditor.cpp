@@ -5,22 +5,61 @@
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/tglbtn.h>
 
+#include "Edit/CanvasGeometry.h"
+#include "Edit/EditMaskBuffer.h"
 #include "Edit/FilterGroupKeys.h"
+#include "EditUI/LayerView.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "Viewer/HostCallbacks.h"
 
 namespace {
 
 constexpr unsigned kEditTitle = 22115, kDevelopTitle = 22116, kDoneDevelopingLabel = 22114;
 constexpr unsigned kButtonLabels[] = {22110, 22111, 22112, 22113};
+constexpr unsigned kSelectLabel = 22117;
+// The canvas's tools: 1 pans with a left drag, 3 draws a rectangle into the selection.
+constexpr int kPanTool = 1, kRectangleTool = 3;
 
 wxString Text(unsigned id, const wchar_t* fallback) {
     const std::wstring text = LoadResourceString(nullptr, id);
     return text.empty() ? wxString(fallback) : wxString(text);
 }
 
+// The test event log's line for the selection the canvas shows: its bounds (none when empty) and
+// how many pixels it selects.
+void NoteSelection(const EditMaskBuffer* mask) {
+    if (!test_events::Enabled()) return;
+    RECT bounds{};
+    long long selected = 0;
+    if (mask) {
+        mask->GetBounds(&bounds);
+        const CDIBPtr& bits = mask->MaskImage();
+        for (int y = 0; !bits.IsNull() && y < bits->GetHeight(); ++y) {
+            const uint8_t* row = bits->GetScanLine(y);
+            selected += std::count_if(row, row + bits->GetWidth(), [](uint8_t v) { return v != 0; });
+        }
+    }
+    test_events::Event("selection changed")
+        .Add("empty", !mask || mask->IsEmpty())
+        .Add("selected", selected)
+        .Add("left", int(bounds.left))
+        .Add("top", int(bounds.top))
+        .Add("right", int(bounds.right))
+        .Add("bottom", int(bounds.bottom));
+}
+
 }  // namespace
+
+CViewerEditor::CViewerEditor(IEditSurface& surface) : m_surface(surface) {}
+
+CViewerEditor::~CViewerEditor() {
+    // A canvas or page that outlives the editor no longer reaches it.
+    if (auto* canvas = static_cast<CLayerView*>(m_maskCanvas.get())) canvas->SetSelectionMask(nullptr);
+    if (m_maskTarget) m_maskTarget->Unbind(EVT_CANVAS_MESSAGE, &CViewerEditor::OnCanvasMessage, this, kCanvasNewMaskMessage);
+}
 
 void CViewerEditor::Prepare(IHostAppCB* host, bool) {
     m_host = host;
@@ -44,6 +83,13 @@ void CViewerEditor::BuildPage() {
         m_buttons[i]->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { m_surface.RunCommand(event.GetId()); });
         column->Add(m_buttons[i], 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 8);
     }
+    // Until the selection tools have their own page, one toggle draws rectangles on the canvas.
+    m_select = new wxToggleButton(parent, wxID_ANY, Text(kSelectLabel, L"Select"));
+    m_select->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent& event) { SetSelecting(event.IsChecked()); });
+    column->Add(m_select, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 8);
+    // The canvas hands its new masks to the page (its message target).
+    parent->Bind(EVT_CANVAS_MESSAGE, &CViewerEditor::OnCanvasMessage, this, kCanvasNewMaskMessage);
+    m_maskTarget = parent;
     parent->SetSizer(column);
 }
 
@@ -52,6 +98,7 @@ void CViewerEditor::ShowPage() {
     m_title->SetLabel(m_developOpen ? Text(kDevelopTitle, L"Develop") : Text(kEditTitle, L"Edit"));
     // The develop page keeps only the way back; the quick edits belong to edit mode.
     for (size_t i = 0; i + 1 < std::size(kPageCommands); ++i) m_buttons[i]->Show(!m_developOpen);
+    m_select->Show(!m_developOpen);
     wxButton* done = m_buttons[std::size(kPageCommands) - 1];
     done->SetLabel(m_developOpen ? Text(kDoneDevelopingLabel, L"Done Developing") : Text(kButtonLabels[3], L"Done Editing"));
     m_page->Layout();
@@ -59,6 +106,8 @@ void CViewerEditor::ShowPage() {
 
 bool CViewerEditor::OpenFilterGroup(const std::wstring& group, int, int, int) {
     if (group != TypeToKey(kGroupDevelop)) return false;
+    // The develop source is another picture: the selection of the working one goes.
+    EndSelection();
     m_developOpen = true;
     ShowPage();
     return true;
@@ -97,11 +146,20 @@ void CViewerEditor::DevelopModeSetSourceDIB(const CImagePtr& image, bool) {
 void CViewerEditor::Show(const CImagePtr& picture) {
     if (picture.IsNull() || m_holdRedraw) return;
     m_surface.ShowPicture(picture);
+    // A kept selection follows the picture: one of another size starts without one.
+    if (CLayerView* canvas = m_surface.Canvas(); canvas && m_mask) FitSelection(*canvas);
 }
 
 void CViewerEditor::ClearImages() {
+    EndSelection();
     m_working.Release();
     m_source.Release();
+    // The frame's switch from develop to edit mode clears the images before it hands in the
+    // working picture: the develop page gives way to the edit page, which shows that picture.
+    if (m_developOpen) {
+        m_developOpen = false;
+        ShowPage();
+    }
     // The image window is view mode's again: it shows the item's own picture (the frame's quick
     // edits show theirs in it too).
     m_surface.ShowItemPicture();
@@ -118,4 +176,63 @@ void CViewerEditor::ApplyEditViewFit(int mode) {
 
 void CViewerEditor::Refresh() {
     if (!m_developOpen && !m_working.IsNull()) Show(m_working);
+}
+
+bool CViewerEditor::IsSelecting() const { return m_select && m_select->GetValue(); }
+
+void CViewerEditor::SetSelecting(bool on) {
+    CLayerView* canvas = m_surface.Canvas();
+    // Without the canvas (another edit view, develop mode) there is nothing to select on.
+    if (!canvas || m_developOpen || canvas->GetImage().IsNull()) on = false;
+    if (m_select) m_select->SetValue(on);
+    if (!canvas) return;
+    if (on) FitSelection(*canvas);
+    CanvasSettings settings;
+    canvas->GetViewSettings(&settings);
+    settings.selectionTool = on ? kRectangleTool : kPanTool;
+    settings.showOutline = m_mask ? 1 : 0;
+    canvas->SetViewSettings(settings);
+    test_events::Event("edit tool").Add("tool", settings.selectionTool);
+}
+
+void CViewerEditor::FitSelection(CLayerView& canvas) {
+    const CDIBPtr& picture = canvas.GetImage();
+    if (picture.IsNull()) return EndSelection();
+    const bool fits = m_mask && m_mask->GetWidth() == picture->GetWidth() && m_mask->GetHeight() == picture->GetHeight();
+    if (fits && m_maskCanvas.get() == &canvas) return;
+    if (!fits) m_mask = std::make_unique<EditMaskBuffer>(picture->GetWidth(), picture->GetHeight());
+    // The canvas draws from a mask of its own picture's size only, and tells the page of each new one.
+    canvas.SetSelectionMask(m_mask.get());
+    canvas.SetMessageTarget(m_page);
+    canvas.SetNotify(TRUE);
+    m_maskCanvas = &canvas;
+    NoteSelection(m_mask.get());
+}
+
+void CViewerEditor::EndSelection() {
+    if (auto* canvas = static_cast<CLayerView*>(m_maskCanvas.get())) {
+        CanvasSettings settings;
+        canvas->GetViewSettings(&settings);
+        settings.selectionTool = kPanTool;
+        settings.showOutline = 0;
+        canvas->SetViewSettings(settings);
+        canvas->SetSelectionMask(nullptr);
+    }
+    m_maskCanvas = nullptr;
+    if (m_select) m_select->SetValue(false);
+    if (m_mask) NoteSelection(nullptr);
+    m_mask.reset();
+}
+
+void CViewerEditor::OnCanvasMessage(wxCommandEvent& event) {
+    // The event owns the mask until it is taken; one not kept here is freed with it.
+    std::unique_ptr<EditMaskBuffer> mask = CanvasMaskEvent::TakeMask(event);
+    auto* canvas = static_cast<CLayerView*>(m_maskCanvas.get());
+    if (!mask || !canvas || event.GetEventObject() != canvas || !m_mask || mask->GetWidth() != m_mask->GetWidth() ||
+        mask->GetHeight() != m_mask->GetHeight())
+        return;
+    // The canvas shows the new mask before the old one is freed.
+    canvas->SetSelectionMask(mask.get());
+    m_mask = std::move(mask);
+    NoteSelection(m_mask.get());
 }

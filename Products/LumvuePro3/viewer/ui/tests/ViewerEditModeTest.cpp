@@ -5,6 +5,7 @@
 
 #include <array>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include <wx/aui/framemanager.h>
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/tglbtn.h>
 #include <wx/weakref.h>
 
 #include "Chrome/UiColorScheme.h"
@@ -34,6 +36,7 @@
 #include "ViewerUI/Viewer.h"
 #include "Data/DataManager.h"
 #include "Data/MetadataHandler.h"
+#include "Edit/EditMaskBuffer.h"
 #include "EditUI/LayerView.h"
 #include "Data/Originals.h"
 #include "Viewer/ViewerDocuments.h"
@@ -283,6 +286,142 @@ TEST_F(ViewerModes, TheOwnEditorsPageEditsTheShownPictureAndLeaves) {
     EXPECT_FALSE(viewer->Modes().editMode);
     EXPECT_FALSE(viewer->Modes().developMode);
     EXPECT_EQ(centre(), before);
+    viewer->Destroy();
+}
+
+// The edit page's "Select" toggle, in edit mode reached from develop mode: the canvas draws
+// rectangles instead of panning, the page keeps each mask the canvas hands over and the canvas
+// shows it with marching ants; Shift adds a second rectangle, a click without movement clears,
+// the toggle's second press pans again with the selection kept, and leaving edit mode lets the
+// selection go.
+TEST_F(ViewerModes, TheEditPagesSelectToggleDrawsRectanglesOnTheCanvas) {
+    const bool dark = UseShotTheme();
+    Viewer* viewer = MakeViewer(false);
+    viewer->EditMode().UseOwnEditor();
+    auto* editor = dynamic_cast<CViewerEditor*>(viewer->EditMode().GetEditManager());
+    ASSERT_NE(editor, nullptr);
+    // The mode bar's edit button: develop mode, whose page has no toggle.
+    Run(viewer, kModeEditCommand);
+    ASSERT_TRUE(viewer->Modes().developMode);
+    Settle(20);
+    wxToggleButton* toggle = nullptr;
+    for (wxWindow* child : viewer->EditMode().EditPanel()->GetDialog().GetChildren())
+        if (auto* found = dynamic_cast<wxToggleButton*>(child)) toggle = found;
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->IsShownOnScreen());
+    // On to edit mode: the edit page, the working picture on the canvas.
+    Run(viewer, kCommandEdit);
+    ASSERT_TRUE(viewer->Modes().editMode);
+    ASSERT_FALSE(viewer->Modes().developMode);
+    Settle(20);
+    EXPECT_FALSE(editor->DevelopPageOpen());
+    CLayerView* canvas = viewer->EditMode().Canvas();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_FALSE(canvas->GetImage().IsNull());
+    EXPECT_EQ(canvas->GetImage().Get(), editor->ShownPicture().GetDIB().Get());
+    EXPECT_EQ(toggle->GetLabel(), "Select");
+    EXPECT_TRUE(toggle->IsShownOnScreen());
+
+    const auto until = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 500 && !done(); ++i) Settle(1);
+        return done();
+    };
+    const auto tool = [&] {
+        CanvasSettings settings;
+        canvas->GetViewSettings(&settings);
+        return settings.selectionTool;
+    };
+    const auto window = [&](POINT image) {
+        POINT p{};
+        canvas->ImageToWindow(&p, image.x, image.y);
+        return p;
+    };
+    const auto mouse = [&](wxEventType type, POINT image, bool left, bool shift) {
+        const POINT at = window(image);
+        wxMouseEvent event(type);
+        event.SetPosition(wxPoint(at.x, at.y));
+        event.m_leftDown = left;
+        event.SetShiftDown(shift);
+        event.SetEventObject(canvas);
+        canvas->GetEventHandler()->ProcessEvent(event);
+    };
+    const auto drag = [&](POINT from, POINT to, bool shift) {
+        mouse(wxEVT_LEFT_DOWN, from, true, shift);
+        mouse(wxEVT_MOTION, {(from.x + to.x) / 2, (from.y + to.y) / 2}, true, shift);
+        mouse(wxEVT_MOTION, to, true, shift);
+        mouse(wxEVT_LEFT_UP, to, false, shift);
+    };
+    const auto bounds = [&] {
+        RECT b{};
+        if (editor->SelectionMask()) editor->SelectionMask()->GetBounds(&b);
+        return std::array<int, 4>{int(b.left), int(b.top), int(b.right), int(b.bottom)};
+    };
+    const auto press = [&](bool on) {
+        toggle->SetValue(on);
+        wxCommandEvent click(wxEVT_TOGGLEBUTTON, toggle->GetId());
+        click.SetInt(on);
+        click.SetEventObject(toggle);
+        toggle->ProcessWindowEvent(click);
+        Settle(5);
+    };
+    // Black and white dashes along the top edge of the image rectangle, read from the screen.
+    const auto ants = [&](RECT image) {
+        const wxImage shot = Capture(canvas);
+        int black = 0, white = 0;
+        for (int x = image.left + 1; x < image.right - 1; ++x) {
+            const POINT at = window({x, image.top});
+            const int sum = shot.GetRed(at.x, at.y) + shot.GetGreen(at.x, at.y) + shot.GetBlue(at.x, at.y);
+            black += sum < 60, white += sum > 700;
+        }
+        return black >= 5 && white >= 5;
+    };
+
+    // Off, a left drag pans; the toggle's press turns the rectangle tool on over an empty mask.
+    EXPECT_EQ(tool(), 1);
+    EXPECT_EQ(editor->SelectionMask(), nullptr);
+    press(true);
+    EXPECT_TRUE(editor->IsSelecting());
+    EXPECT_EQ(tool(), 3);
+    ASSERT_NE(editor->SelectionMask(), nullptr);
+    EXPECT_EQ(canvas->GetSelectionMask(), editor->SelectionMask());
+    EXPECT_TRUE(editor->SelectionMask()->IsEmpty());
+    EXPECT_EQ(editor->SelectionMask()->GetWidth(), canvas->GetImage()->GetWidth());
+
+    drag({10, 8}, {50, 40}, false);
+    ASSERT_TRUE(until([&] { return bounds() == std::array<int, 4>{10, 8, 50, 40}; }))
+        << bounds()[0] << "," << bounds()[1] << "," << bounds()[2] << "," << bounds()[3];
+    EXPECT_EQ(canvas->GetSelectionMask(), editor->SelectionMask());
+    EXPECT_TRUE(until([&] { return ants({10, 8, 50, 40}); }));
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        Capture(viewer).SaveFile(std::string(dir) + (dark ? "/viewer-select-dark.png" : "/viewer-select.png"), wxBITMAP_TYPE_PNG);
+    EXPECT_TRUE(looks::ControlsInsideTheirWindows(viewer));
+
+    // Shift adds a second rectangle; a click without movement clears.
+    drag({60, 30}, {90, 60}, true);
+    // (The bounds of an added shape reach one pixel past it: they are where the outline is looked for.)
+    ASSERT_TRUE(until([&] { return bounds() == std::array<int, 4>{10, 8, 91, 61}; }))
+        << bounds()[0] << "," << bounds()[1] << "," << bounds()[2] << "," << bounds()[3];
+    for (const POINT p : {POINT{10, 8}, POINT{49, 39}, POINT{60, 30}, POINT{89, 59}})
+        EXPECT_TRUE(editor->SelectionMask()->ContainsPoint(p.x, p.y)) << p.x << "," << p.y;
+    for (const POINT p : {POINT{50, 39}, POINT{70, 20}, POINT{90, 59}, POINT{89, 60}})
+        EXPECT_FALSE(editor->SelectionMask()->ContainsPoint(p.x, p.y)) << p.x << "," << p.y;
+    drag({30, 30}, {30, 30}, false);
+    ASSERT_TRUE(until([&] { return editor->SelectionMask() && editor->SelectionMask()->IsEmpty(); }));
+    EXPECT_EQ(canvas->GetSelectionMask(), editor->SelectionMask());
+
+    // The second press pans again and keeps the selection; leaving edit mode lets it go.
+    drag({10, 8}, {50, 40}, false);
+    ASSERT_TRUE(until([&] { return bounds() == std::array<int, 4>{10, 8, 50, 40}; }));
+    press(false);
+    EXPECT_FALSE(editor->IsSelecting());
+    EXPECT_EQ(tool(), 1);
+    EXPECT_EQ(bounds(), (std::array<int, 4>{10, 8, 50, 40}));
+    EXPECT_EQ(canvas->GetSelectionMask(), editor->SelectionMask());
+    Run(viewer, kCommandLeaveEdit);
+    EXPECT_FALSE(viewer->Modes().editMode);
+    EXPECT_EQ(editor->SelectionMask(), nullptr);
+    EXPECT_EQ(canvas->GetSelectionMask(), nullptr);
+    EXPECT_FALSE(toggle->GetValue());
     viewer->Destroy();
 }
 

@@ -2,15 +2,24 @@
 // Its edit view is the frame's image window, which shows the working picture at the edit view's
 // zoom; its page in the edit panel runs the frame's quick edits, undo and the way back. The
 // develop page shows the develop source and hands it back unchanged: the develop controls and
-// the processor's rendering come with the develop page itself.
+// the processor's rendering come with the develop page itself. Until the selection tools have
+// their own page, the edit page's "Select" toggle draws rectangles on the canvas and keeps the
+// selection mask that the canvas hands over.
 #pragma once
 
+#include <memory>
+
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include "Viewer/EditManager.h"
 
+class CLayerView;
 class wxButton;
+class wxCommandEvent;
 class wxStaticText;
+class wxToggleButton;
+struct EditMaskBuffer;
 
 // What the editor works on: the frame's image window and edit panel.
 class IEditSurface {
@@ -29,6 +38,8 @@ public:
     virtual wxWindow* EditPage() = 0;
     // A command of the frame's menu, as if chosen there.
     virtual void RunCommand(int command) = 0;
+    // The edit canvas while it shows the picture in the main pane; null otherwise.
+    virtual CLayerView* Canvas() = 0;
 };
 
 class CViewerEditor : public IEditManager {
@@ -36,7 +47,8 @@ public:
     // The commands the edit page's buttons run (their menu items' ids), in the page's order.
     static constexpr int kPageCommands[] = {2097, 2672, 2311, 2195};
 
-    explicit CViewerEditor(IEditSurface& surface) : m_surface(surface) {}
+    explicit CViewerEditor(IEditSurface& surface);
+    ~CViewerEditor() override;
 
     void Prepare(IHostAppCB* host, bool runsToEnd) override;
     void SetDisplayFlags(int, int) override {}
@@ -77,10 +89,24 @@ public:
     // The picture the edit view shows (the working one, or the develop source).
     const CImagePtr& ShownPicture() const { return m_developOpen ? m_source : m_working; }
 
+    // The "Select" toggle: the canvas's rectangle tool (3) on, or its panning (tool 1) back; the
+    // selection stays shown either way. A press of the toggle does the same.
+    void SetSelecting(bool on);
+    bool IsSelecting() const;
+    // The selection the canvas shows, the last mask it handed over; null before the first use of
+    // the toggle and after edit mode or the picture's size changed.
+    const EditMaskBuffer* SelectionMask() const { return m_mask.get(); }
+
 private:
     void BuildPage();
     void ShowPage();
     void Show(const CImagePtr& picture);
+    // The canvas's selection of the canvas's picture: an empty mask of the picture's size when
+    // there is none or it has another size.
+    void FitSelection(CLayerView& canvas);
+    // The canvas lets the mask go and pans again; the mask is freed.
+    void EndSelection();
+    void OnCanvasMessage(wxCommandEvent& event);
 
     IEditSurface& m_surface;
     IHostAppCB* m_host = nullptr;
@@ -89,6 +115,11 @@ private:
     wxWindow* m_page = nullptr;
     wxStaticText* m_title = nullptr;
     wxButton* m_buttons[std::size(kPageCommands)]{};
+    wxToggleButton* m_select = nullptr;
+    std::unique_ptr<EditMaskBuffer> m_mask;
+    // The canvas that shows m_mask and the page that gets its new masks: the frame destroys its
+    // windows before the editor.
+    wxWeakRef<wxWindow> m_maskCanvas, m_maskTarget;
 };
 
 class IViewerCommandHost;
@@ -106,6 +137,7 @@ public:
     wxSize PictureSize() override;
     wxWindow* EditPage() override;
     void RunCommand(int command) override;
+    CLayerView* Canvas() override;
 
 private:
     IViewerCommandHost& m_host;
