@@ -870,6 +870,51 @@ int CdxTreeEdit::StoreInterior(uint32_t off, const std::vector<Bound>& entries, 
     return Relink(place, pieces);
 }
 
+int CdxTreeEdit::ShiftToSibling(const Step& above, uint32_t page, const Place& place, std::vector<Bound>& bounds,
+                                bool& shifted) {
+    shifted = false;
+    const size_t kl = static_cast<size_t>(tag_.keyLen);
+    const size_t per = std::max<size_t>(2, kInteriorData / (kl + 8));
+    if (bounds.size() != per + 1) return 0;
+    std::vector<Bound> upper, sibling;
+    Interior(above.page, upper);
+    const size_t i = above.index;
+    if (i >= upper.size() || upper[i].child != page) return 0;
+    std::vector<Piece> pieces;
+    auto rebound = [&](size_t at, const Bound& last) {
+        PutBound(Change(above.page) + 12 + at * (kl + 8), last.key, last.rec, upper[at].child, kl, trail_);
+    };
+    if (i > 0 && upper[i - 1].child == place.left) {
+        Interior(place.left, sibling);
+        if (sibling.size() < per) {
+            // The first entry moves to the end of the left sibling, whose bound above grows to it.
+            sibling.push_back(bounds.front());
+            bounds.erase(bounds.begin());
+            if (int rc = StoreInterior(place.left, sibling, PlaceOf(place.left), pieces)) return rc;
+            pieces.clear();
+            if (int rc = StoreInterior(page, bounds, place, pieces)) return rc;
+            rebound(i - 1, sibling.back());
+            shifted = true;
+            return 0;
+        }
+    }
+    if (i + 1 < upper.size() && upper[i + 1].child == place.right) {
+        Interior(place.right, sibling);
+        if (sibling.size() < per) {
+            // The last entry moves to the start of the right sibling; this page's bound above
+            // shrinks to its new last entry.
+            sibling.insert(sibling.begin(), bounds.back());
+            bounds.pop_back();
+            if (int rc = StoreInterior(place.right, sibling, PlaceOf(place.right), pieces)) return rc;
+            pieces.clear();
+            if (int rc = StoreInterior(page, bounds, place, pieces)) return rc;
+            rebound(i, bounds.back());
+            shifted = true;
+        }
+    }
+    return 0;
+}
+
 int CdxTreeEdit::Propagate(const std::vector<Step>& path, uint32_t child, std::vector<Piece> pieces, bool absorbedNext) {
     const auto below = [](const Bound& b, const Piece& p) { return b.key != p.key ? b.key < p.key : b.rec < p.rec; };
     for (size_t level = path.size(); level-- > 0;) {
@@ -902,8 +947,12 @@ int CdxTreeEdit::Propagate(const std::vector<Step>& path, uint32_t child, std::v
                 return 0;
             }
             if (int rc = Unlink(parent)) return rc;
-        } else if (int rc = StoreInterior(parent, bounds, place, pieces)) {
-            return rc;
+        } else {
+            bool shifted = false;
+            if (level > 0)
+                if (int rc = ShiftToSibling(path[level - 1], parent, place, bounds, shifted)) return rc;
+            if (shifted) return 0;
+            if (int rc = StoreInterior(parent, bounds, place, pieces)) return rc;
         }
         child = parent;
     }

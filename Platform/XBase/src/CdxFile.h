@@ -188,6 +188,11 @@ private:
     // `pieces` replace the child at the end of `path` (none: it was removed); `absorbedNext`:
     // the child took in its right sibling, whose entry goes too.
     int Propagate(const std::vector<Step>& path, uint32_t child, std::vector<Piece> pieces, bool absorbedNext = false);
+    // An interior page one entry over full hands that entry to a sibling under the same page
+    // `above` that has room, instead of splitting (`shifted`): pages that hold only two entries
+    // of a long key would otherwise split into halves of one entry and the tree grow a level
+    // for every few splits below.
+    int ShiftToSibling(const Step& above, uint32_t page, const Place& place, std::vector<Bound>& bounds, bool& shifted);
     // Applies the ops from `next` that fall in the leaf of ops[next]; `next` moves past them.
     int Leaf(const std::vector<Op>& ops, size_t& next);
     // Packs entries into a scratch leaf (as many as fit; how many is returned), and whether
