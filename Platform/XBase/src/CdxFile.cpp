@@ -875,7 +875,9 @@ int CdxTreeEdit::ShiftToSibling(const Step& above, uint32_t page, const Place& p
     shifted = false;
     const size_t kl = static_cast<size_t>(tag_.keyLen);
     const size_t per = std::max<size_t>(2, kInteriorData / (kl + 8));
-    if (bounds.size() != per + 1) return 0;
+    // Only where a page holds two: wider pages split into halves that take many more entries,
+    // and keeping them full would hand an entry on at nearly every split below.
+    if (per != 2 || bounds.size() != per + 1) return 0;
     std::vector<Bound> upper, sibling;
     Interior(above.page, upper);
     const size_t i = above.index;

@@ -481,13 +481,18 @@ inline int CopyForAssets(CDBTableBase& table, CDBTableBase& copy, const char* fo
 }
 
 // Marks the live record of `id` deleted under its lock.
+// Deletes the current record, whose lock the caller took, and gives the lock up.
+inline int DeleteLockedRecord(CDBTableBase& table) {
+    int result = table.MapCodeBaseResult(d4delete(table.GetData()));
+    if (result == CDBS_SUCCESS) result = table.WriteRecord();
+    return table.UnlockTable(result);
+}
+
 inline int DeleteRecordByID(CDBTableBase& table, int64_t id) {
     int result = GoToID(table, id);
     if (result == CDBS_SUCCESS) result = table.LockRecord(d4recNo(table.GetData()));
     if (result != CDBS_SUCCESS) return result;
-    result = table.MapCodeBaseResult(d4delete(table.GetData()));
-    if (result == CDBS_SUCCESS) result = table.WriteRecord();
-    return table.UnlockTable(result);
+    return DeleteLockedRecord(table);
 }
 
 // The rows whose `tagName` key is `parent`: their `keyField` ids and record numbers.
@@ -516,9 +521,7 @@ inline int DeleteFoundRow(CDBTableBase& table, const char* keyField, int64_t id,
     int result = table.LockRecord(record);
     if (result != CDBS_SUCCESS) return result;
     if (!stillThere()) return table.UnlockTable(DeleteRecordByID(table, id));  // read again under the lock
-    result = table.MapCodeBaseResult(d4delete(data));
-    if (result == CDBS_SUCCESS) result = table.WriteRecord();
-    return table.UnlockTable(result);
+    return DeleteLockedRecord(table);
 }
 
 }  // namespace recordops
