@@ -705,6 +705,7 @@ CdxTreeEdit::CdxTreeEdit(ReadPage read, std::string path, uint32_t freeHead, uin
 void CdxTreeEdit::SetTag(const CdxTagHeader& tag, char trailChar) {
     tag_ = tag;
     trail_ = trailChar;
+    height_ = 0;
 }
 
 int CdxTreeEdit::Defect(const std::string& what) { return Bad(*error_, path_, "tag " + tag_.name + ": " + what); }
@@ -767,6 +768,7 @@ int CdxTreeEdit::Descend(const std::string& target, std::vector<Step>& path, uin
         if (attr > 3) return Defect("unknown page attribute " + std::to_string(attr));
         if (attr & 2) {
             leaf = node;
+            height_ = static_cast<int>(path.size()) + 1;  // every leaf is at the same depth
             return 0;
         }
         const uint16_t count = win::Load16(p + 2, kLe);
@@ -868,6 +870,53 @@ int CdxTreeEdit::StoreInterior(uint32_t off, const std::vector<Bound>& entries, 
     return Relink(place, pieces);
 }
 
+int CdxTreeEdit::ShiftToSibling(const Step& above, uint32_t page, const Place& place, std::vector<Bound>& bounds,
+                                bool& shifted) {
+    shifted = false;
+    const size_t kl = static_cast<size_t>(tag_.keyLen);
+    const size_t per = std::max<size_t>(2, kInteriorData / (kl + 8));
+    // Only where a page holds two: wider pages split into halves that take many more entries,
+    // and keeping them full would hand an entry on at nearly every split below.
+    if (per != 2 || bounds.size() != per + 1) return 0;
+    std::vector<Bound> upper, sibling;
+    Interior(above.page, upper);
+    const size_t i = above.index;
+    if (i >= upper.size() || upper[i].child != page) return 0;
+    std::vector<Piece> pieces;
+    auto rebound = [&](size_t at, const Bound& last) {
+        PutBound(Change(above.page) + 12 + at * (kl + 8), last.key, last.rec, upper[at].child, kl, trail_);
+    };
+    if (i > 0 && upper[i - 1].child == place.left) {
+        Interior(place.left, sibling);
+        if (sibling.size() < per) {
+            // The first entry moves to the end of the left sibling, whose bound above grows to it.
+            sibling.push_back(bounds.front());
+            bounds.erase(bounds.begin());
+            if (int rc = StoreInterior(place.left, sibling, PlaceOf(place.left), pieces)) return rc;
+            pieces.clear();
+            if (int rc = StoreInterior(page, bounds, place, pieces)) return rc;
+            rebound(i - 1, sibling.back());
+            shifted = true;
+            return 0;
+        }
+    }
+    if (i + 1 < upper.size() && upper[i + 1].child == place.right) {
+        Interior(place.right, sibling);
+        if (sibling.size() < per) {
+            // The last entry moves to the start of the right sibling; this page's bound above
+            // shrinks to its new last entry.
+            sibling.insert(sibling.begin(), bounds.back());
+            bounds.pop_back();
+            if (int rc = StoreInterior(place.right, sibling, PlaceOf(place.right), pieces)) return rc;
+            pieces.clear();
+            if (int rc = StoreInterior(page, bounds, place, pieces)) return rc;
+            rebound(i, bounds.back());
+            shifted = true;
+        }
+    }
+    return 0;
+}
+
 int CdxTreeEdit::Propagate(const std::vector<Step>& path, uint32_t child, std::vector<Piece> pieces, bool absorbedNext) {
     const auto below = [](const Bound& b, const Piece& p) { return b.key != p.key ? b.key < p.key : b.rec < p.rec; };
     for (size_t level = path.size(); level-- > 0;) {
@@ -893,14 +942,19 @@ int CdxTreeEdit::Propagate(const std::vector<Step>& path, uint32_t child, std::v
         pieces.clear();
         if (bounds.empty()) {
             if (place.root) {  // the tree is empty: the root becomes an empty leaf
+                height_ = 1;
                 uint8_t* p = Change(parent);
                 PackLeaf(p, {}, 0, static_cast<size_t>(tag_.keyLen), trail_, LeafBitsFor(0, tag_.keyLen, 0));
                 win::Store16(p, static_cast<uint16_t>(3), kLe);
                 return 0;
             }
             if (int rc = Unlink(parent)) return rc;
-        } else if (int rc = StoreInterior(parent, bounds, place, pieces)) {
-            return rc;
+        } else {
+            bool shifted = false;
+            if (level > 0)
+                if (int rc = ShiftToSibling(path[level - 1], parent, place, bounds, shifted)) return rc;
+            if (shifted) return 0;
+            if (int rc = StoreInterior(parent, bounds, place, pieces)) return rc;
         }
         child = parent;
     }
@@ -913,6 +967,7 @@ int CdxTreeEdit::Propagate(const std::vector<Step>& path, uint32_t child, std::v
         pieces.clear();
         if (int rc = StoreInterior(root, bounds, Place{true, kNone, kNone}, pieces)) return rc;
         if (pieces.size() == 1) tag_.root = root;
+        height_ = 0;
     }
     return 0;
 }
@@ -967,7 +1022,16 @@ int CdxTreeEdit::Leaf(const std::vector<Op>& ops, size_t& next) {
     // parent when both fit in one page, or else is taken in by its left one (the last child of a
     // parent has no right sibling there); the page that was taken in goes on the free list.
     uint32_t absorbed = kNone;
-    if (!insert && !path.empty() && Underfull(entries)) {
+    // An erase packs the leaf once: the packed page tells whether it is underfull and, when it
+    // is not, is the leaf's new image.
+    Page packed;
+    bool underfull = false, prepacked = false;
+    if (!insert && !path.empty()) {
+        const bool whole = PackScratch(entries, packed) == entries.size();
+        underfull = whole && 4 * (kLeafData - win::Load16(packed.data() + 12, kLe)) < kLeafData;
+        prepacked = whole && !underfull;
+    }
+    if (underfull) {
         std::vector<Bound> bounds;
         Interior(path.back().page, bounds);
         const size_t i = path.back().index;
@@ -1002,7 +1066,13 @@ int CdxTreeEdit::Leaf(const std::vector<Op>& ops, size_t& next) {
             }
         }
     }
-    if (int rc = StoreLeaf(leaf, entries, place, pieces)) return rc;
+    if (prepacked) {
+        std::memcpy(Change(leaf), packed.data(), kPage);
+        pieces.push_back({leaf, false, entries.back().key, entries.back().rec});
+        if (int rc = Relink(place, pieces)) return rc;
+    } else if (int rc = StoreLeaf(leaf, entries, place, pieces)) {
+        return rc;
+    }
     if (absorbed != kNone) {
         if (place.right != kNone) {
             uint8_t* r = Change(place.right);
@@ -1025,13 +1095,6 @@ size_t CdxTreeEdit::PackScratch(const std::vector<CdxEntry>& entries, Page& scra
     return PackLeaf(scratch.data(), recs, 0, static_cast<size_t>(tag_.keyLen), trail_, LeafBitsFor(maxRec, tag_.keyLen, 0));
 }
 
-bool CdxTreeEdit::Underfull(const std::vector<CdxEntry>& entries) {
-    Page scratch;
-    PackScratch(entries, scratch);
-    const size_t used = kLeafData - win::Load16(scratch.data() + 12, kLe);
-    return 4 * used < kLeafData;
-}
-
 bool CdxTreeEdit::FitOneLeaf(const std::vector<CdxEntry>& entries) {
     Page scratch;
     return PackScratch(entries, scratch) == entries.size();
@@ -1051,6 +1114,7 @@ int CdxTreeEdit::ShrinkRoot() {
         win::Store16(c, static_cast<uint16_t>(win::Load16(c, kLe) | 1), kLe);
         Release(tag_.root);
         tag_.root = child;
+        height_ = 0;
     }
     return Defect("index tree too deep");
 }
@@ -1094,12 +1158,14 @@ int CdxTreeEdit::Repack(std::string& error) {
     win::Store32(p + 4, kNone, kLe);
     win::Store32(p + 8, kNone, kLe);
     tag_.root = root;
+    height_ = 0;
     for (size_t next = 0; next < ops.size();)
         if (int rc = Leaf(ops, next)) return rc;
     return 0;
 }
 
 int CdxTreeEdit::Height() {
+    if (height_ > 0) return height_;
     int height = 1;
     for (uint32_t node = tag_.root; height < 100; ++height) {
         const uint8_t* p = Get(node);

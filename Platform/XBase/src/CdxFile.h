@@ -188,10 +188,15 @@ private:
     // `pieces` replace the child at the end of `path` (none: it was removed); `absorbedNext`:
     // the child took in its right sibling, whose entry goes too.
     int Propagate(const std::vector<Step>& path, uint32_t child, std::vector<Piece> pieces, bool absorbedNext = false);
+    // An interior page one entry over full hands that entry to a sibling under the same page
+    // `above` that has room, instead of splitting (`shifted`): pages that hold only two entries
+    // of a long key would otherwise split into halves of one entry and the tree grow a level
+    // for every few splits below.
+    int ShiftToSibling(const Step& above, uint32_t page, const Place& place, std::vector<Bound>& bounds, bool& shifted);
     // Applies the ops from `next` that fall in the leaf of ops[next]; `next` moves past them.
     int Leaf(const std::vector<Op>& ops, size_t& next);
-    // Whether entries fill less than a quarter of a leaf, and whether they fit in one.
-    bool Underfull(const std::vector<CdxEntry>& entries);
+    // Packs entries into a scratch leaf (as many as fit; how many is returned), and whether
+    // they fit in one.
     size_t PackScratch(const std::vector<CdxEntry>& entries, Page& scratch);
     bool FitOneLeaf(const std::vector<CdxEntry>& entries);
     // A root left with one child hands the tree to it, as often as that holds.
@@ -206,6 +211,9 @@ private:
     std::map<uint32_t, Page> pages_;
     std::set<uint32_t> changed_, freed_;
     std::string* error_ = nullptr;
+    // Levels of the tag's tree as the last descent found them (0: not known); a changed root
+    // forgets it. Each change asks for the height, so it is not walked again each time.
+    int height_ = 0;
 };
 
 }  // namespace xbase

@@ -286,6 +286,20 @@ TEST_F(EngineTest, LongKeysKeepTheirTreesShallow) {
         for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) walked.push_back(d4recNo(d));
         EXPECT_EQ(walked, order);
         d4close(d);
+        // A seek of another context reads the tag's path from the root to a leaf: interior
+        // pages hold two of these keys, and pages split into halves of one entry each grew
+        // the shared writes' tree to 20 pages read here (the locked one's, written once, to 8).
+        CODE4* other = code4init();
+        DATA4* fresh = d4open(other, F(name).c_str());
+        ASSERT_NE(fresh, nullptr);
+        d4tagSelect(fresh, d4tag(fresh, "NAME_TAG"));
+        INDEX4STATS stats{};
+        code4indexStats(other, &stats, 1);
+        EXPECT_EQ(d4seek(fresh, "IMG_3999.JPG"), 0);
+        code4indexStats(other, &stats, 0);
+        EXPECT_LE(stats.pagesRead, 14);
+        d4close(fresh);
+        code4initUndo(other);
         if (Available("perl -MXBase::Index -e 1") && Available("command -v index_dump")) {
             EXPECT_EQ(IndexDumpRecords(F(name + ".cdx"), "NAME_TAG", "char"), order);
         }

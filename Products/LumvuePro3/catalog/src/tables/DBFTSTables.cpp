@@ -230,15 +230,16 @@ int CDBJoinAssetFTSSearchWordTable::RemoveJoinRecsByAssetID(int64_t assetId, con
     DATA4* data = GetData();
     if (!data) return CDBS_TABLE_NOT_OPEN;
     d4tagSelect(data, GetTag("ASS_ID_TAG"));
-    CDBIDVector rows;
+    std::vector<std::pair<int64_t, long>> rows;
     int r = SeekDouble(assetId);
     for (; r == 0; r = SeekNextDouble(assetId)) {
         int64_t code = GetInt64Field("FLD_SET_ID");
         if (codes.empty() || std::find(codes.begin(), codes.end(), code) != codes.end())
-            rows.Add(GetInt64Field("JAFTS_ID"));
+            rows.emplace_back(GetInt64Field("JAFTS_ID"), d4recNo(data));
     }
     if (r < 0) return MapCodeBaseResult(r);
-    for (int i = 0; i < rows.GetCount(); ++i)
-        if (int result = DeleteByID(rows.GetAt(i)); result != CDBS_SUCCESS) return result;
+    for (const auto& [id, record] : rows)
+        if (int result = recordops::DeleteFoundRow(*this, "JAFTS_ID", id, record); result != CDBS_SUCCESS)
+            return result;
     return CDBS_SUCCESS;
 }

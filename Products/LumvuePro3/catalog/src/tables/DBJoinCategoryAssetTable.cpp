@@ -124,10 +124,10 @@ int CDBJoinCategoryAssetTable::RemoveAssetsFromCategory(int64_t categoryId, cons
 
 int CDBJoinCategoryAssetTable::DeleteAllOn(const char* tag, int64_t id, int& deleted) {
     deleted = 0;
-    std::vector<int64_t> joins;
-    int result = recordops::ChildIDs(*this, tag, "ID", id, joins);
+    std::vector<std::pair<int64_t, long>> joins;
+    int result = recordops::ChildRows(*this, tag, "ID", id, joins);
     for (size_t i = 0; result == CDBS_SUCCESS && i < joins.size(); ++i, ++deleted)
-        result = recordops::DeleteRecordByID(*this, joins[i]);
+        result = recordops::DeleteFoundRow(*this, "ID", joins[i].first, joins[i].second);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "Catalog/connection/DBConnectionCore.h"
@@ -480,13 +481,47 @@ inline int CopyForAssets(CDBTableBase& table, CDBTableBase& copy, const char* fo
 }
 
 // Marks the live record of `id` deleted under its lock.
+// Deletes the current record, whose lock the caller took, and gives the lock up.
+inline int DeleteLockedRecord(CDBTableBase& table) {
+    int result = table.MapCodeBaseResult(d4delete(table.GetData()));
+    if (result == CDBS_SUCCESS) result = table.WriteRecord();
+    return table.UnlockTable(result);
+}
+
 inline int DeleteRecordByID(CDBTableBase& table, int64_t id) {
     int result = GoToID(table, id);
     if (result == CDBS_SUCCESS) result = table.LockRecord(d4recNo(table.GetData()));
     if (result != CDBS_SUCCESS) return result;
-    result = table.MapCodeBaseResult(d4delete(table.GetData()));
-    if (result == CDBS_SUCCESS) result = table.WriteRecord();
-    return table.UnlockTable(result);
+    return DeleteLockedRecord(table);
+}
+
+// The rows whose `tagName` key is `parent`: their `keyField` ids and record numbers.
+inline int ChildRows(CDBTableBase& table, const char* tagName, const char* keyField, int64_t parent,
+                     std::vector<std::pair<int64_t, long>>& rows) {
+    DATA4* data = table.GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    TAG4* tag = table.GetTag(tagName);
+    if (!tag) return CDBS_TAG_NOT_FOUND;
+    d4tagSelect(data, tag);
+    int r = table.SeekDouble(parent);
+    for (; r == 0; r = table.SeekNextDouble(parent)) rows.emplace_back(table.GetInt64Field(keyField), d4recNo(data));
+    return r < 0 ? table.MapCodeBaseResult(r) : CDBS_SUCCESS;
+}
+
+// Deletes a row found just before (its `keyField` id and record number) by going to its record
+// instead of seeking its id again; a record that no longer is that live row (another writer
+// changed it since) is sought by id, as DeleteRecordByID does.
+inline int DeleteFoundRow(CDBTableBase& table, const char* keyField, int64_t id, long record) {
+    DATA4* data = table.GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    auto stillThere = [&] { return !d4deleted(data) && table.GetInt64Field(keyField) == id; };
+    int r = d4go(data, record);
+    if (r < 0) return table.MapCodeBaseResult(r);
+    if (r != 0 || !stillThere()) return DeleteRecordByID(table, id);
+    int result = table.LockRecord(record);
+    if (result != CDBS_SUCCESS) return result;
+    if (!stillThere()) return table.UnlockTable(DeleteRecordByID(table, id));  // read again under the lock
+    return DeleteLockedRecord(table);
 }
 
 }  // namespace recordops
