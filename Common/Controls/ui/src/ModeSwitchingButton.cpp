@@ -15,6 +15,13 @@ wxColour Argb(uint32_t argb) {
 
 wxColour Transparent(uint32_t argb) { return Argb(argb & 0x00FFFFFF); }
 
+// The colour halfway between two opaque ARGB colours.
+uint32_t Halfway(uint32_t a, uint32_t b) {
+    uint32_t mixed = 0xFF000000u;
+    for (int shift : {0, 8, 16}) mixed |= ((((a >> shift) & 0xFF) + ((b >> shift) & 0xFF)) / 2) << shift;
+    return mixed;
+}
+
 void FillGradient(wxGraphicsContext& gc, double x, double y, double w, double h, uint32_t from, uint32_t to) {
     gc.SetBrush(gc.CreateLinearGradientBrush(x, y, x, y + h, Argb(from), Argb(to)));
     gc.DrawRectangle(x, y, w, h);
@@ -148,7 +155,10 @@ void CModeSwitchingButton::DrawItem(wxDC& dc, const wxRect& rect, unsigned state
         const Label label = ParseLabel(GetLabel());
         if (!label.text.empty()) {
             gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
-            gc->SetFont(GetFont(), Argb(m_colours[Text]));
+            // A disabled button's caption is halfway to its face, as the toolkit fades a label.
+            const bool disabled = (state & ODS_DISABLED) != 0;
+            const uint32_t text = disabled ? Halfway(m_colours[Text], m_colours[BottomFrom]) : m_colours[Text];
+            gc->SetFont(GetFont(), Argb(text));
             double tw = 0, th = 0;
             gc->GetTextExtent(label.text, &tw, &th);
             const double tx = std::floor(rect.width / 2.0 - tw / 2), ty = std::floor(rect.height / 2.0 - th / 2);
@@ -158,7 +168,7 @@ void CModeSwitchingButton::DrawItem(wxDC& dc, const wxRect& rect, unsigned state
                 gc->GetTextExtent(label.text.Left(size_t(label.mnemonic)), &before, &unused);
                 gc->GetTextExtent(label.text.Mid(size_t(label.mnemonic), 1), &charWidth, &unused);
                 gc->SetAntialiasMode(wxANTIALIAS_NONE);
-                gc->SetBrush(wxBrush(Argb(m_colours[Text])));
+                gc->SetBrush(wxBrush(Argb(text)));
                 gc->DrawRectangle(tx + before, ty + th - 1, std::max(1.0, charWidth), 1);
             }
         }

@@ -28,6 +28,7 @@
 #include "Controls/menus/BCMenu.h"
 #include "GtkTheme/ProgramClass.h"
 #include "GtkTheme/ProgramIcons.h"
+#include "GtkTheme/ThemeVariant.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "PlugIns/PlugInManager.h"
@@ -200,6 +201,9 @@ int RunGlimvex(const std::vector<std::wstring>& arguments, const std::filesystem
         return LUMVUE_NO_DISPLAY_EXIT_CODE;
     }
     KeepProgramClass("Glimvex");
+    // The frame is drawn in the dark look whatever the desktop's theme: the toolkit's own windows
+    // (the file chooser, the options, the questions) take the theme's dark form to agree with it.
+    SetThemeVariant(ThemeVariant::kDark);
     SetProgramIcons(ProgramIconFiles(program.parent_path() / "Resources" / "AppIcons", "glimvex"));
     int result = app->InitInstance();
     if (result == 0 && !glimvex::IsViewableFile(arguments.front().c_str())) {

@@ -368,7 +368,11 @@ TEST_F(GlimvexProgram, TurnAndSaveACopy) {
             std::this_thread::sleep_for(300ms);
         };
         typeName();
-        Look(dialog, "glimvex-save-as-" + look + ".png");
+        // The chooser is dark like the frame under either theme.
+        const wxImage chooser = Look(dialog, "glimvex-save-as-" + look + ".png");
+        ASSERT_TRUE(chooser.IsOk());
+        const wxColour face = looks::Background(chooser, wxRect(0, 0, chooser.GetWidth(), chooser.GetHeight()));
+        EXPECT_LT(looks::Luminance(face.Red(), face.Green(), face.Blue()), 0.3);
         // A path typed into the chooser may open its completion list, which takes the first
         // Return, and a loaded machine may lose keys: the dialog still open after a while gets a
         // second Return, then the name typed again.
@@ -388,7 +392,8 @@ TEST_F(GlimvexProgram, TurnAndSaveACopy) {
     }
 }
 
-// The About box from the Help menu, in both themes: the product, its picture; OK and Escape end it.
+// The About box from the Help menu, dark like the frame under either desktop theme: the product,
+// its picture; OK and Escape end it.
 TEST_F(GlimvexProgram, AboutBoxFromTheHelpMenu) {
     for (const char* theme : {"Adwaita", "Adwaita:dark"}) {
         SCOPED_TRACE(theme);
@@ -406,8 +411,7 @@ TEST_F(GlimvexProgram, AboutBoxFromTheHelpMenu) {
         ASSERT_TRUE(shot.IsOk());
         const wxColour back = looks::Background(shot, wxRect(0, 0, shot.GetWidth(), shot.GetHeight()));
         const double luminance = looks::Luminance(back.Red(), back.Green(), back.Blue());
-        if (dark) EXPECT_LT(luminance, 0.3) << "the dark theme's dialog colour";
-        else EXPECT_GT(luminance, 0.7) << "the light theme's dialog colour";
+        EXPECT_LT(luminance, 0.3) << "dark like the frame, whichever the desktop's theme";
         EXPECT_TRUE(looks::HasContent(shot, wxRect(16, 16, 80, 80), back)) << "the picture";
         EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(110, 10, shot.GetWidth() - 120, 70))) << "the texts";
         Keys(box, dark ? "Escape" : "Return");
@@ -419,8 +423,8 @@ TEST_F(GlimvexProgram, AboutBoxFromTheHelpMenu) {
     }
 }
 
-// The options dialog from the running program with Alt+O: shown in both themes, confirmed with
-// Return; the owner hears of it and the settings are in the registry.
+// The options dialog from the running program with Alt+O: dark like the frame under either
+// desktop theme, confirmed with Return; the owner hears of it and the settings are in the registry.
 TEST_F(GlimvexProgram, OptionsDialogFromAltO) {
     for (const char* theme : {"Adwaita", "Adwaita:dark"}) {
         SCOPED_TRACE(theme);
@@ -447,8 +451,7 @@ TEST_F(GlimvexProgram, OptionsDialogFromAltO) {
         ASSERT_TRUE(shot.IsOk());
         const wxColour back = looks::Background(shot, wxRect(0, 0, shot.GetWidth(), shot.GetHeight()));
         const double luminance = looks::Luminance(back.Red(), back.Green(), back.Blue());
-        if (dark) EXPECT_LT(luminance, 0.2) << "the dark theme's dialog colour";
-        else EXPECT_GT(luminance, 0.8) << "the light theme's dialog colour";
+        EXPECT_LT(luminance, 0.2) << "dark like the frame, whichever the desktop's theme";
         // The first group's title and choices read well on it.
         EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(8, 8, 220, 60))) << "the first group";
 

@@ -1,7 +1,7 @@
 // A picture that another tool rated and dated, as the started program shows it: exiftool embeds the
 // rating in the JPEG's XMP and the date taken in its EXIF, and the file itself is years older. The
-// thumbnail's date line and the status bar say when it was taken (read back by tesseract), its
-// rating line shows, and the catalog keeps the rating (read by Debian's dbfread).
+// thumbnail's date line, the status bar and the viewer's status bar say when it was taken (read back
+// by tesseract), its rating line shows, and the catalog keeps the rating (read by Debian's dbfread).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,6 +26,7 @@ namespace {
 const wxRect kDateLine(kFirstCell.x, kFirstCell.y + 84, kCellPitch - 10, 14);
 const wxRect kRatingLine(kFirstCell.x, kFirstCell.y + 104, kCellPitch - 10, 14);
 const wxRect kStatusBar(0, 679, 1024, 20);
+const wxRect kViewerStatusBar(0, 677, 1024, 22);
 
 class TakenAndRatedProgramTest : public LumvueProgramTest {
 protected:
@@ -93,6 +94,21 @@ TEST_F(TakenAndRatedProgramTest, TheThumbnailAndTheStatusBarSayWhenItWasTakenAnd
     std::error_code ignored;
     fs::copy_file(root_ / "selected.png", fs::current_path(ignored) / "taken-and-rated-selected.png",
                   fs::copy_options::overwrite_existing, ignored);
+
+    // Opened in the viewer, its status bar gives the date taken as well, never the file's time.
+    Output("timeout 5 xdotool windowfocus --sync " + frame + " key Return");
+    const std::string viewer = FindWindow(pid, "^harbour\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    std::string viewerStatus;
+    EXPECT_TRUE(testing_program::WaitUntil([&] {
+        Shot(viewer, "viewer.png");
+        viewerStatus = TextIn("viewer.png", kViewerStatusBar);
+        return viewerStatus.find("Taken") != std::string::npos && viewerStatus.find("2024") != std::string::npos;
+    }, 10s, 1s)) << "the viewer's status bar reads: " << viewerStatus;
+    EXPECT_NE(viewerStatus.find("10:13"), std::string::npos) << viewerStatus;
+    EXPECT_EQ(viewerStatus.find("2019"), std::string::npos) << "the file's date: " << viewerStatus;
+    Output("timeout 5 xdotool windowfocus --sync " + viewer + " key Escape");
+    ASSERT_EQ(FindWindow(pid, "^Lumvue Pro$"), frame) << "back in the browser";
 
     // Ended, the catalog holds the rating the file carried.
     Output("xdotool windowfocus --sync " + frame + " key ctrl+q");

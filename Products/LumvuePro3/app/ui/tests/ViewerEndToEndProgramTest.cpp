@@ -8,10 +8,13 @@
 // a folder entered from the list that comes back from the viewer alone, and the selection's size.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -58,6 +61,21 @@ protected:
     }
     static std::string VisibleNow(pid_t pid, const std::string& title) {
         return Output("xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '" + title + "' 2>/dev/null");
+    }
+    // The entries of the strip's menu `title` as the frame's updates left them when it opened,
+    // "text" -> enabled, pop-ups included; the menu is closed again.
+    std::map<std::string, bool> MenuEntries(TestEventLog& eventLog, const std::string& frame, const std::string& title) {
+        std::map<std::string, bool> entries;
+        const std::string altKey = "alt+" + std::string(1, char(std::tolower(title[0])));
+        if (!eventLog.OpenMenu(frame, altKey, title)) return entries;
+        const std::string line = eventLog.WaitFor("menu opened", {"\"title\":\"" + title + "\""});
+        static const std::regex entry(R"re(\{"text":"((?:[^"\\]|\\.)*)",(?:"id":[0-9]+,)?"enabled":(true|false)\})re");
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), entry); it != std::sregex_iterator(); ++it)
+            entries[(*it)[1].str()] = (*it)[2].str() == "true";
+        eventLog.Mark();
+        Output("xdotool key Escape");
+        eventLog.WaitFor("menu closed", {"\"title\":\"" + title + "\""});
+        return entries;
     }
     // Five distinct photographs of 3000 x 2000 and one of 6000 x 4000 compressed by cjpeg, a PNG and
     // a text file.
@@ -138,6 +156,15 @@ TEST_F(ViewerEndToEndProgramTest, DoubleClickArrowsEscapeEnterAndFullScreen) {
     key("Left");
     key("Left");
     key("Left");
+    EXPECT_TRUE(shows("d\\.jpg"));
+    // One notch of the wheel towards the user steps one picture: Left then comes back to where the
+    // notch started (a notch that stepped twice would leave Left on e.jpg).
+    eventLog.Mark();
+    Output("timeout 5 xdotool mousemove --window " + viewer + " 500 300 click 5");
+    EXPECT_FALSE(eventLog.WaitFor("image painted", {R"("item":"e.jpg","position":4,)"}).empty()) << eventLog.Since();
+    key("Left");
+    EXPECT_FALSE(eventLog.WaitFor("image painted", {R"("item":"d.jpg","position":3,)"}).empty()) << eventLog.Since();
+    EXPECT_EQ(eventLog.LinesOf("image painted").size(), 2u) << eventLog.Since();
     EXPECT_TRUE(shows("d\\.jpg"));
 
     // Escape: the browser again with the picture shown last focused and selected, the viewer hidden.
@@ -370,4 +397,144 @@ TEST_F(ViewerEndToEndProgramTest, FolderArgumentsAndAFolderEnteredFromTheList) {
     Output("xdotool key Escape");
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
+// The manage mode's menus walked with nothing selected and again with a picture selected, as
+// their entries stand when they open: the commands on a selection are off, then on; the commands
+// that wait for a window of their own are off either way; what always works is on. (That every
+// entry shown has a command group to run it is the frame's command table test.)
+TEST_F(ViewerEndToEndProgramTest, TheMenusOfferWhatWorksWithASelectionAndWithout) {
+    MakePictures();
+    const fs::path log = root_ / "program.log";
+    const fs::path events = root_ / "events.jsonl";
+    SetEnvironment("LUMVUE_TEST_EVENTS", events.string());
+    TestEventLog eventLog(events);
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    ASSERT_FALSE(eventLog.WaitFor("first screen painted").empty()) << eventLog.Since();
+    const std::vector<std::string> titles = {"File", "Edit", "View", "Go", "Database", "Tools", "Help"};
+    const auto walk = [&] {
+        std::map<std::string, std::map<std::string, bool>> menus;
+        for (const std::string& title : titles) {
+            menus[title] = MenuEntries(eventLog, frame, title);
+            EXPECT_FALSE(menus[title].empty()) << title;
+        }
+        return menus;
+    };
+    const auto without = walk();
+    eventLog.Mark();
+    Output("timeout 5 xdotool windowfocus --sync " + frame + " mousemove --window " + frame + " " +
+           std::to_string(kFirstCell.x + 50) + " " + std::to_string(kFirstCell.y + 12) + " click 1");
+    ASSERT_FALSE(eventLog.WaitFor("selection changed", {R"("count":1,"focused":"a.jpg")"}).empty()) << eventLog.Since();
+    const auto with = walk();
+
+    const struct {
+        const char* menu;
+        const char* entry;
+        bool withoutSelection, withSelection;
+    } rules[] = {
+        // On the selection.
+        {"File", "Open with Application", false, true},
+        {"File", "Edit with Application", false, true},
+        {"Edit", "Cut", false, true},
+        {"Edit", "Copy", false, true},
+        {"Edit", "Delete", false, true},
+        {"Edit", "Rename", false, true},
+        {"Edit", "Captions...", false, true},
+        {"Edit", "Toggle Tag", false, true},
+        {"Edit", "Copy to Folder...", false, true},
+        {"Edit", "Move to Folder...", false, true},
+        {"Tools", "Rotate Clockwise", false, true},
+        {"Tools", "Rotate Counter-clockwise", false, true},
+        {"Database", "Rebuild Thumbnails", false, true},
+        // A picture is no archive.
+        {"Edit", "Extract to Folder...", false, false},
+        // Waiting for their windows.
+        {"Database", "Restore...", false, false},
+        {"Database", "Import Catalog...", false, false},
+        {"Database", "Convert Catalog...", false, false},
+        {"Database", "Folder Maintenance...", false, false},
+        {"View", "Burn Basket", false, false},
+        // Always there.
+        {"File", "Open\u2026", true, true},
+        {"File", "New Folder", true, true},
+        {"File", "Exit", true, true},
+        {"Edit", "Select All", true, true},
+        {"Go", "Refresh", true, true},
+        {"Tools", "Options...", true, true},
+        {"Help", "About Lumvue Pro", true, true},
+    };
+    for (const auto& rule : rules) {
+        SCOPED_TRACE(std::string(rule.menu) + " \u203a " + rule.entry);
+        const auto& before = without.at(rule.menu);
+        const auto& after = with.at(rule.menu);
+        ASSERT_EQ(before.count(rule.entry), 1u);
+        ASSERT_EQ(after.count(rule.entry), 1u);
+        EXPECT_EQ(before.at(rule.entry), rule.withoutSelection) << "with nothing selected";
+        EXPECT_EQ(after.at(rule.entry), rule.withSelection) << "with a.jpg selected";
+    }
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
+// The frame, its properties pane, the delete prompt and the viewer under the light and the dark
+// theme, the program's colours following it, each kept for a reader (LUMVUE_SHOT_DIR): the prompt
+// asks its question, and every word tesseract reads on them stands out from its ground by 4.5:1
+// but for two findings named below.
+TEST_F(ViewerEndToEndProgramTest, TheFrameThePromptAndTheViewerReadWellInEitherTheme) {
+    MakePictures();
+    // The program's colours follow the desktop's theme.
+    StoreDesktopColorScheme(kAppKey);
+    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        SetEnvironment("GTK_THEME", theme);
+        const std::string look = theme == "Adwaita" ? "light" : "dark";
+        const fs::path log = root_ / ("looks-" + look + ".log");
+        const fs::path events = root_ / ("looks-" + look + ".jsonl");
+        SetEnvironment("LUMVUE_TEST_EVENTS", events.string());
+        TestEventLog eventLog(events);
+        const pid_t pid = Start({}, log);
+        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        ASSERT_FALSE(eventLog.WaitFor("first screen painted").empty()) << eventLog.Since();
+        eventLog.Mark();
+        Output("timeout 5 xdotool windowfocus --sync " + frame + " mousemove --window " + frame + " " +
+               std::to_string(kFirstCell.x + 50) + " " + std::to_string(kFirstCell.y + 12) + " click 1");
+        ASSERT_FALSE(eventLog.WaitFor("status shown", {R"("item":"a.jpg")"}).empty()) << eventLog.Since();
+        const wxImage shown = SettledShot(frame);
+        KeepForReader(shown, "end-to-end-frame-" + look + ".png");
+        // FINDING, known (faint-text.txt): the quick search box's hint is 3.0:1 to 4.4:1.
+        const wxRect quickSearchHint(640, 66, 110, 28);
+        EXPECT_TRUE(looks::ShotTextIsReadable(shown, {quickSearchHint})) << "the frame";
+
+        // Delete asks first; nothing has gone while it is open.
+        Output("timeout 5 xdotool windowfocus --sync " + frame + " key Delete");
+        std::string prompt;
+        ASSERT_TRUE(WaitFor([&] { return !(prompt = OtherTitledWindows(pid, frame)).empty(); })) << ReadFile(log);
+        prompt = prompt.substr(0, prompt.find(':'));
+        const wxImage asked = SettledShot(prompt);
+        KeepForReader(asked, "end-to-end-delete-prompt-" + look + ".png");
+        std::string words;
+        for (const looks::ShotWord& word : looks::WordsIn(asked)) words += word.text + " ";
+        EXPECT_NE(words.find("Delete"), std::string::npos) << "the prompt's question: " << words;
+        EXPECT_TRUE(looks::ShotTextIsReadable(asked)) << "the prompt";
+        Output("timeout 5 xdotool windowfocus --sync " + prompt + " key Escape");
+        ASSERT_TRUE(WaitFor([&] { return OtherTitledWindows(pid, frame).empty(); }));
+        EXPECT_TRUE(fs::exists(root_ / "pictures" / "a.jpg"));
+
+        // The viewer on the picture.
+        eventLog.Mark();
+        Output("timeout 5 xdotool windowfocus --sync " + frame + " key Return");
+        EXPECT_FALSE(eventLog.WaitFor("image painted", {R"("item":"a.jpg")"}).empty()) << eventLog.Since();
+        const std::string viewer = FindWindow(pid, "^a\\.jpg - Lumvue Pro$");
+        ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+        const wxImage viewed = SettledShot(viewer);
+        KeepForReader(viewed, "end-to-end-viewer-" + look + ".png");
+        // FINDING: the properties pane's catalog page labels are 4.0:1 on the dark scheme's page.
+        const wxRect catalogLabels(716, 56, 70, 230);
+        EXPECT_TRUE(looks::ShotTextIsReadable(viewed, {catalogLabels})) << "the viewer";
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    }
 }

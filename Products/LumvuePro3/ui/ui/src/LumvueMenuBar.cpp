@@ -9,6 +9,23 @@
 #include "ChromeUI/UiDrawing.h"
 #include "Foundation/TestEvents.h"
 
+namespace {
+// A menu's entries for the test event log: each one's text (without its access letter), id and
+// enabled state; a pop-up has no id.
+test_events::List EntriesOf(const wxMenu& menu) {
+    test_events::List entries;
+    if (!test_events::Enabled()) return entries;
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSeparator()) continue;
+        test_events::Fields& entry =
+            entries.Next().Add("text", wxMenuItem::GetLabelText(item->GetItemLabel()).utf8_string());
+        if (!item->IsSubMenu()) entry.Add("id", item->GetId());
+        entry.Add("enabled", item->IsEnabled());
+    }
+    return entries;
+}
+}  // namespace
+
 CLumvueMenuBar::CLumvueMenuBar(wxWindow* parent, const MenuModel& menus, FrameKind kind)
     : wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_TEXT | wxAUI_TB_HORZ_LAYOUT),
       m_menus(menus),
@@ -102,12 +119,18 @@ void CLumvueMenuBar::OpenMenu(size_t index) {
     wxWindow* frame = wxGetTopLevelParent(this);
     if (frame) {
         menu->SetInvokingWindow(nullptr);
-        // The test event log tells when the menu is on screen and takes keys, and when it is gone.
+        // The test event log tells when the menu is on screen and takes keys, with its entries as
+        // the frame's updates left them, and when it is gone.
         const std::string title = wxMenuItem::GetLabelText(m_menus.menus[index].text).utf8_string();
+        // The frame updates the entries when the event reaches it, after this handler: the log
+        // asks for the same updates first.
         menu->Bind(wxEVT_MENU_OPEN, [menu, title](wxMenuEvent& event) {
-            if (event.GetMenu() == menu) test_events::Event("menu opened").Add("title", title);
-            else if (event.GetMenu()) test_events::Event("submenu opened").Add("menu", title);
             event.Skip();
+            wxMenu* opened = event.GetMenu();
+            if (!opened || !test_events::Enabled()) return;
+            opened->UpdateUI();
+            if (opened == menu) test_events::Event("menu opened").Add("title", title).Add("items", EntriesOf(*menu));
+            else test_events::Event("submenu opened").Add("menu", title).Add("items", EntriesOf(*opened));
         });
         frame->PopupMenu(menu, frame->ScreenToClient(ClientToScreen(rect.GetBottomLeft())));
         test_events::Event("menu closed").Add("title", title);

@@ -9,6 +9,12 @@
 #include "Chrome/UiColorScheme.h"
 #include "Foundation/ResourceModule.h"
 
+namespace {
+// The tips of the buttons while their frame keeps them off: the online mode comes with an online
+// frame, which this program does not offer; the other modes say nothing.
+constexpr std::array<UINT, CModeBar::kButtonCount> kUnavailableTipIds = {0, 0, 0, 30456};
+}  // namespace
+
 CModeBar::CModeBar(wxWindow* parent, wxWindowID id)
     : wxControl(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE) {
     // The buttons cover the bar; it never paints or erases.
@@ -131,5 +137,11 @@ void CModeBar::OnUpdateButton(wxUpdateUIEvent& event) {
     if (!frame) return;
     wxUpdateUIEvent ask(kModeBrowseCommand + event.GetId() - kButtonIds.front());
     ask.SetEventObject(this);
-    if (frame->GetEventHandler()->ProcessEvent(ask) && ask.GetSetEnabled()) event.Enable(ask.GetEnabled());
+    if (!frame->GetEventHandler()->ProcessEvent(ask) || !ask.GetSetEnabled()) return;
+    event.Enable(ask.GetEnabled());
+    // A button turned off says why in its tip, so that a click that does nothing is explained.
+    const size_t index = size_t(event.GetId() - kButtonIds.front());
+    const UINT why = ask.GetEnabled() ? 0 : kUnavailableTipIds[index];
+    const wxString tip = why ? wxString(LoadResourceString(nullptr, why)) : wxString();
+    if (wxWindow* button = FindWindow(event.GetId()); button && button->GetToolTipText() != tip) button->SetToolTip(tip);
 }

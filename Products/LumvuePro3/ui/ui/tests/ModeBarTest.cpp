@@ -150,12 +150,44 @@ TEST_F(ModeBarTest, ClicksSendTheModeCommandsEvenForTheCurrentMode) {
     EXPECT_EQ(Selected(), std::vector<int>{0}) << "the frame, not the bar, changes the mode";
 }
 
+// The online button turned off by its frame says why in its tip and shows its caption faded;
+// turned on again, it loses the tip.
 TEST_F(ModeBarTest, TheFrameEnablesTheButtonsByTheModeCommands) {
-    frame_->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(e.GetId() != kModeOnlineCommand); },
+    bool online = false;
+    frame_->Bind(wxEVT_UPDATE_UI, [&online](wxUpdateUIEvent& e) { e.Enable(e.GetId() != kModeOnlineCommand || online); },
                  kModeBrowseCommand, kModeOnlineCommand);
     frame_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(bar_->GetButton(i).IsEnabled()) << i;
-    EXPECT_FALSE(bar_->GetButton(3).IsEnabled());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(bar_->GetButton(i).IsEnabled()) << i;
+        EXPECT_EQ(bar_->GetButton(i).GetToolTipText(), "") << i;
+    }
+    CModeSwitchingButton& button = bar_->GetButton(3);
+    EXPECT_FALSE(button.IsEnabled());
+    EXPECT_EQ(button.GetToolTipText(), "The online mode is not part of this version of Lumvue Pro");
+    EXPECT_EQ(button.GetLabel(), "Online") << "the reason is the tip, never the caption";
+
+    // Drawn disabled, the caption changes and the face around it does not.
+    const auto drawn = [&](unsigned state) {
+        wxBitmap bitmap(button.GetSize().x, button.GetSize().y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            button.DrawItem(dc, wxRect(bitmap.GetSize()), state);
+        }
+        return bitmap.ConvertToImage();
+    };
+    const wxImage enabled = drawn(0), disabled = drawn(ODS_DISABLED);
+    int changed = 0;
+    for (int y = 0; y < enabled.GetHeight(); ++y)
+        for (int x = 0; x < enabled.GetWidth(); ++x)
+            changed += enabled.GetRed(x, y) != disabled.GetRed(x, y) || enabled.GetGreen(x, y) != disabled.GetGreen(x, y) ||
+                       enabled.GetBlue(x, y) != disabled.GetBlue(x, y);
+    EXPECT_GT(changed, 20);
+    EXPECT_LT(changed, enabled.GetWidth() * enabled.GetHeight() / 3);
+
+    online = true;
+    frame_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(button.IsEnabled());
+    EXPECT_EQ(button.GetToolTipText(), "");
 }
 
 TEST_F(ModeBarTest, StripHostsTheBarAtItsWidth) {

@@ -463,6 +463,9 @@ void ViewerNavigationGroup::OnBackgroundDecoder(CViewerHelperEvent& event) {
 void ViewerNavigationGroup::OnImageWheel(wxMouseEvent& event) {
     event.Skip();  // the default handling runs in every case
     if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelRotation() == 0) return;
+    // One notch steps once, through however many of the windows it passes.
+    if (event.GetTimestamp() != 0 && event.GetTimestamp() == m_wheelTime) return;
+    m_wheelTime = event.GetTimestamp();
     WheelState wheel;
     wheel.ctrl = event.ControlDown();
     wheel.shift = event.ShiftDown();

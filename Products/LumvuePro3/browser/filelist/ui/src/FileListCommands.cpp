@@ -281,6 +281,12 @@ void CFileListController::CreateNewFolder() {
     if (!m_pFrame) return;
     DirEntryRefCountPtr folder;
     m_pFrame->GetCurrentFolder(folder);
+    // A frame that keeps no current folder of its own: the one folder the list shows.
+    if (!folder && m_filter) {
+        CDirRefTable shown;
+        m_filter->GetSourceFolders(shown);
+        if (shown.GetCount() == 1) folder = shown.GetAt(0);
+    }
     if (!folder) return;
     std::wstring path;
     if (!::CreateNewFolder(folder, path)) return;

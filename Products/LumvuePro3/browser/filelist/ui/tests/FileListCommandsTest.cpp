@@ -76,13 +76,14 @@ class Filter : public IFileListViewFilter {
 public:
     void CopyGroupTable(CGroupTable& target) override { target.CopyFrom(&table); }
     bool IsFolderShown(const DirEntryRefCountPtr&) override { return false; }
-    void GetSourceFolders(CDirRefTable&) override {}
+    void GetSourceFolders(CDirRefTable& out) override { out = sources; }
     bool IsCustomOrderAllowed() override { return false; }
     int32_t GetListMessage() override { return 1319; }
     int32_t GetState() override { return 0; }
     bool Sort(int32_t, BOOL) override { return true; }
     void SetRefreshHandler(std::function<void()>) override {}
     CGroupTable table;
+    CDirRefTable sources;
 };
 
 class Frame : public IBrowser {
@@ -821,18 +822,28 @@ TEST(FileListCommands, AnItemOutsideTheFileSystemGetsTheListsOwnMenu) {
     controller.SetListWindow(nullptr, nullptr, false);
 }
 
+// The new folder goes into the frame's current folder, or, where the frame keeps none (a folder
+// listed from the tree, the path box or a start), into the one folder the list shows.
 TEST(FileListCommands, ANewFolderIsNamedInPlace) {
-    Fixture f({"a.jpg"});
-    f.Show();
-    f.controller.CreateNewFolder();
-    DirEntryRefCountPtr made;
-    for (int i = 0; i < f.items.GetCount(); ++i)
-        if (f.items.GetAt(i)->IsFolder()) made = f.items.GetAt(i);
-    ASSERT_TRUE(made);
-    EXPECT_TRUE(fs::is_directory(made->GetPath()));
-    std::vector<int32_t> rows;
-    ASSERT_TRUE(f.controller.GetRowsOfItem(made->GetUniqueID(), rows));
-    EXPECT_EQ(f.controller.labelEdits, (std::vector<int>{rows.front()}));
+    for (const bool frameKeepsOne : {true, false}) {
+        SCOPED_TRACE(frameKeepsOne);
+        Fixture f({"a.jpg"});
+        if (!frameKeepsOne) {
+            f.filter.sources.Add(f.frame.current);
+            f.frame.current = DirEntryRefCountPtr();
+        }
+        f.Show();
+        f.controller.CreateNewFolder();
+        DirEntryRefCountPtr made;
+        for (int i = 0; i < f.items.GetCount(); ++i)
+            if (f.items.GetAt(i)->IsFolder()) made = f.items.GetAt(i);
+        ASSERT_TRUE(made);
+        EXPECT_TRUE(fs::is_directory(made->GetPath()));
+        EXPECT_EQ(fs::path(made->GetPath()).parent_path(), f.folder);
+        std::vector<int32_t> rows;
+        ASSERT_TRUE(f.controller.GetRowsOfItem(made->GetUniqueID(), rows));
+        EXPECT_EQ(f.controller.labelEdits, (std::vector<int>{rows.front()}));
+    }
 }
 
 TEST(FileListCommands, TheMenusOfTheBundleHaveTheirSubmenus) {

@@ -87,6 +87,9 @@ private:
     IViewerCommandHost& m_host;
     int m_newDocuments = 0;
     int m_innerPosition = 0;
+    // The toolkit's time of the wheel notch handled last: the picture's window passes a notch it
+    // leaves to the window around it, where the same notch arrives a second time.
+    long m_wheelTime = -1;
     // The item shown last, told to the test event log as "image painted" once its whole picture
     // is on the screen (only while the log is on).
     struct PaintReport {
