@@ -10,6 +10,8 @@
 #include "BrowserUI/BrowserOrganiseCommands.h"
 #include "BrowserUI/BrowserPlugInCommands.h"
 #include "BrowserUI/BrowserSelectiveBrowsing.h"
+#include "BrowserUI/BrowserMessages.h"
+#include "BrowserUI/BrowserStatus.h"
 #include "BrowserUI/BrowserSyncCommands.h"
 #include "BrowserCommandHost.h"
 #include "BrowserUI/ImageBasket.h"
@@ -223,6 +225,8 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     commandGroups_.push_back(std::make_unique<CHandOverCommands>(*commandHost_));
     commandGroups_.push_back(std::make_unique<CPlugInCommands>(*commandHost_));
     commandGroups_.push_back(std::make_unique<CModeSwitchCommands>(*commandHost_));
+    commandGroups_.push_back(std::make_unique<CBrowserStatus>(*commandHost_));
+    commandGroups_.push_back(std::make_unique<CBarAndDialogMessages>(*commandHost_));
     manager_.SetManagedWindow(this);
     manager_.SetArtProvider(new CLumvueDockArt);
     ApplyUiMenuStyle();
@@ -247,7 +251,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     SetStatusBar(statusBar_);
     // A click on the busy indicator stops the listing for good: unlike a command that stops it for
     // the length of its work, nothing brings it back. With nothing listed it does nothing.
-    m_pBusyAnimation = new CAnimateControl(statusBar_, [this] {
+    Commands<CBrowserStatus>().MakeBusyIndicator([this] {
         if (StopBrowsing()) m_bScanInterrupted = false;
     });
     CreateDockingPanes();
@@ -738,9 +742,9 @@ void CBrowser::Customize() {
                                            if (auto* other = dynamic_cast<CBrowser*>(window); other && other != this)
                                                other->TakeSharedShortcuts(shared);
                                    });
-    OnCustomizing(true);
+    Commands<CBarAndDialogMessages>().OnCustomizing(true);
     dialog.ShowModal();
-    OnCustomizing(false);
+    Commands<CBarAndDialogMessages>().OnCustomizing(false);
     ApplyCustomization(dialog.GetButtons(), dialog.GetShortcuts());
 }
 

@@ -10,6 +10,7 @@
 #include <wx/wupdlock.h>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserStatus.h"
 #include "BrowserUI/BrowserViewCommands.h"
 #include "BrowserSearch/SavedSearchList.h"
 #include "BrowserUI/ImageBasket.h"
@@ -62,7 +63,8 @@ void CBrowser::BindHub() {
     Bind(wxEVT_ACTIVATE, &CBrowser::OnActivate, this);
     Bind(wxEVT_TIMER, &CBrowser::OnTimer, this, kClipboardTimer);
     Bind(wxEVT_TIMER, &CBrowser::OnTimer, this, kCategoryKeysTimer);
-    Bind(wxEVT_THREAD, &CBrowser::OnListSize, this, kListSizeMessage);
+    Bind(wxEVT_THREAD, [this](wxThreadEvent& e) { Commands<CBrowserStatus>().ShowListSize(e.GetString()); },
+         kListSizeMessage);
     Bind(wxEVT_THREAD, &CBrowser::OnStartupStep, this, kStartupStepMessage);
     frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
     frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { BrowseDefaultFolder(); }, wxID_HOME);
@@ -375,7 +377,7 @@ void CBrowser::OnSelectionChanged(const CDirRefTable& selected) {
             .Add("focused", update.entry ? win::WideToUtf8(update.entry->GetName()) : std::string());
     Notify(update);
     // A click at a time or all at once: one rebuild of the status bar after them.
-    ScheduleStatusBar();
+    Commands<CBrowserStatus>().ScheduleStatusBar();
     NotifyInterfaceListeners(kSelectionChangedInterface, 0);
 }
 

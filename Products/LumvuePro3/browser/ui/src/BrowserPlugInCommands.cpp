@@ -1,6 +1,7 @@
 // The frame's plug-in commands (the commands of the command extensions in the Create menu, the
 // plug-in settings) and the desktop wallpaper commands of the Tools menu.
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserMessages.h"
 #include "BrowserUI/BrowserCategoryMenu.h"
 #include "BrowserUI/BrowserPlugInCommands.h"
 #include "BrowserUI/BrowserSyncCommands.h"
@@ -173,7 +174,7 @@ void CBrowser::FillPlugInMenus() {
 
 PopupMenuSources CBrowser::MenuSources() const {
     PopupMenuSources sources;
-    sources.customizing = m_bCustomizing;
+    sources.customizing = Commands<CBarAndDialogMessages>().IsCustomizing();
     CPlugInManager* plugIns = dataManager_ ? dataManager_->GetPlugInManager() : nullptr;
     if (plugIns) sources.plugIns = PlugInNamesByKind(*plugIns);
     for (size_t r = 0; r < std::size(kPlugInHelpRanges); ++r)

@@ -11,6 +11,7 @@
 #include "Browser/AssetReloadWorker.h"
 #include "BrowserUI/AnimateControl.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserStatus.h"
 #include "BrowserUI/ExcludedFoldersProgressDialog.h"
 #include "BrowserUI/FrameNotices.h"
 #include "BrowserUI/ImageBasket.h"
@@ -120,11 +121,11 @@ void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
             fileListController_->ShowListing();
             break;
         case kScanResultsMessage: {
-            StopBusyAnimation();
+            Commands<CBrowserStatus>().StopBusyAnimation();
             fileListController_->ShowListingFinished(false, false, {}, {});
             if (const auto table = event.GetPayload<BrowseTablePayload>()) OnDirEntriesUpdated(*table);
             // The status bar told the selection's dates before the scan had read them.
-            ScheduleStatusBar();
+            Commands<CBrowserStatus>().ScheduleStatusBar();
             // The scan filled in every item's metadata: what the list shows now is the whole listing.
             if (test_events::Enabled()) {
                 CDirRefTable shown;
@@ -139,19 +140,23 @@ void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
                 fileList_->AutoFitColumns();
             break;
         }
-        case kScanProgressMessage:
-            SetBusyAnimation(BusyAfterProgress(m_busyAnimation, event.GetInt(), event.GetExtraLong()));
+        case kScanProgressMessage: {
+            CBrowserStatus& status = Commands<CBrowserStatus>();
+            status.SetBusyAnimation(BusyAfterProgress(status.BusyAnimation(), event.GetInt(), event.GetExtraLong()));
             break;
+        }
         case kPlainFinishedMessage:
             // A refresh's browse ended: the list and its status show it.
-            StopBusyAnimation();
-            ScheduleStatusBar();
+            Commands<CBrowserStatus>().StopBusyAnimation();
+            Commands<CBrowserStatus>().ScheduleStatusBar();
             UpdateListSizeText(kPaneFileList);
             break;
-        case kThumbnailCountMessage:
-            SetBusyAnimation(BusyAfterStatus(m_busyAnimation, event.GetInt(),
-                                             LoadResourceString(nullptr, kBusyTextString)));
+        case kThumbnailCountMessage: {
+            CBrowserStatus& status = Commands<CBrowserStatus>();
+            status.SetBusyAnimation(
+                BusyAfterStatus(status.BusyAnimation(), event.GetInt(), LoadResourceString(nullptr, kBusyTextString)));
             break;
+        }
         default: break;
     }
 }
@@ -170,7 +175,7 @@ void CBrowser::OnBrowseFinished(bool fromManager, const void* taskID) {
     RenewScanParam();
     browseManager_->StartScanForTask(&scanParam_, taskID);
     WatchShownFolders();
-    ScheduleStatusBar();
+    Commands<CBrowserStatus>().ScheduleStatusBar();
 }
 
 void CBrowser::RenewScanParam() {
@@ -200,30 +205,13 @@ bool CBrowser::StopBrowsing() {
     if (!browseManager_ || !browseManager_->IsBusy()) return false;
     m_bScanInterrupted = true;
     browseManager_->CancelAll();
-    StopBusyAnimation();
+    Commands<CBrowserStatus>().StopBusyAnimation();
     return true;
 }
 
 void CBrowser::ResumeBrowsing() {
     if (!std::exchange(m_bScanInterrupted, false)) return;
     RefreshView();
-}
-
-void CBrowser::StopBusyAnimation() { SetBusyAnimation({}); }
-
-void CBrowser::SetBusyAnimation(const BusyAnimationState& state) {
-    const bool wasRunning = std::exchange(m_busyAnimation, state).running;
-    if (!m_pBusyAnimation) return;
-    m_pBusyAnimation->SetText(state.text, state.running);
-    if (!state.running) {
-        if (wasRunning) m_pBusyAnimation->Stop();
-        return;
-    }
-    if (!wasRunning) {
-        m_pBusyAnimation->Start(true);
-        PlaceBusyAnimation();
-    }
-    m_pBusyAnimation->SetProgress(std::max(state.percent, 0), 100);
 }
 
 // -- Shared steps of the commands ---------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <wx/textctrl.h>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserStatus.h"
 #include "FileListUI/FileListController.h"
 #include "FrameListing.h"
 #include "ChromeUI/LumvueToolBar.h"
@@ -486,16 +487,16 @@ TEST_F(BrowserHub, ItemsRemovedAndTheListSizeWorker) {
     const CDirRefTable items = Items(4);
     ShowListing(*browser, items);
     browser->UpdateListSizeText(kPaneFileList);
-    for (int i = 0; i < 100 && browser->ListSizeText().empty(); ++i) Settle(1);
-    EXPECT_FALSE(browser->ListSizeText().empty());
+    for (int i = 0; i < 100 && browser->Commands<CBrowserStatus>().ListSizeText().empty(); ++i) Settle(1);
+    EXPECT_FALSE(browser->Commands<CBrowserStatus>().ListSizeText().empty());
 
     // Items that are not listed change nothing (not even the size text).
-    const wxString before = browser->ListSizeText();
+    const wxString before = browser->Commands<CBrowserStatus>().ListSizeText();
     CDirRefTable elsewhere;
     elsewhere.Add(DirEntryRefCountPtr(new CDirEntry(L"/elsewhere/p0.jpg", FindData{L"p0.jpg"})));
     browser->RemoveDirEntries(elsewhere);
     EXPECT_EQ(list->GetItemCount(TRUE), 4);
-    EXPECT_EQ(browser->ListSizeText(), before);
+    EXPECT_EQ(browser->Commands<CBrowserStatus>().ListSizeText(), before);
     CDirRefTable gone;
     gone.Add(items.GetAt(1));
     browser->RemoveDirEntries(gone);

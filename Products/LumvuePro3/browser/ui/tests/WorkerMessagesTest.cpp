@@ -21,6 +21,7 @@
 #include "BrowserNavigationUI/ViewFilterCtrl.h"
 #include "BrowserUI/AnimateControl.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserStatus.h"
 #include "BrowserUI/FrameNotices.h"
 #include "ChromeUI/LumvueStatusBar.h"
 #include "Data/BrowseAndScanManager.h"
@@ -146,16 +147,16 @@ protected:
 
 TEST_F(WorkerMessages, ProgressAndStatusDriveTheBusyAnimation) {
     Post(*frame_, kScanProgressMessage, 0, 10);
-    EXPECT_TRUE(frame_->BusyAnimation().running) << "0 of n starts it";
+    EXPECT_TRUE(frame_->Commands<CBrowserStatus>().BusyAnimation().running) << "0 of n starts it";
     Post(*frame_, kScanProgressMessage, 5, 10);
-    EXPECT_EQ(frame_->BusyAnimation().percent, 50);
+    EXPECT_EQ(frame_->Commands<CBrowserStatus>().BusyAnimation().percent, 50);
     Post(*frame_, kScanProgressMessage, 10, 10);
-    EXPECT_EQ(frame_->BusyAnimation(), BusyAnimationState{}) << "done equals total";
+    EXPECT_EQ(frame_->Commands<CBrowserStatus>().BusyAnimation(), BusyAnimationState{}) << "done equals total";
     Post(*frame_, kThumbnailCountMessage, 40);
-    EXPECT_TRUE(frame_->BusyAnimation().running);
-    EXPECT_EQ(frame_->BusyAnimation().text, LoadResourceString(nullptr, 1582));
+    EXPECT_TRUE(frame_->Commands<CBrowserStatus>().BusyAnimation().running);
+    EXPECT_EQ(frame_->Commands<CBrowserStatus>().BusyAnimation().text, LoadResourceString(nullptr, 1582));
     Post(*frame_, kScanProgressMessage, 0, 0);
-    EXPECT_EQ(frame_->BusyAnimation(), BusyAnimationState{}) << "0 of 0 is the end too";
+    EXPECT_EQ(frame_->Commands<CBrowserStatus>().BusyAnimation(), BusyAnimationState{}) << "0 of 0 is the end too";
     // A finished scan stops it as well; its table reaches the panes (kind 15) and goes with its event.
     Recorder recorder;
     frame_->AddObserver(&recorder);
@@ -166,7 +167,7 @@ TEST_F(WorkerMessages, ProgressAndStatusDriveTheBusyAnimation) {
     event->SetPayload(BrowseTablePayload(std::move(table)));
     wxQueueEvent(frame_, event);
     Settle(3);
-    EXPECT_FALSE(frame_->BusyAnimation().running);
+    EXPECT_FALSE(frame_->Commands<CBrowserStatus>().BusyAnimation().running);
     EXPECT_NE(std::find(recorder.kinds.begin(), recorder.kinds.end(), kUpdateDirEntriesChanged), recorder.kinds.end());
     EXPECT_TRUE(held.expired());
     frame_->RemoveObserver(&recorder);
@@ -176,7 +177,7 @@ TEST_F(WorkerMessages, TheStatusBarsBusyIndicatorSpinsAtItsRightEndWhileTheScanR
     frame_->SetSize(1024, 700);
     frame_->Show();
     Settle(5);
-    CAnimateControl* busy = frame_->GetBusyAnimation();
+    CAnimateControl* busy = frame_->Commands<CBrowserStatus>().GetBusyAnimation();
     ASSERT_NE(busy, nullptr);
     EXPECT_FALSE(busy->IsShown()) << "nothing listed";
     Post(*frame_, kScanProgressMessage, 0, 3);

@@ -416,8 +416,6 @@ public:
     int CategoryKeyRebuilds() const { return m_categoryKeyRebuilds; }
     // The frame's temporary sound file (empty when it could not be made).
     const std::string& AudioTempFile() const { return m_audioTempFile; }
-    // The status text of the file list's total size (the list-size worker's answer).
-    const wxString& ListSizeText() const { return m_listSizeText; }
     // Waits for the frame's workers (the list-size worker) to end.
     void StopWorkers(bool wait) { m_threadStore.StopAllThreads(wait ? 1 : 0); }
 
@@ -474,10 +472,6 @@ public:
     void RelistInPlace();
     // The frame's scan settings as the file list's options ask now.
     void RenewScanParam();
-    void StopBusyAnimation();
-    const BusyAnimationState& BusyAnimation() const { return m_busyAnimation; }
-    // The status bar's busy indicator (made with the status bar).
-    CAnimateControl* GetBusyAnimation() const { return m_pBusyAnimation; }
     // With two or more browser or viewer frames shown: says so (message 1508) and answers true.
     bool RefuseWhenSeveralFrames();
     // Hides the tray icon for the length of a work that must not be disturbed; the caller shows
@@ -550,37 +544,9 @@ public:
     bool ShowBehindComparison(const std::function<wxTopLevelWindow*()>& create);
     void CycleFocus(bool forward) override;
 
-    // -- Messages of the bars, dialogs and workers (BrowserMessages.cpp) --
-    // The rating popup's choice (0 to 5): its rating command runs, the popup goes.
-    void OnRatingChosen(int value);
-    void SetRatingPopup(wxWindow* popup) { m_pRatingPopup = popup; }
-    // The bars' context menu for a point on the screen (without the tool bar's two items when the
-    // tool bar is hidden or the point lies outside it); the caller deletes it.
-    wxMenu* MakeBarContextMenu(const wxPoint& screen);
-    void ShowBarContextMenu(const wxPoint& screen);
-    // The customisation dialog begins (true) and ends: the menu strip goes and comes back.
-    void OnCustomizing(bool begins);
-    // The print dialog's colour-management request: the options dialog over `parent`, then the
-    // record filled with the settings in force (after Cancel too) and 1; 0 without a colour manager.
-    int EditColorManagement(wxWindow* parent, ColorMgtRecord& record);
-    int ColorRefreshes() const { return m_colorRefreshes; }
-    // A news page address from the news server; only http and https addresses are shown.
-    bool ShowNewsPage(const std::wstring& address);
-    // The gallery folder the last burn request named (nothing burns it yet).
-    const std::wstring& LastGalleryFolder() const { return m_lastGalleryFolder; }
+    // The bars', dialogs' and news messages are their group's (BrowserUI/BrowserMessages.h).
 
-    // -- Status bar and task pane (BrowserStatus.cpp) --
-    // Rebuilds the status bar from the selection of the focused list.
-    void UpdateStatusBar(const CDirRefTable& selection);
-    // The busy indicator at the status bar's right end, at least as wide as the bar's last pane.
-    void PlaceBusyAnimation();
-    // The animation's state from a worker's report, shown by the status bar's indicator.
-    void SetBusyAnimation(const BusyAnimationState& state);
-    // One rebuild of the bar from the focused list's selection, after the events queued now.
-    void ScheduleStatusBar();
-    void UpdateTaskPaneState();
-    const StatusTextArray& StatusTexts() const { return m_statusTexts; }
-    int StatusBarRebuilds() const { return m_statusRebuilds; }
+    // The status bar and the task pane's state are the status group's (BrowserUI/BrowserStatus.h).
     CTaskPaneBar* TaskPane() const { return m_pTaskPaneBar; }
 
     // Where the frame's start went (the start-up benchmark's split): building the art and bars,
@@ -604,8 +570,6 @@ private:
     void ApplyChromeState(const ChromeState& state);
     // The tab groups' membership as a layout record keeps it.
     void ApplyGroupRecord(const wxString& layout);
-    void OnBackgroundEngineChanged(wxThreadEvent& event);
-    void OnGalleryToDisc(wxThreadEvent& event);
     void RestoreChrome();
     // The tool bar's commands without those of the private folders while they are not allowed.
     static std::vector<int> AllowedButtons(const std::vector<int>& commands);
@@ -642,7 +606,6 @@ private:
     void OnCharHook(wxKeyEvent& event);
     void OnActivate(wxActivateEvent& event);
     void OnTimer(wxTimerEvent& event);
-    void OnListSize(wxThreadEvent& event);
     void OnStartupStep(wxThreadEvent& event);
     bool TryBefore(wxEvent& event) override;
     void MakeAudioTempFile();
@@ -801,7 +764,6 @@ private:
     std::vector<class CLumvuePaneExtBar*> m_paneExtBars;
     std::unique_ptr<IPaneWindowHost> m_paneWindowHost;
     std::unique_ptr<CPaneExtensions> m_paneExtensions;
-    bool m_bCustomizing = false;  // the tool bars' customisation runs
     bool m_searchRunning = false;  // a search was started and its listing has not come yet
     ThumbSize thumbSize_;
     int m_lastAppliedSync = 0;
@@ -811,7 +773,6 @@ private:
     int m_categoryKeyRebuilds = 0;
     bool m_startupStepRan = false;
     std::string m_audioTempFile;
-    wxString m_listSizeText;
     std::unique_ptr<CrossModeNotificationFilter> m_pCrossModeFilter;
     // The category tree's keys in the key table; it has none until the tree comes.
     std::unique_ptr<CCategoryAccelUpdater> m_pCategoryAccelUpdater;
@@ -829,14 +790,7 @@ private:
     bool m_bFileListMaximized = false;
     std::vector<std::pair<std::string, bool>> m_savedBars;
     bool m_bLayoutSavedMinimized = false;
-    bool m_bMenuBarWasVisible = false;
-    bool m_rebuildScheduled = false;
-    wxWindow* m_pRatingPopup = nullptr;
-    std::wstring m_lastGalleryFolder;
     WorkspaceCommandMap m_workspaceCommands;
-    StatusTextArray m_statusTexts;
-    int m_statusRebuilds = 0;
-    int m_colorRefreshes = 0;  // the thumbnails redrawn after the colour-management dialog
     wxTimer m_taskPaneTimer{this, kTaskPaneTimer};
     wxTimer m_viewerFrameTimer{this, kViewerFrameTimer};
     CThreadStore m_threadStore;
@@ -855,8 +809,6 @@ private:
     ChangedFolderQueue m_changedFolders;
     wxTimer m_changedFoldersTimer{this, kChangedFoldersTimer};
     bool m_bScanInterrupted = false;
-    BusyAnimationState m_busyAnimation;
-    CAnimateControl* m_pBusyAnimation = nullptr;
     DriveEventFilter m_driveEvents;
     int m_driveEventsHandled = 0;
     int m_folderSyncs = 0;
