@@ -303,7 +303,6 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
         [this](std::vector<MenuItem>& popup) { Commands<CCategoryMenuCommands>().FillViewByMenu(popup); });
     commandGroups_.push_back(std::make_unique<COrganiseCommands>(*commandHost_));
     commandGroups_.push_back(std::make_unique<CCatalogCommands>(*commandHost_));
-    BindPaneExtensions();
     BindLayout();
     BindMessages();
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
@@ -399,7 +398,7 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
     // A controller for the new data (the destructor has let the last one go already).
     if (fileListController_) AttachFileListController();
     Commands<CViewCommands>().FillViewMenus();
-    FillPlugInMenus();
+    Commands<CPlugInCommands>().FillPlugInMenus();
     Commands<CSyncCommands>().ReadSyncDevices();
     scanParam_.imageCache = imageCache_;
 }

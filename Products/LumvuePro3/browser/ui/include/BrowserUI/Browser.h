@@ -527,9 +527,6 @@ public:
     // Fills the workspace pop-up (the View menu's) with the saved workspaces.
     void FillWorkspaceMenu(wxMenu& menu);
     bool LayoutSavedMinimized() const { return m_bLayoutSavedMinimized; }
-    // Starts the pane of a pane extension on its first showing (a pane that fails is hidden) and
-    // shows it; floating, it covers the client area's top-left, at most 800 x 600.
-    void ShowPaneExtension(int command);
     // The hook every menu of the frame passes just before it opens, the strip's and the context
     // menus alike: the dynamic lists are filled from the frame's caches and what is not loaded goes.
     void PreparePopupMenu(std::vector<MenuItem>& popup);
@@ -628,24 +625,7 @@ private:
     // The file list's items, its selection and focused item (through its controller).
     CDirRefTable ListedItems() const;
     CDirRefTable SelectedItems() const;
-    // -- Plug-in and wallpaper commands (BrowserPlugInCommands.cpp) --
-    // The command extensions of the attached data's plug-ins, and the Create menu that lists them.
-    void FillPlugInMenus();
-    // The menus' hook before they open: the commands of plug-ins that are not loaded now go, with
-    // the separators they leave.
-    void DropUnloadedPlugInCommands(std::vector<MenuItem>& popup) const;
-    // What the menus are filled from, read from the frame's caches only.
-    PopupMenuSources MenuSources() const;
-    // -- Pane extensions (BrowserPaneExtensions.cpp) --
-    class PaneWindowHost;
-    // A docking pane per pane of the attached data's pane plug-ins, hidden until shown.
-    void BuildPaneExtensions();
-    // The panes' menu entries: all of them, or those placed in the Create menu.
-    std::vector<PlugInMenuEntry> PaneExtensionEntries(bool createOnly) const;
-    // The View menu's pop-up of the panes.
-    void ListPaneExtensions(MenuModel& menus) const;
-    class CLumvuePaneExtBar* PaneExtensionBar(int command) const;
-    void BindPaneExtensions();
+    // The plug-ins' commands, menus and pane extensions are their group's (BrowserPlugInCommands.h).
     // The kind of the pane with the focus (the file list when none has it).
     PaneKind ActivePaneKind();
     class CImageBasket* ImageBasketList() const;
@@ -758,12 +738,7 @@ private:
     bool m_bHiddenForComparison = false;
     bool m_bNoBarState = false;
     bool m_bModalActive = false;
-    std::unique_ptr<CCmdExtList> m_cmdExtList;
     PopupMenuMaps m_menuMaps;
-    // The pane extensions' docking panes (window id: the pane's command), then what starts them.
-    std::vector<class CLumvuePaneExtBar*> m_paneExtBars;
-    std::unique_ptr<IPaneWindowHost> m_paneWindowHost;
-    std::unique_ptr<CPaneExtensions> m_paneExtensions;
     bool m_searchRunning = false;  // a search was started and its listing has not come yet
     ThumbSize thumbSize_;
     int m_lastAppliedSync = 0;
