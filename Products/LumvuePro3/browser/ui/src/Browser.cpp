@@ -12,6 +12,7 @@
 #include "BrowserUI/BrowserSelectiveBrowsing.h"
 #include "BrowserUI/BrowserMessages.h"
 #include "BrowserUI/BrowserStatus.h"
+#include "BrowserUI/BrowserWorkerMessages.h"
 #include "BrowserUI/BrowserSyncCommands.h"
 #include "BrowserCommandHost.h"
 #include "BrowserUI/ImageBasket.h"
@@ -227,6 +228,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     commandGroups_.push_back(std::make_unique<CModeSwitchCommands>(*commandHost_));
     commandGroups_.push_back(std::make_unique<CBrowserStatus>(*commandHost_));
     commandGroups_.push_back(std::make_unique<CBarAndDialogMessages>(*commandHost_));
+    commandGroups_.push_back(std::make_unique<CWorkerMessages>(*commandHost_));
     manager_.SetManagedWindow(this);
     manager_.SetArtProvider(new CLumvueDockArt);
     ApplyUiMenuStyle();
@@ -333,8 +335,8 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
 }
 
 CBrowser::~CBrowser() {
-    m_mountWatcher.reset();
-    m_changedFoldersTimer.Stop();
+    Commands<CWorkerMessages>().StopWatchingMounts();
+    Commands<CWorkerMessages>().StopChangedFoldersTimer();
     m_historyButtons.reset();
     // The workers first: they end before anything they might still reach.
     m_threadStore.StopAllThreads(1);
@@ -775,7 +777,7 @@ void CBrowser::OnClose(wxCloseEvent& event) {
         }
     }
     SaveWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
-    m_mountWatcher.reset();  // no drive event for a frame that closes
+    Commands<CWorkerMessages>().StopWatchingMounts();  // no drive event for a frame that closes
     CloseTimeSave();
     if (closeHandler_) {
         closeHandler_(this);

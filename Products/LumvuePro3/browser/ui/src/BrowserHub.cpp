@@ -11,6 +11,7 @@
 
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserStatus.h"
+#include "BrowserUI/BrowserWorkerMessages.h"
 #include "BrowserUI/BrowserViewCommands.h"
 #include "BrowserSearch/SavedSearchList.h"
 #include "BrowserUI/ImageBasket.h"
@@ -118,8 +119,8 @@ void CBrowser::OnStartupStep(wxThreadEvent&) {
     m_startupStepRan = true;
     // Once: the metadata tags are asked of the frame whether it has the focus or not.
     RegisterInterface(kRequestMetadataTagList, static_cast<IRequestHandler*>(this));
-    RunStartupChecks();
-    StartWatchingMounts();
+    Commands<CWorkerMessages>().RunStartupChecks();
+    Commands<CWorkerMessages>().StartWatchingMounts();
     if (!m_bNoBarState) m_viewerFrameTimer.StartOnce(kViewerFrameDelayMs);
 }
 

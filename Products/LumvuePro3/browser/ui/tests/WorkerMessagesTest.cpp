@@ -22,6 +22,7 @@
 #include "BrowserUI/AnimateControl.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserStatus.h"
+#include "BrowserUI/BrowserWorkerMessages.h"
 #include "BrowserUI/FrameNotices.h"
 #include "ChromeUI/LumvueStatusBar.h"
 #include "Data/BrowseAndScanManager.h"
@@ -214,16 +215,16 @@ TEST_F(WorkerMessages, TheStatusBarsBusyIndicatorSpinsAtItsRightEndWhileTheScanR
 TEST_F(WorkerMessages, AFolderReportedTwiceWaitsOnceForTheTimer) {
     PostFolderChange(*frame_, L"/photos", 1);
     PostFolderChange(*frame_, L"/photos", 1);
-    EXPECT_EQ(frame_->ChangedFolders().Paths(), std::vector<std::wstring>{L"/photos"});
-    EXPECT_TRUE(frame_->IsChangedFoldersTimerRunning());
+    EXPECT_EQ(frame_->Commands<CWorkerMessages>().ChangedFolders().Paths(), std::vector<std::wstring>{L"/photos"});
+    EXPECT_TRUE(frame_->Commands<CWorkerMessages>().IsChangedFoldersTimerRunning());
     // A non-zero mode waits for a second of quiet.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Settle(1);
-    EXPECT_EQ(frame_->ChangedFolders().Paths().size(), 1u);
-    EXPECT_TRUE(WaitFor([&] { return frame_->ChangedFolders().Paths().empty(); }));
+    EXPECT_EQ(frame_->Commands<CWorkerMessages>().ChangedFolders().Paths().size(), 1u);
+    EXPECT_TRUE(WaitFor([&] { return frame_->Commands<CWorkerMessages>().ChangedFolders().Paths().empty(); }));
     // Mode 0 refreshes at once.
     PostFolderChange(*frame_, L"/other", 0);
-    EXPECT_TRUE(WaitFor([&] { return frame_->ChangedFolders().Paths().empty(); }, 200));
+    EXPECT_TRUE(WaitFor([&] { return frame_->Commands<CWorkerMessages>().ChangedFolders().Paths().empty(); }, 200));
 }
 
 TEST_F(WorkerMessages, EachFrameActsOnceOnADriveEvent) {
@@ -232,11 +233,11 @@ TEST_F(WorkerMessages, EachFrameActsOnceOnADriveEvent) {
     for (CBrowser* frame : {frame_, second}) {
         PostDriveEvent(*frame, L"/media/card", kDriveMediaInserted);
         PostDriveEvent(*frame, L"/media/card", kDriveMediaInserted);
-        EXPECT_EQ(frame->DriveEventsHandled(), 1);
+        EXPECT_EQ(frame->Commands<CWorkerMessages>().DriveEventsHandled(), 1);
         PostDriveEvent(*frame, L"/media/card", kDriveMediaRemoved);
-        EXPECT_EQ(frame->DriveEventsHandled(), 2) << "the same path with another event acts again";
+        EXPECT_EQ(frame->Commands<CWorkerMessages>().DriveEventsHandled(), 2) << "the same path with another event acts again";
     }
-    EXPECT_TRUE(frame_->IsWatchingMounts()) << "the start-up step follows the mount table";
+    EXPECT_TRUE(frame_->Commands<CWorkerMessages>().IsWatchingMounts()) << "the start-up step follows the mount table";
     second->Destroy();
     Settle(3);
 }
@@ -340,8 +341,8 @@ TEST_F(WorkerMessages, TheStartupStepRunsTheWizardOnceWhenTheOptionAsks) {
     auto* second = new CBrowser("second", kKey);
     Settle(3);
     EXPECT_EQ(app_.wizardOwners, std::vector<wxWindow*>{second});
-    EXPECT_TRUE(second->GetStartupPlan().firstRunWork);
-    EXPECT_TRUE(second->GetStartupPlan().timers);
+    EXPECT_TRUE(second->Commands<CWorkerMessages>().GetStartupPlan().firstRunWork);
+    EXPECT_TRUE(second->Commands<CWorkerMessages>().GetStartupPlan().timers);
     second->Destroy();
     Settle(3);
 }

@@ -486,13 +486,8 @@ public:
     // and the list shows the folder again. `changed` tells whether anything was compared; false
     // when the manager holds no listing of the folder or the folder cannot be read.
     bool SyncFolderWithDisk(const DirEntryRefCountPtr& folder, bool select, bool& changed);
-    const ChangedFolderQueue& ChangedFolders() const { return m_changedFolders; }
-    bool IsChangedFoldersTimerRunning() const { return m_changedFoldersTimer.IsRunning(); }
-    int FolderSyncs() const { return m_folderSyncs; }
-    int DriveEventsHandled() const { return m_driveEventsHandled; }
-    bool IsWatchingMounts() const { return m_mountWatcher != nullptr; }
-    // What the start-up step decided to do.
-    const StartupPlan& GetStartupPlan() const { return m_startupPlan; }
+    // The folder watchers' reports, the drive events and the start-up checks are their group's
+    // (BrowserUI/BrowserWorkerMessages.h).
 
     // -- Layout: panes, bars, full screen, workspaces (BrowserLayout.cpp) --
     // The pane window of a docking pane (a tab group's member too); null when it was not made.
@@ -611,13 +606,6 @@ private:
     void OnBrowseFinished(bool fromManager, const void* taskID);
     // The selection a command left for the next listing: its ids and its focused item.
     void ApplyPendingSelection();
-    void OnFolderChanged(wxThreadEvent& event);
-    void RefreshChangedFolders();
-    void OnDriveEvent(wxThreadEvent& event);
-    // The mount table's changes reach the frame as drive events, from the start-up step to the close.
-    void StartWatchingMounts();
-    // The start-up step's checks: the first run's work, the reminders, the start-up wizard.
-    void RunStartupChecks();
     // Makes a new controller of the file list for the attached data; DropFileListController
     // lets it go (the list shows nothing then).
     void AttachFileListController();
@@ -779,15 +767,6 @@ private:
     // The watch of the folder the list shows; goes first, so no notice is queued to a frame
     // that is going.
     FolderChangeWatcher m_folderWatcher;
-    // The watchers' state: the folders reported and not refreshed yet, the command that stopped
-    // the browsing, the busy animation, the last drive event this frame acted on.
-    ChangedFolderQueue m_changedFolders;
-    wxTimer m_changedFoldersTimer{this, kChangedFoldersTimer};
+    // The command that stopped the browsing.
     bool m_bScanInterrupted = false;
-    DriveEventFilter m_driveEvents;
-    int m_driveEventsHandled = 0;
-    int m_folderSyncs = 0;
-    StartupPlan m_startupPlan;
-    // Last: it posts to the frame from its thread and goes first.
-    std::unique_ptr<CMountWatcher> m_mountWatcher;
 };
