@@ -368,6 +368,22 @@ CBrowser::~CBrowser() {
     manager_.UnInit();
 }
 
+CBrowser::Facts CBrowser::GetFacts() const {
+    Facts facts;
+    facts.taskPaneTimerRunning = m_taskPaneTimer.IsRunning();
+    facts.viewerFrameTimerRunning = m_viewerFrameTimer.IsRunning();
+    facts.refreshes = m_refreshes;
+    facts.closeSteps = m_closeSteps;
+    facts.closedWithLayout = m_closedWithLayout;
+    facts.pendingSelection = m_pendingSelectionIds;
+    facts.lastAppliedSync = m_lastAppliedSync;
+    facts.startupStepRan = m_startupStepRan;
+    facts.categoryKeyRebuilds = m_categoryKeyRebuilds;
+    facts.layoutSavedMinimized = m_bLayoutSavedMinimized;
+    facts.workspaceCommands = m_workspaceCommands;
+    return facts;
+}
+
 wxWindow* CBrowser::FileListArea() const {
     return fileListController_ ? fileListController_->GetWrapperWnd() : nullptr;
 }

@@ -255,8 +255,8 @@ TEST_F(BrowserLayout, WorkspacesAreKeptByNameInTheRegistry) {
     wxMenu menu;
     menu.Append(kWorkspacesCommand, "Workspaces...");
     browser->FillWorkspaceMenu(menu);
-    ASSERT_EQ(browser->WorkspaceCommands().Size(), 2u);
-    const int betaCommand = *browser->WorkspaceCommands().NameOf(34000) == L"Beta" ? 34000 : 34001;
+    ASSERT_EQ(browser->GetFacts().workspaceCommands.Size(), 2u);
+    const int betaCommand = *browser->GetFacts().workspaceCommands.NameOf(34000) == L"Beta" ? 34000 : 34001;
     ASSERT_TRUE(browser->SaveWorkspace(L"Aaron", false));  // sorts before the others
     Run(browser, WorkspaceMenuId(betaCommand));  // as the pop-up's item sends it
     EXPECT_TRUE(browser->IsPaneVisible(Spec("FolderTree")));
@@ -338,7 +338,7 @@ TEST_F(BrowserLayout, TheWorkspaceDialogSavesAndTheListShowsItAfterARestart) {
     wxMenu menu;
     menu.Append(kWorkspacesCommand, "Workspaces...");
     browser->FillWorkspaceMenu(menu);
-    EXPECT_EQ(browser->WorkspaceCommands().NameOf(34000), L"Evening");
+    EXPECT_EQ(browser->GetFacts().workspaceCommands.NameOf(34000), L"Evening");
     EXPECT_TRUE(menu.FindChildItem(WorkspaceMenuId(34000)));
     Close(browser);
 }
@@ -349,7 +349,7 @@ TEST_F(BrowserLayout, ALayoutSavedWhileMinimisedSurvivesTheClose) {
     wxIconizeEvent iconize(browser->GetId(), true);
     iconize.SetEventObject(browser);
     browser->ProcessWindowEvent(iconize);
-    EXPECT_TRUE(browser->LayoutSavedMinimized());
+    EXPECT_TRUE(browser->GetFacts().layoutSavedMinimized);
     Run(browser, 2002);  // shown again while "minimised": not what the close saves
     Close(browser);
     registry::CloseHives();

@@ -259,7 +259,7 @@ TEST_F(WorkerMessages, ABrowseEndWithoutTheFlagAppliesThePendingSelectionAndScan
     ASSERT_EQ(selected.GetCount(), 2);
     EXPECT_EQ(selected.GetAt(0)->GetUniqueID(), items.GetAt(1)->GetUniqueID());
     EXPECT_EQ(selected.GetAt(1)->GetUniqueID(), items.GetAt(3)->GetUniqueID());
-    EXPECT_FALSE(frame_->GetPendingSelection().valid) << "used once";
+    EXPECT_FALSE(frame_->GetFacts().pendingSelection.valid) << "used once";
     EXPECT_FALSE(browsing_.IsBusy()) << "no scan";
 }
 
@@ -505,9 +505,9 @@ TEST_F(WorkerMessages, RebuildingThumbnailsScansTheSelectedItemsAgain) {
 // Soon after the start the viewer frame is made, once, so that the first picture opens without
 // waiting for it; a frame without bar states makes none.
 TEST_F(WorkerMessages, TheViewerFrameIsMadeOnceSoonAfterTheStart) {
-    EXPECT_TRUE(frame_->IsViewerFrameTimerRunning());
+    EXPECT_TRUE(frame_->GetFacts().viewerFrameTimerRunning);
     EXPECT_TRUE(WaitFor([&] { return app_.viewerFramesMade > 0; }, 3000));
     Settle(40);
     EXPECT_EQ(app_.viewerFramesMade, 1);
-    EXPECT_FALSE(frame_->IsViewerFrameTimerRunning());
+    EXPECT_FALSE(frame_->GetFacts().viewerFrameTimerRunning);
 }

@@ -232,9 +232,6 @@ public:
     // the pane that had the focus.
     void ActivateFromViewer(bool refresh) override;
     void ActivateFromOnline() override;
-    // Timer 9 (the task pane's state) runs while the frame is the shown mode.
-    bool IsTaskPaneTimerRunning() const { return m_taskPaneTimer.IsRunning(); }
-    bool IsViewerFrameTimerRunning() const { return m_viewerFrameTimer.IsRunning(); }
     // Runs when the user closes the frame, after "ModeWndPos" was written; the application closes
     // the frame record there. Without one the frame destroys itself.
     void SetCloseHandler(std::function<void(CBrowser*)> handler) { closeHandler_ = std::move(handler); }
@@ -262,8 +259,6 @@ public:
     // The strip above the file list (path box, quick search box); null before the windows.
     CViewFilterCtrl* GetViewFilterCtrl() const { return m_viewFilterCtrl; }
 
-    // The times the frame listed its folders again (refreshed in place or browsed anew).
-    int Refreshes() const { return m_refreshes; }
     // The list's text when it is empty, as the view filter's state chooses it.
     void ApplyEmptyListText();
     // The close-time save: the frame's work stopped, its state saved, its workers ended before
@@ -271,9 +266,31 @@ public:
     void CloseTimeSave();
     enum class CloseStep { kCancelWork, kEmbedCatalogInfo, kKeysAndPanes, kTimersAndWatchers, kFileListRestored,
                            kChrome, kStates, kWorkersAndBasket };
-    const std::vector<CloseStep>& CloseSteps() const { return m_closeSteps; }
-    // Whether the last close-time save wrote the layout (not when it was saved minimised).
-    bool ClosedWithLayout() const { return m_closedWithLayout; }
+    // The frame's own state as its tests check it, read at once.
+    struct Facts {
+        // Timer 9 (the task pane's state) runs while the frame is the shown mode; the viewer
+        // frame's timer once after the start.
+        bool taskPaneTimerRunning = false, viewerFrameTimerRunning = false;
+        // The times the frame listed its folders again (refreshed in place or browsed anew).
+        int refreshes = 0;
+        // The steps the last close-time save ran, and whether it wrote the layout (not when it
+        // was saved minimised).
+        std::vector<CloseStep> closeSteps;
+        bool closedWithLayout = false;
+        // The selection the file list takes after its next listing.
+        SavedSelection pendingSelection;
+        // The flags of the last file-list sync this frame applied (0 before any).
+        int lastAppliedSync = 0;
+        // The start-up step has run (the message loop had started).
+        bool startupStepRan = false;
+        // The category keys' rebuilds (timer 16) so far.
+        int categoryKeyRebuilds = 0;
+        // The layout was saved while the frame was minimised.
+        bool layoutSavedMinimized = false;
+        // The workspace list's commands as its pop-up last built them.
+        WorkspaceCommandMap workspaceCommands;
+    };
+    Facts GetFacts() const;
     // The embedding of catalog information into the files at close (its subsystem sets it).
     void SetCatalogInfoEmbedder(std::function<void()> embed) { m_embedCatalogInfo = std::move(embed); }
     // Tests answer whether Shift is held.
@@ -356,8 +373,6 @@ public:
     // The summary of the file list's selection that the command rules read; brought up to date
     // when read after the selection changed (a "select all" changes it once per row).
     const CSelectionProperties& GetFileListSelectionProperties();
-    // The selection the file list takes after its next listing.
-    const SavedSelection& GetPendingSelection() const { return m_pendingSelectionIds; }
     void GetCurrentFolder(DirEntryRefCountPtr& item) override { item = m_currentFolder; }
     void SetCurrentFolder(const DirEntryRefCountPtr& item) override;
     int ShowFrame() override;
@@ -403,25 +418,16 @@ public:
     void ApplyThumbnailSize(bool final);
     // The thumbnail cell of the file list (the thumbnail options' size, or another frame's).
     ThumbSize GetThumbnailSize() const { return thumbSize_; }
-    // The flags of the last file-list sync this frame applied (0 before any).
-    int LastAppliedSync() const { return m_lastAppliedSync; }
     // Cancels every running browse or scan of this frame's manager.
     void CancelBrowsing();
     // The pane kind the frame focuses when it is activated next; -1 for none.
     int GetFocusPane() const { return m_nFocusPane; }
     void SetFocusPane(int kind) { m_nFocusPane = kind; }
-    // The start-up step has run (the message loop had started).
-    bool HasRunStartupStep() const { return m_startupStepRan; }
-    // The category keys' rebuilds (timer 16) so far.
-    int CategoryKeyRebuilds() const { return m_categoryKeyRebuilds; }
     // The frame's temporary sound file (empty when it could not be made).
     const std::string& AudioTempFile() const { return m_audioTempFile; }
     // Waits for the frame's workers (the list-size worker) to end.
     void StopWorkers(bool wait) { m_threadStore.StopAllThreads(wait ? 1 : 0); }
 
-    // The item waiting to be selected once its folder is listed (empty when none).
-    const std::wstring& PendingFocusItem() const { return m_pendingFocusItem; }
-    bool IsFocusPending() const { return m_bFocusPending; }
     wxWindow* FileListArea() const;
     CLumvueMenuAndModeBar* MenuStrip() const { return strip_; }
     CLumvueToolBar* ToolBar() const { return toolBar_; }
@@ -517,11 +523,8 @@ public:
     // First use: the current layout becomes the default workspace when there is none.
     void EnsureDefaultWorkspace();
     void RunWorkspaceDialog();
-    // The workspace list's commands as its pop-up last built them.
-    const WorkspaceCommandMap& WorkspaceCommands() const { return m_workspaceCommands; }
     // Fills the workspace pop-up (the View menu's) with the saved workspaces.
     void FillWorkspaceMenu(wxMenu& menu);
-    bool LayoutSavedMinimized() const { return m_bLayoutSavedMinimized; }
     // The hook every menu of the frame passes just before it opens, the strip's and the context
     // menus alike: the dynamic lists are filled from the frame's caches and what is not loaded goes.
     void PreparePopupMenu(std::vector<MenuItem>& popup);
