@@ -19,6 +19,7 @@
 #include "BenchToolkit.h"
 #include "Browser/WorkerRules.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserWorkerMessages.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
 #include "FileListUI/FileListController.h"
@@ -96,7 +97,7 @@ void BM_BurstOfAThousandPicturesIntoTheShownFolder(benchmark::State& state) {
     int burst = 0, syncs = 0;
     double slowest = 0;
     for (auto _ : state) {
-        const int before = frame.Listed(), syncsBefore = frame.browser->FolderSyncs();
+        const int before = frame.Listed(), syncsBefore = frame.browser->Commands<CWorkerMessages>().FolderSyncs();
         const std::string command = "cd '" + frame.shown.string() + "' && for i in $(seq 1 " + std::to_string(kBurst) +
                                     "); do cp '" + (source / "IMG_0000.jpg").string() + "' burst" +
                                     std::to_string(burst) + "-$i.jpg; done";
@@ -118,7 +119,7 @@ void BM_BurstOfAThousandPicturesIntoTheShownFolder(benchmark::State& state) {
         PumpUntil([&] { return !frame.browser->GetBrowseManager()->IsBusy(); }, std::chrono::seconds(120));
         const auto quiet = Clock::now() + std::chrono::milliseconds(3 * ChangedFolderQueue::kQuietMs);
         PumpUntil([&] { return Clock::now() > quiet; }, std::chrono::seconds(10));
-        syncs = std::max(syncs, frame.browser->FolderSyncs() - syncsBefore);
+        syncs = std::max(syncs, frame.browser->Commands<CWorkerMessages>().FolderSyncs() - syncsBefore);
     }
     state.counters["syncs_per_burst"] = syncs;
     state.counters["slowest_ms"] = slowest;

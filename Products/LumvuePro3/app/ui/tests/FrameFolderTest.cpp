@@ -19,6 +19,7 @@
 #include <wx/modalhook.h>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserWorkerMessages.h"
 #include "BrowserUI/ExcludedFoldersProgressDialog.h"
 #include "ControlsUI/NoShowMessageBox.h"
 #include "Data/DataManagerHooks.h"
@@ -165,13 +166,13 @@ TEST_F(FrameFolder, FilesAnotherProcessWritesComeAndGoThroughOneSynchronisation)
     const std::string quoted = "'" + pictures.string() + "'";
     ASSERT_EQ(std::system(("cp " + quoted + "/a.jpg " + quoted + "/c.jpg").c_str()), 0);
     EXPECT_TRUE(WaitUntil([&] { return Lists(pictures / "c.jpg"); })) << "the copy is listed";
-    EXPECT_TRUE(WaitUntil([&] { return browser->FolderSyncs() == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return browser->Commands<CWorkerMessages>().FolderSyncs() == 1; }));
 
     // A burst of writes settles into one synchronisation.
     ASSERT_EQ(std::system(("cd " + quoted + " && for i in $(seq 1 1000); do echo x > burst-$i.jpg; done").c_str()), 0);
     EXPECT_TRUE(WaitUntil([&] { return controller->GetItemCount(1) == 1004; })) << controller->GetItemCount(1);
     for (int i = 0; i < 100; ++i) Pump();  // and nothing more comes
-    EXPECT_EQ(browser->FolderSyncs(), 2);
+    EXPECT_EQ(browser->Commands<CWorkerMessages>().FolderSyncs(), 2);
 
     ASSERT_EQ(std::system(("rm " + quoted + "/b.jpg").c_str()), 0);
     EXPECT_TRUE(WaitUntil([&] { return !Lists(pictures / "b.jpg"); })) << "the removed file goes";

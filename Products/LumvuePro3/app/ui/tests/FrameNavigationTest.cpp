@@ -270,10 +270,10 @@ TEST_F(FrameNavigation, TheViewerGetsTheItemsAndTheBrowserHidesOnlyWhenItTookThe
 TEST_F(FrameNavigation, RefreshRunsOnceWithinHalfASecond) {
     Run(kRefreshCommand);
     Run(kRefreshCommand);
-    EXPECT_EQ(browser->Refreshes(), 1);
+    EXPECT_EQ(browser->GetFacts().refreshes, 1);
     ASSERT_TRUE(WaitUntil([&] {
         Run(kRefreshCommand);
-        return browser->Refreshes() == 2;
+        return browser->GetFacts().refreshes == 2;
     })) << "timer 7 allows the next one";
 }
 
@@ -380,13 +380,13 @@ TEST_F(FrameNavigation, EachOptionsChangeFlagReachesWhatItChanges) {
             thumbs.Lock()->m_thumbWidth = browser->GetThumbnailSize().cx == 240 ? 200 : 240;
         }
         const ThumbSize sizeBefore = browser->GetThumbnailSize();
-        const int trays = app.trays, filters = app.filters, relists = browser->Refreshes();
+        const int trays = app.trays, filters = app.filters, relists = browser->GetFacts().refreshes;
         colours = 0;
         told.flags.clear();
         browser->ApplyOptionsDialogReport(row.report, false);
         EXPECT_EQ(app.trays - trays, row.trays) << row.what;
         EXPECT_EQ(app.filters - filters, row.filters) << row.what;
-        EXPECT_EQ(browser->Refreshes() - relists, row.relists) << row.what;
+        EXPECT_EQ(browser->GetFacts().refreshes - relists, row.relists) << row.what;
         EXPECT_EQ(colours > 0, row.colours) << row.what;
         EXPECT_EQ(browser->GetThumbnailSize().cx != sizeBefore.cx, row.sized) << row.what;
         const bool columnsTold = std::any_of(told.flags.begin(), told.flags.end(),

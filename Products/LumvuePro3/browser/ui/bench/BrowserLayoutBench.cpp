@@ -14,6 +14,7 @@
 
 #include "BenchToolkit.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserStatus.h"
 #include "../tests/FrameListing.h"
 #include "ChromeUI/DockingPanes.h"
 #include "ChromeUI/LumvueMenuBar.h"
@@ -59,15 +60,15 @@ struct Frame {
 void BM_UpdateStatusBar(benchmark::State& state) {
     if (!StartToolkit()) return state.SkipWithError("no display");
     Frame frame(int(state.range(0)));
-    for (auto _ : state) frame.browser->UpdateStatusBar(frame.items);
+    for (auto _ : state) frame.browser->Commands<CBrowserStatus>().UpdateStatusBar(frame.items);
 }
 BENCHMARK(BM_UpdateStatusBar)->Arg(10000)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_WxStatusBarSameTexts(benchmark::State& state) {
     if (!StartToolkit()) return state.SkipWithError("no display");
     Frame frame;
-    frame.browser->UpdateStatusBar(frame.items);
-    const StatusTextArray texts = frame.browser->StatusTexts();
+    frame.browser->Commands<CBrowserStatus>().UpdateStatusBar(frame.items);
+    const StatusTextArray texts = frame.browser->Commands<CBrowserStatus>().StatusTexts();
     wxFrame* plain = new wxFrame(nullptr, wxID_ANY, "peer", wxDefaultPosition, wxSize(1024, 700));
     wxStatusBar* bar = plain->CreateStatusBar();
     plain->Show();

@@ -10,6 +10,9 @@
 #include "BrowserUI/BrowserOrganiseCommands.h"
 #include "BrowserUI/BrowserPlugInCommands.h"
 #include "BrowserUI/BrowserSelectiveBrowsing.h"
+#include "BrowserUI/BrowserMessages.h"
+#include "BrowserUI/BrowserStatus.h"
+#include "BrowserUI/BrowserWorkerMessages.h"
 #include "BrowserUI/BrowserSyncCommands.h"
 #include "BrowserCommandHost.h"
 #include "BrowserUI/ImageBasket.h"
@@ -223,6 +226,9 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     commandGroups_.push_back(std::make_unique<CHandOverCommands>(*commandHost_));
     commandGroups_.push_back(std::make_unique<CPlugInCommands>(*commandHost_));
     commandGroups_.push_back(std::make_unique<CModeSwitchCommands>(*commandHost_));
+    commandGroups_.push_back(std::make_unique<CBrowserStatus>(*commandHost_));
+    commandGroups_.push_back(std::make_unique<CBarAndDialogMessages>(*commandHost_));
+    commandGroups_.push_back(std::make_unique<CWorkerMessages>(*commandHost_));
     manager_.SetManagedWindow(this);
     manager_.SetArtProvider(new CLumvueDockArt);
     ApplyUiMenuStyle();
@@ -247,7 +253,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     SetStatusBar(statusBar_);
     // A click on the busy indicator stops the listing for good: unlike a command that stops it for
     // the length of its work, nothing brings it back. With nothing listed it does nothing.
-    m_pBusyAnimation = new CAnimateControl(statusBar_, [this] {
+    Commands<CBrowserStatus>().MakeBusyIndicator([this] {
         if (StopBrowsing()) m_bScanInterrupted = false;
     });
     CreateDockingPanes();
@@ -299,7 +305,6 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
         [this](std::vector<MenuItem>& popup) { Commands<CCategoryMenuCommands>().FillViewByMenu(popup); });
     commandGroups_.push_back(std::make_unique<COrganiseCommands>(*commandHost_));
     commandGroups_.push_back(std::make_unique<CCatalogCommands>(*commandHost_));
-    BindPaneExtensions();
     BindLayout();
     BindMessages();
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
@@ -330,8 +335,8 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
 }
 
 CBrowser::~CBrowser() {
-    m_mountWatcher.reset();
-    m_changedFoldersTimer.Stop();
+    Commands<CWorkerMessages>().StopWatchingMounts();
+    Commands<CWorkerMessages>().StopChangedFoldersTimer();
     m_historyButtons.reset();
     // The workers first: they end before anything they might still reach.
     m_threadStore.StopAllThreads(1);
@@ -361,6 +366,22 @@ CBrowser::~CBrowser() {
     // The bar outlives our members: it must not read the options once they are gone.
     statusBar_->SetOptions(nullptr);
     manager_.UnInit();
+}
+
+CBrowser::Facts CBrowser::GetFacts() const {
+    Facts facts;
+    facts.taskPaneTimerRunning = m_taskPaneTimer.IsRunning();
+    facts.viewerFrameTimerRunning = m_viewerFrameTimer.IsRunning();
+    facts.refreshes = m_refreshes;
+    facts.closeSteps = m_closeSteps;
+    facts.closedWithLayout = m_closedWithLayout;
+    facts.pendingSelection = m_pendingSelectionIds;
+    facts.lastAppliedSync = m_lastAppliedSync;
+    facts.startupStepRan = m_startupStepRan;
+    facts.categoryKeyRebuilds = m_categoryKeyRebuilds;
+    facts.layoutSavedMinimized = m_bLayoutSavedMinimized;
+    facts.workspaceCommands = m_workspaceCommands;
+    return facts;
 }
 
 wxWindow* CBrowser::FileListArea() const {
@@ -395,7 +416,7 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
     // A controller for the new data (the destructor has let the last one go already).
     if (fileListController_) AttachFileListController();
     Commands<CViewCommands>().FillViewMenus();
-    FillPlugInMenus();
+    Commands<CPlugInCommands>().FillPlugInMenus();
     Commands<CSyncCommands>().ReadSyncDevices();
     scanParam_.imageCache = imageCache_;
 }
@@ -738,9 +759,9 @@ void CBrowser::Customize() {
                                            if (auto* other = dynamic_cast<CBrowser*>(window); other && other != this)
                                                other->TakeSharedShortcuts(shared);
                                    });
-    OnCustomizing(true);
+    Commands<CBarAndDialogMessages>().OnCustomizing(true);
     dialog.ShowModal();
-    OnCustomizing(false);
+    Commands<CBarAndDialogMessages>().OnCustomizing(false);
     ApplyCustomization(dialog.GetButtons(), dialog.GetShortcuts());
 }
 
@@ -772,7 +793,7 @@ void CBrowser::OnClose(wxCloseEvent& event) {
         }
     }
     SaveWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
-    m_mountWatcher.reset();  // no drive event for a frame that closes
+    Commands<CWorkerMessages>().StopWatchingMounts();  // no drive event for a frame that closes
     CloseTimeSave();
     if (closeHandler_) {
         closeHandler_(this);

@@ -65,6 +65,12 @@ public:
     void ToggleSelectiveBrowsing() override { frame_.ToggleSelectiveBrowsing(); }
     void SyncSelectiveBrowsingPane() override { frame_.SyncSelectiveBrowsingPane(); }
     void ShowViewFilterListing() override { frame_.ShowViewFilterListing(); }
+    CLumvueStatusBar* StatusBar() override { return frame_.statusBar_; }
+    CTaskPaneBar* TaskPane() override { return frame_.m_pTaskPaneBar; }
+    wxAuiManager& Manager() override { return frame_.manager_; }
+    CLumvueMenuAndModeBar* MenuStrip() override { return frame_.strip_; }
+    CLumvueToolBar* ToolBar() override { return frame_.toolBar_; }
+    CAdvancedFileListCtrl* FileList() override { return frame_.fileList_; }
 
 private:
     CBrowser& frame_;

@@ -207,11 +207,6 @@ void CBrowser::UpdateListSizeText(int listKind) {
     });
 }
 
-void CBrowser::OnListSize(wxThreadEvent& event) {
-    m_listSizeText = event.GetString();
-    ScheduleStatusBar();  // the count text shows the list's size
-}
-
 // -- Mouse buttons 4 and 5 ----------------------------------------------------------------------
 
 // The side buttons reach the window under the pointer, never its frame: they are taken here

@@ -10,6 +10,8 @@
 #include <wx/wupdlock.h>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserStatus.h"
+#include "BrowserUI/BrowserWorkerMessages.h"
 #include "BrowserUI/BrowserViewCommands.h"
 #include "BrowserSearch/SavedSearchList.h"
 #include "BrowserUI/ImageBasket.h"
@@ -62,7 +64,8 @@ void CBrowser::BindHub() {
     Bind(wxEVT_ACTIVATE, &CBrowser::OnActivate, this);
     Bind(wxEVT_TIMER, &CBrowser::OnTimer, this, kClipboardTimer);
     Bind(wxEVT_TIMER, &CBrowser::OnTimer, this, kCategoryKeysTimer);
-    Bind(wxEVT_THREAD, &CBrowser::OnListSize, this, kListSizeMessage);
+    Bind(wxEVT_THREAD, [this](wxThreadEvent& e) { Commands<CBrowserStatus>().ShowListSize(e.GetString()); },
+         kListSizeMessage);
     Bind(wxEVT_THREAD, &CBrowser::OnStartupStep, this, kStartupStepMessage);
     frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
     frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { BrowseDefaultFolder(); }, wxID_HOME);
@@ -116,8 +119,8 @@ void CBrowser::OnStartupStep(wxThreadEvent&) {
     m_startupStepRan = true;
     // Once: the metadata tags are asked of the frame whether it has the focus or not.
     RegisterInterface(kRequestMetadataTagList, static_cast<IRequestHandler*>(this));
-    RunStartupChecks();
-    StartWatchingMounts();
+    Commands<CWorkerMessages>().RunStartupChecks();
+    Commands<CWorkerMessages>().StartWatchingMounts();
     if (!m_bNoBarState) m_viewerFrameTimer.StartOnce(kViewerFrameDelayMs);
 }
 
@@ -375,7 +378,7 @@ void CBrowser::OnSelectionChanged(const CDirRefTable& selected) {
             .Add("focused", update.entry ? win::WideToUtf8(update.entry->GetName()) : std::string());
     Notify(update);
     // A click at a time or all at once: one rebuild of the status bar after them.
-    ScheduleStatusBar();
+    Commands<CBrowserStatus>().ScheduleStatusBar();
     NotifyInterfaceListeners(kSelectionChangedInterface, 0);
 }
 

@@ -10,6 +10,7 @@
 
 #include "BrowserSearchUI/SearchBar.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserStatus.h"
 #include "BrowserUI/BrowserFileCommands.h"
 #include "FileListUI/FileListController.h"
 #include "BrowserUI/BrowserPanes.h"
@@ -565,6 +566,6 @@ void CBrowser::BindLayout() {
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         e.Skip();
         if (!IsIconized()) m_bLayoutSavedMinimized = false;
-        PlaceBusyAnimation();
+        if (auto* status = FindCommands<CBrowserStatus>()) status->PlaceBusyAnimation();
     });
 }

@@ -1,9 +1,15 @@
 // The browser frame's answers to its bars, the customisation dialog, the rating popup, the print
-// dialog's colour-management request, the gallery's burn request, the background engine's change
-// notices and the news client.
+// dialog's colour-management request, the gallery's burn request and the news client; and the
+// frame's own timers and notices that the status group and the bars follow.
+#include "BrowserUI/BrowserMessages.h"
+
+#include <memory>
+
+#include <wx/aui/framemanager.h>
 #include <wx/menu.h>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserStatus.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListController.h"
 #include "ImageDocument/Image.h"
@@ -16,10 +22,10 @@
 #include "LumvueApp/ILumvueApp.h"
 
 void CBrowser::BindMessages() {
-    Bind(wxEVT_THREAD, &CBrowser::OnBackgroundEngineChanged, this, kBackgroundEngineMessage);
-    Bind(wxEVT_THREAD, &CBrowser::OnGalleryToDisc, this, kGalleryToDiscMessage);
+    Bind(wxEVT_THREAD, [this](wxThreadEvent&) { Commands<CBrowserStatus>().ScheduleStatusBar(); },
+         kBackgroundEngineMessage);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        UpdateTaskPaneState();
+        Commands<CBrowserStatus>().UpdateTaskPaneState();
         UpdateWindowUI(wxUPDATE_UI_RECURSE);
     }, kTaskPaneTimer);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
@@ -37,41 +43,29 @@ void CBrowser::BindMessages() {
     });
     for (wxWindow* bar : {static_cast<wxWindow*>(toolBar_), static_cast<wxWindow*>(strip_)})
         bar->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
-            ShowBarContextMenu(e.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : e.GetPosition());
+            Commands<CBarAndDialogMessages>().ShowBarContextMenu(
+                e.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : e.GetPosition());
         });
 }
 
-void CBrowser::OnBackgroundEngineChanged(wxThreadEvent&) { ScheduleStatusBar(); }
-
-void CBrowser::ScheduleStatusBar() {
-    // A burst of notices redraws the bar once: the first schedules the rebuild, the others find
-    // it pending (queued events cannot be taken back out of the queue).
-    if (m_rebuildScheduled) return;
-    m_rebuildScheduled = true;
-    CallAfter([this] {
-        m_rebuildScheduled = false;
-        CDirRefTable selected;
-        GetItems(kSourceFocusedPane, selected, true);
-        UpdateStatusBar(selected);
-    });
+CBarAndDialogMessages::CBarAndDialogMessages(IBrowserCommandHost& host) : CBrowserCommandGroup(host) {
+    host_.Window()->Bind(wxEVT_THREAD, [this](wxThreadEvent& event) {
+        // The folder goes to the disc burner once there is one; the posted text is freed in any case.
+        const GalleryFolderPayload folder = event.GetPayload<GalleryFolderPayload>();
+        event.SetPayload(GalleryFolderPayload());
+        if (folder) lastGalleryFolder_ = *folder;
+    }, kGalleryToDiscMessage);
 }
 
-void CBrowser::OnGalleryToDisc(wxThreadEvent& event) {
-    // The folder goes to the disc burner once there is one; the posted text is freed in any case.
-    const GalleryFolderPayload folder = event.GetPayload<GalleryFolderPayload>();
-    event.SetPayload(GalleryFolderPayload());
-    if (folder) m_lastGalleryFolder = *folder;
+void CBarAndDialogMessages::OnRatingChosen(int value) {
+    host_.Window()->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, RatingCommandOf(value)));
+    if (ratingPopup_) ratingPopup_->Hide();
 }
 
-void CBrowser::OnRatingChosen(int value) {
-    QueueEvent(new wxCommandEvent(wxEVT_MENU, RatingCommandOf(value)));
-    if (m_pRatingPopup) m_pRatingPopup->Hide();
-}
-
-wxMenu* CBrowser::MakeBarContextMenu(const wxPoint& screen) {
+wxMenu* CBarAndDialogMessages::MakeBarContextMenu(const wxPoint& screen) {
     auto* menu = new wxMenu;
     for (const DockingPaneSpec& spec : DockingPanes())
-        if (FindDockingPane(spec.name))
+        if (host_.DockingPane(spec.name))
             menu->AppendCheckItem(spec.toggleCommand, wxString(LoadResourceString(nullptr, UINT(spec.captionString))).empty()
                                                           ? wxString(spec.name)
                                                           : wxString(LoadResourceString(nullptr, UINT(spec.captionString))));
@@ -82,31 +76,34 @@ wxMenu* CBrowser::MakeBarContextMenu(const wxPoint& screen) {
     // The last two are the main tool bar's own.
     menu->AppendSeparator();
     menu->Append(kViewCustomizeCommand, "&Customize...");
-    const bool shown = manager_.GetPane(toolBar_).IsShown() && toolBar_->IsShown();
-    if (!BarMenuKeepsToolBarItems(shown, toolBar_->GetScreenRect().Contains(screen))) {
+    CLumvueToolBar* toolBar = host_.ToolBar();
+    const bool shown = host_.Manager().GetPane(toolBar).IsShown() && toolBar->IsShown();
+    if (!BarMenuKeepsToolBarItems(shown, toolBar->GetScreenRect().Contains(screen))) {
         menu->Destroy(menu->FindItemByPosition(menu->GetMenuItemCount() - 1));
         menu->Destroy(menu->FindItemByPosition(menu->GetMenuItemCount() - 1));
     }
     return menu;
 }
 
-void CBrowser::ShowBarContextMenu(const wxPoint& screen) {
+void CBarAndDialogMessages::ShowBarContextMenu(const wxPoint& screen) {
     std::unique_ptr<wxMenu> menu(MakeBarContextMenu(screen));
-    PopupMenu(menu.get(), ScreenToClient(screen));
+    host_.Window()->PopupMenu(menu.get(), host_.Window()->ScreenToClient(screen));
 }
 
-void CBrowser::OnCustomizing(bool begins) {
-    m_bCustomizing = begins;
+void CBarAndDialogMessages::OnCustomizing(bool begins) {
+    customizing_ = begins;
+    wxAuiManager& manager = host_.Manager();
+    wxAuiPaneInfo& strip = manager.GetPane(host_.MenuStrip());
     if (begins) {
-        m_bMenuBarWasVisible = manager_.GetPane(strip_).IsShown();
-        manager_.GetPane(strip_).Hide();
-    } else if (m_bMenuBarWasVisible) {
-        manager_.GetPane(strip_).Show();
-        m_bMenuBarWasVisible = false;
+        menuBarWasVisible_ = strip.IsShown();
+        strip.Hide();
+    } else if (menuBarWasVisible_) {
+        strip.Show();
+        menuBarWasVisible_ = false;
     }
     // The file list's own windows rest while the dialog runs.
-    fileList_->Enable(!begins);
-    manager_.Update();
+    host_.FileList()->Enable(!begins);
+    manager.Update();
 }
 
 namespace {
@@ -126,35 +123,35 @@ ColorMgtSettings SettingsOf(const CLumvueColorManager& colors) {
 }
 }  // namespace
 
-int CBrowser::EditColorManagement(wxWindow* parent, ColorMgtRecord& record) {
-    CLumvueColorManager* colors = colorManager_.get();
+int CBarAndDialogMessages::EditColorManagement(wxWindow* parent, ColorMgtRecord& record) {
+    CLumvueColorManager* colors = host_.Browser().GetColorManager();
     if (!colors) return 0;  // the record stays as the sender filled it
     const ColorMgtSettings before = SettingsOf(*colors);
     // Confirmed or cancelled, the sender gets the settings in force.
-    colors->OpenOptionsDialog(parent ? parent : this);
+    colors->OpenOptionsDialog(parent ? parent : host_.Window());
     const ColorMgtSettings after = SettingsOf(*colors);
     if (after.enabled && after.enabledPreview) {
-        OnOptionsUpdated(int(kOptionsChangedColourManagement), false);
+        host_.Browser().OnOptionsUpdated(int(kOptionsChangedColourManagement), false);
     } else if (after.enabled) {
         DirEntryRefCountPtr item;
-        GetFocusedItem(item, kSourceFocusedPane);
+        host_.Browser().GetFocusedItem(item, kSourceFocusedPane);
         if (const std::wstring path = item ? item->GetPath() : std::wstring(); !path.empty()) {
             Image image(path.c_str());
             colors->SetupSourceColorSpace(&image);
         }
     }
     FillColorMgtRecord(after, record);
-    CFileListController* list = fileListController_.get();
+    CFileListController* list = host_.FileListController();
     const bool thumbnails = list && (list->IsThumbnailsMode() || list->IsThumbsPlusMode() || list->IsTilesMode());
     if (ColorMgtNeedsRefresh(before, after, thumbnails)) {
-        RefreshView();
+        host_.Browser().RefreshView();
         list->InvalidateList();
-        ++m_colorRefreshes;
+        ++colorRefreshes_;
     }
     return 1;
 }
 
-bool CBrowser::ShowNewsPage(const std::wstring& address) {
+bool CBarAndDialogMessages::ShowNewsPage(const std::wstring& address) {
     // The address comes from a server: only web pages reach the popup browser.
     if (!IsAllowedNewsAddress(address)) {
         TraceOutput(L"news: a page address that is not a web address was dropped");

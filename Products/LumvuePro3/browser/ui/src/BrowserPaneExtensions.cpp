@@ -1,12 +1,17 @@
 // The panes of the pane-extension plug-ins: each in a docking pane of its own, listed in the View
 // menu (and in the Create menu when the plug-in places it there), started on its first showing.
-#include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserPlugInCommands.h"
+
+#include <wx/aui/framemanager.h>
 
 #include <algorithm>
 #include <cwchar>
 #include <filesystem>
+#include <memory>
 
 #include "ChromeUI/DockingPanes.h"
+#include "Browser/IBrowser.h"
+#include "BrowserUI/Browser.h"
 #include "Data/DataManager.h"
 #include "Foundation/TestEvents.h"
 #include "PlugIns/PaneExtensions.h"
@@ -29,16 +34,16 @@ wxWindow* OwnChild(wxWindow* parent, PI_HWND handle) {
 
 }  // namespace
 
-class CBrowser::PaneWindowHost : public IPaneWindowHost {
+class CPlugInCommands::PaneWindowHost : public IPaneWindowHost {
 public:
-    explicit PaneWindowHost(CBrowser& frame) : m_frame(frame) {}
+    explicit PaneWindowHost(CPlugInCommands& group) : m_group(group) {}
     intptr_t SendNotification(PI_HWND, uint32_t, const PXP_Notification&) override { return 0; }
     void DestroyWindow(PI_HWND window) override {
-        for (CLumvuePaneExtBar* bar : m_frame.m_paneExtBars)
+        for (CLumvuePaneExtBar* bar : m_group.paneExtBars_)
             if (wxWindow* child = OwnChild(bar, window)) child->Destroy();
     }
     bool IsWindowVisible(PI_HWND window) override {
-        for (CLumvuePaneExtBar* bar : m_frame.m_paneExtBars)
+        for (CLumvuePaneExtBar* bar : m_group.paneExtBars_)
             if (wxWindow* child = OwnChild(bar, window)) return child->IsShownOnScreen();
         return false;
     }
@@ -48,44 +53,45 @@ public:
     }
 
 private:
-    CBrowser& m_frame;
+    CPlugInCommands& m_group;
 };
 
-void CBrowser::BuildPaneExtensions() {
-    for (CLumvuePaneExtBar* bar : m_paneExtBars) {
-        manager_.DetachPane(bar);
+void CPlugInCommands::BuildPaneExtensions() {
+    wxAuiManager& manager = host_.Manager();
+    for (CLumvuePaneExtBar* bar : paneExtBars_) {
+        manager.DetachPane(bar);
         bar->Destroy();
     }
-    m_paneExtBars.clear();
-    m_paneExtensions.reset();
-    CPlugInManager* plugIns = dataManager_ ? dataManager_->GetPlugInManager() : nullptr;
+    paneExtBars_.clear();
+    paneExtensions_.reset();
+    CPlugInManager* plugIns = host_.DataManager() ? host_.DataManager()->GetPlugInManager() : nullptr;
     if (!plugIns) return;
-    m_paneWindowHost = std::make_unique<PaneWindowHost>(*this);
-    m_paneExtensions = std::make_unique<CPaneExtensions>(m_paneWindowHost.get());
-    m_paneExtensions->Build(*plugIns, static_cast<IBrowser*>(this));
-    for (int i = 0; i < m_paneExtensions->GetCount(); ++i) {
-        const CPaneInfo* pane = m_paneExtensions->GetAt(i);
+    paneWindowHost_ = std::make_unique<PaneWindowHost>(*this);
+    paneExtensions_ = std::make_unique<CPaneExtensions>(paneWindowHost_.get());
+    paneExtensions_->Build(*plugIns, &host_.Browser());
+    for (int i = 0; i < paneExtensions_->GetCount(); ++i) {
+        const CPaneInfo* pane = paneExtensions_->GetAt(i);
         if (pane->GetCommand() > kPaneExtLastCommand) break;
-        auto* bar = new CLumvuePaneExtBar(this, wxString::Format("PaneExtension%d", int(pane->GetCommand())));
+        auto* bar = new CLumvuePaneExtBar(host_.Window(), wxString::Format("PaneExtension%d", int(pane->GetCommand())));
         bar->SetId(pane->GetCommand());
         // Docked beside the list until the user moves it; hidden until its command shows it.
-        manager_.AddPane(bar, bar->MakePaneInfo(pane->GetPaneName()).Right().BestSize(300, 400).Hide());
-        m_paneExtBars.push_back(bar);
+        manager.AddPane(bar, bar->MakePaneInfo(pane->GetPaneName()).Right().BestSize(300, 400).Hide());
+        paneExtBars_.push_back(bar);
     }
-    manager_.Update();
+    manager.Update();
 }
 
-std::vector<PlugInMenuEntry> CBrowser::PaneExtensionEntries(bool createOnly) const {
+std::vector<PlugInMenuEntry> CPlugInCommands::PaneExtensionEntries(bool createOnly) const {
     std::vector<PlugInMenuEntry> entries;
-    for (int i = 0; m_paneExtensions && i < m_paneExtensions->GetCount(); ++i) {
-        const CPaneInfo* pane = m_paneExtensions->GetAt(i);
+    for (int i = 0; paneExtensions_ && i < paneExtensions_->GetCount(); ++i) {
+        const CPaneInfo* pane = paneExtensions_->GetAt(i);
         if (pane->GetCommand() > kPaneExtLastCommand) break;
         if (!createOnly || pane->GetPlacement() == 1) entries.push_back({pane->GetCommand(), pane->GetPaneName()});
     }
     return entries;
 }
 
-void CBrowser::ListPaneExtensions(MenuModel& menus) const {
+void CPlugInCommands::ListPaneExtensions(MenuModel& menus) const {
     MenuItem* view = FindMenu(menus, L"&View");
     if (!view) return;
     std::erase_if(view->items, [](const MenuItem& m) { return m.popup && m.text == kPaneExtensionsMenu; });
@@ -94,22 +100,23 @@ void CBrowser::ListPaneExtensions(MenuModel& menus) const {
     if (!items.empty()) view->items.push_back(MenuItem::Popup(kPaneExtensionsMenu, std::move(items)));
 }
 
-CLumvuePaneExtBar* CBrowser::PaneExtensionBar(int command) const {
-    const auto bar = std::find_if(m_paneExtBars.begin(), m_paneExtBars.end(),
+CLumvuePaneExtBar* CPlugInCommands::PaneExtensionBar(int command) const {
+    const auto bar = std::find_if(paneExtBars_.begin(), paneExtBars_.end(),
                                   [command](const CLumvuePaneExtBar* b) { return b->GetId() == command; });
-    return bar == m_paneExtBars.end() ? nullptr : *bar;
+    return bar == paneExtBars_.end() ? nullptr : *bar;
 }
 
-void CBrowser::ShowPaneExtension(int command) {
-    CPaneInfo* pane = m_paneExtensions ? m_paneExtensions->FindByCommand(uint16_t(command)) : nullptr;
+void CPlugInCommands::ShowPaneExtension(int command) {
+    CPaneInfo* pane = paneExtensions_ ? paneExtensions_->FindByCommand(uint16_t(command)) : nullptr;
     CLumvuePaneExtBar* bar = PaneExtensionBar(command);
     if (!pane || !bar) return;
-    wxAuiPaneInfo& info = manager_.GetPane(bar);
+    wxAuiManager& manager = host_.Manager();
+    wxAuiPaneInfo& info = manager.GetPane(bar);
     if (!pane->GetPaneWindow()) {
         // A pane that does not start is hidden, without a message.
-        if (!m_paneExtensions->StartPaneByCommand(static_cast<wxWindow*>(bar), uint16_t(command))) {
+        if (!paneExtensions_->StartPaneByCommand(static_cast<wxWindow*>(bar), uint16_t(command))) {
             info.Hide();
-            manager_.Update();
+            manager.Update();
             return;
         }
         if (wxWindow* content = OwnChild(bar, pane->GetPaneWindow())) bar->SetContent(content);
@@ -117,23 +124,13 @@ void CBrowser::ShowPaneExtension(int command) {
     const std::wstring file = std::filesystem::path(pane->GetPlugInPath()).filename().wstring();
     if (wcscasecmp(file.c_str(), kDockedPlugIn) != 0 && info.IsFloating()) {
         // Over the frame's client area, at most 800 x 600 from its top-left corner.
-        const wxRect client(ClientToScreen(wxPoint(0, 0)), GetClientSize());
+        const wxRect client(host_.Window()->ClientToScreen(wxPoint(0, 0)), host_.Window()->GetClientSize());
         info.FloatingPosition(client.GetTopLeft()).FloatingSize(std::min(client.width, 800), std::min(client.height, 600));
     }
     info.Show();
-    manager_.Update();
+    manager.Update();
     test_events::Event("pane extension shown")
         .Add("command", command)
         .Add("docked", info.IsDocked())
         .Add("started", pane->GetPaneWindow() != nullptr);
-}
-
-void CBrowser::BindPaneExtensions() {
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ShowPaneExtension(e.GetId()); }, kPaneExtFirstCommand, kPaneExtLastCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI,
-         [this](wxUpdateUIEvent& e) {
-             CLumvuePaneExtBar* bar = PaneExtensionBar(e.GetId());
-             e.Enable(bar != nullptr);
-         },
-         kPaneExtFirstCommand, kPaneExtLastCommand);
 }

@@ -1,6 +1,7 @@
 // The frame's plug-in commands (the commands of the command extensions in the Create menu, the
 // plug-in settings) and the desktop wallpaper commands of the Tools menu.
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserMessages.h"
 #include "BrowserUI/BrowserCategoryMenu.h"
 #include "BrowserUI/BrowserPlugInCommands.h"
 #include "BrowserUI/BrowserSyncCommands.h"
@@ -138,18 +139,18 @@ void AddPlugInMenus(MenuModel& menus) {
     }
 }
 
-CCmdExtList* CBrowser::GetCmdExtList() { return m_cmdExtList.get(); }
+CPlugInCommands::~CPlugInCommands() = default;
 
-void CBrowser::FillPlugInMenus() {
-    if (!strip_) return;
-    CPlugInManager* plugIns = dataManager_ ? dataManager_->GetPlugInManager() : nullptr;
-    m_cmdExtList = std::make_unique<CCmdExtList>(plugIns);
-    if (plugIns) m_cmdExtList->Build();
-    MenuModel menus = strip_->GetMenus();
+void CPlugInCommands::FillPlugInMenus() {
+    if (!host_.MenuStrip()) return;
+    CPlugInManager* plugIns = host_.DataManager() ? host_.DataManager()->GetPlugInManager() : nullptr;
+    cmdExtList_ = std::make_unique<CCmdExtList>(plugIns);
+    if (plugIns) cmdExtList_->Build();
+    MenuModel menus = host_.Menus();
     std::vector<int> loadedFixed;
     std::vector<PlugInMenuEntry> entries;
-    for (int i = 0; i < m_cmdExtList->GetCount(); ++i) {
-        const CCmdExtInfo* c = m_cmdExtList->GetAt(i);
+    for (int i = 0; i < cmdExtList_->GetCount(); ++i) {
+        const CCmdExtInfo* c = cmdExtList_->GetAt(i);
         if (std::ranges::find(kFixedCmdExtCommands, c->commandId) != std::end(kFixedCmdExtCommands))
             loadedFixed.push_back(c->commandId);
         // The commands of the built-in extensions have their own places in the menus.
@@ -168,18 +169,16 @@ void CBrowser::FillPlugInMenus() {
                                         [](const MenuItem& m) { return m.popup && m.text == L"&Tools"; });
         menus.menus.insert(tools == menus.menus.end() ? tools : tools + 1, MenuItem::Popup(kCreateMenu, create));
     }
-    strip_->SetMenus(std::move(menus));
+    host_.SetMenus(menus);
 }
 
-PopupMenuSources CBrowser::MenuSources() const {
-    PopupMenuSources sources;
-    sources.customizing = m_bCustomizing;
-    CPlugInManager* plugIns = dataManager_ ? dataManager_->GetPlugInManager() : nullptr;
+void CPlugInCommands::AddMenuSources(PopupMenuSources& sources) const {
+    CPlugInManager* plugIns = host_.DataManager() ? host_.DataManager()->GetPlugInManager() : nullptr;
     if (plugIns) sources.plugIns = PlugInNamesByKind(*plugIns);
     for (size_t r = 0; r < std::size(kPlugInHelpRanges); ++r)
         sources.plugInKindTitles[r] = Text(kPlugInHelpRanges[r].title, kPlugInHelpRanges[r].fallback);
-    for (int i = 0; m_cmdExtList && i < m_cmdExtList->GetCount(); ++i) {
-        const CCmdExtInfo* c = m_cmdExtList->GetAt(i);
+    for (int i = 0; cmdExtList_ && i < cmdExtList_->GetCount(); ++i) {
+        const CCmdExtInfo* c = cmdExtList_->GetAt(i);
         if (std::ranges::find(kFixedCmdExtCommands, c->commandId) != std::end(kFixedCmdExtCommands)) {
             sources.loadedFixedCommands.push_back(c->commandId);
             continue;
@@ -193,11 +192,6 @@ PopupMenuSources CBrowser::MenuSources() const {
         if (c->kind == 5) sources.acquireCommands.push_back({c->commandId, c->name});
     }
     sources.createPanes = PaneExtensionEntries(true);
-    sources.syncJobs = Commands<CSyncCommands>().SyncJobs();
-    sources.syncCards = Commands<CSyncCommands>().SyncCards();
-    sources.photoFrameInstalled = PhotoFrameInstalled();
-    sources.privateFoldersAvailable = ArePrivateFoldersAllowed();
-    return sources;
 }
 
 void CBrowser::PreparePopupMenu(std::vector<MenuItem>& popup) {
@@ -212,23 +206,32 @@ void CBrowser::PreparePopupMenu(std::vector<MenuItem>& popup) {
         return !i.popup && std::ranges::find(kMarkers, i.command) != std::end(kMarkers);
     });
     if (marked) {
-        PopupMenuSources sources = MenuSources();
+        // What the menus are filled from, read from the groups' caches only.
+        PopupMenuSources sources;
+        sources.customizing = Commands<CBarAndDialogMessages>().IsCustomizing();
+        Commands<CPlugInCommands>().AddMenuSources(sources);
+        sources.syncJobs = Commands<CSyncCommands>().SyncJobs();
+        sources.syncCards = Commands<CSyncCommands>().SyncCards();
+        sources.photoFrameInstalled = PhotoFrameInstalled();
+        sources.privateFoldersAvailable = ArePrivateFoldersAllowed();
         // Only the category menu asks the catalog, for the selection's categories.
         if (std::any_of(popup.begin(), popup.end(), [](const MenuItem& i) { return !i.popup && i.command == kCategoryMenuMarker; }))
             Commands<CCategoryMenuCommands>().FillCategoryMenuSources(sources);
         ApplyPopupMenuHook(popup, sources, m_menuMaps);
     }
-    DropUnloadedPlugInCommands(popup);
+    Commands<CPlugInCommands>().DropUnloadedPlugInCommands(popup);
 }
 
-void CBrowser::DropUnloadedPlugInCommands(std::vector<MenuItem>& popup) const {
+CCmdExtList* CBrowser::GetCmdExtList() { return Commands<CPlugInCommands>().CmdExtList(); }
+
+void CPlugInCommands::DropUnloadedPlugInCommands(std::vector<MenuItem>& popup) const {
     const auto isPlugInCommand = [](int command) {
         return (command >= kCmdExtFirstCommand && command <= kCmdExtLastCommand) ||
                std::ranges::find(kFixedCmdExtCommands, command) != std::end(kFixedCmdExtCommands);
     };
     if (std::none_of(popup.begin(), popup.end(), [&](const MenuItem& m) { return isPlugInCommand(m.command); })) return;
     UpdateMenuStates(popup, [&](const MenuItem& item) {
-        return !isPlugInCommand(item.command) || (m_cmdExtList && m_cmdExtList->FindById(uint16_t(item.command)));
+        return !isPlugInCommand(item.command) || (cmdExtList_ && cmdExtList_->FindById(uint16_t(item.command)));
     });
 }
 
@@ -329,6 +332,7 @@ std::vector<CommandRange> CPlugInCommands::Commands() const {
         ranges.push_back({command, command});
     for (int command : kPrintCommands) ranges.push_back({command, command});
     for (int command : kFixedCmdExtCommands) ranges.push_back({command, command});
+    ranges.push_back({kPaneExtFirstCommand, kPaneExtLastCommand});
     return ranges;
 }
 
@@ -358,6 +362,8 @@ void CPlugInCommands::Run(wxCommandEvent& event) {
         ShowPlugInHelp(command);
     } else if (in(kWallpaperCentredCommand, kWallpaperRestoreCommand)) {
         SetWallpaper(command);
+    } else if (in(kPaneExtFirstCommand, kPaneExtLastCommand)) {
+        ShowPaneExtension(command);
     } else {
         // The print commands and the PDF wizard have only their rules here.
         event.Skip();
@@ -383,4 +389,6 @@ void CPlugInCommands::UpdateUI(wxUpdateUIEvent& event) {
     // Restoring needs no selection: only a desktop that takes a wallpaper.
     else if (command == kWallpaperRestoreCommand)
         event.Enable(HaveWallpaperBackend());
+    else if (command >= kPaneExtFirstCommand && command <= kPaneExtLastCommand)
+        event.Enable(PaneExtensionBar(command) != nullptr);
 }

@@ -1,8 +1,15 @@
-// The browser frame's status bar texts from the focused list's selection, and the task pane's
-// state that follows the focus (timer 9).
+// The browser frame's status bar texts from the focused list's selection, its busy indicator,
+// and the task pane's state that follows the focus (timer 9).
+#include "BrowserUI/BrowserStatus.h"
+
+#include <algorithm>
+#include <utility>
+
 #include <wx/artprov.h>
 #include <wx/dcclient.h>
 
+#include "Browser/FrameRules.h"
+#include "Browser/IBrowser.h"
 #include "BrowserUI/AnimateControl.h"
 #include "BrowserUI/Browser.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
@@ -52,12 +59,17 @@ std::wstring FormatDate(int64_t unixSeconds) {
 }
 }  // namespace
 
-void CBrowser::UpdateStatusBar(const CDirRefTable& selection) {
-    if (!statusBar_) return;
-    ++m_statusRebuilds;
+void CBrowserStatus::MakeBusyIndicator(std::function<void()> clicked) {
+    busyIndicator_ = new CAnimateControl(host_.StatusBar(), std::move(clicked));
+}
+
+void CBrowserStatus::UpdateStatusBar(const CDirRefTable& selection) {
+    CLumvueStatusBar* bar = host_.StatusBar();
+    if (!bar) return;
+    ++rebuilds_;
     StatusInput input;
     // The baskets keep no lists of their own yet: every pane counts the file list.
-    input.listCount = ListedItems().GetCount();
+    input.listCount = host_.ListedItems().GetCount();
     input.selectedCount = selection.GetCount();
     for (int i = 0; i < selection.GetCount(); ++i) {
         const DirEntryRefCountPtr item = selection.GetAt(i);
@@ -65,10 +77,11 @@ void CBrowser::UpdateStatusBar(const CDirRefTable& selection) {
         ++input.selectedFiles;
         input.selectedSize += int64_t(item->GetFileSize());
     }
-    input.listStatus = m_listSizeText.ToStdWstring();
-    if (options_) input.dateType = options_->GetBrowserOptions().Lock()->m_statusbarDateType;
+    input.listStatus = listSizeText_.ToStdWstring();
+    if (COptions* options = host_.Browser().GetOptions())
+        input.dateType = options->GetBrowserOptions().Lock()->m_statusbarDateType;
     DirEntryRefCountPtr focused;
-    GetFocusedItem(focused, kSourceFocusedPane);
+    host_.Browser().GetFocusedItem(focused, kSourceFocusedPane);
     if (focused) {
         StatusItem item;
         item.name = focused->GetDisplayName();
@@ -85,17 +98,17 @@ void CBrowser::UpdateStatusBar(const CDirRefTable& selection) {
         item.dates = itemquery::StatusDates(*focused.GetPointer());
         input.focused = std::move(item);
     }
-    m_statusTexts = BuildStatusTexts(input, Strings(), [](int64_t bytes) { return FormatByteSize(nullptr, bytes); },
+    texts_ = BuildStatusTexts(input, Strings(), [](int64_t bytes) { return FormatByteSize(nullptr, bytes); },
                                      FormatDate);
     test_events::Event("status shown")
-        .Add("count", win::WideToUtf8(m_statusTexts[0]))
-        .Add("item", win::WideToUtf8(m_statusTexts[1]))
-        .Add("detail", win::WideToUtf8(m_statusTexts[2]));
+        .Add("count", win::WideToUtf8(texts_[0]))
+        .Add("item", win::WideToUtf8(texts_[1]))
+        .Add("detail", win::WideToUtf8(texts_[2]));
 
-    wxClientDC dc(statusBar_);
-    dc.SetFont(statusBar_->GetFont());
+    wxClientDC dc(bar);
+    dc.SetFont(bar->GetFont());
     StatusPaneLayout layout = LayoutStatusPanes(
-        m_statusTexts, [&dc](const std::wstring& text) { return dc.GetTextExtent(text).x; },
+        texts_, [&dc](const std::wstring& text) { return dc.GetTextExtent(text).x; },
         CLumvueStatusBar::kEnginePane, CLumvueStatusBar::kImportPane);
     // The item's indicators keep their pane at the right end.
     layout.ids.push_back(CLumvueStatusBar::kIndicatorPane);
@@ -103,43 +116,76 @@ void CBrowser::UpdateStatusBar(const CDirRefTable& selection) {
     layout.textOfPane.push_back(-1);
     // Pane 1 (the name) leaves room for the item's small icon.
     wxBitmap icon;
-    if (focused && !m_statusTexts[1].empty() && input.selectedCount < 2) {
+    if (focused && !texts_[1].empty() && input.selectedCount < 2) {
         const IconRef ref = focused->GetIcon(false);
         if (!ref.themeName.empty())
             icon = wxArtProvider::GetBitmap(wxString(ref.themeName), wxART_OTHER, wxSize(16, 16));
     }
     for (size_t i = 0; i < layout.ids.size(); ++i)
         if (layout.textOfPane[i] == 1 && icon.IsOk()) layout.widths[i] += icon.GetWidth() + 2;
-    statusBar_->SetPanes(layout.ids, layout.widths);
+    bar->SetPanes(layout.ids, layout.widths);
     for (size_t i = 0; i < layout.ids.size(); ++i)
-        statusBar_->SetStatusText(layout.textOfPane[i] >= 0 ? wxString(m_statusTexts[size_t(layout.textOfPane[i])]) : "",
+        bar->SetStatusText(layout.textOfPane[i] >= 0 ? wxString(texts_[size_t(layout.textOfPane[i])]) : "",
                                   int(i));
     for (size_t i = 0; i < layout.ids.size(); ++i)
-        if (layout.textOfPane[i] == 1) statusBar_->SetPaneIcon(int(i), icon);
-    statusBar_->Refresh();
+        if (layout.textOfPane[i] == 1) bar->SetPaneIcon(int(i), icon);
+    bar->Refresh();
     PlaceBusyAnimation();
 }
 
-void CBrowser::PlaceBusyAnimation() {
-    if (!m_pBusyAnimation || !statusBar_) return;
-    int width = m_pBusyAnimation->GetPreferredWidth();
-    wxRect last;
-    if (statusBar_->GetFieldsCount() > 0 && statusBar_->GetFieldRect(statusBar_->GetFieldsCount() - 1, last))
-        width = std::max(width, last.width);
-    const wxSize client = statusBar_->GetClientSize();
-    constexpr int kHeight = 16;
-    m_pBusyAnimation->SetSize(client.x - width, (client.y - kHeight) / 2, std::max(0, width - 10), kHeight);
+void CBrowserStatus::ScheduleStatusBar() {
+    // A burst of notices redraws the bar once: the first schedules the rebuild, the others find
+    // it pending (queued events cannot be taken back out of the queue).
+    if (rebuildScheduled_) return;
+    rebuildScheduled_ = true;
+    host_.Window()->CallAfter([this] {
+        rebuildScheduled_ = false;
+        CDirRefTable selected;
+        host_.Browser().GetItems(kSourceFocusedPane, selected, true);
+        UpdateStatusBar(selected);
+    });
 }
 
-void CBrowser::UpdateTaskPaneState() {
-    if (!m_pTaskPaneBar) return;
-    int kind = kPaneFileList;
-    const wxWindow* focused = GetFocusedPaneWnd();
-    for (const PaneWindow& pane : PaneWindows())
-        if (pane.window == focused) kind = pane.kind;
+void CBrowserStatus::ShowListSize(const wxString& text) {
+    listSizeText_ = text;
+    ScheduleStatusBar();  // the count text shows the list's size
+}
+
+void CBrowserStatus::PlaceBusyAnimation() {
+    CLumvueStatusBar* bar = host_.StatusBar();
+    if (!busyIndicator_ || !bar) return;
+    int width = busyIndicator_->GetPreferredWidth();
+    wxRect last;
+    if (bar->GetFieldsCount() > 0 && bar->GetFieldRect(bar->GetFieldsCount() - 1, last))
+        width = std::max(width, last.width);
+    const wxSize client = bar->GetClientSize();
+    constexpr int kHeight = 16;
+    busyIndicator_->SetSize(client.x - width, (client.y - kHeight) / 2, std::max(0, width - 10), kHeight);
+}
+
+void CBrowserStatus::SetBusyAnimation(const BusyAnimationState& state) {
+    const bool wasRunning = std::exchange(busyAnimation_, state).running;
+    if (!busyIndicator_) return;
+    busyIndicator_->SetText(state.text, state.running);
+    if (!state.running) {
+        if (wasRunning) busyIndicator_->Stop();
+        return;
+    }
+    if (!wasRunning) {
+        busyIndicator_->Start(true);
+        PlaceBusyAnimation();
+    }
+    busyIndicator_->SetProgress(std::max(state.percent, 0), 100);
+}
+
+void CBrowserStatus::UpdateTaskPaneState() {
+    CTaskPaneBar* tasks = host_.TaskPane();
+    if (!tasks) return;
+    // The pane with the focus: the file list when none has it.
+    const int kind = host_.FocusedPaneKind();
     TaskSelection selection;
     if (kind == kPaneFileList) {
-        const CDirRefTable selected = SelectedItems();
+        const CDirRefTable selected = host_.SelectedListItems();
         selection.count = selected.GetCount();
         bool files = false;
         for (int i = 0; i < selected.GetCount(); ++i) {
@@ -154,8 +200,8 @@ void CBrowser::UpdateTaskPaneState() {
         }
         selection.allFolders = selection.folders && !files;
     }
-    m_pTaskPaneBar->ShowState(ChooseTaskPaneState(kind, selection, m_pTaskPaneBar->GetCurrentState()));
-    if (!ArePrivateFoldersAllowed()) HidePrivateFolderTasks(*m_pTaskPaneBar->GetTaskWnd());
+    tasks->ShowState(ChooseTaskPaneState(kind, selection, tasks->GetCurrentState()));
+    if (!ArePrivateFoldersAllowed()) HidePrivateFolderTasks(*tasks->GetTaskWnd());
 }
 
 void HidePrivateFolderTasks(CTaskWnd& tasks) {

@@ -11,6 +11,8 @@
 #include "Browser/AssetReloadWorker.h"
 #include "BrowserUI/AnimateControl.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserStatus.h"
+#include "BrowserUI/BrowserWorkerMessages.h"
 #include "BrowserUI/ExcludedFoldersProgressDialog.h"
 #include "BrowserUI/FrameNotices.h"
 #include "BrowserUI/ImageBasket.h"
@@ -59,9 +61,6 @@ void CBrowser::BindWorkerMessages() {
                         kPartialTableMessage, kFilteredTableMessage, kItemUpdatedMessage, kPlainFinishedMessage,
                         kThumbnailCountMessage})
         Bind(wxEVT_THREAD, &CBrowser::OnBrowseMessage, this, message);
-    Bind(wxEVT_THREAD, &CBrowser::OnFolderChanged, this, kFolderChangeMessage);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RefreshChangedFolders(); }, kChangedFoldersTimer);
-    Bind(wxEVT_THREAD, &CBrowser::OnDriveEvent, this, kDriveEventMessage);
     Bind(wxEVT_THREAD,
          [this](wxThreadEvent& event) {
              // The record goes with the event, whether the hand-over runs or not.
@@ -120,11 +119,11 @@ void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
             fileListController_->ShowListing();
             break;
         case kScanResultsMessage: {
-            StopBusyAnimation();
+            Commands<CBrowserStatus>().StopBusyAnimation();
             fileListController_->ShowListingFinished(false, false, {}, {});
             if (const auto table = event.GetPayload<BrowseTablePayload>()) OnDirEntriesUpdated(*table);
             // The status bar told the selection's dates before the scan had read them.
-            ScheduleStatusBar();
+            Commands<CBrowserStatus>().ScheduleStatusBar();
             // The scan filled in every item's metadata: what the list shows now is the whole listing.
             if (test_events::Enabled()) {
                 CDirRefTable shown;
@@ -139,19 +138,23 @@ void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
                 fileList_->AutoFitColumns();
             break;
         }
-        case kScanProgressMessage:
-            SetBusyAnimation(BusyAfterProgress(m_busyAnimation, event.GetInt(), event.GetExtraLong()));
+        case kScanProgressMessage: {
+            CBrowserStatus& status = Commands<CBrowserStatus>();
+            status.SetBusyAnimation(BusyAfterProgress(status.BusyAnimation(), event.GetInt(), event.GetExtraLong()));
             break;
+        }
         case kPlainFinishedMessage:
             // A refresh's browse ended: the list and its status show it.
-            StopBusyAnimation();
-            ScheduleStatusBar();
+            Commands<CBrowserStatus>().StopBusyAnimation();
+            Commands<CBrowserStatus>().ScheduleStatusBar();
             UpdateListSizeText(kPaneFileList);
             break;
-        case kThumbnailCountMessage:
-            SetBusyAnimation(BusyAfterStatus(m_busyAnimation, event.GetInt(),
-                                             LoadResourceString(nullptr, kBusyTextString)));
+        case kThumbnailCountMessage: {
+            CBrowserStatus& status = Commands<CBrowserStatus>();
+            status.SetBusyAnimation(
+                BusyAfterStatus(status.BusyAnimation(), event.GetInt(), LoadResourceString(nullptr, kBusyTextString)));
             break;
+        }
         default: break;
     }
 }
@@ -170,7 +173,7 @@ void CBrowser::OnBrowseFinished(bool fromManager, const void* taskID) {
     RenewScanParam();
     browseManager_->StartScanForTask(&scanParam_, taskID);
     WatchShownFolders();
-    ScheduleStatusBar();
+    Commands<CBrowserStatus>().ScheduleStatusBar();
 }
 
 void CBrowser::RenewScanParam() {
@@ -200,30 +203,13 @@ bool CBrowser::StopBrowsing() {
     if (!browseManager_ || !browseManager_->IsBusy()) return false;
     m_bScanInterrupted = true;
     browseManager_->CancelAll();
-    StopBusyAnimation();
+    Commands<CBrowserStatus>().StopBusyAnimation();
     return true;
 }
 
 void CBrowser::ResumeBrowsing() {
     if (!std::exchange(m_bScanInterrupted, false)) return;
     RefreshView();
-}
-
-void CBrowser::StopBusyAnimation() { SetBusyAnimation({}); }
-
-void CBrowser::SetBusyAnimation(const BusyAnimationState& state) {
-    const bool wasRunning = std::exchange(m_busyAnimation, state).running;
-    if (!m_pBusyAnimation) return;
-    m_pBusyAnimation->SetText(state.text, state.running);
-    if (!state.running) {
-        if (wasRunning) m_pBusyAnimation->Stop();
-        return;
-    }
-    if (!wasRunning) {
-        m_pBusyAnimation->Start(true);
-        PlaceBusyAnimation();
-    }
-    m_pBusyAnimation->SetProgress(std::max(state.percent, 0), 100);
 }
 
 // -- Shared steps of the commands ---------------------------------------------------------------
@@ -282,27 +268,38 @@ void CBrowser::WatchShownFolders() {
     });
 }
 
-void CBrowser::OnFolderChanged(wxThreadEvent& event) {
-    const auto notice = event.GetPayload<std::shared_ptr<FolderChangeNotice>>();
-    if (!notice) return;
-    // A burst of reports restarts the wait: the folder is refreshed once it is quiet.
-    m_changedFoldersTimer.Stop();
-    m_changedFoldersTimer.StartOnce(m_changedFolders.Report(notice->path, notice->kind));
+CWorkerMessages::CWorkerMessages(IBrowserCommandHost& host)
+    : CBrowserCommandGroup(host), changedFoldersTimer_(host.Window(), kChangedFoldersTimer) {
+    wxWindow* frame = host_.Window();
+    frame->Bind(wxEVT_THREAD, [this](wxThreadEvent& event) {
+        const auto notice = event.GetPayload<std::shared_ptr<FolderChangeNotice>>();
+        if (!notice) return;
+        // A burst of reports restarts the wait: the folder is refreshed once it is quiet.
+        changedFoldersTimer_.Stop();
+        changedFoldersTimer_.StartOnce(changedFolders_.Report(notice->path, notice->kind));
+    }, kFolderChangeMessage);
+    frame->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RefreshChangedFolders(); }, kChangedFoldersTimer);
+    frame->Bind(wxEVT_THREAD, [this](wxThreadEvent& event) {
+        OnDriveEvent(event.GetString().ToStdWstring(), event.GetInt());
+    }, kDriveEventMessage);
 }
 
-void CBrowser::RefreshChangedFolders() {
+CWorkerMessages::~CWorkerMessages() = default;
+
+void CWorkerMessages::RefreshChangedFolders() {
     int mode = 0;  // every report of the watchers is a change of the folder's entries
-    const std::vector<std::wstring> paths = m_changedFolders.Take(mode);
-    if (!browseManager_) return;
+    const std::vector<std::wstring> paths = changedFolders_.Take(mode);
+    if (!host_.Browser().GetBrowseManager()) return;
+    const CDirRefTable browsed = host_.BrowsedFolders();
     for (const std::wstring& path : paths)
-        for (int i = 0; i < browsedFolders_.GetCount(); ++i) {
-            const DirEntryRefCountPtr folder = browsedFolders_.GetAt(i);
+        for (int i = 0; i < browsed.GetCount(); ++i) {
+            const DirEntryRefCountPtr folder = browsed.GetAt(i);
             if (!folder || folder->GetPath() != path) continue;
-            browseManager_->CancelAll();
+            host_.CancelBrowsing();
             // Another program's files do not take the user's selection.
             bool changed = false;
-            SyncFolderWithDisk(folder, false, changed);
-            if (changed) ++m_folderSyncs;
+            host_.SyncFolderWithDisk(folder, false, changed);
+            if (changed) ++folderSyncs_;
             break;
         }
 }
@@ -355,10 +352,11 @@ bool CBrowser::SyncFolderWithDisk(const DirEntryRefCountPtr& folder, bool select
 
 // -- Drive events -------------------------------------------------------------------------------
 
-void CBrowser::StartWatchingMounts() {
+void CWorkerMessages::StartWatchingMounts() {
     // The mount table stands in for the shell's drive notices; a report reaches the frame by post.
-    m_mountWatcher = std::make_unique<CMountWatcher>();
-    const bool started = m_mountWatcher->Start([this](const std::vector<MountEntry>& added,
+    mountWatcher_ = std::make_unique<CMountWatcher>();
+    wxWindow* frame = host_.Window();
+    const bool started = mountWatcher_->Start([frame](const std::vector<MountEntry>& added,
                                                       const std::vector<MountEntry>& removed) {
         for (const auto* list : {&added, &removed})
             for (const MountEntry& mount : *list) {
@@ -367,37 +365,38 @@ void CBrowser::StartWatchingMounts() {
                 auto* event = new wxThreadEvent(wxEVT_THREAD, kDriveEventMessage);
                 event->SetString(mount.mountPoint);
                 event->SetInt(DriveEventOfMount(list == &added, removable));
-                wxQueueEvent(this, event);
+                wxQueueEvent(frame, event);
             }
     });
-    if (!started) m_mountWatcher.reset();
+    if (!started) mountWatcher_.reset();
 }
 
-void CBrowser::OnDriveEvent(wxThreadEvent& event) {
-    const std::wstring path = event.GetString().ToStdWstring();
-    const int32_t code = event.GetInt();
-    if (!m_driveEvents.Accept(path, code)) return;
-    ++m_driveEventsHandled;
+void CWorkerMessages::StopWatchingMounts() { mountWatcher_.reset(); }
+
+void CWorkerMessages::OnDriveEvent(const std::wstring& path, int32_t code) {
+    if (!driveEvents_.Accept(path, code)) return;
+    ++driveEventsHandled_;
     // The data layer's folder factory follows the mount table itself; the frame shows it.
+    const CDirRefTable browsed = host_.BrowsedFolders();
     bool listShowsDrive = false;
-    for (int i = 0; i < browsedFolders_.GetCount(); ++i)
-        if (const DirEntryRefCountPtr folder = browsedFolders_.GetAt(i); folder && IsAtOrBelow(folder->GetPath(), path))
+    for (int i = 0; i < browsed.GetCount(); ++i)
+        if (const DirEntryRefCountPtr folder = browsed.GetAt(i); folder && IsAtOrBelow(folder->GetPath(), path))
             listShowsDrive = true;
     // The list refreshes what it shows of the drive; otherwise the folder tree shows the drive.
     if (listShowsDrive)
-        RefreshFileList();
+        host_.Browser().RefreshFileList();
     else
-        RefreshFolders(0);
+        host_.Browser().RefreshFolders(0);
 }
 
 // -- The start-up step --------------------------------------------------------------------------
 
-void CBrowser::RunStartupChecks() {
+void CWorkerMessages::RunStartupChecks() {
     ILumvueApp* app = GetLumvueApp();
     StartupFacts facts;
-    facts.noBarState = m_bNoBarState;
+    facts.noBarState = host_.Browser().GetNoBarState();
     facts.firstRun = app && app->IsFirstRun();
-    facts.showBackupReminder = options_->GetDisplayOptions().Lock()->m_showBackupReminder != 0;
+    facts.showBackupReminder = host_.Browser().GetOptions()->GetDisplayOptions().Lock()->m_showBackupReminder != 0;
     // The backup reminder comes with the catalog's backup, and the update check with the news
     // client: until then no backup is due and no update server answers.
     facts.backupDue = false;
@@ -405,12 +404,12 @@ void CBrowser::RunStartupChecks() {
     facts.showStartupWizard = app && app->GetGlobalOptions() && app->GetGlobalOptions()->m_showStartupWizard != 0;
     const StartupPlan plan = PlanStartup(facts);
     if (plan.firstRunWork) {
-        if (CPlugInManager* plugIns = dataManager_ ? dataManager_->GetPlugInManager() : nullptr)
+        if (CPlugInManager* plugIns = host_.DataManager() ? host_.DataManager()->GetPlugInManager() : nullptr)
             plugIns->DisableReplacedPlugIns(ReplacedPlugInPairs());
-        CopyOlderBatchMetadata(keyPath_);
+        CopyOlderBatchMetadata(host_.KeyPath());
     }
-    if (plan.backupReminder && RefuseWhenSeveralFrames()) return;
+    if (plan.backupReminder && host_.RefuseWhenSeveralFrames()) return;
     // The wizard keeps the focus it took (the frame's activation gives a pane the focus otherwise).
-    if (plan.startupWizard && app) app->RunStartupWizard(this);
-    m_startupPlan = plan;
+    if (plan.startupWizard && app) app->RunStartupWizard(host_.Window());
+    startupPlan_ = plan;
 }

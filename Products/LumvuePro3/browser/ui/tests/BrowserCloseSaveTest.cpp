@@ -71,17 +71,17 @@ TEST_F(BrowserCloseSave, TheStepsRunInOrderAndOnlyTheLastCatalogEmbeds) {
     browser_->MaximizeFileList(true);
     Settle(2);
     browser_->Close();
-    EXPECT_EQ(browser_->CloseSteps(),
+    EXPECT_EQ(browser_->GetFacts().closeSteps,
               (std::vector<Step>{Step::kCancelWork, Step::kEmbedCatalogInfo, Step::kKeysAndPanes, Step::kTimersAndWatchers,
                                  Step::kFileListRestored, Step::kChrome, Step::kStates, Step::kWorkersAndBasket}));
     EXPECT_EQ(embedded_, 1);
     EXPECT_FALSE(browser_->IsFileListMaximized()) << "the bars come back before the layout is saved";
-    EXPECT_FALSE(browser_->IsTaskPaneTimerRunning());
+    EXPECT_FALSE(browser_->GetFacts().taskPaneTimerRunning);
 
     // With a second catalog open nothing is embedded.
     app_.frames = 2;
     browser_->Close();
-    EXPECT_EQ(browser_->CloseSteps(), (std::vector<Step>{Step::kCancelWork, Step::kKeysAndPanes, Step::kTimersAndWatchers,
+    EXPECT_EQ(browser_->GetFacts().closeSteps, (std::vector<Step>{Step::kCancelWork, Step::kKeysAndPanes, Step::kTimersAndWatchers,
                                                          Step::kChrome, Step::kStates, Step::kWorkersAndBasket}));
     EXPECT_EQ(embedded_, 1);
 }
@@ -96,6 +96,6 @@ TEST_F(BrowserCloseSave, AFrameMinimisedBeforeTheCloseKeepsItsMinimisedLayout) {
     browser_->MaximizeFileList(true);
     Settle(2);
     browser_->Close();
-    EXPECT_FALSE(browser_->ClosedWithLayout());
+    EXPECT_FALSE(browser_->GetFacts().closedWithLayout);
     EXPECT_EQ(LoadChromeState(kKey, L"Browser").layout, layout);
 }

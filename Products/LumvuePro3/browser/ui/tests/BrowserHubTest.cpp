@@ -14,6 +14,7 @@
 #include <wx/textctrl.h>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserStatus.h"
 #include "FileListUI/FileListController.h"
 #include "FrameListing.h"
 #include "ChromeUI/LumvueToolBar.h"
@@ -130,30 +131,30 @@ TEST_F(BrowserHub, FileListSyncReachesTheOtherFrameOnceAndNotItself) {
     EXPECT_EQ(other.forwarded, std::vector<int32_t>{1});
     EXPECT_EQ(late.forwarded, std::vector<int32_t>{0});
     // The work runs later, on this thread (the update arrived inside a notification).
-    EXPECT_EQ(second->LastAppliedSync(), 0);
+    EXPECT_EQ(second->GetFacts().lastAppliedSync, 0);
     Settle(3);
-    EXPECT_EQ(second->LastAppliedSync(), kSyncViewSettings | kSyncThumbnailSize | kSyncResort);
-    EXPECT_EQ(first->LastAppliedSync(), 0) << "a frame ignores its own sync";
+    EXPECT_EQ(second->GetFacts().lastAppliedSync, kSyncViewSettings | kSyncThumbnailSize | kSyncResort);
+    EXPECT_EQ(first->GetFacts().lastAppliedSync, 0) << "a frame ignores its own sync";
 
     // Each flag alone.
     for (int flag : {kSyncViewSettings, kSyncThumbnailSize, kSyncResort}) {
         first->PostFileListSync(flag);
         Settle(3);
-        EXPECT_EQ(second->LastAppliedSync(), flag);
+        EXPECT_EQ(second->GetFacts().lastAppliedSync, flag);
     }
     // The thumbnail-size control let go: the other frame takes the size.
     first->ApplyThumbnailSize(false);
     Settle(3);
-    EXPECT_EQ(second->LastAppliedSync(), kSyncResort) << "the slider still moves: nothing yet";
+    EXPECT_EQ(second->GetFacts().lastAppliedSync, kSyncResort) << "the slider still moves: nothing yet";
     first->ApplyThumbnailSize(true);
     Settle(3);
-    EXPECT_EQ(second->LastAppliedSync(), kSyncThumbnailSize);
+    EXPECT_EQ(second->GetFacts().lastAppliedSync, kSyncThumbnailSize);
     EXPECT_EQ(second->GetThumbnailSize().cx, first->GetThumbnailSize().cx);
     // From the other side too, and nothing goes round in a circle.
     other.kinds.clear();
     second->PostFileListSync(kSyncResort);
     Settle(3);
-    EXPECT_EQ(first->LastAppliedSync(), kSyncResort);
+    EXPECT_EQ(first->GetFacts().lastAppliedSync, kSyncResort);
     EXPECT_EQ(other.kinds, std::vector<int32_t>{kUpdateFileListSync});
     first->RemoveObserver(&late);
     second->RemoveObserver(&other);
@@ -267,10 +268,10 @@ TEST_F(BrowserHub, TheFramesObserversKeepTheirOrderWhicheverPaneShowsFirst) {
 
 TEST_F(BrowserHub, TheStartupStepRunsOnceTheLoopRuns) {
     CBrowser* browser = Open("start");
-    EXPECT_FALSE(browser->HasRunStartupStep());
+    EXPECT_FALSE(browser->GetFacts().startupStepRan);
     EXPECT_EQ(browser->QueryInterface(kRequestMetadataTagList), nullptr);
     Settle(2);
-    EXPECT_TRUE(browser->HasRunStartupStep());
+    EXPECT_TRUE(browser->GetFacts().startupStepRan);
     auto* tags = static_cast<RequestObjectBase*>(browser->QueryInterface(kRequestMetadataTagList));
     ASSERT_NE(tags, nullptr);
     EXPECT_TRUE(static_cast<RequestObjectMetadataTagList*>(tags)->tags->empty());
@@ -281,21 +282,21 @@ TEST_F(BrowserHub, TheStartupStepRunsOnceTheLoopRuns) {
 TEST_F(BrowserHub, CategoryKeysTimerAskedTwiceRunsOnceMore) {
     CBrowser* browser = Open("timer");
     auto waitFor = [&](int rebuilds) {
-        for (int i = 0; i < 200 && browser->CategoryKeyRebuilds() < rebuilds; ++i) Settle(1);
+        for (int i = 0; i < 200 && browser->GetFacts().categoryKeyRebuilds < rebuilds; ++i) Settle(1);
         Settle(40);  // and nothing more comes
     };
     browser->SetTimer();
     waitFor(1);
-    EXPECT_EQ(browser->CategoryKeyRebuilds(), 1);
+    EXPECT_EQ(browser->GetFacts().categoryKeyRebuilds, 1);
     browser->SetTimer();
     browser->SetTimer();
     browser->SetTimer();  // still one more only
     waitFor(3);
-    EXPECT_EQ(browser->CategoryKeyRebuilds(), 3);
+    EXPECT_EQ(browser->GetFacts().categoryKeyRebuilds, 3);
     // The categories refreshed: the frame rebuilds its keys.
     browser->RefreshCategories(0);
     waitFor(4);
-    EXPECT_EQ(browser->CategoryKeyRebuilds(), 4);
+    EXPECT_EQ(browser->GetFacts().categoryKeyRebuilds, 4);
     Destroy(browser);
 }
 
@@ -350,8 +351,8 @@ TEST_F(BrowserHub, ActivationRegistersTheRequestHandlerAndUsesTheRememberedPaneO
     CDirRefTable selection;
     list->GetSelection(selection);
     browser->SetPendingSelection(selection);
-    EXPECT_EQ(browser->GetPendingSelection().ids.size(), 2u);
-    EXPECT_EQ(browser->GetPendingSelection().focus, items.GetAt(0)->GetUniqueID());
+    EXPECT_EQ(browser->GetFacts().pendingSelection.ids.size(), 2u);
+    EXPECT_EQ(browser->GetFacts().pendingSelection.focus, items.GetAt(0)->GetUniqueID());
 
     // New Window opens a frame on the single selected item only.
     list->SelectIdentifiers({items.GetAt(2)->GetUniqueID()});
@@ -486,16 +487,16 @@ TEST_F(BrowserHub, ItemsRemovedAndTheListSizeWorker) {
     const CDirRefTable items = Items(4);
     ShowListing(*browser, items);
     browser->UpdateListSizeText(kPaneFileList);
-    for (int i = 0; i < 100 && browser->ListSizeText().empty(); ++i) Settle(1);
-    EXPECT_FALSE(browser->ListSizeText().empty());
+    for (int i = 0; i < 100 && browser->Commands<CBrowserStatus>().ListSizeText().empty(); ++i) Settle(1);
+    EXPECT_FALSE(browser->Commands<CBrowserStatus>().ListSizeText().empty());
 
     // Items that are not listed change nothing (not even the size text).
-    const wxString before = browser->ListSizeText();
+    const wxString before = browser->Commands<CBrowserStatus>().ListSizeText();
     CDirRefTable elsewhere;
     elsewhere.Add(DirEntryRefCountPtr(new CDirEntry(L"/elsewhere/p0.jpg", FindData{L"p0.jpg"})));
     browser->RemoveDirEntries(elsewhere);
     EXPECT_EQ(list->GetItemCount(TRUE), 4);
-    EXPECT_EQ(browser->ListSizeText(), before);
+    EXPECT_EQ(browser->Commands<CBrowserStatus>().ListSizeText(), before);
     CDirRefTable gone;
     gone.Add(items.GetAt(1));
     browser->RemoveDirEntries(gone);

@@ -1,6 +1,6 @@
 // The browser frame's layout on screen: the default docked layout with its tab groups, the pane
 // and bar toggles from the View menu's commands, full screen, the maximised file list, the named
-// workspaces in the registry, the status bar's texts and the frame's messages.
+// workspaces in the registry.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,6 +16,7 @@
 #include <wx/timer.h>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserStatus.h"
 #include "Notify/ViewerUpdates.h"
 #include "Options/Options.h"
 #include "BrowserUI/SetCaptionDlg.h"
@@ -254,8 +255,8 @@ TEST_F(BrowserLayout, WorkspacesAreKeptByNameInTheRegistry) {
     wxMenu menu;
     menu.Append(kWorkspacesCommand, "Workspaces...");
     browser->FillWorkspaceMenu(menu);
-    ASSERT_EQ(browser->WorkspaceCommands().Size(), 2u);
-    const int betaCommand = *browser->WorkspaceCommands().NameOf(34000) == L"Beta" ? 34000 : 34001;
+    ASSERT_EQ(browser->GetFacts().workspaceCommands.Size(), 2u);
+    const int betaCommand = *browser->GetFacts().workspaceCommands.NameOf(34000) == L"Beta" ? 34000 : 34001;
     ASSERT_TRUE(browser->SaveWorkspace(L"Aaron", false));  // sorts before the others
     Run(browser, WorkspaceMenuId(betaCommand));  // as the pop-up's item sends it
     EXPECT_TRUE(browser->IsPaneVisible(Spec("FolderTree")));
@@ -337,7 +338,7 @@ TEST_F(BrowserLayout, TheWorkspaceDialogSavesAndTheListShowsItAfterARestart) {
     wxMenu menu;
     menu.Append(kWorkspacesCommand, "Workspaces...");
     browser->FillWorkspaceMenu(menu);
-    EXPECT_EQ(browser->WorkspaceCommands().NameOf(34000), L"Evening");
+    EXPECT_EQ(browser->GetFacts().workspaceCommands.NameOf(34000), L"Evening");
     EXPECT_TRUE(menu.FindChildItem(WorkspaceMenuId(34000)));
     Close(browser);
 }
@@ -348,7 +349,7 @@ TEST_F(BrowserLayout, ALayoutSavedWhileMinimisedSurvivesTheClose) {
     wxIconizeEvent iconize(browser->GetId(), true);
     iconize.SetEventObject(browser);
     browser->ProcessWindowEvent(iconize);
-    EXPECT_TRUE(browser->LayoutSavedMinimized());
+    EXPECT_TRUE(browser->GetFacts().layoutSavedMinimized);
     Run(browser, 2002);  // shown again while "minimised": not what the close saves
     Close(browser);
     registry::CloseHives();
@@ -375,171 +376,6 @@ TEST_F(BrowserLayout, TabWalksTheVisiblePanes) {
     Run(browser, kShiftTabCommand);
     Settle(2);
     EXPECT_EQ(browser->GetFocusedPaneWnd(), browser->FindDockingPane("TaskPane"));
-    Close(browser);
-}
-
-TEST_F(BrowserLayout, StatusBarAndMessages) {
-    CBrowser* browser = Open("status");
-    CDirRefTable none;
-    browser->UpdateStatusBar(none);
-    EXPECT_EQ(browser->StatusTexts()[0], L"0 items");
-    CLumvueStatusBar& bar = *browser->StatusBar();
-    EXPECT_GE(bar.FieldOf(CLumvueStatusBar::kEnginePane), 0);
-    EXPECT_GE(bar.FieldOf(CLumvueStatusBar::kImportPane), 0);
-    EXPECT_EQ(bar.GetStatusText(bar.FieldOf(CLumvueStatusBar::kEnginePane)), "") << "no background engine";
-    EXPECT_EQ(bar.GetStatusText(bar.FieldOf(CLumvueStatusBar::kImportPane)), "");
-
-    // The focused item's name, with its small icon before it.
-    {
-        CDirRefTable listed;
-        FindData folderData{L"Holidays"};
-        folderData.attributes = kAttrDirectory;
-        listed.Add(DirEntryRefCountPtr(new CDirEntry(L"/photos/Holidays", folderData)));
-        listed.Add(DirEntryRefCountPtr(new CDirEntry(L"/photos/a.jpg", FindData{L"a.jpg"})));
-        ShowListing(*browser, listed);
-        browser->GetFileListController()->SelectIdentifiers({listed.GetAt(0)->GetUniqueID()});
-        CDirRefTable selection;
-        ASSERT_EQ(browser->GetFileListController()->GetSelection(selection), 1);
-        browser->UpdateStatusBar(selection);
-        EXPECT_EQ(browser->StatusTexts()[0], L"1 item selected");
-        EXPECT_EQ(browser->StatusTexts()[1], L"Holidays");
-        const int nameField = 1;  // after the count's pane
-        EXPECT_EQ(bar.GetStatusText(nameField), "Holidays");
-        EXPECT_TRUE(bar.PaneIcon(nameField)) << "the folder's icon";
-        EXPECT_FALSE(bar.PaneIcon(0));
-        ShowListing(*browser, CDirRefTable());
-        Settle(3);  // the rebuild the selection scheduled has run
-    }
-
-    // Five notices in a row rebuild the bar once.
-    const int rebuilds = browser->StatusBarRebuilds();
-    for (int i = 0; i < 5; ++i) wxQueueEvent(browser, new wxThreadEvent(wxEVT_THREAD, kBackgroundEngineMessage));
-    Settle(5);
-    EXPECT_EQ(browser->StatusBarRebuilds(), rebuilds + 1);
-
-    // The gallery's folder is freed with its message.
-    auto folder = std::make_shared<std::wstring>(L"/tmp/gallery");
-    std::weak_ptr<std::wstring> watch = folder;
-    auto* request = new wxThreadEvent(wxEVT_THREAD, kGalleryToDiscMessage);
-    request->SetPayload(GalleryFolderPayload(std::move(folder)));
-    wxQueueEvent(browser, request);
-    Settle(3);
-    EXPECT_TRUE(watch.expired());
-    EXPECT_EQ(browser->LastGalleryFolder(), L"/tmp/gallery");
-
-    // The rating popup's choice runs its rating command and the popup goes.
-    auto* popup = new wxWindow(browser, wxID_ANY);
-    browser->SetRatingPopup(popup);
-    int ran = 0;
-    browser->Bind(wxEVT_MENU, [&ran](wxCommandEvent& e) { ran = e.GetId(); }, 2114, 2119);
-    browser->OnRatingChosen(3);
-    Settle(2);
-    EXPECT_EQ(ran, 2117);
-    EXPECT_FALSE(popup->IsShown());
-
-    // The bar menu has the tool bar's two items only over the visible tool bar.
-    const wxPoint inside = browser->ToolBar()->GetScreenRect().GetPosition() + wxPoint(2, 2);
-    std::unique_ptr<wxMenu> whole(browser->MakeBarContextMenu(inside));
-    std::unique_ptr<wxMenu> outside(browser->MakeBarContextMenu(wxPoint(-500, -500)));
-    EXPECT_EQ(outside->GetMenuItemCount() + 2, whole->GetMenuItemCount());
-    EXPECT_TRUE(whole->FindItem(kViewCustomizeCommand));
-    Run(browser, kViewToolBarCommand);
-    std::unique_ptr<wxMenu> hidden(browser->MakeBarContextMenu(inside));
-    EXPECT_EQ(hidden->GetMenuItemCount(), outside->GetMenuItemCount());
-
-    // Customisation begun with the menu strip hidden leaves it hidden.
-    Run(browser, kViewMenuBarCommand);
-    browser->OnCustomizing(true);
-    browser->OnCustomizing(false);
-    EXPECT_FALSE(browser->Manager().GetPane(browser->MenuStrip()).IsShown());
-    Run(browser, kViewMenuBarCommand);
-    browser->OnCustomizing(true);
-    EXPECT_FALSE(browser->Manager().GetPane(browser->MenuStrip()).IsShown());
-    EXPECT_FALSE(browser->GetFileList()->IsEnabled());
-    browser->OnCustomizing(false);
-    EXPECT_TRUE(browser->Manager().GetPane(browser->MenuStrip()).IsShown());
-    EXPECT_TRUE(browser->GetFileList()->IsEnabled());
-
-    EXPECT_FALSE(browser->ShowNewsPage(L"file:///etc/passwd"));
-    Close(browser);
-}
-
-// The print dialog's colour-management request: the options dialog runs over the sender, and the
-// record gets the settings in force whether the dialog was confirmed or cancelled; the thumbnails
-// are redrawn only for a change the picture shows.
-TEST_F(BrowserLayout, TheColourRequestFillsTheRecordAfterCancelTooAndRedrawsOnlyForAVisibleChange) {
-    CBrowser* browser = Open("colours");
-    {
-        auto settings = browser->GetOptions()->GetColorMgtOptions();
-        auto s = settings.Lock();
-        s->m_enabled = s->m_proof = s->m_useEmbedded = s->m_enabledPreview = 1;
-        s->m_inputProfile = L"in.icc";
-        s->m_monitorProfile = L"monitor.icc";
-        s->m_proofProfile = L"proof.icc";
-        s->m_printerProfile = L"printer.icc";
-        s->m_basicIntent = 1;
-        s->m_proofIntent = 3;
-    }
-    struct Notices : Observer {
-        int32_t Update(Observable*, UpdateType* update) override {
-            if (auto* options = dynamic_cast<OptionsUpdatedUT*>(update)) flags.push_back(options->changedFlags);
-            return 1;
-        }
-        std::vector<uint32_t> flags;
-    } notices;
-    browser->AddObserver(&notices);
-    // What the user changes in the dialog before leaving it, and how.
-    static std::function<void(CColorMgtOptions&)> edit;
-    static int shown = 0, answer = CLumvueColorManager::kOptionsDialogCancel;
-    SetColorOptionsDialogRunner([](wxWindow*, COptions* options, bool, int, bool*) {
-        ++shown;
-        if (edit) edit(*options->GetColorMgtOptions().Lock().Get());
-        return answer;
-    });
-
-    ColorMgtRecord record;
-    record.inputProfile = L"the sender's";
-    EXPECT_EQ(browser->EditColorManagement(browser, record), 1) << "cancelled";
-    EXPECT_EQ(shown, 1);
-    EXPECT_EQ(record.enabled, 1);
-    EXPECT_EQ(record.proof, 1);
-    EXPECT_EQ(record.inputProfile, L"in.icc");
-    EXPECT_EQ(record.monitorProfile, L"monitor.icc");
-    EXPECT_EQ(record.proofProfile, L"proof.icc");
-    EXPECT_EQ(record.printerProfile, L"printer.icc");
-    EXPECT_EQ(record.intent, 3) << "the proof intent while proofing";
-    EXPECT_EQ(record.useEmbedded, 1);
-    EXPECT_EQ(notices.flags, std::vector<uint32_t>{kOptionsChangedColourManagement});
-    EXPECT_EQ(browser->ColorRefreshes(), 0) << "nothing changed";
-
-    struct Case {
-        const char* what;
-        std::function<void(CColorMgtOptions&)> change;
-        int refreshes;
-    };
-    const Case cases[] = {
-        {"printer profile", [](CColorMgtOptions& o) { o.m_printerProfile = L"other.icc"; }, 0},
-        {"proof profile", [](CColorMgtOptions& o) { o.m_proofProfile = L"other.icc"; }, 0},
-        {"input profile in another case", [](CColorMgtOptions& o) { o.m_inputProfile = L"IN.ICC"; }, 0},
-        {"monitor profile", [](CColorMgtOptions& o) { o.m_monitorProfile = L"other.icc"; }, 1},
-        {"preview off", [](CColorMgtOptions& o) { o.m_enabledPreview = 0; }, 1},
-    };
-    answer = CLumvueColorManager::kOptionsDialogOK;
-    for (const Case& c : cases) {
-        edit = c.change;
-        const int before = browser->ColorRefreshes();
-        EXPECT_EQ(browser->EditColorManagement(browser, record), 1) << c.what;
-        EXPECT_EQ(browser->ColorRefreshes() - before, c.refreshes) << c.what;
-    }
-    // With the list in details, switching the preview back on redraws nothing.
-    browser->GetFileListController()->SetViewStyle(CFileListControllerBase::kDetails, false);
-    edit = [](CColorMgtOptions& o) { o.m_enabledPreview = 1; };
-    const int before = browser->ColorRefreshes();
-    EXPECT_EQ(browser->EditColorManagement(browser, record), 1);
-    EXPECT_EQ(browser->ColorRefreshes(), before);
-    SetColorOptionsDialogRunner(nullptr);
-    edit = nullptr;
-    browser->RemoveObserver(&notices);
     Close(browser);
 }
 
@@ -615,7 +451,7 @@ TEST_F(BrowserLayout, DefaultLayoutLooksAsItsReference) {
         CBrowser* browser = Open("reference");
         browser->SetSize(wxSize(900, 600));
         CDirRefTable none;
-        browser->UpdateStatusBar(none);
+        browser->Commands<CBrowserStatus>().UpdateStatusBar(none);
         Settle(10);
         const wxPoint at = browser->GetScreenPosition();
         const wxSize size = browser->GetSize();

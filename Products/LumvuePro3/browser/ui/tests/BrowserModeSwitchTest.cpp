@@ -135,18 +135,18 @@ TEST_F(BrowserModeSwitch, ManageModeDoesNothingAndViewModeOpensTheFocusedItemWit
     browser_->ActivateFromViewer(false);
     Settle(3);
     EXPECT_TRUE(browser_->IsShown());
-    EXPECT_TRUE(browser_->IsTaskPaneTimerRunning());
+    EXPECT_TRUE(browser_->GetFacts().taskPaneTimerRunning);
     EXPECT_EQ(app_.state.GetFlags(), 0);
 }
 
 TEST_F(BrowserModeSwitch, WithoutAnOnlineFrameTheBrowserStaysWorking) {
     ShowListing(*browser_, Pictures(2));
     Settle(3);
-    EXPECT_TRUE(browser_->IsTaskPaneTimerRunning());
+    EXPECT_TRUE(browser_->GetFacts().taskPaneTimerRunning);
     EXPECT_EQ(browser_->Commands<CModeSwitchCommands>().OnModeMessage(kModeOnlineCommand), 0);
     Settle(3);
     EXPECT_TRUE(browser_->IsShown());
-    EXPECT_TRUE(browser_->IsTaskPaneTimerRunning()) << "timer 9 stopped by the failed switch";
+    EXPECT_TRUE(browser_->GetFacts().taskPaneTimerRunning) << "timer 9 stopped by the failed switch";
     EXPECT_EQ(app_.state.GetFlags(), 0) << "nothing captured for a switch that did not happen";
     // The mode bar's online button is disabled where no online frame can be had.
     wxUpdateUIEvent ask(kModeOnlineCommand);
@@ -168,7 +168,7 @@ TEST_F(BrowserModeSwitch, OnlineOutAndBackRestoresThePaneThatHadTheFocus) {
     Settle(5);
     EXPECT_TRUE(app_.online->IsShown());
     EXPECT_FALSE(browser_->IsShown());
-    EXPECT_FALSE(browser_->IsTaskPaneTimerRunning());
+    EXPECT_FALSE(browser_->GetFacts().taskPaneTimerRunning);
     EXPECT_EQ(app_.state.GetFlags(), ModeReturnState::kReturnTargetSet | ModeReturnState::kViewStateCaptured);
     EXPECT_EQ(browser_->GetFocusPane(), kPaneFileList);
 
@@ -176,7 +176,7 @@ TEST_F(BrowserModeSwitch, OnlineOutAndBackRestoresThePaneThatHadTheFocus) {
     browser_->ActivateFromOnline();
     Settle(5);
     EXPECT_TRUE(browser_->IsShown());
-    EXPECT_TRUE(browser_->IsTaskPaneTimerRunning());
+    EXPECT_TRUE(browser_->GetFacts().taskPaneTimerRunning);
     EXPECT_EQ(app_.state.GetFlags(), 0);
     EXPECT_EQ(browser_->GetFocusedPaneWnd(), focusedPane);
 }

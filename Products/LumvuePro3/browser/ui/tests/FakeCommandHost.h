@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include <wx/aui/framemanager.h>
 #include <wx/frame.h>
 
 #include "Browser/IBrowser.h"
@@ -117,8 +118,15 @@ struct FakeCommandHost : IBrowserCommandHost {
     void ToggleSelectiveBrowsing() override { steps.push_back("selective browsing toggled"); }
     void SyncSelectiveBrowsingPane() override { steps.push_back("selective browsing pane synced"); }
     void ShowViewFilterListing() override { steps.push_back("listing shown"); }
+    CLumvueStatusBar* StatusBar() override { return nullptr; }
+    CTaskPaneBar* TaskPane() override { return nullptr; }
+    wxAuiManager& Manager() override { return manager; }
+    CLumvueMenuAndModeBar* MenuStrip() override { return nullptr; }
+    CLumvueToolBar* ToolBar() override { return nullptr; }
+    CAdvancedFileListCtrl* FileList() override { return nullptr; }
 
     wxFrame* window = nullptr;
+    wxAuiManager manager;
     Frame browser;
     CDataManager* data = nullptr;
     int activePane = 0;

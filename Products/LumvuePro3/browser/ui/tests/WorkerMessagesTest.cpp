@@ -21,6 +21,8 @@
 #include "BrowserNavigationUI/ViewFilterCtrl.h"
 #include "BrowserUI/AnimateControl.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserStatus.h"
+#include "BrowserUI/BrowserWorkerMessages.h"
 #include "BrowserUI/FrameNotices.h"
 #include "ChromeUI/LumvueStatusBar.h"
 #include "Data/BrowseAndScanManager.h"
@@ -146,16 +148,16 @@ protected:
 
 TEST_F(WorkerMessages, ProgressAndStatusDriveTheBusyAnimation) {
     Post(*frame_, kScanProgressMessage, 0, 10);
-    EXPECT_TRUE(frame_->BusyAnimation().running) << "0 of n starts it";
+    EXPECT_TRUE(frame_->Commands<CBrowserStatus>().BusyAnimation().running) << "0 of n starts it";
     Post(*frame_, kScanProgressMessage, 5, 10);
-    EXPECT_EQ(frame_->BusyAnimation().percent, 50);
+    EXPECT_EQ(frame_->Commands<CBrowserStatus>().BusyAnimation().percent, 50);
     Post(*frame_, kScanProgressMessage, 10, 10);
-    EXPECT_EQ(frame_->BusyAnimation(), BusyAnimationState{}) << "done equals total";
+    EXPECT_EQ(frame_->Commands<CBrowserStatus>().BusyAnimation(), BusyAnimationState{}) << "done equals total";
     Post(*frame_, kThumbnailCountMessage, 40);
-    EXPECT_TRUE(frame_->BusyAnimation().running);
-    EXPECT_EQ(frame_->BusyAnimation().text, LoadResourceString(nullptr, 1582));
+    EXPECT_TRUE(frame_->Commands<CBrowserStatus>().BusyAnimation().running);
+    EXPECT_EQ(frame_->Commands<CBrowserStatus>().BusyAnimation().text, LoadResourceString(nullptr, 1582));
     Post(*frame_, kScanProgressMessage, 0, 0);
-    EXPECT_EQ(frame_->BusyAnimation(), BusyAnimationState{}) << "0 of 0 is the end too";
+    EXPECT_EQ(frame_->Commands<CBrowserStatus>().BusyAnimation(), BusyAnimationState{}) << "0 of 0 is the end too";
     // A finished scan stops it as well; its table reaches the panes (kind 15) and goes with its event.
     Recorder recorder;
     frame_->AddObserver(&recorder);
@@ -166,7 +168,7 @@ TEST_F(WorkerMessages, ProgressAndStatusDriveTheBusyAnimation) {
     event->SetPayload(BrowseTablePayload(std::move(table)));
     wxQueueEvent(frame_, event);
     Settle(3);
-    EXPECT_FALSE(frame_->BusyAnimation().running);
+    EXPECT_FALSE(frame_->Commands<CBrowserStatus>().BusyAnimation().running);
     EXPECT_NE(std::find(recorder.kinds.begin(), recorder.kinds.end(), kUpdateDirEntriesChanged), recorder.kinds.end());
     EXPECT_TRUE(held.expired());
     frame_->RemoveObserver(&recorder);
@@ -176,7 +178,7 @@ TEST_F(WorkerMessages, TheStatusBarsBusyIndicatorSpinsAtItsRightEndWhileTheScanR
     frame_->SetSize(1024, 700);
     frame_->Show();
     Settle(5);
-    CAnimateControl* busy = frame_->GetBusyAnimation();
+    CAnimateControl* busy = frame_->Commands<CBrowserStatus>().GetBusyAnimation();
     ASSERT_NE(busy, nullptr);
     EXPECT_FALSE(busy->IsShown()) << "nothing listed";
     Post(*frame_, kScanProgressMessage, 0, 3);
@@ -213,16 +215,16 @@ TEST_F(WorkerMessages, TheStatusBarsBusyIndicatorSpinsAtItsRightEndWhileTheScanR
 TEST_F(WorkerMessages, AFolderReportedTwiceWaitsOnceForTheTimer) {
     PostFolderChange(*frame_, L"/photos", 1);
     PostFolderChange(*frame_, L"/photos", 1);
-    EXPECT_EQ(frame_->ChangedFolders().Paths(), std::vector<std::wstring>{L"/photos"});
-    EXPECT_TRUE(frame_->IsChangedFoldersTimerRunning());
+    EXPECT_EQ(frame_->Commands<CWorkerMessages>().ChangedFolders().Paths(), std::vector<std::wstring>{L"/photos"});
+    EXPECT_TRUE(frame_->Commands<CWorkerMessages>().IsChangedFoldersTimerRunning());
     // A non-zero mode waits for a second of quiet.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Settle(1);
-    EXPECT_EQ(frame_->ChangedFolders().Paths().size(), 1u);
-    EXPECT_TRUE(WaitFor([&] { return frame_->ChangedFolders().Paths().empty(); }));
+    EXPECT_EQ(frame_->Commands<CWorkerMessages>().ChangedFolders().Paths().size(), 1u);
+    EXPECT_TRUE(WaitFor([&] { return frame_->Commands<CWorkerMessages>().ChangedFolders().Paths().empty(); }));
     // Mode 0 refreshes at once.
     PostFolderChange(*frame_, L"/other", 0);
-    EXPECT_TRUE(WaitFor([&] { return frame_->ChangedFolders().Paths().empty(); }, 200));
+    EXPECT_TRUE(WaitFor([&] { return frame_->Commands<CWorkerMessages>().ChangedFolders().Paths().empty(); }, 200));
 }
 
 TEST_F(WorkerMessages, EachFrameActsOnceOnADriveEvent) {
@@ -231,11 +233,11 @@ TEST_F(WorkerMessages, EachFrameActsOnceOnADriveEvent) {
     for (CBrowser* frame : {frame_, second}) {
         PostDriveEvent(*frame, L"/media/card", kDriveMediaInserted);
         PostDriveEvent(*frame, L"/media/card", kDriveMediaInserted);
-        EXPECT_EQ(frame->DriveEventsHandled(), 1);
+        EXPECT_EQ(frame->Commands<CWorkerMessages>().DriveEventsHandled(), 1);
         PostDriveEvent(*frame, L"/media/card", kDriveMediaRemoved);
-        EXPECT_EQ(frame->DriveEventsHandled(), 2) << "the same path with another event acts again";
+        EXPECT_EQ(frame->Commands<CWorkerMessages>().DriveEventsHandled(), 2) << "the same path with another event acts again";
     }
-    EXPECT_TRUE(frame_->IsWatchingMounts()) << "the start-up step follows the mount table";
+    EXPECT_TRUE(frame_->Commands<CWorkerMessages>().IsWatchingMounts()) << "the start-up step follows the mount table";
     second->Destroy();
     Settle(3);
 }
@@ -257,7 +259,7 @@ TEST_F(WorkerMessages, ABrowseEndWithoutTheFlagAppliesThePendingSelectionAndScan
     ASSERT_EQ(selected.GetCount(), 2);
     EXPECT_EQ(selected.GetAt(0)->GetUniqueID(), items.GetAt(1)->GetUniqueID());
     EXPECT_EQ(selected.GetAt(1)->GetUniqueID(), items.GetAt(3)->GetUniqueID());
-    EXPECT_FALSE(frame_->GetPendingSelection().valid) << "used once";
+    EXPECT_FALSE(frame_->GetFacts().pendingSelection.valid) << "used once";
     EXPECT_FALSE(browsing_.IsBusy()) << "no scan";
 }
 
@@ -339,8 +341,8 @@ TEST_F(WorkerMessages, TheStartupStepRunsTheWizardOnceWhenTheOptionAsks) {
     auto* second = new CBrowser("second", kKey);
     Settle(3);
     EXPECT_EQ(app_.wizardOwners, std::vector<wxWindow*>{second});
-    EXPECT_TRUE(second->GetStartupPlan().firstRunWork);
-    EXPECT_TRUE(second->GetStartupPlan().timers);
+    EXPECT_TRUE(second->Commands<CWorkerMessages>().GetStartupPlan().firstRunWork);
+    EXPECT_TRUE(second->Commands<CWorkerMessages>().GetStartupPlan().timers);
     second->Destroy();
     Settle(3);
 }
@@ -503,9 +505,9 @@ TEST_F(WorkerMessages, RebuildingThumbnailsScansTheSelectedItemsAgain) {
 // Soon after the start the viewer frame is made, once, so that the first picture opens without
 // waiting for it; a frame without bar states makes none.
 TEST_F(WorkerMessages, TheViewerFrameIsMadeOnceSoonAfterTheStart) {
-    EXPECT_TRUE(frame_->IsViewerFrameTimerRunning());
+    EXPECT_TRUE(frame_->GetFacts().viewerFrameTimerRunning);
     EXPECT_TRUE(WaitFor([&] { return app_.viewerFramesMade > 0; }, 3000));
     Settle(40);
     EXPECT_EQ(app_.viewerFramesMade, 1);
-    EXPECT_FALSE(frame_->IsViewerFrameTimerRunning());
+    EXPECT_FALSE(frame_->GetFacts().viewerFrameTimerRunning);
 }

@@ -232,9 +232,6 @@ public:
     // the pane that had the focus.
     void ActivateFromViewer(bool refresh) override;
     void ActivateFromOnline() override;
-    // Timer 9 (the task pane's state) runs while the frame is the shown mode.
-    bool IsTaskPaneTimerRunning() const { return m_taskPaneTimer.IsRunning(); }
-    bool IsViewerFrameTimerRunning() const { return m_viewerFrameTimer.IsRunning(); }
     // Runs when the user closes the frame, after "ModeWndPos" was written; the application closes
     // the frame record there. Without one the frame destroys itself.
     void SetCloseHandler(std::function<void(CBrowser*)> handler) { closeHandler_ = std::move(handler); }
@@ -262,8 +259,6 @@ public:
     // The strip above the file list (path box, quick search box); null before the windows.
     CViewFilterCtrl* GetViewFilterCtrl() const { return m_viewFilterCtrl; }
 
-    // The times the frame listed its folders again (refreshed in place or browsed anew).
-    int Refreshes() const { return m_refreshes; }
     // The list's text when it is empty, as the view filter's state chooses it.
     void ApplyEmptyListText();
     // The close-time save: the frame's work stopped, its state saved, its workers ended before
@@ -271,9 +266,31 @@ public:
     void CloseTimeSave();
     enum class CloseStep { kCancelWork, kEmbedCatalogInfo, kKeysAndPanes, kTimersAndWatchers, kFileListRestored,
                            kChrome, kStates, kWorkersAndBasket };
-    const std::vector<CloseStep>& CloseSteps() const { return m_closeSteps; }
-    // Whether the last close-time save wrote the layout (not when it was saved minimised).
-    bool ClosedWithLayout() const { return m_closedWithLayout; }
+    // The frame's own state as its tests check it, read at once.
+    struct Facts {
+        // Timer 9 (the task pane's state) runs while the frame is the shown mode; the viewer
+        // frame's timer once after the start.
+        bool taskPaneTimerRunning = false, viewerFrameTimerRunning = false;
+        // The times the frame listed its folders again (refreshed in place or browsed anew).
+        int refreshes = 0;
+        // The steps the last close-time save ran, and whether it wrote the layout (not when it
+        // was saved minimised).
+        std::vector<CloseStep> closeSteps;
+        bool closedWithLayout = false;
+        // The selection the file list takes after its next listing.
+        SavedSelection pendingSelection;
+        // The flags of the last file-list sync this frame applied (0 before any).
+        int lastAppliedSync = 0;
+        // The start-up step has run (the message loop had started).
+        bool startupStepRan = false;
+        // The category keys' rebuilds (timer 16) so far.
+        int categoryKeyRebuilds = 0;
+        // The layout was saved while the frame was minimised.
+        bool layoutSavedMinimized = false;
+        // The workspace list's commands as its pop-up last built them.
+        WorkspaceCommandMap workspaceCommands;
+    };
+    Facts GetFacts() const;
     // The embedding of catalog information into the files at close (its subsystem sets it).
     void SetCatalogInfoEmbedder(std::function<void()> embed) { m_embedCatalogInfo = std::move(embed); }
     // Tests answer whether Shift is held.
@@ -356,8 +373,6 @@ public:
     // The summary of the file list's selection that the command rules read; brought up to date
     // when read after the selection changed (a "select all" changes it once per row).
     const CSelectionProperties& GetFileListSelectionProperties();
-    // The selection the file list takes after its next listing.
-    const SavedSelection& GetPendingSelection() const { return m_pendingSelectionIds; }
     void GetCurrentFolder(DirEntryRefCountPtr& item) override { item = m_currentFolder; }
     void SetCurrentFolder(const DirEntryRefCountPtr& item) override;
     int ShowFrame() override;
@@ -403,27 +418,16 @@ public:
     void ApplyThumbnailSize(bool final);
     // The thumbnail cell of the file list (the thumbnail options' size, or another frame's).
     ThumbSize GetThumbnailSize() const { return thumbSize_; }
-    // The flags of the last file-list sync this frame applied (0 before any).
-    int LastAppliedSync() const { return m_lastAppliedSync; }
     // Cancels every running browse or scan of this frame's manager.
     void CancelBrowsing();
     // The pane kind the frame focuses when it is activated next; -1 for none.
     int GetFocusPane() const { return m_nFocusPane; }
     void SetFocusPane(int kind) { m_nFocusPane = kind; }
-    // The start-up step has run (the message loop had started).
-    bool HasRunStartupStep() const { return m_startupStepRan; }
-    // The category keys' rebuilds (timer 16) so far.
-    int CategoryKeyRebuilds() const { return m_categoryKeyRebuilds; }
     // The frame's temporary sound file (empty when it could not be made).
     const std::string& AudioTempFile() const { return m_audioTempFile; }
-    // The status text of the file list's total size (the list-size worker's answer).
-    const wxString& ListSizeText() const { return m_listSizeText; }
     // Waits for the frame's workers (the list-size worker) to end.
     void StopWorkers(bool wait) { m_threadStore.StopAllThreads(wait ? 1 : 0); }
 
-    // The item waiting to be selected once its folder is listed (empty when none).
-    const std::wstring& PendingFocusItem() const { return m_pendingFocusItem; }
-    bool IsFocusPending() const { return m_bFocusPending; }
     wxWindow* FileListArea() const;
     CLumvueMenuAndModeBar* MenuStrip() const { return strip_; }
     CLumvueToolBar* ToolBar() const { return toolBar_; }
@@ -474,10 +478,6 @@ public:
     void RelistInPlace();
     // The frame's scan settings as the file list's options ask now.
     void RenewScanParam();
-    void StopBusyAnimation();
-    const BusyAnimationState& BusyAnimation() const { return m_busyAnimation; }
-    // The status bar's busy indicator (made with the status bar).
-    CAnimateControl* GetBusyAnimation() const { return m_pBusyAnimation; }
     // With two or more browser or viewer frames shown: says so (message 1508) and answers true.
     bool RefuseWhenSeveralFrames();
     // Hides the tray icon for the length of a work that must not be disturbed; the caller shows
@@ -492,13 +492,8 @@ public:
     // and the list shows the folder again. `changed` tells whether anything was compared; false
     // when the manager holds no listing of the folder or the folder cannot be read.
     bool SyncFolderWithDisk(const DirEntryRefCountPtr& folder, bool select, bool& changed);
-    const ChangedFolderQueue& ChangedFolders() const { return m_changedFolders; }
-    bool IsChangedFoldersTimerRunning() const { return m_changedFoldersTimer.IsRunning(); }
-    int FolderSyncs() const { return m_folderSyncs; }
-    int DriveEventsHandled() const { return m_driveEventsHandled; }
-    bool IsWatchingMounts() const { return m_mountWatcher != nullptr; }
-    // What the start-up step decided to do.
-    const StartupPlan& GetStartupPlan() const { return m_startupPlan; }
+    // The folder watchers' reports, the drive events and the start-up checks are their group's
+    // (BrowserUI/BrowserWorkerMessages.h).
 
     // -- Layout: panes, bars, full screen, workspaces (BrowserLayout.cpp) --
     // The pane window of a docking pane (a tab group's member too); null when it was not made.
@@ -528,14 +523,8 @@ public:
     // First use: the current layout becomes the default workspace when there is none.
     void EnsureDefaultWorkspace();
     void RunWorkspaceDialog();
-    // The workspace list's commands as its pop-up last built them.
-    const WorkspaceCommandMap& WorkspaceCommands() const { return m_workspaceCommands; }
     // Fills the workspace pop-up (the View menu's) with the saved workspaces.
     void FillWorkspaceMenu(wxMenu& menu);
-    bool LayoutSavedMinimized() const { return m_bLayoutSavedMinimized; }
-    // Starts the pane of a pane extension on its first showing (a pane that fails is hidden) and
-    // shows it; floating, it covers the client area's top-left, at most 800 x 600.
-    void ShowPaneExtension(int command);
     // The hook every menu of the frame passes just before it opens, the strip's and the context
     // menus alike: the dynamic lists are filled from the frame's caches and what is not loaded goes.
     void PreparePopupMenu(std::vector<MenuItem>& popup);
@@ -550,37 +539,9 @@ public:
     bool ShowBehindComparison(const std::function<wxTopLevelWindow*()>& create);
     void CycleFocus(bool forward) override;
 
-    // -- Messages of the bars, dialogs and workers (BrowserMessages.cpp) --
-    // The rating popup's choice (0 to 5): its rating command runs, the popup goes.
-    void OnRatingChosen(int value);
-    void SetRatingPopup(wxWindow* popup) { m_pRatingPopup = popup; }
-    // The bars' context menu for a point on the screen (without the tool bar's two items when the
-    // tool bar is hidden or the point lies outside it); the caller deletes it.
-    wxMenu* MakeBarContextMenu(const wxPoint& screen);
-    void ShowBarContextMenu(const wxPoint& screen);
-    // The customisation dialog begins (true) and ends: the menu strip goes and comes back.
-    void OnCustomizing(bool begins);
-    // The print dialog's colour-management request: the options dialog over `parent`, then the
-    // record filled with the settings in force (after Cancel too) and 1; 0 without a colour manager.
-    int EditColorManagement(wxWindow* parent, ColorMgtRecord& record);
-    int ColorRefreshes() const { return m_colorRefreshes; }
-    // A news page address from the news server; only http and https addresses are shown.
-    bool ShowNewsPage(const std::wstring& address);
-    // The gallery folder the last burn request named (nothing burns it yet).
-    const std::wstring& LastGalleryFolder() const { return m_lastGalleryFolder; }
+    // The bars', dialogs' and news messages are their group's (BrowserUI/BrowserMessages.h).
 
-    // -- Status bar and task pane (BrowserStatus.cpp) --
-    // Rebuilds the status bar from the selection of the focused list.
-    void UpdateStatusBar(const CDirRefTable& selection);
-    // The busy indicator at the status bar's right end, at least as wide as the bar's last pane.
-    void PlaceBusyAnimation();
-    // The animation's state from a worker's report, shown by the status bar's indicator.
-    void SetBusyAnimation(const BusyAnimationState& state);
-    // One rebuild of the bar from the focused list's selection, after the events queued now.
-    void ScheduleStatusBar();
-    void UpdateTaskPaneState();
-    const StatusTextArray& StatusTexts() const { return m_statusTexts; }
-    int StatusBarRebuilds() const { return m_statusRebuilds; }
+    // The status bar and the task pane's state are the status group's (BrowserUI/BrowserStatus.h).
     CTaskPaneBar* TaskPane() const { return m_pTaskPaneBar; }
 
     // Where the frame's start went (the start-up benchmark's split): building the art and bars,
@@ -604,8 +565,6 @@ private:
     void ApplyChromeState(const ChromeState& state);
     // The tab groups' membership as a layout record keeps it.
     void ApplyGroupRecord(const wxString& layout);
-    void OnBackgroundEngineChanged(wxThreadEvent& event);
-    void OnGalleryToDisc(wxThreadEvent& event);
     void RestoreChrome();
     // The tool bar's commands without those of the private folders while they are not allowed.
     static std::vector<int> AllowedButtons(const std::vector<int>& commands);
@@ -642,7 +601,6 @@ private:
     void OnCharHook(wxKeyEvent& event);
     void OnActivate(wxActivateEvent& event);
     void OnTimer(wxTimerEvent& event);
-    void OnListSize(wxThreadEvent& event);
     void OnStartupStep(wxThreadEvent& event);
     bool TryBefore(wxEvent& event) override;
     void MakeAudioTempFile();
@@ -651,13 +609,6 @@ private:
     void OnBrowseFinished(bool fromManager, const void* taskID);
     // The selection a command left for the next listing: its ids and its focused item.
     void ApplyPendingSelection();
-    void OnFolderChanged(wxThreadEvent& event);
-    void RefreshChangedFolders();
-    void OnDriveEvent(wxThreadEvent& event);
-    // The mount table's changes reach the frame as drive events, from the start-up step to the close.
-    void StartWatchingMounts();
-    // The start-up step's checks: the first run's work, the reminders, the start-up wizard.
-    void RunStartupChecks();
     // Makes a new controller of the file list for the attached data; DropFileListController
     // lets it go (the list shows nothing then).
     void AttachFileListController();
@@ -665,24 +616,7 @@ private:
     // The file list's items, its selection and focused item (through its controller).
     CDirRefTable ListedItems() const;
     CDirRefTable SelectedItems() const;
-    // -- Plug-in and wallpaper commands (BrowserPlugInCommands.cpp) --
-    // The command extensions of the attached data's plug-ins, and the Create menu that lists them.
-    void FillPlugInMenus();
-    // The menus' hook before they open: the commands of plug-ins that are not loaded now go, with
-    // the separators they leave.
-    void DropUnloadedPlugInCommands(std::vector<MenuItem>& popup) const;
-    // What the menus are filled from, read from the frame's caches only.
-    PopupMenuSources MenuSources() const;
-    // -- Pane extensions (BrowserPaneExtensions.cpp) --
-    class PaneWindowHost;
-    // A docking pane per pane of the attached data's pane plug-ins, hidden until shown.
-    void BuildPaneExtensions();
-    // The panes' menu entries: all of them, or those placed in the Create menu.
-    std::vector<PlugInMenuEntry> PaneExtensionEntries(bool createOnly) const;
-    // The View menu's pop-up of the panes.
-    void ListPaneExtensions(MenuModel& menus) const;
-    class CLumvuePaneExtBar* PaneExtensionBar(int command) const;
-    void BindPaneExtensions();
+    // The plug-ins' commands, menus and pane extensions are their group's (BrowserPlugInCommands.h).
     // The kind of the pane with the focus (the file list when none has it).
     PaneKind ActivePaneKind();
     class CImageBasket* ImageBasketList() const;
@@ -795,13 +729,7 @@ private:
     bool m_bHiddenForComparison = false;
     bool m_bNoBarState = false;
     bool m_bModalActive = false;
-    std::unique_ptr<CCmdExtList> m_cmdExtList;
     PopupMenuMaps m_menuMaps;
-    // The pane extensions' docking panes (window id: the pane's command), then what starts them.
-    std::vector<class CLumvuePaneExtBar*> m_paneExtBars;
-    std::unique_ptr<IPaneWindowHost> m_paneWindowHost;
-    std::unique_ptr<CPaneExtensions> m_paneExtensions;
-    bool m_bCustomizing = false;  // the tool bars' customisation runs
     bool m_searchRunning = false;  // a search was started and its listing has not come yet
     ThumbSize thumbSize_;
     int m_lastAppliedSync = 0;
@@ -811,7 +739,6 @@ private:
     int m_categoryKeyRebuilds = 0;
     bool m_startupStepRan = false;
     std::string m_audioTempFile;
-    wxString m_listSizeText;
     std::unique_ptr<CrossModeNotificationFilter> m_pCrossModeFilter;
     // The category tree's keys in the key table; it has none until the tree comes.
     std::unique_ptr<CCategoryAccelUpdater> m_pCategoryAccelUpdater;
@@ -829,14 +756,7 @@ private:
     bool m_bFileListMaximized = false;
     std::vector<std::pair<std::string, bool>> m_savedBars;
     bool m_bLayoutSavedMinimized = false;
-    bool m_bMenuBarWasVisible = false;
-    bool m_rebuildScheduled = false;
-    wxWindow* m_pRatingPopup = nullptr;
-    std::wstring m_lastGalleryFolder;
     WorkspaceCommandMap m_workspaceCommands;
-    StatusTextArray m_statusTexts;
-    int m_statusRebuilds = 0;
-    int m_colorRefreshes = 0;  // the thumbnails redrawn after the colour-management dialog
     wxTimer m_taskPaneTimer{this, kTaskPaneTimer};
     wxTimer m_viewerFrameTimer{this, kViewerFrameTimer};
     CThreadStore m_threadStore;
@@ -850,17 +770,6 @@ private:
     // The watch of the folder the list shows; goes first, so no notice is queued to a frame
     // that is going.
     FolderChangeWatcher m_folderWatcher;
-    // The watchers' state: the folders reported and not refreshed yet, the command that stopped
-    // the browsing, the busy animation, the last drive event this frame acted on.
-    ChangedFolderQueue m_changedFolders;
-    wxTimer m_changedFoldersTimer{this, kChangedFoldersTimer};
+    // The command that stopped the browsing.
     bool m_bScanInterrupted = false;
-    BusyAnimationState m_busyAnimation;
-    CAnimateControl* m_pBusyAnimation = nullptr;
-    DriveEventFilter m_driveEvents;
-    int m_driveEventsHandled = 0;
-    int m_folderSyncs = 0;
-    StartupPlan m_startupPlan;
-    // Last: it posts to the frame from its thread and goes first.
-    std::unique_ptr<CMountWatcher> m_mountWatcher;
 };

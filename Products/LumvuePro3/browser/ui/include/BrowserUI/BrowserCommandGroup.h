@@ -20,10 +20,16 @@ class CDataManager;
 class CFileListController;
 class CImageBasket;
 class CLumvueDockingControlBar;
+class CLumvueStatusBar;
+class CLumvueMenuAndModeBar;
+class CLumvueToolBar;
+class CAdvancedFileListCtrl;
+class wxAuiManager;
 class CPropertyBar2;
 class UpdateType;
 struct DockingPaneSpec;
 class CSelectionProperties;
+class CTaskPaneBar;
 class IBrowser;
 class wxWindow;
 struct AcquireRecord;
@@ -147,6 +153,15 @@ public:
     virtual void SyncSelectiveBrowsingPane() = 0;
     // The file list shows the view filter's listing again.
     virtual void ShowViewFilterListing() = 0;
+    // The frame's status bar and its task pane; null while the frame has none.
+    virtual CLumvueStatusBar* StatusBar() = 0;
+    virtual CTaskPaneBar* TaskPane() = 0;
+    // The frame's layout of bars and panes, its menu strip, its main tool bar and the file list's
+    // window (there are always these while the frame lives).
+    virtual wxAuiManager& Manager() = 0;
+    virtual CLumvueMenuAndModeBar* MenuStrip() = 0;
+    virtual CLumvueToolBar* ToolBar() = 0;
+    virtual CAdvancedFileListCtrl* FileList() = 0;
 };
 
 // The frame is modal for the length of a scope.

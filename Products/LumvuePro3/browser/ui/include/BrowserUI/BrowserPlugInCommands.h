@@ -1,16 +1,26 @@
 // The plug-in commands: the command extensions' commands (the Create menu's and the built-in
-// ones), the plug-ins' help and settings, the desktop wallpaper, and the slide shows, printing and
-// creation wizards that wait for their engines. The frame keeps the list of loaded command
-// extensions (IBrowser::GetCmdExtList) and fills the menus from it.
+// ones), the panes of the pane extensions, the plug-ins' help and settings, the desktop
+// wallpaper, and the slide shows, printing and creation wizards that wait for their engines. The
+// group keeps the list of loaded command extensions (IBrowser::GetCmdExtList) and the pane
+// extensions, and fills the menus from them.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "Browser/PlugInCommands.h"
 #include "BrowserUI/BrowserCommandGroup.h"
+
+class CCmdExtList;
+class CLumvuePaneExtBar;
+class CPaneExtensions;
+class IPaneWindowHost;
+struct PopupMenuSources;
 
 class CPlugInCommands : public CBrowserCommandGroup {
 public:
     using CBrowserCommandGroup::CBrowserCommandGroup;
+    ~CPlugInCommands() override;
     const char* Name() const override { return "plug-ins"; }
     std::vector<CommandRange> Commands() const override;
     void Run(wxCommandEvent& event) override;
@@ -24,4 +34,34 @@ public:
     void ShowPlugInHelp(int command);
     bool CanSetWallpaper();
     void SetWallpaper(int command);
+
+    // The command extensions of the attached data's plug-ins and a docking pane per pane of its
+    // pane plug-ins (hidden until shown); the Create menu lists the commands and the panes placed
+    // there, the View menu every pane.
+    void FillPlugInMenus();
+    // The loaded command extensions; null before data was attached.
+    CCmdExtList* CmdExtList() const { return cmdExtList_.get(); }
+    // What the menus' hook lists of the plug-ins, read from the group's caches only.
+    void AddMenuSources(PopupMenuSources& sources) const;
+    // The menus' hook before they open: the commands of plug-ins that are not loaded now go, with
+    // the separators they leave.
+    void DropUnloadedPlugInCommands(std::vector<MenuItem>& popup) const;
+    // Starts the pane of a pane extension on its first showing (a pane that fails is hidden) and
+    // shows it; floating, it covers the client area's top-left, at most 800 x 600.
+    void ShowPaneExtension(int command);
+
+private:
+    class PaneWindowHost;
+    void BuildPaneExtensions();
+    // The panes' menu entries: all of them, or those placed in the Create menu.
+    std::vector<PlugInMenuEntry> PaneExtensionEntries(bool createOnly) const;
+    // The View menu's pop-up of the panes.
+    void ListPaneExtensions(MenuModel& menus) const;
+    CLumvuePaneExtBar* PaneExtensionBar(int command) const;
+
+    std::unique_ptr<CCmdExtList> cmdExtList_;
+    // The pane extensions' docking panes (window id: the pane's command), then what starts them.
+    std::vector<CLumvuePaneExtBar*> paneExtBars_;
+    std::unique_ptr<IPaneWindowHost> paneWindowHost_;
+    std::unique_ptr<CPaneExtensions> paneExtensions_;
 };

@@ -17,6 +17,7 @@
 
 #include "Browser/TaskMessages.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserStatus.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
@@ -146,8 +147,8 @@ TEST_F(FrameWorkersThreadsTest, TheListSizeWorkerStartedAThousandTimesWhileTheFr
     ShowListing(*frame_, SizedItems(5000));
     // A count that ends is shown: 5,000 files of 1,000 bytes.
     frame_->UpdateListSizeText(kPaneFileList);
-    ASSERT_TRUE(PumpUntil([&] { return !frame_->ListSizeText().empty(); }));
-    EXPECT_EQ(frame_->ListSizeText().ToStdWstring(), FormatByteSize(nullptr, 5000 * 1000));
+    ASSERT_TRUE(PumpUntil([&] { return !frame_->Commands<CBrowserStatus>().ListSizeText().empty(); }));
+    EXPECT_EQ(frame_->Commands<CBrowserStatus>().ListSizeText().ToStdWstring(), FormatByteSize(nullptr, 5000 * 1000));
 
     // Each start stops the count before it; the frame is asked to close part of the way through
     // and keeps being asked for counts until it has gone.
