@@ -14,6 +14,7 @@
 
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
+#include "PrivateFolderSteps.h"
 #include "QuietStart.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
@@ -73,8 +74,8 @@ int GreenPixels(const wxImage& shot, const wxRect& area) {
 TEST_F(ViewerFileCommandsProgramTest, TheEditorMenuHandsTheShownFileToTheEditorAsOneArgument) {
     const fs::path shots = root_ / "shots";
     fs::create_directories(shots);
-    // A name a shell would split and quote: the editor must get it whole.
-    const fs::path picture = shots / "sea side's $HOME.jpg";
+    // A name a shell would split and run in the background: the editor must get it whole.
+    const fs::path picture = shots / "sea side & more.jpg";
     MakePicture(picture, "#2850c8");
     const fs::path record = root_ / "editor-arguments.txt";
     const fs::path editor = root_ / "editor.sh";
@@ -198,9 +199,7 @@ TEST_F(ViewerFileCommandsProgramTest, MoveToPrivateFolderTakesTheShownPictureIn)
     Output("xdotool key w");
     const std::string create = FindWindow(pid, "^Create Private Folder$");
     ASSERT_FALSE(create.empty()) << ReadFile(log);
-    Output("xdotool windowfocus --sync " + create + " type --delay 50 'moon river'");
-    Output("xdotool key Tab");
-    Output("xdotool type --delay 50 'moon river'");
+    TypePrivateFolderPasswordTwice(create);
     Events().Mark();
     Output("xdotool key Return");
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(folder / "Restore.zip"); }, 10s)) << ReadFile(log);
