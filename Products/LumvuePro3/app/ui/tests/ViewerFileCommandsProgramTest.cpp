@@ -168,9 +168,17 @@ TEST_F(ViewerFileCommandsProgramTest, TheMagnifierPowerKeysStepItsPower) {
     pid_t pid = -1;
     const std::string viewer = StartViewer(shots, "a.jpg", log, pid);
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
-    // The stored power is 1.0 (10): up twice, then down once.
+    // The stored power is 1.0 (10): up twice, then down once. A magnifier the stored layout keeps
+    // hidden takes no step: View › Magnifier (its letter is Filmstrip's too: the second press).
     Events().Mark();
     PressKeys(viewer, "ctrl+shift+Up");
+    if (WaitForEvent("magnifier power", {}, 3s).empty()) {
+        ASSERT_TRUE(Events().OpenMenu(viewer, "alt+v", "View")) << Events().Since();
+        Output("xdotool key m m Return");
+        std::this_thread::sleep_for(1s);
+        Events().Mark();
+        PressKeys(viewer, "ctrl+shift+Up");
+    }
     EXPECT_FALSE(WaitForEvent("magnifier power", {"\"power\":11"}).empty()) << Events().Since() << ReadFile(log);
     Events().Mark();
     PressKeys(viewer, "ctrl+shift+Up");
