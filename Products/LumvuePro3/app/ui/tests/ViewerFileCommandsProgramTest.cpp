@@ -2,7 +2,7 @@
 // hands the file to a configured editor as its one argument, Image › Sound Clip › Delete takes the
 // picture's sound away and leaves the picture, the magnifier's power keys step its power, and
 // File › Move to Private Folder takes the picture into the private folder. In the manage mode the
-// file list marks the picture whose sound plays, and Tools › Option Pages opens the options at
+// file list marks the picture whose sound plays, and Tools › Options by Page opens the options at
 // the page of each command.
 #include <gtest/gtest.h>
 
@@ -277,7 +277,7 @@ TEST_F(ViewerFileCommandsProgramTest, TheFileListMarksThePictureWhoseSoundPlays)
     }
 }
 
-TEST_F(ViewerFileCommandsProgramTest, TheOptionPagesOpenTheOptionsAtTheirPage) {
+TEST_F(ViewerFileCommandsProgramTest, OptionsByPageOpensTheOptionsAtEachPage) {
     const fs::path log = root_ / "options.log";
     const pid_t pid = Start({}, log);
     const std::string frame = FindFrame(pid);
@@ -289,7 +289,7 @@ TEST_F(ViewerFileCommandsProgramTest, TheOptionPagesOpenTheOptionsAtTheirPage) {
     for (const auto& [key, page] : pages) {
         SCOPED_TRACE(page);
         ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
-        PressSubmenuKey("g");
+        PressSubmenuKey("b");
         Events().Mark();
         Output(std::string("xdotool key ") + key);
         EXPECT_FALSE(WaitForEvent("options page shown", {std::string("\"page\":\"") + page + "\""}).empty())

@@ -190,7 +190,7 @@ void AddViewCommandMenus(MenuModel& menus) {
     // After Back, Forward, Up, Home, Customize and their separator.
     const size_t at = std::min<size_t>(view.size(), 6);
     view.insert(view.begin() + long(at), added.begin(), added.end());
-    // Tools › Option Pages, after the options themselves.
+    // Tools › Options by Page, after the options themselves.
     if (MenuItem* tools = FindMenu(menus, L"&Tools")) {
         const auto options = std::find_if(tools->items.begin(), tools->items.end(),
                                           [](const MenuItem& m) { return m.command == kOptionsCommand; });
@@ -198,7 +198,7 @@ void AddViewCommandMenus(MenuModel& menus) {
         std::vector<MenuItem> pages;
         for (size_t i = 0; i < std::size(kOptionsPageCommands); ++i)
             pages.push_back(MenuItem::Command(kOptionsPageCommands[i].first, texts[i]));
-        tools->items.insert(options == tools->items.end() ? options : options + 1, MenuItem::Popup(L"Option Pa&ges", pages));
+        tools->items.insert(options == tools->items.end() ? options : options + 1, MenuItem::Popup(L"Options MenuItem::Popup(L"Option Pa&ges", pages)by Page", pages));
     }
 }
 
