@@ -19,9 +19,9 @@
 #include "ChromeUI/LumvueMenuBar.h"
 #include "ControlsUI/NoShowMessageBox.h"
 #include "Data/FolderFactory.h"
-#include "Data/Mounts.h"
 #include "Data/ImageCache.h"
 #include "Data/ItemQueries.h"
+#include "Data/Mounts.h"
 #include "Data/PrivateFolderRoot.h"
 #include "Data/VirtualFolder.h"
 #include "Foundation/TestEvents.h"
@@ -65,6 +65,11 @@ namespace {
 constexpr unsigned kCopyFailedMessage = 605, kClipboardBusyMessage = 655;
 
 constexpr unsigned kDeleteSoundText = 1299, kDeleteSoundCaption = 596;
+// The default editor, an editor's command, or its menu item (the toolkit's ids end below 33000).
+bool OpensAnEditor(int command) {
+    return command == kDefaultEditorCommand || IsEditorCommand(command) ||
+           (command >= kEditorMenuFirstId && command <= kEditorMenuLastId);
+}
 constexpr unsigned kPrivateCaptionText = 12240, kPrivateWarningText = 12241, kPrivateCheckText = 12242;
 
 void ShowMessage(wxWindow* owner, unsigned id, const wchar_t* fallback) {
@@ -144,8 +149,7 @@ bool ViewerItemGroup::OnCommand(int command) {
         OnRating(command);
         return true;
     }
-    if (command == kDefaultEditorCommand || IsEditorCommand(command) ||
-        (command >= kEditorMenuFirstId && command <= kEditorMenuLastId)) {
+    if (OpensAnEditor(command)) {
         OpenInEditor(command);
         return true;
     }
@@ -284,8 +288,7 @@ bool ViewerItemGroup::OnUpdate(wxUpdateUIEvent& event) {
         event.Enable(false);
         return true;
     }
-    if (command == kDefaultEditorCommand || IsEditorCommand(command) ||
-        (command >= kEditorMenuFirstId && command <= kEditorMenuLastId)) {
+    if (OpensAnEditor(command)) {
         event.Enable(CanOpenInEditor(command));
         return true;
     }
