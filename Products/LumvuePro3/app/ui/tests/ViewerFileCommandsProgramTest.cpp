@@ -278,6 +278,8 @@ TEST_F(ViewerFileCommandsProgramTest, TheFileListMarksThePictureWhoseSoundPlays)
 }
 
 TEST_F(ViewerFileCommandsProgramTest, OptionsByPageOpensTheOptionsAtEachPage) {
+    // A picture to list: an empty folder paints no first screen.
+    MakePicture(root_ / "pictures" / "a.jpg", "#3060c0");
     const fs::path log = root_ / "options.log";
     const pid_t pid = Start({}, log);
     const std::string frame = FindFrame(pid);

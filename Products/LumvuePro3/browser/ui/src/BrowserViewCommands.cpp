@@ -198,7 +198,7 @@ void AddViewCommandMenus(MenuModel& menus) {
         std::vector<MenuItem> pages;
         for (size_t i = 0; i < std::size(kOptionsPageCommands); ++i)
             pages.push_back(MenuItem::Command(kOptionsPageCommands[i].first, texts[i]));
-        tools->items.insert(options == tools->items.end() ? options : options + 1, MenuItem::Popup(L"Options MenuItem::Popup(L"Option Pa&ges", pages)by Page", pages));
+        tools->items.insert(options == tools->items.end() ? options : options + 1, MenuItem::Popup(L"Options &by Page", pages));
     }
 }
 

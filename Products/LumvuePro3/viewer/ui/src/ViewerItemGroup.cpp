@@ -98,8 +98,7 @@ ItemCommandFacts ViewerItemGroup::ItemFacts() {
         f.isLocalFile = fileSystem;
         const std::shared_ptr<CVirtualFolder> parent = item->GetParentFolder();
         f.parentFolderKind = parent ? int(parent->GetKind()) : -1;
-        const fs::path file = win::PathOfWide(item->GetPath());
-        f.folderAllowsChanges = f.isFile && ::access(file.parent_path().c_str(), W_OK) == 0;
+        f.folderAllowsChanges = f.isFile && !item->IsReadOnlyLocation(0, false);
         f.itemIsDecodableImage = !item->IsFolder(true, true) && item->GetAsset() && item->GetAsset()->IsReadableImage();
         f.itemIsMedia = itemquery::HasMediaType(*item.GetPointer());
     }
