@@ -165,6 +165,12 @@ bool CanOpenInEditor(const PhotoEditor* editor, const std::vector<EditorCandidat
     return !EditorItems(*editor, items).empty();
 }
 
+std::wstring EditorMenuText(int index, const std::wstring& name) {
+    std::wstring text = index < 9 ? L"&" + std::to_wstring(index + 1) + L" " : std::to_wstring(index + 1) + L" ";
+    for (wchar_t c : name) text += c == L'&' ? std::wstring(L"&&") : std::wstring(1, c);
+    return text;
+}
+
 EditorLaunch PlanEditorLaunch(const PhotoEditor& editor, const std::vector<std::wstring>& paths) {
     EditorLaunch launch;
     const std::string program = win::WideToUtf8(editor.path);

@@ -89,6 +89,9 @@ CommandState StateOf(int command, const ItemCommandFacts& f) {
         }
         case kStopSoundClipCommand: return Enabled(f.soundPlaying && !f.plugInViewShowsItem);
         case kToggleSoundClipCommand: return Enabled(true);
+        case kDeleteSoundClipCommand:
+            return Enabled(f.hasItem && f.hasSoundClip && f.folderAllowsChanges && !f.plugInViewShowsItem);
+        case kConfigureEditorsCommand: return Enabled(true);
         case kSoundClipCommand: return Enabled(f.imageLoaded && f.hasItem && !f.plugInViewShowsItem);
         case kViewerAddToImageBasketCommand: return Enabled(f.hasBrowserFrame && f.hasItem && !f.inImageBasket);
         case kViewerRemoveFromImageBasketCommand: return Enabled(f.hasBrowserFrame && f.hasItem && f.inImageBasket);

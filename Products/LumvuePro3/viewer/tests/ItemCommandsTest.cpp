@@ -31,6 +31,7 @@ ItemCommandFacts Shown() {
     // Its clip plays; the catalog's browser frame is open, the item is in no basket, and it lies
     // in an ordinary folder of a catalog that allows private folders.
     f.hasSoundClip = f.soundPlaying = true;
+    f.folderAllowsChanges = true;
     f.hasBrowserFrame = true;
     f.canMakeShortcut = true;
     f.parentFolderKind = FolderKindFile;
@@ -49,7 +50,7 @@ const int kAllCommands[] = {2114, 2117, 2119, kCaptionCommand, kTagToggleCommand
                             kReloadCurrentCommand, kDeleteFileCommand, kCopyToCommand, kMoveToCommand,
                             kDefaultEditorCommand, 33000, 33999, kPlaySoundClipCommand, kStopSoundClipCommand,
                             kSoundClipCommand, kViewerAddToImageBasketCommand, kViewerAddToFavoritesCommand,
-                            kMoveToPrivateFolderCommand};
+                            kMoveToPrivateFolderCommand, kDeleteSoundClipCommand};
 // Off for the shown image: taking it out of a basket it is not in, and the burn basket, which
 // takes nothing.
 const int kShownOff[] = {kViewerRemoveFromImageBasketCommand, kViewerAddToBurnBasketCommand,
@@ -72,6 +73,8 @@ TEST(ItemCommandRules, AnEmptyListDisablesEveryCommandButTheFolderWatch) {
     for (int command : kAllCommands) EXPECT_FALSE(On(command, empty)) << command;
     for (int command : kShownOff) EXPECT_FALSE(On(command, empty)) << command;
     EXPECT_TRUE(On(kFolderWatchCommand, empty));
+    // The editors' list can be edited with nothing shown.
+    EXPECT_TRUE(On(kConfigureEditorsCommand, empty));
 }
 
 // Each row takes one fact away from the shown image; the commands named go off (or, in `on`,
@@ -102,7 +105,8 @@ TEST(ItemCommandRules, EachQueryDisablesItsOwnCommands) {
         {"media file", [](ItemCommandFacts& f) { f.canPrintItem = false; }, {kPrintCommand}},
         {"unapplied edit", [](ItemCommandFacts& f) { f.unsavedEdit = true; }, {kPrintCommand}},
         {"plug-in view shows the item", [](ItemCommandFacts& f) { f.plugInViewShowsItem = true; },
-         {kDefaultEditorCommand, 33000, 33999, kPlaySoundClipCommand, kStopSoundClipCommand, kSoundClipCommand}},
+         {kDefaultEditorCommand, 33000, 33999, kPlaySoundClipCommand, kStopSoundClipCommand, kSoundClipCommand,
+          kDeleteSoundClipCommand}},
         {"develop mode", [](ItemCommandFacts& f) { f.developMode = true; }, {kDefaultEditorCommand, kPrintCommand}},
         {"no editor entry", [](ItemCommandFacts& f) { f.editorExists = false; }, {kDefaultEditorCommand, 33000, 33999}},
         {"not a decodable image", [](ItemCommandFacts& f) { f.itemIsDecodableImage = false; },
@@ -121,9 +125,11 @@ TEST(ItemCommandRules, EachQueryDisablesItsOwnCommands) {
         {"no browser frame, item in the basket", [](ItemCommandFacts& f) { f.hasBrowserFrame = false; f.inImageBasket = true; },
          {kViewerAddToImageBasketCommand, kViewerAddToFavoritesCommand, kMoveToPrivateFolderCommand}},
         {"no sound clip, nothing plays", [](ItemCommandFacts& f) { f.hasSoundClip = f.soundPlaying = false; },
-         {kPlaySoundClipCommand, kStopSoundClipCommand}},
+         {kPlaySoundClipCommand, kStopSoundClipCommand, kDeleteSoundClipCommand}},
         // Another item's clip still plays: it can be stopped, this one has none to play.
-        {"no sound clip, another plays", [](ItemCommandFacts& f) { f.hasSoundClip = false; }, {kPlaySoundClipCommand}},
+        {"no sound clip, another plays", [](ItemCommandFacts& f) { f.hasSoundClip = false; },
+         {kPlaySoundClipCommand, kDeleteSoundClipCommand}},
+        {"folder takes no changes", [](ItemCommandFacts& f) { f.folderAllowsChanges = false; }, {kDeleteSoundClipCommand}},
         {"clip not playing", [](ItemCommandFacts& f) { f.soundPlaying = false; }, {kStopSoundClipCommand}},
         {"private folders not allowed", [](ItemCommandFacts& f) { f.privateFoldersAllowed = false; },
          {kMoveToPrivateFolderCommand}},

@@ -160,6 +160,8 @@ protected:
         return {int(sx / n) + (button - 6) * kSlotButtonPitch, int(sy / n)};
     }
     static constexpr int kSlotButtonPitch = 24;
+    // The tool bar's Buttons button and the arrow of the histogram's channel menu.
+    inline static const wxPoint kButtonsButton{570, 14}, kChannelsButton{478, 14};
     void Click(const std::string& window, wxPoint at) {
         Output("xdotool mousemove --window " + window + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
                " click 1");
@@ -645,5 +647,49 @@ TEST_F(ComparisonProgramTest, TheStripsAndThePanelShowThePicturesExposureValues)
         CloseComparisonAndEnd(pid, frame, compare);
         // The browser reads the files again at the next start only when they changed.
         Output("touch '" + red.string() + "' '" + green.string() + "'");
+    }
+}
+
+// The tool bar's Buttons button hides the places' previous and next buttons and the histogram's
+// channel menu leaves out the red channel: both are kept, and the next comparison, after a
+// restart, opens without the buttons and with the channels as they were left.
+TEST_F(ComparisonProgramTest, TheButtonsAndTheHistogramChannelsAreKeptAcrossARestart) {
+    const auto buttonsShown = [&](const std::string& compare) { return SlotButton(Shot(compare), 6).x >= 0; };
+    for (const DWORD scheme : {0u, 2u}) {
+        SCOPED_TRACE(scheme);
+        StoreColorScheme(kAppKey, scheme);
+        StoreUserDword(kAppKey, L"PrevNextButtons", 1);
+        StoreUserDword(kAppKey, L"CompareHistRed", 1);
+        const std::string suffix = scheme == 0 ? "-light" : "-dark";
+        pid_t pid = 0;
+        std::string frame;
+        std::string compare = StartComparing(pid, frame, 2);
+        ASSERT_FALSE(compare.empty()) << ReadFile(log_);
+        ASSERT_TRUE(testing_program::WaitUntil([&] { return buttonsShown(compare); }, 5s)) << "no buttons at first";
+        // The Buttons button stands after Texts (547).
+        Output("xdotool mousemove --window " + compare + " " + std::to_string(kButtonsButton.x) + " " +
+               std::to_string(kButtonsButton.y) + " click 1");
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !buttonsShown(compare); }, 5s)) << "the buttons stayed";
+        Keep(compare, "no-buttons" + suffix + ".png");
+        // The arrow beside the histogram button: its menu's Red.
+        Output("xdotool mousemove --window " + compare + " " + std::to_string(kChannelsButton.x) + " " +
+               std::to_string(kChannelsButton.y) + " click 1");
+        std::this_thread::sleep_for(800ms);
+        Output("import -window root '" + (root_ / "channels.png").string() + "'");
+        KeepForReader(LoadShot(root_ / "channels.png"), "comparison-channels" + suffix + ".png");
+        Output("xdotool key r");
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return StoredNumber(L"CompareHistRed") == 0; }, 5s))
+            << "the red channel was not written at once";
+        CloseComparisonAndEnd(pid, frame, compare);
+        EXPECT_EQ(StoredNumber(L"PrevNextButtons"), 0);
+
+        // After a restart the places open without their buttons.
+        compare = StartComparing(pid, frame, 2);
+        ASSERT_FALSE(compare.empty()) << ReadFile(log_);
+        std::this_thread::sleep_for(1s);
+        EXPECT_FALSE(buttonsShown(compare)) << "the buttons came back";
+        EXPECT_EQ(StoredNumber(L"CompareHistRed"), 0);
+        Keep(compare, "restarted" + suffix + ".png");
+        CloseComparisonAndEnd(pid, frame, compare);
     }
 }

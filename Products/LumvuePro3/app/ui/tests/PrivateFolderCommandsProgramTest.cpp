@@ -13,6 +13,7 @@
 
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
+#include "PrivateFolderSteps.h"
 #include "QuietStart.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
@@ -87,9 +88,7 @@ TEST_F(PrivateFolderCommandsProgramTest, ANewPasswordOpensAFolderThatTakesAPictu
                                        tolerated);
         EXPECT_GE(differing, 0);
         EXPECT_LT(differing, tolerated);
-        Output("xdotool windowfocus --sync " + create + " type --delay 50 'moon river'");
-        Output("xdotool key Tab");
-        Output("xdotool type --delay 50 'moon river'");
+        TypePrivateFolderPasswordTwice(create);
         Events().Mark();
         Output("xdotool key Return");
         ASSERT_TRUE(WaitUntil([&] { return fs::exists(folder / "Restore.zip"); }, 10s)) << ReadFile(log);

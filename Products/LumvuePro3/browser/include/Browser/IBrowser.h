@@ -157,6 +157,9 @@ public:
     virtual int StopFolderWatchers() { return 0; }
     virtual void SetViewFilterObjects(CFilterObject*, CFilterObject*) {}
     virtual int GetMediaWindowValue() { return 0; }
+    // The unique number (CDirEntry::GetUniqueID) of the item whose sound the frame plays; 0 when
+    // none plays.
+    virtual int GetPlayingSoundItem() { return 0; }
     virtual bool GetFolderRunFlag() { return false; }
     // True and the item when exactly one item is selected in the file list.
     virtual bool GetSingleSelectedItem(DirEntryRefCountPtr& item) { return false; }

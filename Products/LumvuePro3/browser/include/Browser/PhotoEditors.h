@@ -74,6 +74,10 @@ std::vector<int> EditorItems(const PhotoEditor& editor, const std::vector<Editor
 // at least one of them is for the editor.
 bool CanOpenInEditor(const PhotoEditor* editor, const std::vector<EditorCandidate>& items);
 
+// An editor's menu text: its name as it is (an '&' doubled), after its number (the first nine
+// are keys).
+std::wstring EditorMenuText(int index, const std::wstring& name);
+
 // How one editor is started: its argument vector (the program first) and its working folder;
 // `listFileText` is the text of the list file to make first (its name follows "/FileList").
 struct EditorLaunch {

@@ -295,6 +295,10 @@ bool CHandOverCommands::HasSoundAnnotation(const DirEntryRefCountPtr& item) {
 
 bool CHandOverCommands::IsSoundPlaying() const { return player_ && player_->IsPlaying(); }
 
+int CHandOverCommands::PlayingSoundItem() const { return IsSoundPlaying() ? player_->GetItemValue() : 0; }
+
+int CBrowser::GetPlayingSoundItem() { return Commands<CHandOverCommands>().PlayingSoundItem(); }
+
 void CHandOverCommands::RedrawPlayingItem(int id) {
     if (host_.FileListController() && id) host_.FileListController()->RedrawItemById(id);
 }
@@ -322,8 +326,9 @@ bool CHandOverCommands::PlaySound(AudioMode mode) {
     // A sound that cannot be written out does not play; nothing is said.
     if (host_.AudioTempFile().empty() || !asset->ExportSound(tempFile)) return false;
     const bool started = player_->Play(tempFile, path.c_str(), item->GetUniqueID(),
-                                              [this](intptr_t, int event) {
-                                                  const int id = player_ ? player_->GetItemValue() : 0;
+                                              // The player has let go of the item's number
+                                              // when it reports the end: the cell is known here.
+                                              [this, id = item->GetUniqueID()](intptr_t, int event) {
                                                   RedrawPlayingItem(id);
                                                   if (event == SoundAnnotationPlayer::kEnded) playEnds_++;
                                               },

@@ -58,13 +58,6 @@ CatalogueCandidate CatalogueCandidateOf(const DirEntryRefCountPtr& item) {
             VolumeOf(item)};
 }
 
-// A menu text shows an editor's name as it is, after its number (the first nine are keys).
-std::wstring MenuText(int index, const std::wstring& name) {
-    std::wstring text = index < 9 ? L"&" + std::to_wstring(index + 1) + L" " : std::to_wstring(index + 1) + L" ";
-    for (wchar_t c : name) text += c == L'&' ? std::wstring(L"&&") : std::wstring(1, c);
-    return text;
-}
-
 }  // namespace
 
 void AddNavigationMenus(MenuModel& menus) {
@@ -399,7 +392,7 @@ void CNavigationCommands::FillEditorMenu() {
     std::vector<MenuItem> entries = {MenuItem::Command(PhotoEditorList::kDefaultEditorCommand, L"&Default Editor")};
     if (photoEditors_.GetCount() > 0) entries.push_back(MenuItem::Separator());
     for (int i = 0; i < photoEditors_.GetCount() && kEditorMenuFirstId + i <= kEditorMenuLastId; ++i)
-        entries.push_back(MenuItem::Command(kEditorMenuFirstId + i, MenuText(i, photoEditors_.EntryAt(i)->name)));
+        entries.push_back(MenuItem::Command(kEditorMenuFirstId + i, EditorMenuText(i, photoEditors_.EntryAt(i)->name)));
     entries.push_back(MenuItem::Separator());
     entries.push_back(MenuItem::Command(kConfigureEditorsCommand, L"&Configure Editors..."));
     // Before the separator that leads to the options.

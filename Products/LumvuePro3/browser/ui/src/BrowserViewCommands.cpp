@@ -44,6 +44,10 @@
 namespace {
 
 constexpr int kCalendarOptionsPage = 131;
+// The commands that open the options dialog at one page, and their pages: the user interface,
+// the properties pane, the thumbnails' display and colour management.
+constexpr int kOptionsCommand = 2100;
+constexpr std::pair<int, int> kOptionsPageCommands[] = {{10660, 134}, {11179, 10546}, {11140, 124}, {11142, 172}};
 // The options' change bits the panes read again after these commands.
 constexpr int kCalendarSettingsChanged = 0x2, kCustomPropertyPaneChanged = 0x2000000;
 
@@ -186,6 +190,16 @@ void AddViewCommandMenus(MenuModel& menus) {
     // After Back, Forward, Up, Home, Customize and their separator.
     const size_t at = std::min<size_t>(view.size(), 6);
     view.insert(view.begin() + long(at), added.begin(), added.end());
+    // Tools › Options by Page, after the options themselves.
+    if (MenuItem* tools = FindMenu(menus, L"&Tools")) {
+        const auto options = std::find_if(tools->items.begin(), tools->items.end(),
+                                          [](const MenuItem& m) { return m.command == kOptionsCommand; });
+        const wchar_t* texts[] = {L"&User Interface...", L"&Properties Pane...", L"&Thumbnails...", L"&Colour Management..."};
+        std::vector<MenuItem> pages;
+        for (size_t i = 0; i < std::size(kOptionsPageCommands); ++i)
+            pages.push_back(MenuItem::Command(kOptionsPageCommands[i].first, texts[i]));
+        tools->items.insert(options == tools->items.end() ? options : options + 1, MenuItem::Popup(L"Options &by Page", pages));
+    }
 }
 
 // The view filter's warnings for a folder on a drive the file list leaves out; the frame's
@@ -467,6 +481,8 @@ CViewCommands::CViewCommands(IBrowserCommandHost& host) : CBoundCommandGroup(hos
          },
          kCalendarFieldFirstCommand, kCalendarFieldLastCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { host_.ShowOptionsDialog(kCalendarOptionsPage); }, kCalendarOptionsCommand);
+    for (const auto& [command, page] : kOptionsPageCommands)
+        Bind(wxEVT_MENU, [this, page](wxCommandEvent&) { host_.ShowOptionsDialog(page); }, command);
     Bind(wxEVT_MENU,
          [this, options](wxCommandEvent&) {
              if (!options) return;

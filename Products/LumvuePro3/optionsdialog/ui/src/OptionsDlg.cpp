@@ -10,6 +10,7 @@
 #include "Browser/IBrowser.h"
 #include "Controls/AlphaBitmapHelper.h"
 #include "ControlsUI/AlphaBitmap.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/SystemUI.h"
 #include "FoundationUI/WindowHelpers.h"
@@ -206,6 +207,7 @@ void COptionsDlg::OnSelChanged(wxTreeEvent& event) {
     if (m_pShown && m_pShown != page) m_pShown->Hide();
     page->Show();
     m_pShown = page;
+    test_events::Event("options page shown").Add("page", wxString(page->GetPageName()).utf8_string());
 }
 
 void COptionsDlg::EndDialog(int result) {

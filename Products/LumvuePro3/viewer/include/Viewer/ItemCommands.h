@@ -21,14 +21,15 @@ inline constexpr int kCaptionCommand = 2263, kTagToggleCommand = 12210, kRenameC
                      kCloseListCommand = 2256, kReloadCurrentCommand = 2237, kFolderWatchCommand = 2283;
 // The file: delete, copy to and move to, the default editor and the configured editors.
 inline constexpr int kDeleteFileCommand = 2261, kCopyToCommand = 2274, kMoveToCommand = 2275,
-                     kDefaultEditorCommand = 2138, kFirstEditorCommand = 33000, kLastEditorCommand = 33999;
+                     kDefaultEditorCommand = 2138, kFirstEditorCommand = 33000, kLastEditorCommand = 33999,
+                     kConfigureEditorsCommand = 2184;
 // The small commands: end the selection, pause and resume the automatic advance, the focus to
 // the page-view pane, minimise, and one accepted without an effect.
 inline constexpr int kEndSelectionCommand = 2279, kPauseAdvanceCommand = 2353, kResumeAdvanceCommand = 2354,
                      kFocusPageViewCommand = 2324, kMinimiseCommand = 2327, kNoEffectCommand = 2332;
 // The sound clip of the current item: play, stop, toggle, and play from the picture's sound mark.
 inline constexpr int kPlaySoundClipCommand = 2291, kStopSoundClipCommand = 2292, kToggleSoundClipCommand = 2293,
-                     kSoundClipCommand = 2333;
+                     kSoundClipCommand = 2333, kDeleteSoundClipCommand = 2309;
 // The browser frame's baskets and favourites for the current item (the private folder's command
 // is in PrivateFolderMove.h).
 inline constexpr int kViewerAddToImageBasketCommand = 2381, kViewerRemoveFromImageBasketCommand = 2385,
@@ -59,6 +60,7 @@ struct ItemCommandFacts {
     bool selectionNotEmpty = false;  // the image view's selection rectangle
     bool advancePaused = false;      // the advance's steps are held (its timer runs on)
     bool hasSoundClip = false;       // recorded in the picture or a sound file beside it
+    bool folderAllowsChanges = false;  // the item's folder may take and lose files
     bool soundPlaying = false;       // the frame's player plays a clip
     // The catalog's browser frame, which holds the baskets, and what it says of the item.
     bool hasBrowserFrame = false;

@@ -35,6 +35,7 @@ MENU = [
         ("&Delete", 2261),
         ("Cop&y to Folder...", 2274),
         ("&Move to Folder...", 2275),
+        ("Move to Private &Folder", 21857),
         ("&Remove from List", 2255),
         ("Close the L&ist", 2256),
         ("&Watch a Folder...", 2283),
@@ -62,6 +63,8 @@ MENU = [
         ("&Magnifier", 2313),
         ("&Properties", 2351),
         ("Pa&ges", 2310),
+        ("Magnifier Power Down\tCtrl+Shift+Down", 2431),
+        ("Magnifier Power Up\tCtrl+Shift+Up", 2432),
         None,
         ("&Automatic Advance", 2243),
         ("Pause Advance", 2353),
@@ -105,9 +108,12 @@ MENU = [
         ]),
         ("Ta&g", 12210),
         ("Capti&on...", 2263),
-        ("Sound Clip", [
+        # Its letter is also Effects' (every letter of its name is taken): pressed, it goes to
+        # this pop-up first.
+        ("&Sound Clip", [
             ("&Play", 2291),
             ("&Stop", 2292),
+            ("&Delete", 2309),
         ]),
         # The modes of a plug-in's own view of a sound or film; what each means is the plug-in's.
         ("Plug-in View", [
@@ -123,6 +129,7 @@ MENU = [
             ("&Copy Develop Settings...", 21953),
             ("&Paste Develop Settings", 21981),
             ("&Apply Settings Again", 21854),
+            ("&Export Developed Picture...", 21949),
             None,
             ("&Restore Original", 21687),
         ]),
@@ -194,6 +201,12 @@ MENU = [
     ("&Tools", [
         ("&Open with Default Program", 2233),
         ("&Edit with Program", 2334),
+        # The configured editors join this pop-up as it opens.
+        ("Open in Photo Edito&r", [
+            ("&Default Editor", 2138),
+            None,
+            ("&Configure Editors...", 2184),
+        ]),
         None,
         ("Set as Wa&llpaper", [
             ("&Centred", 2265),
@@ -289,8 +302,8 @@ DEVELOP_MENU = [
 
 # flags:key:command as the chrome's ParseShortcuts reads them (0 = no modifier, 2 Ctrl; 27 Escape, 350 F11,
 # 86 V, 70 F the filmstrip, 313 Home, 312 End, 61 '=' and 45 '-' for the zoom steps, 48 '0' actual size, 57 '9' fit,
-# 341 F2 rename). Delete and the rating digits are the frame's own keys: a field with the focus keeps them.
-ACCELERATORS = "0:350:2242;0:27:2240;2:86:2273;2:70:21812;0:313:2234;0:312:2236;2:61:2238;2:45:2239;2:48:2254;2:57:2253;0:341:2262"
+# 341 F2 rename; 6 Ctrl+Shift with 317 Down and 315 Up the magnifier's power). Delete and the rating digits are the frame's own keys: a field with the focus keeps them.
+ACCELERATORS = "0:350:2242;0:27:2240;2:86:2273;2:70:21812;0:313:2234;0:312:2236;2:61:2238;2:45:2239;2:48:2254;2:57:2253;0:341:2262;6:317:2431;6:315:2432"
 
 
 def text(s):

@@ -439,6 +439,9 @@ private:
     Viewer& m_viewer;
 };
 
+// The export of the developed picture.
+constexpr int kExportDevelopedCommand = 21949;
+
 // The develop settings commands: presets, copy and paste, restore original and develop. Their
 // rules and handlers are made at the first of them.
 class ViewerDevelopGroup : public ViewerCommandGroup {
@@ -449,12 +452,23 @@ public:
     std::vector<ViewerCommandRange> CommandRanges() const override {
         std::vector<ViewerCommandRange> ranges =
             SingleCommands({kCopyDevelopSettingsCommand, kPasteDevelopSettingsCommand, kReapplyDevelopSettingsCommand,
-                            kRestoreOriginalCommand, kRestoreOriginalMenuCommand, kDevelopCommand});
+                            kRestoreOriginalCommand, kRestoreOriginalMenuCommand, kDevelopCommand,
+                            kExportDevelopedCommand});
         ranges.push_back({kFirstDevelopPresetCommand, kLastDevelopPresetCommand});
         return ranges;
     }
-    bool OnCommand(int command) override { return m_viewer.DevelopCommands().OnCommand(command); }
-    bool OnUpdate(wxUpdateUIEvent& event) override { return m_viewer.DevelopCommands().OnUpdate(event); }
+    bool OnCommand(int command) override {
+        return command == kExportDevelopedCommand || m_viewer.DevelopCommands().OnCommand(command);
+    }
+    bool OnUpdate(wxUpdateUIEvent& event) override {
+        // The export runs through the batch RAW export's options and processing, which are not
+        // built: the command stays off until they come.
+        if (event.GetId() == kExportDevelopedCommand) {
+            event.Enable(false);
+            return true;
+        }
+        return m_viewer.DevelopCommands().OnUpdate(event);
+    }
 
 private:
     Viewer& m_viewer;
@@ -719,6 +733,7 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     m_observable.AddObserver(this);
 
     m_handOffs->AddMenuFillers();
+    m_itemCommands->AddMenuFillers();
     Bind(wxEVT_CONTEXT_MENU, &ViewerHandOffGroup::OnContextMenu, m_handOffs.get());
     Bind(wxEVT_CLOSE_WINDOW, &Viewer::OnClose, this);
     Bind(wxEVT_SIZE, &Viewer::OnSize, this);

@@ -12,6 +12,20 @@
 #include <wx/textentry.h>
 
 #include "Browser/DropFormats.h"
+#include "Browser/FileCommands.h"
+#include "Browser/FrameRules.h"
+#include "BrowserUI/Browser.h"
+#include "BrowserUI/ConfigPhotoEditors.h"
+#include "ChromeUI/LumvueMenuBar.h"
+#include "ControlsUI/NoShowMessageBox.h"
+#include "Data/FolderFactory.h"
+#include "Data/ImageCache.h"
+#include "Data/ItemQueries.h"
+#include "Data/Mounts.h"
+#include "Data/PrivateFolderRoot.h"
+#include "Data/VirtualFolder.h"
+#include "Foundation/TestEvents.h"
+#include "Viewer/PrivateFolderMove.h"
 #include "BrowserUI/DropTarget.h"
 #include "Data/Asset.h"
 #include "Data/AssetStore.h"
@@ -50,6 +64,14 @@ namespace {
 // Shown when the picture, or the file, cannot be put on the clipboard.
 constexpr unsigned kCopyFailedMessage = 605, kClipboardBusyMessage = 655;
 
+constexpr unsigned kDeleteSoundText = 1299, kDeleteSoundCaption = 596;
+// The default editor, an editor's command, or its menu item (the toolkit's ids end below 33000).
+bool OpensAnEditor(int command) {
+    return command == kDefaultEditorCommand || IsEditorCommand(command) ||
+           (command >= kEditorMenuFirstId && command <= kEditorMenuLastId);
+}
+constexpr unsigned kPrivateCaptionText = 12240, kPrivateWarningText = 12241, kPrivateCheckText = 12242;
+
 void ShowMessage(wxWindow* owner, unsigned id, const wchar_t* fallback) {
     std::wstring text = LoadResourceString(nullptr, id);
     if (text.empty()) text = fallback;
@@ -74,7 +96,14 @@ ItemCommandFacts ViewerItemGroup::ItemFacts() {
         f.canMoveOrCopy = canMove && canCopy;
         f.isFile = !item->IsFolder() && item->Exists(false);
         f.isLocalFile = fileSystem;
+        const std::shared_ptr<CVirtualFolder> parent = item->GetParentFolder();
+        f.parentFolderKind = parent ? int(parent->GetKind()) : -1;
+        f.folderAllowsChanges = f.isFile && !item->IsReadOnlyLocation(0, false);
+        f.itemIsDecodableImage = !item->IsFolder(true, true) && item->GetAsset() && item->GetAsset()->IsReadableImage();
+        f.itemIsMedia = itemquery::HasMediaType(*item.GetPointer());
     }
+    f.hasBrowserFrame = m_host.Owner() != nullptr;
+    f.privateFoldersAllowed = ArePrivateFoldersAllowed();
     f.advancePaused = m_host.Advance().m_bAdvancePaused;
     f.watching = IsWatchingFolder();
     f.hasSoundClip = CurrentHasSoundClip();
@@ -90,7 +119,9 @@ ItemCommandFacts ViewerItemGroup::ItemFacts() {
     return f;
 }
 
-ViewerItemGroup::ViewerItemGroup(IViewerCommandHost& host) : m_host(host) {}
+ViewerItemGroup::ViewerItemGroup(IViewerCommandHost& host) : m_host(host) {
+    m_photoEditors.Open(m_host.KeyPath() + L"\\Editors");
+}
 
 ViewerItemGroup::~ViewerItemGroup() {
     m_folderWatch.reset();  // its thread posts nothing more
@@ -104,14 +135,21 @@ std::vector<ViewerCommandRange> ViewerItemGroup::CommandRanges() const {
          kCutFileCommand, kRemoveFromListCommand, kCloseListCommand, kReloadCurrentCommand, kDeleteFileCommand,
          kEndSelectionCommand, kPauseAdvanceCommand, kResumeAdvanceCommand, kFocusPageViewCommand, kMinimiseCommand,
          kNoEffectCommand, kFolderWatchCommand, kRemoveAllCategoriesCommand, kPlaySoundClipCommand,
-         kStopSoundClipCommand, kToggleSoundClipCommand, kSoundClipCommand, kPrintCommand});
+         kStopSoundClipCommand, kToggleSoundClipCommand, kSoundClipCommand, kPrintCommand, kDeleteSoundClipCommand,
+         kMoveToPrivateFolderCommand, kDefaultEditorCommand, kConfigureEditorsCommand});
     ranges.push_back({kRateFirstCommand, kRateLastCommand});
+    ranges.push_back({kEditorMenuFirstId, kEditorMenuLastId});
+    ranges.push_back({kFirstEditorCommand, kLastEditorCommand});
     return ranges;
 }
 
 bool ViewerItemGroup::OnCommand(int command) {
     if (IsRatingCommand(command)) {
         OnRating(command);
+        return true;
+    }
+    if (OpensAnEditor(command)) {
+        OpenInEditor(command);
         return true;
     }
     switch (command) {
@@ -161,6 +199,9 @@ bool ViewerItemGroup::OnCommand(int command) {
         case kSoundClipCommand:
             if (CurrentHasSoundClip() || IsPlayingSoundClip()) PlaySoundClip(1);
             return true;
+        case kDeleteSoundClipCommand: DeleteSoundClip(); return true;
+        case kMoveToPrivateFolderCommand: MoveCurrentToPrivateFolder(); return true;
+        case kConfigureEditorsCommand: ConfigureEditors(); return true;
         default: return false;
     }
 }
@@ -211,11 +252,43 @@ int ViewerItemGroup::PlaySoundClip(int mode) {
                                0);
 }
 
+void ViewerItemGroup::DeleteSoundClip() {
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
+    if (!item || !ItemCommandState(kDeleteSoundClipCommand, ItemFacts()).enabled) return;
+    m_host.SetModalDialogOpen(true);
+    const int answer = MessageBoxIDs(nullptr, &m_host.Frame(), kDeleteSoundText, kDeleteSoundCaption, MB_YESNO | MB_ICONQUESTION);
+    m_host.SetModalDialogOpen(false);
+    if (answer != IDYES) return;
+    PlaySoundClip(0);
+    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    if (!asset) return;
+    std::wstring soundFile;
+    const bool besideItem = asset->FindSoundFile(soundFile);
+    const DirEntryRefCountPtr soundItem =
+        besideItem && m_host.DataManager() ? m_host.DataManager()->GetDirEntry(soundFile) : DirEntryRefCountPtr();
+    if (!asset->DeleteSound()) return;
+    asset->HasSound(false, true);
+    // The frames that list the sound file let its item go; the picture's own mark follows.
+    std::error_code error;
+    if (soundItem && !fs::exists(win::PathOfWide(soundFile), error) && m_host.Owner()) {
+        CDirRefTable gone;
+        gone.Add(soundItem);
+        m_host.Owner()->RemoveItemsFromFrames(gone);
+    }
+    TellFramesOfChange(item);
+    if (m_host.ImageWindow()) m_host.ImageWindow()->Refresh(false);
+    test_events::Event("sound deleted").Add("item", win::WideToUtf8(item->GetName()));
+}
+
 bool ViewerItemGroup::OnUpdate(wxUpdateUIEvent& event) {
     const int command = event.GetId();
     // Printing the picture is not built: its menu item stays off.
     if (command == kPrintCommand) {
         event.Enable(false);
+        return true;
+    }
+    if (OpensAnEditor(command)) {
+        event.Enable(CanOpenInEditor(command));
         return true;
     }
     const CommandState state = ItemCommandState(command, ItemFacts());
@@ -598,4 +671,169 @@ void ViewerItemGroup::OnWatchedItems(wxThreadEvent& event) {
     m_host.UpdateStatusBar();
     m_host.UpdateTitle();
     if (advancing) m_host.Advance().StartAutoAdvance();
+}
+
+// ---- The private folder ----
+
+namespace {
+
+// The move as the frame and the data layer answer it, for the one-item table of the current item.
+class ViewerPrivateMoveHost : public IPrivateFolderMoveHost, public IFileResultReceiver {
+public:
+    ViewerPrivateMoveHost(IViewerCommandHost& host, DirEntryRefCountPtr item) : m_host(host), m_item(std::move(item)) {
+        if (m_host.DataManager())
+            m_root = m_host.DataManager()->GetFolderFactory().GetSpecialEntry(CFolderFactory::kPrivateRootEntry);
+        m_items.Add(m_item);
+    }
+    bool HasBrowserFrame() override { return m_host.Owner() != nullptr; }
+    bool HasCurrentItem() override { return m_item != nullptr; }
+    bool HasPrivateRoot() override { return m_root != nullptr; }
+    bool PrivateFoldersAllowed() override { return ArePrivateFoldersAllowed(); }
+    bool ShowsWarning() override {
+        return !m_host.Options() || m_host.Options()->GetFileOperationOptions().Lock()->m_showMoveToPrivateFolderWarning != 0;
+    }
+    bool ConfirmWarning(bool& dontShowAgain) override {
+        const std::wstring text = Text(kPrivateWarningText, L"The picture is moved into the private folder.");
+        const std::wstring check = Text(kPrivateCheckText, L"Do not show this message again");
+        const std::wstring caption = Text(kPrivateCaptionText, L"Private Folder");
+        COkCancelNoShowMessageBox box(text.c_str(), check.c_str(), caption.c_str(), 32515, 0, &m_host.Frame(), 0, 0);
+        m_host.SetModalDialogOpen(true);
+        const int answer = box.DoModal();
+        m_host.SetModalDialogOpen(false);
+        dontShowAgain = box.GetDontShowAgain();
+        return answer == wxID_OK || answer == 1;
+    }
+    void TurnWarningOff() override {
+        if (m_host.Options()) m_host.Options()->GetFileOperationOptions().Lock()->m_showMoveToPrivateFolderWarning = 0;
+    }
+    bool IsRootAvailable() override {
+        const std::shared_ptr<CPrivateFolderRoot> folder = Folder();
+        return folder && folder->IsUnlocked();
+    }
+    void MakeRootAvailable() override {
+        if (const std::shared_ptr<CPrivateFolderRoot> folder = Folder()) {
+            m_host.SetModalDialogOpen(true);
+            folder->Unlock(&m_host.Frame());
+            m_host.SetModalDialogOpen(false);
+        }
+    }
+    // The move's own numbering (PrivateFolderMove.cpp): 2 and 5 are the folders whose files stay
+    // where they are, here what lies on a card, a disc or a catalogued disc.
+    int ParentFolderKind() override {
+        const std::shared_ptr<CVirtualFolder> parent = m_item->GetParentFolder();
+        if (!parent) return -1;
+        const int drive = parent->GetDriveType();
+        if (drive == kDriveRemovable || drive == kDriveCdRom || parent->GetKind() == FolderKindNorrith) return 5;
+        return 0;
+    }
+    int32_t Run(int operation) override {
+        m_request.operation = operation == 1 ? kFileOpMove : kFileOpCopy;
+        m_request.SetItems(m_items);
+        m_request.target = m_root;
+        InitFileOperationCallbacks(m_request, &m_host.Frame());
+        // The picture lets go of its file before it moves.
+        if (m_host.GetImageView()) m_host.GetImageView()->StopDecodeThread();
+        m_host.Frame().Refresh();
+        m_host.Frame().Update();
+        int32_t result = -1;
+        const bool ran = m_host.DataManager() && m_host.DataManager()->DoFileOperation(&m_request, nullptr, &result);
+        return ran ? result : (result != 0 ? result : -1);
+    }
+    void Finish(int operation) override {
+        FileOperationResults results;
+        m_request.GetResultItems(false, &results.added, &results.removed, &results.replaced);
+        results.Apply(*this, m_root, operation == 1);
+        m_host.RemoveCurrent(true);
+    }
+    // The frames hear of the results as after any file operation of the viewer's.
+    void ItemsAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items) override {
+        if (ILumvueApp* app = GetLumvueApp()) app->NotifyDirEntriesAdded(folder, items, false);
+    }
+    void ItemsRemoved(const CDirRefTable& items) override {
+        if (m_host.Owner()) m_host.Owner()->RemoveItemsFromFrames(items);
+    }
+    void ForgetCached(const DirEntryRefCountPtr& item) override {
+        if (auto* viewer = dynamic_cast<Viewer*>(&m_host.Frame()); viewer && viewer->GetImageCache())
+            viewer->GetImageCache()->Remove(item);
+    }
+    void ItemsReplaced(const CDirRefTable& items) override {
+        if (m_host.Owner()) m_host.Owner()->PostItemsToFrames(items);
+    }
+    void ShowFailure(unsigned messageId) override {
+        std::wstring text = Text(messageId, L"The items could not be dropped into \"%s\".");
+        const size_t at = text.find(L"%s");
+        if (at != std::wstring::npos) text.replace(at, 2, m_root ? m_root->GetPath() : std::wstring());
+        ShowMessageBox(&m_host.Frame(), text, m_host.Frame().GetTitle().ToStdWstring(), MB_OK);
+    }
+
+private:
+    static std::wstring Text(unsigned id, const wchar_t* fallback) {
+        std::wstring text = LoadResourceString(nullptr, id);
+        return text.empty() ? fallback : text;
+    }
+    std::shared_ptr<CPrivateFolderRoot> Folder() {
+        return m_root ? std::dynamic_pointer_cast<CPrivateFolderRoot>(m_root->GetFolder()) : nullptr;
+    }
+
+    IViewerCommandHost& m_host;
+    DirEntryRefCountPtr m_item, m_root;
+    CDirRefTable m_items;
+    CFileOperationRequest m_request;
+};
+
+}  // namespace
+
+void ViewerItemGroup::MoveCurrentToPrivateFolder() {
+    if (!ItemCommandState(kMoveToPrivateFolderCommand, ItemFacts()).enabled) return;
+    ViewerPrivateMoveHost move(m_host, m_host.CurrentItem());
+    MoveToPrivateFolder(move);
+}
+
+// ---- The photo editors ----
+
+void ViewerItemGroup::AddMenuFillers() {
+    // Where private folders are not allowed their command is not offered at all.
+    m_host.MenuStrip()->AddMenuFiller([](std::vector<MenuItem>& popup) {
+        if (!ArePrivateFoldersAllowed()) std::erase_if(popup, [](const MenuItem& m) { return m.command == kMoveToPrivateFolderCommand; });
+    });
+    // The editors' entries follow the default editor in the pop-up that holds the editors dialog.
+    m_host.MenuStrip()->AddMenuFiller([this](std::vector<MenuItem>& popup) {
+        if (std::ranges::find(popup, kConfigureEditorsCommand, &MenuItem::command) == popup.end()) return;
+        std::erase_if(popup, [](const MenuItem& m) { return m.command >= kEditorMenuFirstId && m.command <= kEditorMenuLastId; });
+        const auto defaultEntry = std::ranges::find(popup, kDefaultEditorCommand, &MenuItem::command);
+        std::vector<MenuItem> entries;
+        if (m_photoEditors.GetCount() > 0) entries.push_back(MenuItem::Separator());
+        for (int i = 0; i < m_photoEditors.GetCount() && kEditorMenuFirstId + i <= kEditorMenuLastId; ++i)
+            entries.push_back(MenuItem::Command(kEditorMenuFirstId + i, EditorMenuText(i, m_photoEditors.EntryAt(i)->name)));
+        popup.insert(defaultEntry == popup.end() ? popup.begin() : defaultEntry + 1, entries.begin(), entries.end());
+    });
+}
+
+const PhotoEditor* ViewerItemGroup::EditorOfCommand(int command) const {
+    if (command >= kEditorMenuFirstId && command <= kEditorMenuLastId) command += kFirstEditorCommand - kEditorMenuFirstId;
+    return command == kDefaultEditorCommand ? m_photoEditors.DefaultEntry() : m_photoEditors.EntryForCommand(command);
+}
+
+bool ViewerItemGroup::CanOpenInEditor(int command) {
+    ItemCommandFacts facts = ItemFacts();
+    const PhotoEditor* editor = EditorOfCommand(command);
+    facts.editorExists = editor != nullptr;
+    // The suite's own editors from version 3.0.2 on refuse sounds and films.
+    facts.editorRefusesMedia = editor && editor->IsSuitePhotoEditor() && editor->version > 302;
+    return ItemCommandState(command == kDefaultEditorCommand ? kDefaultEditorCommand : kFirstEditorCommand, facts).enabled;
+}
+
+bool ViewerItemGroup::OpenInEditor(int command) {
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
+    const PhotoEditor* editor = EditorOfCommand(command);
+    if (!item || !editor || !CanOpenInEditor(command)) return false;
+    // The file goes to the editor as one argument: no shell reads its name.
+    const EditorLaunch launch = PlanEditorLaunch(*editor, {item->GetPath()});
+    return StartEditor(launch);  // an editor that cannot start is not reported
+}
+
+void ViewerItemGroup::ConfigureEditors() {
+    CConfigPhotoEditors dialog(&m_host.Frame(), m_photoEditors);
+    m_host.RunModal(dialog);
+    if (m_photoEditors.IsModified()) m_photoEditors.Save();
 }

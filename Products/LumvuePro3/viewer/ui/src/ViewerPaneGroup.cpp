@@ -15,7 +15,9 @@
 #include "Viewer/ViewerRules.h"
 #include "Viewer/ZoomSteps.h"
 #include "ViewerPanes/PaneRules.h"
+#include "Foundation/TestEvents.h"
 #include "ViewerPanesUI/HistogramBar.h"
+#include "ViewerPanesUI/MagnifyBar.h"
 #include "ViewerPanesUI/PageView.h"
 #include "ViewerPanesUI/SurveyBar.h"
 #include "ViewerUI/Viewer.h"
@@ -24,12 +26,25 @@
 
 std::vector<ViewerCommandRange> ViewerPaneGroup::CommandRanges() const {
     return SingleCommands({kViewerHistogramCommand, kViewerSurveyCommand, kViewerMagnifierCommand,
-                           kViewerPropertiesCommand, kViewerPageViewCommand});
+                           kViewerPropertiesCommand, kViewerPageViewCommand, kViewerMagnifierPowerDownCommand,
+                           kViewerMagnifierPowerUpCommand});
 }
 
 bool ViewerPaneGroup::OnCommand(int command) {
+    if (command == kViewerMagnifierPowerDownCommand || command == kViewerMagnifierPowerUpCommand) {
+        StepMagnifierPower(command == kViewerMagnifierPowerUpCommand);
+        return true;
+    }
     TogglePane(command);
     return true;
+}
+
+void ViewerPaneGroup::StepMagnifierPower(bool up) {
+    // The power belongs to the glass on the screen: a hidden magnifier keeps its own.
+    auto* magnifier = dynamic_cast<CMagnifyBar*>(m_host.PaneWindow(kViewerMagnifierCommand));
+    if (!magnifier || !PaneShown(magnifier) || !magnifier->GetSettings()) return;
+    up ? magnifier->ZoomIn() : magnifier->ZoomOut();
+    test_events::Event("magnifier power").Add("power", magnifier->GetSettings()->Slider()->GetValue());
 }
 
 bool ViewerPaneGroup::OnUpdate(wxUpdateUIEvent& event) {
@@ -55,6 +70,9 @@ bool ViewerPaneGroup::OnUpdate(wxUpdateUIEvent& event) {
             event.Check(state.update && state.checked);
             break;
         }
+        // The steps have no rule of their own: without a shown magnifier they do nothing.
+        case kViewerMagnifierPowerDownCommand:
+        case kViewerMagnifierPowerUpCommand: event.Enable(true); break;
         default: return false;
     }
     return true;

@@ -326,14 +326,17 @@ TEST_F(ViewerFrame, PanesAtTheirSidesAndTheFrameLooksAsItsReference) {
     EXPECT_EQ(viewer->Windows().bottomToolbar->GetId(), kViewerBottomToolbarId);
     EXPECT_FALSE(viewer->Windows().plugInView->IsShown());
     // Menu 405 and table 552 come from the bundle; F11 is full screen, Escape manage mode, Ctrl+V
-    // pastes, Home and End go to the first and last picture, F2 renames.
+    // pastes, Home and End go to the first and last picture, F2 renames, Ctrl+Shift+Down and Up
+    // step the magnifier's power.
     EXPECT_TRUE(viewer->Windows().menuStrip->GetMenus().Contains(kCommandFullScreen));
     EXPECT_TRUE(viewer->Windows().menuStrip->GetMenus().Contains(kViewerAlwaysOnTopCommand));
     EXPECT_EQ(viewer->Shortcuts().Get(), (std::vector<ShortcutEntry>{{0, WXK_F11, 2242}, {0, WXK_ESCAPE, 2240},
                                                                {wxACCEL_CTRL, 'V', 2273}, {wxACCEL_CTRL, 'F', 21812}, {0, WXK_HOME, 2234},
                                                                {0, WXK_END, 2236}, {wxACCEL_CTRL, '=', 2238},
                                                                {wxACCEL_CTRL, '-', 2239}, {wxACCEL_CTRL, '0', 2254},
-                                                               {wxACCEL_CTRL, '9', 2253}, {0, WXK_F2, 2262}}));
+                                                               {wxACCEL_CTRL, '9', 2253}, {0, WXK_F2, 2262},
+                                                               {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_DOWN, 2431},
+                                                               {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_UP, 2432}}));
 
     Settle(20);
     // Nothing shown yet: the pane has only its no-selection tab.

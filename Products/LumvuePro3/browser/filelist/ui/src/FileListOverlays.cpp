@@ -250,7 +250,8 @@ OverlayItemState CFileListController::OverlayStateOf(const DirEntryRefCountPtr& 
     s.offline = item->IsUnavailable();
     s.excluded = item->IsExcluded();
     s.hasOwnIcon = item->GetIconIndex(false) >= 0;
-    s.playingAudio = false;  // the frame plays no annotations yet
+    const int playing = m_pFrame ? m_pFrame->GetPlayingSoundItem() : 0;
+    s.playingAudio = playing != 0 && playing == item->GetUniqueID();
     if (const std::shared_ptr<CAsset> asset = item->GetAsset()) {
         std::vector<CategoryEntry> categories;
         s.hasCategories = asset->GetCategories(categories) && !categories.empty();

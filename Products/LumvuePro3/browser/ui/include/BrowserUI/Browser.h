@@ -382,6 +382,7 @@ public:
     void SetBatchUpdating(int on) override { m_batchUpdates = std::max(0, m_batchUpdates + (on ? 1 : -1)); }
     bool IsBatchUpdating() override { return m_batchUpdates > 0; }
     bool IsHiddenForComparison() override { return m_bHiddenForComparison; }
+    int GetPlayingSoundItem() override;
     void GetSelection(CDirRefTable& selection) override { selection = SelectedItems(); }
     // The comparison window is shown: the frame hides until it closes (ShowFrame).
     void HideForComparison() {

@@ -48,6 +48,8 @@ public:
     // The picture sounds: play, stop or toggle the focused item's; true when a sound started.
     bool PlaySound(AudioMode mode);
     bool IsSoundPlaying() const;
+    // The unique number of the item whose sound plays; 0 when none.
+    int PlayingSoundItem() const;
     SoundAnnotationPlayer* MediaWindow() const { return player_.get(); }
     int SoundEnds() const { return playEnds_; }
     bool CanChangeSound(bool deleting);

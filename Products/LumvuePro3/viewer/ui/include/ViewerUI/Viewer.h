@@ -138,6 +138,8 @@ public:
 inline constexpr int kViewerAlwaysOnTopCommand = 200;
 inline constexpr int kViewerHistogramCommand = 2088, kViewerSurveyCommand = 2314, kViewerMagnifierCommand = 2313,
                      kViewerPropertiesCommand = 2351, kViewerPageViewCommand = 2310;
+// The magnifier's power one step down and up.
+inline constexpr int kViewerMagnifierPowerDownCommand = 2431, kViewerMagnifierPowerUpCommand = 2432;
 inline constexpr int kViewerCustomizeCommand = 2349;
 inline constexpr int kViewerNextCommand = 1992, kViewerPreviousCommand = 1993, kViewerReloadCommand = 2237;
 // The automatic advance: on and off, its settings dialog; the about box pauses it.

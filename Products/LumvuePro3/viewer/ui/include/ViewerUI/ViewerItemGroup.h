@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Browser/PhotoEditors.h"
 #include "Data/DirEntry.h"
 #include "Viewer/ItemCommands.h"
 #include "ViewerUI/ViewerCommandGroup.h"
@@ -71,13 +72,29 @@ public:
     int PlaySoundClip(int mode);
     bool IsPlayingSoundClip() const;
     bool CurrentHasSoundClip();
+    // Asks, then deletes the current item's clip (the recording in the picture, or the sound file
+    // beside it); the picture stays.
+    void DeleteSoundClip();
     // The unique number of the item whose clip plays (CDirEntry::GetUniqueID); 0 when none.
     int GetPlayingSoundItem() const;
     // The temporary copy the clips play from; empty before the first clip.
     const std::wstring& SoundFile() const { return m_soundFile; }
 
+    // The current item's file moves into the catalog's private folder (copied from a card or a
+    // disc) and leaves the list.
+    void MoveCurrentToPrivateFolder();
+
+    // The configured photo editors: Tools' editor menu lists them as it opens; an editor gets
+    // the current item's file as its one argument (2138 the default editor, 33000 + n the others).
+    void AddMenuFillers();
+    bool CanOpenInEditor(int command);
+    bool OpenInEditor(int command);
+    void ConfigureEditors();
+    PhotoEditorList& PhotoEditors() { return m_photoEditors; }
+
 private:
     void EnsureFolderWatcher();
+    const PhotoEditor* EditorOfCommand(int command) const;
 
     IViewerCommandHost& m_host;
     std::unique_ptr<SoundAnnotationPlayer> m_soundPlayer;
@@ -85,4 +102,5 @@ private:
     std::unique_ptr<IFolderListSink> m_folderSink;
     std::unique_ptr<CDataFolderLister> m_folderLister;
     std::unique_ptr<CFolderWatcher> m_folderWatch;
+    PhotoEditorList m_photoEditors;
 };

@@ -19,6 +19,8 @@ public:
     bool OnCommand(int command) override;
     bool OnUpdate(wxUpdateUIEvent& event) override;
 
+    // The magnifier's power one step (0.1 times) up or down, while the magnifier shows.
+    void StepMagnifierPower(bool up);
     // Shows or hides the pane of a pane command (2088, 2310, 2313, 2314, 2351).
     void TogglePane(int command);
     bool PaneShown(wxWindow* pane);
