@@ -20,8 +20,12 @@ uint64_t DibImageSize(int64_t width, int64_t height, int bitCount) {
         height = -height;
     if (height > INT32_MAX)
         return 0;
-    // Both factors are below 2^35 and 2^31, so the product cannot overflow 64 bits.
-    return DibStride(width, bitCount) * uint64_t(height);
+    // The stride reaches 2^34 and the height 2^31, so the product can pass 64 bits: it is held at
+    // the largest size instead of wrapping to a small one that a caller would allocate and overrun.
+    const uint64_t stride = DibStride(width, bitCount);
+    if (stride != 0 && uint64_t(height) > UINT64_MAX / stride)
+        return UINT64_MAX;
+    return stride * uint64_t(height);
 }
 
 int GetHeaderNumColors(const BITMAPINFOHEADER* header) {
@@ -273,9 +277,10 @@ namespace {
 HGLOBAL PackToGlobal(const BITMAPINFOHEADER& header, const RGBQUAD* colors, int colorCount,
                      const uint8_t* bits, uint64_t imageSize) {
     const uint64_t tableBytes = uint64_t(colorCount) * sizeof(RGBQUAD);
-    const uint64_t total = sizeof(BITMAPINFOHEADER) + tableBytes + imageSize;
-    if (total > SIZE_MAX)
+    // Checked before the sum, which a held size would wrap.
+    if (imageSize > SIZE_MAX - sizeof(BITMAPINFOHEADER) - tableBytes)
         return nullptr;
+    const uint64_t total = sizeof(BITMAPINFOHEADER) + tableBytes + imageSize;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, SIZE_T(total));
     auto* out = static_cast<uint8_t*>(block ? GlobalLock(block) : nullptr);
     if (!out) {

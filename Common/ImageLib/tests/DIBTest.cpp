@@ -65,7 +65,11 @@ TEST(DIB, RefusesImpossibleGeometry) {
     // 2^31 x 2^31 x 8 bytes would overflow 32-bit size arithmetic; it is refused, not wrapped.
     EXPECT_TRUE(Manager()->CreateDIB(INT32_MAX, INT32_MAX, 64).IsNull());
     EXPECT_TRUE(Manager()->CreateDIB(INT32_MIN, 10, 24).IsNull());
-    EXPECT_EQ(DibImageSize(INT32_MAX, INT32_MAX, 64), DibStride(INT32_MAX, 64) * uint64_t(INT32_MAX));
+    // Sizes whose bytes pass 64 bits are held at the largest size, never wrapped to a small one.
+    EXPECT_EQ(DibImageSize(INT32_MAX, INT32_MAX, 64), UINT64_MAX);
+    EXPECT_EQ(DibImageSize(INT32_MAX, 1073741825, 64), UINT64_MAX);
+    EXPECT_TRUE(Manager()->CreateDIB(INT32_MAX, 1073741825, 64).IsNull());
+    EXPECT_EQ(DibImageSize(INT32_MAX, 1, 64), DibStride(INT32_MAX, 64));
 }
 
 TEST(DIB, SharingMapHandsOutTheImageOfTheSameGeometry) {

@@ -131,7 +131,7 @@ CDIBPtr DecodeJob::TakeResultDib() {
     const int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     const uint64_t bytes = DibImageSize(h.biWidth, height, h.biBitCount);
     const uint64_t offset = uint64_t(h.biSize) + uint64_t(colors) * 4;
-    if (bytes == 0 || offset + bytes > blockSize) return CDIBPtr();
+    if (bytes == 0 || bytes > blockSize || offset > blockSize - bytes) return CDIBPtr();
     // The picture is a view into the decoder's block, which one 32-bit row of its whole size
     // owns: no second buffer of the picture's size is made or touched.
     auto* base = static_cast<uint8_t*>(block);
