@@ -22,7 +22,6 @@
 #include "Data/DirRefTable.h"
 #include "Data/ImageCache.h"
 #include "Data/VirtualFolder.h"
-#include "Foundation/TestEvents.h"
 #include "ImageDocument/Image.h"
 #include "Notify/UpdateKinds.h"
 #include "Notify/ViewerUpdates.h"
@@ -223,16 +222,8 @@ void CPreviewOwner::ShowContextMenu(wxWindow* window, const wxPoint& at) {
     });
     if (menu->GetMenuItemCount() == 0) return;
     AppendPreviewLayoutItems(*menu, m_frame);
-    // The test event log tells when the menu is on the screen and takes keys, and when it is gone.
-    wxMenu* shown = menu.get();
-    shown->Bind(wxEVT_MENU_OPEN, [shown](wxMenuEvent& event) {
-        if (event.GetMenu() == shown)
-            test_events::Event("menu shown").Add("menu", int(kPreviewContextMenu)).Add("items", int(shown->GetMenuItemCount()));
-        event.Skip();
-    });
     // The frame carries the commands out.
     const int command = window->GetPopupMenuSelectionFromUser(*menu, at);
-    test_events::Event("menu closed").Add("menu", int(kPreviewContextMenu));
     if (command != wxID_NONE) SendToFrame(m_frame, command);
 }
 
